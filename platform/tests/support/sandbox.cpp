@@ -1,0 +1,45 @@
+#include "sandbox.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "pal/root.h"
+
+namespace pal::test {
+
+Sandbox::Sandbox() {
+  if (const char* prev = std::getenv("PAL_ROOT")) {
+    previous_root_ = prev;
+    had_previous_ = true;
+  }
+  std::random_device rd;
+  auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    root_ = base / ("pal-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(root_, ec)) break;
+  }
+  ::setenv("PAL_ROOT", root_.c_str(), 1);
+  pal::ResetRoot();
+}
+
+Sandbox::~Sandbox() {
+  if (had_previous_)
+    ::setenv("PAL_ROOT", previous_root_.c_str(), 1);
+  else
+    ::unsetenv("PAL_ROOT");
+  pal::ResetRoot();
+  if (!std::getenv("PAL_KEEP_ROOT")) {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+}
+
+void Sandbox::Set(const std::string& name, const std::string& value) { pal::SetSetting(name, value); }
+
+std::filesystem::path SamplePath(const std::string& relative) {
+  std::filesystem::path p(ORBEL_SAMPLES_DIR);
+  return relative.empty() ? p : p / relative;
+}
+
+}  // namespace pal::test
