@@ -21,6 +21,19 @@ namespace pal {
 // (relative paths are taken against the current directory of the process).
 PAL_API std::optional<std::filesystem::path> ToLinuxPath(std::u16string_view windows_path);
 
+// As above, with the Win32 error code (ERROR_INVALID_NAME, ERROR_BAD_NETPATH,
+// ...) when the path is not valid.
+PAL_API std::optional<std::filesystem::path> ToLinuxPath(std::u16string_view windows_path, DWORD* error);
+
+// The absolute, normalised Windows form of a path (what GetFullPathNameW
+// gives): separators unified, "." and ".." resolved without climbing above the
+// drive or share, relative paths taken against the current directory.
+PAL_API std::optional<std::u16string> FullWindowsPath(std::u16string_view windows_path, DWORD* error = nullptr);
+
+// The process's current directory as a Windows path (at first the Linux
+// working directory under its Windows name).
+PAL_API std::u16string CurrentDirectory();
+
 // The Windows name of a Linux path: under the root as its drive or UNC name,
 // elsewhere on drive Z:.
 PAL_API std::u16string ToWindowsPath(const std::filesystem::path& linux_path);
