@@ -19,7 +19,7 @@ TEST_F(PathsTest, FullPathResolvesDotsAndSeparatorsWithinTheDrive) {
     std::u16string expected;
   } cases[] = {
       {u"C:\\a\\b\\..\\c", u"C:\\a\\c"},
-      {u"c:/a//b/./c", u"C:\\a\\b\\c"},
+      {u"c:/a//b/./c", u"c:\\a\\b\\c"},  // the drive letter keeps its case
       {u"C:\\..\\..\\x", u"C:\\x"},  // ".." never climbs above the drive
       {u"C:\\a\\", u"C:\\a\\"},
       {u"C:\\a\\name. . ", u"C:\\a\\name"},  // trailing dots and blanks of the last name go
@@ -53,16 +53,16 @@ TEST_F(PathsTest, DrivesUncAndZMapUnderTheRoot) {
 }
 
 TEST_F(PathsTest, ExistingComponentsAreFoundWithoutRegardToCase) {
-  fs::create_directories(root() / "drive_c/Windows/System32/spool/DRIVERS");
-  std::ofstream(root() / "drive_c/Windows/System32/spool/DRIVERS/Lumeno.GPD") << "x";
+  fs::create_directories(root() / "drive_c/Windows/System32/Vendor/DATA");
+  std::ofstream(root() / "drive_c/Windows/System32/Vendor/DATA/Lumeno.GPD") << "x";
   struct Case {
     std::u16string in;
     fs::path expected;
   } cases[] = {
-      {u"C:\\WINDOWS\\system32\\Spool\\drivers\\lumeno.gpd", root() / "drive_c/Windows/System32/spool/DRIVERS/Lumeno.GPD"},
+      {u"C:\\WINDOWS\\system32\\vendor\\data\\lumeno.gpd", root() / "drive_c/Windows/System32/Vendor/DATA/Lumeno.GPD"},
       // A missing name keeps the case it was given; the existing folders above it are found.
       {u"c:\\windows\\SYSTEM32\\NewDir\\New.Txt", root() / "drive_c/Windows/System32/NewDir/New.Txt"},
-      {u"C:\\windows\\system32\\spool\\drivers\\LUMENO.GPD.", root() / "drive_c/Windows/System32/spool/DRIVERS/Lumeno.GPD"},
+      {u"C:\\windows\\system32\\VENDOR\\Data\\LUMENO.GPD.", root() / "drive_c/Windows/System32/Vendor/DATA/Lumeno.GPD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.in));

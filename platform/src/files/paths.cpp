@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "folders.h"
 #include "names.h"
 #include "pal/errors.h"
 #include "pal/root.h"
@@ -180,7 +181,7 @@ DWORD FullPath(std::u16string_view in, std::u16string& out) {
 
   std::u16string cwd = pal::CurrentDirectory();
   if (s.size() >= 2 && IsLetter(s[0]) && s[1] == u':') {
-    std::u16string drive = {static_cast<char16_t>(FoldChar(s[0])), u':', u'\\'};
+    std::u16string drive = {s[0], u':', u'\\'};
     std::u16string_view rest = std::u16string_view(s).substr(2);
     if (!rest.empty() && IsSep(rest[0])) {
       out = Normalise(drive, rest);
@@ -262,16 +263,13 @@ DWORD MapPath(std::u16string_view path, std::filesystem::path& out) {
     }
     rest = share_end == std::u16string_view::npos ? std::u16string_view() : view.substr(share_end + 1);
   } else {
-    char letter = static_cast<char>(full[0] - u'A' + 'a');
+    char letter = static_cast<char>(FoldChar(full[0]) - u'A' + 'a');
     if (letter == 'z') {
       base = "/";
     } else {
       base = pal::Root() / (std::string("drive_") + letter);
       // The system drive always exists; other drives exist when a test made them.
-      if (letter == 'c') {
-        std::error_code ec;
-        std::filesystem::create_directories(base, ec);
-      }
+      if (letter == 'c') EnsureStandardFolders();
     }
     rest = std::u16string_view(full).substr(3);
   }

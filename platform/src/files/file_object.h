@@ -1,0 +1,65 @@
+// The objects behind file handles and the process's table of open files, which
+// enforces share modes between handles as Windows does.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include "pal/errors.h"
+#include "pal/files.h"
+
+namespace pal::files {
+
+// Data access a handle was opened with, reduced to what share modes guard.
+constexpr DWORD kAccessRead = 0x1;
+constexpr DWORD kAccessWrite = 0x2;
+constexpr DWORD kAccessDelete = 0x4;
+
+class FileObject : public pal::HandleObject {
+ public:
+  ~FileObject() override;
+  int fd = -1;
+  std::filesystem::path path;
+  DWORD access = 0;  // kAccess* bits
+  DWORD share = 0;   // FILE_SHARE_* bits
+  bool delete_on_close = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+// Whether a new open with `access` and `share` may join the handles already
+// open on the file (dev, ino). The check and the registration that follows must
+// happen under the table's lock, so both go through this one call: on success
+// the object is entered into the table.
+bool AdmitOpen(FileObject& object);
+
+// Whether the file may be deleted or renamed now: every open handle on it
+// shares delete.
+bool MayDelete(dev_t dev, ino_t ino);
+
+// FILETIME (100 ns since 1601) from and to a Linux time.
+FILETIME ToFileTime(const timespec& ts);
+timespec FromFileTime(const FILETIME& ft);
+
+// The Windows attributes of a file from its status.
+DWORD AttributesOf(const struct stat& st);
+
+// FILETIME of the creation of a file: its birth time when the file system keeps
+// one, else its last change.
+FILETIME CreationTimeOf(const std::filesystem::path& path, const struct stat& st);
+
+// The error for a missing file: ERROR_FILE_NOT_FOUND when its folder exists,
+// else ERROR_PATH_NOT_FOUND.
+DWORD MissingFileError(const std::filesystem::path& path);
+
+// Sets the last error and returns `result`.
+template <class T>
+T Fail(DWORD error, T result) {
+  SetLastError(error);
+  return result;
+}
+
+}  // namespace pal::files
