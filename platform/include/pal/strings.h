@@ -157,7 +157,7 @@ decltype(auto) FormatArg(const T& v) {
   if constexpr (std::is_same_v<T, std::u16string> || std::is_same_v<T, std::string>)
     return v.c_str();
   else {
-    static_assert(std::is_trivially_copyable_v<T>, "pass only scalars, pointers and strings");
+    static_assert(std::is_scalar_v<T> || std::is_array_v<T>, "pass only numbers, pointers and strings");
     return v;
   }
 }

@@ -449,7 +449,12 @@ bool Run(Sink<C>& out, const C* fmt, va_list args, Dialect dialect) {
   if (!fmt) return false;
   va_list ap;
   va_copy(ap, args);
-  bool ok = RunOn(out, fmt, ap, dialect);
+  bool ok;
+  try {
+    ok = RunOn(out, fmt, ap, dialect);
+  } catch (...) {  // out of memory converting text of the other width
+    ok = false;
+  }
   va_end(ap);
   return ok;
 }

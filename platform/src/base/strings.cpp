@@ -96,7 +96,14 @@ SortKey MakeKey(const WCHAR* s, bool ignore_case) {
 }
 
 int CompareLinguistic(const WCHAR* a, const WCHAR* b, bool ignore_case) {
-  SortKey ka = MakeKey(a, ignore_case), kb = MakeKey(b, ignore_case);
+  SortKey ka, kb;
+  try {
+    ka = MakeKey(a, ignore_case);
+    kb = MakeKey(b, ignore_case);
+  } catch (...) {  // out of memory: fall back to the order of the code units
+    std::u16string_view x = pal::WideView(a), y = pal::WideView(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
   for (auto level : {&SortKey::primary, &SortKey::accents, &SortKey::cases, &SortKey::ignored}) {
     const auto& x = ka.*level;
     const auto& y = kb.*level;
