@@ -13,7 +13,6 @@
 #include "pal/types.h"
 
 constexpr UINT CP_ACP = 0;
-constexpr UINT CP_OEMCP = 1;
 constexpr UINT CP_THREAD_ACP = 3;
 constexpr UINT CP_UTF8 = 65001;
 
