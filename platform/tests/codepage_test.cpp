@@ -1,15 +1,15 @@
 // Code pages: the Windows conversion protocol, checked against glibc's iconv
 // tables (every byte, double byte and BMP character of each page) and against
 // known byte sequences.
+#include "pal/codepage.h"
+
+#include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "pal/codepage.h"
 #include "pal/errors.h"
 #include "sandbox.h"
 
@@ -30,9 +30,8 @@ std::string ToBytes(UINT cp, const std::u16string& wide, DWORD flags = 0, BOOL* 
   int n = WideCharToMultiByte(cp, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0, default_char, used);
   if (n <= 0) return "<fail>";
   std::string out(static_cast<size_t>(n), '\0');
-  EXPECT_EQ(WideCharToMultiByte(cp, flags, wide.data(), static_cast<int>(wide.size()), out.data(), n, default_char,
-                                used),
-            n);
+  EXPECT_EQ(
+      WideCharToMultiByte(cp, flags, wide.data(), static_cast<int>(wide.size()), out.data(), n, default_char, used), n);
   return out;
 }
 
@@ -58,11 +57,13 @@ class Iconv {
 
 std::optional<char16_t> OneUnit(const std::optional<std::string>& utf16le) {
   if (!utf16le || utf16le->size() != 2) return std::nullopt;
-  return static_cast<char16_t>(static_cast<unsigned char>((*utf16le)[0]) |
-                               static_cast<unsigned char>((*utf16le)[1]) << 8);
+  return static_cast<char16_t>(static_cast<unsigned char>((*utf16le)[0]) | static_cast<unsigned char>((*utf16le)[1])
+                                                                               << 8);
 }
 
-std::string Utf16Le(char16_t c) { return std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)}; }
+std::string Utf16Le(char16_t c) {
+  return std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+}
 
 class CodePageTest : public pal::test::SandboxTest {};
 
@@ -91,13 +92,17 @@ TEST_F(CodePageTest, KnownSequencesConvertBothWays) {
     std::u16string wide;
     std::string bytes;
   } cases[] = {
-      {932, u"\u65E5\u672C", "\x93\xFA\x96\x7B"},    // 日本
-      {932, u"\uFF71A", "\xB1" "A"},                  // halfwidth katakana is one byte
-      {932, u"\uFF3C", "\x81\x5F"},                   // fullwidth backslash
-      {936, u"\u4E2D\u6587", "\xD6\xD0\xCE\xC4"},    // 中文
-      {949, u"\uD55C\uAD6D", "\xC7\xD1\xB1\xB9"},    // 한국
-      {950, u"\u4E2D\u6587", "\xA4\xA4\xA4\xE5"},    // 中文
-      {1250, u"\u0141\u00F3d\u017A", "\xA3\xF3" "d\x9F"},
+      {932, u"\u65E5\u672C", "\x93\xFA\x96\x7B"},  // 日本
+      {932, u"\uFF71A",
+       "\xB1"
+       "A"},                                       // halfwidth katakana is one byte
+      {932, u"\uFF3C", "\x81\x5F"},                // fullwidth backslash
+      {936, u"\u4E2D\u6587", "\xD6\xD0\xCE\xC4"},  // 中文
+      {949, u"\uD55C\uAD6D", "\xC7\xD1\xB1\xB9"},  // 한국
+      {950, u"\u4E2D\u6587", "\xA4\xA4\xA4\xE5"},  // 中文
+      {1250, u"\u0141\u00F3d\u017A",
+       "\xA3\xF3"
+       "d\x9F"},
       {1251, u"\u0416\u0451", "\xC6\xB8"},
       {1252, u"\u20AC\u00E9\u0081", "\x80\xE9\x81"},  // 0x81 is the C1 control, as on Windows
       {1253, u"\u03A9", "\xD9"},
@@ -135,10 +140,11 @@ TEST_F(CodePageTest, RoundTripsMatchIconvTablesOfEveryPage) {
     auto check_bytes = [&](const std::string& bytes) {
       std::optional<char16_t> expected = OneUnit(decode(bytes));
       std::u16string got = ToWide(cp, bytes, MB_ERR_INVALID_CHARS);
-      bool c1_fill = !dbcs && bytes.size() == 1 &&
-                     static_cast<unsigned char>(bytes[0]) >= 0x80 && static_cast<unsigned char>(bytes[0]) <= 0x9F;
+      bool c1_fill = !dbcs && bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80 &&
+                     static_cast<unsigned char>(bytes[0]) <= 0x9F;
       if (expected) {
-        if (got != std::u16string(1, *expected) && ++mismatches < 5) ADD_FAILURE() << "decoding " << testing::PrintToString(bytes);
+        if (got != std::u16string(1, *expected) && ++mismatches < 5)
+          ADD_FAILURE() << "decoding " << testing::PrintToString(bytes);
       } else if (!c1_fill && got != u"<fail>" && ++mismatches < 5) {
         ADD_FAILURE() << "accepted " << testing::PrintToString(bytes);
       }
@@ -175,18 +181,23 @@ TEST_F(CodePageTest, BestFitWritesLookAlikesOnlyWithoutTheNoBestFitFlag) {
     std::u16string wide;
     std::string best_fit;  // default flags
     bool best_fit_used;
-    std::string strict;    // WC_NO_BEST_FIT_CHARS
+    std::string strict;  // WC_NO_BEST_FIT_CHARS
   } cases[] = {
-      {1252, u"\u0100", "A", false, "?"},            // Ā: the plain letter
-      {1252, u"\u0142\u00F3d\u017A", "l\xF3" "dz", false, "?\xF3" "d?"},
-      {1252, u"\uFF21\uFF11", "A1", false, "??"},    // fullwidth letter and digit
-      {1252, u"\uFF3C", "?", true, "?"},             // never a backslash from a fullwidth one
-      {1252, u"\uFF02", "?", true, "?"},             // nor a quote
-      {932, u"\u00A5", "?", true, "?"},              // ¥ is 0x5C (backslash) one way only: refused
-      {932, u"\u00A2", "\x81\x91", false, "?"},      // ¢ as the fullwidth cent
+      {1252, u"\u0100", "A", false, "?"},  // Ā: the plain letter
+      {1252, u"\u0142\u00F3d\u017A",
+       "l\xF3"
+       "dz",
+       false,
+       "?\xF3"
+       "d?"},
+      {1252, u"\uFF21\uFF11", "A1", false, "??"},  // fullwidth letter and digit
+      {1252, u"\uFF3C", "?", true, "?"},           // never a backslash from a fullwidth one
+      {1252, u"\uFF02", "?", true, "?"},           // nor a quote
+      {932, u"\u00A5", "?", true, "?"},            // ¥ is 0x5C (backslash) one way only: refused
+      {932, u"\u00A2", "\x81\x91", false, "?"},    // ¢ as the fullwidth cent
       {1251, u"\u00E9", "e", false, "?"},
       {1252, u"\u4E00", "?", true, "?"},
-      {1252, u"\U0001F5A8", "?", true, "?"},         // one default for a surrogate pair
+      {1252, u"\U0001F5A8", "?", true, "?"},  // one default for a surrogate pair
       {1252, std::u16string(1, u'\xD800') + u"x", "?x", true, "?x"},
   };
   for (const Case& c : cases) {
@@ -227,7 +238,8 @@ TEST_F(CodePageTest, FollowsTheSizeQueryAndBufferProtocol) {
        ERROR_INSUFFICIENT_BUFFER},
       {"null input", MultiByteToWideChar(1252, 0, nullptr, 3, wide, 8), ERROR_INVALID_PARAMETER},
       {"zero length", MultiByteToWideChar(1252, 0, text, 0, wide, 8), ERROR_INVALID_PARAMETER},
-      {"length below -1", WideCharToMultiByte(1252, 0, u"x", -2, nullptr, 0, nullptr, nullptr), ERROR_INVALID_PARAMETER},
+      {"length below -1", WideCharToMultiByte(1252, 0, u"x", -2, nullptr, 0, nullptr, nullptr),
+       ERROR_INVALID_PARAMETER},
       {"output size without buffer", MultiByteToWideChar(1252, 0, text, -1, nullptr, 8), ERROR_INVALID_PARAMETER},
       {"unknown code page", MultiByteToWideChar(12345, 0, text, -1, wide, 8), ERROR_INVALID_PARAMETER},
       {"UTF-8 refuses best-fit flags",
@@ -264,22 +276,22 @@ TEST_F(CodePageTest, InvalidInputBecomesReplacementOrIsRefusedWhenAsked) {
     std::u16string lenient;
   } cases[] = {
       {CP_UTF8, "a\xC3", u"a\uFFFD"},
-      {CP_UTF8, "\xE2\x80!", u"\uFFFD!"},                       // one replacement for a cut sequence
-      {CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},        // an encoded surrogate
-      {CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},                  // overlong '/'
+      {CP_UTF8, "\xE2\x80!", u"\uFFFD!"},                          // one replacement for a cut sequence
+      {CP_UTF8, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
+      {CP_UTF8, "\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong '/'
       {CP_UTF8, "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
-      {932, "\x82", u"\u30FB"},                                 // lead byte at the end
-      {932, "\x82\"x", u"\u30FB\"x"},                           // the quote is not swallowed
-      {932, "\x85\x40", u"\u30FB"},                             // an unassigned double byte
+      {932, "\x82", u"\u30FB"},                                    // lead byte at the end
+      {932, "\x82\"x", u"\u30FB\"x"},                              // the quote is not swallowed
+      {932, "\x85\x40", u"\u30FB"},                                // an unassigned double byte
       {936, "\xFF", u"?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code page " << c.cp << " " << testing::PrintToString(c.bytes));
     EXPECT_EQ(ToWide(c.cp, c.bytes), c.lenient);
     SetLastError(0);
-    EXPECT_EQ(MultiByteToWideChar(c.cp, MB_ERR_INVALID_CHARS, c.bytes.data(), static_cast<int>(c.bytes.size()),
-                                  nullptr, 0),
-              0);
+    EXPECT_EQ(
+        MultiByteToWideChar(c.cp, MB_ERR_INVALID_CHARS, c.bytes.data(), static_cast<int>(c.bytes.size()), nullptr, 0),
+        0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
   }
   // A lone surrogate is U+FFFD in UTF-8, or refused with WC_ERR_INVALID_CHARS.
@@ -295,10 +307,10 @@ TEST_F(CodePageTest, LeadBytesAreThoseOfWindows) {
     BYTE b;
     BOOL lead;
   } cases[] = {
-      {932, 0x81, TRUE},  {932, 0x9F, TRUE},  {932, 0xA0, FALSE}, {932, 0xB1, FALSE}, {932, 0xE0, TRUE},
-      {932, 0xFC, TRUE},  {932, 0xFD, FALSE}, {932, 0x5C, FALSE}, {936, 0x81, TRUE},  {936, 0xFE, TRUE},
-      {936, 0x80, FALSE}, {949, 0xB0, TRUE},  {950, 0xA4, TRUE},  {950, 0xFF, FALSE}, {1252, 0x81, FALSE},
-      {CP_UTF8, 0xE6, FALSE},
+      {932, 0x81, TRUE}, {932, 0x9F, TRUE},  {932, 0xA0, FALSE},  {932, 0xB1, FALSE},
+      {932, 0xE0, TRUE}, {932, 0xFC, TRUE},  {932, 0xFD, FALSE},  {932, 0x5C, FALSE},
+      {936, 0x81, TRUE}, {936, 0xFE, TRUE},  {936, 0x80, FALSE},  {949, 0xB0, TRUE},
+      {950, 0xA4, TRUE}, {950, 0xFF, FALSE}, {1252, 0x81, FALSE}, {CP_UTF8, 0xE6, FALSE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cp << " " << int{c.b});

@@ -1,14 +1,14 @@
 // The printf-style formatters: Microsoft's conversions and sizes, the return
 // and truncation rules of each family, and text of the other width converted
 // in the ANSI code page.
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "pal/errors.h"
 #include "pal/strings.h"
@@ -68,8 +68,7 @@ TEST_F(FormatTest, IntegerSizesHaveWindowsWidths) {
 
 TEST_F(FormatTest, FlagsWidthAndPrecisionApply) {
   CheckAll({
-      {Format(u"[%5d][%-5d][%05d][%+d][% d][%+d]", 42, 42, -42, 42, 42, -42),
-       u"[   42][42   ][-0042][+42][ 42][-42]"},
+      {Format(u"[%5d][%-5d][%05d][%+d][% d][%+d]", 42, 42, -42, 42, 42, -42), u"[   42][42   ][-0042][+42][ 42][-42]"},
       {Format(u"[%.3d][%8.3d][%08.3d][%.0d][%.0x]", 7, -7, 7, 0, 0), u"[007][    -007][     007][][]"},
       {Format(u"[%*d][%-*d][%*d]", 4, 1, 4, 2, -4, 3), u"[   1][2   ][3   ]"},
       {Format(u"[%.*s][%.*s]", 2, u"abc", -1, u"abc"), u"[ab][abc]"},

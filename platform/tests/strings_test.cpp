@@ -1,17 +1,19 @@
 // Wide-string calls: comparison rules (ordinal with ASCII folding for the
 // runtime, linguistic for kernel32), case mapping, copying and number parsing
 // with the Windows runtime's limits.
+#include "pal/strings.h"
+
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 
-#include <gtest/gtest.h>
-
-#include "pal/strings.h"
-
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+  return (v > 0) - (v < 0);
+}
 
 TEST(WideCompare, RuntimeFoldsOnlyAsciiLettersToLowerCase) {
   struct Case {
@@ -19,12 +21,10 @@ TEST(WideCompare, RuntimeFoldsOnlyAsciiLettersToLowerCase) {
     const WCHAR* b;
     int sign;
   } cases[] = {
-      {u"Letter", u"LETTER", 0},
-      {u"A4", u"a5", -1},
-      {u"_", u"A", -1},  // folded to lower case, so '_' (0x5F) sorts before 'a' (0x61)
+      {u"Letter", u"LETTER", 0}, {u"A4", u"a5", -1},
+      {u"_", u"A", -1},           // folded to lower case, so '_' (0x5F) sorts before 'a' (0x61)
       {u"\u00E9", u"\u00C9", 1},  // no folding beyond ASCII
-      {u"abc", u"ab", 1},
-      {u"", u"", 0},
+      {u"abc", u"ab", 1},        {u"", u"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.a) + " / " + pal::ToUtf8(c.b));
@@ -44,13 +44,13 @@ TEST(WideCompare, KernelCompareIsLinguistic) {
     int cmpi;  // lstrcmpiW
   } cases[] = {
       {u"Printer", u"PRINTER", -1, 0},  // lower case first, equal without case
-      {u"a", u"B", -1, -1},              // alphabetical, not by code
+      {u"a", u"B", -1, -1},             // alphabetical, not by code
       {u"\u00E9t\u00E9", u"\u00C9T\u00C9", -1, 0},
       {u"resume", u"r\u00E9sum\u00E9", -1, -1},  // accents break ties only
       {u"r\u00E9sum\u00E9", u"resumes", -1, -1},
-      {u"coop", u"co-op", -1, -1},       // the hyphen counts last
-      {u"10", u"9", -1, -1},             // text, not numbers
-      {u"_x", u"1", -1, -1},             // symbols before digits before letters
+      {u"coop", u"co-op", -1, -1},  // the hyphen counts last
+      {u"10", u"9", -1, -1},        // text, not numbers
+      {u"_x", u"1", -1, -1},        // symbols before digits before letters
       {u"9", u"a", -1, -1},
       {u"", u"a", -1, -1},
       {nullptr, nullptr, 0, 0},
@@ -159,11 +159,8 @@ TEST(WideNumbers, WcstolHonoursBaseAndEnd) {
     ULONG value;
     bool range_error;
   } ucases[] = {
-      {u"4294967295", UINT32_MAX, false},
-      {u"-1", UINT32_MAX, false},  // negated in the unsigned type
-      {u"-50", static_cast<ULONG>(-50), false},
-      {u"4294967296", UINT32_MAX, true},
-      {u"0xFFFFFFFF", UINT32_MAX, false},
+      {u"4294967295", UINT32_MAX, false},       {u"-1", UINT32_MAX, false},  // negated in the unsigned type
+      {u"-50", static_cast<ULONG>(-50), false}, {u"4294967296", UINT32_MAX, true}, {u"0xFFFFFFFF", UINT32_MAX, false},
   };
   for (const UCase& c : ucases) {
     SCOPED_TRACE(pal::ToUtf8(c.text));

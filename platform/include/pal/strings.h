@@ -26,7 +26,9 @@ PAL_API std::string ToUtf8(std::u16string_view utf16);
 PAL_API size_t WideLength(const WCHAR* s);
 
 // A view of a NUL-terminated wide string (empty for null).
-inline std::u16string_view WideView(const WCHAR* s) { return s ? std::u16string_view(s, WideLength(s)) : std::u16string_view(); }
+inline std::u16string_view WideView(const WCHAR* s) {
+  return s ? std::u16string_view(s, WideLength(s)) : std::u16string_view();
+}
 
 }  // namespace pal
 

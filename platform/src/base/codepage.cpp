@@ -7,6 +7,8 @@
 // conversion is a table lookup, so that the Windows protocol (default
 // character, used-default flag, best fit, invalid input) can be applied
 // character by character. UTF-8 is converted directly.
+#include "pal/codepage.h"
+
 #include <iconv.h>
 
 #include <array>
@@ -18,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "pal/codepage.h"
 #include "pal/errors.h"
 #include "pal/root.h"
 #include "strings_internal.h"
@@ -58,11 +59,14 @@ int PageIndex(UINT id) {
 // The lead bytes of the double-byte code pages, as Windows gives them.
 bool IsLead(UINT id, BYTE b) {
   switch (id) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 932:
+      return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     case 936:
     case 949:
-    case 950: return b >= 0x81 && b <= 0xFE;
-    default: return false;
+    case 950:
+      return b >= 0x81 && b <= 0xFE;
+    default:
+      return false;
   }
 }
 
@@ -199,9 +203,12 @@ bool DecodeUtf8(const unsigned char* s, size_t n, std::u16string& out) {
     size_t need;
     unsigned char lo = 0x80, hi = 0xBF;
     char32_t cp;
-    if (b >= 0xC2 && b <= 0xDF) need = 1, cp = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF) need = 2, cp = b & 0x0F, lo = (b == 0xE0 ? 0xA0 : 0x80), hi = (b == 0xED ? 0x9F : 0xBF);
-    else if (b >= 0xF0 && b <= 0xF4) need = 3, cp = b & 0x07, lo = (b == 0xF0 ? 0x90 : 0x80), hi = (b == 0xF4 ? 0x8F : 0xBF);
+    if (b >= 0xC2 && b <= 0xDF)
+      need = 1, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+      need = 2, cp = b & 0x0F, lo = (b == 0xE0 ? 0xA0 : 0x80), hi = (b == 0xED ? 0x9F : 0xBF);
+    else if (b >= 0xF0 && b <= 0xF4)
+      need = 3, cp = b & 0x07, lo = (b == 0xF0 ? 0x90 : 0x80), hi = (b == 0xF4 ? 0x8F : 0xBF);
     else {
       out.push_back(u'\uFFFD');
       clean = false;
@@ -304,7 +311,8 @@ int EncodeChar(const Table& t, char16_t c, bool best_fit) {
   if (!best_fit) return -1;
   if (e == Encoding::kBestFit) return t.encode[c];
   char16_t look_alike = 0;
-  if (char16_t base = pal::detail::LatinBase(c)) look_alike = base;
+  if (char16_t base = pal::detail::LatinBase(c))
+    look_alike = base;
   else if ((c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A))
     look_alike = static_cast<char16_t>(c - 0xFF00 + 0x20);  // fullwidth digits and letters
   if (look_alike && t.encoding[look_alike] == Encoding::kExact) return t.encode[look_alike];
@@ -444,4 +452,6 @@ BOOL IsDBCSLeadByteEx(UINT code_page, BYTE test_char) {
   return IsLead(cp, test_char) ? TRUE : FALSE;
 }
 
-BOOL IsDBCSLeadByte(BYTE test_char) { return IsDBCSLeadByteEx(CP_ACP, test_char); }
+BOOL IsDBCSLeadByte(BYTE test_char) {
+  return IsDBCSLeadByteEx(CP_ACP, test_char);
+}

@@ -87,9 +87,12 @@ void FormatInteger(Sink<C>& out, const Spec& spec, uint64_t magnitude, bool nega
   size_t zeros = min_digits > n ? min_digits - n : 0;
   const char* prefix = "";
   bool is_signed = (type == 'd' || type == 'i');
-  if (is_signed && negative) prefix = "-";
-  else if (is_signed && spec.plus) prefix = "+";
-  else if (is_signed && spec.space) prefix = " ";
+  if (is_signed && negative)
+    prefix = "-";
+  else if (is_signed && spec.plus)
+    prefix = "+";
+  else if (is_signed && spec.space)
+    prefix = " ";
   if (spec.alt && magnitude != 0) {
     if (type == 'x') prefix = "0x";
     if (type == 'X' || type == 'p') prefix = "0X";
@@ -307,20 +310,28 @@ void ReadInteger(const Spec& spec, va_list& ap, uint64_t* magnitude, bool* negat
     case Size::kLongLong:
     case Size::k64:
     case Size::kPtr:
-      if (is_signed) s = va_arg(ap, long long);
-      else u = va_arg(ap, unsigned long long);
+      if (is_signed)
+        s = va_arg(ap, long long);
+      else
+        u = va_arg(ap, unsigned long long);
       break;
     case Size::kShort:
-      if (is_signed) s = static_cast<short>(va_arg(ap, int));
-      else u = static_cast<unsigned short>(va_arg(ap, unsigned));
+      if (is_signed)
+        s = static_cast<short>(va_arg(ap, int));
+      else
+        u = static_cast<unsigned short>(va_arg(ap, unsigned));
       break;
     case Size::kChar:
-      if (is_signed) s = static_cast<signed char>(va_arg(ap, int));
-      else u = static_cast<unsigned char>(va_arg(ap, unsigned));
+      if (is_signed)
+        s = static_cast<signed char>(va_arg(ap, int));
+      else
+        u = static_cast<unsigned char>(va_arg(ap, unsigned));
       break;
     default:  // none, l, I32: 32 bits, as `long` is on Windows
-      if (is_signed) s = va_arg(ap, int);
-      else u = va_arg(ap, unsigned);
+      if (is_signed)
+        s = va_arg(ap, int);
+      else
+        u = va_arg(ap, unsigned);
       break;
   }
   if (is_signed) {
@@ -348,12 +359,18 @@ bool RunOn(Sink<C>& out, const C* fmt, va_list& ap, Dialect dialect) {
     }
     Spec spec;
     for (;; ++p) {
-      if (*p == C('-')) spec.left = true;
-      else if (*p == C('+')) spec.plus = true;
-      else if (*p == C(' ')) spec.space = true;
-      else if (*p == C('#')) spec.alt = true;
-      else if (*p == C('0')) spec.zero = true;
-      else break;
+      if (*p == C('-'))
+        spec.left = true;
+      else if (*p == C('+'))
+        spec.plus = true;
+      else if (*p == C(' '))
+        spec.space = true;
+      else if (*p == C('#'))
+        spec.alt = true;
+      else if (*p == C('0'))
+        spec.zero = true;
+      else
+        break;
     }
     if (*p == C('*')) {
       int w = va_arg(ap, int);
@@ -364,7 +381,8 @@ bool RunOn(Sink<C>& out, const C* fmt, va_list& ap, Dialect dialect) {
       spec.width = static_cast<size_t>(w);
       ++p;
     } else {
-      for (; *p >= C('0') && *p <= C('9'); ++p) spec.width = std::min<size_t>(spec.width * 10 + (*p - C('0')), INT32_MAX);
+      for (; *p >= C('0') && *p <= C('9'); ++p)
+        spec.width = std::min<size_t>(spec.width * 10 + (*p - C('0')), INT32_MAX);
     }
     if (*p == C('.')) {
       ++p;
@@ -374,7 +392,8 @@ bool RunOn(Sink<C>& out, const C* fmt, va_list& ap, Dialect dialect) {
         ++p;
       } else {
         spec.precision = 0;
-        for (; *p >= C('0') && *p <= C('9'); ++p) spec.precision = std::min<long long>(spec.precision * 10 + (*p - C('0')), INT32_MAX);
+        for (; *p >= C('0') && *p <= C('9'); ++p)
+          spec.precision = std::min<long long>(spec.precision * 10 + (*p - C('0')), INT32_MAX);
       }
     }
     switch (static_cast<char16_t>(*p)) {
@@ -388,19 +407,30 @@ bool RunOn(Sink<C>& out, const C* fmt, va_list& ap, Dialect dialect) {
         spec.size = Size::kLong;
         if (*p == C('l')) ++p, spec.size = Size::kLongLong;
         break;
-      case 'L': ++p, spec.size = Size::kLongDouble; break;
-      case 'w': ++p, spec.size = Size::kWide; break;
-      case 'j': ++p, spec.size = Size::k64; break;
+      case 'L':
+        ++p, spec.size = Size::kLongDouble;
+        break;
+      case 'w':
+        ++p, spec.size = Size::kWide;
+        break;
+      case 'j':
+        ++p, spec.size = Size::k64;
+        break;
       case 'z':
-      case 't': ++p, spec.size = Size::kPtr; break;
-      case 'q': ++p, spec.size = Size::k64; break;
+      case 't':
+        ++p, spec.size = Size::kPtr;
+        break;
       case 'I':
         ++p;
-        if (p[0] == C('6') && p[1] == C('4')) p += 2, spec.size = Size::k64;
-        else if (p[0] == C('3') && p[1] == C('2')) p += 2, spec.size = Size::k32;
-        else spec.size = Size::kPtr;
+        if (p[0] == C('6') && p[1] == C('4'))
+          p += 2, spec.size = Size::k64;
+        else if (p[0] == C('3') && p[1] == C('2'))
+          p += 2, spec.size = Size::k32;
+        else
+          spec.size = Size::kPtr;
         break;
-      default: break;
+      default:
+        break;
     }
     if (*p == 0) {
       if (runtime) return false;
@@ -409,7 +439,12 @@ bool RunOn(Sink<C>& out, const C* fmt, va_list& ap, Dialect dialect) {
     char16_t type = static_cast<char16_t>(*p++);
     spec.type = type < 0x80 ? static_cast<char>(type) : '?';
     switch (type) {
-      case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': {
+      case 'd':
+      case 'i':
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X': {
         if (!runtime && type == 'o') goto unknown;
         uint64_t magnitude;
         bool negative;
@@ -423,9 +458,22 @@ bool RunOn(Sink<C>& out, const C* fmt, va_list& ap, Dialect dialect) {
         FormatInteger(out, s, reinterpret_cast<uintptr_t>(va_arg(ap, void*)), false);
         break;
       }
-      case 'c': case 'C': FormatChar(out, spec, ap); break;
-      case 's': case 'S': FormatString(out, spec, ap); break;
-      case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': {
+      case 'c':
+      case 'C':
+        FormatChar(out, spec, ap);
+        break;
+      case 's':
+      case 'S':
+        FormatString(out, spec, ap);
+        break;
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'F':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A': {
         if (!runtime) goto unknown;
         double v = spec.size == Size::kLongDouble ? static_cast<double>(va_arg(ap, long double)) : va_arg(ap, double);
         FormatFloat(out, spec, v);
@@ -590,37 +638,89 @@ std::basic_string<C> FormatToString(const C* fmt, va_list ap) {
   va_end(args);                  \
   return result
 
-int wvsprintfW(LPWSTR buf, LPCWSTR fmt, va_list args) { return User32Format(buf, fmt, args); }
-int wvsprintfA(LPSTR buf, LPCSTR fmt, va_list args) { return User32Format(buf, fmt, args); }
-int wsprintfW(LPWSTR buf, LPCWSTR fmt, ...) { PAL_VARIADIC(fmt, User32Format(buf, fmt, args)); }
-int wsprintfA(LPSTR buf, LPCSTR fmt, ...) { PAL_VARIADIC(fmt, User32Format(buf, fmt, args)); }
+int wvsprintfW(LPWSTR buf, LPCWSTR fmt, va_list args) {
+  return User32Format(buf, fmt, args);
+}
+int wvsprintfA(LPSTR buf, LPCSTR fmt, va_list args) {
+  return User32Format(buf, fmt, args);
+}
+int wsprintfW(LPWSTR buf, LPCWSTR fmt, ...) {
+  PAL_VARIADIC(fmt, User32Format(buf, fmt, args));
+}
+int wsprintfA(LPSTR buf, LPCSTR fmt, ...) {
+  PAL_VARIADIC(fmt, User32Format(buf, fmt, args));
+}
 
-int _vsnwprintf(WCHAR* buf, size_t count, const WCHAR* fmt, va_list args) { return CountedFormat(buf, count, fmt, args); }
-int _vsnprintf(char* buf, size_t count, const char* fmt, va_list args) { return CountedFormat(buf, count, fmt, args); }
-int _snwprintf(WCHAR* buf, size_t count, const WCHAR* fmt, ...) { PAL_VARIADIC(fmt, CountedFormat(buf, count, fmt, args)); }
-int _snprintf(char* buf, size_t count, const char* fmt, ...) { PAL_VARIADIC(fmt, CountedFormat(buf, count, fmt, args)); }
+int _vsnwprintf(WCHAR* buf, size_t count, const WCHAR* fmt, va_list args) {
+  return CountedFormat(buf, count, fmt, args);
+}
+int _vsnprintf(char* buf, size_t count, const char* fmt, va_list args) {
+  return CountedFormat(buf, count, fmt, args);
+}
+int _snwprintf(WCHAR* buf, size_t count, const WCHAR* fmt, ...) {
+  PAL_VARIADIC(fmt, CountedFormat(buf, count, fmt, args));
+}
+int _snprintf(char* buf, size_t count, const char* fmt, ...) {
+  PAL_VARIADIC(fmt, CountedFormat(buf, count, fmt, args));
+}
 
-int vswprintf_s(WCHAR* buf, size_t size, const WCHAR* fmt, va_list args) { return SecureFormat(buf, size, fmt, args); }
-int vsprintf_s(char* buf, size_t size, const char* fmt, va_list args) { return SecureFormat(buf, size, fmt, args); }
-int swprintf_s(WCHAR* buf, size_t size, const WCHAR* fmt, ...) { PAL_VARIADIC(fmt, SecureFormat(buf, size, fmt, args)); }
-int sprintf_s(char* buf, size_t size, const char* fmt, ...) { PAL_VARIADIC(fmt, SecureFormat(buf, size, fmt, args)); }
+int vswprintf_s(WCHAR* buf, size_t size, const WCHAR* fmt, va_list args) {
+  return SecureFormat(buf, size, fmt, args);
+}
+int vsprintf_s(char* buf, size_t size, const char* fmt, va_list args) {
+  return SecureFormat(buf, size, fmt, args);
+}
+int swprintf_s(WCHAR* buf, size_t size, const WCHAR* fmt, ...) {
+  PAL_VARIADIC(fmt, SecureFormat(buf, size, fmt, args));
+}
+int sprintf_s(char* buf, size_t size, const char* fmt, ...) {
+  PAL_VARIADIC(fmt, SecureFormat(buf, size, fmt, args));
+}
 
-HRESULT StringCchCopyW(WCHAR* dst, size_t cch, const WCHAR* src) { return StrsafeCopy(dst, cch, src); }
-HRESULT StringCchCopyA(char* dst, size_t cch, const char* src) { return StrsafeCopy(dst, cch, src); }
-HRESULT StringCchCatW(WCHAR* dst, size_t cch, const WCHAR* src) { return StrsafeCat(dst, cch, src); }
-HRESULT StringCchCatA(char* dst, size_t cch, const char* src) { return StrsafeCat(dst, cch, src); }
-HRESULT StringCchLengthW(const WCHAR* s, size_t cch_max, size_t* length) { return StrsafeLength(s, cch_max, length); }
-HRESULT StringCchLengthA(const char* s, size_t cch_max, size_t* length) { return StrsafeLength(s, cch_max, length); }
-HRESULT StringCchVPrintfW(WCHAR* dst, size_t cch, const WCHAR* fmt, va_list args) { return StrsafeFormat(dst, cch, fmt, args); }
-HRESULT StringCchVPrintfA(char* dst, size_t cch, const char* fmt, va_list args) { return StrsafeFormat(dst, cch, fmt, args); }
-HRESULT StringCchPrintfW(WCHAR* dst, size_t cch, const WCHAR* fmt, ...) { PAL_VARIADIC(fmt, StrsafeFormat(dst, cch, fmt, args)); }
-HRESULT StringCchPrintfA(char* dst, size_t cch, const char* fmt, ...) { PAL_VARIADIC(fmt, StrsafeFormat(dst, cch, fmt, args)); }
+HRESULT StringCchCopyW(WCHAR* dst, size_t cch, const WCHAR* src) {
+  return StrsafeCopy(dst, cch, src);
+}
+HRESULT StringCchCopyA(char* dst, size_t cch, const char* src) {
+  return StrsafeCopy(dst, cch, src);
+}
+HRESULT StringCchCatW(WCHAR* dst, size_t cch, const WCHAR* src) {
+  return StrsafeCat(dst, cch, src);
+}
+HRESULT StringCchCatA(char* dst, size_t cch, const char* src) {
+  return StrsafeCat(dst, cch, src);
+}
+HRESULT StringCchLengthW(const WCHAR* s, size_t cch_max, size_t* length) {
+  return StrsafeLength(s, cch_max, length);
+}
+HRESULT StringCchLengthA(const char* s, size_t cch_max, size_t* length) {
+  return StrsafeLength(s, cch_max, length);
+}
+HRESULT StringCchVPrintfW(WCHAR* dst, size_t cch, const WCHAR* fmt, va_list args) {
+  return StrsafeFormat(dst, cch, fmt, args);
+}
+HRESULT StringCchVPrintfA(char* dst, size_t cch, const char* fmt, va_list args) {
+  return StrsafeFormat(dst, cch, fmt, args);
+}
+HRESULT StringCchPrintfW(WCHAR* dst, size_t cch, const WCHAR* fmt, ...) {
+  PAL_VARIADIC(fmt, StrsafeFormat(dst, cch, fmt, args));
+}
+HRESULT StringCchPrintfA(char* dst, size_t cch, const char* fmt, ...) {
+  PAL_VARIADIC(fmt, StrsafeFormat(dst, cch, fmt, args));
+}
 
 namespace pal {
 
-std::u16string VFormat(const WCHAR* fmt, va_list args) { return FormatToString(fmt, args); }
-std::string VFormat(const char* fmt, va_list args) { return FormatToString(fmt, args); }
-std::u16string FormatWide(const WCHAR* fmt, ...) { PAL_VARIADIC(fmt, FormatToString(fmt, args)); }
-std::string FormatNarrow(const char* fmt, ...) { PAL_VARIADIC(fmt, FormatToString(fmt, args)); }
+std::u16string VFormat(const WCHAR* fmt, va_list args) {
+  return FormatToString(fmt, args);
+}
+std::string VFormat(const char* fmt, va_list args) {
+  return FormatToString(fmt, args);
+}
+std::u16string FormatWide(const WCHAR* fmt, ...) {
+  PAL_VARIADIC(fmt, FormatToString(fmt, args));
+}
+std::string FormatNarrow(const char* fmt, ...) {
+  PAL_VARIADIC(fmt, FormatToString(fmt, args));
+}
 
 }  // namespace pal

@@ -2,14 +2,16 @@
 // case mapping and number parsing. Nothing here depends on the C locale; case
 // mapping uses the Unicode tables of the C.UTF-8 locale object, which is asked
 // for by handle and never made the process locale.
+#include "pal/strings.h"
+
+#include <locale.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cwctype>
-#include <locale.h>
 #include <vector>
 
-#include "pal/strings.h"
 #include "strings_internal.h"
 
 namespace pal::detail {
@@ -61,7 +63,9 @@ struct SortKey {
   std::vector<uint32_t> ignored;
 };
 
-bool IsLetter(char16_t c) { return LowerCase(c) != c || pal::detail::UpperCase(c) != c || LatinBase(c) != 0; }
+bool IsLetter(char16_t c) {
+  return LowerCase(c) != c || pal::detail::UpperCase(c) != c || LatinBase(c) != 0;
+}
 
 SortKey MakeKey(const WCHAR* s, bool ignore_case) {
   SortKey k;
@@ -113,7 +117,9 @@ int CompareLinguistic(const WCHAR* a, const WCHAR* b, bool ignore_case) {
 }
 
 // The runtime's "C" locale folds only the ASCII letters, to lower case.
-inline unsigned FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 0x20u : c; }
+inline unsigned FoldAscii(char16_t c) {
+  return (c >= u'A' && c <= u'Z') ? c + 0x20u : c;
+}
 
 // The value of a decimal digit: ASCII and the Unicode decimal digit blocks the
 // Windows runtime recognises (fullwidth among them); -1 for anything else.
@@ -128,13 +134,17 @@ int DigitValue(char16_t c) {
 int DigitInBase(char16_t c, int base) {
   int v = DigitValue(c);
   if (v < 0) {
-    if (c >= u'a' && c <= u'z') v = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'Z') v = c - u'A' + 10;
+    if (c >= u'a' && c <= u'z')
+      v = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'Z')
+      v = c - u'A' + 10;
   }
   return (v >= 0 && v < base) ? v : -1;
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsBlank(char16_t c) {
+  return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 // Parses as the runtime's wcstol/wcstoul: magnitude into *value (saturated at
 // limit), whether a minus was seen and where parsing ended; false when no
@@ -183,7 +193,9 @@ LONG ToLong(const WCHAR* s, WCHAR** end, int base) {
 
 }  // namespace
 
-int lstrlenW(LPCWSTR s) { return static_cast<int>(pal::WideLength(s)); }
+int lstrlenW(LPCWSTR s) {
+  return static_cast<int>(pal::WideLength(s));
+}
 
 int lstrlenA(LPCSTR s) {
   if (!s) return 0;
@@ -224,11 +236,17 @@ LPWSTR lstrcatW(LPWSTR dst, LPCWSTR src) {
   return dst;
 }
 
-int lstrcmpW(LPCWSTR a, LPCWSTR b) { return CompareLinguistic(a, b, false); }
+int lstrcmpW(LPCWSTR a, LPCWSTR b) {
+  return CompareLinguistic(a, b, false);
+}
 
-int lstrcmpiW(LPCWSTR a, LPCWSTR b) { return CompareLinguistic(a, b, true); }
+int lstrcmpiW(LPCWSTR a, LPCWSTR b) {
+  return CompareLinguistic(a, b, true);
+}
 
-int _wcsicmp(const WCHAR* a, const WCHAR* b) { return _wcsnicmp(a, b, SIZE_MAX); }
+int _wcsicmp(const WCHAR* a, const WCHAR* b) {
+  return _wcsnicmp(a, b, SIZE_MAX);
+}
 
 int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t count) {
   if (!a || !b) {
@@ -242,9 +260,13 @@ int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t count) {
   return 0;
 }
 
-int _wcsicoll(const WCHAR* a, const WCHAR* b) { return _wcsicmp(a, b); }
+int _wcsicoll(const WCHAR* a, const WCHAR* b) {
+  return _wcsicmp(a, b);
+}
 
-int wcsicoll(const WCHAR* a, const WCHAR* b) { return _wcsicmp(a, b); }
+int wcsicoll(const WCHAR* a, const WCHAR* b) {
+  return _wcsicmp(a, b);
+}
 
 namespace {
 
@@ -258,15 +280,25 @@ LPWSTR MapCase(LPWSTR s) {
 
 }  // namespace
 
-LPWSTR CharUpperW(LPWSTR s) { return MapCase<pal::detail::UpperCase>(s); }
+LPWSTR CharUpperW(LPWSTR s) {
+  return MapCase<pal::detail::UpperCase>(s);
+}
 
-LPWSTR CharLowerW(LPWSTR s) { return MapCase<pal::detail::LowerCase>(s); }
+LPWSTR CharLowerW(LPWSTR s) {
+  return MapCase<pal::detail::LowerCase>(s);
+}
 
-int _wtoi(const WCHAR* s) { return ToLong(s, nullptr, 10); }
+int _wtoi(const WCHAR* s) {
+  return ToLong(s, nullptr, 10);
+}
 
-LONG _wtol(const WCHAR* s) { return ToLong(s, nullptr, 10); }
+LONG _wtol(const WCHAR* s) {
+  return ToLong(s, nullptr, 10);
+}
 
-LONG wcstol(const WCHAR* s, WCHAR** end, int base) { return ToLong(s, end, base); }
+LONG wcstol(const WCHAR* s, WCHAR** end, int base) {
+  return ToLong(s, end, base);
+}
 
 ULONG wcstoul(const WCHAR* s, WCHAR** end, int base) {
   uint64_t v;

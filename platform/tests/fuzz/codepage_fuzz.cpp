@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int n = WideCharToMultiByte(cp, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, used_arg);
   if (n <= 0) __builtin_trap();
   std::string back(static_cast<size_t>(n), '\0');
-  if (WideCharToMultiByte(cp, flags, wide.data(), static_cast<int>(wide.size()), back.data(), n, nullptr, used_arg) != n)
+  if (WideCharToMultiByte(cp, flags, wide.data(), static_cast<int>(wide.size()), back.data(), n, nullptr, used_arg) !=
+      n)
     __builtin_trap();
   if (!used && ToWide(cp, 0, back) != wide) __builtin_trap();
 

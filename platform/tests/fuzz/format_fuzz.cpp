@@ -23,9 +23,9 @@ bool FewArguments(const std::basic_string<C>& fmt) {
   return marks <= 8;
 }
 
-#define PAL_FUZZ_ARGS                                                                                     \
-  kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, \
-      kText, kText, kText, kText, kText, kText, kText, kText, kText, 1.5, -2.25, 1e300, 0.0, 3.0, 4.0, 5.0, 6.0
+#define PAL_FUZZ_ARGS                                                                                             \
+  kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, kText, \
+      kText, kText, kText, kText, kText, kText, kText, kText, 1.5, -2.25, 1e300, 0.0, 3.0, 4.0, 5.0, 6.0
 
 }  // namespace
 
@@ -41,10 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!FewArguments(fmt)) return 0;
     WCHAR buf[1100];
     switch (mode) {
-      case 0: _snwprintf(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS); break;
-      case 1: swprintf_s(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS); break;
-      case 2: wsprintfW(buf, fmt.c_str(), PAL_FUZZ_ARGS); break;
-      default: StringCchPrintfW(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS); break;
+      case 0:
+        _snwprintf(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS);
+        break;
+      case 1:
+        swprintf_s(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS);
+        break;
+      case 2:
+        wsprintfW(buf, fmt.c_str(), PAL_FUZZ_ARGS);
+        break;
+      default:
+        StringCchPrintfW(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS);
+        break;
     }
   } else {
     std::string fmt(reinterpret_cast<const char*>(body), n);
@@ -52,10 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!FewArguments(fmt)) return 0;
     char buf[1100];
     switch (mode) {
-      case 4: _snprintf(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS); break;
-      case 5: sprintf_s(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS); break;
-      case 6: wsprintfA(buf, fmt.c_str(), PAL_FUZZ_ARGS); break;
-      default: StringCchPrintfA(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS); break;
+      case 4:
+        _snprintf(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS);
+        break;
+      case 5:
+        sprintf_s(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS);
+        break;
+      case 6:
+        wsprintfA(buf, fmt.c_str(), PAL_FUZZ_ARGS);
+        break;
+      default:
+        StringCchPrintfA(buf, cap, fmt.c_str(), PAL_FUZZ_ARGS);
+        break;
     }
   }
   return 0;
