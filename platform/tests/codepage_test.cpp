@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pal/errors.h"
@@ -299,6 +300,16 @@ TEST_F(CodePageTest, InvalidInputBecomesReplacementOrIsRefusedWhenAsked) {
   EXPECT_EQ(ToBytes(CP_UTF8, lone), "a\xEF\xBF\xBD");
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone.data(), 2, nullptr, 0, nullptr, nullptr), 0);
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+}
+
+// Each test runs in a process of its own, so the tables of 949 are built here,
+// by whichever of the threads comes first, while the others wait for them.
+TEST_F(CodePageTest, ThreadsShareTheTablesBuiltOnFirstUse) {
+  std::vector<std::u16string> results(8);
+  std::vector<std::thread> threads;
+  for (auto& r : results) threads.emplace_back([&r] { r = ToWide(949, "\xC7\xD1\xB1\xB9"); });
+  for (auto& t : threads) t.join();
+  for (const auto& r : results) EXPECT_EQ(r, u"\uD55C\uAD6D");
 }
 
 TEST_F(CodePageTest, LeadBytesAreThoseOfWindows) {
