@@ -1,0 +1,199 @@
+// Row-delta encoder: the byte format of bitmap type 1.
+//
+// Records, one per row unless rows are blank:
+//   0x00            the row equals the previous row
+//   0x01 n          n + 1 blank rows (1 to 256); the reference row becomes zero
+//   L-prefix cmds   L bytes of delta-row commands against the previous row,
+//                   L written as L / 255 bytes 0xFF and the byte L % 255
+// A command replaces 1 to 8 bytes: (n - 1) * 32 + min(offset, 31), offsets of
+// 31 and more continued by 0xFF bytes and a last byte (offset - 31) % 255,
+// then the n new bytes; the offset counts from the end of the last
+// replacement.
+#include "DeltaRowState.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "CompressContext.h"
+#include "GlobalBuffer.h"
+
+namespace bitpack {
+namespace {
+
+std::uint64_t Load64(const BYTE* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+bool IsBlank(const BYTE* row, std::size_t bytes) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) any |= Load64(row + i);
+  for (; i < bytes; ++i) any |= row[i];
+  return any == 0;
+}
+
+// Index of the first byte at or after `from` where the rows differ; `bytes`
+// when there is none.
+std::size_t FirstDifference(const BYTE* a, const BYTE* b, std::size_t from, std::size_t bytes) {
+  std::size_t i = from;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t x = Load64(a + i) ^ Load64(b + i);
+    if (x) {
+      if constexpr (std::endian::native == std::endian::little)
+        return i + static_cast<std::size_t>(std::countr_zero(x)) / 8;
+      else
+        return i + static_cast<std::size_t>(std::countl_zero(x)) / 8;
+    }
+  }
+  for (; i < bytes; ++i)
+    if (a[i] != b[i]) return i;
+  return bytes;
+}
+
+// Grows a row buffer to `bytes`: in place when the layer allows it, else
+// anew; null when neither works (the old block is gone then).
+BYTE* GrowBuffer(BYTE* old, DWORD bytes) {
+  if (old) {
+    if (void* grown = GlobalReAlloc(old, bytes, GMEM_ZEROINIT)) return static_cast<BYTE*>(grown);
+    GlobalFree(old);
+  }
+  return static_cast<BYTE*>(AllocZeroed(bytes));
+}
+
+}  // namespace
+
+bool DeltaRowState::SetUp(DWORD w, LONG r, LONG s) {
+  // A bitmap without pixels or with a negative row count is not coded: the
+  // caller never sends one, and a block sized for it would be too small.
+  // Widths count in 31 bits, as the engine passes them.
+  if (w == 0 || w > 0x7FFFFFFFu || r < 0) return false;
+  width = w;
+  rows = r;
+  stride = s;
+  const std::uint64_t bytes = (static_cast<std::uint64_t>(w) + 7) / 8;
+  const std::uint64_t command_bytes = 2 * bytes + 1;
+  if (command_bytes > kMaxBlock) {
+    ReleaseBuffers();
+    return false;
+  }
+  const auto row_bytes = static_cast<DWORD>(bytes);
+  if (row_bytes > row_length || !reference || !copy) {
+    reference = GrowBuffer(reference, row_bytes);
+    copy = GrowBuffer(copy, row_bytes);
+  }
+  if (command_bytes > command_length || !commands) {
+    commands = GrowBuffer(commands, static_cast<DWORD>(command_bytes));
+    command_length = static_cast<DWORD>(command_bytes);
+  }
+  if (!reference || !copy || !commands) {
+    ReleaseBuffers();
+    return false;
+  }
+  row_length = copy_length = row_bytes;
+  std::memset(reference, 0, row_bytes);
+  std::memset(copy, 0, row_bytes);
+  blank_run = 0;
+  row_index = 0;
+  return true;
+}
+
+DWORD DeltaRowState::Code(CompressContext& ctx, const BYTE* data, DWORD row_count) {
+  // Every row's record fits in 2 x bytes + 1; a blank run carried over from
+  // the previous call may add one two-byte record in front of the first row.
+  const std::uint64_t block = (2 * static_cast<std::uint64_t>(copy_length) + 1) * row_count + 2;
+  if (!AllocateOutput(ctx, block)) return 1;
+  output_start = cursor = ctx.output;
+  for (DWORD r = 0; r < row_count; ++r)
+    CodeRow(data + static_cast<std::ptrdiff_t>(r) * stride);
+  ctx.produced = static_cast<DWORD>(cursor - output_start);
+  return 0;
+}
+
+void DeltaRowState::WriteBlankRun() {
+  *cursor++ = 0x01;
+  *cursor++ = static_cast<BYTE>(blank_run - 1);
+  blank_run = 0;
+}
+
+void DeltaRowState::CodeRow(const BYTE* source) {
+  const std::size_t bytes = copy_length;
+  std::memcpy(copy, source, bytes);
+  if (const unsigned tail = width % 8) copy[bytes - 1] &= static_cast<BYTE>(0xFF << (8 - tail));
+  const bool last = rows >= 0 && static_cast<std::uint64_t>(row_index) + 1 == static_cast<std::uint64_t>(rows);
+  ++row_index;
+
+  if (IsBlank(copy, bytes)) {
+    const bool run_starts = blank_run == 0;
+    ++blank_run;
+    if (last || blank_run == 256) WriteBlankRun();
+    if (run_starts) std::memset(reference, 0, bytes);
+    return;
+  }
+  if (blank_run > 0) WriteBlankRun();
+  if (FirstDifference(copy, reference, 0, bytes) == bytes) {
+    *cursor++ = 0x00;
+    return;
+  }
+  std::size_t length = CodeDifferences();
+  for (std::size_t n = length; n >= 255; n -= 255) *cursor++ = 0xFF;
+  *cursor++ = static_cast<BYTE>(length % 255);
+  std::memcpy(cursor, commands, length);
+  cursor += length;
+  std::swap(reference, copy);
+}
+
+// Codes the copy against the reference row into the command buffer; returns
+// the command bytes. Chunks hold up to 8 consecutive differing bytes; the
+// offset of a chunk counts from the end of the previous one.
+std::size_t DeltaRowState::CodeDifferences() {
+  const std::size_t bytes = copy_length;
+  BYTE* out = commands;
+  std::size_t end_of_last = 0;
+  std::size_t k = FirstDifference(copy, reference, 0, bytes);
+  while (k < bytes) {
+    std::size_t n = 1;
+    while (n < 8 && k + n < bytes && copy[k + n] != reference[k + n]) ++n;
+    const std::size_t offset = k - end_of_last;
+    *out++ = static_cast<BYTE>((n - 1) * 32 + std::min<std::size_t>(offset, 31));
+    if (offset >= 31) {
+      std::size_t rest = offset - 31;
+      for (; rest >= 255; rest -= 255) *out++ = 0xFF;
+      *out++ = static_cast<BYTE>(rest);
+    }
+    std::memcpy(out, copy + k, n);
+    out += n;
+    end_of_last = k + n;
+    k = FirstDifference(copy, reference, end_of_last, bytes);
+  }
+  return static_cast<std::size_t>(out - commands);
+}
+
+DWORD DeltaRowState::Reset() {
+  output_start = nullptr;
+  cursor = nullptr;
+  blank_run = 0;
+  row_index = 0;
+  width = 0;
+  rows = 0;
+  stride = 0;
+  return 0;
+}
+
+void DeltaRowState::ReleaseBuffers() {
+  FreeBlock(reference);
+  FreeBlock(copy);
+  FreeBlock(commands);
+  row_length = copy_length = command_length = 0;
+}
+
+DWORD DeltaRowState::Release() {
+  DWORD status = FreeBlock(reference) | FreeBlock(copy) | FreeBlock(commands);
+  row_length = copy_length = command_length = 0;
+  return status;
+}
+
+}  // namespace bitpack
