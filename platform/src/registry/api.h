@@ -1,0 +1,14 @@
+// Calls shared by the registry's Win32 functions, its narrow forms and the
+// RegKey wrapper, behind the exported surface.
+#pragma once
+
+#include <string_view>
+
+#include "pal/registry.h"
+
+namespace pal::reg {
+
+// Reads a whole value in one transaction: its type and bytes, whatever their size.
+LSTATUS ReadValue(HKEY key, std::u16string_view name, DWORD& type, std::vector<BYTE>& data);
+
+}  // namespace pal::reg
