@@ -43,7 +43,14 @@ void Fetch(HANDLE h, DWORD pending, Bytes& out) {
   out.insert(out.end(), buffer.begin(), buffer.begin() + pending);
 }
 
+// Bytes the library last said are there to fetch: a failed init leaves the
+// bytes of the bitmap before it fetchable, so this lives across bitmaps.
+DWORD g_pending = 0;
+
 void CleanRun(HANDLE h, Input& in, LONG type, const bitpack::test::Bitmap& b) {
+  Bytes earlier;
+  Fetch(h, g_pending, earlier);
+  g_pending = 0;
   if (kvcmp_InitBitmap(h, type, b.width, b.rows, b.stride) != 0) {
     Check(b.width == 0 || b.rows < 0 || (type != 1 && type != 2));
     return;
@@ -76,7 +83,7 @@ void CleanRun(HANDLE h, Input& in, LONG type, const bitpack::test::Bitmap& b) {
 }
 
 void FreeSequence(HANDLE h, Input& in, LONG type, const bitpack::test::Bitmap& b) {
-  DWORD pending = 0;
+  DWORD& pending = g_pending;
   Bytes sink;
   // Room for rows past the announced count, which the library may refuse.
   const std::size_t spare_rows = 4;
@@ -112,9 +119,11 @@ void FreeSequence(HANDLE h, Input& in, LONG type, const bitpack::test::Bitmap& b
         kvcmp_FinishBitmap(h);
         break;
       default:
-        if (kvcmp_InitBitmap(h, 1 + op % 2, b.width, b.rows, b.stride) == 0) row = 0;
-        // A failed init may have released the block: nothing is pending.
-        pending = 0;
+        // A failed init leaves the bytes of the bitmap before fetchable.
+        if (kvcmp_InitBitmap(h, 1 + op % 2, b.width, b.rows, b.stride) == 0) {
+          row = 0;
+          pending = 0;
+        }
         break;
     }
   }
@@ -124,6 +133,7 @@ void FreeSequence(HANDLE h, Input& in, LONG type, const bitpack::test::Bitmap& b
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in{data, size};
+  g_pending = 0;
   HANDLE h = kvcmp_LoadCompress();
   if (!h) return 0;
   for (int bitmap = 0; bitmap < 3 && in.More(); ++bitmap) {
