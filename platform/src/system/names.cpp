@@ -1,0 +1,79 @@
+// The user and computer names: the layer's settings "user" and "computer", or
+// "user" and the host's name as Windows would show it.
+#include <algorithm>
+#include <string>
+
+#include <unistd.h>
+
+#include "pal/errors.h"
+#include "pal/root.h"
+#include "pal/strings.h"
+#include "pal/system.h"
+
+namespace {
+
+std::u16string UserName() { return pal::ToUtf16(pal::Setting("user").value_or("user")); }
+
+std::u16string ComputerName() {
+  if (auto name = pal::Setting("computer")) return pal::ToUtf16(*name);
+  // A NetBIOS name: the host name up to its first dot, in capitals, at most 15
+  // characters.
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0 || !host[0]) return u"LOCALHOST";
+  std::string name(host);
+  name = name.substr(0, std::min(name.find('.'), size_t{MAX_COMPUTERNAME_LENGTH}));
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return pal::ToUtf16(name);
+}
+
+void Copy(const std::u16string& name, LPWSTR buffer) {
+  std::copy(name.begin(), name.end(), buffer);
+  buffer[name.size()] = 0;
+}
+
+}  // namespace
+
+PAL_EXPORT BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
+  try {
+    if (!size) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    std::u16string name = UserName();
+    DWORD needed = static_cast<DWORD>(name.size() + 1);
+    if (!buffer || *size < needed) {
+      *size = needed;
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return FALSE;
+    }
+    Copy(name, buffer);
+    *size = needed;
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+PAL_EXPORT BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) {
+  try {
+    if (!size) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    std::u16string name = ComputerName();
+    DWORD needed = static_cast<DWORD>(name.size() + 1);
+    if (!buffer || *size < needed) {
+      *size = needed;
+      SetLastError(ERROR_BUFFER_OVERFLOW);
+      return FALSE;
+    }
+    Copy(name, buffer);
+    *size = needed - 1;
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
