@@ -545,6 +545,12 @@ TEST_F(SyncTest, NamedMutexIsOpenedNotTakenWhenItExists) {
   HANDLE narrow = CreateMutexA(nullptr, FALSE, "Global\\Settings tool");
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   CloseHandle(narrow);
+  // A narrow name is in the ANSI code page (1252 here).
+  HANDLE wide = CreateMutexW(nullptr, FALSE, u"Caf\u00E9 queue");
+  narrow = CreateMutexA(nullptr, FALSE, "Caf\xE9 queue");
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  CloseHandle(narrow);
+  CloseHandle(wide);
   CloseHandle(first);
 }
 

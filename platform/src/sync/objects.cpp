@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "pal/codepage.h"
 #include "pal/errors.h"
 #include "pal/root.h"
 #include "pal/strings.h"
@@ -224,9 +225,15 @@ HANDLE OpenNamed(LPCWSTR name) {
   return RegisterHandle(typed);
 }
 
+// A name in the ANSI code page, as the A calls take it.
 std::u16string NarrowName(LPCSTR name) {
-  // Object names of the package are ASCII; anything else is taken as UTF-8.
-  return name ? ToUtf16(name) : std::u16string();
+  if (!name) return {};
+  int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  if (n <= 0) return {};
+  std::u16string wide(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), n);
+  wide.pop_back();
+  return wide;
 }
 
 }  // namespace

@@ -132,6 +132,11 @@ void* ThreadMain(void* arg) {
   std::shared_ptr<ThreadObject> self = std::move(*static_cast<std::shared_ptr<ThreadObject>*>(arg));
   delete static_cast<std::shared_ptr<ThreadObject>*>(arg);
   ThreadObject* t = self.get();
+  // The creator may have blocked signals; this thread must take the stop.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SuspendSignal());
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
   ThreadRecord& record = CurrentThread();
   record.started = t;
   t->id.store(static_cast<int>(record.id));
