@@ -23,8 +23,15 @@ void ReleaseOutput(CompressContext& ctx) {
 }
 
 bool AllocateOutput(CompressContext& ctx, std::uint64_t bytes) {
-  ReleaseOutput(ctx);
+  ctx.produced = 0;
+  ctx.fetched = 0;
   if (bytes == 0) bytes = 1;
+  // A block that is big enough is used again: a band of a page needs the
+  // same block as the band before it, and making a zeroed block of a few
+  // hundred kilobytes anew for every band would cost more than coding a blank
+  // band. Bytes past the produced count are never read or handed out.
+  if (ctx.output && bytes <= ctx.capacity) return true;
+  ReleaseOutput(ctx);
   ctx.output = static_cast<BYTE*>(AllocZeroed(bytes));
   if (!ctx.output) return false;
   ctx.capacity = static_cast<DWORD>(bytes);

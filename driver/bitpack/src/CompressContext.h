@@ -29,8 +29,9 @@ struct CompressContext {
 // Releases the output block; nothing is left to fetch.
 void ReleaseOutput(CompressContext& ctx);
 
-// Replaces the output block by a zeroed one of `bytes` bytes (at least one).
-// False when the memory cannot be had; the context then has no block.
+// Makes the output block ready for `bytes` bytes (at least one), empty: the
+// block in place when it is big enough, else a new zeroed one. False when the
+// memory cannot be had; the context then has no block.
 bool AllocateOutput(CompressContext& ctx, std::uint64_t bytes);
 
 // Grows the output block to at least `bytes`, keeping its content. False when

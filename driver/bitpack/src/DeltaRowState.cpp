@@ -54,6 +54,13 @@ std::size_t FirstDifference(const BYTE* a, const BYTE* b, std::size_t from, std:
   return bytes;
 }
 
+// True when no byte of `x` is zero: eight differing bytes in a row, the
+// common case of halftone rows.
+bool AllBytesDiffer(std::uint64_t x) {
+  constexpr std::uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  return ((x - kLow) & ~x & kHigh) == 0;
+}
+
 // Grows a row buffer to `bytes`: in place when the layer allows it, else
 // anew; null when neither works (the old block is gone then).
 BYTE* GrowBuffer(BYTE* old, DWORD bytes) {
@@ -156,7 +163,10 @@ std::size_t DeltaRowState::CodeDifferences() {
   std::size_t k = FirstDifference(copy, reference, 0, bytes);
   while (k < bytes) {
     std::size_t n = 1;
-    while (n < 8 && k + n < bytes && copy[k + n] != reference[k + n]) ++n;
+    if (k + 8 <= bytes && AllBytesDiffer(Load64(copy + k) ^ Load64(reference + k)))
+      n = 8;
+    else
+      while (n < 8 && k + n < bytes && copy[k + n] != reference[k + n]) ++n;
     const std::size_t offset = k - end_of_last;
     *out++ = static_cast<BYTE>((n - 1) * 32 + std::min<std::size_t>(offset, 31));
     if (offset >= 31) {

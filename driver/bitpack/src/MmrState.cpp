@@ -59,8 +59,10 @@ std::size_t FindChanges(const BYTE* row, DWORD width, LONG* out) {
   std::size_t i = 0;
   bool more = true;
   for (; more && i + 8 <= bytes; i += 8) {
-    const std::uint64_t word = LoadBigEndian64(row + i);
-    if ((word ^ flip) != 0) more = scan(word, i * 8);
+    // A word all of the current colour is passed without reordering its bytes.
+    std::uint64_t raw;
+    std::memcpy(&raw, row + i, sizeof raw);
+    if (raw != flip) more = scan(LoadBigEndian64(row + i), i * 8);
   }
   if (more && i < bytes) {
     BYTE tail[8] = {};

@@ -160,6 +160,7 @@ class Group4BlockTest : public ::testing::Test {
   // Opens the bitmap, then swaps the block for one of `bytes` bytes.
   void OpenWithBlock(const Bitmap& b, std::uint64_t bytes) {
     ASSERT_TRUE(ctx.mmr->SetUp(ctx, b.width, b.rows, b.stride));
+    ReleaseOutput(ctx);
     ASSERT_TRUE(AllocateOutput(ctx, bytes));
     ctx.mmr->bytes_written = 0;
   }

@@ -314,33 +314,40 @@ TEST_F(KvcmpTest, LoadCompressOutOfMemoryGivesNull) {
 TEST_F(KvcmpTest, InitOutOfMemoryFailsWithNoBitmapOpen) {
   // Allocations of a set-up, in order. Row delta, first bitmap: reference row,
   // row copy, command buffer. Group 4, lists to grow: the two change lists,
-  // then the output block; lists big enough: the output block alone.
+  // then the output block; lists big enough: the output block alone, when the
+  // block of the bitmap before is too small.
   struct Case {
     const char* what;
     LONG type;
     DWORD width;
+    LONG rows;
+    bool bitmap_before;  // one of width 100 and 4 rows
     long fail_after;
   } cases[] = {
-      {"reference row", kDelta, 100, 0}, {"row copy", kDelta, 100, 1}, {"command buffer", kDelta, 100, 2},
-      {"grown row buffer", kDelta, 5000, 0},
-      {"first change list", kG4, 100, 0}, {"second change list", kG4, 100, 1},
-      {"output block", kG4, 100, 2},      {"output block, lists kept", kG4, 50, 0},
+      {"reference row", kDelta, 100, 4, false, 0},
+      {"row copy", kDelta, 100, 4, false, 1},
+      {"command buffer", kDelta, 100, 4, false, 2},
+      {"grown row buffer", kDelta, 5000, 4, true, 0},
+      {"first change list", kG4, 100, 4, false, 0},
+      {"second change list", kG4, 100, 4, false, 1},
+      {"output block", kG4, 100, 4, false, 2},
+      {"larger output block, lists kept", kG4, 50, 40, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HANDLE fresh = m.LoadCompress();
     ASSERT_NE(fresh, nullptr);
-    if (c.width != 100) {
-      ASSERT_EQ(m.InitBitmap(fresh, c.type, 100, 4, 13), 0u);  // buffers exist
+    if (c.bitmap_before) {
+      ASSERT_EQ(m.InitBitmap(fresh, c.type, 100, 4, 13), 0u);
     }
     pal::testing::FailAllocationAfter(c.fail_after);
-    EXPECT_EQ(m.InitBitmap(fresh, c.type, c.width, 4, (c.width + 7) / 8), 1u);
+    EXPECT_EQ(m.InitBitmap(fresh, c.type, c.width, c.rows, (c.width + 7) / 8), 1u);
     pal::testing::FailAllocationAfter(-1);
     BYTE rows[4 * 625] = {0x0F};
     DWORD produced = 99;
     EXPECT_EQ(m.CompressBitmap(fresh, rows, 4, &produced), 1u) << "no bitmap is open";
     EXPECT_EQ(produced, 0u);
-    Bitmap b = MakeBitmap(Content::kText, c.width, 4);
+    Bitmap b = MakeBitmap(Content::kRandom, c.width, c.rows);
     Bytes out = Compress(fresh, c.type, b);
     if (c.type == kDelta) {
       EXPECT_EQ(DecodeDeltaRows(out, b.BytesPerRow()).rows, b.Packed());
@@ -364,24 +371,26 @@ TEST_F(KvcmpTest, RowBufferGrowsAnewWhenItCannotGrowInPlace) {
 }
 
 TEST_F(KvcmpTest, DeltaRowBlockOutOfMemoryLeavesNothingToFetch) {
+  // The block of a call is used again by a call that fits in it; a call with
+  // more rows needs a new one.
   Bitmap b = MakeBitmap(Content::kText, 400, 200);
   ASSERT_EQ(m.InitBitmap(h, kDelta, b.width, b.rows, b.stride), 0u);
   DWORD produced = 0;
-  ASSERT_EQ(m.CompressBitmap(h, b.Row(0), 100, &produced), 0u);
+  ASSERT_EQ(m.CompressBitmap(h, b.Row(0), 90, &produced), 0u);
   ASSERT_GT(produced, 0u);
   pal::testing::FailAllocationAfter(0);
-  EXPECT_EQ(m.CompressBitmap(h, b.Row(100), 100, &produced), 1u);
+  EXPECT_EQ(m.CompressBitmap(h, b.Row(90), 110, &produced), 1u);
   EXPECT_EQ(produced, 0u);
   BYTE sentinel = 0x5A;
   EXPECT_EQ(m.GetBitmap(h, &sentinel), 0u);
   EXPECT_EQ(sentinel, 0x5A);
   // The failed call coded nothing: coding the same rows again continues the
   // bitmap where the first call left it.
-  ASSERT_EQ(m.CompressBitmap(h, b.Row(100), 100, &produced), 0u);
+  ASSERT_EQ(m.CompressBitmap(h, b.Row(90), 110, &produced), 0u);
   ASSERT_GT(produced, 0u);
   Bytes rest(produced);
   ASSERT_EQ(m.GetBitmap(h, rest.data()), 0u);
-  const Bytes whole = Run(kDelta, b, {100, 100});
+  const Bytes whole = Run(kDelta, b, {90, 110});
   EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.end() - static_cast<std::ptrdiff_t>(rest.size())));
 }
 
