@@ -160,7 +160,6 @@ std::string TextOf(const IPmsValue* value) {
 
 LogCapture::LogCapture(std::uint32_t mask) {
   CPmcLogManager* manager = pmc_get_log_manager();
-  manager->reset();
   IPmcLogger* all = manager->get_logger("All", nullptr);
   all->set_level_mask(mask);
   all->add_output(this);
