@@ -1,22 +1,42 @@
-# Checks that bitpack.dll exports the six kvcmp_ functions and nothing else:
-# the engine resolves them by name, and nothing of the run time may leak out.
-execute_process(COMMAND nm -D --defined-only ${MODULE}
-  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
+# Checks the dynamic symbols of bitpack.dll: it exports the six kvcmp_
+# functions and nothing else (the engine resolves them by name, and nothing of
+# the run time may leak out), and it imports from the layer only global memory,
+# besides the C library's memory copies and the sanitizers' hooks.
+execute_process(COMMAND nm -D --defined-only ${MODULE} OUTPUT_VARIABLE defined RESULT_VARIABLE rc1)
+execute_process(COMMAND nm -D --undefined-only ${MODULE} OUTPUT_VARIABLE undefined RESULT_VARIABLE rc2)
+if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
   message(FATAL_ERROR "nm failed on ${MODULE}")
 endif()
-string(REPLACE "\n" ";" lines "${out}")
-set(names "")
-foreach(line ${lines})
-  string(REGEX REPLACE "^.* " "" name "${line}")
-  if(name)
-    list(APPEND names ${name})
-  endif()
-endforeach()
-list(SORT names)
+
+function(symbol_names text out)
+  string(REPLACE "\n" ";" lines "${text}")
+  set(names "")
+  foreach(line ${lines})
+    # Weak references (the run time's optional hooks) are not imports.
+    if(line MATCHES "^ +w ")
+      continue()
+    endif()
+    string(REGEX REPLACE "^.* " "" name "${line}")
+    string(REGEX REPLACE "@.*$" "" name "${name}")
+    if(name)
+      list(APPEND names ${name})
+    endif()
+  endforeach()
+  list(SORT names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+symbol_names("${defined}" exports)
 set(expected kvcmp_CompressBitmap kvcmp_FinishBitmap kvcmp_FreeCompress
              kvcmp_GetBitmap kvcmp_InitBitmap kvcmp_LoadCompress)
-if(NOT names STREQUAL expected)
-  message(FATAL_ERROR "bitpack.dll exports: ${names}\nexpected: ${expected}")
+if(NOT exports STREQUAL expected)
+  message(FATAL_ERROR "bitpack.dll exports: ${exports}\nexpected: ${expected}")
 endif()
-message(STATUS "exports: ${names}")
+
+symbol_names("${undefined}" imports)
+foreach(name ${imports})
+  if(NOT name MATCHES "^(GlobalAlloc|GlobalReAlloc|GlobalFree|memcpy|memmove|memset|memcmp|__asan_.*|__ubsan_.*|__sanitizer_.*)$")
+    message(FATAL_ERROR "bitpack.dll imports ${name}")
+  endif()
+endforeach()
+message(STATUS "exports: ${exports}")
