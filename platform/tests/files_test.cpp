@@ -93,6 +93,15 @@ TEST_F(FilesTest, CreateDispositionsSetErrorsAsWindows) {
   }
 }
 
+TEST_F(FilesTest, NarrowNamesAreInTheAnsiCodePage) {
+  Put(u"C:\\Tools\\Caf\u00e9.exe", "x");
+  HANDLE h = CreateFileA("c:\\tools\\caf\xE9.EXE", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_EQ(CreateFileA("C:\\Tools\\none.exe", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(FilesTest, ShareModesRefuseConflictingOpens) {
   struct Case {
     DWORD access1, share1, access2, share2;
@@ -477,6 +486,7 @@ TEST_F(FilesTest, RelativePathsFollowTheCurrentDirectory) {
       {u"\\z", u"c:\\z"},
       {u"C:rel", u"c:\\work\\rel"},
       {u"D:rel", u"D:\\rel"},
+      {u"C:", u"c:\\work"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.in));

@@ -13,6 +13,7 @@
 
 #include "file_object.h"
 #include "names.h"
+#include "pal/codepage.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/strings.h"
@@ -241,6 +242,20 @@ PAL_EXPORT HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURIT
                               DWORD flags_and_attributes, HANDLE) {
   try {
     return CreateFileImpl(name, access, share, disposition, flags_and_attributes);
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY, INVALID_HANDLE_VALUE);
+  }
+}
+
+PAL_EXPORT HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                              DWORD flags_and_attributes, HANDLE template_file) {
+  try {
+    if (!name) return Fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
+    int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+    if (n <= 0) return Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
+    std::u16string wide(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), n);
+    return CreateFileW(wide.c_str(), access, share, sa, disposition, flags_and_attributes, template_file);
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, INVALID_HANDLE_VALUE);
   }

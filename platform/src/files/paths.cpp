@@ -187,7 +187,9 @@ DWORD FullPath(std::u16string_view in, std::u16string& out) {
       out = Normalise(drive, rest);
     } else if (cwd.size() >= 2 && FoldChar(cwd[0]) == drive[0] && cwd[1] == u':') {
       // "C:name" is relative to the current directory when it is on that drive.
-      out = Normalise(std::u16string(cwd.substr(0, 3)), cwd.substr(3) + u'\\' + std::u16string(rest));
+      std::u16string tail = cwd.substr(3);
+      if (!rest.empty()) tail += u'\\' + std::u16string(rest);
+      out = Normalise(std::u16string(cwd.substr(0, 3)), tail);
     } else {
       out = Normalise(drive, rest);
     }

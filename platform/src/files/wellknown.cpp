@@ -302,11 +302,8 @@ PAL_EXPORT BOOL PathRemoveFileSpecW(LPWSTR path) {
     path[root] = 0;
     return TRUE;
   }
-  size_t keep = cut < root ? root : cut;
-  if (keep == 2 && root == 3) keep = 3;  // "C:\name" keeps "C:\"
-  if (keep == 0 && root == 1) keep = 1;  // "\name" keeps "\"
-  if (keep == p.size()) return FALSE;
-  path[keep] = 0;
+  if (cut == p.size()) return FALSE;
+  path[cut] = 0;
   return TRUE;
 }
 
