@@ -4,7 +4,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,11 +36,6 @@ std::vector<BYTE> Utf16Bytes(std::u16string_view s) {
 }
 
 std::uint64_t Ticks(const FILETIME& ft) { return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
-
-std::uint64_t NowTicks() {
-  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
-  return static_cast<std::uint64_t>(ns.count() / 100) + 116444736000000000ull;
-}
 
 class RegistryTest : public pal::test::SandboxTest {
  protected:
@@ -380,6 +374,7 @@ TEST_F(RegistryTest, EnumValueFollowsTheBufferProtocol) {
 }
 
 TEST_F(RegistryTest, QueryInfoReportsCountsLongestNamesAndLastWrite) {
+  sandbox_.Set("clock", "2024-01-01T00:00:00Z");
   pal::RegKey key = Key(u"Info");
   Key(u"Info\\Short");
   Key(u"Info\\A much longer name");
@@ -398,32 +393,34 @@ TEST_F(RegistryTest, QueryInfoReportsCountsLongestNamesAndLastWrite) {
   EXPECT_EQ(max_name, 16u);
   EXPECT_EQ(max_data, 26u);
 
-  // Each change of the key, its values or its subkey list moves the time on.
+  // Each change of the key, its values or its subkey list sets the time, from
+  // the layer's clock.
   struct Step {
     const char* what;
+    const char* clock;
+    std::uint64_t expected;  // FILETIME of the clock
     std::function<void()> change;
   } steps[] = {
-      {"value written", [&] { key.SetDword(u"Count", 2); }},
-      {"value deleted", [&] { key.DeleteValue(u"Count"); }},
-      {"subkey added", [&] { Key(u"Info\\Third"); }},
-      {"subkey deleted", [&] { RegDeleteKeyW(key.get(), u"Third"); }},
+      {"value written", "2024-02-29T13:45:30.250Z", 133536879302500000, [&] { key.SetDword(u"Count", 2); }},
+      {"value deleted", "2024-03-01T00:00:00Z", 133537248000000000, [&] { key.DeleteValue(u"Count"); }},
+      {"subkey added", "2024-03-01T00:00:01Z", 133537248010000000, [&] { Key(u"Info\\Third"); }},
+      {"subkey deleted", "2024-03-02T12:00:00Z", 133538544000000000, [&] { RegDeleteKeyW(key.get(), u"Third"); }},
+      {"nothing deleted", "2024-03-03T08:30:00Z", 133538544000000000, [&] { key.DeleteValue(u"Missing"); }},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    FILETIME before_change{}, after{};
-    ASSERT_EQ(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, &before_change),
-              ERROR_SUCCESS);
-    std::uint64_t before = NowTicks();
+    sandbox_.Set("clock", s.clock);
     s.change();
-    std::uint64_t end = NowTicks();
     ASSERT_EQ(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, &after),
+                               nullptr, nullptr, &written),
               ERROR_SUCCESS);
-    EXPECT_GE(Ticks(after), before);
-    EXPECT_LE(Ticks(after), end);
-    EXPECT_GE(Ticks(after), Ticks(before_change));
+    EXPECT_EQ(Ticks(written), s.expected);
   }
+  WCHAR name[64];
+  DWORD chars = 64;
+  FILETIME sub_written{};
+  ASSERT_EQ(RegEnumKeyExW(key.get(), 0, name, &chars, nullptr, nullptr, nullptr, &sub_written), ERROR_SUCCESS);
+  EXPECT_EQ(Ticks(sub_written), 133485408000000000u) << "a subkey keeps its own time";
 
   pal::RegKey read_only;
   ASSERT_EQ(pal::RegKey::Open(key.get(), u"", KEY_ENUMERATE_SUB_KEYS, read_only), ERROR_SUCCESS);

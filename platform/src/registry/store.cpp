@@ -4,12 +4,12 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstring>
 #include <unordered_map>
 
 #include "pal/errors.h"
 #include "pal/root.h"
+#include "pal/time.h"
 
 namespace pal::reg {
 namespace {
@@ -314,10 +314,10 @@ Name MakeName(std::u16string_view name) {
 }
 
 std::uint64_t NowFileTime() {
-  // FILETIME counts 100 ns ticks from 1601-01-01; the Unix epoch is 11644473600 s later.
-  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count() / 100;
-  return static_cast<std::uint64_t>(ticks) + 116444736000000000ull;
+  // The layer's clock, so that a test that fixes the time fixes this one too.
+  FILETIME ft{};
+  GetSystemTimeAsFileTime(&ft);
+  return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
 Transaction::Transaction(Kind kind) {

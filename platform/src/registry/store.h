@@ -42,7 +42,7 @@ Name MakeName(std::u16string_view name);
 char16_t FoldChar(char16_t c);
 std::u16string Fold(std::u16string_view s);
 
-// The current time as a FILETIME count (100 ns since 1601).
+// The layer's current time as a FILETIME count (100 ns since 1601).
 std::uint64_t NowFileTime();
 
 // A transaction on the registry database; the caller holds Lock(). Opening the
