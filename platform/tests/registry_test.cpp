@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -735,6 +736,30 @@ TEST_F(RegistryTest, ProcessesWritingOneKeyAtOnceLoseNothing) {
       ASSERT_EQ(key.GetDword(name), static_cast<DWORD>(i)) << pal::ToUtf8(name);
     }
   }
+}
+
+TEST_F(RegistryTest, ThreadsOfOneProcessShareTheRegistry) {
+  constexpr int kThreads = 4, kCount = 50;
+  pal::RegKey shared = Key(u"Threads");
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::u16string prefix = u"t" + pal::ToUtf16(std::to_string(t)) + u"-";
+      for (int i = 0; i < kCount; ++i) {
+        std::u16string name = prefix + pal::ToUtf16(std::to_string(i));
+        pal::RegKey own;
+        if (pal::RegKey::Create(shared.get(), name, KEY_ALL_ACCESS, own) != ERROR_SUCCESS ||
+            shared.SetDword(name, static_cast<DWORD>(i)) != ERROR_SUCCESS || shared.GetDword(name) != static_cast<DWORD>(i))
+          ++failures[t];
+        shared.SubKeyNames();
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  EXPECT_EQ(shared.SubKeyNames().size(), static_cast<size_t>(kThreads * kCount));
+  EXPECT_EQ(shared.ValueNames().size(), static_cast<size_t>(kThreads * kCount));
 }
 
 // --- damaged database files --------------------------------------------------
