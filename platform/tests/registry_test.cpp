@@ -1,6 +1,9 @@
 // The registry as the package relies on it: the size-query and enumeration
 // protocols, case rules, stored bytes, delete rules, per-user hives, handles of
 // deleted keys, sharing between processes and damaged database files.
+#include "pal/registry.h"
+
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -13,10 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "pal/errors.h"
-#include "pal/registry.h"
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "sandbox.h"
@@ -25,7 +25,9 @@ extern char** environ;
 
 namespace {
 
-LSTATUS E(DWORD code) { return static_cast<LSTATUS>(code); }
+LSTATUS E(DWORD code) {
+  return static_cast<LSTATUS>(code);
+}
 
 std::vector<BYTE> Utf16Bytes(std::u16string_view s) {
   std::vector<BYTE> b;
@@ -36,7 +38,9 @@ std::vector<BYTE> Utf16Bytes(std::u16string_view s) {
   return b;
 }
 
-std::uint64_t Ticks(const FILETIME& ft) { return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
+std::uint64_t Ticks(const FILETIME& ft) {
+  return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
 
 class RegistryTest : public pal::test::SandboxTest {
  protected:
@@ -180,9 +184,9 @@ TEST_F(RegistryTest, NamesMatchWithoutRegardToCaseAndKeepTheirOwn) {
     bool same;
   } cases[] = {
       {u"PrinterDriverData", u"printerdriverdata", true},
-      {u"caf\u00E9 \u00FF", u"CAF\u00C9 \u0178", true},          // Latin-1, and y with diaeresis
-      {u"\u0142\u00F3d\u017A", u"\u0141\u00D3D\u0179", true},    // Latin Extended-A
-      {u"\u03B1\u03B2\u03C2", u"\u0391\u0392\u03A3", true},      // Greek, final sigma
+      {u"caf\u00E9 \u00FF", u"CAF\u00C9 \u0178", true},        // Latin-1, and y with diaeresis
+      {u"\u0142\u00F3d\u017A", u"\u0141\u00D3D\u0179", true},  // Latin Extended-A
+      {u"\u03B1\u03B2\u03C2", u"\u0391\u0392\u03A3", true},    // Greek, final sigma
       {u"\u043F\u0440\u0438\u0432\u0451\u0442", u"\u041F\u0420\u0418\u0412\u0401\u0422", true},  // Cyrillic
       {u"stra\u00DFe", u"STRASSE", false},  // no one-to-one capital: two different names
       {u"a/b", u"A/B", true},               // a slash is part of the name
@@ -294,14 +298,11 @@ TEST_F(RegistryTest, EnumKeyFollowsTheBufferProtocol) {
     std::u16string name;
   } cases[] = {
       // Subkeys come in the order of their upper-cased names.
-      {0, 64, E(ERROR_SUCCESS), 5, u"Alpha"},
-      {1, 64, E(ERROR_SUCCESS), 4, u"beta"},
-      {2, 64, E(ERROR_SUCCESS), 5, u"gamma"},
-      {3, 64, E(ERROR_SUCCESS), 5, u"\u00C9cole"},
-      {0, 6, E(ERROR_SUCCESS), 5, u"Alpha"},    // exactly room for the NUL
+      {0, 64, E(ERROR_SUCCESS), 5, u"Alpha"},   {1, 64, E(ERROR_SUCCESS), 4, u"beta"},
+      {2, 64, E(ERROR_SUCCESS), 5, u"gamma"},   {3, 64, E(ERROR_SUCCESS), 5, u"\u00C9cole"},
+      {0, 6, E(ERROR_SUCCESS), 5, u"Alpha"},     // exactly room for the NUL
       {0, 5, E(ERROR_MORE_DATA), 5, u"\xCCCC"},  // no room for the NUL: count and buffer untouched
-      {0, 0, E(ERROR_MORE_DATA), 0, u"\xCCCC"},
-      {4, 64, E(ERROR_NO_MORE_ITEMS), 64, u"\xCCCC"},
+      {0, 0, E(ERROR_MORE_DATA), 0, u"\xCCCC"}, {4, 64, E(ERROR_NO_MORE_ITEMS), 64, u"\xCCCC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "index " << c.index << ", room " << c.chars_in);
@@ -439,7 +440,7 @@ TEST_F(RegistryTest, DeleteKeyRefusesKeysWithSubkeysWhileTreeDeletionTakesAll) {
     const char* what;
     std::function<LSTATUS()> call;
     LSTATUS expected;
-    const char16_t* gone;   // below Software\Test\Del, null when nothing goes
+    const char16_t* gone;  // below Software\Test\Del, null when nothing goes
     const char16_t* stays;
   } cases[] = {
       {"a key with subkeys", [&] { return RegDeleteKeyW(del, u"Parent"); }, E(ERROR_ACCESS_DENIED), nullptr, u"Parent"},
@@ -493,8 +494,11 @@ TEST_F(RegistryTest, HandleOfADeletedKeyAnswersKeyDeleted) {
       {"set", [&] { return RegSetValueExW(key, u"v", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4); }},
       {"enumerate keys", [&] { return RegEnumKeyExW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr); }},
       {"enumerate values", [&] { return RegEnumValueW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr); }},
-      {"query info", [&] { return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                   nullptr, nullptr, nullptr, nullptr); }},
+      {"query info",
+       [&] {
+         return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr);
+       }},
       {"create below", [&] { return RegCreateKeyExW(key, u"x", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr); }},
       {"open itself", [&] { return RegOpenKeyExW(key, nullptr, 0, KEY_READ, &sub); }},
   };
@@ -726,8 +730,8 @@ TEST_F(RegistryTest, ProcessesWritingOneKeyAtOnceLoseNothing) {
   EXPECT_EQ(WaitPeer(second), 0);
 
   DWORD values = 0;
-  ASSERT_EQ(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
-                             nullptr, nullptr, nullptr),
+  ASSERT_EQ(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(values, 3u * kCount);
   for (const char16_t* prefix : {u"p", u"q", u"t"}) {
@@ -750,7 +754,8 @@ TEST_F(RegistryTest, ThreadsOfOneProcessShareTheRegistry) {
         std::u16string name = prefix + pal::ToUtf16(std::to_string(i));
         pal::RegKey own;
         if (pal::RegKey::Create(shared.get(), name, KEY_ALL_ACCESS, own) != ERROR_SUCCESS ||
-            shared.SetDword(name, static_cast<DWORD>(i)) != ERROR_SUCCESS || shared.GetDword(name) != static_cast<DWORD>(i))
+            shared.SetDword(name, static_cast<DWORD>(i)) != ERROR_SUCCESS ||
+            shared.GetDword(name) != static_cast<DWORD>(i))
           ++failures[t];
         shared.SubKeyNames();
       }
@@ -803,7 +808,8 @@ TEST_F(RegistryTest, DamagedDatabaseAnswersAnErrorFromEveryCallAndStaysAsItIs) {
       {"pages overwritten",
        [](const std::vector<char>& healthy) {
          std::vector<char> b = healthy;
-         for (size_t i = 4096; i < b.size(); i += 4096) std::fill(b.begin() + static_cast<long>(i) + 8, b.begin() + static_cast<long>(i) + 200, '\x5A');
+         for (size_t i = 4096; i < b.size(); i += 4096)
+           std::fill(b.begin() + static_cast<long>(i) + 8, b.begin() + static_cast<long>(i) + 200, '\x5A');
          return b;
        },
        E(ERROR_REGISTRY_CORRUPT)},
@@ -834,13 +840,21 @@ TEST_F(RegistryTest, DamagedDatabaseAnswersAnErrorFromEveryCallAndStaysAsItIs) {
     BYTE data[64];
     std::function<LSTATUS()> calls[] = {
         [&] { return RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Test\\Many", 0, KEY_READ, &key); },
-        [&] { return RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr); },
-        [&] { return RegCreateKeyExW(HKEY_CURRENT_USER, u"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr); },
+        [&] {
+          return RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                 nullptr);
+        },
+        [&] {
+          return RegCreateKeyExW(HKEY_CURRENT_USER, u"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        },
         [&] { return RegSetValueExW(HKEY_LOCAL_MACHINE, u"v", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4); },
         [&] { return RegQueryValueExW(HKEY_CLASSES_ROOT, u"", nullptr, nullptr, data, &size); },
         [&] { return RegEnumKeyExW(HKEY_LOCAL_MACHINE, 0, name, &chars, nullptr, nullptr, nullptr, nullptr); },
         [&] { return RegEnumValueW(HKEY_USERS, 0, name, &chars, nullptr, nullptr, data, &size); },
-        [&] { return RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); },
+        [&] {
+          return RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr);
+        },
         [&] { return RegDeleteValueW(HKEY_LOCAL_MACHINE, u"v"); },
         [&] { return RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Test\\Many\\Key number 1"); },
         [&] { return SHDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Test"); },

@@ -26,7 +26,8 @@ using LSTATUS = LONG;
 using REGSAM = DWORD;
 
 // Predefined keys: sign-extended 32-bit values, as on 64-bit Windows.
-#define PAL_PREDEFINED_HKEY(v) (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG_PTR>(static_cast<LONG>(v)))))
+#define PAL_PREDEFINED_HKEY(v) \
+  (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG_PTR>(static_cast<LONG>(v)))))
 #define HKEY_CLASSES_ROOT PAL_PREDEFINED_HKEY(0x80000000u)
 #define HKEY_CURRENT_USER PAL_PREDEFINED_HKEY(0x80000001u)
 #define HKEY_LOCAL_MACHINE PAL_PREDEFINED_HKEY(0x80000002u)
@@ -74,8 +75,8 @@ PAL_EXPORT LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD 
                                   DWORD data_size);
 PAL_EXPORT LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_chars, LPDWORD reserved,
                                  LPWSTR class_name, LPDWORD class_chars, PFILETIME last_write);
-PAL_EXPORT LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_chars, LPDWORD reserved,
-                                 LPDWORD type, LPBYTE data, LPDWORD data_size);
+PAL_EXPORT LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_chars, LPDWORD reserved, LPDWORD type,
+                                 LPBYTE data, LPDWORD data_size);
 PAL_EXPORT LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR class_name, LPDWORD class_chars, LPDWORD reserved,
                                     LPDWORD sub_keys, LPDWORD max_sub_key_chars, LPDWORD max_class_chars,
                                     LPDWORD values, LPDWORD max_value_name_chars, LPDWORD max_value_bytes,
@@ -92,11 +93,10 @@ PAL_EXPORT LSTATUS RegCreateKeyA(HKEY key, LPCSTR sub_key, PHKEY result);
 PAL_EXPORT LSTATUS RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD options, REGSAM access, PHKEY result);
 PAL_EXPORT LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                     LPDWORD data_size);
-PAL_EXPORT LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
-                                  DWORD data_size);
-PAL_EXPORT LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR class_name, LPDWORD class_chars, LPDWORD reserved,
-                                    LPDWORD sub_keys, LPDWORD max_sub_key_chars, LPDWORD max_class_chars,
-                                    LPDWORD values, LPDWORD max_value_name_chars, LPDWORD max_value_bytes,
+PAL_EXPORT LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD data_size);
+PAL_EXPORT LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR class_name, LPDWORD class_chars, LPDWORD reserved, LPDWORD sub_keys,
+                                    LPDWORD max_sub_key_chars, LPDWORD max_class_chars, LPDWORD values,
+                                    LPDWORD max_value_name_chars, LPDWORD max_value_bytes,
                                     LPDWORD security_descriptor_bytes, PFILETIME last_write);
 PAL_EXPORT LSTATUS RegDeleteKeyA(HKEY key, LPCSTR sub_key);
 

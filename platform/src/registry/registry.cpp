@@ -18,7 +18,9 @@
 namespace pal::reg {
 namespace {
 
-constexpr LSTATUS Status(DWORD code) { return static_cast<LSTATUS>(code); }
+constexpr LSTATUS Status(DWORD code) {
+  return static_cast<LSTATUS>(code);
+}
 
 // Windows' limits on the length of one key name and of a value name.
 constexpr std::size_t kMaxKeyNameChars = 255;
@@ -40,7 +42,8 @@ Predefined PredefinedOf(HKEY key) {
   if (key == HKEY_USERS) return Predefined::kUsers;
   // The rest of the predefined range (HKEY_CURRENT_CONFIG, performance data).
   auto v = reinterpret_cast<ULONG_PTR>(key);
-  if (v >= reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT) && v <= reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT) + 0x100)
+  if (v >= reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT) &&
+      v <= reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT) + 0x100)
     return Predefined::kUnsupported;
   return Predefined::kNone;
 }
@@ -314,7 +317,7 @@ PAL_EXPORT LSTATUS RegCloseKey(HKEY key) {
   if (PredefinedOf(key) != Predefined::kNone) return Status(ERROR_SUCCESS);
   return Guard([&] {
     return Handles().keys.erase(reinterpret_cast<ULONG_PTR>(key)) ? Status(ERROR_SUCCESS)
-                                                                   : Status(ERROR_INVALID_HANDLE);
+                                                                  : Status(ERROR_INVALID_HANDLE);
   });
 }
 
@@ -328,8 +331,10 @@ PAL_EXPORT LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LP
   auto needed = static_cast<DWORD>(bytes.size());
   if (type) *type = stored_type;
   if (data) {
-    if (*data_size < needed) rc = Status(ERROR_MORE_DATA);
-    else if (needed) std::memcpy(data, bytes.data(), needed);
+    if (*data_size < needed)
+      rc = Status(ERROR_MORE_DATA);
+    else if (needed)
+      std::memcpy(data, bytes.data(), needed);
   }
   if (data_size) *data_size = needed;
   return rc;
@@ -343,7 +348,8 @@ PAL_EXPORT LSTATUS RegQueryValueW(HKEY key, LPCWSTR sub_key, LPWSTR data, PLONG 
     if (rc != Status(ERROR_SUCCESS)) return rc;
   }
   DWORD size = data_size ? static_cast<DWORD>(*data_size) : 0;
-  LSTATUS rc = RegQueryValueExW(sub, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(data), data_size ? &size : nullptr);
+  LSTATUS rc =
+      RegQueryValueExW(sub, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(data), data_size ? &size : nullptr);
   // A key without a default value reads as the empty text.
   if (rc == Status(ERROR_FILE_NOT_FOUND)) {
     if (data && size >= sizeof(WCHAR)) data[0] = 0;
@@ -396,8 +402,8 @@ PAL_EXPORT LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nam
   });
 }
 
-PAL_EXPORT LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_chars, LPDWORD reserved,
-                                 LPDWORD type, LPBYTE data, LPDWORD data_size) {
+PAL_EXPORT LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_chars, LPDWORD reserved, LPDWORD type,
+                                 LPBYTE data, LPDWORD data_size) {
   if (reserved || !name || !name_chars || (data && !data_size)) return Status(ERROR_INVALID_PARAMETER);
   return Guard([&] {
     PrepareHive(key);

@@ -12,9 +12,13 @@
 
 namespace {
 
-constexpr LSTATUS Status(DWORD code) { return static_cast<LSTATUS>(code); }
+constexpr LSTATUS Status(DWORD code) {
+  return static_cast<LSTATUS>(code);
+}
 
-bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsText(DWORD type) {
+  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 std::u16string Wide(std::string_view narrow) {
   if (narrow.empty()) return {};
@@ -28,7 +32,8 @@ std::string Narrow(std::u16string_view wide) {
   if (wide.empty()) return {};
   int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), n, nullptr, nullptr);
+  if (n > 0)
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), n, nullptr, nullptr);
   return narrow;
 }
 
@@ -43,8 +48,7 @@ struct WideArg {
 }  // namespace
 
 PAL_EXPORT LSTATUS RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD reserved, LPSTR /*class_name*/, DWORD options,
-                                   REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
-                                   LPDWORD disposition) {
+                                   REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
   try {
     WideArg sub(sub_key);
     return RegCreateKeyExW(key, sub.get(), reserved, nullptr, options, access, security, result, disposition);
@@ -91,15 +95,18 @@ PAL_EXPORT LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPD
     if (rc != Status(ERROR_SUCCESS)) return rc;
     if (IsText(stored_type)) {
       std::u16string text(bytes.size() / 2, u'\0');
-      for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+      for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
       std::string narrow = Narrow(text);
       bytes.assign(narrow.begin(), narrow.end());
     }
     auto needed = static_cast<DWORD>(bytes.size());
     if (type) *type = stored_type;
     if (data) {
-      if (*data_size < needed) rc = Status(ERROR_MORE_DATA);
-      else if (needed) std::memcpy(data, bytes.data(), needed);
+      if (*data_size < needed)
+        rc = Status(ERROR_MORE_DATA);
+      else if (needed)
+        std::memcpy(data, bytes.data(), needed);
     }
     if (data_size) *data_size = needed;
     return rc;
@@ -126,9 +133,9 @@ PAL_EXPORT LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD t
   }
 }
 
-PAL_EXPORT LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR class_name, LPDWORD class_chars, LPDWORD reserved,
-                                    LPDWORD sub_keys, LPDWORD max_sub_key_chars, LPDWORD max_class_chars,
-                                    LPDWORD values, LPDWORD max_value_name_chars, LPDWORD max_value_bytes,
+PAL_EXPORT LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR class_name, LPDWORD class_chars, LPDWORD reserved, LPDWORD sub_keys,
+                                    LPDWORD max_sub_key_chars, LPDWORD max_class_chars, LPDWORD values,
+                                    LPDWORD max_value_name_chars, LPDWORD max_value_bytes,
                                     LPDWORD security_descriptor_bytes, PFILETIME last_write) {
   if (class_name && !class_chars) return Status(ERROR_INVALID_PARAMETER);
   if (class_name && *class_chars < 1) return Status(ERROR_MORE_DATA);

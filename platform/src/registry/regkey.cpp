@@ -10,7 +10,9 @@ namespace {
 constexpr LSTATUS kSuccess = static_cast<LSTATUS>(ERROR_SUCCESS);
 
 // The name as a NUL-terminated wide string for the Win32 calls.
-std::u16string Z(std::u16string_view s) { return std::u16string(s); }
+std::u16string Z(std::u16string_view s) {
+  return std::u16string(s);
+}
 
 std::u16string TextOf(const std::vector<BYTE>& bytes, std::size_t from_unit, std::size_t* end_unit) {
   std::size_t units = bytes.size() / 2;
@@ -36,7 +38,9 @@ std::vector<BYTE> BytesOf(std::u16string_view text) {
 
 }  // namespace
 
-RegKey::~RegKey() { Close(); }
+RegKey::~RegKey() {
+  Close();
+}
 
 RegKey& RegKey::operator=(RegKey&& other) noexcept {
   if (this != &other) {
@@ -85,7 +89,8 @@ std::optional<std::u16string> RegKey::GetString(std::u16string_view name) const 
 std::optional<DWORD> RegKey::GetDword(std::u16string_view name) const {
   auto v = Get(name);
   if (!v || v->type != REG_DWORD || v->bytes.size() != 4) return std::nullopt;
-  return static_cast<DWORD>(v->bytes[0] | (v->bytes[1] << 8) | (v->bytes[2] << 16) | (static_cast<DWORD>(v->bytes[3]) << 24));
+  return static_cast<DWORD>(v->bytes[0] | (v->bytes[1] << 8) | (v->bytes[2] << 16) |
+                            (static_cast<DWORD>(v->bytes[3]) << 24));
 }
 
 std::optional<std::vector<std::u16string>> RegKey::GetMultiString(std::u16string_view name) const {
@@ -131,7 +136,9 @@ LSTATUS RegKey::SetMultiString(std::u16string_view name, const std::vector<std::
   return Set(name, REG_MULTI_SZ, bytes);
 }
 
-LSTATUS RegKey::DeleteValue(std::u16string_view name) { return RegDeleteValueW(key_, Z(name).c_str()); }
+LSTATUS RegKey::DeleteValue(std::u16string_view name) {
+  return RegDeleteValueW(key_, Z(name).c_str());
+}
 
 std::vector<std::u16string> RegKey::SubKeyNames() const {
   std::vector<std::u16string> names;
@@ -155,6 +162,8 @@ std::vector<std::u16string> RegKey::ValueNames() const {
   return names;
 }
 
-LSTATUS RegKey::DeleteTree(std::u16string_view sub_key) { return RegDeleteTreeW(key_, Z(sub_key).c_str()); }
+LSTATUS RegKey::DeleteTree(std::u16string_view sub_key) {
+  return RegDeleteTreeW(key_, Z(sub_key).c_str());
+}
 
 }  // namespace pal

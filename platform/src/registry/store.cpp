@@ -119,7 +119,8 @@ class Stmt {
   }
   Stmt& Bind(int i, const std::string& blob) {
     // An empty name is still a zero-length blob, never NULL.
-    Check(sqlite3_bind_blob(stmt_, i, blob.empty() ? "" : blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT));
+    Check(
+        sqlite3_bind_blob(stmt_, i, blob.empty() ? "" : blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT));
     return *this;
   }
   Stmt& Bind(int i, const BYTE* data, std::size_t size) {
@@ -200,8 +201,8 @@ void Open(Connection& c) {
     });
   }
   std::string path = (pal::Root() / "registry.db").string();
-  int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Close(c);
     throw Failure{static_cast<LSTATUS>(ERROR_REGISTRY_IO_FAILED)};
@@ -277,15 +278,24 @@ char16_t FoldChar(char16_t c) {
   }
   if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) return static_cast<char16_t>(c - 32);
   switch (c) {
-    case 0x3C2: return 0x3A3;
-    case 0x3AC: return 0x386;
-    case 0x3AD: return 0x388;
-    case 0x3AE: return 0x389;
-    case 0x3AF: return 0x38A;
-    case 0x3CC: return 0x38C;
-    case 0x3CD: return 0x38E;
-    case 0x3CE: return 0x38F;
-    default: break;
+    case 0x3C2:
+      return 0x3A3;
+    case 0x3AC:
+      return 0x386;
+    case 0x3AD:
+      return 0x388;
+    case 0x3AE:
+      return 0x389;
+    case 0x3AF:
+      return 0x38A;
+    case 0x3CC:
+      return 0x38C;
+    case 0x3CD:
+      return 0x38E;
+    case 0x3CE:
+      return 0x38F;
+    default:
+      break;
   }
   if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 32);
   if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
@@ -338,8 +348,12 @@ void Transaction::Commit() {
   open_ = false;
 }
 
-KeyId MachineRoot() { return Conn().machine; }
-KeyId UsersRoot() { return Conn().users; }
+KeyId MachineRoot() {
+  return Conn().machine;
+}
+KeyId UsersRoot() {
+  return Conn().users;
+}
 
 bool KeyExists(KeyId id) {
   Stmt s("SELECT 1 FROM keys WHERE id = ?1");
@@ -395,7 +409,8 @@ KeyInfo Info(KeyId id) {
     }
   }
   {
-    Stmt s("SELECT count(*), coalesce(max(length(name)), 0) / 2, coalesce(max(length(data)), 0) FROM vals WHERE key = ?1");
+    Stmt s(
+        "SELECT count(*), coalesce(max(length(name)), 0) / 2, coalesce(max(length(data)), 0) FROM vals WHERE key = ?1");
     s.Bind(1, id);
     if (s.Step()) {
       info.values = static_cast<DWORD>(s.Int(0));
@@ -454,7 +469,11 @@ void SetValue(KeyId key, const Name& name, DWORD type, const BYTE* data, std::si
   {
     Stmt s(R"sql(INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)
                  ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data)sql");
-    s.Bind(1, key).Bind(2, name.stored).Bind(3, name.folded).Bind(4, static_cast<std::int64_t>(type)).Bind(5, data, size);
+    s.Bind(1, key)
+        .Bind(2, name.stored)
+        .Bind(3, name.folded)
+        .Bind(4, static_cast<std::int64_t>(type))
+        .Bind(5, data, size);
     s.Run();
   }
   Touch(key, now);

@@ -2,13 +2,13 @@
 // <root>/registry.db, then the registry is opened and walked, read and written
 // through the Win32 calls. Whatever the bytes, each call answers a status and
 // nothing crashes.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "pal/errors.h"
 #include "pal/registry.h"
@@ -65,7 +65,8 @@ void Walk(HKEY key, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path& root = FuzzRoot();
   std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(root / ("registry.db" + std::string(suffix)), ec);
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::remove(root / ("registry.db" + std::string(suffix)), ec);
   {
     std::ofstream out(root / "registry.db", std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -27,11 +27,14 @@ int Failed(const char* what, LSTATUS rc) {
   return 1;
 }
 
-HKEY HiveOf(const char* name) { return std::strcmp(name, "HKCU") == 0 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+HKEY HiveOf(const char* name) {
+  return std::strcmp(name, "HKCU") == 0 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
 
 int Write(const std::u16string& key_path, const std::u16string& prefix, int count) {
   HKEY key = nullptr;
-  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  LSTATUS rc =
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, key_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
   if (rc != 0) return Failed("create", rc);
   for (int i = 0; i < count; ++i) {
     std::u16string name = prefix + pal::ToUtf16(std::to_string(i));
