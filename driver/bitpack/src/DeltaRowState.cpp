@@ -128,12 +128,15 @@ void DeltaRowState::WriteBlankRun() {
 
 void DeltaRowState::CodeRow(const BYTE* source) {
   const std::size_t bytes = copy_length;
-  std::memcpy(copy, source, bytes);
-  if (const unsigned tail = width % 8) copy[bytes - 1] &= static_cast<BYTE>(0xFF << (8 - tail));
+  const std::size_t body = bytes - 1;
+  const BYTE tail_mask = width % 8 ? static_cast<BYTE>(0xFF << (8 - width % 8)) : BYTE{0xFF};
+  const BYTE tail = source[body] & tail_mask;
   const bool last = rows >= 0 && static_cast<std::uint64_t>(row_index) + 1 == static_cast<std::uint64_t>(rows);
   ++row_index;
 
-  if (IsBlank(copy, bytes)) {
+  // Blank and repeated rows, most rows of a text band, are recognised on the
+  // caller's memory; only a row that needs commands is copied.
+  if (tail == 0 && IsBlank(source, body)) {
     const bool run_starts = blank_run == 0;
     ++blank_run;
     if (last || blank_run == 256) WriteBlankRun();
@@ -141,10 +144,12 @@ void DeltaRowState::CodeRow(const BYTE* source) {
     return;
   }
   if (blank_run > 0) WriteBlankRun();
-  if (FirstDifference(copy, reference, 0, bytes) == bytes) {
+  if (tail == reference[body] && FirstDifference(source, reference, 0, body) == body) {
     *cursor++ = 0x00;
     return;
   }
+  std::memcpy(copy, source, body);
+  copy[body] = tail;
   std::size_t length = CodeDifferences();
   for (std::size_t n = length; n >= 255; n -= 255) *cursor++ = 0xFF;
   *cursor++ = static_cast<BYTE>(length % 255);
