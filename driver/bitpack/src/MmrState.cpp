@@ -27,9 +27,14 @@ constexpr std::size_t kSentinels = 3;
 // at most 3 + 2 x 25 bits) or the end code with its padding.
 constexpr std::size_t kStepRoom = 16;
 
-std::uint64_t LoadBigEndian64(const BYTE* p) {
+std::uint64_t Load64(const BYTE* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+std::uint64_t LoadBigEndian64(const BYTE* p) {
+  std::uint64_t v = Load64(p);
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
   return v;
 }
@@ -58,11 +63,21 @@ std::size_t FindChanges(const BYTE* row, DWORD width, LONG* out) {
   };
   std::size_t i = 0;
   bool more = true;
-  for (; more && i + 8 <= bytes; i += 8) {
-    // A word all of the current colour is passed without reordering its bytes.
-    std::uint64_t raw;
-    std::memcpy(&raw, row + i, sizeof raw);
-    if (raw != flip) more = scan(LoadBigEndian64(row + i), i * 8);
+  while (more && i + 8 <= bytes) {
+    // Stretches of the current colour, most of a page, are passed 32 bytes
+    // at a time and without reordering their bytes.
+    if (flip == 0) {
+      while (i + 32 <= bytes && (Load64(row + i) | Load64(row + i + 8) | Load64(row + i + 16) | Load64(row + i + 24)) == 0)
+        i += 32;
+    } else {
+      while (i + 32 <= bytes && (Load64(row + i) & Load64(row + i + 8) & Load64(row + i + 16) & Load64(row + i + 24)) == flip)
+        i += 32;
+    }
+    for (; i + 8 <= bytes && Load64(row + i) == flip; i += 8) {
+    }
+    if (i + 8 > bytes) break;
+    more = scan(LoadBigEndian64(row + i), i * 8);
+    i += 8;
   }
   if (more && i < bytes) {
     BYTE tail[8] = {};
