@@ -360,6 +360,35 @@ TEST_F(KvcmpTest, InitOutOfMemoryFailsWithNoBitmapOpen) {
   }
 }
 
+TEST_F(KvcmpTest, FailedGroup4SetUpLeavesNothingToFetchFromTheReleasedBlock) {
+  // The set-up releases the block of the bitmap before to make a larger one;
+  // when that fails, the unfetched bytes went with the block.
+  Bitmap before = MakeBitmap(Content::kText, 300, 100);
+  ASSERT_EQ(m.InitBitmap(h, kG4, before.width, before.rows, before.stride), 0u);
+  DWORD produced = 0;
+  ASSERT_EQ(m.CompressBitmap(h, before.Row(0), before.rows, &produced), 0u);
+  ASSERT_GT(produced, 0u);
+  pal::testing::FailAllocationAfter(0);
+  EXPECT_EQ(m.InitBitmap(h, kG4, 300, 1000, 38), 1u);
+  pal::testing::FailAllocationAfter(-1);
+  EXPECT_EQ(m.CompressBitmap(h, nullptr, 0, &produced), 1u);
+  EXPECT_EQ(produced, 0u);
+  BYTE sentinel = 0x5A;
+  EXPECT_EQ(m.GetBitmap(h, &sentinel), 0u);
+  EXPECT_EQ(sentinel, 0x5A);
+}
+
+TEST_F(KvcmpTest, FailedRowDeltaSetUpKeepsTheBytesOfTheBitmapBefore) {
+  Bitmap before = MakeBitmap(Content::kText, 300, 100);
+  ASSERT_EQ(m.InitBitmap(h, kG4, before.width, before.rows, before.stride), 0u);
+  DWORD produced = 0;
+  ASSERT_EQ(m.CompressBitmap(h, before.Row(0), before.rows, &produced), 0u);
+  EXPECT_EQ(m.InitBitmap(h, kDelta, 0, 10, 1), 1u);
+  Bytes out(produced);
+  ASSERT_EQ(m.GetBitmap(h, out.data()), 0u);
+  EXPECT_EQ(out, Run(kG4, before));
+}
+
 TEST_F(KvcmpTest, RowBufferGrowsAnewWhenItCannotGrowInPlace) {
   // The layer's fixed blocks cannot grow in place; the set-up then frees and
   // allocates, and one failed attempt in between does not matter.
