@@ -3,13 +3,12 @@
 // delta and by Group 4 through the library's interface, by libtiff's own
 // Group 4 encoder, and copied with memcpy as the measure of memory bandwidth.
 // Throughput is counted in bytes of raw band.
+#include <benchmark/benchmark.h>
 #include <tiffio.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "Bitmaps.h"
 #include "bitpack/kvcmp.h"
@@ -29,7 +28,9 @@ const Bitmap& Band(Content content) {
   return content == Content::kText ? text : content == Content::kHalftone ? halftone : blank;
 }
 
-Content ContentOf(const benchmark::State& state) { return static_cast<Content>(state.range(0)); }
+Content ContentOf(const benchmark::State& state) {
+  return static_cast<Content>(state.range(0));
+}
 
 void Bitpack(benchmark::State& state, LONG type) {
   const Bitmap& band = Band(ContentOf(state));
@@ -49,8 +50,12 @@ void Bitpack(benchmark::State& state, LONG type) {
   state.counters["coded_bytes"] = produced;
 }
 
-void BM_DeltaRow(benchmark::State& state) { Bitpack(state, KVCMP_TYPE_DELTA_ROW); }
-void BM_Group4(benchmark::State& state) { Bitpack(state, KVCMP_TYPE_GROUP4); }
+void BM_DeltaRow(benchmark::State& state) {
+  Bitpack(state, KVCMP_TYPE_DELTA_ROW);
+}
+void BM_Group4(benchmark::State& state) {
+  Bitpack(state, KVCMP_TYPE_GROUP4);
+}
 
 // libtiff writing band after band as the strips of one image into a sink that
 // keeps nothing, so that only its encoder is measured.
@@ -58,7 +63,9 @@ struct NullFile {
   toff_t pos = 0;
   toff_t size = 0;
 };
-tsize_t NoRead(thandle_t, tdata_t, tsize_t) { return 0; }
+tsize_t NoRead(thandle_t, tdata_t, tsize_t) {
+  return 0;
+}
 tsize_t Discard(thandle_t h, tdata_t, tsize_t n) {
   auto* f = static_cast<NullFile*>(h);
   f->pos += static_cast<toff_t>(n);
@@ -71,9 +78,15 @@ toff_t SeekTo(thandle_t h, toff_t off, int whence) {
   if (whence == SEEK_END) off += f->size;
   return f->pos = off;
 }
-int CloseNothing(thandle_t) { return 0; }
-toff_t SizeOf(thandle_t h) { return static_cast<NullFile*>(h)->size; }
-int NoMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+int CloseNothing(thandle_t) {
+  return 0;
+}
+toff_t SizeOf(thandle_t h) {
+  return static_cast<NullFile*>(h)->size;
+}
+int NoMap(thandle_t, tdata_t*, toff_t*) {
+  return 0;
+}
 void NoUnmap(thandle_t, tdata_t, toff_t) {}
 
 constexpr std::uint32_t kStrips = 1u << 16;

@@ -50,7 +50,9 @@ bool GrowOutput(CompressContext& ctx, std::uint64_t bytes) {
 
 namespace {
 
-CompressContext* ContextOf(HANDLE handle) { return static_cast<CompressContext*>(handle); }
+CompressContext* ContextOf(HANDLE handle) {
+  return static_cast<CompressContext*>(handle);
+}
 
 // Ends the open bitmap as kvcmp_FinishBitmap does: 1 when none is open.
 DWORD EndBitmap(CompressContext& ctx) {
@@ -119,8 +121,7 @@ PAL_EXPORT DWORD kvcmp_CompressBitmap(HANDLE compressor, LPCVOID data, DWORD row
 PAL_EXPORT DWORD kvcmp_GetBitmap(HANDLE compressor, LPVOID destination) {
   CompressContext* ctx = bitpack::ContextOf(compressor);
   if (!ctx || !destination) return KVCMP_FAILED;
-  if (const DWORD count = ctx->produced - ctx->fetched)
-    std::memcpy(destination, ctx->output + ctx->fetched, count);
+  if (const DWORD count = ctx->produced - ctx->fetched) std::memcpy(destination, ctx->output + ctx->fetched, count);
   ctx->fetched = ctx->produced;
   return KVCMP_OK;
 }

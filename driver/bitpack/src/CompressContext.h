@@ -17,12 +17,12 @@ struct MmrState;
 struct DeltaRowState;
 
 struct CompressContext {
-  LONG type;             // 0 no bitmap open, 1 row delta, 2 Group 4
+  LONG type;  // 0 no bitmap open, 1 row delta, 2 Group 4
   MmrState* mmr;
   DeltaRowState* delta;
-  DWORD produced;        // complete bytes at the start of the block
-  DWORD capacity;        // size of the block, 0 when there is none
-  DWORD fetched;         // bytes already copied out by kvcmp_GetBitmap
+  DWORD produced;  // complete bytes at the start of the block
+  DWORD capacity;  // size of the block, 0 when there is none
+  DWORD fetched;   // bytes already copied out by kvcmp_GetBitmap
   BYTE* output;
 };
 

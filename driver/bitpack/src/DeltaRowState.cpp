@@ -114,8 +114,7 @@ DWORD DeltaRowState::Code(CompressContext& ctx, const BYTE* data, DWORD row_coun
   const std::uint64_t block = (2 * static_cast<std::uint64_t>(copy_length) + 1) * row_count + 2;
   if (!AllocateOutput(ctx, block)) return 1;
   output_start = cursor = ctx.output;
-  for (DWORD r = 0; r < row_count; ++r)
-    CodeRow(data + static_cast<std::ptrdiff_t>(r) * stride);
+  for (DWORD r = 0; r < row_count; ++r) CodeRow(data + static_cast<std::ptrdiff_t>(r) * stride);
   ctx.produced = static_cast<DWORD>(cursor - output_start);
   return 0;
 }

@@ -14,8 +14,8 @@ namespace bitpack {
 struct CompressContext;
 
 struct DeltaRowState {
-  DWORD row_length;      // bytes of the reference row and of the row copy
-  BYTE* reference;       // the previous row as a decoder holds it
+  DWORD row_length;  // bytes of the reference row and of the row copy
+  BYTE* reference;   // the previous row as a decoder holds it
   DWORD copy_length;
   BYTE* copy;            // the current row, bits past the width cleared
   DWORD command_length;  // 2 x bytes per row + 1
@@ -25,7 +25,7 @@ struct DeltaRowState {
   BYTE* cursor;          // next byte to write in the output block
   DWORD row_index;       // rows of this bitmap coded so far
   DWORD width;
-  LONG rows;             // rows announced at set-up
+  LONG rows;  // rows announced at set-up
   LONG stride;
 
   // Prepares for a bitmap; false for want of memory (all buffers released).

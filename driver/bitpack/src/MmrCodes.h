@@ -9,8 +9,8 @@
 namespace bitpack::mmr {
 
 struct Code {
-  std::uint16_t bits;    // right-aligned
-  std::uint8_t length;   // in bits
+  std::uint16_t bits;   // right-aligned
+  std::uint8_t length;  // in bits
 };
 
 // Written as the bit strings of the standard so that the tables read as such.
@@ -23,6 +23,7 @@ consteval Code C(const char* text) {
   return c;
 }
 
+// clang-format off
 inline constexpr Code kPass = C("0001");
 inline constexpr Code kHorizontal = C("001");
 // Vertical mode by a1 - b1 + 3: VL3, VL2, VL1, V0, VR1, VR2, VR3.
@@ -92,6 +93,8 @@ inline constexpr Code kBlackMakeUp[41] = {
     C("000000010111"), C("000000011100"), C("000000011101"), C("000000011110"),
     C("000000011111"),
 };
+
+// clang-format on
 
 // The longest run one make-up code covers; longer runs repeat it.
 inline constexpr unsigned kLongestMakeUp = 2560;

@@ -67,11 +67,11 @@ std::size_t FindChanges(const BYTE* row, DWORD width, LONG* out) {
     // Stretches of the current colour, most of a page, are passed 32 bytes
     // at a time and without reordering their bytes.
     if (flip == 0) {
-      while (i + 32 <= bytes && (Load64(row + i) | Load64(row + i + 8) | Load64(row + i + 16) | Load64(row + i + 24)) == 0)
-        i += 32;
+      for (; i + 32 <= bytes; i += 32)
+        if ((Load64(row + i) | Load64(row + i + 8) | Load64(row + i + 16) | Load64(row + i + 24)) != 0) break;
     } else {
-      while (i + 32 <= bytes && (Load64(row + i) & Load64(row + i + 8) & Load64(row + i + 16) & Load64(row + i + 24)) == flip)
-        i += 32;
+      for (; i + 32 <= bytes; i += 32)
+        if ((Load64(row + i) & Load64(row + i + 8) & Load64(row + i + 16) & Load64(row + i + 24)) != flip) break;
     }
     for (; i + 8 <= bytes && Load64(row + i) == flip; i += 8) {
     }
@@ -96,7 +96,7 @@ struct MmrState::Sink {
   std::size_t pos;  // whole bytes written
   std::size_t cap;
   std::uint64_t acc;
-  unsigned n;       // bits in acc, from the most significant one
+  unsigned n;  // bits in acc, from the most significant one
 
   void Put(mmr::Code c) {
     if (n + c.length > 64) {

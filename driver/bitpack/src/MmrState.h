@@ -20,18 +20,18 @@ namespace bitpack {
 struct CompressContext;
 
 struct MmrState {
-  LONG* reference;     // changes of the reference line
-  LONG* coding;        // changes of the line being coded
-  DWORD list_capacity; // bytes of each change list as allocated
+  LONG* reference;      // changes of the reference line
+  LONG* coding;         // changes of the line being coded
+  DWORD list_capacity;  // bytes of each change list as allocated
   DWORD width;
-  LONG rows;           // rows announced at set-up
+  LONG rows;  // rows announced at set-up
   DWORD rows_coded;
   LONG stride;
-  std::uint64_t pending;      // bits not yet in the block, most significant first
+  std::uint64_t pending;  // bits not yet in the block, most significant first
   DWORD pending_bits;
-  DWORD bytes_written;        // whole bytes in the block
-  bool ended;                 // EOFB written: the bitmap takes no more rows
-  bool failed;                // the block could not grow: the bitmap is lost
+  DWORD bytes_written;  // whole bytes in the block
+  bool ended;           // EOFB written: the bitmap takes no more rows
+  bool failed;          // the block could not grow: the bitmap is lost
 
   // Prepares for a bitmap and gives the context a new output block; false for
   // want of memory.

@@ -1,9 +1,9 @@
 // The row-delta format: its byte samples, its edge cases, the size of its
 // records against the output block, and round trips through an independent
 // decoder.
-#include <random>
-
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "DeltaRowDecoder.h"
 #include "KvcmpFixture.h"
@@ -16,12 +16,13 @@ constexpr LONG kDelta = KVCMP_TYPE_DELTA_ROW;
 // A bitmap of explicit rows; rows of `blank` count are all zero.
 Bitmap Rows(DWORD width, const std::vector<Bytes>& rows) {
   Bitmap b(width, static_cast<LONG>(rows.size()));
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    std::copy(rows[r].begin(), rows[r].end(), b.Row(static_cast<LONG>(r)));
+  for (std::size_t r = 0; r < rows.size(); ++r) std::copy(rows[r].begin(), rows[r].end(), b.Row(static_cast<LONG>(r)));
   return b;
 }
 
-Bytes Filled(std::size_t n, std::uint8_t value) { return Bytes(n, value); }
+Bytes Filled(std::size_t n, std::uint8_t value) {
+  return Bytes(n, value);
+}
 
 Bytes With(Bytes row, std::size_t at, std::uint8_t value) {
   row[at] = value;
@@ -38,9 +39,19 @@ class DeltaRowTest : public KvcmpTest {};
 
 TEST_F(DeltaRowTest, ByteSamples) {
   const Bytes base = Filled(48, 0x11);  // a non-blank row of 48 bytes
-  const Bytes base_record = Concat({{0x36}, {0xE0}, Filled(8, 0x11), {0xE0}, Filled(8, 0x11), {0xE0},
-                                    Filled(8, 0x11), {0xE0}, Filled(8, 0x11), {0xE0}, Filled(8, 0x11),
-                                    {0xE0}, Filled(8, 0x11)});
+  const Bytes base_record = Concat({{0x36},
+                                    {0xE0},
+                                    Filled(8, 0x11),
+                                    {0xE0},
+                                    Filled(8, 0x11),
+                                    {0xE0},
+                                    Filled(8, 0x11),
+                                    {0xE0},
+                                    Filled(8, 0x11),
+                                    {0xE0},
+                                    Filled(8, 0x11),
+                                    {0xE0},
+                                    Filled(8, 0x11)});
   std::vector<Bytes> five_blank(5, Filled(48, 0));
   five_blank.push_back(With(Filled(48, 0), 0, 0x80));
   Bytes ten_differ = base;
@@ -168,9 +179,9 @@ TEST_F(DeltaRowTest, NoRowOutgrowsItsShareOfTheBlock) {
 }
 
 TEST_F(DeltaRowTest, RoundTripsThroughAnIndependentDecoder) {
-  const Content contents[] = {Content::kBlank,    Content::kBlack,        Content::kRandom,
-                              Content::kSparse,   Content::kText,         Content::kHalftone,
-                              Content::kStripes,  Content::kCheckerboard, Content::kLongRuns};
+  const Content contents[] = {Content::kBlank,   Content::kBlack,        Content::kRandom,
+                              Content::kSparse,  Content::kText,         Content::kHalftone,
+                              Content::kStripes, Content::kCheckerboard, Content::kLongRuns};
   const DWORD widths[] = {1, 2, 7, 8, 9, 12, 15, 16, 17, 63, 64, 65, 255, 2040, 2047, 4960, 5000};
   std::mt19937 rng(7);
   for (Content content : contents)

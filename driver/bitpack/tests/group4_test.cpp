@@ -2,9 +2,9 @@
 // bit for bit over every width from 1 to 5000, over the kinds of content a
 // page holds, with rows in one call and in several; and compared with what
 // libtiff's own encoder makes of the same bitmaps.
-#include <random>
-
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "CompressContext.h"
 #include "KvcmpFixture.h"
@@ -83,9 +83,9 @@ TEST_F(Group4Test, EveryWidthFrom1To5000DecodesBitExact) {
 }
 
 TEST_F(Group4Test, PageContentDecodesBitExactInOneCallAndInSeveral) {
-  const Content contents[] = {Content::kBlank,    Content::kBlack,        Content::kRandom,
-                              Content::kSparse,   Content::kText,         Content::kHalftone,
-                              Content::kStripes,  Content::kCheckerboard, Content::kLongRuns};
+  const Content contents[] = {Content::kBlank,   Content::kBlack,        Content::kRandom,
+                              Content::kSparse,  Content::kText,         Content::kHalftone,
+                              Content::kStripes, Content::kCheckerboard, Content::kLongRuns};
   const DWORD widths[] = {1, 3, 8, 31, 64, 65, 1728, 2559, 2560, 2561, 2623, 2624, 2625, 4960, 5000};
   std::mt19937 rng(5);
   for (Content content : contents)
@@ -108,8 +108,8 @@ TEST_F(Group4Test, PageContentDecodesBitExactInOneCallAndInSeveral) {
 TEST_F(Group4Test, SameBytesAsLibtiffsEncoder) {
   // T.6 leaves an encoder no choice but the uncompressed mode, which neither
   // uses: two encoders must agree byte for byte.
-  const Content contents[] = {Content::kRandom, Content::kText, Content::kHalftone, Content::kLongRuns,
-                              Content::kCheckerboard, Content::kBlank};
+  const Content contents[] = {Content::kRandom,   Content::kText,         Content::kHalftone,
+                              Content::kLongRuns, Content::kCheckerboard, Content::kBlank};
   std::mt19937 rng(9);
   for (Content content : contents)
     for (DWORD width : {5u, 200u, 2625u, 4960u}) {

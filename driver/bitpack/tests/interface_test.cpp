@@ -1,8 +1,8 @@
 // The compression interface: the six functions, their statuses, the output
 // block's counts across calls and bitmaps, and every out-of-memory path.
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "DeltaRowDecoder.h"
 #include "KvcmpFixture.h"
@@ -73,9 +73,14 @@ TEST_F(KvcmpTest, UncodableSizesAreRefusedAtInit) {
     DWORD width;
     LONG rows;
   } cases[] = {
-      {kDelta, 0, 10}, {kG4, 0, 10}, {kDelta, 8, -1}, {kG4, 8, -1},
+      {kDelta, 0, 10},
+      {kG4, 0, 10},
+      {kDelta, 8, -1},
+      {kG4, 8, -1},
       // Sizes whose buffers cannot be counted in 32 bits.
-      {kDelta, 0xFFFFFFFFu, 1}, {kG4, 0xFFFFFFFFu, 1}, {kG4, 4960, 0x7FFFFFFF},
+      {kDelta, 0xFFFFFFFFu, 1},
+      {kG4, 0xFFFFFFFFu, 1},
+      {kG4, 4960, 0x7FFFFFFF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.width << "x" << c.rows);
@@ -324,14 +329,10 @@ TEST_F(KvcmpTest, InitOutOfMemoryFailsWithNoBitmapOpen) {
     bool bitmap_before;  // one of width 100 and 4 rows
     long fail_after;
   } cases[] = {
-      {"reference row", kDelta, 100, 4, false, 0},
-      {"row copy", kDelta, 100, 4, false, 1},
-      {"command buffer", kDelta, 100, 4, false, 2},
-      {"grown row buffer", kDelta, 5000, 4, true, 0},
-      {"first change list", kG4, 100, 4, false, 0},
-      {"second change list", kG4, 100, 4, false, 1},
-      {"output block", kG4, 100, 4, false, 2},
-      {"larger output block, lists kept", kG4, 50, 40, true, 0},
+      {"reference row", kDelta, 100, 4, false, 0},  {"row copy", kDelta, 100, 4, false, 1},
+      {"command buffer", kDelta, 100, 4, false, 2}, {"grown row buffer", kDelta, 5000, 4, true, 0},
+      {"first change list", kG4, 100, 4, false, 0}, {"second change list", kG4, 100, 4, false, 1},
+      {"output block", kG4, 100, 4, false, 2},      {"larger output block, lists kept", kG4, 50, 40, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

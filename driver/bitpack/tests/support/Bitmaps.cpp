@@ -31,15 +31,24 @@ std::vector<std::uint8_t> Bitmap::Packed() const {
 
 std::string ContentName(Content c) {
   switch (c) {
-    case Content::kBlank: return "blank";
-    case Content::kBlack: return "black";
-    case Content::kRandom: return "random";
-    case Content::kSparse: return "sparse";
-    case Content::kText: return "text";
-    case Content::kHalftone: return "halftone";
-    case Content::kStripes: return "stripes";
-    case Content::kCheckerboard: return "checkerboard";
-    case Content::kLongRuns: return "long-runs";
+    case Content::kBlank:
+      return "blank";
+    case Content::kBlack:
+      return "black";
+    case Content::kRandom:
+      return "random";
+    case Content::kSparse:
+      return "sparse";
+    case Content::kText:
+      return "text";
+    case Content::kHalftone:
+      return "halftone";
+    case Content::kStripes:
+      return "stripes";
+    case Content::kCheckerboard:
+      return "checkerboard";
+    case Content::kLongRuns:
+      return "long-runs";
   }
   return "?";
 }
@@ -73,10 +82,10 @@ void DrawText(Bitmap& b, std::mt19937& rng) {
 
 // Halftone content: an 8x8 ordered dither of a smooth picture.
 void DrawHalftone(Bitmap& b) {
-  static const int kBayer[8][8] = {
-      {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-      {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-      {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+  static const int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                   {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                   {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                   {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
   for (LONG y = 0; y < b.rows; ++y)
     for (DWORD x = 0; x < b.width; ++x) {
       double v = 0.5 + 0.45 * std::sin(x / 190.0) * std::cos(y / 130.0);

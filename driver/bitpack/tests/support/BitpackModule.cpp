@@ -2,10 +2,9 @@
 #include "BitpackModule.h"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <numeric>
-
-#include <gtest/gtest.h>
 
 namespace bitpack::test {
 namespace {

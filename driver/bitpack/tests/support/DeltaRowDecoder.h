@@ -12,7 +12,7 @@ namespace bitpack::test {
 struct DeltaRowDecoded {
   std::vector<std::uint8_t> rows;  // packed rows of bytes_per_row bytes
   std::size_t row_count = 0;
-  std::string error;               // empty when the stream was well formed
+  std::string error;  // empty when the stream was well formed
 };
 
 DeltaRowDecoded DecodeDeltaRows(const std::uint8_t* stream, std::size_t size, std::size_t bytes_per_row);

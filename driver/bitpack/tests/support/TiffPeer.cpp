@@ -41,9 +41,15 @@ toff_t Seek(thandle_t h, toff_t off, int whence) {
   return off;
 }
 
-int Close(thandle_t) { return 0; }
-toff_t Size(thandle_t h) { return static_cast<MemoryFile*>(h)->data.size(); }
-int Map(thandle_t, tdata_t*, toff_t*) { return 0; }
+int Close(thandle_t) {
+  return 0;
+}
+toff_t Size(thandle_t h) {
+  return static_cast<MemoryFile*>(h)->data.size();
+}
+int Map(thandle_t, tdata_t*, toff_t*) {
+  return 0;
+}
 void Unmap(thandle_t, tdata_t, toff_t) {}
 
 std::string g_last_message;
