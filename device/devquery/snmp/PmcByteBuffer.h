@@ -26,6 +26,7 @@ class IPmcByteBuffer {
   virtual void set_data_start(size_t offset) = 0;
   virtual size_t size() const = 0;
   virtual ~IPmcByteBuffer() = default;
+  virtual std::int32_t mode() const = 0;
 };
 
 class CPmcByteBuffer final : public IPmcByteBuffer {
@@ -46,6 +47,7 @@ class CPmcByteBuffer final : public IPmcByteBuffer {
   std::uint8_t* data_start() const override { return data_; }
   void set_data_start(size_t offset) override { data_ = base_ + offset; }
   size_t size() const override { return capacity_ - static_cast<size_t>(data_ - base_); }
+  std::int32_t mode() const override { return mode_; }
 
  private:
   std::uint8_t* base_ = nullptr;

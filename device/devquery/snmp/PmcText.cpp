@@ -8,7 +8,7 @@
 char CPmcText::empty_[1] = {0};
 
 CPmcText::~CPmcText() {
-  if (Owns()) std::free(data_);
+  if (OnHeap()) std::free(data_);
 }
 
 PmcStatus CPmcText::Reserve(size_t characters) {
@@ -21,10 +21,10 @@ PmcStatus CPmcText::Reserve(size_t characters) {
     }
   }
   if (capacity == npos) return PMC_E_MEMORY;
-  char* fresh = static_cast<char*>(std::malloc(capacity + 1));
+  char* fresh = capacity == kInline ? inline_ : static_cast<char*>(std::malloc(capacity + 1));
   if (!fresh) return PMC_E_MEMORY;
   std::memcpy(fresh, data_, length_ + 1);
-  if (Owns()) std::free(data_);
+  if (OnHeap()) std::free(data_);
   data_ = fresh;
   capacity_ = capacity;
   return PMC_OK;
@@ -105,7 +105,7 @@ void CPmcText::erase(size_t position, size_t count) {
 
 void CPmcText::clear() {
   // Keeps the storage, so a reused text (a decoded name) allocates only once.
-  if (!Owns()) return;  // the shared empty string is never written
+  if (!Writable()) return;  // the shared empty string is never written
   length_ = 0;
   data_[0] = 0;
 }

@@ -3,7 +3,8 @@
 //
 // An empty text points at one shared static empty string and owns no memory.
 // Capacity grows in the steps 63, 127, 255, 511 and 1023 characters, and to
-// the exact request above that. Operations that may allocate return a status
+// the exact request above that; the first step lives inside the object, so
+// that the short texts of object identifiers cost no allocation. Operations that may allocate return a status
 // (0, or -3 when memory runs out, with the text unchanged).
 #pragma once
 
@@ -62,10 +63,13 @@ class CPmcText {
 
  private:
   PmcStatus Reserve(size_t characters);
-  bool Owns() const { return capacity_ != 0; }
+  bool Writable() const { return capacity_ != 0; }
+  bool OnHeap() const { return data_ != empty_ && data_ != inline_; }
 
+  static constexpr size_t kInline = 63;
   static char empty_[1];
   char* data_ = empty_;
   size_t length_ = 0;
   size_t capacity_ = 0;
+  char inline_[kInline + 1];
 };

@@ -68,6 +68,9 @@ class CPmsBerDecoder final : public IPmsTransDecoder {
     if (!bytes) return PMC_E_DECODE;
     IPmsCommunityView* view = PmsCommunityOf(target);
     if (!view) return PMC_E_ARG;
+    // An answer carries the request's community: nothing to replace then.
+    const char* current = view->get_community();
+    if (current && std::strlen(current) == length && std::memcmp(current, bytes, length) == 0) return PMC_OK;
     // The community becomes a NUL-terminated text, so it ends at its first NUL byte.
     char small[64];
     char* text = length < sizeof small ? small : new (std::nothrow) char[length + 1];
@@ -233,27 +236,54 @@ class CPmsBerDecoder final : public IPmsTransDecoder {
     std::uint32_t length = 0;
     if (PmcStatus s = reader_->read_header(kTagOid, &length); s != PMC_OK) return s;
     if (length == 0) return PMC_OK;
-    size_t start = reader_->consumed();
+    // The text is built here and stored once; a long one is stored in parts.
+    // Sub-identifiers are read straight from the received bytes: a
+    // sub-identifier is read to its end even past the declared length, but
+    // never past the message.
+    char text[512];
+    size_t used = 0;
+    const std::uint8_t* const begin = reader_->position();
+    const std::uint8_t* const end = begin + reader_->left();
+    const std::uint8_t* p = begin;
     bool first = true;
-    while (reader_->consumed() - start < length) {
+    while (static_cast<size_t>(p - begin) < length) {
       std::uint32_t v = 0;
       std::uint8_t b;
       do {
-        if (reader_->read_byte(&b) != PMC_OK) {
+        if (p == end) {
+          reader_->take(static_cast<std::uint32_t>(reader_->left() + 1));  // the reader is exhausted for good
           LogError("decode error. oid format is wrong.");
           return PMC_E_DECODE;
         }
+        b = *p++;
         v = (v << 7) | (b & 0x7F);
       } while (b & 0x80);
+      if (used > sizeof text - 24) {
+        if (PmcStatus s = Flush(oid, text, &used); s != PMC_OK) return s;
+      }
       if (first) {
         std::uint32_t head = v < 40 ? 0 : v < 80 ? 1 : 2;
-        if (PmcStatus s = oid->append_number(head); s != PMC_OK) return s;
+        text[used++] = static_cast<char>('0' + head);
         v -= 40 * head;
         first = false;
       }
-      if (PmcStatus s = oid->append_number(v); s != PMC_OK) return s;
+      text[used++] = '.';
+      if (v < 10) {
+        text[used++] = static_cast<char>('0' + v);
+      } else {
+        char digits[10];
+        int n = 0;
+        do {
+          digits[n++] = static_cast<char>('0' + v % 10);
+          v /= 10;
+        } while (v);
+        while (n) text[used++] = digits[--n];
+      }
     }
-    return reader_->consumed() - start == length ? PMC_OK : PMC_E_DECODE;
+    const size_t consumed = static_cast<size_t>(p - begin);
+    reader_->take(static_cast<std::uint32_t>(consumed));
+    if (PmcStatus s = Flush(oid, text, &used); s != PMC_OK) return s;
+    return consumed == length ? PMC_OK : PMC_E_DECODE;
   }
   PmcStatus visit_octet_string(IPmsValue* value) override { return ReadOctets(value); }
   PmcStatus visit_integer(IPmsValue* value) override {
@@ -340,6 +370,16 @@ class CPmsBerDecoder final : public IPmsTransDecoder {
     if (pdu->get_type() != PMS_PDU_TRAP) return visit_request_fields(pdu);
     if (version_ == PMS_SNMP_V1) return visit_v1_trap_fields(pdu);
     return visit_v2_trap_fields(pdu);
+  }
+  // Adds the text built so far to the OID: its first part replaces the empty
+  // OID's text, later parts are appended (they start with their own dot).
+  static PmcStatus Flush(IPmsOid* oid, char* text, size_t* used) {
+    if (*used == 0) return PMC_OK;
+    text[*used] = 0;
+    PmcStatus s = oid->get_size() == 0 ? oid->set_octets(reinterpret_cast<std::uint8_t*>(text), *used)
+                                       : oid->append_text(text + 1);
+    *used = 0;
+    return s;
   }
   PmcStatus ReadInteger(std::int32_t* out) {
     std::uint32_t length = 0;

@@ -51,9 +51,15 @@ class CPmsBerEncoder final : public IPmsTransEncoder {
     IPmsPdu* pdu = packet->get_pdu();
     if (!target || !pdu) return PMC_E_ARG;
     version_ = target->get_version();
-    // A block that cannot be had is a plain memory failure rather than an
-    // overflow of whatever storage the buffer held before.
-    if (!buffer_->allocate(static_cast<size_t>(target->get_max_message_size()))) return PMC_E_MEMORY;
+    // A block of its own of the right size is used again (a session encodes
+    // every request into the same buffer). A block that cannot be had is a
+    // plain memory failure rather than an overflow of whatever storage the
+    // buffer held before.
+    const size_t size = static_cast<size_t>(target->get_max_message_size());
+    if (buffer_->mode() == IPmcByteBuffer::kNew && buffer_->base() && buffer_->capacity() == size)
+      buffer_->set_data_start(0);
+    else if (!buffer_->allocate(size))
+      return PMC_E_MEMORY;
     CPmsBerWriter writer(buffer_);
     writer_ = &writer;
     PmcStatus status = visit_pdu(pdu);
@@ -176,13 +182,19 @@ class CPmsBerEncoder final : public IPmsTransEncoder {
       size_t length = 0;
       const char* text = reinterpret_cast<const char*>(oid->get_octets(&length, nullptr));
       const char* end = text + length;
-      // Sub-identifiers from the last down to the third, walking the text backwards.
+      // Sub-identifiers from the last down to the third, read backwards in one pass.
       const char* group_end = end;
       for (size_t i = n; i > 2; --i) {
-        const char* group = group_end;
-        while (group > text && group[-1] != '.') --group;
-        writer_->write_base128(ReadNumber(group, group_end));
-        group_end = group - 1;
+        std::uint32_t value = 0, scale = 1;
+        const char* p = group_end;
+        for (; p > text && p[-1] != '.'; --p, scale *= 10) {
+          if (p[-1] >= '0' && p[-1] <= '9')
+            value += static_cast<std::uint32_t>(p[-1] - '0') * scale;
+          else
+            value = 0, scale = 0;  // text after a non-digit does not count, as atol reads it
+        }
+        writer_->write_base128(scale ? value : ReadNumber(p, group_end));
+        group_end = p - 1;
       }
       const char* second = text;
       while (second < end && *second != '.') ++second;

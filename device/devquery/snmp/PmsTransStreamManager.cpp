@@ -8,6 +8,54 @@
 
 namespace {
 
+// The packet that carries a caller's PDU and target through one encode or
+// decode; it owns neither, except what the decoder adds to it.
+class CPmsBorrowedPacket final : public IPmsSnmpPacket {
+ public:
+  CPmsBorrowedPacket(IPmsPdu* pdu, IPmsSnmpTarget* target) : pdu_(pdu), target_(target), lent_pdu_(pdu), lent_target_(target) {}
+  ~CPmsBorrowedPacket() { destroy(); }
+  void release() override {}
+  IPmsSnmpPacket* clone(PmcStatus* status) const override {
+    PmcStatus s = PMC_OK;
+    IPmsSnmpPacket* copy = pms_create_snmp_packet(&s);
+    if (copy && target_) copy->set_target(target_->clone(&s));
+    if (copy && pdu_ && s == PMC_OK) copy->set_pdu(pdu_->clone(&s));
+    PmcSetStatus(status, s);
+    return copy;
+  }
+  bool equals(const IPmsSnmpPacket*) const override { return false; }
+  void set_target(IPmsSnmpTarget* target) override {
+    if (target_ && target_ != target && target_ != lent_target_) target_->release();
+    target_ = target;
+  }
+  void set_pdu(IPmsPdu* pdu) override {
+    if (pdu_ && pdu_ != pdu && pdu_ != lent_pdu_) pdu_->release();
+    pdu_ = pdu;
+  }
+  IPmsSnmpTarget* detach_target() override {
+    IPmsSnmpTarget* t = target_;
+    target_ = nullptr;
+    return t;
+  }
+  IPmsPdu* detach_pdu() override {
+    IPmsPdu* p = pdu_;
+    pdu_ = nullptr;
+    return p;
+  }
+  IPmsSnmpTarget* get_target() const override { return target_; }
+  IPmsPdu* get_pdu() const override { return pdu_; }
+  void destroy() override {
+    set_target(nullptr);
+    set_pdu(nullptr);
+  }
+
+ private:
+  IPmsPdu* pdu_;
+  IPmsSnmpTarget* target_;
+  IPmsPdu* const lent_pdu_;
+  IPmsSnmpTarget* const lent_target_;
+};
+
 class CPmsTransStreamFactory final : public IPmsTransStreamFactory {
  public:
   const char* get_name() const override { return "TransStream"; }
@@ -33,16 +81,8 @@ class CPmsTransStreamManagerImpl final : public CPmsTransStreamManager {
   const char* get_stream_name() const override { return selected_ ? selected_->get_name() : nullptr; }
 
   PmcStatus encode(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmcByteBuffer* buffer, size_t* count) override {
-    PmcStatus s = PMC_OK;
-    IPmsSnmpPacket* packet = pms_create_snmp_packet(&s);
-    if (!packet) return s;
-    packet->set_pdu(pdu);
-    packet->set_target(target);
-    s = encode_packet(packet, buffer, count);
-    packet->detach_pdu();
-    packet->detach_target();
-    packet->release();
-    return s;
+    CPmsBorrowedPacket packet(pdu, target);
+    return encode_packet(&packet, buffer, count);
   }
 
   PmcStatus encode_packet(IPmsSnmpPacket* packet, IPmcByteBuffer* buffer, size_t* count) override {
@@ -58,19 +98,11 @@ class CPmsTransStreamManagerImpl final : public CPmsTransStreamManager {
     return s;
   }
 
+  // What the decoder creates stays with the packet and goes with it; what
+  // the caller gave stays the caller's.
   PmcStatus decode(IPmcByteBuffer* buffer, IPmsPdu* pdu, IPmsSnmpTarget* target, std::int32_t translate) override {
-    PmcStatus s = PMC_OK;
-    IPmsSnmpPacket* packet = pms_create_snmp_packet(&s);
-    if (!packet) return s;
-    packet->set_pdu(pdu);
-    packet->set_target(target);
-    s = decode_packet(buffer, packet, translate);
-    // What the decoder created stays with the packet and goes with it; what
-    // the caller gave stays the caller's.
-    if (packet->get_pdu() == pdu) packet->detach_pdu();
-    if (packet->get_target() == target) packet->detach_target();
-    packet->release();
-    return s;
+    CPmsBorrowedPacket packet(pdu, target);
+    return decode_packet(buffer, &packet, translate);
   }
 
   PmcStatus decode_packet(IPmcByteBuffer* buffer, IPmsSnmpPacket* packet, std::int32_t translate) override {

@@ -310,7 +310,9 @@ class CPmsExceptionValue final : public CPmsValueImpl<IPmsValue> {
 class CPmsOctetString : public CPmsValueImpl<IPmsValue> {
  public:
   explicit CPmsOctetString(std::uint32_t type) : type_(type) {}
-  ~CPmsOctetString() override { std::free(data_); }
+  ~CPmsOctetString() override {
+    if (data_ != inline_) std::free(data_);
+  }
   PmcStatus accept(IPmsValueVisitor* v) override { return v ? v->visit_octet_string(this) : PMC_E_ARG; }
   IPmsValue* clone(PmcStatus* status) const override { return CloneOf(*this, status); }
   PmcStatus assign(const IPmsValue* other) override {
@@ -437,13 +439,20 @@ class CPmsOctetString : public CPmsValueImpl<IPmsValue> {
     length_ = length;
     return PMC_OK;
   }
-  // The buffer grows in steps of 128 bytes.
+  // The buffer grows in steps of 128 bytes; the first step lives inside the
+  // object, so that addresses and short strings cost no allocation.
   PmcStatus Reserve(size_t n) {
     if (n <= capacity_) return PMC_OK;
     size_t capacity = (n / 128 + 1) * 128;
-    auto* fresh = static_cast<std::uint8_t*>(std::realloc(data_, capacity));
-    if (!fresh) return PMC_E_MEMORY;
-    data_ = fresh;
+    if (capacity == sizeof inline_) {
+      data_ = inline_;
+    } else {
+      auto* fresh = static_cast<std::uint8_t*>(std::malloc(capacity));
+      if (!fresh) return PMC_E_MEMORY;
+      if (length_) std::memcpy(fresh, data_, length_);
+      if (data_ != inline_) std::free(data_);
+      data_ = fresh;
+    }
     capacity_ = capacity;
     return PMC_OK;
   }
@@ -455,6 +464,7 @@ class CPmsOctetString : public CPmsValueImpl<IPmsValue> {
   size_t capacity_ = 0;
   size_t fixed_ = 0;
   std::uint32_t marker_ = 0;
+  std::uint8_t inline_[128];
 };
 
 class CPmsOpaque final : public CPmsOctetString {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "log/PmcLog.h"
+#include "log/PmcLogInternal.h"
 #include "pal/sync.h"
 #include "sandbox.h"
 #include "support.h"
@@ -333,6 +335,61 @@ TEST_F(LogFile, LoggersWriteThroughTheFileAndAMissingFolderFails) {
   IPmcFileOutput* lost = static_cast<IPmcFileOutput*>(manager_->get_output("file", "elsewhere"));
   lost->set_path("C:\\missing\\dq.log");
   EXPECT_EQ(lost->write_line("x"), PMC_E_NOLIBRARY);
+}
+
+TEST_F(LogFile, LinesOfManyThreadsStayWhole) {
+  IPmcLogger* logger = pmc_get_logger("snmp");
+  IPmcLogger* other = pmc_get_logger("socket");
+  for (IPmcLogger* l : {logger, other}) {
+    l->add_output(file_);
+    l->set_level_mask(PMC_LOG_ALL);
+    l->set_flags(0);
+  }
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) (t % 2 ? other : logger)->log(PMC_LOG_INFO, "thread %d line %03d %s", t, i, "xxxxxxxxxx");
+    });
+  for (auto& t : threads) t.join();
+  std::istringstream text(Read("dq.log"));
+  int lines = 0;
+  for (std::string line; std::getline(text, line); ++lines) {
+    ASSERT_EQ(line.back(), '\r');
+    ASSERT_NE(line.find("Info , thread "), std::string::npos) << line;
+    ASSERT_EQ(line.substr(line.size() - 12), " xxxxxxxxxx\r");
+  }
+  EXPECT_EQ(lines, 800);
+}
+
+// The settings a caller may give the file factory: the path under "ExtentionName".
+class Settings : public IPmcLogSettings {
+ public:
+  explicit Settings(const char* path) : path_(path) {}
+  bool has(const char* name) const override { return path_ && std::string(name) == "ExtentionName"; }
+  const char* get_text(const char*) const override { return path_; }
+
+ private:
+  const char* path_;
+};
+
+TEST_F(LogFile, TheFileFactoryTakesItsPathFromTheSettings) {
+  // Factories registered later serve their own type name.
+  struct Probe : IPmcLogOutputFactory {
+    IPmcLogOutput* create_output(const char*, const IPmcLogSettings*) override { return nullptr; }
+    const char* get_type_name() const override { return "probe"; }
+  } probe;
+  EXPECT_EQ(manager_->register_output_factory(&probe), PMC_OK);
+  EXPECT_EQ(manager_->get_output("probe", "p"), nullptr);
+  EXPECT_EQ(manager_->register_output_factory(nullptr), PMC_E_ARG);
+  IPmcLogOutputFactory* factory = PmcFileOutputFactory();
+  Settings with("C:\\logs\\set.log"), without(nullptr);
+  IPmcLogOutput* made = factory->create_output("set", &with);
+  ASSERT_STREQ(made->get_type_name(), "file");
+  EXPECT_EQ(made->write_line("from the settings"), PMC_OK);
+  EXPECT_EQ(Read("set.log"), "from the settings\r\n");
+  made->release();
+  EXPECT_STREQ(factory->create_output("set", &without)->get_type_name(), "null_file");
+  EXPECT_STREQ(factory->create_output(nullptr, &with)->get_type_name(), "null_file");
 }
 
 }  // namespace
