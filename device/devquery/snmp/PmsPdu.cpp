@@ -4,6 +4,7 @@
 #include <new>
 
 #include "snmp/PmcObjectList.h"
+#include "snmp/PmcPool.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ bool BothNoneOrEqual(const T* a, const T* b) {
   return a->equals(b);
 }
 
-class CPmsPdu final : public IPmsPdu {
+class CPmsPdu final : public IPmsPdu, public CPmcPooled {
  public:
   ~CPmsPdu() { destroy(); }
   void release() override { delete this; }

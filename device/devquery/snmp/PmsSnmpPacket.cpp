@@ -3,9 +3,11 @@
 
 #include <new>
 
+#include "snmp/PmcPool.h"
+
 namespace {
 
-class CPmsSnmpPacket final : public IPmsSnmpPacket {
+class CPmsSnmpPacket final : public IPmsSnmpPacket, public CPmcPooled {
  public:
   ~CPmsSnmpPacket() { destroy(); }
   void release() override { delete this; }

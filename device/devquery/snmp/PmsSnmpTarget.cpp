@@ -5,13 +5,14 @@
 #include <cstring>
 #include <new>
 
+#include "snmp/PmcPool.h"
 #include "snmp/PmcText.h"
 
 namespace {
 
 constexpr size_t kMaxUserName = 32;
 
-class CPmsSnmpTargetBase : public IPmsSnmpTarget {
+class CPmsSnmpTargetBase : public IPmsSnmpTarget, public CPmcPooled {
  public:
   virtual ~CPmsSnmpTargetBase() = default;
   void release() override { delete this; }

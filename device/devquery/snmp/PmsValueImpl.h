@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <new>
 
+#include "snmp/PmcPool.h"
 #include "snmp/PmcText.h"
 #include "snmp/PmsValue.h"
 
 template <class I>
-class CPmsValueImpl : public I {
+class CPmsValueImpl : public I, public CPmcPooled {
  public:
   CPmsValueImpl() = default;
   CPmsValueImpl(const CPmsValueImpl&) = delete;

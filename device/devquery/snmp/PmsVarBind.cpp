@@ -1,6 +1,8 @@
 // Variable bindings and binding lists of the SNMP object model.
 #include "snmp/PmsVarBind.h"
 
+#include "snmp/PmcPool.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,7 +15,7 @@ bool BothNoneOrEqual(const T* a, const T* b) {
   return a->equals(b);
 }
 
-class CPmsVarBind final : public IPmsVarBind {
+class CPmsVarBind final : public IPmsVarBind, public CPmcPooled {
  public:
   ~CPmsVarBind() { destroy(); }
   void release() override { delete this; }
@@ -76,7 +78,7 @@ class CPmsVarBind final : public IPmsVarBind {
 };
 
 // A growable array of owned bindings.
-class CPmsVarBindList final : public IPmsVarBindList {
+class CPmsVarBindList final : public IPmsVarBindList, public CPmcPooled {
  public:
   ~CPmsVarBindList() {
     destroy();

@@ -10,6 +10,7 @@
 #include "snmp/PmcByteBuffer.h"
 #include "snmp/PmcObjectList.h"
 #include "snmp/PmcOctetBuffer.h"
+#include "snmp/PmcPool.h"
 #include "snmp/PmcRequestId.h"
 #include "snmp/PmcSemaphore.h"
 #include "snmp/PmcText.h"
@@ -233,6 +234,29 @@ TEST(ObjectList, EmptyListsAndNullPositionsAreHarmless) {
   Own<IPmsSnmpPacketList> packets(pms_create_snmp_packet_list(nullptr));
   EXPECT_EQ(packets->push_back(pms_create_snmp_packet(nullptr)), PMC_OK);  // released with the list
   EXPECT_NE(packets->get_policy(), nullptr);
+}
+
+// Objects made on one thread and released on another (broadcast answers
+// handed between threads) must come back whole, of every size class.
+TEST(Pool, BlocksMoveBetweenThreadsIntact) {
+  std::vector<std::pair<std::uint8_t*, size_t>> blocks;
+  for (size_t size : {1u, 24u, 32u, 33u, 100u, 200u, 256u, 257u, 1000u})
+    for (int i = 0; i < 50; ++i) {
+      auto* block = static_cast<std::uint8_t*>(PmcPoolAllocate(size));
+      ASSERT_NE(block, nullptr);
+      std::memset(block, static_cast<int>(size), size);
+      blocks.emplace_back(block, size);
+    }
+  std::thread other([&] {
+    for (auto& [block, size] : blocks) {
+      for (size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], static_cast<std::uint8_t>(size));
+      PmcPoolRelease(block, size);
+    }
+    // Reused here, then given back when this thread ends.
+    for (int i = 0; i < 100; ++i) PmcPoolRelease(PmcPoolAllocate(100), 100);
+  });
+  other.join();
+  PmcPoolRelease(nullptr, 32);
 }
 
 }  // namespace
