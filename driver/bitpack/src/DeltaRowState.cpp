@@ -28,18 +28,27 @@ std::uint64_t Load64(const BYTE* p) {
   return v;
 }
 
+// Both scans below stop at the first byte that answers them and pass equal
+// stretches 32 bytes at a time.
 bool IsBlank(const BYTE* row, std::size_t bytes) {
-  std::uint64_t any = 0;
   std::size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) any |= Load64(row + i);
-  for (; i < bytes; ++i) any |= row[i];
-  return any == 0;
+  for (; i + 32 <= bytes; i += 32)
+    if ((Load64(row + i) | Load64(row + i + 8) | Load64(row + i + 16) | Load64(row + i + 24)) != 0) return false;
+  for (; i + 8 <= bytes; i += 8)
+    if (Load64(row + i) != 0) return false;
+  for (; i < bytes; ++i)
+    if (row[i] != 0) return false;
+  return true;
 }
 
 // Index of the first byte at or after `from` where the rows differ; `bytes`
 // when there is none.
 std::size_t FirstDifference(const BYTE* a, const BYTE* b, std::size_t from, std::size_t bytes) {
   std::size_t i = from;
+  for (; i + 32 <= bytes; i += 32)
+    if (((Load64(a + i) ^ Load64(b + i)) | (Load64(a + i + 8) ^ Load64(b + i + 8)) |
+         (Load64(a + i + 16) ^ Load64(b + i + 16)) | (Load64(a + i + 24) ^ Load64(b + i + 24))) != 0)
+      break;
   for (; i + 8 <= bytes; i += 8) {
     std::uint64_t x = Load64(a + i) ^ Load64(b + i);
     if (x) {
