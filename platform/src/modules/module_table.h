@@ -1,0 +1,48 @@
+// The process's module table, shared by the loader and the resource functions.
+//
+// One record per loaded module: the executable, the system modules the layer
+// stands in for, and every library loaded through LoadLibrary. An HMODULE is
+// the key; the resource functions look a module up here and keep its parsed
+// resource table in the record's slot.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "pal/types.h"
+
+namespace pal::modules {
+
+enum class ModuleKind {
+  kExecutable,  // the program itself; never unloaded
+  kSystem,      // a system library answered by the layer itself; never unloaded
+  kImage,       // a library loaded for its code: DllMain ran, exports resolve
+  kDataFile,    // loaded for its resources only: no DllMain, no exports
+};
+
+struct ModuleRecord {
+  HMODULE handle = nullptr;        // what callers see
+  ModuleKind kind = ModuleKind::kImage;
+  void* dl = nullptr;              // dlopen handle of the object behind it
+  const void* image_base = nullptr;  // load address of that object
+  std::filesystem::path file;      // Linux path of the file (empty for system modules)
+  std::u16string windows_path;     // what GetModuleFileNameW reports
+  long references = 0;
+  bool pinned = false;
+  // Owned by the resource functions: the module's resource table once read,
+  // and how to release it when the module goes.
+  void* resources = nullptr;
+  std::function<void(void*)> release_resources;
+};
+
+// Runs `fn` on the record of `module` while the table is locked (so the module
+// cannot go meanwhile); false when no module has that handle. `fn` must not
+// load or free modules.
+bool WithModule(HMODULE module, const std::function<void(ModuleRecord&)>& fn);
+
+// The address of `symbol` defined by the module's own object (never one of the
+// libraries it links), or null.
+void* FindOwnSymbol(const ModuleRecord& record, const char* symbol);
+
+}  // namespace pal::modules

@@ -1,0 +1,46 @@
+// The loader's side of the module table: the table itself, its lock and the
+// name rules the loader and the module queries share.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "module_table.h"
+
+namespace pal::modules {
+
+inline constexpr std::u16string_view kSystemDirectory = u"C:\\Windows\\System32";
+inline constexpr std::u16string_view kWindowsDirectory = u"C:\\Windows";
+
+struct Table {
+  // Recursive, like the system's loader lock: a DllMain may load or free
+  // another library.
+  std::recursive_mutex mutex;
+  bool initialised = false;
+  // The executable first, then the system modules, then loaded libraries.
+  std::vector<std::unique_ptr<ModuleRecord>> records;
+  // What SetDefaultDllDirectories chose (LOAD_LIBRARY_SEARCH_* flags); 0 keeps
+  // the classic search order.
+  DWORD default_directories = 0;
+};
+
+Table& TheTable();
+
+// Locks the table, filling in the executable and the system modules on first use.
+std::unique_lock<std::recursive_mutex> LockTable();
+
+// With the table locked:
+ModuleRecord* FindByHandleLocked(HMODULE module);
+ModuleRecord* ExecutableLocked();
+
+std::u16string WindowsPathOf(const ModuleRecord& rec);
+
+// Module names compare as Windows compares them (ASCII letters without regard
+// to case).
+bool NamesEqual(std::u16string_view a, std::u16string_view b);
+std::u16string_view BaseName(std::u16string_view path);
+bool IsSystemModuleName(std::u16string_view base_name);
+
+}  // namespace pal::modules

@@ -1,0 +1,37 @@
+// A library for the loader tests: exports by name and by ordinal, a function
+// that stays hidden, and a DllMain that leaves a trace of its calls.
+#include "pal/debug.h"
+#include "pal/modules.h"
+
+namespace {
+HINSTANCE g_module = nullptr;
+}
+
+// Not an export: -fvisibility=hidden keeps it inside the library.
+extern "C" int ProbeHidden() { return 40; }
+
+PAL_EXPORT int ProbeValue() { return ProbeHidden() + 2; }
+PAL_EXPORT int ProbeSecond() { return 2; }
+
+// The handle DllMain was given.
+PAL_EXPORT HMODULE ProbeAttachedModule() { return g_module; }
+
+// The module that holds this code, found from an address inside it.
+PAL_EXPORT HMODULE ProbeOwnModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ProbeOwnModule), &module);
+  return module;
+}
+
+PAL_DECLARE_ORDINALS({1, "ProbeValue"}, {2, "ProbeSecond"});
+
+PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_module = module;
+    OutputDebugStringW(u"palprobe attach\n");
+  } else if (reason == DLL_PROCESS_DETACH) {
+    OutputDebugStringW(u"palprobe detach\n");
+  }
+  return TRUE;
+}

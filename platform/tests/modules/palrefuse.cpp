@@ -1,0 +1,14 @@
+// A library whose DllMain refuses to start, for the loader tests.
+#include "pal/debug.h"
+#include "pal/modules.h"
+
+PAL_EXPORT int RefuseValue() { return 1; }
+
+PAL_EXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    OutputDebugStringW(u"palrefuse attach\n");
+    return FALSE;
+  }
+  if (reason == DLL_PROCESS_DETACH) OutputDebugStringW(u"palrefuse detach\n");
+  return TRUE;
+}

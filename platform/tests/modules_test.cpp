@@ -1,0 +1,470 @@
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pal/crypto.h"
+#include "pal/debug.h"
+#include "pal/errors.h"
+#include "pal/files.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/strings.h"
+#include "pal/sync.h"
+#include "sandbox.h"
+
+// A function of the program itself, for finding a module from an address.
+int ProbeValueCaller() { return 0; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using IntFn = int (*)();
+using ModuleFn = HMODULE (*)();
+
+fs::path Built(const std::string& name) { return fs::path(PAL_TEST_MODULES_DIR) / name; }
+
+LPCSTR Ordinal(WORD n) { return reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(n)); }
+
+int CallInt(HMODULE module, LPCSTR name) {
+  FARPROC fn = GetProcAddress(module, name);
+  return fn ? reinterpret_cast<IntFn>(fn)() : -1;
+}
+
+std::u16string FileNameOf(HMODULE module) {
+  WCHAR buffer[1024];
+  DWORD n = GetModuleFileNameW(module, buffer, 1024);
+  return std::u16string(buffer, n);
+}
+
+class ModulesTest : public pal::test::SandboxTest {
+ protected:
+  // Copies a built library (or any file) to a Windows folder under the root.
+  void Install(const fs::path& from, std::u16string_view folder, const std::string& as = "") {
+    auto dir = pal::ToLinuxPath(folder);
+    ASSERT_TRUE(dir);
+    fs::create_directories(*dir);
+    fs::copy_file(from, *dir / (as.empty() ? from.filename().string() : as), fs::copy_options::overwrite_existing);
+  }
+  void InstallProbe(std::u16string_view folder) { Install(Built("palprobe.dll"), folder); }
+
+  std::vector<std::u16string> Trace() { return pal::testing::ReadDebugTrace(); }
+};
+
+TEST_F(ModulesTest, SameFileLoadedTwiceSharesOneModuleUntilTheLastFree) {
+  InstallProbe(u"C:\\Libs");
+  HMODULE first = LoadLibraryW(u"C:\\Libs\\palprobe.dll");
+  ASSERT_NE(first, nullptr) << GetLastError();
+  // Other spellings of the same file, the default extension included.
+  for (const char16_t* name : {u"c:\\LIBS\\PalProbe.DLL", u"C:\\Libs\\palprobe", u"C:\\Libs\\..\\Libs\\palprobe.dll"}) {
+    SCOPED_TRACE(pal::ToUtf8(name));
+    EXPECT_EQ(LoadLibraryW(name), first);
+  }
+  EXPECT_EQ(Trace(), std::vector<std::u16string>{u"palprobe attach"});
+  EXPECT_EQ(CallInt(first, "ProbeValue"), 42);
+  auto attached = reinterpret_cast<ModuleFn>(GetProcAddress(first, "ProbeAttachedModule"));
+  ASSERT_NE(attached, nullptr);
+  EXPECT_EQ(attached(), first);  // DllMain was given the module's handle
+  EXPECT_EQ(FileNameOf(first), u"C:\\Libs\\palprobe.dll");
+
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), first) << "still loaded after free " << i;
+  }
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(Trace(), (std::vector<std::u16string>{u"palprobe attach", u"palprobe detach"}));
+  SetLastError(0);
+  EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_FALSE(FreeLibrary(first));
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+TEST_F(ModulesTest, BareNameIsSearchedInSystemThenWindowsThenCurrentFolder) {
+  struct Case {
+    std::vector<std::u16string> installed_in;
+    std::u16string expected;  // empty: not found
+  } cases[] = {
+      {{u"C:\\Work"}, u"C:\\Work\\palprobe.dll"},
+      {{u"C:\\Work", u"C:\\Windows\\System32"}, u"C:\\Windows\\System32\\palprobe.dll"},
+      {{u"C:\\Work", u"C:\\Windows"}, u"C:\\Windows\\palprobe.dll"},
+      {{u"C:\\Windows", u"C:\\Windows\\System32"}, u"C:\\Windows\\System32\\palprobe.dll"},
+      {{u"C:\\Elsewhere"}, u""},
+  };
+  for (const Case& c : cases) {
+    pal::test::Sandbox row;
+    SCOPED_TRACE(pal::ToUtf8(c.expected));
+    for (const auto& folder : c.installed_in) InstallProbe(folder);
+    fs::create_directories(row.root() / "drive_c/Work");
+    ASSERT_TRUE(SetCurrentDirectoryW(u"C:\\Work"));
+    SetLastError(0);
+    HMODULE module = LoadLibraryW(u"PALPROBE.DLL");
+    if (c.expected.empty()) {
+      EXPECT_EQ(module, nullptr);
+      EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+      continue;
+    }
+    ASSERT_NE(module, nullptr) << GetLastError();
+    EXPECT_EQ(FileNameOf(module), c.expected);
+    FreeLibrary(module);
+  }
+}
+
+TEST_F(ModulesTest, LoadedLibraryAnswersItsBareNameWhereverItCameFrom) {
+  InstallProbe(u"C:\\Libs");
+  InstallProbe(u"C:\\Windows\\System32");
+  HMODULE by_path = LoadLibraryW(u"C:\\Libs\\palprobe.dll");
+  ASSERT_NE(by_path, nullptr);
+  HMODULE by_name = LoadLibraryW(u"palprobe.dll");
+  EXPECT_EQ(by_name, by_path);
+  // A folder-relative name is a path, not the loaded module's name.
+  ASSERT_TRUE(SetCurrentDirectoryW(u"C:\\Windows"));
+  HMODULE relative = LoadLibraryW(u"System32\\palprobe.dll");
+  ASSERT_NE(relative, nullptr);
+  EXPECT_NE(relative, by_path);
+  EXPECT_EQ(FileNameOf(relative), u"C:\\Windows\\System32\\palprobe.dll");
+  FreeLibrary(relative);
+  FreeLibrary(by_name);
+  FreeLibrary(by_path);
+  EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), nullptr);
+}
+
+// The program's own folder comes first; SetDefaultDllDirectories narrows the
+// search to System32. Seen from a program copied under the root.
+TEST_F(ModulesTest, ProgramFolderComesFirstUnlessSearchIsLimitedToSystem32) {
+  const fs::path host(PAL_TEST_MODULES_HOST);
+  Install(host, u"C:\\App");
+  auto run = [&](const std::string& args) {
+    std::string cmd = "cd '" + (root() / "drive_c").string() + "' && '" + (root() / "drive_c/App" / host.filename()).string() +
+                      "' " + args + " 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[512];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    return out;
+  };
+  const std::string program = "program C:\\App\\" + host.filename().string() + "\n";
+  struct Case {
+    std::vector<std::u16string> installed_in;
+    std::string args;
+    std::string expected;
+  } cases[] = {
+      {{u"C:\\App", u"C:\\Windows\\System32"}, "palprobe.dll", "loaded C:\\App\\palprobe.dll\n"},
+      {{u"C:\\App", u"C:\\Windows\\System32"}, "--system32-only palprobe.dll",
+       "loaded C:\\Windows\\System32\\palprobe.dll\n"},
+      {{u"C:\\"}, "palprobe.dll", "loaded C:\\palprobe.dll\n"},  // the current folder, last
+      {{u"C:\\", u"C:\\App"}, "--system32-only palprobe.dll", "error 126\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args + " -> " + c.expected);
+    for (const char* folder : {"drive_c/App/palprobe.dll", "drive_c/Windows/System32/palprobe.dll", "drive_c/palprobe.dll"})
+      fs::remove(root() / folder);
+    for (const auto& folder : c.installed_in) InstallProbe(folder);
+    EXPECT_EQ(run(c.args), program + c.expected);
+  }
+}
+
+TEST_F(ModulesTest, SystemModulesAreAlwaysLoadedAndHandOutTheLayersExports) {
+  HMODULE kernel32 = GetModuleHandleA("KERNEL32");
+  ASSERT_NE(kernel32, nullptr);
+  struct Case {
+    const char16_t* name;
+    const char* export_name;
+    FARPROC expected;
+  } cases[] = {
+      {u"kernel32.dll", "LoadLibraryExA", reinterpret_cast<FARPROC>(&LoadLibraryExA)},
+      {u"Kernel32", "SetDefaultDllDirectories", reinterpret_cast<FARPROC>(&SetDefaultDllDirectories)},
+      {u"advapi32.dll", "CryptAcquireContextA", reinterpret_cast<FARPROC>(&CryptAcquireContextA)},
+      {u"C:\\Windows\\System32\\ADVAPI32.DLL", "CryptDestroyKey", reinterpret_cast<FARPROC>(&CryptDestroyKey)},
+      {u"iphlpapi.dll", "GetLastError", reinterpret_cast<FARPROC>(&GetLastError)},
+      {u"kernel32.dll", "printf", nullptr},  // the C library's, not an export of the system
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.name) + " " + c.export_name);
+    HMODULE module = LoadLibraryW(c.name);
+    ASSERT_NE(module, nullptr) << GetLastError();
+    EXPECT_EQ(GetModuleHandleW(c.name), module);
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(module, c.export_name), c.expected);
+    if (!c.expected) {
+      EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    }
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(GetModuleHandleW(c.name), module);  // never unloaded
+  }
+  HMODULE advapi32 = GetModuleHandleW(u"advapi32");
+  EXPECT_NE(advapi32, kernel32);
+  EXPECT_EQ(FileNameOf(advapi32), u"C:\\Windows\\System32\\advapi32.dll");
+  // A library of that name outside the system folder is not the system's.
+  EXPECT_EQ(LoadLibraryW(u"C:\\Other\\advapi32.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+TEST_F(ModulesTest, OnlyTheModulesOwnExportsResolve) {
+  HMODULE module = LoadLibraryW(pal::ToWindowsPath(Built("palprobe.dll")).c_str());
+  ASSERT_NE(module, nullptr) << GetLastError();
+  struct Case {
+    LPCSTR name;
+    bool found;
+  } cases[] = {
+      {"ProbeValue", true},
+      {"DllMain", true},
+      {"PalOrdinalTable", true},
+      {"ProbeHidden", false},   // hidden by the deliverable's visibility
+      {"GetLastError", false},  // the layer's, which the library links
+      {"malloc", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(module, c.name) != nullptr, c.found);
+    if (!c.found) {
+      EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    }
+  }
+  // The ELF object itself does not export the hidden function either.
+  void* dl = dlopen(Built("palprobe.dll").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(dl, nullptr);
+  EXPECT_EQ(dlsym(dl, "ProbeHidden"), nullptr);
+  EXPECT_NE(dlsym(dl, "ProbeValue"), nullptr);
+  dlclose(dl);
+  FreeLibrary(module);
+}
+
+TEST_F(ModulesTest, OrdinalsResolveThroughTheDeclaredTable) {
+  HMODULE module = LoadLibraryW(pal::ToWindowsPath(Built("palprobe.dll")).c_str());
+  ASSERT_NE(module, nullptr);
+  struct Case {
+    WORD ordinal;
+    const char* same_as;  // null: not found
+  } cases[] = {{1, "ProbeValue"}, {2, "ProbeSecond"}, {3, nullptr}, {0, nullptr}, {0xFFFF, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ordinal);
+    SetLastError(0);
+    FARPROC by_ordinal = GetProcAddress(module, Ordinal(c.ordinal));
+    if (c.same_as) {
+      EXPECT_EQ(by_ordinal, GetProcAddress(module, c.same_as));
+    } else {
+      EXPECT_EQ(by_ordinal, nullptr);
+      EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    }
+  }
+  // A module without a table has no ordinals.
+  EXPECT_EQ(GetProcAddress(GetModuleHandleW(u"kernel32.dll"), Ordinal(1)), nullptr);
+  FreeLibrary(module);
+}
+
+TEST_F(ModulesTest, FailedLoadsSayWhy) {
+  fs::path c = root() / "drive_c";
+  fs::create_directories(c / "Bad" / "folder.dll");
+  std::ofstream(c / "Bad" / "text.dll") << "MZ not an ELF object";
+  {
+    // An ELF header of the other class (a 32-bit object).
+    std::ifstream in(Built("palprobe.dll"), std::ios::binary);
+    std::string head(64, '\0');
+    in.read(head.data(), 64);
+    std::ofstream(c / "Bad" / "truncated.dll", std::ios::binary) << head;
+    head[4] = 1;  // EI_CLASS = ELFCLASS32
+    std::ofstream(c / "Bad" / "elf32.dll", std::ios::binary) << head;
+  }
+  Install(Built("palrefuse.dll"), u"C:\\Bad");
+  struct Case {
+    const char16_t* name;
+    HANDLE file;
+    DWORD flags;
+    DWORD error;
+  } cases[] = {
+      {u"C:\\Bad\\missing.dll", nullptr, 0, ERROR_MOD_NOT_FOUND},
+      {u"nowhere.dll", nullptr, 0, ERROR_MOD_NOT_FOUND},
+      {u"C:\\Bad\\folder.dll", nullptr, 0, ERROR_MOD_NOT_FOUND},
+      {u"C:\\Bad\\text.dll", nullptr, 0, ERROR_BAD_EXE_FORMAT},
+      {u"C:\\Bad\\text.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE, ERROR_BAD_EXE_FORMAT},
+      {u"C:\\Bad\\elf32.dll", nullptr, 0, ERROR_BAD_EXE_FORMAT},
+      {u"C:\\Bad\\truncated.dll", nullptr, 0, ERROR_BAD_EXE_FORMAT},
+      {u"C:\\Bad\\palrefuse.dll", nullptr, 0, ERROR_DLL_INIT_FAILED},
+      {u"C:\\Bad\\<x>.dll", nullptr, 0, ERROR_MOD_NOT_FOUND},
+      {u"", nullptr, 0, ERROR_MOD_NOT_FOUND},
+      {nullptr, nullptr, 0, ERROR_INVALID_PARAMETER},
+      {u"kernel32.dll", INVALID_HANDLE_VALUE, 0, ERROR_INVALID_PARAMETER},
+      {u"kernel32.dll", nullptr, 0x80000000u, ERROR_INVALID_PARAMETER},
+      {u"kernel32.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH | LOAD_LIBRARY_SEARCH_SYSTEM32,
+       ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name ? pal::ToUtf8(k.name) : "(null)");
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryExW(k.name, k.file, k.flags), nullptr);
+    EXPECT_EQ(GetLastError(), k.error);
+  }
+  // The refusing library was told to clean up and is gone.
+  EXPECT_EQ(Trace(), (std::vector<std::u16string>{u"palrefuse attach", u"palrefuse detach"}));
+  EXPECT_EQ(GetModuleHandleW(u"palrefuse.dll"), nullptr);
+}
+
+TEST_F(ModulesTest, ModuleFileNameFollowsTheSizeProtocol) {
+  InstallProbe(u"C:\\Libs");
+  HMODULE module = LoadLibraryW(u"C:\\Libs\\palprobe.dll");
+  ASSERT_NE(module, nullptr);
+  const std::u16string full = u"C:\\Libs\\palprobe.dll";
+  const DWORD n = static_cast<DWORD>(full.size());
+  struct Case {
+    DWORD size;
+    DWORD result;
+    std::u16string text;
+    DWORD error;  // 0: left as it was
+  } cases[] = {
+      {n + 5, n, full, 0},
+      {n + 1, n, full, 0},
+      {n, n, full.substr(0, n - 1), ERROR_INSUFFICIENT_BUFFER},
+      {4, 4, u"C:\\", ERROR_INSUFFICIENT_BUFFER},
+      {1, 1, u"", ERROR_INSUFFICIENT_BUFFER},
+      {0, 0, u"", ERROR_INSUFFICIENT_BUFFER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::u16string buffer(64, u'#');
+    SetLastError(0);
+    EXPECT_EQ(GetModuleFileNameW(module, buffer.data(), c.size), c.result);
+    EXPECT_EQ(GetLastError(), c.error);
+    if (c.size > 0) {
+      EXPECT_EQ(std::u16string(buffer.c_str()), c.text);
+    }
+    EXPECT_EQ(buffer[c.size], u'#');  // nothing written past the buffer
+  }
+  // No module: the program; an unknown handle: an error.
+  EXPECT_EQ(FileNameOf(nullptr), pal::ToWindowsPath(fs::read_symlink("/proc/self/exe")));
+  FreeLibrary(module);
+  WCHAR buffer[8];
+  EXPECT_EQ(GetModuleFileNameW(module, buffer, 8), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+TEST_F(ModulesTest, ModuleIsFoundFromAnAddressInside) {
+  HMODULE module = LoadLibraryW(pal::ToWindowsPath(Built("palprobe.dll")).c_str());
+  ASSERT_NE(module, nullptr);
+  auto own = reinterpret_cast<ModuleFn>(GetProcAddress(module, "ProbeOwnModule"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own(), module);
+
+  struct Case {
+    const void* address;
+    HMODULE expected;
+  } cases[] = {
+      {reinterpret_cast<const void*>(own), module},
+      {reinterpret_cast<const void*>(&ProbeValueCaller), GetModuleHandleW(nullptr)},
+      {reinterpret_cast<const void*>(&LoadLibraryW), GetModuleHandleW(u"kernel32.dll")},
+      {reinterpret_cast<const void*>(&std::fopen), nullptr},  // the C library is no module of ours
+      {nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    HMODULE found = reinterpret_cast<HMODULE>(1);
+    BOOL ok = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 static_cast<LPCWSTR>(c.address), &found);
+    EXPECT_EQ(ok, c.expected != nullptr);
+    EXPECT_EQ(found, c.expected);
+    if (!ok) {
+      EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    }
+  }
+  FreeLibrary(module);
+}
+
+TEST_F(ModulesTest, ModuleHandleExCountsAReferenceUnlessToldNot) {
+  std::u16string path = pal::ToWindowsPath(Built("palprobe.dll"));
+  HMODULE module = LoadLibraryW(path.c_str());
+  ASSERT_NE(module, nullptr);
+  HMODULE again = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(0, u"palprobe.dll", &again));
+  EXPECT_EQ(again, module);
+  FreeLibrary(module);
+  EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), module);  // the handle's reference holds it
+  FreeLibrary(again);
+  EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), nullptr);
+
+  HMODULE out = reinterpret_cast<HMODULE>(1);
+  EXPECT_FALSE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                  u"kernel32.dll", &out));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_FALSE(GetModuleHandleExW(0, u"kernel32.dll", nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(ModulesTest, PinnedModuleOutlivesEveryFree) {
+  // A copy of its own name, so that no other test meets the pinned library.
+  Install(Built("palprobe.dll"), u"C:\\Pin", "pinned.dll");
+  HMODULE module = LoadLibraryW(u"C:\\Pin\\pinned.dll");
+  ASSERT_NE(module, nullptr);
+  HMODULE pinned = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, u"pinned.dll", &pinned));
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(GetModuleHandleW(u"pinned.dll"), module);
+  EXPECT_EQ(CallInt(module, "ProbeValue"), 42);
+}
+
+TEST_F(ModulesTest, DataFileLoadRunsNoCodeAndResolvesNoExports) {
+  InstallProbe(u"C:\\Libs");
+  HMODULE data = LoadLibraryExW(u"C:\\Libs\\palprobe.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(data, nullptr) << GetLastError();
+  EXPECT_EQ(reinterpret_cast<ULONG_PTR>(data) & 3, 1u);
+  EXPECT_TRUE(Trace().empty());  // no DllMain
+  EXPECT_EQ(GetProcAddress(data, "ProbeValue"), nullptr);
+  EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryExW(u"C:\\Libs\\palprobe.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE), data);
+
+  // Loaded for its code as well, it is a module of its own.
+  HMODULE image = LoadLibraryW(u"C:\\Libs\\palprobe.dll");
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(image, data);
+  EXPECT_EQ(CallInt(image, "ProbeValue"), 42);
+  // A data-file load of a library already loaded for its code gets its handle.
+  EXPECT_EQ(LoadLibraryExW(u"C:\\Libs\\palprobe.dll", nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE), image);
+  FreeLibrary(image);
+  FreeLibrary(image);
+  EXPECT_EQ(Trace(), (std::vector<std::u16string>{u"palprobe attach", u"palprobe detach"}));
+  EXPECT_TRUE(FreeLibrary(data));
+  EXPECT_TRUE(FreeLibrary(data));
+  EXPECT_FALSE(FreeLibrary(data));
+}
+
+TEST_F(ModulesTest, AnsiNamesGoThroughTheCodePage) {
+  // "Caf\xE9" is "Café" in code page 1252.
+  Install(Built("palprobe.dll"), u"C:\\Caf\u00E9");
+  HMODULE module = LoadLibraryA("C:\\Caf\xE9\\palprobe.dll");
+  ASSERT_NE(module, nullptr) << GetLastError();
+  EXPECT_EQ(FileNameOf(module), u"C:\\Caf\u00E9\\palprobe.dll");
+  EXPECT_EQ(LoadLibraryExA("palprobe", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), module);
+  FreeLibrary(module);
+  FreeLibrary(module);
+  EXPECT_EQ(GetModuleHandleA("kernel32"), GetModuleHandleW(u"KERNEL32.DLL"));
+}
+
+DWORD UnloadAndExit(LPVOID module) {
+  FreeLibraryAndExitThread(static_cast<HMODULE>(module), 7);
+}
+
+TEST_F(ModulesTest, ThreadDropsTheLastReferenceAsItEnds) {
+  HMODULE module = LoadLibraryW(pal::ToWindowsPath(Built("palprobe.dll")).c_str());
+  ASSERT_NE(module, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, &UnloadAndExit, module, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 7u);
+  CloseHandle(thread);
+  EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), nullptr);
+  EXPECT_EQ(Trace(), (std::vector<std::u16string>{u"palprobe attach", u"palprobe detach"}));
+}
+
+}  // namespace
