@@ -14,6 +14,7 @@
 
 #include "pal/errors.h"
 #include "pal/handles.h"
+#include "pal/strings.h"
 #include "pal/sync.h"
 #include "sandbox.h"
 
@@ -600,6 +601,14 @@ TEST_F(SyncTest, NamedMutexGuardsASingleInstanceAcrossProcesses) {
   EXPECT_EQ(RunPeer({"create", "Local\\Installer single instance"}), 183);
   CloseHandle(mutex);
   EXPECT_EQ(RunPeer({"create", "Local\\Installer single instance"}), 0);
+
+  // A name longer than a file name may be still marks its mutex.
+  std::string long_name = std::string(150, 'x') + " / " + std::string(150, 'y');
+  mutex = CreateMutexW(nullptr, FALSE, pal::ToUtf16(long_name).c_str());
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(RunPeer({"create", long_name}), 183);
+  EXPECT_EQ(RunPeer({"create", long_name + "z"}), 0);
+  CloseHandle(mutex);
 }
 
 TEST_F(SyncTest, NamedMutexHeldByAnotherProcessIsSeenHere) {

@@ -8,6 +8,7 @@
 // second instance.
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 
@@ -60,7 +61,15 @@ class NameMark {
         file += {'%', kHex[c >> 4], kHex[c & 15]};
       }
     }
-    if (file.size() > 240) return nullptr;
+    if (file.size() > 200) {
+      // Too long for a file name: a prefix and a hash of the whole name.
+      std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+      for (unsigned char c : file) hash = (hash ^ c) * 1099511628211ull;
+      static constexpr char kHex[] = "0123456789abcdef";
+      file.resize(180);
+      file.push_back('~');
+      for (int shift = 60; shift >= 0; shift -= 4) file.push_back(kHex[(hash >> shift) & 15]);
+    }
     // The guard file serialises the look and the mark among processes.
     int guard = open((folder / "names.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (guard < 0) return nullptr;
@@ -182,6 +191,7 @@ HANDLE CreateNamed(LPCWSTR name, Make make, bool* existed = nullptr) {
   std::u16string key = NormalizeName(WideView(name));
   std::lock_guard lock(NamesLock());
   auto& names = Names();
+  std::erase_if(names, [](const auto& entry) { return entry.second.expired(); });
   if (auto it = names.find(key); it != names.end()) {
     if (auto object = it->second.lock()) {
       auto typed = std::dynamic_pointer_cast<T>(object);
