@@ -1,11 +1,12 @@
+#include "pal/crypto.h"
+
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "pal/crypto.h"
 #include "pal/errors.h"
 #include "sandbox.h"
 
@@ -15,7 +16,8 @@ using Bytes = std::vector<BYTE>;
 
 Bytes FromHex(std::string_view hex) {
   Bytes out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<BYTE>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<BYTE>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
   return out;
 }
 
@@ -29,10 +31,16 @@ std::string ToHex(const Bytes& bytes) {
   return out;
 }
 
-Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
-DWORD LastError() { return GetLastError(); }
-DWORD Code(HRESULT nte) { return static_cast<DWORD>(nte); }
+DWORD LastError() {
+  return GetLastError();
+}
+DWORD Code(HRESULT nte) {
+  return static_cast<DWORD>(nte);
+}
 
 class CryptoTest : public pal::test::SandboxTest {
  protected:
@@ -125,7 +133,8 @@ TEST_F(CryptoTest, Sha1MatchesFips180) {
   } cases[] = {
       {"empty", {}, "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
       {"abc", {Text("abc")}, "a9993e364706816aba3e25717850c26c9cd0d89d"},
-      {"448 bits", {Text("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")},
+      {"448 bits",
+       {Text("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")},
        "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
       {"a million a", million, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
   };
@@ -447,7 +456,8 @@ TEST_F(CryptoTest, MalformedKeyBlobsAreRefused) {
       {"wrapping algorithm", blob(SIMPLEBLOB, 2, CALG_DES, CALG_DES, 128), exchange, Code(NTE_BAD_ALGID)},
       {"cut short", blob(SIMPLEBLOB, 2, CALG_DES, CALG_RSA_KEYX, 100), exchange, Code(NTE_BAD_DATA)},
       {"garbled", garbled, exchange, Code(NTE_BAD_DATA)},
-      {"algorithm the provider lacks", blob(SIMPLEBLOB, 2, CALG_AES_128, CALG_RSA_KEYX, 128), exchange, Code(NTE_BAD_ALGID)},
+      {"algorithm the provider lacks", blob(SIMPLEBLOB, 2, CALG_AES_128, CALG_RSA_KEYX, 128), exchange,
+       Code(NTE_BAD_ALGID)},
       {"bad wrapping handle", blob(SIMPLEBLOB, 2, CALG_DES, CALG_RSA_KEYX, 128), 12345, Code(NTE_BAD_KEY)},
   };
   for (const Case& c : cases) {
@@ -498,8 +508,7 @@ TEST_F(CryptoTest, StaleHandlesAndBadArgumentsAreErrors) {
       {"destroy unknown key", [&] { return CryptDestroyKey(4242); }, Code(NTE_BAD_KEY)},
       {"signature pair", [&] { return CryptGetUserKey(p, 2, &key); }, Code(NTE_NO_KEY)},
       {"session key generation", [&] { return CryptGenKey(p, CALG_DES, 0, &key); }, Code(NTE_BAD_ALGID)},
-      {"pair of odd size", [&] { return CryptGenKey(p, AT_KEYEXCHANGE, 1001u << 16 | 1, &key); },
-       Code(NTE_BAD_FLAGS)},
+      {"pair of odd size", [&] { return CryptGenKey(p, AT_KEYEXCHANGE, 1001u << 16 | 1, &key); }, Code(NTE_BAD_FLAGS)},
       {"no provider out",
        [&] { return CryptAcquireContextW(nullptr, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT); },
        ERROR_INVALID_PARAMETER},

@@ -1,11 +1,12 @@
+#include "pal/debug.h"
+
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "pal/debug.h"
 #include "pal/errors.h"
 #include "pal/strings.h"
 #include "sandbox.h"

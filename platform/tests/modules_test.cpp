@@ -1,24 +1,26 @@
+#include "pal/modules.h"
+
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "pal/crypto.h"
 #include "pal/debug.h"
 #include "pal/errors.h"
 #include "pal/files.h"
-#include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "sandbox.h"
 
 // A function of the program itself, for finding a module from an address.
-int ProbeValueCaller() { return 0; }
+int ProbeValueCaller() {
+  return 0;
+}
 
 namespace {
 
@@ -27,9 +29,13 @@ namespace fs = std::filesystem;
 using IntFn = int (*)();
 using ModuleFn = HMODULE (*)();
 
-fs::path Built(const std::string& name) { return fs::path(PAL_TEST_MODULES_DIR) / name; }
+fs::path Built(const std::string& name) {
+  return fs::path(PAL_TEST_MODULES_DIR) / name;
+}
 
-LPCSTR Ordinal(WORD n) { return reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(n)); }
+LPCSTR Ordinal(WORD n) {
+  return reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(n));
+}
 
 int CallInt(HMODULE module, LPCSTR name) {
   FARPROC fn = GetProcAddress(module, name);
@@ -140,8 +146,8 @@ TEST_F(ModulesTest, ProgramFolderComesFirstUnlessSearchIsLimitedToSystem32) {
   const fs::path host(PAL_TEST_MODULES_HOST);
   Install(host, u"C:\\App");
   auto run = [&](const std::string& args) {
-    std::string cmd = "cd '" + (root() / "drive_c").string() + "' && '" + (root() / "drive_c/App" / host.filename()).string() +
-                      "' " + args + " 2>&1";
+    std::string cmd = "cd '" + (root() / "drive_c").string() + "' && '" +
+                      (root() / "drive_c/App" / host.filename()).string() + "' " + args + " 2>&1";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[512];
@@ -157,14 +163,16 @@ TEST_F(ModulesTest, ProgramFolderComesFirstUnlessSearchIsLimitedToSystem32) {
     std::string expected;
   } cases[] = {
       {{u"C:\\App", u"C:\\Windows\\System32"}, "palprobe.dll", "loaded C:\\App\\palprobe.dll\n"},
-      {{u"C:\\App", u"C:\\Windows\\System32"}, "--system32-only palprobe.dll",
+      {{u"C:\\App", u"C:\\Windows\\System32"},
+       "--system32-only palprobe.dll",
        "loaded C:\\Windows\\System32\\palprobe.dll\n"},
       {{u"C:\\"}, "palprobe.dll", "loaded C:\\palprobe.dll\n"},  // the current folder, last
       {{u"C:\\", u"C:\\App"}, "--system32-only palprobe.dll", "error 126\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args + " -> " + c.expected);
-    for (const char* folder : {"drive_c/App/palprobe.dll", "drive_c/Windows/System32/palprobe.dll", "drive_c/palprobe.dll"})
+    for (const char* folder :
+         {"drive_c/App/palprobe.dll", "drive_c/Windows/System32/palprobe.dll", "drive_c/palprobe.dll"})
       fs::remove(root() / folder);
     for (const auto& folder : c.installed_in) InstallProbe(folder);
     EXPECT_EQ(run(c.args), program + c.expected);
@@ -214,13 +222,10 @@ TEST_F(ModulesTest, OnlyTheModulesOwnExportsResolve) {
     LPCSTR name;
     bool found;
   } cases[] = {
-      {"ProbeValue", true},
-      {"DllMain", true},
-      {"PalOrdinalTable", true},
-      {"ProbeHidden", false},   // hidden by the deliverable's visibility
-      {"GetLastError", false},  // the layer's, which the library links
-      {"malloc", false},
-      {"", false},
+      {"ProbeValue", true},      {"DllMain", true},
+      {"PalOrdinalTable", true}, {"ProbeHidden", false},  // hidden by the deliverable's visibility
+      {"GetLastError", false},                            // the layer's, which the library links
+      {"malloc", false},         {"", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,8 +300,7 @@ TEST_F(ModulesTest, FailedLoadsSayWhy) {
       {nullptr, nullptr, 0, ERROR_INVALID_PARAMETER},
       {u"kernel32.dll", INVALID_HANDLE_VALUE, 0, ERROR_INVALID_PARAMETER},
       {u"kernel32.dll", nullptr, 0x80000000u, ERROR_INVALID_PARAMETER},
-      {u"kernel32.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH | LOAD_LIBRARY_SEARCH_SYSTEM32,
-       ERROR_INVALID_PARAMETER},
+      {u"kernel32.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH | LOAD_LIBRARY_SEARCH_SYSTEM32, ERROR_INVALID_PARAMETER},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name ? pal::ToUtf8(k.name) : "(null)");

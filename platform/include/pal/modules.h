@@ -70,5 +70,4 @@ struct PAL_ORDINAL_ENTRY {
   const char* name;
 };
 #define PAL_ORDINAL_TABLE_NAME "PalOrdinalTable"
-#define PAL_DECLARE_ORDINALS(...) \
-  PAL_EXPORT const PAL_ORDINAL_ENTRY PalOrdinalTable[] = {__VA_ARGS__, {0, nullptr}}
+#define PAL_DECLARE_ORDINALS(...) PAL_EXPORT const PAL_ORDINAL_ENTRY PalOrdinalTable[] = {__VA_ARGS__, {0, nullptr}}

@@ -5,13 +5,13 @@
 // system's providers serialise calls on one context.
 #pragma once
 
+#include <openssl/evp.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <openssl/evp.h>
 
 #include "pal/crypto.h"
 #include "pal/errors.h"

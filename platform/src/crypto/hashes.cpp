@@ -8,9 +8,12 @@ namespace pal::crypto {
 
 const char* DigestName(ALG_ID algorithm) {
   switch (algorithm) {
-    case CALG_MD5: return "MD5";
-    case CALG_SHA1: return "SHA1";
-    default: return nullptr;
+    case CALG_MD5:
+      return "MD5";
+    case CALG_SHA1:
+      return "SHA1";
+    default:
+      return nullptr;
   }
 }
 
@@ -78,9 +81,14 @@ PAL_EXPORT BOOL CryptGetHashParam(HCRYPTHASH hash, DWORD param, BYTE* data, DWOR
     const DWORD hash_size = static_cast<DWORD>(EVP_MD_CTX_get_size(h->ctx.get()));
     DWORD needed = 0;
     switch (param) {
-      case HP_HASHVAL: needed = hash_size; break;
-      case HP_HASHSIZE: needed = sizeof(DWORD); break;
-      default: return Fail(NTE_BAD_TYPE);
+      case HP_HASHVAL:
+        needed = hash_size;
+        break;
+      case HP_HASHSIZE:
+        needed = sizeof(DWORD);
+        break;
+      default:
+        return Fail(NTE_BAD_TYPE);
     }
     // The size protocol: no buffer asks for the size, a short one is refused
     // with the size needed.

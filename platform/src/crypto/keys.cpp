@@ -6,10 +6,10 @@
 // caller may feed a message in pieces (final FALSE) and set KP_IV between
 // them; the final piece gets PKCS#5 padding and resets the register to the IV.
 // RSA data is little-endian in CryptoAPI, the reverse of PKCS#1's byte order.
+#include <openssl/rsa.h>
+
 #include <algorithm>
 #include <cstring>
-
-#include <openssl/rsa.h>
 
 #include "crypto_objects.h"
 
@@ -22,19 +22,27 @@ struct CipherCtxFree {
 
 size_t KeyLength(ALG_ID algorithm) {
   switch (algorithm) {
-    case CALG_DES: return 8;
-    case CALG_AES_128: return 16;
-    default: return 0;
+    case CALG_DES:
+      return 8;
+    case CALG_AES_128:
+      return 16;
+    default:
+      return 0;
   }
 }
 
-size_t BlockLength(ALG_ID algorithm) { return algorithm == CALG_DES ? 8 : 16; }
+size_t BlockLength(ALG_ID algorithm) {
+  return algorithm == CALG_DES ? 8 : 16;
+}
 
 bool ProviderHas(const Provider& p, ALG_ID algorithm) {
   switch (algorithm) {
-    case CALG_DES: return p.info->des;
-    case CALG_AES_128: return p.info->aes;
-    default: return false;
+    case CALG_DES:
+      return p.info->des;
+    case CALG_AES_128:
+      return p.info->aes;
+    default:
+      return false;
   }
 }
 

@@ -27,8 +27,7 @@ std::u16string Fold(std::u16string_view s) {
   return out;
 }
 
-BOOL Acquire(HCRYPTPROV* out, const std::u16string* container, const std::u16string* name, DWORD type,
-             DWORD flags) {
+BOOL Acquire(HCRYPTPROV* out, const std::u16string* container, const std::u16string* name, DWORD type, DWORD flags) {
   constexpr DWORD kKnown = CRYPT_VERIFYCONTEXT | CRYPT_NEWKEYSET | CRYPT_MACHINE_KEYSET | CRYPT_SILENT;
   if (!out) return FailWin32(ERROR_INVALID_PARAMETER);
   *out = 0;

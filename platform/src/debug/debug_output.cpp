@@ -16,7 +16,9 @@ namespace {
 
 std::mutex g_trace_mutex;
 
-std::filesystem::path TracePath() { return pal::Root() / "debug.log"; }
+std::filesystem::path TracePath() {
+  return pal::Root() / "debug.log";
+}
 
 void Append(std::u16string_view text) {
   if (!text.empty() && text.back() == u'\n') text.remove_suffix(1);

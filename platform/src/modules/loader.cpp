@@ -38,7 +38,9 @@ constexpr DWORD kLoadFlags = kDataFileFlags | LOAD_WITH_ALTERED_SEARCH_PATH | kS
 
 // A name without a folder is searched for; anything with a separator or a
 // drive is a path.
-bool IsBareName(std::u16string_view name) { return name.find_first_of(u"\\/:") == std::u16string_view::npos; }
+bool IsBareName(std::u16string_view name) {
+  return name.find_first_of(u"\\/:") == std::u16string_view::npos;
+}
 
 bool IsRelativePath(std::u16string_view name) {
   return !name.empty() && name.find(u':') == std::u16string_view::npos && name[0] != u'\\' && name[0] != u'/';
@@ -99,8 +101,7 @@ std::vector<std::u16string> SearchDirectories(DWORD search) {
   } else {
     // User folders (AddDllDirectory) are never added, so that flag adds none.
     if (search & (LOAD_LIBRARY_SEARCH_DEFAULT_DIRS | LOAD_LIBRARY_SEARCH_APPLICATION_DIR)) dirs.push_back(app);
-    if (search & (LOAD_LIBRARY_SEARCH_DEFAULT_DIRS | LOAD_LIBRARY_SEARCH_SYSTEM32))
-      dirs.emplace_back(kSystemDirectory);
+    if (search & (LOAD_LIBRARY_SEARCH_DEFAULT_DIRS | LOAD_LIBRARY_SEARCH_SYSTEM32)) dirs.emplace_back(kSystemDirectory);
   }
   return dirs;
 }
@@ -216,8 +217,7 @@ HMODULE LoadFileLocked(const fs::path& file, DWORD flags) {
       if (rec->image_base == base) same = rec.get();
   if (same) {
     dlclose(dl);
-    if (same->kind != ModuleKind::kExecutable && same->kind != ModuleKind::kSystem && !same->pinned)
-      ++same->references;
+    if (same->kind != ModuleKind::kExecutable && same->kind != ModuleKind::kSystem && !same->pinned) ++same->references;
     return same->handle;
   }
 
@@ -293,7 +293,9 @@ PAL_EXPORT HMODULE LoadLibraryExW(LPCWSTR file_name, HANDLE file, DWORD flags) {
   }
 }
 
-PAL_EXPORT HMODULE LoadLibraryW(LPCWSTR file_name) { return LoadLibraryExW(file_name, nullptr, 0); }
+PAL_EXPORT HMODULE LoadLibraryW(LPCWSTR file_name) {
+  return LoadLibraryExW(file_name, nullptr, 0);
+}
 
 PAL_EXPORT HMODULE LoadLibraryExA(LPCSTR file_name, HANDLE file, DWORD flags) {
   try {
@@ -310,7 +312,9 @@ PAL_EXPORT HMODULE LoadLibraryExA(LPCSTR file_name, HANDLE file, DWORD flags) {
   }
 }
 
-PAL_EXPORT HMODULE LoadLibraryA(LPCSTR file_name) { return LoadLibraryExA(file_name, nullptr, 0); }
+PAL_EXPORT HMODULE LoadLibraryA(LPCSTR file_name) {
+  return LoadLibraryExA(file_name, nullptr, 0);
+}
 
 PAL_EXPORT BOOL FreeLibrary(HMODULE module) {
   try {
@@ -322,8 +326,7 @@ PAL_EXPORT BOOL FreeLibrary(HMODULE module) {
     }
     // The program, the system modules and pinned libraries stay; so does a
     // library already on its way out (a DllMain freeing its own module).
-    if (rec->pinned || rec->kind == ModuleKind::kExecutable || rec->kind == ModuleKind::kSystem ||
-        rec->references <= 0)
+    if (rec->pinned || rec->kind == ModuleKind::kExecutable || rec->kind == ModuleKind::kSystem || rec->references <= 0)
       return TRUE;
     if (--rec->references > 0) return TRUE;
     if (rec->kind == ModuleKind::kImage) CallDllMain(*rec, DLL_PROCESS_DETACH);
@@ -419,8 +422,7 @@ PAL_EXPORT BOOL GetModuleHandleExW(DWORD flags, LPCWSTR module_name, HMODULE* mo
     }
     if (flags & GET_MODULE_HANDLE_EX_FLAG_PIN)
       rec->pinned = true;
-    else if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) && rec->kind == ModuleKind::kImage &&
-             !rec->pinned)
+    else if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) && rec->kind == ModuleKind::kImage && !rec->pinned)
       ++rec->references;
     *module = rec->handle;
     return TRUE;

@@ -1,11 +1,10 @@
 // The module table: the records of the executable, of the system modules the
 // layer answers for, and of every library loaded through LoadLibrary.
-#include "module_table_impl.h"
-
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/auxv.h>
 
+#include "module_table_impl.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 
@@ -24,7 +23,9 @@ constexpr const char16_t* kSystemModules[] = {
 // never collides with a loaded library's.
 alignas(16) const char kSystemHandles[std::size(kSystemModules)][16] = {};
 
-char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c; }
+char16_t FoldAscii(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+}
 
 void InitialiseLocked(Table& t) {
   if (t.initialised) return;
@@ -85,7 +86,9 @@ ModuleRecord* FindByHandleLocked(HMODULE module) {
   return nullptr;
 }
 
-ModuleRecord* ExecutableLocked() { return TheTable().records.front().get(); }
+ModuleRecord* ExecutableLocked() {
+  return TheTable().records.front().get();
+}
 
 std::u16string WindowsPathOf(const ModuleRecord& rec) {
   // The program's name follows the root (it may live under it); a library's

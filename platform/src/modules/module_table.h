@@ -22,12 +22,12 @@ enum class ModuleKind {
 };
 
 struct ModuleRecord {
-  HMODULE handle = nullptr;        // what callers see
+  HMODULE handle = nullptr;  // what callers see
   ModuleKind kind = ModuleKind::kImage;
-  void* dl = nullptr;              // dlopen handle of the object behind it
+  void* dl = nullptr;                // dlopen handle of the object behind it
   const void* image_base = nullptr;  // load address of that object
-  std::filesystem::path file;      // Linux path of the file (empty for system modules)
-  std::u16string windows_path;     // what GetModuleFileNameW reports
+  std::filesystem::path file;        // Linux path of the file (empty for system modules)
+  std::u16string windows_path;       // what GetModuleFileNameW reports
   long references = 0;
   bool pinned = false;
   // Owned by the resource functions: the module's resource table once read,

@@ -8,13 +8,21 @@ HINSTANCE g_module = nullptr;
 }
 
 // Not an export: -fvisibility=hidden keeps it inside the library.
-extern "C" int ProbeHidden() { return 40; }
+extern "C" int ProbeHidden() {
+  return 40;
+}
 
-PAL_EXPORT int ProbeValue() { return ProbeHidden() + 2; }
-PAL_EXPORT int ProbeSecond() { return 2; }
+PAL_EXPORT int ProbeValue() {
+  return ProbeHidden() + 2;
+}
+PAL_EXPORT int ProbeSecond() {
+  return 2;
+}
 
 // The handle DllMain was given.
-PAL_EXPORT HMODULE ProbeAttachedModule() { return g_module; }
+PAL_EXPORT HMODULE ProbeAttachedModule() {
+  return g_module;
+}
 
 // The module that holds this code, found from an address inside it.
 PAL_EXPORT HMODULE ProbeOwnModule() {

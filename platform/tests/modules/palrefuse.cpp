@@ -2,7 +2,9 @@
 #include "pal/debug.h"
 #include "pal/modules.h"
 
-PAL_EXPORT int RefuseValue() { return 1; }
+PAL_EXPORT int RefuseValue() {
+  return 1;
+}
 
 PAL_EXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
