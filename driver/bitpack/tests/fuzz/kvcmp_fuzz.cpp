@@ -7,7 +7,7 @@
 // Then the same handle takes a free sequence of calls, including rows beyond
 // those announced, fetches, finishes and re-inits in any order; fetch buffers
 // are sized exactly to what the library reported, so any write past them is
-// caught by the sanitizer.
+// caught by the sanitizer. Allocations of the library fail now and then.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "DeltaRowDecoder.h"
 #include "TiffPeer.h"
 #include "bitpack/kvcmp.h"
+#include "pal/memory.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ void FreeSequence(HANDLE h, Input& in, LONG type, const bitpack::test::Bitmap& b
   LONG row = 0;
   for (int step = 0; step < 16 && in.More(); ++step) {
     const std::uint8_t op = in.Byte();
+    // Now and then one of the library's next allocations fails.
+    if ((op & 0xE0) == 0xE0) pal::testing::FailAllocationAfter(in.Byte() % 4);
     switch (op % 5) {
       case 0:
       case 1: {
@@ -126,6 +129,7 @@ void FreeSequence(HANDLE h, Input& in, LONG type, const bitpack::test::Bitmap& b
         }
         break;
     }
+    pal::testing::FailAllocationAfter(-1);
   }
 }
 
