@@ -3,9 +3,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pal/crypto.h"
@@ -311,6 +314,42 @@ TEST_F(ModulesTest, FailedLoadsSayWhy) {
   // The refusing library was told to clean up and is gone.
   EXPECT_EQ(Trace(), (std::vector<std::u16string>{u"palrefuse attach", u"palrefuse detach"}));
   EXPECT_EQ(GetModuleHandleW(u"palrefuse.dll"), nullptr);
+}
+
+TEST_F(ModulesTest, ThrowingDllMainFailsTheLoadLikeFalse) {
+  Install(Built("palrefuse.dll"), u"C:\\Bad");
+  ::setenv("PALREFUSE_THROW", "1", 1);
+  SetLastError(0);
+  HMODULE module = LoadLibraryW(u"C:\\Bad\\palrefuse.dll");
+  ::unsetenv("PALREFUSE_THROW");
+  EXPECT_EQ(module, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_DLL_INIT_FAILED);
+  EXPECT_EQ(Trace(), (std::vector<std::u16string>{u"palrefuse attach", u"palrefuse detach"}));
+}
+
+TEST_F(ModulesTest, LoadsAndFreesFromManyThreadsKeepOneCount) {
+  const std::u16string path = pal::ToWindowsPath(Built("palprobe.dll"));
+  constexpr int kThreads = 8, kRounds = 50;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        HMODULE module = LoadLibraryW(path.c_str());
+        if (!module || CallInt(module, "ProbeValue") != 42 || !FreeLibrary(module)) ++failures;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), nullptr);
+  // Every load that brought the library in was matched by one that let it go.
+  auto trace = Trace();
+  ASSERT_FALSE(trace.empty());
+  ASSERT_EQ(trace.size() % 2, 0u);
+  for (size_t i = 0; i < trace.size(); i += 2) {
+    EXPECT_EQ(trace[i], u"palprobe attach");
+    EXPECT_EQ(trace[i + 1], u"palprobe detach");
+  }
 }
 
 TEST_F(ModulesTest, ModuleFileNameFollowsTheSizeProtocol) {
