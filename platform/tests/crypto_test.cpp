@@ -241,7 +241,9 @@ TEST_F(CryptoTest, ProvidersAnswerByNameAndType) {
 }
 
 TEST_F(CryptoTest, ContainersMustExistUnlessCreated) {
-  const char* container = "pal-test-containers";
+  // Containers last as long as the process: a name of this sandbox's own.
+  const std::string name = root().filename().string();
+  const char* container = name.c_str();
   HCRYPTPROV p = 0;
   EXPECT_FALSE(CryptAcquireContextA(&p, container, nullptr, PROV_RSA_FULL, 0));
   EXPECT_EQ(LastError(), Code(NTE_BAD_KEYSET));

@@ -443,15 +443,18 @@ TEST_F(ModulesTest, ModuleHandleExCountsAReferenceUnlessToldNot) {
 }
 
 TEST_F(ModulesTest, PinnedModuleOutlivesEveryFree) {
-  // A copy of its own name, so that no other test meets the pinned library.
-  Install(Built("palprobe.dll"), u"C:\\Pin", "pinned.dll");
-  HMODULE module = LoadLibraryW(u"C:\\Pin\\pinned.dll");
+  // A copy of a name of its own (the sandbox's), so that no other test, nor
+  // this one run again in the same process, meets the pinned library.
+  const std::string file = root().filename().string() + ".dll";
+  const std::u16string name = pal::ToUtf16(file);
+  Install(Built("palprobe.dll"), u"C:\\Pin", file);
+  HMODULE module = LoadLibraryW((u"C:\\Pin\\" + name).c_str());
   ASSERT_NE(module, nullptr);
   HMODULE pinned = nullptr;
-  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, u"pinned.dll", &pinned));
+  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, name.c_str(), &pinned));
   EXPECT_TRUE(FreeLibrary(module));
   EXPECT_TRUE(FreeLibrary(module));
-  EXPECT_EQ(GetModuleHandleW(u"pinned.dll"), module);
+  EXPECT_EQ(GetModuleHandleW(name.c_str()), module);
   EXPECT_EQ(CallInt(module, "ProbeValue"), 42);
 }
 
