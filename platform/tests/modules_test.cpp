@@ -396,6 +396,7 @@ TEST_F(ModulesTest, ModuleIsFoundFromAnAddressInside) {
   auto own = reinterpret_cast<ModuleFn>(GetProcAddress(module, "ProbeOwnModule"));
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own(), module);
+  ASSERT_NE(GetModuleHandleW(nullptr), nullptr);
 
   struct Case {
     const void* address;

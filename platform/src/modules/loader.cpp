@@ -256,6 +256,9 @@ HMODULE Load(LPCWSTR file_name, HANDLE file, DWORD flags) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  // LOAD_WITH_ALTERED_SEARCH_PATH only changes where a library's own
+  // dependencies are found; a deliverable depends on the layer alone, which
+  // the ELF loader finds, so the flag changes nothing here.
   std::u16string name = WithDefaultExtension(WideView(file_name));
   if (BaseName(name).empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
