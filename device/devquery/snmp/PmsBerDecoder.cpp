@@ -7,6 +7,7 @@
 #include <new>
 
 #include "log/PmcLog.h"
+#include "snmp/PmcPool.h"
 #include "snmp/PmsBer.h"
 #include "snmp/PmsTransStream.h"
 
@@ -37,7 +38,7 @@ std::int32_t PduTypeOf(std::uint8_t tag) {
 
 void LogError(const char* message) { g_pmc_snmp_logger.get()->log(PMC_LOG_ERROR, "%s", message); }
 
-class CPmsBerDecoder final : public IPmsTransDecoder {
+class CPmsBerDecoder final : public IPmsTransDecoder, public CPmcPooled {
  public:
   void set_buffer(IPmcByteBuffer* buffer) override { buffer_ = buffer; }
   void set_translate_type(std::int32_t type) override { translate_ = type; }

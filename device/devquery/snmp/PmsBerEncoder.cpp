@@ -4,6 +4,7 @@
 #include <new>
 
 #include "log/PmcLog.h"
+#include "snmp/PmcPool.h"
 #include "snmp/PmsBer.h"
 #include "snmp/PmsTransStream.h"
 
@@ -39,7 +40,7 @@ std::uint32_t ReadNumber(const char* p, const char* end) {
   return value;
 }
 
-class CPmsBerEncoder final : public IPmsTransEncoder {
+class CPmsBerEncoder final : public IPmsTransEncoder, public CPmcPooled {
  public:
   void set_buffer(IPmcByteBuffer* buffer) override { buffer_ = buffer; }
   size_t get_count() const override { return count_; }

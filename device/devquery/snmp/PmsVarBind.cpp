@@ -82,7 +82,7 @@ class CPmsVarBindList final : public IPmsVarBindList, public CPmcPooled {
  public:
   ~CPmsVarBindList() {
     destroy();
-    std::free(items_);
+    PmcPoolRelease(items_, capacity_ * sizeof *items_);
   }
   void release() override { delete this; }
   IPmsVarBindList* clone(PmcStatus* status) const override {
@@ -205,8 +205,10 @@ class CPmsVarBindList final : public IPmsVarBindList, public CPmcPooled {
     if (n <= capacity_) return PMC_OK;
     size_t capacity = capacity_ ? capacity_ * 2 : 8;
     if (capacity < n) capacity = n;
-    auto* fresh = static_cast<IPmsVarBind**>(std::realloc(items_, capacity * sizeof *items_));
+    auto* fresh = static_cast<IPmsVarBind**>(PmcPoolAllocate(capacity * sizeof *items_));
     if (!fresh) return PMC_E_MEMORY;
+    if (count_) std::memcpy(fresh, items_, count_ * sizeof *items_);
+    PmcPoolRelease(items_, capacity_ * sizeof *items_);
     items_ = fresh;
     capacity_ = capacity;
     return PMC_OK;
