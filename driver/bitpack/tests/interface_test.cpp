@@ -7,12 +7,27 @@
 #include "DeltaRowDecoder.h"
 #include "KvcmpFixture.h"
 #include "TiffPeer.h"
+#include "pal/modules.h"
+#include "pal/strings.h"
 
 namespace bitpack::test {
 namespace {
 
 constexpr LONG kDelta = KVCMP_TYPE_DELTA_ROW;
 constexpr LONG kG4 = KVCMP_TYPE_GROUP4;
+
+TEST_F(KvcmpTest, EngineFindsTheSixFunctionsByNameInTheDriverFolder) {
+  WCHAR path[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(m.module, path, MAX_PATH), 0u);
+  const std::u16string expected = std::u16string(kDriverFolder) + u"\\bitpack.dll";
+  EXPECT_EQ(lstrcmpiW(path, expected.c_str()), 0) << pal::ToUtf8(path);
+  // The library's own code is not reachable by name, mangled or not.
+  for (const char* name :
+       {"ReleaseOutput", "_ZN7bitpack13ReleaseOutputERNS_15CompressContextE", "DllMain", "kvcmp_Compress"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(GetProcAddress(m.module, name), nullptr);
+  }
+}
 
 TEST_F(KvcmpTest, NullHandleFailsEverywhereButFreeWhichSucceeds) {
   BYTE row[4] = {};
@@ -292,7 +307,7 @@ TEST_F(KvcmpTest, HandlesAreIndependentAcrossThreads) {
       const Bitmap& b = t % 2 ? tone : text;
       for (int i = 0; i < 5; ++i)
         for (LONG type : {kDelta, kG4})
-          if (Compress(own, type, b, {70, 80}) != expected[t % 2][type - 1]) ++mismatches[t];
+          if (Compress(m, own, type, b, {70, 80}) != expected[t % 2][type - 1]) ++mismatches[t];
       m.FreeCompress(own);
     });
   }
@@ -349,7 +364,7 @@ TEST_F(KvcmpTest, InitOutOfMemoryFailsWithNoBitmapOpen) {
     EXPECT_EQ(m.CompressBitmap(fresh, rows, 4, &produced), 1u) << "no bitmap is open";
     EXPECT_EQ(produced, 0u);
     Bitmap b = MakeBitmap(Content::kRandom, c.width, c.rows);
-    Bytes out = Compress(fresh, c.type, b);
+    Bytes out = Compress(m, fresh, c.type, b);
     if (c.type == kDelta) {
       EXPECT_EQ(DecodeDeltaRows(out, b.BytesPerRow()).rows, b.Packed());
     } else {

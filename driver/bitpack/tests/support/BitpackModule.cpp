@@ -1,46 +1,61 @@
-// Test support: loading bitpack.dll from the build's module folder.
+// Test support: loading bitpack.dll from the driver folder of the sandbox.
 #include "BitpackModule.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <filesystem>
+
+#include "pal/errors.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
 
 namespace bitpack::test {
 namespace {
 
 template <typename F>
-void Resolve(void* module, const char* name, F& fn, std::string& error) {
-  fn = reinterpret_cast<F>(dlsym(module, name));
+void Resolve(HMODULE module, const char* name, F& fn, std::string& error) {
+  fn = reinterpret_cast<F>(GetProcAddress(module, name));
   if (!fn && error.empty()) error = std::string("missing export ") + name;
-}
-
-BitpackModule Load() {
-  BitpackModule m;
-  void* module = dlopen(BITPACK_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    m.error = dlerror();
-    return m;
-  }
-  Resolve(module, "kvcmp_LoadCompress", m.LoadCompress, m.error);
-  Resolve(module, "kvcmp_InitBitmap", m.InitBitmap, m.error);
-  Resolve(module, "kvcmp_CompressBitmap", m.CompressBitmap, m.error);
-  Resolve(module, "kvcmp_GetBitmap", m.GetBitmap, m.error);
-  Resolve(module, "kvcmp_FinishBitmap", m.FinishBitmap, m.error);
-  Resolve(module, "kvcmp_FreeCompress", m.FreeCompress, m.error);
-  return m;
 }
 
 }  // namespace
 
-const BitpackModule& BitpackModule::Get() {
-  static const BitpackModule module = Load();
-  return module;
+BitpackModule BitpackModule::Load() {
+  BitpackModule m;
+  auto folder = pal::ToLinuxPath(kDriverFolder);
+  if (!folder) {
+    m.error = "no Linux path for the driver folder";
+    return m;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(*folder, ec);
+  std::filesystem::copy_file(BITPACK_MODULE_PATH, *folder / "bitpack.dll",
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    m.error = "cannot install bitpack.dll: " + ec.message();
+    return m;
+  }
+  m.module = LoadLibraryW((std::u16string(kDriverFolder) + u"\\bitpack.dll").c_str());
+  if (!m.module) {
+    m.error = "LoadLibraryW failed with error " + std::to_string(GetLastError());
+    return m;
+  }
+  Resolve(m.module, "kvcmp_LoadCompress", m.LoadCompress, m.error);
+  Resolve(m.module, "kvcmp_InitBitmap", m.InitBitmap, m.error);
+  Resolve(m.module, "kvcmp_CompressBitmap", m.CompressBitmap, m.error);
+  Resolve(m.module, "kvcmp_GetBitmap", m.GetBitmap, m.error);
+  Resolve(m.module, "kvcmp_FinishBitmap", m.FinishBitmap, m.error);
+  Resolve(m.module, "kvcmp_FreeCompress", m.FreeCompress, m.error);
+  return m;
 }
 
-std::vector<std::uint8_t> Compress(HANDLE compressor, LONG type, const Bitmap& bitmap,
+void BitpackModule::Unload() {
+  if (module) FreeLibrary(module);
+  *this = BitpackModule{};
+}
+
+std::vector<std::uint8_t> Compress(const BitpackModule& m, HANDLE compressor, LONG type, const Bitmap& bitmap,
                                    const std::vector<DWORD>& calls) {
-  const BitpackModule& m = BitpackModule::Get();
   std::vector<std::uint8_t> out;
   EXPECT_EQ(m.InitBitmap(compressor, type, bitmap.width, bitmap.rows, bitmap.stride), 0u);
   std::vector<DWORD> counts = calls;

@@ -1,4 +1,5 @@
-// Test support: a fixture holding the loaded library and one compressor.
+// Test support: a fixture with a sandbox root, the library loaded from its
+// driver folder, and one compressor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace bitpack::test {
 class KvcmpTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
+    m = BitpackModule::Load();
     ASSERT_TRUE(m.Loaded()) << m.error;
     h = m.LoadCompress();
     ASSERT_NE(h, nullptr);
@@ -19,14 +21,16 @@ class KvcmpTest : public pal::test::SandboxTest {
   void TearDown() override {
     pal::testing::FailAllocationAfter(-1);
     if (h) m.FreeCompress(h);
+    m.Unload();
   }
 
-  // Compresses all rows of a bitmap in one call and fetches the bytes.
+  // Runs a bitmap through the fixture's compressor, all rows in one call
+  // unless `calls` splits them, and gives the fetched bytes.
   std::vector<std::uint8_t> Run(LONG type, const Bitmap& b, const std::vector<DWORD>& calls = {}) {
-    return Compress(h, type, b, calls);
+    return Compress(m, h, type, b, calls);
   }
 
-  const BitpackModule& m = BitpackModule::Get();
+  BitpackModule m;
   HANDLE h = nullptr;
 };
 
