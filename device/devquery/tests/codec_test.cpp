@@ -126,7 +126,9 @@ TEST(BerValues, LenientAndStrictReadings) {
     SCOPED_TRACE(c.bytes);
     Own<IPmsSnmpPacket> packet;
     EXPECT_EQ(DecodeNew(ResponseWithValue(Hex(c.bytes)), &packet), c.status);
-    if (c.status == PMC_OK) EXPECT_EQ(TextOf(packet->get_pdu()->get_varbinds()->get_at(0)->get_value()), c.text);
+    if (c.status == PMC_OK) {
+      EXPECT_EQ(TextOf(packet->get_pdu()->get_varbinds()->get_at(0)->get_value()), c.text);
+    }
   }
 }
 
@@ -171,7 +173,9 @@ TEST(BerReader, LengthForms) {
     CPmsBerReader reader(bytes.data(), bytes.size());
     std::uint32_t length = 0;
     EXPECT_EQ(reader.read_length(&length), c.status);
-    if (c.status == PMC_OK) EXPECT_EQ(length, c.length);
+    if (c.status == PMC_OK) {
+      EXPECT_EQ(length, c.length);
+    }
   }
   Bytes bytes = Hex("04 02 61");
   CPmsBerReader reader(bytes.data(), bytes.size());

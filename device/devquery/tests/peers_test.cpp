@@ -427,7 +427,9 @@ TEST_F(Peers, RedundantSignBytesOfPysnmp) {
     SCOPED_TRACE(cases[i].text);
     Own<IPmsSnmpPacket> packet;
     ASSERT_EQ(DecodeNew(Hex(answers[i]), &packet), cases[i].status);
-    if (cases[i].status == PMC_OK) EXPECT_EQ(OursCanonical(packet.get()), cases[i].text);
+    if (cases[i].status == PMC_OK) {
+      EXPECT_EQ(OursCanonical(packet.get()), cases[i].text);
+    }
   }
 }
 

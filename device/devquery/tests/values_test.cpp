@@ -88,8 +88,12 @@ TEST(ValueText, WritesAndParsesEachClass) {
     SCOPED_TRACE(std::string(c.text) + " as " + std::to_string(c.type));
     Own<IPmsValue> v = Make(c.type);
     EXPECT_EQ(v->set_text(c.text), c.status);
-    if (c.written) EXPECT_EQ(TextOf(v.get()), c.written);
-    if (c.octets) EXPECT_EQ(Octets(v.get()), c.octets);
+    if (c.written) {
+      EXPECT_EQ(TextOf(v.get()), c.written);
+    }
+    if (c.octets) {
+      EXPECT_EQ(Octets(v.get()), c.octets);
+    }
   }
   Own<IPmsValue> ip = Make(PMS_IP_ADDRESS);
   EXPECT_EQ(ip->set_text(nullptr), PMC_E_ARG);
