@@ -153,8 +153,11 @@ class CPmcObjectList final : public virtual IPmcObjectList<T> {
 
 class IPmsSnmpPacket;
 class IPmsPdu;
+class IPmcNetworkAddress;
 using IPmsSnmpPacketList = IPmcObjectList<IPmsSnmpPacket>;
 using IPmsPduList = IPmcObjectList<IPmsPdu>;
+// The address service's list; its factory sits with the network address.
+using IPmcNetworkAddressList = IPmcObjectList<IPmcNetworkAddress>;
 
 // New empty lists owned by the caller; null and -3 when memory runs out.
 IPmsSnmpPacketList* pms_create_snmp_packet_list(PmcStatus* status);
