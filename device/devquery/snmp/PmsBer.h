@@ -154,6 +154,8 @@ class CPmsBerReader {
   const std::uint8_t* start() const { return start_; }
   void set_end(const std::uint8_t* end) { end_ = end; }
   bool exhausted() const { return exhausted_; }
+  // For a caller that read ahead on its own and ran out of input.
+  void mark_exhausted() { exhausted_ = true; }
 
  private:
   PmcStatus Exhaust() {

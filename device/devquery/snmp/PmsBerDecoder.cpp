@@ -252,7 +252,7 @@ class CPmsBerDecoder final : public IPmsTransDecoder, public CPmcPooled {
       std::uint8_t b;
       do {
         if (p == end) {
-          reader_->take(static_cast<std::uint32_t>(reader_->left() + 1));  // the reader is exhausted for good
+          reader_->mark_exhausted();
           LogError("decode error. oid format is wrong.");
           return PMC_E_DECODE;
         }
