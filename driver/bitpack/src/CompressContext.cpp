@@ -12,6 +12,7 @@
 #include "GlobalBuffer.h"
 #include "MmrState.h"
 #include "bitpack/kvcmp.h"
+#include "pal/modules.h"
 
 namespace bitpack {
 
@@ -69,6 +70,11 @@ DWORD EndBitmap(CompressContext& ctx) {
 }  // namespace bitpack
 
 using bitpack::CompressContext;
+
+// The exports carry ordinals 1 to 6 in this order, as they always have, for a
+// caller that asks by number.
+PAL_DECLARE_ORDINALS({1, "kvcmp_LoadCompress"}, {2, "kvcmp_InitBitmap"}, {3, "kvcmp_CompressBitmap"},
+                     {4, "kvcmp_GetBitmap"}, {5, "kvcmp_FinishBitmap"}, {6, "kvcmp_FreeCompress"});
 
 PAL_EXPORT HANDLE kvcmp_LoadCompress() {
   auto* ctx = bitpack::NewRecord<CompressContext>();

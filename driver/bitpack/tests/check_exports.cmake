@@ -1,6 +1,6 @@
 # Checks the dynamic symbols of bitpack.dll: it exports the six kvcmp_
-# functions and nothing else (the engine resolves them by name, and nothing of
-# the run time may leak out), and it imports from the layer only global memory,
+# functions and the loader's table of their ordinals, nothing else (the engine
+# resolves the functions by name, and nothing of the run time may leak out), and it imports from the layer only global memory,
 # besides the C library's memory copies and the sanitizers' hooks.
 execute_process(COMMAND nm -D --defined-only ${MODULE} OUTPUT_VARIABLE defined RESULT_VARIABLE rc1)
 execute_process(COMMAND nm -D --undefined-only ${MODULE} OUTPUT_VARIABLE undefined RESULT_VARIABLE rc2)
@@ -27,7 +27,7 @@ function(symbol_names text out)
 endfunction()
 
 symbol_names("${defined}" exports)
-set(expected kvcmp_CompressBitmap kvcmp_FinishBitmap kvcmp_FreeCompress
+set(expected PalOrdinalTable kvcmp_CompressBitmap kvcmp_FinishBitmap kvcmp_FreeCompress
              kvcmp_GetBitmap kvcmp_InitBitmap kvcmp_LoadCompress)
 if(NOT exports STREQUAL expected)
   message(FATAL_ERROR "bitpack.dll exports: ${exports}\nexpected: ${expected}")

@@ -29,6 +29,18 @@ TEST_F(KvcmpTest, EngineFindsTheSixFunctionsByNameInTheDriverFolder) {
   }
 }
 
+TEST_F(KvcmpTest, OrdinalsOneToSixAreTheSixFunctionsInOrder) {
+  const FARPROC by_name[] = {reinterpret_cast<FARPROC>(m.LoadCompress),   reinterpret_cast<FARPROC>(m.InitBitmap),
+                             reinterpret_cast<FARPROC>(m.CompressBitmap), reinterpret_cast<FARPROC>(m.GetBitmap),
+                             reinterpret_cast<FARPROC>(m.FinishBitmap),   reinterpret_cast<FARPROC>(m.FreeCompress)};
+  for (WORD ordinal = 1; ordinal <= 6; ++ordinal) {
+    SCOPED_TRACE(ordinal);
+    EXPECT_EQ(GetProcAddress(m.module, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(ordinal))),
+              by_name[ordinal - 1]);
+  }
+  EXPECT_EQ(GetProcAddress(m.module, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(7))), nullptr);
+}
+
 TEST_F(KvcmpTest, NullHandleFailsEverywhereButFreeWhichSucceeds) {
   BYTE row[4] = {};
   DWORD produced = 77;
