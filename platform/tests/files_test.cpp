@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "pal/errors.h"
 #include "pal/files.h"
@@ -133,6 +135,62 @@ TEST_F(FilesTest, ShareModesRefuseConflictingOpens) {
   HANDLE alone = CreateFileW(u"C:\\shared.bin", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(alone, INVALID_HANDLE_VALUE);
   CloseHandle(alone);
+}
+
+TEST_F(FilesTest, ShareModesHoldAcrossProcesses) {
+  struct Case {
+    DWORD held_access, held_share;  // the other process's handle
+    DWORD access, share;            // ours
+    bool opens;
+    bool deletes;
+  } cases[] = {
+      {GENERIC_WRITE, 0, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false, false},
+      {GENERIC_WRITE, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true, false},
+      {GENERIC_WRITE, FILE_SHARE_READ, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false, false},
+      {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ, true, false},
+      {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, 0, false, false},  // ours would deny its read
+      {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.held_access << "/" << c.held_share << " held, " << c.access << "/" << c.share);
+    Put(u"C:\\held.log", "x");
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      HANDLE h = CreateFileW(u"C:\\held.log", c.held_access, c.held_share, nullptr, OPEN_EXISTING, 0, nullptr);
+      char byte = h == INVALID_HANDLE_VALUE ? 'n' : 'y';
+      (void)!::write(ready[1], &byte, 1);
+      (void)!::read(done[0], &byte, 1);
+      ::_exit(0);
+    }
+    char byte = 0;
+    bool child_holds = ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+    EXPECT_TRUE(child_holds);
+    if (child_holds) {
+      HANDLE h = CreateFileW(u"C:\\held.log", c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+      EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
+      if (h == INVALID_HANDLE_VALUE) {
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+      } else {
+        CloseHandle(h);
+      }
+      if (!c.deletes) {
+        EXPECT_FALSE(DeleteFileW(u"C:\\held.log"));
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+      }
+    }
+    (void)!::write(done[1], "x", 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    // With the other process gone its handle no longer counts.
+    HANDLE alone = CreateFileW(u"C:\\held.log", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(alone, INVALID_HANDLE_VALUE);
+    CloseHandle(alone);
+  }
+  EXPECT_TRUE(DeleteFileW(u"C:\\held.log"));
 }
 
 TEST_F(FilesTest, OpenFilesAreDeletedOnlyWhenTheyShareDelete) {

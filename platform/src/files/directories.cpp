@@ -208,7 +208,7 @@ BOOL MoveImpl(LPCWSTR from, LPCWSTR to, DWORD flags) {
   if (!target) return FALSE;
   struct stat src, dst;
   if (::lstat(source->c_str(), &src) != 0) return Fail(errno == ENOENT ? MissingFileError(*source) : ErrorFromErrno(errno), FALSE);
-  if (!MayDelete(src.st_dev, src.st_ino)) return Fail(ERROR_SHARING_VIOLATION, FALSE);
+  if (!MayDelete(*source, src.st_dev, src.st_ino)) return Fail(ERROR_SHARING_VIOLATION, FALSE);
   if (::lstat(target->c_str(), &dst) == 0) {
     if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
       // The same file under another case: the rename changes the case of its name.
@@ -216,7 +216,7 @@ BOOL MoveImpl(LPCWSTR from, LPCWSTR to, DWORD flags) {
     } else {
       if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
       if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode) || !(dst.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED, FALSE);
-      if (!MayDelete(dst.st_dev, dst.st_ino)) return Fail(ERROR_SHARING_VIOLATION, FALSE);
+      if (!MayDelete(*target, dst.st_dev, dst.st_ino)) return Fail(ERROR_SHARING_VIOLATION, FALSE);
     }
   }
   if (::rename(source->c_str(), target->c_str()) == 0) return TRUE;
@@ -362,7 +362,7 @@ PAL_EXPORT BOOL DeleteFileW(LPCWSTR name) {
     struct stat st;
     if (::lstat(p->c_str(), &st) != 0) return Fail(errno == ENOENT ? MissingFileError(*p) : ERROR_PATH_NOT_FOUND, FALSE);
     if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))) return Fail(ERROR_ACCESS_DENIED, FALSE);
-    if (!MayDelete(st.st_dev, st.st_ino)) return Fail(ERROR_SHARING_VIOLATION, FALSE);
+    if (!MayDelete(*p, st.st_dev, st.st_ino)) return Fail(ERROR_SHARING_VIOLATION, FALSE);
     if (::unlink(p->c_str()) != 0) return Fail(ErrorFromErrno(errno), FALSE);
     return TRUE;
   } catch (...) {

@@ -26,6 +26,7 @@ class FileObject : public pal::HandleObject {
   DWORD access = 0;  // kAccess* bits
   DWORD share = 0;   // FILE_SHARE_* bits
   bool delete_on_close = false;
+  int marks_fd = -1;  // holds the handle's share marks for other processes
   dev_t dev = 0;
   ino_t ino = 0;
 };
@@ -36,9 +37,17 @@ class FileObject : public pal::HandleObject {
 // the object is entered into the table.
 bool AdmitOpen(FileObject& object);
 
-// Whether the file may be deleted or renamed now: every open handle on it
-// shares delete.
-bool MayDelete(dev_t dev, ino_t ino);
+// Whether the file may be deleted or renamed now: every open handle on it, in
+// this process or another, shares delete.
+bool MayDelete(const std::filesystem::path& path, dev_t dev, ino_t ino);
+
+// Places the share marks of a new handle on the file open at `fd`, after
+// checking that no handle of another process refuses it. Returns the
+// descriptor holding the marks, -1 when none are kept, or kShareConflict.
+constexpr int kShareConflict = -2;
+int AcquireShareMarks(int fd, DWORD access, DWORD share);
+// Whether a handle (of any process) on the file refuses its deletion.
+bool OthersDenyDelete(const std::filesystem::path& path);
 
 // FILETIME (100 ns since 1601) from and to a Linux time.
 FILETIME ToFileTime(const timespec& ts);

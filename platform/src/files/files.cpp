@@ -59,22 +59,29 @@ bool AdmitOpen(FileObject& object) {
   std::lock_guard lock(t.mutex);
   OpenFile& file = t.files[{object.dev, object.ino}];
   for (const FileObject* other : file.handles)
-    if (Conflicts(object.access, object.share, *other)) {
+    if (Conflicts(object.access, object.share, *other)) return false;
+  if (object.fd >= 0) {
+    int marks = AcquireShareMarks(object.fd, object.access, object.share);
+    if (marks == kShareConflict) {
       if (file.handles.empty()) t.files.erase({object.dev, object.ino});
       return false;
     }
+    object.marks_fd = marks;
+  }
   file.handles.push_back(&object);
   return true;
 }
 
-bool MayDelete(dev_t dev, ino_t ino) {
-  OpenFiles& t = Open();
-  std::lock_guard lock(t.mutex);
-  auto it = t.files.find({dev, ino});
-  if (it == t.files.end()) return true;
-  for (const FileObject* other : it->second.handles)
-    if (other->access != 0 && !(other->share & FILE_SHARE_DELETE)) return false;
-  return true;
+bool MayDelete(const std::filesystem::path& path, dev_t dev, ino_t ino) {
+  {
+    OpenFiles& t = Open();
+    std::lock_guard lock(t.mutex);
+    auto it = t.files.find({dev, ino});
+    if (it != t.files.end())
+      for (const FileObject* other : it->second.handles)
+        if (other->access != 0 && !(other->share & FILE_SHARE_DELETE)) return false;
+  }
+  return !OthersDenyDelete(path);
 }
 
 FileObject::~FileObject() {
@@ -103,6 +110,7 @@ FileObject::~FileObject() {
     struct stat st;
     if (::stat(doomed.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) ::unlink(doomed.c_str());
   }
+  if (marks_fd >= 0) ::close(marks_fd);
   if (fd >= 0) ::close(fd);
 }
 
