@@ -514,6 +514,10 @@ TEST_F(FilesTest, WellKnownFoldersFollowTheSizeProtocol) {
   ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
   EXPECT_TRUE(PathFileExistsW(path));
   EXPECT_EQ(SHGetFolderPathW(nullptr, 0x7F, nullptr, SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
+  sandbox_.Set("user", std::string(300, 'u'));
+  EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path),
+            HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE));
+  EXPECT_EQ(path[0], 0);
 }
 
 TEST_F(FilesTest, FullPathReportsItsFilePart) {

@@ -22,7 +22,7 @@ char16_t FoldChar(char16_t c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
   if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x137 && (c & 1)) return static_cast<char16_t>(c - 1);
+  if (c >= 0x100 && c <= 0x137 && (c & 1) && c != 0x131) return static_cast<char16_t>(c - 1);  // not the dotless i
   if (c >= 0x139 && c <= 0x148 && !(c & 1)) return static_cast<char16_t>(c - 1);
   if (c >= 0x14A && c <= 0x177 && (c & 1)) return static_cast<char16_t>(c - 1);
   if (c == 0x17A || c == 0x17C || c == 0x17E) return static_cast<char16_t>(c - 1);

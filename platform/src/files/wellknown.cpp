@@ -315,6 +315,11 @@ PAL_EXPORT HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR path)
       path[0] = 0;
       return E_INVALIDARG;
     }
+    // The caller's buffer holds MAX_PATH characters; a long user name must not overrun it.
+    if (folder->size() >= MAX_PATH) {
+      path[0] = 0;
+      return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    }
     EnsureStandardFolders();
     if (csidl & CSIDL_FLAG_CREATE) EnsureFolder(*folder);
     std::copy(folder->begin(), folder->end(), path);
