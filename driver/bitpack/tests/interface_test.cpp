@@ -173,23 +173,23 @@ TEST_F(KvcmpTest, Group4CallsMakeOnlyWholeBytesFetchableAndTheLastOneTheRest) {
     Bitmap b = MakeBitmap(c.content, c.width, rows);
     const Bytes whole = Run(kG4, b);
     ASSERT_EQ(m.InitBitmap(h, kG4, b.width, b.rows, b.stride), 0u);
-    Bytes pieces;
+    Bytes fetched;
     LONG row = 0;
     for (std::size_t i = 0; i < c.calls.size(); ++i) {
       DWORD produced = 0;
       ASSERT_EQ(m.CompressBitmap(h, b.Row(row), c.calls[i], &produced), 0u);
       row += static_cast<LONG>(c.calls[i]);
-      std::size_t at = pieces.size();
-      pieces.resize(at + produced + 1);
-      ASSERT_EQ(m.GetBitmap(h, pieces.data() + at), 0u);
-      pieces.pop_back();
+      std::size_t at = fetched.size();
+      fetched.resize(at + produced + 1);
+      ASSERT_EQ(m.GetBitmap(h, fetched.data() + at), 0u);
+      fetched.pop_back();
       if (i + 1 < c.calls.size()) {
         // Whole bytes only: at least one bit of the stream is still to come.
-        EXPECT_LT(pieces.size(), whole.size());
+        EXPECT_LT(fetched.size(), whole.size());
       }
     }
     EXPECT_EQ(m.FinishBitmap(h), 0u);
-    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(fetched, whole);
   }
 }
 
@@ -327,8 +327,8 @@ TEST_F(KvcmpTest, HandlesAreIndependentAcrossThreads) {
   EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
-// Out of memory: the n-th allocation of a call fails; the call answers as
-// specified, leaves nothing allocated (the leak checker of the sanitizer build
+// Out of memory: the n-th allocation of a call fails; the call answers with
+// its failure, leaves nothing allocated (the leak checker of the sanitizer build
 // sees to that) and the handle keeps working.
 TEST_F(KvcmpTest, LoadCompressOutOfMemoryGivesNull) {
   for (long n : {0, 1, 2}) {
