@@ -1,0 +1,140 @@
+// Bitmaps and icons loaded from a module's resources. The handles are image
+// records that point at the resource data; the layer's GDI takes them over
+// once it has bitmap and icon objects of its own.
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "pal/errors.h"
+#include "pal/resources.h"
+
+namespace {
+
+std::mutex g_images_mutex;
+std::unordered_set<pal::ResourceImage*>& Images() {
+  static auto* images = new std::unordered_set<pal::ResourceImage*>;
+  return *images;
+}
+
+HANDLE Keep(const pal::ResourceImage& image) {
+  auto* record = new (std::nothrow) pal::ResourceImage(image);
+  if (!record) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  std::lock_guard lock(g_images_mutex);
+  Images().insert(record);
+  return record;
+}
+
+LONG Read32(const BYTE* p) {
+  LONG v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+const BYTE* Data(HMODULE module, LPCWSTR name, LPCWSTR type, DWORD* size) {
+  HRSRC r = FindResourceW(module, name, type);
+  if (!r) return nullptr;
+  *size = SizeofResource(module, r);
+  return static_cast<const BYTE*>(LockResource(LoadResource(module, r)));
+}
+
+HANDLE LoadBitmapImage(HINSTANCE instance, LPCWSTR name) {
+  DWORD size = 0;
+  const BYTE* dib = Data(instance, name, RT_BITMAP, &size);
+  if (!dib) return nullptr;
+  if (size < 40 || Read32(dib) < 40) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  WORD bits;
+  std::memcpy(&bits, dib + 14, 2);
+  LONG height = Read32(dib + 8);
+  return Keep({IMAGE_BITMAP, static_cast<int>(Read32(dib + 4)), static_cast<int>(height < 0 ? -height : height), bits,
+               dib, size});
+}
+
+// Picks the image of an icon group closest to the size asked (32 by 32 when
+// none is), preferring more colours among equals.
+HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy) {
+  DWORD size = 0;
+  const BYTE* group = Data(instance, name, RT_GROUP_ICON, &size);
+  if (!group) return nullptr;
+  WORD count = 0;
+  if (size >= 6) std::memcpy(&count, group + 4, 2);
+  if (size < 6 || count == 0 || size < 6 + 14u * count) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  if (cx <= 0) cx = 32;
+  if (cy <= 0) cy = 32;
+  int best = -1;
+  long best_score = 0;
+  int best_bits = 0;
+  for (int i = 0; i < count; ++i) {
+    const BYTE* e = group + 6 + 14 * i;
+    int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
+    WORD bits;
+    std::memcpy(&bits, e + 6, 2);
+    long score = std::labs(w - cx) + std::labs(h - cy);
+    if (best < 0 || score < best_score || (score == best_score && bits > best_bits)) {
+      best = i;
+      best_score = score;
+      best_bits = bits;
+    }
+  }
+  const BYTE* e = group + 6 + 14 * best;
+  WORD id;
+  std::memcpy(&id, e + 12, 2);
+  DWORD image_size = 0;
+  const BYTE* image = Data(instance, MAKEINTRESOURCEW(id), RT_ICON, &image_size);
+  if (!image) return nullptr;
+  return Keep({IMAGE_ICON, e[0] ? e[0] : 256, e[1] ? e[1] : 256, best_bits, image, image_size});
+}
+
+}  // namespace
+
+PAL_EXPORT HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+  return static_cast<HBITMAP>(LoadBitmapImage(instance, name));
+}
+
+PAL_EXPORT HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+  return static_cast<HICON>(LoadIconImage(instance, name, 0, 0));
+}
+
+PAL_EXPORT HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+  if (flags & LR_LOADFROMFILE) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  switch (type) {
+    case IMAGE_BITMAP:
+      return LoadBitmapImage(instance, name);
+    case IMAGE_ICON:
+      return LoadIconImage(instance, name, cx, cy);
+    default:
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return nullptr;
+  }
+}
+
+namespace pal {
+
+const ResourceImage* GetResourceImage(HANDLE image) {
+  std::lock_guard lock(g_images_mutex);
+  auto* r = static_cast<ResourceImage*>(image);
+  return Images().count(r) ? r : nullptr;
+}
+
+bool ReleaseResourceImage(HANDLE image) {
+  auto* r = static_cast<ResourceImage*>(image);
+  {
+    std::lock_guard lock(g_images_mutex);
+    if (!Images().erase(r)) return false;
+  }
+  delete r;
+  return true;
+}
+
+}  // namespace pal
