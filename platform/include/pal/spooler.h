@@ -1,0 +1,315 @@
+// The print spooler: printers, printer drivers, printer data, forms and RAW
+// jobs.
+//
+// Printers, drivers and forms live in the registry as on Windows (below
+// HKLM\SYSTEM\CurrentControlSet\Control\Print); driver files in the root's
+// driver folder (C:\Windows\System32\spool\drivers\x64\3); a job's bytes in a
+// spool file (C:\Windows\System32\spool\PRINTERS\<job>.SPL) until the job
+// ends, when the printer's port decides where they go: "FILE:" writes them to
+// the file named at StartDocPrinterW, a port that is a path writes them to
+// that file, any other port keeps the job queued with its spool file.
+//
+// Calls that fill caller buffers follow the two-call protocol of Windows: a
+// buffer that is missing or too small answers FALSE with
+// ERROR_INSUFFICIENT_BUFFER (ERROR_MORE_DATA for printer data) and the size
+// needed.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "pal/devmode.h"
+#include "pal/types.h"
+
+using ACCESS_MASK = DWORD;
+using PSECURITY_DESCRIPTOR = PVOID;
+
+struct SIZEL_FORM {
+  LONG cx;
+  LONG cy;
+};
+struct RECTL_FORM {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+
+// Spooler errors.
+constexpr DWORD ERROR_SPL_NO_STARTDOC = 3003;
+
+// Access rights.
+constexpr ACCESS_MASK SERVER_ACCESS_ADMINISTER = 0x00000001;
+constexpr ACCESS_MASK SERVER_ACCESS_ENUMERATE = 0x00000002;
+constexpr ACCESS_MASK PRINTER_ACCESS_ADMINISTER = 0x00000004;
+constexpr ACCESS_MASK PRINTER_ACCESS_USE = 0x00000008;
+constexpr ACCESS_MASK PRINTER_ALL_ACCESS = 0x000F000C;
+constexpr ACCESS_MASK SERVER_ALL_ACCESS = 0x000F0003;
+constexpr ACCESS_MASK PRINTER_READ = 0x00020008;
+
+// EnumPrinters flags.
+constexpr DWORD PRINTER_ENUM_DEFAULT = 0x00000001;
+constexpr DWORD PRINTER_ENUM_LOCAL = 0x00000002;
+constexpr DWORD PRINTER_ENUM_CONNECTIONS = 0x00000004;
+constexpr DWORD PRINTER_ENUM_NAME = 0x00000008;
+constexpr DWORD PRINTER_ENUM_REMOTE = 0x00000010;
+constexpr DWORD PRINTER_ENUM_SHARED = 0x00000020;
+constexpr DWORD PRINTER_ENUM_NETWORK = 0x00000040;
+
+// Printer attributes.
+constexpr DWORD PRINTER_ATTRIBUTE_QUEUED = 0x00000001;
+constexpr DWORD PRINTER_ATTRIBUTE_DIRECT = 0x00000002;
+constexpr DWORD PRINTER_ATTRIBUTE_DEFAULT = 0x00000004;
+constexpr DWORD PRINTER_ATTRIBUTE_SHARED = 0x00000008;
+constexpr DWORD PRINTER_ATTRIBUTE_NETWORK = 0x00000010;
+constexpr DWORD PRINTER_ATTRIBUTE_HIDDEN = 0x00000020;
+constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x00000040;
+constexpr DWORD PRINTER_ATTRIBUTE_ENABLE_DEVQ = 0x00000080;
+constexpr DWORD PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS = 0x00000100;
+constexpr DWORD PRINTER_ATTRIBUTE_DO_COMPLETE_FIRST = 0x00000200;
+constexpr DWORD PRINTER_ATTRIBUTE_WORK_OFFLINE = 0x00000400;
+constexpr DWORD PRINTER_ATTRIBUTE_ENABLE_BIDI = 0x00000800;
+constexpr DWORD PRINTER_ATTRIBUTE_RAW_ONLY = 0x00001000;
+constexpr DWORD PRINTER_ATTRIBUTE_PUBLISHED = 0x00002000;
+
+// PRINTER_INFO_1 flags.
+constexpr DWORD PRINTER_ENUM_ICON8 = 0x00800000;
+
+// Forms.
+constexpr DWORD FORM_USER = 0x00000000;
+constexpr DWORD FORM_BUILTIN = 0x00000001;
+constexpr DWORD FORM_PRINTER = 0x00000002;
+
+// Jobs.
+constexpr DWORD JOB_CONTROL_PAUSE = 1;
+constexpr DWORD JOB_CONTROL_RESUME = 2;
+constexpr DWORD JOB_CONTROL_CANCEL = 3;
+constexpr DWORD JOB_CONTROL_RESTART = 4;
+constexpr DWORD JOB_CONTROL_DELETE = 5;
+constexpr DWORD JOB_STATUS_PAUSED = 0x00000001;
+constexpr DWORD JOB_STATUS_ERROR = 0x00000002;
+constexpr DWORD JOB_STATUS_DELETING = 0x00000004;
+constexpr DWORD JOB_STATUS_SPOOLING = 0x00000008;
+constexpr DWORD JOB_STATUS_PRINTING = 0x00000010;
+constexpr DWORD JOB_STATUS_PRINTED = 0x00000080;
+constexpr DWORD JOB_STATUS_COMPLETE = 0x00001000;
+constexpr DWORD MIN_PRIORITY = 1;
+constexpr DWORD MAX_PRIORITY = 99;
+constexpr DWORD DEF_PRIORITY = 1;
+constexpr DWORD JOB_POSITION_UNSPECIFIED = 0;
+
+// AddPrinterDriverEx copy flags.
+constexpr DWORD APD_STRICT_UPGRADE = 0x00000001;
+constexpr DWORD APD_STRICT_DOWNGRADE = 0x00000002;
+constexpr DWORD APD_COPY_ALL_FILES = 0x00000004;
+constexpr DWORD APD_COPY_NEW_FILES = 0x00000008;
+constexpr DWORD APD_COPY_FROM_DIRECTORY = 0x00000010;
+
+struct PRINTER_DEFAULTSW {
+  LPWSTR pDatatype;
+  LPDEVMODEW pDevMode;
+  ACCESS_MASK DesiredAccess;
+};
+using LPPRINTER_DEFAULTSW = PRINTER_DEFAULTSW*;
+
+struct PRINTER_INFO_1W {
+  DWORD Flags;
+  LPWSTR pDescription;
+  LPWSTR pName;
+  LPWSTR pComment;
+};
+struct PRINTER_INFO_2W {
+  LPWSTR pServerName;
+  LPWSTR pPrinterName;
+  LPWSTR pShareName;
+  LPWSTR pPortName;
+  LPWSTR pDriverName;
+  LPWSTR pComment;
+  LPWSTR pLocation;
+  LPDEVMODEW pDevMode;
+  LPWSTR pSepFile;
+  LPWSTR pPrintProcessor;
+  LPWSTR pDatatype;
+  LPWSTR pParameters;
+  PSECURITY_DESCRIPTOR pSecurityDescriptor;
+  DWORD Attributes;
+  DWORD Priority;
+  DWORD DefaultPriority;
+  DWORD StartTime;
+  DWORD UntilTime;
+  DWORD Status;
+  DWORD cJobs;
+  DWORD AveragePPM;
+};
+struct PRINTER_INFO_4W {
+  LPWSTR pPrinterName;
+  LPWSTR pServerName;
+  DWORD Attributes;
+};
+struct PRINTER_INFO_5W {
+  LPWSTR pPrinterName;
+  LPWSTR pPortName;
+  DWORD Attributes;
+  DWORD DeviceNotSelectedTimeout;
+  DWORD TransmissionRetryTimeout;
+};
+struct PRINTER_INFO_8W {
+  LPDEVMODEW pGlobalDevMode;
+};
+struct PRINTER_INFO_9W {
+  LPDEVMODEW pDevMode;
+};
+static_assert(sizeof(PRINTER_INFO_1W) == 32 && sizeof(PRINTER_INFO_2W) == 136);
+static_assert(sizeof(PRINTER_INFO_4W) == 24 && sizeof(PRINTER_INFO_5W) == 32);
+
+struct DRIVER_INFO_1W {
+  LPWSTR pName;
+};
+struct DRIVER_INFO_2W {
+  DWORD cVersion;
+  LPWSTR pName;
+  LPWSTR pEnvironment;
+  LPWSTR pDriverPath;
+  LPWSTR pDataFile;
+  LPWSTR pConfigFile;
+};
+struct DRIVER_INFO_3W {
+  DWORD cVersion;
+  LPWSTR pName;
+  LPWSTR pEnvironment;
+  LPWSTR pDriverPath;
+  LPWSTR pDataFile;
+  LPWSTR pConfigFile;
+  LPWSTR pHelpFile;
+  LPWSTR pDependentFiles;  // multi-string
+  LPWSTR pMonitorName;
+  LPWSTR pDefaultDataType;
+};
+static_assert(sizeof(DRIVER_INFO_3W) == 80);
+
+struct FORM_INFO_1W {
+  DWORD Flags;
+  LPWSTR pName;
+  SIZEL_FORM Size;  // micrometres
+  RECTL_FORM ImageableArea;
+};
+static_assert(sizeof(FORM_INFO_1W) == 40);
+
+struct PRINTER_ENUM_VALUESW {
+  LPWSTR pValueName;
+  DWORD cbValueName;
+  DWORD dwType;
+  LPBYTE pData;
+  DWORD cbData;
+};
+static_assert(sizeof(PRINTER_ENUM_VALUESW) == 32);
+
+struct DOC_INFO_1W {
+  LPWSTR pDocName;
+  LPWSTR pOutputFile;
+  LPWSTR pDatatype;
+};
+
+struct JOB_INFO_1W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pDatatype;
+  LPWSTR pStatus;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD TotalPages;
+  DWORD PagesPrinted;
+  SYSTEMTIME Submitted;
+};
+struct JOB_INFO_2W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pNotifyName;
+  LPWSTR pDatatype;
+  LPWSTR pPrintProcessor;
+  LPWSTR pParameters;
+  LPWSTR pDriverName;
+  LPDEVMODEW pDevMode;
+  LPWSTR pStatus;
+  PSECURITY_DESCRIPTOR pSecurityDescriptor;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD StartTime;
+  DWORD UntilTime;
+  DWORD TotalPages;
+  DWORD Size;
+  SYSTEMTIME Submitted;
+  DWORD Time;
+  DWORD PagesPrinted;
+};
+static_assert(sizeof(JOB_INFO_1W) == 96 && sizeof(JOB_INFO_2W) == 160);
+
+// Printers.
+PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEFAULTSW defaults);
+PAL_EXPORT BOOL ClosePrinter(HANDLE printer);
+PAL_EXPORT HANDLE AddPrinterW(LPWSTR server, DWORD level, LPBYTE info);
+PAL_EXPORT BOOL DeletePrinter(HANDLE printer);
+PAL_EXPORT BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
+PAL_EXPORT BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command);
+PAL_EXPORT BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
+                              LPDWORD returned);
+
+// Drivers.
+PAL_EXPORT BOOL AddPrinterDriverExW(LPWSTR server, DWORD level, LPBYTE info, DWORD copy_flags);
+PAL_EXPORT BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
+                                  LPDWORD needed);
+PAL_EXPORT BOOL EnumPrinterDriversW(LPWSTR server, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
+                                    LPDWORD needed, LPDWORD returned);
+// Sizes in bytes; the folder is C:\Windows\System32\spool\drivers\x64.
+PAL_EXPORT BOOL GetPrinterDriverDirectoryW(LPWSTR server, LPWSTR environment, DWORD level, LPBYTE buffer,
+                                           DWORD size, LPDWORD needed);
+
+// Printer data: a Win32 error code as the result.
+PAL_EXPORT DWORD GetPrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value, LPDWORD type, LPBYTE data,
+                                   DWORD size, LPDWORD needed);
+PAL_EXPORT DWORD SetPrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value, DWORD type, LPBYTE data, DWORD size);
+PAL_EXPORT DWORD DeletePrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value);
+PAL_EXPORT DWORD EnumPrinterDataExW(HANDLE printer, LPCWSTR key, LPBYTE values, DWORD size, LPDWORD needed,
+                                    LPDWORD returned);
+
+// Forms.
+PAL_EXPORT BOOL AddFormW(HANDLE printer, DWORD level, LPBYTE form);
+PAL_EXPORT BOOL SetFormW(HANDLE printer, LPWSTR name, DWORD level, LPBYTE form);
+PAL_EXPORT BOOL DeleteFormW(HANDLE printer, LPWSTR name);
+PAL_EXPORT BOOL GetFormW(HANDLE printer, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
+PAL_EXPORT BOOL EnumFormsW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned);
+
+// Jobs.
+PAL_EXPORT DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE doc_info);
+PAL_EXPORT BOOL StartPagePrinter(HANDLE printer);
+PAL_EXPORT BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD written);
+PAL_EXPORT BOOL EndPagePrinter(HANDLE printer);
+PAL_EXPORT BOOL EndDocPrinter(HANDLE printer);
+PAL_EXPORT BOOL AbortPrinter(HANDLE printer);
+PAL_EXPORT BOOL GetJobW(HANDLE printer, DWORD job_id, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
+PAL_EXPORT BOOL SetJobW(HANDLE printer, DWORD job_id, DWORD level, LPBYTE job, DWORD command);
+
+namespace pal::spooler {
+
+// Acts as an ordinary user toward the printer: opening it for
+// administration and the calls that change it or the forms are refused with
+// ERROR_ACCESS_DENIED, while printing and reading stay allowed.
+PAL_API void SetAccessRefused(std::u16string_view printer_name, bool refused);
+
+// Write faults of WritePrinter, for tests: every call writes at most
+// `max_bytes` (0: no limit), and the call after `fail_after` successful
+// calls fails with ERROR_WRITE_FAULT (-1: never). Per process.
+PAL_API void SetWriteFaults(DWORD max_bytes, long fail_after);
+
+// The Linux path of a queued job's spool file; empty when there is no such job.
+PAL_API std::filesystem::path SpoolFileOf(DWORD job_id);
+
+}  // namespace pal::spooler

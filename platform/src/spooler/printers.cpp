@@ -1,0 +1,582 @@
+// Printers: handles, the printer records in the registry, and the calls
+// that open, add, read, change and list them.
+#include <algorithm>
+#include <unordered_set>
+
+#include "pal/strings.h"
+#include "pal/system.h"
+#include "spooler_internal.h"
+
+namespace pal::spooler {
+
+namespace {
+
+constexpr std::uint32_t kHandleMagic = 0x4C525450;  // "PTRL"
+
+std::unordered_set<PrinterHandle*>& Handles() {
+  static auto* handles = new std::unordered_set<PrinterHandle*>;
+  return *handles;
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// "\\MACHINE\Printer" names a printer of this machine by its plain name.
+std::u16string LocalName(std::u16string_view name) {
+  std::u16string machine = MachineName();
+  if (name.size() > machine.size() + 1 && SameName(name.substr(0, machine.size()), machine) &&
+      name[machine.size()] == u'\\')
+    return std::u16string(name.substr(machine.size() + 1));
+  return std::u16string(name);
+}
+
+std::u16string PrinterKey(std::u16string_view name) { return std::u16string(kPrintersKey) + u"\\" + std::u16string(name); }
+
+std::vector<BYTE> DefaultDevmode(std::u16string_view name) {
+  std::vector<BYTE> bytes(sizeof(DEVMODEW), 0);
+  auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
+  size_t n = std::min<size_t>(name.size(), CCHDEVICENAME - 1);
+  std::memcpy(dm->dmDeviceName, name.data(), n * 2);
+  dm->dmSpecVersion = DM_SPECVERSION;
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE;
+  dm->dmOrientation = DMORIENT_PORTRAIT;
+  // US English users get Letter, everyone else A4, as the cores choose.
+  dm->dmPaperSize = GetUserDefaultLangID() == 0x0409 ? DMPAPER_LETTER : DMPAPER_A4;
+  dm->dmCopies = 1;
+  dm->dmCollate = DMCOLLATE_FALSE;
+  return bytes;
+}
+
+void WritePrinterRecord(RegKey& key, const PrinterRecord& r) {
+  key.SetString(u"Name", r.name);
+  key.SetString(u"Share Name", r.share);
+  key.SetString(u"Port", r.port);
+  key.SetString(u"Printer Driver", r.driver);
+  key.SetString(u"Description", r.comment);
+  key.SetString(u"Location", r.location);
+  key.SetString(u"Separator File", r.sepfile);
+  key.SetString(u"Print Processor", r.processor);
+  key.SetString(u"Datatype", r.datatype);
+  key.SetString(u"Parameters", r.parameters);
+  key.SetDword(u"Attributes", r.attributes);
+  key.SetDword(u"Priority", r.priority);
+  key.SetDword(u"Default Priority", r.default_priority);
+  key.SetDword(u"StartTime", r.start);
+  key.SetDword(u"UntilTime", r.until);
+  key.SetDword(u"Status", r.status);
+  key.Set(u"Default DevMode", REG_BINARY, r.devmode);
+}
+
+std::u16string Text(LPCWSTR s) { return std::u16string(pal::WideView(s)); }
+
+std::vector<BYTE> PerUserDevmode(std::u16string_view printer) {
+  RegKey key;
+  if (RegKey::Open(HKEY_CURRENT_USER, kPerUserDevmodeKey, KEY_READ, key) != ERROR_SUCCESS) return {};
+  auto v = key.Get(printer);
+  if (!v || v->type != REG_BINARY) return {};
+  return CheckedDevmode(std::move(v->bytes));
+}
+
+bool HasAdmin(const PrinterHandle* h) {
+  return (h->access & PRINTER_ACCESS_ADMINISTER) && !IsRefused(h->printer);
+}
+
+}  // namespace
+
+std::recursive_mutex& Lock() {
+  static auto* lock = new std::recursive_mutex;
+  return *lock;
+}
+
+PrinterHandle* HandleOf(HANDLE h) {
+  auto* p = static_cast<PrinterHandle*>(h);
+  if (!p || !Handles().count(p) || p->magic != kHandleMagic) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return p;
+}
+
+PrinterHandle* PrinterOf(HANDLE h) {
+  PrinterHandle* p = HandleOf(h);
+  if (!p) return nullptr;
+  RegKey key;
+  if (p->printer.empty() || RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(p->printer), KEY_READ, key) != ERROR_SUCCESS) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return p;
+}
+
+bool IsRefused(std::u16string_view printer) {
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, kRefusedKey, KEY_READ, key) != ERROR_SUCCESS) return false;
+  return key.GetDword(printer).value_or(0) != 0;
+}
+
+void SetAccessRefused(std::u16string_view printer_name, bool refused) {
+  std::lock_guard lock(Lock());
+  RegKey key;
+  if (RegKey::Create(HKEY_LOCAL_MACHINE, kRefusedKey, KEY_ALL_ACCESS, key) != ERROR_SUCCESS) return;
+  if (refused)
+    key.SetDword(printer_name, 1);
+  else
+    key.DeleteValue(printer_name);
+}
+
+std::u16string MachineName() {
+  WCHAR buf[64];
+  DWORD n = 64;
+  if (!GetComputerNameW(buf, &n)) return u"\\\\LOCALHOST";
+  return u"\\\\" + std::u16string(buf, n);
+}
+
+std::u16string UserName() {
+  WCHAR buf[257];
+  DWORD n = 257;
+  if (!GetUserNameW(buf, &n)) return u"user";
+  return std::u16string(pal::WideView(buf));
+}
+
+std::vector<BYTE> CopyDevmode(const DEVMODEW* dm) {
+  if (!dm || dm->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || dm->dmSize > 4096) return {};
+  const BYTE* p = reinterpret_cast<const BYTE*>(dm);
+  return std::vector<BYTE>(p, p + dm->dmSize + dm->dmDriverExtra);
+}
+
+std::vector<BYTE> CheckedDevmode(std::vector<BYTE> bytes) {
+  if (bytes.size() < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return {};
+  WORD size, extra;
+  std::memcpy(&size, bytes.data() + offsetof(DEVMODEW, dmSize), 2);
+  std::memcpy(&extra, bytes.data() + offsetof(DEVMODEW, dmDriverExtra), 2);
+  if (size < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || static_cast<size_t>(size) + extra != bytes.size()) return {};
+  // Callers read a whole public part: a short one is given its missing fields as zeros.
+  return bytes;
+}
+
+std::optional<PrinterRecord> ReadPrinter(std::u16string_view name) {
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
+  PrinterRecord r;
+  r.name = key.GetString(u"Name").value_or(std::u16string(name));
+  r.share = key.GetString(u"Share Name").value_or(u"");
+  r.port = key.GetString(u"Port").value_or(u"");
+  r.driver = key.GetString(u"Printer Driver").value_or(u"");
+  r.comment = key.GetString(u"Description").value_or(u"");
+  r.location = key.GetString(u"Location").value_or(u"");
+  r.sepfile = key.GetString(u"Separator File").value_or(u"");
+  r.processor = key.GetString(u"Print Processor").value_or(u"winprint");
+  r.datatype = key.GetString(u"Datatype").value_or(u"RAW");
+  r.parameters = key.GetString(u"Parameters").value_or(u"");
+  r.attributes = key.GetDword(u"Attributes").value_or(PRINTER_ATTRIBUTE_LOCAL);
+  r.priority = key.GetDword(u"Priority").value_or(1);
+  r.default_priority = key.GetDword(u"Default Priority").value_or(0);
+  r.start = key.GetDword(u"StartTime").value_or(0);
+  r.until = key.GetDword(u"UntilTime").value_or(0);
+  r.status = key.GetDword(u"Status").value_or(0);
+  if (auto dm = key.Get(u"Default DevMode"); dm && dm->type == REG_BINARY) r.devmode = CheckedDevmode(std::move(dm->bytes));
+  return r;
+}
+
+std::vector<std::u16string> PrinterNames() {
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, kPrintersKey, KEY_READ, key) != ERROR_SUCCESS) return {};
+  return key.SubKeyNames();
+}
+
+}  // namespace pal::spooler
+
+using namespace pal::spooler;
+using pal::RegKey;
+
+namespace {
+
+// Stored DEVMODEs shorter than the public record get zeros for the missing
+// fields, so callers may read every field of a DEVMODEW.
+void PutDevmode(Packer& p, LPDEVMODEW* field, const std::vector<BYTE>& dm) {
+  if (dm.empty()) return;
+  *field = reinterpret_cast<LPDEVMODEW>(p.Bytes(dm.data(), dm.size(), 8));
+}
+
+void FillPrinter(Packer& p, BYTE* slot, DWORD level, const PrinterRecord& r, const std::vector<BYTE>& user_dm) {
+  std::u16string server;  // local printers answer no server name
+  switch (level) {
+    case 1: {
+      PRINTER_INFO_1W i{};
+      i.Flags = PRINTER_ENUM_ICON8;
+      i.pDescription = p.String(r.name + u"," + r.driver + u"," + r.location);
+      i.pName = p.String(r.name);
+      i.pComment = p.String(r.comment);
+      Store(slot, i);
+      break;
+    }
+    case 2: {
+      PRINTER_INFO_2W i{};
+      i.pServerName = nullptr;
+      i.pPrinterName = p.String(r.name);
+      i.pShareName = p.String(r.share);
+      i.pPortName = p.String(r.port);
+      i.pDriverName = p.String(r.driver);
+      i.pComment = p.String(r.comment);
+      i.pLocation = p.String(r.location);
+      PutDevmode(p, &i.pDevMode, r.devmode);
+      i.pSepFile = p.String(r.sepfile);
+      i.pPrintProcessor = p.String(r.processor);
+      i.pDatatype = p.String(r.datatype);
+      i.pParameters = p.String(r.parameters);
+      i.Attributes = r.attributes;
+      i.Priority = r.priority;
+      i.DefaultPriority = r.default_priority;
+      i.StartTime = r.start;
+      i.UntilTime = r.until;
+      i.Status = r.status;
+      Store(slot, i);
+      break;
+    }
+    case 4: {
+      PRINTER_INFO_4W i{};
+      i.pPrinterName = p.String(r.name);
+      i.pServerName = nullptr;
+      i.Attributes = r.attributes;
+      Store(slot, i);
+      break;
+    }
+    case 5: {
+      PRINTER_INFO_5W i{};
+      i.pPrinterName = p.String(r.name);
+      i.pPortName = p.String(r.port);
+      i.Attributes = r.attributes;
+      i.DeviceNotSelectedTimeout = 15000;
+      i.TransmissionRetryTimeout = 45000;
+      Store(slot, i);
+      break;
+    }
+    case 8: {
+      PRINTER_INFO_8W i{};
+      PutDevmode(p, &i.pGlobalDevMode, r.devmode);
+      Store(slot, i);
+      break;
+    }
+    case 9: {
+      PRINTER_INFO_9W i{};
+      PutDevmode(p, &i.pDevMode, user_dm);
+      Store(slot, i);
+      break;
+    }
+  }
+}
+
+size_t PrinterInfoSize(DWORD level) {
+  switch (level) {
+    case 1: return sizeof(PRINTER_INFO_1W);
+    case 2: return sizeof(PRINTER_INFO_2W);
+    case 4: return sizeof(PRINTER_INFO_4W);
+    case 5: return sizeof(PRINTER_INFO_5W);
+    case 8: return sizeof(PRINTER_INFO_8W);
+    case 9: return sizeof(PRINTER_INFO_9W);
+    default: return 0;
+  }
+}
+
+bool ValidPrinterName(std::u16string_view name) {
+  return !name.empty() && name.size() < 221 && name.find_first_of(u"\\,!") == std::u16string_view::npos;
+}
+
+}  // namespace
+
+PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEFAULTSW defaults) {
+  try {
+    if (!printer) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    *printer = nullptr;
+    std::lock_guard lock(Lock());
+    ACCESS_MASK access = defaults && defaults->DesiredAccess ? defaults->DesiredAccess : PRINTER_ACCESS_USE;
+    auto h = std::make_unique<PrinterHandle>();
+    h->magic = 0x4C525450;
+    std::u16string name = LocalName(pal::WideView(printer_name));
+    // No name, or this machine's name, opens the server.
+    if (!name.empty() && !SameName(name, MachineName())) {
+      std::optional<PrinterRecord> r = ReadPrinter(name);
+      if (!r) {
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return FALSE;
+      }
+      if ((access & PRINTER_ACCESS_ADMINISTER) && IsRefused(r->name)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+      }
+      h->printer = r->name;
+      if (defaults && defaults->pDevMode) h->devmode = CopyDevmode(defaults->pDevMode);
+    }
+    h->access = access;
+    PrinterHandle* raw = h.release();
+    Handles().insert(raw);
+    *printer = raw;
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+namespace pal::spooler {
+void EndJobOfHandle(PrinterHandle* h);  // jobs.cpp
+}
+
+PAL_EXPORT BOOL ClosePrinter(HANDLE printer) {
+  std::lock_guard lock(Lock());
+  PrinterHandle* h = HandleOf(printer);
+  if (!h) return FALSE;
+  try {
+    EndJobOfHandle(h);
+  } catch (...) {
+  }
+  Handles().erase(h);
+  h->magic = 0;
+  delete h;
+  return TRUE;
+}
+
+PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
+  try {
+    if (level != 2 || !info) {
+      SetLastError(level != 2 ? ERROR_INVALID_LEVEL : ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    const auto* in = reinterpret_cast<const PRINTER_INFO_2W*>(info);
+    std::lock_guard lock(Lock());
+    std::u16string name = Text(in->pPrinterName);
+    if (!ValidPrinterName(name)) {
+      SetLastError(ERROR_INVALID_PRINTER_NAME);
+      return nullptr;
+    }
+    for (auto& existing : PrinterNames())
+      if (SameName(existing, name)) {
+        SetLastError(ERROR_PRINTER_ALREADY_EXISTS);
+        return nullptr;
+      }
+    RegKey drivers;
+    RegKey::Open(HKEY_LOCAL_MACHINE, std::u16string(kDriversKey) + u"\\" + Text(in->pDriverName), KEY_READ, drivers);
+    if (!in->pDriverName || !drivers) {
+      SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
+      return nullptr;
+    }
+    if (!in->pPortName || !*in->pPortName) {
+      SetLastError(ERROR_UNKNOWN_PORT);
+      return nullptr;
+    }
+    PrinterRecord r;
+    r.name = name;
+    r.share = Text(in->pShareName);
+    r.port = Text(in->pPortName);
+    r.driver = Text(in->pDriverName);
+    r.comment = Text(in->pComment);
+    r.location = Text(in->pLocation);
+    r.sepfile = Text(in->pSepFile);
+    r.processor = in->pPrintProcessor ? Text(in->pPrintProcessor) : u"winprint";
+    r.datatype = in->pDatatype ? Text(in->pDatatype) : u"RAW";
+    r.parameters = Text(in->pParameters);
+    r.attributes = (in->Attributes & ~PRINTER_ATTRIBUTE_NETWORK) | PRINTER_ATTRIBUTE_LOCAL;
+    r.priority = in->Priority ? in->Priority : 1;
+    r.default_priority = in->DefaultPriority;
+    r.start = in->StartTime;
+    r.until = in->UntilTime;
+    r.devmode = in->pDevMode ? CopyDevmode(in->pDevMode) : DefaultDevmode(name);
+    RegKey key;
+    if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_ALL_ACCESS, key); st != ERROR_SUCCESS) {
+      SetLastError(static_cast<DWORD>(st));
+      return nullptr;
+    }
+    WritePrinterRecord(key, r);
+    RegKey data;
+    RegKey::Create(key.get(), u"PrinterDriverData", KEY_ALL_ACCESS, data);
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    std::u16string n = name;
+    if (!OpenPrinterW(n.data(), &h, &d)) return nullptr;
+    return h;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+PAL_EXPORT BOOL DeletePrinter(HANDLE printer) {
+  std::lock_guard lock(Lock());
+  PrinterHandle* h = PrinterOf(printer);
+  if (!h) return FALSE;
+  if (!HasAdmin(h)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  RegKey printers;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, kPrintersKey, KEY_ALL_ACCESS, printers) != ERROR_SUCCESS ||
+      printers.DeleteTree(h->printer) != ERROR_SUCCESS) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PAL_EXPORT BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
+  try {
+    std::lock_guard lock(Lock());
+    PrinterHandle* h = PrinterOf(printer);
+    if (!h) return FALSE;
+    if (!needed) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    size_t record = PrinterInfoSize(level);
+    if (!record) {
+      SetLastError(ERROR_INVALID_LEVEL);
+      return FALSE;
+    }
+    std::optional<PrinterRecord> r = ReadPrinter(h->printer);
+    if (!r) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    std::vector<BYTE> user_dm = level == 9 ? PerUserDevmode(h->printer) : std::vector<BYTE>();
+    return FillBuffer(record, 1, buffer, size, needed, nullptr,
+                      [&](Packer& p, BYTE* slot, size_t) { FillPrinter(p, slot, level, *r, user_dm); });
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+PAL_EXPORT BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command) {
+  try {
+    std::lock_guard lock(Lock());
+    PrinterHandle* h = PrinterOf(printer);
+    if (!h) return FALSE;
+    if (level != 2 && level != 8 && level != 9) {
+      SetLastError(level == 0 && command ? ERROR_NOT_SUPPORTED : ERROR_INVALID_LEVEL);
+      return FALSE;
+    }
+    if (!info) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    // The per-user default is the user's own; the rest needs the right to
+    // administer the printer.
+    if (level != 9 && !HasAdmin(h)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    RegKey key;
+    if (level == 9) {
+      const auto* in = reinterpret_cast<const PRINTER_INFO_9W*>(info);
+      if (RegKey::Create(HKEY_CURRENT_USER, kPerUserDevmodeKey, KEY_ALL_ACCESS, key) != ERROR_SUCCESS) {
+        SetLastError(ERROR_CANTWRITE);
+        return FALSE;
+      }
+      if (!in->pDevMode) {
+        key.DeleteValue(h->printer);
+        return TRUE;
+      }
+      std::vector<BYTE> dm = CopyDevmode(in->pDevMode);
+      if (dm.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+      return key.Set(h->printer, REG_BINARY, dm) == ERROR_SUCCESS;
+    }
+    std::optional<PrinterRecord> r = ReadPrinter(h->printer);
+    if (!r || RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(h->printer), KEY_ALL_ACCESS, key) != ERROR_SUCCESS) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    const DEVMODEW* dm_in = nullptr;
+    if (level == 8) {
+      dm_in = reinterpret_cast<const PRINTER_INFO_8W*>(info)->pGlobalDevMode;
+      if (!dm_in) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+    } else {
+      const auto* in = reinterpret_cast<const PRINTER_INFO_2W*>(info);
+      // The name stays; the other texts are replaced by what is given.
+      if (in->pShareName) r->share = Text(in->pShareName);
+      if (in->pPortName) r->port = Text(in->pPortName);
+      if (in->pDriverName) {
+        RegKey drv;
+        if (RegKey::Open(HKEY_LOCAL_MACHINE, std::u16string(kDriversKey) + u"\\" + Text(in->pDriverName), KEY_READ,
+                         drv) != ERROR_SUCCESS) {
+          SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
+          return FALSE;
+        }
+        r->driver = Text(in->pDriverName);
+      }
+      if (in->pComment) r->comment = Text(in->pComment);
+      if (in->pLocation) r->location = Text(in->pLocation);
+      if (in->pSepFile) r->sepfile = Text(in->pSepFile);
+      if (in->pPrintProcessor) r->processor = Text(in->pPrintProcessor);
+      if (in->pDatatype) r->datatype = Text(in->pDatatype);
+      if (in->pParameters) r->parameters = Text(in->pParameters);
+      r->attributes = (in->Attributes & ~PRINTER_ATTRIBUTE_NETWORK) | PRINTER_ATTRIBUTE_LOCAL;
+      r->priority = in->Priority ? in->Priority : r->priority;
+      r->default_priority = in->DefaultPriority;
+      r->start = in->StartTime;
+      r->until = in->UntilTime;
+      dm_in = in->pDevMode;
+    }
+    if (dm_in) {
+      std::vector<BYTE> dm = CopyDevmode(dm_in);
+      if (dm.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+      r->devmode = std::move(dm);
+    }
+    WritePrinterRecord(key, *r);
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+PAL_EXPORT BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
+                              LPDWORD returned) {
+  try {
+    if (!needed || !returned) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    *needed = 0;
+    *returned = 0;
+    if (level != 1 && level != 2 && level != 4) {
+      SetLastError(ERROR_INVALID_LEVEL);
+      return FALSE;
+    }
+    std::lock_guard lock(Lock());
+    // Local printers, asked for as such or by the name of this machine.
+    bool local = (flags & PRINTER_ENUM_LOCAL) != 0;
+    if (flags & PRINTER_ENUM_NAME) {
+      std::u16string_view n = pal::WideView(name);
+      local = n.empty() || SameName(n, MachineName());
+    }
+    std::vector<PrinterRecord> records;
+    if (local)
+      for (auto& n : PrinterNames())
+        if (auto r = ReadPrinter(n)) records.push_back(std::move(*r));
+    return FillBuffer(PrinterInfoSize(level), records.size(), buffer, size, needed, returned,
+                      [&](Packer& p, BYTE* slot, size_t i) { FillPrinter(p, slot, level, records[i], {}); });
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}

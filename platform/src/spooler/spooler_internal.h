@@ -1,0 +1,141 @@
+// Shared parts of the spooler: its lock and printer handles, the registry
+// places of printers, drivers and forms, and the packing of records into
+// caller buffers.
+#pragma once
+
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pal/errors.h"
+#include "pal/registry.h"
+#include "pal/spooler.h"
+
+namespace pal::spooler {
+
+inline constexpr char16_t kPrintKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print";
+inline constexpr char16_t kPrintersKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers";
+inline constexpr char16_t kDriversKey[] =
+    u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3";
+inline constexpr char16_t kFormsKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Forms";
+inline constexpr char16_t kRefusedKey[] = u"SOFTWARE\\PAL\\Spooler\\AccessRefused";
+inline constexpr char16_t kPerUserDevmodeKey[] = u"Printers\\DevModePerUser";
+inline constexpr char16_t kEnvironment[] = u"Windows x64";
+inline constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64";
+inline constexpr char16_t kDriverFiles[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+inline constexpr char16_t kSpoolFolder[] = u"C:\\Windows\\System32\\spool\\PRINTERS";
+
+// One lock for the whole spooler: calls are short and the package's callers
+// are few.
+std::recursive_mutex& Lock();
+
+struct PrinterHandle {
+  std::uint32_t magic;
+  std::u16string printer;  // empty for the server handle
+  ACCESS_MASK access;
+  std::vector<BYTE> devmode;  // from the defaults at open, else empty
+  DWORD job = 0;              // the job this handle is writing
+  bool in_page = false;
+};
+
+// The handle's record, or null with ERROR_INVALID_HANDLE.
+PrinterHandle* HandleOf(HANDLE h);
+// As HandleOf, and the handle names a printer that still exists.
+PrinterHandle* PrinterOf(HANDLE h);
+
+bool IsRefused(std::u16string_view printer);
+
+// A printer's stored record.
+struct PrinterRecord {
+  std::u16string name, share, port, driver, comment, location, sepfile, processor, datatype, parameters;
+  DWORD attributes = 0, priority = 1, default_priority = 0, start = 0, until = 0, status = 0;
+  std::vector<BYTE> devmode;  // the global default; empty when none or damaged
+};
+std::optional<PrinterRecord> ReadPrinter(std::u16string_view name);
+std::vector<std::u16string> PrinterNames();
+
+// A DEVMODE given by a caller, checked and copied whole (public and private
+// parts); empty when it is not a DEVMODE.
+std::vector<BYTE> CopyDevmode(const DEVMODEW* dm);
+// A stored DEVMODE that is damaged reads as none.
+std::vector<BYTE> CheckedDevmode(std::vector<BYTE> bytes);
+
+std::u16string MachineName();  // "\\NAME"
+std::u16string UserName();
+
+// Packs fixed-size records at the start of a caller buffer and their strings
+// and blocks behind them. A packer without a buffer only counts.
+class Packer {
+ public:
+  Packer(BYTE* buffer, size_t fixed) : buf_(buffer), off_(fixed) {}
+  LPWSTR String(std::u16string_view s) {
+    Align(2);
+    LPWSTR out = buf_ ? reinterpret_cast<LPWSTR>(buf_ + off_) : nullptr;
+    if (buf_) {
+      std::memcpy(buf_ + off_, s.data(), s.size() * 2);
+      std::memset(buf_ + off_ + s.size() * 2, 0, 2);
+    }
+    off_ += (s.size() + 1) * 2;
+    return out;
+  }
+  LPWSTR OptString(const std::u16string& s) { return s.empty() ? nullptr : String(s); }
+  LPWSTR MultiString(const std::vector<std::u16string>& list) {
+    std::u16string joined;
+    for (auto& s : list) joined.append(s).push_back(u'\0');
+    if (list.empty()) joined.push_back(u'\0');
+    return String(joined);  // one more zero ends the list
+  }
+  BYTE* Bytes(const void* data, size_t n, size_t align) {
+    Align(align);
+    BYTE* out = buf_ ? buf_ + off_ : nullptr;
+    if (buf_ && n) std::memcpy(out, data, n);
+    off_ += n;
+    return out;
+  }
+  size_t size() const { return off_; }
+
+ private:
+  void Align(size_t n) {
+    size_t pad = (n - off_ % n) % n;
+    if (buf_) std::memset(buf_ + off_, 0, pad);
+    off_ += pad;
+  }
+  BYTE* buf_;
+  size_t off_;
+};
+
+// Fills `count` records of `record_size` bytes with their data: a counting
+// pass, then, when the caller's buffer holds everything, the writing pass.
+// fill(packer, record_or_null, index) writes record `index`.
+template <typename Fill>
+BOOL FillBuffer(size_t record_size, size_t count, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned,
+                Fill fill) {
+  if (returned) *returned = 0;
+  Packer counting(nullptr, record_size * count);
+  for (size_t i = 0; i < count; ++i) fill(counting, nullptr, i);
+  size_t total = counting.size();
+  if (total > 0xFFFFFFFFu) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  if (needed) *needed = static_cast<DWORD>(total);
+  if (total > size || (total && !buffer)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  if (total) std::memset(buffer, 0, record_size * count);
+  Packer writing(buffer, record_size * count);
+  for (size_t i = 0; i < count; ++i) fill(writing, buffer + i * record_size, i);
+  if (returned) *returned = static_cast<DWORD>(count);
+  return TRUE;
+}
+
+template <typename T>
+void Store(BYTE* slot, const T& record) {
+  if (slot) std::memcpy(slot, &record, sizeof record);
+}
+
+}  // namespace pal::spooler

@@ -1,0 +1,588 @@
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pal/errors.h"
+#include "pal/paths.h"
+#include "pal/registry.h"
+#include "pal/spooler.h"
+#include "pal/strings.h"
+#include "sandbox.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::u16string& windows_path, const std::string& content) {
+  auto p = pal::ToLinuxPath(windows_path);
+  ASSERT_TRUE(p);
+  std::filesystem::create_directories(p->parent_path());
+  std::ofstream(*p, std::ios::binary) << content;
+}
+
+// Calls `call(buffer, size, &needed)` twice, as callers of the spooler do:
+// first without a buffer for the size, then with a buffer of that size.
+template <typename Call>
+std::vector<BYTE> TwoCalls(Call call) {
+  DWORD needed = 0;
+  SetLastError(0);
+  EXPECT_FALSE(call(nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_GT(needed, 0u);
+  std::vector<BYTE> buf(needed);
+  if (needed > 1) {
+    DWORD again = 0;
+    EXPECT_FALSE(call(buf.data(), needed - 1, &again));  // one byte short
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(again, needed);
+  }
+  EXPECT_TRUE(call(buf.data(), needed, &needed)) << GetLastError();
+  return buf;
+}
+
+class SpoolerTest : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    WriteFile(u"C:\\src\\testdrv.dll", "driver");
+    WriteFile(u"C:\\src\\testui.dll", "ui");
+    WriteFile(u"C:\\src\\test.gpd", "data");
+    WriteFile(u"C:\\src\\test.cfg", "cfg");
+    WriteFile(u"C:\\src\\test.dxd", "dxd");
+    std::u16string dependent = std::u16string(u"C:\\src\\test.cfg") + u'\0' + u"C:\\src\\test.dxd" + u'\0';
+    std::u16string name = u"Test Driver", driver = u"C:\\src\\testdrv.dll", data = u"C:\\src\\test.gpd",
+                   config = u"C:\\src\\testui.dll";
+    DRIVER_INFO_3W d{};
+    d.cVersion = 3;
+    d.pName = name.data();
+    d.pDriverPath = driver.data();
+    d.pDataFile = data.data();
+    d.pConfigFile = config.data();
+    d.pDependentFiles = dependent.data();
+    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES)) << GetLastError();
+    Add(u"Office", u"FILE:");
+    Add(u"Lab", u"USB001");
+  }
+
+  void Add(std::u16string name, std::u16string port) {
+    std::u16string driver = u"Test Driver";
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = name.data();
+    p.pPortName = port.data();
+    p.pDriverName = driver.data();
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    ASSERT_NE(h, nullptr) << GetLastError();
+    ClosePrinter(h);
+  }
+
+  HANDLE Open(std::u16string name, ACCESS_MASK access = 0) {
+    PRINTER_DEFAULTSW d{nullptr, nullptr, access};
+    HANDLE h = nullptr;
+    EXPECT_TRUE(OpenPrinterW(name.data(), &h, access ? &d : nullptr)) << GetLastError();
+    return h;
+  }
+};
+
+TEST_F(SpoolerTest, EnumPrintersAnswersTheTwoCallSizeProtocol) {
+  struct Case {
+    DWORD flags;
+    const char16_t* name;
+    DWORD level;
+  } cases[] = {
+      {PRINTER_ENUM_LOCAL, nullptr, 1}, {PRINTER_ENUM_LOCAL, nullptr, 2}, {PRINTER_ENUM_LOCAL, nullptr, 4},
+      {PRINTER_ENUM_NAME, nullptr, 4},  {PRINTER_ENUM_NAME, u"", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flags) + " level " + std::to_string(c.level));
+    std::u16string name = c.name ? c.name : u"";
+    DWORD returned = 7;
+    std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD size, LPDWORD needed) {
+      return EnumPrintersW(c.flags, c.name ? name.data() : nullptr, c.level, b, size, needed, &returned);
+    });
+    ASSERT_EQ(returned, 2u);
+    std::vector<std::u16string> names;
+    for (DWORD i = 0; i < 2; ++i) {
+      if (c.level == 1) names.emplace_back(reinterpret_cast<PRINTER_INFO_1W*>(buf.data())[i].pName);
+      if (c.level == 2) names.emplace_back(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())[i].pPrinterName);
+      if (c.level == 4) names.emplace_back(reinterpret_cast<PRINTER_INFO_4W*>(buf.data())[i].pPrinterName);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Lab", u"Office"}));
+  }
+  DWORD needed = 0, returned = 0;
+  EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 3, nullptr, 0, &needed, &returned));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
+}
+
+TEST_F(SpoolerTest, GetPrinterAnswersEveryLevelThePackageReads) {
+  HANDLE h = Open(u"office");  // names compare without case
+  ASSERT_NE(h, nullptr);
+  for (DWORD level : {1u, 2u, 4u, 5u, 8u, 9u}) {
+    SCOPED_TRACE(level);
+    DWORD needed = 0;
+    if (level == 9) {
+      // No per-user default yet: the record alone, with a null DEVMODE.
+      std::vector<BYTE> buf(sizeof(PRINTER_INFO_9W) + 8);
+      ASSERT_TRUE(GetPrinterW(h, 9, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+      EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode, nullptr);
+      continue;
+    }
+    std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD size, LPDWORD n) { return GetPrinterW(h, level, b, size, n); });
+    if (level == 2) {
+      auto* i = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+      EXPECT_EQ(std::u16string(i->pPrinterName), u"Office");
+      EXPECT_EQ(std::u16string(i->pPortName), u"FILE:");
+      EXPECT_EQ(std::u16string(i->pDriverName), u"Test Driver");
+      ASSERT_NE(i->pDevMode, nullptr);
+      EXPECT_EQ(i->pDevMode->dmSize, sizeof(DEVMODEW));
+      EXPECT_EQ(std::u16string(i->pDevMode->dmDeviceName), u"Office");
+      EXPECT_TRUE(i->Attributes & PRINTER_ATTRIBUTE_LOCAL);
+    }
+    if (level == 5) {
+      EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_5W*>(buf.data())->pPortName), u"FILE:");
+    }
+    if (level == 8) {
+      EXPECT_NE(reinterpret_cast<PRINTER_INFO_8W*>(buf.data())->pGlobalDevMode, nullptr);
+    }
+  }
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(h, 3, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
+  ClosePrinter(h);
+
+  HANDLE none = nullptr;
+  std::u16string missing = u"Nowhere";
+  EXPECT_FALSE(OpenPrinterW(missing.data(), &none, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  EXPECT_FALSE(GetPrinterW(reinterpret_cast<HANDLE>(0x1234), 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(SpoolerTest, SetPrinterKeepsDefaultsPerPrinterAndPerUser) {
+  HANDLE admin = Open(u"Office", PRINTER_ALL_ACCESS);
+  std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(admin, 2, b, s, n); });
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+  std::u16string comment = u"second floor";
+  info->pComment = comment.data();
+  info->pDevMode->dmCopies = 3;
+  ASSERT_TRUE(SetPrinterW(admin, 2, buf.data(), 0)) << GetLastError();
+
+  DEVMODEW user = *info->pDevMode;
+  user.dmCopies = 5;
+  PRINTER_INFO_9W nine{&user};
+  HANDLE plain = Open(u"Office");
+  ASSERT_TRUE(SetPrinterW(plain, 9, reinterpret_cast<LPBYTE>(&nine), 0));  // the user's own default
+
+  DEVMODEW global = *info->pDevMode;
+  global.dmCopies = 4;
+  PRINTER_INFO_8W eight{&global};
+  EXPECT_FALSE(SetPrinterW(plain, 8, reinterpret_cast<LPBYTE>(&eight), 0));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  ClosePrinter(plain);
+
+  HANDLE fresh = Open(u"Office");
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(fresh, 2, b, s, n); });
+  info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+  EXPECT_EQ(std::u16string(info->pComment), u"second floor");
+  EXPECT_EQ(info->pDevMode->dmCopies, 3);
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(fresh, 9, b, s, n); });
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode->dmCopies, 5);
+  ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<LPBYTE>(&eight), 0));
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(fresh, 8, b, s, n); });
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(buf.data())->pGlobalDevMode->dmCopies, 4);
+  ClosePrinter(fresh);
+  ClosePrinter(admin);
+}
+
+TEST_F(SpoolerTest, DamagedStoredDevmodeReadsAsNone) {
+  pal::RegKey key;
+  ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Lab",
+                              KEY_ALL_ACCESS, key),
+            ERROR_SUCCESS);
+  std::vector<BYTE> damaged(100, 0xFF);  // dmSize and dmDriverExtra claim far more
+  key.Set(u"Default DevMode", REG_BINARY, damaged);
+  HANDLE h = Open(u"Lab");
+  std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(h, 2, b, s, n); });
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode, nullptr);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, AnOrdinaryUserIsRefusedWhatNeedsAdministration) {
+  pal::spooler::SetAccessRefused(u"Office", true);
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  std::u16string name = u"Office";
+  EXPECT_FALSE(OpenPrinterW(name.data(), &h, &all));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(h, nullptr);
+
+  HANDLE user = Open(u"Office");
+  ASSERT_NE(user, nullptr);
+  DWORD value = 1;
+  EXPECT_EQ(SetPrinterDataExW(user, u"PrinterDriverData", u"X", REG_DWORD, reinterpret_cast<LPBYTE>(&value), 4),
+            ERROR_ACCESS_DENIED);
+  std::u16string form_name = u"Refused";
+  FORM_INFO_1W form{FORM_USER, form_name.data(), {100000, 100000}, {0, 0, 100000, 100000}};
+  EXPECT_FALSE(AddFormW(user, 1, reinterpret_cast<LPBYTE>(&form)));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(user, 4, nullptr, 0, &needed));  // reading stays allowed
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  std::u16string doc = u"allowed";
+  DOC_INFO_1W di{doc.data(), nullptr, nullptr};
+  DWORD job = StartDocPrinterW(user, 1, reinterpret_cast<LPBYTE>(&di));
+  EXPECT_NE(job, 0u);
+  AbortPrinter(user);
+  ClosePrinter(user);
+
+  // The other printer, and this one once allowed again, open for administration.
+  HANDLE lab = Open(u"Lab", PRINTER_ALL_ACCESS);
+  EXPECT_NE(lab, nullptr);
+  ClosePrinter(lab);
+  pal::spooler::SetAccessRefused(u"Office", false);
+  HANDLE admin = Open(u"Office", PRINTER_ALL_ACCESS);
+  EXPECT_NE(admin, nullptr);
+  ClosePrinter(admin);
+}
+
+TEST_F(SpoolerTest, PrinterDataKeepsTypesAndIgnoresTheCaseOfNames) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  auto bytes = [](const void* p, size_t n) {
+    auto* b = static_cast<const BYTE*>(p);
+    return std::vector<BYTE>(b, b + n);
+  };
+  DWORD number = 0x11223344;
+  const char16_t text[] = u"Lumen";
+  const char16_t multi[] = u"a\0bc\0";
+  const BYTE blob[] = {0, 1, 2, 0xFE};
+  struct Case {
+    const char16_t* key;
+    const char16_t* name;
+    const char16_t* read_key;
+    const char16_t* read_name;
+    DWORD type;
+    std::vector<BYTE> data;
+  } cases[] = {
+      {u"PrinterDriverData", u"PRNID", u"printerdriverdata", u"prnid", REG_SZ, bytes(text, sizeof text)},
+      {u"PrinterDriverData", u"Count", u"PrinterDriverData", u"COUNT", REG_DWORD, bytes(&number, 4)},
+      {u"PrinterDriverData\\DriverSettings", u"Blob", u"PRINTERDRIVERDATA\\driversettings", u"blob", REG_BINARY,
+       bytes(blob, sizeof blob)},
+      {u"PrinterDriverData", u"List", u"PrinterDriverData", u"list", REG_MULTI_SZ, bytes(multi, sizeof multi)},
+      {u"PrinterDriverData", u"Empty", u"PrinterDriverData", u"Empty", REG_BINARY, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.name));
+    std::vector<BYTE> data = c.data;
+    ASSERT_EQ(SetPrinterDataExW(h, c.key, c.name, c.type, data.data(), static_cast<DWORD>(data.size())), ERROR_SUCCESS);
+    DWORD type = 0, needed = 0;
+    if (!c.data.empty()) {
+      EXPECT_EQ(GetPrinterDataExW(h, c.read_key, c.read_name, &type, nullptr, 0, &needed), ERROR_MORE_DATA);
+      EXPECT_EQ(needed, c.data.size());
+      std::vector<BYTE> small(c.data.size() - 1);
+      EXPECT_EQ(GetPrinterDataExW(h, c.read_key, c.read_name, &type, small.data(), static_cast<DWORD>(small.size()),
+                                  &needed),
+                ERROR_MORE_DATA);
+    }
+    std::vector<BYTE> out(c.data.size() + 4);
+    ASSERT_EQ(GetPrinterDataExW(h, c.read_key, c.read_name, &type, out.data(), static_cast<DWORD>(out.size()), &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, c.type);
+    out.resize(needed);
+    EXPECT_EQ(out, c.data);
+  }
+
+  DWORD type = 0, needed = 0;
+  BYTE out[8];
+  EXPECT_EQ(GetPrinterDataExW(h, u"PrinterDriverData", u"Missing", &type, out, 8, &needed), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetPrinterDataExW(h, u"PrinterDriverData\\Nowhere", u"Count", &type, out, 8, &needed),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DeletePrinterDataExW(h, u"PRINTERDRIVERDATA", u"count"), ERROR_SUCCESS);
+  EXPECT_EQ(GetPrinterDataExW(h, u"PrinterDriverData", u"Count", &type, out, 8, &needed), ERROR_FILE_NOT_FOUND);
+
+  // Enumeration: the size first, then the values in the order written.
+  DWORD returned = 0;
+  EXPECT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", nullptr, 0, &needed, &returned), ERROR_MORE_DATA);
+  std::vector<BYTE> buf(needed);
+  ASSERT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", buf.data(), needed, &needed, &returned), ERROR_SUCCESS);
+  ASSERT_EQ(returned, 3u);
+  auto* values = reinterpret_cast<PRINTER_ENUM_VALUESW*>(buf.data());
+  EXPECT_EQ(std::u16string(values[0].pValueName), u"PRNID");
+  EXPECT_EQ(values[0].cbValueName, 12u);
+  EXPECT_EQ(values[2].dwType, REG_BINARY);
+  EXPECT_EQ(values[2].cbData, 0u);
+
+  // A handle opened for use only may read but not write.
+  HANDLE user = Open(u"Office");
+  EXPECT_EQ(GetPrinterDataExW(user, u"PrinterDriverData", u"PRNID", &type, nullptr, 0, &needed), ERROR_MORE_DATA);
+  EXPECT_EQ(SetPrinterDataExW(user, u"PrinterDriverData", u"PRNID", REG_SZ, nullptr, 0), ERROR_ACCESS_DENIED);
+  ClosePrinter(user);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, DriversAreFilesInTheDriverFolder) {
+  HANDLE h = Open(u"Office");
+  std::vector<BYTE> buf =
+      TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, s, n); });
+  auto* d = reinterpret_cast<DRIVER_INFO_3W*>(buf.data());
+  const std::u16string folder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  EXPECT_EQ(std::u16string(d->pName), u"Test Driver");
+  EXPECT_EQ(std::u16string(d->pEnvironment), u"Windows x64");
+  EXPECT_EQ(std::u16string(d->pDriverPath), folder + u"testdrv.dll");
+  EXPECT_EQ(std::u16string(d->pConfigFile), folder + u"testui.dll");
+  std::vector<std::u16string> dependent;
+  for (const WCHAR* p = d->pDependentFiles; *p; p += pal::WideLength(p) + 1) dependent.emplace_back(p);
+  EXPECT_EQ(dependent, (std::vector<std::u16string>{folder + u"test.cfg", folder + u"test.dxd"}));
+  for (auto& f : dependent) EXPECT_EQ(ReadAll(*pal::ToLinuxPath(f)).empty(), false);
+
+  for (DWORD level : {1u, 2u}) {
+    SCOPED_TRACE(level);
+    buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterDriverW(h, nullptr, level, b, s, n); });
+    LPWSTR name = level == 1 ? reinterpret_cast<DRIVER_INFO_1W*>(buf.data())->pName
+                             : reinterpret_cast<DRIVER_INFO_2W*>(buf.data())->pName;
+    EXPECT_EQ(std::u16string(name), u"Test Driver");
+  }
+  DWORD returned = 0;
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return EnumPrinterDriversW(nullptr, nullptr, 1, b, s, n, &returned); });
+  EXPECT_EQ(returned, 1u);
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, s, n); });
+  EXPECT_EQ(std::u16string(reinterpret_cast<WCHAR*>(buf.data())), u"C:\\Windows\\System32\\spool\\drivers\\x64");
+  ClosePrinter(h);
+
+  // A file that is neither given by path nor in the folder.
+  std::u16string name = u"Broken", missing = u"absent.dll";
+  DRIVER_INFO_3W bad{};
+  bad.cVersion = 3;
+  bad.pName = name.data();
+  bad.pDriverPath = bad.pDataFile = bad.pConfigFile = missing.data();
+  EXPECT_FALSE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&bad), 0));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(SpoolerTest, FormsStartWithTheStandardTableInPaperNumberOrder) {
+  HANDLE h = Open(u"Office");
+  DWORD returned = 0;
+  std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return EnumFormsW(h, 1, b, s, n, &returned); });
+  ASSERT_EQ(returned, static_cast<DWORD>(DMPAPER_LAST));
+  auto* forms = reinterpret_cast<FORM_INFO_1W*>(buf.data());
+  struct Case {
+    SHORT paper;
+    std::u16string name;
+    LONG cx, cy;
+  } cases[] = {
+      {DMPAPER_LETTER, u"Letter", 215900, 279400},     {DMPAPER_LEGAL, u"Legal", 215900, 355600},
+      {DMPAPER_A3, u"A3", 297000, 420000},             {DMPAPER_A4, u"A4", 210000, 297000},
+      {DMPAPER_A5, u"A5", 148000, 210000},             {DMPAPER_B5, u"B5 (JIS)", 182000, 257000},
+      {DMPAPER_ENV_10, u"Envelope #10", 104775, 241300}, {DMPAPER_ENV_DL, u"Envelope DL", 110000, 220000},
+      {DMPAPER_JAPANESE_POSTCARD, u"Japanese Postcard", 100000, 148000},
+      {DMPAPER_A6, u"A6", 105000, 148000},             {DMPAPER_B6_JIS, u"B6 (JIS)", 128000, 182000},
+      {DMPAPER_LAST, u"PRC Envelope #10 Rotated", 458000, 324000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paper);
+    const FORM_INFO_1W& f = forms[c.paper - 1];
+    EXPECT_EQ(std::u16string(f.pName), c.name);
+    EXPECT_EQ(f.Flags, FORM_BUILTIN);
+    EXPECT_EQ(f.Size.cx, c.cx);
+    EXPECT_EQ(f.Size.cy, c.cy);
+    EXPECT_EQ(f.ImageableArea.right, c.cx);
+    EXPECT_EQ(f.ImageableArea.bottom, c.cy);
+  }
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, UserAndPrinterFormsFollowTheBuiltInOnes) {
+  HANDLE h = Open(u"Office");
+  std::u16string custom = u"Custom 100", driver_form = u"Banner";
+  FORM_INFO_1W user{FORM_USER, custom.data(), {100000, 150000}, {5000, 5000, 95000, 145000}};
+  FORM_INFO_1W printer{FORM_PRINTER, driver_form.data(), {210000, 900000}, {0, 0, 210000, 900000}};
+  ASSERT_TRUE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&user))) << GetLastError();
+  ASSERT_TRUE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&printer))) << GetLastError();
+
+  std::u16string a4 = u"a4", empty = u"", bad_size = u"Bad";
+  struct Case {
+    const char* what;
+    FORM_INFO_1W form;
+    DWORD error;
+  } cases[] = {
+      {"a built-in name in another case", {FORM_USER, a4.data(), {1000, 1000}, {0, 0, 1000, 1000}}, ERROR_FILE_EXISTS},
+      {"a user form's name", {FORM_USER, custom.data(), {1000, 1000}, {0, 0, 1000, 1000}}, ERROR_FILE_EXISTS},
+      {"no name", {FORM_USER, empty.data(), {1000, 1000}, {0, 0, 1000, 1000}}, ERROR_INVALID_FORM_NAME},
+      {"no width", {FORM_USER, bad_size.data(), {0, 1000}, {0, 0, 0, 1000}}, ERROR_INVALID_FORM_SIZE},
+      {"area beyond the paper", {FORM_USER, bad_size.data(), {1000, 1000}, {0, 0, 1001, 1000}},
+       ERROR_INVALID_FORM_SIZE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FORM_INFO_1W f = c.form;
+    EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&f)));
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+
+  DWORD returned = 0;
+  std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return EnumFormsW(h, 1, b, s, n, &returned); });
+  ASSERT_EQ(returned, DMPAPER_LAST + 2u);
+  auto* forms = reinterpret_cast<FORM_INFO_1W*>(buf.data());
+  EXPECT_EQ(std::u16string(forms[DMPAPER_LAST].pName), u"Custom 100");
+  EXPECT_EQ(forms[DMPAPER_LAST].Flags, FORM_USER);
+  EXPECT_EQ(forms[DMPAPER_LAST].ImageableArea.left, 5000);
+  EXPECT_EQ(std::u16string(forms[DMPAPER_LAST + 1].pName), u"Banner");
+  EXPECT_EQ(forms[DMPAPER_LAST + 1].Flags, FORM_PRINTER);
+
+  // Changing, reading and deleting by name, in any case.
+  std::u16string lower = u"custom 100";
+  user.Size = {120000, 150000};
+  user.ImageableArea = {0, 0, 120000, 150000};
+  ASSERT_TRUE(SetFormW(h, lower.data(), 1, reinterpret_cast<LPBYTE>(&user)));
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetFormW(h, lower.data(), 1, b, s, n); });
+  EXPECT_EQ(std::u16string(reinterpret_cast<FORM_INFO_1W*>(buf.data())->pName), u"Custom 100");
+  EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(buf.data())->Size.cx, 120000);
+  EXPECT_FALSE(SetFormW(h, a4.data(), 1, reinterpret_cast<LPBYTE>(&user)));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(DeleteFormW(h, a4.data()));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ASSERT_TRUE(DeleteFormW(h, lower.data()));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetFormW(h, lower.data(), 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FORM_NAME);
+
+  // A damaged stored form is left out of the list.
+  pal::RegKey key;
+  ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Forms", KEY_ALL_ACCESS,
+                              key),
+            ERROR_SUCCESS);
+  key.Set(u"Damaged", REG_BINARY, std::vector<BYTE>{1, 2, 3});
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return EnumFormsW(h, 1, b, s, n, &returned); });
+  EXPECT_EQ(returned, DMPAPER_LAST + 1u);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, RawJobBytesLandInTheSpoolFileThroughShortWrites) {
+  HANDLE h = Open(u"Lab");
+  std::u16string doc = u"Report", raw = u"RAW";
+  DOC_INFO_1W di{doc.data(), nullptr, raw.data()};
+  DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
+  ASSERT_NE(job, 0u) << GetLastError();
+  ASSERT_TRUE(StartPagePrinter(h));
+
+  pal::spooler::SetWriteFaults(3, -1);  // at most three bytes a call
+  const std::string payload = "\x1B%-12345X@PJL JOB\r\n";
+  size_t sent = 0, calls = 0;
+  while (sent < payload.size()) {
+    DWORD written = 0;
+    ASSERT_TRUE(WritePrinter(h, const_cast<char*>(payload.data() + sent), static_cast<DWORD>(payload.size() - sent),
+                             &written));
+    EXPECT_LE(written, 3u);
+    sent += written;
+    ++calls;
+  }
+  EXPECT_EQ(calls, (payload.size() + 2) / 3);
+
+  // The next write fails after one more success.
+  pal::spooler::SetWriteFaults(0, 1);
+  DWORD written = 0;
+  EXPECT_TRUE(WritePrinter(h, const_cast<char*>("ok"), 2, &written));
+  EXPECT_FALSE(WritePrinter(h, const_cast<char*>("no"), 2, &written));
+  EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+  EXPECT_EQ(written, 0u);
+  pal::spooler::SetWriteFaults(0, -1);
+  ASSERT_TRUE(EndPagePrinter(h));
+  EXPECT_EQ(ReadAll(pal::spooler::SpoolFileOf(job)), payload + "ok");
+
+  std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetJobW(h, job, 1, b, s, n); });
+  auto* j1 = reinterpret_cast<JOB_INFO_1W*>(buf.data());
+  EXPECT_EQ(j1->JobId, job);
+  EXPECT_EQ(std::u16string(j1->pDocument), u"Report");
+  EXPECT_EQ(std::u16string(j1->pDatatype), u"RAW");
+  EXPECT_EQ(std::u16string(j1->pPrinterName), u"Lab");
+  EXPECT_EQ(j1->TotalPages, 1u);
+  EXPECT_TRUE(j1->Status & JOB_STATUS_SPOOLING);
+
+  // The side job raises its priority; out-of-range priorities are refused.
+  j1->Priority = 99;
+  ASSERT_TRUE(SetJobW(h, job, 1, buf.data(), 0));
+  j1->Priority = 100;
+  EXPECT_FALSE(SetJobW(h, job, 1, buf.data(), 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRIORITY);
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetJobW(h, job, 2, b, s, n); });
+  auto* j2 = reinterpret_cast<JOB_INFO_2W*>(buf.data());
+  EXPECT_EQ(j2->Priority, 99u);
+  EXPECT_EQ(j2->Size, payload.size() + 2);
+  EXPECT_EQ(std::u16string(j2->pDriverName), u"Test Driver");
+  ASSERT_NE(j2->pDevMode, nullptr);
+
+  // A port without a device keeps the finished job queued with its file.
+  ASSERT_TRUE(EndDocPrinter(h));
+  EXPECT_EQ(ReadAll(pal::spooler::SpoolFileOf(job)), payload + "ok");
+  ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_DELETE));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(h, job, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, FinishedJobsGoWhereThePortSends) {
+  Add(u"To File", u"C:\\ports\\out.prn");
+  struct Case {
+    const char* what;
+    std::u16string printer;
+    std::u16string output_file;
+    std::u16string lands_in;
+  } cases[] = {
+      {"the file named at the start", u"Office", u"C:\\out\\job.prn", u"C:\\out\\job.prn"},
+      {"a port that is a file", u"To File", u"", u"C:\\ports\\out.prn"},
+  };
+  std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\out"));
+  std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\ports"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HANDLE h = Open(c.printer);
+    std::u16string doc = u"d", out = c.output_file;
+    DOC_INFO_1W di{doc.data(), out.empty() ? nullptr : out.data(), nullptr};
+    DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
+    ASSERT_NE(job, 0u);
+    std::filesystem::path spool = pal::spooler::SpoolFileOf(job);
+    DWORD written = 0;
+    ASSERT_TRUE(WritePrinter(h, const_cast<char*>("PAGE"), 4, &written));
+    ASSERT_TRUE(EndDocPrinter(h));
+    EXPECT_EQ(ReadAll(*pal::ToLinuxPath(c.lands_in)), "PAGE");
+    EXPECT_FALSE(std::filesystem::exists(spool));
+    EXPECT_TRUE(pal::spooler::SpoolFileOf(job).empty());
+    ClosePrinter(h);
+  }
+}
+
+TEST_F(SpoolerTest, JobCallsOutOfOrderOrOfOtherTypesAreRefused) {
+  HANDLE h = Open(u"Lab");
+  DWORD written = 0;
+  EXPECT_FALSE(WritePrinter(h, const_cast<char*>("x"), 1, &written));
+  EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+  EXPECT_FALSE(EndDocPrinter(h));
+  EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+
+  std::u16string doc = u"d", emf = u"NT EMF 1.008";
+  DOC_INFO_1W di{doc.data(), nullptr, emf.data()};
+  EXPECT_EQ(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di)), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATATYPE);
+
+  di.pDatatype = nullptr;  // RAW by default
+  DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
+  ASSERT_NE(job, 0u);
+  EXPECT_EQ(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di)), 0u);  // one document at a time
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_STATE);
+  std::filesystem::path spool = pal::spooler::SpoolFileOf(job);
+  EXPECT_TRUE(std::filesystem::exists(spool));
+  ASSERT_TRUE(AbortPrinter(h));
+  EXPECT_FALSE(std::filesystem::exists(spool));
+  ClosePrinter(h);
+  EXPECT_FALSE(ClosePrinter(h));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+}  // namespace
