@@ -17,5 +17,5 @@ function(orbel_add_deliverable target)
     SUFFIX "${_ext}"
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   target_link_libraries(${target} PRIVATE pal ${ARG_LIBRARIES})
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE ${ORBEL_NO_UNDEFINED})
 endfunction()
