@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pal/errors.h"
+#include "pal/memory.h"
 #include "pal/strings.h"
 #include "sandbox.h"
 
@@ -96,6 +97,8 @@ TEST_F(FormatTest, FloatingPointIsTheRuntimesAndIgnoresTheLocale) {
   // Very long precision is exact and padded, not an allocation of its size.
   EXPECT_EQ(Format(u"%.1200f", 0.5).size(), 1202u);
   EXPECT_EQ(Format(u"%.1200f", 0.5).substr(0, 5), u"0.500");
+  EXPECT_EQ(_snwprintf(nullptr, 0, u"%.2147483000f", 1.0), 2147483002);
+  EXPECT_EQ(_snwprintf(nullptr, 0, u"%.2147483000e|%#.2147483000g", 1.0, 1.0), -1);  // longer than an int
 }
 
 TEST_F(FormatTest, BadFormatsAreRefusedByTheRuntimeForms) {
@@ -232,6 +235,84 @@ TEST_F(FormatTest, OtherWidthTextUsesTheAnsiCodePage) {
   EXPECT_EQ(Format(u"%S|%.1S", "\x93\xFA\x96\x7B", "\x93\xFA\x96\x7B"), u"\u65E5\u672C|\u65E5");
   sandbox_.Set("codepage", "1252");
   EXPECT_EQ(Format("%S", u"\u0100\u4E00"), "A?");  // best fit, then the default character
+}
+
+std::u16string Message(DWORD flags, const WCHAR* text, const DWORD_PTR* args) {
+  WCHAR buf[256];
+  DWORD n = FormatMessageW(flags | FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, text, 0, 0, buf, 256,
+                           reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(args)));
+  return n ? std::u16string(buf, n) : u"<fail>";
+}
+
+std::u16string MessageFromList(const WCHAR* text, ...) {
+  va_list args;
+  va_start(args, text);
+  WCHAR buf[256];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_STRING, text, 0, 0, buf, 256, &args);
+  va_end(args);
+  return n ? std::u16string(buf, n) : u"<fail>";
+}
+
+TEST_F(FormatTest, MessageFormatterFillsNumberedInserts) {
+  const DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(u"A4"), 210, 297, 6, 42};
+  struct Row {
+    DWORD flags;
+    const WCHAR* text;
+    std::u16string expected;
+  } rows[] = {
+      {0, u"%1: %2!d! x %3!d! mm", u"A4: 210 x 297 mm"},
+      {0, u"%3!d! then %1", u"297 then A4"},
+      {0, u"[%4!*d!][%2!04X!][%1!-4s!]", u"[    42][00D2][A4  ]"},
+      {0, u"line\nnext\r\nlast%n", u"line\r\nnext\r\nlast\r\n"},
+      {0, u"100%% %. %! %t%r%0 never", u"100% . ! \t\r"},
+      {FORMAT_MESSAGE_IGNORE_INSERTS, u"%1 and %2!d! stay%n", u"%1 and %2!d! stay\r\n"},
+      {0, u"%1!f!", u"<fail>"},  // no floating point in messages
+      {0, u"%1!d", u"<fail>"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(pal::ToUtf8(r.text));
+    EXPECT_EQ(Message(r.flags, r.text, args), r.expected);
+  }
+  EXPECT_EQ(MessageFromList(u"%2 of %1!u!", 3u, u"Tray"), u"Tray of 3");
+}
+
+TEST_F(FormatTest, MessageFormatterAllocatesOrChecksTheBuffer) {
+  const DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(u"Lumeno")};
+  WCHAR* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                           u"Printer %1", 0, 0, reinterpret_cast<LPWSTR>(&text), 0,
+                           reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(args)));
+  ASSERT_EQ(n, 14u);
+  EXPECT_EQ(std::u16string(text), u"Printer Lumeno");
+  EXPECT_EQ(LocalFree(text), nullptr);
+
+  WCHAR small[8];
+  SetLastError(0);
+  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, u"Printer %1", 0, 0, small, 8,
+                           reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(args))),
+            0u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST_F(FormatTest, MessageFormatterKnowsTheSystemTextsOfErrors) {
+  struct Row {
+    DWORD id;
+    std::u16string expected;
+  } rows[] = {
+      {ERROR_FILE_NOT_FOUND, u"The system cannot find the file specified.\r\n"},
+      {static_cast<DWORD>(E_ACCESSDENIED), u"Access is denied.\r\n"},
+      {ERROR_INSUFFICIENT_BUFFER, u"The data area passed to a system call is too small.\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    WCHAR buf[1024];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, r.id, 0x400, buf,
+                             1024, nullptr);
+    EXPECT_EQ(std::u16string(buf, n), r.expected);
+  }
+  WCHAR buf[64];
+  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0x2468ACE, 0, buf, 64, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
 }
 
 }  // namespace

@@ -143,6 +143,28 @@ PAL_EXPORT HRESULT StringCchPrintfA(char* dst, size_t cch, const char* fmt, ...)
 PAL_EXPORT HRESULT StringCchVPrintfW(WCHAR* dst, size_t cch, const WCHAR* fmt, va_list args);
 PAL_EXPORT HRESULT StringCchVPrintfA(char* dst, size_t cch, const char* fmt, va_list args);
 
+// ---------------------------------------------------------------------------
+// The message formatter. A message comes from a string (FROM_STRING) or from
+// the system's texts for Win32 error codes and their HRESULTs (FROM_SYSTEM,
+// English only; an unknown code is ERROR_MR_MID_NOT_FOUND). Inserts %1..%99
+// take a printf spec between exclamation marks (%2!04x!, default !s!; no
+// floating point); %0 ends the text, %n is CR LF, %r CR, %t a tab, %% %. %! and
+// "% " the character itself; a line break of the source becomes CR LF. The
+// arguments are a DWORD_PTR array with FORMAT_MESSAGE_ARGUMENT_ARRAY, else a
+// va_list read in order. With FORMAT_MESSAGE_ALLOCATE_BUFFER `buffer` is an
+// LPWSTR* that receives a LocalAlloc block of at least `size` characters.
+// Answers the characters written without the NUL, or 0 and the last error.
+constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_STRING = 0x00000400;
+constexpr DWORD FORMAT_MESSAGE_FROM_HMODULE = 0x00000800;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+constexpr DWORD FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x00002000;
+constexpr DWORD FORMAT_MESSAGE_MAX_WIDTH_MASK = 0x000000FF;
+
+PAL_EXPORT DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id, LPWSTR buffer,
+                                DWORD size, va_list* arguments);
+
 namespace pal {
 
 // The runtime formatter into a string of any length (-1 conditions give an

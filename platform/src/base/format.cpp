@@ -124,12 +124,18 @@ std::string ToChars(double v, std::chars_format fmt, int precision) {
   return std::string(buf, r.ptr);
 }
 
-// Inserts `extra` zeros at the end of the digits (before an exponent).
-void AddZeros(std::string& s, size_t extra, char exponent_mark) {
-  if (!extra) return;
-  size_t at = s.find(exponent_mark);
-  if (at == std::string::npos) at = s.size();
-  s.insert(at, extra, '0');
+// Zeros asked for beyond the computed precision: counted, never built, so
+// that %.2147483647f costs no more than its output.
+struct TrailingZeros {
+  size_t count = 0;
+  size_t at = 0;  // where in the body they go: the end of the digits
+};
+
+TrailingZeros ExtraZeros(const std::string& body, long long wanted, int computed, char exponent_mark) {
+  TrailingZeros z;
+  z.count = static_cast<size_t>(wanted - computed);
+  z.at = std::min(body.find(exponent_mark), body.size());
+  return z;
 }
 
 void EnsurePoint(std::string& s, char exponent_mark) {
@@ -154,18 +160,19 @@ void FormatFloat(Sink<C>& out, const Spec& spec, double v) {
   std::string body;
   const char* prefix = sign;
   std::string hex_prefix;
+  TrailingZeros zeros;
   char lower_type = static_cast<char>(std::tolower(static_cast<unsigned char>(type)));
   if (lower_type == 'f') {
     long long p = want < 0 ? 6 : want;
     int computed = static_cast<int>(std::min<long long>(p, kMaxComputedPrecision));
     body = ToChars(a, std::chars_format::fixed, computed);
-    AddZeros(body, static_cast<size_t>(p - computed), 'e');
+    zeros = ExtraZeros(body, p, computed, 'e');
     if (spec.alt) EnsurePoint(body, 'e');
   } else if (lower_type == 'e') {
     long long p = want < 0 ? 6 : want;
     int computed = static_cast<int>(std::min<long long>(p, kMaxComputedPrecision));
     body = ToChars(a, std::chars_format::scientific, computed);
-    AddZeros(body, static_cast<size_t>(p - computed), 'e');
+    zeros = ExtraZeros(body, p, computed, 'e');
     if (spec.alt) EnsurePoint(body, 'e');
   } else if (lower_type == 'g') {
     long long p = want < 0 ? 6 : want == 0 ? 1 : want;
@@ -188,21 +195,30 @@ void FormatFloat(Sink<C>& out, const Spec& spec, double v) {
       }
       body = mant + exp_part;
     } else {
-      AddZeros(body, static_cast<size_t>(p - computed), 'e');
       EnsurePoint(body, 'e');
+      zeros = ExtraZeros(body, p, computed, 'e');
     }
   } else {  // 'a': hexadecimal, 13 digits unless a precision is given
     long long p = want < 0 ? 13 : want;
     int computed = static_cast<int>(std::min<long long>(p, kMaxComputedPrecision));
     body = ToChars(a, std::chars_format::hex, computed);
-    AddZeros(body, static_cast<size_t>(p - computed), 'p');
+    zeros = ExtraZeros(body, p, computed, 'p');
     if (spec.alt) EnsurePoint(body, 'p');
     hex_prefix = std::string(sign) + (upper ? "0X" : "0x");
     prefix = hex_prefix.c_str();
   }
   if (upper)
     for (char& c : body) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  Emit(out, spec, prefix, 0, body.data(), body.size(), spec.zero);
+  size_t prefix_len = std::strlen(prefix);
+  size_t len = prefix_len + body.size() + zeros.count;
+  size_t pad = spec.width > len ? spec.width - len : 0;
+  if (!spec.left && !spec.zero) out.Put(C(' '), pad);
+  out.Put(prefix, prefix_len);
+  if (!spec.left && spec.zero) out.Put(C('0'), pad);
+  out.Put(body.data(), zeros.at);
+  out.Put(C('0'), zeros.count);
+  out.Put(body.data() + zeros.at, body.size() - zeros.at);
+  if (spec.left) out.Put(C(' '), pad);
 }
 
 // Text of the other width, converted in the ANSI code page. With a precision

@@ -1,6 +1,6 @@
-// Fuzz entry for the printf-style formatters: any format string, wide or
-// narrow, through each family, with an argument list that every conversion
-// can read safely (valid string pointers and doubles).
+// Fuzz entry for the printf-style formatters and the message formatter: any
+// format string, wide or narrow, through each family, with an argument list
+// that every conversion can read safely (valid string pointers and doubles).
 //
 // Input: byte 0 picks the family and the buffer size, the rest is the format
 // (UTF-16LE pairs for the wide families). Formats with more than eight
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "pal/memory.h"
 #include "pal/strings.h"
 
 namespace {
@@ -38,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode < 4) {
     std::u16string fmt(n / 2, u'\0');
     for (size_t i = 0; i < fmt.size(); ++i) fmt[i] = static_cast<char16_t>(body[2 * i] | body[2 * i + 1] << 8);
+    // The message formatter reads its inserts from an array that covers %99
+    // and the widths after it.
+    DWORD_PTR inserts[128];
+    for (DWORD_PTR& v : inserts) v = reinterpret_cast<DWORD_PTR>(kText);
+    WCHAR* message = nullptr;
+    if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                       fmt.c_str(), 0, 0, reinterpret_cast<LPWSTR>(&message), 0, reinterpret_cast<va_list*>(inserts)))
+      LocalFree(message);
     if (!FewArguments(fmt)) return 0;
     WCHAR buf[1100];
     switch (mode) {
