@@ -62,70 +62,86 @@ PAL_EXPORT void CoUninitialize() {
 
 PAL_EXPORT HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* unknown, DWORD clsctx, DWORD flags,
                                          LPDWORD cookie) {
-  if (!unknown || !cookie) return E_INVALIDARG;
-  *cookie = 0;
-  void* factory = nullptr;
-  HRESULT hr = unknown->QueryInterface(IID_IClassFactory, &factory);
-  if (FAILED(hr) || !factory) return FAILED(hr) ? hr : E_NOINTERFACE;
-  ClassTable& t = Classes();
-  std::lock_guard lock(t.mutex);
-  ClassEntry e{t.next_cookie++, clsid, static_cast<IClassFactory*>(factory), clsctx, flags};
-  t.entries.push_back(e);
-  *cookie = e.cookie;
-  return S_OK;
+  try {
+    if (!unknown || !cookie) return E_INVALIDARG;
+    *cookie = 0;
+    void* factory = nullptr;
+    HRESULT hr = unknown->QueryInterface(IID_IClassFactory, &factory);
+    if (FAILED(hr) || !factory) return FAILED(hr) ? hr : E_NOINTERFACE;
+    ClassTable& t = Classes();
+    std::lock_guard lock(t.mutex);
+    ClassEntry e{t.next_cookie++, clsid, static_cast<IClassFactory*>(factory), clsctx, flags};
+    t.entries.push_back(e);
+    *cookie = e.cookie;
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 PAL_EXPORT HRESULT CoRevokeClassObject(DWORD cookie) {
-  IClassFactory* factory = nullptr;
-  {
-    ClassTable& t = Classes();
-    std::lock_guard lock(t.mutex);
-    for (auto it = t.entries.begin(); it != t.entries.end(); ++it) {
-      if (it->cookie == cookie) {
-        factory = it->factory;
-        t.entries.erase(it);
-        break;
+  try {
+    IClassFactory* factory = nullptr;
+    {
+      ClassTable& t = Classes();
+      std::lock_guard lock(t.mutex);
+      for (auto it = t.entries.begin(); it != t.entries.end(); ++it) {
+        if (it->cookie == cookie) {
+          factory = it->factory;
+          t.entries.erase(it);
+          break;
+        }
       }
     }
+    if (!factory) return CO_E_OBJNOTREG;
+    factory->Release();  // outside the lock: the factory may call back into COM
+    return S_OK;
+  } catch (...) {
+    return E_UNEXPECTED;
   }
-  if (!factory) return CO_E_OBJNOTREG;
-  factory->Release();  // outside the lock: the factory may call back into COM
-  return S_OK;
 }
 
 PAL_EXPORT HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, LPVOID, REFIID riid, LPVOID* ppv) {
-  if (!ppv) return E_INVALIDARG;
-  *ppv = nullptr;
-  if (!IsInitialised()) return CO_E_NOTINITIALIZED;
-  IClassFactory* factory = nullptr;
-  {
-    ClassTable& t = Classes();
-    std::lock_guard lock(t.mutex);
-    for (auto it = t.entries.rbegin(); it != t.entries.rend(); ++it) {
-      if (IsEqualCLSID(it->clsid, clsid) && (it->clsctx & clsctx)) {
-        factory = it->factory;
-        factory->AddRef();
-        break;
+  try {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!IsInitialised()) return CO_E_NOTINITIALIZED;
+    IClassFactory* factory = nullptr;
+    {
+      ClassTable& t = Classes();
+      std::lock_guard lock(t.mutex);
+      for (auto it = t.entries.rbegin(); it != t.entries.rend(); ++it) {
+        if (IsEqualCLSID(it->clsid, clsid) && (it->clsctx & clsctx)) {
+          factory = it->factory;
+          factory->AddRef();
+          break;
+        }
       }
     }
+    if (!factory) return REGDB_E_CLASSNOTREG;
+    HRESULT hr = factory->QueryInterface(riid, ppv);
+    factory->Release();
+    return hr;
+  } catch (...) {
+    return E_UNEXPECTED;
   }
-  if (!factory) return REGDB_E_CLASSNOTREG;
-  HRESULT hr = factory->QueryInterface(riid, ppv);
-  factory->Release();
-  return hr;
 }
 
 PAL_EXPORT HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID riid, LPVOID* ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  void* factory = nullptr;
-  HRESULT hr = CoGetClassObject(clsid, clsctx, nullptr, IID_IClassFactory, &factory);
-  if (FAILED(hr)) return hr;
-  auto* cf = static_cast<IClassFactory*>(factory);
-  hr = cf->CreateInstance(outer, riid, ppv);
-  cf->Release();
-  if (FAILED(hr)) *ppv = nullptr;
-  return hr;
+  try {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    void* factory = nullptr;
+    HRESULT hr = CoGetClassObject(clsid, clsctx, nullptr, IID_IClassFactory, &factory);
+    if (FAILED(hr)) return hr;
+    auto* cf = static_cast<IClassFactory*>(factory);
+    hr = cf->CreateInstance(outer, riid, ppv);
+    cf->Release();
+    if (FAILED(hr)) *ppv = nullptr;
+    return hr;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
 }
 
 // Task memory is plain malloc: nothing but CoTaskMemFree may free it, and a

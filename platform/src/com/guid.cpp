@@ -93,24 +93,32 @@ PAL_EXPORT RPC_STATUS UuidCreate(UUID* uuid) {
 }
 
 PAL_EXPORT RPC_STATUS UuidToStringW(const UUID* uuid, RPC_WSTR* text) {
-  if (!text) return RPC_S_INVALID_ARG;
-  *text = nullptr;
-  std::u16string s = Format(uuid ? *uuid : GUID_NULL, kHexLower);
-  auto* out = static_cast<WCHAR*>(CoTaskMemAlloc((s.size() + 1) * sizeof(WCHAR)));
-  if (!out) return RPC_S_OUT_OF_MEMORY;
-  std::memcpy(out, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
-  *text = out;
-  return RPC_S_OK;
+  try {
+    if (!text) return RPC_S_INVALID_ARG;
+    *text = nullptr;
+    std::u16string s = Format(uuid ? *uuid : GUID_NULL, kHexLower);
+    auto* out = static_cast<WCHAR*>(CoTaskMemAlloc((s.size() + 1) * sizeof(WCHAR)));
+    if (!out) return RPC_S_OUT_OF_MEMORY;
+    std::memcpy(out, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
+    *text = out;
+    return RPC_S_OK;
+  } catch (...) {
+    return RPC_S_OUT_OF_MEMORY;
+  }
 }
 
 PAL_EXPORT RPC_STATUS UuidFromStringW(RPC_WSTR text, UUID* uuid) {
-  if (!uuid) return RPC_S_INVALID_ARG;
-  if (!text) {
-    *uuid = GUID_NULL;
-    return RPC_S_OK;
+  try {
+    if (!uuid) return RPC_S_INVALID_ARG;
+    if (!text) {
+      *uuid = GUID_NULL;
+      return RPC_S_OK;
+    }
+    // RPC_S_INVALID_STRING_UUID
+    return Parse(pal::WideView(text), uuid) ? RPC_S_OK : 1705;
+  } catch (...) {
+    return RPC_S_OUT_OF_MEMORY;
   }
-  // RPC_S_INVALID_STRING_UUID
-  return Parse(pal::WideView(text), uuid) ? RPC_S_OK : 1705;
 }
 
 PAL_EXPORT RPC_STATUS RpcStringFreeW(RPC_WSTR* text) {
@@ -122,10 +130,14 @@ PAL_EXPORT RPC_STATUS RpcStringFreeW(RPC_WSTR* text) {
 }
 
 PAL_EXPORT int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int cch) {
-  std::u16string s = u"{" + Format(guid, kHexUpper) + u"}";
-  if (!buffer || cch < static_cast<int>(s.size() + 1)) return 0;
-  std::memcpy(buffer, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
-  return static_cast<int>(s.size() + 1);
+  try {
+    std::u16string s = u"{" + Format(guid, kHexUpper) + u"}";
+    if (!buffer || cch < static_cast<int>(s.size() + 1)) return 0;
+    std::memcpy(buffer, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
+    return static_cast<int>(s.size() + 1);
+  } catch (...) {
+    return 0;
+  }
 }
 
 PAL_EXPORT HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* text) {
@@ -137,22 +149,30 @@ PAL_EXPORT HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* text) {
 }
 
 PAL_EXPORT HRESULT CLSIDFromString(LPCOLESTR text, LPCLSID clsid) {
-  if (!clsid) return E_INVALIDARG;
-  if (!text || !*text) {
+  try {
+    if (!clsid) return E_INVALIDARG;
+    if (!text || !*text) {
+      *clsid = GUID_NULL;
+      return S_OK;
+    }
+    if (ParseBraced(text, clsid)) return S_OK;
     *clsid = GUID_NULL;
-    return S_OK;
+    return CO_E_CLASSSTRING;
+  } catch (...) {
+    return E_OUTOFMEMORY;
   }
-  if (ParseBraced(text, clsid)) return S_OK;
-  *clsid = GUID_NULL;
-  return CO_E_CLASSSTRING;
 }
 
 PAL_EXPORT HRESULT IIDFromString(LPCOLESTR text, LPIID iid) {
-  if (!iid) return E_INVALIDARG;
-  if (!text) {
-    *iid = GUID_NULL;
-    return S_OK;
+  try {
+    if (!iid) return E_INVALIDARG;
+    if (!text) {
+      *iid = GUID_NULL;
+      return S_OK;
+    }
+    if (ParseBraced(text, iid)) return S_OK;
+    return CO_E_IIDSTRING;
+  } catch (...) {
+    return E_OUTOFMEMORY;
   }
-  if (ParseBraced(text, iid)) return S_OK;
-  return CO_E_IIDSTRING;
 }

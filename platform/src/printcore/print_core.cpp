@@ -114,41 +114,49 @@ class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, p
 
   // ---- IPrintCoreHelper ----
   HRESULT GetOption(const DEVMODEW* devmode, DWORD size, PCSTR feature, PCSTR* option) override {
-    if (!feature || !option) return E_INVALIDARG;
-    std::lock_guard lock(mutex_);
-    int f = FindFeature(feature);
-    if (f < 0) return E_INVALIDARG;
-    WORD index;
-    if (devmode) {
-      const BYTE* part = CorePart(devmode, size);
-      if (!part) return E_INVALIDARG;
-      std::memcpy(&index, part + kOptionsOffset + 2 * f, 2);
-    } else {
-      index = current_[f];
+    try {
+      if (!feature || !option) return E_INVALIDARG;
+      std::lock_guard lock(mutex_);
+      int f = FindFeature(feature);
+      if (f < 0) return E_INVALIDARG;
+      WORD index;
+      if (devmode) {
+        const BYTE* part = CorePart(devmode, size);
+        if (!part) return E_INVALIDARG;
+        std::memcpy(&index, part + kOptionsOffset + 2 * f, 2);
+      } else {
+        index = current_[f];
+      }
+      const char* text = OptionText(f, index);
+      if (!text) return E_FAIL;
+      *option = text;
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
     }
-    const char* text = OptionText(f, index);
-    if (!text) return E_FAIL;
-    *option = text;
-    return S_OK;
   }
 
   HRESULT SetOptions(PDEVMODEW devmode, DWORD size, BOOL, const PRINT_FEATURE_OPTION* pairs, DWORD count,
                      PDWORD pairs_written, PDWORD result) override {
-    if (pairs_written) *pairs_written = 0;
-    if (!pairs || count == 0) return E_INVALIDARG;
-    std::lock_guard lock(mutex_);
-    BYTE* part = nullptr;
-    if (devmode) {
-      part = const_cast<BYTE*>(CorePart(devmode, size));
-      if (!part) return E_INVALIDARG;
+    try {
+      if (pairs_written) *pairs_written = 0;
+      if (!pairs || count == 0) return E_INVALIDARG;
+      std::lock_guard lock(mutex_);
+      BYTE* part = nullptr;
+      if (devmode) {
+        part = const_cast<BYTE*>(CorePart(devmode, size));
+        if (!part) return E_INVALIDARG;
+      }
+      for (DWORD i = 0; i < count; ++i) {
+        HRESULT hr = SetOne(part, pairs[i].pszFeature, pairs[i].pszOption);
+        if (FAILED(hr)) return hr;
+        if (pairs_written) *pairs_written = i + 1;
+      }
+      if (result) *result = SETOPTIONS_RESULT_NO_CONFLICT;
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
     }
-    for (DWORD i = 0; i < count; ++i) {
-      HRESULT hr = SetOne(part, pairs[i].pszFeature, pairs[i].pszOption);
-      if (FAILED(hr)) return hr;
-      if (pairs_written) *pairs_written = i + 1;
-    }
-    if (result) *result = SETOPTIONS_RESULT_NO_CONFLICT;
-    return S_OK;
   }
 
   // The model has no constraints between options.
@@ -167,53 +175,69 @@ class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, p
   }
 
   HRESULT EnumFeatures(PCSTR** features, PDWORD count) override {
-    if (!features || !count) return E_INVALIDARG;
-    *features = feature_list_.empty() ? nullptr : feature_list_.data();
-    *count = static_cast<DWORD>(feature_list_.size());
-    return S_OK;
+    try {
+      if (!features || !count) return E_INVALIDARG;
+      *features = feature_list_.empty() ? nullptr : feature_list_.data();
+      *count = static_cast<DWORD>(feature_list_.size());
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
 
   HRESULT EnumOptions(PCSTR feature, PCSTR** options, PDWORD count) override {
-    if (!feature || !options || !count) return E_INVALIDARG;
-    *options = nullptr;
-    *count = 0;
-    int f = FindFeature(feature);
-    if (f < 0) return E_INVALIDARG;
-    auto& list = option_lists_[f];
-    if (list.empty()) return E_FAIL;
-    *options = list.data();
-    *count = static_cast<DWORD>(list.size());
-    return S_OK;
+    try {
+      if (!feature || !options || !count) return E_INVALIDARG;
+      *options = nullptr;
+      *count = 0;
+      int f = FindFeature(feature);
+      if (f < 0) return E_INVALIDARG;
+      auto& list = option_lists_[f];
+      if (list.empty()) return E_FAIL;
+      *options = list.data();
+      *count = static_cast<DWORD>(list.size());
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
 
   HRESULT GetFontSubstitution(PCWSTR truetype_font, PCWSTR* device_font) override {
-    if (!truetype_font || !device_font) return E_INVALIDARG;
-    std::lock_guard lock(mutex_);
-    *device_font = nullptr;
-    for (auto& [tt, dev] : model_.font_substitutions) {
-      if (tt == pal::WideView(truetype_font)) {
-        *device_font = Stable(dev);
-        return S_OK;
+    try {
+      if (!truetype_font || !device_font) return E_INVALIDARG;
+      std::lock_guard lock(mutex_);
+      *device_font = nullptr;
+      for (auto& [tt, dev] : model_.font_substitutions) {
+        if (tt == pal::WideView(truetype_font)) {
+          *device_font = Stable(dev);
+          return S_OK;
+        }
       }
+      return S_FALSE;  // the font is not substituted
+    } catch (...) {
+      return E_OUTOFMEMORY;
     }
-    return S_FALSE;  // the font is not substituted
   }
 
   HRESULT SetFontSubstitution(PCWSTR truetype_font, PCWSTR device_font) override {
-    if (!truetype_font) return E_INVALIDARG;
-    std::lock_guard lock(mutex_);
-    auto& subs = model_.font_substitutions;
-    auto it = std::find_if(subs.begin(), subs.end(), [&](auto& p) { return p.first == pal::WideView(truetype_font); });
-    std::u16string_view dev = pal::WideView(device_font);
-    if (dev.empty()) {
-      if (it != subs.end()) subs.erase(it);
+    try {
+      if (!truetype_font) return E_INVALIDARG;
+      std::lock_guard lock(mutex_);
+      auto& subs = model_.font_substitutions;
+      auto it = std::find_if(subs.begin(), subs.end(), [&](auto& p) { return p.first == pal::WideView(truetype_font); });
+      std::u16string_view dev = pal::WideView(device_font);
+      if (dev.empty()) {
+        if (it != subs.end()) subs.erase(it);
+        return S_OK;
+      }
+      if (it != subs.end())
+        it->second = std::u16string(dev);
+      else
+        subs.emplace_back(std::u16string(pal::WideView(truetype_font)), std::u16string(dev));
       return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
     }
-    if (it != subs.end())
-      it->second = std::u16string(dev);
-    else
-      subs.emplace_back(std::u16string(pal::WideView(truetype_font)), std::u16string(dev));
-    return S_OK;
   }
 
   HRESULT CreateInstanceOfMSXMLObject(REFCLSID, IUnknown*, DWORD, REFIID, LPVOID* ppv) override {
@@ -233,17 +257,29 @@ class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, p
 
   // ---- IPrintCoreHelperPS ----
   HRESULT GetGlobalAttribute(PCSTR attribute, PDWORD data_type, PBYTE* data, PDWORD size) override {
-    if (!attribute || !data_type || !data || !size) return E_INVALIDARG;
-    return Hand(FindAttribute(model_.global_attributes, attribute), data_type, data, size);
+    try {
+      if (!attribute || !data_type || !data || !size) return E_INVALIDARG;
+      return Hand(FindAttribute(model_.global_attributes, attribute), data_type, data, size);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
   HRESULT GetFeatureAttribute(PCSTR feature, PCSTR attribute, PDWORD data_type, PBYTE* data, PDWORD size) override {
-    if (!feature || !attribute || !data_type || !data || !size) return E_INVALIDARG;
-    return Hand(FeatureAttribute(feature, attribute), data_type, data, size);
+    try {
+      if (!feature || !attribute || !data_type || !data || !size) return E_INVALIDARG;
+      return Hand(FeatureAttribute(feature, attribute), data_type, data, size);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
   HRESULT GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, PDWORD data_type, PBYTE* data,
                              PDWORD size) override {
-    if (!feature || !option || !attribute || !data_type || !data || !size) return E_INVALIDARG;
-    return Hand(OptionAttribute(feature, option, attribute), data_type, data, size);
+    try {
+      if (!feature || !option || !attribute || !data_type || !data || !size) return E_INVALIDARG;
+      return Hand(OptionAttribute(feature, option, attribute), data_type, data, size);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
 
   // ---- IPrintOemDriverUI ----
@@ -254,41 +290,49 @@ class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, p
   // ---- IPrintCoreUI2 ----
   HRESULT GetOptions(POEMUIOBJ, DWORD, PCSTR requested, DWORD in_size, PSTR output, DWORD size,
                      PDWORD needed) override {
-    if (!needed) return E_INVALIDARG;
-    std::lock_guard lock(mutex_);
-    std::string list;
-    auto add = [&](int f) {
-      const char* option = OptionText(f, current_[f]);
-      if (!option) return;
-      list.append(model_.features[f].keyword).push_back('\0');
-      list.append(option).push_back('\0');
-    };
-    if (!requested) {
-      for (size_t f = 0; f < model_.features.size(); ++f) add(static_cast<int>(f));
-    } else {
-      std::vector<std::string> names;
-      if (!SplitMultiString(requested, in_size, &names)) return E_INVALIDARG;
-      for (auto& n : names) {
-        int f = FindFeature(n.c_str());
-        if (f >= 0) add(f);
+    try {
+      if (!needed) return E_INVALIDARG;
+      std::lock_guard lock(mutex_);
+      std::string list;
+      auto add = [&](int f) {
+        const char* option = OptionText(f, current_[f]);
+        if (!option) return;
+        list.append(model_.features[f].keyword).push_back('\0');
+        list.append(option).push_back('\0');
+      };
+      if (!requested) {
+        for (size_t f = 0; f < model_.features.size(); ++f) add(static_cast<int>(f));
+      } else {
+        std::vector<std::string> names;
+        if (!SplitMultiString(requested, in_size, &names)) return E_INVALIDARG;
+        for (auto& n : names) {
+          int f = FindFeature(n.c_str());
+          if (f >= 0) add(f);
+        }
       }
+      list.push_back('\0');
+      return CopyOut(list.data(), list.size(), output, size, needed);
+    } catch (...) {
+      return E_OUTOFMEMORY;
     }
-    list.push_back('\0');
-    return CopyOut(list.data(), list.size(), output, size, needed);
   }
 
   HRESULT SetOptions(POEMUIOBJ, DWORD flags, PCSTR list, DWORD in_size, PDWORD result) override {
-    if (!list || !result) return E_INVALIDARG;
-    if (flags != SETOPTIONS_FLAG_RESOLVE_CONFLICT && flags != SETOPTIONS_FLAG_KEEP_CONFLICT) return E_INVALIDARG;
-    std::vector<std::string> items;
-    if (!SplitMultiString(list, in_size, &items) || items.empty() || items.size() % 2 != 0) return E_INVALIDARG;
-    std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < items.size(); i += 2) {
-      HRESULT hr = SetOne(nullptr, items[i].c_str(), items[i + 1].c_str());
-      if (FAILED(hr)) return hr;
+    try {
+      if (!list || !result) return E_INVALIDARG;
+      if (flags != SETOPTIONS_FLAG_RESOLVE_CONFLICT && flags != SETOPTIONS_FLAG_KEEP_CONFLICT) return E_INVALIDARG;
+      std::vector<std::string> items;
+      if (!SplitMultiString(list, in_size, &items) || items.empty() || items.size() % 2 != 0) return E_INVALIDARG;
+      std::lock_guard lock(mutex_);
+      for (size_t i = 0; i < items.size(); i += 2) {
+        HRESULT hr = SetOne(nullptr, items[i].c_str(), items[i + 1].c_str());
+        if (FAILED(hr)) return hr;
+      }
+      *result = SETOPTIONS_RESULT_NO_CONFLICT;
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
     }
-    *result = SETOPTIONS_RESULT_NO_CONFLICT;
-    return S_OK;
   }
 
   HRESULT EnumConstrainedOptions(POEMUIOBJ, DWORD, PCSTR feature, PSTR, DWORD, PDWORD needed) override {
@@ -304,36 +348,56 @@ class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, p
 
   HRESULT GetGlobalAttribute(POEMUIOBJ, DWORD, PCSTR attribute, PDWORD data_type, PBYTE data, DWORD size,
                              PDWORD needed) override {
-    if (!attribute || !data_type || !needed) return E_INVALIDARG;
-    return CopyAttribute(FindAttribute(model_.global_attributes, attribute), data_type, data, size, needed);
+    try {
+      if (!attribute || !data_type || !needed) return E_INVALIDARG;
+      return CopyAttribute(FindAttribute(model_.global_attributes, attribute), data_type, data, size, needed);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
   HRESULT GetFeatureAttribute(POEMUIOBJ, DWORD, PCSTR feature, PCSTR attribute, PDWORD data_type, PBYTE data,
                               DWORD size, PDWORD needed) override {
-    if (!feature || !attribute || !data_type || !needed) return E_INVALIDARG;
-    return CopyAttribute(FeatureAttribute(feature, attribute), data_type, data, size, needed);
+    try {
+      if (!feature || !attribute || !data_type || !needed) return E_INVALIDARG;
+      return CopyAttribute(FeatureAttribute(feature, attribute), data_type, data, size, needed);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
   HRESULT GetOptionAttribute(POEMUIOBJ, DWORD, PCSTR feature, PCSTR option, PCSTR attribute, PDWORD data_type,
                              PBYTE data, DWORD size, PDWORD needed) override {
-    if (!feature || !option || !attribute || !data_type || !needed) return E_INVALIDARG;
-    return CopyAttribute(OptionAttribute(feature, option, attribute), data_type, data, size, needed);
+    try {
+      if (!feature || !option || !attribute || !data_type || !needed) return E_INVALIDARG;
+      return CopyAttribute(OptionAttribute(feature, option, attribute), data_type, data, size, needed);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
 
   HRESULT EnumFeatures(POEMUIOBJ, DWORD, PSTR output, DWORD size, PDWORD needed) override {
-    if (!needed) return E_INVALIDARG;
-    std::string list;
-    for (auto& f : model_.features) list.append(f.keyword).push_back('\0');
-    list.push_back('\0');
-    return CopyOut(list.data(), list.size(), output, size, needed);
+    try {
+      if (!needed) return E_INVALIDARG;
+      std::string list;
+      for (auto& f : model_.features) list.append(f.keyword).push_back('\0');
+      list.push_back('\0');
+      return CopyOut(list.data(), list.size(), output, size, needed);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
   HRESULT EnumOptions(POEMUIOBJ, DWORD, PCSTR feature, PSTR output, DWORD size, PDWORD needed) override {
-    if (!feature || !needed) return E_INVALIDARG;
-    int f = FindFeature(feature);
-    if (f < 0) return E_INVALIDARG;
-    std::string list;
-    for (auto& o : model_.features[f].options) list.append(o.keyword).push_back('\0');
-    if (list.empty()) return E_NOTIMPL;  // a free-text feature has no list
-    list.push_back('\0');
-    return CopyOut(list.data(), list.size(), output, size, needed);
+    try {
+      if (!feature || !needed) return E_INVALIDARG;
+      int f = FindFeature(feature);
+      if (f < 0) return E_INVALIDARG;
+      std::string list;
+      for (auto& o : model_.features[f].options) list.append(o.keyword).push_back('\0');
+      if (list.empty()) return E_NOTIMPL;  // a free-text feature has no list
+      list.push_back('\0');
+      return CopyOut(list.data(), list.size(), output, size, needed);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
   HRESULT QuerySimulationSupport(HANDLE, DWORD, PBYTE, DWORD, PDWORD) override { return E_NOTIMPL; }
 

@@ -96,26 +96,41 @@ HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy) {
 }  // namespace
 
 PAL_EXPORT HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
-  return static_cast<HBITMAP>(LoadBitmapImage(instance, name));
+  try {
+    return static_cast<HBITMAP>(LoadBitmapImage(instance, name));
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
 }
 
 PAL_EXPORT HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
-  return static_cast<HICON>(LoadIconImage(instance, name, 0, 0));
+  try {
+    return static_cast<HICON>(LoadIconImage(instance, name, 0, 0));
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
 }
 
 PAL_EXPORT HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-  if (flags & LR_LOADFROMFILE) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return nullptr;
-  }
-  switch (type) {
-    case IMAGE_BITMAP:
-      return LoadBitmapImage(instance, name);
-    case IMAGE_ICON:
-      return LoadIconImage(instance, name, cx, cy);
-    default:
+  try {
+    if (flags & LR_LOADFROMFILE) {
       SetLastError(ERROR_NOT_SUPPORTED);
       return nullptr;
+    }
+    switch (type) {
+      case IMAGE_BITMAP:
+        return LoadBitmapImage(instance, name);
+      case IMAGE_ICON:
+        return LoadIconImage(instance, name, cx, cy);
+      default:
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
   }
 }
 

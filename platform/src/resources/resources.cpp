@@ -166,16 +166,21 @@ const BYTE* Find(const Table& table, LPCWSTR type, LPCWSTR name, WORD language) 
 using pal::resources::Table;
 
 PAL_EXPORT HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
-  if (!type || !name) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  try {
+    if (!type || !name) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    std::optional<Table> table = Table::OfModule(module);
+    if (!table) {
+      SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+      return nullptr;
+    }
+    return reinterpret_cast<HRSRC>(const_cast<BYTE*>(pal::resources::Find(*table, type, name, language)));
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  std::optional<Table> table = Table::OfModule(module);
-  if (!table) {
-    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-    return nullptr;
-  }
-  return reinterpret_cast<HRSRC>(const_cast<BYTE*>(pal::resources::Find(*table, type, name, language)));
 }
 
 PAL_EXPORT HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
@@ -183,76 +188,91 @@ PAL_EXPORT HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
 }
 
 PAL_EXPORT HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
-  if (!resource) {
-    SetLastError(ERROR_INVALID_HANDLE);
+  try {
+    if (!resource) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    std::optional<Table> table = Table::OfModule(module);
+    const BYTE* at = reinterpret_cast<const BYTE*>(resource);
+    if (!table || !table->Contains(at)) {
+      SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+      return nullptr;
+    }
+    return const_cast<BYTE*>(table->data(Table::Read(at)));
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  std::optional<Table> table = Table::OfModule(module);
-  const BYTE* at = reinterpret_cast<const BYTE*>(resource);
-  if (!table || !table->Contains(at)) {
-    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-    return nullptr;
-  }
-  return const_cast<BYTE*>(table->data(Table::Read(at)));
 }
 
 PAL_EXPORT LPVOID LockResource(HGLOBAL data) { return data; }
 
 PAL_EXPORT DWORD SizeofResource(HMODULE module, HRSRC resource) {
-  std::optional<Table> table = Table::OfModule(module);
-  const BYTE* at = reinterpret_cast<const BYTE*>(resource);
-  if (!resource || !table || !table->Contains(at)) {
-    SetLastError(ERROR_INVALID_HANDLE);
+  try {
+    std::optional<Table> table = Table::OfModule(module);
+    const BYTE* at = reinterpret_cast<const BYTE*>(resource);
+    if (!resource || !table || !table->Contains(at)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    return Table::Read(at).size;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
-  return Table::Read(at).size;
 }
 
 PAL_EXPORT BOOL FreeResource(HGLOBAL) { return FALSE; }
 
 PAL_EXPORT int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
-  if (!buffer || size < 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  try {
+    if (!buffer || size < 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    const WCHAR* text = nullptr;
+    int length = 0;
+    std::optional<Table> table = Table::OfModule(instance);
+    const BYTE* at = table ? pal::resources::Find(*table, RT_STRING, MAKEINTRESOURCEW((id >> 4) + 1), 0) : nullptr;
+    if (at) {
+      // A bundle holds 16 counted strings; walk to ours without leaving it.
+      pal::resources::Entry e = Table::Read(at);
+      const BYTE* p = table->data(e);
+      const BYTE* end = p + e.size;
+      for (UINT i = 0; i <= (id & 15); ++i) {
+        if (end - p < 2) {
+          p = nullptr;
+          break;
+        }
+        WORD n;
+        std::memcpy(&n, p, 2);
+        p += 2;
+        if (static_cast<size_t>(end - p) < 2u * n) {
+          p = nullptr;
+          break;
+        }
+        if (i == (id & 15)) {
+          text = reinterpret_cast<const WCHAR*>(p);
+          length = n;
+        }
+        p += 2 * n;
+      }
+    } else if (!table) {
+      SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    }
+    if (size == 0) {
+      // The read-only form: a pointer to the text inside the resource.
+      const WCHAR* out = length ? text : nullptr;
+      std::memcpy(buffer, &out, sizeof out);
+      return length;
+    }
+    int copied = std::min(length, size - 1);
+    if (copied > 0) std::memcpy(buffer, text, copied * sizeof(WCHAR));
+    buffer[copied] = 0;
+    return copied;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
-  const WCHAR* text = nullptr;
-  int length = 0;
-  std::optional<Table> table = Table::OfModule(instance);
-  const BYTE* at = table ? pal::resources::Find(*table, RT_STRING, MAKEINTRESOURCEW((id >> 4) + 1), 0) : nullptr;
-  if (at) {
-    // A bundle holds 16 counted strings; walk to ours without leaving it.
-    pal::resources::Entry e = Table::Read(at);
-    const BYTE* p = table->data(e);
-    const BYTE* end = p + e.size;
-    for (UINT i = 0; i <= (id & 15); ++i) {
-      if (end - p < 2) {
-        p = nullptr;
-        break;
-      }
-      WORD n;
-      std::memcpy(&n, p, 2);
-      p += 2;
-      if (static_cast<size_t>(end - p) < 2u * n) {
-        p = nullptr;
-        break;
-      }
-      if (i == (id & 15)) {
-        text = reinterpret_cast<const WCHAR*>(p);
-        length = n;
-      }
-      p += 2 * n;
-    }
-  } else if (!table) {
-    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-  }
-  if (size == 0) {
-    // The read-only form: a pointer to the text inside the resource.
-    const WCHAR* out = length ? text : nullptr;
-    std::memcpy(buffer, &out, sizeof out);
-    return length;
-  }
-  int copied = std::min(length, size - 1);
-  if (copied > 0) std::memcpy(buffer, text, copied * sizeof(WCHAR));
-  buffer[copied] = 0;
-  return copied;
 }

@@ -191,43 +191,58 @@ bool VersionBlockOfTable(const BYTE* table, size_t size, const BYTE** block, DWO
 }  // namespace pal
 
 PAL_EXPORT DWORD GetFileVersionInfoSizeW(LPCWSTR file_name, LPDWORD handle) {
-  if (handle) *handle = 0;
-  std::vector<BYTE> block;
-  if (!VersionBlockOfFile(file_name, &block)) return 0;
-  return static_cast<DWORD>(block.size());
+  try {
+    if (handle) *handle = 0;
+    std::vector<BYTE> block;
+    if (!VersionBlockOfFile(file_name, &block)) return 0;
+    return static_cast<DWORD>(block.size());
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
 }
 
 PAL_EXPORT BOOL GetFileVersionInfoW(LPCWSTR file_name, DWORD, DWORD size, LPVOID data) {
-  if (!data) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  try {
+    if (!data) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    std::vector<BYTE> block;
+    if (!VersionBlockOfFile(file_name, &block)) return FALSE;
+    size_t n = std::min<size_t>(size, block.size());
+    std::memcpy(data, block.data(), n);
+    // A short buffer holds a cut block: its length word says so, so that
+    // VerQueryValueW stays inside what was copied.
+    if (n >= 2 && n < block.size()) {
+      WORD cut = static_cast<WORD>(n);
+      std::memcpy(data, &cut, 2);
+    }
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  std::vector<BYTE> block;
-  if (!VersionBlockOfFile(file_name, &block)) return FALSE;
-  size_t n = std::min<size_t>(size, block.size());
-  std::memcpy(data, block.data(), n);
-  // A short buffer holds a cut block: its length word says so, so that
-  // VerQueryValueW stays inside what was copied.
-  if (n >= 2 && n < block.size()) {
-    WORD cut = static_cast<WORD>(n);
-    std::memcpy(data, &cut, 2);
-  }
-  return TRUE;
 }
 
 PAL_EXPORT BOOL VerQueryValueW(LPCVOID block, LPCWSTR sub_block, LPVOID* buffer, UINT* length) {
-  if (!block || !sub_block || !buffer || !length) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  try {
+    if (!block || !sub_block || !buffer || !length) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    const BYTE* b = static_cast<const BYTE*>(block);
+    const BYTE* value = nullptr;
+    UINT len = 0;
+    if (!Query(b, U16(b), pal::WideView(sub_block), &value, &len)) {
+      SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+      return FALSE;
+    }
+    *buffer = const_cast<BYTE*>(value);
+    *length = len;
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  const BYTE* b = static_cast<const BYTE*>(block);
-  const BYTE* value = nullptr;
-  UINT len = 0;
-  if (!Query(b, U16(b), pal::WideView(sub_block), &value, &len)) {
-    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-    return FALSE;
-  }
-  *buffer = const_cast<BYTE*>(value);
-  *length = len;
-  return TRUE;
 }

@@ -246,29 +246,34 @@ PAL_EXPORT BOOL EnumPrinterDriversW(LPWSTR, LPWSTR environment, DWORD level, LPB
 
 PAL_EXPORT BOOL GetPrinterDriverDirectoryW(LPWSTR, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
                                            LPDWORD needed) {
-  if (!needed) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  try {
+    if (!needed) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    if (level != 1) {
+      SetLastError(ERROR_INVALID_LEVEL);
+      return FALSE;
+    }
+    if (!KnownEnvironment(environment)) {
+      SetLastError(ERROR_INVALID_ENVIRONMENT);
+      return FALSE;
+    }
+    std::u16string folder = kDriverFolder;
+    if (auto linux_path = pal::ToLinuxPath(kDriverFiles)) {
+      std::error_code ec;
+      std::filesystem::create_directories(*linux_path, ec);
+    }
+    DWORD bytes = static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR));
+    *needed = bytes;
+    if (!buffer || size < bytes) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return FALSE;
+    }
+    std::memcpy(buffer, folder.c_str(), bytes);
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  if (level != 1) {
-    SetLastError(ERROR_INVALID_LEVEL);
-    return FALSE;
-  }
-  if (!KnownEnvironment(environment)) {
-    SetLastError(ERROR_INVALID_ENVIRONMENT);
-    return FALSE;
-  }
-  std::u16string folder = kDriverFolder;
-  if (auto linux_path = pal::ToLinuxPath(kDriverFiles)) {
-    std::error_code ec;
-    std::filesystem::create_directories(*linux_path, ec);
-  }
-  DWORD bytes = static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR));
-  *needed = bytes;
-  if (!buffer || size < bytes) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
-  std::memcpy(buffer, folder.c_str(), bytes);
-  return TRUE;
 }

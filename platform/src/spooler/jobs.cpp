@@ -195,96 +195,121 @@ PAL_EXPORT DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE doc_info) 
 }
 
 PAL_EXPORT BOOL StartPagePrinter(HANDLE printer) {
-  std::lock_guard lock(Lock());
-  PrinterHandle* h = HandleOf(printer);
-  if (!h) return FALSE;
-  Job* job = ActiveJob(h);
-  if (!job) return FALSE;
-  h->in_page = true;
-  ++job->pages;
-  return TRUE;
+  try {
+    std::lock_guard lock(Lock());
+    PrinterHandle* h = HandleOf(printer);
+    if (!h) return FALSE;
+    Job* job = ActiveJob(h);
+    if (!job) return FALSE;
+    h->in_page = true;
+    ++job->pages;
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
 }
 
 PAL_EXPORT BOOL EndPagePrinter(HANDLE printer) {
-  std::lock_guard lock(Lock());
-  PrinterHandle* h = HandleOf(printer);
-  if (!h) return FALSE;
-  if (!ActiveJob(h)) return FALSE;
-  h->in_page = false;
-  return TRUE;
+  try {
+    std::lock_guard lock(Lock());
+    PrinterHandle* h = HandleOf(printer);
+    if (!h) return FALSE;
+    if (!ActiveJob(h)) return FALSE;
+    h->in_page = false;
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
 }
 
 PAL_EXPORT BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD written) {
-  std::lock_guard lock(Lock());
-  if (written) *written = 0;
-  PrinterHandle* h = HandleOf(printer);
-  if (!h) return FALSE;
-  if (!written || (size && !data)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  Job* job = ActiveJob(h);
-  if (!job) return FALSE;
-  if (job->cancelled) {
-    SetLastError(ERROR_PRINT_CANCELLED);
-    return FALSE;
-  }
-  long fail = g_fail_after.load();
-  if (fail == 0) {
-    g_fail_after = -1;
-    SetLastError(ERROR_WRITE_FAULT);
-    return FALSE;
-  }
-  if (fail > 0) g_fail_after = fail - 1;
-  DWORD limit = g_max_write.load();
-  DWORD n = limit && size > limit ? limit : size;
-  const BYTE* p = static_cast<const BYTE*>(data);
-  DWORD done = 0;
-  while (done < n) {
-    ssize_t w = write(job->fd, p + done, n - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+  try {
+    std::lock_guard lock(Lock());
+    if (written) *written = 0;
+    PrinterHandle* h = HandleOf(printer);
+    if (!h) return FALSE;
+    if (!written || (size && !data)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    done += static_cast<DWORD>(w);
+    Job* job = ActiveJob(h);
+    if (!job) return FALSE;
+    if (job->cancelled) {
+      SetLastError(ERROR_PRINT_CANCELLED);
+      return FALSE;
+    }
+    long fail = g_fail_after.load();
+    if (fail == 0) {
+      g_fail_after = -1;
+      SetLastError(ERROR_WRITE_FAULT);
+      return FALSE;
+    }
+    if (fail > 0) g_fail_after = fail - 1;
+    DWORD limit = g_max_write.load();
+    DWORD n = limit && size > limit ? limit : size;
+    const BYTE* p = static_cast<const BYTE*>(data);
+    DWORD done = 0;
+    while (done < n) {
+      ssize_t w = write(job->fd, p + done, n - done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+        return FALSE;
+      }
+      done += static_cast<DWORD>(w);
+    }
+    job->size += done;
+    *written = done;
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
   }
-  job->size += done;
-  *written = done;
-  return TRUE;
 }
 
 PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
-  std::lock_guard lock(Lock());
-  PrinterHandle* h = HandleOf(printer);
-  if (!h) return FALSE;
-  Job* job = ActiveJob(h);
-  if (!job) return FALSE;
-  h->job = 0;
-  h->in_page = false;
-  close(job->fd);
-  job->fd = -1;
-  if (job->cancelled) {
+  try {
+    std::lock_guard lock(Lock());
+    PrinterHandle* h = HandleOf(printer);
+    if (!h) return FALSE;
+    Job* job = ActiveJob(h);
+    if (!job) return FALSE;
+    h->job = 0;
+    h->in_page = false;
+    close(job->fd);
+    job->fd = -1;
+    if (job->cancelled) {
+      Remove(*job);
+      return TRUE;
+    }
+    job->status &= ~JOB_STATUS_SPOOLING;
+    if (!Destination(*job)) return TRUE;  // queued for a port without a device yet
+    if (!Deliver(*job)) return FALSE;
     Remove(*job);
     return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
   }
-  job->status &= ~JOB_STATUS_SPOOLING;
-  if (!Destination(*job)) return TRUE;  // queued for a port without a device yet
-  if (!Deliver(*job)) return FALSE;
-  Remove(*job);
-  return TRUE;
 }
 
 PAL_EXPORT BOOL AbortPrinter(HANDLE printer) {
-  std::lock_guard lock(Lock());
-  PrinterHandle* h = HandleOf(printer);
-  if (!h) return FALSE;
-  Job* job = ActiveJob(h);
-  if (!job) return FALSE;
-  Remove(*job);
-  h->job = 0;
-  h->in_page = false;
-  return TRUE;
+  try {
+    std::lock_guard lock(Lock());
+    PrinterHandle* h = HandleOf(printer);
+    if (!h) return FALSE;
+    Job* job = ActiveJob(h);
+    if (!job) return FALSE;
+    Remove(*job);
+    h->job = 0;
+    h->in_page = false;
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
 }
 
 namespace {

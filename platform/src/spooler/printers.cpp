@@ -335,17 +335,22 @@ void EndJobOfHandle(PrinterHandle* h);  // jobs.cpp
 }
 
 PAL_EXPORT BOOL ClosePrinter(HANDLE printer) {
-  std::lock_guard lock(Lock());
-  PrinterHandle* h = HandleOf(printer);
-  if (!h) return FALSE;
   try {
-    EndJobOfHandle(h);
+    std::lock_guard lock(Lock());
+    PrinterHandle* h = HandleOf(printer);
+    if (!h) return FALSE;
+    try {
+      EndJobOfHandle(h);
+    } catch (...) {
+    }
+    Handles().erase(h);
+    h->magic = 0;
+    delete h;
+    return TRUE;
   } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
   }
-  Handles().erase(h);
-  h->magic = 0;
-  delete h;
-  return TRUE;
 }
 
 PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
@@ -413,20 +418,25 @@ PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
 }
 
 PAL_EXPORT BOOL DeletePrinter(HANDLE printer) {
-  std::lock_guard lock(Lock());
-  PrinterHandle* h = PrinterOf(printer);
-  if (!h) return FALSE;
-  if (!HasAdmin(h)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+  try {
+    std::lock_guard lock(Lock());
+    PrinterHandle* h = PrinterOf(printer);
+    if (!h) return FALSE;
+    if (!HasAdmin(h)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    RegKey printers;
+    if (RegKey::Open(HKEY_LOCAL_MACHINE, kPrintersKey, KEY_ALL_ACCESS, printers) != ERROR_SUCCESS ||
+        printers.DeleteTree(h->printer) != ERROR_SUCCESS) {
+      SetLastError(ERROR_INVALID_PRINTER_NAME);
+      return FALSE;
+    }
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  RegKey printers;
-  if (RegKey::Open(HKEY_LOCAL_MACHINE, kPrintersKey, KEY_ALL_ACCESS, printers) != ERROR_SUCCESS ||
-      printers.DeleteTree(h->printer) != ERROR_SUCCESS) {
-    SetLastError(ERROR_INVALID_PRINTER_NAME);
-    return FALSE;
-  }
-  return TRUE;
 }
 
 PAL_EXPORT BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
