@@ -163,6 +163,16 @@ TEST_F(SyncTest, SuspendThreadStopsARunningThreadUntilResumed) {
   EXPECT_EQ(spinner.count, stopped_at);
   EXPECT_EQ(ResumeThread(thread), 1u);
   EXPECT_TRUE(Eventually([&] { return spinner.count > stopped_at; }));
+  // A stop right after a resume, before the thread has run again, holds too.
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(SuspendThread(thread), 0u);
+    ASSERT_EQ(ResumeThread(thread), 1u);
+  }
+  EXPECT_EQ(SuspendThread(thread), 0u);
+  stopped_at = spinner.count;
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_EQ(spinner.count, stopped_at);
+  EXPECT_EQ(ResumeThread(thread), 1u);
   spinner.stop = true;
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   CloseHandle(thread);

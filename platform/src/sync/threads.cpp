@@ -48,8 +48,11 @@ class ThreadObject : public Completion {
   LPTHREAD_START_ROUTINE start = nullptr;
   LPVOID parameter = nullptr;
 
-  // Suspension; async-signal-safe words reached by the signal handler.
+  // Suspension; async-signal-safe words reached by the signal handler. Every
+  // change of the count advances the epoch, which the parked thread waits on
+  // and acknowledges, so no stop or resume is missed between a look and a wait.
   std::atomic<int> suspend_count{0};
+  std::atomic<int> epoch{0};
   std::atomic<int> acknowledged{0};
   std::atomic<int> lock_depth{0};
   std::atomic<int> suspend_pending{0};
@@ -80,11 +83,29 @@ std::map<HANDLE, std::weak_ptr<ThreadObject>>& ThreadHandles() {
 
 int SuspendSignal() { return SIGRTMIN + 3; }
 
-// Parks the calling thread while its suspend count is above zero.
-void ParkWhileSuspended(ThreadObject* t) {
-  t->acknowledged.store(1);
+void Acknowledge(ThreadObject* t, int epoch) {
+  t->acknowledged.store(epoch);
   FutexWake(&t->acknowledged);
-  for (int count; (count = t->suspend_count.load()) > 0;) Futex(&t->suspend_count, FUTEX_WAIT_PRIVATE, count);
+}
+
+// Parks the calling thread while its suspend count is above zero,
+// acknowledging each epoch it sees: a SuspendThread that comes while the
+// thread is still parked from before is answered from here.
+void ParkWhileSuspended(ThreadObject* t) {
+  for (;;) {
+    int epoch = t->epoch.load();
+    bool suspended = t->suspend_count.load() > 0;
+    Acknowledge(t, epoch);
+    if (!suspended) return;
+    Futex(&t->epoch, FUTEX_WAIT_PRIVATE, epoch);
+  }
+}
+
+// Under the wait lock: a new suspend count, woken and announced.
+void ChangeSuspendCount(ThreadObject* t, int count) {
+  t->suspend_count.store(count);
+  t->epoch.fetch_add(1);
+  FutexWake(&t->epoch);
 }
 
 void OnSuspendSignal(int, siginfo_t* info, void*) {
@@ -92,8 +113,7 @@ void OnSuspendSignal(int, siginfo_t* info, void*) {
   auto* t = static_cast<ThreadObject*>(info->si_value.sival_ptr);
   if (t->lock_depth.load() > 0) {
     t->suspend_pending.store(1);
-    t->acknowledged.store(1);
-    FutexWake(&t->acknowledged);
+    Acknowledge(t, t->epoch.load());
   } else {
     ParkWhileSuspended(t);
   }
@@ -256,7 +276,7 @@ PAL_EXPORT HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stack_size, LPTHREA
     auto t = std::make_shared<ThreadObject>();
     t->start = start;
     t->parameter = parameter;
-    if (flags & CREATE_SUSPENDED) t->suspend_count.store(1);
+    if (flags & CREATE_SUSPENDED) t->suspend_count.store(1);  // before the thread exists
 
     pthread_attr_t attr;
     pthread_attr_init(&attr);
@@ -314,30 +334,35 @@ PAL_EXPORT DWORD SuspendThread(HANDLE thread) {
     std::shared_ptr<ThreadObject> t;
     bool stop = false;
     int previous;
+    int epoch = 0;
     {
       WaitGuard guard;
       t = pal::sync::LookupThread(thread);
       if (!t) return static_cast<DWORD>(-1);
       if (t.get() == pal::sync::CurrentThread().started) {
         // Suspending oneself: park once the lock is let go.
-        previous = t->suspend_count.fetch_add(1);
+        previous = t->suspend_count.load();
+        pal::sync::ChangeSuspendCount(t.get(), previous + 1);
         guard.Release();
         pal::sync::ParkWhileSuspended(t.get());
         return static_cast<DWORD>(previous);
       }
-      previous = t->suspend_count.fetch_add(1);
+      previous = t->suspend_count.load();
+      pal::sync::ChangeSuspendCount(t.get(), previous + 1);
+      epoch = t->epoch.load();
       if (previous == 0 && !t->Ready(0)) {
         // The thread cannot end while the lock is held, so its pthread is valid.
-        t->acknowledged.store(0);
+        // One still parked from an earlier stop acknowledges from there.
         sigval value{};
         value.sival_ptr = t.get();
         stop = pthread_sigqueue(t->pthread, pal::sync::SuspendSignal(), value) == 0;
       }
     }
     // Return once the thread has stopped (or deferred its stop), or ended.
-    while (stop && t->acknowledged.load() == 0 && !t->IsComplete()) {
+    auto behind = [&](int seen) { return static_cast<int>(static_cast<unsigned>(seen) - static_cast<unsigned>(epoch)) < 0; };
+    for (int seen; stop && behind(seen = t->acknowledged.load()) && !t->IsComplete();) {
       timespec tick{0, 10'000'000};
-      pal::sync::Futex(&t->acknowledged, FUTEX_WAIT_PRIVATE, 0, &tick);
+      pal::sync::Futex(&t->acknowledged, FUTEX_WAIT_PRIVATE, seen, &tick);
     }
     return static_cast<DWORD>(previous);
   } catch (...) {
@@ -352,7 +377,7 @@ PAL_EXPORT DWORD ResumeThread(HANDLE thread) {
     auto t = pal::sync::LookupThread(thread);
     if (!t) return static_cast<DWORD>(-1);
     int previous = t->suspend_count.load();
-    if (previous > 0 && t->suspend_count.fetch_sub(1) == 1) pal::sync::FutexWake(&t->suspend_count);
+    if (previous > 0) pal::sync::ChangeSuspendCount(t.get(), previous - 1);
     return static_cast<DWORD>(previous);
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -393,8 +418,7 @@ PAL_EXPORT BOOL TerminateThread(HANDLE thread, DWORD exit_code) {
           t->terminate = true;
           t->terminate_code = exit_code;
           // A suspended thread goes on to its end as well.
-          t->suspend_count.store(0);
-          pal::sync::FutexWake(&t->suspend_count);
+          pal::sync::ChangeSuspendCount(t.get(), 0);
         }
         guard.Release();
         pal::sync::WaitCondition().notify_all();
