@@ -632,7 +632,7 @@ TEST_F(SyncTest, NamedMutexHeldByAnotherProcessIsSeenHere) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string mode = "hold", name = "Pellacore instance";
+  std::string mode = "hold", name = "Setup instance";
   char* argv[] = {path.data(), mode.data(), name.data(), nullptr};
   pid_t pid;
   ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
@@ -643,7 +643,7 @@ TEST_F(SyncTest, NamedMutexHeldByAnotherProcessIsSeenHere) {
   EXPECT_EQ(read(out[0], ready, 5), 5);
   EXPECT_STREQ(ready, "ready");
 
-  HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Pellacore instance");
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Setup instance");
   ASSERT_NE(mutex, nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   CloseHandle(mutex);
@@ -653,7 +653,7 @@ TEST_F(SyncTest, NamedMutexHeldByAnotherProcessIsSeenHere) {
   waitpid(pid, &status, 0);
   close(out[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  mutex = CreateMutexW(nullptr, TRUE, u"Pellacore instance");
+  mutex = CreateMutexW(nullptr, TRUE, u"Setup instance");
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   CloseHandle(mutex);
 }

@@ -324,7 +324,7 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
   } cases[] = {
       {u"setup.exe", {u"setup.exe"}},
       {u"setup.exe a b   c", {u"setup.exe", u"a", u"b", u"c"}},
-      {u"\"C:\\Program Files\\Orb\\setup.exe\" /s", {u"C:\\Program Files\\Orb\\setup.exe", u"/s"}},
+      {u"\"C:\\Program Files\\Vendor\\setup.exe\" /s", {u"C:\\Program Files\\Vendor\\setup.exe", u"/s"}},
       // The program name keeps its backslashes, even before a quote.
       {u"C:\\dir\\\"x y\" z", {u"C:\\dir\\\"x", u"y z"}},
       {u"p \"a b\" c", {u"p", u"a b", u"c"}},
@@ -358,12 +358,12 @@ TEST(CommandLine, EmptyLineGivesTheProgramAndNullCountIsRefused) {
 TEST(CommandLine, IsSettableAndEarlierAnswersStayValid) {
   LPWSTR before = GetCommandLineW();
   std::u16string kept = pal::WideView(before).data();
-  pal::testing::SetCommandLine(u"\"C:\\Setup\\Pellacore.exe\" /lang 1041");
-  EXPECT_EQ(pal::WideView(GetCommandLineW()), u"\"C:\\Setup\\Pellacore.exe\" /lang 1041");
+  pal::testing::SetCommandLine(u"\"C:\\Setup\\setup.exe\" /lang 1041");
+  EXPECT_EQ(pal::WideView(GetCommandLineW()), u"\"C:\\Setup\\setup.exe\" /lang 1041");
   EXPECT_EQ(pal::WideView(before), kept);
   auto args = Split(GetCommandLineW());
   ASSERT_EQ(args.size(), 3u);
-  EXPECT_EQ(args[0], u"C:\\Setup\\Pellacore.exe");
+  EXPECT_EQ(args[0], u"C:\\Setup\\setup.exe");
 }
 
 TEST(CommandLine, CarriesTheProcessArgumentsBackUnchanged) {

@@ -3,11 +3,11 @@
 //
 // Threads are POSIX threads; every kernel object here is a HandleObject of the
 // layer's handle table, so CloseHandle closes it and the waits below wait on
-// it. Named events and mutexes live in one namespace per process ("Local\"
-// and no prefix are the same namespace); a named mutex also marks its name in
-// a lock file under the root, so that a second process creating the same name
-// sees ERROR_ALREADY_EXISTS (the single-instance guard). Ownership of a named
-// mutex is kept per process.
+// it. Named events, mutexes and semaphores share one namespace per process
+// ("Local\" and no prefix are the same namespace). A named mutex also marks
+// its name in a lock file under the root, so that a second process creating
+// the same name sees ERROR_ALREADY_EXISTS (the single-instance guard);
+// ownership of a named mutex is kept per process.
 #pragma once
 
 #include <functional>
