@@ -1,21 +1,22 @@
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <cstdio>
-#include <stdexcept>
-#include <string>
-#include <thread>
-#include <vector>
+#include "pal/sync.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "pal/errors.h"
 #include "pal/handles.h"
 #include "pal/strings.h"
-#include "pal/sync.h"
 #include "sandbox.h"
 
 extern char** environ;
@@ -71,7 +72,9 @@ TEST_F(SyncTest, ThreadRunsWithItsParameterAndSignalsItsHandleWithTheExitCode) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-DWORD WaitForEvent(LPVOID event) { return WaitForSingleObject(static_cast<HANDLE>(event), INFINITE) == WAIT_OBJECT_0 ? 7 : 8; }
+DWORD WaitForEvent(LPVOID event) {
+  return WaitForSingleObject(static_cast<HANDLE>(event), INFINITE) == WAIT_OBJECT_0 ? 7 : 8;
+}
 
 TEST_F(SyncTest, RunningThreadReportsStillActive) {
   HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -89,7 +92,9 @@ TEST_F(SyncTest, RunningThreadReportsStillActive) {
   CloseHandle(go);
 }
 
-DWORD Throws(LPVOID) { throw std::runtime_error("worker failed"); }
+DWORD Throws(LPVOID) {
+  throw std::runtime_error("worker failed");
+}
 
 TEST_F(SyncTest, ExceptionInAThreadEndsOnlyThatThread) {
   HANDLE thread = CreateThread(nullptr, 0, Throws, nullptr, 0, nullptr);
@@ -258,9 +263,7 @@ TEST_F(SyncTest, ExitCurrentThreadRunsItsLastStepAfterTheFrames) {
           std::atomic<bool>* f;
           ~Flag() { *f = true; }
         } flag{&s->destroyed};
-        pal::ExitCurrentThread(5, [s] {
-          s->last_steps++;
-        });
+        pal::ExitCurrentThread(5, [s] { s->last_steps++; });
       },
       &state, 0, nullptr);
   ASSERT_NE(thread, nullptr);
@@ -302,8 +305,13 @@ TEST_F(SyncTest, ThreadPriorityTakesTheWindowsLevelsOnly) {
   struct Case {
     int priority;
     bool ok;
-  } cases[] = {{THREAD_PRIORITY_LOWEST, true}, {THREAD_PRIORITY_IDLE, true},  {THREAD_PRIORITY_TIME_CRITICAL, true},
-               {THREAD_PRIORITY_HIGHEST, true}, {3, false}, {-3, false}, {100, false}};
+  } cases[] = {{THREAD_PRIORITY_LOWEST, true},
+               {THREAD_PRIORITY_IDLE, true},
+               {THREAD_PRIORITY_TIME_CRITICAL, true},
+               {THREAD_PRIORITY_HIGHEST, true},
+               {3, false},
+               {-3, false},
+               {100, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.priority);
     EXPECT_EQ(SetThreadPriority(thread, c.priority) != FALSE, c.ok);

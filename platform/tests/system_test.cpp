@@ -1,15 +1,16 @@
-#include <string>
-#include <vector>
+#include "pal/system.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "pal/errors.h"
 #include "pal/memory.h"
 #include "pal/strings.h"
-#include "pal/system.h"
 #include "sandbox.h"
 
 extern char** environ;
@@ -27,10 +28,8 @@ TEST_F(SystemTest, LanguagesComeFromTheSettings) {
     const char* systemlanguage;
     LANGID user, ui, system;
   } cases[] = {
-      {nullptr, nullptr, nullptr, 0x0409, 0x0409, 0x0409},
-      {"0x0411", nullptr, nullptr, 0x0411, 0x0411, 0x0411},
-      {"1031", nullptr, nullptr, 0x0407, 0x0407, 0x0407},
-      {"0x0407", "0x0409", "0x040C", 0x0407, 0x0409, 0x040C},
+      {nullptr, nullptr, nullptr, 0x0409, 0x0409, 0x0409}, {"0x0411", nullptr, nullptr, 0x0411, 0x0411, 0x0411},
+      {"1031", nullptr, nullptr, 0x0407, 0x0407, 0x0407},  {"0x0407", "0x0409", "0x040C", 0x0407, 0x0409, 0x040C},
       {"zz", "0x", "0x10000", 0x0409, 0x0409, 0x0409},  // unreadable: the default
   };
   for (const Case& c : cases) {
@@ -110,9 +109,9 @@ TEST_F(SystemTest, LocaleInfoFollowsTheSizeProtocol) {
     EXPECT_EQ(GetLastError(), c.error);
   }
   // As a number the field fills one DWORD.
-  EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER,
-                           reinterpret_cast<LPWSTR>(&number), 2),
-            2);
+  EXPECT_EQ(
+      GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number), 2),
+      2);
   EXPECT_EQ(number, 7u);
   EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, nullptr, 0), 2);
 }
@@ -328,17 +327,17 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
       // The program name keeps its backslashes, even before a quote.
       {u"C:\\dir\\\"x y\" z", {u"C:\\dir\\\"x", u"y z"}},
       {u"p \"a b\" c", {u"p", u"a b", u"c"}},
-      {u"p a\\\\b", {u"p", u"a\\\\b"}},                  // backslashes alone are plain
-      {u"p a\\\"b", {u"p", u"a\"b"}},                    // \" is a quote
-      {u"p a\\\\\\\"b", {u"p", u"a\\\"b"}},              // \\\" is a backslash and a quote
-      {u"p \"a\\\\\" b", {u"p", u"a\\", u"b"}},          // \\" is a backslash, then the quote ends
+      {u"p a\\\\b", {u"p", u"a\\\\b"}},          // backslashes alone are plain
+      {u"p a\\\"b", {u"p", u"a\"b"}},            // \" is a quote
+      {u"p a\\\\\\\"b", {u"p", u"a\\\"b"}},      // \\\" is a backslash and a quote
+      {u"p \"a\\\\\" b", {u"p", u"a\\", u"b"}},  // \\" is a backslash, then the quote ends
       {u"p \"a\\\\\\\\\"b c\" d", {u"p", u"a\\\\b", u"c d"}},
-      {u"p \"\" x", {u"p", u"", u"x"}},                  // an empty argument
-      {u"p a\"b c\"d e", {u"p", u"ab cd", u"e"}},        // quotes inside an argument
-      {u"p \"a\"\"b\" c", {u"p", u"a\"b c"}},            // "" inside quotes: a quote, and the quotes end
+      {u"p \"\" x", {u"p", u"", u"x"}},            // an empty argument
+      {u"p a\"b c\"d e", {u"p", u"ab cd", u"e"}},  // quotes inside an argument
+      {u"p \"a\"\"b\" c", {u"p", u"a\"b c"}},      // "" inside quotes: a quote, and the quotes end
       {u"p \"\"\"a\"\"\" b", {u"p", u"\"a\"", u"b"}},
-      {u"p\ta\t\"b\tc\"  ", {u"p", u"a", u"b\tc"}},      // tabs separate; trailing blanks add nothing
-      {u" p a", {u"", u"p", u"a"}},                      // a leading blank: an empty program name
+      {u"p\ta\t\"b\tc\"  ", {u"p", u"a", u"b\tc"}},  // tabs separate; trailing blanks add nothing
+      {u" p a", {u"", u"p", u"a"}},                  // a leading blank: an empty program name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.line));
@@ -368,8 +367,8 @@ TEST(CommandLine, IsSettableAndEarlierAnswersStayValid) {
 
 TEST(CommandLine, CarriesTheProcessArgumentsBackUnchanged) {
   // The peer process prints what CommandLineToArgvW finds in its command line.
-  std::vector<std::string> args = {"args", "plain", "two words", "", "say \"hi\"", "C:\\dir\\", "a\\\\\"b",
-                                   "tab\there", "\xE6\x97\xA5\xE6\x9C\xAC"};
+  std::vector<std::string> args = {
+      "args", "plain", "two words", "", "say \"hi\"", "C:\\dir\\", "a\\\\\"b", "tab\there", "\xE6\x97\xA5\xE6\x9C\xAC"};
   std::string path = std::string(PAL_TEST_BIN_DIR) + "/sync_peer";
   std::vector<char*> argv = {path.data()};
   for (auto& a : args) argv.push_back(a.data());

@@ -1,3 +1,7 @@
+#include "pal/time.h"
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -6,25 +10,26 @@
 #include <string>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "pal/errors.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
-#include "pal/time.h"
 #include "sandbox.h"
 
 namespace {
 
 class TimeTest : public pal::test::SandboxTest {};
 
-ULONGLONG Quad(const FILETIME& ft) { return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
-FILETIME FromQuad(ULONGLONG q) { return {static_cast<DWORD>(q), static_cast<DWORD>(q >> 32)}; }
+ULONGLONG Quad(const FILETIME& ft) {
+  return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+FILETIME FromQuad(ULONGLONG q) {
+  return {static_cast<DWORD>(q), static_cast<DWORD>(q >> 32)};
+}
 
 std::string Text(const SYSTEMTIME& t) {
   char s[64];
-  std::snprintf(s, sizeof s, "%04u-%02u-%02u %02u:%02u:%02u.%03u dow %u", t.wYear, t.wMonth, t.wDay, t.wHour,
-                t.wMinute, t.wSecond, t.wMilliseconds, t.wDayOfWeek);
+  std::snprintf(s, sizeof s, "%04u-%02u-%02u %02u:%02u:%02u.%03u dow %u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                t.wSecond, t.wMilliseconds, t.wDayOfWeek);
   return s;
 }
 
@@ -39,10 +44,10 @@ TEST(FileTimes, ConvertBothWaysAtTheLandmarks) {
       {kUnixEpoch, {1970, 1, 4, 1, 0, 0, 0, 0}},
       {kUnixEpoch - 10'000, {1969, 12, 3, 31, 23, 59, 59, 999}},
       {125911584000000000ull, {2000, 1, 6, 1, 0, 0, 0, 0}},
-      {125962560000000000ull, {2000, 2, 2, 29, 0, 0, 0, 0}},     // 2000 is a leap year
+      {125962560000000000ull, {2000, 2, 2, 29, 0, 0, 0, 0}},  // 2000 is a leap year
       {133536384000000000ull, {2024, 2, 4, 29, 0, 0, 0, 0}},
       {133536924000000000ull, {2024, 2, 4, 29, 15, 0, 0, 0}},
-      {94405824000000000ull, {1900, 3, 4, 1, 0, 0, 0, 0}},       // 1900 is not
+      {94405824000000000ull, {1900, 3, 4, 1, 0, 0, 0, 0}},        // 1900 is not
       {0x7FFFFFFFFFFFFFFFull, {30828, 9, 4, 14, 2, 48, 5, 477}},  // the last FILETIME
   };
   for (const Case& c : cases) {
@@ -228,16 +233,39 @@ TEST_F(HostZoneTest, DaylightRulesFollowTheZoneDatabase) {
     SYSTEMTIME daylight_date, standard_date;  // yearly rules: month, weekday, week, time
     SYSTEMTIME local;
   } cases[] = {
-      {"Europe/Berlin", "2024-07-01T12:00:00Z", TIME_ZONE_ID_DAYLIGHT, -60, -60,
-       {0, 3, 0, 5, 2, 0, 0, 0}, {0, 10, 0, 5, 3, 0, 0, 0}, {2024, 7, 1, 1, 14, 0, 0, 0}},
-      {"Europe/Berlin", "2024-01-15T12:00:00Z", TIME_ZONE_ID_STANDARD, -60, -60,
-       {0, 3, 0, 5, 2, 0, 0, 0}, {0, 10, 0, 5, 3, 0, 0, 0}, {2024, 1, 1, 15, 13, 0, 0, 0}},
-      {"America/New_York", "2024-12-24T05:30:00Z", TIME_ZONE_ID_STANDARD, 300, -60,
-       {0, 3, 0, 2, 2, 0, 0, 0}, {0, 11, 0, 1, 2, 0, 0, 0}, {2024, 12, 2, 24, 0, 30, 0, 0}},
-      {"Australia/Sydney", "2024-01-10T00:00:00Z", TIME_ZONE_ID_DAYLIGHT, -600, -60,
-       {0, 10, 0, 1, 2, 0, 0, 0}, {0, 4, 0, 1, 3, 0, 0, 0}, {2024, 1, 3, 10, 11, 0, 0, 0}},
-      {"Asia/Tokyo", "2024-06-01T00:00:00Z", TIME_ZONE_ID_UNKNOWN, -540, 0,
-       {}, {}, {2024, 6, 6, 1, 9, 0, 0, 0}},
+      {"Europe/Berlin",
+       "2024-07-01T12:00:00Z",
+       TIME_ZONE_ID_DAYLIGHT,
+       -60,
+       -60,
+       {0, 3, 0, 5, 2, 0, 0, 0},
+       {0, 10, 0, 5, 3, 0, 0, 0},
+       {2024, 7, 1, 1, 14, 0, 0, 0}},
+      {"Europe/Berlin",
+       "2024-01-15T12:00:00Z",
+       TIME_ZONE_ID_STANDARD,
+       -60,
+       -60,
+       {0, 3, 0, 5, 2, 0, 0, 0},
+       {0, 10, 0, 5, 3, 0, 0, 0},
+       {2024, 1, 1, 15, 13, 0, 0, 0}},
+      {"America/New_York",
+       "2024-12-24T05:30:00Z",
+       TIME_ZONE_ID_STANDARD,
+       300,
+       -60,
+       {0, 3, 0, 2, 2, 0, 0, 0},
+       {0, 11, 0, 1, 2, 0, 0, 0},
+       {2024, 12, 2, 24, 0, 30, 0, 0}},
+      {"Australia/Sydney",
+       "2024-01-10T00:00:00Z",
+       TIME_ZONE_ID_DAYLIGHT,
+       -600,
+       -60,
+       {0, 10, 0, 1, 2, 0, 0, 0},
+       {0, 4, 0, 1, 3, 0, 0, 0},
+       {2024, 1, 3, 10, 11, 0, 0, 0}},
+      {"Asia/Tokyo", "2024-06-01T00:00:00Z", TIME_ZONE_ID_UNKNOWN, -540, 0, {}, {}, {2024, 6, 6, 1, 9, 0, 0, 0}},
       {"UTC", "2024-06-01T00:00:00Z", TIME_ZONE_ID_UNKNOWN, 0, 0, {}, {}, {2024, 6, 6, 1, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {

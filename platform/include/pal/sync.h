@@ -47,9 +47,8 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 using PTHREAD_START_ROUTINE = LPTHREAD_START_ROUTINE;
 
 // Threads.
-PAL_EXPORT HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stack_size,
-                               LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
-                               LPDWORD thread_id);
+PAL_EXPORT HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stack_size, LPTHREAD_START_ROUTINE start,
+                               LPVOID parameter, DWORD flags, LPDWORD thread_id);
 PAL_EXPORT BOOL GetExitCodeThread(HANDLE thread, LPDWORD exit_code);
 PAL_EXPORT DWORD GetCurrentThreadId();
 PAL_EXPORT DWORD GetCurrentProcessId();
@@ -64,13 +63,11 @@ PAL_EXPORT BOOL TerminateThread(HANDLE thread, DWORD exit_code);
 
 // Waits.
 PAL_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
-PAL_EXPORT DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all,
-                                        DWORD milliseconds);
+PAL_EXPORT DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all, DWORD milliseconds);
 PAL_EXPORT void Sleep(DWORD milliseconds);
 
 // Events.
-PAL_EXPORT HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset,
-                               BOOL initial_state, LPCWSTR name);
+PAL_EXPORT HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state, LPCWSTR name);
 PAL_EXPORT HANDLE OpenEventW(DWORD access, BOOL inherit, LPCWSTR name);
 PAL_EXPORT BOOL SetEvent(HANDLE event);
 PAL_EXPORT BOOL ResetEvent(HANDLE event);
@@ -82,10 +79,10 @@ PAL_EXPORT HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name);
 PAL_EXPORT BOOL ReleaseMutex(HANDLE mutex);
 
 // Semaphores.
-PAL_EXPORT HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES attributes, LONG initial_count,
-                                   LONG maximum_count, LPCWSTR name);
-PAL_EXPORT HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initial_count,
-                                   LONG maximum_count, LPCSTR name);
+PAL_EXPORT HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES attributes, LONG initial_count, LONG maximum_count,
+                                   LPCWSTR name);
+PAL_EXPORT HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initial_count, LONG maximum_count,
+                                   LPCSTR name);
 PAL_EXPORT BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LPLONG previous_count);
 
 // Critical sections: caller-allocated, 40 bytes as on Windows x64. The storage
@@ -111,8 +108,12 @@ PAL_EXPORT LPVOID TlsGetValue(DWORD index);
 PAL_EXPORT BOOL TlsSetValue(DWORD index, LPVOID value);
 
 // Interlocked operations: full barriers, as the Windows intrinsics are.
-inline LONG InterlockedIncrement(LONG volatile* target) { return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST); }
-inline LONG InterlockedDecrement(LONG volatile* target) { return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedIncrement(LONG volatile* target) {
+  return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST);
+}
+inline LONG InterlockedDecrement(LONG volatile* target) {
+  return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST);
+}
 inline LONG InterlockedExchange(LONG volatile* target, LONG value) {
   return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }
@@ -167,8 +168,8 @@ class PAL_API Completion : public Waitable {
 };
 
 // Ends the calling thread as ExitThread does on Windows (the destructors of its
-// frames do not run) and runs `then` once the thread has left all its frames, before its handle is signalled. FreeLibrary of the
-// module whose code is running goes there, so that no frame returns into it.
+// frames do not run) and runs `then` once the thread has left all its frames, before its handle is signalled.
+// FreeLibrary of the module whose code is running goes there, so that no frame returns into it.
 [[noreturn]] PAL_API void ExitCurrentThread(DWORD exit_code, std::function<void()> then);
 
 }  // namespace pal

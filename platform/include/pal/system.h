@@ -30,11 +30,21 @@ constexpr DWORD LOCALE_IDATE = 0x00000021;
 constexpr DWORD LOCALE_ICOUNTRY = 0x00000005;
 constexpr DWORD LOCALE_IMEASURE = 0x0000000D;
 
-constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }
-constexpr WORD PRIMARYLANGID(LANGID id) { return id & 0x3FF; }
-constexpr WORD SUBLANGID(LANGID id) { return id >> 10; }
-constexpr LCID MAKELCID(LANGID id, WORD sort) { return (static_cast<DWORD>(sort) << 16) | id; }
-constexpr LANGID LANGIDFROMLCID(LCID lcid) { return static_cast<LANGID>(lcid & 0xFFFF); }
+constexpr LANGID MAKELANGID(WORD primary, WORD sub) {
+  return static_cast<LANGID>((sub << 10) | primary);
+}
+constexpr WORD PRIMARYLANGID(LANGID id) {
+  return id & 0x3FF;
+}
+constexpr WORD SUBLANGID(LANGID id) {
+  return id >> 10;
+}
+constexpr LCID MAKELCID(LANGID id, WORD sort) {
+  return (static_cast<DWORD>(sort) << 16) | id;
+}
+constexpr LANGID LANGIDFROMLCID(LCID lcid) {
+  return static_cast<LANGID>(lcid & 0xFFFF);
+}
 constexpr WORD SORT_DEFAULT = 0;
 
 PAL_EXPORT LANGID GetUserDefaultUILanguage();

@@ -2,9 +2,9 @@
 //
 // The spin count is accepted and ignored; the POSIX mutex spins on its own
 // before it sleeps.
-#include <new>
-
 #include <pthread.h>
+
+#include <new>
 
 #include "pal/errors.h"
 #include "pal/sync.h"
@@ -13,7 +13,9 @@ static_assert(sizeof(pthread_mutex_t) <= sizeof(CRITICAL_SECTION::Opaque));
 static_assert(alignof(pthread_mutex_t) <= alignof(CRITICAL_SECTION));
 
 namespace {
-pthread_mutex_t* Mutex(LPCRITICAL_SECTION section) { return reinterpret_cast<pthread_mutex_t*>(section->Opaque); }
+pthread_mutex_t* Mutex(LPCRITICAL_SECTION section) {
+  return reinterpret_cast<pthread_mutex_t*>(section->Opaque);
+}
 }  // namespace
 
 PAL_EXPORT void InitializeCriticalSection(LPCRITICAL_SECTION section) {

@@ -6,15 +6,15 @@
 // another, learns that the name exists. Ownership and waits stay within the
 // process; the package uses the name across processes only to detect a
 // second instance.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <map>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "pal/codepage.h"
 #include "pal/errors.h"
@@ -287,8 +287,12 @@ static BOOL SetEventState(HANDLE handle, bool signalled) {
   }
 }
 
-PAL_EXPORT BOOL SetEvent(HANDLE event) { return SetEventState(event, true); }
-PAL_EXPORT BOOL ResetEvent(HANDLE event) { return SetEventState(event, false); }
+PAL_EXPORT BOOL SetEvent(HANDLE event) {
+  return SetEventState(event, true);
+}
+PAL_EXPORT BOOL ResetEvent(HANDLE event) {
+  return SetEventState(event, false);
+}
 
 PAL_EXPORT HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initial_owner, LPCWSTR name) {
   try {

@@ -7,19 +7,19 @@
 // stops the thread with a signal whose handler parks it until ResumeThread;
 // while the thread holds the layer's wait lock the stop is deferred to the
 // moment it lets go.
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <csetjmp>
-#include <csignal>
 #include <cxxabi.h>
-#include <map>
-
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csetjmp>
+#include <csignal>
+#include <map>
 
 #include "pal/errors.h"
 #include "sync_internal.h"
@@ -35,7 +35,9 @@ long Futex(std::atomic<int>* word, int op, int value, const timespec* timeout = 
   return syscall(SYS_futex, reinterpret_cast<int*>(word), op, value, timeout, nullptr, 0);
 }
 
-void FutexWake(std::atomic<int>* word) { Futex(word, FUTEX_WAKE_PRIVATE, INT_MAX); }
+void FutexWake(std::atomic<int>* word) {
+  Futex(word, FUTEX_WAKE_PRIVATE, INT_MAX);
+}
 
 }  // namespace
 
@@ -81,7 +83,9 @@ std::map<HANDLE, std::weak_ptr<ThreadObject>>& ThreadHandles() {
   return *handles;
 }
 
-int SuspendSignal() { return SIGRTMIN + 3; }
+int SuspendSignal() {
+  return SIGRTMIN + 3;
+}
 
 void Acknowledge(ThreadObject* t, int epoch) {
   t->acknowledged.store(epoch);
@@ -229,7 +233,9 @@ void WaitGuard::Release() {
     ParkWhileSuspended(thread_);
 }
 
-WaitGuard::~WaitGuard() { Release(); }
+WaitGuard::~WaitGuard() {
+  Release();
+}
 
 bool TerminationRequested(DWORD* exit_code) {
   ThreadObject* t = CurrentThread().started;
@@ -265,8 +271,8 @@ void ExitCurrentThread(DWORD exit_code, std::function<void()> then) {
 
 }  // namespace pal
 
-PAL_EXPORT HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stack_size, LPTHREAD_START_ROUTINE start,
-                               LPVOID parameter, DWORD flags, LPDWORD thread_id) {
+PAL_EXPORT HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stack_size, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                               DWORD flags, LPDWORD thread_id) {
   try {
     if (!start || (flags & ~(CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION)) != 0) {
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -325,9 +331,13 @@ PAL_EXPORT BOOL GetExitCodeThread(HANDLE thread, LPDWORD exit_code) {
   }
 }
 
-PAL_EXPORT DWORD GetCurrentThreadId() { return pal::sync::CurrentThread().id; }
+PAL_EXPORT DWORD GetCurrentThreadId() {
+  return pal::sync::CurrentThread().id;
+}
 
-PAL_EXPORT DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+PAL_EXPORT DWORD GetCurrentProcessId() {
+  return static_cast<DWORD>(getpid());
+}
 
 PAL_EXPORT DWORD SuspendThread(HANDLE thread) {
   try {
@@ -359,7 +369,9 @@ PAL_EXPORT DWORD SuspendThread(HANDLE thread) {
       }
     }
     // Return once the thread has stopped (or deferred its stop), or ended.
-    auto behind = [&](int seen) { return static_cast<int>(static_cast<unsigned>(seen) - static_cast<unsigned>(epoch)) < 0; };
+    auto behind = [&](int seen) {
+      return static_cast<int>(static_cast<unsigned>(seen) - static_cast<unsigned>(epoch)) < 0;
+    };
     for (int seen; stop && behind(seen = t->acknowledged.load()) && !t->IsComplete();) {
       timespec tick{0, 10'000'000};
       pal::sync::Futex(&t->acknowledged, FUTEX_WAIT_PRIVATE, seen, &tick);

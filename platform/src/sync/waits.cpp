@@ -5,11 +5,11 @@
 // condition and looks again whenever any object changes. A wait for all
 // objects takes them in one step under the lock, so no other thread sees some
 // of them taken and others not.
+#include <sched.h>
+
 #include <chrono>
 #include <optional>
 #include <vector>
-
-#include <sched.h>
 
 #include "pal/errors.h"
 #include "sync_internal.h"

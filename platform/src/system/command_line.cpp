@@ -19,7 +19,9 @@
 
 namespace {
 
-bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(WCHAR c) {
+  return c == u' ' || c == u'\t';
+}
 
 // Quotes an argument so that the splitting rules below give it back.
 std::u16string Quote(std::u16string_view arg) {

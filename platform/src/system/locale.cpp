@@ -17,63 +17,63 @@ constexpr LANGID kDefaultLanguage = 0x0409;
 
 struct LocaleData {
   LANGID language;
-  int country;          // LOCALE_ICOUNTRY: the international dialling code
-  int measure;          // LOCALE_IMEASURE: 0 metric, 1 U.S.
+  int country;              // LOCALE_ICOUNTRY: the international dialling code
+  int measure;              // LOCALE_IMEASURE: 0 metric, 1 U.S.
   const char16_t* decimal;  // LOCALE_SDECIMAL
-  int date_order;       // LOCALE_IDATE: 0 M-D-Y, 1 D-M-Y, 2 Y-M-D
+  int date_order;           // LOCALE_IDATE: 0 M-D-Y, 1 D-M-Y, 2 Y-M-D
 };
 
 constexpr LocaleData kLocales[] = {
-    {0x007F, 1, 0, u".", 0},     // invariant
-    {0x0401, 966, 0, u".", 1},   // ar-SA
-    {0x0402, 359, 0, u",", 1},   // bg-BG
-    {0x0404, 886, 0, u".", 2},   // zh-TW
-    {0x0405, 420, 0, u",", 1},   // cs-CZ
-    {0x0406, 45, 0, u",", 1},    // da-DK
-    {0x0407, 49, 0, u",", 1},    // de-DE
-    {0x0408, 30, 0, u",", 1},    // el-GR
-    {0x0409, 1, 1, u".", 0},     // en-US
-    {0x040B, 358, 0, u",", 1},   // fi-FI
-    {0x040C, 33, 0, u",", 1},    // fr-FR
-    {0x040D, 972, 0, u".", 1},   // he-IL
-    {0x040E, 36, 0, u",", 2},    // hu-HU
-    {0x0410, 39, 0, u",", 1},    // it-IT
-    {0x0411, 81, 0, u".", 2},    // ja-JP
-    {0x0412, 82, 0, u".", 2},    // ko-KR
-    {0x0413, 31, 0, u",", 1},    // nl-NL
-    {0x0414, 47, 0, u",", 1},    // nb-NO
-    {0x0415, 48, 0, u",", 1},    // pl-PL
-    {0x0416, 55, 0, u",", 1},    // pt-BR
-    {0x0418, 40, 0, u",", 1},    // ro-RO
-    {0x0419, 7, 0, u",", 1},     // ru-RU
-    {0x041B, 421, 0, u",", 1},   // sk-SK
-    {0x041D, 46, 0, u",", 2},    // sv-SE
-    {0x041E, 66, 0, u".", 1},    // th-TH
-    {0x041F, 90, 0, u",", 1},    // tr-TR
-    {0x0421, 62, 0, u",", 1},    // id-ID
-    {0x0422, 380, 0, u",", 1},   // uk-UA
-    {0x042A, 84, 0, u",", 1},    // vi-VN
-    {0x0804, 86, 0, u".", 2},    // zh-CN
-    {0x0807, 41, 0, u".", 1},    // de-CH
-    {0x0809, 44, 0, u".", 1},    // en-GB
-    {0x080A, 52, 0, u".", 1},    // es-MX
-    {0x080C, 32, 0, u",", 1},    // fr-BE
-    {0x0813, 32, 0, u",", 1},    // nl-BE
-    {0x0816, 351, 0, u",", 1},   // pt-PT
-    {0x0C04, 852, 0, u".", 1},   // zh-HK
-    {0x0C07, 43, 0, u",", 1},    // de-AT
-    {0x0C09, 61, 0, u".", 1},    // en-AU
-    {0x0C0A, 34, 0, u",", 1},    // es-ES
-    {0x0C0C, 2, 0, u",", 2},     // fr-CA
-    {0x1009, 2, 0, u".", 2},     // en-CA
-    {0x100C, 41, 0, u".", 1},    // fr-CH
-    {0x1409, 64, 0, u".", 1},    // en-NZ
-    {0x200A, 58, 0, u",", 1},    // es-VE
-    {0x240A, 57, 0, u",", 1},    // es-CO
-    {0x280A, 51, 0, u".", 1},    // es-PE
-    {0x2C0A, 54, 0, u",", 1},    // es-AR
-    {0x340A, 56, 0, u",", 1},    // es-CL
-    {0x4009, 91, 0, u".", 1},    // en-IN
+    {0x007F, 1, 0, u".", 0},    // invariant
+    {0x0401, 966, 0, u".", 1},  // ar-SA
+    {0x0402, 359, 0, u",", 1},  // bg-BG
+    {0x0404, 886, 0, u".", 2},  // zh-TW
+    {0x0405, 420, 0, u",", 1},  // cs-CZ
+    {0x0406, 45, 0, u",", 1},   // da-DK
+    {0x0407, 49, 0, u",", 1},   // de-DE
+    {0x0408, 30, 0, u",", 1},   // el-GR
+    {0x0409, 1, 1, u".", 0},    // en-US
+    {0x040B, 358, 0, u",", 1},  // fi-FI
+    {0x040C, 33, 0, u",", 1},   // fr-FR
+    {0x040D, 972, 0, u".", 1},  // he-IL
+    {0x040E, 36, 0, u",", 2},   // hu-HU
+    {0x0410, 39, 0, u",", 1},   // it-IT
+    {0x0411, 81, 0, u".", 2},   // ja-JP
+    {0x0412, 82, 0, u".", 2},   // ko-KR
+    {0x0413, 31, 0, u",", 1},   // nl-NL
+    {0x0414, 47, 0, u",", 1},   // nb-NO
+    {0x0415, 48, 0, u",", 1},   // pl-PL
+    {0x0416, 55, 0, u",", 1},   // pt-BR
+    {0x0418, 40, 0, u",", 1},   // ro-RO
+    {0x0419, 7, 0, u",", 1},    // ru-RU
+    {0x041B, 421, 0, u",", 1},  // sk-SK
+    {0x041D, 46, 0, u",", 2},   // sv-SE
+    {0x041E, 66, 0, u".", 1},   // th-TH
+    {0x041F, 90, 0, u",", 1},   // tr-TR
+    {0x0421, 62, 0, u",", 1},   // id-ID
+    {0x0422, 380, 0, u",", 1},  // uk-UA
+    {0x042A, 84, 0, u",", 1},   // vi-VN
+    {0x0804, 86, 0, u".", 2},   // zh-CN
+    {0x0807, 41, 0, u".", 1},   // de-CH
+    {0x0809, 44, 0, u".", 1},   // en-GB
+    {0x080A, 52, 0, u".", 1},   // es-MX
+    {0x080C, 32, 0, u",", 1},   // fr-BE
+    {0x0813, 32, 0, u",", 1},   // nl-BE
+    {0x0816, 351, 0, u",", 1},  // pt-PT
+    {0x0C04, 852, 0, u".", 1},  // zh-HK
+    {0x0C07, 43, 0, u",", 1},   // de-AT
+    {0x0C09, 61, 0, u".", 1},   // en-AU
+    {0x0C0A, 34, 0, u",", 1},   // es-ES
+    {0x0C0C, 2, 0, u",", 2},    // fr-CA
+    {0x1009, 2, 0, u".", 2},    // en-CA
+    {0x100C, 41, 0, u".", 1},   // fr-CH
+    {0x1409, 64, 0, u".", 1},   // en-NZ
+    {0x200A, 58, 0, u",", 1},   // es-VE
+    {0x240A, 57, 0, u",", 1},   // es-CO
+    {0x280A, 51, 0, u".", 1},   // es-PE
+    {0x2C0A, 54, 0, u",", 1},   // es-AR
+    {0x340A, 56, 0, u",", 1},   // es-CL
+    {0x4009, 91, 0, u".", 1},   // en-IN
 };
 
 std::optional<LANGID> LanguageSetting(std::string_view name) {
@@ -87,7 +87,10 @@ std::optional<LANGID> LanguageSetting(std::string_view name) {
   }
   unsigned long id = 0;
   for (char c : v) {
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : 99;
     if (digit >= base) return std::nullopt;
     id = id * base + digit;
     if (id > 0xFFFF) return std::nullopt;
@@ -96,7 +99,9 @@ std::optional<LANGID> LanguageSetting(std::string_view name) {
   return static_cast<LANGID>(id);
 }
 
-LANGID UserLanguage() { return LanguageSetting("language").value_or(kDefaultLanguage); }
+LANGID UserLanguage() {
+  return LanguageSetting("language").value_or(kDefaultLanguage);
+}
 
 const LocaleData* FindLocale(LCID locale) {
   LANGID id;
@@ -106,7 +111,8 @@ const LocaleData* FindLocale(LCID locale) {
     id = GetSystemDefaultLangID();
   else
     id = LANGIDFROMLCID(locale);
-  auto it = std::find_if(std::begin(kLocales), std::end(kLocales), [id](const LocaleData& l) { return l.language == id; });
+  auto it =
+      std::find_if(std::begin(kLocales), std::end(kLocales), [id](const LocaleData& l) { return l.language == id; });
   return it == std::end(kLocales) ? nullptr : it;
 }
 
@@ -171,13 +177,20 @@ PAL_EXPORT int GetLocaleInfoW(LCID locale, DWORD type, LPWSTR data, int size) {
     const DWORD field = type & ~(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER);
     std::optional<int> value;
     switch (field) {
-      case LOCALE_ICOUNTRY: value = l->country; break;
-      case LOCALE_IMEASURE: value = l->measure; break;
-      case LOCALE_IDATE: value = l->date_order; break;
+      case LOCALE_ICOUNTRY:
+        value = l->country;
+        break;
+      case LOCALE_IMEASURE:
+        value = l->measure;
+        break;
+      case LOCALE_IDATE:
+        value = l->date_order;
+        break;
       case LOCALE_SDECIMAL:
         if (number) break;
         return Answer(l->decimal, data, size);
-      default: break;
+      default:
+        break;
     }
     if (!value) {
       SetLastError(ERROR_INVALID_FLAGS);

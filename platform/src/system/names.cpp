@@ -1,9 +1,9 @@
 // The user and computer names: the layer's settings "user" and "computer", or
 // "user" and the host's name as Windows would show it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
-
-#include <unistd.h>
 
 #include "pal/errors.h"
 #include "pal/root.h"
@@ -12,7 +12,9 @@
 
 namespace {
 
-std::u16string UserName() { return pal::ToUtf16(pal::Setting("user").value_or("user")); }
+std::u16string UserName() {
+  return pal::ToUtf16(pal::Setting("user").value_or("user"));
+}
 
 std::u16string ComputerName() {
   if (auto name = pal::Setting("computer")) return pal::ToUtf16(*name);

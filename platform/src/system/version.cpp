@@ -1,13 +1,13 @@
 // The Windows version the layer reports (from the layer's settings, Windows 10
 // by default), its comparison by VerifyVersionInfoW, and the processor.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "pal/errors.h"
 #include "pal/root.h"
@@ -108,12 +108,18 @@ BYTE ConditionOf(DWORDLONG mask, DWORD type) {
 
 bool Compare(ULONGLONG have, ULONGLONG want, BYTE condition) {
   switch (condition) {
-    case VER_EQUAL: return have == want;
-    case VER_GREATER: return have > want;
-    case VER_GREATER_EQUAL: return have >= want;
-    case VER_LESS: return have < want;
-    case VER_LESS_EQUAL: return have <= want;
-    default: return false;
+    case VER_EQUAL:
+      return have == want;
+    case VER_GREATER:
+      return have > want;
+    case VER_GREATER_EQUAL:
+      return have >= want;
+    case VER_LESS:
+      return have < want;
+    case VER_LESS_EQUAL:
+      return have <= want;
+    default:
+      return false;
   }
 }
 
@@ -126,7 +132,7 @@ PAL_EXPORT BOOL GetVersionExW(LPOSVERSIONINFOW info) {
       return FALSE;
     }
     return FillVersion<OSVERSIONINFOW, OSVERSIONINFOEXW>(info, info->szCSDVersion,
-                                                          pal::ToUtf16(ServicePackText(Current())));
+                                                         pal::ToUtf16(ServicePackText(Current())));
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
@@ -186,12 +192,24 @@ PAL_EXPORT BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD type_mask, DWO
     }
     if (condition) {
       switch (*condition) {
-        case VER_EQUAL: ok = decided == 0; break;
-        case VER_GREATER: ok = decided > 0; break;
-        case VER_GREATER_EQUAL: ok = decided >= 0; break;
-        case VER_LESS: ok = decided < 0; break;
-        case VER_LESS_EQUAL: ok = decided <= 0; break;
-        default: ok = false; break;
+        case VER_EQUAL:
+          ok = decided == 0;
+          break;
+        case VER_GREATER:
+          ok = decided > 0;
+          break;
+        case VER_GREATER_EQUAL:
+          ok = decided >= 0;
+          break;
+        case VER_LESS:
+          ok = decided < 0;
+          break;
+        case VER_LESS_EQUAL:
+          ok = decided <= 0;
+          break;
+        default:
+          ok = false;
+          break;
       }
     }
     if (type_mask & VER_BUILDNUMBER)
@@ -238,7 +256,9 @@ PAL_EXPORT void GetSystemInfo(LPSYSTEM_INFO info) {
   info->dwAllocationGranularity = 0x10000;
 }
 
-PAL_EXPORT void GetNativeSystemInfo(LPSYSTEM_INFO info) { GetSystemInfo(info); }
+PAL_EXPORT void GetNativeSystemInfo(LPSYSTEM_INFO info) {
+  GetSystemInfo(info);
+}
 
 PAL_EXPORT BOOL IsWow64Process(HANDLE process, BOOL* wow64) {
   if (!process || !wow64) {

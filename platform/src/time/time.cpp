@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr LONGLONG kTicksPerSecond = 10'000'000;       // FILETIME counts 100 ns
+constexpr LONGLONG kTicksPerSecond = 10'000'000;        // FILETIME counts 100 ns
 constexpr LONGLONG kUnixEpochSeconds = 11'644'473'600;  // 1601-01-01 to 1970-01-01
 constexpr LONGLONG kMaxFileTime = 0x7FFFFFFFFFFFFFFF;
 constexpr int kMaxYear = 30827;  // the last year a FILETIME reaches
@@ -42,14 +42,18 @@ void CivilFromDays(LONGLONG z, LONGLONG* y, unsigned* m, unsigned* d) {
   *y = static_cast<LONGLONG>(yoe) + era * 400 + (*m <= 2);
 }
 
-bool IsLeap(LONGLONG y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(LONGLONG y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned DaysInMonth(LONGLONG y, unsigned m) {
   static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-ULONGLONG ToQuad(const FILETIME& ft) { return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
+ULONGLONG ToQuad(const FILETIME& ft) {
+  return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
 
 FILETIME FromQuad(ULONGLONG q) {
   return {static_cast<DWORD>(q & 0xFFFFFFFF), static_cast<DWORD>(q >> 32)};
@@ -104,8 +108,8 @@ bool Digits(std::string_view s, size_t& pos, size_t count, int* value) {
 std::optional<LONGLONG> ParseClock(std::string_view s) {
   size_t p = 0;
   int year, month, day, hour, minute, second = 0, millis = 0;
-  if (!Digits(s, p, 4, &year) || p >= s.size() || s[p++] != '-' || !Digits(s, p, 2, &month) ||
-      p >= s.size() || s[p++] != '-' || !Digits(s, p, 2, &day) || p >= s.size() || (s[p] != 'T' && s[p] != ' '))
+  if (!Digits(s, p, 4, &year) || p >= s.size() || s[p++] != '-' || !Digits(s, p, 2, &month) || p >= s.size() ||
+      s[p++] != '-' || !Digits(s, p, 2, &day) || p >= s.size() || (s[p] != 'T' && s[p] != ' '))
     return std::nullopt;
   ++p;
   if (!Digits(s, p, 2, &hour) || p >= s.size() || s[p++] != ':' || !Digits(s, p, 2, &minute)) return std::nullopt;
@@ -124,9 +128,9 @@ std::optional<LONGLONG> ParseClock(std::string_view s) {
   }
   if (p < s.size() && s[p] == 'Z') ++p;
   if (p != s.size()) return std::nullopt;
-  SYSTEMTIME st{static_cast<WORD>(year), static_cast<WORD>(month), 0, static_cast<WORD>(day),
-                static_cast<WORD>(hour), static_cast<WORD>(minute), static_cast<WORD>(second),
-                static_cast<WORD>(millis)};
+  SYSTEMTIME st{static_cast<WORD>(year),   static_cast<WORD>(month), 0,
+                static_cast<WORD>(day),    static_cast<WORD>(hour),  static_cast<WORD>(minute),
+                static_cast<WORD>(second), static_cast<WORD>(millis)};
   return FromSystemTime(st);
 }
 
@@ -182,7 +186,9 @@ std::optional<FixedZone> SettingZone() {
   return std::nullopt;
 }
 
-time_t ToUnix(LONGLONG filetime) { return static_cast<time_t>(filetime / kTicksPerSecond - kUnixEpochSeconds); }
+time_t ToUnix(LONGLONG filetime) {
+  return static_cast<time_t>(filetime / kTicksPerSecond - kUnixEpochSeconds);
+}
 
 // The offset from UTC in minutes in force at `filetime` in the process's zone.
 int HostOffset(LONGLONG filetime, bool* daylight = nullptr, std::string* abbreviation = nullptr) {
@@ -240,7 +246,8 @@ SYSTEMTIME YearlyRule(LONGLONG local) {
   SYSTEMTIME rule{};
   rule.wMonth = st.wMonth;
   rule.wDayOfWeek = st.wDayOfWeek;
-  rule.wDay = static_cast<WORD>(st.wDay + 7 > static_cast<int>(DaysInMonth(st.wYear, st.wMonth)) ? 5 : (st.wDay - 1) / 7 + 1);
+  rule.wDay =
+      static_cast<WORD>(st.wDay + 7 > static_cast<int>(DaysInMonth(st.wYear, st.wMonth)) ? 5 : (st.wDay - 1) / 7 + 1);
   rule.wHour = st.wHour;
   rule.wMinute = st.wMinute;
   rule.wSecond = st.wSecond;
@@ -323,7 +330,9 @@ PAL_EXPORT ULONGLONG GetTickCount64() {
   return static_cast<ULONGLONG>(ts.tv_sec) * 1000 + static_cast<ULONGLONG>(ts.tv_nsec) / 1'000'000;
 }
 
-PAL_EXPORT DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+PAL_EXPORT DWORD GetTickCount() {
+  return static_cast<DWORD>(GetTickCount64());
+}
 
 PAL_EXPORT BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   if (!frequency) {
