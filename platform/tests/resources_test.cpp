@@ -269,6 +269,20 @@ TEST_F(ResourcesTest, BitmapsAndIconsLoadAsImages) {
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
 }
 
+TEST_F(ResourcesTest, ALibraryWithCodeFindsItsOwnTable) {
+  std::u16string path =
+      pal::ToWindowsPath(std::filesystem::path(PAL_TEST_BIN_DIR) / ".." / "bin" / "rccoded.dll");
+  HMODULE coded = LoadLibraryW(path.c_str());
+  ASSERT_NE(coded, nullptr) << GetLastError();
+  WCHAR buf[64];
+  int n = LoadStringW(coded, 1, buf, 64);
+  EXPECT_EQ(std::u16string(buf, n), u"From a library with code");
+  // Another module's resources are not its own.
+  EXPECT_EQ(FindResourceW(coded, MAKEINTRESOURCEW(IDB_LOGO), RT_BITMAP), nullptr);
+  EXPECT_EQ(LoadStringW(module_, 1, buf, 64), 0);
+  FreeLibrary(coded);
+}
+
 TEST_F(ResourcesTest, VersionInformationIsReadFromTheFile) {
   std::u16string path = LibraryPath();
   DWORD handle = 7;
