@@ -250,6 +250,57 @@ TEST_F(SyncTest, TerminatedThreadEndsAtItsWaitAndAbandonsItsMutex) {
   CloseHandle(g.never);
 }
 
+TEST_F(SyncTest, TerminatedThreadEndsWhereverItBlocksInTheLayer) {
+  HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  struct Case {
+    const char* blocks_in;
+    LPTHREAD_START_ROUTINE procedure;
+  } cases[] = {
+      {"Sleep",
+       [](LPVOID) -> DWORD {
+         Sleep(INFINITE);
+         return 1;
+       }},
+      {"WaitForSingleObject",
+       [](LPVOID event) -> DWORD {
+         WaitForSingleObject(static_cast<HANDLE>(event), INFINITE);
+         return 1;
+       }},
+      {"WaitForMultipleObjects",
+       [](LPVOID event) -> DWORD {
+         HANDLE both[] = {static_cast<HANDLE>(event), static_cast<HANDLE>(event)};
+         WaitForMultipleObjects(2, both, FALSE, INFINITE);
+         return 1;
+       }},
+      {"a long Sleep after a short one",
+       [](LPVOID) -> DWORD {
+         Sleep(1);
+         Sleep(60'000);
+         return 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocks_in);
+    HANDLE thread = CreateThread(nullptr, 0, c.procedure, never, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    std::this_thread::sleep_for(milliseconds(30));
+    EXPECT_TRUE(TerminateThread(thread, 3));
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 3u);
+    CloseHandle(thread);
+  }
+  // Terminating a thread before it ever ran: it never runs.
+  Runs run;
+  HANDLE thread = CreateThread(nullptr, 0, RecordRun, &run, CREATE_SUSPENDED, nullptr);
+  EXPECT_TRUE(TerminateThread(thread, 4));
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(run.calls, 0);
+  CloseHandle(thread);
+  CloseHandle(never);
+}
+
 TEST_F(SyncTest, ExitCurrentThreadRunsItsLastStepAfterTheFrames) {
   struct State {
     std::atomic<bool> destroyed{false};

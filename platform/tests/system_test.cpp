@@ -291,6 +291,15 @@ TEST_F(SystemTest, ComputerNameCountsTheNulOnlyWhenTheBufferIsShort) {
   }
 }
 
+TEST_F(SystemTest, ComputerNameIsAtMostFifteenCharacters) {
+  sandbox_.Set("computer", "PRINTSERVER-FLOOR3");
+  WCHAR buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  ASSERT_TRUE(GetComputerNameW(buffer, &size));
+  EXPECT_EQ(size, 15u);
+  EXPECT_EQ(pal::WideView(buffer), u"PRINTSERVER-FLO");
+}
+
 TEST_F(SystemTest, ComputerNameDefaultsToTheHostNameInCapitals) {
   char host[256] = {};
   ASSERT_EQ(gethostname(host, sizeof host - 1), 0);

@@ -16,8 +16,9 @@ std::u16string UserName() {
   return pal::ToUtf16(pal::Setting("user").value_or("user"));
 }
 
+// Windows gives the NetBIOS name, never longer than 15 characters.
 std::u16string ComputerName() {
-  if (auto name = pal::Setting("computer")) return pal::ToUtf16(*name);
+  if (auto name = pal::Setting("computer")) return pal::ToUtf16(*name).substr(0, MAX_COMPUTERNAME_LENGTH);
   // A NetBIOS name: the host name up to its first dot, in capitals, at most 15
   // characters.
   char host[256] = {};
