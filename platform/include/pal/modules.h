@@ -13,6 +13,8 @@
 // layer's exports through GetProcAddress.
 #pragma once
 
+#include <string_view>
+
 #include "pal/types.h"
 
 // An export as GetProcAddress returns it; callers cast it to the real type.
@@ -60,6 +62,16 @@ PAL_EXPORT HMODULE GetModuleHandleW(LPCWSTR module_name);
 PAL_EXPORT HMODULE GetModuleHandleA(LPCSTR module_name);
 PAL_EXPORT BOOL GetModuleHandleExW(DWORD flags, LPCWSTR module_name, HMODULE* module);
 PAL_EXPORT DWORD GetModuleFileNameW(HMODULE module, LPWSTR file_name, DWORD size);
+
+namespace pal::testing {
+// Makes a system module the layer answers for ("ws2_32.dll") look absent, or
+// present again: LoadLibrary and GetModuleHandle fail with
+// ERROR_MOD_NOT_FOUND. Lets tests play a system that lacks a library.
+PAL_API void HideSystemModule(std::u16string_view module_name, bool hidden);
+// Makes one export of a system module look absent (GetProcAddress fails with
+// ERROR_PROC_NOT_FOUND), or present again: an older library's missing entry.
+PAL_API void HideSystemExport(std::u16string_view module_name, const char* export_name, bool hidden);
+}  // namespace pal::testing
 
 // Export ordinals. ELF has no ordinals, so a module that declares ordinals for
 // its exports lists them in a table the loader reads for GetProcAddress by

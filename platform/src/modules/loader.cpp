@@ -67,7 +67,7 @@ std::u16string FolderOf(std::u16string_view path) {
 // A system module named bare, or by its path in the system folder.
 ModuleRecord* FindSystemLocked(std::u16string_view name) {
   std::u16string_view base = BaseName(name);
-  if (!IsSystemModuleName(base)) return nullptr;
+  if (!IsSystemModuleName(base) || IsHiddenSystemModuleLocked(base)) return nullptr;
   if (!IsBareName(name)) {
     auto folder = FullWindowsPath(FolderOf(name));
     if (!folder || !NamesEqual(*folder, kSystemDirectory)) return nullptr;
@@ -85,7 +85,8 @@ ModuleRecord* FindLoadedLocked(std::u16string_view name) {
     if (!full) return nullptr;
   }
   for (auto& rec : TheTable().records) {
-    if (rec->kind == ModuleKind::kDataFile) continue;
+    // System modules are found by FindSystemLocked alone, so that a hidden one stays hidden.
+    if (rec->kind == ModuleKind::kDataFile || rec->kind == ModuleKind::kSystem) continue;
     std::u16string path = WindowsPathOf(*rec);
     if (full ? NamesEqual(path, *full) : NamesEqual(BaseName(path), name)) return rec.get();
   }
@@ -378,7 +379,14 @@ PAL_EXPORT FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
         }
       }
     }
-    void* address = symbol ? FindOwnSymbol(*rec, symbol) : nullptr;
+    void* address = nullptr;
+    if (symbol && rec->kind == ModuleKind::kSystem) {
+      // The layer's functions under the Windows names of that module first.
+      bool hidden = false;
+      address = FindSystemExportLocked(BaseName(rec->windows_path), symbol, &hidden);
+      if (hidden) symbol = nullptr;
+    }
+    if (!address && symbol) address = FindOwnSymbol(*rec, symbol);
     if (!address) {
       SetLastError(ERROR_PROC_NOT_FOUND);
       return nullptr;

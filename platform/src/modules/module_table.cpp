@@ -4,7 +4,11 @@
 #include <link.h>
 #include <sys/auxv.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "module_table_impl.h"
+#include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 
@@ -115,6 +119,41 @@ bool IsSystemModuleName(std::u16string_view base_name) {
   return false;
 }
 
+bool IsHiddenSystemModuleLocked(std::u16string_view base_name) {
+  for (const std::u16string& hidden : TheTable().hidden_modules)
+    if (NamesEqual(hidden, base_name)) return true;
+  return false;
+}
+
+void RegisterSystemExports(std::u16string_view module_name, const SystemExport* exports, size_t count) {
+  // Called from the static initialisers of the layer's areas: the table's
+  // lock is taken without filling in the modules, which needs a loaded layer.
+  Table& t = TheTable();
+  std::lock_guard lock(t.mutex);
+  Table::SystemExports* entry = nullptr;
+  for (auto& e : t.system_exports)
+    if (NamesEqual(e.module, module_name)) entry = &e;
+  if (!entry) entry = &t.system_exports.emplace_back(Table::SystemExports{std::u16string(module_name), {}});
+  entry->exports.insert(entry->exports.end(), exports, exports + count);
+}
+
+void* FindSystemExportLocked(std::u16string_view base_name, const char* name, bool* hidden) {
+  Table& t = TheTable();
+  *hidden = false;
+  for (const auto& h : t.hidden_exports) {
+    if (NamesEqual(h.first, base_name) && h.second == name) {
+      *hidden = true;
+      return nullptr;
+    }
+  }
+  for (const auto& e : t.system_exports) {
+    if (!NamesEqual(e.module, base_name)) continue;
+    for (const SystemExport& x : e.exports)
+      if (std::strcmp(x.name, name) == 0) return x.address;
+  }
+  return nullptr;
+}
+
 bool WithModule(HMODULE module, const std::function<void(ModuleRecord&)>& fn) {
   auto lock = LockTable();
   ModuleRecord* rec = FindByHandleLocked(module);
@@ -135,3 +174,24 @@ void* FindOwnSymbol(const ModuleRecord& record, const char* symbol) {
 }
 
 }  // namespace pal::modules
+
+namespace pal::testing {
+
+void HideSystemModule(std::u16string_view module_name, bool hidden) {
+  using namespace pal::modules;
+  auto lock = LockTable();
+  auto& list = TheTable().hidden_modules;
+  std::erase_if(list, [&](const std::u16string& m) { return NamesEqual(m, module_name); });
+  if (hidden) list.emplace_back(module_name);
+}
+
+void HideSystemExport(std::u16string_view module_name, const char* export_name, bool hidden) {
+  using namespace pal::modules;
+  if (!export_name) return;
+  auto lock = LockTable();
+  auto& list = TheTable().hidden_exports;
+  std::erase_if(list, [&](const auto& h) { return NamesEqual(h.first, module_name) && h.second == export_name; });
+  if (hidden) list.emplace_back(std::u16string(module_name), export_name);
+}
+
+}  // namespace pal::testing

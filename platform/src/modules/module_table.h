@@ -45,4 +45,16 @@ bool WithModule(HMODULE module, const std::function<void(ModuleRecord&)>& fn);
 // libraries it links), or null.
 void* FindOwnSymbol(const ModuleRecord& record, const char* symbol);
 
+// Exports of a system module that the layer implements under names it must
+// not export globally (Winsock's `socket` and `bind` would replace libc's for
+// the whole process): the area that implements them registers a table of
+// Windows name to internal function, and GetProcAddress answers from it.
+struct SystemExport {
+  const char* name;
+  void* address;
+};
+// Registers (or adds to) the table of the system module `module_name`
+// (a base name such as u"ws2_32.dll"). `exports` must live for the process.
+void RegisterSystemExports(std::u16string_view module_name, const SystemExport* exports, size_t count);
+
 }  // namespace pal::modules

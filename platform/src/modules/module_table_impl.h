@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "module_table.h"
@@ -24,6 +26,15 @@ struct Table {
   // What SetDefaultDllDirectories chose (LOAD_LIBRARY_SEARCH_* flags); 0 keeps
   // the classic search order.
   DWORD default_directories = 0;
+  // Registered exports of the system modules, by module base name.
+  struct SystemExports {
+    std::u16string module;
+    std::vector<SystemExport> exports;
+  };
+  std::vector<SystemExports> system_exports;
+  // What tests have hidden: whole system modules, and single exports of one.
+  std::vector<std::u16string> hidden_modules;
+  std::vector<std::pair<std::u16string, std::string>> hidden_exports;
 };
 
 Table& TheTable();
@@ -42,5 +53,10 @@ std::u16string WindowsPathOf(const ModuleRecord& rec);
 bool NamesEqual(std::u16string_view a, std::u16string_view b);
 std::u16string_view BaseName(std::u16string_view path);
 bool IsSystemModuleName(std::u16string_view base_name);
+bool IsHiddenSystemModuleLocked(std::u16string_view base_name);
+
+// With the table locked: the export `name` of a system module from the
+// registered tables; `hidden` tells that a test has hidden it.
+void* FindSystemExportLocked(std::u16string_view base_name, const char* name, bool* hidden);
 
 }  // namespace pal::modules
