@@ -61,8 +61,15 @@ std::u16string BuildCommandLine() {
   }
   // The program name takes no escapes: quoted when it holds a blank.
   std::u16string program = ProgramPath();
-  std::u16string line = program.find_first_of(u" \t") == std::u16string::npos ? program : u"\"" + program + u"\"";
-  for (size_t i = 1; i < args.size(); ++i) line += u" " + Quote(pal::ToUtf16(args[i]));
+  std::u16string line;
+  bool blank = program.find_first_of(u" \t") != std::u16string::npos;
+  if (blank) line.push_back(u'"');
+  line.append(program);
+  if (blank) line.push_back(u'"');
+  for (size_t i = 1; i < args.size(); ++i) {
+    line.push_back(u' ');
+    line.append(Quote(pal::ToUtf16(args[i])));
+  }
   return line;
 }
 

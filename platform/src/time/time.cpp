@@ -107,7 +107,7 @@ bool Digits(std::string_view s, size_t& pos, size_t count, int* value) {
 // "YYYY-MM-DD[T| ]HH:MM[:SS[.fff]][Z]".
 std::optional<LONGLONG> ParseClock(std::string_view s) {
   size_t p = 0;
-  int year, month, day, hour, minute, second = 0, millis = 0;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
   if (!Digits(s, p, 4, &year) || p >= s.size() || s[p++] != '-' || !Digits(s, p, 2, &month) || p >= s.size() ||
       s[p++] != '-' || !Digits(s, p, 2, &day) || p >= s.size() || (s[p] != 'T' && s[p] != ' '))
     return std::nullopt;
