@@ -260,4 +260,25 @@ TEST(PrintCore, UiCoreAnswersTheSizeProtocol) {
   ui->Release();
 }
 
+TEST(PrintCore, AFaultingFeatureAnswersTheAccessViolationCode) {
+  CoreModel m = SampleModel();
+  m.features.push_back({"Broken", {{"On", {}}, {"Off", {}}}, "", {}});
+  m.features.back().faults = true;
+  IUnknown* unknown = pal::printcore::CreatePrintCore(std::move(m), CoreKind::Unidrv);
+  auto* helper = Query<IPrintCoreHelperUni>(unknown, IID_IPrintCoreHelperUni);
+  ASSERT_NE(helper, nullptr);
+  const auto fault = static_cast<HRESULT>(EXCEPTION_ACCESS_VIOLATION);
+  PCSTR option = nullptr;
+  EXPECT_EQ(helper->GetOption(nullptr, 0, "Broken", &option), fault);
+  PRINT_FEATURE_OPTION pairs[] = {{"Duplex", "DuplexNoTumble"}, {"Broken", "Off"}};
+  DWORD written = 0, result = 0;
+  EXPECT_EQ(helper->SetOptions(nullptr, 0, TRUE, pairs, 2, &written, &result), fault);
+  EXPECT_EQ(written, 1u);
+  // The core stays usable for the other features.
+  ASSERT_EQ(helper->GetOption(nullptr, 0, "Duplex", &option), S_OK);
+  EXPECT_STREQ(option, "DuplexNoTumble");
+  helper->Release();
+  unknown->Release();
+}
+
 }  // namespace

@@ -12,11 +12,6 @@
 constexpr int CCHDEVICENAME = 32;
 constexpr int CCHFORMNAME = 32;
 
-struct POINTL_DM {
-  LONG x;
-  LONG y;
-};
-
 struct DEVMODEW {
   WCHAR dmDeviceName[CCHDEVICENAME];
   WORD dmSpecVersion;
@@ -36,7 +31,7 @@ struct DEVMODEW {
       SHORT dmPrintQuality;
     };
     struct {
-      POINTL_DM dmPosition;
+      POINTL dmPosition;
       DWORD dmDisplayOrientation;
       DWORD dmDisplayFixedOutput;
     };

@@ -112,6 +112,11 @@ constexpr DWORD ERROR_FAILED_SERVICE_CONTROLLER_CONNECT = 1063;
 constexpr DWORD ERROR_UNKNOWN_REVISION = 1305;
 constexpr DWORD ERROR_INVALID_SECURITY_DESCR = 1338;
 
+// Structured-exception code of an access violation. The layer's printer-driver
+// core answers a faulting call with this code as its result instead of
+// raising, so callers that guard such calls see it as an ordinary failure.
+constexpr DWORD EXCEPTION_ACCESS_VIOLATION = 0xC0000005u;
+
 // HRESULT values and helpers.
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;

@@ -31,8 +31,6 @@ struct STROBJ;
 struct FONTOBJ;
 struct CLIPOBJ;
 struct BRUSHOBJ;
-struct RECTL;
-struct POINTL;
 struct UNIFONTOBJ;
 struct FINVOCATION;
 struct IPPARAMS;
@@ -446,6 +444,10 @@ struct Feature {
   // A feature whose option is a free text, not one of a list (the
   // PostScript core's "%PSMemory" and the like).
   bool free_text = false;
+  // A feature whose option calls (GetOption, SetOptions) fault inside the
+  // core: they answer EXCEPTION_ACCESS_VIOLATION as their result, the way a
+  // caller that guards the call sees an access violation.
+  bool faults = false;
 };
 
 struct CoreModel {

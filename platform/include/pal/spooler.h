@@ -24,17 +24,6 @@
 using ACCESS_MASK = DWORD;
 using PSECURITY_DESCRIPTOR = PVOID;
 
-struct SIZEL_FORM {
-  LONG cx;
-  LONG cy;
-};
-struct RECTL_FORM {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-};
-
 // Spooler errors.
 constexpr DWORD ERROR_SPL_NO_STARTDOC = 3003;
 
@@ -190,8 +179,8 @@ static_assert(sizeof(DRIVER_INFO_3W) == 80);
 struct FORM_INFO_1W {
   DWORD Flags;
   LPWSTR pName;
-  SIZEL_FORM Size;  // micrometres
-  RECTL_FORM ImageableArea;
+  SIZEL Size;  // micrometres
+  RECTL ImageableArea;
 };
 static_assert(sizeof(FORM_INFO_1W) == 40);
 

@@ -119,6 +119,7 @@ class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, p
       std::lock_guard lock(mutex_);
       int f = FindFeature(feature);
       if (f < 0) return E_INVALIDARG;
+      if (model_.features[f].faults) return static_cast<HRESULT>(EXCEPTION_ACCESS_VIOLATION);
       WORD index;
       if (devmode) {
         const BYTE* part = CorePart(devmode, size);
@@ -148,6 +149,8 @@ class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, p
         if (!part) return E_INVALIDARG;
       }
       for (DWORD i = 0; i < count; ++i) {
+        int f = pairs[i].pszFeature ? FindFeature(pairs[i].pszFeature) : -1;
+        if (f >= 0 && model_.features[f].faults) return static_cast<HRESULT>(EXCEPTION_ACCESS_VIOLATION);
         HRESULT hr = SetOne(part, pairs[i].pszFeature, pairs[i].pszOption);
         if (FAILED(hr)) return hr;
         if (pairs_written) *pairs_written = i + 1;
@@ -581,7 +584,7 @@ std::vector<BYTE> CoreDevmode(IUnknown* core, std::u16string_view device_name) {
     out.assign(sizeof(DEVMODEW) + part, 0);
     auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
     size_t n = std::min<size_t>(device_name.size(), CCHDEVICENAME - 1);
-    std::memcpy(dm->dmDeviceName, device_name.data(), n * sizeof(WCHAR));
+    if (n) std::memcpy(dm->dmDeviceName, device_name.data(), n * sizeof(WCHAR));
     dm->dmSpecVersion = DM_SPECVERSION;
     dm->dmSize = sizeof(DEVMODEW);
     dm->dmDriverExtra = static_cast<WORD>(part);

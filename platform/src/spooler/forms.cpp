@@ -143,8 +143,8 @@ static_assert(std::size(kBuiltinForms) == DMPAPER_LAST);
 struct Form {
   std::u16string name;
   DWORD flags = FORM_USER;
-  SIZEL_FORM size{};
-  RECTL_FORM area{};
+  SIZEL size{};
+  RECTL area{};
 };
 
 // A stored form: size, imageable area and flags, seven 32-bit words.
@@ -191,7 +191,7 @@ bool CheckForm(const FORM_INFO_1W* in, DWORD* error) {
     *error = ERROR_INVALID_FORM_NAME;
     return false;
   }
-  const RECTL_FORM& a = in->ImageableArea;
+  const RECTL& a = in->ImageableArea;
   if (in->Size.cx <= 0 || in->Size.cy <= 0 || a.left < 0 || a.top < 0 || a.left >= a.right || a.top >= a.bottom ||
       a.right > in->Size.cx || a.bottom > in->Size.cy) {
     *error = ERROR_INVALID_FORM_SIZE;
