@@ -464,6 +464,53 @@ TEST_F(SyncTest, WaitAllTakesEverythingAtOnceOrNothing) {
   CloseHandle(b);
 }
 
+TEST_F(SyncTest, WaitAllOnMutexesExcludesSingleWaitersAndNeverDeadlocks) {
+  HANDLE a = CreateMutexW(nullptr, FALSE, nullptr);
+  HANDLE b = CreateMutexW(nullptr, FALSE, nullptr);
+  long in_a = 0, in_b = 0;  // guarded by the mutexes; a race shows as a lost count
+  std::atomic<bool> overlap{false};
+  auto both = [&] {
+    HANDLE pair[] = {b, a};
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_EQ(WaitForMultipleObjects(2, pair, TRUE, INFINITE), WAIT_OBJECT_0);
+      if (in_a % 2 || in_b % 2) overlap = true;
+      ++in_a, ++in_b;
+      ++in_a, ++in_b;
+      ReleaseMutex(a);
+      ReleaseMutex(b);
+    }
+  };
+  auto one = [&](HANDLE m, long* counter) {
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+      if (*counter % 2) overlap = true;
+      ++*counter;
+      ++*counter;
+      ReleaseMutex(m);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) threads.emplace_back(both);
+  threads.emplace_back(one, a, &in_a);
+  threads.emplace_back(one, b, &in_b);
+  for (auto& t : threads) t.join();
+  EXPECT_FALSE(overlap);
+  EXPECT_EQ(in_a, 2 * (3 * 300 + 300));
+  EXPECT_EQ(in_b, 2 * (3 * 300 + 300));
+  CloseHandle(a);
+  CloseHandle(b);
+}
+
+TEST_F(SyncTest, ClosingAHandleLeavesAWaitInProgressAlone) {
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD result = 0;
+  std::thread waiter([&] { result = WaitForSingleObject(event, 300); });
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_TRUE(CloseHandle(event));
+  waiter.join();
+  EXPECT_EQ(result, WAIT_TIMEOUT);
+}
+
 // -- Events ----------------------------------------------------------------
 
 TEST_F(SyncTest, ManualResetStaysSetAutoResetReleasesOneWait) {
