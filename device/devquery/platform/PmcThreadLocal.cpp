@@ -1,0 +1,134 @@
+// The per-thread arena, the registry of wrapped variables and the start and
+// stop of the SNMP library.
+#include "platform/PmcThreadLocal.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <cstring>
+#include <new>
+
+#include "platform/PmcCrypto.h"
+
+CPmcThreadArena& CPmcThreadArena::instance() {
+  // Never destroyed: threads may touch their copies until the process ends.
+  static auto* arena = new CPmcThreadArena;
+  return *arena;
+}
+
+CPmcThreadArena::CPmcThreadArena() : tls_index_(TlsAlloc()) {}
+
+CPmcThreadArena::~CPmcThreadArena() {
+  release_thread_block();
+  if (tls_index_ != TLS_OUT_OF_INDEXES) TlsFree(tls_index_);
+}
+
+std::int64_t CPmcThreadArena::reserve(size_t size) {
+  std::lock_guard lock(lock_);
+  if (size >= static_cast<size_t>(kCapacity) || used_ + static_cast<std::int64_t>(size) >= kCapacity) return -1;
+  std::int64_t offset = used_;
+  used_ += static_cast<std::int64_t>(size);
+  return offset;
+}
+
+void* CPmcThreadArena::at(std::int64_t offset) {
+  if (offset < 0 || offset >= kCapacity || tls_index_ == TLS_OUT_OF_INDEXES) return nullptr;
+  std::lock_guard lock(lock_);
+  auto* block = static_cast<std::uint8_t*>(TlsGetValue(tls_index_));
+  if (!block) {
+    block = new (std::nothrow) std::uint8_t[kCapacity]();
+    if (!block) return nullptr;
+    if (!TlsSetValue(tls_index_, block)) {
+      delete[] block;
+      return nullptr;
+    }
+  }
+  return block + offset;
+}
+
+void CPmcThreadArena::release_thread_block() {
+  if (tls_index_ == TLS_OUT_OF_INDEXES) return;
+  std::lock_guard lock(lock_);
+  delete[] static_cast<std::uint8_t*>(TlsGetValue(tls_index_));
+  TlsSetValue(tls_index_, nullptr);
+}
+
+bool CPmcThreadArena::has_thread_block() const {
+  if (tls_index_ == TLS_OUT_OF_INDEXES) return false;
+  std::lock_guard lock(lock_);
+  return TlsGetValue(tls_index_) != nullptr;
+}
+
+CPmcThreadLocalRegistry& CPmcThreadLocalRegistry::instance() {
+  static auto* registry = new CPmcThreadLocalRegistry;
+  return *registry;
+}
+
+void CPmcThreadLocalRegistry::add(CPmcThreadLocal* variable) {
+  if (!variable) return;
+  std::lock_guard lock(lock_);
+  variables_.push_back(variable);
+}
+
+// Registration happens only while the library loads, before any caller
+// thread, so the walks need no lock.
+void CPmcThreadLocalRegistry::reseed_all() {
+  for (CPmcThreadLocal* v : variables_) v->reseed();
+}
+
+void CPmcThreadLocalRegistry::cleanup_all() {
+  for (CPmcThreadLocal* v : variables_) v->cleanup();
+  CPmcThreadArena::instance().release_thread_block();
+}
+
+namespace {
+
+std::recursive_mutex& OperationLock() {
+  static auto* lock = new std::recursive_mutex;
+  return *lock;
+}
+
+int g_active = 0;            // under PmcSnmpLock
+bool g_library_up = false;   // under PmcSnmpLock
+
+// The library must neither read configuration files nor read or write its
+// persistent state, and it must write no log line of its own.
+void StartLibraryOnce() {
+  if (g_library_up) return;
+  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
+  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
+  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
+  // No MIB files either: every object identifier is given in numbers.
+  netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIBDIRS, "");
+  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_ERRORS, 0);
+  netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_EMERG);
+  init_snmp("");
+  g_library_up = true;
+}
+
+}  // namespace
+
+CPmcSnmpLibraryScope::CPmcSnmpLibraryScope() : operation_(OperationLock()) {
+  std::lock_guard lock(PmcSnmpLock());
+  ++g_active;
+  if (!NPmcAdvapiAPI::load()) return;
+  CPmcThreadLocalRegistry::instance().reseed_all();
+  StartLibraryOnce();
+  started_ = true;
+}
+
+// The library's state is the process's, so it stays up between operations;
+// only this thread's copies of wrapped variables go.
+CPmcSnmpLibraryScope::~CPmcSnmpLibraryScope() {
+  std::lock_guard lock(PmcSnmpLock());
+  CPmcThreadLocalRegistry::instance().cleanup_all();
+  --g_active;
+}
+
+int CPmcSnmpLibraryScope::active_count() {
+  std::lock_guard lock(PmcSnmpLock());
+  return g_active;
+}
