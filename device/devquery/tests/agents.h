@@ -1,0 +1,49 @@
+// Real SNMP agents for the device query tests: the simulator serving the
+// printer data files of tests/agents/, and Net-SNMP's snmpd for the standard
+// tables of this host. Each listens on a free loopback port (IPv4 127.0.0.1
+// and IPv6 ::1 on the same port) and is stopped when its object goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace dqtest {
+
+class Agent {
+ public:
+  ~Agent();
+  Agent(const Agent&) = delete;
+  Agent& operator=(const Agent&) = delete;
+
+  // The simulator serving one data file of tests/agents/ (for example
+  // "lumeno-4200") under the communities "public" and "private"; writable
+  // objects of the file take sets with "private".
+  static std::unique_ptr<Agent> StartPrinter(const std::string& model, std::string* error);
+  // snmpd with read community "public" and write community "private".
+  static std::unique_ptr<Agent> StartNetSnmp(std::string* error);
+
+  std::uint16_t port() const { return port_; }
+  std::string endpoint(bool ipv6 = false) const;  // "udp:127.0.0.1:N" as the Net-SNMP tools take it
+
+ private:
+  Agent() = default;
+  bool Launch(const char* const* argv, const char* env_name, const std::string& env_value, std::string* error);
+  void Kill();  // the process only
+  void Stop();
+
+  pid_t pid_ = -1;
+  std::uint16_t port_ = 0;
+  std::string folder_;
+};
+
+// The folder of the printer data files.
+std::string AgentsDir();
+// A UDP port free on both 127.0.0.1 and ::1 at the time of the call.
+std::uint16_t FreeLoopbackPort();
+// Runs a shell command and returns its standard output; `status` gets its exit status.
+std::string RunCommand(const std::string& command, int* status = nullptr);
+
+}  // namespace dqtest
