@@ -1,0 +1,102 @@
+// Finding and loading the device description of a printer's driver, once per
+// process. CDxdFileInfo lists the description's sources among the driver's
+// dependent files and names the compiled cache; CDXDSingleton loads the
+// description from a cache whose stamp matches the sources (the driver
+// folder first, then the user's temporary folder) or parses and compiles
+// the sources with the pre-configuration fragment and writes the cache back.
+//
+// A cache in the temporary folder is taken only when its digest matches the
+// one this user recorded when writing it: that folder may be writable by
+// other users, whose files are not to be trusted as the driver's own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "description/DeviceDescription.h"
+#include "pal/sync.h"
+
+namespace Kvpf {
+
+class CDxdFileInfo {
+ public:
+  // Throws std::invalid_argument("CDxdFileInfo") when the driver information
+  // cannot be read.
+  explicit CDxdFileInfo(HANDLE printer);
+  virtual ~CDxdFileInfo() = default;
+
+  virtual size_t GetSourceCount() const { return sources_.size(); }
+  virtual std::u16string GetSource(size_t index) const;
+  virtual int GetCacheLocationCount() const { return 2; }
+  virtual std::u16string GetCacheFilePath(int location) const;
+  const std::u16string& GetDriverFolder() const { return folder_; }
+
+ private:
+  std::vector<std::u16string> sources_;
+  std::u16string folder_;
+  std::u16string cache_name_;
+  HANDLE printer_;
+};
+
+// The cache's file name without folder. Throws
+// std::invalid_argument("getCacheFileName") when the driver information
+// cannot be read.
+std::u16string getCacheFileName(HANDLE printer);
+
+class CMyHash {
+ public:
+  virtual ~CMyHash() = default;
+  virtual void AddByte(BYTE b) { h_ = h_ * 137u + b; }
+  virtual void AddWord(WORD w) {
+    AddByte(static_cast<BYTE>(w));
+    AddByte(static_cast<BYTE>(w >> 8));
+  }
+  virtual void AddDword(DWORD d) {
+    for (int i = 0; i < 4; ++i) AddByte(static_cast<BYTE>(d >> (8 * i)));
+  }
+  virtual void AddWideText(std::u16string_view text) {
+    for (char16_t c : text) AddWord(c);
+  }
+  DWORD Value() const { return h_; }
+
+ private:
+  DWORD h_ = 0;
+};
+
+class CDXDSingleton {
+ public:
+  CDXDSingleton();
+  virtual ~CDXDSingleton();
+  CDXDSingleton(const CDXDSingleton&) = delete;
+  CDXDSingleton& operator=(const CDXDSingleton&) = delete;
+
+  // The process-wide instance.
+  static CDXDSingleton& GetInstance();
+
+  // The loaded description, loaded on the first call with that call's
+  // printer; later calls return it whatever printer they name. Parser errors
+  // leave as std::invalid_argument, and the next call tries again.
+  virtual CDeviceDescription_PlugIn* GetDescription(HANDLE printer);
+  virtual DWORD ComputeSourceStamp(const CDxdFileInfo& info, const std::u16string& configuration) const;
+
+  void Load();
+  bool SaveCache(CDxdBinary& compiled, DWORD stamp);
+
+  // Where the description came from at its load: "cache" (driver folder),
+  // "temporary cache" or "sources".
+  const std::string& LoadedFrom() const { return loaded_from_; }
+
+ private:
+  std::unique_ptr<CDeviceDescription_PlugIn_bin> description_;
+  HANDLE printer_ = nullptr;
+  std::unique_ptr<CDxdFileInfo> info_;
+  std::string loaded_from_;
+  CRITICAL_SECTION lock_;
+};
+
+// "Software\" and the description's "*RegSubKey:", or
+// "Software\Undefined\Print Driver Data" without one.
+std::u16string GetUserRegistryRoot(HANDLE printer, CDXDSingleton* loader = nullptr);
+
+}  // namespace Kvpf

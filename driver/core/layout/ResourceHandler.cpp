@@ -1,0 +1,186 @@
+// Loading the driver's resource libraries and their strings.
+#include "layout/ResourceHandler.h"
+
+#include <vector>
+
+#include "description/DeviceDescription.h"
+#include "pal/modules.h"
+#include "pal/resources.h"
+#include "util/CoreUtil.h"
+#include "util/CriticalSection2.h"
+
+namespace Kvpf {
+namespace {
+
+// Libraries are opened for their resources only: their code never runs in
+// the caller's process.
+constexpr DWORD kResourceLoadFlags = LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH;
+constexpr int kStringBuffer = 8192;
+
+std::vector<std::u16string> SplitNames(const std::u16string& names) {
+  std::vector<std::u16string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = names.find(u',', start);
+    std::u16string part = names.substr(start, comma == std::u16string::npos ? std::u16string::npos : comma - start);
+    const auto first = part.find_first_not_of(u' ');
+    const auto last = part.find_last_not_of(u' ');
+    part = first == std::u16string::npos ? std::u16string() : part.substr(first, last - first + 1);
+    if (!part.empty()) out.push_back(part);
+    if (comma == std::u16string::npos) return out;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+CResourceAccess::CResourceAccess() { InitializeCriticalSection(&lock_); }
+
+CResourceAccess::~CResourceAccess() {
+  {
+    CSectionLock lock(lock_);
+    for (auto& [name, module] : cache_)
+      if (module) FreeLibrary(module);
+    cache_.clear();
+  }
+  DeleteCriticalSection(&lock_);
+}
+
+CResourceAccess& CResourceAccess::GetInstance() {
+  // Made on first use and kept to the end of the process: the modules stay
+  // loaded until then, and nothing is freed after the loader's own tables
+  // are gone.
+  static CResourceAccess* instance = new CResourceAccess();
+  return *instance;
+}
+
+void CResourceAccess::SetFolder(const std::u16string& folder) {
+  CSectionLock lock(lock_);
+  folder_ = folder;
+}
+
+std::u16string CResourceAccess::GetFolder() {
+  CSectionLock lock(lock_);
+  return folder_;
+}
+
+HMODULE CResourceAccess::LoadFromFolder(const std::u16string& name) {
+  std::u16string path = folder_;
+  if (!path.empty() && path.back() != u'\\') path += u'\\';
+  path += name;
+  return LoadLibraryExW(path.c_str(), nullptr, kResourceLoadFlags);
+}
+
+HMODULE CResourceAccess::LoadLibraryOf(const std::u16string& name, LANGID language) {
+  CSectionLock lock(lock_);
+  const std::u16string variant = AddLanguageSuffix(name, language);
+  if (variant != name) {
+    if (auto it = cache_.find(variant); it != cache_.end()) return it->second;
+    if (HMODULE m = LoadFromFolder(variant)) {
+      cache_[variant] = m;
+      return m;
+    }
+    // A variant that failed is not kept: it is tried again next time.
+  }
+  if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+  HMODULE m = LoadFromFolder(name);
+  cache_[name] = m;  // kept even when it failed: never tried again
+  return m;
+}
+
+CResourceHandler::CResourceHandler(const std::u16string& folder, CResourceAccess* access)
+    : access_(access ? access : &CResourceAccess::GetInstance()) {
+  access_->SetFolder(folder);
+}
+
+HMODULE CResourceHandler::FindResourceModule(const std::u16string& names, UINT id, UINT type, LANGID language) {
+  for (const auto& name : SplitNames(names)) {
+    HMODULE m = access_->LoadLibraryOf(name, language);
+    if (!m) continue;
+    if (id == 0) return m;
+    if (FindResourceW(m, MAKEINTRESOURCEW(id & 0xFFFF), MAKEINTRESOURCEW(type))) return m;
+  }
+  return nullptr;
+}
+
+void CResourceHandler::SetFolder(const std::u16string& folder) { access_->SetFolder(folder); }
+
+bool CResourceHandler::LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& out) {
+  if (default_string_names_.empty()) {
+    if (!GetResourceDllNameOf(description, "String", default_string_names_, access_)) return false;
+  }
+  return LoadString(default_string_names_, id, out, 0);
+}
+
+bool CResourceHandler::LoadString(const std::u16string& names, UINT id, std::u16string& out, LANGID language) {
+  for (const auto& name : SplitNames(names)) {
+    HMODULE m = access_->LoadLibraryOf(name, language);
+    if (!m) continue;
+    std::vector<WCHAR> buffer(kStringBuffer);
+    const int n = LoadStringW(m, id, buffer.data(), kStringBuffer);
+    if (n > 0) {
+      out.assign(buffer.data(), static_cast<size_t>(n));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GetResourceDllName(CDXDAccess& access, const std::string& kind, std::u16string& out, CResourceAccess* cache) {
+  CResourceAccess& c = cache ? *cache : CResourceAccess::GetInstance();
+  std::u16string* kept;
+  const char* keyword;
+  if (kind == "String") {
+    kept = &c.default_string_dll;
+    keyword = "*DefaultStringDLL:";
+  } else if (kind == "Layout") {
+    kept = &c.default_layout_dll;
+    keyword = "*DefaultLayoutDLL:";
+  } else {
+    return false;
+  }
+  if (!kept->empty()) {
+    out = *kept;
+    return true;
+  }
+  std::string option, name;
+  DxdNodeHandle feature, entry, name_node;
+  if (!access.GetNthValueText(nullptr, keyword, 0, option)) return false;
+  if (!access.FindEntryByValue(nullptr, "*Feature:", "RESDLL", feature)) return false;
+  if (!access.FindEntryByValue(&feature, "*Option:", option.c_str(), entry)) return false;
+  if (!access.GetNthValueText(&entry, "*Name:", 0, name)) return false;
+  *kept = Utf8ToWide(name);
+  out = *kept;
+  return true;
+}
+
+bool GetResourceDllNameOf(CDeviceDescription_PlugIn* description, const std::string& kind, std::u16string& out,
+                          CResourceAccess* cache) {
+  if (!description) return false;
+  CDXDAccess access(description);
+  return GetResourceDllName(access, kind, out, cache);
+}
+
+bool ResolveResourceReference(CDeviceDescription_PlugIn* description, const std::string& text,
+                              std::u16string& library, UINT& id) {
+  id = 0;
+  if (!description) return false;
+  const auto at = text.find("RESDLL.");
+  if (at == std::string::npos) return false;
+  const size_t start = at + 7;
+  const auto dot = text.find('.', start);
+  if (dot == std::string::npos) return false;
+  const std::string option = text.substr(start, dot - start);
+  CDXDAccess access(description);
+  DxdNodeHandle feature, entry;
+  if (!access.FindEntryByValue(nullptr, "*Feature:", "RESDLL", feature)) return false;
+  if (!access.FindEntryByValue(&feature, "*Option:", option.c_str(), entry)) return false;
+  std::string name;
+  if (access.GetNthValueText(&entry, "*Name:", 0, name)) library = Utf8ToWide(name);
+  DWORD number = 0;
+  ParseUInt(text.substr(dot + 1).c_str(), &number);
+  id = number;
+  return true;
+}
+
+}  // namespace Kvpf

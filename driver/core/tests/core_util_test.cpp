@@ -1,0 +1,178 @@
+// The core's small helpers: text clean-up, number parsing, language suffixes,
+// hexadecimal forms, the protected form and the expression evaluator.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pal/errors.h"
+#include "pal/registry.h"
+#include "pal/strings.h"
+#include "sandbox.h"
+#include "util/CoreUtil.h"
+#include "util/ExprEval.h"
+#include "util/ProtectedFormPattern.h"
+
+namespace {
+
+using namespace Kvpf;
+
+TEST(CoreText, RemoveAcceleratorsDropsMnemonicsAndKeepsDoubledAmpersands) {
+  struct Case {
+    std::u16string in, out;
+  } cases[] = {
+      {u"&File", u"File"},
+      {u"Save (&S)", u"Save "},
+      {u"A && B", u"A & B"},
+      {u"(&1)(&2)x", u"x"},
+      {u"(&ab)", u"(ab)"},  // not a four-character group: only the '&' goes
+      {u"&", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.in));
+    EXPECT_EQ(RemoveAccelerators(c.in), c.out);
+  }
+}
+
+TEST(CoreText, TruncateAtPlaceholderCutsAtMarkThenLineThenBlanks) {
+  EXPECT_EQ(TruncateAtPlaceholder(u"Copies: %s pages"), u"Copies:");
+  EXPECT_EQ(TruncateAtPlaceholder(u"Title  \nmore"), u"Title");
+  EXPECT_EQ(TruncateAtPlaceholder(u"   "), u"   ");
+  EXPECT_TRUE(FindGrammageUnit(u"80 g/\u33A1"));
+  EXPECT_FALSE(FindGrammageUnit(u"80 GSM"));
+}
+
+TEST(CoreText, FileNamePredicates) {
+  EXPECT_TRUE(HasExtension(u"model.DXDB", u".dxdb"));
+  EXPECT_FALSE(HasExtension(u"model.DXDB", u".dxd"));
+  EXPECT_FALSE(HasExtension(u"model", u".dxd"));
+  EXPECT_FALSE(IsRegularFileName(u"\\\\.\\PIPE\\spool"));
+  EXPECT_FALSE(IsRegularFileName(u""));
+  EXPECT_TRUE(IsRegularFileName(u"C:\\a.cfg"));
+}
+
+TEST(CoreNumbers, ParsersAcceptTheirRangeAndRejectTheRest) {
+  struct Case {
+    const char* text;
+    int parser;  // 0 ParseUInt, 1 ParseInt, 2 ParseHex, 3 ParseUIntAuto
+    bool ok;
+    long long value;
+  } cases[] = {
+      {"4294967295", 0, true, 4294967295LL}, {"4294967296", 0, false, 0}, {"12a", 0, false, 0},
+      {"", 0, true, 0},                      {"-2147483648", 1, true, -2147483648LL},
+      {"2147483648", 1, false, 0},           {"-", 1, true, 0},
+      {"-000", 1, true, 0},                  {"-2147483649", 1, false, 0},
+      {"FFFFFFFF", 2, true, 0xFFFFFFFFLL},   {"123456789", 2, false, 0},
+      {"0x1A", 3, true, 26},                 {"0x", 3, false, 0},
+      {"26", 3, true, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " parser " + std::to_string(c.parser));
+    long long got = 0;
+    bool ok;
+    if (c.parser == 1) {
+      LONG v = 7;
+      ok = ParseInt(c.text, &v);
+      got = v;
+    } else {
+      DWORD v = 7;
+      ok = c.parser == 0 ? ParseUInt(c.text, &v) : c.parser == 2 ? ParseHex(c.text, &v) : ParseUIntAuto(c.text, &v);
+      got = v;
+    }
+    EXPECT_EQ(ok, c.ok);
+    if (c.ok) EXPECT_EQ(got, c.value);
+  }
+  EXPECT_EQ(ParseULongAuto("  0x1fz"), 31u);
+  EXPECT_EQ(ParseULongAuto("12.5"), 12u);
+}
+
+TEST(CoreNumbers, TenthMmToPointsRoundsHalvesAwayFromZero) {
+  EXPECT_EQ(TenthMmToPoints(2970), 842);
+  EXPECT_EQ(TenthMmToPoints(-2970), -842);
+  EXPECT_EQ(TenthMmToPoints(0), 0);
+  EXPECT_EQ(IntToString(-42), "-42");
+}
+
+TEST(CoreLanguages, SuffixGoesBeforeTheLastDot) {
+  struct Case {
+    LANGID language;
+    std::u16string name, expected;
+  } cases[] = {
+      {1041, u"help.chm", u"help_1041.chm"}, {1033, u"help.chm", u"help.chm"},
+      {3076, u"a.b.dll", u"a.b_1028.dll"},   {2066, u"noext", u"noext"},
+      {4100, u"x.dll", u"x_2052.dll"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    EXPECT_EQ(AddLanguageSuffix(c.name, c.language), c.expected);
+  }
+  EXPECT_EQ(MatchUILanguage(1041), 1041);
+  EXPECT_EQ(MatchUILanguage(1033), 0);
+}
+
+TEST(CoreEncodings, HexFormsRoundTripAndStopAtABadDigit) {
+  const std::u16string text = u"A\u00e9\u30D5\xD83D\xDE00";
+  EXPECT_EQ(WideToHexString(u"A\u00e9"), u"004100e9");
+  EXPECT_EQ(HexStringToWide(WideToHexString(text)), text);
+  EXPECT_EQ(HexStringToWide(u"00410x42"), u"A");
+  EXPECT_EQ(HexStringToWide(u"004"), u"");
+  const BYTE bytes[] = {0x00, 0xAB, 0x7f};
+  EXPECT_EQ(BytesToHexString(bytes, 3), "00ab7f");
+  BYTE back[3] = {};
+  DWORD size = 0;
+  EXPECT_EQ(HexStringToBytes("00ab7f", back, &size), E_OUTOFMEMORY);
+  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(HexStringToBytes("00ab7f", back, &size), S_OK);
+  EXPECT_EQ(0, memcmp(back, bytes, 3));
+  EXPECT_EQ(HexStringToBytes("zz", back, &size), E_FAIL);
+  EXPECT_EQ(UrlEncode("a b/c"), "a+b%2Fc");
+}
+
+class ProtectedForm : public pal::test::SandboxTest {};
+
+TEST_F(ProtectedForm, RoundTripsAnyText) {
+  for (std::string text : {std::string("x"), std::string("Passw0rd!"), std::string("\xE3\x83\x91\xE3\x82\xB9"),
+                           std::string(200, 'q'), std::string("a\0b", 3)}) {
+    SCOPED_TRACE(text);
+    const std::string stored = EncodeProtectedString(text);
+    EXPECT_FALSE(stored.empty());
+    EXPECT_NE(stored, text);
+    EXPECT_EQ(DecodeProtectedString(stored), text);
+  }
+  EXPECT_EQ(EncodeProtectedString(""), "");
+  EXPECT_EQ(DecodeProtectedString(""), "");
+}
+
+TEST_F(ProtectedForm, PatternComesFromTheMachineSetting) {
+  // With the default pattern "abcd" scrambles to a2 14 33 02.
+  EXPECT_EQ(EncodeProtectedString("abcd"), "KhQzAg==");
+  pal::RegKey key;
+  ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kProtectedFormKey, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+  const BYTE zero[4] = {0, 0, 0, 0};
+  ASSERT_EQ(key.Set(kProtectedFormValue, REG_BINARY, zero), ERROR_SUCCESS);
+  EXPECT_EQ(EncodeProtectedString("abcd"), "YWJjZA==");  // plain Base64 of "abcd"
+  // A damaged setting keeps the default, so stored values stay readable.
+  const BYTE three[3] = {1, 2, 3};
+  ASSERT_EQ(key.Set(kProtectedFormValue, REG_BINARY, three), ERROR_SUCCESS);
+  EXPECT_EQ(EncodeProtectedString("abcd"), "KhQzAg==");
+}
+
+TEST(CoreExpressions, EvaluatesSumsProductsAndParentheses) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"2*(3+4)", 14}, {"1/0", 1}, {"1.5 + 2", 3.5}, {"-5", -5}, {"10-2-3", 5}, {"8/2/2", 2}, {"x", 0}, {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ExprState s;
+    s.text = c.text;
+    EXPECT_DOUBLE_EQ(EvalExprSum(s), c.value);
+  }
+  ExprState deep;
+  deep.text = std::string(100000, '(') + "1";
+  EXPECT_DOUBLE_EQ(EvalExprSum(deep), 0);  // too deep: given up, not a crash
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Finding, loading and querying a printer's device description: the sample
+// model installed with the sandbox's spooler, its compiled cache and stamp,
+// the trust rule of the temporary folder, and the keyword queries.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DescriptionText.h"
+#include "SampleDriver.h"
+#include "description/DeviceDescription.h"
+#include "description/DxdSingleton.h"
+#include "sandbox.h"
+
+namespace {
+
+using namespace core_test;
+using namespace Kvpf;
+
+const std::u16string kCacheName = u"Orbel Lumeno 4200.dxdc";
+
+std::u16string TempFolder() {
+  WCHAR buf[MAX_PATH];
+  const DWORD n = GetTempPathW(MAX_PATH, buf);
+  return std::u16string(buf, n);
+}
+
+std::string Value(CDeviceDescription_PlugIn* d, const DxdNodeHandle* parent, const char* keyword) {
+  CDXDAccess access(d);
+  std::string v;
+  return access.GetNthValueText(parent, keyword, 0, v) ? v : "<none>";
+}
+
+DxdNodeHandle Feature(CDeviceDescription_PlugIn* d, const char* name) {
+  DxdNodeHandle h;
+  EXPECT_EQ(d->FindByValue(nullptr, &h, "*Feature:", name), S_OK) << name;
+  return h;
+}
+
+class DescriptionLoader : public pal::test::SandboxTest {
+ protected:
+  SampleDriver driver_;
+};
+
+TEST_F(DescriptionLoader, ParsesTheSampleSourcesWithItsPreConfigurationAndWritesTheCache) {
+  CDXDSingleton loader;
+  CDeviceDescription_PlugIn* d = loader.GetDescription(driver_.printer());
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(loader.LoadedFrom(), "sources");
+  EXPECT_TRUE(std::filesystem::exists(LinuxPath(kDriverFolder + kCacheName)));
+  EXPECT_EQ(d->GetDescriptionFolder(), kDriverFolder);
+
+  struct Case {
+    const char* feature;
+    const char* keyword;
+    std::string value;
+  } cases[] = {
+      {"PaperSize", "*DefaultOption:", "A4"},                 // a macro of the main source, in its include
+      {"ModelName", "*rcNameID:", "RESDLL.StringRes.1000"},  // a macro of the main source
+      {"Duplex", "*DefaultOption:", "DuplexLongEdge"},        // the configuration file's default
+      {"OutputColor", "*DefaultOption:", "Color"},
+      {"DuplexOption", "*DefaultOption:", "True"},  // enforced
+      {"Duplex", "*DMOrder:", "0030"},              // the rest of the feature stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + " " + c.keyword);
+    const DxdNodeHandle f = Feature(d, c.feature);
+    EXPECT_EQ(Value(d, &f, c.keyword), c.value);
+  }
+  DxdNodeHandle forced;
+  ASSERT_EQ(d->FindByValue(nullptr, &forced, "*ForcedConstraintsArray:", "PreConfig_DuplexOption_enforced_True"), S_OK);
+  CDXDAccess access(d);
+  std::vector<std::string> rules;
+  ASSERT_TRUE(access.ReadValues(&forced, "*Constraint:", rules));
+  EXPECT_EQ(rules, (std::vector<std::string>{"LIST(DuplexOption.!True,SILENTCHANGE,DuplexOption.True)",
+                                             "LIST(AllProp:OPEN,SILENTCHANGE,DuplexOption.True)",
+                                             "LIST(Printing:START,SILENTCHANGE,DuplexOption.True)"}));
+  // The fragment's temporary file is gone.
+  int left = 0;
+  for (const auto& e : std::filesystem::directory_iterator(LinuxPath(TempFolder())))
+    if (e.path().filename().string().rfind("DXD", 0) == 0) ++left;
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(GetUserRegistryRoot(driver_.printer(), &loader), u"Software\\Orbel\\Lumeno 4200");
+}
+
+TEST_F(DescriptionLoader, NextProcessReadsTheCacheUntilASourceChanges) {
+  std::string first;
+  {
+    CDXDSingleton loader;
+    first = DumpCompiled(static_cast<CDeviceDescription_PlugIn_bin*>(loader.GetDescription(driver_.printer()))->Compiled());
+  }
+  {
+    CDXDSingleton loader;
+    auto* d = static_cast<CDeviceDescription_PlugIn_bin*>(loader.GetDescription(driver_.printer()));
+    EXPECT_EQ(loader.LoadedFrom(), "cache");
+    EXPECT_EQ(DumpCompiled(d->Compiled()), first);
+  }
+  struct Case {
+    const char* what;
+    std::u16string file;
+  } cases[] = {{"configuration file touched", u"Lumeno4200.cfg"}, {"layout source touched", u"Lumeno4200UI.dxdt"}};
+  int minute = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = LinuxPath(kDriverFolder + c.file);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::minutes(minute++));
+    CDXDSingleton changed;
+    changed.GetDescription(driver_.printer());
+    EXPECT_EQ(changed.LoadedFrom(), "sources");
+    CDXDSingleton again;
+    again.GetDescription(driver_.printer());
+    EXPECT_EQ(again.LoadedFrom(), "cache");
+  }
+}
+
+TEST_F(DescriptionLoader, DamagedCacheIsRebuiltFromTheSources) {
+  { CDXDSingleton().GetDescription(driver_.printer()); }
+  const auto cache = LinuxPath(kDriverFolder + kCacheName);
+  for (std::uintmax_t size : {std::uintmax_t{44}, std::uintmax_t{300}}) {
+    SCOPED_TRACE(size);
+    std::filesystem::resize_file(cache, size);
+    CDXDSingleton loader;
+    loader.GetDescription(driver_.printer());
+    EXPECT_EQ(loader.LoadedFrom(), "sources");
+  }
+}
+
+TEST_F(DescriptionLoader, TemporaryFolderCacheIsTakenOnlyWhenThisUserWroteIt) {
+  // A stale, read-only cache in the driver folder: the new one goes to the
+  // temporary folder and is read from there.
+  PutText(kDriverFolder + kCacheName, "stale");
+  ASSERT_TRUE(SetFileAttributesW((kDriverFolder + kCacheName).c_str(), FILE_ATTRIBUTE_READONLY));
+  { CDXDSingleton().GetDescription(driver_.printer()); }
+  const std::u16string temp_cache = TempFolder() + kCacheName;
+  ASSERT_TRUE(std::filesystem::exists(LinuxPath(temp_cache)));
+  {
+    CDXDSingleton loader;
+    loader.GetDescription(driver_.printer());
+    EXPECT_EQ(loader.LoadedFrom(), "temporary cache");
+  }
+  // Someone else's file in its place: same stamp and well-formed, but not
+  // the bytes this user wrote.
+  std::string bytes = ReadText(temp_cache);
+  const auto at = bytes.find("Paper Size");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 'T';
+  PutText(temp_cache, bytes);
+  CDXDSingleton loader;
+  auto* d = loader.GetDescription(driver_.printer());
+  EXPECT_EQ(loader.LoadedFrom(), "sources");
+  const DxdNodeHandle f = Feature(d, "PaperSize");
+  EXPECT_EQ(Value(d, &f, "*Name:"), "Paper Size");
+}
+
+TEST_F(DescriptionLoader, KeepsTheFirstDescriptionForEveryPrinterAndRetriesAfterAnError) {
+  CDXDSingleton loader;
+  CDeviceDescription_PlugIn* d = loader.GetDescription(driver_.printer());
+  PutText(kStaging + u"other.dxd", "*RegSubKey: Other\n");
+  HANDLE other = InstallDriver(u"Other Model", {u"other.dxd"}, u"Other");
+  EXPECT_EQ(loader.GetDescription(other), d);
+  EXPECT_EQ(GetUserRegistryRoot(other, &loader), u"Software\\Orbel\\Lumeno 4200");
+
+  PutText(kStaging + u"broken.dxd", "}\n");
+  HANDLE broken = InstallDriver(u"Broken Model", {u"broken.dxd"}, u"Broken");
+  CDXDSingleton fresh;
+  EXPECT_THROW(fresh.GetDescription(broken), std::invalid_argument);
+  EXPECT_THROW(fresh.GetDescription(broken), std::invalid_argument);  // tried again, not remembered
+  EXPECT_NE(fresh.GetDescription(driver_.printer()), nullptr);
+  ClosePrinter(other);
+  ClosePrinter(broken);
+}
+
+TEST_F(DescriptionLoader, SourcesComeInExtensionPassesAndRegistryRootHasAFallback) {
+  PutText(kStaging + u"model.dxd", "*A: 1\n*RegSubKey: FromText\n");
+  PutText(kStaging + u"common.dxdt", "*A: 3\n");
+  CDxdTree seed(PutSource(u"seed.dxd", "*A: 2\n*RegSubKey: FromCompiled\n"));
+  CDxdBinary compiled;
+  compiled.Build(seed);
+  std::string bytes(reinterpret_cast<const char*>(&compiled.Header()), 44);
+  bytes.append(reinterpret_cast<const char*>(compiled.Records()), 12 * compiled.GetRecordCount());
+  bytes.append(reinterpret_cast<const char*>(compiled.Offsets()), 4 * compiled.Header().offset_count);
+  bytes.append(compiled.Area(), compiled.Header().area_size);
+  PutText(kStaging + u"model.dxdb", bytes);
+  HANDLE h = InstallDriver(u"Mixed Model", {u"model.dxd", u"common.dxdt", u"model.dxdb"}, u"Mixed");
+  CDxdFileInfo info(h);
+  ASSERT_EQ(info.GetSourceCount(), 3u);
+  EXPECT_EQ(info.GetSource(0), kDriverFolder + u"model.dxd");
+  EXPECT_EQ(info.GetSource(1), kDriverFolder + u"model.dxdb");
+  EXPECT_EQ(info.GetSource(2), kDriverFolder + u"common.dxdt");
+  EXPECT_EQ(info.GetSource(3), u"");
+  EXPECT_EQ(info.GetCacheFilePath(0), kDriverFolder + u"Mixed Model.dxdc");
+  CDXDSingleton loader;
+  auto* d = loader.GetDescription(h);
+  EXPECT_EQ(Value(d, nullptr, "*A:"), "3");  // the last source wins
+  EXPECT_EQ(GetUserRegistryRoot(h, &loader), u"Software\\FromCompiled");
+
+  PutText(kStaging + u"bare.dxd", "*A: 1\n");
+  HANDLE bare = InstallDriver(u"Bare Model", {u"bare.dxd"}, u"Bare");
+  CDXDSingleton bare_loader;
+  EXPECT_EQ(GetUserRegistryRoot(bare, &bare_loader), u"Software\\Undefined\\Print Driver Data");
+  ClosePrinter(h);
+  ClosePrinter(bare);
+}
+
+TEST_F(DescriptionLoader, QueriesAnswerAsTheCallersRelyOn) {
+  CDXDSingleton loader;
+  auto* d = static_cast<CDeviceDescription_PlugIn_bin*>(loader.GetDescription(driver_.printer()));
+  const DxdNodeHandle duplex = Feature(d, "Duplex");
+  DxdNodeHandle h;
+  struct Case {
+    const char* what;
+    HRESULT result, expected;
+  } cases[] = {
+      {"third of three options", d->FindNth(&duplex, &h, "*Option:", 2), S_OK},
+      {"fourth of three options", d->FindNth(&duplex, &h, "*Option:", 3), E_INVALIDARG},
+      {"empty keyword", d->FindNth(&duplex, &h, "", 0), E_INVALIDARG},
+      {"null keyword", d->FindNth(&duplex, &h, nullptr, 0), E_FAIL},
+      {"null out handle", d->FindNth(&duplex, nullptr, "*Option:", 0), E_FAIL},
+      {"feature found whatever the parent", d->FindByValue(&duplex, &h, "*Feature:", "PaperSize"), S_OK},
+      {"unknown feature", d->FindByValue(nullptr, &h, "*Feature:", "NoSuch"), E_FAIL},
+      {"no such option", d->FindByValue(&duplex, &h, "*Option:", "Sideways"), E_INVALIDARG},
+      {"empty keyword by value", d->FindByValue(&duplex, &h, "", "x"), E_INVALIDARG},
+      {"text out missing", d->GetNthValue(&duplex, nullptr, nullptr, "*Name:", 0), E_INVALIDARG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.result, c.expected);
+  }
+  ASSERT_EQ(d->FindByValue(&duplex, &h, "*Feature:", "PaperSize"), S_OK);
+  EXPECT_STREQ(d->GetValueText(&h), "PaperSize");
+
+  const char* const* first = nullptr;
+  const char* const* second = nullptr;
+  DWORD count = 0;
+  ASSERT_EQ(d->GetValueArray(&duplex, &first, &count, "*Option:", false), S_OK);
+  ASSERT_EQ(count, 3u);
+  EXPECT_STREQ(first[2], "DuplexShortEdge");
+  EXPECT_EQ(first[3], nullptr);
+  ASSERT_EQ(d->GetValueArray(&duplex, &second, &count, "*Option:", false), S_OK);
+  EXPECT_EQ(first, second);
+  ASSERT_EQ(d->GetValueArray(nullptr, &first, &count, "*Max", true), S_OK);
+  EXPECT_EQ(count, 2u);  // *MaxLocalForm: and *MaxCommonForm:
+  ASSERT_EQ(d->GetValueArray(nullptr, &first, &count, "*NoSuch:", false), S_OK);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(d->GetValueArray(nullptr, &first, &count, nullptr, false), E_FAIL);
+
+  std::list<std::string> items;
+  EXPECT_TRUE(d->SplitList("LIST( Finisher.None , DIMOUT,Staple.!None)", items));
+  EXPECT_EQ(items, (std::list<std::string>{"LIST", "Finisher.None", "DIMOUT", "Staple.!None"}));
+  EXPECT_FALSE(d->SplitList(nullptr, items));
+
+  DxdNodeHandle none{0};
+  EXPECT_EQ(d->GetChildList(&none), 0u);
+  EXPECT_EQ(d->GetChildList(nullptr), 1u);
+  DxdNodeHandle past{100000};
+  EXPECT_EQ(d->GetValueText(&past), nullptr);
+}
+
+}  // namespace

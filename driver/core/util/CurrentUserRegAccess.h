@@ -1,0 +1,26 @@
+// CCurrentUserRegAccess: one registry key below HKEY_CURRENT_USER, made on the
+// stack for a single use by the special features and the constraint messages.
+// The string operations here are those the core needs; the settings storage
+// adds the other value kinds.
+#pragma once
+
+#include <string>
+
+namespace Kvpf {
+
+class CCurrentUserRegAccess {
+ public:
+  explicit CCurrentUserRegAccess(const std::u16string& subkey) : subkey_(subkey) {}
+  virtual ~CCurrentUserRegAccess() = default;
+
+  bool GetString(const std::u16string& name, std::u16string& out) const;
+  bool SetString(const std::u16string& name, const std::u16string& text) const;
+  bool DeleteValue(const std::u16string& name) const;
+  bool KeyExists() const;
+  const std::u16string& SubKey() const { return subkey_; }
+
+ private:
+  std::u16string subkey_;
+};
+
+}  // namespace Kvpf

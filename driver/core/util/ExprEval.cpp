@@ -1,0 +1,95 @@
+// Recursive-descent evaluation of rule expressions ("2*(3+4)", "1.5 + 2").
+#include "util/ExprEval.h"
+
+#include <charconv>
+
+namespace Kvpf {
+namespace {
+
+// Parentheses nest at most this deep; a deeper text is not a rule any
+// description holds, and the guard keeps a hostile one off the stack's end.
+constexpr int kMaxNesting = 64;
+thread_local int nesting = 0;
+
+void SkipBlanks(ExprState& s) {
+  while (s.current == ' ' || s.current == '\t') NextExprChar(s);
+}
+
+}  // namespace
+
+int NextExprChar(ExprState& s) {
+  if (s.position < s.text.size()) {
+    s.current = static_cast<unsigned char>(s.text[s.position]);
+  } else {
+    s.current = 0;
+  }
+  ++s.position;
+  return s.current;
+}
+
+double EvalExprSum(ExprState& s) {
+  double value = EvalExprProduct(s);
+  while (s.current == '+' || s.current == '-') {
+    const int op = s.current;
+    const double rhs = EvalExprProduct(s);
+    value = op == '+' ? value + rhs : value - rhs;
+  }
+  return value;
+}
+
+double EvalExprProduct(ExprState& s) {
+  double value = EvalExprFactor(s);
+  while (s.current == '*' || s.current == '/') {
+    const int op = s.current;
+    const double rhs = EvalExprFactor(s);
+    if (op == '*')
+      value *= rhs;
+    else if (rhs != 0)
+      value /= rhs;
+  }
+  return value;
+}
+
+double EvalExprFactor(ExprState& s) {
+  NextExprChar(s);
+  SkipBlanks(s);
+  if (s.current >= '0' && s.current <= '9') return EvalExprNumber(s);
+  if (s.current == '(') {
+    if (nesting >= kMaxNesting) {
+      s.position = s.text.size() + 1;
+      s.current = 0;
+      return 0;
+    }
+    ++nesting;
+    const double value = EvalExprSum(s);
+    --nesting;
+    if (s.current == ')') NextExprChar(s);
+    SkipBlanks(s);
+    return value;
+  }
+  // Any other character ends the factor; the sum above sees it next.
+  return 0;
+}
+
+double EvalExprNumber(ExprState& s) {
+  std::string digits;
+  while (s.current >= '0' && s.current <= '9') {
+    digits += static_cast<char>(s.current);
+    NextExprChar(s);
+  }
+  if (s.current == '.') {
+    digits += '.';
+    NextExprChar(s);
+    while (s.current >= '0' && s.current <= '9') {
+      digits += static_cast<char>(s.current);
+      NextExprChar(s);
+    }
+  }
+  double value = 0;
+  // from_chars reads '.' whatever the C locale says.
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  SkipBlanks(s);
+  return value;
+}
+
+}  // namespace Kvpf

@@ -1,0 +1,22 @@
+// The small arithmetic evaluator of numeric expressions in constraint rules:
+// sums and products of decimal numbers with parentheses, one character at a
+// time over a narrow text. Division by zero leaves the value unchanged.
+#pragma once
+
+#include <string>
+
+namespace Kvpf {
+
+struct ExprState {
+  size_t position = 0;  // read position in text
+  int current = 0;      // the character read last (0 past the end)
+  std::string text;
+};
+
+double EvalExprSum(ExprState& state);
+double EvalExprProduct(ExprState& state);
+double EvalExprFactor(ExprState& state);
+double EvalExprNumber(ExprState& state);
+int NextExprChar(ExprState& state);
+
+}  // namespace Kvpf
