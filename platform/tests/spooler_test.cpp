@@ -12,6 +12,7 @@
 #include "pal/registry.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
+#include "pal/system.h"
 #include "sandbox.h"
 
 namespace {
@@ -119,6 +120,21 @@ TEST_F(SpoolerTest, EnumPrintersAnswersTheTwoCallSizeProtocol) {
   DWORD needed = 0, returned = 0;
   EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 3, nullptr, 0, &needed, &returned));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
+
+  // This machine by name lists the same printers, which also open by their
+  // full names.
+  WCHAR computer[64];
+  DWORD chars = 64;
+  ASSERT_TRUE(GetComputerNameW(computer, &chars));
+  std::u16string machine = u"\\\\" + std::u16string(computer, chars);
+  TwoCalls([&](LPBYTE b, DWORD size, LPDWORD n) {
+    return EnumPrintersW(PRINTER_ENUM_NAME, machine.data(), 4, b, size, n, &returned);
+  });
+  EXPECT_EQ(returned, 2u);
+  std::u16string full = machine + u"\\Lab";
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(full.data(), &h, nullptr));
+  ClosePrinter(h);
 }
 
 TEST_F(SpoolerTest, GetPrinterAnswersEveryLevelThePackageReads) {
