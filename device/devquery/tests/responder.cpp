@@ -15,7 +15,9 @@ namespace dqtest {
 
 namespace {
 
-int OpenLoopback(bool ipv6, std::uint16_t* port) {
+// A socket on a loopback address (127.0.0.1 or ::1 when `host` is empty)
+// and port (0: any); `port` receives the port bound.
+int OpenLoopback(bool ipv6, std::uint16_t* port, const std::string& host = {}) {
   int s = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_DGRAM, 0);
   if (s < 0) return -1;
   sockaddr_storage address{};
@@ -24,11 +26,14 @@ int OpenLoopback(bool ipv6, std::uint16_t* port) {
     auto* a = reinterpret_cast<sockaddr_in6*>(&address);
     a->sin6_family = AF_INET6;
     a->sin6_addr = in6addr_loopback;
+    a->sin6_port = htons(*port);
     length = sizeof *a;
   } else {
     auto* a = reinterpret_cast<sockaddr_in*>(&address);
     a->sin_family = AF_INET;
     a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!host.empty()) inet_pton(AF_INET, host.c_str(), &a->sin_addr);
+    a->sin_port = htons(*port);
     length = sizeof *a;
   }
   if (bind(s, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
@@ -45,7 +50,7 @@ int OpenLoopback(bool ipv6, std::uint16_t* port) {
 
 Responder::Responder(Script script, bool ipv6) : script_(std::move(script)), ipv6_(ipv6) {
   socket_ = OpenLoopback(ipv6, &port_);
-  std::uint16_t ignored;
+  std::uint16_t ignored = 0;
   other_ = OpenLoopback(ipv6, &ignored);
   thread_ = std::thread([this] { Serve(); });
 }
@@ -55,6 +60,16 @@ Responder::~Responder() {
   if (thread_.joinable()) thread_.join();
   if (socket_ >= 0) close(socket_);
   if (other_ >= 0) close(other_);
+  for (auto& host : hosts_) close(host.second);
+}
+
+int Responder::SocketAt(const std::string& host) {
+  for (auto& known : hosts_)
+    if (known.first == host) return known.second;
+  std::uint16_t port = port_;
+  int s = OpenLoopback(ipv6_, &port, host);
+  if (s >= 0) hosts_.emplace_back(host, s);
+  return s;
 }
 
 std::vector<Request> Responder::requests() {
@@ -94,7 +109,9 @@ void Responder::Serve() {
     }
     for (const Reply& reply : script_(request)) {
       if (reply.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
-      SendTo(reply.from_other_port ? other_ : socket_, reply.bytes, &from, from_length);
+      int through = reply.from_other_port ? other_ : socket_;
+      if (!reply.from_host.empty()) through = SocketAt(reply.from_host);
+      SendTo(through, reply.bytes, &from, from_length);
     }
   }
 }

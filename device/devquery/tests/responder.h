@@ -27,8 +27,11 @@ struct Request {
 };
 
 struct Reply {
+  Reply(Bytes bytes, bool from_other_port = false, std::string from_host = {}, int delay_ms = 0)
+      : bytes(std::move(bytes)), from_other_port(from_other_port), from_host(std::move(from_host)), delay_ms(delay_ms) {}
   Bytes bytes;
   bool from_other_port = false;  // sent from a second socket of the responder
+  std::string from_host;         // sent from this loopback address, on the responder's port
   int delay_ms = 0;
 };
 
@@ -48,6 +51,7 @@ class Responder {
  private:
   void Serve();
   void SendTo(int socket, const Bytes& bytes, const void* to, unsigned length);
+  int SocketAt(const std::string& host);
 
   Script script_;
   bool ipv6_;
@@ -57,6 +61,7 @@ class Responder {
   std::atomic<bool> stop_{false};
   std::mutex lock_;
   std::vector<Request> requests_;
+  std::vector<std::pair<std::string, int>> hosts_;
   std::thread thread_;
 };
 

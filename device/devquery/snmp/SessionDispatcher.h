@@ -1,0 +1,16 @@
+// The session dispatcher: the one entry to the request sessions. It picks
+// the community session for SNMPv1 and SNMPv2c targets or the USM session
+// for SNMPv3 targets, creates it on first use, and forwards every call
+// unchanged. The GetData and FindDeviceSnmp components make one dispatcher
+// per operation.
+#pragma once
+
+#include "snmp/PmsSession.h"
+
+// A new dispatcher with no sessions yet; none and -3 when memory runs out.
+IPmsSession* pms_create_session_dispatcher(PmcStatus* status);
+
+// Makes the USM session of SNMPv3 targets; installed by the SNMPv3 side of
+// the library. Without one, SNMPv3 targets are answered with -5.
+using PmsUsmSessionFactory = IPmsSession* (*)(PmcStatus* status);
+void pms_set_usm_session_factory(PmsUsmSessionFactory factory);
