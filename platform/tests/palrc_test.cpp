@@ -47,6 +47,20 @@ TEST(ResourceCompiler, MistakesInScriptsGiveErrorsWithTheirLine) {
   }
 }
 
+TEST(ResourceCompiler, TypesNamedByKeywordGetTheirIds) {
+  palrc::CompileResult r = Compile(
+      "1 DLGINIT BEGIN 1001, 0x403, 3, 0, 0x4241, 0x0043, 0 END\n"
+      "2 HTML { \"<p>\" }\n3 MANIFEST { \"<x/>\" }\n4 PNG { 1 }\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.resources.size(), 4u);
+  EXPECT_EQ(r.resources[0].type.id, 240);
+  EXPECT_EQ(r.resources[0].data.size(), 14u);
+  EXPECT_EQ(r.resources[1].type.id, 23);
+  EXPECT_EQ(r.resources[2].type.id, 24);
+  EXPECT_TRUE(r.resources[3].type.is_name);
+  EXPECT_EQ(r.resources[3].type.name, u"PNG");
+}
+
 TEST(ResourceCompiler, StringsGatherInBundlesOfSixteenPerLanguage) {
   palrc::CompileResult r = Compile(
       "STRINGTABLE { 1 \"one\" 17 \"seventeen\" 31 \"thirty-one\" }\n"

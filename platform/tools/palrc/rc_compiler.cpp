@@ -869,6 +869,17 @@ class Parser {
         UserData(name, Id(fmt::kRtRcData));
         return;
       }
+      // Types that the resource language names by keyword: HTML pages,
+      // manifests, and the class library's dialog initialisation data.
+      static const std::pair<const char*, std::uint16_t> kNamedTypes[] = {
+          {"HTML", 23}, {"MANIFEST", 24}, {"DLGINIT", 240}};
+      for (auto& [word, id] : kNamedTypes) {
+        if (kw == word) {
+          Take();
+          UserData(name, Id(id));
+          return;
+        }
+      }
       if (kw == "CURSOR" || kw == "ACCELERATORS" || kw == "MENUEX" || kw == "FONT" || kw == "MESSAGETABLE" ||
           kw == "DLGINCLUDE" || kw == "TEXTINCLUDE") {
         Error("resource type " + kw + " is not supported");
