@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "net/PmcNetworkAddress.h"
 #include "snmp/PmcPool.h"
 #include "snmp/PmcText.h"
 
@@ -14,7 +15,9 @@ constexpr size_t kMaxUserName = 32;
 
 class CPmsSnmpTargetBase : public IPmsSnmpTarget, public CPmcPooled {
  public:
-  virtual ~CPmsSnmpTargetBase() = default;
+  virtual ~CPmsSnmpTargetBase() {
+    if (address_) address_->release();
+  }
   void release() override { delete this; }
   PmcStatus assign(const IPmsSnmpTarget* other) override {
     if (!other) return PMC_E_ARG;
@@ -24,6 +27,7 @@ class CPmsSnmpTargetBase : public IPmsSnmpTarget, public CPmcPooled {
     retries_ = other->get_retries();
     max_message_size_ = other->get_max_message_size();
     local_port_ = other->get_local_port();
+    if (PmcStatus s = set_address(other->get_address()); s != PMC_OK) return s;
     return AssignSettings(const_cast<IPmsSnmpTarget*>(other));
   }
   void set_version(std::int32_t version) override { version_ = version; }
@@ -36,6 +40,17 @@ class CPmsSnmpTargetBase : public IPmsSnmpTarget, public CPmcPooled {
   std::int32_t get_retries() const override { return retries_; }
   std::uint64_t get_max_message_size() const override { return max_message_size_; }
   std::uint16_t get_local_port() const override { return local_port_; }
+  PmcStatus set_address(const IPmcNetworkAddress* address) override {
+    IPmcNetworkAddress* copy = nullptr;
+    if (address) {
+      PmcStatus s = address->clone(&copy);
+      if (s != PMC_OK) return s;
+    }
+    if (address_) address_->release();
+    address_ = copy;
+    return PMC_OK;
+  }
+  IPmcNetworkAddress* get_address() const override { return address_; }
 
  protected:
   virtual PmcStatus AssignSettings(IPmsSnmpTarget* other) = 0;
@@ -46,6 +61,7 @@ class CPmsSnmpTargetBase : public IPmsSnmpTarget, public CPmcPooled {
   std::int32_t retries_ = 0;
   std::uint64_t max_message_size_ = 0;
   std::uint16_t local_port_ = 0;
+  IPmcNetworkAddress* address_ = nullptr;
 };
 
 class CPmsCommunityTarget final : public CPmsSnmpTargetBase, public IPmsCommunityView {

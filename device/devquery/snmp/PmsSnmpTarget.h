@@ -11,6 +11,7 @@
 #include "snmp/PmcStatus.h"
 
 class CPmcText;
+class IPmcNetworkAddress;
 class IPmsSnmpTarget;
 
 constexpr std::int32_t PMS_SNMP_V1 = 0;
@@ -57,6 +58,10 @@ class IPmsSnmpTarget {
   virtual std::int32_t get_retries() const = 0;
   virtual std::uint64_t get_max_message_size() const = 0;
   virtual std::uint16_t get_local_port() const = 0;
+  // The agent's address: the target keeps its own copy (none clears it);
+  // -3 when the copy cannot be made, the old address then stays.
+  virtual PmcStatus set_address(const IPmcNetworkAddress* address) = 0;
+  virtual IPmcNetworkAddress* get_address() const = 0;
 
  protected:
   ~IPmsSnmpTarget() = default;
