@@ -59,12 +59,3 @@ function(pal_add_resource_library target)
   target_compile_options(${target} PRIVATE -fno-sanitize=all)
   target_link_options(${target} PRIVATE -fno-sanitize=all -nostdlib -Wl,--no-undefined)
 endfunction()
-
-# Resource libraries built from the tree: the platform tests' own and the
-# sample model's.
-if(ORBEL_TESTS AND EXISTS "${PROJECT_SOURCE_DIR}/platform/tests/resources/CMakeLists.txt")
-  add_subdirectory("${PROJECT_SOURCE_DIR}/platform/tests/resources" "${PROJECT_BINARY_DIR}/platform/tests/resources")
-endif()
-if(EXISTS "${PROJECT_SOURCE_DIR}/samples/CMakeLists.txt")
-  add_subdirectory("${PROJECT_SOURCE_DIR}/samples" "${PROJECT_BINARY_DIR}/samples")
-endif()
