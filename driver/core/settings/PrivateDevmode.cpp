@@ -2,6 +2,7 @@
 // search for the part behind the core's own private part.
 #include "settings/PrivateDevmode.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace Kvpf {
@@ -42,7 +43,12 @@ const BYTE* FindPart(const BYTE* devmode, DWORD core_kind, DWORD* available) {
   return part;
 }
 
+std::atomic<DWORD> g_host_core{kCoreUnidrv};
+
 }  // namespace
+
+void SetHostCoreKind(DWORD core_kind) { g_host_core = core_kind; }
+DWORD GetHostCoreKind() { return g_host_core; }
 
 DWORD PackDevmodeVersion(std::string_view text) {
   DWORD numbers[4] = {0, 0, 0, 0};

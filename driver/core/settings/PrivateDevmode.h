@@ -27,6 +27,11 @@ inline constexpr DWORD kDevmodeVersionCurrent = 0x6C010001;
 inline constexpr DWORD kCoreUnidrv = 0;
 inline constexpr DWORD kCorePScript5 = 1;
 
+// The core that hosts the plug-in in this process, recorded when the core
+// publishes its helper interface; Unidrv until then.
+void SetHostCoreKind(DWORD core_kind);
+DWORD GetHostCoreKind();
+
 // The first three words are the core's extra-header (size, signature,
 // version); the second copies let a part be told from stray bytes.
 struct PrivateDevmode {

@@ -1,0 +1,399 @@
+// The settings store base: feature selection and layout, the feature data
+// cache, lazy loading, saving and the reading and writing operations on each
+// medium.
+#include "settings/Preservation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "model/FeatureDataCache.h"
+#include "pal/errors.h"
+#include "pal/profile.h"
+#include "pal/registry.h"
+#include "pal/spooler.h"
+#include "settings/PrinterUserKey.h"
+#include "settings/PrivateDevmode.h"
+#include "util/CoreUtil.h"
+#include "util/KvFile.h"
+#include "util/PrinterData.h"
+
+namespace Kvpf {
+
+namespace {
+
+// The mask over binary printer-data values of the stores. It keeps the
+// bytes from reading as text in a registry editor; it protects nothing.
+constexpr BYTE kPrinterDataMask = 0x5A;
+
+bool Equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+
+bool ValueOf(CDeviceDescription_PlugIn* description, const DxdNodeHandle& node, const char* keyword,
+             std::string& out) {
+  return CDXDAccess(description).GetNthValueText(&node, keyword, 0, out);
+}
+
+std::u16string PrinterDataKey(const std::u16string& section) {
+  return section.empty() ? std::u16string(u"PrinterDriverData") : u"PrinterDriverData\\" + section;
+}
+
+DWORD ReadLe32(const BYTE* p) {
+  DWORD v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+}  // namespace
+
+CPreservation::~CPreservation() { Release(); }
+
+const WCHAR* CPreservation::GetCacheValueName(const char* group, const char* type, const char* property) {
+  if (Equals(group, "OEMDM_MUST")) return u"FeatureDataCache_Devmode";
+  if (Equals(group, "PRINTERDATA")) return u"FeatureDataCache_PrinterData";
+  if (Equals(group, "OEMDM")) return u"FeatureDataCache_NonDev";
+  if (Equals(group, "TEMPORARY")) return u"FeatureDataCache_Temp";
+  if (Equals(group, "EXTERNAL")) {
+    if (Equals(type, "DOC_PROPERTY")) return u"FeatureDataCache_UserInfoDocProp";
+    if (Equals(type, "PRINTER_PROPERTY")) return u"FeatureDataCache_UserInfoPrnProp";
+    if (Equals(type, "POPUP")) return u"FeatureDataCache_UserInfoPopUp";
+  }
+  if (Equals(group, "EXTERNAL_PRINTERDATA")) {
+    if (Equals(property, "DEVICE_OPTIONS")) return u"FeatureDataCache_UserDeviceOptions";
+    if (Equals(property, "DEVICE_COMMUNICATION")) return u"FeatureDataCache_UserDeviceCommunication";
+  }
+  return nullptr;
+}
+
+const WCHAR* CPreservation::GetCacheValueNameEx(const char* group, const char* type, const char* property) {
+  if (Equals(group, "PRINTERDATA")) return u"FeatureDataCache_PrinterData_Ex";
+  if (Equals(group, "EXTERNAL_PRINTERDATA")) {
+    if (Equals(property, "DEVICE_OPTIONS")) return u"FeatureDataCache_UserDeviceOptions_Ex";
+    if (Equals(property, "DEVICE_COMMUNICATION")) return u"FeatureDataCache_UserDeviceCommunication_Ex";
+  }
+  return GetCacheValueName(group, type, property);
+}
+
+bool CPreservation::EnumerateFeatureNodes(CDeviceDescription_PlugIn* description, const char* group,
+                                          const char* feature_type, const char* feature_property,
+                                          std::vector<DxdNodeHandle>& nodes) {
+  nodes.clear();
+  if (!description || !group) return false;
+  std::vector<DxdNodeHandle> all;
+  if (description->FindAll(nullptr, "*Feature:", all) != S_OK) return false;
+  const char* keyword_map = GetHostCoreKind() == kCorePScript5 ? "*PPDKeywordMap:" : "*GPDKeywordMap:";
+  for (const auto& node : all) {
+    std::string text;
+    if (!ValueOf(description, node, "*OEMDataType:", text) || text != group) continue;
+    if (feature_type) {
+      if (!ValueOf(description, node, "*Featuretype:", text)) text = "DOC_PROPERTY";
+      if (text != feature_type) continue;
+    }
+    if (feature_property) {
+      if (!ValueOf(description, node, "*FeatureProperty:", text)) text = "DEVICE_OPTIONS";
+      if (text != feature_property) continue;
+    }
+    if (std::strcmp(group, "TEMPORARY") != 0 && ValueOf(description, node, keyword_map, text)) continue;
+    nodes.push_back(node);
+  }
+  return true;
+}
+
+bool CPreservation::BuildFeatureRecords(CDeviceDescription_PlugIn* description, const char* group,
+                                        const char* feature_type, const char* feature_property,
+                                        std::vector<FeatureRecord>& records) {
+  records.clear();
+  std::vector<DxdNodeHandle> nodes;
+  if (!EnumerateFeatureNodes(description, group, feature_type, feature_property, nodes)) return false;
+  for (const auto& node : nodes) {
+    FeatureRecord r{};
+    if (BuildFeatureRecord(description, node, &r)) records.push_back(r);
+  }
+  OrderRecords(records);
+  AssignOffsets(data_size_, records);
+  return true;
+}
+
+void CPreservation::AssignOffsets(DWORD& running_size, std::vector<FeatureRecord>& records) {
+  std::vector<FeatureRecord> placed;
+  for (auto r : records) {
+    if (running_size + r.Size() > 0x10000 || running_size > 0xFFFF) continue;
+    r.offset = static_cast<WORD>(running_size);
+    running_size += r.Size();
+    placed.push_back(r);
+  }
+  records = std::move(placed);
+}
+
+bool CPreservation::RecordsFromCache(const BYTE* value, DWORD length, std::vector<FeatureRecord>& records) {
+  records.clear();
+  if (!value || length < 8 || ReadLe32(value) != 0 || value[4] != 1 || value[5] != 0) return false;
+  DWORD header = value[6];
+  if (header < 8 || header > length || (length - header) % sizeof(FeatureRecord) != 0) return false;
+  // A cached record is trusted only where the description would build the
+  // same one for a feature of this store at the same place: a damaged or
+  // foreign value must never move a setting onto another feature.
+  DWORD running = 0;
+  for (DWORD at = header; at < length; at += sizeof(FeatureRecord)) {
+    FeatureRecord r{}, expected{};
+    if (!LoadFeatureRecord(value + at, sizeof r, 0x10000, &r) || r.offset != running) return false;
+    if (!BuildFeatureRecord(description_, DxdNodeHandle{r.node}, &expected) || expected.count != r.count ||
+        expected.element_size != r.element_size || expected.type_flags != r.type_flags ||
+        expected.default_ref != r.default_ref || expected.order_ref != r.order_ref)
+      return false;
+    running += r.Size();
+    records.push_back(r);
+  }
+  return true;
+}
+
+bool CPreservation::Initialize(CDeviceDescription_PlugIn* description, HANDLE printer, const char* group,
+                               const char* feature_type, const char* feature_property, bool write_cache) {
+  if (!description) return false;
+  if (!description_) {
+    description_ = description;
+    data_size_ = 0;
+  }
+  SetPrinter(printer);
+  const WCHAR* cache_name = GetCacheValueNameEx(group, feature_type, feature_property);
+  CFeatureDataCache cache;
+  std::vector<FeatureRecord> records;
+  if (cache_name && printer) {
+    DWORD length = 0;
+    BYTE* value = cache.Read(printer, cache_name, &length, description->GetStamp());
+    bool cached = false;
+    if (value) {
+      std::vector<DxdNodeHandle> nodes;
+      std::set<DWORD> own;
+      if (RecordsFromCache(value, length, records) &&
+          EnumerateFeatureNodes(description, group, feature_type, feature_property, nodes)) {
+        for (const auto& n : nodes) own.insert(n.index);
+        cached = std::all_of(records.begin(), records.end(), [&](const FeatureRecord& r) { return own.count(r.node); });
+      }
+      KvFree(value);
+    }
+    if (cached) {
+      CreateFeatures(records);
+      data_size_ = 0;
+      for (const auto& r : records) data_size_ = std::max<DWORD>(data_size_, r.offset + r.Size());
+      return true;
+    }
+  }
+  if (!BuildFeatureRecords(description, group, feature_type, feature_property, records)) return false;
+  if (write_cache && cache_name && printer) {
+    std::vector<BYTE> bytes(records.size() * sizeof(FeatureRecord));
+    for (size_t i = 0; i < records.size(); ++i) StoreFeatureRecord(records[i], bytes.data() + i * 12);
+    cache.Write(printer, cache_name, bytes.data(), static_cast<DWORD>(bytes.size()));
+  }
+  CreateFeatures(records);
+  OnRecordsBuilt(printer, records);
+  return true;
+}
+
+void CPreservation::CreateFeatures(const std::vector<FeatureRecord>& records) {
+  for (const auto& r : records) {
+    const char* keyword = description_ ? description_->GetValueAt(r.node) : nullptr;
+    if (!keyword || features_.count(keyword)) continue;
+    std::unique_ptr<CFeatureOnDevmode> feature;
+    if (r.IsPickOne())
+      feature = std::make_unique<CFeatureOnDevmode_pickOne>(description_, r);
+    else
+      feature = std::make_unique<CFeatureOnDevmode_any>(description_, r);
+    features_.emplace(keyword, std::move(feature));
+  }
+}
+
+void CPreservation::SetSource(DWORD source) {
+  if (source == kSourceKeep) return;
+  if (source != source_ || source == kSourceFavorite) ResetFeatures();
+  source_ = source;
+}
+
+bool CPreservation::Release() {
+  features_.clear();
+  bool had = description_ != nullptr;
+  description_ = nullptr;
+  return had;
+}
+
+bool CPreservation::AttachData(BYTE* data, DWORD size) {
+  if (!data || size < data_size_) return false;
+  data_ = data;
+  attached_size_ = size;
+  return true;
+}
+
+CFeatureOnDevmode* CPreservation::FindFeature(const std::string& keyword) const {
+  auto it = features_.find(keyword);
+  return it == features_.end() ? nullptr : it->second.get();
+}
+
+bool CPreservation::GetParameter(const std::u16string& name, std::u16string& value) const {
+  auto it = parameters_.find(name);
+  if (it == parameters_.end()) return false;
+  value = it->second;
+  return true;
+}
+
+DWORD CPreservation::GetFeatureState(const std::string& keyword) const {
+  CFeatureOnDevmode* f = FindFeature(keyword);
+  return f ? f->GetState() : static_cast<DWORD>(kStateNoValue);
+}
+
+void CPreservation::ResetFeatures() {
+  for (auto& [k, f] : features_) f->ResetState();
+}
+
+void CPreservation::SetFeatureStates(DWORD state) {
+  for (auto& [k, f] : features_) f->SetState(state);
+}
+
+HRESULT CPreservation::StoreFeatureValue(DataBlock data, CFeatureOnDevmode* feature, const std::string& value) {
+  DataBlock block = data.data() ? data : DataBlock(data_, data_ ? attached_size_ : 0);
+  if (!feature || !block.data()) return E_FAIL;
+  return feature->SetOption(block, value) ? S_OK : E_FAIL;
+}
+
+bool CPreservation::LoadFeatureValue(DWORD source, const std::string& keyword, CFeatureOnDevmode* feature) {
+  std::string text;
+  read_default_ = false;
+  if (!ReadValue(source, keyword, text)) return false;
+  if (load_status_ != 0) load_status_ = 1;
+  if (feature->IsProtected() && !read_default_) text = DecodeProtectedString(text);
+  if (StoreFeatureValue(DataBlock(), feature, text) != S_OK) return false;
+  feature->SetState(load_status_);
+  return true;
+}
+
+HRESULT CPreservation::GetFeatureValue(DataBlock data, const std::string& keyword, std::string& value) {
+  DataBlock block = data.data() ? data : DataBlock(data_, data_ ? attached_size_ : 0);
+  if (keyword.empty() || !block.data()) return E_FAIL;
+  CFeatureOnDevmode* feature = FindFeature(keyword);
+  if (!feature) return E_FAIL;
+  if (feature->GetState() == kStateNoValue) LoadFeatureValue(source_, keyword, feature);
+  return feature->GetOption(block, value) ? S_OK : E_FAIL;
+}
+
+HRESULT CPreservation::SetFeatureValue(DataBlock data, const std::string& keyword, const std::string& value) {
+  CFeatureOnDevmode* feature = FindFeature(keyword);
+  if (!feature) return E_FAIL;
+  if (StoreFeatureValue(data, feature, value) != S_OK) return E_FAIL;
+  feature->SetState(kStateSet);
+  return S_OK;
+}
+
+void CPreservation::Save(HANDLE printer, DWORD source) {
+  SetPrinter(printer);
+  for (auto& [keyword, feature] : features_) {
+    std::string value;
+    if (GetFeatureValue(DataBlock(), keyword, value) != S_OK) continue;
+    if (feature->IsProtected()) value = EncodeProtectedString(value);
+    WriteValue(source, keyword, value);
+  }
+}
+
+void CPreservation::Load(HANDLE printer, DWORD source, SettingKind kind) {
+  if (kind == 8) {
+    ResetFeatures();
+    load_status_ = 3;
+  }
+  SetPrinter(printer);
+  SetSource(source);
+}
+
+bool CPreservation::DocPropFile(std::u16string& path) const {
+  if (!GetParameter(u"DocPropFileName", path) || path.empty()) return false;
+  return path.rfind(u"\\\\.\\pipe\\", 0) != 0;
+}
+
+bool CPreservation::ReadDocPropValue(const std::u16string& section, const std::string& keyword,
+                                     std::u16string& value) {
+  std::u16string file;
+  DWORD size = DocPropFile(file) ? GetFileSizeByName(file) : 0;
+  if (size > 0) {
+    std::u16string buffer(static_cast<size_t>(size) + 1, u'\0');
+    DWORD n = GetPrivateProfileStringW(section.c_str(), WideToHexString(Utf8ToWide(keyword)).c_str(), u"NoData",
+                                       buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
+    std::u16string text = buffer.substr(0, n);
+    if (text != u"NoData") {
+      CFeatureOnDevmode* feature = FindFeature(keyword);
+      value = feature && feature->IsByteArray() ? text : HexStringToWide(text);
+      return true;
+    }
+  }
+  return ReadUserValue(section, keyword, value);
+}
+
+bool CPreservation::WriteDocPropValue(const std::u16string& section, const std::string& keyword,
+                                      const std::u16string& value) {
+  std::u16string file;
+  if (!DocPropFile(file) || GetFileSizeByName(file) == 0) return false;
+  CFeatureOnDevmode* feature = FindFeature(keyword);
+  std::u16string stored = feature && feature->IsByteArray() ? value : WideToHexString(value);
+  return WritePrivateProfileStringW(section.c_str(), WideToHexString(Utf8ToWide(keyword)).c_str(), stored.c_str(),
+                                    file.c_str()) != FALSE;
+}
+
+bool CPreservation::ReadUserValue(const std::u16string& section, const std::string& keyword, std::u16string& value) {
+  if (ReadPrinterUserString(printer_, section, Utf8ToWide(keyword), value)) return true;
+  return ReadPrinterDataValue(section, keyword, value);
+}
+
+bool CPreservation::ReadUserValueOrDefault(const std::u16string& section, const std::string& keyword,
+                                           std::u16string& value) {
+  if (ReadPrinterUserString(printer_, section, Utf8ToWide(keyword), value)) return true;
+  return ReadDefaultValue(keyword, value);
+}
+
+bool CPreservation::ReadPrinterDataValue(const std::u16string& section, const std::string& keyword,
+                                         std::u16string& value) {
+  if (GetPrinterDataString(printer_, section, Utf8ToWide(keyword), value)) return true;
+  return ReadDefaultValue(keyword, value);
+}
+
+bool CPreservation::ReadDefaultValue(const std::string& keyword, std::u16string& value) {
+  CFeatureOnDevmode* feature = FindFeature(keyword);
+  if (!feature) return false;
+  std::string text;
+  feature->GetDefaultText(text);
+  value = Utf8ToWide(text);
+  load_status_ = 0;
+  read_default_ = true;
+  return true;
+}
+
+bool CPreservation::WriteUserValue(const std::u16string& section, const std::string& keyword,
+                                   const std::u16string& value) {
+  return WritePrinterUserString(printer_, section, Utf8ToWide(keyword), value);
+}
+
+bool CPreservation::WritePrinterDataValue(const std::u16string& section, const std::string& keyword,
+                                          const std::u16string& value) {
+  return SetPrinterDataString(printer_, section, Utf8ToWide(keyword), value);
+}
+
+bool CPreservation::WritePrinterDataBinary(const std::u16string& section, const std::u16string& name,
+                                           const BYTE* bytes, DWORD length) {
+  if (!bytes || length == 0) return false;
+  std::vector<BYTE> masked(bytes, bytes + length);
+  for (auto& b : masked) b ^= kPrinterDataMask;
+  return SetPrinterDataExW(printer_, PrinterDataKey(section).c_str(), name.c_str(), REG_BINARY, masked.data(),
+                           length) == ERROR_SUCCESS;
+}
+
+bool CPreservation::ReadPrinterDataBinary(const std::u16string& section, const std::u16string& name, DWORD* length,
+                                          BYTE* buffer) {
+  if (!length || !buffer) return false;
+  const std::u16string key = PrinterDataKey(section);
+  DWORD type = 0, needed = 0;
+  DWORD rc = GetPrinterDataExW(printer_, key.c_str(), name.c_str(), &type, nullptr, 0, &needed);
+  if ((rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) || needed == 0 || needed != *length) return false;
+  std::vector<BYTE> stored(needed);
+  if (GetPrinterDataExW(printer_, key.c_str(), name.c_str(), &type, stored.data(), needed, &needed) != ERROR_SUCCESS ||
+      needed != *length)
+    return false;
+  for (DWORD i = 0; i < needed; ++i) buffer[i] = stored[i] ^ kPrinterDataMask;
+  *length = needed;
+  return true;
+}
+
+}  // namespace Kvpf

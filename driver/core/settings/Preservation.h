@@ -1,0 +1,137 @@
+// CPreservation: the base of the settings stores. A store takes from the
+// device description the features of its group ("*OEMDataType:" and its
+// sub-group), gives each a fixed place in one data block (its records are
+// cached in printer data per description identifier), keeps one feature
+// object per feature and loads values lazily from its current source: the
+// first read of a feature after a change of source asks the medium, falling
+// back to the description's default. Subclasses decide what each source
+// means by overriding ReadValue and WriteValue. Used directly, the base
+// stores nothing outside its block.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "description/DeviceDescription.h"
+#include "model/ModelTypes.h"
+#include "settings/FeatureOnDevmode.h"
+#include "settings/FeatureRecord.h"
+
+namespace Kvpf {
+
+// Where a store reads and writes its values; each subclass gives the
+// numbers their meaning.
+enum StoreSource : DWORD {
+  kSourcePrinterData = 0,
+  kSourceUser = 1,
+  kSourceFavorite = 2,
+  kSourceDocPropFile = 4,
+  kSourceUserDeviceCopy = 6,
+  kSourceNone = 7,
+  kSourceDefaults = 8,
+  kSourceKeep = 9,
+};
+
+class CPreservation {
+ public:
+  CPreservation() = default;
+  virtual ~CPreservation();
+  CPreservation(const CPreservation&) = delete;
+  CPreservation& operator=(const CPreservation&) = delete;
+
+  virtual void SetPrinter(HANDLE printer) { printer_ = printer; }
+  // Group, feature type and feature property select the features; a null
+  // type or property selects on neither.
+  virtual bool Initialize(CDeviceDescription_PlugIn* description, HANDLE printer, const char* group,
+                          const char* feature_type, const char* feature_property, bool write_cache);
+  virtual void CreateFeatures(const std::vector<FeatureRecord>& records);
+  virtual void OnRecordsBuilt(HANDLE, const std::vector<FeatureRecord>&) {}
+  virtual bool EnumerateFeatureNodes(CDeviceDescription_PlugIn* description, const char* group,
+                                     const char* feature_type, const char* feature_property,
+                                     std::vector<DxdNodeHandle>& nodes);
+  virtual bool BuildFeatureRecords(CDeviceDescription_PlugIn* description, const char* group,
+                                   const char* feature_type, const char* feature_property,
+                                   std::vector<FeatureRecord>& records);
+  virtual void SetSource(DWORD source);
+  virtual bool Release();
+  virtual DWORD GetDataSize() const { return data_size_; }
+  // Refused when the block is smaller than the store's data.
+  virtual bool AttachData(BYTE* data, DWORD size);
+  // An empty `data` means the attached block.
+  virtual HRESULT SetFeatureValue(DataBlock data, const std::string& keyword, const std::string& value);
+  virtual HRESULT GetFeatureValue(DataBlock data, const std::string& keyword, std::string& value);
+  virtual void Save(HANDLE printer, DWORD source);
+  virtual void Load(HANDLE printer, DWORD source, SettingKind kind);
+  virtual void SetSettingKind(SettingKind kind) { setting_kind_ = kind; }
+  virtual SettingKind GetSettingKind() const { return setting_kind_; }
+  virtual DWORD GetFeatureState(const std::string& keyword) const;
+  virtual DWORD GetLoadStatus() const { return load_status_; }
+  virtual void FinishInitialize() {}
+  virtual HRESULT StoreFeatureValue(DataBlock data, CFeatureOnDevmode* feature, const std::string& value);
+  virtual void ResetFeatures();
+  virtual void SetFeatureStates(DWORD state);
+  virtual bool WriteValue(DWORD, const std::string&, const std::string&) { return false; }
+  virtual bool ReadValue(DWORD, const std::string&, std::string&) { return false; }
+
+  // Reading and writing on the media, for the subclasses to combine.
+  virtual bool ReadDocPropValue(const std::u16string& section, const std::string& keyword, std::u16string& value);
+  virtual bool ReadUserValue(const std::u16string& section, const std::string& keyword, std::u16string& value);
+  virtual bool ReadUserValueOrDefault(const std::u16string& section, const std::string& keyword,
+                                      std::u16string& value);
+  virtual bool ReadPrinterDataValue(const std::u16string& section, const std::string& keyword,
+                                    std::u16string& value);
+  virtual bool ReadDefaultValue(const std::string& keyword, std::u16string& value);
+  virtual bool WriteDocPropValue(const std::u16string& section, const std::string& keyword,
+                                 const std::u16string& value);
+  virtual bool WriteUserValue(const std::u16string& section, const std::string& keyword, const std::u16string& value);
+  // Bytes under a fixed one-byte mask; a read asks for exactly the stored
+  // length and refuses any other.
+  virtual bool WritePrinterDataBinary(const std::u16string& section, const std::u16string& name, const BYTE* bytes,
+                                      DWORD length);
+  virtual bool ReadPrinterDataBinary(const std::u16string& section, const std::u16string& name, DWORD* length,
+                                     BYTE* buffer);
+  virtual bool WritePrinterDataValue(const std::u16string& section, const std::string& keyword,
+                                     const std::u16string& value);
+  virtual void OrderRecords(std::vector<FeatureRecord>&) {}
+  // Packs the values in list order; a record that would not fit the 16-bit
+  // offsets is left out.
+  virtual void AssignOffsets(DWORD& running_size, std::vector<FeatureRecord>& records);
+  virtual bool LoadFeatureValue(DWORD source, const std::string& keyword, CFeatureOnDevmode* feature);
+
+  CFeatureOnDevmode* FindFeature(const std::string& keyword) const;
+  void SetParameter(const std::u16string& name, const std::u16string& value) { parameters_[name] = value; }
+  bool GetParameter(const std::u16string& name, std::u16string& value) const;
+
+  DWORD GetSource() const { return source_; }
+  static const WCHAR* GetCacheValueName(const char* group, const char* feature_type, const char* feature_property);
+  static const WCHAR* GetCacheValueNameEx(const char* group, const char* feature_type,
+                                          const char* feature_property);
+
+ protected:
+  // The document-property file named by "DocPropFileName", when it may be
+  // used: set, not a pipe.
+  bool DocPropFile(std::u16string& path) const;
+  // Records read back from a cache value; false when the value is not one
+  // this description would have written.
+  bool RecordsFromCache(const BYTE* value, DWORD length, std::vector<FeatureRecord>& records);
+  CDeviceDescription_PlugIn* Description() const { return description_; }
+  HANDLE Printer() const { return printer_; }
+
+  DWORD source_ = kSourceNone;
+  std::map<std::string, std::unique_ptr<CFeatureOnDevmode>> features_;
+  HANDLE printer_ = nullptr;
+  CDeviceDescription_PlugIn* description_ = nullptr;
+  DWORD load_status_ = 3;
+  DWORD attached_size_ = 0;
+  BYTE* data_ = nullptr;
+  DWORD data_size_ = 0x10000;
+  std::map<std::u16string, std::u16string> parameters_;
+  SettingKind setting_kind_ = kSettingKindNone;
+  // Set when the last read gave the description's default, which is plain
+  // text even for a feature whose stored values are in protected form.
+  bool read_default_ = false;
+};
+
+}  // namespace Kvpf
