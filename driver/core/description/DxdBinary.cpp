@@ -116,20 +116,29 @@ void CDxdBinary::Build(const CDxdTree& tree) {
 
 void CDxdBinary::Load(const std::u16string& path) {
   SetEmpty();
-  const DWORD size = GetFileSizeByName(path);
-  if (size <= sizeof(DxdHeader)) return;
+  // The size of the open file is the size of its directory entry; asking
+  // the open handle spares a second look-up of the name.
   CKvFile file;
   if (!file.Open(path, 0)) return;
+  const DWORD size = file.GetSize();
+  if (size <= sizeof(DxdHeader)) return;
   std::vector<BYTE> bytes(size);
   if (file.Read(bytes.data(), size) != size) return;
-  LoadBytes(bytes.data(), bytes.size());
+  Adopt(std::move(bytes));
 }
 
 void CDxdBinary::LoadBytes(const BYTE* data, size_t size) {
   SetEmpty();
   if (!data || size <= sizeof(DxdHeader) || size > 0xFFFFFFFFu) return;
-  // Copied into a buffer of DWORD alignment: the tables are read in place.
-  file_.assign(data, data + size);
+  Adopt(std::vector<BYTE>(data, data + size));
+}
+
+void CDxdBinary::Adopt(std::vector<BYTE> bytes) {
+  SetEmpty();
+  const size_t size = bytes.size();
+  if (size <= sizeof(DxdHeader) || size > 0xFFFFFFFFu) return;
+  // The tables are read in place; the vector's storage is aligned for them.
+  file_ = std::move(bytes);
   const auto* h = reinterpret_cast<const DxdHeader*>(file_.data());
   const uint64_t records_end = uint64_t(h->records_offset) + uint64_t(sizeof(DxdNode)) * h->record_count;
   const uint64_t offsets_end = uint64_t(h->offsets_offset) + 4ull * h->offset_count;

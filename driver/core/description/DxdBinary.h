@@ -92,6 +92,7 @@ class CDxdBinary {
 
  private:
   void SetEmpty();
+  void Adopt(std::vector<BYTE> bytes);
   bool Check(size_t file_size) const;
 
   DxdHeader* header_ = nullptr;
