@@ -3,6 +3,7 @@
 #include "model/DeviceModelContainer.h"
 
 #include "model/DeviceModel_GpdPpd.h"
+#include "model/DeviceModel_PlugIn.h"
 #include "model/DeviceModel_public.h"
 
 namespace Kvpf {
@@ -25,9 +26,14 @@ void CDeviceModelContainer::CreatePpdModel(IPrintCoreHelperPS* helper) {
 
 HRESULT CDeviceModelContainer::CreatePlugInModel(CDeviceDescription_PlugIn* description,
                                                  CPrivateDevmodeContext* context, HANDLE printer) {
-  (void)description;
-  (void)printer;
-  if (!models_.count(0)) return E_FAIL;
+  if (!models_.count(0)) {
+    // The model refuses to exist without a description.
+    try {
+      models_[0] = std::make_unique<CDeviceModel_PlugIn>(description, context, printer);
+    } catch (...) {
+      return E_FAIL;
+    }
+  }
   models_[0]->SetPrivateDevmode(context);
   return S_OK;
 }

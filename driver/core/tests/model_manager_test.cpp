@@ -1,0 +1,392 @@
+// The device model manager and the generic features over the sample model
+// and small descriptions of the tests' own, with the layer's Unidrv and
+// PostScript cores.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SampleDriver.h"
+#include "description/DxdSingleton.h"
+#include "model/DeviceModelMgr.h"
+#include "model/DeviceModel_PlugIn.h"
+#include "pal/printdriver.h"
+#include "sandbox.h"
+
+namespace {
+
+using pal::printcore::Attribute;
+using pal::printcore::CoreKind;
+using pal::printcore::CoreModel;
+using Kvpf::CDeviceModelMgr;
+
+const char* KindName(CoreKind kind) { return kind == CoreKind::Unidrv ? "Unidrv" : "PostScript"; }
+
+CoreModel SampleCore() {
+  CoreModel m;
+  m.features.push_back({"PageSize",
+                        {{"A4", {Attribute::Size("PaperDimension", 210000, 297000),
+                                 Attribute::Rect("ImageableArea", 1, 2, 3, 4)}},
+                         {"Letter", {}}},
+                        "A4",
+                        {Attribute::Wide("DisplayName", u"Page Size")}});
+  m.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
+  m.features.push_back({"%PageRegion", {{"A4", {}}, {"Letter", {}}}, "Letter", {}});
+  m.features.push_back({"InputSlot", {{"Upper", {}}, {"Lower", {}}, {"Manual", {}}}, "Lower", {}});
+  m.features.push_back({"ColorModel", {{"CMYK", {}}, {"Gray", {}}}, "CMYK", {}});
+  return m;
+}
+
+// A core of the layer and the helper of its kind.
+struct Core {
+  Core(CoreKind kind, CoreModel model = SampleCore()) : kind(kind) {
+    unknown = pal::printcore::CreatePrintCore(std::move(model), kind);
+    void* p = nullptr;
+    if (kind == CoreKind::Unidrv && SUCCEEDED(unknown->QueryInterface(IID_IPrintCoreHelperUni, &p)))
+      uni = static_cast<IPrintCoreHelperUni*>(p);
+    if (kind == CoreKind::PostScript && SUCCEEDED(unknown->QueryInterface(IID_IPrintCoreHelperPS, &p)))
+      ps = static_cast<IPrintCoreHelperPS*>(p);
+  }
+  ~Core() {
+    if (uni) uni->Release();
+    if (ps) ps->Release();
+    unknown->Release();
+  }
+  void HandTo(CDeviceModelMgr& mgr) const {
+    if (uni) mgr.SetCoreHelperUni(uni);
+    if (ps) mgr.SetCoreHelperPS(ps);
+  }
+  CoreKind kind;
+  IUnknown* unknown = nullptr;
+  IPrintCoreHelperUni* uni = nullptr;
+  IPrintCoreHelperPS* ps = nullptr;
+};
+
+std::vector<std::string> List(CDeviceModelMgr& mgr) {
+  std::vector<std::string> out;
+  EXPECT_EQ(mgr.GetFeatureKeywords(out), S_OK);
+  return out;
+}
+
+class SampleManager : public pal::test::SandboxTest {
+ protected:
+  // A manager of the sample model over a core of the kind, initialised as
+  // the user-interface plug-in does.
+  std::unique_ptr<CDeviceModelMgr> Make(const Core& core) {
+    auto mgr = std::make_unique<CDeviceModelMgr>();
+    core.HandTo(*mgr);
+    mgr->SetPublicDevmode(&devmode_);
+    mgr->SetPrinterHandle(driver_.printer());
+    mgr->SetDescription(loader_.GetDescription(driver_.printer()));
+    EXPECT_EQ(mgr->Init(1), S_OK);
+    return mgr;
+  }
+  core_test::SampleDriver driver_;
+  Kvpf::CDXDSingleton loader_;
+  DEVMODEW devmode_{};
+};
+
+TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
+  for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
+    SCOPED_TRACE(KindName(kind));
+    Core core(kind);
+    auto mgr = Make(core);
+    // The description's features in its order, then the core's that no
+    // description feature maps, without "RESDLL" and the "%" names.
+    EXPECT_EQ(List(*mgr), (std::vector<std::string>{
+                              "RESDLL", "ModelName", "PaperSize", "PaperType", "InputBin", "Duplex", "DuplexOption",
+                              "OutputColor", "Resolution", "Finisher", "Staple", "OutputBin", "JobType", "HardDisk",
+                              "SecurePassword", "PageSize", "InputSlot", "ColorModel"}));
+    std::vector<std::string> got = List(*mgr);
+
+    // Public-only features answer by keyword but are not listed.
+    EXPECT_EQ(std::count(got.begin(), got.end(), "Copies"), 0);
+    devmode_.dmCopies = 3;
+    std::string value;
+    ASSERT_EQ(mgr->GetValue("Copies", value), S_OK);
+    EXPECT_EQ(value, "3");
+  }
+}
+
+TEST_F(SampleManager, FeaturesListOptionsAndCurrentValuesAndKeepWhatIsSet) {
+  for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
+    SCOPED_TRACE(KindName(kind));
+    Core core(kind);
+    auto mgr = Make(core);
+    struct Case {
+      const char* feature;
+      std::vector<std::string> options;
+      const char* set;
+    } cases[] = {
+        {"Staple", {"None", "TopLeft", "DualLeft"}, "DualLeft"},
+        {"OutputBin", {"CenterTray", "FinisherTray", "SideTray"}, "SideTray"},
+        {"InputSlot", {"Upper", "Lower", "Manual"}, "Manual"},  // the core's own
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.feature);
+      std::vector<std::string> options;
+      ASSERT_EQ(mgr->GetOptionKeywords(c.feature, options, 0), S_OK);
+      EXPECT_EQ(options, c.options);
+      std::string before, after;
+      ASSERT_EQ(mgr->GetValue(c.feature, before), S_OK);
+      EXPECT_EQ(mgr->GetOptionIndex(c.feature, before.c_str()) < options.size(), true);
+      ASSERT_EQ(mgr->SetValue(c.feature, c.set), S_OK);
+      ASSERT_EQ(mgr->GetValue(c.feature, after), S_OK);
+      EXPECT_EQ(after, c.set);
+      EXPECT_EQ(mgr->GetOptionIndex(c.feature, "NoSuchOption"), options.size());
+    }
+    // Unknown features.
+    std::string value = "x";
+    EXPECT_EQ(mgr->GetValue("NoSuchFeature", value), E_FAIL);
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(mgr->SetValue("NoSuchFeature", "On"), E_FAIL);
+    EXPECT_EQ(mgr->GetOptionIndex("NoSuchFeature", "On"), 0u);
+    EXPECT_EQ(mgr->GetInputType("NoSuchFeature"), 11);
+    EXPECT_EQ(mgr->GetFeatureType("NoSuchFeature"), 0);
+    PCSTR* options = nullptr;
+    DWORD count = 0;
+    EXPECT_EQ(mgr->GetOptions(nullptr, &options, &count, 0), E_INVALIDARG);
+  }
+}
+
+TEST_F(SampleManager, ACoreOnlyNameWithoutAFeatureReachesOnlyThePostScriptCore) {
+  struct Case {
+    CoreKind kind;
+    HRESULT expected;
+  } cases[] = {{CoreKind::Unidrv, E_FAIL}, {CoreKind::PostScript, S_OK}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(KindName(c.kind));
+    Core core(c.kind);
+    auto mgr = Make(core);
+    PCSTR option = nullptr;
+    EXPECT_EQ(mgr->GetCurrentOption("%PageRegion", &option), c.expected);
+    DWORD result = 0;
+    EXPECT_EQ(mgr->SetOption("%PageRegion", "A4", &result), c.expected);
+  }
+}
+
+TEST_F(SampleManager, DisplayNamesAndTypesComeFromTheDescription) {
+  Core core(CoreKind::PostScript);
+  auto mgr = Make(core);
+  std::u16string name;
+  ASSERT_TRUE(mgr->GetFeatureDisplayName("Duplex", name));
+  EXPECT_EQ(name, u"2-Sided Printing");
+  ASSERT_TRUE(mgr->GetFeatureDisplayName("ModelName", name));
+  EXPECT_NE(name, u"unknown");  // a string of the model's resource library
+  EXPECT_EQ(name.find(u"RESDLL"), std::u16string::npos);
+  ASSERT_TRUE(mgr->GetOptionDisplayName("Duplex", "None", name, 0));
+  EXPECT_EQ(name, u"Off");
+  ASSERT_TRUE(mgr->GetFeatureDisplayName("PageSize", name));
+  EXPECT_EQ(name, u"Page Size");  // the core's
+  EXPECT_EQ(mgr->GetInputType("SecurePassword"), 7);
+  EXPECT_EQ(mgr->GetInputType("Duplex"), 6);
+  EXPECT_EQ(mgr->GetInputType("InputSlot"), 6);
+  EXPECT_EQ(mgr->GetFeatureType("Duplex"), 1);
+
+  std::vector<std::string> values;
+  ASSERT_EQ(mgr->GetOptionAttributeValues("PageSize", "A4", "ImageableArea", values), S_OK);
+  EXPECT_EQ(values, (std::vector<std::string>{"2", "4", "3", "1"}));
+  values.clear();
+  ASSERT_EQ(mgr->GetOptionAttributeValues("PageSize", "A4", "PaperDimension", values), S_OK);
+  EXPECT_EQ(values, (std::vector<std::string>{"210000", "297000"}));
+  values.clear();
+  ASSERT_EQ(mgr->GetOptionAttributeValues("ModelName", "Lumeno4200", "*Bitmap:", values), S_OK);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0], "Lumeno4200Res.dll=5000");
+}
+
+TEST_F(SampleManager, ASecondInitKeepsTheFeaturesAndSeesTheNewDevmode) {
+  Core core(CoreKind::Unidrv);
+  auto mgr = Make(core);
+  Kvpf::CFeature* staple = mgr->FindFeature("Staple");
+  ASSERT_NE(staple, nullptr);
+  PCSTR const* before = nullptr;
+  DWORD count = 0;
+  ASSERT_EQ(mgr->GetFeatureList(&before, &count), S_OK);
+  DEVMODEW other{};
+  other.dmCopies = 9;
+  mgr->SetPublicDevmode(&other);
+  ASSERT_EQ(mgr->Init(0), S_OK);
+  EXPECT_EQ(mgr->FindFeature("Staple"), staple);
+  PCSTR const* after = nullptr;
+  ASSERT_EQ(mgr->GetFeatureList(&after, &count), S_OK);
+  EXPECT_EQ(after, before);
+  LONG copies = 0;
+  ASSERT_EQ(mgr->GetIntValue("Copies", &copies), S_OK);
+  EXPECT_EQ(copies, 9);
+  EXPECT_EQ(mgr->GetCallerFlag(), 0);
+}
+
+TEST_F(SampleManager, InitFailsWithoutADescriptionOrACore) {
+  {
+    CDeviceModelMgr mgr;
+    mgr.SetDescription(loader_.GetDescription(driver_.printer()));
+    EXPECT_EQ(mgr.Init(1), E_FAIL);
+    EXPECT_EQ(mgr.Reinit(1), E_FAIL);
+    EXPECT_EQ(List(mgr).size(), 0u);
+  }
+  {
+    Core core(CoreKind::Unidrv);
+    CDeviceModelMgr mgr;
+    core.HandTo(mgr);
+    EXPECT_EQ(mgr.Init(1), E_FAIL);
+    PCSTR option = nullptr;
+    EXPECT_EQ(mgr.GetCurrentOption("InputSlot", &option), E_FAIL);
+  }
+}
+
+// A description of the tests' own, installed as a second driver.
+class OwnDescription : public pal::test::SandboxTest {
+ protected:
+  HANDLE Install(const std::string& text) {
+    // One driver and printer per manager made in a test.
+    const std::u16string n = pal::ToUtf16(std::to_string(++installed_));
+    core_test::PutText(core_test::kStaging + u"Own" + n + u".dxd", text);
+    if (printer_) ClosePrinter(printer_);
+    printer_ = core_test::InstallDriver(u"Own Driver " + n, {u"Own" + n + u".dxd"}, u"Own" + n);
+    return printer_;
+  }
+  int installed_ = 0;
+  std::unique_ptr<CDeviceModelMgr> Make(const Core& core, const std::string& text) {
+    auto mgr = std::make_unique<CDeviceModelMgr>();
+    core.HandTo(*mgr);
+    mgr->SetPrinterHandle(Install(text));
+    mgr->SetDescription(loader_.GetDescription(printer_));
+    EXPECT_EQ(mgr->Init(1), S_OK);
+    return mgr;
+  }
+  ~OwnDescription() override {
+    if (printer_) ClosePrinter(printer_);
+  }
+  HANDLE printer_ = nullptr;
+  Kvpf::CDXDSingleton loader_;
+};
+
+const char kMapped[] = R"(*DXDSpecVersion: "2.1"
+*CustomizedDriver: True
+*Feature: Tray
+{
+    *GPDKeywordMap: InputSlot
+    *PPDKeywordMap: InputSlot
+    *Option: Top
+    {
+        *GPDKeywordMap: Upper
+        *PPDKeywordMap: Upper
+    }
+    *Option: Bottom
+    {
+        *GPDKeywordMap: Lower
+        *PPDKeywordMap: Lower
+    }
+    *Option: Drawer
+    {
+        *GPDKeywordMap: Drawer9
+        *PPDKeywordMap: Drawer9
+    }
+}
+*Feature: Ghost
+{
+    *GPDKeywordMap: NoSuchCoreFeature
+    *PPDKeywordMap: NoSuchCoreFeature
+    *Option: On
+}
+*Feature: Tone
+{
+    *PPDKeywordMap: ColorModel
+}
+*Feature: Locked
+{
+    *Name: "Locked"
+    *DefaultOption: A
+    *CustomizeFlag: NotChange
+    *Option: A
+    *Option: B
+}
+*Feature: Action
+{
+    *Action: OpenDialog
+    *Option: X
+}
+)";
+
+TEST_F(OwnDescription, MappedFeaturesStandForTheCoresFeature) {
+  for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
+    SCOPED_TRACE(KindName(kind));
+    Core core(kind);
+    auto mgr = Make(core, kMapped);
+    std::vector<std::string> got = List(*mgr);
+    // "Ghost" names a core feature that does not exist; "Tone" is mapped
+    // only for the PostScript core, so under Unidrv "ColorModel" stays the
+    // core's own.
+    if (kind == CoreKind::Unidrv)
+      EXPECT_EQ(got, (std::vector<std::string>{"Tray", "Tone", "Locked", "Action", "PageSize", "ColorModel"}));
+    else
+      EXPECT_EQ(got, (std::vector<std::string>{"Tray", "Tone", "Locked", "Action", "PageSize"}));
+    EXPECT_EQ(mgr->FindFeature("Ghost"), nullptr);
+    EXPECT_EQ(mgr->FindFeature("InputSlot"), nullptr);
+
+    // Only the description options that the core can set, under their own names.
+    std::vector<std::string> options;
+    ASSERT_EQ(mgr->GetOptionKeywords("Tray", options, 0), S_OK);
+    EXPECT_EQ(options, (std::vector<std::string>{"Top", "Bottom"}));
+    std::string value;
+    ASSERT_EQ(mgr->GetValue("Tray", value), S_OK);
+    EXPECT_EQ(value, "Bottom");  // the core's default "Lower"
+    ASSERT_EQ(mgr->SetValue("Tray", "Top"), S_OK);
+    PCSTR core_option = nullptr;
+    ASSERT_EQ(mgr->Models().GetModel(1)->GetOption("InputSlot", &core_option), S_OK);
+    EXPECT_STREQ(core_option, "Upper");
+    ASSERT_EQ(mgr->GetValue("Tray", value), S_OK);
+    EXPECT_EQ(value, "Top");
+  }
+}
+
+TEST_F(OwnDescription, AMappedFeatureWithoutOptionsOffersTheCoresList) {
+  Core core(CoreKind::PostScript);
+  auto mgr = Make(core, kMapped);
+  std::vector<std::string> options;
+  ASSERT_EQ(mgr->GetOptionKeywords("Tone", options, 0), S_OK);
+  EXPECT_EQ(options, (std::vector<std::string>{"CMYK", "Gray"}));
+}
+
+TEST_F(OwnDescription, AFixedFeatureReadsAndKeepsItsCustomizedDefault) {
+  Core core(CoreKind::Unidrv);
+  auto mgr = Make(core, kMapped);
+  Kvpf::CFeature* locked = mgr->FindFeature("Locked");
+  ASSERT_NE(locked, nullptr);
+  DWORD result = 0;
+  EXPECT_EQ(locked->SetCurrentOption("B", &result), S_FALSE);
+  EXPECT_EQ(locked->SetCurrentOption("A", &result), S_OK);
+  // The model underneath holds "B"; the feature still reads "A".
+  ASSERT_EQ(mgr->Models().GetModel(0)->SetOption({"Locked", "B"}, &result), S_OK);
+  PCSTR option = nullptr;
+  ASSERT_EQ(locked->GetCurrentOption(&option), S_OK);
+  EXPECT_STREQ(option, "A");
+  const BYTE data = 1;
+  EXPECT_EQ(locked->SetValue(&data, 1), E_FAIL);
+  Kvpf::FeatureOptionPair pair{"Locked", "B"};
+  DWORD written = 0;
+  EXPECT_EQ(locked->SetOptionIn(nullptr, 0, FALSE, &pair, 1, &written, &result), S_FALSE);
+
+  DWORD type = 0, size = 0;
+  PBYTE flag = nullptr;
+  ASSERT_EQ(locked->GetAttribute("*CustomizeFlag:", &type, &flag, &size), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(flag), "NotChange");
+  // A feature without customization in a package that is not customized.
+  ASSERT_EQ(mgr->FindFeature("Tray")->GetAttribute("*CustomizeFlag:", &type, &flag, &size), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(flag), "None");
+  EXPECT_EQ(size, 5u);
+}
+
+TEST_F(OwnDescription, InputTypeFollowsTheActionWhenNoneIsGiven) {
+  Core core(CoreKind::Unidrv);
+  auto mgr = Make(core, kMapped);
+  EXPECT_EQ(mgr->GetInputType("Action"), 8);
+  EXPECT_EQ(mgr->GetInputType("Locked"), 6);
+  std::vector<std::string> values;
+  EXPECT_EQ(mgr->GetFeatureAttributeValues("Action", "*Action:", values), S_OK);
+}
+
+}  // namespace
