@@ -3,7 +3,11 @@
 // groups, and IPX, which this kernel does not carry.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <string>
 
@@ -157,6 +161,68 @@ TEST_F(Datagram, MulticastGroupsAreReadAsWindowsTextsAreWritten) {
   Own<DataGramSocket> v4 = Open(P::kIPv4);
   EXPECT_EQ(v4->set_multicast("printer"), PMC_E_SYSTEM);
   EXPECT_EQ(v4->set_multicast(nullptr), PMC_E_ARG);
+}
+
+// A real agent on loopback: snmpd answers a GET that the codec encoded and
+// the datagram socket carried, over IPv4 and IPv6.
+TEST_F(Datagram, SnmpdAnswersOverBothProtocols) {
+  std::uint16_t port = 0;
+  {
+    Own<DataGramSocket> probe = Open(P::kIPv4);
+    port = probe->get_local_address()->get_port();
+  }
+  const std::filesystem::path folder = root() / "snmpd";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream conf(folder / "snmpd.conf");
+    conf << "rocommunity public 127.0.0.1\nrocommunity6 public ::1\nsysName dq-net-peer\n";
+  }
+  const std::string p = std::to_string(port);
+  const std::string command = "snmpd -f -Lf /dev/null -C -c " + (folder / "snmpd.conf").string() +
+                              " -M /dev/null -m '' udp:127.0.0.1:" + p + ",udp6:[::1]:" + p +
+                              " >/dev/null 2>&1 & echo $! > " + (folder / "pid").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  int pid = 0;
+  std::ifstream(folder / "pid") >> pid;
+  ASSERT_GT(pid, 0);
+  struct Stop {
+    int pid;
+    ~Stop() { ::kill(pid, SIGTERM); }
+  } stop{pid};
+
+  struct Case {
+    std::int32_t protocol;
+    const char* agent;
+  } cases[] = {{P::kIPv4, "127.0.0.1"}, {P::kIPv6, "::1"}};
+  std::int32_t request_id = 0x2a01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.agent);
+    dqtest::Bytes request;
+    auto pdu = dqtest::Pdu(PMS_PDU_GET, ++request_id, {{"1.3.6.1.2.1.1.5.0", nullptr}});
+    auto target = dqtest::Community(PMS_SNMP_V1, "public");
+    ASSERT_EQ(dqtest::Encode(pdu.get(), target.get(), &request), PMC_OK);
+    Own<DataGramSocket> socket = Open(c.protocol);
+    auto agent = To(c.agent, port, c.protocol);
+    // The agent may still be starting: ask again until it answers.
+    char buffer[1500];
+    std::uint32_t length = 0;
+    IPmcNetworkAddress* from = nullptr;
+    PmcStatus status = PMC_E_SOCKET_TIMEOUT;
+    for (int attempt = 0; attempt < 30 && status == PMC_E_SOCKET_TIMEOUT; ++attempt) {
+      ASSERT_EQ(socket->send(request.data(), static_cast<std::uint32_t>(request.size()), agent.get()), PMC_OK);
+      status = socket->receive(buffer, sizeof buffer, 100, &length, &from);
+    }
+    ASSERT_EQ(status, PMC_OK);
+    Own<IPmcNetworkAddress> owned_from(from);
+    EXPECT_TRUE(from->equals(agent.get()));
+    dqtest::Own<IPmsSnmpPacket> answer;
+    ASSERT_EQ(dqtest::DecodeNew(dqtest::Bytes(buffer, buffer + length), &answer), PMC_OK);
+    IPmsPdu* response = answer->get_pdu();
+    EXPECT_EQ(response->get_request_id(), request_id);
+    EXPECT_EQ(response->get_error_status(), 0);
+    ASSERT_EQ(response->get_varbinds()->get_count(), 1u);
+    EXPECT_EQ(dqtest::TextOf(response->get_varbinds()->get_at(0)->get_value()), "dq-net-peer");
+  }
 }
 
 }  // namespace
