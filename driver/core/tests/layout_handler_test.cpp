@@ -1,0 +1,276 @@
+// The layout interpreter over the sample model's property-sheet layout and
+// over layouts of the tests' own (switches, repeated names, a hierarchy that
+// names itself).
+#include <list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SampleDriver.h"
+#include "description/DxdSingleton.h"
+#include "layout/LayoutHandler.h"
+#include "model/DeviceModelMgr.h"
+#include "pal/printdriver.h"
+#include "sandbox.h"
+
+namespace {
+
+using Kvpf::CLayoutHandler;
+using Names = std::list<std::string>;
+
+class SampleLayout : public pal::test::SandboxTest {
+ protected:
+  SampleLayout() { handler_.Initialize(loader_.GetDescription(driver_.printer()), nullptr); }
+  core_test::SampleDriver driver_;
+  Kvpf::CDXDSingleton loader_;
+  CLayoutHandler handler_;
+};
+
+TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) {
+  Names tabs;
+  ASSERT_TRUE(handler_.EnumTabs("DOCPROP", tabs));
+  EXPECT_EQ(tabs, (Names{"TAB_Basic", "TAB_Finishing"}));
+  tabs.clear();
+  ASSERT_TRUE(handler_.EnumTabs("DEVPROP", tabs));
+  EXPECT_EQ(tabs, (Names{"TAB_Device"}));
+  Names top = {"TAB_Zeta"};  // what the list held is sorted in too
+  ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
+  EXPECT_EQ(top, (Names{"TAB_Basic", "TAB_Finishing", "TAB_Zeta"}));
+
+  struct Case {
+    const char* tab;
+    Names kinds_order;     // table order of kinds
+    Names document_order;  // as they stand
+    std::vector<std::string> features;
+  } cases[] = {
+      {"TAB_Basic", {"RB_Duplex", "CB_PaperSize", "CB_InputBin"}, {"CB_PaperSize", "CB_InputBin", "RB_Duplex"},
+       {"Duplex", "InputBin", "PaperSize"}},
+      {"TAB_Device", {"CB_Finisher", "CK_DuplexOption"}, {"CK_DuplexOption", "CB_Finisher"},
+       {"DuplexOption", "Finisher"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    Names layout;
+    ASSERT_TRUE(handler_.EnumLayout(c.tab, layout, false));
+    EXPECT_EQ(layout, c.kinds_order);
+    layout.clear();
+    ASSERT_TRUE(handler_.EnumLayout(c.tab, layout, true));
+    EXPECT_EQ(layout, c.document_order);
+    std::vector<std::string> features;
+    for (const std::string& control : c.document_order) {
+      std::string feature;
+      ASSERT_TRUE(handler_.GetFeature(control, feature)) << control;
+      features.push_back(feature);
+      EXPECT_EQ(handler_.GetLayoutLevel(control), 2);
+    }
+    std::sort(features.begin(), features.end());
+    EXPECT_EQ(features, c.features);
+    EXPECT_EQ(handler_.GetLayoutLevel(c.tab), 1);
+    EXPECT_EQ(handler_.GetLayoutTypeID(c.tab), 1);
+  }
+  EXPECT_EQ(handler_.GetLayoutTypeID("CB_Staple"), 9);
+  EXPECT_EQ(handler_.GetLayoutTypeID("RB_Duplex"), 15);
+  EXPECT_EQ(handler_.GetLayoutTypeID("CK_DuplexOption"), 18);
+
+  std::u16string library;
+  DWORD number = 99;
+  EXPECT_FALSE(handler_.GetResource("TAB_Finishing", "Name", library, number));  // a literal name only
+  EXPECT_EQ(number, 0u);
+  Names dlls;
+  ASSERT_TRUE(handler_.EnumResourceDlls(dlls));
+  EXPECT_EQ(dlls, (Names{"Lumeno4200Res.dll"}));
+  std::u16string default_dll;
+  EXPECT_TRUE(handler_.GetDefaultResourceDll("String", default_dll));
+  EXPECT_EQ(default_dll, u"Lumeno4200Res.dll");
+}
+
+TEST_F(SampleLayout, UnknownNamesAndRootsAreRefusedByException) {
+  Names list;
+  std::string text;
+  EXPECT_THROW(handler_.EnumLayout("TAB_Nothing", list, false), std::invalid_argument);
+  EXPECT_THROW(handler_.GetFeature("TAB_Nothing", text), std::invalid_argument);
+  EXPECT_THROW(handler_.GetLayoutTypeID("TAB_Nothing"), std::invalid_argument);
+  EXPECT_THROW(handler_.EnumTabs("PRINTPROP", list), std::invalid_argument);
+  std::u16string library;
+  DWORD number = 0;
+  EXPECT_THROW(handler_.GetResource("TAB_Basic", "Icon", library, number), std::invalid_argument);
+  EXPECT_TRUE(handler_.EnumDescendants("TAB_Nothing", list, true));
+  EXPECT_TRUE(list.empty());
+}
+
+// A layout of the tests' own over a printer of its own and the layer's core.
+class OwnLayout : public pal::test::SandboxTest {
+ protected:
+  void Load(const std::string& text) {
+    core_test::PutText(core_test::kStaging + u"Layout.dxd", text);
+    printer_ = core_test::InstallDriver(u"Layout Driver", {u"Layout.dxd"}, u"Layout");
+    core_ = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
+    void* p = nullptr;
+    ASSERT_EQ(core_->QueryInterface(IID_IPrintCoreHelperUni, &p), S_OK);
+    helper_ = static_cast<IPrintCoreHelperUni*>(p);
+    mgr_.SetCoreHelperUni(helper_);
+    mgr_.SetPrinterHandle(printer_);
+    mgr_.SetDescription(loader_.GetDescription(printer_));
+    ASSERT_EQ(mgr_.Init(1), S_OK);
+    handler_.Initialize(mgr_.GetDescription(), &mgr_);
+  }
+  ~OwnLayout() override {
+    if (helper_) helper_->Release();
+    if (core_) core_->Release();
+    if (printer_) ClosePrinter(printer_);
+  }
+  HANDLE printer_ = nullptr;
+  IUnknown* core_ = nullptr;
+  IPrintCoreHelperUni* helper_ = nullptr;
+  Kvpf::CDXDSingleton loader_;
+  Kvpf::CDeviceModelMgr mgr_;
+  CLayoutHandler handler_;
+};
+
+const char kLayout[] = R"(*Feature: RESDLL
+{
+    *Option: Res
+    {
+        *Name: "Own.dll"
+    }
+}
+*Feature: Mode
+{
+    *DefaultOption: Simple
+    *Option: Simple
+    *Option: Expert
+}
+*Tab: TAB_A
+{
+    *CheckBox: CK_Direct
+    *RadioButtonsWithGroup: RG_Group
+    {
+        *RadioButton: RB_Inner
+    }
+    *Feature: CK_Direct
+    *ComboBox: CB_Switched
+    {
+        *Title: RESDLL.Res.12x
+        *Resource: RESDLL.Res.
+        *SubResource: RESDLL.Res
+        *FavoriteName: RESDLL.Nothing.5
+        *HelpTopic: Direct
+        *Switch: Mode
+        {
+            *Case: Expert
+            {
+                *Feature: ExpertFeature
+                *HelpTopic: Hidden
+                *Label: ExpertLabel
+            }
+            *Default: x
+            {
+                *Feature: SimpleFeature
+                *Label: SimpleLabel
+            }
+        }
+    }
+    *ComboBox: CB_Fixed
+    {
+        *Feature: Fixed
+        *Switch: Mode
+        {
+            *Case: Simple
+            {
+                *Feature: Other
+            }
+        }
+    }
+}
+*Dialog: DLG_Loop
+{
+    *CheckBox: CK_Direct
+}
+*LayoutHierarchy: DOCPROP
+{
+    *Tab: TAB_A
+    {
+        *Dialog: DLG_Loop
+        {
+            *Tab: TAB_A
+        }
+    }
+}
+)";
+
+TEST_F(OwnLayout, DepthKindAndTheFirstDefinitionOfANameWin) {
+  Load(kLayout);
+  EXPECT_EQ(handler_.GetLayoutLevel("CK_Direct"), 2);  // in the tab, collected before the dialog's
+  EXPECT_EQ(handler_.GetLayoutLevel("RB_Inner"), 3);
+  EXPECT_EQ(handler_.GetLayoutTypeID("RG_Group"), 16);
+  Names layout;
+  ASSERT_TRUE(handler_.EnumLayout("TAB_A", layout, true));
+  // A non-layout child that carries a listed name is listed as well.
+  EXPECT_EQ(layout, (Names{"CK_Direct", "RG_Group", "CK_Direct", "CB_Switched", "CB_Fixed"}));
+}
+
+TEST_F(OwnLayout, AttributesFollowTheSwitchOfTheCurrentSetting) {
+  Load(kLayout);
+  struct Case {
+    const char* mode;
+    const char* feature;
+    const char* label;
+  } cases[] = {{"Simple", "SimpleFeature", "SimpleLabel"}, {"Expert", "ExpertFeature", "ExpertLabel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(mgr_.SetValue("Mode", c.mode), S_OK);
+    std::string feature;
+    ASSERT_TRUE(handler_.GetFeature("CB_Switched", feature));
+    EXPECT_EQ(feature, c.feature);
+    EXPECT_EQ(handler_.GetLayoutAttrID("*Label:", "CB_Switched"), c.label);
+    // A direct attribute wins over any switch.
+    EXPECT_EQ(handler_.GetLayoutAttrID("*HelpTopic:", "CB_Switched"), "Direct");
+    EXPECT_EQ(handler_.GetLayoutAttrID("*Missing:", "CB_Switched"), "");
+  }
+  std::vector<std::string> features;
+  ASSERT_TRUE(handler_.EnumFeatures("CB_Switched", features));
+  EXPECT_EQ(features, (std::vector<std::string>{"ExpertFeature", "SimpleFeature"}));
+  features.clear();
+  ASSERT_TRUE(handler_.EnumFeatures("CB_Fixed", features));
+  EXPECT_EQ(features, (std::vector<std::string>{"Fixed"}));
+}
+
+TEST_F(OwnLayout, ResourceNumbersParseOnlyAsPlainDigits) {
+  Load(kLayout);
+  struct Case {
+    const char* attribute;
+    bool ok;
+    const char16_t* library;
+    DWORD number;
+  } cases[] = {
+      {"Title", false, u"Own.dll", 0},      // a letter in the number; the library is still named
+      {"Resource", true, u"Own.dll", 0},    // an empty number reads as 0
+      {"SubResource", false, u"", 0},       // no dot after the option
+      {"FavoriteName", false, u"", 0},      // an option RESDLL does not have
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    std::u16string library;
+    DWORD number = 77;
+    EXPECT_EQ(handler_.GetResource("CB_Switched", c.attribute, library, number), c.ok);
+    EXPECT_EQ(library, c.library);
+    EXPECT_EQ(number, c.number);
+  }
+}
+
+TEST_F(OwnLayout, AHierarchyThatNamesItselfEnds) {
+  Load(kLayout);
+  Names below;
+  ASSERT_TRUE(handler_.EnumDescendants("TAB_A", below, false));
+  EXPECT_EQ(below, (Names{"DLG_Loop", "TAB_A"}));
+  Names top;
+  ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
+  EXPECT_EQ(top, (Names{"DLG_Loop", "TAB_A"}));
+  Names none;
+  EXPECT_FALSE(handler_.EnumTabs("DEVPROP", none));
+}
+
+}  // namespace
