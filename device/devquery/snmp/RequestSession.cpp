@@ -39,6 +39,18 @@ const char* TextOf(IPmcNetworkAddress* address) {
 
 IPmcLogger* Log() { return g_pmc_snmp_logger.get(); }
 
+// Whether a datagram came from the agent asked: the same protocol, port and
+// address. The sender's text is usually the very text asked, which settles it
+// without the canonical comparison of the address service.
+bool FromAgent(IPmcNetworkAddress* agent, IPmcNetworkAddress* source) {
+  if (!source || source->get_protocol() != agent->get_protocol() || source->get_port() != agent->get_port())
+    return false;
+  const char* a = agent->get_address_text();
+  const char* b = source->get_address_text();
+  if (a && b && std::strcmp(a, b) == 0) return true;
+  return agent->equals(source);
+}
+
 // A time-out of 0 or less would send without waiting and a negative retry
 // count would send nothing (or, read unsigned, for ever): neither can give
 // an answer, so both are refused before anything is sent.
@@ -68,7 +80,7 @@ PmcStatus RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   if (!pdu || !target) return PMC_E_ARG;
   IPmcNetworkAddress* address = target->get_address();
   if (!address || !UsableTimes(target)) return PMC_E_ARG;
-  PmcStatus s = open(address->get_protocol(), target->get_local_port());
+  PmcStatus s = reuse_or_open(address->get_protocol(), target->get_local_port());
   if (s != PMC_OK) return s;
   size_t fragments = 0;
   s = SendAndReceive(pdu, target, &fragments);
@@ -131,7 +143,7 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
         break;
       }
       if (IPmcLogger* log = Log()) log->log(PMC_LOG_DEBUG, "_send_and_receive(): receive from %s", TextOf(source));
-      r = destination->equals(source) ? CheckReceived(pdu, target, datagram) : PMS_E_FOREIGN;
+      r = FromAgent(destination, source) ? CheckReceived(pdu, target, datagram) : PMS_E_FOREIGN;
       if (r == PMS_E_ANSWER_TOOBIG) {
         if (IPmcLogger* log = Log()) log->log(PMC_LOG_DEBUG, "_send_and_receive(): receive packet is too big.");
         s = r;
@@ -421,8 +433,19 @@ CPmsSessionTransport::~CPmsSessionTransport() {
 PmcStatus CPmsSessionTransport::open(std::int32_t protocol, std::uint16_t local_port) {
   if (socket_) socket_->release();
   socket_ = nullptr;
+  socket_protocol_ = protocol;
+  socket_port_ = local_port;
   return local_port == 0 ? pmc_open_datagram_socket(protocol, &socket_)
                          : pmc_open_datagram_socket_on_port(protocol, local_port, &socket_);
+}
+
+// A table walk is one request per row through one session: opening and
+// binding a socket for each would cost more than the exchange itself. A
+// late answer to an earlier request on the kept socket is dropped by its
+// request-id like any foreign datagram.
+PmcStatus CPmsSessionTransport::reuse_or_open(std::int32_t protocol, std::uint16_t local_port) {
+  if (socket_ && socket_protocol_ == protocol && socket_port_ == local_port) return PMC_OK;
+  return open(protocol, local_port);
 }
 
 IPmcByteBuffer* CPmsSessionTransport::encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status,
