@@ -28,6 +28,8 @@ class NetBinding : public pal::test::SandboxTest {
     pal::testing::HideSystemModule(u"ws2_32.dll", false);
     pal::testing::HideSystemExport(u"ws2_32.dll", "getaddrinfo", false);
     pal::testing::HideSystemExport(u"iphlpapi.dll", "GetBestInterfaceEx", false);
+    pal::testing::HideSystemModule(u"iphlpapi.dll", false);
+    pal::testing::HideSystemModule(u"wsock32.dll", false);
     Reset();
   }
   static void Reset() {
@@ -129,6 +131,25 @@ TEST_F(NetBinding, IpHelperLoadsEvenWithANameMissing) {
   Reset();
   pal::testing::HideSystemModule(u"iphlpapi.dll", true);
   EXPECT_EQ(NPmcIpHelpAPI::load(), PMC_E_NOLIBRARY);
+  pal::testing::HideSystemModule(u"iphlpapi.dll", false);
+}
+
+TEST_F(NetBinding, WithoutIpHelperTheSocketDecidesForIPv4AndIPv6IsUnavailable) {
+  pal::testing::HideSystemModule(u"iphlpapi.dll", true);
+  struct Case {
+    std::int32_t protocol;
+    bool available;
+  } cases[] = {{P::kIPv4, true}, {P::kIPv6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.protocol);
+    bool available = !c.available;
+    EXPECT_EQ(pmc_is_transport_available(c.protocol, &available), PMC_OK);
+    EXPECT_EQ(available, c.available);
+    std::int32_t count = 0;
+    EXPECT_EQ(pmc_get_adapter_count(c.protocol, &count), PMC_E_NOLIBRARY);
+  }
+  IPmcOctetBuffer* mac = nullptr;
+  EXPECT_EQ(pmc_get_mac_address_of(P::kIPv4, "", &mac), PMC_E_NOLIBRARY);
   pal::testing::HideSystemModule(u"iphlpapi.dll", false);
 }
 

@@ -1,8 +1,8 @@
 // Local network information and source-address selection on a network of
 // the test's own: namespaces joined by veth links, where a broadcast and the
 // route tables touch nothing outside. Namespace "c" is the computer the
-// library runs on; "p" and "q" are the hosts on its two links; "e" has only
-// a loopback.
+// library runs on; "p" and "q" are the hosts on its two links; "e" has a
+// link without an address; "o" has only a loopback.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,12 +37,17 @@ ip -n $NS_p addr add fd00:81::7/64 dev pa nodad
 ip -n $NS_c route add default via 10.81.1.254
 ip -n $NS_c route add 10.90.0.5/32 via 10.82.2.254
 ip -n $NS_c route add 10.82.0.0/16 via 10.81.1.254
+ip -n $NS_c tuntap add dev tn0 mode tun
+ip -n $NS_c link set tn0 up
+ip -n $NS_c addr add fd00:99::1/64 dev tn0 nodad
+ip link add eb netns $NS_e type veth peer name qe netns $NS_q
+ip -n $NS_e link set eb up
 )";
 
 class LocalNetwork : public pal::test::SandboxTest {
  protected:
   void SetUp() override { ASSERT_TRUE(net_.made()) << "network namespaces cannot be made here (root and iproute2 are needed)"; }
-  dqtest::NetNamespaces net_{{"c", "p", "q", "e"}, kNetwork};
+  dqtest::NetNamespaces net_{{"c", "p", "q", "e", "o"}, kNetwork};
 };
 
 TEST_F(LocalNetwork, SourceAddressFollowsTheRoutingTable) {
@@ -94,9 +99,9 @@ TEST_F(LocalNetwork, AdapterQuestionsReadTheNamespacesAdapters) {
     EXPECT_EQ(pmc_is_transport_available(P::kIPv4, nullptr), PMC_E_ARG);
     std::int32_t count = 0;
     EXPECT_EQ(pmc_get_adapter_count(P::kIPv4, &count), PMC_OK);
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count, 3);  // every link but the loopback, the tunnel too
     EXPECT_EQ(pmc_get_adapter_count(P::kIPv6, &count), PMC_OK);
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count, 2);  // the tunnel does not count
     EXPECT_EQ(pmc_get_adapter_count(P::kIPX, &count), PMC_E_ARG);
 
     struct Case {
@@ -126,8 +131,18 @@ TEST_F(LocalNetwork, AdapterQuestionsReadTheNamespacesAdapters) {
     EXPECT_EQ(pmc_is_local_mac_address("02-00-5e-82-00-02", &local), PMC_OK);
     EXPECT_FALSE(local);
   });
-  // Only a loopback: no IPv4 adapter, and the adapter table has nothing to give.
+  // A link whose address is still 0.0.0.0 counts as an adapter but makes
+  // neither transport available.
   net_.Run(3, [] {
+    bool available = true;
+    EXPECT_EQ(pmc_is_transport_available(P::kIPv4, &available), PMC_OK);
+    EXPECT_FALSE(available);
+    std::int32_t count = 0;
+    EXPECT_EQ(pmc_get_adapter_count(P::kIPv4, &count), PMC_OK);
+    EXPECT_EQ(count, 1);
+  });
+  // Only a loopback: no IPv4 adapter, and the adapter table has nothing to give.
+  net_.Run(4, [] {
     bool available = true;
     EXPECT_EQ(pmc_is_transport_available(P::kIPv4, &available), PMC_OK);
     EXPECT_FALSE(available);

@@ -513,15 +513,19 @@ bool ListInterfaces(std::vector<Interface>* interfaces) {
   }
   ::freeifaddrs(list);
   for (Interface& i : *interfaces) {
-    if (i.loopback && !i.hardware_type) i.hardware_type = ARPHRD_LOOPBACK;
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd >= 0) {
       ifreq request{};
       std::strncpy(request.ifr_name, i.name.c_str(), IFNAMSIZ - 1);
       if (::ioctl(fd, SIOCGIFMTU, &request) == 0) i.mtu = static_cast<unsigned>(request.ifr_mtu);
+      // A link without a hardware address (a tunnel) has no packet entry
+      // above; its type still comes with the hardware-address request.
+      if (!i.hardware_type && ::ioctl(fd, SIOCGIFHWADDR, &request) == 0) i.hardware_type = request.ifr_hwaddr.sa_family;
       ::close(fd);
     }
   }
+  for (Interface& i : *interfaces)
+    if (i.loopback && !i.hardware_type) i.hardware_type = ARPHRD_LOOPBACK;
   std::sort(interfaces->begin(), interfaces->end(), [](const Interface& a, const Interface& b) { return a.index < b.index; });
   return true;
 }
