@@ -40,6 +40,9 @@ ip -n $NS_c route add 10.82.0.0/16 via 10.81.1.254
 ip -n $NS_c tuntap add dev tn0 mode tun
 ip -n $NS_c link set tn0 up
 ip -n $NS_c addr add fd00:99::1/64 dev tn0 nodad
+ip -n $NS_c route add 10.95.0.0/16 dev tn0
+ip -n $NS_c route add 10.96.0.0/16 via 10.82.2.254 metric 10
+ip -n $NS_c route add 10.96.0.0/16 via 10.81.1.254 metric 20
 ip link add eb netns $NS_e type veth peer name qe netns $NS_q
 ip -n $NS_e link set eb up
 )";
@@ -63,6 +66,8 @@ TEST_F(LocalNetwork, SourceAddressFollowsTheRoutingTable) {
         {"10.90.0.5", P::kIPv4, PMC_OK, "10.82.2.1"},    // host route
         {"192.0.2.1", P::kIPv4, PMC_OK, "10.81.1.1"},    // default route
         {"10.81.1.1", P::kIPv4, PMC_OK, "10.81.1.1"},    // this computer's own address
+        {"10.96.3.3", P::kIPv4, PMC_OK, "10.81.1.1"},    // equal masks: the earlier route of the sorted table
+        {"10.95.3.3", P::kIPv4, PMC_E_ARG, nullptr},     // the route's interface has no IPv4 address
         {"fd00:82::9", P::kIPv6, PMC_OK, "fd00:82::1"},
         {"fd00:81::7", P::kIPv6, PMC_OK, "fd00:81::1"},
         {"0000000a:0080c7a1b2c3", P::kIPX, PMC_E_UNSUPPORTED, nullptr},
