@@ -6,6 +6,8 @@
 #include "devquery/ZPH.h"
 #include "interface/ZPHContext.h"
 #include "interface/ZPHText.h"
+#include "net/PmcAddressService.h"
+#include "snmp/v3RequestSession.h"
 
 namespace {
 
@@ -23,10 +25,9 @@ ZPHContext* Ctx(void* handle) {
   return static_cast<ZPHContext*>(handle);
 }
 
-bool TransportUsable(std::int32_t) {
-  // The address service answers for the protocols; until it is part of this
-  // build no protocol counts as usable.
-  return false;
+bool TransportUsable(std::int32_t protocol) {
+  bool available = false;
+  return pmc_is_transport_available(protocol, &available) == PMC_OK && available;
 }
 
 std::int32_t InitDevice(ZPHContext* ctx, const char* address, int transport, int version,
@@ -101,6 +102,8 @@ extern "C" {
 PAL_API std::int32_t ZPHInit(void** handle) {
   if (!handle) return ZPH_E_ARG;
   return Guard<std::int32_t>(ZPH_NO_CONTEXT_MEMORY, [&] {
+    // SNMPv3 targets of every component go through the Net-SNMP session.
+    pms_install_v3_request_session();
     auto* ctx = new (std::nothrow) ZPHContext;
     if (!ctx) return ZPH_NO_CONTEXT_MEMORY;
     ctx->finder = new (std::nothrow) ZPHDeviceFinder;

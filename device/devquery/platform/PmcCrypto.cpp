@@ -105,7 +105,9 @@ void ReleaseContext(PmcCryptContext& c) {
 
 // Tears the contexts and the binding down when the library is unloaded.
 struct AtExit {
-  ~AtExit() { NPmcAdvapiAPI::unload(); }
+  ~AtExit() {
+    if (g_advapi) NPmcAdvapiAPI::unload();
+  }
 } g_at_exit;
 
 bool Ready() {

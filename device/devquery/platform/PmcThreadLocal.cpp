@@ -4,6 +4,7 @@
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
+#include <net-snmp/library/snmpusm.h>
 
 #include <cstring>
 #include <new>
@@ -120,10 +121,18 @@ CPmcSnmpLibraryScope::CPmcSnmpLibraryScope() : operation_(OperationLock()) {
   started_ = true;
 }
 
-// The library's state is the process's, so it stays up between operations;
-// only this thread's copies of wrapped variables go.
+// The library's state is the process's, so it stays up between operations.
+// What an operation taught it of users goes, though: the library keeps the
+// keys of every user it opened a session for and would answer a later
+// session of the same user with them, whatever pass phrases that one brings.
 CPmcSnmpLibraryScope::~CPmcSnmpLibraryScope() {
   std::lock_guard lock(PmcSnmpLock());
+  if (started_) {
+    while (struct usmUser* user = usm_get_userList()) {
+      usm_remove_user(user);
+      usm_free_user(user);
+    }
+  }
   CPmcThreadLocalRegistry::instance().cleanup_all();
   --g_active;
 }

@@ -183,6 +183,8 @@ TEST_F(ZphInterfaceTest, TransportCodesOutsideTheTableAreRefused) {
     SCOPED_TRACE(code);
     EXPECT_EQ(dq_.ZPHTransportAvailable(code), 0);
   }
+  // This computer has IPv4.
+  EXPECT_EQ(dq_.ZPHTransportAvailable(1), 1);
   std::int32_t count = -1;
   EXPECT_EQ(dq_.ZPHFindDeviceSNMP(ctx_, nullptr, 3, 100, 0, &count), ZPH_E_UNSUPPORTED);
   EXPECT_EQ(dq_.ZPHFindDeviceSNMP(ctx_, nullptr, 4, 100, 0, &count), ZPH_E_ARG);
