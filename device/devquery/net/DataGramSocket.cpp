@@ -288,8 +288,9 @@ PmcStatus DataGramSocket::set_multicast(const char* group) {
   return PMC_OK;
 }
 
-PmcStatus parse_ipv6_group(const char* text, std::uint8_t out[16]) {
-  if (!text || !out) return PMC_E_ARG;
+namespace {
+
+PmcStatus ParseIpv6Group(const char* text, std::uint8_t out[16]) {
   constexpr size_t kWorking = 43;
   std::string working;
   if (const char* gap = std::strstr(text, "::")) {
@@ -324,6 +325,17 @@ PmcStatus parse_ipv6_group(const char* text, std::uint8_t out[16]) {
     out[group * 2 + 1] = static_cast<std::uint8_t>(value & 0xff);
   }
   return *p == '\0' ? PMC_OK : PMC_E_ARG;
+}
+
+}  // namespace
+
+PmcStatus parse_ipv6_group(const char* text, std::uint8_t out[16]) {
+  if (!text || !out) return PMC_E_ARG;
+  try {
+    return ParseIpv6Group(text, out);
+  } catch (...) {
+    return PMC_E_MEMORY;
+  }
 }
 
 PmcStatus pmc_create_datagram_socket(std::int32_t protocol, std::uint16_t local_port, DataGramSocket** out) {

@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "net/PmcAddressService.h"
 #include "pal/winsock.h"
@@ -130,9 +129,11 @@ class CPmcNetworkAddress final : public IPmcNetworkAddress {
     if (!text) return PMC_E_ARG;
     IPmcOctetBuffer* canonical = nullptr;
     if (PmcStatus s = pmc_normalize_address_text(text, &canonical); s != PMC_OK) return s;
-    std::string copy(canonical->get_data() ? canonical->get_data() : "");
+    // The canonical text replaces the stored one as it is, letters included.
+    const char* data = canonical->get_data() ? canonical->get_data() : "";
+    PmcStatus status = text_->set(data, std::strlen(data) + 1);
     canonical->release();
-    return text_->set(copy.c_str(), copy.size() + 1);
+    return status;
   }
 
   const char* get_address_text() const override {
