@@ -189,4 +189,26 @@ TEST_F(LocalNetwork, BroadcastReachesTheLinkOnlyWithTheBroadcastFlag) {
   EXPECT_EQ(got, "all;subnet;");
 }
 
+TEST_F(LocalNetwork, AllNodesMulticastReachesTheFirstLink) {
+  DataGramSocket* listener = nullptr;
+  net_.Run(1, [&] { ASSERT_EQ(pmc_create_datagram_socket(P::kIPv6, 16162, &listener), PMC_OK); });
+  Own<DataGramSocket> owned_listener(listener);
+  ASSERT_NE(listener, nullptr);
+  net_.Run(0, [&] {
+    Own<IPmcNetworkAddress> all_nodes(pmc_create_network_address_by_protocol("ff02::1", P::kIPv6, 16162, nullptr));
+    DataGramSocket* socket = nullptr;
+    ASSERT_EQ(pmc_open_datagram_socket(P::kIPv6, &socket), PMC_OK);
+    Own<DataGramSocket> owned(socket);
+    EXPECT_EQ(socket->set_broadcast(true), PMC_OK);
+    EXPECT_EQ(socket->send("hello", 5, all_nodes.get()), PMC_OK);
+  });
+  char buffer[16];
+  std::uint32_t length = 0;
+  IPmcNetworkAddress* from = nullptr;
+  ASSERT_EQ(listener->receive(buffer, sizeof buffer, 2000, &length, &from), PMC_OK);
+  Own<IPmcNetworkAddress> owned_from(from);
+  EXPECT_EQ(std::string(buffer, length), "hello");
+  EXPECT_EQ(from->get_protocol(), P::kIPv6);
+}
+
 }  // namespace
