@@ -116,7 +116,8 @@ std::string Agent::endpoint(bool ipv6) const {
   return (ipv6 ? "udp6:[::1]:" : "udp:127.0.0.1:") + std::to_string(port_);
 }
 
-bool Agent::Launch(const char* const* argv, const char* env_name, const std::string& env_value, std::string* error) {
+bool Agent::Launch(const char* const* argv, const char* env_name, const std::string& env_value, std::string* error,
+                   const std::function<bool()>& probe) {
   pid_t pid = fork();
   if (pid < 0) {
     *error = "fork failed";
@@ -137,7 +138,7 @@ bool Agent::Launch(const char* const* argv, const char* env_name, const std::str
   // The simulator indexes its data files before it listens: give it a few seconds.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (Answers(port_)) return true;
+    if (probe ? probe() : Answers(port_)) return true;
     int status;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
@@ -174,6 +175,11 @@ void Agent::Stop() {
 }
 
 std::unique_ptr<Agent> Agent::StartPrinter(const std::string& model, std::string* error) {
+  return StartPrinterIn({}, model, error);
+}
+
+std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, const std::string& model,
+                                             std::string* error) {
   std::unique_ptr<Agent> agent(new Agent);
   agent->folder_ = MakeFolder();
   std::error_code failed;
@@ -192,10 +198,23 @@ std::unique_ptr<Agent> Agent::StartPrinter(const std::string& model, std::string
   }
   OpenUp(data);
   OpenUp(cache);
+  std::string data_arg = "--data-dir=" + data.string(), cache_arg = "--cache-dir=" + cache.string();
+  if (!name_space.empty()) {
+    // In a namespace of its own the agent has the standard port on every
+    // address, so that broadcasts and multicasts to port 161 reach it.
+    agent->port_ = 161;
+    const char* argv[] = {"ip", "netns", "exec", name_space.c_str(), "snmpsimd", "--process-user=nobody",
+                          "--process-group=nogroup", data_arg.c_str(), cache_arg.c_str(),
+                          "--agent-udpv4-endpoint=0.0.0.0:161", "--agent-udpv6-endpoint=[::]:161",
+                          "--logging-method=null", nullptr};
+    std::string probe = "ip netns exec " + name_space +
+                        " snmpget -v1 -c public -t 0.2 -r 0 udp:127.0.0.1:161 1.3.6.1.2.1.1.3.0 >/dev/null 2>&1";
+    if (agent->Launch(argv, nullptr, {}, error, [&] { return std::system(probe.c_str()) == 0; })) return agent;
+    return nullptr;
+  }
   for (int attempt = 0; attempt < 3; ++attempt) {
     agent->port_ = FreeLoopbackPort();
     std::string port = std::to_string(agent->port_);
-    std::string data_arg = "--data-dir=" + data.string(), cache_arg = "--cache-dir=" + cache.string();
     std::string v4 = "--agent-udpv4-endpoint=127.0.0.1:" + port, v6 = "--agent-udpv6-endpoint=[::1]:" + port;
     const char* argv[] = {"snmpsimd", "--process-user=nobody", "--process-group=nogroup", data_arg.c_str(),
                           cache_arg.c_str(), v4.c_str(), v6.c_str(), "--logging-method=null", nullptr};

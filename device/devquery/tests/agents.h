@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,10 @@ class Agent {
   // "lumeno-4200") under the communities "public" and "private"; writable
   // objects of the file take sets with "private".
   static std::unique_ptr<Agent> StartPrinter(const std::string& model, std::string* error);
+  // The same inside a network namespace of the test's own, listening on
+  // port 161 of every address there.
+  static std::unique_ptr<Agent> StartPrinterIn(const std::string& name_space, const std::string& model,
+                                               std::string* error);
   // snmpd with read community "public" and write community "private".
   static std::unique_ptr<Agent> StartNetSnmp(std::string* error);
 
@@ -30,7 +35,10 @@ class Agent {
 
  private:
   Agent() = default;
-  bool Launch(const char* const* argv, const char* env_name, const std::string& env_value, std::string* error);
+  // Starts the program and waits until `probe` (by default: an answer on
+  // the loopback port) says it serves.
+  bool Launch(const char* const* argv, const char* env_name, const std::string& env_value, std::string* error,
+              const std::function<bool()>& probe = nullptr);
   void Kill();  // the process only
   void Stop();
 

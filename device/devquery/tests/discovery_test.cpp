@@ -1,0 +1,111 @@
+// Device discovery on a network of the test's own: a client namespace with a
+// bridge and four printer namespaces on it, each running the simulator with
+// one model's data file on port 161 of its own addresses. FindDeviceSnmp
+// broadcasts (IPv4) or multicasts (IPv6) the sysObjectID request from the
+// client namespace and must list every printer once, with its address and
+// sysObjectID.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "agents.h"
+#include "net/PmcNetworkAddress.h"
+#include "netns.h"
+#include "sandbox.h"
+#include "snmp/PmcFindDeviceSnmp.h"
+#include "snmp/PmsSnmpPacket.h"
+#include "support.h"
+
+namespace {
+
+using namespace dqtest;
+
+// Printer i (1 to 4) has 10.77.0.1i and fd77::1i; the client 10.77.0.1 and fd77::1.
+constexpr char kNetwork[] =
+    "ip -n $NS_c link add br0 type bridge; ip -n $NS_c link set br0 up; "
+    "ip -n $NS_c addr add 10.77.0.1/24 brd + dev br0; ip -n $NS_c addr add fd77::1/64 dev br0 nodad; "
+    "ip -n $NS_c route add default dev br0; "
+    "for i in 1 2 3 4; do eval ns=\\$NS_p$i; "
+    "ip -n $NS_c link add vp$i type veth peer name eth0 netns $ns; "
+    "ip -n $NS_c link set vp$i master br0 up; "
+    "ip -n $ns addr add 10.77.0.1$i/24 brd + dev eth0; ip -n $ns addr add fd77::1$i/64 dev eth0 nodad; "
+    "ip -n $ns link set eth0 up; done";
+
+struct Model {
+  const char* file;
+  const char* sys_object_id;
+};
+const Model kModels[] = {
+    {"lumeno-4100", "1.3.6.1.4.1.119.1.40.297.93.1.38.20.2"},
+    {"lumeno-4200", "1.3.6.1.4.1.119.1.40.297.93.1.38.20.5"},
+    {"lumeno-4300", "1.3.6.1.4.1.119.1.40.297.93.1.38.20.8"},
+    {"unsupported", "1.3.6.1.4.1.119.1.40.297.93.1.38.20.25"},
+};
+
+class Discovery : public pal::test::SandboxTest {};
+
+TEST_F(Discovery, ABroadcastOrMulticastListsEveryPrinterOfTheNetworkOnce) {
+  NetNamespaces net({"c", "p1", "p2", "p3", "p4"}, kNetwork);
+  ASSERT_TRUE(net.made()) << "the test network cannot be made: network namespaces need root and iproute2";
+
+  std::unique_ptr<Agent> agents[4];
+  std::string errors[4];
+  {
+    std::vector<std::thread> starters;
+    for (int i = 0; i < 4; ++i)
+      starters.emplace_back([&, i] { agents[i] = Agent::StartPrinterIn(net.name(i + 1), kModels[i].file, &errors[i]); });
+    for (std::thread& t : starters) t.join();
+  }
+  for (int i = 0; i < 4; ++i) ASSERT_NE(agents[i], nullptr) << kModels[i].file << ": " << errors[i];
+
+  struct Case {
+    const char* name;
+    const char* destination;
+    std::int32_t protocol;
+    const char* address_prefix;  // of the printers' addresses as the answers carry them
+  } cases[] = {
+      {"IPv4 limited broadcast", "255.255.255.255", IPmcNetworkAddress::kIPv4, "10.77.0.1"},
+      {"IPv4 broadcast of the subnet", "10.77.0.255", IPmcNetworkAddress::kIPv4, "10.77.0.1"},
+      {"IPv6 all-nodes multicast", "ff02::1", IPmcNetworkAddress::kIPv6, "fe80::"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> found;  // sysObjectID -> address
+    size_t answers = 0;
+    PmcStatus status = -99;
+    net.Run(0, [&] {
+      Own<IPmcFindDeviceSnmp> find(pmc_create_find_device_snmp(nullptr));
+      if (find->init(c.destination, c.protocol, 161, PMS_SNMP_V1, ZPHUSMParams{}, 700, 1, 0) != PMC_OK ||
+          find->add_oid_string("1.3.6.1.2.1.1.2") != PMC_OK)
+        return;
+      IPmsSnmpPacketList* raw = nullptr;
+      status = find->send_broad_cast(&raw);
+      if (!raw) return;
+      Own<IPmsSnmpPacketList> list(raw);
+      answers = list->get_count();
+      IPmcListPosition* at = list->begin(nullptr);
+      for (IPmsSnmpPacket* p; (p = list->get_at(at)) != nullptr; list->next(at)) {
+        const char* address = p->get_target()->get_address()->get_address_text();
+        found[TextOf(p->get_pdu()->get_varbinds()->get_at(0)->get_value())] = address ? address : "";
+      }
+      list->end(at);
+    });
+    ASSERT_EQ(status, PMC_OK);
+    EXPECT_EQ(answers, 4u) << "one answer per printer, though every printer answered both tries";
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(kModels[i].file);
+      ASSERT_EQ(found.count(kModels[i].sys_object_id), 1u);
+      const std::string& address = found[kModels[i].sys_object_id];
+      EXPECT_EQ(address.rfind(c.address_prefix, 0), 0u) << address;
+      if (c.protocol == IPmcNetworkAddress::kIPv4) {
+        EXPECT_EQ(address, "10.77.0.1" + std::to_string(i + 1));
+      }
+    }
+  }
+}
+
+}  // namespace
