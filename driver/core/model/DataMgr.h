@@ -1,0 +1,317 @@
+// Kvpf::CDataMgr: the one facade through which the user interface, the
+// document events and the constraint machinery read and write settings by
+// feature keyword. It owns nothing: almost every operation forwards unchanged
+// to the device model manager, the layout handler or the resource handler
+// that its owner attached. Its own work is the "UsedPSMemory" diversion to the
+// PostScript core, the bitmap references of features and options, and the
+// loading of strings in the user's language.
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "layout/LayoutHandler.h"
+#include "layout/ResourceHandler.h"
+#include "model/IDeviceModelMgr.h"
+
+namespace Kvpf {
+
+class ICstHandler;
+
+class IDataMgr {
+ public:
+  virtual ~IDataMgr() = default;
+
+  virtual void SetDeviceModelMgr(IDeviceModelMgr* manager) = 0;
+  virtual void SetLayoutHandler(ILayoutHandler* handler) = 0;
+  virtual void SetCstHandler(ICstHandler* handler) = 0;
+  virtual void SetResourceHandler(IResourceHandler* handler) = 0;
+  virtual void SetCoreHelperPS(IPrintCoreHelperPS* helper) = 0;
+  virtual void SetCoreUI(IPrintCoreUI2* core_ui, POEMUIOBJ ui_object) = 0;
+  virtual void SetCoreHelperUni(IPrintCoreHelperUni* helper) = 0;
+  virtual void SetDescription(CDeviceDescription_PlugIn* description) = 0;
+  virtual void SetPublicDevmode(DEVMODEW* devmode) = 0;
+  virtual void SetPrivateDevmode(CPrivateDevmodeContext* context) = 0;
+  virtual HRESULT GetFeatureValue(const std::string& feature, void* buffer, DWORD* size) = 0;
+  virtual HRESULT GetValueW(const std::string& feature, std::u16string& out) = 0;
+  virtual HRESULT GetIntValue(const std::string& feature, LONG* out) = 0;
+  virtual HRESULT GetValue(const std::string& feature, std::string& out) = 0;
+  virtual HRESULT GetOptionOfDevmode(const DEVMODEW* devmode, DWORD size, PCSTR feature, PCSTR* option) = 0;
+  virtual HRESULT SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs,
+                             DWORD count, DWORD* written, DWORD* result) = 0;
+  virtual HRESULT SetFeatureValue(const std::string& feature, const void* data, DWORD size) = 0;
+  virtual HRESULT SetValueW(const std::string& feature, const std::u16string& value) = 0;
+  virtual HRESULT SetIntValue(const std::string& feature, LONG value) = 0;
+  virtual HRESULT SetValue(const std::string& feature, const std::string& value) = 0;
+  virtual HRESULT SetOption(const FeatureOptionPair& pair, DWORD* result) = 0;
+  virtual HRESULT SetOption(PCSTR feature, PCSTR option, DWORD* result) = 0;
+  virtual HRESULT GetFeatureKeywords(std::vector<std::string>& out) = 0;
+  virtual HRESULT GetFeatureKeywords(std::list<std::string>& out) = 0;
+  virtual HRESULT GetFeatureList(PCSTR const** list, DWORD* count) = 0;
+  virtual HRESULT GetOptionKeywords(const std::string& feature, std::vector<std::string>& out, DWORD filter) = 0;
+  virtual HRESULT GetOptionKeywords(const std::string& feature, std::list<std::string>& out, DWORD filter) = 0;
+  virtual HRESULT GetGlobalAttributeString(const std::string& attribute, std::string& out) = 0;
+  virtual HRESULT GetGlobalAttribute(PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) = 0;
+  virtual HRESULT GetGlobalEntry(PCSTR keyword, CDDAttribute& out) = 0;
+  virtual HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
+                                            std::vector<std::string>& out) = 0;
+  virtual HRESULT GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) = 0;
+  virtual HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option,
+                                           const std::string& attribute, std::vector<std::string>& out) = 0;
+  virtual HRESULT GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
+                                     DWORD* size) = 0;
+  virtual INT GetFeatureType(const std::string& feature) = 0;
+  virtual INT GetFeatureType(PCSTR feature) = 0;
+  virtual INT GetInputType(const std::string& feature) = 0;
+  virtual INT GetInputType(PCSTR feature) = 0;
+  virtual DWORD GetOptionIndex(const std::string& feature, const std::string& option) = 0;
+  virtual DWORD GetOptionIndex(PCSTR feature, PCSTR option) = 0;
+  virtual bool GetFeatureDisplayName(const std::string& feature, std::u16string& out) = 0;
+  virtual HRESULT GetFeatureDisplayName(PCSTR feature, PCWSTR* out) = 0;
+  virtual bool GetOptionDisplayName(const std::string& feature, const std::string& option, std::u16string& out) = 0;
+  virtual HRESULT GetOptionDisplayName(PCSTR feature, PCSTR option, PCWSTR* out) = 0;
+  virtual std::map<std::string, std::string>* GetAllCurrentOptions() = 0;
+  virtual void RestoreOptions(const std::map<std::string, std::string>& options) = 0;
+  virtual HRESULT SaveSettings(HANDLE printer, SettingKind kind) = 0;
+  virtual void LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_loaded, BYTE special_paper) = 0;
+  virtual void SetPrinterHandle(HANDLE printer) = 0;
+  virtual HANDLE GetPrinterHandle() = 0;
+  virtual BYTE IsSettingsLoaded() = 0;
+  virtual HRESULT GetFontSubstitution(PCWSTR truetype_font, PCWSTR* device_font) = 0;
+  virtual HRESULT SetFontSubstitution(PCWSTR truetype_font, PCWSTR device_font) = 0;
+  virtual DEVMODEW* GetPublicDevmode() = 0;
+  virtual HRESULT GetDeviceFonts(std::vector<std::string>& out) = 0;
+  virtual HRESULT GetSubstFontNameID(const std::string& font, LONG* out) = 0;
+  virtual HRESULT GetDeviceFontAttribute(const std::string& font, const std::string& attribute,
+                                         std::vector<std::string>& out) = 0;
+  virtual HRESULT GetDeviceFontAttribute(PCSTR font, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) = 0;
+  virtual bool EnumResourceDlls(std::list<std::string>& out) = 0;
+  virtual bool GetDefaultResourceDll(const std::string& kind, std::u16string& out) = 0;
+  virtual bool EnumTopLevels(const std::string& root, std::list<std::string>& out) = 0;
+  virtual bool EnumTabs(const std::string& root, std::list<std::string>& out) = 0;
+  virtual bool EnumDescendants(const std::string& name, std::list<std::string>& out, bool sorted) = 0;
+  virtual bool EnumLayout(const std::string& name, std::list<std::string>& out, bool document_order) = 0;
+  virtual bool GetLayoutResource(const std::string& name, const std::string& attribute, std::u16string& library,
+                                 DWORD& number) = 0;
+  virtual bool GetLayoutFeature(const std::string& name, std::string& out) = 0;
+  virtual bool EnumLayoutFeatures(const std::string& name, std::vector<std::string>& out) = 0;
+  virtual INT GetLayoutTypeID(const std::string& name) = 0;
+  virtual std::string GetLayoutAttrID(const std::string& keyword, const std::string& name) = 0;
+  virtual INT GetLayoutLevel(const std::string& name) = 0;
+  virtual HMODULE FindResourceModule(const std::u16string& libraries, UINT id, UINT type, LANGID language) = 0;
+  virtual void SetResourceFolder(const std::u16string& folder) = 0;
+  virtual bool LoadDefaultString(UINT id, std::u16string& out) = 0;
+  virtual bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& out) = 0;
+  virtual bool LoadResourceString(const std::u16string& libraries, UINT id, std::u16string& out) = 0;
+  virtual IDeviceModelMgr* GetDeviceModelMgr() = 0;
+  virtual ICstHandler* GetCstHandler() = 0;
+  virtual ILayoutHandler* GetLayoutHandler() = 0;
+  virtual IResourceHandler* GetResourceHandler() = 0;
+};
+
+class CDataMgr : public IDataMgr {
+ public:
+  CDataMgr() = default;
+  ~CDataMgr() override = default;
+
+  void SetDeviceModelMgr(IDeviceModelMgr* manager) override { manager_ = manager; }
+  void SetLayoutHandler(ILayoutHandler* handler) override { layout_ = handler; }
+  void SetCstHandler(ICstHandler* handler) override { constraints_ = handler; }
+  void SetResourceHandler(IResourceHandler* handler) override { resources_ = handler; }
+  void SetCoreHelperPS(IPrintCoreHelperPS* helper) override { GetDeviceModelMgr()->SetCoreHelperPS(helper); }
+  void SetCoreUI(IPrintCoreUI2* core_ui, POEMUIOBJ ui_object) override {
+    core_ui_ = core_ui;
+    ui_object_ = ui_object;
+  }
+  void SetCoreHelperUni(IPrintCoreHelperUni* helper) override { GetDeviceModelMgr()->SetCoreHelperUni(helper); }
+  void SetDescription(CDeviceDescription_PlugIn* description) override {
+    GetDeviceModelMgr()->SetDescription(description);
+  }
+  void SetPublicDevmode(DEVMODEW* devmode) override { GetDeviceModelMgr()->SetPublicDevmode(devmode); }
+  void SetPrivateDevmode(CPrivateDevmodeContext* context) override { GetDeviceModelMgr()->SetPrivateDevmode(context); }
+  HRESULT GetFeatureValue(const std::string& feature, void* buffer, DWORD* size) override {
+    return GetDeviceModelMgr()->GetFeatureValue(feature, buffer, size);
+  }
+  HRESULT GetValueW(const std::string& feature, std::u16string& out) override {
+    return GetDeviceModelMgr()->GetValueW(feature, out);
+  }
+  HRESULT GetIntValue(const std::string& feature, LONG* out) override {
+    return GetDeviceModelMgr()->GetIntValue(feature, out);
+  }
+  HRESULT GetValue(const std::string& feature, std::string& out) override {
+    return GetDeviceModelMgr()->GetValue(feature, out);
+  }
+  HRESULT GetOptionOfDevmode(const DEVMODEW* devmode, DWORD size, PCSTR feature, PCSTR* option) override {
+    return GetDeviceModelMgr()->GetOptionOfDevmode(devmode, size, feature, option);
+  }
+  HRESULT SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
+                     DWORD* written, DWORD* result) override;
+  HRESULT SetFeatureValue(const std::string& feature, const void* data, DWORD size) override {
+    return GetDeviceModelMgr()->SetFeatureValue(feature, data, size);
+  }
+  HRESULT SetValueW(const std::string& feature, const std::u16string& value) override {
+    return GetDeviceModelMgr()->SetValueW(feature, value);
+  }
+  HRESULT SetIntValue(const std::string& feature, LONG value) override {
+    return GetDeviceModelMgr()->SetIntValue(feature, value);
+  }
+  HRESULT SetValue(const std::string& feature, const std::string& value) override;
+  HRESULT SetOption(const FeatureOptionPair& pair, DWORD* result) override;
+  HRESULT SetOption(PCSTR feature, PCSTR option, DWORD* result) override;
+  HRESULT GetFeatureKeywords(std::vector<std::string>& out) override {
+    return GetDeviceModelMgr()->GetFeatureKeywords(out);
+  }
+  HRESULT GetFeatureKeywords(std::list<std::string>& out) override {
+    return GetDeviceModelMgr()->GetFeatureKeywords(out);
+  }
+  HRESULT GetFeatureList(PCSTR const** list, DWORD* count) override {
+    return GetDeviceModelMgr()->GetFeatureList(list, count);
+  }
+  HRESULT GetOptionKeywords(const std::string& feature, std::vector<std::string>& out, DWORD filter) override {
+    return GetDeviceModelMgr()->GetOptionKeywords(feature, out, filter);
+  }
+  HRESULT GetOptionKeywords(const std::string& feature, std::list<std::string>& out, DWORD filter) override {
+    return GetDeviceModelMgr()->GetOptionKeywords(feature, out, filter);
+  }
+  HRESULT GetGlobalAttributeString(const std::string& attribute, std::string& out) override {
+    return GetDeviceModelMgr()->GetGlobalAttributeString(attribute, out);
+  }
+  HRESULT GetGlobalAttribute(PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override {
+    return GetDeviceModelMgr()->GetGlobalAttribute(attribute, type, data, size);
+  }
+  HRESULT GetGlobalEntry(PCSTR keyword, CDDAttribute& out) override {
+    return GetDeviceModelMgr()->GetGlobalEntry(keyword, out);
+  }
+  HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
+                                    std::vector<std::string>& out) override;
+  HRESULT GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override {
+    return GetDeviceModelMgr()->GetFeatureAttribute(feature, attribute, type, data, size);
+  }
+  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option,
+                                   const std::string& attribute, std::vector<std::string>& out) override;
+  HRESULT GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
+                             DWORD* size) override {
+    return GetDeviceModelMgr()->GetOptionAttribute(feature, option, attribute, type, data, size, 0);
+  }
+  INT GetFeatureType(const std::string& feature) override { return GetDeviceModelMgr()->GetFeatureType(feature); }
+  INT GetFeatureType(PCSTR feature) override { return GetDeviceModelMgr()->GetFeatureType(feature); }
+  INT GetInputType(const std::string& feature) override { return GetDeviceModelMgr()->GetInputType(feature); }
+  INT GetInputType(PCSTR feature) override { return GetDeviceModelMgr()->GetInputType(feature); }
+  DWORD GetOptionIndex(const std::string& feature, const std::string& option) override {
+    return GetDeviceModelMgr()->GetOptionIndex(feature, option);
+  }
+  DWORD GetOptionIndex(PCSTR feature, PCSTR option) override {
+    return GetDeviceModelMgr()->GetOptionIndex(feature, option);
+  }
+  bool GetFeatureDisplayName(const std::string& feature, std::u16string& out) override {
+    return GetDeviceModelMgr()->GetFeatureDisplayName(feature, out);
+  }
+  HRESULT GetFeatureDisplayName(PCSTR feature, PCWSTR* out) override {
+    return GetDeviceModelMgr()->GetFeatureDisplayName(feature, out);
+  }
+  bool GetOptionDisplayName(const std::string& feature, const std::string& option, std::u16string& out) override {
+    return GetDeviceModelMgr()->GetOptionDisplayName(feature, option, out, 0);
+  }
+  HRESULT GetOptionDisplayName(PCSTR feature, PCSTR option, PCWSTR* out) override {
+    return GetDeviceModelMgr()->GetOptionDisplayName(feature, option, out, 0);
+  }
+  std::map<std::string, std::string>* GetAllCurrentOptions() override {
+    return GetDeviceModelMgr()->GetAllCurrentOptions();
+  }
+  void RestoreOptions(const std::map<std::string, std::string>& options) override {
+    GetDeviceModelMgr()->RestoreOptions(options);
+  }
+  HRESULT SaveSettings(HANDLE printer, SettingKind kind) override {
+    return GetDeviceModelMgr()->SaveSettings(printer, kind);
+  }
+  void LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_loaded, BYTE special_paper) override {
+    GetDeviceModelMgr()->LoadSettings(printer, kind, mark_loaded, special_paper);
+  }
+  void SetPrinterHandle(HANDLE printer) override { GetDeviceModelMgr()->SetPrinterHandle(printer); }
+  HANDLE GetPrinterHandle() override { return GetDeviceModelMgr()->GetPrinterHandle(); }
+  BYTE IsSettingsLoaded() override { return GetDeviceModelMgr()->IsSettingsLoaded(); }
+  HRESULT GetFontSubstitution(PCWSTR truetype_font, PCWSTR* device_font) override {
+    return GetDeviceModelMgr()->GetFontSubstitution(truetype_font, device_font);
+  }
+  HRESULT SetFontSubstitution(PCWSTR truetype_font, PCWSTR device_font) override {
+    return GetDeviceModelMgr()->SetFontSubstitution(truetype_font, device_font);
+  }
+  DEVMODEW* GetPublicDevmode() override { return GetDeviceModelMgr()->GetPublicDevmode(); }
+  HRESULT GetDeviceFonts(std::vector<std::string>& out) override { return GetDeviceModelMgr()->GetDeviceFonts(out); }
+  HRESULT GetSubstFontNameID(const std::string& font, LONG* out) override {
+    return GetDeviceModelMgr()->GetSubstFontNameID(font, out);
+  }
+  HRESULT GetDeviceFontAttribute(const std::string& font, const std::string& attribute,
+                                 std::vector<std::string>& out) override {
+    return GetDeviceModelMgr()->GetDeviceFontAttribute(font, attribute, out);
+  }
+  HRESULT GetDeviceFontAttribute(PCSTR font, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override {
+    return GetDeviceModelMgr()->GetDeviceFontAttribute(font, attribute, type, data, size);
+  }
+  bool EnumResourceDlls(std::list<std::string>& out) override { return GetLayoutHandler()->EnumResourceDlls(out); }
+  bool GetDefaultResourceDll(const std::string& kind, std::u16string& out) override {
+    return GetLayoutHandler()->GetDefaultResourceDll(kind, out);
+  }
+  bool EnumTopLevels(const std::string& root, std::list<std::string>& out) override {
+    return GetLayoutHandler()->EnumTopLevels(root, out);
+  }
+  bool EnumTabs(const std::string& root, std::list<std::string>& out) override {
+    return GetLayoutHandler()->EnumTabs(root, out);
+  }
+  bool EnumDescendants(const std::string& name, std::list<std::string>& out, bool sorted) override {
+    return GetLayoutHandler()->EnumDescendants(name, out, sorted);
+  }
+  bool EnumLayout(const std::string& name, std::list<std::string>& out, bool document_order) override {
+    return GetLayoutHandler()->EnumLayout(name, out, document_order);
+  }
+  bool GetLayoutResource(const std::string& name, const std::string& attribute, std::u16string& library,
+                         DWORD& number) override {
+    return GetLayoutHandler()->GetResource(name, attribute, library, number);
+  }
+  bool GetLayoutFeature(const std::string& name, std::string& out) override {
+    return GetLayoutHandler()->GetFeature(name, out);
+  }
+  bool EnumLayoutFeatures(const std::string& name, std::vector<std::string>& out) override {
+    return GetLayoutHandler()->EnumFeatures(name, out);
+  }
+  INT GetLayoutTypeID(const std::string& name) override { return GetLayoutHandler()->GetLayoutTypeID(name); }
+  std::string GetLayoutAttrID(const std::string& keyword, const std::string& name) override {
+    return GetLayoutHandler()->GetLayoutAttrID(keyword, name);
+  }
+  INT GetLayoutLevel(const std::string& name) override { return GetLayoutHandler()->GetLayoutLevel(name); }
+  HMODULE FindResourceModule(const std::u16string& libraries, UINT id, UINT type, LANGID language) override {
+    return GetResourceHandler()->FindResourceModule(libraries, id, type, language);
+  }
+  void SetResourceFolder(const std::u16string& folder) override { GetResourceHandler()->SetFolder(folder); }
+  bool LoadDefaultString(UINT id, std::u16string& out) override {
+    return GetResourceHandler()->LoadDefaultString(GetDeviceModelMgr()->GetDescription(), id, out);
+  }
+  bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& out) override {
+    return GetResourceHandler()->LoadDefaultString(description, id, out);
+  }
+  bool LoadResourceString(const std::u16string& libraries, UINT id, std::u16string& out) override;
+  IDeviceModelMgr* GetDeviceModelMgr() override { return manager_; }
+  ICstHandler* GetCstHandler() override { return constraints_; }
+  ILayoutHandler* GetLayoutHandler() override { return layout_; }
+  IResourceHandler* GetResourceHandler() override { return resources_; }
+
+  virtual HRESULT GetFeatureBitmap(const std::string& feature, const std::string& attribute,
+                                   std::vector<std::string>& out);
+  virtual HRESULT GetOptionBitmap(const std::string& feature, const std::string& option,
+                                  const std::string& attribute, std::vector<std::string>& out);
+  virtual HRESULT SetPSMemory(const std::string& value, DWORD* result);
+
+ private:
+  // A bitmap name that begins with "@" is a constraint macro's result.
+  void ResolveBitmapName(std::string& name);
+
+  IDeviceModelMgr* manager_ = nullptr;
+  ICstHandler* constraints_ = nullptr;
+  ILayoutHandler* layout_ = nullptr;
+  IResourceHandler* resources_ = nullptr;
+  IPrintCoreUI2* core_ui_ = nullptr;
+  POEMUIOBJ ui_object_ = nullptr;
+};
+
+}  // namespace Kvpf
