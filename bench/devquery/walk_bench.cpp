@@ -2,8 +2,9 @@
 // (one GetNext round trip per row, SNMPv1, as the option readers run it)
 // against Net-SNMP walking the same subtree of the same agent in the same
 // run, in-process through its library and as the snmpwalk tool. The agent is
-// Net-SNMP's snmpd, started on a free loopback port for the run; the subtree
-// is its MIB-2 (a few thousand objects, one column walked row by row).
+// Net-SNMP's snmpd, started on a free loopback port for the run and serving
+// one column of 2000 rows (the private input tray column) from its
+// configuration, so that the agent's own work per row stays small.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,14 +22,17 @@
 
 namespace {
 
-constexpr char kSubtree[] = "1.3.6.1.2.1";
+constexpr char kSubtree[] = "1.3.6.1.4.1.297.2.9999.43.8.2.1.2";
+constexpr int kRows = 2000;
 
 dqtest::Agent* TheAgent() {
   static std::unique_ptr<dqtest::Agent> agent = [] {
     setenv("MIBS", "", 1);  // numeric OIDs only: no MIB files to read
     init_snmp("devquery_bench");
-    std::string error;
-    auto started = dqtest::Agent::StartNetSnmp(&error);
+    std::string error, rows;
+    for (int i = 1; i <= kRows; ++i)
+      rows += "override " + std::string(kSubtree) + ".1." + std::to_string(i) + " integer " + std::to_string(i) + "\n";
+    auto started = dqtest::Agent::StartNetSnmp(&error, rows);
     if (!started) std::fprintf(stderr, "snmpd: %s\n", error.c_str());
     return started;
   }();
@@ -105,7 +109,7 @@ void BM_TableWalk(benchmark::State& state) {
   std::int64_t rows = 0;
   for (auto _ : state) {
     std::int64_t n = Walk(agent->port());
-    if (n <= 0) {
+    if (n != kRows) {
       state.SkipWithError("the walk failed");
       return;
     }

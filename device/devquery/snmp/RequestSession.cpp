@@ -202,7 +202,9 @@ PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPm
   }
   s = decode_response(datagram, answer, scratch);
   if (s == PMC_OK && answer->get_type() != PMS_PDU_RESPONSE) s = PMS_E_FOREIGN;
-  if (s == PMC_OK) s = pdu->assign(answer);
+  // The answer's bindings move over; only the header is copied.
+  if (s == PMC_OK) s = pdu->copy_header(answer);
+  if (s == PMC_OK) pdu->set_varbinds(answer->detach_varbinds());
   scratch->release();
   answer->release();
   return s;

@@ -224,7 +224,7 @@ std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, cons
   return nullptr;
 }
 
-std::unique_ptr<Agent> Agent::StartNetSnmp(std::string* error) {
+std::unique_ptr<Agent> Agent::StartNetSnmp(std::string* error, const std::string& extra_config) {
   std::unique_ptr<Agent> agent(new Agent);
   agent->folder_ = MakeFolder();
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -235,7 +235,8 @@ std::unique_ptr<Agent> Agent::StartNetSnmp(std::string* error) {
       std::ofstream out(conf);
       out << "agentaddress udp:127.0.0.1:" << port << ",udp6:[::1]:" << port << "\n"
           << "rocommunity public 127.0.0.1\nrocommunity6 public ::1\nrwcommunity private 127.0.0.1\n"
-          << "dontLogTCPWrappersConnects yes\n";
+          << "dontLogTCPWrappersConnects yes\n"
+          << extra_config;
     }
     const char* argv[] = {"snmpd", "-f", "-Lf", "/dev/null", "-C", "-c", conf.c_str(), "-M", "/dev/null", "-m", "",
                           nullptr};

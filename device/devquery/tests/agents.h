@@ -27,8 +27,9 @@ class Agent {
   // port 161 of every address there.
   static std::unique_ptr<Agent> StartPrinterIn(const std::string& name_space, const std::string& model,
                                                std::string* error);
-  // snmpd with read community "public" and write community "private".
-  static std::unique_ptr<Agent> StartNetSnmp(std::string* error);
+  // snmpd with read community "public" and write community "private";
+  // `extra_config` lines are added to its configuration.
+  static std::unique_ptr<Agent> StartNetSnmp(std::string* error, const std::string& extra_config = {});
 
   std::uint16_t port() const { return port_; }
   std::string endpoint(bool ipv6 = false) const;  // "udp:127.0.0.1:N" as the Net-SNMP tools take it
