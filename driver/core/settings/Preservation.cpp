@@ -22,10 +22,6 @@ namespace Kvpf {
 
 namespace {
 
-// The mask over binary printer-data values of the stores. It keeps the
-// bytes from reading as text in a registry editor; it protects nothing.
-constexpr BYTE kPrinterDataMask = 0x5A;
-
 bool Equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 bool ValueOf(CDeviceDescription_PlugIn* description, const DxdNodeHandle& node, const char* keyword,
@@ -210,6 +206,7 @@ void CPreservation::SetSource(DWORD source) {
 
 bool CPreservation::Release() {
   features_.clear();
+  previous_features_.clear();
   bool had = description_ != nullptr;
   description_ = nullptr;
   return had;
@@ -394,6 +391,106 @@ bool CPreservation::ReadPrinterDataBinary(const std::u16string& section, const s
   for (DWORD i = 0; i < needed; ++i) buffer[i] = stored[i] ^ kPrinterDataMask;
   *length = needed;
   return true;
+}
+
+bool CPreservation::ReleasePreviousLayout() {
+  previous_features_.clear();
+  return true;
+}
+
+bool CPreservation::BuildPreviousLayout(CDeviceDescription_PlugIn* description,
+                                        const std::vector<std::u16string>& keywords, const BYTE* cache,
+                                        DWORD length) {
+  if (!description || keywords.empty() || !cache || length == 0) return false;
+  const bool current = length >= 8 && ReadLe32(cache) == 0 && cache[4] == 1 && cache[5] == 0;
+  DWORD header = 0, record_size = 32;
+  if (current) {
+    header = cache[6];
+    record_size = sizeof(FeatureRecord);
+    if (header < 8 || header > length) return false;
+  }
+  const DWORD count = (length - header) / record_size;
+  if (count != keywords.size()) return false;
+  ReleasePreviousLayout();
+  previous_data_size_ = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    const BYTE* at = cache + header + i * record_size;
+    FeatureRecord r{};
+    if (current) {
+      if (!LoadFeatureRecord(at, sizeof r, 0x10000, &r)) continue;
+    } else {
+      DWORD type = ReadLe32(at + 12), size = ReadLe32(at + 16), n = ReadLe32(at + 20), offset = ReadLe32(at + 24);
+      if (type > kTypeStr || size > 8 || n > 0xFFFF || offset > 0xFFFF ||
+          static_cast<uint64_t>(offset) + static_cast<uint64_t>(size) * n > 0x10000)
+        continue;
+      r.type_flags = static_cast<BYTE>(type | (at[28] ? kFeaturePickOne : 0) | (at[29] ? kFeatureProtected : 0));
+      r.element_size = static_cast<BYTE>(size);
+      r.count = static_cast<WORD>(n);
+      r.offset = static_cast<WORD>(offset);
+    }
+    previous_data_size_ = std::max<DWORD>(previous_data_size_, r.offset + r.Size());
+    std::string keyword = DecodeProtectedString(WideToUtf8(keywords[i]));
+    DxdNodeHandle node;
+    if (keyword.empty() || description->FindByValue(nullptr, &node, "*Feature:", keyword.c_str()) != S_OK) continue;
+    // Where the value lay comes from the old record; what it means (its
+    // default and order) from the feature as the description has it now.
+    FeatureRecord now{};
+    if (!BuildFeatureRecord(description, node, &now)) continue;
+    r.node = node.index;
+    r.default_ref = now.default_ref;
+    r.order_ref = now.order_ref;
+    std::u16string wide = Utf8ToWide(keyword);
+    if (previous_features_.count(wide)) continue;
+    std::unique_ptr<CFeatureOnDevmode> feature;
+    if (r.IsPickOne())
+      feature = std::make_unique<CFeatureOnDevmode_pickOne>(description, r);
+    else
+      feature = std::make_unique<CFeatureOnDevmode_any>(description, r);
+    previous_features_.emplace(wide, std::move(feature));
+  }
+  return true;
+}
+
+void CPreservation::CaptureValues(ConstDataBlock previous, std::map<std::u16string, std::u16string>& values) {
+  values.clear();
+  for (auto& [keyword, feature] : previous_features_) {
+    std::string text;
+    if (!feature->GetOption(previous, text)) continue;
+    if (feature->IsProtected()) text = EncodeProtectedString(text);
+    values[keyword] = Utf8ToWide(text);
+  }
+}
+
+void CPreservation::ApplyValues(std::map<std::u16string, std::u16string>& values) {
+  for (auto& [keyword, feature] : features_) {
+    auto it = values.find(Utf8ToWide(keyword));
+    std::string text;
+    if (it != values.end()) {
+      text = WideToUtf8(it->second);
+      if (feature->IsProtected()) text = DecodeProtectedString(text);
+    } else {
+      std::u16string fallback;
+      if (!ReadDefaultValue(keyword, fallback)) continue;
+      text = WideToUtf8(fallback);
+    }
+    StoreFeatureValue(DataBlock(), feature.get(), text);
+  }
+  values.clear();
+}
+
+std::vector<BYTE> CPreservation::PackageImage() const {
+  std::vector<BYTE> image(data_, data_ ? data_ + attached_size_ : data_);
+  for (const auto& [keyword, feature] : features_) {
+    if (!feature->IsProtected()) continue;
+    size_t end = static_cast<size_t>(feature->GetOffset()) + feature->GetSize();
+    if (end <= image.size()) std::fill(image.begin() + feature->GetOffset(), image.begin() + end, 0);
+  }
+  return image;
+}
+
+bool CPreservation::HasProtectedFeatures() const {
+  return std::any_of(features_.begin(), features_.end(),
+                     [](const auto& f) { return f.second->IsProtected(); });
 }
 
 }  // namespace Kvpf

@@ -34,6 +34,11 @@ enum StoreSource : DWORD {
   kSourceKeep = 9,
 };
 
+// The mask over the stores' binary printer-data values (packages and their
+// per-user copies). It keeps the bytes from reading as text in a registry
+// editor; it protects nothing.
+inline constexpr BYTE kPrinterDataMask = 0x5A;
+
 class CPreservation {
  public:
   CPreservation() = default;
@@ -100,6 +105,20 @@ class CPreservation {
   virtual void AssignOffsets(DWORD& running_size, std::vector<FeatureRecord>& records);
   virtual bool LoadFeatureValue(DWORD source, const std::string& keyword, CFeatureOnDevmode* feature);
 
+  // Import of a previous layout, by keyword: `keywords` are the protected
+  // keywords of the previous records in order, `cache` their record list
+  // (the current form with its header, or the earlier 32-byte records).
+  virtual bool BuildPreviousLayout(CDeviceDescription_PlugIn* description, const std::vector<std::u16string>& keywords,
+                                   const BYTE* cache, DWORD length);
+  virtual bool ReleasePreviousLayout();
+  virtual DWORD GetPreviousDataSize() const { return previous_data_size_; }
+  // Each current feature takes its imported value, or its default when none
+  // was imported; values of protected features arrive in protected form.
+  virtual void ApplyValues(std::map<std::u16string, std::u16string>& values);
+  // The values of the previous features read out of a block in the previous
+  // layout, those of protected features put into protected form.
+  void CaptureValues(ConstDataBlock previous, std::map<std::u16string, std::u16string>& values);
+
   CFeatureOnDevmode* FindFeature(const std::string& keyword) const;
   void SetParameter(const std::u16string& name, const std::u16string& value) { parameters_[name] = value; }
   bool GetParameter(const std::u16string& name, std::u16string& value) const;
@@ -117,15 +136,22 @@ class CPreservation {
   // this description would have written.
   bool RecordsFromCache(const BYTE* value, DWORD length, std::vector<FeatureRecord>& records);
   CDeviceDescription_PlugIn* Description() const { return description_; }
+  // The attached block as a package image: the bytes of protected features
+  // are left zero, since a package is only masked; those values are kept
+  // on their own, in protected form.
+  std::vector<BYTE> PackageImage() const;
+  bool HasProtectedFeatures() const;
   HANDLE Printer() const { return printer_; }
 
   DWORD source_ = kSourceNone;
   std::map<std::string, std::unique_ptr<CFeatureOnDevmode>> features_;
+  std::map<std::u16string, std::unique_ptr<CFeatureOnDevmode>> previous_features_;
   HANDLE printer_ = nullptr;
   CDeviceDescription_PlugIn* description_ = nullptr;
   DWORD load_status_ = 3;
   DWORD attached_size_ = 0;
   BYTE* data_ = nullptr;
+  DWORD previous_data_size_ = 0x10000;
   DWORD data_size_ = 0x10000;
   std::map<std::u16string, std::u16string> parameters_;
   SettingKind setting_kind_ = kSettingKindNone;
