@@ -6,6 +6,7 @@
 
 #include "log/PmcLog.h"
 #include "pal/sync.h"
+#include "snmp/v3RequestSession.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class SessionDispatcher final : public IPmsSession {
     } else if (kind == PMS_TARGET_USM && version == PMS_SNMP_V3) {
       slot = &usm_;
       factory = g_usm_factory.load();
-      if (!factory) return PMC_E_UNSUPPORTED;
+      if (!factory) factory = &pms_create_v3_request_session;
     } else {
       return PMC_E_ARG;
     }

@@ -10,7 +10,7 @@
 // A new dispatcher with no sessions yet; none and -3 when memory runs out.
 IPmsSession* pms_create_session_dispatcher(PmcStatus* status);
 
-// Makes the USM session of SNMPv3 targets; installed by the SNMPv3 side of
-// the library. Without one, SNMPv3 targets are answered with -5.
+// Makes the USM session of SNMPv3 targets in place of the library's own
+// v3RequestSession (none: the library's own again).
 using PmsUsmSessionFactory = IPmsSession* (*)(PmcStatus* status);
 void pms_set_usm_session_factory(PmsUsmSessionFactory factory);

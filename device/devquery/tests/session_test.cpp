@@ -356,7 +356,6 @@ TEST_F(Dispatcher, CreatesEachSessionOnceAndReleasesBoth) {
   usm->set_version(PMS_SNMP_V3);
   {
     Own<IPmsSession> dispatcher(pms_create_session_dispatcher(nullptr));
-    EXPECT_EQ(dispatcher->send_sync(pdu.get(), usm.get()), PMC_E_UNSUPPORTED) << "no SNMPv3 session installed";
     pms_set_usm_session_factory(&MakeFakeUsm);
     EXPECT_EQ(dispatcher->send_sync(pdu.get(), usm.get()), -77);
     IPmsSnmpPacketList* list = nullptr;
