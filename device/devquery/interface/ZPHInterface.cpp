@@ -267,9 +267,14 @@ PAL_API std::int32_t ZPHGetOptionValueString(void* handle, const char* name, std
   if (!ctx || !name || !buffer) return ZPH_E_ARG;
   if (!ctx->option) return ZPH_E_NODEVICE;
   return Guard<std::int32_t>(ZPH_E_MEMORY, [&] {
-    char answer[256] = {};
-    std::int32_t status = ctx->option->get_option(name, answer, index);
-    if (status == ZPH_OK) std::memcpy(buffer, answer, strnlen(answer, sizeof answer - 1) + 1);
+    char* answer = nullptr;
+    std::int32_t status = ctx->option->get_option(name, &answer, index);
+    // Option texts fit 255 characters; the caller's buffer holds 256 bytes.
+    if (status == ZPH_OK && answer) {
+      size_t n = strnlen(answer, 255);
+      std::memcpy(buffer, answer, n);
+      buffer[n] = '\0';
+    }
     return status;
   });
 }

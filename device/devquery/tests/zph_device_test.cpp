@@ -1,0 +1,204 @@
+// Binding a query context to a printer and reading its options, through the
+// deliverable loaded by name: the sample printers are simulated agents on the
+// standard port inside a network namespace of the test's own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "agents.h"
+#include "devquery/ZPH.h"
+#include "interface/ZPHOption.h"
+#include "netns.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "sandbox.h"
+
+namespace {
+
+constexpr const char16_t* kFolder = u"C:\\Program Files\\Orbel\\Device";
+
+template <class F>
+F Bind(HMODULE module, const char* name) {
+  return reinterpret_cast<F>(GetProcAddress(module, name));
+}
+
+class ZphDeviceTest : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    auto folder = pal::ToLinuxPath(kFolder);
+    ASSERT_TRUE(folder);
+    std::filesystem::create_directories(*folder);
+    std::filesystem::copy_file(DEVQUERY_MODULE_PATH, *folder / "devquery.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    module_ = LoadLibraryW((std::u16string(kFolder) + u"\\devquery.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+    Init = Bind<decltype(&ZPHInit)>(module_, "ZPHInit");
+    UnInit = Bind<decltype(&ZPHUnInit)>(module_, "ZPHUnInit");
+    InitDevice = Bind<decltype(&ZPHInitDevice)>(module_, "ZPHInitDevice");
+    IsSupportedOID = Bind<decltype(&ZPHIsSupportedOID)>(module_, "ZPHIsSupportedOID");
+    RefreshOptions = Bind<decltype(&ZPHRefreshOptions)>(module_, "ZPHRefreshOptions");
+    GetBoolean = Bind<decltype(&ZPHGetOptionValueBoolean)>(module_, "ZPHGetOptionValueBoolean");
+    GetInteger = Bind<decltype(&ZPHGetOptionValueInteger)>(module_, "ZPHGetOptionValueInteger");
+    GetUInteger = Bind<decltype(&ZPHGetOptionValueUInteger)>(module_, "ZPHGetOptionValueUInteger");
+    GetString = Bind<decltype(&ZPHGetOptionValueString)>(module_, "ZPHGetOptionValueString");
+    ASSERT_TRUE(Init && UnInit && InitDevice && IsSupportedOID && RefreshOptions && GetBoolean && GetInteger &&
+                GetUInteger && GetString);
+  }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+  }
+
+  HMODULE module_ = nullptr;
+  decltype(&ZPHInit) Init = nullptr;
+  decltype(&ZPHUnInit) UnInit = nullptr;
+  decltype(&ZPHInitDevice) InitDevice = nullptr;
+  decltype(&ZPHIsSupportedOID) IsSupportedOID = nullptr;
+  decltype(&ZPHRefreshOptions) RefreshOptions = nullptr;
+  decltype(&ZPHGetOptionValueBoolean) GetBoolean = nullptr;
+  decltype(&ZPHGetOptionValueInteger) GetInteger = nullptr;
+  decltype(&ZPHGetOptionValueUInteger) GetUInteger = nullptr;
+  decltype(&ZPHGetOptionValueString) GetString = nullptr;
+};
+
+TEST_F(ZphDeviceTest, TheSampleModelIsBoundAndItsOptionsRead) {
+  dqtest::NetNamespaces ns({"p"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  std::string error;
+  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4200", &error);
+  ASSERT_TRUE(agent) << error;
+
+  ns.Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    EXPECT_EQ(IsSupportedOID(ctx, "1.3.6.1.4.1.119.1.40"), 1);
+    EXPECT_EQ(IsSupportedOID(ctx, "1.3.6.1.4.1.119.1.40.297.93.1.38.20.8"), 0);
+    EXPECT_EQ(IsSupportedOID(ctx, ""), 1);
+
+    // Before the first refresh the options read as cleared.
+    std::int32_t number = -1;
+    EXPECT_EQ(GetInteger(ctx, "NumberOfInputTray", 0, &number), ZPH_OK);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(GetInteger(ctx, "InputTrayType", 0, &number), ZPH_E_RANGE);
+
+    ASSERT_EQ(RefreshOptions(ctx), ZPH_OK);
+    struct IntCase {
+      const char* name;
+      std::uint16_t index;
+      std::int32_t status, value;
+    } ints[] = {
+        {"MemorySizeInKByte", 0, ZPH_OK, 524288},
+        {"MemorySizeInMByte", 0, ZPH_OK, 512},
+        {"NumberOfInputTray", 0, ZPH_OK, 3},
+        {"InputTrayIndex", 2, ZPH_OK, 3},
+        {"InputTrayType", 0, ZPH_OK, 5},
+        {"InputTrayType", 3, ZPH_E_RANGE, 0},
+        {"InputTrayMediaSize", 1, ZPH_OK, 25},  // A4, fed short edge first
+        {"InputTrayMediaDirection", 1, ZPH_OK, 2},
+        {"InputTrayMaxCapacityInSheets", 1, ZPH_OK, 250},
+        {"InputTrayCurrentLevelInPercent", 1, ZPH_OK, 50},
+        {"PrinterRomVersionMajor", 0, ZPH_OK, 2},
+        {"PrinterRomVersionMinor", 0, ZPH_OK, 5},
+        {"PrinterRomVersionRevision", 0, ZPH_OK, 1},
+        {"MinPasswordLength", 0, ZPH_OK, 8},
+        {"UserPromptSetting", 0, ZPH_OK, 1},
+        {"memorysizeinkbyte", 0, ZPH_E_UNSUPPORTED, 0},
+    };
+    for (const IntCase& c : ints) {
+      SCOPED_TRACE(c.name);
+      std::int32_t value = -12345;
+      EXPECT_EQ(GetInteger(ctx, c.name, c.index, &value), c.status);
+      EXPECT_EQ(value, c.status == ZPH_OK ? c.value : -12345);
+    }
+    struct BoolCase {
+      const char* name;
+      std::int16_t value;
+    } bools[] = {
+        {"Scanner", 1},    {"Copier", 1},       {"HardDisk", 1},     {"RamDisk", 1},    {"DuplexModule", 1},
+        {"InTrayMSI", 1},  {"InTrayEx1", 1},    {"InTrayEx2", 0},    {"OutTraySide", 0}, {"OutTrayHCCT", 0},
+    };
+    for (const BoolCase& c : bools) {
+      SCOPED_TRACE(c.name);
+      std::int16_t value = 7;
+      EXPECT_EQ(GetBoolean(ctx, c.name, 9, &value), ZPH_OK);
+      EXPECT_EQ(value, c.value);
+    }
+    struct TextCase {
+      const char* name;
+      std::uint16_t index;
+      const char* value;
+    } texts[] = {
+        {"SysName", 0, "lumeno-4200"},
+        {"PrinterRomVersion", 0, "Printer Controller v2.5.1 - Processor"},
+        {"NetWareSAPUnitName", 0, "LUMENO4200_SAP"},
+        {"InputTrayName", 1, "Tray 1"},
+    };
+    for (const TextCase& c : texts) {
+      SCOPED_TRACE(c.name);
+      char buffer[256] = "untouched";
+      EXPECT_EQ(GetString(ctx, c.name, c.index, buffer), ZPH_OK);
+      EXPECT_STREQ(buffer, c.value);
+    }
+    std::uint32_t unsigned_value = 0;
+    EXPECT_EQ(GetUInteger(ctx, "SysName", 0, &unsigned_value), ZPH_E_UNSUPPORTED);
+    UnInit(ctx);
+  });
+}
+
+TEST_F(ZphDeviceTest, AnUnsupportedModelLeavesNoEarlierPrinterAnswering) {
+  dqtest::NetNamespaces ns({"a", "b"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  std::string error;
+  auto supported = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4100", &error);
+  ASSERT_TRUE(supported) << error;
+  auto unsupported = dqtest::Agent::StartPrinterIn(ns.name(1), "unsupported", &error);
+  ASSERT_TRUE(unsupported) << error;
+
+  void* ctx = nullptr;
+  ASSERT_EQ(Init(&ctx), ZPH_OK);
+  ns.Run(0, [&] { ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK); });
+  EXPECT_EQ(IsSupportedOID(ctx, "1.3.6.1.4.1.119.1.40.297.93.1.38.20.2"), 1);
+  ns.Run(1, [&] { EXPECT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_E_ARG); });
+  // The failed binding forgot the earlier printer.
+  EXPECT_EQ(IsSupportedOID(ctx, "1.3.6.1.4.1.119.1.40.297.93.1.38.20.2"), 0);
+  EXPECT_EQ(RefreshOptions(ctx), ZPH_E_NODEVICE);
+  std::int32_t number = -1;
+  EXPECT_EQ(GetInteger(ctx, "NumberOfInputTray", 0, &number), ZPH_E_NODEVICE);
+  UnInit(ctx);
+}
+
+// The size and level rules of the tray rows.
+class ZphOptionRules : public pal::test::SandboxTest {};
+
+TEST_F(ZphOptionRules, MediaSizesAndLevels) {
+  struct Size {
+    std::int32_t unit, feed, cross, size, direction;
+  } sizes[] = {
+      {4, 297000, 210000, 25, 3}, {4, 210000, 297000, 25, 2}, {3, 297000, 210000, 10000, 1},
+      {4, 252000, 354000, 8, 2},  // code 8 comes before ISO B4
+      {4, -1, 297000, 10000, 1},  {4, 5000, 5000, 10000, 1},
+  };
+  for (const Size& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.feed) + "x" + std::to_string(c.cross));
+    std::int32_t size = 10000, direction = 1;
+    CZPHDevCommOption::MediaDimensionToMediumSize(c.unit, c.feed, c.cross, &size, &direction);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(direction, c.direction);
+  }
+  struct Level {
+    std::int32_t unit, max, level, capacity, percent;
+  } levels[] = {
+      {8, 250, 125, 250, 50}, {8, 3, 2, 3, 83}, {8, 3, -3, 3, -1}, {8, 0, 0, 0, -1}, {16, 250, 125, -1, -1},
+  };
+  for (const Level& c : levels) {
+    SCOPED_TRACE(std::to_string(c.max) + "/" + std::to_string(c.level));
+    std::int32_t capacity = -1, percent = -1;
+    CZPHDevCommOption::ConvertMediumLevel(c.unit, c.max, c.level, &capacity, &percent);
+    EXPECT_EQ(capacity, c.capacity);
+    EXPECT_EQ(percent, c.percent);
+  }
+}
+
+}  // namespace
