@@ -155,7 +155,8 @@ DWORD CDXDSingleton::ComputeSourceStamp(const CDxdFileInfo& info, const std::u16
 }
 
 void CDXDSingleton::Load() {
-  auto info = std::make_unique<CDxdFileInfo>(printer_);
+  info_ = std::make_unique<CDxdFileInfo>(printer_);
+  const CDxdFileInfo* info = info_.get();
   const std::u16string configuration = GetDependentFileByExt(printer_, u".cfg");
   const DWORD stamp = ComputeSourceStamp(*info, configuration);
 
@@ -193,7 +194,6 @@ void CDXDSingleton::Load() {
   description_ = std::make_unique<CDeviceDescription_PlugIn_bin>(std::move(compiled));
   description_->SetFolder(info->GetSource(0));
   description_->SetStamp(stamp);
-  info_ = std::move(info);
 }
 
 bool CDXDSingleton::SaveCache(CDxdBinary& compiled, DWORD stamp) {
