@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devquery/ZPH.h"
+#include "devquery/ZPHPluginUSM.h"
 
 struct ZPHFoundDevice {
   char sysObjectId[64];
@@ -28,7 +29,10 @@ class ZPHDeviceFinder {
   bool next(char* address, char* model_name, char* reserved, char* sys_object_id);
   // An empty community leaves the one set before.
   void set_community(const char* community);
-  std::int32_t search(const char* target, std::int32_t protocol, std::int32_t version, std::uint32_t timeout_ms,
+  // One broadcast (or a request to one address) for sysObjectID; the answers
+  // of supported models that pass the filters become the new result, the
+  // last answer first.
+  std::int32_t search(const char* target, std::int32_t protocol, IZPHPluginUSM* usm, std::uint32_t timeout_ms,
                       std::uint32_t retries, std::int32_t* count);
 
   const char* community() const { return community_; }

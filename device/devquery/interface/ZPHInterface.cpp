@@ -78,7 +78,7 @@ std::int32_t FindDevices(ZPHContext* ctx, const char* target, int transport, int
   ctx->usm->set_security_info(version, &info);
   ctx->finder->set_community(ctx->find_community);
   if (!target) target = protocol == 4 ? "ff02::1" : "255.255.255.255";
-  return ctx->finder->search(target, protocol, version, timeout_ms, retries, count);
+  return ctx->finder->search(target, protocol, ctx->usm, timeout_ms, retries, count);
 }
 
 std::int32_t ReadCount(void* handle, ZPHInfoCollector::Table table, std::uint32_t kind, std::int32_t* count) {

@@ -169,6 +169,61 @@ TEST_F(ZphDeviceTest, AnUnsupportedModelLeavesNoEarlierPrinterAnswering) {
   UnInit(ctx);
 }
 
+TEST_F(ZphDeviceTest, ASearchListsSupportedPrintersThatPassTheFilters) {
+  auto Find = Bind<decltype(&ZPHFindDeviceSNMP)>(module_, "ZPHFindDeviceSNMP");
+  auto Next = Bind<decltype(&ZPHGetDeviceNext)>(module_, "ZPHGetDeviceNext");
+  auto Reset = Bind<decltype(&ZPHFindResetPosition)>(module_, "ZPHFindResetPosition");
+  auto AddFilter = Bind<decltype(&ZPHFindAddFilter)>(module_, "ZPHFindAddFilter");
+  auto ClearFilter = Bind<decltype(&ZPHFindClearFilter)>(module_, "ZPHFindClearFilter");
+  ASSERT_TRUE(Find && Next && Reset && AddFilter && ClearFilter);
+  dqtest::NetNamespaces ns({"s"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  std::string error;
+  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4300", &error);
+  ASSERT_TRUE(agent) << error;
+
+  ns.Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    struct Case {
+      const char* filter;  // none: no filter
+      std::int32_t found;
+    } cases[] = {
+        {nullptr, 1},
+        {"1.3.6.1.4.1.119.1.40.297.93.1.38.20", 1},
+        {"1.3.6.1.4.1.119.1.40.297.93.1.38.20.2", 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.filter ? c.filter : "no filter");
+      ClearFilter(ctx);
+      if (c.filter) {
+        ASSERT_EQ(AddFilter(ctx, c.filter), ZPH_OK);
+      }
+      std::int32_t count = -1;
+      ASSERT_EQ(Find(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 500, 0, &count), ZPH_OK);
+      EXPECT_EQ(count, c.found);
+    }
+    ClearFilter(ctx);
+    std::int32_t count = -1;
+    ASSERT_EQ(Find(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 500, 0, &count), ZPH_OK);
+    ASSERT_EQ(count, 1);
+    for (int round = 0; round < 2; ++round) {
+      char address[48] = {}, model[256] = {}, reserved[256] = "x", oid[256] = {};
+      ASSERT_EQ(Next(ctx, address, model, reserved, oid), 1);
+      EXPECT_STREQ(address, "127.0.0.1");
+      EXPECT_STREQ(model, "Lumeno 4300");
+      EXPECT_STREQ(reserved, "");
+      EXPECT_STREQ(oid, "1.3.6.1.4.1.119.1.40.297.93.1.38.20.8");
+      EXPECT_EQ(Next(ctx, address, model, reserved, oid), 0);
+      Reset(ctx);
+    }
+    // A target of another protocol than the transport's.
+    EXPECT_EQ(Find(ctx, nullptr, ZPH_TRANSPORT_IPX, 100, 0, &count), ZPH_E_ARG);
+    EXPECT_EQ(Find(ctx, "::1", ZPH_TRANSPORT_IPV4, 100, 0, &count), ZPH_E_ARG);
+    UnInit(ctx);
+  });
+}
+
 // The size and level rules of the tray rows.
 class ZphOptionRules : public pal::test::SandboxTest {};
 
