@@ -92,6 +92,8 @@ void Responder::Serve() {
     if (n < 0) continue;
     Request request;
     request.raw.assign(block.begin(), block.begin() + n);
+    request.source_port = ntohs(from.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&from)->sin6_port
+                                                           : reinterpret_cast<sockaddr_in*>(&from)->sin_port);
     Own<IPmsSnmpPacket> packet;
     if (DecodeNew(request.raw, &packet) == PMC_OK) {
       IPmsPdu* pdu = packet->get_pdu();

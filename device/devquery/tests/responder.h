@@ -22,6 +22,7 @@ struct Request {
   std::int32_t id = 0;
   std::int32_t type = -1;
   std::int32_t version = -1;
+  std::uint16_t source_port = 0;
   std::vector<std::string> oids;
   Bytes raw;
 };

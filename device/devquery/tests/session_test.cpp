@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/PmcNetworkAddress.h"
+#include "agents.h"
 #include "responder.h"
 #include "sandbox.h"
 #include "snmp/PmsSession.h"
@@ -285,6 +286,27 @@ TEST_F(Session, WorksOverIPv6Loopback) {
   ASSERT_EQ(session_->send_sync(pdu.get(), target.get()), PMC_OK);
   EXPECT_EQ(Texts(pdu.get()), (std::vector<std::string>{"1.3.6.1.2.1.43.8.2.1.1.1.1=6"}));
   EXPECT_EQ(agent.requests().at(0).version, PMS_SNMP_V2C);
+}
+
+TEST_F(Session, RequestsLeaveFromTheTargetsLocalPortOrOneSocketPerSession) {
+  Responder agent([](const Request& r) { return std::vector<Reply>{{EchoNumbers(r, 1)}}; });
+  Own<IPmsSnmpTarget> any_port = Target(agent.host(), agent.port(), 500, 0);
+  for (int i = 0; i < 3; ++i) {
+    Own<IPmsPdu> pdu = GetPdu(1);
+    ASSERT_EQ(session_->send_sync(pdu.get(), any_port.get()), PMC_OK);
+  }
+  std::uint16_t fixed = FreeLoopbackPort();
+  Own<IPmsSnmpTarget> fixed_port = Target(agent.host(), agent.port(), 500, 0);
+  fixed_port->set_local_port(fixed);
+  Own<IPmsPdu> pdu = GetPdu(1);
+  ASSERT_EQ(session_->send_sync(pdu.get(), fixed_port.get()), PMC_OK);
+
+  std::vector<Request> seen = agent.requests();
+  ASSERT_EQ(seen.size(), 4u);
+  // The exchanges of one session (the rows of one walk) share its socket.
+  EXPECT_EQ(seen[1].source_port, seen[0].source_port);
+  EXPECT_EQ(seen[2].source_port, seen[0].source_port);
+  EXPECT_EQ(seen[3].source_port, fixed);
 }
 
 TEST_F(Session, MissingArgumentsAreRefused) {
