@@ -199,12 +199,24 @@ TEST_F(Printer, SetWritesAWritableObjectAndAnyErrorIsAFailure) {
   EXPECT_EQ(read_only->set_data(), PMC_E_NODATA);
 }
 
-TEST_F(Printer, AnswersOverIPv6Too) {
+TEST_F(Printer, GetsWalksAndSetsOverIPv6Too) {
   Own<IPmcGetData> data = Component("::1", IPmcNetworkAddress::kIPv6);
   ASSERT_EQ(data->add_oid_string("1.3.6.1.2.1.1.5", true), PMC_OK);
   char text[PMC_GET_DATA_TEXT_SIZE] = "";
   ASSERT_EQ(data->get_data(text), PMC_OK);
   EXPECT_STREQ(text, "lumeno-4200");
+
+  Own<IPmcGetData> walk = Component("::1", IPmcNetworkAddress::kIPv6);
+  ASSERT_EQ(walk->add_oid_string("1.3.6.1.2.1.25.3.2.1.1", false), PMC_OK);
+  Own<IPmsPduList> list(pms_create_pdu_list(nullptr));
+  ASSERT_EQ(walk->get_data(list.get(), "1.3.6.1.2.1.25.3.2.1.1"), PMC_OK);
+  std::vector<std::string> indices;
+  for (const auto& row : Rows(list.get())) indices.push_back(row.at(0));
+  EXPECT_EQ(indices, (std::vector<std::string>{"1", "3", "10", "11", "102", "103", "110"}));
+
+  Own<IPmcGetData> cancel = Component("::1", IPmcNetworkAddress::kIPv6, "private");
+  ASSERT_EQ(cancel->add_oid_string("1.3.6.1.4.1.253.8.76.3.2.1.1", "101.2.120.121", 1414), PMC_OK);
+  EXPECT_EQ(cancel->set_data(), PMC_OK);
 }
 
 TEST_F(Printer, AnUnknownCommunityGetsNoAnswer) {
