@@ -154,6 +154,16 @@ TEST_F(Session, WhenOnlyDroppedDatagramsCameTheLastOneNamesTheFailure) {
   }
 }
 
+// The receive buffer holds 2048 bytes; a larger datagram fails the receive
+// as on Windows, and that failure ends the exchange.
+TEST_F(Session, ADatagramLargerThanTheReceiveBufferFailsTheExchange) {
+  Responder agent([](const Request&) { return std::vector<Reply>{{Bytes(PMS_RECEIVE_SIZE + 1, 0x30)}}; });
+  Own<IPmsSnmpTarget> target = Target(agent.host(), agent.port(), 500, 2);
+  Own<IPmsPdu> pdu = GetPdu(1);
+  EXPECT_EQ(session_->send_sync(pdu.get(), target.get()), -204);
+  EXPECT_EQ(agent.requests().size(), 1u) << "a receive failure is not retried";
+}
+
 TEST_F(Session, DuplicateAnswersAreHarmless) {
   Responder agent([](const Request& r) {
     Bytes answer = EchoNumbers(r, 5);
