@@ -7,6 +7,8 @@
 
 #include "devquery/ZPH.h"
 #include "devquery/ZPHPluginUSM.h"
+#include "snmp/PmcStatus.h"
+#include "snmp/ZPHUSMParams.h"
 
 class ZPHInfoCollector {
  public:
@@ -41,13 +43,14 @@ class ZPHInfoCollector {
   bool read_community_set_ = false;
   char write_community_[256] = "private";
   std::int32_t version_ = 0;
-  const char* user_name_ = nullptr;
-  std::int32_t security_level_ = 0;
-  std::int32_t auth_protocol_ = 0;
-  std::int32_t priv_protocol_ = 0;
-  const char* auth_pass_phrase_ = nullptr;
-  const char* priv_pass_phrase_ = nullptr;
-  const char* context_name_ = nullptr;
+  ZPHUSMParams usm_{};
+
+  // A GetData component set up for this printer; `community` overrides the
+  // read community. None and the status (logged) otherwise.
+  class IPmcGetData* make_component(const char* community, PmcStatus* status) const;
+  std::int32_t read_rows(Table table, std::uint32_t kind);
+  std::int32_t read_input_trays_ex();
+  std::int32_t message_text(std::uint32_t index, std::int32_t value, char (&field)[256]) const;
 
   std::vector<std::uint8_t> rows_[kTableCount];
   std::int32_t char_sets_[2] = {};

@@ -224,6 +224,128 @@ TEST_F(ZphDeviceTest, ASearchListsSupportedPrintersThatPassTheFilters) {
   });
 }
 
+template <class F>
+F Need(HMODULE module, const char* name) {
+  F f = Bind<F>(module, name);
+  EXPECT_NE(f, nullptr) << name;
+  return f;
+}
+
+TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
+#define ZPH_NEED(name) auto name = Need<decltype(&::name)>(module_, #name)
+  ZPH_NEED(ZPHGetNumberOfStorageInfo);
+  ZPH_NEED(ZPHGetStorageInfo);
+  ZPH_NEED(ZPHGetNumberOfDeviceInfo);
+  ZPH_NEED(ZPHGetDeviceInfo);
+  ZPH_NEED(ZPHGetNumberOfInputTrayInfo);
+  ZPH_NEED(ZPHGetInputTrayInfo);
+  ZPH_NEED(ZPHGetNumberOfInputTrayInfoEx);
+  ZPH_NEED(ZPHGetInputTrayInfoEx);
+  ZPH_NEED(ZPHGetNumberOfOutputTrayInfo);
+  ZPH_NEED(ZPHGetOutputTrayInfo);
+  ZPH_NEED(ZPHGetNumberOfTonerInfo);
+  ZPH_NEED(ZPHGetTonerInfo);
+  ZPH_NEED(ZPHGetNumberOfAlertInfo);
+  ZPH_NEED(ZPHGetAlertInfo);
+  ZPH_NEED(ZPHGetNumberOfJobInfo);
+  ZPH_NEED(ZPHGetJobInfo);
+  ZPH_NEED(ZPHGetPrinterInfo);
+  ZPH_NEED(ZPHCancelJob);
+  ZPH_NEED(ZPHGetCharSet);
+#undef ZPH_NEED
+  ASSERT_FALSE(HasFailure());
+  dqtest::NetNamespaces ns({"t"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  std::string error;
+  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4200", &error);
+  ASSERT_TRUE(agent) << error;
+
+  ns.Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    // A row call before its number call has no rows to give.
+    ZPHTonerInfo toner{};
+    EXPECT_EQ(ZPHGetTonerInfo(ctx, 0, &toner), ZPH_E_RANGE);
+
+    struct Count {
+      const char* table;
+      std::int32_t (*count)(void*, std::int32_t*);
+      std::int32_t rows;
+    } counts[] = {
+        {"storage", ZPHGetNumberOfStorageInfo, 3}, {"device", ZPHGetNumberOfDeviceInfo, 7},
+        {"input trays", ZPHGetNumberOfInputTrayInfo, 3}, {"extended input trays", ZPHGetNumberOfInputTrayInfoEx, 3},
+        {"output trays", ZPHGetNumberOfOutputTrayInfo, 2}, {"toner", ZPHGetNumberOfTonerInfo, 1},
+        {"alerts", ZPHGetNumberOfAlertInfo, 2},
+    };
+    for (const Count& c : counts) {
+      SCOPED_TRACE(c.table);
+      std::int32_t rows = -1;
+      EXPECT_EQ(c.count(ctx, &rows), ZPH_OK);
+      EXPECT_EQ(rows, c.rows);
+    }
+    ZPHStorageInfo storage{};
+    ASSERT_EQ(ZPHGetStorageInfo(ctx, 1, &storage), ZPH_OK);
+    EXPECT_EQ(storage.type, 4);
+    EXPECT_EQ(storage.allocationUnit, 4096);
+    EXPECT_STREQ(storage.description, "Hard disk");
+    EXPECT_EQ(ZPHGetStorageInfo(ctx, 3, &storage), ZPH_E_RANGE);
+    ZPHInputTrayInfoEx tray{};
+    ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, 1, &tray), ZPH_OK);
+    EXPECT_STREQ(tray.tray.name, "Tray 1");
+    EXPECT_EQ(tray.extended, 2);
+    // The private column has no row of the third tray's index.
+    ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, 2, &tray), ZPH_OK);
+    EXPECT_EQ(tray.extended, -1);
+    ASSERT_EQ(ZPHGetTonerInfo(ctx, 0, &toner), ZPH_OK);
+    ZPHAlertInfo alert{};
+    ASSERT_EQ(ZPHGetAlertInfo(ctx, 1, &alert), ZPH_OK);
+    EXPECT_STREQ(alert.description, "Toner is low");
+    ZPHPrinterInfo printer{};
+    ASSERT_EQ(ZPHGetPrinterInfo(ctx, &printer), ZPH_OK);
+    EXPECT_EQ(printer.status, 3);
+    EXPECT_EQ(printer.detectedErrorState[0], 0x80);
+    EXPECT_EQ(printer.detectedErrorState[1], 0x00);
+
+    std::int32_t char_set = 0;
+    EXPECT_EQ(ZPHGetCharSet(ctx, 0, &char_set), ZPH_OK);
+    EXPECT_EQ(char_set, 106);
+    EXPECT_EQ(ZPHGetCharSet(ctx, 2, &char_set), ZPH_E_ARG);
+
+    struct Kind {
+      std::uint32_t kind;
+      std::int32_t rows;
+    } kinds[] = {{0, 2}, {1, 1}, {2, 1}};
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(k.kind);
+      std::int32_t rows = -1;
+      EXPECT_EQ(ZPHGetNumberOfJobInfo(ctx, k.kind, &rows), ZPH_OK);
+      EXPECT_EQ(rows, k.rows);
+    }
+    std::int32_t rows = -1;
+    EXPECT_EQ(ZPHGetNumberOfJobInfo(ctx, 3, &rows), ZPH_E_ARG);
+    ASSERT_EQ(ZPHGetNumberOfJobInfo(ctx, 1, &rows), ZPH_OK);
+    ZPHJobInfo job{};
+    ASSERT_EQ(ZPHGetJobInfo(ctx, 0, &job), ZPH_OK);
+    EXPECT_EQ(job.type, 1);
+    EXPECT_EQ(job.kindNumber, 3);
+    EXPECT_STREQ(job.text6_5, "Printing");
+    EXPECT_STREQ(job.text6_6, "Print job");
+    EXPECT_STREQ(job.text10_7, "No error");
+    EXPECT_STREQ(job.jobId, "abc");
+    EXPECT_STREQ(job.text6_3, "report.pdf");
+    const std::uint16_t date[6] = {2021, 3, 15, 0, 5, 9};
+    EXPECT_EQ(std::memcmp(job.date10_10.fields, date, sizeof date), 0);
+
+    ASSERT_EQ(ZPHCancelJob(ctx, job.jobId), ZPH_OK);
+    UnInit(ctx);
+  });
+  // The agent saw the SET.
+  std::string seen = dqtest::RunCommand("ip netns exec " + ns.name(0) +
+                                        " snmpget -v1 -c private -Oqv 127.0.0.1 1.3.6.1.4.1.253.8.76.3.2.1.1.101.3.97.98.99");
+  EXPECT_EQ(seen.substr(0, 4), "1414");
+}
+
 // The size and level rules of the tray rows.
 class ZphOptionRules : public pal::test::SandboxTest {};
 
