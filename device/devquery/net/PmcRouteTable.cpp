@@ -1,11 +1,9 @@
-// Local interface tables over the IP Helper library and the source-address
-// selection built on them (see PmcRouteTable.h).
-//
-// The MIB-II extension agent "inetmib1.dll" is the system's other provider of
-// these tables; it is tried when the IP Helper cannot be used, and as this
-// platform has no such agent the attempt ends as a missing library (-10).
+// Local interface tables from the IP Helper library, or from the MIB-II
+// extension agent "inetmib1.dll" where the IP Helper cannot be used, and the
+// source-address selection built on them (see PmcRouteTable.h).
 #include "net/PmcRouteTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,9 +11,11 @@
 
 #include "log/PmcLogInternal.h"
 #include "net/PmcAddressService.h"
+#include "net/PmcSnmpAgent.h"
 #include "pal/iphlpapi.h"
 #include "pal/modules.h"
 #include "pal/sync.h"
+#include "pal/time.h"
 
 namespace {
 
@@ -159,17 +159,142 @@ class CPmcIpHelperTables final : public CPmcSystemLibrary, public IPmcIfTable {
   LPFN_GETIPADDRTABLE addresses_ = nullptr;
 };
 
-// The extension-agent provider: bound only when the agent library loads.
-class CPmcInetMibTables final : public CPmcSystemLibrary {
+// The MIB-II extension agent, queried in-process with GetNext walks over the
+// columns of each table.
+class CPmcInetMibTables final : public CPmcSystemLibrary, public IPmcIfTable {
  public:
   const char* file_name() const override { return "inetmib1.dll"; }
+
   PmcStatus bind() override {
-    for (const char* name : {"SnmpExtensionInit", "SnmpExtensionInitEx", "SnmpExtensionQuery", "SnmpExtensionTrap"})
-      if (!GetProcAddress(module_, name)) return PMC_E_NOLIBRARY;
-    // The agent's table walk is not carried on this platform, which has no
-    // such agent; a library of that name is not taken as a provider.
-    return PMC_E_NOLIBRARY;
+    init_ = reinterpret_cast<PFN_SNMP_EXTENSION_INIT>(GetProcAddress(module_, "SnmpExtensionInit"));
+    query_ = reinterpret_cast<PFN_SNMP_EXTENSION_QUERY>(GetProcAddress(module_, "SnmpExtensionQuery"));
+    if (!init_ || !query_ || !GetProcAddress(module_, "SnmpExtensionInitEx") ||
+        !GetProcAddress(module_, "SnmpExtensionTrap"))
+      return PMC_E_NOLIBRARY;
+    HANDLE trap_event = nullptr;
+    AsnObjectIdentifier view{};
+    return init_(GetTickCount(), &trap_event, &view) ? PMC_OK : PMC_E_NOLIBRARY;
   }
+
+  PmcRouteList* route_table(PmcStatus* status) override {
+    static const int kColumns[] = {9, 10, 11, 12, 13, 14};
+    return Walk<PmcRouteList>(kColumns, status, [](const SnmpVarBind* b, PmcRouteList* list) {
+      PmcRouteEntry e{Address(b[0]), Address(b[4]), Address(b[2]), Integer(b[3]), static_cast<std::uint32_t>(Integer(b[1]))};
+      return list->append(e);
+    });
+  }
+
+  std::uint32_t interface_count(PmcStatus* status) override {
+    static const int kColumns[] = {1, 14};
+    std::uint32_t count = 0;
+    PmcStatus s = PMC_OK;
+    SnmpVarBindList* list = pmc_snmp_varbind_list_from_columns(kColumns, &s);
+    if (!list) {
+      PmcSetStatus(status, s);
+      return 0;
+    }
+    LONG error_status = 0, error_index = 0;
+    if (query_(PMC_SNMP_PDU_GETNEXT, list, &error_status, &error_index) && list->len == 1)
+      count = static_cast<std::uint32_t>(Integer(list->list[0]));
+    else
+      s = PMC_E_NOLIBRARY;
+    pmc_snmp_varbind_list_free(list);
+    PmcSetStatus(status, s);
+    return count;
+  }
+
+  PmcInterfaceList* interface_table(PmcStatus* status) override {
+    static const int kColumns[] = {2, 3, 4, 14};
+    return Walk<PmcInterfaceList>(kColumns, status, [](const SnmpVarBind* b, PmcInterfaceList* list) {
+      const AsnOctetString& text = b[1].value.asnValue.string;
+      std::string description;
+      if (b[1].value.asnType == PMC_ASN_OCTETSTRING && text.stream)
+        description.assign(reinterpret_cast<const char*>(text.stream), text.length);
+      description.resize(std::strlen(description.c_str()));
+      return list->append(PmcInterfaceEntry{std::move(description), static_cast<std::uint32_t>(Integer(b[0])),
+                                            static_cast<std::uint32_t>(Integer(b[2]))});
+    });
+  }
+
+  PmcAddressList* address_table(PmcStatus* status) override {
+    static const int kColumns[] = {5, 6, 7, 8, 14};
+    return Walk<PmcAddressList>(kColumns, status, [](const SnmpVarBind* b, PmcAddressList* list) {
+      PmcAddressEntry e{static_cast<std::uint32_t>(Integer(b[1])), Address(b[2]), Integer(b[3]), Address(b[0])};
+      return list->append(e);
+    });
+  }
+
+ private:
+  // An IpAddress value as a host-order number; a value shorter than four
+  // bytes reads as 0 rather than past its end.
+  static std::uint32_t Address(const SnmpVarBind& b) {
+    const AsnOctetString& s = b.value.asnValue.string;
+    if (!s.stream || s.length < 4) return 0;
+    std::uint32_t network = 0;
+    std::memcpy(&network, s.stream, 4);
+    return pmc_swap32(network);
+  }
+  static std::int32_t Integer(const SnmpVarBind& b) { return b.value.asnValue.number; }
+
+  // One row per GetNext answer until the first column's identifier is left.
+  // An answer with an error status, or one that does not move past the last
+  // row, also ends the walk: an agent that does not advance cannot keep the
+  // caller in an endless loop.
+  template <class List, class Row>
+  List* Walk(const int* columns, PmcStatus* status, Row row) {
+    PmcStatus s = PMC_OK;
+    SnmpVarBindList* bindings = pmc_snmp_varbind_list_from_columns(columns, &s);
+    if (!bindings) return Fail(status, s);
+    const AsnObjectIdentifier* first = pmc_snmp_column_oid(columns[0]);
+    List* list = new (std::nothrow) List;
+    AsnObjectIdentifier previous{};
+    s = list ? PMC_OK : PMC_E_MEMORY;
+    while (s == PMC_OK) {
+      LONG error_status = 0, error_index = 0;
+      if (!query_(PMC_SNMP_PDU_GETNEXT, bindings, &error_status, &error_index)) {
+        s = PMC_E_NOLIBRARY;
+        break;
+      }
+      const AsnObjectIdentifier& name = bindings->list[0].name;
+      if (error_status != 0 || pmc_snmp_oid_prefix_compare(&name, first, first->idLength) != 0 ||
+          name.idLength < first->idLength)
+        break;
+      if (previous.ids && !Advanced(previous, name)) break;
+      pmc_snmp_oid_free(&previous);
+      if (!pmc_snmp_oid_copy(&previous, &name)) {
+        s = PMC_E_MEMORY;
+        break;
+      }
+      try {
+        s = row(bindings->list, list);
+      } catch (...) {
+        s = PMC_E_MEMORY;
+      }
+    }
+    pmc_snmp_oid_free(&previous);
+    pmc_snmp_varbind_list_free(bindings);
+    if (s != PMC_OK) {
+      if (list) list->release();
+      return Fail(status, s);
+    }
+    PmcSetStatus(status, PMC_OK);
+    return list;
+  }
+
+  static bool Advanced(const AsnObjectIdentifier& before, const AsnObjectIdentifier& after) {
+    const UINT n = std::min(before.idLength, after.idLength);
+    for (UINT i = 0; i < n; ++i)
+      if (after.ids[i] != before.ids[i]) return after.ids[i] > before.ids[i];
+    return after.idLength > before.idLength;
+  }
+
+  static std::nullptr_t Fail(PmcStatus* status, PmcStatus s) {
+    PmcSetStatus(status, s);
+    return nullptr;
+  }
+
+  PFN_SNMP_EXTENSION_INIT init_ = nullptr;
+  PFN_SNMP_EXTENSION_QUERY query_ = nullptr;
 };
 
 class CPmcRouteResolver final : public IPmcIfTable {
@@ -191,8 +316,8 @@ class CPmcRouteResolver final : public IPmcIfTable {
     }
     auto* mib = new (std::nothrow) CPmcInetMibTables;
     status = mib ? Attempt(mib) : PMC_E_MEMORY;
-    // The agent provider never binds here (see CPmcInetMibTables::bind).
-    return status == PMC_OK ? PMC_E_NOLIBRARY : status;
+    if (status == PMC_OK) provider_ = mib;
+    return status;
   }
 
   PmcRouteList* route_table(PmcStatus* status) override {
@@ -235,7 +360,7 @@ class CPmcRouteResolver final : public IPmcIfTable {
   }
 
   CRITICAL_SECTION lock_;
-  CPmcIpHelperTables* provider_ = nullptr;
+  IPmcIfTable* provider_ = nullptr;
 };
 
 CPmcStaticLock g_lookup_lock;
@@ -358,4 +483,10 @@ PmcStatus pmc_find_local_address(const IPmcNetworkAddress* destination, IPmcNetw
   }
   *out = result;
   return PMC_OK;
+}
+
+void pmc_reset_route_resolver_for_testing() {
+  CPmcLock hold(g_lookup_lock.section);
+  delete g_resolver;
+  g_resolver = nullptr;
 }

@@ -2,7 +2,8 @@
 // computer's own IPv4 addresses faces a given device, picked the way the
 // routing table would pick the interface (host route, then longest prefix,
 // then the default route). The tables come from the IP Helper library
-// ("iphlpapi.dll"), read afresh for every look-up.
+// ("iphlpapi.dll") or, where that cannot be used, from the MIB-II extension
+// agent ("inetmib1.dll"), read afresh for every look-up.
 #pragma once
 
 #include <cstddef>
@@ -80,3 +81,7 @@ PmcStatus pmc_find_local_address(const IPmcNetworkAddress* destination, IPmcNetw
 std::uint32_t pmc_dotted_to_host(const char* text);
 void pmc_host_to_dotted(char* buffer, size_t size, std::uint32_t value);
 std::uint32_t pmc_swap32(std::uint32_t value);
+
+// Tests only: forget the resolver and its provider, so that the next look-up
+// chooses again.
+void pmc_reset_route_resolver_for_testing();
