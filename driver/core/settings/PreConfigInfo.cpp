@@ -99,6 +99,13 @@ bool NumberOf(const std::string& text, int& number) {
   return true;
 }
 
+bool IsPlainWord(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) return false;
+  return true;
+}
+
 std::string TranslateValue(const std::string& value) {
   for (const ValueWord& w : kValueWords)
     if (EqualsNoCase(value, w.word)) return std::to_string(w.number);
@@ -181,6 +188,9 @@ void CPreConfigInfo::ParseLines(const std::vector<std::string>& lines) {
     if (EqualsNoCase(attribute, "enforced") || EqualsNoCase(attribute, "default")) {
       table = EqualsNoCase(attribute, "enforced") ? &enforced_ : &default_;
       if (config->options.empty()) {
+        // The value goes into description text as it stands: only a plain
+        // word may, so that no line of the file can break the description.
+        if (!IsPlainWord(value)) continue;
         text = value + "MB";
       } else {
         int n = 0;

@@ -46,6 +46,7 @@ TEST_F(PreConfig, LinesBecomeDisplayDefaultAndEnforcedOptions) {
       {"first line wins", "Duplex.default=2\r\nDuplex.default=1\r\n", "default Duplex=DuplexShortEdge;"},
       {"malformed lines", "Duplex=1\r\nDuplex.enforced\r\nNoSuch.default=1\r\nDuplex.colour=1\r\n", ""},
       {"memory size", "Option_MemorySelect.default=512\r\n", "default InstalledMemory=512MB;"},
+      {"memory size that would break the text", "Option_MemorySelect.default=5 }\r\nOption_MemorySelect.enforced=1//\r\n", ""},
       {"names ignore case", "option_finisher.DEFAULT=FinisherC_Booklet\r\n", "default Finisher=CFinisherBooklet;"},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include <unistd.h>
@@ -35,8 +36,16 @@ inline const std::filesystem::path& FuzzRoot(const char* name) {
 
 // Writes the bytes as the file of a Windows path under the root.
 inline void PutBytes(const std::u16string& windows_path, const uint8_t* data, size_t size) {
-  const auto path = *pal::ToLinuxPath(windows_path);
-  std::filesystem::create_directories(path.parent_path());
+  // The mapped name of each path is worked out once: the inputs change, the
+  // names do not.
+  static std::map<std::u16string, std::filesystem::path> mapped;
+  auto it = mapped.find(windows_path);
+  if (it == mapped.end()) {
+    const auto linux_path = *pal::ToLinuxPath(windows_path);
+    std::filesystem::create_directories(linux_path.parent_path());
+    it = mapped.emplace(windows_path, linux_path).first;
+  }
+  const auto& path = it->second;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
