@@ -2,7 +2,9 @@
 // group, loads and saves per setting kind, the printer-data packages with
 // their per-user copies, values carried by keyword across a description
 // change, and the accounting values of the device portal.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +237,61 @@ TEST_F(RoutingTest, ValuesSurviveASaveAndAFreshStart) {
     set->Load(printer_, c.kind);
     EXPECT_EQ(Get(*set, c.keyword), c.value);
   }
+}
+
+// Saves in this process; a second run of this test program reads the values
+// back from the same root (ReadsTheValuesOfTheFirstProcess below).
+TEST_F(RoutingTest, ValuesSurviveAFreshProcess) {
+  {
+    auto set = MakeSet();
+    set->Load(printer_, 0);
+    ASSERT_EQ(set->SetValue(nullptr, 0, "Finisher", "Staple"), S_OK);
+    ASSERT_EQ(set->SetValue(nullptr, 0, "AdminCode", "s3cret"), S_OK);
+    ASSERT_EQ(set->SetValue(nullptr, 0, "Tray3", "Installed"), S_OK);
+    set->Save(printer_, 0);
+    set->Load(printer_, 1);
+    ASSERT_EQ(set->SetValue(nullptr, 0, "Comment", "draft"), S_OK);
+    set->Save(printer_, 1);
+  }
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string command = "SETTINGS_FIRST_PROCESS_ROOT='" + root().string() + "' '" + program +
+                        "' --gtest_filter=SettingsSecondProcess.* > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  pal::ResetRoot();
+  std::u16string marker;
+  EXPECT_TRUE(CUserRegAccess(u"Software\\SettingsTest").GetString(u"SecondProcess", marker));
+  EXPECT_EQ(marker, u"read");
+}
+
+TEST(SettingsSecondProcess, ReadsTheValuesOfTheFirstProcess) {
+  const char* root = std::getenv("SETTINGS_FIRST_PROCESS_ROOT");
+  if (!root) GTEST_SKIP() << "run by ValuesSurviveAFreshProcess";
+  ::setenv("PAL_ROOT", root, 1);
+  pal::ResetRoot();
+  std::u16string name = u"Office";
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, &defaults));
+  CDxdTree tree(u"C:\\dxd\\routing256.dxd");
+  auto compiled = std::make_unique<CDxdBinary>();
+  compiled->Build(tree);
+  CDeviceDescription_PlugIn_bin description(std::move(compiled));
+  description.SetStamp(0x100);
+  CPrinterDriverSettings set(&description, printer, nullptr);
+  struct Case {
+    SettingKind kind;
+    const char* keyword;
+    const char* value;
+  } cases[] = {{0, "Finisher", "Staple"}, {0, "AdminCode", "s3cret"}, {0, "Tray3", "Installed"}, {1, "Comment", "draft"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    set.Load(printer, c.kind);
+    std::string value;
+    ASSERT_EQ(set.GetValue(nullptr, 0, c.keyword, value), S_OK);
+    ASSERT_EQ(value, c.value);
+  }
+  ClosePrinter(printer);
+  ASSERT_TRUE(CUserRegAccess(u"Software\\SettingsTest").SetString(u"SecondProcess", u"read"));
 }
 
 TEST_F(RoutingTest, SecretsRestOnlyInProtectedForm) {
