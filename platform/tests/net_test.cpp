@@ -53,6 +53,13 @@ struct Winsock {
   LPFN_GETADDRINFO getaddrinfo = Bind<LPFN_GETADDRINFO>(module, "getaddrinfo");
   LPFN_GETNAMEINFO getnameinfo = Bind<LPFN_GETNAMEINFO>(module, "getnameinfo");
   LPFN_FREEADDRINFO freeaddrinfo = Bind<LPFN_FREEADDRINFO>(module, "freeaddrinfo");
+  LPFN_GETHOSTNAME gethostname = Bind<LPFN_GETHOSTNAME>(module, "gethostname");
+  LPFN_LISTEN listen = Bind<LPFN_LISTEN>(module, "listen");
+  LPFN_ACCEPT accept = Bind<LPFN_ACCEPT>(module, "accept");
+  LPFN_CONNECT connect = Bind<LPFN_CONNECT>(module, "connect");
+  LPFN_SEND send = Bind<LPFN_SEND>(module, "send");
+  LPFN_RECV recv = Bind<LPFN_RECV>(module, "recv");
+  LPFN_GETSOCKOPT getsockopt = Bind<LPFN_GETSOCKOPT>(module, "getsockopt");
 };
 
 struct IpHelper {
@@ -394,6 +401,36 @@ TEST_F(NetTest, NameFunctionsUseWindowsFlagsAndRecords) {
   EXPECT_EQ(std::memcmp(local->h_addr_list[0], "\x7f\x00\x00\x01", 4), 0);
   EXPECT_EQ(ws_.gethostbyaddr("\x7f\x00\x00\x01", 4, AF_INET6), nullptr);
   EXPECT_EQ(ws_.WSAGetLastError(), WSAEAFNOSUPPORT);
+}
+
+TEST_F(NetTest, StreamSocketsConnectOverLoopback) {
+  SOCKET server = ws_.socket(AF_INET, SOCK_STREAM, 0);
+  auto any_port = V4("127.0.0.1", 0, ws_);
+  ASSERT_EQ(ws_.bind(server, reinterpret_cast<SOCKADDR*>(&any_port), sizeof any_port), 0);
+  ASSERT_EQ(ws_.listen(server, 1), 0);
+  SOCKADDR_IN local{};
+  int length = sizeof local;
+  ASSERT_EQ(ws_.getsockname(server, reinterpret_cast<SOCKADDR*>(&local), &length), 0);
+  SOCKET client = ws_.socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(ws_.connect(client, reinterpret_cast<SOCKADDR*>(&local), sizeof local), 0);
+  SOCKADDR_IN peer{};
+  int peer_length = sizeof peer;
+  SOCKET accepted = ws_.accept(server, reinterpret_cast<SOCKADDR*>(&peer), &peer_length);
+  ASSERT_NE(accepted, INVALID_SOCKET);
+  EXPECT_EQ(peer_length, 16);
+  EXPECT_EQ(peer.sin_addr.S_addr, ws_.inet_addr("127.0.0.1"));
+  EXPECT_EQ(ws_.send(client, "job", 3, 0), 3);
+  char buffer[8] = {};
+  EXPECT_EQ(ws_.recv(accepted, buffer, sizeof buffer, 0), 3);
+  EXPECT_STREQ(buffer, "job");
+  int type = 0, type_length = sizeof type;
+  EXPECT_EQ(ws_.getsockopt(client, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &type_length), 0);
+  EXPECT_EQ(type, SOCK_STREAM);
+  char name[256];
+  EXPECT_EQ(ws_.gethostname(name, sizeof name), 0);
+  EXPECT_EQ(ws_.gethostname(name, 1), SOCKET_ERROR);
+  EXPECT_EQ(ws_.WSAGetLastError(), WSAEFAULT);
+  for (SOCKET s : {accepted, client, server}) EXPECT_EQ(ws_.closesocket(s), 0);
 }
 
 TEST_F(NetTest, DottedTextsReadAndWriteAsWindowsDoes) {

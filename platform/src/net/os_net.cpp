@@ -259,11 +259,12 @@ int LocalName(int fd, Endpoint* local) {
   return 0;
 }
 
-long ReceiveFrom(int fd, void* buffer, std::size_t capacity, Endpoint* from, std::size_t* full_length) {
+long ReceiveFrom(int fd, void* buffer, std::size_t capacity, Endpoint* from, std::size_t* full_length, bool datagram) {
   sockaddr_storage ss{};
   socklen_t length = sizeof ss;
   ssize_t got;
-  do got = ::recvfrom(fd, buffer, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&ss), &length);
+  // MSG_TRUNC reports a datagram's real length; on a stream it would discard the data.
+  do got = ::recvfrom(fd, buffer, capacity, datagram ? MSG_TRUNC : 0, reinterpret_cast<sockaddr*>(&ss), &length);
   while (got < 0 && errno == EINTR);
   if (got < 0) return -1;
   *full_length = static_cast<std::size_t>(got);

@@ -35,9 +35,9 @@ int Connect(int fd, const Endpoint& peer);
 int Listen(int fd, int backlog);
 int Accept(int fd, Endpoint* peer);
 int LocalName(int fd, Endpoint* local);
-// The whole datagram's length goes to `full_length`, so that a caller can
-// tell a datagram larger than its buffer.
-long ReceiveFrom(int fd, void* buffer, std::size_t capacity, Endpoint* from, std::size_t* full_length);
+// For a datagram socket the whole datagram's length goes to `full_length`,
+// so that a caller can tell a datagram larger than its buffer.
+long ReceiveFrom(int fd, void* buffer, std::size_t capacity, Endpoint* from, std::size_t* full_length, bool datagram);
 long Receive(int fd, void* buffer, std::size_t capacity);
 long SendTo(int fd, const void* data, std::size_t length, const Endpoint* to);
 int SetNonBlocking(int fd, bool on);

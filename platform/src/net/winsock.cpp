@@ -251,12 +251,14 @@ int RecvFrom(SOCKET s, char* buf, int len, int flags, SOCKADDR* from, int* froml
   if (flags != 0) return Fail(WSAEOPNOTSUPP);
   os::Endpoint source;
   std::size_t full = 0;
-  long got = os::ReceiveFrom(Fd(s), buf, static_cast<std::size_t>(len), &source, &full);
+  const bool datagram = os::IsDatagram(Fd(s));
+  long got = os::ReceiveFrom(Fd(s), buf, static_cast<std::size_t>(len), &source, &full, datagram);
   if (got < 0) return FailErrno();
   if (from && source.family != os::Family::kUnspec)
     if (int error = ToWindowsAddress(source, from, fromlen)) return Fail(error);
   // The part that fitted is in the buffer and the rest is lost, as on Windows.
-  if (os::IsDatagram(Fd(s)) && full > static_cast<std::size_t>(len)) return Fail(WSAEMSGSIZE);
+  if (datagram && full > static_cast<std::size_t>(len)) return Fail(WSAEMSGSIZE);
+  if (got > len) got = len;
   return static_cast<int>(got);
 }
 
