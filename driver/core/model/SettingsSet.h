@@ -27,9 +27,7 @@ class ISettingsSet {
   virtual DWORD GetStoredState(DWORD store, PCSTR feature) = 0;
 };
 
-// The settings set of one printer. Until the settings storage's stores are
-// linked in, this is a set that keeps the values for the life of the model
-// and answers a feature that was never set with its description default.
+// The settings set of one printer (the settings storage's stores).
 std::unique_ptr<ISettingsSet> MakeSettingsSet(CDeviceDescription_PlugIn* description, HANDLE printer,
                                               CPrivateDevmodeContext* context);
 

@@ -14,6 +14,7 @@
 #include "layout/LayoutHandler.h"
 #include "model/DeviceModelMgr.h"
 #include "pal/printdriver.h"
+#include "model_fixture.h"
 #include "sandbox.h"
 
 namespace {
@@ -105,28 +106,13 @@ TEST_F(SampleLayout, UnknownNamesAndRootsAreRefusedByException) {
 class OwnLayout : public pal::test::SandboxTest {
  protected:
   void Load(const std::string& text) {
-    core_test::PutText(core_test::kStaging + u"Layout.dxd", text);
-    printer_ = core_test::InstallDriver(u"Layout Driver", {u"Layout.dxd"}, u"Layout");
-    core_ = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
-    void* p = nullptr;
-    ASSERT_EQ(core_->QueryInterface(IID_IPrintCoreHelperUni, &p), S_OK);
-    helper_ = static_cast<IPrintCoreHelperUni*>(p);
-    mgr_.SetCoreHelperUni(helper_);
-    mgr_.SetPrinterHandle(printer_);
-    mgr_.SetDescription(loader_.GetDescription(printer_));
-    ASSERT_EQ(mgr_.Init(1), S_OK);
-    handler_.Initialize(mgr_.GetDescription(), &mgr_);
+    HANDLE printer = drivers_.Install(text);
+    mgr_ = model_test::MakeManager(core_, printer, drivers_.Loader(printer));
+    handler_.Initialize(mgr_->GetDescription(), mgr_.get());
   }
-  ~OwnLayout() override {
-    if (helper_) helper_->Release();
-    if (core_) core_->Release();
-    if (printer_) ClosePrinter(printer_);
-  }
-  HANDLE printer_ = nullptr;
-  IUnknown* core_ = nullptr;
-  IPrintCoreHelperUni* helper_ = nullptr;
-  Kvpf::CDXDSingleton loader_;
-  Kvpf::CDeviceModelMgr mgr_;
+  model_test::Core core_{model_test::CoreKind::Unidrv, {}};
+  model_test::OwnDrivers drivers_;
+  std::unique_ptr<Kvpf::CDeviceModelMgr> mgr_;
   CLayoutHandler handler_;
 };
 
@@ -139,6 +125,8 @@ const char kLayout[] = R"(*Feature: RESDLL
 }
 *Feature: Mode
 {
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
     *DefaultOption: Simple
     *Option: Simple
     *Option: Expert
@@ -221,7 +209,7 @@ TEST_F(OwnLayout, AttributesFollowTheSwitchOfTheCurrentSetting) {
   } cases[] = {{"Simple", "SimpleFeature", "SimpleLabel"}, {"Expert", "ExpertFeature", "ExpertLabel"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    ASSERT_EQ(mgr_.SetValue("Mode", c.mode), S_OK);
+    ASSERT_EQ(mgr_->SetValue("Mode", c.mode), S_OK);
     std::string feature;
     ASSERT_TRUE(handler_.GetFeature("CB_Switched", feature));
     EXPECT_EQ(feature, c.feature);

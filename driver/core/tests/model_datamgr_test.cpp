@@ -15,6 +15,7 @@
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
 #include "pal/printdriver.h"
+#include "model_fixture.h"
 #include "sandbox.h"
 
 namespace {
@@ -47,6 +48,7 @@ class SampleDataMgr : public pal::test::SandboxTest {
     data_.SetPrinterHandle(driver_.printer());
     data_.SetDescription(loader_.GetDescription(driver_.printer()));
     ASSERT_EQ(mgr_.Init(1), S_OK);
+    data_.LoadSettings(driver_.printer(), 0, 1, 0);
     layout_.Initialize(mgr_.GetDescription(), &mgr_);
     resources_ = std::make_unique<Kvpf::CResourceHandler>(mgr_.GetDescription()->GetDescriptionFolder());
     data_.SetLayoutHandler(&layout_);
@@ -64,7 +66,7 @@ class SampleDataMgr : public pal::test::SandboxTest {
     return std::string(out + 10);
   }
 
-  core_test::SampleDriver driver_;
+  model_test::StoredSampleDriver driver_;
   Kvpf::CDXDSingleton loader_;
   DEVMODEW devmode_{};
   IUnknown* core_ = nullptr;
@@ -85,7 +87,9 @@ TEST_F(SampleDataMgr, EveryListedFeatureHasOptionsAndACurrentOneAmongThem) {
     std::vector<std::string> options;
     ASSERT_EQ(data_.GetOptionKeywords(feature, options, 0), S_OK);
     std::string current;
-    if (data_.GetInputType(feature) == 7) continue;  // a free text
+    // The resource libraries' pseudo-feature and free texts have no option
+    // from a list.
+    if (feature == "RESDLL" || data_.GetInputType(feature) == 7) continue;
     ASSERT_EQ(data_.GetValue(feature, current), S_OK);
     EXPECT_LT(data_.GetOptionIndex(feature, current), options.size()) << current;
   }

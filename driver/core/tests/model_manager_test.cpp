@@ -1,6 +1,7 @@
 // The device model manager and the generic features over the sample model
 // and small descriptions of the tests' own, with the layer's Unidrv and
 // PostScript cores.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,21 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include "SampleDriver.h"
-#include "description/DxdSingleton.h"
-#include "model/DeviceModelMgr.h"
 #include "model/DeviceModel_PlugIn.h"
-#include "pal/printdriver.h"
-#include "sandbox.h"
+#include "model_fixture.h"
 
 namespace {
 
 using pal::printcore::Attribute;
-using pal::printcore::CoreKind;
-using pal::printcore::CoreModel;
 using Kvpf::CDeviceModelMgr;
-
-const char* KindName(CoreKind kind) { return kind == CoreKind::Unidrv ? "Unidrv" : "PostScript"; }
+using model_test::Core;
+using model_test::CoreKind;
+using model_test::CoreModel;
+using model_test::KindName;
 
 CoreModel SampleCore() {
   CoreModel m;
@@ -39,31 +36,6 @@ CoreModel SampleCore() {
   return m;
 }
 
-// A core of the layer and the helper of its kind.
-struct Core {
-  Core(CoreKind kind, CoreModel model = SampleCore()) : kind(kind) {
-    unknown = pal::printcore::CreatePrintCore(std::move(model), kind);
-    void* p = nullptr;
-    if (kind == CoreKind::Unidrv && SUCCEEDED(unknown->QueryInterface(IID_IPrintCoreHelperUni, &p)))
-      uni = static_cast<IPrintCoreHelperUni*>(p);
-    if (kind == CoreKind::PostScript && SUCCEEDED(unknown->QueryInterface(IID_IPrintCoreHelperPS, &p)))
-      ps = static_cast<IPrintCoreHelperPS*>(p);
-  }
-  ~Core() {
-    if (uni) uni->Release();
-    if (ps) ps->Release();
-    unknown->Release();
-  }
-  void HandTo(CDeviceModelMgr& mgr) const {
-    if (uni) mgr.SetCoreHelperUni(uni);
-    if (ps) mgr.SetCoreHelperPS(ps);
-  }
-  CoreKind kind;
-  IUnknown* unknown = nullptr;
-  IPrintCoreHelperUni* uni = nullptr;
-  IPrintCoreHelperPS* ps = nullptr;
-};
-
 std::vector<std::string> List(CDeviceModelMgr& mgr) {
   std::vector<std::string> out;
   EXPECT_EQ(mgr.GetFeatureKeywords(out), S_OK);
@@ -72,18 +44,10 @@ std::vector<std::string> List(CDeviceModelMgr& mgr) {
 
 class SampleManager : public pal::test::SandboxTest {
  protected:
-  // A manager of the sample model over a core of the kind, initialised as
-  // the user-interface plug-in does.
   std::unique_ptr<CDeviceModelMgr> Make(const Core& core) {
-    auto mgr = std::make_unique<CDeviceModelMgr>();
-    core.HandTo(*mgr);
-    mgr->SetPublicDevmode(&devmode_);
-    mgr->SetPrinterHandle(driver_.printer());
-    mgr->SetDescription(loader_.GetDescription(driver_.printer()));
-    EXPECT_EQ(mgr->Init(1), S_OK);
-    return mgr;
+    return model_test::MakeManager(core, driver_.printer(), loader_, &devmode_);
   }
-  core_test::SampleDriver driver_;
+  model_test::StoredSampleDriver driver_;
   Kvpf::CDXDSingleton loader_;
   DEVMODEW devmode_{};
 };
@@ -91,7 +55,7 @@ class SampleManager : public pal::test::SandboxTest {
 TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
   for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
     SCOPED_TRACE(KindName(kind));
-    Core core(kind);
+    Core core(kind, SampleCore());
     auto mgr = Make(core);
     // The description's features in its order, then the core's that no
     // description feature maps, without "RESDLL" and the "%" names.
@@ -113,7 +77,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
 TEST_F(SampleManager, FeaturesListOptionsAndCurrentValuesAndKeepWhatIsSet) {
   for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
     SCOPED_TRACE(KindName(kind));
-    Core core(kind);
+    Core core(kind, SampleCore());
     auto mgr = Make(core);
     struct Case {
       const char* feature;
@@ -151,6 +115,29 @@ TEST_F(SampleManager, FeaturesListOptionsAndCurrentValuesAndKeepWhatIsSet) {
   }
 }
 
+TEST_F(SampleManager, ValuesSavedThroughTheStoresComeBackInAFreshManager) {
+  Core core(CoreKind::Unidrv, SampleCore());
+  {
+    auto mgr = Make(core);
+    ASSERT_EQ(mgr->SetValue("Staple", "TopLeft"), S_OK);
+    ASSERT_EQ(mgr->SetValue("JobType", "SamplePrint"), S_OK);
+    ASSERT_EQ(mgr->SaveSettings(driver_.printer(), 0), S_OK);
+  }
+  auto fresh = Make(core);
+  struct Case {
+    const char* feature;
+    const char* value;
+  } cases[] = {{"Staple", "TopLeft"}, {"JobType", "SamplePrint"}, {"OutputBin", "CenterTray"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feature);
+    std::string value;
+    ASSERT_EQ(fresh->GetValue(c.feature, value), S_OK);
+    EXPECT_EQ(value, c.value);
+  }
+  EXPECT_EQ(fresh->IsSettingsLoaded(), 1);
+  EXPECT_EQ(fresh->GetSettingKind(), 0);
+}
+
 TEST_F(SampleManager, ACoreOnlyNameWithoutAFeatureReachesOnlyThePostScriptCore) {
   struct Case {
     CoreKind kind;
@@ -158,7 +145,7 @@ TEST_F(SampleManager, ACoreOnlyNameWithoutAFeatureReachesOnlyThePostScriptCore) 
   } cases[] = {{CoreKind::Unidrv, E_FAIL}, {CoreKind::PostScript, S_OK}};
   for (const Case& c : cases) {
     SCOPED_TRACE(KindName(c.kind));
-    Core core(c.kind);
+    Core core(c.kind, SampleCore());
     auto mgr = Make(core);
     PCSTR option = nullptr;
     EXPECT_EQ(mgr->GetCurrentOption("%PageRegion", &option), c.expected);
@@ -168,7 +155,7 @@ TEST_F(SampleManager, ACoreOnlyNameWithoutAFeatureReachesOnlyThePostScriptCore) 
 }
 
 TEST_F(SampleManager, DisplayNamesAndTypesComeFromTheDescription) {
-  Core core(CoreKind::PostScript);
+  Core core(CoreKind::PostScript, SampleCore());
   auto mgr = Make(core);
   std::u16string name;
   ASSERT_TRUE(mgr->GetFeatureDisplayName("Duplex", name));
@@ -198,7 +185,7 @@ TEST_F(SampleManager, DisplayNamesAndTypesComeFromTheDescription) {
 }
 
 TEST_F(SampleManager, ASecondInitKeepsTheFeaturesAndSeesTheNewDevmode) {
-  Core core(CoreKind::Unidrv);
+  Core core(CoreKind::Unidrv, SampleCore());
   auto mgr = Make(core);
   Kvpf::CFeature* staple = mgr->FindFeature("Staple");
   ASSERT_NE(staple, nullptr);
@@ -228,7 +215,7 @@ TEST_F(SampleManager, InitFailsWithoutADescriptionOrACore) {
     EXPECT_EQ(List(mgr).size(), 0u);
   }
   {
-    Core core(CoreKind::Unidrv);
+    Core core(CoreKind::Unidrv, SampleCore());
     CDeviceModelMgr mgr;
     core.HandTo(mgr);
     EXPECT_EQ(mgr.Init(1), E_FAIL);
@@ -237,31 +224,14 @@ TEST_F(SampleManager, InitFailsWithoutADescriptionOrACore) {
   }
 }
 
-// A description of the tests' own, installed as a second driver.
+// Descriptions of the tests' own.
 class OwnDescription : public pal::test::SandboxTest {
  protected:
-  HANDLE Install(const std::string& text) {
-    // One driver and printer per manager made in a test.
-    const std::u16string n = pal::ToUtf16(std::to_string(++installed_));
-    core_test::PutText(core_test::kStaging + u"Own" + n + u".dxd", text);
-    if (printer_) ClosePrinter(printer_);
-    printer_ = core_test::InstallDriver(u"Own Driver " + n, {u"Own" + n + u".dxd"}, u"Own" + n);
-    return printer_;
-  }
-  int installed_ = 0;
   std::unique_ptr<CDeviceModelMgr> Make(const Core& core, const std::string& text) {
-    auto mgr = std::make_unique<CDeviceModelMgr>();
-    core.HandTo(*mgr);
-    mgr->SetPrinterHandle(Install(text));
-    mgr->SetDescription(loader_.GetDescription(printer_));
-    EXPECT_EQ(mgr->Init(1), S_OK);
-    return mgr;
+    HANDLE printer = drivers_.Install(text);
+    return model_test::MakeManager(core, printer, drivers_.Loader(printer));
   }
-  ~OwnDescription() override {
-    if (printer_) ClosePrinter(printer_);
-  }
-  HANDLE printer_ = nullptr;
-  Kvpf::CDXDSingleton loader_;
+  model_test::OwnDrivers drivers_;
 };
 
 const char kMapped[] = R"(*DXDSpecVersion: "2.1"
@@ -298,6 +268,8 @@ const char kMapped[] = R"(*DXDSpecVersion: "2.1"
 }
 *Feature: Locked
 {
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
     *Name: "Locked"
     *DefaultOption: A
     *CustomizeFlag: NotChange
@@ -314,7 +286,7 @@ const char kMapped[] = R"(*DXDSpecVersion: "2.1"
 TEST_F(OwnDescription, MappedFeaturesStandForTheCoresFeature) {
   for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
     SCOPED_TRACE(KindName(kind));
-    Core core(kind);
+    Core core(kind, SampleCore());
     auto mgr = Make(core, kMapped);
     std::vector<std::string> got = List(*mgr);
     // "Ghost" names a core feature that does not exist; "Tone" is mapped
@@ -344,7 +316,7 @@ TEST_F(OwnDescription, MappedFeaturesStandForTheCoresFeature) {
 }
 
 TEST_F(OwnDescription, AMappedFeatureWithoutOptionsOffersTheCoresList) {
-  Core core(CoreKind::PostScript);
+  Core core(CoreKind::PostScript, SampleCore());
   auto mgr = Make(core, kMapped);
   std::vector<std::string> options;
   ASSERT_EQ(mgr->GetOptionKeywords("Tone", options, 0), S_OK);
@@ -352,7 +324,7 @@ TEST_F(OwnDescription, AMappedFeatureWithoutOptionsOffersTheCoresList) {
 }
 
 TEST_F(OwnDescription, AFixedFeatureReadsAndKeepsItsCustomizedDefault) {
-  Core core(CoreKind::Unidrv);
+  Core core(CoreKind::Unidrv, SampleCore());
   auto mgr = Make(core, kMapped);
   Kvpf::CFeature* locked = mgr->FindFeature("Locked");
   ASSERT_NE(locked, nullptr);
@@ -381,7 +353,7 @@ TEST_F(OwnDescription, AFixedFeatureReadsAndKeepsItsCustomizedDefault) {
 }
 
 TEST_F(OwnDescription, InputTypeFollowsTheActionWhenNoneIsGiven) {
-  Core core(CoreKind::Unidrv);
+  Core core(CoreKind::Unidrv, SampleCore());
   auto mgr = Make(core, kMapped);
   EXPECT_EQ(mgr->GetInputType("Action"), 8);
   EXPECT_EQ(mgr->GetInputType("Locked"), 6);

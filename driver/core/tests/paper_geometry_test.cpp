@@ -57,38 +57,51 @@ const char kPaper[] = R"(*Feature: PaperSize
 }
 *Feature: PDLKind
 {
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
     *Option: PCL
     *Option: PS
     *Option: QDV
 }
 *Feature: Margins
 {
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
     *Option: Standard
     *Option: None
 }
 *Feature: MarginShiftAutoFit
 {
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
     *Option: Off
     *Option: On
 }
 *Feature: MarginShiftPosition
 {
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
     *Option: NoShift
     *Option: Portrait_Bottom
     *Option: Portrait_Left
 }
 *Feature: MarginShiftSide1
 {
+    *OEMDataType: PRINTERDATA
     *InputType: Integer
     *Option: 0
 }
 *Feature: PageLayout
 {
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
     *Option: Normal
     *Option: Poster
 }
 *Feature: PosterMode
 {
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
     *Option: 2x2
     *Option: 1x2
 }
@@ -107,6 +120,7 @@ class PaperGeometry : public pal::test::SandboxTest {
     mgr_.SetPrinterHandle(printer_);
     mgr_.SetDescription(loader_.GetDescription(printer_));
     ASSERT_EQ(mgr_.Init(1), S_OK);
+    mgr_.LoadSettings(printer_, 0, 1, 0);
   }
   void TearDown() override {
     if (helper_) helper_->Release();
