@@ -150,6 +150,13 @@ TEST_F(NetTest, SystemModulesHandOutTheirWindowsNamesButLibpalExportsNoneOfThem)
 }
 
 TEST_F(NetTest, HiddenModuleOrExportLooksAbsentUntilShownAgain) {
+  // Shown again whatever the test's outcome, for the tests after it.
+  struct Restore {
+    ~Restore() {
+      pal::testing::HideSystemModule(u"ws2_32.dll", false);
+      pal::testing::HideSystemExport(u"ws2_32.dll", "getaddrinfo", false);
+    }
+  } restore;
   pal::testing::HideSystemModule(u"ws2_32.dll", true);
   SetLastError(0);
   EXPECT_EQ(LoadLibraryA("ws2_32.dll"), nullptr);
