@@ -491,6 +491,52 @@ TEST_F(RoutingTest, InitialisingAgainWithTheSameDescriptionChangesNothing) {
 
 class DevicePortalTest : public settings_test::PrinterTest {};
 
+TEST_F(RoutingTest, PostScriptModelsReadAccountingValuesThroughThePortal) {
+  Describe(R"(*Feature: PDLKind
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *DefaultOption: PS
+    *Option: PCL
+    *Option: PS
+}
+*Feature: AccountMode
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *DefaultOption: Administrator
+    *Option: User
+    *Option: Administrator
+}
+)",
+           0x400);
+  {
+    CPreservation_PrinterData_PS store;
+    ASSERT_TRUE(store.Initialize(descriptions_.back().get(), printer_, "PRINTERDATA", nullptr, nullptr, true));
+    std::vector<BYTE> block(store.GetDataSize());
+    ASSERT_TRUE(store.AttachData(block.data(), static_cast<DWORD>(block.size())));
+    store.Load(printer_, kSourcePrinterData, 0);
+    ASSERT_EQ(store.SetFeatureValue(DataBlock(), "AccountMode", "User"), S_OK);
+    store.Save(printer_, kSourcePrinterData);
+  }
+  DWORD mode = 0;
+  ASSERT_TRUE(GetPrinterDataDword(printer_, u"", u"OEMJobAccountMode", &mode));
+  EXPECT_EQ(mode, 1u);
+  // Another program changes the accounting mode: the package still holds
+  // "User", but the portal's value is the one read.
+  ASSERT_TRUE(SetPrinterDataDword(printer_, u"", u"OEMJobAccountMode", 0));
+  CPreservation_PrinterData_PS store;
+  ASSERT_TRUE(store.Initialize(descriptions_.back().get(), printer_, "PRINTERDATA", nullptr, nullptr, true));
+  std::vector<BYTE> block(store.GetDataSize());
+  ASSERT_TRUE(store.AttachData(block.data(), static_cast<DWORD>(block.size())));
+  store.Load(printer_, kSourcePrinterData, 0);
+  std::string value;
+  ASSERT_EQ(store.GetFeatureValue(DataBlock(), "PDLKind", value), S_OK);
+  EXPECT_EQ(store.GetFeatureState("PDLKind"), static_cast<DWORD>(kStateLoaded)) << "from the package";
+  ASSERT_EQ(store.GetFeatureValue(DataBlock(), "AccountMode", value), S_OK);
+  EXPECT_EQ(value, "Administrator");
+}
+
 TEST_F(DevicePortalTest, SavesModeFlagsAndAccountsAndLoadsThemBack) {
   AddPrinter(u"Office");
   HANDLE h = Open(u"Office");
