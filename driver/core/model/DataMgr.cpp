@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "features/MacroEvaluation.h"
+#include "model/DeviceModelMgr.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -39,7 +40,7 @@ HRESULT CDataMgr::SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const 
                              DWORD count, DWORD* written, DWORD* result) {
   if (pairs && count && IsPSMemory(pairs[0].pszFeature))
     return SetPSMemory(pairs[0].pszOption ? pairs[0].pszOption : "", result);
-  return GetDeviceModelMgr()->SetOptions(devmode, size, resolve, pairs, count, written, result);
+  return Mgr()->SetOptions(devmode, size, resolve, pairs, count, written, result);
 }
 
 HRESULT CDataMgr::SetValue(const std::string& feature, const std::string& value) {
@@ -47,30 +48,30 @@ HRESULT CDataMgr::SetValue(const std::string& feature, const std::string& value)
     DWORD result = 0;
     return SetPSMemory(value, &result);
   }
-  return GetDeviceModelMgr()->SetValue(feature, value);
+  return Mgr()->SetValue(feature, value);
 }
 
 HRESULT CDataMgr::SetOption(const FeatureOptionPair& pair, DWORD* result) {
   if (IsPSMemory(pair.pszFeature)) return SetPSMemory(pair.pszOption ? pair.pszOption : "", result);
-  return GetDeviceModelMgr()->SetOption(pair, result);
+  return Mgr()->SetOption(pair, result);
 }
 
 HRESULT CDataMgr::SetOption(PCSTR feature, PCSTR option, DWORD* result) {
   if (IsPSMemory(feature)) return SetPSMemory(option ? option : "", result);
-  return GetDeviceModelMgr()->SetOption(feature, option, result);
+  return Mgr()->SetOption(feature, option, result);
 }
 
 HRESULT CDataMgr::GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
                                             std::vector<std::string>& out) {
   if (attribute == "*Bitmap:" || attribute == "*Bitmap2:") return GetFeatureBitmap(feature, attribute, out);
-  return GetDeviceModelMgr()->GetFeatureAttributeValues(feature, attribute, out);
+  return Mgr()->GetFeatureAttributeValues(feature, attribute, out);
 }
 
 HRESULT CDataMgr::GetOptionAttributeValues(const std::string& feature, const std::string& option,
                                            const std::string& attribute, std::vector<std::string>& out) {
   if (attribute == "*Bitmap:" || attribute == "*Bitmap2:" || attribute == "*Icon:")
     return GetOptionBitmap(feature, option, attribute, out);
-  return GetDeviceModelMgr()->GetOptionAttributeValues(feature, option, attribute, out);
+  return Mgr()->GetOptionAttributeValues(feature, option, attribute, out);
 }
 
 void CDataMgr::ResolveBitmapName(std::string& name) {
@@ -86,7 +87,7 @@ void CDataMgr::ResolveBitmapName(std::string& name) {
 HRESULT CDataMgr::GetFeatureBitmap(const std::string& feature, const std::string& attribute,
                                    std::vector<std::string>& out) {
   std::vector<std::string> scratch;
-  HRESULT hr = GetDeviceModelMgr()->GetFeatureAttributeValues(feature, attribute, scratch);
+  HRESULT hr = Mgr()->GetFeatureAttributeValues(feature, attribute, scratch);
   if (FAILED(hr)) return hr;
   // The manager answers with the library and the bitmap name.
   if (scratch.size() < 2) return E_FAIL;
@@ -100,7 +101,7 @@ HRESULT CDataMgr::GetFeatureBitmap(const std::string& feature, const std::string
 HRESULT CDataMgr::GetOptionBitmap(const std::string& feature, const std::string& option,
                                   const std::string& attribute, std::vector<std::string>& out) {
   std::vector<std::string> scratch;
-  HRESULT hr = GetDeviceModelMgr()->GetOptionAttributeValues(feature, option, attribute, scratch);
+  HRESULT hr = Mgr()->GetOptionAttributeValues(feature, option, attribute, scratch);
   if (FAILED(hr)) return hr;
   if (scratch.size() != 1) return E_FAIL;
   const std::string& text = scratch[0];
@@ -113,8 +114,30 @@ HRESULT CDataMgr::GetOptionBitmap(const std::string& feature, const std::string&
   return S_OK;
 }
 
+IDeviceModelMgr* CDataMgr::Mgr() {
+  if (IDeviceModelMgr* attached = GetDeviceModelMgr()) return attached;
+  if (!idle_manager_) idle_manager_ = std::make_unique<CDeviceModelMgr>();
+  return idle_manager_.get();
+}
+
+ILayoutHandler* CDataMgr::Layout() {
+  if (ILayoutHandler* attached = GetLayoutHandler()) return attached;
+  if (!idle_layout_) {
+    auto idle = std::make_unique<CLayoutHandler>();
+    idle->Initialize(nullptr, nullptr);
+    idle_layout_ = std::move(idle);
+  }
+  return idle_layout_.get();
+}
+
+IResourceHandler* CDataMgr::Resources() {
+  if (IResourceHandler* attached = GetResourceHandler()) return attached;
+  if (!idle_resources_) idle_resources_ = std::make_unique<CResourceHandler>(u"");
+  return idle_resources_.get();
+}
+
 bool CDataMgr::LoadResourceString(const std::u16string& libraries, UINT id, std::u16string& out) {
-  return GetResourceHandler()->LoadString(libraries, id, out, GetUserUILanguage());
+  return Resources()->LoadString(libraries, id, out, GetUserUILanguage());
 }
 
 }  // namespace Kvpf

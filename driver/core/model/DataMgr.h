@@ -8,6 +8,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,176 +120,176 @@ class CDataMgr : public IDataMgr {
   void SetLayoutHandler(ILayoutHandler* handler) override { layout_ = handler; }
   void SetCstHandler(ICstHandler* handler) override { constraints_ = handler; }
   void SetResourceHandler(IResourceHandler* handler) override { resources_ = handler; }
-  void SetCoreHelperPS(IPrintCoreHelperPS* helper) override { GetDeviceModelMgr()->SetCoreHelperPS(helper); }
+  void SetCoreHelperPS(IPrintCoreHelperPS* helper) override { Mgr()->SetCoreHelperPS(helper); }
   void SetCoreUI(IPrintCoreUI2* core_ui, POEMUIOBJ ui_object) override {
     core_ui_ = core_ui;
     ui_object_ = ui_object;
   }
-  void SetCoreHelperUni(IPrintCoreHelperUni* helper) override { GetDeviceModelMgr()->SetCoreHelperUni(helper); }
+  void SetCoreHelperUni(IPrintCoreHelperUni* helper) override { Mgr()->SetCoreHelperUni(helper); }
   void SetDescription(CDeviceDescription_PlugIn* description) override {
-    GetDeviceModelMgr()->SetDescription(description);
+    Mgr()->SetDescription(description);
   }
-  void SetPublicDevmode(DEVMODEW* devmode) override { GetDeviceModelMgr()->SetPublicDevmode(devmode); }
-  void SetPrivateDevmode(CPrivateDevmodeContext* context) override { GetDeviceModelMgr()->SetPrivateDevmode(context); }
+  void SetPublicDevmode(DEVMODEW* devmode) override { Mgr()->SetPublicDevmode(devmode); }
+  void SetPrivateDevmode(CPrivateDevmodeContext* context) override { Mgr()->SetPrivateDevmode(context); }
   HRESULT GetFeatureValue(const std::string& feature, void* buffer, DWORD* size) override {
-    return GetDeviceModelMgr()->GetFeatureValue(feature, buffer, size);
+    return Mgr()->GetFeatureValue(feature, buffer, size);
   }
   HRESULT GetValueW(const std::string& feature, std::u16string& out) override {
-    return GetDeviceModelMgr()->GetValueW(feature, out);
+    return Mgr()->GetValueW(feature, out);
   }
   HRESULT GetIntValue(const std::string& feature, LONG* out) override {
-    return GetDeviceModelMgr()->GetIntValue(feature, out);
+    return Mgr()->GetIntValue(feature, out);
   }
   HRESULT GetValue(const std::string& feature, std::string& out) override {
-    return GetDeviceModelMgr()->GetValue(feature, out);
+    return Mgr()->GetValue(feature, out);
   }
   HRESULT GetOptionOfDevmode(const DEVMODEW* devmode, DWORD size, PCSTR feature, PCSTR* option) override {
-    return GetDeviceModelMgr()->GetOptionOfDevmode(devmode, size, feature, option);
+    return Mgr()->GetOptionOfDevmode(devmode, size, feature, option);
   }
   HRESULT SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
                      DWORD* written, DWORD* result) override;
   HRESULT SetFeatureValue(const std::string& feature, const void* data, DWORD size) override {
-    return GetDeviceModelMgr()->SetFeatureValue(feature, data, size);
+    return Mgr()->SetFeatureValue(feature, data, size);
   }
   HRESULT SetValueW(const std::string& feature, const std::u16string& value) override {
-    return GetDeviceModelMgr()->SetValueW(feature, value);
+    return Mgr()->SetValueW(feature, value);
   }
   HRESULT SetIntValue(const std::string& feature, LONG value) override {
-    return GetDeviceModelMgr()->SetIntValue(feature, value);
+    return Mgr()->SetIntValue(feature, value);
   }
   HRESULT SetValue(const std::string& feature, const std::string& value) override;
   HRESULT SetOption(const FeatureOptionPair& pair, DWORD* result) override;
   HRESULT SetOption(PCSTR feature, PCSTR option, DWORD* result) override;
   HRESULT GetFeatureKeywords(std::vector<std::string>& out) override {
-    return GetDeviceModelMgr()->GetFeatureKeywords(out);
+    return Mgr()->GetFeatureKeywords(out);
   }
   HRESULT GetFeatureKeywords(std::list<std::string>& out) override {
-    return GetDeviceModelMgr()->GetFeatureKeywords(out);
+    return Mgr()->GetFeatureKeywords(out);
   }
   HRESULT GetFeatureList(PCSTR const** list, DWORD* count) override {
-    return GetDeviceModelMgr()->GetFeatureList(list, count);
+    return Mgr()->GetFeatureList(list, count);
   }
   HRESULT GetOptionKeywords(const std::string& feature, std::vector<std::string>& out, DWORD filter) override {
-    return GetDeviceModelMgr()->GetOptionKeywords(feature, out, filter);
+    return Mgr()->GetOptionKeywords(feature, out, filter);
   }
   HRESULT GetOptionKeywords(const std::string& feature, std::list<std::string>& out, DWORD filter) override {
-    return GetDeviceModelMgr()->GetOptionKeywords(feature, out, filter);
+    return Mgr()->GetOptionKeywords(feature, out, filter);
   }
   HRESULT GetGlobalAttributeString(const std::string& attribute, std::string& out) override {
-    return GetDeviceModelMgr()->GetGlobalAttributeString(attribute, out);
+    return Mgr()->GetGlobalAttributeString(attribute, out);
   }
   HRESULT GetGlobalAttribute(PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override {
-    return GetDeviceModelMgr()->GetGlobalAttribute(attribute, type, data, size);
+    return Mgr()->GetGlobalAttribute(attribute, type, data, size);
   }
   HRESULT GetGlobalEntry(PCSTR keyword, CDDAttribute& out) override {
-    return GetDeviceModelMgr()->GetGlobalEntry(keyword, out);
+    return Mgr()->GetGlobalEntry(keyword, out);
   }
   HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
                                     std::vector<std::string>& out) override;
   HRESULT GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override {
-    return GetDeviceModelMgr()->GetFeatureAttribute(feature, attribute, type, data, size);
+    return Mgr()->GetFeatureAttribute(feature, attribute, type, data, size);
   }
   HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option,
                                    const std::string& attribute, std::vector<std::string>& out) override;
   HRESULT GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
                              DWORD* size) override {
-    return GetDeviceModelMgr()->GetOptionAttribute(feature, option, attribute, type, data, size, 0);
+    return Mgr()->GetOptionAttribute(feature, option, attribute, type, data, size, 0);
   }
-  INT GetFeatureType(const std::string& feature) override { return GetDeviceModelMgr()->GetFeatureType(feature); }
-  INT GetFeatureType(PCSTR feature) override { return GetDeviceModelMgr()->GetFeatureType(feature); }
-  INT GetInputType(const std::string& feature) override { return GetDeviceModelMgr()->GetInputType(feature); }
-  INT GetInputType(PCSTR feature) override { return GetDeviceModelMgr()->GetInputType(feature); }
+  INT GetFeatureType(const std::string& feature) override { return Mgr()->GetFeatureType(feature); }
+  INT GetFeatureType(PCSTR feature) override { return Mgr()->GetFeatureType(feature); }
+  INT GetInputType(const std::string& feature) override { return Mgr()->GetInputType(feature); }
+  INT GetInputType(PCSTR feature) override { return Mgr()->GetInputType(feature); }
   DWORD GetOptionIndex(const std::string& feature, const std::string& option) override {
-    return GetDeviceModelMgr()->GetOptionIndex(feature, option);
+    return Mgr()->GetOptionIndex(feature, option);
   }
   DWORD GetOptionIndex(PCSTR feature, PCSTR option) override {
-    return GetDeviceModelMgr()->GetOptionIndex(feature, option);
+    return Mgr()->GetOptionIndex(feature, option);
   }
   bool GetFeatureDisplayName(const std::string& feature, std::u16string& out) override {
-    return GetDeviceModelMgr()->GetFeatureDisplayName(feature, out);
+    return Mgr()->GetFeatureDisplayName(feature, out);
   }
   HRESULT GetFeatureDisplayName(PCSTR feature, PCWSTR* out) override {
-    return GetDeviceModelMgr()->GetFeatureDisplayName(feature, out);
+    return Mgr()->GetFeatureDisplayName(feature, out);
   }
   bool GetOptionDisplayName(const std::string& feature, const std::string& option, std::u16string& out) override {
-    return GetDeviceModelMgr()->GetOptionDisplayName(feature, option, out, 0);
+    return Mgr()->GetOptionDisplayName(feature, option, out, 0);
   }
   HRESULT GetOptionDisplayName(PCSTR feature, PCSTR option, PCWSTR* out) override {
-    return GetDeviceModelMgr()->GetOptionDisplayName(feature, option, out, 0);
+    return Mgr()->GetOptionDisplayName(feature, option, out, 0);
   }
   std::map<std::string, std::string>* GetAllCurrentOptions() override {
-    return GetDeviceModelMgr()->GetAllCurrentOptions();
+    return Mgr()->GetAllCurrentOptions();
   }
   void RestoreOptions(const std::map<std::string, std::string>& options) override {
-    GetDeviceModelMgr()->RestoreOptions(options);
+    Mgr()->RestoreOptions(options);
   }
   HRESULT SaveSettings(HANDLE printer, SettingKind kind) override {
-    return GetDeviceModelMgr()->SaveSettings(printer, kind);
+    return Mgr()->SaveSettings(printer, kind);
   }
   void LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_loaded, BYTE special_paper) override {
-    GetDeviceModelMgr()->LoadSettings(printer, kind, mark_loaded, special_paper);
+    Mgr()->LoadSettings(printer, kind, mark_loaded, special_paper);
   }
-  void SetPrinterHandle(HANDLE printer) override { GetDeviceModelMgr()->SetPrinterHandle(printer); }
-  HANDLE GetPrinterHandle() override { return GetDeviceModelMgr()->GetPrinterHandle(); }
-  BYTE IsSettingsLoaded() override { return GetDeviceModelMgr()->IsSettingsLoaded(); }
+  void SetPrinterHandle(HANDLE printer) override { Mgr()->SetPrinterHandle(printer); }
+  HANDLE GetPrinterHandle() override { return Mgr()->GetPrinterHandle(); }
+  BYTE IsSettingsLoaded() override { return Mgr()->IsSettingsLoaded(); }
   HRESULT GetFontSubstitution(PCWSTR truetype_font, PCWSTR* device_font) override {
-    return GetDeviceModelMgr()->GetFontSubstitution(truetype_font, device_font);
+    return Mgr()->GetFontSubstitution(truetype_font, device_font);
   }
   HRESULT SetFontSubstitution(PCWSTR truetype_font, PCWSTR device_font) override {
-    return GetDeviceModelMgr()->SetFontSubstitution(truetype_font, device_font);
+    return Mgr()->SetFontSubstitution(truetype_font, device_font);
   }
-  DEVMODEW* GetPublicDevmode() override { return GetDeviceModelMgr()->GetPublicDevmode(); }
-  HRESULT GetDeviceFonts(std::vector<std::string>& out) override { return GetDeviceModelMgr()->GetDeviceFonts(out); }
+  DEVMODEW* GetPublicDevmode() override { return Mgr()->GetPublicDevmode(); }
+  HRESULT GetDeviceFonts(std::vector<std::string>& out) override { return Mgr()->GetDeviceFonts(out); }
   HRESULT GetSubstFontNameID(const std::string& font, LONG* out) override {
-    return GetDeviceModelMgr()->GetSubstFontNameID(font, out);
+    return Mgr()->GetSubstFontNameID(font, out);
   }
   HRESULT GetDeviceFontAttribute(const std::string& font, const std::string& attribute,
                                  std::vector<std::string>& out) override {
-    return GetDeviceModelMgr()->GetDeviceFontAttribute(font, attribute, out);
+    return Mgr()->GetDeviceFontAttribute(font, attribute, out);
   }
   HRESULT GetDeviceFontAttribute(PCSTR font, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override {
-    return GetDeviceModelMgr()->GetDeviceFontAttribute(font, attribute, type, data, size);
+    return Mgr()->GetDeviceFontAttribute(font, attribute, type, data, size);
   }
-  bool EnumResourceDlls(std::list<std::string>& out) override { return GetLayoutHandler()->EnumResourceDlls(out); }
+  bool EnumResourceDlls(std::list<std::string>& out) override { return Layout()->EnumResourceDlls(out); }
   bool GetDefaultResourceDll(const std::string& kind, std::u16string& out) override {
-    return GetLayoutHandler()->GetDefaultResourceDll(kind, out);
+    return Layout()->GetDefaultResourceDll(kind, out);
   }
   bool EnumTopLevels(const std::string& root, std::list<std::string>& out) override {
-    return GetLayoutHandler()->EnumTopLevels(root, out);
+    return Layout()->EnumTopLevels(root, out);
   }
   bool EnumTabs(const std::string& root, std::list<std::string>& out) override {
-    return GetLayoutHandler()->EnumTabs(root, out);
+    return Layout()->EnumTabs(root, out);
   }
   bool EnumDescendants(const std::string& name, std::list<std::string>& out, bool sorted) override {
-    return GetLayoutHandler()->EnumDescendants(name, out, sorted);
+    return Layout()->EnumDescendants(name, out, sorted);
   }
   bool EnumLayout(const std::string& name, std::list<std::string>& out, bool document_order) override {
-    return GetLayoutHandler()->EnumLayout(name, out, document_order);
+    return Layout()->EnumLayout(name, out, document_order);
   }
   bool GetLayoutResource(const std::string& name, const std::string& attribute, std::u16string& library,
                          DWORD& number) override {
-    return GetLayoutHandler()->GetResource(name, attribute, library, number);
+    return Layout()->GetResource(name, attribute, library, number);
   }
   bool GetLayoutFeature(const std::string& name, std::string& out) override {
-    return GetLayoutHandler()->GetFeature(name, out);
+    return Layout()->GetFeature(name, out);
   }
   bool EnumLayoutFeatures(const std::string& name, std::vector<std::string>& out) override {
-    return GetLayoutHandler()->EnumFeatures(name, out);
+    return Layout()->EnumFeatures(name, out);
   }
-  INT GetLayoutTypeID(const std::string& name) override { return GetLayoutHandler()->GetLayoutTypeID(name); }
+  INT GetLayoutTypeID(const std::string& name) override { return Layout()->GetLayoutTypeID(name); }
   std::string GetLayoutAttrID(const std::string& keyword, const std::string& name) override {
-    return GetLayoutHandler()->GetLayoutAttrID(keyword, name);
+    return Layout()->GetLayoutAttrID(keyword, name);
   }
-  INT GetLayoutLevel(const std::string& name) override { return GetLayoutHandler()->GetLayoutLevel(name); }
+  INT GetLayoutLevel(const std::string& name) override { return Layout()->GetLayoutLevel(name); }
   HMODULE FindResourceModule(const std::u16string& libraries, UINT id, UINT type, LANGID language) override {
-    return GetResourceHandler()->FindResourceModule(libraries, id, type, language);
+    return Resources()->FindResourceModule(libraries, id, type, language);
   }
-  void SetResourceFolder(const std::u16string& folder) override { GetResourceHandler()->SetFolder(folder); }
+  void SetResourceFolder(const std::u16string& folder) override { Resources()->SetFolder(folder); }
   bool LoadDefaultString(UINT id, std::u16string& out) override {
-    return GetResourceHandler()->LoadDefaultString(GetDeviceModelMgr()->GetDescription(), id, out);
+    return Resources()->LoadDefaultString(Mgr()->GetDescription(), id, out);
   }
   bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& out) override {
-    return GetResourceHandler()->LoadDefaultString(description, id, out);
+    return Resources()->LoadDefaultString(description, id, out);
   }
   bool LoadResourceString(const std::u16string& libraries, UINT id, std::u16string& out) override;
   IDeviceModelMgr* GetDeviceModelMgr() override { return manager_; }
@@ -305,6 +306,15 @@ class CDataMgr : public IDataMgr {
  private:
   // A bitmap name that begins with "@" is a constraint macro's result.
   void ResolveBitmapName(std::string& name);
+  // The attached collaborator, or an idle one that knows nothing, so that a
+  // call before attaching answers a failure instead of crashing.
+  IDeviceModelMgr* Mgr();
+  ILayoutHandler* Layout();
+  IResourceHandler* Resources();
+
+  std::unique_ptr<IDeviceModelMgr> idle_manager_;
+  std::unique_ptr<ILayoutHandler> idle_layout_;
+  std::unique_ptr<IResourceHandler> idle_resources_;
 
   IDeviceModelMgr* manager_ = nullptr;
   ICstHandler* constraints_ = nullptr;

@@ -59,6 +59,7 @@ bool IsTextLimitAttribute(const std::string& attribute) {
 
 CDeviceModelMgr::~CDeviceModelMgr() {
   features_.clear();
+  swb_.reset();
   keyword_list_.clear();
   core_only_keywords_.clear();
   models_.Clear();
@@ -89,6 +90,13 @@ HRESULT CDeviceModelMgr::Init(BYTE caller) {
     customized_ = CDriverCustomizeInfo(&access, printer_).IsCustomized() ? 1 : 0;
   }
   if (FAILED(BuildFeatures())) return E_FAIL;
+  if (!swb_) {
+    swb_ = std::make_unique<CSwbInfo>([this] {
+      std::u16string name;
+      GetValueW("DocPropFileName", name);
+      return name;
+    });
+  }
   initialised_ = 1;
   return S_OK;
 }

@@ -18,6 +18,7 @@
 #include "features/Feature.h"
 #include "model/DeviceModelContainer.h"
 #include "model/IDeviceModelMgr.h"
+#include "settings/SwbInfo.h"
 
 namespace Kvpf {
 
@@ -100,7 +101,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   SettingKind GetSettingKind() override { return setting_kind_; }
   BYTE GetCallerFlag() override { return caller_; }
   bool IsDevmodeEmulation() override { return false; }
-  CSwbInfo* GetSwbInfo() override { return nullptr; }
+  CSwbInfo* GetSwbInfo() override { return swb_.get(); }
   BYTE IsCustomizedDriver() override { return customized_; }
 
   virtual HRESULT Reinit(BYTE caller);
@@ -143,6 +144,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   DWORD plugin_keyword_count_ = 0;
   SHORT merged_paper_ = 0;
   DWORD merged_paper_given_ = 0;
+  std::unique_ptr<CSwbInfo> swb_;
   BYTE caller_ = 0;
   BYTE initialised_ = 0;
   BYTE customized_ = 0;

@@ -167,3 +167,27 @@ TEST_F(SampleDataMgr, LayoutAndStringsReachTheirHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+class DetachedDataMgr : public pal::test::SandboxTest {};
+
+TEST_F(DetachedDataMgr, AnswersFailuresBeforeItsCollaboratorsAreAttached) {
+  Kvpf::CDataMgr data;
+  std::string value;
+  EXPECT_EQ(data.GetValue("Duplex", value), E_FAIL);
+  EXPECT_EQ(data.SetValue("Duplex", "None"), E_FAIL);
+  EXPECT_EQ(data.SetValue("UsedPSMemory", "512"), E_FAIL);
+  std::vector<std::string> list;
+  EXPECT_EQ(data.GetFeatureKeywords(list), S_OK);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(data.GetOptionIndex("Duplex", "None"), 0u);
+  std::list<std::string> tabs;
+  EXPECT_FALSE(data.EnumTabs("DOCPROP", tabs));
+  EXPECT_THROW(data.GetLayoutTypeID("TAB_Basic"), std::invalid_argument);
+  std::u16string text;
+  EXPECT_FALSE(data.LoadDefaultString(1000, text));
+  EXPECT_EQ(data.GetDeviceModelMgr(), nullptr);
+}
+
+}  // namespace
