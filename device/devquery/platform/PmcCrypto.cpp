@@ -9,13 +9,11 @@
 #include "pal/errors.h"
 #include "pal/modules.h"
 
-std::recursive_mutex& PmcSnmpLock() {
-  // Never destroyed: the SNMP library may still stop from static destructors.
-  static auto* lock = new std::recursive_mutex;
-  return *lock;
-}
-
 namespace {
+
+// Lives as long as the module: it is made before and destroyed after the
+// clean-up below that takes it.
+std::recursive_mutex g_snmp_lock;
 
 // The names the SNMP library's system calls need; every one must be there.
 constexpr const char* kRequiredNames[] = {
@@ -210,6 +208,10 @@ std::int64_t RunCipher(bool des, bool encrypt, const std::uint8_t* input, std::u
 }
 
 }  // namespace
+
+std::recursive_mutex& PmcSnmpLock() {
+  return g_snmp_lock;
+}
 
 namespace NPmcAdvapiAPI {
 

@@ -11,18 +11,19 @@
 
 #include "platform/PmcCrypto.h"
 
+// Module statics: the library may be unloaded and loaded again in one
+// process, and each load starts afresh.
 CPmcThreadArena& CPmcThreadArena::instance() {
-  // Never destroyed: threads may touch their copies until the process ends.
-  static auto* arena = new CPmcThreadArena;
-  return *arena;
+  static CPmcThreadArena arena;
+  return arena;
 }
 
 CPmcThreadArena::CPmcThreadArena() : tls_index_(TlsAlloc()) {}
 
-CPmcThreadArena::~CPmcThreadArena() {
-  release_thread_block();
-  if (tls_index_ != TLS_OUT_OF_INDEXES) TlsFree(tls_index_);
-}
+// Thread blocks are freed when each operation stops the library. At unload
+// the threads' own storage may already be gone, so the slot is not read here;
+// the index goes with the layer's table.
+CPmcThreadArena::~CPmcThreadArena() = default;
 
 std::int64_t CPmcThreadArena::reserve(size_t size) {
   std::lock_guard lock(lock_);
@@ -61,8 +62,8 @@ bool CPmcThreadArena::has_thread_block() const {
 }
 
 CPmcThreadLocalRegistry& CPmcThreadLocalRegistry::instance() {
-  static auto* registry = new CPmcThreadLocalRegistry;
-  return *registry;
+  static CPmcThreadLocalRegistry registry;
+  return registry;
 }
 
 void CPmcThreadLocalRegistry::add(CPmcThreadLocal* variable) {
@@ -85,8 +86,8 @@ void CPmcThreadLocalRegistry::cleanup_all() {
 namespace {
 
 std::recursive_mutex& OperationLock() {
-  static auto* lock = new std::recursive_mutex;
-  return *lock;
+  static std::recursive_mutex lock;
+  return lock;
 }
 
 int g_active = 0;            // under PmcSnmpLock

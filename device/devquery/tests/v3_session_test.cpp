@@ -3,17 +3,10 @@
 // with a configuration this test writes; and the tables of the adapter.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "agents.h"
+#include "v3agent.h"
 #include "net/PmcNetworkAddress.h"
 #include "sandbox.h"
 #include "snmp/PmsSnmpTarget.h"
@@ -21,60 +14,12 @@
 #include "snmp/v3RequestSession.h"
 #include "support.h"
 
-extern char** environ;
-
 namespace {
 
 using dqtest::Own;
 
-constexpr const char* kSysObjectId = "1.3.6.1.4.1.119.1.40.297.93.1.38.20.5";
-
-// snmpd serving SNMPv3 users only, from a folder of its own.
-class V3Agent {
- public:
-  bool Start(const std::filesystem::path& folder, std::string* error) {
-    port_ = dqtest::FreeLoopbackPort();
-    std::filesystem::create_directories(folder);
-    std::ofstream conf(folder / "snmpd.conf");
-    conf << "createUser md5des MD5 \"md5authpass\" DES \"md5privpass\"\n"
-            "createUser shaaes SHA \"shaauthpass\" AES \"shaprivpass\"\n"
-            "createUser authonly SHA \"authonlypass\"\n"
-            "rouser md5des priv\nrouser shaaes priv\nrouser authonly auth\n"
-            "sysObjectID ."
-         << kSysObjectId << "\nsysName v3printer\n";
-    conf.close();
-    std::string conf_path = (folder / "snmpd.conf").string();
-    std::string endpoint = "udp:127.0.0.1:" + std::to_string(port_);
-    std::string persistent = "SNMP_PERSISTENT_DIR=" + folder.string();
-    const char* argv[] = {"/usr/sbin/snmpd", "-f", "-Ln", "-C", "-c", conf_path.c_str(), endpoint.c_str(), nullptr};
-    const char* envp[] = {persistent.c_str(), "MIBS=", nullptr};
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), const_cast<char**>(envp)) != 0) {
-      *error = "snmpd could not be started";
-      return false;
-    }
-    for (int i = 0; i < 50; ++i) {
-      int status = 1;
-      dqtest::RunCommand("snmpget -v3 -u authonly -l authNoPriv -a SHA -A authonlypass -t 0.2 -r 0 127.0.0.1:" +
-                             std::to_string(port_) + " 1.3.6.1.2.1.1.5.0 >/dev/null 2>&1",
-                         &status);
-      if (status == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    *error = "snmpd did not answer";
-    return false;
-  }
-  ~V3Agent() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::uint16_t port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  std::uint16_t port_ = 0;
-};
+using dqtest::kSysObjectId;
+using dqtest::V3Agent;
 
 struct User {
   const char* name;

@@ -11,6 +11,10 @@
 #include "devquery/ZPH.h"
 #include "interface/ZPHOption.h"
 #include "netns.h"
+#include "v3agent.h"
+#include "interface/ZPHDefaultUSM.h"
+#include "pal/errors.h"
+#include "pal/registry.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "sandbox.h"
@@ -344,6 +348,88 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
   std::string seen = dqtest::RunCommand("ip netns exec " + ns.name(0) +
                                         " snmpget -v1 -c private -Oqv 127.0.0.1 1.3.6.1.4.1.253.8.76.3.2.1.1.101.3.97.98.99");
   EXPECT_EQ(seen.substr(0, 4), "1414");
+}
+
+ZPHSecurityInfo Security(const char* user, int auth, int priv, const char* auth_pass, const char* priv_pass) {
+  ZPHSecurityInfo info{};
+  std::strncpy(info.userName, user, sizeof info.userName - 1);
+  info.securityLevel = 2;
+  info.authProtocol = auth;
+  info.privProtocol = priv;
+  std::strncpy(info.authPassPhrase, auth_pass, sizeof info.authPassPhrase - 1);
+  std::strncpy(info.privPassPhrase, priv_pass, sizeof info.privPassPhrase - 1);
+  return info;
+}
+
+TEST_F(ZphDeviceTest, SnmpV3AuthPrivBindsAndReadsThroughTheDeliverable) {
+  auto InitDeviceEx = Bind<decltype(&ZPHInitDeviceEx)>(module_, "ZPHInitDeviceEx");
+  auto StorageCount = Bind<decltype(&ZPHGetNumberOfStorageInfo)>(module_, "ZPHGetNumberOfStorageInfo");
+  ASSERT_TRUE(InitDeviceEx && StorageCount);
+  // The default credential, as the deployment sets it.
+  {
+    pal::RegKey key;
+    ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kZPHCredentialKey, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+    key.SetString(kZPHCredentialUser, u"shaaes");
+    key.SetString(kZPHCredentialAuth, u"shaauthpass");
+    key.SetString(kZPHCredentialPriv, u"shaprivpass");
+  }
+  dqtest::NetNamespaces ns({"v"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  dqtest::V3Agent agent;
+  std::string error;
+  ASSERT_TRUE(agent.Start(root() / "snmpd", &error, ns.name(0))) << error;
+
+  ns.Run(0, [&] {
+    struct Case {
+      const char* name;
+      ZPHSecurityInfo security;
+      std::int32_t expected;
+    } cases[] = {
+        {"MD5 and DES", Security("md5des", 1, 1, "md5authpass", "md5privpass"), ZPH_OK},
+        {"SHA and AES", Security("shaaes", 2, 2, "shaauthpass", "shaprivpass"), ZPH_OK},
+        {"the default credential", Security("", 2, 2, "", ""), ZPH_OK},
+        {"a wrong pass phrase", Security("shaaes", 2, 2, "notthepass", "shaprivpass"), -214},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      void* ctx = nullptr;
+      ASSERT_EQ(Init(&ctx), ZPH_OK);
+      EXPECT_EQ(InitDeviceEx(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, ZPH_SNMP_V3, c.security, 1000, 0), c.expected);
+      std::int32_t rows = -1;
+      if (c.expected == ZPH_OK) {
+        EXPECT_EQ(IsSupportedOID(ctx, dqtest::kSysObjectId), 1);
+        EXPECT_EQ(StorageCount(ctx, &rows), ZPH_OK);
+        EXPECT_GT(rows, 0);
+      } else {
+        EXPECT_EQ(StorageCount(ctx, &rows), ZPH_E_NODEVICE);
+      }
+      UnInit(ctx);
+    }
+  });
+}
+
+TEST_F(ZphDeviceTest, TheGetOptionCommunityIsWhatTheBindingSends) {
+  auto Command = Bind<decltype(&ZPHCommandString)>(module_, "ZPHCommandString");
+  ASSERT_TRUE(Command);
+  dqtest::NetNamespaces ns({"c"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  std::string error;
+  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4200", &error);
+  ASSERT_TRUE(agent) << error;
+  ns.Run(0, [&] {
+    struct Case {
+      const char* community;
+      std::int32_t expected;
+    } cases[] = {{"private", ZPH_OK}, {"public", ZPH_OK}, {"unknown", -203}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.community);
+      void* ctx = nullptr;
+      ASSERT_EQ(Init(&ctx), ZPH_OK);
+      ASSERT_EQ(Command(ctx, "CmdSetCommunityGetOption", c.community), ZPH_OK);
+      EXPECT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 300, 0), c.expected);
+      UnInit(ctx);
+    }
+  });
 }
 
 // The size and level rules of the tray rows.
