@@ -408,6 +408,43 @@ TEST_F(ZphDeviceTest, SnmpV3AuthPrivBindsAndReadsThroughTheDeliverable) {
   });
 }
 
+TEST_F(ZphDeviceTest, AnSnmpV3SearchFindsTheAgentThatAcceptsTheUser) {
+  auto FindEx = Bind<decltype(&ZPHFindDeviceSNMPEx)>(module_, "ZPHFindDeviceSNMPEx");
+  auto Next = Bind<decltype(&ZPHGetDeviceNext)>(module_, "ZPHGetDeviceNext");
+  ASSERT_TRUE(FindEx && Next);
+  dqtest::NetNamespaces ns({"f"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  dqtest::V3Agent agent;
+  std::string error;
+  ASSERT_TRUE(agent.Start(root() / "snmpd", &error, ns.name(0))) << error;
+  ns.Run(0, [&] {
+    struct Case {
+      const char* name;
+      ZPHSecurityInfo security;
+      std::int32_t found;
+    } cases[] = {
+        {"known user", Security("md5des", 1, 1, "md5authpass", "md5privpass"), 1},
+        {"unknown user", Security("nobody", 1, 1, "md5authpass", "md5privpass"), 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      void* ctx = nullptr;
+      ASSERT_EQ(Init(&ctx), ZPH_OK);
+      std::int32_t count = -1;
+      ASSERT_EQ(FindEx(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, ZPH_SNMP_V3, c.security, 300, 0, &count), ZPH_OK);
+      EXPECT_EQ(count, c.found);
+      char address[48] = {}, model[256] = {}, reserved[256] = {}, oid[256] = {};
+      if (c.found) {
+        ASSERT_EQ(Next(ctx, address, model, reserved, oid), 1);
+        EXPECT_STREQ(model, "Lumeno 4200");
+        EXPECT_STREQ(address, "127.0.0.1");
+      }
+      EXPECT_EQ(Next(ctx, address, model, reserved, oid), 0);
+      UnInit(ctx);
+    }
+  });
+}
+
 TEST_F(ZphDeviceTest, TheGetOptionCommunityIsWhatTheBindingSends) {
   auto Command = Bind<decltype(&ZPHCommandString)>(module_, "ZPHCommandString");
   ASSERT_TRUE(Command);
