@@ -420,3 +420,47 @@ TEST_F(FeatureDataCacheTest, WritesAHeaderBeforeTheDataAndReadsOnlyForItsIdentit
 }
 
 }  // namespace
+
+namespace {
+
+class Favorites : public pal::test::SandboxTest {
+ protected:
+  core_test::SampleDriver driver_;
+};
+
+TEST_F(Favorites, ModelsKeepAFavoritesOptionsAndBringThemBack) {
+  Core saved(CoreKind::PostScript), restored(CoreKind::PostScript);
+  auto from = saved.Model();
+  auto to = restored.Model();
+  DWORD result = 0;
+  ASSERT_EQ(from->SetOption({"PageSize", "Letter"}, &result), S_OK);
+  ASSERT_EQ(from->SetOption({"Tray3", "Installed"}, &result), S_OK);
+  DEVMODEW dm_from{}, dm_to{};
+  dm_from.dmCopies = 7;
+  dm_from.dmOrientation = 2;
+  CDeviceModel_public pub_from(&dm_from), pub_to(&dm_to);
+
+  from->SaveFavorite(driver_.printer(), u"Fav");
+  pub_from.SaveFavorite(driver_.printer(), u"Fav");
+  // Without a printer or a name nothing is kept.
+  from->SaveFavorite(nullptr, u"Other");
+  from->SaveFavorite(driver_.printer(), u"");
+
+  to->LoadFavorite(driver_.printer(), u"Fav");
+  pub_to.LoadFavorite(driver_.printer(), u"Fav");
+  PCSTR option = nullptr;
+  ASSERT_EQ(to->GetOption("PageSize", &option), S_OK);
+  EXPECT_STREQ(option, "Letter");
+  // An installable option is not part of a favorite.
+  ASSERT_EQ(to->GetOption("Tray3", &option), S_OK);
+  EXPECT_STREQ(option, "NotInstalled");
+  EXPECT_EQ(dm_to.dmCopies, 7);
+  EXPECT_EQ(dm_to.dmOrientation, 2);
+
+  DEVMODEW untouched{};
+  CDeviceModel_public pub_other(&untouched);
+  pub_other.LoadFavorite(driver_.printer(), u"Other");
+  EXPECT_EQ(untouched.dmCopies, 0);
+}
+
+}  // namespace

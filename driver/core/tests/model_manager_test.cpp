@@ -361,4 +361,47 @@ TEST_F(OwnDescription, InputTypeFollowsTheActionWhenNoneIsGiven) {
   EXPECT_EQ(mgr->GetFeatureAttributeValues("Action", "*Action:", values), S_OK);
 }
 
+TEST_F(OwnDescription, TwoModelsInOneProcessKeepTheirOwnFeaturesAndNames) {
+  Core core(CoreKind::Unidrv, SampleCore());
+  auto first = Make(core, R"(*Feature: Colour
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *Name: "Colour Mode"
+    *Option: Mono
+    *Option: Full
+}
+)");
+  auto second = Make(core, R"(*Feature: Colour
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *Name: "Print Colours"
+    *Option: Black
+    *Option: Cyan
+    *Option: Magenta
+}
+)");
+  struct Case {
+    CDeviceModelMgr* mgr;
+    std::u16string name;
+    std::vector<std::string> options;
+    const char* set;
+  } cases[] = {{first.get(), u"Colour Mode", {"Mono", "Full"}, "Full"},
+               {second.get(), u"Print Colours", {"Black", "Cyan", "Magenta"}, "Magenta"}};
+  for (const Case& c : cases) ASSERT_EQ(c.mgr->SetValue("Colour", c.set), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    std::u16string name;
+    ASSERT_TRUE(c.mgr->GetFeatureDisplayName("Colour", name));
+    EXPECT_EQ(name, c.name);
+    std::vector<std::string> options;
+    ASSERT_EQ(c.mgr->GetOptionKeywords("Colour", options, 0), S_OK);
+    EXPECT_EQ(options, c.options);
+    std::string value;
+    ASSERT_EQ(c.mgr->GetValue("Colour", value), S_OK);
+    EXPECT_EQ(value, c.set);
+  }
+}
+
 }  // namespace
