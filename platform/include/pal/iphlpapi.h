@@ -9,6 +9,7 @@
 // with the size needed.
 #pragma once
 
+#include "pal/errors.h"
 #include "pal/winsock.h"
 
 constexpr int MAX_ADAPTER_NAME_LENGTH = 256;
