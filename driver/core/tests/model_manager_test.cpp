@@ -404,4 +404,59 @@ TEST_F(OwnDescription, TwoModelsInOneProcessKeepTheirOwnFeaturesAndNames) {
   }
 }
 
+TEST_F(OwnDescription, AttributeValueListsSplitBitmapsAndFollowActions) {
+  Core core(CoreKind::Unidrv, SampleCore());
+  auto mgr = Make(core, R"(*Feature: RESDLL
+{
+    *Option: Res
+    {
+        *Name: "Own.dll"
+    }
+}
+*Feature: Pict
+{
+    *Bitmap: RESDLL.Res.77
+    *Action: OpenDialog
+    {
+        *Target: DLG_Pict
+        *ActivePage: 2
+    }
+    *Option: A
+    {
+        *Action: Run
+    }
+}
+*Feature: Menu
+{
+    *Action: OpenMenu
+    {
+        *Target: MENU_Main
+    }
+}
+)");
+  struct Case {
+    const char* feature;
+    const char* attribute;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"Pict", "*Bitmap:", {"Own.dll", "77"}},
+      {"Pict", "*Action:", {"OpenDialog", "DLG_Pict", "2"}},
+      {"Menu", "*Action:", {"OpenMenu", "MENU_Main"}},  // no page
+      {"NoSuch", "*Action:", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + " " + c.attribute);
+    std::vector<std::string> values;
+    const HRESULT hr = mgr->GetFeatureAttributeValues(c.feature, c.attribute, values);
+    EXPECT_EQ(SUCCEEDED(hr), !c.expected.empty());
+    EXPECT_EQ(values, c.expected);
+  }
+  std::vector<std::string> values;
+  ASSERT_EQ(mgr->GetOptionAttributeValues("Pict", "A", "*Action:", values), S_OK);
+  EXPECT_EQ(values, (std::vector<std::string>{"Run"}));
+  values.clear();
+  EXPECT_EQ(mgr->GetOptionAttributeValues("NoSuch", "A", "*Action:", values), S_OK);
+  EXPECT_TRUE(values.empty());
+}
+
 }  // namespace
