@@ -2,6 +2,7 @@
 // model installed with the sandbox's spooler, its compiled cache and stamp,
 // the trust rule of the temporary folder, and the keyword queries.
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,17 +98,26 @@ TEST_F(DescriptionLoader, NextProcessReadsTheCacheUntilASourceChanges) {
     EXPECT_EQ(loader.LoadedFrom(), "cache");
     EXPECT_EQ(DumpCompiled(d->Compiled()), first);
   }
+  const auto later = [](const std::u16string& file) {
+    const auto path = LinuxPath(kDriverFolder + file);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::minutes(5));
+  };
   struct Case {
     const char* what;
-    std::u16string file;
-  } cases[] = {{"configuration file touched", u"Lumeno4200.cfg"}, {"layout source touched", u"Lumeno4200UI.dxdt"}};
-  int minute = 1;
+    std::function<void()> change;
+  } cases[] = {
+      {"configuration file touched", [&] { later(u"Lumeno4200.cfg"); }},
+      {"layout source touched", [&] { later(u"Lumeno4200UI.dxdt"); }},
+      {"main source made read-only",
+       [] { SetFileAttributesW((kDriverFolder + u"Lumeno4200.dxd").c_str(), FILE_ATTRIBUTE_READONLY); }},
+      {"configuration file grown", [] { PutText(kDriverFolder + u"Lumeno4200.cfg", ReadText(kDriverFolder + u"Lumeno4200.cfg") + ";\r\n"); }},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto path = LinuxPath(kDriverFolder + c.file);
-    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::minutes(minute++));
+    const DWORD before = CDXDSingleton().GetDescription(driver_.printer())->GetStamp();
+    c.change();
     CDXDSingleton changed;
-    changed.GetDescription(driver_.printer());
+    EXPECT_NE(changed.GetDescription(driver_.printer())->GetStamp(), before);
     EXPECT_EQ(changed.LoadedFrom(), "sources");
     CDXDSingleton again;
     again.GetDescription(driver_.printer());
