@@ -17,7 +17,9 @@ namespace Kvpf {
 
 namespace {
 
-bool Equal(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool Equal(const char* a, const char* b) {
+  return a && b && std::strcmp(a, b) == 0;
+}
 
 HRESULT AnswerText(const std::string& text, DWORD* type, PBYTE* data, DWORD* size) {
   if (type) *type = kADT_ASCII;
@@ -54,8 +56,8 @@ void CFeature::LoadCustomization() {
   std::string text(reinterpret_cast<const char*>(data));
   PBYTE security = nullptr;
   DWORD security_type = 0, security_size = 0;
-  if (SUCCEEDED(CFeature::GetFeatureAttribute("*Security:", &security_type, &security, &security_size)) &&
-      security && Equal(reinterpret_cast<const char*>(security), "Encrypt"))
+  if (SUCCEEDED(CFeature::GetFeatureAttribute("*Security:", &security_type, &security, &security_size)) && security &&
+      Equal(reinterpret_cast<const char*>(security), "Encrypt"))
     text = DecodeProtectedString(text);
   customize_.customized_default = text;
 }
@@ -72,7 +74,9 @@ HRESULT CFeature::GetOptions(PCSTR** options, DWORD* count, DWORD) {
   return S_OK;
 }
 
-HRESULT CFeature::GetValue(void* buffer, DWORD* size) { return GetValueRaw(buffer, size); }
+HRESULT CFeature::GetValue(void* buffer, DWORD* size) {
+  return GetValueRaw(buffer, size);
+}
 
 HRESULT CFeature::GetCurrentOption(PCSTR* option) {
   HRESULT hr = GetCurrentOptionRaw(option);
@@ -92,10 +96,9 @@ HRESULT CFeature::GetCurrentOptionIn(const DEVMODEW* devmode, DWORD size, PCSTR*
   return hr;
 }
 
-HRESULT CFeature::SetOptionIn(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs,
-                              DWORD count, DWORD* written, DWORD* result) {
-  if (customize_.IsFixed() && pairs && count &&
-      !Equal(pairs[0].pszOption, customize_.customized_default.c_str()))
+HRESULT CFeature::SetOptionIn(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
+                              DWORD* written, DWORD* result) {
+  if (customize_.IsFixed() && pairs && count && !Equal(pairs[0].pszOption, customize_.customized_default.c_str()))
     return S_FALSE;
   return SetOptionInRaw(devmode, size, resolve, pairs, count, written, result);
 }
@@ -129,7 +132,9 @@ HRESULT CFeature::GetAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size
   return hr;
 }
 
-HRESULT CFeature::GetFeatureEntry(PCSTR, CDDAttribute&) { return E_FAIL; }
+HRESULT CFeature::GetFeatureEntry(PCSTR, CDDAttribute&) {
+  return E_FAIL;
+}
 
 HRESULT CFeature::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size, DWORD) {
   CDeviceModel* model = Model(model_index_);
@@ -137,13 +142,21 @@ HRESULT CFeature::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYT
   return model->GetOptionAttribute(keyword_, option, name, type, data, size);
 }
 
-bool CFeature::IsSpoolerFormName(const WCHAR*, DWORD*) { return false; }
+bool CFeature::IsSpoolerFormName(const WCHAR*, DWORD*) {
+  return false;
+}
 
-HRESULT CFeature::GetOptionEntry(PCSTR, PCSTR, CDDAttribute&) { return E_FAIL; }
+HRESULT CFeature::GetOptionEntry(PCSTR, PCSTR, CDDAttribute&) {
+  return E_FAIL;
+}
 
-INT CFeature::GetFeatureType() { return 0; }
+INT CFeature::GetFeatureType() {
+  return 0;
+}
 
-INT CFeature::GetInputType() { return 11; }
+INT CFeature::GetInputType() {
+  return 11;
+}
 
 HRESULT CFeature::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
   if (Equal(name, "NeedOptionUpdate")) return GetNeedOptionUpdate(type, data, size);
@@ -152,7 +165,9 @@ HRESULT CFeature::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWOR
   return model->GetFeatureAttribute(keyword_, name, type, data, size);
 }
 
-HRESULT CFeature::GetValueRaw(void*, DWORD*) { return E_FAIL; }
+HRESULT CFeature::GetValueRaw(void*, DWORD*) {
+  return E_FAIL;
+}
 
 HRESULT CFeature::GetCurrentOptionRaw(PCSTR* option) {
   for (INT i = 0; i < 3; ++i)
@@ -176,7 +191,9 @@ HRESULT CFeature::SetOptionInRaw(DEVMODEW* devmode, DWORD size, BOOL resolve, co
   return E_FAIL;
 }
 
-HRESULT CFeature::SetValueRaw(const void*, DWORD) { return E_FAIL; }
+HRESULT CFeature::SetValueRaw(const void*, DWORD) {
+  return E_FAIL;
+}
 
 HRESULT CFeature::SetCurrentOptionRaw(PCSTR option, DWORD* result) {
   const FeatureOptionPair pair{keyword_, option};
@@ -356,8 +373,7 @@ HRESULT CFeature_PlugIn::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* dat
   if (mapped_keyword_.empty() || !core) return hr;
   // The description model says "unknown" when it has no display name; a
   // mapped feature then shows the core's own.
-  if (Equal(name, "DisplayName") && *data &&
-      std::u16string_view(reinterpret_cast<const WCHAR*>(*data)) == u"unknown")
+  if (Equal(name, "DisplayName") && *data && std::u16string_view(reinterpret_cast<const WCHAR*>(*data)) == u"unknown")
     return core->GetFeatureAttribute(mapped_keyword_.c_str(), "DisplayName", type, data, size);
   return hr;
 }

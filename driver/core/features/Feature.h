@@ -49,14 +49,13 @@ class CFeature {
   virtual HRESULT GetValue(void* buffer, DWORD* size);
   virtual HRESULT GetCurrentOption(PCSTR* option);
   virtual HRESULT GetCurrentOptionIn(const DEVMODEW* devmode, DWORD size, PCSTR* option);
-  virtual HRESULT SetOptionIn(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs,
-                              DWORD count, DWORD* written, DWORD* result);
+  virtual HRESULT SetOptionIn(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
+                              DWORD* written, DWORD* result);
   virtual HRESULT SetValue(const void* data, DWORD size);
   virtual HRESULT SetCurrentOption(PCSTR option, DWORD* result);
   virtual HRESULT GetAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size);
   virtual HRESULT GetFeatureEntry(PCSTR name, CDDAttribute& out);
-  virtual HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
-                                     DWORD language);
+  virtual HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size, DWORD language);
   virtual bool IsSpoolerFormName(const WCHAR* name, DWORD* flags);
   virtual HRESULT GetOptionEntry(PCSTR option, PCSTR name, CDDAttribute& out);
   virtual INT GetFeatureType();
@@ -116,8 +115,7 @@ class CFeature_PlugIn : public CFeature {
                   const DxdNodeHandle& entry, BYTE need_option_update);
 
   HRESULT GetFeatureEntry(PCSTR name, CDDAttribute& out) override;
-  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
-                             DWORD language) override;
+  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size, DWORD language) override;
   HRESULT GetOptionEntry(PCSTR option, PCSTR name, CDDAttribute& out) override;
   INT GetFeatureType() override;
   INT GetInputType() override;

@@ -14,7 +14,7 @@ class IDeviceModelMgr;
 
 // True when the macro exists and was evaluated; its results (option keywords
 // or texts) are appended to `results`.
-bool EvaluateConstraintMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager,
-                             const std::string& macro, const std::string& context, std::vector<std::string>& results);
+bool EvaluateConstraintMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager, const std::string& macro,
+                             const std::string& context, std::vector<std::string>& results);
 
 }  // namespace Kvpf

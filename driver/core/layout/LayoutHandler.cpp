@@ -323,7 +323,9 @@ CDXDInterpreter& CLayoutHandler::GetInterpreter(const std::string& name, const C
   throw std::runtime_error("CLayoutHandler::GetInterpreter()");
 }
 
-bool CLayoutHandler::EnumResourceDlls(std::list<std::string>& out) { return root_ && root_->EnumResourceDlls(out); }
+bool CLayoutHandler::EnumResourceDlls(std::list<std::string>& out) {
+  return root_ && root_->EnumResourceDlls(out);
+}
 
 bool CLayoutHandler::GetDefaultResourceDll(const std::string& kind, std::u16string& out) {
   return root_ && description_ && root_->GetDefaultResourceDll(kind, out);

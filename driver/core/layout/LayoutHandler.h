@@ -52,8 +52,8 @@ class CDXDLayoutAccess : public CDXDAccess {
   using CDXDAccess::CDXDAccess;
   virtual size_t EnumChildNodesAtLevel(const DxdNodeHandle* node, INT level, std::vector<DxdNodeHandle>& out,
                                        bool deeper);
-  virtual size_t EnumChildNamesAtLevel(const DxdNodeHandle* node, INT level, std::list<std::string>& out,
-                                       bool deeper, bool document_order);
+  virtual size_t EnumChildNamesAtLevel(const DxdNodeHandle* node, INT level, std::list<std::string>& out, bool deeper,
+                                       bool document_order);
 };
 
 class CDXDInterpreter {
@@ -90,9 +90,7 @@ class CRootInterpreter : public CDXDInterpreter {
 class CDlgInterpreter : public CDXDInterpreter {
  public:
   using CDXDInterpreter::CDXDInterpreter;
-  bool CanInterpret(const LayoutElementKind& kind) const override {
-    return kind.type_id >= 1 && kind.type_id <= 4;
-  }
+  bool CanInterpret(const LayoutElementKind& kind) const override { return kind.type_id >= 1 && kind.type_id <= 4; }
 };
 
 class CCtrlInterpreter : public CDXDInterpreter {

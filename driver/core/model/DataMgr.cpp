@@ -20,7 +20,9 @@ constexpr size_t kPSMemoryBuffer = 64;
 constexpr size_t kPSMemoryValueAt = 10;
 constexpr size_t kPSMemoryMaxValue = kPSMemoryBuffer - kPSMemoryValueAt - 2;
 
-bool IsPSMemory(PCSTR feature) { return feature && std::strcmp(feature, kPSMemoryFeature) == 0; }
+bool IsPSMemory(PCSTR feature) {
+  return feature && std::strcmp(feature, kPSMemoryFeature) == 0;
+}
 
 }  // namespace
 
@@ -32,12 +34,12 @@ HRESULT CDataMgr::SetPSMemory(const std::string& value, DWORD* result) {
   char buffer[kPSMemoryBuffer] = {};
   std::memcpy(buffer, "%PSMemory", 9);
   std::memcpy(buffer + kPSMemoryValueAt, value.data(), value.size());
-  return core_ui_->SetOptions(ui_object_, SETOPTIONS_FLAG_KEEP_CONFLICT, buffer,
-                              static_cast<DWORD>(value.size() + 12), result);
+  return core_ui_->SetOptions(ui_object_, SETOPTIONS_FLAG_KEEP_CONFLICT, buffer, static_cast<DWORD>(value.size() + 12),
+                              result);
 }
 
-HRESULT CDataMgr::SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs,
-                             DWORD count, DWORD* written, DWORD* result) {
+HRESULT CDataMgr::SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
+                             DWORD* written, DWORD* result) {
   if (pairs && count && IsPSMemory(pairs[0].pszFeature))
     return SetPSMemory(pairs[0].pszOption ? pairs[0].pszOption : "", result);
   return Mgr()->SetOptions(devmode, size, resolve, pairs, count, written, result);
@@ -98,8 +100,8 @@ HRESULT CDataMgr::GetFeatureBitmap(const std::string& feature, const std::string
   return S_OK;
 }
 
-HRESULT CDataMgr::GetOptionBitmap(const std::string& feature, const std::string& option,
-                                  const std::string& attribute, std::vector<std::string>& out) {
+HRESULT CDataMgr::GetOptionBitmap(const std::string& feature, const std::string& option, const std::string& attribute,
+                                  std::vector<std::string>& out) {
   std::vector<std::string> scratch;
   HRESULT hr = Mgr()->GetOptionAttributeValues(feature, option, attribute, scratch);
   if (FAILED(hr)) return hr;

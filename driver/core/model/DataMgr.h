@@ -39,8 +39,8 @@ class IDataMgr {
   virtual HRESULT GetIntValue(const std::string& feature, LONG* out) = 0;
   virtual HRESULT GetValue(const std::string& feature, std::string& out) = 0;
   virtual HRESULT GetOptionOfDevmode(const DEVMODEW* devmode, DWORD size, PCSTR feature, PCSTR* option) = 0;
-  virtual HRESULT SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs,
-                             DWORD count, DWORD* written, DWORD* result) = 0;
+  virtual HRESULT SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
+                             DWORD* written, DWORD* result) = 0;
   virtual HRESULT SetFeatureValue(const std::string& feature, const void* data, DWORD size) = 0;
   virtual HRESULT SetValueW(const std::string& feature, const std::u16string& value) = 0;
   virtual HRESULT SetIntValue(const std::string& feature, LONG value) = 0;
@@ -126,23 +126,15 @@ class CDataMgr : public IDataMgr {
     ui_object_ = ui_object;
   }
   void SetCoreHelperUni(IPrintCoreHelperUni* helper) override { Mgr()->SetCoreHelperUni(helper); }
-  void SetDescription(CDeviceDescription_PlugIn* description) override {
-    Mgr()->SetDescription(description);
-  }
+  void SetDescription(CDeviceDescription_PlugIn* description) override { Mgr()->SetDescription(description); }
   void SetPublicDevmode(DEVMODEW* devmode) override { Mgr()->SetPublicDevmode(devmode); }
   void SetPrivateDevmode(CPrivateDevmodeContext* context) override { Mgr()->SetPrivateDevmode(context); }
   HRESULT GetFeatureValue(const std::string& feature, void* buffer, DWORD* size) override {
     return Mgr()->GetFeatureValue(feature, buffer, size);
   }
-  HRESULT GetValueW(const std::string& feature, std::u16string& out) override {
-    return Mgr()->GetValueW(feature, out);
-  }
-  HRESULT GetIntValue(const std::string& feature, LONG* out) override {
-    return Mgr()->GetIntValue(feature, out);
-  }
-  HRESULT GetValue(const std::string& feature, std::string& out) override {
-    return Mgr()->GetValue(feature, out);
-  }
+  HRESULT GetValueW(const std::string& feature, std::u16string& out) override { return Mgr()->GetValueW(feature, out); }
+  HRESULT GetIntValue(const std::string& feature, LONG* out) override { return Mgr()->GetIntValue(feature, out); }
+  HRESULT GetValue(const std::string& feature, std::string& out) override { return Mgr()->GetValue(feature, out); }
   HRESULT GetOptionOfDevmode(const DEVMODEW* devmode, DWORD size, PCSTR feature, PCSTR* option) override {
     return Mgr()->GetOptionOfDevmode(devmode, size, feature, option);
   }
@@ -154,21 +146,13 @@ class CDataMgr : public IDataMgr {
   HRESULT SetValueW(const std::string& feature, const std::u16string& value) override {
     return Mgr()->SetValueW(feature, value);
   }
-  HRESULT SetIntValue(const std::string& feature, LONG value) override {
-    return Mgr()->SetIntValue(feature, value);
-  }
+  HRESULT SetIntValue(const std::string& feature, LONG value) override { return Mgr()->SetIntValue(feature, value); }
   HRESULT SetValue(const std::string& feature, const std::string& value) override;
   HRESULT SetOption(const FeatureOptionPair& pair, DWORD* result) override;
   HRESULT SetOption(PCSTR feature, PCSTR option, DWORD* result) override;
-  HRESULT GetFeatureKeywords(std::vector<std::string>& out) override {
-    return Mgr()->GetFeatureKeywords(out);
-  }
-  HRESULT GetFeatureKeywords(std::list<std::string>& out) override {
-    return Mgr()->GetFeatureKeywords(out);
-  }
-  HRESULT GetFeatureList(PCSTR const** list, DWORD* count) override {
-    return Mgr()->GetFeatureList(list, count);
-  }
+  HRESULT GetFeatureKeywords(std::vector<std::string>& out) override { return Mgr()->GetFeatureKeywords(out); }
+  HRESULT GetFeatureKeywords(std::list<std::string>& out) override { return Mgr()->GetFeatureKeywords(out); }
+  HRESULT GetFeatureList(PCSTR const** list, DWORD* count) override { return Mgr()->GetFeatureList(list, count); }
   HRESULT GetOptionKeywords(const std::string& feature, std::vector<std::string>& out, DWORD filter) override {
     return Mgr()->GetOptionKeywords(feature, out, filter);
   }
@@ -181,16 +165,14 @@ class CDataMgr : public IDataMgr {
   HRESULT GetGlobalAttribute(PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override {
     return Mgr()->GetGlobalAttribute(attribute, type, data, size);
   }
-  HRESULT GetGlobalEntry(PCSTR keyword, CDDAttribute& out) override {
-    return Mgr()->GetGlobalEntry(keyword, out);
-  }
+  HRESULT GetGlobalEntry(PCSTR keyword, CDDAttribute& out) override { return Mgr()->GetGlobalEntry(keyword, out); }
   HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
                                     std::vector<std::string>& out) override;
   HRESULT GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override {
     return Mgr()->GetFeatureAttribute(feature, attribute, type, data, size);
   }
-  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option,
-                                   const std::string& attribute, std::vector<std::string>& out) override;
+  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option, const std::string& attribute,
+                                   std::vector<std::string>& out) override;
   HRESULT GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
                              DWORD* size) override {
     return Mgr()->GetOptionAttribute(feature, option, attribute, type, data, size, 0);
@@ -202,9 +184,7 @@ class CDataMgr : public IDataMgr {
   DWORD GetOptionIndex(const std::string& feature, const std::string& option) override {
     return Mgr()->GetOptionIndex(feature, option);
   }
-  DWORD GetOptionIndex(PCSTR feature, PCSTR option) override {
-    return Mgr()->GetOptionIndex(feature, option);
-  }
+  DWORD GetOptionIndex(PCSTR feature, PCSTR option) override { return Mgr()->GetOptionIndex(feature, option); }
   bool GetFeatureDisplayName(const std::string& feature, std::u16string& out) override {
     return Mgr()->GetFeatureDisplayName(feature, out);
   }
@@ -217,15 +197,9 @@ class CDataMgr : public IDataMgr {
   HRESULT GetOptionDisplayName(PCSTR feature, PCSTR option, PCWSTR* out) override {
     return Mgr()->GetOptionDisplayName(feature, option, out, 0);
   }
-  std::map<std::string, std::string>* GetAllCurrentOptions() override {
-    return Mgr()->GetAllCurrentOptions();
-  }
-  void RestoreOptions(const std::map<std::string, std::string>& options) override {
-    Mgr()->RestoreOptions(options);
-  }
-  HRESULT SaveSettings(HANDLE printer, SettingKind kind) override {
-    return Mgr()->SaveSettings(printer, kind);
-  }
+  std::map<std::string, std::string>* GetAllCurrentOptions() override { return Mgr()->GetAllCurrentOptions(); }
+  void RestoreOptions(const std::map<std::string, std::string>& options) override { Mgr()->RestoreOptions(options); }
+  HRESULT SaveSettings(HANDLE printer, SettingKind kind) override { return Mgr()->SaveSettings(printer, kind); }
   void LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_loaded, BYTE special_paper) override {
     Mgr()->LoadSettings(printer, kind, mark_loaded, special_paper);
   }
@@ -257,9 +231,7 @@ class CDataMgr : public IDataMgr {
   bool EnumTopLevels(const std::string& root, std::list<std::string>& out) override {
     return Layout()->EnumTopLevels(root, out);
   }
-  bool EnumTabs(const std::string& root, std::list<std::string>& out) override {
-    return Layout()->EnumTabs(root, out);
-  }
+  bool EnumTabs(const std::string& root, std::list<std::string>& out) override { return Layout()->EnumTabs(root, out); }
   bool EnumDescendants(const std::string& name, std::list<std::string>& out, bool sorted) override {
     return Layout()->EnumDescendants(name, out, sorted);
   }
@@ -270,9 +242,7 @@ class CDataMgr : public IDataMgr {
                          DWORD& number) override {
     return Layout()->GetResource(name, attribute, library, number);
   }
-  bool GetLayoutFeature(const std::string& name, std::string& out) override {
-    return Layout()->GetFeature(name, out);
-  }
+  bool GetLayoutFeature(const std::string& name, std::string& out) override { return Layout()->GetFeature(name, out); }
   bool EnumLayoutFeatures(const std::string& name, std::vector<std::string>& out) override {
     return Layout()->EnumFeatures(name, out);
   }
@@ -299,8 +269,8 @@ class CDataMgr : public IDataMgr {
 
   virtual HRESULT GetFeatureBitmap(const std::string& feature, const std::string& attribute,
                                    std::vector<std::string>& out);
-  virtual HRESULT GetOptionBitmap(const std::string& feature, const std::string& option,
-                                  const std::string& attribute, std::vector<std::string>& out);
+  virtual HRESULT GetOptionBitmap(const std::string& feature, const std::string& option, const std::string& attribute,
+                                  std::vector<std::string>& out);
   virtual HRESULT SetPSMemory(const std::string& value, DWORD* result);
 
  private:

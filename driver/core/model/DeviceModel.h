@@ -43,8 +43,7 @@ class CDeviceModel {
   virtual HRESULT SetOptionIn(DEVMODEW* devmode, DWORD size, const FeatureOptionPair& pair, DWORD* result);
   virtual HRESULT SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
                              DWORD* written, DWORD* result);
-  virtual HRESULT GetEntryAttribute(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data,
-                                    DWORD* size);
+  virtual HRESULT GetEntryAttribute(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size);
   virtual HRESULT GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size);
   virtual HRESULT GetGlobalAttribute(PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size);
   virtual HRESULT GetEntryOptionAttribute(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute, DWORD* type,

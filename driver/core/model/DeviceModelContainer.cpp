@@ -8,9 +8,13 @@
 
 namespace Kvpf {
 
-CDeviceModelContainer::~CDeviceModelContainer() { Clear(); }
+CDeviceModelContainer::~CDeviceModelContainer() {
+  Clear();
+}
 
-void CDeviceModelContainer::Clear() { models_.clear(); }
+void CDeviceModelContainer::Clear() {
+  models_.clear();
+}
 
 void CDeviceModelContainer::CreateGpdModel(IPrintCoreHelperUni* helper) {
   if (models_.count(1)) return;

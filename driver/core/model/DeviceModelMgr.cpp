@@ -15,7 +15,9 @@ INT g_IsPostScriptCore = 0;
 
 namespace {
 
-bool Equal(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool Equal(const char* a, const char* b) {
+  return a && b && std::strcmp(a, b) == 0;
+}
 
 // Keywords whose feature classes keep the option list fresh (the paper-size
 // family and the dual-colour mode).
@@ -380,8 +382,7 @@ HRESULT CDeviceModelMgr::GetGlobalEntry(PCSTR keyword, CDDAttribute& out) {
   return model ? model->GetGlobalEntry(keyword, out) : E_FAIL;
 }
 
-HRESULT CDeviceModelMgr::GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data,
-                                             DWORD* size) {
+HRESULT CDeviceModelMgr::GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) {
   if (CFeature* f = FindFeature(feature)) return f->GetAttribute(attribute, type, data, size);
   CDeviceModel* core = models_.GetModel(1);
   return core ? core->GetFeatureAttribute(feature, attribute, type, data, size) : E_FAIL;
@@ -468,8 +469,7 @@ HRESULT CDeviceModelMgr::GetOptionAttributeValues(const std::string& feature, co
   DWORD type = 0, size = 0;
   PBYTE data = nullptr;
   if (attribute == "PaperDimension" || attribute == "ImageableArea") {
-    if (FAILED(GetOptionAttribute(feature.c_str(), option.c_str(), attribute.c_str(), &type, &data, &size, 0)) ||
-        !data)
+    if (FAILED(GetOptionAttribute(feature.c_str(), option.c_str(), attribute.c_str(), &type, &data, &size, 0)) || !data)
       return E_FAIL;
     const size_t n = attribute == "PaperDimension" ? 2 : 4;
     if (size < n * sizeof(LONG)) return E_FAIL;
@@ -569,8 +569,8 @@ HRESULT CDeviceModelMgr::GetOptionDisplayName(PCSTR feature, PCSTR option, PCWST
   return hr;
 }
 
-bool CDeviceModelMgr::GetOptionDisplayName(const std::string& feature, const std::string& option,
-                                           std::u16string& out, DWORD flag) {
+bool CDeviceModelMgr::GetOptionDisplayName(const std::string& feature, const std::string& option, std::u16string& out,
+                                           DWORD flag) {
   PCWSTR name = nullptr;
   if (FAILED(GetOptionDisplayName(feature.c_str(), option.c_str(), &name, flag)) || !name) return false;
   out = name;
@@ -661,8 +661,7 @@ HRESULT CDeviceModelMgr::GetDeviceFontAttribute(const std::string& font, const s
   return S_OK;
 }
 
-HRESULT CDeviceModelMgr::GetDeviceFontAttribute(PCSTR font, PCSTR attribute, DWORD* type, PBYTE* data,
-                                                DWORD* size) {
+HRESULT CDeviceModelMgr::GetDeviceFontAttribute(PCSTR font, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) {
   CDeviceModel* model = models_.GetModel(0);
   return model ? model->GetDeviceFontAttribute(font, attribute, type, data, size) : E_FAIL;
 }

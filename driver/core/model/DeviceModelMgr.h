@@ -65,8 +65,8 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
                                     std::vector<std::string>& out) override;
   HRESULT GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override;
-  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option,
-                                   const std::string& attribute, std::vector<std::string>& out) override;
+  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option, const std::string& attribute,
+                                   std::vector<std::string>& out) override;
   HRESULT GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size,
                              DWORD flag) override;
   INT GetFeatureType(const std::string& feature) override { return GetFeatureType(feature.c_str()); }

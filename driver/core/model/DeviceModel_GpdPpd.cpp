@@ -114,14 +114,19 @@ void CDeviceModel_GpdPpd::LoadFavorite(HANDLE printer, const std::u16string& set
 
 // ---- Unidrv ----
 
-HRESULT CDeviceModel_Gpd::GetFeatureAttribute(PCSTR, PCSTR, DWORD*, PBYTE*, DWORD*) { return E_FAIL; }
-HRESULT CDeviceModel_Gpd::GetGlobalAttribute(PCSTR, DWORD*, PBYTE*, DWORD*) { return E_FAIL; }
-HRESULT CDeviceModel_Gpd::GetOptionAttribute(PCSTR, PCSTR, PCSTR, DWORD*, PBYTE*, DWORD*) { return E_FAIL; }
+HRESULT CDeviceModel_Gpd::GetFeatureAttribute(PCSTR, PCSTR, DWORD*, PBYTE*, DWORD*) {
+  return E_FAIL;
+}
+HRESULT CDeviceModel_Gpd::GetGlobalAttribute(PCSTR, DWORD*, PBYTE*, DWORD*) {
+  return E_FAIL;
+}
+HRESULT CDeviceModel_Gpd::GetOptionAttribute(PCSTR, PCSTR, PCSTR, DWORD*, PBYTE*, DWORD*) {
+  return E_FAIL;
+}
 
 // ---- PostScript ----
 
-HRESULT CDeviceModel_Ppd::GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data,
-                                              DWORD* size) {
+HRESULT CDeviceModel_Ppd::GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) {
   if (!ps_) return E_FAIL;
   // The core's own "%" features have no display name; their keyword is it.
   if (feature && attribute && data && feature[0] == '%' && std::strcmp(attribute, "DisplayName") == 0) {
@@ -139,8 +144,8 @@ HRESULT CDeviceModel_Ppd::GetGlobalAttribute(PCSTR attribute, DWORD* type, PBYTE
   return ps_->GetGlobalAttribute(attribute, type, data, size);
 }
 
-HRESULT CDeviceModel_Ppd::GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type,
-                                             PBYTE* data, DWORD* size) {
+HRESULT CDeviceModel_Ppd::GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
+                                             DWORD* size) {
   if (!ps_) return E_FAIL;
   if (feature && option && attribute && data && feature[0] == '%' && std::strcmp(attribute, "DisplayName") == 0) {
     std::u16string name = Utf8ToWide(option);

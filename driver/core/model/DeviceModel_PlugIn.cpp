@@ -14,7 +14,9 @@ namespace {
 
 constexpr char16_t kUnknown[] = u"unknown";
 
-bool Equal(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool Equal(const char* a, const char* b) {
+  return a && b && std::strcmp(a, b) == 0;
+}
 
 void SetOut(DWORD* out, DWORD value) {
   if (out) *out = value;
@@ -48,8 +50,8 @@ bool CDeviceModel_PlugIn::Cached(const std::string& key, DWORD* type, PBYTE* dat
   return true;
 }
 
-HRESULT CDeviceModel_PlugIn::Keep(const std::string& key, DWORD type, const void* bytes, DWORD length,
-                                  DWORD* out_type, PBYTE* data, DWORD* size) {
+HRESULT CDeviceModel_PlugIn::Keep(const std::string& key, DWORD type, const void* bytes, DWORD length, DWORD* out_type,
+                                  PBYTE* data, DWORD* size) {
   void* buffer = KvAlloc(length ? length : 1);
   if (!buffer) return E_OUTOFMEMORY;
   if (length) std::memcpy(buffer, bytes, length);
@@ -119,8 +121,7 @@ HRESULT CDeviceModel_PlugIn::SetOption(const FeatureOptionPair& pair, DWORD* res
   return SetOptionIn(nullptr, 0, pair, result);
 }
 
-HRESULT CDeviceModel_PlugIn::SetOptionIn(DEVMODEW* devmode, DWORD size, const FeatureOptionPair& pair,
-                                         DWORD* result) {
+HRESULT CDeviceModel_PlugIn::SetOptionIn(DEVMODEW* devmode, DWORD size, const FeatureOptionPair& pair, DWORD* result) {
   HRESULT hr = settings_->SetOption(devmode, size, pair.pszFeature, pair.pszOption);
   if (SUCCEEDED(hr)) SetOut(result, 0);
   return hr;
@@ -138,9 +139,15 @@ HRESULT CDeviceModel_PlugIn::SetOptions(DEVMODEW* devmode, DWORD size, BOOL reso
   return hr;
 }
 
-void CDeviceModel_PlugIn::SaveSettings(HANDLE printer, SettingKind kind) { settings_->SaveSettings(printer, kind); }
-void CDeviceModel_PlugIn::LoadSettings(HANDLE printer, SettingKind kind) { settings_->LoadSettings(printer, kind); }
-void CDeviceModel_PlugIn::SetPrivateDevmode(CPrivateDevmodeContext* context) { settings_->Attach(context); }
+void CDeviceModel_PlugIn::SaveSettings(HANDLE printer, SettingKind kind) {
+  settings_->SaveSettings(printer, kind);
+}
+void CDeviceModel_PlugIn::LoadSettings(HANDLE printer, SettingKind kind) {
+  settings_->LoadSettings(printer, kind);
+}
+void CDeviceModel_PlugIn::SetPrivateDevmode(CPrivateDevmodeContext* context) {
+  settings_->Attach(context);
+}
 DWORD CDeviceModel_PlugIn::GetStoredState(DWORD store, PCSTR feature) {
   return settings_->GetStoredState(store, feature);
 }
@@ -211,8 +218,8 @@ HRESULT CDeviceModel_PlugIn::GetEntryOptionAttribute(const DxdNodeHandle& entry,
   return GetChildAttribute(&node, attribute, type, data, size);
 }
 
-HRESULT CDeviceModel_PlugIn::GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type,
-                                                PBYTE* data, DWORD* size) {
+HRESULT CDeviceModel_PlugIn::GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
+                                                DWORD* size) {
   if (!feature || !option || !attribute || !type || !data || !size) return E_FAIL;
   DxdNodeHandle entry;
   if (FindFeature(feature, entry) != S_OK) return E_FAIL;
@@ -339,8 +346,7 @@ HRESULT CDeviceModel_PlugIn::GetEntryOptionRegisterName(const DxdNodeHandle& ent
   return AnswerUnknown(type, data, size);
 }
 
-HRESULT CDeviceModel_PlugIn::GetEntryDefaultOption(const DxdNodeHandle& entry, DWORD* type, PBYTE* data,
-                                                   DWORD* size) {
+HRESULT CDeviceModel_PlugIn::GetEntryDefaultOption(const DxdNodeHandle& entry, DWORD* type, PBYTE* data, DWORD* size) {
   HRESULT hr = GetChildAttribute(&entry, "*DefaultOption:", type, data, size);
   if (SUCCEEDED(hr)) return hr;
   DxdNodeHandle first;
@@ -582,8 +588,7 @@ bool CDeviceModel_PlugIn::ResolveResourceReference(const std::string& text, std:
   if (dot == std::string::npos) return false;
   const std::string option = text.substr(start, dot - start);
   DxdNodeHandle feature_entry, option_entry;
-  if (FindFeature("RESDLL", feature_entry) != S_OK ||
-      FindOption(feature_entry, option.c_str(), option_entry) != S_OK)
+  if (FindFeature("RESDLL", feature_entry) != S_OK || FindOption(feature_entry, option.c_str(), option_entry) != S_OK)
     return false;
   DxdNodeHandle name;
   if (description_->FindNth(&option_entry, &name, "*Name:", 0) == S_OK) {

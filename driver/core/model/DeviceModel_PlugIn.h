@@ -41,8 +41,8 @@ class CDeviceModel_PlugIn : public CDeviceModel {
                             DWORD* size) override;
   HRESULT GetFeatureAttribute(PCSTR feature, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override;
   HRESULT GetGlobalAttribute(PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override;
-  HRESULT GetEntryOptionAttribute(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute, DWORD* type,
-                                  PBYTE* data, DWORD* size, DWORD language) override;
+  HRESULT GetEntryOptionAttribute(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
+                                  DWORD* size, DWORD language) override;
   HRESULT GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
                              DWORD* size) override;
   HRESULT GetGlobalEntry(PCSTR keyword, CDDAttribute& out) override;
@@ -68,16 +68,14 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   virtual HRESULT GetEntryOptionRegisterName(const DxdNodeHandle& entry, PCSTR option, DWORD* type, PBYTE* data,
                                              DWORD* size, DWORD language);
   virtual HRESULT GetEntryDefaultOption(const DxdNodeHandle& entry, DWORD* type, PBYTE* data, DWORD* size);
-  virtual HRESULT GetEntryBitmap(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data,
-                                 DWORD* size);
+  virtual HRESULT GetEntryBitmap(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size);
   virtual HRESULT GetEntryOptionBitmap(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute, DWORD* type,
                                        PBYTE* data, DWORD* size);
   // The first child of the entry (null: the top level) with the keyword.
   virtual HRESULT GetChildEntry(const DxdNodeHandle* entry, PCSTR keyword, CDDAttribute& out);
-  virtual HRESULT GetChildAttributeW(const DxdNodeHandle* entry, PCSTR keyword, DWORD* type, PBYTE* data,
-                                     DWORD* size, DWORD language);
-  virtual HRESULT GetChildAttribute(const DxdNodeHandle* entry, PCSTR keyword, DWORD* type, PBYTE* data,
-                                    DWORD* size);
+  virtual HRESULT GetChildAttributeW(const DxdNodeHandle* entry, PCSTR keyword, DWORD* type, PBYTE* data, DWORD* size,
+                                     DWORD language);
+  virtual HRESULT GetChildAttribute(const DxdNodeHandle* entry, PCSTR keyword, DWORD* type, PBYTE* data, DWORD* size);
   virtual void MakeKeyword(std::string& out, PCSTR name) const;
   virtual void MakeCacheKey(std::string& out, PCSTR feature, PCSTR option, PCSTR attribute, DWORD language) const;
   virtual bool ResolveResourceReference(const std::string& text, std::u16string& library, UINT& id);

@@ -106,7 +106,9 @@ void WriteField(DEVMODEW* dm, const Row& row, DWORD value) {
 
 }  // namespace
 
-const Row* CDeviceModel_public::Rows() { return kRows; }
+const Row* CDeviceModel_public::Rows() {
+  return kRows;
+}
 
 const Row* CDeviceModel_public::FindRow(const char* keyword) {
   if (!keyword) return nullptr;
@@ -188,8 +190,7 @@ HRESULT CDeviceModel_public::SetOption(const Kvpf::FeatureOptionPair& pair, DWOR
   return SetOptionIn(nullptr, 0, pair, result);
 }
 
-HRESULT CDeviceModel_public::SetOptionIn(DEVMODEW* devmode, DWORD, const Kvpf::FeatureOptionPair& pair,
-                                         DWORD* result) {
+HRESULT CDeviceModel_public::SetOptionIn(DEVMODEW* devmode, DWORD, const Kvpf::FeatureOptionPair& pair, DWORD* result) {
   DEVMODEW* dm = devmode ? devmode : devmode_;
   if (!dm || !pair.pszOption) return E_INVALIDARG;
   const Row* row = FindRow(pair.pszFeature);
@@ -271,10 +272,12 @@ HRESULT CDeviceModel_public::GetFeatureAttribute(PCSTR feature, PCSTR attribute,
   return E_FAIL;
 }
 
-HRESULT CDeviceModel_public::GetGlobalAttribute(PCSTR, DWORD*, PBYTE*, DWORD*) { return E_FAIL; }
+HRESULT CDeviceModel_public::GetGlobalAttribute(PCSTR, DWORD*, PBYTE*, DWORD*) {
+  return E_FAIL;
+}
 
-HRESULT CDeviceModel_public::GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type,
-                                                PBYTE* data, DWORD* size) {
+HRESULT CDeviceModel_public::GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
+                                                DWORD* size) {
   if (!feature || !option || !attribute || !data) return E_INVALIDARG;
   const Row* row = FindRow(feature);
   if (!row || row->kind != Kind::Choice || std::strcmp(attribute, "DisplayName") != 0) return E_INVALIDARG;

@@ -36,8 +36,8 @@ class IDeviceModelMgr {
   virtual HRESULT GetValue(const std::string& feature, std::string& out) = 0;
   virtual HRESULT GetCurrentOption(PCSTR feature, PCSTR* option) = 0;
   virtual HRESULT GetOptionOfDevmode(const DEVMODEW* devmode, DWORD size, PCSTR feature, PCSTR* option) = 0;
-  virtual HRESULT SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs,
-                             DWORD count, DWORD* written, DWORD* result) = 0;
+  virtual HRESULT SetOptions(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
+                             DWORD* written, DWORD* result) = 0;
   virtual HRESULT SetFeatureValue(const std::string& feature, const void* data, DWORD size) = 0;
   virtual HRESULT SetValueW(const std::string& feature, const std::u16string& value) = 0;
   virtual HRESULT SetIntValue(const std::string& feature, LONG value) = 0;

@@ -20,36 +20,34 @@ constexpr char kSameAsPaperSize[] = "SameAsPaperSize";
 
 // Sorted by country code; searched from the start.
 constexpr RegionalPaperEntry kRegional[] = {
-    {1, "Inch", "Taiwan"},       {2, "Inch", "Taiwan"},       {7, "Legal13", "Taiwan"},
-    {20, "Legal13", "Taiwan"},   {27, "Legal13", "Taiwan"},   {30, "Legal13", "Taiwan"},
-    {31, "Legal13", "Taiwan"},   {32, "Legal13", "Taiwan"},   {33, "Legal13", "Taiwan"},
-    {34, "Legal13", "Taiwan"},   {36, "Legal13", "Taiwan"},   {39, "Legal13", "Taiwan"},
-    {40, "Legal13", "Taiwan"},   {41, "Legal13", "Taiwan"},   {43, "Legal13", "Taiwan"},
-    {44, "Legal13", "Taiwan"},   {45, "Legal13", "Taiwan"},   {46, "Legal13", "Taiwan"},
-    {47, "Legal13", "Taiwan"},   {48, "Legal13", "Taiwan"},   {49, "Legal13", "Taiwan"},
-    {51, "Legal", "Taiwan"},     {52, "Legal", "Taiwan"},     {54, "Legal", "Taiwan"},
-    {55, "Legal", "Taiwan"},     {56, "Legal", "Taiwan"},     {57, "Legal", "Taiwan"},
-    {58, "Legal", "Taiwan"},     {60, "Kai", "Taiwan"},       {61, "Legal13", "Taiwan"},
-    {62, "Kai", "Taiwan"},       {63, "Kai", "Taiwan"},       {64, "Legal13", "Taiwan"},
-    {65, "Kai", "Taiwan"},       {66, "Kai", "Taiwan"},       {81, "Mm", "Taiwan"},
-    {82, "Kai", "Taiwan"},       {84, "Kai", "Taiwan"},       {86, "Kai", "GCO"},
-    {90, "Legal13", "Taiwan"},   {91, "Legal13", "Taiwan"},   {92, "Legal13", "Taiwan"},
-    {212, "Legal13", "Taiwan"},  {213, "Legal13", "Taiwan"},  {216, "Legal13", "Taiwan"},
-    {254, "Legal13", "Taiwan"},  {263, "Legal13", "Taiwan"},  {351, "Legal13", "Taiwan"},
-    {353, "Legal13", "Taiwan"},  {358, "Legal13", "Taiwan"},  {359, "Legal13", "Taiwan"},
-    {420, "Legal13", "Taiwan"},  {421, "Legal13", "Taiwan"},  {593, "Legal", "Taiwan"},
-    {852, "Kai", "GCO"},         {886, "Kai", "Taiwan"},      {961, "Legal13", "Taiwan"},
-    {962, "Legal13", "Taiwan"},  {963, "Legal13", "Taiwan"},  {965, "Legal13", "Taiwan"},
-    {966, "Legal13", "Taiwan"},  {967, "Legal13", "Taiwan"},  {968, "Legal13", "Taiwan"},
-    {971, "Legal13", "Taiwan"},  {972, "Legal13", "Taiwan"},  {973, "Legal13", "Taiwan"},
-    {974, "Legal13", "Taiwan"},  {981, "Legal13", "Taiwan"},
+    {1, "Inch", "Taiwan"},      {2, "Inch", "Taiwan"},      {7, "Legal13", "Taiwan"},   {20, "Legal13", "Taiwan"},
+    {27, "Legal13", "Taiwan"},  {30, "Legal13", "Taiwan"},  {31, "Legal13", "Taiwan"},  {32, "Legal13", "Taiwan"},
+    {33, "Legal13", "Taiwan"},  {34, "Legal13", "Taiwan"},  {36, "Legal13", "Taiwan"},  {39, "Legal13", "Taiwan"},
+    {40, "Legal13", "Taiwan"},  {41, "Legal13", "Taiwan"},  {43, "Legal13", "Taiwan"},  {44, "Legal13", "Taiwan"},
+    {45, "Legal13", "Taiwan"},  {46, "Legal13", "Taiwan"},  {47, "Legal13", "Taiwan"},  {48, "Legal13", "Taiwan"},
+    {49, "Legal13", "Taiwan"},  {51, "Legal", "Taiwan"},    {52, "Legal", "Taiwan"},    {54, "Legal", "Taiwan"},
+    {55, "Legal", "Taiwan"},    {56, "Legal", "Taiwan"},    {57, "Legal", "Taiwan"},    {58, "Legal", "Taiwan"},
+    {60, "Kai", "Taiwan"},      {61, "Legal13", "Taiwan"},  {62, "Kai", "Taiwan"},      {63, "Kai", "Taiwan"},
+    {64, "Legal13", "Taiwan"},  {65, "Kai", "Taiwan"},      {66, "Kai", "Taiwan"},      {81, "Mm", "Taiwan"},
+    {82, "Kai", "Taiwan"},      {84, "Kai", "Taiwan"},      {86, "Kai", "GCO"},         {90, "Legal13", "Taiwan"},
+    {91, "Legal13", "Taiwan"},  {92, "Legal13", "Taiwan"},  {212, "Legal13", "Taiwan"}, {213, "Legal13", "Taiwan"},
+    {216, "Legal13", "Taiwan"}, {254, "Legal13", "Taiwan"}, {263, "Legal13", "Taiwan"}, {351, "Legal13", "Taiwan"},
+    {353, "Legal13", "Taiwan"}, {358, "Legal13", "Taiwan"}, {359, "Legal13", "Taiwan"}, {420, "Legal13", "Taiwan"},
+    {421, "Legal13", "Taiwan"}, {593, "Legal", "Taiwan"},   {852, "Kai", "GCO"},        {886, "Kai", "Taiwan"},
+    {961, "Legal13", "Taiwan"}, {962, "Legal13", "Taiwan"}, {963, "Legal13", "Taiwan"}, {965, "Legal13", "Taiwan"},
+    {966, "Legal13", "Taiwan"}, {967, "Legal13", "Taiwan"}, {968, "Legal13", "Taiwan"}, {971, "Legal13", "Taiwan"},
+    {972, "Legal13", "Taiwan"}, {973, "Legal13", "Taiwan"}, {974, "Legal13", "Taiwan"}, {981, "Legal13", "Taiwan"},
 };
 static_assert(std::size(kRegional) == 68);
 
-LONG ToLong(const std::string& text) { return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 10)); }
+LONG ToLong(const std::string& text) {
+  return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 10));
+}
 
 // Units of 1/1200 inch to micrometres, in unsigned 32-bit arithmetic.
-LONG InchUnitsToMicrometres(DWORD value) { return static_cast<LONG>(value * 254u / 12u); }
+LONG InchUnitsToMicrometres(DWORD value) {
+  return static_cast<LONG>(value * 254u / 12u);
+}
 
 bool ReadTexts(IDeviceModelMgr* manager, const std::string& option, const char* attribute,
                std::vector<std::string>& out, size_t count) {
@@ -258,8 +256,7 @@ std::u16string BuildCommonDocumentsPath(const CDocumentsFolderPath& path) {
   std::u16string part;
   if (path.resources->LoadDefaultString(path.description, 20836, part) && !part.empty()) out += u"\\" + part;
   part.clear();
-  if (path.string_id != 0 && path.resources->LoadDefaultString(path.description, path.string_id, part) &&
-      !part.empty())
+  if (path.string_id != 0 && path.resources->LoadDefaultString(path.description, path.string_id, part) && !part.empty())
     out += u"\\" + part;
   return out;
 }
@@ -270,8 +267,12 @@ std::u16string GetMyDocumentsPath() {
   return folder;
 }
 
-BOOL CFormDBAccess::AddForm(FORM_INFO_1W* form) { return AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(form)); }
-BOOL CFormDBAccess::DeleteForm(LPWSTR name) { return DeleteFormW(printer_, name); }
+BOOL CFormDBAccess::AddForm(FORM_INFO_1W* form) {
+  return AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(form));
+}
+BOOL CFormDBAccess::DeleteForm(LPWSTR name) {
+  return DeleteFormW(printer_, name);
+}
 BOOL CFormDBAccess::EnumForms(LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned) {
   return EnumFormsW(printer_, 1, buffer, size, needed, returned);
 }

@@ -1,20 +1,20 @@
 // The layout interpreter over the sample model's property-sheet layout and
 // over layouts of the tests' own (switches, repeated names, a hierarchy that
 // names itself).
+#include <gtest/gtest.h>
+
 #include <list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "SampleDriver.h"
 #include "description/DxdSingleton.h"
 #include "layout/LayoutHandler.h"
 #include "model/DeviceModelMgr.h"
-#include "pal/printdriver.h"
 #include "model_fixture.h"
+#include "pal/printdriver.h"
 #include "sandbox.h"
 
 namespace {
@@ -47,9 +47,13 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
     Names document_order;  // as they stand
     std::vector<std::string> features;
   } cases[] = {
-      {"TAB_Basic", {"RB_Duplex", "CB_PaperSize", "CB_InputBin"}, {"CB_PaperSize", "CB_InputBin", "RB_Duplex"},
+      {"TAB_Basic",
+       {"RB_Duplex", "CB_PaperSize", "CB_InputBin"},
+       {"CB_PaperSize", "CB_InputBin", "RB_Duplex"},
        {"Duplex", "InputBin", "PaperSize"}},
-      {"TAB_Device", {"CB_Finisher", "CK_DuplexOption"}, {"CK_DuplexOption", "CB_Finisher"},
+      {"TAB_Device",
+       {"CB_Finisher", "CK_DuplexOption"},
+       {"CK_DuplexOption", "CB_Finisher"},
        {"DuplexOption", "Finisher"}},
   };
   for (const Case& c : cases) {
@@ -234,10 +238,10 @@ TEST_F(OwnLayout, ResourceNumbersParseOnlyAsPlainDigits) {
     const char16_t* library;
     DWORD number;
   } cases[] = {
-      {"Title", false, u"Own.dll", 0},      // a letter in the number; the library is still named
-      {"Resource", true, u"Own.dll", 0},    // an empty number reads as 0
-      {"SubResource", false, u"", 0},       // no dot after the option
-      {"FavoriteName", false, u"", 0},      // an option RESDLL does not have
+      {"Title", false, u"Own.dll", 0},    // a letter in the number; the library is still named
+      {"Resource", true, u"Own.dll", 0},  // an empty number reads as 0
+      {"SubResource", false, u"", 0},     // no dot after the option
+      {"FavoriteName", false, u"", 0},    // an option RESDLL does not have
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attribute);

@@ -1,12 +1,12 @@
 // The data manager over the sample model: reads and writes by keyword through
 // the device model manager, the layout and resource forwards, the bitmap
 // references and the PostScript memory amount sent to the core.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "SampleDriver.h"
 #include "description/DxdSingleton.h"
@@ -14,8 +14,8 @@
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
-#include "pal/printdriver.h"
 #include "model_fixture.h"
+#include "pal/printdriver.h"
 #include "sandbox.h"
 
 namespace {
@@ -99,8 +99,7 @@ TEST_F(SampleDataMgr, ValuesSetByKeywordAreReadBack) {
   struct Case {
     const char* feature;
     const char* option;
-  } cases[] = {{"Duplex", "DuplexShortEdge"}, {"JobType", "SecurePrint"}, {"InputSlot", "Lower"},
-               {"Copies", "4"}};
+  } cases[] = {{"Duplex", "DuplexShortEdge"}, {"JobType", "SecurePrint"}, {"InputSlot", "Lower"}, {"Copies", "4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.feature);
     ASSERT_EQ(data_.SetValue(c.feature, c.option), S_OK);

@@ -1,11 +1,11 @@
 // The device models of the core and the public DEVMODE, their container and
 // the feature-list cache values, against the layer's printer-driver core and
 // spooler.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "SampleDriver.h"
 #include "model/DeviceModelContainer.h"
@@ -31,8 +31,10 @@ CoreModel TestCoreModel() {
                         "A4",
                         {Attribute::Wide("DisplayName", u"Paper Size")}});
   m.features.push_back({"Duplex", {{"None", {}}, {"DuplexNoTumble", {}}}, "", {}});
-  m.features.push_back(
-      {"Tray3", {{"NotInstalled", {}}, {"Installed", {}}}, "", {Attribute::Text("OpenGroupType", "InstallableOptions")}});
+  m.features.push_back({"Tray3",
+                        {{"NotInstalled", {}}, {"Installed", {}}},
+                        "",
+                        {Attribute::Text("OpenGroupType", "InstallableOptions")}});
   m.features.push_back({"Collate", {{"On", {}}, {"Off", {}}}, "", {}});
   m.features.push_back({"Broken", {{"On", {}}}, "", {}});
   m.features.back().faults = true;
@@ -175,9 +177,7 @@ TEST(CoreDeviceModel, SavableFeaturesLeaveOutPublicFieldsAndInstallableOptions) 
 
 class PublicDeviceModel : public ::testing::Test {
  protected:
-  PublicDeviceModel() : model_(&dm_) {
-    dm_.dmSize = sizeof(DEVMODEW);
-  }
+  PublicDeviceModel() : model_(&dm_) { dm_.dmSize = sizeof(DEVMODEW); }
   DEVMODEW dm_{};
   CDeviceModel_public model_;
 };
@@ -194,8 +194,12 @@ TEST_F(PublicDeviceModel, ReadsFieldsByKeyword) {
     const char* feature;
     const char* expected;
   } cases[] = {
-      {"Collate", "Off"},           {"dmPaperSize", "-1"},   {"DMFields", "-2147483647"},
-      {"Duplex", "DuplexShortEdge"}, {"ICMIntent", "AbsColorIMetric"}, {"PaperType", "258"},
+      {"Collate", "Off"},
+      {"dmPaperSize", "-1"},
+      {"DMFields", "-2147483647"},
+      {"Duplex", "DuplexShortEdge"},
+      {"ICMIntent", "AbsColorIMetric"},
+      {"PaperType", "258"},
       {"dmFormName", "Letter"},
   };
   for (const Case& c : cases) {
@@ -371,9 +375,9 @@ TEST(DeviceModelContainer, KeepsTheFirstCoreModelAndRoutesHelpersToIt) {
 class FeatureDataCacheTest : public pal::test::SandboxTest {
  protected:
   void SetDword(const WCHAR* name, DWORD value) {
-    ASSERT_EQ(SetPrinterDataExW(driver_.printer(), u"PrinterDriverData", name, REG_DWORD,
-                                reinterpret_cast<BYTE*>(&value), 4),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        SetPrinterDataExW(driver_.printer(), u"PrinterDriverData", name, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4),
+        ERROR_SUCCESS);
   }
   core_test::SampleDriver driver_;
   Kvpf::CFeatureDataCache cache_;
@@ -405,8 +409,7 @@ TEST_F(FeatureDataCacheTest, WritesAHeaderBeforeTheDataAndReadsOnlyForItsIdentit
   DWORD size = 0;
   BYTE* read = cache_.Read(driver_.printer(), u"FeatureDataCache_Devmode", &size, 0);
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(std::vector<BYTE>(read, read + size),
-            (std::vector<BYTE>{0, 0, 0, 0, 1, 0, 8, 0, 0xA1, 0xB2, 0xC3}));
+  EXPECT_EQ(std::vector<BYTE>(read, read + size), (std::vector<BYTE>{0, 0, 0, 0, 1, 0, 8, 0, 0xA1, 0xB2, 0xC3}));
   Kvpf::KvFree(read);
 
   SetDword(u"FeatureDataCache_ID", 7);

@@ -5,14 +5,14 @@
 // descriptions of a test's own installed as further drivers.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "SampleDriver.h"
 #include "description/DxdSingleton.h"
@@ -26,7 +26,9 @@ namespace model_test {
 using pal::printcore::CoreKind;
 using pal::printcore::CoreModel;
 
-inline const char* KindName(CoreKind kind) { return kind == CoreKind::Unidrv ? "Unidrv" : "PostScript"; }
+inline const char* KindName(CoreKind kind) {
+  return kind == CoreKind::Unidrv ? "Unidrv" : "PostScript";
+}
 
 // A core of the layer and the helpers of its kind.
 struct Core {
@@ -150,8 +152,8 @@ class OwnDrivers {
 };
 
 // A manager initialised and loaded as the user-interface plug-in does it.
-inline std::unique_ptr<Kvpf::CDeviceModelMgr> MakeManager(const Core& core, HANDLE printer,
-                                                          Kvpf::CDXDSingleton& loader, DEVMODEW* devmode = nullptr) {
+inline std::unique_ptr<Kvpf::CDeviceModelMgr> MakeManager(const Core& core, HANDLE printer, Kvpf::CDXDSingleton& loader,
+                                                          DEVMODEW* devmode = nullptr) {
   auto mgr = std::make_unique<Kvpf::CDeviceModelMgr>();
   core.HandTo(*mgr);
   if (devmode) mgr->SetPublicDevmode(devmode);

@@ -1,34 +1,34 @@
 // The device model manager and the generic features over the sample model
 // and small descriptions of the tests' own, with the layer's Unidrv and
 // PostScript cores.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "model/DeviceModel_PlugIn.h"
 #include "model_fixture.h"
 
 namespace {
 
-using pal::printcore::Attribute;
 using Kvpf::CDeviceModelMgr;
 using model_test::Core;
 using model_test::CoreKind;
 using model_test::CoreModel;
 using model_test::KindName;
+using pal::printcore::Attribute;
 
 CoreModel SampleCore() {
   CoreModel m;
-  m.features.push_back({"PageSize",
-                        {{"A4", {Attribute::Size("PaperDimension", 210000, 297000),
-                                 Attribute::Rect("ImageableArea", 1, 2, 3, 4)}},
-                         {"Letter", {}}},
-                        "A4",
-                        {Attribute::Wide("DisplayName", u"Page Size")}});
+  m.features.push_back(
+      {"PageSize",
+       {{"A4", {Attribute::Size("PaperDimension", 210000, 297000), Attribute::Rect("ImageableArea", 1, 2, 3, 4)}},
+        {"Letter", {}}},
+       "A4",
+       {Attribute::Wide("DisplayName", u"Page Size")}});
   m.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
   m.features.push_back({"%PageRegion", {{"A4", {}}, {"Letter", {}}}, "Letter", {}});
   m.features.push_back({"InputSlot", {{"Upper", {}}, {"Lower", {}}, {"Manual", {}}}, "Lower", {}});
@@ -59,10 +59,10 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     auto mgr = Make(core);
     // The description's features in its order, then the core's that no
     // description feature maps, without "RESDLL" and the "%" names.
-    EXPECT_EQ(List(*mgr), (std::vector<std::string>{
-                              "RESDLL", "ModelName", "PaperSize", "PaperType", "InputBin", "Duplex", "DuplexOption",
-                              "OutputColor", "Resolution", "Finisher", "Staple", "OutputBin", "JobType", "HardDisk",
-                              "SecurePassword", "PageSize", "InputSlot", "ColorModel"}));
+    EXPECT_EQ(List(*mgr), (std::vector<std::string>{"RESDLL", "ModelName", "PaperSize", "PaperType", "InputBin",
+                                                    "Duplex", "DuplexOption", "OutputColor", "Resolution", "Finisher",
+                                                    "Staple", "OutputBin", "JobType", "HardDisk", "SecurePassword",
+                                                    "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
     // Public-only features answer by keyword but are not listed.

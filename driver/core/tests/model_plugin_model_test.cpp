@@ -1,11 +1,11 @@
 // The description-backed device model over descriptions of the tests' own:
 // display names and their fall-backs, resource references, built-in paper
 // answers, bitmaps, model-wide attributes and the writes of its values.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "model/DeviceModel_PlugIn.h"
 #include "model_fixture.h"

@@ -1,16 +1,16 @@
 // Paper geometry over a description of the tests' own whose PaperSize stands
 // for the PostScript core's PageSize: sizes and imageable areas come from the
 // core, printable origins and the current settings from the description.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "SampleDriver.h"
 #include "description/DxdSingleton.h"
 #include "model/DeviceModelMgr.h"
-#include "paper/PaperInfo.h"
 #include "pal/printdriver.h"
+#include "paper/PaperInfo.h"
 #include "sandbox.h"
 
 namespace {
@@ -22,9 +22,9 @@ using pal::printcore::CoreModel;
 // Sizes in micrometres; imageable areas as left, top, right, bottom.
 CoreModel PaperCore() {
   auto paper = [](const char* name, LONG w, LONG l, LONG margin) {
-    return pal::printcore::Option{
-        name, {Attribute::Size("PaperDimension", w, l), Attribute::Rect("ImageableArea", margin, l - margin,
-                                                                         w - margin, margin)}};
+    return pal::printcore::Option{name,
+                                  {Attribute::Size("PaperDimension", w, l),
+                                   Attribute::Rect("ImageableArea", margin, l - margin, w - margin, margin)}};
   };
   CoreModel m;
   m.features.push_back({"PageSize",
@@ -212,8 +212,8 @@ TEST_F(PaperGeometry, AMarginShiftShortensThePaperOnlyWhereTheMarginIsSmaller) {
     const char* side;
     LONG length;
   } cases[] = {
-      {"20", 297000 - 2 * 4233},       // a shift of 2000 fits the bottom margin of 4233
-      {"50", 297000 - 4233 - 5000},    // a shift of 5000 does not
+      {"20", 297000 - 2 * 4233},     // a shift of 2000 fits the bottom margin of 4233
+      {"50", 297000 - 4233 - 5000},  // a shift of 5000 does not
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.side);
@@ -234,9 +234,8 @@ TEST(RegionalPaper, CountriesTakeTheirRowsAndOthersNone) {
     DWORD country;
     const char* regional;
     const char* switch_size;
-  } cases[] = {{86, "Kai", "GCO"},     {1, "Inch", "Taiwan"},     {81, "Mm", "Taiwan"},
-               {593, "Legal", "Taiwan"}, {49, "Legal13", "Taiwan"}, {886, "Kai", "Taiwan"},
-               {999, nullptr, nullptr}};
+  } cases[] = {{86, "Kai", "GCO"},        {1, "Inch", "Taiwan"},  {81, "Mm", "Taiwan"},   {593, "Legal", "Taiwan"},
+               {49, "Legal13", "Taiwan"}, {886, "Kai", "Taiwan"}, {999, nullptr, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.country);
     const Kvpf::RegionalPaperEntry* entry = Kvpf::FindRegionalPaperEntry(c.country);
