@@ -35,13 +35,16 @@ std::optional<std::string> ReadSetting(const pal::RegKey& key, const char16_t* n
 
 }  // namespace
 
-ZPHDefaultUSM::ZPHDefaultUSM() {
+std::optional<std::string> ZPHReadSetting(const char16_t* name) {
   pal::RegKey key;
-  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, kZPHCredentialKey, KEY_READ, key) == ERROR_SUCCESS) {
-    if (auto v = ReadSetting(key, kZPHCredentialUser)) CopyField(default_user_, v->c_str(), v->size());
-    if (auto v = ReadSetting(key, kZPHCredentialAuth)) CopyField(default_auth_, v->c_str(), v->size());
-    if (auto v = ReadSetting(key, kZPHCredentialPriv)) CopyField(default_priv_, v->c_str(), v->size());
-  }
+  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, kZPHCredentialKey, KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
+  return ReadSetting(key, name);
+}
+
+ZPHDefaultUSM::ZPHDefaultUSM() {
+  if (auto v = ZPHReadSetting(kZPHCredentialUser)) CopyField(default_user_, v->c_str(), v->size());
+  if (auto v = ZPHReadSetting(kZPHCredentialAuth)) CopyField(default_auth_, v->c_str(), v->size());
+  if (auto v = ZPHReadSetting(kZPHCredentialPriv)) CopyField(default_priv_, v->c_str(), v->size());
   apply_defaults();
 }
 

@@ -2,6 +2,7 @@
 // credential it falls back on.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "devquery/ZPHPluginUSM.h"
@@ -13,6 +14,13 @@ inline constexpr const char16_t* kZPHCredentialKey = u"SOFTWARE\\Orbel\\DeviceQu
 inline constexpr const char16_t* kZPHCredentialUser = u"SnmpV3UserName";
 inline constexpr const char16_t* kZPHCredentialAuth = u"SnmpV3AuthPassPhrase";
 inline constexpr const char16_t* kZPHCredentialPriv = u"SnmpV3PrivPassPhrase";
+// The write community a collector starts with ("private" when the setting is
+// missing); a secret as well.
+inline constexpr const char16_t* kZPHWriteCommunity = u"WriteCommunity";
+
+// The setting `name` under the credential key as ANSI text; nullopt when it
+// is missing or not a string.
+std::optional<std::string> ZPHReadSetting(const char16_t* name);
 
 class ZPHDefaultUSM final : public IZPHPluginUSM {
  public:

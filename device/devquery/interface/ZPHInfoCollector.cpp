@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/ZPHDefaultUSM.h"
 #include "interface/ZPHText.h"
 #include "log/PmcLog.h"
 #include "snmp/PmcGetData.h"
@@ -224,7 +225,9 @@ constexpr const char* kPrivateTrayColumn = "1.3.6.1.4.1.297.2.9999.43.8.2.1.2";
 
 }  // namespace
 
-ZPHInfoCollector::ZPHInfoCollector() = default;
+ZPHInfoCollector::ZPHInfoCollector() {
+  if (auto v = ZPHReadSetting(kZPHWriteCommunity); v && !v->empty()) ZPHCopyText(write_community_, v->c_str());
+}
 
 void ZPHInfoCollector::set_read_community(const char* community) {
   if (community && community[0] && ZPHCopyText(read_community_, community)) read_community_set_ = true;

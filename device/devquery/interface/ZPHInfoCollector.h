@@ -41,7 +41,7 @@ class ZPHInfoCollector {
   std::uint32_t max_message_size_ = 0;
   char read_community_[256] = {};
   bool read_community_set_ = false;
-  char write_community_[256] = "private";
+  char write_community_[256] = "private";  // or its setting
   std::int32_t version_ = 0;
   ZPHUSMParams usm_{};
 

@@ -445,6 +445,33 @@ TEST_F(ZphDeviceTest, AnSnmpV3SearchFindsTheAgentThatAcceptsTheUser) {
   });
 }
 
+TEST_F(ZphDeviceTest, CancellingSendsTheWriteCommunityOfTheSettingOrOfTheCommand) {
+  auto Command = Bind<decltype(&ZPHCommandString)>(module_, "ZPHCommandString");
+  auto Cancel = Bind<decltype(&ZPHCancelJob)>(module_, "ZPHCancelJob");
+  ASSERT_TRUE(Command && Cancel);
+  {
+    pal::RegKey key;
+    ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kZPHCredentialKey, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+    key.SetString(kZPHWriteCommunity, u"notawriter");
+  }
+  dqtest::NetNamespaces ns({"w"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  std::string error;
+  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4200", &error);
+  ASSERT_TRUE(agent) << error;
+  ns.Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 300, 0), ZPH_OK);
+    // The agent does not know the community of the setting.
+    EXPECT_EQ(Cancel(ctx, "abc"), -203);
+    ASSERT_EQ(Command(ctx, "CmdSetCommunityWrite", "private"), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 300, 0), ZPH_OK);
+    EXPECT_EQ(Cancel(ctx, "xy"), ZPH_OK);
+    UnInit(ctx);
+  });
+}
+
 TEST_F(ZphDeviceTest, TheGetOptionCommunityIsWhatTheBindingSends) {
   auto Command = Bind<decltype(&ZPHCommandString)>(module_, "ZPHCommandString");
   ASSERT_TRUE(Command);
