@@ -327,6 +327,20 @@ TEST_F(ModulesTest, ThrowingDllMainFailsTheLoadLikeFalse) {
   EXPECT_EQ(Trace(), (std::vector<std::u16string>{u"palrefuse attach", u"palrefuse detach"}));
 }
 
+TEST_F(ModulesTest, UnresolvedLoadSkipsTheEntryPointBothWays) {
+  // Resource users load a library with DONT_RESOLVE_DLL_REFERENCES (with the
+  // altered search path): it is mapped as an image but its DllMain never runs,
+  // so even a library whose DllMain refuses loads.
+  Install(Built("palrefuse.dll"), u"C:\\Bad");
+  HMODULE module = LoadLibraryExW(u"C:\\Bad\\palrefuse.dll", nullptr,
+                                  DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(GetModuleHandleW(u"palrefuse.dll"), module);
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_TRUE(Trace().empty());
+  EXPECT_EQ(GetModuleHandleW(u"palrefuse.dll"), nullptr);
+}
+
 TEST_F(ModulesTest, LoadsAndFreesFromManyThreadsKeepOneCount) {
   const std::u16string path = pal::ToWindowsPath(Built("palprobe.dll"));
   constexpr int kThreads = 8, kRounds = 50;

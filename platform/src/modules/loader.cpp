@@ -34,7 +34,8 @@ constexpr DWORD kDataFileFlags =
     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE;
 constexpr DWORD kSearchFlags = LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_USER_DIRS |
                                LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
-constexpr DWORD kLoadFlags = kDataFileFlags | LOAD_WITH_ALTERED_SEARCH_PATH | kSearchFlags;
+constexpr DWORD kLoadFlags =
+    kDataFileFlags | DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH | kSearchFlags;
 
 // A name without a folder is searched for; anything with a separator or a
 // drive is a path.
@@ -237,10 +238,13 @@ HMODULE LoadFileLocked(const fs::path& file, DWORD flags) {
   } else {
     rec->kind = ModuleKind::kImage;
     rec->handle = reinterpret_cast<HMODULE>(const_cast<void*>(base));
+    // Windows maps such a library without running its entry point; callers
+    // use it for resources only.
+    rec->no_entry = (flags & DONT_RESOLVE_DLL_REFERENCES) != 0;
   }
   ModuleRecord* entered = rec.get();
   TheTable().records.push_back(std::move(rec));
-  if (!as_data && !CallDllMain(*entered, DLL_PROCESS_ATTACH)) {
+  if (!as_data && !entered->no_entry && !CallDllMain(*entered, DLL_PROCESS_ATTACH)) {
     // Windows lets the library clean up before it goes.
     entered->references = 0;
     CallDllMain(*entered, DLL_PROCESS_DETACH);
@@ -333,7 +337,7 @@ PAL_EXPORT BOOL FreeLibrary(HMODULE module) {
     if (rec->pinned || rec->kind == ModuleKind::kExecutable || rec->kind == ModuleKind::kSystem || rec->references <= 0)
       return TRUE;
     if (--rec->references > 0) return TRUE;
-    if (rec->kind == ModuleKind::kImage) CallDllMain(*rec, DLL_PROCESS_DETACH);
+    if (rec->kind == ModuleKind::kImage && !rec->no_entry) CallDllMain(*rec, DLL_PROCESS_DETACH);
     EraseLocked(rec);
     return TRUE;
   } catch (...) {

@@ -30,6 +30,8 @@ struct ModuleRecord {
   std::u16string windows_path;       // what GetModuleFileNameW reports
   long references = 0;
   bool pinned = false;
+  // Loaded with DONT_RESOLVE_DLL_REFERENCES: its DllMain is never called.
+  bool no_entry = false;
   // Owned by the resource functions: the module's resource table once read,
   // and how to release it when the module goes.
   void* resources = nullptr;
