@@ -11,6 +11,7 @@
 
 #include "model/DeviceModel_PlugIn.h"
 #include "model_fixture.h"
+#include "util/CoreUtil.h"
 
 namespace {
 
@@ -457,6 +458,53 @@ TEST_F(OwnDescription, AttributeValueListsSplitBitmapsAndFollowActions) {
   values.clear();
   EXPECT_EQ(mgr->GetOptionAttributeValues("NoSuch", "A", "*Action:", values), S_OK);
   EXPECT_TRUE(values.empty());
+}
+
+TEST_F(OwnDescription, ACustomizedDefaultIsDecodedWhenTheFeatureIsEncrypted) {
+  Core core(CoreKind::Unidrv, SampleCore());
+  const std::string encoded = Kvpf::EncodeProtectedString("4711");
+  auto mgr = Make(core, R"(*CustomizedDriver: True
+*Feature: Pin
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Text
+    *Security: Encrypt
+    *CustomizeFlag: DefaultOption
+    *CustomizedDefault: ")" +
+                            encoded + R"("
+    *DefaultOption: 0000
+}
+*Feature: Plain
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *Security: None
+    *CustomizeFlag: DefaultOption
+    *CustomizedDefault: B
+    *DefaultOption: A
+    *Option: A
+    *Option: B
+}
+)");
+  struct Case {
+    const char* feature;
+    const char* customized;
+    const char* factory;
+  } cases[] = {{"Pin", "4711", "0000"}, {"Plain", "B", "A"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feature);
+    Kvpf::CFeature* f = mgr->FindFeature(c.feature);
+    ASSERT_NE(f, nullptr);
+    DWORD type = 0, size = 0;
+    PBYTE data = nullptr;
+    ASSERT_EQ(f->GetAttribute("DefaultOption", &type, &data, &size), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data), c.customized);
+    ASSERT_EQ(f->GetAttribute("*FactoryDefault:", &type, &data, &size), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data), c.factory);
+    // A customized default alone does not fix the feature.
+    DWORD result = 0;
+    EXPECT_EQ(f->SetCurrentOption(c.factory, &result), S_OK);
+  }
 }
 
 }  // namespace
