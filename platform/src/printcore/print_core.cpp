@@ -38,14 +38,9 @@ Attribute Attribute::Bool(std::string name, bool value) {
 namespace {
 template <typename... T>
 std::vector<BYTE> Pack(T... values) {
-  std::vector<BYTE> out;
-  (
-      [&](auto v) {
-        BYTE b[sizeof v];
-        std::memcpy(b, &v, sizeof v);
-        out.insert(out.end(), b, b + sizeof v);
-      }(values),
-      ...);
+  std::vector<BYTE> out((sizeof(T) + ... + 0));
+  size_t at = 0;
+  ((std::memcpy(out.data() + at, &values, sizeof values), at += sizeof values), ...);
   return out;
 }
 }  // namespace
