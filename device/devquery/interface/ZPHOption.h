@@ -1,7 +1,8 @@
 // The option classes: the reader of one printer's installed options (Printer
 // MIB, Host Resources MIB and enterprise-253 objects), answering by option
 // name, and its subclass that a query context binds to a printer, which
-// accepts only the supported models.
+// accepts only the supported models. Both are exported from the library with
+// all their members.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include "snmp/PmcStatus.h"
 #include "snmp/ZPHUSMParams.h"
 
-class CZPHDevCommOption {
+class PAL_API CZPHDevCommOption {
  public:
   CZPHDevCommOption();
   CZPHDevCommOption(const CZPHDevCommOption&) = default;
@@ -96,7 +97,7 @@ class CZPHDevCommOption {
   OutputTrayRow outputs_[20] = {};
 };
 
-class CZPHQuillonPOrbelOption : public CZPHDevCommOption {
+class PAL_API CZPHQuillonPOrbelOption : public CZPHDevCommOption {
  public:
   CZPHQuillonPOrbelOption() = default;
   CZPHQuillonPOrbelOption(const CZPHQuillonPOrbelOption&) = default;
