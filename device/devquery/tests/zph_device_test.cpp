@@ -294,6 +294,15 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
     EXPECT_EQ(storage.allocationUnit, 4096);
     EXPECT_STREQ(storage.description, "Hard disk");
     EXPECT_EQ(ZPHGetStorageInfo(ctx, 3, &storage), ZPH_E_RANGE);
+    ZPHDeviceInfo device{};
+    ASSERT_EQ(ZPHGetDeviceInfo(ctx, 0, &device), ZPH_OK);
+    EXPECT_STREQ(device.description, "Orbel Lumeno 4200");
+    ZPHInputTrayInfo plain_tray{};
+    ASSERT_EQ(ZPHGetInputTrayInfo(ctx, 0, &plain_tray), ZPH_OK);
+    EXPECT_STREQ(plain_tray.name, "Bypass Tray");
+    ZPHOutputTrayInfo output{};
+    ASSERT_EQ(ZPHGetOutputTrayInfo(ctx, 1, &output), ZPH_OK);
+    EXPECT_STREQ(output.name, "Side Tray");
     ZPHInputTrayInfoEx tray{};
     ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, 1, &tray), ZPH_OK);
     EXPECT_STREQ(tray.tray.name, "Tray 1");
