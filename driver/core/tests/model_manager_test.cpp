@@ -239,6 +239,8 @@ const char kMapped[] = R"(*DXDSpecVersion: "2.1"
 *CustomizedDriver: True
 *Feature: Tray
 {
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
     *GPDKeywordMap: InputSlot
     *PPDKeywordMap: InputSlot
     *Option: Top
@@ -311,6 +313,13 @@ TEST_F(OwnDescription, MappedFeaturesStandForTheCoresFeature) {
     PCSTR core_option = nullptr;
     ASSERT_EQ(mgr->Models().GetModel(1)->GetOption("InputSlot", &core_option), S_OK);
     EXPECT_STREQ(core_option, "Upper");
+    ASSERT_EQ(mgr->GetValue("Tray", value), S_OK);
+    EXPECT_EQ(value, "Top");
+
+    // "Drawer" maps to an option the core lacks. The PostScript core owns
+    // the setting and its refusal stands; under Unidrv the description's
+    // own store takes the value, while the core keeps its option.
+    EXPECT_EQ(mgr->SetValue("Tray", "Drawer"), kind == CoreKind::Unidrv ? S_OK : E_FAIL);
     ASSERT_EQ(mgr->GetValue("Tray", value), S_OK);
     EXPECT_EQ(value, "Top");
   }
