@@ -151,7 +151,9 @@ TEST_F(Datagram, MulticastGroupsAreReadAsWindowsTextsAreWritten) {
     SCOPED_TRACE(c.text);
     std::uint8_t bytes[16] = {};
     ASSERT_EQ(parse_ipv6_group(c.text, bytes), c.status);
-    if (c.bytes) EXPECT_EQ(dqtest::ToHex(dqtest::Bytes(bytes, bytes + 16)), dqtest::ToHex(dqtest::Hex(c.bytes)));
+    if (c.bytes) {
+      EXPECT_EQ(dqtest::ToHex(dqtest::Bytes(bytes, bytes + 16)), dqtest::ToHex(dqtest::Hex(c.bytes)));
+    }
   }
   EXPECT_EQ(parse_ipv6_group(nullptr, nullptr), PMC_E_ARG);
 

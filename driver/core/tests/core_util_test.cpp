@@ -80,7 +80,9 @@ TEST(CoreNumbers, ParsersAcceptTheirRangeAndRejectTheRest) {
       got = v;
     }
     EXPECT_EQ(ok, c.ok);
-    if (c.ok) EXPECT_EQ(got, c.value);
+    if (c.ok) {
+      EXPECT_EQ(got, c.value);
+    }
   }
   EXPECT_EQ(ParseULongAuto("  0x1fz"), 31u);
   EXPECT_EQ(ParseULongAuto("12.5"), 12u);

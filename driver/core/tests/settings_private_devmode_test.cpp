@@ -66,7 +66,9 @@ TEST(PrivateDevmodeLayout, VersionOfAPartAndWhereItsBodySits) {
     SCOPED_TRACE(c.version);
     DWORD offset = 0;
     EXPECT_EQ(GetPrivateDevmodeBodyOffset(c.version, &offset), c.convertible);
-    if (c.convertible) EXPECT_EQ(offset, c.offset);
+    if (c.convertible) {
+      EXPECT_EQ(offset, c.offset);
+    }
   }
 }
 

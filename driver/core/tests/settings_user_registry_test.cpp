@@ -332,7 +332,9 @@ TEST_F(PrinterUserKeyTest, FavoritesAreListedByTheirDecodedNames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(Kvpf::WideToUtf8(c.name));
     EXPECT_EQ(favorites.FindIndex(c.name, &index), c.found);
-    if (c.found) EXPECT_EQ(favorites.GetName(index), c.name);
+    if (c.found) {
+      EXPECT_EQ(favorites.GetName(index), c.name);
+    }
   }
   EXPECT_EQ(favorites.GetName(favorites.GetCount()), u"");
   EXPECT_TRUE(favorites.Delete(u"A"));

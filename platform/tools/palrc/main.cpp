@@ -101,9 +101,14 @@ int main(int argc, char** argv) {
   if (!depfile.empty()) {
     std::ofstream d(depfile, std::ios::trunc);
     d << output.string() << ":";
-    for (std::string f : r.files) {
-      for (size_t at = f.find(' '); at != std::string::npos; at = f.find(' ', at + 2)) f.insert(at, "\\");
-      d << " \\\n  " << f;
+    for (const std::string& f : r.files) {
+      // Make-style escaping of blanks in a dependency path.
+      std::string escaped;
+      for (char c : f) {
+        if (c == ' ') escaped += '\\';
+        escaped += c;
+      }
+      d << " \\\n  " << escaped;
     }
     d << "\n";
   }
