@@ -236,7 +236,7 @@ F Need(HMODULE module, const char* name) {
 }
 
 TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
-#define ZPH_NEED(name) auto name = Need<decltype(&::name)>(module_, #name)
+#define ZPH_NEED(name) [[maybe_unused]] auto name = Need<decltype(&::name)>(module_, #name)
   ZPH_NEED(ZPHGetNumberOfStorageInfo);
   ZPH_NEED(ZPHGetStorageInfo);
   ZPH_NEED(ZPHGetNumberOfDeviceInfo);

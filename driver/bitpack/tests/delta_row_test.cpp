@@ -160,9 +160,9 @@ TEST_F(DeltaRowTest, NoRowOutgrowsItsShareOfTheBlock) {
     SCOPED_TRACE(bytes);
     const auto width = static_cast<DWORD>(bytes * 8);
     for (std::uint32_t mask = 1; mask < (1u << bytes); ++mask) {
-      Bytes reference = Filled(bytes, 0x0F), row = reference;
-      for (std::size_t i = 0; i < bytes; ++i)
-        if (mask & (1u << i)) row[i] = 0xF0;
+      const Bytes reference = Filled(bytes, 0x0F);
+      Bytes row;
+      for (std::size_t i = 0; i < bytes; ++i) row.push_back((mask & (1u << i)) ? 0xF0 : 0x0F);
       ASSERT_EQ(m.InitBitmap(h, kDelta, width, 4, static_cast<LONG>(bytes)), 0u);
       Bitmap b = Rows(width, {reference, row, Filled(bytes, 0), row});
       DWORD produced = 0;

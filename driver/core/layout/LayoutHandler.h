@@ -66,7 +66,7 @@ class CDXDInterpreter {
   virtual bool GetFeature(const CLayoutInfo& entry, std::string& out);
   virtual bool EnumFeatures(const CLayoutInfo& entry, std::vector<std::string>& out);
   virtual bool GetAttribute(const CLayoutInfo& entry, const std::string& keyword, std::string& out);
-  virtual bool CanInterpret(const LayoutElementKind& kind) const { return false; }
+  virtual bool CanInterpret(const LayoutElementKind& /*kind*/) const { return false; }
   virtual INT GetLevel(const CLayoutInfo& entry) const;
 
  protected:
