@@ -1,7 +1,8 @@
 // Real SNMP agents for the device query tests: the simulator serving the
-// printer data files of tests/agents/, and Net-SNMP's snmpd for the standard
-// tables of this host. Each listens on a free loopback port (IPv4 127.0.0.1
-// and IPv6 ::1 on the same port) and is stopped when its object goes.
+// sample printers' data files of samples/printers/, and Net-SNMP's snmpd for
+// the standard tables of this host. Each listens on a free loopback port
+// (IPv4 127.0.0.1 and IPv6 ::1 on the same port) and is stopped when its
+// object goes.
 #pragma once
 
 #include <sys/types.h>
@@ -19,7 +20,7 @@ class Agent {
   Agent(const Agent&) = delete;
   Agent& operator=(const Agent&) = delete;
 
-  // The simulator serving one data file of tests/agents/ (for example
+  // The simulator serving one data file of samples/printers/ (for example
   // "lumeno-4200") under the communities "public" and "private"; writable
   // objects of the file take sets with "private".
   static std::unique_ptr<Agent> StartPrinter(const std::string& model, std::string* error);
