@@ -1,4 +1,5 @@
-// Loading the device description once per process: sources, stamp, cache.
+// Loading the device description once per process and driver: sources,
+// stamp, cache.
 #include "description/DxdSingleton.h"
 
 #include <cstring>
@@ -116,7 +117,7 @@ CDXDSingleton::CDXDSingleton() { InitializeCriticalSection(&lock_); }
 CDXDSingleton::~CDXDSingleton() {
   {
     CSectionLock lock(lock_);
-    description_.reset();
+    descriptions_.clear();
   }
   DeleteCriticalSection(&lock_);
 }
@@ -126,13 +127,24 @@ CDXDSingleton& CDXDSingleton::GetInstance() {
   return instance;
 }
 
+std::u16string CDXDSingleton::DescriptionKey(HANDLE printer, const CDxdFileInfo& info) {
+  std::u16string key = GetDriverName(printer);
+  for (size_t i = 0; i < info.GetSourceCount(); ++i) key += u'\n' + info.GetSource(i);
+  key += u'\n' + GetDependentFileByExt(printer, u".cfg");
+  return key;
+}
+
 CDeviceDescription_PlugIn* CDXDSingleton::GetDescription(HANDLE printer) {
   CSectionLock lock(lock_);
-  if (!description_) {
+  const std::u16string key = DescriptionKey(printer, CDxdFileInfo(printer));
+  auto it = descriptions_.find(key);
+  if (it == descriptions_.end()) {
     printer_ = printer;
     Load();
+    it = descriptions_.find(key);
+    if (it == descriptions_.end()) return nullptr;
   }
-  return description_.get();
+  return it->second.get();
 }
 
 DWORD CDXDSingleton::ComputeSourceStamp(const CDxdFileInfo& info, const std::u16string& configuration) const {
@@ -191,9 +203,12 @@ void CDXDSingleton::Load() {
     loaded_from_ = "sources";
   }
 
-  description_ = std::make_unique<CDeviceDescription_PlugIn_bin>(std::move(compiled));
-  description_->SetFolder(info->GetSource(0));
-  description_->SetStamp(stamp);
+  auto description = std::make_unique<CDeviceDescription_PlugIn_bin>(std::move(compiled));
+  description->SetFolder(info->GetSource(0));
+  description->SetStamp(stamp);
+  // A description handed out stays valid to the end of the process: one
+  // already kept for the driver is not replaced.
+  descriptions_.try_emplace(DescriptionKey(printer_, *info), std::move(description));
 }
 
 bool CDXDSingleton::SaveCache(CDxdBinary& compiled, DWORD stamp) {

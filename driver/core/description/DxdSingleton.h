@@ -1,15 +1,20 @@
 // Finding and loading the device description of a printer's driver, once per
-// process. CDxdFileInfo lists the description's sources among the driver's
+// process and driver. CDxdFileInfo lists the description's sources among the driver's
 // dependent files and names the compiled cache; CDXDSingleton loads the
 // description from a cache whose stamp matches the sources (the driver
 // folder first, then the user's temporary folder) or parses and compiles
 // the sources with the pre-configuration fragment and writes the cache back.
+//
+// A process may serve printers of several models (a print server, an
+// application's print dialog): each driver's description is loaded on its
+// own and kept apart, and printers of one driver share it.
 //
 // A cache in the temporary folder is taken only when its digest matches the
 // one this user recorded when writing it: that folder may be writable by
 // other users, whose files are not to be trusted as the driver's own.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,21 +79,28 @@ class CDXDSingleton {
   // The process-wide instance.
   static CDXDSingleton& GetInstance();
 
-  // The loaded description, loaded on the first call with that call's
-  // printer; later calls return it whatever printer they name. Parser errors
-  // leave as std::invalid_argument, and the next call tries again.
+  // The description of the printer's driver, loaded on the first call for
+  // that driver and kept to the end of the process. A printer whose driver
+  // information cannot be read, and the parser's errors, leave as
+  // std::invalid_argument; the next call tries again.
   virtual CDeviceDescription_PlugIn* GetDescription(HANDLE printer);
   virtual DWORD ComputeSourceStamp(const CDxdFileInfo& info, const std::u16string& configuration) const;
 
+  // Loads the description of the latest printer's driver and keeps it.
   void Load();
   bool SaveCache(CDxdBinary& compiled, DWORD stamp);
 
-  // Where the description came from at its load: "cache" (driver folder),
+  // Where the latest description loaded came from: "cache" (driver folder),
   // "temporary cache" or "sources".
   const std::string& LoadedFrom() const { return loaded_from_; }
 
  private:
-  std::unique_ptr<CDeviceDescription_PlugIn_bin> description_;
+  // What tells two drivers' descriptions apart: the driver's name (its
+  // pre-configuration section and cache name), its sources and its
+  // configuration file.
+  static std::u16string DescriptionKey(HANDLE printer, const CDxdFileInfo& info);
+
+  std::map<std::u16string, std::unique_ptr<CDeviceDescription_PlugIn_bin>> descriptions_;
   HANDLE printer_ = nullptr;
   std::unique_ptr<CDxdFileInfo> info_;
   std::string loaded_from_;

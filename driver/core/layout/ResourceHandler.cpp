@@ -32,6 +32,14 @@ std::vector<std::u16string> SplitNames(const std::u16string& names) {
   }
 }
 
+// The cache key and the file loaded: a library is the same library only in
+// the same folder.
+std::u16string PathOf(const std::u16string& folder, const std::u16string& name) {
+  std::u16string path = folder;
+  if (!path.empty() && path.back() != u'\\') path += u'\\';
+  return path + name;
+}
+
 }  // namespace
 
 CResourceAccess::CResourceAccess() { InitializeCriticalSection(&lock_); }
@@ -54,48 +62,31 @@ CResourceAccess& CResourceAccess::GetInstance() {
   return *instance;
 }
 
-void CResourceAccess::SetFolder(const std::u16string& folder) {
-  CSectionLock lock(lock_);
-  folder_ = folder;
-}
-
-std::u16string CResourceAccess::GetFolder() {
-  CSectionLock lock(lock_);
-  return folder_;
-}
-
-HMODULE CResourceAccess::LoadFromFolder(const std::u16string& name) {
-  std::u16string path = folder_;
-  if (!path.empty() && path.back() != u'\\') path += u'\\';
-  path += name;
-  return LoadLibraryExW(path.c_str(), nullptr, kResourceLoadFlags);
-}
-
-HMODULE CResourceAccess::LoadLibraryOf(const std::u16string& name, LANGID language) {
+HMODULE CResourceAccess::LoadLibraryOf(const std::u16string& folder, const std::u16string& name, LANGID language) {
   CSectionLock lock(lock_);
   const std::u16string variant = AddLanguageSuffix(name, language);
   if (variant != name) {
-    if (auto it = cache_.find(variant); it != cache_.end()) return it->second;
-    if (HMODULE m = LoadFromFolder(variant)) {
-      cache_[variant] = m;
+    const std::u16string path = PathOf(folder, variant);
+    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+    if (HMODULE m = LoadLibraryExW(path.c_str(), nullptr, kResourceLoadFlags)) {
+      cache_[path] = m;
       return m;
     }
     // A variant that failed is not kept: it is tried again next time.
   }
-  if (auto it = cache_.find(name); it != cache_.end()) return it->second;
-  HMODULE m = LoadFromFolder(name);
-  cache_[name] = m;  // kept even when it failed: never tried again
+  const std::u16string path = PathOf(folder, name);
+  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  HMODULE m = LoadLibraryExW(path.c_str(), nullptr, kResourceLoadFlags);
+  cache_[path] = m;  // kept even when it failed: never tried again
   return m;
 }
 
 CResourceHandler::CResourceHandler(const std::u16string& folder, CResourceAccess* access)
-    : access_(access ? access : &CResourceAccess::GetInstance()) {
-  access_->SetFolder(folder);
-}
+    : access_(access ? access : &CResourceAccess::GetInstance()), folder_(folder) {}
 
 HMODULE CResourceHandler::FindResourceModule(const std::u16string& names, UINT id, UINT type, LANGID language) {
   for (const auto& name : SplitNames(names)) {
-    HMODULE m = access_->LoadLibraryOf(name, language);
+    HMODULE m = access_->LoadLibraryOf(folder_, name, language);
     if (!m) continue;
     if (id == 0) return m;
     if (FindResourceW(m, MAKEINTRESOURCEW(id & 0xFFFF), MAKEINTRESOURCEW(type))) return m;
@@ -103,18 +94,19 @@ HMODULE CResourceHandler::FindResourceModule(const std::u16string& names, UINT i
   return nullptr;
 }
 
-void CResourceHandler::SetFolder(const std::u16string& folder) { access_->SetFolder(folder); }
+void CResourceHandler::SetFolder(const std::u16string& folder) { folder_ = folder; }
 
 bool CResourceHandler::LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& out) {
-  if (default_string_names_.empty()) {
-    if (!GetResourceDllNameOf(description, "String", default_string_names_, access_)) return false;
-  }
-  return LoadString(default_string_names_, id, out, 0);
+  // Asked of the description each time: one handler may be given the
+  // descriptions of two models.
+  std::u16string names;
+  if (!GetResourceDllNameOf(description, "String", names)) return false;
+  return LoadString(names, id, out, 0);
 }
 
 bool CResourceHandler::LoadString(const std::u16string& names, UINT id, std::u16string& out, LANGID language) {
   for (const auto& name : SplitNames(names)) {
-    HMODULE m = access_->LoadLibraryOf(name, language);
+    HMODULE m = access_->LoadLibraryOf(folder_, name, language);
     if (!m) continue;
     std::vector<WCHAR> buffer(kStringBuffer);
     const int n = LoadStringW(m, id, buffer.data(), kStringBuffer);
@@ -126,39 +118,28 @@ bool CResourceHandler::LoadString(const std::u16string& names, UINT id, std::u16
   return false;
 }
 
-bool GetResourceDllName(CDXDAccess& access, const std::string& kind, std::u16string& out, CResourceAccess* cache) {
-  CResourceAccess& c = cache ? *cache : CResourceAccess::GetInstance();
-  std::u16string* kept;
+bool GetResourceDllName(CDXDAccess& access, const std::string& kind, std::u16string& out) {
   const char* keyword;
-  if (kind == "String") {
-    kept = &c.default_string_dll;
+  if (kind == "String")
     keyword = "*DefaultStringDLL:";
-  } else if (kind == "Layout") {
-    kept = &c.default_layout_dll;
+  else if (kind == "Layout")
     keyword = "*DefaultLayoutDLL:";
-  } else {
+  else
     return false;
-  }
-  if (!kept->empty()) {
-    out = *kept;
-    return true;
-  }
   std::string option, name;
-  DxdNodeHandle feature, entry, name_node;
+  DxdNodeHandle feature, entry;
   if (!access.GetNthValueText(nullptr, keyword, 0, option)) return false;
   if (!access.FindEntryByValue(nullptr, "*Feature:", "RESDLL", feature)) return false;
   if (!access.FindEntryByValue(&feature, "*Option:", option.c_str(), entry)) return false;
   if (!access.GetNthValueText(&entry, "*Name:", 0, name)) return false;
-  *kept = Utf8ToWide(name);
-  out = *kept;
+  out = Utf8ToWide(name);
   return true;
 }
 
-bool GetResourceDllNameOf(CDeviceDescription_PlugIn* description, const std::string& kind, std::u16string& out,
-                          CResourceAccess* cache) {
+bool GetResourceDllNameOf(CDeviceDescription_PlugIn* description, const std::string& kind, std::u16string& out) {
   if (!description) return false;
   CDXDAccess access(description);
-  return GetResourceDllName(access, kind, out, cache);
+  return GetResourceDllName(access, kind, out);
 }
 
 bool ResolveResourceReference(CDeviceDescription_PlugIn* description, const std::string& text,

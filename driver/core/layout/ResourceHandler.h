@@ -2,9 +2,13 @@
 // resource-only libraries installed beside the description and named by its
 // pseudo-feature "RESDLL" (each option's "*Name:" is a file name, possibly a
 // comma-separated list). CResourceHandler finds them, loads each once per
-// process from the driver folder (preferring the variant for the asked
+// process from its driver folder (preferring the variant for the asked
 // language, "Lumeno4200Res_1041.dll" before "Lumeno4200Res.dll") and hands
-// out module handles and strings. All handlers share one process-wide cache.
+// out module handles and strings. All handlers share one process-wide cache
+// of loaded libraries, kept by full path: each handler loads from its own
+// folder, and the default library names are read from the description asked
+// about, so that a process serving two models never gives one the other's
+// strings.
 #pragma once
 
 #include <map>
@@ -18,8 +22,8 @@ namespace Kvpf {
 class CDeviceDescription_PlugIn;
 class CDXDAccess;
 
-// The cache of loaded libraries and the folder they are loaded from. One per
-// process (GetInstance); a handler may be given another, as the tests do.
+// The cache of loaded libraries. One per process (GetInstance); a handler
+// may be given another, as the tests do.
 class CResourceAccess {
  public:
   CResourceAccess();
@@ -29,21 +33,12 @@ class CResourceAccess {
 
   static CResourceAccess& GetInstance();
 
-  void SetFolder(const std::u16string& folder);
-  std::u16string GetFolder();
-  // Loads one library (its language variant first) under the resource lock.
-  HMODULE LoadLibraryOf(const std::u16string& name, LANGID language);
-
-  // The default library names of the kinds "String" and "Layout", filled from
-  // the first description that answers and kept for the process.
-  std::u16string default_string_dll;
-  std::u16string default_layout_dll;
+  // Loads one library of the folder (its language variant first) under the
+  // resource lock.
+  HMODULE LoadLibraryOf(const std::u16string& folder, const std::u16string& name, LANGID language);
 
  private:
-  HMODULE LoadFromFolder(const std::u16string& name);
-
   CRITICAL_SECTION lock_;
-  std::u16string folder_;
   std::map<std::u16string, HMODULE> cache_;
 };
 
@@ -68,15 +63,14 @@ class CResourceHandler : public IResourceHandler {
 
  private:
   CResourceAccess* access_;
-  std::u16string default_string_names_;
+  std::u16string folder_;
 };
 
-// The default library file name of the kind "String" or "Layout"; false for
-// any other kind or when the description does not resolve it.
-bool GetResourceDllName(CDXDAccess& access, const std::string& kind, std::u16string& out,
-                        CResourceAccess* cache = nullptr);
-bool GetResourceDllNameOf(CDeviceDescription_PlugIn* description, const std::string& kind, std::u16string& out,
-                          CResourceAccess* cache = nullptr);
+// The default library file name of the kind "String" or "Layout" in the
+// description; false for any other kind or when the description does not
+// resolve it.
+bool GetResourceDllName(CDXDAccess& access, const std::string& kind, std::u16string& out);
+bool GetResourceDllNameOf(CDeviceDescription_PlugIn* description, const std::string& kind, std::u16string& out);
 
 // A resource reference "RESDLL.<option>.<number>": the library names of the
 // option and the number. False when the text is no reference or the option is

@@ -164,21 +164,45 @@ TEST_F(DescriptionLoader, TemporaryFolderCacheIsTakenOnlyWhenThisUserWroteIt) {
   EXPECT_EQ(Value(d, &f, "*Name:"), "Paper Size");
 }
 
-TEST_F(DescriptionLoader, KeepsTheFirstDescriptionForEveryPrinterAndRetriesAfterAnError) {
+TEST_F(DescriptionLoader, EachDriverKeepsItsOwnDescriptionAndPrintersOfOneDriverShareIt) {
   CDXDSingleton loader;
   CDeviceDescription_PlugIn* d = loader.GetDescription(driver_.printer());
+  ASSERT_NE(d, nullptr);
   PutText(kStaging + u"other.dxd", "*RegSubKey: Other\n");
   HANDLE other = InstallDriver(u"Other Model", {u"other.dxd"}, u"Other");
-  EXPECT_EQ(loader.GetDescription(other), d);
-  EXPECT_EQ(GetUserRegistryRoot(other, &loader), u"Software\\Orbel\\Lumeno 4200");
+  CDeviceDescription_PlugIn* o = loader.GetDescription(other);
+  ASSERT_NE(o, nullptr);
+  EXPECT_NE(o, d);
+  EXPECT_EQ(loader.LoadedFrom(), "sources");
+  // Asked again in any order, each printer keeps its own.
+  EXPECT_EQ(loader.GetDescription(driver_.printer()), d);
+  EXPECT_EQ(loader.GetDescription(other), o);
+  EXPECT_EQ(GetUserRegistryRoot(other, &loader), u"Software\\Other");
+  EXPECT_EQ(GetUserRegistryRoot(driver_.printer(), &loader), u"Software\\Orbel\\Lumeno 4200");
 
+  // A second printer of the sample's driver is served the loaded
+  // description, not a new load.
+  std::u16string name = u"Lumeno Upstairs", port = u"FILE:", driver = kDriverName;
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = name.data();
+  info.pPortName = port.data();
+  info.pDriverName = driver.data();
+  HANDLE second = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_NE(second, nullptr) << GetLastError();
+  EXPECT_EQ(loader.GetDescription(second), d);
+  ClosePrinter(second);
+  ClosePrinter(other);
+}
+
+TEST_F(DescriptionLoader, ErrorsAreNotRememberedAndKeepOtherDriversApart) {
   PutText(kStaging + u"broken.dxd", "}\n");
   HANDLE broken = InstallDriver(u"Broken Model", {u"broken.dxd"}, u"Broken");
-  CDXDSingleton fresh;
-  EXPECT_THROW(fresh.GetDescription(broken), std::invalid_argument);
-  EXPECT_THROW(fresh.GetDescription(broken), std::invalid_argument);  // tried again, not remembered
-  EXPECT_NE(fresh.GetDescription(driver_.printer()), nullptr);
-  ClosePrinter(other);
+  CDXDSingleton loader;
+  EXPECT_THROW(loader.GetDescription(broken), std::invalid_argument);
+  EXPECT_THROW(loader.GetDescription(broken), std::invalid_argument);  // tried again, not remembered
+  EXPECT_NE(loader.GetDescription(driver_.printer()), nullptr);
+  EXPECT_THROW(loader.GetDescription(broken), std::invalid_argument);  // not given the sample's
+  EXPECT_THROW(loader.GetDescription(nullptr), std::invalid_argument);
   ClosePrinter(broken);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "SampleDriver.h"
 #include "description/DxdSingleton.h"
@@ -123,32 +124,25 @@ class StoredSampleDriver {
 };
 
 // Descriptions of a test's own, each installed as a driver and printer of
-// its own ("Own1", "Own2", ...) and loaded by a loader of its own: the
-// process-wide loader keeps the first printer's description.
+// its own ("Own1", "Own2", ...) and loaded by one loader, as one process
+// serving them all loads them.
 class OwnDrivers {
  public:
   ~OwnDrivers() {
-    for (auto& d : drivers_) ClosePrinter(d.printer);
+    for (HANDLE printer : printers_) ClosePrinter(printer);
   }
   HANDLE Install(const std::string& text) {
-    const std::u16string n = pal::ToUtf16(std::to_string(drivers_.size() + 1));
+    const std::u16string n = pal::ToUtf16(std::to_string(printers_.size() + 1));
     core_test::PutText(core_test::kStaging + u"Own" + n + u".dxd", text);
     HANDLE h = core_test::InstallDriver(u"Own Driver " + n, {u"Own" + n + u".dxd"}, u"Own" + n);
-    drivers_.push_back({h, std::make_unique<Kvpf::CDXDSingleton>()});
+    printers_.push_back(h);
     return h;
   }
-  Kvpf::CDXDSingleton& Loader(HANDLE printer) {
-    for (auto& d : drivers_)
-      if (d.printer == printer) return *d.loader;
-    return *drivers_.back().loader;
-  }
+  Kvpf::CDXDSingleton& Loader(HANDLE) { return loader_; }
 
  private:
-  struct Driver {
-    HANDLE printer;
-    std::unique_ptr<Kvpf::CDXDSingleton> loader;
-  };
-  std::vector<Driver> drivers_;
+  std::vector<HANDLE> printers_;
+  Kvpf::CDXDSingleton loader_;
 };
 
 // A manager initialised and loaded as the user-interface plug-in does it.

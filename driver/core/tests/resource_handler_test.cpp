@@ -58,22 +58,31 @@ TEST_F(ResourceLibraries, LanguageVariantIsPreferredWhenItsFileExists) {
   EXPECT_NE(handler.FindResourceModule(u"VariantRes.dll", 7, 6, 1033), nullptr);  // strings 96-111 live in block 7
 }
 
-TEST_F(ResourceLibraries, LaterFolderServesNamesNotCachedYet) {
+TEST_F(ResourceLibraries, EachHandlerLoadsFromItsOwnFolder) {
   CResourceHandler first(kFolderA, &access_);
   std::u16string text;
   ASSERT_TRUE(first.LoadString(u"VariantRes.dll", 100, text, 1033));
   CResourceHandler second(kFolderB, &access_);
-  EXPECT_TRUE(second.LoadString(u"VariantRes.dll", 100, text, 1033));  // cached from folder A
-  EXPECT_TRUE(second.LoadString(u"OnlyPlain.dll", 100, text, 1033));   // from folder B
+  // A library of the same name loaded for another folder is not this
+  // folder's library.
+  EXPECT_FALSE(second.LoadString(u"VariantRes.dll", 100, text, 1033));
+  EXPECT_TRUE(second.LoadString(u"OnlyPlain.dll", 100, text, 1033));
+  // Nor does a later handler move the earlier one to its folder.
+  EXPECT_FALSE(first.LoadString(u"OnlyPlain.dll", 100, text, 1033));
+  EXPECT_TRUE(first.LoadString(u"VariantRes.dll", 101, text, 1033));
+  second.SetFolder(kFolderA);
+  EXPECT_TRUE(second.LoadString(u"VariantRes.dll", 100, text, 1033));
+
   // A plain name that failed once is not tried again in this process.
-  EXPECT_FALSE(second.LoadString(u"Late.dll", 100, text, 1033));
+  CResourceHandler third(kFolderB, &access_);
+  EXPECT_FALSE(third.LoadString(u"Late.dll", 100, text, 1033));
   PutCopy(kFolderB + u"\\Late.dll", VARIANT_RESOURCE_LIBRARY);
-  EXPECT_FALSE(second.LoadString(u"Late.dll", 100, text, 1033));
+  EXPECT_FALSE(third.LoadString(u"Late.dll", 100, text, 1033));
   // A variant that failed is tried again.
-  EXPECT_TRUE(second.LoadString(u"OnlyPlain.dll", 100, text, 1041));
+  EXPECT_TRUE(third.LoadString(u"OnlyPlain.dll", 100, text, 1041));
   EXPECT_EQ(text, u"plain");
   PutCopy(kFolderB + u"\\OnlyPlain_1041.dll", VARIANT_1041_RESOURCE_LIBRARY);
-  EXPECT_TRUE(second.LoadString(u"OnlyPlain.dll", 100, text, 1041));
+  EXPECT_TRUE(third.LoadString(u"OnlyPlain.dll", 100, text, 1041));
   EXPECT_EQ(text, u"variant");
 }
 
@@ -95,12 +104,12 @@ TEST_F(ResourceLibraries, DefaultStringLibraryComesFromTheDescription) {
   ASSERT_TRUE(handler.LoadDefaultString(&named, 101, text));
   EXPECT_EQ(text, u"only in the plain file");
   std::u16string name;
-  EXPECT_TRUE(GetResourceDllNameOf(&named, "String", name, &access_));
+  EXPECT_TRUE(GetResourceDllNameOf(&named, "String", name));
   EXPECT_EQ(name, u"Missing.dll, VariantRes.dll");
-  EXPECT_FALSE(GetResourceDllNameOf(&named, "Dialog", name, &access_));
-  // Kept for the process: another description no longer changes it.
-  EXPECT_TRUE(GetResourceDllNameOf(&plain, "String", name, &access_));
-  EXPECT_EQ(name, u"Missing.dll, VariantRes.dll");
+  EXPECT_FALSE(GetResourceDllNameOf(&named, "Dialog", name));
+  // Each description answers for itself, also after another one did.
+  EXPECT_FALSE(GetResourceDllNameOf(&plain, "String", name));
+  EXPECT_FALSE(handler.LoadDefaultString(&plain, 101, text));
 }
 
 class SampleResources : public pal::test::SandboxTest {
@@ -152,6 +161,51 @@ TEST_F(SampleResources, ResdllReferencesResolveInTheUsersLanguage) {
   std::u16string model_name;
   EXPECT_TRUE(CResourceHandler(d->GetDescriptionFolder(), &access_).LoadDefaultString(d, 1000, model_name));
   EXPECT_EQ(model_name, u"Orbel Lumeno 4200");
+}
+
+TEST_F(SampleResources, TwoModelsInOneProcessGetTheirOwnStrings) {
+  PutCopy(kStaging + u"OtherRes.dll", VARIANT_RESOURCE_LIBRARY);
+  PutText(kStaging + u"other.dxd",
+          "*DefaultStringDLL: S\n*Feature: RESDLL\n{\n*Option: S\n{\n*Name: OtherRes.dll\n}\n}\n"
+          "*Feature: ModelName\n{\n*rcNameID: RESDLL.S.100\n}\n");
+  HANDLE other = InstallDriver(u"Other Model", {u"other.dxd", u"OtherRes.dll"}, u"Other");
+  CDXDSingleton loader;  // one loader, as in a process serving both
+  CDeviceDescription_PlugIn* sample = loader.GetDescription(driver_.printer());
+  CDeviceDescription_PlugIn* second = loader.GetDescription(other);
+  ASSERT_NE(sample, nullptr);
+  ASSERT_NE(second, nullptr);
+  struct Case {
+    const char* what;
+    CDeviceDescription_PlugIn* description;
+    UINT id;
+    bool found;
+    std::u16string text;
+  } cases[] = {
+      {"the sample's model name", sample, 1000, true, u"Orbel Lumeno 4200"},
+      {"the second model's string", second, 100, true, u"plain"},
+      {"the sample's id in the second model", second, 1000, false, u""},
+      {"the sample again", sample, 1000, true, u"Orbel Lumeno 4200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::u16string text = u"untouched";
+    CResourceHandler handler(c.description->GetDescriptionFolder(), &access_);
+    EXPECT_EQ(handler.LoadDefaultString(c.description, c.id, text), c.found);
+    EXPECT_EQ(text, c.found ? c.text : u"untouched");
+  }
+  struct Named {
+    CDeviceDescription_PlugIn* description;
+    std::u16string name;
+  } names[] = {{sample, u"Orbel Lumeno 4200"}, {second, u"plain"}, {sample, u"Orbel Lumeno 4200"}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(pal::ToUtf8(n.name));
+    DxdNodeHandle model;
+    ASSERT_EQ(n.description->FindByValue(nullptr, &model, "*Feature:", "ModelName"), S_OK);
+    std::list<std::u16string> texts;
+    EXPECT_EQ(CDDAttribute(n.description, model).GetResourceTexts("*rcNameID:", texts), S_OK);
+    EXPECT_EQ(texts, std::list<std::u16string>{n.name});
+  }
+  ClosePrinter(other);
 }
 
 }  // namespace
