@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "layout/ResourceHandler.h"
+#include "settings/AttributeCache.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -20,6 +21,9 @@ bool MatchesText(const char* text, const char* wanted, size_t wanted_length, boo
 
 // ---------------------------------------------------------------------------
 // Base interface
+
+CDeviceDescription_PlugIn::CDeviceDescription_PlugIn() : attribute_cache_(std::make_unique<CAttributeCache>()) {}
+CDeviceDescription_PlugIn::~CDeviceDescription_PlugIn() = default;
 
 HRESULT CDeviceDescription_PlugIn::FindAll(const DxdNodeHandle*, const char*, std::vector<DxdNodeHandle>&) {
   return 0;

@@ -23,6 +23,7 @@
 
 namespace Kvpf {
 
+class CAttributeCache;
 class IResourceHandler;
 
 // Names one entry by its record index. A null handle pointer stands for the
@@ -34,8 +35,8 @@ struct DxdNodeHandle {
 
 class CDeviceDescription_PlugIn {
  public:
-  CDeviceDescription_PlugIn() = default;
-  virtual ~CDeviceDescription_PlugIn() = default;
+  CDeviceDescription_PlugIn();
+  virtual ~CDeviceDescription_PlugIn();
   CDeviceDescription_PlugIn(const CDeviceDescription_PlugIn&) = delete;
   CDeviceDescription_PlugIn& operator=(const CDeviceDescription_PlugIn&) = delete;
 
@@ -58,10 +59,14 @@ class CDeviceDescription_PlugIn {
   virtual DWORD GetStamp() const { return stamp_; }
   virtual void SetFolder(const std::u16string& path);
   virtual std::u16string GetDescriptionFolder() const { return folder_; }
+  // The settings stores' attribute cache (settings/AttributeCache.h). It
+  // lives and dies with this description, whose texts it points into.
+  CAttributeCache& GetAttributeCache() { return *attribute_cache_; }
 
  private:
   std::u16string folder_;
   DWORD stamp_ = 0;
+  std::unique_ptr<CAttributeCache> attribute_cache_;
 };
 
 class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {

@@ -6,6 +6,8 @@
 #include <list>
 #include <map>
 
+#include "settings/AttributeCache.h"
+
 namespace Kvpf {
 
 namespace {
@@ -24,10 +26,14 @@ const std::map<std::string, DataType, std::less<>>& DataTypes() {
   return *table;
 }
 
+// Through the description's attribute cache: the records are built again
+// for every store and checked again on every read of a cached layout.
 bool FirstValue(CDeviceDescription_PlugIn* description, const DxdNodeHandle& parent, const char* keyword,
                 std::string& out) {
-  CDXDAccess access(description);
-  return access.GetNthValueText(&parent, keyword, 0, out);
+  const char* text = GetCachedAttribute(description, parent, keyword);
+  if (!text) return false;
+  out = text;
+  return true;
 }
 
 // A child's index relative to the feature's first child, when it fits its

@@ -12,6 +12,7 @@
 #include "pal/profile.h"
 #include "pal/registry.h"
 #include "pal/spooler.h"
+#include "settings/AttributeCache.h"
 #include "settings/PrinterUserKey.h"
 #include "settings/PrivateDevmode.h"
 #include "util/CoreUtil.h"
@@ -24,9 +25,14 @@ namespace {
 
 bool Equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
+// The attributes that select a store's features are read through the
+// description's attribute cache: every store of a printer asks them again.
 bool ValueOf(CDeviceDescription_PlugIn* description, const DxdNodeHandle& node, const char* keyword,
              std::string& out) {
-  return CDXDAccess(description).GetNthValueText(&node, keyword, 0, out);
+  const char* text = GetCachedAttribute(description, node, keyword);
+  if (!text) return false;
+  out = text;
+  return true;
 }
 
 std::u16string PrinterDataKey(const std::u16string& section) {
