@@ -41,8 +41,7 @@ const char* CAttributeCache::Get(DWORD feature, const char* keyword) {
   return it == values_[slot].end() ? nullptr : it->second;
 }
 
-const char* GetCachedAttribute(CDeviceDescription_PlugIn* description, const DxdNodeHandle& node,
-                               const char* keyword) {
+const char* GetCachedAttribute(CDeviceDescription_PlugIn* description, const DxdNodeHandle& node, const char* keyword) {
   if (!description || !keyword) return nullptr;
   CAttributeCache& cache = description->GetAttributeCache();
   if (const char* kept = cache.Get(node.index, keyword)) return kept;

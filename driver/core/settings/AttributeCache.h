@@ -49,7 +49,6 @@ class CAttributeCache {
 // description's attribute cache: a cached answer when there is one, else
 // the description's, which is kept when it exists. Null when the description
 // has no such value; an absent value is not kept, so it is asked again.
-const char* GetCachedAttribute(CDeviceDescription_PlugIn* description, const DxdNodeHandle& node,
-                               const char* keyword);
+const char* GetCachedAttribute(CDeviceDescription_PlugIn* description, const DxdNodeHandle& node, const char* keyword);
 
 }  // namespace Kvpf
