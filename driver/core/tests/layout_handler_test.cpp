@@ -82,6 +82,10 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
 
   std::u16string library;
   DWORD number = 99;
+  ASSERT_TRUE(handler_.GetResource("TAB_Basic", "Name", library, number));  // a string of the model's library
+  EXPECT_EQ(library, u"Lumeno4200Res.dll");
+  EXPECT_EQ(number, 1000u);
+  library.clear();
   EXPECT_FALSE(handler_.GetResource("TAB_Finishing", "Name", library, number));  // a literal name only
   EXPECT_EQ(number, 0u);
   Names dlls;

@@ -45,10 +45,12 @@ class SampleDataMgr : public pal::test::SandboxTest {
     data_.SetDeviceModelMgr(&mgr_);
     data_.SetCoreHelperPS(ps_);
     data_.SetPublicDevmode(&devmode_);
+    data_.SetPrivateDevmode(&part_.context);
     data_.SetPrinterHandle(driver_.printer());
     data_.SetDescription(loader_.GetDescription(driver_.printer()));
     ASSERT_EQ(mgr_.Init(1), S_OK);
     data_.LoadSettings(driver_.printer(), 0, 1, 0);
+    model_test::SetDevmodeDefaults(data_);
     layout_.Initialize(mgr_.GetDescription(), &mgr_);
     resources_ = std::make_unique<Kvpf::CResourceHandler>(mgr_.GetDescription()->GetDescriptionFolder());
     data_.SetLayoutHandler(&layout_);
@@ -66,9 +68,10 @@ class SampleDataMgr : public pal::test::SandboxTest {
     return std::string(out + 10);
   }
 
-  model_test::StoredSampleDriver driver_;
+  core_test::SampleDriver driver_;
   Kvpf::CDXDSingleton loader_;
   DEVMODEW devmode_{};
+  model_test::PrivatePart part_;
   IUnknown* core_ = nullptr;
   IPrintCoreHelperPS* ps_ = nullptr;
   IPrintCoreUI2* ui_ = nullptr;

@@ -1,17 +1,11 @@
 // Test fixture of the device-model tests: the layer's printer-driver cores
-// over a model of the tests' own, the sample model installed with its
-// features kept in printer data (each feature given "*OEMDataType:
-// PRINTERDATA", which the sample leaves to the vendor's packages), and
+// over a model of the tests' own, the plug-in's private DEVMODE part, and
 // descriptions of a test's own installed as further drivers.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +15,7 @@
 #include "pal/printdriver.h"
 #include "pal/strings.h"
 #include "sandbox.h"
+#include "settings/PrinterDriverSettings.h"
 
 namespace model_test {
 
@@ -61,67 +56,34 @@ struct Core {
   IPrintCoreUI2* ui = nullptr;
 };
 
-// The description text with "*OEMDataType: PRINTERDATA" as the first entry
-// of every feature but "RESDLL", and "*InputType: PickOne" for a feature with
-// options and no input type of its own, so that the stores keep its option.
-inline std::string KeptInPrinterData(const std::string& text) {
-  std::istringstream in(text);
-  std::string out, line, block;
-  bool feature = false, in_block = false, options = false, input_type = false;
-  while (std::getline(in, line)) {
-    if (!in_block) {
-      out += line + "\n";
-      if (line.rfind("*Feature:", 0) == 0) feature = line.find("RESDLL") == std::string::npos;
-      if (feature && line.rfind("{", 0) == 0) {
-        in_block = true;
-        block.clear();
-        options = input_type = false;
-      }
-      continue;
-    }
-    block += line + "\n";
-    if (line.find("*Option:") != std::string::npos) options = true;
-    if (line.find("*InputType:") != std::string::npos) input_type = true;
-    if (line.rfind("}", 0) == 0) {
-      out += "    *OEMDataType: PRINTERDATA\n";
-      if (options && !input_type) out += "    *InputType: PickOne\n";
-      out += block;
-      in_block = feature = false;
-    }
-  }
-  return out;
-}
-
-inline std::string ReadSample(const std::string& name) {
-  std::ifstream in(pal::test::SamplePath("Lumeno4200") / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The sample model as installed for these tests (printer "Lumeno").
-class StoredSampleDriver {
- public:
-  StoredSampleDriver() {
-    for (const auto& f : core_test::SampleFiles()) {
-      const std::string name = pal::ToUtf8(f);
-      if (f == u"Lumeno4200Res.dll")
-        core_test::PutCopy(core_test::kStaging + f, LUMENO4200_RESOURCE_LIBRARY);
-      else if (f == u"Lumeno4200.dxd" || f == u"Lumeno4200Paper.dxi")
-        core_test::PutText(core_test::kStaging + f, KeptInPrinterData(ReadSample(name)));
-      else
-        core_test::PutCopy(core_test::kStaging + f, pal::test::SamplePath("Lumeno4200") / name);
-    }
-    printer_ = core_test::InstallDriver(core_test::kDriverName, core_test::SampleFiles());
-  }
-  ~StoredSampleDriver() {
-    if (printer_) ClosePrinter(printer_);
-  }
-  StoredSampleDriver(const StoredSampleDriver&) = delete;
-  StoredSampleDriver& operator=(const StoredSampleDriver&) = delete;
-  HANDLE printer() const { return printer_; }
-
- private:
-  HANDLE printer_ = nullptr;
+// The plug-in's private DEVMODE part as the devmode handler hands it to the
+// manager: the sample keeps its document settings in it. It has room for
+// the layout of any description of these tests; the first manager over it
+// gives it its defaults, as the handler does for a new DEVMODE.
+struct PrivatePart {
+  PrivatePart() = default;
+  PrivatePart(const PrivatePart&) = delete;
+  PrivatePart& operator=(const PrivatePart&) = delete;
+  std::vector<BYTE> bytes = std::vector<BYTE>(1024);
+  Kvpf::CPrivateDevmodeContext context{bytes.data(), static_cast<DWORD>(bytes.size())};
+  bool has_defaults = false;
 };
+
+// Every setting kept in the DEVMODE takes its default.
+template <typename Manager>
+void SetDevmodeDefaults(Manager& mgr) {
+  std::vector<std::string> features;
+  ASSERT_EQ(mgr.GetFeatureKeywords(features), S_OK);
+  for (const std::string& feature : features) {
+    std::vector<std::string> group, option;
+    if (mgr.GetFeatureAttributeValues(feature, "*OEMDataType:", group) != S_OK || group.empty() ||
+        group[0] != "OEMDM_MUST")
+      continue;
+    ASSERT_EQ(mgr.GetFeatureAttributeValues(feature, "DefaultOption", option), S_OK) << feature;
+    ASSERT_FALSE(option.empty()) << feature;
+    EXPECT_EQ(mgr.SetValue(feature, option[0]), S_OK) << feature;
+  }
+}
 
 // Descriptions of a test's own, each installed as a driver and printer of
 // its own ("Own1", "Own2", ...) and loaded by one loader, as one process
@@ -147,14 +109,19 @@ class OwnDrivers {
 
 // A manager initialised and loaded as the user-interface plug-in does it.
 inline std::unique_ptr<Kvpf::CDeviceModelMgr> MakeManager(const Core& core, HANDLE printer, Kvpf::CDXDSingleton& loader,
-                                                          DEVMODEW* devmode = nullptr) {
+                                                          DEVMODEW* devmode = nullptr, PrivatePart* part = nullptr) {
   auto mgr = std::make_unique<Kvpf::CDeviceModelMgr>();
   core.HandTo(*mgr);
   if (devmode) mgr->SetPublicDevmode(devmode);
+  if (part) mgr->SetPrivateDevmode(&part->context);
   mgr->SetPrinterHandle(printer);
   mgr->SetDescription(loader.GetDescription(printer));
   EXPECT_EQ(mgr->Init(1), S_OK);
   mgr->LoadSettings(printer, 0, 1, 0);
+  if (part && !part->has_defaults) {
+    SetDevmodeDefaults(*mgr);
+    part->has_defaults = true;
+  }
   return mgr;
 }
 

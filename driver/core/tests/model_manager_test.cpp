@@ -46,11 +46,12 @@ std::vector<std::string> List(CDeviceModelMgr& mgr) {
 class SampleManager : public pal::test::SandboxTest {
  protected:
   std::unique_ptr<CDeviceModelMgr> Make(const Core& core) {
-    return model_test::MakeManager(core, driver_.printer(), loader_, &devmode_);
+    return model_test::MakeManager(core, driver_.printer(), loader_, &devmode_, &part_);
   }
-  model_test::StoredSampleDriver driver_;
+  core_test::SampleDriver driver_;
   Kvpf::CDXDSingleton loader_;
   DEVMODEW devmode_{};
+  model_test::PrivatePart part_;
 };
 
 TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
@@ -122,18 +123,34 @@ TEST_F(SampleManager, ValuesSavedThroughTheStoresComeBackInAFreshManager) {
     auto mgr = Make(core);
     ASSERT_EQ(mgr->SetValue("Staple", "TopLeft"), S_OK);
     ASSERT_EQ(mgr->SetValue("JobType", "SamplePrint"), S_OK);
+    ASSERT_EQ(mgr->SetValue("Finisher", "BFinisher"), S_OK);
     ASSERT_EQ(mgr->SaveSettings(driver_.printer(), 0), S_OK);
   }
+  // Document settings travel in the DEVMODE, device options in the
+  // printer's data: a fresh manager over the same DEVMODE has both, one over
+  // a new DEVMODE has only the device options.
+  model_test::PrivatePart other;
   auto fresh = Make(core);
+  auto blank = model_test::MakeManager(core, driver_.printer(), loader_, &devmode_, &other);
   struct Case {
     const char* feature;
     const char* value;
-  } cases[] = {{"Staple", "TopLeft"}, {"JobType", "SamplePrint"}, {"OutputBin", "CenterTray"}};
+    const char* in_new_devmode;
+  } cases[] = {
+      {"Staple", "TopLeft", "None"},
+      {"JobType", "SamplePrint", "NormalPrint"},
+      {"OutputBin", "CenterTray", "CenterTray"},
+      {"Duplex", "DuplexLongEdge", "DuplexLongEdge"},  // the configuration file's default
+      {"Finisher", "BFinisher", "BFinisher"},
+      {"HardDisk", "True", "True"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.feature);
     std::string value;
     ASSERT_EQ(fresh->GetValue(c.feature, value), S_OK);
     EXPECT_EQ(value, c.value);
+    ASSERT_EQ(blank->GetValue(c.feature, value), S_OK);
+    EXPECT_EQ(value, c.in_new_devmode);
   }
   EXPECT_EQ(fresh->IsSettingsLoaded(), 1);
   EXPECT_EQ(fresh->GetSettingKind(), 0);
