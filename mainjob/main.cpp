@@ -4,10 +4,14 @@
 // and prints what each step did: the sample model is installed with the
 // spooler, its device description is loaded as the driver loads it (parsed
 // from its sources the first time, from the compiled cache after that), and a
-// short summary of the description is printed.
+// short summary of the description is printed. Then the model's settings are
+// read through the data manager as the user interface reads them, one is
+// changed by keyword and saved, and a fresh load shows it kept.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +19,14 @@
 #include "description/DeviceDescription.h"
 #include "description/DxdSingleton.h"
 #include "layout/ResourceHandler.h"
+#include "model/DataMgr.h"
+#include "model/DeviceModelMgr.h"
+#include "pal/printdriver.h"
 #include "pal/root.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
+#include "settings/PrinterDriverSettings.h"
+#include "settings/PrivateDevmode.h"
 
 namespace {
 
@@ -70,6 +79,176 @@ void PrintSummary(CDeviceDescription_PlugIn* description, HANDLE printer) {
     std::printf("  resources:    default string library not found\n");
 }
 
+// ---------------------------------------------------------------------------
+// Settings through the data manager
+
+// Room for the sample's document settings in the plug-in's DEVMODE part.
+constexpr DWORD kPartData = 1024;
+
+// A DEVMODE as the core hands it to the plug-in: the public part, the core's
+// part and the plug-in's part behind it.
+std::vector<BYTE> NewDevmode(IUnknown* core) {
+  std::vector<BYTE> bytes = pal::printcore::CoreDevmode(core, u"Lumeno");
+  if (bytes.size() < sizeof(DEVMODEW)) return {};
+  PrivateDevmode header{};
+  header.size = header.size_copy = PrivateDevmodeSizeFor(kPartData);
+  header.signature = header.signature_copy = kPrivateDevmodeSignature;
+  header.version = header.version_copy = kDevmodeVersionCurrent;
+  const size_t at = bytes.size();
+  bytes.resize(at + header.size, 0);
+  std::memcpy(bytes.data() + at, &header, sizeof header);
+  auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
+  devmode->dmDriverExtra = static_cast<WORD>(devmode->dmDriverExtra + header.size);
+  return bytes;
+}
+
+// The user's default DEVMODE of the printer as the spooler keeps it; empty
+// when there is none.
+std::vector<BYTE> StoredDevmode(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 9, nullptr, 0, &needed);
+  if (needed == 0) return {};
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 9, buffer.data(), needed, &needed)) return {};
+  const DEVMODEW* devmode = reinterpret_cast<const PRINTER_INFO_9W*>(buffer.data())->pDevMode;
+  if (!devmode) return {};
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(devmode);
+  return std::vector<BYTE>(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
+}
+
+// The user-interface plug-in's view of one printer: the data manager over a
+// device model manager, with the core's helper and the DEVMODE handed over.
+class SettingsView {
+ public:
+  SettingsView(HANDLE printer, CDeviceDescription_PlugIn* description, IPrintCoreHelperUni* core,
+               std::vector<BYTE> devmode)
+      : devmode_(std::move(devmode)) {
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
+    DWORD available = 0;
+    if (PrivateDevmode* part = FindPrivateDevmode(dm, kCoreUnidrv, &available))
+      context_ = std::make_unique<CPrivateDevmodeContext>(reinterpret_cast<BYTE*>(part), available);
+    data_.SetDeviceModelMgr(&mgr_);
+    data_.SetCoreHelperUni(core);
+    data_.SetPublicDevmode(dm);
+    if (context_) data_.SetPrivateDevmode(context_.get());
+    data_.SetPrinterHandle(printer);
+    data_.SetDescription(description);
+    ok_ = context_ && mgr_.Init(1) == S_OK;
+    if (ok_) data_.LoadSettings(printer, 0, 1, 0);
+  }
+
+  bool Ok() const { return ok_; }
+  CDataMgr& Data() { return data_; }
+  DEVMODEW* Devmode() { return reinterpret_cast<DEVMODEW*>(devmode_.data()); }
+
+  // What the devmode handler does for a new DEVMODE: every setting kept in
+  // it takes its default (the configuration file's where it sets one).
+  void SetDocumentDefaults() {
+    std::vector<std::string> features;
+    data_.GetFeatureKeywords(features);
+    for (const auto& feature : features) {
+      std::vector<std::string> group, option;
+      if (data_.GetFeatureAttributeValues(feature, "*OEMDataType:", group) != S_OK || group.empty() ||
+          group[0] != "OEMDM_MUST")
+        continue;
+      if (data_.GetFeatureAttributeValues(feature, "DefaultOption", option) == S_OK && !option.empty())
+        data_.SetValue(feature, option[0]);
+    }
+  }
+
+  std::string Value(const std::string& feature) {
+    std::string value;
+    return data_.GetValue(feature, value) == S_OK ? value : std::string("-");
+  }
+
+ private:
+  std::vector<BYTE> devmode_;
+  std::unique_ptr<CPrivateDevmodeContext> context_;
+  CDeviceModelMgr mgr_;
+  CDataMgr data_;
+  bool ok_ = false;
+};
+
+const char* StoreName(CDataMgr& data, const std::string& feature) {
+  std::vector<std::string> group;
+  if (data.GetFeatureAttributeValues(feature, "*OEMDataType:", group) != S_OK || group.empty()) return "core";
+  if (group[0] == "OEMDM_MUST") return "DEVMODE";
+  if (group[0] == "PRINTERDATA") return "printer data";
+  if (group[0] == "EXTERNAL") return "user";
+  if (group[0] == "TEMPORARY") return "not kept";
+  return "other";
+}
+
+void PrintSettings(SettingsView& view) {
+  CDataMgr& data = view.Data();
+  std::vector<std::string> features;
+  data.GetFeatureKeywords(features);
+  for (const auto& feature : features) {
+    if (feature == "RESDLL") continue;  // the resource libraries, not a setting
+    std::vector<std::string> options;
+    data.GetOptionKeywords(feature, options, 0);
+    std::string list;
+    for (const auto& o : options) list += (list.empty() ? "" : " ") + o;
+    // A free text (input type 7) has no list: its value is shown quoted.
+    const bool text = data.GetInputType(feature) == 7;
+    const std::string value = view.Value(feature);
+    std::printf("    %-16s %-14s %-18s %s\n", feature.c_str(), StoreName(data, feature),
+                (text ? "\"" + value + "\"" : value).c_str(), text ? "(free text)" : ("[" + list + "]").c_str());
+  }
+}
+
+bool ShowSettings(HANDLE printer, CDeviceDescription_PlugIn* description) {
+  IUnknown* core = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
+  void* p = nullptr;
+  if (!core || FAILED(core->QueryInterface(IID_IPrintCoreHelperUni, &p))) {
+    std::fprintf(stderr, "no Unidrv core\n");
+    if (core) core->Release();
+    return false;
+  }
+  auto* uni = static_cast<IPrintCoreHelperUni*>(p);
+  bool ok = false;
+  {
+    std::vector<BYTE> stored = StoredDevmode(printer);
+    const bool fresh = stored.empty() || !FindPrivateDevmodeIn(stored.data(), stored.size(), kCoreUnidrv);
+    SettingsView view(printer, description, uni, fresh ? NewDevmode(core) : std::move(stored));
+    if (view.Ok()) {
+      if (fresh) view.SetDocumentDefaults();
+      std::printf("Settings of the sample model (data manager; the user's DEVMODE is %s)\n",
+                  fresh ? "new" : "the stored one");
+      std::printf("    %-16s %-14s %-18s %s\n", "feature", "kept in", "current", "options");
+      PrintSettings(view);
+
+      const std::string before = view.Value("Duplex");
+      const HRESULT set = view.Data().SetValue("Duplex", "None");
+      std::printf("  set Duplex:   %s -> None (%s)\n", before.c_str(), set == S_OK ? "accepted" : "refused");
+      // Saving as the property sheet does: the stores write printer data and
+      // the user's settings, and the DEVMODE goes back to the spooler as the
+      // user's default.
+      view.Data().SaveSettings(printer, 0);
+      PRINTER_INFO_9W info{view.Devmode()};
+      const bool saved = SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&info), 0);
+      std::printf("  saved:        %s\n", saved ? "printer data, user's default DEVMODE" : "failed");
+    }
+  }
+  {
+    // A fresh load, as the next property sheet opens it.
+    std::vector<BYTE> stored = StoredDevmode(printer);
+    if (!stored.empty() && FindPrivateDevmodeIn(stored.data(), stored.size(), kCoreUnidrv)) {
+      SettingsView next(printer, description, uni, std::move(stored));
+      if (next.Ok()) {
+        const std::string duplex = next.Value("Duplex");
+        std::printf("  fresh load:   Duplex = %s (%s)\n", duplex.c_str(), duplex == "None" ? "kept" : "not kept");
+        ok = duplex == "None";
+      }
+    } else {
+      std::printf("  fresh load:   no stored DEVMODE\n");
+    }
+  }
+  uni->Release();
+  core->Release();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +273,9 @@ int main(int argc, char** argv) {
     CDXDSingleton next;
     next.GetDescription(printer);
     std::printf("  next process: loads from the %s\n", next.LoadedFrom().c_str());
+    const bool kept = ShowSettings(printer, description);
     ClosePrinter(printer);
+    if (!kept) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;
