@@ -613,8 +613,13 @@ PmcStatus GetEngineIdBroadcast(IPmsSnmpTarget* target, std::vector<Own<IPmsSnmpT
   d.request_id = probe->reqid;
   if (!single || !snmp_sess_async_send(single, probe, BroadcastCallback, &d)) {
     if (single) snmp_free_pdu(probe);
-    LogLibraryError(session, "snmp_sess_synch_response_cb");
-    return PMS_E_SEND;
+    // When nobody answers, Debian's library waits out the probe's time
+    // within the send, reports the time-out to the callback and then fails
+    // the send: that is the normal end of a discovery, not a send failure.
+    if (d.waiting) {
+      LogLibraryError(session, "snmp_sess_synch_response_cb");
+      return PMS_E_SEND;
+    }
   }
   while (d.waiting) {
     int fds = 0, block = 1;
