@@ -289,6 +289,7 @@ class LoadedDevquery {
       return;
     }
     std::error_code error;
+    for (fs::path up = *system; !up.empty() && !fs::exists(up, error); up = up.parent_path()) folders_.push_back(up);
     fs::create_directories(*system, error);
     const fs::path target = *system / "devquery.dll";
     if (!fs::exists(target, error)) {
@@ -308,16 +309,17 @@ class LoadedDevquery {
   }
   ~LoadedDevquery() {
     if (dq.module) FreeLibrary(dq.module);
-    if (!copy_.empty()) {
-      std::error_code ignored;
-      fs::remove(copy_, ignored);
-    }
+    std::error_code ignored;
+    if (!copy_.empty()) fs::remove(copy_, ignored);
+    // The folders made for the copy, deepest first, while nothing else went in.
+    for (const fs::path& folder : folders_) fs::remove(folder, ignored);
   }
 
   Devquery dq;
 
  private:
   fs::path copy_;
+  std::vector<fs::path> folders_;
 };
 
 struct Found {
