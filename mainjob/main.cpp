@@ -6,7 +6,9 @@
 // from its sources the first time, from the compiled cache after that), and a
 // short summary of the description is printed. Then the model's settings are
 // read through the data manager as the user interface reads them, one is
-// changed by keyword and saved, and a fresh load shows it kept.
+// changed by keyword and saved, and a fresh load shows it kept. Last, the
+// sample printers are discovered on a test network of the job's own through
+// the device query library and their options are printed.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
 #include "description/DxdSingleton.h"
@@ -276,6 +279,7 @@ int main(int argc, char** argv) {
     const bool kept = ShowSettings(printer, description);
     ClosePrinter(printer);
     if (!kept) return 1;
+    mainjob::RunDeviceDiscoveryStep(samples);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;
