@@ -317,7 +317,7 @@ void FormatChar(Sink<C>& out, const Spec& spec, va_list& ap) {
   }
 }
 
-// Reads an integer argument of the size the spec names.
+// Reads an integer argument of the size the conversion names.
 void ReadInteger(const Spec& spec, va_list& ap, uint64_t* magnitude, bool* negative) {
   bool is_signed = spec.type == 'd' || spec.type == 'i';
   int64_t s = 0;
