@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "snmp/PmsValueImpl.h"
 
@@ -72,38 +73,70 @@ PmcStatus SetTextBuffer(IPmcOctetBuffer* out, const char* text, int length) {
   return length < 0 ? PMC_E_ARG : out->set(text, static_cast<size_t>(length));
 }
 
-// ---- Integer32 -------------------------------------------------------------
+// ---- Integer32; Gauge32, Counter32, TimeTicks -------------------------------
 
-class CPmsInteger32 final : public CPmsValueImpl<IPmsValue> {
+// One 32-bit number: Integer32 (V signed, read and written as int32) and the
+// unsigned family (V unsigned, as uint32). The class's type code is kept.
+template <class V>
+class CPmsNumber32 : public CPmsValueImpl<IPmsValue> {
  public:
-  explicit CPmsInteger32(std::uint32_t) {}
-  PmcStatus accept(IPmsValueVisitor* v) override { return v ? v->visit_integer(this) : PMC_E_ARG; }
-  IPmsValue* clone(PmcStatus* status) const override { return CloneOf(*this, status); }
+  static constexpr bool kSigned = std::is_signed_v<V>;
+
+  explicit CPmsNumber32(std::uint32_t type) : type_(type) {}
   PmcStatus assign(const IPmsValue* other) override {
-    if (!other || other->get_type() != PMS_INTEGER32) return PMC_E_ARG;
-    value_ = other->get_int32(nullptr);
+    if (!other || other->get_type() != type_) return PMC_E_ARG;
+    value_ = Read(other);
     return PMC_OK;
   }
   void clear() override { value_ = 0; }
-  std::uint32_t get_type() const override { return PMS_INTEGER32; }
+  std::uint32_t get_type() const override { return type_; }
   bool equals(const IPmsValue* other) const override {
-    return other && other->get_type() == PMS_INTEGER32 && other->get_int32(nullptr) == value_;
+    return other && other->get_type() == type_ && Read(other) == value_;
   }
   std::int32_t get_int32(PmcStatus* status) const override {
-    PmcSetStatus(status, PMC_OK);
-    return value_;
+    if constexpr (!kSigned) {
+      return CPmsValueImpl::get_int32(status);
+    } else {
+      PmcSetStatus(status, PMC_OK);
+      return value_;
+    }
+  }
+  std::uint32_t get_uint32(PmcStatus* status) const override {
+    if constexpr (kSigned) {
+      return CPmsValueImpl::get_uint32(status);
+    } else {
+      PmcSetStatus(status, PMC_OK);
+      return value_;
+    }
   }
   PmcStatus set_int32(std::int32_t value) override {
-    value_ = value;
-    return PMC_OK;
+    if constexpr (!kSigned) {
+      return CPmsValueImpl::set_int32(value);
+    } else {
+      value_ = value;
+      return PMC_OK;
+    }
+  }
+  PmcStatus set_uint32(std::uint32_t value) override {
+    if constexpr (kSigned) {
+      return CPmsValueImpl::set_uint32(value);
+    } else {
+      value_ = value;
+      return PMC_OK;
+    }
   }
   PmcStatus write_text(IPmcOctetBuffer* out) const override {
     char text[16];
-    return SetTextBuffer(out, text, std::snprintf(text, sizeof text, "%d", value_));
+    int length;
+    if constexpr (kSigned)
+      length = std::snprintf(text, sizeof text, "%d", value_);
+    else
+      length = std::snprintf(text, sizeof text, "%u", value_);
+    return SetTextBuffer(out, text, length);
   }
   PmcStatus set_text(const char* text) override {
     if (!text) return PMC_E_ARG;
-    value_ = static_cast<std::int32_t>(AtoL(text));
+    value_ = static_cast<V>(AtoL(text));
     return PMC_OK;
   }
   size_t get_size() const override { return 1; }
@@ -119,71 +152,39 @@ class CPmsInteger32 final : public CPmsValueImpl<IPmsValue> {
     if (!oid) return PMC_E_ARG;
     PmcStatus status = PMC_OK;
     std::uint32_t element = oid->get_element(0, &status);
-    if (status == PMC_OK) value_ = static_cast<std::int32_t>(element);
+    if (status == PMC_OK) value_ = static_cast<V>(element);
     return status;
   }
 
  private:
-  std::int32_t value_ = 0;
+  static V Read(const IPmsValue* other) {
+    if constexpr (kSigned)
+      return other->get_int32(nullptr);
+    else
+      return other->get_uint32(nullptr);
+  }
+
+  std::uint32_t type_;
+  V value_ = 0;
 };
 
-// ---- Gauge32, Counter32, TimeTicks -------------------------------------------
-
-class CPmsGauge32 : public CPmsValueImpl<IPmsValue> {
+class CPmsInteger32 final : public CPmsNumber32<std::int32_t> {
  public:
-  explicit CPmsGauge32(std::uint32_t type) : type_(type) {}
+  explicit CPmsInteger32(std::uint32_t) : CPmsNumber32(PMS_INTEGER32) {}
+  PmcStatus accept(IPmsValueVisitor* v) override { return v ? v->visit_integer(this) : PMC_E_ARG; }
+  IPmsValue* clone(PmcStatus* status) const override { return CloneOf(*this, status); }
+};
+
+class CPmsGauge32 : public CPmsNumber32<std::uint32_t> {
+ public:
+  explicit CPmsGauge32(std::uint32_t type) : CPmsNumber32(type) {}
   PmcStatus accept(IPmsValueVisitor* v) override { return v ? v->visit_gauge32(this) : PMC_E_ARG; }
   IPmsValue* clone(PmcStatus* status) const override { return CloneOf(*this, status); }
-  PmcStatus assign(const IPmsValue* other) override {
-    if (!other || other->get_type() != type_) return PMC_E_ARG;
-    value_ = other->get_uint32(nullptr);
-    return PMC_OK;
-  }
-  void clear() override { value_ = 0; }
-  std::uint32_t get_type() const override { return type_; }
-  bool equals(const IPmsValue* other) const override {
-    return other && other->get_type() == type_ && other->get_uint32(nullptr) == value_;
-  }
-  std::uint32_t get_uint32(PmcStatus* status) const override {
-    PmcSetStatus(status, PMC_OK);
-    return value_;
-  }
-  PmcStatus set_uint32(std::uint32_t value) override {
-    value_ = value;
-    return PMC_OK;
-  }
-  PmcStatus write_text(IPmcOctetBuffer* out) const override {
-    char text[16];
-    return SetTextBuffer(out, text, std::snprintf(text, sizeof text, "%u", value_));
-  }
-  PmcStatus set_text(const char* text) override {
-    if (!text) return PMC_E_ARG;
-    value_ = static_cast<std::uint32_t>(AtoL(text));
-    return PMC_OK;
-  }
-  size_t get_size() const override { return 1; }
-  PmcStatus append_index_to(IPmsOid* oid, bool) const override { return oid ? oid->append_number(value_) : PMC_E_ARG; }
-  PmcStatus write_index_to(IPmsOid* oid, bool implied) const override {
-    if (!oid) return PMC_E_ARG;
-    oid->clear();
-    return append_index_to(oid, implied);
-  }
-  PmcStatus set_from_index(const IPmsOid* oid, bool, std::int32_t) override {
-    if (!oid) return PMC_E_ARG;
-    PmcStatus status = PMC_OK;
-    std::uint32_t element = oid->get_element(0, &status);
-    if (status == PMC_OK) value_ = element;
-    return status;
-  }
 
  protected:
   bool answers(std::uint32_t id) const override {
-    return CPmsValueImpl::answers(id) || id == PMS_IID_CLASS + PMS_GAUGE32;
+    return CPmsNumber32::answers(id) || id == PMS_IID_CLASS + PMS_GAUGE32;
   }
-
- private:
-  std::uint32_t type_;
-  std::uint32_t value_ = 0;
 };
 
 class CPmsCounter32 final : public CPmsGauge32 {
