@@ -14,6 +14,7 @@
 #include "snmp/PmcFindDeviceSnmp.h"
 #include "snmp/PmcObjectList.h"
 #include "snmp/PmcOctetBuffer.h"
+#include "snmp/PmcOwn.h"
 #include "snmp/PmsPdu.h"
 #include "snmp/PmsSnmpPacket.h"
 #include "snmp/PmsSnmpTarget.h"
@@ -22,13 +23,7 @@
 namespace {
 
 template <class T>
-struct Releaser {
-  void operator()(T* p) const {
-    if (p) p->release();
-  }
-};
-template <class T>
-using Own = std::unique_ptr<T, Releaser<T>>;
+using Own = PmcOwn<T>;
 
 }  // namespace
 

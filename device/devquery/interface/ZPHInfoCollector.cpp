@@ -17,19 +17,14 @@
 #include "snmp/PmcGetData.h"
 #include "snmp/PmcObjectList.h"
 #include "snmp/PmcOctetBuffer.h"
+#include "snmp/PmcOwn.h"
 #include "snmp/PmsPdu.h"
 #include "snmp/PmsValue.h"
 
 namespace {
 
 template <class T>
-struct Releaser {
-  void operator()(T* p) const {
-    if (p) p->release();
-  }
-};
-template <class T>
-using Own = std::unique_ptr<T, Releaser<T>>;
+using Own = PmcOwn<T>;
 
 constexpr size_t kRowSize[] = {
     sizeof(ZPHStorageInfo), sizeof(ZPHDeviceInfo),     sizeof(ZPHInputTrayInfo), sizeof(ZPHInputTrayInfoEx),
@@ -39,13 +34,6 @@ static_assert(std::size(kRowSize) == ZPHInfoCollector::kTableCount);
 
 void LogStep(const char* step, PmcStatus status) {
   pmc_log("ZPH", PMC_LOG_ERROR, "%s: %d", step, status);
-}
-
-template <size_t N>
-void Store(char (&field)[N], const char* text, size_t length) {
-  size_t n = length < N - 1 ? length : N - 1;
-  std::memcpy(field, text, n);
-  std::memset(field + n, 0, N - n);
 }
 
 std::string TextOf(const IPmsValue* value) {
@@ -102,7 +90,7 @@ class Row {
   void text(char (&field)[N]) {
     next();
     std::string t = TextOf(value_.get());
-    Store(field, t.c_str(), t.size());
+    ZPHCutText(field, t.c_str(), t.size());
   }
   std::string oid_text() const { return TextOf(oid_.get()); }
   const IPmsValue* value() const { return value_.get(); }
@@ -349,7 +337,7 @@ std::int32_t ZPHInfoCollector::read_rows(Table table, std::uint32_t kind) {
     if (!id) return vs;
     id->set_octets(bytes.data(), bytes.size());
     std::string id_text = TextOf(id.get());
-    Store(j.jobId, id_text.c_str(), id_text.size());
+    ZPHCutText(j.jobId, id_text.c_str(), id_text.size());
     row.text(j.text6_3);
     row.next();
     DateOf(row.value(), &j.date10_10);
@@ -496,7 +484,7 @@ std::int32_t ZPHInfoCollector::message_text(std::uint32_t index, std::int32_t va
   }
   char text[PMC_GET_DATA_TEXT_SIZE] = {};
   s = data->get_data(text);
-  if (s == PMC_OK) Store(field, text, strnlen(text, sizeof text));
+  if (s == PMC_OK) ZPHCutText(field, text, strnlen(text, sizeof text));
   return s;
 }
 

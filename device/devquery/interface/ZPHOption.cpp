@@ -13,6 +13,7 @@
 #include "snmp/PmcGetData.h"
 #include "snmp/PmcObjectList.h"
 #include "snmp/PmcOctetBuffer.h"
+#include "snmp/PmcOwn.h"
 #include "snmp/PmsPdu.h"
 #include "snmp/PmsValue.h"
 
@@ -25,24 +26,10 @@ const ZPHModel kZPHModels[3] = {
 namespace {
 
 template <class T>
-struct Releaser {
-  void operator()(T* p) const {
-    if (p) p->release();
-  }
-};
-template <class T>
-using Own = std::unique_ptr<T, Releaser<T>>;
+using Own = PmcOwn<T>;
 
 void LogStep(const char* step) {
   pmc_log("ZPH", PMC_LOG_ERROR, "%s", step);
-}
-
-// Cuts a text into a field of N bytes.
-template <size_t N>
-void Store(char (&field)[N], const char* text, size_t length) {
-  size_t n = length < N - 1 ? length : N - 1;
-  std::memcpy(field, text, n);
-  std::memset(field + n, 0, N - n);
 }
 
 // One row of a table walk, its values taken from the front.
@@ -61,9 +48,9 @@ class Row {
     PmcStatus s = PMC_OK;
     Own<IPmcOctetBuffer> t(v ? v->to_text(&s) : nullptr);
     if (t)
-      Store(field, t->get_data(), t->get_length());
+      ZPHCutText(field, t->get_data(), t->get_length());
     else
-      Store(field, "", 0);
+      ZPHCutText(field, "", 0);
   }
 
  private:
@@ -91,6 +78,22 @@ void ForEachRow(IPmsPduList* rows, F&& visit) {
     rows->next(at);
   }
   at->release();
+}
+
+// Walks the table whose columns `data` reads, from its first column, and
+// visits every row; a failed walk is logged and its status returned.
+template <class F>
+PmcStatus WalkRows(IPmcGetData* data, const char* first_column, F&& visit) {
+  PmcStatus s = PMC_OK;
+  Own<IPmsPduList> rows(pms_create_pdu_list(&s));
+  if (!rows) return s;
+  s = data->get_data(rows.get(), first_column);
+  if (s != PMC_OK) {
+    LogStep("pGetData->get_data()");
+    return s;
+  }
+  ForEachRow(rows.get(), visit);
+  return PMC_OK;
 }
 
 struct MediaSize {
@@ -124,7 +127,7 @@ CZPHDevCommOption::CZPHDevCommOption() = default;
 
 void CZPHDevCommOption::SetCommunityStr(const char* community) {
   if (!community) return;
-  Store(community_, community, strnlen(community, sizeof community_));
+  ZPHCutText(community_, community, strnlen(community, sizeof community_));
   community_set_ = 1;
 }
 
@@ -215,7 +218,7 @@ std::int32_t CZPHDevCommOption::refresh_system_attributes() {
   if (!data) return s;
   char text[PMC_GET_DATA_TEXT_SIZE] = {};
   s = data->get_data(text);
-  if (s == PMC_OK) Store(sys_name_, text, strnlen(text, sizeof text));
+  if (s == PMC_OK) ZPHCutText(sys_name_, text, strnlen(text, sizeof text));
   return s;
 }
 
@@ -224,26 +227,19 @@ std::int32_t CZPHDevCommOption::refresh_hrdevice_table() {
   PmcStatus s = PMC_OK;
   Own<IPmcGetData> data(make_reader(oids, 3, false, &s));
   if (!data) return s;
-  Own<IPmsPduList> rows(pms_create_pdu_list(&s));
-  if (!rows) return s;
-  s = data->get_data(rows.get(), oids[0]);
-  if (s != PMC_OK) {
-    LogStep("pGetData->get_data()");
-    return s;
-  }
   std::int32_t result = PMC_OK;
-  ForEachRow(rows.get(), [&](Row& row) {
+  s = WalkRows(data.get(), oids[0], [&](Row& row) {
     DeviceRow d{};
     d.index = row.integer();
     row.text(d.description);
     d.status = row.integer();
     if (d.index == 10) {
-      Store(rom_version_, d.description, strnlen(d.description, sizeof d.description));
+      ZPHCutText(rom_version_, d.description, strnlen(d.description, sizeof d.description));
       result = parse_version_value();
     }
     if (device_count_ < 50) devices_[device_count_++] = d;
   });
-  return result;
+  return s != PMC_OK ? s : result;
 }
 
 std::int32_t CZPHDevCommOption::refresh_input_tray_table() {
@@ -254,15 +250,8 @@ std::int32_t CZPHDevCommOption::refresh_input_tray_table() {
   PmcStatus s = PMC_OK;
   Own<IPmcGetData> data(make_reader(oids, std::size(oids), false, &s));
   if (!data) return s;
-  Own<IPmsPduList> rows(pms_create_pdu_list(&s));
-  if (!rows) return s;
-  s = data->get_data(rows.get(), oids[0]);
-  if (s != PMC_OK) {
-    LogStep("pGetData->get_data()");
-    return s;
-  }
   std::int32_t position = 0;
-  ForEachRow(rows.get(), [&](Row& row) {
+  s = WalkRows(data.get(), oids[0], [&](Row& row) {
     InputTrayRow t{};
     t.position = ++position;
     t.type = row.integer();
@@ -283,7 +272,7 @@ std::int32_t CZPHDevCommOption::refresh_input_tray_table() {
     if (t.type == 5) manual_feed_ = 1;
     if (input_count_ < 20) inputs_[input_count_++] = t;
   });
-  return PMC_OK;
+  return s;
 }
 
 std::int32_t CZPHDevCommOption::refresh_output_tray_table() {
@@ -291,15 +280,8 @@ std::int32_t CZPHDevCommOption::refresh_output_tray_table() {
   PmcStatus s = PMC_OK;
   Own<IPmcGetData> data(make_reader(oids, 3, false, &s));
   if (!data) return s;
-  Own<IPmsPduList> rows(pms_create_pdu_list(&s));
-  if (!rows) return s;
-  s = data->get_data(rows.get(), oids[0]);
-  if (s != PMC_OK) {
-    LogStep("pGetData->get_data()");
-    return s;
-  }
   std::int32_t position = 0;
-  ForEachRow(rows.get(), [&](Row& row) {
+  s = WalkRows(data.get(), oids[0], [&](Row& row) {
     OutputTrayRow o{};
     o.position = ++position;
     o.type = row.integer();
@@ -308,7 +290,7 @@ std::int32_t CZPHDevCommOption::refresh_output_tray_table() {
     o.offset_stacking = row.integer();
     if (output_count_ < 20) outputs_[output_count_++] = o;
   });
-  return PMC_OK;
+  return s;
 }
 
 std::int32_t CZPHDevCommOption::refresh_memory_size() {
@@ -331,18 +313,11 @@ std::int32_t CZPHDevCommOption::refresh_prt_media_table() {
   PmcStatus s = PMC_OK;
   Own<IPmcGetData> data(make_reader(oids, 1, false, &s));
   if (!data) return s;
-  Own<IPmsPduList> rows(pms_create_pdu_list(&s));
-  if (!rows) return s;
-  s = data->get_data(rows.get(), oids[0]);
-  if (s != PMC_OK) {
-    LogStep("pGetData->get_data()");
-    return s;
-  }
-  ForEachRow(rows.get(), [&](Row& row) {
+  s = WalkRows(data.get(), oids[0], [&](Row& row) {
     std::int32_t type = row.integer();
     if (type == 3 || type == 4) duplex_module_ = 1;
   });
-  return PMC_OK;
+  return s;
 }
 
 std::int32_t CZPHDevCommOption::refresh_netware_attributes() {
@@ -356,7 +331,7 @@ std::int32_t CZPHDevCommOption::refresh_netware_attributes() {
     LogStep("pGetData->get_data()");
     return s;
   }
-  Store(netware_name_, text, strnlen(text, sizeof text));
+  ZPHCutText(netware_name_, text, strnlen(text, sizeof text));
   return PMC_OK;
 }
 
@@ -549,7 +524,7 @@ std::int32_t CZPHQuillonPOrbelOption::is_supported_device() {
   if (s != PMC_OK) return s;
   for (const ZPHModel& m : kZPHModels) {
     if (std::strncmp(text, m.prefix, 37) != 0) continue;
-    Store(sys_object_id_, text, strnlen(text, sizeof text));
+    ZPHCutText(sys_object_id_, text, strnlen(text, sizeof text));
     return text[37] == '.' || text[37] == '\0' ? ZPH_OK : ZPH_E_ARG;
   }
   return ZPH_E_ARG;

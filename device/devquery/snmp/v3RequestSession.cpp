@@ -9,6 +9,7 @@
 // send-and-wait with a receive callback is snmp_sess_async_send with the
 // library's select, read and time-out calls, and values are added with
 // snmp_pdu_add_variable, which takes any octets by length.
+#include "snmp/PmcOwn.h"
 #include "snmp/v3RequestSession.h"
 
 #include <arpa/inet.h>
@@ -43,13 +44,7 @@ constexpr PmcStatus PMS_E_SECURITY = -214;
 constexpr PmcStatus PMS_E_MESSAGE = -250;
 
 template <class T>
-struct Releaser {
-  void operator()(T* p) const {
-    if (p) p->release();
-  }
-};
-template <class T>
-using Own = std::unique_ptr<T, Releaser<T>>;
+using Own = PmcOwn<T>;
 
 struct PduFree {
   void operator()(netsnmp_pdu* p) const {
