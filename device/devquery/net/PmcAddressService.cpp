@@ -91,6 +91,32 @@ PmcStatus NewAddress(const char* text, std::int32_t protocol, std::uint16_t port
   return PMC_OK;
 }
 
+// Makes the address of `text` and adds it to `list`; what fails to be added
+// is released (the list stays the caller's).
+PmcStatus AppendAddress(IPmcNetworkAddressList* list, const char* text, std::int32_t protocol, std::uint16_t port) {
+  IPmcNetworkAddress* address = nullptr;
+  PmcStatus status = NewAddress(text, protocol, port, &address);
+  if (status != PMC_OK) return status;
+  status = list->push_back(address);
+  if (status != PMC_OK) address->release();
+  return status;
+}
+
+// Looks up `node` and `service` with `hints` and writes the first answer back
+// as text, its host into `host` and its service into `serv` (either may be
+// null) as `flags` ask; `family`, where given, receives the answer's address
+// family. PMC_E_SYSTEM where either step fails or nothing is found.
+PmcStatus FirstAnswerText(const char* node, const char* service, const ADDRINFOA& hints, int flags, char* host,
+                          DWORD host_size, char* serv, DWORD serv_size, int* family = nullptr) {
+  CPmcAddrInfo info;
+  if (NPmcSocketAPI::getaddrinfo(node, service, &hints, info.out()) != 0 || !info.get()) return PMC_E_SYSTEM;
+  if (NPmcSocketAPI::getnameinfo(info.get()->ai_addr, static_cast<int>(info.get()->ai_addrlen), host, host_size, serv,
+                                 serv_size, flags) != 0)
+    return PMC_E_SYSTEM;
+  if (family) *family = info.get()->ai_family;
+  return PMC_OK;
+}
+
 std::uint16_t PortOf(const char* service) {
   unsigned long value = std::strtoul(service, nullptr, 10);
   return static_cast<std::uint16_t>(value & 0xffff);
@@ -132,13 +158,10 @@ class CPmcAddressServiceIPv6 final : public IPmcAddressService {
     std::int32_t protocol = 0;
     if (PmcStatus s = get_protocol_of(text, &protocol); s != PMC_OK) return s;
     if (protocol == Api::kIPX) return NewBuffer(text, out);
-    CPmcAddrInfo info;
-    ADDRINFOA hints = NumericHints();
-    if (NPmcSocketAPI::getaddrinfo(text, nullptr, &hints, info.out()) != 0 || !info.get()) return PMC_E_SYSTEM;
     char host[NI_MAXHOST];
-    if (NPmcSocketAPI::getnameinfo(info.get()->ai_addr, static_cast<int>(info.get()->ai_addrlen), host, sizeof host,
-                                   nullptr, 0, NI_NUMERICHOST) != 0)
-      return PMC_E_SYSTEM;
+    if (PmcStatus s = FirstAnswerText(text, nullptr, NumericHints(), NI_NUMERICHOST, host, sizeof host, nullptr, 0);
+        s != PMC_OK)
+      return s;
     return NewBuffer(host, out);
   }
 
@@ -175,12 +198,7 @@ class CPmcAddressServiceIPv6 final : public IPmcAddressService {
       if (NPmcSocketAPI::getnameinfo(a->ai_addr, static_cast<int>(a->ai_addrlen), host, sizeof host, service,
                                      sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
         continue;
-      IPmcNetworkAddress* address = nullptr;
-      status = NewAddress(host, pmc_family_to_protocol(a->ai_family), PortOf(service), &address);
-      if (status == PMC_OK) {
-        status = list->push_back(address);
-        if (status != PMC_OK) address->release();
-      }
+      status = AppendAddress(list, host, pmc_family_to_protocol(a->ai_family), PortOf(service));
       if (status != PMC_OK) {
         list->release();
         return status;
@@ -194,13 +212,10 @@ class CPmcAddressServiceIPv6 final : public IPmcAddressService {
     if (!text || !out) return PMC_E_ARG;
     CPmcSocketScope scope(true);
     if (scope.status() != PMC_OK) return scope.status();
-    CPmcAddrInfo info;
-    ADDRINFOA hints = NumericHints();
-    if (NPmcSocketAPI::getaddrinfo(text, nullptr, &hints, info.out()) != 0 || !info.get()) return PMC_E_SYSTEM;
     char host[NI_MAXHOST];
-    if (NPmcSocketAPI::getnameinfo(info.get()->ai_addr, static_cast<int>(info.get()->ai_addrlen), host, sizeof host,
-                                   nullptr, 0, NI_NAMEREQD) != 0)
-      return PMC_E_SYSTEM;
+    if (PmcStatus s = FirstAnswerText(text, nullptr, NumericHints(), NI_NAMEREQD, host, sizeof host, nullptr, 0);
+        s != PMC_OK)
+      return s;
     return NewBuffer(host, out);
   }
 
@@ -211,27 +226,25 @@ class CPmcAddressServiceIPv6 final : public IPmcAddressService {
     if (scope.status() != PMC_OK) return scope.status();
     char name[NI_MAXHOST];
     if (NPmcSocketAPI::gethostname(name, sizeof name) != 0) return PMC_E_SYSTEM;
-    CPmcAddrInfo info;
-    ADDRINFOA hints = PassiveHints(pmc_protocol_to_family(protocol));
-    if (NPmcSocketAPI::getaddrinfo(name, nullptr, &hints, info.out()) != 0 || !info.get()) return PMC_E_SYSTEM;
     char host[NI_MAXHOST], service[NI_MAXSERV];
-    if (NPmcSocketAPI::getnameinfo(info.get()->ai_addr, static_cast<int>(info.get()->ai_addrlen), host, sizeof host,
-                                   service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-      return PMC_E_SYSTEM;
-    return NewAddress(host, pmc_family_to_protocol(info.get()->ai_family), PortOf(service), out);
+    int family = 0;
+    if (PmcStatus s = FirstAnswerText(name, nullptr, PassiveHints(pmc_protocol_to_family(protocol)),
+                                      NI_NUMERICHOST | NI_NUMERICSERV, host, sizeof host, service, sizeof service,
+                                      &family);
+        s != PMC_OK)
+      return s;
+    return NewAddress(host, pmc_family_to_protocol(family), PortOf(service), out);
   }
 
   PmcStatus get_service_port(const char* service, std::int32_t protocol, std::uint16_t* port) override {
     if (!service || !port) return PMC_E_ARG;
     CPmcSocketScope scope(true);
     if (scope.status() != PMC_OK) return scope.status();
-    CPmcAddrInfo info;
-    ADDRINFOA hints = PassiveHints(pmc_protocol_to_family(protocol));
-    if (NPmcSocketAPI::getaddrinfo(nullptr, service, &hints, info.out()) != 0 || !info.get()) return PMC_E_SYSTEM;
     char text[NI_MAXSERV];
-    if (NPmcSocketAPI::getnameinfo(info.get()->ai_addr, static_cast<int>(info.get()->ai_addrlen), nullptr, 0, text,
-                                   sizeof text, NI_NUMERICSERV) != 0)
-      return PMC_E_SYSTEM;
+    if (PmcStatus s = FirstAnswerText(nullptr, service, PassiveHints(pmc_protocol_to_family(protocol)), NI_NUMERICSERV,
+                                      nullptr, 0, text, sizeof text);
+        s != PMC_OK)
+      return s;
     *port = PortOf(text);
     return PMC_OK;
   }
@@ -280,12 +293,7 @@ class CPmcAddressServiceIPv4 final : public IPmcAddressService {
       IN_ADDR in{};
       std::memcpy(&in.S_addr, *a, 4);
       const char* text = NPmcSocketAPI::inet_ntoa(in);
-      IPmcNetworkAddress* address = nullptr;
-      status = text ? NewAddress(text, pmc_family_to_protocol(entry->h_addrtype), 0, &address) : PMC_E_SYSTEM;
-      if (status == PMC_OK) {
-        status = list->push_back(address);
-        if (status != PMC_OK) address->release();
-      }
+      status = text ? AppendAddress(list, text, pmc_family_to_protocol(entry->h_addrtype), 0) : PMC_E_SYSTEM;
       if (status != PMC_OK) {
         list->release();
         return status;
