@@ -15,6 +15,19 @@
 #include "snmp/PmcOctetBuffer.h"
 #include "snmp/PmcStatus.h"
 
+// The part of a message that `get` reads from `owner`, or else a new one from
+// `make`, given to `owner` through `set`; null, with the failure in *status,
+// where none can be made.
+template <class Owner, class Get, class Set, class Make>
+auto PmsPartOf(Owner* owner, Get get, Set set, Make make, PmcStatus* status) {
+  auto part = (owner->*get)();
+  if (!part) {
+    part = make(status);
+    if (part) (owner->*set)(part);
+  }
+  return part;
+}
+
 // The tag of a received value, or 0xFFFF for a tag outside the ASN type table.
 constexpr std::uint32_t PMS_ASN_UNKNOWN = 0xFFFF;
 std::uint32_t PmsAsnTypeOf(std::uint8_t tag);

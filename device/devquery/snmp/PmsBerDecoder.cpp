@@ -100,13 +100,9 @@ class CPmsBerDecoder final : public IPmsTransDecoder, public CPmcPooled {
     }
     if (PmcStatus s = PduFields(pdu); s != PMC_OK) return s;
     if (header_only_) return PMC_OK;
-    IPmsVarBindList* list = pdu->get_varbinds();
-    if (!list) {
-      PmcStatus s = PMC_OK;
-      list = pms_create_var_bind_list(&s);
-      if (!list) return s;
-      pdu->set_varbinds(list);
-    }
+    PmcStatus made = PMC_OK;
+    IPmsVarBindList* list = PmsPartOf(pdu, &IPmsPdu::get_varbinds, &IPmsPdu::set_varbinds, pms_create_var_bind_list, &made);
+    if (!list) return made;
     if (PmcStatus s = visit_varbind_list(list); s != PMC_OK) return s;
     if (pdu->get_type() == PMS_PDU_TRAP || pdu->get_error_status() == 0)
       list->set_all_status(0);
@@ -148,13 +144,9 @@ class CPmsBerDecoder final : public IPmsTransDecoder, public CPmcPooled {
     std::uint32_t length = 0;
     if (PmcStatus s = reader_->read_header(kTagSequence, &length); s != PMC_OK) return s;
     size_t start = reader_->consumed();
-    IPmsOid* name = binding->get_oid();
-    if (!name) {
-      PmcStatus s = PMC_OK;
-      name = pms_create_oid(&s);
-      if (!name) return s;
-      binding->set_oid(name);
-    }
+    PmcStatus made = PMC_OK;
+    IPmsOid* name = PmsPartOf(binding, &IPmsVarBind::get_oid, &IPmsVarBind::set_oid, pms_create_oid, &made);
+    if (!name) return made;
     if (PmcStatus s = visit_oid(name); s != PMC_OK) return s;
     std::uint8_t tag;
     if (PmcStatus s = reader_->peek_byte(&tag); s != PMC_OK) return s;
@@ -194,13 +186,9 @@ class CPmsBerDecoder final : public IPmsTransDecoder, public CPmcPooled {
   }
 
   PmcStatus visit_v1_trap_fields(IPmsPdu* pdu) override {
-    IPmsOid* identifier = pdu->get_enterprise();
-    if (!identifier) {
-      PmcStatus s = PMC_OK;
-      identifier = pms_create_oid(&s);
-      if (!identifier) return s;
-      pdu->set_enterprise(identifier);
-    }
+    PmcStatus made = PMC_OK;
+    IPmsOid* identifier = PmsPartOf(pdu, &IPmsPdu::get_enterprise, &IPmsPdu::set_enterprise, pms_create_oid, &made);
+    if (!identifier) return made;
     if (PmcStatus s = visit_oid(identifier); s != PMC_OK) return s;
     // The agent address is read as an IpAddress and not kept.
     std::uint32_t length = 0;
@@ -357,13 +345,9 @@ class CPmsBerDecoder final : public IPmsTransDecoder, public CPmcPooled {
       if (!target) return s;
       packet->set_target(target);
     }
-    IPmsPdu* pdu = packet->get_pdu();
-    if (!pdu) {
-      PmcStatus s = PMC_OK;
-      pdu = pms_create_pdu(&s);
-      if (!pdu) return s;
-      packet->set_pdu(pdu);
-    }
+    PmcStatus made = PMC_OK;
+    IPmsPdu* pdu = PmsPartOf(packet, &IPmsSnmpPacket::get_pdu, &IPmsSnmpPacket::set_pdu, pms_create_pdu, &made);
+    if (!pdu) return made;
     if (PmcStatus s = target->accept(this); s != PMC_OK) return s;
     return visit_pdu(pdu);
   }

@@ -92,13 +92,9 @@ class CPmsBerEncoder final : public IPmsTransEncoder, public CPmcPooled {
   PmcStatus visit_v3_header(IPmsSnmpTarget*) override { return PMC_E_UNSUPPORTED; }
 
   PmcStatus visit_pdu(IPmsPdu* pdu) override {
-    IPmsVarBindList* list = pdu->get_varbinds();
-    if (!list) {
-      PmcStatus s = PMC_OK;
-      list = pms_create_var_bind_list(&s);
-      if (!list) return s;
-      pdu->set_varbinds(list);
-    }
+    PmcStatus made = PMC_OK;
+    IPmsVarBindList* list = PmsPartOf(pdu, &IPmsPdu::get_varbinds, &IPmsPdu::set_varbinds, pms_create_var_bind_list, &made);
+    if (!list) return made;
     if (PmcStatus s = visit_varbind_list(list); s != PMC_OK) return s;
     if (PmcStatus s = PduFields(pdu); s != PMC_OK) return s;
     writer_->write_length(writer_->written());
