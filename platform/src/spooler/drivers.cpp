@@ -28,9 +28,7 @@ std::u16string FullPath(const std::u16string& file) {
 
 std::optional<DriverRecord> ReadDriver(std::u16string_view name) {
   RegKey key;
-  if (RegKey::Open(HKEY_LOCAL_MACHINE, std::u16string(kDriversKey) + u"\\" + std::u16string(name), KEY_READ, key) !=
-      ERROR_SUCCESS)
-    return std::nullopt;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, DriverKey(name), KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
   DriverRecord d;
   d.name = std::u16string(name);
   d.driver = key.GetString(u"Driver").value_or(u"");
@@ -85,86 +83,61 @@ bool KnownEnvironment(LPWSTR environment) {
   return e.empty() || e == kEnvironment;
 }
 
+// The level and environment checks of the driver queries; false with the
+// error set.
+bool CheckQuery(bool level_known, LPWSTR environment) {
+  if (!level_known) return Fail<bool>(ERROR_INVALID_LEVEL);
+  if (!KnownEnvironment(environment)) return Fail<bool>(ERROR_INVALID_ENVIRONMENT);
+  return true;
+}
+
 // Brings one file of a driver into the driver folder: a full path is
-// copied there, a bare name must be there already.
-bool InstallFile(std::u16string_view given, DWORD flags, DWORD* error) {
+// copied there, a bare name must be there already. False with the error set.
+bool InstallFile(std::u16string_view given, DWORD flags) {
   if (given.empty()) return true;
   std::u16string name = FileName(given);
   std::optional<std::filesystem::path> target = pal::ToLinuxPath(FullPath(name));
-  if (!target) {
-    *error = ERROR_INVALID_PARAMETER;
-    return false;
-  }
+  if (!target) return Fail<bool>(ERROR_INVALID_PARAMETER);
   std::error_code ec;
   if (name.size() != given.size()) {
     std::optional<std::filesystem::path> source = pal::ToLinuxPath(given);
-    if (!source || !std::filesystem::is_regular_file(*source, ec)) {
-      *error = ERROR_FILE_NOT_FOUND;
-      return false;
-    }
+    if (!source || !std::filesystem::is_regular_file(*source, ec)) return Fail<bool>(ERROR_FILE_NOT_FOUND);
     std::filesystem::create_directories(target->parent_path(), ec);
     if (std::filesystem::exists(*target, ec) && std::filesystem::equivalent(*source, *target, ec)) return true;
     bool newer_only = (flags & APD_COPY_NEW_FILES) && !(flags & APD_COPY_ALL_FILES);
     if (newer_only && std::filesystem::exists(*target, ec) &&
         std::filesystem::last_write_time(*target, ec) >= std::filesystem::last_write_time(*source, ec))
       return true;
-    if (!std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::overwrite_existing, ec)) {
-      *error = ERROR_ACCESS_DENIED;
-      return false;
-    }
+    if (!std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::overwrite_existing, ec))
+      return Fail<bool>(ERROR_ACCESS_DENIED);
     return true;
   }
-  if (!std::filesystem::is_regular_file(*target, ec)) {
-    *error = ERROR_FILE_NOT_FOUND;
-    return false;
-  }
+  if (!std::filesystem::is_regular_file(*target, ec)) return Fail<bool>(ERROR_FILE_NOT_FOUND);
   return true;
 }
 
 }  // namespace
 
 PAL_EXPORT BOOL AddPrinterDriverExW(LPWSTR, DWORD level, LPBYTE info, DWORD copy_flags) {
-  try {
-    if (level != 2 && level != 3) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    if (!info) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (level != 2 && level != 3) return Fail(ERROR_INVALID_LEVEL);
+    if (!info) return Fail(ERROR_INVALID_PARAMETER);
     DRIVER_INFO_3W in{};
     std::memcpy(&in, info, level == 3 ? sizeof(DRIVER_INFO_3W) : sizeof(DRIVER_INFO_2W));
-    if (!in.pName || !*in.pName || !in.pDriverPath || !in.pDataFile || !in.pConfigFile) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    if (!KnownEnvironment(in.pEnvironment)) {
-      SetLastError(ERROR_INVALID_ENVIRONMENT);
-      return FALSE;
-    }
+    if (!in.pName || !*in.pName || !in.pDriverPath || !in.pDataFile || !in.pConfigFile)
+      return Fail(ERROR_INVALID_PARAMETER);
+    if (!KnownEnvironment(in.pEnvironment)) return Fail(ERROR_INVALID_ENVIRONMENT);
     std::vector<std::u16string> dependent;
     for (const WCHAR* p = in.pDependentFiles; p && *p; p += pal::WideLength(p) + 1) dependent.emplace_back(p);
 
-    std::lock_guard lock(Lock());
-    DWORD error = ERROR_SUCCESS;
     for (LPCWSTR f : {in.pDriverPath, in.pDataFile, in.pConfigFile, in.pHelpFile})
-      if (f && !InstallFile(pal::WideView(f), copy_flags, &error)) {
-        SetLastError(error);
-        return FALSE;
-      }
+      if (f && !InstallFile(pal::WideView(f), copy_flags)) return FALSE;
     for (auto& f : dependent)
-      if (!InstallFile(f, copy_flags, &error)) {
-        SetLastError(error);
-        return FALSE;
-      }
+      if (!InstallFile(f, copy_flags)) return FALSE;
     RegKey key;
-    if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, std::u16string(kDriversKey) + u"\\" + std::u16string(pal::WideView(in.pName)),
-                                    KEY_ALL_ACCESS, key);
-        st != ERROR_SUCCESS) {
-      SetLastError(static_cast<DWORD>(st));
-      return FALSE;
-    }
+    if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, DriverKey(pal::WideView(in.pName)), KEY_ALL_ACCESS, key);
+        st != ERROR_SUCCESS)
+      return Fail(static_cast<DWORD>(st));
     std::vector<std::u16string> names;
     for (auto& f : dependent) names.push_back(FileName(f));
     key.SetString(u"Driver", FileName(pal::WideView(in.pDriverPath)));
@@ -176,61 +149,30 @@ PAL_EXPORT BOOL AddPrinterDriverExW(LPWSTR, DWORD level, LPBYTE info, DWORD copy
     key.SetString(u"Datatype", pal::WideView(in.pDefaultDataType));
     key.SetDword(u"Version", 3);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
                                   LPDWORD needed) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return FALSE;
-    if (!needed) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    if (!DriverInfoSize(level)) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    if (!KnownEnvironment(environment)) {
-      SetLastError(ERROR_INVALID_ENVIRONMENT);
-      return FALSE;
-    }
+    if (!needed) return Fail(ERROR_INVALID_PARAMETER);
+    if (!CheckQuery(DriverInfoSize(level) != 0, environment)) return FALSE;
     std::optional<PrinterRecord> r = ReadPrinter(h->printer);
     std::optional<DriverRecord> d = r ? ReadDriver(r->driver) : std::nullopt;
-    if (!d) {
-      SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
-      return FALSE;
-    }
+    if (!d) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
     return FillBuffer(DriverInfoSize(level), 1, buffer, size, needed, nullptr,
                       [&](Packer& p, BYTE* slot, size_t) { FillDriver(p, slot, level, *d); });
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL EnumPrinterDriversW(LPWSTR, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
                                     LPDWORD needed, LPDWORD returned) {
-  try {
-    if (!needed || !returned) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (!needed || !returned) return Fail(ERROR_INVALID_PARAMETER);
     *needed = *returned = 0;
-    if (!DriverInfoSize(level)) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    if (!KnownEnvironment(environment)) {
-      SetLastError(ERROR_INVALID_ENVIRONMENT);
-      return FALSE;
-    }
-    std::lock_guard lock(Lock());
+    if (!CheckQuery(DriverInfoSize(level) != 0, environment)) return FALSE;
     std::vector<DriverRecord> drivers;
     RegKey key;
     if (RegKey::Open(HKEY_LOCAL_MACHINE, kDriversKey, KEY_READ, key) == ERROR_SUCCESS)
@@ -238,42 +180,20 @@ PAL_EXPORT BOOL EnumPrinterDriversW(LPWSTR, LPWSTR environment, DWORD level, LPB
         if (auto d = ReadDriver(n)) drivers.push_back(std::move(*d));
     return FillBuffer(DriverInfoSize(level), drivers.size(), buffer, size, needed, returned,
                       [&](Packer& p, BYTE* slot, size_t i) { FillDriver(p, slot, level, drivers[i]); });
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL GetPrinterDriverDirectoryW(LPWSTR, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
                                            LPDWORD needed) {
-  try {
-    if (!needed) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    if (level != 1) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    if (!KnownEnvironment(environment)) {
-      SetLastError(ERROR_INVALID_ENVIRONMENT);
-      return FALSE;
-    }
-    std::u16string folder = kDriverFolder;
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (!needed) return Fail(ERROR_INVALID_PARAMETER);
+    if (!CheckQuery(level == 1, environment)) return FALSE;
     if (auto linux_path = pal::ToLinuxPath(kDriverFiles)) {
       std::error_code ec;
       std::filesystem::create_directories(*linux_path, ec);
     }
-    DWORD bytes = static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR));
-    *needed = bytes;
-    if (!buffer || size < bytes) {
-      SetLastError(ERROR_INSUFFICIENT_BUFFER);
-      return FALSE;
-    }
-    std::memcpy(buffer, folder.c_str(), bytes);
-    return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+    // The folder's name is the one record, packed as the other queries pack theirs.
+    return FillBuffer(0, 1, buffer, size, needed, nullptr,
+                      [&](Packer& p, BYTE*, size_t) { p.String(kDriverFolder); });
+  });
 }

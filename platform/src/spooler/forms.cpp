@@ -150,17 +150,6 @@ struct Form {
 // A stored form: size, imageable area and flags, seven 32-bit words.
 constexpr size_t kStoredFormSize = 28;
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::vector<Form> AllForms() {
   std::vector<Form> forms;
   for (const BuiltinForm& b : kBuiltinForms)
@@ -184,35 +173,46 @@ const Form* FindForm(const std::vector<Form>& forms, std::u16string_view name) {
   return nullptr;
 }
 
-// The checks AddFormW and SetFormW share.
-bool CheckForm(const FORM_INFO_1W* in, DWORD* error) {
+// A form a user or driver added, by name; null with the error set when there
+// is none (ERROR_INVALID_FORM_NAME) or it is built in (ERROR_INVALID_PARAMETER).
+const Form* AddedForm(const std::vector<Form>& forms, LPWSTR name) {
+  const Form* f = name ? FindForm(forms, pal::WideView(name)) : nullptr;
+  if (!f) return Fail<const Form*>(ERROR_INVALID_FORM_NAME);
+  if (f->flags & FORM_BUILTIN) return Fail<const Form*>(ERROR_INVALID_PARAMETER);
+  return f;
+}
+
+// The checks AddFormW and SetFormW share; false with the error set.
+bool CheckForm(const FORM_INFO_1W* in) {
   std::u16string_view name = pal::WideView(in->pName);
-  if (name.empty() || name.size() > 255) {
-    *error = ERROR_INVALID_FORM_NAME;
-    return false;
-  }
+  if (name.empty() || name.size() > 255) return Fail<bool>(ERROR_INVALID_FORM_NAME);
   const RECTL& a = in->ImageableArea;
   if (in->Size.cx <= 0 || in->Size.cy <= 0 || a.left < 0 || a.top < 0 || a.left >= a.right || a.top >= a.bottom ||
-      a.right > in->Size.cx || a.bottom > in->Size.cy) {
-    *error = ERROR_INVALID_FORM_SIZE;
-    return false;
-  }
+      a.right > in->Size.cx || a.bottom > in->Size.cy)
+    return Fail<bool>(ERROR_INVALID_FORM_SIZE);
   return true;
 }
 
-LSTATUS StoreForm(const FORM_INFO_1W* in, DWORD flags) {
+// False with the registry's error set.
+bool StoreForm(const FORM_INFO_1W* in, DWORD flags) {
   RegKey key;
-  if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, kFormsKey, KEY_ALL_ACCESS, key); st != ERROR_SUCCESS) return st;
+  if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, kFormsKey, KEY_ALL_ACCESS, key); st != ERROR_SUCCESS)
+    return Fail<bool>(static_cast<DWORD>(st));
   LONG w[7] = {in->Size.cx,          in->Size.cy,           in->ImageableArea.left, in->ImageableArea.top,
                in->ImageableArea.right, in->ImageableArea.bottom, static_cast<LONG>(flags)};
   BYTE bytes[kStoredFormSize];
   std::memcpy(bytes, w, sizeof bytes);
-  return key.Set(pal::WideView(in->pName), REG_BINARY, bytes);
+  if (LSTATUS st = key.Set(pal::WideView(in->pName), REG_BINARY, bytes); st != ERROR_SUCCESS)
+    return Fail<bool>(static_cast<DWORD>(st));
+  return true;
 }
 
 // Changing forms needs the right to administer: refused to an ordinary user
-// of the printer the handle names.
-bool MayChangeForms(const PrinterHandle* h) { return h->printer.empty() || !IsRefused(h->printer); }
+// of the printer the handle names. False with ERROR_ACCESS_DENIED set.
+bool MayChangeForms(const PrinterHandle* h) {
+  if (!h->printer.empty() && IsRefused(h->printer)) return Fail<bool>(ERROR_ACCESS_DENIED);
+  return true;
+}
 
 void FillForm(Packer& p, BYTE* slot, const Form& f) {
   FORM_INFO_1W i{};
@@ -226,165 +226,74 @@ void FillForm(Packer& p, BYTE* slot, const Form& f) {
 }  // namespace
 
 PAL_EXPORT BOOL AddFormW(HANDLE printer, DWORD level, LPBYTE form) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = HandleOf(printer);
     if (!h) return FALSE;
-    if (level != 1) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    if (!form) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    if (!MayChangeForms(h)) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return FALSE;
-    }
+    if (level != 1) return Fail(ERROR_INVALID_LEVEL);
+    if (!form) return Fail(ERROR_INVALID_PARAMETER);
+    if (!MayChangeForms(h)) return FALSE;
     const auto* in = reinterpret_cast<const FORM_INFO_1W*>(form);
-    DWORD error = 0;
-    if (!CheckForm(in, &error)) {
-      SetLastError(error);
-      return FALSE;
-    }
-    if (FindForm(AllForms(), pal::WideView(in->pName))) {
-      SetLastError(ERROR_FILE_EXISTS);
-      return FALSE;
-    }
-    if (LSTATUS st = StoreForm(in, in->Flags & FORM_PRINTER); st != ERROR_SUCCESS) {
-      SetLastError(static_cast<DWORD>(st));
-      return FALSE;
-    }
-    return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+    if (!CheckForm(in)) return FALSE;
+    if (FindForm(AllForms(), pal::WideView(in->pName))) return Fail(ERROR_FILE_EXISTS);
+    return StoreForm(in, in->Flags & FORM_PRINTER);
+  });
 }
 
 PAL_EXPORT BOOL SetFormW(HANDLE printer, LPWSTR name, DWORD level, LPBYTE form) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = HandleOf(printer);
     if (!h) return FALSE;
-    if (level != 1) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    if (!form || !name) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    if (!MayChangeForms(h)) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return FALSE;
-    }
+    if (level != 1) return Fail(ERROR_INVALID_LEVEL);
+    if (!form || !name) return Fail(ERROR_INVALID_PARAMETER);
+    if (!MayChangeForms(h)) return FALSE;
     std::vector<Form> forms = AllForms();
-    const Form* existing = FindForm(forms, pal::WideView(name));
-    if (!existing) {
-      SetLastError(ERROR_INVALID_FORM_NAME);
-      return FALSE;
-    }
-    if (existing->flags & FORM_BUILTIN) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+    const Form* existing = AddedForm(forms, name);
+    if (!existing) return FALSE;
     FORM_INFO_1W in = *reinterpret_cast<const FORM_INFO_1W*>(form);
     in.pName = name;  // the form keeps its name
-    DWORD error = 0;
-    if (!CheckForm(&in, &error)) {
-      SetLastError(error);
-      return FALSE;
-    }
+    if (!CheckForm(&in)) return FALSE;
     std::u16string stored = existing->name;
     in.pName = stored.data();
-    if (LSTATUS st = StoreForm(&in, existing->flags); st != ERROR_SUCCESS) {
-      SetLastError(static_cast<DWORD>(st));
-      return FALSE;
-    }
-    return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+    return StoreForm(&in, existing->flags);
+  });
 }
 
 PAL_EXPORT BOOL DeleteFormW(HANDLE printer, LPWSTR name) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = HandleOf(printer);
     if (!h) return FALSE;
-    if (!MayChangeForms(h)) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return FALSE;
-    }
+    if (!MayChangeForms(h)) return FALSE;
     std::vector<Form> forms = AllForms();
-    const Form* existing = name ? FindForm(forms, pal::WideView(name)) : nullptr;
-    if (!existing) {
-      SetLastError(ERROR_INVALID_FORM_NAME);
-      return FALSE;
-    }
-    if (existing->flags & FORM_BUILTIN) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+    const Form* existing = AddedForm(forms, name);
+    if (!existing) return FALSE;
     RegKey key;
     if (RegKey::Open(HKEY_LOCAL_MACHINE, kFormsKey, KEY_ALL_ACCESS, key) != ERROR_SUCCESS ||
-        key.DeleteValue(existing->name) != ERROR_SUCCESS) {
-      SetLastError(ERROR_INVALID_FORM_NAME);
-      return FALSE;
-    }
+        key.DeleteValue(existing->name) != ERROR_SUCCESS)
+      return Fail(ERROR_INVALID_FORM_NAME);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL GetFormW(HANDLE printer, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     if (!HandleOf(printer)) return FALSE;
-    if (level != 1) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    if (!needed) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+    if (level != 1) return Fail(ERROR_INVALID_LEVEL);
+    if (!needed) return Fail(ERROR_INVALID_PARAMETER);
     std::vector<Form> forms = AllForms();
     const Form* f = name ? FindForm(forms, pal::WideView(name)) : nullptr;
-    if (!f) {
-      SetLastError(ERROR_INVALID_FORM_NAME);
-      return FALSE;
-    }
+    if (!f) return Fail(ERROR_INVALID_FORM_NAME);
     return FillBuffer(sizeof(FORM_INFO_1W), 1, buffer, size, needed, nullptr,
                       [&](Packer& p, BYTE* slot, size_t) { FillForm(p, slot, *f); });
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL EnumFormsW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     if (!HandleOf(printer)) return FALSE;
-    if (level != 1) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    if (!needed || !returned) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+    if (level != 1) return Fail(ERROR_INVALID_LEVEL);
+    if (!needed || !returned) return Fail(ERROR_INVALID_PARAMETER);
     std::vector<Form> forms = AllForms();
     return FillBuffer(sizeof(FORM_INFO_1W), forms.size(), buffer, size, needed, returned,
                       [&](Packer& p, BYTE* slot, size_t i) { FillForm(p, slot, forms[i]); });
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }

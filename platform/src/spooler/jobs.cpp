@@ -78,19 +78,22 @@ bool Deliver(Job& job) {
   std::error_code ec;
   if (!target || !std::filesystem::copy_file(job.spool, *target, std::filesystem::copy_options::overwrite_existing, ec)) {
     job.status |= JOB_STATUS_ERROR;
-    SetLastError(ERROR_WRITE_FAULT);
-    return false;
+    return Fail<bool>(ERROR_WRITE_FAULT);
   }
   return true;
 }
 
 Job* ActiveJob(PrinterHandle* h) {
   auto it = Jobs().find(h->job);
-  if (!h->job || it == Jobs().end()) {
-    SetLastError(ERROR_SPL_NO_STARTDOC);
-    return nullptr;
-  }
+  if (!h->job || it == Jobs().end()) return Fail<Job*>(ERROR_SPL_NO_STARTDOC);
   return &it->second;
+}
+
+// The printer handle given and the job it is writing; null with the error
+// set when the handle is not one or writes no job.
+Job* WritingJob(HANDLE printer, PrinterHandle** handle) {
+  *handle = HandleOf(printer);
+  return *handle ? ActiveJob(*handle) : nullptr;
 }
 
 }  // namespace
@@ -118,37 +121,21 @@ void EndJobOfHandle(PrinterHandle* h) {
 using namespace pal::spooler;
 
 PAL_EXPORT DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE doc_info) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<DWORD>(0, [&]() -> DWORD {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return 0;
-    if (level != 1) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return 0;
-    }
-    if (!doc_info) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-    }
-    if (h->job && Jobs().count(h->job)) {
-      SetLastError(ERROR_INVALID_PRINTER_STATE);
-      return 0;
-    }
+    if (level != 1) return Fail<DWORD>(ERROR_INVALID_LEVEL);
+    if (!doc_info) return Fail<DWORD>(ERROR_INVALID_PARAMETER);
+    if (h->job && Jobs().count(h->job)) return Fail<DWORD>(ERROR_INVALID_PRINTER_STATE);
     const auto* in = reinterpret_cast<const DOC_INFO_1W*>(doc_info);
     std::u16string datatype = in->pDatatype ? std::u16string(pal::WideView(in->pDatatype)) : u"RAW";
     std::u16string upper = datatype;
     for (auto& c : upper)
       if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-    if (upper != u"RAW") {
-      SetLastError(ERROR_INVALID_DATATYPE);
-      return 0;
-    }
+    if (upper != u"RAW") return Fail<DWORD>(ERROR_INVALID_DATATYPE);
     std::optional<PrinterRecord> r = ReadPrinter(h->printer);
     std::optional<std::filesystem::path> folder = pal::ToLinuxPath(kSpoolFolder);
-    if (!r || !folder) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return 0;
-    }
+    if (!r || !folder) return Fail<DWORD>(ERROR_INVALID_HANDLE);
     std::error_code ec;
     std::filesystem::create_directories(*folder, ec);
     Job job;
@@ -169,10 +156,7 @@ PAL_EXPORT DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE doc_info) 
       }
       if (errno != EEXIST) break;
     }
-    if (job.fd < 0) {
-      SetLastError(ERROR_CANNOT_MAKE);
-      return 0;
-    }
+    if (job.fd < 0) return Fail<DWORD>(ERROR_CANNOT_MAKE);
     job.printer = r->name;
     job.document = std::u16string(pal::WideView(in->pDocName));
     job.datatype = datatype;
@@ -188,63 +172,42 @@ PAL_EXPORT DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE doc_info) 
     h->job = id;
     h->in_page = false;
     return id;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }
 
 PAL_EXPORT BOOL StartPagePrinter(HANDLE printer) {
-  try {
-    std::lock_guard lock(Lock());
-    PrinterHandle* h = HandleOf(printer);
-    if (!h) return FALSE;
-    Job* job = ActiveJob(h);
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    PrinterHandle* h = nullptr;
+    Job* job = WritingJob(printer, &h);
     if (!job) return FALSE;
     h->in_page = true;
     ++job->pages;
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL EndPagePrinter(HANDLE printer) {
-  try {
-    std::lock_guard lock(Lock());
-    PrinterHandle* h = HandleOf(printer);
-    if (!h) return FALSE;
-    if (!ActiveJob(h)) return FALSE;
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    PrinterHandle* h = nullptr;
+    if (!WritingJob(printer, &h)) return FALSE;
     h->in_page = false;
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD written) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     if (written) *written = 0;
     PrinterHandle* h = HandleOf(printer);
     if (!h) return FALSE;
-    if (!written || (size && !data)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+    if (!written || (size && !data)) return Fail(ERROR_INVALID_PARAMETER);
     Job* job = ActiveJob(h);
     if (!job) return FALSE;
-    if (job->cancelled) {
-      SetLastError(ERROR_PRINT_CANCELLED);
-      return FALSE;
-    }
+    if (job->cancelled) return Fail(ERROR_PRINT_CANCELLED);
     long fail = g_fail_after.load();
     if (fail == 0) {
       g_fail_after = -1;
-      SetLastError(ERROR_WRITE_FAULT);
-      return FALSE;
+      return Fail(ERROR_WRITE_FAULT);
     }
     if (fail > 0) g_fail_after = fail - 1;
     DWORD limit = g_max_write.load();
@@ -255,26 +218,20 @@ PAL_EXPORT BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD wr
       ssize_t w = write(job->fd, p + done, n - done);
       if (w < 0) {
         if (errno == EINTR) continue;
-        SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-        return FALSE;
+        return Fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
       }
       done += static_cast<DWORD>(w);
     }
     job->size += done;
     *written = done;
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
-  try {
-    std::lock_guard lock(Lock());
-    PrinterHandle* h = HandleOf(printer);
-    if (!h) return FALSE;
-    Job* job = ActiveJob(h);
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    PrinterHandle* h = nullptr;
+    Job* job = WritingJob(printer, &h);
     if (!job) return FALSE;
     h->job = 0;
     h->in_page = false;
@@ -289,27 +246,19 @@ PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
     if (!Deliver(*job)) return FALSE;
     Remove(*job);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL AbortPrinter(HANDLE printer) {
-  try {
-    std::lock_guard lock(Lock());
-    PrinterHandle* h = HandleOf(printer);
-    if (!h) return FALSE;
-    Job* job = ActiveJob(h);
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    PrinterHandle* h = nullptr;
+    Job* job = WritingJob(printer, &h);
     if (!job) return FALSE;
     Remove(*job);
     h->job = 0;
     h->in_page = false;
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 namespace {
@@ -370,58 +319,40 @@ Job* JobOf(PrinterHandle* h, DWORD id, DWORD* position) {
       return &job;
     }
   }
-  SetLastError(ERROR_INVALID_PARAMETER);
-  return nullptr;
+  return Fail<Job*>(ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace
 
 PAL_EXPORT BOOL GetJobW(HANDLE printer, DWORD job_id, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return FALSE;
-    if (!needed) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    if (level != 1 && level != 2) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
+    if (!needed) return Fail(ERROR_INVALID_PARAMETER);
+    if (level != 1 && level != 2) return Fail(ERROR_INVALID_LEVEL);
     DWORD position = 0;
     Job* job = JobOf(h, job_id, &position);
     if (!job) return FALSE;
     return FillBuffer(level == 1 ? sizeof(JOB_INFO_1W) : sizeof(JOB_INFO_2W), 1, buffer, size, needed, nullptr,
                       [&](Packer& p, BYTE* slot, size_t) { FillJob(p, slot, level, *job, position); });
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL SetJobW(HANDLE printer, DWORD job_id, DWORD level, LPBYTE info, DWORD command) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return FALSE;
     Job* job = JobOf(h, job_id, nullptr);
     if (!job) return FALSE;
     if (level == 1 || level == 2) {
-      if (!info) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-      }
+      if (!info) return Fail(ERROR_INVALID_PARAMETER);
       // The fields a program may change: document name, priority, and at
       // level 2 the user to notify.
       LPWSTR document = level == 1 ? reinterpret_cast<JOB_INFO_1W*>(info)->pDocument
                                    : reinterpret_cast<JOB_INFO_2W*>(info)->pDocument;
       DWORD priority = level == 1 ? reinterpret_cast<JOB_INFO_1W*>(info)->Priority
                                   : reinterpret_cast<JOB_INFO_2W*>(info)->Priority;
-      if (priority && (priority < MIN_PRIORITY || priority > MAX_PRIORITY)) {
-        SetLastError(ERROR_INVALID_PRIORITY);
-        return FALSE;
-      }
+      if (priority && (priority < MIN_PRIORITY || priority > MAX_PRIORITY)) return Fail(ERROR_INVALID_PRIORITY);
       if (document) job->document = std::u16string(pal::WideView(document));
       if (priority) job->priority = priority;
       if (level == 2) {
@@ -429,8 +360,7 @@ PAL_EXPORT BOOL SetJobW(HANDLE printer, DWORD job_id, DWORD level, LPBYTE info, 
         if (notify) job->notify = std::u16string(pal::WideView(notify));
       }
     } else if (level != 0) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
+      return Fail(ERROR_INVALID_LEVEL);
     }
     switch (command) {
       case 0:
@@ -453,12 +383,8 @@ PAL_EXPORT BOOL SetJobW(HANDLE printer, DWORD job_id, DWORD level, LPBYTE info, 
         }
         break;
       default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        return Fail(ERROR_INVALID_PARAMETER);
     }
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }

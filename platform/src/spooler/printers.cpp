@@ -18,17 +18,6 @@ std::unordered_set<PrinterHandle*>& Handles() {
   return *handles;
 }
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // "\\MACHINE\Printer" names a printer of this machine by its plain name.
 std::u16string LocalName(std::u16string_view name) {
   std::u16string machine = MachineName();
@@ -90,6 +79,11 @@ bool HasAdmin(const PrinterHandle* h) {
   return (h->access & PRINTER_ACCESS_ADMINISTER) && !IsRefused(h->printer);
 }
 
+bool DriverExists(std::u16string_view driver) {
+  RegKey key;
+  return RegKey::Open(HKEY_LOCAL_MACHINE, DriverKey(driver), KEY_READ, key) == ERROR_SUCCESS;
+}
+
 }  // namespace
 
 std::recursive_mutex& Lock() {
@@ -99,10 +93,7 @@ std::recursive_mutex& Lock() {
 
 PrinterHandle* HandleOf(HANDLE h) {
   auto* p = static_cast<PrinterHandle*>(h);
-  if (!p || !Handles().count(p) || p->magic != kHandleMagic) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  if (!p || !Handles().count(p) || p->magic != kHandleMagic) return Fail<PrinterHandle*>(ERROR_INVALID_HANDLE);
   return p;
 }
 
@@ -110,10 +101,8 @@ PrinterHandle* PrinterOf(HANDLE h) {
   PrinterHandle* p = HandleOf(h);
   if (!p) return nullptr;
   RegKey key;
-  if (p->printer.empty() || RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(p->printer), KEY_READ, key) != ERROR_SUCCESS) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  if (p->printer.empty() || RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(p->printer), KEY_READ, key) != ERROR_SUCCESS)
+    return Fail<PrinterHandle*>(ERROR_INVALID_HANDLE);
   return p;
 }
 
@@ -294,28 +283,18 @@ bool ValidPrinterName(std::u16string_view name) {
 }  // namespace
 
 PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEFAULTSW defaults) {
-  try {
-    if (!printer) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (!printer) return Fail(ERROR_INVALID_PARAMETER);
     *printer = nullptr;
-    std::lock_guard lock(Lock());
     ACCESS_MASK access = defaults && defaults->DesiredAccess ? defaults->DesiredAccess : PRINTER_ACCESS_USE;
     auto h = std::make_unique<PrinterHandle>();
-    h->magic = 0x4C525450;
+    h->magic = kHandleMagic;
     std::u16string name = LocalName(pal::WideView(printer_name));
     // No name, or this machine's name, opens the server.
     if (!name.empty() && !SameName(name, MachineName())) {
       std::optional<PrinterRecord> r = ReadPrinter(name);
-      if (!r) {
-        SetLastError(ERROR_INVALID_PRINTER_NAME);
-        return FALSE;
-      }
-      if ((access & PRINTER_ACCESS_ADMINISTER) && IsRefused(r->name)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-      }
+      if (!r) return Fail(ERROR_INVALID_PRINTER_NAME);
+      if ((access & PRINTER_ACCESS_ADMINISTER) && IsRefused(r->name)) return Fail(ERROR_ACCESS_DENIED);
       h->printer = r->name;
       if (defaults && defaults->pDevMode) h->devmode = CopyDevmode(defaults->pDevMode);
     }
@@ -324,10 +303,7 @@ PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEF
     Handles().insert(raw);
     *printer = raw;
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 namespace pal::spooler {
@@ -335,8 +311,7 @@ void EndJobOfHandle(PrinterHandle* h);  // jobs.cpp
 }
 
 PAL_EXPORT BOOL ClosePrinter(HANDLE printer) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = HandleOf(printer);
     if (!h) return FALSE;
     try {
@@ -347,40 +322,20 @@ PAL_EXPORT BOOL ClosePrinter(HANDLE printer) {
     h->magic = 0;
     delete h;
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
-  try {
-    if (level != 2 || !info) {
-      SetLastError(level != 2 ? ERROR_INVALID_LEVEL : ERROR_INVALID_PARAMETER);
-      return nullptr;
-    }
+  return Call<HANDLE>(nullptr, [&]() -> HANDLE {
+    if (level != 2) return Fail<HANDLE>(ERROR_INVALID_LEVEL);
+    if (!info) return Fail<HANDLE>(ERROR_INVALID_PARAMETER);
     const auto* in = reinterpret_cast<const PRINTER_INFO_2W*>(info);
-    std::lock_guard lock(Lock());
     std::u16string name = Text(in->pPrinterName);
-    if (!ValidPrinterName(name)) {
-      SetLastError(ERROR_INVALID_PRINTER_NAME);
-      return nullptr;
-    }
+    if (!ValidPrinterName(name)) return Fail<HANDLE>(ERROR_INVALID_PRINTER_NAME);
     for (auto& existing : PrinterNames())
-      if (SameName(existing, name)) {
-        SetLastError(ERROR_PRINTER_ALREADY_EXISTS);
-        return nullptr;
-      }
-    RegKey drivers;
-    RegKey::Open(HKEY_LOCAL_MACHINE, std::u16string(kDriversKey) + u"\\" + Text(in->pDriverName), KEY_READ, drivers);
-    if (!in->pDriverName || !drivers) {
-      SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
-      return nullptr;
-    }
-    if (!in->pPortName || !*in->pPortName) {
-      SetLastError(ERROR_UNKNOWN_PORT);
-      return nullptr;
-    }
+      if (SameName(existing, name)) return Fail<HANDLE>(ERROR_PRINTER_ALREADY_EXISTS);
+    if (!in->pDriverName || !DriverExists(Text(in->pDriverName))) return Fail<HANDLE>(ERROR_UNKNOWN_PRINTER_DRIVER);
+    if (!in->pPortName || !*in->pPortName) return Fail<HANDLE>(ERROR_UNKNOWN_PORT);
     PrinterRecord r;
     r.name = name;
     r.share = Text(in->pShareName);
@@ -399,10 +354,8 @@ PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
     r.until = in->UntilTime;
     r.devmode = in->pDevMode ? CopyDevmode(in->pDevMode) : DefaultDevmode(name);
     RegKey key;
-    if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_ALL_ACCESS, key); st != ERROR_SUCCESS) {
-      SetLastError(static_cast<DWORD>(st));
-      return nullptr;
-    }
+    if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_ALL_ACCESS, key); st != ERROR_SUCCESS)
+      return Fail<HANDLE>(static_cast<DWORD>(st));
     WritePrinterRecord(key, r);
     RegKey data;
     RegKey::Create(key.get(), u"PrinterDriverData", KEY_ALL_ACCESS, data);
@@ -411,123 +364,74 @@ PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
     std::u16string n = name;
     if (!OpenPrinterW(n.data(), &h, &d)) return nullptr;
     return h;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  });
 }
 
 PAL_EXPORT BOOL DeletePrinter(HANDLE printer) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return FALSE;
-    if (!HasAdmin(h)) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return FALSE;
-    }
+    if (!HasAdmin(h)) return Fail(ERROR_ACCESS_DENIED);
     RegKey printers;
     if (RegKey::Open(HKEY_LOCAL_MACHINE, kPrintersKey, KEY_ALL_ACCESS, printers) != ERROR_SUCCESS ||
-        printers.DeleteTree(h->printer) != ERROR_SUCCESS) {
-      SetLastError(ERROR_INVALID_PRINTER_NAME);
-      return FALSE;
-    }
+        printers.DeleteTree(h->printer) != ERROR_SUCCESS)
+      return Fail(ERROR_INVALID_PRINTER_NAME);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return FALSE;
-    if (!needed) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+    if (!needed) return Fail(ERROR_INVALID_PARAMETER);
     size_t record = PrinterInfoSize(level);
-    if (!record) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
+    if (!record) return Fail(ERROR_INVALID_LEVEL);
     std::optional<PrinterRecord> r = ReadPrinter(h->printer);
-    if (!r) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
+    if (!r) return Fail(ERROR_INVALID_HANDLE);
     std::vector<BYTE> user_dm = level == 9 ? PerUserDevmode(h->printer) : std::vector<BYTE>();
     return FillBuffer(record, 1, buffer, size, needed, nullptr,
                       [&](Packer& p, BYTE* slot, size_t) { FillPrinter(p, slot, level, *r, user_dm); });
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command) {
-  try {
-    std::lock_guard lock(Lock());
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return FALSE;
-    if (level != 2 && level != 8 && level != 9) {
-      SetLastError(level == 0 && command ? ERROR_NOT_SUPPORTED : ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    if (!info) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+    if (level != 2 && level != 8 && level != 9)
+      return Fail(level == 0 && command ? ERROR_NOT_SUPPORTED : ERROR_INVALID_LEVEL);
+    if (!info) return Fail(ERROR_INVALID_PARAMETER);
     // The per-user default is the user's own; the rest needs the right to
     // administer the printer.
-    if (level != 9 && !HasAdmin(h)) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return FALSE;
-    }
+    if (level != 9 && !HasAdmin(h)) return Fail(ERROR_ACCESS_DENIED);
     RegKey key;
     if (level == 9) {
       const auto* in = reinterpret_cast<const PRINTER_INFO_9W*>(info);
-      if (RegKey::Create(HKEY_CURRENT_USER, kPerUserDevmodeKey, KEY_ALL_ACCESS, key) != ERROR_SUCCESS) {
-        SetLastError(ERROR_CANTWRITE);
-        return FALSE;
-      }
+      if (RegKey::Create(HKEY_CURRENT_USER, kPerUserDevmodeKey, KEY_ALL_ACCESS, key) != ERROR_SUCCESS)
+        return Fail(ERROR_CANTWRITE);
       if (!in->pDevMode) {
         key.DeleteValue(h->printer);
         return TRUE;
       }
       std::vector<BYTE> dm = CopyDevmode(in->pDevMode);
-      if (dm.empty()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-      }
+      if (dm.empty()) return Fail(ERROR_INVALID_PARAMETER);
       return key.Set(h->printer, REG_BINARY, dm) == ERROR_SUCCESS;
     }
     std::optional<PrinterRecord> r = ReadPrinter(h->printer);
-    if (!r || RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(h->printer), KEY_ALL_ACCESS, key) != ERROR_SUCCESS) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
+    if (!r || RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(h->printer), KEY_ALL_ACCESS, key) != ERROR_SUCCESS)
+      return Fail(ERROR_INVALID_HANDLE);
     const DEVMODEW* dm_in = nullptr;
     if (level == 8) {
       dm_in = reinterpret_cast<const PRINTER_INFO_8W*>(info)->pGlobalDevMode;
-      if (!dm_in) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-      }
+      if (!dm_in) return Fail(ERROR_INVALID_PARAMETER);
     } else {
       const auto* in = reinterpret_cast<const PRINTER_INFO_2W*>(info);
       // The name stays; the other texts are replaced by what is given.
       if (in->pShareName) r->share = Text(in->pShareName);
       if (in->pPortName) r->port = Text(in->pPortName);
       if (in->pDriverName) {
-        RegKey drv;
-        if (RegKey::Open(HKEY_LOCAL_MACHINE, std::u16string(kDriversKey) + u"\\" + Text(in->pDriverName), KEY_READ,
-                         drv) != ERROR_SUCCESS) {
-          SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
-          return FALSE;
-        }
+        if (!DriverExists(Text(in->pDriverName))) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
         r->driver = Text(in->pDriverName);
       }
       if (in->pComment) r->comment = Text(in->pComment);
@@ -545,34 +449,21 @@ PAL_EXPORT BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD comm
     }
     if (dm_in) {
       std::vector<BYTE> dm = CopyDevmode(dm_in);
-      if (dm.empty()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-      }
+      if (dm.empty()) return Fail(ERROR_INVALID_PARAMETER);
       r->devmode = std::move(dm);
     }
     WritePrinterRecord(key, *r);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 PAL_EXPORT BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
                               LPDWORD returned) {
-  try {
-    if (!needed || !returned) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (!needed || !returned) return Fail(ERROR_INVALID_PARAMETER);
     *needed = 0;
     *returned = 0;
-    if (level != 1 && level != 2 && level != 4) {
-      SetLastError(ERROR_INVALID_LEVEL);
-      return FALSE;
-    }
-    std::lock_guard lock(Lock());
+    if (level != 1 && level != 2 && level != 4) return Fail(ERROR_INVALID_LEVEL);
     // Local printers, asked for as such or by the name of this machine.
     bool local = (flags & PRINTER_ENUM_LOCAL) != 0;
     if (flags & PRINTER_ENUM_NAME) {
@@ -585,8 +476,5 @@ PAL_EXPORT BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buff
         if (auto r = ReadPrinter(n)) records.push_back(std::move(*r));
     return FillBuffer(PrinterInfoSize(level), records.size(), buffer, size, needed, returned,
                       [&](Packer& p, BYTE* slot, size_t i) { FillPrinter(p, slot, level, records[i], {}); });
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }

@@ -32,6 +32,27 @@ inline constexpr char16_t kSpoolFolder[] = u"C:\\Windows\\System32\\spool\\PRINT
 // are few.
 std::recursive_mutex& Lock();
 
+// A failed call: sets the error GetLastError answers and gives the call's
+// failure value (FALSE, a null handle, job 0).
+template <typename R = BOOL>
+R Fail(DWORD error, R failure = R()) {
+  SetLastError(error);
+  return failure;
+}
+
+// Runs the body of a spooler call under the spooler's lock. No exception
+// leaves the call: running out of memory fails it with
+// ERROR_NOT_ENOUGH_MEMORY.
+template <typename R, typename Body>
+R Call(R failure, Body body) {
+  try {
+    std::lock_guard lock(Lock());
+    return body();
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY, failure);
+  }
+}
+
 struct PrinterHandle {
   std::uint32_t magic;
   std::u16string printer;  // empty for the server handle
@@ -47,6 +68,23 @@ PrinterHandle* HandleOf(HANDLE h);
 PrinterHandle* PrinterOf(HANDLE h);
 
 bool IsRefused(std::u16string_view printer);
+
+// Printer and form names compare without case (ASCII letters only).
+inline bool SameName(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The registry key of the driver named, below kDriversKey.
+inline std::u16string DriverKey(std::u16string_view name) {
+  return std::u16string(kDriversKey) + u"\\" + std::u16string(name);
+}
 
 // A printer's stored record.
 struct PrinterRecord {
