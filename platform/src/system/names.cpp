@@ -30,53 +30,39 @@ std::u16string ComputerName() {
   return pal::ToUtf16(name);
 }
 
-void Copy(const std::u16string& name, LPWSTR buffer) {
-  std::copy(name.begin(), name.end(), buffer);
-  buffer[name.size()] = 0;
+// Copies a name and its terminating zero into a caller's buffer of *size
+// characters. Too small a buffer fails with `short_error` and *size the
+// characters needed, the zero counted; on success *size is the length with
+// the zero when `count_zero`, else without it.
+BOOL GiveName(std::u16string (*get)(), LPWSTR buffer, LPDWORD size, DWORD short_error, bool count_zero) {
+  try {
+    if (!size) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    std::u16string name = get();
+    DWORD needed = static_cast<DWORD>(name.size() + 1);
+    if (!buffer || *size < needed) {
+      *size = needed;
+      SetLastError(short_error);
+      return FALSE;
+    }
+    std::copy(name.begin(), name.end(), buffer);
+    buffer[name.size()] = 0;
+    *size = count_zero ? needed : needed - 1;
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
 }
 
 }  // namespace
 
 PAL_EXPORT BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
-  try {
-    if (!size) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    std::u16string name = UserName();
-    DWORD needed = static_cast<DWORD>(name.size() + 1);
-    if (!buffer || *size < needed) {
-      *size = needed;
-      SetLastError(ERROR_INSUFFICIENT_BUFFER);
-      return FALSE;
-    }
-    Copy(name, buffer);
-    *size = needed;
-    return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  return GiveName(UserName, buffer, size, ERROR_INSUFFICIENT_BUFFER, true);
 }
 
 PAL_EXPORT BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) {
-  try {
-    if (!size) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    std::u16string name = ComputerName();
-    DWORD needed = static_cast<DWORD>(name.size() + 1);
-    if (!buffer || *size < needed) {
-      *size = needed;
-      SetLastError(ERROR_BUFFER_OVERFLOW);
-      return FALSE;
-    }
-    Copy(name, buffer);
-    *size = needed - 1;
-    return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  return GiveName(ComputerName, buffer, size, ERROR_BUFFER_OVERFLOW, false);
 }
