@@ -4,12 +4,12 @@
 #include <new>
 
 #include "snmp/PmcPool.h"
+#include "snmp/PmsPacketSlots.h"
 
 namespace {
 
-class CPmsSnmpPacket final : public IPmsSnmpPacket, public CPmcPooled {
+class CPmsSnmpPacket final : public CPmsPacketSlots, public CPmcPooled {
  public:
-  ~CPmsSnmpPacket() { destroy(); }
   void release() override { delete this; }
   IPmsSnmpPacket* clone(PmcStatus* status) const override {
     auto* copy = new (std::nothrow) CPmsSnmpPacket;
@@ -31,34 +31,6 @@ class CPmsSnmpPacket final : public IPmsSnmpPacket, public CPmcPooled {
     bool targets = target_ && target ? target_->equals(target) : !target_ && !target;
     return pdus && targets;
   }
-  void set_target(IPmsSnmpTarget* target) override {
-    if (target_ && target_ != target) target_->release();
-    target_ = target;
-  }
-  void set_pdu(IPmsPdu* pdu) override {
-    if (pdu_ && pdu_ != pdu) pdu_->release();
-    pdu_ = pdu;
-  }
-  IPmsSnmpTarget* detach_target() override {
-    IPmsSnmpTarget* t = target_;
-    target_ = nullptr;
-    return t;
-  }
-  IPmsPdu* detach_pdu() override {
-    IPmsPdu* p = pdu_;
-    pdu_ = nullptr;
-    return p;
-  }
-  IPmsSnmpTarget* get_target() const override { return target_; }
-  IPmsPdu* get_pdu() const override { return pdu_; }
-  void destroy() override {
-    set_target(nullptr);
-    set_pdu(nullptr);
-  }
-
- private:
-  IPmsPdu* pdu_ = nullptr;
-  IPmsSnmpTarget* target_ = nullptr;
 };
 
 }  // namespace

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <new>
 
+#include "snmp/PmsPacketSlots.h"
 #include "snmp/PmsTransStream.h"
 
 namespace {
 
 // The packet that carries a caller's PDU and target through one encode or
 // decode; it owns neither, except what the decoder adds to it.
-class CPmsBorrowedPacket final : public IPmsSnmpPacket {
+class CPmsBorrowedPacket final : public CPmsPacketSlots {
  public:
-  CPmsBorrowedPacket(IPmsPdu* pdu, IPmsSnmpTarget* target) : pdu_(pdu), target_(target), lent_pdu_(pdu), lent_target_(target) {}
-  ~CPmsBorrowedPacket() { destroy(); }
+  CPmsBorrowedPacket(IPmsPdu* pdu, IPmsSnmpTarget* target) : CPmsPacketSlots(pdu, target) {}
   void release() override {}
   IPmsSnmpPacket* clone(PmcStatus* status) const override {
     PmcStatus s = PMC_OK;
@@ -24,36 +24,6 @@ class CPmsBorrowedPacket final : public IPmsSnmpPacket {
     return copy;
   }
   bool equals(const IPmsSnmpPacket*) const override { return false; }
-  void set_target(IPmsSnmpTarget* target) override {
-    if (target_ && target_ != target && target_ != lent_target_) target_->release();
-    target_ = target;
-  }
-  void set_pdu(IPmsPdu* pdu) override {
-    if (pdu_ && pdu_ != pdu && pdu_ != lent_pdu_) pdu_->release();
-    pdu_ = pdu;
-  }
-  IPmsSnmpTarget* detach_target() override {
-    IPmsSnmpTarget* t = target_;
-    target_ = nullptr;
-    return t;
-  }
-  IPmsPdu* detach_pdu() override {
-    IPmsPdu* p = pdu_;
-    pdu_ = nullptr;
-    return p;
-  }
-  IPmsSnmpTarget* get_target() const override { return target_; }
-  IPmsPdu* get_pdu() const override { return pdu_; }
-  void destroy() override {
-    set_target(nullptr);
-    set_pdu(nullptr);
-  }
-
- private:
-  IPmsPdu* pdu_;
-  IPmsSnmpTarget* target_;
-  IPmsPdu* const lent_pdu_;
-  IPmsSnmpTarget* const lent_target_;
 };
 
 class CPmsTransStreamFactory final : public IPmsTransStreamFactory {
