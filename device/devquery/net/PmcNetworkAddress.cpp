@@ -6,6 +6,7 @@
 
 #include "net/PmcAddressService.h"
 #include "pal/winsock.h"
+#include "snmp/PmcMake.h"
 
 namespace {
 
@@ -174,9 +175,7 @@ std::int32_t pmc_family_to_protocol(int family) {
 }
 
 IPmcNetworkAddress* pmc_create_network_address(PmcStatus* status) {
-  auto* address = new (std::nothrow) CPmcNetworkAddress;
-  PmcSetStatus(status, address ? PMC_OK : PMC_E_MEMORY);
-  return address;
+  return PmcNew<CPmcNetworkAddress>(status);
 }
 
 IPmcNetworkAddress* pmc_create_network_address_by_text(const char* text, std::uint16_t port, PmcStatus* status) {
@@ -206,7 +205,5 @@ IPmcNetworkAddress* pmc_create_network_address_by_protocol(const char* text, std
 }
 
 IPmcNetworkAddressList* pmc_create_network_address_list(PmcStatus* status) {
-  auto* list = new (std::nothrow) CPmcObjectList<IPmcNetworkAddress>;
-  PmcSetStatus(status, list ? PMC_OK : PMC_E_MEMORY);
-  return list;
+  return PmcNew<CPmcObjectList<IPmcNetworkAddress>>(status);
 }

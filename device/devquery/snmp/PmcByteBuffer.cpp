@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "snmp/PmcMake.h"
+
 void CPmcByteBuffer::attach(std::uint8_t* block, size_t capacity, std::int32_t mode) {
   free_storage();
   base_ = data_ = block;
@@ -38,7 +40,5 @@ bool CPmcByteBuffer::allocate(size_t n) {
 }
 
 IPmcByteBuffer* pmc_create_byte_buffer(PmcStatus* status) {
-  auto* buffer = new (std::nothrow) CPmcByteBuffer;
-  PmcSetStatus(status, buffer ? PMC_OK : PMC_E_MEMORY);
-  return buffer;
+  return PmcNew<CPmcByteBuffer>(status);
 }

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "snmp/PmcMake.h"
 #include "snmp/PmcSnmpComponent.h"
 #include "snmp/SessionDispatcher.h"
 
@@ -52,7 +53,5 @@ class CPmcFindDeviceSnmp final : public IPmcFindDeviceSnmp {
 }  // namespace
 
 IPmcFindDeviceSnmp* pmc_create_find_device_snmp(PmcStatus* status) {
-  IPmcFindDeviceSnmp* component = new (std::nothrow) CPmcFindDeviceSnmp;
-  PmcSetStatus(status, component ? PMC_OK : PMC_E_MEMORY);
-  return component;
+  return PmcNew<CPmcFindDeviceSnmp>(status);
 }

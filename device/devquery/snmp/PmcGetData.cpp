@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "snmp/PmcMake.h"
 #include "snmp/PmcSnmpComponent.h"
 #include "snmp/SessionDispatcher.h"
 
@@ -206,7 +207,5 @@ PmcStatus CPmcGetData::get_data(IPmsPduList* rows, const char* base_text) {
 }  // namespace
 
 IPmcGetData* pmc_create_get_data(PmcStatus* status) {
-  IPmcGetData* component = new (std::nothrow) CPmcGetData;
-  PmcSetStatus(status, component ? PMC_OK : PMC_E_MEMORY);
-  return component;
+  return PmcNew<CPmcGetData>(status);
 }

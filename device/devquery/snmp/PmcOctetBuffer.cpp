@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "snmp/PmcMake.h"
+
 CPmcOctetBuffer::~CPmcOctetBuffer() { std::free(data_); }
 
 void CPmcOctetBuffer::release() { delete this; }
@@ -73,7 +75,5 @@ bool CPmcOctetBuffer::equals_buffer(const IPmcOctetBuffer* other) const {
 }
 
 IPmcOctetBuffer* pmc_create_octet_buffer(PmcStatus* status) {
-  auto* buffer = new (std::nothrow) CPmcOctetBuffer;
-  PmcSetStatus(status, buffer ? PMC_OK : PMC_E_MEMORY);
-  return buffer;
+  return PmcNew<CPmcOctetBuffer>(status);
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "log/PmcLog.h"
+#include "snmp/PmcMake.h"
 #include "snmp/PmcPool.h"
 #include "snmp/PmsBer.h"
 #include "snmp/PmsTransStream.h"
@@ -101,7 +102,8 @@ class CPmsBerDecoder final : public IPmsTransDecoder, public CPmcPooled {
     if (PmcStatus s = PduFields(pdu); s != PMC_OK) return s;
     if (header_only_) return PMC_OK;
     PmcStatus made = PMC_OK;
-    IPmsVarBindList* list = PmsPartOf(pdu, &IPmsPdu::get_varbinds, &IPmsPdu::set_varbinds, pms_create_var_bind_list, &made);
+    IPmsVarBindList* list =
+        PmsPartOf(pdu, &IPmsPdu::get_varbinds, &IPmsPdu::set_varbinds, pms_create_var_bind_list, &made);
     if (!list) return made;
     if (PmcStatus s = visit_varbind_list(list); s != PMC_OK) return s;
     if (pdu->get_type() == PMS_PDU_TRAP || pdu->get_error_status() == 0)
@@ -390,7 +392,5 @@ class CPmsBerDecoder final : public IPmsTransDecoder, public CPmcPooled {
 }  // namespace
 
 IPmsTransDecoder* pms_create_ber_decoder(PmcStatus* status) {
-  auto* decoder = new (std::nothrow) CPmsBerDecoder;
-  PmcSetStatus(status, decoder ? PMC_OK : PMC_E_MEMORY);
-  return decoder;
+  return PmcNew<CPmsBerDecoder>(status);
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "log/PmcLog.h"
+#include "snmp/PmcMake.h"
 #include "snmp/PmcPool.h"
 #include "snmp/PmsBer.h"
 #include "snmp/PmsTransStream.h"
@@ -93,7 +94,8 @@ class CPmsBerEncoder final : public IPmsTransEncoder, public CPmcPooled {
 
   PmcStatus visit_pdu(IPmsPdu* pdu) override {
     PmcStatus made = PMC_OK;
-    IPmsVarBindList* list = PmsPartOf(pdu, &IPmsPdu::get_varbinds, &IPmsPdu::set_varbinds, pms_create_var_bind_list, &made);
+    IPmsVarBindList* list =
+        PmsPartOf(pdu, &IPmsPdu::get_varbinds, &IPmsPdu::set_varbinds, pms_create_var_bind_list, &made);
     if (!list) return made;
     if (PmcStatus s = visit_varbind_list(list); s != PMC_OK) return s;
     if (PmcStatus s = PduFields(pdu); s != PMC_OK) return s;
@@ -276,7 +278,5 @@ class CPmsBerEncoder final : public IPmsTransEncoder, public CPmcPooled {
 }  // namespace
 
 IPmsTransEncoder* pms_create_ber_encoder(PmcStatus* status) {
-  auto* encoder = new (std::nothrow) CPmsBerEncoder;
-  PmcSetStatus(status, encoder ? PMC_OK : PMC_E_MEMORY);
-  return encoder;
+  return PmcNew<CPmsBerEncoder>(status);
 }

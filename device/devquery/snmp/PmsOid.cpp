@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "snmp/PmcMake.h"
 #include "snmp/PmsValueImpl.h"
 
 namespace {
@@ -363,9 +364,7 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
 }  // namespace
 
 IPmsOid* pms_create_oid(PmcStatus* status) {
-  auto* oid = new (std::nothrow) CPmsOid;
-  PmcSetStatus(status, oid ? PMC_OK : PMC_E_MEMORY);
-  return oid;
+  return PmcNew<CPmsOid>(status);
 }
 
 IPmsOid* pms_create_oid_by_text(const char* text, PmcStatus* status) {

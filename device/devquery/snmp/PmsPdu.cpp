@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "snmp/PmcMake.h"
 #include "snmp/PmcObjectList.h"
 #include "snmp/PmcPool.h"
 
@@ -24,16 +25,7 @@ class CPmsPdu final : public IPmsPdu, public CPmcPooled {
     error_status_ = -1;
     error_index_ = 0;
   }
-  IPmsPdu* clone(PmcStatus* status) const override {
-    auto* copy = new (std::nothrow) CPmsPdu;
-    PmcStatus s = copy ? copy->assign(this) : PMC_E_MEMORY;
-    if (s != PMC_OK && copy) {
-      copy->release();
-      copy = nullptr;
-    }
-    PmcSetStatus(status, s);
-    return copy;
-  }
+  IPmsPdu* clone(PmcStatus* status) const override { return PmcCopyByAssign<CPmsPdu>(this, status); }
   PmcStatus assign(const IPmsPdu* other) override {
     if (!other) return PMC_E_ARG;
     if (other == this) return PMC_OK;
@@ -166,13 +158,9 @@ class CPmsPdu final : public IPmsPdu, public CPmcPooled {
 }  // namespace
 
 IPmsPdu* pms_create_pdu(PmcStatus* status) {
-  auto* pdu = new (std::nothrow) CPmsPdu;
-  PmcSetStatus(status, pdu ? PMC_OK : PMC_E_MEMORY);
-  return pdu;
+  return PmcNew<CPmsPdu>(status);
 }
 
 IPmsPduList* pms_create_pdu_list(PmcStatus* status) {
-  auto* list = new (std::nothrow) CPmcObjectList<IPmsPdu>;
-  PmcSetStatus(status, list ? PMC_OK : PMC_E_MEMORY);
-  return list;
+  return PmcNew<CPmcObjectList<IPmsPdu>>(status);
 }

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "snmp/PmcMake.h"
 #include "snmp/PmcPool.h"
 #include "snmp/PmsPacketSlots.h"
 
@@ -36,13 +37,9 @@ class CPmsSnmpPacket final : public CPmsPacketSlots, public CPmcPooled {
 }  // namespace
 
 IPmsSnmpPacket* pms_create_snmp_packet(PmcStatus* status) {
-  auto* packet = new (std::nothrow) CPmsSnmpPacket;
-  PmcSetStatus(status, packet ? PMC_OK : PMC_E_MEMORY);
-  return packet;
+  return PmcNew<CPmsSnmpPacket>(status);
 }
 
 IPmsSnmpPacketList* pms_create_snmp_packet_list(PmcStatus* status) {
-  auto* list = new (std::nothrow) CPmcObjectList<IPmsSnmpPacket>;
-  PmcSetStatus(status, list ? PMC_OK : PMC_E_MEMORY);
-  return list;
+  return PmcNew<CPmcObjectList<IPmsSnmpPacket>>(status);
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "net/PmcNetworkAddress.h"
+#include "snmp/PmcMake.h"
 #include "snmp/PmcPool.h"
 #include "snmp/PmcText.h"
 
@@ -70,14 +71,7 @@ class CPmsCommunityTarget final : public CPmsSnmpTargetBase, public IPmsCommunit
   PmcStatus accept(IPmsTargetVisitor* visitor) override { return visitor ? visitor->visit_target(this) : PMC_E_ARG; }
   void clear() override { destroy(); }
   IPmsSnmpTarget* clone(PmcStatus* status) const override {
-    auto* copy = new (std::nothrow) CPmsCommunityTarget;
-    PmcStatus s = copy ? copy->assign(this) : PMC_E_MEMORY;
-    if (s != PMC_OK && copy) {
-      copy->release();
-      copy = nullptr;
-    }
-    PmcSetStatus(status, s);
-    return copy;
+    return PmcCopyByAssign<CPmsCommunityTarget>(this, status);
   }
   bool equals(const IPmsSnmpTarget* other) const override {
     const IPmsCommunityView* view = PmsCommunityOf(const_cast<IPmsSnmpTarget*>(other));
@@ -130,16 +124,7 @@ class CPmsUsmTarget final : public CPmsSnmpTargetBase, public IPmsUsmView {
   ~CPmsUsmTarget() override { destroy(); }
   PmcStatus accept(IPmsTargetVisitor* visitor) override { return visitor ? visitor->visit_v3_header(this) : PMC_E_ARG; }
   void clear() override {}
-  IPmsSnmpTarget* clone(PmcStatus* status) const override {
-    auto* copy = new (std::nothrow) CPmsUsmTarget;
-    PmcStatus s = copy ? copy->assign(this) : PMC_E_MEMORY;
-    if (s != PMC_OK && copy) {
-      copy->release();
-      copy = nullptr;
-    }
-    PmcSetStatus(status, s);
-    return copy;
-  }
+  IPmsSnmpTarget* clone(PmcStatus* status) const override { return PmcCopyByAssign<CPmsUsmTarget>(this, status); }
   bool equals(const IPmsSnmpTarget* other) const override {
     const IPmsUsmView* view = PmsUsmOf(const_cast<IPmsSnmpTarget*>(other));
     return view && user_ == view->get_user() && level_ == view->get_security_level() &&
@@ -216,15 +201,11 @@ class CPmsUsmTarget final : public CPmsSnmpTargetBase, public IPmsUsmView {
 }  // namespace
 
 IPmsSnmpTarget* pms_create_community_target(PmcStatus* status) {
-  auto* target = new (std::nothrow) CPmsCommunityTarget;
-  PmcSetStatus(status, target ? PMC_OK : PMC_E_MEMORY);
-  return target;
+  return PmcNew<CPmsCommunityTarget>(status);
 }
 
 IPmsSnmpTarget* pms_create_usm_target(PmcStatus* status) {
-  auto* target = new (std::nothrow) CPmsUsmTarget;
-  PmcSetStatus(status, target ? PMC_OK : PMC_E_MEMORY);
-  return target;
+  return PmcNew<CPmsUsmTarget>(status);
 }
 
 IPmsSnmpTarget* pms_create_target_by_kind(std::int32_t kind, PmcStatus* status) {

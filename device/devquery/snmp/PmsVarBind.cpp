@@ -1,6 +1,7 @@
 // Variable bindings and binding lists of the SNMP object model.
 #include "snmp/PmsVarBind.h"
 
+#include "snmp/PmcMake.h"
 #include "snmp/PmcPool.h"
 
 #include <cstdlib>
@@ -222,13 +223,9 @@ class CPmsVarBindList final : public IPmsVarBindList, public CPmcPooled {
 }  // namespace
 
 IPmsVarBind* pms_create_var_bind(PmcStatus* status) {
-  auto* binding = new (std::nothrow) CPmsVarBind;
-  PmcSetStatus(status, binding ? PMC_OK : PMC_E_MEMORY);
-  return binding;
+  return PmcNew<CPmsVarBind>(status);
 }
 
 IPmsVarBindList* pms_create_var_bind_list(PmcStatus* status) {
-  auto* list = new (std::nothrow) CPmsVarBindList;
-  PmcSetStatus(status, list ? PMC_OK : PMC_E_MEMORY);
-  return list;
+  return PmcNew<CPmsVarBindList>(status);
 }

@@ -15,6 +15,7 @@
 #include "log/PmcLog.h"
 #include "net/DataGramSocket.h"
 #include "net/PmcNetworkAddress.h"
+#include "snmp/PmcMake.h"
 #include "snmp/PmcRequestId.h"
 #include "snmp/PmsSession.h"
 #include "snmp/PmsTransStream.h"
@@ -538,7 +539,5 @@ IPmsSnmpPacket* CPmsSessionTransport::receive_trap(std::int32_t timeout, PmcStat
 }
 
 IPmsSession* pms_create_request_session(PmcStatus* status) {
-  IPmsSession* session = new (std::nothrow) RequestSession;
-  PmcSetStatus(status, session ? PMC_OK : PMC_E_MEMORY);
-  return session;
+  return PmcNew<RequestSession>(status);
 }

@@ -6,6 +6,7 @@
 
 #include "log/PmcLog.h"
 #include "pal/sync.h"
+#include "snmp/PmcMake.h"
 #include "snmp/v3RequestSession.h"
 
 namespace {
@@ -88,9 +89,7 @@ class SessionDispatcher final : public IPmsSession {
 }  // namespace
 
 IPmsSession* pms_create_session_dispatcher(PmcStatus* status) {
-  IPmsSession* dispatcher = new (std::nothrow) SessionDispatcher;
-  PmcSetStatus(status, dispatcher ? PMC_OK : PMC_E_MEMORY);
-  return dispatcher;
+  return PmcNew<SessionDispatcher>(status);
 }
 
 void pms_set_usm_session_factory(PmsUsmSessionFactory factory) { g_usm_factory.store(factory); }

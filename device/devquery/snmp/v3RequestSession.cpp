@@ -9,7 +9,6 @@
 // send-and-wait with a receive callback is snmp_sess_async_send with the
 // library's select, read and time-out calls, and values are added with
 // snmp_pdu_add_variable, which takes any octets by length.
-#include "snmp/PmcOwn.h"
 #include "snmp/v3RequestSession.h"
 
 #include <arpa/inet.h>
@@ -28,6 +27,8 @@
 #include "log/PmcLog.h"
 #include "net/PmcNetworkAddress.h"
 #include "platform/PmcThreadLocal.h"
+#include "snmp/PmcMake.h"
+#include "snmp/PmcOwn.h"
 #include "snmp/PmcRequestId.h"
 #include "snmp/PmcText.h"
 #include "snmp/PmsPdu.h"
@@ -742,9 +743,7 @@ IPmsSession* CreateSession(PmcStatus* status) {
 }  // namespace
 
 IPmsSession* pms_create_v3_request_session(PmcStatus* status) {
-  auto* session = new (std::nothrow) v3RequestSession;
-  PmcSetStatus(status, session ? PMC_OK : PMC_E_MEMORY);
-  return session;
+  return PmcNew<v3RequestSession>(status);
 }
 
 void pms_install_v3_request_session() {
