@@ -5,9 +5,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "agents.h"
+#include "deliverable.h"
 #include "devquery/ZPH.h"
 #include "interface/ZPHOption.h"
 #include "netns.h"
@@ -21,8 +25,6 @@
 
 namespace {
 
-constexpr const char16_t* kFolder = u"C:\\Program Files\\Orbel\\Device";
-
 template <class F>
 F Bind(HMODULE module, const char* name) {
   return reinterpret_cast<F>(GetProcAddress(module, name));
@@ -31,13 +33,7 @@ F Bind(HMODULE module, const char* name) {
 class ZphDeviceTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
-    auto folder = pal::ToLinuxPath(kFolder);
-    ASSERT_TRUE(folder);
-    std::filesystem::create_directories(*folder);
-    std::filesystem::copy_file(DEVQUERY_MODULE_PATH, *folder / "devquery.dll",
-                               std::filesystem::copy_options::overwrite_existing);
-    module_ = LoadLibraryW((std::u16string(kFolder) + u"\\devquery.dll").c_str());
-    ASSERT_NE(module_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(dqtest::LoadDeliverable(&module_));
     Init = Bind<decltype(&ZPHInit)>(module_, "ZPHInit");
     UnInit = Bind<decltype(&ZPHUnInit)>(module_, "ZPHUnInit");
     InitDevice = Bind<decltype(&ZPHInitDevice)>(module_, "ZPHInitDevice");
@@ -51,9 +47,32 @@ class ZphDeviceTest : public pal::test::SandboxTest {
                 GetUInteger && GetString);
   }
   void TearDown() override {
+    agent_.reset();
+    v3_agent_.reset();
+    ns_.reset();
     if (module_) FreeLibrary(module_);
   }
 
+  // A network namespace of the test's own, tagged `tag`, with the sample
+  // printer `model` answering in it.
+  void StartPrinter(const char* tag, const char* model) {
+    ns_.emplace(std::vector<std::string>{tag}, "");
+    ASSERT_TRUE(ns_->made()) << "network namespaces cannot be made here";
+    std::string error;
+    agent_ = dqtest::Agent::StartPrinterIn(ns_->name(0), model, &error);
+    ASSERT_TRUE(agent_) << error;
+  }
+  // The same with the SNMPv3 agent answering.
+  void StartV3Agent(const char* tag) {
+    ns_.emplace(std::vector<std::string>{tag}, "");
+    ASSERT_TRUE(ns_->made()) << "network namespaces cannot be made here";
+    std::string error;
+    ASSERT_TRUE(v3_agent_.emplace().Start(root() / "snmpd", &error, ns_->name(0))) << error;
+  }
+
+  std::optional<dqtest::NetNamespaces> ns_;
+  std::unique_ptr<dqtest::Agent> agent_;
+  std::optional<dqtest::V3Agent> v3_agent_;
   HMODULE module_ = nullptr;
   decltype(&ZPHInit) Init = nullptr;
   decltype(&ZPHUnInit) UnInit = nullptr;
@@ -67,13 +86,9 @@ class ZphDeviceTest : public pal::test::SandboxTest {
 };
 
 TEST_F(ZphDeviceTest, TheSampleModelIsBoundAndItsOptionsRead) {
-  dqtest::NetNamespaces ns({"p"}, "");
-  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
-  std::string error;
-  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4200", &error);
-  ASSERT_TRUE(agent) << error;
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("p", "lumeno-4200"));
 
-  ns.Run(0, [&] {
+  ns_->Run(0, [&] {
     void* ctx = nullptr;
     ASSERT_EQ(Init(&ctx), ZPH_OK);
     ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
@@ -180,13 +195,9 @@ TEST_F(ZphDeviceTest, ASearchListsSupportedPrintersThatPassTheFilters) {
   auto AddFilter = Bind<decltype(&ZPHFindAddFilter)>(module_, "ZPHFindAddFilter");
   auto ClearFilter = Bind<decltype(&ZPHFindClearFilter)>(module_, "ZPHFindClearFilter");
   ASSERT_TRUE(Find && Next && Reset && AddFilter && ClearFilter);
-  dqtest::NetNamespaces ns({"s"}, "");
-  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
-  std::string error;
-  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4300", &error);
-  ASSERT_TRUE(agent) << error;
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("s", "lumeno-4300"));
 
-  ns.Run(0, [&] {
+  ns_->Run(0, [&] {
     void* ctx = nullptr;
     ASSERT_EQ(Init(&ctx), ZPH_OK);
     struct Case {
@@ -258,13 +269,9 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
   ZPH_NEED(ZPHGetCharSet);
 #undef ZPH_NEED
   ASSERT_FALSE(HasFailure());
-  dqtest::NetNamespaces ns({"t"}, "");
-  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
-  std::string error;
-  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4200", &error);
-  ASSERT_TRUE(agent) << error;
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("t", "lumeno-4200"));
 
-  ns.Run(0, [&] {
+  ns_->Run(0, [&] {
     void* ctx = nullptr;
     ASSERT_EQ(Init(&ctx), ZPH_OK);
     ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
@@ -354,7 +361,7 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
     UnInit(ctx);
   });
   // The agent saw the SET.
-  std::string seen = dqtest::RunCommand("ip netns exec " + ns.name(0) +
+  std::string seen = dqtest::RunCommand("ip netns exec " + ns_->name(0) +
                                         " snmpget -v1 -c private -Oqv 127.0.0.1 1.3.6.1.4.1.253.8.76.3.2.1.1.101.3.97.98.99");
   EXPECT_EQ(seen.substr(0, 4), "1414");
 }
@@ -382,13 +389,9 @@ TEST_F(ZphDeviceTest, SnmpV3AuthPrivBindsAndReadsThroughTheDeliverable) {
     key.SetString(kZPHCredentialAuth, u"shaauthpass");
     key.SetString(kZPHCredentialPriv, u"shaprivpass");
   }
-  dqtest::NetNamespaces ns({"v"}, "");
-  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
-  dqtest::V3Agent agent;
-  std::string error;
-  ASSERT_TRUE(agent.Start(root() / "snmpd", &error, ns.name(0))) << error;
+  ASSERT_NO_FATAL_FAILURE(StartV3Agent("v"));
 
-  ns.Run(0, [&] {
+  ns_->Run(0, [&] {
     struct Case {
       const char* name;
       ZPHSecurityInfo security;
@@ -421,12 +424,8 @@ TEST_F(ZphDeviceTest, AnSnmpV3SearchFindsTheAgentThatAcceptsTheUser) {
   auto FindEx = Bind<decltype(&ZPHFindDeviceSNMPEx)>(module_, "ZPHFindDeviceSNMPEx");
   auto Next = Bind<decltype(&ZPHGetDeviceNext)>(module_, "ZPHGetDeviceNext");
   ASSERT_TRUE(FindEx && Next);
-  dqtest::NetNamespaces ns({"f"}, "");
-  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
-  dqtest::V3Agent agent;
-  std::string error;
-  ASSERT_TRUE(agent.Start(root() / "snmpd", &error, ns.name(0))) << error;
-  ns.Run(0, [&] {
+  ASSERT_NO_FATAL_FAILURE(StartV3Agent("f"));
+  ns_->Run(0, [&] {
     struct Case {
       const char* name;
       ZPHSecurityInfo security;
@@ -463,12 +462,8 @@ TEST_F(ZphDeviceTest, CancellingSendsTheWriteCommunityOfTheSettingOrOfTheCommand
     ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kZPHCredentialKey, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
     key.SetString(kZPHWriteCommunity, u"notawriter");
   }
-  dqtest::NetNamespaces ns({"w"}, "");
-  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
-  std::string error;
-  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4200", &error);
-  ASSERT_TRUE(agent) << error;
-  ns.Run(0, [&] {
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("w", "lumeno-4200"));
+  ns_->Run(0, [&] {
     void* ctx = nullptr;
     ASSERT_EQ(Init(&ctx), ZPH_OK);
     ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 300, 0), ZPH_OK);
@@ -484,12 +479,8 @@ TEST_F(ZphDeviceTest, CancellingSendsTheWriteCommunityOfTheSettingOrOfTheCommand
 TEST_F(ZphDeviceTest, TheGetOptionCommunityIsWhatTheBindingSends) {
   auto Command = Bind<decltype(&ZPHCommandString)>(module_, "ZPHCommandString");
   ASSERT_TRUE(Command);
-  dqtest::NetNamespaces ns({"c"}, "");
-  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
-  std::string error;
-  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4200", &error);
-  ASSERT_TRUE(agent) << error;
-  ns.Run(0, [&] {
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("c", "lumeno-4200"));
+  ns_->Run(0, [&] {
     struct Case {
       const char* community;
       std::int32_t expected;

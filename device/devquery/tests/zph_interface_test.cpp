@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "deliverable.h"
 #include "devquery/ZPH.h"
 #include "interface/ZPHDefaultUSM.h"
 #include "pal/errors.h"
@@ -16,8 +17,6 @@
 #include "sandbox.h"
 
 namespace {
-
-constexpr const char16_t* kFolder = u"C:\\Program Files\\Orbel\\Device";
 
 // The interface as the callers bind it.
 struct Devquery {
@@ -68,13 +67,7 @@ struct Devquery {
 class ZphInterfaceTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
-    auto folder = pal::ToLinuxPath(kFolder);
-    ASSERT_TRUE(folder);
-    std::filesystem::create_directories(*folder);
-    std::filesystem::copy_file(DEVQUERY_MODULE_PATH, *folder / "devquery.dll",
-                               std::filesystem::copy_options::overwrite_existing);
-    dq_.module = LoadLibraryW((std::u16string(kFolder) + u"\\devquery.dll").c_str());
-    ASSERT_NE(dq_.module, nullptr) << GetLastError();
+    ASSERT_NO_FATAL_FAILURE(dqtest::LoadDeliverable(&dq_.module));
 #define ZPH_BIND(name)                                                                  \
   dq_.name = reinterpret_cast<decltype(dq_.name)>(GetProcAddress(dq_.module, #name)); \
   if (dq_.name) ++dq_.resolved;

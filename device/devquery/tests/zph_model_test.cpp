@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "agents.h"
+#include "deliverable.h"
 #include "devquery/ZPH.h"
 #include "netns.h"
 #include "pal/modules.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr const char16_t* kFolder = u"C:\\Program Files\\Orbel\\Device";
 constexpr const char* kLumeno4200 = "1.3.6.1.4.1.119.1.40.297.93.1.38.20.5";
 
 // snmpd in `name_space` on port 161, answering `sys_object_id`.
@@ -67,13 +67,7 @@ class ModelAgent {
 class ZphModelTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
-    auto folder = pal::ToLinuxPath(kFolder);
-    ASSERT_TRUE(folder);
-    std::filesystem::create_directories(*folder);
-    std::filesystem::copy_file(DEVQUERY_MODULE_PATH, *folder / "devquery.dll",
-                               std::filesystem::copy_options::overwrite_existing);
-    module_ = LoadLibraryW((std::u16string(kFolder) + u"\\devquery.dll").c_str());
-    ASSERT_NE(module_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(dqtest::LoadDeliverable(&module_));
     Bind(Init, "ZPHInit");
     Bind(UnInit, "ZPHUnInit");
     Bind(InitDevice, "ZPHInitDevice");
