@@ -56,6 +56,14 @@ std::shared_ptr<Key> NewSessionKey(std::shared_ptr<Provider> provider, ALG_ID al
   return key;
 }
 
+std::shared_ptr<Key> NewExchangeKey(std::shared_ptr<Provider> provider, PkeyPtr pair) {
+  auto key = std::make_shared<Key>();
+  key->algorithm = CALG_RSA_KEYX;
+  key->provider = std::move(provider);
+  key->rsa = std::move(pair);
+  return key;
+}
+
 // Single blocks of the key's cipher (ECB, no padding); the chaining is ours.
 class BlockCipher {
  public:
@@ -168,6 +176,45 @@ BOOL RsaDecryptCall(Key& key, BOOL final, BYTE* data, DWORD* data_length) {
   return TRUE;
 }
 
+// The start CryptEncrypt and CryptDecrypt share: with the state locked, the
+// key, the length, that no flags are given, and the hash when one is (null
+// when none); then body(key, hash) runs. No exception leaves the call.
+template <typename Body>
+BOOL CipherCall(HCRYPTKEY key, HCRYPTHASH hash, DWORD flags, const DWORD* data_length, Body body) {
+  try {
+    State& s = TheState();
+    std::lock_guard lock(s.mutex);
+    auto k = FindHandle(s.keys, key);
+    if (!k) return Fail(NTE_BAD_KEY);
+    if (!data_length) return FailWin32(ERROR_INVALID_PARAMETER);
+    if (flags) return Fail(NTE_BAD_FLAGS);
+    std::shared_ptr<Hash> h;
+    if (hash && !(h = FindHandle(s.hashes, hash))) return Fail(NTE_BAD_HASH);
+    return body(*k, h);
+  } catch (...) {
+    return Fail(NTE_NO_MEMORY);
+  }
+}
+
+// The start the calls that make a key share: the key out (and any other
+// pointer that must be given, `given`) checked, the key out zeroed, the state
+// locked and the provider found; then body(state, provider) runs. No exception
+// leaves the call.
+template <typename Body>
+BOOL MakeKey(HCRYPTPROV provider, HCRYPTKEY* key, bool given, Body body) {
+  try {
+    if (!key || !given) return FailWin32(ERROR_INVALID_PARAMETER);
+    *key = 0;
+    State& s = TheState();
+    std::lock_guard lock(s.mutex);
+    auto p = FindHandle(s.providers, provider);
+    if (!p) return Fail(NTE_BAD_UID);
+    return body(s, p);
+  } catch (...) {
+    return Fail(NTE_NO_MEMORY);
+  }
+}
+
 // Feeds the plain text to the hash given with an encryption, as the system does.
 BOOL HashAlong(const std::shared_ptr<Hash>& hash, const BYTE* data, size_t length) {
   if (!hash) return TRUE;
@@ -182,13 +229,7 @@ BOOL HashAlong(const std::shared_ptr<Hash>& hash, const BYTE* data, size_t lengt
 using namespace pal::crypto;
 
 PAL_EXPORT BOOL CryptGenKey(HCRYPTPROV provider, ALG_ID algorithm, DWORD flags, HCRYPTKEY* key) {
-  try {
-    if (!key) return FailWin32(ERROR_INVALID_PARAMETER);
-    *key = 0;
-    State& s = TheState();
-    std::lock_guard lock(s.mutex);
-    auto p = FindHandle(s.providers, provider);
-    if (!p) return Fail(NTE_BAD_UID);
+  return MakeKey(provider, key, true, [&](State& s, const std::shared_ptr<Provider>& p) -> BOOL {
     if ((algorithm != AT_KEYEXCHANGE && algorithm != CALG_RSA_KEYX) || !p->info->rsa) return Fail(NTE_BAD_ALGID);
     if (flags & 0xFFFFu & ~CRYPT_EXPORTABLE) return Fail(NTE_BAD_FLAGS);
     DWORD bits = flags >> 16;
@@ -198,47 +239,23 @@ PAL_EXPORT BOOL CryptGenKey(HCRYPTPROV provider, ALG_ID algorithm, DWORD flags, 
     if (!made) return Fail(NTE_FAIL);
     PkeyPtr pair(made, PkeyFree());
     p->container->exchange = pair;
-    auto k = std::make_shared<Key>();
-    k->algorithm = CALG_RSA_KEYX;
-    k->provider = p;
-    k->rsa = std::move(pair);
-    *key = AddHandle(s.keys, std::move(k));
+    *key = AddHandle(s.keys, NewExchangeKey(p, std::move(pair)));
     return TRUE;
-  } catch (...) {
-    return Fail(NTE_NO_MEMORY);
-  }
+  });
 }
 
 PAL_EXPORT BOOL CryptGetUserKey(HCRYPTPROV provider, DWORD key_spec, HCRYPTKEY* key) {
-  try {
-    if (!key) return FailWin32(ERROR_INVALID_PARAMETER);
-    *key = 0;
-    State& s = TheState();
-    std::lock_guard lock(s.mutex);
-    auto p = FindHandle(s.providers, provider);
-    if (!p) return Fail(NTE_BAD_UID);
+  return MakeKey(provider, key, true, [&](State& s, const std::shared_ptr<Provider>& p) -> BOOL {
     // Only exchange pairs are ever made; a signature pair is never there.
     if (key_spec != AT_KEYEXCHANGE || !p->container->exchange) return Fail(NTE_NO_KEY);
-    auto k = std::make_shared<Key>();
-    k->algorithm = CALG_RSA_KEYX;
-    k->provider = p;
-    k->rsa = p->container->exchange;
-    *key = AddHandle(s.keys, std::move(k));
+    *key = AddHandle(s.keys, NewExchangeKey(p, p->container->exchange));
     return TRUE;
-  } catch (...) {
-    return Fail(NTE_NO_MEMORY);
-  }
+  });
 }
 
 PAL_EXPORT BOOL CryptImportKey(HCRYPTPROV provider, const BYTE* data, DWORD length, HCRYPTKEY public_key, DWORD flags,
                                HCRYPTKEY* key) {
-  try {
-    if (!key || !data) return FailWin32(ERROR_INVALID_PARAMETER);
-    *key = 0;
-    State& s = TheState();
-    std::lock_guard lock(s.mutex);
-    auto p = FindHandle(s.providers, provider);
-    if (!p) return Fail(NTE_BAD_UID);
+  return MakeKey(provider, key, data != nullptr, [&](State& s, const std::shared_ptr<Provider>& p) -> BOOL {
     if (flags & ~CRYPT_EXPORTABLE) return Fail(NTE_BAD_FLAGS);
     BLOBHEADER head{};
     ALG_ID wrapping = 0;
@@ -268,20 +285,12 @@ PAL_EXPORT BOOL CryptImportKey(HCRYPTPROV provider, const BYTE* data, DWORD leng
       return Fail(NTE_BAD_DATA);
     *key = AddHandle(s.keys, NewSessionKey(p, head.aiKeyAlg, secret.data()));
     return TRUE;
-  } catch (...) {
-    return Fail(NTE_NO_MEMORY);
-  }
+  });
 }
 
 PAL_EXPORT BOOL CryptDeriveKey(HCRYPTPROV provider, ALG_ID algorithm, HCRYPTHASH base_data, DWORD flags,
                                HCRYPTKEY* key) {
-  try {
-    if (!key) return FailWin32(ERROR_INVALID_PARAMETER);
-    *key = 0;
-    State& s = TheState();
-    std::lock_guard lock(s.mutex);
-    auto p = FindHandle(s.providers, provider);
-    if (!p) return Fail(NTE_BAD_UID);
+  return MakeKey(provider, key, true, [&](State& s, const std::shared_ptr<Provider>& p) -> BOOL {
     auto h = FindHandle(s.hashes, base_data);
     if (!h) return Fail(NTE_BAD_HASH);
     if (!KeyLength(algorithm) || !ProviderHas(*p, algorithm)) return Fail(NTE_BAD_ALGID);
@@ -290,9 +299,7 @@ PAL_EXPORT BOOL CryptDeriveKey(HCRYPTPROV provider, ALG_ID algorithm, HCRYPTHASH
     if (!FinishHash(*h)) return Fail(NTE_FAIL);
     *key = AddHandle(s.keys, NewSessionKey(p, algorithm, h->value.data()));
     return TRUE;
-  } catch (...) {
-    return Fail(NTE_NO_MEMORY);
-  }
+  });
 }
 
 PAL_EXPORT BOOL CryptSetKeyParam(HCRYPTKEY key, DWORD param, const BYTE* data, DWORD flags) {
@@ -324,18 +331,10 @@ PAL_EXPORT BOOL CryptSetKeyParam(HCRYPTKEY key, DWORD param, const BYTE* data, D
 
 PAL_EXPORT BOOL CryptEncrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD flags, BYTE* data, DWORD* data_length,
                              DWORD buffer_length) {
-  try {
-    State& s = TheState();
-    std::lock_guard lock(s.mutex);
-    auto k = FindHandle(s.keys, key);
-    if (!k) return Fail(NTE_BAD_KEY);
-    if (!data_length) return FailWin32(ERROR_INVALID_PARAMETER);
-    if (flags) return Fail(NTE_BAD_FLAGS);
-    std::shared_ptr<Hash> h;
-    if (hash && !(h = FindHandle(s.hashes, hash))) return Fail(NTE_BAD_HASH);
-    if (k->rsa) return RsaEncryptCall(*k, final, data, data_length, buffer_length);
+  return CipherCall(key, hash, flags, data_length, [&](Key& k, const std::shared_ptr<Hash>& h) -> BOOL {
+    if (k.rsa) return RsaEncryptCall(k, final, data, data_length, buffer_length);
 
-    const size_t bs = BlockLength(k->algorithm);
+    const size_t bs = BlockLength(k.algorithm);
     const size_t length = *data_length;
     if (!final && length % bs) return Fail(NTE_BAD_DATA);
     const size_t out_length = final ? (length / bs + 1) * bs : length;
@@ -350,34 +349,24 @@ PAL_EXPORT BOOL CryptEncrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD f
     }
     if (!HashAlong(h, data, length)) return FALSE;
     if (final) std::memset(data + length, static_cast<int>(out_length - length), out_length - length);
-    if (!RunBlocks(*k, data, out_length, true)) return Fail(NTE_FAIL);
-    if (final) k->feedback = k->iv;
+    if (!RunBlocks(k, data, out_length, true)) return Fail(NTE_FAIL);
+    if (final) k.feedback = k.iv;
     *data_length = static_cast<DWORD>(out_length);
     return TRUE;
-  } catch (...) {
-    return Fail(NTE_NO_MEMORY);
-  }
+  });
 }
 
 PAL_EXPORT BOOL CryptDecrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD flags, BYTE* data, DWORD* data_length) {
-  try {
-    State& s = TheState();
-    std::lock_guard lock(s.mutex);
-    auto k = FindHandle(s.keys, key);
-    if (!k) return Fail(NTE_BAD_KEY);
-    if (!data_length) return FailWin32(ERROR_INVALID_PARAMETER);
-    if (flags) return Fail(NTE_BAD_FLAGS);
-    std::shared_ptr<Hash> h;
-    if (hash && !(h = FindHandle(s.hashes, hash))) return Fail(NTE_BAD_HASH);
-    if (k->rsa) return RsaDecryptCall(*k, final, data, data_length);
+  return CipherCall(key, hash, flags, data_length, [&](Key& k, const std::shared_ptr<Hash>& h) -> BOOL {
+    if (k.rsa) return RsaDecryptCall(k, final, data, data_length);
 
-    const size_t bs = BlockLength(k->algorithm);
+    const size_t bs = BlockLength(k.algorithm);
     size_t length = *data_length;
     if (length % bs || (final && length == 0)) return Fail(NTE_BAD_DATA);
     if (!data && length) return FailWin32(ERROR_INVALID_PARAMETER);
-    if (!RunBlocks(*k, data, length, false)) return Fail(NTE_FAIL);
+    if (!RunBlocks(k, data, length, false)) return Fail(NTE_FAIL);
     if (final) {
-      k->feedback = k->iv;
+      k.feedback = k.iv;
       const size_t pad = data[length - 1];
       if (pad == 0 || pad > bs) return Fail(NTE_BAD_DATA);
       for (size_t i = length - pad; i < length; ++i)
@@ -387,9 +376,7 @@ PAL_EXPORT BOOL CryptDecrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD f
     if (!HashAlong(h, data, length)) return FALSE;
     *data_length = static_cast<DWORD>(length);
     return TRUE;
-  } catch (...) {
-    return Fail(NTE_NO_MEMORY);
-  }
+  });
 }
 
 PAL_EXPORT BOOL CryptDestroyKey(HCRYPTKEY key) {
