@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "interface/ZPHBinding.h"
 #include "interface/ZPHOption.h"
 #include "log/PmcLog.h"
 #include "net/PmcNetworkAddress.h"
@@ -73,9 +74,7 @@ std::int32_t ZPHDeviceFinder::search(const char* target, std::int32_t protocol, 
   s = finder->get_protocol_of(target, &target_protocol);
   if (s != PMC_OK) return s;
   if (target_protocol != protocol) return ZPH_E_ARG;
-  ZPHUSMParams params{usm->get_user_name(),      usm->get_security_level(),   usm->get_auth_protocol(),
-                      usm->get_priv_protocol(),  usm->get_auth_pass_phrase(), usm->get_priv_pass_phrase(),
-                      usm->get_context_name()};
+  ZPHUSMParams params = ZPHReadUsmParams(usm);
   std::uint16_t port = protocol == 2 ? 36879 : 161;
   if (community_[0]) finder->set_community(community_);
   s = finder->init(target, protocol, port, usm->get_version(), params, static_cast<std::int32_t>(timeout_ms),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/ZPHBinding.h"
 #include "interface/ZPHDefaultUSM.h"
 #include "interface/ZPHText.h"
 #include "log/PmcLog.h"
@@ -229,23 +230,14 @@ std::int32_t ZPHInfoCollector::init(const char* address, std::int32_t protocol, 
                                     std::uint32_t retries, IZPHPluginUSM* usm) {
   if (!address || !usm || !ZPHCopyText(address_, address)) return ZPH_E_ARG;
   protocol_ = protocol;
-  if (protocol == 1 || protocol == 4)
-    port_ = 161;
-  else if (protocol == 2)
-    port_ = 36879;
-  else
-    return ZPH_E_ARG;
+  const std::uint16_t port = ZPHAgentPort(protocol);
+  if (!port) return ZPH_E_ARG;
+  port_ = port;
   timeout_ms_ = timeout_ms;
   retries_ = retries;
   max_message_size_ = 0;
   version_ = usm->get_version();
-  usm_.user_name = usm->get_user_name();
-  usm_.security_level = usm->get_security_level();
-  usm_.auth_protocol = usm->get_auth_protocol();
-  usm_.priv_protocol = usm->get_priv_protocol();
-  usm_.auth_pass_phrase = usm->get_auth_pass_phrase();
-  usm_.priv_pass_phrase = usm->get_priv_pass_phrase();
-  usm_.context_name = usm->get_context_name();
+  usm_ = ZPHReadUsmParams(usm);
   return ZPH_OK;
 }
 
