@@ -2,14 +2,12 @@
 #include "interface/ZPHDeviceFinder.h"
 
 #include <cstring>
-
-#include "interface/ZPHText.h"
-
 #include <memory>
 #include <string>
 
 #include "interface/ZPHBinding.h"
 #include "interface/ZPHOption.h"
+#include "interface/ZPHText.h"
 #include "log/PmcLog.h"
 #include "net/PmcNetworkAddress.h"
 #include "snmp/PmcFindDeviceSnmp.h"

@@ -228,9 +228,9 @@ class CPmcAddressServiceIPv6 final : public IPmcAddressService {
     if (NPmcSocketAPI::gethostname(name, sizeof name) != 0) return PMC_E_SYSTEM;
     char host[NI_MAXHOST], service[NI_MAXSERV];
     int family = 0;
-    if (PmcStatus s = FirstAnswerText(name, nullptr, PassiveHints(pmc_protocol_to_family(protocol)),
-                                      NI_NUMERICHOST | NI_NUMERICSERV, host, sizeof host, service, sizeof service,
-                                      &family);
+    if (PmcStatus s =
+            FirstAnswerText(name, nullptr, PassiveHints(pmc_protocol_to_family(protocol)),
+                            NI_NUMERICHOST | NI_NUMERICSERV, host, sizeof host, service, sizeof service, &family);
         s != PMC_OK)
       return s;
     return NewAddress(host, pmc_family_to_protocol(family), PortOf(service), out);

@@ -70,9 +70,7 @@ class CPmsCommunityTarget final : public CPmsSnmpTargetBase, public IPmsCommunit
   ~CPmsCommunityTarget() override { destroy(); }
   PmcStatus accept(IPmsTargetVisitor* visitor) override { return visitor ? visitor->visit_target(this) : PMC_E_ARG; }
   void clear() override { destroy(); }
-  IPmsSnmpTarget* clone(PmcStatus* status) const override {
-    return PmcCopyByAssign<CPmsCommunityTarget>(this, status);
-  }
+  IPmsSnmpTarget* clone(PmcStatus* status) const override { return PmcCopyByAssign<CPmsCommunityTarget>(this, status); }
   bool equals(const IPmsSnmpTarget* other) const override {
     const IPmsCommunityView* view = PmsCommunityOf(const_cast<IPmsSnmpTarget*>(other));
     if (!view) return false;

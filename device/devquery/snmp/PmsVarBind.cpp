@@ -1,12 +1,12 @@
 // Variable bindings and binding lists of the SNMP object model.
 #include "snmp/PmsVarBind.h"
 
-#include "snmp/PmcMake.h"
-#include "snmp/PmcPool.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "snmp/PmcMake.h"
+#include "snmp/PmcPool.h"
 
 namespace {
 

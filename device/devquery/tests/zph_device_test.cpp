@@ -13,15 +13,15 @@
 #include "agents.h"
 #include "deliverable.h"
 #include "devquery/ZPH.h"
+#include "interface/ZPHDefaultUSM.h"
 #include "interface/ZPHOption.h"
 #include "netns.h"
-#include "v3agent.h"
-#include "interface/ZPHDefaultUSM.h"
 #include "pal/errors.h"
-#include "pal/registry.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/registry.h"
 #include "sandbox.h"
+#include "v3agent.h"
 
 namespace {
 
@@ -361,8 +361,9 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
     UnInit(ctx);
   });
   // The agent saw the SET.
-  std::string seen = dqtest::RunCommand("ip netns exec " + ns_->name(0) +
-                                        " snmpget -v1 -c private -Oqv 127.0.0.1 1.3.6.1.4.1.253.8.76.3.2.1.1.101.3.97.98.99");
+  std::string seen =
+      dqtest::RunCommand("ip netns exec " + ns_->name(0) +
+                         " snmpget -v1 -c private -Oqv 127.0.0.1 1.3.6.1.4.1.253.8.76.3.2.1.1.101.3.97.98.99");
   EXPECT_EQ(seen.substr(0, 4), "1414");
 }
 
