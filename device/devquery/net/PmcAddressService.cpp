@@ -102,6 +102,22 @@ PmcStatus AppendAddress(IPmcNetworkAddressList* list, const char* text, std::int
   return status;
 }
 
+// A new address list that `fill` fills: handed out through `out` where
+// `fill` succeeds, released where it fails.
+template <class F>
+PmcStatus NewAddressList(IPmcNetworkAddressList** out, F&& fill) {
+  PmcStatus status = PMC_OK;
+  IPmcNetworkAddressList* list = pmc_create_network_address_list(&status);
+  if (!list) return status;
+  status = fill(list);
+  if (status != PMC_OK) {
+    list->release();
+    return status;
+  }
+  *out = list;
+  return PMC_OK;
+}
+
 // Looks up `node` and `service` with `hints` and writes the first answer back
 // as text, its host into `host` and its service into `serv` (either may be
 // null) as `flags` ask; `family`, where given, receives the answer's address
@@ -190,22 +206,17 @@ class CPmcAddressServiceIPv6 final : public IPmcAddressService {
     CPmcAddrInfo info;
     ADDRINFOA hints = PassiveHints(AF_UNSPEC);
     if (NPmcSocketAPI::getaddrinfo(name, nullptr, &hints, info.out()) != 0) return PMC_E_SYSTEM;
-    PmcStatus status = PMC_OK;
-    IPmcNetworkAddressList* list = pmc_create_network_address_list(&status);
-    if (!list) return status;
-    for (ADDRINFOA* a = info.get(); a; a = a->ai_next) {
-      char host[NI_MAXHOST], service[NI_MAXSERV];
-      if (NPmcSocketAPI::getnameinfo(a->ai_addr, static_cast<int>(a->ai_addrlen), host, sizeof host, service,
-                                     sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-        continue;
-      status = AppendAddress(list, host, pmc_family_to_protocol(a->ai_family), PortOf(service));
-      if (status != PMC_OK) {
-        list->release();
-        return status;
+    return NewAddressList(out, [&](IPmcNetworkAddressList* list) {
+      for (ADDRINFOA* a = info.get(); a; a = a->ai_next) {
+        char host[NI_MAXHOST], service[NI_MAXSERV];
+        if (NPmcSocketAPI::getnameinfo(a->ai_addr, static_cast<int>(a->ai_addrlen), host, sizeof host, service,
+                                       sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+          continue;
+        PmcStatus status = AppendAddress(list, host, pmc_family_to_protocol(a->ai_family), PortOf(service));
+        if (status != PMC_OK) return status;
       }
-    }
-    *out = list;
-    return PMC_OK;
+      return PMC_OK;
+    });
   }
 
   PmcStatus resolve_host_name(const char* text, IPmcOctetBuffer** out) override {
@@ -286,21 +297,17 @@ class CPmcAddressServiceIPv4 final : public IPmcAddressService {
     if (scope.status() != PMC_OK) return scope.status();
     HOSTENT* entry = NPmcSocketAPI::gethostbyname(name);
     if (!entry) return PMC_E_SYSTEM;
-    PmcStatus status = PMC_OK;
-    IPmcNetworkAddressList* list = pmc_create_network_address_list(&status);
-    if (!list) return status;
-    for (char** a = entry->h_addr_list; a && *a; ++a) {
-      IN_ADDR in{};
-      std::memcpy(&in.S_addr, *a, 4);
-      const char* text = NPmcSocketAPI::inet_ntoa(in);
-      status = text ? AppendAddress(list, text, pmc_family_to_protocol(entry->h_addrtype), 0) : PMC_E_SYSTEM;
-      if (status != PMC_OK) {
-        list->release();
-        return status;
+    return NewAddressList(out, [&](IPmcNetworkAddressList* list) {
+      for (char** a = entry->h_addr_list; a && *a; ++a) {
+        IN_ADDR in{};
+        std::memcpy(&in.S_addr, *a, 4);
+        const char* text = NPmcSocketAPI::inet_ntoa(in);
+        PmcStatus status =
+            text ? AppendAddress(list, text, pmc_family_to_protocol(entry->h_addrtype), 0) : PMC_E_SYSTEM;
+        if (status != PMC_OK) return status;
       }
-    }
-    *out = list;
-    return PMC_OK;
+      return PMC_OK;
+    });
   }
 
   PmcStatus resolve_host_name(const char* text, IPmcOctetBuffer** out) override {
