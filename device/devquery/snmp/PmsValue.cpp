@@ -457,6 +457,8 @@ class CPmsOctetString : public CPmsValueImpl<IPmsValue> {
     capacity_ = capacity;
     return PMC_OK;
   }
+  // The length of a fixed-length address; 0 for a string of any length.
+  size_t fixed() const { return fixed_; }
   std::uint8_t* data_ = nullptr;
   size_t length_ = 0;
 
@@ -466,6 +468,24 @@ class CPmsOctetString : public CPmsValueImpl<IPmsValue> {
   size_t fixed_ = 0;
   std::uint32_t marker_ = 0;
   std::uint8_t inline_[128];
+};
+
+// A fixed-length address that ends in a port, high byte first.
+template <class Base>
+class CPmsWithPort : public Base {
+ public:
+  std::uint16_t get_port(PmcStatus* status) const override {
+    PmcSetStatus(status, PMC_OK);
+    return static_cast<std::uint16_t>((this->data_[this->fixed() - 2] << 8) | this->data_[this->fixed() - 1]);
+  }
+  PmcStatus set_port(std::uint16_t port) override {
+    this->data_[this->fixed() - 2] = static_cast<std::uint8_t>(port >> 8);
+    this->data_[this->fixed() - 1] = static_cast<std::uint8_t>(port);
+    return PMC_OK;
+  }
+
+ protected:
+  using Base::Base;
 };
 
 class CPmsOpaque final : public CPmsOctetString {
@@ -507,9 +527,9 @@ class CPmsIpAddress : public CPmsOctetString {
   CPmsIpAddress(std::uint32_t type, size_t fixed, std::uint32_t marker) : CPmsOctetString(type, fixed, marker) {}
 };
 
-class CPmsUdpAddress final : public CPmsIpAddress {
+class CPmsUdpAddress final : public CPmsWithPort<CPmsIpAddress> {
  public:
-  explicit CPmsUdpAddress(std::uint32_t) : CPmsIpAddress(PMS_UDP_ADDRESS, 6, 1) {}
+  explicit CPmsUdpAddress(std::uint32_t) : CPmsWithPort(PMS_UDP_ADDRESS, 6, 1) {}
   PmcStatus accept(IPmsValueVisitor* v) override { return v ? v->visit_udp_address(this) : PMC_E_ARG; }
   IPmsValue* clone(PmcStatus* status) const override { return CloneOf(*this, status); }
   PmcStatus write_text(IPmcOctetBuffer* out) const override {
@@ -529,15 +549,6 @@ class CPmsUdpAddress final : public CPmsIpAddress {
     }
     if (n[4] < 0 || n[4] > 65535) return PMC_E_ARG;
     return set_port(static_cast<std::uint16_t>(n[4]));
-  }
-  std::uint16_t get_port(PmcStatus* status) const override {
-    PmcSetStatus(status, PMC_OK);
-    return static_cast<std::uint16_t>((data_[4] << 8) | data_[5]);
-  }
-  PmcStatus set_port(std::uint16_t port) override {
-    data_[4] = static_cast<std::uint8_t>(port >> 8);
-    data_[5] = static_cast<std::uint8_t>(port);
-    return PMC_OK;
   }
 
  protected:
@@ -574,9 +585,9 @@ class CPmsIpv6Address final : public CPmsOctetString {
   }
 };
 
-class CPmsIpxAddress final : public CPmsOctetString {
+class CPmsIpxAddress final : public CPmsWithPort<CPmsOctetString> {
  public:
-  explicit CPmsIpxAddress(std::uint32_t) : CPmsOctetString(PMS_IPX_ADDRESS, 12, 5) {}
+  explicit CPmsIpxAddress(std::uint32_t) : CPmsWithPort(PMS_IPX_ADDRESS, 12, 5) {}
   PmcStatus accept(IPmsValueVisitor* v) override { return v ? v->visit_ipx_address(this) : PMC_E_ARG; }
   IPmsValue* clone(PmcStatus* status) const override { return CloneOf(*this, status); }
   PmcStatus write_text(IPmcOctetBuffer* out) const override {
@@ -598,16 +609,6 @@ class CPmsIpxAddress final : public CPmsOctetString {
     if (n[10] < 0 || n[10] >= 0x10000) return PMC_E_ARG;
     return set_port(static_cast<std::uint16_t>(n[10]));
   }
-  std::uint16_t get_port(PmcStatus* status) const override {
-    PmcSetStatus(status, PMC_OK);
-    return static_cast<std::uint16_t>((data_[10] << 8) | data_[11]);
-  }
-  PmcStatus set_port(std::uint16_t port) override {
-    data_[10] = static_cast<std::uint8_t>(port >> 8);
-    data_[11] = static_cast<std::uint8_t>(port);
-    return PMC_OK;
-  }
-
  protected:
   bool answers(std::uint32_t id) const override {
     return id == PMS_IID_VALUE || id == PMS_IID_OBJECT || id == PMS_IID_IPX_ADDRESS ||
