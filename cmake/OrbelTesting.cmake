@@ -22,7 +22,10 @@ function(orbel_add_tests target)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE pal_testing GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
+  # Suites named *ChildProcess are the second half of a two-process test: the
+  # first half starts them with a filter, so CTest does not list them itself.
   gtest_discover_tests(${target}
+    TEST_FILTER "-*ChildProcess.*"
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 120)
 endfunction()

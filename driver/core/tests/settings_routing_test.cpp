@@ -255,7 +255,7 @@ TEST_F(RoutingTest, ValuesSurviveAFreshProcess) {
   }
   const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string command = "SETTINGS_FIRST_PROCESS_ROOT='" + root().string() + "' '" + program +
-                        "' --gtest_filter=SettingsSecondProcess.* > /dev/null 2>&1";
+                        "' --gtest_filter=SettingsChildProcess.* > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   pal::ResetRoot();
   std::u16string marker;
@@ -263,7 +263,7 @@ TEST_F(RoutingTest, ValuesSurviveAFreshProcess) {
   EXPECT_EQ(marker, u"read");
 }
 
-TEST(SettingsSecondProcess, ReadsTheValuesOfTheFirstProcess) {
+TEST(SettingsChildProcess, ReadsTheValuesOfTheFirstProcess) {
   const char* root = std::getenv("SETTINGS_FIRST_PROCESS_ROOT");
   if (!root) GTEST_SKIP() << "run by ValuesSurviveAFreshProcess";
   ::setenv("PAL_ROOT", root, 1);
