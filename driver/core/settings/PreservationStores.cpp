@@ -29,23 +29,6 @@ bool AsUtf8(std::string& out, Read read) {
   return true;
 }
 
-bool HexToBytes(const std::string& text, std::vector<BYTE>& bytes) {
-  auto digit = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  if (text.size() % 2 != 0) return false;
-  bytes.clear();
-  for (size_t i = 0; i < text.size(); i += 2) {
-    int hi = digit(text[i]), lo = digit(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    bytes.push_back(static_cast<BYTE>(hi << 4 | lo));
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -210,7 +193,7 @@ bool CPreservation_NonDev::WritePrinterDataValue(const std::u16string& section, 
                                                  const std::u16string& value) {
   if (keyword != kSpecialPages) return CPreservation::WritePrinterDataValue(section, keyword, value);
   std::vector<BYTE> bytes;
-  if (!HexToBytes(WideToUtf8(value), bytes) || bytes.empty()) return false;
+  if (!HexTextToBytes(WideToUtf8(value), bytes) || bytes.empty()) return false;
   return SetPrinterDataRaw(Printer(), section, kSpecialPagesBinary, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 

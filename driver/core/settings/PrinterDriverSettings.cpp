@@ -31,23 +31,6 @@ constexpr BYTE kLoadSources[9][9] = {
 
 std::string HexOf(const BYTE* bytes, DWORD length) { return BytesToHexString(bytes, length); }
 
-bool BytesOf(const std::string& text, std::vector<BYTE>& bytes) {
-  auto digit = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  if (text.size() % 2 != 0) return false;
-  bytes.clear();
-  for (size_t i = 0; i < text.size(); i += 2) {
-    int hi = digit(text[i]), lo = digit(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    bytes.push_back(static_cast<BYTE>(hi << 4 | lo));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CPreservingMemory::Allocate(DWORD size) {
@@ -178,7 +161,7 @@ HRESULT CPrinterDriverSettings::SetValue(DEVMODEW* devmode, DWORD size, const st
 HRESULT CPrinterDriverSettings::GetValueBytes(const std::string& keyword, std::vector<BYTE>& bytes) {
   std::string text;
   if (GetValue(nullptr, 0, keyword, text) != S_OK) return E_FAIL;
-  return BytesOf(text, bytes) ? S_OK : E_FAIL;
+  return HexTextToBytes(text, bytes) ? S_OK : E_FAIL;
 }
 
 HRESULT CPrinterDriverSettings::SetValueBytes(const std::string& keyword, const BYTE* bytes, DWORD length) {

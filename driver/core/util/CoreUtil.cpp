@@ -393,6 +393,18 @@ HRESULT HexStringToBytes(const char* text, BYTE* buffer, DWORD* size) {
   return S_OK;
 }
 
+bool HexTextToBytes(std::string_view text, std::vector<BYTE>& bytes) {
+  if (text.size() % 2 != 0) return false;
+  bytes.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = HexDigit(static_cast<unsigned char>(text[i]));
+    const int lo = HexDigit(static_cast<unsigned char>(text[i + 1]));
+    if (hi < 0 || lo < 0) return false;
+    bytes.push_back(static_cast<BYTE>(hi << 4 | lo));
+  }
+  return true;
+}
+
 std::string UrlEncode(std::string_view text) {
   static constexpr char kUpperHex[] = "0123456789ABCDEF";
   std::string out;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pal/types.h"
 
@@ -59,6 +60,9 @@ std::u16string WideToHexString(std::u16string_view text);
 std::u16string HexStringToWide(std::u16string_view text);
 std::string BytesToHexString(const BYTE* bytes, size_t count);
 HRESULT HexStringToBytes(const char* text, BYTE* buffer, DWORD* size);
+// The strict reading: the whole text in pairs of hexadecimal digits; false
+// for an odd length or any other character.
+bool HexTextToBytes(std::string_view text, std::vector<BYTE>& bytes);
 std::string UrlEncode(std::string_view text);
 // The protected form of stored secrets (scrambled, then Base64); empty for an
 // empty text or when a step fails.
