@@ -54,6 +54,25 @@ bool IsZero(const SYSTEMTIME& t) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Packaged stores.
+
+HRESULT CPreservation_Packaged::GetFeatureValue(DataBlock data, const std::string& keyword, std::string& value) {
+  LoadPackage();
+  return CPreservation::GetFeatureValue(data, keyword, value);
+}
+
+HRESULT CPreservation_Packaged::SetFeatureValue(DataBlock data, const std::string& keyword,
+                                                const std::string& value) {
+  LoadPackage();
+  return CPreservation::SetFeatureValue(data, keyword, value);
+}
+
+void CPreservation_Packaged::ResetFeatures() {
+  CPreservation::ResetFeatures();
+  package_loaded_ = false;
+}
+
+// ---------------------------------------------------------------------------
 // Printer-wide settings.
 
 bool CPreservation_PrinterData_PS::Initialize(CDeviceDescription_PlugIn* description, HANDLE printer,
@@ -126,23 +145,6 @@ void CPreservation_PrinterData_PS::LoadPackage() {
   if (!ReadPrinterDataBinary(kDriverSettings, u"PackageData_DriverSettings_Ex", &length, data_)) return;
   package_loaded_ = true;
   SetFeatureStates(kStateLoaded);
-}
-
-HRESULT CPreservation_PrinterData_PS::GetFeatureValue(DataBlock data, const std::string& keyword,
-                                                      std::string& value) {
-  LoadPackage();
-  return CPreservation::GetFeatureValue(data, keyword, value);
-}
-
-HRESULT CPreservation_PrinterData_PS::SetFeatureValue(DataBlock data, const std::string& keyword,
-                                                      const std::string& value) {
-  LoadPackage();
-  return CPreservation::SetFeatureValue(data, keyword, value);
-}
-
-void CPreservation_PrinterData_PS::ResetFeatures() {
-  CPreservation::ResetFeatures();
-  package_loaded_ = false;
 }
 
 void CPreservation_PrinterData_PS::SetFeatureStates(DWORD state) {
@@ -362,23 +364,6 @@ void CPreservation_UserDriverSettings::LoadPackage() {
   CPreservation::SetFeatureStates(kStateLoaded);
   for (auto& [keyword, feature] : features_)
     if (feature->IsProtected()) feature->ResetState();
-}
-
-HRESULT CPreservation_UserDriverSettings::GetFeatureValue(DataBlock data, const std::string& keyword,
-                                                          std::string& value) {
-  LoadPackage();
-  return CPreservation::GetFeatureValue(data, keyword, value);
-}
-
-HRESULT CPreservation_UserDriverSettings::SetFeatureValue(DataBlock data, const std::string& keyword,
-                                                          const std::string& value) {
-  LoadPackage();
-  return CPreservation::SetFeatureValue(data, keyword, value);
-}
-
-void CPreservation_UserDriverSettings::ResetFeatures() {
-  CPreservation::ResetFeatures();
-  package_loaded_ = false;
 }
 
 bool CPreservation_UserDriverSettings::MayWritePrinterCopy() const {

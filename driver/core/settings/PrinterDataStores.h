@@ -23,17 +23,29 @@
 
 namespace Kvpf {
 
-class CPreservation_PrinterData_PS : public CPreservation {
+// A store whose values are read from its package on the first access after a
+// reset.
+class CPreservation_Packaged : public CPreservation {
+ public:
+  HRESULT SetFeatureValue(DataBlock data, const std::string& keyword, const std::string& value) override;
+  HRESULT GetFeatureValue(DataBlock data, const std::string& keyword, std::string& value) override;
+  void ResetFeatures() override;
+
+ protected:
+  // Reads the package unless it is read already, setting package_loaded_.
+  virtual void LoadPackage() = 0;
+
+  bool package_loaded_ = false;
+};
+
+class CPreservation_PrinterData_PS : public CPreservation_Packaged {
  public:
   bool Initialize(CDeviceDescription_PlugIn* description, HANDLE printer, const char* group,
                   const char* feature_type, const char* feature_property, bool write_cache) override;
   void OnRecordsBuilt(HANDLE printer, const std::vector<FeatureRecord>& records) override;
-  HRESULT SetFeatureValue(DataBlock data, const std::string& keyword, const std::string& value) override;
-  HRESULT GetFeatureValue(DataBlock data, const std::string& keyword, std::string& value) override;
   void Save(HANDLE printer, DWORD source) override;
   void Load(HANDLE printer, DWORD source, SettingKind kind) override;
   void FinishInitialize() override;
-  void ResetFeatures() override;
   void SetFeatureStates(DWORD state) override;
   bool WriteValue(DWORD source, const std::string& keyword, const std::string& value) override;
   bool ReadValue(DWORD source, const std::string& keyword, std::string& value) override;
@@ -43,27 +55,23 @@ class CPreservation_PrinterData_PS : public CPreservation {
   CDevicePortal& Portal() { return portal_; }
 
  private:
-  void LoadPackage();
+  void LoadPackage() override;
   bool WritePackage();
 
   CDevicePortal portal_;
-  bool package_loaded_ = false;
   std::map<std::u16string, std::u16string> imported_;
 };
 
-class CPreservation_UserDriverSettings : public CPreservation {
+class CPreservation_UserDriverSettings : public CPreservation_Packaged {
  public:
   explicit CPreservation_UserDriverSettings(bool device_options);
 
   bool Initialize(CDeviceDescription_PlugIn* description, HANDLE printer, const char* group,
                   const char* feature_type, const char* feature_property, bool write_cache) override;
   void OnRecordsBuilt(HANDLE printer, const std::vector<FeatureRecord>& records) override;
-  HRESULT SetFeatureValue(DataBlock data, const std::string& keyword, const std::string& value) override;
-  HRESULT GetFeatureValue(DataBlock data, const std::string& keyword, std::string& value) override;
   void Save(HANDLE printer, DWORD source) override;
   void Load(HANDLE printer, DWORD source, SettingKind kind) override;
   void FinishInitialize() override;
-  void ResetFeatures() override;
   bool WriteValue(DWORD source, const std::string& keyword, const std::string& value) override;
   bool ReadValue(DWORD source, const std::string& keyword, std::string& value) override;
   virtual bool RemoveLegacyValues(HANDLE printer, DWORD source);
@@ -77,7 +85,7 @@ class CPreservation_UserDriverSettings : public CPreservation {
   bool ReadPreviousCaches(DWORD source, const std::u16string& cache_name, const std::u16string& keyword_cache,
                           std::vector<std::u16string>& keywords, std::vector<BYTE>& cache);
   bool ReadPreviousPackage(DWORD source, const std::u16string& name, DWORD length, BYTE* buffer);
-  void LoadPackage();
+  void LoadPackage() override;
   bool WritePrinterCopy();
   bool WriteUserCopy();
   void WriteTimeStamps(DWORD source);
@@ -90,7 +98,6 @@ class CPreservation_UserDriverSettings : public CPreservation {
   bool user_current_ = false;
   bool may_write_printer_ = true;
   std::u16string subkey_;
-  bool package_loaded_ = false;
   HANDLE saved_printer_ = nullptr;
   std::map<std::u16string, std::u16string> imported_printer_;
   std::map<std::u16string, std::u16string> imported_user_;
