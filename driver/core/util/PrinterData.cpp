@@ -43,6 +43,26 @@ std::u16string TextOf(const std::vector<BYTE>& data) {
   return s;
 }
 
+// Replaces `buffer` by the answer of a spooler call asked first for the size
+// it needs: `fill(buf, size, needed)` is that call. False, and no buffer,
+// when no size is named or the second call fails.
+template <typename Fill>
+bool FillSpoolerBuffer(BYTE*& buffer, Fill fill) {
+  KvFree(buffer);
+  buffer = nullptr;
+  DWORD needed = 0;
+  fill(nullptr, 0, &needed);
+  if (needed == 0) return false;
+  auto* buf = static_cast<BYTE*>(KvAlloc(needed));
+  if (!buf) return false;
+  if (!fill(buf, needed, &needed)) {
+    KvFree(buf);
+    return false;
+  }
+  buffer = buf;
+  return true;
+}
+
 }  // namespace
 
 bool GetPrinterDataString(HANDLE printer, const std::u16string& subkey, const std::u16string& name,
@@ -196,19 +216,9 @@ bool SetPrinterID(HANDLE printer, const std::u16string& text) {
 CDriverInfo::~CDriverInfo() { KvFree(buffer_); }
 
 bool CDriverInfo::Query(HANDLE printer, DWORD level) {
-  KvFree(buffer_);
-  buffer_ = nullptr;
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, level, nullptr, 0, &needed);
-  if (needed == 0) return false;
-  auto* buf = static_cast<BYTE*>(KvAlloc(needed));
-  if (!buf) return false;
-  if (!GetPrinterDriverW(printer, nullptr, level, buf, needed, &needed)) {
-    KvFree(buf);
-    return false;
-  }
-  buffer_ = buf;
-  return true;
+  return FillSpoolerBuffer(buffer_, [&](BYTE* buf, DWORD size, DWORD* needed) {
+    return GetPrinterDriverW(printer, nullptr, level, buf, size, needed);
+  });
 }
 
 std::u16string GetDriverName(HANDLE printer) {
@@ -248,37 +258,17 @@ bool GetHelpFilePaths(HANDLE printer, std::vector<std::u16string>& list) {
 PrinterInfoBuffer::~PrinterInfoBuffer() { KvFree(buffer); }
 
 bool PrinterInfoBuffer::Get() {
-  KvFree(buffer);
-  buffer = nullptr;
-  DWORD needed = 0;
-  GetPrinterW(printer, level, nullptr, 0, &needed);
-  if (needed == 0) return false;
-  auto* buf = static_cast<BYTE*>(KvAlloc(needed));
-  if (!buf) return false;
-  if (!GetPrinterW(printer, level, buf, needed, &needed)) {
-    KvFree(buf);
-    return false;
-  }
-  buffer = buf;
-  return true;
+  return FillSpoolerBuffer(buffer, [&](BYTE* buf, DWORD size, DWORD* needed) {
+    return GetPrinterW(printer, level, buf, size, needed);
+  });
 }
 
 JobInfoBuffer::~JobInfoBuffer() { KvFree(buffer); }
 
 bool JobInfoBuffer::Get() {
-  KvFree(buffer);
-  buffer = nullptr;
-  DWORD needed = 0;
-  GetJobW(printer, job_id, level, nullptr, 0, &needed);
-  if (needed == 0) return false;
-  auto* buf = static_cast<BYTE*>(KvAlloc(needed));
-  if (!buf) return false;
-  if (!GetJobW(printer, job_id, level, buf, needed, &needed)) {
-    KvFree(buf);
-    return false;
-  }
-  buffer = buf;
-  return true;
+  return FillSpoolerBuffer(buffer, [&](BYTE* buf, DWORD size, DWORD* needed) {
+    return GetJobW(printer, job_id, level, buf, size, needed);
+  });
 }
 
 }  // namespace Kvpf
