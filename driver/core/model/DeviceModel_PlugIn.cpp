@@ -62,6 +62,19 @@ HRESULT CDeviceModel_PlugIn::Keep(const std::string& key, DWORD type, const void
   return S_OK;
 }
 
+HRESULT CDeviceModel_PlugIn::KeepText(const std::string& key, DWORD type, PBYTE text, DWORD length, DWORD* out_type,
+                                      PBYTE* data, DWORD* size) {
+  const HRESULT hr = Keep(key, type, text, length, out_type, data, size);
+  KvFree(text);
+  return hr;
+}
+
+HRESULT CDeviceModel_PlugIn::GetDisplayNameW(const DxdNodeHandle* node, PBYTE* text, DWORD* length, DWORD language) {
+  HRESULT hr = GetChildAttributeW(node, "*rcNameID:", nullptr, text, length, language);
+  if (FAILED(hr)) hr = GetChildAttributeW(node, "*Name:", nullptr, text, length, language);
+  return hr;
+}
+
 HRESULT CDeviceModel_PlugIn::AnswerUnknown(DWORD* type, PBYTE* data, DWORD* size) {
   SetOut(type, kADT_UNICODE);
   *data = reinterpret_cast<PBYTE>(const_cast<char16_t*>(kUnknown));
@@ -250,9 +263,7 @@ HRESULT CDeviceModel_PlugIn::GetWaterMarkAttribute(const DxdNodeHandle& entry, P
     DWORD length = 0, kind = 0;
     hr = GetChildAttributeW(&node, attribute, &kind, &text, &length, 0);
     if (FAILED(hr)) return hr;
-    hr = Keep(key, kind, text, length, type, data, size);
-    KvFree(text);
-    return hr;
+    return KeepText(key, kind, text, length, type, data, size);
   }
   return GetChildAttribute(&node, attribute, type, data, size);
 }
@@ -289,12 +300,8 @@ HRESULT CDeviceModel_PlugIn::GetEntryDisplayName(const DxdNodeHandle& entry, DWO
   if (Cached(key, type, data, size)) return S_OK;
   PBYTE text = nullptr;
   DWORD length = 0;
-  HRESULT hr = GetChildAttributeW(&entry, "*rcNameID:", nullptr, &text, &length, 0);
-  if (FAILED(hr)) hr = GetChildAttributeW(&entry, "*Name:", nullptr, &text, &length, 0);
-  if (FAILED(hr)) return AnswerUnknown(type, data, size);
-  hr = Keep(key, kADT_UNICODE, text, length, type, data, size);
-  KvFree(text);
-  return hr;
+  if (FAILED(GetDisplayNameW(&entry, &text, &length, 0))) return AnswerUnknown(type, data, size);
+  return KeepText(key, kADT_UNICODE, text, length, type, data, size);
 }
 
 HRESULT CDeviceModel_PlugIn::GetEntryOptionDisplayName(const DxdNodeHandle& entry, PCSTR option, DWORD* type,
@@ -306,15 +313,8 @@ HRESULT CDeviceModel_PlugIn::GetEntryOptionDisplayName(const DxdNodeHandle& entr
   PBYTE text = nullptr;
   DWORD length = 0;
   HRESULT hr = FindOption(entry, option, node);
-  if (hr == S_OK) {
-    hr = GetChildAttributeW(&node, "*rcNameID:", nullptr, &text, &length, language);
-    if (FAILED(hr)) hr = GetChildAttributeW(&node, "*Name:", nullptr, &text, &length, language);
-  }
-  if (SUCCEEDED(hr) && text) {
-    hr = Keep(key, kADT_UNICODE, text, length, type, data, size);
-    KvFree(text);
-    return hr;
-  }
+  if (hr == S_OK) hr = GetDisplayNameW(&node, &text, &length, language);
+  if (SUCCEEDED(hr) && text) return KeepText(key, kADT_UNICODE, text, length, type, data, size);
   // Integer features show the number itself.
   PBYTE input = nullptr;
   DWORD input_size = 0, input_type = 0;
@@ -338,11 +338,8 @@ HRESULT CDeviceModel_PlugIn::GetEntryOptionRegisterName(const DxdNodeHandle& ent
   PBYTE text = nullptr;
   DWORD length = 0;
   if (FindOption(entry, option, node) == S_OK &&
-      SUCCEEDED(GetChildAttributeW(&node, "*rcRegisterNameID:", nullptr, &text, &length, language))) {
-    HRESULT hr = Keep(key, kADT_UNICODE, text, length, type, data, size);
-    KvFree(text);
-    return hr;
-  }
+      SUCCEEDED(GetChildAttributeW(&node, "*rcRegisterNameID:", nullptr, &text, &length, language)))
+    return KeepText(key, kADT_UNICODE, text, length, type, data, size);
   return AnswerUnknown(type, data, size);
 }
 
@@ -482,14 +479,9 @@ HRESULT CDeviceModel_PlugIn::GetDeviceFontAttribute(PCSTR font, PCSTR attribute,
     PBYTE text = nullptr;
     DWORD length = 0;
     HRESULT hr = E_FAIL;
-    if (found == S_OK) {
-      hr = GetChildAttributeW(&entry, "*rcNameID:", nullptr, &text, &length, 0);
-      if (FAILED(hr)) hr = GetChildAttributeW(&entry, "*Name:", nullptr, &text, &length, 0);
-    }
+    if (found == S_OK) hr = GetDisplayNameW(&entry, &text, &length, 0);
     if (FAILED(hr)) return AnswerUnknown(type, data, size);
-    hr = Keep(key, kADT_UNICODE, text, length, type, data, size);
-    KvFree(text);
-    return hr;
+    return KeepText(key, kADT_UNICODE, text, length, type, data, size);
   }
   if (found != S_OK) return found;
   return GetChildAttribute(&entry, attribute, type, data, size);

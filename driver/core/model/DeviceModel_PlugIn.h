@@ -91,6 +91,11 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // Keeps a copy of the bytes under the key and answers with the kept copy.
   HRESULT Keep(const std::string& key, DWORD type, const void* bytes, DWORD length, DWORD* out_type, PBYTE* data,
                DWORD* size);
+  // Keep() for a text the core allocated, which is released afterwards.
+  HRESULT KeepText(const std::string& key, DWORD type, PBYTE text, DWORD length, DWORD* out_type, PBYTE* data,
+                   DWORD* size);
+  // The node's display name, wide: its resource string, else its literal name.
+  HRESULT GetDisplayNameW(const DxdNodeHandle* node, PBYTE* text, DWORD* length, DWORD language);
   HRESULT AnswerUnknown(DWORD* type, PBYTE* data, DWORD* size);
   HRESULT LoadBitmapText(const DxdNodeHandle& node, PCSTR attribute, std::string& out);
   HRESULT BuiltInPaperAnswer(PCSTR feature, PCSTR option, PCSTR attribute, DWORD type, const std::vector<LONG>& values,
