@@ -148,14 +148,19 @@ bool CPreservation::RecordsFromCache(const BYTE* value, DWORD length, std::vecto
   return true;
 }
 
-bool CPreservation::Initialize(CDeviceDescription_PlugIn* description, HANDLE printer, const char* group,
-                               const char* feature_type, const char* feature_property, bool write_cache) {
+bool CPreservation::Attach(CDeviceDescription_PlugIn* description, HANDLE printer) {
   if (!description) return false;
   if (!description_) {
     description_ = description;
     data_size_ = 0;
   }
   SetPrinter(printer);
+  return true;
+}
+
+bool CPreservation::Initialize(CDeviceDescription_PlugIn* description, HANDLE printer, const char* group,
+                               const char* feature_type, const char* feature_property, bool write_cache) {
+  if (!Attach(description, printer)) return false;
   const WCHAR* cache_name = GetCacheValueNameEx(group, feature_type, feature_property);
   CFeatureDataCache cache;
   std::vector<FeatureRecord> records;

@@ -129,6 +129,9 @@ class CPreservation {
                                           const char* feature_property);
 
  protected:
+  // The first step of Initialize: takes the description on the first call
+  // and the printer on every call; false without a description.
+  bool Attach(CDeviceDescription_PlugIn* description, HANDLE printer);
   // The document-property file named by "DocPropFileName", when it may be
   // used: set, not a pipe.
   bool DocPropFile(std::u16string& path) const;

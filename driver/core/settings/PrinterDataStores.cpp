@@ -78,12 +78,7 @@ void CPreservation_Packaged::ResetFeatures() {
 bool CPreservation_PrinterData_PS::Initialize(CDeviceDescription_PlugIn* description, HANDLE printer,
                                               const char* group, const char* feature_type,
                                               const char* feature_property, bool write_cache) {
-  if (!description) return false;
-  if (!description_) {
-    description_ = description;
-    data_size_ = 0;
-  }
-  SetPrinter(printer);
+  if (!Attach(description, printer)) return false;
   CFeatureDataCache cache;
   if (printer && !cache.CheckID(printer, description->GetStamp())) {
     bool imported = cache.IsConsistent(printer) && ImportPreviousValues(description, printer);
@@ -217,12 +212,7 @@ std::u16string CPreservation_UserDriverSettings::Name(const char16_t* prefix, co
 bool CPreservation_UserDriverSettings::Initialize(CDeviceDescription_PlugIn* description, HANDLE printer,
                                                   const char* group, const char* feature_type,
                                                   const char* feature_property, bool write_cache) {
-  if (!description) return false;
-  if (!description_) {
-    description_ = description;
-    data_size_ = 0;
-  }
-  SetPrinter(printer);
+  if (!Attach(description, printer)) return false;
   CFeatureDataCache cache;
   const DWORD id = description->GetStamp();
   if (printer && !cache.CheckID(printer, id)) {
