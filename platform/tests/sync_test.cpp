@@ -46,6 +46,24 @@ struct Runs {
   LPVOID parameter = nullptr;
 };
 
+// A thread that waits for `go` and then counts one call in `run`.
+struct Waiter {
+  HANDLE go;
+  Runs* run;
+};
+
+HANDLE StartWaiter(Waiter* waiter) {
+  return CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        auto* w = static_cast<Waiter*>(p);
+        WaitForSingleObject(w->go, INFINITE);
+        w->run->calls++;
+        return 0;
+      },
+      waiter, 0, nullptr);
+}
+
 DWORD RecordRun(LPVOID p) {
   auto* run = static_cast<Runs*>(p);
   run->seen_id = GetCurrentThreadId();
@@ -110,19 +128,8 @@ TEST_F(SyncTest, ExceptionInAThreadEndsOnlyThatThread) {
 TEST_F(SyncTest, ThreadOutlivesItsClosedHandle) {
   HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   Runs run;
-  struct Args {
-    HANDLE go;
-    Runs* run;
-  } args{go, &run};
-  HANDLE thread = CreateThread(
-      nullptr, 0,
-      [](LPVOID p) -> DWORD {
-        auto* a = static_cast<Args*>(p);
-        WaitForSingleObject(a->go, INFINITE);
-        a->run->calls++;
-        return 0;
-      },
-      &args, 0, nullptr);
+  Waiter args{go, &run};
+  HANDLE thread = StartWaiter(&args);
   ASSERT_NE(thread, nullptr);
   EXPECT_TRUE(CloseHandle(thread));
   SetEvent(go);
@@ -188,19 +195,8 @@ TEST_F(SyncTest, SuspendedWaiterStillStopsAfterItsWait) {
   // satisfied.
   HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   Runs run;
-  struct Args {
-    HANDLE go;
-    Runs* run;
-  } args{go, &run};
-  HANDLE thread = CreateThread(
-      nullptr, 0,
-      [](LPVOID p) -> DWORD {
-        auto* a = static_cast<Args*>(p);
-        WaitForSingleObject(a->go, INFINITE);
-        a->run->calls++;
-        return 0;
-      },
-      &args, 0, nullptr);
+  Waiter args{go, &run};
+  HANDLE thread = StartWaiter(&args);
   std::this_thread::sleep_for(milliseconds(50));
   EXPECT_EQ(SuspendThread(thread), 0u);
   SetEvent(go);

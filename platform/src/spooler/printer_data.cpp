@@ -17,10 +17,6 @@ std::u16string DataKeyPath(const PrinterHandle* h, LPCWSTR key) {
   return std::u16string(kPrintersKey) + u"\\" + h->printer + u"\\" + std::u16string(k);
 }
 
-bool CanWrite(const PrinterHandle* h) {
-  return (h->access & PRINTER_ACCESS_ADMINISTER) && !IsRefused(h->printer);
-}
-
 }  // namespace
 
 PAL_EXPORT DWORD GetPrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value, LPDWORD type, LPBYTE data,
@@ -51,7 +47,7 @@ PAL_EXPORT DWORD SetPrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value, D
     std::lock_guard lock(Lock());
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return ERROR_INVALID_HANDLE;
-    if (!CanWrite(h)) return ERROR_ACCESS_DENIED;
+    if (!HasAdmin(h)) return ERROR_ACCESS_DENIED;
     std::u16string path = DataKeyPath(h, key);
     if (path.empty() || (size && !data)) return ERROR_INVALID_PARAMETER;
     RegKey k;
@@ -68,7 +64,7 @@ PAL_EXPORT DWORD DeletePrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value
     std::lock_guard lock(Lock());
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return ERROR_INVALID_HANDLE;
-    if (!CanWrite(h)) return ERROR_ACCESS_DENIED;
+    if (!HasAdmin(h)) return ERROR_ACCESS_DENIED;
     std::u16string path = DataKeyPath(h, key);
     if (path.empty()) return ERROR_INVALID_PARAMETER;
     RegKey k;

@@ -75,10 +75,6 @@ std::vector<BYTE> PerUserDevmode(std::u16string_view printer) {
   return CheckedDevmode(std::move(v->bytes));
 }
 
-bool HasAdmin(const PrinterHandle* h) {
-  return (h->access & PRINTER_ACCESS_ADMINISTER) && !IsRefused(h->printer);
-}
-
 bool DriverExists(std::u16string_view driver) {
   RegKey key;
   return RegKey::Open(HKEY_LOCAL_MACHINE, DriverKey(driver), KEY_READ, key) == ERROR_SUCCESS;

@@ -69,6 +69,12 @@ PrinterHandle* PrinterOf(HANDLE h);
 
 bool IsRefused(std::u16string_view printer);
 
+// The handle may change the printer: opened for administration and not
+// refused to this user.
+inline bool HasAdmin(const PrinterHandle* h) {
+  return (h->access & PRINTER_ACCESS_ADMINISTER) && !IsRefused(h->printer);
+}
+
 // Printer and form names compare without case (ASCII letters only).
 inline bool SameName(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
