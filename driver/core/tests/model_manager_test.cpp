@@ -64,6 +64,18 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     EXPECT_EQ(List(*mgr), (std::vector<std::string>{"RESDLL", "ModelName", "PaperSize", "PaperType", "InputBin",
                                                     "Duplex", "DuplexOption", "OutputColor", "Resolution", "Finisher",
                                                     "Staple", "OutputBin", "JobType", "HardDisk", "SecurePassword",
+                                                    // The settings the job header reports.
+                                                    "PDLKind", "pfsst_PJLUTF8", "pfsst_FeatureSet", "pfsst_DeviceType",
+                                                    "pfsst_ImagerType", "pfsst_PJLJobInfoCommentExtention",
+                                                    "OutputPSLevel", "PJLInfo", "AccountingSystem",
+                                                    "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp",
+                                                    "PageLayout", "StapleInMenu", "1Staple", "2Staple",
+                                                    "PunchHoleInMenu", "ImageQuality", "ImageType",
+                                                    "ImageAdjustmentMode", "Screen", "GuaranteePrint", "HalftonePrint",
+                                                    "TonerSave", "BannerSheet", "TabMarginShift", "OffsetStacking",
+                                                    "PJLOutputBin", "OutputOption", "LineWeightAdjustment",
+                                                    "DeviceSidePreview", "DelayedPrintTime", "MailboxNumber",
+                                                    "MailboxPassword", "FaxResolution", "FaxPrintReport",
                                                     "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
