@@ -104,6 +104,10 @@ void JobAttrCommand::WriteLine(std::string& out, std::string_view text) const {
   out.append(line_end_);
 }
 
+void JobAttrCommand::WriteValueLine(std::string& out, std::string_view prefix, std::string_view value) const {
+  if (IsSafeHeaderValue(value)) WriteLine(out, std::string(prefix) + std::string(value));
+}
+
 void JobAttrCommand::WriteSetLine(std::string& out, std::string_view name, std::string_view value, bool quoted) const {
   if (mode_ != kModePjl && mode_ != kModeJobAttr) return;
   if (!IsSafeHeaderValue(value)) return;

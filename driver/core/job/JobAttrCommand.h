@@ -74,6 +74,9 @@ class JobAttrCommand {
   // lines): the text and the line end; a text with a control character is
   // left out. Callers that put a value into a quoted part check it first.
   void WriteLine(std::string& out, std::string_view text) const;
+  // A line that ends with a value from outside (a document name, an id): the
+  // value is refused as in the set and attribute lines.
+  void WriteValueLine(std::string& out, std::string_view prefix, std::string_view value) const;
 
   bool CheckText(WORD key, std::u16string& text, int* error);
   bool SetCheckMaxLength(WORD key, int maximum);

@@ -70,7 +70,7 @@ void Jcid(JobAttrCommand& c, std::string& out) {
   if (!c.Get("JobID", id) || id.empty()) id = c.Record().GetString(kJobItemJobClientId);
   if (id.empty()) return;
   if (c.Mode() == kModePjl)
-    c.WriteLine(out, "@PJL JOBINFO JOBCLIENTID=" + id);
+    c.WriteValueLine(out, "@PJL JOBINFO JOBCLIENTID=", id);
   else
     c.WriteAttribute(out, "JCID", id);
 }

@@ -103,7 +103,7 @@ void DocumentName(JobAttrCommand& c, std::string& out) {
   int error = 0;
   if (!c.CheckText(kCheckDocumentComment, name, &error)) return;
   if (!CCheckStringCode(c.Settings(), "PJLInfo", "ACNA").Check(name, false)) return;
-  c.WriteLine(out, "@PJL COMMENT DNAME=" + c.Narrow(name));
+  c.WriteValueLine(out, "@PJL COMMENT DNAME=", c.Narrow(name));
 }
 
 void KvJobInfo(JobAttrCommand& c, std::string& out) {
