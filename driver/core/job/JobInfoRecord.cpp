@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "pal/codepage.h"
 #include "pal/system.h"
 #include "util/CoreUtil.h"
 
@@ -99,7 +100,22 @@ bool JobInfoRecord::SetText(int id, const char* ansi_text) {
 
 bool JobInfoRecord::SetStringW(int id, std::u16string_view text) {
   if (!Valid(id) || kItems[id - 1].type != kJobInfoText) return false;
-  std::string bytes = utf8_ ? WideToUtf8(text) : WideToAnsi(text);
+  std::string bytes;
+  if (utf8_) {
+    bytes = WideToUtf8(text);
+  } else {
+    // Refused rather than stored with the code page's default character.
+    BOOL used = FALSE;
+    const auto* wide = reinterpret_cast<LPCWSTR>(text.data());
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, &used);
+    if (n > 0) {
+      bytes.resize(n);
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(text.size()), bytes.data(), n, nullptr,
+                          &used);
+    }
+    if (used) return false;
+  }
   if (bytes.empty() && !text.empty()) return false;
   if (bytes.find('\0') != std::string::npos) return false;
   return SetItem(id, bytes.c_str(), static_cast<DWORD>(bytes.size() + 1));
@@ -221,6 +237,7 @@ bool JobInfoRecord::Deserialize(const BYTE* data, DWORD size) {
       items.push_back({static_cast<int>(id), data + at + 12, length});
     at += 12 + length;
   }
+  if (at != end) return false;
   for (const Item& item : items) {
     const bool text = kItems[item.id - 1].type == kJobInfoText;
     // A text must end with its zero and hold no other.
