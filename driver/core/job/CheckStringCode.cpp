@@ -167,8 +167,10 @@ int CheckTextBytes(std::string& text, DWORD flags, int minimum, int maximum, int
   if ((flags & kTextCutToMax) && maximum >= 0 && length() > maximum) {
     size_t cut = static_cast<size_t>(maximum);
     if (flags & kTextDoubleByteCut) {
+      // Lead bytes of the ANSI code page the text is in: in a single-byte
+      // page such as 1252 a letter like 0xE9 must not count as one.
       bool inside = false;
-      for (size_t i = 0; i < cut; ++i) inside = inside ? false : IsSjisLead(static_cast<BYTE>(text[i]));
+      for (size_t i = 0; i < cut; ++i) inside = inside ? false : IsDBCSLeadByte(static_cast<BYTE>(text[i])) != FALSE;
       if (inside) --cut;
     }
     text.resize(cut);
