@@ -1,6 +1,7 @@
 // The job client identifier.
 #include "job/Jcid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -92,10 +93,15 @@ int HardwarePart(JCID::EnvDependAPI& api, std::u16string& part) {
     status = api.GetAdaptersAddresses(AF_UNSPEC, GAA_FLAG_INCLUDE_PREFIX, nullptr,
                                       reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data()), &size);
   }
+  // A computer without adapters answers "no data": an empty list.
+  if (status == ERROR_NO_DATA) return kJcidNoValue;
   if (status != ERROR_SUCCESS) return kJcidListFailed;
   std::vector<std::u16string> list;
   for (auto* a = reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data()); a; a = a->Next)
-    if (a->PhysicalAddressLength == 6) list.push_back(Hex(a->PhysicalAddress, 6));
+    // An all-zero address (a loopback interface) names no computer.
+    if (a->PhysicalAddressLength == 6 &&
+        std::any_of(a->PhysicalAddress, a->PhysicalAddress + 6, [](BYTE b) { return b != 0; }))
+      list.push_back(Hex(a->PhysicalAddress, 6));
   if (list.empty()) return kJcidNoValue;
   part = u"0" + list.front();
   return kJcidOk;
