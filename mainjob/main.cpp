@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DeviceStep.h"
+#include "JobHeaderStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
 #include "description/DxdSingleton.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
     next.GetDescription(printer);
     std::printf("  next process: loads from the %s\n", next.LoadedFrom().c_str());
     const bool kept = ShowSettings(printer, description);
+    mainjob::PrintJobHeaderStep(printer, description, StoredDevmode(printer));
     ClosePrinter(printer);
     if (!kept) return 1;
     mainjob::RunDeviceDiscoveryStep(samples);
