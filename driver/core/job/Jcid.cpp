@@ -103,7 +103,7 @@ int HardwarePart(JCID::EnvDependAPI& api, std::u16string& part) {
         std::any_of(a->PhysicalAddress, a->PhysicalAddress + 6, [](BYTE b) { return b != 0; }))
       list.push_back(Hex(a->PhysicalAddress, 6));
   if (list.empty()) return kJcidNoValue;
-  part = u"0" + list.front();
+  part.assign(1, u'0').append(list.front());
   return kJcidOk;
 }
 
@@ -122,7 +122,7 @@ int AddressPart(JCID::EnvDependAPI& api, std::u16string& part) {
     BYTE address[4];
     if (!ParseIPv4(a->IpAddressList.IpAddress.String, address)) continue;
     if ((address[0] | address[1] | address[2] | address[3]) == 0) continue;
-    part = u"1" + Hex(address, 4);
+    part.assign(1, u'1').append(Hex(address, 4));
     return kJcidOk;
   }
   return kJcidNoValue;
@@ -138,7 +138,8 @@ int JcidBuilder(std::u16string* out, JCID::EnvDependAPI& api) {
   g[4] = static_cast<BYTE>(guid.Data2 >> 8), g[5] = static_cast<BYTE>(guid.Data2);
   g[6] = static_cast<BYTE>(guid.Data3 >> 8), g[7] = static_cast<BYTE>(guid.Data3);
   for (int i = 0; i < 8; ++i) g[8 + i] = guid.Data4[i];
-  const std::u16string guid_part = u"1" + Hex(g, 16);
+  std::u16string guid_part = u"1";
+  guid_part += Hex(g, 16);
 
   std::u16string part;
   int status = HardwarePart(api, part);
@@ -146,7 +147,9 @@ int JcidBuilder(std::u16string* out, JCID::EnvDependAPI& api) {
   if (status != kJcidOk) status = AddressPart(api, part);
   if (status != kJcidOk) return status;
   if (!out || part.size() + guid_part.size() + 2 > kJcidBufferChars) return kJcidNoRoom;
-  *out = part + u"." + guid_part;
+  part += u'.';
+  part += guid_part;
+  *out = std::move(part);
   return kJcidOk;
 }
 

@@ -58,6 +58,12 @@ bool IsSafeHeaderValue(std::string_view value) {
   return true;
 }
 
+std::string TwoDigits(int value) {
+  std::string text = value < 10 && value >= 0 ? "0" : "";
+  text += Dec(value);
+  return text;
+}
+
 std::string Dec(long long value) {
   char buffer[24];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -114,5 +114,7 @@ class JobAttrCommand {
 bool IsSafeHeaderValue(std::string_view value);
 // Decimal text, the same under every locale.
 std::string Dec(long long value);
+// At least two digits ("%02d").
+std::string TwoDigits(int value);
 
 }  // namespace Kvpf

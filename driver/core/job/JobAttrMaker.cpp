@@ -74,29 +74,30 @@ JobAttrMaker::JobAttrMaker(IDeviceModelMgr* manager, const JobInfoRecord* record
 JobAttrMaker::JobAttrMaker(JobSettingsSource& settings, const JobInfoRecord* record, const INT* booklet)
     : settings_(settings), record_(record), booklet_(booklet), pdl_(PdlOf(settings_)) {}
 
-void JobAttrMaker::Run(JobAttrCommandFn command, std::string& header) {
-  JobAttrCommand context(settings_, record_);
+void JobAttrMaker::Run(JobAttrCommandFn command, std::string& header, JobSettingsSource& settings) {
+  JobAttrCommand context(settings, record_);
   header += context.Execute(command, mode_, pdl_, command == Bktp ? booklet_ : nullptr);
 }
 
 bool JobAttrMaker::Make(std::string& header) {
   if (mode_ == kModeNone) return true;
   settings_.RefreshConstraints();
-  for (JobAttrCommandFn fn : {UniversalExit, StringCodeSet, DateTime, DocumentName, JobMode}) Run(fn, header);
+  JobSettingsMemo settings(settings_);
+  for (JobAttrCommandFn fn : {UniversalExit, StringCodeSet, DateTime, DocumentName, JobMode}) Run(fn, header, settings);
   if (pdl_ == kPdlPostScript) {
-    for (JobAttrCommandFn fn : kPostScriptRun) Run(fn, header);
+    for (JobAttrCommandFn fn : kPostScriptRun) Run(fn, header, settings);
   } else {
     for (JobAttrCommandFn fn : kPclQdvRun)
-      if (pdl_ == kPdlQdv || !QdvOnly(fn)) Run(fn, header);
+      if (pdl_ == kPdlQdv || !QdvOnly(fn)) Run(fn, header, settings);
   }
-  for (JobAttrCommandFn fn : kTail) Run(fn, header);
+  for (JobAttrCommandFn fn : kTail) Run(fn, header, settings);
   return true;
 }
 
 bool JobAttrMaker::MakeTrailer(std::string& header) {
   if (mode_ == kModeNone) return true;
-  Run(UniversalExit, header);
-  Run(EndOfJob, header);
+  Run(UniversalExit, header, settings_);
+  Run(EndOfJob, header, settings_);
   return true;
 }
 

@@ -42,7 +42,7 @@ class JobAttrMaker : public CJclMakerBase {
   void SetModeForTest(int mode) { mode_ = mode; }
 
  private:
-  void Run(JobAttrCommandFn command, std::string& header);
+  void Run(JobAttrCommandFn command, std::string& header, JobSettingsSource& settings);
 
   std::unique_ptr<DeviceModelSettings> own_settings_;
   JobSettingsSource& settings_;

@@ -102,7 +102,9 @@ void Nlpp(JobAttrCommand& c, std::string& out) {
     return;
   }
   const WORD n = c.Record().GetWord(kJobItemPagesPerSheet);
-  c.WriteAttribute(out, "NLPP", n >= 2 ? "N" + Dec(n) : std::string("1"));
+  std::string count = "N";
+  count += Dec(n);
+  c.WriteAttribute(out, "NLPP", n >= 2 ? count : std::string("1"));
 }
 
 void Joau(JobAttrCommand& c, std::string& out) {
@@ -205,13 +207,12 @@ void Hold(JobAttrCommand& c, std::string& out) {
       sys_days day = year_month_day{year{now.wYear}, month{now.wMonth}, std::chrono::day{now.wDay}};
       if (hour * 60 + minute < now.wHour * 60 + now.wMinute) day += days{1};
       const year_month_day ymd{day};
-      auto two = [](int v) { return (v < 10 ? "0" : "") + Dec(v); };
       std::string year_text = Dec(static_cast<int>(ymd.year()));
-      while (year_text.size() < 4) year_text.insert(0, " ");
+      if (year_text.size() < 4) year_text.insert(year_text.begin(), 4 - year_text.size(), ' ');
       c.WriteAttribute(out, "PRTM",
-                       year_text + ":" + two(static_cast<int>(static_cast<unsigned>(ymd.month()))) + ":" +
-                           two(static_cast<int>(static_cast<unsigned>(ymd.day()))) + ":" + two(hour) + ":" +
-                           two(minute));
+                       year_text + ":" + TwoDigits(static_cast<int>(static_cast<unsigned>(ymd.month()))) + ":" +
+                           TwoDigits(static_cast<int>(static_cast<unsigned>(ymd.day()))) + ":" + TwoDigits(hour) + ":" +
+                           TwoDigits(minute));
       return;
     }
     case kJobMailbox: {

@@ -8,8 +8,6 @@
 namespace Kvpf {
 namespace {
 
-std::string Two(int v) { return (v < 10 ? "0" : "") + Dec(v); }
-
 void Item(JobAttrCommand& c, std::string& out, std::string_view word, std::string_view value) {
   c.WriteLine(out, "@PJL COMMENT KVJOBINFO " + std::string(word) + "=" + std::string(value));
 }
@@ -91,9 +89,9 @@ void DateTime(JobAttrCommand& c, std::string& out) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   std::string year = Dec(now.wYear);
-  while (year.size() < 4) year.insert(0, "0");
-  c.WriteLine(out, "@PJL COMMENT DATE=" + Two(now.wMonth) + "/" + Two(now.wDay) + "/" + year);
-  c.WriteLine(out, "@PJL COMMENT TIME=" + Two(now.wHour) + ":" + Two(now.wMinute) + ":" + Two(now.wSecond));
+  if (year.size() < 4) year.insert(year.begin(), 4 - year.size(), '0');
+  c.WriteLine(out, "@PJL COMMENT DATE=" + TwoDigits(now.wMonth) + "/" + TwoDigits(now.wDay) + "/" + year);
+  c.WriteLine(out, "@PJL COMMENT TIME=" + TwoDigits(now.wHour) + ":" + TwoDigits(now.wMinute) + ":" + TwoDigits(now.wSecond));
 }
 
 void DocumentName(JobAttrCommand& c, std::string& out) {

@@ -36,6 +36,47 @@ bool DeviceModelSettings::EvaluateMacro(const std::string& macro, std::vector<st
 // dimmed or hidden, which is the answer for a model without one.
 bool DeviceModelSettings::IsFeatureEnabled(const std::string&) { return true; }
 
+template <typename T, typename Ask>
+bool JobSettingsMemo::Kept(Answers<T>& answers, const std::string& key, T& out, Ask ask) {
+  auto [it, fresh] = answers.try_emplace(key);
+  if (fresh) it->second.first = ask(it->second.second);
+  out = it->second.second;
+  return it->second.first;
+}
+
+bool JobSettingsMemo::GetValue(const std::string& feature, std::string& out) {
+  return Kept(values_, feature, out, [&](std::string& v) { return source_.GetValue(feature, v); });
+}
+bool JobSettingsMemo::GetValueW(const std::string& feature, std::u16string& out) {
+  return Kept(wide_, feature, out, [&](std::u16string& v) { return source_.GetValueW(feature, v); });
+}
+bool JobSettingsMemo::GetIntValue(const std::string& feature, LONG& out) {
+  return Kept(numbers_, feature, out, [&](LONG& v) { return source_.GetIntValue(feature, v); });
+}
+// Keys of the lists: the parts joined by a byte no keyword holds.
+bool JobSettingsMemo::GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
+                                                std::vector<std::string>& out) {
+  return Kept(lists_, "F\x1F" + feature + "\x1F" + attribute, out,
+              [&](std::vector<std::string>& v) { return source_.GetFeatureAttributeValues(feature, attribute, v); });
+}
+bool JobSettingsMemo::GetOptionAttributeValues(const std::string& feature, const std::string& option,
+                                               const std::string& attribute, std::vector<std::string>& out) {
+  return Kept(lists_, "O\x1F" + feature + "\x1F" + option + "\x1F" + attribute, out, [&](std::vector<std::string>& v) {
+    return source_.GetOptionAttributeValues(feature, option, attribute, v);
+  });
+}
+bool JobSettingsMemo::EvaluateMacro(const std::string& macro, std::vector<std::string>& out) {
+  return Kept(lists_, "M\x1F" + macro, out, [&](std::vector<std::string>& v) { return source_.EvaluateMacro(macro, v); });
+}
+bool JobSettingsMemo::IsFeatureEnabled(const std::string& feature) {
+  bool enabled = true;
+  Kept(enabled_, feature, enabled, [&](bool& v) {
+    v = source_.IsFeatureEnabled(feature);
+    return true;
+  });
+  return enabled;
+}
+
 bool IsPjlUtf8Enabled(JobSettingsSource& settings) {
   std::string value;
   return settings.GetValue("pfsst_PJLUTF8", value) && value == "On";

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "pal/types.h"
@@ -47,6 +49,38 @@ class DeviceModelSettings : public JobSettingsSource {
 
  private:
   IDeviceModelMgr* manager_;
+};
+
+// Every answer of another source, asked once and then kept: one header is
+// made from one state of the settings, and the commands read the same
+// settings many times over (the printer-data stores go to the registry for
+// each read). Lives for one Make of a maker.
+class JobSettingsMemo : public JobSettingsSource {
+ public:
+  explicit JobSettingsMemo(JobSettingsSource& source) : source_(source) {}
+  bool GetValue(const std::string& feature, std::string& out) override;
+  bool GetValueW(const std::string& feature, std::u16string& out) override;
+  bool GetIntValue(const std::string& feature, LONG& out) override;
+  bool GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
+                                 std::vector<std::string>& out) override;
+  bool GetOptionAttributeValues(const std::string& feature, const std::string& option, const std::string& attribute,
+                                std::vector<std::string>& out) override;
+  bool EvaluateMacro(const std::string& macro, std::vector<std::string>& out) override;
+  bool IsFeatureEnabled(const std::string& feature) override;
+  void RefreshConstraints() override { source_.RefreshConstraints(); }
+
+ private:
+  template <typename T>
+  using Answers = std::unordered_map<std::string, std::pair<bool, T>>;
+  template <typename T, typename Ask>
+  static bool Kept(Answers<T>& answers, const std::string& key, T& out, Ask ask);
+
+  JobSettingsSource& source_;
+  Answers<std::string> values_;
+  Answers<std::u16string> wide_;
+  Answers<LONG> numbers_;
+  Answers<std::vector<std::string>> lists_;
+  Answers<bool> enabled_;
 };
 
 // Shared readings of the model.
