@@ -7,6 +7,7 @@
 
 #include "job/JobSettings.h"
 #include "pal/codepage.h"
+#include "pal/files.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -218,6 +219,37 @@ int TruncateMultiByte(size_t count, std::string* text) {
     i += width;
   }
   return 1;
+}
+
+bool CheckIccProfileFile(JobSettingsSource& settings, const std::string& feature, const std::u16string& path,
+                         int* result) {
+  int code = 0;
+  auto answer = [&](int c) {
+    code = c;
+    if (result) *result = code;
+    return code == 1 || code == 2;
+  };
+  std::vector<std::string> values;
+  LONG maximum = 0;
+  if (!settings.GetFeatureAttributeValues(feature, "*MaxLength:", values) || !FirstNumber(values, maximum)) maximum = 0;
+  const size_t length = WideToUtf8(path).size();
+  if (path.empty() || length > static_cast<size_t>(std::max<LONG>(maximum, 0))) return answer(-10);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return answer(-2);
+  BYTE header[132] = {};
+  DWORD read = 0;
+  const bool whole = ReadFile(file, header, sizeof header, &read, nullptr) && read == sizeof header;
+  CloseHandle(file);
+  if (!whole) return answer(-3);
+  const auto field = [&](size_t at) { return std::string_view(reinterpret_cast<const char*>(header) + at, 4); };
+  int kind = 0;
+  if (field(36) == "acsp") kind = 1;
+  if (field(36) == "nicc") kind = 2;
+  if (!kind) return answer(-5);
+  if (field(16) != "RGB ") return answer(-6);
+  if (field(20) != "XYZ " && field(20) != "Lab ") return answer(-7);
+  if (field(12) != "mntr" && field(12) != "scnr") return answer(-6);
+  return answer(kind);
 }
 
 bool IsBlankText(std::u16string_view text) {

@@ -49,6 +49,14 @@ int CheckTextBytesW(std::u16string& text, DWORD flags, int minimum, int maximum,
 bool IsBlankBytes(std::string_view text, DWORD flags);
 int TruncateMultiByte(size_t count, std::string* text);
 
+// A colour profile the user picks for the device: 1 an ICC profile ("acsp"),
+// 2 one with the signature "nicc"; -2 cannot be opened, -3 shorter than its
+// 132-byte header, -5 another signature, -6 not an RGB display or scanner
+// profile, -7 connection space neither XYZ nor Lab, -10 path empty or longer
+// (in UTF-8 bytes) than the feature's "*MaxLength:". True for 1 and 2.
+bool CheckIccProfileFile(JobSettingsSource& settings, const std::string& feature, const std::u16string& path,
+                         int* result);
+
 // Wide-text helpers: blanks are spaces and U+3000; the cut keeps surrogate
 // pairs and a base character with its variation selector whole.
 bool IsBlankText(std::u16string_view text);

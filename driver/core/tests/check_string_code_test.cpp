@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "job/CheckStringCode.h"
 #include "job_fixture.h"
+#include "pal/files.h"
 #include "pal/strings.h"
 #include "sandbox.h"
 
@@ -167,6 +169,54 @@ TEST_F(StringCodeChecks, CutsOfWideAndNarrowTexts) {
   std::string narrow = "a\x93\xfa\x96\x7b";
   TruncateMultiByte(4, &narrow);
   EXPECT_EQ(narrow, "a\x93\xfa");
+}
+
+// Profiles as colour tools write them: the 132-byte header with its class,
+// colour space, connection space and signature.
+TEST_F(StringCodeChecks, ColourProfileFiles) {
+  auto profile = [](const char* device_class, const char* space, const char* connection, const char* signature) {
+    std::string bytes(132, '\0');
+    bytes.replace(12, 4, device_class);
+    bytes.replace(16, 4, space);
+    bytes.replace(20, 4, connection);
+    bytes.replace(36, 4, signature);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+  } cases[] = {
+      {"display RGB profile", profile("mntr", "RGB ", "XYZ ", "acsp"), 1},
+      {"scanner Lab profile, other signature", profile("scnr", "RGB ", "Lab ", "nicc"), 2},
+      {"printer class", profile("prtr", "RGB ", "XYZ ", "acsp"), -6},
+      {"CMYK space", profile("mntr", "CMYK", "XYZ ", "acsp"), -6},
+      {"other connection space", profile("mntr", "RGB ", "Luv ", "acsp"), -7},
+      {"not a profile", profile("mntr", "RGB ", "XYZ ", "RIFF"), -5},
+      {"short file", profile("mntr", "RGB ", "XYZ ", "acsp").substr(0, 131), -3},
+  };
+  FakeSettings s;
+  s.attributes["ColorProfile|*MaxLength:"] = {"40"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string path = u"C:\\profiles\\p.icc";
+    CreateDirectoryW(u"C:\\profiles", nullptr);
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, c.bytes.data(), static_cast<DWORD>(c.bytes.size()), &written, nullptr);
+    CloseHandle(f);
+    int result = 0;
+    EXPECT_EQ(CheckIccProfileFile(s, "ColorProfile", path, &result), c.result > 0);
+    EXPECT_EQ(result, c.result);
+  }
+  int result = 0;
+  EXPECT_FALSE(CheckIccProfileFile(s, "ColorProfile", u"C:\\profiles\\missing.icc", &result));
+  EXPECT_EQ(result, -2);
+  EXPECT_FALSE(CheckIccProfileFile(s, "ColorProfile", u"C:\\a-path-of-more-than-forty-bytes\\profile.icc", &result));
+  EXPECT_EQ(result, -10);
+  EXPECT_FALSE(CheckIccProfileFile(s, "ColorProfile", u"", &result));
+  EXPECT_EQ(result, -10);
 }
 
 }  // namespace
