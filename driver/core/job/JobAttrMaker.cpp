@@ -34,7 +34,7 @@ namespace {
 using namespace jobattr;
 
 constexpr JobAttrCommandFn kPostScriptRun[] = {
-    Jcid, HostAddress, Cnam,     Nlpp, Joau, Joep,     Daid,      Joad,      AcidAcep,       Acna,
+    Jcid, HostAddress, Cnam,     Nlpp, Joau, Joep,     Joad,      Daid,      AcidAcep,       Acna,
     Hold, UserName,    JobName,  RenderMode, Banr, Jcrq, Tabs,    Fax,       Luna,           JobOffset,
     Mdoc, Trims,       Sqfd,     Msda, Face, KvJobInfo};
 

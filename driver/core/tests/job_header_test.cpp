@@ -71,7 +71,16 @@ class SampleJobHeader : public pal::test::SandboxTest {
     ASSERT_EQ(mgr_->SetValue("JobType", kind), S_OK);
     job_test::SetJobType(*record_, kind);
     const std::string k = kind;
-    if (k == "SecurePrint") record_->SetText(kJobItemSecurePasscode, "1234");
+    if (k == "SecurePrint") {
+      record_->SetText(kJobItemSecurePasscode, "1234");
+      // The office charges secure jobs to accounts.
+      ASSERT_EQ(mgr_->SetValue("AccountingSystem", "Standard"), S_OK);
+      BYTE block[accounting::kSize] = {};
+      accounting::WriteText(block, accounting::kAccountId, 33, u"4711");
+      accounting::WriteText(block, accounting::kDomainId, 65, u"OFFICE");
+      accounting::WriteText(block, accounting::kJobOwnerPassword, 179, pal::ToUtf16(EncodeProtectedString("pw")));
+      record_->SetItem(kJobItemAccounting, block, sizeof block);
+    }
     if (k == "SecurePrint" || k == "SamplePrint") record_->SetText(kJobItemSecureUserId, "kim");
     if (k == "SaveToMailBox") {
       ASSERT_EQ(mgr_->SetValue("MailboxNumber", "12"), S_OK);
