@@ -36,6 +36,8 @@ class CDxdFileInfo {
   virtual int GetCacheLocationCount() const { return 2; }
   virtual std::u16string GetCacheFilePath(int location) const;
   const std::u16string& GetDriverFolder() const { return folder_; }
+  // The printer the sources were read for.
+  HANDLE GetPrinter() const { return printer_; }
 
  private:
   std::vector<std::u16string> sources_;
