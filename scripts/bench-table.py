@@ -11,7 +11,6 @@ import sys
 # pattern's replacement, so both run on the same input.
 PEERS = [
     (r"BM_Group4/(.*)", r"BM_LibtiffGroup4/\1", "libtiff Group 4"),
-    (r"BM_Group4/(.*)", r"BM_Memcpy/\1", "plain copy"),
     (r"OursEncode/(.*)", r"TheirEncode/\1", "Net-SNMP"),
     (r"OursDecode\w*/(.*)", r"TheirDecode/\1", "Net-SNMP"),
     (r"TableWalk/GetData", r"TableWalk/NetSnmpLibrary", "Net-SNMP library"),
@@ -34,8 +33,14 @@ def shown(ns):
 
 def table(path):
     with open(path) as f:
-        report = json.load(f)
+        text = f.read()
+    if not text.strip():
+        return  # the program had no case to run (a filter matched none)
+    report = json.loads(text)
     runs = [r for r in report["benchmarks"] if r.get("run_type", "iteration") == "iteration"]
+    # The name without the run's settings ("/real_time", "/iterations:3").
+    for r in runs:
+        r["name"] = re.sub(r"(/real_time|/iterations:\d+)+$", "", r["name"])
     by_name = {r["name"]: r for r in runs}
     peer_cases = set()
     rows = []
