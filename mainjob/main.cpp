@@ -61,8 +61,11 @@ void PrintSummary(CDeviceDescription_PlugIn* description, HANDLE printer) {
     if (!access.FindEntryByValue(nullptr, "*Feature:", f.c_str(), feature)) continue;
     std::vector<std::string> options;
     access.ReadValues(&feature, "*Option:", options);
-    std::printf("    %-16s %2zu options, default %s\n", f.c_str(), options.size(),
-                Text(access, &feature, "*DefaultOption:").c_str());
+    if (options.empty())
+      std::printf("    %-16s free text\n", f.c_str());
+    else
+      std::printf("    %-16s %2zu options, default %s\n", f.c_str(), options.size(),
+                  Text(access, &feature, "*DefaultOption:").c_str());
   }
   for (const char* keyword : {"*ConstraintsArray:", "*ForcedConstraintsArray:"}) {
     std::vector<std::string> arrays;

@@ -43,7 +43,7 @@ for p in "${wanted[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
+  apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get)
   # Without a policy of the machine's own, one that keeps the packages'
   # services from starting during the install, removed afterwards.
   policy=/usr/sbin/policy-rc.d
@@ -53,9 +53,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     trap '$sudo rm -f "$policy"' EXIT
   fi
   echo "installing: ${missing[*]}"
-  if ! $sudo apt-get install -y --no-install-recommends "${missing[@]}"; then
-    $sudo apt-get update
-    $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
+    "${apt[@]}" update
+    "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
   fi
 fi
 
