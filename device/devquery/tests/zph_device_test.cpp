@@ -49,6 +49,19 @@ ZPHSecurityInfo Security(const char* user, int auth, int priv, const char* auth_
   return info;
 }
 
+// The information table, job, character-set and cancelling functions, for
+// tests that bind them by their own names.
+#define ZPH_TABLE_FUNCTIONS(X)                                                                               \
+  X(ZPHGetNumberOfStorageInfo) X(ZPHGetStorageInfo) X(ZPHGetNumberOfDeviceInfo) X(ZPHGetDeviceInfo)          \
+  X(ZPHGetNumberOfInputTrayInfo) X(ZPHGetInputTrayInfo) X(ZPHGetNumberOfInputTrayInfoEx)                     \
+  X(ZPHGetInputTrayInfoEx) X(ZPHGetNumberOfOutputTrayInfo) X(ZPHGetOutputTrayInfo) X(ZPHGetNumberOfTonerInfo) \
+  X(ZPHGetTonerInfo) X(ZPHGetNumberOfAlertInfo) X(ZPHGetAlertInfo) X(ZPHGetNumberOfJobInfo) X(ZPHGetJobInfo)  \
+  X(ZPHGetPrinterInfo) X(ZPHCancelJob) X(ZPHGetCharSet)
+#define ZPH_NEED(name) [[maybe_unused]] auto name = Need<decltype(&::name)>(module_, #name);
+#define ZPH_BIND_TABLE_FUNCTIONS()   \
+  ZPH_TABLE_FUNCTIONS(ZPH_NEED)      \
+  ASSERT_FALSE(HasFailure())
+
 class ZphDeviceTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
@@ -268,21 +281,7 @@ TEST_F(ZphDeviceTest, APrinterWithoutTheOptionalObjectsRefreshesWithClearedOptio
 // Every information table of the basic edition, whose agent has none of
 // them: no rows and no failure, except where an empty table is one.
 TEST_F(ZphDeviceTest, APrinterWithoutTheTablesHasNoRows) {
-#define ZPH_NEED(name) [[maybe_unused]] auto name = Need<decltype(&::name)>(module_, #name)
-  ZPH_NEED(ZPHGetNumberOfStorageInfo);
-  ZPH_NEED(ZPHGetNumberOfDeviceInfo);
-  ZPH_NEED(ZPHGetNumberOfInputTrayInfo);
-  ZPH_NEED(ZPHGetNumberOfInputTrayInfoEx);
-  ZPH_NEED(ZPHGetNumberOfOutputTrayInfo);
-  ZPH_NEED(ZPHGetNumberOfTonerInfo);
-  ZPH_NEED(ZPHGetNumberOfAlertInfo);
-  ZPH_NEED(ZPHGetNumberOfJobInfo);
-  ZPH_NEED(ZPHGetStorageInfo);
-  ZPH_NEED(ZPHGetJobInfo);
-  ZPH_NEED(ZPHGetPrinterInfo);
-  ZPH_NEED(ZPHGetCharSet);
-#undef ZPH_NEED
-  ASSERT_FALSE(HasFailure());
+  ZPH_BIND_TABLE_FUNCTIONS();
   ASSERT_NO_FATAL_FAILURE(StartPrinter("e", "lumeno-4300-basic"));
 
   ns_->Run(0, [&] {
@@ -407,28 +406,7 @@ TEST_F(ZphDeviceTest, ASearchListsSupportedPrintersThatPassTheFilters) {
 }
 
 TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
-#define ZPH_NEED(name) [[maybe_unused]] auto name = Need<decltype(&::name)>(module_, #name)
-  ZPH_NEED(ZPHGetNumberOfStorageInfo);
-  ZPH_NEED(ZPHGetStorageInfo);
-  ZPH_NEED(ZPHGetNumberOfDeviceInfo);
-  ZPH_NEED(ZPHGetDeviceInfo);
-  ZPH_NEED(ZPHGetNumberOfInputTrayInfo);
-  ZPH_NEED(ZPHGetInputTrayInfo);
-  ZPH_NEED(ZPHGetNumberOfInputTrayInfoEx);
-  ZPH_NEED(ZPHGetInputTrayInfoEx);
-  ZPH_NEED(ZPHGetNumberOfOutputTrayInfo);
-  ZPH_NEED(ZPHGetOutputTrayInfo);
-  ZPH_NEED(ZPHGetNumberOfTonerInfo);
-  ZPH_NEED(ZPHGetTonerInfo);
-  ZPH_NEED(ZPHGetNumberOfAlertInfo);
-  ZPH_NEED(ZPHGetAlertInfo);
-  ZPH_NEED(ZPHGetNumberOfJobInfo);
-  ZPH_NEED(ZPHGetJobInfo);
-  ZPH_NEED(ZPHGetPrinterInfo);
-  ZPH_NEED(ZPHCancelJob);
-  ZPH_NEED(ZPHGetCharSet);
-#undef ZPH_NEED
-  ASSERT_FALSE(HasFailure());
+  ZPH_BIND_TABLE_FUNCTIONS();
   ASSERT_NO_FATAL_FAILURE(StartPrinter("t", "lumeno-4200"));
 
   ns_->Run(0, [&] {
