@@ -36,14 +36,14 @@ TEST_F(DeviceStep, ListsTheSupportedSamplePrintersWithTheirOptionsAndRemovesItsN
   struct Case {
     const char* name;
     bool namespaces;
-    const char* addresses[4];  // of Lumeno 4100, 4200, 4300, 4300 Basic
+    const char* addresses[4];  // of Lumeno 4100, 4200, 4300, 4300b
   } cases[] = {
       {"namespace network", true, {"10.79.0.11", "10.79.0.12", "10.79.0.13", "10.79.0.14"}},
       {"loopback fall-back", false, {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14"}},
   };
   // The basic edition's bare agent has no memory size: it reads as -1 KB.
   const char* models[] = {"Lumeno 4100", "Lumeno 4200", "Lumeno 4300", "Lumeno 4300"};
-  const char* names[] = {"lumeno-4100", "lumeno-4200", "lumeno-4300", "lumeno-4300-basic"};
+  const char* names[] = {"lumeno-4100", "lumeno-4200", "lumeno-4300", "lumeno-4300b"};
   const char* memory[] = {"256", "512", "1023", "0"};
   const std::string pid = std::to_string(::getpid());
   for (const Case& c : cases) {

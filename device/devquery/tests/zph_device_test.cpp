@@ -204,7 +204,7 @@ TEST_F(ZphDeviceTest, TheSampleModelIsBoundAndItsOptionsRead) {
 TEST_F(ZphDeviceTest, APrinterWithoutTheOptionalObjectsRefreshesWithClearedOptions) {
   auto InitDeviceEx = Bind<decltype(&ZPHInitDeviceEx)>(module_, "ZPHInitDeviceEx");
   ASSERT_TRUE(InitDeviceEx);
-  ASSERT_NO_FATAL_FAILURE(StartPrinter("b", "lumeno-4300-basic"));
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("b", "lumeno-4300b"));
   dqtest::NetNamespaces snmpd_ns({"d"}, "");
   ASSERT_TRUE(snmpd_ns.made()) << "network namespaces cannot be made here";
   // snmpd has the host's memory size and devices, and neither the Printer
@@ -221,7 +221,7 @@ TEST_F(ZphDeviceTest, APrinterWithoutTheOptionalObjectsRefreshesWithClearedOptio
     const char* sys_name;
     bool memory;  // whether the agent has hrMemorySize
   } cases[] = {
-      {"the basic edition (SNMPv1 errors)", &*ns_, ZPH_SNMP_V1, {}, "lumeno-4300-basic", false},
+      {"the basic edition (SNMPv1 errors)", &*ns_, ZPH_SNMP_V1, {}, "lumeno-4300b", false},
       {"snmpd over SNMPv1 (errors)", &snmpd_ns, ZPH_SNMP_V1, {}, "v3printer", true},
       {"snmpd over SNMPv3 (exceptions)", &snmpd_ns, ZPH_SNMP_V3,
        Security("shaaes", 2, 2, "shaauthpass", "shaprivpass"), "v3printer", true},
@@ -282,7 +282,7 @@ TEST_F(ZphDeviceTest, APrinterWithoutTheOptionalObjectsRefreshesWithClearedOptio
 // them: no rows and no failure, except where an empty table is one.
 TEST_F(ZphDeviceTest, APrinterWithoutTheTablesHasNoRows) {
   ZPH_BIND_TABLE_FUNCTIONS();
-  ASSERT_NO_FATAL_FAILURE(StartPrinter("e", "lumeno-4300-basic"));
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("e", "lumeno-4300b"));
 
   ns_->Run(0, [&] {
     void* ctx = nullptr;
