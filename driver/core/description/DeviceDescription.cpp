@@ -363,17 +363,42 @@ HRESULT CDDAttribute::GetResourceTextsUtf8(const char* keyword, std::list<std::s
   return hr;
 }
 
+CDDAttribute::Reference CDDAttribute::ResolveText(const char* value, std::u16string& text) {
+  std::u16string library;
+  UINT id = 0;
+  if (!ResolveResourceReference(description_, value, library, id)) return Reference::kNone;
+  return resources_ && resources_->LoadString(library, id, text, 0) ? Reference::kFound : Reference::kMissing;
+}
+
 HRESULT CDDAttribute::GetResourceTexts(const char* keyword, std::list<std::u16string>& out) {
   if (!keyword || !description_) return E_FAIL;
   const char* const* values = nullptr;
   DWORD count = 0;
   const HRESULT hr = description_->GetValueArray(&handle_, &values, &count, keyword, false);
   for (DWORD i = 0; i < count; ++i) {
-    std::u16string library;
-    UINT id = 0;
-    if (!ResolveResourceReference(description_, values[i], library, id)) continue;
     std::u16string text;
-    if (resources_ && resources_->LoadString(library, id, text, 0)) out.push_back(text);
+    if (ResolveText(values[i], text) == Reference::kFound) out.push_back(std::move(text));
+  }
+  return hr;
+}
+
+HRESULT CDDAttribute::GetValueTextsUtf8(const char* keyword, std::list<std::string>& out) {
+  if (!keyword || !description_) return E_FAIL;
+  const char* const* values = nullptr;
+  DWORD count = 0;
+  const HRESULT hr = description_->GetValueArray(&handle_, &values, &count, keyword, false);
+  for (DWORD i = 0; i < count; ++i) {
+    std::u16string text;
+    switch (ResolveText(values[i], text)) {
+      case Reference::kNone:
+        out.push_back(values[i]);
+        break;
+      case Reference::kFound:
+        out.push_back(WideToUtf8(text));
+        break;
+      case Reference::kMissing:
+        break;
+    }
   }
   return hr;
 }

@@ -144,11 +144,21 @@ class CDDAttribute {
   virtual HRESULT GetAttributeValue(const char* keyword, std::string& out);
   virtual HRESULT GetResourceTextsUtf8(const char* keyword, std::list<std::string>& out);
   virtual HRESULT GetResourceTexts(const char* keyword, std::list<std::u16string>& out);
+  // Every value of the keyword in this entry's block, in list order, as
+  // UTF-8: a resource reference as the text it names (skipped when that text
+  // is not found), any other value as it stands. Text limits are written
+  // either way ("*MinMaxSb: "20,7e"" or a reference to a localised list).
+  HRESULT GetValueTextsUtf8(const char* keyword, std::list<std::string>& out);
 
   void Attach(CDeviceDescription_PlugIn* description, const DxdNodeHandle& handle);
   const DxdNodeHandle& Handle() const { return handle_; }
 
  private:
+  // Whether a value is a resource reference, and when it is, whether the
+  // text it names was found (into `text`).
+  enum class Reference { kNone, kFound, kMissing };
+  Reference ResolveText(const char* value, std::u16string& text);
+
   CDeviceDescription_PlugIn* description_ = nullptr;
   DxdNodeHandle handle_;
   IResourceHandler* resources_ = nullptr;
