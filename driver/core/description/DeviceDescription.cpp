@@ -5,6 +5,7 @@
 
 #include "layout/ResourceHandler.h"
 #include "settings/AttributeCache.h"
+#include "settings/StoreLayouts.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -22,7 +23,8 @@ bool MatchesText(const char* text, const char* wanted, size_t wanted_length, boo
 // ---------------------------------------------------------------------------
 // Base interface
 
-CDeviceDescription_PlugIn::CDeviceDescription_PlugIn() : attribute_cache_(std::make_unique<CAttributeCache>()) {}
+CDeviceDescription_PlugIn::CDeviceDescription_PlugIn()
+    : attribute_cache_(std::make_unique<CAttributeCache>()), store_layouts_(std::make_unique<CStoreLayouts>()) {}
 CDeviceDescription_PlugIn::~CDeviceDescription_PlugIn() = default;
 
 HRESULT CDeviceDescription_PlugIn::FindAll(const DxdNodeHandle*, const char*, std::vector<DxdNodeHandle>&) {

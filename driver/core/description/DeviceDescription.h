@@ -24,6 +24,7 @@
 namespace Kvpf {
 
 class CAttributeCache;
+class CStoreLayouts;
 class IResourceHandler;
 
 // Names one entry by its record index. A null handle pointer stands for the
@@ -62,11 +63,14 @@ class CDeviceDescription_PlugIn {
   // The settings stores' attribute cache (settings/AttributeCache.h). It
   // lives and dies with this description, whose texts it points into.
   CAttributeCache& GetAttributeCache() { return *attribute_cache_; }
+  // The settings stores' layouts (settings/StoreLayouts.h), likewise.
+  CStoreLayouts& GetStoreLayouts() { return *store_layouts_; }
 
  private:
   std::u16string folder_;
   DWORD stamp_ = 0;
   std::unique_ptr<CAttributeCache> attribute_cache_;
+  std::unique_ptr<CStoreLayouts> store_layouts_;
 };
 
 class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
