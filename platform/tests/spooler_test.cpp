@@ -59,6 +59,13 @@ class SpoolerTest : public pal::test::SandboxTest {
     WriteFile(u"C:\\src\\test.gpd", "data");
     WriteFile(u"C:\\src\\test.cfg", "cfg");
     WriteFile(u"C:\\src\\test.dxd", "dxd");
+    ASSERT_TRUE(InstallTestDriver()) << GetLastError();
+    Add(u"Office", u"FILE:");
+    Add(u"Lab", u"USB001");
+  }
+
+  // "Test Driver" from the files SetUp wrote.
+  static BOOL InstallTestDriver() {
     std::u16string dependent = std::u16string(u"C:\\src\\test.cfg") + u'\0' + u"C:\\src\\test.dxd" + u'\0';
     std::u16string name = u"Test Driver", driver = u"C:\\src\\testdrv.dll", data = u"C:\\src\\test.gpd",
                    config = u"C:\\src\\testui.dll";
@@ -69,9 +76,7 @@ class SpoolerTest : public pal::test::SandboxTest {
     d.pDataFile = data.data();
     d.pConfigFile = config.data();
     d.pDependentFiles = dependent.data();
-    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES)) << GetLastError();
-    Add(u"Office", u"FILE:");
-    Add(u"Lab", u"USB001");
+    return AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES);
   }
 
   void Add(std::u16string name, std::u16string port) {
@@ -228,17 +233,6 @@ TEST_F(SpoolerTest, ChangeNotificationsSignalTheWatchedPrinterUntilItsHandleClos
   ASSERT_NE(change, INVALID_HANDLE_VALUE) << GetLastError();
   std::vector<BYTE> office = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(admin, 2, b, s, n); });
   std::vector<BYTE> other = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(lab, 2, b, s, n); });
-  const auto reinstall = [&] {
-    std::u16string name = u"Test Driver", driver = u"C:\\src\\testdrv.dll", data = u"C:\\src\\test.gpd",
-                   config = u"C:\\src\\testui.dll";
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = name.data();
-    d.pDriverPath = driver.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = config.data();
-    return AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES);
-  };
   struct Case {
     const char* what;
     std::function<BOOL()> call;
@@ -246,7 +240,7 @@ TEST_F(SpoolerTest, ChangeNotificationsSignalTheWatchedPrinterUntilItsHandleClos
   } cases[] = {
       {"another printer changed", [&] { return SetPrinterW(lab, 2, other.data(), 0); }, 0},
       {"the printer changed", [&] { return SetPrinterW(admin, 2, office.data(), 0); }, PRINTER_CHANGE_SET_PRINTER},
-      {"its driver reinstalled", reinstall, PRINTER_CHANGE_SET_PRINTER_DRIVER},
+      {"its driver reinstalled", InstallTestDriver, PRINTER_CHANGE_SET_PRINTER_DRIVER},
       {"a refused change", [&] { return !SetPrinterW(watched, 2, office.data(), 0); }, 0},
   };
   for (const auto& c : cases) {

@@ -372,37 +372,30 @@ CDDAttribute::Reference CDDAttribute::ResolveText(const char* value, std::u16str
   return resources_ && resources_->LoadString(library, id, text, 0) ? Reference::kFound : Reference::kMissing;
 }
 
-HRESULT CDDAttribute::GetResourceTexts(const char* keyword, std::list<std::u16string>& out) {
+template <typename Visit>
+HRESULT CDDAttribute::VisitValues(const char* keyword, Visit visit) {
   if (!keyword || !description_) return E_FAIL;
   const char* const* values = nullptr;
   DWORD count = 0;
   const HRESULT hr = description_->GetValueArray(&handle_, &values, &count, keyword, false);
   for (DWORD i = 0; i < count; ++i) {
     std::u16string text;
-    if (ResolveText(values[i], text) == Reference::kFound) out.push_back(std::move(text));
+    visit(values[i], ResolveText(values[i], text), text);
   }
   return hr;
 }
 
+HRESULT CDDAttribute::GetResourceTexts(const char* keyword, std::list<std::u16string>& out) {
+  return VisitValues(keyword, [&](const char*, Reference kind, std::u16string& text) {
+    if (kind == Reference::kFound) out.push_back(std::move(text));
+  });
+}
+
 HRESULT CDDAttribute::GetValueTextsUtf8(const char* keyword, std::list<std::string>& out) {
-  if (!keyword || !description_) return E_FAIL;
-  const char* const* values = nullptr;
-  DWORD count = 0;
-  const HRESULT hr = description_->GetValueArray(&handle_, &values, &count, keyword, false);
-  for (DWORD i = 0; i < count; ++i) {
-    std::u16string text;
-    switch (ResolveText(values[i], text)) {
-      case Reference::kNone:
-        out.push_back(values[i]);
-        break;
-      case Reference::kFound:
-        out.push_back(WideToUtf8(text));
-        break;
-      case Reference::kMissing:
-        break;
-    }
-  }
-  return hr;
+  return VisitValues(keyword, [&](const char* value, Reference kind, const std::u16string& text) {
+    if (kind == Reference::kNone) out.push_back(value);
+    if (kind == Reference::kFound) out.push_back(WideToUtf8(text));
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -162,6 +162,10 @@ class CDDAttribute {
   // text it names was found (into `text`).
   enum class Reference { kNone, kFound, kMissing };
   Reference ResolveText(const char* value, std::u16string& text);
+  // Calls `visit(value, kind, text)` for each value of the keyword in this
+  // entry's block, in list order; the description's answer.
+  template <typename Visit>
+  HRESULT VisitValues(const char* keyword, Visit visit);
 
   CDeviceDescription_PlugIn* description_ = nullptr;
   DxdNodeHandle handle_;

@@ -461,8 +461,12 @@ TEST_F(RoutingTest, TraySettingsOfListedFamiliesFollowTheTrayComposition) {
     SCOPED_TRACE(c.what);
     DeletePrinterDataValue(printer_, store, u"TrayComposition");
     DeletePrinterDataValue(printer_, store, u"PaperSize_Tray3");
-    if (c.composition) ASSERT_TRUE(SetPrinterDataString(printer_, store, u"TrayComposition", c.composition));
-    if (c.own) ASSERT_TRUE(SetPrinterDataString(printer_, store, u"PaperSize_Tray3", c.own));
+    if (c.composition) {
+      ASSERT_TRUE(SetPrinterDataString(printer_, store, u"TrayComposition", c.composition));
+    }
+    if (c.own) {
+      ASSERT_TRUE(SetPrinterDataString(printer_, store, u"PaperSize_Tray3", c.own));
+    }
     std::string text = c.model_id ? std::string("*ModelID: ") + c.model_id + "\n" : "";
     text += R"(*LegacySettingsFamilies: "0x7B0, 0x840"
 *Feature: TrayComposition
