@@ -147,19 +147,20 @@ CDeviceDescription_PlugIn_bin* CDXDSingleton::KeptFor(HANDLE printer) {
   return nullptr;
 }
 
-void CDXDSingleton::Keep(HANDLE printer, CDeviceDescription_PlugIn_bin* description) {
-  // A printer that cannot be watched is not kept: its driver is read on
-  // every call rather than trusted past a change nobody would report.
-  HANDLE change = FindFirstPrinterChangeNotification(
-      printer, PRINTER_CHANGE_SET_PRINTER | PRINTER_CHANGE_DELETE_PRINTER | PRINTER_CHANGE_SET_PRINTER_DRIVER, 0,
-      nullptr);
-  if (change == INVALID_HANDLE_VALUE) return;
-  printers_[printer] = PrinterEntry{description, change};
-}
-
 CDeviceDescription_PlugIn* CDXDSingleton::GetDescription(HANDLE printer) {
   CSectionLock lock(lock_);
   if (CDeviceDescription_PlugIn_bin* kept = KeptFor(printer)) return kept;
+  // Watched before the driver is read, so that a change after the read is
+  // not missed. A printer that cannot be watched is not kept: its driver is
+  // read on every call rather than trusted past a change nobody reports.
+  struct Watch {
+    HANDLE change;
+    ~Watch() {
+      if (change != INVALID_HANDLE_VALUE) FindClosePrinterChangeNotification(change);
+    }
+  } watch{FindFirstPrinterChangeNotification(
+      printer, PRINTER_CHANGE_SET_PRINTER | PRINTER_CHANGE_DELETE_PRINTER | PRINTER_CHANGE_SET_PRINTER_DRIVER, 0,
+      nullptr)};
   std::unique_ptr<CDxdFileInfo> info;
   try {
     info = std::make_unique<CDxdFileInfo>(printer);
@@ -175,7 +176,10 @@ CDeviceDescription_PlugIn* CDXDSingleton::GetDescription(HANDLE printer) {
     it = descriptions_.find(key);
     if (it == descriptions_.end()) return nullptr;
   }
-  Keep(printer, it->second.get());
+  if (watch.change != INVALID_HANDLE_VALUE) {
+    printers_[printer] = PrinterEntry{it->second.get(), watch.change};
+    watch.change = INVALID_HANDLE_VALUE;
+  }
   return it->second.get();
 }
 

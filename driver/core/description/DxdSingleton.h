@@ -111,7 +111,6 @@ class CDXDSingleton {
   // The description kept for a printer handle while its notification is
   // quiet; null (and the entry dropped) otherwise.
   CDeviceDescription_PlugIn_bin* KeptFor(HANDLE printer);
-  void Keep(HANDLE printer, CDeviceDescription_PlugIn_bin* description);
 
   struct PrinterEntry {
     CDeviceDescription_PlugIn_bin* description;
