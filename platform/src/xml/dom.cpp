@@ -116,7 +116,45 @@ bool AttributesAreUnique(const pugi::xml_node& root) {
   return true;
 }
 
-class Node final : public IXMLDOMDocument {
+// Reference counting, the answers to IUnknown and IDispatch, and IDispatch
+// without type information, for an object that implements interface I.
+template <typename I>
+class DispatchObject : public I {
+ public:
+  virtual ~DispatchObject() = default;
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch) && !Answers(riid)) return E_NOINTERFACE;
+    *ppv = static_cast<I*>(this);
+    this->AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+ protected:
+  // The interfaces beyond IUnknown and IDispatch the object answers.
+  virtual bool Answers(REFIID riid) const = 0;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+class Node final : public DispatchObject<IXMLDOMDocument> {
  public:
   // The document itself.
   Node() : tree_(std::make_shared<Tree>()), is_document_(true) { node_ = tree_->doc; }
@@ -137,34 +175,6 @@ class Node final : public IXMLDOMDocument {
     *out = node;
     return S_OK;
   }
-
-  // IUnknown
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IXMLDOMNode) ||
-        (is_document_ && IsEqualIID(riid, IID_IXMLDOMDocument))) {
-      *ppv = static_cast<IXMLDOMDocument*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
-  // IDispatch: no type information is offered.
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   // IXMLDOMNode
   HRESULT get_nodeName(BSTR* name) override {
@@ -340,7 +350,9 @@ class Node final : public IXMLDOMDocument {
   HRESULT put_ontransformnode(VARIANT) override { return E_NOTIMPL; }
 
  private:
-  ~Node() = default;
+  bool Answers(REFIID riid) const override {
+    return IsEqualIID(riid, IID_IXMLDOMNode) || (is_document_ && IsEqualIID(riid, IID_IXMLDOMDocument));
+  }
 
   HRESULT GetFlag(bool flag, VARIANT_BOOL* out) {
     if (!out) return E_INVALIDARG;
@@ -448,7 +460,6 @@ class Node final : public IXMLDOMDocument {
     return pal::ToUtf16(writer.text);
   }
 
-  std::atomic<ULONG> refs_{1};
   std::shared_ptr<Tree> tree_;
   pugi::xml_node node_;
   pugi::xml_attribute attribute_;
@@ -461,33 +472,9 @@ class Node final : public IXMLDOMDocument {
   friend class AttributeMap;
 };
 
-class AttributeMap final : public IXMLDOMNamedNodeMap {
+class AttributeMap final : public DispatchObject<IXMLDOMNamedNodeMap> {
  public:
   AttributeMap(std::shared_ptr<Tree> tree, pugi::xml_node element) : tree_(std::move(tree)), element_(element) {}
-
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IXMLDOMNamedNodeMap)) {
-      *ppv = static_cast<IXMLDOMNamedNodeMap*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
   HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) override {
     if (!item) return E_INVALIDARG;
@@ -531,8 +518,8 @@ class AttributeMap final : public IXMLDOMNamedNodeMap {
   HRESULT get__newEnum(IUnknown**) override { return E_NOTIMPL; }
 
  private:
-  ~AttributeMap() = default;
-  std::atomic<ULONG> refs_{1};
+  bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IXMLDOMNamedNodeMap); }
+
   std::shared_ptr<Tree> tree_;
   pugi::xml_node element_;
   LONG cursor_ = 0;

@@ -36,21 +36,31 @@ struct CallLog {
   }
 };
 
+// The names an export's log gives its request and buffer arguments.
+struct BufferNames {
+  const char16_t* request;  // null for the exports without a request
+  const char16_t* buffer;
+  const char16_t* size;
+  const char16_t* needed;
+};
+constexpr BufferNames kTargetBuffer{nullptr, u"pTargetInfo", u"cbBufferSize", u"pcbNeeded"};
+constexpr BufferNames kDataBuffer{nullptr, u"pData", u"cbBufferSize", u"pcbNeeded"};
+
 // The frame of the exports that hand out an answer through a buffer.
 template <typename Call>
-BOOL BufferExport(const char16_t* name, const char16_t* bufferName, WCHAR* buffer, DWORD size, DWORD* needed,
-                  const char16_t* request, Call call) {
+BOOL BufferExport(const char16_t* name, const BufferNames& names, const WCHAR* request, WCHAR* buffer, DWORD size,
+                  DWORD* needed, Call call) {
   if (!g_engine) return FALSE;
   try {
     CallLog log(*g_engine);
     log.Stamped(u"%s start", name);
-    if (request) log.Plain(u"  pRequest(in)=%s", Shown(request).c_str());
-    log.Plain(u"  %s(in)=%s", bufferName, Shown(BufferText(buffer, size).c_str()).c_str());
-    log.Plain(u"  cbBufferSize(in)=%lu byte(s)", size);
-    log.Plain(u"  pcbNeeded(in)=%lu byte(s)", SizeOf(needed));
+    if (names.request) log.Plain(u"  %s(in)=%s", names.request, Shown(request).c_str());
+    log.Plain(u"  %s(in)=%s", names.buffer, Shown(BufferText(buffer, size).c_str()).c_str());
+    log.Plain(u"  %s(in)=%lu byte(s)", names.size, size);
+    log.Plain(u"  %s(in)=%lu byte(s)", names.needed, SizeOf(needed));
     BOOL result = call();
-    log.Plain(u"  %s(out)=%s", bufferName, Shown(BufferText(buffer, size).c_str()).c_str());
-    log.Plain(u"  pcbNeeded(out)=%lu byte(s)", SizeOf(needed));
+    log.Plain(u"  %s(out)=%s", names.buffer, Shown(BufferText(buffer, size).c_str()).c_str());
+    log.Plain(u"  %s(out)=%lu byte(s)", names.needed, SizeOf(needed));
     log.Stamped(u"%s end, return value is %s", name, BoolText(result));
     return result;
   } catch (...) {
@@ -131,34 +141,21 @@ PAL_EXPORT INT EnumTarget(const WCHAR* pEnumInfo) {
 }
 
 PAL_EXPORT BOOL GetFirstTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DWORD* pcbNeeded) {
-  return BufferExport(u"GetFirstTarget", u"pTargetInfo", pTargetInfo, cbBufferSize, pcbNeeded, nullptr,
+  return BufferExport(u"GetFirstTarget", kTargetBuffer, nullptr, pTargetInfo, cbBufferSize, pcbNeeded,
                       [&] { return g_engine->GetFirstTarget(pTargetInfo, cbBufferSize, pcbNeeded); });
 }
 
 PAL_EXPORT BOOL GetNextTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DWORD* pcbNeeded) {
-  return BufferExport(u"GetNextTarget", u"pTargetInfo", pTargetInfo, cbBufferSize, pcbNeeded, nullptr,
+  return BufferExport(u"GetNextTarget", kTargetBuffer, nullptr, pTargetInfo, cbBufferSize, pcbNeeded,
                       [&] { return g_engine->GetNextTarget(pTargetInfo, cbBufferSize, pcbNeeded); });
 }
 
 PAL_EXPORT BOOL SetTarget(const WCHAR* pTargetInfo, WCHAR* pOutTargetInfo, DWORD cbOutBufferSize,
                           DWORD* pcbOutNeeded) {
-  if (!g_engine) return FALSE;
-  try {
-    CallLog log(*g_engine);
-    log.Stamped(u"SetTarget start");
-    log.Plain(u"  pTargetInfo(in)=%s", Shown(pTargetInfo).c_str());
-    log.Plain(u"  pOutTargetInfo(in)=%s", Shown(BufferText(pOutTargetInfo, cbOutBufferSize).c_str()).c_str());
-    log.Plain(u"  cbOutBufferSize(in)=%lu byte(s)", cbOutBufferSize);
-    log.Plain(u"  pcbOutNeeded(in)=%lu byte(s)", SizeOf(pcbOutNeeded));
-    BOOL result = g_engine->SetTarget(pTargetInfo, pOutTargetInfo, cbOutBufferSize, pcbOutNeeded);
-    log.Plain(u"  pOutTargetInfo(out)=%s",
-              Shown(BufferText(pOutTargetInfo, cbOutBufferSize).c_str()).c_str());
-    log.Plain(u"  pcbOutNeeded(out)=%lu byte(s)", SizeOf(pcbOutNeeded));
-    log.Stamped(u"SetTarget end, return value is %s", BoolText(result));
-    return result;
-  } catch (...) {
-    return FALSE;
-  }
+  return BufferExport(u"SetTarget", {u"pTargetInfo", u"pOutTargetInfo", u"cbOutBufferSize", u"pcbOutNeeded"},
+                      pTargetInfo, pOutTargetInfo, cbOutBufferSize, pcbOutNeeded, [&] {
+                        return g_engine->SetTarget(pTargetInfo, pOutTargetInfo, cbOutBufferSize, pcbOutNeeded);
+                      });
 }
 
 PAL_EXPORT BOOL Is(const WCHAR* pRequest) {
@@ -166,7 +163,8 @@ PAL_EXPORT BOOL Is(const WCHAR* pRequest) {
 }
 
 PAL_EXPORT BOOL Get(const WCHAR* pRequest, WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded) {
-  return BufferExport(u"Get", u"pData", pData, cbBufferSize, pcbNeeded, pRequest,
+  return BufferExport(u"Get", {u"pRequest", u"pData", u"cbBufferSize", u"pcbNeeded"}, pRequest, pData, cbBufferSize,
+                      pcbNeeded,
                       [&] { return g_engine->Get(pRequest, pData, cbBufferSize, pcbNeeded); });
 }
 
@@ -175,12 +173,12 @@ PAL_EXPORT INT Enum(const WCHAR* pRequest) {
 }
 
 PAL_EXPORT BOOL GetFirst(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded) {
-  return BufferExport(u"GetFirst", u"pData", pData, cbBufferSize, pcbNeeded, nullptr,
+  return BufferExport(u"GetFirst", kDataBuffer, nullptr, pData, cbBufferSize, pcbNeeded,
                       [&] { return g_engine->GetFirst(pData, cbBufferSize, pcbNeeded); });
 }
 
 PAL_EXPORT BOOL GetNext(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded) {
-  return BufferExport(u"GetNext", u"pData", pData, cbBufferSize, pcbNeeded, nullptr,
+  return BufferExport(u"GetNext", kDataBuffer, nullptr, pData, cbBufferSize, pcbNeeded,
                       [&] { return g_engine->GetNext(pData, cbBufferSize, pcbNeeded); });
 }
 
