@@ -1,9 +1,12 @@
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -307,6 +310,76 @@ TEST_F(ProfileTest, MalformedFilesAreReadAndKept) {
   std::string expected = junk;
   expected.insert(expected.find("=no key\r\n") + 9, "added=1\r\n");
   EXPECT_TRUE(Bytes() == expected);  // (not printed: a megabyte)
+}
+
+TEST_F(ProfileTest, ChangesByOtherWritersAreSeenAtTheNextCall) {
+  // The layer keeps files parsed between calls; whoever changes a file, and
+  // however fast, the next call reads what the file holds.
+  const std::string before = "[S]\r\nK=aaaa\r\n", after = "[S]\r\nK=bbbb\r\n";
+  const fs::path path = Linux(kIni);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::u16string expected;
+  } cases[] = {
+      {"rewritten in place, same size", [&] { Put(after); }, u"bbbb"},
+      {"rewritten in place, its times set back",
+       [&] {
+         struct stat st;
+         ::stat(path.c_str(), &st);
+         Put(after);
+         timespec times[2] = {st.st_atim, st.st_mtim};
+         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+       },
+       u"bbbb"},
+      {"replaced by another file",
+       [&] {
+         std::ofstream(path.string() + ".new", std::ios::binary) << after;
+         fs::rename(path.string() + ".new", path);
+       },
+       u"bbbb"},
+      {"grown", [&] { Put("[S]\r\nK=bbbb and more\r\n"); }, u"bbbb and more"},
+      {"removed", [&] { fs::remove(path); }, u"default"},
+      {"written by the layer", [&] { WritePrivateProfileStringW(u"S", u"K", u"bbbb", kIni); }, u"bbbb"},
+  };
+  for (bool settled : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (settled ? ", file settled" : ", file just written"));
+      Put(before);
+      // A file older than the clock's tick is kept parsed; a newer one is not.
+      if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      ASSERT_EQ(Read(u"S", u"K", u"default"), u"aaaa");
+      ASSERT_EQ(Read(u"s", u"k", u"default"), u"aaaa");
+      c.change();
+      EXPECT_EQ(Read(u"S", u"K", u"default"), c.expected);
+    }
+  }
+}
+
+TEST_F(ProfileTest, KeptFilesAnswerAsTheFileDoes) {
+  // Lookups through the index of a kept file follow the same rules as a walk
+  // of the lines: the first section of a name, the first key with a value,
+  // case ignored.
+  Put(kSetupIni);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  struct Case {
+    const char16_t* section;
+    const char16_t* key;
+    std::u16string expected;
+  } cases[] = {
+      {u"setup", u"NAME", u"Lumeno 4200"},
+      {u"Setup", u"Quoted", u"  spaced  "},
+      {u"Setup", u"NoEquals", u"default"},
+      {u"Setup", u";Commented", u"default"},
+      {u"LOG", u"log", u"1"},
+      {u"Missing", u"Log", u"default"},
+  };
+  for (int round = 0; round < 2; ++round) {  // the first read parses, the second finds the kept copy
+    for (const Case& c : cases) {
+      SCOPED_TRACE(pal::ToUtf8(std::u16string(c.section) + u"/" + c.key));
+      EXPECT_EQ(Read(c.section, c.key, u"default"), c.expected);
+    }
+  }
 }
 
 TEST_F(ProfileTest, ConcurrentWritersLoseNoChange) {
