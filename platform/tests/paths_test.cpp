@@ -91,15 +91,15 @@ TEST_F(PathsTest, NoPathLeavesTheRootExceptThroughZ) {
 
 TEST_F(PathsTest, ExistingComponentsAreFoundWithoutRegardToCase) {
   fs::create_directories(root() / "drive_c/Windows/System32/Vendor/DATA");
-  std::ofstream(root() / "drive_c/Windows/System32/Vendor/DATA/Lumeno.GPD") << "x";
+  std::ofstream(root() / "drive_c/Windows/System32/Vendor/DATA/Sample.GPD") << "x";
   struct Case {
     std::u16string in;
     fs::path expected;
   } cases[] = {
-      {u"C:\\WINDOWS\\system32\\vendor\\data\\lumeno.gpd", root() / "drive_c/Windows/System32/Vendor/DATA/Lumeno.GPD"},
+      {u"C:\\WINDOWS\\system32\\vendor\\data\\sample.gpd", root() / "drive_c/Windows/System32/Vendor/DATA/Sample.GPD"},
       // A missing name keeps the case it was given; the existing folders above it are found.
       {u"c:\\windows\\SYSTEM32\\NewDir\\New.Txt", root() / "drive_c/Windows/System32/NewDir/New.Txt"},
-      {u"C:\\windows\\system32\\VENDOR\\Data\\LUMENO.GPD.", root() / "drive_c/Windows/System32/Vendor/DATA/Lumeno.GPD"},
+      {u"C:\\windows\\system32\\VENDOR\\Data\\SAMPLE.GPD.", root() / "drive_c/Windows/System32/Vendor/DATA/Sample.GPD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.in));

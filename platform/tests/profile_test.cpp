@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char16_t* const kIni = u"C:\\Orbel\\setup.ini";
+const char16_t* const kIni = u"C:\\Model\\setup.ini";
 
 class ProfileTest : public pal::test::SandboxTest {
  protected:
@@ -44,7 +44,7 @@ class ProfileTest : public pal::test::SandboxTest {
 const char kSetupIni[] =
     "; set-up of the sample model\r\n"
     "[Setup]\r\n"
-    "Name = Lumeno 4200  \r\n"
+    "Name = Sample 4200  \r\n"
     "Quoted=\"  spaced  \"\r\n"
     "Single='x'\r\n"
     "Empty=\r\n"
@@ -66,10 +66,10 @@ TEST_F(ProfileTest, StringsFollowWindowsReturnSizeRules) {
     DWORD result;
     std::u16string buffer;  // the returned characters and what follows up to the NUL(s)
   } cases[] = {
-      {u"Setup", u"Name", u"", 64, 11, std::u16string(u"Lumeno 4200\0", 12)},
-      {u"SETUP", u"name", u"", 7, 6, std::u16string(u"Lumeno\0", 7)},  // cut: size - 1
-      {u"Setup", u"Name", u"", 12, 11, std::u16string(u"Lumeno 4200\0", 12)},
-      {u"Setup", u"Name", u"", 11, 10, std::u16string(u"Lumeno 420\0", 11)},
+      {u"Setup", u"Name", u"", 64, 11, std::u16string(u"Sample 4200\0", 12)},
+      {u"SETUP", u"name", u"", 7, 6, std::u16string(u"Sample\0", 7)},  // cut: size - 1
+      {u"Setup", u"Name", u"", 12, 11, std::u16string(u"Sample 4200\0", 12)},
+      {u"Setup", u"Name", u"", 11, 10, std::u16string(u"Sample 420\0", 11)},
       {u"Setup", u"Quoted", u"", 64, 10, std::u16string(u"  spaced  \0", 11)},
       {u"Setup", u"Single", u"", 64, 1, std::u16string(u"x\0", 2)},
       {u"Setup", u"Empty", u"dflt", 64, 0, std::u16string(u"\0", 1)},
@@ -141,10 +141,10 @@ TEST_F(ProfileTest, SectionsListTheirEntries) {
   WCHAR buf[128];
   DWORD n = GetPrivateProfileSectionW(u"setup", buf, 128, kIni);
   EXPECT_EQ(std::u16string(buf, n + 1),
-            std::u16string(u"Name=Lumeno 4200\0Quoted=\"  spaced  \"\0Single='x'\0Empty=\0NoEquals\0\0", 65));
+            std::u16string(u"Name=Sample 4200\0Quoted=\"  spaced  \"\0Single='x'\0Empty=\0NoEquals\0\0", 65));
   EXPECT_EQ(n, 64u);
   EXPECT_EQ(GetPrivateProfileSectionW(u"Setup", buf, 20, kIni), 18u);  // cut: size - 2
-  EXPECT_EQ(std::u16string(buf, 20), std::u16string(u"Name=Lumeno 4200\0Q\0\0", 20));
+  EXPECT_EQ(std::u16string(buf, 20), std::u16string(u"Name=Sample 4200\0Q\0\0", 20));
   EXPECT_EQ(GetPrivateProfileSectionW(u"Nowhere", buf, 128, kIni), 0u);
   EXPECT_EQ(GetPrivateProfileSectionNamesW(buf, 128, kIni), 10u);
   EXPECT_EQ(std::u16string(buf, 11), std::u16string(u"Setup\0Log\0\0", 11));
@@ -176,9 +176,9 @@ TEST_F(ProfileTest, WritesChangeOnlyTheLinesTheyTouch) {
 }
 
 TEST_F(ProfileTest, NewFilesAreAnsiWithCrLf) {
-  EXPECT_TRUE(WritePrivateProfileStringW(u"SWBInfo", u"0053", u"3132", u"C:\\Orbel\\..\\new.ini"));
-  EXPECT_TRUE(WritePrivateProfileStringW(u"SWBInfo", u"0054", u"caf\u00e9 \u65e5", u"C:\\new.ini"));
-  EXPECT_EQ(Bytes(u"C:\\new.ini"), "[SWBInfo]\r\n0053=3132\r\n0054=caf\xe9 ?\r\n");
+  EXPECT_TRUE(WritePrivateProfileStringW(u"SysInfo", u"0053", u"3132", u"C:\\Model\\..\\new.ini"));
+  EXPECT_TRUE(WritePrivateProfileStringW(u"SysInfo", u"0054", u"caf\u00e9 \u65e5", u"C:\\new.ini"));
+  EXPECT_EQ(Bytes(u"C:\\new.ini"), "[SysInfo]\r\n0053=3132\r\n0054=caf\xe9 ?\r\n");
   // A deletion in a file that does not exist makes none.
   EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"K", nullptr, u"C:\\other.ini"));
   EXPECT_FALSE(fs::exists(Linux(u"C:\\other.ini")));
@@ -232,10 +232,10 @@ TEST_F(ProfileTest, EncodingsAreReadAndKept) {
 TEST_F(ProfileTest, StructsCarryAHexChecksum) {
   Put("");
   const BYTE blob[] = {0x01, 0x02, 0xFF, 0x00, 0x7A};
-  ASSERT_TRUE(WritePrivateProfileStructW(u"SWBInfo", u"Blob", blob, sizeof blob, kIni));
-  EXPECT_EQ(Read(u"SWBInfo", u"Blob"), u"0102FF007A7C");  // 0x17C: the low byte is the sum
+  ASSERT_TRUE(WritePrivateProfileStructW(u"SysInfo", u"Blob", blob, sizeof blob, kIni));
+  EXPECT_EQ(Read(u"SysInfo", u"Blob"), u"0102FF007A7C");  // 0x17C: the low byte is the sum
   BYTE back[5] = {};
-  ASSERT_TRUE(GetPrivateProfileStructW(u"swbinfo", u"blob", back, sizeof back, kIni));
+  ASSERT_TRUE(GetPrivateProfileStructW(u"sysinfo", u"blob", back, sizeof back, kIni));
   EXPECT_EQ(std::vector<BYTE>(back, back + 5), std::vector<BYTE>(blob, blob + 5));
 
   struct Case {
@@ -280,7 +280,7 @@ TEST_F(ProfileTest, WritesThatCannotBeMadeLeaveTheFileAlone) {
       {"line break in a section", u"S]\n[T", u"K", u"1", kIni, ERROR_INVALID_PARAMETER},
       {"no section", nullptr, u"K", u"1", kIni, ERROR_INVALID_PARAMETER},
       {"missing folder", u"S", u"K", u"1", u"C:\\no\\such\\x.ini", ERROR_PATH_NOT_FOUND},
-      {"invalid name", u"S", u"K", u"1", u"C:\\Orbel\\a?.ini", ERROR_INVALID_NAME},
+      {"invalid name", u"S", u"K", u"1", u"C:\\Model\\a?.ini", ERROR_INVALID_NAME},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -367,7 +367,7 @@ TEST_F(ProfileTest, KeptFilesAnswerAsTheFileDoes) {
     const char16_t* key;
     std::u16string expected;
   } cases[] = {
-      {u"setup", u"NAME", u"Lumeno 4200"},
+      {u"setup", u"NAME", u"Sample 4200"},
       {u"Setup", u"Quoted", u"  spaced  "},
       {u"Setup", u"NoEquals", u"default"},
       {u"Setup", u";Commented", u"default"},

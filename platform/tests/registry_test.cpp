@@ -62,8 +62,8 @@ class RegistryTest : public pal::test::SandboxTest {
 
 TEST_F(RegistryTest, QueryValueFollowsTheSizeQueryProtocol) {
   pal::RegKey key = Key(u"Query");
-  ASSERT_EQ(key.SetString(u"Model", u"Lumeno"), ERROR_SUCCESS);  // 14 bytes with the NUL
-  const std::vector<BYTE> stored = Utf16Bytes(std::u16string(u"Lumeno") + u'\0');
+  ASSERT_EQ(key.SetString(u"Model", u"Sample"), ERROR_SUCCESS);  // 14 bytes with the NUL
+  const std::vector<BYTE> stored = Utf16Bytes(std::u16string(u"Sample") + u'\0');
 
   struct Case {
     const char* what;
@@ -113,8 +113,8 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndBytesAsGiven) {
     DWORD type;
     std::vector<BYTE> bytes;
   } cases[] = {
-      {"REG_SZ with its NUL", REG_SZ, Utf16Bytes(std::u16string(u"Orbel", 6))},
-      {"REG_SZ without a NUL", REG_SZ, Utf16Bytes(u"Orbel")},
+      {"REG_SZ with its NUL", REG_SZ, Utf16Bytes(std::u16string(u"Model", 6))},
+      {"REG_SZ without a NUL", REG_SZ, Utf16Bytes(u"Model")},
       {"REG_SZ of zero bytes", REG_SZ, {}},
       {"REG_EXPAND_SZ kept unexpanded", REG_EXPAND_SZ, Utf16Bytes(std::u16string(u"%TEMP%\\x", 9))},
       {"REG_MULTI_SZ", REG_MULTI_SZ, Utf16Bytes(std::u16string(u"a\0bc\0\0", 6))},
