@@ -34,19 +34,24 @@ if(PAL_TESTS)
   include(GoogleTest)
 endif()
 
+# Gives a module target its Windows file name, in the folder of all modules.
+function(pal_set_module_file_name target file_name)
+  get_filename_component(_stem "${file_name}" NAME_WLE)
+  get_filename_component(_ext "${file_name}" LAST_EXT)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${_stem}"
+    SUFFIX "${_ext}"
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
 function(pal_add_module target)
   cmake_parse_arguments(ARG "" "FILE_NAME" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_FILE_NAME)
     message(FATAL_ERROR "pal_add_module(${target}): FILE_NAME is required")
   endif()
   add_library(${target} MODULE ${ARG_SOURCES})
-  get_filename_component(_stem "${ARG_FILE_NAME}" NAME_WLE)
-  get_filename_component(_ext "${ARG_FILE_NAME}" LAST_EXT)
-  set_target_properties(${target} PROPERTIES
-    PREFIX ""
-    OUTPUT_NAME "${_stem}"
-    SUFFIX "${_ext}"
-    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+  pal_set_module_file_name(${target} "${ARG_FILE_NAME}")
   target_link_libraries(${target} PRIVATE pal ${ARG_LIBRARIES})
   target_link_options(${target} PRIVATE ${PAL_NO_UNDEFINED})
 endfunction()
