@@ -1,8 +1,9 @@
 // Reading an INI file of thousands of keys through the profile calls.
 //
 //   ReadEachKey:          every key once, one GetPrivateProfileStringW each;
-//   ReadWholeSection:     the peer: one GetPrivateProfileSectionW, that is one
-//                         read and parse of the file and a copy of all entries;
+//   ParseWholeSection:    the peer: one GetPrivateProfileSectionW after the
+//                         file's time changed, that is one read and parse of
+//                         the whole file and a copy of all its entries;
 //   ReadEachKeyChanging:  every key once while the file's time changes before
 //                         each read, so that each call reads and parses the
 //                         whole file, as every call did before files were kept
@@ -79,11 +80,18 @@ void ReadEachKey(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * keys);
 }
 
-void ReadWholeSection(benchmark::State& state) {
+// Setting the file's times changes its change time: a kept copy is stale.
+void Touch(const std::string& path) {
+  ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+}
+
+void ParseWholeSection(benchmark::State& state) {
   const int keys = static_cast<int>(state.range(0));
   const std::u16string file = IniWithKeys(keys);
+  const std::string path = pal::ToLinuxPath(file)->string();
   std::vector<WCHAR> buffer(static_cast<size_t>(keys) * 40 + 64);
   for (auto _ : state) {
+    Touch(path);
     DWORD n = GetPrivateProfileSectionW(u"Settings", buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
     if (n == 0 || n == buffer.size() - 2) state.SkipWithError("the section did not fit");
     benchmark::DoNotOptimize(buffer.data());
@@ -99,8 +107,7 @@ void ReadEachKeyChanging(benchmark::State& state) {
   WCHAR value[64];
   for (auto _ : state) {
     for (const auto& key : names) {
-      // Setting the file's times changes its change time: the kept copy is stale.
-      ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+      Touch(path);
       DWORD n = GetPrivateProfileStringW(u"Settings", key.c_str(), u"", value, 64, file.c_str());
       if (n == 0) state.SkipWithError("a key was not found");
       benchmark::DoNotOptimize(value);
@@ -110,7 +117,7 @@ void ReadEachKeyChanging(benchmark::State& state) {
 }
 
 BENCHMARK(ReadEachKey)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadWholeSection)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseWholeSection)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadEachKeyChanging)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -120,9 +120,12 @@ class ParsedFiles {
     auto loaded = std::make_shared<Loaded>();
     Load(path, *loaded);
     exists = loaded->exists;
-    loaded->doc.BuildIndex();
+    const bool keep =
+        loaded->exists && S_ISREG(loaded->st.st_mode) && Nanoseconds(loaded->st.st_ctim) < Nanoseconds(now);
+    // Only a copy that serves later calls is worth its index.
+    if (keep) loaded->doc.BuildIndex();
     std::shared_ptr<const IniDocument> doc(loaded, &loaded->doc);
-    if (loaded->exists && S_ISREG(loaded->st.st_mode) && Nanoseconds(loaded->st.st_ctim) < Nanoseconds(now)) {
+    if (keep) {
       std::lock_guard lock(mutex_);
       if (kept_.size() >= kFiles && !kept_.contains(path.native())) DropLeastUsed();
       kept_[path.native()] = Kept{StampOf(loaded->st), doc, ++clock_};
