@@ -180,7 +180,8 @@ DWORD Replace(const std::filesystem::path& path, const std::string& bytes) {
     if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
     mode = st.st_mode & 07777;
   }
-  std::string tmp_name = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string tmp_name = dir.native();
+  tmp_name.append("/.").append(path.filename().native()).append(".XXXXXX");
   int fd = ::mkstemp(tmp_name.data());
   if (fd < 0) return files::ErrorFromErrno(errno);
   size_t done = 0;
