@@ -848,4 +848,10 @@ PAL_API ULONG GetPixelRgb(SURFOBJ* pso, LONG x, LONG y);
 // `alpha`); FALSE with the error of the file system or ERROR_INVALID_PARAMETER.
 PAL_API BOOL SaveSurfacePng(SURFOBJ* pso, const std::u16string& path, bool alpha = false);
 
+// Called with the name of every drawing service of the engine ("EngBitBlt",
+// ...) as it is entered, so that a host can tell the calls a driver left to
+// the engine. One observer per process; null removes it.
+using ServiceObserver = void (*)(const char* service, void* context);
+PAL_API void SetServiceObserver(ServiceObserver observer, void* context);
+
 }  // namespace pal::ddi

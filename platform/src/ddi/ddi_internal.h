@@ -155,6 +155,9 @@ BYTE Rop2ToRop3(ULONG rop2);
 // Fills spans on `dst` with a brush under a mix, within a clip.
 void FillSpans(Surface& dst, const std::vector<Span>& spans, CLIPOBJ* clip, const PatternFn& brush, BYTE rop3);
 
+// Tells the observer, if any, that a drawing service was entered.
+void Observe(const char* service);
+
 RECTL Intersect(const RECTL& a, const RECTL& b);
 bool Empty(const RECTL& r);
 

@@ -179,12 +179,14 @@ using namespace pal::ddi::internal;
 
 BOOL EngBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect,
                POINTL* src_point, POINTL* mask_point, BRUSHOBJ* brush, POINTL* brush_origin, ROP4 rop4) {
+  Observe("EngBitBlt");
   return Guard([&] {
     return BitBlt(dst, src, mask, clip, xlate, dst_rect, src_point, mask_point, brush, brush_origin, rop4);
   });
 }
 
 BOOL EngCopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect, POINTL* src_point) {
+  Observe("EngCopyBits");
   if (!src || !src_point) return Fail();
   return Guard([&] {
     return BitBlt(dst, src, nullptr, clip, xlate, dst_rect, src_point, nullptr, nullptr, nullptr, ROP4_SRCCOPY);
@@ -192,6 +194,7 @@ BOOL EngCopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, REC
 }
 
 BOOL EngEraseSurface(SURFOBJ* pso, RECTL* rect, ULONG color) {
+  Observe("EngEraseSurface");
   Surface* s = SurfaceFrom(pso);
   if (!s || !rect) return Fail();
   return Guard([&] {
@@ -204,6 +207,7 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* rect, ULONG color) {
 BOOL EngStretchBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, XLATEOBJ* xlate,
                    COLORADJUSTMENT* /*adjust*/, POINTL* /*halftone_origin*/, RECTL* dst_rect, RECTL* src_rect,
                    POINTL* mask_point, ULONG /*mode*/) {
+  Observe("EngStretchBlt");
   Surface* dst = SurfaceFrom(pdst);
   Surface* src = SurfaceFrom(psrc);
   Surface* mask = pmask ? SurfaceFrom(pmask) : nullptr;
@@ -230,6 +234,7 @@ BOOL EngStretchBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, 
 BOOL EngPlgBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, XLATEOBJ* xlate,
                COLORADJUSTMENT* /*adjust*/, POINTL* /*brush_origin*/, POINTFIX* corners, RECTL* src_rect,
                POINTL* mask_point, ULONG /*mode*/) {
+  Observe("EngPlgBlt");
   Surface* dst = SurfaceFrom(pdst);
   Surface* src = SurfaceFrom(psrc);
   Surface* mask = pmask ? SurfaceFrom(pmask) : nullptr;
@@ -268,6 +273,7 @@ BOOL EngPlgBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, XLAT
 
 BOOL EngTransparentBlt(SURFOBJ* pdst, SURFOBJ* psrc, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect,
                        RECTL* src_rect, ULONG transparent, ULONG /*reserved*/) {
+  Observe("EngTransparentBlt");
   Surface* dst = SurfaceFrom(pdst);
   Surface* src = SurfaceFrom(psrc);
   if (!dst || !src || !dst_rect || !src_rect) return Fail();
@@ -288,6 +294,7 @@ BOOL EngTransparentBlt(SURFOBJ* pdst, SURFOBJ* psrc, CLIPOBJ* clip, XLATEOBJ* xl
 
 BOOL EngAlphaBlend(SURFOBJ* pdst, SURFOBJ* psrc, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect, RECTL* src_rect,
                    BLENDOBJ* blend) {
+  Observe("EngAlphaBlend");
   Surface* dst = SurfaceFrom(pdst);
   Surface* src = SurfaceFrom(psrc);
   if (!dst || !src || !dst_rect || !src_rect || !blend) return Fail();
@@ -320,6 +327,7 @@ BOOL EngAlphaBlend(SURFOBJ* pdst, SURFOBJ* psrc, CLIPOBJ* clip, XLATEOBJ* xlate,
 
 BOOL EngGradientFill(SURFOBJ* pdst, CLIPOBJ* clip, XLATEOBJ* /*xlate*/, TRIVERTEX* vertices, ULONG vertex_count,
                      PVOID mesh, ULONG mesh_count, RECTL* /*extents*/, POINTL* /*dither_origin*/, ULONG mode) {
+  Observe("EngGradientFill");
   Surface* dst = SurfaceFrom(pdst);
   if (!dst || !vertices || !mesh || vertex_count == 0 || mode > GRADIENT_FILL_TRIANGLE) return Fail();
   auto rgb = [](double r, double g, double b) {
@@ -403,6 +411,7 @@ void PlotMix(Surface& s, CLIPOBJ* clip, const PatternFn& brush, BYTE rop3, LONG 
 
 BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* /*bounds*/,
                MIX mix) {
+  Observe("EngLineTo");
   Surface* s = SurfaceFrom(pso);
   ULONG rop2 = mix & 0xFF;
   if (!s || !brush || rop2 < 1 || rop2 > 16) return Fail();
@@ -418,6 +427,7 @@ BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, L
 
 BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brush_origin, MIX mix,
                  FLONG options) {
+  Observe("EngFillPath");
   Surface* s = SurfaceFrom(pso);
   PathImpl* path = PathFrom(ppo);
   ULONG rop2 = mix & 0xFF;
@@ -461,6 +471,7 @@ Polygon Disc(double cx, double cy, double r) {
 
 BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush, POINTL* brush_origin,
                    LINEATTRS* attrs, MIX mix) {
+  Observe("EngStrokePath");
   Surface* s = SurfaceFrom(pso);
   PathImpl* path = PathFrom(ppo);
   ULONG rop2 = mix & 0xFF;

@@ -1,6 +1,7 @@
 // Reading pixels of a surface and writing a surface as a PNG file.
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include <png.h>
 
@@ -9,6 +10,29 @@
 #include "pal/paths.h"
 
 using namespace pal::ddi::internal;
+
+namespace {
+std::mutex g_observer_mutex;
+pal::ddi::ServiceObserver g_observer = nullptr;
+void* g_observer_context = nullptr;
+}  // namespace
+
+void pal::ddi::SetServiceObserver(ServiceObserver observer, void* context) {
+  std::lock_guard lock(g_observer_mutex);
+  g_observer = observer;
+  g_observer_context = context;
+}
+
+void pal::ddi::internal::Observe(const char* service) {
+  ServiceObserver observer;
+  void* context;
+  {
+    std::lock_guard lock(g_observer_mutex);
+    observer = g_observer;
+    context = g_observer_context;
+  }
+  if (observer) observer(service, context);
+}
 
 BOOL pal::ddi::SetSurfacePalette(SURFOBJ* pso, HPALETTE palette) {
   Surface* s = SurfaceFrom(pso);

@@ -410,6 +410,7 @@ BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* count, GLYPHPOS** glyphs) {
 
 BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* clip, RECTL* extra, RECTL* opaque,
                 BRUSHOBJ* fore, BRUSHOBJ* back, POINTL* origin, MIX mix) {
+  Observe("EngTextOut");
   Surface* s = SurfaceFrom(pso);
   if (!s || !pstro || !pfo || !fore || (opaque && !back)) return Fail();
   FontImpl* font = FontFrom(pfo);
