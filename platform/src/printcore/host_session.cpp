@@ -339,8 +339,15 @@ BOOL HostSession::EndDoc(bool abort) {
   return spooled ? TRUE : Fail(GetLastError(), "the spooler could not end the job");
 }
 
-BOOL HostSession::Reset() {
+BOOL HostSession::Reset(const DEVMODEW* devmode) {
   if (!plugin_ || in_page_) return Fail(ERROR_INVALID_PARAMETER, "no device context, or a page is open");
+  if (devmode) {
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
+    WORD extra = dm->dmDriverExtra;
+    std::memcpy(dm, devmode, std::min<size_t>(sizeof(DEVMODEW), devmode->dmSize));
+    dm->dmSize = sizeof(DEVMODEW);
+    dm->dmDriverExtra = extra;
+  }
   auto next = std::make_unique<Pdev>();
   if (!EnablePdev(next.get())) return FALSE;
   Log("ResetPDEV");

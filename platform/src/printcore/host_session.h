@@ -26,7 +26,9 @@ class HostSession {
   BOOL StartPage();
   BOOL EndPage();
   BOOL EndDoc(bool abort);
-  BOOL Reset();  // a new PDEV that takes over from the current one
+  // A new PDEV that takes over from the current one, with the public part
+  // of `devmode` when given.
+  BOOL Reset(const DEVMODEW* devmode = nullptr);
   BOOL Draw(const ScriptCommand& command);
   // DrvEscape of the plug-in: its result, or 0 when it has none.
   ULONG Escape(ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out);
