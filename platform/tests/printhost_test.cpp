@@ -117,14 +117,15 @@ enddocument
   const std::string expected =
       "StartDoc Report job " + std::to_string(job) + "\n" +
       "StartPage 120x80 device\n"
-      "BitBlt 10,10,70,50 rop 00F0F0 brush FF0000 clip 3 0,0,60,20 70,0,90,20 0,20,60,40\n"
+      "BitBlt 10,10,70,50 rop 00F0F0 brush FF0000 clip 3 0,0,60,20 70,0,90,20 0,20,60,40 outline curves 9 "
+      "[BCE4] [BCE4] [BCE4]\n"
       "RealizeBrush 4x4\n"
       "BitBlt 0,50,8,58 rop 00F0F0 brush pattern 4 clip none\n"
       "LineTo 0,0 20,10 0000FF\n"
       "StrokePath curves 1 [BE2] width 2 xform 160\n"
       "FillPath curves 2 [BZ4] [CE1] options 2\n"
       "StrokeAndFillPath curves 2 [BCE3]\n"
-      "TextOut 2 glyphs at 5,30 em 2048 first 15 rows\n"
+      "TextOut 2 glyphs at 5,30 em 2048 first 15 rows scale 640\n"
       "CopyBits 0,0,4,4 from 4x4 xlate 123456\n"
       "StretchBlt 10,0,18,8 from 0,0,4,4 mode 3\n"
       "AlphaBlend 20,0,24,4 alpha 128\n"

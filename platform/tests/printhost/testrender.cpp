@@ -59,6 +59,23 @@ std::string Hex(ULONG v) {
   return b;
 }
 
+std::string PathText(PATHOBJ* ppo) {
+  std::string s = "curves " + std::to_string(ppo->cCurves);
+  PATHOBJ_vEnumStart(ppo);
+  PATHDATA pd{};
+  bool more;
+  do {
+    more = PATHOBJ_bEnum(ppo, &pd);
+    s += " [";
+    if (pd.flags & PD_BEGINSUBPATH) s += "B";
+    if (pd.flags & PD_BEZIERS) s += "Z";
+    if (pd.flags & PD_CLOSEFIGURE) s += "C";
+    if (pd.flags & PD_ENDSUBPATH) s += "E";
+    s += std::to_string(pd.count) + "]";
+  } while (more);
+  return s;
+}
+
 // ---- DDI hooks ----
 
 BOOL HookRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ*, XLATEOBJ*, ULONG) {
@@ -80,7 +97,14 @@ BOOL HookBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEO
       b = "pattern " + std::to_string(rb[0]);
     }
   }
-  Write(dst, "BitBlt " + Rect(rect) + " rop " + Hex(rop4) + " brush " + b + " " + ClipText(clip));
+  std::string outline;
+  if (clip && clip->iDComplexity == DC_COMPLEX) {
+    // The region's outline as a path: one closed figure per rectangle.
+    PATHOBJ* path = CLIPOBJ_ppoGetPath(clip);
+    outline = " outline " + PathText(path);
+    EngDeletePath(path);
+  }
+  Write(dst, "BitBlt " + Rect(rect) + " rop " + Hex(rop4) + " brush " + b + " " + ClipText(clip) + outline);
   return EngBitBlt(dst, src, mask, clip, xlate, rect, sp, mp, brush, org, rop4);
 }
 
@@ -131,23 +155,6 @@ BOOL HookLineTo(SURFOBJ* pso, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, 
   return EngLineTo(pso, clip, brush, x1, y1, x2, y2, bounds, mix);
 }
 
-std::string PathText(PATHOBJ* ppo) {
-  std::string s = "curves " + std::to_string(ppo->cCurves);
-  PATHOBJ_vEnumStart(ppo);
-  PATHDATA pd{};
-  bool more;
-  do {
-    more = PATHOBJ_bEnum(ppo, &pd);
-    s += " [";
-    if (pd.flags & PD_BEGINSUBPATH) s += "B";
-    if (pd.flags & PD_BEZIERS) s += "Z";
-    if (pd.flags & PD_CLOSEFIGURE) s += "C";
-    if (pd.flags & PD_ENDSUBPATH) s += "E";
-    s += std::to_string(pd.count) + "]";
-  } while (more);
-  return s;
-}
-
 BOOL HookStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* clip, XFORMOBJ* xo, BRUSHOBJ* brush, POINTL* org,
                     LINEATTRS* la, MIX mix) {
   std::string width = (la->fl & LA_GEOMETRIC) ? std::to_string(static_cast<int>(la->elWidth.e)) : "cosmetic";
@@ -184,6 +191,8 @@ BOOL HookTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* clip, RECTL
     if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &h, &data) == 1)
       line += " first " + std::to_string(static_cast<GLYPHDATA*>(data)->gdf.pgb->sizlBitmap.cy) + " rows";
   }
+  POINTL em{4096, 0}, scaled{};
+  if (XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(pfo), XF_LTOFX, 1, &em, &scaled)) line += " scale " + std::to_string(scaled.x);
   Write(pso, line);
   return EngTextOut(pso, pstro, pfo, clip, extra, opaque, fore, back, org, mix);
 }
