@@ -743,6 +743,8 @@ TEST(DdiArguments, BadObjectsAnswerInvalidParameter) {
          return EngDeleteSurface(h);
        }},
       {"bitmap of 16 bpp", [&] { return EngCreateBitmap(SIZEL{1, 1}, 0, BMF_16BPP, 0, nullptr) != nullptr ? TRUE : FALSE; }},
+      {"bitmap whose bits cjBits cannot count",
+       [&] { return EngCreateBitmap(SIZEL{65536, 65536}, 0, BMF_32BPP, 0, nullptr) != nullptr ? TRUE : FALSE; }},
       {"bitmap of no size", [&] { return EngCreateBitmap(SIZEL{0, 5}, 0, BMF_8BPP, 0, nullptr) != nullptr ? TRUE : FALSE; }},
       {"line to on a path that is not one",
        [&] { POINTFIX p{0, 0}; return PATHOBJ_bPolyLineTo(reinterpret_cast<PATHOBJ*>(&fake), &p, 1); }},

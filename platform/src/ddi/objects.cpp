@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "ddi_internal.h"
 #include "pal/errors.h"
@@ -168,6 +169,11 @@ Surface* NewSurface(SIZEL size, ULONG format, USHORT type) {
     return nullptr;
   }
   LONG delta = static_cast<LONG>(((static_cast<int64_t>(size.cx) * bpp + 31) / 32) * 4);
+  // The size of the bits must fit SURFOBJ.cjBits.
+  if (static_cast<uint64_t>(delta) * static_cast<uint64_t>(size.cy) > 0xFFFFFFFFull) {
+    delete s;
+    return nullptr;
+  }
   s->delta = delta;
   s->so.sizlBitmap = size;
   s->so.iBitmapFormat = format;
@@ -192,7 +198,8 @@ PVOID EngAllocMem(ULONG flags, ULONG size, ULONG /*tag*/) {
 
 void EngFreeMem(PVOID mem) { std::free(mem); }
 
-HBITMAP EngCreateBitmap(SIZEL size, LONG width, ULONG format, FLONG flags, PVOID bits) {
+namespace {
+HBITMAP CreateBitmap(SIZEL size, LONG width, ULONG format, FLONG flags, PVOID bits) {
   Surface* s = NewSurface(size, format, STYPE_BITMAP);
   if (!s) return Invalid<HBITMAP>(nullptr);
   if (bits) {
@@ -210,7 +217,13 @@ HBITMAP EngCreateBitmap(SIZEL size, LONG width, ULONG format, FLONG flags, PVOID
     s->scan0 = topdown ? static_cast<BYTE*>(bits) : static_cast<BYTE*>(bits) + static_cast<ptrdiff_t>(stride) * (size.cy - 1);
     s->delta = topdown ? stride : -stride;
   } else {
-    s->store.assign(static_cast<size_t>(s->delta) * static_cast<size_t>(size.cy), 0);
+    try {
+      s->store.assign(static_cast<size_t>(s->delta) * static_cast<size_t>(size.cy), 0);
+    } catch (...) {
+      Surfaces().Remove(s);
+      delete s;
+      throw;
+    }
     s->so.pvBits = s->store.data();
     s->so.cjBits = static_cast<ULONG>(s->store.size());
     s->scan0 = s->store.data();
@@ -221,10 +234,34 @@ HBITMAP EngCreateBitmap(SIZEL size, LONG width, ULONG format, FLONG flags, PVOID
   return reinterpret_cast<HBITMAP>(s);
 }
 
+// Runs a surface maker; a surface whose bits cannot be had fails with
+// ERROR_NOT_ENOUGH_MEMORY.
+template <typename F>
+auto OutOfMemoryGuard(F&& make) -> decltype(make()) {
+  try {
+    return make();
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+}  // namespace
+
+HBITMAP EngCreateBitmap(SIZEL size, LONG width, ULONG format, FLONG flags, PVOID bits) {
+  return OutOfMemoryGuard([&] { return CreateBitmap(size, width, format, flags, bits); });
+}
+
 HSURF EngCreateDeviceSurface(DHSURF dhsurf, SIZEL size, ULONG format) {
   Surface* s = NewSurface(size, format, STYPE_DEVICE);
   if (!s) return Invalid<HSURF>(nullptr);
-  s->store.assign(static_cast<size_t>(s->delta) * static_cast<size_t>(size.cy), 0);
+  try {
+    s->store.assign(static_cast<size_t>(s->delta) * static_cast<size_t>(size.cy), 0);
+  } catch (const std::bad_alloc&) {
+    Surfaces().Remove(s);
+    delete s;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   // A device surface shows no bits to the driver; the engine draws what the
   // driver leaves to it into its own copy. Start from white paper.
   std::memset(s->store.data(), 0xFF, s->store.size());
