@@ -1,6 +1,3 @@
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +7,7 @@
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/spooler.h"
+#include "printhost/test_printer.h"
 #include "sandbox.h"
 
 namespace {
@@ -17,36 +15,12 @@ namespace {
 using ResetFn = void (*)(const DWORD*, int, int);
 using LogFn = const char* (*)();
 
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A printer whose driver is the test rendering plug-in with the test
 // document-event module as its user interface.
 class PrinterDcTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
-    std::u16string name = u"Event Driver";
-    std::u16string render = pal::ToWindowsPath(PAL_TEST_RENDER_PLUGIN);
-    std::u16string ui = pal::ToWindowsPath(PAL_TEST_EVENTS_MODULE);
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = name.data();
-    d.pDriverPath = render.data();
-    d.pDataFile = render.data();
-    d.pConfigFile = ui.data();
-    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES)) << GetLastError();
-    std::u16string printer = u"Desk", port = u"USB001";
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = printer.data();
-    p.pPortName = port.data();
-    p.pDriverName = name.data();
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
+    ASSERT_NO_FATAL_FAILURE(pal::test::AddTestPrinter(u"Desk"));
     // The installed copy of the module, as the DC loads it.
     events_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\testevents.dll");
     ASSERT_NE(events_, nullptr);
@@ -100,7 +74,7 @@ TEST_F(PrinterDcTest, DocumentEventsComeInWindowsOrderAroundTheRenderingSide) {
             "DELETEDC\n");
   // The rendering side saw the document, the module's escape and the
   // application's (the plug-in answers QUERYESCSUPPORT with 0).
-  EXPECT_EQ(ReadAll(pal::spooler::SpoolFileOf(static_cast<DWORD>(job))),
+  EXPECT_EQ(pal::test::SpoolBytes(static_cast<DWORD>(job)),
             "StartDoc Letter job " + j + "\nEscape 4096 0102\nStartPage 120x80 device\nSendPage\nEscape 8 00100000\n"
             "Escape 4096 090807\nEndDoc 0\n");
 }

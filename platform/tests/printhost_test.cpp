@@ -1,6 +1,4 @@
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,41 +10,17 @@
 #include "pal/printhost.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
+#include "printhost/test_printer.h"
 #include "sandbox.h"
 
 namespace {
 
 using pal::printcore::HostSettings;
 
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class PrintHostTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
-    std::u16string name = u"Test Driver", driver = u"C:\\src\\testdrv.dll";
-    std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\src"));
-    std::ofstream(*pal::ToLinuxPath(driver)) << "driver";
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = name.data();
-    d.pDriverPath = driver.data();
-    d.pDataFile = driver.data();
-    d.pConfigFile = driver.data();
-    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES));
-    // A port that keeps finished jobs queued with their spool files.
-    std::u16string printer = u"Lab", port = u"USB001";
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = printer.data();
-    p.pPortName = port.data();
-    p.pDriverName = name.data();
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
+    ASSERT_NO_FATAL_FAILURE(pal::test::AddTestPrinter(u"Lab"));
     // The script's images: a 4 x 4 picture, white but for a red centre.
     std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\images"));
     HSURF img = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{4, 4}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
@@ -135,7 +109,7 @@ enddocument
       "Escape 4096 0102\n"
       "SendPage\n"
       "EndDoc 0\n";
-  EXPECT_EQ(ReadAll(pal::spooler::SpoolFileOf(job)), expected);
+  EXPECT_EQ(pal::test::SpoolBytes(job), expected);
 
   // The core's calls in its order, with what the plug-in left to the engine.
   const std::vector<std::string> want = {

@@ -34,6 +34,10 @@ class Registry {
   std::unordered_set<const void*> live_;
 };
 
+// The registries of the engine's object kinds.
+enum class Kind { Surface, Palette, Clip, Path, Brush, Xlate, Xform, Font, Text, Count };
+Registry& Live(Kind kind);
+
 struct Palette {
   ULONG mode = PAL_INDEXED;
   std::vector<ULONG> colors;  // 0x00RRGGBB

@@ -12,36 +12,10 @@
 
 namespace pal::ddi::internal {
 
-namespace {
-Registry& Surfaces() {
-  static Registry r;
-  return r;
+Registry& Live(Kind kind) {
+  static Registry registries[static_cast<int>(Kind::Count)];
+  return registries[static_cast<int>(kind)];
 }
-Registry& Palettes() {
-  static Registry r;
-  return r;
-}
-Registry& Clips() {
-  static Registry r;
-  return r;
-}
-Registry& Paths() {
-  static Registry r;
-  return r;
-}
-Registry& Brushes() {
-  static Registry r;
-  return r;
-}
-Registry& Xlates() {
-  static Registry r;
-  return r;
-}
-Registry& Xforms() {
-  static Registry r;
-  return r;
-}
-}  // namespace
 
 void SetInvalidParameter() { SetLastError(ERROR_INVALID_PARAMETER); }
 
@@ -67,11 +41,11 @@ int Surface::bits_per_pixel() const {
 }
 
 Surface* SurfaceFrom(SURFOBJ* pso) {
-  return Surfaces().Has(pso) ? reinterpret_cast<Surface*>(pso) : nullptr;
+  return Live(Kind::Surface).Has(pso) ? reinterpret_cast<Surface*>(pso) : nullptr;
 }
 Surface* SurfaceFrom(HSURF h) { return SurfaceFrom(reinterpret_cast<SURFOBJ*>(h)); }
 
-Palette* PaletteFrom(HPALETTE h) { return Palettes().Has(h) ? reinterpret_cast<Palette*>(h) : nullptr; }
+Palette* PaletteFrom(HPALETTE h) { return Live(Kind::Palette).Has(h) ? reinterpret_cast<Palette*>(h) : nullptr; }
 
 ULONG ReadPixel(const Surface& s, LONG x, LONG y) {
   const BYTE* row = s.scan0 + static_cast<ptrdiff_t>(y) * s.delta;
@@ -180,7 +154,7 @@ Surface* NewSurface(SIZEL size, ULONG format, USHORT type) {
   s->so.iType = type;
   s->so.hsurf = reinterpret_cast<HSURF>(s);
   s->so.iUniq = 1;
-  Surfaces().Add(s);
+  Live(Kind::Surface).Add(s);
   return s;
 }
 }  // namespace
@@ -207,7 +181,7 @@ HBITMAP CreateBitmap(SIZEL size, LONG width, ULONG format, FLONG flags, PVOID bi
     // its last row.
     LONG stride = width ? std::abs(width) : s->delta;
     if (stride < s->delta) {
-      Surfaces().Remove(s);
+      Live(Kind::Surface).Remove(s);
       delete s;
       return Invalid<HBITMAP>(nullptr);
     }
@@ -220,7 +194,7 @@ HBITMAP CreateBitmap(SIZEL size, LONG width, ULONG format, FLONG flags, PVOID bi
     try {
       s->store.assign(static_cast<size_t>(s->delta) * static_cast<size_t>(size.cy), 0);
     } catch (...) {
-      Surfaces().Remove(s);
+      Live(Kind::Surface).Remove(s);
       delete s;
       throw;
     }
@@ -257,7 +231,7 @@ HSURF EngCreateDeviceSurface(DHSURF dhsurf, SIZEL size, ULONG format) {
   try {
     s->store.assign(static_cast<size_t>(s->delta) * static_cast<size_t>(size.cy), 0);
   } catch (const std::bad_alloc&) {
-    Surfaces().Remove(s);
+    Live(Kind::Surface).Remove(s);
     delete s;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -288,7 +262,7 @@ void EngUnlockSurface(SURFOBJ*) {}
 BOOL EngDeleteSurface(HSURF hsurf) {
   Surface* s = SurfaceFrom(hsurf);
   if (!s) return Fail();
-  Surfaces().Remove(s);
+  Live(Kind::Surface).Remove(s);
   delete s;
   return TRUE;
 }
@@ -317,14 +291,14 @@ HPALETTE EngCreatePalette(ULONG mode, ULONG count, ULONG* colors, FLONG red, FLO
       delete p;
       return Invalid<HPALETTE>(nullptr);
   }
-  Palettes().Add(p);
+  Live(Kind::Palette).Add(p);
   return reinterpret_cast<HPALETTE>(p);
 }
 
 BOOL EngDeletePalette(HPALETTE palette) {
   Palette* p = PaletteFrom(palette);
   if (!p) return Fail();
-  Palettes().Remove(p);
+  Live(Kind::Palette).Remove(p);
   delete p;
   return TRUE;
 }
@@ -333,7 +307,7 @@ BOOL EngDeletePalette(HPALETTE palette) {
 
 namespace pal::ddi::internal {
 
-ClipImpl* ClipFrom(CLIPOBJ* pco) { return Clips().Has(pco) ? reinterpret_cast<ClipImpl*>(pco) : nullptr; }
+ClipImpl* ClipFrom(CLIPOBJ* pco) { return Live(Kind::Clip).Has(pco) ? reinterpret_cast<ClipImpl*>(pco) : nullptr; }
 
 std::vector<RECTL> ClipRects(CLIPOBJ* pco, const RECTL& area) {
   std::vector<RECTL> out;
@@ -411,9 +385,9 @@ class ClipHolder final : public pal::ddi::Clip {
       o.iDComplexity = impl_.rects.size() == 1 ? DC_RECT : DC_COMPLEX;
       o.iFComplexity = impl_.rects.size() == 1 ? FC_RECT : impl_.rects.size() <= 4 ? FC_RECT4 : FC_COMPLEX;
     }
-    Clips().Add(&impl_);
+    Live(Kind::Clip).Add(&impl_);
   }
-  ~ClipHolder() override { Clips().Remove(&impl_); }
+  ~ClipHolder() override { Live(Kind::Clip).Remove(&impl_); }
   CLIPOBJ* obj() override { return &impl_.obj; }
 
  private:
@@ -502,11 +476,11 @@ PATHOBJ* CLIPOBJ_ppoGetPath(CLIPOBJ* pco) {
 
 namespace pal::ddi::internal {
 
-PathImpl* PathFrom(PATHOBJ* ppo) { return Paths().Has(ppo) ? reinterpret_cast<PathImpl*>(ppo) : nullptr; }
+PathImpl* PathFrom(PATHOBJ* ppo) { return Live(Kind::Path).Has(ppo) ? reinterpret_cast<PathImpl*>(ppo) : nullptr; }
 
 PathImpl* NewPath() {
   auto* p = new PathImpl;
-  Paths().Add(p);
+  Live(Kind::Path).Add(p);
   return p;
 }
 
@@ -636,7 +610,7 @@ void EngDeletePath(PATHOBJ* ppo) {
     if (ppo) SetLastError(ERROR_INVALID_PARAMETER);
     return;
   }
-  Paths().Remove(p);
+  Live(Kind::Path).Remove(p);
   delete p;
 }
 
@@ -768,14 +742,14 @@ BOOL PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* data) {
 
 namespace pal::ddi::internal {
 
-BrushImpl* BrushFrom(BRUSHOBJ* pbo) { return Brushes().Has(pbo) ? reinterpret_cast<BrushImpl*>(pbo) : nullptr; }
+BrushImpl* BrushFrom(BRUSHOBJ* pbo) { return Live(Kind::Brush).Has(pbo) ? reinterpret_cast<BrushImpl*>(pbo) : nullptr; }
 
 namespace {
 class BrushHolder final : public pal::ddi::Brush {
  public:
-  BrushHolder() { Brushes().Add(&impl_); }
+  BrushHolder() { Live(Kind::Brush).Add(&impl_); }
   ~BrushHolder() override {
-    Brushes().Remove(&impl_);
+    Live(Kind::Brush).Remove(&impl_);
     if (impl_.pattern) EngDeleteSurface(impl_.pattern->so.hsurf);
   }
   BRUSHOBJ* obj() override { return &impl_.obj; }
@@ -863,13 +837,13 @@ ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo) {
 
 namespace pal::ddi::internal {
 
-XlateImpl* XlateFrom(XLATEOBJ* pxlo) { return Xlates().Has(pxlo) ? reinterpret_cast<XlateImpl*>(pxlo) : nullptr; }
+XlateImpl* XlateFrom(XLATEOBJ* pxlo) { return Live(Kind::Xlate).Has(pxlo) ? reinterpret_cast<XlateImpl*>(pxlo) : nullptr; }
 
 namespace {
 class XlateHolder final : public pal::ddi::Xlate {
  public:
-  XlateHolder() { Xlates().Add(&impl_); }
-  ~XlateHolder() override { Xlates().Remove(&impl_); }
+  XlateHolder() { Live(Kind::Xlate).Add(&impl_); }
+  ~XlateHolder() override { Live(Kind::Xlate).Remove(&impl_); }
   XLATEOBJ* obj() override { return &impl_.obj; }
   XlateImpl impl_;
 };
@@ -947,15 +921,15 @@ ULONG XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG which, ULONG count, ULONG* colo
 // ---- transforms ----
 
 namespace pal::ddi::internal {
-XformImpl* XformFrom(XFORMOBJ* pxo) { return Xforms().Has(pxo) ? reinterpret_cast<XformImpl*>(pxo) : nullptr; }
+XformImpl* XformFrom(XFORMOBJ* pxo) { return Live(Kind::Xform).Has(pxo) ? reinterpret_cast<XformImpl*>(pxo) : nullptr; }
 namespace {
 class XformHolder final : public pal::ddi::Xform {
  public:
   explicit XformHolder(const XFORML& m) {
     impl_.m = m;
-    Xforms().Add(&impl_);
+    Live(Kind::Xform).Add(&impl_);
   }
-  ~XformHolder() override { Xforms().Remove(&impl_); }
+  ~XformHolder() override { Live(Kind::Xform).Remove(&impl_); }
   XFORMOBJ* obj() override { return &impl_.obj; }
   XformImpl impl_;
 };

@@ -160,6 +160,15 @@ bool SourceOf(const Stretch& st, const Surface& src, LONG x, LONG y, LONG* sx, L
   return *sx >= 0 && *sy >= 0 && *sx < src.width() && *sy < src.height();
 }
 
+// Whether the mask (none: every pixel) is set at offset (dx, dy) of the
+// source rectangle, the mask point being the mask's pixel under its corner.
+bool MaskLets(Surface* mask, const POINTL* mask_point, LONG dx, LONG dy) {
+  if (!mask) return true;
+  POINTL mp = mask_point ? *mask_point : POINTL{0, 0};
+  LONG mx = mp.x + dx, my = mp.y + dy;
+  return mx >= 0 && my >= 0 && mx < mask->width() && my < mask->height() && ReadPixel(*mask, mx, my);
+}
+
 bool MakeStretch(const RECTL& dst_rect, const RECTL& src_rect, Stretch* st) {
   st->area = Ordered(dst_rect);
   st->w = st->area.right - st->area.left;
@@ -216,15 +225,10 @@ BOOL EngStretchBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, 
     Stretch st{};
     if (!MakeStretch(*dst_rect, *src_rect, &st)) return TRUE;
     // Sampled by nearest source pixel whatever the stretch mode.
-    std::vector<std::pair<LONG, ULONG>> writes;
     ForEachPixel(*dst, clip, st.area, [&](LONG x, LONG y) {
       LONG sx, sy;
       if (!SourceOf(st, *src, x, y, &sx, &sy)) return;
-      if (mask) {
-        POINTL mp = mask_point ? *mask_point : POINTL{0, 0};
-        LONG mx = mp.x + sx - st.srect.left, my = mp.y + sy - st.srect.top;
-        if (mx < 0 || my < 0 || mx >= mask->width() || my >= mask->height() || !ReadPixel(*mask, mx, my)) return;
-      }
+      if (!MaskLets(mask, mask_point, sx - st.srect.left, sy - st.srect.top)) return;
       WritePixel(*dst, x, y, Convert(*src, ReadPixel(*src, sx, sy), *dst, xlate));
     });
     return TRUE;
@@ -260,11 +264,7 @@ BOOL EngPlgBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, XLAT
       if (u < 0 || v < 0 || u >= 1 || v >= 1) return;
       LONG sx = s.left + static_cast<LONG>(u * sw), sy = s.top + static_cast<LONG>(v * sh);
       if (sx < 0 || sy < 0 || sx >= src->width() || sy >= src->height()) return;
-      if (mask) {
-        POINTL mp = mask_point ? *mask_point : POINTL{0, 0};
-        LONG mx = mp.x + sx - s.left, my = mp.y + sy - s.top;
-        if (mx < 0 || my < 0 || mx >= mask->width() || my >= mask->height() || !ReadPixel(*mask, mx, my)) return;
-      }
+      if (!MaskLets(mask, mask_point, sx - s.left, sy - s.top)) return;
       WritePixel(*dst, x, y, Convert(*src, ReadPixel(*src, sx, sy), *dst, xlate));
     });
     return TRUE;

@@ -18,15 +18,6 @@
 namespace pal::ddi::internal {
 namespace {
 
-Registry& Fonts() {
-  static Registry r;
-  return r;
-}
-Registry& Texts() {
-  static Registry r;
-  return r;
-}
-
 struct Glyph {
   GLYPHDATA data{};
   std::vector<BYTE> bits;  // GLYPHBITS with its rows
@@ -43,9 +34,9 @@ static_assert(offsetof(FontHead, obj) == 0);
 
 class FontImpl final : public pal::ddi::Font {
  public:
-  FontImpl() { Fonts().Add(&head_); }
+  FontImpl() { Live(Kind::Font).Add(&head_); }
   ~FontImpl() override {
-    Fonts().Remove(&head_);
+    Live(Kind::Font).Remove(&head_);
     for (auto& [h, g] : glyphs_)
       if (g.path) EngDeletePath(g.path);
     if (face_) FT_Done_Face(face_);
@@ -269,7 +260,7 @@ class FontImpl final : public pal::ddi::Font {
 };
 
 FontImpl* FontFrom(FONTOBJ* pfo) {
-  return Fonts().Has(pfo) ? reinterpret_cast<FontHead*>(pfo)->owner : nullptr;
+  return Live(Kind::Font).Has(pfo) ? reinterpret_cast<FontHead*>(pfo)->owner : nullptr;
 }
 
 class TextImpl;
@@ -283,7 +274,7 @@ class TextImpl final : public pal::ddi::Text {
  public:
   TextImpl(FontImpl& font, std::u16string_view text, POINTL origin) : text_(text) {
     head_.owner = this;
-    Texts().Add(&head_);
+    Live(Kind::Text).Add(&head_);
     LONG x = origin.x;
     RECTL box{origin.x, origin.y, origin.x, origin.y};
     for (size_t i = 0; i < text_.size(); ++i) {
@@ -312,7 +303,7 @@ class TextImpl final : public pal::ddi::Text {
     o.pgp = positions_.empty() ? nullptr : positions_.data();
     o.pwszOrg = text_.data();
   }
-  ~TextImpl() override { Texts().Remove(&head_); }
+  ~TextImpl() override { Live(Kind::Text).Remove(&head_); }
   STROBJ* obj() override { return &head_.obj; }
 
   TextHead head_;
@@ -321,7 +312,7 @@ class TextImpl final : public pal::ddi::Text {
   bool enumerated_ = false;
 };
 TextImpl* TextFrom(STROBJ* pstro) {
-  return Texts().Has(pstro) ? reinterpret_cast<TextHead*>(pstro)->owner : nullptr;
+  return Live(Kind::Text).Has(pstro) ? reinterpret_cast<TextHead*>(pstro)->owner : nullptr;
 }
 
 }  // namespace

@@ -245,18 +245,20 @@ DRVFN g_hooks[] = {
 
 // ---- the plug-in object ----
 
+// QueryInterface of an object that answers IUnknown and one interface.
+template <typename I>
+HRESULT Answer(I* self, REFIID own, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (!(riid == IID_IUnknown || riid == own)) return E_NOINTERFACE;
+  *ppv = self;
+  self->AddRef();
+  return S_OK;
+}
+
 class Plugin final : public IPrintOemUni3 {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IPrintOemUni3) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(this, IID_IPrintOemUni3, riid, ppv); }
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     ULONG r = --refs_;
@@ -353,16 +355,7 @@ class Plugin final : public IPrintOemUni3 {
 
 class Factory final : public IClassFactory {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(this, IID_IClassFactory, riid, ppv); }
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     ULONG r = --refs_;
