@@ -399,6 +399,37 @@ TEST(EngStretchBlt, ScalesAndMirrorsByNearestPixel) {
   EXPECT_EQ(GetPixel(dst.so, 3, 1), 1u);
 }
 
+TEST(EngStretchBlt, MaskLeavesUnsetSourcePixelsUndrawn) {
+  Bitmap src(2, 1, BMF_8BPP), mask(2, 1, BMF_1BPP), dst(4, 1, BMF_8BPP);
+  src.Fill(5);
+  mask.Set(0, 0, 1);
+  RECTL s{0, 0, 2, 1}, d{0, 0, 4, 1};
+  POINTL mp{0, 0};
+  ASSERT_TRUE(EngStretchBlt(dst.so, src.so, mask.so, nullptr, nullptr, nullptr, nullptr, &d, &s, &mp, 0));
+  EXPECT_EQ(dst.Picture(0), "##..\n");
+}
+
+TEST(EngCreateBitmap, CallerBitsFollowTheStrideAndRowOrder) {
+  std::vector<BYTE> bits(4 * 3, 0);  // three rows of 3 pixels, 4 bytes apart
+  HSURF bottom_up = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{3, 3}, 4, BMF_8BPP, 0, bits.data()));
+  SURFOBJ* so = EngLockSurface(bottom_up);
+  ASSERT_NE(so, nullptr);
+  EXPECT_EQ(so->lDelta, -4);
+  EXPECT_EQ(so->pvScan0, bits.data() + 8);
+  RECTL first{0, 0, 1, 1};
+  EngEraseSurface(so, &first, 7);
+  EXPECT_EQ(bits[8], 7);
+  EngDeleteSurface(bottom_up);
+  HSURF top_down = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{3, 3}, 4, BMF_8BPP, BMF_TOPDOWN, bits.data()));
+  so = EngLockSurface(top_down);
+  EngEraseSurface(so, &first, 9);
+  EXPECT_EQ(bits[0], 9);
+  EngDeleteSurface(top_down);
+  // A stride shorter than a row is refused.
+  EXPECT_EQ(EngCreateBitmap(SIZEL{8, 1}, 4, BMF_8BPP, 0, bits.data()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST(EngPlgBlt, RotatesIntoAParallelogram) {
   Bitmap src(3, 1, BMF_8BPP), dst(4, 4, BMF_8BPP);
   for (LONG x = 0; x < 3; ++x) src.Set(x, 0, static_cast<ULONG>(x + 1));
