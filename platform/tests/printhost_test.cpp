@@ -136,6 +136,26 @@ enddocument
   EXPECT_EQ(pal::ddi::GetPixelRgb(page, 60, 55), 0x0000FFu);   // inside the filled path
 }
 
+TEST_F(PrintHostTest, DeviceFontTextGoesThroughTheDriversMetricsGlyphSetAndWidths) {
+  const char* script =
+      "document \"Fonts\"\npage\nfont device 1 50\ntext 5 30 \"HI!\"\nendpage\nenddocument\n";
+  auto host = pal::printcore::CreatePrintHost(Settings());
+  ASSERT_TRUE(host->Print(script)) << host->message();
+  // H and I are handles 8 and 9; '!' is not in the glyph set. 600 units of
+  // a 50-pixel em are 30 pixels; 4096 units are 204.8 pixels (3277 in 28.4).
+  const std::string spool = pal::test::SpoolBytes(host->job_id());
+  EXPECT_NE(spool.find("TextOut 2 glyphs at 5,30 em 1000 device 8@5 9@35 scale 3277\n"), std::string::npos) << spool;
+  std::vector<std::string> font_calls;
+  for (const std::string& c : host->calls())
+    if (c.rfind("DrvQuery", 0) == 0 || c == "DrvTextOut" || c == "EngTextOut") font_calls.push_back(c);
+  EXPECT_EQ(font_calls, (std::vector<std::string>{"DrvQueryFont", "DrvQueryFontTree(QFT_GLYPHSET)",
+                                                  "DrvQueryAdvanceWidths", "DrvTextOut", "EngTextOut"}));
+  // A face the driver does not have is refused.
+  EXPECT_FALSE(host->Print("document \"x\"\npage\nfont device 2 50\nendpage\nenddocument\n"));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_NE(host->message().find("line 3: the plug-in has no device font 2"), std::string::npos) << host->message();
+}
+
 TEST_F(PrintHostTest, ResetAndAbortFollowTheCoresOrder) {
   const char* script =
       "document \"Two\"\npage\nendpage\nreset\npage\nrect 0 0 2 2\nendpage\nabort\n";
@@ -206,6 +226,8 @@ TEST(PageScript, BadScriptsNameTheLineAndAnswerInvalidParameter) {
       {"color GG0000\n", "line 1: color needs a colour RRGGBB"},
       {"font 0\n", "line 1: font size out of range"},
       {"font 12 heavy\n", "line 1: font takes bold and italic, not \"heavy\""},
+      {"font device 1\n", "line 1: font device needs N SIZE"},
+      {"font device 0 12\n", "line 1: device font number out of range"},
       {"document \"a\"\npage\npath fill\nto 1 1\n", "line 4: a figure starts with move"},
       {"document \"a\"\npage\npath fill\nmove 1 1\nbezier 1 2 3\n", "line 5: bezier takes 6 arguments"},
       {"document \"a\"\npage\npath fill\nmove 1 1\n", "end of script: path without endpath"},

@@ -162,6 +162,9 @@ constexpr ULONG QFD_MAXEXTENTS = 3;
 constexpr ULONG QFD_TT_GLYPHANDBITMAP = 4;
 constexpr ULONG QFD_TT_GRAY1_BITMAP = 5;
 
+constexpr ULONG QAW_GETWIDTHS = 0;
+constexpr ULONG QAW_GETEASYWIDTHS = 1;
+
 constexpr ULONG DCR_SOLID = 0;
 constexpr ULONG DCR_DRIVER = 1;
 constexpr ULONG DCR_HALFTONE = 2;
@@ -826,6 +829,11 @@ class PAL_API Font {
 };
 PAL_API std::unique_ptr<Font> CreateFont(const std::string& file, LONG em_pixels, ULONG dpi = 300, FLONG sims = 0,
                                          ULONG face_index = 0);
+// A device font of a driver: the FONTOBJ of face `face` (FO_TYPE_DEVICE)
+// with the metrics the driver gave for it (DrvQueryFont); its transform maps
+// the metrics' em square (fwdUnitsPerEm) to `em_pixels`. The engine has no
+// glyphs of a device font: FONTOBJ_cGetGlyphs answers 0 for it.
+PAL_API std::unique_ptr<Font> CreateDeviceFont(const IFIMETRICS* ifi, ULONG face, LONG em_pixels, ULONG dpi = 300);
 // The font file of the system's default sans-serif face.
 PAL_API std::string DefaultFontFile();
 
@@ -837,6 +845,10 @@ class PAL_API Text {
   virtual STROBJ* obj() = 0;
 };
 PAL_API std::unique_ptr<Text> CreateText(Font& font, std::u16string_view text, POINTL origin);
+// A string of glyphs the caller placed (a device font's handles), with its
+// background box.
+PAL_API std::unique_ptr<Text> CreateGlyphText(const std::vector<GLYPHPOS>& glyphs, std::u16string_view text,
+                                              RECTL background);
 
 // The palette of a surface (null for 24/32 bpp RGB surfaces and for 1 bpp
 // surfaces without one, which read as black and white).

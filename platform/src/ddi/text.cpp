@@ -71,9 +71,27 @@ class FontImpl final : public pal::ddi::Font {
     return true;
   }
 
-  HGLYPH GlyphOf(char32_t ch) const override { return FT_Get_Char_Index(face_, ch); }
+  // A device font: the driver's metrics, the scale of its em square, no
+  // glyphs of the engine's own.
+  bool OpenDevice(const IFIMETRICS* ifi, ULONG face, LONG em, ULONG dpi) {
+    if (!ifi || ifi->cjThis < sizeof(IFIMETRICS) || ifi->cjThis > (1u << 20) || ifi->fwdUnitsPerEm <= 0) return false;
+    ifi_.assign(reinterpret_cast<const BYTE*>(ifi), reinterpret_cast<const BYTE*>(ifi) + ifi->cjThis);
+    static ULONG uniq = 0x10000;
+    FONTOBJ& o = head_.obj;
+    o.iUniq = ++uniq;
+    o.iFace = face;
+    o.flFontType = FO_TYPE_DEVICE;
+    o.sizLogResPpi = SIZE{static_cast<LONG>(dpi), static_cast<LONG>(dpi)};
+    o.cxMax = static_cast<ULONG>(static_cast<int64_t>(ifi->fwdMaxCharInc) * em / ifi->fwdUnitsPerEm);
+    head_.owner = this;
+    double scale = static_cast<double>(em) / ifi->fwdUnitsPerEm;
+    xform_ = pal::ddi::CreateXform(XFORML{static_cast<FLOATL>(scale), 0, 0, static_cast<FLOATL>(scale), 0, 0});
+    return true;
+  }
+
+  HGLYPH GlyphOf(char32_t ch) const override { return face_ ? FT_Get_Char_Index(face_, ch) : 0; }
   LONG AdvanceOf(HGLYPH glyph) const override {
-    if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return 0;
+    if (!face_ || FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return 0;
     LONG a = static_cast<LONG>((face_->glyph->advance.x + 32) >> 6);
     return (sims_ & FO_SIM_BOLD) ? a + 1 : a;
   }
@@ -82,6 +100,7 @@ class FontImpl final : public pal::ddi::Font {
   XFORMOBJ* xform() { return xform_->obj(); }
 
   Glyph* Bits(HGLYPH h) {
+    if (!face_) return nullptr;
     Glyph& g = glyphs_[h];
     if (!g.bits.empty()) return &g;
     if (FT_Load_Glyph(face_, h, FT_LOAD_DEFAULT) != 0) return nullptr;
@@ -104,6 +123,7 @@ class FontImpl final : public pal::ddi::Font {
   }
 
   Glyph* Outline(HGLYPH h) {
+    if (!face_) return nullptr;
     Glyph& g = glyphs_[h];
     if (g.path) return &g;
     if (FT_Load_Glyph(face_, h, FT_LOAD_NO_BITMAP) != 0) return nullptr;
@@ -159,6 +179,7 @@ class FontImpl final : public pal::ddi::Font {
   }
 
   ULONG AllGlyphs(HGLYPH* out) const {
+    if (!face_) return 0;
     ULONG n = 0;
     FT_UInt index;
     for (FT_ULong ch = FT_Get_First_Char(face_, &index); index != 0; ch = FT_Get_Next_Char(face_, ch, &index)) {
@@ -303,6 +324,17 @@ class TextImpl final : public pal::ddi::Text {
     o.pgp = positions_.empty() ? nullptr : positions_.data();
     o.pwszOrg = text_.data();
   }
+  TextImpl(const std::vector<GLYPHPOS>& glyphs, std::u16string_view text, RECTL background)
+      : text_(text), positions_(glyphs) {
+    head_.owner = this;
+    Live(Kind::Text).Add(&head_);
+    STROBJ& o = head_.obj;
+    o.cGlyphs = static_cast<ULONG>(positions_.size());
+    o.flAccel = SO_HORIZONTAL;
+    o.rclBkGround = background;
+    o.pgp = positions_.empty() ? nullptr : positions_.data();
+    o.pwszOrg = text_.data();
+  }
   ~TextImpl() override { Live(Kind::Text).Remove(&head_); }
   STROBJ* obj() override { return &head_.obj; }
 
@@ -339,6 +371,19 @@ std::unique_ptr<pal::ddi::Font> pal::ddi::CreateFont(const std::string& file, LO
     return nullptr;
   }
   return f;
+}
+
+std::unique_ptr<pal::ddi::Font> pal::ddi::CreateDeviceFont(const IFIMETRICS* ifi, ULONG face, LONG em_pixels,
+                                                          ULONG dpi) {
+  if (em_pixels <= 0 || em_pixels > 4096 || dpi == 0 || face == 0) return Invalid<std::unique_ptr<Font>>(nullptr);
+  auto f = std::make_unique<FontImpl>();
+  if (!f->OpenDevice(ifi, face, em_pixels, dpi)) return Invalid<std::unique_ptr<Font>>(nullptr);
+  return f;
+}
+
+std::unique_ptr<pal::ddi::Text> pal::ddi::CreateGlyphText(const std::vector<GLYPHPOS>& glyphs,
+                                                         std::u16string_view text, RECTL background) {
+  return std::make_unique<TextImpl>(glyphs, text, background);
 }
 
 std::unique_ptr<pal::ddi::Text> pal::ddi::CreateText(Font& font, std::u16string_view text, POINTL origin) {

@@ -36,6 +36,9 @@ using PFN_StrokeAndFillPath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, 
                                        POINTL*, MIX, FLONG);
 using PFN_TextOut = decltype(&EngTextOut);
 using PFN_GetGlyphMode = ULONG (*)(DHPDEV, FONTOBJ*);
+using PFN_QueryFont = IFIMETRICS* (*)(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*);
+using PFN_QueryFontTree = PVOID (*)(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*);
+using PFN_QueryAdvanceWidths = BOOL (*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG);
 
 constexpr ULONG kColorOnColor = 3;  // stretch mode
 
@@ -469,6 +472,7 @@ BOOL HostSession::Draw(const ScriptCommand& c) {
       return TRUE;
     }
     case Op::Font: {
+      if (c.mode == "device") return SelectDeviceFont(static_cast<ULONG>(c.numbers[1]), c.numbers[0]);
       FLONG sims = (c.flag_a ? FO_SIM_BOLD : 0) | (c.flag_b ? FO_SIM_ITALIC : 0);
       font_ = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), c.numbers[0], settings_.dpi, sims);
       glyph_mode_asked_ = false;
@@ -614,7 +618,75 @@ BOOL HostSession::DrawPath(const ScriptCommand& c) {
   return result;
 }
 
+BOOL HostSession::SelectDeviceFont(ULONG face, LONG em) {
+  const std::string which = "device font " + std::to_string(face);
+  auto query = Hook<PFN_QueryFont>(INDEX_DrvQueryFont);
+  if (!query || face > pdev_->dev.cFonts) return Fail(ERROR_INVALID_PARAMETER, "the plug-in has no " + which);
+  ULONG_PTR id = 0;
+  Log("DrvQueryFont");
+  IFIMETRICS* ifi = query(surface_->dhpdev, 0, face, &id);
+  if (!ifi) return Fail(ERROR_INVALID_PARAMETER, "DrvQueryFont gave no metrics for " + which);
+  font_ = pal::ddi::CreateDeviceFont(ifi, face, em, settings_.dpi);
+  if (!font_) return Fail(ERROR_INVALID_DATA, "the metrics of " + which + " are malformed");
+  glyph_set_ = nullptr;
+  glyph_mode_asked_ = false;
+  device_em_ = em;
+  if (auto tree = Hook<PFN_QueryFontTree>(INDEX_DrvQueryFontTree)) {
+    Log("DrvQueryFontTree(QFT_GLYPHSET)");
+    glyph_set_ = static_cast<const FD_GLYPHSET*>(tree(surface_->dhpdev, 0, face, QFT_GLYPHSET, &id));
+  }
+  return TRUE;
+}
+
+BOOL HostSession::DrawDeviceText(const ScriptCommand& c) {
+  auto out = Hook<PFN_TextOut>(INDEX_DrvTextOut);
+  if (!out) return Fail(ERROR_INVALID_PARAMETER, "text in a device font needs the plug-in's DrvTextOut");
+  // Characters become the driver's glyph handles through its glyph set;
+  // those it lacks are left out.
+  std::u16string text = ToUtf16(c.text);
+  std::vector<HGLYPH> handles;
+  for (char16_t ch : text) {
+    for (ULONG r = 0; glyph_set_ && r < glyph_set_->cRuns; ++r) {
+      const WCRUN& run = glyph_set_->awcrun[r];
+      if (ch < run.wcLow || ch >= run.wcLow + run.cGlyphs) continue;
+      handles.push_back(run.phg ? run.phg[ch - run.wcLow] : ch);
+      break;
+    }
+  }
+  // Advances in 28.4 from the driver, else the font's average width.
+  std::vector<USHORT> widths(handles.size(), 0);
+  FONTOBJ* pfo = font_->obj();
+  bool have_widths = false;
+  if (auto advance = Hook<PFN_QueryAdvanceWidths>(INDEX_DrvQueryAdvanceWidths); advance && !handles.empty()) {
+    Log("DrvQueryAdvanceWidths");
+    have_widths = advance(surface_->dhpdev, pfo, QAW_GETWIDTHS, handles.data(), widths.data(),
+                          static_cast<ULONG>(handles.size()));
+  }
+  if (!have_widths) {
+    const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
+    auto average = static_cast<USHORT>(static_cast<int64_t>(ifi->fwdAveCharWidth) * device_em_ * 16 /
+                                       std::max<FWORD>(1, ifi->fwdUnitsPerEm));
+    std::fill(widths.begin(), widths.end(), average);
+  }
+  LONG x = c.numbers[0], y = c.numbers[1];
+  std::vector<GLYPHPOS> glyphs;
+  for (size_t i = 0; i < handles.size(); ++i) {
+    glyphs.push_back(GLYPHPOS{handles[i], nullptr, POINTL{x, y}});
+    x += (widths[i] + 8) / 16;
+  }
+  auto strobj =
+      pal::ddi::CreateGlyphText(glyphs, text, RECTL{c.numbers[0], y - device_em_, x, y + device_em_ / 4});
+  auto fore = pal::ddi::CreateSolidBrush(Solid(color_));
+  POINTL org{0, 0};
+  CLIPOBJ* clip = clip_ ? clip_->obj() : nullptr;
+  Log("DrvTextOut");
+  if (out(surface_, strobj->obj(), pfo, clip, nullptr, nullptr, fore->obj(), nullptr, &org, R2_COPYPEN | (R2_NOP << 8)))
+    return TRUE;
+  return Fail(ERROR_INVALID_FUNCTION, "DrvTextOut failed");
+}
+
 BOOL HostSession::DrawText(const ScriptCommand& c) {
+  if (font_ && (font_->obj()->flFontType & FO_TYPE_DEVICE)) return DrawDeviceText(c);
   if (!font_) {
     font_ = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 12 * static_cast<LONG>(settings_.dpi) / 72, settings_.dpi);
     if (!font_) return Fail(ERROR_FILE_NOT_FOUND, "no font file for text");

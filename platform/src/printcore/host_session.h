@@ -62,6 +62,8 @@ class HostSession {
   BOOL DrawImage(const ScriptCommand& c);
   BOOL DrawPath(const ScriptCommand& c);
   BOOL DrawText(const ScriptCommand& c);
+  BOOL SelectDeviceFont(ULONG face, LONG em);
+  BOOL DrawDeviceText(const ScriptCommand& c);
   bool LoadPng(const std::string& name, bool with_alpha, HSURF* out);
 
   HostSettings settings_;
@@ -90,6 +92,8 @@ class HostSession {
   HSURF pattern_surface_ = nullptr;
   std::unique_ptr<pal::ddi::Font> font_;
   bool glyph_mode_asked_ = false;
+  const FD_GLYPHSET* glyph_set_ = nullptr;  // the driver's, of the device font
+  LONG device_em_ = 0;
   LONG pen_width_ = 0;
   std::unique_ptr<pal::ddi::Clip> clip_;
 };

@@ -223,6 +223,17 @@ class Reader {
         c->text = t.words[1];
         return true;
       case Op::Font: {
+        if (t.words.size() > 1 && t.words[1] == "device") {
+          // numbers: SIZE, then the face N
+          if (t.words.size() != 4) return Fail(message, "font device needs N SIZE");
+          ScriptCommand read;
+          if (!Numbers(t, 2, 2, &read, message, "N SIZE")) return false;
+          if (read.numbers[0] <= 0 || read.numbers[0] > 0xFFFF) return Fail(message, "device font number out of range");
+          if (read.numbers[1] <= 0 || read.numbers[1] > 4096) return Fail(message, "font size out of range");
+          c->numbers = {read.numbers[1], read.numbers[0]};
+          c->mode = "device";
+          return true;
+        }
         if (t.words.size() < 2 || t.words.size() > 4) return Fail(message, "font needs SIZE [bold] [italic]");
         if (!Numbers(t, 1, 1, c, message, "SIZE")) return false;
         if (c->numbers[0] <= 0 || c->numbers[0] > 4096) return Fail(message, "font size out of range");

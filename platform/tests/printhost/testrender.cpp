@@ -191,6 +191,10 @@ BOOL HookTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* clip, RECTL
     if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &h, &data) == 1)
       line += " first " + std::to_string(static_cast<GLYPHDATA*>(data)->gdf.pgb->sizlBitmap.cy) + " rows";
   }
+  if (pfo->flFontType & FO_TYPE_DEVICE) {
+    line += " device";
+    for (ULONG i = 0; i < count; ++i) line += " " + std::to_string(gp[i].hg) + "@" + std::to_string(gp[i].ptl.x);
+  }
   POINTL em{4096, 0}, scaled{};
   if (XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(pfo), XF_LTOFX, 1, &em, &scaled)) line += " scale " + std::to_string(scaled.x);
   Write(pso, line);
@@ -198,6 +202,62 @@ BOOL HookTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* clip, RECTL
 }
 
 ULONG HookGetGlyphMode(DHPDEV, FONTOBJ*) { return FO_GLYPHBITS; }
+
+// One device font: capitals A to Z as glyph handles 1 to 26, 600 units wide
+// on an em of 1000.
+IFIMETRICS* DeviceMetrics() {
+  static IFIMETRICS ifi = [] {
+    IFIMETRICS m{};
+    m.cjThis = sizeof m;
+    m.fwdUnitsPerEm = 1000;
+    m.fwdAveCharWidth = 500;
+    m.fwdMaxCharInc = 600;
+    return m;
+  }();
+  return &ifi;
+}
+
+struct GlyphSet {
+  FD_GLYPHSET head;
+  HGLYPH handles[26];
+};
+
+IFIMETRICS* HookQueryFont(DHPDEV, ULONG_PTR, ULONG face, ULONG_PTR* id) {
+  *id = 0;
+  if (face != 1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return DeviceMetrics();
+}
+
+PVOID HookQueryFontTree(DHPDEV, ULONG_PTR, ULONG face, ULONG mode, ULONG_PTR* id) {
+  *id = 0;
+  static GlyphSet set = [] {
+    GlyphSet g{};
+    g.head.cjThis = sizeof g;
+    g.head.flAccel = GS_16BIT_HANDLES;
+    g.head.cGlyphsSupported = 26;
+    g.head.cRuns = 1;
+    g.head.awcrun[0].wcLow = u'A';
+    g.head.awcrun[0].cGlyphs = 26;
+    for (HGLYPH i = 0; i < 26; ++i) g.handles[i] = i + 1;
+    return g;
+  }();
+  set.head.awcrun[0].phg = set.handles;
+  if (face != 1 || mode != QFT_GLYPHSET) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return &set.head;
+}
+
+BOOL HookQueryAdvanceWidths(DHPDEV, FONTOBJ* pfo, ULONG, HGLYPH*, PVOID widths, ULONG count) {
+  POINTL v{600, 0}, out{};
+  if (!XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(pfo), XF_LTOFX, 1, &v, &out)) return FALSE;
+  for (ULONG i = 0; i < count; ++i) static_cast<USHORT*>(widths)[i] = static_cast<USHORT>(out.x);
+  return TRUE;
+}
 
 BOOL HookStartDoc(SURFOBJ* pso, LPWSTR doc, DWORD job) {
   std::string name;
@@ -238,7 +298,8 @@ DRVFN g_hooks[] = {
     {INDEX_DrvGradientFill, Entry(&HookGradientFill)},   {INDEX_DrvLineTo, Entry(&HookLineTo)},
     {INDEX_DrvStrokePath, Entry(&HookStrokePath)},       {INDEX_DrvFillPath, Entry(&HookFillPath)},
     {INDEX_DrvStrokeAndFillPath, Entry(&HookStrokeAndFillPath)}, {INDEX_DrvTextOut, Entry(&HookTextOut)},
-    {INDEX_DrvGetGlyphMode, Entry(&HookGetGlyphMode)},   {INDEX_DrvStartDoc, Entry(&HookStartDoc)},
+    {INDEX_DrvGetGlyphMode, Entry(&HookGetGlyphMode)},   {INDEX_DrvQueryFont, Entry(&HookQueryFont)},
+    {INDEX_DrvQueryFontTree, Entry(&HookQueryFontTree)}, {INDEX_DrvQueryAdvanceWidths, Entry(&HookQueryAdvanceWidths)},   {INDEX_DrvStartDoc, Entry(&HookStartDoc)},
     {INDEX_DrvEndDoc, Entry(&HookEndDoc)},               {INDEX_DrvStartPage, Entry(&HookStartPage)},
     {INDEX_DrvSendPage, Entry(&HookSendPage)},           {INDEX_DrvEscape, Entry(&HookEscape)},
 };
@@ -294,8 +355,9 @@ class Plugin final : public IPrintOemUni3 {
     if (g_driver) g_driver->Release(), g_driver = nullptr;
     return S_OK;
   }
-  HRESULT EnablePDEV(PDEVOBJ pdevobj, PWSTR, ULONG, HSURF*, ULONG, GDIINFO* gdi, ULONG, DEVINFO*, DRVENABLEDATA*,
+  HRESULT EnablePDEV(PDEVOBJ pdevobj, PWSTR, ULONG, HSURF*, ULONG, GDIINFO* gdi, ULONG, DEVINFO* dev, DRVENABLEDATA*,
                      PDEVOEM* devoem) override {
+    dev->cFonts = 1;
     // A small page keeps the tests quick.
     gdi->ulHorzRes = 120;
     gdi->ulVertRes = 80;
