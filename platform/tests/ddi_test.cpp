@@ -126,6 +126,22 @@ TEST(EngBitBlt, Rop3ResultsMatchTheirBooleanFormulasAtEveryDepth) {
   }
 }
 
+TEST(EngEraseSurface, RectanglesOutsideOrInvertedChangeNothing) {
+  Bitmap dst(4, 4, BMF_8BPP);
+  dst.Fill(1);
+  struct Case {
+    RECTL r;
+    int painted;
+  } cases[] = {{{-5, -5, -1, -1}, 0}, {{3, 1, 9, 2}, 1}, {{10, 0, 2, 4}, 8}, {{2, 0, 0, 4}, 8}, {{0, 6, 4, 5}, 0}, {{5, 0, 9, 4}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.painted);
+    dst.Fill(1);
+    RECTL r = c.r;
+    ASSERT_TRUE(EngEraseSurface(dst.so, &r, 7));
+    EXPECT_EQ(dst.Count(7), c.painted);
+  }
+}
+
 TEST(EngBitBlt, MaskChoosesForegroundOrBackgroundRop) {
   Bitmap dst(8, 1, BMF_8BPP), src(8, 1, BMF_8BPP), mask(8, 1, BMF_1BPP);
   dst.Fill(0x11);

@@ -3,6 +3,7 @@
 // lines and paths.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "ddi_internal.h"
@@ -69,6 +70,21 @@ ULONG Convert(const Surface& src, ULONG v, const Surface& dst, XLATEOBJ* xlate) 
   return RgbToPixel(dst, PixelToRgb(src, v));
 }
 
+// Sets every pixel of `r` (within the surface) to `value`, a row at a time.
+void FillRect(Surface& s, const RECTL& r, ULONG value) {
+  if (Empty(r)) return;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    BYTE* row = s.scan0 + static_cast<ptrdiff_t>(y) * s.delta;
+    switch (s.format) {
+      case BMF_8BPP: std::memset(row + r.left, static_cast<int>(value & 0xFF), static_cast<size_t>(r.right - r.left)); break;
+      case BMF_32BPP: std::fill(reinterpret_cast<ULONG*>(row) + r.left, reinterpret_cast<ULONG*>(row) + r.right, value); break;
+      default:
+        for (LONG x = r.left; x < r.right; ++x) WritePixel(s, x, y, value);
+        break;
+    }
+  }
+}
+
 template <typename F>
 BOOL Guard(F&& f) {
   try {
@@ -109,6 +125,12 @@ BOOL BitBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, XLATEOB
 
   RECTL area = Intersect(Ordered(*dst_rect), Bounds(*dst));
   if (Empty(area)) return TRUE;
+  if (fg == bg && (fg == 0xF0 || fg == 0x00 || fg == 0xFF) && (!need_pat || brush->iSolidColor != BRUSHOBJ_PATTERN)) {
+    // A solid fill: whole rows at a time.
+    ULONG value = fg == 0x00 ? 0 : fg == 0xFF ? 0xFFFFFFFF : brush->iSolidColor;
+    for (const RECTL& r : ClipRects(clip, area)) FillRect(*dst, r, value & PixelMask(*dst));
+    return TRUE;
+  }
   LONG w = area.right - area.left, h = area.bottom - area.top;
   // The source is read before anything is written, so that a blit within one
   // surface sees the pixels as they were.
@@ -207,8 +229,7 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* rect, ULONG color) {
   Surface* s = SurfaceFrom(pso);
   if (!s || !rect) return Fail();
   return Guard([&] {
-    ULONG v = color & PixelMask(*s);
-    ForEachPixel(*s, nullptr, Ordered(*rect), [&](LONG x, LONG y) { WritePixel(*s, x, y, v); });
+    FillRect(*s, Intersect(Ordered(*rect), Bounds(*s)), color & PixelMask(*s));
     return TRUE;
   });
 }
