@@ -6,6 +6,7 @@
 
 #include "pal/ddi.h"
 #include "pal/errors.h"
+#include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/printhost.h"
 #include "pal/spooler.h"
@@ -154,6 +155,34 @@ TEST_F(PrintHostTest, DeviceFontTextGoesThroughTheDriversMetricsGlyphSetAndWidth
   EXPECT_FALSE(host->Print("document \"x\"\npage\nfont device 2 50\nendpage\nenddocument\n"));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_NE(host->message().find("line 3: the plug-in has no device font 2"), std::string::npos) << host->message();
+}
+
+TEST_F(PrintHostTest, WhatThePluginDoesNotHookTheEngineDraws) {
+  HMODULE plugin = LoadLibraryW(pal::ToUtf16(PAL_TEST_RENDER_PLUGIN).c_str());
+  ASSERT_NE(plugin, nullptr);
+  auto only = reinterpret_cast<void (*)(BOOL)>(GetProcAddress(plugin, "TestRenderHookDocumentOnly"));
+  ASSERT_NE(only, nullptr);
+  only(TRUE);
+  auto host = pal::printcore::CreatePrintHost(Settings());
+  bool printed = host->Print(
+      "document \"Plain\"\npage\ncolor 00FF00\nrect 0 0 10 10\nline 0 20 30 20\nfont 20\ntext 40 40 \"x\"\n"
+      "image 50 0 4 4 \"dot.png\"\nendpage\nenddocument\n");
+  only(FALSE);
+  FreeLibrary(plugin);
+  ASSERT_TRUE(printed) << host->message();
+  std::vector<std::string> drawing;
+  for (const std::string& c : host->calls())
+    if (c.rfind("Eng", 0) == 0 || (c.rfind("Drv", 0) == 0 && c.rfind("DrvWriteSpoolBuf", 0) != 0)) drawing.push_back(c);
+  EXPECT_EQ(drawing, (std::vector<std::string>{"DrvStartDoc", "EngEraseSurface", "DrvStartPage", "EngBitBlt",
+                                               "EngLineTo", "EngTextOut", "EngCopyBits", "DrvSendPage", "DrvEndDoc"}));
+  EXPECT_EQ(pal::test::SpoolBytes(host->job_id()),
+            "StartDoc Plain job " + std::to_string(host->job_id()) + "\nStartPage 120x80 bitmap\nSendPage\nEndDoc 0\n");
+  SURFOBJ* page = host->surface();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->iType, STYPE_BITMAP);
+  EXPECT_EQ(pal::ddi::GetPixelRgb(page, 5, 5), 0x00FF00u);
+  EXPECT_EQ(pal::ddi::GetPixelRgb(page, 10, 20), 0x00FF00u);
+  EXPECT_EQ(pal::ddi::GetPixelRgb(page, 51, 1), 0xFF0000u);
 }
 
 TEST_F(PrintHostTest, ResetAndAbortFollowTheCoresOrder) {

@@ -17,6 +17,7 @@ constexpr CLSID kRenderClass = {0x6D6ABF26, 0x9F38, 0x11D1, {0x88, 0x2A, 0x00, 0
 
 IPrintOemDriverUni* g_driver = nullptr;
 bool g_core_helper = false;
+bool g_document_hooks_only = false;  // hooks no drawing and leaves the surface to the core
 
 struct Pdev {
   DEVOBJ* devobj;
@@ -346,9 +347,13 @@ class Plugin final : public IPrintOemUni3 {
     return S_OK;
   }
   HRESULT EnableDriver(DWORD, DWORD, PDRVENABLEDATA data) override {
+    static DRVFN document_hooks[] = {
+        {INDEX_DrvStartDoc, Entry(&HookStartDoc)},   {INDEX_DrvEndDoc, Entry(&HookEndDoc)},
+        {INDEX_DrvStartPage, Entry(&HookStartPage)}, {INDEX_DrvSendPage, Entry(&HookSendPage)},
+    };
     data->iDriverVersion = 0x00010000;
-    data->c = sizeof g_hooks / sizeof g_hooks[0];
-    data->pdrvfn = g_hooks;
+    data->c = g_document_hooks_only ? 4 : sizeof g_hooks / sizeof g_hooks[0];
+    data->pdrvfn = g_document_hooks_only ? document_hooks : g_hooks;
     return S_OK;
   }
   HRESULT DisableDriver() override {
@@ -380,6 +385,7 @@ class Plugin final : public IPrintOemUni3 {
   }
   HRESULT GetImplementedMethod(PSTR) override { return S_FALSE; }
   HRESULT DriverDMS(PVOID, PVOID buffer, DWORD size, PDWORD needed) override {
+    if (g_document_hooks_only) return E_NOTIMPL;
     if (!buffer || size < 4) {
       if (needed) *needed = 4;
       return E_NOTIMPL;
@@ -451,6 +457,9 @@ PAL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
   f->Release();
   return hr;
 }
+
+// Whether the plug-in hooks only the document calls (and no drawing).
+PAL_EXPORT void TestRenderHookDocumentOnly(BOOL only) { g_document_hooks_only = only != FALSE; }
 
 // Whether the core published its helper interface.
 PAL_EXPORT BOOL TestRenderSawCoreHelper() { return g_core_helper ? TRUE : FALSE; }
