@@ -13,7 +13,13 @@
 //
 // Bad arguments (a null or unknown object where one is needed, an empty or
 // inverted rectangle where one is not allowed) answer FALSE or null with
-// ERROR_INVALID_PARAMETER; no call crashes on them.
+// ERROR_INVALID_PARAMETER; no call crashes on them. Objects a caller made
+// itself are taken by their public fields: a CLIPOBJ by its bounds, a STROBJ
+// by its pgp array, a solid BRUSHOBJ by its colour.
+//
+// Drawing follows the pixel-centre rule: a pixel belongs to a filled shape
+// when its centre lies inside; stretched blits sample the nearest source
+// pixel whatever the stretch mode.
 #pragma once
 
 #include <cstddef>
