@@ -6,6 +6,7 @@
 #include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/printhost.h"
 #include "pal/spooler.h"
 #include "printhost/test_printer.h"
 #include "sandbox.h"
@@ -120,6 +121,26 @@ TEST_F(PrinterDcTest, AFailedEventStopsItsCall) {
     EXPECT_EQ(StartPage(dc) > 0, false);
     EXPECT_TRUE(DeleteDC(dc));
   }
+}
+
+TEST_F(PrinterDcTest, ThePrintersCoreGivesThePluginItsHelper) {
+  pal::printcore::CoreModel model;
+  IUnknown* core = pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::Unidrv);
+  pal::printcore::SetPrinterCore(u"DESK", core);  // printer names ignore case
+  core->Release();
+  HMODULE plugin = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\testrender.dll");
+  ASSERT_NE(plugin, nullptr);
+  auto saw_helper = reinterpret_cast<BOOL (*)()>(GetProcAddress(plugin, "TestRenderSawCoreHelper"));
+  ASSERT_NE(saw_helper, nullptr);
+  EXPECT_FALSE(saw_helper());
+  reset_(nullptr, -1, 0);
+  HDC dc = CreateDCW(u"WINSPOOL", u"Desk", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_TRUE(saw_helper());
+  EXPECT_TRUE(DeleteDC(dc));
+  pal::printcore::SetPrinterCore(u"Desk", nullptr);
+  EXPECT_EQ(pal::printcore::PrinterCore(u"Desk"), nullptr);
+  FreeLibrary(plugin);
 }
 
 TEST_F(PrinterDcTest, BadArgumentsAreRefused) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -183,6 +184,49 @@ TEST_F(PrintHostTest, WhatThePluginDoesNotHookTheEngineDraws) {
   EXPECT_EQ(pal::ddi::GetPixelRgb(page, 5, 5), 0x00FF00u);
   EXPECT_EQ(pal::ddi::GetPixelRgb(page, 10, 20), 0x00FF00u);
   EXPECT_EQ(pal::ddi::GetPixelRgb(page, 51, 1), 0xFF0000u);
+}
+
+// A core of the layer with one feature.
+IUnknown* SmallCore() {
+  pal::printcore::Feature resolution;
+  resolution.keyword = "Resolution";
+  resolution.options = {{"300dpi", {}}, {"600dpi", {}}};
+  pal::printcore::CoreModel model;
+  model.features.push_back(resolution);
+  return pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::Unidrv);
+}
+
+TEST_F(PrintHostTest, TheJobsDevmodeAndTheCoreHelperReachThePlugin) {
+  IUnknown* core = SmallCore();
+  // The job's DEVMODE: the core's default with a plug-in part that carries a mark.
+  std::vector<BYTE> dm = pal::printcore::CoreDevmode(core, u"Lab");
+  OEM_DMEXTRAHEADER header{16, 0x54455354, 0x00010000};
+  DWORD mark = 0xC0FFEE;
+  dm.insert(dm.end(), reinterpret_cast<BYTE*>(&header), reinterpret_cast<BYTE*>(&header) + sizeof header);
+  dm.insert(dm.end(), reinterpret_cast<BYTE*>(&mark), reinterpret_cast<BYTE*>(&mark) + sizeof mark);
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmDriverExtra += 16;
+  HostSettings s = Settings();
+  s.core = core;
+  s.devmode = dm;
+  HMODULE plugin = LoadLibraryW(s.plugin.c_str());
+  auto private_mark = reinterpret_cast<DWORD (*)()>(GetProcAddress(plugin, "TestRenderPrivateMark"));
+  auto saw_helper = reinterpret_cast<BOOL (*)()>(GetProcAddress(plugin, "TestRenderSawCoreHelper"));
+  ASSERT_TRUE(private_mark && saw_helper);
+  auto host = pal::printcore::CreatePrintHost(s);
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nenddocument\n")) << host->message();
+  const auto& calls = host->calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "PublishDriverInterface(IPrintCoreHelperUni)"), calls.end());
+  auto merge = std::find(calls.begin(), calls.end(), "DevMode(OEMDM_MERGE)");
+  ASSERT_NE(merge, calls.end());
+  EXPECT_LT(merge - calls.begin(), std::find(calls.begin(), calls.end(), "EnablePDEV") - calls.begin());
+  EXPECT_EQ(private_mark(), 0xC0FFEEu);
+  EXPECT_TRUE(saw_helper());
+  // A DEVMODE shorter than its sizes say is refused.
+  s.devmode.resize(s.devmode.size() - 4);
+  EXPECT_FALSE(pal::printcore::CreatePrintHost(s)->Print("document \"d\"\nenddocument\n"));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  FreeLibrary(plugin);
+  core->Release();
 }
 
 TEST_F(PrintHostTest, ResetAndAbortFollowTheCoresOrder) {

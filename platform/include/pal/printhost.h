@@ -81,6 +81,7 @@ struct HostSettings {
   std::u16string printer;      // the spooler printer of the job
   std::u16string plugin;       // the plug-in's file, as LoadLibraryW takes it
   IUnknown* core = nullptr;    // a core of the layer (CreatePrintCore) for the helpers; may be null
+  std::vector<BYTE> devmode;    // the job's whole DEVMODE; empty: the defaults
   std::u16string document = u"Document";
   std::u16string files;        // the Windows folder of the script's image files
   LONG width = 2480;           // the page in device pixels
@@ -108,6 +109,12 @@ class PAL_API PrintHost {
 };
 
 PAL_API std::unique_ptr<PrintHost> CreatePrintHost(HostSettings settings);
+
+// The core whose helpers the plug-ins of a printer's device contexts
+// (CreateDCW) get; null forgets it. The layer holds a reference meanwhile.
+PAL_API void SetPrinterCore(std::u16string_view printer, IUnknown* core);
+// The core set for a printer, with a reference for the caller; null if none.
+PAL_API IUnknown* PrinterCore(std::u16string_view printer);
 
 // The class id of the core's rendering plug-in.
 constexpr CLSID CLSID_OEMRENDER = {0x6D6ABF26, 0x9F38, 0x11D1, {0x88, 0x2A, 0x00, 0xC0, 0x4F, 0xB9, 0x61, 0xEC}};

@@ -24,6 +24,7 @@ class PrinterDc {
   std::set<int> wanted;
   int in_event = 0;
   std::vector<BYTE> devmode;
+  IUnknown* core = nullptr;  // the printer's core, referenced
   std::unique_ptr<pal::printcore::HostSession> session;
 
   HDC handle() { return reinterpret_cast<HDC>(this); }
@@ -41,6 +42,7 @@ class PrinterDc {
 
   ~PrinterDc() {
     session.reset();
+    if (core) core->Release();
     if (ui) FreeLibrary(ui);
     if (printer) ClosePrinter(printer);
   }
@@ -127,12 +129,15 @@ HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode) {
   }
   const DEVMODEW* use = chosen ? chosen : devmode;
   if (use) {
-    dc->devmode.assign(reinterpret_cast<const BYTE*>(use), reinterpret_cast<const BYTE*>(use) + use->dmSize);
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(use);
+    dc->devmode.assign(bytes, bytes + use->dmSize + use->dmDriverExtra);
   }
 
   pal::printcore::HostSettings settings;
   settings.printer = dc->device;
   settings.plugin = render;
+  dc->core = pal::printcore::PrinterCore(dc->device);
+  settings.core = dc->core;
   dc->session = std::make_unique<pal::printcore::HostSession>(settings);
   if (!dc->session->Open(use)) {
     DWORD error = GetLastError();
@@ -161,7 +166,8 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
     PDEVMODEW dm = const_cast<PDEVMODEW>(devmode);
     dc->Send(DOCUMENTEVENT_RESETDCPRE, sizeof dm, &dm, 0, nullptr);
     if (!dc->session->Reset(devmode)) return nullptr;
-    dc->devmode.assign(reinterpret_cast<const BYTE*>(devmode), reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize);
+    dc->devmode.assign(reinterpret_cast<const BYTE*>(devmode),
+                       reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize + devmode->dmDriverExtra);
     dc->Send(DOCUMENTEVENT_RESETDCPOST, sizeof dm, &dm, 0, nullptr);
     return hdc;
   });

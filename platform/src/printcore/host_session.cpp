@@ -3,6 +3,7 @@
 #include "host_session.h"
 
 #include <cstring>
+#include <mutex>
 
 #include <png.h>
 
@@ -176,33 +177,25 @@ BOOL HostSession::Open(const DEVMODEW* devmode) {
   Log("GetInfo(OEMGI_GETVERSION)");
   plugin_->GetInfo(OEMGI_GETVERSION, &value, sizeof value, &needed);
 
-  // The DEVMODE of the device context: the caller's public part (or the
-  // core's default) with the core's part, then the plug-in's private part.
-  devmode_ = settings_.core ? CoreDevmode(settings_.core, settings_.printer) : std::vector<BYTE>(sizeof(DEVMODEW));
-  auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
-  if (!settings_.core) {
-    dm->dmSize = sizeof(DEVMODEW);
-    dm->dmSpecVersion = DM_SPECVERSION;
-  }
-  if (devmode) {
-    WORD extra = dm->dmDriverExtra;
-    std::memcpy(dm, devmode, std::min<size_t>(sizeof(DEVMODEW), devmode->dmSize));
-    dm->dmSize = sizeof(DEVMODEW);
-    dm->dmDriverExtra = extra;
-  }
+  // The plug-in's part of the DEVMODE and its defaults.
+  core_part_ = settings_.core ? CoreDevmode(settings_.core, settings_.printer) : std::vector<BYTE>();
+  if (!core_part_.empty()) core_part_.erase(core_part_.begin(), core_part_.begin() + sizeof(DEVMODEW));
   OEMDMPARAM param{};
   param.cbSize = sizeof param;
   param.hPrinter = printer_;
   param.hModule = module_;
-  param.pPublicDMIn = dm;
-  param.pPublicDMOut = dm;
   Log("DevMode(OEMDM_SIZE)");
-  if (SUCCEEDED(plugin_->DevMode(OEMDM_SIZE, &param)) && param.cbBufSize > 0 && param.cbBufSize < (1u << 20)) {
-    oem_devmode_.assign(param.cbBufSize, 0);
-    param.pOEMDMOut = oem_devmode_.data();
+  std::vector<BYTE> defaults;
+  if (SUCCEEDED(plugin_->DevMode(OEMDM_SIZE, &param)) && param.cbBufSize >= sizeof(OEM_DMEXTRAHEADER) &&
+      param.cbBufSize < 0x8000 - core_part_.size()) {
+    oem_size_ = param.cbBufSize;
+    defaults = MakeDevmode(nullptr, nullptr);
+    param.pPublicDMIn = param.pPublicDMOut = reinterpret_cast<DEVMODEW*>(defaults.data());
+    param.pOEMDMOut = defaults.data() + sizeof(DEVMODEW) + core_part_.size();
     Log("DevMode(OEMDM_DEFAULT)");
     plugin_->DevMode(OEMDM_DEFAULT, &param);
   }
+  devmode_ = MakeDevmode(devmode, defaults.empty() ? nullptr : defaults.data() + sizeof(DEVMODEW) + core_part_.size());
 
   Log("EnableDriver");
   if (FAILED(plugin_->EnableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof enable_, &enable_)))
@@ -218,6 +211,44 @@ BOOL HostSession::Open(const DEVMODEW* devmode) {
   return MakeSurface();
 }
 
+std::vector<BYTE> HostSession::MakeDevmode(const DEVMODEW* from, const BYTE* oem_base) {
+  // Public part, the core's part, the plug-in's part: one block, as the core
+  // keeps it.
+  std::vector<BYTE> block(sizeof(DEVMODEW) + core_part_.size() + oem_size_, 0);
+  auto* dm = reinterpret_cast<DEVMODEW*>(block.data());
+  if (from) std::memcpy(dm, from, std::min<size_t>(sizeof(DEVMODEW), from->dmSize));
+  size_t n = std::min<size_t>(settings_.printer.size(), CCHDEVICENAME - 1);
+  if (!from) std::memcpy(dm->dmDeviceName, settings_.printer.data(), n * sizeof(WCHAR));
+  dm->dmSpecVersion = from ? dm->dmSpecVersion : DM_SPECVERSION;
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmDriverExtra = static_cast<WORD>(core_part_.size() + oem_size_);
+  BYTE* core = block.data() + sizeof(DEVMODEW);
+  BYTE* oem = core + core_part_.size();
+  std::copy(core_part_.begin(), core_part_.end(), core);
+  if (oem_base) std::memcpy(oem, oem_base, oem_size_);
+  if (!from || !oem_size_) return block;
+  // A caller's DEVMODE that carries a core part and a plug-in part of the
+  // plug-in's size: its core options are kept and its plug-in part merged.
+  const BYTE* extra = reinterpret_cast<const BYTE*>(from) + from->dmSize;
+  WORD their_core = 0;
+  if (from->dmDriverExtra >= 10) std::memcpy(&their_core, extra + 8, sizeof their_core);
+  if (their_core == core_part_.size() && from->dmDriverExtra == their_core + oem_size_) {
+    std::memcpy(core, extra, core_part_.size());
+    OEMDMPARAM param{};
+    param.cbSize = sizeof param;
+    param.hPrinter = printer_;
+    param.hModule = module_;
+    param.pPublicDMIn = const_cast<DEVMODEW*>(from);
+    param.pPublicDMOut = dm;
+    param.pOEMDMIn = const_cast<BYTE*>(extra + their_core);
+    param.pOEMDMOut = oem;
+    param.cbBufSize = oem_size_;
+    Log("DevMode(OEMDM_MERGE)");
+    plugin_->DevMode(OEMDM_MERGE, &param);
+  }
+  return block;
+}
+
 BOOL HostSession::EnablePdev(Pdev* p) {
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
   p->devobj.dwSize = sizeof(DEVOBJ);
@@ -225,7 +256,7 @@ BOOL HostSession::EnablePdev(Pdev* p) {
   p->devobj.hEngine = reinterpret_cast<HANDLE>(p);
   p->devobj.hOEM = module_;
   p->devobj.pPublicDM = dm;
-  p->devobj.pOEMDM = oem_devmode_.empty() ? nullptr : oem_devmode_.data();
+  p->devobj.pOEMDM = oem_size_ ? devmode_.data() + sizeof(DEVMODEW) + core_part_.size() : nullptr;
   GDIINFO& g = p->gdi;
   g.ulVersion = 0x5000;
   g.ulTechnology = DT_RASPRINTER;
@@ -344,15 +375,16 @@ BOOL HostSession::EndDoc(bool abort) {
 
 BOOL HostSession::Reset(const DEVMODEW* devmode) {
   if (!plugin_ || in_page_) return Fail(ERROR_INVALID_PARAMETER, "no device context, or a page is open");
-  if (devmode) {
-    auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
-    WORD extra = dm->dmDriverExtra;
-    std::memcpy(dm, devmode, std::min<size_t>(sizeof(DEVMODEW), devmode->dmSize));
-    dm->dmSize = sizeof(DEVMODEW);
-    dm->dmDriverExtra = extra;
-  }
+  // The new PDEV gets the new DEVMODE; the old one keeps its own block (moved,
+  // so its pointers stay good) until it is disabled.
+  std::vector<BYTE> previous = std::move(devmode_);
+  devmode_ = devmode ? MakeDevmode(devmode, oem_size_ ? previous.data() + sizeof(DEVMODEW) + core_part_.size() : nullptr)
+                     : previous;
   auto next = std::make_unique<Pdev>();
-  if (!EnablePdev(next.get())) return FALSE;
+  if (!EnablePdev(next.get())) {
+    devmode_.swap(previous);
+    return FALSE;
+  }
   Log("ResetPDEV");
   HRESULT hr = plugin_->ResetPDEV(&pdev_->devobj, &next->devobj);
   Log("DisablePDEV");
@@ -801,7 +833,16 @@ class ScriptHost final : public PrintHost {
     calls_.clear();
     job_ = 0;
     HostSession session(settings_);
-    BOOL ok = session.Open(nullptr);
+    const auto* devmode = settings_.devmode.size() >= sizeof(DEVMODEW)
+                              ? reinterpret_cast<const DEVMODEW*>(settings_.devmode.data())
+                              : nullptr;
+    if (devmode && (devmode->dmSize > sizeof(DEVMODEW) ||
+                    static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra > settings_.devmode.size())) {
+      message_ = "the DEVMODE is shorter than its sizes say";
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    BOOL ok = session.Open(devmode);
     for (size_t i = 0; ok && i < script.commands.size(); ++i) {
       const ScriptCommand& c = script.commands[i];
       switch (c.op) {
@@ -858,6 +899,42 @@ class ScriptHost final : public PrintHost {
 
 std::unique_ptr<PrintHost> CreatePrintHost(HostSettings settings) {
   return std::make_unique<ScriptHost>(std::move(settings));
+}
+
+namespace {
+std::mutex g_cores_mutex;
+std::map<std::u16string, IUnknown*>& Cores() {
+  static std::map<std::u16string, IUnknown*> cores;
+  return cores;
+}
+std::u16string PrinterKey(std::u16string_view printer) {
+  std::u16string key(printer);
+  for (char16_t& c : key)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return key;
+}
+}  // namespace
+
+void SetPrinterCore(std::u16string_view printer, IUnknown* core) {
+  std::lock_guard lock(g_cores_mutex);
+  auto& cores = Cores();
+  std::u16string key = PrinterKey(printer);
+  if (auto it = cores.find(key); it != cores.end()) {
+    it->second->Release();
+    cores.erase(it);
+  }
+  if (core) {
+    core->AddRef();
+    cores[key] = core;
+  }
+}
+
+IUnknown* PrinterCore(std::u16string_view printer) {
+  std::lock_guard lock(g_cores_mutex);
+  auto it = Cores().find(PrinterKey(printer));
+  if (it == Cores().end()) return nullptr;
+  it->second->AddRef();
+  return it->second;
 }
 
 }  // namespace pal::printcore

@@ -49,6 +49,9 @@ class HostSession {
   struct Pdev;
   BOOL Fail(DWORD error, const std::string& what);
   BOOL EnablePdev(Pdev* pdev);
+  // The DEVMODE of the device context from a caller's (or none), the
+  // plug-in's part starting from `oem_base` (or zeros).
+  std::vector<BYTE> MakeDevmode(const DEVMODEW* from, const BYTE* oem_base);
   BOOL MakeSurface();
   void DeleteSurface();
   PFN Entry(ULONG index) const;
@@ -74,8 +77,9 @@ class HostSession {
   IUnknown* services_ = nullptr;  // the core's IPrintOemDriverUni
   DRVENABLEDATA enable_{};
   std::map<ULONG, PFN> hooks_;
-  std::vector<BYTE> devmode_;     // public part followed by the core's part
-  std::vector<BYTE> oem_devmode_; // the plug-in's private part
+  std::vector<BYTE> devmode_;    // public part, the core's part, the plug-in's part
+  std::vector<BYTE> core_part_;  // the core's part of a default DEVMODE
+  DWORD oem_size_ = 0;           // the plug-in's part (DevMode(OEMDM_SIZE))
   std::unique_ptr<Pdev> pdev_;
   HSURF hsurf_ = nullptr;
   SURFOBJ* surface_ = nullptr;

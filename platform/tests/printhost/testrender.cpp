@@ -5,6 +5,7 @@
 // answers "not done" so that the core draws the path itself.
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "pal/ddi.h"
@@ -17,7 +18,8 @@ constexpr CLSID kRenderClass = {0x6D6ABF26, 0x9F38, 0x11D1, {0x88, 0x2A, 0x00, 0
 
 IPrintOemDriverUni* g_driver = nullptr;
 bool g_core_helper = false;
-bool g_document_hooks_only = false;  // hooks no drawing and leaves the surface to the core
+bool g_document_hooks_only = false;
+DWORD g_private_mark = 0;  // the DWORD after the header of the last PDEV's private DEVMODE  // hooks no drawing and leaves the surface to the core
 
 struct Pdev {
   DEVOBJ* devobj;
@@ -340,6 +342,8 @@ class Plugin final : public IPrintOemUni3 {
   }
   HRESULT DevMode(DWORD mode, POEMDMPARAM param) override {
     if (mode == OEMDM_SIZE) param->cbBufSize = sizeof(OEM_DMEXTRAHEADER) + 4;
+    if (mode == OEMDM_MERGE && param->pOEMDMIn && param->pOEMDMOut)
+      std::memcpy(param->pOEMDMOut, param->pOEMDMIn, sizeof(OEM_DMEXTRAHEADER) + 4);
     if (mode == OEMDM_DEFAULT && param->pOEMDMOut) {
       auto* h = static_cast<OEM_DMEXTRAHEADER*>(param->pOEMDMOut);
       *h = OEM_DMEXTRAHEADER{sizeof(OEM_DMEXTRAHEADER) + 4, 0x54455354, 0x00010000};
@@ -363,6 +367,8 @@ class Plugin final : public IPrintOemUni3 {
   HRESULT EnablePDEV(PDEVOBJ pdevobj, PWSTR, ULONG, HSURF*, ULONG, GDIINFO* gdi, ULONG, DEVINFO* dev, DRVENABLEDATA*,
                      PDEVOEM* devoem) override {
     dev->cFonts = 1;
+    if (pdevobj->pOEMDM)
+      std::memcpy(&g_private_mark, static_cast<BYTE*>(pdevobj->pOEMDM) + sizeof(OEM_DMEXTRAHEADER), 4);
     // A small page keeps the tests quick.
     gdi->ulHorzRes = 120;
     gdi->ulVertRes = 80;
@@ -460,6 +466,9 @@ PAL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
 
 // Whether the plug-in hooks only the document calls (and no drawing).
 PAL_EXPORT void TestRenderHookDocumentOnly(BOOL only) { g_document_hooks_only = only != FALSE; }
+
+// The mark the last PDEV found in its private DEVMODE.
+PAL_EXPORT DWORD TestRenderPrivateMark() { return g_private_mark; }
 
 // Whether the core published its helper interface.
 PAL_EXPORT BOOL TestRenderSawCoreHelper() { return g_core_helper ? TRUE : FALSE; }
