@@ -37,7 +37,7 @@ class PrintHostTest : public pal::test::SandboxTest {
   HostSettings Settings() {
     HostSettings s;
     s.printer = u"Lab";
-    s.plugin = pal::ToUtf16(PAL_TEST_RENDER_PLUGIN);
+    s.plugin = pal::ToWindowsPath(PAL_TEST_RENDER_PLUGIN);
     s.files = u"C:\\images";
     return s;
   }
@@ -159,7 +159,7 @@ TEST_F(PrintHostTest, DeviceFontTextGoesThroughTheDriversMetricsGlyphSetAndWidth
 }
 
 TEST_F(PrintHostTest, WhatThePluginDoesNotHookTheEngineDraws) {
-  HMODULE plugin = LoadLibraryW(pal::ToUtf16(PAL_TEST_RENDER_PLUGIN).c_str());
+  HMODULE plugin = LoadLibraryW(pal::ToWindowsPath(PAL_TEST_RENDER_PLUGIN).c_str());
   ASSERT_NE(plugin, nullptr);
   auto only = reinterpret_cast<void (*)(BOOL)>(GetProcAddress(plugin, "TestRenderHookDocumentOnly"));
   ASSERT_NE(only, nullptr);
@@ -256,13 +256,13 @@ TEST_F(PrintHostTest, FailuresAreReportedWithTheirReason) {
     const char* message_part;
   };
   const Case cases[] = {
-      {"bad script", pal::ToUtf16(PAL_TEST_RENDER_PLUGIN), u"Lab", "document \"x\"\nrect 1 2 3 4\n",
+      {"bad script", pal::ToWindowsPath(PAL_TEST_RENDER_PLUGIN), u"Lab", "document \"x\"\nrect 1 2 3 4\n",
        ERROR_INVALID_PARAMETER, "line 2: rect outside a page"},
       {"missing plug-in", u"C:\\nowhere\\none.dll", u"Lab", "document \"x\"\nenddocument\n", ERROR_MOD_NOT_FOUND,
        "cannot be loaded"},
-      {"unknown printer", pal::ToUtf16(PAL_TEST_RENDER_PLUGIN), u"Nobody", "document \"x\"\nenddocument\n",
+      {"unknown printer", pal::ToWindowsPath(PAL_TEST_RENDER_PLUGIN), u"Nobody", "document \"x\"\nenddocument\n",
        ERROR_INVALID_PRINTER_NAME, "cannot be opened"},
-      {"missing image", pal::ToUtf16(PAL_TEST_RENDER_PLUGIN), u"Lab",
+      {"missing image", pal::ToWindowsPath(PAL_TEST_RENDER_PLUGIN), u"Lab",
        "document \"x\"\npage\nimage 0 0 4 4 \"gone.png\"\nendpage\nenddocument\n", ERROR_FILE_NOT_FOUND,
        "line 3: image \"gone.png\""},
   };
