@@ -182,6 +182,15 @@ bool SourceOf(const Stretch& st, const Surface& src, LONG x, LONG y, LONG* sx, L
   return *sx >= 0 && *sy >= 0 && *sx < src.width() && *sy < src.height();
 }
 
+// The destination, source and (optional, 1 bpp) mask of a blit; false when
+// one of them is not a surface of the engine's.
+bool BlitSurfaces(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, Surface** dst, Surface** src, Surface** mask) {
+  *dst = SurfaceFrom(pdst);
+  *src = SurfaceFrom(psrc);
+  *mask = pmask ? SurfaceFrom(pmask) : nullptr;
+  return *dst && *src && (!pmask || (*mask && (*mask)->format == BMF_1BPP));
+}
+
 // Whether the mask (none: every pixel) is set at offset (dx, dy) of the
 // source rectangle, the mask point being the mask's pixel under its corner.
 bool MaskLets(Surface* mask, const POINTL* mask_point, LONG dx, LONG dy) {
@@ -238,10 +247,8 @@ BOOL EngStretchBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, 
                    COLORADJUSTMENT* /*adjust*/, POINTL* /*halftone_origin*/, RECTL* dst_rect, RECTL* src_rect,
                    POINTL* mask_point, ULONG /*mode*/) {
   Observe("EngStretchBlt");
-  Surface* dst = SurfaceFrom(pdst);
-  Surface* src = SurfaceFrom(psrc);
-  Surface* mask = pmask ? SurfaceFrom(pmask) : nullptr;
-  if (!dst || !src || !dst_rect || !src_rect || (pmask && (!mask || mask->format != BMF_1BPP))) return Fail();
+  Surface *dst, *src, *mask;
+  if (!BlitSurfaces(pdst, psrc, pmask, &dst, &src, &mask) || !dst_rect || !src_rect) return Fail();
   return Guard([&] {
     Stretch st{};
     if (!MakeStretch(*dst_rect, *src_rect, &st)) return TRUE;
@@ -260,10 +267,8 @@ BOOL EngPlgBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, XLAT
                COLORADJUSTMENT* /*adjust*/, POINTL* /*brush_origin*/, POINTFIX* corners, RECTL* src_rect,
                POINTL* mask_point, ULONG /*mode*/) {
   Observe("EngPlgBlt");
-  Surface* dst = SurfaceFrom(pdst);
-  Surface* src = SurfaceFrom(psrc);
-  Surface* mask = pmask ? SurfaceFrom(pmask) : nullptr;
-  if (!dst || !src || !corners || !src_rect || (pmask && (!mask || mask->format != BMF_1BPP))) return Fail();
+  Surface *dst, *src, *mask;
+  if (!BlitSurfaces(pdst, psrc, pmask, &dst, &src, &mask) || !corners || !src_rect) return Fail();
   return Guard([&] {
     // corners: upper-left, upper-right, lower-left of the source's image.
     double ax = corners[0].x / 16.0, ay = corners[0].y / 16.0;
