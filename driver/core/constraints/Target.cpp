@@ -372,11 +372,26 @@ double CTarget_PairValue::EvaluateNumber(const std::string& text) {
 }
 
 bool CTarget_PairValue::ReadDimension(const std::string& feature, const std::string& option, double* e, double* f) {
+  if (!view_) return false;
   std::vector<std::string> values;
-  if (!view_ || view_->GetOptionAttributeValues(feature, option, "PaperDimension", values) != S_OK ||
-      values.size() < 2)
-    return false;
-  const double a = ToNumber(values[0]), b = ToNumber(values[1]);
+  double a = 0, b = 0;
+  if (view_->GetOptionAttributeValues(feature, option, "PaperDimension", values) == S_OK && values.size() >= 2) {
+    a = ToNumber(values[0]);
+    b = ToNumber(values[1]);
+  } else {
+    // A size the description lists itself carries its edges as the entry
+    // "*PaperDimension: PAIR(width, length)".
+    values.clear();
+    if (view_->GetOptionAttributeValues(feature, option, "*PaperDimension:", values) != S_OK || values.empty())
+      return false;
+    const std::string& pair = values.front();
+    const size_t open = pair.find('(');
+    const size_t comma = pair.find(',', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || comma == std::string::npos) return false;
+    a = ToNumber(pair.substr(open + 1, comma - open - 1));
+    b = ToNumber(pair.substr(comma + 1));
+    if (a <= 0 || b <= 0) return false;
+  }
   *e = std::min(a, b);
   *f = std::max(a, b);
   return true;
