@@ -119,15 +119,15 @@ bool CTarget::GetOptions(OptionList& list) {
   if (!negated_) return GetPositiveOptions(list);
   OptionList all, positive;
   if (view_) view_->GetOptionKeywords(feature_, all, 0);
-  GetPositiveOptions(positive);
+  const bool ok = GetPositiveOptions(positive);
   for (const std::string& o : all)
     if (!Contains(positive, o)) list.push_back(o);
-  return true;
+  return ok;
 }
 
 bool CTarget::ApplyToList(OptionList& list) {
   OptionList mine;
-  GetOptions(mine);
+  const bool ok = GetOptions(mine);
   switch (operator_) {
     case kListDifference:
       list.erase(std::remove_if(list.begin(), list.end(), [&](const std::string& o) { return Contains(mine, o); }),
@@ -142,7 +142,7 @@ bool CTarget::ApplyToList(OptionList& list) {
         if (!Contains(list, o)) list.push_back(o);
       break;
   }
-  return true;
+  return ok;
 }
 
 void CTarget::AddSameAsPaperSize(OptionList& list) {
@@ -522,11 +522,6 @@ bool CTarget_Macro::EvaluateSwitches(const DxdNodeHandle& entry, DxdNodeHandle& 
 
 std::unique_ptr<CTarget> CTarget_Macro::Evaluate() {
   if (!access_ || !view_) return nullptr;
-  CCstNesting nest(view_);
-  if (!nest) {
-    view_->ReportOnce("macro nests too deeply or names itself", text_);
-    return nullptr;
-  }
   DxdNodeHandle entry, result;
   std::string result_text;
   if (!FindMacro(entry) || !EvaluateSwitches(entry, result) || !access_->GetNodeValue(result, result_text))
@@ -534,9 +529,11 @@ std::unique_ptr<CTarget> CTarget_Macro::Evaluate() {
   return CreateTarget(feature_, result_text, access_, view_);
 }
 
+// The nesting level is held while the result is built and used: a result
+// that names the macro again nests inside it.
 bool CTarget_Macro::Matches(const std::string& option) {
   CCstNesting nest(view_);
-  if (!nest) return false;
+  if (!nest) return ReportTooDeep();
   auto result = Evaluate();
   if (!result) return false;
   return result->Matches(option) != (negated_ != 0);
@@ -544,12 +541,17 @@ bool CTarget_Macro::Matches(const std::string& option) {
 
 bool CTarget_Macro::GetPositiveOptions(OptionList& list) {
   CCstNesting nest(view_);
-  if (!nest) return false;
+  if (!nest) return ReportTooDeep();
   auto result = Evaluate();
   if (!result) return false;
-  result->ApplyToList(list);
+  const bool ok = result->ApplyToList(list);
   AddSameAsPaperSize(list);
-  return true;
+  return ok;
+}
+
+bool CTarget_Macro::ReportTooDeep() {
+  if (view_) view_->ReportOnce("macro nests too deeply or names itself", text_);
+  return false;
 }
 
 bool CTarget_Macro::GetSwitchSubject(std::string& subject, std::string& value) {
@@ -617,9 +619,10 @@ bool CTarget_Logic::GetPositiveOptions(OptionList& list) {
   CCstNesting nest(view_);
   std::vector<std::string> terms;
   if (!nest || !SplitTerms(terms)) return false;
-  for (const std::string& text : terms) CreateTarget(feature_, text, access_, view_)->ApplyToList(list);
+  bool ok = true;
+  for (const std::string& text : terms) ok = CreateTarget(feature_, text, access_, view_)->ApplyToList(list) && ok;
   AddSameAsPaperSize(list);
-  return true;
+  return ok;
 }
 
 bool CTarget_Logic::GetSwitchSubject(std::string& subject, std::string& value) {

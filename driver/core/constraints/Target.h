@@ -163,8 +163,9 @@ class CTarget_Macro : public CTarget {
 
  private:
   // The macro's result as a target of this target's feature; null when the
-  // macro is missing, ends without a result or names itself.
+  // macro is missing or ends without a result.
   std::unique_ptr<CTarget> Evaluate();
+  bool ReportTooDeep();
 };
 
 class CTarget_Logic : public CTarget {

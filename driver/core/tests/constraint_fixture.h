@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,10 +78,12 @@ class Printer {
     driver_ = std::make_unique<core_test::SampleDriver>();
     Bind(driver_->printer(), loader_);
   }
-  // A description of the test's own.
-  explicit Printer(const std::string& text) : core_(pal::printcore::CoreKind::Unidrv, EmptyCore()) {
-    HANDLE printer = own_.Install(text);
-    Bind(printer, own_.Loader(printer));
+  // A description of the test's own; printers of one test share `drivers`.
+  explicit Printer(const std::string& text, model_test::OwnDrivers* drivers = nullptr)
+      : core_(pal::printcore::CoreKind::Unidrv, EmptyCore()) {
+    model_test::OwnDrivers& own = drivers ? *drivers : own_;
+    HANDLE printer = own.Install(text);
+    Bind(printer, own.Loader(printer));
   }
 
   Kvpf::CDeviceModelMgr& Mgr() { return *mgr_; }
@@ -94,6 +97,8 @@ class Printer {
   void Set(const std::string& feature, const std::string& option) {
     ASSERT_EQ(mgr_->SetValue(feature, option), S_OK) << feature << "." << option;
   }
+  // Every setting back to what it was when the printer was bound.
+  void Reset() { mgr_->RestoreOptions(initial_); }
 
  private:
   void Bind(HANDLE printer, Kvpf::CDXDSingleton& loader) {
@@ -101,6 +106,8 @@ class Printer {
     handler_.reset(Kvpf::CCstHandler::Create(mgr_->GetDescription(), mgr_.get()));
     data_.SetDeviceModelMgr(mgr_.get());
     data_.SetCstHandler(handler_.get());
+    std::unique_ptr<std::map<std::string, std::string>> all(mgr_->GetAllCurrentOptions());
+    if (all) initial_ = *all;
   }
 
   model_test::Core core_;
@@ -111,6 +118,7 @@ class Printer {
   std::unique_ptr<Kvpf::CDeviceModelMgr> mgr_;
   std::unique_ptr<Kvpf::CCstHandler> handler_;
   Kvpf::CDataMgr data_;
+  std::map<std::string, std::string> initial_;
 };
 
 }  // namespace cst_test
