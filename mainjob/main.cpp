@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ConstraintStep.h"
 #include "DeviceStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
@@ -277,8 +278,9 @@ int main(int argc, char** argv) {
     next.GetDescription(printer);
     std::printf("  next process: loads from the %s\n", next.LoadedFrom().c_str());
     const bool kept = ShowSettings(printer, description);
+    const bool rules = mainjob::RunConstraintStep(printer, description);
     ClosePrinter(printer);
-    if (!kept) return 1;
+    if (!kept || !rules) return 1;
     mainjob::RunDeviceDiscoveryStep(samples);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
