@@ -61,10 +61,14 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     auto mgr = Make(core);
     // The description's features in its order, then the core's that no
     // description feature maps, without "RESDLL" and the "%" names.
-    EXPECT_EQ(List(*mgr), (std::vector<std::string>{"RESDLL", "ModelName", "PaperSize", "PaperType", "InputBin",
-                                                    "Duplex", "DuplexOption", "OutputColor", "Resolution", "Finisher",
-                                                    "Staple", "OutputBin", "JobType", "HardDisk", "SecurePassword",
-                                                    "PageSize", "InputSlot", "ColorModel"}));
+    EXPECT_EQ(List(*mgr),
+              (std::vector<std::string>{"RESDLL",        "ModelName",  "PaperSize",         "PaperType",
+                                        "MediaWeight",   "FuserMode",  "InputBin",          "Duplex",
+                                        "DuplexOption",  "OutputColor", "Resolution",       "Finisher",
+                                        "Staple",        "OutputBin",  "JobType",           "HardDisk",
+                                        "SecurePassword", "Booklet",   "MultipleUp",        "JobOffset",
+                                        "TonerSave",     "MailboxBin", "WarningDisplaying", "IsOpenNaviDialog",
+                                        "NaviStatus",    "PageSize",   "InputSlot",         "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
     // Public-only features answer by keyword but are not listed.
@@ -86,7 +90,7 @@ TEST_F(SampleManager, FeaturesListOptionsAndCurrentValuesAndKeepWhatIsSet) {
       std::vector<std::string> options;
       const char* set;
     } cases[] = {
-        {"Staple", {"None", "TopLeft", "DualLeft"}, "DualLeft"},
+        {"Staple", {"None", "TopLeft", "DualLeft", "SaddleStitch"}, "DualLeft"},
         {"OutputBin", {"CenterTray", "FinisherTray", "SideTray"}, "SideTray"},
         {"InputSlot", {"Upper", "Lower", "Manual"}, "Manual"},  // the core's own
     };
