@@ -88,15 +88,24 @@ void CCstDMM::SetDeviceModelMgr(IDeviceModelMgr* manager) {
 
 namespace {
 thread_local int nesting = 0;
+// Set when the limit is reached; every build up to the outermost one then
+// fails at once. Macros with several switches would otherwise retry each
+// branch below the limit, and the work grows with the power of the depth.
+thread_local bool exhausted = false;
 }  // namespace
 
 bool CCstDMM::EnterNesting() {
-  if (nesting >= kMaxNesting) return false;
+  if (exhausted || nesting >= kMaxNesting) {
+    exhausted = true;
+    return false;
+  }
   ++nesting;
   return true;
 }
 
-void CCstDMM::LeaveNesting() { --nesting; }
+void CCstDMM::LeaveNesting() {
+  if (--nesting == 0) exhausted = false;
+}
 
 void CCstDMM::ReportOnce(const std::string& what, const std::string& text) {
   if (std::find(reported_.begin(), reported_.end(), text) != reported_.end()) return;

@@ -404,10 +404,17 @@ TEST_F(OwnRules, SelfNamingMacrosAndExpressionsEndInFailure) {
       "*ConstraintMacro: Ping\n{\n    *Switch: A\n    {\n        *Case: .@Pong\n        {\n"
       "            *Return: .a\n        }\n    }\n    *Return: .@Pong\n}\n"
       "*ConstraintMacro: Pong\n{\n    *Return: .@Ping\n}\n"
+      // Three switches that each try the macro again: without a stop the
+      // retries below the limit would take longer than anyone waits.
+      "*ConstraintMacro: Tri\n{\n"
+      "    *Switch: A\n    {\n        *Case: .@Tri\n        {\n            *Return: .a\n        }\n    }\n"
+      "    *Switch: B\n    {\n        *Case: .@Tri\n        {\n            *Return: .a\n        }\n    }\n"
+      "    *Switch: A\n    {\n        *Case: .@Tri\n        {\n            *Return: .a\n        }\n    }\n"
+      "    *Return: .@Tri\n}\n"
       "*ConstraintMacro: CM_A\n{\n    *Switch: A\n    {\n        *Case: .!a\n        {\n"
       "            *Return: .LIST(a,b)\n        }\n    }\n    *Return: .LIST(a,b)\n}\n";
   Printer p(Description({{"A", {"a", "b"}}, {"B", {"a", "b"}}},
-                        macros + Array("L", {"K(A.@Loop,NOTALLOW)"}) + Array("P", {"K(A.@Ping,NOTALLOW)"}) +
+                        macros + Array("L", {"K(A.@Loop,NOTALLOW)"}) + Array("P", {"K(A.@Ping,NOTALLOW)"}) + Array("T", {"K(A.@Tri,NOTALLOW)"}) +
                             Array("E", {"K(A.(a+b)c,NOTALLOW)"})));
   pal::testing::ClearDebugTrace();
   for (const char* option : {"a", "b"}) {
