@@ -3,24 +3,20 @@
 // sample's largest tab (what a tab does each time a setting changes), beside
 // reading the same features' current options, the floor any tab pays; and
 // finding the solutions of a change whose follow-up changes run ten deep.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "SampleInstall.h"
+#include "bench_support.h"
 #include "constraints/CstHandler.h"
 #include "description/DxdSingleton.h"
 #include "layout/LayoutHandler.h"
 #include "model/DeviceModelMgr.h"
 #include "pal/printdriver.h"
-#include "pal/root.h"
 #include "pal/spooler.h"
 #include "settings/PrinterDriverSettings.h"
 
@@ -28,25 +24,10 @@ namespace {
 
 using namespace Kvpf;
 
-// A sandbox root of the run's own, removed when the run ends.
-void UseRoot(const std::string& name) {
-  const auto root = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root);
-  ::setenv("PAL_ROOT", root.c_str(), 1);
-  pal::ResetRoot();
-  static std::vector<std::filesystem::path> roots;
-  if (roots.empty())
-    std::atexit([] {
-      std::error_code ec;
-      for (const auto& r : roots) std::filesystem::remove_all(r, ec);
-    });
-  roots.push_back(root);
-}
-
 // One printer's settings as the user interface holds them, with the engine.
+// Without a printer the settings are those of the description alone.
 struct Bound {
-  explicit Bound(const std::filesystem::path& samples) {
-    printer = mainjob::InstallSampleModel(samples, {});
+  Bound(HANDLE printer_in, CDeviceDescription_PlugIn* description) : printer(printer_in) {
     core = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
     void* p = nullptr;
     core->QueryInterface(IID_IPrintCoreHelperUni, &p);
@@ -54,7 +35,7 @@ struct Bound {
     mgr.SetCoreHelperUni(uni);
     mgr.SetPrivateDevmode(&context);
     mgr.SetPrinterHandle(printer);
-    mgr.SetDescription(loader.GetDescription(printer));
+    mgr.SetDescription(description);
     mgr.Init(1);
     mgr.LoadSettings(printer, 0, 1, 0);
     handler.reset(CCstHandler::Create(mgr.GetDescription(), &mgr));
@@ -70,15 +51,17 @@ struct Bound {
   IPrintCoreHelperUni* uni = nullptr;
   std::vector<BYTE> part = std::vector<BYTE>(1024);
   CPrivateDevmodeContext context{part.data(), static_cast<DWORD>(part.size())};
-  CDXDSingleton loader;
   CDeviceModelMgr mgr;
   std::unique_ptr<CCstHandler> handler;
 };
 
+// The sample model installed as the main job installs it, in a root of the
+// run's own.
 Bound& Sample() {
   static Bound* bound = [] {
-    UseRoot("constraint-bench-sample");
-    return new Bound(ORBEL_SAMPLES_DIR);
+    core_bench::UseOwnRoot("constraint-bench");
+    HANDLE printer = mainjob::InstallSampleModel(ORBEL_SAMPLES_DIR, LUMENO4200_RESOURCE_LIBRARY);
+    return new Bound(printer, CDXDSingleton::GetInstance().GetDescription(printer));
   }();
   return *bound;
 }
@@ -135,12 +118,10 @@ void BM_TabRefreshAndConstrainedOptions(benchmark::State& state) {
 BENCHMARK(BM_TabRefreshAndConstrainedOptions)->Unit(benchmark::kMicrosecond);
 
 // A model whose rule chain F0 -> F1 -> ... -> F10 changes ten settings in
-// turn, installed under the sample's file names in a root of its own.
+// turn; its settings are kept nowhere, so it needs no printer.
 Bound& Chain() {
   static Bound* bound = [] {
-    UseRoot("constraint-bench-chain");
-    const auto dir = std::filesystem::path(pal::Root()) / "chain-samples";
-    std::filesystem::create_directories(dir / "Lumeno4200");
+    core_bench::UseOwnRoot("constraint-bench");
     std::string text = "*DXDSpecVersion: \"2.1\"\n";
     for (int i = 0; i <= 10; ++i)
       text += "*Feature: F" + std::to_string(i) +
@@ -148,10 +129,8 @@ Bound& Chain() {
     for (int i = 0; i < 10; ++i)
       text += "*ConstraintsArray: R" + std::to_string(i) + "\n{\n*Constraint: LIST(F" + std::to_string(i) +
               ".b,CHANGE,F" + std::to_string(i + 1) + ".b)\n}\n";
-    std::ofstream(dir / "Lumeno4200" / "Lumeno4200.dxd") << text;
-    for (const char* f : {"Lumeno4200Paper.dxi", "Lumeno4200UI.dxdt", "Lumeno4200.cfg"})
-      std::ofstream(dir / "Lumeno4200" / f) << "\n";
-    return new Bound(dir);
+    static auto description = core_bench::CompileText(u"C:\\bench\\Chain.dxd", text);
+    return new Bound(nullptr, description.get());
   }();
   return *bound;
 }

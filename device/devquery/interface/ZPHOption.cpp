@@ -125,6 +125,11 @@ static_assert(std::size(kSizes) == 68);
 }  // namespace
 
 CZPHDevCommOption::CZPHDevCommOption() = default;
+CZPHDevCommOption::CZPHDevCommOption(const CZPHDevCommOption&) = default;
+CZPHDevCommOption& CZPHDevCommOption::operator=(const CZPHDevCommOption&) = default;
+CZPHDevCommOption::~CZPHDevCommOption() = default;
+
+void CZPHDevCommOption::destroy() { delete this; }
 
 void CZPHDevCommOption::SetCommunityStr(const char* community) {
   if (!community) return;
@@ -469,6 +474,11 @@ std::int32_t CZPHDevCommOption::get_option(const char* name, bool* value, int) c
   }
   return ZPH_E_UNSUPPORTED;
 }
+
+CZPHQuillonPOrbelOption::CZPHQuillonPOrbelOption() = default;
+CZPHQuillonPOrbelOption::CZPHQuillonPOrbelOption(const CZPHQuillonPOrbelOption&) = default;
+CZPHQuillonPOrbelOption& CZPHQuillonPOrbelOption::operator=(const CZPHQuillonPOrbelOption&) = default;
+CZPHQuillonPOrbelOption::~CZPHQuillonPOrbelOption() = default;
 
 std::int32_t CZPHQuillonPOrbelOption::Init(std::int32_t protocol, const char* address, IZPHPluginUSM* usm,
                                            DWORD timeout, DWORD retries, DWORD max_message_size) {

@@ -14,11 +14,13 @@
 
 class PAL_API CZPHDevCommOption {
  public:
+  // Defined out of line, so that the library exports them: callers copy
+  // option objects they did not build.
   CZPHDevCommOption();
-  CZPHDevCommOption(const CZPHDevCommOption&) = default;
-  CZPHDevCommOption& operator=(const CZPHDevCommOption&) = default;
+  CZPHDevCommOption(const CZPHDevCommOption&);
+  CZPHDevCommOption& operator=(const CZPHDevCommOption&);
 
-  virtual void destroy() { delete this; }
+  virtual void destroy();
   virtual void SetCommunityStr(const char* community);
   virtual std::int32_t refresh_options();
   virtual std::int32_t Init(std::int32_t protocol, const char* address, IZPHPluginUSM* usm, DWORD timeout,
@@ -29,7 +31,7 @@ class PAL_API CZPHDevCommOption {
   virtual std::int32_t get_option(const char* name, DWORD* value, int index) const;
   virtual std::int32_t get_option(const char* name, std::int32_t* value, int index) const;
   virtual std::int32_t get_option(const char* name, bool* value, int index) const;
-  virtual ~CZPHDevCommOption() = default;
+  virtual ~CZPHDevCommOption();
 
   static void MediaDimensionToMediumSize(std::int32_t unit, std::int32_t feed, std::int32_t cross,
                                          std::int32_t* size, std::int32_t* direction);
@@ -99,9 +101,10 @@ class PAL_API CZPHDevCommOption {
 
 class PAL_API CZPHQuillonPOrbelOption : public CZPHDevCommOption {
  public:
-  CZPHQuillonPOrbelOption() = default;
-  CZPHQuillonPOrbelOption(const CZPHQuillonPOrbelOption&) = default;
-  CZPHQuillonPOrbelOption& operator=(const CZPHQuillonPOrbelOption&) = default;
+  CZPHQuillonPOrbelOption();
+  CZPHQuillonPOrbelOption(const CZPHQuillonPOrbelOption&);
+  CZPHQuillonPOrbelOption& operator=(const CZPHQuillonPOrbelOption&);
+  ~CZPHQuillonPOrbelOption() override;
 
   std::int32_t Init(std::int32_t protocol, const char* address, IZPHPluginUSM* usm, DWORD timeout, DWORD retries,
                     DWORD max_message_size) override;

@@ -357,6 +357,7 @@ struct CServiceHome {
   }
   CRITICAL_SECTION lock;
   std::atomic<IPmcAddressService*> service{nullptr};
+  std::atomic<int> made{0};  // since the last reset, for the tests
 };
 CServiceHome g_home;
 
@@ -397,6 +398,7 @@ PmcStatus pmc_init_address_service() {
   IPmcAddressService* service =
       NPmcSocketAPI::has_extended_api() ? pmc_new_address_service_ipv6() : pmc_new_address_service_ipv4();
   if (!service) return PMC_E_MEMORY;
+  g_home.made.fetch_add(1, std::memory_order_relaxed);
   g_home.service.store(service, std::memory_order_release);
   return PMC_OK;
 }
@@ -404,6 +406,12 @@ PmcStatus pmc_init_address_service() {
 void pmc_reset_address_service_for_testing() {
   CPmcLock hold(g_home.lock);
   delete g_home.service.exchange(nullptr);
+  g_home.made.store(0, std::memory_order_relaxed);
+}
+
+IPmcAddressService* pmc_address_service_for_testing(int* made) {
+  if (made) *made = g_home.made.load(std::memory_order_relaxed);
+  return Service();
 }
 
 #define PMC_FORWARD(call)                                  \

@@ -55,3 +55,6 @@ PmcStatus pmc_is_local_mac_address(const char* mac_text, bool* is_local);
 
 // Tests only: drop the process's service so that the next call chooses again.
 void pmc_reset_address_service_for_testing();
+// Tests only: the process's service (none before the first call) and how
+// many services were made since the last reset.
+IPmcAddressService* pmc_address_service_for_testing(int* made);

@@ -57,8 +57,10 @@ class CPmcGetData final : public IPmcGetData {
  private:
   // Sends the PDU as `type` through a new dispatcher; the PDU then holds the answer.
   PmcStatus Send(std::int32_t type);
-  // Send as a GetRequest; -7 when the answer reports an error.
-  PmcStatus Get();
+  // Takes the answer's next value; -7 when there is none. `data` is set
+  // only for a value that is data: an answer with an error-status echoes
+  // the request, and an exception says the object is missing.
+  PmcStatus TakeValue(IPmsValue** value, bool* data);
 
   CPmcSnmpComponent core_;
 };
@@ -101,10 +103,12 @@ PmcStatus CPmcGetData::Send(std::int32_t type) {
   return s;
 }
 
-PmcStatus CPmcGetData::Get() {
-  PmcStatus s = Send(PMS_PDU_GET);
-  if (s == PMC_OK && core_.Pdu()->get_error_status() != 0) s = PMC_E_NODATA;
-  return s;
+PmcStatus CPmcGetData::TakeValue(IPmsValue** value, bool* data) {
+  *value = nullptr;
+  core_.Pdu()->pop_front(nullptr, value);
+  if (!*value) return PMC_E_NODATA;
+  *data = core_.Pdu()->get_error_status() == 0 && !IsException(*value);
+  return PMC_OK;
 }
 
 PmcStatus CPmcGetData::set_data() {
@@ -122,25 +126,28 @@ PmcStatus CPmcGetData::get_data(std::int32_t* value) {
 
 PmcStatus CPmcGetData::get_data(std::int32_t* values, std::int32_t count) {
   if (!values || count < 0) return PMC_E_ARG;
-  PmcStatus s = Get();
+  PmcStatus s = Send(PMS_PDU_GET);
   for (std::int32_t i = 0; s == PMC_OK && i < count; ++i) {
     IPmsValue* value = nullptr;
-    core_.Pdu()->pop_front(nullptr, &value);
-    if (!value || IsException(value)) s = PMC_E_NODATA;
-    else values[i] = value->get_int32(nullptr);
-    if (value) value->release();
+    bool data = false;
+    s = TakeValue(&value, &data);
+    if (s != PMC_OK) break;
+    // What the agent lacks reads as -1, as a value of another class does.
+    values[i] = data ? value->get_int32(nullptr) : -1;
+    value->release();
   }
   return s;
 }
 
 PmcStatus CPmcGetData::get_data(char* text) {
   if (!text) return PMC_E_ARG;
-  PmcStatus s = Get();
-  if (s != PMC_OK) return s;
+  PmcStatus s = Send(PMS_PDU_GET);
   IPmsValue* value = nullptr;
-  core_.Pdu()->pop_front(nullptr, &value);
-  if (!value || IsException(value)) s = PMC_E_NODATA;
-  IPmcOctetBuffer* form = s == PMC_OK ? value->to_text(nullptr) : nullptr;
+  bool data = false;
+  if (s == PMC_OK) s = TakeValue(&value, &data);
+  if (s != PMC_OK) return s;
+  // What the agent lacks leaves the caller's text as it was.
+  IPmcOctetBuffer* form = data ? value->to_text(nullptr) : nullptr;
   if (form && form->get_length() > 0) {
     const char* bytes = form->get_data();
     size_t length = strnlen(bytes, form->get_length());
@@ -149,7 +156,7 @@ PmcStatus CPmcGetData::get_data(char* text) {
     text[length] = '\0';
   }
   if (form) form->release();
-  if (value) value->release();
+  value->release();
   return s;
 }
 

@@ -4,9 +4,12 @@
 // read (one integer, several integers, one text or a whole table) or one
 // write, and released. Every request goes through a new session dispatcher.
 //
-// An answer with a non-zero error-status, or whose value is an exception
-// (noSuchObject, noSuchInstance, endOfMibView), is no data (-7), never a
-// value of -1.
+// An object the agent lacks (an answer with a non-zero error-status, or a
+// value that is an exception: noSuchObject, noSuchInstance, endOfMibView) is
+// never read as data: the integer forms give -1 for it and the text form
+// leaves the caller's text untouched, with status 0, so that a printer
+// without an optional object still answers the rest. -7 stands for an
+// answer that carries no binding at all.
 #pragma once
 
 #include <cstdint>

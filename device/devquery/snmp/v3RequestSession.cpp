@@ -321,11 +321,13 @@ class NetSnmpRequestBuilder {
         added = snmp_pdu_add_variable(pdu_, name, name_length, ASN_COUNTER64, &v, sizeof v);
         break;
       }
+      // An Opaque goes out as the octet string it holds.
       case PMS_OCTET_STRING:
+      case PMS_OPAQUE:
       case PMS_IP_ADDRESS: {
         size_t length = 0;
         const std::uint8_t* bytes = value->get_octets(&length, &status);
-        u_char type = value->get_type() == PMS_OCTET_STRING ? ASN_OCTET_STR : ASN_IPADDRESS;
+        u_char type = value->get_type() == PMS_IP_ADDRESS ? ASN_IPADDRESS : ASN_OCTET_STR;
         added = snmp_pdu_add_variable(pdu_, name, name_length, type, bytes ? bytes : reinterpret_cast<const u_char*>(""),
                                       length);
         break;
@@ -519,8 +521,19 @@ PmcStatus ConvertResponse(const netsnmp_pdu* response, IPmsPdu* pdu, IPmsSnmpTar
   return status == PMC_OK ? ConvertPdu(response, pdu) : status;
 }
 
+// The status of a failed library exchange, logged under the call's name: a
+// time-out as such, any other failure by the session's library error.
+PmcStatus ExchangeFailure(netsnmp_session* session, int library_status, const char* call) {
+  LogLibraryError(session, call);
+  PmcStatus status = pms_map_synch_status(library_status);
+  if (status == PMC_E_SYSTEM) status = pms_map_snmp_error(session->s_snmp_errno);
+  // A failure the library gave no error number for is still a failure.
+  return status == PMC_OK ? PMS_E_LIBRARY : status;
+}
+
 // One exchange through the library; the library is started by the caller.
 PmcStatus SendSyncInternal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
+  CPmcScopeTrace trace(g_pmc_snmp_logger, "v3RequestSession::send_sync_internal(IPmsPdu*, IPmsSnmpTarget*)");
   if (!pdu || !target) return PMC_E_ARG;
   NetSnmpRequestBuilder builder(false);
   pdu->set_request_id(static_cast<std::int32_t>(pmc_next_request_id() & 0x7FFFFFFF));
@@ -530,9 +543,7 @@ PmcStatus SendSyncInternal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   int library_status = snmp_synch_response(builder.session(), builder.take_pdu(), &raw);
   LibraryPdu response(raw);
   if (library_status != STAT_SUCCESS) {
-    LogLibraryError(builder.session(), "snmp_synch_response");
-    status = pms_map_synch_status(library_status);
-    if (status == PMC_E_SYSTEM) status = pms_map_snmp_error(builder.session()->s_snmp_errno);
+    status = ExchangeFailure(builder.session(), library_status, "snmp_synch_response");
     if (response) ConvertResponse(response.get(), pdu, target);
     return status;
   }
@@ -550,6 +561,7 @@ struct Discovery {
 };
 
 int BroadcastCallback(int operation, netsnmp_session*, int request_id, netsnmp_pdu* pdu, void* magic) {
+  CPmcScopeTrace trace(g_pmc_snmp_logger, "broadcast_callback");
   auto* d = static_cast<Discovery*>(magic);
   if (!d) return 2;
   if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu) {
@@ -587,6 +599,7 @@ int BroadcastCallback(int operation, netsnmp_session*, int request_id, netsnmp_p
 }
 
 PmcStatus GetEngineIdBroadcast(IPmsSnmpTarget* target, std::vector<Own<IPmsSnmpTarget>>* engines) {
+  CPmcScopeTrace trace(g_pmc_snmp_logger, "v3RequestSession::get_engine_id_broad_cast");
   if (!target || !engines) return PMC_E_ARG;
   PmcStatus status = PMC_OK;
   Own<IPmsPdu> pdu(pms_create_pdu(&status));
@@ -608,13 +621,13 @@ PmcStatus GetEngineIdBroadcast(IPmsSnmpTarget* target, std::vector<Own<IPmsSnmpT
   netsnmp_pdu* probe = builder.take_pdu();
   d.request_id = probe->reqid;
   if (!single || !snmp_sess_async_send(single, probe, BroadcastCallback, &d)) {
-    if (single) snmp_free_pdu(probe);
+    snmp_free_pdu(probe);
     // When nobody answers, Debian's library waits out the probe's time
     // within the send, reports the time-out to the callback and then fails
     // the send: that is the normal end of a discovery, not a send failure.
     if (d.waiting) {
-      LogLibraryError(session, "snmp_sess_synch_response_cb");
-      return PMS_E_SEND;
+      d.waiting = false;
+      d.status = STAT_ERROR;
     }
   }
   while (d.waiting) {
@@ -633,12 +646,7 @@ PmcStatus GetEngineIdBroadcast(IPmsSnmpTarget* target, std::vector<Own<IPmsSnmpT
       break;
     }
   }
-  status = PMC_OK;
-  if (d.status != STAT_SUCCESS) {
-    LogLibraryError(session, "snmp_sess_synch_response_cb");
-    status = pms_map_synch_status(d.status);
-    if (status == PMC_E_SYSTEM) status = pms_map_snmp_error(session->s_snmp_errno);
-  }
+  status = d.status == STAT_SUCCESS ? PMC_OK : ExchangeFailure(session, d.status, "snmp_sess_synch_response_cb");
   // The end of the waiting time is the normal end of a discovery.
   if (status == -203) status = PMC_OK;
   *engines = std::move(d.engines);
@@ -671,6 +679,8 @@ class v3RequestSession final : public IPmsSession {
   }
 
   PmcStatus send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpPacketList** list) override {
+    CPmcScopeTrace trace(g_pmc_snmp_logger,
+                         "v3RequestSession::send_broad_cast_sync(IPmsSnmpPacket*, IPmsSnmpPacketList**)");
     if (!packet) return PMC_E_ARG;
     IPmsPdu* pdu = packet->detach_pdu();
     IPmsSnmpTarget* target = packet->detach_target();

@@ -265,15 +265,27 @@ TEST_F(NetBinding, EntryPointsChooseTheServiceByTheSocketLibrary) {
 }
 
 TEST_F(NetBinding, ConcurrentFirstCallsShareOneService) {
+  constexpr int kThreads = 8;
+  ASSERT_EQ(pmc_address_service_for_testing(nullptr), nullptr);
   std::vector<std::thread> threads;
-  std::atomic<int> ok{0};
-  for (int i = 0; i < 8; ++i)
-    threads.emplace_back([&] {
+  std::vector<IPmcAddressService*> seen(kThreads, nullptr);
+  std::atomic<int> ok{0}, waiting{kThreads};
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      // All first calls start together, so that they race for the creation.
+      --waiting;
+      while (waiting.load() > 0) std::this_thread::yield();
       std::int32_t protocol = 0;
       ok += pmc_get_address_protocol("10.0.0.5", &protocol) == PMC_OK && protocol == P::kIPv4;
+      seen[i] = pmc_address_service_for_testing(nullptr);
     });
   for (auto& t : threads) t.join();
-  EXPECT_EQ(ok, 8);
+  EXPECT_EQ(ok, kThreads);
+  int made = 0;
+  IPmcAddressService* service = pmc_address_service_for_testing(&made);
+  EXPECT_EQ(made, 1) << "every first call made a service of its own";
+  ASSERT_NE(service, nullptr);
+  for (IPmcAddressService* s : seen) EXPECT_EQ(s, service);
 }
 
 TEST_F(NetBinding, AddressValueKeepsItsProtocolAndComparesCanonicalTexts) {

@@ -99,25 +99,30 @@ TEST_F(Printer, ReadsScalarsAsTextAndAsNumbers) {
   EXPECT_EQ(values[1], 1);
 }
 
-TEST_F(Printer, AnObjectTheAgentLacksIsNoDataNeverMinusOne) {
+// The simulator is an SNMPv1 agent: it answers a missing object with
+// noSuchName and echoes the request.
+TEST_F(Printer, AnObjectTheAgentLacksReadsAsMinusOneOrLeavesTheTextAlone) {
   Own<IPmcGetData> number = Component();
   ASSERT_EQ(number->add_oid_string("1.3.6.1.2.1.1.9", true), PMC_OK);
   std::int32_t value = 12345;
-  EXPECT_EQ(number->get_data(&value), PMC_E_NODATA);
-  EXPECT_EQ(value, 12345);
+  EXPECT_EQ(number->get_data(&value), PMC_OK);
+  EXPECT_EQ(value, -1);
 
   Own<IPmcGetData> text = Component();
   ASSERT_EQ(text->add_oid_string("1.3.6.1.4.1.253.8.64.4.2.1.7.10.1", false), PMC_OK);
   char buffer[PMC_GET_DATA_TEXT_SIZE] = "untouched";
-  EXPECT_EQ(text->get_data(buffer), PMC_E_NODATA);
+  EXPECT_EQ(text->get_data(buffer), PMC_OK);
   EXPECT_STREQ(buffer, "untouched");
 
-  // One present and one missing object in one request: the answer is an error.
+  // One present and one missing object in one request: the error answer
+  // carries no data for either.
   Own<IPmcGetData> mixed = Component();
   mixed->add_oid_string("1.3.6.1.2.1.25.2.2", true);
   mixed->add_oid_string("1.3.6.1.2.1.25.2.99", true);
   std::int32_t values[2] = {7, 7};
-  EXPECT_EQ(mixed->get_data(values, 2), PMC_E_NODATA);
+  EXPECT_EQ(mixed->get_data(values, 2), PMC_OK);
+  EXPECT_EQ(values[0], -1);
+  EXPECT_EQ(values[1], -1);
 }
 
 std::vector<std::vector<std::string>> Rows(IPmsPduList* list) {
@@ -326,6 +331,63 @@ TEST_F(Components, ALongTextAnswerIsCutToTheCallersBuffer) {
   ASSERT_EQ(data->get_data(buffer.data()), PMC_OK);
   EXPECT_EQ(std::string(buffer.data()), std::string(PMC_GET_DATA_TEXT_SIZE - 1, 'T'));
   for (size_t i = PMC_GET_DATA_TEXT_SIZE; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 'Z');
+}
+
+// What an answer that reports an error or an exception holds is never data,
+// however it looks: the integer forms give -1, the text form leaves the
+// caller's text, and only an answer without bindings is no data at all.
+TEST_F(Components, ErrorsAndExceptionsAreNeverReadAsData) {
+  auto integer = [](std::int32_t v) { return pms_create_value_by_int(v, PMS_INTEGER32, nullptr); };
+  auto text = [](const char* t) { return pms_create_value_by_text(t, PMS_OCTET_STRING, nullptr); };
+  auto exception = [](std::uint32_t type) { return pms_create_value(type, nullptr); };
+  struct Case {
+    const char* name;
+    std::function<Bytes(const Request&)> answer;
+    PmcStatus status;
+    std::int32_t first, second;  // the two integers read
+    PmcStatus text_status;
+    const char* text;  // the first binding read as text into "untouched"
+  } cases[] = {
+      {"data", [&](const Request& r) {
+         return AnswerWithId(r.id, 0, {{r.oids[0].c_str(), integer(42)}, {r.oids[1].c_str(), text("ok")}});
+       }, PMC_OK, 42, -1, PMC_OK, "42"},
+      {"genErr echoing values that look like data", [&](const Request& r) {
+         return AnswerWithId(r.id, 0, {{r.oids[0].c_str(), integer(42)}, {r.oids[1].c_str(), text("echo")}}, 5, 1);
+       }, PMC_OK, -1, -1, PMC_OK, "untouched"},
+      {"noSuchObject and noSuchInstance", [&](const Request& r) {
+         return AnswerWithId(r.id, 1, {{r.oids[0].c_str(), exception(PMS_NO_SUCH_OBJECT)},
+                                       {r.oids[1].c_str(), exception(PMS_NO_SUCH_INSTANCE)}});
+       }, PMC_OK, -1, -1, PMC_OK, "untouched"},
+      {"a value and endOfMibView", [&](const Request& r) {
+         return AnswerWithId(r.id, 1, {{r.oids[0].c_str(), integer(8)}, {r.oids[1].c_str(), exception(PMS_END_OF_MIB_VIEW)}});
+       }, PMC_OK, 8, -1, PMC_OK, "8"},
+      {"no bindings", [&](const Request& r) { return AnswerWithId(r.id, 0, {}); }, PMC_E_NODATA, 11, 22, PMC_E_NODATA, "untouched"},
+      {"one binding of two", [&](const Request& r) { return AnswerWithId(r.id, 0, {{r.oids[0].c_str(), integer(3)}}); },
+       PMC_E_NODATA, 3, 22, PMC_OK, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The text is read alone; the answer has the same bindings.
+    Responder agent([&](const Request& r) {
+      Request two = r;
+      if (two.oids.size() < 2) two.oids.push_back("1.3.6.1.2.1.1.6.0");
+      return std::vector<Reply>{{c.answer(two)}};
+    });
+    Own<IPmcGetData> pair(pmc_create_get_data(nullptr));
+    ASSERT_EQ(pair->init("127.0.0.1", IPmcNetworkAddress::kIPv4, agent.port(), 0, kNoUsm, 500, 0, 0), PMC_OK);
+    ASSERT_EQ(pair->add_oid_string("1.3.6.1.2.1.25.2.2", true), PMC_OK);
+    ASSERT_EQ(pair->add_oid_string("1.3.6.1.2.1.1.5", true), PMC_OK);
+    std::int32_t values[2] = {11, 22};
+    EXPECT_EQ(pair->get_data(values, 2), c.status);
+    EXPECT_EQ(values[0], c.first);
+    EXPECT_EQ(values[1], c.second);
+    Own<IPmcGetData> single(pmc_create_get_data(nullptr));
+    ASSERT_EQ(single->init("127.0.0.1", IPmcNetworkAddress::kIPv4, agent.port(), 0, kNoUsm, 500, 0, 0), PMC_OK);
+    ASSERT_EQ(single->add_oid_string("1.3.6.1.2.1.1.5", true), PMC_OK);
+    char buffer[PMC_GET_DATA_TEXT_SIZE] = "untouched";
+    EXPECT_EQ(single->get_data(buffer), c.text_status);
+    EXPECT_STREQ(buffer, c.text);
+  }
 }
 
 // An agent that answers every GetNext with the OID it was asked for (or an

@@ -4,6 +4,8 @@
 // of an engine discovery that nobody answers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "agents.h"
 #include "net/PmcNetworkAddress.h"
@@ -181,7 +184,29 @@ TEST_F(V3ConversionTest, Counter64AnswersFillBothHalvesOfTheBindingsTheyAnswer) 
   EXPECT_EQ(dqtest::TextOf(pdu->get_varbinds()->get_at(2)->get_value()), "4294967298");
 }
 
-class V3DiscoveryTest : public pal::test::SandboxTest {};
+class V3DiscoveryTest : public pal::test::SandboxTest {
+ protected:
+  // A target on a loopback port nobody listens on.
+  static Own<IPmsSnmpTarget> SilentTarget(std::int32_t timeout_ms, std::int32_t retries) {
+    PmcStatus status = PMC_OK;
+    Own<IPmsSnmpTarget> target(pms_create_usm_target(&status));
+    Own<IPmcNetworkAddress> where(
+        pmc_create_network_address_by_text("127.0.0.1", dqtest::FreeLoopbackPort(), &status));
+    if (!target || !where) return nullptr;
+    target->set_version(PMS_SNMP_V3);
+    target->set_timeout(timeout_ms);
+    target->set_retries(retries);
+    target->set_address(where.get());
+    IPmsUsmView* usm = PmsUsmOf(target.get());
+    usm->set_user("md5des");
+    usm->set_security_level(2);
+    usm->set_auth_protocol(1);
+    usm->set_priv_protocol(1);
+    usm->set_auth_pass_phrase("md5authpass");
+    usm->set_priv_pass_phrase("md5privpass");
+    return target;
+  }
+};
 
 TEST_F(V3DiscoveryTest, AnEngineProbeNobodyAnswersEndsWithAnEmptyList) {
   PmcStatus status = PMC_OK;
@@ -192,22 +217,8 @@ TEST_F(V3DiscoveryTest, AnEngineProbeNobodyAnswersEndsWithAnEmptyList) {
   } cases[] = {{200, 0}, {150, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.timeout_ms) + " ms, " + std::to_string(c.retries) + " retries");
-    // A loopback port nobody listens on.
-    Own<IPmsSnmpTarget> target(pms_create_usm_target(&status));
-    Own<IPmcNetworkAddress> where(
-        pmc_create_network_address_by_text("127.0.0.1", dqtest::FreeLoopbackPort(), &status));
-    ASSERT_TRUE(target && where);
-    target->set_version(PMS_SNMP_V3);
-    target->set_timeout(c.timeout_ms);
-    target->set_retries(c.retries);
-    target->set_address(where.get());
-    IPmsUsmView* usm = PmsUsmOf(target.get());
-    usm->set_user("md5des");
-    usm->set_security_level(2);
-    usm->set_auth_protocol(1);
-    usm->set_priv_protocol(1);
-    usm->set_auth_pass_phrase("md5authpass");
-    usm->set_priv_pass_phrase("md5privpass");
+    Own<IPmsSnmpTarget> target = SilentTarget(c.timeout_ms, c.retries);
+    ASSERT_TRUE(target);
     auto pdu = dqtest::Pdu(PMS_PDU_GET, 0, {{"1.3.6.1.2.1.1.2.0", nullptr}});
     IPmsSnmpPacketList* raw = nullptr;
     const auto start = std::chrono::steady_clock::now();
@@ -221,6 +232,29 @@ TEST_F(V3DiscoveryTest, AnEngineProbeNobodyAnswersEndsWithAnEmptyList) {
     EXPECT_GE(waited, c.timeout_ms * (c.retries + 1));
     EXPECT_LT(waited, c.timeout_ms * (c.retries + 1) + 1500);
   }
+}
+
+// The library refuses to send when its SNMPv3 is switched off: the probe's
+// send fails with the library's bad-version error, which is a bad argument,
+// not a failure of the network.
+TEST_F(V3DiscoveryTest, ASendTheLibraryRefusesIsMappedByTheLibrarysError) {
+  struct V3Off {
+    V3Off() { netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_V3, 1); }
+    ~V3Off() { netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_V3, 0); }
+  } off;
+  dqtest::LogCapture capture(PMC_LOG_ERROR);
+  PmcStatus status = PMC_OK;
+  Own<IPmsSession> session(pms_create_v3_request_session(&status));
+  ASSERT_TRUE(session);
+  Own<IPmsSnmpTarget> target = SilentTarget(200, 0);
+  ASSERT_TRUE(target);
+  auto pdu = dqtest::Pdu(PMS_PDU_GET, 0, {{"1.3.6.1.2.1.1.2.0", nullptr}});
+  IPmsSnmpPacketList* raw = nullptr;
+  EXPECT_EQ(session->send_broad_cast_sync(pdu.get(), target.get(), &raw), PMC_E_ARG);
+  EXPECT_EQ(raw, nullptr);
+  EXPECT_EQ(capture.messages(), std::vector<std::string>{"snmp_sess_synch_response_cb(): unknown"});
+  // The same refusal of a single request reads the same.
+  EXPECT_EQ(session->send_sync(pdu.get(), target.get()), PMC_E_ARG);
 }
 
 }  // namespace

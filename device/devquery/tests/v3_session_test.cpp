@@ -3,12 +3,15 @@
 // with a configuration this test writes; and the tables of the adapter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "agents.h"
 #include "v3agent.h"
 #include "net/PmcNetworkAddress.h"
 #include "sandbox.h"
+#include "snmp/PmsSnmpPacket.h"
 #include "snmp/PmsSnmpTarget.h"
 #include "snmp/SessionDispatcher.h"
 #include "snmp/v3RequestSession.h"
@@ -129,6 +132,71 @@ TEST_F(V3SessionTest, ADiscoveryFindsTheEngineAndAsksIt) {
   ASSERT_EQ(session_->send_broad_cast_sync(pdu.get(), stranger.get(), &raw), PMC_OK);
   Own<IPmsSnmpPacketList> empty(raw);
   EXPECT_EQ(empty->get_count(), 0u);
+}
+
+TEST_F(V3SessionTest, EveryOperationIsTracedUnderItsName) {
+  dqtest::LogCapture capture;
+  // A packet each: an answer leaves the agent's address in the target
+  // without the agent's port.
+  auto Packet = [&] {
+    auto target = UsmTarget("127.0.0.1", agent_.port(), {"md5des", 2, 1, 1, "md5authpass", "md5privpass"});
+    target->set_timeout(300);
+    target->set_retries(0);
+    PmcStatus status = PMC_OK;
+    Own<IPmsSnmpPacket> packet(pms_create_snmp_packet(&status));
+    if (!packet) return packet;
+    packet->set_pdu(dqtest::Pdu(PMS_PDU_GET, 0, {{"1.3.6.1.2.1.1.2.0", nullptr}}).release());
+    packet->set_target(target.release());
+    return packet;
+  };
+  Own<IPmsSnmpPacket> single = Packet(), search = Packet();
+  ASSERT_TRUE(single && search);
+  ASSERT_EQ(session_->send_sync(single.get()), PMC_OK);
+  IPmsSnmpPacketList* raw = nullptr;
+  ASSERT_EQ(session_->send_broad_cast_sync(search.get(), &raw), PMC_OK);
+  Own<IPmsSnmpPacketList> list(raw);
+  EXPECT_EQ(list->get_count(), 1u);
+
+  std::vector<std::string> messages = capture.messages();
+  for (const char* scope : {"v3RequestSession::send_sync(IPmsSnmpPacket*)",
+                            "v3RequestSession::send_broad_cast_sync(IPmsSnmpPacket*, IPmsSnmpPacketList**)",
+                            "v3RequestSession::send_broad_cast_sync(IPmsPdu*, IPmsSnmpTarget*, IPmsSnmpPacketList**)",
+                            "v3RequestSession::send_sync_internal(IPmsPdu*, IPmsSnmpTarget*)",
+                            "v3RequestSession::get_engine_id_broad_cast", "broadcast_callback"}) {
+    SCOPED_TRACE(scope);
+    for (const char* edge : {"] enter.", "] exit."}) {
+      std::string line = "[" + std::string(scope) + edge;
+      EXPECT_NE(std::find(messages.begin(), messages.end(), line), messages.end()) << line;
+    }
+  }
+}
+
+// An Opaque goes out as the OCTET STRING it holds: the agent takes it for
+// sysLocation, a DisplayString, which it would refuse in any other type.
+TEST_F(V3SessionTest, AnOpaqueValueIsSentAsTheOctetStringItHolds) {
+  V3Agent writable;
+  std::string error;
+  ASSERT_TRUE(writable.Start(root() / "snmpd-writable", &error, "",
+                             "createUser writer SHA \"writerauth\" AES \"writerpriv\"\nrwuser writer priv\n"))
+      << error;
+  const User writer{"writer", 2, 2, 2, "writerauth", "writerpriv"};
+  PmcStatus status = PMC_OK;
+  IPmsValue* opaque = pms_create_value(PMS_OPAQUE, &status);
+  ASSERT_NE(opaque, nullptr);
+  const std::string place = "Basement, print room";
+  ASSERT_EQ(opaque->set_octets(reinterpret_cast<const std::uint8_t*>(place.data()), place.size()), PMC_OK);
+  auto set = dqtest::Pdu(PMS_PDU_SET, 0, {{"1.3.6.1.2.1.1.6.0", opaque}});
+  auto target = UsmTarget("127.0.0.1", writable.port(), writer);
+  ASSERT_EQ(session_->send_sync(set.get(), target.get()), PMC_OK);
+  EXPECT_EQ(set->get_error_status(), 0);
+
+  auto get = dqtest::Pdu(PMS_PDU_GET, 0, {{"1.3.6.1.2.1.1.6.0", nullptr}});
+  auto reader = UsmTarget("127.0.0.1", writable.port(), writer);
+  ASSERT_EQ(session_->send_sync(get.get(), reader.get()), PMC_OK);
+  const IPmsValue* value = get->get_varbinds()->get_at(0)->get_value();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->get_type(), PMS_OCTET_STRING);
+  EXPECT_EQ(dqtest::TextOf(value), place);
 }
 
 class V3AdapterTest : public pal::test::SandboxTest {};

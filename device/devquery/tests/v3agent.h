@@ -22,8 +22,10 @@ inline constexpr const char* kSysObjectId = "1.3.6.1.4.1.119.1.40.297.93.1.38.20
 // snmpd serving SNMPv3 users only, from a folder of its own.
 class V3Agent {
  public:
-  // On a free loopback port, or on the standard port inside `name_space`.
-  bool Start(const std::filesystem::path& folder, std::string* error, const std::string& name_space = "") {
+  // On a free loopback port, or on the standard port inside `name_space`;
+  // `extra_config` lines are added to the configuration.
+  bool Start(const std::filesystem::path& folder, std::string* error, const std::string& name_space = "",
+             const std::string& extra_config = "") {
     port_ = name_space.empty() ? FreeLoopbackPort() : 161;
     std::filesystem::create_directories(folder);
     std::ofstream conf(folder / "snmpd.conf");
@@ -32,7 +34,8 @@ class V3Agent {
             "createUser authonly SHA \"authonlypass\"\n"
             "rouser md5des priv\nrouser shaaes priv\nrouser authonly auth\n"
             "sysObjectID ."
-         << kSysObjectId << "\nsysName v3printer\n";
+         << kSysObjectId << "\nsysName v3printer\n"
+         << extra_config;
     conf.close();
     std::string conf_path = (folder / "snmpd.conf").string();
     std::string endpoint = "udp:127.0.0.1:" + std::to_string(port_);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,37 @@ template <class F>
 F Bind(HMODULE module, const char* name) {
   return reinterpret_cast<F>(GetProcAddress(module, name));
 }
+
+template <class F>
+F Need(HMODULE module, const char* name) {
+  F f = Bind<F>(module, name);
+  EXPECT_NE(f, nullptr) << name;
+  return f;
+}
+
+ZPHSecurityInfo Security(const char* user, int auth, int priv, const char* auth_pass, const char* priv_pass) {
+  ZPHSecurityInfo info{};
+  std::strncpy(info.userName, user, sizeof info.userName - 1);
+  info.securityLevel = 2;
+  info.authProtocol = auth;
+  info.privProtocol = priv;
+  std::strncpy(info.authPassPhrase, auth_pass, sizeof info.authPassPhrase - 1);
+  std::strncpy(info.privPassPhrase, priv_pass, sizeof info.privPassPhrase - 1);
+  return info;
+}
+
+// The information table, job, character-set and cancelling functions, for
+// tests that bind them by their own names.
+#define ZPH_TABLE_FUNCTIONS(X)                                                                               \
+  X(ZPHGetNumberOfStorageInfo) X(ZPHGetStorageInfo) X(ZPHGetNumberOfDeviceInfo) X(ZPHGetDeviceInfo)          \
+  X(ZPHGetNumberOfInputTrayInfo) X(ZPHGetInputTrayInfo) X(ZPHGetNumberOfInputTrayInfoEx)                     \
+  X(ZPHGetInputTrayInfoEx) X(ZPHGetNumberOfOutputTrayInfo) X(ZPHGetOutputTrayInfo) X(ZPHGetNumberOfTonerInfo) \
+  X(ZPHGetTonerInfo) X(ZPHGetNumberOfAlertInfo) X(ZPHGetAlertInfo) X(ZPHGetNumberOfJobInfo) X(ZPHGetJobInfo)  \
+  X(ZPHGetPrinterInfo) X(ZPHCancelJob) X(ZPHGetCharSet)
+#define ZPH_NEED(name) [[maybe_unused]] auto name = Need<decltype(&::name)>(module_, #name);
+#define ZPH_BIND_TABLE_FUNCTIONS()   \
+  ZPH_TABLE_FUNCTIONS(ZPH_NEED)      \
+  ASSERT_FALSE(HasFailure())
 
 class ZphDeviceTest : public pal::test::SandboxTest {
  protected:
@@ -63,11 +95,11 @@ class ZphDeviceTest : public pal::test::SandboxTest {
     ASSERT_TRUE(agent_) << error;
   }
   // The same with the SNMPv3 agent answering.
-  void StartV3Agent(const char* tag) {
+  void StartV3Agent(const char* tag, const std::string& extra_config = "") {
     ns_.emplace(std::vector<std::string>{tag}, "");
     ASSERT_TRUE(ns_->made()) << "network namespaces cannot be made here";
     std::string error;
-    ASSERT_TRUE(v3_agent_.emplace().Start(root() / "snmpd", &error, ns_->name(0))) << error;
+    ASSERT_TRUE(v3_agent_.emplace().Start(root() / "snmpd", &error, ns_->name(0), extra_config)) << error;
   }
 
   std::optional<dqtest::NetNamespaces> ns_;
@@ -166,6 +198,140 @@ TEST_F(ZphDeviceTest, TheSampleModelIsBoundAndItsOptionsRead) {
   });
 }
 
+// A printer answers an object it lacks with an error (SNMPv1) or an
+// exception (SNMPv3): the refresh still succeeds, and the options of the
+// missing objects keep their cleared values.
+TEST_F(ZphDeviceTest, APrinterWithoutTheOptionalObjectsRefreshesWithClearedOptions) {
+  auto InitDeviceEx = Bind<decltype(&ZPHInitDeviceEx)>(module_, "ZPHInitDeviceEx");
+  ASSERT_TRUE(InitDeviceEx);
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("b", "lumeno-4300b"));
+  dqtest::NetNamespaces snmpd_ns({"d"}, "");
+  ASSERT_TRUE(snmpd_ns.made()) << "network namespaces cannot be made here";
+  // snmpd has the host's memory size and devices, and neither the Printer
+  // MIB nor the enterprise objects.
+  dqtest::V3Agent snmpd;
+  std::string error;
+  ASSERT_TRUE(snmpd.Start(root() / "snmpd", &error, snmpd_ns.name(0), "rocommunity public 127.0.0.1\n")) << error;
+
+  struct Case {
+    const char* name;
+    const dqtest::NetNamespaces* where;
+    int version;
+    ZPHSecurityInfo security;
+    const char* sys_name;
+    bool memory;  // whether the agent has hrMemorySize
+  } cases[] = {
+      {"the basic edition (SNMPv1 errors)", &*ns_, ZPH_SNMP_V1, {}, "lumeno-4300b", false},
+      {"snmpd over SNMPv1 (errors)", &snmpd_ns, ZPH_SNMP_V1, {}, "v3printer", true},
+      {"snmpd over SNMPv3 (exceptions)", &snmpd_ns, ZPH_SNMP_V3,
+       Security("shaaes", 2, 2, "shaauthpass", "shaprivpass"), "v3printer", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.where->Run(0, [&] {
+      void* ctx = nullptr;
+      ASSERT_EQ(Init(&ctx), ZPH_OK);
+      ASSERT_EQ(InitDeviceEx(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, c.version, c.security, 1000, 1), ZPH_OK);
+      EXPECT_EQ(RefreshOptions(ctx), ZPH_OK);
+      struct IntCase {
+        const char* name;
+        std::int32_t value;
+      } ints[] = {
+          {"NumberOfInputTray", 0},         {"PrinterRomVersionMajor", 0}, {"PrinterRomVersionMinor", 0},
+          {"PrinterRomVersionRevision", 0}, {"MinPasswordLength", 0},      {"UserPromptSetting", 0},
+      };
+      for (const IntCase& i : ints) {
+        SCOPED_TRACE(i.name);
+        std::int32_t value = -12345;
+        EXPECT_EQ(GetInteger(ctx, i.name, 0, &value), ZPH_OK);
+        EXPECT_EQ(value, i.value);
+      }
+      // A missing memory size reads as -1 KB, which is 0 MB.
+      std::int32_t kilobytes = 0, megabytes = -1;
+      EXPECT_EQ(GetInteger(ctx, "MemorySizeInKByte", 0, &kilobytes), ZPH_OK);
+      EXPECT_EQ(GetInteger(ctx, "MemorySizeInMByte", 0, &megabytes), ZPH_OK);
+      if (c.memory) {
+        EXPECT_GT(kilobytes, 0);
+      } else {
+        EXPECT_EQ(kilobytes, -1);
+        EXPECT_EQ(megabytes, 0);
+      }
+      for (const char* name : {"Scanner", "Copier", "HardDisk", "RamDisk", "DuplexModule", "InTrayMSI", "InTrayEx1",
+                               "InTrayEx2", "OutTraySide", "OutTrayHCCT"}) {
+        SCOPED_TRACE(name);
+        std::int16_t value = 7;
+        EXPECT_EQ(GetBoolean(ctx, name, 0, &value), ZPH_OK);
+        EXPECT_EQ(value, 0);
+      }
+      struct TextCase {
+        const char* name;
+        const char* value;
+      } texts[] = {{"SysName", c.sys_name}, {"PrinterRomVersion", ""}, {"NetWareSAPUnitName", ""}};
+      for (const TextCase& t : texts) {
+        SCOPED_TRACE(t.name);
+        char buffer[256] = "untouched";
+        EXPECT_EQ(GetString(ctx, t.name, 0, buffer), ZPH_OK);
+        EXPECT_STREQ(buffer, t.value);
+      }
+      UnInit(ctx);
+    });
+  }
+}
+
+// Every information table of the basic edition, whose agent has none of
+// them: no rows and no failure, except where an empty table is one.
+TEST_F(ZphDeviceTest, APrinterWithoutTheTablesHasNoRows) {
+  ZPH_BIND_TABLE_FUNCTIONS();
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("e", "lumeno-4300b"));
+
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    EXPECT_EQ(IsSupportedOID(ctx, "1.3.6.1.4.1.119.1.40.297.93.1.38.20.8"), 1);
+    struct Count {
+      const char* table;
+      std::function<std::int32_t(std::int32_t*)> count;
+      std::int32_t status;
+    } counts[] = {
+        {"storage", [&](std::int32_t* n) { return ZPHGetNumberOfStorageInfo(ctx, n); }, ZPH_OK},
+        {"device", [&](std::int32_t* n) { return ZPHGetNumberOfDeviceInfo(ctx, n); }, ZPH_OK},
+        {"input trays", [&](std::int32_t* n) { return ZPHGetNumberOfInputTrayInfo(ctx, n); }, ZPH_OK},
+        {"extended input trays", [&](std::int32_t* n) { return ZPHGetNumberOfInputTrayInfoEx(ctx, n); },
+         ZPH_E_NOTRAYROW},
+        {"output trays", [&](std::int32_t* n) { return ZPHGetNumberOfOutputTrayInfo(ctx, n); }, ZPH_OK},
+        {"toner", [&](std::int32_t* n) { return ZPHGetNumberOfTonerInfo(ctx, n); }, ZPH_OK},
+        {"alerts", [&](std::int32_t* n) { return ZPHGetNumberOfAlertInfo(ctx, n); }, ZPH_OK},
+        {"all jobs", [&](std::int32_t* n) { return ZPHGetNumberOfJobInfo(ctx, 0, n); }, ZPH_OK},
+        {"jobs of kind 1", [&](std::int32_t* n) { return ZPHGetNumberOfJobInfo(ctx, 1, n); }, ZPH_OK},
+        {"jobs of kind 2", [&](std::int32_t* n) { return ZPHGetNumberOfJobInfo(ctx, 2, n); }, ZPH_OK},
+    };
+    for (const Count& c : counts) {
+      SCOPED_TRACE(c.table);
+      std::int32_t rows = -1;
+      EXPECT_EQ(c.count(&rows), c.status);
+      EXPECT_EQ(rows, c.status == ZPH_OK ? 0 : -1);
+    }
+    ZPHStorageInfo storage{};
+    EXPECT_EQ(ZPHGetStorageInfo(ctx, 0, &storage), ZPH_E_RANGE);
+    ZPHJobInfo job{};
+    EXPECT_EQ(ZPHGetJobInfo(ctx, 0, &job), ZPH_E_RANGE);
+
+    ZPHPrinterInfo printer;
+    std::memset(&printer, 0xA5, sizeof printer);
+    ASSERT_EQ(ZPHGetPrinterInfo(ctx, &printer), ZPH_OK);
+    EXPECT_EQ(printer.status, 0);
+    for (std::uint8_t octet : printer.detectedErrorState) EXPECT_EQ(octet, 0);
+    for (std::uint32_t kind : {0u, 1u}) {
+      SCOPED_TRACE(kind);
+      std::int32_t char_set = -1;
+      EXPECT_EQ(ZPHGetCharSet(ctx, kind, &char_set), ZPH_OK);
+      EXPECT_EQ(char_set, 0);
+    }
+    UnInit(ctx);
+  });
+}
+
 TEST_F(ZphDeviceTest, AnUnsupportedModelLeavesNoEarlierPrinterAnswering) {
   dqtest::NetNamespaces ns({"a", "b"}, "");
   ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
@@ -239,36 +405,8 @@ TEST_F(ZphDeviceTest, ASearchListsSupportedPrintersThatPassTheFilters) {
   });
 }
 
-template <class F>
-F Need(HMODULE module, const char* name) {
-  F f = Bind<F>(module, name);
-  EXPECT_NE(f, nullptr) << name;
-  return f;
-}
-
 TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
-#define ZPH_NEED(name) [[maybe_unused]] auto name = Need<decltype(&::name)>(module_, #name)
-  ZPH_NEED(ZPHGetNumberOfStorageInfo);
-  ZPH_NEED(ZPHGetStorageInfo);
-  ZPH_NEED(ZPHGetNumberOfDeviceInfo);
-  ZPH_NEED(ZPHGetDeviceInfo);
-  ZPH_NEED(ZPHGetNumberOfInputTrayInfo);
-  ZPH_NEED(ZPHGetInputTrayInfo);
-  ZPH_NEED(ZPHGetNumberOfInputTrayInfoEx);
-  ZPH_NEED(ZPHGetInputTrayInfoEx);
-  ZPH_NEED(ZPHGetNumberOfOutputTrayInfo);
-  ZPH_NEED(ZPHGetOutputTrayInfo);
-  ZPH_NEED(ZPHGetNumberOfTonerInfo);
-  ZPH_NEED(ZPHGetTonerInfo);
-  ZPH_NEED(ZPHGetNumberOfAlertInfo);
-  ZPH_NEED(ZPHGetAlertInfo);
-  ZPH_NEED(ZPHGetNumberOfJobInfo);
-  ZPH_NEED(ZPHGetJobInfo);
-  ZPH_NEED(ZPHGetPrinterInfo);
-  ZPH_NEED(ZPHCancelJob);
-  ZPH_NEED(ZPHGetCharSet);
-#undef ZPH_NEED
-  ASSERT_FALSE(HasFailure());
+  ZPH_BIND_TABLE_FUNCTIONS();
   ASSERT_NO_FATAL_FAILURE(StartPrinter("t", "lumeno-4200"));
 
   ns_->Run(0, [&] {
@@ -365,17 +503,6 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
       dqtest::RunCommand("ip netns exec " + ns_->name(0) +
                          " snmpget -v1 -c private -Oqv 127.0.0.1 1.3.6.1.4.1.253.8.76.3.2.1.1.101.3.97.98.99");
   EXPECT_EQ(seen.substr(0, 4), "1414");
-}
-
-ZPHSecurityInfo Security(const char* user, int auth, int priv, const char* auth_pass, const char* priv_pass) {
-  ZPHSecurityInfo info{};
-  std::strncpy(info.userName, user, sizeof info.userName - 1);
-  info.securityLevel = 2;
-  info.authProtocol = auth;
-  info.privProtocol = priv;
-  std::strncpy(info.authPassPhrase, auth_pass, sizeof info.authPassPhrase - 1);
-  std::strncpy(info.privPassPhrase, priv_pass, sizeof info.privPassPhrase - 1);
-  return info;
 }
 
 TEST_F(ZphDeviceTest, SnmpV3AuthPrivBindsAndReadsThroughTheDeliverable) {
@@ -495,6 +622,17 @@ TEST_F(ZphDeviceTest, TheGetOptionCommunityIsWhatTheBindingSends) {
       UnInit(ctx);
     }
   });
+}
+
+// Callers build, copy and assign option objects through the library's own
+// members, found by their C++ names.
+TEST_F(ZphDeviceTest, TheOptionClassesExportTheirConstructorsCopiesAndAssignments) {
+  const char* members[] = {
+      "_ZN17CZPHDevCommOptionC1Ev",       "_ZN17CZPHDevCommOptionC1ERKS_",       "_ZN17CZPHDevCommOptionaSERKS_",
+      "_ZN17CZPHDevCommOption7destroyEv", "_ZN17CZPHDevCommOptionD1Ev",          "_ZN23CZPHQuillonPOrbelOptionC1Ev",
+      "_ZN23CZPHQuillonPOrbelOptionC1ERKS_", "_ZN23CZPHQuillonPOrbelOptionaSERKS_", "_ZN23CZPHQuillonPOrbelOptionD1Ev",
+  };
+  for (const char* member : members) EXPECT_NE(GetProcAddress(module_, member), nullptr) << member;
 }
 
 // The size and level rules of the tray rows.
