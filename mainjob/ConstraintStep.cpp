@@ -119,6 +119,9 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
         std::string after;
         data.GetValue(c.feature, after);
         std::printf("      %s (%s = %s)\n", applied ? "applied" : "refused", c.feature, after.c_str());
+        if (!applied && why.GetLevel() >= kCstSilentChange && why.GetLevel() <= kCstSelection)
+          std::printf("      no solutions: the follow-up changes do not settle within %d levels\n",
+                      CCstHandler::kMaxDepth);
         for (const char* f : c.follow_ups) {
           std::string v;
           data.GetValue(f, v);
