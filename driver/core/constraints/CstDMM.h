@@ -78,10 +78,10 @@ class CCstDMM {
   std::vector<std::string> reported_;
 };
 
-// Holds one nesting level of a view for a scope.
+// Holds one nesting level of the thread's target builds for a scope.
 class CCstNesting {
  public:
-  explicit CCstNesting(CCstDMM*) : entered_(CCstDMM::EnterNesting()) {}
+  CCstNesting() : entered_(CCstDMM::EnterNesting()) {}
   ~CCstNesting() {
     if (entered_) CCstDMM::LeaveNesting();
   }

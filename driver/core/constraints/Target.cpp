@@ -498,7 +498,7 @@ bool CTarget_Macro::FindMatchingCase(const DxdNodeHandle& switch_entry, DxdNodeH
   for (DWORD n = 0; access_->FindNode(&switch_entry, "*Case:", n, case_entry); ++n) {
     std::string case_text;
     if (!access_->GetNodeValue(case_entry, case_text)) continue;
-    CCstNesting nest(view_);
+    CCstNesting nest;
     if (!nest) return false;
     OptionList options;
     CreateTarget(subject, case_text, access_, view_)->ApplyToList(options);
@@ -532,7 +532,7 @@ std::unique_ptr<CTarget> CTarget_Macro::Evaluate() {
 // The nesting level is held while the result is built and used: a result
 // that names the macro again nests inside it.
 bool CTarget_Macro::Matches(const std::string& option) {
-  CCstNesting nest(view_);
+  CCstNesting nest;
   if (!nest) return ReportTooDeep();
   auto result = Evaluate();
   if (!result) return false;
@@ -540,7 +540,7 @@ bool CTarget_Macro::Matches(const std::string& option) {
 }
 
 bool CTarget_Macro::GetPositiveOptions(OptionList& list) {
-  CCstNesting nest(view_);
+  CCstNesting nest;
   if (!nest) return ReportTooDeep();
   auto result = Evaluate();
   if (!result) return false;
@@ -595,7 +595,7 @@ bool CTarget_Logic::SplitTerms(std::vector<std::string>& terms) {
 }
 
 bool CTarget_Logic::Matches(const std::string& option) {
-  CCstNesting nest(view_);
+  CCstNesting nest;
   std::vector<std::string> terms;
   if (!nest || !SplitTerms(terms)) return false;
   bool result = false;
@@ -616,7 +616,7 @@ bool CTarget_Logic::Matches(const std::string& option) {
 }
 
 bool CTarget_Logic::GetPositiveOptions(OptionList& list) {
-  CCstNesting nest(view_);
+  CCstNesting nest;
   std::vector<std::string> terms;
   if (!nest || !SplitTerms(terms)) return false;
   bool ok = true;
@@ -626,7 +626,7 @@ bool CTarget_Logic::GetPositiveOptions(OptionList& list) {
 }
 
 bool CTarget_Logic::GetSwitchSubject(std::string& subject, std::string& value) {
-  CCstNesting nest(view_);
+  CCstNesting nest;
   std::vector<std::string> terms;
   if (!nest || !SplitTerms(terms)) return false;
   for (const std::string& text : terms)

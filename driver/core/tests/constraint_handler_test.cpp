@@ -183,13 +183,23 @@ TEST_F(SampleRules, TheNavigationDialogTurnsNonPaperChangesSilent) {
       EXPECT_EQ(why.GetLevel(), std::string(navi) == "True" ? c.open : c.closed);
     }
   }
-  // Options whose rules change silently are not marked while it is open.
+  // Options whose rules would change others silently are not marked while it
+  // is open; a refusal still is.
   p_->Set("Booklet", "Off");
-  CCstOptionsInfo bins;
-  p_->Set("Staple", "TopLeft");
   p_->Set("Finisher", "BFinisher");
-  p_->Handler().GetConstrainedOptions(nullptr, 0, "OutputBin", bins);
-  EXPECT_NE(bins.Find("CenterTray"), nullptr);  // NOTALLOW while stapling
+  for (const char* navi : {"False", "True"}) {
+    SCOPED_TRACE(navi);
+    p_->Set("IsOpenNaviDialog", navi);
+    CCstOptionsInfo staple;
+    p_->Handler().GetConstrainedOptions(nullptr, 0, "Staple", staple);
+    const auto* top_left = staple.Find("TopLeft");  // stapling moves the output to the finisher tray
+    EXPECT_EQ(top_left != nullptr, std::string(navi) == "False");
+    if (top_left) {
+      EXPECT_EQ(top_left->level, kCstChange);
+    }
+    ASSERT_NE(staple.Find("SaddleStitch"), nullptr);  // the finisher cannot: dimmed either way
+    EXPECT_EQ(staple.Find("SaddleStitch")->level, kCstDimout);
+  }
 }
 
 TEST_F(SampleRules, MacroCheckReportsTheSwitchSubjects) {
