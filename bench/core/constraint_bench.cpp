@@ -3,12 +3,12 @@
 // sample's largest tab (what a tab does each time a setting changes), beside
 // reading the same features' current options, the floor any tab pays; and
 // finding the solutions of a change whose follow-up changes run ten deep.
+#include <benchmark/benchmark.h>
+
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "SampleInstall.h"
 #include "bench_support.h"

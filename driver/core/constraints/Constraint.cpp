@@ -155,8 +155,7 @@ bool CConstraint::AddToResult(CWhyCstInfo& why) {
     } else if (!option.empty() && option[0] == '@') {
       auto target = CreateTarget(change.feature, option, access_, view_);
       OptionList options;
-      if (!target->IsMacro() || !static_cast<CTarget_Macro*>(target.get())->GetMacroOptions(options) ||
-          options.empty())
+      if (!target->IsMacro() || !static_cast<CTarget_Macro*>(target.get())->GetMacroOptions(options) || options.empty())
         continue;
       option = options.front();
     }

@@ -13,7 +13,9 @@ namespace Kvpf {
 
 namespace {
 
-std::unique_ptr<CCstMessage> Make(CCstMessage* message) { return std::unique_ptr<CCstMessage>(message); }
+std::unique_ptr<CCstMessage> Make(CCstMessage* message) {
+  return std::unique_ptr<CCstMessage>(message);
+}
 
 }  // namespace
 
@@ -32,15 +34,15 @@ bool CConstraintAction::NoSolutions(IDeviceModelMgr* manager, CFinalSolutionsInf
                                     CCstMessageCreator* creator) {
   if (solutions.apply_anyway) ApplySolutions(manager, solutions.GetList());
   if (solutions.IsNoSolution() && creator) {
-    if (auto message = Make(creator->CreateMessageById(solutions.IsInstallableConflict() ? "WARNING_115"
-                                                                                          : "WARNING_113")))
+    if (auto message =
+            Make(creator->CreateMessageById(solutions.IsInstallableConflict() ? "WARNING_115" : "WARNING_113")))
       message->Show();
   }
   return false;
 }
 
-bool CConstraintAction::ExecuteSilently(const std::string& feature, const std::string& option,
-                                        IDeviceModelMgr* manager, ICstHandler* handler) {
+bool CConstraintAction::ExecuteSilently(const std::string& feature, const std::string& option, IDeviceModelMgr* manager,
+                                        ICstHandler* handler) {
   CFinalSolutionsInfo solutions;
   if (GetFinalSolutions(handler, nullptr, 0, feature, option, solutions))
     return ApplySolutions(manager, solutions.GetList());
@@ -48,9 +50,8 @@ bool CConstraintAction::ExecuteSilently(const std::string& feature, const std::s
   return false;
 }
 
-bool CConstraintAction_Normal::Execute(const std::string& feature, const std::string& option,
-                                       IDeviceModelMgr* manager, CWhyCstInfo&, ICstHandler* handler,
-                                       CCstMessageCreator*) {
+bool CConstraintAction_Normal::Execute(const std::string& feature, const std::string& option, IDeviceModelMgr* manager,
+                                       CWhyCstInfo&, ICstHandler* handler, CCstMessageCreator*) {
   return ExecuteSilently(feature, option, manager, handler);
 }
 
@@ -68,9 +69,8 @@ bool CConstraintAction_SilentChange::Execute(const std::string& feature, const s
   return ApplySolutions(manager, solutions.GetList());
 }
 
-bool CConstraintAction_Change::Execute(const std::string& feature, const std::string& option,
-                                       IDeviceModelMgr* manager, CWhyCstInfo& why, ICstHandler* handler,
-                                       CCstMessageCreator* creator) {
+bool CConstraintAction_Change::Execute(const std::string& feature, const std::string& option, IDeviceModelMgr* manager,
+                                       CWhyCstInfo& why, ICstHandler* handler, CCstMessageCreator* creator) {
   CFinalSolutionsInfo solutions;
   if (!GetFinalSolutions(handler, nullptr, 0, feature, option, solutions))
     return NoSolutions(manager, solutions, creator);
@@ -126,13 +126,20 @@ bool CConstraintAction_NotAllow::Execute(const std::string& feature, const std::
 CConstraintAction* CreateConstraintAction(ConstraintLevel level) {
   switch (level) {
     case kCstNormal:
-    case kCstMarked: return new (std::nothrow) CConstraintAction_Normal(level);
-    case kCstSilentChange: return new (std::nothrow) CConstraintAction_SilentChange(level);
-    case kCstChange: return new (std::nothrow) CConstraintAction_Change(level);
-    case kCstSelectionChange: return new (std::nothrow) CConstraintAction_SelectionChange(level);
-    case kCstSelection: return new (std::nothrow) CConstraintAction_Selection(level);
-    case kCstNotAllow: return new (std::nothrow) CConstraintAction_NotAllow(level);
-    default: return new (std::nothrow) CConstraintAction_NoSolution(level);
+    case kCstMarked:
+      return new (std::nothrow) CConstraintAction_Normal(level);
+    case kCstSilentChange:
+      return new (std::nothrow) CConstraintAction_SilentChange(level);
+    case kCstChange:
+      return new (std::nothrow) CConstraintAction_Change(level);
+    case kCstSelectionChange:
+      return new (std::nothrow) CConstraintAction_SelectionChange(level);
+    case kCstSelection:
+      return new (std::nothrow) CConstraintAction_Selection(level);
+    case kCstNotAllow:
+      return new (std::nothrow) CConstraintAction_NotAllow(level);
+    default:
+      return new (std::nothrow) CConstraintAction_NoSolution(level);
   }
 }
 

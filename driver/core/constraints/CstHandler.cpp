@@ -29,8 +29,7 @@ bool CCstHandler::Init(IDeviceModelMgr* manager) {
   return true;
 }
 
-void CCstHandler::LoadArrays(const char* keyword, std::vector<std::unique_ptr<CConstraintsArray>>& into,
-                             bool report) {
+void CCstHandler::LoadArrays(const char* keyword, std::vector<std::unique_ptr<CConstraintsArray>>& into, bool report) {
   DxdNodeHandle entry;
   for (DWORD n = 0; access_->FindNode(nullptr, keyword, n, entry); ++n) {
     auto array = std::make_unique<CConstraintsArray>(access_.get(), view_.get());
@@ -39,9 +38,13 @@ void CCstHandler::LoadArrays(const char* keyword, std::vector<std::unique_ptr<CC
   }
 }
 
-void CCstHandler::LoadConstraintsArrays() { LoadArrays("*ConstraintsArray:", normal_, true); }
+void CCstHandler::LoadConstraintsArrays() {
+  LoadArrays("*ConstraintsArray:", normal_, true);
+}
 
-void CCstHandler::LoadForcedConstraintsArrays() { LoadArrays("*ForcedConstraintsArray:", forced_, true); }
+void CCstHandler::LoadForcedConstraintsArrays() {
+  LoadArrays("*ForcedConstraintsArray:", forced_, true);
+}
 
 void CCstHandler::LoadHideConstraintsArrays() {
   std::vector<std::unique_ptr<CConstraintsArray>> all;
@@ -131,14 +134,13 @@ bool CCstHandler::EvaluateMacro(const std::string& macro, const std::string& fea
   return static_cast<CTarget_Macro*>(target.get())->GetMacroOptions(out);
 }
 
-CConstraintAction* CCstHandler::CreateAction(const std::string& feature, const std::string& option,
-                                             CWhyCstInfo& why) {
+CConstraintAction* CCstHandler::CreateAction(const std::string& feature, const std::string& option, CWhyCstInfo& why) {
   CheckAllConstraints(nullptr, 0, feature, option, why);
   return CreateConstraintAction(why.GetLevel());
 }
 
-bool CCstHandler::ResolveChange(void* r1, DWORD r2, const std::string& feature, const std::string& option,
-                                bool forced, int depth) {
+bool CCstHandler::ResolveChange(void* r1, DWORD r2, const std::string& feature, const std::string& option, bool forced,
+                                int depth) {
   if (depth >= kMaxDepth) return false;
   std::string current;
   view_->GetCurrentOption(feature, current);
@@ -266,11 +268,11 @@ bool AdjustSolutions(ICstHandler* handler, const std::string& feature, CFinalSol
   if (feature == "PaperSize") {
     std::string fallback;
     std::string committed;
-    bool committed_possible = view->GetCommittedOption("PaperSize", committed) == S_OK &&
-                              IsPossible(handler, "PaperSize", committed, true);
+    bool committed_possible =
+        view->GetCommittedOption("PaperSize", committed) == S_OK && IsPossible(handler, "PaperSize", committed, true);
     std::vector<std::string> defaults;
-    if (!committed_possible &&
-        view->GetFeatureAttributeValues("PaperSize", "DefaultOption", defaults) == S_OK && !defaults.empty()) {
+    if (!committed_possible && view->GetFeatureAttributeValues("PaperSize", "DefaultOption", defaults) == S_OK &&
+        !defaults.empty()) {
       if (IsPossible(handler, "PaperSize", defaults.front(), true)) {
         fallback = defaults.front();
       } else {
@@ -295,8 +297,8 @@ bool AdjustSolutions(ICstHandler* handler, const std::string& feature, CFinalSol
 
 }  // namespace
 
-bool GetFinalSolutions(ICstHandler* handler, void* r1, DWORD r2, const std::string& feature,
-                       const std::string& option, CFinalSolutionsInfo& solutions) {
+bool GetFinalSolutions(ICstHandler* handler, void* r1, DWORD r2, const std::string& feature, const std::string& option,
+                       CFinalSolutionsInfo& solutions) {
   if (!handler) return false;
   // A change the rules cannot resolve stays unresolved; the customization can
   // only narrow what the rules found.
@@ -307,8 +309,8 @@ bool GetFinalSolutions(ICstHandler* handler, void* r1, DWORD r2, const std::stri
   return AdjustSolutions(handler, feature, solutions);
 }
 
-bool EvaluateConstraintMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager,
-                             const std::string& macro, const std::string& feature, std::vector<std::string>& results) {
+bool EvaluateConstraintMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager, const std::string& macro,
+                             const std::string& feature, std::vector<std::string>& results) {
   if (!description) return false;
   CDXDAccess access(description);
   CCstDMM view(manager);

@@ -27,8 +27,8 @@ class ICstHandler {
   virtual bool GetHiddenFeatures(CCstFeaturesInfo** info) = 0;
   virtual bool GetConstrainedOptions(void* reserved1, DWORD reserved2, const std::string& feature,
                                      CCstOptionsInfo& info) = 0;
-  virtual bool CheckConstraints(void* reserved1, DWORD reserved2, const std::string& feature,
-                                const std::string& option, CWhyCstInfo& why, bool clear) = 0;
+  virtual bool CheckConstraints(void* reserved1, DWORD reserved2, const std::string& feature, const std::string& option,
+                                CWhyCstInfo& why, bool clear) = 0;
   virtual bool CheckConstraintsWithMacroCache(void* reserved1, DWORD reserved2, const std::string& feature,
                                               const std::string& option, CWhyCstInfo& why) = 0;
   virtual bool CheckAllConstraints(void* reserved1, DWORD reserved2, const std::string& feature,

@@ -6,9 +6,13 @@
 
 namespace Kvpf {
 
-bool CCstMessage::Ask(const std::string&, const std::string&, const CstRecordList&) { return false; }
+bool CCstMessage::Ask(const std::string&, const std::string&, const CstRecordList&) {
+  return false;
+}
 
-bool CCstMessage::Show() { return false; }
+bool CCstMessage::Show() {
+  return false;
+}
 
 bool CCstMessage_08::ShowWithParams(const std::string&, const std::string&, const CstRecordList&,
                                     const CstRecordList&) {

@@ -14,10 +14,12 @@ struct LevelName {
   ConstraintLevel level;
 };
 constexpr LevelName kLevels[] = {
-    {"NORMAL", kCstNormal},   {"SILENTCHANGE", kCstSilentChange}, {"CHANGE", kCstChange},
-    {"SELECTIONCHANGE", kCstSelectionChange}, {"SELECTION", kCstSelection}, {"MARKED", kCstMarked},
-    {"NOTALLOW", kCstNotAllow}, {"SHOW", kCstShow}, {"CHECKED", kCstChecked},
-    {"DIMOUT", kCstDimout},   {"HIDE", kCstHide},
+    {"NORMAL", kCstNormal},       {"SILENTCHANGE", kCstSilentChange},
+    {"CHANGE", kCstChange},       {"SELECTIONCHANGE", kCstSelectionChange},
+    {"SELECTION", kCstSelection}, {"MARKED", kCstMarked},
+    {"NOTALLOW", kCstNotAllow},   {"SHOW", kCstShow},
+    {"CHECKED", kCstChecked},     {"DIMOUT", kCstDimout},
+    {"HIDE", kCstHide},
 };
 
 // An incoming level replaces the present one unless it would turn a

@@ -29,7 +29,9 @@ inline constexpr ConstraintLevel kCstHide = 10;
 inline bool IsNonSelectableLevel(ConstraintLevel level) {
   return level == kCstNotAllow || level == kCstDimout || level == kCstHide;
 }
-inline bool IsChangeLevelValue(ConstraintLevel level) { return level >= kCstSilentChange && level <= kCstSelection; }
+inline bool IsChangeLevelValue(ConstraintLevel level) {
+  return level >= kCstSilentChange && level <= kCstSelection;
+}
 
 // The level of an action keyword; false for a word that names none.
 // "DIMOUTNOTALLOW" is resolved by the caller, which knows the model's policy.

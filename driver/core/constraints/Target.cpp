@@ -19,10 +19,14 @@ bool Contains(const OptionList& list, const std::string& option) {
   return std::find(list.begin(), list.end(), option) != list.end();
 }
 
-bool Has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
+bool Has(const std::string& text, const char* what) {
+  return text.find(what) != std::string::npos;
+}
 
 // Decimal text to number; a text that is no number reads as 0.
-double ToNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double ToNumber(const std::string& text) {
+  return std::strtod(text.c_str(), nullptr);
+}
 
 std::string FirstValue(CCstDMM* view, const std::string& feature, const char* attribute) {
   std::vector<std::string> values;
@@ -91,10 +95,17 @@ void CTarget::Parse() {
 void CTarget::ParseOperator() {
   if (text_.empty()) return;
   switch (text_[0]) {
-    case '*': operator_ = kListIntersection; break;
-    case '+': operator_ = kListUnion; break;
-    case '-': operator_ = kListDifference; break;
-    default: return;
+    case '*':
+      operator_ = kListIntersection;
+      break;
+    case '+':
+      operator_ = kListUnion;
+      break;
+    case '-':
+      operator_ = kListDifference;
+      break;
+    default:
+      return;
   }
   text_.erase(0, 1);
 }
@@ -218,11 +229,16 @@ bool CTarget_PreOption::Matches(const std::string&) {
 // ---------------------------------------------------------------- text length
 
 void CTarget_String::ParseComparison() {
-  if (text_.rfind(">=", 0) == 0) comparison_ = 2;
-  else if (text_.rfind("<=", 0) == 0) comparison_ = 4;
-  else if (text_.rfind(">", 0) == 0) comparison_ = 1;
-  else if (text_.rfind("<", 0) == 0) comparison_ = 3;
-  else comparison_ = 5;
+  if (text_.rfind(">=", 0) == 0)
+    comparison_ = 2;
+  else if (text_.rfind("<=", 0) == 0)
+    comparison_ = 4;
+  else if (text_.rfind(">", 0) == 0)
+    comparison_ = 1;
+  else if (text_.rfind("<", 0) == 0)
+    comparison_ = 3;
+  else
+    comparison_ = 5;
 }
 
 void CTarget_String::ParseLength() {
@@ -236,11 +252,21 @@ bool CTarget_String::MatchesText(const std::u16string& text) {
   const auto n = static_cast<INT>(text.size());
   bool result = true;
   switch (comparison_) {
-    case 1: result = n > length_; break;
-    case 2: result = n >= length_; break;
-    case 3: result = n < length_; break;
-    case 4: result = n <= length_; break;
-    default: result = true; break;
+    case 1:
+      result = n > length_;
+      break;
+    case 2:
+      result = n >= length_;
+      break;
+    case 3:
+      result = n < length_;
+      break;
+    case 4:
+      result = n <= length_;
+      break;
+    default:
+      result = true;
+      break;
   }
   // A rule author writing "$!<4" means "not shorter than 4".
   return negated_ ? !result : result;
@@ -249,11 +275,16 @@ bool CTarget_String::MatchesText(const std::u16string& text) {
 // ---------------------------------------------------------------- numbers
 
 void CTarget_Value::ParseComparison() {
-  if (text_.rfind(">=", 0) == 0) comparison_ = 1;
-  else if (text_.rfind("<=", 0) == 0) comparison_ = 3;
-  else if (text_.rfind(">", 0) == 0) comparison_ = 0;
-  else if (text_.rfind("<", 0) == 0) comparison_ = 2;
-  else comparison_ = Has(text_, "RANGE") ? 4 : 5;
+  if (text_.rfind(">=", 0) == 0)
+    comparison_ = 1;
+  else if (text_.rfind("<=", 0) == 0)
+    comparison_ = 3;
+  else if (text_.rfind(">", 0) == 0)
+    comparison_ = 0;
+  else if (text_.rfind("<", 0) == 0)
+    comparison_ = 2;
+  else
+    comparison_ = Has(text_, "RANGE") ? 4 : 5;
 }
 
 void CTarget_Value::ParseBounds() {
@@ -282,12 +313,24 @@ bool CTarget_Value::Matches(const std::string& option) {
   const double x = ToNumber(option);
   bool result = false;
   switch (comparison_) {
-    case 0: result = x > lower_; break;
-    case 1: result = x >= lower_; break;
-    case 2: result = x < lower_; break;
-    case 3: result = x <= lower_; break;
-    case 4: result = lower_ <= x && x <= upper_; break;
-    default: result = false; break;
+    case 0:
+      result = x > lower_;
+      break;
+    case 1:
+      result = x >= lower_;
+      break;
+    case 2:
+      result = x < lower_;
+      break;
+    case 3:
+      result = x <= lower_;
+      break;
+    case 4:
+      result = lower_ <= x && x <= upper_;
+      break;
+    default:
+      result = false;
+      break;
   }
   return negated_ ? !result : result;
 }
@@ -435,24 +478,42 @@ bool CTarget_PairValue::MatchesUnnegated(const std::string& option) {
   }
   const double s = short_, l = long_, r = ratio_;
   switch (comparison_) {
-    case 0: return e > s && f > l;
-    case 1: return e >= s && f >= l;
-    case 2: return e < s && f < l;
-    case 3: return e <= s && f <= l;
-    case 4: return e > s;
-    case 5: return e >= s;
-    case 6: return e < s;
-    case 7: return e <= s;
-    case 8: return f > l;
-    case 9: return f >= l;
-    case 10: return f < l;
-    case 11: return f <= l;
-    case 12: return s <= e && e <= short_upper_ && l <= f && f <= long_upper_;
-    case 13: return e != 0 && f / e > r;
-    case 14: return e != 0 && f / e >= r;
-    case 15: return e != 0 && f / e < r;
-    case 16: return e != 0 && f / e <= r;
-    default: return false;
+    case 0:
+      return e > s && f > l;
+    case 1:
+      return e >= s && f >= l;
+    case 2:
+      return e < s && f < l;
+    case 3:
+      return e <= s && f <= l;
+    case 4:
+      return e > s;
+    case 5:
+      return e >= s;
+    case 6:
+      return e < s;
+    case 7:
+      return e <= s;
+    case 8:
+      return f > l;
+    case 9:
+      return f >= l;
+    case 10:
+      return f < l;
+    case 11:
+      return f <= l;
+    case 12:
+      return s <= e && e <= short_upper_ && l <= f && f <= long_upper_;
+    case 13:
+      return e != 0 && f / e > r;
+    case 14:
+      return e != 0 && f / e >= r;
+    case 15:
+      return e != 0 && f / e < r;
+    case 16:
+      return e != 0 && f / e <= r;
+    default:
+      return false;
   }
 }
 
@@ -606,7 +667,9 @@ bool CTarget_Logic::Matches(const std::string& option) {
       case kListDifference:
         if (m) result = false;
         break;
-      case kListIntersection: result = result && m; break;
+      case kListIntersection:
+        result = result && m;
+        break;
       default:
         if (m) result = true;
         break;
@@ -672,12 +735,24 @@ std::unique_ptr<CTarget> CreateTarget(const std::string& feature, const std::str
     const size_t first = text.find_first_not_of("-+* ");
     const char mark = first == std::string::npos ? '\0' : text[first];
     switch (mark) {
-      case '#': target = std::make_unique<CTarget_Value>(feature, text, kTargetValue, access, view); break;
-      case '^': target = std::make_unique<CTarget_PairValue>(feature, text, kTargetPairValue, access, view); break;
-      case '$': target = std::make_unique<CTarget_String>(feature, text, kTargetString, access, view); break;
-      case ':': target = std::make_unique<CTarget_Option>(feature, text, kTargetEvent, access, view); break;
-      case '&': target = std::make_unique<CTarget_PreOption>(feature, text, kTargetPreOption, access, view); break;
-      default: target = std::make_unique<CTarget_Option>(feature, text, kTargetOption, access, view); break;
+      case '#':
+        target = std::make_unique<CTarget_Value>(feature, text, kTargetValue, access, view);
+        break;
+      case '^':
+        target = std::make_unique<CTarget_PairValue>(feature, text, kTargetPairValue, access, view);
+        break;
+      case '$':
+        target = std::make_unique<CTarget_String>(feature, text, kTargetString, access, view);
+        break;
+      case ':':
+        target = std::make_unique<CTarget_Option>(feature, text, kTargetEvent, access, view);
+        break;
+      case '&':
+        target = std::make_unique<CTarget_PreOption>(feature, text, kTargetPreOption, access, view);
+        break;
+      default:
+        target = std::make_unique<CTarget_Option>(feature, text, kTargetOption, access, view);
+        break;
     }
   }
   target->Parse();

@@ -27,8 +27,7 @@ bool CDataMgr::ChangeOption(const std::string& feature, LONG option, ICstHandler
   return ChangeOption(feature, IntToString(option), handler, creator);
 }
 
-bool CDataMgr::ChangeOption(const std::string& feature, const std::string& option, ICstHandler* handler,
-                            HWND owner) {
+bool CDataMgr::ChangeOption(const std::string& feature, const std::string& option, ICstHandler* handler, HWND owner) {
   std::unique_ptr<CCstMessageCreator> creator(CreateDefaultMessageCreator(owner));
   return creator && ChangeOption(feature, option, handler, creator.get());
 }
@@ -52,7 +51,9 @@ bool CDataMgr::GetConstrainedFeatures(void* r1, DWORD r2, CCstFeaturesInfo& info
   return constraints_ && constraints_->GetConstrainedFeatures(r1, r2, info);
 }
 
-bool CDataMgr::GetHiddenFeatures(CCstFeaturesInfo** info) { return constraints_ && constraints_->GetHiddenFeatures(info); }
+bool CDataMgr::GetHiddenFeatures(CCstFeaturesInfo** info) {
+  return constraints_ && constraints_->GetHiddenFeatures(info);
+}
 
 bool CDataMgr::GetConstrainedOptions(void* r1, DWORD r2, const std::string& feature, CCstOptionsInfo& info) {
   return constraints_ && constraints_->GetConstrainedOptions(r1, r2, feature, info);
@@ -63,8 +64,8 @@ bool CDataMgr::CheckAllConstraints(void* r1, DWORD r2, const std::string& featur
   return constraints_ && constraints_->CheckAllConstraints(r1, r2, feature, option, why);
 }
 
-bool CDataMgr::CheckConstraintsWithMacroCache(void* r1, DWORD r2, const std::string& feature,
-                                              const std::string& option, CWhyCstInfo& why) {
+bool CDataMgr::CheckConstraintsWithMacroCache(void* r1, DWORD r2, const std::string& feature, const std::string& option,
+                                              CWhyCstInfo& why) {
   return constraints_ && constraints_->CheckConstraintsWithMacroCache(r1, r2, feature, option, why);
 }
 

@@ -68,7 +68,9 @@ class RecordingCreator : public Kvpf::CCstMessageCreator {
   bool answer_;
 };
 
-inline pal::printcore::CoreModel EmptyCore() { return {}; }
+inline pal::printcore::CoreModel EmptyCore() {
+  return {};
+}
 
 // One printer's settings with the engine over them.
 class Printer {

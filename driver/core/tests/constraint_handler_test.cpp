@@ -64,30 +64,45 @@ TEST_F(SampleRules, ChecksDecideLevelMessageCausesAndChanges) {
     const char* message;
     CstRecordList changes;
   } cases[] = {
-      {{}, "Booklet", "On", kCstChange, "WARNING_210",
+      {{},
+       "Booklet",
+       "On",
+       kCstChange,
+       "WARNING_210",
        {{"Duplex", "DuplexShortEdge", 2}, {"Staple", "SaddleStitch", 2}}},
       {{{"PaperType", "Envelope"}}, "Duplex", "DuplexLongEdge", kCstNotAllow, "WARNING_221", {}},
       {{}, "PaperType", "Envelope", kCstChange, "WARNING_220", {{"Duplex", "None", 2}}},
       {{{"Duplex", "None"}}, "PaperType", "Envelope", kCstNormal, "", {}},
       {{}, "PaperType", "Thick", kCstNormal, "INFO_230", {}},  // marked: fires, never raises the level
       {{{"Booklet", "On"}}, "MultipleUp", "4", kCstSelection, "WARNING_212", {{"Booklet", "Off", 4}}},
-      {{{"TonerSave", "On"}}, "OutputColor", "Color", kCstSelectionChange, "WARNING_231",
-       {{"TonerSave", "Off", 3}}},
+      {{{"TonerSave", "On"}}, "OutputColor", "Color", kCstSelectionChange, "WARNING_231", {{"TonerSave", "Off", 3}}},
       {{{"HardDisk", "False"}}, "JobType", "SamplePrint", kCstDimout, "WARNING_240", {}},
       {{}, "JobType", "DelayedPrint", kCstShow, "INFO_241", {}},
       {{{"TonerSave", "On"}}, "OutputColor", "Gray", kCstChecked, "", {}},
       {{}, "PaperSize", "EnvDL", kCstChange, "WARNING_260", {{"InputBin", "BypassTray", 2}}},
-      {{{"PaperSize", "EnvDL"}, {"InputBin", "BypassTray"}}, "PaperSize", "A4", kCstSilentChange, "",
+      {{{"PaperSize", "EnvDL"}, {"InputBin", "BypassTray"}},
+       "PaperSize",
+       "A4",
+       kCstSilentChange,
+       "",
        {{"InputBin", "Auto", 1}}},
       {{{"InputBin", "Tray1"}}, "PaperSize", "A3", kCstChange, "WARNING_262", {{"InputBin", "Tray2", 2}}},
       // Without a finisher stapling is dimmed; the message is that of the last rule that fired.
       {{}, "Staple", "TopLeft", kCstDimout, "WARNING_202", {{"OutputBin", "FinisherTray", 2}}},
       {{{"PaperSize", "EnvDL"}}, "Staple", "TopLeft", kCstDimout, "WARNING_213", {{"OutputBin", "FinisherTray", 2}}},
-      {{{"Finisher", "BFinisher"}, {"PaperSize", "EnvDL"}}, "Staple", "TopLeft", kCstNotAllow, "WARNING_213",
+      {{{"Finisher", "BFinisher"}, {"PaperSize", "EnvDL"}},
+       "Staple",
+       "TopLeft",
+       kCstNotAllow,
+       "WARNING_213",
        {{"OutputBin", "FinisherTray", 2}}},
       // forced rules first: the duplex unit's absence refuses duplex whatever the paper
-      {{{"DuplexOption", "False"}, {"PaperType", "Envelope"}}, "Duplex", "DuplexLongEdge", kCstNotAllow,
-       "WARNING_250", {}},
+      {{{"DuplexOption", "False"}, {"PaperType", "Envelope"}},
+       "Duplex",
+       "DuplexLongEdge",
+       kCstNotAllow,
+       "WARNING_250",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.feature) + "." + c.option);
@@ -167,9 +182,9 @@ TEST_F(SampleRules, TheNavigationDialogTurnsNonPaperChangesSilent) {
   } cases[] = {
       {"Booklet", "On", kCstChange, kCstSilentChange},
       {"OutputColor", "Color", kCstSelectionChange, kCstSilentChange},
-      {"PaperSize", "EnvDL", kCstChange, kCstChange},            // changes InputBin
-      {"PaperType", "Labels", kCstChange, kCstSilentChange},     // changes Duplex only (size is A4)
-      {"MultipleUp", "4", kCstSelection, kCstSelection},         // SELECTION stays
+      {"PaperSize", "EnvDL", kCstChange, kCstChange},         // changes InputBin
+      {"PaperType", "Labels", kCstChange, kCstSilentChange},  // changes Duplex only (size is A4)
+      {"MultipleUp", "4", kCstSelection, kCstSelection},      // SELECTION stays
   };
   p_->Set("TonerSave", "On");
   p_->Set("Booklet", "On");
@@ -269,27 +284,79 @@ TEST_F(SampleRules, ChangesApplyFollowUpsAskOrRefuseByLevel) {
     std::vector<std::pair<const char*, const char*>> after;
     std::vector<cst_test::Recorded> messages;
   } cases[] = {
-      {"change informs and applies", {{"Finisher", "CFinisherBooklet"}}, "Booklet", "On", false, true,
+      {"change informs and applies",
+       {{"Finisher", "CFinisherBooklet"}},
+       "Booklet",
+       "On",
+       false,
+       true,
        {{"Booklet", "On"}, {"Staple", "SaddleStitch"}, {"OutputBin", "FinisherTray"}, {"JobOffset", "Off"}},
        {{kCstChange, "WARNING_210", "ask"}}},
-      {"selection declined", {{"Booklet", "On"}}, "MultipleUp", "4", false, false,
-       {{"Booklet", "On"}, {"MultipleUp", "1"}}, {{kCstSelection, "WARNING_212", "ask"}}},
-      {"selection agreed", {{"Booklet", "On"}}, "MultipleUp", "4", true, true,
-       {{"Booklet", "Off"}, {"MultipleUp", "4"}}, {{kCstSelection, "WARNING_212", "ask"}}},
-      {"selection change confirmed with causes", {{"TonerSave", "On"}, {"OutputColor", "Gray"}}, "OutputColor",
-       "Color", true, true, {{"TonerSave", "Off"}, {"OutputColor", "Color"}},
+      {"selection declined",
+       {{"Booklet", "On"}},
+       "MultipleUp",
+       "4",
+       false,
+       false,
+       {{"Booklet", "On"}, {"MultipleUp", "1"}},
+       {{kCstSelection, "WARNING_212", "ask"}}},
+      {"selection agreed",
+       {{"Booklet", "On"}},
+       "MultipleUp",
+       "4",
+       true,
+       true,
+       {{"Booklet", "Off"}, {"MultipleUp", "4"}},
+       {{kCstSelection, "WARNING_212", "ask"}}},
+      {"selection change confirmed with causes",
+       {{"TonerSave", "On"}, {"OutputColor", "Gray"}},
+       "OutputColor",
+       "Color",
+       true,
+       true,
+       {{"TonerSave", "Off"}, {"OutputColor", "Color"}},
        {{kCstSelectionChange, "WARNING_231", "params"}}},
-      {"selection change declined", {{"TonerSave", "On"}, {"OutputColor", "Gray"}}, "OutputColor", "Color", false,
-       false, {{"TonerSave", "On"}, {"OutputColor", "Gray"}}, {{kCstSelectionChange, "WARNING_231", "params"}}},
-      {"silent change", {{"PaperSize", "EnvDL"}, {"InputBin", "BypassTray"}}, "PaperSize", "A5", false, true,
-       {{"PaperSize", "A5"}, {"InputBin", "Auto"}}, {}},
-      {"not allowed", {{"Duplex", "None"}, {"PaperType", "Envelope"}}, "Duplex", "DuplexLongEdge", true, false, {{"Duplex", "None"}},
+      {"selection change declined",
+       {{"TonerSave", "On"}, {"OutputColor", "Gray"}},
+       "OutputColor",
+       "Color",
+       false,
+       false,
+       {{"TonerSave", "On"}, {"OutputColor", "Gray"}},
+       {{kCstSelectionChange, "WARNING_231", "params"}}},
+      {"silent change",
+       {{"PaperSize", "EnvDL"}, {"InputBin", "BypassTray"}},
+       "PaperSize",
+       "A5",
+       false,
+       true,
+       {{"PaperSize", "A5"}, {"InputBin", "Auto"}},
+       {}},
+      {"not allowed",
+       {{"Duplex", "None"}, {"PaperType", "Envelope"}},
+       "Duplex",
+       "DuplexLongEdge",
+       true,
+       false,
+       {{"Duplex", "None"}},
        {{kCstNotAllow, "WARNING_221", "ask"}}},
-      {"dimmed: refused, nothing shown", {{"HardDisk", "False"}}, "JobType", "SecurePrint", true, false,
-       {{"JobType", "NormalPrint"}}, {}},
+      {"dimmed: refused, nothing shown",
+       {{"HardDisk", "False"}},
+       "JobType",
+       "SecurePrint",
+       true,
+       false,
+       {{"JobType", "NormalPrint"}},
+       {}},
       {"no settled solution: refused", {}, "PaperType", "Cardstock", true, false, {{"PaperType", "Plain"}}, {}},
-      {"warnings hidden: no message", {{"Finisher", "CFinisherBooklet"}, {"WarningDisplaying", "Hide"}}, "Booklet",
-       "On", false, true, {{"Booklet", "On"}}, {}},
+      {"warnings hidden: no message",
+       {{"Finisher", "CFinisherBooklet"}, {"WarningDisplaying", "Hide"}},
+       "Booklet",
+       "On",
+       false,
+       true,
+       {{"Booklet", "On"}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,11 +398,10 @@ TEST_F(SampleRules, TheManagerOwnsAHandlerOfItsOwn) {
 class OwnRules : public pal::test::SandboxTest {};
 
 TEST_F(OwnRules, ForcedRulesDecideBeforeNormalOnesUnlessOnlyMarked) {
-  const std::string text =
-      Description({{"PaperType", {"Plain", "Labels", "Film"}}, {"Duplex", {"Off", "On"}}},
-                  Array("F", {"K(PaperType.Labels,NOTALLOW,NONE,FORCED)"}, true) +
-                      Array("M", {"K(PaperType.Film,MARKED,NONE,FORCED_MARK)"}, true) +
-                      Array("N", {"K(PaperType.LIST(Labels,Film),CHANGE,Duplex.On,NORMAL_RULE)"}));
+  const std::string text = Description({{"PaperType", {"Plain", "Labels", "Film"}}, {"Duplex", {"Off", "On"}}},
+                                       Array("F", {"K(PaperType.Labels,NOTALLOW,NONE,FORCED)"}, true) +
+                                           Array("M", {"K(PaperType.Film,MARKED,NONE,FORCED_MARK)"}, true) +
+                                           Array("N", {"K(PaperType.LIST(Labels,Film),CHANGE,Duplex.On,NORMAL_RULE)"}));
   Printer p(text);
   CWhyCstInfo why;
   p.Handler().CheckAllConstraints(nullptr, 0, "PaperType", "Labels", why);
@@ -424,8 +490,8 @@ TEST_F(OwnRules, SelfNamingMacrosAndExpressionsEndInFailure) {
       "*ConstraintMacro: CM_A\n{\n    *Switch: A\n    {\n        *Case: .!a\n        {\n"
       "            *Return: .LIST(a,b)\n        }\n    }\n    *Return: .LIST(a,b)\n}\n";
   Printer p(Description({{"A", {"a", "b"}}, {"B", {"a", "b"}}},
-                        macros + Array("L", {"K(A.@Loop,NOTALLOW)"}) + Array("P", {"K(A.@Ping,NOTALLOW)"}) + Array("T", {"K(A.@Tri,NOTALLOW)"}) +
-                            Array("E", {"K(A.(a+b)c,NOTALLOW)"})));
+                        macros + Array("L", {"K(A.@Loop,NOTALLOW)"}) + Array("P", {"K(A.@Ping,NOTALLOW)"}) +
+                            Array("T", {"K(A.@Tri,NOTALLOW)"}) + Array("E", {"K(A.(a+b)c,NOTALLOW)"})));
   pal::testing::ClearDebugTrace();
   for (const char* option : {"a", "b"}) {
     CWhyCstInfo why;
@@ -445,10 +511,10 @@ TEST_F(OwnRules, SelfNamingMacrosAndExpressionsEndInFailure) {
 }
 
 TEST_F(OwnRules, UnreadableRuleTextsAreReportedOnceAndDisableTheirArray) {
-  const std::string text = Description(
-      {{"A", {"a", "b"}}, {"B", {"a", "b"}}},
-      Array("Broken", {"K(A.b,NOTALLOW)", "K(B.b,FORBID)"}) + Array("NoParen", {"NoParenA.b,NOTALLOW"}) +
-          Array("Good", {"K(A.b,DIMOUT,NONE,OK)"}));
+  const std::string text =
+      Description({{"A", {"a", "b"}}, {"B", {"a", "b"}}}, Array("Broken", {"K(A.b,NOTALLOW)", "K(B.b,FORBID)"}) +
+                                                              Array("NoParen", {"NoParenA.b,NOTALLOW"}) +
+                                                              Array("Good", {"K(A.b,DIMOUT,NONE,OK)"}));
   pal::testing::ClearDebugTrace();
   Printer p(text);
   CWhyCstInfo why;
@@ -463,7 +529,8 @@ TEST_F(OwnRules, UnreadableRuleTextsAreReportedOnceAndDisableTheirArray) {
   p.Handler().GetHiddenFeatures(&hidden);  // loads the arrays again, silently
   size_t reports = 0;
   for (const auto& line : pal::testing::ReadDebugTrace())
-    if (line.find(u"K(B.b,FORBID)") != std::u16string::npos || line.find(u"NoParenA.b,NOTALLOW") != std::u16string::npos)
+    if (line.find(u"K(B.b,FORBID)") != std::u16string::npos ||
+        line.find(u"NoParenA.b,NOTALLOW") != std::u16string::npos)
       ++reports;
   EXPECT_EQ(reports, 2u);
 }

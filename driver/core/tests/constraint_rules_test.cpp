@@ -80,9 +80,15 @@ TEST_F(RuleTexts, TargetsMatchOptionsAsTheirFormSays) {
       {"PaperSize", "^<=WIDTH?(LONGEDGE(PaperSize)-1000)", {{"PaperSize", "A4"}}, "A3", false},
       {"PaperSize", "^<=WIDTH?(LONGEDGE(PaperSize)-1000)", {{"PaperSize", "A5"}}, "A4", false},
       {"PaperSize", "^<=WIDTH?(LONGEDGE(PaperSize)-1000)", {{"PaperSize", "A5"}}, "EnvDL", true},
-      {"PaperSize", "^RANGE?(SHORTEDGE(PaperSize),0,SHORTEDGE(PaperSize)+100,999999)", {{"PaperSize", "A4"}}, "A4",
+      {"PaperSize",
+       "^RANGE?(SHORTEDGE(PaperSize),0,SHORTEDGE(PaperSize)+100,999999)",
+       {{"PaperSize", "A4"}},
+       "A4",
        true},
-      {"PaperSize", "^RANGE?(SHORTEDGE(PaperSize),0,SHORTEDGE(PaperSize)+100,999999)", {{"PaperSize", "A4"}}, "A3",
+      {"PaperSize",
+       "^RANGE?(SHORTEDGE(PaperSize),0,SHORTEDGE(PaperSize)+100,999999)",
+       {{"PaperSize", "A4"}},
+       "A3",
        false},
       {"PaperSize", "^garbage", {}, "A4", false},
       // the option before the change, events
@@ -116,12 +122,16 @@ TEST_F(RuleTexts, TargetKindsFollowTheMarkAndTheOperators) {
     bool logic;
     bool macro;
   } cases[] = {
-      {".A4", kTargetOption, false, false},       {".A4+A3-B5", kTargetOption, true, false},
-      {"#>=-5", kTargetValue, false, false},      {"#RANGE(2,5)", kTargetValue, false, false},
+      {".A4", kTargetOption, false, false},
+      {".A4+A3-B5", kTargetOption, true, false},
+      {"#>=-5", kTargetValue, false, false},
+      {"#RANGE(2,5)", kTargetValue, false, false},
       {"^<=WIDTH?(LONGEDGE(PaperSize)-100)", kTargetPairValue, false, false},
       {"^RANGE?(1,2,3,4)+^>(1,2)", kTargetOption, true, false},
-      {"$<4", kTargetString, false, false},       {":OPEN", kTargetEvent, false, false},
-      {"&A4", kTargetPreOption, false, false},    {".@CM_Booklet", kTargetOption, false, true},
+      {"$<4", kTargetString, false, false},
+      {":OPEN", kTargetEvent, false, false},
+      {"&A4", kTargetPreOption, false, false},
+      {".@CM_Booklet", kTargetOption, false, true},
       {"-.A4", kTargetOption, false, false},
   };
   for (const Case& c : cases) {
@@ -141,8 +151,8 @@ TEST_F(RuleTexts, TextLengthsAreCountedInCharacters) {
     const char16_t* value;
     bool matches;
   } cases[] = {
-      {"$<4", u"123", true},   {"$<4", u"1234", false}, {"$>=4", u"1234", true}, {"$<=2", u"\u00e9\u00e9", true},
-      {"$>1", u"1", false},    {"$4", u"", true},       {"$!<4", u"12", false},
+      {"$<4", u"123", true}, {"$<4", u"1234", false}, {"$>=4", u"1234", true}, {"$<=2", u"\u00e9\u00e9", true},
+      {"$>1", u"1", false},  {"$4", u"", true},       {"$!<4", u"12", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -190,23 +200,57 @@ TEST_F(RuleTexts, ConstraintTextsSplitIntoTheirParts) {
   } cases[] = {
       {"K(PaperSize.A4,NOTALLOW)", true, "PaperSize", kCstNotAllow, kTargetOption, {}, ""},
       {"LIST(Collate,HIDE,NONE)", true, "Collate", kCstHide, kTargetNone, {}, ""},
-      {"LIST(Staple.!None,CHANGE,OutputBin.FinisherTray,WARNING_202)", true, "Staple", kCstChange, kTargetOption,
-       {{"OutputBin", "FinisherTray", 0}}, "WARNING_202"},
-      {"LIST(Booklet.On,CHANGE,LIST(Duplex.DuplexShortEdge,,Staple.SaddleStitch),W,extra,more)", true, "Booklet",
-       kCstChange, kTargetOption, {{"Duplex", "DuplexShortEdge", 0}, {"Staple", "SaddleStitch", 0}}, "W"},
-      {"LIST(PaperType.Labels,CHANGE,LIST(PaperSize.DEFAULT_PAPERSIZE,OutputBin.DEFAULT,Duplex.CURRENT))", true,
-       "PaperType", kCstChange, kTargetOption,
-       {{"PaperSize", "A4", 0}, {"OutputBin", "CenterTray", 0}, {"Duplex", "DuplexLongEdge", 0}}, ""},
+      {"LIST(Staple.!None,CHANGE,OutputBin.FinisherTray,WARNING_202)",
+       true,
+       "Staple",
+       kCstChange,
+       kTargetOption,
+       {{"OutputBin", "FinisherTray", 0}},
+       "WARNING_202"},
+      {"LIST(Booklet.On,CHANGE,LIST(Duplex.DuplexShortEdge,,Staple.SaddleStitch),W,extra,more)",
+       true,
+       "Booklet",
+       kCstChange,
+       kTargetOption,
+       {{"Duplex", "DuplexShortEdge", 0}, {"Staple", "SaddleStitch", 0}},
+       "W"},
+      {"LIST(PaperType.Labels,CHANGE,LIST(PaperSize.DEFAULT_PAPERSIZE,OutputBin.DEFAULT,Duplex.CURRENT))",
+       true,
+       "PaperType",
+       kCstChange,
+       kTargetOption,
+       {{"PaperSize", "A4", 0}, {"OutputBin", "CenterTray", 0}, {"Duplex", "DuplexLongEdge", 0}},
+       ""},
       {"LIST(PaperType.Labels,CHANGE,NoSuchFeature.DEFAULT)", true, "PaperType", kCstChange, kTargetOption, {}, ""},
-      {"LIST(PaperSize.EnvDL,CHANGE,InputBin.@EnvelopeTray)", true, "PaperSize", kCstChange, kTargetOption,
-       {{"InputBin", "@EnvelopeTray", 0}}, ""},
+      {"LIST(PaperSize.EnvDL,CHANGE,InputBin.@EnvelopeTray)",
+       true,
+       "PaperSize",
+       kCstChange,
+       kTargetOption,
+       {{"InputBin", "@EnvelopeTray", 0}},
+       ""},
       {"LIST(JobType.SecurePrint,DIMOUTNOTALLOW,NONE)", true, "JobType", kCstDimout, kTargetOption, {}, ""},
-      {"LIST(MultipleUp#>=2,SELECTION,Booklet.Off)", true, "MultipleUp", kCstSelection, kTargetValue,
-       {{"Booklet", "Off", 0}}, ""},
-      {"LIST(OutputPaperSize_NotSameAsPaperSize.A4,MARKED,NONE)", true, "OutputPaperSize", kCstMarked, kTargetOption,
-       {}, ""},
-      {"LIST(AllProp:OPEN,SILENTCHANGE,Duplex.None)", true, "AllProp", kCstSilentChange, kTargetEvent,
-       {{"Duplex", "None", 0}}, ""},
+      {"LIST(MultipleUp#>=2,SELECTION,Booklet.Off)",
+       true,
+       "MultipleUp",
+       kCstSelection,
+       kTargetValue,
+       {{"Booklet", "Off", 0}},
+       ""},
+      {"LIST(OutputPaperSize_NotSameAsPaperSize.A4,MARKED,NONE)",
+       true,
+       "OutputPaperSize",
+       kCstMarked,
+       kTargetOption,
+       {},
+       ""},
+      {"LIST(AllProp:OPEN,SILENTCHANGE,Duplex.None)",
+       true,
+       "AllProp",
+       kCstSilentChange,
+       kTargetEvent,
+       {{"Duplex", "None", 0}},
+       ""},
       // not rules
       {"LIST PaperSize.A4,NOTALLOW", false},
       {"LIST(PaperSize.A4,FORBID)", false},
@@ -244,9 +288,10 @@ TEST_F(RuleTexts, NotSameAsPaperSizeNeverMatchesSameAsPaperSize) {
 }
 
 TEST_F(RuleTexts, DimoutNotAllowFollowsTheModelsPolicy) {
-  cst_test::Printer own("*DXDSpecVersion: \"2.1\"\n*DimoutNotAllowPolicy: NOTALLOW\n"
-                        "*Feature: Tray\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
-                        "    *DefaultOption: A\n    *Option: A\n    *Option: B\n}\n");
+  cst_test::Printer own(
+      "*DXDSpecVersion: \"2.1\"\n*DimoutNotAllowPolicy: NOTALLOW\n"
+      "*Feature: Tray\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+      "    *DefaultOption: A\n    *Option: A\n    *Option: B\n}\n");
   CDXDAccess access(own.Mgr().GetDescription());
   CCstDMM view(&own.Mgr());
   CConstraint constraint(&view, &access);
