@@ -433,8 +433,9 @@ bool CTarget_PairValue::ReadDimension(const std::string& feature, const std::str
     if (open == std::string::npos || comma == std::string::npos) return false;
     a = ToNumber(pair.substr(open + 1, comma - open - 1));
     b = ToNumber(pair.substr(comma + 1));
-    if (a <= 0 || b <= 0) return false;
   }
+  // An edge that is no finite number names no paper.
+  if (!std::isfinite(a) || !std::isfinite(b) || a <= 0 || b <= 0) return false;
   *e = std::min(a, b);
   *f = std::max(a, b);
   return true;
@@ -456,7 +457,10 @@ void CTarget_PairValue::SubstituteEdges(std::string& text) {
       if (!view_ || view_->GetCurrentOption(paper_feature, option) != S_OK ||
           !ReadDimension(paper_feature, option, &e, &f))
         return;
-      auto edge = static_cast<long long>(std::strcmp(keyword, "LONGEDGE") == 0 ? f : e);
+      // Paper edges are far below this; a bigger number is no paper and is
+      // kept within what the conversion can hold.
+      constexpr double kLimit = 1e15;
+      auto edge = static_cast<long long>(std::clamp(std::strcmp(keyword, "LONGEDGE") == 0 ? f : e, -kLimit, kLimit));
       if (hundreds) edge -= edge % 100;
       text.replace(at, close + 1 - at, std::to_string(edge));
     }
@@ -569,6 +573,10 @@ bool CTarget_Macro::FindMatchingCase(const DxdNodeHandle& switch_entry, DxdNodeH
 }
 
 bool CTarget_Macro::EvaluateSwitches(const DxdNodeHandle& entry, DxdNodeHandle& result) {
+  // Switches nested in cases take a level each, so a description nested
+  // without end cannot run the stack out.
+  CCstNesting nest;
+  if (!nest) return ReportTooDeep();
   DxdNodeHandle switch_entry;
   for (DWORD n = 0; access_->FindNode(&entry, "*Switch:", n, switch_entry); ++n) {
     if (CMacroSwitchMap* map = view_->GetMacroSwitchMap()) {
