@@ -600,6 +600,35 @@ TEST_F(OwnRules, CustomizedDriversDropLockedSolutionsAndWarn) {
   }
 }
 
+TEST_F(OwnRules, MultipleUpGoesOnWithoutALockedImageOrderWhenTheRestHolds) {
+  const std::string locked =
+      "*Feature: ImageOrder\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: LR\n"
+      "    *CustomizeFlag: NotChange\n    *Option: LR\n    *Option: RL\n}\n";
+  struct Case {
+    const char* name;
+    std::string extra;
+    bool solved;
+  } cases[] = {
+      {"the rest holds", "", true},
+      {"the locked order wants another layout", Array("Back", {"K(ImageOrder.LR,SILENTCHANGE,MultipleUp.1)"}), false},
+  };
+  model_test::OwnDrivers drivers;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Printer p(Description({{"MultipleUp", {"1", "2"}}, {"Frame", {"Off", "On"}}},
+                          locked + Array("Up", {"K(MultipleUp.2,SILENTCHANGE,LIST(ImageOrder.RL,Frame.On))"}) + c.extra,
+                          "*CustomizedDriver: True\n"),
+              &drivers);
+    CFinalSolutionsInfo s;
+    EXPECT_EQ(GetFinalSolutions(&p.Handler(), nullptr, 0, "MultipleUp", "2", s), c.solved);
+    EXPECT_EQ(s.IsNoSolution(), !c.solved);
+    if (c.solved) {
+      EXPECT_EQ(s.GetList(), (CstRecordList{{"Frame", "On", 0}, {"MultipleUp", "2", 0}}));
+    }
+    EXPECT_TRUE(p.View().GetTentativeOptions().empty());
+  }
+}
+
 // A dialog's handler that refuses everything its check does not know.
 class DialogHandler : public CCstHandler_Override {
  public:
