@@ -28,6 +28,22 @@ bool MergeReplaces(ConstraintLevel present, ConstraintLevel incoming) {
   return !(incoming < kCstNotAllow && present >= kCstNotAllow);
 }
 
+// Merges records keyed by `key`: a listed key takes the incoming record
+// unless that would lower a non-selectable level; new keys follow in the
+// other list's order.
+template <typename Record, typename Key>
+void MergeRecords(std::vector<Record>& records, const std::vector<Record>& other, Key key) {
+  std::vector<Record> appended;
+  for (const Record& in : other) {
+    auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) { return key(r) == key(in); });
+    if (it == records.end())
+      appended.push_back(in);
+    else if (MergeReplaces(it->level, in.level))
+      *it = in;
+  }
+  records.insert(records.end(), appended.begin(), appended.end());
+}
+
 }  // namespace
 
 bool ParseLevelKeyword(const std::string& word, ConstraintLevel* level) {
@@ -57,16 +73,7 @@ void CCstFeaturesInfo::Add(const std::string& feature, ConstraintLevel level) {
 }
 
 void CCstFeaturesInfo::Merge(const CCstFeaturesInfo& other) {
-  std::vector<Record> appended;
-  for (const Record& in : other.records_) {
-    auto it = std::find_if(records_.begin(), records_.end(), [&](const Record& r) { return r.feature == in.feature; });
-    if (it == records_.end()) {
-      appended.push_back(in);
-    } else if (MergeReplaces(it->level, in.level)) {
-      it->level = in.level;
-    }
-  }
-  records_.insert(records_.end(), appended.begin(), appended.end());
+  MergeRecords(records_, other.records_, [](const Record& r) -> const std::string& { return r.feature; });
 }
 
 ConstraintLevel CCstFeaturesInfo::LevelOf(const std::string& feature) const {
@@ -89,17 +96,7 @@ void CCstOptionsInfo::Add(const std::string& option, ConstraintLevel level, cons
 }
 
 void CCstOptionsInfo::Merge(const CCstOptionsInfo& other) {
-  std::vector<Record> appended;
-  for (const Record& in : other.records_) {
-    auto it = std::find_if(records_.begin(), records_.end(), [&](const Record& r) { return r.option == in.option; });
-    if (it == records_.end()) {
-      appended.push_back(in);
-    } else if (MergeReplaces(it->level, in.level)) {
-      it->level = in.level;
-      it->message_id = in.message_id;
-    }
-  }
-  records_.insert(records_.end(), appended.begin(), appended.end());
+  MergeRecords(records_, other.records_, [](const Record& r) -> const std::string& { return r.option; });
 }
 
 const CCstOptionsInfo::Record* CCstOptionsInfo::Find(const std::string& option) const {
