@@ -600,6 +600,20 @@ TEST_F(OwnRules, CustomizedDriversDropLockedSolutionsAndWarn) {
   }
 }
 
+TEST_F(OwnRules, AnOrientationChangeThatShiftsTheMarginKeepsItsSolutions) {
+  const std::string locked =
+      "*Feature: Locked\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: x\n"
+      "    *CustomizeFlag: NotChange\n    *Option: x\n    *Option: y\n}\n";
+  Printer p(Description({{"Orientation", {"Portrait", "Landscape"}}, {"MarginShiftPosition", {"Left", "Top"}}},
+                        locked + Array("O", {"K(Orientation.Landscape,SILENTCHANGE,"
+                                             "LIST(MarginShiftPosition.Top,Locked.y))"}),
+                        "*CustomizedDriver: True\n"));
+  CFinalSolutionsInfo s;
+  EXPECT_TRUE(GetFinalSolutions(&p.Handler(), nullptr, 0, "Orientation", "Landscape", s));
+  EXPECT_TRUE(s.Contains("Locked", "y"));
+  EXPECT_FALSE(s.IsNoSolution());
+}
+
 TEST_F(OwnRules, MultipleUpGoesOnWithoutALockedImageOrderWhenTheRestHolds) {
   const std::string locked =
       "*Feature: ImageOrder\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: LR\n"
