@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ConstraintStep.h"
 #include "DeviceStep.h"
 #include "JobHeaderStep.h"
 #include "SampleInstall.h"
@@ -291,8 +292,9 @@ int main(int argc, char** argv) {
     std::printf("  next process: loads from the %s\n", next.LoadedFrom().c_str());
     const bool kept = ShowSettings(printer, description);
     mainjob::PrintJobHeaderStep(printer, description, StoredDevmode(printer));
+    const bool rules = mainjob::RunConstraintStep(printer, description);
     ClosePrinter(printer);
-    if (!kept) return 1;
+    if (!kept || !rules) return 1;
     mainjob::RunDeviceDiscoveryStep(samples);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
