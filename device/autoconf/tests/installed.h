@@ -1,0 +1,61 @@
+// autoconf.dll as the user-interface plug-in finds it: installed in the
+// spooler's driver folder of the test's sandbox with devquery.dll and the
+// address-resolution stand-in beside it, loaded from there by name, and its
+// exports bound by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "autoconf/KVZADC.h"
+#include "pal/errors.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+
+namespace adctest {
+
+inline constexpr const char16_t* kDriverFolder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+inline constexpr const char* kAddressLibrary = "portreso.dll";
+inline constexpr const char* kDeviceLibrary = "devquery.dll";
+
+// Copies the three libraries into the driver folder (a fatal failure where
+// that fails; call under ASSERT_NO_FATAL_FAILURE).
+inline void InstallLibraries() {
+  auto folder = pal::ToLinuxPath(kDriverFolder);
+  ASSERT_TRUE(folder);
+  std::filesystem::create_directories(*folder);
+  for (const auto& [from, to] : {std::pair{AUTOCONF_MODULE_PATH, "autoconf.dll"}, {DEVQUERY_MODULE_PATH, "devquery.dll"},
+                                 {PORTRESO_MODULE_PATH, "portreso.dll"}})
+    std::filesystem::copy_file(from, *folder / to, std::filesystem::copy_options::overwrite_existing);
+}
+
+inline HMODULE LoadAutoconf() {
+  return LoadLibraryW((std::u16string(kDriverFolder) + u"\\autoconf.dll").c_str());
+}
+
+// The exports of one loaded autoconf.dll.
+struct Exports {
+#define ADC_EXPORT(name) decltype(&::name) name = nullptr;
+#define ADC_EXPORTS(X)                                                                                            \
+  X(KVZADC_OpenDevice) X(KVZADC_CloseDevice) X(KVZADC_SelectDevice) X(KVZADC_SetAttribute)                        \
+  X(KVZADC_GetValueBoolean) X(KVZADC_GetValueInteger) X(KVZADC_GetValueUInteger) X(KVZADC_GetValueString)         \
+  X(KVZADC_GetNumberOfInputTrayInfo) X(KVZADC_GetInputTrayInfo) X(KVZADC_GetNumberOfInputTrayInfoEx)              \
+  X(KVZADC_GetInputTrayInfoEx) X(KVZADC_GetCharSet)
+  ADC_EXPORTS(ADC_EXPORT)
+#undef ADC_EXPORT
+
+  // True when every export was found.
+  bool Bind(HMODULE module) {
+    bool all = true;
+#define ADC_BIND(name)                                                       \
+  name = reinterpret_cast<decltype(name)>(GetProcAddress(module, #name)); \
+  all = all && name;
+    ADC_EXPORTS(ADC_BIND)
+#undef ADC_BIND
+    return all;
+  }
+};
+
+}  // namespace adctest
