@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoconfStep.h"
 #include "DeviceStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
     ClosePrinter(printer);
     if (!kept) return 1;
     mainjob::RunDeviceDiscoveryStep(samples);
+    mainjob::RunAutoconfStep(samples);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;

@@ -38,12 +38,7 @@ inline HMODULE LoadAutoconf() {
 // The exports of one loaded autoconf.dll.
 struct Exports {
 #define ADC_EXPORT(name) decltype(&::name) name = nullptr;
-#define ADC_EXPORTS(X)                                                                                            \
-  X(KVZADC_OpenDevice) X(KVZADC_CloseDevice) X(KVZADC_SelectDevice) X(KVZADC_SetAttribute)                        \
-  X(KVZADC_GetValueBoolean) X(KVZADC_GetValueInteger) X(KVZADC_GetValueUInteger) X(KVZADC_GetValueString)         \
-  X(KVZADC_GetNumberOfInputTrayInfo) X(KVZADC_GetInputTrayInfo) X(KVZADC_GetNumberOfInputTrayInfoEx)              \
-  X(KVZADC_GetInputTrayInfoEx) X(KVZADC_GetCharSet)
-  ADC_EXPORTS(ADC_EXPORT)
+  KVZADC_EXPORTS(ADC_EXPORT)
 #undef ADC_EXPORT
 
   // True when every export was found.
@@ -52,7 +47,7 @@ struct Exports {
 #define ADC_BIND(name)                                                       \
   name = reinterpret_cast<decltype(name)>(GetProcAddress(module, #name)); \
   all = all && name;
-    ADC_EXPORTS(ADC_BIND)
+    KVZADC_EXPORTS(ADC_BIND)
 #undef ADC_BIND
     return all;
   }

@@ -44,3 +44,11 @@ PAL_API std::int32_t KVZADC_GetNumberOfInputTrayInfoEx(void* device, std::int32_
 PAL_API std::int32_t KVZADC_GetInputTrayInfoEx(void* device, std::uint16_t index, ZPHInputTrayInfoEx* row);
 PAL_API std::int32_t KVZADC_GetCharSet(void* device, std::uint32_t kind, std::int32_t* charSet);
 }
+
+// The exports by name, for callers that bind them one by one:
+// KVZADC_EXPORTS(X) expands X(name) for each of the thirteen.
+#define KVZADC_EXPORTS(X)                                                                                    \
+  X(KVZADC_OpenDevice) X(KVZADC_CloseDevice) X(KVZADC_SelectDevice) X(KVZADC_SetAttribute)                   \
+  X(KVZADC_GetValueBoolean) X(KVZADC_GetValueInteger) X(KVZADC_GetValueUInteger) X(KVZADC_GetValueString)    \
+  X(KVZADC_GetNumberOfInputTrayInfo) X(KVZADC_GetInputTrayInfo) X(KVZADC_GetNumberOfInputTrayInfoEx)         \
+  X(KVZADC_GetInputTrayInfoEx) X(KVZADC_GetCharSet)
