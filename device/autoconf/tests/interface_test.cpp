@@ -114,10 +114,9 @@ TEST_F(AdcInterfaceTest, EveryExportChecksItsArgumentsAndAnswersItsCodes) {
   EXPECT_STREQ(text, "");
 
   // The exports answer by ordinal as by name.
-  const char* names[] = {"KVZADC_OpenDevice", "KVZADC_CloseDevice", "KVZADC_SelectDevice", "KVZADC_SetAttribute",
-                         "KVZADC_GetValueBoolean", "KVZADC_GetValueInteger", "KVZADC_GetValueUInteger",
-                         "KVZADC_GetValueString", "KVZADC_GetNumberOfInputTrayInfo", "KVZADC_GetInputTrayInfo",
-                         "KVZADC_GetNumberOfInputTrayInfoEx", "KVZADC_GetInputTrayInfoEx", "KVZADC_GetCharSet"};
+#define ADC_NAME(name) #name,
+  const char* names[] = {KVZADC_EXPORTS(ADC_NAME)};
+#undef ADC_NAME
   for (std::uintptr_t ordinal = 1; ordinal <= 13; ++ordinal) {
     SCOPED_TRACE(names[ordinal - 1]);
     EXPECT_EQ(GetProcAddress(module_, reinterpret_cast<LPCSTR>(ordinal)), GetProcAddress(module_, names[ordinal - 1]));
