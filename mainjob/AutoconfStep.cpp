@@ -28,26 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char16_t* kDriverFolder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
-constexpr const char16_t* kDriver = u"Orbel Lumeno 4200";
 constexpr const char16_t* kQueue = u"Lumeno 4200 (network)";
 constexpr const char* kModel = "lumeno-4200";
 // The sysObjectID prefix of the models the sample driver supports.
 constexpr const char* kModelPrefix = "1.3.6.1.4.1.119.1.40.297.93.1.38.20";
-
-struct Autoconf {
-#define STEP_EXPORT(name) decltype(&::name) name = nullptr;
-  KVZADC_EXPORTS(STEP_EXPORT)
-#undef STEP_EXPORT
-  bool Bind(HMODULE module) {
-    bool all = true;
-#define STEP_BIND(name)                                                      \
-  name = reinterpret_cast<decltype(name)>(GetProcAddress(module, #name)); \
-  all = all && name;
-    KVZADC_EXPORTS(STEP_BIND)
-#undef STEP_BIND
-    return all;
-  }
-};
 
 bool InstallLibraries(std::string* failed) {
   auto folder = pal::ToLinuxPath(kDriverFolder);
@@ -68,10 +52,10 @@ bool InstallLibraries(std::string* failed) {
   return true;
 }
 
-// The port with the printer's address through the port monitor, then the
-// queue on it; the queue's port as the spooler reports it.
-bool AddQueue(const std::string& address, std::string* port, std::string* failed) {
-  const std::u16string name = u"IP_" + pal::ToUtf16(address);
+}  // namespace
+
+bool AddNetworkQueue(const std::u16string& queue_name, const std::u16string& name, const std::string& address,
+                     std::string* port, std::string* failed) {
   HANDLE monitor = nullptr;
   PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
   if (!OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Standard TCP/IP Port"), &monitor, &admin)) {
@@ -94,7 +78,7 @@ bool AddQueue(const std::string& address, std::string* port, std::string* failed
     *failed = "the port cannot be added (" + std::to_string(status) + ")";
     return false;
   }
-  std::u16string queue = kQueue, port_name = name, driver = kDriver;
+  std::u16string queue = queue_name, port_name = name, driver = kDriver;
   PRINTER_INFO_2W info{};
   info.pPrinterName = queue.data();
   info.pPortName = port_name.data();
@@ -122,10 +106,12 @@ bool AddQueue(const std::string& address, std::string* port, std::string* failed
   return true;
 }
 
+namespace {
+
 // What the user-interface plug-in does when the user asks the printer for
 // its options: open, set the mode and the community, select by the queue's
 // port, read, close.
-bool ReadPrinter(const Autoconf& x, const std::string& port, std::FILE* out) {
+bool ReadPrinter(const KVZADC_Binding& x, const std::string& port, std::FILE* out) {
   void* d = x.KVZADC_OpenDevice("portreso.dll", "devquery.dll");
   if (!d) {
     std::fprintf(out, "  KVZADC_OpenDevice failed\n");
@@ -205,7 +191,7 @@ bool RunStep(const fs::path& samples, std::FILE* out) {
   std::fprintf(out, "  printer:      %s at %s (namespace %s)\n", p.model.c_str(), p.address.c_str(),
                p.name_space.c_str());
   std::string port;
-  if (!InstallLibraries(&failed) || !AddQueue(p.address, &port, &failed)) {
+  if (!InstallLibraries(&failed) || !AddNetworkQueue(kQueue, u"IP_" + pal::ToUtf16(p.address), p.address, &port, &failed)) {
     std::fprintf(out, "  %s: step skipped\n", failed.c_str());
     return false;
   }
@@ -224,7 +210,7 @@ bool RunStep(const fs::path& samples, std::FILE* out) {
       return;
     }
     HMODULE module = LoadLibraryW((std::u16string(kDriverFolder) + u"\\autoconf.dll").c_str());
-    Autoconf x;
+    KVZADC_Binding x;
     if (!module || !x.Bind(module)) {
       std::fprintf(out, "  autoconf.dll cannot be loaded (%u)\n", GetLastError());
     } else {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace mainjob {
 
@@ -18,5 +19,15 @@ bool RunAutoconfStep(const std::filesystem::path& samples, std::FILE* out);
 
 // The step as the main job runs it, reporting on standard output.
 void RunAutoconfStep(const std::filesystem::path& samples);
+
+// The sample driver's name, which the new queue uses.
+inline constexpr const char16_t* kDriver = u"Orbel Lumeno 4200";
+
+// Adds a standard TCP/IP port `port_name` for the host `address` through the
+// port monitor (a port already there is kept), then the queue `queue` on it
+// with the sample driver; `*port` gets the queue's port as the spooler
+// reports it. False with the reason in `*failed`.
+bool AddNetworkQueue(const std::u16string& queue, const std::u16string& port_name, const std::string& address,
+                     std::string* port, std::string* failed);
 
 }  // namespace mainjob

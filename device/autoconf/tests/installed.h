@@ -35,22 +35,6 @@ inline HMODULE LoadAutoconf() {
   return LoadLibraryW((std::u16string(kDriverFolder) + u"\\autoconf.dll").c_str());
 }
 
-// The exports of one loaded autoconf.dll.
-struct Exports {
-#define ADC_EXPORT(name) decltype(&::name) name = nullptr;
-  KVZADC_EXPORTS(ADC_EXPORT)
-#undef ADC_EXPORT
-
-  // True when every export was found.
-  bool Bind(HMODULE module) {
-    bool all = true;
-#define ADC_BIND(name)                                                       \
-  name = reinterpret_cast<decltype(name)>(GetProcAddress(module, #name)); \
-  all = all && name;
-    KVZADC_EXPORTS(ADC_BIND)
-#undef ADC_BIND
-    return all;
-  }
-};
+using Exports = KVZADC_Binding;
 
 }  // namespace adctest

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "devquery/ZPH.h"
+#include "pal/modules.h"
 #include "pal/types.h"
 
 // Result codes of every export but KVZADC_OpenDevice. The caller counts 0 and
@@ -52,3 +53,21 @@ PAL_API std::int32_t KVZADC_GetCharSet(void* device, std::uint32_t kind, std::in
   X(KVZADC_GetValueBoolean) X(KVZADC_GetValueInteger) X(KVZADC_GetValueUInteger) X(KVZADC_GetValueString)    \
   X(KVZADC_GetNumberOfInputTrayInfo) X(KVZADC_GetInputTrayInfo) X(KVZADC_GetNumberOfInputTrayInfoEx)         \
   X(KVZADC_GetInputTrayInfoEx) X(KVZADC_GetCharSet)
+
+// The exports of one loaded autoconf.dll, bound by name.
+struct KVZADC_Binding {
+#define KVZADC_MEMBER(name) decltype(&::name) name = nullptr;
+  KVZADC_EXPORTS(KVZADC_MEMBER)
+#undef KVZADC_MEMBER
+
+  // True when every export was found.
+  bool Bind(HMODULE module) {
+    bool all = true;
+#define KVZADC_BIND(name)                                                    \
+  name = reinterpret_cast<decltype(name)>(GetProcAddress(module, #name)); \
+  all = all && name;
+    KVZADC_EXPORTS(KVZADC_BIND)
+#undef KVZADC_BIND
+    return all;
+  }
+};
