@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "AdcDevice.h"
 #include "AdcModule.h"
 #include "DllLoader.h"
 #include "pal/modules.h"
+#include "pal/paths.h"
 #include "sandbox.h"
 
 namespace {
@@ -130,6 +132,35 @@ TEST_F(AdcDeviceTest, CredentialVariantsLeaveTheSecretToTheLibrarysSetting) {
     EXPECT_STREQ(info.authPassPhrase, "");
     EXPECT_STREQ(info.privPassPhrase, "");
   }
+}
+
+// A library without the device query functions: every call answers as the
+// binding's own failure, and a missing model check never reads as "supported".
+TEST_F(AdcDeviceTest, TheBindingAnswersForALibraryWithoutTheFunctions) {
+  auto folder = pal::ToLinuxPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3");
+  ASSERT_TRUE(folder);
+  std::filesystem::create_directories(*folder);
+  std::filesystem::copy_file(PORTRESO_MODULE_PATH, *folder / "other.dll");
+  CTamsinDll tamsin("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\other.dll");
+  ASSERT_TRUE(tamsin.Load());
+  void* ctx = reinterpret_cast<void*>(1);
+  EXPECT_FALSE(tamsin.ZPHIsSupportedOID(ctx, ""));
+  EXPECT_EQ(tamsin.ZPHInit(&ctx), -1);
+  EXPECT_EQ(tamsin.LastStatus(), -1);
+  EXPECT_EQ(tamsin.ZPHCommandString(ctx, "CmdSetCommunityGetOption", "public"), -1);
+  EXPECT_FALSE(tamsin.ZPHTransportAvailable(ZPH_TRANSPORT_IPV4));
+  char address[64], text[3][256];
+  EXPECT_FALSE(tamsin.ZPHGetDeviceNext(ctx, address, text[0], text[1], text[2]));
+  tamsin.ZPHUnInit(ctx);
+  tamsin.ZPHFindClearExcludeFilter(ctx);
+  EXPECT_EQ(tamsin.ZPHFindExcludeFilter(ctx, "10.0.0.1"), -1);
+
+  // devquery itself answers a missing context with "not supported".
+  std::filesystem::copy_file(DEVQUERY_MODULE_PATH, *folder / "devquery.dll");
+  CTamsinDll devquery("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\devquery.dll");
+  EXPECT_FALSE(devquery.ZPHIsSupportedOID(nullptr, ""));
+  EXPECT_FALSE(devquery.ZPHTransportAvailable(ZPH_TRANSPORT_IPX)) << "this kernel has no IPX";
+  EXPECT_EQ(devquery.ZPHFindExcludeFilter(nullptr, "10.0.0.1"), -1) << "devquery has no exclusion calls";
 }
 
 TEST_F(AdcDeviceTest, LibraryNamesLeadOnlyIntoTheDriversFolders) {

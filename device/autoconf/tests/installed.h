@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "autoconf/KVZADC.h"
 #include "pal/errors.h"
@@ -36,5 +38,15 @@ inline HMODULE LoadAutoconf() {
 }
 
 using Exports = KVZADC_Binding;
+
+// A closed device unloads the module from its close thread; tests wait for
+// that before they end, so that no thread of the module outlives them.
+inline bool WaitForUnload() {
+  for (int i = 0; i < 500; ++i) {
+    if (!GetModuleHandleW(u"autoconf.dll")) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 }  // namespace adctest

@@ -25,6 +25,7 @@ class AdcInterfaceTest : public pal::test::SandboxTest {
   }
   void TearDown() override {
     if (module_) FreeLibrary(module_);
+    EXPECT_TRUE(adctest::WaitForUnload());
   }
 
   HMODULE module_ = nullptr;
@@ -176,12 +177,7 @@ TEST_F(AdcInterfaceTest, TheDeviceOutlivesTheCallersFreeAndClosesOnItsOwnThread)
     }
     FreeLibrary(again);
   }
-  bool unloaded = false;
-  for (int i = 0; i < 500 && !unloaded; ++i) {
-    unloaded = GetModuleHandleW(u"autoconf.dll") == nullptr;
-    if (!unloaded) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(unloaded) << "the close thread releases the module's last reference";
+  EXPECT_TRUE(adctest::WaitForUnload()) << "the close thread releases the module's last reference";
   EXPECT_EQ(GetModuleHandleW(u"devquery.dll"), nullptr) << "the device freed the device query library";
 }
 

@@ -34,6 +34,7 @@ class AdcSelectionTest : public adctest::PrinterNetworkTest {
   }
   void TearDown() override {
     if (module_) FreeLibrary(module_);
+    EXPECT_TRUE(adctest::WaitForUnload());
     PrinterNetworkTest::TearDown();
   }
 
