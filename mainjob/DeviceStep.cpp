@@ -266,6 +266,44 @@ struct Found {
 
 const char* YesNo(std::int16_t flag) { return flag ? "yes" : "no"; }
 
+// An input tray's kind, from its prtInputType (1 to 7).
+std::string TrayKind(std::int32_t type) {
+  static const char* const kKinds[] = {"other feed",   "feed of unknown kind", "removable tray",
+                                       "fixed tray",   "manual feed",          "roll feed",
+                                       "fan-fold feed"};
+  if (type >= 1 && type <= 7) return kKinds[type - 1];
+  return "feed type " + std::to_string(type);
+}
+
+// The paper of a tray in words: the size's name from the library's size
+// code, and which edge enters the printer first.
+std::string TrayMedia(std::int32_t size, std::int32_t direction) {
+  struct Named {
+    std::int32_t code;
+    const char* name;
+  };
+  static const Named kNamed[] = {
+      {1, "Letter"},        {2, "Legal"},          {3, "10x13 in"},       {4, "9x12 in"}, {5, "Envelope #10"},
+      {6, "7x9 in"},        {7, "9x11 in"},        {8, "10x14 in"},       {10, "6x9 in"}, {11, "10x15 in"},
+      {15, "17x22 in"},     {16, "22x34 in"},      {17, "34x44 in"},      {70, "DL"},     {10001, "11x17 in"},
+      {10002, "8.5x13 in"}, {10003, "100x148 mm"}, {10005, "267x388 mm"},
+  };
+  struct Series {
+    std::int32_t first, last;
+    const char* prefix;
+  };
+  static const Series kSeries[] = {{21, 31, "A"}, {41, 51, "B"}, {61, 69, "C"}, {81, 91, "JIS B"}};
+  if (size == 10000) return "paper size unknown";
+  std::string name = "paper size code " + std::to_string(size);
+  for (const Named& n : kNamed)
+    if (n.code == size) name = n.name;
+  for (const Series& s : kSeries)
+    if (size >= s.first && size <= s.last) name = s.prefix + std::to_string(size - s.first);
+  if (direction == 3) return name + " short edge first";
+  if (direction == 2) return name + " long edge first";
+  return name;
+}
+
 // One printer's options, as the auto-configuration reads them.
 bool PrintOptions(const Devquery& dq, void* ctx, const Found& f, const DeviceStepOptions& options, std::FILE* out) {
   std::fprintf(out, "  printer %s: %s (sysObjectID %s)\n", f.address.c_str(), f.model.c_str(),
@@ -310,8 +348,11 @@ bool PrintOptions(const Devquery& dq, void* ctx, const Found& f, const DeviceSte
     dq.Integer(ctx, "InputTrayMediaDirection", index, &direction);
     dq.Integer(ctx, "InputTrayMaxCapacityInSheets", index, &capacity);
     dq.Integer(ctx, "InputTrayCurrentLevelInPercent", index, &level);
-    std::fprintf(out, "      tray %d %-14s type %d, media size %d, direction %d, %d sheets, %d %%, media \"%s\"\n",
-                 i, ("\"" + std::string(name) + "\"").c_str(), type, size, direction, capacity, level, media);
+    const std::string holds = capacity < 0 ? "capacity unknown" : "holds " + std::to_string(capacity) + " sheets";
+    const std::string filled = level < 0 ? "level unknown" : level == 0 ? "empty" : std::to_string(level) + " % full";
+    std::fprintf(out, "      tray %d %-14s %s, %s, %s, %s, media \"%s\"\n", i,
+                 ("\"" + std::string(name) + "\"").c_str(), TrayKind(type).c_str(), TrayMedia(size, direction).c_str(),
+                 holds.c_str(), filled.c_str(), media);
   }
   return true;
 }

@@ -38,6 +38,9 @@ namespace {
 
 using namespace Kvpf;
 
+// The pseudo-feature that names the model's resource libraries.
+constexpr const char* kResourceLibraries = "RESDLL";
+
 std::string Text(CDXDAccess& access, const DxdNodeHandle* parent, const char* keyword) {
   std::string value;
   return access.GetNthValueText(parent, keyword, 0, value) ? value : std::string("-");
@@ -50,16 +53,22 @@ void PrintSummary(CDeviceDescription_PlugIn* description, HANDLE printer) {
   std::printf("  folder:       %s\n", pal::ToUtf8(description->GetDescriptionFolder()).c_str());
   std::printf("  user key:     HKCU\\%s\n", pal::ToUtf8(GetUserRegistryRoot(printer)).c_str());
 
+  // The pseudo-feature RESDLL names the resource libraries: it is no
+  // setting, and its library is shown with the resources below.
   std::vector<std::string> features;
   access.ReadValues(nullptr, "*Feature:", features);
+  std::erase(features, std::string(kResourceLibraries));
   std::printf("  features:     %zu\n", features.size());
   for (const auto& f : features) {
     DxdNodeHandle feature;
     if (!access.FindEntryByValue(nullptr, "*Feature:", f.c_str(), feature)) continue;
     std::vector<std::string> options;
     access.ReadValues(&feature, "*Option:", options);
-    std::printf("    %-16s %2zu options, default %s\n", f.c_str(), options.size(),
-                Text(access, &feature, "*DefaultOption:").c_str());
+    if (options.empty())
+      std::printf("    %-16s free text\n", f.c_str());
+    else
+      std::printf("    %-16s %2zu options, default %s\n", f.c_str(), options.size(),
+                  Text(access, &feature, "*DefaultOption:").c_str());
   }
   for (const char* keyword : {"*ConstraintsArray:", "*ForcedConstraintsArray:"}) {
     std::vector<std::string> arrays;
@@ -78,11 +87,12 @@ void PrintSummary(CDeviceDescription_PlugIn* description, HANDLE printer) {
   std::printf("  tabs:         %zu\n", tabs.size());
 
   CResourceHandler resources(description->GetDescriptionFolder());
-  std::u16string name;
+  std::u16string library, name;
+  if (!GetResourceDllNameOf(description, "String", library)) library = u"the default string library";
   if (resources.LoadDefaultString(description, 1000, name))
-    std::printf("  resources:    \"%s\" from the default string library\n", pal::ToUtf8(name).c_str());
+    std::printf("  resources:    \"%s\" read from %s\n", pal::ToUtf8(name).c_str(), pal::ToUtf8(library).c_str());
   else
-    std::printf("  resources:    default string library not found\n");
+    std::printf("  resources:    %s not found\n", pal::ToUtf8(library).c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -190,7 +200,7 @@ void PrintSettings(SettingsView& view) {
   std::vector<std::string> features;
   data.GetFeatureKeywords(features);
   for (const auto& feature : features) {
-    if (feature == "RESDLL") continue;  // the resource libraries, not a setting
+    if (feature == kResourceLibraries) continue;
     std::vector<std::string> options;
     data.GetOptionKeywords(feature, options, 0);
     std::string list;
@@ -273,7 +283,9 @@ int main(int argc, char** argv) {
     std::printf("Device description of the sample model\n");
     CDXDSingleton& loader = CDXDSingleton::GetInstance();
     CDeviceDescription_PlugIn* description = loader.GetDescription(printer);
-    std::printf("  loaded from:  %s (stamp %08x)\n", loader.LoadedFrom().c_str(), description->GetStamp());
+    std::printf("  loaded from:  %s\n", loader.LoadedFrom().c_str());
+    std::printf("  source stamp: %08x (of the source files' names, sizes and times; the cache must carry it)\n",
+                description->GetStamp());
     PrintSummary(description, printer);
     // What the next process does: the cache written above serves it.
     CDXDSingleton next;

@@ -1,18 +1,62 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in debian-packages.txt that are missing.
+# Installs the Debian packages listed in debian-packages.txt that are missing,
+# and keeps the system services of the packages the tests only use as peers
+# stopped and disabled at boot: the tests start agents of their own.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+peer_services=(snmpd)
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# Stops a peer's service and keeps it from starting at boot, with systemd
+# running or not; says so only when it changed something.
+quiet_service() {
+  local s=$1 changed=""
+  [ -e "/etc/init.d/$s" ] || [ -e "/lib/systemd/system/$s.service" ] || return 0
+  if [ -d /run/systemd/system ]; then
+    if systemctl is-active --quiet "$s.service"; then
+      $sudo systemctl stop "$s.service"
+      changed=1
+    fi
+  elif [ -e "/etc/init.d/$s" ] && $sudo service "$s" status >/dev/null 2>&1; then
+    # The script stops the daemon of its pid file only, not the tests' agents.
+    $sudo service "$s" stop >/dev/null
+    changed=1
+  fi
+  # systemctl disables offline as well, the SysV links with the unit's.
+  if command -v systemctl >/dev/null && systemctl is-enabled --quiet "$s.service" 2>/dev/null; then
+    $sudo systemctl disable --quiet "$s.service" 2>/dev/null
+    changed=1
+  fi
+  if compgen -G "/etc/rc[2-5].d/S*$s" >/dev/null; then
+    $sudo update-rc.d "$s" disable >/dev/null 2>&1
+    changed=1
+  fi
+  [ -z "$changed" ] || echo "$s: stopped and disabled at boot (the tests start their own agents)"
+}
+
 mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$here/debian-packages.txt")
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-echo "installing: ${missing[*]}"
-if ! $sudo apt-get install -y --no-install-recommends "${missing[@]}"; then
-  $sudo apt-get update
-  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get)
+  # Without a policy of the machine's own, one that keeps the packages'
+  # services from starting during the install, removed afterwards.
+  policy=/usr/sbin/policy-rc.d
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod 755 "$policy"
+    trap '$sudo rm -f "$policy"' EXIT
+  fi
+  echo "installing: ${missing[*]}"
+  if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
+    "${apt[@]}" update
+    "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+  fi
 fi
+
+for s in "${peer_services[@]}"; do quiet_service "$s"; done

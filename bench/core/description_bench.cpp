@@ -1,20 +1,18 @@
 // Loading the sample model's description from its text sources (parse and
 // compile) against loading it from its compiled cache, and keyword look-ups
 // on a description of several thousand entries.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include "bench_support.h"
 #include "description/DeviceDescription.h"
 #include "description/DxdBinary.h"
 #include "description/DxdTree.h"
 #include "pal/paths.h"
-#include "pal/root.h"
 #include "pal/strings.h"
 
 namespace {
@@ -28,14 +26,7 @@ void PrepareRoot() {
   static bool done = false;
   if (done) return;
   done = true;
-  const auto root = std::filesystem::temp_directory_path() / ("core-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root);
-  ::setenv("PAL_ROOT", root.c_str(), 1);
-  pal::ResetRoot();
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(pal::Root(), ec);
-  });
+  core_bench::UseOwnRoot("core-bench");
   const auto folder = *pal::ToLinuxPath(kFolder);
   std::filesystem::create_directories(folder);
   const std::filesystem::path samples = std::filesystem::path(ORBEL_SAMPLES_DIR) / "Lumeno4200";
@@ -92,11 +83,7 @@ CDeviceDescription_PlugIn_bin& Large(int features) {
       for (int o = 0; o < 8; ++o) text += "*Option: O" + std::to_string(o) + "\r\n";
       text += "}\r\n";
     }
-    std::ofstream(*pal::ToLinuxPath(kFolder + u"large.dxd"), std::ios::binary) << text;
-    CDxdTree tree(kFolder + u"large.dxd");
-    auto compiled = std::make_unique<CDxdBinary>();
-    compiled->Build(tree);
-    d = std::make_unique<CDeviceDescription_PlugIn_bin>(std::move(compiled));
+    d = core_bench::CompileText(kFolder + u"large.dxd", text);
     made = features;
   }
   return *d;
@@ -107,7 +94,8 @@ void BM_FeatureByName(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     DxdNodeHandle h;
-    const std::string name = "F" + std::to_string(i++ % state.range(0));
+    std::string name = "F";
+    name += std::to_string(i++ % state.range(0));
     benchmark::DoNotOptimize(d.FindByValue(nullptr, &h, "*Feature:", name.c_str()));
   }
 }
@@ -117,7 +105,9 @@ void BM_TopLevelKeyword(benchmark::State& state) {
   auto& d = Large(static_cast<int>(state.range(0)));
   int i = 0;
   for (auto _ : state) {
-    const std::string keyword = "*Attr" + std::to_string(i++ % state.range(0)) + ":";
+    std::string keyword = "*Attr";
+    keyword += std::to_string(i++ % state.range(0));
+    keyword += ':';
     const char* text = nullptr;
     DWORD length = 0;
     benchmark::DoNotOptimize(d.GetNthValue(nullptr, &text, &length, keyword.c_str(), 0));

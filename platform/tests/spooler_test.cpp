@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "pal/registry.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
+#include "pal/sync.h"
 #include "pal/system.h"
 #include "sandbox.h"
 
@@ -57,6 +59,13 @@ class SpoolerTest : public pal::test::SandboxTest {
     WriteFile(u"C:\\src\\test.gpd", "data");
     WriteFile(u"C:\\src\\test.cfg", "cfg");
     WriteFile(u"C:\\src\\test.dxd", "dxd");
+    ASSERT_TRUE(InstallTestDriver()) << GetLastError();
+    Add(u"Office", u"FILE:");
+    Add(u"Lab", u"USB001");
+  }
+
+  // "Test Driver" from the files SetUp wrote.
+  static BOOL InstallTestDriver() {
     std::u16string dependent = std::u16string(u"C:\\src\\test.cfg") + u'\0' + u"C:\\src\\test.dxd" + u'\0';
     std::u16string name = u"Test Driver", driver = u"C:\\src\\testdrv.dll", data = u"C:\\src\\test.gpd",
                    config = u"C:\\src\\testui.dll";
@@ -67,9 +76,7 @@ class SpoolerTest : public pal::test::SandboxTest {
     d.pDataFile = data.data();
     d.pConfigFile = config.data();
     d.pDependentFiles = dependent.data();
-    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES)) << GetLastError();
-    Add(u"Office", u"FILE:");
-    Add(u"Lab", u"USB001");
+    return AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES);
   }
 
   void Add(std::u16string name, std::u16string port) {
@@ -214,6 +221,50 @@ TEST_F(SpoolerTest, SetPrinterKeepsDefaultsPerPrinterAndPerUser) {
   buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(fresh, 8, b, s, n); });
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(buf.data())->pGlobalDevMode->dmCopies, 4);
   ClosePrinter(fresh);
+  ClosePrinter(admin);
+}
+
+TEST_F(SpoolerTest, ChangeNotificationsSignalTheWatchedPrinterUntilItsHandleCloses) {
+  HANDLE admin = Open(u"Office", PRINTER_ALL_ACCESS);
+  HANDLE lab = Open(u"Lab", PRINTER_ALL_ACCESS);
+  HANDLE watched = Open(u"Office");
+  const DWORD filter = PRINTER_CHANGE_SET_PRINTER | PRINTER_CHANGE_DELETE_PRINTER | PRINTER_CHANGE_SET_PRINTER_DRIVER;
+  HANDLE change = FindFirstPrinterChangeNotification(watched, filter, 0, nullptr);
+  ASSERT_NE(change, INVALID_HANDLE_VALUE) << GetLastError();
+  std::vector<BYTE> office = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(admin, 2, b, s, n); });
+  std::vector<BYTE> other = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(lab, 2, b, s, n); });
+  struct Case {
+    const char* what;
+    std::function<BOOL()> call;
+    DWORD signalled;  // 0: not signalled
+  } cases[] = {
+      {"another printer changed", [&] { return SetPrinterW(lab, 2, other.data(), 0); }, 0},
+      {"the printer changed", [&] { return SetPrinterW(admin, 2, office.data(), 0); }, PRINTER_CHANGE_SET_PRINTER},
+      {"its driver reinstalled", InstallTestDriver, PRINTER_CHANGE_SET_PRINTER_DRIVER},
+      {"a refused change", [&] { return !SetPrinterW(watched, 2, office.data(), 0); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.call()) << GetLastError();
+    EXPECT_EQ(WaitForSingleObject(change, 0), c.signalled ? WAIT_OBJECT_0 : WAIT_TIMEOUT);
+    DWORD seen = 0xFFFFFFFF;
+    EXPECT_TRUE(FindNextPrinterChangeNotification(change, &seen, nullptr, nullptr));
+    EXPECT_EQ(seen, c.signalled);
+    EXPECT_EQ(WaitForSingleObject(change, 0), WAIT_TIMEOUT);  // reset by the call
+  }
+  // Closing the watched handle signals the notification, which then ends.
+  ClosePrinter(watched);
+  EXPECT_EQ(WaitForSingleObject(change, 0), WAIT_OBJECT_0);
+  DWORD seen = 0;
+  EXPECT_FALSE(FindNextPrinterChangeNotification(change, &seen, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(FindClosePrinterChangeNotification(change));
+  EXPECT_FALSE(FindClosePrinterChangeNotification(change));
+
+  EXPECT_EQ(FindFirstPrinterChangeNotification(nullptr, filter, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FindFirstPrinterChangeNotification(admin, 0, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ClosePrinter(lab);
   ClosePrinter(admin);
 }
 

@@ -65,6 +65,17 @@ TEST_F(DeviceStep, ListsTheSupportedSamplePrintersWithTheirOptionsAndRemovesItsN
       EXPECT_NE(block.find("MemorySizeInMByte            " + std::string(memory[i]) + "\n"), std::string::npos);
       EXPECT_EQ(block.find("status"), std::string::npos) << "every option read";
     }
+    // The trays of the Lumeno 4200 in words: kind, paper size and the edge
+    // fed first, and a level the printer does not give as unknown.
+    const std::string trays[] = {
+        R"(tray 0 "Bypass Tray"  manual feed, A4 short edge first, holds 100 sheets, level unknown, media "plain")",
+        R"(tray 1 "Tray 1"       fixed tray, A4 long edge first, holds 250 sheets, 50 % full, media "plain")",
+        R"(tray 2 "Tray 2"       fixed tray, Letter short edge first, holds 500 sheets, empty, media "recycled")",
+    };
+    const size_t from = report.find(std::string(c.addresses[1]) + ": Lumeno 4200");
+    ASSERT_NE(from, std::string::npos);
+    const std::string block = report.substr(from, report.find("  printer ", from) - from);
+    for (const std::string& tray : trays) EXPECT_NE(block.find(tray), std::string::npos) << tray;
     // The unsupported model answered but is not a printer of the interface.
     EXPECT_EQ(report.find("lumeno-2500"), std::string::npos);
 

@@ -5,6 +5,7 @@
 
 #include "layout/ResourceHandler.h"
 #include "settings/AttributeCache.h"
+#include "settings/StoreLayouts.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -22,7 +23,8 @@ bool MatchesText(const char* text, const char* wanted, size_t wanted_length, boo
 // ---------------------------------------------------------------------------
 // Base interface
 
-CDeviceDescription_PlugIn::CDeviceDescription_PlugIn() : attribute_cache_(std::make_unique<CAttributeCache>()) {}
+CDeviceDescription_PlugIn::CDeviceDescription_PlugIn()
+    : attribute_cache_(std::make_unique<CAttributeCache>()), store_layouts_(std::make_unique<CStoreLayouts>()) {}
 CDeviceDescription_PlugIn::~CDeviceDescription_PlugIn() = default;
 
 HRESULT CDeviceDescription_PlugIn::FindAll(const DxdNodeHandle*, const char*, std::vector<DxdNodeHandle>&) {
@@ -363,19 +365,37 @@ HRESULT CDDAttribute::GetResourceTextsUtf8(const char* keyword, std::list<std::s
   return hr;
 }
 
-HRESULT CDDAttribute::GetResourceTexts(const char* keyword, std::list<std::u16string>& out) {
+CDDAttribute::Reference CDDAttribute::ResolveText(const char* value, std::u16string& text) {
+  std::u16string library;
+  UINT id = 0;
+  if (!ResolveResourceReference(description_, value, library, id)) return Reference::kNone;
+  return resources_ && resources_->LoadString(library, id, text, 0) ? Reference::kFound : Reference::kMissing;
+}
+
+template <typename Visit>
+HRESULT CDDAttribute::VisitValues(const char* keyword, Visit visit) {
   if (!keyword || !description_) return E_FAIL;
   const char* const* values = nullptr;
   DWORD count = 0;
   const HRESULT hr = description_->GetValueArray(&handle_, &values, &count, keyword, false);
   for (DWORD i = 0; i < count; ++i) {
-    std::u16string library;
-    UINT id = 0;
-    if (!ResolveResourceReference(description_, values[i], library, id)) continue;
     std::u16string text;
-    if (resources_ && resources_->LoadString(library, id, text, 0)) out.push_back(text);
+    visit(values[i], ResolveText(values[i], text), text);
   }
   return hr;
+}
+
+HRESULT CDDAttribute::GetResourceTexts(const char* keyword, std::list<std::u16string>& out) {
+  return VisitValues(keyword, [&](const char*, Reference kind, std::u16string& text) {
+    if (kind == Reference::kFound) out.push_back(std::move(text));
+  });
+}
+
+HRESULT CDDAttribute::GetValueTextsUtf8(const char* keyword, std::list<std::string>& out) {
+  return VisitValues(keyword, [&](const char* value, Reference kind, const std::u16string& text) {
+    if (kind == Reference::kNone) out.push_back(value);
+    if (kind == Reference::kFound) out.push_back(WideToUtf8(text));
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 namespace Kvpf {
 
 class CAttributeCache;
+class CStoreLayouts;
 class IResourceHandler;
 
 // Names one entry by its record index. A null handle pointer stands for the
@@ -62,11 +63,14 @@ class CDeviceDescription_PlugIn {
   // The settings stores' attribute cache (settings/AttributeCache.h). It
   // lives and dies with this description, whose texts it points into.
   CAttributeCache& GetAttributeCache() { return *attribute_cache_; }
+  // The settings stores' layouts (settings/StoreLayouts.h), likewise.
+  CStoreLayouts& GetStoreLayouts() { return *store_layouts_; }
 
  private:
   std::u16string folder_;
   DWORD stamp_ = 0;
   std::unique_ptr<CAttributeCache> attribute_cache_;
+  std::unique_ptr<CStoreLayouts> store_layouts_;
 };
 
 class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
@@ -144,11 +148,25 @@ class CDDAttribute {
   virtual HRESULT GetAttributeValue(const char* keyword, std::string& out);
   virtual HRESULT GetResourceTextsUtf8(const char* keyword, std::list<std::string>& out);
   virtual HRESULT GetResourceTexts(const char* keyword, std::list<std::u16string>& out);
+  // Every value of the keyword in this entry's block, in list order, as
+  // UTF-8: a resource reference as the text it names (skipped when that text
+  // is not found), any other value as it stands. Text limits are written
+  // either way ("*MinMaxSb: "20,7e"" or a reference to a localised list).
+  HRESULT GetValueTextsUtf8(const char* keyword, std::list<std::string>& out);
 
   void Attach(CDeviceDescription_PlugIn* description, const DxdNodeHandle& handle);
   const DxdNodeHandle& Handle() const { return handle_; }
 
  private:
+  // Whether a value is a resource reference, and when it is, whether the
+  // text it names was found (into `text`).
+  enum class Reference { kNone, kFound, kMissing };
+  Reference ResolveText(const char* value, std::u16string& text);
+  // Calls `visit(value, kind, text)` for each value of the keyword in this
+  // entry's block, in list order; the description's answer.
+  template <typename Visit>
+  HRESULT VisitValues(const char* keyword, Visit visit);
+
   CDeviceDescription_PlugIn* description_ = nullptr;
   DxdNodeHandle handle_;
   IResourceHandler* resources_ = nullptr;

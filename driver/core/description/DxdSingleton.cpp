@@ -9,6 +9,8 @@
 #include "pal/crypto.h"
 #include "pal/files.h"
 #include "pal/registry.h"
+#include "pal/spooler.h"
+#include "pal/sync.h"
 #include "settings/PreConfigInfo.h"
 #include "util/CoreUtil.h"
 #include "util/KvFile.h"
@@ -117,6 +119,8 @@ CDXDSingleton::CDXDSingleton() { InitializeCriticalSection(&lock_); }
 CDXDSingleton::~CDXDSingleton() {
   {
     CSectionLock lock(lock_);
+    for (const auto& [printer, entry] : printers_) FindClosePrinterChangeNotification(entry.change);
+    printers_.clear();
     descriptions_.clear();
   }
   DeleteCriticalSection(&lock_);
@@ -134,15 +138,47 @@ std::u16string CDXDSingleton::DescriptionKey(HANDLE printer, const CDxdFileInfo&
   return key;
 }
 
+CDeviceDescription_PlugIn_bin* CDXDSingleton::KeptFor(HANDLE printer) {
+  auto it = printers_.find(printer);
+  if (it == printers_.end()) return nullptr;
+  if (WaitForSingleObject(it->second.change, 0) == WAIT_TIMEOUT) return it->second.description;
+  FindClosePrinterChangeNotification(it->second.change);
+  printers_.erase(it);
+  return nullptr;
+}
+
 CDeviceDescription_PlugIn* CDXDSingleton::GetDescription(HANDLE printer) {
   CSectionLock lock(lock_);
-  const std::u16string key = DescriptionKey(printer, CDxdFileInfo(printer));
+  if (CDeviceDescription_PlugIn_bin* kept = KeptFor(printer)) return kept;
+  // Watched before the driver is read, so that a change after the read is
+  // not missed. A printer that cannot be watched is not kept: its driver is
+  // read on every call rather than trusted past a change nobody reports.
+  struct Watch {
+    HANDLE change;
+    ~Watch() {
+      if (change != INVALID_HANDLE_VALUE) FindClosePrinterChangeNotification(change);
+    }
+  } watch{FindFirstPrinterChangeNotification(
+      printer, PRINTER_CHANGE_SET_PRINTER | PRINTER_CHANGE_DELETE_PRINTER | PRINTER_CHANGE_SET_PRINTER_DRIVER, 0,
+      nullptr)};
+  std::unique_ptr<CDxdFileInfo> info;
+  try {
+    info = std::make_unique<CDxdFileInfo>(printer);
+  } catch (const std::invalid_argument&) {
+    if (descriptions_.empty()) throw;
+    return nullptr;
+  }
+  const std::u16string key = DescriptionKey(printer, *info);
   auto it = descriptions_.find(key);
   if (it == descriptions_.end()) {
     printer_ = printer;
     Load();
     it = descriptions_.find(key);
     if (it == descriptions_.end()) return nullptr;
+  }
+  if (watch.change != INVALID_HANDLE_VALUE) {
+    printers_[printer] = PrinterEntry{it->second.get(), watch.change};
+    watch.change = INVALID_HANDLE_VALUE;
   }
   return it->second.get();
 }
@@ -265,9 +301,10 @@ bool CDXDSingleton::SaveCache(CDxdBinary& compiled, DWORD stamp) {
 std::u16string GetUserRegistryRoot(HANDLE printer, CDXDSingleton* loader) {
   CDXDSingleton& l = loader ? *loader : CDXDSingleton::GetInstance();
   CDeviceDescription_PlugIn* description = l.GetDescription(printer);
+  if (!description) return {};
   CDXDAccess access(description);
   std::string value;
-  if (description && access.GetNthValueText(nullptr, "*RegSubKey:", 0, value)) return u"Software\\" + Utf8ToWide(value);
+  if (access.GetNthValueText(nullptr, "*RegSubKey:", 0, value)) return u"Software\\" + Utf8ToWide(value);
   return u"Software\\Undefined\\Print Driver Data";
 }
 

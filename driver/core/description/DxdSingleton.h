@@ -7,7 +7,11 @@
 //
 // A process may serve printers of several models (a print server, an
 // application's print dialog): each driver's description is loaded on its
-// own and kept apart, and printers of one driver share it.
+// own and kept apart, and printers of one driver share it. Which description
+// a printer handle has is kept too, so that asking again reads nothing from
+// the spooler; the spooler's change notification of the handle tells when
+// that is to be looked up again (the printer or its driver changed, or the
+// handle was closed and its value may come back for another printer).
 //
 // A cache in the temporary folder is taken only when its digest matches the
 // one this user recorded when writing it: that folder may be writable by
@@ -17,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "description/DeviceDescription.h"
@@ -36,6 +41,8 @@ class CDxdFileInfo {
   virtual int GetCacheLocationCount() const { return 2; }
   virtual std::u16string GetCacheFilePath(int location) const;
   const std::u16string& GetDriverFolder() const { return folder_; }
+  // The printer the sources were read for.
+  HANDLE GetPrinter() const { return printer_; }
 
  private:
   std::vector<std::u16string> sources_;
@@ -80,9 +87,12 @@ class CDXDSingleton {
   static CDXDSingleton& GetInstance();
 
   // The description of the printer's driver, loaded on the first call for
-  // that driver and kept to the end of the process. A printer whose driver
-  // information cannot be read, and the parser's errors, leave as
-  // std::invalid_argument; the next call tries again.
+  // that driver and kept to the end of the process. Only loading throws: the
+  // parser's errors, and the driver information of the first printer not
+  // being readable, leave as std::invalid_argument and the next call tries
+  // again. Once a description is loaded, a printer whose driver information
+  // cannot be read is answered with null, the spooler's error left as the
+  // last error.
   virtual CDeviceDescription_PlugIn* GetDescription(HANDLE printer);
   virtual DWORD ComputeSourceStamp(const CDxdFileInfo& info, const std::u16string& configuration) const;
 
@@ -100,7 +110,17 @@ class CDXDSingleton {
   // configuration file.
   static std::u16string DescriptionKey(HANDLE printer, const CDxdFileInfo& info);
 
+  // The description kept for a printer handle while its notification is
+  // quiet; null (and the entry dropped) otherwise.
+  CDeviceDescription_PlugIn_bin* KeptFor(HANDLE printer);
+
+  struct PrinterEntry {
+    CDeviceDescription_PlugIn_bin* description;
+    HANDLE change;
+  };
+
   std::map<std::u16string, std::unique_ptr<CDeviceDescription_PlugIn_bin>> descriptions_;
+  std::unordered_map<HANDLE, PrinterEntry> printers_;
   HANDLE printer_ = nullptr;
   std::unique_ptr<CDxdFileInfo> info_;
   std::string loaded_from_;
@@ -108,7 +128,8 @@ class CDXDSingleton {
 };
 
 // "Software\" and the description's "*RegSubKey:", or
-// "Software\Undefined\Print Driver Data" without one.
+// "Software\Undefined\Print Driver Data" without one; empty when the
+// printer has no description (its driver information cannot be read).
 std::u16string GetUserRegistryRoot(HANDLE printer, CDXDSingleton* loader = nullptr);
 
 }  // namespace Kvpf

@@ -412,7 +412,7 @@ HRESULT CDeviceModelMgr::GetFeatureAttributeValues(const std::string& feature, c
     CDDAttribute range;
     if (SUCCEEDED(f->GetFeatureEntry("*CodeRange:", range))) {
       std::list<std::string> values;
-      range.GetResourceTextsUtf8(attribute.c_str(), values);
+      range.GetValueTextsUtf8(attribute.c_str(), values);
       out.insert(out.end(), values.begin(), values.end());
       return S_OK;
     }
@@ -490,7 +490,7 @@ HRESULT CDeviceModelMgr::GetOptionAttributeValues(const std::string& feature, co
     HRESULT hr = f->GetOptionEntry(option.c_str(), "*CodeRange:", range);
     if (SUCCEEDED(hr)) {
       std::list<std::string> values;
-      range.GetResourceTextsUtf8(attribute.c_str(), values);
+      range.GetValueTextsUtf8(attribute.c_str(), values);
       out.insert(out.end(), values.begin(), values.end());
     }
     return hr;

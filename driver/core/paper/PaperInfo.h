@@ -79,7 +79,9 @@ std::u16string BuildCommonDocumentsPath(const CDocumentsFolderPath& path);
 std::u16string GetMyDocumentsPath();
 
 // The spooler's forms of one printer, always with form information of level 1.
-class CFormDBAccess {
+// Its virtual table has no destructor; being final, it is only ever deleted
+// as itself.
+class CFormDBAccess final {
  public:
   explicit CFormDBAccess(HANDLE printer = nullptr) : printer_(printer) {}
   virtual BOOL AddForm(FORM_INFO_1W* form);

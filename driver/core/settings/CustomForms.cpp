@@ -330,8 +330,9 @@ bool CForm::Bind(IFormContext* context) {
     try {
       root = GetUserRegistryRoot(printer);
     } catch (...) {
-      root = u"Software\\Undefined\\Print Driver Data";
+      // No description: the root below.
     }
+    if (root.empty()) root = u"Software\\Undefined\\Print Driver Data";
     auto common = std::make_unique<CFormCommon>(printer, context->GetMaxCommonForm(), context);
     common->SetDecimalComma(comma);
     lists_.push_back(std::move(common));

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "model/FeatureDataCache.h"
 #include "pal/errors.h"
@@ -128,6 +127,7 @@ void CPreservation::AssignOffsets(DWORD& running_size, std::vector<FeatureRecord
 
 bool CPreservation::RecordsFromCache(const BYTE* value, DWORD length, std::vector<FeatureRecord>& records) {
   records.clear();
+  if (!layout_ || !layout_->listed) return false;
   if (!value || length < 8 || ReadLe32(value) != 0 || value[4] != 1 || value[5] != 0) return false;
   DWORD header = value[6];
   if (header < 8 || header > length || (length - header) % sizeof(FeatureRecord) != 0) return false;
@@ -136,16 +136,37 @@ bool CPreservation::RecordsFromCache(const BYTE* value, DWORD length, std::vecto
   // foreign value must never move a setting onto another feature.
   DWORD running = 0;
   for (DWORD at = header; at < length; at += sizeof(FeatureRecord)) {
-    FeatureRecord r{}, expected{};
+    FeatureRecord r{};
     if (!LoadFeatureRecord(value + at, sizeof r, 0x10000, &r) || r.offset != running) return false;
-    if (!BuildFeatureRecord(description_, DxdNodeHandle{r.node}, &expected) || expected.count != r.count ||
-        expected.element_size != r.element_size || expected.type_flags != r.type_flags ||
-        expected.default_ref != r.default_ref || expected.order_ref != r.order_ref)
+    const auto expected = layout_->records.find(r.node);
+    if (expected == layout_->records.end()) return false;
+    const FeatureRecord& e = expected->second;
+    if (e.count != r.count || e.element_size != r.element_size || e.type_flags != r.type_flags ||
+        e.default_ref != r.default_ref || e.order_ref != r.order_ref)
       return false;
     running += r.Size();
     records.push_back(r);
   }
   return true;
+}
+
+const StoreLayout& CPreservation::ExpectedLayout(const char* group, const char* feature_type,
+                                                 const char* feature_property) {
+  // The store's features also depend on the core the driver runs under.
+  std::string key = std::to_string(GetHostCoreKind());
+  for (const char* part : {group, feature_type, feature_property}) {
+    key += part ? '=' : '-';
+    if (part) key += part;
+    key += '\n';
+  }
+  return description_->GetStoreLayouts().Get(key, [&](StoreLayout& layout) {
+    std::vector<DxdNodeHandle> nodes;
+    layout.listed = EnumerateFeatureNodes(description_, group, feature_type, feature_property, nodes);
+    for (const auto& node : nodes) {
+      FeatureRecord r{};
+      if (BuildFeatureRecord(description_, node, &r)) layout.records.emplace(node.index, r);
+    }
+  });
 }
 
 bool CPreservation::Attach(CDeviceDescription_PlugIn* description, HANDLE printer) {
@@ -161,6 +182,7 @@ bool CPreservation::Attach(CDeviceDescription_PlugIn* description, HANDLE printe
 bool CPreservation::Initialize(CDeviceDescription_PlugIn* description, HANDLE printer, const char* group,
                                const char* feature_type, const char* feature_property, bool write_cache) {
   if (!Attach(description, printer)) return false;
+  layout_ = &ExpectedLayout(group, feature_type, feature_property);
   const WCHAR* cache_name = GetCacheValueNameEx(group, feature_type, feature_property);
   CFeatureDataCache cache;
   std::vector<FeatureRecord> records;
@@ -169,13 +191,7 @@ bool CPreservation::Initialize(CDeviceDescription_PlugIn* description, HANDLE pr
     BYTE* value = cache.Read(printer, cache_name, &length, description->GetStamp());
     bool cached = false;
     if (value) {
-      std::vector<DxdNodeHandle> nodes;
-      std::set<DWORD> own;
-      if (RecordsFromCache(value, length, records) &&
-          EnumerateFeatureNodes(description, group, feature_type, feature_property, nodes)) {
-        for (const auto& n : nodes) own.insert(n.index);
-        cached = std::all_of(records.begin(), records.end(), [&](const FeatureRecord& r) { return own.count(r.node); });
-      }
+      cached = RecordsFromCache(value, length, records);
       KvFree(value);
     }
     if (cached) {
@@ -220,6 +236,7 @@ bool CPreservation::Release() {
   previous_features_.clear();
   bool had = description_ != nullptr;
   description_ = nullptr;
+  layout_ = nullptr;
   return had;
 }
 

@@ -18,6 +18,7 @@
 #include "model/ModelTypes.h"
 #include "settings/FeatureOnDevmode.h"
 #include "settings/FeatureRecord.h"
+#include "settings/StoreLayouts.h"
 
 namespace Kvpf {
 
@@ -136,8 +137,11 @@ class CPreservation {
   // used: set, not a pipe.
   bool DocPropFile(std::u16string& path) const;
   // Records read back from a cache value; false when the value is not one
-  // this description would have written.
+  // this description would have written for the features of this store.
   bool RecordsFromCache(const BYTE* value, DWORD length, std::vector<FeatureRecord>& records);
+  // The attached description's layout of the store's features, worked out on
+  // its first request for this selection and core.
+  const StoreLayout& ExpectedLayout(const char* group, const char* feature_type, const char* feature_property);
   CDeviceDescription_PlugIn* Description() const { return description_; }
   // The attached block as a package image: the bytes of protected features
   // are left zero, since a package is only masked; those values are kept
@@ -151,6 +155,8 @@ class CPreservation {
   std::map<std::u16string, std::unique_ptr<CFeatureOnDevmode>> previous_features_;
   HANDLE printer_ = nullptr;
   CDeviceDescription_PlugIn* description_ = nullptr;
+  // The description's layout of this store's features, taken by Initialize.
+  const StoreLayout* layout_ = nullptr;
   DWORD load_status_ = 3;
   DWORD attached_size_ = 0;
   BYTE* data_ = nullptr;

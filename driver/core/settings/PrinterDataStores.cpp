@@ -2,8 +2,12 @@
 // communication settings with their per-user copies.
 #include "settings/PrinterDataStores.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <list>
 
+#include "features/FeatureHelpers.h"
 #include "model/FeatureDataCache.h"
 #include "pal/errors.h"
 #include "pal/spooler.h"
@@ -17,6 +21,23 @@ namespace Kvpf {
 namespace {
 
 const std::u16string kDriverSettings = u"DriverSettings";
+
+// Whether the model is of a family that the description's
+// "*LegacySettingsFamilies:" lists (family codes, hexadecimal after "0x",
+// else decimal). The list comes with the product line's descriptions; none
+// means no family.
+bool IsLegacySettingsModel(CDeviceDescription_PlugIn* description) {
+  const WORD family = GetModelFamilyId(description);
+  if (family == 0) return false;
+  CDXDAccess access(description);
+  std::string text;
+  if (!access.GetNthValueText(nullptr, "*LegacySettingsFamilies:", 0, text)) return false;
+  std::list<std::string> items;
+  description->SplitList(text.c_str(), items);
+  return std::any_of(items.begin(), items.end(), [&](const std::string& item) {
+    return !item.empty() && item[0] >= '0' && item[0] <= '9' && (ParseULongAuto(item.c_str()) & 0xFFF0) == family;
+  });
+}
 
 // Keywords of the records in order, each in protected form, as wide text.
 std::vector<std::u16string> KeywordList(CDeviceDescription_PlugIn* description,
@@ -219,12 +240,15 @@ bool CPreservation_UserDriverSettings::Initialize(CDeviceDescription_PlugIn* des
     bool imported = cache.IsConsistent(printer) && ImportPreviousValues(description, printer, 0);
     WithFullAccess(printer, [&](HANDLE h) {
       RemoveLegacyValues(h, 0);
-      if (!imported) DeletePrinterDataValue(h, subkey_, Name(u"PackageData_", u"_Ex"));
+      if (!imported) DeletePackageValues(h, Name(u"PackageData_", u"_Ex"), u"", u"", 0);
     });
   }
   if (printer && UserLayoutDiffers(printer, id)) {
-    if (!ImportPreviousValues(description, printer, 1))
-      DeletePrinterUserValue(printer, subkey_, Name(u"PackageData_", u"_Ex"));
+    if (!ImportPreviousValues(description, printer, 1)) {
+      const char* property = device_options_ ? "DEVICE_OPTIONS" : "DEVICE_COMMUNICATION";
+      DeletePackageValues(printer, Name(u"PackageData_", u"_Ex"), Name(u"", u"FeatureKeywordCache_Ex"),
+                          GetCacheValueNameEx("EXTERNAL_PRINTERDATA", nullptr, property), 1);
+    }
     RemoveLegacyValues(printer, 1);
   }
   return CPreservation::Initialize(description, printer, group, feature_type, feature_property, write_cache);
@@ -241,6 +265,16 @@ bool CPreservation_UserDriverSettings::UserLayoutDiffers(HANDLE printer, DWORD i
   if (stored.size() != sizeof user_id) return true;
   std::memcpy(&user_id, stored.data(), sizeof user_id);
   return user_id != id;
+}
+
+bool CPreservation_UserDriverSettings::DeletePackageValues(HANDLE printer, const std::u16string& package,
+                                                           const std::u16string& keyword_cache,
+                                                           const std::u16string& cache_value, DWORD source) {
+  if (source == 0) return DeletePrinterDataValue(printer, subkey_, package);
+  bool deleted = true;
+  for (const std::u16string& name : {package, keyword_cache, cache_value, std::u16string(u"FeatureDataCache_ID")})
+    deleted = DeletePrinterUserValue(printer, subkey_, name) && deleted;
+  return deleted;
 }
 
 bool CPreservation_UserDriverSettings::UserLayoutMatches() const {
@@ -448,18 +482,60 @@ void CPreservation_UserDriverSettings::Load(HANDLE printer, DWORD source, Settin
   }
 }
 
+// Models of the families the description lists kept the tray settings
+// under "DriverSettings" by the numbers of their tray composition.
+std::u16string CPreservation_UserDriverSettings::DriverSettingsName(const std::string& keyword) {
+  static constexpr const char* kTrayPrefixes[] = {"PaperColor_Tray", "PaperDirection_Tray", "PaperLength_Tray",
+                                                  "PaperSize_Tray",  "PaperType_Tray",      "PaperWidth_Tray"};
+  const bool tray = std::any_of(std::begin(kTrayPrefixes), std::end(kTrayPrefixes),
+                                [&](const char* prefix) { return keyword.rfind(prefix, 0) == 0; });
+  const size_t digit = keyword.find_first_of("0123456789");
+  if (!tray || digit == std::string::npos || !IsLegacySettingsModel(description_)) return Utf8ToWide(keyword);
+  // The number runs from the first digit; one too long to be a tray keeps
+  // the name as it is.
+  const size_t end = keyword.find_first_not_of("0123456789", digit);
+  const std::string digits = keyword.substr(digit, end == std::string::npos ? std::string::npos : end - digit);
+  if (digits.size() > 9) return Utf8ToWide(keyword);
+  DWORD number = static_cast<DWORD>(std::stoul(digits));
+  // Reading the composition must leave the load state of the value being
+  // read as it was.
+  const DWORD status = load_status_;
+  const bool read_default = read_default_;
+  std::u16string composition;
+  bool from_default = false;
+  if (UserValue("TrayComposition", composition, &from_default))
+    number = MapTrayNumberByComposition(WideToUtf8(composition), number);
+  load_status_ = status;
+  read_default_ = read_default;
+  return Utf8ToWide(keyword.substr(0, digit) + std::to_string(number));
+}
+
 bool CPreservation_UserDriverSettings::PrinterValue(const std::string& keyword, std::u16string& value,
                                                     bool* from_default) {
   *from_default = false;
-  const std::u16string name = Utf8ToWide(keyword);
-  if (GetPrinterDataString(printer_, subkey_, name, value) && !value.empty()) return true;
-  if (GetPrinterDataString(printer_, kDriverSettings, name, value) && !value.empty()) return true;
+  if (GetPrinterDataString(printer_, subkey_, Utf8ToWide(keyword), value) && !value.empty()) return true;
+  if (GetPrinterDataString(printer_, kDriverSettings, DriverSettingsName(keyword), value) && !value.empty())
+    return true;
   CFeatureOnDevmode* feature = FindFeature(keyword);
   // A protected value read after a package keeps the package's bytes when
   // it has no value of its own.
   if (feature && feature->IsProtected() && package_loaded_) return false;
   *from_default = true;
   return ReadDefaultValue(keyword, value);
+}
+
+// The user's own value where it counts: while the user copy is current, or
+// when the printer has no value of its own.
+bool CPreservation_UserDriverSettings::UserValue(const std::string& keyword, std::u16string& value,
+                                                 bool* from_default) {
+  const bool have_printer = PrinterValue(keyword, value, from_default) && !*from_default;
+  std::u16string user;
+  if (ReadPrinterUserString(printer_, subkey_, Utf8ToWide(keyword), user) && (user_current_ || !have_printer)) {
+    value = user;
+    *from_default = false;
+    return true;
+  }
+  return have_printer || *from_default;
 }
 
 bool CPreservation_UserDriverSettings::ReadValue(DWORD source, const std::string& keyword, std::string& value) {
@@ -469,18 +545,10 @@ bool CPreservation_UserDriverSettings::ReadValue(DWORD source, const std::string
     case kSourcePrinterData:
       if (!PrinterValue(keyword, wide, &from_default)) return false;
       break;
-    case kSourceUserDeviceCopy: {
-      bool have_printer = PrinterValue(keyword, wide, &from_default) && !from_default;
-      std::u16string user;
-      if (ReadPrinterUserString(printer_, subkey_, Utf8ToWide(keyword), user) && (user_current_ || !have_printer)) {
-        wide = user;
-        from_default = false;
-      } else if (!have_printer && !from_default) {
-        return false;
-      }
+    case kSourceUserDeviceCopy:
       // A default fallback keeps the load status that ReadDefaultValue set.
+      if (!UserValue(keyword, wide, &from_default)) return false;
       break;
-    }
     case kSourceDefaults:
       if (!ReadDefaultValue(keyword, wide)) return false;
       break;

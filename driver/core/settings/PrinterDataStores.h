@@ -77,6 +77,11 @@ class CPreservation_UserDriverSettings : public CPreservation_Packaged {
   virtual bool RemoveLegacyValues(HANDLE printer, DWORD source);
   virtual bool ImportPreviousValues(CDeviceDescription_PlugIn* description, HANDLE printer, DWORD source);
   virtual bool UserLayoutDiffers(HANDLE printer, DWORD id) const;
+  // Drops a package that can no longer be read: source 0 the printer copy
+  // `package`; source 1 the user's copy with the layout it was written in
+  // (`keyword_cache`, `cache_value` and "FeatureDataCache_ID").
+  virtual bool DeletePackageValues(HANDLE printer, const std::u16string& package, const std::u16string& keyword_cache,
+                                   const std::u16string& cache_value, DWORD source);
 
   bool IsUserCopyCurrent() const { return user_current_; }
 
@@ -92,6 +97,9 @@ class CPreservation_UserDriverSettings : public CPreservation_Packaged {
   bool MayWritePrinterCopy() const;
   bool UserLayoutMatches() const;
   bool PrinterValue(const std::string& keyword, std::u16string& value, bool* from_default);
+  bool UserValue(const std::string& keyword, std::u16string& value, bool* from_default);
+  // The name under which "DriverSettings" holds the keyword's value.
+  std::u16string DriverSettingsName(const std::string& keyword);
   bool ReadUserCopy(DWORD length, BYTE* buffer);
 
   bool device_options_;

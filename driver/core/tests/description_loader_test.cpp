@@ -13,6 +13,7 @@
 #include "SampleDriver.h"
 #include "description/DeviceDescription.h"
 #include "description/DxdSingleton.h"
+#include "pal/registry.h"
 #include "sandbox.h"
 
 namespace {
@@ -202,8 +203,56 @@ TEST_F(DescriptionLoader, ErrorsAreNotRememberedAndKeepOtherDriversApart) {
   EXPECT_THROW(loader.GetDescription(broken), std::invalid_argument);  // tried again, not remembered
   EXPECT_NE(loader.GetDescription(driver_.printer()), nullptr);
   EXPECT_THROW(loader.GetDescription(broken), std::invalid_argument);  // not given the sample's
-  EXPECT_THROW(loader.GetDescription(nullptr), std::invalid_argument);
+  // Once loaded, a printer whose driver cannot be read is a failed answer
+  // with the spooler's error, not an exception; before, it is a failed load.
+  SetLastError(0);
+  EXPECT_EQ(loader.GetDescription(nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(GetUserRegistryRoot(nullptr, &loader), u"");
+  EXPECT_THROW(CDXDSingleton().GetDescription(nullptr), std::invalid_argument);
   ClosePrinter(broken);
+}
+
+TEST_F(DescriptionLoader, APrinterKeepsItsDescriptionUntilItsDriverOrItsHandleChanges) {
+  CDXDSingleton loader;
+  HANDLE printer = driver_.printer();
+  CDeviceDescription_PlugIn* sample = loader.GetDescription(printer);
+  ASSERT_NE(sample, nullptr);
+  PutText(kStaging + u"other.dxd", "*RegSubKey: Other\n");
+  HANDLE other = InstallDriver(u"Other Model", {u"other.dxd"}, u"Other");
+  CDeviceDescription_PlugIn* o = loader.GetDescription(other);
+  ASSERT_NE(o, nullptr);
+
+  // The sample's printer moved to the other driver: the next answer follows.
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(printer, 2, info.data(), needed, &needed));
+  std::u16string driver = u"Other Model";
+  reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDriverName = driver.data();
+  ASSERT_TRUE(SetPrinterW(printer, 2, info.data(), 0)) << GetLastError();
+  EXPECT_EQ(loader.GetDescription(printer), o);
+
+  // A kept answer reads nothing: with the driver's registration gone behind
+  // the spooler's back, the printers already asked about are still answered,
+  // while a fresh handle, whose driver must be read, is not.
+  const std::u16string kDrivers =
+      u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3";
+  pal::RegKey drivers;
+  ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE, kDrivers, KEY_ALL_ACCESS, drivers), ERROR_SUCCESS);
+  ASSERT_EQ(drivers.DeleteTree(u"Other Model"), ERROR_SUCCESS);
+  EXPECT_EQ(loader.GetDescription(printer), o);
+  EXPECT_EQ(loader.GetDescription(other), o);
+  HANDLE fresh = nullptr;
+  std::u16string name = u"Other";
+  ASSERT_TRUE(OpenPrinterW(name.data(), &fresh, nullptr));
+  EXPECT_EQ(loader.GetDescription(fresh), nullptr);
+  ClosePrinter(fresh);
+
+  // A closed handle takes its kept answer with it: its value may come back
+  // for another printer.
+  ClosePrinter(other);
+  EXPECT_EQ(loader.GetDescription(other), nullptr);
 }
 
 TEST_F(DescriptionLoader, SourcesComeInExtensionPassesAndRegistryRootHasAFallback) {

@@ -202,6 +202,34 @@ TEST_F(SampleManager, DisplayNamesAndTypesComeFromTheDescription) {
   EXPECT_EQ(values[0], "Lumeno4200Res.dll=5000");
 }
 
+TEST_F(SampleManager, CodeRangeTextLimitsListPlainValuesAndReferencedTexts) {
+  Core core(CoreKind::Unidrv, SampleCore());
+  auto mgr = Make(core);
+  using Texts = std::vector<std::string>;
+  struct Case {
+    const char* feature;
+    const char* option;  // null: the feature's own code range
+    const char* attribute;
+    bool ok;
+    Texts values;
+  } cases[] = {
+      {"SecurePassword", nullptr, "*MinMaxSb:", true, {"30,39"}},
+      {"SecurePassword", nullptr, "*ErrMsgID:", true, {"The passcode may hold digits only."}},
+      {"SecurePassword", nullptr, "*MinMaxDb:", true, {}},  // a range without double-byte limits
+      {"JobType", "SecurePrint", "*MinMaxSb:", true, {"20,7e", "a1,df"}},
+      {"JobType", "SecurePrint", "*InhibitCharsSb:", true, {"22,27"}},
+      {"JobType", "NormalPrint", "*MinMaxSb:", false, {}},  // no code range on this option
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + " " + (c.option ? c.option : "-") + " " + c.attribute);
+    Texts values;
+    const HRESULT hr = c.option ? mgr->GetOptionAttributeValues(c.feature, c.option, c.attribute, values)
+                                : mgr->GetFeatureAttributeValues(c.feature, c.attribute, values);
+    EXPECT_EQ(SUCCEEDED(hr), c.ok) << std::hex << hr;
+    EXPECT_EQ(values, c.values);
+  }
+}
+
 TEST_F(SampleManager, ASecondInitKeepsTheFeaturesAndSeesTheNewDevmode) {
   Core core(CoreKind::Unidrv, SampleCore());
   auto mgr = Make(core);

@@ -408,6 +408,96 @@ TEST_F(RoutingTest, UserCopyIsUsedWhileItIsAsRecentAsThePrinterCopy) {
   EXPECT_TRUE(store->IsUserCopyCurrent());
 }
 
+TEST_F(RoutingTest, AUserCopyThatCannotBeCarriedOverGoesWithItsLayout) {
+  {
+    auto admin = MakeSet();
+    admin->Load(printer_, 0);
+    ASSERT_EQ(admin->SetValue(nullptr, 0, "Tray3", "Installed"), S_OK);
+    admin->Save(printer_, 0);  // printer and user copy
+  }
+  const std::u16string subkey = u"DriverSettings\\DeviceOptions";
+  const std::u16string layout[] = {u"PackageData_DeviceOptions_Ex", u"FeatureDataCache_UserDeviceOptions_Ex",
+                                   u"FeatureDataCache_ID"};
+  std::vector<BYTE> bytes;
+  for (const auto& name : layout) ASSERT_TRUE(ReadPrinterUserBinary(printer_, subkey, name, bytes)) << WideToUtf8(name);
+  // Without its keyword list the user copy cannot be placed in a new layout.
+  ASSERT_TRUE(DeletePrinterUserValue(printer_, subkey, u"DeviceOptionsFeatureKeywordCache_Ex"));
+  Describe(Description(kAddedFeature), 0x200);
+  auto user = MakeSet();
+  for (const auto& name : layout) {
+    SCOPED_TRACE(WideToUtf8(name));
+    bytes.clear();
+    EXPECT_FALSE(ReadPrinterUserBinary(printer_, subkey, name, bytes));
+  }
+  user->Load(printer_, 2);
+  EXPECT_EQ(Get(*user, "Tray3"), "Installed") << "the printer copy, carried over";
+}
+
+// Tray settings of models of a listed family are found under
+// "DriverSettings" by the number that the tray composition gives the tray;
+// under the store's own subkey they keep their names.
+TEST_F(RoutingTest, TraySettingsOfListedFamiliesFollowTheTrayComposition) {
+  const std::u16string store = u"DriverSettings\\DeviceOptions";
+  for (const auto& [name, value] : {std::pair{u"PaperSize_Tray3", u"B5"}, std::pair{u"PaperSize_Tray5", u"A3"},
+                                    std::pair{u"PaperSize_Tray6", u"Letter"}, std::pair{u"PaperSize_Tray9", u"A5"}})
+    ASSERT_TRUE(SetPrinterDataString(printer_, u"DriverSettings", name, value));
+  struct Case {
+    const char* what;
+    const char* model_id;
+    const char16_t* composition;  // the printer's value, or none
+    const char16_t* own;          // PaperSize_Tray3 under the store's subkey, or none
+    const char* tray3;
+    const char* tray5;
+  } cases[] = {
+      {"listed family, default composition", "0x7B5", nullptr, nullptr, "A3", "Letter"},
+      {"listed family given in decimal", "1973", nullptr, nullptr, "A3", "Letter"},
+      {"listed family, five trays", "0x7B5", u"5Tray", nullptr, "B5", "A5"},
+      {"family not listed", "0x905", nullptr, nullptr, "B5", "A3"},
+      {"no model id", nullptr, nullptr, nullptr, "B5", "A3"},
+      {"own value first", "0x7B5", nullptr, u"Legal", "Legal", "Letter"},
+  };
+  DWORD stamp = 0x400;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeletePrinterDataValue(printer_, store, u"TrayComposition");
+    DeletePrinterDataValue(printer_, store, u"PaperSize_Tray3");
+    if (c.composition) {
+      ASSERT_TRUE(SetPrinterDataString(printer_, store, u"TrayComposition", c.composition));
+    }
+    if (c.own) {
+      ASSERT_TRUE(SetPrinterDataString(printer_, store, u"PaperSize_Tray3", c.own));
+    }
+    std::string text = c.model_id ? std::string("*ModelID: ") + c.model_id + "\n" : "";
+    text += R"(*LegacySettingsFamilies: "0x7B0, 0x840"
+*Feature: TrayComposition
+{
+    *OEMDataType: EXTERNAL_PRINTERDATA
+    *InputType: PickOne
+    *DefaultOption: 4TrayHC
+    *Option: 4TrayHC
+    *Option: 5Tray
+}
+*Feature: PaperSize_Tray3
+{
+    *OEMDataType: EXTERNAL_PRINTERDATA
+    *DataType: STR(16)
+    *DefaultOption: A4
+}
+*Feature: PaperSize_Tray5
+{
+    *OEMDataType: EXTERNAL_PRINTERDATA
+    *DataType: STR(16)
+    *DefaultOption: A4
+}
+)";
+    Describe(text, ++stamp);
+    auto set = MakeSet();
+    set->Load(printer_, 0);
+    EXPECT_EQ(Get(*set, "PaperSize_Tray3"), c.tray3);
+    EXPECT_EQ(Get(*set, "PaperSize_Tray5"), c.tray5);
+  }
+}
+
 TEST_F(RoutingTest, DevmodeStoreReadsTheDevmodeGivenWhenItIsLargeEnough) {
   auto set = MakeSet();
   const DWORD data = set->Store(0)->GetDataSize();

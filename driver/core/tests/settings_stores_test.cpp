@@ -212,11 +212,17 @@ TEST_F(StoresTest, CachedLayoutIsUsedOnlyWhenTheDescriptionWouldBuildIt) {
   auto truncated = std::vector<BYTE>(good.begin(), good.end() - 5);
   auto bad_header = good;
   bad_header[6] = 200;
+  Make<CPreservation_NonDev>("OEMDM");  // well-formed records, of another store's features
+  const std::vector<BYTE> other_store = CacheValue(u"FeatureDataCache_NonDev");
+  ASSERT_GT(other_store.size(), 8u);
   struct Case {
     const char* name;
     std::vector<BYTE> cache;
-  } cases[] = {{"nodes swapped", swapped}, {"offset beyond", beyond}, {"truncated", truncated},
-               {"header size beyond the value", bad_header}};
+  } cases[] = {{"nodes swapped", swapped},
+               {"offset beyond", beyond},
+               {"truncated", truncated},
+               {"header size beyond the value", bad_header},
+               {"another store's layout", other_store}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(SetPrinterDataExW(printer_, u"PrinterDriverData", u"FeatureDataCache_Devmode", REG_BINARY,

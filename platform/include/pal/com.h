@@ -122,3 +122,63 @@ PAL_EXPORT INT SysReAllocString(BSTR* bstr, const OLECHAR* text);
 PAL_EXPORT void SysFreeString(BSTR bstr);
 PAL_EXPORT UINT SysStringLen(BSTR bstr);
 PAL_EXPORT UINT SysStringByteLen(BSTR bstr);
+
+// Automation basics: VARIANT, VARIANT_BOOL and IDispatch, for the interfaces
+// whose methods take them (the XML DOM of pal/xml.h). The layer offers no
+// type libraries, so IDispatch's methods answer E_NOTIMPL on its objects.
+using VARIANT_BOOL = SHORT;
+constexpr VARIANT_BOOL VARIANT_TRUE = -1;
+constexpr VARIANT_BOOL VARIANT_FALSE = 0;
+using VARTYPE = WORD;
+using DISPID = LONG;
+constexpr VARTYPE VT_EMPTY = 0;
+constexpr VARTYPE VT_NULL = 1;
+constexpr VARTYPE VT_I4 = 3;
+constexpr VARTYPE VT_BSTR = 8;
+constexpr VARTYPE VT_DISPATCH = 9;
+constexpr VARTYPE VT_BOOL = 11;
+constexpr VARTYPE VT_UNKNOWN = 13;
+
+class IDispatch;
+// The x64 layout: a type word, three reserved words and a 16-byte value.
+struct VARIANT {
+  VARTYPE vt;
+  WORD wReserved1;
+  WORD wReserved2;
+  WORD wReserved3;
+  union {
+    LONG lVal;
+    VARIANT_BOOL boolVal;
+    BSTR bstrVal;
+    IUnknown* punkVal;
+    IDispatch* pdispVal;
+    BYTE reserved[16];
+  };
+};
+static_assert(sizeof(VARIANT) == 24);
+using VARIANTARG = VARIANT;
+
+struct ITypeInfo;
+struct DISPPARAMS;
+struct EXCEPINFO;
+constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+class IDispatch : public IUnknown {
+ public:
+  virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
+  virtual HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
+  virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) = 0;
+  virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                         EXCEPINFO* exception, UINT* arg_error) = 0;
+
+ protected:
+  ~IDispatch() = default;
+};
+
+// VariantClear frees what the variant owns (a BSTR, an interface reference)
+// and leaves it VT_EMPTY.
+PAL_EXPORT void VariantInit(VARIANT* v);
+PAL_EXPORT HRESULT VariantClear(VARIANT* v);
+// Puts an object into its running state. In-process objects of the layer run
+// from their creation, so this only checks the argument.
+PAL_EXPORT HRESULT OleRun(IUnknown* unknown);

@@ -75,6 +75,11 @@ PAL_API void HideSystemModule(std::u16string_view module_name, bool hidden);
 // Makes one export of a system module look absent (GetProcAddress fails with
 // ERROR_PROC_NOT_FOUND), or present again: an older library's missing entry.
 PAL_API void HideSystemExport(std::u16string_view module_name, const char* export_name, bool hidden);
+// Makes the program answer with another Windows path (GetModuleFileNameW of
+// the process, the executable's folder of the search order), as if it had
+// been started from there; an empty path restores its own. Lets a test play
+// an installer program in a folder under the sandbox root.
+PAL_API void SetExecutablePath(std::u16string_view windows_path);
 }  // namespace pal::testing
 
 // Export ordinals. ELF has no ordinals, so a module that declares ordinals for

@@ -321,6 +321,27 @@ PAL_EXPORT BOOL AbortPrinter(HANDLE printer);
 PAL_EXPORT BOOL GetJobW(HANDLE printer, DWORD job_id, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
 PAL_EXPORT BOOL SetJobW(HANDLE printer, DWORD job_id, DWORD level, LPBYTE job, DWORD command);
 
+// Change notifications of one printer. The change handle is a waitable
+// object that is signalled when a change of the filter happens; the
+// changes seen since the last call are collected by
+// FindNextPrinterChangeNotification, which resets the handle. A notification
+// does not outlive its printer handle: closing that handle signals it with
+// no change flags and FindNextPrinterChangeNotification then fails with
+// ERROR_INVALID_HANDLE. Notifications reach the handles of this process.
+constexpr DWORD PRINTER_CHANGE_ADD_PRINTER = 0x00000001;
+constexpr DWORD PRINTER_CHANGE_SET_PRINTER = 0x00000002;
+constexpr DWORD PRINTER_CHANGE_DELETE_PRINTER = 0x00000004;
+constexpr DWORD PRINTER_CHANGE_PRINTER = 0x000000FF;
+constexpr DWORD PRINTER_CHANGE_ADD_PRINTER_DRIVER = 0x10000000;
+constexpr DWORD PRINTER_CHANGE_SET_PRINTER_DRIVER = 0x20000000;
+constexpr DWORD PRINTER_CHANGE_DELETE_PRINTER_DRIVER = 0x40000000;
+constexpr DWORD PRINTER_CHANGE_PRINTER_DRIVER = 0x70000000;
+PAL_EXPORT HANDLE FindFirstPrinterChangeNotification(HANDLE printer, DWORD filter, DWORD options,
+                                                     LPVOID notify_options);
+PAL_EXPORT BOOL FindNextPrinterChangeNotification(HANDLE change, PDWORD change_flags, LPVOID options,
+                                                  LPVOID* notify_info);
+PAL_EXPORT BOOL FindClosePrinterChangeNotification(HANDLE change);
+
 namespace pal::spooler {
 
 // Acts as an ordinary user toward the printer: opening it for

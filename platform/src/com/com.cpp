@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "builtin.h"
 #include "pal/com.h"
 
 namespace {
@@ -118,7 +119,7 @@ PAL_EXPORT HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, LPVOID, REFIID
         }
       }
     }
-    if (!factory) return REGDB_E_CLASSNOTREG;
+    if (!factory) return (clsctx & CLSCTX_INPROC_SERVER) ? pal::com::GetBuiltinClassObject(clsid, riid, ppv) : REGDB_E_CLASSNOTREG;
     HRESULT hr = factory->QueryInterface(riid, ppv);
     factory->Release();
     return hr;

@@ -97,7 +97,10 @@ ModuleRecord* ExecutableLocked() {
 std::u16string WindowsPathOf(const ModuleRecord& rec) {
   // The program's name follows the root (it may live under it); a library's
   // is fixed when it is loaded.
-  if (rec.kind == ModuleKind::kExecutable) return rec.file.empty() ? std::u16string() : ToWindowsPath(rec.file);
+  if (rec.kind == ModuleKind::kExecutable) {
+    if (!rec.windows_path.empty()) return rec.windows_path;  // a test's stand-in program path
+    return rec.file.empty() ? std::u16string() : ToWindowsPath(rec.file);
+  }
   return rec.windows_path;
 }
 
@@ -183,6 +186,12 @@ void HideSystemModule(std::u16string_view module_name, bool hidden) {
   auto& list = TheTable().hidden_modules;
   std::erase_if(list, [&](const std::u16string& m) { return NamesEqual(m, module_name); });
   if (hidden) list.emplace_back(module_name);
+}
+
+void SetExecutablePath(std::u16string_view windows_path) {
+  using namespace pal::modules;
+  auto lock = LockTable();
+  ExecutableLocked()->windows_path = std::u16string(windows_path);
 }
 
 void HideSystemExport(std::u16string_view module_name, const char* export_name, bool hidden) {

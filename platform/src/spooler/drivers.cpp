@@ -135,7 +135,9 @@ PAL_EXPORT BOOL AddPrinterDriverExW(LPWSTR, DWORD level, LPBYTE info, DWORD copy
     for (auto& f : dependent)
       if (!InstallFile(f, copy_flags)) return FALSE;
     RegKey key;
-    if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, DriverKey(pal::WideView(in.pName)), KEY_ALL_ACCESS, key);
+    bool created = false;
+    if (LSTATUS st =
+            RegKey::Create(HKEY_LOCAL_MACHINE, DriverKey(pal::WideView(in.pName)), KEY_ALL_ACCESS, key, &created);
         st != ERROR_SUCCESS)
       return Fail(static_cast<DWORD>(st));
     std::vector<std::u16string> names;
@@ -148,6 +150,7 @@ PAL_EXPORT BOOL AddPrinterDriverExW(LPWSTR, DWORD level, LPBYTE info, DWORD copy
     key.SetString(u"Monitor", pal::WideView(in.pMonitorName));
     key.SetString(u"Datatype", pal::WideView(in.pDefaultDataType));
     key.SetDword(u"Version", 3);
+    if (!created) NotifyDriverChange(pal::WideView(in.pName), PRINTER_CHANGE_SET_PRINTER_DRIVER);
     return TRUE;
   });
 }

@@ -316,6 +316,7 @@ PAL_EXPORT BOOL ClosePrinter(HANDLE printer) {
       EndJobOfHandle(h);
     } catch (...) {
     }
+    EndNotificationsOf(h);
     Handles().erase(h);
     h->magic = 0;
     delete h;
@@ -374,6 +375,7 @@ PAL_EXPORT BOOL DeletePrinter(HANDLE printer) {
     if (RegKey::Open(HKEY_LOCAL_MACHINE, kPrintersKey, KEY_ALL_ACCESS, printers) != ERROR_SUCCESS ||
         printers.DeleteTree(h->printer) != ERROR_SUCCESS)
       return Fail(ERROR_INVALID_PRINTER_NAME);
+    NotifyPrinterChange(h->printer, PRINTER_CHANGE_DELETE_PRINTER);
     return TRUE;
   });
 }
@@ -451,6 +453,7 @@ PAL_EXPORT BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD comm
       r->devmode = std::move(dm);
     }
     WritePrinterRecord(key, *r);
+    NotifyPrinterChange(h->printer, PRINTER_CHANGE_SET_PRINTER);
     return TRUE;
   });
 }

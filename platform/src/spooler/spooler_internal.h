@@ -114,6 +114,13 @@ std::vector<BYTE> CopyDevmode(const DEVMODEW* dm);
 // A stored DEVMODE that is damaged reads as none.
 std::vector<BYTE> CheckedDevmode(std::vector<BYTE> bytes);
 
+// Change notifications: signals the watchers of the printer named (every
+// printer using the driver named, for driver changes) with `change`, and
+// ends the watchers of a handle being closed. Run under the spooler's lock.
+void NotifyPrinterChange(std::u16string_view printer, DWORD change);
+void NotifyDriverChange(std::u16string_view driver, DWORD change);
+void EndNotificationsOf(const PrinterHandle* handle);
+
 std::u16string MachineName();  // "\\NAME"
 std::u16string UserName();
 

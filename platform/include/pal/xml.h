@@ -1,0 +1,149 @@
+// The XML DOM: the document class DOMDocument60 and the node interfaces,
+// reached through COM as on Windows (CoCreateInstance of CLSID_DOMDocument60).
+//
+// The interfaces keep the Windows vtable order, so code written against the
+// Windows DOM calls them unchanged; the methods no caller of the layer uses
+// answer E_NOTIMPL. Texts go in and out as UTF-16 BSTRs.
+//
+// Loading (loadXML) takes the text as the UTF-16 string it is; an encoding
+// named in the declaration is not used. A document must have exactly one root
+// element. Document type declarations are refused, as the Windows DOM refuses
+// them by default, so no external entity or DTD is ever fetched or expanded.
+// Whitespace-only text is dropped at load and `text` trims the blanks around
+// the text it answers (the default, preserveWhiteSpace off). selectSingleNode
+// takes an XPath 1.0 expression relative to the node.
+#pragma once
+
+#include "pal/com.h"
+
+using DOMNodeType = int;
+constexpr DOMNodeType NODE_INVALID = 0;
+constexpr DOMNodeType NODE_ELEMENT = 1;
+constexpr DOMNodeType NODE_ATTRIBUTE = 2;
+constexpr DOMNodeType NODE_TEXT = 3;
+constexpr DOMNodeType NODE_CDATA_SECTION = 4;
+constexpr DOMNodeType NODE_PROCESSING_INSTRUCTION = 7;
+constexpr DOMNodeType NODE_COMMENT = 8;
+constexpr DOMNodeType NODE_DOCUMENT = 9;
+
+constexpr CLSID CLSID_DOMDocument60 = {0x88d96a05, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
+constexpr IID IID_IXMLDOMNode = {0x2933bf80, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+constexpr IID IID_IXMLDOMDocument = {0x2933bf81, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+constexpr IID IID_IXMLDOMNodeList = {0x2933bf82, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+constexpr IID IID_IXMLDOMNamedNodeMap = {0x2933bf83, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+
+class IXMLDOMNode;
+class IXMLDOMNodeList;
+class IXMLDOMNamedNodeMap;
+class IXMLDOMDocument;
+class IXMLDOMDocumentType;
+class IXMLDOMImplementation;
+class IXMLDOMElement;
+class IXMLDOMDocumentFragment;
+class IXMLDOMText;
+class IXMLDOMComment;
+class IXMLDOMCDATASection;
+class IXMLDOMProcessingInstruction;
+class IXMLDOMAttribute;
+class IXMLDOMEntityReference;
+class IXMLDOMParseError;
+
+class IXMLDOMNode : public IDispatch {
+ public:
+  virtual HRESULT get_nodeName(BSTR* name) = 0;
+  virtual HRESULT get_nodeValue(VARIANT* value) = 0;
+  virtual HRESULT put_nodeValue(VARIANT value) = 0;
+  virtual HRESULT get_nodeType(DOMNodeType* type) = 0;
+  virtual HRESULT get_parentNode(IXMLDOMNode** parent) = 0;
+  virtual HRESULT get_childNodes(IXMLDOMNodeList** children) = 0;
+  virtual HRESULT get_firstChild(IXMLDOMNode** child) = 0;
+  virtual HRESULT get_lastChild(IXMLDOMNode** child) = 0;
+  virtual HRESULT get_previousSibling(IXMLDOMNode** sibling) = 0;
+  virtual HRESULT get_nextSibling(IXMLDOMNode** sibling) = 0;
+  virtual HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) = 0;
+  virtual HRESULT insertBefore(IXMLDOMNode* child, VARIANT ref, IXMLDOMNode** out) = 0;
+  virtual HRESULT replaceChild(IXMLDOMNode* child, IXMLDOMNode* old_child, IXMLDOMNode** out) = 0;
+  virtual HRESULT removeChild(IXMLDOMNode* child, IXMLDOMNode** out) = 0;
+  virtual HRESULT appendChild(IXMLDOMNode* child, IXMLDOMNode** out) = 0;
+  virtual HRESULT hasChildNodes(VARIANT_BOOL* has) = 0;
+  virtual HRESULT get_ownerDocument(IXMLDOMDocument** document) = 0;
+  virtual HRESULT cloneNode(VARIANT_BOOL deep, IXMLDOMNode** clone) = 0;
+  virtual HRESULT get_nodeTypeString(BSTR* type) = 0;
+  virtual HRESULT get_text(BSTR* text) = 0;
+  virtual HRESULT put_text(BSTR text) = 0;
+  virtual HRESULT get_specified(VARIANT_BOOL* specified) = 0;
+  virtual HRESULT get_definition(IXMLDOMNode** definition) = 0;
+  virtual HRESULT get_nodeTypedValue(VARIANT* value) = 0;
+  virtual HRESULT put_nodeTypedValue(VARIANT value) = 0;
+  virtual HRESULT get_dataType(VARIANT* type) = 0;
+  virtual HRESULT put_dataType(BSTR type) = 0;
+  virtual HRESULT get_xml(BSTR* xml) = 0;
+  virtual HRESULT transformNode(IXMLDOMNode* stylesheet, BSTR* result) = 0;
+  virtual HRESULT selectNodes(BSTR query, IXMLDOMNodeList** nodes) = 0;
+  virtual HRESULT selectSingleNode(BSTR query, IXMLDOMNode** node) = 0;
+  virtual HRESULT get_parsed(VARIANT_BOOL* parsed) = 0;
+  virtual HRESULT get_namespaceURI(BSTR* uri) = 0;
+  virtual HRESULT get_prefix(BSTR* prefix) = 0;
+  virtual HRESULT get_baseName(BSTR* name) = 0;
+  virtual HRESULT transformNodeToObject(IXMLDOMNode* stylesheet, VARIANT output) = 0;
+
+ protected:
+  ~IXMLDOMNode() = default;
+};
+
+class IXMLDOMNamedNodeMap : public IDispatch {
+ public:
+  virtual HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) = 0;
+  virtual HRESULT setNamedItem(IXMLDOMNode* item, IXMLDOMNode** out) = 0;
+  virtual HRESULT removeNamedItem(BSTR name, IXMLDOMNode** out) = 0;
+  virtual HRESULT get_item(LONG index, IXMLDOMNode** item) = 0;
+  virtual HRESULT get_length(LONG* length) = 0;
+  virtual HRESULT getQualifiedItem(BSTR name, BSTR uri, IXMLDOMNode** item) = 0;
+  virtual HRESULT removeQualifiedItem(BSTR name, BSTR uri, IXMLDOMNode** out) = 0;
+  virtual HRESULT nextNode(IXMLDOMNode** item) = 0;
+  virtual HRESULT reset() = 0;
+  virtual HRESULT get__newEnum(IUnknown** unknown) = 0;
+
+ protected:
+  ~IXMLDOMNamedNodeMap() = default;
+};
+
+class IXMLDOMDocument : public IXMLDOMNode {
+ public:
+  virtual HRESULT get_doctype(IXMLDOMDocumentType** doctype) = 0;
+  virtual HRESULT get_implementation(IXMLDOMImplementation** impl) = 0;
+  virtual HRESULT get_documentElement(IXMLDOMElement** element) = 0;
+  virtual HRESULT putref_documentElement(IXMLDOMElement* element) = 0;
+  virtual HRESULT createElement(BSTR name, IXMLDOMElement** element) = 0;
+  virtual HRESULT createDocumentFragment(IXMLDOMDocumentFragment** fragment) = 0;
+  virtual HRESULT createTextNode(BSTR data, IXMLDOMText** text) = 0;
+  virtual HRESULT createComment(BSTR data, IXMLDOMComment** comment) = 0;
+  virtual HRESULT createCDATASection(BSTR data, IXMLDOMCDATASection** cdata) = 0;
+  virtual HRESULT createProcessingInstruction(BSTR target, BSTR data, IXMLDOMProcessingInstruction** pi) = 0;
+  virtual HRESULT createAttribute(BSTR name, IXMLDOMAttribute** attribute) = 0;
+  virtual HRESULT createEntityReference(BSTR name, IXMLDOMEntityReference** reference) = 0;
+  virtual HRESULT getElementsByTagName(BSTR name, IXMLDOMNodeList** nodes) = 0;
+  virtual HRESULT createNode(VARIANT type, BSTR name, BSTR uri, IXMLDOMNode** node) = 0;
+  virtual HRESULT nodeFromID(BSTR id, IXMLDOMNode** node) = 0;
+  virtual HRESULT load(VARIANT source, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT get_readyState(LONG* state) = 0;
+  virtual HRESULT get_parseError(IXMLDOMParseError** error) = 0;
+  virtual HRESULT get_url(BSTR* url) = 0;
+  virtual HRESULT get_async(VARIANT_BOOL* async) = 0;
+  virtual HRESULT put_async(VARIANT_BOOL async) = 0;
+  virtual HRESULT abort() = 0;
+  virtual HRESULT loadXML(BSTR xml, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT save(VARIANT destination) = 0;
+  virtual HRESULT get_validateOnParse(VARIANT_BOOL* validate) = 0;
+  virtual HRESULT put_validateOnParse(VARIANT_BOOL validate) = 0;
+  virtual HRESULT get_resolveExternals(VARIANT_BOOL* resolve) = 0;
+  virtual HRESULT put_resolveExternals(VARIANT_BOOL resolve) = 0;
+  virtual HRESULT get_preserveWhiteSpace(VARIANT_BOOL* preserve) = 0;
+  virtual HRESULT put_preserveWhiteSpace(VARIANT_BOOL preserve) = 0;
+  virtual HRESULT put_onreadystatechange(VARIANT handler) = 0;
+  virtual HRESULT put_ondataavailable(VARIANT handler) = 0;
+  virtual HRESULT put_ontransformnode(VARIANT handler) = 0;
+
+ protected:
+  ~IXMLDOMDocument() = default;
+};

@@ -1,0 +1,571 @@
+// The XML DOM over pugixml: one COM object class for the document and its
+// nodes (a node answers IXMLDOMDocument only when it is the document) and one
+// for an element's attribute map.
+//
+// Every node object holds the parsed tree it belongs to, so a node handed out
+// stays valid after its document was released or loaded anew.
+#include <atomic>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include <pugixml.hpp>
+
+#include "../com/builtin.h"
+#include "pal/strings.h"
+#include "pal/xml.h"
+
+namespace pal::xml {
+namespace {
+
+struct Tree {
+  pugi::xml_document doc;
+};
+
+BSTR MakeBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
+
+HRESULT ReturnText(std::u16string_view text, BSTR* out) {
+  if (!out) return E_INVALIDARG;
+  *out = MakeBstr(text);
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+std::u16string BstrView(BSTR text) { return text ? std::u16string(text, SysStringLen(text)) : std::u16string(); }
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+std::u16string Trim(std::u16string text) {
+  size_t b = 0;
+  while (b < text.size() && IsBlank(text[b])) ++b;
+  size_t e = text.size();
+  while (e > b && IsBlank(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
+// Depth first without recursion: documents may nest deeply.
+pugi::xml_node NextInTree(pugi::xml_node node, const pugi::xml_node& root) {
+  if (node.first_child()) return node.first_child();
+  while (node != root && !node.next_sibling()) node = node.parent();
+  return node == root ? pugi::xml_node() : node.next_sibling();
+}
+
+void CollectText(const pugi::xml_node& root, std::string& out) {
+  for (pugi::xml_node n = NextInTree(root, root); n; n = NextInTree(n, root))
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+// What pugixml leaves to its caller in the raw text: an entity reference it
+// does not know stays as it stands (the DOM refuses it as undefined: only the
+// five predefined entities and character references exist without a DTD),
+// and a "<" inside an attribute value is taken as a character.
+bool RawTextIsWellFormed(std::u16string_view text) {
+  static constexpr std::u16string_view kDefined[] = {u"amp;", u"lt;", u"gt;", u"quot;", u"apos;"};
+  size_t i = 0;
+  bool in_tag = false;
+  char16_t quote = 0;
+  auto skip_to = [&](std::u16string_view end) {
+    size_t at = text.find(end, i);
+    i = at == std::u16string_view::npos ? text.size() : at + end.size();
+  };
+  while (i < text.size()) {
+    char16_t c = text[i];
+    if (!in_tag && text.substr(i, 9) == u"<![CDATA[") {
+      skip_to(u"]]>");
+    } else if (!in_tag && text.substr(i, 4) == u"<!--") {
+      skip_to(u"-->");
+    } else if (!in_tag && text.substr(i, 2) == u"<?") {
+      skip_to(u"?>");
+    } else if (c == u'&') {
+      std::u16string_view rest = text.substr(i + 1);
+      bool known = !rest.empty() && rest[0] == u'#';
+      for (auto name : kDefined) known = known || rest.substr(0, name.size()) == name;
+      if (!known) return false;
+      ++i;
+    } else if (in_tag) {
+      if (quote) {
+        if (c == quote) quote = 0;
+        else if (c == u'<') return false;
+      } else if (c == u'"' || c == u'\'') {
+        quote = c;
+      } else if (c == u'>') {
+        in_tag = false;
+      }
+      ++i;
+    } else {
+      if (c == u'<') in_tag = true;
+      ++i;
+    }
+  }
+  return true;
+}
+
+bool AttributesAreUnique(const pugi::xml_node& root) {
+  for (pugi::xml_node n = NextInTree(root, root); n; n = NextInTree(n, root)) {
+    if (n.type() != pugi::node_element || !n.first_attribute() || !n.first_attribute().next_attribute()) continue;
+    std::unordered_set<std::string_view> names;
+    for (pugi::xml_attribute a : n.attributes())
+      if (!names.insert(a.name()).second) return false;
+  }
+  return true;
+}
+
+// Reference counting, the answers to IUnknown and IDispatch, and IDispatch
+// without type information, for an object that implements interface I.
+template <typename I>
+class DispatchObject : public I {
+ public:
+  virtual ~DispatchObject() = default;
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch) && !Answers(riid)) return E_NOINTERFACE;
+    *ppv = static_cast<I*>(this);
+    this->AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+ protected:
+  // The interfaces beyond IUnknown and IDispatch the object answers.
+  virtual bool Answers(REFIID riid) const = 0;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+class Node final : public DispatchObject<IXMLDOMDocument> {
+ public:
+  // The document itself.
+  Node() : tree_(std::make_shared<Tree>()), is_document_(true) { node_ = tree_->doc; }
+  Node(std::shared_ptr<Tree> tree, pugi::xml_node node) : tree_(std::move(tree)), node_(node) {}
+  Node(std::shared_ptr<Tree> tree, pugi::xml_attribute attribute, pugi::xml_node owner)
+      : tree_(std::move(tree)), node_(owner), attribute_(attribute) {}
+
+  static HRESULT Wrap(const std::shared_ptr<Tree>& tree, const pugi::xpath_node& found, IXMLDOMNode** out) {
+    *out = nullptr;
+    Node* node = nullptr;
+    if (found.attribute())
+      node = new (std::nothrow) Node(tree, found.attribute(), found.parent());
+    else if (found.node())
+      node = new (std::nothrow) Node(tree, found.node());
+    else
+      return S_FALSE;
+    if (!node) return E_OUTOFMEMORY;
+    *out = node;
+    return S_OK;
+  }
+
+  // IXMLDOMNode
+  HRESULT get_nodeName(BSTR* name) override {
+    try {
+      return ReturnText(NodeName(), name);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT get_nodeValue(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT put_nodeValue(VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_nodeType(DOMNodeType* type) override {
+    if (!type) return E_INVALIDARG;
+    *type = NodeType();
+    return S_OK;
+  }
+  HRESULT get_parentNode(IXMLDOMNode** parent) override {
+    if (!parent) return E_INVALIDARG;
+    *parent = nullptr;
+    if (attribute_ || is_document_) return S_FALSE;
+    pugi::xml_node up = node_.parent();
+    if (!up) return S_FALSE;
+    if (up.type() == pugi::node_document) {
+      // The document object stands for the tree's root.
+      auto* doc = new (std::nothrow) Node(tree_, up);
+      if (!doc) return E_OUTOFMEMORY;
+      doc->is_document_ = true;
+      *parent = doc;
+      return S_OK;
+    }
+    return Wrap(tree_, pugi::xpath_node(up), parent);
+  }
+  HRESULT get_childNodes(IXMLDOMNodeList**) override { return E_NOTIMPL; }
+  HRESULT get_firstChild(IXMLDOMNode** child) override {
+    if (!child) return E_INVALIDARG;
+    *child = nullptr;
+    if (attribute_) return S_FALSE;
+    return Wrap(tree_, pugi::xpath_node(node_.first_child()), child);
+  }
+  HRESULT get_lastChild(IXMLDOMNode** child) override {
+    if (!child) return E_INVALIDARG;
+    *child = nullptr;
+    if (attribute_) return S_FALSE;
+    return Wrap(tree_, pugi::xpath_node(node_.last_child()), child);
+  }
+  HRESULT get_previousSibling(IXMLDOMNode** sibling) override {
+    if (!sibling) return E_INVALIDARG;
+    *sibling = nullptr;
+    if (attribute_ || is_document_) return S_FALSE;
+    return Wrap(tree_, pugi::xpath_node(node_.previous_sibling()), sibling);
+  }
+  HRESULT get_nextSibling(IXMLDOMNode** sibling) override {
+    if (!sibling) return E_INVALIDARG;
+    *sibling = nullptr;
+    if (attribute_ || is_document_) return S_FALSE;
+    return Wrap(tree_, pugi::xpath_node(node_.next_sibling()), sibling);
+  }
+  HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) override;
+  HRESULT insertBefore(IXMLDOMNode*, VARIANT, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT replaceChild(IXMLDOMNode*, IXMLDOMNode*, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT removeChild(IXMLDOMNode*, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT appendChild(IXMLDOMNode*, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT hasChildNodes(VARIANT_BOOL* has) override {
+    if (!has) return E_INVALIDARG;
+    *has = (!attribute_ && node_.first_child()) ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT get_ownerDocument(IXMLDOMDocument**) override { return E_NOTIMPL; }
+  HRESULT cloneNode(VARIANT_BOOL, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT get_nodeTypeString(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_text(BSTR* text) override {
+    try {
+      return ReturnText(Text(), text);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT put_text(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_specified(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT get_definition(IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT get_nodeTypedValue(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT put_nodeTypedValue(VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_dataType(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT put_dataType(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_xml(BSTR* xml) override {
+    try {
+      return ReturnText(Xml(), xml);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT transformNode(IXMLDOMNode*, BSTR*) override { return E_NOTIMPL; }
+  HRESULT selectNodes(BSTR, IXMLDOMNodeList**) override { return E_NOTIMPL; }
+  HRESULT selectSingleNode(BSTR query, IXMLDOMNode** node) override {
+    if (!node) return E_INVALIDARG;
+    *node = nullptr;
+    if (attribute_) return S_FALSE;
+    try {
+      pugi::xpath_query compiled(pal::ToUtf8(BstrView(query)).c_str());
+      if (!compiled) return E_FAIL;
+      pugi::xpath_node found = compiled.evaluate_node(pugi::xpath_node(node_));
+      return Wrap(tree_, found, node);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    } catch (...) {
+      return E_FAIL;  // an expression pugixml refuses
+    }
+  }
+  HRESULT get_parsed(VARIANT_BOOL* parsed) override {
+    if (!parsed) return E_INVALIDARG;
+    *parsed = VARIANT_TRUE;
+    return S_OK;
+  }
+  HRESULT get_namespaceURI(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_prefix(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_baseName(BSTR*) override { return E_NOTIMPL; }
+  HRESULT transformNodeToObject(IXMLDOMNode*, VARIANT) override { return E_NOTIMPL; }
+
+  // IXMLDOMDocument (answered only by the document)
+  HRESULT get_doctype(IXMLDOMDocumentType**) override { return E_NOTIMPL; }
+  HRESULT get_implementation(IXMLDOMImplementation**) override { return E_NOTIMPL; }
+  HRESULT get_documentElement(IXMLDOMElement**) override { return E_NOTIMPL; }
+  HRESULT putref_documentElement(IXMLDOMElement*) override { return E_NOTIMPL; }
+  HRESULT createElement(BSTR, IXMLDOMElement**) override { return E_NOTIMPL; }
+  HRESULT createDocumentFragment(IXMLDOMDocumentFragment**) override { return E_NOTIMPL; }
+  HRESULT createTextNode(BSTR, IXMLDOMText**) override { return E_NOTIMPL; }
+  HRESULT createComment(BSTR, IXMLDOMComment**) override { return E_NOTIMPL; }
+  HRESULT createCDATASection(BSTR, IXMLDOMCDATASection**) override { return E_NOTIMPL; }
+  HRESULT createProcessingInstruction(BSTR, BSTR, IXMLDOMProcessingInstruction**) override { return E_NOTIMPL; }
+  HRESULT createAttribute(BSTR, IXMLDOMAttribute**) override { return E_NOTIMPL; }
+  HRESULT createEntityReference(BSTR, IXMLDOMEntityReference**) override { return E_NOTIMPL; }
+  HRESULT getElementsByTagName(BSTR, IXMLDOMNodeList**) override { return E_NOTIMPL; }
+  HRESULT createNode(VARIANT, BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT nodeFromID(BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT load(VARIANT, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT get_readyState(LONG* state) override {
+    if (!state) return E_INVALIDARG;
+    *state = 4;  // completed: loading is always synchronous
+    return S_OK;
+  }
+  HRESULT get_parseError(IXMLDOMParseError**) override { return E_NOTIMPL; }
+  HRESULT get_url(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_async(VARIANT_BOOL* async) override { return GetFlag(async_, async); }
+  HRESULT put_async(VARIANT_BOOL async) override { return PutFlag(async_, async); }
+  HRESULT abort() override { return S_OK; }
+  HRESULT loadXML(BSTR xml, VARIANT_BOOL* ok) override {
+    if (ok) *ok = VARIANT_FALSE;
+    if (!is_document_) return E_NOTIMPL;
+    try {
+      auto tree = std::make_shared<Tree>();
+      node_ = tree->doc;
+      tree_ = tree;  // an empty document also after a failed load
+      std::u16string text = BstrView(xml);
+      if (!Parse(*tree, text)) {
+        tree->doc.reset();
+        return S_FALSE;
+      }
+      if (ok) *ok = VARIANT_TRUE;
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT save(VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_validateOnParse(VARIANT_BOOL* v) override { return GetFlag(validate_, v); }
+  HRESULT put_validateOnParse(VARIANT_BOOL v) override { return PutFlag(validate_, v); }
+  HRESULT get_resolveExternals(VARIANT_BOOL* v) override { return GetFlag(resolve_externals_, v); }
+  HRESULT put_resolveExternals(VARIANT_BOOL v) override { return PutFlag(resolve_externals_, v); }
+  HRESULT get_preserveWhiteSpace(VARIANT_BOOL* v) override { return GetFlag(preserve_white_space_, v); }
+  HRESULT put_preserveWhiteSpace(VARIANT_BOOL v) override { return PutFlag(preserve_white_space_, v); }
+  HRESULT put_onreadystatechange(VARIANT) override { return E_NOTIMPL; }
+  HRESULT put_ondataavailable(VARIANT) override { return E_NOTIMPL; }
+  HRESULT put_ontransformnode(VARIANT) override { return E_NOTIMPL; }
+
+ private:
+  bool Answers(REFIID riid) const override {
+    return IsEqualIID(riid, IID_IXMLDOMNode) || (is_document_ && IsEqualIID(riid, IID_IXMLDOMDocument));
+  }
+
+  HRESULT GetFlag(bool flag, VARIANT_BOOL* out) {
+    if (!out) return E_INVALIDARG;
+    *out = flag ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT PutFlag(bool& flag, VARIANT_BOOL value) {
+    if (!is_document_) return E_NOTIMPL;
+    flag = value != VARIANT_FALSE;
+    return S_OK;
+  }
+
+  bool Parse(Tree& tree, const std::u16string& text) const {
+    if (text.empty() || !RawTextIsWellFormed(text)) return false;
+    // As a fragment, so that text beside the root element stays to be seen.
+    unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_pi |
+                       pugi::parse_comments | pugi::parse_fragment;
+    if (preserve_white_space_) options |= pugi::parse_ws_pcdata;
+    pugi::xml_parse_result result =
+        tree.doc.load_buffer(text.data(), text.size() * sizeof(char16_t), options, pugi::encoding_utf16);
+    if (!result) return false;
+    // Well-formedness that pugixml leaves to its caller: one root element, no
+    // text beside it, and no document type (never fetched nor expanded).
+    int elements = 0;
+    for (pugi::xml_node child : tree.doc.children()) {
+      switch (child.type()) {
+        case pugi::node_element:
+          ++elements;
+          break;
+        case pugi::node_pcdata:
+          if (!Trim(pal::ToUtf16(child.value())).empty()) return false;
+          break;
+        case pugi::node_doctype:
+        case pugi::node_cdata:
+          return false;
+        default:
+          break;
+      }
+    }
+    return elements == 1 && AttributesAreUnique(tree.doc);
+  }
+
+  std::u16string NodeName() const {
+    if (attribute_) return pal::ToUtf16(attribute_.name());
+    if (is_document_) return u"#document";
+    switch (node_.type()) {
+      case pugi::node_pcdata:
+        return u"#text";
+      case pugi::node_cdata:
+        return u"#cdata-section";
+      case pugi::node_comment:
+        return u"#comment";
+      default:
+        return pal::ToUtf16(node_.name());
+    }
+  }
+
+  DOMNodeType NodeType() const {
+    if (attribute_) return NODE_ATTRIBUTE;
+    if (is_document_) return NODE_DOCUMENT;
+    switch (node_.type()) {
+      case pugi::node_element:
+        return NODE_ELEMENT;
+      case pugi::node_pcdata:
+        return NODE_TEXT;
+      case pugi::node_cdata:
+        return NODE_CDATA_SECTION;
+      case pugi::node_comment:
+        return NODE_COMMENT;
+      case pugi::node_pi:
+      case pugi::node_declaration:
+        return NODE_PROCESSING_INSTRUCTION;
+      default:
+        return NODE_INVALID;
+    }
+  }
+
+  std::u16string Text() const {
+    std::string raw;
+    if (attribute_) return pal::ToUtf16(attribute_.value());
+    if (node_.type() == pugi::node_element || node_.type() == pugi::node_document)
+      CollectText(node_, raw);
+    else
+      raw = node_.value();
+    std::u16string text = pal::ToUtf16(raw);
+    return preserve_white_space_ ? text : Trim(std::move(text));
+  }
+
+  std::u16string Xml() const {
+    StringWriter writer;
+    if (attribute_) {
+      pugi::xml_document scratch;
+      scratch.append_child("a").append_attribute(attribute_.name()).set_value(attribute_.value());
+      scratch.first_child().print(writer, "", pugi::format_raw);
+      // "<a name=\"value\"/>" less the element around it.
+      std::string& t = writer.text;
+      size_t begin = t.find(' ');
+      size_t end = t.rfind('/');
+      return pal::ToUtf16(begin == std::string::npos || end <= begin ? std::string() : t.substr(begin + 1, end - begin - 1));
+    }
+    if (is_document_ || node_.type() == pugi::node_document)
+      static_cast<const pugi::xml_document&>(tree_->doc).save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    else
+      node_.print(writer, "", pugi::format_raw);
+    return pal::ToUtf16(writer.text);
+  }
+
+  std::shared_ptr<Tree> tree_;
+  pugi::xml_node node_;
+  pugi::xml_attribute attribute_;
+  bool is_document_ = false;
+  bool async_ = true;
+  bool validate_ = true;
+  bool resolve_externals_ = false;
+  bool preserve_white_space_ = false;
+
+  friend class AttributeMap;
+};
+
+class AttributeMap final : public DispatchObject<IXMLDOMNamedNodeMap> {
+ public:
+  AttributeMap(std::shared_ptr<Tree> tree, pugi::xml_node element) : tree_(std::move(tree)), element_(element) {}
+
+  HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) override {
+    if (!item) return E_INVALIDARG;
+    *item = nullptr;
+    try {
+      pugi::xml_attribute a = element_.attribute(pal::ToUtf8(BstrView(name)).c_str());
+      return Node::Wrap(tree_, pugi::xpath_node(a, element_), item);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT setNamedItem(IXMLDOMNode*, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT removeNamedItem(BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT get_item(LONG index, IXMLDOMNode** item) override {
+    if (!item) return E_INVALIDARG;
+    *item = nullptr;
+    if (index < 0) return S_FALSE;
+    LONG i = 0;
+    for (pugi::xml_attribute a : element_.attributes())
+      if (i++ == index) return Node::Wrap(tree_, pugi::xpath_node(a, element_), item);
+    return S_FALSE;
+  }
+  HRESULT get_length(LONG* length) override {
+    if (!length) return E_INVALIDARG;
+    LONG n = 0;
+    for (auto it = element_.attributes_begin(); it != element_.attributes_end(); ++it) ++n;
+    *length = n;
+    return S_OK;
+  }
+  HRESULT getQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT removeQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT nextNode(IXMLDOMNode** item) override {
+    HRESULT hr = get_item(cursor_, item);
+    if (hr == S_OK) ++cursor_;
+    return hr;
+  }
+  HRESULT reset() override {
+    cursor_ = 0;
+    return S_OK;
+  }
+  HRESULT get__newEnum(IUnknown**) override { return E_NOTIMPL; }
+
+ private:
+  bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IXMLDOMNamedNodeMap); }
+
+  std::shared_ptr<Tree> tree_;
+  pugi::xml_node element_;
+  LONG cursor_ = 0;
+};
+
+HRESULT Node::get_attributes(IXMLDOMNamedNodeMap** attributes) {
+  if (!attributes) return E_INVALIDARG;
+  *attributes = nullptr;
+  if (attribute_ || node_.type() != pugi::node_element) return S_FALSE;
+  auto* map = new (std::nothrow) AttributeMap(tree_, node_);
+  if (!map) return E_OUTOFMEMORY;
+  *attributes = map;
+  return S_OK;
+}
+
+class DocumentFactory final : public IClassFactory {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+      *ppv = static_cast<IClassFactory*>(this);
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    auto* doc = new (std::nothrow) Node();
+    if (!doc) return E_OUTOFMEMORY;
+    HRESULT hr = doc->QueryInterface(riid, ppv);
+    doc->Release();
+    return hr;
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+}  // namespace
+
+IClassFactory* DomDocumentFactory() {
+  static DocumentFactory factory;
+  return &factory;
+}
+
+}  // namespace pal::xml

@@ -1,0 +1,249 @@
+// The XML DOM through COM: creation by class id, loading UTF-16 texts, paths,
+// texts, names and attributes, and well-formedness judged as libxml2's
+// xmllint judges it.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pal/strings.h"
+#include "pal/xml.h"
+#include "sandbox.h"
+
+namespace {
+
+class XmlDomTest : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK); }
+  void TearDown() override {
+    if (doc_) doc_->Release();
+    CoUninitialize();
+  }
+
+  IXMLDOMDocument* Document() {
+    if (doc_) return doc_;
+    IUnknown* unknown = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&unknown)),
+              S_OK);
+    if (!unknown) return nullptr;
+    EXPECT_EQ(OleRun(unknown), S_OK);
+    EXPECT_EQ(unknown->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&doc_)), S_OK);
+    unknown->Release();
+    doc_->put_async(VARIANT_FALSE);
+    doc_->put_validateOnParse(VARIANT_FALSE);
+    doc_->put_resolveExternals(VARIANT_FALSE);
+    return doc_;
+  }
+
+  bool Load(const std::u16string& text) {
+    BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    HRESULT hr = Document()->loadXML(b, &ok);
+    SysFreeString(b);
+    EXPECT_TRUE(hr == S_OK || hr == S_FALSE);
+    return ok == VARIANT_TRUE;
+  }
+
+  IXMLDOMNode* Select(const char16_t* path) {
+    BSTR b = SysAllocString(path);
+    IXMLDOMNode* node = nullptr;
+    Document()->selectSingleNode(b, &node);
+    SysFreeString(b);
+    return node;
+  }
+
+  static std::u16string Take(BSTR b) {
+    std::u16string s = b ? std::u16string(b, SysStringLen(b)) : std::u16string();
+    SysFreeString(b);
+    return s;
+  }
+  static std::u16string Text(IXMLDOMNode* n) {
+    BSTR b = nullptr;
+    n->get_text(&b);
+    return Take(b);
+  }
+  static std::u16string Name(IXMLDOMNode* n) {
+    BSTR b = nullptr;
+    n->get_nodeName(&b);
+    return Take(b);
+  }
+  static std::u16string Xml(IXMLDOMNode* n) {
+    BSTR b = nullptr;
+    n->get_xml(&b);
+    return Take(b);
+  }
+
+  IXMLDOMDocument* doc_ = nullptr;
+};
+
+TEST_F(XmlDomTest, DocumentClassNeedsComInitialisedOnTheThread) {
+  CoUninitialize();
+  IUnknown* unknown = nullptr;
+  EXPECT_EQ(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             reinterpret_cast<void**>(&unknown)),
+            CO_E_NOTINITIALIZED);
+  EXPECT_EQ(unknown, nullptr);
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+}
+
+TEST_F(XmlDomTest, NodesAnswerOnlyTheNodeInterfaceAndDocumentBoth) {
+  ASSERT_TRUE(Load(u"<root><title>x</title></root>"));
+  IXMLDOMNode* title = Select(u"root/title");
+  ASSERT_NE(title, nullptr);
+  void* p = nullptr;
+  EXPECT_EQ(title->QueryInterface(IID_IXMLDOMDocument, &p), E_NOINTERFACE);
+  EXPECT_EQ(title->QueryInterface(IID_IXMLDOMNode, &p), S_OK);
+  static_cast<IUnknown*>(p)->Release();
+  title->Release();
+  EXPECT_EQ(Document()->QueryInterface(IID_IXMLDOMNode, &p), S_OK);
+  static_cast<IUnknown*>(p)->Release();
+}
+
+TEST_F(XmlDomTest, LoadsUtf16TextWhateverTheDeclarationSays) {
+  ASSERT_TRUE(Load(u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                   u"<root>    <title>Netzwerk \u00fcber \u65e5\u672c &amp; mehr</title>    <device><model>A</model>"
+                   u"<model>B</model></device></root>"));
+  IXMLDOMNode* title = Select(u"root/title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(Text(title), u"Netzwerk \u00fcber \u65e5\u672c & mehr");
+  EXPECT_EQ(Name(title), u"title");
+  EXPECT_EQ(Xml(title), u"<title>Netzwerk \u00fcber \u65e5\u672c &amp; mehr</title>");
+  title->Release();
+  IXMLDOMNode* model = Select(u"root/device/model");  // the first match
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(Text(model), u"A");
+  model->Release();
+}
+
+TEST_F(XmlDomTest, TextJoinsDescendantsAndTrimsTheBlanksAround) {
+  ASSERT_TRUE(Load(u"<root><a>  one <b>two</b><![CDATA[ <3 ]]>  </a></root>"));
+  IXMLDOMNode* a = Select(u"root/a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Text(a), u"one two <3");
+  a->Release();
+}
+
+TEST_F(XmlDomTest, MissingPathGivesNoNode) {
+  ASSERT_TRUE(Load(u"<root><title>x</title></root>"));
+  BSTR path = SysAllocString(u"root/none");
+  IXMLDOMNode* node = reinterpret_cast<IXMLDOMNode*>(1);
+  EXPECT_EQ(Document()->selectSingleNode(path, &node), S_FALSE);
+  EXPECT_EQ(node, nullptr);
+  SysFreeString(path);
+  path = SysAllocString(u"root/[");
+  EXPECT_EQ(Document()->selectSingleNode(path, &node), E_FAIL);
+  SysFreeString(path);
+}
+
+TEST_F(XmlDomTest, AttributesComeInDocumentOrderWithNameAndText) {
+  ASSERT_TRUE(Load(u"<root><v ver=\"2c\" x=\"a&amp;b\" ver=\"3\"/></root>") == false);  // a repeated name
+  ASSERT_TRUE(Load(u"<root><v ver=\"2c\" x=\"a&amp;b\" name=\"\"/></root>"));
+  IXMLDOMNode* v = Select(u"root/v");
+  ASSERT_NE(v, nullptr);
+  IXMLDOMNamedNodeMap* map = nullptr;
+  ASSERT_EQ(v->get_attributes(&map), S_OK);
+  LONG n = 0;
+  ASSERT_EQ(map->get_length(&n), S_OK);
+  ASSERT_EQ(n, 3);
+  const std::u16string names[] = {u"ver", u"x", u"name"};
+  const std::u16string texts[] = {u"2c", u"a&b", u""};
+  for (LONG i = 0; i < n; ++i) {
+    IXMLDOMNode* item = nullptr;
+    ASSERT_EQ(map->get_item(i, &item), S_OK);
+    DOMNodeType type = NODE_INVALID;
+    item->get_nodeType(&type);
+    EXPECT_EQ(type, NODE_ATTRIBUTE);
+    EXPECT_EQ(Name(item), names[i]);
+    EXPECT_EQ(Text(item), texts[i]);
+    item->Release();
+  }
+  IXMLDOMNode* past = nullptr;
+  EXPECT_EQ(map->get_item(3, &past), S_FALSE);
+  map->Release();
+  v->Release();
+  // The map and its nodes outlive a new load of the document.
+  IXMLDOMNode* title = nullptr;
+  ASSERT_TRUE(Load(u"<root><title a=\"1\"/></root>"));
+  title = Select(u"root/title");
+  ASSERT_EQ(title->get_attributes(&map), S_OK);
+  title->Release();
+  ASSERT_TRUE(Load(u"<other/>"));
+  IXMLDOMNode* item = nullptr;
+  ASSERT_EQ(map->get_item(0, &item), S_OK);
+  EXPECT_EQ(Text(item), u"1");
+  item->Release();
+  map->Release();
+}
+
+TEST_F(XmlDomTest, TextOutsideAnElementHasNoAttributes) {
+  ASSERT_TRUE(Load(u"<root>t</root>"));
+  IXMLDOMNode* text = Select(u"root/text()");
+  ASSERT_NE(text, nullptr);
+  IXMLDOMNamedNodeMap* map = nullptr;
+  EXPECT_EQ(text->get_attributes(&map), S_FALSE);
+  EXPECT_EQ(map, nullptr);
+  EXPECT_EQ(Name(text), u"#text");
+  text->Release();
+}
+
+// Documents type declarations are refused, so an entity that names a file is
+// never read, and neither is an external DTD.
+TEST_F(XmlDomTest, RefusesDocumentTypesAndNeverReadsExternalEntities) {
+  std::string secret = (root() / "secret.txt").string();
+  std::ofstream(secret) << "SECRET";
+  const std::u16string docs[] = {
+      u"<!DOCTYPE root [<!ENTITY e SYSTEM \"file://" + pal::ToUtf16(secret) + u"\">]><root>&e;</root>",
+      u"<!DOCTYPE root SYSTEM \"file://" + pal::ToUtf16(secret) + u"\"><root/>",
+      u"<!DOCTYPE root [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]><root>&b;</root>",
+      u"<root>&undefined;</root>",
+  };
+  for (const auto& d : docs) {
+    SCOPED_TRACE(pal::ToUtf8(d));
+    EXPECT_FALSE(Load(d));
+    EXPECT_EQ(Select(u"root"), nullptr);
+  }
+}
+
+std::string RunXmllint(const std::filesystem::path& file) {
+  std::string command = "xmllint --noout --nonet '" + file.string() + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0 ? "well-formed" : "malformed";
+}
+
+// Well-formedness as the reference parser sees it (documents without a
+// document type, which this DOM refuses on principle).
+TEST_F(XmlDomTest, JudgesWellFormednessAsXmllintDoes) {
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint (libxml2-utils) missing";
+  const std::string docs[] = {
+      "<root/>",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>USB Connection</title></root>",
+      "<root><a>1</a><a>2</a></root>",
+      "<root><!-- c --><?pi x?><![CDATA[<x>]]></root>",
+      "",
+      "   ",
+      "<root>",
+      "<root></Root>",
+      "<root/><root/>",
+      "text<root/>",
+      "<root/>tail",
+      "<root a=1/>",
+      "<root a='1' a='2'/>",
+      "<root>&amp;&lt;&#65;&#x42;</root>",
+      "<root>&nbsp;</root>",
+      "<root><a></root></a>",
+      "<1root/>",
+      "<root attr=\"<\"/>",
+  };
+  int index = 0;
+  for (const auto& d : docs) {
+    SCOPED_TRACE(d);
+    auto file = root() / ("doc" + std::to_string(index++) + ".xml");
+    std::ofstream(file, std::ios::binary) << d;
+    std::string peer = RunXmllint(file);
+    EXPECT_EQ(Load(pal::ToUtf16(d)) ? "well-formed" : "malformed", peer);
+  }
+}
+
+}  // namespace

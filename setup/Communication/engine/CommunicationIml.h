@@ -1,0 +1,105 @@
+// The engine object: created by Initialize, destroyed by Terminate, owner of
+// everything the engine keeps between two calls. Each export forwards to the
+// handler of the same name.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EngineLog.h"
+#include "engine/RequestRecords.h"
+#include "pal/modules.h"
+#include "printers/Printer.h"
+#include "settings/DriverIni.h"
+#include "settings/EngineSettings.h"
+
+struct CConnectionState {
+  explicit CConnectionState(const std::u16string& engineIni) : logInfo(engineIni) {}
+
+  DWORD flags = 0;
+  INT secondFlag = 0;
+  std::unique_ptr<CDeviceSupportInfo> supportInfo = std::make_unique<CDeviceSupportInfo>();
+  CLogInfo logInfo;
+  CTargetInfo workingTarget;
+};
+
+// The wireless LAN functions bound from Wlanapi.dll by Initialize.
+struct WlanFunctions {
+  FARPROC hostedNetworkQueryStatus = nullptr;
+  FARPROC hostedNetworkInitSettings = nullptr;
+  FARPROC openHandle = nullptr;
+  FARPROC enumInterfaces = nullptr;
+  FARPROC getAvailableNetworkList = nullptr;
+  FARPROC closeHandle = nullptr;
+  FARPROC freeMemory = nullptr;
+  FARPROC getProfile = nullptr;
+  FARPROC setProfile = nullptr;
+};
+extern WlanFunctions g_wlan;
+
+// The first model name of the engine INI, set by Initialize.
+extern std::u16string g_firstModelName;
+
+// TRUE when the process is a 32-bit one on 64-bit Windows.
+BOOL IsWow64();
+
+class CCommunicationIml {
+ public:
+  explicit CCommunicationIml(std::u16string engineIni = EngineIniPath());
+  ~CCommunicationIml();
+  CCommunicationIml(const CCommunicationIml&) = delete;
+  CCommunicationIml& operator=(const CCommunicationIml&) = delete;
+
+  BOOL InitializeBody();
+  CLogInfo GetLogInfo() const { return m_connection.logInfo; }
+  BOOL GetDrvINIFile();
+
+  // The handlers of the exports.
+  INT EnumTarget(const WCHAR* pEnumInfo);
+  BOOL GetFirstTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetNextTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL SetTarget(const WCHAR* pTargetInfo, WCHAR* pOutTargetInfo, DWORD cbOutBufferSize, DWORD* pcbOutNeeded);
+  BOOL Is(const WCHAR* pRequest);
+  BOOL Get(const WCHAR* pRequest, WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  INT Enum(const WCHAR* pRequest);
+  BOOL GetFirst(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetNext(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL Set(const WCHAR* pData);
+  BOOL Action(const WCHAR* pRequest);
+
+  HMODULE m_hWlanLibrary = nullptr;
+  std::vector<std::unique_ptr<DeviceRecord>> m_targetList;
+  std::unique_ptr<DeviceRecord> m_selectedDevice;
+  std::vector<CTargetInfo> m_targetRecords;
+  CTargetInfo* m_currentTarget = nullptr;
+  DWORD m_enumCursor = 0;
+  INT m_connectionKind = kConnectionUsb;
+  INT m_installCounter = 0;
+  LANGID m_uiLanguages[17] = {1033, 1036, 1040, 1031, 3082, 1030, 1043, 1044, 1053,
+                              2052, 1041, 1028, 1042, 1066, 1054, 1046, 0};
+  std::unique_ptr<CEngineSettings> m_settings;
+  std::unique_ptr<CPrinter> m_printer;
+  std::u16string m_moduleFolder;
+  std::u16string m_programFilesFolder;
+  std::u16string m_tempFolder;
+  INT m_restartFlag = 0;
+  INT m_profileFound = 0;
+  INT m_number = 0;
+  CConnectionState m_connection;
+  LANGID m_installLanguage = 9;
+  DriverIniLocation m_driverIni;
+  std::map<LANGID, std::u16string> m_driverIniNames;
+  UINT m_osVersion = 20;
+  SnmpSearchOptions m_snmpOptions;
+  INT m_installLanguageSet = 0;
+
+ private:
+  void BindWlanLibrary();
+  void FreeWlanLibrary();
+  std::u16string m_engineIni;
+};
+
+// The one engine object of the module, none when no Initialize ran.
+extern CCommunicationIml* g_engine;

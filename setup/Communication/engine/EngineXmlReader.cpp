@@ -1,0 +1,107 @@
+#include "engine/EngineXmlReader.h"
+
+#include "pal/strings.h"
+
+namespace {
+
+void Check(HRESULT hr) {
+  if (FAILED(hr)) throw ComError{hr};
+}
+
+// Owns a BSTR for the length of one call.
+class Bstr {
+ public:
+  explicit Bstr(const WCHAR* text) : b_(SysAllocString(text ? text : u"")) {
+    if (!b_) throw ComError{E_OUTOFMEMORY};
+  }
+  Bstr() = default;
+  ~Bstr() { SysFreeString(b_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  operator BSTR() const { return b_; }
+  BSTR* Out() { return &b_; }
+  std::u16string Text() const { return b_ ? std::u16string(b_, SysStringLen(b_)) : std::u16string(); }
+
+ private:
+  BSTR b_ = nullptr;
+};
+
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  ~Ref() {
+    if (p_) p_->Release();
+  }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  T** Out() { return &p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+}  // namespace
+
+std::u16string ComError::Message() const { return pal::Format(u"COM error 0x%08X", static_cast<unsigned>(hr)); }
+
+CEngineXmlReader::~CEngineXmlReader() {
+  if (document_) document_->Release();
+  if (SUCCEEDED(comInit_)) CoUninitialize();
+}
+
+BOOL CEngineXmlReader::Load(const WCHAR* text) {
+  if (document_) {
+    document_->Release();
+    document_ = nullptr;
+  }
+  if (FAILED(comInit_)) comInit_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE);
+  // A thread already set to the other apartment mode still has COM.
+  if (FAILED(comInit_) && comInit_ != RPC_E_CHANGED_MODE) return FALSE;
+
+  Ref<IUnknown> unknown;
+  Check(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                         reinterpret_cast<void**>(unknown.Out())));
+  Check(OleRun(unknown.operator->()));
+  Check(unknown->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&document_)));
+  Check(document_->put_async(VARIANT_FALSE));
+  Check(document_->put_validateOnParse(VARIANT_FALSE));
+  Check(document_->put_resolveExternals(VARIANT_FALSE));
+  Bstr source(text);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  Check(document_->loadXML(source, &ok));
+  return ok == VARIANT_TRUE ? TRUE : FALSE;
+}
+
+XmlNodeValue CEngineXmlReader::ReadNode(const WCHAR* path) {
+  XmlNodeValue value;
+  if (!document_) throw ComError{E_POINTER};
+  Bstr query(path);
+  Ref<IXMLDOMNode> node;
+  Check(document_->selectSingleNode(query, node.Out()));
+  if (!node) return value;
+  Bstr xml, text, name;
+  Check(node->get_xml(xml.Out()));
+  Check(node->get_text(text.Out()));
+  Check(node->get_nodeName(name.Out()));
+  value.xml = xml.Text();
+  value.text = text.Text();
+  value.name = name.Text();
+  Ref<IXMLDOMNamedNodeMap> attributes;
+  Check(node->get_attributes(attributes.Out()));
+  if (!attributes) return value;
+  LONG count = 0;
+  Check(attributes->get_length(&count));
+  for (LONG i = 0; i < count; ++i) {
+    Ref<IXMLDOMNode> attribute;
+    Check(attributes->get_item(i, attribute.Out()));
+    if (!attribute) continue;
+    Bstr attrText, attrName;
+    Check(attribute->get_text(attrText.Out()));
+    Check(attribute->get_nodeName(attrName.Out()));
+    value.attributes.emplace_back(attrText.Text(), attrName.Text());
+  }
+  return value;
+}

@@ -1,0 +1,42 @@
+// The reader of request documents over the XML DOM, reached through COM.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pal/xml.h"
+
+// What one path of a document reads: the element's XML, its text, its name
+// and its attributes as (text, name) pairs in document order; all empty when
+// the path matches nothing.
+struct XmlNodeValue {
+  std::u16string xml;
+  std::u16string text;
+  std::u16string name;
+  std::vector<std::pair<std::u16string, std::u16string>> attributes;
+};
+
+// A failed COM call while loading or reading.
+struct ComError {
+  HRESULT hr;
+  std::u16string Message() const;
+};
+
+class CEngineXmlReader {
+ public:
+  CEngineXmlReader() = default;
+  ~CEngineXmlReader();
+  CEngineXmlReader(const CEngineXmlReader&) = delete;
+  CEngineXmlReader& operator=(const CEngineXmlReader&) = delete;
+
+  // Initialises COM for the thread and loads the text; FALSE when COM cannot
+  // be initialised or the text is no well-formed document. Throws ComError.
+  BOOL Load(const WCHAR* text);
+  // The first node the path selects. Throws ComError.
+  XmlNodeValue ReadNode(const WCHAR* path);
+
+ private:
+  IXMLDOMDocument* document_ = nullptr;
+  HRESULT comInit_ = E_FAIL;
+};

@@ -1,0 +1,144 @@
+// The engine INI (beside the engine module, same name with ".ini"): the
+// printer family the engine serves, its features and connections, the device
+// settings' allowed values and defaults, the languages of the installation,
+// logging and the software offered per Windows generation.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTypes.h"
+
+// The engine module's path with every ".dll" replaced by ".ini".
+std::u16string EngineIniPath();
+// The folder of the host program followed by "ComDLL\"; empty when the
+// program's path cannot be read.
+std::u16string EngineComDllFolder();
+
+// The OS version code: 0 unknown, 1-3 Windows 9x, 11-17 NT 3.51 to Server
+// 2003, 18/19 Vista and Server 2008, 20/21 Windows 7 and Server 2008 R2, 255
+// anything newer.
+UINT GetOSVersionType();
+
+// The installer's copy of its language normalisation (sublanguage folding).
+LANGID NormalizeLangId(LANGID lang);
+
+struct SoftwareList {
+  INT count = 0;
+  INT osCode = 0;
+  std::vector<std::u16string> software;
+  std::vector<std::u16string> updates;
+};
+
+struct ScanSoftwareList {
+  INT count = 0;
+  INT osCode = 0;
+  std::vector<std::u16string> software;
+  std::vector<std::u16string> softwareUsb;
+  std::vector<std::u16string> updates;
+};
+
+struct SoftwareTitleInfo {
+  WCHAR title[512];
+  WCHAR description[2050];
+  INT index;
+};
+
+class CEngineSettings {
+ public:
+  // Reads nothing yet; the path defaults to the engine's own INI.
+  CEngineSettings();
+  explicit CEngineSettings(std::u16string iniPath);
+
+  BOOL Load();
+  BOOL LoadLogging();
+  BOOL LoadSwDiscovery();
+  BOOL LoadSoftwareTitles(const std::u16string& section, LANGID lang);
+
+  INT searchTimeOut = 120;
+  std::vector<std::u16string> modelNames;
+  std::u16string manufacturer;
+  std::vector<std::u16string> defaultNames;
+  char pinDummy[51] = {};
+  BOOL pjlVerification = 1;
+  INT netType = 2;
+  BOOL webPack = 0;
+  BOOL wsdRunner = 0;
+  BOOL logEnabled = 0;
+  std::u16string logFile;
+  std::vector<std::u16string> usbLocations;
+  std::vector<std::u16string> usbIds;
+  std::vector<INT> installLanguages;
+  SoftwareList softwareList;
+  ScanSoftwareList scanSoftwareList;
+  std::vector<SoftwareTitleInfo> softwareTitles;
+  std::u16string iniPath;
+
+ private:
+  bool LoadUnguarded();
+};
+
+enum SupportFeature : DWORD { kFeatureIp = 1, kFeatureWireless = 2, kFeatureFax = 4, kFeaturePanel = 8 };
+enum SupportConnection : DWORD { kSupportUsb = 1, kSupportNet = 2 };
+
+class CDeviceSupportInfo {
+ public:
+  std::vector<std::u16string> deviceIdModels;
+  std::vector<std::u16string> netModelNames;
+  std::vector<std::u16string> sysObjectIds;
+  std::vector<std::u16string> usbLocations;
+  std::vector<std::u16string> usbIds;
+  DWORD features = 0;
+  std::vector<LANGID> panelLanguages;
+  std::vector<INT> faxCountries;
+  std::vector<INT> faxLineTypes;
+  std::vector<INT> faxTonePulse;
+  std::vector<INT> faxReceiveModes;
+  std::vector<INT> faxDrpdPatterns;
+  BOOL checkWlStick = 0;
+  BOOL apUsbDiscovery = 0;
+  BOOL checkWirelessSetting = 0;
+  BOOL checkWpsPbc = 0;
+  BOOL checkWlanIcon = 0;
+  INT sendTimeOut = 20000;
+  INT preWirelessStatusWait = 2000;
+  INT totalTimeOut = 90000;
+  INT initialTimeOut = 5000;
+  INT scanningTimeOut = 30000;
+  INT connectingTimeOut = 40000;
+  INT version = 0;
+  DWORD connectionTypes = 0;
+  DWORD connectTestModes = 0;
+  INT connectTestInterval = 5000;
+};
+
+// The engine object's connection state: flags, the device support data, the
+// engine log context and a working target.
+struct CConnectionState;
+
+BOOL LoadDeviceSupportInfo(const CEngineSettings* settings, CDeviceSupportInfo* info, const CConnectionState* state);
+BOOL BuildFaxDefaults(const CEngineSettings* settings, const CDeviceSupportInfo* info, FaxSettingsRecord* record);
+
+struct PanelLanguage {
+  LANGID id;
+  std::u16string_view name;
+};
+// The 22 panel languages, in table order.
+std::span<const PanelLanguage> PanelLanguageTable();
+
+// The INI read helpers.
+namespace engine_ini {
+// GetPrivateProfileStringW into a buffer that doubles until the value fits;
+// a value equal to the default counts as missing and gives the default.
+std::u16string ReadIniString(const std::u16string& file, const char16_t* section, const std::u16string& key,
+                             const std::u16string& fallback);
+// The value as a decimal number; the default when missing or out of range.
+INT ReadIniInt(const std::u16string& file, const char16_t* section, const std::u16string& key, INT fallback);
+// The value read with an empty default into 260 characters; empty: FALSE and,
+// with `log`, the missing-key line.
+BOOL ReadSettingText(const CEngineSettings& settings, const char16_t* section, const std::u16string& key, bool log,
+                     std::u16string& out);
+void LogMissingKey(const std::u16string& key, const char16_t* section);
+BOOL IsNullText(const std::u16string& text);
+}  // namespace engine_ini

@@ -1,0 +1,44 @@
+// Test support of the setup engine: an installation laid out under the
+// sandbox root from the sample set-up data, and request fixtures as UTF-16.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "pal/modules.h"
+#include "sandbox.h"
+
+namespace setupengine::test {
+
+// A request fixture of samples/setup/requests ("Set/set-fax-settings").
+std::u16string Request(const std::string& name);
+// A text file read as UTF-8 or as UTF-16 with a byte-order mark.
+std::u16string ReadText(const std::filesystem::path& file);
+
+// The sample installation media copied to C:\Media: the installer program
+// C:\Media\Setup\setuphost.exe (the test plays it), the engine INI in
+// C:\Media\Setup\ComDLL and the driver INIs in C:\Media.
+class InstallationTest : public pal::test::SandboxTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path Media() const { return root() / "drive_c" / "Media"; }
+  std::filesystem::path ComDll() const { return Media() / "Setup" / "ComDLL"; }
+  std::u16string EngineIni() const { return u"C:\\Media\\Setup\\ComDLL\\setupengine.ini"; }
+  std::filesystem::path LogFile() const { return ComDll() / "log" / "setupengine.log"; }
+  // Sets (or with a null value removes) a key of the engine INI copy.
+  void SetEngineIni(const char16_t* section, const char16_t* key, const char16_t* value);
+  std::string ReadLog() const;
+
+  // The engine library copied into ComDLL and loaded from there.
+  HMODULE LoadEngine();
+  template <typename F>
+  F Export(const char* name) {
+    return reinterpret_cast<F>(GetProcAddress(engine_, name));
+  }
+
+  HMODULE engine_ = nullptr;
+};
+
+}  // namespace setupengine::test
