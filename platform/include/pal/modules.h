@@ -54,6 +54,9 @@ PAL_EXPORT BOOL FreeLibrary(HMODULE module);
 // code lives in the library can drop the last reference to it.
 PAL_EXPORT void FreeLibraryAndExitThread(HMODULE module, DWORD exit_code) __attribute__((noreturn));
 PAL_EXPORT BOOL SetDefaultDllDirectories(DWORD directory_flags);
+// The layer sends modules no thread attach or detach notifications, so this
+// only checks that the module is loaded.
+PAL_EXPORT BOOL DisableThreadLibraryCalls(HMODULE module);
 
 // `name` is an export name, or an ordinal in its low word (a pointer value
 // below 0x10000, as MAKEINTRESOURCEA makes it).

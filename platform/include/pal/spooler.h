@@ -241,6 +241,41 @@ struct JOB_INFO_2W {
 };
 static_assert(sizeof(JOB_INFO_1W) == 96 && sizeof(JOB_INFO_2W) == 160);
 
+// Standard TCP/IP ports, kept by the port monitor of that name and reached
+// through transceiver handles of OpenPrinterW: ",XcvMonitor Standard TCP/IP
+// Port" (opened with SERVER_ACCESS_ADMINISTER) takes "AddPort" with a
+// PORT_DATA_1; ",XcvPort <port name>" answers "GetConfigInfo" (input a
+// CONFIG_INFO_DATA_1) with the port's PORT_DATA_1. XcvDataW's own result
+// tells whether the call reached the monitor; the monitor's answer is the
+// status.
+constexpr DWORD PROTOCOL_RAWTCP_TYPE = 1;
+constexpr DWORD PROTOCOL_LPR_TYPE = 2;
+
+struct PORT_DATA_1 {
+  WCHAR sztPortName[64];
+  DWORD dwVersion;
+  DWORD dwProtocol;
+  DWORD cbSize;
+  DWORD dwReserved;
+  WCHAR sztHostAddress[49];
+  WCHAR sztSNMPCommunity[33];
+  DWORD dwDoubleSpool;
+  WCHAR sztQueue[33];
+  WCHAR sztIPAddress[16];
+  BYTE Reserved[540];
+  DWORD dwPortNumber;
+  DWORD dwSNMPEnabled;
+  DWORD dwSNMPDevIndex;
+};
+struct CONFIG_INFO_DATA_1 {
+  BYTE Reserved[128];
+  DWORD dwVersion;
+};
+static_assert(sizeof(PORT_DATA_1) == 964 && sizeof(CONFIG_INFO_DATA_1) == 132);
+
+PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD input_size, LPBYTE output,
+                         DWORD output_size, LPDWORD output_needed, LPDWORD status);
+
 // Printers.
 PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEFAULTSW defaults);
 PAL_EXPORT BOOL ClosePrinter(HANDLE printer);

@@ -60,7 +60,14 @@ struct PrinterHandle {
   std::vector<BYTE> devmode;  // from the defaults at open, else empty
   DWORD job = 0;              // the job this handle is writing
   bool in_page = false;
+  // A transceiver handle: the port monitor, or the port, it was opened for.
+  std::u16string xcv_monitor, xcv_port;
 };
+
+// Opens the transceiver named after ",XcvMonitor " or ",XcvPort " into `h`;
+// false with the error set when `name` is not one or names nothing known
+// (ports.cpp). Names that are neither answer nullopt.
+std::optional<bool> OpenTransceiver(std::u16string_view name, PrinterHandle* h);
 
 // The handle's record, or null with ERROR_INVALID_HANDLE.
 PrinterHandle* HandleOf(HANDLE h);
