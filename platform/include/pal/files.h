@@ -147,6 +147,9 @@ PAL_EXPORT UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 PAL_EXPORT UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
 PAL_EXPORT DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* file_part);
 PAL_EXPORT DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+// The layer's volumes keep no 8.3 names, as a volume with their creation
+// turned off: an existing path is its own short form; a missing one has none.
+PAL_EXPORT DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR short_path, DWORD size);
 PAL_EXPORT BOOL SetCurrentDirectoryW(LPCWSTR name);
 
 // The shell's path helpers (buffers of MAX_PATH characters).

@@ -37,6 +37,10 @@ std::u16string EnsureFolder(std::u16string_view windows_path);
 // Makes an already validated full path the process's current directory.
 void SetCurrentDirectoryPath(std::u16string full_path);
 
+// MoveFileExW with MOVEFILE_DELAY_UNTIL_REBOOT: records the move (or, with no
+// target, the deletion) for the next start of the system.
+BOOL ScheduleMoveAtRestart(LPCWSTR from, LPCWSTR to, DWORD flags);
+
 // Windows errors from errno values met on file operations.
 DWORD ErrorFromErrno(int err);
 
