@@ -72,6 +72,9 @@ PAL_API void HideSystemModule(std::u16string_view module_name, bool hidden);
 // Makes one export of a system module look absent (GetProcAddress fails with
 // ERROR_PROC_NOT_FOUND), or present again: an older library's missing entry.
 PAL_API void HideSystemExport(std::u16string_view module_name, const char* export_name, bool hidden);
+// Makes the program look as if it lay at a Windows path (its module file name
+// and folder), until the root is reset; empty gives the real one back.
+PAL_API void SetProgramPath(std::u16string_view windows_path);
 }  // namespace pal::testing
 
 // Export ordinals. ELF has no ordinals, so a module that declares ordinals for

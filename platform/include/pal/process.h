@@ -58,5 +58,7 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
                                LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD creation_flags,
                                LPVOID environment, LPCWSTR current_directory, LPSTARTUPINFOW startup_info,
                                LPPROCESS_INFORMATION process_information);
+// The pseudo handle of the calling process.
+PAL_EXPORT HANDLE GetCurrentProcess();
 // STILL_ACTIVE while the program runs.
 PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code);

@@ -10,6 +10,7 @@
 #include "module_table_impl.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/root.h"
 #include "pal/strings.h"
 
 namespace pal::modules {
@@ -94,10 +95,23 @@ ModuleRecord* ExecutableLocked() {
   return TheTable().records.front().get();
 }
 
+namespace {
+
+// The program's Windows path as a test set it; empty: the real one.
+std::u16string& ProgramPathOverride() {
+  static auto* path = new std::u16string;
+  return *path;
+}
+
+}  // namespace
+
 std::u16string WindowsPathOf(const ModuleRecord& rec) {
   // The program's name follows the root (it may live under it); a library's
   // is fixed when it is loaded.
-  if (rec.kind == ModuleKind::kExecutable) return rec.file.empty() ? std::u16string() : ToWindowsPath(rec.file);
+  if (rec.kind == ModuleKind::kExecutable) {
+    if (!ProgramPathOverride().empty()) return ProgramPathOverride();
+    return rec.file.empty() ? std::u16string() : ToWindowsPath(rec.file);
+  }
   return rec.windows_path;
 }
 
@@ -183,6 +197,20 @@ void HideSystemModule(std::u16string_view module_name, bool hidden) {
   auto& list = TheTable().hidden_modules;
   std::erase_if(list, [&](const std::u16string& m) { return NamesEqual(m, module_name); });
   if (hidden) list.emplace_back(module_name);
+}
+
+void SetProgramPath(std::u16string_view windows_path) {
+  using namespace pal::modules;
+  auto lock = LockTable();
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    pal::OnRootReset([] {
+      auto l = LockTable();
+      ProgramPathOverride().clear();
+    });
+  }
+  ProgramPathOverride() = windows_path;
 }
 
 void HideSystemExport(std::u16string_view module_name, const char* export_name, bool hidden) {

@@ -166,6 +166,10 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
   }
 }
 
+PAL_EXPORT HANDLE GetCurrentProcess() {
+  return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+}
+
 PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code) {
   auto object = pal::LookupHandle<ProcessObject>(process);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
