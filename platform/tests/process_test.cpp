@@ -80,7 +80,7 @@ TEST_F(ProcessTest, AMissingOrNonExecutableProgramDoesNotStart) {
 
 TEST_F(ProcessTest, TheProcessIsStillActiveUntilItEnds) {
   auto script = pal::ToLinuxPath(u"C:\\slow.exe");
-  std::ofstream(*script) << "#!/bin/sh\nsleep 0.3\nexit 5\n";
+  std::ofstream(*script) << "#!/bin/sh\nsleep 1\nexit 5\n";
   fs::permissions(*script, fs::perms::owner_all);
   STARTUPINFOW si{};
   si.cb = sizeof si;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 
 #include "pal/errors.h"
@@ -192,6 +193,23 @@ SC_HANDLE OpenServiceByName(SC_HANDLE manager, std::u16string_view name, DWORD a
   return NewHandleLocked(m, Handle{false, key, rights});
 }
 
+// Either width of OpenService: the name in UTF-16 or as narrow text.
+template <class Char>
+SC_HANDLE OpenNamedService(SC_HANDLE manager, const Char* name, DWORD access) {
+  return Guarded(
+      [&]() -> SC_HANDLE {
+        if (!name) {
+          SetLastError(kErrorInvalidAddress);
+          return nullptr;
+        }
+        if constexpr (std::is_same_v<Char, char>)
+          return OpenServiceByName(manager, pal::ToUtf16(name), access);
+        else
+          return OpenServiceByName(manager, pal::WideView(name), access);
+      },
+      SC_HANDLE{});
+}
+
 }  // namespace
 
 namespace pal::services {
@@ -214,27 +232,11 @@ PAL_EXPORT SC_HANDLE OpenSCManagerA(LPCSTR machine_name, LPCSTR, DWORD) {
 }
 
 PAL_EXPORT SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR service_name, DWORD desired_access) {
-  return Guarded(
-      [&]() -> SC_HANDLE {
-        if (!service_name) {
-          SetLastError(kErrorInvalidAddress);
-          return nullptr;
-        }
-        return OpenServiceByName(manager, pal::WideView(service_name), desired_access);
-      },
-      SC_HANDLE{});
+  return OpenNamedService(manager, service_name, desired_access);
 }
 
 PAL_EXPORT SC_HANDLE OpenServiceA(SC_HANDLE manager, LPCSTR service_name, DWORD desired_access) {
-  return Guarded(
-      [&]() -> SC_HANDLE {
-        if (!service_name) {
-          SetLastError(kErrorInvalidAddress);
-          return nullptr;
-        }
-        return OpenServiceByName(manager, pal::ToUtf16(service_name), desired_access);
-      },
-      SC_HANDLE{});
+  return OpenNamedService(manager, service_name, desired_access);
 }
 
 PAL_EXPORT BOOL CloseServiceHandle(SC_HANDLE handle) {

@@ -69,11 +69,14 @@ TEST_F(DrvLogTest, MessagesAreWrittenInTheCodePage) {
       {"1252", "CP1252", u"Imprimante \u00e9tage", "Imprimante \xc3\xa9tage"},
       {"932", "CP932", u"\u30d7\u30ea\u30f3\u30bf 2\u968e",
        "\xe3\x83\x97\xe3\x83\xaa\xe3\x83\xb3\xe3\x82\xbf 2\xe9\x9a\x8e"},
+      // Characters the code page lacks become its replacement character.
+      {"1252", "CP1252", u"\u30d7 office", "? office"},
   };
+  int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codepage);
     sandbox_.Set("codepage", c.codepage);
-    Ini("LogEnabled=ON\r\nLogFile=log\\cp" + std::string(c.codepage) + ".log\r\n");
+    Ini("LogEnabled=ON\r\nLogFile=log\\row" + std::to_string(++row) + ".log\r\n");
     CDrvLog log(ini_path_);
     std::ofstream stream = log.OpenLogStream();
     ASSERT_EQ(log.WriteLog(stream, FALSE, FALSE, u"AddPrinter(%s)", c.printer.c_str()), 1);
