@@ -142,6 +142,11 @@ TEST_F(PathUtilsTest, FolderTreesAreMadeFromTheRootAndFilesReleasedForWriting) {
   EXPECT_TRUE(DirectoryExists(u"C:\\Program Files\\Orbel\\Drivers\\x64"));
   EXPECT_TRUE(CreateDirectoryTree(u"C:\\Program Files\\Orbel\\Drivers\\x64\\"));
   EXPECT_FALSE(CreateDirectoryTree(u"C:\\a\\  \\b"));
+  // On a share the folders below it are made; the server is never asked to.
+  fs::create_directories(root() / "unc" / "printsrv" / "drivers");
+  std::ofstream(root() / "unc" / "printsrv" / "drivers" / "readme.txt") << "driver share";
+  EXPECT_TRUE(CreateDirectoryTree(u"\\\\printsrv\\drivers\\Orbel\\x64"));
+  EXPECT_TRUE(DirectoryExists(u"\\\\printsrv\\drivers\\Orbel\\x64"));
   Write(u"C:\\blocker", "file");
   EXPECT_FALSE(CreateDirectoryTree(u"C:\\blocker\\below"));
 
