@@ -36,6 +36,40 @@ TEST_F(InstallSupportTest, AnExistingPathIsItsOwnShortFormAndAMissingOneHasNone)
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+TEST_F(InstallSupportTest, AVolumeThatKeepsShortNamesGivesAliasesThatReachTheFile) {
+  sandbox_.Set("files.shortnames", "on");
+  std::filesystem::path folder = *pal::ToLinuxPath(u"C:\\Program Files\\Orbel Printer Drivers");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Lumeno 4200.inf") << "[Version]";
+  std::ofstream(folder / "unidrv.dll") << "MZ";
+  std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\Program Files (x86)"));
+  struct Case {
+    std::u16string path, short_path;
+  } cases[] = {
+      {u"C:\\Program Files\\Orbel Printer Drivers\\Lumeno 4200.inf", u"C:\\PROGRA~1\\ORBELP~1\\LUMENO~1.INF"},
+      {u"c:\\program files (x86)", u"c:\\PROGRA~2"},  // the root as given
+      {u"C:\\Program Files\\Orbel Printer Drivers\\unidrv.dll", u"C:\\PROGRA~1\\ORBELP~1\\unidrv.dll"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.path));
+    WCHAR buffer[MAX_PATH];
+    ASSERT_EQ(GetShortPathNameW(c.path.c_str(), buffer, MAX_PATH), c.short_path.size());
+    EXPECT_EQ(pal::WideView(buffer), c.short_path);
+    EXPECT_NE(GetFileAttributesW(buffer), INVALID_FILE_ATTRIBUTES);
+  }
+  HANDLE file = CreateFileW(u"C:\\progra~1\\orbelp~1\\lumeno~1.inf", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  char text[16] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(file, text, sizeof text, &read, nullptr));
+  EXPECT_STREQ(text, "[Version]");
+  CloseHandle(file);
+
+  sandbox_.Set("files.shortnames", "off");
+  EXPECT_EQ(GetFileAttributesW(u"C:\\PROGRA~1"), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(InstallSupportTest, DelayedMovesAreListedForTheNextStartAsWindowsListsThem) {
   EXPECT_TRUE(
       MoveFileExW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\old.dll", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));

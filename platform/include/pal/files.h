@@ -147,8 +147,10 @@ PAL_EXPORT UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 PAL_EXPORT UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
 PAL_EXPORT DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* file_part);
 PAL_EXPORT DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
-// The layer's volumes keep no 8.3 names, as a volume with their creation
-// turned off: an existing path is its own short form; a missing one has none.
+// Short names: with the setting "files.shortnames" = "on" the volumes keep 8.3
+// aliases (PROGRA~1), which paths may use; otherwise they are volumes without
+// short names, where an existing path is its own short form. A missing path
+// has none.
 PAL_EXPORT DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR short_path, DWORD size);
 PAL_EXPORT BOOL SetCurrentDirectoryW(LPCWSTR name);
 

@@ -125,17 +125,32 @@ TEST_F(FileUnpackTest, TheToolIsAwaitedWithoutALimit) {
   ExpectNoHandleLeft();
 }
 
-TEST_F(FileUnpackTest, TheLzFormTakesLongFoldersOnlyWithinItsLimit) {
-  std::u16string deep = u"C:\\" + std::u16string(60, u'a') + u"\\" + std::u16string(40, u'b');  // 104 characters
+TEST_F(FileUnpackTest, TheLzFormReachesLongFoldersByTheirShortNames) {
+  const std::u16string deep =
+      u"C:\\Orbel Driver Package " + std::u16string(50, u'a') + u"\\" + std::u16string(45, u'b');
+  ASSERT_GT(deep.size(), 99u);
   Pack(deep + u"\\orbel.in_", kInf);
-  // An existing folder is its own short form; a missing long target folder has none.
-  std::u16string missing_target = u"C:\\" + std::u16string(100, u'm');
-  EXPECT_EQ(ExpandToFile(Platform(DRV_PLATFORM_LEGACY), deep.c_str(), missing_target.c_str(), u"orbel.inf"), u"");
-  // The LZ functions take no path of 128 characters or more.
-  std::u16string long_target = deep + u"\\" + std::u16string(30, u'c') + u".inf";
-  EXPECT_FALSE(ExpandFile(Platform(DRV_PLATFORM_LEGACY), (deep + u"\\orbel.in_").c_str(), long_target.c_str()));
-  EXPECT_TRUE(ExpandFile(Platform(DRV_PLATFORM_LEGACY), (deep + u"\\orbel.in_").c_str(), u"C:\\Work\\o.inf"));
-  EXPECT_EQ(Read(u"C:\\Work\\o.inf"), kInf);
+  const std::u16string target =
+      u"C:\\Orbel Driver Package " + std::u16string(50, u'a') + u"\\" + std::u16string(45, u't');
+  fs::create_directories(Linux(target));
+  const std::u16string long_file = target + u"\\orbel.inf";
+  InstallContext legacy = Platform(DRV_PLATFORM_LEGACY);
+
+  // Without short names a file path of 128 characters or more cannot be handed to the LZ functions.
+  EXPECT_EQ(ExpandToFile(legacy, deep.c_str(), target.c_str(), u"orbel.inf"), u"");
+  EXPECT_EQ(ExpandToFile(legacy, deep.c_str(), u"", u"orbel.inf"), u"");
+  EXPECT_FALSE(ExpandFile(legacy, (deep + u"\\orbel.in_").c_str(), long_file.c_str()));
+
+  sandbox_.Set("files.shortnames", "on");
+  EXPECT_EQ(ExpandToFile(legacy, deep.c_str(), target.c_str(), u"orbel.inf"), long_file);
+  EXPECT_EQ(Read(long_file), kInf);
+  std::u16string temporary = ExpandToFile(legacy, deep.c_str(), u"", u"orbel.inf");
+  EXPECT_EQ(Read(temporary), kInf);
+  DeleteFileW(temporary.c_str());
+  DeleteFileW(long_file.c_str());
+  // A missing target is made first so that it has a short name.
+  EXPECT_TRUE(ExpandFile(legacy, (deep + u"\\orbel.in_").c_str(), long_file.c_str()));
+  EXPECT_EQ(Read(long_file), kInf);
   ExpectNoHandleLeft();
 }
 
