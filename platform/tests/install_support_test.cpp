@@ -78,19 +78,10 @@ TEST_F(InstallSupportTest, DelayedMovesAreListedForTheNextStartAsWindowsListsThe
   EXPECT_FALSE(MoveFileExW(u"C:\\a", u"C:\\b", MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_COPY_ALLOWED));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
-  pal::RegKey key;
-  ASSERT_EQ(
-      pal::RegKey::Open(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Session Manager", KEY_READ, key),
-      ERROR_SUCCESS);
-  auto value = key.Get(u"PendingFileRenameOperations");
-  ASSERT_TRUE(value);
-  EXPECT_EQ(value->type, REG_MULTI_SZ);
   std::u16string expected = std::u16string(u"\\??\\C:\\Windows\\System32\\spool\\drivers\\x64\\3\\old.dll") + u'\0' +
                             u'\0' + u"\\??\\C:\\Temp\\$$$1A2B.tmp" + u'\0' +
                             u"!\\??\\C:\\Windows\\System32\\spool\\drivers\\x64\\3\\old.dll" + u'\0' + u'\0';
-  std::u16string stored(value->bytes.size() / 2, u'\0');
-  std::memcpy(stored.data(), value->bytes.data(), value->bytes.size());
-  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(pal::testing::PendingFileRenames(), expected);
 }
 
 TEST_F(InstallSupportTest, ColorDirectoryFollowsTheByteSizeProtocol) {

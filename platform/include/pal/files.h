@@ -8,6 +8,8 @@
 // handles; read-only files refuse writes even to a privileged user.
 #pragma once
 
+#include <string>
+
 #include "pal/handles.h"
 #include "pal/types.h"
 
@@ -174,3 +176,9 @@ constexpr int CSIDL_FLAG_CREATE = 0x8000;
 constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 PAL_EXPORT HRESULT SHGetFolderPathW(HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR path);
 PAL_EXPORT BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL create);
+
+namespace pal::testing {
+// The moves put off until the next start, as stored: the REG_MULTI_SZ text of
+// "PendingFileRenameOperations" with all its NULs; empty when there is none.
+PAL_API std::u16string PendingFileRenames();
+}  // namespace pal::testing

@@ -16,6 +16,11 @@
 
 namespace pal::files {
 
+namespace {
+constexpr char16_t kSessionManager[] = u"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr char16_t kPendingRenames[] = u"PendingFileRenameOperations";
+}  // namespace
+
 BOOL ScheduleMoveAtRestart(LPCWSTR from, LPCWSTR to, DWORD flags) {
   if (!from || (flags & MOVEFILE_COPY_ALLOWED)) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   std::u16string source, target;
@@ -27,11 +32,10 @@ BOOL ScheduleMoveAtRestart(LPCWSTR from, LPCWSTR to, DWORD flags) {
   source = u"\\??\\" + source;
 
   pal::RegKey key;
-  LSTATUS status = pal::RegKey::Create(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                                       KEY_QUERY_VALUE | KEY_SET_VALUE, key);
+  LSTATUS status = pal::RegKey::Create(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE | KEY_SET_VALUE, key);
   if (status != ERROR_SUCCESS) return Fail(static_cast<DWORD>(status), FALSE);
   std::vector<char16_t> list;
-  if (auto old = key.Get(u"PendingFileRenameOperations"); old && old->type == REG_MULTI_SZ) {
+  if (auto old = key.Get(kPendingRenames); old && old->type == REG_MULTI_SZ) {
     list.resize(old->bytes.size() / 2);
     std::memcpy(list.data(), old->bytes.data(), list.size() * 2);
     // Drop the list's closing NUL; the pairs before it keep theirs.
@@ -43,11 +47,26 @@ BOOL ScheduleMoveAtRestart(LPCWSTR from, LPCWSTR to, DWORD flags) {
     list.push_back(0);
   }
   list.push_back(0);
-  status = key.Set(u"PendingFileRenameOperations", REG_MULTI_SZ,
-                   std::span(reinterpret_cast<const BYTE*>(list.data()), list.size() * 2));
+  status =
+      key.Set(kPendingRenames, REG_MULTI_SZ, std::span(reinterpret_cast<const BYTE*>(list.data()), list.size() * 2));
   if (status != ERROR_SUCCESS) return Fail(static_cast<DWORD>(status), FALSE);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
 
 }  // namespace pal::files
+
+namespace pal::testing {
+
+std::u16string PendingFileRenames() {
+  pal::RegKey key;
+  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, pal::files::kSessionManager, KEY_QUERY_VALUE, key) != ERROR_SUCCESS)
+    return {};
+  auto value = key.Get(pal::files::kPendingRenames);
+  if (!value || value->type != REG_MULTI_SZ) return {};
+  std::u16string text(value->bytes.size() / 2, u'\0');
+  std::memcpy(text.data(), value->bytes.data(), text.size() * 2);
+  return text;
+}
+
+}  // namespace pal::testing

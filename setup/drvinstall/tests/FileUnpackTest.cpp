@@ -205,14 +205,7 @@ TEST_F(FileUnpackTest, AFileInUseIsReplacedAtTheNextStart) {
   ASSERT_TRUE(ReplaceFileAtRestart(Platform(DRV_PLATFORM_X64), u"C:\\Disk\\x64",
                                    u"C:\\Windows\\System32\\spool\\drivers\\x64\\3", u"orbel.inf"));
   EXPECT_EQ(Read(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\orbel.inf"), "old");
-  pal::RegKey key;
-  ASSERT_EQ(
-      pal::RegKey::Open(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Session Manager", KEY_READ, key),
-      ERROR_SUCCESS);
-  auto value = key.Get(u"PendingFileRenameOperations");
-  ASSERT_TRUE(value);
-  std::u16string list(value->bytes.size() / 2, u'\0');
-  std::memcpy(list.data(), value->bytes.data(), value->bytes.size());
+  std::u16string list = pal::testing::PendingFileRenames();
   // Delete the old file, then move the fresh one into its place.
   std::vector<std::u16string> entries;
   for (size_t at = 0; at + 1 < list.size(); at = list.find(u'\0', at) + 1)
@@ -223,7 +216,6 @@ TEST_F(FileUnpackTest, AFileInUseIsReplacedAtTheNextStart) {
   EXPECT_TRUE(entries[2].starts_with(u"\\??\\C:\\Windows\\System32\\spool\\drivers\\x64\\3\\$$$"));
   EXPECT_EQ(entries[3], u"\\??\\C:\\Windows\\System32\\spool\\drivers\\x64\\3\\orbel.inf");
   EXPECT_EQ(Read(entries[2].substr(4)), kInf);
-  key.Close();
   EXPECT_TRUE(IsFileRenamePending());
   ExpectNoHandleLeft();
 }
