@@ -77,8 +77,9 @@ PAL_API void HideSystemModule(std::u16string_view module_name, bool hidden);
 PAL_API void HideSystemExport(std::u16string_view module_name, const char* export_name, bool hidden);
 // Makes the program answer with another Windows path (GetModuleFileNameW of
 // the process, the executable's folder of the search order), as if it had
-// been started from there; an empty path restores its own. Lets a test play
-// an installer program in a folder under the sandbox root.
+// been started from there, until the root is reset; an empty path restores
+// its own. Lets a test play an installer program in a folder under the
+// sandbox root.
 PAL_API void SetExecutablePath(std::u16string_view windows_path);
 }  // namespace pal::testing
 

@@ -277,6 +277,40 @@ PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD inpu
                          DWORD output_size, LPDWORD output_needed, LPDWORD status);
 
 // Printers.
+// Ports and port monitors. The monitors are "Local Port" and every monitor
+// registered below HKLM\SYSTEM\CurrentControlSet\Control\Print\Monitors;
+// the local ports are COM1:, FILE: and LPT1: and the values of
+// HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Ports, another
+// monitor's ports the subkeys of its "Ports" key.
+struct PORT_INFO_1W {
+  LPWSTR pName;
+};
+struct PORT_INFO_2W {
+  LPWSTR pPortName;
+  LPWSTR pMonitorName;
+  LPWSTR pDescription;
+  DWORD fPortType;
+  DWORD Reserved;
+};
+struct MONITOR_INFO_1W {
+  LPWSTR pName;
+};
+struct MONITOR_INFO_2W {
+  LPWSTR pName;
+  LPWSTR pEnvironment;
+  LPWSTR pDLLName;
+};
+static_assert(sizeof(PORT_INFO_2W) == 32 && sizeof(MONITOR_INFO_2W) == 24);
+constexpr DWORD PORT_TYPE_WRITE = 0x0001;
+constexpr DWORD PORT_TYPE_READ = 0x0002;
+
+PAL_EXPORT BOOL EnumPortsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned);
+PAL_EXPORT BOOL EnumMonitorsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
+                              LPDWORD returned);
+
+// The colour-profile folder of the colour-management system.
+PAL_EXPORT BOOL GetColorDirectoryW(LPCWSTR machine_name, LPWSTR buffer, LPDWORD size);
+
 PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEFAULTSW defaults);
 PAL_EXPORT BOOL ClosePrinter(HANDLE printer);
 PAL_EXPORT HANDLE AddPrinterW(LPWSTR server, DWORD level, LPBYTE info);

@@ -12,7 +12,9 @@
 
 #include "pal/errors.h"
 #include "pal/registry.h"
+#include "pal/services.h"
 #include "pal/spooler.h"
+#include "../services/scm.h"
 
 namespace pal::spooler {
 
@@ -42,10 +44,12 @@ R Fail(DWORD error, R failure = R()) {
 
 // Runs the body of a spooler call under the spooler's lock. No exception
 // leaves the call: running out of memory fails it with
-// ERROR_NOT_ENOUGH_MEMORY.
+// ERROR_NOT_ENOUGH_MEMORY. While the "Spooler" service is stopped nobody
+// answers, as a caller of the stopped service's interface finds.
 template <typename R, typename Body>
 R Call(R failure, Body body) {
   try {
+    if (!pal::services::ServiceAnswers(u"Spooler")) return Fail(RPC_S_SERVER_UNAVAILABLE, failure);
     std::lock_guard lock(Lock());
     return body();
   } catch (...) {
