@@ -8,6 +8,7 @@
 
 #include "description/DxdSingleton.h"
 #include "model/DeviceModelMgr.h"
+#include "model/DeviceModel_PlugIn.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/registry.h"
@@ -98,16 +99,23 @@ CDMLiteAccess::~CDMLiteAccess() = default;
 
 bool CDMLiteAccess::Point(DEVMODEW* devmode, BYTE* part, DWORD part_size) {
   manager_.reset();
+  model_.reset();
   context_.reset();
   if (!description_) return false;
+  if (part && part_size >= kPrivateDevmodeHeaderSize)
+    context_ = std::make_unique<CPrivateDevmodeContext>(part, part_size);
+  if (!helpers_.Any()) {
+    model_.reset();
+    if (!context_) return false;
+    model_ = std::make_unique<CDeviceModel_PlugIn>(description_, context_.get(), printer_);
+    model_->LoadSettings(printer_, 0);
+    return true;
+  }
   auto manager = std::make_unique<CDeviceModelMgr>();
   if (helpers_.uni) manager->SetCoreHelperUni(helpers_.uni);
   if (helpers_.ps) manager->SetCoreHelperPS(helpers_.ps);
   if (devmode) manager->SetPublicDevmode(devmode);
-  if (part && part_size >= kPrivateDevmodeHeaderSize) {
-    context_ = std::make_unique<CPrivateDevmodeContext>(part, part_size);
-    manager->SetPrivateDevmode(context_.get());
-  }
+  if (context_) manager->SetPrivateDevmode(context_.get());
   manager->SetPrinterHandle(printer_);
   manager->SetDescription(description_);
   if (manager->Init(device_options_ ? 1 : 0) != S_OK) return false;
@@ -119,18 +127,66 @@ bool CDMLiteAccess::Point(DEVMODEW* devmode, BYTE* part, DWORD part_size) {
 IDeviceModelMgr* CDMLiteAccess::Manager() const { return manager_.get(); }
 
 HRESULT CDMLiteAccess::GetValue(const std::string& feature, std::string& value) {
-  return manager_ ? manager_->GetValue(feature, value) : E_FAIL;
+  if (manager_) return manager_->GetValue(feature, value);
+  PCSTR option = nullptr;
+  if (!model_ || model_->GetOption(feature.c_str(), &option) != S_OK || !option) return E_FAIL;
+  value = option;
+  return S_OK;
 }
 
 HRESULT CDMLiteAccess::SetValue(const std::string& feature, const std::string& value) {
-  return manager_ ? manager_->SetValue(feature, value) : E_FAIL;
+  if (manager_) return manager_->SetValue(feature, value);
+  DWORD result = 0;
+  return model_ ? model_->SetOption(FeatureOptionPair{feature.c_str(), value.c_str()}, &result) : E_FAIL;
+}
+
+bool CDMLiteAccess::GetFeatureDefault(const std::string& feature, std::string& option) {
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  HRESULT hr = E_FAIL;
+  if (manager_) hr = manager_->GetFeatureAttribute(feature.c_str(), "DefaultOption", &type, &data, &size);
+  else if (model_) hr = model_->GetFeatureAttribute(feature.c_str(), "DefaultOption", &type, &data, &size);
+  if (hr != S_OK || type != kADT_ASCII || !data) return false;
+  option.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  return true;
+}
+
+bool CDMLiteAccess::GetOptionKeywords(const std::string& feature, std::vector<std::string>& options) {
+  if (manager_) return manager_->GetOptionKeywords(feature, options, 0) == S_OK;
+  PCSTR* list = nullptr;
+  DWORD count = 0;
+  if (!model_ || model_->EnumOptions(feature.c_str(), &list, &count) != S_OK) return false;
+  options.assign(list, list + count);
+  return true;
+}
+
+bool CDMLiteAccess::GetOptionText(const std::string& feature, const std::string& option, const char* attribute,
+                                  std::string& text) {
+  if (manager_) {
+    std::vector<std::string> values;
+    if (manager_->GetOptionAttributeValues(feature, option, attribute, values) != S_OK || values.empty())
+      return false;
+    text = values[0];
+    return true;
+  }
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (!model_ || model_->GetOptionAttribute(feature.c_str(), option.c_str(), attribute, &type, &data, &size) != S_OK ||
+      type != kADT_ASCII || !data)
+    return false;
+  text.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  return true;
 }
 
 HRESULT CDMLiteAccess::SetIntValue(const std::string& feature, LONG value) {
   return manager_ ? manager_->SetIntValue(feature, value) : E_FAIL;
 }
 
-bool CDMLiteAccess::IsCustomized() { return manager_ && manager_->IsCustomizedDriver(); }
+bool CDMLiteAccess::IsCustomized() {
+  if (manager_) return manager_->IsCustomizedDriver();
+  CDXDAccess access(description_);
+  return description_ && CDriverCustomizeInfo(&access, printer_).IsCustomized();
+}
 
 // ---- the handler ----
 
@@ -414,7 +470,10 @@ HRESULT CDevmodeHandler::Merge(OEMDMPARAM* param) {
 CDMLiteAccess* CDevmodeHandler::Reader(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers,
                                        bool device_options) {
   if (!EnsureDescription()) return nullptr;
-  if (!reader_) reader_ = std::make_unique<CDMLiteAccess>(description_, printer_, helpers, device_options);
+  // A reader made without the core's helper reaches only the private part;
+  // a step that hands the helper gets one that reaches the public DEVMODE too.
+  if (!reader_ || (!reader_->Helpers().Any() && helpers.Any()))
+    reader_ = std::make_unique<CDMLiteAccess>(description_, printer_, helpers, device_options);
   DWORD size = 0;
   if (part && ReadDword(part + offsetof(PrivateDevmode, signature)) == kPrivateDevmodeSignature)
     size = ReadDword(part);

@@ -27,6 +27,7 @@ namespace Kvpf {
 class CDXDSingleton;
 class CDeviceDescription_PlugIn;
 class CDeviceModelMgr;
+class CDeviceModel_PlugIn;
 class IDeviceModelMgr;
 class CPreservation;
 class CPrivateDevmodeContext;
@@ -51,8 +52,9 @@ bool IsLetterPaperRegion();
 bool IsLetterPaperCountry(DWORD country);
 
 // A feature reader over one public DEVMODE and private part: a device model
-// manager made for them, its settings of kind 0 loaded. Re-pointing makes a
-// new one; the core helpers and the device-option flag stay those it was
+// manager made for them, its settings of kind 0 loaded; without a core
+// helper, only the plug-in's model over the private part. Re-pointing makes
+// a new one; the core helpers and the device-option flag stay those it was
 // first made with.
 class CDMLiteAccess {
  public:
@@ -64,11 +66,16 @@ class CDMLiteAccess {
 
   // False when the manager cannot be made over them.
   bool Point(DEVMODEW* devmode, BYTE* part, DWORD part_size);
+  // Null for a reader without a core helper.
   IDeviceModelMgr* Manager() const;
   HRESULT GetValue(const std::string& feature, std::string& value);
   HRESULT SetValue(const std::string& feature, const std::string& value);
   HRESULT SetIntValue(const std::string& feature, LONG value);
   bool IsCustomized();
+  bool GetFeatureDefault(const std::string& feature, std::string& option);
+  bool GetOptionKeywords(const std::string& feature, std::vector<std::string>& options);
+  bool GetOptionText(const std::string& feature, const std::string& option, const char* attribute,
+                     std::string& text);
   const CoreHelpers& Helpers() const { return helpers_; }
 
  private:
@@ -78,6 +85,7 @@ class CDMLiteAccess {
   bool device_options_;
   std::unique_ptr<CPrivateDevmodeContext> context_;
   std::unique_ptr<CDeviceModelMgr> manager_;
+  std::unique_ptr<CDeviceModel_PlugIn> model_;
 };
 
 class CDevmodeHandler {

@@ -163,7 +163,7 @@ void CDevmodeHandler::SyncPublicDevmode(DEVMODEW* devmode, BYTE* part, const Cor
   if (!reader) return;
   auto* header = reinterpret_cast<PrivateDevmode*>(part);
   const bool postscript = IsPostScript();
-  IPrintCoreHelper* helper = reader->Helpers().Any();
+  IPrintCoreHelper* helper = helpers.Any();
   const bool first_use = header->first_use != 0;
   Customization custom(description_);
   if (first_use) {
@@ -242,12 +242,8 @@ HRESULT CDevmodeHandler::ApplyDevmodeEmulation(OEMDMPARAM* param) {
   CDMLiteAccess* reader = Reader(nullptr, part, {}, false);
   if (!reader) return S_OK;
   std::string emulation;
-  if (reader->GetValue("DevmodeEmulation", emulation) != S_OK) {
-    std::vector<std::string> values;
-    if (reader->Manager()->GetFeatureAttributeValues("DevmodeEmulation", "DefaultOption", values) == S_OK &&
-        !values.empty())
-      emulation = values[0];
-  }
+  if (reader->GetValue("DevmodeEmulation", emulation) != S_OK && !reader->GetFeatureDefault("DevmodeEmulation", emulation))
+    emulation.clear();
   if (emulation != "On") return S_OK;
   if (DmeMapDevmodeValues(dme_, out) != 1) return E_FAIL;
   DWORD fields = 0;
@@ -278,11 +274,13 @@ HRESULT CDevmodeHandler::ApplyDevmodeEmulation(OEMDMPARAM* param) {
     if (DmeGetGroupMerge(dme_, kDmeMedia, &merge) != 1) return E_FAIL;
     if (merge != 0) {
       std::vector<std::string> options;
-      if (reader->Manager()->GetOptionKeywords("BypassPaperType", options, 0) != S_OK) return E_FAIL;
+      if (!reader->GetOptionKeywords("BypassPaperType", options)) return E_FAIL;
       result = S_OK;
       for (const std::string& option : options) {
+        std::string text;
         DWORD number = 0;
-        if (DdmMapNumber(reader->Manager(), "BypassPaperType", option, &number) && number + 513 == out->dmMediaType) {
+        if (reader->GetOptionText("BypassPaperType", option, "*DdmMap:", text) &&
+            ParseUIntAuto(text.c_str(), &number) && number + 513 == out->dmMediaType) {
           result = reader->SetValue("BypassPaperType", option) == S_OK ? S_OK : E_FAIL;
           break;
         }
