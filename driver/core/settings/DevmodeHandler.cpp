@@ -81,12 +81,15 @@ bool IsLetterPaperCountry(DWORD country) {
          (country >= 500 && country <= 592) || (country >= 594 && country <= 599);
 }
 
-bool IsLetterPaperRegion() {
+bool GetUserCountryCode(DWORD* country) {
   WCHAR text[16] = {};
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 16) <= 0) return false;
+  return ParseUInt(WideToUtf8(text).c_str(), country);
+}
+
+bool IsLetterPaperRegion() {
   DWORD country = 0;
-  if (!ParseUInt(WideToUtf8(text).c_str(), &country)) return false;
-  return IsLetterPaperCountry(country);
+  return GetUserCountryCode(&country) && IsLetterPaperCountry(country);
 }
 
 // ---- the light reader ----

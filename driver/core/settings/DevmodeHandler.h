@@ -47,6 +47,8 @@ struct CoreHelpers {
   }
 };
 
+// The country code of the user's locale; false when it cannot be read.
+bool GetUserCountryCode(DWORD* country);
 // True when the user's country uses Letter paper.
 bool IsLetterPaperRegion();
 bool IsLetterPaperCountry(DWORD country);

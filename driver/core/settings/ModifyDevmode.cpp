@@ -7,6 +7,7 @@
 #include "pal/devmode.h"
 #include "pal/strings.h"
 #include "pal/system.h"
+#include "settings/DevmodeHandler.h"
 #include "settings/PrivateDevmode.h"
 #include "util/CoreUtil.h"
 #include "util/PrinterData.h"
@@ -44,11 +45,8 @@ std::u16string HostProcessName() {
 }  // namespace
 
 bool IsBitmapFontRegion() {
-  WCHAR text[16] = {};
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 16) <= 0) return false;
   DWORD country = 0;
-  if (!ParseUInt(WideToUtf8(text).c_str(), &country)) return false;
-  return country == 7 || country == 30 || country == 359;
+  return GetUserCountryCode(&country) && (country == 7 || country == 30 || country == 359);
 }
 
 HRESULT CModifyDevmode::GetValue(const std::string& feature, std::string& value) {
