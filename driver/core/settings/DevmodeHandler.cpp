@@ -324,6 +324,7 @@ void CDevmodeHandler::StampNewDefault(BYTE* part, IDeviceModelMgr* manager) {
   auto* header = reinterpret_cast<PrivateDevmode*>(part);
   header->first_use = 1;
   header->letter_region = IsLetterPaperRegion() ? 1 : 0;
+  header->reserved[0] = header->reserved[1] = 0;
   if (!manager) return;
   std::string text;
   DWORD id = 0;
@@ -560,7 +561,8 @@ bool CDevmodeHandler::EnsureStoredDefault() {
   return part && WriteStoredDefault(part);
 }
 
-HRESULT CDevmodeHandler::DevMode(DWORD mode, OEMDMPARAM* param, const CoreHelpers& helpers) {
+HRESULT CDevmodeHandler::DevMode(DWORD mode, OEMDMPARAM* param, const CoreHelpers& helpers,
+                                 CDeviceModelMgr* bound) {
   if (!param) return E_FAIL;
   try {
     switch (mode) {
@@ -569,6 +571,11 @@ HRESULT CDevmodeHandler::DevMode(DWORD mode, OEMDMPARAM* param, const CoreHelper
         return S_OK;
       case OEMDM_DEFAULT: {
         if (CopyStoredDefault(param, merge_mode_ == kMergeModeUserInterface) == S_OK) return S_OK;
+        if (bound) {
+          bound->SetPrinterHandle(printer_);
+          bound->LoadSettings(printer_, 0, 1, 0);
+          return BuildDefault(param, bound);
+        }
         if (!EnsureDescription()) return E_FAIL;
         CDeviceModelMgr manager;
         if (helpers.uni) manager.SetCoreHelperUni(helpers.uni);
@@ -586,6 +593,10 @@ HRESULT CDevmodeHandler::DevMode(DWORD mode, OEMDMPARAM* param, const CoreHelper
           const HRESULT hr = Merge(param);
           if (hr == S_OK)
             SyncPublicDevmode(param->pPublicDMOut, static_cast<BYTE*>(param->pOEMDMOut), helpers);
+          // Where the dialog's synchronisation finds what the application asked.
+          if (bound && param->pPublicDMOut)
+            bound->SetMergedPaperSize(param->pPublicDMOut->dmPaperSize,
+                                      (param->pPublicDMOut->dmFields & DM_PAPERSIZE) ? 1 : 0);
           return hr;
         }
         const HRESULT merged = Merge(param);

@@ -112,9 +112,11 @@ class CDevmodeHandler {
 
   // One DevMode request in the calling order of the plug-in this handler
   // serves (by its merge mode). A default that has to be built is built
-  // with a device model manager of its own, bound to the printer, the
-  // core's helper and the description, its settings of kind 0 loaded.
-  HRESULT DevMode(DWORD mode, OEMDMPARAM* param, const CoreHelpers& helpers);
+  // with `manager` (the user interface's own, bound to the printer and
+  // loaded with the settings of kind 0 here) or, without one, with a
+  // temporary manager as the renderer makes it. The user interface's
+  // manager also keeps the paper size of the DEVMODE each merge gives out.
+  HRESULT DevMode(DWORD mode, OEMDMPARAM* param, const CoreHelpers& helpers, CDeviceModelMgr* manager = nullptr);
 
   const DmeSettings* Dme() const { return dme_; }
   CDeviceDescription_PlugIn* EnsureDescription();

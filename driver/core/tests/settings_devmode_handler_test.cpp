@@ -607,4 +607,82 @@ TEST_F(DevmodeHandlerTest, DefaultFileServesWhenPrinterDataHasNone) {
   EXPECT_EQ(stored, shipped);
   ClosePrinter(printer);
 }
+
+// A customized driver package: its description carries the customer's
+// defaults, which the first merge pushes into the core's options.
+TEST_F(DevmodeHandlerTest, FirstMergePushesTheDefaultsOfACustomizedPackageIntoTheCore) {
+  struct Case {
+    const char* name;
+    bool customized;
+    const char* flag;
+    const char* duplex;
+  } cases[] = {
+      {"customized default", true, "DefaultOption", "VERTICAL"},
+      {"locked default", true, "NotChange", "VERTICAL"},
+      {"not customized", false, "DefaultOption", "NONE"},
+      {"feature left to the user", true, "None", "NONE"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dxd = std::string(c.customized ? "*CustomizedDriver: True\n" : "") + R"(*RegSubKey: "Orbel\Custom"
+*Feature: Duplex
+{
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *CustomizeFlag: )" + c.flag + R"(
+    *GPDKeywordMap: Duplex
+    *PPDKeywordMap: Duplex
+    *DefaultOption: DuplexLongEdge
+    *Option: None
+    {
+        *GPDKeywordMap: NONE
+        *PPDKeywordMap: None
+    }
+    *Option: DuplexLongEdge
+    {
+        *GPDKeywordMap: VERTICAL
+        *PPDKeywordMap: DuplexNoTumble
+    }
+}
+*Feature: Staple
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: None
+    *Option: None
+    *Option: TopLeft
+}
+)";
+    const std::u16string id = pal::ToUtf16(std::to_string(++n));
+    core_test::PutText(core_test::kStaging + u"Custom" + id + u".dxd", dxd);
+    HANDLE printer = core_test::InstallDriver(u"Custom " + id, {u"Custom" + id + u".dxd"}, u"Custom" + id);
+    ASSERT_NE(printer, nullptr);
+    {
+      Core core(CoreKind::Unidrv, HandlerCore(CoreKind::Unidrv));
+      CDevmodeHandler handler(printer, kMergeModeUserInterface, &loader_);
+      std::vector<BYTE> in = pal::printcore::CoreDevmode(core.unknown);
+      OEMDMPARAM param{};
+      param.cbSize = sizeof param;
+      param.hPrinter = printer;
+      ASSERT_EQ(handler.DevMode(OEMDM_SIZE, &param, Helpers(core)), S_OK);
+      std::vector<BYTE> part(param.cbBufSize);
+      param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(in.data());
+      param.pOEMDMOut = part.data();
+      ASSERT_EQ(handler.DevMode(OEMDM_DEFAULT, &param, Helpers(core)), S_OK);
+      in.insert(in.end(), part.begin(), part.end());
+      Public(in)->dmDriverExtra = static_cast<WORD>(Public(in)->dmDriverExtra + part.size());
+      std::vector<BYTE> out = in;
+      param.pPublicDMIn = Public(in);
+      param.pPublicDMOut = Public(out);
+      param.pOEMDMIn = Part(in);
+      param.pOEMDMOut = Part(out);
+      ASSERT_EQ(handler.DevMode(OEMDM_MERGE, &param, Helpers(core)), S_OK);
+      PCSTR duplex = nullptr;
+      ASSERT_EQ(core.uni->GetOption(Public(out), static_cast<DWORD>(out.size()), "Duplex", &duplex), S_OK);
+      EXPECT_STREQ(duplex, c.duplex);
+    }
+    ClosePrinter(printer);
+  }
+}
 }  // namespace
