@@ -91,6 +91,57 @@ constexpr char kDescription[] = R"(*RegSubKey: "Orbel\Modify"
     *Option: A4
     *Option: SpecifySize
 }
+*Feature: PaperTraySelectionMethod
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Driver
+    *Option: Driver
+    *Option: Application
+}
+*Feature: InputBin
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Auto
+    *Option: Auto
+    *Option: Tray1
+    *Option: FormSource
+}
+*Feature: DefaultSource
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Auto
+    *Option: Auto
+    *Option: Tray1
+    *Option: FormSource
+}
+*Feature: ColorSwitch
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Color
+    *Option: Color
+    *Option: Mono
+}
+*Feature: OutputColorOnUiSetting
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Auto
+    *Option: Auto
+    *Option: Color
+    *Option: Gray
+}
+*Feature: AppSpecifiedColorWhenOutputColorGray
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Off
+    *Option: Off
+    *Option: On
+}
 *Feature: CustomPageWidth
 {
     *OEMDataType: OEMDM_MUST
@@ -234,6 +285,57 @@ TEST_F(ModifyDevmodeTest, CustomSizeTakesThePublicSides) {
   EXPECT_TRUE(CModifyDevmode(mgr_.get()).SyncCustomSize());
   EXPECT_EQ(Get("CustomPageWidth"), "2100");
   EXPECT_EQ(Get("CustomPageLength"), "2970");
+}
+
+TEST_F(ModifyDevmodeTest, TraysFollowEachOtherOnlyWhenTheApplicationChooses) {
+  struct Case {
+    const char* name;
+    const char* method;
+    const char* keyword;
+    const char* input_bin;
+    const char* default_source;
+    const char* want_input_bin;
+    const char* want_default_source;
+  } cases[] = {
+      {"driver chooses", "Driver", "InputBin", "Tray1", "Auto", "Tray1", "Auto"},
+      {"input bin follows", "Application", "InputBin", "Auto", "Tray1", "Tray1", "Tray1"},
+      {"never to the form source", "Application", "InputBin", "Auto", "FormSource", "Auto", "FormSource"},
+      {"default source follows", "Application", "DefaultSource", "Tray1", "FormSource", "Tray1", "Tray1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set("PaperTraySelectionMethod", c.method);
+    Set("InputBin", c.input_bin);
+    Set("DefaultSource", c.default_source);
+    EXPECT_TRUE(CModifyDevmode(mgr_.get()).SyncTrayPair(c.keyword));
+    EXPECT_EQ(Get("InputBin"), c.want_input_bin);
+    EXPECT_EQ(Get("DefaultSource"), c.want_default_source);
+  }
+}
+
+TEST_F(ModifyDevmodeTest, ApplicationColourCountsOnlyWithItsFlag) {
+  struct Case {
+    const char* name;
+    DWORD fields;
+    const char* output;
+    const char* app_mode;
+    const char* want_output;
+  } cases[] = {
+      {"mono application", DM_COLOR, "Color", "Mono", "Gray"},
+      {"colour application on a grey setting", DM_COLOR, "Gray", "Color", "Gray"},
+      {"no DM_COLOR: the application's colour is not asked", 0, "Color", "Mono", "Color"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set("LimitColorMode", "Off");
+    Set("ApplicationSpecifyDmColor", "On");
+    Set("OutputColor", c.output);
+    Set("ColorMode", c.app_mode);
+    devmode_.dmFields = c.fields;
+    EXPECT_TRUE(CModifyDevmode(mgr_.get()).SyncColorFromApplication());
+    EXPECT_EQ(Get("OutputColor"), c.want_output);
+    EXPECT_EQ(Get("OutputColorOnUiSetting"), c.output) << "kept while the colour switch is on";
+  }
 }
 
 }  // namespace
