@@ -95,7 +95,6 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
     std::vector<BYTE> dm = pal::printcore::CoreDevmode(core.unknown);
     OEMDMPARAM param{};
     param.cbSize = sizeof param;
-    param.hPrinter = printer();
     EXPECT_EQ(handler.DevMode(OEMDM_SIZE, &param, Helpers(core)), S_OK);
     std::vector<BYTE> part(param.cbBufSize);
     param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(dm.data());
@@ -107,6 +106,18 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
     return dm;
   }
   static DEVMODEW* Public(std::vector<BYTE>& dm) { return reinterpret_cast<DEVMODEW*>(dm.data()); }
+  // The core's OEMDM_MERGE of the DEVMODE `in` into `out`.
+  HRESULT MergeInto(CDevmodeHandler& handler, const Core& core, std::vector<BYTE>& in, std::vector<BYTE>& out) {
+    OEMDMPARAM param{};
+    param.cbSize = sizeof param;
+    param.hPrinter = printer();
+    param.pPublicDMIn = Public(in);
+    param.pPublicDMOut = Public(out);
+    param.pOEMDMIn = Part(in);
+    param.pOEMDMOut = Part(out);
+    param.cbBufSize = Word(Part(out), 0);
+    return handler.DevMode(OEMDM_MERGE, &param, Helpers(core));
+  }
   static BYTE* Part(std::vector<BYTE>& dm) {
     auto* found = Kvpf::FindPrivateDevmode(Public(dm), Kvpf::GetHostCoreKind());
     EXPECT_NE(found, nullptr);
@@ -443,17 +454,7 @@ TEST_F(DevmodeHandlerTest, FirstMergeBringsTheCoresOptionsInStepOnce) {
       EXPECT_EQ(helper->GetOption(Public(out), size, feature, &value), S_OK) << feature;
       return std::string(value ? value : "");
     };
-    auto merge = [&] {
-      OEMDMPARAM param{};
-      param.cbSize = sizeof param;
-      param.hPrinter = printer();
-      param.pPublicDMIn = Public(in);
-      param.pPublicDMOut = Public(out);
-      param.pOEMDMIn = Part(in);
-      param.pOEMDMOut = Part(out);
-      param.cbBufSize = 68;
-      EXPECT_EQ(handler->DevMode(OEMDM_MERGE, &param, Helpers(core)), S_OK);
-    };
+    auto merge = [&] { EXPECT_EQ(MergeInto(*handler, core, in, out), S_OK); };
     ASSERT_EQ(Part(out)[28], 1);
     merge();
     EXPECT_EQ(Part(out)[28], 0) << "first use is over";
@@ -532,26 +533,13 @@ TEST_F(DevmodeEmulationTest, RendererMergeAppliesTheEmulationOnlyWhenSwitchedOn)
     HANDLE printer = Install(c.cfg, c.emulation);
     Core core(CoreKind::PostScript, HandlerCore(CoreKind::PostScript));
     CDevmodeHandler handler(printer, kMergeModeRenderer, &loader_);
-    std::vector<BYTE> in = pal::printcore::CoreDevmode(core.unknown);
-    OEMDMPARAM param{};
-    param.cbSize = sizeof param;
-    param.hPrinter = printer;
-    ASSERT_EQ(handler.DevMode(OEMDM_SIZE, &param, Helpers(core)), S_OK);
-    std::vector<BYTE> part(param.cbBufSize), out_part(param.cbBufSize);
-    param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(in.data());
-    param.pOEMDMOut = part.data();
-    ASSERT_EQ(handler.DevMode(OEMDM_DEFAULT, &param, Helpers(core)), S_OK);
-    out_part = part;
-    std::vector<BYTE> out = in;
-    DEVMODEW* o = reinterpret_cast<DEVMODEW*>(out.data());
+    std::vector<BYTE> in = NewDevmode(handler, core), out = in;
+    DEVMODEW* o = Public(out);
     o->dmDefaultSource = 5;
     o->dmFields = DM_MEDIATYPE | DM_DEFAULTSOURCE;
     o->dmPrintQuality = 300;
     o->dmYResolution = 300;
-    param.pPublicDMOut = o;
-    param.pOEMDMIn = part.data();
-    param.pOEMDMOut = out_part.data();
-    EXPECT_EQ(handler.DevMode(OEMDM_MERGE, &param, Helpers(core)), S_OK);
+    EXPECT_EQ(MergeInto(handler, core, in, out), S_OK);
     EXPECT_EQ(o->dmDefaultSource, c.source);
     EXPECT_EQ(o->dmFields, c.fields);
     EXPECT_EQ(o->dmPrintQuality, 300);
@@ -661,23 +649,8 @@ TEST_F(DevmodeHandlerTest, FirstMergePushesTheDefaultsOfACustomizedPackageIntoTh
     {
       Core core(CoreKind::Unidrv, HandlerCore(CoreKind::Unidrv));
       CDevmodeHandler handler(printer, kMergeModeUserInterface, &loader_);
-      std::vector<BYTE> in = pal::printcore::CoreDevmode(core.unknown);
-      OEMDMPARAM param{};
-      param.cbSize = sizeof param;
-      param.hPrinter = printer;
-      ASSERT_EQ(handler.DevMode(OEMDM_SIZE, &param, Helpers(core)), S_OK);
-      std::vector<BYTE> part(param.cbBufSize);
-      param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(in.data());
-      param.pOEMDMOut = part.data();
-      ASSERT_EQ(handler.DevMode(OEMDM_DEFAULT, &param, Helpers(core)), S_OK);
-      in.insert(in.end(), part.begin(), part.end());
-      Public(in)->dmDriverExtra = static_cast<WORD>(Public(in)->dmDriverExtra + part.size());
-      std::vector<BYTE> out = in;
-      param.pPublicDMIn = Public(in);
-      param.pPublicDMOut = Public(out);
-      param.pOEMDMIn = Part(in);
-      param.pOEMDMOut = Part(out);
-      ASSERT_EQ(handler.DevMode(OEMDM_MERGE, &param, Helpers(core)), S_OK);
+      std::vector<BYTE> in = NewDevmode(handler, core), out = in;
+      ASSERT_EQ(MergeInto(handler, core, in, out), S_OK);
       PCSTR duplex = nullptr;
       ASSERT_EQ(core.uni->GetOption(Public(out), static_cast<DWORD>(out.size()), "Duplex", &duplex), S_OK);
       EXPECT_STREQ(duplex, c.duplex);
