@@ -3,9 +3,11 @@
 #include "settings/DevmodeHandler.h"
 
 #include <algorithm>
+#include <list>
 #include <cstring>
 #include <new>
 
+#include "description/DeviceDescription.h"
 #include "description/DxdSingleton.h"
 #include "model/DeviceModelMgr.h"
 #include "model/DeviceModel_PlugIn.h"
@@ -362,13 +364,17 @@ bool CDevmodeHandler::ApplyDescriptionDefaults(DEVMODEW* devmode, DWORD size, ID
   if (!EnsureDevmodeStore()) return false;
   std::vector<std::string> features;
   if (manager->GetFeatureKeywords(features) != S_OK) return false;
+  CDeviceDescription_PlugIn* description = manager->GetDescription();
   for (const std::string& feature : features) {
-    std::vector<std::string> type;
-    if (manager->GetFeatureAttributeValues(feature, "*DataType:", type) == S_OK && type.size() >= 2 &&
-        type[0] == "BYTE")
-      continue;
     DWORD data_type = 0, length = 0;
     PBYTE data = nullptr;
+    // A byte array's default is no option text; it keeps what the part holds.
+    if (description && manager->GetFeatureAttribute(feature.c_str(), "*DataType:", &data_type, &data, &length) == S_OK &&
+        data) {
+      std::list<std::string> type;
+      description->SplitList(reinterpret_cast<const char*>(data), type);
+      if (type.size() >= 2 && type.front() == "BYTE") continue;
+    }
     if (manager->GetFeatureAttribute(feature.c_str(), "DefaultOption", &data_type, &data, &length) != S_OK ||
         data_type != kADT_ASCII || !data)
       continue;

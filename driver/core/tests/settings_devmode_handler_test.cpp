@@ -658,4 +658,36 @@ TEST_F(DevmodeHandlerTest, FirstMergePushesTheDefaultsOfACustomizedPackageIntoTh
     ClosePrinter(printer);
   }
 }
+
+// A store of 61 bytes: a text of 57 and a byte array of 4.
+TEST_F(DevmodeHandlerTest, NewPartRoundsTheStoreUpAndLeavesByteArraysToTheCore) {
+  core_test::PutText(core_test::kStaging + u"Sized.dxd", R"(*RegSubKey: "Orbel\Sized"
+*Feature: Note
+{
+    *OEMDataType: OEMDM_MUST
+    *DataType: CHAR(57)
+    *DefaultOption: hello
+}
+*Feature: Key
+{
+    *OEMDataType: OEMDM_MUST
+    *DataType: BYTE(4)
+    *DefaultOption: 01020304
+}
+)");
+  HANDLE printer = core_test::InstallDriver(u"Sized", {u"Sized.dxd"}, u"Sized");
+  ASSERT_NE(printer, nullptr);
+  {
+    Core core(CoreKind::Unidrv, HandlerCore(CoreKind::Unidrv));
+    CDevmodeHandler handler(printer, kMergeModeRenderer, &loader_);
+    EXPECT_EQ(handler.GetPrivateSize(), 96u);
+    std::vector<BYTE> dm = NewDevmode(handler, core);
+    const BYTE* part = Part(dm);
+    ASSERT_EQ(Word(part, 0), 96u);
+    const std::string data(reinterpret_cast<const char*>(part) + 32, 64);
+    EXPECT_NE(data.find("hello"), std::string::npos) << "the text took its default";
+    EXPECT_EQ(data.find("\x01\x02\x03\x04"), std::string::npos) << "the byte array kept the core's bytes";
+  }
+  ClosePrinter(printer);
+}
 }  // namespace
