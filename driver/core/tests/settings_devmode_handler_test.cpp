@@ -15,6 +15,7 @@
 #include "model_fixture.h"
 #include "pal/registry.h"
 #include "settings/DevmodeHandler.h"
+#include "settings/PreservationStores.h"
 
 namespace {
 
@@ -151,6 +152,13 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
     EXPECT_EQ(mgr->Init(1), S_OK);
     return mgr;
   }
+  // The size of a new part of the sample: the header, then the
+  // description's devmode store in whole words.
+  DWORD SamplePartSize() {
+    Kvpf::CPreservation_Devmode store;
+    EXPECT_TRUE(store.Initialize(loader_.GetDescription(printer()), printer(), "OEMDM_MUST", nullptr, nullptr, false));
+    return Kvpf::PrivateDevmodeSizeFor(store.GetDataSize());
+  }
   std::string Value(Kvpf::CDeviceModelMgr& mgr, const char* feature) {
     std::string value;
     EXPECT_EQ(mgr.GetValue(feature, value), S_OK) << feature;
@@ -162,15 +170,41 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
   std::vector<std::unique_ptr<Kvpf::CPrivateDevmodeContext>> contexts_;
 };
 
-// The sample's document settings in their description defaults, behind the
-// header of a new part: in a Letter region (the sandbox's en-US), without a
-// numeric model identifier.
+// The sample's document settings in their defaults, behind the header of a
+// new part: in a Letter region (the sandbox's en-US), without a numeric
+// model identifier. The store holds the description's OEMDM_MUST features,
+// those without "*DMOrder:" first in description order (the paper include
+// comes first), then PaperSize, Duplex and OutputColor by their "*DMOrder:".
+// A pick-one value is its option's number, counted from 1 unless the
+// option's "*Value:" sets it; a STR(8) is eight UTF-16 units.
 constexpr char kSampleDefaultPart[] =
-    "44000000" "4650564b" "0100016c"   // size 68, "KVPF", version 6.12.1.1
-    "44000000" "4650564b" "0100016c"   // the three again
+    "d0000000" "4650564b" "0100016c"   // size 208, "KVPF", version 6.12.1.1
+    "d0000000" "4650564b" "0100016c"   // the three again
     "00000000" "01" "01" "0000"        // model identifier, first use, Letter region
-    "01000000" "01000000" "00000000" "01000000" "01000000"
-    "01000000" "01000000" "02000000" "02000000";
+    // PaperType Plain, MediaWeight Auto, FuserMode Auto, InputBin Auto
+    "01000000" "01000000" "01000000" "01000000"
+    // Resolution 600dpi (its "*Value:" PAIR(600, 600) reads as number 0),
+    // Staple None, OutputBin CenterTray, JobType NormalPrint
+    "00000000" "01000000" "01000000" "01000000"
+    // Booklet Off, JobOffset On, TonerSave Off, PJLCollate On, MultipleUp None,
+    // PageLayout Normal, StapleInMenu Off, 1Staple P_TL_L_TL, 2Staple P_L_L_T,
+    // PunchHoleInMenu None
+    "01000000" "02000000" "01000000" "02000000" "01000000"
+    "01000000" "01000000" "01000000" "01000000" "01000000"
+    // ImageQuality Standard, ImageType Standard, ImageAdjustmentMode
+    // Recommended, Screen Auto, GuaranteePrint Off, HalftonePrint Off,
+    // BannerSheet None, TabMarginShift NoShift, OffsetStacking OffsetPerJob,
+    // PJLOutputBin MAINTRAY, OutputOption Auto, LineWeightAdjustment Zero,
+    // DeviceSidePreview Off
+    "01000000" "01000000" "01000000" "01000000" "01000000" "01000000"
+    "01000000" "01000000" "02000000" "01000000" "01000000" "03000000"
+    "01000000"
+    "35003100320030000000000000000000"  // DelayedPrintTime "5120"
+    "31000000000000000000000000000000"  // MailboxNumber "1"
+    "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
+    // PaperSize A4; Duplex DuplexLongEdge and OutputColor Color, the
+    // defaults the sample's .cfg pre-configures
+    "01000000" "02000000" "02000000";
 
 TEST_F(DevmodeHandlerTest, NewPartIsSizedAndDefaultedFromTheDescriptionAndStored) {
   for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
@@ -197,8 +231,9 @@ TEST_F(DevmodeHandlerTest, NewPartIsSizedAndDefaultedFromTheDescriptionAndStored
 
 
 TEST_F(DevmodeHandlerTest, StoredDefaultIsTakenOnlyWhenItHoldsACurrentPart) {
-  std::vector<BYTE> current(68, 0);
-  PutWord(current.data(), 0, 68);
+  const DWORD size = SamplePartSize();
+  std::vector<BYTE> current(size, 0);
+  PutWord(current.data(), 0, size);
   PutWord(current.data(), 4, Kvpf::kPrivateDevmodeSignature);
   PutWord(current.data(), 8, 0x6C011234);
   current[40] = 0x5A;
@@ -223,7 +258,7 @@ TEST_F(DevmodeHandlerTest, StoredDefaultIsTakenOnlyWhenItHoldsACurrentPart) {
     EXPECT_EQ(part[40] == 0x5A, c.used);
     EXPECT_EQ(Word(part, 8), c.used ? 0x6C011234u : Kvpf::kDevmodeVersionCurrent);
     if (!c.used) {
-      EXPECT_EQ(StoredDefault(), std::vector<BYTE>(part, part + 68)) << "rebuilt and stored again";
+      EXPECT_EQ(StoredDefault(), std::vector<BYTE>(part, part + size)) << "rebuilt and stored again";
     }
   }
 }
@@ -234,20 +269,21 @@ TEST_F(DevmodeHandlerTest, DefaultNeedsRoomAndIsRebuiltForAnotherRegion) {
   OEMDMPARAM param{};
   param.cbSize = sizeof param;
   std::vector<BYTE> pub = pal::printcore::CoreDevmode(core.unknown);
-  std::vector<BYTE> part(67, 0xEE);
+  const DWORD size = SamplePartSize();
+  std::vector<BYTE> part(size - 1, 0xEE);
   param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(pub.data());
   param.pOEMDMOut = part.data();
-  param.cbBufSize = 67;
+  param.cbBufSize = size - 1;
   EXPECT_EQ(handler->DevMode(OEMDM_DEFAULT, &param, Helpers(core)), E_OUTOFMEMORY) << "built";
-  EXPECT_EQ(part, std::vector<BYTE>(67, 0xEE));
+  EXPECT_EQ(part, std::vector<BYTE>(size - 1, 0xEE));
   NewDevmode(*handler, core);
   EXPECT_EQ(handler->DevMode(OEMDM_DEFAULT, &param, Helpers(core)), E_OUTOFMEMORY) << "stored";
-  EXPECT_EQ(part, std::vector<BYTE>(67, 0xEE));
+  EXPECT_EQ(part, std::vector<BYTE>(size - 1, 0xEE));
 
   // A stored default made in an A4 region, not yet used: the user interface
   // rebuilds it for this Letter region, the renderer takes it as it is.
   std::vector<BYTE> stored = StoredDefault();
-  ASSERT_EQ(stored.size(), 68u);
+  ASSERT_EQ(stored.size(), size);
   stored[29] = 0;
   stored[28] = 1;
   PutStoredDefault(stored);
@@ -262,8 +298,11 @@ TEST_F(DevmodeHandlerTest, DefaultNeedsRoomAndIsRebuiltForAnotherRegion) {
 TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
   const std::vector<BYTE> v62 = Fixture("private-part-6.2.hex");
   const std::vector<BYTE> v68 = Fixture("private-part-6.8.hex");
-  ASSERT_EQ(v62.size(), 64u);
-  ASSERT_EQ(v68.size(), 68u);
+  // Both in the sample's store layout: 6.8 in today's size, 6.2 without
+  // the model identifier word.
+  const DWORD size = SamplePartSize();
+  ASSERT_EQ(v62.size(), size - 4);
+  ASSERT_EQ(v68.size(), size);
   auto with = [](std::vector<BYTE> b, size_t offset, DWORD value) {
     PutWord(b.data(), offset, value);
     return b;
@@ -284,8 +323,8 @@ TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
        kFreshHeader},
       {"older than 1.0", with(with(v68, 8, 0x05000000), 20, 0x05000000), kFlagsOnly},
       {"6.2 whose second size claims more", with(v62, 12, 0x10000), kCarried},
-      {"6.2 longer than today's part", [&] { auto b = v62; b.resize(128); PutWord(b.data(), 0, 128);
-                                              PutWord(b.data(), 12, 128); return b; }(), kUntouched},
+      {"6.2 longer than today's part", [&] { auto b = v62; b.resize(size + 64); PutWord(b.data(), 0, size + 64);
+                                              PutWord(b.data(), 12, size + 64); return b; }(), kUntouched},
   };
   Core core(CoreKind::Unidrv, HandlerCore(CoreKind::Unidrv));
   for (const Case& c : cases) {
@@ -295,15 +334,15 @@ TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
     BYTE* part = Part(dm);
     part[28] = 0;  // used once, so that a fresh stamp shows
     part[29] = 0;
-    const std::vector<BYTE> before(part, part + 68);
+    const std::vector<BYTE> before(part, part + size);
     std::vector<BYTE> in = c.in;  // exactly the bytes the part claims
     OEMDMPARAM param{};
     param.cbSize = sizeof param;
     param.pOEMDMIn = in.data();
     param.pOEMDMOut = part;
-    param.cbBufSize = 68;
+    param.cbBufSize = size;
     ASSERT_EQ(handler->DevMode(OEMDM_CONVERT, &param, Helpers(core)), S_OK);
-    const std::vector<BYTE> after(part, part + 68);
+    const std::vector<BYTE> after(part, part + size);
     switch (c.outcome) {
       case kCarried: {
         EXPECT_EQ(std::vector<BYTE>(after.begin(), after.begin() + 28),
@@ -313,7 +352,9 @@ TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
         const std::pair<const char*, const char*> values[] = {
             {"PaperSize", "A3"},   {"PaperType", "Thick"},       {"Duplex", "DuplexShortEdge"},
             {"OutputColor", "Gray"}, {"Staple", "DualLeft"},     {"OutputBin", "SideTray"},
-            {"JobType", "SecurePrint"}, {"Resolution", "600dpi"}, {"InputBin", "Auto"}};
+            {"JobType", "SecurePrint"}, {"Resolution", "600dpi"}, {"InputBin", "Auto"},
+            {"MediaWeight", "Heavy"}, {"Booklet", "On"},         {"LineWeightAdjustment", "-1"},
+            {"DelayedPrintTime", "5376"}, {"FaxPrintReport", "NoReport"}};
         for (const auto& [feature, value] : values) EXPECT_EQ(Value(*reader, feature), value) << feature;
         break;
       }
@@ -393,7 +434,7 @@ TEST_F(DevmodeHandlerTest, UnidrvMergeMatchesPaperToFormsAndTheRendererTurnsUser
     param.pPublicDMOut = o;
     param.pOEMDMIn = Part(in);
     param.pOEMDMOut = Part(out);
-    param.cbBufSize = 68;
+    param.cbBufSize = Word(Part(out), 0);
     ASSERT_EQ(handler->Merge(&param), S_OK);
     EXPECT_EQ(o->dmFields, c.want_fields);
     EXPECT_EQ(o->dmPaperSize, c.want_paper);
@@ -415,12 +456,12 @@ TEST_F(DevmodeHandlerTest, PostScriptMergeOnlyRewritesTheHeader) {
   param.pPublicDMOut = Public(out);
   param.pOEMDMIn = Part(in);
   param.pOEMDMOut = Part(out);
-  param.cbBufSize = 68;
+  param.cbBufSize = Word(Part(out), 0);
   EXPECT_EQ(handler->Merge(&param), S_OK);
   EXPECT_EQ(Public(out)->dmFields, DM_NUP | DM_PAPERLENGTH | DM_PAPERWIDTH);
   EXPECT_EQ(Word(Part(out), 20), Kvpf::kDevmodeVersionCurrent);
   // A part with less room than today's layout is never told it has more.
-  param.cbBufSize = 64;
+  param.cbBufSize = Word(Part(out), 0) - 4;
   EXPECT_EQ(handler->Merge(&param), E_FAIL);
   Kvpf::SetHostCoreKind(Kvpf::kCoreUnidrv);
 }
@@ -470,7 +511,7 @@ TEST_F(DevmodeHandlerTest, FirstMergeBringsTheCoresOptionsInStepOnce) {
     const PRINT_FEATURE_OPTION pair{c.paper_feature, "A4"};
     DWORD written = 0, result = 0;
     ASSERT_EQ(helper->SetOptions(Public(out), size, TRUE, &pair, 1, &written, &result), S_OK);
-    std::memcpy(Part(in), Part(out), 68);
+    std::memcpy(Part(in), Part(out), Word(Part(out), 0));
     std::vector<BYTE> keep = out;
     merge();
     EXPECT_EQ(option(c.paper_feature), "A4");
@@ -583,7 +624,7 @@ TEST_F(DevmodeHandlerTest, DefaultFileServesWhenPrinterDataHasNone) {
   ASSERT_NE(printer, nullptr);
   {
     CDevmodeHandler handler(printer, kMergeModeUserInterface, &loader_);
-    EXPECT_EQ(handler.GetPrivateSize(), 68u);
+    EXPECT_EQ(handler.GetPrivateSize(), shipped.size());
     EXPECT_TRUE(handler.EnsureStoredDefault());
   }
   std::vector<BYTE> stored(256);
