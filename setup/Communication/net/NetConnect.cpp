@@ -30,6 +30,14 @@ class NetLog {
   CLogStream stream_;
 };
 
+// Converted bytes as the log shows them: back in wide text, so that the log
+// writes them out in the same code page again.
+std::u16string AsLogged(const std::string& bytes) {
+  std::u16string text;
+  if (!bytes.empty()) AnsiToWideString(static_cast<int>(bytes.size()), &text, bytes.data());
+  return text;
+}
+
 // The socket library started for one operation and cleaned up with it.
 class WinsockSession {
  public:
@@ -67,7 +75,7 @@ BOOL CNetConnect::Connect(std::u16string_view address) {
   log.Line(u"sIPAddress : %s", wide.c_str());
   std::string ansi;
   if (!WideToAnsiString(address, &ansi)) return FALSE;
-  log.Line(u"sIPAddress : %s", std::u16string(ansi.begin(), ansi.end()).c_str());
+  log.Line(u"sIPAddress : %s", AsLogged(ansi).c_str());
   const WinsockApi* ws = Winsock();
   if (!ws) return FALSE;
   ADDRINFOA hints{};
@@ -102,8 +110,9 @@ BOOL CNetConnect::Send() {
   log.Line(u"sSendMsg: %s", exchange.LoggedText(exchange.packet()).c_str());
   std::string bytes;
   if (!WideToAnsiString(exchange.packet(), &bytes)) return FALSE;
-  std::u16string shown = exchange.LoggedText(std::u16string(bytes.begin(), bytes.end()));
-  log.Line(u"sSendMsg after converted: %s", shown.c_str());
+  std::string shown;
+  WideToAnsiString(exchange.LoggedText(exchange.packet()), &shown);
+  log.Line(u"sSendMsg after converted: %s", AsLogged(shown).c_str());
   const WinsockApi* ws = Winsock();
   if (!ws || socket == INVALID_SOCKET) return FALSE;
   // A packet that leaves only in part is a failed send: the printer would

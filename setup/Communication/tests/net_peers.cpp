@@ -96,8 +96,13 @@ PjlPrinter::PjlPrinter(const std::string& address, std::vector<PjlStep> script) 
   fd_ = Listen(address, 9100, SOCK_STREAM);
   if (fd_ < 0) return;
   worker_ = std::thread([this] {
-    while (!stop_) {
-      if (!Readable(fd_, 50)) continue;
+    // A connection that is waiting when the printer is told to stop is
+    // still served.
+    for (;;) {
+      if (!Readable(fd_, 50)) {
+        if (stop_) break;
+        continue;
+      }
       int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
       ++connections_;
@@ -110,10 +115,13 @@ void PjlPrinter::Serve(int client) {
   static const std::string kExit = "\x1b%-12345X";
   std::string packet;
   // The packet is complete at its second exit sequence.
-  while (!stop_) {
+  for (int idle = 0; idle < 60;) {
     size_t first = packet.find(kExit);
     if (first != std::string::npos && packet.find(kExit, first + kExit.size()) != std::string::npos) break;
-    if (!Readable(client, 50)) continue;
+    if (!Readable(client, 50)) {
+      ++idle;
+      continue;
+    }
     char buffer[2048];
     ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
     if (n <= 0) break;
@@ -147,7 +155,9 @@ PjlPrinter::~PjlPrinter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string PjlPrinter::received() {
+std::string PjlPrinter::Finish() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
   std::lock_guard<std::mutex> lock(mutex_);
   return received_;
 }

@@ -50,8 +50,9 @@ class PjlPrinter {
   ~PjlPrinter();
   bool listening() const { return fd_ >= 0; }
   int connections() const { return connections_; }
-  // Bytes of every packet received, in order.
-  std::string received();
+  // Serves what is still waiting, stops, and returns the bytes of every
+  // packet received, in order.
+  std::string Finish();
 
  private:
   void Serve(int client);
