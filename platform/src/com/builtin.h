@@ -1,5 +1,6 @@
 // The classes the layer itself serves through CoGetClassObject when no class
-// of the same id was registered: the XML DOM document.
+// of the same id was registered: the XML DOM document and the firewall
+// policy.
 #pragma once
 
 #include "pal/com.h"
@@ -13,3 +14,8 @@ namespace pal::xml {
 // The class factory of DOMDocument60; never freed.
 IClassFactory* DomDocumentFactory();
 }  // namespace pal::xml
+
+namespace pal::firewall {
+// The class factory of NetFwPolicy2; never freed.
+IClassFactory* PolicyFactory();
+}  // namespace pal::firewall
