@@ -94,41 +94,16 @@ class Policy final : public INetFwPolicy2 {
   HRESULT get_LocalPolicyModifyState(NET_FW_MODIFY_STATE*) override { return E_NOTIMPL; }
 
  private:
+  friend class pal::com::BuiltinClassFactory<Policy>;
   ~Policy() = default;
   std::atomic<ULONG> refs_{1};
-};
-
-class PolicyFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-      *ppv = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* policy = new (std::nothrow) Policy();
-    if (!policy) return E_OUTOFMEMORY;
-    HRESULT hr = policy->QueryInterface(riid, ppv);
-    policy->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
 };
 
 }  // namespace
 
 namespace pal::firewall {
 IClassFactory* PolicyFactory() {
-  static ::PolicyFactory factory;
+  static pal::com::BuiltinClassFactory<Policy> factory;
   return &factory;
 }
 }  // namespace pal::firewall

@@ -179,21 +179,24 @@ BOOL CNetConnect::ReceiveReplies(std::vector<PjlReplyItem>& items) {
   return outcome;
 }
 
+BOOL CNetConnect::ConnectAndSend(std::u16string_view address, std::u16string_view command) {
+  if (!Connect(address)) return FALSE;
+  exchange.SetCommand(command);
+  exchange.BuildPacket();
+  return Send();
+}
+
 BOOL CNetConnect::Exchange(std::u16string_view address, std::u16string_view command) {
   WinsockSession session;
   if (!session.started()) return FALSE;
   BOOL result = FALSE;
-  if (Connect(address)) {
-    exchange.SetCommand(command);
-    exchange.BuildPacket();
-    if (Send()) {
-      for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (ReceiveOnce() && exchange.IsEchoReply()) {
-          result = TRUE;
-          break;
-        }
-        Sleep(kRetryWaitMs);
+  if (ConnectAndSend(address, command)) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      if (ReceiveOnce() && exchange.IsEchoReply()) {
+        result = TRUE;
+        break;
       }
+      Sleep(kRetryWaitMs);
     }
   }
   Close();
@@ -211,12 +214,7 @@ int CNetConnect::TestConnection(std::u16string_view address) {
 BOOL CNetConnect::SendOnly(std::u16string_view address, std::u16string_view command) {
   WinsockSession session;
   if (!session.started()) return FALSE;
-  BOOL result = FALSE;
-  if (Connect(address)) {
-    exchange.SetCommand(command);
-    exchange.BuildPacket();
-    result = Send();
-  }
+  BOOL result = ConnectAndSend(address, command);
   Close();
   return result;
 }
@@ -226,14 +224,10 @@ BOOL CNetConnect::ExchangeReplies(std::u16string_view address, std::u16string_vi
   WinsockSession session;
   if (!session.started()) return FALSE;
   BOOL result = FALSE;
-  if (Connect(address)) {
-    exchange.SetCommand(command);
-    exchange.BuildPacket();
-    if (Send()) {
-      for (int attempt = 0; attempt < kAttempts && !result; ++attempt) {
-        Sleep(kRetryWaitMs);
-        result = ReceiveReplies(items);
-      }
+  if (ConnectAndSend(address, command)) {
+    for (int attempt = 0; attempt < kAttempts && !result; ++attempt) {
+      Sleep(kRetryWaitMs);
+      result = ReceiveReplies(items);
     }
   }
   Close();

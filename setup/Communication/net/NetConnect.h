@@ -35,6 +35,9 @@ class CNetConnect {
   int receiveTimeoutMs = 3000;
 
  private:
+  // Connects, and sends the command as one packet; FALSE at the first step
+  // that fails.
+  BOOL ConnectAndSend(std::u16string_view address, std::u16string_view command);
   void Close();
   // -1 error or time-out, else the bytes read into `buffer`.
   int ReadSome(char* buffer, int capacity);
