@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -196,6 +197,39 @@ TEST_F(NetConnectTest, SecretsOfACommandNeverReachTheLog) {
   std::string log = ReadLog();
   EXPECT_THAT(log, Not(HasSubstr("Geheim")));
   EXPECT_THAT(log, HasSubstr("PASSPHRASE=\"*******\""));
+}
+
+// Sends that take a few bytes at a time, or fail after the first piece.
+LPFN_SEND g_realSend = nullptr;
+bool g_failAfterFirst = false;
+int g_sendCalls = 0;
+int SmallSends(SOCKET s, const char* buffer, int length, int flags) {
+  if (g_failAfterFirst && g_sendCalls > 0) return SOCKET_ERROR;
+  ++g_sendCalls;
+  return g_realSend(s, buffer, std::min(length, 5), flags);
+}
+
+TEST_F(NetConnectTest, APacketThatLeavesInPiecesIsSentWholeOrFails) {
+  for (bool failAfterFirst : {false, true}) {
+    SCOPED_TRACE(failAfterFirst);
+    WinsockApi pieces = *Winsock();
+    g_realSend = pieces.send;
+    g_failAfterFirst = failAfterFirst;
+    g_sendCalls = 0;
+    pieces.send = SmallSends;
+    BOOL sent = !failAfterFirst;
+    std::string received = WithPrinter({}, [&] {
+      testing_hooks::SetWinsock(&pieces);
+      CNetConnect net;
+      sent = net.SendOnly(u"127.0.0.1", u"@PJL SET COPIES=2\r\n");
+      testing_hooks::SetWinsock(nullptr);
+    });
+    EXPECT_EQ(sent, failAfterFirst ? FALSE : TRUE);
+    if (!failAfterFirst) {
+      EXPECT_EQ(received, kUel + "@PJL SET COPIES=2\r\n" + kUel);
+      EXPECT_GT(g_sendCalls, 5);
+    }
+  }
 }
 
 }  // namespace
