@@ -130,6 +130,11 @@ void CSnmpClient::CloseSocket() {
   const WinsockApi* ws = Winsock();
   ULONG off = 0;
   ws->ioctlsocket(socket_, FIONBIO, &off);
+  if (errorKind_ != kSnmpErrorNone) {
+    // After a failure nothing still queued is worth sending.
+    LINGER discard{1, 0};
+    ws->setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&discard), sizeof discard);
+  }
   ws->closesocket(socket_);
   socket_ = INVALID_SOCKET;
 }
