@@ -120,20 +120,28 @@ TEST_F(NetConnectTest, ReplyFormsOfASingleInquiry) {
 TEST_F(NetConnectTest, SeveralInquiriesAreCollectedAcrossPieces) {
   const std::string first = "@PJL DINQUIRE FAX_SET_COUNTRY\r\nJAPAN\r\n\f";
   const std::string second = "@PJL INFO ID\r\n\"Orbel Lumeno 4200\"\r\n\f";
+  using Values = std::vector<std::u16string>;
+  const Values country{u"JAPAN"}, model{u"\"Orbel Lumeno 4200\""}, unset{u"unset"};
   struct Case {
     const char* name;
     std::vector<PjlStep> script;
     BOOL result;
-    size_t filled;
+    Values first, second;
   } cases[] = {
-      {"split inside a line", {{first + "@PJL IN", 150, false}, {"FO ID\r\n\"Orbel Lum", 150, false},
-                                {"eno 4200\"\r\n\f", 0, false}}, TRUE, 2},
-      {"the printer closes after the first section", {{first, 100, true}}, TRUE, 1},
-      {"one reply holding both", {{second + first, 0, false}}, TRUE, 2},
+      {"split inside a line",
+       {{first + "@PJL IN", 150, false}, {"FO ID\r\n\"Orbel Lum", 150, false}, {"eno 4200\"\r\n\f", 0, false}},
+       TRUE, country, model},
+      {"the printer closes after the first section", {{first, 100, true}}, TRUE, country, unset},
+      {"one reply holding both", {{second + first, 0, false}}, TRUE, country, model},
+      {"an inquiry the printer does not know",
+       {{"@PJL DINQUIRE FAX_SET_COUNTRY\r\n?\r\n\f" + second, 0, false}}, TRUE, Values{}, model},
+      {"status noise before the sections", {{"@PJL USTATUS DEVICE\r\nCODE=10001\r\n\f" + first + second, 0, false}},
+       TRUE, country, model},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<PjlReplyItem> items = {{u"@PJL DINQUIRE FAX_SET_COUNTRY\r\n", {}}, {u"@PJL INFO ID\r\n", {u"unset"}}};
+    std::vector<PjlReplyItem> items = {{u"@PJL DINQUIRE FAX_SET_COUNTRY\r\n", {u"unset"}},
+                                       {u"@PJL INFO ID\r\n", {u"unset"}}};
     BOOL result = FALSE;
     std::string received = WithPrinter(c.script, [&] {
       CNetConnect net;
@@ -142,9 +150,8 @@ TEST_F(NetConnectTest, SeveralInquiriesAreCollectedAcrossPieces) {
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(received, kUel + "@PJL DINQUIRE FAX_SET_COUNTRY\r\n@PJL INFO ID\r\n" + kUel);
-    EXPECT_EQ(items[0].values, std::vector<std::u16string>{u"JAPAN"});
-    EXPECT_EQ(items[1].values, c.filled == 2 ? std::vector<std::u16string>{u"\"Orbel Lumeno 4200\""}
-                                             : std::vector<std::u16string>{u"unset"});
+    EXPECT_EQ(items[0].values, c.first);
+    EXPECT_EQ(items[1].values, c.second);
   }
 }
 
