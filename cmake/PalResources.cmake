@@ -47,14 +47,8 @@ function(pal_add_resource_library target)
   endif()
   add_library(${target} MODULE)
   pal_add_resources(${target} "${ARG_RC}" INCLUDE_DIRS ${ARG_INCLUDE_DIRS})
-  get_filename_component(_stem "${ARG_FILE_NAME}" NAME_WLE)
-  get_filename_component(_ext "${ARG_FILE_NAME}" LAST_EXT)
-  set_target_properties(${target} PROPERTIES
-    PREFIX ""
-    OUTPUT_NAME "${_stem}"
-    SUFFIX "${_ext}"
-    LINKER_LANGUAGE CXX
-    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+  pal_set_module_file_name(${target} "${ARG_FILE_NAME}")
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   # Nothing but the table: no sanitizer runtime, no C++ library.
   target_compile_options(${target} PRIVATE -fno-sanitize=all)
   target_link_options(${target} PRIVATE -fno-sanitize=all -nostdlib -Wl,--no-undefined)

@@ -46,7 +46,7 @@ TEST(Utf, ConvertsBothWaysAndReplacesInvalidInput) {
     std::u16string utf16;
   } cases[] = {
       {"", u""},
-      {"Lumeno 4200", u"Lumeno 4200"},
+      {"Sample 4200", u"Sample 4200"},
       {"A4 \xE2\x80\x93 210\xC3\x97" "297", u"A4 \u2013 210\u00D7297"},
       {"\xF0\x9F\x96\xA8", u"\U0001F5A8"},  // outside the BMP: a surrogate pair
       {"\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C"},

@@ -216,12 +216,12 @@ TEST_F(CodePageTest, BestFitWritesLookAlikesOnlyWithoutTheNoBestFitFlag) {
 }
 
 TEST_F(CodePageTest, FollowsTheSizeQueryAndBufferProtocol) {
-  const char* text = "Lumeno";
+  const char* text = "Sample";
   // -1: the NUL is converted and counted.
   EXPECT_EQ(MultiByteToWideChar(1252, 0, text, -1, nullptr, 0), 7);
   WCHAR wide[8];
   EXPECT_EQ(MultiByteToWideChar(1252, 0, text, -1, wide, 8), 7);
-  EXPECT_EQ(std::u16string(wide), u"Lumeno");
+  EXPECT_EQ(std::u16string(wide), u"Sample");
   EXPECT_EQ(MultiByteToWideChar(1252, 0, text, 6, wide, 6), 6);
   EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u65E5\u672C", -1, nullptr, 0, nullptr, nullptr), 5);
 

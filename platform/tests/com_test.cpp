@@ -192,7 +192,7 @@ TEST(GuidText, UuidsAreRandomVersion4InTheLowerCaseRpcForm) {
 }
 
 TEST(Bstr, CarriesItsByteCountInFrontAndMayHoldZeros) {
-  BSTR s = SysAllocString(u"Orbel");
+  BSTR s = SysAllocString(u"Model");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(SysStringLen(s), 5u);
   EXPECT_EQ(SysStringByteLen(s), 10u);

@@ -44,21 +44,21 @@ TEST_F(EnvironmentTest, IsSeededWithWindowsFoldersUnderTheRoot) {
 }
 
 TEST_F(EnvironmentTest, VariablesFollowTheSizeProtocol) {
-  ASSERT_TRUE(SetEnvironmentVariableW(u"Orbel_Mode", u"quiet"));
+  ASSERT_TRUE(SetEnvironmentVariableW(u"Pal_Mode", u"quiet"));
   WCHAR buf[16];
   std::fill(std::begin(buf), std::end(buf), u'#');
-  EXPECT_EQ(GetEnvironmentVariableW(u"ORBEL_MODE", buf, 5), 6u);  // too small: the size with the NUL
+  EXPECT_EQ(GetEnvironmentVariableW(u"PAL_MODE", buf, 5), 6u);  // too small: the size with the NUL
   EXPECT_EQ(buf[0], u'#');
-  EXPECT_EQ(GetEnvironmentVariableW(u"orbel_mode", nullptr, 0), 6u);
-  EXPECT_EQ(GetEnvironmentVariableW(u"Orbel_Mode", buf, 6), 5u);
+  EXPECT_EQ(GetEnvironmentVariableW(u"pal_mode", nullptr, 0), 6u);
+  EXPECT_EQ(GetEnvironmentVariableW(u"Pal_Mode", buf, 6), 5u);
   EXPECT_EQ(std::u16string(buf), u"quiet");
 
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(GetEnvironmentVariableW(u"NOT_SET", buf, 16), 0u);
   EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
 
-  ASSERT_TRUE(SetEnvironmentVariableW(u"ORBEL_MODE", nullptr));  // removes it
-  EXPECT_EQ(GetEnvironmentVariableW(u"Orbel_Mode", buf, 16), 0u);
+  ASSERT_TRUE(SetEnvironmentVariableW(u"PAL_MODE", nullptr));  // removes it
+  EXPECT_EQ(GetEnvironmentVariableW(u"Pal_Mode", buf, 16), 0u);
   EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
 
   EXPECT_FALSE(SetEnvironmentVariableW(u"A=B", u"x"));
@@ -108,11 +108,11 @@ TEST_F(EnvironmentTest, ExpansionForAUserReportsAShortBuffer) {
 }
 
 TEST_F(EnvironmentTest, ANewRootOrUserSeedsAfresh) {
-  SetEnvironmentVariableW(u"ORBEL_LEFTOVER", u"1");
+  SetEnvironmentVariableW(u"PAL_LEFTOVER", u"1");
   {
     pal::test::Sandbox other;
     WCHAR buf[8];
-    EXPECT_EQ(GetEnvironmentVariableW(u"ORBEL_LEFTOVER", buf, 8), 0u);
+    EXPECT_EQ(GetEnvironmentVariableW(u"PAL_LEFTOVER", buf, 8), 0u);
     other.Set("user", "ana");
     EXPECT_EQ(Get(u"USERNAME"), u"ana");
   }

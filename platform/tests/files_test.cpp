@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <thread>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pal/environment.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/handles.h"
@@ -358,6 +360,88 @@ TEST_F(FilesTest, FindMatchesPatternsWithoutRegardToCase) {
   h = FindFirstFileW(u"C:\\d\\sub", &data);
   EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
   FindClose(h);
+}
+
+TEST_F(FilesTest, SuccessfulCallsLeaveTheLastErrorAsItWas) {
+  Put(u"C:\\e\\file.txt", "some bytes");
+  HANDLE file = CreateFileW(u"C:\\e\\file.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetEnvironmentVariableW(u"PAL_TEST_VALUE", u"set"));
+  char bytes[4];
+  DWORD done = 0;
+  WCHAR text[MAX_PATH];
+  WIN32_FIND_DATAW data;
+  HANDLE find = INVALID_HANDLE_VALUE;
+  struct Case {
+    const char* call;
+    std::function<bool()> succeed;
+  } cases[] = {
+      {"ReadFile", [&] { return ReadFile(file, bytes, sizeof bytes, &done, nullptr) && done == sizeof bytes; }},
+      {"ReadFile at the end", [&] {
+         SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_END);
+         return ReadFile(file, bytes, sizeof bytes, &done, nullptr) && done == 0;
+       }},
+      {"WriteFile", [&] { return WriteFile(file, "more", 4, &done, nullptr) && done == 4; }},
+      {"FindFirstFileW", [&] { return (find = FindFirstFileW(u"C:\\e\\*", &data)) != INVALID_HANDLE_VALUE; }},
+      {"FindNextFileW", [&] { return FindNextFileW(find, &data) != FALSE; }},
+      {"GetTempPathW", [&] { return GetTempPathW(MAX_PATH, text) > 0; }},
+      {"GetWindowsDirectoryW", [&] { return GetWindowsDirectoryW(text, MAX_PATH) > 0; }},
+      {"GetSystemDirectoryW", [&] { return GetSystemDirectoryW(text, MAX_PATH) > 0; }},
+      {"GetFullPathNameW", [&] { return GetFullPathNameW(u"x.txt", MAX_PATH, text, nullptr) > 0; }},
+      {"GetCurrentDirectoryW", [&] { return GetCurrentDirectoryW(MAX_PATH, text) > 0; }},
+      {"GetTempFileNameW with a number", [&] { return GetTempFileNameW(u"C:\\e", u"pal", 7, text) == 7; }},
+      {"GetEnvironmentVariableW", [&] { return GetEnvironmentVariableW(u"PAL_TEST_VALUE", text, MAX_PATH) == 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    SetLastError(ERROR_INVALID_DATA);
+    EXPECT_TRUE(c.succeed());
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  }
+  FindClose(find);
+  CloseHandle(file);
+  SetEnvironmentVariableW(u"PAL_TEST_VALUE", nullptr);
+}
+
+TEST_F(FilesTest, FindReadsWildcardsWithTheDosRules) {
+  for (const char16_t* f : {u"a", u"ab", u"abc", u"a.txt", u"ab.txt", u"f.tx", u"f.txt", u"noext", u"x.y.z"})
+    Put(u"C:\\w\\" + std::u16string(f), "x");
+  struct Case {
+    std::u16string pattern;
+    std::vector<std::u16string> names;  // empty: nothing found
+  } cases[] = {
+      {u"a?", {u"a", u"ab"}},  // `?` also matches nothing at the end of a name
+      {u"a??", {u"a", u"ab", u"abc"}},
+      {u"f.tx?", {u"f.tx", u"f.txt"}},
+      {u"?.txt", {u"a.txt", u"f.txt"}},
+      {u"??.txt", {u"a.txt", u"ab.txt", u"f.txt"}},  // ... and at a dot
+      {u"*.", {u".", u"..", u"a", u"ab", u"abc", u"noext"}},  // names without an extension
+      {u"ab?.", {u"ab", u"abc"}},
+      {u"*.txt", {u"a.txt", u"ab.txt", u"f.txt"}},
+      {u"*.tx?", {u"a.txt", u"ab.txt", u"f.tx", u"f.txt"}},
+      {u"*.z", {u"x.y.z"}},  // `*` before a dot runs to the last dot
+      {u"*.y", {}},
+      {u"x.*", {u"x.y.z"}},
+      {u"noext.*", {u"noext"}},
+      {u"*.*", {u".", u"..", u"a", u"a.txt", u"ab", u"ab.txt", u"abc", u"f.tx", u"f.txt", u"noext", u"x.y.z"}},
+      {u"a*", {u"a", u"a.txt", u"ab", u"ab.txt", u"abc"}},
+      {u"*c", {u"abc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.pattern));
+    std::u16string full = u"C:\\w\\" + c.pattern;
+    WIN32_FIND_DATAW data;
+    std::vector<std::u16string> names;
+    HANDLE h = FindFirstFileW(full.c_str(), &data);
+    if (h != INVALID_HANDLE_VALUE) {
+      do names.push_back(data.cFileName);
+      while (FindNextFileW(h, &data));
+      FindClose(h);
+    } else {
+      EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_EQ(names, c.names);
+  }
 }
 
 TEST_F(FilesTest, FindReportsMissingFilesAndFolders) {

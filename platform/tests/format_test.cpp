@@ -35,13 +35,13 @@ void CheckAll(const std::initializer_list<Case>& cases) {
 class FormatTest : public pal::test::SandboxTest {};
 
 TEST_F(FormatTest, TextArgumentsFollowMicrosoftWidthRules) {
-  const WCHAR* wide = u"Lumeno";
+  const WCHAR* wide = u"Sample";
   const char* narrow = "4200";
   CheckAll({
-      {Format(u"%s %S", wide, narrow), u"Lumeno 4200"},
-      {Format(u"%hs|%ls|%ws", narrow, wide, wide), u"4200|Lumeno|Lumeno"},
+      {Format(u"%s %S", wide, narrow), u"Sample 4200"},
+      {Format(u"%hs|%ls|%ws", narrow, wide, wide), u"4200|Sample|Sample"},
       {Format(u"%c%C%hc%lc", u'\u00E9', 'x', 'y', u'z'), u"\u00E9xyz"},
-      {Format(u"[%8s][%-8s][%.3s][%8.2S]", wide, wide, wide, narrow), u"[  Lumeno][Lumeno  ][Lum][      42]"},
+      {Format(u"[%8s][%-8s][%.3s][%8.2S]", wide, wide, wide, narrow), u"[  Sample][Sample  ][Sam][      42]"},
       {Format(u"[%05s]", u"ab"), u"[000ab]"},  // the runtime pads text with zeros too
       {Format(u"%s|%S", static_cast<const WCHAR*>(nullptr), static_cast<const char*>(nullptr)), u"(null)|(null)"},
       {Format(u"%S", "caf\xE9"), u"caf\u00E9"},  // narrow text is in the ANSI code page (1252)
@@ -178,15 +178,15 @@ TEST_F(FormatTest, StrsafeCutsAndSaysSo) {
     HRESULT hr;
     std::u16string text;
   } rows[] = {
-      {16, S_OK, u"Lumeno 42"},
-      {10, S_OK, u"Lumeno 42"},  // nine characters and the NUL fit exactly
-      {9, STRSAFE_E_INSUFFICIENT_BUFFER, u"Lumeno 4"},
+      {16, S_OK, u"Sample 42"},
+      {10, S_OK, u"Sample 42"},  // nine characters and the NUL fit exactly
+      {9, STRSAFE_E_INSUFFICIENT_BUFFER, u"Sample 4"},
       {1, STRSAFE_E_INSUFFICIENT_BUFFER, u""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.cch);
     WCHAR buf[16];
-    EXPECT_EQ(StringCchPrintfW(buf, r.cch, u"%s %d", u"Lumeno", 42), r.hr);
+    EXPECT_EQ(StringCchPrintfW(buf, r.cch, u"%s %d", u"Sample", 42), r.hr);
     EXPECT_EQ(std::u16string(buf), r.text);
   }
   WCHAR buf[4];
@@ -277,13 +277,13 @@ TEST_F(FormatTest, MessageFormatterFillsNumberedInserts) {
 }
 
 TEST_F(FormatTest, MessageFormatterAllocatesOrChecksTheBuffer) {
-  const DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(u"Lumeno")};
+  const DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(u"Sample")};
   WCHAR* text = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY,
                            u"Printer %1", 0, 0, reinterpret_cast<LPWSTR>(&text), 0,
                            reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(args)));
   ASSERT_EQ(n, 14u);
-  EXPECT_EQ(std::u16string(text), u"Printer Lumeno");
+  EXPECT_EQ(std::u16string(text), u"Printer Sample");
   EXPECT_EQ(LocalFree(text), nullptr);
 
   WCHAR small[8];

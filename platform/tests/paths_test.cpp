@@ -52,17 +52,54 @@ TEST_F(PathsTest, DrivesUncAndZMapUnderTheRoot) {
   }
 }
 
+TEST_F(PathsTest, NoPathLeavesTheRootExceptThroughZ) {
+  struct Case {
+    std::u16string in;
+    fs::path expected;  // empty: refused with `error`
+    DWORD error;
+  } cases[] = {
+      // The current directory starts at C:\, whatever the Linux one is.
+      {u"x", root() / "drive_c/x", 0},
+      {u"..\\..\\..\\x", root() / "drive_c/x", 0},
+      {u"\\x", root() / "drive_c/x", 0},
+      {u"C:..\\..\\x", root() / "drive_c/x", 0},
+      {u"\\\\srv\\share\\..\\..\\..\\x", root() / "unc/srv/share/x", 0},
+      // "." and ".." are no server or share names.
+      {u"\\\\..\\..\\x", {}, ERROR_BAD_NETPATH},
+      {u"\\\\?\\UNC\\..\\..\\x", {}, ERROR_BAD_NETPATH},
+      {u"\\\\.\\UNC\\..\\..\\x", {}, ERROR_BAD_NETPATH},
+      {u"//../../x", {}, ERROR_BAD_NETPATH},
+      {u"\\\\srv\\..\\x", {}, ERROR_BAD_NETPATH},
+      {u"\\\\srv\\.\\x", {}, ERROR_BAD_NETPATH},
+      {u"\\\\.\\UNC\\.\\share\\x", {}, ERROR_BAD_NETPATH},
+      // Z: is the Linux file system itself.
+      {u"Z:\\..\\etc\\hosts", "/etc/hosts", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.in));
+    DWORD error = 0;
+    auto mapped = pal::ToLinuxPath(c.in, &error);
+    EXPECT_EQ(error, c.error);
+    if (c.expected.empty()) {
+      EXPECT_FALSE(mapped);
+    } else {
+      EXPECT_EQ(mapped, c.expected);
+    }
+  }
+  EXPECT_EQ(pal::CurrentDirectory(), u"C:\\");
+}
+
 TEST_F(PathsTest, ExistingComponentsAreFoundWithoutRegardToCase) {
   fs::create_directories(root() / "drive_c/Windows/System32/Vendor/DATA");
-  std::ofstream(root() / "drive_c/Windows/System32/Vendor/DATA/Lumeno.GPD") << "x";
+  std::ofstream(root() / "drive_c/Windows/System32/Vendor/DATA/Sample.GPD") << "x";
   struct Case {
     std::u16string in;
     fs::path expected;
   } cases[] = {
-      {u"C:\\WINDOWS\\system32\\vendor\\data\\lumeno.gpd", root() / "drive_c/Windows/System32/Vendor/DATA/Lumeno.GPD"},
+      {u"C:\\WINDOWS\\system32\\vendor\\data\\sample.gpd", root() / "drive_c/Windows/System32/Vendor/DATA/Sample.GPD"},
       // A missing name keeps the case it was given; the existing folders above it are found.
       {u"c:\\windows\\SYSTEM32\\NewDir\\New.Txt", root() / "drive_c/Windows/System32/NewDir/New.Txt"},
-      {u"C:\\windows\\system32\\VENDOR\\Data\\LUMENO.GPD.", root() / "drive_c/Windows/System32/Vendor/DATA/Lumeno.GPD"},
+      {u"C:\\windows\\system32\\VENDOR\\Data\\SAMPLE.GPD.", root() / "drive_c/Windows/System32/Vendor/DATA/Sample.GPD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.in));

@@ -58,7 +58,7 @@ CoreModel SampleModel() {
   m.features.push_back({"Duplex", {{"None", {}}, {"DuplexNoTumble", {}}}, "", {}});
   m.features.push_back({"%PSMemory", {}, "", {}, true});
   m.global_attributes.push_back(Attribute::Bool("ColorDevice", true));
-  m.global_attributes.push_back(Attribute::Text("Product", "(Lumeno)"));
+  m.global_attributes.push_back(Attribute::Text("Product", "(Sample)"));
   m.font_substitutions.emplace_back(u"Arial", u"Helvetica");
   return m;
 }
@@ -117,7 +117,7 @@ TEST(PrintCore, KeepsCurrentOptionsApartFromThoseOfADevmode) {
   ASSERT_EQ(helper->GetOption(nullptr, 0, "Duplex", &option), S_OK);
   EXPECT_STREQ(option, "None");  // no default: the first option
 
-  std::vector<BYTE> buffer = pal::printcore::CoreDevmode(core.unknown, u"Lumeno 4200");
+  std::vector<BYTE> buffer = pal::printcore::CoreDevmode(core.unknown, u"Sample 4200");
   auto* dm = reinterpret_cast<DEVMODEW*>(buffer.data());
   ASSERT_EQ(dm->dmSize, sizeof(DEVMODEW));
   ASSERT_EQ(buffer.size(), dm->dmSize + dm->dmDriverExtra);

@@ -1,9 +1,12 @@
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char16_t* const kIni = u"C:\\Orbel\\setup.ini";
+const char16_t* const kIni = u"C:\\Model\\setup.ini";
 
 class ProfileTest : public pal::test::SandboxTest {
  protected:
@@ -41,7 +44,7 @@ class ProfileTest : public pal::test::SandboxTest {
 const char kSetupIni[] =
     "; set-up of the sample model\r\n"
     "[Setup]\r\n"
-    "Name = Lumeno 4200  \r\n"
+    "Name = Sample 4200  \r\n"
     "Quoted=\"  spaced  \"\r\n"
     "Single='x'\r\n"
     "Empty=\r\n"
@@ -63,10 +66,10 @@ TEST_F(ProfileTest, StringsFollowWindowsReturnSizeRules) {
     DWORD result;
     std::u16string buffer;  // the returned characters and what follows up to the NUL(s)
   } cases[] = {
-      {u"Setup", u"Name", u"", 64, 11, std::u16string(u"Lumeno 4200\0", 12)},
-      {u"SETUP", u"name", u"", 7, 6, std::u16string(u"Lumeno\0", 7)},  // cut: size - 1
-      {u"Setup", u"Name", u"", 12, 11, std::u16string(u"Lumeno 4200\0", 12)},
-      {u"Setup", u"Name", u"", 11, 10, std::u16string(u"Lumeno 420\0", 11)},
+      {u"Setup", u"Name", u"", 64, 11, std::u16string(u"Sample 4200\0", 12)},
+      {u"SETUP", u"name", u"", 7, 6, std::u16string(u"Sample\0", 7)},  // cut: size - 1
+      {u"Setup", u"Name", u"", 12, 11, std::u16string(u"Sample 4200\0", 12)},
+      {u"Setup", u"Name", u"", 11, 10, std::u16string(u"Sample 420\0", 11)},
       {u"Setup", u"Quoted", u"", 64, 10, std::u16string(u"  spaced  \0", 11)},
       {u"Setup", u"Single", u"", 64, 1, std::u16string(u"x\0", 2)},
       {u"Setup", u"Empty", u"dflt", 64, 0, std::u16string(u"\0", 1)},
@@ -138,10 +141,10 @@ TEST_F(ProfileTest, SectionsListTheirEntries) {
   WCHAR buf[128];
   DWORD n = GetPrivateProfileSectionW(u"setup", buf, 128, kIni);
   EXPECT_EQ(std::u16string(buf, n + 1),
-            std::u16string(u"Name=Lumeno 4200\0Quoted=\"  spaced  \"\0Single='x'\0Empty=\0NoEquals\0\0", 65));
+            std::u16string(u"Name=Sample 4200\0Quoted=\"  spaced  \"\0Single='x'\0Empty=\0NoEquals\0\0", 65));
   EXPECT_EQ(n, 64u);
   EXPECT_EQ(GetPrivateProfileSectionW(u"Setup", buf, 20, kIni), 18u);  // cut: size - 2
-  EXPECT_EQ(std::u16string(buf, 20), std::u16string(u"Name=Lumeno 4200\0Q\0\0", 20));
+  EXPECT_EQ(std::u16string(buf, 20), std::u16string(u"Name=Sample 4200\0Q\0\0", 20));
   EXPECT_EQ(GetPrivateProfileSectionW(u"Nowhere", buf, 128, kIni), 0u);
   EXPECT_EQ(GetPrivateProfileSectionNamesW(buf, 128, kIni), 10u);
   EXPECT_EQ(std::u16string(buf, 11), std::u16string(u"Setup\0Log\0\0", 11));
@@ -173,9 +176,9 @@ TEST_F(ProfileTest, WritesChangeOnlyTheLinesTheyTouch) {
 }
 
 TEST_F(ProfileTest, NewFilesAreAnsiWithCrLf) {
-  EXPECT_TRUE(WritePrivateProfileStringW(u"SWBInfo", u"0053", u"3132", u"C:\\Orbel\\..\\new.ini"));
-  EXPECT_TRUE(WritePrivateProfileStringW(u"SWBInfo", u"0054", u"caf\u00e9 \u65e5", u"C:\\new.ini"));
-  EXPECT_EQ(Bytes(u"C:\\new.ini"), "[SWBInfo]\r\n0053=3132\r\n0054=caf\xe9 ?\r\n");
+  EXPECT_TRUE(WritePrivateProfileStringW(u"SysInfo", u"0053", u"3132", u"C:\\Model\\..\\new.ini"));
+  EXPECT_TRUE(WritePrivateProfileStringW(u"SysInfo", u"0054", u"caf\u00e9 \u65e5", u"C:\\new.ini"));
+  EXPECT_EQ(Bytes(u"C:\\new.ini"), "[SysInfo]\r\n0053=3132\r\n0054=caf\xe9 ?\r\n");
   // A deletion in a file that does not exist makes none.
   EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"K", nullptr, u"C:\\other.ini"));
   EXPECT_FALSE(fs::exists(Linux(u"C:\\other.ini")));
@@ -229,10 +232,10 @@ TEST_F(ProfileTest, EncodingsAreReadAndKept) {
 TEST_F(ProfileTest, StructsCarryAHexChecksum) {
   Put("");
   const BYTE blob[] = {0x01, 0x02, 0xFF, 0x00, 0x7A};
-  ASSERT_TRUE(WritePrivateProfileStructW(u"SWBInfo", u"Blob", blob, sizeof blob, kIni));
-  EXPECT_EQ(Read(u"SWBInfo", u"Blob"), u"0102FF007A7C");  // 0x17C: the low byte is the sum
+  ASSERT_TRUE(WritePrivateProfileStructW(u"SysInfo", u"Blob", blob, sizeof blob, kIni));
+  EXPECT_EQ(Read(u"SysInfo", u"Blob"), u"0102FF007A7C");  // 0x17C: the low byte is the sum
   BYTE back[5] = {};
-  ASSERT_TRUE(GetPrivateProfileStructW(u"swbinfo", u"blob", back, sizeof back, kIni));
+  ASSERT_TRUE(GetPrivateProfileStructW(u"sysinfo", u"blob", back, sizeof back, kIni));
   EXPECT_EQ(std::vector<BYTE>(back, back + 5), std::vector<BYTE>(blob, blob + 5));
 
   struct Case {
@@ -277,7 +280,7 @@ TEST_F(ProfileTest, WritesThatCannotBeMadeLeaveTheFileAlone) {
       {"line break in a section", u"S]\n[T", u"K", u"1", kIni, ERROR_INVALID_PARAMETER},
       {"no section", nullptr, u"K", u"1", kIni, ERROR_INVALID_PARAMETER},
       {"missing folder", u"S", u"K", u"1", u"C:\\no\\such\\x.ini", ERROR_PATH_NOT_FOUND},
-      {"invalid name", u"S", u"K", u"1", u"C:\\Orbel\\a?.ini", ERROR_INVALID_NAME},
+      {"invalid name", u"S", u"K", u"1", u"C:\\Model\\a?.ini", ERROR_INVALID_NAME},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -307,6 +310,76 @@ TEST_F(ProfileTest, MalformedFilesAreReadAndKept) {
   std::string expected = junk;
   expected.insert(expected.find("=no key\r\n") + 9, "added=1\r\n");
   EXPECT_TRUE(Bytes() == expected);  // (not printed: a megabyte)
+}
+
+TEST_F(ProfileTest, ChangesByOtherWritersAreSeenAtTheNextCall) {
+  // The layer keeps files parsed between calls; whoever changes a file, and
+  // however fast, the next call reads what the file holds.
+  const std::string before = "[S]\r\nK=aaaa\r\n", after = "[S]\r\nK=bbbb\r\n";
+  const fs::path path = Linux(kIni);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::u16string expected;
+  } cases[] = {
+      {"rewritten in place, same size", [&] { Put(after); }, u"bbbb"},
+      {"rewritten in place, its times set back",
+       [&] {
+         struct stat st;
+         ::stat(path.c_str(), &st);
+         Put(after);
+         timespec times[2] = {st.st_atim, st.st_mtim};
+         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+       },
+       u"bbbb"},
+      {"replaced by another file",
+       [&] {
+         std::ofstream(path.string() + ".new", std::ios::binary) << after;
+         fs::rename(path.string() + ".new", path);
+       },
+       u"bbbb"},
+      {"grown", [&] { Put("[S]\r\nK=bbbb and more\r\n"); }, u"bbbb and more"},
+      {"removed", [&] { fs::remove(path); }, u"default"},
+      {"written by the layer", [&] { WritePrivateProfileStringW(u"S", u"K", u"bbbb", kIni); }, u"bbbb"},
+  };
+  for (bool settled : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (settled ? ", file settled" : ", file just written"));
+      Put(before);
+      // A file older than the clock's tick is kept parsed; a newer one is not.
+      if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      ASSERT_EQ(Read(u"S", u"K", u"default"), u"aaaa");
+      ASSERT_EQ(Read(u"s", u"k", u"default"), u"aaaa");
+      c.change();
+      EXPECT_EQ(Read(u"S", u"K", u"default"), c.expected);
+    }
+  }
+}
+
+TEST_F(ProfileTest, KeptFilesAnswerAsTheFileDoes) {
+  // Lookups through the index of a kept file follow the same rules as a walk
+  // of the lines: the first section of a name, the first key with a value,
+  // case ignored.
+  Put(kSetupIni);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  struct Case {
+    const char16_t* section;
+    const char16_t* key;
+    std::u16string expected;
+  } cases[] = {
+      {u"setup", u"NAME", u"Sample 4200"},
+      {u"Setup", u"Quoted", u"  spaced  "},
+      {u"Setup", u"NoEquals", u"default"},
+      {u"Setup", u";Commented", u"default"},
+      {u"LOG", u"log", u"1"},
+      {u"Missing", u"Log", u"default"},
+  };
+  for (int round = 0; round < 2; ++round) {  // the first read parses, the second finds the kept copy
+    for (const Case& c : cases) {
+      SCOPED_TRACE(pal::ToUtf8(std::u16string(c.section) + u"/" + c.key));
+      EXPECT_EQ(Read(c.section, c.key, u"default"), c.expected);
+    }
+  }
 }
 
 TEST_F(ProfileTest, ConcurrentWritersLoseNoChange) {

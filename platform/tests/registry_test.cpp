@@ -7,7 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,8 +62,8 @@ class RegistryTest : public pal::test::SandboxTest {
 
 TEST_F(RegistryTest, QueryValueFollowsTheSizeQueryProtocol) {
   pal::RegKey key = Key(u"Query");
-  ASSERT_EQ(key.SetString(u"Model", u"Lumeno"), ERROR_SUCCESS);  // 14 bytes with the NUL
-  const std::vector<BYTE> stored = Utf16Bytes(std::u16string(u"Lumeno") + u'\0');
+  ASSERT_EQ(key.SetString(u"Model", u"Sample"), ERROR_SUCCESS);  // 14 bytes with the NUL
+  const std::vector<BYTE> stored = Utf16Bytes(std::u16string(u"Sample") + u'\0');
 
   struct Case {
     const char* what;
@@ -111,8 +113,8 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndBytesAsGiven) {
     DWORD type;
     std::vector<BYTE> bytes;
   } cases[] = {
-      {"REG_SZ with its NUL", REG_SZ, Utf16Bytes(std::u16string(u"Orbel", 6))},
-      {"REG_SZ without a NUL", REG_SZ, Utf16Bytes(u"Orbel")},
+      {"REG_SZ with its NUL", REG_SZ, Utf16Bytes(std::u16string(u"Model", 6))},
+      {"REG_SZ without a NUL", REG_SZ, Utf16Bytes(u"Model")},
       {"REG_SZ of zero bytes", REG_SZ, {}},
       {"REG_EXPAND_SZ kept unexpanded", REG_EXPAND_SZ, Utf16Bytes(std::u16string(u"%TEMP%\\x", 9))},
       {"REG_MULTI_SZ", REG_MULTI_SZ, Utf16Bytes(std::u16string(u"a\0bc\0\0", 6))},
@@ -679,46 +681,74 @@ TEST_F(RegistryTest, RegKeyReadsTypedValuesStrictly) {
 
 // --- several processes -------------------------------------------------------
 
-int RunPeer(const std::vector<std::string>& args, bool wait, pid_t* spawned = nullptr) {
-  std::string path = std::string(PAL_TEST_BIN_DIR) + "/registry_peer";
-  std::vector<char*> argv;
-  argv.push_back(path.data());
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  if (!wait) {
-    *spawned = pid;
-    return 0;
+// Second processes of a test. Every peer started is waited for, also when the
+// test stops early at a failed assertion, so that no peer outlives the test and
+// keeps working in a root that is being removed.
+class Peers {
+ public:
+  Peers() = default;
+  Peers(const Peers&) = delete;
+  Peers& operator=(const Peers&) = delete;
+  ~Peers() {
+    for (pid_t pid : running_) Reap(pid);
   }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
-int WaitPeer(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+  // Starts a peer; false when it could not be started.
+  bool Start(const std::vector<std::string>& args) {
+    std::string path = std::string(PAL_TEST_BIN_DIR) + "/registry_peer";
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv{path.data()};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    running_.push_back(pid);
+    return true;
+  }
+
+  // Waits for every peer started so far; the exit status of each, in order
+  // (-1 for one that did not exit normally).
+  std::vector<int> Wait() {
+    std::vector<int> codes;
+    for (pid_t pid : running_) codes.push_back(Reap(pid));
+    running_.clear();
+    return codes;
+  }
+
+  // Starts one peer and waits for it.
+  static int Run(const std::vector<std::string>& args) {
+    Peers one;
+    if (!one.Start(args)) return -1;
+    return one.Wait().front();
+  }
+
+ private:
+  static int Reap(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) != pid) {
+      if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::vector<pid_t> running_;
+};
 
 TEST_F(RegistryTest, WritesOfOneProcessAreSeenByAnother) {
   pal::RegKey mine;
   ASSERT_EQ(pal::RegKey::Create(HKEY_CURRENT_USER, u"Software\\Shared", KEY_ALL_ACCESS, mine), ERROR_SUCCESS);
   ASSERT_EQ(mine.SetString(u"From test", u"hello"), ERROR_SUCCESS);
   // The peer finds the same user's hive, and its answer is here at once.
-  EXPECT_EQ(RunPeer({"read", "HKCU", "Software\\Shared", "From test", "hello"}, true), 0);
-  EXPECT_EQ(RunPeer({"set", "HKCU", "Software\\Shared", "From peer", "hi"}, true), 0);
+  EXPECT_EQ(Peers::Run({"read", "HKCU", "Software\\Shared", "From test", "hello"}), 0);
+  EXPECT_EQ(Peers::Run({"set", "HKCU", "Software\\Shared", "From peer", "hi"}), 0);
   EXPECT_EQ(mine.GetString(u"From peer"), u"hi");
-  EXPECT_EQ(RunPeer({"read", "HKCU", "Software\\Shared", "From peer", "hi"}, true), 0);
+  EXPECT_EQ(Peers::Run({"read", "HKCU", "Software\\Shared", "From peer", "hi"}), 0);
 }
 
 TEST_F(RegistryTest, ProcessesWritingOneKeyAtOnceLoseNothing) {
   constexpr int kCount = 150;
-  pid_t first = 0, second = 0;
-  ASSERT_EQ(RunPeer({"write", "Software\\Shared", "p", std::to_string(kCount)}, false, &first), 0);
-  ASSERT_EQ(RunPeer({"write", "Software\\Shared", "q", std::to_string(kCount)}, false, &second), 0);
+  Peers peers;
+  ASSERT_TRUE(peers.Start({"write", "Software\\Shared", "p", std::to_string(kCount)}));
+  ASSERT_TRUE(peers.Start({"write", "Software\\Shared", "q", std::to_string(kCount)}));
   pal::RegKey key;
   ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, u"Software\\Shared", KEY_ALL_ACCESS, key), ERROR_SUCCESS);
   for (int i = 0; i < kCount; ++i) {
@@ -726,8 +756,7 @@ TEST_F(RegistryTest, ProcessesWritingOneKeyAtOnceLoseNothing) {
     ASSERT_EQ(key.SetDword(name, static_cast<DWORD>(i)), ERROR_SUCCESS);
     ASSERT_EQ(key.GetDword(name), static_cast<DWORD>(i));
   }
-  EXPECT_EQ(WaitPeer(first), 0);
-  EXPECT_EQ(WaitPeer(second), 0);
+  EXPECT_EQ(peers.Wait(), (std::vector<int>{0, 0}));
 
   DWORD values = 0;
   ASSERT_EQ(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
@@ -739,6 +768,25 @@ TEST_F(RegistryTest, ProcessesWritingOneKeyAtOnceLoseNothing) {
       std::u16string name = prefix + pal::ToUtf16(std::to_string(i));
       ASSERT_EQ(key.GetDword(name), static_cast<DWORD>(i)) << pal::ToUtf8(name);
     }
+  }
+}
+
+TEST_F(RegistryTest, ProcessesUsingAFreshRegistryAtOnceAllGetIn) {
+  // The first users of a root create the database together; each must wait
+  // for the others rather than be turned away busy, as Windows never is. The
+  // peers are started ahead and meet the registry at one agreed instant.
+  constexpr int kRounds = 6, kPeers = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::path fresh = root() / ("fresh" + std::to_string(round));
+    ::setenv("PAL_ROOT", fresh.c_str(), 1);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    long long at = now.tv_sec * 1000000000LL + now.tv_nsec + 400000000LL;
+    Peers peers;
+    for (int i = 0; i < kPeers; ++i)
+      ASSERT_TRUE(peers.Start({"at", std::to_string(at), "write", "Software\\First", "p" + std::to_string(i) + "-", "3"}));
+    EXPECT_EQ(peers.Wait(), std::vector<int>(kPeers, 0));
   }
 }
 
@@ -869,6 +917,40 @@ TEST_F(RegistryTest, DamagedDatabaseAnswersAnErrorFromEveryCallAndStaysAsItIs) {
   std::filesystem::remove(DatabasePath());
   EXPECT_FALSE(Exists(HKEY_LOCAL_MACHINE, u"Software\\Test"));
   EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE"));
+}
+
+TEST_F(RegistryTest, DamagedDatabaseRemovedOrReplacedGivesWayWithoutAReset) {
+  {
+    pal::RegKey key = Key(u"Kept");
+    ASSERT_EQ(key.SetDword(u"v", 7), ERROR_SUCCESS);
+  }
+  pal::ResetRoot();
+  const std::vector<char> healthy = ReadFile(DatabasePath());
+  const std::vector<char> damaged(healthy.begin(), healthy.begin() + static_cast<long>(healthy.size() / 2));
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool kept_key;  // the new registry is the healthy copy
+  } cases[] = {
+      {"removed", [&] { std::filesystem::remove(DatabasePath()); }, false},
+      {"replaced by a healthy copy",
+       [&] {
+         WriteFile(root() / "copy.db", healthy);
+         std::filesystem::rename(root() / "copy.db", DatabasePath());
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pal::ResetRoot();  // closes the registry of the previous case
+    WriteFile(DatabasePath(), damaged);
+    ASSERT_FALSE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE"));
+    ASSERT_FALSE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE"));  // and it stays so while the file is there
+    c.act();
+    EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE"));
+    EXPECT_EQ(Exists(HKEY_LOCAL_MACHINE, u"Software\\Test\\Kept"), c.kept_key);
+  }
 }
 
 TEST_F(RegistryTest, EmptyDatabaseFileIsAFreshRegistry) {

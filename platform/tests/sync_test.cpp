@@ -745,10 +745,11 @@ TEST_F(SyncTest, NamedMutexHeldByAnotherProcessIsSeenHere) {
   EXPECT_EQ(read(out[0], ready, 5), 5);
   EXPECT_STREQ(ready, "ready");
 
+  // No assertion may end the test here: the peer must be let go and waited for.
   HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Setup instance");
-  ASSERT_NE(mutex, nullptr);
+  EXPECT_NE(mutex, nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  CloseHandle(mutex);
+  if (mutex) CloseHandle(mutex);
 
   close(in[1]);  // the peer lets go and ends
   int status = 0;

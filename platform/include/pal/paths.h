@@ -5,7 +5,11 @@
 // <root>/unc/server/share/rest, backslashes become slashes, and each component
 // that exists is matched case-insensitively as on Windows. Drive Z: is the
 // whole Linux file system (Z:\usr\lib is /usr/lib), so that files outside the
-// root, such as the built deliverables, still have a Windows name.
+// root, such as the built deliverables, still have a Windows name. No other
+// path leaves the root: "." and ".." never climb above a drive or a UNC share,
+// "." and ".." are no server or share names, and the current directory starts
+// at C:\ (not the Linux working directory), so relative and rooted paths stay
+// inside the root until the program moves to Z: itself.
 #pragma once
 
 #include <filesystem>
@@ -30,8 +34,7 @@ PAL_API std::optional<std::filesystem::path> ToLinuxPath(std::u16string_view win
 // drive or share, relative paths taken against the current directory.
 PAL_API std::optional<std::u16string> FullWindowsPath(std::u16string_view windows_path, DWORD* error = nullptr);
 
-// The process's current directory as a Windows path (at first the Linux
-// working directory under its Windows name).
+// The process's current directory as a Windows path (at first C:\).
 PAL_API std::u16string CurrentDirectory();
 
 // The Windows name of a Linux path: under the root as its drive or UNC name,

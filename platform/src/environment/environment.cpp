@@ -139,7 +139,9 @@ PAL_EXPORT DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size
     if (!buffer || size <= value->size()) return static_cast<DWORD>(value->size() + 1);
     std::copy(value->begin(), value->end(), buffer);
     buffer[value->size()] = 0;
-    SetLastError(ERROR_SUCCESS);
+    // Only an empty value answers 0 on success; the cleared last error tells
+    // it from a missing one. Otherwise the last error is left as it was.
+    if (value->empty()) SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(value->size());
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, DWORD{0});

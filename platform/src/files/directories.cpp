@@ -33,31 +33,70 @@ class FindObject : public pal::HandleObject {
   size_t next = 0;
 };
 
-// Matches a name against a pattern of `*` and `?`, case-insensitively. As on
-// Windows, "*.*" takes every name and "name.*" also takes a name without an
-// extension.
+// Matches a name against a search pattern as Windows does, case-insensitively.
+// Windows reads the pattern with the DOS rules: every `?` may also match
+// nothing where the name reaches a dot or its end ("a?" takes "a"); a `*`
+// before a dot stops at the name's last dot; a dot before `?`, `*` or the
+// end of the pattern also matches the end of a name without one. So "*.*"
+// takes every name, "*." the names without an extension and "name.*" the bare
+// "name" too.
 bool MatchPattern(std::u16string_view pattern, std::u16string_view name) {
-  if (pattern == u"*.*") return true;
-  if (pattern.size() >= 2 && pattern.ends_with(u".*") && name.find(u'.') == std::u16string_view::npos &&
-      MatchPattern(pattern.substr(0, pattern.size() - 2), name))
-    return true;
-  size_t p = 0, n = 0, star = std::u16string_view::npos, mark = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == u'?' || FoldChar(pattern[p]) == FoldChar(name[n]))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == u'*') {
-      star = p++;
-      mark = n;
-    } else if (star != std::u16string_view::npos) {
-      p = star + 1;
-      n = ++mark;
-    } else {
-      return false;
+  enum class Token : char16_t { kAnyOne, kAnyRun, kRunToLastDot, kDot };
+  struct Item {
+    bool wild;
+    char16_t c;  // the token when wild, else the folded character
+  };
+  std::vector<Item> items;
+  items.reserve(pattern.size());
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char16_t c = pattern[i], next = i + 1 < pattern.size() ? pattern[i + 1] : u'\0';
+    if (c == u'?')
+      items.push_back({true, static_cast<char16_t>(Token::kAnyOne)});
+    else if (c == u'*')
+      items.push_back({true, static_cast<char16_t>(next == u'.' ? Token::kRunToLastDot : Token::kAnyRun)});
+    else if (c == u'.' && (next == u'?' || next == u'*' || i + 1 == pattern.size()))
+      items.push_back({true, static_cast<char16_t>(Token::kDot)});
+    else
+      items.push_back({false, FoldChar(c)});
+  }
+  const size_t last_dot = name.rfind(u'.');
+  const size_t rows = items.size() + 1, cols = name.size() + 1;
+  // reach[p * cols + n]: the first p items can match the first n characters.
+  std::vector<char> reach(rows * cols, 0);
+  reach[0] = 1;
+  for (size_t p = 0; p < items.size(); ++p) {
+    const Item& it = items[p];
+    char* from = &reach[p * cols];
+    char* to = &reach[(p + 1) * cols];
+    for (size_t n = 0; n < cols; ++n) {
+      if (!from[n]) continue;
+      const bool at_end = n == name.size();
+      if (!it.wild) {
+        if (!at_end && FoldChar(name[n]) == it.c) to[n + 1] = 1;
+        continue;
+      }
+      switch (static_cast<Token>(it.c)) {
+        case Token::kAnyOne:
+          if (!at_end && name[n] != u'.') to[n + 1] = 1;
+          // At a dot or the end, the `?` (and those after it) match nothing.
+          if (at_end || name[n] == u'.') to[n] = 1;
+          break;
+        case Token::kAnyRun:
+          for (size_t k = n; k < cols; ++k) to[k] = 1;
+          break;
+        case Token::kRunToLastDot: {
+          size_t stop = last_dot != std::u16string_view::npos && last_dot >= n ? last_dot : name.size();
+          for (size_t k = n; k <= stop; ++k) to[k] = 1;
+          break;
+        }
+        case Token::kDot:
+          if (!at_end && name[n] == u'.') to[n + 1] = 1;
+          if (at_end) to[n] = 1;
+          break;
+      }
     }
   }
-  while (p < pattern.size() && pattern[p] == u'*') ++p;
-  return p == pattern.size();
+  return reach[items.size() * cols + name.size()] != 0;
 }
 
 bool Describe(const std::filesystem::path& path, std::u16string name, FoundEntry& out) {
@@ -91,6 +130,12 @@ HANDLE FindFirst(LPCWSTR pattern_text, LPWIN32_FIND_DATAW data) {
   size_t cut = full.rfind(u'\\');
   std::u16string folder = full.substr(0, cut + 1);
   std::u16string pattern = full.substr(cut + 1);
+  // The full path drops the trailing dots of the last name; a pattern keeps
+  // them, for "*." means something else than "*".
+  std::u16string_view given = pal::WideView(pattern_text);
+  std::u16string_view last = given.substr(given.find_last_of(u"\\/:") + 1);
+  if (last.find_first_of(u"*?") != std::u16string_view::npos && last.ends_with(u'.') && last.starts_with(pattern))
+    pattern = std::u16string(last);
   if (pattern.empty()) return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   if (HasInvalidNameChar(pattern, true)) return Fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
   std::filesystem::path dir;
@@ -130,7 +175,6 @@ HANDLE FindFirst(LPCWSTR pattern_text, LPWIN32_FIND_DATAW data) {
   if (find->entries.empty()) return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   Fill(find->entries[0], data);
   find->next = 1;
-  SetLastError(ERROR_SUCCESS);
   return pal::RegisterHandle(find);
 }
 
@@ -193,12 +237,11 @@ BOOL CopyImpl(LPCWSTR from, LPCWSTR to, bool fail_if_exists) {
     ::unlink(target_path.c_str());  // no half-copied file is left behind
     return Fail(err, FALSE);
   }
-  SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
 
 BOOL MoveImpl(LPCWSTR from, LPCWSTR to, DWORD flags) {
-  if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED, FALSE);
+  if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) return ScheduleMoveAtRestart(from, to, flags);
   auto source = Mapped(from);
   if (!source) return FALSE;
   if (!to) return Fail(ERROR_INVALID_PARAMETER, FALSE);

@@ -295,8 +295,7 @@ PAL_EXPORT BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD to_read, LPDWORD re
     if (overlapped) overlapped->InternalHigh = done;
     // An overlapped read that starts at the end of the file reports it.
     if (overlapped && done == 0 && to_read) return Fail(ERROR_HANDLE_EOF, FALSE);
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
+    return TRUE;  // the last error is left as it was, as Windows does
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
   }
@@ -325,7 +324,6 @@ PAL_EXPORT BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD to_write, LPDWORD
     }
     if (written) *written = done;
     if (overlapped) overlapped->InternalHigh = done;
-    SetLastError(ERROR_SUCCESS);
     return TRUE;
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);

@@ -88,7 +88,7 @@ namespace {
 
 struct CwdState {
   std::mutex mutex;
-  std::u16string cwd;  // empty: not yet taken from the process
+  std::u16string cwd;  // empty: the starting directory
   bool hooked = false;
 };
 
@@ -225,7 +225,7 @@ std::optional<std::string> LookupComponent(const std::filesystem::path& dir, std
     }
   }
   ::closedir(d);
-  return found;
+  return found ? found : FindByShortName(dir, name);
 }
 
 std::vector<std::u16string_view> SplitComponents(std::u16string_view rest) {
@@ -256,6 +256,10 @@ DWORD MapPath(std::u16string_view path, std::filesystem::path& out) {
     std::u16string_view server = view.substr(2, server_end - 2);
     std::u16string_view share = view.substr(server_end + 1, share_end == std::u16string_view::npos ? std::u16string_view::npos : share_end - server_end - 1);
     if (share.empty()) return ERROR_BAD_NETPATH;
+    // "." and ".." name no server or share; taken as folders they would climb
+    // out of the UNC tree and the root.
+    for (std::u16string_view name : {server, share})
+      if (name == u"." || name == u"..") return ERROR_BAD_NETPATH;
     if (HasInvalidNameChar(server) || HasInvalidNameChar(share)) return ERROR_INVALID_NAME;
     base = pal::Root() / "unc";
     for (std::u16string_view part : {server, share}) {
@@ -362,13 +366,6 @@ std::u16string ToWindowsPath(const std::filesystem::path& linux_path) {
 
 std::u16string CurrentDirectory() {
   files::CwdState& s = files::Cwd();
-  {
-    std::lock_guard lock(s.mutex);
-    if (!s.cwd.empty()) return s.cwd;
-  }
-  std::error_code ec;
-  std::filesystem::path here = std::filesystem::current_path(ec);
-  std::u16string cwd = ec ? std::u16string(u"C:\\") : ToWindowsPath(here);
   std::lock_guard lock(s.mutex);
   if (!s.hooked) {
     s.hooked = true;
@@ -378,7 +375,9 @@ std::u16string CurrentDirectory() {
       st.cwd.clear();
     });
   }
-  if (s.cwd.empty()) s.cwd = cwd;
+  // A process starts at the root of the system drive, never in the Linux
+  // working directory, so that relative and rooted names stay in the sandbox.
+  if (s.cwd.empty()) s.cwd = u"C:\\";
   return s.cwd;
 }
 

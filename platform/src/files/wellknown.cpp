@@ -27,7 +27,6 @@ Size CopyOut(std::u16string_view text, LPWSTR buffer, Size size) {
   if (!buffer || size <= text.size()) return static_cast<Size>(text.size() + 1);
   std::copy(text.begin(), text.end(), buffer);
   buffer[text.size()] = 0;
-  SetLastError(ERROR_SUCCESS);
   return static_cast<Size>(text.size());
 }
 
@@ -159,7 +158,6 @@ PAL_EXPORT UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWS
     if (unique != 0) {
       // The caller picks the number: the name is made, no file is.
       write_out(name_for(unique));
-      SetLastError(ERROR_SUCCESS);
       return unique & 0xFFFF;
     }
     // Probe from a random start so that processes sharing the folder rarely
@@ -173,7 +171,6 @@ PAL_EXPORT UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWS
       if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);
         write_out(name);
-        SetLastError(ERROR_SUCCESS);
         return number;
       }
       DWORD err = GetLastError();

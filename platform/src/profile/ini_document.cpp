@@ -38,6 +38,12 @@ std::string EncodeAnsi(std::u16string_view text) {
 
 bool Usable(std::u16string_view name) { return !name.empty() && name.find(u'\0') == std::u16string_view::npos; }
 
+std::u16string Folded(std::u16string_view name) {
+  std::u16string out(name);
+  for (char16_t& c : out) c = files::FoldChar(c);
+  return out;
+}
+
 }  // namespace
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
@@ -191,7 +197,36 @@ IniDocument::Line IniDocument::MakeLine(std::u16string text) const {
   return line;
 }
 
+void IniDocument::BuildIndex() {
+  DropIndex();
+  IndexedSection* current = nullptr;  // null inside a later section of a name already seen
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.kind == Kind::kSection) {
+      auto [it, added] = index_.try_emplace(Folded(line.name), IndexedSection{i, {}});
+      current = added ? &it->second : nullptr;
+    } else if (current && line.kind == Kind::kEntry && line.has_value) {
+      current->values.try_emplace(Folded(line.name), i);
+    }
+  }
+  indexed_ = true;
+}
+
+void IniDocument::DropIndex() {
+  index_.clear();
+  indexed_ = false;
+}
+
+const IniDocument::IndexedSection* IniDocument::Indexed(std::u16string_view section) const {
+  auto it = index_.find(Folded(section));
+  return it == index_.end() ? nullptr : &it->second;
+}
+
 size_t IniDocument::FindSection(std::u16string_view section) const {
+  if (indexed_) {
+    const IndexedSection* s = Indexed(section);
+    return s ? s->header : std::string::npos;
+  }
   for (size_t i = 0; i < lines_.size(); ++i)
     if (lines_[i].kind == Kind::kSection && files::NamesEqual(lines_[i].name, section)) return i;
   return std::string::npos;
@@ -226,14 +261,23 @@ std::vector<std::u16string> IniDocument::KeyNames(std::u16string_view section) c
 }
 
 std::optional<std::u16string> IniDocument::Value(std::u16string_view section, std::u16string_view key) const {
+  auto unquoted = [](std::u16string_view v) {
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return std::u16string(v);
+  };
+  if (indexed_) {
+    const IndexedSection* s = Indexed(section);
+    if (!s) return std::nullopt;
+    auto it = s->values.find(Folded(key));
+    if (it == s->values.end()) return std::nullopt;
+    return unquoted(lines_[it->second].value);
+  }
   size_t h = FindSection(section);
   if (h == std::string::npos) return std::nullopt;
   for (size_t i = h + 1, end = SectionEnd(h); i < end; ++i) {
     const Line& line = lines_[i];
     if (line.kind != Kind::kEntry || !line.has_value || !files::NamesEqual(line.name, key)) continue;
-    std::u16string_view v = line.value;
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
-    return std::u16string(v);
+    return unquoted(line.value);
   }
   return std::nullopt;
 }
@@ -251,6 +295,7 @@ std::optional<std::vector<std::u16string>> IniDocument::SectionLines(std::u16str
 }
 
 bool IniDocument::SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+  DropIndex();
   auto entry_text = [&](std::u16string_view name) { return std::u16string(name) + u"=" + std::u16string(value); };
   size_t h = FindSection(section);
   if (h == std::string::npos) {
@@ -277,6 +322,7 @@ bool IniDocument::SetValue(std::u16string_view section, std::u16string_view key,
 }
 
 bool IniDocument::DeleteKey(std::u16string_view section, std::u16string_view key) {
+  DropIndex();
   size_t h = FindSection(section);
   if (h == std::string::npos) return false;
   bool changed = false;
@@ -294,6 +340,7 @@ bool IniDocument::DeleteKey(std::u16string_view section, std::u16string_view key
 }
 
 bool IniDocument::DeleteSection(std::u16string_view section) {
+  DropIndex();
   bool changed = false;
   for (size_t h = FindSection(section); h != std::string::npos; h = FindSection(section)) {
     lines_.erase(lines_.begin() + static_cast<long>(h), lines_.begin() + static_cast<long>(SectionEnd(h)));

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pal::profile {
@@ -37,6 +38,11 @@ class IniDocument {
   // The entries of a section as "key=value" lines (value as written), or
   // nullopt when the section is absent.
   std::optional<std::vector<std::u16string>> SectionLines(std::u16string_view section) const;
+
+  // Indexes sections and keys by name, so that each lookup above takes
+  // constant time instead of a walk over the lines. Meant for a document that
+  // is read many times; any change drops the index.
+  void BuildIndex();
 
   // Changes; each returns whether the document changed.
   bool SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
@@ -68,6 +74,17 @@ class IniDocument {
   std::string tail_;  // an odd last byte of a UTF-16 file
   std::string eol_ = "\r\n";  // the encoded line end used for new lines
   std::vector<Line> lines_;
+
+  // The index: the header of the first section of each folded name, and for
+  // each such section the first entry with a value of each folded key.
+  struct IndexedSection {
+    size_t header;
+    std::unordered_map<std::u16string, size_t> values;
+  };
+  std::unordered_map<std::u16string, IndexedSection> index_;
+  bool indexed_ = false;
+  const IndexedSection* Indexed(std::u16string_view section) const;
+  void DropIndex();
 };
 
 }  // namespace pal::profile

@@ -1,10 +1,15 @@
-// The profile calls over IniDocument: where the file is, how results go into
-// the caller's buffer, and the atomic replacement of the file on writes.
+// The profile calls over IniDocument: where the file is, the parsed files kept
+// between calls, how results go into the caller's buffer, and the atomic
+// replacement of the file on writes.
 #include "pal/profile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,6 +43,7 @@ DWORD Locate(LPCWSTR file, std::filesystem::path& out) {
 struct Loaded {
   IniDocument doc;
   bool exists = false;
+  struct stat st {};  // of the file as it was read
 };
 
 DWORD Load(const std::filesystem::path& path, Loaded& out) {
@@ -48,7 +54,7 @@ DWORD Load(const std::filesystem::path& path, Loaded& out) {
     return err == ENOENT || err == ENOTDIR ? ERROR_SUCCESS : files::ErrorFromErrno(err);
   }
   std::string bytes;
-  struct stat st;
+  struct stat& st = out.st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
   char chunk[65536];
   for (;;) {
@@ -63,6 +69,106 @@ DWORD Load(const std::filesystem::path& path, Loaded& out) {
   return ERROR_SUCCESS;
 }
 
+// Which version of a file a parsed copy was made from: another file put in its
+// place, a change of size, or a write (which sets the change time, whatever
+// the writer does to the modification time) all tell it apart.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::int64_t Nanoseconds(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileStamp StampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+// The parsed files of the process, so that a program reading a file key by
+// key parses it once rather than at every call. A copy serves while the file
+// keeps its stamp; the layer's own writes drop it at once. The file system
+// takes its times from a clock that advances in ticks: two writes within one
+// tick may leave the same times and size, so a copy of a file changed in the
+// current tick is not kept.
+class ParsedFiles {
+ public:
+  static ParsedFiles& Instance() {
+    static auto* files = new ParsedFiles;  // lives until exit, used by late callers
+    return *files;
+  }
+
+  // The document of the file at `path`: the kept copy while the file is as it
+  // was, else the file read and parsed afresh.
+  std::shared_ptr<const IniDocument> Read(const std::filesystem::path& path, bool& exists) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    struct stat st;
+    exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISREG(st.st_mode)) {
+      std::lock_guard lock(mutex_);
+      auto it = kept_.find(path.native());
+      if (it != kept_.end() && it->second.stamp == StampOf(st)) {
+        it->second.used = ++clock_;
+        return it->second.doc;
+      }
+    }
+    auto loaded = std::make_shared<Loaded>();
+    Load(path, *loaded);
+    exists = loaded->exists;
+    const bool keep =
+        loaded->exists && S_ISREG(loaded->st.st_mode) && Nanoseconds(loaded->st.st_ctim) < Nanoseconds(now);
+    // Only a copy that serves later calls is worth its index.
+    if (keep) loaded->doc.BuildIndex();
+    std::shared_ptr<const IniDocument> doc(loaded, &loaded->doc);
+    if (keep) {
+      std::lock_guard lock(mutex_);
+      if (kept_.size() >= kFiles && !kept_.contains(path.native())) DropLeastUsed();
+      kept_[path.native()] = Kept{StampOf(loaded->st), doc, ++clock_};
+    }
+    return doc;
+  }
+
+  void Forget(const std::filesystem::path& path) {
+    std::lock_guard lock(mutex_);
+    kept_.erase(path.native());
+  }
+
+ private:
+  static constexpr size_t kFiles = 16;
+  struct Kept {
+    FileStamp stamp;
+    std::shared_ptr<const IniDocument> doc;
+    std::uint64_t used = 0;
+  };
+
+  void DropLeastUsed() {
+    auto oldest = std::min_element(kept_.begin(), kept_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    if (oldest != kept_.end()) kept_.erase(oldest);
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Kept> kept_;
+  std::uint64_t clock_ = 0;
+};
+
+// What the reading calls work on: the file's parsed document.
+struct Snapshot {
+  std::shared_ptr<const IniDocument> doc;
+  bool exists = false;
+};
+
+Snapshot Read(const std::filesystem::path& path) {
+  Snapshot s;
+  s.doc = ParsedFiles::Instance().Read(path, s.exists);
+  return s;
+}
+
 // Writes the bytes to a temporary file beside the target and renames it over
 // the target, so that a reader sees the old file or the new one, never a part.
 DWORD Replace(const std::filesystem::path& path, const std::string& bytes) {
@@ -74,7 +180,8 @@ DWORD Replace(const std::filesystem::path& path, const std::string& bytes) {
     if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
     mode = st.st_mode & 07777;
   }
-  std::string tmp_name = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string tmp_name = dir.native();
+  tmp_name.append("/.").append(path.filename().native()).append(".XXXXXX");
   int fd = ::mkstemp(tmp_name.data());
   if (fd < 0) return files::ErrorFromErrno(errno);
   size_t done = 0;
@@ -132,7 +239,9 @@ BOOL Modify(LPCWSTR file, Edit edit) {
   Loaded loaded;
   if (DWORD err = Load(path, loaded); err != ERROR_SUCCESS) return Fail(err, FALSE);
   if (!edit(loaded.doc)) return TRUE;  // nothing changed, nothing written
-  if (DWORD err = Replace(path, loaded.doc.Serialize()); err != ERROR_SUCCESS) return Fail(err, FALSE);
+  DWORD err = Replace(path, loaded.doc.Serialize());
+  ParsedFiles::Instance().Forget(path);
+  if (err != ERROR_SUCCESS) return Fail(err, FALSE);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
@@ -196,17 +305,16 @@ PAL_EXPORT DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR 
       buffer[0] = 0;
       return Fail(err, DWORD{0});
     }
-    Loaded loaded;
-    Load(path, loaded);
+    Snapshot loaded = Read(path);
     if (!section) {
       SetLastError(loaded.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
-      return CopyList(loaded.doc.SectionNames(), buffer, size);
+      return CopyList(loaded.doc->SectionNames(), buffer, size);
     }
     if (!key) {
       SetLastError(loaded.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
-      return CopyList(loaded.doc.KeyNames(pal::WideView(section)), buffer, size);
+      return CopyList(loaded.doc->KeyNames(pal::WideView(section)), buffer, size);
     }
-    auto value = loaded.doc.Value(pal::WideView(section), pal::WideView(key));
+    auto value = loaded.doc->Value(pal::WideView(section), pal::WideView(key));
     if (value) {
       SetLastError(ERROR_SUCCESS);
       return CopyText(*value, buffer, size);
@@ -226,9 +334,8 @@ PAL_EXPORT UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT default_
     if (!section || !key) return static_cast<UINT>(default_value);
     std::filesystem::path path;
     if (DWORD err = Locate(file, path); err != ERROR_SUCCESS) return Fail(err, static_cast<UINT>(default_value));
-    Loaded loaded;
-    Load(path, loaded);
-    auto value = loaded.doc.Value(pal::WideView(section), pal::WideView(key));
+    Snapshot loaded = Read(path);
+    auto value = loaded.doc->Value(pal::WideView(section), pal::WideView(key));
     if (!value || value->empty()) return static_cast<UINT>(default_value);
     std::u16string_view v = *value;
     bool negative = false;
@@ -266,9 +373,8 @@ PAL_EXPORT DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD
       buffer[0] = 0;
       return Fail(err, DWORD{0});
     }
-    Loaded loaded;
-    Load(path, loaded);
-    auto lines = loaded.doc.SectionLines(pal::WideView(section));
+    Snapshot loaded = Read(path);
+    auto lines = loaded.doc->SectionLines(pal::WideView(section));
     SetLastError(lines ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
     return CopyList(lines ? *lines : std::vector<std::u16string>{}, buffer, size);
   } catch (...) {
@@ -283,7 +389,8 @@ PAL_EXPORT DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWS
 
 PAL_EXPORT BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
   try {
-    // All null asks to flush a cache; the layer keeps none.
+    // All null asks to flush the cache of writes; the layer writes through, and
+    // what it keeps of read files follows the files by itself.
     if (!section && !key && !value) return TRUE;
     if (!section || !file) return Fail(ERROR_INVALID_PARAMETER, FALSE);
     // A line break would let the text end its line and start sections or keys
@@ -305,9 +412,8 @@ PAL_EXPORT BOOL GetPrivateProfileStructW(LPCWSTR section, LPCWSTR key, LPVOID da
     if (!section || !key || (!data && size)) return Fail(ERROR_INVALID_PARAMETER, FALSE);
     std::filesystem::path path;
     if (DWORD err = Locate(file, path); err != ERROR_SUCCESS) return Fail(err, FALSE);
-    Loaded loaded;
-    Load(path, loaded);
-    auto value = loaded.doc.Value(pal::WideView(section), pal::WideView(key));
+    Snapshot loaded = Read(path);
+    auto value = loaded.doc->Value(pal::WideView(section), pal::WideView(key));
     if (!value) return Fail(ERROR_FILE_NOT_FOUND, FALSE);
     if (value->size() != 2 * static_cast<size_t>(size) + 2) return Fail(ERROR_BAD_LENGTH, FALSE);
     std::vector<BYTE> bytes(size + 1);

@@ -4,7 +4,14 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 #include "pal/errors.h"
@@ -39,13 +46,24 @@ CREATE INDEX vals_order ON vals(key, id);
 // Waiting time for another process's write transaction to end.
 constexpr int kBusyTimeoutMs = 10000;
 
+// What tells one database file from another that took its place.
+struct FileStamp {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  std::int64_t written_ns;
+  bool operator==(const FileStamp&) const = default;
+};
+
 struct Connection {
   sqlite3* db = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> statements;
   KeyId machine = 0;
   KeyId users = 0;
-  // Set once the file is found damaged: every later call answers it.
+  // Set once the file is found damaged: every later call answers it, until
+  // the file is removed or replaced (`damaged_file` tells which file it was).
   std::optional<LSTATUS> damaged;
+  std::optional<FileStamp> damaged_file;
   bool hook_registered = false;
 };
 
@@ -61,7 +79,49 @@ void Close(Connection& c) {
   c.db = nullptr;
   c.machine = c.users = 0;
   c.damaged.reset();
+  c.damaged_file.reset();
 }
+
+std::filesystem::path DatabasePath() {
+  return pal::Root() / "registry.db";
+}
+
+std::optional<FileStamp> StampOfFile() {
+  struct stat st;
+  if (::stat(DatabasePath().c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+void MarkDamaged(Connection& c, LSTATUS status) {
+  c.damaged = status;
+  c.damaged_file = StampOfFile();
+}
+
+// Held while a process opens the database. Switching a new database to WAL and
+// creating its schema take locks that SQLite answers with "busy" at once, not
+// after the busy time-out, when another process is doing the same; the first
+// users of a fresh root therefore take turns here. A lock file of its own is
+// used: closing any descriptor of the database file would drop the locks
+// SQLite holds on it.
+class OpenLock {
+ public:
+  OpenLock() {
+    fd_ = ::open((pal::Root() / "registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw Failure{static_cast<LSTATUS>(ERROR_REGISTRY_IO_FAILED)};
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd_);
+        throw Failure{static_cast<LSTATUS>(ERROR_REGISTRY_IO_FAILED)};
+      }
+    }
+  }
+  ~OpenLock() { ::close(fd_); }
+  OpenLock(const OpenLock&) = delete;
+  OpenLock& operator=(const OpenLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 LSTATUS StatusOf(int rc) {
   switch (rc & 0xFF) {
@@ -85,7 +145,7 @@ LSTATUS StatusOf(int rc) {
 [[noreturn]] void Fail(int rc) {
   LSTATUS status = StatusOf(rc);
   if (status == static_cast<LSTATUS>(ERROR_BADDB) || status == static_cast<LSTATUS>(ERROR_REGISTRY_CORRUPT))
-    Conn().damaged = status;
+    MarkDamaged(Conn(), status);
   throw Failure{status};
 }
 
@@ -200,7 +260,8 @@ void Open(Connection& c) {
       Close(Conn());
     });
   }
-  std::string path = (pal::Root() / "registry.db").string();
+  OpenLock turn;
+  std::string path = DatabasePath().string();
   int rc =
       sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -252,7 +313,7 @@ void Open(Connection& c) {
     if (f.status == static_cast<LSTATUS>(ERROR_BADDB) || f.status == static_cast<LSTATUS>(ERROR_REGISTRY_CORRUPT))
       damaged = f.status;
     Close(c);
-    c.damaged = damaged;
+    if (damaged) MarkDamaged(c, *damaged);
     throw;
   }
 }
@@ -332,7 +393,12 @@ std::uint64_t NowFileTime() {
 
 Transaction::Transaction(Kind kind) {
   Connection& c = Conn();
-  if (c.damaged) throw Failure{*c.damaged};
+  if (c.damaged) {
+    // A damaged file that has been removed or replaced since is forgotten, and
+    // the registry opens afresh, as after a reset of the root.
+    if (StampOfFile() == c.damaged_file) throw Failure{*c.damaged};
+    Close(c);
+  }
   if (!c.db) Open(c);
   Exec(kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
   open_ = true;

@@ -46,7 +46,9 @@ std::u16string Fold(std::u16string_view s);
 std::uint64_t NowFileTime();
 
 // A transaction on the registry database; the caller holds Lock(). Opening the
-// database happens here, and a damaged database is reported here, every time.
+// database happens here, and a damaged database is reported here, every time,
+// until the damaged file is removed or replaced: then the registry opens
+// afresh without a reset of the root.
 class Transaction {
  public:
   enum class Kind { kRead, kWrite };

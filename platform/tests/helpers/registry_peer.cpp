@@ -8,11 +8,15 @@
 //   registry_peer read <hive> <key> <value> <text>
 //       checks that the REG_SZ value of <hive> (HKLM or HKCU) is <text>;
 //   registry_peer set <hive> <key> <value> <text>
-//       writes <text> as a REG_SZ value.
+//       writes <text> as a REG_SZ value;
+//   registry_peer at <realtime-ns> <command> ...
+//       sleeps until the given CLOCK_REALTIME instant, then runs the command,
+//       so that several peers meet the registry at the same moment.
 // Exits 0 on success; otherwise prints what failed and exits 1.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -90,6 +94,14 @@ int Set(HKEY hive, const std::u16string& key_path, const std::u16string& name, c
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 3 && std::strcmp(argv[1], "at") == 0) {
+    long long at = std::atoll(argv[2]);
+    timespec when{static_cast<time_t>(at / 1000000000), static_cast<long>(at % 1000000000)};
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &when, nullptr) != 0) {
+    }
+    argv += 2;
+    argc -= 2;
+  }
   auto arg = [&](int i) { return pal::ToUtf16(argv[i]); };
   if (argc == 5 && std::strcmp(argv[1], "write") == 0) return Write(arg(2), arg(3), std::atoi(argv[4]));
   if (argc == 6 && std::strcmp(argv[1], "read") == 0) return Read(HiveOf(argv[2]), arg(3), arg(4), arg(5));

@@ -4,7 +4,7 @@
 // command line (files or folders), then over a fixed, seeded batch of inputs
 // derived from them (bit flips, truncations, splices, random bytes), so that the
 // sanitizer build exercises every fuzz entry on each test run. The batch size
-// can be raised with ORBEL_FUZZ_RUNS.
+// can be raised with PAL_FUZZ_RUNS.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   for (const Bytes& b : corpus) LLVMFuzzerTestOneInput(b.data(), b.size());
 
   long runs = 20000;
-  if (const char* env = std::getenv("ORBEL_FUZZ_RUNS")) runs = std::strtol(env, nullptr, 10);
+  if (const char* env = std::getenv("PAL_FUZZ_RUNS")) runs = std::strtol(env, nullptr, 10);
   std::mt19937 rng(0x5EED);
   for (long i = 0; i < runs; ++i) {
     Bytes input = Mutate(corpus[static_cast<size_t>(i) % corpus.size()], rng, corpus);

@@ -38,7 +38,7 @@ Sandbox::~Sandbox() {
 void Sandbox::Set(const std::string& name, const std::string& value) { pal::SetSetting(name, value); }
 
 std::filesystem::path SamplePath(const std::string& relative) {
-  std::filesystem::path p(ORBEL_SAMPLES_DIR);
+  std::filesystem::path p(PAL_SAMPLES_DIR);
   return relative.empty() ? p : p / relative;
 }
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "pal/childprocess.h"
+#include "pal/process.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/strings.h"

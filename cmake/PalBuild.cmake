@@ -1,0 +1,89 @@
+# Build helpers of the platform layer, for its own targets and for every
+# program built on it.
+#
+# Options: PAL_TESTS (build tests and fuzz replays), PAL_FUZZ (build libFuzzer
+# targets, clang only). PAL_NO_UNDEFINED holds the link option that makes a
+# shared object resolve all its symbols (empty where a sanitizer runtime is
+# linked into the program instead).
+#
+# pal_add_module(<target> FILE_NAME <name.dll> SOURCES ... [LIBRARIES ...])
+#   An ELF shared object that keeps the Windows file name its callers load it
+#   by (LoadLibraryW("name.dll")). Only its extern "C" exports are visible; it
+#   links libpal.
+#
+# pal_add_tests(<target> LABEL <label> SOURCES ... [LIBRARIES ...])
+#   One GoogleTest executable; every test it holds is registered with CTest
+#   under the label. Suites named *ChildProcess are the second half of a
+#   two-process test: the first half starts them with a filter, so CTest does
+#   not list them itself.
+#
+# pal_add_fuzzer(<target> LABEL <label> SOURCES ... [CORPUS <dir>] [LIBRARIES ...])
+#   A libFuzzer target (entry LLVMFuzzerTestOneInput). With PAL_FUZZ it is built
+#   with clang's libFuzzer; in every other test build it is linked with a replay
+#   driver that runs the seed corpus and a bounded batch of generated inputs,
+#   so the sanitizer test run exercises each parser's fuzz entry too.
+option(PAL_TESTS "Build the tests" ON)
+option(PAL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(NOT DEFINED PAL_NO_UNDEFINED)
+  set(PAL_NO_UNDEFINED "LINKER:--no-undefined")
+endif()
+
+if(PAL_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# Gives a module target its Windows file name, in the folder of all modules.
+function(pal_set_module_file_name target file_name)
+  get_filename_component(_stem "${file_name}" NAME_WLE)
+  get_filename_component(_ext "${file_name}" LAST_EXT)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${_stem}"
+    SUFFIX "${_ext}"
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+function(pal_add_module target)
+  cmake_parse_arguments(ARG "" "FILE_NAME" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_FILE_NAME)
+    message(FATAL_ERROR "pal_add_module(${target}): FILE_NAME is required")
+  endif()
+  add_library(${target} MODULE ${ARG_SOURCES})
+  pal_set_module_file_name(${target} "${ARG_FILE_NAME}")
+  target_link_libraries(${target} PRIVATE pal ${ARG_LIBRARIES})
+  target_link_options(${target} PRIVATE ${PAL_NO_UNDEFINED})
+endfunction()
+
+function(pal_add_tests target)
+  if(NOT PAL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE pal_testing GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
+  gtest_discover_tests(${target}
+    TEST_FILTER "-*ChildProcess.*"
+    PROPERTIES LABELS ${ARG_LABEL}
+    DISCOVERY_TIMEOUT 120)
+endfunction()
+
+function(pal_add_fuzzer target)
+  cmake_parse_arguments(ARG "" "LABEL;CORPUS" "SOURCES;LIBRARIES" ${ARGN})
+  if(PAL_FUZZ)
+    add_executable(${target} ${ARG_SOURCES})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
+  elseif(PAL_TESTS)
+    add_executable(${target}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/platform/tests/support/fuzz_replay.cpp)
+    target_link_libraries(${target}_replay PRIVATE ${ARG_LIBRARIES})
+    set(_corpus "")
+    if(ARG_CORPUS)
+      set(_corpus "${ARG_CORPUS}")
+    endif()
+    add_test(NAME ${target}.replay COMMAND ${target}_replay ${_corpus})
+    set_tests_properties(${target}.replay PROPERTIES LABELS "${ARG_LABEL};fuzz")
+  endif()
+endfunction()

@@ -1,0 +1,157 @@
+// The render-send block and the job-information file.
+#include "job/JobInfoFile.h"
+
+#include <cstring>
+
+#include "pal/environment.h"
+#include "pal/errors.h"
+#include "pal/files.h"
+
+namespace Kvpf {
+namespace {
+
+constexpr DWORD kBlockStart = 0xFFFFFFFE;
+constexpr DWORD kBlockEnd = 0xFFFFFFFF;
+constexpr DWORD kBlockVersion = 0x10000;
+// No block the document events make comes near this; a larger file is not one.
+constexpr DWORD kMaxBlockSize = 16u << 20;
+
+void PutDword(std::vector<BYTE>& out, DWORD value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+DWORD GetDword(const BYTE* at) {
+  return static_cast<DWORD>(at[0]) | static_cast<DWORD>(at[1]) << 8 | static_cast<DWORD>(at[2]) << 16 |
+         static_cast<DWORD>(at[3]) << 24;
+}
+size_t Padded(size_t size) { return (size + 3) & ~size_t{3}; }
+
+}  // namespace
+
+void CRenderSendData::AddItem(DWORD kind, const void* data, DWORD size) {
+  Item item{kind, std::vector<BYTE>(size)};
+  if (size) std::memcpy(item.data.data(), data, size);
+  items_.push_back(std::move(item));
+  block_.clear();
+}
+
+const std::vector<BYTE>& CRenderSendData::GetBlock() {
+  if (!block_.empty()) return block_;
+  size_t item_bytes = 0;
+  for (const Item& item : items_) item_bytes += 8 + Padded(item.data.size());
+  block_.reserve(28 + item_bytes);
+  PutDword(block_, kBlockStart);
+  PutDword(block_, 12);
+  PutDword(block_, kBlockVersion);
+  PutDword(block_, static_cast<DWORD>(items_.size()));
+  PutDword(block_, static_cast<DWORD>(item_bytes));
+  for (const Item& item : items_) {
+    PutDword(block_, item.kind);
+    PutDword(block_, static_cast<DWORD>(item.data.size()));
+    block_.insert(block_.end(), item.data.begin(), item.data.end());
+    block_.resize(block_.size() + Padded(item.data.size()) - item.data.size(), 0);
+  }
+  PutDword(block_, kBlockEnd);
+  PutDword(block_, 0);
+  return block_;
+}
+
+bool CRenderSendData::Parse(const BYTE* data, size_t size) {
+  if (!data || size < 28 || size > kMaxBlockSize) return false;
+  if (GetDword(data) != kBlockStart || GetDword(data + 4) != 12 || GetDword(data + 8) != kBlockVersion) return false;
+  const DWORD count = GetDword(data + 12), item_bytes = GetDword(data + 16);
+  if (item_bytes != size - 28) return false;
+  std::vector<Item> items;
+  size_t at = 20;
+  const size_t end = 20 + item_bytes;
+  for (DWORD n = 0; n < count; ++n) {
+    if (end - at < 8) return false;
+    const DWORD kind = GetDword(data + at), length = GetDword(data + at + 4);
+    if (Padded(length) > end - at - 8) return false;
+    items.push_back({kind, std::vector<BYTE>(data + at + 8, data + at + 8 + length)});
+    at += 8 + Padded(length);
+  }
+  if (at != end || GetDword(data + end) != kBlockEnd || GetDword(data + end + 4) != 0) return false;
+  items_ = std::move(items);
+  block_.clear();
+  return true;
+}
+
+int CJobInfoFileName::SetKey(const JOB_INFO_1W& job) {
+  std::memset(key_, 0, sizeof key_);
+  const SYSTEMTIME& t = job.Submitted;
+  key_[0] = static_cast<BYTE>(t.wYear);
+  key_[1] = static_cast<BYTE>(t.wYear >> 8);
+  key_[2] = static_cast<BYTE>(t.wMonth);
+  key_[3] = static_cast<BYTE>(t.wDay);
+  key_[4] = static_cast<BYTE>(t.wHour);
+  key_[5] = static_cast<BYTE>(t.wMinute);
+  key_[6] = static_cast<BYTE>(t.wSecond);
+  key_[7] = static_cast<BYTE>(t.wMilliseconds);
+  key_[8] = static_cast<BYTE>(t.wMilliseconds >> 8);
+  auto put = [this](size_t offset, std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      key_[offset + 2 * i] = static_cast<BYTE>(text[i]);
+      key_[offset + 2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
+    }
+  };
+  std::u16string_view user = job.pUserName ? std::u16string_view(job.pUserName) : std::u16string_view();
+  if (user.size() > 20) user = user.substr(user.size() - 20);
+  put(9, user);
+  std::u16string_view machine = job.pMachineName ? std::u16string_view(job.pMachineName) : std::u16string_view();
+  put(51, machine.substr(0, 15));
+  key_set_ = true;
+  return 0;
+}
+
+HRESULT CJobInfoFileName::GetFileName(std::u16string& out) const {
+  if (!key_set_) return E_FAIL;
+  // Plain hexadecimal digits: every key names its own file. (A table that
+  // gave 10 the digit of 0 named two jobs' files alike.)
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  std::u16string name;
+  name.reserve(2 * kKeySize + 4);
+  for (BYTE b : key_) {
+    name.push_back(kDigits[b >> 4]);
+    name.push_back(kDigits[b & 0xF]);
+  }
+  out += name + u".fif";
+  return S_OK;
+}
+
+std::u16string JobInfoFolder() {
+  for (const char16_t* candidate : {u"%TMP%\\", u"%TEMP%\\", u"%windir%\\"}) {
+    WCHAR buffer[MAX_PATH] = {};
+    if (!ExpandEnvironmentStringsForUserW(nullptr, candidate, buffer, MAX_PATH)) continue;
+    if (std::u16string_view(buffer) != candidate) return buffer;
+  }
+  return {};
+}
+
+bool WriteJobInfoFile(const std::u16string& path, const std::vector<BYTE>& block) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+                  written == block.size();
+  CloseHandle(file);
+  if (!ok) DeleteFileW(path.c_str());
+  return ok;
+}
+
+bool ReadJobInfoFile(const std::u16string& path, CRenderSendData& out) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  bool ok = false;
+  if (high == 0 && size != INVALID_FILE_SIZE && size <= kMaxBlockSize) {
+    std::vector<BYTE> bytes(size);
+    DWORD read = 0;
+    ok = ReadFile(file, bytes.data(), size, &read, nullptr) && read == size && out.Parse(bytes.data(), size);
+  }
+  CloseHandle(file);
+  DeleteFileW(path.c_str());
+  return ok;
+}
+
+}  // namespace Kvpf

@@ -1,0 +1,64 @@
+// The job-information file: how the user-interface plug-in hands a job's
+// render-send block to the rendering plug-in when no escape can carry it.
+// Both sides see the same spooler job; each builds the file's name from the
+// job's submission time, user and machine, so they meet on one file in the
+// temporary folder. The UI side writes it, the renderer reads and deletes it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pal/spooler.h"
+#include "pal/types.h"
+
+namespace Kvpf {
+
+// The render-send block: -2, 12, version 0x10000, item count, item bytes,
+// the items (kind, size, data padded to 4), then -1 and 0.
+class CRenderSendData {
+ public:
+  struct Item {
+    DWORD kind;
+    std::vector<BYTE> data;
+  };
+  virtual ~CRenderSendData() = default;
+  void AddItem(DWORD kind, const void* data, DWORD size);
+  const std::vector<BYTE>& GetBlock();
+  const std::vector<Item>& Items() const { return items_; }
+  // Reads a block received by escape or from a file; false for a block whose
+  // marks, counts or sizes do not agree with its length.
+  bool Parse(const BYTE* data, size_t size);
+
+ private:
+  std::vector<Item> items_;
+  std::vector<BYTE> block_;
+};
+
+// The 83-byte key (submission time, last 20 characters of the user name,
+// first 15 of the machine name) written as 166 hexadecimal digits + ".fif".
+class CJobInfoFileName {
+ public:
+  static constexpr size_t kKeySize = 83;
+  virtual ~CJobInfoFileName() = default;
+  virtual HRESULT GetFileName(std::u16string& out) const;
+  virtual int SetKey(const JOB_INFO_1W& job);
+
+ private:
+  BYTE key_[kKeySize] = {};
+  bool key_set_ = false;
+};
+
+// The folder of the file, ending with a backslash: the first of %TMP%,
+// %TEMP% and %windir% that the system environment expands; empty when none.
+std::u16string JobInfoFolder();
+
+// Writes the block as a new file, shared with no one while it is written: a
+// file of that name that is already there (left by anyone) makes the write
+// fail rather than be reused or replaced. False unless every byte was
+// written; a partial file is removed.
+bool WriteJobInfoFile(const std::u16string& path, const std::vector<BYTE>& block);
+// Reads the block and deletes the file; false (and the file deleted) when it
+// is missing, larger than any block can be, or not a well-formed block.
+bool ReadJobInfoFile(const std::u16string& path, CRenderSendData& out);
+
+}  // namespace Kvpf

@@ -1,0 +1,940 @@
+// The print-core host's steps: loading the plug-in and calling it in the
+// core's order, and drawing through its DDI hooks or the engine.
+#include "host_session.h"
+
+#include <cstring>
+#include <mutex>
+
+#include <png.h>
+
+#include "../ddi/ddi_internal.h"
+#include "pal/errors.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/spooler.h"
+#include "pal/strings.h"
+
+namespace pal::printcore {
+
+namespace {
+
+using PFN_DllGetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
+using PFN_StartDoc = BOOL (*)(SURFOBJ*, LPWSTR, DWORD);
+using PFN_EndDoc = BOOL (*)(SURFOBJ*, FLONG);
+using PFN_Page = BOOL (*)(SURFOBJ*);
+using PFN_Escape = ULONG (*)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
+using PFN_BitBlt = decltype(&EngBitBlt);
+using PFN_CopyBits = decltype(&EngCopyBits);
+using PFN_StretchBlt = decltype(&EngStretchBlt);
+using PFN_PlgBlt = decltype(&EngPlgBlt);
+using PFN_TransparentBlt = decltype(&EngTransparentBlt);
+using PFN_AlphaBlend = decltype(&EngAlphaBlend);
+using PFN_GradientFill = decltype(&EngGradientFill);
+using PFN_LineTo = decltype(&EngLineTo);
+using PFN_StrokePath = decltype(&EngStrokePath);
+using PFN_FillPath = decltype(&EngFillPath);
+using PFN_StrokeAndFillPath = BOOL (*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*,
+                                       POINTL*, MIX, FLONG);
+using PFN_TextOut = decltype(&EngTextOut);
+using PFN_GetGlyphMode = ULONG (*)(DHPDEV, FONTOBJ*);
+using PFN_QueryFont = IFIMETRICS* (*)(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*);
+using PFN_QueryFontTree = PVOID (*)(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*);
+using PFN_QueryAdvanceWidths = BOOL (*)(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG);
+
+constexpr ULONG kColorOnColor = 3;  // stretch mode
+
+// Observes the engine's services for the session that is drawing.
+thread_local HostSession* g_drawing = nullptr;
+void ObserveService(const char* service, void*) {
+  if (g_drawing) g_drawing->calls().push_back(service);
+}
+
+// The core's rendering services to the plug-in (IPrintOemDriverUni).
+class CoreServices final : public IPrintOemDriverUni {
+ public:
+  explicit CoreServices(HostSession* session) : session_(session) {}
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IPrintOemDriverUni) {
+      *ppv = static_cast<IPrintOemDriverUni*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG r = --refs_;
+    if (r == 0) delete this;
+    return r;
+  }
+  void Detach() { session_ = nullptr; }
+
+  HRESULT DrvGetDriverSetting(PVOID, PCSTR, PVOID, DWORD, PDWORD, PDWORD) override { return E_NOTIMPL; }
+  HRESULT DrvWriteSpoolBuf(PDEVOBJ pdevobj, PVOID buffer, DWORD size, DWORD* written) override {
+    if (!pdevobj || (!buffer && size) || !written) return E_INVALIDARG;
+    if (!session_) return E_FAIL;
+    return session_->WriteSpool(buffer, size, written);
+  }
+  HRESULT DrvXMoveTo(PDEVOBJ, INT, DWORD, INT*) override { return E_NOTIMPL; }
+  HRESULT DrvYMoveTo(PDEVOBJ, INT, DWORD, INT*) override { return E_NOTIMPL; }
+  HRESULT DrvGetStandardVariable(PDEVOBJ, DWORD, PVOID, DWORD, PDWORD) override { return E_NOTIMPL; }
+  HRESULT DrvGetGPDData(PDEVOBJ, DWORD, PVOID, PVOID, DWORD, PDWORD) override { return E_NOTIMPL; }
+  HRESULT DrvUniTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*,
+                        MIX) override {
+    return E_NOTIMPL;
+  }
+  HRESULT DrvWriteAbortBuf(PDEVOBJ, PVOID, DWORD, DWORD) override { return E_NOTIMPL; }
+
+ private:
+  ~CoreServices() = default;
+  HostSession* session_;
+  ULONG refs_ = 1;
+};
+
+// Marks the session as the one whose engine calls are recorded.
+struct Drawing {
+  explicit Drawing(HostSession* s) : previous(g_drawing) { g_drawing = s; }
+  ~Drawing() { g_drawing = previous; }
+  HostSession* previous;
+};
+
+}  // namespace
+
+struct HostSession::Pdev {
+  DEVOBJ devobj{};
+  PDEVOEM oem = nullptr;
+  GDIINFO gdi{};
+  DEVINFO dev{};
+  DRVENABLEDATA core_enable{};
+  HPALETTE palette = nullptr;
+};
+
+HostSession::HostSession(HostSettings settings) : settings_(std::move(settings)) {
+  pal::ddi::SetServiceObserver(&ObserveService, nullptr);
+}
+
+HostSession::~HostSession() { Close(); }
+
+BOOL HostSession::Fail(DWORD error, const std::string& what) {
+  message_ = what;
+  SetLastError(error);
+  return FALSE;
+}
+
+PFN HostSession::Entry(ULONG index) const {
+  auto it = hooks_.find(index);
+  return it == hooks_.end() ? nullptr : it->second;
+}
+
+bool HostSession::HasEscape() const { return Entry(INDEX_DrvEscape) != nullptr; }
+
+HRESULT HostSession::WriteSpool(PVOID buffer, DWORD size, DWORD* written) {
+  Log("DrvWriteSpoolBuf " + std::to_string(size));
+  *written = 0;
+  if (!printer_ || !job_) return E_FAIL;
+  return WritePrinter(printer_, buffer, size, written) ? S_OK : E_FAIL;
+}
+
+BOOL HostSession::Open(const DEVMODEW* devmode) {
+  std::u16string printer = settings_.printer;
+  if (!OpenPrinterW(printer.data(), &printer_, nullptr))
+    return Fail(GetLastError(), "the printer \"" + ToUtf8(printer) + "\" cannot be opened");
+  module_ = LoadLibraryW(settings_.plugin.c_str());
+  if (!module_) return Fail(GetLastError(), "the plug-in \"" + ToUtf8(settings_.plugin) + "\" cannot be loaded");
+  auto get = reinterpret_cast<PFN_DllGetClassObject>(GetProcAddress(module_, "DllGetClassObject"));
+  if (!get) return Fail(ERROR_PROC_NOT_FOUND, "the plug-in has no DllGetClassObject");
+  IClassFactory* factory = nullptr;
+  HRESULT hr = get(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  Log("DllGetClassObject");
+  if (FAILED(hr) || !factory) return Fail(ERROR_INVALID_FUNCTION, "the plug-in serves no rendering class");
+  IUnknown* unknown = nullptr;
+  hr = factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&unknown));
+  factory->Release();
+  if (FAILED(hr) || !unknown) return Fail(ERROR_INVALID_FUNCTION, "the plug-in object cannot be created");
+  hr = unknown->QueryInterface(IID_IPrintOemUni3, reinterpret_cast<void**>(&plugin_));
+  unknown->Release();
+  if (FAILED(hr) || !plugin_) return Fail(ERROR_INVALID_FUNCTION, "the plug-in does not answer IPrintOemUni3");
+
+  // The core's questions, in its order.
+  DWORD value = 0, needed = 0;
+  Log("GetInfo(OEMGI_GETSIGNATURE)");
+  plugin_->GetInfo(OEMGI_GETSIGNATURE, &value, sizeof value, &needed);
+  services_ = new CoreServices(this);
+  Log("PublishDriverInterface(IPrintOemDriverUni)");
+  plugin_->PublishDriverInterface(services_);
+  Log("GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES)");
+  if (SUCCEEDED(plugin_->GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES, &value, sizeof value, &needed)) &&
+      (value & OEMPUBLISH_IPRINTCOREHELPER) && settings_.core) {
+    IUnknown* helper = nullptr;
+    if (SUCCEEDED(settings_.core->QueryInterface(IID_IPrintCoreHelperUni, reinterpret_cast<void**>(&helper)))) {
+      Log("PublishDriverInterface(IPrintCoreHelperUni)");
+      plugin_->PublishDriverInterface(helper);
+      helper->Release();
+    }
+  }
+  Log("GetInfo(OEMGI_GETVERSION)");
+  plugin_->GetInfo(OEMGI_GETVERSION, &value, sizeof value, &needed);
+
+  // The plug-in's part of the DEVMODE and its defaults.
+  core_part_ = settings_.core ? CoreDevmode(settings_.core, settings_.printer) : std::vector<BYTE>();
+  if (!core_part_.empty()) core_part_.erase(core_part_.begin(), core_part_.begin() + sizeof(DEVMODEW));
+  OEMDMPARAM param{};
+  param.cbSize = sizeof param;
+  param.hPrinter = printer_;
+  param.hModule = module_;
+  Log("DevMode(OEMDM_SIZE)");
+  std::vector<BYTE> defaults;
+  if (SUCCEEDED(plugin_->DevMode(OEMDM_SIZE, &param)) && param.cbBufSize >= sizeof(OEM_DMEXTRAHEADER) &&
+      param.cbBufSize < 0x8000 - core_part_.size()) {
+    oem_size_ = param.cbBufSize;
+    defaults = MakeDevmode(nullptr, nullptr);
+    param.pPublicDMIn = param.pPublicDMOut = reinterpret_cast<DEVMODEW*>(defaults.data());
+    param.pOEMDMOut = defaults.data() + sizeof(DEVMODEW) + core_part_.size();
+    Log("DevMode(OEMDM_DEFAULT)");
+    plugin_->DevMode(OEMDM_DEFAULT, &param);
+  }
+  devmode_ = MakeDevmode(devmode, defaults.empty() ? nullptr : defaults.data() + sizeof(DEVMODEW) + core_part_.size());
+
+  Log("EnableDriver");
+  if (FAILED(plugin_->EnableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof enable_, &enable_)))
+    return Fail(ERROR_INVALID_FUNCTION, "the plug-in's EnableDriver failed");
+  driver_enabled_ = true;
+  if (enable_.c > INDEX_LAST + 1 || (enable_.c && !enable_.pdrvfn))
+    return Fail(ERROR_INVALID_PARAMETER, "the plug-in's hook table is malformed");
+  for (ULONG i = 0; i < enable_.c; ++i)
+    if (enable_.pdrvfn[i].iFunc <= INDEX_LAST && enable_.pdrvfn[i].pfn) hooks_[enable_.pdrvfn[i].iFunc] = enable_.pdrvfn[i].pfn;
+
+  pdev_ = std::make_unique<Pdev>();
+  if (!EnablePdev(pdev_.get())) return FALSE;
+  return MakeSurface();
+}
+
+std::vector<BYTE> HostSession::MakeDevmode(const DEVMODEW* from, const BYTE* oem_base) {
+  // Public part, the core's part, the plug-in's part: one block, as the core
+  // keeps it.
+  std::vector<BYTE> block(sizeof(DEVMODEW) + core_part_.size() + oem_size_, 0);
+  auto* dm = reinterpret_cast<DEVMODEW*>(block.data());
+  if (from) std::memcpy(dm, from, std::min<size_t>(sizeof(DEVMODEW), from->dmSize));
+  size_t n = std::min<size_t>(settings_.printer.size(), CCHDEVICENAME - 1);
+  if (!from) std::memcpy(dm->dmDeviceName, settings_.printer.data(), n * sizeof(WCHAR));
+  dm->dmSpecVersion = from ? dm->dmSpecVersion : DM_SPECVERSION;
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmDriverExtra = static_cast<WORD>(core_part_.size() + oem_size_);
+  BYTE* core = block.data() + sizeof(DEVMODEW);
+  BYTE* oem = core + core_part_.size();
+  std::copy(core_part_.begin(), core_part_.end(), core);
+  if (oem_base) std::memcpy(oem, oem_base, oem_size_);
+  if (!from || !oem_size_) return block;
+  // A caller's DEVMODE that carries a core part and a plug-in part of the
+  // plug-in's size: its core options are kept and its plug-in part merged.
+  const BYTE* extra = reinterpret_cast<const BYTE*>(from) + from->dmSize;
+  WORD their_core = 0;
+  if (from->dmDriverExtra >= 10) std::memcpy(&their_core, extra + 8, sizeof their_core);
+  if (their_core == core_part_.size() && from->dmDriverExtra == their_core + oem_size_) {
+    std::memcpy(core, extra, core_part_.size());
+    OEMDMPARAM param{};
+    param.cbSize = sizeof param;
+    param.hPrinter = printer_;
+    param.hModule = module_;
+    param.pPublicDMIn = const_cast<DEVMODEW*>(from);
+    param.pPublicDMOut = dm;
+    param.pOEMDMIn = const_cast<BYTE*>(extra + their_core);
+    param.pOEMDMOut = oem;
+    param.cbBufSize = oem_size_;
+    Log("DevMode(OEMDM_MERGE)");
+    plugin_->DevMode(OEMDM_MERGE, &param);
+  }
+  return block;
+}
+
+BOOL HostSession::EnablePdev(Pdev* p) {
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
+  p->devobj.dwSize = sizeof(DEVOBJ);
+  p->devobj.hPrinter = printer_;
+  p->devobj.hEngine = reinterpret_cast<HANDLE>(p);
+  p->devobj.hOEM = module_;
+  p->devobj.pPublicDM = dm;
+  p->devobj.pOEMDM = oem_size_ ? devmode_.data() + sizeof(DEVMODEW) + core_part_.size() : nullptr;
+  GDIINFO& g = p->gdi;
+  g.ulVersion = 0x5000;
+  g.ulTechnology = DT_RASPRINTER;
+  g.ulHorzRes = static_cast<ULONG>(settings_.width);
+  g.ulVertRes = static_cast<ULONG>(settings_.height);
+  g.ulHorzSize = static_cast<ULONG>(settings_.width * 254 / (settings_.dpi * 10));
+  g.ulVertSize = static_cast<ULONG>(settings_.height * 254 / (settings_.dpi * 10));
+  g.cBitsPixel = settings_.format == BMF_1BPP ? 1 : settings_.format == BMF_8BPP ? 8 : settings_.format == BMF_32BPP ? 32 : 24;
+  g.cPlanes = 1;
+  g.ulNumColors = g.cBitsPixel >= 24 ? 0xFFFFFFFF : (1u << g.cBitsPixel);
+  g.ulLogPixelsX = g.ulLogPixelsY = settings_.dpi;
+  g.ulAspectX = g.ulAspectY = settings_.dpi;
+  g.ulAspectXY = static_cast<ULONG>(settings_.dpi * 1.41421356);
+  g.szlPhysSize = SIZEL{settings_.width, settings_.height};
+  g.ulPrimaryOrder = PRIMARY_ORDER_ABC;
+  p->dev.flGraphicsCaps = GCAPS_BEZIERS | GCAPS_GEOMETRICWIDE | GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL |
+                          GCAPS_HALFTONE | GCAPS_OPAQUERECT;
+  p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+  p->dev.hpalDefault = p->palette;
+  std::u16string name = settings_.printer;
+  Log("EnablePDEV");
+  HRESULT hr = plugin_->EnablePDEV(&p->devobj, name.data(), 0, nullptr, sizeof(GDIINFO), &p->gdi, sizeof(DEVINFO),
+                                   &p->dev, &p->core_enable, &p->oem);
+  if (FAILED(hr)) return Fail(ERROR_INVALID_FUNCTION, "the plug-in's EnablePDEV failed");
+  p->devobj.pdevOEM = p->oem;
+  return TRUE;
+}
+
+BOOL HostSession::MakeSurface() {
+  // The plug-in says through DriverDMS whether it manages the surface; the
+  // GDIINFO it left decides the format and size.
+  DWORD hooks = 0, needed = 0;
+  Log("DriverDMS");
+  HRESULT hr = plugin_->DriverDMS(&pdev_->devobj, &hooks, sizeof hooks, &needed);
+  device_surface_ = SUCCEEDED(hr) && hooks != 0;
+  surface_hooks_ = device_surface_ ? hooks : 0;
+  ULONG bpp = pdev_->gdi.cBitsPixel;
+  ULONG format = bpp == 1 ? BMF_1BPP : bpp == 4 ? BMF_4BPP : bpp == 8 ? BMF_8BPP : bpp == 32 ? BMF_32BPP : BMF_24BPP;
+  SIZEL size{static_cast<LONG>(pdev_->gdi.ulHorzRes), static_cast<LONG>(pdev_->gdi.ulVertRes)};
+  if (size.cx <= 0 || size.cy <= 0 || size.cx > 65536 || size.cy > 65536)
+    return Fail(ERROR_INVALID_PARAMETER, "the plug-in's page size is out of range");
+  if (device_surface_)
+    hsurf_ = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(&pdev_->devobj), size, format);
+  else
+    hsurf_ = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, format, BMF_TOPDOWN, nullptr));
+  if (!hsurf_) return Fail(ERROR_NOT_ENOUGH_MEMORY, "the page surface cannot be made");
+  EngAssociateSurface(hsurf_, reinterpret_cast<HDEV>(pdev_.get()), surface_hooks_);
+  surface_ = EngLockSurface(hsurf_);
+  surface_->dhpdev = reinterpret_cast<DHPDEV>(&pdev_->devobj);
+  return TRUE;
+}
+
+void HostSession::DeleteSurface() {
+  if (hsurf_) EngDeleteSurface(hsurf_);
+  hsurf_ = nullptr;
+  surface_ = nullptr;
+}
+
+BOOL HostSession::StartDoc(const std::u16string& name, DWORD* job) {
+  if (!plugin_ || in_document_) return Fail(ERROR_INVALID_PARAMETER, "no device context, or a document is open");
+  std::u16string doc = name;
+  DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+  job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));
+  if (!job_) return Fail(GetLastError(), "the spooler refused the job");
+  in_document_ = true;
+  if (job) *job = job_;
+  if (auto start = Hook<PFN_StartDoc>(INDEX_DrvStartDoc)) {
+    Log("DrvStartDoc");
+    Drawing d(this);
+    if (!start(surface_, doc.data(), job_)) return Fail(GetLastError() ? GetLastError() : ERROR_INVALID_FUNCTION, "DrvStartDoc failed");
+  }
+  return TRUE;
+}
+
+BOOL HostSession::StartPage() {
+  if (!in_document_ || in_page_) return Fail(ERROR_INVALID_PARAMETER, "no document, or a page is open");
+  in_page_ = true;
+  StartPagePrinter(printer_);
+  Drawing d(this);
+  RECTL all{0, 0, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy};
+  EngEraseSurface(surface_, &all, Solid(0xFFFFFF));
+  if (auto start = Hook<PFN_Page>(INDEX_DrvStartPage)) {
+    Log("DrvStartPage");
+    if (!start(surface_)) return Fail(ERROR_INVALID_FUNCTION, "DrvStartPage failed");
+  }
+  return TRUE;
+}
+
+BOOL HostSession::EndPage() {
+  if (!in_page_) return Fail(ERROR_INVALID_PARAMETER, "no page is open");
+  in_page_ = false;
+  BOOL ok = TRUE;
+  if (auto send = Hook<PFN_Page>(INDEX_DrvSendPage)) {
+    Log("DrvSendPage");
+    Drawing d(this);
+    ok = send(surface_);
+  }
+  EndPagePrinter(printer_);
+  return ok ? TRUE : Fail(ERROR_INVALID_FUNCTION, "DrvSendPage failed");
+}
+
+BOOL HostSession::EndDoc(bool abort) {
+  if (!in_document_) return Fail(ERROR_INVALID_PARAMETER, "no document is open");
+  in_page_ = false;
+  in_document_ = false;
+  BOOL ok = TRUE;
+  if (auto end = Hook<PFN_EndDoc>(INDEX_DrvEndDoc)) {
+    Log(abort ? "DrvEndDoc(ED_ABORTDOC)" : "DrvEndDoc");
+    Drawing d(this);
+    ok = end(surface_, abort ? ED_ABORTDOC : 0);
+  }
+  BOOL spooled = abort ? AbortPrinter(printer_) : EndDocPrinter(printer_);
+  if (!ok) return Fail(ERROR_INVALID_FUNCTION, "DrvEndDoc failed");
+  return spooled ? TRUE : Fail(GetLastError(), "the spooler could not end the job");
+}
+
+BOOL HostSession::Reset(const DEVMODEW* devmode) {
+  if (!plugin_ || in_page_) return Fail(ERROR_INVALID_PARAMETER, "no device context, or a page is open");
+  // The new PDEV gets the new DEVMODE; the old one keeps its own block (moved,
+  // so its pointers stay good) until it is disabled.
+  std::vector<BYTE> previous = std::move(devmode_);
+  devmode_ = devmode ? MakeDevmode(devmode, oem_size_ ? previous.data() + sizeof(DEVMODEW) + core_part_.size() : nullptr)
+                     : previous;
+  auto next = std::make_unique<Pdev>();
+  if (!EnablePdev(next.get())) {
+    devmode_.swap(previous);
+    return FALSE;
+  }
+  Log("ResetPDEV");
+  HRESULT hr = plugin_->ResetPDEV(&pdev_->devobj, &next->devobj);
+  Log("DisablePDEV");
+  plugin_->DisablePDEV(&pdev_->devobj);
+  if (pdev_->palette) EngDeletePalette(pdev_->palette);
+  DeleteSurface();
+  pdev_ = std::move(next);
+  if (!MakeSurface()) return FALSE;
+  return SUCCEEDED(hr) ? TRUE : Fail(ERROR_INVALID_FUNCTION, "the plug-in's ResetPDEV failed");
+}
+
+ULONG HostSession::Escape(ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
+  auto esc = Hook<PFN_Escape>(INDEX_DrvEscape);
+  if (!esc || !surface_) return 0;
+  Log("DrvEscape " + std::to_string(escape));
+  Drawing d(this);
+  return esc(surface_, escape, in_size, in, out_size, out);
+}
+
+void HostSession::Close() {
+  if (in_document_) EndDoc(true);
+  pattern_.reset();
+  if (pattern_surface_) EngDeleteSurface(pattern_surface_), pattern_surface_ = nullptr;
+  font_.reset();
+  clip_.reset();
+  if (plugin_) {
+    if (pdev_ && pdev_->oem) {
+      Log("DisablePDEV");
+      plugin_->DisablePDEV(&pdev_->devobj);
+    }
+    if (driver_enabled_) {
+      Log("DisableDriver");
+      plugin_->DisableDriver();
+    }
+    plugin_->Release();
+    plugin_ = nullptr;
+  }
+  if (pdev_ && pdev_->palette) EngDeletePalette(pdev_->palette);
+  pdev_.reset();
+  driver_enabled_ = false;
+  DeleteSurface();
+  if (services_) {
+    static_cast<CoreServices*>(static_cast<IPrintOemDriverUni*>(services_))->Detach();
+    services_->Release();
+    services_ = nullptr;
+  }
+  if (module_) FreeLibrary(module_), module_ = nullptr;
+  if (printer_) ClosePrinter(printer_), printer_ = nullptr;
+  hooks_.clear();
+}
+
+ULONG HostSession::Solid(ULONG rgb) const {
+  auto* s = pal::ddi::internal::SurfaceFrom(surface_);
+  return s ? pal::ddi::internal::RgbToPixel(*s, rgb) : rgb;
+}
+
+bool HostSession::LoadPng(const std::string& name, bool with_alpha, HSURF* out) {
+  std::u16string path = settings_.files.empty() ? ToUtf16(name) : settings_.files + u"\\" + ToUtf16(name);
+  auto file = pal::ToLinuxPath(path);
+  if (!file) return Fail(ERROR_FILE_NOT_FOUND, "image \"" + name + "\" not found");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file->c_str()))
+    return Fail(ERROR_FILE_NOT_FOUND, "image \"" + name + "\" cannot be read");
+  // Pixels as B, G, R[, A] bytes; a blended image is premultiplied.
+  image.format = with_alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    return Fail(ERROR_INVALID_PARAMETER, "image \"" + name + "\" is too large");
+  }
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    return Fail(ERROR_INVALID_DATA, "image \"" + name + "\" is damaged");
+  SIZEL size{static_cast<LONG>(image.width), static_cast<LONG>(image.height)};
+  HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, with_alpha ? BMF_32BPP : BMF_24BPP, BMF_TOPDOWN, nullptr));
+  SURFOBJ* so = EngLockSurface(h);
+  if (!so) return Fail(ERROR_NOT_ENOUGH_MEMORY, "no memory for image \"" + name + "\"");
+  size_t row = PNG_IMAGE_ROW_STRIDE(image);
+  for (LONG y = 0; y < size.cy; ++y) {
+    png_byte* src = pixels.data() + row * static_cast<size_t>(y);
+    auto* dst = static_cast<BYTE*>(so->pvScan0) + static_cast<ptrdiff_t>(y) * so->lDelta;
+    if (!with_alpha) {
+      std::memcpy(dst, src, static_cast<size_t>(size.cx) * 3);
+      continue;
+    }
+    for (LONG x = 0; x < size.cx; ++x) {
+      png_byte* p = src + x * 4;
+      unsigned a = p[3];
+      dst[x * 4 + 0] = static_cast<BYTE>(p[0] * a / 255);
+      dst[x * 4 + 1] = static_cast<BYTE>(p[1] * a / 255);
+      dst[x * 4 + 2] = static_cast<BYTE>(p[2] * a / 255);
+      dst[x * 4 + 3] = static_cast<BYTE>(a);
+    }
+  }
+  *out = h;
+  return true;
+}
+
+BOOL HostSession::Draw(const ScriptCommand& c) {
+  if (!surface_) return Fail(ERROR_INVALID_PARAMETER, "no device context");
+  Drawing d(this);
+  CLIPOBJ* clip = clip_ ? clip_->obj() : nullptr;
+  auto brush_for = [&]() -> std::unique_ptr<pal::ddi::Brush> { return pal::ddi::CreateSolidBrush(Solid(color_)); };
+  switch (c.op) {
+    case Op::Color:
+      color_ = static_cast<ULONG>(c.numbers[0]);
+      pattern_.reset();
+      return TRUE;
+    case Op::Pattern: {
+      HSURF h = nullptr;
+      if (!LoadPng(c.text, false, &h)) return FALSE;
+      pattern_.reset();
+      if (pattern_surface_) EngDeleteSurface(pattern_surface_);
+      pattern_surface_ = h;
+      pattern_ = pal::ddi::CreatePatternBrush(EngLockSurface(h), surface_,
+                                              Hook<PFN_DrvRealizeBrush>(INDEX_DrvRealizeBrush));
+      return TRUE;
+    }
+    case Op::Font: {
+      if (c.mode == "device") return SelectDeviceFont(static_cast<ULONG>(c.numbers[1]), c.numbers[0]);
+      FLONG sims = (c.flag_a ? FO_SIM_BOLD : 0) | (c.flag_b ? FO_SIM_ITALIC : 0);
+      font_ = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), c.numbers[0], settings_.dpi, sims);
+      glyph_mode_asked_ = false;
+      return font_ ? TRUE : Fail(ERROR_FILE_NOT_FOUND, "no font file for text");
+    }
+    case Op::Width:
+      pen_width_ = c.numbers[0];
+      return TRUE;
+    case Op::Clip: {
+      clip_.reset();
+      if (c.mode == "none") return TRUE;
+      std::vector<RECTL> rects;
+      for (size_t i = 0; i + 3 < c.numbers.size(); i += 4)
+        rects.push_back(RECTL{c.numbers[i], c.numbers[i + 1], c.numbers[i] + c.numbers[i + 2], c.numbers[i + 1] + c.numbers[i + 3]});
+      clip_ = pal::ddi::CreateClip(rects);
+      return TRUE;
+    }
+    case Op::Rect: {
+      RECTL r{c.numbers[0], c.numbers[1], c.numbers[0] + c.numbers[2], c.numbers[1] + c.numbers[3]};
+      auto solid = brush_for();
+      BRUSHOBJ* brush = pattern_ ? pattern_->obj() : solid->obj();
+      POINTL org{0, 0};
+      auto blt = Hook<PFN_BitBlt>(INDEX_DrvBitBlt);
+      if (blt) {
+        Log("DrvBitBlt");
+        if (blt(surface_, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush, &org, ROP4_PATCOPY)) return TRUE;
+        return Fail(ERROR_INVALID_FUNCTION, "DrvBitBlt failed");
+      }
+      return EngBitBlt(surface_, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush, &org, ROP4_PATCOPY);
+    }
+    case Op::Line: {
+      auto brush = brush_for();
+      if (auto line = Hook<PFN_LineTo>(INDEX_DrvLineTo)) {
+        Log("DrvLineTo");
+        if (line(surface_, clip, brush->obj(), c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], nullptr, R2_COPYPEN | (R2_COPYPEN << 8)))
+          return TRUE;
+      }
+      return EngLineTo(surface_, clip, brush->obj(), c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], nullptr,
+                       R2_COPYPEN | (R2_COPYPEN << 8));
+    }
+    case Op::Path:
+      return DrawPath(c);
+    case Op::Text:
+      return DrawText(c);
+    case Op::Image:
+      return DrawImage(c);
+    case Op::Gradient: {
+      auto channel = [](LONG rgb, int shift) { return static_cast<COLOR16>(((rgb >> shift) & 0xFF) << 8); };
+      LONG x = c.numbers[0], y = c.numbers[1], w = c.numbers[2], h = c.numbers[3];
+      TRIVERTEX v[2] = {{x, y, channel(c.numbers[4], 16), channel(c.numbers[4], 8), channel(c.numbers[4], 0), 0},
+                        {x + w, y + h, channel(c.numbers[5], 16), channel(c.numbers[5], 8), channel(c.numbers[5], 0), 0}};
+      GRADIENT_RECT mesh{0, 1};
+      RECTL extent{x, y, x + w, y + h};
+      ULONG mode = c.mode == "h" ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V;
+      if (auto fill = Hook<PFN_GradientFill>(INDEX_DrvGradientFill)) {
+        Log("DrvGradientFill");
+        return fill(surface_, clip, nullptr, v, 2, &mesh, 1, &extent, nullptr, mode);
+      }
+      return EngGradientFill(surface_, clip, nullptr, v, 2, &mesh, 1, &extent, nullptr, mode);
+    }
+    case Op::Escape: {
+      std::vector<BYTE> in = c.bytes;
+      Escape(static_cast<ULONG>(c.numbers[0]), static_cast<ULONG>(in.size()), in.empty() ? nullptr : in.data(), 0, nullptr);
+      return TRUE;
+    }
+    default:
+      return Fail(ERROR_INVALID_PARAMETER, "not a drawing command");
+  }
+}
+
+BOOL HostSession::DrawPath(const ScriptCommand& c) {
+  PATHOBJ* path = EngCreatePath();
+  for (const PathStep& s : c.steps) {
+    auto fx = [&](size_t i) { return POINTFIX{s.coords[i] * 16, s.coords[i + 1] * 16}; };
+    switch (s.kind) {
+      case PathStep::Move: PATHOBJ_bMoveTo(path, fx(0)); break;
+      case PathStep::To: {
+        POINTFIX p = fx(0);
+        PATHOBJ_bPolyLineTo(path, &p, 1);
+        break;
+      }
+      case PathStep::Bezier: {
+        POINTFIX p[3] = {fx(0), fx(2), fx(4)};
+        PATHOBJ_bPolyBezierTo(path, p, 3);
+        break;
+      }
+      case PathStep::Close: PATHOBJ_bCloseFigure(path); break;
+    }
+  }
+  CLIPOBJ* clip = clip_ ? clip_->obj() : nullptr;
+  auto solid = pal::ddi::CreateSolidBrush(Solid(color_));
+  BRUSHOBJ* fill_brush = pattern_ ? pattern_->obj() : solid->obj();
+  auto identity = pal::ddi::CreateXform(XFORML{1, 0, 0, 1, 0, 0});
+  LINEATTRS attrs{};
+  if (pen_width_ > 0) {
+    attrs.fl = LA_GEOMETRIC;
+    attrs.iJoin = JOIN_ROUND;
+    attrs.iEndCap = ENDCAP_ROUND;
+    attrs.elWidth.e = static_cast<FLOATL>(pen_width_);
+  } else {
+    attrs.elWidth.l = 1;
+  }
+  FLONG options = c.flag_a ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+  POINTL org{0, 0};
+  MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+  BOOL result = TRUE;
+  // A hook that answers FALSE leaves the path to the engine; DDI_ERROR fails.
+  auto settle = [&](BOOL r, const char* name, auto engine) {
+    if (r == DDI_ERROR) return Fail(ERROR_INVALID_FUNCTION, std::string(name) + " failed");
+    if (r) return TRUE;
+    return engine();
+  };
+  if (c.mode == "fill") {
+    auto engine = [&]() -> BOOL { return EngFillPath(surface_, path, clip, fill_brush, &org, mix, options); };
+    if (auto fill = Hook<PFN_FillPath>(INDEX_DrvFillPath)) {
+      Log("DrvFillPath");
+      result = settle(fill(surface_, path, clip, fill_brush, &org, mix, options), "DrvFillPath", engine);
+    } else {
+      result = engine();
+    }
+  } else if (c.mode == "stroke") {
+    auto engine = [&]() -> BOOL { return EngStrokePath(surface_, path, clip, identity->obj(), solid->obj(), &org, &attrs, mix); };
+    if (auto stroke = Hook<PFN_StrokePath>(INDEX_DrvStrokePath)) {
+      Log("DrvStrokePath");
+      result = settle(stroke(surface_, path, clip, identity->obj(), solid->obj(), &org, &attrs, mix), "DrvStrokePath", engine);
+    } else {
+      result = engine();
+    }
+  } else {
+    auto engine = [&]() -> BOOL {
+      return EngFillPath(surface_, path, clip, fill_brush, &org, mix, options) &&
+             EngStrokePath(surface_, path, clip, identity->obj(), solid->obj(), &org, &attrs, mix);
+    };
+    if (auto both = Hook<PFN_StrokeAndFillPath>(INDEX_DrvStrokeAndFillPath)) {
+      Log("DrvStrokeAndFillPath");
+      result = settle(both(surface_, path, clip, identity->obj(), solid->obj(), &attrs, fill_brush, &org, mix, options),
+                      "DrvStrokeAndFillPath", engine);
+    } else {
+      result = engine();
+    }
+  }
+  EngDeletePath(path);
+  return result;
+}
+
+BOOL HostSession::SelectDeviceFont(ULONG face, LONG em) {
+  const std::string which = "device font " + std::to_string(face);
+  auto query = Hook<PFN_QueryFont>(INDEX_DrvQueryFont);
+  if (!query || face > pdev_->dev.cFonts) return Fail(ERROR_INVALID_PARAMETER, "the plug-in has no " + which);
+  ULONG_PTR id = 0;
+  Log("DrvQueryFont");
+  IFIMETRICS* ifi = query(surface_->dhpdev, 0, face, &id);
+  if (!ifi) return Fail(ERROR_INVALID_PARAMETER, "DrvQueryFont gave no metrics for " + which);
+  font_ = pal::ddi::CreateDeviceFont(ifi, face, em, settings_.dpi);
+  if (!font_) return Fail(ERROR_INVALID_DATA, "the metrics of " + which + " are malformed");
+  glyph_set_ = nullptr;
+  glyph_mode_asked_ = false;
+  device_em_ = em;
+  if (auto tree = Hook<PFN_QueryFontTree>(INDEX_DrvQueryFontTree)) {
+    Log("DrvQueryFontTree(QFT_GLYPHSET)");
+    glyph_set_ = static_cast<const FD_GLYPHSET*>(tree(surface_->dhpdev, 0, face, QFT_GLYPHSET, &id));
+  }
+  return TRUE;
+}
+
+BOOL HostSession::DrawDeviceText(const ScriptCommand& c) {
+  auto out = Hook<PFN_TextOut>(INDEX_DrvTextOut);
+  if (!out) return Fail(ERROR_INVALID_PARAMETER, "text in a device font needs the plug-in's DrvTextOut");
+  // Characters become the driver's glyph handles through its glyph set;
+  // those it lacks are left out.
+  std::u16string text = ToUtf16(c.text);
+  std::vector<HGLYPH> handles;
+  for (char16_t ch : text) {
+    for (ULONG r = 0; glyph_set_ && r < glyph_set_->cRuns; ++r) {
+      const WCRUN& run = glyph_set_->awcrun[r];
+      if (ch < run.wcLow || ch >= run.wcLow + run.cGlyphs) continue;
+      handles.push_back(run.phg ? run.phg[ch - run.wcLow] : ch);
+      break;
+    }
+  }
+  // Advances in 28.4 from the driver, else the font's average width.
+  std::vector<USHORT> widths(handles.size(), 0);
+  FONTOBJ* pfo = font_->obj();
+  bool have_widths = false;
+  if (auto advance = Hook<PFN_QueryAdvanceWidths>(INDEX_DrvQueryAdvanceWidths); advance && !handles.empty()) {
+    Log("DrvQueryAdvanceWidths");
+    have_widths = advance(surface_->dhpdev, pfo, QAW_GETWIDTHS, handles.data(), widths.data(),
+                          static_cast<ULONG>(handles.size()));
+  }
+  if (!have_widths) {
+    const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
+    auto average = static_cast<USHORT>(static_cast<int64_t>(ifi->fwdAveCharWidth) * device_em_ * 16 /
+                                       std::max<FWORD>(1, ifi->fwdUnitsPerEm));
+    std::fill(widths.begin(), widths.end(), average);
+  }
+  LONG x = c.numbers[0], y = c.numbers[1];
+  std::vector<GLYPHPOS> glyphs;
+  for (size_t i = 0; i < handles.size(); ++i) {
+    glyphs.push_back(GLYPHPOS{handles[i], nullptr, POINTL{x, y}});
+    x += (widths[i] + 8) / 16;
+  }
+  auto strobj =
+      pal::ddi::CreateGlyphText(glyphs, text, RECTL{c.numbers[0], y - device_em_, x, y + device_em_ / 4});
+  auto fore = pal::ddi::CreateSolidBrush(Solid(color_));
+  POINTL org{0, 0};
+  CLIPOBJ* clip = clip_ ? clip_->obj() : nullptr;
+  Log("DrvTextOut");
+  if (out(surface_, strobj->obj(), pfo, clip, nullptr, nullptr, fore->obj(), nullptr, &org, R2_COPYPEN | (R2_NOP << 8)))
+    return TRUE;
+  return Fail(ERROR_INVALID_FUNCTION, "DrvTextOut failed");
+}
+
+BOOL HostSession::DrawText(const ScriptCommand& c) {
+  if (font_ && (font_->obj()->flFontType & FO_TYPE_DEVICE)) return DrawDeviceText(c);
+  if (!font_) {
+    font_ = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 12 * static_cast<LONG>(settings_.dpi) / 72, settings_.dpi);
+    if (!font_) return Fail(ERROR_FILE_NOT_FOUND, "no font file for text");
+  }
+  if (!glyph_mode_asked_) {
+    glyph_mode_asked_ = true;
+    if (auto mode = Hook<PFN_GetGlyphMode>(INDEX_DrvGetGlyphMode)) {
+      Log("DrvGetGlyphMode");
+      mode(surface_->dhpdev, font_->obj());
+    }
+  }
+  auto text = pal::ddi::CreateText(*font_, ToUtf16(c.text), POINTL{c.numbers[0], c.numbers[1]});
+  auto fore = pal::ddi::CreateSolidBrush(Solid(color_));
+  POINTL org{0, 0};
+  CLIPOBJ* clip = clip_ ? clip_->obj() : nullptr;
+  MIX mix = R2_COPYPEN | (R2_NOP << 8);
+  if (auto out = Hook<PFN_TextOut>(INDEX_DrvTextOut)) {
+    Log("DrvTextOut");
+    if (out(surface_, text->obj(), font_->obj(), clip, nullptr, nullptr, fore->obj(), nullptr, &org, mix)) return TRUE;
+    return Fail(ERROR_INVALID_FUNCTION, "DrvTextOut failed");
+  }
+  return EngTextOut(surface_, text->obj(), font_->obj(), clip, nullptr, nullptr, fore->obj(), nullptr, &org, mix);
+}
+
+BOOL HostSession::DrawImage(const ScriptCommand& c) {
+  bool alpha = c.mode == "alpha";
+  HSURF h = nullptr;
+  if (!LoadPng(c.text, alpha, &h)) return FALSE;
+  SURFOBJ* src = EngLockSurface(h);
+  CLIPOBJ* clip = clip_ ? clip_->obj() : nullptr;
+  LONG x = c.numbers[0], y = c.numbers[1], w = c.numbers[2], hgt = c.numbers[3];
+  RECTL dst{x, y, x + w, y + hgt};
+  RECTL whole{0, 0, src->sizlBitmap.cx, src->sizlBitmap.cy};
+  POINTL zero{0, 0};
+  auto xlate = pal::ddi::CreateXlate(nullptr, nullptr);
+  XLATEOBJ* xo = xlate->obj();
+  BOOL ok = TRUE;
+  if (alpha) {
+    BLENDOBJ blend{{AC_SRC_OVER, 0, static_cast<BYTE>(c.numbers[4]), AC_SRC_ALPHA}};
+    if (auto f = Hook<PFN_AlphaBlend>(INDEX_DrvAlphaBlend)) {
+      Log("DrvAlphaBlend");
+      ok = f(surface_, src, clip, xo, &dst, &whole, &blend);
+    } else {
+      ok = EngAlphaBlend(surface_, src, clip, xo, &dst, &whole, &blend);
+    }
+  } else if (c.mode == "transparent") {
+    ULONG key = static_cast<ULONG>(c.numbers[4]);
+    if (auto f = Hook<PFN_TransparentBlt>(INDEX_DrvTransparentBlt)) {
+      Log("DrvTransparentBlt");
+      ok = f(surface_, src, clip, xo, &dst, &whole, key, 0);
+    } else {
+      ok = EngTransparentBlt(surface_, src, clip, xo, &dst, &whole, key, 0);
+    }
+  } else if (c.mode == "rotate") {
+    // A quarter turn clockwise into the box: the image's top runs down its
+    // right side.
+    POINTFIX corners[3] = {{(x + w) * 16, y * 16}, {(x + w) * 16, (y + hgt) * 16}, {x * 16, y * 16}};
+    if (auto f = Hook<PFN_PlgBlt>(INDEX_DrvPlgBlt)) {
+      Log("DrvPlgBlt");
+      ok = f(surface_, src, nullptr, clip, xo, nullptr, nullptr, corners, &whole, nullptr, kColorOnColor);
+    } else {
+      ok = EngPlgBlt(surface_, src, nullptr, clip, xo, nullptr, nullptr, corners, &whole, nullptr, kColorOnColor);
+    }
+  } else if (w == src->sizlBitmap.cx && hgt == src->sizlBitmap.cy) {
+    if (auto f = Hook<PFN_CopyBits>(INDEX_DrvCopyBits)) {
+      Log("DrvCopyBits");
+      ok = f(surface_, src, clip, xo, &dst, &zero);
+    } else {
+      ok = EngCopyBits(surface_, src, clip, xo, &dst, &zero);
+    }
+  } else {
+    if (auto f = Hook<PFN_StretchBlt>(INDEX_DrvStretchBlt)) {
+      Log("DrvStretchBlt");
+      ok = f(surface_, src, nullptr, clip, xo, nullptr, nullptr, &dst, &whole, nullptr, kColorOnColor);
+    } else {
+      ok = EngStretchBlt(surface_, src, nullptr, clip, xo, nullptr, nullptr, &dst, &whole, nullptr, kColorOnColor);
+    }
+  }
+  EngDeleteSurface(h);
+  return ok ? TRUE : Fail(GetLastError() ? GetLastError() : ERROR_INVALID_FUNCTION, "the image could not be drawn");
+}
+
+// ---- the page-script host ----
+
+namespace {
+
+class ScriptHost final : public PrintHost {
+ public:
+  explicit ScriptHost(HostSettings settings) : settings_(std::move(settings)) {}
+
+  BOOL Print(std::string_view text) override {
+    try {
+      return Run(text);
+    } catch (...) {
+      message_ = "out of memory";
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
+  }
+  const std::string& message() const override { return message_; }
+  const std::vector<std::string>& calls() const override { return calls_; }
+  DWORD job_id() const override { return job_; }
+  SURFOBJ* surface() override { return page_ ? EngLockSurface(page_) : nullptr; }
+  ~ScriptHost() override {
+    if (page_) EngDeleteSurface(page_);
+  }
+
+ private:
+  BOOL Run(std::string_view text) {
+    PageScript script;
+    if (!ParsePageScript(text, &script, &message_)) return FALSE;
+    calls_.clear();
+    job_ = 0;
+    HostSession session(settings_);
+    const auto* devmode = settings_.devmode.size() >= sizeof(DEVMODEW)
+                              ? reinterpret_cast<const DEVMODEW*>(settings_.devmode.data())
+                              : nullptr;
+    if (devmode && (devmode->dmSize > sizeof(DEVMODEW) ||
+                    static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra > settings_.devmode.size())) {
+      message_ = "the DEVMODE is shorter than its sizes say";
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    BOOL ok = session.Open(devmode);
+    for (size_t i = 0; ok && i < script.commands.size(); ++i) {
+      const ScriptCommand& c = script.commands[i];
+      switch (c.op) {
+        case Op::Document: ok = session.StartDoc(ToUtf16(c.text), &job_); break;
+        case Op::Page: ok = session.StartPage(); break;
+        case Op::EndPage:
+          ok = session.EndPage();
+          KeepPage(session.surface());
+          break;
+        case Op::EndDocument: ok = session.EndDoc(false); break;
+        case Op::Abort: ok = session.EndDoc(true); break;
+        case Op::Reset: ok = session.Reset(); break;
+        default: ok = session.Draw(c); break;
+      }
+      if (!ok) {
+        DWORD error = GetLastError();
+        message_ = "line " + std::to_string(c.line) + ": " + session.message();
+        session.Close();
+        calls_ = session.calls();
+        SetLastError(error);
+        return FALSE;
+      }
+    }
+    if (!ok) message_ = session.message();
+    DWORD error = GetLastError();
+    session.Close();
+    calls_ = session.calls();
+    if (!ok) SetLastError(error);
+    return ok;
+  }
+
+  // A copy of the page, kept for the caller after the session ends.
+  void KeepPage(SURFOBJ* so) {
+    if (page_) EngDeleteSurface(page_);
+    page_ = nullptr;
+    auto* s = pal::ddi::internal::SurfaceFrom(so);
+    if (!s) return;
+    page_ = reinterpret_cast<HSURF>(EngCreateBitmap(so->sizlBitmap, 0, s->format, BMF_TOPDOWN, nullptr));
+    auto* d = pal::ddi::internal::SurfaceFrom(page_);
+    for (LONG y = 0; y < s->height(); ++y)
+      std::memcpy(d->scan0 + static_cast<ptrdiff_t>(y) * d->delta, s->scan0 + static_cast<ptrdiff_t>(y) * s->delta,
+                  static_cast<size_t>(std::abs(d->delta)));
+    d->palette = s->palette;
+  }
+
+  HostSettings settings_;
+  std::string message_;
+  std::vector<std::string> calls_;
+  DWORD job_ = 0;
+  HSURF page_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintHost> CreatePrintHost(HostSettings settings) {
+  return std::make_unique<ScriptHost>(std::move(settings));
+}
+
+namespace {
+std::mutex g_cores_mutex;
+std::map<std::u16string, IUnknown*>& Cores() {
+  static std::map<std::u16string, IUnknown*> cores;
+  return cores;
+}
+std::u16string PrinterKey(std::u16string_view printer) {
+  std::u16string key(printer);
+  for (char16_t& c : key)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return key;
+}
+}  // namespace
+
+void SetPrinterCore(std::u16string_view printer, IUnknown* core) {
+  std::lock_guard lock(g_cores_mutex);
+  auto& cores = Cores();
+  std::u16string key = PrinterKey(printer);
+  if (auto it = cores.find(key); it != cores.end()) {
+    it->second->Release();
+    cores.erase(it);
+  }
+  if (core) {
+    core->AddRef();
+    cores[key] = core;
+  }
+}
+
+IUnknown* PrinterCore(std::u16string_view printer) {
+  std::lock_guard lock(g_cores_mutex);
+  auto it = Cores().find(PrinterKey(printer));
+  if (it == Cores().end()) return nullptr;
+  it->second->AddRef();
+  return it->second;
+}
+
+}  // namespace pal::printcore

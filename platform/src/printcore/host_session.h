@@ -1,0 +1,105 @@
+// One device context's worth of the print-core host: the loaded plug-in, its
+// PDEV and surface, and the document and page steps. The page-script host
+// and GDI's printer DCs both drive it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pal/printhost.h"
+
+namespace pal::printcore {
+
+class HostSession {
+ public:
+  explicit HostSession(HostSettings settings);
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // Each step answers FALSE with the last error set and message() on failure.
+  BOOL Open(const DEVMODEW* devmode);  // load the plug-in, enable driver and PDEV, make the surface
+  BOOL StartDoc(const std::u16string& name, DWORD* job);
+  BOOL StartPage();
+  BOOL EndPage();
+  BOOL EndDoc(bool abort);
+  // A new PDEV that takes over from the current one, with the public part
+  // of `devmode` when given.
+  BOOL Reset(const DEVMODEW* devmode = nullptr);
+  BOOL Draw(const ScriptCommand& command);
+  // DrvEscape of the plug-in: its result, or 0 when it has none.
+  ULONG Escape(ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out);
+  bool HasEscape() const;
+  void Close();
+
+  const std::string& message() const { return message_; }
+  std::vector<std::string>& calls() { return calls_; }
+  SURFOBJ* surface() { return surface_; }
+  DWORD job_id() const { return job_; }
+  bool in_document() const { return in_document_; }
+  bool in_page() const { return in_page_; }
+
+  // The job's bytes, as the core's spool-write service takes them.
+  HRESULT WriteSpool(PVOID buffer, DWORD size, DWORD* written);
+
+ private:
+  struct Pdev;
+  BOOL Fail(DWORD error, const std::string& what);
+  BOOL EnablePdev(Pdev* pdev);
+  // The DEVMODE of the device context from a caller's (or none), the
+  // plug-in's part starting from `oem_base` (or zeros).
+  std::vector<BYTE> MakeDevmode(const DEVMODEW* from, const BYTE* oem_base);
+  BOOL MakeSurface();
+  void DeleteSurface();
+  PFN Entry(ULONG index) const;
+  // The plug-in's entry of a DDI index as its own type; null when absent.
+  template <typename F>
+  F Hook(ULONG index) const {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(Entry(index)));
+  }
+  void Log(std::string entry) { calls_.push_back(std::move(entry)); }
+  ULONG Solid(ULONG rgb) const;
+  BOOL DrawImage(const ScriptCommand& c);
+  BOOL DrawPath(const ScriptCommand& c);
+  BOOL DrawText(const ScriptCommand& c);
+  BOOL SelectDeviceFont(ULONG face, LONG em);
+  BOOL DrawDeviceText(const ScriptCommand& c);
+  bool LoadPng(const std::string& name, bool with_alpha, HSURF* out);
+
+  HostSettings settings_;
+  std::string message_;
+  std::vector<std::string> calls_;
+  HMODULE module_ = nullptr;
+  IPrintOemUni3* plugin_ = nullptr;
+  IUnknown* services_ = nullptr;  // the core's IPrintOemDriverUni
+  DRVENABLEDATA enable_{};
+  std::map<ULONG, PFN> hooks_;
+  std::vector<BYTE> devmode_;    // public part, the core's part, the plug-in's part
+  std::vector<BYTE> core_part_;  // the core's part of a default DEVMODE
+  DWORD oem_size_ = 0;           // the plug-in's part (DevMode(OEMDM_SIZE))
+  std::unique_ptr<Pdev> pdev_;
+  HSURF hsurf_ = nullptr;
+  SURFOBJ* surface_ = nullptr;
+  FLONG surface_hooks_ = 0;
+  bool device_surface_ = false;
+  HANDLE printer_ = nullptr;
+  DWORD job_ = 0;
+  bool in_document_ = false;
+  bool in_page_ = false;
+  bool driver_enabled_ = false;
+  // Drawing state.
+  ULONG color_ = 0;
+  std::unique_ptr<pal::ddi::Brush> pattern_;
+  HSURF pattern_surface_ = nullptr;
+  std::unique_ptr<pal::ddi::Font> font_;
+  bool glyph_mode_asked_ = false;
+  const FD_GLYPHSET* glyph_set_ = nullptr;  // the driver's, of the device font
+  LONG device_em_ = 0;
+  LONG pen_width_ = 0;
+  std::unique_ptr<pal::ddi::Clip> clip_;
+};
+
+}  // namespace pal::printcore

@@ -1,0 +1,166 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pal/errors.h"
+#include "pal/gdi.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/printhost.h"
+#include "pal/spooler.h"
+#include "printhost/test_printer.h"
+#include "sandbox.h"
+
+namespace {
+
+using ResetFn = void (*)(const DWORD*, int, int);
+using LogFn = const char* (*)();
+
+// A printer whose driver is the test rendering plug-in with the test
+// document-event module as its user interface.
+class PrinterDcTest : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(pal::test::AddTestPrinter(u"Desk"));
+    // The installed copy of the module, as the DC loads it.
+    events_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\testevents.dll");
+    ASSERT_NE(events_, nullptr);
+    reset_ = reinterpret_cast<ResetFn>(GetProcAddress(events_, "TestEventsReset"));
+    log_ = reinterpret_cast<LogFn>(GetProcAddress(events_, "TestEventsLog"));
+    ASSERT_TRUE(reset_ && log_);
+  }
+  void TearDown() override { FreeLibrary(events_); }
+
+  HMODULE events_ = nullptr;
+  ResetFn reset_ = nullptr;
+  LogFn log_ = nullptr;
+};
+
+TEST_F(PrinterDcTest, DocumentEventsComeInWindowsOrderAroundTheRenderingSide) {
+  reset_(nullptr, -1, 0);  // no filter: every event
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmCopies = 2;
+  HDC dc = CreateDCW(u"WINSPOOL", u"Desk", nullptr, &dm);
+  ASSERT_NE(dc, nullptr) << GetLastError();
+  DOCINFOW info{sizeof info, u"Letter", nullptr, nullptr, 0};
+  int job = StartDocW(dc, &info);
+  ASSERT_GT(job, 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  DWORD asked = 0x1000;
+  EXPECT_EQ(ExtEscape(dc, QUERYESCSUPPORT, sizeof asked, reinterpret_cast<LPCSTR>(&asked), 0, nullptr), 0);
+  char data[3] = {9, 8, 7};
+  EXPECT_EQ(ExtEscape(dc, 0x1000, 3, data, 0, nullptr), 7);
+  EXPECT_GT(EndDoc(dc), 0);
+  dm.dmCopies = 3;
+  EXPECT_EQ(ResetDCW(dc, &dm), dc);
+  EXPECT_TRUE(DeleteDC(dc));
+
+  const std::string j = std::to_string(job);
+  EXPECT_EQ(std::string(log_()),
+            "QUERYFILTER\n"
+            "CREATEDCPRE WINSPOOL Desk copies 2\n"
+            "CREATEDCPOST\n"
+            "STARTDOC Letter\n"
+            "STARTDOCPOST job " + j + " escape 7\n"
+            "STARTPAGE\n"
+            "ENDPAGE\n"
+            "ESCAPE 8 4\n"
+            "ESCAPE 4096 3\n"
+            "ENDDOC\n"
+            "ENDDOCPOST\n"
+            "RESETDCPRE copies 3\n"
+            "RESETDCPOST\n"
+            "DELETEDC\n");
+  // The rendering side saw the document, the module's escape and the
+  // application's (the plug-in answers QUERYESCSUPPORT with 0).
+  EXPECT_EQ(pal::test::SpoolBytes(static_cast<DWORD>(job)),
+            "StartDoc Letter job " + j + "\nEscape 4096 0102\nStartPage 120x80 device\nSendPage\nEscape 8 00100000\n"
+            "Escape 4096 090807\nEndDoc 0\n");
+}
+
+TEST_F(PrinterDcTest, TheEventFilterLeavesOutWhatTheModuleDidNotAskFor) {
+  const DWORD wanted[] = {DOCUMENTEVENT_CREATEDCPRE, DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_ENDPAGE,
+                          DOCUMENTEVENT_ABORTDOC, DOCUMENTEVENT_DELETEDC};
+  reset_(wanted, 5, 0);
+  HDC dc = CreateDCW(u"WINSPOOL", u"Desk", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Memo", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  StartPage(dc);
+  EndPage(dc);
+  EXPECT_GT(AbortDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(std::string(log_()),
+            "QUERYFILTER\nCREATEDCPRE WINSPOOL Desk no devmode\nSTARTDOC Memo\nENDPAGE\nABORTDOC\nDELETEDC\n");
+}
+
+TEST_F(PrinterDcTest, AFailedEventStopsItsCall) {
+  struct Case {
+    int fail_on;
+    const char* log;
+  };
+  const Case cases[] = {
+      {DOCUMENTEVENT_STARTDOC, "STARTDOC Doc\n"},
+      {DOCUMENTEVENT_STARTDOCPOST, "STARTDOCPOST job"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fail_on);
+    reset_(nullptr, -1, c.fail_on);
+    HDC dc = CreateDCW(u"WINSPOOL", u"Desk", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW info{sizeof info, u"Doc", nullptr, nullptr, 0};
+    SetLastError(0);
+    EXPECT_EQ(StartDocW(dc, &info), SP_ERROR);
+    EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
+    std::string log = log_();
+    EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    // A job cancelled after it started is aborted.
+    EXPECT_EQ(log.find("ABORTDOC") != std::string::npos, c.fail_on == DOCUMENTEVENT_STARTDOCPOST) << log;
+    EXPECT_EQ(StartPage(dc) > 0, false);
+    EXPECT_TRUE(DeleteDC(dc));
+  }
+}
+
+TEST_F(PrinterDcTest, ThePrintersCoreGivesThePluginItsHelper) {
+  pal::printcore::CoreModel model;
+  IUnknown* core = pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::Unidrv);
+  pal::printcore::SetPrinterCore(u"DESK", core);  // printer names ignore case
+  core->Release();
+  HMODULE plugin = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\testrender.dll");
+  ASSERT_NE(plugin, nullptr);
+  auto saw_helper = reinterpret_cast<BOOL (*)()>(GetProcAddress(plugin, "TestRenderSawCoreHelper"));
+  ASSERT_NE(saw_helper, nullptr);
+  EXPECT_FALSE(saw_helper());
+  reset_(nullptr, -1, 0);
+  HDC dc = CreateDCW(u"WINSPOOL", u"Desk", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_TRUE(saw_helper());
+  EXPECT_TRUE(DeleteDC(dc));
+  pal::printcore::SetPrinterCore(u"Desk", nullptr);
+  EXPECT_EQ(pal::printcore::PrinterCore(u"Desk"), nullptr);
+  FreeLibrary(plugin);
+}
+
+TEST_F(PrinterDcTest, BadArgumentsAreRefused) {
+  EXPECT_EQ(CreateDCW(u"WINSPOOL", nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateDCW(u"WINSPOOL", u"Nobody", nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  HDC bogus = reinterpret_cast<HDC>(&events_);
+  EXPECT_EQ(StartPage(bogus), SP_ERROR);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(DeleteDC(bogus));
+  reset_(nullptr, -1, 0);
+  HDC dc = CreateDCW(u"WINSPOOL", u"Desk", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(StartDocW(dc, nullptr), SP_ERROR);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(EndDoc(dc), SP_ERROR);  // no document
+  EXPECT_EQ(ExtEscape(dc, 0x1000, 4, nullptr, 0, nullptr), -1);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+}  // namespace
