@@ -120,9 +120,6 @@ class CSnmpClient {
   const SnmpAnswer& answer(int index) const { return answers_[index]; }
   const std::uint8_t* localAddress() const { return localAddress_; }
   const char* hostName() const { return hostName_; }
-  // The last request as sent (its bytes stay in the datagram buffer until
-  // the first answer arrives).
-  const SnmpMessage& request() const { return request_; }
 
  private:
   bool OpenSocket();
