@@ -98,6 +98,17 @@ int ModeOfDacl(const ACL* dacl) {
   return owner_bits << 6 | group_bits << 3 | other_bits;
 }
 
+// The ACE at `index` of an ACL whose first `index` ACEs are in place.
+BYTE* AceAt(PACL acl, DWORD index) {
+  BYTE* at = reinterpret_cast<BYTE*>(acl) + sizeof(ACL);
+  for (DWORD i = 0; i < index; ++i) {
+    ACE_HEADER header;
+    std::memcpy(&header, at, sizeof header);
+    at += header.AceSize;
+  }
+  return at;
+}
+
 class TokenObject : public pal::HandleObject {
  public:
   uid_t uid = 0;
@@ -156,13 +167,8 @@ PAL_EXPORT BOOL InitializeAcl(PACL acl, DWORD length, DWORD revision) {
 PAL_EXPORT BOOL AddAccessAllowedAce(PACL acl, DWORD revision, DWORD mask, PSID sid) {
   if (!acl || acl->AclRevision != ACL_REVISION || revision != ACL_REVISION) return Fail(ERROR_INVALID_PARAMETER);
   if (!ValidSid(sid)) return Fail(ERROR_INVALID_SID);
-  BYTE* at = reinterpret_cast<BYTE*>(acl) + sizeof(ACL);
+  BYTE* at = AceAt(acl, acl->AceCount);
   const BYTE* end = reinterpret_cast<BYTE*>(acl) + acl->AclSize;
-  for (WORD i = 0; i < acl->AceCount; ++i) {
-    ACE_HEADER header;
-    std::memcpy(&header, at, sizeof header);
-    at += header.AceSize;
-  }
   const DWORD size = 8 + SidLength(sid);
   if (at > end || static_cast<DWORD>(end - at) < size) return Fail(ERROR_ALLOTTED_SPACE_EXCEEDED);
   const ACE_HEADER header{ACCESS_ALLOWED_ACE_TYPE, 0, static_cast<WORD>(size)};
@@ -175,13 +181,7 @@ PAL_EXPORT BOOL AddAccessAllowedAce(PACL acl, DWORD revision, DWORD mask, PSID s
 
 PAL_EXPORT BOOL GetAce(PACL acl, DWORD index, LPVOID* ace) {
   if (!acl || !ace || index >= acl->AceCount) return Fail(ERROR_INVALID_PARAMETER);
-  BYTE* at = reinterpret_cast<BYTE*>(acl) + sizeof(ACL);
-  for (DWORD i = 0; i < index; ++i) {
-    ACE_HEADER header;
-    std::memcpy(&header, at, sizeof header);
-    at += header.AceSize;
-  }
-  *ace = at;
+  *ace = AceAt(acl, index);
   return TRUE;
 }
 
@@ -233,24 +233,18 @@ PAL_EXPORT DWORD GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_IN
   if (::fstat(file->fd, &st) != 0) return ERROR_ACCESS_DENIED;
 
   const std::vector<BYTE> owner_sid = UserSid(st.st_uid);
-  std::vector<BYTE> acl(sizeof(ACL));
-  WORD count = 0;
-  auto add = [&](const std::vector<BYTE>& sid, int bits) {
-    if (!bits) return;
-    const DWORD mask = MaskOfBits(bits);
-    const ACE_HEADER header{ACCESS_ALLOWED_ACE_TYPE, 0, static_cast<WORD>(8 + sid.size())};
-    const size_t at = acl.size();
-    acl.resize(at + header.AceSize);
-    std::memcpy(&acl[at], &header, sizeof header);
-    std::memcpy(&acl[at + 4], &mask, 4);
-    std::memcpy(&acl[at + 8], sid.data(), sid.size());
-    ++count;
-  };
-  add(owner_sid, (st.st_mode >> 6) & 7);
-  add(GroupSid(st.st_gid), (st.st_mode >> 3) & 7);
-  add(EveryoneSid(), st.st_mode & 7);
-  const ACL header{static_cast<BYTE>(ACL_REVISION), 0, static_cast<WORD>(acl.size()), count, 0};
-  std::memcpy(acl.data(), &header, sizeof header);
+  std::vector<BYTE> group_sid = GroupSid(st.st_gid), everyone_sid = EveryoneSid();
+  const std::pair<const std::vector<BYTE>*, int> classes[] = {
+      {&owner_sid, (st.st_mode >> 6) & 7}, {&group_sid, (st.st_mode >> 3) & 7}, {&everyone_sid, st.st_mode & 7}};
+  DWORD acl_size = sizeof(ACL);
+  for (const auto& [sid, bits] : classes)
+    if (bits) acl_size += static_cast<DWORD>(8 + sid->size());
+  alignas(4) BYTE acl_bytes[sizeof(ACL) + 3 * (8 + 16)];
+  auto* built = reinterpret_cast<PACL>(acl_bytes);
+  InitializeAcl(built, acl_size, ACL_REVISION);
+  for (const auto& [sid, bits] : classes)
+    if (bits) AddAccessAllowedAce(built, ACL_REVISION, MaskOfBits(bits), const_cast<BYTE*>(sid->data()));
+  const std::vector<BYTE> acl(acl_bytes, acl_bytes + acl_size);
 
   // Self-relative: the 20-byte header with offsets, then the owner, then the DACL.
   const bool want_owner = what & OWNER_SECURITY_INFORMATION, want_dacl = what & DACL_SECURITY_INFORMATION;
