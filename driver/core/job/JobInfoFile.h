@@ -52,13 +52,16 @@ class CJobInfoFileName {
 // %TEMP% and %windir% that the system environment expands; empty when none.
 std::u16string JobInfoFolder();
 
-// Writes the block as a new file, shared with no one while it is written: a
-// file of that name that is already there (left by anyone) makes the write
-// fail rather than be reused or replaced. False unless every byte was
-// written; a partial file is removed.
+// Writes the block as a new file that only the current user may read, write
+// or delete, shared with no one while it is written: a file of that name that
+// is already there (left by anyone) makes the write fail rather than be
+// reused or replaced. False unless every byte was written; a partial file is
+// removed.
 bool WriteJobInfoFile(const std::u16string& path, const std::vector<BYTE>& block);
 // Reads the block and deletes the file; false (and the file deleted) when it
-// is missing, larger than any block can be, or not a well-formed block.
+// is missing, larger than any block can be, or not a well-formed block. A file
+// that another user owns, or that anyone but its owner may read or write, is
+// not read at all: false with ERROR_ACCESS_DENIED (and the file deleted).
 bool ReadJobInfoFile(const std::u16string& path, CRenderSendData& out);
 
 }  // namespace Kvpf

@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "job/JobInfoFile.h"
@@ -11,6 +14,7 @@
 #include "pal/environment.h"
 #include "pal/errors.h"
 #include "pal/files.h"
+#include "pal/paths.h"
 #include "sandbox.h"
 #include "util/CoreUtil.h"
 
@@ -282,6 +286,54 @@ TEST_F(JobInfo, FileIsWrittenOnceReadOnceAndRefusedWhenDamaged) {
   EXPECT_FALSE(WriteJobInfoFile(path, data.GetBlock()));
   EXPECT_FALSE(ReadJobInfoFile(path, read));
   EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(JobInfo, FileIsTheUsersAloneAndOnlySuchAFileIsRead) {
+  CRenderSendData data;
+  data.AddItem(kRenderItemJobInfo, "1234", 4);
+  const std::u16string path = JobInfoFolder() + u"job.fif";
+  const std::filesystem::path linux_path = *pal::ToLinuxPath(path);
+
+  ASSERT_TRUE(WriteJobInfoFile(path, data.GetBlock()));
+  struct stat st {};
+  ASSERT_EQ(::stat(linux_path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  CRenderSendData read;
+  ASSERT_TRUE(ReadJobInfoFile(path, read));
+
+  // A well-formed block planted under the name, so that only who may reach
+  // the file decides.
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* what;
+    mode_t mode;
+    uid_t owner;
+    bool read;
+  } cases[] = {
+      {"the user's own, owner-only", 0600, geteuid(), true},
+      {"the user's own, left readable by all", 0644, geteuid(), false},
+      {"the user's own, writable by the group", 0620, geteuid(), false},
+      {"another user's, owner-only", 0600, 65534, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.owner != geteuid() && !root) continue;  // giving a file away needs root
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, data.GetBlock().data(), static_cast<DWORD>(data.GetBlock().size()), &written, nullptr);
+    CloseHandle(f);
+    ASSERT_EQ(::chmod(linux_path.c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(linux_path.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+    CRenderSendData planted;
+    EXPECT_EQ(ReadJobInfoFile(path, planted), c.read);
+    if (!c.read) {
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+      EXPECT_TRUE(planted.Items().empty());
+    }
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
 }
 
 }  // namespace

@@ -7,15 +7,15 @@
 // Without a script the machine has one service, "Spooler", running. The
 // services live in the process, per root. A process is never started as a
 // service, so the dispatcher and the control handler fail as they do on
-// Windows for a program run from a console. Security descriptors are plain
-// memory in the absolute format of the x64 layout and are built as Windows
-// builds them.
+// Windows for a program run from a console. Security descriptors are declared
+// in pal/security.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pal/security.h"
 #include "pal/types.h"
 
 PAL_DECLARE_HANDLE(SC_HANDLE);
@@ -105,28 +105,6 @@ PAL_EXPORT BOOL EnumDependentServicesW(SC_HANDLE service, DWORD state, LPENUM_SE
 PAL_EXPORT BOOL StartServiceCtrlDispatcherA(const SERVICE_TABLE_ENTRYA* table);
 PAL_EXPORT SERVICE_STATUS_HANDLE RegisterServiceCtrlHandlerA(LPCSTR service_name, LPHANDLER_FUNCTION handler);
 PAL_EXPORT BOOL SetServiceStatus(SERVICE_STATUS_HANDLE handle, SERVICE_STATUS* status);
-
-constexpr DWORD SECURITY_DESCRIPTOR_REVISION = 1;
-constexpr WORD SE_DACL_PRESENT = 0x0004;
-constexpr WORD SE_DACL_DEFAULTED = 0x0008;
-constexpr WORD SE_SELF_RELATIVE = 0x8000;
-
-// The absolute form (x64 layout: 40 bytes).
-struct SECURITY_DESCRIPTOR {
-  BYTE Revision;
-  BYTE Sbz1;
-  WORD Control;
-  void* Owner;
-  void* Group;
-  void* Sacl;
-  void* Dacl;
-};
-static_assert(sizeof(SECURITY_DESCRIPTOR) == 40);
-using PSECURITY_DESCRIPTOR = void*;
-
-PAL_EXPORT BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revision);
-PAL_EXPORT BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, BOOL dacl_present, void* dacl,
-                                          BOOL dacl_defaulted);
 
 namespace pal::testing {
 

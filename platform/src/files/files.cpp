@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../security/security_map.h"
 #include "file_object.h"
 #include "names.h"
 #include "pal/codepage.h"
@@ -166,11 +167,16 @@ std::shared_ptr<FileObject> FileOf(HANDLE handle) {
   return file;
 }
 
-HANDLE CreateFileImpl(LPCWSTR name, DWORD desired, DWORD share, DWORD disposition, DWORD flags) {
+HANDLE CreateFileImpl(LPCWSTR name, DWORD desired, DWORD share, const SECURITY_ATTRIBUTES* sa, DWORD disposition,
+                      DWORD flags) {
   if (!name) return Fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   DWORD access = DataAccess(desired, flags);
   if (disposition == TRUNCATE_EXISTING && !(access & kAccessWrite)) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  // A descriptor with a DACL decides the mode of a file this call creates.
+  int mode = pal::security::kNoDacl;
+  if (sa && sa->lpSecurityDescriptor) mode = pal::security::ModeOfDescriptor(sa->lpSecurityDescriptor);
+  if (mode == pal::security::kNotExpressible) return Fail(ERROR_INVALID_SECURITY_DESCR, INVALID_HANDLE_VALUE);
   std::filesystem::path path;
   if (DWORD err = MapPath(pal::WideView(name), path); err != ERROR_SUCCESS) return Fail(err, INVALID_HANDLE_VALUE);
 
@@ -206,7 +212,9 @@ HANDLE CreateFileImpl(LPCWSTR name, DWORD desired, DWORD share, DWORD dispositio
   if ((desired & FILE_APPEND_DATA) && !(desired & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA))) oflags |= O_APPEND;
   if (!exists) oflags |= O_CREAT | O_EXCL;
 
-  int fd = ::open(path.c_str(), oflags, 0666);
+  // The mode goes with the create itself, so the file is never open to more
+  // users than the descriptor names, not even before a later change.
+  int fd = ::open(path.c_str(), oflags, mode >= 0 ? static_cast<mode_t>(mode) : 0666);
   if (fd < 0) {
     int err = errno;
     if (err == EEXIST && !exists && disposition != CREATE_NEW) {
@@ -232,6 +240,10 @@ HANDLE CreateFileImpl(LPCWSTR name, DWORD desired, DWORD share, DWORD dispositio
     return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
   }
   if (truncates && ::ftruncate(fd, 0) != 0) return Fail(ErrorFromErrno(errno), INVALID_HANDLE_VALUE);
+  // The umask may have taken bits the DACL grants; Windows applies none to an
+  // explicit DACL. Only bits the descriptor names are given back.
+  if (!exists && mode >= 0 && (now.st_mode & 07777) != static_cast<mode_t>(mode))
+    ::fchmod(fd, static_cast<mode_t>(mode));
   if (!exists && (flags & FILE_ATTRIBUTE_READONLY)) ::fchmod(fd, now.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
 
   HANDLE handle = pal::RegisterHandle(object);
@@ -246,10 +258,10 @@ HANDLE CreateFileImpl(LPCWSTR name, DWORD desired, DWORD share, DWORD dispositio
 
 using namespace pal::files;
 
-PAL_EXPORT HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
+PAL_EXPORT HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
                               DWORD flags_and_attributes, HANDLE) {
   try {
-    return CreateFileImpl(name, access, share, disposition, flags_and_attributes);
+    return CreateFileImpl(name, access, share, sa, disposition, flags_and_attributes);
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, INVALID_HANDLE_VALUE);
   }

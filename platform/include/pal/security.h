@@ -1,0 +1,118 @@
+// Security: descriptors, access-control lists, SIDs, the process's token and
+// the owner and DACL of an open file.
+//
+// Files carry Linux owners and mode bits, so the layer maps both ways:
+// - a user is the SID S-1-22-1-<uid>, a group S-1-22-2-<gid>, and Everyone is
+//   S-1-1-0; the token of the process is its effective user;
+// - a file created with a descriptor whose DACL is present gets the mode that
+//   DACL grants, set by the create itself (O_CREAT|O_EXCL with the mode), so
+//   the file is never more open than asked, not even for a moment. Allowed
+//   ACEs for the token's user give the owner bits, for the effective group the
+//   group bits, for Everyone all three; any other SID can be granted nothing
+//   through mode bits. Read, write and execute come from the data rights
+//   (specific or generic) of each mask. A DACL the mode cannot express (any
+//   ACE other than an allowed one) fails the create with
+//   ERROR_INVALID_SECURITY_DESCR rather than grant something else;
+// - GetSecurityInfo reports the file's owner and a DACL built from its mode:
+//   one allowed ACE each for the owner, the group and Everyone (the others),
+//   left out when its class has no bits.
+// Descriptors are the absolute form of the x64 layout; ACLs, ACEs and SIDs
+// have Windows' byte layout and are built in the caller's memory.
+#pragma once
+
+#include "pal/types.h"
+
+constexpr DWORD SECURITY_DESCRIPTOR_REVISION = 1;
+constexpr WORD SE_DACL_PRESENT = 0x0004;
+constexpr WORD SE_DACL_DEFAULTED = 0x0008;
+constexpr WORD SE_SELF_RELATIVE = 0x8000;
+
+// The absolute form (x64 layout: 40 bytes).
+struct SECURITY_DESCRIPTOR {
+  BYTE Revision;
+  BYTE Sbz1;
+  WORD Control;
+  void* Owner;
+  void* Group;
+  void* Sacl;
+  void* Dacl;
+};
+static_assert(sizeof(SECURITY_DESCRIPTOR) == 40);
+using PSECURITY_DESCRIPTOR = void*;
+
+using PSID = void*;
+
+struct ACL {
+  BYTE AclRevision;
+  BYTE Sbz1;
+  WORD AclSize;
+  WORD AceCount;
+  WORD Sbz2;
+};
+static_assert(sizeof(ACL) == 8);
+using PACL = ACL*;
+constexpr DWORD ACL_REVISION = 2;
+
+struct ACE_HEADER {
+  BYTE AceType;
+  BYTE AceFlags;
+  WORD AceSize;
+};
+constexpr BYTE ACCESS_ALLOWED_ACE_TYPE = 0;
+constexpr BYTE ACCESS_DENIED_ACE_TYPE = 1;
+
+// An allowed ACE: the header, the mask, then the SID from SidStart on.
+struct ACCESS_ALLOWED_ACE {
+  ACE_HEADER Header;
+  DWORD Mask;
+  DWORD SidStart;
+};
+static_assert(sizeof(ACCESS_ALLOWED_ACE) == 12);
+
+constexpr DWORD FILE_EXECUTE = 0x0020;
+constexpr DWORD FILE_ALL_ACCESS = 0x001F01FF;
+constexpr DWORD FILE_GENERIC_READ = 0x00120089;
+constexpr DWORD FILE_GENERIC_WRITE = 0x00120116;
+constexpr DWORD FILE_GENERIC_EXECUTE = 0x001200A0;
+
+using SECURITY_INFORMATION = DWORD;
+constexpr SECURITY_INFORMATION OWNER_SECURITY_INFORMATION = 0x1;
+constexpr SECURITY_INFORMATION DACL_SECURITY_INFORMATION = 0x4;
+enum SE_OBJECT_TYPE { SE_UNKNOWN_OBJECT_TYPE = 0, SE_FILE_OBJECT = 1 };
+
+constexpr DWORD TOKEN_QUERY = 0x0008;
+enum TOKEN_INFORMATION_CLASS { TokenUser = 1 };
+struct SID_AND_ATTRIBUTES {
+  PSID Sid;
+  DWORD Attributes;
+};
+struct TOKEN_USER {
+  SID_AND_ATTRIBUTES User;
+};
+
+PAL_EXPORT BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revision);
+PAL_EXPORT BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, BOOL dacl_present, void* dacl,
+                                          BOOL dacl_defaulted);
+
+PAL_EXPORT BOOL InitializeAcl(PACL acl, DWORD length, DWORD revision);
+// Appends an allowed ACE; ERROR_ALLOTTED_SPACE_EXCEEDED when the ACL's length
+// cannot hold it.
+PAL_EXPORT BOOL AddAccessAllowedAce(PACL acl, DWORD revision, DWORD mask, PSID sid);
+PAL_EXPORT BOOL GetAce(PACL acl, DWORD index, LPVOID* ace);
+
+PAL_EXPORT BOOL IsValidSid(PSID sid);
+PAL_EXPORT DWORD GetLengthSid(PSID sid);
+PAL_EXPORT BOOL EqualSid(PSID a, PSID b);
+
+// Only the current process's token can be opened.
+PAL_EXPORT BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token);
+// TokenUser only; the size protocol answers ERROR_INSUFFICIENT_BUFFER with the
+// bytes needed (the TOKEN_USER and the SID after it).
+PAL_EXPORT BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS what, LPVOID info, DWORD length,
+                                    PDWORD needed);
+
+// The owner and/or DACL of an open file (SE_FILE_OBJECT, a file handle). The
+// pointers point into one self-relative descriptor returned in `descriptor`,
+// freed with LocalFree. Returns a Win32 error code.
+PAL_EXPORT DWORD GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
+                                 PSID* group, PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor);

@@ -1,0 +1,270 @@
+// Security descriptors, ACLs and SIDs in the caller's memory, the process's
+// token, and the owner and DACL of an open file read from its Linux status.
+#include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "../files/file_object.h"
+#include "pal/errors.h"
+#include "pal/handles.h"
+#include "pal/memory.h"
+#include "pal/process.h"
+#include "pal/security.h"
+#include "security_map.h"
+
+namespace pal::security {
+namespace {
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+constexpr BYTE kSidRevision = 1;
+constexpr BYTE kMaxSubAuthorities = 15;
+// Unix users and groups: S-1-22-1-<uid>, S-1-22-2-<gid>.
+constexpr BYTE kUnixAuthority = 22;
+constexpr DWORD kUnixUser = 1, kUnixGroup = 2;
+
+// A SID's bytes: revision, count, six authority bytes (big-endian), then the
+// sub-authorities as little-endian DWORDs.
+std::vector<BYTE> MakeSid(BYTE authority, std::initializer_list<DWORD> subs) {
+  std::vector<BYTE> sid(8 + 4 * subs.size());
+  sid[0] = kSidRevision;
+  sid[1] = static_cast<BYTE>(subs.size());
+  sid[7] = authority;
+  size_t at = 8;
+  for (DWORD sub : subs) {
+    std::memcpy(&sid[at], &sub, 4);
+    at += 4;
+  }
+  return sid;
+}
+std::vector<BYTE> UserSid(uid_t uid) { return MakeSid(kUnixAuthority, {kUnixUser, static_cast<DWORD>(uid)}); }
+std::vector<BYTE> GroupSid(gid_t gid) { return MakeSid(kUnixAuthority, {kUnixGroup, static_cast<DWORD>(gid)}); }
+std::vector<BYTE> EveryoneSid() { return MakeSid(1, {0}); }
+
+DWORD SidLength(const void* sid) { return 8 + 4 * static_cast<const BYTE*>(sid)[1]; }
+bool ValidSid(const void* sid) {
+  auto* b = static_cast<const BYTE*>(sid);
+  return b && b[0] == kSidRevision && b[1] <= kMaxSubAuthorities;
+}
+bool SameSid(const void* a, const std::vector<BYTE>& b) {
+  return SidLength(a) == b.size() && std::memcmp(a, b.data(), b.size()) == 0;
+}
+
+// rwx of one class from an access mask, specific or generic rights.
+int BitsOfMask(DWORD mask) {
+  int bits = 0;
+  if (mask & (FILE_READ_DATA | GENERIC_READ | GENERIC_ALL)) bits |= 4;
+  if (mask & (FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_WRITE | GENERIC_ALL)) bits |= 2;
+  if (mask & (FILE_EXECUTE | GENERIC_EXECUTE | GENERIC_ALL)) bits |= 1;
+  return bits;
+}
+DWORD MaskOfBits(int bits) {
+  DWORD mask = 0;
+  if (bits & 4) mask |= FILE_GENERIC_READ;
+  if (bits & 2) mask |= FILE_GENERIC_WRITE;
+  if (bits & 1) mask |= FILE_GENERIC_EXECUTE;
+  return mask;
+}
+
+int ModeOfDacl(const ACL* dacl) {
+  // A null DACL lets everyone do everything with the file's data.
+  if (!dacl) return 0666;
+  if (dacl->AclRevision != ACL_REVISION) return kNotExpressible;
+  const std::vector<BYTE> user = UserSid(geteuid()), group = GroupSid(getegid()), everyone = EveryoneSid();
+  int owner_bits = 0, group_bits = 0, other_bits = 0;
+  const BYTE* at = reinterpret_cast<const BYTE*>(dacl) + sizeof(ACL);
+  const BYTE* end = reinterpret_cast<const BYTE*>(dacl) + dacl->AclSize;
+  for (WORD i = 0; i < dacl->AceCount; ++i) {
+    ACE_HEADER header;
+    if (end - at < static_cast<ptrdiff_t>(sizeof header)) return kNotExpressible;
+    std::memcpy(&header, at, sizeof header);
+    if (header.AceType != ACCESS_ALLOWED_ACE_TYPE || header.AceSize < 16 || header.AceSize > end - at)
+      return kNotExpressible;
+    DWORD mask;
+    std::memcpy(&mask, at + 4, 4);
+    const BYTE* sid = at + 8;
+    if (!ValidSid(sid) || SidLength(sid) > header.AceSize - 8u) return kNotExpressible;
+    const int bits = BitsOfMask(mask);
+    if (SameSid(sid, user)) owner_bits |= bits;
+    else if (SameSid(sid, group)) group_bits |= bits;
+    else if (SameSid(sid, everyone)) owner_bits |= bits, group_bits |= bits, other_bits |= bits;
+    at += header.AceSize;
+  }
+  return owner_bits << 6 | group_bits << 3 | other_bits;
+}
+
+// The ACE at `index` of an ACL whose first `index` ACEs are in place.
+BYTE* AceAt(PACL acl, DWORD index) {
+  BYTE* at = reinterpret_cast<BYTE*>(acl) + sizeof(ACL);
+  for (DWORD i = 0; i < index; ++i) {
+    ACE_HEADER header;
+    std::memcpy(&header, at, sizeof header);
+    at += header.AceSize;
+  }
+  return at;
+}
+
+class TokenObject : public pal::HandleObject {
+ public:
+  uid_t uid = 0;
+};
+
+}  // namespace
+
+int ModeOfDescriptor(const void* descriptor) {
+  SECURITY_DESCRIPTOR sd;
+  std::memcpy(&sd, descriptor, sizeof sd);
+  if (sd.Revision != SECURITY_DESCRIPTOR_REVISION || (sd.Control & SE_SELF_RELATIVE)) return kNotExpressible;
+  if (!(sd.Control & SE_DACL_PRESENT)) return kNoDacl;
+  return ModeOfDacl(static_cast<const ACL*>(sd.Dacl));
+}
+
+}  // namespace pal::security
+
+using namespace pal::security;
+
+PAL_EXPORT BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revision) {
+  if (revision != SECURITY_DESCRIPTOR_REVISION) return Fail(ERROR_UNKNOWN_REVISION);
+  if (!descriptor) return Fail(ERROR_INVALID_PARAMETER);
+  SECURITY_DESCRIPTOR sd{};
+  sd.Revision = static_cast<BYTE>(SECURITY_DESCRIPTOR_REVISION);
+  std::memcpy(descriptor, &sd, sizeof sd);
+  return TRUE;
+}
+
+PAL_EXPORT BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, BOOL dacl_present, void* dacl,
+                                          BOOL dacl_defaulted) {
+  if (!descriptor) return Fail(ERROR_INVALID_PARAMETER);
+  SECURITY_DESCRIPTOR sd;
+  std::memcpy(&sd, descriptor, sizeof sd);
+  if (sd.Revision != SECURITY_DESCRIPTOR_REVISION) return Fail(ERROR_UNKNOWN_REVISION);
+  // A self-relative descriptor holds offsets, not pointers: it cannot take one.
+  if (sd.Control & SE_SELF_RELATIVE) return Fail(ERROR_INVALID_SECURITY_DESCR);
+  sd.Control = static_cast<WORD>(sd.Control & ~(SE_DACL_PRESENT | SE_DACL_DEFAULTED));
+  if (dacl_present) {
+    sd.Control |= SE_DACL_PRESENT;
+    sd.Dacl = dacl;
+    if (dacl_defaulted) sd.Control |= SE_DACL_DEFAULTED;
+  } else {
+    sd.Dacl = nullptr;
+  }
+  std::memcpy(descriptor, &sd, sizeof sd);
+  return TRUE;
+}
+
+PAL_EXPORT BOOL InitializeAcl(PACL acl, DWORD length, DWORD revision) {
+  if (!acl || length < sizeof(ACL) || length > 0xFFFF) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (revision != ACL_REVISION) return Fail(ERROR_INVALID_PARAMETER);
+  *acl = ACL{static_cast<BYTE>(revision), 0, static_cast<WORD>(length & ~DWORD{3}), 0, 0};
+  return TRUE;
+}
+
+PAL_EXPORT BOOL AddAccessAllowedAce(PACL acl, DWORD revision, DWORD mask, PSID sid) {
+  if (!acl || acl->AclRevision != ACL_REVISION || revision != ACL_REVISION) return Fail(ERROR_INVALID_PARAMETER);
+  if (!ValidSid(sid)) return Fail(ERROR_INVALID_SID);
+  BYTE* at = AceAt(acl, acl->AceCount);
+  const BYTE* end = reinterpret_cast<BYTE*>(acl) + acl->AclSize;
+  const DWORD size = 8 + SidLength(sid);
+  if (at > end || static_cast<DWORD>(end - at) < size) return Fail(ERROR_ALLOTTED_SPACE_EXCEEDED);
+  const ACE_HEADER header{ACCESS_ALLOWED_ACE_TYPE, 0, static_cast<WORD>(size)};
+  std::memcpy(at, &header, sizeof header);
+  std::memcpy(at + 4, &mask, 4);
+  std::memcpy(at + 8, sid, SidLength(sid));
+  ++acl->AceCount;
+  return TRUE;
+}
+
+PAL_EXPORT BOOL GetAce(PACL acl, DWORD index, LPVOID* ace) {
+  if (!acl || !ace || index >= acl->AceCount) return Fail(ERROR_INVALID_PARAMETER);
+  *ace = AceAt(acl, index);
+  return TRUE;
+}
+
+PAL_EXPORT BOOL IsValidSid(PSID sid) { return ValidSid(sid); }
+
+PAL_EXPORT DWORD GetLengthSid(PSID sid) { return ValidSid(sid) ? SidLength(sid) : 0; }
+
+PAL_EXPORT BOOL EqualSid(PSID a, PSID b) {
+  if (!ValidSid(a) || !ValidSid(b)) return Fail(ERROR_INVALID_SID);
+  SetLastError(ERROR_SUCCESS);
+  return SidLength(a) == SidLength(b) && std::memcmp(a, b, SidLength(a)) == 0;
+}
+
+PAL_EXPORT BOOL OpenProcessToken(HANDLE process, DWORD, PHANDLE token) {
+  if (!token) return Fail(ERROR_INVALID_PARAMETER);
+  if (process != GetCurrentProcess()) return Fail(ERROR_ACCESS_DENIED);
+  auto object = std::make_shared<TokenObject>();
+  object->uid = geteuid();
+  *token = pal::RegisterHandle(object);
+  return TRUE;
+}
+
+PAL_EXPORT BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS what, LPVOID info, DWORD length,
+                                    PDWORD needed) {
+  auto object = pal::LookupHandle<TokenObject>(token);
+  if (!object) return Fail(ERROR_INVALID_HANDLE);
+  if (what != TokenUser || !needed) return Fail(ERROR_INVALID_PARAMETER);
+  const std::vector<BYTE> sid = UserSid(object->uid);
+  const DWORD size = static_cast<DWORD>(sizeof(TOKEN_USER) + sid.size());
+  *needed = size;
+  if (!info || length < size) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  auto* user = static_cast<TOKEN_USER*>(info);
+  BYTE* sid_at = static_cast<BYTE*>(info) + sizeof(TOKEN_USER);
+  std::memcpy(sid_at, sid.data(), sid.size());
+  user->User = SID_AND_ATTRIBUTES{sid_at, 0};
+  return TRUE;
+}
+
+PAL_EXPORT DWORD GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
+                                 PSID* group, PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor) {
+  if (type != SE_FILE_OBJECT || group || sacl || !what ||
+      (what & ~(OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION)) ||
+      ((what & OWNER_SECURITY_INFORMATION) && !owner) || ((what & DACL_SECURITY_INFORMATION) && !dacl) ||
+      !descriptor)
+    return ERROR_INVALID_PARAMETER;
+  auto file = pal::LookupHandle<pal::files::FileObject>(handle);
+  if (!file || file->fd < 0) return ERROR_INVALID_HANDLE;
+  struct stat st;
+  if (::fstat(file->fd, &st) != 0) return ERROR_ACCESS_DENIED;
+
+  const std::vector<BYTE> owner_sid = UserSid(st.st_uid);
+  std::vector<BYTE> group_sid = GroupSid(st.st_gid), everyone_sid = EveryoneSid();
+  const std::pair<const std::vector<BYTE>*, int> classes[] = {
+      {&owner_sid, (st.st_mode >> 6) & 7}, {&group_sid, (st.st_mode >> 3) & 7}, {&everyone_sid, st.st_mode & 7}};
+  DWORD acl_size = sizeof(ACL);
+  for (const auto& [sid, bits] : classes)
+    if (bits) acl_size += static_cast<DWORD>(8 + sid->size());
+  alignas(4) BYTE acl_bytes[sizeof(ACL) + 3 * (8 + 16)];
+  auto* built = reinterpret_cast<PACL>(acl_bytes);
+  InitializeAcl(built, acl_size, ACL_REVISION);
+  for (const auto& [sid, bits] : classes)
+    if (bits) AddAccessAllowedAce(built, ACL_REVISION, MaskOfBits(bits), const_cast<BYTE*>(sid->data()));
+  const std::vector<BYTE> acl(acl_bytes, acl_bytes + acl_size);
+
+  // Self-relative: the 20-byte header with offsets, then the owner, then the DACL.
+  const bool want_owner = what & OWNER_SECURITY_INFORMATION, want_dacl = what & DACL_SECURITY_INFORMATION;
+  const DWORD owner_at = 20, dacl_at = owner_at + (want_owner ? static_cast<DWORD>(owner_sid.size()) : 0);
+  const DWORD size = dacl_at + (want_dacl ? static_cast<DWORD>(acl.size()) : 0);
+  auto* block = static_cast<BYTE*>(LocalAlloc(LPTR, size));
+  if (!block) return ERROR_NOT_ENOUGH_MEMORY;
+  block[0] = static_cast<BYTE>(SECURITY_DESCRIPTOR_REVISION);
+  const WORD control = SE_SELF_RELATIVE | (want_dacl ? SE_DACL_PRESENT : 0);
+  std::memcpy(block + 2, &control, 2);
+  if (want_owner) {
+    std::memcpy(block + 4, &owner_at, 4);
+    std::memcpy(block + owner_at, owner_sid.data(), owner_sid.size());
+    *owner = block + owner_at;
+  }
+  if (want_dacl) {
+    std::memcpy(block + 16, &dacl_at, 4);
+    std::memcpy(block + dacl_at, acl.data(), acl.size());
+    *dacl = reinterpret_cast<PACL>(block + dacl_at);
+  }
+  *descriptor = block;
+  return ERROR_SUCCESS;
+}
