@@ -2,6 +2,7 @@
 // list of the driver set-up INI and the choice of printers and drivers.
 #include "TargetPrinter.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "PathText.h"
@@ -37,6 +38,12 @@ std::vector<std::u16string> SplitCommas(std::u16string_view text) {
     if (comma == std::u16string_view::npos) return items;
     start = comma + 1;
   }
+}
+
+// A text field of a caller's record, read no further than the field.
+template <size_t N>
+std::u16string FieldText(const WCHAR (&field)[N]) {
+  return std::u16string(field, std::find(field, field + N, u'\0'));
 }
 
 }  // namespace
@@ -140,7 +147,7 @@ DWORD CTargetPrinter::GetInstallNumber(DWORD long_list) {
   for (CreatedPrinterRecord r : m_requestedPrinters) {
     if (!r.include || (!(r.kind & kAlwaysCreated) && !all_kinds)) continue;
     const PrinterInstallRecord& install = m_installRecords[r.installIndex];
-    std::u16string model(pal::WideView(install.modelName));
+    std::u16string model = FieldText(install.modelName);
     bool listed = false;
     for (const std::u16string& s : m_modelSections) listed = listed || s == model;
     LPCWSTR key = KindKey(r.kind);
@@ -180,7 +187,7 @@ DWORD CTargetPrinter::GetInstallNumber(DWORD long_list) {
 
 BOOL CTargetPrinter::GetCreatePrinterName(DWORD index, LPWSTR buffer) {
   if (!buffer || index >= m_printersToCreate.size()) return FALSE;
-  return pathtext::CopyOut(pal::WideView(m_printersToCreate[index].printerName), buffer) ? TRUE : FALSE;
+  return pathtext::CopyOut(FieldText(m_printersToCreate[index].printerName), buffer) ? TRUE : FALSE;
 }
 
 BOOL CTargetPrinter::FreeINFFile() {
