@@ -7,6 +7,7 @@
 #include "pal/driver_store.h"
 #include "pal/errors.h"
 #include "pal/files.h"
+#include "pal/handles.h"
 #include "pal/profile.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -241,4 +242,82 @@ BOOL CTargetPrinter::CopyDriverFile(LPCWSTR ini_path, DWORD kinds, LPCWSTR model
     if (!result) return FALSE;
   }
   return result;
+}
+
+bool CTargetPrinter::ListIniFiles() {
+  m_iniFileNames.clear();
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(m_szIniPath, &found);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    std::u16string name(pal::WideView(found.cFileName));
+    if (name.size() >= 4 && pathtext::EqualNoCase(std::u16string_view(name).substr(name.size() - 4), u".ini"))
+      m_iniFileNames.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return true;
+}
+
+BOOL CTargetPrinter::CopyDriverFile_PnP(LPCWSTR ini_path, DWORD long_list, DWORD all_ini_files) {
+  SetIniPath(ini_path);
+  std::u16string_view own = pathtext::View(m_szIniPath);
+  const std::u16string own_name(own.substr(own.find_last_of(u'\\') + 1));
+  if (m_ctx.m_nOsCode < OS_CODE_XP) return FALSE;
+  m_modelSections.clear();
+  if (!ReadModelList(long_list != 0)) return FALSE;
+  const bool copies = m_ctx.m_nDrvOSVersion == DRV_PLATFORM_X86 || m_ctx.m_nDrvOSVersion == DRV_PLATFORM_X64;
+  for (const std::u16string& section : m_modelSections) {
+    std::u16string inf;
+    GetInfPath(section.c_str(), PDL_PCL, inf);
+    if (!pathtext::CopyOut(inf, m_szInfPath)) m_szInfPath[0] = 0;
+    // A package that cannot be stored here is still held below.
+    if (!ReadIni(section.c_str(), u"PCL").empty() && copies && m_szInfPath[0] &&
+        SetupCopyOEMInfW(m_szInfPath, nullptr, SPOST_PATH, 0, m_szOemInfName, MAX_PATH, nullptr, nullptr))
+      m_bOemInfCopied = 1;
+  }
+  if (all_ini_files && !ListIniFiles()) return FALSE;
+
+  std::vector<std::u16string> paths;
+  auto add = [&](const std::u16string& path) {
+    if (!path.empty()) paths.push_back(path);
+  };
+  const std::vector<std::u16string> ini_names = all_ini_files ? m_iniFileNames : std::vector<std::u16string>{own_name};
+  constexpr std::pair<DWORD, int> kHeld[] = {
+      {PDL_PCL, DRV_PLATFORM_X86},      {PDL_PCL, DRV_PLATFORM_X64}, {PDL_PS_COLOR, DRV_PLATFORM_X86},
+      {PDL_PS_COLOR, DRV_PLATFORM_X64}, {PDL_FAX, DRV_PLATFORM_X86}, {PDL_FAX, DRV_PLATFORM_X64},
+      {PDL_XPS, DRV_PLATFORM_X86},      {PDL_XPS, DRV_PLATFORM_X64}, {PDL_HB, DRV_PLATFORM_X86},
+      {PDL_HB, DRV_PLATFORM_X64}};
+  for (const std::u16string& section : m_modelSections)
+    for (const std::u16string& name : ini_names) {
+      const std::u16string ini = std::u16string(pathtext::View(m_szIniFolder)) + u"\\" + name;
+      for (const auto& [kind, platform] : kHeld) {
+        std::u16string path;
+        InfPathFromKeys(section.c_str(), KindKey(kind), ArchText(platform), ini.c_str(), m_szIniFolder, m_szWorkPath,
+                        path);
+        add(path);
+      }
+    }
+  if (!m_modelSections.empty()) {
+    // The INF's name in the folders above its own: where older disks kept it.
+    auto above = [&](int platform, int levels) {
+      std::u16string path;
+      if (!InfPathFromKeys(m_modelSections.back().c_str(), u"PCL", ArchText(platform), m_szIniPath, m_szIniFolder,
+                           m_szWorkPath, path))
+        return;
+      size_t slash = path.find_last_of(u'\\');
+      std::u16string name = path.substr(slash + 1), folder = path.substr(0, slash);
+      for (int i = 0; i < levels; ++i) folder = FolderOf(folder);
+      if (!folder.empty()) add(folder + u"\\" + name);
+    };
+    above(DRV_PLATFORM_X86, 1);
+    above(DRV_PLATFORM_X64, 1);
+    above(DRV_PLATFORM_X64, 2);
+  }
+  if (!FreeINFFile()) return FALSE;
+  m_phInfFiles.assign(paths.size(), nullptr);
+  for (size_t i = 0; i < paths.size(); ++i)
+    m_phInfFiles[i] = CreateFileW(paths[i].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_READONLY,
+                                  nullptr);
+  m_bInfFilesHeld = true;
+  return TRUE;
 }

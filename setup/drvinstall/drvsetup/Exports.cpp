@@ -30,6 +30,10 @@ PAL_EXPORT BOOL CopyDriverFile(LPCWSTR ini_path, DWORD kinds, LPCWSTR model) {
   return Guarded<BOOL>(FALSE, [&](CTargetPrinter& t) { return t.CopyDriverFile(ini_path, kinds, model); });
 }
 
+PAL_EXPORT BOOL CopyDriverFile_PnP(LPCWSTR ini_path, DWORD long_list, DWORD all_ini_files) {
+  return Guarded<BOOL>(FALSE, [&](CTargetPrinter& t) { return t.CopyDriverFile_PnP(ini_path, long_list, all_ini_files); });
+}
+
 PAL_EXPORT BOOL InitializePrinterInfo(RecordList<PrinterInstallRecord>* installs,
                                       RecordList<CreatedPrinterRecord>* printers, LPCWSTR ini_path,
                                       DWORD force_all_kinds) {

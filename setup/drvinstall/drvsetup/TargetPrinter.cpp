@@ -6,6 +6,7 @@
 #include <cstdarg>
 
 #include "PathText.h"
+#include "pal/errors.h"
 #include "pal/handles.h"
 #include "pal/profile.h"
 #include "pal/spooler.h"
@@ -202,6 +203,14 @@ BOOL CTargetPrinter::FreeINFFile() {
   return result;
 }
 
+std::u16string CTargetPrinter::KindDriverName(LPCWSTR section, LPCWSTR kind_key) const {
+  // The profile functions strip the blank default to an empty text, as
+  // Windows does; a missing key still reads as the blank.
+  std::u16string name = ReadIni(section, kind_key, MAX_PATH, u" ");
+  if (name.empty() && GetLastError() == ERROR_FILE_NOT_FOUND) return u" ";
+  return name;
+}
+
 bool CTargetPrinter::LocalPrinters(std::vector<std::pair<std::u16string, std::u16string>>& printers) {
   printers.clear();
   DWORD needed = 0, returned = 0;
@@ -223,14 +232,14 @@ INT CTargetPrinter::GetExistPrinterNumber(LPCWSTR ini_path, LPCWSTR kind_key, DW
   if (long_list) {
     if (m_modelSections.empty()) ReadModelList(true);
     for (const std::u16string& s : m_modelSections) {
-      std::u16string name = ReadIni(s.c_str(), kind_key, MAX_PATH, u" ");
+      std::u16string name = KindDriverName(s.c_str(), kind_key);
       if (!name.empty() && name != u" ") kept.emplace_back(s, name);
     }
   } else {
     m_modelSections.clear();
     if (!ReadModelList(false)) return -1;
     for (const std::u16string& s : m_modelSections) {
-      std::u16string name = ReadIni(s.c_str(), kind_key, MAX_PATH, u" ");
+      std::u16string name = KindDriverName(s.c_str(), kind_key);
       if (name == u" ") return 0;
       if (name.empty()) return -1;
       kept.emplace_back(s, name);
@@ -277,7 +286,7 @@ INT CTargetPrinter::GetPrinterNumber(LPCWSTR ini_path, LPCWSTR kind_key, DWORD l
   if (!ReadModelList(long_list != 0)) return -1;
   std::vector<std::u16string> names;
   for (const std::u16string& s : m_modelSections) {
-    std::u16string name = ReadIni(s.c_str(), kind_key, MAX_PATH, u" ");
+    std::u16string name = KindDriverName(s.c_str(), kind_key);
     if (name == u" ") return 0;
     if (name.empty()) return -1;
     names.push_back(name);

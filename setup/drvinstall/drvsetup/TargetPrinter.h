@@ -50,6 +50,7 @@ class CTargetPrinter {
 
   // Exports.
   BOOL CopyDriverFile(LPCWSTR ini_path, DWORD kinds, LPCWSTR model);
+  BOOL CopyDriverFile_PnP(LPCWSTR ini_path, DWORD long_list, DWORD all_ini_files);
   BOOL InitializePrinterInfo(const RecordList<PrinterInstallRecord>* installs,
                              const RecordList<CreatedPrinterRecord>* printers, LPCWSTR ini_path, DWORD force_all_kinds);
   DWORD SetSetupMode(DWORD mode);
@@ -73,6 +74,7 @@ class CTargetPrinter {
   bool IsSameDriverInstalled(LPCWSTR driver_name, LPCWSTR section, DWORD kind);
   bool IsOlderScannerInstalled(LPCWSTR section, LPCWSTR kind_key);
   bool LoadDeviceQueryConfig(LPCWSTR section);
+  bool ListIniFiles();
 
   // Printer-driver installation.
   DWORD InstallFromPackage(const DriverInstallRecord& record, bool client);
@@ -87,8 +89,7 @@ class CTargetPrinter {
   const InstallContext& Context() const { return m_ctx; }
   LPCWSTR OemInfName() const { return m_szOemInfName; }
 
-  // The INF files held open; set by the copy of plug-and-play packages.
-  void HoldInfFiles(std::vector<HANDLE> handles) { m_phInfFiles = std::move(handles); m_bInfFilesHeld = true; }
+  size_t HeldInfFiles() const { return m_phInfFiles.size(); }
 
  private:
   bool ReadModelList(bool long_form);
@@ -97,6 +98,8 @@ class CTargetPrinter {
   std::u16string ArchText(int platform) const;
   std::u16string ReadIni(LPCWSTR section, const std::u16string& key, DWORD size = MAX_PATH,
                          LPCWSTR default_value = u"") const;
+  // The driver name of a kind in a model section; " " when the key is missing.
+  std::u16string KindDriverName(LPCWSTR section, LPCWSTR kind_key) const;
   // The package's version and compare file of a kind: the INI's, with the
   // INF's DriverVer taking the version's place when it has one.
   void PackageVersion(LPCWSTR section, LPCWSTR kind_key, std::u16string& version, std::u16string& compare_file);

@@ -238,6 +238,34 @@ TEST_F(DrvSetupTest, CopyDriverFileOfOneModelAndItsFailures) {
   EXPECT_FALSE(old.CopyDriverFile(kIniPath, PDL_PCL, nullptr));
 }
 
+TEST_F(DrvSetupTest, PlugAndPlayCopyHoldsTheInfFilesUntilFreed) {
+  System(kWindows10x64);
+  CTargetPrinter t;
+  auto open_inf = [&] {
+    HANDLE h = CreateFileW(u"C:\\Setup\\drivers\\x64\\orbel.inf", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    bool opened = h != INVALID_HANDLE_VALUE;
+    if (opened) CloseHandle(h);
+    return opened;
+  };
+  ASSERT_TRUE(t.CopyDriverFile_PnP(kIniPath, 1, 0));
+  EXPECT_EQ(std::u16string(t.OemInfName()), u"C:\\Windows\\INF\\oem0.inf");
+  // Every model's PCL, PostScript and fax INF of both architectures, then the
+  // last model's PCL INF name one folder above (x86, x64) and two above (x64).
+  EXPECT_EQ(t.HeldInfFiles(), 4u + 6u + 6u + 3u);
+  EXPECT_FALSE(open_inf());
+  EXPECT_TRUE(t.FreeINFFile());
+  EXPECT_TRUE(open_inf());
+  EXPECT_TRUE(t.FreeINFFile());  // nothing held: nothing to close
+
+  ASSERT_TRUE(t.CopyDriverFile_PnP(kIniPath, 1, 1));
+  EXPECT_EQ(t.HeldInfFiles(), 19u);  // the folder's one INI file
+  std::vector<CreatedPrinterRecord> none;
+  ASSERT_TRUE(Hand(t, {}, none));
+  EXPECT_TRUE(open_inf());
+  ExpectNoHandleLeft();
+}
+
 // ---- Versions ----
 
 TEST_F(DrvSetupTest, VersionOfAKindFromTheIniAndTheInf) {
@@ -278,6 +306,23 @@ TEST_F(DrvSetupTest, InstalledDriverAgainstThePackage) {
   // PostScript mono uses the keys of PostScript colour; the compare file is the last one named.
   ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\x64\\orbel.inf", kPs4200), S_OK);
   EXPECT_TRUE(t.IsSameDriverInstalled(kPs4200, u"LUMENO4200", PDL_PS_MONO));
+}
+
+TEST_F(DrvSetupTest, CountsOfInstalledPrintersWhenAModelLacksTheKind) {
+  System(kWindows10x64);
+  ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\old\\x64\\orbel.inf", kPcl4200), S_OK);
+  AddLocalPrinter(u"Office", kPcl4200);
+  AddLocalPrinter(u"Office 2", kPcl4200);
+  Write(u"C:\\Setup\\Disk\\empty.ini",
+        "[Setting]\r\nPrinter=M1,M2\r\nM1=A\r\nM2=B\r\n[A]\r\nPCL=Orbel Lumeno 4200 PCL6\r\n[B]\r\nPCL=\r\n");
+  CTargetPrinter t;
+  EXPECT_EQ(t.GetPrinterNumber(kIniPath, u"PCL", 1), 2);
+  EXPECT_EQ(t.GetPrinterNumber(kIniPath, u"PS_COLOR", 1), 0);  // LUMENO4100 has no PostScript driver
+  EXPECT_EQ(t.GetPrinterNumber(u"C:\\Setup\\Disk\\empty.ini", u"PCL", 1), -1);
+  EXPECT_EQ(t.GetExistPrinterNumber(u"C:\\Setup\\Disk\\empty.ini", u"PCL", 0, 1), -1);
+  // Short variant: both printers compared with the last model of the list.
+  EXPECT_EQ(t.GetExistPrinterNumber(kIniPath, u"PCL", 0, 0), 2);
+  EXPECT_EQ(t.GetExistScannerNumber(kIniPath, u"SCAN"), 0);
 }
 
 TEST_F(DrvSetupTest, NoVersionAnywhereIsNotTheSameDriver) {
