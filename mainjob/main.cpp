@@ -24,6 +24,7 @@
 #include "AutoconfStep.h"
 #include "ConstraintStep.h"
 #include "DeviceStep.h"
+#include "DriverSetupStep.h"
 #include "JobHeaderStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
@@ -322,6 +323,7 @@ int main(int argc, char** argv) {
     if (!kept || !rules) return 1;
     mainjob::RunDeviceDiscoveryStep(samples);
     mainjob::RunAutoconfStep(samples);
+    if (!mainjob::RunDriverSetupStep(samples)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;

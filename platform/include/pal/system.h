@@ -174,6 +174,7 @@ PAL_EXPORT void GetNativeSystemInfo(LPSYSTEM_INFO info);
 PAL_EXPORT BOOL IsWow64Process(HANDLE process, BOOL* wow64);
 PAL_EXPORT BOOL Wow64DisableWow64FsRedirection(PVOID* old_value);
 PAL_EXPORT BOOL Wow64RevertWow64FsRedirection(PVOID old_value);
+PAL_EXPORT BOOLEAN Wow64EnableWow64FsRedirection(BOOLEAN enable);
 
 // User and computer names. GetUserNameW answers sizes with the NUL (also on
 // success); GetComputerNameW without it on success, with it on

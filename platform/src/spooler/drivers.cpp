@@ -2,6 +2,7 @@
 // record in the registry, which names the files without their folder.
 #include <system_error>
 
+#include "driver_places.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "spooler_internal.h"
@@ -12,6 +13,7 @@ using pal::RegKey;
 namespace {
 
 struct DriverRecord {
+  const DriverPlace* place = &RunningPlace();
   std::u16string name, driver, data, config, help, monitor, datatype;
   std::vector<std::u16string> dependent;
   DWORD version = 3;
@@ -22,14 +24,15 @@ std::u16string FileName(std::u16string_view path) {
   return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::u16string FullPath(const std::u16string& file) {
-  return file.empty() ? std::u16string() : std::u16string(kDriverFiles) + u"\\" + file;
+std::u16string FullPath(const DriverPlace& place, const std::u16string& file) {
+  return file.empty() ? std::u16string() : std::u16string(place.files) + u"\\" + file;
 }
 
-std::optional<DriverRecord> ReadDriver(std::u16string_view name) {
+std::optional<DriverRecord> ReadDriver(const DriverPlace& place, std::u16string_view name) {
   RegKey key;
-  if (RegKey::Open(HKEY_LOCAL_MACHINE, DriverKey(name), KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, place.DriverKey(name), KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
   DriverRecord d;
+  d.place = &place;
   d.name = std::u16string(name);
   d.driver = key.GetString(u"Driver").value_or(u"");
   d.data = key.GetString(u"Data File").value_or(u"");
@@ -60,43 +63,39 @@ void FillDriver(Packer& p, BYTE* slot, DWORD level, const DriverRecord& d) {
   DRIVER_INFO_3W i{};
   i.cVersion = d.version;
   i.pName = p.String(d.name);
-  i.pEnvironment = p.String(kEnvironment);
-  i.pDriverPath = p.String(FullPath(d.driver));
-  i.pDataFile = p.String(FullPath(d.data));
-  i.pConfigFile = p.String(FullPath(d.config));
+  i.pEnvironment = p.String(d.place->environment);
+  i.pDriverPath = p.String(FullPath(*d.place, d.driver));
+  i.pDataFile = p.String(FullPath(*d.place, d.data));
+  i.pConfigFile = p.String(FullPath(*d.place, d.config));
   if (level == 2) {
     DRIVER_INFO_2W two{i.cVersion, i.pName, i.pEnvironment, i.pDriverPath, i.pDataFile, i.pConfigFile};
     Store(slot, two);
     return;
   }
-  i.pHelpFile = p.OptString(FullPath(d.help));
+  i.pHelpFile = p.OptString(FullPath(*d.place, d.help));
   std::vector<std::u16string> full;
-  for (auto& f : d.dependent) full.push_back(FullPath(f));
+  for (auto& f : d.dependent) full.push_back(FullPath(*d.place, f));
   i.pDependentFiles = full.empty() ? nullptr : p.MultiString(full);
   i.pMonitorName = p.OptString(d.monitor);
   i.pDefaultDataType = p.OptString(d.datatype);
   Store(slot, i);
 }
 
-bool KnownEnvironment(LPWSTR environment) {
-  std::u16string_view e = pal::WideView(environment);
-  return e.empty() || e == kEnvironment;
-}
-
-// The level and environment checks of the driver queries; false with the
-// error set.
-bool CheckQuery(bool level_known, LPWSTR environment) {
-  if (!level_known) return Fail<bool>(ERROR_INVALID_LEVEL);
-  if (!KnownEnvironment(environment)) return Fail<bool>(ERROR_INVALID_ENVIRONMENT);
-  return true;
+// The level and environment checks of the driver queries; the environment's
+// place, or null with the error set.
+const DriverPlace* CheckQuery(bool level_known, LPCWSTR environment) {
+  if (!level_known) return Fail<const DriverPlace*>(ERROR_INVALID_LEVEL, nullptr);
+  const DriverPlace* place = FindDriverPlace(environment);
+  if (!place) return Fail<const DriverPlace*>(ERROR_INVALID_ENVIRONMENT, nullptr);
+  return place;
 }
 
 // Brings one file of a driver into the driver folder: a full path is
 // copied there, a bare name must be there already. False with the error set.
-bool InstallFile(std::u16string_view given, DWORD flags) {
+bool InstallFile(const DriverPlace& place, std::u16string_view given, DWORD flags) {
   if (given.empty()) return true;
   std::u16string name = FileName(given);
-  std::optional<std::filesystem::path> target = pal::ToLinuxPath(FullPath(name));
+  std::optional<std::filesystem::path> target = pal::ToLinuxPath(FullPath(place, name));
   if (!target) return Fail<bool>(ERROR_INVALID_PARAMETER);
   std::error_code ec;
   if (name.size() != given.size()) {
@@ -126,18 +125,20 @@ PAL_EXPORT BOOL AddPrinterDriverExW(LPWSTR, DWORD level, LPBYTE info, DWORD copy
     std::memcpy(&in, info, level == 3 ? sizeof(DRIVER_INFO_3W) : sizeof(DRIVER_INFO_2W));
     if (!in.pName || !*in.pName || !in.pDriverPath || !in.pDataFile || !in.pConfigFile)
       return Fail(ERROR_INVALID_PARAMETER);
-    if (!KnownEnvironment(in.pEnvironment)) return Fail(ERROR_INVALID_ENVIRONMENT);
+    const DriverPlace* place = FindDriverPlace(in.pEnvironment);
+    if (!place) return Fail(ERROR_INVALID_ENVIRONMENT);
     std::vector<std::u16string> dependent;
     for (const WCHAR* p = in.pDependentFiles; p && *p; p += pal::WideLength(p) + 1) dependent.emplace_back(p);
 
     for (LPCWSTR f : {in.pDriverPath, in.pDataFile, in.pConfigFile, in.pHelpFile})
-      if (f && !InstallFile(pal::WideView(f), copy_flags)) return FALSE;
+      if (f && !InstallFile(*place, pal::WideView(f), copy_flags)) return FALSE;
     for (auto& f : dependent)
-      if (!InstallFile(f, copy_flags)) return FALSE;
+      if (!InstallFile(*place, f, copy_flags)) return FALSE;
     RegKey key;
     bool created = false;
     if (LSTATUS st =
-            RegKey::Create(HKEY_LOCAL_MACHINE, DriverKey(pal::WideView(in.pName)), KEY_ALL_ACCESS, key, &created);
+            RegKey::Create(HKEY_LOCAL_MACHINE, place->DriverKey(pal::WideView(in.pName)), KEY_ALL_ACCESS, key,
+                           &created);
         st != ERROR_SUCCESS)
       return Fail(static_cast<DWORD>(st));
     std::vector<std::u16string> names;
@@ -150,7 +151,7 @@ PAL_EXPORT BOOL AddPrinterDriverExW(LPWSTR, DWORD level, LPBYTE info, DWORD copy
     key.SetString(u"Monitor", pal::WideView(in.pMonitorName));
     key.SetString(u"Datatype", pal::WideView(in.pDefaultDataType));
     key.SetDword(u"Version", 3);
-    if (!created) NotifyDriverChange(pal::WideView(in.pName), PRINTER_CHANGE_SET_PRINTER_DRIVER);
+    if (!created && place == &RunningPlace()) NotifyDriverChange(pal::WideView(in.pName), PRINTER_CHANGE_SET_PRINTER_DRIVER);
     return TRUE;
   });
 }
@@ -161,9 +162,10 @@ PAL_EXPORT BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD leve
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return FALSE;
     if (!needed) return Fail(ERROR_INVALID_PARAMETER);
-    if (!CheckQuery(DriverInfoSize(level) != 0, environment)) return FALSE;
+    const DriverPlace* place = CheckQuery(DriverInfoSize(level) != 0, environment);
+    if (!place) return FALSE;
     std::optional<PrinterRecord> r = ReadPrinter(h->printer);
-    std::optional<DriverRecord> d = r ? ReadDriver(r->driver) : std::nullopt;
+    std::optional<DriverRecord> d = r ? ReadDriver(*place, r->driver) : std::nullopt;
     if (!d) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
     return FillBuffer(DriverInfoSize(level), 1, buffer, size, needed, nullptr,
                       [&](Packer& p, BYTE* slot, size_t) { FillDriver(p, slot, level, *d); });
@@ -175,12 +177,13 @@ PAL_EXPORT BOOL EnumPrinterDriversW(LPWSTR, LPWSTR environment, DWORD level, LPB
   return Call<BOOL>(FALSE, [&]() -> BOOL {
     if (!needed || !returned) return Fail(ERROR_INVALID_PARAMETER);
     *needed = *returned = 0;
-    if (!CheckQuery(DriverInfoSize(level) != 0, environment)) return FALSE;
+    const DriverPlace* place = CheckQuery(DriverInfoSize(level) != 0, environment);
+    if (!place) return FALSE;
     std::vector<DriverRecord> drivers;
     RegKey key;
-    if (RegKey::Open(HKEY_LOCAL_MACHINE, kDriversKey, KEY_READ, key) == ERROR_SUCCESS)
+    if (RegKey::Open(HKEY_LOCAL_MACHINE, place->drivers_key, KEY_READ, key) == ERROR_SUCCESS)
       for (auto& n : key.SubKeyNames())
-        if (auto d = ReadDriver(n)) drivers.push_back(std::move(*d));
+        if (auto d = ReadDriver(*place, n)) drivers.push_back(std::move(*d));
     return FillBuffer(DriverInfoSize(level), drivers.size(), buffer, size, needed, returned,
                       [&](Packer& p, BYTE* slot, size_t i) { FillDriver(p, slot, level, drivers[i]); });
   });
@@ -190,13 +193,14 @@ PAL_EXPORT BOOL GetPrinterDriverDirectoryW(LPWSTR, LPWSTR environment, DWORD lev
                                            LPDWORD needed) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
     if (!needed) return Fail(ERROR_INVALID_PARAMETER);
-    if (!CheckQuery(level == 1, environment)) return FALSE;
-    if (auto linux_path = pal::ToLinuxPath(kDriverFiles)) {
+    const DriverPlace* place = CheckQuery(level == 1, environment);
+    if (!place) return FALSE;
+    if (auto linux_path = pal::ToLinuxPath(place->files)) {
       std::error_code ec;
       std::filesystem::create_directories(*linux_path, ec);
     }
     // The folder's name is the one record, packed as the other queries pack theirs.
     return FillBuffer(0, 1, buffer, size, needed, nullptr,
-                      [&](Packer& p, BYTE*, size_t) { p.String(kDriverFolder); });
+                      [&](Packer& p, BYTE*, size_t) { p.String(place->folder); });
   });
 }

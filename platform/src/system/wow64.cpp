@@ -26,6 +26,12 @@ PAL_EXPORT BOOL Wow64RevertWow64FsRedirection(PVOID old_value) {
   return TRUE;
 }
 
+// The older switch of the same setting, kept for callers that bind it by name.
+PAL_EXPORT BOOLEAN Wow64EnableWow64FsRedirection(BOOLEAN enable) {
+  redirection_disabled = !enable;
+  return TRUE;
+}
+
 namespace pal::testing {
 
 bool Wow64RedirectionDisabled() {

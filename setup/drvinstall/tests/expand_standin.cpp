@@ -18,24 +18,10 @@
 #include "pal/files.h"
 #include "pal/lz.h"
 #include "pal/strings.h"
-
-namespace {
-
-void Record(const char* path, int argc, char** argv) {
-  std::string text;
-  for (int i = 1; i < argc; ++i) text += std::string(argv[i]) + "\n";
-  std::u16string name = pal::ToUtf16(path);
-  HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
-}  // namespace
+#include "StandinRecord.h"
 
 int main(int argc, char** argv) {
-  if (const char* record = std::getenv("EXPAND_STANDIN_RECORD")) Record(record, argc, argv);
+  if (const char* record = std::getenv("EXPAND_STANDIN_RECORD")) standin::RecordArguments(record, argc, argv);
   const char* mode = std::getenv("EXPAND_STANDIN_MODE");
   if (mode && std::strcmp(mode, "fail") == 0) return 1;
   if (mode && std::strcmp(mode, "slow") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
