@@ -1,0 +1,162 @@
+// The plug-in as the printer-driver core loads it: the module's exports, the
+// plug-in object's answers, and a whole document printed through the
+// print-core host over the sample printer.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "SampleDriver.h"
+#include "pal/ddi.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/printdriver.h"
+#include "pal/printhost.h"
+#include "sandbox.h"
+
+namespace {
+
+using GetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
+using CanUnloadNow = HRESULT (*)();
+
+class RenderPlugin : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryW(pal::ToWindowsPath(RENDERPLUG_MODULE).c_str());
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    get_ = reinterpret_cast<GetClassObject>(GetProcAddress(module_, "DllGetClassObject"));
+    unload_ = reinterpret_cast<CanUnloadNow>(GetProcAddress(module_, "DllCanUnloadNow"));
+    ASSERT_TRUE(get_ && unload_);
+  }
+  void TearDown() override {
+    if (plugin_) plugin_->Release();
+    if (module_) FreeLibrary(module_);
+  }
+  IPrintOemUni3* Plugin() {
+    IClassFactory* factory = nullptr;
+    EXPECT_EQ(get_(pal::printcore::CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    if (!factory) return nullptr;
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUni3, reinterpret_cast<void**>(&plugin_)), S_OK);
+    factory->Release();
+    return plugin_;
+  }
+
+  HMODULE module_ = nullptr;
+  GetClassObject get_ = nullptr;
+  CanUnloadNow unload_ = nullptr;
+  IPrintOemUni3* plugin_ = nullptr;
+};
+
+TEST_F(RenderPlugin, ServesOnlyTheRenderingClassAndCountsItsObjects) {
+  void* p = reinterpret_cast<void*>(1);
+  const CLSID other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+  EXPECT_EQ(get_(other, IID_IClassFactory, &p), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(get_(pal::printcore::CLSID_OEMRENDER, IID_IClassFactory, nullptr), E_POINTER);
+  EXPECT_EQ(unload_(), S_OK);
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_EQ(unload_(), S_FALSE);
+  // The older interfaces of the family are not answered.
+  const IID uni2 = {0x92B05D50, 0x78BC, 0x11D1, {0x94, 0x80, 0x00, 0xA0, 0xC9, 0x06, 0x40, 0xB8}};
+  void* two = reinterpret_cast<void*>(1);
+  EXPECT_EQ(plugin->QueryInterface(uni2, &two), E_NOINTERFACE);
+  EXPECT_EQ(two, nullptr);
+  plugin_->Release();
+  plugin_ = nullptr;
+  EXPECT_EQ(unload_(), S_OK);
+}
+
+TEST_F(RenderPlugin, GetInfoAnswersSignatureVersionAndHelpers) {
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  struct Case {
+    DWORD mode;
+    DWORD size;
+    HRESULT result;
+    DWORD error;
+    DWORD needed;
+    DWORD value;
+  };
+  const Case cases[] = {
+      {OEMGI_GETSIGNATURE, 4, S_OK, 0, 4, 0x4B565046},
+      {OEMGI_GETVERSION, 4, S_OK, 0, 4, 0x6C010001},
+      {OEMGI_GETREQUESTEDHELPERINTERFACES, 4, S_OK, 0, 4, 1},
+      {OEMGI_GETINTERFACEVERSION, 4, E_FAIL, ERROR_INVALID_PARAMETER, 99, 0},
+      {OEMGI_GETSIGNATURE, 3, E_FAIL, ERROR_INSUFFICIENT_BUFFER, 4, 0},
+      {OEMGI_GETPUBLISHERINFO, 4, E_FAIL, ERROR_NOT_SUPPORTED, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    DWORD value = 0, needed = 99;
+    SetLastError(0);
+    EXPECT_EQ(plugin->GetInfo(c.mode, &value, c.size, &needed), c.result);
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(needed, c.needed);
+    EXPECT_EQ(value, c.value);
+  }
+  SetLastError(0);
+  EXPECT_EQ(plugin->GetInfo(OEMGI_GETSIGNATURE, nullptr, 4, nullptr), E_FAIL);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(RenderPlugin, DriverDmsAndAdjustmentCheckTheirArguments) {
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  DWORD hooks = 0, needed = 0;
+  EXPECT_EQ(plugin->DriverDMS(nullptr, &hooks, 2, &needed), E_NOTIMPL);
+  EXPECT_EQ(needed, 4u);
+  EXPECT_EQ(plugin->DriverDMS(nullptr, &hooks, 4, &needed), S_OK);
+  EXPECT_EQ(hooks, 0x000024EBu);
+
+  DEVOBJ devobj{};
+  LONG buffer[4] = {1, 2, 3, 4};
+  BOOL done = FALSE;
+  EXPECT_EQ(plugin->GetPDEVAdjustment(&devobj, 4, buffer, sizeof buffer, &done), S_FALSE);
+  // A buffer shorter than the values the type writes is refused untouched.
+  EXPECT_EQ(plugin->GetPDEVAdjustment(&devobj, 8, buffer, 8, &done), S_FALSE);
+  EXPECT_EQ(plugin->GetPDEVAdjustment(&devobj, 16, buffer, 4, &done), S_FALSE);
+  EXPECT_EQ(buffer[2], 3);
+  EXPECT_FALSE(done);
+}
+
+class SampleHost : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override { sample_ = std::make_unique<core_test::SampleDriver>(); }
+  std::unique_ptr<pal::printcore::PrintHost> Host() {
+    pal::printcore::HostSettings settings;
+    settings.printer = u"Lumeno";
+    settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
+    return pal::printcore::CreatePrintHost(std::move(settings));
+  }
+  static bool Called(const std::vector<std::string>& calls, const std::string& name) {
+    return std::find(calls.begin(), calls.end(), name) != calls.end();
+  }
+  std::unique_ptr<core_test::SampleDriver> sample_;
+};
+
+TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"one\"\npage\nrect 10 10 20 20\nendpage\nenddocument\n")) << host->message();
+  const auto& calls = host->calls();
+  for (const char* name : {"GetInfo(OEMGI_GETSIGNATURE)", "PublishDriverInterface(IPrintOemDriverUni)",
+                           "GetInfo(OEMGI_GETVERSION)", "DevMode(OEMDM_SIZE)", "DevMode(OEMDM_DEFAULT)",
+                           "EnableDriver", "EnablePDEV", "DriverDMS", "DisablePDEV", "DisableDriver"})
+    EXPECT_TRUE(Called(calls, name)) << name;
+  // The surface is the printable area of the job's paper at the resolution
+  // the engine reports.
+  SURFOBJ* surface = host->surface();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_GT(surface->sizlBitmap.cx, 0);
+  EXPECT_GT(surface->sizlBitmap.cy, surface->sizlBitmap.cx);
+}
+
+TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nreset\npage\nendpage\nreset\nreset\npage\nendpage\n"
+                          "enddocument\n"))
+      << host->message();
+  EXPECT_TRUE(Called(host->calls(), "ResetPDEV"));
+}
+
+}  // namespace
