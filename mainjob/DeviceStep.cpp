@@ -9,6 +9,7 @@
 // one each, since the library always asks port 161, and are searched one
 // address at a time.
 #include "DeviceStep.h"
+#include "PrinterNetwork.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -36,79 +37,14 @@ extern char** environ;
 
 namespace mainjob {
 
-namespace {
-
 namespace fs = std::filesystem;
 
-// The printers' subnet exists only inside the step's own namespaces.
-constexpr const char* kSubnet = "10.79.0.";
 // The simulator indexes its data file before it answers.
 constexpr auto kAgentStart = std::chrono::seconds(30);
 
 bool Run(const std::string& command) {
   return std::system(("timeout 10 " + command + " >/dev/null 2>&1").c_str()) == 0;
 }
-
-struct Printer {
-  std::string model;  // the data file's name without extension
-  fs::path data;
-  std::string name_space;  // empty on loopback
-  std::string address;
-  pid_t agent = -1;
-};
-
-// Everything the step made, removed by its destructor in reverse order.
-class TestNetwork {
- public:
-  TestNetwork() = default;
-  TestNetwork(const TestNetwork&) = delete;
-  TestNetwork& operator=(const TestNetwork&) = delete;
-  ~TestNetwork() { Remove(); }
-
-  bool namespaces = false;
-  std::string client;
-  std::vector<Printer> printers;
-  fs::path folder;
-
-  void StopAgents() {
-    for (Printer& p : printers) {
-      if (p.agent <= 0) continue;
-      ::kill(p.agent, SIGTERM);
-      int status = 0;
-      bool gone = false;
-      for (int i = 0; i < 100 && !gone; ++i) {
-        gone = ::waitpid(p.agent, &status, WNOHANG) != 0;
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      if (!gone) {
-        ::kill(p.agent, SIGKILL);
-        ::waitpid(p.agent, &status, 0);
-      }
-      p.agent = -1;
-    }
-  }
-
-  void RemoveNamespaces() {
-    // A printer's namespace takes its end of the veth pair with it.
-    for (Printer& p : printers) {
-      if (!p.name_space.empty()) Run("ip netns del " + p.name_space);
-      p.name_space.clear();
-    }
-    if (!client.empty()) Run("ip netns del " + client);
-    client.clear();
-    namespaces = false;
-  }
-
-  void Remove() {
-    StopAgents();
-    RemoveNamespaces();
-    if (!folder.empty()) {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-      folder.clear();
-    }
-  }
-};
 
 // The client namespace with its bridge, then one namespace per printer.
 bool MakeNamespaces(TestNetwork& net, std::string* failed) {
@@ -159,7 +95,7 @@ bool MakeNamespaces(TestNetwork& net, std::string* failed) {
 }
 
 // The simulator drops root rights, so its files must be open to any user.
-void OpenUp(const fs::path& path) {
+static void OpenUp(const fs::path& path) {
   std::error_code ignored;
   fs::permissions(path, fs::perms::all, ignored);
 }
@@ -241,6 +177,8 @@ bool AwaitAgents(TestNetwork& net, std::string* failed) {
   }
   return true;
 }
+
+namespace {
 
 bool LowPortsAllowed() {
   if (::geteuid() == 0) return true;

@@ -6,9 +6,11 @@
 // from its sources the first time, from the compiled cache after that), and a
 // short summary of the description is printed. Then the model's settings are
 // read through the data manager as the user interface reads them, one is
-// changed by keyword and saved, and a fresh load shows it kept. Last, the
+// changed by keyword and saved, and a fresh load shows it kept. Then the
 // sample printers are discovered on a test network of the job's own through
-// the device query library and their options are printed.
+// the device query library and their options are printed. Last, a queue is
+// added for one simulated printer, and the auto-configuration module reads
+// through that queue's port what the printer has.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "AutoconfStep.h"
+#include "ConstraintStep.h"
 #include "DeviceStep.h"
 #include "JobHeaderStep.h"
 #include "SampleInstall.h"
@@ -291,9 +295,11 @@ int main(int argc, char** argv) {
     std::printf("  next process: loads from the %s\n", next.LoadedFrom().c_str());
     const bool kept = ShowSettings(printer, description);
     mainjob::PrintJobHeaderStep(printer, description, StoredDevmode(printer));
+    const bool rules = mainjob::RunConstraintStep(printer, description);
     ClosePrinter(printer);
-    if (!kept) return 1;
+    if (!kept || !rules) return 1;
     mainjob::RunDeviceDiscoveryStep(samples);
+    mainjob::RunAutoconfStep(samples);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;

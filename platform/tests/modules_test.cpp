@@ -94,6 +94,33 @@ TEST_F(ModulesTest, SameFileLoadedTwiceSharesOneModuleUntilTheLastFree) {
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
+// A library switches off thread notifications it would never get here: the
+// call answers for a loaded module and refuses anything else.
+TEST_F(ModulesTest, DisablingThreadNotificationsAnswersForLoadedModulesOnly) {
+  InstallProbe(u"C:\\Libs");
+  HMODULE probe = LoadLibraryW(u"C:\\Libs\\palprobe.dll");
+  ASSERT_NE(probe, nullptr);
+  int not_a_module = 0;
+  struct Case {
+    const char* name;
+    HMODULE module;
+    BOOL result;
+    DWORD error;
+  } cases[] = {
+      {"a loaded library", probe, TRUE, 0},
+      {"the program", GetModuleHandleW(nullptr), TRUE, 0},
+      {"no module", nullptr, FALSE, ERROR_INVALID_HANDLE},
+      {"not a module", reinterpret_cast<HMODULE>(&not_a_module), FALSE, ERROR_INVALID_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLastError(0);
+    EXPECT_EQ(DisableThreadLibraryCalls(c.module), c.result);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  EXPECT_TRUE(FreeLibrary(probe));
+}
+
 TEST_F(ModulesTest, BareNameIsSearchedInSystemThenWindowsThenCurrentFolder) {
   struct Case {
     std::vector<std::u16string> installed_in;

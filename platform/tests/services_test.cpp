@@ -62,27 +62,21 @@ TEST_F(ServicesTest, EventHandlesOfTheWrongKindOrStringsMissingAreRefused) {
   EXPECT_TRUE(pal::testing::ReadEventLog().empty());
 }
 
-TEST_F(ServicesTest, ServiceCallsFailAsWithoutAServiceManager) {
+TEST_F(ServicesTest, ServiceCallsOutsideTheManagerFailAsForAConsoleProgram) {
   SERVICE_STATUS status{};
   struct Case {
     const char* call;
     bool (*succeeds)(SERVICE_STATUS*);
     DWORD error;
   } cases[] = {
-      {"OpenSCManagerA", [](SERVICE_STATUS*) { return OpenSCManagerA(nullptr, nullptr, 0) != nullptr; },
-       ERROR_CALL_NOT_IMPLEMENTED},
-      {"OpenServiceA", [](SERVICE_STATUS*) { return OpenServiceA(nullptr, "snmpd", 0) != nullptr; },
-       ERROR_INVALID_HANDLE},
       {"CreateServiceA",
        [](SERVICE_STATUS*) {
          return CreateServiceA(nullptr, "x", "x", 0, 0, 0, 0, "x", nullptr, nullptr, nullptr, nullptr, nullptr) !=
                 nullptr;
        },
-       ERROR_INVALID_HANDLE},
-      {"DeleteService", [](SERVICE_STATUS*) { return DeleteService(nullptr) != FALSE; }, ERROR_INVALID_HANDLE},
+       ERROR_ACCESS_DENIED},
+      {"DeleteService", [](SERVICE_STATUS*) { return DeleteService(nullptr) != FALSE; }, ERROR_ACCESS_DENIED},
       {"CloseServiceHandle", [](SERVICE_STATUS*) { return CloseServiceHandle(nullptr) != FALSE; },
-       ERROR_INVALID_HANDLE},
-      {"ControlService", [](SERVICE_STATUS* s) { return ControlService(nullptr, 1, s) != FALSE; },
        ERROR_INVALID_HANDLE},
       {"QueryServiceStatus", [](SERVICE_STATUS* s) { return QueryServiceStatus(nullptr, s) != FALSE; },
        ERROR_INVALID_HANDLE},

@@ -652,4 +652,90 @@ TEST_F(SpoolerTest, JobCallsOutOfOrderOrOfOtherTypesAreRefused) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// A standard TCP/IP port as the setup programs add it, read back through the
+// port's own transceiver; the monitor keeps a dotted address apart from a
+// host name, as its stored record shows.
+TEST_F(SpoolerTest, StandardTcpIpPortsAreAddedAndReadThroughTheirTransceivers) {
+  HANDLE monitor = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Standard TCP/IP Port"), &monitor, &admin));
+  struct Case {
+    const char16_t* port;
+    const char16_t* host;
+    const char16_t* stored_ip;  // the record's IPAddress
+    const char16_t* stored_host;  // the record's HostName
+  } cases[] = {
+      {u"IP_192.0.2.24", u"192.0.2.24", u"192.0.2.24", u""},
+      {u"lumeno-hall", u"lumeno-hall.example", u"", u"lumeno-hall.example"},
+      {u"IP_fe80::1", u"fe80::1%4", u"", u"fe80::1%4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.port));
+    PORT_DATA_1 add{};
+    std::u16string(c.port).copy(add.sztPortName, 63);
+    std::u16string(c.host).copy(add.sztHostAddress, 48);
+    add.dwVersion = 1;
+    add.dwProtocol = PROTOCOL_RAWTCP_TYPE;
+    add.cbSize = sizeof add;
+    add.dwPortNumber = 9100;
+    DWORD needed = 1, status = 1;
+    ASSERT_TRUE(XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&add), sizeof add, nullptr, 0, &needed, &status));
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    ASSERT_TRUE(XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&add), sizeof add, nullptr, 0, &needed, &status));
+    EXPECT_EQ(status, ERROR_ALREADY_EXISTS);
+
+    pal::RegKey record;
+    ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE,
+                                std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP "
+                                               u"Port\\Ports\\") + c.port,
+                                KEY_READ, record),
+              ERROR_SUCCESS);
+    EXPECT_EQ(record.GetString(u"IPAddress"), std::u16string(c.stored_ip));
+    EXPECT_EQ(record.GetString(u"HostName"), std::u16string(c.stored_host));
+    EXPECT_EQ(record.GetDword(u"PortNumber"), 9100u);
+
+    HANDLE port = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>((u",XcvPort " + std::u16string(c.port)).c_str()), &port, nullptr));
+    CONFIG_INFO_DATA_1 in{};
+    in.dwVersion = 1;
+    PORT_DATA_1 out{};
+    ASSERT_TRUE(XcvDataW(port, u"GetConfigInfo", reinterpret_cast<LPBYTE>(&in), sizeof in, nullptr, 0, &needed, &status));
+    EXPECT_EQ(status, ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(needed, sizeof out);
+    ASSERT_TRUE(XcvDataW(port, u"GetConfigInfo", reinterpret_cast<LPBYTE>(&in), sizeof in,
+                         reinterpret_cast<LPBYTE>(&out), sizeof out, &needed, &status));
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(out.sztPortName), c.port);
+    EXPECT_EQ(std::u16string(out.sztHostAddress), c.host);
+    EXPECT_EQ(out.dwProtocol, PROTOCOL_RAWTCP_TYPE);
+    EXPECT_EQ(out.dwPortNumber, 9100u);
+    EXPECT_TRUE(ClosePrinter(port));
+  }
+
+  // What the monitor refuses: no host, an unknown protocol, a user without
+  // administration, a port it does not know, a monitor of another name.
+  PORT_DATA_1 bad{};
+  std::u16string(u"IP_bad").copy(bad.sztPortName, 63);
+  bad.dwProtocol = PROTOCOL_RAWTCP_TYPE;
+  DWORD needed = 0, status = 0;
+  ASSERT_TRUE(XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&bad), sizeof bad, nullptr, 0, &needed, &status));
+  EXPECT_EQ(status, ERROR_INVALID_PARAMETER);
+  std::u16string(u"192.0.2.1").copy(bad.sztHostAddress, 48);
+  bad.dwProtocol = 7;
+  ASSERT_TRUE(XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&bad), sizeof bad, nullptr, 0, &needed, &status));
+  EXPECT_EQ(status, ERROR_INVALID_PARAMETER);
+  HANDLE user = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Standard TCP/IP Port"), &user, nullptr));
+  bad.dwProtocol = PROTOCOL_RAWTCP_TYPE;
+  ASSERT_TRUE(XcvDataW(user, u"AddPort", reinterpret_cast<LPBYTE>(&bad), sizeof bad, nullptr, 0, &needed, &status));
+  EXPECT_EQ(status, ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(ClosePrinter(user));
+  HANDLE none = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u",XcvPort IP_bad"), &none, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Local Port"), &none, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  EXPECT_TRUE(ClosePrinter(monitor));
+}
+
 }  // namespace

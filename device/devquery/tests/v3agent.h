@@ -22,8 +22,8 @@ inline constexpr const char* kSysObjectId = "1.3.6.1.4.1.119.1.40.297.93.1.38.20
 // snmpd serving SNMPv3 users only, from a folder of its own.
 class V3Agent {
  public:
-  // On a free loopback port, or on the standard port inside `name_space`;
-  // `extra_config` lines are added to the configuration.
+  // On a free loopback port, or on the standard port of every address inside
+  // `name_space`; `extra_config` lines are added to the configuration.
   bool Start(const std::filesystem::path& folder, std::string* error, const std::string& name_space = "",
              const std::string& extra_config = "") {
     port_ = name_space.empty() ? FreeLoopbackPort() : 161;
@@ -38,7 +38,9 @@ class V3Agent {
          << extra_config;
     conf.close();
     std::string conf_path = (folder / "snmpd.conf").string();
-    std::string endpoint = "udp:127.0.0.1:" + std::to_string(port_);
+    // In a namespace of the test's own every address is the agent's, so that
+    // broadcasts and the all-nodes group reach it too.
+    std::string endpoint = name_space.empty() ? "udp:127.0.0.1:" + std::to_string(port_) : "udp:161,udp6:161";
     std::string persistent = "SNMP_PERSISTENT_DIR=" + folder.string();
     const char* argv[] = {"/usr/sbin/snmpd", "-f", "-Ln", "-C", "-c", conf_path.c_str(), endpoint.c_str(), nullptr};
     const char* in_namespace[] = {"/usr/bin/ip", "netns", "exec", name_space.c_str(), "/usr/sbin/snmpd", "-f", "-Ln",

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "constraints/CstHandler.h"
 #include "features/MacroEvaluation.h"
 #include "model/DeviceModelMgr.h"
 #include "util/CoreUtil.h"
@@ -80,10 +81,13 @@ void CDataMgr::ResolveBitmapName(std::string& name) {
   if (name.empty() || name[0] != '@') return;
   std::vector<std::string> results;
   IDeviceModelMgr* manager = GetDeviceModelMgr();
-  // A macro without a result leaves the name as written.
-  if (EvaluateConstraintMacro(manager ? manager->GetDescription() : nullptr, manager, name, "", results) &&
-      !results.empty())
-    name = results.front();
+  // A macro without a result leaves the name as written. The attached
+  // handler evaluates it; without one (the document events attach none) the
+  // macro is evaluated over the description directly.
+  const bool evaluated =
+      constraints_ ? constraints_->EvaluateMacro(name, "", results)
+                   : EvaluateConstraintMacro(manager ? manager->GetDescription() : nullptr, manager, name, "", results);
+  if (evaluated && !results.empty()) name = results.front();
 }
 
 HRESULT CDataMgr::GetFeatureBitmap(const std::string& feature, const std::string& attribute,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "constraints/CstResults.h"
 #include "layout/LayoutHandler.h"
 #include "layout/ResourceHandler.h"
 #include "model/IDeviceModelMgr.h"
@@ -19,6 +20,7 @@
 namespace Kvpf {
 
 class ICstHandler;
+class CCstMessageCreator;
 
 class IDataMgr {
  public:
@@ -109,6 +111,32 @@ class IDataMgr {
   virtual ICstHandler* GetCstHandler() = 0;
   virtual ILayoutHandler* GetLayoutHandler() = 0;
   virtual IResourceHandler* GetResourceHandler() = 0;
+
+  // Changes under the constraint rules: the change goes through the action
+  // the given handler decides for it; true when it was carried out. The
+  // owner-window forms show their messages with the default message creator.
+  virtual bool ChangeOption(const std::string& feature, LONG option, ICstHandler* handler, HWND owner) = 0;
+  virtual bool ChangeOption(const std::string& feature, LONG option, ICstHandler* handler,
+                            CCstMessageCreator* creator) = 0;
+  virtual bool ChangeOption(const std::string& feature, const std::string& option, ICstHandler* handler,
+                            HWND owner) = 0;
+  virtual bool ChangeOption(const std::string& feature, const std::string& option, ICstHandler* handler,
+                            CCstMessageCreator* creator) = 0;
+  virtual bool ChangeOptionSilently(const std::string& feature, const std::string& option, ICstHandler* handler) = 0;
+  // Forwards to the attached constraint handler; failures without one.
+  virtual bool GetConstrainedFeatures(void* reserved1, DWORD reserved2, CCstFeaturesInfo& info) = 0;
+  virtual bool GetHiddenFeatures(CCstFeaturesInfo** info) = 0;
+  virtual bool GetConstrainedOptions(void* reserved1, DWORD reserved2, const std::string& feature,
+                                     CCstOptionsInfo& info) = 0;
+  virtual bool CheckAllConstraints(void* reserved1, DWORD reserved2, const std::string& feature,
+                                   const std::string& option, CWhyCstInfo& why) = 0;
+  virtual bool CheckConstraintsWithMacroCache(void* reserved1, DWORD reserved2, const std::string& feature,
+                                              const std::string& option, CWhyCstInfo& why) = 0;
+  virtual bool GetFinalSolutions(void* reserved1, DWORD reserved2, const std::string& feature,
+                                 const std::string& option, CFinalSolutionsInfo& solutions) = 0;
+  virtual void RefreshConstrainedFeatures() = 0;
+  virtual ConstraintLevel GetFeatureConstraintLevel(const std::string& feature) = 0;
+  virtual bool EvaluateMacro(const std::string& macro, const std::string& feature, std::vector<std::string>& out) = 0;
 };
 
 class CDataMgr : public IDataMgr {
@@ -272,6 +300,32 @@ class CDataMgr : public IDataMgr {
   virtual HRESULT GetOptionBitmap(const std::string& feature, const std::string& option, const std::string& attribute,
                                   std::vector<std::string>& out);
   virtual HRESULT SetPSMemory(const std::string& value, DWORD* result);
+
+  bool ChangeOption(const std::string& feature, LONG option, ICstHandler* handler, HWND owner) override;
+  bool ChangeOption(const std::string& feature, LONG option, ICstHandler* handler,
+                    CCstMessageCreator* creator) override;
+  bool ChangeOption(const std::string& feature, const std::string& option, ICstHandler* handler,
+                    HWND owner) override;
+  bool ChangeOption(const std::string& feature, const std::string& option, ICstHandler* handler,
+                    CCstMessageCreator* creator) override;
+  bool ChangeOptionSilently(const std::string& feature, const std::string& option, ICstHandler* handler) override;
+  bool GetConstrainedFeatures(void* reserved1, DWORD reserved2, CCstFeaturesInfo& info) override;
+  bool GetHiddenFeatures(CCstFeaturesInfo** info) override;
+  bool GetConstrainedOptions(void* reserved1, DWORD reserved2, const std::string& feature,
+                             CCstOptionsInfo& info) override;
+  bool CheckAllConstraints(void* reserved1, DWORD reserved2, const std::string& feature, const std::string& option,
+                           CWhyCstInfo& why) override;
+  bool CheckConstraintsWithMacroCache(void* reserved1, DWORD reserved2, const std::string& feature,
+                                      const std::string& option, CWhyCstInfo& why) override;
+  bool GetFinalSolutions(void* reserved1, DWORD reserved2, const std::string& feature, const std::string& option,
+                         CFinalSolutionsInfo& solutions) override;
+  void RefreshConstrainedFeatures() override;
+  ConstraintLevel GetFeatureConstraintLevel(const std::string& feature) override;
+  bool EvaluateMacro(const std::string& macro, const std::string& feature, std::vector<std::string>& out) override;
+
+  // The message creator of the owner-window changes: this data manager, the
+  // model's default string libraries and the window.
+  virtual CCstMessageCreator* CreateDefaultMessageCreator(HWND owner);
 
  private:
   // A bitmap name that begins with "@" is a constraint macro's result.

@@ -61,6 +61,7 @@ bool IsTextLimitAttribute(const std::string& attribute) {
 
 CDeviceModelMgr::~CDeviceModelMgr() {
   features_.clear();
+  constraints_.reset();
   swb_.reset();
   keyword_list_.clear();
   core_only_keywords_.clear();
@@ -583,6 +584,23 @@ bool CDeviceModelMgr::ResolveMacroText(std::string& text) {
   if (!EvaluateConstraintMacro(description_, this, text, "", results) || results.empty()) return false;
   text = results.front();
   return true;
+}
+
+ICstHandler* CDeviceModelMgr::GetConstraintHandler() {
+  if (!constraints_ && description_) constraints_.reset(CCstHandler::Create(description_, this));
+  return constraints_.get();
+}
+
+bool CDeviceModelMgr::RefreshConstraints() {
+  ICstHandler* handler = GetConstraintHandler();
+  if (!handler) return false;
+  handler->RefreshConstrainedFeatures();
+  return true;
+}
+
+bool CDeviceModelMgr::IsFeatureSelectable(const std::string& feature) {
+  if (!constraints_ && !RefreshConstraints()) return true;
+  return constraints_->GetFeatureConstraintLevel(feature) < kCstDimout;
 }
 
 // ---- settings ----

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "constraints/CstHandler.h"
 #include "features/Feature.h"
 #include "model/DeviceModelContainer.h"
 #include "model/IDeviceModelMgr.h"
@@ -119,6 +120,13 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   virtual void SetSettingKind(SettingKind kind) { setting_kind_ = kind; }
   virtual bool ResolveMacroText(std::string& text);
   virtual void AddPublicFeatures();
+  // The manager's own constraint handler, made on first need; null without
+  // a description.
+  virtual ICstHandler* GetConstraintHandler();
+  // Rebuilds the handler's constrained-features information.
+  virtual bool RefreshConstraints();
+  // False while the rules dim or hide the feature itself.
+  virtual bool IsFeatureSelectable(const std::string& feature);
 
   CFeature* FindFeature(PCSTR feature) const;
   CDeviceModelContainer& Models() { return models_; }
@@ -145,6 +153,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   SHORT merged_paper_ = 0;
   DWORD merged_paper_given_ = 0;
   std::unique_ptr<CSwbInfo> swb_;
+  std::unique_ptr<ICstHandler> constraints_;
   BYTE caller_ = 0;
   BYTE initialised_ = 0;
   BYTE customized_ = 0;

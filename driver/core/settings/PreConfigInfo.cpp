@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "description/DeviceDescription.h"
+#include "model/DataMgr.h"
 #include "pal/files.h"
 #include "pal/profile.h"
 #include "pal/strings.h"
@@ -266,6 +267,30 @@ bool CPreConfigInfo::GetDefaultOption(const std::string& feature, std::string& o
   if (it == default_.end()) return false;
   option = it->second;
   return true;
+}
+
+namespace {
+
+bool IsPreConfigCurrent(bool known, const std::string& configured, const std::string& feature,
+                        const std::string& option, IDataMgr* data) {
+  std::string current;
+  return known && data && data->GetValue(feature, current) == S_OK && configured == option && current == option;
+}
+
+}  // namespace
+
+bool IsPreConfigDefault(const CPreConfigInfo& preconfig, const std::string& feature, const std::string& option,
+                        IDataMgr* data) {
+  std::string configured;
+  const bool known = preconfig.GetDefaultOption(feature, configured);
+  return IsPreConfigCurrent(known, configured, feature, option, data);
+}
+
+bool IsPreConfigEnforced(const CPreConfigInfo& preconfig, const std::string& feature, const std::string& option,
+                         IDataMgr* data) {
+  std::string configured;
+  const bool known = preconfig.GetEnforcedOption(feature, configured);
+  return IsPreConfigCurrent(known, configured, feature, option, data);
 }
 
 bool IsPreConfigDisplayed(const CPreConfigInfo& preconfig, const std::string& feature) {

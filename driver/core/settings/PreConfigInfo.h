@@ -19,6 +19,7 @@
 namespace Kvpf {
 
 class CDXDAccess;
+class IDataMgr;
 
 class CPreConfigInfo {
  public:
@@ -54,6 +55,12 @@ class CPreConfigInfo {
 };
 
 bool IsPreConfigDisplayed(const CPreConfigInfo& preconfig, const std::string& feature);
+// True when the configuration's default (enforced) option of the feature is
+// the option and the data manager reads it as the feature's current value.
+bool IsPreConfigDefault(const CPreConfigInfo& preconfig, const std::string& feature, const std::string& option,
+                        IDataMgr* data);
+bool IsPreConfigEnforced(const CPreConfigInfo& preconfig, const std::string& feature, const std::string& option,
+                         IDataMgr* data);
 
 class CCustomizeState {
  public:

@@ -61,22 +61,21 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     auto mgr = Make(core);
     // The description's features in its order, then the core's that no
     // description feature maps, without "RESDLL" and the "%" names.
-    EXPECT_EQ(List(*mgr), (std::vector<std::string>{"RESDLL", "ModelName", "PaperSize", "PaperType", "InputBin",
-                                                    "Duplex", "DuplexOption", "OutputColor", "Resolution", "Finisher",
-                                                    "Staple", "OutputBin", "JobType", "HardDisk", "SecurePassword",
-                                                    // The settings the job header reports.
-                                                    "PDLKind", "pfsst_PJLUTF8", "pfsst_FeatureSet", "pfsst_DeviceType",
-                                                    "pfsst_ImagerType", "pfsst_PJLJobInfoCommentExtention",
-                                                    "OutputPSLevel", "PJLInfo", "AccountingSystem",
-                                                    "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp",
-                                                    "PageLayout", "StapleInMenu", "1Staple", "2Staple",
-                                                    "PunchHoleInMenu", "ImageQuality", "ImageType",
-                                                    "ImageAdjustmentMode", "Screen", "GuaranteePrint", "HalftonePrint",
-                                                    "TonerSave", "BannerSheet", "TabMarginShift", "OffsetStacking",
-                                                    "PJLOutputBin", "OutputOption", "LineWeightAdjustment",
-                                                    "DeviceSidePreview", "DelayedPrintTime", "MailboxNumber",
-                                                    "MailboxPassword", "FaxResolution", "FaxPrintReport",
-                                                    "PageSize", "InputSlot", "ColorModel"}));
+    EXPECT_EQ(List(*mgr),
+              (std::vector<std::string>{
+                  "RESDLL", "ModelName", "PaperSize", "PaperType", "MediaWeight", "FuserMode", "InputBin", "Duplex",
+                  "DuplexOption", "OutputColor", "Resolution", "Finisher", "Staple", "OutputBin", "JobType",
+                  "HardDisk", "SecurePassword", "Booklet", "JobOffset", "TonerSave", "MailboxBin",
+                  "WarningDisplaying", "IsOpenNaviDialog", "NaviStatus",
+                  // The settings the job header reports.
+                  "PDLKind", "pfsst_PJLUTF8", "pfsst_FeatureSet", "pfsst_DeviceType", "pfsst_ImagerType",
+                  "pfsst_PJLJobInfoCommentExtention", "OutputPSLevel", "PJLInfo", "AccountingSystem",
+                  "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp", "PageLayout", "StapleInMenu",
+                  "1Staple", "2Staple", "PunchHoleInMenu", "ImageQuality", "ImageType", "ImageAdjustmentMode",
+                  "Screen", "GuaranteePrint", "HalftonePrint", "BannerSheet", "TabMarginShift", "OffsetStacking",
+                  "PJLOutputBin", "OutputOption", "LineWeightAdjustment", "DeviceSidePreview", "DelayedPrintTime",
+                  "MailboxNumber", "MailboxPassword", "FaxResolution", "FaxPrintReport", "PageSize", "InputSlot",
+                  "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
     // Public-only features answer by keyword but are not listed.
@@ -98,7 +97,7 @@ TEST_F(SampleManager, FeaturesListOptionsAndCurrentValuesAndKeepWhatIsSet) {
       std::vector<std::string> options;
       const char* set;
     } cases[] = {
-        {"Staple", {"None", "TopLeft", "DualLeft"}, "DualLeft"},
+        {"Staple", {"None", "TopLeft", "DualLeft", "SaddleStitch"}, "DualLeft"},
         {"OutputBin", {"CenterTray", "FinisherTray", "SideTray"}, "SideTray"},
         {"InputSlot", {"Upper", "Lower", "Manual"}, "Manual"},  // the core's own
     };

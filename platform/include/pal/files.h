@@ -8,6 +8,8 @@
 // handles; read-only files refuse writes even to a privileged user.
 #pragma once
 
+#include <string>
+
 #include "pal/handles.h"
 #include "pal/types.h"
 
@@ -147,6 +149,11 @@ PAL_EXPORT UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 PAL_EXPORT UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
 PAL_EXPORT DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* file_part);
 PAL_EXPORT DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+// Short names: with the setting "files.shortnames" = "on" the volumes keep 8.3
+// aliases (PROGRA~1), which paths may use; otherwise they are volumes without
+// short names, where an existing path is its own short form. A missing path
+// has none.
+PAL_EXPORT DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR short_path, DWORD size);
 PAL_EXPORT BOOL SetCurrentDirectoryW(LPCWSTR name);
 
 // The shell's path helpers (buffers of MAX_PATH characters).
@@ -169,3 +176,9 @@ constexpr int CSIDL_FLAG_CREATE = 0x8000;
 constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 PAL_EXPORT HRESULT SHGetFolderPathW(HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR path);
 PAL_EXPORT BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL create);
+
+namespace pal::testing {
+// The moves put off until the next start, as stored: the REG_MULTI_SZ text of
+// "PendingFileRenameOperations" with all its NULs; empty when there is none.
+PAL_API std::u16string PendingFileRenames();
+}  // namespace pal::testing

@@ -39,3 +39,8 @@ PAL_API bool UnregisterHandle(HANDLE handle);
 }  // namespace pal
 
 PAL_EXPORT BOOL CloseHandle(HANDLE handle);
+
+namespace pal::testing {
+// Kernel handles open now (files, searches, threads, events, processes, ...).
+PAL_API size_t OpenHandleCount();
+}  // namespace pal::testing

@@ -54,6 +54,9 @@ PAL_EXPORT BOOL FreeLibrary(HMODULE module);
 // code lives in the library can drop the last reference to it.
 PAL_EXPORT void FreeLibraryAndExitThread(HMODULE module, DWORD exit_code) __attribute__((noreturn));
 PAL_EXPORT BOOL SetDefaultDllDirectories(DWORD directory_flags);
+// The layer sends modules no thread attach or detach notifications, so this
+// only checks that the module is loaded.
+PAL_EXPORT BOOL DisableThreadLibraryCalls(HMODULE module);
 
 // `name` is an export name, or an ordinal in its low word (a pointer value
 // below 0x10000, as MAKEINTRESOURCEA makes it).
@@ -74,8 +77,9 @@ PAL_API void HideSystemModule(std::u16string_view module_name, bool hidden);
 PAL_API void HideSystemExport(std::u16string_view module_name, const char* export_name, bool hidden);
 // Makes the program answer with another Windows path (GetModuleFileNameW of
 // the process, the executable's folder of the search order), as if it had
-// been started from there; an empty path restores its own. Lets a test play
-// an installer program in a folder under the sandbox root.
+// been started from there, until the root is reset; an empty path restores
+// its own. Lets a test play an installer program in a folder under the
+// sandbox root.
 PAL_API void SetExecutablePath(std::u16string_view windows_path);
 }  // namespace pal::testing
 

@@ -159,3 +159,8 @@ class PAL_API RegKey {
 };
 
 }  // namespace pal
+
+namespace pal::testing {
+// Registry key handles open now (the predefined keys are not counted).
+PAL_API size_t OpenKeyCount();
+}  // namespace pal::testing

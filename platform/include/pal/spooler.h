@@ -241,7 +241,76 @@ struct JOB_INFO_2W {
 };
 static_assert(sizeof(JOB_INFO_1W) == 96 && sizeof(JOB_INFO_2W) == 160);
 
+// Standard TCP/IP ports, kept by the port monitor of that name and reached
+// through transceiver handles of OpenPrinterW: ",XcvMonitor Standard TCP/IP
+// Port" (opened with SERVER_ACCESS_ADMINISTER) takes "AddPort" with a
+// PORT_DATA_1; ",XcvPort <port name>" answers "GetConfigInfo" (input a
+// CONFIG_INFO_DATA_1) with the port's PORT_DATA_1. XcvDataW's own result
+// tells whether the call reached the monitor; the monitor's answer is the
+// status.
+constexpr DWORD PROTOCOL_RAWTCP_TYPE = 1;
+constexpr DWORD PROTOCOL_LPR_TYPE = 2;
+
+struct PORT_DATA_1 {
+  WCHAR sztPortName[64];
+  DWORD dwVersion;
+  DWORD dwProtocol;
+  DWORD cbSize;
+  DWORD dwReserved;
+  WCHAR sztHostAddress[49];
+  WCHAR sztSNMPCommunity[33];
+  DWORD dwDoubleSpool;
+  WCHAR sztQueue[33];
+  WCHAR sztIPAddress[16];
+  BYTE Reserved[540];
+  DWORD dwPortNumber;
+  DWORD dwSNMPEnabled;
+  DWORD dwSNMPDevIndex;
+};
+struct CONFIG_INFO_DATA_1 {
+  BYTE Reserved[128];
+  DWORD dwVersion;
+};
+static_assert(sizeof(PORT_DATA_1) == 964 && sizeof(CONFIG_INFO_DATA_1) == 132);
+
+PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD input_size, LPBYTE output,
+                         DWORD output_size, LPDWORD output_needed, LPDWORD status);
+
 // Printers.
+// Ports and port monitors. The monitors are "Local Port" and every monitor
+// registered below HKLM\SYSTEM\CurrentControlSet\Control\Print\Monitors;
+// the local ports are COM1:, FILE: and LPT1: and the values of
+// HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Ports, another
+// monitor's ports the subkeys of its "Ports" key.
+struct PORT_INFO_1W {
+  LPWSTR pName;
+};
+struct PORT_INFO_2W {
+  LPWSTR pPortName;
+  LPWSTR pMonitorName;
+  LPWSTR pDescription;
+  DWORD fPortType;
+  DWORD Reserved;
+};
+struct MONITOR_INFO_1W {
+  LPWSTR pName;
+};
+struct MONITOR_INFO_2W {
+  LPWSTR pName;
+  LPWSTR pEnvironment;
+  LPWSTR pDLLName;
+};
+static_assert(sizeof(PORT_INFO_2W) == 32 && sizeof(MONITOR_INFO_2W) == 24);
+constexpr DWORD PORT_TYPE_WRITE = 0x0001;
+constexpr DWORD PORT_TYPE_READ = 0x0002;
+
+PAL_EXPORT BOOL EnumPortsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned);
+PAL_EXPORT BOOL EnumMonitorsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
+                              LPDWORD returned);
+
+// The colour-profile folder of the colour-management system.
+PAL_EXPORT BOOL GetColorDirectoryW(LPCWSTR machine_name, LPWSTR buffer, LPDWORD size);
+
 PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEFAULTSW defaults);
 PAL_EXPORT BOOL ClosePrinter(HANDLE printer);
 PAL_EXPORT HANDLE AddPrinterW(LPWSTR server, DWORD level, LPBYTE info);

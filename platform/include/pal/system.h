@@ -12,6 +12,8 @@
 //   windows.producttype  "workstation" (default), "server" or "domaincontroller"
 //   windows.servicepack  "major[.minor]", none when unset
 //   windows.suitemask    the suite bits as a number, 0x100 (single user) when unset
+//   windows.wow64        "on": the process is a 32-bit program on 64-bit
+//                        Windows (IsWow64Process), else a native one
 #pragma once
 
 #include <string_view>
@@ -142,7 +144,10 @@ PAL_EXPORT BOOL GetVersionExA(LPOSVERSIONINFOA info);
 PAL_EXPORT BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD type_mask, DWORDLONG condition_mask);
 PAL_EXPORT ULONGLONG VerSetConditionMask(ULONGLONG condition_mask, DWORD type_mask, BYTE condition);
 
-// The processor and the process's bitness: a native 64-bit process.
+// The processor and the process's bitness: a native 64-bit process unless the
+// "windows.wow64" setting says otherwise. WOW64's file-system redirection is
+// not needed here (the system folder is one for every bitness), so turning it
+// off and back on only records the request, which tests may look at.
 struct SYSTEM_INFO {
   WORD wProcessorArchitecture;
   WORD wReserved;
@@ -167,6 +172,8 @@ constexpr WORD PROCESSOR_ARCHITECTURE_UNKNOWN = 0xFFFF;
 PAL_EXPORT void GetSystemInfo(LPSYSTEM_INFO info);
 PAL_EXPORT void GetNativeSystemInfo(LPSYSTEM_INFO info);
 PAL_EXPORT BOOL IsWow64Process(HANDLE process, BOOL* wow64);
+PAL_EXPORT BOOL Wow64DisableWow64FsRedirection(PVOID* old_value);
+PAL_EXPORT BOOL Wow64RevertWow64FsRedirection(PVOID old_value);
 
 // User and computer names. GetUserNameW answers sizes with the NUL (also on
 // success); GetComputerNameW without it on success, with it on
@@ -183,6 +190,8 @@ PAL_EXPORT LPWSTR GetCommandLineW();
 PAL_EXPORT LPWSTR* CommandLineToArgvW(LPCWSTR command_line, int* count);
 
 namespace pal::testing {
+// Whether the calling thread has file-system redirection turned off now.
+PAL_API bool Wow64RedirectionDisabled();
 // Replaces the command line GetCommandLineW answers; earlier answers stay valid.
 PAL_API void SetCommandLine(std::u16string_view command_line);
 }  // namespace pal::testing

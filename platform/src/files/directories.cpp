@@ -241,7 +241,7 @@ BOOL CopyImpl(LPCWSTR from, LPCWSTR to, bool fail_if_exists) {
 }
 
 BOOL MoveImpl(LPCWSTR from, LPCWSTR to, DWORD flags) {
-  if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED, FALSE);
+  if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) return ScheduleMoveAtRestart(from, to, flags);
   auto source = Mapped(from);
   if (!source) return FALSE;
   if (!to) return Fail(ERROR_INVALID_PARAMETER, FALSE);

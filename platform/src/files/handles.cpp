@@ -69,3 +69,13 @@ PAL_EXPORT BOOL CloseHandle(HANDLE handle) {
   SetLastError(ERROR_INVALID_HANDLE);
   return FALSE;
 }
+
+namespace pal::testing {
+
+size_t OpenHandleCount() {
+  auto& t = pal::TheTable();
+  std::lock_guard lock(t.mutex);
+  return t.objects.size();
+}
+
+}  // namespace pal::testing

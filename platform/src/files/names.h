@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,14 @@ std::u16string EnsureFolder(std::u16string_view windows_path);
 
 // Makes an already validated full path the process's current directory.
 void SetCurrentDirectoryPath(std::u16string full_path);
+
+// The entry of a Linux folder whose 8.3 alias is `name`, when the volume
+// keeps short names.
+std::optional<std::string> FindByShortName(const std::filesystem::path& dir, std::u16string_view name);
+
+// MoveFileExW with MOVEFILE_DELAY_UNTIL_REBOOT: records the move (or, with no
+// target, the deletion) for the next start of the system.
+BOOL ScheduleMoveAtRestart(LPCWSTR from, LPCWSTR to, DWORD flags);
 
 // Windows errors from errno values met on file operations.
 DWORD ErrorFromErrno(int err);

@@ -225,7 +225,7 @@ std::optional<std::string> LookupComponent(const std::filesystem::path& dir, std
     }
   }
   ::closedir(d);
-  return found;
+  return found ? found : FindByShortName(dir, name);
 }
 
 std::vector<std::u16string_view> SplitComponents(std::u16string_view rest) {

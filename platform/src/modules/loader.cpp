@@ -324,6 +324,16 @@ PAL_EXPORT HMODULE LoadLibraryA(LPCSTR file_name) {
   return LoadLibraryExA(file_name, nullptr, 0);
 }
 
+PAL_EXPORT BOOL DisableThreadLibraryCalls(HMODULE module) {
+  try {
+    auto lock = LockTable();
+    if (FindByHandleLocked(module)) return TRUE;
+  } catch (...) {
+  }
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
+}
+
 PAL_EXPORT BOOL FreeLibrary(HMODULE module) {
   try {
     auto lock = LockTable();

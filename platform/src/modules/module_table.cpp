@@ -10,6 +10,7 @@
 #include "module_table_impl.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/root.h"
 #include "pal/strings.h"
 
 namespace pal::modules {
@@ -93,6 +94,7 @@ ModuleRecord* FindByHandleLocked(HMODULE module) {
 ModuleRecord* ExecutableLocked() {
   return TheTable().records.front().get();
 }
+
 
 std::u16string WindowsPathOf(const ModuleRecord& rec) {
   // The program's name follows the root (it may live under it); a library's
@@ -191,6 +193,14 @@ void HideSystemModule(std::u16string_view module_name, bool hidden) {
 void SetExecutablePath(std::u16string_view windows_path) {
   using namespace pal::modules;
   auto lock = LockTable();
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    pal::OnRootReset([] {
+      auto l = LockTable();
+      ExecutableLocked()->windows_path.clear();
+    });
+  }
   ExecutableLocked()->windows_path = std::u16string(windows_path);
 }
 

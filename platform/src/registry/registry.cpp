@@ -492,3 +492,12 @@ PAL_EXPORT LSTATUS SHDeleteKeyW(HKEY key, LPCWSTR sub_key) {
   if (!sub_key) return Status(ERROR_INVALID_PARAMETER);
   return DeleteKey(key, pal::WideView(sub_key), true);
 }
+
+namespace pal::testing {
+
+size_t OpenKeyCount() {
+  std::lock_guard lock(pal::reg::Lock());
+  return pal::reg::Handles().keys.size();
+}
+
+}  // namespace pal::testing

@@ -1,6 +1,5 @@
-// Services and security descriptors: no service control manager stands behind
-// the layer, so the service calls fail as they would for a caller that may not
-// reach one, and security descriptors are built in the caller's memory.
+// The service calls outside the scripted manager (a process is never a
+// service here) and security descriptors, built in the caller's memory.
 #include "pal/services.h"
 
 #include <cstring>
@@ -16,37 +15,15 @@ BOOL Fail(DWORD error) {
 
 }  // namespace
 
-PAL_EXPORT SC_HANDLE OpenSCManagerA(LPCSTR, LPCSTR, DWORD) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return nullptr;
-}
-
-// No manager handle is ever handed out, so every handle given here is invalid.
-PAL_EXPORT SC_HANDLE OpenServiceA(SC_HANDLE, LPCSTR, DWORD) {
-  SetLastError(ERROR_INVALID_HANDLE);
-  return nullptr;
-}
-
+// The scripted manager (scm.cpp) takes no new services and deletes none.
 PAL_EXPORT SC_HANDLE CreateServiceA(SC_HANDLE, LPCSTR, LPCSTR, DWORD, DWORD, DWORD, DWORD, LPCSTR, LPCSTR, LPDWORD,
                                     LPCSTR, LPCSTR, LPCSTR) {
-  SetLastError(ERROR_INVALID_HANDLE);
+  SetLastError(ERROR_ACCESS_DENIED);
   return nullptr;
 }
 
 PAL_EXPORT BOOL DeleteService(SC_HANDLE) {
-  return Fail(ERROR_INVALID_HANDLE);
-}
-
-PAL_EXPORT BOOL CloseServiceHandle(SC_HANDLE) {
-  return Fail(ERROR_INVALID_HANDLE);
-}
-
-PAL_EXPORT BOOL ControlService(SC_HANDLE, DWORD, SERVICE_STATUS*) {
-  return Fail(ERROR_INVALID_HANDLE);
-}
-
-PAL_EXPORT BOOL QueryServiceStatus(SC_HANDLE, SERVICE_STATUS*) {
-  return Fail(ERROR_INVALID_HANDLE);
+  return Fail(ERROR_ACCESS_DENIED);
 }
 
 // A process that the manager did not start cannot connect to it.

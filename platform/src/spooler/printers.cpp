@@ -286,8 +286,10 @@ PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEF
     auto h = std::make_unique<PrinterHandle>();
     h->magic = kHandleMagic;
     std::u16string name = LocalName(pal::WideView(printer_name));
+    std::optional<bool> transceiver = OpenTransceiver(name, h.get());
+    if (transceiver && !*transceiver) return FALSE;
     // No name, or this machine's name, opens the server.
-    if (!name.empty() && !SameName(name, MachineName())) {
+    if (!transceiver && !name.empty() && !SameName(name, MachineName())) {
       std::optional<PrinterRecord> r = ReadPrinter(name);
       if (!r) return Fail(ERROR_INVALID_PRINTER_NAME);
       if ((access & PRINTER_ACCESS_ADMINISTER) && IsRefused(r->name)) return Fail(ERROR_ACCESS_DENIED);

@@ -12,7 +12,9 @@
 
 #include "pal/errors.h"
 #include "pal/registry.h"
+#include "pal/services.h"
 #include "pal/spooler.h"
+#include "../services/scm.h"
 
 namespace pal::spooler {
 
@@ -42,10 +44,12 @@ R Fail(DWORD error, R failure = R()) {
 
 // Runs the body of a spooler call under the spooler's lock. No exception
 // leaves the call: running out of memory fails it with
-// ERROR_NOT_ENOUGH_MEMORY.
+// ERROR_NOT_ENOUGH_MEMORY. While the "Spooler" service is stopped nobody
+// answers, as a caller of the stopped service's interface finds.
 template <typename R, typename Body>
 R Call(R failure, Body body) {
   try {
+    if (!pal::services::ServiceAnswers(u"Spooler")) return Fail(RPC_S_SERVER_UNAVAILABLE, failure);
     std::lock_guard lock(Lock());
     return body();
   } catch (...) {
@@ -60,7 +64,14 @@ struct PrinterHandle {
   std::vector<BYTE> devmode;  // from the defaults at open, else empty
   DWORD job = 0;              // the job this handle is writing
   bool in_page = false;
+  // A transceiver handle: the port monitor, or the port, it was opened for.
+  std::u16string xcv_monitor, xcv_port;
 };
+
+// Opens the transceiver named after ",XcvMonitor " or ",XcvPort " into `h`;
+// false with the error set when `name` is not one or names nothing known
+// (ports.cpp). Names that are neither answer nullopt.
+std::optional<bool> OpenTransceiver(std::u16string_view name, PrinterHandle* h);
 
 // The handle's record, or null with ERROR_INVALID_HANDLE.
 PrinterHandle* HandleOf(HANDLE h);

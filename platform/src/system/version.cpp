@@ -265,7 +265,8 @@ PAL_EXPORT BOOL IsWow64Process(HANDLE process, BOOL* wow64) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // Every process of the layer is a native 64-bit one.
-  *wow64 = FALSE;
+  // The process runs natively unless the settings make it a 32-bit program on
+  // 64-bit Windows.
+  *wow64 = pal::Setting("windows.wow64") == "on" ? TRUE : FALSE;
   return TRUE;
 }

@@ -1,0 +1,46 @@
+// The main job's auto-configuration step: it adds a queue for the Lumeno 4200
+// simulator, prints what autoconf.dll read through that queue's port, and
+// removes the printer's network.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "AutoconfStep.h"
+#include "agents.h"
+#include "queue.h"
+#include "sandbox.h"
+
+namespace {
+
+class AutoconfStep : public pal::test::SandboxTest {};
+
+TEST_F(AutoconfStep, AddsAQueueAndPrintsWhatAutoConfigurationRead) {
+  ASSERT_NO_FATAL_FAILURE(adctest::AddDriver());
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  const bool read = mainjob::RunAutoconfStep(pal::test::SamplePath(), out);
+  std::fclose(out);
+  const std::string report(text, size);
+  std::free(text);
+  EXPECT_TRUE(read) << report;
+  for (const char* line : {
+           "  queue:        \"Lumeno 4200 (network)\" on port IP_10.79.0.11 (standard TCP/IP, host 10.79.0.11)\n",
+           "  selected:     code 0 (mode 1, by the queue's port)\n",
+           "  address:      10.79.0.11\n",
+           "  SNMP version: 1\n",
+           "  host name:    lumeno-4200\n",
+           "  memory:       512 MB\n",
+           "  input trays:  3\n",
+           "    tray 2 \"Tray 2\"       500 sheets, media \"recycled\", colour yellow\n",
+           "  character set: 106 (MIBenum)\n",
+       }) {
+    EXPECT_NE(report.find(line), std::string::npos) << "missing: " << line << "in:\n" << report;
+  }
+  const std::string namespaces = dqtest::RunCommand("ip netns list");
+  EXPECT_EQ(namespaces.find("orbc" + std::to_string(::getpid())), std::string::npos) << namespaces;
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// Selecting the printer behind a print queue's port and reading what it has,
+// through autoconf.dll loaded from the driver folder, against the simulated
+// printers of the device tests' network (printers.h). The queues are
+// installed in the spooler on standard TCP/IP ports; the address-resolution
+// stand-in answers their host addresses.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "installed.h"
+#include "printers.h"
+#include "queue.h"
+
+namespace {
+
+constexpr const char* kSupportedModels = "1.3.6.1.4.1.119.1.40.297.93.1.38.20";
+constexpr const char* kDriver = "Orbel Lumeno 4200";
+
+class AdcSelectionTest : public adctest::PrinterNetworkTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(adctest::InstallLibraries());
+    ASSERT_NO_FATAL_FAILURE(adctest::AddDriver());
+    ASSERT_NO_FATAL_FAILURE(adctest::AddQueue(u"Lumeno 4200 hall", u"IP_10.78.0.11", u"10.78.0.11", &hall_));
+    ASSERT_NO_FATAL_FAILURE(adctest::AddQueue(u"Lumeno 4200 hall v6", u"lumeno-hall-v6", u"fd78::11", &hall_v6_));
+    ASSERT_NO_FATAL_FAILURE(adctest::AddQueue(u"Lumeno secure", u"IP_10.78.0.13", u"10.78.0.13", &secure_));
+    ASSERT_NO_FATAL_FAILURE(adctest::AddQueue(u"Nobody", u"IP_10.78.0.50", u"10.78.0.50", &nobody_));
+    module_ = adctest::LoadAutoconf();
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    ASSERT_TRUE(x_.Bind(module_));
+    ASSERT_NO_FATAL_FAILURE(StartPrinters());
+  }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+    EXPECT_TRUE(adctest::WaitForUnload());
+    PrinterNetworkTest::TearDown();
+  }
+
+  // A device set up as the user-interface plug-in sets it up: mode, and a
+  // retrieval limited to one second without retries.
+  void* Open(std::int16_t mode) {
+    void* d = x_.KVZADC_OpenDevice(adctest::kAddressLibrary, adctest::kDeviceLibrary);
+    EXPECT_NE(d, nullptr);
+    std::int32_t one = 1, none = 0;
+    EXPECT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_Mode", &mode), 0);
+    EXPECT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_RetrTimeout", &one), 0);
+    EXPECT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_RetrRetries", &none), 0);
+    return d;
+  }
+  std::string Text(void* d, const char* name, std::uint16_t index = 0) {
+    char buffer[256] = {};
+    const std::int32_t code = x_.KVZADC_GetValueString(d, name, index, buffer);
+    return code == 0 ? std::string(buffer) : "code " + std::to_string(code);
+  }
+  std::int32_t Version(void* d) {
+    std::int32_t version = 0;
+    EXPECT_EQ(x_.KVZADC_GetValueInteger(d, "_KVZADC_SNMPVersion", 0, &version), 0);
+    return version;
+  }
+  // The stand-in's count of port look-ups.
+  long Lookups() {
+    auto count = reinterpret_cast<long (*)()>(GetProcAddress(GetModuleHandleW(u"portreso.dll"), "PortResoLookupCount"));
+    return count ? count() : -1;
+  }
+
+  HMODULE module_ = nullptr;
+  adctest::Exports x_;
+  std::string hall_, hall_v6_, secure_, nobody_;
+};
+
+TEST_F(AdcSelectionTest, EachModeFindsThePrinterBehindTheQueuesPort) {
+  struct Case {
+    const char* name;
+    std::int16_t mode;
+    const std::string* port;
+    const char* try_address;  // none: not set
+    const char* address;      // _KVZADC_NetworkAddress afterwards
+    bool port_asked;
+  } cases[] = {
+      {"automatic", 1, &hall_, nullptr, "10.78.0.11", true},
+      {"IP only", 2, &hall_, nullptr, "10.78.0.11", true},
+      {"try address or port", 3, &hall_, nullptr, "10.78.0.11", true},
+      {"automatic over IPv6", 1, &hall_v6_, nullptr, "fd78::11", true},
+      {"IP only over IPv6, as a browser takes it", 2, &hall_v6_, nullptr, "[fd78::11]", true},
+      {"the try address before the port", 3, &hall_, "10.78.0.12", "10.78.0.12", false},
+      {"IP only falls back on the try address", 2, &nobody_, "10.78.0.12", "10.78.0.12", true},
+  };
+  OnClient([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      void* d = Open(c.mode);
+      if (c.try_address) {
+        ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_EWSTryAddress", c.try_address), 0);
+      }
+      const long asked = Lookups();
+      EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, c.port->c_str(), kDriver, kSupportedModels), 0);
+      EXPECT_EQ(Lookups() > asked, c.port_asked);
+      EXPECT_EQ(Text(d, "_KVZADC_NetworkAddress"), c.address);
+      EXPECT_EQ(Version(d), 1);
+      // Mode 2 opens the printer without reading its options.
+      std::int32_t trays = -1;
+      EXPECT_EQ(x_.KVZADC_GetValueInteger(d, "NumberOfInputTray", 0, &trays), 0);
+      EXPECT_EQ(trays, c.mode == 2 ? 0 : 3);
+      EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
+    }
+  });
+}
+
+TEST_F(AdcSelectionTest, TheValueReadersAnswerWithTheSimulatedPrintersData) {
+  OnClient([&] {
+    void* d = Open(1);
+    ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_CommunityName", "public"), 0);
+    ASSERT_EQ(x_.KVZADC_SelectDevice(d, nullptr, hall_.c_str(), kDriver, kSupportedModels), 0);
+
+    struct Flag {
+      const char* name;
+      std::int16_t value;
+    } flags[] = {{"Scanner", 1}, {"DuplexModule", 1}, {"InTrayEx1", 1}, {"InTrayEx2", 0}, {"OutTraySide", 0}};
+    for (const Flag& f : flags) {
+      SCOPED_TRACE(f.name);
+      std::int16_t value = 7;
+      EXPECT_EQ(x_.KVZADC_GetValueBoolean(d, f.name, 0, &value), 0);
+      EXPECT_EQ(value, f.value);
+    }
+    struct Number {
+      const char* name;
+      std::uint16_t index;
+      std::int32_t code, value;
+    } numbers[] = {
+        {"MemorySizeInMByte", 0, 0, 512},
+        {"NumberOfInputTray", 0, 0, 3},
+        {"InputTrayMaxCapacityInSheets", 1, 0, 250},
+        {"InputTrayType", 3, 1, 0},         // beyond the table: devquery's range error
+        {"memorysizeinmbyte", 0, 3, 0},     // option names keep their case
+    };
+    for (const Number& n : numbers) {
+      SCOPED_TRACE(n.name);
+      std::int32_t value = 0;
+      EXPECT_EQ(x_.KVZADC_GetValueInteger(d, n.name, n.index, &value), n.code);
+      if (n.code == 0) {
+        EXPECT_EQ(value, n.value);
+      }
+    }
+    std::uint32_t unsigned_value = 0;
+    EXPECT_EQ(x_.KVZADC_GetValueUInteger(d, "SysName", 0, &unsigned_value), 3);
+
+    struct Texts {
+      const char* name;
+      std::uint16_t index;
+      const char* value;
+    } texts[] = {
+        {"_KVZADC_HostName", 5, "lumeno-4200"},  // the index is not used
+        {"_KVZADC_CommunityName", 0, "public"},
+        {"_KVZADC_NetworkAddress", 0, "10.78.0.11"},
+        {"_KVZADC_MediaColor", 0, "white"},
+        {"_KVZADC_MediaColor", 2, "yellow"},
+        {"_KVZADC_MediaColor", 3, "code 1"},
+        {"PrinterRomVersion", 0, "Printer Controller v2.5.1 - Processor"},
+        {"NetWareSAPUnitName", 0, "LUMENO4200_SAP"},
+        {"InputTrayName", 1, "Tray 1"},
+    };
+    for (const Texts& t : texts) {
+      SCOPED_TRACE(std::string(t.name) + " " + std::to_string(t.index));
+      EXPECT_EQ(Text(d, t.name, t.index), t.value);
+    }
+
+    std::int32_t count = 0;
+    ASSERT_EQ(x_.KVZADC_GetNumberOfInputTrayInfo(d, &count), 0);
+    EXPECT_EQ(count, 3);
+    ZPHInputTrayInfo tray{};
+    ASSERT_EQ(x_.KVZADC_GetInputTrayInfo(d, 2, &tray), 0);
+    EXPECT_STREQ(tray.name, "Tray 2");
+    EXPECT_STREQ(tray.mediaColor, "yellow");
+    EXPECT_EQ(x_.KVZADC_GetInputTrayInfo(d, 3, &tray), 1);
+    ASSERT_EQ(x_.KVZADC_GetNumberOfInputTrayInfoEx(d, &count), 0);
+    EXPECT_EQ(count, 3);
+    ZPHInputTrayInfoEx tray_ex{};
+    ASSERT_EQ(x_.KVZADC_GetInputTrayInfoEx(d, 1, &tray_ex), 0);
+    EXPECT_STREQ(tray_ex.tray.name, "Tray 1");
+    EXPECT_EQ(tray_ex.extended, 2);
+    std::int32_t char_set = 0;
+    ASSERT_EQ(x_.KVZADC_GetCharSet(d, 0, &char_set), 0);
+    EXPECT_EQ(char_set, 106);
+    EXPECT_EQ(x_.KVZADC_GetCharSet(d, 2, &char_set), 2);
+    EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
+  });
+}
+
+// The SNMPv3-only printer refuses every community: the selection goes on
+// with the built-in credential, first with MD5 and DES, then with SHA and AES.
+TEST_F(AdcSelectionTest, ARefusedCommunityFallsBackToSnmpV3WithEitherCredentialVariant) {
+  struct Case {
+    const char* name;
+    const char16_t* user;
+    const char16_t* auth;
+    const char16_t* priv;
+    std::int32_t fixed_version;  // _KVZADC_SNMPVersion, 0: not set
+    std::int32_t code;
+  } cases[] = {
+      {"first variant", u"md5des", u"md5authpass", u"md5privpass", 0, 0},
+      {"second variant", u"shaaes", u"shaauthpass", u"shaprivpass", 0, 0},
+      {"SNMPv3 fixed", u"md5des", u"md5authpass", u"md5privpass", 2, 0},
+      {"community-based SNMP fixed", u"md5des", u"md5authpass", u"md5privpass", 1, 1},
+      {"a credential the printer does not know", u"md5des", u"wrongpassphrase", u"md5privpass", 0, 1},
+  };
+  OnClient([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_NO_FATAL_FAILURE(adctest::SetBuiltInCredential(c.user, c.auth, c.priv));
+      void* d = Open(1);
+      if (c.fixed_version) {
+        ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_SNMPVersion", &c.fixed_version), 0);
+      }
+      EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, secure_.c_str(), kDriver, kSupportedModels), c.code);
+      if (c.code == 0) {
+        EXPECT_EQ(Version(d), 2);
+        EXPECT_EQ(Text(d, "_KVZADC_HostName"), "v3printer");
+        EXPECT_EQ(Text(d, "_KVZADC_NetworkAddress"), "10.78.0.13");
+      } else {
+        EXPECT_EQ(Text(d, "SysName"), "code 7");
+      }
+      EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
+    }
+  });
+}
+
+// Without the wizard every failure ends the selection with 1 and leaves no
+// device open. A port the library cannot resolve is a failure at once: no
+// made-up address is asked instead.
+TEST_F(AdcSelectionTest, APrinterThatCannotBeUsedLeavesNoDeviceOpen) {
+  struct Case {
+    const char* name;
+    std::int16_t mode;
+    const char* port;
+    const char* model_prefix;
+    const char* community;  // none: not set
+    bool quick;             // ends without waiting for a printer
+  } cases[] = {
+      {"another model", 3, hall_.c_str(), "1.3.6.1.4.1.119.1.40.297.93.1.38.20.8", nullptr, false},
+      {"a port the spooler does not know", 1, "IP_10.78.0.99", kSupportedModels, nullptr, true},
+      {"an empty port name", 1, "", kSupportedModels, nullptr, true},
+      {"no port in mode 3", 3, nullptr, kSupportedModels, nullptr, true},
+      {"nobody at the port's address", 3, nobody_.c_str(), kSupportedModels, nullptr, false},
+      {"a community the printer refuses", 1, hall_.c_str(), kSupportedModels, "notknown", false},
+  };
+  OnClient([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      void* d = Open(c.mode);
+      if (c.community) {
+        ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_CommunityName", c.community), 0);
+      }
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, c.port, kDriver, c.model_prefix), 1);
+      const auto took = std::chrono::steady_clock::now() - start;
+      if (c.quick) {
+        EXPECT_LT(took, std::chrono::milliseconds(900)) << "no printer was asked";
+      }
+      EXPECT_EQ(Text(d, "_KVZADC_HostName"), "code 7");
+      EXPECT_EQ(Text(d, "_KVZADC_NetworkAddress"), "");
+      EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
+    }
+  });
+}
+
+}  // namespace

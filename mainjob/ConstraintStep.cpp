@@ -1,0 +1,141 @@
+// Changes on the sample model under its rules: a change that brings
+// follow-up changes with it (a booklet needs duplex, saddle stitching, the
+// finisher tray and no job offset), one the rules refuse (duplex on
+// envelopes) and one whose follow-up changes never settle. Each change is
+// checked first, to show the level and message id the engine decided, then
+// made through the data manager; the user confirms every question.
+#include "ConstraintStep.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "constraints/CstHandler.h"
+#include "constraints/CstMessage.h"
+#include "model/DataMgr.h"
+#include "model/DeviceModelMgr.h"
+#include "pal/printdriver.h"
+#include "settings/PrinterDriverSettings.h"
+
+namespace mainjob {
+namespace {
+
+using namespace Kvpf;
+
+// A user who agrees to every question; prints what was asked.
+class ConfirmingMessage : public CCstMessage_08 {
+ public:
+  using CCstMessage_08::CCstMessage_08;
+  bool Ask(const std::string&, const std::string&, const CstRecordList&) override {
+    std::printf("      message %s (%s) shown, answered yes\n", GetId().c_str(), LevelKeyword(GetLevel()));
+    return true;
+  }
+  bool Show() override { return Ask({}, {}, {}); }
+  bool ShowWithParams(const std::string&, const std::string&, const CstRecordList&, const CstRecordList&) override {
+    return Ask({}, {}, {});
+  }
+};
+
+class ConfirmingCreator : public CCstMessageCreator {
+ public:
+  ConfirmingCreator() : CCstMessageCreator(nullptr, u"", nullptr) {}
+  CCstMessage* CreateMessageById(const std::string& id) override { return new ConfirmingMessage(kCstNotAllow, id); }
+  CCstMessage* CreateMessage(ConstraintLevel level, const std::string& id) override {
+    return new ConfirmingMessage(level, id);
+  }
+};
+
+struct Change {
+  const char* feature;
+  const char* option;
+  ConstraintLevel level;  // what the sample's rules decide
+  const char* message;
+  bool applied;
+  std::vector<const char*> follow_ups;  // features the change brings along
+};
+
+}  // namespace
+
+bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
+  IUnknown* core = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
+  void* p = nullptr;
+  if (!core || FAILED(core->QueryInterface(IID_IPrintCoreHelperUni, &p))) {
+    if (core) core->Release();
+    return false;
+  }
+  auto* uni = static_cast<IPrintCoreHelperUni*>(p);
+  bool ok = true;
+  {
+    // The settings of a new document: a DEVMODE part of the plug-in's size
+    // with every document setting at its default.
+    std::vector<BYTE> part(1024);
+    CPrivateDevmodeContext context(part.data(), static_cast<DWORD>(part.size()));
+    CDeviceModelMgr mgr;
+    CDataMgr data;
+    data.SetDeviceModelMgr(&mgr);
+    data.SetCoreHelperUni(uni);
+    data.SetPrivateDevmode(&context);
+    data.SetPrinterHandle(printer);
+    data.SetDescription(description);
+    std::unique_ptr<CCstHandler> handler;
+    if (mgr.Init(1) == S_OK) {
+      data.LoadSettings(printer, 0, 1, 0);
+      std::vector<std::string> features;
+      data.GetFeatureKeywords(features);
+      for (const auto& feature : features) {
+        std::vector<std::string> group, option;
+        if (data.GetFeatureAttributeValues(feature, "*OEMDataType:", group) == S_OK && !group.empty() &&
+            group[0] == "OEMDM_MUST" && data.GetFeatureAttributeValues(feature, "DefaultOption", option) == S_OK &&
+            !option.empty())
+          data.SetValue(feature, option[0]);
+      }
+      handler.reset(CCstHandler::Create(description, &mgr));
+      data.SetCstHandler(handler.get());
+    }
+    if (!handler) {
+      std::printf("Constraint rules: the settings could not be opened\n");
+      ok = false;
+    } else {
+      std::printf("Constraint rules of the sample model (%zu arrays, %zu forced)\n", handler->NormalArrays().size(),
+                  handler->ForcedArrays().size());
+      const Change changes[] = {
+          {"Finisher", "CFinisherBooklet", kCstNormal, "", true, {}},
+          {"Booklet", "On", kCstChange, "WARNING_210", true, {"Duplex", "Staple", "OutputBin", "JobOffset"}},
+          {"PaperType", "Envelope", kCstChange, "WARNING_220", true, {"Duplex"}},
+          {"Duplex", "DuplexLongEdge", kCstNotAllow, "WARNING_221", false, {}},
+          {"PaperType", "Cardstock", kCstChange, "WARNING_224", false, {}},
+      };
+      ConfirmingCreator creator;
+      for (const Change& c : changes) {
+        CWhyCstInfo why;
+        data.CheckAllConstraints(nullptr, 0, c.feature, c.option, why);
+        std::string before;
+        data.GetValue(c.feature, before);
+        std::printf("  %s: %s -> %s\n", c.feature, before.c_str(), c.option);
+        std::printf("      level %s, message %s\n", LevelKeyword(why.GetLevel()),
+                    why.GetMessageId().empty() ? "none" : why.GetMessageId().c_str());
+        const bool applied = data.ChangeOption(c.feature, std::string(c.option), handler.get(), &creator);
+        std::string after;
+        data.GetValue(c.feature, after);
+        std::printf("      %s (%s = %s)\n", applied ? "applied" : "refused", c.feature, after.c_str());
+        if (!applied && why.GetLevel() >= kCstSilentChange && why.GetLevel() <= kCstSelection)
+          std::printf("      no solutions: the follow-up changes do not settle within %d levels\n",
+                      CCstHandler::kMaxDepth);
+        for (const char* f : c.follow_ups) {
+          std::string v;
+          data.GetValue(f, v);
+          std::printf("      follow-up: %s = %s\n", f, v.c_str());
+        }
+        ok = ok && why.GetLevel() == c.level && why.GetMessageId() == c.message && applied == c.applied &&
+             (after == c.option) == c.applied;
+      }
+      std::printf("  rules behaved as the sample states: %s\n", ok ? "yes" : "no");
+    }
+  }
+  uni->Release();
+  core->Release();
+  return ok;
+}
+
+}  // namespace mainjob

@@ -1,0 +1,64 @@
+// Processes: starting a program by its Windows path, waiting for it and
+// reading its exit code.
+//
+// A program is a Linux executable that lies at the Linux place of its Windows
+// path (a test copies a stand-in program to C:\Windows\System32\expand.exe
+// under the root, say). It is started with the arguments CommandLineToArgvW
+// finds in the command line, after the program's own, and with the caller's
+// environment, so it shares the caller's root. The process handle is a
+// kernel handle: WaitForSingleObject waits for the program's end and
+// CloseHandle closes it; the thread handle ends with it.
+#pragma once
+
+#include "pal/handles.h"
+#include "pal/types.h"
+
+struct STARTUPINFOW {
+  DWORD cb;
+  LPWSTR lpReserved;
+  LPWSTR lpDesktop;
+  LPWSTR lpTitle;
+  DWORD dwX;
+  DWORD dwY;
+  DWORD dwXSize;
+  DWORD dwYSize;
+  DWORD dwXCountChars;
+  DWORD dwYCountChars;
+  DWORD dwFillAttribute;
+  DWORD dwFlags;
+  WORD wShowWindow;
+  WORD cbReserved2;
+  LPBYTE lpReserved2;
+  HANDLE hStdInput;
+  HANDLE hStdOutput;
+  HANDLE hStdError;
+};
+using LPSTARTUPINFOW = STARTUPINFOW*;
+static_assert(sizeof(STARTUPINFOW) == 104);
+
+struct PROCESS_INFORMATION {
+  HANDLE hProcess;
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
+};
+using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
+
+constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
+constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
+constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000;
+constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
+constexpr DWORD CREATE_UNICODE_ENVIRONMENT = 0x00000400;
+
+// `application` names the program by its path; without it the command line's
+// first word does, quoted when it holds blanks. A bare name is looked for in
+// the caller's program folder, the current folder, the system folder and the
+// Windows folder, with ".exe" added when it has no extension.
+PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECURITY_ATTRIBUTES process_attributes,
+                               LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD creation_flags,
+                               LPVOID environment, LPCWSTR current_directory, LPSTARTUPINFOW startup_info,
+                               LPPROCESS_INFORMATION process_information);
+// The pseudo handle of the calling process.
+PAL_EXPORT HANDLE GetCurrentProcess();
+// STILL_ACTIVE while the program runs.
+PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code);

@@ -1,0 +1,179 @@
+// Programs started by Windows path as Linux processes: the program's lookup,
+// its start by posix_spawn, and a reaper thread per process that collects its
+// exit code and signals its handles.
+#include "pal/process.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pal/errors.h"
+#include "pal/files.h"
+#include "pal/memory.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/strings.h"
+#include "pal/sync.h"
+#include "pal/system.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr DWORD kErrorBadExeFormat = 193;  // ERROR_BAD_EXE_FORMAT
+
+// The end of a process or of its one thread.
+class ProcessObject : public pal::Completion {
+ public:
+  std::atomic<DWORD> exit_code{STILL_ACTIVE};
+};
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+bool IsExecutable(const std::filesystem::path& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+}
+
+// The program's first word: quoted up to the next quote, else up to a blank.
+std::u16string FirstWord(std::u16string_view line) {
+  size_t i = 0;
+  while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
+  if (i < line.size() && line[i] == u'"') {
+    size_t end = line.find(u'"', i + 1);
+    return std::u16string(
+        line.substr(i + 1, end == std::u16string_view::npos ? std::u16string_view::npos : end - i - 1));
+  }
+  size_t end = line.find_first_of(u" \t", i);
+  return std::u16string(line.substr(i, end == std::u16string_view::npos ? std::u16string_view::npos : end - i));
+}
+
+std::u16string Folder(std::u16string path) {
+  size_t cut = path.find_last_of(u'\\');
+  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
+}
+
+// The program's Linux file, or nullopt with the error.
+std::optional<std::filesystem::path> FindProgram(std::u16string name, DWORD* error) {
+  *error = ERROR_FILE_NOT_FOUND;
+  if (name.empty()) return std::nullopt;
+  bool bare = name.find_first_of(u"\\/:") == std::u16string::npos;
+  size_t dot = name.find_last_of(u'.');
+  if (bare && dot == std::u16string::npos) name += u".exe";
+  std::vector<std::u16string> candidates;
+  if (!bare) {
+    candidates.push_back(name);
+  } else {
+    WCHAR buffer[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    if (n && n < MAX_PATH) candidates.push_back(Folder(std::u16string(buffer, n)) + u"\\" + name);
+    candidates.push_back(name);  // against the current folder
+    if (UINT s = GetSystemDirectoryW(buffer, MAX_PATH); s && s < MAX_PATH)
+      candidates.push_back(std::u16string(buffer, s) + u"\\" + name);
+    if (UINT w = GetWindowsDirectoryW(buffer, MAX_PATH); w && w < MAX_PATH)
+      candidates.push_back(std::u16string(buffer, w) + u"\\" + name);
+  }
+  for (const auto& c : candidates) {
+    DWORD err = 0;
+    auto p = pal::ToLinuxPath(c, &err);
+    if (!p) {
+      *error = err;
+      continue;
+    }
+    if (IsExecutable(*p)) return p;
+    struct stat st;
+    if (::stat(p->c_str(), &st) == 0) *error = S_ISDIR(st.st_mode) ? ERROR_ACCESS_DENIED : kErrorBadExeFormat;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                               BOOL, DWORD creation_flags, LPVOID, LPCWSTR current_directory,
+                               LPSTARTUPINFOW startup_info, LPPROCESS_INFORMATION process_information) {
+  try {
+    if (!startup_info || !process_information || (!application && !command_line)) return Fail(ERROR_INVALID_PARAMETER);
+    if (creation_flags & CREATE_SUSPENDED) return Fail(ERROR_NOT_SUPPORTED);
+    std::u16string line = command_line ? std::u16string(pal::WideView(command_line)) : std::u16string();
+    std::u16string program = application ? std::u16string(pal::WideView(application)) : FirstWord(line);
+    DWORD error = 0;
+    auto file = FindProgram(program, &error);
+    if (!file) return Fail(error);
+
+    // The program's own arguments: every word after the first.
+    std::vector<std::string> args{file->string()};
+    if (!line.empty()) {
+      int count = 0;
+      LPWSTR* words = CommandLineToArgvW(line.c_str(), &count);
+      if (!words) return FALSE;
+      for (int i = 1; i < count; ++i) args.push_back(pal::ToUtf8(pal::WideView(words[i])));
+      LocalFree(words);
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string folder;
+    if (current_directory) {
+      DWORD err = 0;
+      auto dir = pal::ToLinuxPath(pal::WideView(current_directory), &err);
+      if (!dir) {
+        posix_spawn_file_actions_destroy(&actions);
+        return Fail(err);
+      }
+      folder = dir->string();
+      posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return Fail(rc == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+
+    auto process = std::make_shared<ProcessObject>();
+    auto thread = std::make_shared<ProcessObject>();
+    std::thread([pid, process, thread] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      DWORD code = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status)) : 0xC000013A;  // killed: as by Ctrl+C
+      process->exit_code = code;
+      thread->exit_code = code;
+      thread->Complete();
+      process->Complete();
+    }).detach();
+    process_information->hProcess = pal::RegisterHandle(process);
+    process_information->hThread = pal::RegisterHandle(thread);
+    process_information->dwProcessId = static_cast<DWORD>(pid);
+    process_information->dwThreadId = static_cast<DWORD>(pid);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+PAL_EXPORT HANDLE GetCurrentProcess() {
+  return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+}
+
+PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code) {
+  auto object = pal::LookupHandle<ProcessObject>(process);
+  if (!object) return Fail(ERROR_INVALID_HANDLE);
+  if (!exit_code) return Fail(ERROR_INVALID_PARAMETER);
+  *exit_code = object->exit_code;
+  return TRUE;
+}

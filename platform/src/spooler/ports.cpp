@@ -1,0 +1,152 @@
+// Standard TCP/IP ports: the port monitor keeps each port's record in the
+// registry, as the Windows monitor does (below Monitors\Standard TCP/IP
+// Port\Ports\<name>: the host name or the IP address, the protocol, the port
+// number, the queue and the SNMP settings), and answers the transceiver
+// commands the package sends.
+#include <algorithm>
+#include <cstring>
+
+#include "pal/strings.h"
+#include "spooler_internal.h"
+
+namespace pal::spooler {
+
+namespace {
+
+constexpr char16_t kStandardTcpIp[] = u"Standard TCP/IP Port";
+constexpr char16_t kPortsKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports";
+constexpr std::u16string_view kXcvMonitor = u",XcvMonitor ";
+constexpr std::u16string_view kXcvPort = u",XcvPort ";
+
+std::u16string PortKey(std::u16string_view port) { return std::u16string(kPortsKey) + u"\\" + std::u16string(port); }
+
+bool PortExists(std::u16string_view port) {
+  RegKey key;
+  return !port.empty() && RegKey::Open(HKEY_LOCAL_MACHINE, PortKey(port), KEY_READ, key) == ERROR_SUCCESS;
+}
+
+// A field's text up to its terminator, or up to its end when it has none.
+template <size_t N>
+std::u16string_view Field(const WCHAR (&field)[N]) {
+  const WCHAR* end = std::find(field, field + N, u'\0');
+  return std::u16string_view(field, static_cast<size_t>(end - field));
+}
+
+// Copies at most N - 1 characters and terminates; false when `text` is longer.
+template <size_t N>
+bool Put(WCHAR (&field)[N], std::u16string_view text) {
+  std::memset(field, 0, sizeof field);
+  if (text.size() >= N) return false;
+  std::copy(text.begin(), text.end(), field);
+  return true;
+}
+
+// Four decimal numbers 0..255 separated by dots.
+bool IsDottedIPv4(std::u16string_view text) {
+  int parts = 0, digits = 0, value = 0;
+  for (char16_t c : text) {
+    if (c == u'.') {
+      if (digits == 0 || ++parts > 3) return false;
+      digits = value = 0;
+    } else if (c >= u'0' && c <= u'9') {
+      value = value * 10 + (c - u'0');
+      if (++digits > 3 || value > 255) return false;
+    } else {
+      return false;
+    }
+  }
+  return parts == 3 && digits > 0;
+}
+
+DWORD AddPort(const PrinterHandle* h, const BYTE* input, DWORD size) {
+  if (!(h->access & SERVER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
+  if (!input || size < sizeof(PORT_DATA_1)) return ERROR_INVALID_PARAMETER;
+  PORT_DATA_1 data;
+  std::memcpy(&data, input, sizeof data);
+  const std::u16string_view name = Field(data.sztPortName), host = Field(data.sztHostAddress);
+  if (name.empty() || host.empty() || name.size() >= 64 || host.size() >= 49 ||
+      name.find(u'\\') != std::u16string_view::npos ||
+      (data.dwProtocol != PROTOCOL_RAWTCP_TYPE && data.dwProtocol != PROTOCOL_LPR_TYPE))
+    return ERROR_INVALID_PARAMETER;
+  if (PortExists(name)) return ERROR_ALREADY_EXISTS;
+  RegKey key;
+  if (RegKey::Create(HKEY_LOCAL_MACHINE, PortKey(name), KEY_ALL_ACCESS, key) != ERROR_SUCCESS) return ERROR_ACCESS_DENIED;
+  // The monitor keeps a dotted address apart from a host name.
+  const bool dotted = IsDottedIPv4(host);
+  key.SetDword(u"Protocol", data.dwProtocol);
+  key.SetDword(u"Version", data.dwVersion);
+  key.SetString(u"HostName", dotted ? std::u16string_view() : host);
+  key.SetString(u"IPAddress", dotted ? host : std::u16string_view());
+  key.SetDword(u"PortNumber", data.dwPortNumber);
+  key.SetString(u"Queue", Field(data.sztQueue));
+  key.SetDword(u"Double Spool", data.dwDoubleSpool);
+  key.SetString(u"SNMP Community", Field(data.sztSNMPCommunity));
+  key.SetDword(u"SNMP Enabled", data.dwSNMPEnabled);
+  key.SetDword(u"SNMP Index", data.dwSNMPDevIndex);
+  return ERROR_SUCCESS;
+}
+
+DWORD GetConfigInfo(const PrinterHandle* h, DWORD input_size, BYTE* output, DWORD output_size, DWORD* needed) {
+  if (h->xcv_port.empty() || input_size < sizeof(CONFIG_INFO_DATA_1)) return ERROR_INVALID_PARAMETER;
+  *needed = sizeof(PORT_DATA_1);
+  if (!output || output_size < sizeof(PORT_DATA_1)) return ERROR_INSUFFICIENT_BUFFER;
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, PortKey(h->xcv_port), KEY_READ, key) != ERROR_SUCCESS) return ERROR_UNKNOWN_PORT;
+  PORT_DATA_1 data{};
+  const std::u16string host = key.GetString(u"HostName").value_or(u"");
+  const std::u16string address = key.GetString(u"IPAddress").value_or(u"");
+  Put(data.sztPortName, h->xcv_port);
+  data.dwVersion = key.GetDword(u"Version").value_or(1);
+  data.dwProtocol = key.GetDword(u"Protocol").value_or(PROTOCOL_RAWTCP_TYPE);
+  data.cbSize = sizeof data;
+  Put(data.sztHostAddress, host.empty() ? address : host);
+  Put(data.sztIPAddress, address);
+  Put(data.sztSNMPCommunity, key.GetString(u"SNMP Community").value_or(u""));
+  Put(data.sztQueue, key.GetString(u"Queue").value_or(u""));
+  data.dwDoubleSpool = key.GetDword(u"Double Spool").value_or(0);
+  data.dwPortNumber = key.GetDword(u"PortNumber").value_or(0);
+  data.dwSNMPEnabled = key.GetDword(u"SNMP Enabled").value_or(0);
+  data.dwSNMPDevIndex = key.GetDword(u"SNMP Index").value_or(0);
+  std::memcpy(output, &data, sizeof data);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::optional<bool> OpenTransceiver(std::u16string_view name, PrinterHandle* h) {
+  if (name.substr(0, kXcvMonitor.size()) == kXcvMonitor) {
+    if (!SameName(name.substr(kXcvMonitor.size()), kStandardTcpIp)) return Fail(ERROR_INVALID_PRINTER_NAME, false);
+    h->xcv_monitor = kStandardTcpIp;
+    return true;
+  }
+  if (name.substr(0, kXcvPort.size()) == kXcvPort) {
+    std::u16string_view port = name.substr(kXcvPort.size());
+    if (!PortExists(port)) return Fail(ERROR_INVALID_PRINTER_NAME, false);
+    h->xcv_monitor = kStandardTcpIp;
+    h->xcv_port = port;
+    return true;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pal::spooler
+
+using namespace pal::spooler;
+
+PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD input_size, LPBYTE output,
+                         DWORD output_size, LPDWORD output_needed, LPDWORD status) {
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    PrinterHandle* h = HandleOf(xcv);
+    if (!h) return FALSE;
+    if (h->xcv_monitor.empty() || !data_name || !output_needed || !status) return Fail(ERROR_INVALID_PARAMETER);
+    *output_needed = 0;
+    const std::u16string_view command = pal::WideView(data_name);
+    if (command == u"AddPort" && h->xcv_port.empty())
+      *status = AddPort(h, input, input_size);
+    else if (command == u"GetConfigInfo")
+      *status = GetConfigInfo(h, input_size, output, output_size, output_needed);
+    else
+      *status = ERROR_INVALID_FUNCTION;
+    return TRUE;
+  });
+}

@@ -1,0 +1,101 @@
+// Programs started by Windows path: where the program is found, which
+// arguments it gets, and its handles' wait and exit code.
+#include "pal/process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pal/errors.h"
+#include "pal/handles.h"
+#include "pal/paths.h"
+#include "pal/sync.h"
+#include "sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProcessTest : public pal::test::SandboxTest {
+ protected:
+  // Puts the peer program at a Windows path under the root.
+  void Install(const std::u16string& windows_path) {
+    auto target = pal::ToLinuxPath(windows_path);
+    ASSERT_TRUE(target);
+    fs::create_directories(target->parent_path());
+    fs::copy_file(fs::path(PAL_TEST_BIN_DIR) / "process_peer", *target, fs::copy_options::overwrite_existing);
+  }
+
+  std::string Read(const std::u16string& windows_path) {
+    std::ifstream in(*pal::ToLinuxPath(windows_path));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Runs a command line to its end; the exit code, or -1 when it did not start.
+  long long Run(const char16_t* application, std::u16string line, DWORD* error = nullptr) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(application, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                        &pi)) {
+      if (error) *error = GetLastError();
+      return -1;
+    }
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+    EXPECT_TRUE(CloseHandle(pi.hThread));
+    EXPECT_TRUE(CloseHandle(pi.hProcess));
+    return code;
+  }
+};
+
+TEST_F(ProcessTest, QuotedPathsReachTheProgramAsOneArgumentEach) {
+  Install(u"C:\\Program Files\\Tools\\peer.exe");
+  size_t before = pal::testing::OpenHandleCount();
+  EXPECT_EQ(Run(nullptr, u"\"C:\\Program Files\\Tools\\peer.exe\" 7 \"C:\\out file.txt\" \"C:\\a b\\c.dl_\" plain"), 7);
+  EXPECT_EQ(Read(u"C:\\out file.txt"), "C:\\a b\\c.dl_\nplain\n");
+  EXPECT_EQ(pal::testing::OpenHandleCount(), before);
+}
+
+TEST_F(ProcessTest, AnApplicationNameIsTakenAsItsPath) {
+  Install(u"C:\\Windows\\System32\\peer.exe");
+  EXPECT_EQ(Run(u"C:\\Windows\\System32\\peer.exe", u"peer 3"), 3);
+  // A bare name is found in the system folder, ".exe" added.
+  EXPECT_EQ(Run(nullptr, u"peer 4"), 4);
+}
+
+TEST_F(ProcessTest, AMissingOrNonExecutableProgramDoesNotStart) {
+  DWORD error = 0;
+  EXPECT_EQ(Run(u"C:\\Windows\\System32\\absent.exe", u"absent", &error), -1);
+  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+  std::ofstream(*pal::ToLinuxPath(u"C:\\text.exe")) << "not a program";
+  EXPECT_EQ(Run(u"C:\\text.exe", u"text", &error), -1);
+  EXPECT_EQ(error, 193u);  // ERROR_BAD_EXE_FORMAT
+}
+
+TEST_F(ProcessTest, TheProcessIsStillActiveUntilItEnds) {
+  auto script = pal::ToLinuxPath(u"C:\\slow.exe");
+  std::ofstream(*script) << "#!/bin/sh\nsleep 1\nexit 5\n";
+  fs::permissions(*script, fs::perms::owner_all);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::u16string line = u"C:\\slow.exe";
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(pi.hThread, 20000), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, 5u);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
+}  // namespace
