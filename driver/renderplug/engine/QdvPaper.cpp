@@ -1,7 +1,6 @@
 // The current and output papers of a context and the drawing surface that
 // follows from them (GDIINFO, and the surface size of GetPDEVAdjustment).
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -114,7 +113,6 @@ bool SetupCurrentPaper(QdvContext* context, QdvPaperInfo* paper) {
     if (QdvGetItem(19, context, &type, &length, &text) == 0 && text) form = std::u16string(text).substr(0, 31);
   }
   LONG width = 0, height = 0, a = 0, b = 0, c = 0, d = 0;
-  { LONG w1=0,h1=0,a1=0,b1=0,c1=0,d1=0; int r1 = OemGetPaperDimension(pdev, keyword, &w1, &h1); int r2 = OemGetImageableArea(pdev, keyword, &a1,&b1,&c1,&d1); fprintf(stderr, "DBG pdev=%p mgr=%p kw=[%s] %d %ld %ld %d %ld %ld %ld %ld\n", (void*)pdev, pdev ? (void*)pdev->Manager() : nullptr, keyword, r1, (long)w1, (long)h1, r2, (long)a1,(long)b1,(long)c1,(long)d1); }
   if (OemGetPaperDimension(pdev, keyword, &width, &height) && width && height &&
       OemGetImageableArea(pdev, keyword, &a, &b, &c, &d) && a && b && c && d) {
     *paper = QdvPaperInfo{};

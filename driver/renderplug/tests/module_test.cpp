@@ -127,6 +127,15 @@ class SampleHost : public pal::test::SandboxTest {
     pal::printcore::HostSettings settings;
     settings.printer = u"Lumeno";
     settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
+    // The job names its paper by the spooler's form.
+    DEVMODEW dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE;
+    dm.dmPaperSize = 9;
+    std::u16string form = u"A4";
+    std::copy(form.begin(), form.end(), dm.dmFormName);
+    settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
     return pal::printcore::CreatePrintHost(std::move(settings));
   }
   static bool Called(const std::vector<std::string>& calls, const std::string& name) {
@@ -143,12 +152,12 @@ TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
                            "GetInfo(OEMGI_GETVERSION)", "DevMode(OEMDM_SIZE)", "DevMode(OEMDM_DEFAULT)",
                            "EnableDriver", "EnablePDEV", "DriverDMS", "DisablePDEV", "DisableDriver"})
     EXPECT_TRUE(Called(calls, name)) << name;
-  // The surface is the printable area of the job's paper at the resolution
-  // the engine reports.
+  // The surface is the printable area of the job's paper (the spooler's A4
+  // form, printable to its edges) at the engine's 600 dots per inch.
   SURFOBJ* surface = host->surface();
   ASSERT_NE(surface, nullptr);
-  EXPECT_GT(surface->sizlBitmap.cx, 0);
-  EXPECT_GT(surface->sizlBitmap.cy, surface->sizlBitmap.cx);
+  EXPECT_EQ(surface->sizlBitmap.cx, 4961);
+  EXPECT_EQ(surface->sizlBitmap.cy, 7016);
 }
 
 TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
