@@ -35,7 +35,11 @@ class COemPDEVUni {
   HANDLE Printer() const { return printer_; }
   QdvContext* Context() const { return context_; }
   void SetContext(QdvContext* context) { context_ = context; }
-  IQdvItemSource* ItemSource() { return nullptr; }
+  // The engine's numbered settings. They are the device model's data map,
+  // which is not wired to the PDEV yet: until then no source is set and the
+  // engine takes its built-in defaults.
+  IQdvItemSource* ItemSource() { return item_source_; }
+  void SetItemSource(IQdvItemSource* source) { item_source_ = source; }
   bool GetUserMargins(WORD margins[4]);
   const std::string& ApplicationColor() const { return application_color_; }
   void SetApplicationColor(std::string value) { application_color_ = std::move(value); }
@@ -51,6 +55,7 @@ class COemPDEVUni {
   QdvContext* context_ = nullptr;
   std::string application_color_;
   DEVMODEW* public_devmode_ = nullptr;
+  IQdvItemSource* item_source_ = nullptr;
 };
 
 // The PDEV devmode lock and the per-thread PDEV cache slot.

@@ -13,6 +13,9 @@
 namespace Kvpf {
 class COemPDEVUni;
 }
+struct QdvDeviceData;
+struct QdvDataFile;
+struct QdvRecord;
 
 // Where the engine reads the numbered settings of the device model. The
 // device model's data map answers these by DDM number; a source that serves
@@ -60,7 +63,7 @@ struct QdvPaperInfo {
   LONG width, height;
   DWORD landscape;
   DWORD fallback;
-  void* record;
+  QdvRecord* record;  // the device data's paper record, owned
 };
 
 // The job-owned objects that a reset hands from the old context to the new
@@ -93,6 +96,9 @@ struct QdvContext {
   DWORD state;
   QdvPaperInfo current_paper;
   QdvPaperInfo output_paper;
+  QdvDeviceData* device_data;
+  QdvDataFile* main_file;
+  QdvDataFile* companion_file;
   DWORD job_value;
   BYTE job_area_24[24];
   BYTE job_record[1424];

@@ -4,6 +4,7 @@
 
 #include "Qdv.h"
 #include "OemPDEV.h"
+#include "QdvDeviceData.h"
 #include "pal/memory.h"
 
 bool QdvIsValidContext(const QdvContext* context) {
@@ -15,10 +16,10 @@ namespace {
 BOOL InitContext(QdvContext* context) {
   context->state = 0;
   context->start_tag = context->end_tag = kQdvTag;
-  context->color_device = 2;
+  QdvReadColorDevice(context, &context->color_device);
   QdvResetItemDefaults(context, true);
   context->work_buffer = static_cast<BYTE*>(HeapAlloc(context->heap, HEAP_ZERO_MEMORY, 6148));
-  if (!context->work_buffer || !QdvSetupPapers(context)) return FALSE;
+  if (!context->work_buffer || !context->device_data || !QdvSetupPapers(context)) return FALSE;
   ULONGLONG copies = QdvGetItemValue(context, 12, 2, 2);
   context->copy_count = copies == kQdvNoValue ? 1 : static_cast<DWORD>(copies & 0xFFFF);
   context->constant_256 = 256;
@@ -51,6 +52,15 @@ QdvContext* NewContext(HANDLE engine, HANDLE printer, Kvpf::COemPDEVUni* pdev) {
   context->printer = printer;
   context->pdev = pdev;
   context->items = pdev ? pdev->ItemSource() : nullptr;
+  QdvEnterLock(0);
+  context->device_data = QdvOpenDeviceData(printer);
+  QdvLeaveLock(0);
+  if (!context->device_data) {
+    QdvFreeContext(context);
+    return nullptr;
+  }
+  context->main_file = &context->device_data->main;
+  context->companion_file = &context->device_data->companion;
   return context;
 }
 
@@ -152,6 +162,11 @@ BOOL QdvDrvResetPDEV(QdvContext* old_context, QdvContext* new_context) {
     Move(to.image_stream, from.image_stream);
     Move(to.image_rotation, from.image_rotation);
     Move(to.further_image, from.further_image);
+    if ((new_context->job_state[0] & (kQdvJobOpen | kQdvJobOutputBegun)) == (kQdvJobOpen | kQdvJobOutputBegun)) {
+      QdvFreeRecord(&new_context->output_paper.record, -1);
+      new_context->output_paper = old_context->output_paper;
+      old_context->output_paper.record = nullptr;
+    }
     new_context->state = new_context->state | kQdvMadeByReset | (old_context->state & kQdvResetCarriedBits);
     old_context->state |= kQdvReplacedByReset;
     if ((old_context->job_state[0] & kQdvJobClosed) || (new_context->job_state[0] & (kQdvJobClosed | kQdvJobPageOpen)))
@@ -176,6 +191,11 @@ void QdvFreeContext(QdvContext* context) {
   if (!context) return;
   // Every block taken from the private heap is given back before the heap
   // goes, so that a heap that does not sweep its blocks leaks nothing.
+  QdvCloseDeviceData(context->device_data);
+  context->device_data = nullptr;
+  context->main_file = context->companion_file = nullptr;
+  QdvFreeRecord(&context->output_paper.record, -1);
+  QdvFreeRecord(&context->current_paper.record, -1);
   HANDLE heap = context->heap;
   if (context->work_buffer) HeapFree(heap, 0, context->work_buffer);
   HeapFree(heap, 0, context);

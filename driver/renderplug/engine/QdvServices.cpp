@@ -47,6 +47,7 @@ void QdvLeaveLock(int index) {
 void QdvSetModuleHandle(HMODULE module) {
   QdvEnterLock(1);
   g_module = module;
+  g_module_folder[0] = 0;
   QdvLeaveLock(1);
 }
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SampleDriver.h"
+#include "sample_engine.h"
 #include "pal/ddi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -122,7 +122,7 @@ TEST_F(RenderPlugin, DriverDmsAndAdjustmentCheckTheirArguments) {
 
 class SampleHost : public pal::test::SandboxTest {
  protected:
-  void SetUp() override { sample_ = std::make_unique<core_test::SampleDriver>(); }
+  void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>(); }
   std::unique_ptr<pal::printcore::PrintHost> Host() {
     pal::printcore::HostSettings settings;
     settings.printer = u"Lumeno";
@@ -141,7 +141,7 @@ class SampleHost : public pal::test::SandboxTest {
   static bool Called(const std::vector<std::string>& calls, const std::string& name) {
     return std::find(calls.begin(), calls.end(), name) != calls.end();
   }
-  std::unique_ptr<core_test::SampleDriver> sample_;
+  std::unique_ptr<engine_test::SampleEngine> sample_;
 };
 
 TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
@@ -152,12 +152,12 @@ TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
                            "GetInfo(OEMGI_GETVERSION)", "DevMode(OEMDM_SIZE)", "DevMode(OEMDM_DEFAULT)",
                            "EnableDriver", "EnablePDEV", "DriverDMS", "DisablePDEV", "DisableDriver"})
     EXPECT_TRUE(Called(calls, name)) << name;
-  // The surface is the printable area of the job's paper (the spooler's A4
-  // form, printable to its edges) at the engine's 600 dots per inch.
+  // The surface is the printable area of the model's A4 paper (its device
+  // data keeps 4.2 mm on every side) at the engine's 600 dots per inch.
   SURFOBJ* surface = host->surface();
   ASSERT_NE(surface, nullptr);
-  EXPECT_EQ(surface->sizlBitmap.cx, 4961);
-  EXPECT_EQ(surface->sizlBitmap.cy, 7016);
+  EXPECT_EQ(surface->sizlBitmap.cx, 4762);
+  EXPECT_EQ(surface->sizlBitmap.cy, 6817);
 }
 
 TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
