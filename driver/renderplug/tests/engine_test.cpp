@@ -9,29 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "Qdv.h"
+#include "fake_items.h"
 #include "pal/paths.h"
 #include "sandbox.h"
 
 namespace {
 
-// A device model that serves some DDM numbers and counts its questions.
-class FakeModel : public IQdvItemSource {
- public:
-  HRESULT GetDdmValue(WORD ddm, DWORD* value) override {
-    ++asked;
-    auto it = values.find(ddm);
-    if (it == values.end()) return E_FAIL;
-    *value = it->second;
-    return S_OK;
-  }
-  HRESULT GetDdmString(WORD, const WCHAR**) override { return E_FAIL; }
-  HRESULT SetDdmValue(WORD ddm, DWORD value) override {
-    values[ddm] = value;
-    return S_OK;
-  }
-  std::map<WORD, DWORD> values;
-  int asked = 0;
-};
+using FakeModel = engine_test::FakeItems;
 
 struct Context {
   Context() {
