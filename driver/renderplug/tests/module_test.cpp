@@ -168,4 +168,32 @@ TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
   EXPECT_TRUE(Called(host->calls(), "ResetPDEV"));
 }
 
+class TracedHost : public SampleHost {
+ protected:
+  void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>("0x00010007"); }
+  static std::string TraceLog() {
+    return core_test::ReadText(u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt");
+  }
+};
+
+TEST_F(TracedHost, WritesCallLinesAndTheCreationDump) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nreset\npage\nendpage\nenddocument\n")) << host->message();
+  const std::string log = TraceLog();
+  for (const char* line : {"IN <<DrvEnablePDEV\n", "OUT>>DrvEnablePDEV RetValue = 0x", "<OUTPUT DEVMODE>\n",
+                           "[0x0014] = [600]\n", "[0x0001] = [Orbel Lumeno 4200]\n", "IN <<DrvResetPDEV\n",
+                           "OUT>>DrvResetPDEV RetValue = 1\n", "IN <<DrvDisablePDEV\n", "OUT>>DrvDisablePDEV\n",
+                           "IN <<DrvDisableDriver\n", " -> Calling Time is "})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  // The dump selector names PDEV creation only.
+  EXPECT_EQ(log.find("<OLD DEVMODE>"), std::string::npos);
+  EXPECT_EQ(log.find("nanosecond"), std::string::npos);
+}
+
+TEST_F(SampleHost, WritesNoTraceWhileTheConfigurationSaysNothing) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nenddocument\n")) << host->message();
+  EXPECT_EQ(core_test::ReadText(u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt"), "");
+}
+
 }  // namespace

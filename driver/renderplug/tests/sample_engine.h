@@ -19,7 +19,8 @@ inline std::u16string DeviceDataPath() { return core_test::kStaging + u"Lumeno42
 
 class SampleEngine {
  public:
-  SampleEngine() {
+  // `log` replaces the configuration's Log value.
+  explicit SampleEngine(const std::string& log = "0") {
     const auto samples = pal::test::SamplePath("Lumeno4200");
     std::vector<std::u16string> files = core_test::SampleFiles();
     for (const auto& f : files) {
@@ -28,6 +29,9 @@ class SampleEngine {
       else
         core_test::PutCopy(core_test::kStaging + f, samples / pal::ToUtf8(f));
     }
+    std::string config = core_test::ReadText(core_test::kStaging + u"Lumeno4200.cfg");
+    config.replace(config.rfind("Log=0"), 5, "Log=" + log);
+    core_test::PutText(core_test::kStaging + u"Lumeno4200.cfg", config);
     const std::string ddd = LUMENO4200_DEVICE_DATA;
     core_test::PutCopy(core_test::kStaging + u"Lumeno4200.ddd", ddd);
     core_test::PutCopy(core_test::kStaging + u"Lumeno4200.cdd", ddd.substr(0, ddd.size() - 3) + "cdd");
