@@ -100,6 +100,41 @@ TEST_F(RenderPlugin, GetInfoAnswersSignatureVersionAndHelpers) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST_F(RenderPlugin, AdjustmentBeforeEnableComputesOnceAndHandsThePdevOver) {
+  engine_test::SampleEngine sample;
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  DEVOBJ devobj{};
+  devobj.hPrinter = sample.printer();
+  devobj.hEngine = reinterpret_cast<HANDLE>(&devobj);
+  LONG size[4] = {};
+  BOOL done = FALSE;
+  ASSERT_EQ(plugin->GetPDEVAdjustment(&devobj, 8, size, sizeof size, &done), S_OK);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(size[2], 4762);
+  EXPECT_EQ(size[3], 6817);
+  // The same size again: nothing to adjust.
+  done = FALSE;
+  ASSERT_EQ(plugin->GetPDEVAdjustment(&devobj, 8, size, sizeof size, &done), S_OK);
+  EXPECT_FALSE(done);
+  LONG paper[2] = {};
+  ASSERT_EQ(plugin->GetPDEVAdjustment(&devobj, 16, paper, sizeof paper, &done), S_OK);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(paper[0], 4961);
+  EXPECT_EQ(paper[1], 7016);
+
+  GDIINFO gdi{};
+  DEVINFO dev{};
+  PDEVOEM pdev = nullptr;
+  ASSERT_EQ(plugin->EnablePDEV(&devobj, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, nullptr, &pdev),
+            S_OK);
+  ASSERT_NE(pdev, nullptr);
+  EXPECT_EQ(gdi.ulHorzRes, 4762u);
+  devobj.pdevOEM = pdev;
+  EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
+  EXPECT_EQ(plugin->DisableDriver(), S_OK);
+}
+
 TEST_F(RenderPlugin, DriverDmsAndAdjustmentCheckTheirArguments) {
   IPrintOemUni3* plugin = Plugin();
   ASSERT_NE(plugin, nullptr);
@@ -168,6 +203,8 @@ TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
   EXPECT_TRUE(Called(host->calls(), "ResetPDEV"));
 }
 
+// The call-tracing switch is decided once per process, at the first call
+// line; CTest runs each test in a process of its own.
 class TracedHost : public SampleHost {
  protected:
   void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>("0x00010007"); }
