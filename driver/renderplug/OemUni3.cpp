@@ -23,24 +23,31 @@ std::atomic<LONG> g_locks{0};
 // The drawing hooks are not built yet: the core draws every page itself.
 DRVFN g_no_hooks[1] = {{0, nullptr}};
 
+// QueryInterface of an object that answers IUnknown and its own interface.
+template <typename T>
+HRESULT Answer(T* self, REFIID own, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (!(riid == IID_IUnknown || riid == own)) return E_NOINTERFACE;
+  *ppv = self;
+  self->AddRef();
+  return S_OK;
+}
+
+template <typename T>
+ULONG Drop(T* self, std::atomic<LONG>& refs) {
+  LONG r = --refs;
+  if (r == 0) delete self;
+  return static_cast<ULONG>(r);
+}
+
 class COemUni3 final : public IPrintOemUni3 {
  public:
   COemUni3() { ++g_objects; }
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!(riid == IID_IUnknown || riid == IID_IPrintOemUni3)) return E_NOINTERFACE;
-    *ppv = static_cast<IPrintOemUni3*>(this);
-    AddRef();
-    return S_OK;
-  }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(this, IID_IPrintOemUni3, riid, ppv); }
   ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
-  ULONG Release() override {
-    LONG r = --refs_;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
+  ULONG Release() override { return Drop(this, refs_); }
 
   HRESULT GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) override {
     if (!needed || !(mode == OEMGI_GETSIGNATURE || mode == OEMGI_GETVERSION || mode == OEMGI_GETPUBLISHERINFO ||
@@ -211,6 +218,8 @@ class COemUni3 final : public IPrintOemUni3 {
   HRESULT DownloadPattern(PDEVOBJ, SURFOBJ*, BRUSHOBJ*, PVOID) override { return E_NOTIMPL; }
 
  private:
+  template <typename T>
+  friend ULONG Drop(T* self, std::atomic<LONG>& refs);
   ~COemUni3() {
     if (driver_) driver_->Release();
     if (core_) core_->Release();
@@ -225,20 +234,9 @@ class COemUni3 final : public IPrintOemUni3 {
 
 class COemCF final : public IClassFactory {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!(riid == IID_IUnknown || riid == IID_IClassFactory)) return E_NOINTERFACE;
-    *ppv = this;
-    AddRef();
-    return S_OK;
-  }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(this, IID_IClassFactory, riid, ppv); }
   ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
-  ULONG Release() override {
-    LONG r = --refs_;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
+  ULONG Release() override { return Drop(this, refs_); }
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
@@ -258,6 +256,8 @@ class COemCF final : public IClassFactory {
   }
 
  private:
+  template <typename T>
+  friend ULONG Drop(T* self, std::atomic<LONG>& refs);
   ~COemCF() = default;
   std::atomic<LONG> refs_{1};
 };
