@@ -73,7 +73,13 @@ bool COemPDEVUni::StorePrivateDevmode(const void* part) {
 bool COemPDEVUni::Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
   printer_ = devobj->hPrinter;
   public_devmode_ = devobj->pPublicDM;
-  description_ = CDXDSingleton::GetInstance().GetDescription(printer_);
+  // The description loader reports a printer it cannot read by throwing;
+  // such a printer simply has no description here.
+  try {
+    description_ = CDXDSingleton::GetInstance().GetDescription(printer_);
+  } catch (...) {
+    description_ = nullptr;
+  }
   StorePrivateDevmode(devobj->pOEMDM);
   if (!manager_) manager_ = std::make_unique<CDeviceModelMgr>();
   manager_->SetPublicDevmode(devobj->pPublicDM);
@@ -81,7 +87,12 @@ bool COemPDEVUni::Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
   manager_->SetDescription(description_);
   manager_->SetCoreHelperUni(helper);
   manager_->SetPrinterHandle(printer_);
-  if (description_) manager_->Init(0);
+  if (!description_) return true;
+  try {
+    manager_->Init(0);
+  } catch (...) {
+    return false;
+  }
   return true;
 }
 
@@ -107,7 +118,10 @@ COemPDEVUni* EnablePdev(DEVOBJ* devobj, PWSTR printer_name, ULONG pattern_count,
   COemPDEVUni* pdev = TakeCached();
   if (!pdev) pdev = new (std::nothrow) COemPDEVUni;
   if (!pdev) return nullptr;
-  pdev->Bind(devobj, helper);
+  if (!pdev->Bind(devobj, helper)) {
+    delete pdev;
+    return nullptr;
+  }
   std::string allowed, colour;
   if (pdev->Manager()->GetValue("ApplicationSpecifyDmColor", allowed) == S_OK && allowed == "On" &&
       pdev->Manager()->GetValue("OutputColor", colour) == S_OK)
@@ -176,11 +190,13 @@ int ComputeSurfaceSize(DEVOBJ* devobj, IPrintCoreHelperUni* helper, LONG* width,
     if (!pdev) return 0;
     made_here = true;
   }
-  pdev->Bind(devobj, helper);
-  QdvTraceIn("GetSurfaceSize");
-  int r = QdvGetSurfaceSize(devobj->hEngine, devobj->hPrinter, pdev, width, height, offsets);
-  QdvTraceOut("GetSurfaceSize RetValue = %d", r);
-  QdvTraceElapsed("GetSurfaceSize");
+  int r = 0;
+  if (pdev->Bind(devobj, helper)) {
+    QdvTraceIn("GetSurfaceSize");
+    r = QdvGetSurfaceSize(devobj->hEngine, devobj->hPrinter, pdev, width, height, offsets);
+    QdvTraceOut("GetSurfaceSize RetValue = %d", r);
+    QdvTraceElapsed("GetSurfaceSize");
+  }
   if (made_here && (g_tls == TLS_OUT_OF_INDEXES || !TlsSetValue(g_tls, pdev))) delete pdev;
   if (r && width && height && offsets && cache) *cache = PdevAdjustmentCache{1, *width, *height, offsets[0], offsets[1]};
   return r;

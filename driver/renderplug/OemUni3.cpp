@@ -41,6 +41,17 @@ ULONG Drop(T* self, std::atomic<LONG>& refs) {
   return static_cast<ULONG>(r);
 }
 
+// No C++ exception leaves a method the core calls; one that reaches here is
+// a failure of the call.
+template <typename F>
+HRESULT Guarded(F body) {
+  try {
+    return body();
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
 class COemUni3 final : public IPrintOemUni3 {
  public:
   COemUni3() { ++g_objects; }
@@ -77,33 +88,35 @@ class COemUni3 final : public IPrintOemUni3 {
   // The private part's handler is the driver core's; until it lands the part
   // is its header alone, which keeps the core's sizing and merging sound.
   HRESULT DevMode(DWORD mode, POEMDMPARAM param) override {
-    if (!param) return S_OK;
-    const DWORD size = Kvpf::kPrivateDevmodeHeaderSize;
-    switch (mode) {
-      case OEMDM_SIZE:
-        param->cbBufSize = size;
-        return S_OK;
-      case OEMDM_DEFAULT: {
-        if (!param->pOEMDMOut || param->cbBufSize < size) return E_OUTOFMEMORY;
-        Kvpf::PrivateDevmode part{};
-        part.size = part.size_copy = size;
-        part.signature = part.signature_copy = Kvpf::kPrivateDevmodeSignature;
-        part.version = part.version_copy = Kvpf::kDevmodeVersionCurrent;
-        std::memcpy(param->pOEMDMOut, &part, size);
-        return S_OK;
+    return Guarded([&]() -> HRESULT {
+      if (!param) return S_OK;
+      const DWORD size = Kvpf::kPrivateDevmodeHeaderSize;
+      switch (mode) {
+        case OEMDM_SIZE:
+          param->cbBufSize = size;
+          return S_OK;
+        case OEMDM_DEFAULT: {
+          if (!param->pOEMDMOut || param->cbBufSize < size) return E_OUTOFMEMORY;
+          Kvpf::PrivateDevmode part{};
+          part.size = part.size_copy = size;
+          part.signature = part.signature_copy = Kvpf::kPrivateDevmodeSignature;
+          part.version = part.version_copy = Kvpf::kDevmodeVersionCurrent;
+          std::memcpy(param->pOEMDMOut, &part, size);
+          return S_OK;
+        }
+        case OEMDM_CONVERT:
+        case OEMDM_MERGE: {
+          if (!param->pOEMDMIn || !param->pOEMDMOut || param->cbBufSize < size) return S_OK;
+          Kvpf::PrivateDevmode in{};
+          std::memcpy(&in, param->pOEMDMIn, size);
+          if (in.signature == Kvpf::kPrivateDevmodeSignature && in.size == size)
+            std::memcpy(param->pOEMDMOut, param->pOEMDMIn, size);
+          return S_OK;
+        }
+        default:
+          return S_OK;
       }
-      case OEMDM_CONVERT:
-      case OEMDM_MERGE: {
-        if (!param->pOEMDMIn || !param->pOEMDMOut || param->cbBufSize < size) return S_OK;
-        Kvpf::PrivateDevmode in{};
-        std::memcpy(&in, param->pOEMDMIn, size);
-        if (in.signature == Kvpf::kPrivateDevmodeSignature && in.size == size)
-          std::memcpy(param->pOEMDMOut, param->pOEMDMIn, size);
-        return S_OK;
-      }
-      default:
-        return S_OK;
-    }
+    });
   }
 
   HRESULT EnableDriver(DWORD, DWORD, PDRVENABLEDATA data) override {
@@ -114,23 +127,31 @@ class COemUni3 final : public IPrintOemUni3 {
     return S_OK;
   }
   HRESULT DisableDriver() override {
-    QdvTraceIn("DrvDisableDriver");
-    Kvpf::DropCachedPdev();
-    if (driver_) driver_->Release();
-    driver_ = nullptr;
-    QdvTraceOut("DrvDisableDriver");
-    QdvTraceElapsed("DrvDisableDriver");
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+      QdvTraceIn("DrvDisableDriver");
+      Kvpf::DropCachedPdev();
+      if (driver_) driver_->Release();
+      driver_ = nullptr;
+      QdvTraceOut("DrvDisableDriver");
+      QdvTraceElapsed("DrvDisableDriver");
+      return S_OK;
+    });
   }
   HRESULT EnablePDEV(PDEVOBJ pdevobj, PWSTR printer_name, ULONG pattern_count, HSURF* patterns, ULONG gdi_size,
                      GDIINFO* gdi, ULONG dev_size, DEVINFO* dev, DRVENABLEDATA*, PDEVOEM* devoem) override {
-    Kvpf::COemPDEVUni* pdev = Kvpf::EnablePdev(pdevobj, printer_name, pattern_count, patterns, gdi_size, gdi,
-                                               dev_size, dev, core_, &cache_);
-    if (devoem) *devoem = pdev;
-    return pdev ? S_OK : E_FAIL;
+    return Guarded([&]() -> HRESULT {
+      Kvpf::COemPDEVUni* pdev = Kvpf::EnablePdev(pdevobj, printer_name, pattern_count, patterns, gdi_size, gdi,
+                                                 dev_size, dev, core_, &cache_);
+      if (devoem) *devoem = pdev;
+      return pdev ? S_OK : E_FAIL;
+    });
   }
-  HRESULT DisablePDEV(PDEVOBJ pdevobj) override { return Kvpf::DisablePdev(pdevobj); }
-  HRESULT ResetPDEV(PDEVOBJ old_pdev, PDEVOBJ new_pdev) override { return Kvpf::ResetPdev(old_pdev, new_pdev); }
+  HRESULT DisablePDEV(PDEVOBJ pdevobj) override {
+    return Guarded([&] { return Kvpf::DisablePdev(pdevobj); });
+  }
+  HRESULT ResetPDEV(PDEVOBJ old_pdev, PDEVOBJ new_pdev) override {
+    return Guarded([&] { return Kvpf::ResetPdev(old_pdev, new_pdev); });
+  }
   HRESULT PublishDriverInterface(IUnknown* source) override {
     if (!source) return E_FAIL;
     if (!core_) {
@@ -146,24 +167,26 @@ class COemUni3 final : public IPrintOemUni3 {
   }
   HRESULT GetImplementedMethod(PSTR) override { return S_FALSE; }
   HRESULT DriverDMS(PVOID pdevobj, PVOID buffer, DWORD size, PDWORD needed) override {
-    if (!buffer || size < 4) {
-      if (needed) *needed = 4;
-      return E_NOTIMPL;
-    }
-    DWORD hooks = 0x000024EB;
-    if (IsFullHookHost()) {
-      hooks = 0x0003A5EF;
-    } else if (auto* devobj = static_cast<DEVOBJ*>(pdevobj); devobj && devobj->pdevOEM) {
-      auto* pdev = static_cast<Kvpf::COemPDEVUni*>(devobj->pdevOEM);
-      std::string method;
-      if (pdev->Manager() && pdev->Manager()->GetValue("TransparentProcessMethod", method) == S_OK) {
-        if (method == "Type1") hooks |= 0x10000;
-        if (method == "Type2") hooks |= 0x18000;
-        if (method == "Type3") hooks |= 0x8000;
+    return Guarded([&]() -> HRESULT {
+      if (!buffer || size < 4) {
+        if (needed) *needed = 4;
+        return E_NOTIMPL;
       }
-    }
-    std::memcpy(buffer, &hooks, 4);
-    return S_OK;
+      DWORD hooks = 0x000024EB;
+      if (IsFullHookHost()) {
+        hooks = 0x0003A5EF;
+      } else if (auto* devobj = static_cast<DEVOBJ*>(pdevobj); devobj && devobj->pdevOEM) {
+        auto* pdev = static_cast<Kvpf::COemPDEVUni*>(devobj->pdevOEM);
+        std::string method;
+        if (pdev->Manager() && pdev->Manager()->GetValue("TransparentProcessMethod", method) == S_OK) {
+          if (method == "Type1") hooks |= 0x10000;
+          if (method == "Type2") hooks |= 0x18000;
+          if (method == "Type3") hooks |= 0x8000;
+        }
+      }
+      std::memcpy(buffer, &hooks, 4);
+      return S_OK;
+    });
   }
   HRESULT CommandCallback(PDEVOBJ, DWORD, DWORD, PDWORD, INT* result) override {
     if (result) *result = 0;
@@ -195,24 +218,26 @@ class COemUni3 final : public IPrintOemUni3 {
   // The buffer is written only as far as the caller says it reaches: type 8
   // needs four 32-bit values, type 16 two.
   HRESULT GetPDEVAdjustment(PDEVOBJ pdevobj, DWORD type, PVOID buffer, DWORD size, BOOL* done) override {
-    if (!pdevobj || !buffer || !done || (type != 8 && type != 16)) return S_FALSE;
-    if (size < (type == 8 ? 16u : 8u)) return S_FALSE;
-    if (!cache_.valid) {
-      LONG width = 0, height = 0, paper[2] = {};
-      if (!Kvpf::ComputeSurfaceSize(pdevobj, core_, &width, &height, paper, &cache_)) return S_OK;
-    }
-    auto* words = static_cast<LONG*>(buffer);
-    if (type == 8 && (words[2] != cache_.printable_width || words[3] != cache_.printable_height)) {
-      words[2] = cache_.printable_width;
-      words[3] = cache_.printable_height;
-      *done = TRUE;
-    }
-    if (type == 16 && (words[0] != cache_.paper_width || words[1] != cache_.paper_height)) {
-      words[0] = cache_.paper_width;
-      words[1] = cache_.paper_height;
-      *done = TRUE;
-    }
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+      if (!pdevobj || !buffer || !done || (type != 8 && type != 16)) return S_FALSE;
+      if (size < (type == 8 ? 16u : 8u)) return S_FALSE;
+      if (!cache_.valid) {
+        LONG width = 0, height = 0, paper[2] = {};
+        if (!Kvpf::ComputeSurfaceSize(pdevobj, core_, &width, &height, paper, &cache_)) return S_OK;
+      }
+      auto* words = static_cast<LONG*>(buffer);
+      if (type == 8 && (words[2] != cache_.printable_width || words[3] != cache_.printable_height)) {
+        words[2] = cache_.printable_width;
+        words[3] = cache_.printable_height;
+        *done = TRUE;
+      }
+      if (type == 16 && (words[0] != cache_.paper_width || words[1] != cache_.paper_height)) {
+        words[0] = cache_.paper_width;
+        words[1] = cache_.paper_height;
+        *done = TRUE;
+      }
+      return S_OK;
+    });
   }
   HRESULT WritePrinter(PDEVOBJ, PVOID, DWORD, PDWORD) override { return E_NOTIMPL; }
   HRESULT DownloadPattern(PDEVOBJ, SURFOBJ*, BRUSHOBJ*, PVOID) override { return E_NOTIMPL; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OemPDEV.h"
 #include "sample_engine.h"
 #include "pal/ddi.h"
 #include "pal/modules.h"
@@ -135,6 +136,34 @@ TEST_F(RenderPlugin, AdjustmentBeforeEnableComputesOnceAndHandsThePdevOver) {
   EXPECT_EQ(plugin->DisableDriver(), S_OK);
 }
 
+// A printer handle the spooler does not know leaves no description to load:
+// the failure stays inside the plug-in.
+TEST_F(RenderPlugin, UnknownPrinterFailsInsideThePlugin) {
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  DEVOBJ devobj{};
+  devobj.hPrinter = reinterpret_cast<HANDLE>(0x1234);
+  devobj.hEngine = reinterpret_cast<HANDLE>(&devobj);
+  GDIINFO gdi{};
+  DEVINFO dev{};
+  PDEVOEM pdev = nullptr;
+  HRESULT hr = plugin->EnablePDEV(&devobj, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, nullptr, &pdev);
+  if (pdev) {
+    devobj.pdevOEM = pdev;
+    EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
+  } else {
+    EXPECT_EQ(hr, E_FAIL);
+  }
+  LONG size[4] = {};
+  BOOL done = FALSE;
+  devobj.pdevOEM = nullptr;
+  EXPECT_EQ(plugin->GetPDEVAdjustment(&devobj, 8, size, sizeof size, &done), S_OK);
+  EXPECT_FALSE(done);
+  // The PDEV made for the question waits for the next EnablePDEV; the
+  // driver's end drops it.
+  EXPECT_EQ(plugin->DisableDriver(), S_OK);
+}
+
 TEST_F(RenderPlugin, DriverDmsAndAdjustmentCheckTheirArguments) {
   IPrintOemUni3* plugin = Plugin();
   ASSERT_NE(plugin, nullptr);
@@ -153,6 +182,32 @@ TEST_F(RenderPlugin, DriverDmsAndAdjustmentCheckTheirArguments) {
   EXPECT_EQ(plugin->GetPDEVAdjustment(&devobj, 16, buffer, 4, &done), S_FALSE);
   EXPECT_EQ(buffer[2], 3);
   EXPECT_FALSE(done);
+}
+
+// A PDEV whose engine context could not be made is still disabled and freed;
+// the missing context is reported as a bad parameter.
+TEST_F(RenderPlugin, PdevWithoutAContextIsStillDisabled) {
+  engine_test::SampleEngine sample;  // stages the sample's files
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  HANDLE printer = core_test::InstallDriver(u"No Data Driver", core_test::SampleFiles(), u"NoData");
+  DEVOBJ devobj{};
+  devobj.hPrinter = printer;
+  devobj.hEngine = reinterpret_cast<HANDLE>(&devobj);
+  GDIINFO gdi{};
+  DEVINFO dev{};
+  PDEVOEM pdev = nullptr;
+  ASSERT_EQ(plugin->EnablePDEV(&devobj, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, nullptr, &pdev),
+            S_OK);
+  ASSERT_NE(pdev, nullptr);
+  EXPECT_EQ(static_cast<Kvpf::COemPDEVUni*>(pdev)->Context(), nullptr);
+  devobj.pdevOEM = pdev;
+  SetLastError(0);
+  EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(plugin->EnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, nullptr, &pdev),
+            E_FAIL);
+  ClosePrinter(printer);
 }
 
 class SampleHost : public pal::test::SandboxTest {

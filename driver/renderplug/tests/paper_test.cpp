@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Bridge.h"
 #include "OemPDEV.h"
+#include "QdvDeviceData.h"
 #include "fake_items.h"
 #include "pal/ddi.h"
 #include "pal/printdriver.h"
@@ -144,6 +146,41 @@ TEST_F(PaperGeometry, SurfaceSizeMatchesTheEnabledSurface) {
   EXPECT_EQ(h, 4762);
   EXPECT_EQ(paper[0], 7016);
   EXPECT_EQ(paper[1], 4961);
+}
+
+// What the description tells the engine of the device, read through the
+// bridge on the PDEV's manager.
+TEST_F(PaperGeometry, DeviceKeywordsReachTheEngine) {
+  char value[32] = {};
+  ASSERT_TRUE(OemGetDeviceKeyword(&pdev_, "*RMColorDevice:", sizeof value, value));
+  EXPECT_STREQ(value, "COLOR");
+  EXPECT_FALSE(OemGetDeviceKeyword(&pdev_, "*RMColorDevice:", 5, value));
+  EXPECT_STREQ(value, "");
+  EXPECT_FALSE(OemGetDeviceKeyword(&pdev_, "*RMNoSuchKeyword:", sizeof value, value));
+  EXPECT_FALSE(OemGetDeviceKeyword(nullptr, "*RMColorDevice:", sizeof value, value));
+  char paper[8] = {};
+  EXPECT_EQ(OemGetDefaultPaperSize(nullptr, paper, sizeof paper), 9);
+  EXPECT_STREQ(paper, "A4");
+
+  GDIINFO gdi{};
+  DEVINFO dev{};
+  QdvContext* context = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev,
+                                         devobj_.hEngine, u"Lumeno", devobj_.hPrinter, &pdev_);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->color_device, 2);
+  BYTE mode = 7;
+  EXPECT_EQ(QdvReadDeviceMode(context, &mode), kQdvOk);
+  EXPECT_EQ(mode, 0);
+  DWORD stream = 7;
+  EXPECT_EQ(QdvReadFontStream(context, &stream), kQdvOk);
+  EXPECT_EQ(stream, 0u);
+  std::u16string module;
+  EXPECT_EQ(QdvReadModuleKeyword(context, 5, &module), kQdvOk);
+  EXPECT_EQ(module, u"bitpack.dll");
+  EXPECT_EQ(QdvReadModuleKeyword(context, 1, &module), kQdvBad);
+  EXPECT_EQ(QdvReadModuleKeyword(context, 2, &module), kQdvBad);
+  EngDeletePalette(context->palette);
+  QdvFreeContext(context);
 }
 
 }  // namespace
