@@ -33,6 +33,15 @@ class RenderPlugin : public pal::test::SandboxTest {
     if (plugin_) plugin_->Release();
     if (module_) FreeLibrary(module_);
   }
+  // EnablePDEV with room for the whole GDIINFO and DEVINFO; the new PDEV is
+  // stored in the DEVOBJ as the core does.
+  HRESULT Enable(DEVOBJ* devobj, GDIINFO* gdi) {
+    DEVINFO dev{};
+    PDEVOEM pdev = nullptr;
+    HRESULT hr = plugin_->EnablePDEV(devobj, nullptr, 0, nullptr, sizeof *gdi, gdi, sizeof dev, &dev, nullptr, &pdev);
+    if (devobj) devobj->pdevOEM = pdev;
+    return hr;
+  }
   IPrintOemUni3* Plugin() {
     IClassFactory* factory = nullptr;
     EXPECT_EQ(get_(pal::printcore::CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
@@ -125,13 +134,9 @@ TEST_F(RenderPlugin, AdjustmentBeforeEnableComputesOnceAndHandsThePdevOver) {
   EXPECT_EQ(paper[1], 7016);
 
   GDIINFO gdi{};
-  DEVINFO dev{};
-  PDEVOEM pdev = nullptr;
-  ASSERT_EQ(plugin->EnablePDEV(&devobj, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, nullptr, &pdev),
-            S_OK);
-  ASSERT_NE(pdev, nullptr);
+  ASSERT_EQ(Enable(&devobj, &gdi), S_OK);
+  ASSERT_NE(devobj.pdevOEM, nullptr);
   EXPECT_EQ(gdi.ulHorzRes, 4762u);
-  devobj.pdevOEM = pdev;
   EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
   EXPECT_EQ(plugin->DisableDriver(), S_OK);
 }
@@ -145,11 +150,8 @@ TEST_F(RenderPlugin, UnknownPrinterFailsInsideThePlugin) {
   devobj.hPrinter = reinterpret_cast<HANDLE>(0x1234);
   devobj.hEngine = reinterpret_cast<HANDLE>(&devobj);
   GDIINFO gdi{};
-  DEVINFO dev{};
-  PDEVOEM pdev = nullptr;
-  HRESULT hr = plugin->EnablePDEV(&devobj, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, nullptr, &pdev);
-  if (pdev) {
-    devobj.pdevOEM = pdev;
+  HRESULT hr = Enable(&devobj, &gdi);
+  if (devobj.pdevOEM) {
     EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
   } else {
     EXPECT_EQ(hr, E_FAIL);
@@ -195,18 +197,13 @@ TEST_F(RenderPlugin, PdevWithoutAContextIsStillDisabled) {
   devobj.hPrinter = printer;
   devobj.hEngine = reinterpret_cast<HANDLE>(&devobj);
   GDIINFO gdi{};
-  DEVINFO dev{};
-  PDEVOEM pdev = nullptr;
-  ASSERT_EQ(plugin->EnablePDEV(&devobj, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, nullptr, &pdev),
-            S_OK);
-  ASSERT_NE(pdev, nullptr);
-  EXPECT_EQ(static_cast<Kvpf::COemPDEVUni*>(pdev)->Context(), nullptr);
-  devobj.pdevOEM = pdev;
+  ASSERT_EQ(Enable(&devobj, &gdi), S_OK);
+  ASSERT_NE(devobj.pdevOEM, nullptr);
+  EXPECT_EQ(static_cast<Kvpf::COemPDEVUni*>(devobj.pdevOEM)->Context(), nullptr);
   SetLastError(0);
   EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(plugin->EnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, nullptr, &pdev),
-            E_FAIL);
+  EXPECT_EQ(Enable(nullptr, &gdi), E_FAIL);
   ClosePrinter(printer);
 }
 
