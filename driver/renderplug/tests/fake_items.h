@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "engine/Qdv.h"
 
@@ -17,12 +18,18 @@ class FakeItems : public IQdvItemSource {
     *value = it->second;
     return S_OK;
   }
-  HRESULT GetDdmString(WORD, const WCHAR**) override { return E_FAIL; }
+  HRESULT GetDdmString(WORD ddm, const WCHAR** text) override {
+    auto it = texts.find(ddm);
+    if (it == texts.end()) return E_FAIL;
+    *text = it->second.c_str();
+    return S_OK;
+  }
   HRESULT SetDdmValue(WORD ddm, DWORD value) override {
     values[ddm] = value;
     return S_OK;
   }
   std::map<WORD, DWORD> values;
+  std::map<WORD, std::u16string> texts;
   int asked = 0;
 };
 

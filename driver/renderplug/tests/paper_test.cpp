@@ -73,6 +73,21 @@ TEST_F(PaperGeometry, SurfaceFollowsPaperOrientationMarginsAndResolution) {
   }
 }
 
+// A paper the settings name by its spooler form takes the form's size with
+// the device's margins (the custom paper's: 3 mm at the top, 6 mm at the
+// bottom); the printable area's vertical origin is the top margin.
+TEST_F(PaperGeometry, FormPaperStartsBelowTheTopMargin) {
+  items_.texts = {{19, u"A4"}};
+  GDIINFO gdi{};
+  ASSERT_TRUE(Enable({{6, 0x10000}}, &gdi));
+  EXPECT_EQ(gdi.ulHorzRes, 4762u);
+  EXPECT_EQ(gdi.ulVertRes, 6803u);
+  EXPECT_EQ(gdi.ptlPhysOffset.x, 99);
+  EXPECT_EQ(gdi.ptlPhysOffset.y, 71);
+  EXPECT_EQ(gdi.szlPhysSize.cx, 4961);
+  EXPECT_EQ(gdi.szlPhysSize.cy, 7016);
+}
+
 TEST_F(PaperGeometry, GdiInfoReportsTheDevice) {
   struct Case {
     ULONG dpi;
