@@ -30,6 +30,9 @@ class COemPDEVUni {
   bool TakeOver(COemPDEVUni* old_pdev);
 
   CDeviceModelMgr* Manager() const { return manager_.get(); }
+  // A manager made elsewhere (the data map's, or a test's); later binds
+  // rebind it instead of making one.
+  void SetManager(std::unique_ptr<CDeviceModelMgr> manager) { manager_ = std::move(manager); }
   const std::vector<BYTE>& PrivateCopy() const { return private_copy_; }
   const DEVMODEW* PublicDevmode() const { return public_devmode_; }
   HANDLE Printer() const { return printer_; }
