@@ -5,8 +5,10 @@
 // spooler, its device description is loaded as the driver loads it (parsed
 // from its sources the first time, from the compiled cache after that), and a
 // short summary of the description is printed. Then the model's settings are
-// read through the data manager as the user interface reads them, one is
-// changed by keyword and saved, and a fresh load shows it kept. Then the
+// read through the data manager as the user interface reads them (the
+// plug-in's DEVMODE part made and merged by the devmode handler as the core
+// asks it), one is changed by keyword and saved, and a fresh load shows it
+// kept. Then the
 // sample printers are discovered on a test network of the job's own through
 // the device query library and their options are printed. Last, a queue is
 // added for one simulated printer, and the auto-configuration module reads
@@ -33,6 +35,7 @@
 #include "pal/root.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
+#include "settings/DevmodeHandler.h"
 #include "settings/PrinterDriverSettings.h"
 #include "settings/PrivateDevmode.h"
 
@@ -100,24 +103,49 @@ void PrintSummary(CDeviceDescription_PlugIn* description, HANDLE printer) {
 // ---------------------------------------------------------------------------
 // Settings through the data manager
 
-// Room for the sample's document settings in the plug-in's DEVMODE part.
-constexpr DWORD kPartData = 1024;
-
-// A DEVMODE as the core hands it to the plug-in: the public part, the core's
-// part and the plug-in's part behind it.
-std::vector<BYTE> NewDevmode(IUnknown* core) {
+// A DEVMODE as the core makes it for the plug-in: the public part and the
+// core's part, then the plug-in's part, sized (OEMDM_SIZE) and given its
+// default (OEMDM_DEFAULT) by the devmode handler.
+std::vector<BYTE> NewDevmode(CDevmodeHandler& handler, IUnknown* core, const CoreHelpers& helpers) {
   std::vector<BYTE> bytes = pal::printcore::CoreDevmode(core, u"Lumeno");
   if (bytes.size() < sizeof(DEVMODEW)) return {};
-  PrivateDevmode header{};
-  header.size = header.size_copy = PrivateDevmodeSizeFor(kPartData);
-  header.signature = header.signature_copy = kPrivateDevmodeSignature;
-  header.version = header.version_copy = kDevmodeVersionCurrent;
-  const size_t at = bytes.size();
-  bytes.resize(at + header.size, 0);
-  std::memcpy(bytes.data() + at, &header, sizeof header);
+  OEMDMPARAM param{};
+  param.cbSize = sizeof param;
+  if (handler.DevMode(OEMDM_SIZE, &param, helpers) != S_OK) return {};
+  std::vector<BYTE> part(param.cbBufSize);
+  param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(bytes.data());
+  param.pOEMDMOut = part.data();
+  if (handler.DevMode(OEMDM_DEFAULT, &param, helpers) != S_OK) return {};
+  bytes.insert(bytes.end(), part.begin(), part.end());
   auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
-  devmode->dmDriverExtra = static_cast<WORD>(devmode->dmDriverExtra + header.size);
+  devmode->dmDriverExtra = static_cast<WORD>(devmode->dmDriverExtra + part.size());
   return bytes;
+}
+
+// A stored DEVMODE as the core takes it back: a new DEVMODE with the stored
+// public and core fields, the stored plug-in part merged into its default
+// part (OEMDM_MERGE). Empty when the stored one is not of this core's shape.
+std::vector<BYTE> MergedDevmode(CDevmodeHandler& handler, IUnknown* core, const CoreHelpers& helpers,
+                                std::vector<BYTE> stored) {
+  std::vector<BYTE> out = NewDevmode(handler, core, helpers);
+  const std::vector<BYTE> plain = pal::printcore::CoreDevmode(core, u"Lumeno");
+  if (out.empty() || stored.size() < plain.size()) return {};
+  auto* in_dm = reinterpret_cast<DEVMODEW*>(stored.data());
+  PrivateDevmode* in_part = FindPrivateDevmode(in_dm, kCoreUnidrv);
+  if (!in_part) return {};
+  const WORD extra = reinterpret_cast<DEVMODEW*>(out.data())->dmDriverExtra;
+  std::memcpy(out.data(), stored.data(), plain.size());
+  auto* out_dm = reinterpret_cast<DEVMODEW*>(out.data());
+  out_dm->dmDriverExtra = extra;
+  OEMDMPARAM param{};
+  param.cbSize = sizeof param;
+  param.pPublicDMIn = in_dm;
+  param.pPublicDMOut = out_dm;
+  param.pOEMDMIn = in_part;
+  param.pOEMDMOut = FindPrivateDevmode(out_dm, kCoreUnidrv);
+  param.cbBufSize = static_cast<DWORD>(out.size() - plain.size());
+  if (!param.pOEMDMOut || handler.DevMode(OEMDM_MERGE, &param, helpers) != S_OK) return {};
+  return out;
 }
 
 // The user's default DEVMODE of the printer as the spooler keeps it; empty
@@ -158,21 +186,6 @@ class SettingsView {
   bool Ok() const { return ok_; }
   CDataMgr& Data() { return data_; }
   DEVMODEW* Devmode() { return reinterpret_cast<DEVMODEW*>(devmode_.data()); }
-
-  // What the devmode handler does for a new DEVMODE: every setting kept in
-  // it takes its default (the configuration file's where it sets one).
-  void SetDocumentDefaults() {
-    std::vector<std::string> features;
-    data_.GetFeatureKeywords(features);
-    for (const auto& feature : features) {
-      std::vector<std::string> group, option;
-      if (data_.GetFeatureAttributeValues(feature, "*OEMDataType:", group) != S_OK || group.empty() ||
-          group[0] != "OEMDM_MUST")
-        continue;
-      if (data_.GetFeatureAttributeValues(feature, "DefaultOption", option) == S_OK && !option.empty())
-        data_.SetValue(feature, option[0]);
-    }
-  }
 
   std::string Value(const std::string& feature) {
     std::string value;
@@ -225,12 +238,21 @@ bool ShowSettings(HANDLE printer, CDeviceDescription_PlugIn* description) {
   }
   auto* uni = static_cast<IPrintCoreHelperUni*>(p);
   bool ok = false;
+  // The user-interface plug-in's devmode handler answers the core's requests.
+  CDevmodeHandler handler(printer, kMergeModeUserInterface);
+  const CoreHelpers helpers{uni, nullptr};
   {
     std::vector<BYTE> stored = StoredDevmode(printer);
     const bool fresh = stored.empty() || !FindPrivateDevmodeIn(stored.data(), stored.size(), kCoreUnidrv);
-    SettingsView view(printer, description, uni, fresh ? NewDevmode(core) : std::move(stored));
+    std::vector<BYTE> devmode =
+        fresh ? NewDevmode(handler, core, helpers) : MergedDevmode(handler, core, helpers, std::move(stored));
+    if (const PrivateDevmode* part = devmode.empty() ? nullptr
+                                                    : FindPrivateDevmode(
+                                                          reinterpret_cast<const DEVMODEW*>(devmode.data()), kCoreUnidrv))
+      std::printf("Private DEVMODE part from the devmode handler: %u bytes, layout %08x, first use %u\n", part->size,
+                  part->version, part->first_use);
+    SettingsView view(printer, description, uni, std::move(devmode));
     if (view.Ok()) {
-      if (fresh) view.SetDocumentDefaults();
       std::printf("Settings of the sample model (data manager; the user's DEVMODE is %s)\n",
                   fresh ? "new" : "the stored one");
       std::printf("    %-16s %-14s %-18s %s\n", "feature", "kept in", "current", "options");
@@ -252,7 +274,7 @@ bool ShowSettings(HANDLE printer, CDeviceDescription_PlugIn* description) {
     // A fresh load, as the next property sheet opens it.
     std::vector<BYTE> stored = StoredDevmode(printer);
     if (!stored.empty() && FindPrivateDevmodeIn(stored.data(), stored.size(), kCoreUnidrv)) {
-      SettingsView next(printer, description, uni, std::move(stored));
+      SettingsView next(printer, description, uni, MergedDevmode(handler, core, helpers, std::move(stored)));
       if (next.Ok()) {
         const std::string duplex = next.Value("Duplex");
         std::printf("  fresh load:   Duplex = %s (%s)\n", duplex.c_str(), duplex == "None" ? "kept" : "not kept");

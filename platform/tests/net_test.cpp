@@ -259,12 +259,17 @@ TEST_F(NetTest, FailingCallsAnswerWindowsSocketsErrors) {
        WSAEINVAL},
       {"unknown option", [](NetTest* t, SOCKET s) { return t->ws_.setsockopt(s, SOL_SOCKET, 0x7777, "\1", 1); },
        WSAENOPROTOOPT},
+      {"a linger value too short",
+       [](NetTest* t, SOCKET s) { return t->ws_.setsockopt(s, SOL_SOCKET, SO_LINGER, "\1", 1); }, WSAEINVAL},
   };
   for (const Single& c : singles) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.call(this, s), SOCKET_ERROR);
     EXPECT_EQ(ws_.WSAGetLastError(), c.error);
   }
+  // A linger of no time is what a socket closed after an error is given.
+  LINGER discard{1, 0};
+  EXPECT_EQ(ws_.setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&discard), sizeof discard), 0);
   ws_.closesocket(s);
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "pal/errors.h"
+#include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/paths.h"
 #include "pal/sync.h"
@@ -96,6 +97,47 @@ TEST_F(ProcessTest, TheProcessIsStillActiveUntilItEnds) {
   EXPECT_EQ(code, 5u);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
+}
+
+TEST_F(ProcessTest, StandardOutputGoesIntoTheCallersInheritedFile) {
+  auto peer = pal::ToLinuxPath(u"C:\\Windows\\System32\\echo.exe");
+  fs::create_directories(peer->parent_path());
+  fs::copy_file(fs::path(PAL_TEST_BIN_DIR) / "stdout_peer", *peer, fs::copy_options::overwrite_existing);
+  std::ofstream(*pal::ToLinuxPath(u"C:\\out.txt")) << "before\n";
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE file = CreateFileW(u"C:\\out.txt", FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  struct Case {
+    DWORD flags;
+    BOOL inherit;
+    const char* added;
+  } cases[] = {
+      {STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW, TRUE, "two words\nlast\n"},  // standard error: nowhere
+      {STARTF_USESTDHANDLES, FALSE, ""},  // handles not inherited: the own console shows nothing
+  };
+  std::string expected = "before\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inherit);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = c.flags;
+    si.wShowWindow = SW_HIDE;
+    si.hStdOutput = file;
+    PROCESS_INFORMATION pi{};
+    std::u16string line = u"echo 7 \"two words\" last";
+    ASSERT_TRUE(CreateProcessW(u"C:\\Windows\\System32\\echo.exe", line.data(), nullptr, nullptr, c.inherit,
+                               CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &pi));
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+    EXPECT_EQ(code, 7u);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    expected += c.added;
+    EXPECT_EQ(Read(u"C:\\out.txt"), expected);
+  }
+  CloseHandle(file);
 }
 
 }  // namespace

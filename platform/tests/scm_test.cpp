@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pal/errors.h"
+#include "pal/registry.h"
 #include "pal/services.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -185,6 +186,8 @@ TEST_F(ScmTest, ScriptedRefusalsAndFailedStartsAnswerAsTheManagerDoes) {
 
 TEST_F(ScmTest, TheSpoolerAnswersNothingWhileStopped) {
   SC_HANDLE spooler = Open(u"Spooler");
+  HANDLE server = nullptr;
+  ASSERT_TRUE(OpenPrinterW(nullptr, &server, nullptr));
   SERVICE_STATUS status{};
   ASSERT_TRUE(ControlService(spooler, SERVICE_CONTROL_STOP, &status));
   Poll(spooler);
@@ -193,11 +196,21 @@ TEST_F(ScmTest, TheSpoolerAnswersNothingWhileStopped) {
   EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
   EXPECT_FALSE(EnumPortsW(nullptr, 2, nullptr, 0, &needed, &returned));
   EXPECT_EQ(GetLastError(), RPC_S_SERVER_UNAVAILABLE);
+  // Printer data answers its error as the result.
+  DWORD type = 0;
+  BYTE byte = 1;
+  EXPECT_EQ(GetPrinterDataExW(server, u"PrinterDriverData", u"Value", &type, nullptr, 0, &needed),
+            static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE));
+  EXPECT_EQ(SetPrinterDataExW(server, u"PrinterDriverData", u"Value", REG_BINARY, &byte, 1),
+            static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE));
+  EXPECT_EQ(EnumPrinterDataExW(server, u"PrinterDriverData", nullptr, 0, &needed, &returned),
+            static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE));
 
   ASSERT_TRUE(StartServiceW(spooler, 0, nullptr));
   Poll(spooler);
   EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &returned) ||
               GetLastError() == ERROR_INSUFFICIENT_BUFFER);
+  ClosePrinter(server);
   CloseServiceHandle(spooler);
 }
 

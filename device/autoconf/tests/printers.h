@@ -22,12 +22,16 @@
 
 namespace adctest {
 
+// No link-local addresses: a printer answers an all-nodes query from the
+// address the client's query came from, and which one the kernel picks while
+// a link-local address is still being checked depends on timing.
 inline constexpr char kNetwork[] =
-    "ip -n $NS_c link add br0 type bridge; ip -n $NS_c link set br0 up; "
+    "ip -n $NS_c link add br0 type bridge; ip -n $NS_c link set br0 addrgenmode none; ip -n $NS_c link set br0 up; "
     "ip -n $NS_c addr add 10.78.0.1/24 brd + dev br0; ip -n $NS_c addr add fd78::1/64 dev br0 nodad; "
     "ip -n $NS_c route add default dev br0; "
     "for i in 1 2 3; do eval ns=\\$NS_p$i; "
     "ip -n $NS_c link add vp$i type veth peer name eth0 netns $ns; "
+    "ip -n $NS_c link set vp$i addrgenmode none; ip -n $ns link set eth0 addrgenmode none; "
     "ip -n $NS_c link set vp$i master br0 up; "
     "ip -n $ns addr add 10.78.0.1$i/24 brd + dev eth0; ip -n $ns addr add fd78::1$i/64 dev eth0 nodad; "
     "ip -n $ns link set eth0 up; done";

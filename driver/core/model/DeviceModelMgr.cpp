@@ -7,6 +7,8 @@
 
 #include "features/MacroEvaluation.h"
 #include "model/DeviceModel_PlugIn.h"
+#include "settings/DmeSettings.h"
+#include "util/PrinterData.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -66,6 +68,14 @@ CDeviceModelMgr::~CDeviceModelMgr() {
   keyword_list_.clear();
   core_only_keywords_.clear();
   models_.Clear();
+  DmeClose(dme_);
+}
+
+bool CDeviceModelMgr::IsDevmodeEmulation() {
+  if (!dme_ || !dme_->has_section || dme_->formdb_mode != 1) return false;
+  std::string value;
+  if (GetValue("DevmodeEmulation", value) != S_OK) value.clear();
+  return value != "Off";
 }
 
 // ---- building ----
@@ -88,6 +98,10 @@ HRESULT CDeviceModelMgr::Init(BYTE caller) {
     g_IsPostScriptCore = 0;
   }
   if (description_) models_.CreatePlugInModel(description_, private_context_, printer_);
+  if (!dme_ && printer_) {
+    const std::u16string cfg = GetDependentFileByExt(printer_, u".cfg");
+    if (!cfg.empty()) dme_ = DmeOpen(cfg.c_str());
+  }
   if (description_) {
     CDXDAccess access(description_);
     customized_ = CDriverCustomizeInfo(&access, printer_).IsCustomized() ? 1 : 0;

@@ -23,6 +23,8 @@
 
 namespace Kvpf {
 
+struct DmeSettings;
+
 // Which core the user-interface plug-in of this process talks to: 1 the
 // PostScript core, 0 the Unidrv core. Written when a core is chosen.
 extern INT g_IsPostScriptCore;
@@ -101,7 +103,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   HRESULT GetDeviceFontAttribute(PCSTR font, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) override;
   SettingKind GetSettingKind() override { return setting_kind_; }
   BYTE GetCallerFlag() override { return caller_; }
-  bool IsDevmodeEmulation() override { return false; }
+  bool IsDevmodeEmulation() override;
   CSwbInfo* GetSwbInfo() override { return swb_.get(); }
   BYTE IsCustomizedDriver() override { return customized_; }
 
@@ -157,6 +159,9 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   BYTE caller_ = 0;
   BYTE initialised_ = 0;
   BYTE customized_ = 0;
+  // The devmode-emulation settings of the driver's ".cfg" file, opened by
+  // the first Init.
+  DmeSettings* dme_ = nullptr;
 };
 
 }  // namespace Kvpf

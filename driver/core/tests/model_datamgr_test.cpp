@@ -45,12 +45,11 @@ class SampleDataMgr : public pal::test::SandboxTest {
     data_.SetDeviceModelMgr(&mgr_);
     data_.SetCoreHelperPS(ps_);
     data_.SetPublicDevmode(&devmode_);
-    data_.SetPrivateDevmode(&part_.context);
+    data_.SetPrivateDevmode(part_.Make(core_, {nullptr, ps_}, driver_.printer(), loader_));
     data_.SetPrinterHandle(driver_.printer());
     data_.SetDescription(loader_.GetDescription(driver_.printer()));
     ASSERT_EQ(mgr_.Init(1), S_OK);
     data_.LoadSettings(driver_.printer(), 0, 1, 0);
-    model_test::SetDevmodeDefaults(data_);
     layout_.Initialize(mgr_.GetDescription(), &mgr_);
     resources_ = std::make_unique<Kvpf::CResourceHandler>(mgr_.GetDescription()->GetDescriptionFolder());
     data_.SetLayoutHandler(&layout_);

@@ -1,6 +1,7 @@
 // Test fixture of the device-model tests: the layer's printer-driver cores
-// over a model of the tests' own, the plug-in's private DEVMODE part, and
-// descriptions of a test's own installed as further drivers.
+// over a model of the tests' own, the plug-in's private DEVMODE part made by
+// the devmode handler, and descriptions of a test's own installed as further
+// drivers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "pal/printdriver.h"
 #include "pal/strings.h"
 #include "sandbox.h"
+#include "settings/DevmodeHandler.h"
 #include "settings/PrinterDriverSettings.h"
 
 namespace model_test {
@@ -56,34 +58,32 @@ struct Core {
   IPrintCoreUI2* ui = nullptr;
 };
 
-// The plug-in's private DEVMODE part as the devmode handler hands it to the
-// manager: the sample keeps its document settings in it. It has room for
-// the layout of any description of these tests; the first manager over it
-// gives it its defaults, as the handler does for a new DEVMODE.
+// The plug-in's private DEVMODE part as the core gets it for a new DEVMODE:
+// sized and given its default by the devmode handler (OEMDM_SIZE, then
+// OEMDM_DEFAULT over a DEVMODE of the core).
 struct PrivatePart {
   PrivatePart() = default;
   PrivatePart(const PrivatePart&) = delete;
   PrivatePart& operator=(const PrivatePart&) = delete;
-  std::vector<BYTE> bytes = std::vector<BYTE>(1024);
-  Kvpf::CPrivateDevmodeContext context{bytes.data(), static_cast<DWORD>(bytes.size())};
-  bool has_defaults = false;
-};
-
-// Every setting kept in the DEVMODE takes its default.
-template <typename Manager>
-void SetDevmodeDefaults(Manager& mgr) {
-  std::vector<std::string> features;
-  ASSERT_EQ(mgr.GetFeatureKeywords(features), S_OK);
-  for (const std::string& feature : features) {
-    std::vector<std::string> group, option;
-    if (mgr.GetFeatureAttributeValues(feature, "*OEMDataType:", group) != S_OK || group.empty() ||
-        group[0] != "OEMDM_MUST")
-      continue;
-    ASSERT_EQ(mgr.GetFeatureAttributeValues(feature, "DefaultOption", option), S_OK) << feature;
-    ASSERT_FALSE(option.empty()) << feature;
-    EXPECT_EQ(mgr.SetValue(feature, option[0]), S_OK) << feature;
+  Kvpf::CPrivateDevmodeContext* Make(IUnknown* core, const Kvpf::CoreHelpers& helpers, HANDLE printer,
+                                      Kvpf::CDXDSingleton& loader) {
+    if (context) return context.get();
+    Kvpf::CDevmodeHandler handler(printer, Kvpf::kMergeModeUserInterface, &loader);
+    std::vector<BYTE> pub = pal::printcore::CoreDevmode(core);
+    OEMDMPARAM param{};
+    param.cbSize = sizeof param;
+    param.hPrinter = printer;
+    EXPECT_EQ(handler.DevMode(OEMDM_SIZE, &param, helpers), S_OK);
+    bytes.assign(param.cbBufSize, 0);
+    param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(pub.data());
+    param.pOEMDMOut = bytes.data();
+    EXPECT_EQ(handler.DevMode(OEMDM_DEFAULT, &param, helpers), S_OK);
+    context = std::make_unique<Kvpf::CPrivateDevmodeContext>(bytes.data(), static_cast<DWORD>(bytes.size()));
+    return context.get();
   }
-}
+  std::vector<BYTE> bytes;
+  std::unique_ptr<Kvpf::CPrivateDevmodeContext> context;
+};
 
 // Descriptions of a test's own, each installed as a driver and printer of
 // its own ("Own1", "Own2", ...) and loaded by one loader, as one process
@@ -113,15 +113,11 @@ inline std::unique_ptr<Kvpf::CDeviceModelMgr> MakeManager(const Core& core, HAND
   auto mgr = std::make_unique<Kvpf::CDeviceModelMgr>();
   core.HandTo(*mgr);
   if (devmode) mgr->SetPublicDevmode(devmode);
-  if (part) mgr->SetPrivateDevmode(&part->context);
+  if (part) mgr->SetPrivateDevmode(part->Make(core.unknown, {core.uni, core.ps}, printer, loader));
   mgr->SetPrinterHandle(printer);
   mgr->SetDescription(loader.GetDescription(printer));
   EXPECT_EQ(mgr->Init(1), S_OK);
   mgr->LoadSettings(printer, 0, 1, 0);
-  if (part && !part->has_defaults) {
-    SetDevmodeDefaults(*mgr);
-    part->has_defaults = true;
-  }
   return mgr;
 }
 

@@ -45,15 +45,24 @@ struct PROCESS_INFORMATION {
 using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 
 constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
+constexpr DWORD STARTF_USESTDHANDLES = 0x00000100;
+constexpr DWORD CREATE_NEW_CONSOLE = 0x00000010;
+constexpr DWORD DETACHED_PROCESS = 0x00000008;
 constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
 constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000;
 constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
 constexpr DWORD CREATE_UNICODE_ENVIRONMENT = 0x00000400;
+constexpr int SW_HIDE = 0;
 
 // `application` names the program by its path; without it the command line's
 // first word does, quoted when it holds blanks. A bare name is looked for in
 // the caller's program folder, the current folder, the system folder and the
-// Windows folder, with ".exe" added when it has no extension.
+// Windows folder, with ".exe" added when it has no extension. With
+// STARTF_USESTDHANDLES and `inherit_handles` the program reads and writes its
+// standard handles from and into the given file handles (a null handle:
+// nowhere); a program in a console of its own (CREATE_NEW_CONSOLE,
+// CREATE_NO_WINDOW, DETACHED_PROCESS) otherwise shows nothing; else it
+// shares the caller's.
 PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECURITY_ATTRIBUTES process_attributes,
                                LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD creation_flags,
                                LPVOID environment, LPCWSTR current_directory, LPSTARTUPINFOW startup_info,

@@ -40,6 +40,7 @@ constexpr int SO_SNDBUF = 0x1001;
 constexpr int SO_RCVBUF = 0x1002;
 constexpr int SO_ERROR = 0x1007;
 constexpr int SO_TYPE = 0x1008;
+constexpr int SO_LINGER = 0x0080;
 constexpr int IP_MULTICAST_TTL = 10;
 constexpr int IP_MULTICAST_LOOP = 11;
 constexpr int IP_ADD_MEMBERSHIP = 12;
@@ -168,6 +169,13 @@ struct alignas(8) SOCKADDR_STORAGE {
 using PSOCKADDR = SOCKADDR*;
 using LPSOCKADDR = SOCKADDR*;
 
+// SO_LINGER's value: on with a time of 0 makes closesocket discard what is
+// still queued.
+struct LINGER {
+  USHORT l_onoff;
+  USHORT l_linger;
+};
+
 struct IP_MREQ {
   IN_ADDR imr_multiaddr;
   IN_ADDR imr_interface;
@@ -225,6 +233,7 @@ struct SOCKET_ADDRESS {
 static_assert(sizeof(WSADATA) == 408);
 static_assert(sizeof(SOCKADDR) == 16 && sizeof(SOCKADDR_IN) == 16 && sizeof(SOCKADDR_IN6) == 28);
 static_assert(sizeof(SOCKADDR_IPX) == 14 && sizeof(SOCKADDR_STORAGE) == 128);
+static_assert(sizeof(LINGER) == 4);
 static_assert(sizeof(IP_MREQ) == 8 && sizeof(IPV6_MREQ) == 20);
 static_assert(sizeof(FD_SET) == 520 && sizeof(TIMEVAL) == 8);
 static_assert(sizeof(HOSTENT) == 32 && sizeof(SERVENT) == 32);

@@ -327,6 +327,13 @@ int SetIntOption(int fd, Option option, int value) {
   return ::setsockopt(fd, level, name, &value, sizeof value);
 }
 
+int SetLinger(int fd, bool on, int seconds) {
+  linger l{};
+  l.l_onoff = on ? 1 : 0;
+  l.l_linger = seconds;
+  return ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+}
+
 int GetIntOption(int fd, Option option, int* value) {
   int level, name;
   if (!NativeOption(option, &level, &name)) {

@@ -64,6 +64,8 @@ enum class Option {
   kV6Only,
 };
 int SetIntOption(int fd, Option option, int value);
+// SO_LINGER: on or off, and the time in seconds.
+int SetLinger(int fd, bool on, int seconds);
 int GetIntOption(int fd, Option option, int* value);
 int SetMembership(int fd, Option option, const std::uint8_t* group, std::size_t group_length, std::uint32_t iface);
 

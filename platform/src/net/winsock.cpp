@@ -358,6 +358,13 @@ bool OptionOf(int level, int optname, os::Option* option) {
 
 int SetSockOpt(SOCKET s, int level, int optname, const char* optval, int optlen) {
   if (!Started() || !ValidSocket(s)) return SOCKET_ERROR;
+  if (level == SOL_SOCKET && optname == SO_LINGER) {
+    if (!optval) return Fail(WSAEFAULT);
+    if (optlen < static_cast<int>(sizeof(LINGER))) return Fail(WSAEINVAL);
+    LINGER l;
+    std::memcpy(&l, optval, sizeof l);
+    return os::SetLinger(Fd(s), l.l_onoff != 0, l.l_linger) == 0 ? 0 : FailErrno();
+  }
   os::Option option;
   if (!OptionOf(level, optname, &option) || option == os::Option::kError || option == os::Option::kType)
     return Fail(WSAENOPROTOOPT);

@@ -3,6 +3,7 @@
 // exit code and signals its handles.
 #include "pal/process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../files/file_object.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/memory.h"
@@ -98,10 +100,32 @@ std::optional<std::filesystem::path> FindProgram(std::u16string name, DWORD* err
   return std::nullopt;
 }
 
+// The program's standard handles: the caller's files with
+// STARTF_USESTDHANDLES and inherited handles (a null handle: nowhere); in a
+// console of its own that nobody sees, nowhere; else the caller's own.
+bool StandardHandles(const STARTUPINFOW& startup, BOOL inherit_handles, DWORD creation_flags,
+                     posix_spawn_file_actions_t* actions) {
+  bool given = (startup.dwFlags & STARTF_USESTDHANDLES) && inherit_handles;
+  bool own_console = creation_flags & (CREATE_NEW_CONSOLE | CREATE_NO_WINDOW | DETACHED_PROCESS);
+  if (!given && !own_console) return true;
+  HANDLE handles[3] = {startup.hStdInput, startup.hStdOutput, startup.hStdError};
+  for (int target = 0; target < 3; ++target) {
+    HANDLE handle = given ? handles[target] : nullptr;
+    if (!handle || handle == INVALID_HANDLE_VALUE) {
+      posix_spawn_file_actions_addopen(actions, target, "/dev/null", target ? O_WRONLY : O_RDONLY, 0);
+      continue;
+    }
+    auto file = pal::LookupHandle<pal::files::FileObject>(handle);
+    if (!file) return false;
+    posix_spawn_file_actions_adddup2(actions, file->fd, target);
+  }
+  return true;
+}
+
 }  // namespace
 
 PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                               BOOL, DWORD creation_flags, LPVOID, LPCWSTR current_directory,
+                               BOOL inherit_handles, DWORD creation_flags, LPVOID, LPCWSTR current_directory,
                                LPSTARTUPINFOW startup_info, LPPROCESS_INFORMATION process_information) {
   try {
     if (!startup_info || !process_information || (!application && !command_line)) return Fail(ERROR_INVALID_PARAMETER);
@@ -127,6 +151,10 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!StandardHandles(*startup_info, inherit_handles, creation_flags, &actions)) {
+      posix_spawn_file_actions_destroy(&actions);
+      return Fail(ERROR_INVALID_HANDLE);
+    }
     std::string folder;
     if (current_directory) {
       DWORD err = 0;

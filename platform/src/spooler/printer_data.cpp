@@ -17,12 +17,26 @@ std::u16string DataKeyPath(const PrinterHandle* h, LPCWSTR key) {
   return std::u16string(kPrintersKey) + u"\\" + h->printer + u"\\" + std::u16string(k);
 }
 
+// Runs a printer-data call under the spooler's lock. These calls answer their
+// error as the result rather than through the last error; while the "Spooler"
+// service is stopped they answer that nobody serves them, as the other
+// spooler calls do.
+template <typename Body>
+DWORD DataCall(Body body) {
+  try {
+    if (!pal::services::ServiceAnswers(u"Spooler")) return RPC_S_SERVER_UNAVAILABLE;
+    std::lock_guard lock(Lock());
+    return body();
+  } catch (...) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
 }  // namespace
 
 PAL_EXPORT DWORD GetPrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value, LPDWORD type, LPBYTE data,
                                    DWORD size, LPDWORD needed) {
-  try {
-    std::lock_guard lock(Lock());
+  return DataCall([&]() -> DWORD {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return ERROR_INVALID_HANDLE;
     if (!needed) return ERROR_INVALID_PARAMETER;
@@ -37,14 +51,11 @@ PAL_EXPORT DWORD GetPrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value, L
     if (v->bytes.size() > size || (!data && !v->bytes.empty())) return ERROR_MORE_DATA;
     if (!v->bytes.empty()) std::memcpy(data, v->bytes.data(), v->bytes.size());
     return ERROR_SUCCESS;
-  } catch (...) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
+  });
 }
 
 PAL_EXPORT DWORD SetPrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value, DWORD type, LPBYTE data, DWORD size) {
-  try {
-    std::lock_guard lock(Lock());
+  return DataCall([&]() -> DWORD {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return ERROR_INVALID_HANDLE;
     if (!HasAdmin(h)) return ERROR_ACCESS_DENIED;
@@ -54,14 +65,11 @@ PAL_EXPORT DWORD SetPrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value, D
     if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS, k); st != ERROR_SUCCESS)
       return static_cast<DWORD>(st);
     return static_cast<DWORD>(k.Set(pal::WideView(value), type, std::span<const BYTE>(data, size)));
-  } catch (...) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
+  });
 }
 
 PAL_EXPORT DWORD DeletePrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value) {
-  try {
-    std::lock_guard lock(Lock());
+  return DataCall([&]() -> DWORD {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return ERROR_INVALID_HANDLE;
     if (!HasAdmin(h)) return ERROR_ACCESS_DENIED;
@@ -70,15 +78,12 @@ PAL_EXPORT DWORD DeletePrinterDataExW(HANDLE printer, LPCWSTR key, LPCWSTR value
     RegKey k;
     if (RegKey::Open(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS, k) != ERROR_SUCCESS) return ERROR_FILE_NOT_FOUND;
     return static_cast<DWORD>(k.DeleteValue(pal::WideView(value)));
-  } catch (...) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
+  });
 }
 
 PAL_EXPORT DWORD EnumPrinterDataExW(HANDLE printer, LPCWSTR key, LPBYTE values, DWORD size, LPDWORD needed,
                                     LPDWORD returned) {
-  try {
-    std::lock_guard lock(Lock());
+  return DataCall([&]() -> DWORD {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return ERROR_INVALID_HANDLE;
     if (!needed || !returned) return ERROR_INVALID_PARAMETER;
@@ -104,7 +109,5 @@ PAL_EXPORT DWORD EnumPrinterDataExW(HANDLE printer, LPCWSTR key, LPBYTE values, 
     *needed = n_needed;
     *returned = n_returned;
     return ok ? ERROR_SUCCESS : ERROR_MORE_DATA;
-  } catch (...) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
+  });
 }

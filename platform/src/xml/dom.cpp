@@ -535,36 +535,10 @@ HRESULT Node::get_attributes(IXMLDOMNamedNodeMap** attributes) {
   return S_OK;
 }
 
-class DocumentFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-      *ppv = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* doc = new (std::nothrow) Node();
-    if (!doc) return E_OUTOFMEMORY;
-    HRESULT hr = doc->QueryInterface(riid, ppv);
-    doc->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
 }  // namespace
 
 IClassFactory* DomDocumentFactory() {
-  static DocumentFactory factory;
+  static pal::com::BuiltinClassFactory<Node> factory;
   return &factory;
 }
 

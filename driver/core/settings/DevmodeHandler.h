@@ -1,0 +1,156 @@
+// Kvpf::CDevmodeHandler: the plug-ins' answer to the core's four DevMode
+// requests. It sizes the private part, gives a new DEVMODE its default (the
+// stored default of the printer, else one built from the description and
+// stored for next time), carries the settings of an older part over into the
+// current layout, and on merge brings the public DEVMODE and the core's
+// options in step with the plug-in's settings: paper information, devmode
+// emulation, the first-use synchronisation of a new default and the
+// defaults of a customized driver package.
+//
+// The user-interface plug-in holds one per plug-in object (merge mode 2) and
+// calls it under its DevMode lock; the rendering plug-in holds one per
+// plug-in object (merge mode 1). Nothing here locks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pal/devmode.h"
+#include "pal/printdriver.h"
+#include "pal/types.h"
+#include "settings/DmeSettings.h"
+#include "settings/PrivateDevmode.h"
+
+namespace Kvpf {
+
+class CDXDSingleton;
+class CDeviceDescription_PlugIn;
+class CDeviceModelMgr;
+class CDeviceModel_PlugIn;
+class IDeviceModelMgr;
+class CPreservation;
+class CPrivateDevmodeContext;
+
+inline constexpr DWORD kMergeModeRenderer = 1;
+inline constexpr DWORD kMergeModeUserInterface = 2;
+// The largest stored default, in printer data and in the ".dxdm" file.
+inline constexpr DWORD kStoredDefaultMax = 65536;
+
+// The core's helper as it was published: one of the two is set.
+struct CoreHelpers {
+  IPrintCoreHelperUni* uni = nullptr;
+  IPrintCoreHelperPS* ps = nullptr;
+  IPrintCoreHelper* Any() const {
+    if (ps) return ps;
+    return uni;
+  }
+};
+
+// The country code of the user's locale; false when it cannot be read.
+bool GetUserCountryCode(DWORD* country);
+// True when the user's country uses Letter paper.
+bool IsLetterPaperRegion();
+bool IsLetterPaperCountry(DWORD country);
+
+// A feature reader over one public DEVMODE and private part: a device model
+// manager made for them, its settings of kind 0 loaded; without a core
+// helper, only the plug-in's model over the private part. Re-pointing makes
+// a new one; the core helpers and the device-option flag stay those it was
+// first made with.
+class CDMLiteAccess {
+ public:
+  CDMLiteAccess(CDeviceDescription_PlugIn* description, HANDLE printer, const CoreHelpers& helpers,
+                bool device_options);
+  ~CDMLiteAccess();
+  CDMLiteAccess(const CDMLiteAccess&) = delete;
+  CDMLiteAccess& operator=(const CDMLiteAccess&) = delete;
+
+  // False when the manager cannot be made over them.
+  bool Point(DEVMODEW* devmode, BYTE* part, DWORD part_size);
+  // Null for a reader without a core helper.
+  IDeviceModelMgr* Manager() const;
+  HRESULT GetValue(const std::string& feature, std::string& value);
+  HRESULT SetValue(const std::string& feature, const std::string& value);
+  HRESULT SetIntValue(const std::string& feature, LONG value);
+  bool IsCustomized();
+  bool GetFeatureDefault(const std::string& feature, std::string& option);
+  bool GetOptionKeywords(const std::string& feature, std::vector<std::string>& options);
+  bool GetOptionText(const std::string& feature, const std::string& option, const char* attribute,
+                     std::string& text);
+  const CoreHelpers& Helpers() const { return helpers_; }
+
+ private:
+  CDeviceDescription_PlugIn* description_;
+  HANDLE printer_;
+  CoreHelpers helpers_;
+  bool device_options_;
+  std::unique_ptr<CPrivateDevmodeContext> context_;
+  std::unique_ptr<CDeviceModelMgr> manager_;
+  std::unique_ptr<CDeviceModel_PlugIn> model_;
+};
+
+class CDevmodeHandler {
+ public:
+  // `loader` null: the process-wide loader.
+  CDevmodeHandler(HANDLE printer, DWORD merge_mode, CDXDSingleton* loader = nullptr);
+  virtual ~CDevmodeHandler();
+  CDevmodeHandler(const CDevmodeHandler&) = delete;
+  CDevmodeHandler& operator=(const CDevmodeHandler&) = delete;
+
+  virtual DWORD GetPrivateSize();
+  virtual HRESULT CopyStoredDefault(OEMDMPARAM* param, bool refresh);
+  virtual HRESULT BuildDefault(OEMDMPARAM* param, IDeviceModelMgr* manager);
+  virtual HRESULT Convert(OEMDMPARAM* param);
+  virtual HRESULT Merge(OEMDMPARAM* param);
+  virtual HRESULT ApplyDevmodeEmulation(OEMDMPARAM* param);
+  virtual void SyncPublicDevmode(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers);
+  virtual bool EnsureStoredDefault();
+  virtual bool SyncCoreOptions(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers);
+  virtual bool ApplyCustomizedPrinterDefaults(IDeviceModelMgr* manager);
+  virtual const BYTE* ReadStoredDefault();
+
+  // One DevMode request in the calling order of the plug-in this handler
+  // serves (by its merge mode). A default that has to be built is built
+  // with `manager` (the user interface's own, bound to the printer and
+  // loaded with the settings of kind 0 here) or, without one, with a
+  // temporary manager as the renderer makes it. The user interface's
+  // manager also keeps the paper size of the DEVMODE each merge gives out.
+  HRESULT DevMode(DWORD mode, OEMDMPARAM* param, const CoreHelpers& helpers, CDeviceModelMgr* manager = nullptr);
+
+  const DmeSettings* Dme() const { return dme_; }
+  CDeviceDescription_PlugIn* EnsureDescription();
+
+ protected:
+  bool EnsureDevmodeStore();
+  const BYTE* ReadDefaultFile();
+  bool WriteStoredDefault(const BYTE* part);
+  bool WriteDefaultFile(const BYTE* part);
+  bool NeedsDefaultRefresh(const BYTE* part);
+  bool WriteHeader(BYTE* part, DWORD capacity);
+  void StampNewDefault(BYTE* part, IDeviceModelMgr* manager);
+  bool ApplyDescriptionDefaults(DEVMODEW* devmode, DWORD size, IDeviceModelMgr* manager);
+  void ApplyPaperInfoHandling(OEMDMPARAM* param);
+  bool GetFormSize(DWORD form, LONG* shorter, LONG* longer);
+  void MatchCustomSizeToForm(const DEVMODEW* in, DEVMODEW* out);
+  CDMLiteAccess* Reader(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers, bool device_options);
+  // Room the output part of a request has: the core's buffer size when it
+  // gives one, else the size the part now takes.
+  DWORD OutputCapacity(const OEMDMPARAM* param);
+
+ private:
+  bool LoadStored(const std::vector<BYTE>& bytes);
+
+  HANDLE printer_;
+  CDXDSingleton* loader_;
+  CDeviceDescription_PlugIn* description_ = nullptr;
+  std::unique_ptr<CPreservation> store_;
+  bool store_ready_ = false;
+  bool stored_loaded_ = false;
+  std::vector<BYTE> stored_;
+  DWORD merge_mode_;
+  DmeSettings* dme_ = nullptr;
+  std::unique_ptr<CDMLiteAccess> reader_;
+};
+
+}  // namespace Kvpf

@@ -1,0 +1,293 @@
+// The devmode handler's synchronisation after a merge: the first use of a new
+// default private part, the defaults of a customized driver package pushed
+// into the core's options, and the devmode emulation of the ".cfg" file.
+#include <cstring>
+#include <memory>
+
+#include "description/DeviceDescription.h"
+#include "model/DeviceModelMgr.h"
+#include "model/DeviceModel_PlugIn.h"
+#include "pal/spooler.h"
+#include "settings/DevmodeHandler.h"
+#include "settings/ModifyDevmode.h"
+#include "settings/PreConfigInfo.h"
+#include "util/CoreUtil.h"
+
+namespace Kvpf {
+
+namespace {
+
+bool IsPostScript() { return GetHostCoreKind() == kCorePScript5; }
+
+bool SetCoreOption(IPrintCoreHelper* helper, DEVMODEW* devmode, const char* feature, const char* option) {
+  if (!helper || !devmode) return false;
+  const PRINT_FEATURE_OPTION pair{feature, option};
+  DWORD written = 0, result = 0;
+  return SUCCEEDED(helper->SetOptions(devmode, static_cast<DWORD>(devmode->dmSize) + devmode->dmDriverExtra, TRUE,
+                                      &pair, 1, &written, &result));
+}
+
+std::string FirstValue(IDeviceModelMgr* manager, const std::string& feature, const std::string& attribute) {
+  std::vector<std::string> values;
+  if (!manager || manager->GetFeatureAttributeValues(feature, attribute, values) != S_OK || values.empty()) return {};
+  return values[0];
+}
+
+std::string FirstOptionValue(IDeviceModelMgr* manager, const std::string& feature, const std::string& option,
+                             const std::string& attribute) {
+  std::vector<std::string> values;
+  if (!manager || manager->GetOptionAttributeValues(feature, option, attribute, values) != S_OK || values.empty())
+    return {};
+  return values[0];
+}
+
+bool DdmMapNumber(IDeviceModelMgr* manager, const std::string& feature, const std::string& option, DWORD* number) {
+  const std::string text = FirstOptionValue(manager, feature, option, "*DdmMap:");
+  return !text.empty() && ParseUIntAuto(text.c_str(), number);
+}
+
+// The customization answers, asked of the description the reader serves.
+class Customization {
+ public:
+  explicit Customization(CDeviceDescription_PlugIn* description) : access_(description), info_(&access_) {}
+  // A customized default counts on first use; later only a locked one.
+  bool ForSync(const std::string& feature, bool first_use) const {
+    return first_use ? info_.HasCustomDefault(feature) : info_.IsNotChange(feature);
+  }
+  bool DefaultOption(const std::string& feature, std::string& option) const {
+    return info_.GetDefaultOption(feature, option);
+  }
+
+ private:
+  CDXDAccess access_;
+  CCustomizeInfo info_;
+};
+
+bool PushCustomizedOption(CDMLiteAccess& reader, const Customization& custom, std::string feature,
+                          IPrintCoreHelper* helper, bool first_use, bool postscript_mode) {
+  const bool postscript = IsPostScript();
+  if (!postscript && feature == "InputBin") feature = "DefaultSource";
+  if (!custom.ForSync(feature, first_use)) return true;
+  std::string option;
+  if (!custom.DefaultOption(feature, option)) return false;
+  IDeviceModelMgr* manager = reader.Manager();
+  const char* map = postscript ? "*PPDKeywordMap:" : "*GPDKeywordMap:";
+  std::string core_feature = FirstValue(manager, feature, map);
+  std::string core_option = FirstOptionValue(manager, feature, option, map);
+  if (postscript) {
+    if (feature == "MultipleUp") {
+      core_feature = "%PagePerSheet";
+      DWORD number = 0;
+      core_option = DdmMapNumber(manager, feature, option, &number) ? std::to_string(number) : std::string();
+    } else if (feature == "InputBin") {
+      core_feature = "InputSlot";
+    }
+    if (core_option.empty()) core_option = option;
+  }
+  DEVMODEW* devmode = manager ? manager->GetPublicDevmode() : nullptr;
+  if (SetCoreOption(helper, devmode, core_feature.c_str(), core_option.c_str())) return true;
+  if (core_feature == "InputBin") {
+    DWORD number = 0;
+    if (DdmMapNumber(manager, feature, option, &number)) option = std::to_string(number);
+  }
+  if (feature == "PaperType" || core_feature == "InputSlot") return false;
+  if (postscript_mode) return false;
+  return reader.SetValue(feature, option) == S_OK;
+}
+
+bool PushCustomizedResolution(CDMLiteAccess& reader, const Customization& custom, bool first_use) {
+  const bool postscript = IsPostScript();
+  const std::string feature = postscript ? "Resolution" : "DriverResolution";
+  std::string value;
+  if (!custom.ForSync(feature, first_use) || reader.GetValue(feature, value) != S_OK) return true;
+  LONG dpi = 0;
+  if (postscript) {
+    if (value == "DPI600") dpi = 600;
+    else if (value == "DPI1200") dpi = 1200;
+    else return false;
+  } else {
+    if (value == "Auto") return true;
+    if (value == "dpi200") dpi = 200;
+    else if (value == "dpi300") dpi = 300;
+    else if (value == "dpi600") dpi = 600;
+    else if (value == "dpi1200") dpi = 1200;
+    else return false;
+  }
+  const bool quality = reader.SetIntValue("PrintQuality", dpi) == S_OK;
+  const bool y = reader.SetIntValue("YResolution", dpi) == S_OK;
+  return quality && y;
+}
+
+bool PushCustomizedOptions(CDMLiteAccess& reader, const Customization& custom, IPrintCoreHelper* helper,
+                           bool first_use) {
+  static const char* const kFirstUse[] = {"PaperSize", "PaperType",    "Resolution", "Duplex",   "Collate",
+                                          "Orientation", "ColorMode",  "InputBin",   "AppZoomValue", "TTOption",
+                                          "Copies",    "ICMMethod",    "ICMIntent"};
+  static const char* const kLater[] = {"InputBin", "ColorMode", "TTOption", "PaperType"};
+  static const char* const kPostScript[] = {"MetafileSpool", "MirroringImage", "NegativeImage", "Orientation",
+                                            "OutputPSFormat", "OutputPSLevel", "PageOrder",     "MultipleUp",
+                                            "PSErrorHandler", "TTDownloadFormat", "ImageOrder"};
+  bool ok = true;
+  if (first_use)
+    for (const char* feature : kFirstUse) ok &= PushCustomizedOption(reader, custom, feature, helper, true, false);
+  else
+    for (const char* feature : kLater) ok &= PushCustomizedOption(reader, custom, feature, helper, false, false);
+  if (!IsPostScript()) {
+    ok &= PushCustomizedResolution(reader, custom, first_use);
+    if (custom.ForSync("TrueTypeFont", first_use)) ok &= CModifyDevmode(reader.Manager()).SyncTrueTypePair("TTOption");
+  } else {
+    for (const char* feature : kPostScript)
+      ok &= PushCustomizedOption(reader, custom, feature, helper, first_use, true);
+    ok &= PushCustomizedResolution(reader, custom, first_use);
+  }
+  return ok;
+}
+
+bool PushApplicationTray(DEVMODEW* devmode, CDMLiteAccess& reader, const Customization& custom,
+                         IPrintCoreHelper* helper, bool first_use) {
+  if (IsPostScript()) return true;
+  std::string method, option;
+  if (reader.GetValue("PaperTraySelectionMethod", method) != S_OK || method != "Application") return true;
+  if (!custom.ForSync("InputBin", first_use) || !custom.DefaultOption("InputBin", option)) return true;
+  if (SetCoreOption(helper, devmode, "InputBin", option.c_str())) return true;
+  DWORD number = 0;
+  if (!DdmMapNumber(reader.Manager(), "InputBin", option, &number)) return false;
+  return reader.SetIntValue("InputBin", static_cast<LONG>(number)) == S_OK;
+}
+
+}  // namespace
+
+void CDevmodeHandler::SyncPublicDevmode(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers) {
+  if (!devmode || !part) return;
+  CDMLiteAccess* reader = Reader(devmode, part, helpers, true);
+  if (!reader) return;
+  auto* header = reinterpret_cast<PrivateDevmode*>(part);
+  const bool postscript = IsPostScript();
+  IPrintCoreHelper* helper = helpers.Any();
+  const bool first_use = header->first_use != 0;
+  Customization custom(description_);
+  if (first_use) {
+    SetCoreOption(helper, devmode, postscript ? "PageSize" : "PaperSize", header->letter_region ? "Letter" : "A4");
+    // The pre-configured duplex of the ".cfg" file, in the core's words.
+    CPreConfigInfo preconfig(printer_, u"");
+    std::string duplex;
+    if (preconfig.GetDefaultOption("Duplex", duplex) && duplex != "None") {
+      const char* mapped = nullptr;
+      if (duplex == "DuplexLongEdge") mapped = postscript ? "DuplexNoTumble" : "VERTICAL";
+      else if (duplex == "DuplexShortEdge") mapped = postscript ? "DuplexTumble" : "HORIZONTAL";
+      if (mapped) SetCoreOption(helper, devmode, "Duplex", mapped);
+    }
+    std::string pdl, ignored;
+    if (reader->GetValue("PDLKind", pdl) == S_OK && pdl == "PCL" &&
+        !(reader->IsCustomized() && custom.ForSync("TrueTypeFont", true)) &&
+        !preconfig.GetDefaultOption("TrueTypeFont", ignored) && !preconfig.GetEnforcedOption("TrueTypeFont", ignored))
+      reader->SetValue("TTOption", IsBitmapFontRegion() ? "Bitmap" : "SubDev");
+    if (postscript) SetCoreOption(helper, devmode, "%MetafileSpooling", "False");
+    else devmode->dmICMIntent = 1;
+  }
+  if (reader->IsCustomized()) {
+    const DWORD fields = devmode->dmFields;
+    PushCustomizedOptions(*reader, custom, helper, first_use);
+    if (!postscript) PushApplicationTray(devmode, *reader, custom, helper, first_use);
+    devmode->dmFields = fields;
+  }
+  CModifyDevmode modify(reader->Manager());
+  if (!postscript) {
+    modify.SyncIcmMethod();
+    modify.SyncZoomFlag();
+  } else {
+    modify.SyncCollateFlag(helper, printer_);
+  }
+  header->first_use = 0;
+}
+
+bool CDevmodeHandler::SyncCoreOptions(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers) {
+  if (!EnsureDescription()) return false;
+  CDXDAccess access(description_);
+  bool determined = false;
+  const bool customized = CDriverCustomizeInfo(&access, printer_).IsCustomized(&determined);
+  if (determined && !customized) return false;
+  CDMLiteAccess* reader = Reader(devmode, part, helpers, false);
+  if (!reader || !reader->IsCustomized()) return customized;
+  Customization custom(description_);
+  bool ok = PushCustomizedOptions(*reader, custom, reader->Helpers().Any(), false);
+  if (!IsPostScript()) ok = PushApplicationTray(devmode, *reader, custom, reader->Helpers().Any(), false);
+  return ok;
+}
+
+bool CDevmodeHandler::ApplyCustomizedPrinterDefaults(IDeviceModelMgr* manager) {
+  if (!IsPostScript() || !manager || !EnsureDescription()) return true;
+  CDXDAccess access(description_);
+  if (!CDriverCustomizeInfo(&access, printer_).IsCustomized()) return true;
+  static const char* const kPrinterFeatures[] = {
+      "AddEuro",      "SendCtrlDAfter", "SendCtrlDBefore",      "ConvertGraphicsTrueGray",
+      "InstalledMemory", "JobTimeOut",  "MaxFontSizeAsBitmap",  "MinFontSizeAsOutline",
+      "OutputProtocol", "UsedPSMemory", "ConvertTextTrueGray", "WaitTimeOut"};
+  Customization custom(description_);
+  bool ok = true;
+  for (const char* feature : kPrinterFeatures) {
+    std::string option;
+    if (!custom.ForSync(feature, true) || !custom.DefaultOption(feature, option)) continue;
+    ok = manager->SetValue(feature, option) == S_OK;
+  }
+  return ok;
+}
+
+HRESULT CDevmodeHandler::ApplyDevmodeEmulation(OEMDMPARAM* param) {
+  if (!param) return E_FAIL;
+  if (!dme_ || !dme_->has_section) return S_OK;
+  DEVMODEW* out = param->pPublicDMOut;
+  BYTE* part = static_cast<BYTE*>(param->pOEMDMOut);
+  if (!out || !EnsureDescription()) return S_OK;
+  CDMLiteAccess* reader = Reader(nullptr, part, {}, false);
+  if (!reader) return S_OK;
+  std::string emulation;
+  if (reader->GetValue("DevmodeEmulation", emulation) != S_OK && !reader->GetFeatureDefault("DevmodeEmulation", emulation))
+    emulation.clear();
+  if (emulation != "On") return S_OK;
+  if (DmeMapDevmodeValues(dme_, out) != 1) return E_FAIL;
+  DWORD fields = 0;
+  if (DmeApplyFields(dme_, out->dmFields, out->dmCollate, &fields) != 1) return E_FAIL;
+  out->dmFields = fields;
+  SHORT merge = 0;
+  if (DmeGetGroupMerge(dme_, kDmeResolution, &merge) != 1) return E_FAIL;
+  if (merge == 0) {
+    // The resolution stays the printer's: the user's default DEVMODE.
+    DWORD needed = 0;
+    GetPrinterW(printer_, 9, nullptr, 0, &needed);
+    if (needed == 0) return E_FAIL;
+    std::vector<BYTE> buffer(needed);
+    if (!GetPrinterW(printer_, 9, buffer.data(), needed, &needed)) return E_FAIL;
+    const auto* info = reinterpret_cast<const PRINTER_INFO_9W*>(buffer.data());
+    if (info->pDevMode) {
+      out->dmPrintQuality = info->pDevMode->dmPrintQuality;
+      out->dmYResolution = info->pDevMode->dmYResolution;
+    }
+  }
+  HRESULT result = S_OK;
+  const SHORT color_mode = dme_->groups[kDmeColor].mode;
+  if (color_mode != 0 && param->pPublicDMIn) {
+    const char* color = param->pPublicDMIn->dmColor == DMCOLOR_COLOR ? (color_mode == 2 ? "Auto" : "Color") : "Gray";
+    result = reader->SetValue("OutputColor", color) == S_OK ? S_OK : E_FAIL;
+  }
+  if (out->dmFields & DM_MEDIATYPE) {
+    if (DmeGetGroupMerge(dme_, kDmeMedia, &merge) != 1) return E_FAIL;
+    if (merge != 0) {
+      std::vector<std::string> options;
+      if (!reader->GetOptionKeywords("BypassPaperType", options)) return E_FAIL;
+      result = S_OK;
+      for (const std::string& option : options) {
+        std::string text;
+        DWORD number = 0;
+        if (reader->GetOptionText("BypassPaperType", option, "*DdmMap:", text) &&
+            ParseUIntAuto(text.c_str(), &number) && number + 513 == out->dmMediaType) {
+          result = reader->SetValue("BypassPaperType", option) == S_OK ? S_OK : E_FAIL;
+          break;
+        }
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace Kvpf

@@ -1,0 +1,66 @@
+// Kvpf::CModifyDevmode: the rules that keep the public DEVMODE fields and the
+// plug-in's features in step, in both directions. Applications and the core
+// change dmFields, paper, source, colour, collation and the TrueType option
+// without knowing the plug-in's features; the features (output colour,
+// TrueType handling, tray selection, zoom, custom sizes) must show in the
+// public DEVMODE in turn. Made on the stack over a device model manager:
+// the property sheets' own, or the devmode handler's light reader's.
+#pragma once
+
+#include <string>
+
+#include "pal/printdriver.h"
+#include "pal/types.h"
+
+namespace Kvpf {
+
+class IDeviceModelMgr;
+
+class CModifyDevmode {
+ public:
+  explicit CModifyDevmode(IDeviceModelMgr* manager) : manager_(manager) {}
+  virtual ~CModifyDevmode() = default;
+
+  HRESULT GetValue(const std::string& feature, std::string& value);
+  HRESULT GetIntValue(const std::string& feature, LONG* value);
+  HRESULT SetValue(const std::string& feature, const std::string& value);
+  HRESULT SetIntValue(const std::string& feature, LONG value);
+
+  // When the property sheets write their result back.
+  bool SyncFeaturesWithPublicDevmode();
+  // When a sheet opens as an application's document properties.
+  bool SyncFeaturesWithPublicDevmodeInDialog();
+  // When the rendering plug-in enables a PDEV.
+  bool SyncFeaturesForRendering();
+
+  bool ReapplyPaperSize();
+  bool ReapplyPaperSizeWithFields();
+  bool SyncTrueTypePair(const std::string& keyword);
+  bool SyncTrayPair(const std::string& keyword);
+  bool SyncIcmMethod();
+  bool SyncColorMode();
+  bool SyncColorFromApplication();
+  bool SyncZoomFlag();
+  bool SyncCollateFlag(IPrintCoreHelper* helper, HANDLE printer);
+  bool ApplyHostProcessRules();
+  bool SyncCustomSize();
+  bool SyncApplicationPaperSize();
+  bool FindPaperSizeByForm(DWORD form, std::string& option);
+
+  std::string TrueTypeToTTOption(const std::string& truetype);
+  bool IsAppColorApplicable(const std::string& output_color, DWORD fields, const std::string& app_specify,
+                            const std::string& gray_color);
+  bool IsSetByPrintTicket();
+
+ private:
+  bool Is(const std::string& feature, const char* value);
+  bool IsPclInBitmapFontRegion();
+
+  IDeviceModelMgr* manager_;
+};
+
+// True where printer fonts cannot show the user's script, so that TrueType
+// text goes to the printer as bitmaps.
+bool IsBitmapFontRegion();
+
+}  // namespace Kvpf

@@ -1,0 +1,95 @@
+// IPv6 address texts in the full form and their comparison.
+#include "net/IPv6Utl.h"
+
+#include <algorithm>
+
+#include "pal/strings.h"
+
+namespace {
+
+// The leading hexadecimal digits of a group; none give 0. Wraps as an
+// unsigned 32-bit conversion would.
+DWORD HexValue(std::u16string_view group) {
+  DWORD value = 0;
+  for (char16_t c : group) {
+    int digit;
+    if (c >= u'0' && c <= u'9') digit = c - u'0';
+    else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    else break;
+    value = value * 16 + static_cast<DWORD>(digit);
+  }
+  return value;
+}
+
+void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to) {
+  for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+CIPv6Utl::~CIPv6Utl() = default;
+
+int CIPv6Utl::CountColons(std::u16string_view text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), u':'));
+}
+
+BOOL CIPv6Utl::Normalize(std::u16string_view text, std::u16string* out) {
+  if (text.empty() || !out) return FALSE;
+  *out = std::u16string(text);
+  if (text.find(u"::") != std::u16string_view::npos) {
+    int colons = CountColons(text);
+    if (colons > 7) return FALSE;
+    std::u16string filler = u":";
+    for (int i = 0; i < 8 - colons; ++i) filler += u"0:";
+    ReplaceAll(*out, u"::", filler);
+    if (out->back() == u':') *out += u'0';
+    if (out->front() == u':') out->insert(out->begin(), u'0');
+  }
+  for (char16_t& c : *out)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  return TRUE;
+}
+
+BOOL CIPv6Utl::ParseTailGroups(std::u16string_view text, DWORD* slots) {
+  if (!slots) return FALSE;
+  for (int slot = 0; slot < 8; ++slot) {
+    size_t colon = text.rfind(u':');
+    if (colon == std::u16string_view::npos) break;
+    slots[slot] = HexValue(text.substr(colon + 1));
+    text = text.substr(0, colon);
+  }
+  return TRUE;
+}
+
+BOOL CIPv6Utl::ParseGroups(std::u16string_view text, DWORD* slots) {
+  if (!slots) return FALSE;
+  for (int slot = 7; slot >= 0; --slot) {
+    if (!text.empty() && text.front() == u':') return ParseTailGroups(text, slots);
+    size_t colon = text.find(u':');
+    slots[slot] = HexValue(text.substr(0, colon));
+    text = colon == std::u16string_view::npos ? std::u16string_view() : text.substr(colon + 1);
+  }
+  return TRUE;
+}
+
+BOOL CIPv6Utl::ExpandAddress(std::u16string* out, std::u16string_view text) {
+  if (!out) return FALSE;
+  DWORD slots[8] = {};
+  ParseGroups(text, slots);
+  WCHAR buffer[8 * 9 + 1];
+  _snwprintf(buffer, sizeof buffer / sizeof buffer[0], u"%04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x", slots[7], slots[6],
+             slots[5], slots[4], slots[3], slots[2], slots[1], slots[0]);
+  buffer[sizeof buffer / sizeof buffer[0] - 1] = 0;
+  *out = buffer;
+  return TRUE;
+}
+
+BOOL CIPv6Utl::IsSameAddress(std::u16string_view first, std::u16string_view second) {
+  std::u16string a, b, fullA, fullB;
+  if (!Normalize(first, &a) || !Normalize(second, &b)) return FALSE;
+  ExpandAddress(&fullA, a);
+  ExpandAddress(&fullB, b);
+  return fullA == fullB ? TRUE : FALSE;
+}

@@ -1,0 +1,25 @@
+// IPv6 address texts: the one full form the printer's settings commands take
+// (eight groups of at least four hexadecimal digits), and the comparison of
+// two texts whatever form each side uses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pal/types.h"
+
+class CIPv6Utl {
+ public:
+  CIPv6Utl() = default;
+  virtual ~CIPv6Utl();
+
+  // "::" expanded to the missing zero groups, upper case; FALSE for an empty
+  // text or a "::" text with more than seven colons.
+  BOOL Normalize(std::u16string_view text, std::u16string* out);
+  BOOL ExpandAddress(std::u16string* out, std::u16string_view text);
+  // Slot 7 receives the leftmost group, slot 0 the last.
+  BOOL ParseGroups(std::u16string_view text, DWORD* slots);
+  BOOL ParseTailGroups(std::u16string_view text, DWORD* slots);
+  int CountColons(std::u16string_view text);
+  BOOL IsSameAddress(std::u16string_view first, std::u16string_view second);
+};

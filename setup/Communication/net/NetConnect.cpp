@@ -1,0 +1,235 @@
+// PJL over raw TCP port 9100.
+#include "net/NetConnect.h"
+
+#include <memory>
+#include <new>
+
+#include "engine/EngineLog.h"
+#include "net/Winsock.h"
+#include "pal/sync.h"
+
+namespace {
+
+constexpr int kReceiveBytes = 1024;
+constexpr int kAttempts = 3;
+constexpr DWORD kRetryWaitMs = 1000;
+
+// One log stream per operation, as every engine function writes its lines.
+class NetLog {
+ public:
+  explicit NetLog(const char16_t* name) : name_(name) { OpenLogStream(ModuleLogInfo(), stream_); }
+  void Start() { Line(u"    %s start", name_); }
+  void End() { Line(u"    %s end", name_); }
+  template <typename... Args>
+  void Line(const char16_t* format, Args... args) {
+    WriteLog(stream_, ModuleLogInfo(), TRUE, TRUE, format, args...);
+  }
+
+ private:
+  const char16_t* name_;
+  CLogStream stream_;
+};
+
+// Converted bytes as the log shows them: back in wide text, so that the log
+// writes them out in the same code page again.
+std::u16string AsLogged(const std::string& bytes) {
+  std::u16string text;
+  if (!bytes.empty()) AnsiToWideString(static_cast<int>(bytes.size()), &text, bytes.data());
+  return text;
+}
+
+// The socket library started for one operation and cleaned up with it.
+class WinsockSession {
+ public:
+  WinsockSession() {
+    ws_ = Winsock();
+    WSADATA data{};
+    started_ = ws_ && ws_->WSAStartup(0x0202, &data) == 0;
+  }
+  ~WinsockSession() {
+    if (started_) ws_->WSACleanup();
+  }
+  bool started() const { return started_; }
+
+ private:
+  const WinsockApi* ws_ = nullptr;
+  bool started_ = false;
+};
+
+}  // namespace
+
+CNetConnect::~CNetConnect() {
+  if (socket != INVALID_SOCKET) Close();
+}
+
+void CNetConnect::Close() {
+  if (socket == INVALID_SOCKET) return;
+  if (const WinsockApi* ws = Winsock()) ws->closesocket(socket);
+  socket = INVALID_SOCKET;
+}
+
+BOOL CNetConnect::Connect(std::u16string_view address) {
+  NetLog log(u"CNetConnect::Connect");
+  log.Start();
+  std::u16string wide(address);
+  log.Line(u"sIPAddress : %s", wide.c_str());
+  std::string ansi;
+  if (!WideToAnsiString(address, &ansi)) return FALSE;
+  log.Line(u"sIPAddress : %s", AsLogged(ansi).c_str());
+  const WinsockApi* ws = Winsock();
+  if (!ws) return FALSE;
+  ADDRINFOA hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  ADDRINFOA* results = nullptr;
+  if (ws->getaddrinfo(ansi.c_str(), "9100", &hints, &results) != 0) {
+    log.Line(u"getaddrinfo fail");
+    return FALSE;
+  }
+  for (ADDRINFOA* r = results; r; r = r->ai_next) {
+    socket = ws->socket(r->ai_family, r->ai_socktype, r->ai_protocol);
+    if (socket == INVALID_SOCKET) continue;
+    ULONG blocking = 0;
+    if (ws->ioctlsocket(socket, FIONBIO, &blocking) == 0 &&
+        ws->connect(socket, r->ai_addr, static_cast<int>(r->ai_addrlen)) == 0) {
+      log.Line(u"Connect successful");
+      ws->freeaddrinfo(results);
+      return TRUE;
+    }
+    Close();
+  }
+  ws->freeaddrinfo(results);
+  log.Line(u"Not connect to printer");
+  log.End();
+  return FALSE;
+}
+
+BOOL CNetConnect::Send() {
+  NetLog log(u"CNetConnect::Send");
+  log.Start();
+  log.Line(u"sSendMsg: %s", exchange.LoggedText(exchange.packet()).c_str());
+  std::string bytes;
+  if (!WideToAnsiString(exchange.packet(), &bytes)) return FALSE;
+  std::string shown;
+  WideToAnsiString(exchange.LoggedText(exchange.packet()), &shown);
+  log.Line(u"sSendMsg after converted: %s", AsLogged(shown).c_str());
+  const WinsockApi* ws = Winsock();
+  if (!ws || socket == INVALID_SOCKET) return FALSE;
+  // A packet that leaves only in part is a failed send: the printer would
+  // take the rest of the stream for the next job.
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    int n = ws->send(socket, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
+    if (n <= 0) {
+      log.End();
+      return FALSE;
+    }
+    sent += static_cast<size_t>(n);
+  }
+  log.End();
+  return TRUE;
+}
+
+int CNetConnect::ReadSome(char* buffer, int capacity) {
+  const WinsockApi* ws = Winsock();
+  if (!ws || socket == INVALID_SOCKET) return -1;
+  // A printer that accepts the connection and never answers must not hold
+  // the engine: an expired wait is a failed read.
+  if (WaitForSocket(*ws, socket, false, receiveTimeoutMs) <= 0) return -1;
+  return ws->recv(socket, buffer, capacity, 0);
+}
+
+BOOL CNetConnect::ReceiveOnce() {
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kReceiveBytes + 1]());
+  if (!buffer) return FALSE;
+  int got = ReadSome(buffer.get(), kReceiveBytes);
+  std::u16string text;
+  if (got > 0) AnsiToWideString(got, &text, buffer.get());
+  exchange.SetReply(text);
+  return got >= 0 ? TRUE : FALSE;
+}
+
+BOOL CNetConnect::ReceiveReplies(std::vector<PjlReplyItem>& items) {
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kReceiveBytes + 1]);
+  if (!buffer) return FALSE;
+  std::u16string collected;
+  BOOL outcome = FALSE;
+  for (;;) {
+    std::fill(buffer.get(), buffer.get() + kReceiveBytes + 1, '\0');
+    int got = ReadSome(buffer.get(), kReceiveBytes);
+    if (got < 0) {
+      outcome = FALSE;
+      break;
+    }
+    if (got == 0) {
+      outcome = TRUE;
+      break;
+    }
+    std::u16string piece;
+    AnsiToWideString(got, &piece, buffer.get());
+    collected += piece;
+    exchange.SetReply(collected);
+    if (exchange.CollectReplies(items)) {
+      outcome = TRUE;
+      break;
+    }
+  }
+  if (collected.empty()) return FALSE;
+  exchange.SetReply(collected);
+  return outcome;
+}
+
+BOOL CNetConnect::ConnectAndSend(std::u16string_view address, std::u16string_view command) {
+  if (!Connect(address)) return FALSE;
+  exchange.SetCommand(command);
+  exchange.BuildPacket();
+  return Send();
+}
+
+BOOL CNetConnect::Exchange(std::u16string_view address, std::u16string_view command) {
+  WinsockSession session;
+  if (!session.started()) return FALSE;
+  BOOL result = FALSE;
+  if (ConnectAndSend(address, command)) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      if (ReceiveOnce() && exchange.IsEchoReply()) {
+        result = TRUE;
+        break;
+      }
+      Sleep(kRetryWaitMs);
+    }
+  }
+  Close();
+  return result;
+}
+
+int CNetConnect::TestConnection(std::u16string_view address) {
+  WinsockSession session;
+  if (!session.started()) return 1;
+  int result = Connect(address) ? 0 : 2;
+  Close();
+  return result;
+}
+
+BOOL CNetConnect::SendOnly(std::u16string_view address, std::u16string_view command) {
+  WinsockSession session;
+  if (!session.started()) return FALSE;
+  BOOL result = ConnectAndSend(address, command);
+  Close();
+  return result;
+}
+
+BOOL CNetConnect::ExchangeReplies(std::u16string_view address, std::u16string_view command,
+                                  std::vector<PjlReplyItem>& items) {
+  WinsockSession session;
+  if (!session.started()) return FALSE;
+  BOOL result = FALSE;
+  if (ConnectAndSend(address, command)) {
+    for (int attempt = 0; attempt < kAttempts && !result; ++attempt) {
+      Sleep(kRetryWaitMs);
+      result = ReceiveReplies(items);
+    }
+  }
+  Close();
+  return result;
+}

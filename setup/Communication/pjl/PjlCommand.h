@@ -1,0 +1,82 @@
+// One PJL exchange with a printer: the command wrapped into a packet between
+// two Universal Exit Language sequences, and the printer's reply taken apart
+// into lines, form-feed sections and KEY=VALUE pairs. Every transport (raw
+// TCP, USB) carries one as its first member.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pal/types.h"
+
+// The inquiry line of one PJL command and the value lines its section holds.
+struct PjlReplyItem {
+  std::u16string key;
+  std::vector<std::u16string> values;
+};
+
+using PjlValueMap = std::map<std::u16string, std::u16string>;
+
+class CPjlCommand {
+ public:
+  CPjlCommand() = default;
+  ~CPjlCommand();
+  CPjlCommand(const CPjlCommand&) = delete;
+  CPjlCommand& operator=(const CPjlCommand&) = delete;
+
+  std::u16string BuildPacket();
+  void SetCommand(std::u16string_view command) { command_.assign(command); }
+  void SetReply(std::u16string_view reply) { reply_.assign(reply); }
+  std::u16string GetReplyBody();
+  BOOL GetNextLine(std::u16string* line);
+  BOOL GetNextSection(std::u16string* section);
+  BOOL GetNextSectionLine(std::u16string_view section, std::u16string* line);
+  BOOL CollectReplies(std::vector<PjlReplyItem>& items);
+  BOOL IsEchoReply();
+
+  // Values a command carries that the log must never show (keys, pass
+  // phrases, PINs): LoggedText shows each of them as asterisks.
+  void AddSecret(std::u16string_view value);
+  std::u16string LoggedText(std::u16string_view text) const;
+
+  const std::u16string& command() const { return command_; }
+  const std::u16string& packet() const { return packet_; }
+  const std::u16string& reply() const { return reply_; }
+  const std::u16string& body() const { return body_; }
+
+  // Callers that read a second reply with the same object rewind the cursor
+  // they use.
+  int lineCursor = 0;
+  int sectionCursor = 0;
+  int sectionLineCursor = 0;
+
+ private:
+  std::u16string command_;
+  std::u16string packet_;
+  std::u16string reply_;
+  std::u16string body_;
+  std::vector<std::u16string> secrets_;
+};
+
+// A value that comes from outside (an SSID, a pass phrase, a fax header
+// name) goes into a PJL line or quoted string only when it cannot end
+// either early: no CR, LF, form feed, escape, NUL or double quote.
+bool IsSafePjlValue(std::u16string_view value);
+
+BOOL ParseKeyValueLine(PjlValueMap* map, std::u16string_view line, std::u16string_view separator);
+BOOL SplitAtSeparator(std::u16string_view text, std::u16string_view separator, std::u16string* before,
+                      std::u16string* after);
+BOOL LookupValue(const PjlValueMap& map, std::u16string_view key, std::u16string* value);
+BOOL LookupNumber(const PjlValueMap& map, std::u16string_view key, DWORD* number, int base);
+BOOL LookupValuePair(const PjlValueMap& map, std::u16string_view key, std::u16string_view separator,
+                     std::u16string* first, std::u16string* second);
+
+// Conversions in the ANSI code page between the engine's wide texts and the
+// printer's bytes.
+BOOL WideToAnsiString(std::u16string_view wide, std::string* ansi);
+// Bytes written including the terminating zero; 0 for an empty text, no
+// buffer, or a buffer of `size` bytes too small for the whole text.
+int WideToAnsiBuffer(char* buffer, size_t size, std::u16string_view wide);
+BOOL AnsiToWideString(int byteCount, std::u16string* wide, const char* bytes);
