@@ -90,6 +90,8 @@ bool COemPDEVUni::Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
   if (!description_) return true;
   try {
     manager_->Init(0);
+    // Setting kind 4: the settings of a device context.
+    manager_->LoadSettings(printer_, 4, 0, 0);
   } catch (...) {
     return false;
   }

@@ -1,6 +1,7 @@
 // The module entry, the class factory and the plug-in object that the
 // printer-driver core loads as its rendering plug-in.
 #include <atomic>
+#include <memory>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/printdriver.h"
+#include "settings/DevmodeHandler.h"
 #include "settings/PrivateDevmode.h"
 
 namespace {
@@ -85,37 +87,17 @@ class COemUni3 final : public IPrintOemUni3 {
     return S_OK;
   }
 
-  // The private part's handler is the driver core's; until it lands the part
-  // is its header alone, which keeps the core's sizing and merging sound.
+  // The private part is the driver core's: its handler answers the four
+  // requests in the renderer's order (a default built with a temporary
+  // manager when none is stored). A handler that cannot be made leaves every
+  // request a no-op.
   HRESULT DevMode(DWORD mode, POEMDMPARAM param) override {
     return Guarded([&]() -> HRESULT {
-      if (!param) return S_OK;
-      const DWORD size = Kvpf::kPrivateDevmodeHeaderSize;
-      switch (mode) {
-        case OEMDM_SIZE:
-          param->cbBufSize = size;
-          return S_OK;
-        case OEMDM_DEFAULT: {
-          if (!param->pOEMDMOut || param->cbBufSize < size) return E_OUTOFMEMORY;
-          Kvpf::PrivateDevmode part{};
-          part.size = part.size_copy = size;
-          part.signature = part.signature_copy = Kvpf::kPrivateDevmodeSignature;
-          part.version = part.version_copy = Kvpf::kDevmodeVersionCurrent;
-          std::memcpy(param->pOEMDMOut, &part, size);
-          return S_OK;
-        }
-        case OEMDM_CONVERT:
-        case OEMDM_MERGE: {
-          if (!param->pOEMDMIn || !param->pOEMDMOut || param->cbBufSize < size) return S_OK;
-          Kvpf::PrivateDevmode in{};
-          std::memcpy(&in, param->pOEMDMIn, size);
-          if (in.signature == Kvpf::kPrivateDevmodeSignature && in.size == size)
-            std::memcpy(param->pOEMDMOut, param->pOEMDMIn, size);
-          return S_OK;
-        }
-        default:
-          return S_OK;
-      }
+      if (!param || mode < OEMDM_SIZE || mode > OEMDM_MERGE) return S_OK;
+      if (!devmode_) devmode_ = std::make_unique<Kvpf::CDevmodeHandler>(param->hPrinter, Kvpf::kMergeModeRenderer);
+      Kvpf::CoreHelpers helpers;
+      helpers.uni = core_;
+      return devmode_->DevMode(mode, param, helpers);
     });
   }
 
@@ -254,6 +236,7 @@ class COemUni3 final : public IPrintOemUni3 {
   std::atomic<LONG> refs_{1};
   IPrintOemDriverUni* driver_ = nullptr;
   IPrintCoreHelperUni* core_ = nullptr;
+  std::unique_ptr<Kvpf::CDevmodeHandler> devmode_;
   Kvpf::PdevAdjustmentCache cache_{};
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "OemPDEV.h"
+#include "settings/PrivateDevmode.h"
 #include "sample_engine.h"
 #include "pal/ddi.h"
 #include "pal/modules.h"
@@ -139,6 +140,44 @@ TEST_F(RenderPlugin, AdjustmentBeforeEnableComputesOnceAndHandsThePdevOver) {
   EXPECT_EQ(gdi.ulHorzRes, 4762u);
   EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
   EXPECT_EQ(plugin->DisableDriver(), S_OK);
+}
+
+// The private part is sized, defaulted and merged by the driver core's
+// devmode handler for the printer of the request.
+TEST_F(RenderPlugin, DevModeSizesDefaultsAndMergesThePrivatePart) {
+  engine_test::SampleEngine sample;
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  // A Unidrv core of the layer with the paper and duplex features.
+  pal::printcore::CoreModel model;
+  model.features.push_back({"PaperSize", {{"A4", {}}, {"LETTER", {}}}, "A4", {}});
+  model.features.push_back({"Duplex", {{"NONE", {}}, {"VERTICAL", {}}}, "NONE", {}});
+  IUnknown* core = pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::Unidrv);
+  ASSERT_EQ(plugin->PublishDriverInterface(core), E_NOINTERFACE);  // no driver helper in a bare core
+  std::vector<BYTE> in = pal::printcore::CoreDevmode(core), out = in;
+  OEMDMPARAM param{};
+  param.cbSize = sizeof param;
+  param.hPrinter = sample.printer();
+  ASSERT_EQ(plugin->DevMode(OEMDM_SIZE, &param), S_OK);
+  const DWORD size = param.cbBufSize;
+  ASSERT_GT(size, Kvpf::kPrivateDevmodeHeaderSize);
+  std::vector<BYTE> part(size), merged(size);
+  param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(in.data());
+  param.pPublicDMOut = reinterpret_cast<DEVMODEW*>(out.data());
+  param.pOEMDMOut = part.data();
+  ASSERT_EQ(plugin->DevMode(OEMDM_DEFAULT, &param), S_OK);
+  const auto* header = reinterpret_cast<const Kvpf::PrivateDevmode*>(part.data());
+  EXPECT_EQ(header->size, size);
+  EXPECT_EQ(header->signature, Kvpf::kPrivateDevmodeSignature);
+  EXPECT_EQ(header->version, 0x6C010001u);
+  param.pOEMDMIn = part.data();
+  param.pOEMDMOut = merged.data();
+  EXPECT_EQ(plugin->DevMode(OEMDM_MERGE, &param), S_OK);
+  EXPECT_EQ(reinterpret_cast<const Kvpf::PrivateDevmode*>(merged.data())->signature, Kvpf::kPrivateDevmodeSignature);
+  EXPECT_EQ(plugin->DevMode(7, &param), S_OK);
+  plugin_->Release();
+  plugin_ = nullptr;
+  core->Release();
 }
 
 // A printer handle the spooler does not know leaves no description to load:
