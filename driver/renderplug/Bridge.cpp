@@ -1,0 +1,213 @@
+#include "Bridge.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "OemPDEV.h"
+#include "model/IDeviceModelMgr.h"
+
+namespace {
+
+Kvpf::IDeviceModelMgr* ManagerOf(Kvpf::COemPDEVUni* pdev) { return pdev ? pdev->Manager() : nullptr; }
+
+// A bounded copy with its NUL; a value that does not fit leaves the buffer
+// empty and fails.
+int CopyOut(const std::string& value, char* buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  if (value.size() >= size) {
+    buffer[0] = 0;
+    return 0;
+  }
+  std::memcpy(buffer, value.c_str(), value.size() + 1);
+  return 1;
+}
+
+bool ParseNumber(const std::string& text, LONG* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long v = (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+               ? std::strtol(text.c_str() + 2, &end, 16)
+               : std::strtol(text.c_str(), &end, 10);
+  if (!end || *end) return false;
+  *out = static_cast<LONG>(v);
+  return true;
+}
+
+bool OptionValues(Kvpf::IDeviceModelMgr* m, const char* feature, const char* option, const char* attribute,
+                  std::vector<std::string>& out, size_t count) {
+  out.clear();
+  return m && m->GetOptionAttributeValues(feature, option, attribute, out) == S_OK && out.size() >= count;
+}
+
+int Dimension(Kvpf::COemPDEVUni* pdev, const char* feature, const char* keyword, LONG* width, LONG* height) {
+  std::vector<std::string> v;
+  if (!width || !height || !keyword || !OptionValues(ManagerOf(pdev), feature, keyword, "PaperDimension", v, 2))
+    return 0;
+  return ParseNumber(v[0], width) && ParseNumber(v[1], height) ? 1 : 0;
+}
+
+}  // namespace
+
+namespace Kvpf {
+
+WORD CCWPaperUtility::PaperNumberOf(const char* feature) {
+  std::string keyword;
+  if (!manager_ || manager_->GetValue(feature, keyword) != S_OK) return 0;
+  if (std::strcmp(feature, "OutputPaperSize") == 0 && keyword == "INITIAL") return 267;
+  if (keyword == "SpecifySize") return 256;
+  std::vector<std::string> map;
+  if (!OptionValues(manager_, "PaperSize", keyword.c_str(), "*DdmMap:", map, 1)) return 256;
+  LONG n = 0;
+  return ParseNumber(map[0], &n) ? static_cast<WORD>(n) : 0;
+}
+
+WORD CCWPaperUtility::GetPaperSizeID() { return PaperNumberOf("PaperSize"); }
+WORD CCWPaperUtility::GetOutputPaperSizeID() { return PaperNumberOf("OutputPaperSize"); }
+
+WORD CCWPaperUtility::FindPaperSizeIDByDimension(LONG width, LONG height) {
+  std::vector<std::string> options;
+  if (!manager_ || manager_->GetOptionKeywords("PaperSize", options, 0) != S_OK) return 0;
+  for (const auto& option : options) {
+    std::vector<std::string> dim, map;
+    LONG w = 0, h = 0, n = 0;
+    if (!OptionValues(manager_, "PaperSize", option.c_str(), "PaperDimension", dim, 2) ||
+        !ParseNumber(dim[0], &w) || !ParseNumber(dim[1], &h))
+      continue;
+    if (std::labs(w - width) >= 1000 || std::labs(h - height) >= 1000) continue;
+    if (OptionValues(manager_, "PaperSize", option.c_str(), "*DdmMap:", map, 1) && ParseNumber(map[0], &n) && n != 0 &&
+        n != 256)
+      return static_cast<WORD>(n);
+  }
+  return 0;
+}
+
+}  // namespace Kvpf
+
+int OemGetFeatureValue(Kvpf::COemPDEVUni* pdev, const char* feature, WORD size, char* buffer) {
+  std::string value;
+  auto* m = ManagerOf(pdev);
+  if (!m || !feature || m->GetValue(feature, value) != S_OK) return 0;
+  return CopyOut(value, buffer, size);
+}
+
+int OemGetDeviceKeyword(Kvpf::COemPDEVUni* pdev, const char* keyword, WORD size, char* buffer) {
+  std::string value;
+  auto* m = ManagerOf(pdev);
+  if (!m || !keyword || m->GetGlobalAttributeString(keyword, value) != S_OK) return 0;
+  return CopyOut(value, buffer, size);
+}
+
+int OemGetFeatureAttribute(Kvpf::COemPDEVUni* pdev, const char* feature, const char* attribute, WORD size,
+                           char* buffer) {
+  std::vector<std::string> values;
+  auto* m = ManagerOf(pdev);
+  if (!m || !feature || !attribute || m->GetFeatureAttributeValues(feature, attribute, values) != S_OK ||
+      values.empty())
+    return 0;
+  return CopyOut(values[0], buffer, size);
+}
+
+int OemGetPaperSize(Kvpf::COemPDEVUni* pdev, char* buffer) { return OemGetFeatureValue(pdev, "PaperSize", 32, buffer); }
+
+int OemGetOutputPaperSize(Kvpf::COemPDEVUni* pdev, char* buffer) {
+  if (!OemGetFeatureValue(pdev, "OutputPaperSize", 32, buffer)) return 0;
+  if (std::strcmp(buffer, "INITIAL") == 0) return OemGetPaperSize(pdev, buffer);
+  return 1;
+}
+
+int OemGetDefaultPaperSize(Kvpf::COemPDEVUni* pdev, char* buffer, DWORD size) {
+  std::string keyword = "A4";
+  LONG number = 9;
+  auto* m = ManagerOf(pdev);
+  std::vector<std::string> option, map;
+  if (m && m->GetFeatureAttributeValues("PaperSize", "*DefaultOption:", option) == S_OK && !option.empty()) {
+    LONG n = 0;
+    if (OptionValues(m, "PaperSize", option[0].c_str(), "*DdmMap:", map, 1) && ParseNumber(map[0], &n)) {
+      keyword = option[0];
+      number = n;
+    }
+  }
+  if (buffer && keyword.size() < size) std::memcpy(buffer, keyword.c_str(), keyword.size() + 1);
+  return number;
+}
+
+int OemGetFormName(Kvpf::COemPDEVUni* pdev, const char* keyword, WCHAR* buffer) {
+  auto* m = ManagerOf(pdev);
+  if (!m || !keyword || !buffer) return 0;
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (m->GetOptionAttribute("PaperSize", keyword, "FormType", &type, &data, &size, 0) != S_OK || !data ||
+      size < sizeof(DWORD))
+    return 0;
+  DWORD form_type = 0;
+  std::memcpy(&form_type, data, sizeof form_type);
+  if (form_type > 1) return 0;
+  if (m->GetOptionAttribute("PaperSize", keyword, "FormName", &type, &data, &size, 0) != S_OK || !data) return 0;
+  size_t chars = std::min<size_t>(size / sizeof(WCHAR), 31);
+  std::u16string name(reinterpret_cast<const WCHAR*>(data), chars);
+  name = name.c_str();
+  std::memcpy(buffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+  return name.empty() ? 0 : 1;
+}
+
+int OemGetPaperDimension(Kvpf::COemPDEVUni* pdev, const char* keyword, LONG* width, LONG* height) {
+  return Dimension(pdev, "PaperSize", keyword, width, height);
+}
+
+int OemGetOutputPaperDimension(Kvpf::COemPDEVUni* pdev, const char* keyword, LONG* width, LONG* height) {
+  return Dimension(pdev, "OutputPaperSize", keyword, width, height) ||
+         Dimension(pdev, "PaperSize", keyword, width, height);
+}
+
+int OemGetImageableArea(Kvpf::COemPDEVUni* pdev, const char* keyword, LONG* a, LONG* b, LONG* c, LONG* d) {
+  std::vector<std::string> v;
+  if (!a || !b || !c || !d || !keyword || !OptionValues(ManagerOf(pdev), "PaperSize", keyword, "ImageableArea", v, 4))
+    return 0;
+  LONG n[4] = {};
+  for (int i = 0; i < 4; ++i)
+    if (!ParseNumber(v[i], &n[i])) return 0;
+  *a = n[3];
+  *b = n[0];
+  *c = n[2];
+  *d = n[1];
+  return 1;
+}
+
+int OemGetMargins(Kvpf::COemPDEVUni* pdev, SHORT* record) {
+  auto* m = ManagerOf(pdev);
+  std::string on;
+  if (!m || !record || m->GetValue("SpecifyMargins", on) != S_OK || on != "On") return 0;
+  LONG p = 0;
+  if (m->GetIntValue("dmPaperSize", &p) != S_OK) p = 0;
+  Kvpf::CCWPaperUtility paper(m);
+  const WORD n = paper.GetPaperSizeID();
+  std::string k;
+  if (m->GetValue("PaperSize", k) != S_OK) return 0;
+  std::string group = "Margins";
+  WORD number = 256;
+  std::string specific;
+  if (m->GetValue("SpecifyMarginsPaperSize", specific) == S_OK && specific == "On") {
+    for (int i = 1; i <= 6; ++i) {
+      std::string entry = "MarginsEntry" + std::to_string(i), value;
+      if (m->GetValue(entry + "_PaperSize", value) == S_OK && value != "NotDefined" && value == k) {
+        group = entry;
+        number = n;
+        break;
+      }
+    }
+  }
+  record[0] = static_cast<SHORT>(p);
+  record[1] = static_cast<SHORT>(number);
+  const char* sides[] = {"_Left", "_Right", "_Top", "_Bottom"};
+  for (int i = 0; i < 4; ++i) {
+    LONG v = 0;
+    if (m->GetIntValue(group + sides[i], &v) != S_OK) {
+      std::memset(record, 0, 6 * sizeof(SHORT));
+      return 0;
+    }
+    record[2 + i] = static_cast<SHORT>(v);
+  }
+  return 1;
+}

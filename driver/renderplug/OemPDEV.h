@@ -1,0 +1,82 @@
+// The plug-in's PDEV: the printer, its device description, a device-model
+// manager bound to the DEVMODE of one device context, a copy of the private
+// DEVMODE part and the engine's context.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Qdv.h"
+#include "model/DeviceModelMgr.h"
+#include "pal/ddi.h"
+#include "pal/printdriver.h"
+#include "settings/PrinterDriverSettings.h"
+
+namespace Kvpf {
+
+class COemPDEVUni {
+ public:
+  COemPDEVUni() = default;
+  ~COemPDEVUni();
+  COemPDEVUni(const COemPDEVUni&) = delete;
+  COemPDEVUni& operator=(const COemPDEVUni&) = delete;
+
+  // Binds the object to a device context: printer, description, private
+  // DEVMODE copy and the manager over them. False when the manager cannot be
+  // made.
+  bool Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper);
+  bool StorePrivateDevmode(const void* part);
+  bool TakeOver(COemPDEVUni* old_pdev);
+
+  CDeviceModelMgr* Manager() const { return manager_.get(); }
+  // A manager made elsewhere (the data map's, or a test's); later binds
+  // rebind it instead of making one.
+  void SetManager(std::unique_ptr<CDeviceModelMgr> manager) { manager_ = std::move(manager); }
+  const std::vector<BYTE>& PrivateCopy() const { return private_copy_; }
+  const DEVMODEW* PublicDevmode() const { return public_devmode_; }
+  HANDLE Printer() const { return printer_; }
+  QdvContext* Context() const { return context_; }
+  void SetContext(QdvContext* context) { context_ = context; }
+  // The engine's numbered settings. They are the device model's data map,
+  // which is not wired to the PDEV yet: until then no source is set and the
+  // engine takes its built-in defaults.
+  IQdvItemSource* ItemSource() { return item_source_; }
+  void SetItemSource(IQdvItemSource* source) { item_source_ = source; }
+  bool GetUserMargins(WORD margins[4]);
+  const std::string& ApplicationColor() const { return application_color_; }
+  void SetApplicationColor(std::string value) { application_color_ = std::move(value); }
+  DWORD job_state = 0;
+  DWORD create_job = 0;
+
+ private:
+  HANDLE printer_ = nullptr;
+  std::vector<BYTE> private_copy_;
+  std::unique_ptr<CPrivateDevmodeContext> private_context_;
+  CDeviceDescription_PlugIn* description_ = nullptr;
+  std::unique_ptr<CDeviceModelMgr> manager_;
+  QdvContext* context_ = nullptr;
+  std::string application_color_;
+  DEVMODEW* public_devmode_ = nullptr;
+  IQdvItemSource* item_source_ = nullptr;
+};
+
+// The PDEV devmode lock and the per-thread PDEV cache slot.
+void CreatePdevGlobals();
+void DeletePdevGlobals();
+
+struct PdevAdjustmentCache {
+  DWORD valid;
+  LONG printable_width, printable_height, paper_width, paper_height;
+};
+
+COemPDEVUni* EnablePdev(DEVOBJ* devobj, PWSTR printer_name, ULONG pattern_count, HSURF* patterns, ULONG gdi_size,
+                        GDIINFO* gdi, ULONG dev_size, DEVINFO* dev, IPrintCoreHelperUni* helper,
+                        PdevAdjustmentCache* cache);
+HRESULT DisablePdev(DEVOBJ* devobj);
+HRESULT ResetPdev(DEVOBJ* old_devobj, DEVOBJ* new_devobj);
+int ComputeSurfaceSize(DEVOBJ* devobj, IPrintCoreHelperUni* helper, LONG* width, LONG* height, LONG* offsets,
+                       PdevAdjustmentCache* cache);
+void DropCachedPdev();
+
+}  // namespace Kvpf

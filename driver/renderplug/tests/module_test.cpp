@@ -1,0 +1,327 @@
+// The plug-in as the printer-driver core loads it: the module's exports, the
+// plug-in object's answers, and a whole document printed through the
+// print-core host over the sample printer.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "OemPDEV.h"
+#include "settings/PrivateDevmode.h"
+#include "sample_engine.h"
+#include "pal/ddi.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/printdriver.h"
+#include "pal/printhost.h"
+#include "sandbox.h"
+
+namespace {
+
+using GetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
+using CanUnloadNow = HRESULT (*)();
+
+class RenderPlugin : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryW(pal::ToWindowsPath(RENDERPLUG_MODULE).c_str());
+    ASSERT_NE(module_, nullptr) << GetLastError();
+    get_ = reinterpret_cast<GetClassObject>(GetProcAddress(module_, "DllGetClassObject"));
+    unload_ = reinterpret_cast<CanUnloadNow>(GetProcAddress(module_, "DllCanUnloadNow"));
+    ASSERT_TRUE(get_ && unload_);
+  }
+  void TearDown() override {
+    if (plugin_) plugin_->Release();
+    if (module_) FreeLibrary(module_);
+  }
+  // EnablePDEV with room for the whole GDIINFO and DEVINFO; the new PDEV is
+  // stored in the DEVOBJ as the core does.
+  HRESULT Enable(DEVOBJ* devobj, GDIINFO* gdi) {
+    DEVINFO dev{};
+    PDEVOEM pdev = nullptr;
+    HRESULT hr = plugin_->EnablePDEV(devobj, nullptr, 0, nullptr, sizeof *gdi, gdi, sizeof dev, &dev, nullptr, &pdev);
+    if (devobj) devobj->pdevOEM = pdev;
+    return hr;
+  }
+  IPrintOemUni3* Plugin() {
+    IClassFactory* factory = nullptr;
+    EXPECT_EQ(get_(pal::printcore::CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    if (!factory) return nullptr;
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUni3, reinterpret_cast<void**>(&plugin_)), S_OK);
+    factory->Release();
+    return plugin_;
+  }
+
+  HMODULE module_ = nullptr;
+  GetClassObject get_ = nullptr;
+  CanUnloadNow unload_ = nullptr;
+  IPrintOemUni3* plugin_ = nullptr;
+};
+
+TEST_F(RenderPlugin, ServesOnlyTheRenderingClassAndCountsItsObjects) {
+  void* p = reinterpret_cast<void*>(1);
+  const CLSID other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+  EXPECT_EQ(get_(other, IID_IClassFactory, &p), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(get_(pal::printcore::CLSID_OEMRENDER, IID_IClassFactory, nullptr), E_POINTER);
+  EXPECT_EQ(unload_(), S_OK);
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_EQ(unload_(), S_FALSE);
+  // The older interfaces of the family are not answered.
+  const IID uni2 = {0x92B05D50, 0x78BC, 0x11D1, {0x94, 0x80, 0x00, 0xA0, 0xC9, 0x06, 0x40, 0xB8}};
+  void* two = reinterpret_cast<void*>(1);
+  EXPECT_EQ(plugin->QueryInterface(uni2, &two), E_NOINTERFACE);
+  EXPECT_EQ(two, nullptr);
+  plugin_->Release();
+  plugin_ = nullptr;
+  EXPECT_EQ(unload_(), S_OK);
+}
+
+TEST_F(RenderPlugin, GetInfoAnswersSignatureVersionAndHelpers) {
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  struct Case {
+    DWORD mode;
+    DWORD size;
+    HRESULT result;
+    DWORD error;
+    DWORD needed;
+    DWORD value;
+  };
+  const Case cases[] = {
+      {OEMGI_GETSIGNATURE, 4, S_OK, 0, 4, 0x4B565046},
+      {OEMGI_GETVERSION, 4, S_OK, 0, 4, 0x6C010001},
+      {OEMGI_GETREQUESTEDHELPERINTERFACES, 4, S_OK, 0, 4, 1},
+      {OEMGI_GETINTERFACEVERSION, 4, E_FAIL, ERROR_INVALID_PARAMETER, 99, 0},
+      {OEMGI_GETSIGNATURE, 3, E_FAIL, ERROR_INSUFFICIENT_BUFFER, 4, 0},
+      {OEMGI_GETPUBLISHERINFO, 4, E_FAIL, ERROR_NOT_SUPPORTED, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    DWORD value = 0, needed = 99;
+    SetLastError(0);
+    EXPECT_EQ(plugin->GetInfo(c.mode, &value, c.size, &needed), c.result);
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(needed, c.needed);
+    EXPECT_EQ(value, c.value);
+  }
+  SetLastError(0);
+  EXPECT_EQ(plugin->GetInfo(OEMGI_GETSIGNATURE, nullptr, 4, nullptr), E_FAIL);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(RenderPlugin, AdjustmentBeforeEnableComputesOnceAndHandsThePdevOver) {
+  engine_test::SampleEngine sample;
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  DEVOBJ devobj{};
+  devobj.hPrinter = sample.printer();
+  devobj.hEngine = reinterpret_cast<HANDLE>(&devobj);
+  LONG size[4] = {};
+  BOOL done = FALSE;
+  ASSERT_EQ(plugin->GetPDEVAdjustment(&devobj, 8, size, sizeof size, &done), S_OK);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(size[2], 4762);
+  EXPECT_EQ(size[3], 6817);
+  // The same size again: nothing to adjust.
+  done = FALSE;
+  ASSERT_EQ(plugin->GetPDEVAdjustment(&devobj, 8, size, sizeof size, &done), S_OK);
+  EXPECT_FALSE(done);
+  LONG paper[2] = {};
+  ASSERT_EQ(plugin->GetPDEVAdjustment(&devobj, 16, paper, sizeof paper, &done), S_OK);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(paper[0], 4961);
+  EXPECT_EQ(paper[1], 7016);
+
+  GDIINFO gdi{};
+  ASSERT_EQ(Enable(&devobj, &gdi), S_OK);
+  ASSERT_NE(devobj.pdevOEM, nullptr);
+  EXPECT_EQ(gdi.ulHorzRes, 4762u);
+  EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
+  EXPECT_EQ(plugin->DisableDriver(), S_OK);
+}
+
+// The private part is sized, defaulted and merged by the driver core's
+// devmode handler for the printer of the request.
+TEST_F(RenderPlugin, DevModeSizesDefaultsAndMergesThePrivatePart) {
+  engine_test::SampleEngine sample;
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  // A Unidrv core of the layer with the paper and duplex features.
+  pal::printcore::CoreModel model;
+  model.features.push_back({"PaperSize", {{"A4", {}}, {"LETTER", {}}}, "A4", {}});
+  model.features.push_back({"Duplex", {{"NONE", {}}, {"VERTICAL", {}}}, "NONE", {}});
+  IUnknown* core = pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::Unidrv);
+  ASSERT_EQ(plugin->PublishDriverInterface(core), E_NOINTERFACE);  // no driver helper in a bare core
+  std::vector<BYTE> in = pal::printcore::CoreDevmode(core), out = in;
+  OEMDMPARAM param{};
+  param.cbSize = sizeof param;
+  param.hPrinter = sample.printer();
+  ASSERT_EQ(plugin->DevMode(OEMDM_SIZE, &param), S_OK);
+  const DWORD size = param.cbBufSize;
+  ASSERT_GT(size, Kvpf::kPrivateDevmodeHeaderSize);
+  std::vector<BYTE> part(size), merged(size);
+  param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(in.data());
+  param.pPublicDMOut = reinterpret_cast<DEVMODEW*>(out.data());
+  param.pOEMDMOut = part.data();
+  ASSERT_EQ(plugin->DevMode(OEMDM_DEFAULT, &param), S_OK);
+  const auto* header = reinterpret_cast<const Kvpf::PrivateDevmode*>(part.data());
+  EXPECT_EQ(header->size, size);
+  EXPECT_EQ(header->signature, Kvpf::kPrivateDevmodeSignature);
+  EXPECT_EQ(header->version, 0x6C010001u);
+  param.pOEMDMIn = part.data();
+  param.pOEMDMOut = merged.data();
+  EXPECT_EQ(plugin->DevMode(OEMDM_MERGE, &param), S_OK);
+  EXPECT_EQ(reinterpret_cast<const Kvpf::PrivateDevmode*>(merged.data())->signature, Kvpf::kPrivateDevmodeSignature);
+  EXPECT_EQ(plugin->DevMode(7, &param), S_OK);
+  plugin_->Release();
+  plugin_ = nullptr;
+  core->Release();
+}
+
+// A printer handle the spooler does not know leaves no description to load:
+// the failure stays inside the plug-in.
+TEST_F(RenderPlugin, UnknownPrinterFailsInsideThePlugin) {
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  DEVOBJ devobj{};
+  devobj.hPrinter = reinterpret_cast<HANDLE>(0x1234);
+  devobj.hEngine = reinterpret_cast<HANDLE>(&devobj);
+  GDIINFO gdi{};
+  HRESULT hr = Enable(&devobj, &gdi);
+  if (devobj.pdevOEM) {
+    EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
+  } else {
+    EXPECT_EQ(hr, E_FAIL);
+  }
+  LONG size[4] = {};
+  BOOL done = FALSE;
+  devobj.pdevOEM = nullptr;
+  EXPECT_EQ(plugin->GetPDEVAdjustment(&devobj, 8, size, sizeof size, &done), S_OK);
+  EXPECT_FALSE(done);
+  // The PDEV made for the question waits for the next EnablePDEV; the
+  // driver's end drops it.
+  EXPECT_EQ(plugin->DisableDriver(), S_OK);
+}
+
+TEST_F(RenderPlugin, DriverDmsAndAdjustmentCheckTheirArguments) {
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  DWORD hooks = 0, needed = 0;
+  EXPECT_EQ(plugin->DriverDMS(nullptr, &hooks, 2, &needed), E_NOTIMPL);
+  EXPECT_EQ(needed, 4u);
+  EXPECT_EQ(plugin->DriverDMS(nullptr, &hooks, 4, &needed), S_OK);
+  EXPECT_EQ(hooks, 0x000024EBu);
+
+  DEVOBJ devobj{};
+  LONG buffer[4] = {1, 2, 3, 4};
+  BOOL done = FALSE;
+  EXPECT_EQ(plugin->GetPDEVAdjustment(&devobj, 4, buffer, sizeof buffer, &done), S_FALSE);
+  // A buffer shorter than the values the type writes is refused untouched.
+  EXPECT_EQ(plugin->GetPDEVAdjustment(&devobj, 8, buffer, 8, &done), S_FALSE);
+  EXPECT_EQ(plugin->GetPDEVAdjustment(&devobj, 16, buffer, 4, &done), S_FALSE);
+  EXPECT_EQ(buffer[2], 3);
+  EXPECT_FALSE(done);
+}
+
+// A PDEV whose engine context could not be made is still disabled and freed;
+// the missing context is reported as a bad parameter.
+TEST_F(RenderPlugin, PdevWithoutAContextIsStillDisabled) {
+  engine_test::SampleEngine sample;  // stages the sample's files
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  HANDLE printer = core_test::InstallDriver(u"No Data Driver", core_test::SampleFiles(), u"NoData");
+  DEVOBJ devobj{};
+  devobj.hPrinter = printer;
+  devobj.hEngine = reinterpret_cast<HANDLE>(&devobj);
+  GDIINFO gdi{};
+  ASSERT_EQ(Enable(&devobj, &gdi), S_OK);
+  ASSERT_NE(devobj.pdevOEM, nullptr);
+  EXPECT_EQ(static_cast<Kvpf::COemPDEVUni*>(devobj.pdevOEM)->Context(), nullptr);
+  SetLastError(0);
+  EXPECT_EQ(plugin->DisablePDEV(&devobj), S_OK);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(Enable(nullptr, &gdi), E_FAIL);
+  ClosePrinter(printer);
+}
+
+class SampleHost : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>(); }
+  std::unique_ptr<pal::printcore::PrintHost> Host() {
+    pal::printcore::HostSettings settings;
+    settings.printer = u"Lumeno";
+    settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
+    // The job names its paper by the spooler's form.
+    DEVMODEW dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE;
+    dm.dmPaperSize = 9;
+    std::u16string form = u"A4";
+    std::copy(form.begin(), form.end(), dm.dmFormName);
+    settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
+    return pal::printcore::CreatePrintHost(std::move(settings));
+  }
+  static bool Called(const std::vector<std::string>& calls, const std::string& name) {
+    return std::find(calls.begin(), calls.end(), name) != calls.end();
+  }
+  std::unique_ptr<engine_test::SampleEngine> sample_;
+};
+
+TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"one\"\npage\nrect 10 10 20 20\nendpage\nenddocument\n")) << host->message();
+  const auto& calls = host->calls();
+  for (const char* name : {"GetInfo(OEMGI_GETSIGNATURE)", "PublishDriverInterface(IPrintOemDriverUni)",
+                           "GetInfo(OEMGI_GETVERSION)", "DevMode(OEMDM_SIZE)", "DevMode(OEMDM_DEFAULT)",
+                           "EnableDriver", "EnablePDEV", "DriverDMS", "DisablePDEV", "DisableDriver"})
+    EXPECT_TRUE(Called(calls, name)) << name;
+  // The surface is the printable area of the model's A4 paper (its device
+  // data keeps 4.2 mm on every side) at the engine's 600 dots per inch.
+  SURFOBJ* surface = host->surface();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->sizlBitmap.cx, 4762);
+  EXPECT_EQ(surface->sizlBitmap.cy, 6817);
+}
+
+TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nreset\npage\nendpage\nreset\nreset\npage\nendpage\n"
+                          "enddocument\n"))
+      << host->message();
+  EXPECT_TRUE(Called(host->calls(), "ResetPDEV"));
+}
+
+// The call-tracing switch is decided once per process, at the first call
+// line; CTest runs each test in a process of its own.
+class TracedHost : public SampleHost {
+ protected:
+  void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>("0x00010007"); }
+  static std::string TraceLog() {
+    return core_test::ReadText(u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt");
+  }
+};
+
+TEST_F(TracedHost, WritesCallLinesAndTheCreationDump) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nreset\npage\nendpage\nenddocument\n")) << host->message();
+  const std::string log = TraceLog();
+  for (const char* line : {"IN <<DrvEnablePDEV\n", "OUT>>DrvEnablePDEV RetValue = 0x", "<OUTPUT DEVMODE>\n",
+                           "[0x0014] = [600]\n", "[0x0001] = [Orbel Lumeno 4200]\n", "IN <<DrvResetPDEV\n",
+                           "OUT>>DrvResetPDEV RetValue = 1\n", "IN <<DrvDisablePDEV\n", "OUT>>DrvDisablePDEV\n",
+                           "IN <<DrvDisableDriver\n", " -> Calling Time is "})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  // The dump selector names PDEV creation only.
+  EXPECT_EQ(log.find("<OLD DEVMODE>"), std::string::npos);
+  EXPECT_EQ(log.find("nanosecond"), std::string::npos);
+}
+
+TEST_F(SampleHost, WritesNoTraceWhileTheConfigurationSaysNothing) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nenddocument\n")) << host->message();
+  EXPECT_EQ(core_test::ReadText(u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt"), "");
+}
+
+}  // namespace

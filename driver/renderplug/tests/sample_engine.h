@@ -1,0 +1,61 @@
+// Test support: the sample model installed with the engine's device data
+// (the generated ".ddd"/".cdd" pair) among its dependent files, and the
+// engine told where the plug-in module lies, so that it finds its string
+// library beside it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SampleDriver.h"
+#include "engine/Qdv.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+
+namespace engine_test {
+
+inline std::u16string DeviceDataPath() { return core_test::kStaging + u"Lumeno4200.ddd"; }
+
+class SampleEngine {
+ public:
+  // `log` replaces the configuration's Log value.
+  explicit SampleEngine(const std::string& log = "0") {
+    const auto samples = pal::test::SamplePath("Lumeno4200");
+    std::vector<std::u16string> files = core_test::SampleFiles();
+    for (const auto& f : files) {
+      if (f == u"Lumeno4200Res.dll")
+        core_test::PutCopy(core_test::kStaging + f, LUMENO4200_RESOURCE_LIBRARY);
+      else
+        core_test::PutCopy(core_test::kStaging + f, samples / pal::ToUtf8(f));
+    }
+    std::string config = core_test::ReadText(core_test::kStaging + u"Lumeno4200.cfg");
+    config.replace(config.rfind("Log=0"), 5, "Log=" + log);
+    core_test::PutText(core_test::kStaging + u"Lumeno4200.cfg", config);
+    const std::string ddd = LUMENO4200_DEVICE_DATA;
+    core_test::PutCopy(core_test::kStaging + u"Lumeno4200.ddd", ddd);
+    core_test::PutCopy(core_test::kStaging + u"Lumeno4200.cdd", ddd.substr(0, ddd.size() - 3) + "cdd");
+    files.push_back(u"Lumeno4200.ddd");
+    files.push_back(u"Lumeno4200.cdd");
+    printer_ = core_test::InstallDriver(core_test::kDriverName, files);
+    module_ = LoadLibraryW(pal::ToWindowsPath(RENDERPLUG_MODULE).c_str());
+    QdvCreateLocks();
+    QdvSetModuleHandle(module_);
+  }
+  ~SampleEngine() {
+    QdvSetModuleHandle(nullptr);
+    QdvDeleteLocks();
+    if (module_) FreeLibrary(module_);
+    if (printer_) ClosePrinter(printer_);
+  }
+  SampleEngine(const SampleEngine&) = delete;
+  SampleEngine& operator=(const SampleEngine&) = delete;
+
+  HANDLE printer() const { return printer_; }
+
+ private:
+  HANDLE printer_ = nullptr;
+  HMODULE module_ = nullptr;
+};
+
+}  // namespace engine_test
