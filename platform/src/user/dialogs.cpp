@@ -117,6 +117,12 @@ void BaseUnits(const DialogTemplate& t, int* x, int* y) {
 
 }  // namespace
 
+// Held to a range in which a window's edges still add up without overflow.
+int DialogUnitsToPixels(LONG units, int base, int per_base) {
+  long long pixels = static_cast<long long>(units) * base / per_base;
+  return static_cast<int>(std::clamp<long long>(pixels, -0x3FFFFFFF / 2, 0x3FFFFFFF / 2));
+}
+
 bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out) {
   if (data == nullptr || out == nullptr) return false;
   Reader r(data, size);
@@ -201,8 +207,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   RegisterSystemClasses();
   int base_x = 8, base_y = 16;
   BaseUnits(t, &base_x, &base_y);
-  auto du_x = [&](int v) { return v * base_x / 4; };
-  auto du_y = [&](int v) { return v * base_y / 8; };
+  auto du_x = [&](int v) { return DialogUnitsToPixels(v, base_x, 4); };
+  auto du_y = [&](int v) { return DialogUnitsToPixels(v, base_y, 8); };
   DWORD style = t.style;
   if (modal) style &= ~WS_VISIBLE;
   bool visible = (t.style & WS_VISIBLE) != 0;
@@ -623,10 +629,10 @@ PAL_EXPORT BOOL MapDialogRect(HWND dialog, LPRECT rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  rect->left = rect->left * w->base_x / 4;
-  rect->right = rect->right * w->base_x / 4;
-  rect->top = rect->top * w->base_y / 8;
-  rect->bottom = rect->bottom * w->base_y / 8;
+  rect->left = DialogUnitsToPixels(rect->left, w->base_x, 4);
+  rect->right = DialogUnitsToPixels(rect->right, w->base_x, 4);
+  rect->top = DialogUnitsToPixels(rect->top, w->base_y, 8);
+  rect->bottom = DialogUnitsToPixels(rect->bottom, w->base_y, 8);
   return TRUE;
 }
 

@@ -137,6 +137,8 @@ INT_PTR RunModal(HWND dialog, HWND owner);
 // notifications included; false when the control has no such item.
 bool ChooseListItem(HWND control, int index);
 
+int DialogUnitsToPixels(LONG units, int base, int per_base);
+
 // False for a template that runs past `size` or is otherwise malformed.
 bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out);
 

@@ -106,6 +106,10 @@ void SendNcDestroy(const std::shared_ptr<Window>& w) {
   Unlink(w);
 }
 
+LONG Edge(int start, int extent) {
+  return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(start) + extent, INT32_MIN, INT32_MAX));
+}
+
 LONG_PTR ReadExtra(const Window& w, int index, size_t bytes) {
   LONG_PTR value = 0;
   std::memcpy(&value, w.extra.data() + index, bytes);
@@ -297,7 +301,7 @@ PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR wind
   w->thread = GetCurrentThreadId();
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) width = height = 0;
-  w->rect = RECT{x, y, x + width, y + height};
+  w->rect = RECT{x, y, Edge(x, width), Edge(y, height)};
   if (window_name != nullptr && !IS_INTRESOURCE(window_name)) w->text = WideView(window_name);
   if (style & WS_CHILD) {
     w->parent = parent;
@@ -818,10 +822,10 @@ PAL_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect) {
   if (!w || rect == nullptr) return FALSE;
   RECT r = w->rect;
   for (auto p = w->parent ? Find(w->parent, false) : nullptr; p; p = p->parent ? Find(p->parent, false) : nullptr) {
-    r.left += p->rect.left;
-    r.right += p->rect.left;
-    r.top += p->rect.top;
-    r.bottom += p->rect.top;
+    r.left = Edge(r.left, p->rect.left);
+    r.right = Edge(r.right, p->rect.left);
+    r.top = Edge(r.top, p->rect.top);
+    r.bottom = Edge(r.bottom, p->rect.top);
   }
   *rect = r;
   return TRUE;
@@ -839,7 +843,7 @@ PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOO
   if (!w) return FALSE;
   bool moved = x != w->rect.left || y != w->rect.top;
   bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
-  w->rect = RECT{x, y, x + width, y + height};
+  w->rect = RECT{x, y, Edge(x, width), Edge(y, height)};
   if (moved) SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
   if (sized) SendMessageW(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
   return TRUE;
