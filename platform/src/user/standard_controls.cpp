@@ -892,10 +892,10 @@ bool ChooseListItem(HWND control, int index) {
     if (changed) NotifyParent(control, CBN_SELCHANGE);
     return true;
   }
+  if (IsClass(control, u"SysTabControl32")) return ChooseTab(control, index);
+  if (IsClass(control, u"SysTreeView32")) return ChooseTreeItem(control, index);
   return false;
 }
-
-void RegisterSystemClass(const WNDCLASSEXW& wc);
 
 void RegisterStandardControls() {
   struct Entry {

@@ -139,6 +139,14 @@ bool ChooseListItem(HWND control, int index);
 
 int DialogUnitsToPixels(LONG units, int base, int per_base);
 
+// A user's pick of a tab, or of a tree item by its place in the tree's
+// depth-first order, notifications included.
+bool ChooseTab(HWND tab, int index);
+bool ChooseTreeItem(HWND tree, int index);
+
+void RegisterCommonControls();
+void RegisterSystemClass(const WNDCLASSEXW& wc);
+
 // False for a template that runs past `size` or is otherwise malformed.
 bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out);
 

@@ -207,6 +207,7 @@ void RegisterSystemClasses() {
     dialog.lpszClassName = u"#32770";
     RegisterClassInternal(dialog, true);
     RegisterStandardControls();
+    RegisterCommonControls();
   });
 }
 

@@ -1,0 +1,278 @@
+// Common controls and property sheets: PropertySheetW with its pages and
+// notifications (including wizards), and the tab and tree-view controls
+// that a sheet and the printer-driver core's option tree show.
+//
+// Sheets are headless like every window of the layer: a test switches
+// pages by selecting in the tab control (id 0x3020), presses the sheet's
+// buttons by id (IDOK, IDCANCEL, ID_APPLY_NOW, the wizard buttons) through
+// the scripted driver of pal/user.h.
+#pragma once
+
+#include "pal/user.h"
+
+PAL_DECLARE_HANDLE(HPROPSHEETPAGE);
+PAL_DECLARE_HANDLE(HTREEITEM);
+PAL_DECLARE_HANDLE(HIMAGELIST);
+
+// Property sheet pages (the x64 layout of the newest form, 104 bytes).
+struct PROPSHEETPAGEW;
+using LPFNPSPCALLBACKW = UINT (*)(HWND, UINT, PROPSHEETPAGEW*);
+struct PROPSHEETPAGEW {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HINSTANCE hInstance;
+  union {
+    LPCWSTR pszTemplate;
+    LPCDLGTEMPLATEW pResource;
+  };
+  union {
+    HICON hIcon;
+    LPCWSTR pszIcon;
+  };
+  LPCWSTR pszTitle;
+  DLGPROC pfnDlgProc;
+  LPARAM lParam;
+  LPFNPSPCALLBACKW pfnCallback;
+  UINT* pcRefParent;
+  LPCWSTR pszHeaderTitle;
+  LPCWSTR pszHeaderSubTitle;
+  HANDLE hActCtx;
+  union {
+    HBITMAP hbmHeader;
+    LPCWSTR pszbmHeader;
+  };
+};
+static_assert(sizeof(PROPSHEETPAGEW) == 104);
+using LPCPROPSHEETPAGEW = const PROPSHEETPAGEW*;
+
+using PFNPROPSHEETCALLBACK = int (*)(HWND, UINT, LPARAM);
+struct PROPSHEETHEADERW {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HWND hwndParent;
+  HINSTANCE hInstance;
+  union {
+    HICON hIcon;
+    LPCWSTR pszIcon;
+  };
+  LPCWSTR pszCaption;
+  UINT nPages;
+  union {
+    UINT nStartPage;
+    LPCWSTR pStartPage;
+  };
+  union {
+    LPCPROPSHEETPAGEW ppsp;
+    HPROPSHEETPAGE* phpage;
+  };
+  PFNPROPSHEETCALLBACK pfnCallback;
+  union {
+    HBITMAP hbmWatermark;
+    LPCWSTR pszbmWatermark;
+  };
+  HANDLE hplWatermark;
+  union {
+    HBITMAP hbmHeader;
+    LPCWSTR pszbmHeader;
+  };
+};
+static_assert(sizeof(PROPSHEETHEADERW) == 96);
+
+constexpr DWORD PSP_DEFAULT = 0x0;
+constexpr DWORD PSP_DLGINDIRECT = 0x1;
+constexpr DWORD PSP_USEHICON = 0x2;
+constexpr DWORD PSP_USEICONID = 0x4;
+constexpr DWORD PSP_USETITLE = 0x8;
+constexpr DWORD PSP_HASHELP = 0x20;
+constexpr DWORD PSP_USEREFPARENT = 0x40;
+constexpr DWORD PSP_USECALLBACK = 0x80;
+constexpr DWORD PSP_PREMATURE = 0x400;
+constexpr DWORD PSP_HIDEHEADER = 0x800;
+constexpr DWORD PSP_USEHEADERTITLE = 0x1000;
+constexpr DWORD PSP_USEHEADERSUBTITLE = 0x2000;
+constexpr DWORD PSP_USEFUSIONCONTEXT = 0x4000;
+constexpr UINT PSPCB_ADDREF = 0;
+constexpr UINT PSPCB_RELEASE = 1;
+constexpr UINT PSPCB_CREATE = 2;
+
+constexpr DWORD PSH_DEFAULT = 0x0;
+constexpr DWORD PSH_PROPTITLE = 0x1;
+constexpr DWORD PSH_USEHICON = 0x2;
+constexpr DWORD PSH_USEICONID = 0x4;
+constexpr DWORD PSH_PROPSHEETPAGE = 0x8;
+constexpr DWORD PSH_WIZARDHASFINISH = 0x10;
+constexpr DWORD PSH_WIZARD = 0x20;
+constexpr DWORD PSH_USEPSTARTPAGE = 0x40;
+constexpr DWORD PSH_NOAPPLYNOW = 0x80;
+constexpr DWORD PSH_USECALLBACK = 0x100;
+constexpr DWORD PSH_HASHELP = 0x200;
+constexpr DWORD PSH_MODELESS = 0x400;
+constexpr DWORD PSH_WIZARD97 = 0x01000000;
+constexpr DWORD PSH_NOCONTEXTHELP = 0x02000000;
+
+// Notifications to pages (WM_NOTIFY with a PSHNOTIFY) and their answers in
+// DWLP_MSGRESULT.
+constexpr UINT PSN_FIRST = static_cast<UINT>(-200);
+constexpr UINT PSN_SETACTIVE = PSN_FIRST - 0;
+constexpr UINT PSN_KILLACTIVE = PSN_FIRST - 1;
+constexpr UINT PSN_APPLY = PSN_FIRST - 2;
+constexpr UINT PSN_RESET = PSN_FIRST - 3;
+constexpr UINT PSN_HELP = PSN_FIRST - 5;
+constexpr UINT PSN_WIZBACK = PSN_FIRST - 6;
+constexpr UINT PSN_WIZNEXT = PSN_FIRST - 7;
+constexpr UINT PSN_WIZFINISH = PSN_FIRST - 8;
+constexpr UINT PSN_QUERYCANCEL = PSN_FIRST - 9;
+constexpr LONG_PTR PSNRET_NOERROR = 0;
+constexpr LONG_PTR PSNRET_INVALID = 1;
+constexpr LONG_PTR PSNRET_INVALID_NOCHANGEPAGE = 2;
+
+struct PSHNOTIFY {
+  NMHDR hdr;
+  LPARAM lParam;
+};
+
+// Messages to the sheet.
+constexpr UINT PSM_SETCURSEL = WM_USER + 101;
+constexpr UINT PSM_REMOVEPAGE = WM_USER + 102;
+constexpr UINT PSM_ADDPAGE = WM_USER + 103;
+constexpr UINT PSM_CHANGED = WM_USER + 104;
+constexpr UINT PSM_CANCELTOCLOSE = WM_USER + 107;
+constexpr UINT PSM_QUERYSIBLINGS = WM_USER + 108;
+constexpr UINT PSM_UNCHANGED = WM_USER + 109;
+constexpr UINT PSM_APPLY = WM_USER + 110;
+constexpr UINT PSM_SETWIZBUTTONS = WM_USER + 112;
+constexpr UINT PSM_PRESSBUTTON = WM_USER + 113;
+constexpr UINT PSM_SETCURSELID = WM_USER + 114;
+constexpr UINT PSM_GETTABCONTROL = WM_USER + 116;
+constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;
+constexpr UINT PSM_SETTITLEW = WM_USER + 120;
+constexpr UINT PSM_HWNDTOINDEX = WM_USER + 125;
+constexpr UINT PSM_INDEXTOHWND = WM_USER + 126;
+constexpr UINT PSM_GETRESULT = WM_USER + 135;
+constexpr int PSBTN_BACK = 0;
+constexpr int PSBTN_NEXT = 1;
+constexpr int PSBTN_FINISH = 2;
+constexpr int PSBTN_OK = 3;
+constexpr int PSBTN_APPLYNOW = 4;
+constexpr int PSBTN_CANCEL = 5;
+constexpr DWORD PSWIZB_BACK = 0x1;
+constexpr DWORD PSWIZB_NEXT = 0x2;
+constexpr DWORD PSWIZB_FINISH = 0x4;
+constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
+// Control ids of the sheet's own windows.
+constexpr int ID_APPLY_NOW = 0x3021;
+constexpr int ID_WIZBACK = 0x3023;
+constexpr int ID_WIZNEXT = 0x3024;
+constexpr int ID_WIZFINISH = 0x3025;
+constexpr int IDD_PROPSHEET_TABS = 0x3020;
+
+PAL_EXPORT HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW page);
+PAL_EXPORT BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page);
+// Modal: 1 when a page's changes were applied (by OK or Apply), 0 when the
+// sheet was cancelled without any, -1 when it could not be shown.
+PAL_EXPORT INT_PTR PropertySheetW(const PROPSHEETHEADERW* header);
+
+// Notification codes common to the controls.
+constexpr UINT NM_FIRST = 0;
+constexpr UINT NM_CLICK = NM_FIRST - 2;
+constexpr UINT NM_DBLCLK = NM_FIRST - 3;
+constexpr UINT NM_RETURN = NM_FIRST - 4;
+constexpr UINT NM_RCLICK = NM_FIRST - 5;
+constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
+constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
+
+// Tab control.
+#define WC_TABCONTROLW u"SysTabControl32"
+constexpr UINT TCM_FIRST = 0x1300;
+constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
+constexpr UINT TCM_DELETEITEM = TCM_FIRST + 8;
+constexpr UINT TCM_DELETEALLITEMS = TCM_FIRST + 9;
+constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
+constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
+constexpr UINT TCM_GETITEMW = TCM_FIRST + 60;
+constexpr UINT TCM_SETITEMW = TCM_FIRST + 61;
+constexpr UINT TCM_INSERTITEMW = TCM_FIRST + 62;
+constexpr UINT TCIF_TEXT = 0x1;
+constexpr UINT TCIF_PARAM = 0x8;
+constexpr UINT TCN_FIRST = static_cast<UINT>(-550);
+constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
+constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+struct TCITEMW {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+
+// Tree view.
+#define WC_TREEVIEWW u"SysTreeView32"
+constexpr UINT TV_FIRST = 0x1100;
+constexpr UINT TVM_INSERTITEMW = TV_FIRST + 50;
+constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;
+constexpr UINT TVM_EXPAND = TV_FIRST + 2;
+constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
+constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
+constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
+constexpr UINT TVM_GETITEMW = TV_FIRST + 62;
+constexpr UINT TVM_SETITEMW = TV_FIRST + 63;
+#define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000)))
+#define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF)))
+#define TVI_LAST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFE)))
+constexpr UINT TVGN_ROOT = 0x0;
+constexpr UINT TVGN_NEXT = 0x1;
+constexpr UINT TVGN_PREVIOUS = 0x2;
+constexpr UINT TVGN_PARENT = 0x3;
+constexpr UINT TVGN_CHILD = 0x4;
+constexpr UINT TVGN_CARET = 0x9;
+constexpr UINT TVE_COLLAPSE = 0x1;
+constexpr UINT TVE_EXPAND = 0x2;
+constexpr UINT TVE_TOGGLE = 0x3;
+constexpr UINT TVIF_TEXT = 0x1;
+constexpr UINT TVIF_STATE = 0x8;
+constexpr UINT TVIF_HANDLE = 0x10;
+constexpr UINT TVIF_PARAM = 0x4;
+constexpr UINT TVIF_CHILDREN = 0x40;
+constexpr UINT TVIS_SELECTED = 0x2;
+constexpr UINT TVIS_EXPANDED = 0x20;
+constexpr UINT TVN_FIRST = static_cast<UINT>(-400);
+constexpr UINT TVN_SELCHANGINGW = TVN_FIRST - 50;
+constexpr UINT TVN_SELCHANGEDW = TVN_FIRST - 51;
+constexpr UINT TVN_ITEMEXPANDINGW = TVN_FIRST - 54;
+constexpr UINT TVN_ITEMEXPANDEDW = TVN_FIRST - 55;
+constexpr UINT TVN_DELETEITEMW = TVN_FIRST - 58;
+constexpr UINT TVC_UNKNOWN = 0x0;
+constexpr UINT TVC_BYMOUSE = 0x1;
+struct TVITEMW {
+  UINT mask;
+  HTREEITEM hItem;
+  UINT state;
+  UINT stateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+};
+struct TVINSERTSTRUCTW {
+  HTREEITEM hParent;
+  HTREEITEM hInsertAfter;
+  TVITEMW item;  // the extended item's head; the rest is not read
+};
+struct NMTREEVIEWW {
+  NMHDR hdr;
+  UINT action;
+  TVITEMW itemOld;
+  TVITEMW itemNew;
+  POINT ptDrag;
+};
+
+PAL_EXPORT void InitCommonControls();
+struct INITCOMMONCONTROLSEX {
+  DWORD dwSize;
+  DWORD dwICC;
+};
+PAL_EXPORT BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
