@@ -670,8 +670,8 @@ struct ControlShown {
   bool enabled;
   bool visible;
   UINT check;                        // buttons
-  int selection;                     // list and combo boxes, -1 none
-  std::vector<std::u16string> items; // list and combo boxes
+  int selection;                     // list and combo boxes, tabs, trees; -1 none
+  std::vector<std::u16string> items; // list and combo boxes, tabs, tree items
 };
 struct PAL_API WindowShown {
   std::u16string caption;
@@ -685,7 +685,10 @@ struct PAL_API WindowShown {
 };
 PAL_API std::vector<WindowShown> Shown();
 
-// A description of a window as it stands now, as the record would hold it.
+// A description of a window as it stands now, as the record would hold it;
+// and of one control (its items: a list's or combo box's strings, a tab
+// control's tabs, a tree's items in depth-first order).
 PAL_API WindowShown Describe(HWND window);
+PAL_API ControlShown DescribeControl(HWND control);
 
 }  // namespace pal::ui

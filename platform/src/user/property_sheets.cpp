@@ -115,6 +115,7 @@ HWND PageWindow(Sheet& sheet, int index) {
 bool ShowPage(Sheet& sheet, int index, bool ask, int direction = 1) {
   int n = static_cast<int>(sheet.pages.size());
   if (index < 0 || index >= n) return false;
+  if (index == sheet.current) return true;
   if (ask && sheet.current >= 0 && sheet.current != index) {
     HWND old = sheet.pages[static_cast<size_t>(sheet.current)].window;
     if (old && NotifyPage(sheet, old, PSN_KILLACTIVE)) return false;

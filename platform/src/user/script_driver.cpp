@@ -1,11 +1,13 @@
 // The scripted driver that stands in for the user, and the message box,
 // which is a dialog of the layer's own that the driver answers like any
 // other.
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <set>
 
+#include "pal/controls.h"
 #include "pal/errors.h"
 #include "pal/strings.h"
 #include "window_table.h"
@@ -159,9 +161,7 @@ void Run(const ui::Step& step, HWND modal) {
       SetFocus(control);
       if (IsClass(control, u"Edit")) {
         // As a paste over the whole text.
-        SendMessageW(control, EM_SETSEL, 0, -1);
-        SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(step.text.c_str()));
-        SendMessageW(control, EM_SETMODIFY, TRUE, 0);
+        PasteText(control, step.text);
       } else {
         SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.text.c_str()));
         if (IsClass(control, u"ComboBox")) {
@@ -173,9 +173,11 @@ void Run(const ui::Step& step, HWND modal) {
     case Kind::Select: {
       int index = step.index;
       if (!step.text.empty()) {
-        UINT find = IsClass(control, u"ComboBox") ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT;
-        index = static_cast<int>(SendMessageW(control, find, static_cast<WPARAM>(-1),
-                                              reinterpret_cast<LPARAM>(step.text.c_str())));
+        // The item is found among those the control shows (list, combo,
+        // tab or tree items).
+        ui::ControlShown shown = ui::DescribeControl(control);
+        auto it = std::find(shown.items.begin(), shown.items.end(), step.text);
+        index = it == shown.items.end() ? -1 : static_cast<int>(it - shown.items.begin());
       }
       SetFocus(control);
       if (!ChooseListItem(control, index))
@@ -313,6 +315,70 @@ const ControlShown* WindowShown::Control(int id) const {
   return nullptr;
 }
 
+namespace {
+// A tree's items in depth-first order; the selection is the place of the
+// selected item in that order.
+void DescribeTree(HWND tree, ControlShown* c) {
+  auto next = [&](UINT how, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  };
+  HTREEITEM selected = next(TVGN_CARET, nullptr);
+  auto walk = [&](auto&& self, HTREEITEM item) -> void {
+    for (; item; item = next(TVGN_NEXT, item)) {
+      WCHAR text[256] = {};
+      TVITEMW tv{};
+      tv.mask = TVIF_TEXT;
+      tv.hItem = item;
+      tv.pszText = text;
+      tv.cchTextMax = 256;
+      SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+      if (item == selected) c->selection = static_cast<int>(c->items.size());
+      c->items.emplace_back(text);
+      self(self, next(TVGN_CHILD, item));
+    }
+  };
+  walk(walk, next(TVGN_ROOT, nullptr));
+}
+}  // namespace
+
+ControlShown DescribeControl(HWND child) {
+  ControlShown c{};
+  c.id = GetDlgCtrlID(child);
+  WCHAR name[64];
+  GetClassNameW(child, name, 64);
+  c.class_name = name;
+  c.text = user::TextOfWindow(child);
+  c.enabled = IsWindowEnabled(child) != FALSE;
+  c.visible = (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+  c.check = user::IsClass(child, u"Button") ? static_cast<UINT>(SendMessageW(child, BM_GETCHECK, 0, 0)) : 0;
+  c.selection = -1;
+  bool list = user::IsClass(child, u"ListBox"), combo = user::IsClass(child, u"ComboBox");
+  if (list || combo) {
+    c.selection = static_cast<int>(SendMessageW(child, list ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
+    int n = static_cast<int>(SendMessageW(child, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      int len = static_cast<int>(SendMessageW(child, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+      if (len < 0) continue;
+      std::u16string item(static_cast<size_t>(len) + sizeof(ULONG_PTR), 0);
+      SendMessageW(child, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+      item.resize(static_cast<size_t>(len));
+      c.items.push_back(std::move(item));
+    }
+  }
+  if (user::IsClass(child, u"SysTreeView32")) DescribeTree(child, &c);
+  if (user::IsClass(child, u"SysTabControl32")) {
+    c.selection = static_cast<int>(SendMessageW(child, TCM_GETCURSEL, 0, 0));
+    int n = static_cast<int>(SendMessageW(child, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      WCHAR text[256] = {};
+      TCITEMW item{TCIF_TEXT, 0, 0, text, 256, 0, 0};
+      SendMessageW(child, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      c.items.emplace_back(text);
+    }
+  }
+  return c;
+}
+
 WindowShown Describe(HWND window) {
   WindowShown shown;
   if (!IsWindow(window)) return shown;
@@ -327,32 +393,7 @@ WindowShown Describe(HWND window) {
   EnumChildWindows(
       window,
       [](HWND child, LPARAM lparam) -> BOOL {
-        auto* out = reinterpret_cast<WindowShown*>(lparam);
-        ControlShown c{};
-        c.id = GetDlgCtrlID(child);
-        WCHAR name[64];
-        GetClassNameW(child, name, 64);
-        c.class_name = name;
-        c.text = user::TextOfWindow(child);
-        c.enabled = IsWindowEnabled(child) != FALSE;
-        c.visible = (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
-        c.check = user::IsClass(child, u"Button") ? static_cast<UINT>(SendMessageW(child, BM_GETCHECK, 0, 0)) : 0;
-        c.selection = -1;
-        bool list = user::IsClass(child, u"ListBox"), combo = user::IsClass(child, u"ComboBox");
-        if (list || combo) {
-          c.selection = static_cast<int>(SendMessageW(child, list ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
-          int n = static_cast<int>(SendMessageW(child, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
-          for (int i = 0; i < n; ++i) {
-            int len = static_cast<int>(SendMessageW(child, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
-            if (len < 0) continue;
-            std::u16string item(static_cast<size_t>(len) + sizeof(ULONG_PTR), 0);
-            SendMessageW(child, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i),
-                         reinterpret_cast<LPARAM>(item.data()));
-            item.resize(static_cast<size_t>(len));
-            c.items.push_back(std::move(item));
-          }
-        }
-        out->controls.push_back(std::move(c));
+        reinterpret_cast<WindowShown*>(lparam)->controls.push_back(DescribeControl(child));
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&shown));

@@ -869,6 +869,16 @@ LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
+bool PasteText(HWND edit, std::u16string_view text) {
+  if (!IsClass(edit, u"Edit")) return false;
+  auto* s = StateOf<EditState>(edit);
+  if (!s || (StyleOf(edit) & ES_READONLY)) return false;
+  s->sel_start = 0;
+  s->sel_end = TextOf(edit).size();
+  EditReplace(edit, s, std::u16string(text), true);
+  return true;
+}
+
 bool ChooseListItem(HWND control, int index) {
   if (IsClass(control, u"ListBox")) {
     auto* s = StateOf<ListState>(control);

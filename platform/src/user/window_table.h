@@ -139,6 +139,10 @@ bool ChooseListItem(HWND control, int index);
 
 int DialogUnitsToPixels(LONG units, int base, int per_base);
 
+// What pasting `text` over the whole of an edit control's text does, as
+// the user's change (notifications, modified flag, limit).
+bool PasteText(HWND edit, std::u16string_view text);
+
 // A user's pick of a tab, or of a tree item by its place in the tree's
 // depth-first order, notifications included.
 bool ChooseTab(HWND tab, int index);
