@@ -634,7 +634,7 @@ struct Step {
   int id = 0;              // the control, or 0 to find it by `target`
   std::u16string target;   // the control's text (ampersands ignored) when id is 0
   std::u16string text;     // Type/SetText text, Select item text
-  int index = -1;          // Select by position when text is empty; Check state; Key virtual key
+  int index = -1;          // Select: the item's place (a trackbar's position); Check state; Key virtual key
   std::function<void(HWND)> call;  // Call: runs with the modal window
   std::u16string window;   // only for a window whose caption is this (empty: any)
 };
@@ -670,8 +670,8 @@ struct ControlShown {
   bool enabled;
   bool visible;
   UINT check;                        // buttons
-  int selection;                     // list and combo boxes, tabs, trees; -1 none
-  std::vector<std::u16string> items; // list and combo boxes, tabs, tree items
+  int selection;                     // list and combo boxes, tabs, trees, list views (first selected); a trackbar's position; -1 none
+  std::vector<std::u16string> items; // list and combo boxes, tabs, tree items, list views (first column)
 };
 struct PAL_API WindowShown {
   std::u16string caption;

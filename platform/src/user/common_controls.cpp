@@ -284,6 +284,234 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+// ---- Up-down --------------------------------------------------------------------
+
+struct UpDownState : ControlState {
+  int lower = 100, upper = 0;  // Windows' range until one is set: up lowers the number
+  int pos = 0;
+  HWND buddy = nullptr;
+};
+
+void ShowInBuddy(HWND updown, const UpDownState& s) {
+  if (!s.buddy || !(GetWindowLongW(updown, GWL_STYLE) & UDS_SETBUDDYINT)) return;
+  std::string digits = std::to_string(s.pos < 0 ? -static_cast<long long>(s.pos) : s.pos);
+  if (!(GetWindowLongW(updown, GWL_STYLE) & UDS_NOTHOUSANDS))
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+  if (s.pos < 0) digits.insert(0, "-");
+  SetWindowTextW(s.buddy, ToUtf16(digits).c_str());
+}
+
+// One step up (+1) or down (-1) as the arrows make it: the parent may
+// refuse it through UDN_DELTAPOS, then it hears WM_VSCROLL or WM_HSCROLL.
+void UpDownStep(HWND updown, int direction) {
+  auto* s = StateOf<UpDownState>(updown);
+  if (!s) return;
+  int delta = s->upper >= s->lower ? direction : -direction;
+  NMUPDOWN nm{};
+  nm.iPos = s->pos;
+  nm.iDelta = delta;
+  if (Notify(updown, &nm.hdr, UDN_DELTAPOS)) return;
+  int low = std::min(s->lower, s->upper), high = std::max(s->lower, s->upper);
+  long long next = static_cast<long long>(s->pos) + nm.iDelta;
+  if (next < low || next > high) {
+    if (!(GetWindowLongW(updown, GWL_STYLE) & UDS_WRAP)) next = std::clamp<long long>(next, low, high);
+    else next = next < low ? high : low;
+  }
+  s->pos = static_cast<int>(next);
+  ShowInBuddy(updown, *s);
+  UINT scroll = (GetWindowLongW(updown, GWL_STYLE) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+  if (HWND parent = GetParent(updown)) {
+    SendMessageW(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s->pos)), reinterpret_cast<LPARAM>(updown));
+    SendMessageW(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(s->pos)), reinterpret_cast<LPARAM>(updown));
+  }
+}
+
+// The buddy's arrow keys step the up-down control that subclassed it.
+LRESULT BuddyKeys(HWND buddy, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR ref) {
+  if (message == WM_KEYDOWN && (wparam == VK_UP || wparam == VK_DOWN) && IsWindow(reinterpret_cast<HWND>(ref))) {
+    UpDownStep(reinterpret_cast<HWND>(ref), wparam == VK_UP ? 1 : -1);
+    return 0;
+  }
+  return DefSubclassProc(buddy, message, wparam, lparam);
+}
+
+HWND SetBuddy(HWND updown, UpDownState* s, HWND buddy) {
+  HWND old = s->buddy;
+  if (old && IsWindow(old)) RemoveWindowSubclass(old, BuddyKeys, 1);
+  s->buddy = buddy;
+  if (buddy && (GetWindowLongW(updown, GWL_STYLE) & UDS_ARROWKEYS))
+    SetWindowSubclass(buddy, BuddyKeys, 1, reinterpret_cast<DWORD_PTR>(updown));
+  return old;
+}
+
+LRESULT UpDownProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<UpDownState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_CREATE:
+      // The window made just before it in its parent.
+      if (GetWindowLongW(window, GWL_STYLE) & UDS_AUTOBUDDY) SetBuddy(window, s, GetWindow(window, GW_HWNDPREV));
+      return 0;
+    case WM_DESTROY:
+      SetBuddy(window, s, nullptr);
+      return 0;
+    case UDM_SETRANGE:
+      s->upper = static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam)));
+      s->lower = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)));
+      return 0;
+    case UDM_GETRANGE:
+      return MAKELONG(static_cast<WORD>(s->upper), static_cast<WORD>(s->lower));
+    case UDM_SETRANGE32:
+      s->lower = static_cast<int>(wparam);
+      s->upper = static_cast<int>(lparam);
+      return 0;
+    case UDM_GETRANGE32:
+      if (wparam) *reinterpret_cast<int*>(wparam) = s->lower;
+      if (lparam) *reinterpret_cast<int*>(lparam) = s->upper;
+      return 0;
+    case UDM_SETPOS:
+    case UDM_SETPOS32: {
+      int old = s->pos;
+      int wanted = message == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam))) : static_cast<int>(lparam);
+      s->pos = std::clamp(wanted, std::min(s->lower, s->upper), std::max(s->lower, s->upper));
+      ShowInBuddy(window, *s);
+      return old;
+    }
+    case UDM_GETPOS:
+    case UDM_GETPOS32: {
+      // With a buddy showing the number, its text is read back.
+      bool error = false;
+      if (s->buddy && (GetWindowLongW(window, GWL_STYLE) & UDS_SETBUDDYINT)) {
+        WCHAR text[32] = {};
+        GetWindowTextW(s->buddy, text, 32);
+        std::u16string digits;
+        for (const WCHAR* p = text; *p; ++p)
+          if (*p != u',') digits.push_back(*p);
+        WCHAR* end = nullptr;
+        long value = digits.empty() ? 0 : wcstol(digits.c_str(), &end, 10);
+        error = digits.empty() || (end && *end) || value < std::min(s->lower, s->upper) || value > std::max(s->lower, s->upper);
+        if (!error) s->pos = static_cast<int>(value);
+      }
+      if (message == UDM_GETPOS32) {
+        if (lparam) *reinterpret_cast<BOOL*>(lparam) = error;
+        return s->pos;
+      }
+      return MAKELONG(static_cast<WORD>(s->pos), error ? 1 : 0);
+    }
+    case UDM_SETBUDDY:
+      return reinterpret_cast<LRESULT>(SetBuddy(window, s, reinterpret_cast<HWND>(wparam)));
+    case UDM_GETBUDDY:
+      return reinterpret_cast<LRESULT>(s->buddy);
+    case WM_LBUTTONDOWN: {
+      // The upper half is the up arrow.
+      RECT r{};
+      GetClientRect(window, &r);
+      UpDownStep(window, static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) < r.bottom / 2 ? 1 : -1);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wparam == VK_UP || wparam == VK_DOWN) UpDownStep(window, wparam == VK_UP ? 1 : -1);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// ---- Trackbar ---------------------------------------------------------------------
+
+struct TrackbarState : ControlState {
+  int min = 0, max = 100, pos = 0;
+  int page = 20, line = 1, tic_frequency = 1;
+};
+
+void TrackbarReport(HWND bar, WORD code, int pos) {
+  UINT scroll = (GetWindowLongW(bar, GWL_STYLE) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+  if (HWND parent = GetParent(bar))
+    SendMessageW(parent, scroll, MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(bar));
+}
+
+void TrackbarMove(HWND bar, TrackbarState* s, int pos, WORD code) {
+  s->pos = std::clamp(pos, s->min, std::max(s->min, s->max));
+  TrackbarReport(bar, code, code == TB_THUMBPOSITION || code == TB_THUMBTRACK ? s->pos : 0);
+  TrackbarReport(bar, TB_ENDTRACK, 0);
+}
+
+LRESULT TrackbarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<TrackbarState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case TBM_GETPOS:
+      return s->pos;
+    case TBM_GETRANGEMIN:
+      return s->min;
+    case TBM_GETRANGEMAX:
+      return s->max;
+    case TBM_SETPOS:
+      s->pos = std::clamp(static_cast<int>(lparam), s->min, std::max(s->min, s->max));
+      return 0;
+    case TBM_SETRANGE:
+      s->min = static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam)));
+      s->max = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)));
+      s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max));
+      return 0;
+    case TBM_SETRANGEMIN:
+      s->min = static_cast<int>(lparam);
+      s->pos = std::max(s->pos, s->min);
+      return 0;
+    case TBM_SETRANGEMAX:
+      s->max = static_cast<int>(lparam);
+      s->pos = std::min(s->pos, std::max(s->min, s->max));
+      return 0;
+    case TBM_SETTICFREQ:
+      s->tic_frequency = static_cast<int>(wparam);
+      return 0;
+    case TBM_SETPAGESIZE: {
+      int old = s->page;
+      s->page = static_cast<int>(lparam);
+      return old;
+    }
+    case TBM_GETPAGESIZE:
+      return s->page;
+    case TBM_SETLINESIZE: {
+      int old = s->line;
+      s->line = static_cast<int>(lparam);
+      return old;
+    }
+    case TBM_GETLINESIZE:
+      return s->line;
+    case WM_KEYDOWN:
+      switch (wparam) {
+        case VK_RIGHT:
+        case VK_DOWN:
+          TrackbarMove(window, s, s->pos + s->line, TB_LINEDOWN);
+          break;
+        case VK_LEFT:
+        case VK_UP:
+          TrackbarMove(window, s, s->pos - s->line, TB_LINEUP);
+          break;
+        case VK_NEXT:
+          TrackbarMove(window, s, s->pos + s->page, TB_PAGEDOWN);
+          break;
+        case VK_PRIOR:
+          TrackbarMove(window, s, s->pos - s->page, TB_PAGEUP);
+          break;
+        case VK_HOME:
+          TrackbarMove(window, s, s->min, TB_TOP);
+          break;
+        case VK_END:
+          TrackbarMove(window, s, s->max, TB_BOTTOM);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
 void InOrder(TreeNode& node, std::vector<TreeNode*>* out) {
   for (auto& c : node.children) {
     out->push_back(c.get());
@@ -300,6 +528,18 @@ bool ChooseTab(HWND tab, int index) {
   if (Notify(tab, &nm, TCN_SELCHANGING)) return true;  // refused: the user stays
   s->current = index;
   Notify(tab, &nm, TCN_SELCHANGE);
+  return true;
+}
+
+// Dragging the thumb to `pos`: the parent hears the tracking, the final
+// position and the end of the drag.
+bool DragTrackbar(HWND bar, int pos) {
+  auto* s = StateOf<TrackbarState>(bar);
+  if (!s) return false;
+  s->pos = std::clamp(pos, s->min, std::max(s->min, s->max));
+  TrackbarReport(bar, TB_THUMBTRACK, s->pos);
+  TrackbarReport(bar, TB_THUMBPOSITION, s->pos);
+  TrackbarReport(bar, TB_ENDTRACK, 0);
   return true;
 }
 
@@ -320,7 +560,10 @@ void RegisterCommonControls() {
     const char16_t* name;
     WNDPROC proc;
   };
-  static const Entry kControls[] = {{WC_TABCONTROLW, TabProc}, {WC_TREEVIEWW, TreeProc}};
+  static const Entry kControls[] = {{WC_TABCONTROLW, TabProc},
+                                    {WC_TREEVIEWW, TreeProc},
+                                    {UPDOWN_CLASSW, UpDownProc},
+                                    {TRACKBAR_CLASSW, TrackbarProc}};
   for (const Entry& e : kControls) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -329,6 +572,7 @@ void RegisterCommonControls() {
     wc.lpszClassName = e.name;
     RegisterSystemClass(wc);
   }
+  RegisterListView();
 }
 
 }  // namespace pal::user

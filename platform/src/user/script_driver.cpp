@@ -366,6 +366,19 @@ ControlShown DescribeControl(HWND child) {
     }
   }
   if (user::IsClass(child, u"SysTreeView32")) DescribeTree(child, &c);
+  if (user::IsClass(child, u"SysListView32")) {
+    c.selection = static_cast<int>(SendMessageW(child, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    int n = static_cast<int>(SendMessageW(child, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      WCHAR text[256] = {};
+      LVITEMW item{};
+      item.pszText = text;
+      item.cchTextMax = 256;
+      SendMessageW(child, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      c.items.emplace_back(text);
+    }
+  }
+  if (user::IsClass(child, u"msctls_trackbar32")) c.selection = static_cast<int>(SendMessageW(child, TBM_GETPOS, 0, 0));
   if (user::IsClass(child, u"SysTabControl32")) {
     c.selection = static_cast<int>(SendMessageW(child, TCM_GETCURSEL, 0, 0));
     int n = static_cast<int>(SendMessageW(child, TCM_GETITEMCOUNT, 0, 0));

@@ -904,6 +904,8 @@ bool ChooseListItem(HWND control, int index) {
   }
   if (IsClass(control, u"SysTabControl32")) return ChooseTab(control, index);
   if (IsClass(control, u"SysTreeView32")) return ChooseTreeItem(control, index);
+  if (IsClass(control, u"SysListView32")) return ChooseListViewItem(control, index);
+  if (IsClass(control, u"msctls_trackbar32")) return DragTrackbar(control, index);
   return false;
 }
 

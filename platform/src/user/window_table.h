@@ -147,6 +147,10 @@ bool PasteText(HWND edit, std::u16string_view text);
 // depth-first order, notifications included.
 bool ChooseTab(HWND tab, int index);
 bool ChooseTreeItem(HWND tree, int index);
+bool ChooseListViewItem(HWND list, int index);
+// A user's drag of a trackbar's thumb to `pos`.
+bool DragTrackbar(HWND bar, int pos);
+void RegisterListView();
 
 void RegisterCommonControls();
 void RegisterSystemClass(const WNDCLASSEXW& wc);

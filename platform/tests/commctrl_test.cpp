@@ -1,0 +1,194 @@
+// The common controls a dialog holds (up-down with its buddy, trackbar,
+// list view), driven as a user would: what the dialog hears and what each
+// control keeps.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pal/controls.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/strings.h"
+#include "pal/user.h"
+#include "resources/uitest_ids.h"
+#include "sandbox.h"
+
+namespace {
+
+namespace ui = pal::ui;
+
+std::vector<std::string> heard;
+bool refuse_above_two = false;
+
+INT_PTR CommonProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SendDlgItemMessageW(dialog, IDC_COPIES_SPIN, UDM_SETRANGE32, 1, 999);
+      SendDlgItemMessageW(dialog, IDC_COPIES_SPIN, UDM_SETPOS32, 0, 1);
+      SendDlgItemMessageW(dialog, IDC_DENSITY, TBM_SETRANGEMIN, FALSE, 0);
+      SendDlgItemMessageW(dialog, IDC_DENSITY, TBM_SETRANGEMAX, FALSE, 10);
+      SendDlgItemMessageW(dialog, IDC_DENSITY, TBM_SETPAGESIZE, 0, 5);
+      const char16_t* forms[] = {u"Letter", u"A4", u"Legal"};
+      for (int i = 0; i < 3; ++i) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = i;
+        item.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(forms[i]));
+        item.lParam = 100 + i;
+        SendDlgItemMessageW(dialog, IDC_FORMS, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+      }
+      heard.clear();
+      return TRUE;
+    }
+    case WM_NOTIFY: {
+      auto* nm = reinterpret_cast<NMHDR*>(lparam);
+      if (nm->code == UDN_DELTAPOS) {
+        auto* ud = reinterpret_cast<NMUPDOWN*>(lparam);
+        heard.push_back("deltapos " + std::to_string(ud->iPos) + " " + std::to_string(ud->iDelta));
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, refuse_above_two && ud->iPos >= 2);
+      } else if (nm->code == LVN_ITEMCHANGED) {
+        auto* lv = reinterpret_cast<NMLISTVIEW*>(lparam);
+        heard.push_back("changed " + std::to_string(lv->iItem) + " " + std::to_string(lv->uOldState) + "->" +
+                        std::to_string(lv->uNewState) + " data " + std::to_string(lv->lParam));
+      } else if (nm->code == NM_CLICK) {
+        heard.push_back("click " + std::to_string(reinterpret_cast<NMITEMACTIVATE*>(lparam)->iItem));
+      }
+      return TRUE;
+    }
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      heard.push_back(std::string(message == WM_VSCROLL ? "v" : "h") + "scroll " + std::to_string(LOWORD(wparam)) +
+                      " " + std::to_string(HIWORD(wparam)));
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK) EndDialog(dialog, IDOK);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+class CommonControlsTest : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    ui::SetIdleTime(100);
+    refuse_above_two = false;
+    module_ = LoadLibraryW(
+        pal::ToWindowsPath(std::filesystem::path(PAL_TEST_BIN_DIR) / ".." / "bin" / "uitest.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+  }
+  void TearDown() override {
+    FreeLibrary(module_);
+    ui::Reset();
+  }
+  HMODULE module_ = nullptr;
+};
+
+ui::Step Focus(int id) {
+  return ui::Call([id](HWND dialog) { SetFocus(GetDlgItem(dialog, id)); });
+}
+
+TEST_F(CommonControlsTest, ControlsNotifyAndKeepTheirState) {
+  using Heard = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    bool refuse;
+    std::vector<ui::Step> steps;
+    Heard expected;
+    int id;
+    std::function<void(const ui::ControlShown&)> check;
+  };
+  const Case cases[] = {
+      {"the buddy's arrow keys step the up-down", false, {Focus(IDC_COPIES_EDIT), ui::Key(VK_UP), ui::Key(VK_UP)},
+       Heard{"deltapos 1 1", "vscroll 4 2", "vscroll 8 2", "deltapos 2 1", "vscroll 4 3", "vscroll 8 3"},
+       IDC_COPIES_EDIT, [](const ui::ControlShown& c) { EXPECT_EQ(c.text, u"3"); }},
+      {"the parent can refuse a step", true, {Focus(IDC_COPIES_EDIT), ui::Key(VK_UP), ui::Key(VK_UP)},
+       Heard{"deltapos 1 1", "vscroll 4 2", "vscroll 8 2", "deltapos 2 1"}, IDC_COPIES_EDIT,
+       [](const ui::ControlShown& c) { EXPECT_EQ(c.text, u"2"); }},
+      {"down stops at the range", false, {Focus(IDC_COPIES_EDIT), ui::Key(VK_DOWN)},
+       Heard{"deltapos 1 -1", "vscroll 4 1", "vscroll 8 1"}, IDC_COPIES_EDIT,
+       [](const ui::ControlShown& c) { EXPECT_EQ(c.text, u"1"); }},
+      {"dragging the trackbar", false, {ui::Select(IDC_DENSITY, 7)}, Heard{"hscroll 5 7", "hscroll 4 7", "hscroll 8 0"},
+       IDC_DENSITY, [](const ui::ControlShown& c) { EXPECT_EQ(c.selection, 7); }},
+      {"a page up the trackbar stops at the end", false, {ui::Select(IDC_DENSITY, 7), Focus(IDC_DENSITY), ui::Key(VK_NEXT)},
+       Heard{"hscroll 5 7", "hscroll 4 7", "hscroll 8 0", "hscroll 3 0", "hscroll 8 0"}, IDC_DENSITY,
+       [](const ui::ControlShown& c) { EXPECT_EQ(c.selection, 10); }},
+      {"list view clicks move the selection", false, {ui::Select(IDC_FORMS, 1), ui::SelectText(IDC_FORMS, u"Legal")},
+       Heard{"changed 1 0->3 data 101", "click 1", "changed 1 3->1 data 101", "changed 1 1->0 data 101",
+             "changed 2 0->3 data 102", "click 2"},
+       IDC_FORMS, [](const ui::ControlShown& c) {
+         EXPECT_EQ(c.items, (std::vector<std::u16string>{u"Letter", u"A4", u"Legal"}));
+         EXPECT_EQ(c.selection, 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    ui::SetIdleTime(100);
+    refuse_above_two = c.refuse;
+    std::vector<ui::Step> steps = c.steps;
+    steps.push_back(ui::Click(IDOK));
+    ui::Queue(steps);
+    EXPECT_EQ(DialogBoxParamW(module_, MAKEINTRESOURCEW(IDD_COMMON), nullptr, CommonProc, 0), IDOK);
+    std::vector<std::string> got;
+    for (auto& h : heard)
+      if (h.rfind("changed", 0) == 0 || h.rfind("click", 0) == 0 || h.rfind("deltapos", 0) == 0 ||
+          h.find("scroll") != std::string::npos)
+        got.push_back(h);
+    EXPECT_EQ(got, c.expected);
+    auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].notes.empty());
+    if (const ui::ControlShown* control = shown[0].Control(c.id)) c.check(*control);
+  }
+}
+
+TEST_F(CommonControlsTest, ListViewMessagesAnswerAsWindowsDoes) {
+  ui::Queue({ui::Call([](HWND dialog) {
+               HWND list = GetDlgItem(dialog, IDC_FORMS);
+               LVITEMW sub{};
+               sub.iSubItem = 1;
+               sub.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"216 x 279"));
+               EXPECT_TRUE(SendMessageW(list, LVM_SETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&sub)));
+               WCHAR text[4] = {};
+               sub.pszText = text;
+               sub.cchTextMax = 4;
+               EXPECT_EQ(SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&sub)), 3);  // cut
+               EXPECT_EQ(std::u16string(text), u"216");
+               LVITEMW state{};
+               state.state = LVIS_SELECTED;
+               state.stateMask = LVIS_SELECTED;
+               EXPECT_TRUE(SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state)));
+               EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+               EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, 2, LVNI_SELECTED), -1);
+               EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 2, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED);
+               LVHITTESTINFO hit{{5, 20}, 0, 0, 0, 0};
+               EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+               EXPECT_TRUE(SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(static_cast<WORD>(LVSCW_AUTOSIZE), 0)));
+               EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 6 * 7 + 12);
+               EXPECT_FALSE(SendMessageW(list, LVM_DELETEITEM, 3, 0));
+               EXPECT_TRUE(SendMessageW(list, LVM_DELETEALLITEMS, 0, 0));
+               EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+               HWND spin = GetDlgItem(dialog, IDC_COPIES_SPIN);
+               EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)), GetDlgItem(dialog, IDC_COPIES_EDIT));
+               SetDlgItemTextW(dialog, IDC_COPIES_EDIT, u"1,234");
+               BOOL error = TRUE;
+               EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 1);  // out of range: the last position
+               EXPECT_TRUE(error);
+               SetDlgItemTextW(dialog, IDC_COPIES_EDIT, u"42");
+               EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 42);
+               EXPECT_FALSE(error);
+               SendMessageW(spin, UDM_SETPOS32, 0, 5000);
+               WCHAR shown[16];
+               GetDlgItemTextW(dialog, IDC_COPIES_EDIT, shown, 16);
+               EXPECT_EQ(std::u16string(shown), u"999");  // held to the range
+             }),
+             ui::Click(IDOK)});
+  EXPECT_EQ(DialogBoxParamW(module_, MAKEINTRESOURCEW(IDD_COMMON), nullptr, CommonProc, 0), IDOK);
+  EXPECT_TRUE(ui::Shown().at(0).notes.empty());
+}
+
+}  // namespace
