@@ -11,6 +11,7 @@
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
+#include "pal/errors.h"
 #include "pal/user.h"
 #include "resources/uitest_ids.h"
 #include "sandbox.h"
@@ -189,6 +190,101 @@ TEST_F(CommonControlsTest, ListViewMessagesAnswerAsWindowsDoes) {
              ui::Click(IDOK)});
   EXPECT_EQ(DialogBoxParamW(module_, MAKEINTRESOURCEW(IDD_COMMON), nullptr, CommonProc, 0), IDOK);
   EXPECT_TRUE(ui::Shown().at(0).notes.empty());
+}
+
+LRESULT ToolOwnerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lparam)->code == TTN_GETDISPINFOW) {
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(lparam);
+    if (info->hdr.idFrom == 2) lstrcpyW(info->szText, u"Asked for tool 2");
+    else info->lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Pointer answer"));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST_F(CommonControlsTest, TooltipsAnswerTheirToolsText) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = ToolOwnerProc;
+  wc.hInstance = module_;
+  wc.lpszClassName = u"ToolOwner";
+  RegisterClassExW(&wc);
+  HWND owner = CreateWindowExW(0, u"ToolOwner", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, module_, nullptr);
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, owner,
+                             nullptr, module_, nullptr);
+  ASSERT_NE(tip, nullptr);
+  struct Case {
+    UINT_PTR id;
+    LPWSTR text;
+    const char16_t* shown;
+  } cases[] = {
+      {1, const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Plain")), u"Plain"},
+      {2, LPSTR_TEXTCALLBACKW, u"Asked for tool 2"},
+      {3, LPSTR_TEXTCALLBACKW, u"Pointer answer"},
+      {4, MAKEINTRESOURCEW(IDS_TIP), u"Number of copies"},
+  };
+  for (const Case& c : cases) {
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = owner;
+    info.uId = c.id;
+    info.hinst = module_;
+    info.lpszText = c.text;
+    EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+  }
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    WCHAR text[80] = {};
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = owner;
+    info.uId = c.id;
+    info.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(std::u16string(text), c.shown);
+  }
+  TOOLINFOW update{};
+  update.cbSize = sizeof update;
+  update.hwnd = owner;
+  update.uId = 1;
+  update.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Changed"));
+  SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&update));
+  WCHAR text[80] = {};
+  update.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&update));
+  EXPECT_EQ(std::u16string(text), u"Changed");
+  EXPECT_EQ(SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 300), -1);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), 300);
+  DestroyWindow(owner);
+  EXPECT_FALSE(IsWindow(tip));  // owned by the window it serves
+}
+
+TEST_F(CommonControlsTest, ProgressBarsKeepToTheirRange) {
+  HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_POPUP, 0, 0, 100, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(bar, nullptr);
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT answer;
+    int pos_after;
+  } cases[] = {
+      {"set answers the old position", PBM_SETPOS, 30, 0, 0, 30},
+      {"past the end is held", PBM_SETPOS, 300, 0, 30, 100},
+      {"range answers the old range", PBM_SETRANGE32, 0, 50, MAKELONG(0, 100), 50},
+      {"delta", PBM_DELTAPOS, static_cast<WPARAM>(-20), 0, 50, 30},
+      {"step", PBM_STEPIT, 0, 0, 30, 40},
+      {"step to the end", PBM_STEPIT, 0, 0, 40, 50},
+      {"a step past the end starts again", PBM_STEPIT, 0, 0, 50, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SendMessageW(bar, c.message, c.wparam, c.lparam), c.answer);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), c.pos_after);
+  }
+  DestroyWindow(bar);
 }
 
 }  // namespace

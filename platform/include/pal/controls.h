@@ -432,3 +432,66 @@ struct NMITEMACTIVATE {
   LPARAM lParam;
   UINT uKeyFlags;
 };
+
+// Progress bar.
+#define PROGRESS_CLASSW u"msctls_progress32"
+constexpr UINT PBM_SETRANGE = WM_USER + 1;
+constexpr UINT PBM_SETPOS = WM_USER + 2;
+constexpr UINT PBM_DELTAPOS = WM_USER + 3;
+constexpr UINT PBM_SETSTEP = WM_USER + 4;
+constexpr UINT PBM_STEPIT = WM_USER + 5;
+constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
+constexpr UINT PBM_GETRANGE = WM_USER + 7;
+constexpr UINT PBM_GETPOS = WM_USER + 8;
+struct PBRANGE {
+  int iLow;
+  int iHigh;
+};
+
+// Tooltips. A tool's text is kept, loaded from a string resource, or asked
+// of the tool's window through TTN_GETDISPINFOW when it is
+// LPSTR_TEXTCALLBACKW; TTM_GETTEXTW answers what the tip would show.
+#define TOOLTIPS_CLASSW u"tooltips_class32"
+#define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(static_cast<LONG_PTR>(-1)))
+constexpr UINT TTF_IDISHWND = 0x1;
+constexpr UINT TTF_CENTERTIP = 0x2;
+constexpr UINT TTF_SUBCLASS = 0x10;
+constexpr UINT TTF_TRACK = 0x20;
+constexpr UINT TTF_ABSOLUTE = 0x80;
+constexpr UINT TTF_TRANSPARENT = 0x100;
+constexpr DWORD TTS_ALWAYSTIP = 0x1;
+constexpr DWORD TTS_NOPREFIX = 0x2;
+constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;
+constexpr UINT TTM_GETMAXTIPWIDTH = WM_USER + 25;
+constexpr UINT TTM_UPDATE = WM_USER + 29;
+constexpr UINT TTM_ADDTOOLW = WM_USER + 50;
+constexpr UINT TTM_DELTOOLW = WM_USER + 51;
+constexpr UINT TTM_NEWTOOLRECTW = WM_USER + 52;
+constexpr UINT TTM_GETTOOLINFOW = WM_USER + 53;
+constexpr UINT TTM_SETTOOLINFOW = WM_USER + 54;
+constexpr UINT TTM_GETTEXTW = WM_USER + 56;
+constexpr UINT TTM_UPDATETIPTEXTW = WM_USER + 57;
+constexpr UINT TTN_FIRST = static_cast<UINT>(-520);
+constexpr UINT TTN_GETDISPINFOW = TTN_FIRST - 10;
+struct TOOLINFOW {
+  UINT cbSize;
+  UINT uFlags;
+  HWND hwnd;
+  UINT_PTR uId;
+  RECT rect;
+  HINSTANCE hinst;
+  LPWSTR lpszText;
+  LPARAM lParam;
+  void* lpReserved;
+};
+static_assert(sizeof(TOOLINFOW) == 72);
+struct NMTTDISPINFOW {
+  NMHDR hdr;
+  LPWSTR lpszText;
+  WCHAR szText[80];
+  HINSTANCE hinst;
+  int uFlags;
+  LPARAM lParam;
+};

@@ -573,6 +573,7 @@ void RegisterCommonControls() {
     RegisterSystemClass(wc);
   }
   RegisterListView();
+  RegisterTooltipAndProgress();
 }
 
 }  // namespace pal::user

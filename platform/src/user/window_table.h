@@ -151,6 +151,7 @@ bool ChooseListViewItem(HWND list, int index);
 // A user's drag of a trackbar's thumb to `pos`.
 bool DragTrackbar(HWND bar, int pos);
 void RegisterListView();
+void RegisterTooltipAndProgress();
 
 void RegisterCommonControls();
 void RegisterSystemClass(const WNDCLASSEXW& wc);

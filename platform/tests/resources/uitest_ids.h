@@ -25,3 +25,4 @@
 #define IDC_COPIES_SPIN 1202
 #define IDC_DENSITY 1203
 #define IDC_FORMS 1204
+#define IDS_TIP 130
