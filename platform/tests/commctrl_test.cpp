@@ -288,3 +288,49 @@ TEST_F(CommonControlsTest, ProgressBarsKeepToTheirRange) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> date_changes;
+INT_PTR PickerDialogProc(HWND, UINT message, WPARAM, LPARAM lparam) {
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lparam)->code == DTN_DATETIMECHANGE) {
+    auto* nm = reinterpret_cast<NMDATETIMECHANGE*>(lparam);
+    date_changes.push_back(std::to_string(nm->st.wYear) + "-" + std::to_string(nm->st.wMonth) + "-" +
+                           std::to_string(nm->st.wDay) + " dow " + std::to_string(nm->st.wDayOfWeek));
+    return TRUE;
+  }
+  return message == WM_INITDIALOG;
+}
+
+TEST_F(CommonControlsTest, DateTimePickerShowsAndStepsItsFields) {
+  sandbox_.Set("clock", "2024-02-28T09:30:00Z");
+  sandbox_.Set("timezone", "UTC");
+  date_changes.clear();
+  HWND host = CreateDialogParamW(module_, MAKEINTRESOURCEW(IDD_COMMON), nullptr, PickerDialogProc, 0);
+  ASSERT_NE(host, nullptr);
+  HWND picker = CreateWindowExW(0, DATETIMEPICK_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 100, 14,
+                                host, reinterpret_cast<HMENU>(77), nullptr, nullptr);
+  ASSERT_NE(picker, nullptr);
+  WCHAR text[32] = {};
+  GetWindowTextW(picker, text, 32);
+  EXPECT_EQ(std::u16string(text), u"2/28/2024");  // the present, in M/d/yyyy
+  SendMessageW(picker, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(u"yyyy'-'MM'-'dd"));
+  GetWindowTextW(picker, text, 32);
+  EXPECT_EQ(std::u16string(text), u"2024-02-28");
+  // Right twice to the day, then up twice: the leap day, then round to 1.
+  for (UINT key : {VK_RIGHT, VK_RIGHT, VK_UP, VK_UP}) SendMessageW(picker, WM_KEYDOWN, key, 0);
+  EXPECT_EQ(date_changes, (std::vector<std::string>{"2024-2-29 dow 4", "2024-2-1 dow 4"}));
+  SYSTEMTIME bad{2023, 2, 0, 29, 0, 0, 0, 0};
+  EXPECT_FALSE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&bad)));
+  EXPECT_FALSE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0));  // no DTS_SHOWNONE
+  SYSTEMTIME good{2025, 12, 0, 31, 23, 59, 0, 0};
+  EXPECT_TRUE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&good)));
+  SYSTEMTIME back{};
+  EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&back)), static_cast<LRESULT>(GDT_VALID));
+  EXPECT_EQ(back.wDayOfWeek, 3);  // a Wednesday
+  GetWindowTextW(picker, text, 32);
+  EXPECT_EQ(std::u16string(text), u"2025-12-31");
+  DestroyWindow(host);
+}
+
+}  // namespace

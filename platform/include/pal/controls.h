@@ -495,3 +495,23 @@ struct NMTTDISPINFOW {
   int uFlags;
   LPARAM lParam;
 };
+
+// Date and time picker. The text shows the time in the picker's format
+// (M/d/yyyy until one is set); arrow keys change the field in focus, left
+// and right move between fields, and each change sends DTN_DATETIMECHANGE.
+#define DATETIMEPICK_CLASSW u"SysDateTimePick32"
+constexpr DWORD DTS_SHOWNONE = 0x2;
+constexpr UINT DTM_FIRST = 0x1000;
+constexpr UINT DTM_GETSYSTEMTIME = DTM_FIRST + 1;
+constexpr UINT DTM_SETSYSTEMTIME = DTM_FIRST + 2;
+constexpr UINT DTM_SETFORMATW = DTM_FIRST + 50;
+constexpr DWORD GDT_ERROR = static_cast<DWORD>(-1);
+constexpr DWORD GDT_VALID = 0;
+constexpr DWORD GDT_NONE = 1;
+constexpr UINT DTN_FIRST2 = static_cast<UINT>(-753);
+constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST2 - 6;
+struct NMDATETIMECHANGE {
+  NMHDR nmhdr;
+  DWORD dwFlags;
+  SYSTEMTIME st;
+};

@@ -574,6 +574,7 @@ void RegisterCommonControls() {
   }
   RegisterListView();
   RegisterTooltipAndProgress();
+  RegisterDateTimePicker();
 }
 
 }  // namespace pal::user

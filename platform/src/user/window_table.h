@@ -152,6 +152,7 @@ bool ChooseListViewItem(HWND list, int index);
 bool DragTrackbar(HWND bar, int pos);
 void RegisterListView();
 void RegisterTooltipAndProgress();
+void RegisterDateTimePicker();
 
 void RegisterCommonControls();
 void RegisterSystemClass(const WNDCLASSEXW& wc);
