@@ -13,14 +13,6 @@
 namespace pal::user {
 namespace {
 
-template <typename State>
-State* StateOf(HWND window) {
-  auto w = Find(window, false);
-  if (!w) return nullptr;
-  if (!w->control) w->control = std::make_unique<State>();
-  return dynamic_cast<State*>(w->control.get());
-}
-
 LRESULT Notify(HWND control, NMHDR* header, UINT code) {
   header->hwndFrom = control;
   header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
@@ -556,22 +548,10 @@ bool ChooseTreeItem(HWND tree, int index) {
 }
 
 void RegisterCommonControls() {
-  struct Entry {
-    const char16_t* name;
-    WNDPROC proc;
-  };
-  static const Entry kControls[] = {{WC_TABCONTROLW, TabProc},
-                                    {WC_TREEVIEWW, TreeProc},
-                                    {UPDOWN_CLASSW, UpDownProc},
-                                    {TRACKBAR_CLASSW, TrackbarProc}};
-  for (const Entry& e : kControls) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = e.proc;
-    wc.lpszClassName = e.name;
-    RegisterSystemClass(wc);
-  }
+  RegisterLayerClasses({{WC_TABCONTROLW, TabProc},
+                         {WC_TREEVIEWW, TreeProc},
+                         {UPDOWN_CLASSW, UpDownProc},
+                         {TRACKBAR_CLASSW, TrackbarProc}});
   RegisterListView();
   RegisterTooltipAndProgress();
   RegisterDateTimePicker();

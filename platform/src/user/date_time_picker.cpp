@@ -169,10 +169,7 @@ void StepField(PickerState* s, int delta) {
 }
 
 LRESULT PickerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto w = Find(window, false);
-  if (!w) return 0;
-  if (!w->control) w->control = std::make_unique<PickerState>();
-  auto* s = dynamic_cast<PickerState*>(w->control.get());
+  auto* s = StateOf<PickerState>(window);
   if (!s) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
     case WM_CREATE:
@@ -232,12 +229,6 @@ LRESULT PickerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-void RegisterDateTimePicker() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = PickerProc;
-  wc.lpszClassName = DATETIMEPICK_CLASSW;
-  RegisterSystemClass(wc);
-}
+void RegisterDateTimePicker() { RegisterLayerClasses({{DATETIMEPICK_CLASSW, PickerProc}}); }
 
 }  // namespace pal::user

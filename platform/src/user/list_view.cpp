@@ -29,12 +29,7 @@ struct ListViewState : ControlState {
 
 constexpr int kItemHeight = 16;
 
-ListViewState* StateOf(HWND window) {
-  auto w = Find(window, false);
-  if (!w) return nullptr;
-  if (!w->control) w->control = std::make_unique<ListViewState>();
-  return dynamic_cast<ListViewState*>(w->control.get());
-}
+ListViewState* StateOf(HWND window) { return pal::user::StateOf<ListViewState>(window); }
 
 LRESULT Notify(HWND list, UINT code, NMLISTVIEW* nm) {
   nm->hdr = NMHDR{list, static_cast<UINT_PTR>(GetDlgCtrlID(list)), code};
@@ -261,13 +256,6 @@ bool ChooseListViewItem(HWND list, int index) {
   return true;
 }
 
-void RegisterListView() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = ListViewProc;
-  wc.lpszClassName = WC_LISTVIEWW;
-  RegisterSystemClass(wc);
-}
+void RegisterListView() { RegisterLayerClasses({{WC_LISTVIEWW, ListViewProc}}); }
 
 }  // namespace pal::user

@@ -13,30 +13,16 @@
 namespace pal::user {
 namespace {
 
-template <typename State>
-State* StateOf(HWND window) {
-  auto w = Find(window, false);
-  if (!w) return nullptr;
-  if (!w->control) w->control = std::make_unique<State>();
-  return dynamic_cast<State*>(w->control.get());
-}
-
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)); }
 
+// List items compare without case, whole or as a prefix.
 bool EqualNoCase(std::u16string_view a, std::u16string_view b, bool prefix) {
   if (prefix ? a.size() < b.size() : a.size() != b.size()) return false;
-  for (size_t i = 0; i < b.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
+  return _wcsnicmp(std::u16string(a).c_str(), std::u16string(b).c_str(), b.size()) == 0;
 }
 
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {
-  std::u16string x(a), y(b);
-  return _wcsicmp(x.c_str(), y.c_str());
+  return _wcsicmp(std::u16string(a).c_str(), std::u16string(b).c_str());
 }
 
 // ---- Button -------------------------------------------------------------
@@ -910,21 +896,12 @@ bool ChooseListItem(HWND control, int index) {
 }
 
 void RegisterStandardControls() {
-  struct Entry {
-    const char16_t* name;
-    WNDPROC proc;
-  };
-  static const Entry kControls[] = {{u"Button", ButtonProc},       {u"Static", StaticProc},
-                                    {u"Edit", EditProc},           {u"ListBox", ListBoxProc},
-                                    {u"ComboBox", ComboBoxProc},   {u"ScrollBar", ScrollBarProc}};
-  for (const Entry& e : kControls) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = e.proc;
-    wc.lpszClassName = e.name;
-    RegisterSystemClass(wc);
-  }
+  RegisterLayerClasses({{u"Button", ButtonProc},
+                         {u"Static", StaticProc},
+                         {u"Edit", EditProc},
+                         {u"ListBox", ListBoxProc},
+                         {u"ComboBox", ComboBoxProc},
+                         {u"ScrollBar", ScrollBarProc}});
 }
 
 }  // namespace pal::user

@@ -11,14 +11,6 @@
 namespace pal::user {
 namespace {
 
-template <typename State>
-State* StateOf(HWND window) {
-  auto w = Find(window, false);
-  if (!w) return nullptr;
-  if (!w->control) w->control = std::make_unique<State>();
-  return dynamic_cast<State*>(w->control.get());
-}
-
 struct Tool {
   UINT flags = 0;
   HWND window = nullptr;
@@ -210,18 +202,7 @@ LRESULT ProgressProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 void RegisterTooltipAndProgress() {
-  struct Entry {
-    LPCWSTR name;
-    WNDPROC proc;
-  };
-  static const Entry kControls[] = {{TOOLTIPS_CLASSW, TooltipProc}, {PROGRESS_CLASSW, ProgressProc}};
-  for (const Entry& e : kControls) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = e.proc;
-    wc.lpszClassName = e.name;
-    RegisterSystemClass(wc);
-  }
+  RegisterLayerClasses({{TOOLTIPS_CLASSW, TooltipProc}, {PROGRESS_CLASSW, ProgressProc}});
 }
 
 }  // namespace pal::user

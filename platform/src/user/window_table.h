@@ -2,6 +2,7 @@
 // state, shared by the window, message, dialog and control sources.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,10 +76,21 @@ void RegisterSystemClasses();
 void RegisterStandardControls();
 LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-// The class name of a window, upper-cased, for the controls that look at
-// their neighbours (radio groups, default buttons).
-std::u16string ClassOf(HWND window);
+// Whether the window is of the class named (without case).
 bool IsClass(HWND window, std::u16string_view name);
+
+// The state a control keeps beside its window, made on first use; null
+// when the window has gone or keeps another kind of state.
+template <typename State>
+State* StateOf(HWND window) {
+  auto w = Find(window, false);
+  if (!w) return nullptr;
+  if (!w->control) w->control = std::make_unique<State>();
+  return dynamic_cast<State*>(w->control.get());
+}
+
+// Registers window classes of the layer, one per (name, procedure).
+void RegisterLayerClasses(std::initializer_list<std::pair<LPCWSTR, WNDPROC>> classes);
 
 // Sends WM_COMMAND with a notification code to the control's parent.
 void NotifyParent(HWND control, WORD code);
@@ -155,7 +167,6 @@ void RegisterTooltipAndProgress();
 void RegisterDateTimePicker();
 
 void RegisterCommonControls();
-void RegisterSystemClass(const WNDCLASSEXW& wc);
 
 // False for a template that runs past `size` or is otherwise malformed.
 bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out);

@@ -27,15 +27,9 @@ Tables& T() {
   return *tables;
 }
 
+// Class and property names compare without case, as on Windows.
 bool SameName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
+  return a.size() == b.size() && _wcsicmp(std::u16string(a).c_str(), std::u16string(b).c_str()) == 0;
 }
 
 // A class argument is a name or an atom in the low word.
@@ -110,6 +104,13 @@ LONG Edge(int start, int extent) {
   return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(start) + extent, INT32_MIN, INT32_MAX));
 }
 
+// Whether `bytes` at `index` lie within the window's extra bytes.
+bool ExtraFits(const Window& w, int index, size_t bytes) {
+  if (static_cast<size_t>(index) + bytes <= w.extra.size()) return true;
+  SetLastError(ERROR_INVALID_INDEX);
+  return false;
+}
+
 LONG_PTR ReadExtra(const Window& w, int index, size_t bytes) {
   LONG_PTR value = 0;
   std::memcpy(&value, w.extra.data() + index, bytes);
@@ -137,15 +138,6 @@ std::shared_ptr<WindowClass> FindClass(std::u16string_view name, HINSTANCE insta
     if (c->system || (c->style & CS_GLOBALCLASS) || !global) global = c;
   }
   return global;
-}
-
-std::u16string ClassOf(HWND window) {
-  auto w = Find(window, false);
-  if (!w) return {};
-  std::u16string name = w->window_class->name;
-  for (auto& ch : name)
-    if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - 32);
-  return name;
 }
 
 bool IsClass(HWND window, std::u16string_view name) {
@@ -211,7 +203,16 @@ void RegisterSystemClasses() {
   });
 }
 
-void RegisterSystemClass(const WNDCLASSEXW& wc) { RegisterClassInternal(wc, true); }
+void RegisterLayerClasses(std::initializer_list<std::pair<LPCWSTR, WNDPROC>> classes) {
+  for (auto& [name, proc] : classes) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    RegisterClassInternal(wc, true);
+  }
+}
 
 }  // namespace pal::user
 
@@ -479,10 +480,7 @@ PAL_EXPORT LONG_PTR GetWindowLongPtrW(HWND window, int index) {
   auto w = Find(window);
   if (!w) return 0;
   if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
+    if (!ExtraFits(*w, index, sizeof(LONG_PTR))) return 0;
     return ReadExtra(*w, index, sizeof(LONG_PTR));
   }
   switch (index) {
@@ -511,7 +509,7 @@ PAL_EXPORT LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   if (!w) return 0;
   LONG_PTR old = GetWindowLongPtrW(window, index);
   if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) return 0;
+    if (!ExtraFits(*w, index, sizeof(LONG_PTR))) return 0;
     std::memcpy(w->extra.data() + index, &value, sizeof value);
     SetLastError(ERROR_SUCCESS);
     return old;
@@ -554,10 +552,7 @@ PAL_EXPORT LONG GetWindowLongW(HWND window, int index) {
   auto w = Find(window);
   if (!w) return 0;
   if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
+    if (!ExtraFits(*w, index, sizeof(LONG))) return 0;
     return static_cast<LONG>(ReadExtra(*w, index, sizeof(LONG)));
   }
   return static_cast<LONG>(GetWindowLongPtrW(window, index));
@@ -567,10 +562,7 @@ PAL_EXPORT LONG SetWindowLongW(HWND window, int index, LONG value) {
   auto w = Find(window);
   if (!w) return 0;
   if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
+    if (!ExtraFits(*w, index, sizeof(LONG))) return 0;
     LONG old = static_cast<LONG>(ReadExtra(*w, index, sizeof(LONG)));
     std::memcpy(w->extra.data() + index, &value, sizeof value);
     return old;
