@@ -335,6 +335,18 @@ TEST_F(UserTest, SendMessageCrossesThreadsBothWays) {
   EXPECT_EQ(answer, 42 + 200);
 }
 
+TEST_F(UserTest, WindowsOfAThreadThatEndedAreGone) {
+  HWND orphan = nullptr;
+  std::thread([&] {
+    orphan = CreateWindowExW(0, u"LoggingWindow", u"orphan", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, Instance(), nullptr);
+  }).join();
+  ASSERT_NE(orphan, nullptr);
+  EXPECT_FALSE(IsWindow(orphan));
+  SetLastError(0);
+  EXPECT_EQ(SendMessageW(orphan, WM_APP, 1, 0), 0);  // answered at once, not waited for
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
 TEST_F(UserTest, TimersFireThroughTheQueueUntilKilled) {
   HWND w = Make(u"w");
   seen.clear();

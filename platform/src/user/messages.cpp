@@ -73,6 +73,7 @@ struct QueueOwner {
   DWORD thread = 0;
   ~QueueOwner() {
     if (!queue) return;
+    ForgetThreadWindows(thread);
     std::lock_guard guard(queues_lock);
     Queues().erase(thread);
   }
@@ -159,6 +160,8 @@ void Wait(const std::shared_ptr<Queue>& q, Clock::time_point until) {
 
 }  // namespace
 
+void AttachQueue() { MyQueue(); }
+
 bool WaitForInput(DWORD milliseconds) {
   auto q = MyQueue();
   auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
@@ -180,7 +183,13 @@ PAL_EXPORT LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM
   auto w = Find(window);
   if (!w) return 0;
   if (w->thread == GetCurrentThreadId()) return CallProc(w->proc, window, message, wparam, lparam);
-  auto target = QueueOf(w->thread, true);
+  // Every thread that made a window has a queue until it ends; without one
+  // the window's thread is gone and nobody would answer.
+  auto target = QueueOf(w->thread, false);
+  if (!target) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   auto me = MyQueue();
   auto m = std::make_shared<SentMessage>(SentMessage{window, message, wparam, lparam, 0, false, me});
   {

@@ -98,6 +98,14 @@ void NotifyParent(HWND control, WORD code);
 // Runs a window procedure with no exception leaving it.
 LRESULT CallProc(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// The windows of a thread that ends go with it (no messages are sent: the
+// thread is gone).
+void ForgetThreadWindows(DWORD thread);
+
+// Makes the calling thread's queue (a thread that makes a window has one
+// from then on, so that other threads can send to it).
+void AttachQueue();
+
 // The calling thread's queue: waits until a message, a due timer or a sent
 // message arrives or `milliseconds` pass; true when something arrived.
 bool WaitForInput(DWORD milliseconds);

@@ -129,6 +129,19 @@ std::shared_ptr<Window> Find(HWND handle, bool set_error) {
   return nullptr;
 }
 
+void ForgetThreadWindows(DWORD thread) {
+  std::lock_guard guard(T().lock);
+  for (auto it = T().windows.begin(); it != T().windows.end();) {
+    if (it->second->thread == thread) {
+      if (auto parent = T().windows.find(reinterpret_cast<ULONG_PTR>(it->second->parent)); parent != T().windows.end())
+        std::erase(parent->second->children, it->second->handle);
+      it = T().windows.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 std::shared_ptr<WindowClass> FindClass(std::u16string_view name, HINSTANCE instance) {
   std::lock_guard guard(T().lock);
   std::shared_ptr<WindowClass> global;
@@ -293,6 +306,7 @@ PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR wind
     SetLastError(ERROR_TLW_WITH_WSCHILD);
     return nullptr;
   }
+  AttachQueue();
   auto w = std::make_shared<Window>();
   w->window_class = cls;
   w->proc = cls->proc;
