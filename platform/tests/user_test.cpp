@@ -784,3 +784,102 @@ TEST_F(UserTest, TheOwnerIsDisabledWhileAMessageBoxIsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- menus -------------------------------------------------------------------
+
+class MenuTest : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    owner_ = Make(u"owner");
+    menu_ = CreatePopupMenu();
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_TYPE | MIIM_ID | MIIM_STATE;
+    item.fType = MFT_STRING;
+    item.wID = 1;
+    item.dwTypeData = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"&Help"));
+    InsertMenuItemW(menu_, 0, TRUE, &item);
+    item.fType = MFT_SEPARATOR;
+    item.wID = 0;
+    InsertMenuItemW(menu_, 1, TRUE, &item);
+    item.fType = MFT_STRING;
+    item.fState = MFS_GRAYED;
+    item.wID = 2;
+    item.dwTypeData = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"Defaults"));
+    InsertMenuItemW(menu_, 2, TRUE, &item);
+    HMENU more = CreatePopupMenu();
+    AppendMenuW(more, MF_STRING | MF_CHECKED, 3, u"Details");
+    AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(more), u"More");
+  }
+  void TearDown() override {
+    DestroyMenu(menu_);
+    UserTest::TearDown();
+  }
+  HWND owner_ = nullptr;
+  HMENU menu_ = nullptr;
+};
+
+TEST_F(MenuTest, TheDriverPicksOrDismissesAPopupMenu) {
+  struct Case {
+    const char* name;
+    std::vector<ui::Step> steps;
+    UINT chosen;
+    std::vector<std::u16string> notes;
+    bool closed_by_driver;
+  };
+  const Case cases[] = {
+      {"by id", {ui::Click(1)}, 1, {}, false},
+      {"in a submenu by text", {ui::ClickText(u"Details")}, 3, {}, false},
+      {"a grayed item cannot be chosen", {ui::Click(2), ui::Key(VK_ESCAPE)}, 0, {u"menu item 2 is disabled"}, false},
+      {"a missing item", {ui::Click(9), ui::Close()}, 0, {u"no menu item 9"}, false},
+      {"nobody answers", {}, 0, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    ui::SetIdleTime(50);
+    ui::Queue(c.steps);
+    EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, 0, owner_, nullptr)),
+              c.chosen);
+    auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].class_name, u"#32768");
+    EXPECT_EQ(shown[0].notes, c.notes);
+    EXPECT_EQ(shown[0].closed_by_driver, c.closed_by_driver);
+    ASSERT_EQ(shown[0].controls.size(), 5u);
+    EXPECT_EQ(shown[0].controls[4].text, u"Details");
+    EXPECT_EQ(shown[0].controls[4].check, BST_CHECKED);
+  }
+  // Without TPM_RETURNCMD the choice comes to the owner as WM_COMMAND.
+  ui::Queue(ui::Click(1));
+  EXPECT_TRUE(TrackPopupMenu(menu_, 0, 0, 0, 0, owner_, nullptr));
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, owner_, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(m.wParam), 1);
+}
+
+TEST_F(MenuTest, ItemsReadBackAndBadHandlesAreRefused) {
+  EXPECT_EQ(GetMenuItemCount(menu_), 4);
+  EXPECT_EQ(GetMenuItemID(menu_, 0), 1u);
+  EXPECT_EQ(GetMenuItemID(menu_, 3), static_cast<UINT>(-1));  // a submenu
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STRING;
+  EXPECT_TRUE(GetMenuItemInfoW(menu_, 3, FALSE, &info));  // by id, found in the submenu
+  EXPECT_EQ(info.cch, 7u);
+  EXPECT_EQ(CheckMenuItem(menu_, 3, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(menu_, 42, MF_BYCOMMAND), static_cast<DWORD>(-1));
+  HMENU dead = CreatePopupMenu();
+  DestroyMenu(dead);
+  SetLastError(0);
+  EXPECT_EQ(GetMenuItemCount(dead), -1);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+  EXPECT_FALSE(TrackPopupMenu(dead, TPM_RETURNCMD, 0, 0, 0, owner_, nullptr));
+  EXPECT_FALSE(TrackPopupMenu(menu_, TPM_RETURNCMD, 0, 0, 0, reinterpret_cast<HWND>(0x3333), nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+}  // namespace

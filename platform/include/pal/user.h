@@ -616,6 +616,70 @@ constexpr UINT SBM_GETPOS = 0x00E1;
 constexpr UINT SBM_SETRANGE = 0x00E2;
 constexpr UINT SBM_GETRANGE = 0x00E3;
 
+// Menus. TrackPopupMenu runs until the user picks an item or dismisses the
+// menu; the scripted driver answers it (Click/ClickText on an item's id or
+// text, Key(VK_ESCAPE) or Close to dismiss) and records it as a window whose
+// class is "#32768" with one control per item.
+struct MENUITEMINFOW {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;
+  HBITMAP hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPWSTR dwTypeData;
+  UINT cch;
+  HBITMAP hbmpItem;
+};
+static_assert(sizeof(MENUITEMINFOW) == 80);
+constexpr UINT MIIM_STATE = 0x1;
+constexpr UINT MIIM_ID = 0x2;
+constexpr UINT MIIM_SUBMENU = 0x4;
+constexpr UINT MIIM_TYPE = 0x10;
+constexpr UINT MIIM_DATA = 0x20;
+constexpr UINT MIIM_STRING = 0x40;
+constexpr UINT MIIM_FTYPE = 0x100;
+constexpr UINT MFT_STRING = 0x0;
+constexpr UINT MFT_RADIOCHECK = 0x200;
+constexpr UINT MFT_SEPARATOR = 0x800;
+constexpr UINT MFS_ENABLED = 0x0;
+constexpr UINT MFS_GRAYED = 0x3;
+constexpr UINT MFS_DISABLED = 0x3;
+constexpr UINT MFS_CHECKED = 0x8;
+constexpr UINT MFS_DEFAULT = 0x1000;
+constexpr UINT MF_STRING = 0x0;
+constexpr UINT MF_BYCOMMAND = 0x0;
+constexpr UINT MF_ENABLED = 0x0;
+constexpr UINT MF_UNCHECKED = 0x0;
+constexpr UINT MF_GRAYED = 0x1;
+constexpr UINT MF_DISABLED = 0x2;
+constexpr UINT MF_CHECKED = 0x8;
+constexpr UINT MF_POPUP = 0x10;
+constexpr UINT MF_BYPOSITION = 0x400;
+constexpr UINT MF_SEPARATOR = 0x800;
+constexpr UINT TPM_LEFTALIGN = 0x0;
+constexpr UINT TPM_RIGHTBUTTON = 0x2;
+constexpr UINT TPM_NONOTIFY = 0x80;
+constexpr UINT TPM_RETURNCMD = 0x100;
+PAL_EXPORT HMENU CreateMenu();
+PAL_EXPORT HMENU CreatePopupMenu();
+// Destroys the menu and the submenus it holds.
+PAL_EXPORT BOOL DestroyMenu(HMENU menu);
+PAL_EXPORT BOOL IsMenu(HMENU menu);
+PAL_EXPORT BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id_or_submenu, LPCWSTR text);
+PAL_EXPORT BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL by_position, const MENUITEMINFOW* info);
+PAL_EXPORT BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, MENUITEMINFOW* info);
+PAL_EXPORT BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, const MENUITEMINFOW* info);
+PAL_EXPORT int GetMenuItemCount(HMENU menu);
+PAL_EXPORT UINT GetMenuItemID(HMENU menu, int position);
+// Both answer the item's previous state, or -1 when there is no such item.
+PAL_EXPORT DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+PAL_EXPORT BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+PAL_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+
 // The scripted driver: the test's stand-in for the user.
 //
 // Steps wait in a queue and are taken, one at a time, whenever a modal loop
@@ -660,8 +724,7 @@ PAL_API size_t PendingSteps();
 PAL_API void Reset();
 PAL_API void SetIdleTime(DWORD milliseconds);
 
-// What a modal window showed when it ended: its class ("#32770" for
-// dialogs), caption, the result it ended with, whether the driver closed it
+// What a modal window showed when it ended: its class, caption, the result it ended with, whether the driver closed it
 // for want of a step, and each control as it stood.
 struct ControlShown {
   int id;
@@ -674,6 +737,7 @@ struct ControlShown {
   std::vector<std::u16string> items; // list and combo boxes, tabs, tree items, list views (first column)
 };
 struct PAL_API WindowShown {
+  std::u16string class_name;         // "#32770" for dialogs, "#32768" for menus
   std::u16string caption;
   std::u16string text;               // a message box's message
   UINT type = 0;                     // a message box's MB_ flags

@@ -233,6 +233,91 @@ void DriverIdle(HWND modal) {
     EndDialog(modal, IDCANCEL);
 }
 
+namespace {
+void MenuControls(HMENU menu, std::vector<ui::ControlShown>* out) {
+  for (const MenuItemView& item : MenuItems(menu)) {
+    ui::ControlShown c{};
+    c.id = static_cast<int>(item.id);
+    c.class_name = item.separator ? u"Separator" : item.submenu ? u"Submenu" : u"MenuItem";
+    c.text = item.text;
+    c.enabled = item.enabled;
+    c.visible = true;
+    c.check = item.checked ? BST_CHECKED : BST_UNCHECKED;
+    c.selection = -1;
+    out->push_back(std::move(c));
+    if (item.submenu) MenuControls(item.submenu, out);
+  }
+}
+}  // namespace
+
+UINT DriverTrackMenu(HWND owner, HMENU menu) {
+  ui::WindowShown shown;
+  shown.class_name = u"#32768";
+  MenuControls(menu, &shown.controls);
+  UINT chosen = 0;
+  for (;;) {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      continue;
+    }
+    ui::Step step;
+    bool have = false;
+    DWORD idle;
+    {
+      std::lock_guard guard(D().lock);
+      idle = D().idle;
+      if (!D().steps.empty() && (D().steps.front().window.empty() || D().steps.front().window == u"#32768")) {
+        step = std::move(D().steps.front());
+        D().steps.pop_front();
+        have = true;
+      }
+    }
+    if (!have) {
+      if (WaitForInput(idle)) continue;
+      shown.closed_by_driver = true;
+      break;
+    }
+    using Kind = ui::Step::Kind;
+    if (step.kind == Kind::Close || (step.kind == Kind::Key && step.index == static_cast<int>(VK_ESCAPE))) break;
+    if (step.kind == Kind::Call) {
+      try {
+        if (step.call) step.call(owner);
+      } catch (...) {
+        shown.notes.push_back(u"the step's action failed");
+      }
+      continue;
+    }
+    if (step.kind != Kind::Click) {
+      shown.notes.push_back(u"not a step for a menu");
+      continue;
+    }
+    std::u16string wanted = WithoutAmpersands(step.target);
+    auto it = std::find_if(shown.controls.begin(), shown.controls.end(), [&](const ui::ControlShown& c) {
+      return c.class_name == u"MenuItem" && (step.id ? c.id == step.id : WithoutAmpersands(c.text) == wanted);
+    });
+    if (it == shown.controls.end()) {
+      shown.notes.push_back(step.id ? u"no menu item " + ToUtf16(std::to_string(step.id)) : u"no menu item \"" + step.target + u"\"");
+      continue;
+    }
+    if (!it->enabled) {
+      shown.notes.push_back(u"menu item " + ToUtf16(std::to_string(it->id)) + u" is disabled");
+      continue;
+    }
+    chosen = static_cast<UINT>(it->id);
+    break;
+  }
+  shown.result = chosen;
+  std::lock_guard guard(D().lock);
+  D().shown.push_back(std::move(shown));
+  return chosen;
+}
+
 void RecordDialog(HWND dialog) {
   auto w = Find(dialog, false);
   if (!w) return;
@@ -396,6 +481,9 @@ WindowShown Describe(HWND window) {
   WindowShown shown;
   if (!IsWindow(window)) return shown;
   shown.caption = user::TextOfWindow(window);
+  WCHAR name[64] = {};
+  GetClassNameW(window, name, 64);
+  shown.class_name = name;
   {
     std::lock_guard guard(D().lock);
     if (auto b = D().boxes.find(window); b != D().boxes.end()) {

@@ -110,6 +110,20 @@ void AttachQueue();
 // message arrives or `milliseconds` pass; true when something arrived.
 bool WaitForInput(DWORD milliseconds);
 
+// A menu's items as the driver sees them.
+struct MenuItemView {
+  UINT id;
+  std::u16string text;
+  bool separator;
+  bool enabled;
+  bool checked;
+  HMENU submenu;
+};
+std::vector<MenuItemView> MenuItems(HMENU menu);
+// Runs a popup menu until the driver picks an item (its id) or dismisses
+// it (0), and records what it showed.
+UINT DriverTrackMenu(HWND owner, HMENU menu);
+
 // Called by the dialog manager when a top-level dialog ends or goes away, so
 // that the scripted driver can record what it showed.
 void RecordDialog(HWND dialog);
