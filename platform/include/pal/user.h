@@ -1,0 +1,758 @@
+// Windows, messages and dialogs: window classes, window procedures and
+// subclassing, message queues (same thread and across threads), modal loops,
+// timers, focus, properties, dialogs from templates, the standard controls
+// (button, edit, static, list box, combo box, scroll bar) and message boxes.
+//
+// There is no display. Windows are real objects with state and message
+// handling; a test acts as the user through the scripted driver
+// (pal::ui in this header), which also answers modal loops that would wait
+// for input and keeps a record of what every dialog showed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pal/resources.h"
+#include "pal/types.h"
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+using SUBCLASSPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, UINT_PTR id, DWORD_PTR ref_data);
+
+inline WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(MAKELONG(low, high)); }
+inline LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(MAKELONG(low, high)); }
+
+// Messages.
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_ENABLE = 0x000A;
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXT = 0x000D;
+constexpr UINT WM_GETTEXTLENGTH = 0x000E;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_SHOWWINDOW = 0x0018;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT WM_MEASUREITEM = 0x002C;
+constexpr UINT WM_NEXTDLGCTL = 0x0028;
+constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_HELP = 0x0053;
+constexpr UINT WM_CONTEXTMENU = 0x007B;
+constexpr UINT WM_NCCREATE = 0x0081;
+constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_GETDLGCODE = 0x0087;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_VSCROLL = 0x0115;
+constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+constexpr UINT WM_CTLCOLORBTN = 0x0135;
+constexpr UINT WM_CTLCOLORDLG = 0x0136;
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MOUSELEAVE = 0x02A3;
+constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
+
+// Window styles.
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+constexpr DWORD DS_SETFONT = 0x40;
+constexpr DWORD DS_MODALFRAME = 0x80;
+constexpr DWORD DS_CONTROL = 0x0400;
+constexpr DWORD DS_CENTER = 0x0800;
+constexpr DWORD DS_SHELLFONT = 0x48;
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+
+// Window data.
+constexpr int GWLP_WNDPROC = -4;
+constexpr int GWLP_HINSTANCE = -6;
+constexpr int GWLP_HWNDPARENT = -8;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWLP_USERDATA = -21;
+constexpr int GWLP_ID = -12;
+// The extra bytes a dialog window carries: result, procedure, user value.
+constexpr int DLGWINDOWEXTRA = 30;
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_DLGPROC = 8;
+constexpr int DWLP_USER = 16;
+
+// ShowWindow, GetWindow, PeekMessage.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+constexpr int SW_SHOWNA = 8;
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
+constexpr UINT GA_PARENT = 1;
+constexpr UINT GA_ROOT = 2;
+constexpr UINT GA_ROOTOWNER = 3;
+constexpr UINT PM_NOREMOVE = 0;
+constexpr UINT PM_REMOVE = 1;
+
+// Dialog answers and dialog codes.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+constexpr int IDCLOSE = 8;
+constexpr int IDHELP = 9;
+constexpr int IDC_STATIC = -1;
+constexpr UINT DLGC_WANTARROWS = 0x0001;
+constexpr UINT DLGC_WANTTAB = 0x0002;
+constexpr UINT DLGC_WANTALLKEYS = 0x0004;
+constexpr UINT DLGC_HASSETSEL = 0x0008;
+constexpr UINT DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr UINT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr UINT DLGC_RADIOBUTTON = 0x0040;
+constexpr UINT DLGC_WANTCHARS = 0x0080;
+constexpr UINT DLGC_STATIC = 0x0100;
+constexpr UINT DLGC_BUTTON = 0x2000;
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr WORD DC_HASDEFID = 0x534B;
+
+// Virtual keys the dialog manager and the controls look at.
+constexpr UINT VK_BACK = 0x08;
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_SHIFT = 0x10;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_PRIOR = 0x21;
+constexpr UINT VK_NEXT = 0x22;
+constexpr UINT VK_END = 0x23;
+constexpr UINT VK_HOME = 0x24;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F4 = 0x73;
+
+// Class styles and the class record.
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
+constexpr UINT CS_GLOBALCLASS = 0x4000;
+
+struct WNDCLASSEXW {
+  UINT cbSize;
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+  HICON hIconSm;
+};
+static_assert(sizeof(WNDCLASSEXW) == 80);
+
+struct CREATESTRUCTW {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCWSTR lpszName;
+  LPCWSTR lpszClass;
+  DWORD dwExStyle;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+  DWORD lPrivate;
+};
+static_assert(sizeof(MSG) == 48);
+
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+static_assert(sizeof(NMHDR) == 24);
+
+struct HELPINFO {
+  UINT cbSize;
+  int iContextType;
+  int iCtrlId;
+  HANDLE hItemHandle;
+  DWORD_PTR dwContextId;
+  POINT MousePos;
+};
+
+struct DRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+struct MEASUREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemWidth;
+  UINT itemHeight;
+  ULONG_PTR itemData;
+};
+constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_COMBOBOX = 3;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 1;
+constexpr UINT ODA_SELECT = 2;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_FOCUS = 0x0010;
+
+// In-memory dialog templates. A template is the classic DLGTEMPLATE with its
+// DLGITEMTEMPLATE items (each DWORD-aligned) or the extended form that the
+// resource compiler writes (signature 0xFFFF, version 1); both are read from
+// bytes, so the records below only describe the fixed heads.
+#pragma pack(push, 2)
+struct DLGTEMPLATE {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  WORD cdit;
+  short x;
+  short y;
+  short cx;
+  short cy;
+};
+struct DLGITEMTEMPLATE {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  short x;
+  short y;
+  short cx;
+  short cy;
+  WORD id;
+};
+#pragma pack(pop)
+static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
+using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
+
+// Classes and windows.
+PAL_EXPORT ATOM RegisterClassExW(const WNDCLASSEXW* wc);
+PAL_EXPORT BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE instance);
+PAL_EXPORT BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR class_name, WNDCLASSEXW* wc);
+PAL_EXPORT int GetClassNameW(HWND window, LPWSTR buffer, int size);
+PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
+                                int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance,
+                                LPVOID param);
+PAL_EXPORT BOOL DestroyWindow(HWND window);
+PAL_EXPORT BOOL IsWindow(HWND window);
+PAL_EXPORT BOOL IsChild(HWND parent, HWND window);
+PAL_EXPORT HWND GetParent(HWND window);
+PAL_EXPORT HWND GetAncestor(HWND window, UINT flags);
+PAL_EXPORT HWND GetWindow(HWND window, UINT relation);
+PAL_EXPORT HWND GetDlgItem(HWND dialog, int id);
+PAL_EXPORT int GetDlgCtrlID(HWND window);
+PAL_EXPORT BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam);
+PAL_EXPORT DWORD GetWindowThreadProcessId(HWND window, LPDWORD process_id);
+
+PAL_EXPORT LONG_PTR GetWindowLongPtrW(HWND window, int index);
+PAL_EXPORT LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+PAL_EXPORT LONG GetWindowLongW(HWND window, int index);
+PAL_EXPORT LONG SetWindowLongW(HWND window, int index, LONG value);
+PAL_EXPORT LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+PAL_EXPORT BOOL SetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR ref_data);
+PAL_EXPORT BOOL GetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* ref_data);
+PAL_EXPORT BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id);
+PAL_EXPORT LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+PAL_EXPORT BOOL SetPropW(HWND window, LPCWSTR name, HANDLE data);
+PAL_EXPORT HANDLE GetPropW(HWND window, LPCWSTR name);
+PAL_EXPORT HANDLE RemovePropW(HWND window, LPCWSTR name);
+
+// State: text, enabling, visibility, focus, position.
+PAL_EXPORT BOOL SetWindowTextW(HWND window, LPCWSTR text);
+PAL_EXPORT int GetWindowTextW(HWND window, LPWSTR buffer, int size);
+PAL_EXPORT int GetWindowTextLengthW(HWND window);
+PAL_EXPORT BOOL EnableWindow(HWND window, BOOL enable);
+PAL_EXPORT BOOL IsWindowEnabled(HWND window);
+PAL_EXPORT BOOL ShowWindow(HWND window, int command);
+PAL_EXPORT BOOL IsWindowVisible(HWND window);
+PAL_EXPORT HWND SetFocus(HWND window);
+PAL_EXPORT HWND GetFocus();
+PAL_EXPORT HWND GetActiveWindow();
+PAL_EXPORT HWND SetActiveWindow(HWND window);
+PAL_EXPORT HWND GetCapture();
+PAL_EXPORT HWND SetCapture(HWND window);
+PAL_EXPORT BOOL ReleaseCapture();
+PAL_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect);
+PAL_EXPORT BOOL GetClientRect(HWND window, LPRECT rect);
+PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+PAL_EXPORT BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+PAL_EXPORT BOOL UpdateWindow(HWND window);
+
+// Messages and queues.
+PAL_EXPORT LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+PAL_EXPORT BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+PAL_EXPORT BOOL PostThreadMessageW(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam);
+PAL_EXPORT void PostQuitMessage(int exit_code);
+PAL_EXPORT BOOL GetMessageW(MSG* msg, HWND window, UINT min, UINT max);
+PAL_EXPORT BOOL PeekMessageW(MSG* msg, HWND window, UINT min, UINT max, UINT remove);
+PAL_EXPORT LRESULT DispatchMessageW(const MSG* msg);
+PAL_EXPORT BOOL TranslateMessage(const MSG* msg);
+PAL_EXPORT BOOL InSendMessage();
+PAL_EXPORT UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
+PAL_EXPORT BOOL KillTimer(HWND window, UINT_PTR id);
+PAL_EXPORT UINT RegisterWindowMessageW(LPCWSTR name);
+
+// Dialogs.
+PAL_EXPORT INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR template_name, HWND owner, DLGPROC proc, LPARAM init);
+PAL_EXPORT INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_template, HWND owner,
+                                           DLGPROC proc, LPARAM init);
+PAL_EXPORT HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR template_name, HWND owner, DLGPROC proc, LPARAM init);
+PAL_EXPORT HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog_template, HWND owner,
+                                           DLGPROC proc, LPARAM init);
+PAL_EXPORT BOOL EndDialog(HWND dialog, INT_PTR result);
+PAL_EXPORT LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+PAL_EXPORT BOOL IsDialogMessageW(HWND dialog, MSG* msg);
+PAL_EXPORT HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+PAL_EXPORT HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+PAL_EXPORT BOOL MapDialogRect(HWND dialog, LPRECT rect);
+PAL_EXPORT LONG GetDialogBaseUnits();
+PAL_EXPORT LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
+PAL_EXPORT BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+PAL_EXPORT UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int size);
+PAL_EXPORT BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed);
+PAL_EXPORT UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed);
+PAL_EXPORT BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+PAL_EXPORT UINT IsDlgButtonChecked(HWND dialog, int id);
+PAL_EXPORT BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+
+namespace pal {
+// A dialog from template bytes of a known size (a resource's, or a fuzz
+// input's): as CreateDialogIndirectParamW, but a template that runs past
+// `size` or is malformed fails with ERROR_INVALID_PARAMETER.
+PAL_API HWND CreateDialogFromBytes(HINSTANCE instance, const BYTE* data, size_t size, HWND owner, DLGPROC proc,
+                                   LPARAM init);
+}  // namespace pal
+
+// Message boxes.
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr UINT MB_DEFBUTTON1 = 0x000;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
+constexpr UINT MB_APPLMODAL = 0x0000;
+constexpr UINT MB_SYSTEMMODAL = 0x1000;
+constexpr UINT MB_TASKMODAL = 0x2000;
+constexpr UINT MB_SETFOREGROUND = 0x10000;
+constexpr UINT MB_TOPMOST = 0x40000;
+PAL_EXPORT int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// Standard controls: buttons.
+constexpr DWORD BS_PUSHBUTTON = 0x0;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
+constexpr DWORD BS_CHECKBOX = 0x2;
+constexpr DWORD BS_AUTOCHECKBOX = 0x3;
+constexpr DWORD BS_RADIOBUTTON = 0x4;
+constexpr DWORD BS_3STATE = 0x5;
+constexpr DWORD BS_AUTO3STATE = 0x6;
+constexpr DWORD BS_GROUPBOX = 0x7;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
+constexpr DWORD BS_OWNERDRAW = 0xB;
+constexpr DWORD BS_TYPEMASK = 0xF;
+constexpr DWORD BS_BITMAP = 0x80;
+constexpr DWORD BS_NOTIFY = 0x4000;
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_GETSTATE = 0x00F2;
+constexpr UINT BM_SETSTATE = 0x00F3;
+constexpr UINT BM_SETSTYLE = 0x00F4;
+constexpr UINT BM_CLICK = 0x00F5;
+constexpr UINT BM_GETIMAGE = 0x00F6;
+constexpr UINT BM_SETIMAGE = 0x00F7;
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+constexpr UINT BST_INDETERMINATE = 2;
+constexpr UINT BST_PUSHED = 4;
+constexpr UINT BST_FOCUS = 8;
+constexpr WORD BN_CLICKED = 0;
+constexpr WORD BN_DOUBLECLICKED = 5;
+constexpr WORD BN_SETFOCUS = 6;
+constexpr WORD BN_KILLFOCUS = 7;
+
+// Edit.
+constexpr DWORD ES_LEFT = 0x0;
+constexpr DWORD ES_MULTILINE = 0x4;
+constexpr DWORD ES_UPPERCASE = 0x8;
+constexpr DWORD ES_LOWERCASE = 0x10;
+constexpr DWORD ES_PASSWORD = 0x20;
+constexpr DWORD ES_AUTOHSCROLL = 0x80;
+constexpr DWORD ES_READONLY = 0x800;
+constexpr DWORD ES_WANTRETURN = 0x1000;
+constexpr DWORD ES_NUMBER = 0x2000;
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT EM_GETMODIFY = 0x00B8;
+constexpr UINT EM_SETMODIFY = 0x00B9;
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+constexpr UINT EM_CANUNDO = 0x00C6;
+constexpr UINT EM_UNDO = 0x00C7;
+constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
+constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
+constexpr UINT EM_SETREADONLY = 0x00CF;
+constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
+constexpr WORD EN_SETFOCUS = 0x0100;
+constexpr WORD EN_KILLFOCUS = 0x0200;
+constexpr WORD EN_CHANGE = 0x0300;
+constexpr WORD EN_UPDATE = 0x0400;
+constexpr WORD EN_MAXTEXT = 0x0501;
+
+// Static.
+constexpr DWORD SS_LEFT = 0x0;
+constexpr DWORD SS_CENTER = 0x1;
+constexpr DWORD SS_RIGHT = 0x2;
+constexpr DWORD SS_ICON = 0x3;
+constexpr DWORD SS_BITMAP = 0xE;
+constexpr DWORD SS_OWNERDRAW = 0xD;
+constexpr DWORD SS_TYPEMASK = 0x1F;
+constexpr DWORD SS_NOTIFY = 0x100;
+constexpr UINT STM_SETICON = 0x0170;
+constexpr UINT STM_GETICON = 0x0171;
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr UINT STM_GETIMAGE = 0x0173;
+constexpr WORD STN_CLICKED = 0;
+
+// List box.
+constexpr DWORD LBS_NOTIFY = 0x0001;
+constexpr DWORD LBS_SORT = 0x0002;
+constexpr DWORD LBS_MULTIPLESEL = 0x0008;
+constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
+constexpr DWORD LBS_OWNERDRAWVARIABLE = 0x0020;
+constexpr DWORD LBS_HASSTRINGS = 0x0040;
+constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
+constexpr int LB_OKAY = 0;
+constexpr int LB_ERR = -1;
+constexpr int LB_ERRSPACE = -2;
+constexpr UINT LB_ADDSTRING = 0x0180;
+constexpr UINT LB_INSERTSTRING = 0x0181;
+constexpr UINT LB_DELETESTRING = 0x0182;
+constexpr UINT LB_RESETCONTENT = 0x0184;
+constexpr UINT LB_SETSEL = 0x0185;
+constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETSEL = 0x0187;
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETTEXT = 0x0189;
+constexpr UINT LB_GETTEXTLEN = 0x018A;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_SELECTSTRING = 0x018C;
+constexpr UINT LB_GETTOPINDEX = 0x018E;
+constexpr UINT LB_FINDSTRING = 0x018F;
+constexpr UINT LB_GETSELCOUNT = 0x0190;
+constexpr UINT LB_SETTOPINDEX = 0x0197;
+constexpr UINT LB_GETITEMDATA = 0x0199;
+constexpr UINT LB_SETITEMDATA = 0x019A;
+constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+constexpr UINT LB_SETHORIZONTALEXTENT = 0x0194;
+constexpr UINT LB_GETHORIZONTALEXTENT = 0x0193;
+constexpr WORD LBN_ERRSPACE = static_cast<WORD>(-2);
+constexpr WORD LBN_SELCHANGE = 1;
+constexpr WORD LBN_DBLCLK = 2;
+constexpr WORD LBN_SELCANCEL = 3;
+constexpr WORD LBN_SETFOCUS = 4;
+constexpr WORD LBN_KILLFOCUS = 5;
+
+// Combo box.
+constexpr DWORD CBS_SIMPLE = 0x0001;
+constexpr DWORD CBS_DROPDOWN = 0x0002;
+constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+constexpr DWORD CBS_OWNERDRAWFIXED = 0x0010;
+constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x0020;
+constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
+constexpr DWORD CBS_SORT = 0x0100;
+constexpr DWORD CBS_HASSTRINGS = 0x0200;
+constexpr int CB_OKAY = 0;
+constexpr int CB_ERR = -1;
+constexpr int CB_ERRSPACE = -2;
+constexpr UINT CB_GETEDITSEL = 0x0140;
+constexpr UINT CB_LIMITTEXT = 0x0141;
+constexpr UINT CB_SETEDITSEL = 0x0142;
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_DELETESTRING = 0x0144;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_INSERTSTRING = 0x014A;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_FINDSTRING = 0x014C;
+constexpr UINT CB_SELECTSTRING = 0x014D;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT CB_SHOWDROPDOWN = 0x014F;
+constexpr UINT CB_GETITEMDATA = 0x0150;
+constexpr UINT CB_SETITEMDATA = 0x0151;
+constexpr UINT CB_SETITEMHEIGHT = 0x0153;
+constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
+constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
+constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
+constexpr UINT CB_SETMINVISIBLE = 0x1701;
+constexpr UINT CB_GETMINVISIBLE = 0x1702;
+constexpr WORD CBN_ERRSPACE = static_cast<WORD>(-1);
+constexpr WORD CBN_SELCHANGE = 1;
+constexpr WORD CBN_DBLCLK = 2;
+constexpr WORD CBN_SETFOCUS = 3;
+constexpr WORD CBN_KILLFOCUS = 4;
+constexpr WORD CBN_EDITCHANGE = 5;
+constexpr WORD CBN_EDITUPDATE = 6;
+constexpr WORD CBN_DROPDOWN = 7;
+constexpr WORD CBN_CLOSEUP = 8;
+constexpr WORD CBN_SELENDOK = 9;
+constexpr WORD CBN_SELENDCANCEL = 10;
+
+// Scroll bar.
+constexpr DWORD SBS_HORZ = 0x0;
+constexpr DWORD SBS_VERT = 0x1;
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
+constexpr WORD SB_LINEUP = 0;
+constexpr WORD SB_LINELEFT = 0;
+constexpr WORD SB_LINEDOWN = 1;
+constexpr WORD SB_LINERIGHT = 1;
+constexpr WORD SB_PAGEUP = 2;
+constexpr WORD SB_PAGEDOWN = 3;
+constexpr WORD SB_THUMBPOSITION = 4;
+constexpr WORD SB_THUMBTRACK = 5;
+constexpr WORD SB_TOP = 6;
+constexpr WORD SB_BOTTOM = 7;
+constexpr WORD SB_ENDSCROLL = 8;
+constexpr UINT SBM_SETPOS = 0x00E0;
+constexpr UINT SBM_GETPOS = 0x00E1;
+constexpr UINT SBM_SETRANGE = 0x00E2;
+constexpr UINT SBM_GETRANGE = 0x00E3;
+
+// Menus. TrackPopupMenu runs until the user picks an item or dismisses the
+// menu; the scripted driver answers it (Click/ClickText on an item's id or
+// text, Key(VK_ESCAPE) or Close to dismiss) and records it as a window whose
+// class is "#32768" with one control per item.
+struct MENUITEMINFOW {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;
+  HBITMAP hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPWSTR dwTypeData;
+  UINT cch;
+  HBITMAP hbmpItem;
+};
+static_assert(sizeof(MENUITEMINFOW) == 80);
+constexpr UINT MIIM_STATE = 0x1;
+constexpr UINT MIIM_ID = 0x2;
+constexpr UINT MIIM_SUBMENU = 0x4;
+constexpr UINT MIIM_TYPE = 0x10;
+constexpr UINT MIIM_DATA = 0x20;
+constexpr UINT MIIM_STRING = 0x40;
+constexpr UINT MIIM_FTYPE = 0x100;
+constexpr UINT MFT_STRING = 0x0;
+constexpr UINT MFT_RADIOCHECK = 0x200;
+constexpr UINT MFT_SEPARATOR = 0x800;
+constexpr UINT MFS_ENABLED = 0x0;
+constexpr UINT MFS_GRAYED = 0x3;
+constexpr UINT MFS_DISABLED = 0x3;
+constexpr UINT MFS_CHECKED = 0x8;
+constexpr UINT MFS_DEFAULT = 0x1000;
+constexpr UINT MF_STRING = 0x0;
+constexpr UINT MF_BYCOMMAND = 0x0;
+constexpr UINT MF_ENABLED = 0x0;
+constexpr UINT MF_UNCHECKED = 0x0;
+constexpr UINT MF_GRAYED = 0x1;
+constexpr UINT MF_DISABLED = 0x2;
+constexpr UINT MF_CHECKED = 0x8;
+constexpr UINT MF_POPUP = 0x10;
+constexpr UINT MF_BYPOSITION = 0x400;
+constexpr UINT MF_SEPARATOR = 0x800;
+constexpr UINT TPM_LEFTALIGN = 0x0;
+constexpr UINT TPM_RIGHTBUTTON = 0x2;
+constexpr UINT TPM_NONOTIFY = 0x80;
+constexpr UINT TPM_RETURNCMD = 0x100;
+PAL_EXPORT HMENU CreateMenu();
+PAL_EXPORT HMENU CreatePopupMenu();
+// Destroys the menu and the submenus it holds.
+PAL_EXPORT BOOL DestroyMenu(HMENU menu);
+PAL_EXPORT BOOL IsMenu(HMENU menu);
+PAL_EXPORT BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id_or_submenu, LPCWSTR text);
+PAL_EXPORT BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL by_position, const MENUITEMINFOW* info);
+PAL_EXPORT BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, MENUITEMINFOW* info);
+PAL_EXPORT BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, const MENUITEMINFOW* info);
+PAL_EXPORT int GetMenuItemCount(HMENU menu);
+PAL_EXPORT UINT GetMenuItemID(HMENU menu, int position);
+// Both answer the item's previous state, or -1 when there is no such item.
+PAL_EXPORT DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+PAL_EXPORT BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+PAL_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+
+// The scripted driver: the test's stand-in for the user.
+//
+// Steps wait in a queue and are taken, one at a time, whenever a modal loop
+// of the layer (DialogBoxParamW, MessageBoxW) has nothing left to do. Each
+// step acts on the innermost modal window, finding its control by id or by
+// the control's text, as a user would: clicks go through the mouse messages,
+// typing through WM_CHAR, selections as the control's own click would make
+// them. When a modal loop has nothing to do and no step is queued, the
+// driver waits for the loop's timers or for messages from other threads up
+// to its idle time and then closes the window with IDCANCEL (so that a test
+// never hangs); the record says so.
+namespace pal::ui {
+
+struct Step {
+  enum class Kind { Click, Type, SetText, Select, Check, Key, Close, Call } kind;
+  int id = 0;              // the control, or 0 to find it by `target`
+  std::u16string target;   // the control's text (ampersands ignored) when id is 0
+  std::u16string text;     // Type/SetText text, Select item text
+  int index = -1;          // Select: the item's place (a trackbar's position); Check state; Key virtual key
+  std::function<void(HWND)> call;  // Call: runs with the modal window
+  std::u16string window;   // only for a window whose caption is this (empty: any)
+};
+
+PAL_API Step Click(int id);
+PAL_API Step ClickText(std::u16string_view text);
+PAL_API Step Type(int id, std::u16string_view text);
+PAL_API Step SetText(int id, std::u16string_view text);
+PAL_API Step Select(int id, int index);
+PAL_API Step SelectText(int id, std::u16string_view item);
+PAL_API Step Check(int id, UINT state);
+PAL_API Step Key(UINT virtual_key);
+// The window's close box (WM_CLOSE).
+PAL_API Step Close();
+PAL_API Step Call(std::function<void(HWND)> action);
+// A message box is answered by the button it shows (IDOK, IDYES, ...).
+PAL_API Step Answer(int button);
+
+PAL_API void Queue(Step step);
+PAL_API void Queue(std::vector<Step> steps);
+PAL_API size_t PendingSteps();
+// Forgets queued steps and the record; sets the idle time back (500 ms).
+PAL_API void Reset();
+PAL_API void SetIdleTime(DWORD milliseconds);
+
+// What a modal window showed when it ended: its class, caption, the result it ended with, whether the driver closed it
+// for want of a step, and each control as it stood.
+struct ControlShown {
+  int id;
+  std::u16string class_name;
+  std::u16string text;
+  bool enabled;
+  bool visible;
+  UINT check;                        // buttons
+  int selection;                     // list and combo boxes, tabs, trees, list views (first selected); a trackbar's position; -1 none
+  std::vector<std::u16string> items; // list and combo boxes, tabs, tree items, list views (first column)
+};
+struct PAL_API WindowShown {
+  std::u16string class_name;         // "#32770" for dialogs, "#32768" for menus
+  std::u16string caption;
+  std::u16string text;               // a message box's message
+  UINT type = 0;                     // a message box's MB_ flags
+  INT_PTR result = 0;
+  bool closed_by_driver = false;
+  std::vector<ControlShown> controls;
+  std::vector<std::u16string> notes;  // steps the driver could not carry out, and why
+  const ControlShown* Control(int id) const;
+};
+PAL_API std::vector<WindowShown> Shown();
+
+// A description of a window as it stands now, as the record would hold it;
+// and of one control (its items: a list's or combo box's strings, a tab
+// control's tabs, a tree's items in depth-first order).
+PAL_API WindowShown Describe(HWND window);
+PAL_API ControlShown DescribeControl(HWND control);
+
+}  // namespace pal::ui

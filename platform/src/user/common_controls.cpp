@@ -1,0 +1,570 @@
+// Common controls of the layer: the tab control of property sheets and the
+// tree view that shows the printer-driver core's option tree. Like the
+// standard controls, they keep their state and tell their parent through
+// WM_NOTIFY what the user did.
+#include <algorithm>
+#include <memory>
+
+#include "pal/controls.h"
+#include "pal/errors.h"
+#include "pal/strings.h"
+#include "window_table.h"
+
+namespace pal::user {
+namespace {
+
+LRESULT Notify(HWND control, NMHDR* header, UINT code) {
+  header->hwndFrom = control;
+  header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+  header->code = code;
+  HWND parent = GetParent(control);
+  return parent ? SendMessageW(parent, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header)) : 0;
+}
+
+// ---- Tab control ------------------------------------------------------------
+
+struct Tab {
+  std::u16string text;
+  LPARAM param = 0;
+};
+struct TabState : ControlState {
+  std::vector<Tab> tabs;
+  int current = -1;
+};
+
+LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<TabState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  int n = static_cast<int>(s->tabs.size());
+  int index = static_cast<int>(wparam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case TCM_GETITEMCOUNT:
+      return n;
+    case TCM_INSERTITEMW: {
+      auto* item = reinterpret_cast<const TCITEMW*>(lparam);
+      if (!item || index < 0) return -1;
+      index = std::min(index, n);
+      Tab tab;
+      if ((item->mask & TCIF_TEXT) && item->pszText) tab.text = WideView(item->pszText);
+      if (item->mask & TCIF_PARAM) tab.param = item->lParam;
+      s->tabs.insert(s->tabs.begin() + index, std::move(tab));
+      if (s->current == -1) s->current = 0;
+      else if (s->current >= index && n > 0) ++s->current;
+      return index;
+    }
+    case TCM_SETITEMW: {
+      auto* item = reinterpret_cast<const TCITEMW*>(lparam);
+      if (!item || index < 0 || index >= n) return FALSE;
+      if ((item->mask & TCIF_TEXT) && item->pszText) s->tabs[static_cast<size_t>(index)].text = WideView(item->pszText);
+      if (item->mask & TCIF_PARAM) s->tabs[static_cast<size_t>(index)].param = item->lParam;
+      return TRUE;
+    }
+    case TCM_GETITEMW: {
+      auto* item = reinterpret_cast<TCITEMW*>(lparam);
+      if (!item || index < 0 || index >= n) return FALSE;
+      const Tab& tab = s->tabs[static_cast<size_t>(index)];
+      if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+        size_t len = std::min(tab.text.size(), static_cast<size_t>(item->cchTextMax - 1));
+        std::copy_n(tab.text.data(), len, item->pszText);
+        item->pszText[len] = 0;
+      }
+      if (item->mask & TCIF_PARAM) item->lParam = tab.param;
+      return TRUE;
+    }
+    case TCM_DELETEITEM:
+      if (index < 0 || index >= n) return FALSE;
+      s->tabs.erase(s->tabs.begin() + index);
+      if (s->current >= static_cast<int>(s->tabs.size())) s->current = static_cast<int>(s->tabs.size()) - 1;
+      return TRUE;
+    case TCM_DELETEALLITEMS:
+      s->tabs.clear();
+      s->current = -1;
+      return TRUE;
+    case TCM_GETCURSEL:
+      return s->current;
+    case TCM_SETCURSEL: {
+      if (index < 0 || index >= n) return -1;
+      int old = s->current;
+      s->current = index;
+      return old;
+    }
+    case WM_KEYDOWN:
+      if (wparam == VK_RIGHT && s->current + 1 < n) ChooseTab(window, s->current + 1);
+      if (wparam == VK_LEFT && s->current > 0) ChooseTab(window, s->current - 1);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// ---- Tree view ----------------------------------------------------------------
+
+struct TreeNode {
+  std::u16string text;
+  LPARAM param = 0;
+  UINT state = 0;
+  int children_flag = 0;
+  TreeNode* parent = nullptr;
+  std::vector<std::unique_ptr<TreeNode>> children;
+};
+struct TreeState : ControlState {
+  TreeNode root;
+  TreeNode* selected = nullptr;
+  size_t count = 0;
+};
+
+HTREEITEM Handle(TreeNode* node) { return reinterpret_cast<HTREEITEM>(node); }
+
+// A handle is checked against the tree before it is used.
+TreeNode* Lookup(TreeNode& parent, HTREEITEM handle) {
+  for (auto& child : parent.children) {
+    if (Handle(child.get()) == handle) return child.get();
+    if (TreeNode* found = Lookup(*child, handle)) return found;
+  }
+  return nullptr;
+}
+
+void FillItem(const TreeNode& node, TVITEMW* item) {
+  item->hItem = Handle(const_cast<TreeNode*>(&node));
+  if ((item->mask & TVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+    size_t len = std::min(node.text.size(), static_cast<size_t>(item->cchTextMax - 1));
+    std::copy_n(node.text.data(), len, item->pszText);
+    item->pszText[len] = 0;
+  }
+  if (item->mask & TVIF_PARAM) item->lParam = node.param;
+  if (item->mask & TVIF_STATE) item->state = node.state & (item->stateMask ? item->stateMask : ~0u);
+  if (item->mask & TVIF_CHILDREN) item->cChildren = node.children.empty() ? node.children_flag : 1;
+}
+
+size_t CountNodes(const TreeNode& node) {
+  size_t n = node.children.size();
+  for (auto& c : node.children) n += CountNodes(*c);
+  return n;
+}
+
+bool TreeSelect(HWND window, TreeState* s, TreeNode* node, UINT action) {
+  if (node == s->selected) return true;
+  NMTREEVIEWW nm{};
+  nm.action = action;
+  nm.itemOld.mask = nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
+  if (s->selected) FillItem(*s->selected, &nm.itemOld);
+  if (node) FillItem(*node, &nm.itemNew);
+  if (Notify(window, &nm.hdr, TVN_SELCHANGINGW)) return false;
+  if (s->selected) s->selected->state &= ~TVIS_SELECTED;
+  s->selected = node;
+  if (node) node->state |= TVIS_SELECTED;
+  NMTREEVIEWW changed = nm;
+  if (node) FillItem(*node, &changed.itemNew);
+  Notify(window, &changed.hdr, TVN_SELCHANGEDW);
+  return true;
+}
+
+LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<TreeState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case TVM_INSERTITEMW: {
+      auto* insert = reinterpret_cast<const TVINSERTSTRUCTW*>(lparam);
+      if (!insert) return 0;
+      TreeNode* parent = &s->root;
+      if (insert->hParent && insert->hParent != TVI_ROOT) {
+        parent = Lookup(s->root, insert->hParent);
+        if (!parent) return 0;
+      }
+      auto node = std::make_unique<TreeNode>();
+      node->parent = parent;
+      if ((insert->item.mask & TVIF_TEXT) && insert->item.pszText) node->text = WideView(insert->item.pszText);
+      if (insert->item.mask & TVIF_PARAM) node->param = insert->item.lParam;
+      if (insert->item.mask & TVIF_STATE) node->state = insert->item.state & ~TVIS_SELECTED;
+      if (insert->item.mask & TVIF_CHILDREN) node->children_flag = insert->item.cChildren;
+      auto& list = parent->children;
+      auto where = list.end();
+      if (insert->hInsertAfter == TVI_FIRST) {
+        where = list.begin();
+      } else if (insert->hInsertAfter != TVI_LAST && insert->hInsertAfter != nullptr) {
+        where = std::find_if(list.begin(), list.end(), [&](auto& c) { return Handle(c.get()) == insert->hInsertAfter; });
+        if (where != list.end()) ++where;
+      }
+      TreeNode* raw = node.get();
+      list.insert(where, std::move(node));
+      return reinterpret_cast<LRESULT>(Handle(raw));
+    }
+    case TVM_DELETEITEM: {
+      auto handle = reinterpret_cast<HTREEITEM>(lparam);
+      TreeNode* node = handle == TVI_ROOT || handle == nullptr ? &s->root : Lookup(s->root, handle);
+      if (!node) return FALSE;
+      auto forget = [&](auto&& self, TreeNode& n) -> void {
+        for (auto& c : n.children) self(self, *c);
+        if (s->selected == &n) s->selected = nullptr;
+        NMTREEVIEWW nm{};
+        nm.itemOld.mask = TVIF_HANDLE | TVIF_PARAM;
+        FillItem(n, &nm.itemOld);
+        if (&n != &s->root) Notify(window, &nm.hdr, TVN_DELETEITEMW);
+      };
+      forget(forget, *node);
+      if (node == &s->root) {
+        s->root.children.clear();
+      } else {
+        auto& siblings = node->parent->children;
+        std::erase_if(siblings, [&](auto& c) { return c.get() == node; });
+      }
+      return TRUE;
+    }
+    case TVM_GETCOUNT:
+      return static_cast<LRESULT>(CountNodes(s->root));
+    case TVM_GETNEXTITEM: {
+      auto handle = reinterpret_cast<HTREEITEM>(lparam);
+      if (wparam == TVGN_ROOT) return s->root.children.empty() ? 0 : reinterpret_cast<LRESULT>(Handle(s->root.children.front().get()));
+      if (wparam == TVGN_CARET) return reinterpret_cast<LRESULT>(s->selected ? Handle(s->selected) : nullptr);
+      TreeNode* node = Lookup(s->root, handle);
+      if (!node) return 0;
+      switch (wparam) {
+        case TVGN_CHILD:
+          return node->children.empty() ? 0 : reinterpret_cast<LRESULT>(Handle(node->children.front().get()));
+        case TVGN_PARENT:
+          return node->parent == &s->root ? 0 : reinterpret_cast<LRESULT>(Handle(node->parent));
+        case TVGN_NEXT:
+        case TVGN_PREVIOUS: {
+          auto& list = node->parent->children;
+          auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == node; });
+          if (wparam == TVGN_NEXT) return it + 1 == list.end() ? 0 : reinterpret_cast<LRESULT>(Handle((it + 1)->get()));
+          return it == list.begin() ? 0 : reinterpret_cast<LRESULT>(Handle((it - 1)->get()));
+        }
+        default:
+          return 0;
+      }
+    }
+    case TVM_SELECTITEM: {
+      if (wparam != TVGN_CARET) return FALSE;
+      auto handle = reinterpret_cast<HTREEITEM>(lparam);
+      TreeNode* node = handle ? Lookup(s->root, handle) : nullptr;
+      if (handle && !node) return FALSE;
+      return TreeSelect(window, s, node, TVC_UNKNOWN);
+    }
+    case TVM_EXPAND: {
+      TreeNode* node = Lookup(s->root, reinterpret_cast<HTREEITEM>(lparam));
+      if (!node) return FALSE;
+      UINT how = static_cast<UINT>(wparam) & 3;
+      bool expand = how == TVE_EXPAND || (how == TVE_TOGGLE && !(node->state & TVIS_EXPANDED));
+      if (expand) node->state |= TVIS_EXPANDED;
+      else node->state &= ~TVIS_EXPANDED;
+      return TRUE;
+    }
+    case TVM_GETITEMW: {
+      auto* item = reinterpret_cast<TVITEMW*>(lparam);
+      TreeNode* node = item ? Lookup(s->root, item->hItem) : nullptr;
+      if (!node) return FALSE;
+      FillItem(*node, item);
+      return TRUE;
+    }
+    case TVM_SETITEMW: {
+      auto* item = reinterpret_cast<const TVITEMW*>(lparam);
+      TreeNode* node = item ? Lookup(s->root, item->hItem) : nullptr;
+      if (!node) return FALSE;
+      if ((item->mask & TVIF_TEXT) && item->pszText) node->text = WideView(item->pszText);
+      if (item->mask & TVIF_PARAM) node->param = item->lParam;
+      if (item->mask & TVIF_STATE)
+        node->state = (node->state & ~item->stateMask) | (item->state & item->stateMask & ~TVIS_SELECTED);
+      return TRUE;
+    }
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// ---- Up-down --------------------------------------------------------------------
+
+struct UpDownState : ControlState {
+  int lower = 100, upper = 0;  // Windows' range until one is set: up lowers the number
+  int pos = 0;
+  HWND buddy = nullptr;
+};
+
+void ShowInBuddy(HWND updown, const UpDownState& s) {
+  if (!s.buddy || !(GetWindowLongW(updown, GWL_STYLE) & UDS_SETBUDDYINT)) return;
+  std::string digits = std::to_string(s.pos < 0 ? -static_cast<long long>(s.pos) : s.pos);
+  if (!(GetWindowLongW(updown, GWL_STYLE) & UDS_NOTHOUSANDS))
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+  if (s.pos < 0) digits.insert(0, "-");
+  SetWindowTextW(s.buddy, ToUtf16(digits).c_str());
+}
+
+// One step up (+1) or down (-1) as the arrows make it: the parent may
+// refuse it through UDN_DELTAPOS, then it hears WM_VSCROLL or WM_HSCROLL.
+void UpDownStep(HWND updown, int direction) {
+  auto* s = StateOf<UpDownState>(updown);
+  if (!s) return;
+  int delta = s->upper >= s->lower ? direction : -direction;
+  NMUPDOWN nm{};
+  nm.iPos = s->pos;
+  nm.iDelta = delta;
+  if (Notify(updown, &nm.hdr, UDN_DELTAPOS)) return;
+  int low = std::min(s->lower, s->upper), high = std::max(s->lower, s->upper);
+  long long next = static_cast<long long>(s->pos) + nm.iDelta;
+  if (next < low || next > high) {
+    if (!(GetWindowLongW(updown, GWL_STYLE) & UDS_WRAP)) next = std::clamp<long long>(next, low, high);
+    else next = next < low ? high : low;
+  }
+  s->pos = static_cast<int>(next);
+  ShowInBuddy(updown, *s);
+  UINT scroll = (GetWindowLongW(updown, GWL_STYLE) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+  if (HWND parent = GetParent(updown)) {
+    SendMessageW(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s->pos)), reinterpret_cast<LPARAM>(updown));
+    SendMessageW(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(s->pos)), reinterpret_cast<LPARAM>(updown));
+  }
+}
+
+// The buddy's arrow keys step the up-down control that subclassed it.
+LRESULT BuddyKeys(HWND buddy, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR ref) {
+  if (message == WM_KEYDOWN && (wparam == VK_UP || wparam == VK_DOWN) && IsWindow(reinterpret_cast<HWND>(ref))) {
+    UpDownStep(reinterpret_cast<HWND>(ref), wparam == VK_UP ? 1 : -1);
+    return 0;
+  }
+  return DefSubclassProc(buddy, message, wparam, lparam);
+}
+
+HWND SetBuddy(HWND updown, UpDownState* s, HWND buddy) {
+  HWND old = s->buddy;
+  if (old && IsWindow(old)) RemoveWindowSubclass(old, BuddyKeys, 1);
+  s->buddy = buddy;
+  if (buddy && (GetWindowLongW(updown, GWL_STYLE) & UDS_ARROWKEYS))
+    SetWindowSubclass(buddy, BuddyKeys, 1, reinterpret_cast<DWORD_PTR>(updown));
+  return old;
+}
+
+LRESULT UpDownProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<UpDownState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_CREATE:
+      // The window made just before it in its parent.
+      if (GetWindowLongW(window, GWL_STYLE) & UDS_AUTOBUDDY) SetBuddy(window, s, GetWindow(window, GW_HWNDPREV));
+      return 0;
+    case WM_DESTROY:
+      SetBuddy(window, s, nullptr);
+      return 0;
+    case UDM_SETRANGE:
+      s->upper = static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam)));
+      s->lower = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)));
+      return 0;
+    case UDM_GETRANGE:
+      return MAKELONG(static_cast<WORD>(s->upper), static_cast<WORD>(s->lower));
+    case UDM_SETRANGE32:
+      s->lower = static_cast<int>(wparam);
+      s->upper = static_cast<int>(lparam);
+      return 0;
+    case UDM_GETRANGE32:
+      if (wparam) *reinterpret_cast<int*>(wparam) = s->lower;
+      if (lparam) *reinterpret_cast<int*>(lparam) = s->upper;
+      return 0;
+    case UDM_SETPOS:
+    case UDM_SETPOS32: {
+      int old = s->pos;
+      int wanted = message == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam))) : static_cast<int>(lparam);
+      s->pos = std::clamp(wanted, std::min(s->lower, s->upper), std::max(s->lower, s->upper));
+      ShowInBuddy(window, *s);
+      return old;
+    }
+    case UDM_GETPOS:
+    case UDM_GETPOS32: {
+      // With a buddy showing the number, its text is read back.
+      bool error = false;
+      if (s->buddy && (GetWindowLongW(window, GWL_STYLE) & UDS_SETBUDDYINT)) {
+        WCHAR text[32] = {};
+        GetWindowTextW(s->buddy, text, 32);
+        std::u16string digits;
+        for (const WCHAR* p = text; *p; ++p)
+          if (*p != u',') digits.push_back(*p);
+        WCHAR* end = nullptr;
+        long value = digits.empty() ? 0 : wcstol(digits.c_str(), &end, 10);
+        error = digits.empty() || (end && *end) || value < std::min(s->lower, s->upper) || value > std::max(s->lower, s->upper);
+        if (!error) s->pos = static_cast<int>(value);
+      }
+      if (message == UDM_GETPOS32) {
+        if (lparam) *reinterpret_cast<BOOL*>(lparam) = error;
+        return s->pos;
+      }
+      return MAKELONG(static_cast<WORD>(s->pos), error ? 1 : 0);
+    }
+    case UDM_SETBUDDY:
+      return reinterpret_cast<LRESULT>(SetBuddy(window, s, reinterpret_cast<HWND>(wparam)));
+    case UDM_GETBUDDY:
+      return reinterpret_cast<LRESULT>(s->buddy);
+    case WM_LBUTTONDOWN: {
+      // The upper half is the up arrow.
+      RECT r{};
+      GetClientRect(window, &r);
+      UpDownStep(window, static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) < r.bottom / 2 ? 1 : -1);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wparam == VK_UP || wparam == VK_DOWN) UpDownStep(window, wparam == VK_UP ? 1 : -1);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// ---- Trackbar ---------------------------------------------------------------------
+
+struct TrackbarState : ControlState {
+  int min = 0, max = 100, pos = 0;
+  int page = 20, line = 1, tic_frequency = 1;
+};
+
+void TrackbarReport(HWND bar, WORD code, int pos) {
+  UINT scroll = (GetWindowLongW(bar, GWL_STYLE) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+  if (HWND parent = GetParent(bar))
+    SendMessageW(parent, scroll, MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(bar));
+}
+
+void TrackbarMove(HWND bar, TrackbarState* s, int pos, WORD code) {
+  s->pos = std::clamp(pos, s->min, std::max(s->min, s->max));
+  TrackbarReport(bar, code, code == TB_THUMBPOSITION || code == TB_THUMBTRACK ? s->pos : 0);
+  TrackbarReport(bar, TB_ENDTRACK, 0);
+}
+
+LRESULT TrackbarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<TrackbarState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case TBM_GETPOS:
+      return s->pos;
+    case TBM_GETRANGEMIN:
+      return s->min;
+    case TBM_GETRANGEMAX:
+      return s->max;
+    case TBM_SETPOS:
+      s->pos = std::clamp(static_cast<int>(lparam), s->min, std::max(s->min, s->max));
+      return 0;
+    case TBM_SETRANGE:
+      s->min = static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam)));
+      s->max = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)));
+      s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max));
+      return 0;
+    case TBM_SETRANGEMIN:
+      s->min = static_cast<int>(lparam);
+      s->pos = std::max(s->pos, s->min);
+      return 0;
+    case TBM_SETRANGEMAX:
+      s->max = static_cast<int>(lparam);
+      s->pos = std::min(s->pos, std::max(s->min, s->max));
+      return 0;
+    case TBM_SETTICFREQ:
+      s->tic_frequency = static_cast<int>(wparam);
+      return 0;
+    case TBM_SETPAGESIZE: {
+      int old = s->page;
+      s->page = static_cast<int>(lparam);
+      return old;
+    }
+    case TBM_GETPAGESIZE:
+      return s->page;
+    case TBM_SETLINESIZE: {
+      int old = s->line;
+      s->line = static_cast<int>(lparam);
+      return old;
+    }
+    case TBM_GETLINESIZE:
+      return s->line;
+    case WM_KEYDOWN:
+      switch (wparam) {
+        case VK_RIGHT:
+        case VK_DOWN:
+          TrackbarMove(window, s, s->pos + s->line, TB_LINEDOWN);
+          break;
+        case VK_LEFT:
+        case VK_UP:
+          TrackbarMove(window, s, s->pos - s->line, TB_LINEUP);
+          break;
+        case VK_NEXT:
+          TrackbarMove(window, s, s->pos + s->page, TB_PAGEDOWN);
+          break;
+        case VK_PRIOR:
+          TrackbarMove(window, s, s->pos - s->page, TB_PAGEUP);
+          break;
+        case VK_HOME:
+          TrackbarMove(window, s, s->min, TB_TOP);
+          break;
+        case VK_END:
+          TrackbarMove(window, s, s->max, TB_BOTTOM);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+void InOrder(TreeNode& node, std::vector<TreeNode*>* out) {
+  for (auto& c : node.children) {
+    out->push_back(c.get());
+    InOrder(*c, out);
+  }
+}
+
+}  // namespace
+
+bool ChooseTab(HWND tab, int index) {
+  auto* s = StateOf<TabState>(tab);
+  if (!s || index < 0 || index >= static_cast<int>(s->tabs.size())) return false;
+  NMHDR nm{};
+  if (Notify(tab, &nm, TCN_SELCHANGING)) return true;  // refused: the user stays
+  s->current = index;
+  Notify(tab, &nm, TCN_SELCHANGE);
+  return true;
+}
+
+// Dragging the thumb to `pos`: the parent hears the tracking, the final
+// position and the end of the drag.
+bool DragTrackbar(HWND bar, int pos) {
+  auto* s = StateOf<TrackbarState>(bar);
+  if (!s) return false;
+  s->pos = std::clamp(pos, s->min, std::max(s->min, s->max));
+  TrackbarReport(bar, TB_THUMBTRACK, s->pos);
+  TrackbarReport(bar, TB_THUMBPOSITION, s->pos);
+  TrackbarReport(bar, TB_ENDTRACK, 0);
+  return true;
+}
+
+bool ChooseTreeItem(HWND tree, int index) {
+  auto* s = StateOf<TreeState>(tree);
+  if (!s) return false;
+  std::vector<TreeNode*> order;
+  InOrder(s->root, &order);
+  if (index < 0 || static_cast<size_t>(index) >= order.size()) return false;
+  TreeSelect(tree, s, order[static_cast<size_t>(index)], TVC_BYMOUSE);
+  NMHDR nm{};
+  Notify(tree, &nm, NM_CLICK);
+  return true;
+}
+
+void RegisterCommonControls() {
+  RegisterLayerClasses({{WC_TABCONTROLW, TabProc},
+                         {WC_TREEVIEWW, TreeProc},
+                         {UPDOWN_CLASSW, UpDownProc},
+                         {TRACKBAR_CLASSW, TrackbarProc}});
+  RegisterListView();
+  RegisterTooltipAndProgress();
+  RegisterDateTimePicker();
+}
+
+}  // namespace pal::user
+
+// The classes are there from the first window on; these only answer as
+// Windows does.
+PAL_EXPORT void InitCommonControls() { pal::user::RegisterSystemClasses(); }
+
+PAL_EXPORT BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+  if (init == nullptr || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  pal::user::RegisterSystemClasses();
+  return TRUE;
+}

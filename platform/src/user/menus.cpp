@@ -1,0 +1,231 @@
+// Menus: items with ids, texts, states and submenus, built by the program
+// and shown by TrackPopupMenu, whose choice the scripted driver makes.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "pal/errors.h"
+#include "pal/strings.h"
+#include "window_table.h"
+
+namespace pal::user {
+namespace {
+
+struct Item {
+  UINT type = MFT_STRING;
+  UINT state = 0;
+  UINT id = 0;
+  HMENU submenu = nullptr;
+  ULONG_PTR data = 0;
+  std::u16string text;
+};
+struct Menu {
+  bool popup = true;
+  std::vector<Item> items;
+};
+
+struct Menus {
+  std::mutex lock;
+  std::map<HMENU, std::shared_ptr<Menu>> menus;
+  ULONG_PTR next = 0x20010;
+};
+Menus& M() {
+  static auto* menus = new Menus;
+  return *menus;
+}
+
+std::shared_ptr<Menu> Get(HMENU handle) {
+  std::lock_guard guard(M().lock);
+  auto it = M().menus.find(handle);
+  if (it != M().menus.end()) return it->second;
+  SetLastError(ERROR_INVALID_MENU_HANDLE);
+  return nullptr;
+}
+
+HMENU Make(bool popup) {
+  std::lock_guard guard(M().lock);
+  auto handle = reinterpret_cast<HMENU>(M().next);
+  M().next += 4;
+  auto menu = std::make_shared<Menu>();
+  menu->popup = popup;
+  M().menus[handle] = menu;
+  return handle;
+}
+
+// The item an id or position names; by id, submenus are searched too.
+Item* Locate(HMENU handle, UINT item, bool by_position, std::shared_ptr<Menu>* keep) {
+  auto menu = Get(handle);
+  if (!menu) return nullptr;
+  if (by_position) {
+    if (item >= menu->items.size()) return nullptr;
+    *keep = menu;
+    return &menu->items[item];
+  }
+  for (auto& entry : menu->items) {
+    if (!entry.submenu && entry.id == item) {
+      *keep = menu;
+      return &entry;
+    }
+    if (entry.submenu)
+      if (Item* inner = Locate(entry.submenu, item, false, keep)) return inner;
+  }
+  return nullptr;
+}
+
+void Apply(Item& item, const MENUITEMINFOW& info) {
+  if (info.fMask & (MIIM_TYPE | MIIM_FTYPE)) item.type = info.fType;
+  if (info.fMask & MIIM_STATE) item.state = info.fState;
+  if (info.fMask & MIIM_ID) item.id = info.wID;
+  if (info.fMask & MIIM_SUBMENU) item.submenu = info.hSubMenu;
+  if (info.fMask & MIIM_DATA) item.data = info.dwItemData;
+  bool text = (info.fMask & MIIM_STRING) || ((info.fMask & MIIM_TYPE) && !(info.fType & MFT_SEPARATOR));
+  if (text) item.text = info.dwTypeData ? std::u16string(WideView(info.dwTypeData)) : std::u16string();
+}
+
+}  // namespace
+
+std::vector<MenuItemView> MenuItems(HMENU handle) {
+  std::vector<MenuItemView> out;
+  if (auto menu = Get(handle))
+    for (auto& item : menu->items)
+      out.push_back({item.id, item.text, (item.type & MFT_SEPARATOR) != 0, (item.state & MFS_GRAYED) == 0,
+                     (item.state & MFS_CHECKED) != 0, item.submenu});
+  return out;
+}
+
+}  // namespace pal::user
+
+using namespace pal::user;
+
+PAL_EXPORT HMENU CreateMenu() { return Make(false); }
+PAL_EXPORT HMENU CreatePopupMenu() { return Make(true); }
+
+PAL_EXPORT BOOL IsMenu(HMENU menu) {
+  std::lock_guard guard(M().lock);
+  return M().menus.count(menu) ? TRUE : FALSE;
+}
+
+PAL_EXPORT BOOL DestroyMenu(HMENU handle) {
+  auto menu = Get(handle);
+  if (!menu) return FALSE;
+  {
+    std::lock_guard guard(M().lock);
+    M().menus.erase(handle);
+  }
+  for (auto& item : menu->items)
+    if (item.submenu && IsMenu(item.submenu)) DestroyMenu(item.submenu);
+  return TRUE;
+}
+
+PAL_EXPORT BOOL InsertMenuItemW(HMENU handle, UINT item, BOOL by_position, const MENUITEMINFOW* info) {
+  auto menu = Get(handle);
+  if (!menu) return FALSE;
+  if (info == nullptr || info->cbSize < offsetof(MENUITEMINFOW, hbmpItem) ||
+      ((info->fMask & MIIM_SUBMENU) && info->hSubMenu && !IsMenu(info->hSubMenu))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Item entry;
+  Apply(entry, *info);
+  size_t at = menu->items.size();
+  if (by_position) {
+    at = std::min<size_t>(item, menu->items.size());
+  } else {
+    auto it = std::find_if(menu->items.begin(), menu->items.end(), [&](const Item& e) { return e.id == item; });
+    if (it != menu->items.end()) at = static_cast<size_t>(it - menu->items.begin());
+  }
+  menu->items.insert(menu->items.begin() + static_cast<long>(at), std::move(entry));
+  return TRUE;
+}
+
+PAL_EXPORT BOOL AppendMenuW(HMENU handle, UINT flags, UINT_PTR id_or_submenu, LPCWSTR text) {
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING | MIIM_SUBMENU;
+  info.fType = (flags & MF_SEPARATOR) ? MFT_SEPARATOR : MFT_STRING;
+  info.fState = (flags & (MF_GRAYED | MF_DISABLED) ? MFS_GRAYED : 0) | (flags & MF_CHECKED ? MFS_CHECKED : 0);
+  if (flags & MF_POPUP) info.hSubMenu = reinterpret_cast<HMENU>(id_or_submenu);
+  else info.wID = static_cast<UINT>(id_or_submenu);
+  info.dwTypeData = const_cast<LPWSTR>(text);
+  if (flags & MF_SEPARATOR) info.fMask &= ~MIIM_STRING;
+  auto menu = Get(handle);
+  if (!menu) return FALSE;
+  return InsertMenuItemW(handle, static_cast<UINT>(menu->items.size()), TRUE, &info);
+}
+
+PAL_EXPORT BOOL GetMenuItemInfoW(HMENU handle, UINT item, BOOL by_position, MENUITEMINFOW* info) {
+  std::shared_ptr<Menu> keep;
+  Item* entry = Locate(handle, item, by_position != FALSE, &keep);
+  if (!entry || !info) {
+    if (Get(handle)) SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (info->fMask & (MIIM_TYPE | MIIM_FTYPE)) info->fType = entry->type;
+  if (info->fMask & MIIM_STATE) info->fState = entry->state;
+  if (info->fMask & MIIM_ID) info->wID = entry->id;
+  if (info->fMask & MIIM_SUBMENU) info->hSubMenu = entry->submenu;
+  if (info->fMask & MIIM_DATA) info->dwItemData = entry->data;
+  if (info->fMask & (MIIM_STRING | MIIM_TYPE)) {
+    // The size protocol: without a buffer, cch receives the length.
+    if (info->dwTypeData && info->cch > 0) {
+      size_t n = std::min<size_t>(entry->text.size(), info->cch - 1);
+      std::copy_n(entry->text.data(), n, info->dwTypeData);
+      info->dwTypeData[n] = 0;
+      info->cch = static_cast<UINT>(n);
+    } else {
+      info->cch = static_cast<UINT>(entry->text.size());
+    }
+  }
+  return TRUE;
+}
+
+PAL_EXPORT BOOL SetMenuItemInfoW(HMENU handle, UINT item, BOOL by_position, const MENUITEMINFOW* info) {
+  std::shared_ptr<Menu> keep;
+  Item* entry = Locate(handle, item, by_position != FALSE, &keep);
+  if (!entry || !info) return FALSE;
+  Apply(*entry, *info);
+  return TRUE;
+}
+
+PAL_EXPORT int GetMenuItemCount(HMENU handle) {
+  auto menu = Get(handle);
+  return menu ? static_cast<int>(menu->items.size()) : -1;
+}
+
+PAL_EXPORT UINT GetMenuItemID(HMENU handle, int position) {
+  auto menu = Get(handle);
+  if (!menu || position < 0 || static_cast<size_t>(position) >= menu->items.size()) return static_cast<UINT>(-1);
+  const Item& item = menu->items[static_cast<size_t>(position)];
+  return item.submenu ? static_cast<UINT>(-1) : item.id;
+}
+
+PAL_EXPORT DWORD CheckMenuItem(HMENU handle, UINT item, UINT flags) {
+  std::shared_ptr<Menu> keep;
+  Item* entry = Locate(handle, item, (flags & MF_BYPOSITION) != 0, &keep);
+  if (!entry) return static_cast<DWORD>(-1);
+  DWORD old = entry->state & MFS_CHECKED;
+  entry->state = (entry->state & ~MFS_CHECKED) | (flags & MF_CHECKED);
+  return old;
+}
+
+PAL_EXPORT BOOL EnableMenuItem(HMENU handle, UINT item, UINT flags) {
+  std::shared_ptr<Menu> keep;
+  Item* entry = Locate(handle, item, (flags & MF_BYPOSITION) != 0, &keep);
+  if (!entry) return -1;
+  BOOL old = static_cast<BOOL>(entry->state & MFS_GRAYED);
+  entry->state = (entry->state & ~MFS_GRAYED) | (flags & (MF_GRAYED | MF_DISABLED) ? MFS_GRAYED : 0);
+  return old;
+}
+
+PAL_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
+  if (!Get(menu)) return FALSE;
+  if (!IsWindow(owner)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  UINT chosen = DriverTrackMenu(owner, menu);
+  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+  if (chosen && !(flags & TPM_NONOTIFY)) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+  return chosen ? TRUE : FALSE;
+}

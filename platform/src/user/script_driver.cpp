@@ -1,0 +1,589 @@
+// The scripted driver that stands in for the user, and the message box,
+// which is a dialog of the layer's own that the driver answers like any
+// other.
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "pal/controls.h"
+#include "pal/errors.h"
+#include "pal/strings.h"
+#include "window_table.h"
+
+namespace pal::user {
+namespace {
+
+struct Driver {
+  std::mutex lock;
+  std::deque<ui::Step> steps;
+  std::vector<ui::WindowShown> shown;
+  DWORD idle = 500;
+  std::map<HWND, std::pair<std::u16string, UINT>> boxes;
+  std::map<HWND, std::vector<std::u16string>> notes;
+  std::set<HWND> asked_to_close;
+};
+
+Driver& D() {
+  static auto* driver = new Driver;
+  return *driver;
+}
+
+std::u16string WithoutAmpersands(std::u16string_view text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') out.push_back(u'&'), ++i;
+      continue;
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+std::u16string TextOfWindow(HWND window) {
+  int n = GetWindowTextLengthW(window);
+  std::u16string text(static_cast<size_t>(n) + 1, 0);
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), n + 1)));
+  return text;
+}
+
+struct Search {
+  std::u16string text;
+  HWND found = nullptr;
+};
+
+BOOL FindByText(HWND window, LPARAM lparam) {
+  auto* search = reinterpret_cast<Search*>(lparam);
+  if (WithoutAmpersands(TextOfWindow(window)) == search->text) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void Note(HWND modal, std::u16string note) {
+  std::lock_guard guard(D().lock);
+  D().notes[modal].push_back(std::move(note));
+}
+
+HWND ControlFor(HWND modal, const ui::Step& step) {
+  if (step.id != 0) {
+    HWND control = GetDlgItem(modal, step.id);
+    if (!control) {
+      // Controls of a child dialog (a property sheet's page) count too.
+      struct ById {
+        int id;
+        HWND found = nullptr;
+      } search{step.id};
+      EnumChildWindows(
+          modal,
+          [](HWND w, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<ById*>(lp);
+            if (GetDlgCtrlID(w) == s->id && IsWindowVisible(w)) {
+              s->found = w;
+              return FALSE;
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&search));
+      control = search.found;
+    }
+    if (!control) Note(modal, u"no control " + ToUtf16(std::to_string(step.id)));
+    return control;
+  }
+  Search search{WithoutAmpersands(step.target)};
+  EnumChildWindows(modal, FindByText, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) Note(modal, u"no control \"" + step.target + u"\"");
+  return search.found;
+}
+
+bool Reachable(HWND modal, HWND control) {
+  if (!IsWindowVisible(control)) {
+    Note(modal, u"control " + ToUtf16(std::to_string(GetDlgCtrlID(control))) + u" is hidden");
+    return false;
+  }
+  if (!IsWindowEnabled(control)) {
+    Note(modal, u"control " + ToUtf16(std::to_string(GetDlgCtrlID(control))) + u" is disabled");
+    return false;
+  }
+  return true;
+}
+
+void ClickControl(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  LPARAM at = MAKELPARAM(static_cast<WORD>(r.right / 2), static_cast<WORD>(r.bottom / 2));
+  SendMessageW(control, WM_LBUTTONDOWN, 1, at);
+  if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, at);
+}
+
+void Run(const ui::Step& step, HWND modal) {
+  using Kind = ui::Step::Kind;
+  switch (step.kind) {
+    case Kind::Key: {
+      HWND focus = GetFocus();
+      HWND target = focus && IsChild(modal, focus) ? focus : modal;
+      PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(step.index), 1);
+      PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(step.index), static_cast<LPARAM>(0xC0000001u));
+      return;
+    }
+    case Kind::Close:
+      PostMessageW(modal, WM_CLOSE, 0, 0);
+      return;
+    case Kind::Call:
+      try {
+        if (step.call) step.call(modal);
+      } catch (...) {
+        Note(modal, u"the step's action failed");
+      }
+      return;
+    default:
+      break;
+  }
+  HWND control = ControlFor(modal, step);
+  if (!control || !Reachable(modal, control)) return;
+  switch (step.kind) {
+    case Kind::Click:
+      ClickControl(control);
+      break;
+    case Kind::Type:
+      // Typing goes after what the field holds, as after a click past its end.
+      SetFocus(control);
+      if (IsClass(control, u"Edit")) {
+        int end = GetWindowTextLengthW(control);
+        SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(end), end);
+      }
+      for (char16_t c : step.text) SendMessageW(control, WM_CHAR, c, 1);
+      break;
+    case Kind::SetText:
+      SetFocus(control);
+      if (IsClass(control, u"Edit")) {
+        // As a paste over the whole text.
+        PasteText(control, step.text);
+      } else {
+        SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.text.c_str()));
+        if (IsClass(control, u"ComboBox")) {
+          NotifyParent(control, CBN_EDITUPDATE);
+          NotifyParent(control, CBN_EDITCHANGE);
+        }
+      }
+      break;
+    case Kind::Select: {
+      int index = step.index;
+      if (!step.text.empty()) {
+        // The item is found among those the control shows (list, combo,
+        // tab or tree items).
+        ui::ControlShown shown = ui::DescribeControl(control);
+        auto it = std::find(shown.items.begin(), shown.items.end(), step.text);
+        index = it == shown.items.end() ? -1 : static_cast<int>(it - shown.items.begin());
+      }
+      SetFocus(control);
+      if (!ChooseListItem(control, index))
+        Note(modal, u"control " + ToUtf16(std::to_string(GetDlgCtrlID(control))) + u" has no item " +
+                        (step.text.empty() ? ToUtf16(std::to_string(index)) : u"\"" + step.text + u"\""));
+      break;
+    }
+    case Kind::Check:
+      for (int i = 0; i < 3 && IsWindow(control); ++i) {
+        if (SendMessageW(control, BM_GETCHECK, 0, 0) == step.index) break;
+        ClickControl(control);
+        DWORD kind = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) & BS_TYPEMASK;
+        // A button that the program checks itself gets one click.
+        if (kind == BS_CHECKBOX || kind == BS_RADIOBUTTON || kind == BS_3STATE) break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void DriverIdle(HWND modal) {
+  ui::Step step;
+  bool have = false;
+  {
+    std::lock_guard guard(D().lock);
+    if (!D().steps.empty() && (D().steps.front().window.empty() || D().steps.front().window == TextOfWindow(modal))) {
+      step = std::move(D().steps.front());
+      D().steps.pop_front();
+      have = true;
+    }
+  }
+  if (have) {
+    Run(step, modal);
+    return;
+  }
+  DWORD idle;
+  {
+    std::lock_guard guard(D().lock);
+    idle = D().idle;
+  }
+  if (WaitForInput(idle)) return;
+  bool asked;
+  {
+    std::lock_guard guard(D().lock);
+    asked = !D().asked_to_close.insert(modal).second;
+  }
+  if (!asked)
+    PostMessageW(modal, WM_CLOSE, 0, 0);
+  else
+    EndDialog(modal, IDCANCEL);
+}
+
+namespace {
+void MenuControls(HMENU menu, std::vector<ui::ControlShown>* out) {
+  for (const MenuItemView& item : MenuItems(menu)) {
+    ui::ControlShown c{};
+    c.id = static_cast<int>(item.id);
+    c.class_name = item.separator ? u"Separator" : item.submenu ? u"Submenu" : u"MenuItem";
+    c.text = item.text;
+    c.enabled = item.enabled;
+    c.visible = true;
+    c.check = item.checked ? BST_CHECKED : BST_UNCHECKED;
+    c.selection = -1;
+    out->push_back(std::move(c));
+    if (item.submenu) MenuControls(item.submenu, out);
+  }
+}
+}  // namespace
+
+UINT DriverTrackMenu(HWND owner, HMENU menu) {
+  ui::WindowShown shown;
+  shown.class_name = u"#32768";
+  MenuControls(menu, &shown.controls);
+  UINT chosen = 0;
+  for (;;) {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      continue;
+    }
+    ui::Step step;
+    bool have = false;
+    DWORD idle;
+    {
+      std::lock_guard guard(D().lock);
+      idle = D().idle;
+      if (!D().steps.empty() && (D().steps.front().window.empty() || D().steps.front().window == u"#32768")) {
+        step = std::move(D().steps.front());
+        D().steps.pop_front();
+        have = true;
+      }
+    }
+    if (!have) {
+      if (WaitForInput(idle)) continue;
+      shown.closed_by_driver = true;
+      break;
+    }
+    using Kind = ui::Step::Kind;
+    if (step.kind == Kind::Close || (step.kind == Kind::Key && step.index == static_cast<int>(VK_ESCAPE))) break;
+    if (step.kind == Kind::Call) {
+      try {
+        if (step.call) step.call(owner);
+      } catch (...) {
+        shown.notes.push_back(u"the step's action failed");
+      }
+      continue;
+    }
+    if (step.kind != Kind::Click) {
+      shown.notes.push_back(u"not a step for a menu");
+      continue;
+    }
+    std::u16string wanted = WithoutAmpersands(step.target);
+    auto it = std::find_if(shown.controls.begin(), shown.controls.end(), [&](const ui::ControlShown& c) {
+      return c.class_name == u"MenuItem" && (step.id ? c.id == step.id : WithoutAmpersands(c.text) == wanted);
+    });
+    if (it == shown.controls.end()) {
+      shown.notes.push_back(step.id ? u"no menu item " + ToUtf16(std::to_string(step.id)) : u"no menu item \"" + step.target + u"\"");
+      continue;
+    }
+    if (!it->enabled) {
+      shown.notes.push_back(u"menu item " + ToUtf16(std::to_string(it->id)) + u" is disabled");
+      continue;
+    }
+    chosen = static_cast<UINT>(it->id);
+    break;
+  }
+  shown.result = chosen;
+  std::lock_guard guard(D().lock);
+  D().shown.push_back(std::move(shown));
+  return chosen;
+}
+
+void RecordDialog(HWND dialog) {
+  auto w = Find(dialog, false);
+  if (!w) return;
+  ui::WindowShown shown = ui::Describe(dialog);
+  shown.result = w->dialog_result;
+  std::lock_guard guard(D().lock);
+  shown.closed_by_driver = D().asked_to_close.erase(dialog) > 0;
+  if (auto n = D().notes.find(dialog); n != D().notes.end()) {
+    shown.notes = std::move(n->second);
+    D().notes.erase(n);
+  }
+  D().boxes.erase(dialog);
+  D().shown.push_back(std::move(shown));
+}
+
+void NoteMessageBox(HWND box, std::u16string text, UINT type) {
+  std::lock_guard guard(D().lock);
+  D().boxes[box] = {std::move(text), type};
+}
+
+}  // namespace pal::user
+
+namespace pal::ui {
+
+using pal::user::D;
+
+Step Click(int id) { return Step{Step::Kind::Click, id, {}, {}, -1, {}, {}}; }
+Step ClickText(std::u16string_view text) { return Step{Step::Kind::Click, 0, std::u16string(text), {}, -1, {}, {}}; }
+Step Type(int id, std::u16string_view text) { return Step{Step::Kind::Type, id, {}, std::u16string(text), -1, {}, {}}; }
+Step SetText(int id, std::u16string_view text) {
+  return Step{Step::Kind::SetText, id, {}, std::u16string(text), -1, {}, {}};
+}
+Step Select(int id, int index) { return Step{Step::Kind::Select, id, {}, {}, index, {}, {}}; }
+Step SelectText(int id, std::u16string_view item) {
+  return Step{Step::Kind::Select, id, {}, std::u16string(item), -1, {}, {}};
+}
+Step Check(int id, UINT state) { return Step{Step::Kind::Check, id, {}, {}, static_cast<int>(state), {}, {}}; }
+Step Key(UINT virtual_key) { return Step{Step::Kind::Key, 0, {}, {}, static_cast<int>(virtual_key), {}, {}}; }
+Step Close() { return Step{Step::Kind::Close, 0, {}, {}, -1, {}, {}}; }
+Step Call(std::function<void(HWND)> action) { return Step{Step::Kind::Call, 0, {}, {}, -1, std::move(action), {}}; }
+Step Answer(int button) { return Click(button); }
+
+void Queue(Step step) {
+  std::lock_guard guard(D().lock);
+  D().steps.push_back(std::move(step));
+}
+
+void Queue(std::vector<Step> steps) {
+  std::lock_guard guard(D().lock);
+  for (auto& s : steps) D().steps.push_back(std::move(s));
+}
+
+size_t PendingSteps() {
+  std::lock_guard guard(D().lock);
+  return D().steps.size();
+}
+
+void Reset() {
+  std::lock_guard guard(D().lock);
+  D().steps.clear();
+  D().shown.clear();
+  D().notes.clear();
+  D().asked_to_close.clear();
+  D().idle = 500;
+}
+
+void SetIdleTime(DWORD milliseconds) {
+  std::lock_guard guard(D().lock);
+  D().idle = milliseconds;
+}
+
+std::vector<WindowShown> Shown() {
+  std::lock_guard guard(D().lock);
+  return D().shown;
+}
+
+const ControlShown* WindowShown::Control(int id) const {
+  for (auto& c : controls)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+namespace {
+// A tree's items in depth-first order; the selection is the place of the
+// selected item in that order.
+void DescribeTree(HWND tree, ControlShown* c) {
+  auto next = [&](UINT how, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  };
+  HTREEITEM selected = next(TVGN_CARET, nullptr);
+  auto walk = [&](auto&& self, HTREEITEM item) -> void {
+    for (; item; item = next(TVGN_NEXT, item)) {
+      WCHAR text[256] = {};
+      TVITEMW tv{};
+      tv.mask = TVIF_TEXT;
+      tv.hItem = item;
+      tv.pszText = text;
+      tv.cchTextMax = 256;
+      SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+      if (item == selected) c->selection = static_cast<int>(c->items.size());
+      c->items.emplace_back(text);
+      self(self, next(TVGN_CHILD, item));
+    }
+  };
+  walk(walk, next(TVGN_ROOT, nullptr));
+}
+}  // namespace
+
+ControlShown DescribeControl(HWND child) {
+  ControlShown c{};
+  c.id = GetDlgCtrlID(child);
+  WCHAR name[64];
+  GetClassNameW(child, name, 64);
+  c.class_name = name;
+  c.text = user::TextOfWindow(child);
+  c.enabled = IsWindowEnabled(child) != FALSE;
+  c.visible = (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+  c.check = user::IsClass(child, u"Button") ? static_cast<UINT>(SendMessageW(child, BM_GETCHECK, 0, 0)) : 0;
+  c.selection = -1;
+  bool list = user::IsClass(child, u"ListBox"), combo = user::IsClass(child, u"ComboBox");
+  if (list || combo) {
+    c.selection = static_cast<int>(SendMessageW(child, list ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
+    int n = static_cast<int>(SendMessageW(child, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      int len = static_cast<int>(SendMessageW(child, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+      if (len < 0) continue;
+      std::u16string item(static_cast<size_t>(len) + sizeof(ULONG_PTR), 0);
+      SendMessageW(child, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+      item.resize(static_cast<size_t>(len));
+      c.items.push_back(std::move(item));
+    }
+  }
+  if (user::IsClass(child, u"SysTreeView32")) DescribeTree(child, &c);
+  if (user::IsClass(child, u"SysListView32")) {
+    c.selection = static_cast<int>(SendMessageW(child, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    int n = static_cast<int>(SendMessageW(child, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      WCHAR text[256] = {};
+      LVITEMW item{};
+      item.pszText = text;
+      item.cchTextMax = 256;
+      SendMessageW(child, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      c.items.emplace_back(text);
+    }
+  }
+  if (user::IsClass(child, u"msctls_trackbar32")) c.selection = static_cast<int>(SendMessageW(child, TBM_GETPOS, 0, 0));
+  if (user::IsClass(child, u"SysTabControl32")) {
+    c.selection = static_cast<int>(SendMessageW(child, TCM_GETCURSEL, 0, 0));
+    int n = static_cast<int>(SendMessageW(child, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      WCHAR text[256] = {};
+      TCITEMW item{TCIF_TEXT, 0, 0, text, 256, 0, 0};
+      SendMessageW(child, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      c.items.emplace_back(text);
+    }
+  }
+  return c;
+}
+
+WindowShown Describe(HWND window) {
+  WindowShown shown;
+  if (!IsWindow(window)) return shown;
+  shown.caption = user::TextOfWindow(window);
+  WCHAR name[64] = {};
+  GetClassNameW(window, name, 64);
+  shown.class_name = name;
+  {
+    std::lock_guard guard(D().lock);
+    if (auto b = D().boxes.find(window); b != D().boxes.end()) {
+      shown.text = b->second.first;
+      shown.type = b->second.second;
+    }
+  }
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM lparam) -> BOOL {
+        reinterpret_cast<WindowShown*>(lparam)->controls.push_back(DescribeControl(child));
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+}  // namespace pal::ui
+
+namespace {
+
+INT_PTR MessageBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message != WM_COMMAND) return FALSE;
+  int id = LOWORD(wparam);
+  HWND button = GetDlgItem(box, id);
+  if (button && id != 0xFFFF) {
+    EndDialog(box, id);
+    return TRUE;
+  }
+  // Escape and the close box: Cancel when there is one; a box with only OK
+  // answers OK; Yes/No and Abort/Retry/Ignore cannot be dismissed.
+  if (id == IDCANCEL) {
+    HWND first = GetDlgItem(box, IDOK);
+    if (first && !GetDlgItem(box, IDYES) && GetWindow(first, GW_HWNDNEXT) == nullptr) EndDialog(box, IDOK);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+PAL_EXPORT int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  using pal::user::DialogItem;
+  if (owner && !IsWindow(owner)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  struct Button {
+    int id;
+    const char16_t* label;
+  };
+  static const std::vector<Button> kSets[] = {
+      {{IDOK, u"OK"}},
+      {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}},
+      {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}},
+      {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}},
+      {{IDYES, u"&Yes"}, {IDNO, u"&No"}},
+      {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}},
+  };
+  UINT set = type & 0xF;
+  if (set >= std::size(kSets)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const auto& buttons = kSets[set];
+  size_t default_index = std::min<size_t>((type >> 8) & 0xF, buttons.size() - 1);
+  pal::user::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.point_size = 9;
+  t.face = u"Segoe UI";
+  t.caption = caption ? std::u16string(pal::WideView(caption)) : u"Error";
+  std::u16string message = text ? std::u16string(pal::WideView(text)) : std::u16string();
+  short width = static_cast<short>(std::max<size_t>(60 * buttons.size(), 40 + 4 * std::min<size_t>(message.size(), 60)));
+  t.cx = width;
+  t.cy = 60;
+  DialogItem label;
+  label.style = WS_VISIBLE | SS_LEFT;
+  label.x = 10;
+  label.y = 10;
+  label.cx = static_cast<short>(width - 20);
+  label.cy = 24;
+  label.id = 0xFFFF;
+  label.class_name = u"Static";
+  label.title = message;
+  t.items.push_back(label);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    DialogItem b;
+    b.style = WS_VISIBLE | WS_TABSTOP | (i == default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (i == 0 ? WS_GROUP : 0);
+    b.x = static_cast<short>(width - 55 * static_cast<short>(buttons.size() - i));
+    b.y = 40;
+    b.cx = 50;
+    b.cy = 14;
+    b.id = static_cast<DWORD>(buttons[i].id);
+    b.class_name = u"Button";
+    b.title = buttons[i].label;
+    t.items.push_back(b);
+  }
+  HWND box = pal::user::CreateDialogFromTemplate(nullptr, t, owner, MessageBoxProc, 0, true);
+  if (!box) return 0;
+  pal::user::NoteMessageBox(box, message, type);
+  SetFocus(GetDlgItem(box, buttons[default_index].id));
+  return static_cast<int>(pal::user::RunModal(box, owner));
+}

@@ -1,0 +1,907 @@
+// The standard controls: Button (push, check, radio, three-state, group
+// box, owner-drawn), Static, Edit, ListBox, ComboBox and ScrollBar. Each
+// keeps its state beside its window and tells its parent what the user did
+// through WM_COMMAND notifications (WM_HSCROLL/WM_VSCROLL for scroll bars),
+// in the order Windows sends them. Nothing is painted: without a display
+// the state is what a test reads back.
+#include <algorithm>
+
+#include "pal/errors.h"
+#include "pal/strings.h"
+#include "window_table.h"
+
+namespace pal::user {
+namespace {
+
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)); }
+
+// List items compare without case, whole or as a prefix.
+bool EqualNoCase(std::u16string_view a, std::u16string_view b, bool prefix) {
+  if (prefix ? a.size() < b.size() : a.size() != b.size()) return false;
+  return _wcsnicmp(std::u16string(a).c_str(), std::u16string(b).c_str(), b.size()) == 0;
+}
+
+int CompareNoCase(std::u16string_view a, std::u16string_view b) {
+  return _wcsicmp(std::u16string(a).c_str(), std::u16string(b).c_str());
+}
+
+// ---- Button -------------------------------------------------------------
+
+struct ButtonState : ControlState {
+  UINT check = BST_UNCHECKED;
+  bool pushed = false;
+  bool focused = false;
+  HANDLE image = nullptr;
+};
+
+void ButtonClicked(HWND button) {
+  auto* s = StateOf<ButtonState>(button);
+  if (!s) return;
+  DWORD style = StyleOf(button);
+  switch (style & BS_TYPEMASK) {
+    case BS_AUTOCHECKBOX:
+      s->check = s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+      break;
+    case BS_AUTO3STATE:
+      s->check = (s->check + 1) % 3;
+      break;
+    case BS_AUTORADIOBUTTON: {
+      // The other automatic radio buttons of the group are cleared.
+      HWND parent = GetParent(button);
+      if (parent) {
+        HWND start = button;
+        while (!(StyleOf(start) & WS_GROUP)) {
+          HWND prev = GetWindow(start, GW_HWNDPREV);
+          if (!prev) break;
+          start = prev;
+        }
+        for (HWND c = start; c; c = GetWindow(c, GW_HWNDNEXT)) {
+          if (c != start && (StyleOf(c) & WS_GROUP)) break;
+          if (c != button && IsClass(c, u"Button") && (StyleOf(c) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+            SendMessageW(c, BM_SETCHECK, BST_UNCHECKED, 0);
+        }
+      }
+      s->check = BST_CHECKED;
+      break;
+    }
+    default:
+      break;
+  }
+  NotifyParent(button, BN_CLICKED);
+}
+
+LRESULT ButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<ButtonState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  DWORD style = StyleOf(window);
+  DWORD kind = style & BS_TYPEMASK;
+  switch (message) {
+    case WM_GETDLGCODE:
+      if (kind == BS_GROUPBOX) return DLGC_STATIC;
+      if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      if (kind == BS_PUSHBUTTON || kind == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      return DLGC_BUTTON;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (kind == BS_GROUPBOX) return 0;
+      SetFocus(window);
+      s->pushed = true;
+      SetCapture(window);
+      if (message == WM_LBUTTONDBLCLK && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON || (style & BS_NOTIFY)))
+        NotifyParent(window, BN_DOUBLECLICKED);
+      return 0;
+    case WM_LBUTTONUP:
+      if (!s->pushed) return 0;
+      s->pushed = false;
+      ReleaseCapture();
+      ButtonClicked(window);
+      return 0;
+    case WM_KEYDOWN:
+      if (wparam == VK_SPACE && kind != BS_GROUPBOX) s->pushed = true;
+      return 0;
+    case WM_KEYUP:
+      if (wparam == VK_SPACE && s->pushed) {
+        s->pushed = false;
+        ButtonClicked(window);
+      }
+      return 0;
+    case BM_CLICK:
+      if (!IsWindowEnabled(window) || kind == BS_GROUPBOX) return 0;
+      SendMessageW(window, WM_LBUTTONDOWN, 0, 0);
+      SendMessageW(window, WM_LBUTTONUP, 0, 0);
+      return 0;
+    case BM_GETCHECK:
+      return s->check;
+    case BM_SETCHECK:
+      if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON)
+        s->check = wparam == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
+      else if (kind == BS_3STATE || kind == BS_AUTO3STATE)
+        s->check = wparam <= BST_INDETERMINATE ? static_cast<UINT>(wparam) : BST_UNCHECKED;
+      return 0;
+    case BM_GETSTATE:
+      return s->check | (s->pushed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+      s->pushed = wparam != 0;
+      return 0;
+    case BM_SETSTYLE:
+      SetWindowLongW(window, GWL_STYLE, static_cast<LONG>((style & ~0xFFFFu) | (wparam & 0xFFFF)));
+      return 0;
+    case BM_SETIMAGE: {
+      HANDLE old = s->image;
+      s->image = reinterpret_cast<HANDLE>(lparam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case BM_GETIMAGE:
+      return reinterpret_cast<LRESULT>(s->image);
+    case WM_SETFOCUS:
+      s->focused = true;
+      if (style & BS_NOTIFY) NotifyParent(window, BN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      s->focused = false;
+      s->pushed = false;
+      if (style & BS_NOTIFY) NotifyParent(window, BN_KILLFOCUS);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// ---- Static -------------------------------------------------------------
+
+struct StaticState : ControlState {
+  HANDLE image = nullptr;
+};
+
+LRESULT StaticProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<StaticState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case STM_SETIMAGE:
+    case STM_SETICON: {
+      HANDLE old = s->image;
+      s->image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wparam : static_cast<WPARAM>(lparam));
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+    case STM_GETICON:
+      return reinterpret_cast<LRESULT>(s->image);
+    case WM_LBUTTONUP:
+      if (StyleOf(window) & SS_NOTIFY) NotifyParent(window, STN_CLICKED);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// ---- Edit ---------------------------------------------------------------
+
+struct EditState : ControlState {
+  size_t sel_start = 0, sel_end = 0;
+  size_t limit = 30000;
+  bool modified = false;
+  bool can_undo = false;
+  std::u16string undo;
+  WCHAR password = u'*';
+};
+
+std::u16string& TextOf(HWND window) { return Find(window, false)->text; }
+
+// Puts `text` in place of the selection as typing or pasting would.
+// Answers false when nothing fits.
+bool EditReplace(HWND window, EditState* s, std::u16string text, bool user) {
+  std::u16string& current = TextOf(window);
+  size_t start = std::min(s->sel_start, current.size());
+  size_t end = std::min(s->sel_end, current.size());
+  if (start > end) std::swap(start, end);
+  size_t room = s->limit - std::min(s->limit, current.size() - (end - start));
+  if (text.size() > room) {
+    text.resize(room);
+    NotifyParent(window, EN_MAXTEXT);
+    if (text.empty() && start == end) return false;
+  }
+  DWORD style = StyleOf(window);
+  for (auto& c : text) {
+    if ((style & ES_UPPERCASE) && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    if ((style & ES_LOWERCASE) && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  }
+  s->undo = current;
+  s->can_undo = true;
+  current.replace(start, end - start, text);
+  s->sel_start = s->sel_end = start + text.size();
+  if (user) s->modified = true;
+  NotifyParent(window, EN_UPDATE);
+  NotifyParent(window, EN_CHANGE);
+  return true;
+}
+
+LRESULT EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<EditState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  DWORD style = StyleOf(window);
+  std::u16string& text = TextOf(window);
+  switch (message) {
+    case WM_NCCREATE:
+      if (style & ES_MULTILINE) s->limit = 0x7FFFFFFE;
+      return DefWindowProcW(window, message, wparam, lparam);
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+      if ((style & ES_MULTILINE) && (style & ES_WANTRETURN) && wparam == VK_RETURN) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_SETTEXT:
+      // The text limit holds for the user, not for the program.
+      text = lparam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lparam))) : std::u16string();
+      s->sel_start = s->sel_end = 0;
+      s->modified = false;
+      s->can_undo = false;
+      NotifyParent(window, EN_UPDATE);
+      NotifyParent(window, EN_CHANGE);
+      return TRUE;
+    case WM_CHAR: {
+      if (style & ES_READONLY) return 0;
+      char16_t c = static_cast<char16_t>(wparam);
+      if (c == VK_BACK) {
+        if (s->sel_start == s->sel_end) {
+          if (s->sel_start == 0) return 0;
+          s->sel_start -= 1;
+        }
+        EditReplace(window, s, u"", true);
+        return 0;
+      }
+      if (c == VK_RETURN && !(style & ES_MULTILINE)) return 0;
+      if (c < 0x20 && c != VK_RETURN && c != VK_TAB) return 0;
+      if ((style & ES_NUMBER) && (c < u'0' || c > u'9')) return 0;
+      std::u16string piece(1, c);
+      if (c == VK_RETURN) piece = u"\r\n";
+      EditReplace(window, s, piece, true);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      size_t caret = std::min(s->sel_end, text.size());
+      switch (wparam) {
+        case VK_DELETE:
+          if (style & ES_READONLY) return 0;
+          if (s->sel_start == s->sel_end) {
+            if (s->sel_end >= text.size()) return 0;
+            s->sel_end += 1;
+          }
+          EditReplace(window, s, u"", true);
+          return 0;
+        case VK_LEFT:
+          caret = caret > 0 ? caret - 1 : 0;
+          break;
+        case VK_RIGHT:
+          caret = std::min(caret + 1, text.size());
+          break;
+        case VK_HOME:
+          caret = 0;
+          break;
+        case VK_END:
+          caret = text.size();
+          break;
+        default:
+          return 0;
+      }
+      s->sel_start = s->sel_end = caret;
+      return 0;
+    }
+    case EM_SETSEL: {
+      long long start = static_cast<int>(wparam), end = static_cast<int>(lparam);
+      if (start < 0) {
+        s->sel_start = s->sel_end = std::min(s->sel_end, text.size());
+        return 0;
+      }
+      if (end < 0) end = static_cast<long long>(text.size());
+      if (start > end) std::swap(start, end);
+      s->sel_start = std::min(static_cast<size_t>(start), text.size());
+      s->sel_end = std::min(static_cast<size_t>(end), text.size());
+      return 0;
+    }
+    case EM_GETSEL:
+      if (wparam) *reinterpret_cast<DWORD*>(wparam) = static_cast<DWORD>(s->sel_start);
+      if (lparam) *reinterpret_cast<DWORD*>(lparam) = static_cast<DWORD>(s->sel_end);
+      return MAKELONG(static_cast<WORD>(s->sel_start), static_cast<WORD>(s->sel_end));
+    case EM_REPLACESEL:
+      EditReplace(window, s, lparam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lparam))) : u"", false);
+      if (!wparam) s->can_undo = false;
+      return 0;
+    case EM_LIMITTEXT:
+      s->limit = wparam ? static_cast<size_t>(wparam) : 0x7FFFFFFE;
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(s->limit);
+    case EM_SETREADONLY:
+      SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(wparam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+      return TRUE;
+    case EM_GETMODIFY:
+      return s->modified;
+    case EM_SETMODIFY:
+      s->modified = wparam != 0;
+      return 0;
+    case EM_CANUNDO:
+      return s->can_undo;
+    case EM_UNDO:
+      if (!s->can_undo) return FALSE;
+      std::swap(text, s->undo);
+      s->sel_start = s->sel_end = text.size();
+      NotifyParent(window, EN_UPDATE);
+      NotifyParent(window, EN_CHANGE);
+      return TRUE;
+    case EM_EMPTYUNDOBUFFER:
+      s->can_undo = false;
+      s->undo.clear();
+      return 0;
+    case EM_SETPASSWORDCHAR:
+      s->password = static_cast<WCHAR>(wparam);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return (style & ES_PASSWORD) ? s->password : 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(window);
+      return 0;
+    case WM_SETFOCUS:
+      NotifyParent(window, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      NotifyParent(window, EN_KILLFOCUS);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// ---- List box and combo box ---------------------------------------------
+
+struct ListItem {
+  std::u16string text;
+  ULONG_PTR data = 0;
+  bool selected = false;
+};
+
+struct ListState : ControlState {
+  std::vector<ListItem> items;
+  int current = -1;  // the selection; the caret item of a multiple-selection list
+  int top = 0;
+  int item_height = 16;
+  int horizontal_extent = 0;
+  bool measured = false;
+  // Combo box only.
+  bool dropped = false;
+  size_t limit = 0x7FFFFFFE;
+  DWORD edit_sel = 0;
+  int dropped_width = 0;
+  int min_visible = 30;
+  int field_height = 18;
+};
+
+bool HasStrings(DWORD style, bool combo) {
+  DWORD owner_draw = combo ? (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE) : (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE);
+  DWORD has = combo ? CBS_HASSTRINGS : LBS_HASSTRINGS;
+  return !(style & owner_draw) || (style & has);
+}
+
+// `key` is the text of a list with strings, else the item data looked for.
+int FindItem(const ListState& s, int start, LPARAM key, bool exact, bool strings) {
+  int n = static_cast<int>(s.items.size());
+  if (n == 0 || (strings && key == 0)) return -1;
+  if (start < -1 || start >= n) start = -1;
+  for (int k = 1; k <= n; ++k) {
+    int i = (start + k) % n;
+    const ListItem& item = s.items[static_cast<size_t>(i)];
+    bool hit = strings ? EqualNoCase(item.text, WideView(reinterpret_cast<LPCWSTR>(key)), !exact)
+                       : item.data == static_cast<ULONG_PTR>(key);
+    if (hit) return i;
+  }
+  return -1;
+}
+
+// Common list handling behind LB_* and CB_* messages; answers the result in
+// the list box's terms (LB_ERR and LB_ERRSPACE equal CB_ERR and CB_ERRSPACE).
+LRESULT ListInsert(ListState* s, int index, LPARAM lparam, bool sorted, bool strings) {
+  ListItem item;
+  if (strings) {
+    if (lparam == 0) return LB_ERR;
+    item.text = WideView(reinterpret_cast<LPCWSTR>(lparam));
+  } else {
+    item.data = static_cast<ULONG_PTR>(lparam);
+  }
+  int n = static_cast<int>(s->items.size());
+  if (index == -1 && sorted && strings) {
+    index = 0;
+    while (index < n && CompareNoCase(s->items[static_cast<size_t>(index)].text, item.text) <= 0) ++index;
+  } else if (index == -1) {
+    index = n;
+  }
+  if (index < 0 || index > n) return LB_ERR;
+  s->items.insert(s->items.begin() + index, std::move(item));
+  if (s->current >= index) ++s->current;
+  return index;
+}
+
+LRESULT ListDelete(ListState* s, int index) {
+  if (index < 0 || index >= static_cast<int>(s->items.size())) return LB_ERR;
+  s->items.erase(s->items.begin() + index);
+  if (s->current == index)
+    s->current = -1;
+  else if (s->current > index)
+    --s->current;
+  return static_cast<LRESULT>(s->items.size());
+}
+
+LRESULT ListGetText(const ListState& s, int index, LPARAM lparam, bool strings) {
+  if (index < 0 || index >= static_cast<int>(s.items.size())) return LB_ERR;
+  const ListItem& item = s.items[static_cast<size_t>(index)];
+  if (!strings) {
+    if (lparam) *reinterpret_cast<ULONG_PTR*>(lparam) = item.data;
+    return sizeof(ULONG_PTR);
+  }
+  if (lparam) {
+    auto* out = reinterpret_cast<LPWSTR>(lparam);
+    std::copy(item.text.begin(), item.text.end(), out);
+    out[item.text.size()] = 0;
+  }
+  return static_cast<LRESULT>(item.text.size());
+}
+
+void MeasureItems(HWND window, ListState* s, bool combo) {
+  if (s->measured) return;
+  s->measured = true;
+  DWORD style = StyleOf(window);
+  DWORD fixed = combo ? CBS_OWNERDRAWFIXED : LBS_OWNERDRAWFIXED;
+  DWORD variable = combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE;
+  if (!(style & (fixed | variable))) return;
+  HWND parent = GetParent(window);
+  if (!parent) return;
+  MEASUREITEMSTRUCT m{combo ? ODT_COMBOBOX : ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(window)), 0, 0,
+                      static_cast<UINT>(s->item_height), 0};
+  SendMessageW(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+  s->item_height = static_cast<int>(m.itemHeight);
+}
+
+bool ListNotifies(HWND window) { return (StyleOf(window) & LBS_NOTIFY) != 0; }
+bool IsMultiple(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+
+LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<ListState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  DWORD style = StyleOf(window);
+  bool strings = HasStrings(style, false);
+  bool multiple = IsMultiple(style);
+  int n = static_cast<int>(s->items.size());
+  auto valid = [&](LONG_PTR i) { return i >= 0 && i < n; };
+  switch (message) {
+    case WM_CREATE:
+      MeasureItems(window, s, false);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_ADDSTRING:
+      return ListInsert(s, -1, lparam, (style & LBS_SORT) != 0, strings);
+    case LB_INSERTSTRING:
+      return ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
+    case LB_DELETESTRING:
+      return ListDelete(s, static_cast<int>(wparam));
+    case LB_RESETCONTENT:
+      s->items.clear();
+      s->current = -1;
+      s->top = 0;
+      return 0;
+    case LB_GETCOUNT:
+      return n;
+    case LB_SETCURSEL:
+      if (multiple) return LB_ERR;
+      s->current = valid(static_cast<int>(wparam)) ? static_cast<int>(wparam) : -1;
+      return s->current == -1 ? LB_ERR : s->current;
+    case LB_GETCURSEL:
+      return s->current;
+    case LB_SETSEL: {
+      if (!multiple) return LB_ERR;
+      int index = static_cast<int>(lparam);
+      if (index == -1) {
+        for (auto& item : s->items) item.selected = wparam != 0;
+        return 0;
+      }
+      if (!valid(index)) return LB_ERR;
+      s->items[static_cast<size_t>(index)].selected = wparam != 0;
+      s->current = index;
+      return 0;
+    }
+    case LB_GETSEL: {
+      int index = static_cast<int>(wparam);
+      if (!valid(index)) return LB_ERR;
+      return multiple ? s->items[static_cast<size_t>(index)].selected : index == s->current;
+    }
+    case LB_GETSELCOUNT:
+      if (!multiple) return LB_ERR;
+      return std::count_if(s->items.begin(), s->items.end(), [](const ListItem& i) { return i.selected; });
+    case LB_GETTEXT:
+      return ListGetText(*s, static_cast<int>(wparam), lparam, strings);
+    case LB_GETTEXTLEN:
+      if (!valid(static_cast<int>(wparam))) return LB_ERR;
+      return strings ? static_cast<LRESULT>(s->items[wparam].text.size()) : sizeof(ULONG_PTR);
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+      return FindItem(*s, static_cast<int>(wparam), lparam, message == LB_FINDSTRINGEXACT, strings);
+    case LB_SELECTSTRING: {
+      if (multiple) return LB_ERR;
+      int found = FindItem(*s, static_cast<int>(wparam), lparam, false, strings);
+      if (found >= 0) s->current = found;
+      return found;
+    }
+    case LB_GETITEMDATA:
+      if (!valid(static_cast<int>(wparam))) return LB_ERR;
+      return static_cast<LRESULT>(s->items[wparam].data);
+    case LB_SETITEMDATA:
+      if (!valid(static_cast<int>(wparam))) return LB_ERR;
+      s->items[wparam].data = static_cast<ULONG_PTR>(lparam);
+      return TRUE;
+    case LB_SETITEMHEIGHT:
+      if (LOWORD(static_cast<ULONG_PTR>(lparam)) == 0 || LOWORD(static_cast<ULONG_PTR>(lparam)) > 255) return LB_ERR;
+      s->item_height = LOWORD(static_cast<ULONG_PTR>(lparam));
+      return 0;
+    case LB_GETITEMHEIGHT:
+      return s->item_height;
+    case LB_SETTOPINDEX:
+      if (!valid(static_cast<int>(wparam))) return LB_ERR;
+      s->top = static_cast<int>(wparam);
+      return 0;
+    case LB_GETTOPINDEX:
+      return s->top;
+    case LB_SETHORIZONTALEXTENT:
+      s->horizontal_extent = static_cast<int>(wparam);
+      return 0;
+    case LB_GETHORIZONTALEXTENT:
+      return s->horizontal_extent;
+    case WM_LBUTTONDOWN: {
+      SetFocus(window);
+      int index = s->top + static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) / std::max(1, s->item_height);
+      ChooseListItem(window, index);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+      if (ListNotifies(window)) NotifyParent(window, LBN_DBLCLK);
+      return 0;
+    case WM_KEYDOWN: {
+      int target = s->current;
+      if (wparam == VK_DOWN) target = std::min(s->current + 1, n - 1);
+      else if (wparam == VK_UP) target = std::max(s->current - 1, 0);
+      else if (wparam == VK_HOME) target = 0;
+      else if (wparam == VK_END) target = n - 1;
+      else return 0;
+      if (target != s->current && target >= 0) ChooseListItem(window, target);
+      return 0;
+    }
+    case WM_SETFOCUS:
+      if (ListNotifies(window)) NotifyParent(window, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (ListNotifies(window)) NotifyParent(window, LBN_KILLFOCUS);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+bool ComboHasEdit(DWORD style) { return (style & 3) == CBS_SIMPLE || (style & 3) == CBS_DROPDOWN; }
+
+void ComboShowItem(HWND window, ListState* s) {
+  std::u16string& text = TextOf(window);
+  text = s->current >= 0 && static_cast<size_t>(s->current) < s->items.size() ? s->items[static_cast<size_t>(s->current)].text
+                                                                               : std::u16string();
+}
+
+void ComboDrop(HWND window, ListState* s, bool drop) {
+  if (s->dropped == drop || (StyleOf(window) & 3) == CBS_SIMPLE) return;
+  if (drop) {
+    NotifyParent(window, CBN_DROPDOWN);
+    s->dropped = true;
+  } else {
+    s->dropped = false;
+    NotifyParent(window, CBN_CLOSEUP);
+  }
+}
+
+LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<ListState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  DWORD style = StyleOf(window);
+  bool strings = HasStrings(style, true);
+  int n = static_cast<int>(s->items.size());
+  auto valid = [&](LONG_PTR i) { return i >= 0 && i < n; };
+  switch (message) {
+    case WM_CREATE:
+      MeasureItems(window, s, true);
+      return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      if (s->dropped && (wparam == VK_RETURN || wparam == VK_ESCAPE)) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case CB_ADDSTRING:
+      return ListInsert(s, -1, lparam, (style & CBS_SORT) != 0, strings);
+    case CB_INSERTSTRING:
+      return ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
+    case CB_DELETESTRING:
+      return ListDelete(s, static_cast<int>(wparam));
+    case CB_RESETCONTENT:
+      s->items.clear();
+      s->current = -1;
+      if (!ComboHasEdit(style)) TextOf(window).clear();
+      return CB_OKAY;
+    case CB_GETCOUNT:
+      return n;
+    case CB_SETCURSEL:
+      s->current = valid(static_cast<int>(wparam)) ? static_cast<int>(wparam) : -1;
+      ComboShowItem(window, s);
+      return s->current == -1 ? CB_ERR : s->current;
+    case CB_GETCURSEL:
+      return s->current;
+    case CB_GETLBTEXT:
+      return ListGetText(*s, static_cast<int>(wparam), lparam, strings);
+    case CB_GETLBTEXTLEN:
+      if (!valid(static_cast<int>(wparam))) return CB_ERR;
+      return strings ? static_cast<LRESULT>(s->items[wparam].text.size()) : sizeof(ULONG_PTR);
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+      return FindItem(*s, static_cast<int>(wparam), lparam, message == CB_FINDSTRINGEXACT, strings);
+    case CB_SELECTSTRING: {
+      int found = FindItem(*s, static_cast<int>(wparam), lparam, false, strings);
+      if (found >= 0) {
+        s->current = found;
+        ComboShowItem(window, s);
+      }
+      return found;
+    }
+    case CB_GETITEMDATA:
+      if (!valid(static_cast<int>(wparam))) return CB_ERR;
+      return static_cast<LRESULT>(s->items[wparam].data);
+    case CB_SETITEMDATA:
+      if (!valid(static_cast<int>(wparam))) return CB_ERR;
+      s->items[wparam].data = static_cast<ULONG_PTR>(lparam);
+      return CB_OKAY;
+    case CB_SHOWDROPDOWN:
+      ComboDrop(window, s, wparam != 0);
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return s->dropped;
+    case CB_LIMITTEXT:
+      if (!ComboHasEdit(style)) return CB_ERR;
+      s->limit = wparam ? static_cast<size_t>(wparam) : 0x7FFFFFFE;
+      return TRUE;
+    case CB_SETEDITSEL:
+      if (!ComboHasEdit(style)) return CB_ERR;
+      s->edit_sel = static_cast<DWORD>(lparam);
+      return TRUE;
+    case CB_GETEDITSEL:
+      if (!ComboHasEdit(style)) return CB_ERR;
+      if (wparam) *reinterpret_cast<DWORD*>(wparam) = LOWORD(s->edit_sel);
+      if (lparam) *reinterpret_cast<DWORD*>(lparam) = HIWORD(s->edit_sel);
+      return s->edit_sel;
+    case CB_SETITEMHEIGHT:
+      if (LOWORD(static_cast<ULONG_PTR>(lparam)) == 0) return CB_ERR;
+      if (static_cast<int>(wparam) == -1)
+        s->field_height = LOWORD(static_cast<ULONG_PTR>(lparam));
+      else
+        s->item_height = LOWORD(static_cast<ULONG_PTR>(lparam));
+      return CB_OKAY;
+    case CB_GETITEMHEIGHT:
+      return static_cast<int>(wparam) == -1 ? s->field_height : s->item_height;
+    case CB_SETDROPPEDWIDTH:
+      s->dropped_width = static_cast<int>(wparam);
+      return s->dropped_width;
+    case CB_GETDROPPEDWIDTH:
+      return s->dropped_width;
+    case CB_SETMINVISIBLE:
+      if (static_cast<int>(wparam) <= 0) return FALSE;
+      s->min_visible = static_cast<int>(wparam);
+      return TRUE;
+    case CB_GETMINVISIBLE:
+      return s->min_visible;
+    case WM_SETTEXT: {
+      std::u16string text = lparam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lparam))) : std::u16string();
+      if (ComboHasEdit(style)) {
+        TextOf(window) = text;
+        return TRUE;
+      }
+      int found = FindItem(*s, -1, reinterpret_cast<LPARAM>(text.c_str()), true, strings);
+      if (found < 0) return CB_ERR;
+      s->current = found;
+      ComboShowItem(window, s);
+      return TRUE;
+    }
+    case WM_CHAR: {
+      char16_t c = static_cast<char16_t>(wparam);
+      if (ComboHasEdit(style)) {
+        std::u16string& text = TextOf(window);
+        if (c == VK_BACK) {
+          if (text.empty()) return 0;
+          text.pop_back();
+        } else if (c >= 0x20) {
+          if (text.size() >= s->limit) return 0;
+          text.push_back(c);
+        } else {
+          return 0;
+        }
+        NotifyParent(window, CBN_EDITUPDATE);
+        NotifyParent(window, CBN_EDITCHANGE);
+        return 0;
+      }
+      if (c < 0x20) return 0;
+      std::u16string first(1, c);
+      int found = FindItem(*s, s->current, reinterpret_cast<LPARAM>(first.c_str()), false, strings);
+      if (found >= 0 && found != s->current) {
+        s->current = found;
+        ComboShowItem(window, s);
+        NotifyParent(window, CBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      if (wparam == VK_F4) {
+        ComboDrop(window, s, !s->dropped);
+        return 0;
+      }
+      if (s->dropped && (wparam == VK_RETURN || wparam == VK_ESCAPE)) {
+        NotifyParent(window, wparam == VK_RETURN ? CBN_SELENDOK : CBN_SELENDCANCEL);
+        ComboDrop(window, s, false);
+        return 0;
+      }
+      int target = s->current;
+      if (wparam == VK_DOWN) target = std::min(s->current + 1, n - 1);
+      else if (wparam == VK_UP) target = std::max(s->current - 1, 0);
+      else return 0;
+      if (target != s->current && target >= 0) {
+        s->current = target;
+        ComboShowItem(window, s);
+        NotifyParent(window, CBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      SetFocus(window);
+      if (s->dropped) {
+        NotifyParent(window, CBN_SELENDCANCEL);
+        ComboDrop(window, s, false);
+      } else {
+        ComboDrop(window, s, true);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      NotifyParent(window, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (s->dropped) {
+        NotifyParent(window, CBN_SELENDCANCEL);
+        ComboDrop(window, s, false);
+      }
+      NotifyParent(window, CBN_KILLFOCUS);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// ---- Scroll bar -----------------------------------------------------------
+
+struct ScrollState : ControlState {
+  int pos = 0, min = 0, max = 100;
+};
+
+LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* s = StateOf<ScrollState>(window);
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case SBM_SETPOS: {
+      int old = s->pos;
+      s->pos = std::clamp(static_cast<int>(wparam), s->min, std::max(s->min, s->max));
+      return old;
+    }
+    case SBM_GETPOS:
+      return s->pos;
+    case SBM_SETRANGE:
+      s->min = static_cast<int>(wparam);
+      s->max = static_cast<int>(lparam);
+      s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max));
+      return s->pos;
+    case SBM_GETRANGE:
+      if (wparam) *reinterpret_cast<int*>(wparam) = s->min;
+      if (lparam) *reinterpret_cast<int*>(lparam) = s->max;
+      return 0;
+    case WM_KEYDOWN: {
+      // The scroll bar only reports; its owner moves it.
+      WORD code;
+      switch (wparam) {
+        case VK_LEFT:
+        case VK_UP:
+          code = SB_LINEUP;
+          break;
+        case VK_RIGHT:
+        case VK_DOWN:
+          code = SB_LINEDOWN;
+          break;
+        case VK_PRIOR:
+          code = SB_PAGEUP;
+          break;
+        case VK_NEXT:
+          code = SB_PAGEDOWN;
+          break;
+        case VK_HOME:
+          code = SB_TOP;
+          break;
+        case VK_END:
+          code = SB_BOTTOM;
+          break;
+        default:
+          return 0;
+      }
+      UINT scroll = (StyleOf(window) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+      HWND parent = GetParent(window);
+      if (parent) {
+        SendMessageW(parent, scroll, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(window));
+        SendMessageW(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(window));
+      }
+      return 0;
+    }
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+}  // namespace
+
+bool PasteText(HWND edit, std::u16string_view text) {
+  if (!IsClass(edit, u"Edit")) return false;
+  auto* s = StateOf<EditState>(edit);
+  if (!s || (StyleOf(edit) & ES_READONLY)) return false;
+  s->sel_start = 0;
+  s->sel_end = TextOf(edit).size();
+  EditReplace(edit, s, std::u16string(text), true);
+  return true;
+}
+
+bool ChooseListItem(HWND control, int index) {
+  if (IsClass(control, u"ListBox")) {
+    auto* s = StateOf<ListState>(control);
+    if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return false;
+    if (IsMultiple(StyleOf(control))) {
+      s->items[static_cast<size_t>(index)].selected = !s->items[static_cast<size_t>(index)].selected;
+    }
+    s->current = index;
+    if (ListNotifies(control)) NotifyParent(control, LBN_SELCHANGE);
+    return true;
+  }
+  if (IsClass(control, u"ComboBox")) {
+    auto* s = StateOf<ListState>(control);
+    if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return false;
+    ComboDrop(control, s, true);
+    bool changed = s->current != index;
+    s->current = index;
+    ComboShowItem(control, s);
+    NotifyParent(control, CBN_SELENDOK);
+    ComboDrop(control, s, false);
+    if (changed) NotifyParent(control, CBN_SELCHANGE);
+    return true;
+  }
+  if (IsClass(control, u"SysTabControl32")) return ChooseTab(control, index);
+  if (IsClass(control, u"SysTreeView32")) return ChooseTreeItem(control, index);
+  if (IsClass(control, u"SysListView32")) return ChooseListViewItem(control, index);
+  if (IsClass(control, u"msctls_trackbar32")) return DragTrackbar(control, index);
+  return false;
+}
+
+void RegisterStandardControls() {
+  RegisterLayerClasses({{u"Button", ButtonProc},
+                         {u"Static", StaticProc},
+                         {u"Edit", EditProc},
+                         {u"ListBox", ListBoxProc},
+                         {u"ComboBox", ComboBoxProc},
+                         {u"ScrollBar", ScrollBarProc}});
+}
+
+}  // namespace pal::user

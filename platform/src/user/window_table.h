@@ -1,0 +1,196 @@
+// The window manager's records: classes, windows and the per-thread input
+// state, shared by the window, message, dialog and control sources.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "pal/user.h"
+
+namespace pal::user {
+
+struct WindowClass {
+  std::u16string name;  // as registered
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int class_extra = 0;
+  int window_extra = 0;
+  HINSTANCE instance = nullptr;
+  HBRUSH background = nullptr;
+  bool system = false;
+};
+
+// State a control class keeps beside the window record.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
+struct Subclass {
+  SUBCLASSPROC proc;
+  UINT_PTR id;
+  DWORD_PTR ref_data;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> window_class;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // top-level windows only
+  LONG_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  std::u16string text;
+  RECT rect{};  // in the parent's client coordinates (screen for top-level windows)
+  LONG_PTR user_data = 0;
+  std::vector<BYTE> extra;
+  std::vector<std::pair<std::u16string, HANDLE>> props;
+  std::vector<HWND> children;  // in creation order, which is the tab order
+  DWORD thread = 0;
+  bool destroying = false;
+  std::vector<Subclass> subclasses;  // last installed is called first
+  WNDPROC subclassed_proc = nullptr;  // the procedure below the subclasses
+  std::unique_ptr<ControlState> control;
+  HFONT font = nullptr;
+  // Dialogs.
+  bool is_dialog = false;
+  bool dialog_ended = false;
+  INT_PTR dialog_result = 0;
+  HWND saved_focus = nullptr;
+  int base_x = 8, base_y = 16;  // dialog base units in pixels
+};
+
+// The record behind a handle, or null (the last error is then
+// ERROR_INVALID_WINDOW_HANDLE when `set_error`).
+std::shared_ptr<Window> Find(HWND handle, bool set_error = true);
+std::shared_ptr<WindowClass> FindClass(std::u16string_view name, HINSTANCE instance);
+
+// Window classes of the layer (dialogs, standard controls) are registered
+// the first time any window is made.
+void RegisterSystemClasses();
+void RegisterStandardControls();
+LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Whether the window is of the class named (without case).
+bool IsClass(HWND window, std::u16string_view name);
+
+// The state a control keeps beside its window, made on first use; null
+// when the window has gone or keeps another kind of state.
+template <typename State>
+State* StateOf(HWND window) {
+  auto w = Find(window, false);
+  if (!w) return nullptr;
+  if (!w->control) w->control = std::make_unique<State>();
+  return dynamic_cast<State*>(w->control.get());
+}
+
+// Registers window classes of the layer, one per (name, procedure).
+void RegisterLayerClasses(std::initializer_list<std::pair<LPCWSTR, WNDPROC>> classes);
+
+// Sends WM_COMMAND with a notification code to the control's parent.
+void NotifyParent(HWND control, WORD code);
+
+// Runs a window procedure with no exception leaving it.
+LRESULT CallProc(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The windows of a thread that ends go with it (no messages are sent: the
+// thread is gone).
+void ForgetThreadWindows(DWORD thread);
+
+// Makes the calling thread's queue (a thread that makes a window has one
+// from then on, so that other threads can send to it).
+void AttachQueue();
+
+// The calling thread's queue: waits until a message, a due timer or a sent
+// message arrives or `milliseconds` pass; true when something arrived.
+bool WaitForInput(DWORD milliseconds);
+
+// A menu's items as the driver sees them.
+struct MenuItemView {
+  UINT id;
+  std::u16string text;
+  bool separator;
+  bool enabled;
+  bool checked;
+  HMENU submenu;
+};
+std::vector<MenuItemView> MenuItems(HMENU menu);
+// Runs a popup menu until the driver picks an item (its id) or dismisses
+// it (0), and records what it showed.
+UINT DriverTrackMenu(HWND owner, HMENU menu);
+
+// Called by the dialog manager when a top-level dialog ends or goes away, so
+// that the scripted driver can record what it showed.
+void RecordDialog(HWND dialog);
+// Called by a modal loop that has nothing to do.
+void DriverIdle(HWND modal);
+void NoteMessageBox(HWND box, std::u16string text, UINT type);
+
+// Dialog templates read from bytes: the classic and the extended form.
+struct DialogItem {
+  DWORD help_id = 0;
+  DWORD ex_style = 0;
+  DWORD style = 0;
+  short x = 0, y = 0, cx = 0, cy = 0;
+  DWORD id = 0;
+  std::u16string class_name;  // the predefined atoms are turned into their names
+  std::u16string title;
+  WORD title_ordinal = 0;  // a resource id in place of a title
+  std::vector<BYTE> creation_data;
+};
+struct DialogTemplate {
+  bool extended = false;
+  DWORD help_id = 0;
+  DWORD ex_style = 0;
+  DWORD style = 0;
+  short x = 0, y = 0, cx = 0, cy = 0;
+  std::u16string menu;
+  std::u16string class_name;
+  std::u16string caption;
+  WORD point_size = 0;
+  WORD weight = 0;
+  BYTE italic = 0;
+  BYTE charset = 0;
+  std::u16string face;
+  std::vector<DialogItem> items;
+};
+// Builds the dialog and its controls and sends WM_INITDIALOG; a modal
+// dialog stays hidden until RunModal shows it.
+HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM init,
+                              bool modal);
+// The modal loop: runs until EndDialog, disables the owner meanwhile,
+// destroys the dialog and answers its result.
+INT_PTR RunModal(HWND dialog, HWND owner);
+
+// What a user's pick of item `index` from a list box or combo box does,
+// notifications included; false when the control has no such item.
+bool ChooseListItem(HWND control, int index);
+
+int DialogUnitsToPixels(LONG units, int base, int per_base);
+
+// What pasting `text` over the whole of an edit control's text does, as
+// the user's change (notifications, modified flag, limit).
+bool PasteText(HWND edit, std::u16string_view text);
+
+// A user's pick of a tab, or of a tree item by its place in the tree's
+// depth-first order, notifications included.
+bool ChooseTab(HWND tab, int index);
+bool ChooseTreeItem(HWND tree, int index);
+bool ChooseListViewItem(HWND list, int index);
+// A user's drag of a trackbar's thumb to `pos`.
+bool DragTrackbar(HWND bar, int pos);
+void RegisterListView();
+void RegisterTooltipAndProgress();
+void RegisterDateTimePicker();
+
+void RegisterCommonControls();
+
+// False for a template that runs past `size` or is otherwise malformed.
+bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out);
+
+}  // namespace pal::user

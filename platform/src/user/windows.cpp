@@ -1,0 +1,901 @@
+// Window classes and windows: creation and destruction, the parent and owner
+// relations, window data, text, enabling, visibility, focus, properties and
+// subclassing. Messages and queues are in messages.cpp.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "pal/errors.h"
+#include "pal/strings.h"
+#include "pal/sync.h"
+#include "window_table.h"
+
+namespace pal::user {
+namespace {
+
+struct Tables {
+  std::recursive_mutex lock;
+  std::map<ULONG_PTR, std::shared_ptr<Window>> windows;
+  std::vector<std::shared_ptr<WindowClass>> classes;
+  ULONG_PTR next_handle = 0x10020;
+  ATOM next_atom = 0xC000;
+};
+
+Tables& T() {
+  static Tables* tables = new Tables;  // windows may outlive static destruction order
+  return *tables;
+}
+
+// Class and property names compare without case, as on Windows.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && _wcsicmp(std::u16string(a).c_str(), std::u16string(b).c_str()) == 0;
+}
+
+// A class argument is a name or an atom in the low word.
+std::u16string ClassArgument(LPCWSTR name) {
+  if (name == nullptr) return {};
+  if (IS_INTRESOURCE(name)) {
+    ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    std::lock_guard guard(T().lock);
+    for (auto& c : T().classes)
+      if (c->atom == atom) return c->name;
+    return {};
+  }
+  return std::u16string(WideView(name));
+}
+
+struct FocusState {
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+};
+thread_local FocusState focus_state;
+
+void Unlink(const std::shared_ptr<Window>& w) {
+  std::lock_guard guard(T().lock);
+  if (w->parent) {
+    auto parent = T().windows.find(reinterpret_cast<ULONG_PTR>(w->parent));
+    if (parent != T().windows.end()) std::erase(parent->second->children, w->handle);
+  }
+  T().windows.erase(reinterpret_cast<ULONG_PTR>(w->handle));
+}
+
+std::vector<HWND> OwnedBy(HWND owner) {
+  std::vector<HWND> owned;
+  std::lock_guard guard(T().lock);
+  for (auto& [h, w] : T().windows)
+    if (w->owner == owner && !w->destroying) owned.push_back(w->handle);
+  return owned;
+}
+
+void SendDestroy(const std::shared_ptr<Window>& w) {
+  SendMessageW(w->handle, WM_DESTROY, 0, 0);
+  std::vector<HWND> children;
+  {
+    std::lock_guard guard(T().lock);
+    children = w->children;
+  }
+  for (HWND child : children) {
+    auto c = Find(child, false);
+    if (!c) continue;
+    c->destroying = true;
+    SendDestroy(c);
+  }
+}
+
+void SendNcDestroy(const std::shared_ptr<Window>& w) {
+  std::vector<HWND> children;
+  {
+    std::lock_guard guard(T().lock);
+    children = w->children;
+  }
+  for (HWND child : children)
+    if (auto c = Find(child, false)) SendNcDestroy(c);
+  SendMessageW(w->handle, WM_NCDESTROY, 0, 0);
+  KillTimer(w->handle, 0);  // drops every timer of the window
+  if (focus_state.focus == w->handle) focus_state.focus = nullptr;
+  if (focus_state.active == w->handle) focus_state.active = nullptr;
+  if (focus_state.capture == w->handle) focus_state.capture = nullptr;
+  Unlink(w);
+}
+
+LONG Edge(int start, int extent) {
+  return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(start) + extent, INT32_MIN, INT32_MAX));
+}
+
+// Whether `bytes` at `index` lie within the window's extra bytes.
+bool ExtraFits(const Window& w, int index, size_t bytes) {
+  if (static_cast<size_t>(index) + bytes <= w.extra.size()) return true;
+  SetLastError(ERROR_INVALID_INDEX);
+  return false;
+}
+
+LONG_PTR ReadExtra(const Window& w, int index, size_t bytes) {
+  LONG_PTR value = 0;
+  std::memcpy(&value, w.extra.data() + index, bytes);
+  return value;
+}
+
+}  // namespace
+
+std::shared_ptr<Window> Find(HWND handle, bool set_error) {
+  if (handle != nullptr) {
+    std::lock_guard guard(T().lock);
+    auto it = T().windows.find(reinterpret_cast<ULONG_PTR>(handle));
+    if (it != T().windows.end()) return it->second;
+  }
+  if (set_error) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return nullptr;
+}
+
+void ForgetThreadWindows(DWORD thread) {
+  std::lock_guard guard(T().lock);
+  for (auto it = T().windows.begin(); it != T().windows.end();) {
+    if (it->second->thread == thread) {
+      if (auto parent = T().windows.find(reinterpret_cast<ULONG_PTR>(it->second->parent)); parent != T().windows.end())
+        std::erase(parent->second->children, it->second->handle);
+      it = T().windows.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::shared_ptr<WindowClass> FindClass(std::u16string_view name, HINSTANCE instance) {
+  std::lock_guard guard(T().lock);
+  std::shared_ptr<WindowClass> global;
+  for (auto& c : T().classes) {
+    if (!SameName(c->name, name)) continue;
+    if (c->instance == instance && !c->system) return c;
+    if (c->system || (c->style & CS_GLOBALCLASS) || !global) global = c;
+  }
+  return global;
+}
+
+bool IsClass(HWND window, std::u16string_view name) {
+  auto w = Find(window, false);
+  return w && SameName(w->window_class->name, name);
+}
+
+void NotifyParent(HWND control, WORD code) {
+  auto w = Find(control, false);
+  if (!w || !w->parent) return;
+  SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT CallProc(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (proc == nullptr) return 0;
+  try {
+    return proc(window, message, wparam, lparam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+ATOM RegisterClassInternal(const WNDCLASSEXW& wc, bool system) {
+  if (wc.lpszClassName == nullptr || wc.lpfnWndProc == nullptr || wc.cbWndExtra < 0 || wc.cbClsExtra < 0 ||
+      wc.cbWndExtra > 40000) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string name(WideView(wc.lpszClassName));
+  std::lock_guard guard(T().lock);
+  for (auto& c : T().classes) {
+    if (SameName(c->name, name) && (c->instance == wc.hInstance || system || c->system)) {
+      if (system) return c->atom;
+      SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+      return 0;
+    }
+  }
+  auto c = std::make_shared<WindowClass>();
+  c->name = std::move(name);
+  c->atom = T().next_atom++;
+  c->style = wc.style | (system ? CS_GLOBALCLASS : 0);
+  c->proc = wc.lpfnWndProc;
+  c->class_extra = wc.cbClsExtra;
+  c->window_extra = wc.cbWndExtra;
+  c->instance = wc.hInstance;
+  c->background = wc.hbrBackground;
+  c->system = system;
+  T().classes.push_back(c);
+  return c->atom;
+}
+
+void RegisterSystemClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    WNDCLASSEXW dialog{};
+    dialog.cbSize = sizeof dialog;
+    dialog.lpfnWndProc = DialogWindowProc;
+    dialog.cbWndExtra = DLGWINDOWEXTRA;
+    dialog.lpszClassName = u"#32770";
+    RegisterClassInternal(dialog, true);
+    RegisterStandardControls();
+    RegisterCommonControls();
+  });
+}
+
+void RegisterLayerClasses(std::initializer_list<std::pair<LPCWSTR, WNDPROC>> classes) {
+  for (auto& [name, proc] : classes) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    RegisterClassInternal(wc, true);
+  }
+}
+
+}  // namespace pal::user
+
+using namespace pal::user;
+using pal::WideView;
+
+PAL_EXPORT ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
+  RegisterSystemClasses();
+  if (wc == nullptr || wc->cbSize != sizeof(WNDCLASSEXW)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return RegisterClassInternal(*wc, false);
+}
+
+PAL_EXPORT BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE instance) {
+  std::u16string name = ClassArgument(class_name);
+  std::lock_guard guard(T().lock);
+  auto& classes = T().classes;
+  for (auto it = classes.begin(); it != classes.end(); ++it) {
+    if ((*it)->system || (*it)->instance != instance || !SameName((*it)->name, name)) continue;
+    for (auto& [h, w] : T().windows)
+      if (w->window_class == *it) {
+        SetLastError(ERROR_CLASS_HAS_WINDOWS);
+        return FALSE;
+      }
+    classes.erase(it);
+    return TRUE;
+  }
+  SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+  return FALSE;
+}
+
+PAL_EXPORT BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR class_name, WNDCLASSEXW* wc) {
+  RegisterSystemClasses();
+  auto c = FindClass(ClassArgument(class_name), instance);
+  if (!c || wc == nullptr) {
+    SetLastError(c ? ERROR_INVALID_PARAMETER : ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  wc->style = c->style;
+  wc->lpfnWndProc = c->proc;
+  wc->cbClsExtra = c->class_extra;
+  wc->cbWndExtra = c->window_extra;
+  wc->hInstance = c->instance;
+  wc->hbrBackground = c->background;
+  wc->lpszClassName = class_name;
+  return c->atom;
+}
+
+PAL_EXPORT int GetClassNameW(HWND window, LPWSTR buffer, int size) {
+  auto w = Find(window);
+  if (!w) return 0;
+  if (buffer == nullptr || size <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = std::min(w->window_class->name.size(), static_cast<size_t>(size - 1));
+  std::copy_n(w->window_class->name.data(), n, buffer);
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
+                                int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance,
+                                LPVOID param) {
+  RegisterSystemClasses();
+  auto cls = FindClass(ClassArgument(class_name), instance);
+  if (!cls) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return nullptr;
+  }
+  std::shared_ptr<Window> parent_window;
+  if (parent != nullptr) {
+    parent_window = Find(parent);
+    if (!parent_window) return nullptr;
+  } else if (style & WS_CHILD) {
+    SetLastError(ERROR_TLW_WITH_WSCHILD);
+    return nullptr;
+  }
+  AttachQueue();
+  auto w = std::make_shared<Window>();
+  w->window_class = cls;
+  w->proc = cls->proc;
+  w->style = style;
+  w->ex_style = ex_style;
+  w->instance = instance;
+  w->extra.assign(static_cast<size_t>(cls->window_extra), 0);
+  w->thread = GetCurrentThreadId();
+  if (x == CW_USEDEFAULT) x = y = 0;
+  if (width == CW_USEDEFAULT) width = height = 0;
+  w->rect = RECT{x, y, Edge(x, width), Edge(y, height)};
+  if (window_name != nullptr && !IS_INTRESOURCE(window_name)) w->text = WideView(window_name);
+  if (style & WS_CHILD) {
+    w->parent = parent;
+    w->id = reinterpret_cast<LONG_PTR>(menu_or_id);
+  } else if (parent_window) {
+    // A top-level window is owned by the top-level window of the one given.
+    HWND root = GetAncestor(parent, GA_ROOT);
+    w->owner = root ? root : parent;
+  }
+  {
+    std::lock_guard guard(T().lock);
+    w->handle = reinterpret_cast<HWND>(T().next_handle);
+    T().next_handle += 4;
+    T().windows[reinterpret_cast<ULONG_PTR>(w->handle)] = w;
+    if (parent_window && (style & WS_CHILD)) parent_window->children.push_back(w->handle);
+  }
+  HWND handle = w->handle;
+  CREATESTRUCTW cs{param, instance, menu_or_id, parent, height, width, y, x, static_cast<LONG>(style),
+                   window_name, class_name, ex_style};
+  bool visible = (style & WS_VISIBLE) != 0;
+  w->style &= ~WS_VISIBLE;
+  if (!SendMessageW(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
+      SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    if (IsWindow(handle)) DestroyWindow(handle);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (visible && IsWindow(handle)) ShowWindow(handle, SW_SHOW);
+  return IsWindow(handle) ? handle : nullptr;
+}
+
+PAL_EXPORT BOOL DestroyWindow(HWND window) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  if (w->thread != GetCurrentThreadId()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (w->destroying) return TRUE;
+  for (HWND owned : OwnedBy(window)) DestroyWindow(owned);
+  if (w->is_dialog && !w->parent) RecordDialog(window);
+  w->destroying = true;
+  if (w->style & WS_VISIBLE) ShowWindow(window, SW_HIDE);
+  SendDestroy(w);
+  SendNcDestroy(w);
+  return TRUE;
+}
+
+PAL_EXPORT BOOL IsWindow(HWND window) { return Find(window, false) != nullptr; }
+
+PAL_EXPORT BOOL IsChild(HWND parent, HWND window) {
+  auto w = Find(window, false);
+  while (w && w->parent) {
+    if (w->parent == parent) return TRUE;
+    w = Find(w->parent, false);
+  }
+  return FALSE;
+}
+
+PAL_EXPORT HWND GetParent(HWND window) {
+  auto w = Find(window);
+  if (!w) return nullptr;
+  if (w->style & WS_CHILD) return w->parent;
+  if (w->style & WS_POPUP) return w->owner;
+  return nullptr;
+}
+
+PAL_EXPORT HWND GetAncestor(HWND window, UINT flags) {
+  auto w = Find(window);
+  if (!w) return nullptr;
+  switch (flags) {
+    case GA_PARENT:
+      return w->parent;
+    case GA_ROOT:
+    case GA_ROOTOWNER: {
+      while (w->parent) {
+        auto p = Find(w->parent, false);
+        if (!p) break;
+        w = p;
+      }
+      if (flags == GA_ROOTOWNER) {
+        while (w->owner) {
+          auto o = Find(w->owner, false);
+          if (!o) break;
+          w = o;
+        }
+      }
+      return w->handle;
+    }
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+  }
+}
+
+PAL_EXPORT HWND GetWindow(HWND window, UINT relation) {
+  auto w = Find(window);
+  if (!w) return nullptr;
+  if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+  if (relation == GW_OWNER) return w->owner;
+  std::vector<HWND> siblings;
+  if (w->parent) {
+    if (auto p = Find(w->parent, false)) siblings = p->children;
+  } else {
+    siblings.push_back(window);
+  }
+  auto it = std::find(siblings.begin(), siblings.end(), window);
+  switch (relation) {
+    case GW_HWNDFIRST:
+      return siblings.front();
+    case GW_HWNDLAST:
+      return siblings.back();
+    case GW_HWNDNEXT:
+      return (it == siblings.end() || it + 1 == siblings.end()) ? nullptr : *(it + 1);
+    case GW_HWNDPREV:
+      return (it == siblings.begin() || it == siblings.end()) ? nullptr : *(it - 1);
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+  }
+}
+
+PAL_EXPORT HWND GetDlgItem(HWND dialog, int id) {
+  auto w = Find(dialog);
+  if (!w) return nullptr;
+  for (HWND child : w->children)
+    if (auto c = Find(child, false); c && static_cast<int>(c->id) == id) return child;
+  SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+  return nullptr;
+}
+
+PAL_EXPORT int GetDlgCtrlID(HWND window) {
+  auto w = Find(window);
+  return w && (w->style & WS_CHILD) ? static_cast<int>(w->id) : 0;
+}
+
+namespace {
+bool EnumChildren(HWND parent, WNDENUMPROC proc, LPARAM lparam) {
+  auto w = Find(parent, false);
+  if (!w) return true;
+  std::vector<HWND> children = w->children;
+  for (HWND child : children) {
+    if (!IsWindow(child)) continue;
+    BOOL go = FALSE;
+    try {
+      go = proc(child, lparam);
+    } catch (...) {
+    }
+    if (!go || !EnumChildren(child, proc, lparam)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// Every descendant, depth first, each child before its own children.
+PAL_EXPORT BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam) {
+  if (proc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!Find(parent)) return FALSE;
+  EnumChildren(parent, proc, lparam);
+  return TRUE;
+}
+
+PAL_EXPORT DWORD GetWindowThreadProcessId(HWND window, LPDWORD process_id) {
+  auto w = Find(window);
+  if (!w) return 0;
+  if (process_id) *process_id = GetCurrentProcessId();
+  return w->thread;
+}
+
+PAL_EXPORT LONG_PTR GetWindowLongPtrW(HWND window, int index) {
+  auto w = Find(window);
+  if (!w) return 0;
+  if (index >= 0) {
+    if (!ExtraFits(*w, index, sizeof(LONG_PTR))) return 0;
+    return ReadExtra(*w, index, sizeof(LONG_PTR));
+  }
+  switch (index) {
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+      return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+      return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    case GWL_STYLE:
+      return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(w->ex_style);
+    case GWLP_USERDATA:
+      return w->user_data;
+    case GWLP_ID:
+      return w->id;
+    default:
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
+  }
+}
+
+PAL_EXPORT LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
+  auto w = Find(window);
+  if (!w) return 0;
+  LONG_PTR old = GetWindowLongPtrW(window, index);
+  if (index >= 0) {
+    if (!ExtraFits(*w, index, sizeof(LONG_PTR))) return 0;
+    std::memcpy(w->extra.data() + index, &value, sizeof value);
+    SetLastError(ERROR_SUCCESS);
+    return old;
+  }
+  switch (index) {
+    case GWLP_WNDPROC:
+      if (value == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      w->proc = reinterpret_cast<WNDPROC>(value);
+      break;
+    case GWLP_HINSTANCE:
+      w->instance = reinterpret_cast<HINSTANCE>(value);
+      break;
+    case GWLP_HWNDPARENT:
+      if (!(w->style & WS_CHILD)) w->owner = reinterpret_cast<HWND>(value);
+      break;
+    case GWL_STYLE:
+      w->style = static_cast<DWORD>(value);
+      break;
+    case GWL_EXSTYLE:
+      w->ex_style = static_cast<DWORD>(value);
+      break;
+    case GWLP_USERDATA:
+      w->user_data = value;
+      break;
+    case GWLP_ID:
+      w->id = value;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return old;
+}
+
+PAL_EXPORT LONG GetWindowLongW(HWND window, int index) {
+  auto w = Find(window);
+  if (!w) return 0;
+  if (index >= 0) {
+    if (!ExtraFits(*w, index, sizeof(LONG))) return 0;
+    return static_cast<LONG>(ReadExtra(*w, index, sizeof(LONG)));
+  }
+  return static_cast<LONG>(GetWindowLongPtrW(window, index));
+}
+
+PAL_EXPORT LONG SetWindowLongW(HWND window, int index, LONG value) {
+  auto w = Find(window);
+  if (!w) return 0;
+  if (index >= 0) {
+    if (!ExtraFits(*w, index, sizeof(LONG))) return 0;
+    LONG old = static_cast<LONG>(ReadExtra(*w, index, sizeof(LONG)));
+    std::memcpy(w->extra.data() + index, &value, sizeof value);
+    return old;
+  }
+  return static_cast<LONG>(SetWindowLongPtrW(window, index, value));
+}
+
+PAL_EXPORT LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return CallProc(proc, window, message, wparam, lparam);
+}
+
+// Subclasses chain through one procedure that the window gets in place of
+// its own; DefSubclassProc walks down the chain by the frame that the
+// calling thread is in.
+namespace {
+struct SubclassFrame {
+  HWND window;
+  size_t next;  // the subclass below the one running; 0 means the window's own procedure
+};
+thread_local std::vector<SubclassFrame> subclass_frames;
+
+LRESULT CallSubclass(HWND window, size_t index, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto w = Find(window, false);
+  if (!w) return 0;
+  if (index == 0 || index > w->subclasses.size()) return CallProc(w->subclassed_proc, window, message, wparam, lparam);
+  Subclass sub = w->subclasses[index - 1];
+  subclass_frames.push_back({window, index - 1});
+  LRESULT result = 0;
+  try {
+    result = sub.proc(window, message, wparam, lparam, sub.id, sub.ref_data);
+  } catch (...) {
+  }
+  subclass_frames.pop_back();
+  return result;
+}
+
+LRESULT SubclassEntry(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto w = Find(window, false);
+  if (!w) return 0;
+  return CallSubclass(window, w->subclasses.size(), message, wparam, lparam);
+}
+}  // namespace
+
+PAL_EXPORT BOOL SetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR ref_data) {
+  auto w = Find(window);
+  if (!w || proc == nullptr) return FALSE;
+  for (auto& s : w->subclasses)
+    if (s.proc == proc && s.id == id) {
+      s.ref_data = ref_data;
+      return TRUE;
+    }
+  if (w->subclasses.empty()) {
+    w->subclassed_proc = w->proc;
+    w->proc = SubclassEntry;
+  }
+  w->subclasses.push_back({proc, id, ref_data});
+  return TRUE;
+}
+
+PAL_EXPORT BOOL GetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* ref_data) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  for (auto& s : w->subclasses)
+    if (s.proc == proc && s.id == id) {
+      if (ref_data) *ref_data = s.ref_data;
+      return TRUE;
+    }
+  return FALSE;
+}
+
+PAL_EXPORT BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  auto it = std::find_if(w->subclasses.begin(), w->subclasses.end(),
+                         [&](const Subclass& s) { return s.proc == proc && s.id == id; });
+  if (it == w->subclasses.end()) return FALSE;
+  w->subclasses.erase(it);
+  if (w->subclasses.empty() && w->proc == SubclassEntry) w->proc = w->subclassed_proc;
+  return TRUE;
+}
+
+PAL_EXPORT LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  for (auto it = subclass_frames.rbegin(); it != subclass_frames.rend(); ++it)
+    if (it->window == window) return CallSubclass(window, it->next, message, wparam, lparam);
+  auto w = Find(window);
+  return w ? CallProc(w->subclassed_proc ? w->subclassed_proc : w->proc, window, message, wparam, lparam) : 0;
+}
+
+PAL_EXPORT BOOL SetPropW(HWND window, LPCWSTR name, HANDLE data) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  std::u16string key = ClassArgument(name);
+  if (IS_INTRESOURCE(name)) key = u"#" + pal::ToUtf16(std::to_string(reinterpret_cast<ULONG_PTR>(name)));
+  for (auto& [k, v] : w->props)
+    if (SameName(k, key)) {
+      v = data;
+      return TRUE;
+    }
+  w->props.emplace_back(key, data);
+  return TRUE;
+}
+
+PAL_EXPORT HANDLE GetPropW(HWND window, LPCWSTR name) {
+  auto w = Find(window);
+  if (!w || name == nullptr) return nullptr;
+  std::u16string key = IS_INTRESOURCE(name) ? u"#" + pal::ToUtf16(std::to_string(reinterpret_cast<ULONG_PTR>(name)))
+                                            : std::u16string(WideView(name));
+  for (auto& [k, v] : w->props)
+    if (SameName(k, key)) return v;
+  return nullptr;
+}
+
+PAL_EXPORT HANDLE RemovePropW(HWND window, LPCWSTR name) {
+  auto w = Find(window);
+  if (!w || name == nullptr) return nullptr;
+  std::u16string key = IS_INTRESOURCE(name) ? u"#" + pal::ToUtf16(std::to_string(reinterpret_cast<ULONG_PTR>(name)))
+                                            : std::u16string(WideView(name));
+  for (auto it = w->props.begin(); it != w->props.end(); ++it)
+    if (SameName(it->first, key)) {
+      HANDLE data = it->second;
+      w->props.erase(it);
+      return data;
+    }
+  return nullptr;
+}
+
+PAL_EXPORT BOOL SetWindowTextW(HWND window, LPCWSTR text) {
+  if (!Find(window)) return FALSE;
+  return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) != 0;
+}
+
+PAL_EXPORT int GetWindowTextW(HWND window, LPWSTR buffer, int size) {
+  if (!Find(window)) return 0;
+  if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = 0;
+  return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+PAL_EXPORT int GetWindowTextLengthW(HWND window) {
+  if (!Find(window)) return 0;
+  return static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
+// Answers whether the window was disabled before.
+PAL_EXPORT BOOL EnableWindow(HWND window, BOOL enable) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  bool was_disabled = (w->style & WS_DISABLED) != 0;
+  if (enable && was_disabled) {
+    w->style &= ~WS_DISABLED;
+    SendMessageW(window, WM_ENABLE, TRUE, 0);
+  } else if (!enable && !was_disabled) {
+    w->style |= WS_DISABLED;
+    if (focus_state.focus == window || IsChild(window, focus_state.focus)) SetFocus(nullptr);
+    SendMessageW(window, WM_ENABLE, FALSE, 0);
+  }
+  return was_disabled ? TRUE : FALSE;
+}
+
+PAL_EXPORT BOOL IsWindowEnabled(HWND window) {
+  auto w = Find(window);
+  return w && !(w->style & WS_DISABLED);
+}
+
+// Answers whether the window was visible before.
+PAL_EXPORT BOOL ShowWindow(HWND window, int command) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  bool was_visible = (w->style & WS_VISIBLE) != 0;
+  bool show = command != SW_HIDE;
+  if (show != was_visible) {
+    SendMessageW(window, WM_SHOWWINDOW, show, 0);
+    if (show)
+      w->style |= WS_VISIBLE;
+    else
+      w->style &= ~WS_VISIBLE;
+    if (!show && (focus_state.focus == window || IsChild(window, focus_state.focus))) {
+      if (w->parent)
+        SetFocus(w->parent);
+      else
+        SetFocus(nullptr);
+    }
+  }
+  return was_visible ? TRUE : FALSE;
+}
+
+PAL_EXPORT BOOL IsWindowVisible(HWND window) {
+  auto w = Find(window, false);
+  while (w) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+    if (!w->parent) return TRUE;
+    w = Find(w->parent, false);
+  }
+  return FALSE;
+}
+
+PAL_EXPORT HWND SetFocus(HWND window) {
+  HWND old = focus_state.focus;
+  if (window != nullptr) {
+    auto w = Find(window);
+    if (!w) return nullptr;
+    if (w->thread != GetCurrentThreadId()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+    HWND root = GetAncestor(window, GA_ROOT);
+    for (HWND p = window; p; p = GetParent(p)) {
+      auto pw = Find(p, false);
+      if (!pw || (pw->style & WS_DISABLED)) return nullptr;
+      if (!pw->parent) break;
+    }
+    if (root != focus_state.active) SetActiveWindow(root);
+  }
+  if (old == window) return old;
+  focus_state.focus = window;
+  if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (window && focus_state.focus == window)
+    SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+PAL_EXPORT HWND GetFocus() { return focus_state.focus; }
+PAL_EXPORT HWND GetActiveWindow() { return focus_state.active; }
+
+PAL_EXPORT HWND SetActiveWindow(HWND window) {
+  if (window && !Find(window)) return nullptr;
+  HWND old = focus_state.active;
+  if (old == window) return old;
+  focus_state.active = window;
+  if (old && IsWindow(old)) SendMessageW(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(window));
+  if (window) SendMessageW(window, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
+  return old;
+}
+
+PAL_EXPORT HWND GetCapture() { return focus_state.capture; }
+
+PAL_EXPORT HWND SetCapture(HWND window) {
+  HWND old = focus_state.capture;
+  focus_state.capture = IsWindow(window) ? window : nullptr;
+  return old;
+}
+
+PAL_EXPORT BOOL ReleaseCapture() {
+  focus_state.capture = nullptr;
+  return TRUE;
+}
+
+PAL_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect) {
+  auto w = Find(window);
+  if (!w || rect == nullptr) return FALSE;
+  RECT r = w->rect;
+  for (auto p = w->parent ? Find(w->parent, false) : nullptr; p; p = p->parent ? Find(p->parent, false) : nullptr) {
+    r.left = Edge(r.left, p->rect.left);
+    r.right = Edge(r.right, p->rect.left);
+    r.top = Edge(r.top, p->rect.top);
+    r.bottom = Edge(r.bottom, p->rect.top);
+  }
+  *rect = r;
+  return TRUE;
+}
+
+PAL_EXPORT BOOL GetClientRect(HWND window, LPRECT rect) {
+  auto w = Find(window);
+  if (!w || rect == nullptr) return FALSE;
+  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  return TRUE;
+}
+
+PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  bool moved = x != w->rect.left || y != w->rect.top;
+  bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
+  w->rect = RECT{x, y, Edge(x, width), Edge(y, height)};
+  if (moved) SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+  if (sized) SendMessageW(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+  return TRUE;
+}
+
+// Nothing is painted without a display; the calls only check the handle.
+PAL_EXPORT BOOL InvalidateRect(HWND window, const RECT*, BOOL) { return window == nullptr || Find(window) != nullptr; }
+PAL_EXPORT BOOL UpdateWindow(HWND window) { return Find(window) != nullptr; }
+
+PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto w = Find(window);
+  if (!w) return 0;
+  switch (message) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = WideView(cs->lpszName);
+      return TRUE;
+    }
+    case WM_SETTEXT:
+      w->text = lparam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lparam))) : std::u16string();
+      return TRUE;
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<LPWSTR>(lparam);
+      if (buffer == nullptr || wparam == 0) return 0;
+      size_t n = std::min(w->text.size(), static_cast<size_t>(wparam - 1));
+      std::copy_n(w->text.data(), n, buffer);
+      buffer[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wparam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(w->font);
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_CONTEXTMENU:
+    case WM_HELP:
+      // Unanswered, both go up to the parent as Windows passes them on.
+      if ((w->style & WS_CHILD) && w->parent) return SendMessageW(w->parent, message, wparam, lparam);
+      return 0;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,269 @@
+// Property sheets and wizards with pages from the resource library
+// uitest.dll, driven through the scripted driver: which notifications each
+// page gets, in which order, and what the sheet answers.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pal/controls.h"
+#include "pal/errors.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/strings.h"
+#include "pal/user.h"
+#include "resources/uitest_ids.h"
+#include "sandbox.h"
+
+namespace {
+
+namespace ui = pal::ui;
+
+struct PageData {
+  const char* name;
+  std::vector<std::string>* log;
+  LONG_PTR apply_answer = PSNRET_NOERROR;
+  LONG_PTR wizard_next_answer = 0;
+};
+
+std::string NotificationName(UINT code) {
+  switch (code) {
+    case PSN_SETACTIVE:
+      return "setactive";
+    case PSN_KILLACTIVE:
+      return "killactive";
+    case PSN_APPLY:
+      return "apply";
+    case PSN_RESET:
+      return "reset";
+    case PSN_QUERYCANCEL:
+      return "querycancel";
+    case PSN_WIZNEXT:
+      return "wiznext";
+    case PSN_WIZBACK:
+      return "wizback";
+    case PSN_WIZFINISH:
+      return "wizfinish";
+    default:
+      return "other";
+  }
+}
+
+INT_PTR PageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* data = reinterpret_cast<PageData*>(GetWindowLongPtrW(page, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      data = reinterpret_cast<PageData*>(reinterpret_cast<PROPSHEETPAGEW*>(lparam)->lParam);
+      SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(data));
+      data->log->push_back(std::string(data->name) + " init");
+      return TRUE;
+    case WM_COMMAND:
+      if (HIWORD(wparam) == BN_CLICKED || HIWORD(wparam) == EN_CHANGE) {
+        data->log->push_back(std::string(data->name) + " changed");
+        SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
+      }
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* nm = reinterpret_cast<PSHNOTIFY*>(lparam);
+      std::string entry = std::string(data->name) + " " + NotificationName(nm->hdr.code);
+      if (nm->hdr.code == PSN_APPLY) entry += nm->lParam ? " ok" : " now";
+      data->log->push_back(entry);
+      LONG_PTR answer = 0;
+      if (nm->hdr.code == PSN_KILLACTIVE) {
+        // The paper page holds the user on it while its field says "bad".
+        WCHAR text[16] = {};
+        GetDlgItemTextW(page, IDC_NAME, text, 16);
+        answer = std::u16string(text) == u"bad";
+      }
+      if (nm->hdr.code == PSN_APPLY) answer = data->apply_answer;
+      if (nm->hdr.code == PSN_WIZNEXT) answer = data->wizard_next_answer;
+      if (nm->hdr.code == PSN_SETACTIVE && GetDlgItem(GetParent(page), ID_WIZNEXT))
+        SendMessageW(GetParent(page), PSM_SETWIZBUTTONS, 0,
+                     std::string(data->name) == "paper" ? PSWIZB_BACK | PSWIZB_FINISH : PSWIZB_NEXT);
+      SetWindowLongPtrW(page, DWLP_MSGRESULT, answer);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+class PropertySheetTest : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    ui::SetIdleTime(100);
+    module_ = LoadLibraryW(
+        pal::ToWindowsPath(std::filesystem::path(PAL_TEST_BIN_DIR) / ".." / "bin" / "uitest.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+    for (auto* data : {&general_, &paper_}) data->log = &log_;
+  }
+  void TearDown() override {
+    FreeLibrary(module_);
+    ui::Reset();
+  }
+  PROPSHEETPAGEW Page(int id, PageData* data) {
+    PROPSHEETPAGEW p{};
+    p.dwSize = sizeof p;
+    p.hInstance = module_;
+    p.pszTemplate = MAKEINTRESOURCEW(id);
+    p.pfnDlgProc = PageProc;
+    p.lParam = reinterpret_cast<LPARAM>(data);
+    return p;
+  }
+  INT_PTR Open(std::vector<ui::Step> steps, DWORD flags = PSH_PROPSHEETPAGE, UINT start = 0) {
+    pages_ = {Page(IDD_PAGE_GENERAL, &general_), Page(IDD_PAGE_PAPER, &paper_)};
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = flags;
+    h.hInstance = module_;
+    h.pszCaption = u"Printing Preferences";
+    h.nPages = 2;
+    h.nStartPage = start;
+    h.ppsp = pages_.data();
+    ui::Queue(std::move(steps));
+    return PropertySheetW(&h);
+  }
+  HMODULE module_ = nullptr;
+  std::vector<std::string> log_;
+  PageData general_{"general", nullptr};
+  PageData paper_{"paper", nullptr};
+  std::vector<PROPSHEETPAGEW> pages_;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(PropertySheetTest, PagesSwitchApplyAndCancelInWindowsOrder) {
+  INT_PTR result = Open({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Click(IDC_AUTOCHECK),
+                         ui::Call([](HWND sheet) {
+                           EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW)));
+                           HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                           EXPECT_NE(GetDlgItem(page, IDC_AUTOCHECK), nullptr);
+                         }),
+                         ui::Click(ID_APPLY_NOW), ui::Click(IDCANCEL)},
+                        PSH_PROPSHEETPAGE, 1);
+  EXPECT_EQ(result, 1);  // applied before the cancel
+  EXPECT_EQ(log_, (Log{"paper init", "paper setactive", "paper killactive", "general init", "general setactive",
+                       "general changed", "general killactive", "general apply now", "paper apply now",
+                       "general querycancel", "general reset", "paper reset"}));
+  auto shown = ui::Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, u"Printing Preferences");
+  ASSERT_NE(shown[0].Control(IDC_AUTOCHECK), nullptr);
+  EXPECT_EQ(shown[0].Control(IDC_AUTOCHECK)->check, BST_CHECKED);
+  EXPECT_FALSE(shown[0].Control(ID_APPLY_NOW)->enabled);  // nothing changed since Apply
+}
+
+TEST_F(PropertySheetTest, CancelWithoutApplyAnswersZeroAndUnshownPagesAreNeverMade) {
+  EXPECT_EQ(Open({ui::Click(IDCANCEL)}, PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW), 0);
+  EXPECT_EQ(log_, (Log{"general init", "general setactive", "general querycancel", "general reset"}));
+  EXPECT_EQ(ui::Shown().at(0).Control(ID_APPLY_NOW), nullptr);
+}
+
+TEST_F(PropertySheetTest, APageThatRefusesToBeLeftKeepsTheUser) {
+  INT_PTR result = Open({ui::Select(IDD_PROPSHEET_TABS, 1), ui::SetText(IDC_NAME, u"bad"),
+                         ui::Select(IDD_PROPSHEET_TABS, 0), ui::Click(IDOK), ui::SetText(IDC_NAME, u"A4"),
+                         ui::Click(IDOK)});
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(log_, (Log{"general init", "general setactive", "general killactive", "paper init", "paper setactive",
+                       "paper changed", "paper killactive", "paper killactive", "paper changed", "paper killactive",
+                       "general apply ok", "paper apply ok"}));
+}
+
+TEST_F(PropertySheetTest, AnInvalidApplyMovesToThePage) {
+  general_.apply_answer = PSNRET_INVALID_NOCHANGEPAGE;
+  Open({ui::Select(IDD_PROPSHEET_TABS, 1), ui::Click(IDOK),
+        ui::Call([&](HWND sheet) {
+          HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+          EXPECT_NE(GetDlgItem(page, IDC_AUTOCHECK), nullptr);  // back on the general page
+          general_.apply_answer = PSNRET_NOERROR;
+        }),
+        ui::Click(IDOK)});
+  EXPECT_EQ(log_, (Log{"general init", "general setactive", "general killactive", "paper init", "paper setactive",
+                       "paper killactive", "general apply ok", "general setactive", "general killactive",
+                       "general apply ok", "paper apply ok"}));
+}
+
+TEST_F(PropertySheetTest, WizardsGoNextBackAndFinish) {
+  INT_PTR result = Open({ui::Click(ID_WIZNEXT),
+                         ui::Call([](HWND sheet) {
+                           EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, ID_WIZNEXT)));
+                           EXPECT_TRUE(IsWindowVisible(GetDlgItem(sheet, ID_WIZFINISH)));
+                         }),
+                         ui::Click(ID_WIZBACK), ui::Click(ID_WIZNEXT), ui::Click(ID_WIZFINISH)},
+                        PSH_PROPSHEETPAGE | PSH_WIZARD);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(log_, (Log{"general init", "general setactive", "general wiznext", "general killactive", "paper init",
+                       "paper setactive", "paper wizback", "paper killactive", "general setactive",
+                       "general wiznext", "general killactive", "paper setactive", "paper wizfinish"}));
+}
+
+TEST_F(PropertySheetTest, AWizardPageCanHoldTheUser) {
+  general_.wizard_next_answer = -1;
+  Open({ui::Click(ID_WIZNEXT), ui::Click(IDCANCEL)}, PSH_PROPSHEETPAGE | PSH_WIZARD);
+  EXPECT_EQ(log_, (Log{"general init", "general setactive", "general wiznext", "general querycancel",
+                       "general reset"}));
+}
+
+TEST_F(PropertySheetTest, BadSheetsAnswerMinusOne) {
+  PROPSHEETHEADERW h{};
+  EXPECT_EQ(PropertySheetW(nullptr), -1);
+  EXPECT_EQ(PropertySheetW(&h), -1);  // no size
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  h.dwSize = sizeof h;
+  h.hwndParent = reinterpret_cast<HWND>(0x5555);
+  h.nPages = 1;
+  EXPECT_EQ(PropertySheetW(&h), -1);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  // Handles that are no pages are passed over; with none left, no sheet.
+  HPROPSHEETPAGE bogus[] = {reinterpret_cast<HPROPSHEETPAGE>(0x999)};
+  h.hwndParent = nullptr;
+  h.phpage = bogus;
+  EXPECT_EQ(PropertySheetW(&h), -1);
+  EXPECT_FALSE(DestroyPropertySheetPage(bogus[0]));
+  // A page whose template is missing is passed over.
+  PROPSHEETPAGEW pages[] = {Page(999, &general_), Page(IDD_PAGE_PAPER, &paper_)};
+  h.dwFlags = PSH_PROPSHEETPAGE;
+  h.nPages = 2;
+  h.ppsp = pages;
+  ui::Queue(ui::Click(IDOK));
+  EXPECT_EQ(PropertySheetW(&h), 1);
+  EXPECT_EQ(log_, (Log{"paper init", "paper setactive", "paper killactive", "paper apply ok"}));
+}
+
+std::vector<std::string> callbacks;
+UINT PageCallback(HWND, UINT message, PROPSHEETPAGEW* page) {
+  callbacks.push_back(std::to_string(message) + " " + reinterpret_cast<PageData*>(page->lParam)->name);
+  return 1;
+}
+
+TEST_F(PropertySheetTest, PageCallbacksAndReferenceCountsFollowThePageLife) {
+  callbacks.clear();
+  UINT references = 0;
+  PROPSHEETPAGEW p = Page(IDD_PAGE_GENERAL, &general_);
+  p.dwFlags = PSP_USECALLBACK | PSP_USEREFPARENT | PSP_USETITLE;
+  p.pfnCallback = PageCallback;
+  p.pcRefParent = &references;
+  p.pszTitle = u"Main";
+  HPROPSHEETPAGE handle = CreatePropertySheetPageW(&p);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(references, 1u);
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.nPages = 1;
+  h.phpage = &handle;
+  ui::Queue({ui::Call([](HWND sheet) {
+               WCHAR title[16] = {};
+               TCITEMW item{TCIF_TEXT, 0, 0, title, 16, 0, 0};
+               SendMessageW(GetDlgItem(sheet, IDD_PROPSHEET_TABS), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+               EXPECT_EQ(std::u16string(title), u"Main");
+             }),
+             ui::Click(IDOK)});
+  EXPECT_EQ(PropertySheetW(&h), 1);
+  EXPECT_EQ(callbacks, (std::vector<std::string>{"0 general", "2 general", "1 general"}));
+  EXPECT_EQ(references, 0u);
+  EXPECT_FALSE(DestroyPropertySheetPage(handle));  // released with the sheet
+}
+
+}  // namespace
