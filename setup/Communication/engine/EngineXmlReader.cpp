@@ -47,9 +47,13 @@ class Ref {
 
 std::u16string ComError::Message() const { return pal::Format(u"COM error 0x%08X", static_cast<unsigned>(hr)); }
 
-CEngineXmlReader::~CEngineXmlReader() {
-  if (document_) document_->Release();
+void CEngineXmlReader::Close() {
+  if (document_) {
+    document_->Release();
+    document_ = nullptr;
+  }
   if (SUCCEEDED(comInit_)) CoUninitialize();
+  comInit_ = E_FAIL;
 }
 
 BOOL CEngineXmlReader::Load(const WCHAR* text) {
@@ -57,7 +61,7 @@ BOOL CEngineXmlReader::Load(const WCHAR* text) {
     document_->Release();
     document_ = nullptr;
   }
-  if (FAILED(comInit_)) comInit_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE);
+  if (FAILED(comInit_)) comInit_ = CoInitializeEx(nullptr, comModel_);
   // A thread already set to the other apartment mode still has COM.
   if (FAILED(comInit_) && comInit_ != RPC_E_CHANGED_MODE) return FALSE;
 
