@@ -532,7 +532,26 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
   friend class AttributeMap;
 };
 
-class AttributeMap final : public DispatchObject<IXMLDOMNamedNodeMap> {
+// nextNode and reset of the DOM's lists: a cursor over get_item.
+template <typename I>
+class ListObject : public DispatchObject<I> {
+ public:
+  HRESULT nextNode(IXMLDOMNode** item) override {
+    HRESULT hr = this->get_item(cursor_, item);
+    if (hr == S_OK) ++cursor_;
+    return hr;
+  }
+  HRESULT reset() override {
+    cursor_ = 0;
+    return S_OK;
+  }
+  HRESULT get__newEnum(IUnknown**) override { return E_NOTIMPL; }
+
+ private:
+  LONG cursor_ = 0;
+};
+
+class AttributeMap final : public ListObject<IXMLDOMNamedNodeMap> {
  public:
   AttributeMap(std::shared_ptr<Tree> tree, pugi::xml_node element) : tree_(std::move(tree)), element_(element) {}
 
@@ -566,26 +585,15 @@ class AttributeMap final : public DispatchObject<IXMLDOMNamedNodeMap> {
   }
   HRESULT getQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT removeQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
-  HRESULT nextNode(IXMLDOMNode** item) override {
-    HRESULT hr = get_item(cursor_, item);
-    if (hr == S_OK) ++cursor_;
-    return hr;
-  }
-  HRESULT reset() override {
-    cursor_ = 0;
-    return S_OK;
-  }
-  HRESULT get__newEnum(IUnknown**) override { return E_NOTIMPL; }
 
  private:
   bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IXMLDOMNamedNodeMap); }
 
   std::shared_ptr<Tree> tree_;
   pugi::xml_node element_;
-  LONG cursor_ = 0;
 };
 
-class NodeList final : public DispatchObject<IXMLDOMNodeList> {
+class NodeList final : public ListObject<IXMLDOMNodeList> {
  public:
   NodeList(std::shared_ptr<Tree> tree, pugi::xpath_node_set nodes) : tree_(std::move(tree)) {
     for (const pugi::xpath_node& n : nodes) nodes_.push_back(n);
@@ -602,23 +610,12 @@ class NodeList final : public DispatchObject<IXMLDOMNodeList> {
     *length = static_cast<LONG>(nodes_.size());
     return S_OK;
   }
-  HRESULT nextNode(IXMLDOMNode** item) override {
-    HRESULT hr = get_item(cursor_, item);
-    if (hr == S_OK) ++cursor_;
-    return hr;
-  }
-  HRESULT reset() override {
-    cursor_ = 0;
-    return S_OK;
-  }
-  HRESULT get__newEnum(IUnknown**) override { return E_NOTIMPL; }
 
  private:
   bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IXMLDOMNodeList); }
 
   std::shared_ptr<Tree> tree_;
   std::vector<pugi::xpath_node> nodes_;
-  LONG cursor_ = 0;
 };
 
 HRESULT Node::selectNodes(BSTR query, IXMLDOMNodeList** nodes) {

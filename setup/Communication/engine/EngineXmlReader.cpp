@@ -1,5 +1,7 @@
 #include "engine/EngineXmlReader.h"
 
+#include "engine/Bstr.h"
+
 #include "pal/strings.h"
 
 namespace {
@@ -7,24 +9,6 @@ namespace {
 void Check(HRESULT hr) {
   if (FAILED(hr)) throw ComError{hr};
 }
-
-// Owns a BSTR for the length of one call.
-class Bstr {
- public:
-  explicit Bstr(const WCHAR* text) : b_(SysAllocString(text ? text : u"")) {
-    if (!b_) throw ComError{E_OUTOFMEMORY};
-  }
-  Bstr() = default;
-  ~Bstr() { SysFreeString(b_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return b_; }
-  BSTR* Out() { return &b_; }
-  std::u16string Text() const { return b_ ? std::u16string(b_, SysStringLen(b_)) : std::u16string(); }
-
- private:
-  BSTR b_ = nullptr;
-};
 
 template <typename T>
 class Ref {

@@ -11,17 +11,8 @@
 namespace pellacore::test {
 namespace {
 
-class LocalizationTest : public MediaTest {
+class LocalizationTest : public ComMediaTest {
  protected:
-  // The start-up initialises COM on the main thread before it reads the files.
-  void SetUp() override {
-    MediaTest::SetUp();
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-  }
-  void TearDown() override {
-    CoUninitialize();
-    MediaTest::TearDown();
-  }
   void LoadSampleFiles() {
     LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
     LoadLanguageTables(u"C:\\Media\\Setup\\setuphost_uniq.xml", TRUE);

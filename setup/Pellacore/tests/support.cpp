@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "lang/Localization.h"
+#include "pal/com.h"
 #include "pal/modules.h"
 
 namespace pellacore::test {
@@ -34,6 +35,16 @@ void MediaTest::WriteSetupIni(const std::string& text) const { WriteFile(SetupIn
 void MediaTest::UseSampleIni(const std::string& name) const {
   std::filesystem::copy_file(pal::test::SamplePath("setup/ini/" + name), SetupIni(),
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+void ComMediaTest::SetUp() {
+  MediaTest::SetUp();
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+}
+
+void ComMediaTest::TearDown() {
+  CoUninitialize();
+  MediaTest::TearDown();
 }
 
 }  // namespace pellacore::test

@@ -25,4 +25,12 @@ class MediaTest : public pal::test::SandboxTest {
   void WriteFile(const std::filesystem::path& file, const std::string& bytes) const;
 };
 
+// The media with COM initialised on the test's thread, as the start-up
+// initialises it before it reads the language files.
+class ComMediaTest : public MediaTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace pellacore::test

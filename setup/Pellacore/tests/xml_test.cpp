@@ -9,17 +9,7 @@
 namespace pellacore::test {
 namespace {
 
-class XmlDocumentTest : public MediaTest {
- protected:
-  void SetUp() override {
-    MediaTest::SetUp();
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-  }
-  void TearDown() override {
-    CoUninitialize();
-    MediaTest::TearDown();
-  }
-};
+using XmlDocumentTest = ComMediaTest;
 
 TEST_F(XmlDocumentTest, NewestDocumentClassTheSystemHas) {
   struct Case {

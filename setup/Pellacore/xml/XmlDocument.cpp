@@ -1,46 +1,33 @@
 #include "xml/XmlDocument.h"
 
 #include "pal/files.h"
+#include "engine/Bstr.h"
 #include "ini/SetupIni.h"
 
-namespace {
-
-// A BSTR owned for one call.
-class Bstr {
- public:
-  explicit Bstr(const WCHAR* text = nullptr) : b_(text ? SysAllocString(text) : nullptr) {}
-  ~Bstr() { SysFreeString(b_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return b_; }
-  BSTR* Out() { return &b_; }
-  std::u16string Text() const { return b_ ? std::u16string(b_, SysStringLen(b_)) : std::u16string(); }
-
- private:
-  BSTR b_;
-};
-
-}  // namespace
 
 CXmlNode::CXmlNode(IXMLDOMNode* node) : node_(node) {}
 CXmlNode::~CXmlNode() {
   if (node_) node_->Release();
 }
 
-std::unique_ptr<CXmlNodeList> CXmlNode::SelectNodes(const WCHAR* xpath) const {
+std::unique_ptr<CXmlNodeList> CXmlNode::SelectNodes(const WCHAR* xpath) const try {
   if (!node_) return nullptr;
   Bstr query(xpath);
   IXMLDOMNodeList* list = nullptr;
   if (FAILED(node_->selectNodes(query, &list)) || !list) return nullptr;
   return std::make_unique<CXmlNodeList>(list);
+} catch (const ComError&) {
+  return nullptr;
 }
 
-std::unique_ptr<CXmlNode> CXmlNode::SelectSingleNode(const WCHAR* xpath) const {
+std::unique_ptr<CXmlNode> CXmlNode::SelectSingleNode(const WCHAR* xpath) const try {
   if (!node_) return nullptr;
   Bstr query(xpath);
   IXMLDOMNode* node = nullptr;
   if (FAILED(node_->selectSingleNode(query, &node)) || !node) return nullptr;
   return std::make_unique<CXmlNode>(node);
+} catch (const ComError&) {
+  return nullptr;
 }
 
 std::unique_ptr<CXmlNodeList> CXmlNode::GetChildElements() const { return SelectNodes(u"child::*"); }
@@ -67,10 +54,12 @@ std::u16string CXmlNode::GetText() const {
   return text;
 }
 
-BOOL CXmlNode::SetText(const WCHAR* text) {
+BOOL CXmlNode::SetText(const WCHAR* text) try {
   if (!node_) return FALSE;
-  Bstr value(text ? text : u"");
+  Bstr value(text);
   return SUCCEEDED(node_->put_text(value)) ? TRUE : FALSE;
+} catch (const ComError&) {
+  return FALSE;
 }
 
 LONG CXmlNode::GetInt() {
@@ -157,10 +146,12 @@ BOOL CXmlDocument::LoadXmlFile(const WCHAR* path) {
   return SUCCEEDED(hr) && ok == VARIANT_TRUE ? TRUE : FALSE;
 }
 
-std::unique_ptr<CXmlNode> CXmlDocument::GetDocumentElement() const {
+std::unique_ptr<CXmlNode> CXmlDocument::GetDocumentElement() const try {
   if (!document_) return nullptr;
   Bstr query(u"*");
   IXMLDOMNode* root = nullptr;
   if (FAILED(document_->selectSingleNode(query, &root))) return nullptr;
   return std::make_unique<CXmlNode>(root);
+} catch (const ComError&) {
+  return nullptr;
 }
