@@ -324,23 +324,11 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
   HRESULT createNode(VARIANT, BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT nodeFromID(BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT load(VARIANT source, VARIANT_BOOL* ok) override {
-    if (ok) *ok = VARIANT_FALSE;
-    if (!is_document_) return E_NOTIMPL;
-    if (source.vt != VT_BSTR) return E_INVALIDARG;
-    try {
-      auto tree = std::make_shared<Tree>();
-      node_ = tree->doc;
-      tree_ = tree;
-      std::u16string text;
-      if (!ReadTextFile(BstrView(source.bstrVal), text) || !Parse(*tree, text)) {
-        tree->doc.reset();
-        return S_FALSE;
-      }
-      if (ok) *ok = VARIANT_TRUE;
-      return S_OK;
-    } catch (...) {
-      return E_OUTOFMEMORY;
+    if (source.vt != VT_BSTR) {
+      if (ok) *ok = VARIANT_FALSE;
+      return is_document_ ? E_INVALIDARG : E_NOTIMPL;
     }
+    return Load(ok, [&](std::u16string& text) { return ReadTextFile(BstrView(source.bstrVal), text); });
   }
   HRESULT get_readyState(LONG* state) override {
     if (!state) return E_INVALIDARG;
@@ -353,22 +341,10 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
   HRESULT put_async(VARIANT_BOOL async) override { return PutFlag(async_, async); }
   HRESULT abort() override { return S_OK; }
   HRESULT loadXML(BSTR xml, VARIANT_BOOL* ok) override {
-    if (ok) *ok = VARIANT_FALSE;
-    if (!is_document_) return E_NOTIMPL;
-    try {
-      auto tree = std::make_shared<Tree>();
-      node_ = tree->doc;
-      tree_ = tree;  // an empty document also after a failed load
-      std::u16string text = BstrView(xml);
-      if (!Parse(*tree, text)) {
-        tree->doc.reset();
-        return S_FALSE;
-      }
-      if (ok) *ok = VARIANT_TRUE;
-      return S_OK;
-    } catch (...) {
-      return E_OUTOFMEMORY;
-    }
+    return Load(ok, [&](std::u16string& text) {
+      text = BstrView(xml);
+      return true;
+    });
   }
   HRESULT save(VARIANT) override { return E_NOTIMPL; }
   HRESULT get_validateOnParse(VARIANT_BOOL* v) override { return GetFlag(validate_, v); }
@@ -395,6 +371,28 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
     if (!is_document_) return E_NOTIMPL;
     flag = value != VARIANT_FALSE;
     return S_OK;
+  }
+
+  // Replaces the tree with the document `read` gives; an empty document also
+  // after a failed load.
+  template <typename Read>
+  HRESULT Load(VARIANT_BOOL* ok, Read read) {
+    if (ok) *ok = VARIANT_FALSE;
+    if (!is_document_) return E_NOTIMPL;
+    try {
+      auto tree = std::make_shared<Tree>();
+      node_ = tree->doc;
+      tree_ = tree;
+      std::u16string text;
+      if (!read(text) || !Parse(*tree, text)) {
+        tree->doc.reset();
+        return S_FALSE;
+      }
+      if (ok) *ok = VARIANT_TRUE;
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
 
   // A file's text: UTF-16 or UTF-8 after their byte-order marks, else UTF-8.

@@ -191,6 +191,18 @@ TEST_F(SoftwareTest, WebPackEdgeCases) {
   }
 }
 
+TEST_F(SoftwareTest, OneModelPackageWithoutSoftwareList) {
+  UseSampleIni("one-model.ini");
+  ASSERT_TRUE(LoadGeneralSettings());
+  ASSERT_EQ(gINIFile->m_mapModels.size(), 1u);
+  const ModelSettings& m = Model(u"Orbel Lumeno 4100");
+  EXPECT_EQ(m.m_dwPdl, PDL_PCL);
+  EXPECT_EQ(Keys(m), (std::vector<std::u16string>{u"DocMon", u"TIFFViewer", u"FaxPhonebook", u"Quayline", u"ScanUtility"}));
+  EXPECT_EQ(gINIFile->m_nAio, 0);  // the fallback list decided it
+  EXPECT_EQ(gINIFile->m_bNoSoftwareList, 1);
+  EXPECT_EQ(gINIFile->m_bLogEnabled, 0);
+}
+
 TEST_F(SoftwareTest, EngineFilterOfTheModelMap) {
   sandbox_.Set("windows.version", "10.0");
   ASSERT_TRUE(LoadGeneralSettings());
