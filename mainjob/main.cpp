@@ -12,7 +12,8 @@
 // sample printers are discovered on a test network of the job's own through
 // the device query library and their options are printed. Last, a queue is
 // added for one simulated printer, and the auto-configuration module reads
-// through that queue's port what the printer has.
+// through that queue's port what the printer has. Then the installer's
+// set-up data of the sample models is read, and its models and texts printed.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -26,6 +27,7 @@
 #include "DeviceStep.h"
 #include "DriverSetupStep.h"
 #include "JobHeaderStep.h"
+#include "SetupDataStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
 #include "description/DxdSingleton.h"
@@ -324,6 +326,7 @@ int main(int argc, char** argv) {
     mainjob::RunDeviceDiscoveryStep(samples);
     mainjob::RunAutoconfStep(samples);
     if (!mainjob::RunDriverSetupStep(samples)) return 1;
+    if (!mainjob::RunSetupDataStep(samples)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;

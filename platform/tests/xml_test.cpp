@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,144 @@ TEST_F(XmlDomTest, JudgesWellFormednessAsXmllintDoes) {
     std::ofstream(file, std::ios::binary) << d;
     std::string peer = RunXmllint(file);
     EXPECT_EQ(Load(pal::ToUtf16(d)) ? "well-formed" : "malformed", peer);
+  }
+}
+
+// A file in each encoding an editor or iconv writes, read as xmllint reads it.
+TEST_F(XmlDomTest, LoadsFilesByTheirByteOrderMarkAsXmllintReadsThem) {
+  if (std::system("command -v xmllint >/dev/null 2>&1 && command -v iconv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xmllint or iconv missing";
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><a>Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC</a></root>\n";
+  const std::filesystem::path drive = root() / "drive_c";  // C:\ of the layer
+  std::filesystem::create_directories(drive);
+  std::ofstream(drive / "plain.xml", std::ios::binary) << utf8;
+  std::ofstream(drive / "bom.xml", std::ios::binary) << "\xEF\xBB\xBF" << utf8;
+  struct Case {
+    const char* file;
+    const char* make;  // how the peer writes it from plain.xml
+  } cases[] = {{"plain.xml", nullptr},
+               {"bom.xml", nullptr},
+               {"utf16le.xml", "sed 's/UTF-8/UTF-16/' plain.xml | iconv -f UTF-8 -t UTF-16LE | { printf '\\377\\376'; cat; }"},
+               {"utf16be.xml", "sed 's/UTF-8/UTF-16/' plain.xml | iconv -f UTF-8 -t UTF-16BE | { printf '\\376\\377'; cat; }"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.make) {
+      std::string command = "cd '" + drive.string() + "' && (" + c.make + ") > " + c.file;
+      ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string xpath = "xmllint --xpath 'string(/root/a)' '" + (drive / c.file).string() + "' 2>/dev/null";
+    std::string peer;
+    if (FILE* out = popen(xpath.c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, out)) peer += buffer;
+      pclose(out);
+    }
+    if (!peer.empty() && peer.back() == '\n') peer.pop_back();  // xmllint ends its answer with a line
+    ASSERT_FALSE(peer.empty());
+    VARIANT source;
+    VariantInit(&source);
+    source.vt = VT_BSTR;
+    source.bstrVal = SysAllocString((u"C:\\" + pal::ToUtf16(c.file)).c_str());
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    EXPECT_EQ(Document()->load(source, &ok), S_OK);
+    VariantClear(&source);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    IXMLDOMNode* a = Select(u"/root/a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(pal::ToUtf8(Text(a)), peer);
+    a->Release();
+  }
+}
+
+TEST_F(XmlDomTest, LoadOfAMissingFileLeavesAnEmptyDocument) {
+  ASSERT_TRUE(Load(u"<old/>"));
+  VARIANT source;
+  VariantInit(&source);
+  source.vt = VT_BSTR;
+  source.bstrVal = SysAllocString(u"C:\\missing.xml");
+  VARIANT_BOOL ok = VARIANT_TRUE;
+  EXPECT_EQ(Document()->load(source, &ok), S_FALSE);
+  VariantClear(&source);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  EXPECT_EQ(Select(u"old"), nullptr);
+  VARIANT number;
+  VariantInit(&number);
+  EXPECT_EQ(Document()->load(number, &ok), E_INVALIDARG);
+}
+
+TEST_F(XmlDomTest, SelectNodesListsInDocumentOrder) {
+  ASSERT_TRUE(Load(u"<root><a>1</a><b>2</b><a>3</a><c x='4'/></root>"));
+  IXMLDOMNode* rootNode = Select(u"root");
+  ASSERT_NE(rootNode, nullptr);
+  struct Case {
+    const char16_t* path;
+    std::vector<std::u16string> texts;
+  } cases[] = {{u"a", {u"1", u"3"}}, {u"child::*", {u"1", u"2", u"3", u""}}, {u"node()", {u"1", u"2", u"3", u""}},
+               {u"c/@x", {u"4"}},   {u"missing", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.path));
+    BSTR query = SysAllocString(c.path);
+    IXMLDOMNodeList* list = nullptr;
+    ASSERT_EQ(rootNode->selectNodes(query, &list), S_OK);
+    SysFreeString(query);
+    LONG length = -1;
+    ASSERT_EQ(list->get_length(&length), S_OK);
+    ASSERT_EQ(length, static_cast<LONG>(c.texts.size()));
+    std::vector<std::u16string> texts;
+    IXMLDOMNode* item = nullptr;
+    while (list->nextNode(&item) == S_OK) {
+      texts.push_back(Text(item));
+      item->Release();
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(list->get_item(length, &item), S_FALSE);
+    EXPECT_EQ(list->get_item(-1, &item), S_FALSE);
+    EXPECT_EQ(item, nullptr);
+    list->Release();
+  }
+  BSTR bad = SysAllocString(u"count(a)");  // a number, no node set
+  IXMLDOMNodeList* list = nullptr;
+  EXPECT_EQ(rootNode->selectNodes(bad, &list), E_FAIL);
+  SysFreeString(bad);
+  rootNode->Release();
+}
+
+TEST_F(XmlDomTest, PutTextReplacesTheContent) {
+  ASSERT_TRUE(Load(u"<root><a>old<b>x</b></a><c k='v'/></root>"));
+  IXMLDOMNode* a = Select(u"root/a");
+  BSTR text = SysAllocString(u"new & <text>");
+  EXPECT_EQ(a->put_text(text), S_OK);
+  SysFreeString(text);
+  EXPECT_EQ(Xml(a), u"<a>new &amp; &lt;text&gt;</a>");
+  a->Release();
+  IXMLDOMNode* k = Select(u"root/c/@k");
+  BSTR value = SysAllocString(u"w");
+  EXPECT_EQ(k->put_text(value), S_OK);
+  SysFreeString(value);
+  EXPECT_EQ(Text(k), u"w");
+  k->Release();
+}
+
+TEST_F(XmlDomTest, OlderDocumentClassesFollowTheSystemSetting) {
+  const CLSID* classes[] = {&CLSID_DOMDocument60, &CLSID_DOMDocument40, &CLSID_DOMDocument30, &CLSID_DOMDocument26,
+                            &CLSID_DOMDocument};
+  struct Case {
+    const char* setting;
+    bool present[5];
+  } cases[] = {{nullptr, {true, true, true, true, true}},
+               {"30,20", {false, false, true, false, true}},
+               {"60", {true, false, false, false, false}},
+               {"", {false, false, false, false, false}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "all");
+    if (c.setting) sandbox_.Set("msxml.versions", c.setting);
+    for (int i = 0; i < 5; ++i) {
+      IUnknown* unknown = nullptr;
+      HRESULT hr = CoCreateInstance(*classes[i], nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                    reinterpret_cast<void**>(&unknown));
+      EXPECT_EQ(SUCCEEDED(hr), c.present[i]) << i;
+      if (unknown) unknown->Release();
+    }
   }
 }
 

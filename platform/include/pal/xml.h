@@ -11,7 +11,11 @@
 // them by default, so no external entity or DTD is ever fetched or expanded.
 // Whitespace-only text is dropped at load and `text` trims the blanks around
 // the text it answers (the default, preserveWhiteSpace off). selectSingleNode
-// takes an XPath 1.0 expression relative to the node.
+// and selectNodes take an XPath 1.0 expression relative to the node.
+//
+// `load` takes a file path (a BSTR variant): a byte-order mark chooses UTF-16
+// or UTF-8, a file without one is read as UTF-8. put_text replaces an
+// element's content with one text.
 #pragma once
 
 #include "pal/com.h"
@@ -27,6 +31,13 @@ constexpr DOMNodeType NODE_COMMENT = 8;
 constexpr DOMNodeType NODE_DOCUMENT = 9;
 
 constexpr CLSID CLSID_DOMDocument60 = {0x88d96a05, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
+// The older document classes answer with the same DOM. Which of them a system
+// has is the layer setting "msxml.versions" (say "30,26,20"; 20 is the
+// version-independent class); without it every class exists.
+constexpr CLSID CLSID_DOMDocument40 = {0x88d969c0, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
+constexpr CLSID CLSID_DOMDocument30 = {0xf5078f32, 0xc551, 0x11d3, {0x89, 0xb9, 0x00, 0x00, 0xf8, 0x1f, 0xe2, 0x21}};
+constexpr CLSID CLSID_DOMDocument26 = {0xf5078f1b, 0xc551, 0x11d3, {0x89, 0xb9, 0x00, 0x00, 0xf8, 0x1f, 0xe2, 0x21}};
+constexpr CLSID CLSID_DOMDocument = {0x2933bf90, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID IID_IXMLDOMNode = {0x2933bf80, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID IID_IXMLDOMDocument = {0x2933bf81, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID IID_IXMLDOMNodeList = {0x2933bf82, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
@@ -89,6 +100,18 @@ class IXMLDOMNode : public IDispatch {
 
  protected:
   ~IXMLDOMNode() = default;
+};
+
+class IXMLDOMNodeList : public IDispatch {
+ public:
+  virtual HRESULT get_item(LONG index, IXMLDOMNode** item) = 0;
+  virtual HRESULT get_length(LONG* length) = 0;
+  virtual HRESULT nextNode(IXMLDOMNode** item) = 0;
+  virtual HRESULT reset() = 0;
+  virtual HRESULT get__newEnum(IUnknown** unknown) = 0;
+
+ protected:
+  ~IXMLDOMNodeList() = default;
 };
 
 class IXMLDOMNamedNodeMap : public IDispatch {

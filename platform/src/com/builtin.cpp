@@ -1,12 +1,40 @@
 #include "builtin.h"
 
+#include <string>
+
 #include "pal/firewall.h"
+#include "pal/root.h"
 #include "pal/xml.h"
 
 namespace pal::com {
 
+namespace {
+
+// Whether the system has the document class of this version ("msxml.versions").
+bool HasXmlVersion(const char* version) {
+  auto list = pal::Setting("msxml.versions");
+  if (!list) return true;
+  std::string items = "," + *list + ",";
+  std::string erased;
+  for (char c : items)
+    if (c != ' ') erased += c;
+  return erased.find("," + std::string(version) + ",") != std::string::npos;
+}
+
+}  // namespace
+
 HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  if (IsEqualCLSID(clsid, CLSID_DOMDocument60)) return pal::xml::DomDocumentFactory()->QueryInterface(riid, ppv);
+  static const struct {
+    const CLSID* clsid;
+    const char* version;
+  } kDocuments[] = {{&CLSID_DOMDocument60, "60"},
+                    {&CLSID_DOMDocument40, "40"},
+                    {&CLSID_DOMDocument30, "30"},
+                    {&CLSID_DOMDocument26, "26"},
+                    {&CLSID_DOMDocument, "20"}};
+  for (const auto& d : kDocuments)
+    if (IsEqualCLSID(clsid, *d.clsid) && HasXmlVersion(d.version))
+      return pal::xml::DomDocumentFactory()->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_NetFwPolicy2)) return pal::firewall::PolicyFactory()->QueryInterface(riid, ppv);
   return REGDB_E_CLASSNOTREG;
 }

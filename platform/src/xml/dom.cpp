@@ -13,7 +13,10 @@
 
 #include <pugixml.hpp>
 
+#include <vector>
+
 #include "../com/builtin.h"
+#include "pal/files.h"
 #include "pal/strings.h"
 #include "pal/xml.h"
 
@@ -252,7 +255,18 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
       return E_OUTOFMEMORY;
     }
   }
-  HRESULT put_text(BSTR) override { return E_NOTIMPL; }
+  HRESULT put_text(BSTR text) override {
+    try {
+      std::string value = pal::ToUtf8(BstrView(text));
+      if (attribute_) return attribute_.set_value(value.c_str()) ? S_OK : E_FAIL;
+      if (node_.type() != pugi::node_element) return E_NOTIMPL;
+      while (node_.first_child()) node_.remove_child(node_.first_child());
+      if (!value.empty()) node_.append_child(pugi::node_pcdata).set_value(value.c_str());
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
   HRESULT get_specified(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT get_definition(IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT get_nodeTypedValue(VARIANT*) override { return E_NOTIMPL; }
@@ -267,7 +281,7 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
     }
   }
   HRESULT transformNode(IXMLDOMNode*, BSTR*) override { return E_NOTIMPL; }
-  HRESULT selectNodes(BSTR, IXMLDOMNodeList**) override { return E_NOTIMPL; }
+  HRESULT selectNodes(BSTR query, IXMLDOMNodeList** nodes) override;
   HRESULT selectSingleNode(BSTR query, IXMLDOMNode** node) override {
     if (!node) return E_INVALIDARG;
     *node = nullptr;
@@ -309,7 +323,13 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
   HRESULT getElementsByTagName(BSTR, IXMLDOMNodeList**) override { return E_NOTIMPL; }
   HRESULT createNode(VARIANT, BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT nodeFromID(BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
-  HRESULT load(VARIANT, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT load(VARIANT source, VARIANT_BOOL* ok) override {
+    if (source.vt != VT_BSTR) {
+      if (ok) *ok = VARIANT_FALSE;
+      return is_document_ ? E_INVALIDARG : E_NOTIMPL;
+    }
+    return Load(ok, [&](std::u16string& text) { return ReadTextFile(BstrView(source.bstrVal), text); });
+  }
   HRESULT get_readyState(LONG* state) override {
     if (!state) return E_INVALIDARG;
     *state = 4;  // completed: loading is always synchronous
@@ -321,22 +341,10 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
   HRESULT put_async(VARIANT_BOOL async) override { return PutFlag(async_, async); }
   HRESULT abort() override { return S_OK; }
   HRESULT loadXML(BSTR xml, VARIANT_BOOL* ok) override {
-    if (ok) *ok = VARIANT_FALSE;
-    if (!is_document_) return E_NOTIMPL;
-    try {
-      auto tree = std::make_shared<Tree>();
-      node_ = tree->doc;
-      tree_ = tree;  // an empty document also after a failed load
-      std::u16string text = BstrView(xml);
-      if (!Parse(*tree, text)) {
-        tree->doc.reset();
-        return S_FALSE;
-      }
-      if (ok) *ok = VARIANT_TRUE;
-      return S_OK;
-    } catch (...) {
-      return E_OUTOFMEMORY;
-    }
+    return Load(ok, [&](std::u16string& text) {
+      text = BstrView(xml);
+      return true;
+    });
   }
   HRESULT save(VARIANT) override { return E_NOTIMPL; }
   HRESULT get_validateOnParse(VARIANT_BOOL* v) override { return GetFlag(validate_, v); }
@@ -363,6 +371,56 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
     if (!is_document_) return E_NOTIMPL;
     flag = value != VARIANT_FALSE;
     return S_OK;
+  }
+
+  // Replaces the tree with the document `read` gives; an empty document also
+  // after a failed load.
+  template <typename Read>
+  HRESULT Load(VARIANT_BOOL* ok, Read read) {
+    if (ok) *ok = VARIANT_FALSE;
+    if (!is_document_) return E_NOTIMPL;
+    try {
+      auto tree = std::make_shared<Tree>();
+      node_ = tree->doc;
+      tree_ = tree;
+      std::u16string text;
+      if (!read(text) || !Parse(*tree, text)) {
+        tree->doc.reset();
+        return S_FALSE;
+      }
+      if (ok) *ok = VARIANT_TRUE;
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+
+  // A file's text: UTF-16 or UTF-8 after their byte-order marks, else UTF-8.
+  static bool ReadTextFile(const std::u16string& path, std::u16string& text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::string bytes;
+    char chunk[65536];
+    DWORD got = 0;
+    bool read = true;
+    while ((read = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0) bytes.append(chunk, got);
+    CloseHandle(file);
+    if (!read) return false;
+    auto starts = [&](std::string_view mark) { return bytes.compare(0, mark.size(), mark) == 0; };
+    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+      bool big = bytes[0] == '\xFE';
+      text.clear();
+      for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        auto lo = static_cast<unsigned char>(bytes[i + (big ? 1 : 0)]);
+        auto hi = static_cast<unsigned char>(bytes[i + (big ? 0 : 1)]);
+        text.push_back(static_cast<char16_t>(lo | (hi << 8)));
+      }
+      return bytes.size() % 2 == 0;
+    }
+    if (starts("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    text = pal::ToUtf16(bytes);
+    return true;
   }
 
   bool Parse(Tree& tree, const std::u16string& text) const {
@@ -472,7 +530,26 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
   friend class AttributeMap;
 };
 
-class AttributeMap final : public DispatchObject<IXMLDOMNamedNodeMap> {
+// nextNode and reset of the DOM's lists: a cursor over get_item.
+template <typename I>
+class ListObject : public DispatchObject<I> {
+ public:
+  HRESULT nextNode(IXMLDOMNode** item) override {
+    HRESULT hr = this->get_item(cursor_, item);
+    if (hr == S_OK) ++cursor_;
+    return hr;
+  }
+  HRESULT reset() override {
+    cursor_ = 0;
+    return S_OK;
+  }
+  HRESULT get__newEnum(IUnknown**) override { return E_NOTIMPL; }
+
+ private:
+  LONG cursor_ = 0;
+};
+
+class AttributeMap final : public ListObject<IXMLDOMNamedNodeMap> {
  public:
   AttributeMap(std::shared_ptr<Tree> tree, pugi::xml_node element) : tree_(std::move(tree)), element_(element) {}
 
@@ -506,24 +583,59 @@ class AttributeMap final : public DispatchObject<IXMLDOMNamedNodeMap> {
   }
   HRESULT getQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT removeQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
-  HRESULT nextNode(IXMLDOMNode** item) override {
-    HRESULT hr = get_item(cursor_, item);
-    if (hr == S_OK) ++cursor_;
-    return hr;
-  }
-  HRESULT reset() override {
-    cursor_ = 0;
-    return S_OK;
-  }
-  HRESULT get__newEnum(IUnknown**) override { return E_NOTIMPL; }
 
  private:
   bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IXMLDOMNamedNodeMap); }
 
   std::shared_ptr<Tree> tree_;
   pugi::xml_node element_;
-  LONG cursor_ = 0;
 };
+
+class NodeList final : public ListObject<IXMLDOMNodeList> {
+ public:
+  NodeList(std::shared_ptr<Tree> tree, pugi::xpath_node_set nodes) : tree_(std::move(tree)) {
+    for (const pugi::xpath_node& n : nodes) nodes_.push_back(n);
+  }
+
+  HRESULT get_item(LONG index, IXMLDOMNode** item) override {
+    if (!item) return E_INVALIDARG;
+    *item = nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= nodes_.size()) return S_FALSE;
+    return Node::Wrap(tree_, nodes_[static_cast<size_t>(index)], item);
+  }
+  HRESULT get_length(LONG* length) override {
+    if (!length) return E_INVALIDARG;
+    *length = static_cast<LONG>(nodes_.size());
+    return S_OK;
+  }
+
+ private:
+  bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IXMLDOMNodeList); }
+
+  std::shared_ptr<Tree> tree_;
+  std::vector<pugi::xpath_node> nodes_;
+};
+
+HRESULT Node::selectNodes(BSTR query, IXMLDOMNodeList** nodes) {
+  if (!nodes) return E_INVALIDARG;
+  *nodes = nullptr;
+  try {
+    pugi::xpath_node_set found;
+    if (!attribute_) {
+      pugi::xpath_query compiled(pal::ToUtf8(BstrView(query)).c_str());
+      if (!compiled) return E_FAIL;
+      found = compiled.evaluate_node_set(pugi::xpath_node(node_));
+      found.sort();
+    }
+    auto* list = new NodeList(tree_, found);  // bad_alloc is caught below
+    *nodes = list;
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;  // an expression pugixml refuses, or one that gives no node set
+  }
+}
 
 HRESULT Node::get_attributes(IXMLDOMNamedNodeMap** attributes) {
   if (!attributes) return E_INVALIDARG;

@@ -1,5 +1,7 @@
 #include "engine/EngineXmlReader.h"
 
+#include "engine/Bstr.h"
+
 #include "pal/strings.h"
 
 namespace {
@@ -7,24 +9,6 @@ namespace {
 void Check(HRESULT hr) {
   if (FAILED(hr)) throw ComError{hr};
 }
-
-// Owns a BSTR for the length of one call.
-class Bstr {
- public:
-  explicit Bstr(const WCHAR* text) : b_(SysAllocString(text ? text : u"")) {
-    if (!b_) throw ComError{E_OUTOFMEMORY};
-  }
-  Bstr() = default;
-  ~Bstr() { SysFreeString(b_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return b_; }
-  BSTR* Out() { return &b_; }
-  std::u16string Text() const { return b_ ? std::u16string(b_, SysStringLen(b_)) : std::u16string(); }
-
- private:
-  BSTR b_ = nullptr;
-};
 
 template <typename T>
 class Ref {
@@ -47,9 +31,13 @@ class Ref {
 
 std::u16string ComError::Message() const { return pal::Format(u"COM error 0x%08X", static_cast<unsigned>(hr)); }
 
-CEngineXmlReader::~CEngineXmlReader() {
-  if (document_) document_->Release();
+void CEngineXmlReader::Close() {
+  if (document_) {
+    document_->Release();
+    document_ = nullptr;
+  }
   if (SUCCEEDED(comInit_)) CoUninitialize();
+  comInit_ = E_FAIL;
 }
 
 BOOL CEngineXmlReader::Load(const WCHAR* text) {
@@ -57,7 +45,7 @@ BOOL CEngineXmlReader::Load(const WCHAR* text) {
     document_->Release();
     document_ = nullptr;
   }
-  if (FAILED(comInit_)) comInit_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE);
+  if (FAILED(comInit_)) comInit_ = CoInitializeEx(nullptr, comModel_);
   // A thread already set to the other apartment mode still has COM.
   if (FAILED(comInit_) && comInit_ != RPC_E_CHANGED_MODE) return FALSE;
 

@@ -23,10 +23,13 @@ struct ComError {
   std::u16string Message() const;
 };
 
+// One source for both readers: the installer reads replies apartment-threaded
+// on its pages' threads, the engine reads requests in the multithreaded model
+// with OLE1 DDE off.
 class CEngineXmlReader {
  public:
-  CEngineXmlReader() = default;
-  ~CEngineXmlReader();
+  explicit CEngineXmlReader(DWORD comModel = COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE) : comModel_(comModel) {}
+  ~CEngineXmlReader() { Close(); }
   CEngineXmlReader(const CEngineXmlReader&) = delete;
   CEngineXmlReader& operator=(const CEngineXmlReader&) = delete;
 
@@ -35,8 +38,11 @@ class CEngineXmlReader {
   BOOL Load(const WCHAR* text);
   // The first node the path selects. Throws ComError.
   XmlNodeValue ReadNode(const WCHAR* path);
+  // Releases the document and undoes this reader's COM initialisation.
+  void Close();
 
  private:
   IXMLDOMDocument* document_ = nullptr;
+  DWORD comModel_;
   HRESULT comInit_ = E_FAIL;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/EngineTypes.h"
+#include "settings/LangId.h"
 
 // The engine module's path with every ".dll" replaced by ".ini".
 std::u16string EngineIniPath();
@@ -21,8 +22,6 @@ std::u16string EngineComDllFolder();
 // anything newer.
 UINT GetOSVersionType();
 
-// The installer's copy of its language normalisation (sublanguage folding).
-LANGID NormalizeLangId(LANGID lang);
 
 struct SoftwareList {
   INT count = 0;

@@ -1,0 +1,15 @@
+// The main job's set-up data step: the installation media of the sample
+// models is laid out under the sandbox root, the installer's set-up INI and
+// language files are read as the installer reads them at start-up, and the
+// models, the user-interface language and some texts are printed for an
+// English and a Japanese user.
+#pragma once
+
+#include <filesystem>
+
+namespace mainjob {
+
+// False when the set-up INI cannot be read.
+bool RunSetupDataStep(const std::filesystem::path& samples);
+
+}  // namespace mainjob

@@ -1,0 +1,67 @@
+#include "skin/SkinHelpers.h"
+
+#include "pal/modules.h"
+#include "pal/process.h"
+#include "pal/system.h"
+
+namespace {
+
+UINT NtCode(const OSVERSIONINFOEXW& v, bool extended) {
+  bool workstation = extended && v.wProductType == VER_NT_WORKSTATION;
+  bool personal = extended && (v.wSuiteMask & VER_SUITE_PERSONAL) != 0;
+  DWORD major = v.dwMajorVersion, minor = v.dwMinorVersion;
+  if (major == 3) return minor == 51 ? 11 : 0;
+  if (major == 4) return 12;
+  if (major == 5) {
+    if (minor == 0) return workstation ? 13 : 14;
+    if (minor == 1) return personal ? 15 : 16;
+    if (minor == 2) return !workstation ? 17 : (personal ? 15 : 16);
+    return 255;
+  }
+  if (major == 6) {
+    if (minor > 3) return 255;
+    return 18 + 2 * minor + (workstation ? 0 : 1);
+  }
+  if (major == 10) return minor == 0 ? (workstation ? 26 : 27) : 255;
+  if (major > 10) return 255;
+  return 0;
+}
+
+UINT Win9xCode(const OSVERSIONINFOEXW& v) {
+  if (v.dwMajorVersion != 4) return 0;
+  switch (v.dwMinorVersion) {
+    case 0: return 1;
+    case 10: return HIWORD(v.dwBuildNumber) == 0x045A ? 3 : 2;
+    case 90: return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+UINT GetWindowsVersionCode() {
+  OSVERSIONINFOEXW v{};
+  v.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXW);
+  bool extended = GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&v)) != FALSE;
+  if (!extended) {
+    v = OSVERSIONINFOEXW{};
+    v.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
+    if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&v))) return 0;
+  }
+  if (v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) return Win9xCode(v);
+  if (v.dwPlatformId == VER_PLATFORM_WIN32_NT) return NtCode(v, extended);
+  return 0;
+}
+
+BOOL IsWow64() {
+  using IsWow64ProcessFn = BOOL (*)(HANDLE, BOOL*);
+  HMODULE kernel = LoadLibraryW(u"kernel32");
+  if (!kernel) return FALSE;
+  BOOL wow64 = FALSE;
+  // Older systems lack the function: they run no 32-bit process on 64 bits.
+  if (auto fn = reinterpret_cast<IsWow64ProcessFn>(GetProcAddress(kernel, "IsWow64Process"))) {
+    if (!fn(GetCurrentProcess(), &wow64)) wow64 = FALSE;
+  }
+  FreeLibrary(kernel);
+  return wow64;
+}

@@ -1,0 +1,12 @@
+// Process-wide helpers of the skin: which Windows the installer runs on.
+#pragma once
+
+#include "pal/types.h"
+
+// The operating-system code: 1-3 Windows 95 family, 11 NT 3.51, 12 NT 4,
+// 13/14 Windows 2000, 15/16 XP (personal/other), 17 Server 2003, then per
+// version a workstation and a server code: 18/19 6.0, 20/21 6.1, 22/23 6.2,
+// 24/25 6.3, 26/27 10.0; 255 an unknown newer version; 0 unknown.
+UINT GetWindowsVersionCode();
+// TRUE for a 32-bit process on 64-bit Windows.
+BOOL IsWow64();

@@ -1,0 +1,50 @@
+#include "support.h"
+
+#include <fstream>
+
+#include "lang/Localization.h"
+#include "pal/com.h"
+#include "pal/modules.h"
+
+namespace pellacore::test {
+
+void MediaTest::SetUp() {
+  std::filesystem::create_directories(Media());
+  std::filesystem::copy(pal::test::SamplePath("setup/Disk"), Media(), std::filesystem::copy_options::recursive);
+  pal::testing::SetExecutablePath(u"C:\\Media\\Setup\\setuphost.exe");
+  gINIFile = std::make_unique<CSetupIni>();
+  MainLanguageTable().clear();
+  OverrideLanguageTable().clear();
+}
+
+void MediaTest::TearDown() {
+  gINIFile.reset();
+  MainLanguageTable().clear();
+  OverrideLanguageTable().clear();
+  pal::testing::SetExecutablePath(u"");
+}
+
+void MediaTest::WriteFile(const std::filesystem::path& file, const std::string& bytes) const {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+void MediaTest::WriteSetupIni(const std::string& text) const { WriteFile(SetupIni(), text); }
+
+void MediaTest::UseSampleIni(const std::string& name) const {
+  std::filesystem::copy_file(pal::test::SamplePath("setup/ini/" + name), SetupIni(),
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void ComMediaTest::SetUp() {
+  MediaTest::SetUp();
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+}
+
+void ComMediaTest::TearDown() {
+  CoUninitialize();
+  MediaTest::TearDown();
+}
+
+}  // namespace pellacore::test

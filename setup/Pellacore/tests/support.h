@@ -1,0 +1,36 @@
+// Test support of the installer: the sample installation media under the
+// sandbox root, with the tests playing the program C:\Media\Setup\setuphost.exe.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "ini/SetupIni.h"
+#include "sandbox.h"
+
+namespace pellacore::test {
+
+class MediaTest : public pal::test::SandboxTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path Media() const { return root() / "drive_c" / "Media"; }
+  std::filesystem::path SetupFolder() const { return Media() / "Setup"; }
+  std::filesystem::path SetupIni() const { return SetupFolder() / "setuphost.ini"; }
+  // Replaces the set-up INI with this text.
+  void WriteSetupIni(const std::string& text) const;
+  // Puts a sample INI of samples/setup/ini in place of the set-up INI.
+  void UseSampleIni(const std::string& name) const;
+  void WriteFile(const std::filesystem::path& file, const std::string& bytes) const;
+};
+
+// The media with COM initialised on the test's thread, as the start-up
+// initialises it before it reads the language files.
+class ComMediaTest : public MediaTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+}  // namespace pellacore::test
