@@ -14,6 +14,7 @@
 #include "features/MacroEvaluation.h"
 #include "pal/debug.h"
 #include "settings/PreConfigInfo.h"
+#include "settings/PrinterUserKey.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ TEST_F(SampleRules, ChangesApplyFollowUpsAskOrRefuseByLevel) {
        {}},
       {"no settled solution: refused", {}, "PaperType", "Cardstock", true, false, {{"PaperType", "Plain"}}, {}},
       {"warnings hidden: no message",
-       {{"Finisher", "CFinisherBooklet"}, {"WarningDisplaying", "Hide"}},
+       {{"Finisher", "CFinisherBooklet"}, {"WarningDisplaying", "NotShow"}},
        "Booklet",
        "On",
        false,
@@ -358,6 +359,10 @@ TEST_F(SampleRules, ChangesApplyFollowUpsAskOrRefuseByLevel) {
        {{"Booklet", "On"}},
        {}},
   };
+  // The choice of showing warnings is kept under the printer's per-user key.
+  std::u16string user_key;
+  ASSERT_TRUE(GetPrinterUserKeyPath(p_->Mgr().GetPrinterHandle(), user_key));
+  ASSERT_TRUE(EnsurePrinterUserKey(p_->Mgr().GetPrinterHandle(), user_key));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     p_->Reset();

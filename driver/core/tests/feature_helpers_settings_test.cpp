@@ -41,7 +41,7 @@ const std::string& Finisher() {
       Feature("OutputMethod", {"None", "MailBin1", "MailBin2", "FaceUp"}) +
       Feature("OutputBin", {"CenterTray", "TopTray", "SideTray", "MainBin1", "MainBin2"}) +
       Feature("RemoveAppNamefromDocName", {"Off", "On"}) + Feature("pfsst_FeatureSet", {"KV", "ZRT", "WQ", "XX"}) +
-      Feature("WarningDisplaying", {"Show", "Hide"}) + Feature("pfsst_PJLUTF8", {"Off", "On"}) +
+      Feature("pfsst_PJLUTF8", {"Off", "On"}) +
       Feature("HFDateToPrint", {"Off", "On"}) +
       "*Feature: ExePrefixInfo\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
       "    *DefaultOption: Writer\n"
@@ -234,14 +234,12 @@ TEST_F(SettingHelpers, SmallSettingTests) {
     EXPECT_EQ(name, c.query);
   }
   Apply({});
-  EXPECT_TRUE(IsWarningDisplayOn(Mgr()));
   EXPECT_FALSE(IsHeaderFooterOn(Mgr()));
   EXPECT_FALSE(IsPjlUtf8Enabled(Mgr()));
   EXPECT_TRUE(IsCenterDefaultOutputBin(Mgr()));
   EXPECT_TRUE(IsCurrentOptionListed(&p_->Data(), "Crease"));
   EXPECT_TRUE(IsCurrentOption(&p_->Data(), "Crease", "NoCrease"));
-  Apply({{"WarningDisplaying", "Hide"}, {"HFDateToPrint", "On"}, {"pfsst_PJLUTF8", "On"}});
-  EXPECT_FALSE(IsWarningDisplayOn(Mgr()));
+  Apply({{"HFDateToPrint", "On"}, {"pfsst_PJLUTF8", "On"}});
   EXPECT_TRUE(IsHeaderFooterOn(Mgr()));
   EXPECT_TRUE(IsPjlUtf8Enabled(Mgr()));
   EXPECT_TRUE(IsPjlUtf8On(&p_->Data()));
