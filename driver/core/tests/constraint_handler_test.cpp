@@ -380,13 +380,18 @@ TEST_F(SampleRules, ChangesApplyFollowUpsAskOrRefuseByLevel) {
   }
 }
 
-TEST_F(SampleRules, WithoutAWindowToAskInNothingNeedingConsentIsApplied) {
+TEST_F(SampleRules, WithoutABoxToAskInAConfirmationIsRefusedAndASelectionApplied) {
+  // The default messages: a confirmation whose box cannot be shown is not
+  // agreed to; a selection asks nothing.
+  p_->Set("TonerSave", "On");
+  p_->Set("OutputColor", "Gray");
+  EXPECT_FALSE(p_->Data().ChangeOption("OutputColor", std::string("Color"), &p_->Handler(), HWND{}));
+  EXPECT_EQ(p_->Value("OutputColor"), "Gray");
+  p_->Reset();
   p_->Set("Booklet", "On");
-  EXPECT_FALSE(p_->Data().ChangeOption("MultipleUp", std::string("4Up"), &p_->Handler(), HWND{}));
-  EXPECT_EQ(p_->Value("MultipleUp"), "None");
-  EXPECT_TRUE(p_->Data().ChangeOption("MultipleUp", std::string("None"), &p_->Handler(), HWND{}));
-  EXPECT_TRUE(p_->Data().ChangeOptionSilently("MultipleUp", "4Up", &p_->Handler()));
+  EXPECT_TRUE(p_->Data().ChangeOption("MultipleUp", std::string("4Up"), &p_->Handler(), HWND{}));
   EXPECT_EQ(p_->Value("Booklet"), "Off");
+  EXPECT_TRUE(p_->Data().ChangeOptionSilently("MultipleUp", "None", &p_->Handler()));
 }
 
 TEST_F(SampleRules, TheManagerOwnsAHandlerOfItsOwn) {
