@@ -9,6 +9,7 @@
 
 #include "constraint_fixture.h"
 #include "features/FeatureHelpers.h"
+#include "layout/ResourceHandler.h"
 
 namespace {
 
@@ -59,6 +60,13 @@ class SettingHelpers : public pal::test::SandboxTest {
     for (const auto& [f, o] : settings) p_->Set(f, o);
   }
   IDeviceModelMgr* Mgr() { return &p_->Mgr(); }
+  std::unique_ptr<cst_test::Printer> p_;
+};
+
+// The sample model, for what needs its resource library.
+class SettingHelpers_Sample : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override { p_ = std::make_unique<cst_test::Printer>(); }
   std::unique_ptr<cst_test::Printer> p_;
 };
 
@@ -255,6 +263,26 @@ TEST_F(SettingHelpers, PaperNumbersWithoutAPaperFeature) {
   }
   EXPECT_EQ(PaperSizeToId(out, Mgr(), "NotDefined"), "0");
   EXPECT_EQ(PaperSizeToId(out, Mgr(), "A4"), "0");  // the paper options cannot be listed
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingHelpers_Sample, DecimalTextsTakeTheLibrarysFormatAndSeparator) {
+  Kvpf::CResourceHandler resources(p_->Mgr().GetDescription()->GetDescriptionFolder());
+  const std::u16string libraries = u"Lumeno4200Res.dll";
+  struct Case {
+    DWORD tenths;
+    const char16_t* separator;
+    const char16_t* text;
+  } cases[] = {{215, u",", u"21,5"}, {210, u",", u"21"}, {2975, u".", u"297.5"}, {0, u".", u"0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tenths);
+    EXPECT_EQ(Kvpf::FormatDecimalText(&resources, libraries, c.separator, c.tenths), c.text);
+  }
+  // Without the format string the whole part stands alone.
+  EXPECT_EQ(Kvpf::FormatDecimalText(&resources, u"NoSuch.dll", u",", 215), u"21");
 }
 
 }  // namespace
