@@ -8,10 +8,12 @@
 
 #include "description/DeviceDescription.h"
 #include "features/FeatureHelpers.h"
+#include "layout/ResourceHandler.h"
 #include "model/DeviceModelContainer.h"
 #include "model/IDeviceModelMgr.h"
 #include "paper/PaperInfo.h"
 #include "pal/com.h"
+#include "pal/ddi.h"
 #include "pal/devmode.h"
 #include "pal/errors.h"
 #include "pal/printdriver.h"
@@ -182,6 +184,127 @@ HRESULT CFeature_AccountingSystem::GetFeatureAttribute(PCSTR name, DWORD* type, 
     if (size) *size = 9;
   }
   return hr;
+}
+
+// ---------------------------------------------------------------- LOGFONT
+
+namespace {
+
+bool AllZeroBytes(const void* data, DWORD size) {
+  const BYTE* b = static_cast<const BYTE*>(data);
+  return std::all_of(b, b + size, [](BYTE v) { return v == 0; });
+}
+
+// An empty option text, or one of zeros only, is the all-zero structure.
+bool IsZeroText(PCSTR text) {
+  return !text || std::all_of(text, text + std::strlen(text), [](char c) { return c == '0'; });
+}
+
+}  // namespace
+
+CFeature_LogFont::CFeature_LogFont(IDeviceModelMgr* manager, CDeviceModelContainer* models, const char* keyword,
+                                   const DxdNodeHandle& entry, BYTE need_option_update)
+    : CFeature_PlugIn(manager, models, keyword, entry, need_option_update) {
+  CDeviceDescription_PlugIn* description = manager ? manager->GetDescription() : nullptr;
+  resources_ = std::make_unique<CResourceHandler>(description ? description->GetDescriptionFolder() : u"");
+}
+
+CFeature_LogFont::~CFeature_LogFont() = default;
+
+void CFeature_LogFont::BuildDefault() {
+  if (built_) return;
+  built_ = true;
+  CDeviceDescription_PlugIn* description = manager_ ? manager_->GetDescription() : nullptr;
+  std::u16string charset, face;
+  resources_->LoadDefaultString(description, 21090, charset);
+  resources_->LoadDefaultString(description, 50109, face);
+  LOGFONTW font{};
+  static_assert(sizeof(LOGFONTW) == kLogFontSize);
+  font.lfHeight = 72;
+  font.lfWeight = 400;
+  DWORD set = 0;
+  font.lfCharSet = ParseUInt(WideToUtf8(charset).c_str(), &set) ? static_cast<BYTE>(set) : 0;
+  font.lfQuality = 2;
+  face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
+  std::copy(face.begin(), face.end(), font.lfFaceName);
+  std::memcpy(default_font_, &font, kLogFontSize);
+  default_text_ = BytesToHexString(default_font_, kLogFontSize);
+}
+
+HRESULT CFeature_LogFont::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
+  if (!Equal(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
+  BuildDefault();
+  if (type) *type = kADT_BINARY;
+  if (data) *data = default_font_;
+  if (size) *size = kLogFontSize;
+  return S_OK;
+}
+
+HRESULT CFeature_LogFont::GetValueRaw(void* buffer, DWORD* size) {
+  HRESULT hr = CFeature_PlugIn::GetValueRaw(buffer, size);
+  if (SUCCEEDED(hr) && buffer && size && *size <= kLogFontSize && AllZeroBytes(buffer, *size)) {
+    BuildDefault();
+    std::memcpy(buffer, default_font_, kLogFontSize);
+  }
+  return hr;
+}
+
+HRESULT CFeature_LogFont::GetCurrentOptionRaw(PCSTR* option) {
+  HRESULT hr = CFeature_PlugIn::GetCurrentOptionRaw(option);
+  if (SUCCEEDED(hr) && option && IsZeroText(*option)) {
+    BuildDefault();
+    *option = default_text_.c_str();
+  }
+  return hr;
+}
+
+HRESULT CFeature_LogFont::GetCurrentOptionInRaw(const DEVMODEW* devmode, DWORD size, PCSTR* option) {
+  HRESULT hr = CFeature_PlugIn::GetCurrentOptionInRaw(devmode, size, option);
+  if (SUCCEEDED(hr) && option && IsZeroText(*option)) {
+    BuildDefault();
+    *option = default_text_.c_str();
+  }
+  return hr;
+}
+
+HRESULT CFeature_LogFont::SetCurrentOptionRaw(PCSTR option, DWORD* result) {
+  if (IsZeroText(option)) {
+    BuildDefault();
+    option = default_text_.c_str();
+  }
+  return CFeature_PlugIn::SetCurrentOptionRaw(option, result);
+}
+
+HRESULT CFeature_LogFont::SetOptionInRaw(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs,
+                                         DWORD count, DWORD* written, DWORD* result) {
+  if (pairs && count && IsZeroText(pairs[0].pszOption)) {
+    BuildDefault();
+    std::vector<FeatureOptionPair> copy(pairs, pairs + count);
+    copy[0].pszOption = default_text_.c_str();
+    return CFeature_PlugIn::SetOptionInRaw(devmode, size, resolve, copy.data(), count, written, result);
+  }
+  return CFeature_PlugIn::SetOptionInRaw(devmode, size, resolve, pairs, count, written, result);
+}
+
+HRESULT CFeature_LogFont::SetValueRaw(const void* data, DWORD size) {
+  if (data && size <= kLogFontSize && AllZeroBytes(data, size)) {
+    BuildDefault();
+    return CFeature_PlugIn::SetValueRaw(default_font_, size);
+  }
+  return CFeature_PlugIn::SetValueRaw(data, size);
+}
+
+// ---------------------------------------------------------------- forms folder
+
+HRESULT CFeature_FormFolder::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
+  if (!Equal(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
+  if (folder_.empty()) {
+    CDeviceDescription_PlugIn* description = manager_ ? manager_->GetDescription() : nullptr;
+    CResourceHandler resources(description ? description->GetDescriptionFolder() : u"");
+    CDocumentsFolderPath path{description, &resources, 26105};
+    folder_ = WideToUtf8(BuildCommonDocumentsPath(path));
+  }
+  return AnswerText(folder_, type, data, size);
 }
 
 // ---------------------------------------------------------------- special-pages summary
@@ -483,6 +606,8 @@ std::unique_ptr<CFeature_PlugIn> MakeSpecialFeature(IDeviceModelMgr* manager, CD
     return Make<T>(manager, models, keyword, entry, flag);
   };
   if (k == "AccountingSystem") return make(std::type_identity<CFeature_AccountingSystem>{});
+  if (k == "wmLogfont") return make(std::type_identity<CFeature_LogFont>{});
+  if (k == "FormFolder") return make(std::type_identity<CFeature_FormFolder>{});
   if (k == "SpecialPagesSummary") return std::make_unique<CFeature_SpecialPageSummary>(manager, models, keyword, entry);
   if (k == "WarningDisplaying") return make(std::type_identity<CFeature_WarningDisplaying>{});
   if (k == "DefaultSource") return make(std::type_identity<CFeature_DefaultSource>{});

@@ -61,6 +61,43 @@ class CFeature_AccountingSystem final : public CFeature_PlugIn {
   std::string standard_ = "Standard";
 };
 
+class IResourceHandler;
+
+// A LOGFONTW value whose all-zero form stands for the built-in default font.
+class CFeature_LogFont final : public CFeature_PlugIn {
+ public:
+  CFeature_LogFont(IDeviceModelMgr* manager, CDeviceModelContainer* models, const char* keyword,
+                   const DxdNodeHandle& entry, BYTE need_option_update);
+  ~CFeature_LogFont() override;
+  HRESULT GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) override;
+  HRESULT GetValueRaw(void* buffer, DWORD* size) override;
+  HRESULT GetCurrentOptionRaw(PCSTR* option) override;
+  HRESULT GetCurrentOptionInRaw(const DEVMODEW* devmode, DWORD size, PCSTR* option) override;
+  HRESULT SetCurrentOptionRaw(PCSTR option, DWORD* result) override;
+  HRESULT SetOptionInRaw(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
+                         DWORD* written, DWORD* result) override;
+  HRESULT SetValueRaw(const void* data, DWORD size) override;
+
+  static constexpr DWORD kLogFontSize = 92;
+
+ private:
+  void BuildDefault();
+  bool built_ = false;
+  BYTE default_font_[kLogFontSize] = {};
+  std::string default_text_;
+  std::unique_ptr<IResourceHandler> resources_;
+};
+
+// "DefaultOption" is the forms folder below the common documents folder.
+class CFeature_FormFolder final : public CFeature_PlugIn {
+ public:
+  using CFeature_PlugIn::CFeature_PlugIn;
+  HRESULT GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) override;
+
+ private:
+  std::string folder_;
+};
+
 class CFeature_SpecialPageSummary final : public CFeature_PlugIn {
  public:
   CFeature_SpecialPageSummary(IDeviceModelMgr* manager, CDeviceModelContainer* models, const char* keyword,

@@ -2,6 +2,7 @@
 // the system features, defaults computed from the locale and from other
 // settings, the warning switch kept in the user's registry, values derived
 // from the finishing settings and the DEVMODE's form source.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +12,13 @@
 #include "features/SpecialFeatures.h"
 #include "model_fixture.h"
 #include "paper/PaperInfo.h"
+#include "pal/ddi.h"
 #include "pal/devmode.h"
+#include "pal/paths.h"
 #include "pal/registry.h"
 #include "pal/system.h"
 #include "settings/PrinterUserKey.h"
+#include "util/CoreUtil.h"
 #include "util/Environment.h"
 #include "util/PrinterData.h"
 
@@ -269,6 +273,68 @@ TEST_P(Special, DerivedAndGuardedValues) {
   EXPECT_EQ(name("Saturation"), name("Saturation_DualColorRed"));
   Apply({{"OutputColor", "Color"}});
   EXPECT_EQ(name("LightNess"), lightness);
+}
+
+}  // namespace
+
+namespace {
+
+// A description that names the sample's resource library, for the features
+// whose defaults come from its strings.
+class ResourceDefaults : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    core_test::PutCopy(core_test::kStaging + u"Lumeno4200Res.dll", LUMENO4200_RESOURCE_LIBRARY);
+    core_test::PutText(core_test::kStaging + u"Fonts.dxd",
+                       "*DXDSpecVersion: \"2.1\"\n*DefaultStringDLL: StringRes\n"
+                       "*Feature: RESDLL\n{\n    *Option: StringRes\n    {\n        *Name: \"Lumeno4200Res.dll\"\n"
+                       "    }\n}\n"
+                       "*Feature: wmLogfont\n{\n    *OEMDataType: TEMPORARY\n    *DataType: STR(200)\n"
+                       "    *InputType: Text\n    *DefaultOption: \"\"\n}\n"
+                       "*Feature: FormFolder\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+                       "    *DefaultOption: X\n    *Option: X\n}\n");
+    printer_ = core_test::InstallDriver(u"Fonts Driver", {u"Fonts.dxd", u"Lumeno4200Res.dll"}, u"Fonts");
+    core_ = std::make_unique<model_test::Core>(CoreKind::Unidrv, pal::printcore::CoreModel{});
+    mgr_ = model_test::MakeManager(*core_, printer_, loader_, nullptr, &part_);
+  }
+  void TearDown() override { ClosePrinter(printer_); }
+
+  HANDLE printer_ = nullptr;
+  Kvpf::CDXDSingleton loader_;
+  model_test::PrivatePart part_;
+  std::unique_ptr<model_test::Core> core_;
+  std::unique_ptr<CDeviceModelMgr> mgr_;
+};
+
+TEST_F(ResourceDefaults, AnAllZeroFontIsTheLibrarysDefaultFont) {
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  ASSERT_EQ(mgr_->GetFeatureAttribute("wmLogfont", "DefaultOption", &type, &data, &size), S_OK);
+  ASSERT_EQ(size, sizeof(LOGFONTW));
+  LOGFONTW font{};
+  std::memcpy(&font, data, sizeof font);
+  EXPECT_EQ(font.lfHeight, 72);
+  EXPECT_EQ(font.lfWeight, 400);
+  EXPECT_EQ(font.lfQuality, 2);
+  EXPECT_EQ(font.lfCharSet, 0);
+  EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial");
+  const std::string hex = BytesToHexString(data, size);
+  ASSERT_EQ(hex.size(), 184u);
+
+  // A stored text of zeros only reads, and is stored, as the default's text.
+  EXPECT_EQ(mgr_->SetValue("wmLogfont", std::string(184, '0')), S_OK);
+  std::string value;
+  ASSERT_EQ(mgr_->GetValue("wmLogfont", value), S_OK);
+  EXPECT_EQ(value, hex);
+}
+
+TEST_F(ResourceDefaults, TheFormsFolderIsBelowTheCommonDocuments) {
+  std::vector<std::string> v;
+  ASSERT_EQ(mgr_->GetFeatureAttributeValues("FormFolder", "DefaultOption", v), S_OK);
+  ASSERT_FALSE(v.empty());
+  WCHAR common[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, common)));
+  EXPECT_EQ(v[0], WideToUtf8(std::u16string(common) + u"\\Orbel\\Forms"));
 }
 
 }  // namespace
