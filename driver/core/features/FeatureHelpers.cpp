@@ -7,6 +7,7 @@
 
 #include "constraints/CstResults.h"
 #include "description/DeviceDescription.h"
+#include "features/FeatureReads.h"
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/IDeviceModelMgr.h"
@@ -21,17 +22,6 @@
 namespace Kvpf {
 
 namespace {
-
-// The current option of a keyword, or an empty text when it cannot be read.
-std::string Read(IDeviceModelMgr* mgr, const std::string& keyword) {
-  std::string value;
-  if (!mgr || mgr->GetValue(keyword, value) != S_OK) return {};
-  return value;
-}
-
-bool ReadOk(IDeviceModelMgr* mgr, const std::string& keyword, std::string& value) {
-  return mgr && mgr->GetValue(keyword, value) == S_OK;
-}
 
 std::string Global(IDeviceModelMgr* mgr, const std::string& attribute) {
   std::string value;
@@ -156,7 +146,7 @@ UINT GetFeatureSetCodePage(IDeviceModelMgr* mgr) {
   UINT code_page = GetACP();
   std::string set;
   std::vector<std::string> values;
-  if (ReadOk(mgr, "pfsst_FeatureSet", set) &&
+  if (ReadSettingOk(mgr, "pfsst_FeatureSet", set) &&
       mgr->GetOptionAttributeValues("pfsst_FeatureSet", set, "*CodePage:", values) == S_OK && !values.empty()) {
     DWORD number = 0;
     if (ParseUInt(values[0].c_str(), &number)) code_page = number;
@@ -197,7 +187,7 @@ std::u16string FormatDecimalText(IResourceHandler* resources, const std::u16stri
 
 bool IsA3Device(IDeviceModelMgr* mgr) {
   std::string value;
-  return !(ReadOk(mgr, "pfsst_A3Device", value) && value == "False");
+  return !(ReadSettingOk(mgr, "pfsst_A3Device", value) && value == "False");
 }
 
 bool IsBookletPaperPair(IDeviceModelMgr* mgr, const std::string& paper, const std::string& output) {
@@ -206,7 +196,7 @@ bool IsBookletPaperPair(IDeviceModelMgr* mgr, const std::string& paper, const st
 
 bool GetBookletOutputPaperSize(IDeviceModelMgr* mgr, const std::string& paper, const std::string& output,
                                std::string& out) {
-  std::string fit = Read(mgr, "BookletFitToNewPage");
+  std::string fit = ReadSetting(mgr, "BookletFitToNewPage");
   if (fit != "Off" && output.find("PaperFromTray") == std::string::npos) {
     out = IsBookletPaperPair(mgr, paper, output) ? paper : output;
   } else if (InBookletTable(mgr, paper, nullptr)) {
@@ -229,8 +219,8 @@ bool GetPSSignaturePaperSize(IDeviceModelMgr* mgr, const std::string& paper, con
 }
 
 std::string GetNupOrientation(IDeviceModelMgr* mgr) {
-  const bool portrait = Read(mgr, "Orientation") == "Portrait";
-  const std::string up = Read(mgr, "MultipleUp");
+  const bool portrait = ReadSetting(mgr, "Orientation") == "Portrait";
+  const std::string up = ReadSetting(mgr, "MultipleUp");
   const bool square = up == "None" || up == "4Up" || up == "9Up" || up == "16Up";
   return portrait == square ? "Portrait" : "Landscape";
 }
@@ -283,10 +273,10 @@ const std::string& PaperSizeFromId(std::string& out, IDeviceModelMgr* mgr, const
 
 int GetStaplePositionCode(IDeviceModelMgr* mgr) {
   std::string staple;
-  if (!ReadOk(mgr, "StapleInMenu", staple)) return 0;
-  if (Read(mgr, "FoldingType") == "BiFoldAndStapleMultiple") return 11;
+  if (!ReadSettingOk(mgr, "StapleInMenu", staple)) return 0;
+  if (ReadSetting(mgr, "FoldingType") == "BiFoldAndStapleMultiple") return 11;
   const bool one = staple == "Staple1" || staple == "Stapless1";
-  if (Read(mgr, "EnableMixSizePrint") != "False") {
+  if (ReadSetting(mgr, "EnableMixSizePrint") != "False") {
     if (staple == "Off") return 0;
     return one ? 9 : 10;
   }
@@ -295,24 +285,24 @@ int GetStaplePositionCode(IDeviceModelMgr* mgr) {
   if (one) {
     static constexpr PositionRow kOne[] = {
         {"P_TL_L_TL", 2, 2}, {"P_TL_L_TR", 2, 4}, {"P_BL_L_TL", 8, 2}, {"P_TR_L_BR", 4, 6}, {nullptr, 6, 8}};
-    return ByPosition(kOne, Read(mgr, "1Staple"), landscape);
+    return ByPosition(kOne, ReadSetting(mgr, "1Staple"), landscape);
   }
   if (staple == "Staple2" || staple == "Stapless2") {
     static constexpr PositionRow kTwo[] = {{"P_L_L_T", 1, 3}, {"P_T_L_R", 3, 5}, {"P_B_L_L", 7, 1}, {nullptr, 5, 7}};
-    return ByPosition(kTwo, Read(mgr, "2Staple"), landscape);
+    return ByPosition(kTwo, ReadSetting(mgr, "2Staple"), landscape);
   }
   static constexpr PositionRow kMore[] = {
       {"P_L_L_T", 12, 13}, {"P_T_L_R", 13, 14}, {"P_B_L_L", 15, 12}, {nullptr, 14, 15}};
-  return ByPosition(kMore, Read(mgr, "2Staple"), landscape);
+  return ByPosition(kMore, ReadSetting(mgr, "2Staple"), landscape);
 }
 
 int GetPunchPositionCode(IDeviceModelMgr* mgr) {
   std::string punch;
-  if (!ReadOk(mgr, "PunchHoleInMenu", punch)) return 0;
-  if (Read(mgr, "EnableMixSizePrint") == "True" && punch != "None") return 5;
+  if (!ReadSettingOk(mgr, "PunchHoleInMenu", punch)) return 0;
+  if (ReadSetting(mgr, "EnableMixSizePrint") == "True" && punch != "None") return 5;
   if (punch == "None") return 0;
   static constexpr PositionRow kPunch[] = {{"P_L_L_T", 1, 2}, {"P_T_L_R", 2, 3}, {"P_B_L_L", 4, 1}, {nullptr, 3, 4}};
-  return ByPosition(kPunch, Read(mgr, "2Staple"), Landscape(mgr));
+  return ByPosition(kPunch, ReadSetting(mgr, "2Staple"), Landscape(mgr));
 }
 
 int GetFoldingCode(IDeviceModelMgr* mgr) {
@@ -334,11 +324,11 @@ int GetFoldingCode(IDeviceModelMgr* mgr) {
       {"ZTriFoldSingleOutside", 2},
       {"ZTriFoldSingle", 2},
   };
-  const std::string folding = Read(mgr, "FoldingType");
+  const std::string folding = ReadSetting(mgr, "FoldingType");
   int code = 0;
   for (const Row& r : kRows)
     if (folding == r.folding) code = r.code;
-  if (Read(mgr, "ZFoldHalfSheet") == "On") code = Read(mgr, "EnableMixSizePrint") == "True" ? 6 : 1;
+  if (ReadSetting(mgr, "ZFoldHalfSheet") == "On") code = ReadSetting(mgr, "EnableMixSizePrint") == "True" ? 6 : 1;
   return code;
 }
 
@@ -348,7 +338,7 @@ int GetCreaseCode(IDeviceModelMgr* mgr) {
                                              "ZFoldHalfSheet",     "DoubleGateFold",
                                              "3FoldAccordionFold", "DoubleParallelFold",
                                              "4FoldAccordionFold", "5FoldAccordionFold"};
-  const std::string crease = Read(mgr, "Crease");
+  const std::string crease = ReadSetting(mgr, "Crease");
   for (int i = 0; i < static_cast<int>(std::size(kCreases)); ++i)
     if (crease == kCreases[i]) return i;
   return 0;
@@ -364,7 +354,7 @@ bool IsWatermarkSet(IDeviceModelMgr* mgr) {
 bool IsHeaderFooterOn(IDeviceModelMgr* mgr) {
   for (const char* k : {"HFUserNameToPrint", "HFUserIDToPrint", "HFDocNameToPrint", "HFPageNumberToPrint",
                         "HFDateToPrint", "HFTimeToPrint"})
-    if (Read(mgr, k) == "On") return true;
+    if (ReadSetting(mgr, k) == "On") return true;
   return false;
 }
 
@@ -378,7 +368,7 @@ bool IsCurrentOption(IDataMgr* data, const std::string& feature, const std::stri
 }
 
 bool IsWarningDisplayOn(IDeviceModelMgr* mgr) {
-  return Read(mgr, "WarningDisplaying") == "Show";
+  return ReadSetting(mgr, "WarningDisplaying") == "Show";
 }
 
 HRESULT GetBidiQueryName(IDataMgr* data, std::string& out) {
@@ -396,7 +386,7 @@ HRESULT GetBidiQueryName(IDataMgr* data, std::string& out) {
 }
 
 bool IsPjlUtf8Enabled(IDeviceModelMgr* mgr) {
-  return Read(mgr, "pfsst_PJLUTF8") == "On";
+  return ReadSetting(mgr, "pfsst_PJLUTF8") == "On";
 }
 
 bool IsPjlUtf8On(IDataMgr* data) {
@@ -464,9 +454,9 @@ void SetFeatureValuesFromPairs(IDeviceModelMgr* mgr, DWORD size, const BYTE* buf
 
 bool ApplySystemMailboxBin(IDeviceModelMgr* mgr, const std::string& wanted) {
   std::string specify;
-  if (!ReadOk(mgr, "SpecifyMailboxBin", specify) || specify != "System") return false;
-  const std::string method = Read(mgr, "OutputMethod");
-  const std::string bin = Read(mgr, "OutputBin");
+  if (!ReadSettingOk(mgr, "SpecifyMailboxBin", specify) || specify != "System") return false;
+  const std::string method = ReadSetting(mgr, "OutputMethod");
+  const std::string bin = ReadSetting(mgr, "OutputBin");
   const bool mailbox_now = method.find("MailBin") != std::string::npos || bin == "TopTray" || bin == "CenterTray";
   if (wanted == method || wanted.find("MailBin") == std::string::npos || !mailbox_now) return false;
   if (mgr->SetValue("OutputMethod", wanted) != S_OK) return false;
@@ -486,7 +476,7 @@ void GetExePrefixList(IDeviceModelMgr* mgr, std::list<std::u16string>& out) {
 }
 
 void RemoveAppNameFromDocName(IDeviceModelMgr* mgr, std::u16string& document) {
-  if (!mgr || Read(mgr, "RemoveAppNamefromDocName") != "On") return;
+  if (!mgr || ReadSetting(mgr, "RemoveAppNamefromDocName") != "On") return;
   std::list<std::u16string> prefixes;
   GetExePrefixList(mgr, prefixes);
   for (const std::u16string& prefix : prefixes) {
@@ -501,7 +491,7 @@ bool GetPaperEdges(IDeviceModelMgr* mgr, const std::string& feature, DWORD edges
   edges[0] = edges[1] = 0;
   std::string option;
   std::vector<std::string> values;
-  if (!ReadOk(mgr, feature, option) ||
+  if (!ReadSettingOk(mgr, feature, option) ||
       mgr->GetOptionAttributeValues(feature, option, "PaperDimension", values) != S_OK)
     return false;
   // A dimension of fewer than two numbers counts its missing edge as 0.

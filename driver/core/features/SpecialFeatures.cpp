@@ -8,6 +8,7 @@
 
 #include "description/DeviceDescription.h"
 #include "features/FeatureHelpers.h"
+#include "features/FeatureReads.h"
 #include "layout/ResourceHandler.h"
 #include "model/DeviceModelContainer.h"
 #include "model/IDeviceModelMgr.h"
@@ -29,27 +30,6 @@
 namespace Kvpf {
 
 namespace {
-
-bool Equal(const char* a, const char* b) {
-  return a && b && std::strcmp(a, b) == 0;
-}
-
-HRESULT AnswerText(const std::string& text, DWORD* type, PBYTE* data, DWORD* size) {
-  if (type) *type = kADT_ASCII;
-  if (data) *data = reinterpret_cast<PBYTE>(const_cast<char*>(text.c_str()));
-  if (size) *size = static_cast<DWORD>(text.size() + 1);
-  return S_OK;
-}
-
-std::string Read(IDeviceModelMgr* mgr, const std::string& keyword) {
-  std::string value;
-  if (!mgr || mgr->GetValue(keyword, value) != S_OK) return {};
-  return value;
-}
-
-bool ReadOk(IDeviceModelMgr* mgr, const std::string& keyword, std::string& value) {
-  return mgr && mgr->GetValue(keyword, value) == S_OK;
-}
 
 HANDLE PrinterOf(IDeviceModelMgr* mgr) {
   return mgr ? mgr->GetPrinterHandle() : nullptr;
@@ -178,7 +158,7 @@ bool IsAccountingToolInstalled() {
 HRESULT CFeature_AccountingSystem::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
   HRESULT hr = CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
   std::string set;
-  if (Equal(name, "DefaultOption") && ReadOk(manager_, "pfsst_FeatureSet", set) &&
+  if (KeywordEquals(name, "DefaultOption") && ReadSettingOk(manager_, "pfsst_FeatureSet", set) &&
       !(set == "KV" && IsAccountingToolInstalled())) {
     if (data) *data = reinterpret_cast<PBYTE>(standard_.data());
     if (size) *size = 9;
@@ -232,7 +212,7 @@ void CFeature_LogFont::BuildDefault() {
 }
 
 HRESULT CFeature_LogFont::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
-  if (!Equal(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
+  if (!KeywordEquals(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
   BuildDefault();
   if (type) *type = kADT_BINARY;
   if (data) *data = default_font_;
@@ -297,7 +277,7 @@ HRESULT CFeature_LogFont::SetValueRaw(const void* data, DWORD size) {
 // ---------------------------------------------------------------- forms folder
 
 HRESULT CFeature_FormFolder::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
-  if (!Equal(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
+  if (!KeywordEquals(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
   if (folder_.empty()) {
     CDeviceDescription_PlugIn* description = manager_ ? manager_->GetDescription() : nullptr;
     CResourceHandler resources(description ? description->GetDescriptionFolder() : u"");
@@ -331,7 +311,7 @@ CFeature_SpecialPageSummary::CFeature_SpecialPageSummary(IDeviceModelMgr* manage
 }
 
 HRESULT CFeature_SpecialPageSummary::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
-  if (!Equal(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
+  if (!KeywordEquals(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
   if (type) *type = kADT_BINARY;
   if (data) *data = buffer_.data();
   if (size) *size = BufferSize();
@@ -372,7 +352,7 @@ HRESULT CFeature_WarningDisplaying::SetCurrentOptionRaw(PCSTR option, DWORD* res
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kDontShowKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
                         nullptr) == ERROR_SUCCESS) {
-      if (Equal(option, "Show")) {
+      if (KeywordEquals(option, "Show")) {
         RegDeleteValueW(key, id.c_str());
       } else {
         static constexpr char16_t kNo[] = u"no";
@@ -421,15 +401,15 @@ HRESULT CFeature_FunctionSettings::GetCurrentOptionRaw(PCSTR* option) {
   if (!option) return E_INVALIDARG;
   auto is = [&](const char* k, const char* v) {
     std::string value;
-    return ReadOk(manager_, k, value) && value == v;
+    return ReadSettingOk(manager_, k, value) && value == v;
   };
   auto is_not = [&](const char* k, const char* v) {
     std::string value;
-    return ReadOk(manager_, k, value) && value != v;
+    return ReadSettingOk(manager_, k, value) && value != v;
   };
   auto any = [&](const char* k, std::initializer_list<const char*> values) {
     std::string value;
-    if (!ReadOk(manager_, k, value)) return false;
+    if (!ReadSettingOk(manager_, k, value)) return false;
     for (const char* v : values)
       if (value == v) return true;
     return false;
@@ -471,13 +451,13 @@ HRESULT CFeature_FunctionSettings::GetCurrentOptionRaw(PCSTR* option) {
 // ---------------------------------------------------------------- TrueType fonts
 
 PCSTR CFeature_TrueTypeFont::GetRegionalDefaultOption() {
-  const bool tt_option = Equal(keyword_, "TTOption");
+  const bool tt_option = KeywordEquals(keyword_, "TTOption");
   if (IsBitmapFontRegion()) return tt_option ? "Bitmap" : "UseTrueTypeFont";
   return tt_option ? "SubDev" : "UseTrueTypeFontReplacePrinterFont";
 }
 
 HRESULT CFeature_TrueTypeFont::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
-  if (!Equal(name, "DefaultOption") || Read(manager_, "PDLKind") != "PCL")
+  if (!KeywordEquals(name, "DefaultOption") || ReadSetting(manager_, "PDLKind") != "PCL")
     return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
   // The pre-configuration names the choice under "TrueTypeFont" for both keywords.
   if (default_.empty() && !PreConfigChoice(manager_, "TrueTypeFont", default_)) default_ = GetRegionalDefaultOption();
@@ -488,16 +468,16 @@ HRESULT CFeature_TrueTypeFont::GetFeatureAttribute(PCSTR name, DWORD* type, PBYT
 
 PCSTR CFeature_FoldingBookletFinishingCrease::GetComputedDefaultOption() {
   std::string trifold, booklet, trimmer;
-  if (ReadOk(manager_, "TriFoldOutputTray", trifold) && trifold == "False" &&
-      ReadOk(manager_, "BookletTray", booklet) && booklet == "False" &&
-      ReadOk(manager_, "TwosidedTrimmer", trimmer) && trimmer == "TrueWithCreaser")
+  if (ReadSettingOk(manager_, "TriFoldOutputTray", trifold) && trifold == "False" &&
+      ReadSettingOk(manager_, "BookletTray", booklet) && booklet == "False" &&
+      ReadSettingOk(manager_, "TwosidedTrimmer", trimmer) && trimmer == "TrueWithCreaser")
     return "Crease";
   return "FoldingBookletFinishing";
 }
 
 HRESULT CFeature_FoldingBookletFinishingCrease::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data,
                                                                     DWORD* size) {
-  if (!Equal(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
+  if (!KeywordEquals(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
   default_ = GetComputedDefaultOption();
   return AnswerText(default_, type, data, size);
 }
@@ -510,13 +490,13 @@ HRESULT CFeature_SpecifyZoomValue::GetCurrentOptionRaw(PCSTR* option) {
 
 HRESULT CFeature_SpecifyZoomValue::GetCurrentOptionInRaw(const DEVMODEW* devmode, DWORD size, PCSTR* option) {
   std::string zoom;
-  if (!ReadOk(manager_, "ApplicationZoom", zoom) || zoom != "Off") {
+  if (!ReadSettingOk(manager_, "ApplicationZoom", zoom) || zoom != "Off") {
     return devmode ? CFeature_PlugIn::GetCurrentOptionInRaw(devmode, size, option)
                    : CFeature_PlugIn::GetCurrentOptionRaw(option);
   }
   if (!option) return E_INVALIDARG;
   std::string paper, output;
-  if (!ReadOk(manager_, "PaperSize", paper) || !ReadOk(manager_, "OutputPaperSize", output)) return E_FAIL;
+  if (!ReadSettingOk(manager_, "PaperSize", paper) || !ReadSettingOk(manager_, "OutputPaperSize", output)) return E_FAIL;
   // Four digits at most: a larger zoom is kept to 9999.
   const LONG percent = std::clamp<LONG>(GetFitScalePercent(manager_, paper, output), 0, 9999);
   std::snprintf(zoom_, sizeof(zoom_), "%ld", static_cast<long>(percent));
@@ -544,14 +524,14 @@ HRESULT CFeature_IndependentScaling::GetCurrentOptionInRaw(const DEVMODEW* devmo
 // ---------------------------------------------------------------- locale defaults
 
 HRESULT CFeature_PreviewInColor::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
-  if (!Equal(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
-  const bool mono = Read(manager_, "ColorSwitch") == "Mono" || Read(manager_, "OutputColor") == "Gray";
+  if (!KeywordEquals(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
+  const bool mono = ReadSetting(manager_, "ColorSwitch") == "Mono" || ReadSetting(manager_, "OutputColor") == "Gray";
   default_ = mono ? "Off" : "On";
   return AnswerText(default_, type, data, size);
 }
 
 HRESULT CFeature_Units::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
-  if (!Equal(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
+  if (!KeywordEquals(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
   if (default_.empty()) {
     WCHAR measure[4] = {};
     const bool metric = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4) > 0 &&
@@ -562,9 +542,9 @@ HRESULT CFeature_Units::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data
 }
 
 HRESULT CFeature_RegionalPaper::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
-  if (!Equal(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
+  if (!KeywordEquals(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
   if (default_.empty() && !PreConfigChoice(manager_, keyword_, default_)) {
-    const bool regional = Equal(keyword_, "RegionalPaperSetting");
+    const bool regional = KeywordEquals(keyword_, "RegionalPaperSetting");
     const RegionalPaperEntry* entry = FindRegionalPaperEntry();
     if (entry)
       default_ = regional ? entry->regional_paper_setting : entry->switch_paper_size;
@@ -578,10 +558,10 @@ HRESULT CFeature_RegionalPaper::GetFeatureAttribute(PCSTR name, DWORD* type, PBY
 
 HRESULT CFeature_DualColorMode::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
                                                    DWORD language) {
-  if (Equal(name, "DisplayName") && Read(manager_, "OutputColor") == "DualColorRed") {
-    if (Equal(option, "LightNess"))
+  if (KeywordEquals(name, "DisplayName") && ReadSetting(manager_, "OutputColor") == "DualColorRed") {
+    if (KeywordEquals(option, "LightNess"))
       return CFeature_PlugIn::GetOptionAttribute("LightNess_DualColorRed", name, type, data, size, 0);
-    if (Equal(option, "Saturation"))
+    if (KeywordEquals(option, "Saturation"))
       return CFeature_PlugIn::GetOptionAttribute("Saturation_DualColorRed", name, type, data, size, 0);
   }
   return CFeature_PlugIn::GetOptionAttribute(option, name, type, data, size, language);
