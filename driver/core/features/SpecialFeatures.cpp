@@ -9,6 +9,7 @@
 #include "description/DeviceDescription.h"
 #include "features/FeatureHelpers.h"
 #include "features/FeatureReads.h"
+#include "features/MacroEvaluation.h"
 #include "layout/ResourceHandler.h"
 #include "model/DeviceModelContainer.h"
 #include "model/IDeviceModelMgr.h"
@@ -318,6 +319,75 @@ HRESULT CFeature_SpecialPageSummary::GetFeatureAttribute(PCSTR name, DWORD* type
   return S_OK;
 }
 
+// ---------------------------------------------------------------- input bin
+
+bool CFeature_InputBin::FollowsSlot() const {
+  return manager_ && models_ && !models_->IsGpd() && models_->GetModel(1);
+}
+
+PCSTR CFeature_InputBin::BinOfSlot(const std::string& slot) {
+  std::vector<std::string> excluded;
+  EvaluateConstraintMacro(manager_->GetDescription(), manager_, "@CM_InputBin_CannotSelectWhen_HCFTray", "InputBin",
+                          excluded);
+  for (const auto& [bin, core] : option_map_)
+    if (core == slot && std::find(excluded.begin(), excluded.end(), bin) == excluded.end()) return bin.c_str();
+  return nullptr;
+}
+
+HRESULT CFeature_InputBin::SetCurrentOptionRaw(PCSTR option, DWORD* result) {
+  HRESULT hr = CFeature_PlugIn::SetCurrentOptionRaw(option, result);
+  if (FAILED(hr) || !FollowsSlot()) return hr;
+  std::string core;
+  if (MapOptionName(option, core)) manager_->SetValue("InputSlot", core);
+  return S_OK;
+}
+
+HRESULT CFeature_InputBin::SetOptionInRaw(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs,
+                                          DWORD count, DWORD* written, DWORD* result) {
+  HRESULT hr = CFeature_PlugIn::SetOptionInRaw(devmode, size, resolve, pairs, count, written, result);
+  if (FAILED(hr) || !FollowsSlot()) return hr;
+  std::string core;
+  if (pairs && count && MapOptionName(pairs[0].pszOption, core))
+    manager_->SetOptionOfDevmode(devmode, size, "InputSlot", core.c_str());
+  return S_OK;
+}
+
+HRESULT CFeature_InputBin::GetCurrentOptionRaw(PCSTR* option) {
+  HRESULT hr = CFeature_PlugIn::GetCurrentOptionRaw(option);
+  if (FAILED(hr) || !FollowsSlot() || !option) return hr;
+  std::string slot, core;
+  if (!ReadSettingOk(manager_, "InputSlot", slot) || !MapOptionName(*option, core) || core == slot) return S_OK;
+  if (PCSTR bin = BinOfSlot(slot)) {
+    DWORD result = 0;
+    CFeature_PlugIn::SetCurrentOptionRaw(bin, &result);
+    *option = bin;
+  } else {
+    manager_->SetValue("InputSlot", core);
+  }
+  return S_OK;
+}
+
+HRESULT CFeature_InputBin::GetCurrentOptionInRaw(const DEVMODEW* devmode, DWORD size, PCSTR* option) {
+  HRESULT hr = CFeature_PlugIn::GetCurrentOptionInRaw(devmode, size, option);
+  if (FAILED(hr) || !FollowsSlot() || !option || !devmode) return hr;
+  PCSTR slot_option = nullptr;
+  std::string core;
+  if (FAILED(manager_->GetOptionOfDevmode(devmode, size, "InputSlot", &slot_option)) || !slot_option ||
+      !MapOptionName(*option, core) || core == slot_option)
+    return S_OK;
+  // The DEVMODE is the caller's to change: the bin or the slot is written back into it.
+  auto* writable = const_cast<DEVMODEW*>(devmode);
+  if (PCSTR bin = BinOfSlot(slot_option)) {
+    FeatureOptionPair pair{"InputBin", bin};
+    DWORD written = 0, result = 0;
+    CFeature_PlugIn::SetOptionInRaw(writable, size, FALSE, &pair, 1, &written, &result);
+    *option = bin;
+  } else {
+    manager_->SetOptionOfDevmode(writable, size, "InputSlot", core.c_str());
+  }
+  return S_OK;
+}
+
 // ---------------------------------------------------------------- warning display
 
 HRESULT CFeature_WarningDisplaying::GetCurrentOptionRaw(PCSTR* option) {
@@ -589,6 +659,12 @@ std::unique_ptr<CFeature_PlugIn> MakeSpecialFeature(IDeviceModelMgr* manager, CD
   if (k == "wmLogfont") return make(std::type_identity<CFeature_LogFont>{});
   if (k == "FormFolder") return make(std::type_identity<CFeature_FormFolder>{});
   if (k == "SpecialPagesSummary") return std::make_unique<CFeature_SpecialPageSummary>(manager, models, keyword, entry);
+  if (k == "InputBin") {
+    // Every bin with a core tray knows its name, mapped feature or not.
+    auto bin = make(std::type_identity<CFeature_InputBin>{});
+    bin->LoadKeywordMap(models);
+    return bin;
+  }
   if (k == "WarningDisplaying") return make(std::type_identity<CFeature_WarningDisplaying>{});
   if (k == "DefaultSource") return make(std::type_identity<CFeature_DefaultSource>{});
   if (k == "FunctionSettings") return make(std::type_identity<CFeature_FunctionSettings>{});

@@ -109,6 +109,24 @@ class CFeature_SpecialPageSummary final : public CFeature_PlugIn {
   std::vector<BYTE> buffer_;
 };
 
+// Under the PostScript core the core's "InputSlot" names the core tray of the
+// current bin: a bin written moves the slot, and a slot moved by the core
+// brings the bin along at the next read.
+class CFeature_InputBin final : public CFeature_PlugIn {
+ public:
+  using CFeature_PlugIn::CFeature_PlugIn;
+  HRESULT GetCurrentOptionRaw(PCSTR* option) override;
+  HRESULT GetCurrentOptionInRaw(const DEVMODEW* devmode, DWORD size, PCSTR* option) override;
+  HRESULT SetOptionInRaw(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
+                         DWORD* written, DWORD* result) override;
+  HRESULT SetCurrentOptionRaw(PCSTR option, DWORD* result) override;
+
+ private:
+  bool FollowsSlot() const;
+  // The bin of the slot's core tray that may be chosen now; null when none.
+  PCSTR BinOfSlot(const std::string& slot);
+};
+
 // "Show" / "NotShow" kept per user and printer where the shell keeps the
 // choices of its do-not-show-again boxes.
 class CFeature_WarningDisplaying final : public CFeature_PlugIn {

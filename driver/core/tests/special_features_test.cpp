@@ -338,3 +338,73 @@ TEST_F(ResourceDefaults, TheFormsFolderIsBelowTheCommonDocuments) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string TrayDescription(const std::string& excluded) {
+  std::string text = "*DXDSpecVersion: \"2.1\"\n"
+                     "*Feature: InputBin\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+                     "    *DefaultOption: Tray1\n"
+                     "    *Option: Tray1\n    {\n        *PPDKeywordMap: Upper\n    }\n"
+                     "    *Option: Tray2\n    {\n        *PPDKeywordMap: Lower\n    }\n"
+                     "    *Option: Tray3\n    {\n        *PPDKeywordMap: Lower\n    }\n"
+                     "    *Option: Auto\n}\n";
+  if (!excluded.empty())
+    text += "*ConstraintMacro: CM_InputBin_CannotSelectWhen_HCFTray\n{\n    *Return: ." + excluded + "\n}\n";
+  return text;
+}
+
+pal::printcore::CoreModel SlotCore() {
+  pal::printcore::CoreModel m;
+  m.features.push_back({"InputSlot", {{"Upper", {}}, {"Lower", {}}}, "Upper", {}});
+  return m;
+}
+
+class InputBinSlot : public pal::test::SandboxTest {
+ protected:
+  std::unique_ptr<CDeviceModelMgr> Make(const std::string& text, CoreKind kind = CoreKind::PostScript) {
+    core_ = std::make_unique<model_test::Core>(kind, SlotCore());
+    HANDLE printer = drivers_.Install(text);
+    return model_test::MakeManager(*core_, printer, drivers_.Loader(printer));
+  }
+  static std::string Value(CDeviceModelMgr& mgr, const char* feature) {
+    std::string v;
+    return mgr.GetValue(feature, v) == S_OK ? v : "-";
+  }
+  std::unique_ptr<model_test::Core> core_;
+  model_test::OwnDrivers drivers_;
+};
+
+TEST_F(InputBinSlot, TheBinAndTheCoresSlotFollowEachOther) {
+  struct Case {
+    const char* name;
+    const char* excluded;
+    const char* slot;
+    const char* bin;
+    const char* slot_after;
+  } cases[] = {
+      {"the slot's only bin", "", "Upper", "Tray1", "Upper"},
+      {"the first of two bins in keyword order", "", "Lower", "Tray2", "Lower"},
+      {"an excluded bin is passed over", "Tray2", "Lower", "Tray3", "Lower"},
+      {"all excluded: the slot goes back", "LIST(Tray2,Tray3)", "Lower", "Tray1", "Upper"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mgr = Make(TrayDescription(c.excluded));
+    ASSERT_EQ(mgr->SetValue("InputBin", "Tray2"), S_OK);
+    EXPECT_EQ(Value(*mgr, "InputSlot"), "Lower");
+    ASSERT_EQ(mgr->SetValue("InputBin", "Tray1"), S_OK);
+    EXPECT_EQ(Value(*mgr, "InputSlot"), "Upper");
+    ASSERT_EQ(mgr->SetValue("InputSlot", c.slot), S_OK);
+    EXPECT_EQ(Value(*mgr, "InputBin"), c.bin);
+    EXPECT_EQ(Value(*mgr, "InputSlot"), c.slot_after);
+  }
+}
+
+TEST_F(InputBinSlot, UnderTheUnidrvCoreTheBinIsTheDescriptionsAlone) {
+  auto mgr = Make(TrayDescription(""), CoreKind::Unidrv);
+  ASSERT_EQ(mgr->SetValue("InputBin", "Tray2"), S_OK);
+  EXPECT_EQ(Value(*mgr, "InputBin"), "Tray2");
+}
+
+}  // namespace
