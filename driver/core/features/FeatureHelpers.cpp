@@ -7,6 +7,7 @@
 
 #include "constraints/CstResults.h"
 #include "description/DeviceDescription.h"
+#include "description/DxdSingleton.h"
 #include "features/FeatureReads.h"
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
@@ -180,6 +181,28 @@ std::u16string FormatDecimalText(IResourceHandler* resources, const std::u16stri
   if (dot != std::u16string::npos) format.replace(dot, 1, separator);
   std::u16string out;
   if (!FormatMessageInserts(format, {whole, IntToWString(static_cast<LONG>(tenths % 10))}, out)) return whole;
+  return out;
+}
+
+std::u16string FormatPaperSizeText(HANDLE printer, const std::u16string& name, const std::u16string& separator,
+                                   DWORD width, DWORD length, CDXDSingleton* loader) {
+  CDXDSingleton& l = loader ? *loader : CDXDSingleton::GetInstance();
+  CDeviceDescription_PlugIn* description = l.GetDescription(printer);
+  if (!description) return {};
+  CResourceHandler resources(description->GetDescriptionFolder());
+  std::u16string libraries;
+  GetResourceDllNameOf(description, "String", libraries);
+  WCHAR measure[4] = {};
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4);
+  const bool metric = std::u16string_view(pal::WideView(measure)) == u"0";
+  // Tenths of a millimetre to thousandths of an inch, then to tenths, rounded.
+  auto tenths = [&](DWORD size) { return metric ? size / 1000 * 10 : ((size / 100) * 1000 / 254 + 5) / 100; };
+  std::u16string format, out;
+  if (!resources.LoadString(libraries, metric ? 50126 : 50127, format, GetUserUILanguage())) return {};
+  FormatMessageInserts(format,
+                       {name, FormatDecimalText(&resources, libraries, separator, tenths(width)),
+                        FormatDecimalText(&resources, libraries, separator, tenths(length))},
+                       out);
   return out;
 }
 

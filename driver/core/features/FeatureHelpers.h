@@ -17,6 +17,7 @@ class CDeviceDescription_PlugIn;
 class IDeviceModelMgr;
 class IDataMgr;
 class IResourceHandler;
+class CDXDSingleton;
 
 // ---------------------------------------------------------------- model
 
@@ -49,6 +50,12 @@ UINT GetFeatureSetCodePage(IDeviceModelMgr* mgr);
 // libraries ("%1.%2") with its full stop replaced by the separator.
 std::u16string FormatDecimalText(IResourceHandler* resources, const std::u16string& libraries,
                                  const std::u16string& separator, DWORD tenths);
+
+// "A4 (210 x 297 mm)": the paper name and its size in whole millimetres or,
+// for a user of the US system, in tenths of an inch, in the formats of the
+// printer's resource library. Sizes in thousandths of a millimetre.
+std::u16string FormatPaperSizeText(HANDLE printer, const std::u16string& name, const std::u16string& separator,
+                                   DWORD width, DWORD length, CDXDSingleton* loader = nullptr);
 
 // Fills a message text's numbered inserts from `args`. A text that asks for
 // an insert beyond the arguments given gives false and an empty result

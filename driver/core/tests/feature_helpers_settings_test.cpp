@@ -9,6 +9,7 @@
 
 #include "constraint_fixture.h"
 #include "features/FeatureHelpers.h"
+#include "description/DxdSingleton.h"
 #include "layout/ResourceHandler.h"
 
 namespace {
@@ -283,6 +284,20 @@ TEST_F(SettingHelpers_Sample, DecimalTextsTakeTheLibrarysFormatAndSeparator) {
   }
   // Without the format string the whole part stands alone.
   EXPECT_EQ(Kvpf::FormatDecimalText(&resources, u"NoSuch.dll", u",", 215), u"21");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingHelpers_Sample, PaperSizeTextsInTheUsersMeasure) {
+  HANDLE printer = p_->Mgr().GetPrinterHandle();
+  Kvpf::CDXDSingleton loader;
+  // The sandbox's user is in the United States: tenths of an inch.
+  EXPECT_EQ(Kvpf::FormatPaperSizeText(printer, u"A4", u".", 210000, 297000, &loader), u"A4 (8.2 x 11.6 in)");
+  EXPECT_EQ(Kvpf::FormatPaperSizeText(printer, u"Letter", u".", 215900, 279400, &loader), u"Letter (8.5 x 11 in)");
+  sandbox_.Set("language", "0x0407");  // de-DE: metric
+  EXPECT_EQ(Kvpf::FormatPaperSizeText(printer, u"A4", u",", 210000, 297000, &loader), u"A4 (210 x 297 mm)");
 }
 
 }  // namespace
