@@ -316,3 +316,25 @@ TEST_F(FormatTest, MessageFormatterKnowsTheSystemTextsOfErrors) {
 }
 
 }  // namespace
+
+TEST(MessageInserts, HighestInsertCountsWidthsFromArguments) {
+  struct Row {
+    const WCHAR* text;
+    size_t highest;
+  } rows[] = {
+      {u"", 0},
+      {u"plain %% %n %0", 0},
+      {u"%1 and %2", 2},
+      {u"%3 before %1", 3},
+      {u"%12 of many", 12},
+      {u"%1!*d!", 2},       // the width is the next argument
+      {u"%2!*.*s! x", 4},
+      {u"%1!s", 1},         // no closing mark
+      {u"trailing %", 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(pal::ToUtf8(r.text));
+    EXPECT_EQ(pal::HighestMessageInsert(r.text), r.highest);
+  }
+  EXPECT_EQ(pal::HighestMessageInsert(nullptr), 0u);
+}

@@ -1,31 +1,246 @@
-// The engine's default messages: they carry the level and id the engine
-// decided; with no dialog to show they inform nobody and consent to nothing.
+// The constraint messages: which resource strings, with which parameters, in
+// which box; and the creator's choice of message by level and id.
 #include "constraints/CstMessage.h"
 
+#include <algorithm>
 #include <new>
+
+#include "constraints/MessageBox.h"
+#include "features/FeatureHelpers.h"
+#include "model/DataMgr.h"
+#include "pal/errors.h"
+#include "pal/registry.h"
+#include "util/CoreUtil.h"
+#include "util/Environment.h"
+#include "util/PrinterData.h"
 
 namespace Kvpf {
 
+// ---------------------------------------------------------------- CMessage
+
+bool CMessage::LoadCaption(UINT id) {
+  std::u16string text;
+  const bool ok = data_ && data_->LoadResourceString(libraries_, id, text);
+  caption_ = text;
+  return ok;
+}
+
+void CMessage::AddTextLine(const std::u16string& text, const std::vector<std::u16string>& parameters) {
+  lines_.push_back({text, parameters});
+}
+
+bool CMessage::AddText(UINT id, const std::vector<std::u16string>& parameters) {
+  std::u16string text;
+  const bool ok = data_ && data_->LoadResourceString(libraries_, id, text);
+  AddTextLine(text, parameters);
+  return ok;
+}
+
+void CMessage::BuildText(std::u16string& out) const {
+  out.clear();
+  for (const MessageLine& line : lines_) {
+    std::u16string filled;
+    if (line.parameters.empty() || !FormatMessageInserts(line.text, line.parameters, filled)) filled = line.text;
+    out += filled;
+  }
+}
+
+int CMessage::Show() {
+  std::u16string text;
+  BuildText(text);
+  return ShowMessageBox(owner_, text, caption_, style_);
+}
+
+int CMessage::ShowWithCheck(int default_answer, const std::u16string& value_name) {
+  std::u16string text;
+  BuildText(text);
+  text += u"\n";
+  return ShowMessageBoxWithCheck(owner_, text, caption_, style_, default_answer, value_name);
+}
+
+// ---------------------------------------------------------------- CCstMessage
+
 bool CCstMessage::Ask(const std::string&, const std::string&, const CstRecordList&) {
-  return false;
+  return true;
 }
 
 bool CCstMessage::Show() {
   return false;
 }
 
-bool CCstMessage_08::ShowWithParams(const std::string&, const std::string&, const CstRecordList&,
-                                    const CstRecordList&) {
-  return false;
+bool CCstMessage::AskSolutions(const CstRecordList&) {
+  return true;
 }
 
+void CCstMessage::GetFeatureDisplayName(const std::string& feature, std::u16string& name) {
+  std::u16string raw;
+  if (data_) data_->GetFeatureDisplayName(feature, raw);
+  name = RemoveAccelerators(SelectTextVariant("", raw));
+}
+
+bool CCstMessage::GetFeatureOptionParams(const std::string& feature, const std::string& option,
+                                         std::vector<std::u16string>& parameters) {
+  if (!data_) return false;
+  std::u16string name;
+  GetFeatureDisplayName(feature, name);
+  name = TruncateAtPlaceholder(name);
+  if (name.empty()) return false;
+  std::vector<std::string> silent;
+  if (data_->EvaluateMacro("@CM_NoConstraintMessageFeatures", "", silent) &&
+      std::find(silent.begin(), silent.end(), feature) != silent.end())
+    return false;
+
+  static constexpr const char* kPositions[] = {"HFUserNamePosition",   "HFUserIDPosition", "HFDocNamePosition",
+                                               "HFPageNumberPosition", "HFDatePosition",   "HFTimePosition"};
+  std::u16string text;
+  if (feature == "wmName") {
+    if (option.empty())
+      data_->GetOptionDisplayName("Watermark", "None", text);
+    else
+      data_->GetValueW("wmName", text);
+  } else if (std::find(std::begin(kPositions), std::end(kPositions), feature) != std::end(kPositions)) {
+    data_->GetOptionDisplayName(option.empty() ? "HFUserIDToPrint" : feature, option.empty() ? "Off" : option, text);
+  } else if (feature == "HFFont") {
+    text = Utf8ToWide(option);
+  } else {
+    data_->GetOptionDisplayName(feature, option, text);
+  }
+  parameters.push_back(RemoveAccelerators(name));
+  parameters.push_back(RemoveAccelerators(SelectTextVariant("", text)));
+  return true;
+}
+
+bool CCstMessage::GetLengthLimitParams(const std::string& feature, std::u16string& minimum,
+                                       std::u16string& maximum) {
+  std::vector<std::string> values;
+  minimum = data_ && data_->GetFeatureAttributeValues(feature, "*MinLength:", values) == S_OK && !values.empty()
+                ? Utf8ToWide(values[0])
+                : u"0";
+  values.clear();
+  if (!data_ || data_->GetFeatureAttributeValues(feature, "*MaxLength:", values) != S_OK || values.empty())
+    return false;
+  maximum = Utf8ToWide(values[0]);
+  return true;
+}
+
+template <typename Skip>
+void CCstMessage::AddRecordLines(CMessage& message, const CstRecordList& records, Skip skip) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (skip(i)) continue;
+    std::vector<std::u16string> parameters;
+    if (GetFeatureOptionParams(records[i].feature, records[i].option, parameters)) message.AddText(4106, parameters);
+  }
+}
+
+// ---------------------------------------------------------------- numbered messages
+
+bool CCstMessage_07::Ask(const std::string& feature, const std::string& option, const CstRecordList& causes) {
+  std::vector<std::u16string> parameters;
+  if (!GetFeatureOptionParams(feature, option, parameters)) return false;
+  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
+  message.LoadCaption(4011);
+  message.AddText(4012, parameters);
+  // A cause feature is named at its first record only.
+  AddRecordLines(message, causes, [&](size_t i) {
+    for (size_t j = 0; j < i; ++j)
+      if (causes[j].feature == causes[i].feature) return true;
+    return false;
+  });
+  return Accepted(message.Show());
+}
+
+bool CCstMessage_08::ShowWithParams(const std::string& feature, const std::string& option,
+                                    const CstRecordList& causes, const CstRecordList& solutions) {
+  std::vector<std::u16string> parameters;
+  if (!GetFeatureOptionParams(feature, option, parameters)) return false;
+  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), style_);
+  message.LoadCaption(4013);
+  message.AddText(4014, parameters);
+  AddRecordLines(message, causes, [&](size_t i) { return causes[i].feature == feature; });
+  message.AddText(4015, {});
+  AddRecordLines(message, solutions, [&](size_t i) { return solutions[i].feature == feature; });
+  if (!IsVistaOrLater()) message.AddTextLine(u"\n\n", {});
+  return Accepted(ShowBox(message));
+}
+
+namespace {
+
+// "wmName" is named as the watermark itself.
+void WatermarkAwareName(CCstMessage& message, const std::string& feature, std::u16string& name) {
+  message.CCstMessage::GetFeatureDisplayName(feature == "wmName" ? "Watermark" : feature, name);
+}
+
+}  // namespace
+
+void CCstMessage_08_WithCheck::GetFeatureDisplayName(const std::string& feature, std::u16string& name) {
+  WatermarkAwareName(*this, feature, name);
+}
+
+int CCstMessage_08_WithCheck::ShowBox(CMessage& message) {
+  IDataMgr* data = GetDataMgr();
+  std::u16string id;
+  if (!data || !GetPrinterID(data->GetPrinterHandle(), id)) return message.Show();
+  const int answer = message.ShowWithCheck(kAnswerOk, id);
+  if (answer != kAnswerOk) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kDontShowAgainKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      DWORD type = 0;
+      const bool ticked = RegQueryValueExW(key, id.c_str(), nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+                          type == REG_SZ;
+      RegCloseKey(key);
+      if (ticked) data->SetValue("WarningDisplaying", "NotShow");
+    }
+  }
+  return answer;
+}
+
+void CCstMessage_16::GetFeatureDisplayName(const std::string& feature, std::u16string& name) {
+  WatermarkAwareName(*this, feature, name);
+}
+
+bool CCstMessage_16::Ask(const std::string& feature, const std::string& option, const CstRecordList& solutions) {
+  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
+  message.LoadCaption(4127);
+  message.AddText(4128, {});
+  AddRecordLines(message, solutions,
+                 [&](size_t i) { return solutions[i].feature == feature && solutions[i].option == option; });
+  message.Show();
+  return true;
+}
+
+bool CCstMessage_16::Show() {
+  return Accepted(ShowList(4127, 4128, changes_));
+}
+
+int CCstMessage_16::ShowList(UINT caption, UINT text, const CstRecordList& list) {
+  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
+  message.LoadCaption(caption);
+  message.AddText(text, {});
+  AddRecordLines(message, list, [](size_t) { return false; });
+  return message.Show();
+}
+
+// ---------------------------------------------------------------- creator
+
 CCstMessage* CCstMessageCreator::CreateMessageById(const std::string& id) {
-  return new (std::nothrow) CCstMessage(kCstNotAllow, id);
+  if (id == "WARNING_113") return new (std::nothrow) CCstMessage_113(data_, libraries_, owner_, kCstNotAllow, id);
+  if (id == "WARNING_115") return new (std::nothrow) CCstMessage_115(data_, libraries_, owner_, kCstNotAllow, id);
+  return new (std::nothrow) CCstMessage(data_, libraries_, owner_, kCstNotAllow, id);
 }
 
 CCstMessage* CCstMessageCreator::CreateMessage(ConstraintLevel level, const std::string& id) {
-  if (level == kCstSelectionChange) return new (std::nothrow) CCstMessage_08(level, id);
-  return new (std::nothrow) CCstMessage(level, id);
+  switch (level) {
+    case kCstNotAllow:
+      return new (std::nothrow) CCstMessage_07(data_, libraries_, owner_, level, id);
+    case kCstSelection:
+      return new (std::nothrow) CCstMessage_08(data_, libraries_, owner_, level, id);
+    case kCstSelectionChange:
+      return new (std::nothrow) CCstMessage_08_WithCheck(data_, libraries_, owner_, level, id);
+    case kCstChange:
+      return new (std::nothrow) CCstMessage_16(data_, libraries_, owner_, level, id);
+    default:
+      return new (std::nothrow) CCstMessage(data_, libraries_, owner_, level, id);
+  }
 }
 
 }  // namespace Kvpf

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "features/FeatureReads.h"
 #include "features/MacroEvaluation.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "model/IDeviceModelMgr.h"
@@ -18,14 +19,7 @@ namespace Kvpf {
 namespace {
 
 bool Equal(const char* a, const char* b) {
-  return a && b && std::strcmp(a, b) == 0;
-}
-
-HRESULT AnswerText(const std::string& text, DWORD* type, PBYTE* data, DWORD* size) {
-  if (type) *type = kADT_ASCII;
-  if (data) *data = reinterpret_cast<PBYTE>(const_cast<char*>(text.c_str()));
-  if (size) *size = static_cast<DWORD>(text.size() + 1);
-  return S_OK;
+  return KeywordEquals(a, b);
 }
 
 }  // namespace

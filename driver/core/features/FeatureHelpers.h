@@ -1,23 +1,153 @@
-// Free feature helpers that the settings storage uses: the model family a
-// description belongs to and the tray numbers a tray composition gives.
+// Free feature helpers shared by the core and the user interfaces: the small
+// codes and texts other parts need from the settings (finishing picture
+// codes, booklet papers, paper numbers for outside tools), locale questions,
+// text utilities, the host process and the switch of the debug log. They keep
+// no state and report failure by their result.
 #pragma once
 
+#include <list>
 #include <string>
+#include <vector>
 
 #include "pal/types.h"
 
 namespace Kvpf {
 
 class CDeviceDescription_PlugIn;
+class IDeviceModelMgr;
+class IDataMgr;
+class IResourceHandler;
+class CDXDSingleton;
+
+// ---------------------------------------------------------------- model
 
 // The description's top-level "*ModelID:" as a number (hexadecimal after
 // "0x", else decimal) with its low four bits cleared: models of one family
 // differ only there. 0 without a "*ModelID:".
 WORD GetModelFamilyId(CDeviceDescription_PlugIn* description);
 
+// Families whose "GradationCorrection" setting reads inverted.
+bool IsInvertedGradationModel(WORD family);
+
 // The number under which the device-option settings of a tray composition
 // ("TrayComposition") name tray `tray`: the compositions count their trays
 // differently from the user's numbering.
 DWORD MapTrayNumberByComposition(const std::string& composition, DWORD tray);
+DWORD GetTrayNumberForComposition(IDataMgr* data, DWORD tray);
+
+// ---------------------------------------------------------------- locale
+
+// Country codes (international dialling codes) of the regions that use
+// Letter paper and of those that want bitmap fonts.
+bool IsLetterPaperCountry(int country);
+bool IsBitmapFontCountry(int country);
+// The same questions for the user's locale; false when it cannot be read.
+bool IsLetterPaperRegion();
+bool IsBitmapFontRegion();
+UINT GetFeatureSetCodePage(IDeviceModelMgr* mgr);
+
+// A value in tenths as text: "21" for 210; otherwise string 50128 of the
+// libraries ("%1.%2") with its full stop replaced by the separator.
+std::u16string FormatDecimalText(IResourceHandler* resources, const std::u16string& libraries,
+                                 const std::u16string& separator, DWORD tenths);
+
+// "A4 (210 x 297 mm)": the paper name and its size in whole millimetres or,
+// for a user of the US system, in tenths of an inch, in the formats of the
+// printer's resource library. Sizes in thousandths of a millimetre.
+std::u16string FormatPaperSizeText(HANDLE printer, const std::u16string& name, const std::u16string& separator,
+                                   DWORD width, DWORD length, CDXDSingleton* loader = nullptr);
+
+// Fills a message text's numbered inserts from `args`. A text that asks for
+// an insert beyond the arguments given gives false and an empty result
+// instead of reading past them.
+bool FormatMessageInserts(const std::u16string& format, const std::vector<std::u16string>& args,
+                          std::u16string& out);
+
+// ---------------------------------------------------------------- paper
+
+bool IsA3Device(IDeviceModelMgr* mgr);
+bool IsBookletPaperPair(IDeviceModelMgr* mgr, const std::string& paper, const std::string& output);
+bool GetBookletOutputPaperSize(IDeviceModelMgr* mgr, const std::string& paper, const std::string& output,
+                               std::string& out);
+bool GetPSSignaturePaperSize(IDeviceModelMgr* mgr, const std::string& paper, const std::string& output,
+                             std::string& out);
+// "Portrait" or "Landscape": the orientation of the sheet once the N-up
+// layout has turned the pages.
+std::string GetNupOrientation(IDeviceModelMgr* mgr);
+
+// Paper-size numbers for outside tools: "0" or "NotDefined" when nothing
+// applies.
+const std::string& PaperSizeToId(std::string& out, IDeviceModelMgr* mgr, const std::string& option);
+const std::string& PaperSizeFromId(std::string& out, IDeviceModelMgr* mgr, const std::string& id);
+
+// ---------------------------------------------------------------- finishing codes
+
+int GetStaplePositionCode(IDeviceModelMgr* mgr);
+int GetPunchPositionCode(IDeviceModelMgr* mgr);
+int GetFoldingCode(IDeviceModelMgr* mgr);
+int GetCreaseCode(IDeviceModelMgr* mgr);
+
+// ---------------------------------------------------------------- setting tests
+
+bool IsWatermarkSet(IDeviceModelMgr* mgr);
+bool IsHeaderFooterOn(IDeviceModelMgr* mgr);
+bool IsCenterDefaultOutputBin(IDeviceModelMgr* mgr);
+bool IsCurrentOption(IDataMgr* data, const std::string& feature, const std::string& option);
+bool IsWarningDisplayOn(IDeviceModelMgr* mgr);
+HRESULT GetBidiQueryName(IDataMgr* data, std::string& out);
+bool IsPjlUtf8Enabled(IDeviceModelMgr* mgr);
+bool IsPjlUtf8On(IDataMgr* data);
+bool IsOptionMarked(IDataMgr* data, const std::string& feature, const std::string& option);
+bool IsCurrentOptionMarked(IDataMgr* data, const std::string& feature);
+bool IsCurrentOptionListed(IDataMgr* data, const std::string& feature);
+bool ResetOptionsToDefault(IDataMgr* data, const std::string& layout_entry);
+
+// ---------------------------------------------------------------- settings
+
+// Sets keyword/value pairs of a buffer of zero-terminated texts; the walk
+// ends at an empty keyword, at the buffer's end, or at a text whose zero
+// does not lie inside the buffer.
+void SetFeatureValuesFromPairs(IDeviceModelMgr* mgr, DWORD size, const BYTE* buffer);
+bool ApplySystemMailboxBin(IDeviceModelMgr* mgr, const std::string& wanted);
+void GetExePrefixList(IDeviceModelMgr* mgr, std::list<std::u16string>& out);
+void RemoveAppNameFromDocName(IDeviceModelMgr* mgr, std::u16string& document);
+// Short edge first, in tenths of the description's hundredths.
+bool GetPaperEdges(IDeviceModelMgr* mgr, const std::string& feature, DWORD edges[2]);
+bool GetCutMethodForSize(const DWORD body[2], const DWORD finishing[2], std::string& method);
+
+// ---------------------------------------------------------------- utilities
+
+WORD CalcCrc16(const BYTE* bytes, size_t length);
+DWORD GetDataTypeSize(const std::string& data_type);
+bool GetTempDirectory(std::u16string& out);
+
+// ---------------------------------------------------------------- process and system
+
+bool GetProcessExeName(std::u16string& out);
+bool IsSplwow64Process();
+bool GetWinlogonDefaultUserName(std::u16string& out);
+
+// ---------------------------------------------------------------- texts
+
+bool IsBlankText(const std::u16string& text);
+// Drops whole characters from the end until the text's encoding in the code
+// page fits the byte limit: a surrogate pair goes as one character.
+bool TruncateToByteLength(std::u16string& text, UINT code_page, size_t byte_limit);
+bool TruncateToCharLength(std::u16string& text, size_t limit, bool force);
+std::u16string SelectTextVariant(const std::string& key, const std::u16string& text);
+LONG StringToInt(const char* text);
+std::u16string ApplyRot47(const std::u16string& text);
+bool GetMd5HexDigest(const std::string& bytes, std::string& hex);
+
+// ---------------------------------------------------------------- debug-log switch
+
+// The enabler file of the printer in the temporary folder and its three
+// settings. Its destination folder is kept only when it lies under the
+// user's own or the driver's log folder (`log_folder`); any other
+// destination is dropped (empty), since the file is open to every user.
+bool ReadLogEnablerSettings(HANDLE printer, std::u16string& folder, DWORD& flag, DWORD& expiry,
+                            std::u16string& path);
+// The rule on its own: whether `destination` is the folder `root` or below it.
+bool IsLogDestinationAllowed(const std::u16string& destination, const std::u16string& root);
 
 }  // namespace Kvpf

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "features/MacroEvaluation.h"
+#include "features/SpecialFeatures.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "settings/DmeSettings.h"
 #include "util/PrinterData.h"
@@ -140,9 +141,9 @@ void CDeviceModelMgr::AddFeature(const char* keyword, std::unique_ptr<CFeature> 
 }
 
 std::unique_ptr<CFeature> CDeviceModelMgr::MakePlugInFeature(const char* keyword, const DxdNodeHandle& entry) {
-  // The classes of the special and paper-size features are not part of this
-  // build; their keywords are served by the generic description feature with
-  // the flag their class would carry.
+  if (auto special = MakeSpecialFeature(this, &models_, keyword, entry)) return special;
+  // The paper-size family is served by the generic description feature with
+  // the flag its classes carry.
   return std::make_unique<CFeature_PlugIn>(this, &models_, keyword, entry, NeedsOptionUpdate(keyword) ? 1 : 0);
 }
 
@@ -192,6 +193,9 @@ HRESULT CDeviceModelMgr::BuildFeatures() {
   for (const auto& keyword : core_only_keywords_)
     AddFeature(keyword->c_str(), std::make_unique<CFeature_GpdPpd>(this, &models_, keyword->c_str()));
   AddPublicFeatures();
+  AddFeature("OSType", std::make_unique<CFeature_OSType>(this, &models_));
+  AddFeature("CPUType", std::make_unique<CFeature_CPUType>(this, &models_));
+  AddFeature("PluginType", std::make_unique<CFeature_PluginType>(this, &models_));
   return S_OK;
 }
 

@@ -14,6 +14,7 @@
 #include "features/MacroEvaluation.h"
 #include "pal/debug.h"
 #include "settings/PreConfigInfo.h"
+#include "settings/PrinterUserKey.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ TEST_F(SampleRules, ChangesApplyFollowUpsAskOrRefuseByLevel) {
        {}},
       {"no settled solution: refused", {}, "PaperType", "Cardstock", true, false, {{"PaperType", "Plain"}}, {}},
       {"warnings hidden: no message",
-       {{"Finisher", "CFinisherBooklet"}, {"WarningDisplaying", "Hide"}},
+       {{"Finisher", "CFinisherBooklet"}, {"WarningDisplaying", "NotShow"}},
        "Booklet",
        "On",
        false,
@@ -358,6 +359,10 @@ TEST_F(SampleRules, ChangesApplyFollowUpsAskOrRefuseByLevel) {
        {{"Booklet", "On"}},
        {}},
   };
+  // The choice of showing warnings is kept under the printer's per-user key.
+  std::u16string user_key;
+  ASSERT_TRUE(GetPrinterUserKeyPath(p_->Mgr().GetPrinterHandle(), user_key));
+  ASSERT_TRUE(EnsurePrinterUserKey(p_->Mgr().GetPrinterHandle(), user_key));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     p_->Reset();
@@ -375,13 +380,18 @@ TEST_F(SampleRules, ChangesApplyFollowUpsAskOrRefuseByLevel) {
   }
 }
 
-TEST_F(SampleRules, WithoutAWindowToAskInNothingNeedingConsentIsApplied) {
+TEST_F(SampleRules, WithoutABoxToAskInAConfirmationIsRefusedAndASelectionApplied) {
+  // The default messages: a confirmation whose box cannot be shown is not
+  // agreed to; a selection asks nothing.
+  p_->Set("TonerSave", "On");
+  p_->Set("OutputColor", "Gray");
+  EXPECT_FALSE(p_->Data().ChangeOption("OutputColor", std::string("Color"), &p_->Handler(), HWND{}));
+  EXPECT_EQ(p_->Value("OutputColor"), "Gray");
+  p_->Reset();
   p_->Set("Booklet", "On");
-  EXPECT_FALSE(p_->Data().ChangeOption("MultipleUp", std::string("4Up"), &p_->Handler(), HWND{}));
-  EXPECT_EQ(p_->Value("MultipleUp"), "None");
-  EXPECT_TRUE(p_->Data().ChangeOption("MultipleUp", std::string("None"), &p_->Handler(), HWND{}));
-  EXPECT_TRUE(p_->Data().ChangeOptionSilently("MultipleUp", "4Up", &p_->Handler()));
+  EXPECT_TRUE(p_->Data().ChangeOption("MultipleUp", std::string("4Up"), &p_->Handler(), HWND{}));
   EXPECT_EQ(p_->Value("Booklet"), "Off");
+  EXPECT_TRUE(p_->Data().ChangeOptionSilently("MultipleUp", "None", &p_->Handler()));
 }
 
 TEST_F(SampleRules, TheManagerOwnsAHandlerOfItsOwn) {

@@ -167,6 +167,11 @@ PAL_EXPORT DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD message_id, D
 
 namespace pal {
 
+// The highest insert number (%1 to %99, "*" widths counting as the inserts
+// after theirs) a message text reads: a caller holding N arguments checks it
+// is at most N before FormatMessageW, which cannot know how many it was given.
+PAL_API size_t HighestMessageInsert(const WCHAR* text);
+
 // The runtime formatter into a string of any length (-1 conditions give an
 // empty string). Format(u"%s=%d", name, 7) accepts std::u16string and
 // std::string arguments too and passes them as pointers.

@@ -220,6 +220,27 @@ DWORD Fail(DWORD error) {
 
 }  // namespace
 
+size_t pal::HighestMessageInsert(const WCHAR* text) {
+  if (!text) return 0;
+  std::u16string_view src = pal::WideView(text);
+  size_t highest = 0;
+  for (size_t i = 0; i < src.size(); ++i) {
+    if (src[i] != u'%' || ++i == src.size()) continue;
+    if (src[i] < u'1' || src[i] > u'9') continue;  // %% %n %0 and the like read nothing
+    size_t n = src[i] - u'0';
+    if (i + 1 < src.size() && src[i + 1] >= u'0' && src[i + 1] <= u'9') n = n * 10 + (src[++i] - u'0');
+    size_t stars = 0;
+    if (i + 1 < src.size() && src[i + 1] == u'!') {
+      size_t close = src.find(u'!', i + 2);
+      if (close == std::u16string_view::npos) close = src.size();
+      for (size_t k = i + 2; k < close; ++k) stars += src[k] == u'*';
+      i = close;
+    }
+    highest = std::max(highest, n + stars);
+  }
+  return highest;
+}
+
 DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD message_id, DWORD /*language_id*/, LPWSTR buffer, DWORD size,
                      va_list* arguments) {
   try {
