@@ -8,6 +8,7 @@
 #include <new>
 
 #include "description/DeviceDescription.h"
+#include "features/FeatureHelpers.h"
 #include "description/DxdSingleton.h"
 #include "model/DeviceModelMgr.h"
 #include "model/DeviceModel_PlugIn.h"
@@ -77,22 +78,6 @@ HANDLE OpenWithAllAccess(HANDLE printer) {
 DWORD PublicSize(const DEVMODEW* dm) { return static_cast<DWORD>(dm->dmSize) + dm->dmDriverExtra; }
 
 }  // namespace
-
-bool IsLetterPaperCountry(DWORD country) {
-  return country == 1 || country == 2 || (country >= 50 && country <= 54) || (country >= 56 && country <= 59) ||
-         (country >= 500 && country <= 592) || (country >= 594 && country <= 599);
-}
-
-bool GetUserCountryCode(DWORD* country) {
-  WCHAR text[16] = {};
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 16) <= 0) return false;
-  return ParseUInt(WideToUtf8(text).c_str(), country);
-}
-
-bool IsLetterPaperRegion() {
-  DWORD country = 0;
-  return GetUserCountryCode(&country) && IsLetterPaperCountry(country);
-}
 
 // ---- the light reader ----
 

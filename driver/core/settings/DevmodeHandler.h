@@ -47,12 +47,6 @@ struct CoreHelpers {
   }
 };
 
-// The country code of the user's locale; false when it cannot be read.
-bool GetUserCountryCode(DWORD* country);
-// True when the user's country uses Letter paper.
-bool IsLetterPaperRegion();
-bool IsLetterPaperCountry(DWORD country);
-
 // A feature reader over one public DEVMODE and private part: a device model
 // manager made for them, its settings of kind 0 loaded; without a core
 // helper, only the plug-in's model over the private part. Re-pointing makes

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "description/DeviceDescription.h"
+#include "features/FeatureHelpers.h"
 #include "model/DeviceModelMgr.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "pal/spooler.h"

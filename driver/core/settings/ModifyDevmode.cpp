@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "features/FeatureHelpers.h"
 #include "model/DeviceModelMgr.h"
 #include "pal/devmode.h"
 #include "pal/strings.h"
@@ -43,11 +44,6 @@ std::u16string HostProcessName() {
 }
 
 }  // namespace
-
-bool IsBitmapFontRegion() {
-  DWORD country = 0;
-  return GetUserCountryCode(&country) && (country == 7 || country == 30 || country == 359);
-}
 
 HRESULT CModifyDevmode::GetValue(const std::string& feature, std::string& value) {
   return manager_ ? manager_->GetValue(feature, value) : E_FAIL;

@@ -59,8 +59,4 @@ class CModifyDevmode {
   IDeviceModelMgr* manager_;
 };
 
-// True where printer fonts cannot show the user's script, so that TrueType
-// text goes to the printer as bitmaps.
-bool IsBitmapFontRegion();
-
 }  // namespace Kvpf
