@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/EngineLog.h"
 #include "engine/EngineTypes.h"
 #include "pal/iphlpapi.h"
 #include "pal/modules.h"
@@ -70,6 +71,25 @@ TEST_F(PrinterObjectTest, LocalPrintersAreListedAndReplacedAtEachCall) {
   ASSERT_TRUE(DeletePrinter(h));
   ClosePrinter(h);
   EXPECT_EQ(printer_.EnumLocalPrinter(), 4);
+}
+
+TEST_F(PrinterObjectTest, OperationsWriteTheirLines) {
+  BuildModuleLogInfo(EngineIni());
+  printer_.EnumLocalPrinter();
+  printer_.m_vecPortName.clear();
+  printer_.CheckExistPrinter(1);
+  std::vector<std::u16string> ids;
+  const INT count = printer_.GetScopeIdList(ids);
+  BuildModuleLogInfo(u"");
+  const std::string log = ReadLog();
+  for (const char* line : {"CPrinter::EnumLocalPrinter start\r\n", "value: 5\r\n", "CPrinter::EnumLocalPrinter end\r\n",
+                           "CPrinter::CheckExistPrinter start\r\n", "CPrinter::CheckExistPrinter end\r\n",
+                           "CPrinter::GetScopeIdList start\r\n"})
+    EXPECT_THAT(log, ::testing::HasSubstr(line));
+  EXPECT_THAT(log, ::testing::HasSubstr("scopeIdList.size() = " + std::to_string(count) + ".\r\n"));
+  for (const auto& id : ids) EXPECT_THAT(log, ::testing::HasSubstr("Ipv6IfIndex = " + pal::ToUtf8(id) + ".\r\n"));
+  // The check without target ports asks the spooler nothing.
+  EXPECT_EQ(log.find("CPrinter::EnumLocalPrinter start"), log.rfind("CPrinter::EnumLocalPrinter start"));
 }
 
 TEST_F(PrinterObjectTest, ExistingPrinterByPortAndDriver) {
