@@ -395,3 +395,10 @@ PAL_API void SetWriteFaults(DWORD max_bytes, long fail_after);
 PAL_API std::filesystem::path SpoolFileOf(DWORD job_id);
 
 }  // namespace pal::spooler
+
+namespace pal::testing {
+// Runs `hook` with `context` at the start of every EnumPrintersW (null: none),
+// so that a test can change the printers between a caller's size query and
+// its read.
+PAL_API void SetEnumPrintersHook(void (*hook)(void* context), void* context);
+}  // namespace pal::testing

@@ -11,6 +11,7 @@
 #include "pal/modules.h"
 #include "pal/registry.h"
 #include "pal/strings.h"
+#include "pal/time.h"
 #include "pal/spooler.h"
 #include "printers/Ports.h"
 #include "printers/Printer.h"
@@ -90,6 +91,58 @@ TEST_F(PrinterObjectTest, OperationsWriteTheirLines) {
   for (const auto& id : ids) EXPECT_THAT(log, ::testing::HasSubstr("Ipv6IfIndex = " + pal::ToUtf8(id) + ".\r\n"));
   // The check without target ports asks the spooler nothing.
   EXPECT_EQ(log.find("CPrinter::EnumLocalPrinter start"), log.rfind("CPrinter::EnumLocalPrinter start"));
+}
+
+// A printer appears at every listing (or only at the first few), and each
+// listing takes 500 ms of the test's ticks.
+struct GrowingSpooler {
+  int calls = 0;
+  int growingCalls = 0;
+  static inline int added = 0;
+
+  static void OnEnum(void* context) {
+    auto* self = static_cast<GrowingSpooler*>(context);
+    if (self->calls++ >= self->growingCalls || self->calls % 2 != 0) {
+      pal::testing::AdvanceTickCount(500);
+      return;
+    }
+    std::u16string name = u"Added " + pal::ToUtf16(std::to_string(++added)), port = u"LPT1:",
+                   driver = u"Generic / Text Only";
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = name.data();
+    p.pPortName = port.data();
+    p.pDriverName = driver.data();
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    EXPECT_NE(h, nullptr);
+    ClosePrinter(h);
+    pal::testing::AdvanceTickCount(500);
+  }
+};
+
+TEST_F(PrinterObjectTest, GrowingListIsReadAgainWithinFiveSeconds) {
+  struct Case {
+    int growingCalls;  // listings during which a printer is added before the read
+    INT printers;
+    int calls;
+  } cases[] = {
+      {0, 5, 2},
+      {2, 6, 4},     // grew once between size and read: asked again
+      {6, 8, 8},
+      {10, 10, 12},      // grew for 5000 ms exactly: one more round, which reads the list
+      {1000, 0, 12},    // still growing after 5000 ms (1000 per round): given up with nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.growingCalls);
+    GrowingSpooler spooler{0, c.growingCalls};
+    const INT before = printer_.EnumLocalPrinter();
+    pal::testing::FreezeTickCount(true);
+    pal::testing::SetEnumPrintersHook(&GrowingSpooler::OnEnum, &spooler);
+    const INT got = printer_.EnumLocalPrinter();
+    pal::testing::SetEnumPrintersHook(nullptr, nullptr);
+    pal::testing::FreezeTickCount(false);
+    EXPECT_EQ(got, c.printers ? before + c.printers - 5 : 0);
+    EXPECT_EQ(spooler.calls, c.calls);
+  }
 }
 
 TEST_F(PrinterObjectTest, ExistingPrinterByPortAndDriver) {
