@@ -124,7 +124,7 @@ TEST_F(InstallSupportTest, PortsAndMonitorsComeFromTheirRegistryPlaces) {
                                                                     {u"FILE:", u"Local Port"},
                                                                     {u"LPT1:", u"Local Port"},
                                                                     {u"C:\\print.prn", u"Local Port"},
-                                                                    {u"IP_192.168.0.20", u"Standard TCP/IP Port"}}));
+                                                                    {u"IP_192.168.0.20", u"TCPMON.DLL"}}));
 
   needed = 0;
   EXPECT_FALSE(EnumMonitorsW(nullptr, 1, nullptr, 0, &needed, &returned));

@@ -709,6 +709,15 @@ TEST_F(SpoolerTest, StandardTcpIpPortsAreAddedAndReadThroughTheirTransceivers) {
     EXPECT_EQ(std::u16string(out.sztHostAddress), c.host);
     EXPECT_EQ(out.dwProtocol, PROTOCOL_RAWTCP_TYPE);
     EXPECT_EQ(out.dwPortNumber, 9100u);
+    // "IPAddress" answers the port's address text, host names as given.
+    WCHAR address[130] = {};
+    ASSERT_TRUE(XcvDataW(port, u"IPAddress", nullptr, 0, reinterpret_cast<LPBYTE>(address), 2, &needed, &status));
+    EXPECT_EQ(status, ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(needed, (std::u16string_view(c.host).size() + 1) * sizeof(WCHAR));
+    ASSERT_TRUE(XcvDataW(port, u"IPAddress", nullptr, 0, reinterpret_cast<LPBYTE>(address), sizeof address, &needed,
+                         &status));
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(address), c.host);
     EXPECT_TRUE(ClosePrinter(port));
   }
 

@@ -180,6 +180,23 @@ TEST_F(TimeTest, TicksKeepRunningUnderAFixedClock) {
   EXPECT_GE(counter_after.QuadPart - counter.QuadPart, frequency.QuadPart * 60 / 1000);
 }
 
+TEST_F(TimeTest, FrozenTicksMoveOnlyWhenTheTestAdvancesThem) {
+  pal::testing::FreezeTickCount(true);
+  const ULONGLONG frozen = GetTickCount64();
+  Sleep(30);
+  EXPECT_EQ(GetTickCount64(), frozen);
+  pal::testing::AdvanceTickCount(5000);
+  EXPECT_EQ(GetTickCount64(), frozen + 5000);
+  EXPECT_EQ(GetTickCount(), static_cast<DWORD>(frozen + 5000));
+  pal::testing::FreezeTickCount(false);
+  // Running again from where they stood, never back.
+  const ULONGLONG resumed = GetTickCount64();
+  EXPECT_GE(resumed, frozen + 5000);
+  EXPECT_LT(resumed, frozen + 5000 + 1000);
+  Sleep(30);
+  EXPECT_GE(GetTickCount64(), resumed + 30);
+}
+
 TEST_F(TimeTest, UnreadableSettingsFallBackToTheMachine) {
   for (const char* clock : {"yesterday", "2024-02-30T00:00:00Z", "2024-01-01", "2024-01-01T10:00:00+02:00"}) {
     SCOPED_TRACE(clock);

@@ -245,7 +245,10 @@ static_assert(sizeof(JOB_INFO_1W) == 96 && sizeof(JOB_INFO_2W) == 160);
 // through transceiver handles of OpenPrinterW: ",XcvMonitor Standard TCP/IP
 // Port" (opened with SERVER_ACCESS_ADMINISTER) takes "AddPort" with a
 // PORT_DATA_1; ",XcvPort <port name>" answers "GetConfigInfo" (input a
-// CONFIG_INFO_DATA_1) with the port's PORT_DATA_1. XcvDataW's own result
+// CONFIG_INFO_DATA_1) with the port's PORT_DATA_1 and "IPAddress" (no input)
+// with its address text (the host name it was added with, or its IPv4
+// address). EnumPortsW level 2 names this monitor "TCPMON.DLL", its module,
+// and describes the port by the monitor's name. XcvDataW's own result
 // tells whether the call reached the monitor; the monitor's answer is the
 // status.
 constexpr DWORD PROTOCOL_RAWTCP_TYPE = 1;
@@ -392,3 +395,10 @@ PAL_API void SetWriteFaults(DWORD max_bytes, long fail_after);
 PAL_API std::filesystem::path SpoolFileOf(DWORD job_id);
 
 }  // namespace pal::spooler
+
+namespace pal::testing {
+// Runs `hook` with `context` at the start of every EnumPrintersW (null: none),
+// so that a test can change the printers between a caller's size query and
+// its read.
+PAL_API void SetEnumPrintersHook(void (*hook)(void* context), void* context);
+}  // namespace pal::testing

@@ -46,3 +46,12 @@ PAL_EXPORT BOOL FileTimeToLocalFileTime(const FILETIME* file_time, LPFILETIME lo
 PAL_EXPORT BOOL LocalFileTimeToFileTime(const FILETIME* local_file_time, LPFILETIME file_time);
 
 PAL_EXPORT DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION zone);
+
+namespace pal::testing {
+// The tick counts (GetTickCount, GetTickCount64) on the test's clock: while
+// frozen they stand still but for AdvanceTickCount, so that a test runs out a
+// budget kept in ticks exactly and without waiting for it. Unfrozen they go on
+// from where they stood.
+PAL_API void FreezeTickCount(bool frozen);
+PAL_API void AdvanceTickCount(ULONGLONG milliseconds);
+}  // namespace pal::testing

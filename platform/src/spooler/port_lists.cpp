@@ -74,7 +74,10 @@ PAL_EXPORT BOOL EnumPortsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size
       }
       PORT_INFO_2W info{};
       info.pPortName = p.String(ports[i].name);
-      info.pMonitorName = p.String(ports[i].monitor);
+      // The TCP/IP monitor answers with its module's name and keeps its
+      // display name for the description, as Windows' does.
+      const bool tcp = SameName(ports[i].monitor, u"Standard TCP/IP Port");
+      info.pMonitorName = p.String(tcp ? std::u16string(u"TCPMON.DLL") : ports[i].monitor);
       info.pDescription = p.String(ports[i].monitor);
       info.fPortType = PORT_TYPE_WRITE;
       Store(slot, info);

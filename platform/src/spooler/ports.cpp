@@ -86,6 +86,20 @@ DWORD AddPort(const PrinterHandle* h, const BYTE* input, DWORD size) {
   return ERROR_SUCCESS;
 }
 
+// The port's address as a text: the host name it was added with, or its
+// IPv4 address.
+DWORD PortAddress(const PrinterHandle* h, BYTE* output, DWORD output_size, DWORD* needed) {
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, PortKey(h->xcv_port), KEY_READ, key) != ERROR_SUCCESS) return ERROR_UNKNOWN_PORT;
+  std::u16string text = key.GetString(u"HostName").value_or(u"");
+  if (text.empty()) text = key.GetString(u"IPAddress").value_or(u"");
+  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  *needed = static_cast<DWORD>(bytes);
+  if (!output || output_size < bytes) return ERROR_INSUFFICIENT_BUFFER;
+  std::memcpy(output, text.c_str(), bytes);
+  return ERROR_SUCCESS;
+}
+
 DWORD GetConfigInfo(const PrinterHandle* h, DWORD input_size, BYTE* output, DWORD output_size, DWORD* needed) {
   if (h->xcv_port.empty() || input_size < sizeof(CONFIG_INFO_DATA_1)) return ERROR_INVALID_PARAMETER;
   *needed = sizeof(PORT_DATA_1);
@@ -143,6 +157,8 @@ PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD inpu
     const std::u16string_view command = pal::WideView(data_name);
     if (command == u"AddPort" && h->xcv_port.empty())
       *status = AddPort(h, input, input_size);
+    else if (command == u"IPAddress" && !h->xcv_port.empty())
+      *status = PortAddress(h, output, output_size, output_needed);
     else if (command == u"GetConfigInfo")
       *status = GetConfigInfo(h, input_size, output, output_size, output_needed);
     else

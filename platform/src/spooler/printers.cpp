@@ -1,6 +1,7 @@
 // Printers: handles, the printer records in the registry, and the calls
 // that open, add, read, change and list them.
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "pal/strings.h"
@@ -458,9 +459,22 @@ PAL_EXPORT BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD comm
   });
 }
 
+namespace {
+std::atomic<void (*)(void*)> enum_printers_hook{nullptr};
+std::atomic<void*> enum_printers_context{nullptr};
+}  // namespace
+
+namespace pal::testing {
+void SetEnumPrintersHook(void (*hook)(void* context), void* context) {
+  enum_printers_context = context;
+  enum_printers_hook = hook;
+}
+}  // namespace pal::testing
+
 PAL_EXPORT BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
                               LPDWORD returned) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (auto hook = enum_printers_hook.load()) hook(enum_printers_context.load());
     if (!needed || !returned) return Fail(ERROR_INVALID_PARAMETER);
     *needed = 0;
     *returned = 0;

@@ -4,6 +4,7 @@
 #include "pal/time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -324,10 +325,41 @@ PAL_EXPORT void GetLocalTime(LPSYSTEMTIME time) {
   }
 }
 
-PAL_EXPORT ULONGLONG GetTickCount64() {
+namespace {
+
+// The test's clock: an offset on the monotonic clock, and the instant the
+// ticks stand at while frozen.
+std::atomic<LONGLONG> tick_offset{0};
+std::atomic<bool> ticks_frozen{false};
+std::atomic<ULONGLONG> frozen_ticks{0};
+
+ULONGLONG MonotonicTicks() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<ULONGLONG>(ts.tv_sec) * 1000 + static_cast<ULONGLONG>(ts.tv_nsec) / 1'000'000;
+}
+
+}  // namespace
+
+namespace pal::testing {
+void FreezeTickCount(bool frozen) {
+  const ULONGLONG now = MonotonicTicks();
+  if (frozen && !ticks_frozen) {
+    frozen_ticks = now;
+    ticks_frozen = true;
+  } else if (!frozen && ticks_frozen) {
+    tick_offset += static_cast<LONGLONG>(frozen_ticks.load()) - static_cast<LONGLONG>(now);
+    ticks_frozen = false;
+  }
+}
+void AdvanceTickCount(ULONGLONG milliseconds) {
+  tick_offset += static_cast<LONGLONG>(milliseconds);
+}
+}  // namespace pal::testing
+
+PAL_EXPORT ULONGLONG GetTickCount64() {
+  const ULONGLONG base = ticks_frozen ? frozen_ticks.load() : MonotonicTicks();
+  return base + static_cast<ULONGLONG>(tick_offset.load());
 }
 
 PAL_EXPORT DWORD GetTickCount() {

@@ -50,6 +50,25 @@ void BuildModuleLogInfo();
 // The same from a given engine INI (an empty path: logging off).
 void BuildModuleLogInfo(const std::u16string& engineIni);
 
+// The lines of one engine operation, on a stream of its own in the module
+// log context, with the time-stamp form.
+class OperationLog {
+ public:
+  explicit OperationLog(const char16_t* name) : name_(name) { OpenLogStream(ModuleLogInfo(), stream_); }
+  OperationLog(const OperationLog&) = delete;
+  OperationLog& operator=(const OperationLog&) = delete;
+
+  template <typename... Args>
+  void Line(const char16_t* format, Args... args) {
+    WriteLog(stream_, ModuleLogInfo(), TRUE, TRUE, format, args...);
+  }
+  const char16_t* name() const { return name_; }
+
+ private:
+  const char16_t* name_;
+  CLogStream stream_;
+};
+
 // A request or answer text as the log may show it: the content of every
 // "shared_key" and "snmp_opt_attr" element replaced by "********".
 std::u16string MaskSecrets(std::u16string_view text);

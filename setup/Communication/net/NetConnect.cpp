@@ -15,19 +15,11 @@ constexpr int kAttempts = 3;
 constexpr DWORD kRetryWaitMs = 1000;
 
 // One log stream per operation, as every engine function writes its lines.
-class NetLog {
+class NetLog : public OperationLog {
  public:
-  explicit NetLog(const char16_t* name) : name_(name) { OpenLogStream(ModuleLogInfo(), stream_); }
-  void Start() { Line(u"    %s start", name_); }
-  void End() { Line(u"    %s end", name_); }
-  template <typename... Args>
-  void Line(const char16_t* format, Args... args) {
-    WriteLog(stream_, ModuleLogInfo(), TRUE, TRUE, format, args...);
-  }
-
- private:
-  const char16_t* name_;
-  CLogStream stream_;
+  using OperationLog::OperationLog;
+  void Start() { Line(u"    %s start", name()); }
+  void End() { Line(u"    %s end", name()); }
 };
 
 // Converted bytes as the log shows them: back in wide text, so that the log

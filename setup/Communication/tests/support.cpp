@@ -7,6 +7,9 @@
 
 #include "engine/EngineLog.h"
 #include "pal/errors.h"
+#include "pal/files.h"
+#include "pal/registry.h"
+#include "pal/spooler.h"
 #include "pal/profile.h"
 #include "pal/strings.h"
 
@@ -37,6 +40,100 @@ std::u16string ReadText(const std::filesystem::path& file) {
 
 std::u16string Request(const std::string& name) {
   return ReadText(std::filesystem::path(SETUPENGINE_SAMPLES_DIR) / "requests" / (name + ".xml"));
+}
+
+namespace {
+
+constexpr char16_t kMonitors[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\";
+
+std::u16string Trim(const std::u16string& text) {
+  size_t b = text.find_first_not_of(u" \t\r"), e = text.find_last_not_of(u" \t\r");
+  return b == std::u16string::npos ? u"" : text.substr(b, e - b + 1);
+}
+
+std::vector<std::u16string> Split(const std::u16string& text) {
+  std::vector<std::u16string> parts;
+  size_t start = 0;
+  for (size_t comma; (comma = text.find(u',', start)) != std::u16string::npos; start = comma + 1)
+    parts.push_back(Trim(text.substr(start, comma - start)));
+  parts.push_back(Trim(text.substr(start)));
+  return parts;
+}
+
+void AddMonitorPort(const std::u16string& monitor, const std::u16string& driver, const std::u16string& port,
+                    const std::u16string& host) {
+  pal::RegKey key;
+  ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kMonitors + monitor, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+  key.SetString(u"Driver", driver);
+  ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kMonitors + monitor + u"\\Ports\\" + port, KEY_ALL_ACCESS, key),
+            ERROR_SUCCESS);
+  if (host.empty()) return;
+  const bool dotted = host.find_first_not_of(u"0123456789.") == std::u16string::npos;
+  key.SetString(u"HostName", host);
+  key.SetString(u"IPAddress", dotted ? host : u"");
+  key.SetDword(u"PortNumber", 9100);
+  key.SetDword(u"Protocol", PROTOCOL_RAWTCP_TYPE);
+}
+
+void AddDriver(const std::u16string& name) {
+  std::u16string file = u"C:\\drivers\\unidrv.dll", data = u"C:\\drivers\\model.gpd", ui = u"C:\\drivers\\unidrvui.dll";
+  for (const auto& f : {file, data, ui}) {
+    HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+  }
+  std::u16string n = name;
+  DRIVER_INFO_3W d{};
+  d.cVersion = 3;
+  d.pName = n.data();
+  d.pDriverPath = file.data();
+  d.pDataFile = data.data();
+  d.pConfigFile = ui.data();
+  ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES)) << GetLastError();
+}
+
+}  // namespace
+
+void AddTcpPort(const std::u16string& name, const std::u16string& host) {
+  AddMonitorPort(u"Standard TCP/IP Port", u"tcpmon.dll", name, host);
+}
+
+void LoadSpoolerFixture() {
+  CreateDirectoryW(u"C:\\drivers", nullptr);
+  std::u16string text = ReadText(std::filesystem::path(SETUPENGINE_SAMPLES_DIR) / "spooler" / "printers.ini");
+  std::u16string section;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string::npos) end = text.size();
+    std::u16string line = Trim(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line[0] == u';') continue;
+    if (line[0] == u'[') {
+      section = line.substr(1, line.find(u']') - 1);
+      continue;
+    }
+    const size_t eq = line.find(u'=');
+    const std::u16string name = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+    if (section == u"Drivers") {
+      AddDriver(name);
+    } else if (section == u"Standard TCP/IP Ports") {
+      AddTcpPort(name, value);
+    } else if (section == u"USB Monitor Ports") {
+      AddMonitorPort(u"USB Monitor", u"usbmon.dll", name, u"");
+    } else if (section == u"Printers") {
+      std::vector<std::u16string> fields = Split(value);
+      std::u16string printer = name;
+      PRINTER_INFO_2W p{};
+      p.pPrinterName = printer.data();
+      p.pPortName = fields[0].data();
+      p.pDriverName = fields[1].data();
+      p.Attributes = fields.size() > 2 && fields[2] == u"bidi" ? PRINTER_ATTRIBUTE_ENABLE_BIDI : 0;
+      HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+      ASSERT_NE(h, nullptr) << GetLastError();
+      ClosePrinter(h);
+    }
+  }
 }
 
 void InstallationTest::SetUp() {

@@ -15,6 +15,13 @@ std::u16string Request(const std::string& name);
 // A text file read as UTF-8 or as UTF-16 with a byte-order mark.
 std::u16string ReadText(const std::filesystem::path& file);
 
+// The print spooler of samples/setup/spooler/printers.ini: its drivers, the
+// Standard TCP/IP and USB ports in the port monitors' keys, and its printers.
+void LoadSpoolerFixture();
+// A Standard TCP/IP port kept as the port monitor keeps it: the host as
+// typed, and its IPv4 address when it is one.
+void AddTcpPort(const std::u16string& name, const std::u16string& host);
+
 // The sample installation media copied to C:\Media: the installer program
 // C:\Media\Setup\setuphost.exe (the test plays it), the engine INI in
 // C:\Media\Setup\ComDLL and the driver INIs in C:\Media.
