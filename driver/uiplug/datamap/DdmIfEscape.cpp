@@ -10,6 +10,7 @@
 #include "pal/handles.h"
 #include "pal/spooler.h"
 #include "pal/sync.h"
+#include "settings/PrivateDevmode.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
@@ -19,8 +20,8 @@ const WCHAR kDdmIfMutexUnidrv[] = u"Local\\Mutex for UniDrv DDM IF";
 
 namespace {
 
-// Room for the plug-in's private part of a DEVMODE made here because the
-// printer has none stored with one.
+// Size of the plug-in's part of a DEVMODE made here because the printer has
+// none of the driver's stored.
 constexpr DWORD kPrivatePartSize = 1024;
 
 // External item numbers of the stamping settings listed by the list query,
@@ -98,7 +99,7 @@ void DdmIfContext::TakeHelper(IPrintCoreHelper* helper, bool postscript) {
   manager_->Reinit(1);
 }
 
-bool DdmIfContext::SetupManager(bool postscript) {
+bool DdmIfContext::SetupManager(BYTE* part, DWORD part_size, bool postscript) {
   CDeviceDescription_PlugIn* description = nullptr;
   try {
     description = CDXDSingleton::GetInstance().GetDescription(printer_);
@@ -109,7 +110,7 @@ bool DdmIfContext::SetupManager(bool postscript) {
   auto* dm = devmode();
   manager_.reset(new (std::nothrow) CDeviceModelMgrDdm());
   if (!manager_) return false;
-  private_part_ = std::make_unique<CPrivateDevmodeContext>(devmode_.data() + dm->dmSize, dm->dmDriverExtra);
+  private_part_ = std::make_unique<CPrivateDevmodeContext>(part, part_size);
   if (helper_) {
     if (postscript)
       manager_->SetCoreHelperPS(static_cast<IPrintCoreHelperPS*>(helper_));
@@ -123,32 +124,51 @@ bool DdmIfContext::SetupManager(bool postscript) {
   return manager_->Init(1) == S_OK;
 }
 
+// A DEVMODE of the driver's own for a printer that has none stored: the
+// public defaults, an empty private part of the core (it names its own size)
+// and the plug-in's part, whose document settings take the model's defaults
+// once the manager is loaded.
+namespace {
+
+std::vector<BYTE> FreshDevmode(const std::vector<BYTE>& stored, bool postscript) {
+  const DWORD core_size = postscript ? 120 : 16;
+  std::vector<BYTE> made(sizeof(DEVMODEW) + core_size + kPrivatePartSize);
+  auto* dm = reinterpret_cast<DEVMODEW*>(made.data());
+  if (!stored.empty()) {
+    const auto* old = reinterpret_cast<const DEVMODEW*>(stored.data());
+    std::memcpy(dm, old, std::min<size_t>({old->dmSize, sizeof(DEVMODEW), stored.size()}));
+  }
+  dm->dmSpecVersion = DM_SPECVERSION;
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmDriverExtra = static_cast<WORD>(core_size + kPrivatePartSize);
+  BYTE* core = made.data() + sizeof(DEVMODEW);
+  Store<WORD>(core + (postscript ? 114 : 8), static_cast<WORD>(core_size));
+  PrivateDevmode header{};
+  header.size = header.size_copy = kPrivatePartSize;
+  header.signature = header.signature_copy = kPrivateDevmodeSignature;
+  header.version = header.version_copy = kDevmodeVersionCurrent;
+  std::memcpy(core + core_size, &header, sizeof header);
+  return made;
+}
+
+}  // namespace
+
 INT DdmIfContext::Begin(bool postscript) {
   if (!devmode_.empty()) return kDdmIfFailure;
   devmode_ = PrinterDevmode(printer_, kind_ == 1 ? 8 : 2);
-  bool fresh = false;
-  if (devmode_.empty() || reinterpret_cast<DEVMODEW*>(devmode_.data())->dmDriverExtra == 0) {
-    // No DEVMODE of the driver's own stored yet: the public defaults and an
-    // empty private part that takes the model's defaults below.
-    const DEVMODEW* stored = devmode_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode_.data());
-    std::vector<BYTE> made(sizeof(DEVMODEW) + kPrivatePartSize);
-    auto* dm = reinterpret_cast<DEVMODEW*>(made.data());
-    if (stored) std::memcpy(dm, stored, std::min<size_t>(stored->dmSize, sizeof(DEVMODEW)));
-    dm->dmSpecVersion = DM_SPECVERSION;
-    dm->dmSize = sizeof(DEVMODEW);
-    dm->dmDriverExtra = kPrivatePartSize;
-    devmode_ = std::move(made);
-    fresh = true;
-  }
-  if (!SetupManager(postscript)) {
+  const DWORD core_kind = postscript ? kCorePScript5 : kCoreUnidrv;
+  const bool fresh = devmode_.empty() || !FindPrivateDevmode(devmode(), core_kind);
+  if (fresh) devmode_ = FreshDevmode(devmode_, postscript);
+  DWORD available = 0;
+  PrivateDevmode* part = FindPrivateDevmode(devmode(), core_kind, &available);
+  if (!part || !SetupManager(reinterpret_cast<BYTE*>(part), available, postscript)) {
     manager_.reset();
+    private_part_.reset();
     devmode_.clear();
     return kDdmIfFailure;
   }
   manager_->LoadSettings(printer_, kind_ == 1 ? 1 : 2, 1, 0);
   if (fresh) {
-    // The document settings kept in the DEVMODE take their defaults, as a
-    // new DEVMODE gets them.
     std::vector<std::string> features;
     manager_->GetFeatureKeywords(features);
     for (const std::string& feature : features) {
@@ -186,8 +206,14 @@ INT DdmIfContext::End(INT flags) {
     PRINTER_INFO_8W info{devmode()};
     written = SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0);
   } else {
-    PRINTER_INFO_9W info{devmode()};
-    written = SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&info), 0);
+    // The printer's other information is written back as it is.
+    PrinterInfoBuffer current(printer);
+    current.level = 2;
+    if (current.Get() && current.buffer) {
+      auto* info = reinterpret_cast<PRINTER_INFO_2W*>(current.buffer);
+      info->pDevMode = devmode();
+      written = SetPrinterW(printer, 2, current.buffer, 0);
+    }
   }
   if (opened) ClosePrinter(opened);
   return written ? kDdmIfOk : kDdmIfFailure;
@@ -228,7 +254,7 @@ INT DdmIfContext::GetAllSettings(BYTE* area, DWORD size) {
     DWORD copy = value_size;
     if (size_class == kDdmSizeInteger) {
       INT v = 0;
-      manager_->DdmGetInteger(devmode(), devmode_size(), id, &v);
+      manager_->DdmGetInteger(nullptr, 0, id, &v);
       Store(value.data(), v);
       copy = std::min<DWORD>(value_size, 4);
     } else if (size_class == kDdmSizeString) {
@@ -237,7 +263,7 @@ INT DdmIfContext::GetAllSettings(BYTE* area, DWORD size) {
       CDdmAdapter* adapter = manager_->DdmAdapterOf(id);
       if (value_size && !dynamic_cast<CDdmAdpt_Password*>(adapter)) {
         UINT length = value_size;
-        manager_->DdmGetStringA(devmode(), devmode_size(), id, reinterpret_cast<char*>(value.data()), &length);
+        manager_->DdmGetStringA(nullptr, 0, id, reinterpret_cast<char*>(value.data()), &length);
       }
     } else if (size_class == kDdmSizeLogfont) {
       LOGFONTA font{};
@@ -273,8 +299,9 @@ INT DdmIfContext::SetAllSettings(const BYTE* area, DWORD size, bool postscript) 
     if (entries[i].type == 1 && entries[i].size < 4) return kDdmIfFailure;
   }
 
-  DEVMODEW* dm = devmode();
-  const DWORD dm_size = devmode_size();
+  // The manager's current settings are the context's DEVMODE copy.
+  DEVMODEW* const dm = nullptr;
+  const DWORD dm_size = 0;
   INT colour_before = 0, memory = 0, mono_level = 0;
   manager_->DdmGetInteger(dm, dm_size, 270, &colour_before);
   if (!postscript) {

@@ -91,7 +91,7 @@ class DdmIfContext {
   bool Dispatch(const DdmIfHeader& header, const DdmIfBlock& block, bool postscript, INT& result);
 
  private:
-  bool SetupManager(bool postscript);
+  bool SetupManager(BYTE* part, DWORD part_size, bool postscript);
   DWORD AllSettingsSize();
   INT GetAllSettings(BYTE* area, DWORD size);
   INT SetAllSettings(const BYTE* area, DWORD size, bool postscript);
