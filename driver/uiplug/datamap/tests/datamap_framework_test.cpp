@@ -1,0 +1,284 @@
+// The data map's framework: external item numbers, the reading of the
+// description's `*DdmMap:` items and the registry's choice of adapters, over
+// descriptions of the tests' own.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "DdmAdapters.h"
+#include "datamap_fixture.h"
+
+namespace {
+
+TEST(ExternalItemNumbers, TranslateRangeByRangeBothWays) {
+  struct Case {
+    WORD item, id;
+  } pairs[] = {
+      {1, 1},           {25, 25},         {289, 1832},      {337, 1829},     {378, 1830},
+      {415, 1834},      {434, 1853},      {4097, 448},      {4121, 474},     {449, 1281},
+      {463, 4129},      {974, 486},       {513, 1793},      {569, 1878},     {2560, 2560},
+      {823, 4368},      {835, 4147},      {928, 4640},      {1037, 456},     {1119, 5215},
+      {1341, 6145},     {1679, 8220},     {36869, 29185},   {36874, 29194},  {9502, 29306},
+  };
+  for (const Case& c : pairs) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(Kvpf::ExternalItemToFunctionId(c.item), c.id);
+    EXPECT_EQ(Kvpf::FunctionIdToExternalItem(c.id), c.item);
+  }
+  // Inside a range but not in its table, outside every range, and id 0.
+  for (WORD item : {0, 26, 570, 4130, 981, 1282, 600, 9000, 65535}) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(Kvpf::ExternalItemToFunctionId(item), 0);
+  }
+  EXPECT_EQ(Kvpf::FunctionIdToExternalItem(0), 0);
+  EXPECT_EQ(Kvpf::FunctionIdToExternalItem(4357), 805) << "801-810 carry 4353-4362";
+  EXPECT_EQ(Kvpf::FunctionIdToExternalItem(30000), 0);
+}
+
+// A manager with data map over a description of the test's own.
+class OwnDescription : public pal::test::SandboxTest {
+ protected:
+  std::unique_ptr<Kvpf::CDeviceModelMgrDdm> Make(const std::string& text) {
+    HANDLE printer = drivers_.Install(text);
+    return datamap_test::MakeDdmManager(core_, printer, drivers_.Loader(printer), &devmode_, &part_);
+  }
+  model_test::Core core_{pal::printcore::CoreKind::Unidrv, datamap_test::SmallCore()};
+  model_test::OwnDrivers drivers_;
+  DEVMODEW devmode_{};
+  model_test::PrivatePart part_;
+};
+
+std::string Pdl(const char* kind) {
+  return std::string(R"(*Feature: PDLKind
+{
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *DefaultOption: )") + kind + R"(
+    *Option: )" + kind + R"(
+}
+)";
+}
+
+const char kItems[] = R"(*Feature: Mono
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DdmMap: 0x2012
+    *DefaultOption: Off
+    *Option: Off
+    *Option: On
+}
+*Feature: First
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DdmMap: 340
+    *DefaultOption: A
+    *Option: A
+    {
+        *DdmMap: 0x10
+    }
+    *Option: B
+}
+*Feature: Second
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DdmMap: 340
+    *DefaultOption: X
+    *Option: X
+}
+*Feature: Plain
+{
+    *OEMDataType: TEMPORARY
+    *DdmMap: 342
+    *Option: P
+}
+*Feature: Odd
+{
+    *OEMDataType: TEMPORARY
+    *InputType: Slider
+    *DdmMap: 341
+}
+*Feature: Short
+{
+    *OEMDataType: TEMPORARY
+    *InputType: Text
+    *DdmMap: 345
+    *DefaultOption: "ab"
+}
+*Feature: Wide
+{
+    *OEMDataType: TEMPORARY
+    *InputType: Integer
+    *DataType: DOUBLE
+    *DdmMap: 346
+    *MinValue: 0
+    *DefaultOption: "2"
+}
+)";
+
+TEST_F(OwnDescription, DescriptionItemsAreReadOnceByTheirFirstFeature) {
+  struct Case {
+    const char* pdl;
+    bool mono_listed;
+  } cases[] = {{"PS", false}, {"PCL", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdl);
+    auto mgr = Make(Pdl(c.pdl) + kItems);
+    Kvpf::CDdmFeature items(mgr.get());
+    std::vector<WORD> ids;
+    items.GetFunctionIds(ids, Kvpf::kDdmOwnSizes);
+    std::vector<WORD> expected = {340, 342, 345, 346};
+    if (c.mono_listed) expected.push_back(8210);
+    EXPECT_EQ(ids, expected) << "ascending; the unknown input type is left out";
+
+    std::string keyword;
+    INT type = -1, bytes = -1;
+    ASSERT_TRUE(items.GetItemInfo(340, keyword, &type, &bytes));
+    EXPECT_EQ(keyword, "First") << "the first feature of an id wins";
+    ASSERT_TRUE(items.GetItemInfo(342, keyword, &type, &bytes));
+    EXPECT_EQ(type, Kvpf::kDdmPickOne) << "no input type: PickOne";
+    ASSERT_TRUE(items.GetItemInfo(345, keyword, &type, &bytes));
+    EXPECT_EQ(bytes, 4) << "a text without a data type";
+    EXPECT_EQ(mgr->DdmGetValueSize(345, nullptr), 2u);
+    EXPECT_EQ(mgr->DdmSetStringA(nullptr, 0, 345, "abc", 3), E_FAIL) << "two characters at most";
+
+    INT value = 0;
+    EXPECT_EQ(mgr->DdmGetInteger(nullptr, 0, 345, &value), E_FAIL) << "a text is no integer";
+    EXPECT_EQ(mgr->DdmGetInteger(nullptr, 0, 346, &value), E_FAIL) << "eight bytes do not fit";
+    std::vector<INT> range;
+    EXPECT_FALSE(mgr->DdmGetValueRange(346, range)) << "no maximum";
+    EXPECT_EQ(range, std::vector<INT>{0});
+    EXPECT_EQ(mgr->DdmGetInteger(nullptr, 0, 340, &value), S_OK);
+    EXPECT_EQ(value, 16) << "hexadecimal option number";
+    EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 340, 16), S_OK);
+    EXPECT_TRUE(mgr->DdmGetValueRange(340, range));
+    EXPECT_EQ(range, std::vector<INT>{16}) << "an option without a number is left out";
+  }
+}
+
+TEST_F(OwnDescription, AdaptersDependOnTheLanguageAndTheDescription) {
+  struct Case {
+    const char* pdl;
+    bool folding_mapped;
+    std::vector<WORD> present, absent;
+  } cases[] = {
+      {"PCL", false, {448, 1313, 1291, 5153, 334, 1304}, {}},
+      {"PS", false, {448, 1313, 1291}, {5153, 334, 1304, 385}},
+      {"QDV", true, {5153, 334}, {1313, 1291}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdl);
+    std::string text = Pdl(c.pdl);
+    if (c.folding_mapped)
+      text += R"(*Feature: FoldingType
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DdmMap: 448
+    *DefaultOption: Off
+    *Option: Off
+    {
+        *DdmMap: 0
+    }
+}
+)";
+    auto mgr = Make(text);
+    for (WORD id : c.present) EXPECT_NE(mgr->DdmAdapterOf(id), nullptr) << id;
+    for (WORD id : c.absent) EXPECT_EQ(mgr->DdmAdapterOf(id), nullptr) << id;
+    auto* folding = mgr->DdmAdapterOf(448);
+    EXPECT_EQ(dynamic_cast<Kvpf::CDdmAdapter_SimpleMap*>(folding) != nullptr, c.folding_mapped);
+    std::vector<WORD> ids;
+    mgr->DdmGetFunctionIds(ids);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 448), 1) << "the fold adapter is made only without the item";
+  }
+}
+
+TEST_F(OwnDescription, MultiIdTablesAndTheFoldSide) {
+  auto mgr = Make(Pdl("PCL") + R"(*Feature: CenterMargin
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: On
+    *Option: Off
+    *Option: On
+    *Option: Auto
+}
+*Feature: SeparatorOptions
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: None
+    *Option: None
+    *Option: Blank
+    *Option: Printed
+}
+*Feature: FoldingType
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Off
+    *Option: Off
+    *Option: BiFoldSingleInside
+    *Option: BiFoldSingleOutside
+    *Option: CTriFoldSingleInside
+    *Option: CTriFoldSingleOutside
+    *Option: ZTriFoldSingleInside
+    *Option: ZTriFoldSingleOutside
+}
+*Feature: ProfileInputImage
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: None
+    *Option: None
+    *Option: Monitor
+    *Option: FileName
+}
+)");
+  struct Case {
+    const char* name;
+    const char* feature;
+    const char* given;
+    WORD id;
+    INT value;
+    HRESULT result;
+    const char* after;
+  } cases[] = {
+      {"centre on stays on", "CenterMargin", "On", 1291, 5, S_OK, "On"},
+      {"centre auto", "CenterMargin", "On", 1292, 1, S_OK, "Auto"},
+      {"centre off", "CenterMargin", "Auto", 1291, 0, S_OK, "Off"},
+      {"separator value no row carries", "SeparatorOptions", "None", 1313, 2, E_FAIL, "None"},
+      {"separator printed", "SeparatorOptions", "None", 441, 1, S_OK, "Printed"},
+      {"fold side while folding is off", "FoldingType", "Off", 450, 1, S_OK, "Off"},
+      {"c-fold keeps the outside side", "FoldingType", "ZTriFoldSingleOutside", 448, 3, S_OK,
+       "CTriFoldSingleOutside"},
+      {"fold side inside", "FoldingType", "CTriFoldSingleOutside", 450, 0, S_OK, "CTriFoldSingleInside"},
+      {"fold side beyond the pair", "FoldingType", "CTriFoldSingleInside", 450, 2, E_FAIL, "CTriFoldSingleInside"},
+      {"monitor profile", "ProfileInputImage", "None", 1305, 1, S_OK, "Monitor"},
+      {"no monitor profile falls back to a file", "ProfileInputImage", "Monitor", 1305, 0, S_OK, "FileName"},
+      {"no monitor profile while none", "ProfileInputImage", "None", 1305, 0, S_OK, "None"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(mgr->SetOptionOfDevmode(nullptr, 0, c.feature, c.given), S_OK);
+    EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, c.id, c.value), c.result);
+    PCSTR option = nullptr;
+    ASSERT_EQ(mgr->GetOptionOfDevmode(nullptr, 0, c.feature, &option), S_OK);
+    EXPECT_STREQ(option, c.after);
+  }
+}
+
+TEST_F(OwnDescription, RequisiteAdapterIsDroppedWhenTheDescriptionMapsAllSix) {
+  std::string text = Pdl("PCL");
+  int id = 271;
+  for (const char* feature : {"ImageQuality", "PrintAsGray", "OutputColor", "PaperSize", "Margins", "BarcodeMode"}) {
+    text += std::string("*Feature: ") + feature + "\n{\n    *OEMDataType: OEMDM_MUST\n    *InputType: PickOne\n    *DdmMap: " +
+            std::to_string(id++) + "\n    *DefaultOption: X\n    *Option: X\n}\n";
+  }
+  auto mgr = Make(text);
+  for (const auto& adapter : {1318, 383, 1355}) EXPECT_EQ(mgr->DdmAdapterOf(static_cast<WORD>(adapter)), nullptr);
+}
+
+}  // namespace
