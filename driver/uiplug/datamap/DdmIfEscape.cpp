@@ -278,27 +278,34 @@ INT DdmIfContext::GetAllSettings(BYTE* area, DWORD size) {
   return kDdmIfOk;
 }
 
-INT DdmIfContext::SetAllSettings(const BYTE* area, DWORD size, bool postscript) {
-  if (size <= 7) return kDdmIfFailure;
+bool ParseAllSettingsBlock(const BYTE* area, DWORD size, std::vector<DdmIfSettingEntry>& entries) {
+  entries.clear();
+  if (!area || size <= 7) return false;
   const WORD count = Load<WORD>(area);
   const DWORD total = Load<DWORD>(area + 4);
   const uint64_t entries_end = 8 + 12 * uint64_t{count};
-  if (entries_end + total != size) return kDdmIfFailure;
-  const BYTE* values = area + entries_end;
-
-  struct Entry {
-    WORD item, type;
-    DWORD size, offset;
-  };
-  std::vector<Entry> entries(count);
+  if (entries_end + total != size) return false;
+  entries.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const BYTE* e = area + 8 + 12 * i;
-    entries[i] = {Load<WORD>(e), Load<WORD>(e + 2), Load<DWORD>(e + 4), Load<DWORD>(e + 8)};
+    DdmIfSettingEntry& entry = entries[i];
+    entry.item = Load<WORD>(e);
+    entry.type = Load<WORD>(e + 2);
+    entry.size = Load<DWORD>(e + 4);
+    entry.offset = Load<DWORD>(e + 8);
     // Every value must lie in the value area before anything is written.
-    if (uint64_t{entries[i].offset} + entries[i].size > total) return kDdmIfFailure;
-    if (entries[i].type == 1 && entries[i].size < 4) return kDdmIfFailure;
+    if (uint64_t{entry.offset} + entry.size > total || (entry.type == 1 && entry.size < 4)) {
+      entries.clear();
+      return false;
+    }
+    entry.value = area + entries_end + entry.offset;
   }
+  return true;
+}
 
+INT DdmIfContext::SetAllSettings(const BYTE* area, DWORD size, bool postscript) {
+  std::vector<DdmIfSettingEntry> entries;
+  if (!ParseAllSettingsBlock(area, size, entries)) return kDdmIfFailure;
   // The manager's current settings are the context's DEVMODE copy.
   DEVMODEW* const dm = nullptr;
   const DWORD dm_size = 0;
@@ -310,8 +317,8 @@ INT DdmIfContext::SetAllSettings(const BYTE* area, DWORD size, bool postscript) 
   }
   bool paper_given = false, colour_given = false;
   INT paper = 0, colour = 0, colour_mode = 0;
-  for (const Entry& e : entries) {
-    const BYTE* value = values + e.offset;
+  for (const DdmIfSettingEntry& e : entries) {
+    const BYTE* value = e.value;
     if (e.type == 1) {
       const INT v = Load<INT>(value);
       // Installed memory and the mono level follow the device under Unidrv:

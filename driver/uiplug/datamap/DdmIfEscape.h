@@ -71,6 +71,21 @@ enum class DdmIfBlockCheck {
 // reads its area from the input, a get writes it into the output.
 DdmIfBlockCheck ReadDdmIfHeader(const DdmIfBlock& block, DdmIfHeader& header);
 
+// One entry of an all-settings block: external item number, value type
+// (1 integer, 2 text, 3 font), value size and the value inside the block.
+struct DdmIfSettingEntry {
+  WORD item = 0;
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD offset = 0;
+  const BYTE* value = nullptr;
+};
+
+// Reads the entries of an all-settings block of `size` bytes: false when the
+// count, the value area and the block's size do not add up or a value lies
+// outside the value area.
+bool ParseAllSettingsBlock(const BYTE* area, DWORD size, std::vector<DdmIfSettingEntry>& entries);
+
 // The conversation of one device context.
 class DdmIfContext {
  public:

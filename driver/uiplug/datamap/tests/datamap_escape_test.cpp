@@ -97,7 +97,9 @@ class SettingsProgram : public pal::test::SandboxTest {
   bool Open(INT kind = 0) {
     Request r(0, 1000, kind, 0);
     context_.reset(Kvpf::CreateDdmIfContext(driver_->printer(), core_->uni, Kvpf::kDdmIfEscape, r.block(), false));
-    if (context_) EXPECT_EQ(r.result(), 1);
+    if (context_) {
+      EXPECT_EQ(r.result(), 1);
+    }
     return context_ != nullptr;
   }
   // A later escape: whether it was handled.
