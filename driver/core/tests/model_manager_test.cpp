@@ -69,13 +69,15 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                                                     "pfsst_ImagerType", "pfsst_PJLJobInfoCommentExtention",
                                                     "OutputPSLevel", "PJLInfo", "AccountingSystem",
                                                     "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp",
-                                                    "PageLayout", "StapleInMenu", "1Staple", "2Staple",
-                                                    "PunchHoleInMenu", "ImageQuality", "ImageType",
-                                                    "ImageAdjustmentMode", "Screen", "GuaranteePrint", "HalftonePrint",
-                                                    "TonerSave", "BannerSheet", "TabMarginShift", "OffsetStacking",
-                                                    "PJLOutputBin", "OutputOption", "LineWeightAdjustment",
-                                                    "DeviceSidePreview", "DelayedPrintTime", "MailboxNumber",
-                                                    "MailboxPassword", "FaxResolution", "FaxPrintReport",
+                                                    "ImageOrder", "BindingMargin", "PageLayout", "StapleInMenu",
+                                                    "1Staple", "2Staple", "PunchHoleInMenu", "ImageQuality",
+                                                    "ImageType", "ImageAdjustmentMode", "Screen", "GuaranteePrint",
+                                                    "HalftonePrint", "TonerSave", "pfsst_TonerSave", "BannerSheet",
+                                                    "TabMarginShift", "OffsetStacking", "PJLOutputBin",
+                                                    "OutputOption", "LineWeightAdjustment", "DeviceSidePreview",
+                                                    "DelayedPrintTime", "MailboxNumber", "MailboxPassword",
+                                                    "WatermarkOptions", "wmText", "wmLogfont", "wmColor", "wmScale",
+                                                    "FaxResolution", "FaxPrintReport",
                                                     "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
