@@ -7,11 +7,7 @@
 
 namespace Kvpf {
 
-namespace {
-
-// Signed decimal reading that stops at the first character that is not a
-// digit (a leading sign allowed); 0 when there are no digits.
-INT DecimalValue(const char* text) {
+INT DdmDecimalValue(const char* text) {
   if (!text) return 0;
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
@@ -24,8 +20,6 @@ INT DecimalValue(const char* text) {
   }
   return static_cast<INT>(negative ? -value : value);
 }
-
-}  // namespace
 
 void LogfontAToW(const LOGFONTA& from, LOGFONTW& to) {
   std::memset(&to, 0, sizeof to);
@@ -216,7 +210,7 @@ void CDdmFeature::Load() {
       for (const auto& t : kTypes)
         if (name == t.name) size = t.size;
       if (open != std::string::npos) {
-        const INT count = DecimalValue(text.c_str() + open + 1);
+        const INT count = DdmDecimalValue(text.c_str() + open + 1);
         // A count beyond any text a DEVMODE can hold would overflow the size.
         size = count > 0 && count <= 0x8000 ? size * count : 0;
       }
@@ -271,10 +265,10 @@ bool CDdmFeature::GetValueRange(WORD id, std::vector<INT>& values) {
   if (item->input_type == kDdmInteger) {
     std::vector<std::string> low, high;
     const bool has_low = owner_->GetFeatureAttributeValues(item->keyword, "*MinValue:", low) == S_OK && !low.empty();
-    if (has_low) values.push_back(DecimalValue(low[0].c_str()));
+    if (has_low) values.push_back(DdmDecimalValue(low[0].c_str()));
     const bool has_high =
         owner_->GetFeatureAttributeValues(item->keyword, "*MaxValue:", high) == S_OK && !high.empty();
-    if (has_high) values.push_back(DecimalValue(high[0].c_str()));
+    if (has_high) values.push_back(DdmDecimalValue(high[0].c_str()));
     return has_low && has_high;
   }
   return false;
@@ -335,7 +329,7 @@ HRESULT CDdmAdapter_SimpleMap::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, 
   const HRESULT hr = owner_->GetOptionOfDevmode(dm, dm_size, keyword.c_str(), &text);
   if (SUCCEEDED(hr) && text) {
     if (type == kDdmInteger)
-      *value = DecimalValue(text);
+      *value = DdmDecimalValue(text);
     else if (!description_->OptionToValue(id, text, value))
       return E_FAIL;
   }

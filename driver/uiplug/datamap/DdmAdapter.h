@@ -154,6 +154,10 @@ class CDdmAdpt_MultiIDs : public CDdmAdapter {
   size_t row_count_;
 };
 
+// Signed decimal reading that stops at the first character that is not a
+// digit (a leading sign allowed); 0 when there are no digits.
+INT DdmDecimalValue(const char* text);
+
 // External item numbers, the numbering outside programs use, and function
 // ids: 0 when there is no translation.
 WORD ExternalItemToFunctionId(WORD item);

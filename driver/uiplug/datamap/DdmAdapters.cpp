@@ -16,16 +16,6 @@ namespace {
 // The version of this driver as its private DEVMODE records it.
 constexpr char kDriverVersionText[] = "6.12.1.1";
 
-INT Decimal(const std::string& text) {
-  LONG value = 0;
-  // ParseInt wants the whole text; the data map reads up to the first non-digit.
-  const char* p = text.c_str();
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  for (; *p >= '0' && *p <= '9' && value < 0x7FFFFFFF / 10; ++p) value = value * 10 + (*p - '0');
-  return static_cast<INT>(negative ? -value : value);
-}
-
 // Copies a wide text of at most `limit` characters out of a fixed field.
 std::u16string FieldText(const WCHAR* field, size_t limit) {
   size_t n = 0;
@@ -145,7 +135,7 @@ HRESULT CDdmAdpt_DriverVersion::GetInteger(DEVMODEW*, DWORD, WORD, INT* value) {
   for (int& part : parts) {
     const size_t dot = text.find('.', start);
     if (dot == std::string::npos) break;
-    part = Decimal(text.substr(start, dot - start));
+    part = DdmDecimalValue(text.substr(start, dot - start).c_str());
     start = dot + 1;
   }
   *value = parts[0] * 4096 + ((parts[1] * 64) & 0xFFF) + (parts[2] & 0x3F);
@@ -303,7 +293,7 @@ const char* CDdmAdpt_PasswordWithEncrypting::Feature(WORD id) const {
 UINT CDdmAdpt_Password::MaxLength(WORD id) {
   std::vector<std::string> values;
   if (owner_->GetFeatureAttributeValues(Feature(id), "*MaxLength:", values) != S_OK || values.empty()) return 0;
-  const INT m = Decimal(values[0]);
+  const INT m = DdmDecimalValue(values[0].c_str());
   // A length beyond any password field is not believed.
   return m > 0 && m <= 0x1000 ? static_cast<UINT>(m) : 0;
 }
@@ -563,7 +553,7 @@ HRESULT CDdmAdpt_StampScale::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT v
 HRESULT CDdmAdpt_HeaderLFHeight::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
   std::string option;
   if (!value || !ReadOption(dm, dm_size, "HFFontSize", option)) return E_FAIL;
-  *value = Decimal(option);
+  *value = DdmDecimalValue(option.c_str());
   return S_OK;
 }
 HRESULT CDdmAdpt_HeaderLFHeight::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {

@@ -55,9 +55,11 @@ void RunIntegerCases(DataMapAdapters& t, const std::vector<IntegerCase>& cases) 
     SCOPED_TRACE(c.name);
     t.Apply(c.given);
     const INT got = t.Get(c.id, c.get_result);
-    if (c.get_result == S_OK) EXPECT_EQ(got, c.get_value);
+    if (c.get_result == S_OK) {
+      EXPECT_EQ(got, c.get_value);
+    }
     EXPECT_EQ(t.mgr().DdmSetInteger(nullptr, 0, c.id, c.set_value), c.set_result);
-    if (c.feature) EXPECT_EQ(t.Option(c.feature), c.option_after);
+    EXPECT_EQ(t.Option(c.feature), c.option_after);
   }
 }
 

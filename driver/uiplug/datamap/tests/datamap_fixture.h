@@ -28,19 +28,9 @@ inline CoreModel SmallCore() {
 // A manager with data map over the printer, loaded as the user interface
 // loads one; the document settings at their defaults.
 inline std::unique_ptr<Kvpf::CDeviceModelMgrDdm> MakeDdmManager(const model_test::Core& core, HANDLE printer,
-                                                                  Kvpf::CDXDSingleton& loader,
-                                                                  DEVMODEW* devmode = nullptr,
-                                                                  model_test::PrivatePart* part = nullptr) {
-  auto mgr = std::make_unique<Kvpf::CDeviceModelMgrDdm>();
-  core.HandTo(*mgr);
-  if (devmode) mgr->SetPublicDevmode(devmode);
-  if (part) mgr->SetPrivateDevmode(&part->context);
-  mgr->SetPrinterHandle(printer);
-  mgr->SetDescription(loader.GetDescription(printer));
-  EXPECT_EQ(mgr->Init(1), S_OK);
-  mgr->LoadSettings(printer, 0, 1, 0);
-  if (part) model_test::SetDevmodeDefaults(*mgr);
-  return mgr;
+                                                                  Kvpf::CDXDSingleton& loader, DEVMODEW* devmode,
+                                                                  model_test::PrivatePart* part) {
+  return model_test::MakeManager<Kvpf::CDeviceModelMgrDdm>(core, printer, loader, devmode, part);
 }
 
 // The sample printer with a manager with data map over a DEVMODE of its own:
