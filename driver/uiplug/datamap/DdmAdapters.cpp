@@ -1,12 +1,11 @@
 #include "DdmAdapters.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 
-#include "util/CoreUtil.h"
 #include "pal/spooler.h"
+#include "util/CoreUtil.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
@@ -560,18 +559,26 @@ HRESULT CDdmAdpt_HeaderLFHeight::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, I
   return WriteOption(dm, dm_size, "HFFontSize", IntToString(value));
 }
 
+// The size is written with a dot whatever the process's locale: a time-stamp
+// watermark sets the run-time library's locale to the user's.
 HRESULT CDdmAdpt_DefaultFontSize::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
   std::string option;
   if (value && ReadOption(dm, dm_size, "FontSetupNotAppFontSize", option)) {
-    // Read in the "C" way: the option is written with a dot whatever the locale.
-    const double size = std::strtod(option.c_str(), nullptr) * 10;
+    double size = 0;
+    const char* begin = option.c_str();
+    while (*begin == ' ') ++begin;
+    if (*begin == '+') ++begin;
+    std::from_chars(begin, option.c_str() + option.size(), size);
+    size *= 10;
     if (size > -2147483648.0 && size < 2147483647.0) *value = static_cast<INT>(size);
   }
   return S_OK;
 }
 HRESULT CDdmAdpt_DefaultFontSize::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(static_cast<float>(value) / 10));
+  const auto end = std::to_chars(text, text + sizeof text - 1, static_cast<double>(static_cast<float>(value) / 10),
+                                 std::chars_format::fixed, 1);
+  *end.ptr = '\0';
   return WriteOption(dm, dm_size, "FontSetupNotAppFontSize", text);
 }
 

@@ -282,3 +282,46 @@ TEST_F(OwnDescription, RequisiteAdapterIsDroppedWhenTheDescriptionMapsAllSix) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnDescription, FontSizesInTenthsAndPoints) {
+  auto mgr = Make(Pdl("PCL") + R"(*Feature: FontSetupNotAppFontSize
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: Text
+    *DataType: STR(8)
+    *DefaultOption: "10.5"
+}
+*Feature: HFFontSize
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: Integer
+    *DefaultOption: "9"
+}
+)");
+  INT value = 0;
+  ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 385, &value), S_OK);
+  EXPECT_EQ(value, 105);
+  ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 359, &value), S_OK);
+  EXPECT_EQ(value, 9);
+  struct Case {
+    WORD id;
+    INT value;
+    const char* feature;
+    const char* option;
+  } cases[] = {{385, 120, "FontSetupNotAppFontSize", "12.0"},
+               {385, 87, "FontSetupNotAppFontSize", "8.7"},
+               {359, 14, "HFFontSize", "14"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_EQ(mgr->DdmSetInteger(nullptr, 0, c.id, c.value), S_OK);
+    PCSTR option = nullptr;
+    ASSERT_EQ(mgr->GetOptionOfDevmode(nullptr, 0, c.feature, &option), S_OK);
+    EXPECT_STREQ(option, c.option);
+    ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, c.id, &value), S_OK);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+}  // namespace
