@@ -486,6 +486,136 @@ bool CDdmAdpt_NupType::GetValueRange(WORD, std::vector<INT>& values) {
   return true;
 }
 
+HRESULT CDdmAdpt_PunchEdge::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  std::string punch, edge;
+  if (!value) return E_FAIL;
+  if (ReadOption(dm, dm_size, "PunchHoleInMenu", punch) && punch == "None") return *value = 0, S_OK;
+  INT mixed = 0;
+  if (SUCCEEDED(owner_->DdmGetInteger(dm, dm_size, 343, &mixed)) && mixed == 1) return *value = 1542, S_OK;
+  if (!ReadOption(dm, dm_size, "2Staple", edge)) return E_FAIL;
+  if (edge == "P_L_L_T") return *value = 771, S_OK;
+  if (edge == "P_T_L_R") return *value = 257, S_OK;
+  if (edge == "P_B_L_L") return *value = 514, S_OK;
+  if (edge == "P_R_L_B") return *value = 1028, S_OK;
+  return E_FAIL;
+}
+HRESULT CDdmAdpt_PunchEdge::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  switch (value) {
+    case 0: return WriteOption(dm, dm_size, "PunchHoleInMenu", "None");
+    case 257: return WriteOption(dm, dm_size, "2Staple", "P_T_L_R");
+    case 514: return WriteOption(dm, dm_size, "2Staple", "P_B_L_L");
+    case 771: return WriteOption(dm, dm_size, "2Staple", "P_L_L_T");
+    case 1028: return WriteOption(dm, dm_size, "2Staple", "P_R_L_B");
+    case 1542: return owner_->DdmSetInteger(dm, dm_size, 343, 1);
+    default: return E_FAIL;
+  }
+}
+bool CDdmAdpt_PunchEdge::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0, 257, 514, 771, 1028, 1542});
+  return true;
+}
+
+namespace {
+// Whether staples and punches may differ by paper size; `failure` gets a
+// failed read's result.
+bool MixedSizes(IDeviceModelMgr* owner, DEVMODEW* dm, DWORD dm_size, HRESULT* failure) {
+  PCSTR text = nullptr;
+  const HRESULT hr = owner->GetOptionOfDevmode(dm, dm_size, "EnableMixSizePrint", &text);
+  if (failure) *failure = FAILED(hr) ? hr : S_OK;
+  return SUCCEEDED(hr) && text && std::strcmp(text, "True") == 0;
+}
+}  // namespace
+
+HRESULT CDdmAdpt_MixStaple::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  std::string staple;
+  if (!value) return E_FAIL;
+  *value = 0;
+  if (!MixedSizes(owner_, dm, dm_size, nullptr) || !ReadOption(dm, dm_size, "StapleInMenu", staple)) return S_OK;
+  *value = staple == "Off" ? 0 : staple == "Staple1" ? 1 : staple == "Stapless1" ? 3 : staple == "Stapless2" ? 4 : 2;
+  return S_OK;
+}
+HRESULT CDdmAdpt_MixStaple::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  static constexpr const char* kStaples[] = {"Off", "Staple1", "Staple2", "Stapless1", "Stapless2"};
+  WriteOption(dm, dm_size, "StapleInMenu", value >= 1 && value <= 4 ? kStaples[value] : "Off");
+  return S_OK;
+}
+bool CDdmAdpt_MixStaple::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0, 1, 2, 3, 4});
+  return true;
+}
+
+HRESULT CDdmAdpt_MixPunch::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  HRESULT failure = S_OK;
+  if (!value) return E_FAIL;
+  if (!MixedSizes(owner_, dm, dm_size, &failure)) {
+    if (FAILED(failure)) return failure;
+    return *value = 0, S_OK;
+  }
+  PCSTR punch = nullptr;
+  const HRESULT hr = owner_->GetOptionOfDevmode(dm, dm_size, "PunchHoleInMenu", &punch);
+  if (FAILED(hr)) return hr;
+  *value = punch && std::strcmp(punch, "None") != 0 ? 1 : 0;
+  return S_OK;
+}
+HRESULT CDdmAdpt_MixPunch::SetInteger(DEVMODEW*, DWORD, WORD, INT) { return S_OK; }
+bool CDdmAdpt_MixPunch::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0, 1});
+  return true;
+}
+
+HRESULT CDdmAdpt_PageComposeType::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  std::string layout;
+  if (!value || !ReadOption(dm, dm_size, "PageLayout", layout)) return E_FAIL;
+  *value = layout == "Booklet" ? 2 : layout == "Poster" ? 1 : 0;
+  return S_OK;
+}
+HRESULT CDdmAdpt_PageComposeType::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  if (value == 1) {
+    PCSTR pdl = nullptr;
+    if (FAILED(owner_->GetCurrentOption("PDLKind", &pdl)) || !pdl || std::strcmp(pdl, "PS") == 0) return E_FAIL;
+  }
+  WriteOption(dm, dm_size, "BookletLayout", value == 2 ? "On" : "Off");
+  return WriteOption(dm, dm_size, "PageLayout", value == 1 ? "Poster" : value == 2 ? "Booklet" : "None");
+}
+bool CDdmAdpt_PageComposeType::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0, 2});
+  PCSTR pdl = nullptr;
+  if (SUCCEEDED(owner_->GetCurrentOption("PDLKind", &pdl)) && pdl && std::strcmp(pdl, "QDV") == 0) values.push_back(1);
+  return true;
+}
+
+namespace {
+bool IsInvertedFamily(unsigned long family) {
+  static constexpr unsigned long kFamilies[] = {1968, 1984, 2000, 2048, 2064, 2080, 2096, 2112, 2128, 2144};
+  return std::find(std::begin(kFamilies), std::end(kFamilies), family) != std::end(kFamilies);
+}
+}  // namespace
+
+bool CDdmAdpt_MixPageOrientation::Inverted(DEVMODEW* dm, DWORD dm_size) {
+  INT model = 0;
+  owner_->DdmGetInteger(dm, dm_size, 5137, &model);
+  return IsInvertedFamily(static_cast<unsigned long>(model) & 0xFFF0);
+}
+HRESULT CDdmAdpt_MixPageOrientation::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  std::string orientation;
+  if (!value || !ReadOption(dm, dm_size, "MixPageOrientation", orientation)) return E_FAIL;
+  *value = orientation != "Landscape" ? 1 : Inverted(dm, dm_size) ? 0 : 2;
+  return S_OK;
+}
+HRESULT CDdmAdpt_MixPageOrientation::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  const INT landscape = Inverted(dm, dm_size) ? 0 : 2;
+  return WriteOption(dm, dm_size, "MixPageOrientation", value == landscape ? "Landscape" : "Portrait");
+}
+bool CDdmAdpt_MixPageOrientation::GetValueRange(WORD, std::vector<INT>& values) {
+  std::string text;
+  if (owner_->GetGlobalAttributeString("*ModelID:", text) != S_OK) return true;
+  if (IsInvertedFamily(ParseULongAuto(text.c_str()) & 0xFFF0))
+    values.insert(values.end(), {0, 1});
+  else
+    values.insert(values.end(), {2, 1});
+  return true;
+}
+
 // ---------------------------------------------------------------- image and marking
 
 HRESULT CDdmAdpt_TonerSave::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT* value) {

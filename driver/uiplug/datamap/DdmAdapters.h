@@ -226,6 +226,51 @@ class CDdmAdpt_NupType : public CDdmAdapter {
   bool GetValueRange(WORD id, std::vector<INT>& values) override;
 };
 
+class CDdmAdpt_PunchEdge : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_PunchEdge)
+  KVPF_DDM_IDS(344)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+class CDdmAdpt_MixStaple : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_MixStaple)
+  KVPF_DDM_IDS(342)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+class CDdmAdpt_MixPunch : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_MixPunch)
+  KVPF_DDM_IDS(343)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+class CDdmAdpt_PageComposeType : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_PageComposeType)
+  KVPF_DDM_IDS(321)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+class CDdmAdpt_MixPageOrientation : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_MixPageOrientation)
+  KVPF_DDM_IDS(328)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+
+ private:
+  // Whether the model family reads gradations inverted: then portrait and
+  // landscape swap their numbers.
+  bool Inverted(DEVMODEW* dm, DWORD dm_size);
+};
+
 // ---------------------------------------------------------------- image and marking
 
 class CDdmAdpt_TonerSave : public CDdmAdapter {

@@ -69,6 +69,8 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
   registry.Register(Make<CDdmAdpt_ModelName>(owner, kDdmText, 64));
   registry.Register(Make<CDdmAdpt_StampNameList>(owner, kDdmText, 64));
   registry.Register(Make<CDdmAdpt_StampColor>(owner, kDdmInteger));
+  registry.Register(Make<CDdmAdpt_MixStaple>(owner, kDdmPickOne));
+  registry.Register(Make<CDdmAdpt_MixPunch>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_Password>(owner, kDdmOwnSizes));
   registry.Register(Make<CDdmAdpt_NetworkAddress>(owner, kDdmText, 84));
   registry.Register(Make<CDdmAdpt_ModelID>(owner, kDdmInteger));
@@ -76,11 +78,14 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
   registry.Register(Make<CDdmAdpt_UseTabCoatPaper>(owner, kDdmInteger));
   registry.Register(Make<CDdmAdpt_DeviceName>(owner, kDdmText, 64));
   registry.Register(Make<CDdmAdpt_SpecVersion>(owner, kDdmInteger));
+  registry.Register(Make<CDdmAdpt_PunchEdge>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_KnowledgeBoxNo>(owner, kDdmText, 10));
   registry.Register(Make<CDdmAdpt_PasswordWithEncrypting>(owner, kDdmOwnSizes));
   registry.Register(Make<CDdmAdpt_ConfigEnableBidi>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_TonerSave>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_StampScale>(owner, kDdmInteger));
+  registry.Register(Make<CDdmAdpt_PageComposeType>(owner, kDdmPickOne));
+  registry.Register(Make<CDdmAdpt_MixPageOrientation>(owner, kDdmPickOne));
 
   std::string pdl;
   if (owner->GetValue("PDLKind", pdl) != S_OK) pdl.clear();

@@ -304,7 +304,29 @@ TEST_F(DataMapAdapters, FinishingAndLayout) {
       {"two up, vertical", 264, {{"MultipleUp", "2Up"}}, S_OK, 4, 6, S_OK, "ImageOrder", "Converse_Vert"},
       {"four up, converse", 264, {{"MultipleUp", "4Up"}, {"ImageOrder", "Converse_Horz"}}, S_OK, 2, 7, E_FAIL,
        "MultipleUp", "4Up"},
+      // Punch edge: no punch reads 0 whatever the edge.
+      {"punch edge without punch", 344, {{"PunchHoleInMenu", "None"}, {"2Staple", "P_T_L_R"}}, S_OK, 0, 771, S_OK,
+       "2Staple", "P_L_L_T"},
+      {"punch edge on the top", 344, {{"PunchHoleInMenu", "2Hole"}}, S_OK, 771, 257, S_OK, "2Staple", "P_T_L_R"},
+      {"punch edge off", 344, {{"PunchHoleInMenu", "4Hole"}}, S_OK, 257, 0, S_OK, "PunchHoleInMenu", "None"},
+      {"punch edge meaningless", 344, {{"PunchHoleInMenu", "4Hole"}}, S_OK, 257, 5, E_FAIL, "2Staple", "P_T_L_R"},
+      // The sample has no mixed-size finishing: staples read 0 and are
+      // written all the same.
+      {"mixed staple", 342, {{"StapleInMenu", "Staple2"}}, S_OK, 0, 1, S_OK, "StapleInMenu", "Staple1"},
+      {"mixed staple off", 342, {{"StapleInMenu", "Staple2"}}, S_OK, 0, 9, S_OK, "StapleInMenu", "Off"},
+      {"booklet", 321, {{"PageLayout", "Poster"}}, S_OK, 1, 2, S_OK, "PageLayout", "Booklet"},
+      {"poster under PCL", 321, {{"PageLayout", "Booklet"}}, S_OK, 2, 1, S_OK, "PageLayout", "Poster"},
   });
+  INT value = 0;
+  EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 343, &value), E_FAIL) << "no mixed-size setting to read";
+  EXPECT_EQ(mgr().DdmSetInteger(nullptr, 0, 343, 1), S_OK) << "accepted and ignored";
+  EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 328, &value), E_FAIL) << "the sample has no mixed orientation";
+  std::vector<INT> orientations;
+  EXPECT_TRUE(mgr().DdmGetValueRange(328, orientations));
+  EXPECT_EQ(orientations, (std::vector<INT>{2, 1})) << "not a family of inverted gradation";
+  std::vector<INT> layouts;
+  EXPECT_TRUE(mgr().DdmGetValueRange(321, layouts));
+  EXPECT_EQ(layouts, (std::vector<INT>{0, 2})) << "poster only for QDV";
   std::vector<INT> range;
   EXPECT_TRUE(mgr().DdmGetValueRange(445, range));
   EXPECT_EQ(range, (std::vector<INT>{0, 2, 1}));

@@ -325,3 +325,43 @@ TEST_F(OwnDescription, FontSizesInTenthsAndPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnDescription, InvertedFamilySwapsTheOrientationNumbers) {
+  // Model 1973 is of the family 1968.
+  auto mgr = Make("*ModelID: \"0x07B5\"\n" + Pdl("PS") + R"(*Feature: MixPageOrientation
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Portrait
+    *Option: Portrait
+    *Option: Landscape
+}
+*Feature: PageLayout
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: None
+    *Option: None
+    *Option: Poster
+}
+)");
+  INT value = -1;
+  ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 5137, &value), S_OK);
+  EXPECT_EQ(value, 1973);
+  std::vector<INT> range;
+  EXPECT_TRUE(mgr->DdmGetValueRange(328, range));
+  EXPECT_EQ(range, (std::vector<INT>{0, 1}));
+  ASSERT_EQ(mgr->DdmSetInteger(nullptr, 0, 328, 0), S_OK);
+  PCSTR option = nullptr;
+  ASSERT_EQ(mgr->GetOptionOfDevmode(nullptr, 0, "MixPageOrientation", &option), S_OK);
+  EXPECT_STREQ(option, "Landscape");
+  ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 328, &value), S_OK);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 321, 1), E_FAIL) << "no poster under PostScript";
+  ASSERT_EQ(mgr->GetOptionOfDevmode(nullptr, 0, "PageLayout", &option), S_OK);
+  EXPECT_STREQ(option, "None");
+}
+
+}  // namespace
