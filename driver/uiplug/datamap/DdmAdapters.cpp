@@ -22,6 +22,12 @@ std::u16string FieldText(const WCHAR* field, size_t limit) {
   return std::u16string(field, n);
 }
 
+// The model families of inverted gradation.
+bool IsInvertedGradationFamily(unsigned long family) {
+  static constexpr unsigned long kFamilies[] = {1968, 1984, 2000, 2048, 2064, 2080, 2096, 2112, 2128, 2144};
+  return std::find(std::begin(kFamilies), std::end(kFamilies), family) != std::end(kFamilies);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- DEVMODE record
@@ -584,17 +590,10 @@ bool CDdmAdpt_PageComposeType::GetValueRange(WORD, std::vector<INT>& values) {
   return true;
 }
 
-namespace {
-bool IsInvertedFamily(unsigned long family) {
-  static constexpr unsigned long kFamilies[] = {1968, 1984, 2000, 2048, 2064, 2080, 2096, 2112, 2128, 2144};
-  return std::find(std::begin(kFamilies), std::end(kFamilies), family) != std::end(kFamilies);
-}
-}  // namespace
-
 bool CDdmAdpt_MixPageOrientation::Inverted(DEVMODEW* dm, DWORD dm_size) {
   INT model = 0;
   owner_->DdmGetInteger(dm, dm_size, 5137, &model);
-  return IsInvertedFamily(static_cast<unsigned long>(model) & 0xFFF0);
+  return IsInvertedGradationFamily(static_cast<unsigned long>(model) & 0xFFF0);
 }
 HRESULT CDdmAdpt_MixPageOrientation::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
   std::string orientation;
@@ -609,7 +608,7 @@ HRESULT CDdmAdpt_MixPageOrientation::SetInteger(DEVMODEW* dm, DWORD dm_size, WOR
 bool CDdmAdpt_MixPageOrientation::GetValueRange(WORD, std::vector<INT>& values) {
   std::string text;
   if (owner_->GetGlobalAttributeString("*ModelID:", text) != S_OK) return true;
-  if (IsInvertedFamily(ParseULongAuto(text.c_str()) & 0xFFF0))
+  if (IsInvertedGradationFamily(ParseULongAuto(text.c_str()) & 0xFFF0))
     values.insert(values.end(), {0, 1});
   else
     values.insert(values.end(), {2, 1});
@@ -648,6 +647,210 @@ HRESULT CDdmAdpt_TonerSave::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT
 bool CDdmAdpt_TonerSave::GetValueRange(WORD id, std::vector<INT>& values) {
   if (id == 1320) values.insert(values.end(), {0, 1});
   if (id == 29199) values.insert(values.end(), {0, 1, 2, 3});
+  return true;
+}
+
+namespace {
+
+// The feature of a PDL-dependent setting, by "PDLKind" as the DEVMODE holds it.
+bool PdlFeature(IDeviceModelMgr* owner, DEVMODEW* dm, DWORD dm_size, const char* for_ps,
+                const char* for_others, const char** feature) {
+  PCSTR pdl = nullptr;
+  if (FAILED(owner->GetOptionOfDevmode(dm, dm_size, "PDLKind", &pdl)) || !pdl) return false;
+  *feature = std::strcmp(pdl, "PS") == 0 ? for_ps : for_others;
+  return true;
+}
+
+constexpr const char* kTemperatures[] = {"5000K", "6500K", "9300K"};
+constexpr const char* kGammas[] = {"Lightest", "Light", "Standard", "Dark", "Darkest"};
+
+template <size_t N>
+HRESULT GetTableValue(IDeviceModelMgr* owner, DEVMODEW* dm, DWORD dm_size, const char* feature,
+                      const char* const (&table)[N], INT* value) {
+  PCSTR option = nullptr;
+  if (!value || FAILED(owner->GetOptionOfDevmode(dm, dm_size, feature, &option)) || !option) return E_FAIL;
+  for (size_t i = 0; i < N; ++i)
+    if (std::strcmp(option, table[i]) == 0) return *value = static_cast<INT>(i), S_OK;
+  return E_FAIL;
+}
+
+}  // namespace
+
+HRESULT CDdmAdpt_ColorTemperature::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  const char* feature = nullptr;
+  if (!PdlFeature(owner_, dm, dm_size, "RGBColorTemperature", "ProColorTemperature", &feature)) return E_FAIL;
+  return GetTableValue(owner_, dm, dm_size, feature, kTemperatures, value);
+}
+HRESULT CDdmAdpt_ColorTemperature::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  const char* feature = nullptr;
+  if (!PdlFeature(owner_, dm, dm_size, "RGBColorTemperature", "ProColorTemperature", &feature)) return E_FAIL;
+  if (value < 0 || value >= static_cast<INT>(std::size(kTemperatures))) return E_FAIL;
+  return WriteOption(dm, dm_size, feature, kTemperatures[value]);
+}
+bool CDdmAdpt_ColorTemperature::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0, 1, 2});
+  return true;
+}
+
+HRESULT CDdmAdpt_GammaCorrection::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  const char* feature = nullptr;
+  if (!PdlFeature(owner_, dm, dm_size, "RGBGammaCorrection", "ProGammaCorrection", &feature)) return E_FAIL;
+  return GetTableValue(owner_, dm, dm_size, feature, kGammas, value);
+}
+HRESULT CDdmAdpt_GammaCorrection::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  const char* feature = nullptr;
+  if (!PdlFeature(owner_, dm, dm_size, "RGBGammaCorrection", "ProGammaCorrection", &feature)) return E_FAIL;
+  if (value < 0 || value >= static_cast<INT>(std::size(kGammas))) return E_FAIL;
+  return WriteOption(dm, dm_size, feature, kGammas[value]);
+}
+bool CDdmAdpt_GammaCorrection::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0, 1, 2, 3, 4});
+  return true;
+}
+
+void CDdmAdpt_NegativeImage::GetFunctionIds(std::vector<WORD>& ids) {
+  PCSTR imager = nullptr;
+  if (SUCCEEDED(owner_->GetCurrentOption("pfsst_ImagerType", &imager)) && imager && std::strcmp(imager, "Mono") == 0)
+    ids.push_back(29215);
+}
+HRESULT CDdmAdpt_NegativeImage::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  std::string option;
+  if (!value || !ReadOption(dm, dm_size, "NegativeImage", option)) return E_FAIL;
+  *value = option == "True" ? 1 : 0;
+  return S_OK;
+}
+HRESULT CDdmAdpt_NegativeImage::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  return WriteOption(dm, dm_size, "NegativeImage", value == 1 ? "True" : "False");
+}
+bool CDdmAdpt_NegativeImage::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {1, 0});
+  return true;
+}
+
+HRESULT CDdmAdpt_ICMMode::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  std::string mode, adjustment;
+  if (!value || !ReadOption(dm, dm_size, "GraphicsMode", mode)) return E_FAIL;
+  if (mode == "General") return *value = 2, S_OK;
+  if (mode != "Expert") return S_OK;
+  if (!ReadOption(dm, dm_size, "ImageAdjustmentMode", adjustment)) return E_FAIL;
+  if (adjustment == "CMSAdjustment") *value = 1;
+  if (adjustment == "ICMAdjustment") *value = 3;
+  if (adjustment == "ComplementaryColorConversion") *value = 4;
+  return S_OK;
+}
+HRESULT CDdmAdpt_ICMMode::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  const char* adjustment = value == 1   ? "CMSAdjustment"
+                           : value == 3 ? "ICMAdjustment"
+                           : value == 4 ? "ComplementaryColorConversion"
+                                        : nullptr;
+  if (!adjustment) return WriteOption(dm, dm_size, "GraphicsMode", "General");
+  WriteOption(dm, dm_size, "GraphicsMode", "Expert");
+  return WriteOption(dm, dm_size, "ImageAdjustmentMode", adjustment);
+}
+bool CDdmAdpt_ICMMode::GetValueRange(WORD id, std::vector<INT>& values) {
+  if (id == 293) values.insert(values.end(), {1, 2, 3, 4});
+  return true;
+}
+
+namespace {
+
+struct Density {
+  WORD id;
+  const char* feature;
+  int shift;
+};
+constexpr Density kDensities[] = {
+    {392, "LowDensity_Cyan", 0},     {393, "MiddleDensity_Cyan", 8},     {394, "HighDensity_Cyan", 16},
+    {395, "LowDensity_Magenta", 0},  {396, "MiddleDensity_Magenta", 8},  {397, "HighDensity_Magenta", 16},
+    {398, "LowDensity_Yellow", 0},   {399, "MiddleDensity_Yellow", 8},   {400, "HighDensity_Yellow", 16},
+    {401, "LowDensity_Black", 0},    {402, "MiddleDensity_Black", 8},    {403, "HighDensity_Black", 16},
+};
+
+const Density* FindDensity(WORD id) {
+  for (const Density& d : kDensities)
+    if (d.id == id) return &d;
+  return nullptr;
+}
+
+}  // namespace
+
+HRESULT CDdmAdpt_FixedQuality::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT* value) {
+  const Density* d = FindDensity(id);
+  std::string option;
+  if (!d || !value || !ReadOption(dm, dm_size, d->feature, option)) return E_FAIL;
+  // "-3" to "3": the code is one bit, level 0 the fourth. The level is read
+  // as a signed number: the unsigned reading would take every negative level
+  // for 0.
+  const INT level = DdmDecimalValue(option.c_str());
+  const INT code = level >= -3 && level <= 3 ? 1 << (level + 3) : 8;
+  *value = code << d->shift;
+  return S_OK;
+}
+HRESULT CDdmAdpt_FixedQuality::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT value) {
+  const Density* d = FindDensity(id);
+  if (!d) return E_FAIL;
+  const INT code = value >> d->shift;
+  static constexpr struct {
+    INT code;
+    const char* level;
+  } kLevels[] = {{1, "-3"}, {2, "-2"}, {4, "-1"}, {16, "1"}, {32, "2"}, {64, "3"}};
+  const char* level = "0";
+  for (const auto& l : kLevels)
+    if (l.code == code) level = l.level;
+  return WriteOption(dm, dm_size, d->feature, level);
+}
+bool CDdmAdpt_FixedQuality::GetValueRange(WORD id, std::vector<INT>& values) {
+  if (const Density* d = FindDensity(id))
+    for (INT code = 1; code <= 64; code <<= 1) values.push_back(code << d->shift);
+  return true;
+}
+
+HRESULT CDdmAdpt_GradationEnhance::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  std::string option;
+  if (!value || !ReadOption(dm, dm_size, "GradationCorrection", option)) return E_FAIL;
+  INT model = 0;
+  owner_->DdmGetInteger(dm, dm_size, 5137, &model);
+  const bool on = option == "On";
+  *value = IsInvertedGradationFamily(static_cast<unsigned long>(model) & 0xFFF0) ? !on : on;
+  return S_OK;
+}
+HRESULT CDdmAdpt_GradationEnhance::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  INT model = 0;
+  owner_->DdmGetInteger(dm, dm_size, 5137, &model);
+  const INT on_value = IsInvertedGradationFamily(static_cast<unsigned long>(model) & 0xFFF0) ? 0 : 1;
+  return WriteOption(dm, dm_size, "GradationCorrection", value == on_value ? "On" : "Off");
+}
+bool CDdmAdpt_GradationEnhance::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0, 1});
+  return true;
+}
+
+HRESULT CDdmAdpt_AdjustObject::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  INT per_object = 0;
+  if (!value || FAILED(owner_->DdmGetInteger(dm, dm_size, 1314, &per_object))) return E_FAIL;
+  struct Group {
+    INT bits;
+    WORD ids[3];
+  };
+  static constexpr Group kPerObject[] = {{1, {275, 279, 283}}, {2, {276, 280, 284}}, {4, {277, 281, 285}}};
+  static constexpr Group kAll[] = {{7, {274, 278, 282}}};
+  INT mask = 0;
+  for (const Group& g : per_object == 1 ? std::vector<Group>(std::begin(kPerObject), std::end(kPerObject))
+                                        : std::vector<Group>(std::begin(kAll), std::end(kAll))) {
+    for (WORD id : g.ids) {
+      INT v = 0;
+      if (SUCCEEDED(owner_->DdmGetInteger(dm, dm_size, id, &v)) && v != 0) {
+        mask |= g.bits;
+        break;
+      }
+    }
+  }
+  *value = mask;
+  return S_OK;
+}
+HRESULT CDdmAdpt_AdjustObject::SetInteger(DEVMODEW*, DWORD, WORD, INT) { return S_OK; }
+bool CDdmAdpt_AdjustObject::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0, 1, 2});
   return true;
 }
 

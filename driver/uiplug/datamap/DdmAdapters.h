@@ -281,6 +281,65 @@ class CDdmAdpt_TonerSave : public CDdmAdapter {
   bool GetValueRange(WORD id, std::vector<INT>& values) override;
 };
 
+// Colour temperature (287) and gamma (288): one feature per PDL kind.
+class CDdmAdpt_ColorTemperature : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_ColorTemperature)
+  KVPF_DDM_IDS(287)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+class CDdmAdpt_GammaCorrection : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_GammaCorrection)
+  KVPF_DDM_IDS(288)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+class CDdmAdpt_NegativeImage : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_NegativeImage)
+  void GetFunctionIds(std::vector<WORD>& ids) override;
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+class CDdmAdpt_ICMMode : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_ICMMode)
+  KVPF_DDM_IDS(293)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+// Twelve density levels, each a one-bit code in one of three bytes.
+class CDdmAdpt_FixedQuality : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_FixedQuality)
+  KVPF_DDM_IDS(392, 393, 394, 395, 396, 397, 398, 399, 400, 401, 402, 403)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+class CDdmAdpt_GradationEnhance : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_GradationEnhance)
+  KVPF_DDM_IDS(1366)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+// A read-only mask of the objects the colour adjustment applies to.
+class CDdmAdpt_AdjustObject : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_AdjustObject)
+  KVPF_DDM_IDS(273)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
 class CDdmAdpt_StampNameList : public CDdmAdapter {
  public:
   KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_StampNameList)

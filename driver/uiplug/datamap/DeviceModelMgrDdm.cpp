@@ -83,6 +83,9 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
   registry.Register(Make<CDdmAdpt_PasswordWithEncrypting>(owner, kDdmOwnSizes));
   registry.Register(Make<CDdmAdpt_ConfigEnableBidi>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_TonerSave>(owner, kDdmPickOne));
+  registry.Register(Make<CDdmAdpt_ColorTemperature>(owner, kDdmPickOne));
+  registry.Register(Make<CDdmAdpt_GammaCorrection>(owner, kDdmPickOne));
+  registry.Register(Make<CDdmAdpt_FixedQuality>(owner, kDdmInteger));
   registry.Register(Make<CDdmAdpt_StampScale>(owner, kDdmInteger));
   registry.Register(Make<CDdmAdpt_PageComposeType>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_MixPageOrientation>(owner, kDdmPickOne));
@@ -93,13 +96,17 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
     registry.Register(Make<CDdmAdpt_ProfileInputImage>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_FewColorPrint>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_PrintType>(owner, kDdmPickOne));
+    registry.Register(Make<CDdmAdpt_AdjustObject>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_DefaultFontSize>(owner, kDdmInteger));
     registry.Register(Make<CDdmAdpt_HeaderLFHeight>(owner, kDdmInteger));
+    registry.Register(Make<CDdmAdpt_GradationEnhance>(owner, kDdmPickOne));
   }
   if (pdl == "PS" || pdl == "PCL") {
     registry.Register(Make<CDdmAdpt_SeparatorOptions>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_CenterMargin>(owner, kDdmPickOne));
   }
+  if (pdl == "PS") registry.Register(Make<CDdmAdpt_NegativeImage>(owner, kDdmPickOne));
+  if (pdl == "QDV") registry.Register(Make<CDdmAdpt_ICMMode>(owner, kDdmPickOne));
   if (pdl != "PS") {
     auto requisite = std::unique_ptr<CDdmAdpt_RequisiteFeatures>(
         new (std::nothrow) CDdmAdpt_RequisiteFeatures(owner, kDdmPickOne, 0));

@@ -365,3 +365,112 @@ TEST_F(OwnDescription, InvertedFamilySwapsTheOrientationNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string PickOne(const char* feature, std::vector<const char*> options, const char* kept = "OEMDM_MUST") {
+  std::string text = std::string("*Feature: ") + feature + "\n{\n    *OEMDataType: " + kept +
+                     "\n    *InputType: PickOne\n    *DefaultOption: " + options[0] + "\n";
+  for (const char* option : options) text += std::string("    *Option: ") + option + "\n";
+  return text + "}\n";
+}
+
+struct ColourCase {
+  const char* name;
+  const char* feature;
+  const char* given;
+  WORD id;
+  INT read;
+  INT write;
+  HRESULT result;
+  const char* after;
+};
+
+void RunColourCases(Kvpf::CDeviceModelMgrDdm& mgr, const std::vector<ColourCase>& cases) {
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(mgr.SetOptionOfDevmode(nullptr, 0, c.feature, c.given), S_OK);
+    INT value = -1;
+    ASSERT_EQ(mgr.DdmGetInteger(nullptr, 0, c.id, &value), S_OK);
+    EXPECT_EQ(value, c.read);
+    EXPECT_EQ(mgr.DdmSetInteger(nullptr, 0, c.id, c.write), c.result);
+    PCSTR option = nullptr;
+    ASSERT_EQ(mgr.GetOptionOfDevmode(nullptr, 0, c.feature, &option), S_OK);
+    EXPECT_STREQ(option, c.after);
+  }
+}
+
+// An On/Off item of the description: Off 0, On 1.
+std::string OnOff(const char* feature, int id) {
+  return std::string("*Feature: ") + feature +
+         "\n{\n    *OEMDataType: OEMDM_MUST\n    *InputType: PickOne\n    *DdmMap: " + std::to_string(id) +
+         "\n    *DefaultOption: Off\n    *Option: Off\n    {\n        *DdmMap: 0\n    }\n"
+         "    *Option: On\n    {\n        *DdmMap: 1\n    }\n}\n";
+}
+
+TEST_F(OwnDescription, ColourAdaptersOfTheOtherLanguages) {
+  auto mgr = Make(Pdl("PCL") + PickOne("ProColorTemperature", {"6500K", "5000K", "9300K"}) +
+                  PickOne("ProGammaCorrection", {"Standard", "Lightest", "Light", "Dark", "Darkest"}) +
+                  PickOne("LowDensity_Cyan", {"0", "-3", "-1", "2", "3"}) +
+                  PickOne("HighDensity_Black", {"0", "-2", "1"}) + PickOne("GradationCorrection", {"Off", "On"}) +
+                  OnOff("AdjustPerObject", 1314) + OnOff("AdjustText", 275) + OnOff("AdjustGraphics", 280) +
+                  OnOff("AdjustAll", 274));
+  RunColourCases(*mgr, {
+      {"temperature", "ProColorTemperature", "9300K", 287, 2, 0, S_OK, "5000K"},
+      {"temperature out of the table", "ProColorTemperature", "6500K", 287, 1, 3, E_FAIL, "6500K"},
+      {"gamma", "ProGammaCorrection", "Dark", 288, 3, 4, S_OK, "Darkest"},
+      {"low cyan density", "LowDensity_Cyan", "-3", 392, 1, 32, S_OK, "2"},
+      {"level beyond the scale reads as 0", "LowDensity_Cyan", "3", 392, 64, 8, S_OK, "0"},
+      {"high black density", "HighDensity_Black", "1", 403, 16 << 16, 2 << 16, S_OK, "-2"},
+      {"gradation", "GradationCorrection", "On", 1366, 1, 0, S_OK, "Off"},
+  });
+  std::vector<INT> range;
+  EXPECT_TRUE(mgr->DdmGetValueRange(394, range));
+  EXPECT_EQ(range, (std::vector<INT>{65536, 131072, 262144, 524288, 1048576, 2097152, 4194304}));
+
+  // The adjusted objects: per object the text and graphics groups, else all.
+  struct Mask {
+    const char* per_object;
+    const char* text;
+    const char* graphics;
+    const char* all;
+    INT mask;
+  } masks[] = {{"On", "On", "Off", "On", 1}, {"On", "On", "On", "Off", 3}, {"On", "Off", "Off", "On", 0},
+               {"Off", "Off", "Off", "On", 7}, {"Off", "On", "On", "Off", 0}};
+  for (const Mask& m : masks) {
+    SCOPED_TRACE(m.mask);
+    ASSERT_EQ(mgr->SetOptionOfDevmode(nullptr, 0, "AdjustPerObject", m.per_object), S_OK);
+    ASSERT_EQ(mgr->SetOptionOfDevmode(nullptr, 0, "AdjustText", m.text), S_OK);
+    ASSERT_EQ(mgr->SetOptionOfDevmode(nullptr, 0, "AdjustGraphics", m.graphics), S_OK);
+    ASSERT_EQ(mgr->SetOptionOfDevmode(nullptr, 0, "AdjustAll", m.all), S_OK);
+    INT value = -1;
+    ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 273, &value), S_OK);
+    EXPECT_EQ(value, m.mask);
+  }
+  EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 273, 5), S_OK) << "read-only: accepted and ignored";
+}
+
+TEST_F(OwnDescription, ColourAdaptersOfPostScriptAndQdv) {
+  auto ps = Make(Pdl("PS") + PickOne("pfsst_ImagerType", {"Mono"}, "TEMPORARY") + PickOne("NegativeImage", {"False", "True"}) +
+                 PickOne("RGBColorTemperature", {"5000K", "6500K"}));
+  RunColourCases(*ps, {
+      {"negative", "NegativeImage", "True", 29215, 1, 0, S_OK, "False"},
+      {"temperature by its PostScript feature", "RGBColorTemperature", "6500K", 287, 1, 0, S_OK, "5000K"},
+  });
+  EXPECT_EQ(ps->DdmAdapterOf(293), nullptr) << "colour management by number only for QDV";
+
+  auto qdv = Make("*ModelID: \"1973\"\n" + Pdl("QDV") + PickOne("GraphicsMode", {"General", "Expert"}) +
+                  PickOne("ImageAdjustmentMode", {"CMSAdjustment", "ICMAdjustment", "ComplementaryColorConversion"}) +
+                  PickOne("GradationCorrection", {"Off", "On"}));
+  RunColourCases(*qdv, {
+      {"general", "GraphicsMode", "General", 293, 2, 3, S_OK, "Expert"},
+      {"expert, colour management", "GraphicsMode", "Expert", 293, 3, 2, S_OK, "General"},
+      {"gradation of an inverted family", "GradationCorrection", "On", 1366, 0, 1, S_OK, "Off"},
+  });
+  PCSTR option = nullptr;
+  ASSERT_EQ(qdv->GetOptionOfDevmode(nullptr, 0, "ImageAdjustmentMode", &option), S_OK);
+  EXPECT_STREQ(option, "ICMAdjustment");
+  EXPECT_EQ(qdv->DdmAdapterOf(29215), nullptr) << "negative images only under PostScript";
+}
+
+}  // namespace
