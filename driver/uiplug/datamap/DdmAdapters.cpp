@@ -522,6 +522,123 @@ bool CDdmAdpt_PunchEdge::GetValueRange(WORD, std::vector<INT>& values) {
 }
 
 namespace {
+
+struct StapleCode {
+  INT code;
+  const char* kind;
+  const char* position_feature;
+  const char* position;
+};
+constexpr StapleCode kStapleCodes[] = {
+    {774, "Staple1", "1Staple", "P_TL_L_TL"},    {259, "Staple1", "1Staple", "P_TL_L_TR"},
+    {515, "Staple1", "1Staple", "P_BL_L_TL"},    {260, "Staple1", "1Staple", "P_TR_L_BR"},
+    {516, "Staple1", "1Staple", "P_BR_L_BL"},    {771, "Staple2", "2Staple", "P_L_L_T"},
+    {257, "Staple2", "2Staple", "P_T_L_R"},      {514, "Staple2", "2Staple", "P_B_L_L"},
+    {1028, "Staple2", "2Staple", "P_R_L_B"},     {2827, "Staple4", "2Staple", "P_L_L_T"},
+    {2313, "Staple4", "2Staple", "P_T_L_R"},     {2570, "Staple4", "2Staple", "P_B_L_L"},
+    {3084, "Staple4", "2Staple", "P_R_L_B"},     {4870, "Stapless1", "1Staple", "P_TL_L_TL"},
+    {4355, "Stapless1", "1Staple", "P_TL_L_TR"}, {4611, "Stapless1", "1Staple", "P_BL_L_TL"},
+    {4356, "Stapless1", "1Staple", "P_TR_L_BR"}, {4612, "Stapless1", "1Staple", "P_BR_L_BL"},
+    {4867, "Stapless2", "2Staple", "P_L_L_T"},   {4353, "Stapless2", "2Staple", "P_T_L_R"},
+    {4610, "Stapless2", "2Staple", "P_B_L_L"},   {5124, "Stapless2", "2Staple", "P_R_L_B"},
+};
+// Mixed-size stapling: the values 1 to 4 of id 342.
+constexpr INT kMixedStapleCodes[] = {1542, 1799, 5638, 5895};
+
+}  // namespace
+
+HRESULT CDdmAdpt_StapleEdge::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  if (!value) return E_FAIL;
+  *value = 0;
+  INT mixed = 0;
+  if (SUCCEEDED(owner_->DdmGetInteger(dm, dm_size, 342, &mixed)) && mixed >= 1 && mixed <= 4)
+    return *value = kMixedStapleCodes[mixed - 1], S_OK;
+  std::string kind, position;
+  if (!ReadOption(dm, dm_size, "StapleInMenu", kind)) return S_OK;
+  const bool one = kind == "Staple1" || kind == "Stapless1";
+  const bool two = kind == "Staple2" || kind == "Staple4" || kind == "Stapless2";
+  if (!one && !two) return S_OK;
+  if (!ReadOption(dm, dm_size, one ? "1Staple" : "2Staple", position)) return E_FAIL;
+  // A position the table does not know counts as the last of its feature.
+  const char* fallback = one ? "P_BR_L_BL" : "P_R_L_B";
+  for (const char* wanted : {position.c_str(), fallback})
+    for (const StapleCode& c : kStapleCodes)
+      if (kind == c.kind && std::strcmp(wanted, c.position) == 0) return *value = c.code, S_OK;
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_StapleEdge::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  if (value == 0) return WriteOption(dm, dm_size, "StapleInMenu", "Off");
+  for (INT i = 0; i < 4; ++i)
+    if (value == kMixedStapleCodes[i]) return owner_->DdmSetInteger(dm, dm_size, 342, i + 1);
+  for (const StapleCode& c : kStapleCodes) {
+    if (c.code != value) continue;
+    if (std::strcmp(c.kind, "Staple4") != 0) {
+      WriteOption(dm, dm_size, "StapleInMenu", c.kind);
+      return WriteOption(dm, dm_size, c.position_feature, c.position);
+    }
+    const HRESULT mixed = owner_->DdmSetInteger(dm, dm_size, 342, 0);
+    const HRESULT kind = WriteOption(dm, dm_size, "StapleInMenu", c.kind);
+    const HRESULT position = WriteOption(dm, dm_size, c.position_feature, c.position);
+    return FAILED(position) ? position : FAILED(kind) ? kind : mixed;
+  }
+  return E_FAIL;
+}
+
+bool CDdmAdpt_StapleEdge::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0,    774,  259,  260,  516,  515,  257,  514,  771,  1028,
+                               4870, 4355, 4356, 4612, 4611, 4353, 4610, 4867, 5124});
+  if (IsOptionOf("StapleInMenu", "Staple4")) values.insert(values.end(), {2313, 2570, 2827, 3084});
+  values.insert(values.end(), std::begin(kMixedStapleCodes), std::end(kMixedStapleCodes));
+  return true;
+}
+
+HRESULT CDdmAdpt_MarginEdge::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  INT margin = 0;
+  if (!value || FAILED(owner_->DdmGetInteger(dm, dm_size, 267, &margin))) return E_FAIL;
+  static constexpr INT kEdges[] = {0, 3, 4, 3, 2, 1, 1, 4, 2};  // by the value of 267
+  if (margin < 0 || margin > 8) return E_FAIL;
+  *value = kEdges[margin];
+  return S_OK;
+}
+
+HRESULT CDdmAdpt_MarginEdge::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  INT layout = 1, orientation = 1, margin = 0;
+  owner_->DdmGetInteger(dm, dm_size, 295, &layout);
+  owner_->DdmGetInteger(dm, dm_size, 7, &orientation);
+  owner_->DdmGetInteger(dm, dm_size, 267, &margin);
+  if (value < 0 || value > 4) return E_FAIL;
+  if (value == 0) {
+    margin = 0;
+  } else {
+    // Rows by the value of id 7 and the class of id 295 (A: 1, 4, 9, 16;
+    // B: 2, 8, 32); the first that matches gives the new margin position.
+    const bool class_a = layout == 1 || layout == 4 || layout == 9 || layout == 16;
+    const bool class_b = layout == 2 || layout == 8 || layout == 32;
+    static constexpr struct {
+      INT orientation;
+      bool class_a;
+      INT margins[4];
+    } kRows[] = {{1, true, {6, 8, 1, 2}}, {1, false, {5, 4, 3, 7}}, {2, true, {5, 4, 3, 7}}, {2, false, {6, 8, 1, 2}}};
+    bool found = false;
+    for (const auto& row : kRows) {
+      if (row.orientation == orientation && ((row.class_a && class_a) || (!row.class_a && class_b))) {
+        margin = row.margins[value - 1];
+        found = true;
+        break;
+      }
+    }
+    if (!found) return E_FAIL;
+  }
+  return owner_->DdmSetInteger(dm, dm_size, 267, margin);
+}
+
+bool CDdmAdpt_MarginEdge::GetValueRange(WORD, std::vector<INT>& values) {
+  values.insert(values.end(), {0, 1, 2, 3, 4});
+  return true;
+}
+
+namespace {
 // Whether staples and punches may differ by paper size; `failure` gets a
 // failed read's result.
 bool MixedSizes(IDeviceModelMgr* owner, DEVMODEW* dm, DWORD dm_size, HRESULT* failure) {

@@ -234,6 +234,25 @@ class CDdmAdpt_PunchEdge : public CDdmAdapter {
   bool GetValueRange(WORD id, std::vector<INT>& values) override;
 };
 
+// Staple kind and position as one code (326).
+class CDdmAdpt_StapleEdge : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_StapleEdge)
+  KVPF_DDM_IDS(326)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
+// The binding edge (325), worked out from the margin position (267), the
+// orientation (7) and the kind of the page layout (295).
+class CDdmAdpt_MarginEdge : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_MarginEdge)
+  KVPF_DDM_IDS(325)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+};
+
 class CDdmAdpt_MixStaple : public CDdmAdapter {
  public:
   KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_MixStaple)

@@ -79,6 +79,8 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
   registry.Register(Make<CDdmAdpt_DeviceName>(owner, kDdmText, 64));
   registry.Register(Make<CDdmAdpt_SpecVersion>(owner, kDdmInteger));
   registry.Register(Make<CDdmAdpt_PunchEdge>(owner, kDdmPickOne));
+  registry.Register(Make<CDdmAdpt_StapleEdge>(owner, kDdmPickOne));
+  registry.Register(Make<CDdmAdpt_MarginEdge>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_KnowledgeBoxNo>(owner, kDdmText, 10));
   registry.Register(Make<CDdmAdpt_PasswordWithEncrypting>(owner, kDdmOwnSizes));
   registry.Register(Make<CDdmAdpt_ConfigEnableBidi>(owner, kDdmPickOne));

@@ -314,6 +314,17 @@ TEST_F(DataMapAdapters, FinishingAndLayout) {
       // written all the same.
       {"mixed staple", 342, {{"StapleInMenu", "Staple2"}}, S_OK, 0, 1, S_OK, "StapleInMenu", "Staple1"},
       {"mixed staple off", 342, {{"StapleInMenu", "Staple2"}}, S_OK, 0, 9, S_OK, "StapleInMenu", "Off"},
+      // Staple edge: kind and position as one code.
+      {"one staple top right", 326, {{"StapleInMenu", "Staple1"}, {"1Staple", "P_TR_L_BR"}}, S_OK, 260, 771, S_OK,
+       "StapleInMenu", "Staple2"},
+      {"two staples on the left", 326, {{"StapleInMenu", "Staple2"}, {"2Staple", "P_L_L_T"}}, S_OK, 771, 257, S_OK,
+       "2Staple", "P_T_L_R"},
+      {"staples off", 326, {{"StapleInMenu", "Staple2"}}, S_OK, 257, 0, S_OK, "StapleInMenu", "Off"},
+      // Four staples: the model has none, so the kind's write fails and the
+      // mixed-size write before it has already set the kind off.
+      {"four staples on a model without", 326, {{"StapleInMenu", "Staple1"}}, S_OK, 260, 2313, E_FAIL,
+       "StapleInMenu", "Off"},
+      {"staple code unknown", 326, {{"StapleInMenu", "Off"}}, S_OK, 0, 775, E_FAIL, "StapleInMenu", "Off"},
       {"booklet", 321, {{"PageLayout", "Poster"}}, S_OK, 1, 2, S_OK, "PageLayout", "Booklet"},
       {"poster under PCL", 321, {{"PageLayout", "Booklet"}}, S_OK, 2, 1, S_OK, "PageLayout", "Poster"},
   });
@@ -321,6 +332,9 @@ TEST_F(DataMapAdapters, FinishingAndLayout) {
   EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 343, &value), E_FAIL) << "no mixed-size setting to read";
   EXPECT_EQ(mgr().DdmSetInteger(nullptr, 0, 343, 1), S_OK) << "accepted and ignored";
   EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 328, &value), E_FAIL) << "the sample has no mixed orientation";
+  std::vector<INT> staples;
+  EXPECT_TRUE(mgr().DdmGetValueRange(326, staples));
+  EXPECT_EQ(staples.size(), 23u) << "no four-staple codes";
   std::vector<INT> orientations;
   EXPECT_TRUE(mgr().DdmGetValueRange(328, orientations));
   EXPECT_EQ(orientations, (std::vector<INT>{2, 1})) << "not a family of inverted gradation";

@@ -474,3 +474,40 @@ TEST_F(OwnDescription, ColourAdaptersOfPostScriptAndQdv) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Number(const char* feature, int id, const char* value) {
+  return std::string("*Feature: ") + feature + "\n{\n    *OEMDataType: OEMDM_MUST\n    *InputType: Integer\n    *DdmMap: " +
+         std::to_string(id) + "\n    *DefaultOption: \"" + value + "\"\n}\n";
+}
+
+TEST_F(OwnDescription, MarginEdgeFollowsOrientationAndLayout) {
+  auto mgr = Make(Pdl("PCL") + Number("MarginPosition", 267, "0") + Number("PageTurn", 7, "1") +
+                  Number("PagesPerSheet", 295, "1"));
+  struct Case {
+    const char* orientation;
+    const char* pages;
+    INT edge;
+    HRESULT result;
+    INT margin;  // 267 afterwards
+    INT read;    // 325 afterwards
+  } cases[] = {
+      {"1", "1", 1, S_OK, 6, 1},  {"1", "2", 2, S_OK, 4, 2},  {"2", "8", 2, S_OK, 8, 2},
+      {"2", "16", 4, S_OK, 7, 4}, {"2", "3", 2, E_FAIL, 7, 4}, {"1", "1", 0, S_OK, 0, 0},
+      {"1", "1", 5, E_FAIL, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.orientation) + "/" + c.pages + " edge " + std::to_string(c.edge));
+    ASSERT_EQ(mgr->SetOptionOfDevmode(nullptr, 0, "PageTurn", c.orientation), S_OK);
+    ASSERT_EQ(mgr->SetOptionOfDevmode(nullptr, 0, "PagesPerSheet", c.pages), S_OK);
+    EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 325, c.edge), c.result);
+    INT value = -1;
+    ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 267, &value), S_OK);
+    EXPECT_EQ(value, c.margin);
+    ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 325, &value), S_OK);
+    EXPECT_EQ(value, c.read);
+  }
+}
+
+}  // namespace
