@@ -156,6 +156,60 @@ HRESULT CDdmAdpt_DMStructVersion::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, 
 }
 HRESULT CDdmAdpt_DMStructVersion::SetInteger(DEVMODEW*, DWORD, WORD, INT) { return S_OK; }
 
+// ---------------------------------------------------------------- trays and memory
+
+HRESULT CDdmAdpt_OptionPosition::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  if (!value) return E_FAIL;
+  *value = 0;
+  std::string option;
+  std::vector<std::string> options;
+  if (!ReadOption(dm, dm_size, feature_, option) || owner_->GetOptionKeywords(feature_, options, 0) != S_OK)
+    return E_FAIL;
+  const auto it = std::find(options.begin(), options.end(), option);
+  if (it == options.end()) return E_FAIL;
+  *value = static_cast<INT>(it - options.begin());
+  return S_OK;
+}
+HRESULT CDdmAdpt_OptionPosition::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  std::vector<std::string> options;
+  if (owner_->GetOptionKeywords(feature_, options, 0) != S_OK) return E_FAIL;
+  // A place beyond the list is refused rather than read past it.
+  if (value < 0 || static_cast<size_t>(value) >= options.size()) return E_FAIL;
+  return WriteOption(dm, dm_size, feature_, options[value]);
+}
+bool CDdmAdpt_OptionPosition::GetValueRange(WORD, std::vector<INT>& values) {
+  std::vector<std::string> options;
+  if (owner_->GetOptionKeywords(feature_, options, 0) != S_OK) return false;
+  for (size_t i = 0; i < options.size(); ++i) values.push_back(static_cast<INT>(i));
+  return true;
+}
+
+namespace {
+bool IsFixedTrayFamily(unsigned long family) { return family == 1984 || family == 2144; }
+}  // namespace
+
+bool CDdmAdpt_TrayModuleSelect_Kisyu::FixedFamily(DEVMODEW* dm, DWORD dm_size) {
+  INT model = 0;
+  if (FAILED(owner_->DdmGetInteger(dm, dm_size, 5137, &model))) model = 0;
+  return IsFixedTrayFamily(static_cast<unsigned long>(model) & 0xFFF0);
+}
+HRESULT CDdmAdpt_TrayModuleSelect_Kisyu::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  if (!value) return E_FAIL;
+  std::string option;
+  *value = !FixedFamily(dm, dm_size) && ReadOption(dm, dm_size, "TrayComposition", option) && option == "4TrayHC" ? 2 : 1;
+  return S_OK;
+}
+HRESULT CDdmAdpt_TrayModuleSelect_Kisyu::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  return WriteOption(dm, dm_size, "TrayComposition", value == 2 && !FixedFamily(dm, dm_size) ? "4TrayHC" : "4Tray");
+}
+bool CDdmAdpt_TrayModuleSelect_Kisyu::GetValueRange(WORD, std::vector<INT>& values) {
+  std::string text;
+  const unsigned long model = owner_->GetGlobalAttributeString("*ModelID:", text) == S_OK ? ParseULongAuto(text.c_str()) : 0;
+  values.push_back(1);
+  if (!IsFixedTrayFamily(model & 0xFFF0)) values.push_back(2);
+  return false;
+}
+
 // ---------------------------------------------------------------- job
 
 namespace {

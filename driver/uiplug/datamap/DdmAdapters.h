@@ -99,6 +99,46 @@ class CDdmAdpt_DMStructVersion : public CDdmAdapter {
   KVPF_DDM_INTEGER_OPS
 };
 
+// ---------------------------------------------------------------- trays and memory
+
+// A feature whose options are numbered by their place in the list.
+class CDdmAdpt_OptionPosition : public CDdmAdapter {
+ public:
+  CDdmAdpt_OptionPosition(IDeviceModelMgr* owner, INT input_type, UINT byte_size, const char* feature, WORD id)
+      : CDdmAdapter(owner, input_type, byte_size), feature_(feature), id_(id) {}
+  void GetFunctionIds(std::vector<WORD>& ids) override { ids.push_back(id_); }
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+
+ private:
+  const char* feature_;
+  WORD id_;
+};
+
+class CDdmAdpt_TrayModuleSelect : public CDdmAdpt_OptionPosition {
+ public:
+  CDdmAdpt_TrayModuleSelect(IDeviceModelMgr* owner, INT input_type, UINT byte_size)
+      : CDdmAdpt_OptionPosition(owner, input_type, byte_size, "TrayComposition", 4357) {}
+};
+
+class CDdmAdpt_MemorySelect : public CDdmAdpt_OptionPosition {
+ public:
+  CDdmAdpt_MemorySelect(IDeviceModelMgr* owner, INT input_type, UINT byte_size)
+      : CDdmAdpt_OptionPosition(owner, input_type, byte_size, "InstalledMemory", 4355) {}
+};
+
+// The tray modules of the families with a fixed choice of four trays.
+class CDdmAdpt_TrayModuleSelect_Kisyu : public CDdmAdapter {
+ public:
+  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_TrayModuleSelect_Kisyu)
+  KVPF_DDM_IDS(4357)
+  KVPF_DDM_INTEGER_OPS
+  bool GetValueRange(WORD id, std::vector<INT>& values) override;
+
+ private:
+  bool FixedFamily(DEVMODEW* dm, DWORD dm_size);
+};
+
 // ---------------------------------------------------------------- job
 
 class CDdmAdpt_PrintType : public CDdmAdapter {

@@ -37,6 +37,8 @@ std::unique_ptr<CDdmAdapter> Make(IDeviceModelMgr* owner, INT input_type, UINT b
 
 void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature* description, DdmRegistryKind kind) {
   const bool manager = kind == DdmRegistryKind::kManager;
+  std::string model_text;
+  if (owner->GetGlobalAttributeString("*ModelID:", model_text) != S_OK) model_text.clear();
   registry.Register(std::unique_ptr<CDdmAdapter>(new (std::nothrow) CDdmAdapter_SimpleMap(owner, description)));
   registry.Register(Make<CDdmAdpt_OffsetCatch>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_WatermarkOptions>(owner, kDdmPickOne));
@@ -87,6 +89,11 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
   registry.Register(Make<CDdmAdpt_TonerSave>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_ColorTemperature>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_GammaCorrection>(owner, kDdmPickOne));
+  const unsigned long family = ParseULongAuto(model_text.c_str()) & 0xFFF0;
+  if (family == 1968 || family == 1984 || family == 2000 || family == 2144)
+    registry.Register(Make<CDdmAdpt_TrayModuleSelect_Kisyu>(owner, kDdmPickOne));
+  else
+    registry.Register(Make<CDdmAdpt_TrayModuleSelect>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_FixedQuality>(owner, kDdmInteger));
   registry.Register(Make<CDdmAdpt_StampScale>(owner, kDdmInteger));
   registry.Register(Make<CDdmAdpt_PageComposeType>(owner, kDdmPickOne));
@@ -101,6 +108,7 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
     registry.Register(Make<CDdmAdpt_AdjustObject>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_DefaultFontSize>(owner, kDdmInteger));
     registry.Register(Make<CDdmAdpt_HeaderLFHeight>(owner, kDdmInteger));
+    registry.Register(Make<CDdmAdpt_MemorySelect>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_GradationEnhance>(owner, kDdmPickOne));
   }
   if (pdl == "PS" || pdl == "PCL") {

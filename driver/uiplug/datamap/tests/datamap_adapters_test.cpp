@@ -425,12 +425,13 @@ TEST_F(DataMapAdapters, FirstAdapterOfAnIdKeepsItAndListsRepeatIt) {
   std::vector<WORD> ids;
   mgr().DdmGetFunctionIds(ids);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 297), 1);
-  EXPECT_EQ(mgr().DdmAdapterOf(4357), nullptr) << "no tray-module adapter";
+  // An id no adapter holds.
+  EXPECT_EQ(mgr().DdmAdapterOf(4000), nullptr);
   INT value = 0;
-  EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 4357, &value), E_FAIL);
-  EXPECT_EQ(mgr().DdmGetValueSize(4357, nullptr), 0u);
+  EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 4000, &value), E_FAIL);
+  EXPECT_EQ(mgr().DdmGetValueSize(4000, nullptr), 0u);
   std::vector<INT> range = {1};
-  EXPECT_FALSE(mgr().DdmGetValueRange(4357, range));
+  EXPECT_FALSE(mgr().DdmGetValueRange(4000, range));
   EXPECT_TRUE(range.empty());
 }
 

@@ -511,3 +511,49 @@ TEST_F(OwnDescription, MarginEdgeFollowsOrientationAndLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnDescription, TrayModulesAndMemoryByPosition) {
+  const std::string features = PickOne("TrayComposition", {"2Tray", "4Tray", "4TrayHC"}) +
+                               PickOne("InstalledMemory", {"512MB", "1GB", "2GB"});
+  struct Case {
+    const char* model;
+    bool fixed_choice;    // a family of the fixed four-tray choice
+    INT read, write;      // 4357 as read at first, the value then written
+    HRESULT result;
+    const char* after;
+    std::vector<INT> range;
+  } cases[] = {
+      {"1952", false, 0, 2, S_OK, "4TrayHC", {0, 1, 2}},
+      {"1952", false, 0, 3, E_FAIL, "2Tray", {0, 1, 2}},
+      {"0x07B5", true, 1, 2, S_OK, "4TrayHC", {1, 2}},   // family 1968
+      {"0x07C3", true, 1, 2, S_OK, "4Tray", {1}},        // family 1984 keeps four trays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.write));
+    auto mgr = Make(std::string("*ModelID: \"") + c.model + "\"\n" + Pdl("PCL") + features);
+    ASSERT_EQ(mgr->SetValue("TrayComposition", "2Tray"), S_OK);  // the private part is the fixture's
+    INT value = -1;
+    ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 4357, &value), S_OK);
+    EXPECT_EQ(value, c.read);
+    EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 4357, c.write), c.result);
+    PCSTR option = nullptr;
+    ASSERT_EQ(mgr->GetOptionOfDevmode(nullptr, 0, "TrayComposition", &option), S_OK);
+    EXPECT_STREQ(option, c.after);
+    std::vector<INT> range;
+    EXPECT_EQ(mgr->DdmGetValueRange(4357, range), !c.fixed_choice);
+    EXPECT_EQ(range, c.range);
+  }
+  auto mgr = Make(Pdl("PCL") + features);
+  EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 4355, 2), S_OK);
+  PCSTR option = nullptr;
+  ASSERT_EQ(mgr->GetOptionOfDevmode(nullptr, 0, "InstalledMemory", &option), S_OK);
+  EXPECT_STREQ(option, "2GB");
+  INT value = -1;
+  ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 4355, &value), S_OK);
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 4355, -1), E_FAIL);
+}
+
+}  // namespace
