@@ -229,6 +229,8 @@ DWORD DdmIfContext::AllSettingsSize() {
   return size > 0xFFFFFFFFu ? 0 : static_cast<DWORD>(size);
 }
 
+// The values come from the manager's current settings, which are this
+// context's DEVMODE copy.
 INT DdmIfContext::GetAllSettings(BYTE* area, DWORD size) {
   if (size != AllSettingsSize() || size < 8) return kDdmIfFailure;
   std::vector<WORD> ids;
@@ -321,8 +323,8 @@ INT DdmIfContext::SetAllSettings(const BYTE* area, DWORD size, bool postscript) 
     const BYTE* value = e.value;
     if (e.type == 1) {
       const INT v = Load<INT>(value);
-      // Installed memory and the mono level follow the device under Unidrv:
-      // an unchanged value is not written again.
+      // Under Unidrv the installed memory (803) and item 1428 are written
+      // only when the block changes them.
       if (!postscript && ((e.item == 803 && v == memory) || (e.item == 1428 && v == mono_level))) continue;
       if (e.item == 270 && v != colour_before && v >= 4 && v <= 9) colour_given = true, colour = v;
       if (e.item == 9490) colour_mode = v;

@@ -557,3 +557,54 @@ TEST_F(OwnDescription, TrayModulesAndMemoryByPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OwnDescription, NetworkAddressAndBidirectionalSwitch) {
+  struct Case {
+    const char* feature_set;
+    const char* bidi_feature;
+  } cases[] = {{"WQ", "BiDirectionalCommunication"}, {"XR", "GetTrayInfomation"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feature_set);
+    auto mgr = Make(Pdl("PCL") + PickOne("pfsst_FeatureSet", {c.feature_set}, "TEMPORARY") +
+                    PickOne(c.bidi_feature, {"Off", "On"}) + R"(*Feature: NetworkAddress
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: Text
+    *DataType: STR(42)
+    *DefaultOption: "192.0.2.7"
+}
+)");
+    mgr->SetValue(c.bidi_feature, "Off");  // the private part is the fixture's
+    INT value = -1;
+    ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, 5199, &value), S_OK);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 5199, 1), S_OK);
+    PCSTR option = nullptr;
+    ASSERT_EQ(mgr->GetOptionOfDevmode(nullptr, 0, c.bidi_feature, &option), S_OK);
+    EXPECT_STREQ(option, "On");
+    EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 5199, 2), E_FAIL);
+
+    ASSERT_EQ(mgr->SetValue("NetworkAddress", "192.0.2.7"), S_OK);
+    char text[64] = {};
+    UINT length = sizeof text;
+    ASSERT_EQ(mgr->DdmGetStringA(nullptr, 0, 8209, text, &length), S_OK);
+    EXPECT_STREQ(text, "192.0.2.7");
+    length = sizeof text;
+    ASSERT_EQ(mgr->DdmGetStringA(nullptr, 0, 8213, text, &length), S_OK);
+    EXPECT_STREQ(text, "") << "not an address with colons";
+    ASSERT_EQ(mgr->DdmSetStringA(nullptr, 0, 8213, "2001:db8::7", 11), S_OK);
+    length = sizeof text;
+    ASSERT_EQ(mgr->DdmGetStringA(nullptr, 0, 8213, text, &length), S_OK);
+    EXPECT_STREQ(text, "2001:db8::7");
+    length = sizeof text;
+    ASSERT_EQ(mgr->DdmGetStringA(nullptr, 0, 8209, text, &length), S_OK);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(mgr->DdmSetStringA(nullptr, 0, 8209, "", 0), S_OK) << "an empty text keeps the address";
+    ASSERT_EQ(mgr->GetOptionOfDevmode(nullptr, 0, "NetworkAddress", &option), S_OK);
+    EXPECT_STREQ(option, "2001:db8::7");
+  }
+}
+
+}  // namespace
