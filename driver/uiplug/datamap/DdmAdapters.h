@@ -23,81 +23,46 @@ namespace Kvpf {
   HRESULT SetStringW(DEVMODEW* dm, DWORD dm_size, WORD id, const std::u16string& in) override;
 #define KVPF_DDM_IDS(...) \
   void GetFunctionIds(std::vector<WORD>& ids) override { ids.insert(ids.end(), {__VA_ARGS__}); }
+// The common shapes: an integer item, one with a value range, a text item.
+#define KVPF_DDM_INTEGER_ADAPTER(Class, ...) \
+  class Class : public CDdmAdapter {         \
+   public:                                   \
+    KVPF_DDM_ADAPTER_CTOR(Class)             \
+    KVPF_DDM_IDS(__VA_ARGS__)                \
+    KVPF_DDM_INTEGER_OPS                     \
+  };
+#define KVPF_DDM_RANGED_ADAPTER(Class, ...)                               \
+  class Class : public CDdmAdapter {                                      \
+   public:                                                                \
+    KVPF_DDM_ADAPTER_CTOR(Class)                                          \
+    KVPF_DDM_IDS(__VA_ARGS__)                                             \
+    KVPF_DDM_INTEGER_OPS                                                  \
+    bool GetValueRange(WORD id, std::vector<INT>& values) override;       \
+  };
+#define KVPF_DDM_TEXT_ADAPTER(Class, ...) \
+  class Class : public CDdmAdapter {      \
+   public:                                \
+    KVPF_DDM_ADAPTER_CTOR(Class)          \
+    KVPF_DDM_IDS(__VA_ARGS__)             \
+    KVPF_DDM_TEXT_OPS                     \
+  };
 
 // ---------------------------------------------------------------- DEVMODE record
 
-class CDdmAdpt_DeviceName : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_DeviceName)
-  KVPF_DDM_IDS(1)
-  KVPF_DDM_TEXT_OPS
-};
-
-class CDdmAdpt_SpecVersion : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_SpecVersion)
-  KVPF_DDM_IDS(2)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_DMDriverVersion : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_DMDriverVersion)
-  KVPF_DDM_IDS(3)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_DMFields : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_DMFields)
-  KVPF_DDM_IDS(6)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_PrintQuality : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_PrintQuality)
-  KVPF_DDM_IDS(14)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_FormName : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_FormName)
-  KVPF_DDM_IDS(19)
-  KVPF_DDM_TEXT_OPS
-};
-
-class CDdmAdpt_ResolutionPQYR : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_ResolutionPQYR)
-  KVPF_DDM_IDS(20, 21)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_PaperWidthLength : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_PaperWidthLength)
-  KVPF_DDM_IDS(10, 9)
-  KVPF_DDM_INTEGER_OPS
-};
+KVPF_DDM_TEXT_ADAPTER(CDdmAdpt_DeviceName, 1)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_SpecVersion, 2)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_DMDriverVersion, 3)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_DMFields, 6)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_PrintQuality, 14)
+KVPF_DDM_TEXT_ADAPTER(CDdmAdpt_FormName, 19)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_ResolutionPQYR, 20, 21)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_PaperWidthLength, 10, 9)
 
 // ---------------------------------------------------------------- versions
 
 // The driver's version "6.12.1.1" packed into 16 bits.
-class CDdmAdpt_DriverVersion : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_DriverVersion)
-  KVPF_DDM_IDS(258)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_DMStructVersion : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_DMStructVersion)
-  KVPF_DDM_IDS(257, 8204, 1793)
-  KVPF_DDM_INTEGER_OPS
-};
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_DriverVersion, 258)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_DMStructVersion, 257, 8204, 1793)
 
 // ---------------------------------------------------------------- trays and memory
 
@@ -141,13 +106,7 @@ class CDdmAdpt_TrayModuleSelect_Kisyu : public CDdmAdapter {
 
 // ---------------------------------------------------------------- job
 
-class CDdmAdpt_PrintType : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_PrintType)
-  KVPF_DDM_IDS(334, 336)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_PrintType, 334, 336)
 
 // Fixed answers for settings the data map always offers, listed only where
 // the description leaves them unmapped.
@@ -160,26 +119,9 @@ class CDdmAdpt_RequisiteFeatures : public CDdmAdapter {
   virtual bool HasAnyFunctionId();
 };
 
-class CDdmAdpt_FewColorPrint : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_FewColorPrint)
-  KVPF_DDM_IDS(5153, 5126)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_DelayedPrintTime : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_DelayedPrintTime)
-  KVPF_DDM_IDS(451, 452)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_KnowledgeBoxNo : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_KnowledgeBoxNo)
-  KVPF_DDM_IDS(435)
-  KVPF_DDM_TEXT_OPS
-};
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_FewColorPrint, 5153, 5126)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_DelayedPrintTime, 451, 452)
+KVPF_DDM_TEXT_ADAPTER(CDdmAdpt_KnowledgeBoxNo, 435)
 
 // Passwords in the protected form; never in plain text.
 class CDdmAdpt_Password : public CDdmAdapter {
@@ -211,52 +153,15 @@ class CDdmAdpt_PasswordWithEncrypting : public CDdmAdpt_Password {
 
 // ---------------------------------------------------------------- identity
 
-class CDdmAdpt_ModelName : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_ModelName)
-  KVPF_DDM_IDS(259)
-  KVPF_DDM_TEXT_OPS
-};
-
-class CDdmAdpt_ModelID : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_ModelID)
-  KVPF_DDM_IDS(5137)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_NetworkAddress : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_NetworkAddress)
-  KVPF_DDM_IDS(8209, 8213)
-  KVPF_DDM_TEXT_OPS
-};
-
-class CDdmAdpt_ConfigEnableBidi : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_ConfigEnableBidi)
-  KVPF_DDM_IDS(5199)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_TEXT_ADAPTER(CDdmAdpt_ModelName, 259)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_ModelID, 5137)
+KVPF_DDM_TEXT_ADAPTER(CDdmAdpt_NetworkAddress, 8209, 8213)
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_ConfigEnableBidi, 5199)
 
 // ---------------------------------------------------------------- finishing
 
-class CDdmAdpt_PunchHoleSetting : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_PunchHoleSetting)
-  KVPF_DDM_IDS(445)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
-
-class CDdmAdpt_UseTabCoatPaper : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_UseTabCoatPaper)
-  KVPF_DDM_IDS(1360)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_PunchHoleSetting, 445)
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_UseTabCoatPaper, 1360)
 
 class CDdmAdpt_NupType : public CDdmAdapter {
  public:
@@ -266,56 +171,17 @@ class CDdmAdpt_NupType : public CDdmAdapter {
   bool GetValueRange(WORD id, std::vector<INT>& values) override;
 };
 
-class CDdmAdpt_PunchEdge : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_PunchEdge)
-  KVPF_DDM_IDS(344)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_PunchEdge, 344)
 
 // Staple kind and position as one code (326).
-class CDdmAdpt_StapleEdge : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_StapleEdge)
-  KVPF_DDM_IDS(326)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_StapleEdge, 326)
 
 // The binding edge (325), worked out from the margin position (267), the
 // orientation (7) and the kind of the page layout (295).
-class CDdmAdpt_MarginEdge : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_MarginEdge)
-  KVPF_DDM_IDS(325)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
-
-class CDdmAdpt_MixStaple : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_MixStaple)
-  KVPF_DDM_IDS(342)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
-
-class CDdmAdpt_MixPunch : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_MixPunch)
-  KVPF_DDM_IDS(343)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
-
-class CDdmAdpt_PageComposeType : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_PageComposeType)
-  KVPF_DDM_IDS(321)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_MarginEdge, 325)
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_MixStaple, 342)
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_MixPunch, 343)
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_PageComposeType, 321)
 
 class CDdmAdpt_MixPageOrientation : public CDdmAdapter {
  public:
@@ -332,30 +198,11 @@ class CDdmAdpt_MixPageOrientation : public CDdmAdapter {
 
 // ---------------------------------------------------------------- image and marking
 
-class CDdmAdpt_TonerSave : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_TonerSave)
-  KVPF_DDM_IDS(1320, 29199)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_TonerSave, 1320, 29199)
 
 // Colour temperature (287) and gamma (288): one feature per PDL kind.
-class CDdmAdpt_ColorTemperature : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_ColorTemperature)
-  KVPF_DDM_IDS(287)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
-
-class CDdmAdpt_GammaCorrection : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_GammaCorrection)
-  KVPF_DDM_IDS(288)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_ColorTemperature, 287)
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_GammaCorrection, 288)
 
 class CDdmAdpt_NegativeImage : public CDdmAdapter {
  public:
@@ -365,74 +212,19 @@ class CDdmAdpt_NegativeImage : public CDdmAdapter {
   bool GetValueRange(WORD id, std::vector<INT>& values) override;
 };
 
-class CDdmAdpt_ICMMode : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_ICMMode)
-  KVPF_DDM_IDS(293)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_ICMMode, 293)
 
 // Twelve density levels, each a one-bit code in one of three bytes.
-class CDdmAdpt_FixedQuality : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_FixedQuality)
-  KVPF_DDM_IDS(392, 393, 394, 395, 396, 397, 398, 399, 400, 401, 402, 403)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
-
-class CDdmAdpt_GradationEnhance : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_GradationEnhance)
-  KVPF_DDM_IDS(1366)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_FixedQuality, 392, 393, 394, 395, 396, 397, 398, 399, 400, 401, 402, 403)
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_GradationEnhance, 1366)
 
 // A read-only mask of the objects the colour adjustment applies to.
-class CDdmAdpt_AdjustObject : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_AdjustObject)
-  KVPF_DDM_IDS(273)
-  KVPF_DDM_INTEGER_OPS
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
-
-class CDdmAdpt_StampNameList : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_StampNameList)
-  KVPF_DDM_IDS(298)
-  KVPF_DDM_TEXT_OPS
-};
-
-class CDdmAdpt_StampColor : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_StampColor)
-  KVPF_DDM_IDS(301)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_StampScale : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_StampScale)
-  KVPF_DDM_IDS(1856)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_HeaderLFHeight : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_HeaderLFHeight)
-  KVPF_DDM_IDS(359)
-  KVPF_DDM_INTEGER_OPS
-};
-
-class CDdmAdpt_DefaultFontSize : public CDdmAdapter {
- public:
-  KVPF_DDM_ADAPTER_CTOR(CDdmAdpt_DefaultFontSize)
-  KVPF_DDM_IDS(385)
-  KVPF_DDM_INTEGER_OPS
-};
+KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_AdjustObject, 273)
+KVPF_DDM_TEXT_ADAPTER(CDdmAdpt_StampNameList, 298)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_StampColor, 301)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_StampScale, 1856)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_HeaderLFHeight, 359)
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_DefaultFontSize, 385)
 
 // ---------------------------------------------------------------- several ids of one option
 
@@ -455,5 +247,8 @@ KVPF_DDM_MULTI(CDdmAdpt_CenterMargin)
 #undef KVPF_DDM_INTEGER_OPS
 #undef KVPF_DDM_TEXT_OPS
 #undef KVPF_DDM_IDS
+#undef KVPF_DDM_INTEGER_ADAPTER
+#undef KVPF_DDM_RANGED_ADAPTER
+#undef KVPF_DDM_TEXT_ADAPTER
 
 }  // namespace Kvpf

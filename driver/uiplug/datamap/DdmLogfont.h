@@ -10,7 +10,9 @@ namespace Kvpf {
 
 constexpr int kDdmFaceSize = 32;
 
-struct LOGFONTW {
+// The two records differ only in the characters of the face name.
+template <typename Char>
+struct LogfontRecord {
   LONG lfHeight;
   LONG lfWidth;
   LONG lfEscapement;
@@ -24,26 +26,12 @@ struct LOGFONTW {
   BYTE lfClipPrecision;
   BYTE lfQuality;
   BYTE lfPitchAndFamily;
-  WCHAR lfFaceName[kDdmFaceSize];
+  Char lfFaceName[kDdmFaceSize];
 };
-static_assert(sizeof(LOGFONTW) == 92 && offsetof(LOGFONTW, lfFaceName) == 28);
 
-struct LOGFONTA {
-  LONG lfHeight;
-  LONG lfWidth;
-  LONG lfEscapement;
-  LONG lfOrientation;
-  LONG lfWeight;
-  BYTE lfItalic;
-  BYTE lfUnderline;
-  BYTE lfStrikeOut;
-  BYTE lfCharSet;
-  BYTE lfOutPrecision;
-  BYTE lfClipPrecision;
-  BYTE lfQuality;
-  BYTE lfPitchAndFamily;
-  char lfFaceName[kDdmFaceSize];
-};
+struct LOGFONTW : LogfontRecord<WCHAR> {};
+struct LOGFONTA : LogfontRecord<char> {};
+static_assert(sizeof(LOGFONTW) == 92 && offsetof(LOGFONTW, lfFaceName) == 28);
 static_assert(sizeof(LOGFONTA) == 60 && offsetof(LOGFONTA, lfFaceName) == 28);
 
 // The face name is converted through the ANSI code page; it is cut at a
