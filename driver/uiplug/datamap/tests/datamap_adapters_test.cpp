@@ -436,15 +436,12 @@ TEST_F(DataMapAdapters, FirstAdapterOfAnIdKeepsItAndListsRepeatIt) {
 }
 
 TEST_F(DataMapAdapters, AGivenDevmodeIsWrittenInsteadOfTheCurrentSettings) {
-  // A whole DEVMODE of the caller's: public part, then the plug-in's part
-  // (the core keeps nothing of its own in it).
-  std::vector<BYTE> copy(sizeof(DEVMODEW) + part_.bytes.size());
-  devmode_.dmDriverExtra = static_cast<WORD>(part_.bytes.size());
-  std::memcpy(copy.data(), &devmode_, sizeof(DEVMODEW));
-  std::memcpy(copy.data() + sizeof(DEVMODEW), part_.bytes.data(), part_.bytes.size());
-  const DWORD signature = Kvpf::kPrivateDevmodeSignature;
-  std::memcpy(copy.data() + sizeof(DEVMODEW) + 4, &signature, 4);
+  // A whole DEVMODE of the caller's as the core makes it: public part, the
+  // core's own private part, then the plug-in's part.
+  std::vector<BYTE> copy = pal::printcore::CoreDevmode(core_->unknown);
+  copy.insert(copy.end(), part_.bytes.begin(), part_.bytes.end());
   auto* dm = reinterpret_cast<DEVMODEW*>(copy.data());
+  dm->dmDriverExtra = static_cast<WORD>(dm->dmDriverExtra + part_.bytes.size());
   const DWORD size = static_cast<DWORD>(copy.size());
   ASSERT_EQ(mgr().DdmSetInteger(dm, size, 334, 1), S_OK);
   INT kind = -1;

@@ -2,6 +2,7 @@
 // description's `*DdmMap:` items and the registry's choice of adapters, over
 // descriptions of the tests' own.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,15 @@ class OwnDescription : public pal::test::SandboxTest {
  protected:
   std::unique_ptr<Kvpf::CDeviceModelMgrDdm> Make(const std::string& text) {
     HANDLE printer = drivers_.Install(text);
-    return datamap_test::MakeDdmManager(core_, printer, drivers_.Loader(printer), &devmode_, &part_);
+    // Each description has a store layout of its own, so each manager gets
+    // a private part made for its description.
+    parts_.push_back(std::make_unique<model_test::PrivatePart>());
+    return datamap_test::MakeDdmManager(core_, printer, drivers_.Loader(printer), &devmode_, parts_.back().get());
   }
   model_test::Core core_{pal::printcore::CoreKind::Unidrv, datamap_test::SmallCore()};
   model_test::OwnDrivers drivers_;
   DEVMODEW devmode_{};
-  model_test::PrivatePart part_;
+  std::vector<std::unique_ptr<model_test::PrivatePart>> parts_;
 };
 
 std::string Pdl(const char* kind) {
