@@ -15,9 +15,12 @@
 #include "pal/devmode.h"
 #include "pal/printdriver.h"
 
+struct LOGFONTW;
+
 namespace Kvpf {
 
 class CSwbInfo;
+struct LOGFONTA;
 
 class IDeviceModelMgr {
  public:
@@ -93,6 +96,22 @@ class IDeviceModelMgr {
   virtual bool IsDevmodeEmulation() = 0;
   virtual CSwbInfo* GetSwbInfo() = 0;
   virtual BYTE IsCustomizedDriver() = 0;
+
+  // The data map: settings by 16-bit function id. Only the manager that
+  // carries a data map answers them; every other manager fails them.
+  virtual HRESULT DdmSetInteger(DEVMODEW*, DWORD, WORD, INT) { return E_FAIL; }
+  virtual HRESULT DdmGetInteger(DEVMODEW*, DWORD, WORD, INT*) { return E_FAIL; }
+  virtual HRESULT DdmSetStringA(DEVMODEW*, DWORD, WORD, const char*, UINT) { return E_FAIL; }
+  virtual HRESULT DdmGetStringPtr(DEVMODEW*, DWORD, WORD, const WCHAR**) { return E_FAIL; }
+  virtual HRESULT DdmGetStringA(DEVMODEW*, DWORD, WORD, char*, UINT*) { return E_FAIL; }
+  virtual HRESULT DdmSetLogfontW(WORD, const LOGFONTW*) { return E_FAIL; }
+  virtual HRESULT DdmSetLogfontA(WORD, const LOGFONTA*) { return E_FAIL; }
+  virtual HRESULT DdmGetLogfontW(WORD, LOGFONTW*) { return E_FAIL; }
+  virtual HRESULT DdmGetLogfontA(WORD, LOGFONTA*) { return E_FAIL; }
+  virtual void DdmGetFunctionIds(std::vector<WORD>&) {}
+  virtual UINT DdmGetValueSize(WORD, INT*) { return 0; }
+  virtual bool DdmGetValueRange(WORD, std::vector<INT>&) { return false; }
+  virtual void BuildDdmMap() {}
 };
 
 }  // namespace Kvpf

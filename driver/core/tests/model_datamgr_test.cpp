@@ -89,9 +89,12 @@ TEST_F(SampleDataMgr, EveryListedFeatureHasOptionsAndACurrentOneAmongThem) {
     std::vector<std::string> options;
     ASSERT_EQ(data_.GetOptionKeywords(feature, options, 0), S_OK);
     std::string current;
-    // The resource libraries' pseudo-feature and free texts have no option
-    // from a list.
-    if (feature == "RESDLL" || data_.GetInputType(feature) == 7) continue;
+    // The resource libraries' pseudo-feature and free values (texts, numbers,
+    // font records) have no option from a list.
+    std::vector<std::string> input;
+    const bool font = data_.GetFeatureAttributeValues(feature, "*InputType:", input) == S_OK && !input.empty() &&
+                      input[0] == "Logfont";
+    if (feature == "RESDLL" || data_.GetInputType(feature) == 7 || data_.GetInputType(feature) == 2 || font) continue;
     ASSERT_EQ(data_.GetValue(feature, current), S_OK);
     EXPECT_LT(data_.GetOptionIndex(feature, current), options.size()) << current;
   }

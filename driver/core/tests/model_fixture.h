@@ -108,9 +108,10 @@ class OwnDrivers {
 };
 
 // A manager initialised and loaded as the user-interface plug-in does it.
-inline std::unique_ptr<Kvpf::CDeviceModelMgr> MakeManager(const Core& core, HANDLE printer, Kvpf::CDXDSingleton& loader,
-                                                          DEVMODEW* devmode = nullptr, PrivatePart* part = nullptr) {
-  auto mgr = std::make_unique<Kvpf::CDeviceModelMgr>();
+template <typename Manager = Kvpf::CDeviceModelMgr>
+std::unique_ptr<Manager> MakeManager(const Core& core, HANDLE printer, Kvpf::CDXDSingleton& loader,
+                                     DEVMODEW* devmode = nullptr, PrivatePart* part = nullptr) {
+  auto mgr = std::make_unique<Manager>();
   core.HandTo(*mgr);
   if (devmode) mgr->SetPublicDevmode(devmode);
   if (part) mgr->SetPrivateDevmode(part->Make(core.unknown, {core.uni, core.ps}, printer, loader));

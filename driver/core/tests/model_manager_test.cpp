@@ -70,12 +70,13 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The settings the job header reports.
                   "PDLKind", "pfsst_PJLUTF8", "pfsst_FeatureSet", "pfsst_DeviceType", "pfsst_ImagerType",
                   "pfsst_PJLJobInfoCommentExtention", "OutputPSLevel", "PJLInfo", "AccountingSystem",
-                  "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp", "PageLayout", "StapleInMenu",
-                  "1Staple", "2Staple", "PunchHoleInMenu", "ImageQuality", "ImageType", "ImageAdjustmentMode",
-                  "Screen", "GuaranteePrint", "HalftonePrint", "BannerSheet", "TabMarginShift", "OffsetStacking",
-                  "PJLOutputBin", "OutputOption", "LineWeightAdjustment", "DeviceSidePreview", "DelayedPrintTime",
-                  "MailboxNumber", "MailboxPassword", "FaxResolution", "FaxPrintReport", "PageSize", "InputSlot",
-                  "ColorModel"}));
+                  "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp", "ImageOrder", "BindingMargin",
+                  "PageLayout", "StapleInMenu", "1Staple", "2Staple", "PunchHoleInMenu", "ImageQuality", "ImageType",
+                  "ImageAdjustmentMode", "Screen", "GuaranteePrint", "HalftonePrint", "pfsst_TonerSave",
+                  "BannerSheet", "TabMarginShift", "OffsetStacking", "PJLOutputBin", "OutputOption",
+                  "LineWeightAdjustment", "DeviceSidePreview", "DelayedPrintTime", "MailboxNumber",
+                  "MailboxPassword", "WatermarkOptions", "wmText", "wmLogfont", "wmColor", "wmScale",
+                  "FaxResolution", "FaxPrintReport", "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
     // Public-only features answer by keyword but are not listed.

@@ -176,10 +176,11 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
 // those without "*DMOrder:" first in description order (the paper include
 // comes first), then PaperSize, Duplex and OutputColor by their "*DMOrder:".
 // A pick-one value is its option's number, counted from 1 unless the
-// option's "*Value:" sets it; a STR(8) is eight UTF-16 units.
+// option's "*Value:" sets it (an option's "*DdmMap:" does not); an integer
+// is one word; a STR(n) is n UTF-16 units; a BYTE(n) is n bytes.
 constexpr char kSampleDefaultPart[] =
-    "d0000000" "4650564b" "0100016c"   // size 208, "KVPF", version 6.12.1.1
-    "d0000000" "4650564b" "0100016c"   // the three again
+    "80010000" "4650564b" "0100016c"   // size 384, "KVPF", version 6.12.1.1
+    "80010000" "4650564b" "0100016c"   // the three again
     "00000000" "01" "01" "0000"        // model identifier, first use, Letter region
     // PaperType Plain, MediaWeight Auto, FuserMode Auto, InputBin Auto
     "01000000" "01000000" "01000000" "01000000"
@@ -187,9 +188,11 @@ constexpr char kSampleDefaultPart[] =
     // Staple None, OutputBin CenterTray, JobType NormalPrint
     "00000000" "01000000" "01000000" "01000000"
     // Booklet Off, JobOffset On, TonerSave Off, PJLCollate On, MultipleUp None,
+    // ImageOrder Regular_Horz, BindingMargin 0
+    "01000000" "02000000" "01000000" "02000000" "01000000"
+    "01000000" "00000000"
     // PageLayout Normal, StapleInMenu Off, 1Staple P_TL_L_TL, 2Staple P_L_L_T,
     // PunchHoleInMenu None
-    "01000000" "02000000" "01000000" "02000000" "01000000"
     "01000000" "01000000" "01000000" "01000000" "01000000"
     // ImageQuality Standard, ImageType Standard, ImageAdjustmentMode
     // Recommended, Screen Auto, GuaranteePrint Off, HalftonePrint Off,
@@ -201,6 +204,16 @@ constexpr char kSampleDefaultPart[] =
     "01000000"
     "35003100320030000000000000000000"  // DelayedPrintTime "5120"
     "31000000000000000000000000000000"  // MailboxNumber "1"
+    "01000000"                          // WatermarkOptions Foreground
+    // wmText "CONFIDENTIAL" in 32 UTF-16 units
+    "43004f004e0046004900440045004e005400490041004c0000000000000000"
+    "00000000000000000000000000000000000000000000000000000000000000"
+    "0000"
+    // wmLogfont: 92 zero bytes, no font of its own (its default is "")
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "00000000000000000000000000000000000000000000000000000000"
+    "01000000" "64000000"              // wmColor Gray (its "*DdmMap: 0" is not a value), wmScale 100
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
     // PaperSize A4; Duplex DuplexLongEdge and OutputColor Color, the
     // defaults the sample's .cfg pre-configures
@@ -354,7 +367,9 @@ TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
             {"OutputColor", "Gray"}, {"Staple", "DualLeft"},     {"OutputBin", "SideTray"},
             {"JobType", "SecurePrint"}, {"Resolution", "600dpi"}, {"InputBin", "Auto"},
             {"MediaWeight", "Heavy"}, {"Booklet", "On"},         {"LineWeightAdjustment", "-1"},
-            {"DelayedPrintTime", "5376"}, {"FaxPrintReport", "NoReport"}};
+            {"ImageOrder", "Converse_Vert"}, {"BindingMargin", "5"}, {"DelayedPrintTime", "5376"},
+            {"WatermarkOptions", "Background"}, {"wmText", "DRAFT"}, {"wmColor", "Red"},
+            {"wmScale", "150"}, {"FaxPrintReport", "NoReport"}};
         for (const auto& [feature, value] : values) EXPECT_EQ(Value(*reader, feature), value) << feature;
         break;
       }
@@ -627,10 +642,10 @@ TEST_F(DevmodeHandlerTest, DefaultFileServesWhenPrinterDataHasNone) {
     EXPECT_EQ(handler.GetPrivateSize(), shipped.size());
     EXPECT_TRUE(handler.EnsureStoredDefault());
   }
-  std::vector<BYTE> stored(256);
+  std::vector<BYTE> stored(Kvpf::kStoredDefaultMax);
   DWORD type = 0, needed = 0;
-  ASSERT_EQ(GetPrinterDataExW(printer, u"PrinterDriverData", u"Default OEM DevMode", &type, stored.data(), 256,
-                              &needed),
+  ASSERT_EQ(GetPrinterDataExW(printer, u"PrinterDriverData", u"Default OEM DevMode", &type, stored.data(),
+                              static_cast<DWORD>(stored.size()), &needed),
             static_cast<DWORD>(ERROR_SUCCESS));
   stored.resize(needed);
   EXPECT_EQ(stored, shipped);

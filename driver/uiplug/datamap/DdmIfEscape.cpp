@@ -1,0 +1,545 @@
+#include "DdmIfEscape.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "DdmAdapters.h"
+#include "description/DxdSingleton.h"
+#include "pal/errors.h"
+#include "pal/handles.h"
+#include "pal/spooler.h"
+#include "pal/sync.h"
+#include "settings/PrivateDevmode.h"
+#include "util/PrinterData.h"
+
+namespace Kvpf {
+
+const WCHAR kDdmIfMutexPostScript[] = u"Local\\Mutex for DDM IF";
+const WCHAR kDdmIfMutexUnidrv[] = u"Local\\Mutex for UniDrv DDM IF";
+
+namespace {
+
+// Size of the plug-in's part of a DEVMODE made here because the printer has
+// none of the driver's stored.
+constexpr DWORD kPrivatePartSize = 1024;
+
+// External item numbers of the stamping settings listed by the list query,
+// and the fixed list of type 4.
+constexpr WORD kStampItems[] = {297, 299, 300, 301, 302, 303, 304, 455, 456};
+constexpr WORD kFixedItems[] = {545, 546, 547, 548};
+
+template <typename T>
+T Load(const BYTE* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+template <typename T>
+void Store(BYTE* p, T value) {
+  std::memcpy(p, &value, sizeof value);
+}
+
+void WriteResult(const DdmIfBlock& block, INT result) { Store(block.out, result); }
+void WriteSize(const DdmIfBlock& block, DWORD size) { Store(block.out + 12, size); }
+
+// The printer's DEVMODE of a printer information level (2: pDevMode, 8: the
+// shared default); empty when there is none.
+std::vector<BYTE> PrinterDevmode(HANDLE printer, DWORD level) {
+  PrinterInfoBuffer info(printer);
+  info.level = static_cast<WORD>(level);
+  if (!info.Get() || !info.buffer) return {};
+  const DEVMODEW* dm = level == 8 ? reinterpret_cast<const PRINTER_INFO_8W*>(info.buffer)->pGlobalDevMode
+                                  : reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer)->pDevMode;
+  if (!dm || dm->dmSize < offsetof(DEVMODEW, dmFormName)) return {};
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(dm);
+  return std::vector<BYTE>(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+}
+
+}  // namespace
+
+bool IsDdmIfMutexHeld(bool postscript) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, postscript ? kDdmIfMutexPostScript : kDdmIfMutexUnidrv);
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  if (mutex) CloseHandle(mutex);
+  return mutex && existed;
+}
+
+DdmIfBlockCheck ReadDdmIfHeader(const DdmIfBlock& block, DdmIfHeader& header) {
+  if (!block.in || !block.out || block.in_size < kDdmIfHeaderSize || block.out_size < kDdmIfHeaderSize)
+    return DdmIfBlockCheck::kNoHeader;
+  header.request_class = Load<SHORT>(block.in + 4);
+  header.function = Load<SHORT>(block.in + 6);
+  header.parameter = Load<INT>(block.in + 8);
+  header.size = Load<DWORD>(block.in + 12);
+  const uint64_t end = uint64_t{kDdmIfHeaderSize} + header.size;
+  if (header.request_class == 3 && end > block.in_size) return DdmIfBlockCheck::kOverrun;
+  if (header.request_class == 2 && end > block.out_size) return DdmIfBlockCheck::kOverrun;
+  return DdmIfBlockCheck::kOk;
+}
+
+// ---------------------------------------------------------------- context
+
+DdmIfContext::DdmIfContext(HANDLE printer, IPrintCoreHelper* helper, int kind)
+    : helper_(helper), printer_(printer), kind_(kind) {}
+
+DdmIfContext::~DdmIfContext() {
+  manager_.reset();
+  private_part_.reset();
+}
+
+void DdmIfContext::TakeHelper(IPrintCoreHelper* helper, bool postscript) {
+  if (helper == helper_) return;
+  helper_ = helper;
+  if (!manager_) return;
+  if (postscript)
+    manager_->SetCoreHelperPS(static_cast<IPrintCoreHelperPS*>(helper));
+  else
+    manager_->SetCoreHelperUni(static_cast<IPrintCoreHelperUni*>(helper));
+  manager_->Reinit(1);
+}
+
+bool DdmIfContext::SetupManager(BYTE* part, DWORD part_size, bool postscript) {
+  CDeviceDescription_PlugIn* description = nullptr;
+  try {
+    description = CDXDSingleton::GetInstance().GetDescription(printer_);
+  } catch (...) {
+    return false;
+  }
+  if (!description) return false;
+  auto* dm = devmode();
+  manager_.reset(new (std::nothrow) CDeviceModelMgrDdm());
+  if (!manager_) return false;
+  private_part_ = std::make_unique<CPrivateDevmodeContext>(part, part_size);
+  if (helper_) {
+    if (postscript)
+      manager_->SetCoreHelperPS(static_cast<IPrintCoreHelperPS*>(helper_));
+    else
+      manager_->SetCoreHelperUni(static_cast<IPrintCoreHelperUni*>(helper_));
+  }
+  manager_->SetDescription(description);
+  manager_->SetPublicDevmode(dm);
+  manager_->SetPrivateDevmode(private_part_.get());
+  manager_->SetPrinterHandle(printer_);
+  return manager_->Init(1) == S_OK;
+}
+
+// A DEVMODE of the driver's own for a printer that has none stored: the
+// public defaults, an empty private part of the core (it names its own size)
+// and the plug-in's part, whose document settings take the model's defaults
+// once the manager is loaded.
+namespace {
+
+std::vector<BYTE> FreshDevmode(const std::vector<BYTE>& stored, bool postscript) {
+  const DWORD core_size = postscript ? 120 : 16;
+  std::vector<BYTE> made(sizeof(DEVMODEW) + core_size + kPrivatePartSize);
+  auto* dm = reinterpret_cast<DEVMODEW*>(made.data());
+  if (!stored.empty()) {
+    const auto* old = reinterpret_cast<const DEVMODEW*>(stored.data());
+    std::memcpy(dm, old, std::min<size_t>({old->dmSize, sizeof(DEVMODEW), stored.size()}));
+  }
+  dm->dmSpecVersion = DM_SPECVERSION;
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmDriverExtra = static_cast<WORD>(core_size + kPrivatePartSize);
+  BYTE* core = made.data() + sizeof(DEVMODEW);
+  Store<WORD>(core + (postscript ? 114 : 8), static_cast<WORD>(core_size));
+  PrivateDevmode header{};
+  header.size = header.size_copy = kPrivatePartSize;
+  header.signature = header.signature_copy = kPrivateDevmodeSignature;
+  header.version = header.version_copy = kDevmodeVersionCurrent;
+  std::memcpy(core + core_size, &header, sizeof header);
+  return made;
+}
+
+}  // namespace
+
+INT DdmIfContext::Begin(bool postscript) {
+  if (!devmode_.empty()) return kDdmIfFailure;
+  devmode_ = PrinterDevmode(printer_, kind_ == 1 ? 8 : 2);
+  const DWORD core_kind = postscript ? kCorePScript5 : kCoreUnidrv;
+  const bool fresh = devmode_.empty() || !FindPrivateDevmode(devmode(), core_kind);
+  if (fresh) devmode_ = FreshDevmode(devmode_, postscript);
+  DWORD available = 0;
+  PrivateDevmode* part = FindPrivateDevmode(devmode(), core_kind, &available);
+  if (!part || !SetupManager(reinterpret_cast<BYTE*>(part), available, postscript)) {
+    manager_.reset();
+    private_part_.reset();
+    devmode_.clear();
+    return kDdmIfFailure;
+  }
+  manager_->LoadSettings(printer_, kind_ == 1 ? 1 : 2, 1, 0);
+  if (fresh) {
+    std::vector<std::string> features;
+    manager_->GetFeatureKeywords(features);
+    for (const std::string& feature : features) {
+      std::vector<std::string> where, option;
+      if (manager_->GetFeatureAttributeValues(feature, "*OEMDataType:", where) != S_OK || where.empty() ||
+          where[0] != "OEMDM_MUST")
+        continue;
+      if (manager_->GetFeatureAttributeValues(feature, "DefaultOption", option) == S_OK && !option.empty())
+        manager_->SetValue(feature, option[0]);
+    }
+  }
+  return kDdmIfOk;
+}
+
+INT DdmIfContext::End(INT flags) {
+  if (!manager_ || devmode_.empty()) return kDdmIfFailure;
+  const bool by_name = (flags & 1) != 0;
+  // The shared default belongs to the administrator: it is written only
+  // through a printer opened for that.
+  if (kind_ == 1 && !by_name) return kDdmIfFailure;
+  HANDLE printer = printer_;
+  HANDLE opened = nullptr;
+  if (by_name) {
+    PrinterInfoBuffer info(printer_);
+    info.level = 2;
+    if (!info.Get() || !info.buffer) return kDdmIfFailure;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(reinterpret_cast<PRINTER_INFO_2W*>(info.buffer)->pPrinterName, &opened, &defaults))
+      return kDdmIfFailure;
+    printer = opened;
+  }
+  manager_->SaveSettings(printer, kind_ == 1 ? 1 : 2);
+  BOOL written = FALSE;
+  if (kind_ == 1) {
+    PRINTER_INFO_8W info{devmode()};
+    written = SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0);
+  } else {
+    // The printer's other information is written back as it is.
+    PrinterInfoBuffer current(printer);
+    current.level = 2;
+    if (current.Get() && current.buffer) {
+      auto* info = reinterpret_cast<PRINTER_INFO_2W*>(current.buffer);
+      info->pDevMode = devmode();
+      written = SetPrinterW(printer, 2, current.buffer, 0);
+    }
+  }
+  if (opened) ClosePrinter(opened);
+  return written ? kDdmIfOk : kDdmIfFailure;
+}
+
+// ---------------------------------------------------------------- all settings
+
+DWORD DdmIfContext::AllSettingsSize() {
+  std::vector<WORD> ids;
+  manager_->DdmGetFunctionIds(ids);
+  uint64_t size = 8 + 12 * uint64_t{ids.size()};
+  for (WORD id : ids) size += manager_->DdmGetValueSize(id, nullptr);
+  return size > 0xFFFFFFFFu ? 0 : static_cast<DWORD>(size);
+}
+
+// The values come from the manager's current settings, which are this
+// context's DEVMODE copy.
+INT DdmIfContext::GetAllSettings(BYTE* area, DWORD size) {
+  if (size != AllSettingsSize() || size < 8) return kDdmIfFailure;
+  std::vector<WORD> ids;
+  manager_->DdmGetFunctionIds(ids);
+  const uint64_t entries_end = 8 + 12 * uint64_t{ids.size()};
+  if (ids.size() > 0xFFFF || entries_end > size) return kDdmIfFailure;
+  const DWORD total = size - static_cast<DWORD>(entries_end);
+  BYTE* values = area + entries_end;
+  std::memset(area, 0, size);
+  Store<WORD>(area, static_cast<WORD>(ids.size()));
+  Store<DWORD>(area + 4, total);
+  DWORD offset = 0;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const WORD id = ids[i];
+    INT size_class = 0;
+    const DWORD value_size = manager_->DdmGetValueSize(id, &size_class);
+    BYTE* entry = area + 8 + 12 * i;
+    Store<WORD>(entry, FunctionIdToExternalItem(id));
+    Store<WORD>(entry + 2, static_cast<WORD>(size_class + 1));
+    Store<DWORD>(entry + 4, value_size);
+    Store<DWORD>(entry + 8, offset);
+    std::vector<BYTE> value(std::max<DWORD>(value_size, sizeof(LOGFONTA)));
+    DWORD copy = value_size;
+    if (size_class == kDdmSizeInteger) {
+      INT v = 0;
+      manager_->DdmGetInteger(nullptr, 0, id, &v);
+      Store(value.data(), v);
+      copy = std::min<DWORD>(value_size, 4);
+    } else if (size_class == kDdmSizeString) {
+      // Passwords stay in the driver: an outside program may set them but
+      // never reads them back, not even in their protected form.
+      CDdmAdapter* adapter = manager_->DdmAdapterOf(id);
+      if (value_size && !dynamic_cast<CDdmAdpt_Password*>(adapter)) {
+        UINT length = value_size;
+        manager_->DdmGetStringA(nullptr, 0, id, reinterpret_cast<char*>(value.data()), &length);
+      }
+    } else if (size_class == kDdmSizeLogfont) {
+      LOGFONTA font{};
+      manager_->DdmGetLogfontA(id, &font);
+      std::memcpy(value.data(), &font, sizeof font);
+      copy = std::min<DWORD>(value_size, sizeof font);
+    }
+    if (uint64_t{offset} + value_size > total) return kDdmIfFailure;
+    std::memcpy(values + offset, value.data(), copy);
+    offset += value_size;
+  }
+  return kDdmIfOk;
+}
+
+bool ParseAllSettingsBlock(const BYTE* area, DWORD size, std::vector<DdmIfSettingEntry>& entries) {
+  entries.clear();
+  if (!area || size <= 7) return false;
+  const WORD count = Load<WORD>(area);
+  const DWORD total = Load<DWORD>(area + 4);
+  const uint64_t entries_end = 8 + 12 * uint64_t{count};
+  if (entries_end + total != size) return false;
+  entries.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const BYTE* e = area + 8 + 12 * i;
+    DdmIfSettingEntry& entry = entries[i];
+    entry.item = Load<WORD>(e);
+    entry.type = Load<WORD>(e + 2);
+    entry.size = Load<DWORD>(e + 4);
+    entry.offset = Load<DWORD>(e + 8);
+    // Every value must lie in the value area before anything is written.
+    if (uint64_t{entry.offset} + entry.size > total || (entry.type == 1 && entry.size < 4)) {
+      entries.clear();
+      return false;
+    }
+    entry.value = area + entries_end + entry.offset;
+  }
+  return true;
+}
+
+INT DdmIfContext::SetAllSettings(const BYTE* area, DWORD size, bool postscript) {
+  std::vector<DdmIfSettingEntry> entries;
+  if (!ParseAllSettingsBlock(area, size, entries)) return kDdmIfFailure;
+  // The manager's current settings are the context's DEVMODE copy.
+  DEVMODEW* const dm = nullptr;
+  const DWORD dm_size = 0;
+  INT colour_before = 0, memory = 0, mono_level = 0;
+  manager_->DdmGetInteger(dm, dm_size, 270, &colour_before);
+  if (!postscript) {
+    manager_->DdmGetInteger(dm, dm_size, 4355, &memory);
+    manager_->DdmGetInteger(dm, dm_size, 8210, &mono_level);
+  }
+  bool paper_given = false, colour_given = false;
+  INT paper = 0, colour = 0, colour_mode = 0;
+  for (const DdmIfSettingEntry& e : entries) {
+    const BYTE* value = e.value;
+    if (e.type == 1) {
+      const INT v = Load<INT>(value);
+      // Under Unidrv the installed memory (803) and item 1428 are written
+      // only when the block changes them.
+      if (!postscript && ((e.item == 803 && v == memory) || (e.item == 1428 && v == mono_level))) continue;
+      if (e.item == 270 && v != colour_before && v >= 4 && v <= 9) colour_given = true, colour = v;
+      if (e.item == 9490) colour_mode = v;
+      manager_->DdmSetInteger(dm, dm_size, ExternalItemToFunctionId(e.item), v);
+      if (e.item == 8) paper_given = true, paper = v;
+    } else if (e.type == 2) {
+      manager_->DdmSetStringA(dm, dm_size, ExternalItemToFunctionId(e.item), reinterpret_cast<const char*>(value),
+                              e.size);
+    } else if (e.type == 3) {
+      LOGFONTA font{};
+      std::memcpy(&font, value, std::min<DWORD>(e.size, sizeof font));
+      manager_->DdmSetLogfontA(ExternalItemToFunctionId(e.item), &font);
+    }
+  }
+  // The paper decides what the paper-dependent settings may be: it goes last.
+  if (paper_given) manager_->DdmSetInteger(dm, dm_size, 8, paper);
+  if (colour_given) {
+    if (colour_mode != 1)
+      manager_->DdmSetInteger(dm, dm_size, 270, colour_before);
+    else
+      manager_->DdmSetInteger(dm, dm_size, 29259, colour - 4);
+  }
+  return kDdmIfOk;
+}
+
+std::vector<WORD> DdmIfContext::PresentStampItems() {
+  std::vector<WORD> items;
+  for (WORD item : kStampItems)
+    if (manager_->DdmAdapterOf(ExternalItemToFunctionId(item))) items.push_back(item);
+  return items;
+}
+
+DWORD DdmIfContext::TextMapSize() const {
+  DWORD size = 1;
+  for (const auto& [key, value] : texts_) size += static_cast<DWORD>(key.size() + value.size() + 2);
+  return size;
+}
+
+// ---------------------------------------------------------------- dispatch
+
+bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool postscript, INT& result) {
+  const BYTE* in_area = block.in + kDdmIfHeaderSize;
+  BYTE* out_area = block.out + kDdmIfHeaderSize;
+  const bool has_manager = manager_ != nullptr;
+  switch (h.request_class) {
+    case 0:
+      if (h.function == 1001) return result = Begin(postscript), true;
+      if (h.function == 1002) return result = End(h.parameter & 0xFF), true;
+      return false;
+    case 1:
+      switch (h.function) {
+        case 1:
+          if (!has_manager) return result = kDdmIfFailure, true;
+          WriteSize(block, AllSettingsSize());
+          return result = kDdmIfOk, true;
+        case 2:
+          WriteSize(block, devmode_size());
+          return result = kDdmIfOk, true;
+        case 3:
+          WriteSize(block, TextMapSize());
+          return result = kDdmIfOk, true;
+        case 4:
+          WriteSize(block, static_cast<DWORD>(blob_.size()));
+          return result = kDdmIfOk, true;
+        case 14:
+          if (h.parameter == 2 && has_manager) {
+            WriteSize(block, static_cast<DWORD>(2 * PresentStampItems().size()));
+            return result = kDdmIfOk, true;
+          }
+          if (h.parameter == 4) return WriteSize(block, 8), result = kDdmIfOk, true;
+          return result = kDdmIfFailure, true;
+        default:
+          return false;
+      }
+    case 2:
+      switch (h.function) {
+        case 1:
+          return result = has_manager ? GetAllSettings(out_area, h.size) : kDdmIfFailure, true;
+        case 2:
+          if (devmode_.empty()) return result = kDdmIfFailure, true;
+          if (h.size < devmode_.size()) return result = kDdmIfAreaTooSmall, true;
+          std::memcpy(out_area, devmode_.data(), devmode_.size());
+          return result = kDdmIfOk, true;
+        case 3: {
+          if (h.size < TextMapSize()) return result = kDdmIfAreaTooSmall, true;
+          BYTE* p = out_area;
+          for (const auto& [key, value] : texts_) {
+            p = std::copy(key.begin(), key.end(), p);
+            *p++ = 0;
+            p = std::copy(value.begin(), value.end(), p);
+            *p++ = 0;
+          }
+          *p = 0;
+          return result = kDdmIfOk, true;
+        }
+        case 4:
+          if (h.size < blob_.size()) return result = kDdmIfAreaTooSmall, true;
+          std::copy(blob_.begin(), blob_.end(), out_area);
+          return result = kDdmIfOk, true;
+        case 11:
+          if (h.size < 8) return result = kDdmIfAreaTooSmall, true;
+          std::memcpy(out_area, kept_value_, 8);
+          return result = kDdmIfOk, true;
+        case 13: {
+          if (h.parameter != 1) return result = kDdmIfUnsupportedParameter, true;
+          std::string value;
+          const bool on = has_manager && manager_->GetValue("SWSupportInfo_PUFC", value) == S_OK && value == "True";
+          return result = on ? kDdmIfOk : kDdmIfCapabilityOff, true;
+        }
+        case 14: {
+          if (h.parameter != 2 && h.parameter != 4) return result = kDdmIfUnsupportedType, true;
+          if (h.size == 0) return result = kDdmIfFailure, true;
+          std::vector<WORD> items;
+          if (h.parameter == 2) {
+            if (!has_manager) return result = kDdmIfFailure, true;
+            items = PresentStampItems();
+          } else {
+            items.assign(std::begin(kFixedItems), std::end(kFixedItems));
+          }
+          if (h.size < 2 * items.size()) return result = kDdmIfAreaTooSmall, true;
+          for (size_t i = 0; i < items.size(); ++i) Store<WORD>(out_area + 2 * i, items[i]);
+          return result = kDdmIfOk, true;
+        }
+        default:
+          return false;
+      }
+    case 3:
+      switch (h.function) {
+        case 1:
+          return result = has_manager ? SetAllSettings(in_area, h.size, postscript) : kDdmIfFailure, true;
+        case 2: {
+          if (!has_manager) return result = kDdmIfFailure, true;
+          if (h.size != devmode_.size()) return result = kDdmIfSizeDiffers, true;
+          // The new DEVMODE must keep the layout of the one it replaces.
+          const WORD given_size = Load<WORD>(in_area + offsetof(DEVMODEW, dmSize));
+          const WORD given_extra = Load<WORD>(in_area + offsetof(DEVMODEW, dmDriverExtra));
+          if (given_size != devmode()->dmSize || given_extra != devmode()->dmDriverExtra)
+            return result = kDdmIfFailure, true;
+          std::memcpy(devmode_.data(), in_area, devmode_.size());
+          manager_->SetPublicDevmode(devmode());
+          manager_->SetPrivateDevmode(private_part_.get());
+          return result = manager_->Reinit(1) == S_OK ? kDdmIfOk : kDdmIfFailure, true;
+        }
+        case 3: {
+          std::map<std::string, std::string> texts;
+          const char* p = reinterpret_cast<const char*>(in_area);
+          const char* end = p + h.size;
+          const auto next = [&](std::string& out) {
+            const char* z = static_cast<const char*>(std::memchr(p, 0, end - p));
+            if (!z) return false;
+            out.assign(p, z);
+            p = z + 1;
+            return true;
+          };
+          for (;;) {
+            std::string key, value;
+            if (!next(key)) return result = kDdmIfFailure, true;
+            if (key.empty()) break;
+            if (!next(value)) return result = kDdmIfFailure, true;
+            texts[key] = value;
+          }
+          texts_ = std::move(texts);
+          return result = kDdmIfOk, true;
+        }
+        case 4:
+          if (h.size == 0) return result = kDdmIfFailure, true;
+          blob_.assign(in_area, in_area + h.size);
+          return result = kDdmIfOk, true;
+        case 11:
+          if (h.size < 8) return result = kDdmIfAreaTooSmall, true;
+          std::memcpy(kept_value_, in_area, 8);
+          return result = kDdmIfOk, true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+DdmIfContext* CreateDdmIfContext(HANDLE printer, IPrintCoreHelper* helper, int escape, const DdmIfBlock& block,
+                                 bool postscript) {
+  try {
+    DdmIfHeader h;
+    if (escape != kDdmIfEscape || ReadDdmIfHeader(block, h) != DdmIfBlockCheck::kOk) return nullptr;
+    if (h.request_class != 0 || h.function != 1000) return nullptr;
+    // Only a program that holds the conversation's mutex is answered.
+    if (!IsDdmIfMutexHeld(postscript)) return nullptr;
+    auto* context = new (std::nothrow) DdmIfContext(printer, helper, h.parameter & 1);
+    if (context) WriteResult(block, kDdmIfOk);
+    return context;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool DispatchDdmIf(DdmIfContext* context, IPrintCoreHelper* helper, int escape, const DdmIfBlock& block,
+                   bool postscript) {
+  try {
+    if (!context || escape != kDdmIfEscape) return false;
+    DdmIfHeader h;
+    const DdmIfBlockCheck check = ReadDdmIfHeader(block, h);
+    if (check == DdmIfBlockCheck::kNoHeader) return false;
+    context->TakeHelper(helper, postscript);
+    if (check == DdmIfBlockCheck::kOverrun) {
+      WriteResult(block, kDdmIfFailure);
+      return true;
+    }
+    INT result = 0;
+    if (!context->Dispatch(h, block, postscript, result)) return false;
+    WriteResult(block, result);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace Kvpf

@@ -1,0 +1,424 @@
+// The data-map escape as a settings program uses it: it creates the named
+// mutex, and each escape 4608 of its device context reaches the entry points
+// with the request block as the device context delivers it (input and output
+// with their real sizes; the program passes one buffer as both).
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DdmIfEscape.h"
+#include "datamap_fixture.h"
+#include "pal/handles.h"
+#include "pal/sync.h"
+#include "util/CoreUtil.h"
+
+namespace {
+
+using Kvpf::DdmIfBlock;
+
+// One request block: header and data area.
+struct Request {
+  Request(SHORT request_class, SHORT function, INT parameter, DWORD size, const void* data = nullptr)
+      : bytes(16 + size) {
+    Put<SHORT>(4, request_class);
+    Put<SHORT>(6, function);
+    Put<INT>(8, parameter);
+    Put<DWORD>(12, size);
+    if (data && size) std::memcpy(bytes.data() + 16, data, size);
+  }
+  template <typename T>
+  void Put(size_t at, T value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+  }
+  template <typename T>
+  T At(size_t at) const {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+  }
+  INT result() const { return At<INT>(0); }
+  DWORD size() const { return At<DWORD>(12); }
+  std::vector<BYTE> data() const { return std::vector<BYTE>(bytes.begin() + 16, bytes.end()); }
+  std::string text() const { return std::string(bytes.begin() + 16, bytes.end()); }
+  DdmIfBlock block() { return {bytes.data(), static_cast<DWORD>(bytes.size()), bytes.data(), static_cast<DWORD>(bytes.size())}; }
+  std::vector<BYTE> bytes;
+};
+
+// The all-settings block read back entry by entry, by external item number.
+struct AllSettings {
+  explicit AllSettings(const std::vector<BYTE>& block) : bytes(block) {
+    WORD count;
+    std::memcpy(&count, bytes.data(), 2);
+    for (WORD i = 0; i < count; ++i) {
+      Entry e;
+      std::memcpy(&e, bytes.data() + 8 + 12 * i, 12);
+      entries.push_back(e);
+    }
+  }
+  struct Entry {
+    WORD item, type;
+    DWORD size, offset;
+  };
+  BYTE* Value(const Entry& e) { return bytes.data() + 8 + 12 * entries.size() + e.offset; }
+  const Entry* Find(WORD item) const {
+    for (const Entry& e : entries)
+      if (e.item == item) return &e;
+    return nullptr;
+  }
+  INT Integer(WORD item) {
+    INT v = -1;
+    if (const Entry* e = Find(item)) std::memcpy(&v, Value(*e), 4);
+    return v;
+  }
+  std::string Text(WORD item) {
+    const Entry* e = Find(item);
+    return e ? std::string(reinterpret_cast<const char*>(Value(*e)), strnlen(reinterpret_cast<const char*>(Value(*e)), e->size)) : "(none)";
+  }
+  std::vector<BYTE> bytes;
+  std::vector<Entry> entries;
+};
+
+class SettingsProgram : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    driver_ = std::make_unique<core_test::SampleDriver>();
+    core_ = std::make_unique<model_test::Core>(pal::printcore::CoreKind::Unidrv, datamap_test::SmallCore());
+  }
+  void TearDown() override {
+    context_.reset();
+    if (mutex_) CloseHandle(mutex_);
+  }
+  void TakeMutex() { mutex_ = CreateMutexW(nullptr, TRUE, Kvpf::kDdmIfMutexUnidrv); }
+
+  // The first escape of a device context.
+  bool Open(INT kind = 0) {
+    Request r(0, 1000, kind, 0);
+    context_.reset(Kvpf::CreateDdmIfContext(driver_->printer(), core_->uni, Kvpf::kDdmIfEscape, r.block(), false));
+    if (context_) {
+      EXPECT_EQ(r.result(), 1);
+    }
+    return context_ != nullptr;
+  }
+  // A later escape: whether it was handled.
+  bool Send(Request& r) {
+    return Kvpf::DispatchDdmIf(context_.get(), core_->uni, Kvpf::kDdmIfEscape, r.block(), false);
+  }
+  INT Ask(Request&& r) {
+    EXPECT_TRUE(Send(r));
+    return r.result();
+  }
+  void Begin() {
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Ask(Request(0, 1001, 0, 0)), 1);
+  }
+  AllSettings Read() {
+    Request size(1, 1, 0, 0);
+    EXPECT_TRUE(Send(size));
+    EXPECT_EQ(size.result(), 1);
+    Request get(2, 1, 0, size.size());
+    EXPECT_TRUE(Send(get));
+    EXPECT_EQ(get.result(), 1);
+    return AllSettings(get.data());
+  }
+  INT Write(const std::vector<BYTE>& block) {
+    return Ask(Request(3, 1, 0, static_cast<DWORD>(block.size()), block.data()));
+  }
+
+  std::unique_ptr<core_test::SampleDriver> driver_;
+  std::unique_ptr<model_test::Core> core_;
+  std::unique_ptr<Kvpf::DdmIfContext> context_;
+  HANDLE mutex_ = nullptr;
+};
+
+TEST_F(SettingsProgram, OnlyAProgramHoldingTheMutexOpensAConversation) {
+  EXPECT_FALSE(Kvpf::IsDdmIfMutexHeld(false));
+  EXPECT_FALSE(Open()) << "no mutex";
+  TakeMutex();
+  EXPECT_TRUE(Kvpf::IsDdmIfMutexHeld(false));
+  EXPECT_FALSE(Kvpf::IsDdmIfMutexHeld(true)) << "the PostScript core's mutex has its own name";
+
+  struct Case {
+    const char* name;
+    int escape;
+    SHORT request_class, function;
+    bool opens;
+  } cases[] = {
+      {"begin before the context", Kvpf::kDdmIfEscape, 0, 1001, false},
+      {"another escape", 4609, 0, 1000, false},
+      {"a get", Kvpf::kDdmIfEscape, 2, 1000, false},
+      {"the opening request", Kvpf::kDdmIfEscape, 0, 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Request r(c.request_class, c.function, 0, 0);
+    r.Put<INT>(0, 77);
+    std::unique_ptr<Kvpf::DdmIfContext> context(
+        Kvpf::CreateDdmIfContext(driver_->printer(), core_->uni, c.escape, r.block(), false));
+    EXPECT_EQ(context != nullptr, c.opens);
+    EXPECT_EQ(r.result(), c.opens ? 1 : 77);
+  }
+  Request shared(0, 1000, 1, 0);
+  std::unique_ptr<Kvpf::DdmIfContext> context(
+      Kvpf::CreateDdmIfContext(driver_->printer(), core_->uni, Kvpf::kDdmIfEscape, shared.block(), false));
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->kind(), 1) << "bit 0: the shared default";
+}
+
+TEST_F(SettingsProgram, RequestsBeforeBeginAndTwiceBeginFail) {
+  TakeMutex();
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Ask(Request(1, 1, 0, 0)), -10);
+  EXPECT_EQ(Ask(Request(2, 1, 0, 8)), -10);
+  EXPECT_EQ(Ask(Request(3, 1, 0, 8)), -10);
+  EXPECT_EQ(Ask(Request(2, 2, 0, 4)), -10);
+  EXPECT_EQ(Ask(Request(0, 1001, 0, 0)), 1);
+  EXPECT_EQ(Ask(Request(0, 1001, 0, 0)), -10) << "the DEVMODE copy exists";
+}
+
+TEST_F(SettingsProgram, AllSettingsRoundTripByExternalItemNumber) {
+  TakeMutex();
+  Begin();
+  AllSettings first = Read();
+  ASSERT_GT(first.entries.size(), 60u);
+  std::map<WORD, int> seen;
+  for (const auto& e : first.entries) {
+    EXPECT_NE(e.item, 0) << "every item of the sample has a number outside";
+    EXPECT_TRUE(e.type >= 1 && e.type <= 3);
+    ++seen[e.item];
+  }
+  EXPECT_EQ(first.Integer(270), 1) << "colour";
+  EXPECT_EQ(first.Text(297), "CONFIDENTIAL");
+  EXPECT_EQ(first.Integer(8), 9) << "A4";
+  EXPECT_EQ(first.Find(300)->type, 3) << "the watermark font";
+  EXPECT_EQ(first.Find(300)->size, 60u);
+
+  // The block as read is accepted whole and changes nothing.
+  ASSERT_EQ(Write(first.bytes), 1);
+  EXPECT_EQ(Read().bytes, first.bytes);
+
+  // Changed values, by item number, come back as written.
+  AllSettings changed = first;
+  const INT gray = 0, dual_left = 2, a5 = 11, secure = 1;
+  std::memcpy(changed.Value(*changed.Find(270)), &gray, 4);
+  std::memcpy(changed.Value(*changed.Find(327)), &dual_left, 4);
+  std::memcpy(changed.Value(*changed.Find(8)), &a5, 4);
+  std::memcpy(changed.Value(*changed.Find(334)), &secure, 4);
+  // The stamp name list (298) is the watermark text (297) again, later in
+  // the block: a program changes both.
+  std::strcpy(reinterpret_cast<char*>(changed.Value(*changed.Find(297))), "DRAFT");
+  std::strcpy(reinterpret_cast<char*>(changed.Value(*changed.Find(298))), "DRAFT");
+  Kvpf::LOGFONTA font{};
+  font.lfHeight = -24;
+  std::strcpy(font.lfFaceName, "Serif");
+  std::memcpy(changed.Value(*changed.Find(300)), &font, sizeof font);
+  ASSERT_EQ(Write(changed.bytes), 1);
+  AllSettings after = Read();
+  EXPECT_EQ(after.Integer(270), 0);
+  EXPECT_EQ(after.Integer(327), 2);
+  EXPECT_EQ(after.Integer(8), 11);
+  EXPECT_EQ(after.Integer(334), 1);
+  EXPECT_EQ(after.Text(297), "DRAFT");
+  EXPECT_EQ(after.Text(298), "DRAFT");
+  Kvpf::LOGFONTA back{};
+  std::memcpy(&back, after.Value(*after.Find(300)), sizeof back);
+  EXPECT_EQ(back.lfHeight, -24);
+  EXPECT_STREQ(back.lfFaceName, "Serif");
+}
+
+TEST_F(SettingsProgram, PasswordsAreSetButNeverReadBack) {
+  TakeMutex();
+  Begin();
+  AllSettings block = Read();
+  const AllSettings::Entry* protected_entry = block.Find(552);  // the mailbox password, protected form
+  ASSERT_NE(protected_entry, nullptr);
+  const std::string secret = Kvpf::EncodeProtectedString("13579");
+  std::memcpy(block.Value(*protected_entry), secret.c_str(), secret.size() + 1);
+  ASSERT_EQ(Write(block.bytes), 1);
+  EXPECT_EQ(context_->manager()->GetOptionOfDevmode(nullptr, 0, "MailboxPassword", nullptr), E_FAIL);
+  PCSTR option = nullptr;
+  ASSERT_EQ(context_->manager()->GetOptionOfDevmode(nullptr, 0, "MailboxPassword", &option), S_OK);
+  EXPECT_STREQ(option, "13579");
+  AllSettings after = Read();
+  for (WORD item : {552, 36869}) {
+    SCOPED_TRACE(item);
+    const AllSettings::Entry* e = after.Find(item);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(std::vector<BYTE>(after.Value(*e), after.Value(*e) + e->size), std::vector<BYTE>(e->size, 0));
+  }
+}
+
+TEST_F(SettingsProgram, BlocksThatClaimMoreThanTheyCarryAreRefused) {
+  TakeMutex();
+  Begin();
+  AllSettings good = Read();
+
+  // A header cut short: nothing can be answered.
+  Request cut(1, 2, 0, 0);
+  DdmIfBlock b = cut.block();
+  b.in_size = 12;
+  EXPECT_FALSE(Kvpf::DispatchDdmIf(context_.get(), core_->uni, Kvpf::kDdmIfEscape, b, false));
+  b = cut.block();
+  b.out_size = 15;
+  EXPECT_FALSE(Kvpf::DispatchDdmIf(context_.get(), core_->uni, Kvpf::kDdmIfEscape, b, false));
+
+  // A set whose size field runs past the input, a get past the output.
+  Request set(3, 4, 0, 8, "blobdata");
+  set.Put<DWORD>(12, 4096);
+  EXPECT_TRUE(Send(set));
+  EXPECT_EQ(set.result(), -10);
+  Request get(2, 11, 0, 8);
+  b = get.block();
+  b.out_size = 20;
+  EXPECT_TRUE(Kvpf::DispatchDdmIf(context_.get(), core_->uni, Kvpf::kDdmIfEscape, b, false));
+  EXPECT_EQ(get.result(), -10);
+
+  // All-settings blocks whose parts do not add up. Each carries a new staple
+  // position, so that a refused block shows by the staple left alone; the
+  // fields of the staple's entry are named relative to that entry.
+  AllSettings edited = good;
+  const INT dual_left = 2;
+  std::memcpy(edited.Value(*edited.Find(327)), &dual_left, 4);
+  const size_t staple_entry = 8 + 12 * (edited.Find(327) - edited.entries.data());
+  struct Case {
+    const char* name;
+    size_t at;
+    DWORD value;
+    size_t width;
+  } cases[] = {
+      {"more entries than carried", 0, 0xFFFF, 2},
+      {"value area larger than carried", 4, 0x7FFFFFFF, 4},
+      {"entry value outside the value area", staple_entry + 8, 0xFFFFFFF0, 4},
+      {"integer entry shorter than an integer", staple_entry + 4, 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> block = edited.bytes;
+    std::memcpy(block.data() + c.at, &c.value, c.width);
+    EXPECT_EQ(Write(block), -10);
+    EXPECT_EQ(Read().Integer(327), 0) << "nothing written";
+  }
+  std::vector<BYTE> small(good.bytes.begin(), good.bytes.begin() + 7);
+  EXPECT_EQ(Write(small), -10);
+  EXPECT_EQ(Ask(Request(2, 1, 0, static_cast<DWORD>(good.bytes.size() + 1))), -10) << "one byte more than asked";
+}
+
+TEST_F(SettingsProgram, KeptTextsBlobAndValue) {
+  TakeMutex();
+  Begin();
+  const char texts[] = "colour\0blue\0size\0large\0";  // with the final NUL
+  EXPECT_EQ(Ask(Request(3, 3, 0, sizeof texts, texts)), 1);
+  Request size(1, 3, 0, 0);
+  ASSERT_TRUE(Send(size));
+  EXPECT_EQ(size.size(), sizeof texts);
+  Request get(2, 3, 0, sizeof texts);
+  ASSERT_TRUE(Send(get));
+  EXPECT_EQ(get.result(), 1);
+  EXPECT_EQ(get.text(), std::string("colour\0blue\0size\0large\0\0", 24));
+  EXPECT_EQ(Ask(Request(2, 3, 0, 10)), -5);
+  const char unterminated[] = {'k', 0, 'v'};
+  EXPECT_EQ(Ask(Request(3, 3, 0, sizeof unterminated, unterminated)), -10);
+
+  EXPECT_EQ(Ask(Request(3, 4, 0, 5, "bytes")), 1);
+  EXPECT_EQ(Ask(Request(3, 4, 0, 0)), -10);
+  Request blob_size(1, 4, 0, 0);
+  ASSERT_TRUE(Send(blob_size));
+  EXPECT_EQ(blob_size.size(), 5u);
+  Request blob(2, 4, 0, 5);
+  ASSERT_TRUE(Send(blob));
+  EXPECT_EQ(blob.text(), "bytes");
+  EXPECT_EQ(Ask(Request(2, 4, 0, 4)), -5);
+
+  EXPECT_EQ(Ask(Request(3, 11, 0, 8, "12345678")), 1);
+  EXPECT_EQ(Ask(Request(3, 11, 0, 7, "1234567")), -5);
+  Request value(2, 11, 0, 8);
+  ASSERT_TRUE(Send(value));
+  EXPECT_EQ(value.text(), "12345678");
+}
+
+TEST_F(SettingsProgram, QueriesOfListsAndCapabilities) {
+  TakeMutex();
+  Begin();
+  struct Case {
+    const char* name;
+    SHORT request_class, function;
+    INT parameter;
+    DWORD size;
+    INT result;
+    DWORD size_after;
+    std::vector<WORD> items;
+  } cases[] = {
+      // The sample has the stamp text, font and colour and the watermark's
+      // transparency of the nine.
+      {"stamp items size", 1, 14, 2, 0, 1, 8, {}},
+      {"stamp items", 2, 14, 2, 8, 1, 8, {297, 300, 301, 455}},
+      {"fixed items size", 1, 14, 4, 0, 1, 8, {}},
+      {"fixed items", 2, 14, 4, 8, 1, 8, {545, 546, 547, 548}},
+      {"unknown list size", 1, 14, 3, 0, -10, 0, {}},
+      {"unknown list", 2, 14, 3, 8, -12, 8, {}},
+      {"list into no area", 2, 14, 2, 0, -10, 0, {}},
+      {"list into a short area", 2, 14, 4, 6, -5, 6, {}},
+      {"capability off", 2, 13, 1, 0, -35, 0, {}},
+      {"capability unknown", 2, 13, 2, 0, -4, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Request r(c.request_class, c.function, c.parameter, c.size);
+    ASSERT_TRUE(Send(r));
+    EXPECT_EQ(r.result(), c.result);
+    EXPECT_EQ(r.size(), c.size_after);
+    for (size_t i = 0; i < c.items.size(); ++i) EXPECT_EQ(r.At<WORD>(16 + 2 * i), c.items[i]);
+  }
+  Request unknown(2, 99, 0, 0);
+  unknown.Put<INT>(0, 55);
+  EXPECT_FALSE(Send(unknown));
+  EXPECT_EQ(unknown.result(), 55) << "an unknown request is not answered";
+  Request other(2, 1, 0, 0);
+  EXPECT_FALSE(Kvpf::DispatchDdmIf(context_.get(), core_->uni, 4609, other.block(), false));
+}
+
+TEST_F(SettingsProgram, DevmodeCopyIsReadReplacedAndWrittenBack) {
+  TakeMutex();
+  Begin();
+  Request size(1, 2, 0, 0);
+  ASSERT_TRUE(Send(size));
+  const DWORD dm_size = size.size();
+  ASSERT_GT(dm_size, sizeof(DEVMODEW));
+  EXPECT_EQ(Ask(Request(2, 2, 0, dm_size - 1)), -5);
+  Request get(2, 2, 0, dm_size);
+  ASSERT_TRUE(Send(get));
+  ASSERT_EQ(get.result(), 1);
+  std::vector<BYTE> dm = get.data();
+  EXPECT_EQ(Ask(Request(3, 2, 0, dm_size - 2, dm.data())), -8);
+
+  // A program's change of the public part reaches the data map.
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmPrintQuality = 1200;
+  EXPECT_EQ(Ask(Request(3, 2, 0, dm_size, dm.data())), 1);
+  EXPECT_EQ(Read().Integer(20), 1200);
+  // One that breaks the layout is refused.
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmDriverExtra += 4;
+  EXPECT_EQ(Ask(Request(3, 2, 0, dm_size, dm.data())), -10);
+
+  // End writes the settings to the printer; the next conversation sees them.
+  AllSettings block = Read();
+  const INT dual_left = 2;
+  std::memcpy(block.Value(*block.Find(327)), &dual_left, 4);
+  ASSERT_EQ(Write(block.bytes), 1);
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  context_.reset();
+  Begin();
+  EXPECT_EQ(Read().Integer(327), 2);
+  EXPECT_EQ(Read().Integer(20), 1200);
+}
+
+TEST_F(SettingsProgram, SharedDefaultIsWrittenOnlyThroughThePrinterOpenedByName) {
+  TakeMutex();
+  ASSERT_TRUE(Open(1));
+  ASSERT_EQ(Ask(Request(0, 1001, 0, 0)), 1);
+  EXPECT_EQ(Ask(Request(0, 1002, 0, 0)), -10);
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+}
+
+}  // namespace

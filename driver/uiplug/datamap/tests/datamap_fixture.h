@@ -1,0 +1,69 @@
+// Test support of the data-map tests: the sample model "Orbel Lumeno 4200"
+// installed in the sandbox and a device model manager with data map over it,
+// loaded as the escape's conversation loads one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DeviceModelMgrDdm.h"
+#include "model_fixture.h"
+
+namespace datamap_test {
+
+using pal::printcore::CoreKind;
+using pal::printcore::CoreModel;
+
+// The layer's core of a kind over a small model of its own.
+inline CoreModel SmallCore() {
+  CoreModel model;
+  model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
+  model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
+  return model;
+}
+
+// A manager with data map over the printer, loaded as the user interface
+// loads one; the document settings at their defaults.
+inline std::unique_ptr<Kvpf::CDeviceModelMgrDdm> MakeDdmManager(const model_test::Core& core, HANDLE printer,
+                                                                  Kvpf::CDXDSingleton& loader, DEVMODEW* devmode,
+                                                                  model_test::PrivatePart* part) {
+  return model_test::MakeManager<Kvpf::CDeviceModelMgrDdm>(core, printer, loader, devmode, part);
+}
+
+// The sample printer with a manager with data map over a DEVMODE of its own:
+// public part and private part, the document settings at their defaults.
+class SampleDataMap : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    driver_ = std::make_unique<core_test::SampleDriver>();
+    core_ = std::make_unique<model_test::Core>(CoreKind::Unidrv, SmallCore());
+    devmode_.dmSize = sizeof(DEVMODEW);
+    devmode_.dmSpecVersion = 0x0401;
+    devmode_.dmDriverVersion = 0x0612;
+    mgr_ = MakeDdmManager(*core_, printer(), loader_, &devmode_, &part_);
+  }
+
+  HANDLE printer() const { return driver_->printer(); }
+  Kvpf::CDeviceModelMgrDdm& mgr() { return *mgr_; }
+  std::string Option(const char* feature) {
+    PCSTR option = nullptr;
+    if (mgr_->GetOptionOfDevmode(nullptr, 0, feature, &option) != S_OK || !option) return "(none)";
+    return option;
+  }
+  void Select(const char* feature, const char* option) {
+    ASSERT_EQ(mgr_->SetOptionOfDevmode(nullptr, 0, feature, option), S_OK) << feature << "=" << option;
+  }
+
+  std::unique_ptr<core_test::SampleDriver> driver_;
+  std::unique_ptr<model_test::Core> core_;
+  Kvpf::CDXDSingleton loader_;
+  DEVMODEW devmode_{};
+  model_test::PrivatePart part_;
+  std::unique_ptr<Kvpf::CDeviceModelMgrDdm> mgr_;
+};
+
+}  // namespace datamap_test
