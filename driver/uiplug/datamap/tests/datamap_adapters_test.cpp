@@ -156,7 +156,7 @@ TEST_F(DataMapAdapters, SimpleMapLogfontItemKeepsTheWideRecord) {
   in.lfCharSet = 1;
   std::strcpy(in.lfFaceName, "Caf\xe9 Sans");
   ASSERT_EQ(mgr().DdmSetLogfontA(300, &in), S_OK);
-  Kvpf::LOGFONTW wide{};
+  LOGFONTW wide{};
   ASSERT_EQ(mgr().DdmGetLogfontW(300, &wide), S_OK);
   EXPECT_EQ(wide.lfHeight, -40);
   EXPECT_EQ(wide.lfWeight, 700);
