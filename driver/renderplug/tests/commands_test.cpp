@@ -272,3 +272,30 @@ TEST(QdvDecoder, SplitsHeadCommandsAndTail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QdvDecoder, AnyBytesGiveAListingOrProblemsNeverACrash) {
+  // Every cut of a job with every command, and random bytes.
+  Capture capture;
+  for (const Row& row : kRows)
+    if (std::string(row.name) != "EB") row.send(capture.out);
+  const std::string job = "@PJL\n" + FromHex("4541 90") + capture.Bytes() + FromHex("4542") + "\x1B%-12345X@PJL EOJ\n";
+  ASSERT_TRUE(qdvdecode::DecodeJob(job).ok()) << qdvdecode::DecodeJob(job).problems[0];
+  for (size_t cut = 0; cut < job.size(); ++cut) {
+    auto decoded = qdvdecode::DecodeJob(job.substr(0, cut));
+    EXPECT_FALSE(decoded.ok()) << cut;
+  }
+  uint32_t seed = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    std::string bytes(seed % 200, '\0');
+    for (char& b : bytes) {
+      seed = seed * 1103515245u + 12345u;
+      b = static_cast<char>("ABCDEF\x00\x01\xFF\x90\x80"[(seed >> 16) % 11]);
+    }
+    qdvdecode::DecodeCommands(bytes).Listing();
+    qdvdecode::DecodeJob("EA\x90" + bytes).Listing();
+  }
+}
+
+}  // namespace
