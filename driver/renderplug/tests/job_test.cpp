@@ -66,6 +66,14 @@ class Job : public pal::test::SandboxTest {
       ++QdvLogicalPagesWritten(context_);
     }
   }
+  // A document's job from StartDoc through `pages` page ends.
+  void JobWithPages(int pages, DWORD* job) {
+    *job = StartSpoolJob();
+    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+    ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    Pages(pages);
+  }
   static std::string Banner2() {
     OSVERSIONINFOW os{};
     os.dwOSVersionInfoSize = sizeof os;
@@ -151,11 +159,8 @@ TEST_F(Job, HeadAndTailFrameOneAndSeveralPages) {
   ASSERT_NE(Enable(), nullptr);
   for (int pages : {1, 3}) {
     SCOPED_TRACE(pages);
-    DWORD job = StartSpoolJob();
-    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
-    ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
-    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
-    Pages(pages);
+    DWORD job = 0;
+    ASSERT_NO_FATAL_FAILURE(JobWithPages(pages, &job));
     EXPECT_EQ(QdvDrvEndDoc(context_), 0);
     QdvReleaseJob(context_);
     auto decoded = qdvdecode::DecodeJob(EndSpoolJob(job));
@@ -188,11 +193,8 @@ TEST_F(Job, HeadAndTailFrameOneAndSeveralPages) {
 
 TEST_F(Job, FailedTrailerWriteFailsTheDocument) {
   ASSERT_NE(Enable(), nullptr);
-  DWORD job = StartSpoolJob();
-  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
-  ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
-  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
-  Pages(1);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(JobWithPages(1, &job));
   pal::spooler::SetWriteFaults(0, 0);  // every write to the spool job fails from now on
   EXPECT_EQ(QdvDrvEndDoc(context_), -1);
   pal::spooler::SetWriteFaults(0, -1);
@@ -204,11 +206,8 @@ TEST_F(Job, FailedTrailerWriteFailsTheDocument) {
 
 TEST_F(Job, AbortedDocumentWritesNoTrailer) {
   ASSERT_NE(Enable(), nullptr);
-  DWORD job = StartSpoolJob();
-  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
-  ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
-  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
-  Pages(1);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(JobWithPages(1, &job));
   EXPECT_EQ(QdvCloseJob(context_), 0);
   EXPECT_EQ(QdvJobStateWord(context_), kQdvJobClosed);
   EXPECT_EQ(QdvCloseJob(context_), -1);
