@@ -17,19 +17,12 @@
 #include "pal/system.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "sample_engine.h"
-#include "sandbox.h"
+#include "sample_pdev.h"
 
 namespace {
 
-class Job : public pal::test::SandboxTest {
+class Job : public engine_test::SamplePdevTest {
  protected:
-  void SetUp() override {
-    sample_ = std::make_unique<engine_test::SampleEngine>();
-    devobj_.hPrinter = sample_->printer();
-    devobj_.hEngine = reinterpret_cast<HANDLE>(this);
-    pdev_.Bind(&devobj_, nullptr);
-    pdev_.SetItemSource(&items_);
-  }
   void TearDown() override {
     pal::spooler::SetWriteFaults(0, -1);
     if (context_) {
@@ -84,10 +77,6 @@ class Job : public pal::test::SandboxTest {
     return line;
   }
 
-  std::unique_ptr<engine_test::SampleEngine> sample_;
-  DEVOBJ devobj_{};
-  Kvpf::COemPDEVUni pdev_;
-  engine_test::FakeItems items_;
   QdvContext* context_ = nullptr;
 };
 
