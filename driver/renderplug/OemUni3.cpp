@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "DocHooks.h"
 #include "OemPDEV.h"
 #include "engine/Qdv.h"
 #include "pal/ddi.h"
@@ -22,8 +23,6 @@ constexpr IID kCoreHelperUni = {0xA89EC53E, 0x3905, 0x49C6, {0x9C, 0x1A, 0xC0, 0
 std::atomic<LONG> g_objects{0};
 std::atomic<LONG> g_locks{0};
 
-// The drawing hooks are not built yet: the core draws every page itself.
-DRVFN g_no_hooks[1] = {{0, nullptr}};
 
 // QueryInterface of an object that answers IUnknown and its own interface.
 template <typename T>
@@ -104,8 +103,8 @@ class COemUni3 final : public IPrintOemUni3 {
   HRESULT EnableDriver(DWORD, DWORD, PDRVENABLEDATA data) override {
     if (!data) return S_OK;
     data->iDriverVersion = 0x00010000;
-    data->c = 0;
-    data->pdrvfn = g_no_hooks;
+    // The document and page hooks; the core draws every page itself.
+    data->pdrvfn = Kvpf::DocumentHooks(&data->c);
     return S_OK;
   }
   HRESULT DisableDriver() override {

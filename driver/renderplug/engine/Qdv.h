@@ -101,7 +101,7 @@ struct QdvContext {
   QdvDataFile* companion_file;
   DWORD job_value;
   BYTE job_area_24[24];
-  BYTE job_record[1424];
+  alignas(8) BYTE job_record[1424];  // QdvJobRecord
   BYTE page_layout[204];
   DWORD job_state[45];
   WORD margins_word[2];

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Qdv.h"
+#include "QdvJob.h"
 #include "OemPDEV.h"
 #include "QdvDeviceData.h"
 #include "pal/memory.h"
@@ -184,6 +185,15 @@ BOOL QdvDrvResetPDEV(QdvContext* old_context, QdvContext* new_context) {
 // still holds a job object when it is released is a fault of the caller.
 void QdvReleaseJob(QdvContext* context) {
   if (!QdvIsValidContext(context)) return;
+  QdvJob(context)->printer = nullptr;
+  QdvJobStateWord(context) = 0;
+  QdvRecordingWord(context) = 0;
+  // A released job gives its output back; a second release finds none.
+  if (QdvOutput* out = QdvJobOutput(context)) {
+    if (out->printer) QdvCloseOutput(out);
+    QdvFreeOutput(out);
+  }
+  QdvJobCleanup(context);
   context->job = QdvJobObjects{};
 }
 

@@ -2,6 +2,7 @@
 // plug-in object's answers, and a whole document printed through the
 // print-core host over the sample printer.
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "pal/paths.h"
 #include "pal/printdriver.h"
 #include "pal/printhost.h"
+#include "pal/spooler.h"
+#include "qdvdecode/qdv_decoder.h"
 #include "sandbox.h"
 
 namespace {
@@ -286,12 +289,57 @@ TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
   EXPECT_EQ(surface->sizlBitmap.cy, 6817);
 }
 
+std::string SpoolBytes(DWORD job) {
+  std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"none\"\nenddocument\n")) << host->message();
+  EXPECT_EQ(SpoolBytes(host->job_id()), "");
+  for (int pages : {1, 3}) {
+    SCOPED_TRACE(pages);
+    std::string script = "document \"Report\"\n";
+    for (int i = 0; i < pages; ++i) script += "page\nrect 10 10 20 20\nendpage\n";
+    ASSERT_TRUE(host->Print(script + "enddocument\n")) << host->message();
+    auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(job.head.rfind("\x1B%-12345X@PJL", 0), 0u);
+    EXPECT_NE(job.head.find("%KVQDV-1.9.0%\n%WINNT-"), std::string::npos);
+    std::string codes = "EA FA EP";
+    for (int i = 0; i < pages; ++i) codes += " FB ED";
+    EXPECT_EQ(job.Codes(), codes + " EP EB");
+    EXPECT_NE(job.commands[2].operands.find("][Report]["), std::string::npos);
+    EXPECT_EQ(job.tail, "\x1B%-12345X@PJL EOJ\n");
+  }
+}
+
+TEST_F(SampleHost, AbortedDocumentHasNoJobEnd) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nabort\n")) << host->message();
+  EXPECT_TRUE(Called(host->calls(), "DrvEndDoc(ED_ABORTDOC)"));
+}
+
+TEST_F(SampleHost, SpoolWriteFailureFailsTheDocument) {
+  auto host = Host();
+  pal::spooler::SetWriteFaults(0, 0);  // the spooler refuses every write
+  EXPECT_FALSE(host->Print("document \"d\"\npage\nendpage\nenddocument\n"));
+  pal::spooler::SetWriteFaults(0, -1);
+  EXPECT_NE(host->message().find("DrvEndDoc failed"), std::string::npos) << host->message();
+  EXPECT_EQ(SpoolBytes(host->job_id()), "");
+}
+
 TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
   auto host = Host();
   ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nreset\npage\nendpage\nreset\nreset\npage\nendpage\n"
                           "enddocument\n"))
       << host->message();
   EXPECT_TRUE(Called(host->calls(), "ResetPDEV"));
+  // The job went on through the resets: one head, three pages, one tail.
+  auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_EQ(job.Codes(), "EA FA EP FB ED FB ED FB ED EP EB");
 }
 
 // The call-tracing switch is decided once per process, at the first call

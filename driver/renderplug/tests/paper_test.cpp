@@ -12,19 +12,13 @@
 #include "pal/ddi.h"
 #include "pal/printdriver.h"
 #include "sample_engine.h"
+#include "sample_pdev.h"
 #include "sandbox.h"
 
 namespace {
 
-class PaperGeometry : public pal::test::SandboxTest {
+class PaperGeometry : public engine_test::SamplePdevTest {
  protected:
-  void SetUp() override {
-    sample_ = std::make_unique<engine_test::SampleEngine>();
-    devobj_.hPrinter = sample_->printer();
-    devobj_.hEngine = reinterpret_cast<HANDLE>(this);
-    pdev_.Bind(&devobj_, nullptr);
-    pdev_.SetItemSource(&items_);
-  }
   // Enables a context on the given settings and returns its GDIINFO.
   bool Enable(const std::map<WORD, DWORD>& settings, GDIINFO* gdi, DEVINFO* dev = nullptr) {
     items_.values = settings;
@@ -36,11 +30,6 @@ class PaperGeometry : public pal::test::SandboxTest {
     QdvFreeContext(context);
     return true;
   }
-
-  std::unique_ptr<engine_test::SampleEngine> sample_;
-  DEVOBJ devobj_{};
-  Kvpf::COemPDEVUni pdev_;
-  engine_test::FakeItems items_;
 };
 
 TEST_F(PaperGeometry, SurfaceFollowsPaperOrientationMarginsAndResolution) {

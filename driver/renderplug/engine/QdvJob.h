@@ -1,0 +1,95 @@
+// A print job in the engine: the job record decided at StartDoc from the
+// user's settings, the job's life from StartDoc to release, and the bytes
+// that frame every job (head and tail).
+#pragma once
+
+#include <string>
+
+#include "Qdv.h"
+#include "QdvOutput.h"
+
+// The job record lives in the context's job area, so that a PDEV reset
+// copies it whole with the context.
+struct QdvJobRecord {
+  DWORD pdl_version;
+  WORD os_major, os_minor;
+  DWORD colour_mode;
+  DWORD item1289_switch;
+  DWORD colour_adjust_switch;
+  WORD colour_adjust_value;
+  DWORD colour_adjust_level;
+  WORD duplex;
+  WORD pages_per_sheet;
+  WORD combined;
+  DWORD item1334_switch;
+  DWORD poster;
+  WORD poster_columns, poster_rows;
+  DWORD poster_item1285_switch;
+  DWORD booklet;
+  DWORD booklet_kind;
+  WORD booklet_value;
+  DWORD booklet_order, cover;
+  DWORD booklet_finishing;
+  DWORD item262_switch, single_layout_switch;
+  DWORD item1350_switch;
+  DWORD item1293_switch, item1294_switch;
+  DWORD item336_flag;
+  DWORD item340_flag;
+  DWORD item1343_off;
+  WORD item326, item344;
+  DWORD item383_switch, item387_switch;
+  WORD copies;
+  DWORD any_special;
+  DWORD driver_collated_copies;
+  DWORD item1312_switch;
+  DWORD document_security;
+  DWORD always_on;
+  DWORD collate;
+  DWORD item1320_switch;
+  DWORD job_type;
+  DWORD item1313_mode;
+  WCHAR document_name[260];
+  HANDLE printer;
+  DWORD document_security_active;
+  DWORD item1343;
+  DWORD red_text_emphasis;
+  DWORD item29253_switch;
+  WORD transparency_method;
+  DWORD staple_present, punch_present;
+  DWORD job_info_extension;
+};
+static_assert(sizeof(QdvJobRecord) <= sizeof(QdvContext::job_record));
+
+QdvJobRecord* QdvJob(QdvContext* context);
+QdvOutput* QdvJobOutput(QdvContext* context);
+
+// Job-state words: state, recording, logical pages written.
+inline DWORD& QdvJobStateWord(QdvContext* c) { return c->job_state[0]; }
+inline DWORD& QdvRecordingWord(QdvContext* c) { return c->job_state[1]; }
+inline DWORD& QdvLogicalPagesWritten(QdvContext* c) { return c->job_state[2]; }
+inline constexpr DWORD kQdvRecordingStored = 0x8000;
+
+// ---- settings ----
+// `job_type_text` is entry 17 of the job's information record, or null.
+int QdvReadJobSettings(QdvJobRecord* record, QdvContext* context, DWORD pdl_version, const char* job_type_text);
+DWORD QdvJobTypeOf(const char* text);
+
+// ---- life cycle ----
+int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text = nullptr);
+int QdvOpenJob(QdvContext* context, const WCHAR* document_name);
+int QdvBeginJobOutput(QdvContext* context);
+int QdvDrvEndDoc(QdvContext* context);
+int QdvCloseJob(QdvContext* context);
+int QdvJobCleanup(QdvContext* context);
+
+// ---- head and tail ----
+DWORD QdvGetPdlVersion(QdvContext* context);
+WORD QdvGetDeviceResolution(QdvContext* context);
+int QdvWriteResolution(QdvContext* context);
+int QdvWriteBannerLines(QdvContext* context);
+int QdvWriteJobControl(QdvContext* context, int start);
+int QdvComment(QdvContext* context, const WCHAR* message, WORD flags);
+int QdvWriteIdComments(QdvContext* context);
+int QdvWriteJobStart(QdvContext* context);
+int QdvWriteJobEnd(QdvContext* context);
+std::string QdvBannerLine1(DWORD pdl_version);

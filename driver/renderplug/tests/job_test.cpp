@@ -1,0 +1,220 @@
+// The job: the record decided from the settings, the life cycle from
+// StartDoc to release, and the head and tail of the bytes in the spool job,
+// read back through the independent decoder.
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "OemPDEV.h"
+#include "Qdv.h"
+#include "QdvCommands.h"
+#include "QdvJob.h"
+#include "fake_items.h"
+#include "pal/spooler.h"
+#include "pal/system.h"
+#include "qdvdecode/qdv_decoder.h"
+#include "sample_engine.h"
+#include "sample_pdev.h"
+
+namespace {
+
+class Job : public engine_test::SamplePdevTest {
+ protected:
+  void TearDown() override {
+    pal::spooler::SetWriteFaults(0, -1);
+    if (context_) {
+      QdvReleaseJob(context_);
+      EngDeletePalette(context_->palette);
+      QdvFreeContext(context_);
+    }
+  }
+  QdvContext* Enable() {
+    GDIINFO gdi{};
+    DEVINFO dev{};
+    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
+                                u"Lumeno", devobj_.hPrinter, &pdev_);
+    return context_;
+  }
+  // The document's spool job, as the print core starts it before StartDoc.
+  DWORD StartSpoolJob() {
+    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
+    DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    StartPagePrinter(sample_->printer());
+    return job;
+  }
+  std::string EndSpoolJob(DWORD job) {
+    EndPagePrinter(sample_->printer());
+    EndDocPrinter(sample_->printer());
+    std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // What the page ends send for each page.
+  void Pages(int count) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(QdvCmd(QdvJobOutput(context_), QdvCode('F', 'B')), 0);
+      ASSERT_EQ(QdvCmd(QdvJobOutput(context_), QdvCode('E', 'D')), 0);
+      ++QdvLogicalPagesWritten(context_);
+    }
+  }
+  // A document's job from StartDoc through `pages` page ends.
+  void JobWithPages(int pages, DWORD* job) {
+    *job = StartSpoolJob();
+    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+    ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    Pages(pages);
+  }
+  static std::string Banner2() {
+    OSVERSIONINFOW os{};
+    os.dwOSVersionInfoSize = sizeof os;
+    GetVersionExW(&os);
+    char line[64];
+    std::snprintf(line, sizeof line, "%%WINNT-%x.%x,QDVDRV-61201.1%%\n", static_cast<unsigned>(os.dwMajorVersion),
+                  static_cast<unsigned>(os.dwMinorVersion));
+    return line;
+  }
+
+  QdvContext* context_ = nullptr;
+};
+
+TEST_F(Job, RecordFieldsDecidedFromTheSettings) {
+  ASSERT_NE(Enable(), nullptr);
+  struct Case {
+    const char* name;
+    const char* job_type_text;
+    std::map<WORD, DWORD> items;
+    int result;
+    DWORD job_type, duplex, pages_per_sheet, poster, columns, rows, booklet, item336, combined, colour_mode, copies,
+        collate, item262, single_layout;
+  } cases[] = {
+      {"normal", "NormalPrint", {}, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1},
+      {"secure", "SecurePrint", {{16, 2}, {12, 3}, {18, 1}}, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 3, 1, 1, 1},
+      {"sample", "SamplePrint", {{16, 3}, {295, 4}}, 0, 2, 2, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+      {"mailbox", "SaveToMailBox", {{295, 3}}, 0, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1},
+      {"delayed", "DelayedPrint", {{321, 1}, {296, 514}}, 0, 5, 1, 1, 1, 2, 2, 0, 0, 0, 0, 1, 0, 1, 1},
+      {"unknown type", "Other", {{321, 1}, {296, 999}}, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1},
+      {"no document information", nullptr, {{321, 2}}, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
+      {"job string", "NormalPrint", {{336, 1}, {270, 2}}, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 2, 1, 0, 1, 1},
+      {"duplex value refused", "NormalPrint", {{16, 4}, {270, 3}}, -1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2, 1, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = c.items;
+    QdvResetItemDefaults(context_, false);
+    QdvJobRecord r{};
+    EXPECT_EQ(QdvReadJobSettings(&r, context_, 0x01010900, c.job_type_text), c.result);
+    EXPECT_EQ(r.pdl_version, 0x01010900u);
+    EXPECT_EQ(r.job_type, c.job_type);
+    EXPECT_EQ(r.duplex, c.duplex);
+    EXPECT_EQ(r.pages_per_sheet, c.pages_per_sheet);
+    EXPECT_EQ(r.poster, c.poster);
+    EXPECT_EQ(r.poster_columns, c.columns);
+    EXPECT_EQ(r.poster_rows, c.rows);
+    EXPECT_EQ(r.booklet, c.booklet);
+    EXPECT_EQ(r.item336_flag, c.item336);
+    EXPECT_EQ(r.combined, c.combined);
+    EXPECT_EQ(r.colour_mode, c.colour_mode);
+    EXPECT_EQ(r.copies, c.copies);
+    EXPECT_EQ(r.collate, c.collate);
+    EXPECT_EQ(r.item262_switch, c.item262);
+    EXPECT_EQ(r.single_layout_switch, c.single_layout);
+    EXPECT_EQ(r.always_on, 1u);
+    EXPECT_EQ(r.item1343_off, 1u);
+  }
+}
+
+TEST(JobHead, BannerLineOneClampsTheVersion) {
+  EXPECT_EQ(QdvBannerLine1(0x01010400), "%KVQDV-1.5.1%\n");
+  EXPECT_EQ(QdvBannerLine1(0x01030000), "%KVQDV-2.0.25%\n");
+  EXPECT_EQ(QdvBannerLine1(0x01010900), "%KVQDV-1.9.0%\n");
+  EXPECT_EQ(QdvBannerLine1(0x01010800), "%KVQDV-1.8.0%\n");
+}
+
+TEST_F(Job, DocumentWithoutPagesWritesNothing) {
+  ASSERT_NE(Enable(), nullptr);
+  DWORD job = StartSpoolJob();
+  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+  ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  QdvReleaseJob(context_);
+  QdvReleaseJob(context_);  // DisablePDEV releases again: harmless
+  EXPECT_EQ(EndSpoolJob(job), "");
+}
+
+TEST_F(Job, HeadAndTailFrameOneAndSeveralPages) {
+  ASSERT_NE(Enable(), nullptr);
+  for (int pages : {1, 3}) {
+    SCOPED_TRACE(pages);
+    DWORD job = 0;
+    ASSERT_NO_FATAL_FAILURE(JobWithPages(pages, &job));
+    EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+    QdvReleaseJob(context_);
+    auto decoded = qdvdecode::DecodeJob(EndSpoolJob(job));
+    ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+    // The head: the driver core's job-language header for the sample model
+    // (whose description names no page-description kind, so the header
+    // enters the default language), then the two banner lines.
+    EXPECT_EQ(decoded.head,
+              "\x1B%-12345X@PJL SET STRINGCODESET=CP1252\r\n"
+              "@PJL JOB MODE=PRINTER\r\n"
+              "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
+              "@PJL SET RENDERMODE=GRAYSCALE\r\n"
+              "@PJL SET JOBATTR=\"@LUNA=user\"\r\n"
+              "@PJL COMMENT KVJOBINFO VERSION=1.5.0\r\n"
+              "@PJL COMMENT KVJOBINFO BEGIN\r\n"
+              "@PJL COMMENT KVJOBINFO END\r\n"
+              "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n"
+              "%KVQDV-1.9.0%\n" +
+                  Banner2());
+    std::string codes = "EA FA EP";
+    for (int i = 0; i < pages; ++i) codes += " FB ED";
+    EXPECT_EQ(decoded.Codes(), codes + " EP EB");
+    EXPECT_EQ(decoded.commands[1].Text(), "FA 1 600");
+    // The stamp comment: time, document and port.
+    EXPECT_NE(decoded.commands[2].operands.find("][Report]["), std::string::npos) << decoded.commands[2].operands;
+    EXPECT_NE(decoded.commands.end()[-2].operands.find("ms]EndJob\"'"), std::string::npos);
+    EXPECT_EQ(decoded.tail, "\x1B%-12345X@PJL EOJ\n");
+  }
+}
+
+TEST_F(Job, FailedTrailerWriteFailsTheDocument) {
+  ASSERT_NE(Enable(), nullptr);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(JobWithPages(1, &job));
+  pal::spooler::SetWriteFaults(0, 0);  // every write to the spool job fails from now on
+  EXPECT_EQ(QdvDrvEndDoc(context_), -1);
+  pal::spooler::SetWriteFaults(0, -1);
+  EXPECT_EQ(QdvJobStateWord(context_) & (kQdvJobOpen | kQdvJobOutputBegun), 0u);
+  QdvReleaseJob(context_);
+  auto decoded = qdvdecode::DecodeJob(EndSpoolJob(job));
+  EXPECT_FALSE(decoded.ok());
+}
+
+TEST_F(Job, AbortedDocumentWritesNoTrailer) {
+  ASSERT_NE(Enable(), nullptr);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(JobWithPages(1, &job));
+  EXPECT_EQ(QdvCloseJob(context_), 0);
+  EXPECT_EQ(QdvJobStateWord(context_), kQdvJobClosed);
+  EXPECT_EQ(QdvCloseJob(context_), -1);
+  EXPECT_EQ(QdvDrvEndDoc(context_), -1);
+  EXPECT_EQ(QdvBeginJobOutput(context_), -1);
+  QdvReleaseJob(context_);
+  EXPECT_EQ(QdvJobStateWord(context_), 0u);
+  auto decoded = qdvdecode::DecodeJob(EndSpoolJob(job));
+  ASSERT_FALSE(decoded.ok());
+  EXPECT_EQ(decoded.problems[0], "no job end (EB)");
+  EXPECT_EQ(decoded.Codes(), "EA FA EP FB ED");
+}
+
+TEST_F(Job, OpenWithoutPrinterFails) {
+  ASSERT_NE(Enable(), nullptr);
+  ASSERT_EQ(QdvPrepareJob(context_, nullptr), 0);
+  EXPECT_EQ(QdvOpenJob(context_, nullptr), -1);
+  EXPECT_EQ(QdvJobOutput(context_)->kind, kQdvOutputNone);
+}
+
+}  // namespace
