@@ -13,6 +13,7 @@
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/user.h"
@@ -781,6 +782,72 @@ TEST_F(UserTest, TheOwnerIsDisabledWhileAMessageBoxIsUp) {
   EXPECT_FALSE(enabled_during);
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_EQ(ui::Shown().at(0).caption, u"Error");
+}
+
+// The do-not-show-again box: a second call of each case shows whether the
+// first answer stopped the box.
+TEST_F(UserTest, CheckBoxMessageBoxesRememberATickedAnswer) {
+  static constexpr char16_t kKey[] =
+      u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
+  auto stored = [](const char16_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::u16string(u"-");
+    WCHAR value[16] = {};
+    DWORD size = sizeof value, type = 0;
+    LONG rc = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_SZ ? std::u16string(value) : std::u16string(u"-");
+  };
+  struct Case {
+    const char16_t* name;
+    UINT type;
+    std::vector<ui::Step> steps;
+    int answer;
+    bool closed_by_driver;
+    const char16_t* stored;  // "-": nothing
+  };
+  const Case cases[] = {
+      {u"YesTicked", MB_YESNO, {ui::Check(ui::kDontShowAgainCheck, BST_CHECKED), ui::Answer(IDYES)}, IDYES, false, u"no"},
+      {u"NoTicked", MB_YESNO, {ui::Check(ui::kDontShowAgainCheck, BST_CHECKED), ui::Answer(IDNO)}, IDNO, false, u"no"},
+      {u"NoUnticked", MB_YESNO, {ui::Answer(IDNO)}, IDNO, false, u"-"},
+      {u"CancelTicked", MB_OKCANCEL, {ui::Check(ui::kDontShowAgainCheck, BST_CHECKED), ui::Key(VK_ESCAPE)}, IDCANCEL,
+       false, u"-"},
+      {u"OkOnlyEscapeTicked", MB_OK, {ui::Check(ui::kDontShowAgainCheck, BST_CHECKED), ui::Key(VK_ESCAPE)}, IDOK,
+       false, u"no"},
+      // Nobody to answer: closed as MessageBoxW's box would be.
+      {u"Unanswered", MB_YESNO, {}, IDCANCEL, true, u"-"},
+  };
+  HWND owner = Make(u"owner");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.name));
+    ui::Reset();
+    ui::SetIdleTime(100);
+    ui::Queue(c.steps);
+    EXPECT_EQ(SHMessageBoxCheckW(owner, u"Stop?", u"Printer", c.type, 42, c.name), c.answer);
+    EXPECT_EQ(stored(c.name), c.stored);
+    auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, u"Printer");
+    EXPECT_EQ(shown[0].text, u"Stop?");
+    EXPECT_EQ(shown[0].type, c.type);
+    EXPECT_EQ(shown[0].owner, owner);
+    EXPECT_EQ(shown[0].closed_by_driver, c.closed_by_driver);
+    ASSERT_NE(shown[0].Control(ui::kDontShowAgainCheck), nullptr);
+
+    ui::Reset();
+    ui::SetIdleTime(100);
+    ui::Queue(ui::Answer(IDOK));
+    const bool stopped = std::u16string(c.stored) == u"no";
+    const int again = SHMessageBoxCheckW(owner, u"Stop?", u"Printer", MB_OKCANCEL, 42, c.name);
+    EXPECT_EQ(again, stopped ? 42 : IDOK);
+    EXPECT_EQ(ui::Shown().size(), stopped ? 0u : 1u);
+  }
+  // Without a value name it is a plain message box.
+  ui::Reset();
+  ui::Queue(ui::Answer(IDOK));
+  EXPECT_EQ(SHMessageBoxCheckW(nullptr, u"x", u"y", MB_OK, 42, nullptr), IDOK);
+  ASSERT_EQ(ui::Shown().size(), 1u);
+  EXPECT_EQ(ui::Shown()[0].Control(ui::kDontShowAgainCheck), nullptr);
 }
 
 }  // namespace

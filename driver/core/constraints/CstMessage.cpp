@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <new>
 
-#include "constraints/MessageBox.h"
 #include "features/FeatureHelpers.h"
 #include "model/DataMgr.h"
 #include "pal/errors.h"
 #include "pal/registry.h"
+#include "pal/user.h"
 #include "util/CoreUtil.h"
 #include "util/Environment.h"
 #include "util/PrinterData.h"
@@ -48,14 +48,14 @@ void CMessage::BuildText(std::u16string& out) const {
 int CMessage::Show() {
   std::u16string text;
   BuildText(text);
-  return ShowMessageBox(owner_, text, caption_, style_);
+  return MessageBoxW(owner_, text.c_str(), caption_.c_str(), style_);
 }
 
 int CMessage::ShowWithCheck(int default_answer, const std::u16string& value_name) {
   std::u16string text;
   BuildText(text);
   text += u"\n";
-  return ShowMessageBoxWithCheck(owner_, text, caption_, style_, default_answer, value_name);
+  return SHMessageBoxCheckW(owner_, text.c_str(), caption_.c_str(), style_, default_answer, value_name.c_str());
 }
 
 // ---------------------------------------------------------------- CCstMessage
@@ -180,8 +180,8 @@ int CCstMessage_08_WithCheck::ShowBox(CMessage& message) {
   IDataMgr* data = GetDataMgr();
   std::u16string id;
   if (!data || !GetPrinterID(data->GetPrinterHandle(), id)) return message.Show();
-  const int answer = message.ShowWithCheck(kAnswerOk, id);
-  if (answer != kAnswerOk) {
+  const int answer = message.ShowWithCheck(IDOK, id);
+  if (answer != IDOK) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kDontShowAgainKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
       DWORD type = 0;

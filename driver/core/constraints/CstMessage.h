@@ -21,6 +21,11 @@ inline constexpr UINT kStyleWarningOk = 0x30;
 inline constexpr UINT kStyleInfoOkCancel = 0x41;
 inline constexpr UINT kStyleInfoYesNo = 0x44;
 
+// Where the shell's box keeps a ticked do-not-show-again check box, one value
+// per name, under HKEY_CURRENT_USER.
+inline constexpr char16_t kDontShowAgainKey[] =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
+
 // One message box under construction: a caption and lines of resource
 // strings filled with their parameters.
 class CMessage {

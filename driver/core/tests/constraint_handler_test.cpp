@@ -13,6 +13,7 @@
 #include "constraints/ConstraintAction.h"
 #include "features/MacroEvaluation.h"
 #include "pal/debug.h"
+#include "pal/user.h"
 #include "settings/PreConfigInfo.h"
 #include "settings/PrinterUserKey.h"
 
@@ -380,18 +381,27 @@ TEST_F(SampleRules, ChangesApplyFollowUpsAskOrRefuseByLevel) {
   }
 }
 
-TEST_F(SampleRules, WithoutABoxToAskInAConfirmationIsRefusedAndASelectionApplied) {
-  // The default messages: a confirmation whose box cannot be shown is not
+TEST_F(SampleRules, AnUnansweredConfirmationIsRefusedAndASelectionApplied) {
+  // The default messages: a confirmation whose box nobody answers is not
   // agreed to; a selection asks nothing.
+  pal::ui::Reset();
+  pal::ui::SetIdleTime(100);
   p_->Set("TonerSave", "On");
   p_->Set("OutputColor", "Gray");
   EXPECT_FALSE(p_->Data().ChangeOption("OutputColor", std::string("Color"), &p_->Handler(), HWND{}));
   EXPECT_EQ(p_->Value("OutputColor"), "Gray");
+  auto shown = pal::ui::Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].closed_by_driver);
+  EXPECT_EQ(shown[0].type, kStyleInfoYesNo);
+  EXPECT_EQ(shown[0].owner, HWND{});
   p_->Reset();
   p_->Set("Booklet", "On");
   EXPECT_TRUE(p_->Data().ChangeOption("MultipleUp", std::string("4Up"), &p_->Handler(), HWND{}));
   EXPECT_EQ(p_->Value("Booklet"), "Off");
+  EXPECT_EQ(pal::ui::Shown().size(), 1u);
   EXPECT_TRUE(p_->Data().ChangeOptionSilently("MultipleUp", "None", &p_->Handler()));
+  pal::ui::Reset();
 }
 
 TEST_F(SampleRules, TheManagerOwnsAHandlerOfItsOwn) {

@@ -1,7 +1,6 @@
 // The constraint messages on the sample model: which boxes a change brings
 // up, with the sample's resource strings filled with the display names of
 // the features and options, and the do-not-show-again box of a confirmation.
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +9,10 @@
 
 #include "constraint_fixture.h"
 #include "constraints/CstMessage.h"
-#include "constraints/MessageBox.h"
 #include "layout/LayoutHandler.h"
 #include "layout/ResourceHandler.h"
 #include "pal/registry.h"
+#include "pal/user.h"
 #include "settings/PrinterUserKey.h"
 #include "util/PrinterData.h"
 
@@ -21,64 +20,34 @@ namespace {
 
 using namespace Kvpf;
 
-// Records every box and answers from a queue (OK when it runs out); a box
-// answered with `tick` set has its check box ticked, as a user would.
-class RecordingPresenter final : public IMessageBoxPresenter {
- public:
-  struct Box {
-    HWND owner;
-    std::u16string text, caption;
-    UINT style;
-    bool with_check;
-    std::u16string value_name;
-  };
-  struct Answer {
-    int code;
-    bool tick = false;
-  };
-  RecordingPresenter() { previous_ = SetMessageBoxPresenter(this); }
-  ~RecordingPresenter() override { SetMessageBoxPresenter(previous_); }
-
-  int Show(HWND owner, const std::u16string& text, const std::u16string& caption, UINT style) override {
-    boxes.push_back({owner, text, caption, style, false, {}});
-    return Next().code;
-  }
-  int ShowWithCheck(HWND owner, const std::u16string& text, const std::u16string& caption, UINT style, int default_answer,
-                    const std::u16string& value_name) override {
-    // The shell answers a ticked box itself, without showing it.
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kDontShowAgainKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-      const bool ticked = RegQueryValueExW(key, value_name.c_str(), nullptr, nullptr, nullptr, nullptr) == 0;
-      RegCloseKey(key);
-      if (ticked) return default_answer;
-    }
-    boxes.push_back({owner, text, caption, style, true, value_name});
-    Answer a = Next();
-    if (a.tick && RegCreateKeyExW(HKEY_CURRENT_USER, kDontShowAgainKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                  nullptr) == ERROR_SUCCESS) {
-      static constexpr char16_t kNo[] = u"no";
-      RegSetValueExW(key, value_name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(kNo), sizeof(kNo));
-      RegCloseKey(key);
-    }
-    return a.code;
-  }
-
-  std::deque<Answer> answers;
-  std::vector<Box> boxes;
-
- private:
-  Answer Next() {
-    if (answers.empty()) return {1};
-    Answer a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  IMessageBoxPresenter* previous_ = nullptr;
+// A box as the layer's scripted driver recorded it.
+struct Box {
+  HWND owner;
+  std::u16string text, caption;
+  UINT style;
+  bool with_check;
 };
+
+std::vector<Box> ShownBoxes() {
+  std::vector<Box> boxes;
+  for (const pal::ui::WindowShown& w : pal::ui::Shown())
+    boxes.push_back({w.owner, w.text, w.caption, w.type, w.Control(pal::ui::kDontShowAgainCheck) != nullptr});
+  return boxes;
+}
 
 class Messages : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(100);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"ConstraintOwner";
+    RegisterClassExW(&wc);  // kept from an earlier test of the process
+    owner_ = CreateWindowExW(0, u"ConstraintOwner", u"settings", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(owner_, nullptr);
     p_ = std::make_unique<cst_test::Printer>();
     // The printer's property sheets: the layout and the resource libraries
     // of its description.
@@ -88,8 +57,12 @@ class Messages : public pal::test::SandboxTest {
     p_->Data().SetResourceHandler(resources_.get());
   }
   void TearDown() override {
-    p_->Data().SetLayoutHandler(nullptr);
-    p_->Data().SetResourceHandler(nullptr);
+    if (p_) {
+      p_->Data().SetLayoutHandler(nullptr);
+      p_->Data().SetResourceHandler(nullptr);
+    }
+    DestroyWindow(owner_);
+    pal::ui::Reset();
   }
   bool Change(const std::string& feature, const std::string& option) {
     return p_->Data().ChangeOption(feature, option, &p_->Handler(), owner_);
@@ -97,17 +70,18 @@ class Messages : public pal::test::SandboxTest {
   std::unique_ptr<cst_test::Printer> p_;
   CLayoutHandler layout_;
   std::unique_ptr<CResourceHandler> resources_;
-  HWND owner_ = reinterpret_cast<HWND>(0x1234);
-  RecordingPresenter boxes_;
+  HWND owner_ = nullptr;
 };
 
 TEST_F(Messages, ARefusedChangeNamesItsCausesOnce) {
   p_->Set("Duplex", "None");
   p_->Set("PaperType", "Envelope");
+  pal::ui::Queue(pal::ui::Answer(IDOK));
   EXPECT_FALSE(Change("Duplex", "DuplexLongEdge"));
   EXPECT_EQ(p_->Value("Duplex"), "None");
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  const auto& box = boxes_.boxes[0];
+  const auto boxes = ShownBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  const auto& box = boxes[0];
   EXPECT_EQ(box.caption, u"Setting Not Available");
   // Lines filled with parameters have the formatter's CR LF line breaks.
   EXPECT_EQ(box.text, u"2-Sided Printing cannot be set to Long Edge with these settings:\r\n"
@@ -120,11 +94,14 @@ TEST_F(Messages, ARefusedChangeNamesItsCausesOnce) {
 TEST_F(Messages, AChangeListsTheFollowUpsItMade) {
   p_->Set("PaperType", "Plain");
   p_->Set("Duplex", "DuplexLongEdge");
+  pal::ui::Queue(pal::ui::Answer(IDOK));
   EXPECT_TRUE(Change("PaperType", "Envelope"));
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0].caption, u"Settings Changed");
-  EXPECT_EQ(boxes_.boxes[0].text, u"These settings were changed to resolve a conflict:\n    2-Sided Printing: Off\r\n");
-  EXPECT_EQ(boxes_.boxes[0].style, kStyleWarningOk);
+  const auto boxes = ShownBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"Settings Changed");
+  EXPECT_EQ(boxes[0].text, u"These settings were changed to resolve a conflict:\n    2-Sided Printing: Off\r\n");
+  EXPECT_EQ(boxes[0].style, kStyleWarningOk);
+  EXPECT_EQ(boxes[0].owner, owner_);
 }
 
 TEST_F(Messages, AConfirmationCanBeStoppedForThePrinter) {
@@ -140,12 +117,18 @@ TEST_F(Messages, AConfirmationCanBeStoppedForThePrinter) {
 
   // Declined, and the box ticked: refused, and no more confirmations.
   setup();
-  boxes_.answers = {{7, true}};
+  pal::ui::Queue({pal::ui::Check(pal::ui::kDontShowAgainCheck, BST_CHECKED), pal::ui::Answer(IDNO)});
   EXPECT_FALSE(Change("OutputColor", "Color"));
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  const auto& box = boxes_.boxes[0];
+  const auto boxes = ShownBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  const auto& box = boxes[0];
   EXPECT_TRUE(box.with_check);
-  EXPECT_EQ(box.value_name, id);
+  // The shell keeps the ticked box under the printer's identifier.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kDontShowAgainKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, id.c_str(), nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(box.owner, owner_);
   EXPECT_EQ(box.style, kStyleInfoYesNo);
   EXPECT_EQ(box.caption, u"Confirm Setting Change");
   EXPECT_EQ(box.text, u"To set Colour Mode to Colour, these settings must change.\r\nNow:\r\n"
@@ -154,17 +137,60 @@ TEST_F(Messages, AConfirmationCanBeStoppedForThePrinter) {
   EXPECT_EQ(p_->Value("WarningDisplaying"), "NotShow");
 
   EXPECT_TRUE(Change("OutputColor", "Color"));
-  EXPECT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(ShownBoxes().size(), 1u);
   EXPECT_EQ(p_->Value("TonerSave"), "Off");
 }
 
 TEST_F(Messages, ConfirmedWithoutTheBoxTicked) {
   p_->Set("TonerSave", "On");
   p_->Set("OutputColor", "Gray");
-  boxes_.answers = {{6}};
+  pal::ui::Queue(pal::ui::Answer(IDYES));
   EXPECT_TRUE(Change("OutputColor", "Color"));
   EXPECT_EQ(p_->Value("TonerSave"), "Off");
   EXPECT_EQ(p_->Value("WarningDisplaying"), "Show");
+}
+
+// A question answered through the box decides the change: "yes" applies it
+// with its follow-ups, "no" refuses it; a selection
+// is applied without a question.
+TEST_F(Messages, AnsweredQuestionsDecideSelectionChanges) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> settings;
+    const char* feature;
+    const char* option;
+    std::vector<pal::ui::Step> answers;
+    bool changed;
+    std::vector<std::pair<const char*, const char*>> after;
+    size_t boxes;
+  };
+  const auto confirm = [] { return std::vector<std::pair<const char*, const char*>>{{"TonerSave", "On"}, {"OutputColor", "Gray"}}; };
+  const Case cases[] = {
+      {"selection change: yes", confirm(), "OutputColor", "Color", {pal::ui::Answer(IDYES)}, true,
+       {{"OutputColor", "Color"}, {"TonerSave", "Off"}}, 1},
+      {"selection change: no", confirm(), "OutputColor", "Color", {pal::ui::Answer(IDNO)}, false,
+       {{"OutputColor", "Gray"}, {"TonerSave", "On"}}, 1},
+      {"selection: no question", {{"Booklet", "On"}}, "MultipleUp", "4Up", {}, true,
+       {{"MultipleUp", "4Up"}, {"Booklet", "Off"}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p_->Reset();
+    for (const auto& [f, o] : c.settings) p_->Set(f, o);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(100);
+    pal::ui::Queue(c.answers);
+    EXPECT_EQ(Change(c.feature, c.option), c.changed);
+    for (const auto& [f, o] : c.after) EXPECT_EQ(p_->Value(f), o) << f;
+    const auto boxes = ShownBoxes();
+    ASSERT_EQ(boxes.size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(boxes[0].caption, u"Confirm Setting Change");
+      EXPECT_EQ(boxes[0].style, kStyleInfoYesNo);
+      EXPECT_EQ(boxes[0].owner, owner_);
+    }
+    EXPECT_EQ(p_->Value("WarningDisplaying"), "Show");
+  }
 }
 
 TEST_F(Messages, TheCreatorPicksTheMessageByLevel) {
@@ -193,17 +219,19 @@ TEST_F(Messages, TheCreatorPicksTheMessageByLevel) {
       EXPECT_FALSE(m->Show());
     }
   }
-  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
 
+  pal::ui::Queue({pal::ui::Answer(IDOK), pal::ui::Answer(IDOK)});
   std::unique_ptr<CCstMessage> none(creator.CreateMessageById("WARNING_113"));
   EXPECT_TRUE(none->Show());
   std::unique_ptr<CCstMessage> absent(creator.CreateMessageById("WARNING_115"));
   EXPECT_TRUE(absent->Show());
   std::unique_ptr<CCstMessage> other(creator.CreateMessageById("WARNING_114"));
   EXPECT_FALSE(other->Show());
-  ASSERT_EQ(boxes_.boxes.size(), 2u);
-  EXPECT_EQ(boxes_.boxes[0].text, u"No combination of settings resolves this conflict.");
-  EXPECT_EQ(boxes_.boxes[1].text, u"This setting needs an option that is not installed.");
+  const auto boxes = ShownBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, u"No combination of settings resolves this conflict.");
+  EXPECT_EQ(boxes[1].text, u"This setting needs an option that is not installed.");
 }
 
 TEST_F(Messages, LinesWithMoreInsertsThanParametersStayUnfilled) {

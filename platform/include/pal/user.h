@@ -426,6 +426,14 @@ constexpr UINT MB_TASKMODAL = 0x2000;
 constexpr UINT MB_SETFOREGROUND = 0x10000;
 constexpr UINT MB_TOPMOST = 0x40000;
 PAL_EXPORT int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// The shell's box with a "do not show again" check box (MB_OK, MB_OKCANCEL or
+// MB_YESNO). Once the user answers it with the box ticked (Cancel excepted),
+// `value_name` is written as the string "no" under HKEY_CURRENT_USER
+// Software\Microsoft\Windows\CurrentVersion\Explorer\DontShowMeThisDialogAgain,
+// and every later call with that name answers `default_answer` without
+// showing anything. Otherwise as MessageBoxW.
+PAL_EXPORT int SHMessageBoxCheckW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, int default_answer,
+                                  LPCWSTR value_name);
 
 // Standard controls: buttons.
 constexpr DWORD BS_PUSHBUTTON = 0x0;
@@ -716,6 +724,8 @@ PAL_API Step Close();
 PAL_API Step Call(std::function<void(HWND)> action);
 // A message box is answered by the button it shows (IDOK, IDYES, ...).
 PAL_API Step Answer(int button);
+// The id of the "do not show again" check box of SHMessageBoxCheckW's box.
+inline constexpr int kDontShowAgainCheck = 0x3001;
 
 PAL_API void Queue(Step step);
 PAL_API void Queue(std::vector<Step> steps);
@@ -741,6 +751,7 @@ struct PAL_API WindowShown {
   std::u16string caption;
   std::u16string text;               // a message box's message
   UINT type = 0;                     // a message box's MB_ flags
+  HWND owner = nullptr;              // the window it was shown for
   INT_PTR result = 0;
   bool closed_by_driver = false;
   std::vector<ControlShown> controls;

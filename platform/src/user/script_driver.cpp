@@ -9,6 +9,7 @@
 
 #include "pal/controls.h"
 #include "pal/errors.h"
+#include "pal/registry.h"
 #include "pal/strings.h"
 #include "window_table.h"
 
@@ -484,6 +485,7 @@ WindowShown Describe(HWND window) {
   WCHAR name[64] = {};
   GetClassNameW(window, name, 64);
   shown.class_name = name;
+  shown.owner = GetWindow(window, GW_OWNER);
   {
     std::lock_guard guard(D().lock);
     if (auto b = D().boxes.find(window); b != D().boxes.end()) {
@@ -505,27 +507,46 @@ WindowShown Describe(HWND window) {
 
 namespace {
 
-INT_PTR MessageBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
+// A box with the do-not-show-again check box keeps the check's state here
+// as it ends, since the record of the box is made after its controls went.
+struct BoxState {
+  bool with_check = false;
+  bool ticked = false;
+};
+
+INT_PTR MessageBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(box, DWLP_USER, lparam);
+    return TRUE;
+  }
   if (message != WM_COMMAND) return FALSE;
   int id = LOWORD(wparam);
+  // Ticking the check box answers nothing.
+  if (id == pal::ui::kDontShowAgainCheck) return TRUE;
+  auto* state = reinterpret_cast<BoxState*>(GetWindowLongPtrW(box, DWLP_USER));
+  auto end = [&](int answer) {
+    if (state && state->with_check) state->ticked = IsDlgButtonChecked(box, pal::ui::kDontShowAgainCheck) == BST_CHECKED;
+    EndDialog(box, answer);
+  };
   HWND button = GetDlgItem(box, id);
   if (button && id != 0xFFFF) {
-    EndDialog(box, id);
+    end(id);
     return TRUE;
   }
   // Escape and the close box: Cancel when there is one; a box with only OK
   // answers OK; Yes/No and Abort/Retry/Ignore cannot be dismissed.
   if (id == IDCANCEL) {
     HWND first = GetDlgItem(box, IDOK);
-    if (first && !GetDlgItem(box, IDYES) && GetWindow(first, GW_HWNDNEXT) == nullptr) EndDialog(box, IDOK);
+    HWND next = first ? GetWindow(first, GW_HWNDNEXT) : nullptr;
+    if (next && GetDlgCtrlID(next) == pal::ui::kDontShowAgainCheck) next = GetWindow(next, GW_HWNDNEXT);
+    if (first && !GetDlgItem(box, IDYES) && next == nullptr) end(IDOK);
   }
   return TRUE;
 }
 
-}  // namespace
-
-PAL_EXPORT int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+// The box of MessageBoxW; with `state` set, also the check box of
+// SHMessageBoxCheckW.
+int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, BoxState* state) {
   using pal::user::DialogItem;
   if (owner && !IsWindow(owner)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -581,9 +602,55 @@ PAL_EXPORT int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     b.title = buttons[i].label;
     t.items.push_back(b);
   }
-  HWND box = pal::user::CreateDialogFromTemplate(nullptr, t, owner, MessageBoxProc, 0, true);
+  if (state && state->with_check) {
+    t.cy = 76;
+    DialogItem check;
+    check.style = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+    check.x = 10;
+    check.y = 58;
+    check.cx = static_cast<short>(width - 20);
+    check.cy = 12;
+    check.id = static_cast<DWORD>(pal::ui::kDontShowAgainCheck);
+    check.class_name = u"Button";
+    check.title = u"&Do not show me this message again";
+    t.items.push_back(check);
+  }
+  HWND box = pal::user::CreateDialogFromTemplate(nullptr, t, owner, MessageBoxProc, reinterpret_cast<LPARAM>(state),
+                                                 true);
   if (!box) return 0;
   pal::user::NoteMessageBox(box, message, type);
   SetFocus(GetDlgItem(box, buttons[default_index].id));
   return static_cast<int>(pal::user::RunModal(box, owner));
+}
+
+constexpr char16_t kDontShowAgainKey[] =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
+
+}  // namespace
+
+PAL_EXPORT int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  return ShowBox(owner, text, caption, type, nullptr);
+}
+
+PAL_EXPORT int SHMessageBoxCheckW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, int default_answer,
+                                  LPCWSTR value_name) {
+  if (!value_name || !*value_name) return ShowBox(owner, text, caption, type, nullptr);
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kDontShowAgainKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    const bool suppressed = RegQueryValueExW(key, value_name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (suppressed) return default_answer;
+  }
+  BoxState state{true, false};
+  const int answer = ShowBox(owner, text, caption, type, &state);
+  // A box dismissed with Cancel, or not shown, does not stop later boxes:
+  // the user has not answered its question.
+  if (!state.ticked || answer == 0 || answer == IDCANCEL) return answer;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kDontShowAgainKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+      ERROR_SUCCESS) {
+    static constexpr char16_t kNo[] = u"no";
+    RegSetValueExW(key, value_name, 0, REG_SZ, reinterpret_cast<const BYTE*>(kNo), sizeof(kNo));
+    RegCloseKey(key);
+  }
+  return answer;
 }
