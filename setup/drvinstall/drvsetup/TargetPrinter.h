@@ -82,6 +82,22 @@ class CTargetPrinter {
   DWORD InstallWithPrintUi64(const DriverInstallRecord& record);
   DWORD InstallClientDriver(DriverInstallRecord record);
 
+  // Ports and printer objects.
+  DWORD CreatePrinter(DWORD index, DWORD skip_port);
+  DWORD AddPrinterObject(const PrinterInstallRecord& install, CreatedPrinterRecord& printer, LPCWSTR port_name);
+  DWORD CreatePortIfNeeded(const PrinterInstallRecord& install, LPCWSTR port_name, LPCWSTR queue_name,
+                           DWORD byte_count);
+  bool CreatePort(const PrinterInstallRecord& install, LPCWSTR port_name, LPCWSTR queue_name, DWORD byte_count);
+  bool AddTcpIpPortRegistry(LPCWSTR port, LPCWSTR host, LPCWSTR ip);
+  std::u16string GetQueueName(LPCWSTR section, DWORD kind);
+  DWORD GetLprByteCount(LPCWSTR section, DWORD kind);
+  bool AssociateProfile(LPCWSTR profile, LPCWSTR printer);
+  bool InstallColorProfile(LPCWSTR profile);
+  void RenameExistingPrinter(const PrinterInstallRecord& install, const CreatedPrinterRecord& printer);
+  DWORD SetPnPData(const CreatedPrinterRecord& printer, LPCWSTR section);
+  bool PostCreatePrinter(const PrinterInstallRecord& install, const CreatedPrinterRecord& printer);
+  bool SetDefaultPrinters(LPCWSTR name);
+
   // What the tests and the main job look at.
   const std::vector<CreatedPrinterRecord>& PrintersToCreate() const { return m_printersToCreate; }
   const std::vector<DriverInstallRecord>& DriversToInstall() const { return m_driversToInstall; }
