@@ -340,6 +340,12 @@ PAL_EXPORT BOOL EnumMonitorsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD s
 
 // The colour-profile folder of the colour-management system.
 PAL_EXPORT BOOL GetColorDirectoryW(LPCWSTR machine_name, LPWSTR buffer, LPDWORD size);
+// "MSCMS.DLL": an ICC profile is installed into the colour folder and
+// associated with a printer by its file name; only the local machine (no name).
+PAL_EXPORT BOOL InstallColorProfileW(LPCWSTR machine_name, LPCWSTR profile_path);
+PAL_EXPORT BOOL UninstallColorProfileW(LPCWSTR machine_name, LPCWSTR profile_name, BOOL delete_file);
+PAL_EXPORT BOOL AssociateColorProfileWithDeviceW(LPCWSTR machine_name, LPCWSTR profile_name, LPCWSTR device_name);
+PAL_EXPORT BOOL DisassociateColorProfileFromDeviceW(LPCWSTR machine_name, LPCWSTR profile_name, LPCWSTR device_name);
 
 PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEFAULTSW defaults);
 PAL_EXPORT BOOL ClosePrinter(HANDLE printer);
