@@ -243,8 +243,20 @@ bool CTargetPrinter::SetDefaultPrinters(LPCWSTR name) {
   return true;
 }
 
-bool CTargetPrinter::PostCreatePrinter(const PrinterInstallRecord&, const CreatedPrinterRecord& printer) {
+bool CTargetPrinter::PostCreatePrinter(const PrinterInstallRecord& install, const CreatedPrinterRecord& printer) {
   if (printer.setDefault && !SetDefaultPrinters(printer.printerName)) return false;
+  // Who fills the driver's device-data store; either way's result is not used.
+  LPCWSTR key = KindKey(printer.kind);
+  const std::u16string mode = GetKindSetting(install.modelName, key ? key : u"");
+  if (mode.empty() || pathtext::EqualNoCase(mode, u"DRIVERSIDE"))
+    ApplyDriverSideOptions(install, printer);
+  else if (pathtext::EqualNoCase(mode, u"INSTALLERSIDE_1"))
+    ApplyInstallerSideOptions(install, printer);
+  const DWORD fax_kinds = PDL_PCL | PDL_FAX | PDL_OLOREN | PDL_HB | PDL_OSTREL | PDL_TIFF;
+  if ((printer.kind & fax_kinds) && (printer.faxSettingMode == 2 || printer.faxSettingMode == 3) &&
+      !WriteFaxItems(printer))
+    return false;
+  if (printer.kind != PDL_FAX && !ApplyDefaultDuplex(printer)) return false;
   if (!printer.shared && IsServerSystem() && !ClearShared(printer.printerName)) return false;
   if (printer.existing && printer.shared) return ReShare(printer.printerName, printer.shareName);
   return true;
