@@ -320,5 +320,127 @@ TEST_F(CreatePrinterTest, ExistingPrinterGetsNoPortOrObject) {
   EXPECT_EQ(t.CreatePrinter(5, 0), CREATE_OBJECT_FAILED);  // beyond the list
 }
 
+// ---- Device options and the device-data store ----
+
+class DeviceOptionsTest : public CreatePrinterTest {
+ protected:
+  void SetUp() override {
+    CreatePrinterTest::SetUp();
+    fs::create_directories(Linux(u"C:\\Setup\\Disk\\DDM"));
+    fs::copy_file(fs::path(DDM_MODULE_DIR) / "DdmDLL.dll", Linux(u"C:\\Setup\\Disk\\DDM\\DdmDLL.dll"));
+  }
+  // The printer's store as the substitute keeps it.
+  static pal::RegKey Store(const std::u16string& printer) {
+    pal::RegKey key;
+    pal::RegKey::Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Orbel\\DeviceData\\" + printer, KEY_READ, key);
+    return key;
+  }
+};
+
+TEST_F(DeviceOptionsTest, AnswersAreTranslatedPerOption) {
+  struct Case {
+    DWORD id;
+    long answer;
+    DWORD written;
+  } cases[] = {
+      {826, 0, 0}, {826, 1, 1}, {826, 2, 1}, {826, 3, 3},  // FAXType
+      {785, 1, 1}, {785, 2, 0},                            // FAXType again, as a switch
+      {827, 2, 1}, {827, 3, 1}, {827, 1, 0},               // FAXSIPStatus
+      {804, 2, 4}, {804, 3, 0}, {804, 4, 2}, {804, 5, 3}, {804, 7, 1},  // PaperSizeGroupSetting
+      {806, 2, 1}, {806, 1, 0},                            // PaperSize8KSetting
+      {812, 0, 3}, {812, 3, 0}, {812, 5, 5},               // UserPromptSetting
+      {771, 1, 1}, {811, 8, 8},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CTargetPrinter::MapOptionValue(c.id, c.answer), c.written) << c.id << " " << c.answer;
+  EXPECT_EQ(CTargetPrinter::OptionName(826), u"FAXType");
+  EXPECT_EQ(CTargetPrinter::OptionName(785), u"FAXType");
+  EXPECT_EQ(CTargetPrinter::OptionName(999), u"");
+  CTargetPrinter t;
+  EXPECT_EQ(t.OptionIds().size(), 11u);
+}
+
+TEST_F(DeviceOptionsTest, DriverSideOptionsDuplexAndFaxItems) {
+  CTargetPrinter t;
+  PrinterInstallRecord device = TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.42", u"192.0.2.42");
+  device.snmpMode = 1;
+  CopyText(device.community, u"hall");
+  CreatedPrinterRecord pcl = Printer(u"Lumeno PCL", PDL_PCL);
+  pcl.faxSettingMode = 3;
+  CopyText(pcl.faxSettingText, u"+81 3 5555 0100");
+  CreatedPrinterRecord ps = Printer(u"Lumeno PS", PDL_PS_COLOR);
+  CreatedPrinterRecord fax = Printer(u"Lumeno Fax", PDL_FAX);
+  fax.faxSettingMode = 2;
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {device}, {pcl, ps, fax}));
+  t.SetDefaultDuplexMode(3);
+  for (DWORD i = 0; i < 3; ++i) EXPECT_EQ(t.CreatePrinter(i, 0), 0u) << i;
+
+  pal::RegKey p = Store(u"Lumeno PCL");  // DRIVERSIDE: the library asks the device itself
+  EXPECT_EQ(p.GetDword(u"OptionsUpdated"), 1u);
+  EXPECT_EQ(p.GetDword(u"1109"), 1u);
+  EXPECT_EQ(p.GetDword(u"1110"), 1u);
+  EXPECT_EQ(p.GetString(u"1111"), u"+81 3 5555 0100");
+  EXPECT_EQ(p.GetDword(u"16"), 3u);
+  EXPECT_FALSE(p.GetDword(u"OpenedSpecial"));
+
+  pal::RegKey s = Store(u"Lumeno PS");  // NONE: only the duplex mode, through the special opening
+  EXPECT_FALSE(s.GetDword(u"OptionsUpdated"));
+  EXPECT_EQ(s.GetDword(u"16"), 3u);
+  EXPECT_EQ(s.GetDword(u"OpenedSpecial"), 1u);
+  EXPECT_FALSE(s.GetDword(u"1109"));  // not a fax kind
+
+  pal::RegKey f = Store(u"Lumeno Fax");  // the fax kind never gets the duplex item
+  EXPECT_EQ(f.GetDword(u"1109"), 1u);
+  EXPECT_FALSE(f.GetDword(u"1110"));
+  EXPECT_FALSE(f.GetDword(u"16"));
+}
+
+TEST_F(DeviceOptionsTest, WithoutTheLibraryTheSettingsFail) {
+  fs::remove(Linux(u"C:\\Setup\\Disk\\DDM\\DdmDLL.dll"));
+  CTargetPrinter t;
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.42", u"192.0.2.42")},
+                                  {Printer(u"Lumeno PS", PDL_PS_COLOR)}));
+  t.SetDefaultDuplexMode(0);
+  EXPECT_EQ(t.CreatePrinter(0, 0), 0u);  // duplex mode 0 loads nothing
+  CTargetPrinter u;
+  CreatedPrinterRecord again = Printer(u"Lumeno PS", PDL_PS_COLOR);
+  again.existing = 1;
+  ASSERT_NO_FATAL_FAILURE(Prepare(u, {Device(u"LUMENO4200")}, {again}));
+  u.SetDefaultDuplexMode(2);
+  EXPECT_EQ(u.CreatePrinter(0, 0), CREATE_SETTING_FAILED);
+}
+
+TEST_F(DeviceOptionsTest, DeviceDataLibraryOutsideTheSetupFolderIsNotLoaded) {
+  Write(u"C:\\Setup\\Disk\\outside.ini", "[DDMIF]\r\nDLLPATH=..\\DDM\\DdmDLL.dll\r\n");
+  fs::create_directories(Linux(u"C:\\Setup\\DDM"));
+  fs::copy_file(fs::path(DDM_MODULE_DIR) / "DdmDLL.dll", Linux(u"C:\\Setup\\DDM\\DdmDLL.dll"));
+  CTargetPrinter t;
+  std::vector<CreatedPrinterRecord> none;
+  ASSERT_TRUE(Hand(t, {}, none, u"C:\\Setup\\Disk\\outside.ini"));
+  EXPECT_FALSE(t.LoadDeviceDataPath());
+  CTargetPrinter inside;
+  ASSERT_TRUE(Hand(inside, {}, none));
+  EXPECT_TRUE(inside.LoadDeviceDataPath());
+}
+
+TEST_F(DeviceOptionsTest, InstallerSideWithoutTimeOutWritesNothing) {
+  Write(u"C:\\Setup\\Disk\\zero.ini",
+        "[Setting]\r\nPrinter=M\r\nM=MODEL\r\n[MODEL]\r\nPDL=PCL\r\nPCL=Orbel Lumeno 4300 PCL6\r\n"
+        "PCLSETTING=INSTALLERSIDE_1\r\nDLLPATH=TSN\\devquery.dll\r\nDEVICE_INIT_TIMEOUT=0\r\n"
+        "[DDMIF]\r\nDLLPATH=DDM\\DdmDLL.dll\r\n");
+  fs::create_directories(Linux(u"C:\\Setup\\Disk\\TSN"));
+  fs::copy_file(DEVQUERY_MODULE_PATH, Linux(u"C:\\Setup\\Disk\\TSN\\devquery.dll"));
+  CTargetPrinter t;
+  PrinterInstallRecord device = TcpIpDevice(u"MODEL", u"IP_192.0.2.42", u"192.0.2.42");
+  std::vector<CreatedPrinterRecord> printers{Printer(u"Lumeno", PDL_PCL)};
+  ASSERT_TRUE(Hand(t, {device}, printers, u"C:\\Setup\\Disk\\zero.ini"));
+  ASSERT_TRUE(t.LoadDeviceQueryConfig(u"MODEL"));
+  EXPECT_FALSE(t.ApplyInstallerSideOptions(device, printers[0]));
+  EXPECT_FALSE(Store(u"Lumeno").GetDword(u"1673"));
+  device.ignoreOptionTransfer = 1;
+  EXPECT_TRUE(t.ApplyInstallerSideOptions(device, printers[0]));
+  EXPECT_FALSE(Store(u"Lumeno").GetDword(u"1673"));
+}
+
 }  // namespace
 }  // namespace drvinstall_test
