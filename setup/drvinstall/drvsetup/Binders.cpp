@@ -50,16 +50,6 @@ BOOL CDllCms::DisassociateColorProfileFromDevice(LPCWSTR machine, LPCWSTR profil
 
 namespace {
 
-std::string ToThreadAnsi(std::u16string_view text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                              nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 template <size_t N>
 void CopyField(char (&field)[N], const std::string& text) {
   std::memset(field, 0, N);
@@ -74,6 +64,16 @@ std::int32_t Protocol(const pal::RegKey& key, const char16_t* name, std::u16stri
 }
 
 }  // namespace
+
+std::string ToThreadAnsi(std::u16string_view text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                              nullptr);
+  if (n <= 0) return {};
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
 
 SnmpV3Credential ReadSnmpV3Credential() {
   SnmpV3Credential c;

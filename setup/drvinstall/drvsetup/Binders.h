@@ -151,6 +151,9 @@ struct CDdmDll {
   UpdateFn UpdateDeviceOptions = nullptr;
 };
 
+// Text for the libraries' ANSI arguments, in the thread's code page.
+std::string ToThreadAnsi(std::u16string_view text);
+
 // A library path taken from a driver set-up INI: the value resolved against
 // the INI's folder, as a full path, or empty when it leads outside that
 // folder's tree (another drive, a network path, ".." above the folder).

@@ -22,14 +22,7 @@ constexpr DWORD kItemIpAddress = 1427;
 constexpr DWORD kItemCommunity = 1556;
 constexpr DWORD kItemSnmpMode = 1673;
 
-std::string Ansi(std::u16string_view text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
+std::string Ansi(std::u16string_view text) { return ToThreadAnsi(text); }
 
 bool IsPostScript(DWORD kind) {
   return kind == PDL_PS_COLOR || kind == PDL_PS_J2 || kind == PDL_PS_H2 || kind == PDL_PS_H3;
@@ -162,30 +155,17 @@ bool CTargetPrinter::GetValueFromDeviceUsingSNMP(const PrinterInstallRecord& ins
       text = buffer;
       m_optionTypes[i] = 3;
     }
-    if (code == ZPH_E_UNSUPPORTED) {
-      std::int32_t value = 0;
-      code = m_pTsnDll->GetOptionValueInteger(m_hDeviceQuery, option.c_str(), 0, &value);
-      if (code == ZPH_OK) {
-        text = std::to_string(value);
-        m_optionTypes[i] = 2;
-      }
-    }
-    if (code == ZPH_E_UNSUPPORTED) {
-      std::int16_t value = 0;
-      code = m_pTsnDll->GetOptionValueBoolean(m_hDeviceQuery, option.c_str(), 0, &value);
-      if (code == ZPH_OK) {
-        text = value ? "1" : "0";
-        m_optionTypes[i] = 1;
-      }
-    }
-    if (code == ZPH_E_UNSUPPORTED) {
-      std::uint32_t value = 0;
-      code = m_pTsnDll->GetOptionValueUInteger(m_hDeviceQuery, option.c_str(), 0, &value);
-      if (code == ZPH_OK) {
-        text = std::to_string(value);
-        m_optionTypes[i] = 4;
-      }
-    }
+    // Not served as text: the number and switch forms, in this order.
+    auto attempt = [&](auto value, auto getter, DWORD type) {
+      if (code != ZPH_E_UNSUPPORTED) return;
+      code = (m_pTsnDll.get()->*getter)(m_hDeviceQuery, option.c_str(), 0, &value);
+      if (code != ZPH_OK) return;
+      text = type == 1 ? (value ? "1" : "0") : std::to_string(value);
+      m_optionTypes[i] = type;
+    };
+    attempt(std::int32_t{0}, &CTsnDll::GetOptionValueInteger, 2);
+    attempt(std::int16_t{0}, &CTsnDll::GetOptionValueBoolean, 1);
+    attempt(std::uint32_t{0}, &CTsnDll::GetOptionValueUInteger, 4);
     std::u16string wide(text.begin(), text.end());
     m_optionValues.push_back(wide);
     if (code == ZPH_OK)
