@@ -320,6 +320,34 @@ TEST_F(CreatePrinterTest, ExistingPrinterGetsNoPortOrObject) {
   EXPECT_EQ(t.CreatePrinter(5, 0), CREATE_OBJECT_FAILED);  // beyond the list
 }
 
+TEST_F(CreatePrinterTest, OnAServerAnExistingPrinterNotToBeSharedIsUnshared) {
+  CTargetPrinter t;
+  CreatedPrinterRecord existing = Printer(u"LUMENO4200", PDL_PS_COLOR);
+  existing.existing = 1;
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {Device(u"LUMENO4200")}, {existing}));
+  AddLocalPrinter(u"LUMENO4200", kPs4200);
+  ASSERT_TRUE(SetShareNameOfPrinter(u"LUMENO4200", u"L42"));
+  ASSERT_TRUE(ReShare(u"LUMENO4200", u"L42"));
+  sandbox_.Set("windows.producttype", "server");
+  EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
+  std::vector<BYTE> buffer;
+  auto info = Info(u"LUMENO4200", buffer);
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->Attributes & PRINTER_ATTRIBUTE_SHARED);
+}
+
+TEST_F(CreatePrinterTest, APortThatNeverAppearsEndsTheWait) {
+  CTargetPrinter t;
+  PrinterInstallRecord device = TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.77", u"192.0.2.77");
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {device}, {Printer(u"Lumeno PS", PDL_PS_COLOR)}));
+  const DWORD before = g_clock;
+  // Without its port step a PostScript printer creates no port; Windows 10 waits for it 19 times.
+  EXPECT_EQ(t.CreatePrinter(0, 1), CREATE_PORT_MISSING);
+  EXPECT_EQ(g_clock - before, 19u * 3000u);
+  std::vector<BYTE> buffer;
+  EXPECT_FALSE(Info(u"Lumeno PS", buffer));
+}
+
 // ---- Device options and the device-data store ----
 
 class DeviceOptionsTest : public CreatePrinterTest {
