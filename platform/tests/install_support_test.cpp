@@ -23,9 +23,9 @@ namespace {
 class InstallSupportTest : public pal::test::SandboxTest {};
 
 TEST_F(InstallSupportTest, AnExistingPathIsItsOwnShortFormAndAMissingOneHasNone) {
-  std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\Program Files\\Orbel Printer Drivers"));
+  std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\Program Files\\Model Printer Drivers"));
   WCHAR buffer[MAX_PATH];
-  const std::u16string path = u"C:\\Program Files\\Orbel Printer Drivers";
+  const std::u16string path = u"C:\\Program Files\\Model Printer Drivers";
   EXPECT_EQ(GetShortPathNameW(path.c_str(), nullptr, 0), path.size() + 1);
   EXPECT_EQ(GetShortPathNameW(path.c_str(), buffer, 5), path.size() + 1);
   EXPECT_EQ(GetShortPathNameW(path.c_str(), buffer, MAX_PATH), path.size());
@@ -38,17 +38,17 @@ TEST_F(InstallSupportTest, AnExistingPathIsItsOwnShortFormAndAMissingOneHasNone)
 
 TEST_F(InstallSupportTest, AVolumeThatKeepsShortNamesGivesAliasesThatReachTheFile) {
   sandbox_.Set("files.shortnames", "on");
-  std::filesystem::path folder = *pal::ToLinuxPath(u"C:\\Program Files\\Orbel Printer Drivers");
+  std::filesystem::path folder = *pal::ToLinuxPath(u"C:\\Program Files\\Model Printer Drivers");
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / "Lumeno 4200.inf") << "[Version]";
+  std::ofstream(folder / "Sample 4200.inf") << "[Version]";
   std::ofstream(folder / "unidrv.dll") << "MZ";
   std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\Program Files (x86)"));
   struct Case {
     std::u16string path, short_path;
   } cases[] = {
-      {u"C:\\Program Files\\Orbel Printer Drivers\\Lumeno 4200.inf", u"C:\\PROGRA~1\\ORBELP~1\\LUMENO~1.INF"},
+      {u"C:\\Program Files\\Model Printer Drivers\\Sample 4200.inf", u"C:\\PROGRA~1\\MODELP~1\\SAMPLE~1.INF"},
       {u"c:\\program files (x86)", u"c:\\PROGRA~2"},  // the root as given
-      {u"C:\\Program Files\\Orbel Printer Drivers\\unidrv.dll", u"C:\\PROGRA~1\\ORBELP~1\\unidrv.dll"},
+      {u"C:\\Program Files\\Model Printer Drivers\\unidrv.dll", u"C:\\PROGRA~1\\MODELP~1\\unidrv.dll"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.path));
@@ -57,7 +57,7 @@ TEST_F(InstallSupportTest, AVolumeThatKeepsShortNamesGivesAliasesThatReachTheFil
     EXPECT_EQ(pal::WideView(buffer), c.short_path);
     EXPECT_NE(GetFileAttributesW(buffer), INVALID_FILE_ATTRIBUTES);
   }
-  HANDLE file = CreateFileW(u"C:\\progra~1\\orbelp~1\\lumeno~1.inf", GENERIC_READ, FILE_SHARE_READ, nullptr,
+  HANDLE file = CreateFileW(u"C:\\progra~1\\modelp~1\\sample~1.inf", GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   char text[16] = {};

@@ -70,7 +70,7 @@ TEST_F(LzTest, ExpandsWhatMscompressPackedAsMsexpandDoes) {
   Bytes random(20000);
   for (auto& b : random) b = static_cast<uint8_t>(rng());
   std::string ini;
-  for (int i = 0; i < 400; ++i) ini += "[Model" + std::to_string(i % 7) + "]\r\nDriverName=Orbel Lumeno 4200\r\n";
+  for (int i = 0; i < 400; ++i) ini += "[Model" + std::to_string(i % 7) + "]\r\nDriverName=Model Sample 4200\r\n";
   // mscompress packs inputs under 16 bytes wrongly (it drops their bytes), so
   // the smallest case is the smallest it packs soundly.
   struct Case {
@@ -107,12 +107,12 @@ TEST_F(LzTest, AnEmptyPackedFileExpandsToNothing) {
 }
 
 TEST_F(LzTest, AMissingNameIsOpenedInItsPackedFormAndAPlainFileCopiesAsItIs) {
-  Pack(u"C:\\disk\\orbel.in_", {'[', 'x', ']'});
+  Pack(u"C:\\disk\\model.in_", {'[', 'x', ']'});
   OFSTRUCT record{};
-  std::u16string name = u"C:\\disk\\orbel.inf";
+  std::u16string name = u"C:\\disk\\model.inf";
   INT h = LZOpenFileW(name.data(), &record, OF_READ);
   ASSERT_GE(h, 0);
-  EXPECT_STREQ(record.szPathName, "C:\\disk\\orbel.in_");
+  EXPECT_STREQ(record.szPathName, "C:\\disk\\model.in_");
   LZClose(h);
 
   WriteBytes(Linux(u"C:\\disk\\plain.txt"), {'a', 'b', 'c'});

@@ -666,7 +666,7 @@ TEST_F(SpoolerTest, StandardTcpIpPortsAreAddedAndReadThroughTheirTransceivers) {
     const char16_t* stored_host;  // the record's HostName
   } cases[] = {
       {u"IP_192.0.2.24", u"192.0.2.24", u"192.0.2.24", u""},
-      {u"lumeno-hall", u"lumeno-hall.example", u"", u"lumeno-hall.example"},
+      {u"sample-hall", u"sample-hall.example", u"", u"sample-hall.example"},
       {u"IP_fe80::1", u"fe80::1%4", u"", u"fe80::1%4"},
   };
   for (const Case& c : cases) {
@@ -742,9 +742,96 @@ TEST_F(SpoolerTest, StandardTcpIpPortsAreAddedAndReadThroughTheirTransceivers) {
   HANDLE none = nullptr;
   EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u",XcvPort IP_bad"), &none, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
-  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Local Port"), &none, nullptr));
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor USB Monitor"), &none, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
   EXPECT_TRUE(ClosePrinter(monitor));
+}
+
+}  // namespace
+
+namespace {
+
+BOOL Xcv(HANDLE h, const char16_t* command, const void* input, DWORD input_size, DWORD* status, BYTE* output = nullptr,
+         DWORD output_size = 0, DWORD* needed = nullptr) {
+  DWORD ignored = 0;
+  return XcvDataW(h, command, static_cast<LPBYTE>(const_cast<void*>(input)), input_size, output, output_size,
+                  needed ? needed : &ignored, status);
+}
+
+TEST_F(SpoolerTest, LocalAndVersionTwoTcpIpPortsThroughTheMonitors) {
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  HANDLE local = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Local Port"), &local, &admin));
+  const std::u16string unc = u"\\\\print-hall\\sample";
+  DWORD status = 1;
+  ASSERT_TRUE(Xcv(local, u"AddPort", unc.c_str(), static_cast<DWORD>((unc.size() + 1) * 2), &status));
+  EXPECT_EQ(status, ERROR_SUCCESS);
+  ASSERT_TRUE(Xcv(local, u"AddPort", unc.c_str(), static_cast<DWORD>((unc.size() + 1) * 2), &status));
+  EXPECT_EQ(status, ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(Xcv(local, u"AddPort", u"LPT1:", 12, &status));
+  EXPECT_EQ(status, ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(Xcv(local, u"AddPort", u"abc", 6, &status));  // no terminator
+  EXPECT_EQ(status, ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(ClosePrinter(local));
+
+  HANDLE tcp = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Standard TCP/IP Port"), &tcp, &admin));
+  PORT_DATA_2 add{};
+  std::u16string(u"sample-hall:fax").copy(add.sztPortName, 63);
+  const std::u16string long_host = u"sample-hall.printers.floor-three.building-east.example";  // beyond version 1's 48
+  long_host.copy(add.sztHostAddress, 127);
+  std::u16string(u"fax").copy(add.sztQueue, 32);
+  add.dwVersion = 2;
+  add.dwProtocol = PROTOCOL_LPR_TYPE;
+  add.cbSize = sizeof add;
+  add.dwPortNumber = 515;
+  add.dwDoubleSpool = 1;
+  ASSERT_TRUE(Xcv(tcp, u"AddPort", &add, sizeof add, &status));
+  EXPECT_EQ(status, ERROR_SUCCESS);
+  ASSERT_TRUE(Xcv(tcp, u"AddPort", &add, sizeof add - 1, &status));  // version 2 needs its whole size
+  EXPECT_EQ(status, ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(ClosePrinter(tcp));
+
+  // Every kind of port is listed with its monitor.
+  DWORD needed = 0, count = 0;
+  EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumPortsW(nullptr, 2, buffer.data(), needed, &needed, &count));
+  auto* ports = reinterpret_cast<PORT_INFO_2W*>(buffer.data());
+  std::vector<std::pair<std::u16string, std::u16string>> listed;
+  for (DWORD i = 0; i < count; ++i) listed.emplace_back(ports[i].pPortName, ports[i].pMonitorName);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), std::pair<std::u16string, std::u16string>(unc, u"Local Port")),
+            listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(),
+                      std::pair<std::u16string, std::u16string>(u"sample-hall:fax", u"TCPMON.DLL")),
+            listed.end());
+
+  // The port's address, in two calls.
+  HANDLE port = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvPort sample-hall:fax"), &port, nullptr));
+  ASSERT_TRUE(Xcv(port, u"IPAddress", nullptr, 0, &status, nullptr, 0, &needed));
+  EXPECT_EQ(status, ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(needed, (long_host.size() + 1) * 2);
+  std::vector<BYTE> address(needed);
+  ASSERT_TRUE(Xcv(port, u"IPAddress", nullptr, 0, &status, address.data(), needed, &needed));
+  EXPECT_EQ(status, ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(address.data())), long_host);
+  EXPECT_TRUE(ClosePrinter(port));
+}
+
+TEST_F(SpoolerTest, DefaultPrinterIsAnExistingPrinter) {
+  DWORD size = 0;
+  EXPECT_FALSE(GetDefaultPrinterW(nullptr, &size));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(SetDefaultPrinterW(u"Nowhere"));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  ASSERT_TRUE(SetDefaultPrinterW(u"Lab"));
+  EXPECT_FALSE(GetDefaultPrinterW(nullptr, &size));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(size, 4u);
+  WCHAR name[4];
+  ASSERT_TRUE(GetDefaultPrinterW(name, &size));
+  EXPECT_EQ(std::u16string(name), u"Lab");
 }
 
 }  // namespace

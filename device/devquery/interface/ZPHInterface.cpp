@@ -269,9 +269,8 @@ PAL_API std::int32_t ZPHGetOptionValueString(void* handle, const char* name, std
   return Guard<std::int32_t>(ZPH_E_MEMORY, [&] {
     char* answer = nullptr;
     std::int32_t status = ctx->option->get_option(name, &answer, index);
-    // Option texts fit 255 characters; the caller's buffer holds 256 bytes.
     if (status == ZPH_OK && answer) {
-      size_t n = strnlen(answer, 255);
+      size_t n = strnlen(answer, ZPH_OPTION_TEXT_SIZE - 1);
       std::memcpy(buffer, answer, n);
       buffer[n] = '\0';
     }

@@ -15,6 +15,8 @@
 // needed.
 #pragma once
 
+#include <cstddef>
+
 #include <filesystem>
 #include <string_view>
 
@@ -275,6 +277,34 @@ struct CONFIG_INFO_DATA_1 {
   DWORD dwVersion;
 };
 static_assert(sizeof(PORT_DATA_1) == 964 && sizeof(CONFIG_INFO_DATA_1) == 132);
+// Version 2 of the port data: a longer host address and no separate IP field.
+struct PORT_DATA_2 {
+  WCHAR sztPortName[64];
+  DWORD dwVersion;
+  DWORD dwProtocol;
+  DWORD cbSize;
+  DWORD dwReserved;
+  WCHAR sztHostAddress[128];
+  WCHAR sztSNMPCommunity[33];
+  DWORD dwDoubleSpool;
+  WCHAR sztQueue[33];
+  BYTE Reserved[514];
+  DWORD dwPortNumber;
+  DWORD dwSNMPEnabled;
+  DWORD dwSNMPDevIndex;
+  DWORD dwPortMonitorMibIndex;
+};
+static_assert(sizeof(PORT_DATA_2) == 1068);
+static_assert(offsetof(PORT_DATA_2, sztHostAddress) == 144 && offsetof(PORT_DATA_2, dwDoubleSpool) == 468 &&
+              offsetof(PORT_DATA_2, sztQueue) == 472 && offsetof(PORT_DATA_2, dwPortNumber) == 1052);
+// ",XcvMonitor Local Port" takes "AddPort" with the port's name (terminated
+// text); ",XcvPort <name>" of a TCP/IP port answers "IPAddress" with the
+// port's address as terminated text (ERROR_INSUFFICIENT_BUFFER and the size
+// needed when the output is short).
+
+// The user's default printer; SetDefaultPrinterW takes an existing printer's name.
+PAL_EXPORT BOOL SetDefaultPrinterW(LPCWSTR printer);
+PAL_EXPORT BOOL GetDefaultPrinterW(LPWSTR buffer, LPDWORD size);
 
 PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD input_size, LPBYTE output,
                          DWORD output_size, LPDWORD output_needed, LPDWORD status);
@@ -313,6 +343,12 @@ PAL_EXPORT BOOL EnumMonitorsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD s
 
 // The colour-profile folder of the colour-management system.
 PAL_EXPORT BOOL GetColorDirectoryW(LPCWSTR machine_name, LPWSTR buffer, LPDWORD size);
+// "MSCMS.DLL": an ICC profile is installed into the colour folder and
+// associated with a printer by its file name; only the local machine (no name).
+PAL_EXPORT BOOL InstallColorProfileW(LPCWSTR machine_name, LPCWSTR profile_path);
+PAL_EXPORT BOOL UninstallColorProfileW(LPCWSTR machine_name, LPCWSTR profile_name, BOOL delete_file);
+PAL_EXPORT BOOL AssociateColorProfileWithDeviceW(LPCWSTR machine_name, LPCWSTR profile_name, LPCWSTR device_name);
+PAL_EXPORT BOOL DisassociateColorProfileFromDeviceW(LPCWSTR machine_name, LPCWSTR profile_name, LPCWSTR device_name);
 
 PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEFAULTSW defaults);
 PAL_EXPORT BOOL ClosePrinter(HANDLE printer);

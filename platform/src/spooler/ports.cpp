@@ -14,6 +14,8 @@ namespace pal::spooler {
 namespace {
 
 constexpr char16_t kStandardTcpIp[] = u"Standard TCP/IP Port";
+constexpr char16_t kLocalPort[] = u"Local Port";
+constexpr char16_t kLocalPortsKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports";
 constexpr char16_t kPortsKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports";
 constexpr std::u16string_view kXcvMonitor = u",XcvMonitor ";
 constexpr std::u16string_view kXcvPort = u",XcvPort ";
@@ -58,32 +60,79 @@ bool IsDottedIPv4(std::u16string_view text) {
   return parts == 3 && digits > 0;
 }
 
+// The fields both versions of the port data share, with the host address of either.
+struct PortRequest {
+  std::u16string name, host, community, queue;
+  DWORD version, protocol, double_spool, port_number, snmp_enabled, snmp_index;
+};
+
+template <typename Data>
+PortRequest Request(const Data& data) {
+  return {std::u16string(Field(data.sztPortName)), std::u16string(Field(data.sztHostAddress)),
+          std::u16string(Field(data.sztSNMPCommunity)), std::u16string(Field(data.sztQueue)), data.dwVersion,
+          data.dwProtocol, data.dwDoubleSpool, data.dwPortNumber, data.dwSNMPEnabled, data.dwSNMPDevIndex};
+}
+
 DWORD AddPort(const PrinterHandle* h, const BYTE* input, DWORD size) {
   if (!(h->access & SERVER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
   if (!input || size < sizeof(PORT_DATA_1)) return ERROR_INVALID_PARAMETER;
-  PORT_DATA_1 data;
-  std::memcpy(&data, input, sizeof data);
-  const std::u16string_view name = Field(data.sztPortName), host = Field(data.sztHostAddress);
-  if (name.empty() || host.empty() || name.size() >= 64 || host.size() >= 49 ||
+  PortRequest data;
+  size_t host_room;
+  DWORD version;
+  std::memcpy(&version, input + offsetof(PORT_DATA_1, dwVersion), sizeof version);
+  if (version == 2) {
+    if (size < sizeof(PORT_DATA_2)) return ERROR_INVALID_PARAMETER;
+    PORT_DATA_2 v2;
+    std::memcpy(&v2, input, sizeof v2);
+    data = Request(v2);
+    host_room = std::size(v2.sztHostAddress);
+  } else {
+    PORT_DATA_1 v1;
+    std::memcpy(&v1, input, sizeof v1);
+    data = Request(v1);
+    host_room = std::size(v1.sztHostAddress);
+  }
+  const std::u16string_view name = data.name, host = data.host;
+  if (name.empty() || host.empty() || name.size() >= 64 || host.size() >= host_room ||
       name.find(u'\\') != std::u16string_view::npos ||
-      (data.dwProtocol != PROTOCOL_RAWTCP_TYPE && data.dwProtocol != PROTOCOL_LPR_TYPE))
+      (data.protocol != PROTOCOL_RAWTCP_TYPE && data.protocol != PROTOCOL_LPR_TYPE))
     return ERROR_INVALID_PARAMETER;
   if (PortExists(name)) return ERROR_ALREADY_EXISTS;
   RegKey key;
   if (RegKey::Create(HKEY_LOCAL_MACHINE, PortKey(name), KEY_ALL_ACCESS, key) != ERROR_SUCCESS) return ERROR_ACCESS_DENIED;
   // The monitor keeps a dotted address apart from a host name.
   const bool dotted = IsDottedIPv4(host);
-  key.SetDword(u"Protocol", data.dwProtocol);
-  key.SetDword(u"Version", data.dwVersion);
+  key.SetDword(u"Protocol", data.protocol);
+  key.SetDword(u"Version", data.version);
   key.SetString(u"HostName", dotted ? std::u16string_view() : host);
   key.SetString(u"IPAddress", dotted ? host : std::u16string_view());
-  key.SetDword(u"PortNumber", data.dwPortNumber);
-  key.SetString(u"Queue", Field(data.sztQueue));
-  key.SetDword(u"Double Spool", data.dwDoubleSpool);
-  key.SetString(u"SNMP Community", Field(data.sztSNMPCommunity));
-  key.SetDword(u"SNMP Enabled", data.dwSNMPEnabled);
-  key.SetDword(u"SNMP Index", data.dwSNMPDevIndex);
+  key.SetDword(u"PortNumber", data.port_number);
+  key.SetString(u"Queue", data.queue);
+  key.SetDword(u"Double Spool", data.double_spool);
+  key.SetString(u"SNMP Community", data.community);
+  key.SetDword(u"SNMP Enabled", data.snmp_enabled);
+  key.SetDword(u"SNMP Index", data.snmp_index);
   return ERROR_SUCCESS;
+}
+
+// A local port is a value of the local ports' key, named by the port.
+DWORD AddLocalPort(const PrinterHandle* h, const BYTE* input, DWORD size) {
+  if (!(h->access & SERVER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
+  if (!input || size < sizeof(WCHAR) || size % sizeof(WCHAR)) return ERROR_INVALID_PARAMETER;
+  std::u16string name(size / sizeof(WCHAR), u'\0');
+  std::memcpy(name.data(), input, size);
+  const size_t end = name.find(u'\0');
+  if (end == std::u16string::npos) return ERROR_INVALID_PARAMETER;
+  name.resize(end);
+  if (name.empty()) return ERROR_INVALID_PARAMETER;
+  RegKey key;
+  if (RegKey::Create(HKEY_LOCAL_MACHINE, kLocalPortsKey, KEY_ALL_ACCESS, key) != ERROR_SUCCESS)
+    return ERROR_ACCESS_DENIED;
+  for (const char16_t* builtin : {u"COM1:", u"FILE:", u"LPT1:"})
+    if (SameName(name, builtin)) return ERROR_ALREADY_EXISTS;
+  for (const auto& existing : key.ValueNames())
+    if (SameName(existing, name)) return ERROR_ALREADY_EXISTS;
+  return key.SetString(name, u"") == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 // The port's address as a text: the host name it was added with, or its
@@ -129,7 +178,12 @@ DWORD GetConfigInfo(const PrinterHandle* h, DWORD input_size, BYTE* output, DWOR
 
 std::optional<bool> OpenTransceiver(std::u16string_view name, PrinterHandle* h) {
   if (name.substr(0, kXcvMonitor.size()) == kXcvMonitor) {
-    if (!SameName(name.substr(kXcvMonitor.size()), kStandardTcpIp)) return Fail(ERROR_INVALID_PRINTER_NAME, false);
+    const std::u16string_view monitor = name.substr(kXcvMonitor.size());
+    if (SameName(monitor, kLocalPort)) {
+      h->xcv_monitor = kLocalPort;
+      return true;
+    }
+    if (!SameName(monitor, kStandardTcpIp)) return Fail(ERROR_INVALID_PRINTER_NAME, false);
     h->xcv_monitor = kStandardTcpIp;
     return true;
   }
@@ -156,7 +210,7 @@ PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD inpu
     *output_needed = 0;
     const std::u16string_view command = pal::WideView(data_name);
     if (command == u"AddPort" && h->xcv_port.empty())
-      *status = AddPort(h, input, input_size);
+      *status = h->xcv_monitor == kLocalPort ? AddLocalPort(h, input, input_size) : AddPort(h, input, input_size);
     else if (command == u"IPAddress" && !h->xcv_port.empty())
       *status = PortAddress(h, output, output_size, output_needed);
     else if (command == u"GetConfigInfo")

@@ -56,6 +56,7 @@ bool IsServerSystem();
 using ServiceSleepFn = void (*)(DWORD milliseconds);
 using ServiceTickFn = DWORD (*)();
 void SetServiceWaitClock(ServiceSleepFn sleep, ServiceTickFn tick);  // null: the system's
+void InstallPause(DWORD milliseconds);  // a wait on the same clock
 
 bool CollectDependentServices(SC_HANDLE manager, LPCWSTR service_name, std::vector<std::u16string>& list);
 bool StopServiceAndWait(SC_HANDLE manager, LPCWSTR service_name);

@@ -72,6 +72,8 @@ bool StopInOrder(SC_HANDLE manager, const std::vector<std::u16string>& list) {
 
 }  // namespace
 
+void InstallPause(DWORD milliseconds) { Pause(milliseconds); }
+
 void SetServiceWaitClock(ServiceSleepFn sleep, ServiceTickFn tick) {
   g_sleep = sleep;
   g_tick = tick;

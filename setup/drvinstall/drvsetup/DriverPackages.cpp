@@ -4,6 +4,8 @@
 // or the same as the package's.
 #include "PathText.h"
 #include "TargetPrinter.h"
+
+#include "Binders.h"
 #include "pal/driver_store.h"
 #include "pal/errors.h"
 #include "pal/files.h"
@@ -50,9 +52,13 @@ bool CTargetPrinter::LoadDeviceQueryConfig(LPCWSTR section) {
   std::u16string path = ReadIni(u"Tsn", u"DLLPATH");
   if (path.empty()) path = ReadIni(section, u"DLLPATH");
   if (path.empty()) return false;
-  WCHAR joined[MAX_PATH];
-  if (!JoinPath(m_szIniFolder, path.c_str(), joined)) return false;
-  m_pszDeviceQueryPath = joined;
+  // Code is loaded only from the set-up disk's own folder tree, by full path.
+  std::u16string resolved = ResolveLibraryPath(m_szIniPath, path.c_str());
+  if (resolved.empty()) {
+    Log(u"DLLPATH outside the set-up folder: %s", path.c_str());
+    return false;
+  }
+  m_pszDeviceQueryPath = resolved;
   std::u16string timeout = ReadIni(section, u"DEVICE_INIT_TIMEOUT");
   if (timeout.empty()) return false;
   int value = 0;

@@ -2,6 +2,7 @@
 // unload; each export forwards to it and no exception leaves the library.
 #include <memory>
 
+#include "PrinterObjects.h"
 #include "TargetPrinter.h"
 #include "pal/export.h"
 
@@ -78,6 +79,10 @@ PAL_EXPORT DWORD InstallPrinterDriver() {
 
 PAL_EXPORT BOOL GetCreatePrinterName(DWORD index, LPWSTR buffer) {
   return Guarded<BOOL>(FALSE, [&](CTargetPrinter& t) { return t.GetCreatePrinterName(index, buffer); });
+}
+
+PAL_EXPORT DWORD CreatePrinter(DWORD index, DWORD skip_port) {
+  return Guarded<DWORD>(CREATE_OBJECT_FAILED, [&](CTargetPrinter& t) { return t.CreatePrinter(index, skip_port); });
 }
 
 PAL_EXPORT BOOL FreeINFFile() {

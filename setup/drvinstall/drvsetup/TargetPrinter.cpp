@@ -57,6 +57,9 @@ LPCWSTR KindKey(DWORD kind) {
 
 CTargetPrinter::CTargetPrinter() : m_ctx(InstallContext::ForThisSystem()), m_log(m_szIniPath) {
   m_ctx.m_nSavedPlatform = DRV_PLATFORM_LEGACY;
+  // The device options the driver is told about, in the order they are asked for.
+  m_optionIds = {826, 827, 783, 784, 804, 806, 797, 771, 785, 812, 811};
+  m_optionTypes.assign(m_optionIds.size(), 0);
 }
 
 void CTargetPrinter::Log(LPCWSTR format, ...) {

@@ -3,9 +3,11 @@
 // work behind the library's exports.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Binders.h"
 #include "DrvLog.h"
 #include "DrvSetupRecords.h"
 #include "InstallUtils.h"
@@ -44,7 +46,7 @@ struct DriverInstallRecord {
 class CTargetPrinter {
  public:
   CTargetPrinter();
-  virtual ~CTargetPrinter() = default;
+  virtual ~CTargetPrinter();
   CTargetPrinter(const CTargetPrinter&) = delete;
   CTargetPrinter& operator=(const CTargetPrinter&) = delete;
 
@@ -81,6 +83,36 @@ class CTargetPrinter {
   DWORD InstallWithPrintUi(const DriverInstallRecord& record, bool client);
   DWORD InstallWithPrintUi64(const DriverInstallRecord& record);
   DWORD InstallClientDriver(DriverInstallRecord record);
+
+  // Ports and printer objects.
+  DWORD CreatePrinter(DWORD index, DWORD skip_port);
+  DWORD AddPrinterObject(const PrinterInstallRecord& install, CreatedPrinterRecord& printer, LPCWSTR port_name);
+  DWORD CreatePortIfNeeded(const PrinterInstallRecord& install, LPCWSTR port_name, LPCWSTR queue_name,
+                           DWORD byte_count);
+  bool CreatePort(const PrinterInstallRecord& install, LPCWSTR port_name, LPCWSTR queue_name, DWORD byte_count);
+  bool AddTcpIpPortRegistry(LPCWSTR port, LPCWSTR host, LPCWSTR ip);
+  std::u16string GetQueueName(LPCWSTR section, DWORD kind);
+  DWORD GetLprByteCount(LPCWSTR section, DWORD kind);
+  bool AssociateProfile(LPCWSTR profile, LPCWSTR printer);
+  bool InstallColorProfile(LPCWSTR profile);
+  void RenameExistingPrinter(const PrinterInstallRecord& install, const CreatedPrinterRecord& printer);
+  DWORD SetPnPData(const CreatedPrinterRecord& printer, LPCWSTR section);
+  bool PostCreatePrinter(const PrinterInstallRecord& install, const CreatedPrinterRecord& printer);
+  bool SetDefaultPrinters(LPCWSTR name);
+
+  // Device options and the device-data store.
+  bool LoadDeviceDataPath();
+  bool GetValueFromDeviceUsingSNMP(const PrinterInstallRecord& install);
+  bool WriteDeviceOptions(const PrinterInstallRecord& install, const CreatedPrinterRecord& printer);
+  bool ApplyInstallerSideOptions(const PrinterInstallRecord& install, const CreatedPrinterRecord& printer);
+  bool ApplyDriverSideOptions(const PrinterInstallRecord& install, const CreatedPrinterRecord& printer);
+  bool WriteFaxItems(const CreatedPrinterRecord& printer);
+  bool ApplyDefaultDuplex(const CreatedPrinterRecord& printer);
+  static std::u16string OptionName(DWORD id);
+  static DWORD MapOptionValue(DWORD id, long value);
+  const std::vector<std::u16string>& OptionValues() const { return m_optionValues; }
+  const std::vector<DWORD>& OptionTypes() const { return m_optionTypes; }
+  const std::vector<DWORD>& OptionIds() const { return m_optionIds; }
 
   // What the tests and the main job look at.
   const std::vector<CreatedPrinterRecord>& PrintersToCreate() const { return m_printersToCreate; }
@@ -128,6 +160,15 @@ class CTargetPrinter {
   bool m_bInfFilesHeld = false;
   DWORD m_nDefaultDuplexMode = 0;
   std::u16string m_pszDeviceQueryPath;
+  std::u16string m_pszDeviceDataPath;
+  std::vector<DWORD> m_optionIds;
+  std::vector<DWORD> m_optionTypes;
+  std::vector<std::u16string> m_optionValues;
+  std::unique_ptr<CTsnDll> m_pTsnDll;
+  void* m_hDeviceQuery = nullptr;
+  void ReleaseDeviceQuery();
+  // Opens the printer's device-data store; the library stays loaded in `ddm`.
+  DWORD OpenStore(CDdmDll& ddm, const CreatedPrinterRecord& printer, bool special_for_ps);
   int m_nDeviceInitTimeout = 0;
   CDrvLog m_log;
 };

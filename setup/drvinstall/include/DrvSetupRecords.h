@@ -94,6 +94,7 @@ using SetDefaultDuplexModeFn = DWORD (*)(DWORD mode);
 using GetInstallNumberFn = DWORD (*)(DWORD long_list);
 using InstallPrinterDriverFn = DWORD (*)();
 using GetCreatePrinterNameFn = BOOL (*)(DWORD index, LPWSTR buffer);
+using CreatePrinterFn = DWORD (*)(DWORD index, DWORD skip_port);
 using FreeINFFileFn = BOOL (*)();
 using GetExistPrinterNumberFn = INT (*)(LPCWSTR ini_path, LPCWSTR kind_key, DWORD long_list, DWORD all_sections);
 using GetExistScannerNumberFn = INT (*)(LPCWSTR ini_path, LPCWSTR kind_key);

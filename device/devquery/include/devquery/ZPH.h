@@ -5,6 +5,7 @@
 // header and keep their own binding code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pal/types.h"
@@ -182,7 +183,9 @@ PAL_API std::int32_t ZPHGetOptionValueBoolean(void* ctx, const char* name, std::
 PAL_API std::int32_t ZPHGetOptionValueInteger(void* ctx, const char* name, std::uint16_t index, std::int32_t* value);
 PAL_API std::int32_t ZPHGetOptionValueUInteger(void* ctx, const char* name, std::uint16_t index,
                                                std::uint32_t* value);
-// The buffer holds 256 bytes.
+// The largest option text with its terminating zero: the size of the buffer
+// ZPHGetOptionValueString fills.
+constexpr std::size_t ZPH_OPTION_TEXT_SIZE = 256;
 PAL_API std::int32_t ZPHGetOptionValueString(void* ctx, const char* name, std::uint16_t index, char* buffer);
 
 PAL_API std::int32_t ZPHGetNumberOfStorageInfo(void* ctx, std::int32_t* count);

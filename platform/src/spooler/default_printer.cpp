@@ -1,0 +1,47 @@
+// The user's default printer, kept as Windows keeps it: the value "Device" of
+// the user's Windows key, "<printer>,winspool,<port>".
+#include "pal/strings.h"
+#include "spooler_internal.h"
+
+namespace {
+
+constexpr char16_t kWindowsKey[] = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+
+}  // namespace
+
+using namespace pal::spooler;
+
+PAL_EXPORT BOOL SetDefaultPrinterW(LPCWSTR printer) {
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (!printer || !*printer) return Fail(ERROR_INVALID_PRINTER_NAME);
+    auto record = ReadPrinter(pal::WideView(printer));
+    if (!record) return Fail(ERROR_INVALID_PRINTER_NAME);
+    pal::RegKey key;
+    if (pal::RegKey::Create(HKEY_CURRENT_USER, kWindowsKey, KEY_ALL_ACCESS, key) != ERROR_SUCCESS)
+      return Fail(ERROR_ACCESS_DENIED);
+    if (key.SetString(u"Device", record->name + u",winspool," + record->port) != ERROR_SUCCESS)
+      return Fail(ERROR_ACCESS_DENIED);
+    return TRUE;
+  });
+}
+
+PAL_EXPORT BOOL GetDefaultPrinterW(LPWSTR buffer, LPDWORD size) {
+  return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (!size) return Fail(ERROR_INVALID_PARAMETER);
+    pal::RegKey key;
+    std::u16string device;
+    if (pal::RegKey::Open(HKEY_CURRENT_USER, kWindowsKey, KEY_READ, key) == ERROR_SUCCESS)
+      device = key.GetString(u"Device").value_or(u"");
+    const std::u16string name = device.substr(0, device.find(u','));
+    if (name.empty()) return Fail(ERROR_FILE_NOT_FOUND);
+    const DWORD needed = static_cast<DWORD>(name.size() + 1);
+    if (!buffer || *size < needed) {
+      *size = needed;
+      return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::copy(name.begin(), name.end(), buffer);
+    buffer[name.size()] = 0;
+    *size = needed;
+    return TRUE;
+  });
+}
