@@ -1,9 +1,11 @@
 #include "pjl/USBConnect.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "engine/EngineLog.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 
@@ -279,4 +281,148 @@ std::u16string CUSBConnectEx::QueryDeviceId() {
     if (error != ERROR_CRC && error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER) break;
   }
   return {};
+}
+
+namespace {
+
+constexpr int kPollMs = 100;
+constexpr int kCommandBudgetMs = 1000;
+
+// The overlapped operations' lines: "    <name> start" first, "    <name> end" last.
+class UsbLog : public OperationLog {
+ public:
+  explicit UsbLog(const char16_t* name) : OperationLog(name) { Line(u"    %s start", name); }
+  ~UsbLog() { Line(u"    %s end", this->name()); }
+};
+
+void Spend(int& budgetMs, int ms) { budgetMs = std::max(0, budgetMs - ms); }
+
+bool StillPending(DWORD error) { return error == ERROR_IO_PENDING || error == ERROR_IO_INCOMPLETE; }
+
+}  // namespace
+
+CUSBConnectEx::CUSBConnectEx() { overlapped.hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr); }
+
+CUSBConnectEx::~CUSBConnectEx() {
+  if (overlapped.hEvent != nullptr) CloseHandle(overlapped.hEvent);
+  overlapped.hEvent = nullptr;
+}
+
+BOOL CUSBConnectEx::Open(const WCHAR* path) {
+  if (device != INVALID_HANDLE_VALUE) CancelIo(device);
+  Close();
+  if (path == nullptr) {
+    const UsbPrinterInterface* current = Current();
+    if (current == nullptr) return FALSE;
+    path = current->devicePath;
+  }
+  device = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
+  return device != INVALID_HANDLE_VALUE ? TRUE : FALSE;
+}
+
+BOOL CUSBConnectEx::Send(int& budgetMs) {
+  UsbLog log(u"CUSBConnectEx::Send");
+  std::string packet;
+  if (!WideToAnsiString(exchange.packet(), &packet)) return FALSE;
+  log.Line(u"Start send data");
+  DWORD written = 0;
+  if (WriteFile(device, packet.data(), static_cast<DWORD>(packet.size()), nullptr, &overlapped)) {
+    log.Line(u"Finished send data");
+    return TRUE;
+  }
+  if (GetLastError() != ERROR_IO_PENDING) {
+    log.Line(u"Finished send data error");
+    return FALSE;
+  }
+  while (budgetMs > 0) {
+    if (GetOverlappedResult(device, &overlapped, &written, FALSE)) {
+      log.Line(u"Finished send data");
+      return TRUE;
+    }
+    if (!StillPending(GetLastError())) {
+      log.Line(u"Finished send data Timeout");
+      return FALSE;
+    }
+    Sleep(kPollMs);
+    Spend(budgetMs, kPollMs);
+  }
+  log.Line(u"Finished send data");
+  return FALSE;
+}
+
+int CUSBConnectEx::Receive(int& budgetMs) {
+  UsbLog log(u"CUSBConnectEx::Receive");
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kReadBytes + 1]());
+  if (!buffer) return -1;
+  DWORD got = 0;
+  bool done = ReadFile(device, buffer.get(), kReadBytes, nullptr, &overlapped) != FALSE;
+  if (!done && GetLastError() != ERROR_IO_PENDING) return -1;
+  // The one read issued above is polled until it completes or the budget ends.
+  while (!done && budgetMs > 0) {
+    if (GetOverlappedResult(device, &overlapped, &got, FALSE)) {
+      done = true;
+      break;
+    }
+    if (!StillPending(GetLastError())) return -1;
+    Sleep(kPollMs);
+    Spend(budgetMs, kPollMs);
+  }
+  if (done && got == 0) GetOverlappedResult(device, &overlapped, &got, FALSE);
+  CancelIo(device);
+  std::u16string reply;
+  if (done && got > 0) AnsiToWideString(static_cast<int>(std::min<DWORD>(got, kReadBytes)), &reply, buffer.get());
+  exchange.SetReply(reply);
+  return reply.find(u'\f') != std::u16string::npos ? 0 : 1;
+}
+
+BOOL CUSBConnectEx::SendCommand(std::u16string_view command, DWORD waitMs, int attempts, const WCHAR* echo) {
+  UsbLog log(u"CUSBConnectEx::SendCommand");
+  int budgetMs = kCommandBudgetMs;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (Open(nullptr)) {
+      exchange.SetCommand(command);
+      exchange.BuildPacket();
+      if (!Send(budgetMs)) {
+        Sleep(waitMs);
+      } else {
+        if (echo != nullptr) exchange.SetCommand(echo);
+        const int outcome = Receive(budgetMs);
+        if (outcome == -1 || (outcome == 0 && exchange.IsEchoReply())) {
+          CancelIo(device);
+          Close();
+          return outcome == 0 ? TRUE : FALSE;
+        }
+        Sleep(waitMs);
+      }
+      CancelIo(device);
+      Close();
+    }
+    if (budgetMs == 0) break;
+    Spend(budgetMs, static_cast<int>(waitMs));
+  }
+  return FALSE;
+}
+
+BOOL CUSBConnectEx::SendOnly(const WCHAR* path, std::u16string_view command) {
+  if (!Open(path)) return FALSE;
+  exchange.SetCommand(command);
+  exchange.BuildPacket();
+  int budgetMs = kCommandBudgetMs;
+  const BOOL sent = Send(budgetMs);
+  CancelIo(device);
+  Close();
+  return sent;
+}
+
+std::u16string CUSBConnectEx::GetModelName(std::u16string& name) {
+  UsbLog log(u"CUSBConnectEx::GetModelName");
+  name.clear();
+  if (!CUSBConnect::Open(nullptr)) return name;
+  const std::u16string deviceId = QueryDeviceId();
+  log.Line(u"Device ID: %s", deviceId.c_str());
+  name = BuildModelName(deviceId);
+  CancelIo(device);
+  Close();
+  return name;
 }

@@ -64,6 +64,28 @@ class CUSBConnect {
 
 class CUSBConnectEx : public CUSBConnect {
  public:
+  CUSBConnectEx();
+  ~CUSBConnectEx() override;
+
+  // As CUSBConnect::Open, for overlapped I/O; pending I/O on the old handle
+  // is cancelled first.
+  BOOL Open(const WCHAR* path);
+  // Writes the packet, polling every 100 ms while `budgetMs` lasts; the time
+  // spent is taken from the budget.
+  BOOL Send(int& budgetMs);
+  // 0: a reply with a form feed was read; 1: no complete reply; -1: the read
+  // failed.
+  int Receive(int& budgetMs);
+  // Up to `attempts` exchanges with the current interface, all drawing on one
+  // budget of 1000 ms, so a long wait caps the attempts.
+  BOOL SendCommand(std::u16string_view command, DWORD waitMs, int attempts, const WCHAR* echo);
+  BOOL SendOnly(const WCHAR* path, std::u16string_view command);
+  // The name of maker and model of the current interface; empty when its
+  // device cannot be opened or read.
+  std::u16string GetModelName(std::u16string& name);
+
+  OVERLAPPED overlapped{};
+
   // The IEEE 1284 device ID of the open device as the class driver answers
   // it, growing the buffer while the driver asks for more; empty when it
   // cannot be read.

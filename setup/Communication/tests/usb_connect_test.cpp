@@ -98,6 +98,71 @@ TEST_F(UsbConnectTest, PlainExchangesWithTheScriptedPrinter) {
   }
 }
 
+TEST_F(UsbConnectTest, OverlappedCommandsDrawOnOneBudget) {
+  struct Case {
+    const char* name;
+    std::vector<PjlStep> script;
+    DWORD waitMs;
+    int attempts;
+    BOOL answered;
+    int minConnections, maxConnections;
+    double maxSeconds;
+  } cases[] = {
+      {"an echoed reply ends the first attempt", {{kInfoIdReply, 0, false}}, 100, 3, TRUE, 1, 1, 0.9},
+      {"silent device: the first read uses the budget up", {}, 100, 5, FALSE, 1, 1, 1.9},
+      {"wrong replies with a wait of 500 ms: attempts capped at three",
+       {{"@PJL USTATUS DEVICE\r\n\f", 0, false}}, 500, 10, FALSE, 2, 3, 3.5},
+  };
+  Register({Printer("1", "Service = usbprint\nLocation = USB001\n")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PjlPrinter printer(UnixSocket{Peer()}, c.script);
+    ASSERT_TRUE(printer.listening());
+    CUSBConnectEx usb;
+    ASSERT_TRUE(usb.EnumPrinterInterfaces());
+    usb.currentIndex = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(usb.SendCommand(u"@PJL INFO ID\r\n", c.waitMs, c.attempts, nullptr), c.answered);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(seconds, c.maxSeconds);
+    EXPECT_EQ(usb.device, INVALID_HANDLE_VALUE);
+    printer.Finish();
+    EXPECT_GE(printer.connections(), c.minConnections);
+    EXPECT_LE(printer.connections(), c.maxConnections);
+    std::filesystem::remove(Peer());
+  }
+}
+
+TEST_F(UsbConnectTest, ModelNameOfTheCurrentInterfaceFromItsDeviceId) {
+  // Both readers of a device ID: the name builder takes an unclosed last
+  // part, the plain model reader does not.
+  struct Case {
+    std::string id;
+    std::u16string name;
+    std::u16string plainModel;
+  } cases[] = {
+      {"MFG:A;MDL:B;", u"A B", u"B"},
+      {"MFG:A;MDL:B", u"A B", u""},
+      {"", u"", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Register({Printer("1", "Service = usbprint\nLocation = USB001\n" + (c.id.empty() ? "" : "DeviceId = " + c.id + "\n"))});
+    PjlPrinter printer(UnixSocket{Peer()}, {});
+    CUSBConnectEx usb;
+    ASSERT_TRUE(usb.EnumPrinterInterfaces());
+    usb.currentIndex = 0;
+    std::u16string name;
+    EXPECT_EQ(usb.GetModelName(name), c.name);
+    EXPECT_EQ(name, c.name);
+    std::u16string model;
+    usb.GetModelFromDeviceId(pal::ToUtf16(c.id), model);
+    EXPECT_EQ(model, c.plainModel);
+    printer.Finish();
+    std::filesystem::remove(Peer());
+  }
+}
+
 TEST_F(UsbConnectTest, DeviceIdIsReadOnlyWithinTheBytesReturned) {
   const std::string longId = "MFG:Orbel;MDL:" + std::string(700, 'M') + ";";
   // Exactly as long as the first buffer: the driver returns it without a zero.
