@@ -69,6 +69,18 @@ const Device* DeviceOf(const DeviceSet& s, const SP_DEVINFO_DATA* info) {
   return &s.devices[info->Reserved - 1];
 }
 
+// The device a record names in a set, with the last error set when none.
+const Device* DeviceIn(HDEVINFO set, const SP_DEVINFO_DATA* info, DeviceSet** owner) {
+  *owner = FromHandle(set);
+  if (*owner == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  const Device* d = DeviceOf(**owner, info);
+  if (d == nullptr) SetLastError(ERROR_INVALID_PARAMETER);
+  return d;
+}
+
 void FillInfo(const DeviceSet& s, size_t index, SP_DEVINFO_DATA* info) {
   info->ClassGuid = GUID_NULL;
   std::lock_guard<std::mutex> hold(g_lock);
@@ -198,16 +210,9 @@ BOOL SetupDiEnumDeviceInfo(HDEVINFO set, DWORD index, PSP_DEVINFO_DATA devInfo) 
 
 BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, DWORD property, DWORD* regType,
                                        BYTE* buffer, DWORD bufferSize, DWORD* requiredSize) {
-  DeviceSet* s = FromHandle(set);
-  if (s == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  const Device* d = DeviceOf(*s, devInfo);
-  if (d == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  DeviceSet* s = nullptr;
+  const Device* d = DeviceIn(set, devInfo, &s);
+  if (d == nullptr) return FALSE;
   std::u16string value;
   DWORD type = SPDRP_TYPE_SZ;
   switch (property) {
@@ -302,16 +307,9 @@ HKEY SetupDiOpenDeviceInterfaceRegKey(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA da
 }
 
 BOOL SetupDiRemoveDevice(HDEVINFO set, PSP_DEVINFO_DATA devInfo) {
-  DeviceSet* s = FromHandle(set);
-  if (s == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  const Device* d = DeviceOf(*s, devInfo);
-  if (d == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  DeviceSet* s = nullptr;
+  const Device* d = DeviceIn(set, devInfo, &s);
+  if (d == nullptr) return FALSE;
   std::lock_guard<std::mutex> hold(g_lock);
   std::vector<Device> devices = ReadDevices();
   const auto it = std::find_if(devices.begin(), devices.end(), [&](const Device& x) {
@@ -328,16 +326,9 @@ BOOL SetupDiRemoveDevice(HDEVINFO set, PSP_DEVINFO_DATA devInfo) {
 
 BOOL SetupDiGetDeviceInstanceIdW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, LPWSTR buffer, DWORD bufferChars,
                                  DWORD* requiredChars) {
-  DeviceSet* s = FromHandle(set);
-  if (s == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  const Device* d = DeviceOf(*s, devInfo);
-  if (d == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  DeviceSet* s = nullptr;
+  const Device* d = DeviceIn(set, devInfo, &s);
+  if (d == nullptr) return FALSE;
   const std::u16string id = pal::ToUtf16(d->instanceId);
   const DWORD needed = static_cast<DWORD>(id.size() + 1);
   if (requiredChars != nullptr) *requiredChars = needed;

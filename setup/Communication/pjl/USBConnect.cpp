@@ -155,7 +155,9 @@ BOOL CUSBConnect::GetDevicePath(std::u16string& path) {
   return TRUE;
 }
 
-BOOL CUSBConnect::Open(const WCHAR* path) {
+BOOL CUSBConnect::Open(const WCHAR* path) { return OpenWith(path, 0); }
+
+BOOL CUSBConnect::OpenWith(const WCHAR* path, DWORD flags) {
   Close();
   if (path == nullptr) {
     const UsbPrinterInterface* current = Current();
@@ -163,7 +165,7 @@ BOOL CUSBConnect::Open(const WCHAR* path) {
     path = current->devicePath;
   }
   device = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       0, nullptr);
+                       flags, nullptr);
   return device != INVALID_HANDLE_VALUE ? TRUE : FALSE;
 }
 
@@ -179,25 +181,13 @@ BOOL CUSBConnect::Write() {
   return WriteFile(device, packet.data(), static_cast<DWORD>(packet.size()), &written, nullptr);
 }
 
-BOOL CUSBConnect::ReadReply() {
-  char buffer[kReadBytes + 1];
-  std::u16string collected;
-  BOOL outcome = TRUE;
-  for (;;) {
-    std::memset(buffer, 0, sizeof buffer);
-    DWORD got = 0;
-    outcome = ReadFile(device, buffer, kReadBytes, &got, nullptr);
-    if (!outcome || got == 0) break;
-    std::u16string piece;
-    AnsiToWideString(static_cast<int>(got), &piece, buffer);
-    collected += piece;
-    if (piece.find(u'\f') != std::u16string::npos) break;
-  }
-  exchange.SetReply(collected);
-  return outcome;
-}
+BOOL CUSBConnect::ReadReply() { return ReadPieces(nullptr); }
 
-BOOL CUSBConnect::ReadReplies(std::vector<PjlReplyItem>& items) {
+BOOL CUSBConnect::ReadReplies(std::vector<PjlReplyItem>& items) { return ReadPieces(&items); }
+
+// Reads piece after piece until a read fails or brings nothing, or the reply
+// is complete: a piece with a form feed, or, with `items`, every item found.
+BOOL CUSBConnect::ReadPieces(std::vector<PjlReplyItem>* items) {
   char buffer[kReadBytes + 1];
   std::u16string collected;
   BOOL outcome = TRUE;
@@ -209,13 +199,14 @@ BOOL CUSBConnect::ReadReplies(std::vector<PjlReplyItem>& items) {
     std::u16string piece;
     AnsiToWideString(static_cast<int>(got), &piece, buffer);
     collected += piece;
-    exchange.SetReply(collected);
-    if (exchange.CollectReplies(items)) {
-      outcome = TRUE;
-      break;
+    if (items == nullptr) {
+      if (piece.find(u'\f') != std::u16string::npos) break;
+      continue;
     }
+    exchange.SetReply(collected);
+    if (exchange.CollectReplies(*items)) break;
   }
-  if (!collected.empty()) exchange.SetReply(collected);
+  if (items == nullptr || !collected.empty()) exchange.SetReply(collected);
   return outcome;
 }
 
@@ -310,15 +301,7 @@ CUSBConnectEx::~CUSBConnectEx() {
 
 BOOL CUSBConnectEx::Open(const WCHAR* path) {
   if (device != INVALID_HANDLE_VALUE) CancelIo(device);
-  Close();
-  if (path == nullptr) {
-    const UsbPrinterInterface* current = Current();
-    if (current == nullptr) return FALSE;
-    path = current->devicePath;
-  }
-  device = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
-  return device != INVALID_HANDLE_VALUE ? TRUE : FALSE;
+  return OpenWith(path, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL);
 }
 
 BOOL CUSBConnectEx::Send(int& budgetMs) {

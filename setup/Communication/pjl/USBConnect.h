@@ -60,6 +60,11 @@ class CUSBConnect {
 
  protected:
   const UsbPrinterInterface* Current() const;
+  // Opens `path` (or the current interface's) with the given CreateFileW flags.
+  BOOL OpenWith(const WCHAR* path, DWORD flags);
+
+ private:
+  BOOL ReadPieces(std::vector<PjlReplyItem>* items);
 };
 
 class CUSBConnectEx : public CUSBConnect {
