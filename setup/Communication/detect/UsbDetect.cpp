@@ -1,11 +1,13 @@
 #include "detect/UsbDetect.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/EngineLog.h"
 #include "pal/codepage.h"
 #include "pal/debug.h"
 #include "pal/strings.h"
+#include "printers/Ports.h"
 #include "settings/EngineSettings.h"
 
 namespace {
@@ -137,4 +139,95 @@ BOOL CleanUpStaleDevices(CDetect& detect) {
   if (!detect.EnumPresentDevices()) return FALSE;
   if (detect.cleanUp) detect.RemoveDevicesByScannerId();
   return detect.RescanDevices();
+}
+
+namespace {
+
+bool AnyEqualsNoCase(const std::vector<std::u16string>& list, std::u16string_view text) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::u16string& entry) { return engine::EqualsNoCase(entry, text); });
+}
+
+std::u16string Trimmed(std::u16string_view text) {
+  const size_t begin = text.find_first_not_of(u' ');
+  if (begin == std::u16string_view::npos) return {};
+  return std::u16string(text.substr(begin, text.find_last_not_of(u' ') - begin + 1));
+}
+
+DWORD MajorVersion() {
+  OSVERSIONINFOW v{};
+  v.dwOSVersionInfoSize = sizeof v;
+  return GetVersionExW(&v) ? v.dwMajorVersion : 0;
+}
+
+// The model the device ID of the current interface names; empty when the id
+// cannot be read or names none.
+std::u16string ModelFromDevice(CUSBConnectEx& usb) {
+  if (!usb.Open(nullptr)) return {};
+  std::u16string model;
+  usb.GetModelFromDeviceId(usb.QueryDeviceId(), model);
+  usb.Close();
+  return model;
+}
+
+}  // namespace
+
+BOOL CheckUsbModelName(CUSBConnectEx& usb, const CDeviceSupportInfo& info, std::u16string& name) {
+  OperationLog log(u"CheckUsbModelName");
+  usb.GetModelName(name);
+  for (const std::u16string& id : info.usbIds) {
+    std::u16string unquoted = id;
+    unquoted.erase(std::remove(unquoted.begin(), unquoted.end(), u'"'), unquoted.end());
+    if (engine::EqualsNoCase(id, name) || engine::EqualsNoCase(unquoted, name)) return TRUE;
+  }
+  log.Line(u"Error: Printer under name '%s' received is invalid or not supported", name.c_str());
+  return FALSE;
+}
+
+INT CheckUsbPrinterSupport(const std::u16string& location, CUSBConnectEx& usb, const CDeviceSupportInfo& info,
+                           std::u16string& name) {
+  if (MajorVersion() >= 6) return CheckUsbModelName(usb, info, name) ? 0 : 1;
+  return AnyEqualsNoCase(info.usbLocations, location) ? 0 : 1;
+}
+
+INT EnumUSBPrinters(std::vector<CTargetInfo>& targets, const CDeviceSupportInfo& info, INT requestKind) {
+  OperationLog log(u"EnumUSBPrinters");
+  CUSBConnectEx usb;
+  if (!usb.EnumPrinterInterfaces()) {
+    log.Line(u"Did not find any USB Printer");
+    return static_cast<INT>(targets.size());
+  }
+  for (size_t index = 0; index < usb.interfaces.size(); ++index) {
+    usb.currentIndex = static_cast<int>(index);
+    CTargetInfo target;
+    std::u16string location;
+    usb.GetLocation(location);
+    const UsbPrinterInterface& current = usb.interfaces[index];
+    const std::u16string port = pal::FormatWide(u"USB%03d", static_cast<int>(current.portNumber));
+    std::vector<std::u16string> changed;
+    DisableBidiOnPort(port, 0, changed);
+
+    std::u16string name;
+    if (info.version < 4) {
+      if (CheckUsbPrinterSupport(location, usb, info, name) != 0) continue;
+    } else {
+      const std::u16string model = ModelFromDevice(usb);
+      // A device that cannot tell its model is passed over; the others are
+      // still listed.
+      if (model.empty() || !AnyEqualsNoCase(info.deviceIdModels, model)) continue;
+      usb.GetModelName(name);
+    }
+    target.connectionKind = kConnectionUsb;
+    usb.GetDevicePath(target.devicePath);
+    target.usbPortNumber = static_cast<INT>(current.portNumber);
+    target.model = Trimmed(name);
+    if (requestKind == kConnectionUsbWifiSetup) {
+      const BOOL read = GetWirelessMacFromUsb(&usb, &target.macAddress);
+      if (!read) target.macAddress.clear();
+      log.Line(u"bGetWirelessMacAddress return value is %s ", read ? u"TRUE" : u"FALSE");
+      log.Line(u"Finish GetWirelessMacAddressFromUSB : Mac Address = %s ", target.macAddress.c_str());
+    }
+    targets.push_back(std::move(target));
+  }
+  return static_cast<INT>(targets.size());
 }

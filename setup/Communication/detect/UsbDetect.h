@@ -7,9 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "pal/setupapi.h"
 #include "pjl/USBConnect.h"
 #include "settings/DriverIni.h"
+#include "settings/EngineSettings.h"
+
+// Appends a USB target for every supported printer interface of the machine
+// (port number, device path, name of maker and model; for the Wi-Fi set-up
+// request, `requestKind` kConnectionUsbWifiSetup, also its wireless MAC) and
+// answers the number of targets in the list. An interface whose device ID
+// cannot be read or names no model is skipped; the listing goes on.
+INT EnumUSBPrinters(std::vector<CTargetInfo>& targets, const CDeviceSupportInfo& info, INT requestKind);
+
+// 0 when the printer at `location` on the current interface is supported
+// (older device data), 1 when not; `name` is the name checked, if any.
+INT CheckUsbPrinterSupport(const std::u16string& location, CUSBConnectEx& usb, const CDeviceSupportInfo& info,
+                           std::u16string& name);
+// TRUE when the name of the current interface is one of the USB ids, also
+// with their double quotes left out.
+BOOL CheckUsbModelName(CUSBConnectEx& usb, const CDeviceSupportInfo& info, std::u16string& name);
 
 // TRUE when the printer on the connection's current interface answered its
 // wireless MAC as hex digits (an empty line passes).

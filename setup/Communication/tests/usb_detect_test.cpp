@@ -83,6 +83,89 @@ TEST_F(UsbDetectTest, WirelessMacIsTakenOnlyAsHexDigits) {
   EXPECT_NE(ReadLog().find("Error: Call with null argument"), std::string::npos);
 }
 
+std::string Interface(const std::string& n, const std::string& peer, const std::string& extra) {
+  return "[USB\\VID_2F4C&PID_14" + n + "\\00" + n + "]\nInterface = " + kInterface + "\nDevicePath = \\\\?\\usb#" + n +
+         "\nPeer = " + peer + "\nService = usbprint\nLocation = USB0" + n + "\n" + extra;
+}
+
+TEST_F(UsbDetectTest, RegisteredSetListsSupportedPrintersAndPassesOverUnreadableOnes) {
+  Register(Interface("01", Peer(), "Port Number = 1\nDeviceId = MFG:Orbel;MDL:Lumeno 4100;\n") +
+           Interface("02", Peer(), "Port Number = 2\nDeviceId = MFG:Other;MDL:Other 9;\n") +
+           Interface("03", Peer(), "Port Number = 3\n") +
+           Interface("04", Peer(), "Port Number = 4\nDeviceId = MFG:Orbel;CMD:PJL;\n") +
+           Interface("05", Peer(), "DeviceId = MFG:Orbel ;MDL:Lumeno 4300;\n"));
+  PjlPrinter printer(UnixSocket{Peer()}, {});
+  CDeviceSupportInfo info;
+  info.version = 4;
+  info.deviceIdModels = {u"LUMENO 4100", u"Lumeno 4300"};
+  std::vector<CTargetInfo> targets(1);  // one found before stays
+  EXPECT_EQ(EnumUSBPrinters(targets, info, kConnectionUsb), 3);
+  ASSERT_EQ(targets.size(), 3u);
+  struct Want {
+    std::u16string path;
+    INT port;
+    std::u16string model;
+  } want[] = {{u"\\\\?\\usb#01", 1, u"Orbel Lumeno 4100"}, {u"\\\\?\\usb#05", 0, u"Orbel Lumeno 4300"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const CTargetInfo& t = targets[i + 1];
+    EXPECT_EQ(t.connectionKind, kConnectionUsb);
+    EXPECT_EQ(t.devicePath, want[i].path);
+    EXPECT_EQ(t.usbPortNumber, want[i].port);
+    EXPECT_EQ(t.model, want[i].model);
+    EXPECT_EQ(t.macAddress, u"");
+  }
+  printer.Finish();
+}
+
+TEST_F(UsbDetectTest, OlderDeviceDataChecksTheNameOrTheLocation) {
+  Register(Interface("01", Peer(), "Port Number = 7\nDeviceId = MFG:Orbel;MDL:Lumeno 4100;\n"));
+  PjlPrinter printer(UnixSocket{Peer()}, {});
+  struct Case {
+    const char* version;
+    std::vector<std::u16string> usbIds, locations;
+    INT found;
+  } cases[] = {
+      {"10.0.19045", {u"\"Orbel Lumeno 4100\""}, {}, 1},
+      {"10.0.19045", {u"Orbel Lumeno 4200"}, {u"USB001"}, 0},
+      {"5.1.2600", {}, {u"usb001"}, 1},
+      {"5.1.2600", {u"Orbel Lumeno 4100"}, {u"USB002"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.found));
+    sandbox_.Set("windows.version", c.version);
+    CDeviceSupportInfo info;
+    info.version = 3;
+    info.usbIds = c.usbIds;
+    info.usbLocations = c.locations;
+    std::vector<CTargetInfo> targets;
+    EXPECT_EQ(EnumUSBPrinters(targets, info, kConnectionUsb), c.found);
+    if (c.found) {
+      EXPECT_EQ(targets[0].usbPortNumber, 7);
+    }
+  }
+  printer.Finish();
+}
+
+TEST_F(UsbDetectTest, WifiSetupReadsTheMacIntoTheTarget) {
+  Register(Interface("01", Peer(), "Port Number = 1\nDeviceId = MFG:Orbel;MDL:Lumeno 4100;\n"));
+  PjlPrinter printer(UnixSocket{Peer()}, {{"@PJL INFO WLMACADDRESS\r\n00A0DEADBEEF\r\n\f", 0, false}});
+  CDeviceSupportInfo info;
+  info.version = 4;
+  info.deviceIdModels = {u"Lumeno 4100"};
+  std::vector<CTargetInfo> targets;
+  EXPECT_EQ(EnumUSBPrinters(targets, info, kConnectionUsbWifiSetup), 1);
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(targets[0].macAddress, u"00A0DEADBEEF");
+  EXPECT_NE(ReadLog().find("Finish GetWirelessMacAddressFromUSB : Mac Address = 00A0DEADBEEF"), std::string::npos);
+  printer.Finish();
+}
+
+TEST_F(UsbDetectTest, NoUsbPrinterKeepsTheListAsItWas) {
+  std::vector<CTargetInfo> targets(2);
+  EXPECT_EQ(EnumUSBPrinters(targets, CDeviceSupportInfo{}, kConnectionUsb), 2);
+  EXPECT_NE(ReadLog().find("Did not find any USB Printer"), std::string::npos);
+}
+
 TEST_F(UsbDetectTest, CleanUpRemovesOnlyNeverInstalledNodesOfTheScannerId) {
   const std::string devices = UsbPrinter() +
                               "[USB\\VID_2F4C&PID_2410\\0002]\nHardwareId = USB\\VID_2F4C&PID_2410\nInstalled = 0\n"
