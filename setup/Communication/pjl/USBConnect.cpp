@@ -210,15 +210,18 @@ BOOL CUSBConnect::ReadPieces(std::vector<PjlReplyItem>* items) {
   return outcome;
 }
 
-BOOL CUSBConnect::Exchange(const WCHAR* path, std::u16string_view command, DWORD waitMs, int attempts,
-                           const WCHAR* echo) {
+BOOL CUSBConnect::OpenAndWrite(const WCHAR* path, std::u16string_view command) {
   if (!Open(path)) return FALSE;
   exchange.SetCommand(command);
   exchange.BuildPacket();
-  if (!Write()) {
-    Close();
-    return FALSE;
-  }
+  if (Write()) return TRUE;
+  Close();
+  return FALSE;
+}
+
+BOOL CUSBConnect::Exchange(const WCHAR* path, std::u16string_view command, DWORD waitMs, int attempts,
+                           const WCHAR* echo) {
+  if (!OpenAndWrite(path, command)) return FALSE;
   // The echo test compares the reply with the echo text; the packet sent stays.
   if (echo != nullptr) exchange.SetCommand(echo);
   BOOL result = FALSE;
@@ -235,13 +238,7 @@ BOOL CUSBConnect::Exchange(const WCHAR* path, std::u16string_view command, DWORD
 
 BOOL CUSBConnect::ExchangeReplies(const WCHAR* path, std::u16string_view command, std::vector<PjlReplyItem>& items,
                                   DWORD waitMs, int attempts) {
-  if (!Open(path)) return FALSE;
-  exchange.SetCommand(command);
-  exchange.BuildPacket();
-  if (!Write()) {
-    Close();
-    return FALSE;
-  }
+  if (!OpenAndWrite(path, command)) return FALSE;
   BOOL result = FALSE;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (ReadReplies(items)) {

@@ -65,6 +65,8 @@ class CUSBConnect {
 
  private:
   BOOL ReadPieces(std::vector<PjlReplyItem>* items);
+  // Opens, builds the packet of `command` and writes it; closes on failure.
+  BOOL OpenAndWrite(const WCHAR* path, std::u16string_view command);
 };
 
 class CUSBConnectEx : public CUSBConnect {
