@@ -13,6 +13,7 @@
 
 #include "../security/security_map.h"
 #include "file_object.h"
+#include "../setupapi/usb_device.h"
 #include "names.h"
 #include "pal/codepage.h"
 #include "pal/errors.h"
@@ -261,6 +262,8 @@ using namespace pal::files;
 PAL_EXPORT HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
                               DWORD flags_and_attributes, HANDLE) {
   try {
+    HANDLE device = INVALID_HANDLE_VALUE;
+    if (name != nullptr && pal::setup::OpenDevice(name, flags_and_attributes, &device)) return device;
     return CreateFileImpl(name, access, share, sa, disposition, flags_and_attributes);
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, INVALID_HANDLE_VALUE);
@@ -283,6 +286,8 @@ PAL_EXPORT HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY
 
 PAL_EXPORT BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED overlapped) {
   try {
+    BOOL result = FALSE;
+    if (pal::setup::DeviceRead(handle, buffer, to_read, read, overlapped, &result)) return result;
     if (read) *read = 0;
     auto file = FileOf(handle);
     if (!file) return FALSE;
@@ -315,6 +320,8 @@ PAL_EXPORT BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD to_read, LPDWORD re
 
 PAL_EXPORT BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD to_write, LPDWORD written, LPOVERLAPPED overlapped) {
   try {
+    BOOL result = FALSE;
+    if (pal::setup::DeviceWrite(handle, buffer, to_write, written, overlapped, &result)) return result;
     if (written) *written = 0;
     auto file = FileOf(handle);
     if (!file) return FALSE;

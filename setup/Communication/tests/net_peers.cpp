@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -94,6 +95,23 @@ std::vector<std::string> UdpScript::received() {
 
 PjlPrinter::PjlPrinter(const std::string& address, std::vector<PjlStep> script) : script_(std::move(script)) {
   fd_ = Listen(address, 9100, SOCK_STREAM);
+  Start();
+}
+
+PjlPrinter::PjlPrinter(UnixSocket socket, std::vector<PjlStep> script) : script_(std::move(script)) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket.path.size() >= sizeof address.sun_path) return;
+  std::memcpy(address.sun_path, socket.path.c_str(), socket.path.size());
+  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ >= 0 && (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 4) != 0)) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  Start();
+}
+
+void PjlPrinter::Start() {
   if (fd_ < 0) return;
   worker_ = std::thread([this] {
     // A connection that is waiting when the printer is told to stop is

@@ -1,5 +1,5 @@
-// Scripted network peers of the engine's transport tests, run inside a
-// network namespace of the test's own: a UDP agent on port 161 that records
+// Scripted peers of the engine's transport tests, run inside a network
+// namespace of the test's own (or, for USB, behind a Unix socket): a UDP agent on port 161 that records
 // each request and answers with scripted datagrams, and a PJL printer on TCP
 // port 9100 that answers a packet with scripted pieces, silence or an early
 // close. Plain BSD sockets, so this file keeps the C library's socket names
@@ -41,12 +41,19 @@ struct PjlStep {
   bool close = false;  // then close the connection
 };
 
+// A Unix socket path the printer listens on instead, as the printer behind a
+// registered USB device.
+struct UnixSocket {
+  std::string path;
+};
+
 class PjlPrinter {
  public:
   // Listens on TCP port 9100 of `address`; serves connections one after
   // another, each with the same script. A script that does not close keeps
   // the connection open until the client closes it.
   PjlPrinter(const std::string& address, std::vector<PjlStep> script);
+  PjlPrinter(UnixSocket socket, std::vector<PjlStep> script);
   ~PjlPrinter();
   bool listening() const { return fd_ >= 0; }
   int connections() const { return connections_; }
@@ -55,6 +62,7 @@ class PjlPrinter {
   std::string Finish();
 
  private:
+  void Start();
   void Serve(int client);
 
   int fd_ = -1;
