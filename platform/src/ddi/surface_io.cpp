@@ -53,6 +53,37 @@ ULONG pal::ddi::GetPixelRgb(SURFOBJ* pso, LONG x, LONG y) {
   return PixelToRgb(*s, ReadPixel(*s, x, y));
 }
 
+namespace {
+
+// libpng reports its errors by a long jump back into this function, which
+// therefore keeps no locals that change after the jump point; the caller
+// owns the row buffer and destroys the writer.
+bool WritePngRows(png_structp png, png_infop info, FILE* file, const Surface& s, bool with_alpha, png_byte* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(s.width()), static_cast<png_uint_32>(s.height()), 8,
+               with_alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const size_t channels = with_alpha ? 4 : 3;
+  for (LONG y = 0; y < s.height(); ++y) {
+    for (LONG x = 0; x < s.width(); ++x) {
+      ULONG v = ReadPixel(s, x, y);
+      ULONG rgb = PixelToRgb(s, v);
+      png_byte* p = row + static_cast<size_t>(x) * channels;
+      p[0] = static_cast<png_byte>(rgb >> 16);
+      p[1] = static_cast<png_byte>(rgb >> 8);
+      p[2] = static_cast<png_byte>(rgb);
+      if (with_alpha) p[3] = static_cast<png_byte>(v >> 24);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
 BOOL pal::ddi::SaveSurfacePng(SURFOBJ* pso, const std::u16string& path, bool alpha) {
   Surface* s = SurfaceFrom(pso);
   if (!s) return Fail();
@@ -74,33 +105,10 @@ BOOL pal::ddi::SaveSurfacePng(SURFOBJ* pso, const std::u16string& path, bool alp
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  bool with_alpha = alpha && s->format == BMF_32BPP;
-  int channels = with_alpha ? 4 : 3;
-  std::vector<png_byte> row(static_cast<size_t>(s->width()) * channels);
-  // libpng reports its errors by a long jump back here.
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    SetLastError(ERROR_WRITE_FAULT);
-    return FALSE;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(s->width()), static_cast<png_uint_32>(s->height()), 8,
-               with_alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (LONG y = 0; y < s->height(); ++y) {
-    for (LONG x = 0; x < s->width(); ++x) {
-      ULONG v = ReadPixel(*s, x, y);
-      ULONG rgb = PixelToRgb(*s, v);
-      png_byte* p = row.data() + static_cast<size_t>(x) * channels;
-      p[0] = static_cast<png_byte>(rgb >> 16);
-      p[1] = static_cast<png_byte>(rgb >> 8);
-      p[2] = static_cast<png_byte>(rgb);
-      if (with_alpha) p[3] = static_cast<png_byte>(v >> 24);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
+  const bool with_alpha = alpha && s->format == BMF_32BPP;
+  std::vector<png_byte> row(static_cast<size_t>(s->width()) * (with_alpha ? 4 : 3));
+  const bool written = WritePngRows(png, info, file.get(), *s, with_alpha, row.data());
   png_destroy_write_struct(&png, &info);
-  return TRUE;
+  if (!written) SetLastError(ERROR_WRITE_FAULT);
+  return written ? TRUE : FALSE;
 }
