@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "features/MacroEvaluation.h"
+#include "features/PaperSize.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "settings/DmeSettings.h"
 #include "util/PrinterData.h"
@@ -140,9 +141,13 @@ void CDeviceModelMgr::AddFeature(const char* keyword, std::unique_ptr<CFeature> 
 }
 
 std::unique_ptr<CFeature> CDeviceModelMgr::MakePlugInFeature(const char* keyword, const DxdNodeHandle& entry) {
-  // The classes of the special and paper-size features are not part of this
-  // build; their keywords are served by the generic description feature with
-  // the flag their class would carry.
+  if (Equal(keyword, "PaperSize")) {
+    if (models_.IsGpd()) return std::make_unique<CFeature_PaperSize_Uni>(this, &models_, keyword, entry);
+    return std::make_unique<CFeature_PaperSize_PS>(this, &models_, keyword, entry);
+  }
+  // The classes of the special and derived paper-size features are not part
+  // of this build; their keywords are served by the generic description
+  // feature with the flag their class would carry.
   return std::make_unique<CFeature_PlugIn>(this, &models_, keyword, entry, NeedsOptionUpdate(keyword) ? 1 : 0);
 }
 

@@ -202,9 +202,10 @@ constexpr char kSampleDefaultPart[] =
     "35003100320030000000000000000000"  // DelayedPrintTime "5120"
     "31000000000000000000000000000000"  // MailboxNumber "1"
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
-    // PaperSize A4; Duplex DuplexLongEdge and OutputColor Color, the
-    // defaults the sample's .cfg pre-configures
-    "01000000" "02000000" "02000000";
+    // PaperSize Letter, the paper of the sandbox user's region (the United
+    // States); Duplex DuplexLongEdge and OutputColor Color, the defaults the
+    // sample's .cfg pre-configures
+    "04000000" "02000000" "02000000";
 
 TEST_F(DevmodeHandlerTest, NewPartIsSizedAndDefaultedFromTheDescriptionAndStored) {
   for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
