@@ -634,7 +634,12 @@ std::map<std::string, std::string>* CDeviceModelMgr::GetAllCurrentOptions() {
 }
 
 void CDeviceModelMgr::RestoreOptions(const std::map<std::string, std::string>& options) {
+  // Setting a value has effects beyond storing it (a paper size chosen by
+  // the user stops following the DEVMODE), so values that did not change are
+  // left alone.
   for (const auto& [feature, option] : options) {
+    PCSTR current = nullptr;
+    if (GetCurrentOption(feature.c_str(), &current) == S_OK && current && option == current) continue;
     DWORD result = 0;
     SetOption(feature.c_str(), option.c_str(), &result);
   }

@@ -4,6 +4,7 @@
 // imageable areas and margins per paper.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,6 +376,18 @@ TEST_F(PaperSizeTest, ADevmodeOfAJobSelectsTheFormOfItsPaper) {
     EXPECT_EQ(Get("PaperSize"), std::string(c.expected) == "local" ? local : c.expected);
     mgr_.reset();
   }
+}
+
+TEST_F(PaperSizeTest, RestoringUnchangedOptionsKeepsFollowingTheDevmode) {
+  Make(CoreKind::Unidrv, 4);
+  devmode_.dmFields = DM_PAPERSIZE;
+  devmode_.dmPaperSize = 8;
+  std::unique_ptr<std::map<std::string, std::string>> all(mgr_->GetAllCurrentOptions());
+  ASSERT_TRUE(all);
+  EXPECT_EQ((*all)["PaperSize"], "A3");
+  mgr_->RestoreOptions(*all);
+  devmode_.dmPaperSize = 9;
+  EXPECT_EQ(Get("PaperSize"), "A4") << "a restored value that did not change is not chosen again";
 }
 
 TEST_F(PaperSizeTest, DocumentSettingsKeepTheStoredOption) {
