@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "constraints/CstHandlerOutputBin.h"
 #include "features/MacroEvaluation.h"
 #include "features/PaperSize.h"
 #include "model/DeviceModel_PlugIn.h"
@@ -620,6 +621,33 @@ bool CDeviceModelMgr::RefreshConstraints() {
 bool CDeviceModelMgr::IsFeatureSelectable(const std::string& feature) {
   if (!constraints_ && !RefreshConstraints()) return true;
   return constraints_->GetFeatureConstraintLevel(feature) < kCstDimout;
+}
+
+bool CDeviceModelMgr::PrepareForPrinting() {
+  LoadSettings(printer_, 4, 0, 0);
+  if (IsPrintingBlocked() != 0) return false;
+  CFinalSolutionsInfo solutions;
+  if (!CheckPrintStartConstraints(solutions)) return false;
+  return ApplySolutions(solutions);
+}
+
+bool CDeviceModelMgr::CheckPrintStartConstraints(CFinalSolutionsInfo& solutions) {
+  ICstHandler* handler = GetConstraintHandler();
+  if (!handler) return false;
+  {
+    CCstHandler_OutputBin output_bin(handler, this);
+    CFinalSolutionsInfo bins;
+    output_bin.GetSolutions(nullptr, 0, "", "", bins);
+    if (bins.GetList().size() > 1) return false;
+    if (bins.GetList().size() == 1) SetValue(bins.GetList()[0].feature, bins.GetList()[0].option);
+  }
+  handler->GetSolutions(nullptr, 0, "Printing", "START", solutions);
+  return true;
+}
+
+bool CDeviceModelMgr::ApplySolutions(const CFinalSolutionsInfo& solutions) {
+  for (const CstRecord& change : solutions.GetList()) SetValue(change.feature, change.option);
+  return true;
 }
 
 // ---- settings ----

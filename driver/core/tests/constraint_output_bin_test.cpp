@@ -100,3 +100,22 @@ TEST_F(OutputBinRules, FinishingCodesFollowTheStaplesAndTheOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OutputBinRules, PrintPreparationSetsTheBinAndAppliesThePrintStartRules) {
+  model_test::OwnDrivers drivers;
+  cst_test::Printer p(Description() + Feature("JobOffset", {"On", "Off"}) +
+                          "*ForcedConstraintsArray: Start\n{\n"
+                          "    *Constraint: LIST(Printing:START, SILENTCHANGE, LIST(JobOffset.Off))\n}\n",
+                      &drivers);
+  p.Set("Finisher", "AFinisher");
+  ASSERT_EQ(p.Value("OutputBin"), "CenterTray");
+  ASSERT_EQ(p.Value("JobOffset"), "On");
+  EXPECT_TRUE(p.Mgr().PrepareForPrinting());
+  EXPECT_EQ(p.Mgr().GetSettingKind(), 4);
+  EXPECT_EQ(p.Value("OutputBin"), "FinisherTray");
+  EXPECT_EQ(p.Value("JobOffset"), "Off");
+}
+
+}  // namespace
