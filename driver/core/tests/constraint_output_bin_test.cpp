@@ -33,7 +33,7 @@ std::string Description() {
          Feature("SideOutputTray", {"True", "False"}) + Feature("UseSpecialPaper", {"False", "True"}) +
          Feature("PDLKind", {"PCL", "PS"}) + Feature("FitToNewPage", {"Off", "On"}) +
          Feature("PaperSize", {"A4", "A3"}) + Feature("InputBin", {"Auto", "Tray1"}) +
-         Feature("PaperType", {"Plain", "Film"}) +
+         Feature("PaperType", {"Plain", "Film"}) + Feature("SP_CNST_6868", {"False", "True"}) +
          Feature("OutputBin", {"CenterTray", "FinisherTray", "SideTray", "CenterTrayALT", "MainBin3",
                                "PerfectBindingTray", "HCSTopTray", "TopTray", "FoldTray"}) +
          "*ConstraintMacro: CM_PaperSize_All_CanOutput_OutputBin_AFinisher\n{\n    *Return: .A4\n}\n"
@@ -65,6 +65,11 @@ TEST_F(OutputBinRules, TheRequiredBinFollowsTheFinisherTheMethodAndThePaper) {
       {"C finisher folds", {{"Finisher", "CFinisher"}, {"FoldingType", "CTriFoldSingle"}}, "FoldTray"},
       {"C finisher plain", {{"Finisher", "CFinisher"}}, "TopTray"},
       {"D finisher offsets", {{"Finisher", "DFinisher"}, {"OffsetStacking", "Offset"}}, "FinisherTray"},
+      {"D finisher on the stacker", {{"Finisher", "DFinisher"}, {"Stacker", "True"}}, "HCSTopTray"},
+      // The special pages' pseudo-feature: an inserter feeds the separators.
+      {"D finisher with the inserter",
+       {{"Finisher", "DFinisher"}, {"Stacker", "True"}, {"SP_CNST_6868", "True"}},
+       "TopTray"},
   };
   model_test::OwnDrivers drivers;
   cst_test::Printer p(Description(), &drivers);
