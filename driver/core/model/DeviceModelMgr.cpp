@@ -146,6 +146,10 @@ std::unique_ptr<CFeature> CDeviceModelMgr::MakePlugInFeature(const char* keyword
     if (models_.IsGpd()) return std::make_unique<CFeature_PaperSize_Uni>(this, &models_, keyword, entry);
     return std::make_unique<CFeature_PaperSize_PS>(this, &models_, keyword, entry);
   }
+  // The booklet's output paper is a plain paper-size feature: the
+  // description's options with the regional default.
+  if (Equal(keyword, "BookletOutputPaperSize"))
+    return std::make_unique<CFeature_PaperSize_Common>(this, &models_, keyword, entry, 1);
   // The classes of the special and derived paper-size features are not part
   // of this build; their keywords are served by the generic description
   // feature with the flag their class would carry.

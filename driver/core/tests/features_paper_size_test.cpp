@@ -75,6 +75,15 @@ const char kPaper[] = R"(*RegSubKey: "Orbel\PaperTest"
         *MaxPrintableHeight: 9000
     }
 }
+*Feature: BookletOutputPaperSize
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *DefaultOption: A3
+    *Option: A3
+    *Option: A4
+    *Option: Letter
+}
 *Feature: CustomPageWidth
 {
     *OEMDataType: PRINTERDATA
@@ -460,9 +469,12 @@ TEST_F(PaperSizeTest, TheDefaultIsThePaperOfTheUsersRegion) {
     SCOPED_TRACE(c.language);
     sandbox_.Set("language", c.language);
     Make(CoreKind::Unidrv);
-    std::vector<std::string> values;
-    ASSERT_EQ(mgr_->GetFeatureAttributeValues("PaperSize", "DefaultOption", values), S_OK);
-    EXPECT_EQ(values, std::vector<std::string>{c.expected});
+    for (const char* feature : {"PaperSize", "BookletOutputPaperSize"}) {
+      SCOPED_TRACE(feature);
+      std::vector<std::string> values;
+      ASSERT_EQ(mgr_->GetFeatureAttributeValues(feature, "DefaultOption", values), S_OK);
+      EXPECT_EQ(values, std::vector<std::string>{c.expected}) << "whatever the description's default";
+    }
     mgr_.reset();
   }
 }
