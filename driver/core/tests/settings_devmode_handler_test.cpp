@@ -215,9 +215,10 @@ constexpr char kSampleDefaultPart[] =
     "00000000000000000000000000000000000000000000000000000000"
     "01000000" "64000000"              // wmColor Gray (its "*DdmMap: 0" is not a value), wmScale 100
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
-    // PaperSize A4; Duplex DuplexLongEdge and OutputColor Color, the
-    // defaults the sample's .cfg pre-configures
-    "01000000" "02000000" "02000000";
+    // PaperSize Letter, the paper of the sandbox user's region (the United
+    // States); Duplex DuplexLongEdge and OutputColor Color, the defaults the
+    // sample's .cfg pre-configures
+    "04000000" "02000000" "02000000";
 
 TEST_F(DevmodeHandlerTest, NewPartIsSizedAndDefaultedFromTheDescriptionAndStored) {
   for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
