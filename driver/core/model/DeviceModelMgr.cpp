@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "constraints/CstHandlerOutputBin.h"
 #include "features/MacroEvaluation.h"
+#include "features/PaperSize.h"
 #include "features/SpecialFeatures.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "settings/DmeSettings.h"
@@ -141,9 +143,17 @@ void CDeviceModelMgr::AddFeature(const char* keyword, std::unique_ptr<CFeature> 
 }
 
 std::unique_ptr<CFeature> CDeviceModelMgr::MakePlugInFeature(const char* keyword, const DxdNodeHandle& entry) {
+  if (Equal(keyword, "PaperSize")) {
+    if (models_.IsGpd()) return std::make_unique<CFeature_PaperSize_Uni>(this, &models_, keyword, entry);
+    return std::make_unique<CFeature_PaperSize_PS>(this, &models_, keyword, entry);
+  }
+  // The booklet's output paper is a plain paper-size feature: the
+  // description's options with the regional default.
+  if (Equal(keyword, "BookletOutputPaperSize"))
+    return std::make_unique<CFeature_PaperSize_Common>(this, &models_, keyword, entry, 1);
   if (auto special = MakeSpecialFeature(this, &models_, keyword, entry)) return special;
-  // The paper-size family is served by the generic description feature with
-  // the flag its classes carry.
+  // The derived paper-size features are served by the generic description
+  // feature with the flag their class would carry.
   return std::make_unique<CFeature_PlugIn>(this, &models_, keyword, entry, NeedsOptionUpdate(keyword) ? 1 : 0);
 }
 
@@ -621,6 +631,33 @@ bool CDeviceModelMgr::IsFeatureSelectable(const std::string& feature) {
   return constraints_->GetFeatureConstraintLevel(feature) < kCstDimout;
 }
 
+bool CDeviceModelMgr::PrepareForPrinting() {
+  LoadSettings(printer_, 4, 0, 0);
+  if (IsPrintingBlocked() != 0) return false;
+  CFinalSolutionsInfo solutions;
+  if (!CheckPrintStartConstraints(solutions)) return false;
+  return ApplySolutions(solutions);
+}
+
+bool CDeviceModelMgr::CheckPrintStartConstraints(CFinalSolutionsInfo& solutions) {
+  ICstHandler* handler = GetConstraintHandler();
+  if (!handler) return false;
+  {
+    CCstHandler_OutputBin output_bin(handler, this);
+    CFinalSolutionsInfo bins;
+    output_bin.GetSolutions(nullptr, 0, "", "", bins);
+    if (bins.GetList().size() > 1) return false;
+    if (bins.GetList().size() == 1) SetValue(bins.GetList()[0].feature, bins.GetList()[0].option);
+  }
+  handler->GetSolutions(nullptr, 0, "Printing", "START", solutions);
+  return true;
+}
+
+bool CDeviceModelMgr::ApplySolutions(const CFinalSolutionsInfo& solutions) {
+  for (const CstRecord& change : solutions.GetList()) SetValue(change.feature, change.option);
+  return true;
+}
+
 // ---- settings ----
 
 std::map<std::string, std::string>* CDeviceModelMgr::GetAllCurrentOptions() {
@@ -633,7 +670,12 @@ std::map<std::string, std::string>* CDeviceModelMgr::GetAllCurrentOptions() {
 }
 
 void CDeviceModelMgr::RestoreOptions(const std::map<std::string, std::string>& options) {
+  // Setting a value has effects beyond storing it (a paper size chosen by
+  // the user stops following the DEVMODE), so values that did not change are
+  // left alone.
   for (const auto& [feature, option] : options) {
+    PCSTR current = nullptr;
+    if (GetCurrentOption(feature.c_str(), &current) == S_OK && current && option == current) continue;
     DWORD result = 0;
     SetOption(feature.c_str(), option.c_str(), &result);
   }

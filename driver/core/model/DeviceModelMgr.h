@@ -119,6 +119,12 @@ class CDeviceModelMgr : public IDeviceModelMgr {
     if (given) *given = merged_paper_given_;
   }
   virtual INT IsPrintingBlocked() { return 0; }
+  // At the start of each document: the job's settings, the output-bin rules
+  // and the print-start rules, their solutions set. False when the check
+  // could not be made or the output-bin rules disagree with themselves.
+  virtual bool PrepareForPrinting();
+  virtual bool CheckPrintStartConstraints(CFinalSolutionsInfo& solutions);
+  virtual bool ApplySolutions(const CFinalSolutionsInfo& solutions);
   virtual void SetSettingKind(SettingKind kind) { setting_kind_ = kind; }
   virtual bool ResolveMacroText(std::string& text);
   virtual void AddPublicFeatures();

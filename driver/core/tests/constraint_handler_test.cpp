@@ -31,7 +31,11 @@ std::string Description(const std::vector<std::pair<std::string, std::vector<std
   for (const auto& [name, options] : features) {
     text += "*Feature: " + name + "\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n";
     text += "    *DefaultOption: " + options.front() + "\n";
-    for (const auto& o : options) text += "    *Option: " + o + "\n";
+    for (const auto& o : options) {
+      text += "    *Option: " + o + "\n";
+      // Paper sizes are offered only as forms the spooler knows.
+      if (name == "PaperSize") text += "    {\n        *rcRegisterNameID: \"" + o + "\"\n    }\n";
+    }
     text += "}\n";
   }
   return text + rules;
@@ -578,6 +582,7 @@ TEST_F(OwnRules, NoSolutionActionForDimmedOptionsShowsNothing) {
 }
 
 TEST_F(OwnRules, CustomizedDriversDropLockedSolutionsAndWarn) {
+  sandbox_.Set("language", "0x0809");  // an A4 region: the paper size falls back to A4
   const std::string head = "*CustomizedDriver: True\n";
   const std::string locked =
       "*Feature: Locked\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: x\n"

@@ -14,6 +14,7 @@ using namespace Kvpf;
 class RuleTexts : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
+    sandbox_.Set("language", "0x0809");  // an A4 region: the sample's paper size defaults to A4
     printer_ = std::make_unique<cst_test::Printer>();
     access_ = std::make_unique<CDXDAccess>(printer_->Mgr().GetDescription());
     view_ = std::make_unique<CCstDMM>(&printer_->Mgr());

@@ -63,7 +63,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     // description feature maps, without "RESDLL" and the "%" names.
     EXPECT_EQ(List(*mgr),
               (std::vector<std::string>{
-                  "RESDLL", "ModelName", "PaperSize", "PaperType", "MediaWeight", "FuserMode", "InputBin", "Duplex",
+                  "RESDLL", "ModelName", "PaperSize", "SelectedFormName", "SelectedFormType", "PaperType",
+                  "MediaWeight", "FuserMode", "InputBin", "Duplex",
                   "DuplexOption", "OutputColor", "Resolution", "Finisher", "Staple", "OutputBin", "JobType",
                   "HardDisk", "SecurePassword", "Booklet", "JobOffset", "TonerSave", "MailboxBin",
                   "WarningDisplaying", "IsOpenNaviDialog", "NaviStatus",

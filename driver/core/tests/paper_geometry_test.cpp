@@ -23,13 +23,15 @@ using pal::printcore::CoreModel;
 CoreModel PaperCore() {
   auto paper = [](const char* name, LONG w, LONG l, LONG margin) {
     return pal::printcore::Option{name,
-                                  {Attribute::Size("PaperDimension", w, l),
+                                  {Attribute::Wide("DisplayName", pal::ToUtf16(name)),
+                                   Attribute::Size("PaperDimension", w, l),
                                    Attribute::Rect("ImageableArea", margin, l - margin, w - margin, margin)}};
   };
   CoreModel m;
   m.features.push_back({"PageSize",
                         {paper("A4", 210000, 297000, 4233), paper("A3", 297000, 420000, 0),
-                         paper("Letter", 215900, 279400, 4233), paper("SpecifySize", 300000, 400000, 0)},
+                         paper("Letter", 215900, 279400, 4233),
+                         {"SpecifySize", {Attribute::Rect("HWMargins", 0, 0, 0, 0)}}},
                         "A4",
                         {}});
   return m;
@@ -54,6 +56,18 @@ const char kPaper[] = R"(*Feature: PaperSize
         *CustPrintableOriginY: 200
         *MaxPrintableWidth: 12000
     }
+}
+*Feature: CustomPageWidth
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *Option: 3000
+}
+*Feature: CustomPageLength
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *Option: 4000
 }
 *Feature: PDLKind
 {

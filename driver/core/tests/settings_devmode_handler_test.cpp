@@ -179,9 +179,13 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
 // option's "*Value:" sets it (an option's "*DdmMap:" does not); an integer
 // is one word; a STR(n) is n UTF-16 units; a BYTE(n) is n bytes.
 constexpr char kSampleDefaultPart[] =
-    "80010000" "4650564b" "0100016c"   // size 384, "KVPF", version 6.12.1.1
-    "80010000" "4650564b" "0100016c"   // the three again
+    "c4010000" "4650564b" "0100016c"   // size 452, "KVPF", version 6.12.1.1
+    "c4010000" "4650564b" "0100016c"   // the three again
     "00000000" "01" "01" "0000"        // model identifier, first use, Letter region
+    // SelectedFormName "" (32 UTF-16 units), SelectedFormType Fixed
+    "00000000000000000000000000000000" "00000000000000000000000000000000"
+    "00000000000000000000000000000000" "00000000000000000000000000000000"
+    "01000000"
     // PaperType Plain, MediaWeight Auto, FuserMode Auto, InputBin Auto
     "01000000" "01000000" "01000000" "01000000"
     // Resolution 600dpi (its "*Value:" PAIR(600, 600) reads as number 0),
@@ -215,9 +219,10 @@ constexpr char kSampleDefaultPart[] =
     "00000000000000000000000000000000000000000000000000000000"
     "01000000" "64000000"              // wmColor Gray (its "*DdmMap: 0" is not a value), wmScale 100
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
-    // PaperSize A4; Duplex DuplexLongEdge and OutputColor Color, the
-    // defaults the sample's .cfg pre-configures
-    "01000000" "02000000" "02000000";
+    // PaperSize Letter, the paper of the sandbox user's region (the United
+    // States); Duplex DuplexLongEdge and OutputColor Color, the defaults the
+    // sample's .cfg pre-configures
+    "04000000" "02000000" "02000000";
 
 TEST_F(DevmodeHandlerTest, NewPartIsSizedAndDefaultedFromTheDescriptionAndStored) {
   for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {

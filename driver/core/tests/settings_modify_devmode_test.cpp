@@ -89,7 +89,13 @@ constexpr char kDescription[] = R"(*RegSubKey: "Orbel\Modify"
     *InputType: PickOne
     *DefaultOption: A4
     *Option: A4
+    {
+        *rcRegisterNameID: "A4"
+    }
     *Option: SpecifySize
+    {
+        *rcRegisterNameID: "Custom Size"
+    }
 }
 *Feature: PaperTraySelectionMethod
 {
@@ -281,7 +287,12 @@ TEST_F(ModifyDevmodeTest, CustomSizeTakesThePublicSides) {
   devmode_.dmPaperLength = 2970;
   EXPECT_TRUE(CModifyDevmode(mgr_.get()).SyncCustomSize());
   EXPECT_EQ(Get("CustomPageWidth"), "0") << "only for a custom size";
+  // Choosing the custom size writes the stored custom size (none yet) to the
+  // public DEVMODE; the application then gives its own sides.
+  Set("PaperSize", "A4");
   Set("PaperSize", "SpecifySize");
+  devmode_.dmPaperWidth = 2100;
+  devmode_.dmPaperLength = 2970;
   EXPECT_TRUE(CModifyDevmode(mgr_.get()).SyncCustomSize());
   EXPECT_EQ(Get("CustomPageWidth"), "2100");
   EXPECT_EQ(Get("CustomPageLength"), "2970");

@@ -243,7 +243,7 @@ bool CDdmFeature::GetItemInfo(WORD id, std::string& keyword, INT* input_type, IN
 
 bool CDdmFeature::OptionNumber(const std::string& feature, const std::string& option, INT* value) {
   std::vector<std::string> values;
-  const char* attribute = feature == "PaperSize" ? "*FormID:" : "*DdmMap:";
+  const char* attribute = feature == "PaperSize" ? "FormID" : "*DdmMap:";
   if (owner_->GetOptionAttributeValues(feature, option, attribute, values) != S_OK || values.empty()) return false;
   *value = static_cast<INT>(ParseULongAuto(values[0].c_str()));
   return true;

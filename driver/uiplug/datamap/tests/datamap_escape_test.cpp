@@ -84,6 +84,7 @@ class SettingsProgram : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     SandboxTest::SetUp();
+    sandbox_.Set("language", "0x0809");  // an A4 region: the sample's paper size defaults to A4
     driver_ = std::make_unique<core_test::SampleDriver>();
     core_ = std::make_unique<model_test::Core>(pal::printcore::CoreKind::Unidrv, datamap_test::SmallCore());
   }
