@@ -228,7 +228,7 @@ TEST_F(DeviceData, OptionsAreFoundByTheirValue) {
     DWORD word = 0;
     WORD half = 0;
     float real = 0;
-    std::u16string text;
+    const char16_t* text;
   };
   struct Case {
     const char* name;
@@ -251,7 +251,7 @@ TEST_F(DeviceData, OptionsAreFoundByTheirValue) {
     const void* value = c.value_kind == 0   ? static_cast<const void*>(&c.value.word)
                         : c.value_kind == 1 ? static_cast<const void*>(&c.value.half)
                         : c.value_kind == 2 ? static_cast<const void*>(&c.value.real)
-                                            : static_cast<const void*>(c.value.text.c_str());
+                                            : static_cast<const void*>(c.value.text);
     WORD kind = 0;
     QdvRecord* option = nullptr;
     EXPECT_EQ(QdvLookupItem(false, main(), companion(), c.item, value, &kind, &option), c.status);

@@ -101,6 +101,7 @@ Bytes List515(const std::vector<unsigned>& ids) {
   Put16(elements, static_cast<unsigned>(ids.size()));
   for (unsigned id : ids) Put16(elements, id);
   Bytes out;
+  out.reserve(4 + elements.size());
   Put32(out, static_cast<uint32_t>(elements.size()));
   out.insert(out.end(), elements.begin(), elements.end());
   return out;
