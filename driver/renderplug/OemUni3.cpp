@@ -271,7 +271,7 @@ class COemCF final : public IClassFactory {
 
 }  // namespace
 
-extern "C" PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     QdvCreateLocks();
     QdvSetModuleHandle(reinterpret_cast<HMODULE>(module));
@@ -283,7 +283,7 @@ extern "C" PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   return TRUE;
 }
 
-extern "C" PAL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
+PAL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (!(clsid == kRenderClass)) return CLASS_E_CLASSNOTAVAILABLE;
@@ -294,4 +294,4 @@ extern "C" PAL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPV
   return hr;
 }
 
-extern "C" PAL_EXPORT HRESULT DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+PAL_EXPORT HRESULT DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }
