@@ -8,7 +8,7 @@
 #include "constraints/CstHandlerOutputBin.h"
 #include "features/MacroEvaluation.h"
 #include "features/PaperSize.h"
-#include "features/SpecialFeatures.h"
+#include "features/Feature_Special.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "settings/DmeSettings.h"
 #include "util/PrinterData.h"

@@ -314,8 +314,8 @@ TEST_F(DevmodeHandlerTest, DefaultNeedsRoomAndIsRebuiltForAnotherRegion) {
 }
 
 TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
-  const std::vector<BYTE> v62 = Fixture("private-part-6.2.hex");
-  const std::vector<BYTE> v68 = Fixture("private-part-6.8.hex");
+  const std::vector<BYTE> v62 = Fixture("private-part-62.hex");
+  const std::vector<BYTE> v68 = Fixture("private-part-68.hex");
   // Both in the sample's store layout: 6.8 in today's size, 6.2 without
   // the model identifier word.
   const DWORD size = SamplePartSize();

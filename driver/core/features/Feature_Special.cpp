@@ -1,5 +1,5 @@
 // The features with behaviour of their own, and the factory's choice of them.
-#include "features/SpecialFeatures.h"
+#include "features/Feature_Special.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "features/SpecialFeatures.h"
+#include "features/Feature_Special.h"
 #include "model_fixture.h"
 #include "paper/PaperInfo.h"
 #include "pal/ddi.h"
