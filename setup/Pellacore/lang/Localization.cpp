@@ -6,6 +6,7 @@
 #include "pal/mfc/afxwin.h"
 #include "pal/resources.h"
 #include "pal/system.h"
+#include "pal/user.h"
 #include "settings/LangId.h"
 #include "xml/XmlDocument.h"
 
@@ -130,6 +131,12 @@ std::u16string GetLocalizedString(LANGID lang, const std::u16string& key, UINT s
   std::u16string text;
   GetLocalizedText(key, stringId, &text, lang);
   return text;
+}
+
+void SetDlgItemTextByKey(HWND dialog, LANGID lang, int controlId, const std::u16string& key, UINT stringId) {
+  std::u16string text;
+  GetLocalizedText(key, stringId, &text, lang);
+  if (!text.empty()) SetDlgItemTextW(dialog, controlId, text.c_str());
 }
 
 LANGID ChooseUiLanguage(const std::vector<LONG>& offered) {

@@ -29,6 +29,9 @@ void LoadLanguageTables(const std::u16string& path, BOOL isOverride);
 // table's entry of the id. FALSE (and an empty text) when none exists.
 BOOL GetLocalizedText(const std::u16string& key, UINT stringId, std::u16string* text, LANGID lang);
 std::u16string GetLocalizedString(LANGID lang, const std::u16string& key, UINT stringId);
+// Sets a dialog control's text to the key's text; when no text is found the
+// control keeps the text of its dialog template rather than going blank.
+void SetDlgItemTextByKey(HWND dialog, LANGID lang, int controlId, const std::u16string& key, UINT stringId);
 BOOL LoadResourceStringForLang(LANGID lang, UINT stringId, std::u16string& text, HMODULE module);
 
 // The user's language when offered, else the system's, else the first offered

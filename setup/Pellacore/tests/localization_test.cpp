@@ -5,6 +5,7 @@
 #include "lang/Localization.h"
 #include "lang/TextKeys.h"
 #include "pal/com.h"
+#include "pal/user.h"
 #include "settings/LangId.h"
 #include "support.h"
 
@@ -112,6 +113,61 @@ TEST(LangIdTest, NormalizeLangId) {
                {0x0405, 1029}, {0x0406, 1030}, {0x040B, 1035}, {0x040E, 1038}, {0x0810, 1040}, {0x0415, 1045},
                {0x0819, 1049}, {0x041F, 1055}, {0x0408, 0x0408}};
   for (const auto& c : cases) EXPECT_EQ(NormalizeLangId(c.in), c.out) << std::hex << c.in;
+}
+
+// A dialog of two static texts, as the pages' templates give them.
+std::vector<WORD> TwoTextDialog() {
+  std::vector<WORD> t;
+  auto dword = [&](DWORD v) {
+    t.push_back(static_cast<WORD>(v));
+    t.push_back(static_cast<WORD>(v >> 16));
+  };
+  auto text = [&](std::u16string_view s) {
+    for (char16_t c : s) t.push_back(c);
+    t.push_back(0);
+  };
+  dword(WS_POPUP | WS_CAPTION);
+  dword(0);
+  t.push_back(2);  // items
+  for (short v : {0, 0, 120, 60}) t.push_back(static_cast<WORD>(v));
+  t.push_back(0);  // no menu
+  t.push_back(0);  // the dialog class
+  text(u"Page");
+  for (WORD id : {100, 101}) {
+    if (t.size() % 2) t.push_back(0);
+    dword(WS_CHILD | WS_VISIBLE);
+    dword(0);
+    const short place[] = {5, static_cast<short>(5 + 20 * (id - 100)), 100, 14};
+    for (short v : place) t.push_back(static_cast<WORD>(v));
+    t.push_back(id);
+    t.push_back(0xFFFF);
+    t.push_back(0x82);  // static
+    text(id == 100 ? u"template next" : u"template title");
+    t.push_back(0);  // no creation data
+  }
+  return t;
+}
+
+INT_PTR QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST_F(LocalizationTest, DialogTextByKeyReplacesOnlyWhenATextIsFound) {
+  LoadSampleFiles();
+  pal::ui::Reset();
+  pal::ui::Queue(pal::ui::Call([](HWND dialog) {
+    SetDlgItemTextByKey(dialog, 1041, 100, u"IDS_BTN_NEXT", IDS_BTN_NEXT);
+    SetDlgItemTextByKey(dialog, 1041, 101, u"IDS_ERR_TITLE", IDS_ERR_TITLE);  // no text anywhere
+    SetDlgItemTextByKey(dialog, 1041, 999, u"IDS_BTN_NEXT", IDS_BTN_NEXT);    // no such control: nothing happens
+    EndDialog(dialog, 1);
+  }));
+  std::vector<WORD> t = TwoTextDialog();
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietDialogProc, 0),
+            1);
+  std::vector<pal::ui::WindowShown> shown = pal::ui::Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown[0].closed_by_driver);
+  EXPECT_EQ(shown[0].Control(100)->text, u"次へ(&N) >");
+  EXPECT_EQ(shown[0].Control(101)->text, u"template title");
+  pal::ui::Reset();
 }
 
 TEST_F(LocalizationTest, ChooseUiLanguage) {

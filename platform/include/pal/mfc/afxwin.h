@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pal/export.h"
+#include "pal/mfc/afxstr.h"
 #include "pal/types.h"
 
 class PAL_API CCommandLineInfo {
