@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <new>
 
+#include "description/DeviceDescription.h"
 #include "features/FeatureHelpers.h"
 #include "model/DataMgr.h"
+#include "model/IDeviceModelMgr.h"
 #include "pal/errors.h"
 #include "pal/registry.h"
 #include "pal/user.h"
+#include "settings/PreConfigInfo.h"
 #include "util/CoreUtil.h"
 #include "util/Environment.h"
 #include "util/PrinterData.h"
@@ -180,6 +183,12 @@ int CCstMessage_08_WithCheck::ShowBox(CMessage& message) {
   IDataMgr* data = GetDataMgr();
   std::u16string id;
   if (!data || !GetPrinterID(data->GetPrinterHandle(), id)) return message.Show();
+  // A customization that always shows the warnings must not offer a way to
+  // silence them.
+  if (IDeviceModelMgr* mgr = data->GetDeviceModelMgr()) {
+    CDXDAccess access(mgr->GetDescription());
+    if (CCustomizeInfo(&access).IsLockedTo("WarningDisplaying", "Show")) return message.Show();
+  }
   const int answer = message.ShowWithCheck(IDOK, id);
   if (answer != IDOK) {
     HKEY key = nullptr;
