@@ -217,6 +217,18 @@ bool CCstMessage_16::Ask(const std::string& feature, const std::string& option, 
   return true;
 }
 
+int CCstMessage_01::ShowWithParams(const std::u16string& name, const std::u16string& minimum,
+                                   const std::u16string& maximum) {
+  std::u16string shown = name;
+  const std::u16string range = u"[" + minimum + u"\uFF5E" + maximum + u"]";
+  if (const size_t at = shown.find(range); at != std::u16string::npos) shown.erase(at);
+  if (const size_t feed = shown.find(u'\n'); feed != std::u16string::npos) shown[feed] = u' ';
+  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
+  message.LoadCaption(4030);
+  message.AddText(4031, {shown, minimum, maximum});
+  return message.Show();
+}
+
 bool CCstMessage_16::Show() {
   return Accepted(ShowList(4127, 4128, changes_));
 }
