@@ -1,4 +1,6 @@
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/printhost.h"
+#include "pal/root.h"
 #include "pal/spooler.h"
 #include "printhost/test_printer.h"
 #include "sandbox.h"
@@ -161,6 +164,50 @@ TEST_F(PrinterDcTest, BadArgumentsAreRefused) {
   EXPECT_EQ(ExtEscape(dc, 0x1000, 4, nullptr, 0, nullptr), -1);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_TRUE(DeleteDC(dc));
+}
+
+}  // namespace
+
+namespace {
+
+using ScreenDcTest = pal::test::SandboxTest;
+
+// The screen's resolution comes from the root settings; anything unusable
+// there must fall back to 96 rather than give a zero a caller divides by.
+TEST_F(ScreenDcTest, ScreenResolutionComesFromTheRootSettings) {
+  struct Case {
+    const char* x;
+    const char* y;
+    int want_x;
+    int want_y;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, 96, 96}, {"120", "144", 120, 144}, {"0", "-5", 96, 96},
+      {"abc", "120dpi", 96, 96},  {"192", nullptr, 192, 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.x ? c.x : "unset") + "/" + (c.y ? c.y : "unset"));
+    pal::SetSetting("screen.dpi.x", c.x ? std::optional<std::string_view>(c.x) : std::nullopt);
+    pal::SetSetting("screen.dpi.y", c.y ? std::optional<std::string_view>(c.y) : std::nullopt);
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), c.want_x);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), c.want_y);
+    EXPECT_EQ(GetDeviceCaps(dc, 8), 0);  // no other capability is known
+    EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+  }
+}
+
+TEST_F(ScreenDcTest, OnlyTheScreenHasAContextAndAReleasedOneAnswersNothing) {
+  EXPECT_EQ(GetDC(reinterpret_cast<HWND>(0x1234)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+
+  HDC dc = GetDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_EQ(ReleaseDC(nullptr, dc), 1);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 0);
+  EXPECT_EQ(ReleaseDC(nullptr, dc), 0);
+  EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 0);
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <new>
 
+#include "description/DeviceDescription.h"
 #include "features/FeatureHelpers.h"
 #include "model/DataMgr.h"
+#include "model/IDeviceModelMgr.h"
 #include "pal/errors.h"
 #include "pal/registry.h"
 #include "pal/user.h"
+#include "settings/PreConfigInfo.h"
 #include "util/CoreUtil.h"
 #include "util/Environment.h"
 #include "util/PrinterData.h"
@@ -180,6 +183,12 @@ int CCstMessage_08_WithCheck::ShowBox(CMessage& message) {
   IDataMgr* data = GetDataMgr();
   std::u16string id;
   if (!data || !GetPrinterID(data->GetPrinterHandle(), id)) return message.Show();
+  // A customization that always shows the warnings must not offer a way to
+  // silence them.
+  if (IDeviceModelMgr* mgr = data->GetDeviceModelMgr()) {
+    CDXDAccess access(mgr->GetDescription());
+    if (CCustomizeInfo(&access).IsLockedTo("WarningDisplaying", "Show")) return message.Show();
+  }
   const int answer = message.ShowWithCheck(IDOK, id);
   if (answer != IDOK) {
     HKEY key = nullptr;
@@ -206,6 +215,18 @@ bool CCstMessage_16::Ask(const std::string& feature, const std::string& option, 
                  [&](size_t i) { return solutions[i].feature == feature && solutions[i].option == option; });
   message.Show();
   return true;
+}
+
+int CCstMessage_01::ShowWithParams(const std::u16string& name, const std::u16string& minimum,
+                                   const std::u16string& maximum) {
+  std::u16string shown = name;
+  const std::u16string range = u"[" + minimum + u"\uFF5E" + maximum + u"]";
+  if (const size_t at = shown.find(range); at != std::u16string::npos) shown.erase(at);
+  if (const size_t feed = shown.find(u'\n'); feed != std::u16string::npos) shown[feed] = u' ';
+  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
+  message.LoadCaption(4030);
+  message.AddText(4031, {shown, minimum, maximum});
+  return message.Show();
 }
 
 bool CCstMessage_16::Show() {

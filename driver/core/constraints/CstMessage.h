@@ -190,6 +190,16 @@ using CCstMessage_114 = CCstMessage_FixedText<4164, 4165>;
 using CCstMessage_116 = CCstMessage_FixedText<4162, 4163>;
 using CCstMessage_117 = CCstMessage_FixedText<4168, 4169>;
 
+// A value outside its range: the setting's name with the allowed minimum and
+// maximum. Names of edit fields often carry their range already ("Copies
+// [1~999]"); that part is cut so the box does not say it twice.
+class CCstMessage_01 : public CCstMessage {
+ public:
+  using CCstMessage::CCstMessage;
+  virtual int ShowWithParams(const std::u16string& name, const std::u16string& minimum,
+                             const std::u16string& maximum);
+};
+
 class CCstMessageCreator {
  public:
   CCstMessageCreator(IDataMgr* data, std::u16string libraries, HWND owner)

@@ -12,8 +12,10 @@
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/IDeviceModelMgr.h"
+#include "settings/PreConfigInfo.h"
 #include "pal/codepage.h"
 #include "pal/environment.h"
+#include "pal/gdi.h"
 #include "pal/errors.h"
 #include "pal/memory.h"
 #include "pal/strings.h"
@@ -591,6 +593,40 @@ bool GetTempDirectory(std::u16string& out) {
     }
   }
   return false;
+}
+
+LONG ScaleFrom96Dpi(HDC dc, LONG length, int axis) {
+  const int resolution = GetDeviceCaps(dc, axis == LOGPIXELSX ? LOGPIXELSX : LOGPIXELSY);
+  return static_cast<LONG>(static_cast<double>(resolution) / 96.0 * static_cast<double>(length));
+}
+
+bool CanSelectUnderCustomization(IDataMgr* data, const std::string& feature, const std::string& option) {
+  IDeviceModelMgr* mgr = data ? data->GetDeviceModelMgr() : nullptr;
+  if (!mgr) return true;
+  CDXDAccess access(mgr->GetDescription());
+  if (!CDriverCustomizeInfo(&access, data->GetPrinterHandle()).IsCustomized()) return true;
+
+  std::string current;
+  if (SUCCEEDED(data->GetValue(feature, current)) && current == option) return true;
+
+  const CCustomizeInfo customize(&access);
+  if (customize.IsNotChange(feature) && !customize.IsLockedTo(feature, option)) return false;
+
+  // A refusal caused by a fixed choice can never be lifted by the user.
+  CWhyCstInfo why;
+  data->CheckAllConstraints(nullptr, 0, feature, option, why);
+  const ConstraintLevel level = why.GetLevel();
+  if (level == 6 || level == 9 || level == 10) {
+    for (const CstRecord& cause : why.GetCauses())
+      if (customize.IsLockedTo(cause.feature, cause.option)) return false;
+  }
+  // A change the choice brings along that lands on a fixed feature is
+  // refused too: the customization, not the user, owns that feature.
+  CFinalSolutionsInfo solutions;
+  data->GetFinalSolutions(nullptr, 0, feature, option, solutions);
+  for (const CstRecord& solution : solutions.GetList())
+    if (customize.IsLockedTo(solution.feature, solution.option)) return false;
+  return true;
 }
 
 }  // namespace Kvpf

@@ -150,4 +150,18 @@ bool ReadLogEnablerSettings(HANDLE printer, std::u16string& folder, DWORD& flag,
 // The rule on its own: whether `destination` is the folder `root` or below it.
 bool IsLogDestinationAllowed(const std::u16string& destination, const std::u16string& root);
 
+// ---------------------------------------------------------------- screen and customization
+
+// A length laid out for 96 dots per inch, scaled to the resolution `dc`
+// reports for `axis` (LOGPIXELSX; any other value reads LOGPIXELSY) and
+// truncated toward zero, so a scaled control never outgrows its layout.
+LONG ScaleFrom96Dpi(HDC dc, LONG length, int axis);
+
+// Whether choosing `option` for `feature` stays within what the driver
+// customization allows: the feature itself must not be fixed to another
+// option, a refusing constraint must not be caused by a fixed choice, and no
+// change the choice brings along may move a fixed feature. True when the
+// package is not customized or the option is already current.
+bool CanSelectUnderCustomization(IDataMgr* data, const std::string& feature, const std::string& option);
+
 }  // namespace Kvpf

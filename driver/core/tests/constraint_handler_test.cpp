@@ -11,6 +11,7 @@
 
 #include "constraint_fixture.h"
 #include "constraints/ConstraintAction.h"
+#include "features/FeatureHelpers.h"
 #include "features/MacroEvaluation.h"
 #include "pal/debug.h"
 #include "pal/user.h"
@@ -623,6 +624,87 @@ TEST_F(OwnRules, CustomizedDriversDropLockedSolutionsAndWarn) {
     EXPECT_EQ(creator.log[0].id, c.warning);
     for (const auto& [f, o] : c.after) EXPECT_EQ(p.Value(f), o) << f;
   }
+}
+
+// What a dialog may offer under a customization: a fixed feature keeps its
+// option, a refusal caused by a fixed choice cannot be lifted, and a choice
+// whose follow-up only touches free features stays selectable.
+TEST_F(OwnRules, ChoicesAreSelectableOnlyWhereTheCustomizationLeavesRoom) {
+  const std::string locked =
+      "*Feature: Locked\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: x\n"
+      "    *CustomizeFlag: NotChange\n    *Option: x\n    *Option: y\n}\n";
+  const std::string rules = locked + Array("ByLocked", {"K(A.b,NOTALLOW)", "K(Locked.x,NORMAL)"}) +
+                            Array("ByFree", {"K(G.h,NOTALLOW)", "K(C.c,NORMAL)"}) +
+                            Array("FollowFree", {"K(C.d,SILENTCHANGE,G.h)"}) +
+                            Array("FollowLocked", {"K(E.f,SILENTCHANGE,Locked.x)"});
+  const std::vector<std::pair<std::string, std::vector<std::string>>> features = {
+      {"A", {"a", "b"}}, {"C", {"c", "d"}}, {"E", {"e", "f"}}, {"G", {"g", "h"}}};
+  struct Case {
+    const char* feature;
+    const char* option;
+    bool customized;
+    bool selectable;
+  } cases[] = {
+      {"Locked", "x", true, true},   // already current
+      {"Locked", "y", true, false},  // fixed to x
+      {"A", "b", true, false},       // refused because of the fixed choice
+      {"G", "h", true, true},        // refused because of a free choice
+      {"C", "d", true, true},        // follow-up on a free feature
+      {"E", "f", true, true},        // the fixed feature already holds the follow-up
+      {"Locked", "y", false, true},  // no customization: nothing is fixed
+      {"A", "b", false, true},
+  };
+  model_test::OwnDrivers drivers;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + "." + c.option + (c.customized ? " customized" : ""));
+    Printer p(Description(features, rules, c.customized ? "*CustomizedDriver: True\n" : ""), &drivers);
+    ASSERT_EQ(p.Mgr().IsCustomizedDriver() != 0, c.customized);
+    const std::string before = p.Value(c.feature);
+    EXPECT_EQ(CanSelectUnderCustomization(&p.Data(), c.feature, c.option), c.selectable);
+    EXPECT_EQ(p.Value(c.feature), before);  // asking changes nothing
+  }
+}
+
+// A confirmation offers its do-not-show-again box only while the user may
+// silence the warnings: a customization that fixes "WarningDisplaying" to
+// "Show" gets the plain box.
+class CheckBoxMessage : public CCstMessage_08_WithCheck {
+ public:
+  using CCstMessage_08_WithCheck::CCstMessage_08_WithCheck;
+  int Box(CMessage& message) { return ShowBox(message); }
+};
+
+TEST_F(OwnRules, TheDoNotShowAgainBoxIsOfferedUnlessTheCustomizationShowsWarnings) {
+  auto warning = [](const char* flag, const char* fixed) {
+    return std::string("*Feature: WarningDisplaying\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n") +
+           "    *DefaultOption: " + fixed + "\n" + (flag ? std::string("    *CustomizeFlag: ") + flag + "\n" : "") +
+           "    *Option: Show\n    *Option: NotShow\n}\n";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool with_check;
+  } cases[] = {
+      {"fixed to Show", warning("NotChange", "Show"), false},
+      {"fixed to NotShow", warning("NotChange", "NotShow"), true},
+      {"only a default", warning("DefaultOption", "Show"), true},
+      {"not customized", warning(nullptr, "Show"), true},
+  };
+  model_test::OwnDrivers drivers;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(100);
+    Printer p(Description({{"A", {"a", "b"}}}, c.text, "*CustomizedDriver: True\n"), &drivers);
+    CheckBoxMessage message(&p.Data(), u"", nullptr, kCstSelectionChange);
+    CMessage box(&p.Data(), u"", nullptr, kStyleInfoYesNo);
+    pal::ui::Queue(pal::ui::Answer(IDYES));
+    EXPECT_EQ(message.Box(box), IDYES);
+    const auto shown = pal::ui::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Control(pal::ui::kDontShowAgainCheck) != nullptr, c.with_check);
+  }
+  pal::ui::Reset();
 }
 
 TEST_F(OwnRules, AnOrientationChangeThatShiftsTheMarginKeepsItsSolutions) {

@@ -265,3 +265,42 @@ TEST_F(Messages, FeatureAndOptionParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value out of range names the setting once: a range the name already
+// carries is cut (with what follows it) and the name's first line break
+// becomes a blank, so the name fits the sentence.
+TEST_F(Messages, AnOutOfRangeValueNamesTheSettingAndItsRange) {
+  std::u16string libraries;
+  ASSERT_TRUE(p_->Data().GetDefaultResourceDll("String", libraries));
+  struct Case {
+    const char16_t* name;
+    const char16_t* minimum;
+    const char16_t* maximum;
+    const char16_t* text;
+  } cases[] = {
+      {u"Copies [1\uFF5E999]", u"1", u"999", u"Enter a value for Copies  from 1 to 999."},
+      {u"Copies [1\uFF5E999] sheets", u"1", u"999", u"Enter a value for Copies  from 1 to 999."},
+      {u"Copies [1\uFF5E99]", u"1", u"999", u"Enter a value for Copies [1\uFF5E99] from 1 to 999."},
+      {u"Top\nMargin", u"0", u"50", u"Enter a value for Top Margin from 0 to 50."},
+      {u"A\nB\nC", u"0", u"5", u"Enter a value for A B\nC from 0 to 5."},
+  };
+  for (const Case& c : cases) {
+    pal::ui::Queue(pal::ui::Answer(IDOK));
+    CCstMessage_01 message(&p_->Data(), libraries, owner_);
+    EXPECT_EQ(message.ShowWithParams(c.name, c.minimum, c.maximum), IDOK);
+  }
+  const auto boxes = ShownBoxes();
+  ASSERT_EQ(boxes.size(), std::size(cases));
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(boxes[i].caption, u"Value Out of Range");
+    EXPECT_EQ(boxes[i].text, cases[i].text);
+    EXPECT_EQ(boxes[i].style, kStyleWarningOk);
+    EXPECT_EQ(boxes[i].owner, owner_);
+    EXPECT_FALSE(boxes[i].with_check);
+  }
+}
+
+}  // namespace

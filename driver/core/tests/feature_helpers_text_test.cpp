@@ -11,6 +11,7 @@
 #include "pal/codepage.h"
 #include "pal/environment.h"
 #include "pal/files.h"
+#include "pal/gdi.h"
 #include "pal/profile.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -286,6 +287,36 @@ TEST_F(TextHelpers, LogEnablerFileIsNamedOnceAndItsDestinationMustBeALogFolder) 
     EXPECT_EQ(flag, 0x11u);
     EXPECT_EQ(expiry, 1800000000u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Lengths are truncated, never rounded, so a scaled control cannot outgrow
+// the room its 96-dpi layout left; an unknown axis reads the vertical one.
+TEST_F(TextHelpers, LengthsScaleFrom96DpiToTheScreensResolution) {
+  sandbox_.Set("screen.dpi.x", "120");
+  sandbox_.Set("screen.dpi.y", "144");
+  HDC dc = GetDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  struct Case {
+    LONG length;
+    int axis;
+    LONG want;
+  } cases[] = {
+      {10, LOGPIXELSX, 12},   // 12.5
+      {-10, LOGPIXELSX, -12}, // toward zero
+      {10, LOGPIXELSY, 15},
+      {10, 0, 15},
+      {0, LOGPIXELSX, 0},
+      {96, LOGPIXELSX, 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " on axis " + std::to_string(c.axis));
+    EXPECT_EQ(Kvpf::ScaleFrom96Dpi(dc, c.length, c.axis), c.want);
+  }
+  ReleaseDC(nullptr, dc);
 }
 
 }  // namespace
