@@ -9,6 +9,7 @@
 #include "description/DeviceDescription.h"
 #include "description/DxdSingleton.h"
 #include "features/FeatureReads.h"
+#include "job/JobSettings.h"
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/IDeviceModelMgr.h"
@@ -146,15 +147,10 @@ bool IsBitmapFontRegion() {
 }
 
 UINT GetFeatureSetCodePage(IDeviceModelMgr* mgr) {
-  UINT code_page = GetACP();
-  std::string set;
-  std::vector<std::string> values;
-  if (ReadSettingOk(mgr, "pfsst_FeatureSet", set) &&
-      mgr->GetOptionAttributeValues("pfsst_FeatureSet", set, "*CodePage:", values) == S_OK && !values.empty()) {
-    DWORD number = 0;
-    if (ParseUInt(values[0].c_str(), &number)) code_page = number;
-  }
-  return code_page;
+  // One rule for the driver and the job header: the feature set's
+  // "*CodePage:", else the ANSI code page.
+  DeviceModelSettings settings(mgr);
+  return GetFeatureSetCodePage(settings);
 }
 
 bool FormatMessageInserts(const std::u16string& format, const std::vector<std::u16string>& args,

@@ -12,10 +12,8 @@ namespace Kvpf {
 
 constexpr int kDdmFaceSize = 32;
 
-// The ANSI record differs from the wide one only in the characters of the
-// face name.
-template <typename Char>
-struct LogfontRecord {
+// The ANSI record: the wide one's fields with narrow face-name characters.
+struct LOGFONTA {
   LONG lfHeight;
   LONG lfWidth;
   LONG lfEscapement;
@@ -29,10 +27,8 @@ struct LogfontRecord {
   BYTE lfClipPrecision;
   BYTE lfQuality;
   BYTE lfPitchAndFamily;
-  Char lfFaceName[kDdmFaceSize];
+  char lfFaceName[kDdmFaceSize];
 };
-
-struct LOGFONTA : LogfontRecord<char> {};
 static_assert(kDdmFaceSize == LF_FACESIZE);
 static_assert(sizeof(LOGFONTA) == 60 && offsetof(LOGFONTA, lfFaceName) == 28);
 
