@@ -256,12 +256,17 @@ class SampleHost : public pal::test::SandboxTest {
     pal::printcore::HostSettings settings;
     settings.printer = u"Lumeno";
     settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
-    // The job names its paper by the spooler's form.
+    // The job names its paper by the spooler's form; the core fills the
+    // device name and the resolution fields.
     DEVMODEW dm{};
+    const std::u16string device = u"Lumeno";
+    std::copy(device.begin(), device.end(), dm.dmDeviceName);
     dm.dmSize = sizeof dm;
     dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE;
+    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
     dm.dmPaperSize = 9;
+    dm.dmPrintQuality = 600;
+    dm.dmYResolution = 600;
     std::u16string form = u"A4";
     std::copy(form.begin(), form.end(), dm.dmFormName);
     settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
@@ -281,12 +286,14 @@ TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
                            "GetInfo(OEMGI_GETVERSION)", "DevMode(OEMDM_SIZE)", "DevMode(OEMDM_DEFAULT)",
                            "EnableDriver", "EnablePDEV", "DriverDMS", "DisablePDEV", "DisableDriver"})
     EXPECT_TRUE(Called(calls, name)) << name;
-  // The surface is the printable area of the model's A4 paper (its device
-  // data keeps 4.2 mm on every side) at the engine's 600 dots per inch.
+  // The job names its paper by the spooler's form "A4": the engine sizes
+  // the paper by the form and keeps the margins of the device data's form
+  // paper (4.2 mm at the sides, 3 mm at the top, 6 mm at the bottom), at the
+  // DEVMODE's 600 dots per inch.
   SURFOBJ* surface = host->surface();
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(surface->sizlBitmap.cx, 4762);
-  EXPECT_EQ(surface->sizlBitmap.cy, 6817);
+  EXPECT_EQ(surface->sizlBitmap.cy, 6803);
 }
 
 std::string SpoolBytes(DWORD job) {
@@ -357,7 +364,7 @@ TEST_F(TracedHost, WritesCallLinesAndTheCreationDump) {
   ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nreset\npage\nendpage\nenddocument\n")) << host->message();
   const std::string log = TraceLog();
   for (const char* line : {"IN <<DrvEnablePDEV\n", "OUT>>DrvEnablePDEV RetValue = 0x", "<OUTPUT DEVMODE>\n",
-                           "[0x0014] = [600]\n", "[0x0001] = [Orbel Lumeno 4200]\n", "IN <<DrvResetPDEV\n",
+                           "[0x0014] = [600]\n", "[0x0001] = [Lumeno]\n", "IN <<DrvResetPDEV\n",
                            "OUT>>DrvResetPDEV RetValue = 1\n", "IN <<DrvDisablePDEV\n", "OUT>>DrvDisablePDEV\n",
                            "IN <<DrvDisableDriver\n", " -> Calling Time is "})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;

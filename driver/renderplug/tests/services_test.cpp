@@ -1,0 +1,397 @@
+// The engine's items through the device model's data map on the sample
+// printer, the engine's services (switch keywords, the resource library in
+// the user's language, the feature ranges) and the bridge's settings
+// functions, against the sample model and managers of the tests' own.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Bridge.h"
+#include "OemPDEV.h"
+#include "engine/Qdv.h"
+#include "pal/codepage.h"
+#include "pal/files.h"
+#include "pal/modules.h"
+#include "pal/registry.h"
+#include "sample_engine.h"
+#include "sandbox.h"
+#include "util/CoreUtil.h"
+#include "util/PrinterData.h"
+
+namespace {
+
+// The sample printer with a PDEV whose engine items are its data map.
+class SampleDataMapPdev : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    sample_ = std::make_unique<engine_test::SampleEngine>();
+    devobj_.hPrinter = sample_->printer();
+    devobj_.hEngine = reinterpret_cast<HANDLE>(this);
+    // The job's DEVMODE as the core hands it: A4 by its form, 1200 dpi.
+    public_.dmSize = sizeof public_;
+    public_.dmSpecVersion = DM_SPECVERSION;
+    public_.dmFields = DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION | DM_FORMNAME;
+    public_.dmPaperSize = 9;
+    public_.dmPrintQuality = 1200;
+    public_.dmYResolution = 1200;
+    std::u16string form = u"A4";
+    std::copy(form.begin(), form.end(), public_.dmFormName);
+    devobj_.pPublicDM = &public_;
+    ASSERT_TRUE(pdev_.Bind(&devobj_, nullptr));
+  }
+  void TearDown() override {
+    if (context_) {
+      if (context_->palette) EngDeletePalette(context_->palette);
+      QdvFreeContext(context_);
+    }
+    if (pdev_.holds_resource_dll) QdvFreeResourceDll();
+  }
+  QdvContext* Enable() {
+    GDIINFO gdi{};
+    DEVINFO dev{};
+    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
+                                u"Lumeno", devobj_.hPrinter, &pdev_);
+    return context_;
+  }
+
+  std::unique_ptr<engine_test::SampleEngine> sample_;
+  DEVMODEW public_{};
+  DEVOBJ devobj_{};
+  Kvpf::COemPDEVUni pdev_;
+  QdvContext* context_ = nullptr;
+};
+
+TEST_F(SampleDataMapPdev, EngineItemsAreTheDataMapsSettings) {
+  ASSERT_NE(dynamic_cast<Kvpf::CDeviceModelMgrDdm*>(pdev_.Manager()), nullptr);
+  ASSERT_NE(Enable(), nullptr);
+  ASSERT_EQ(context_->items, pdev_.ItemSource());
+  QdvResetItemDefaults(context_, false);  // every read goes to the data map
+  struct Case {
+    WORD item;
+    WORD type, length;
+    ULONGLONG value;
+  } cases[] = {
+      {20, 2, 2, 1200},                        // the DEVMODE's resolution, not the built-in 600
+      {21, 2, 2, 1200},
+      {6, 5, 4, DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION | DM_FORMNAME},
+      {8, 3, 2, 9},                            // the paper's form number (A4)
+      {346, 8, 1, 0},                          // forced to 0 away from 600 dpi
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(QdvGetItemValue(context_, c.item, c.type, c.length), c.value);
+  }
+  // Items of the description's `*DdmMap:` features read as the data map
+  // numbers them.
+  for (WORD item : {270, 271}) {
+    INT mapped = -1;
+    ASSERT_EQ(pdev_.Manager()->DdmGetInteger(nullptr, 0, item, &mapped), S_OK) << item;
+    EXPECT_EQ(QdvGetItemValue(context_, item, 8, 1), static_cast<ULONGLONG>(mapped)) << item;
+  }
+  WORD type = 0, length = 0;
+  const WCHAR* text = nullptr;
+  ASSERT_EQ(QdvGetItem(19, context_, &type, &length, &text), 0);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::u16string(text), u"A4");
+  // Writes go to the settings through the same map.
+  EXPECT_EQ(QdvSetItem(20, context_, 300), 0);
+  EXPECT_EQ(public_.dmPrintQuality, 300);
+  EXPECT_EQ(QdvGetItemValue(context_, 20, 2, 2), 300u);
+  EXPECT_EQ(QdvSetItem(1303, context_, 1), kQdvItemUnreadable) << "no adapter serves it";
+  // A manager without a data map leaves every item to the built-in defaults.
+  pdev_.SetManager(std::make_unique<Kvpf::CDeviceModelMgr>());
+  EXPECT_EQ(QdvGetItemValue(context_, 20, 2, 2), 600u);
+}
+
+TEST_F(SampleDataMapPdev, ResourceLibraryInTheUsersLanguage) {
+  // The engine's string library is named by the printer's data; beside the
+  // plug-in lies its Japanese edition.
+  ASSERT_TRUE(Kvpf::SetPrinterDataString(devobj_.hPrinter, u"", u"ResourseStringdll", u"LumenoQdvRes.dll"));
+  struct Case {
+    const char* language;
+    const char16_t* loaded;
+  } cases[] = {
+      {"1041", u"LumenoQdvRes_1041.dll"},
+      {"1033", u"LumenoQdvRes.dll"},
+      {"3076", u"LumenoQdvRes.dll"},  // its "_1028" edition does not exist
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    sandbox_.Set("uilanguage", c.language);
+    ASSERT_TRUE(QdvLoadResourceDll(&pdev_));
+    ASSERT_TRUE(QdvLoadResourceDll(&pdev_)) << "a second use of the loaded library";
+    HMODULE module = QdvGetResourceDll();
+    ASSERT_NE(module, nullptr);
+    WCHAR path[261] = {};
+    ASSERT_GT(GetModuleFileNameW(module, path, 261), 0u);
+    const std::u16string file = path;
+    EXPECT_EQ(file.substr(file.rfind(u'\\') + 1), c.loaded);
+    DWORD index = 0;
+    EXPECT_TRUE(QdvPdlKindIndex(&index));
+    EXPECT_EQ(index, 1u);
+    QdvFreeResourceDll();
+    EXPECT_EQ(QdvGetResourceDll(), module) << "one use is left";
+    QdvFreeResourceDll();
+    EXPECT_EQ(QdvGetResourceDll(), nullptr);
+    QdvFreeResourceDll();  // no use left: nothing happens
+  }
+  DWORD index = 7;
+  EXPECT_FALSE(QdvPdlKindIndex(&index));
+}
+
+TEST_F(SampleDataMapPdev, LanguageEditionsAreLookedForByTheirSuffix) {
+  // Names are localized when the edition can be opened where the program
+  // runs or beside the plug-in.
+  ASSERT_TRUE(CreateDirectoryW(pal::ToWindowsPath(root() / "work").c_str(), nullptr));
+  ASSERT_TRUE(SetCurrentDirectoryW(pal::ToWindowsPath(root() / "work").c_str()));
+  for (const char16_t* name : {u"Strings_1028.dll", u"Str_1041.dll"}) {
+    HANDLE f = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    CloseHandle(f);
+  }
+  struct Case {
+    const char* language;
+    const char16_t* name;
+    const char16_t* result;
+  } cases[] = {
+      {"3076", u"Strings.dll", u"Strings_1028.dll"},  // Hong Kong reads the Taiwanese edition
+      {"5124", u"Strings.dll", u"Strings_1028.dll"},
+      {"1041", u"Strings.dll", u"Strings.dll"},       // no Japanese edition
+      {"1041", u"Str.dll", u"Str.dll"},               // 7 characters: never localized
+      {"1033", u"Strings.dll", u"Strings.dll"},       // English has no suffix
+      {"1041", u"LumenoQdvRes.dll", u"LumenoQdvRes_1041.dll"},  // beside the plug-in
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.name) + " " + c.language);
+    sandbox_.Set("uilanguage", c.language);
+    std::u16string name = c.name;
+    QdvLocalizeDllName(name);
+    EXPECT_EQ(name, c.result);
+  }
+}
+
+TEST_F(SampleDataMapPdev, StringLibraryPathIsKeptInThePrintersData) {
+  WCHAR path[260] = {};
+  ASSERT_EQ(OemGetResourceStringDllPath(&pdev_, path), 1);
+  EXPECT_EQ(std::u16string(path), u"Lumeno4200Res.dll") << "the description's string library";
+  std::u16string kept;
+  ASSERT_TRUE(Kvpf::GetPrinterDataString(devobj_.hPrinter, u"", u"ResourseStringdll", kept));
+  EXPECT_EQ(kept, u"Lumeno4200Res.dll");
+  ASSERT_TRUE(Kvpf::SetPrinterDataString(devobj_.hPrinter, u"", u"ResourseStringdll", u"Other.dll"));
+  ASSERT_EQ(OemGetResourceStringDllPath(&pdev_, path), 1);
+  EXPECT_EQ(std::u16string(path), u"Other.dll");
+  EXPECT_EQ(OemGetResourceStringDllPath(nullptr, path), 0);
+  EXPECT_EQ(OemGetResourceStringDllPath(&pdev_, nullptr), 0);
+}
+
+// A manager that answers from tables and records its writes.
+class TableManager : public Kvpf::CDeviceModelMgr {
+ public:
+  HRESULT GetValue(const std::string& feature, std::string& out) override {
+    auto it = values.find(feature);
+    if (it == values.end()) return E_FAIL;
+    out = it->second;
+    return S_OK;
+  }
+  HRESULT GetValueW(const std::string& feature, std::u16string& out) override {
+    std::string value;
+    if (GetValue(feature, value) != S_OK) return E_FAIL;
+    out = pal::ToUtf16(value);
+    return S_OK;
+  }
+  HRESULT SetValue(const std::string& feature, const std::string& value) override {
+    values[feature] = value;
+    written.push_back(feature + "=" + value);
+    return S_OK;
+  }
+  HRESULT GetGlobalAttributeString(const std::string& attribute, std::string& out) override {
+    auto it = globals.find(attribute);
+    if (it == globals.end()) return E_FAIL;
+    out = it->second;
+    return S_OK;
+  }
+  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option, const std::string& attribute,
+                                   std::vector<std::string>& out) override {
+    auto it = attributes.find(feature + "|" + option + "|" + attribute);
+    if (it == attributes.end()) return E_FAIL;
+    out = it->second;
+    return S_OK;
+  }
+  HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
+                                    std::vector<std::string>& out) override {
+    return GetOptionAttributeValues(feature, "", attribute, out);
+  }
+
+  std::map<std::string, std::string> values, globals;
+  std::map<std::string, std::vector<std::string>> attributes;
+  std::vector<std::string> written;
+};
+
+struct TablePdev {
+  TablePdev() {
+    auto owned = std::make_unique<TableManager>();
+    manager = owned.get();
+    pdev.SetManager(std::move(owned));
+    context.pdev = &pdev;
+  }
+  Kvpf::COemPDEVUni pdev;
+  TableManager* manager;
+  QdvContext context{};
+};
+
+TEST(EngineServices, SwitchKeywordsOfTheModel) {
+  TablePdev t;
+  t.manager->globals = {{"*CapSupport_JBA:", "True"},
+                        {"*CapSupport_XJCL_BKTP:", "true"},
+                        {"*CapSupport_PCL_NEWSECTION_COMMAND:", "True"},
+                        {"*CapSupport_RYOBI_FONT:", "False"},
+                        {"*CapSupport_HEISEI_FONT:", std::string(40, 'T')}};
+  struct Case {
+    DWORD capability;
+    bool supported;
+  } cases[] = {
+      {0x2000000, true},    {0x4000000, false},  // the value must be "True" exactly
+      {0xFFFF003C, true},   {0x800, false},      {0x1000, false},  // too long for the engine's buffer
+      {0x400, false},       // keyword absent
+      {0x10000, true},      {0x20000, true},     {0x40000, true},  // always
+      {0x2000, false},      {0x12345, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capability);
+    EXPECT_EQ(QdvCapSupport(&t.context, c.capability), c.supported);
+  }
+  EXPECT_FALSE(QdvCapSupport(nullptr, 0x2000000));
+  EXPECT_TRUE(QdvCapSupport(nullptr, 0x10000));
+}
+
+TEST(EngineServices, FeatureRangeAndPjlLengths) {
+  TablePdev t;
+  t.manager->attributes = {{"BindingMargin||*MinValue:", {"-5"}},
+                           {"BindingMargin||*MaxValue:", {"30"}},
+                           {"Copies||*MinValue:", {"1"}},
+                           {"PJLInfo|JOAU|*MaxLength:", {"32"}},
+                           {"PJLInfo|ACNA|*MaxLength:", {"long"}}};
+  LONG low = 0, high = 0;
+  ASSERT_TRUE(QdvGetFeatureRange(&t.pdev, "BindingMargin", &low, &high));
+  EXPECT_EQ(low, -5);
+  EXPECT_EQ(high, 30);
+  EXPECT_FALSE(QdvGetFeatureRange(&t.pdev, "Copies", &low, &high)) << "no maximum";
+  EXPECT_FALSE(QdvGetFeatureRange(&t.pdev, "BindingMargin", nullptr, &high));
+  INT length = 0;
+  EXPECT_EQ(OemGetPjlInfoMaxLength(&t.pdev, "JOAU", &length), 1);
+  EXPECT_EQ(length, 32);
+  EXPECT_EQ(OemGetPjlInfoMaxLength(&t.pdev, "ACNA", &length), 0);
+  EXPECT_EQ(OemGetPjlInfoMaxLength(&t.pdev, "DAID", &length), 0);
+  EXPECT_EQ(OemGetPjlInfoMaxLength(nullptr, "JOAU", &length), 0);
+}
+
+TEST(EngineBridge, PasswordsAreEncodedIntoSeventeenBytes) {
+  struct Case {
+    const char* password;
+  } cases[] = {{"1234"}, {"abcdefghij"}, {"abcdefghijklmnopqrstuvwxyz"}, {""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    char buffer[17];
+    std::memset(buffer, 'x', sizeof buffer);
+    OemEncodePassword(c.password, buffer);
+    const std::string encoded = Kvpf::EncodeProtectedString(c.password);
+    EXPECT_EQ(std::string(buffer), encoded.size() <= 16 ? encoded : std::string()) << "a longer form is not cut";
+  }
+}
+
+TEST(EngineBridge, UserPaperFontNamesInEitherEncoding) {
+  const QdvFontNameEntry table[] = {
+      {u"Arial", u"Swiss", u"Arial"},
+      {u"Gothic", u"Modern", u"\u660e\u671d"},  // Mincho
+      {u"Gothic B", u"Modern", u"\uff7a\uff9e\uff7c\uff6f\uff78"},  // half-width Gothic
+      {u"", u"", u""},
+      {u"Hidden", u"", u"Hidden"},  // past the end of the table
+  };
+  struct Case {
+    const char* name;
+    const char16_t* face;  // null: none
+  } cases[] = {
+      {"Arial", u"Arial"},
+      {"\x96\xbe\x92\xa9", u"Gothic"},                 // Mincho in code page 932
+      {"\xba\xde\xbc\xaf\xb8", u"Gothic B"},           // half-width katakana in 932
+      {"\xe6\x98\x8e\xe6\x9c\x9d", nullptr},           // UTF-8 bytes read as 932 first
+      {"\xff\xfe", nullptr},                           // neither encoding: an empty name
+      {"Hidden", nullptr},
+      {"arial", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QdvFontNameEntry* entry = OemFindUserPaper(table, c.name);
+    if (!c.face) {
+      EXPECT_EQ(entry, nullptr);
+      continue;
+    }
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(std::u16string(entry->face), c.face);
+  }
+  EXPECT_EQ(OemFindUserPaper(nullptr, "Arial"), nullptr);
+}
+
+TEST(PdevSplwow64, PageContentMakesPagesSpoolAsMetafiles) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> values;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"watermark", {{"wmName", "Draft"}}, {"MetafileSpool=True"}},
+      {"date in the footer", {{"HFDateToPrint", "On"}}, {"MetafileSpool=True"}},
+      {"nothing added", {{"wmName", ""}, {"HFDateToPrint", "Off"}}, {}},
+      {"stamping without the tool", {{"PDLKind", "QDV"}, {"Sealwise", "On"}}, {"Sealwise=Off"}},
+      {"stamping on another language", {{"PDLKind", "PCL"}, {"Sealwise", "On"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TablePdev t;
+    t.manager->values = c.values;
+    Kvpf::AdjustForSplwow64(&t.pdev);
+    EXPECT_EQ(t.manager->written, c.written);
+  }
+}
+
+class Sealwise : public pal::test::SandboxTest {};
+
+TEST_F(Sealwise, InteractionNeedsTheModelTheToolAndTheRegisteredPrinter) {
+  engine_test::SampleEngine sample;
+  TableManager manager;
+  manager.globals["*CapSupport_ENABLE_SWB_INTERACTION:"] = "True";
+  EXPECT_FALSE(Kvpf::SealwiseInteractionEnabled(sample.printer(), &manager)) << "the tool is not installed";
+
+  const std::u16string module = pal::ToWindowsPath(root() / "swbif.dll");
+  HANDLE f = CreateFileW(module.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  CloseHandle(f);
+  HKEY tool = nullptr, printers = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kestrin Valmor\\Sealwise Basic", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &tool, nullptr),
+            ERROR_SUCCESS);
+  auto put = [](HKEY key, const char16_t* name, const std::u16string& text) {
+    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR))),
+              ERROR_SUCCESS);
+  };
+  put(tool, u"DRVIFInstallPath", module);
+  ASSERT_EQ(RegCreateKeyExW(tool, u"PRINTERS", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &printers, nullptr),
+            ERROR_SUCCESS);
+  put(printers, u"TYPE_1", u"Another Printer");
+  put(printers, u"NAME_2", u"Lumeno");
+  EXPECT_FALSE(Kvpf::SealwiseInteractionEnabled(sample.printer(), &manager)) << "not registered";
+  put(printers, u"TYPE_2", u"Lumeno");
+  EXPECT_TRUE(Kvpf::SealwiseInteractionEnabled(sample.printer(), &manager));
+  manager.globals["*CapSupport_ENABLE_SWB_INTERACTION:"] = "False";
+  EXPECT_FALSE(Kvpf::SealwiseInteractionEnabled(sample.printer(), &manager)) << "the model does not allow it";
+  RegCloseKey(printers);
+  RegCloseKey(tool);
+}
+
+}  // namespace
