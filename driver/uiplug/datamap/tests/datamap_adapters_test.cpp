@@ -327,11 +327,15 @@ TEST_F(DataMapAdapters, FinishingAndLayout) {
       {"staple code unknown", 326, {{"StapleInMenu", "Off"}}, S_OK, 0, 775, E_FAIL, "StapleInMenu", "Off"},
       {"booklet", 321, {{"PageLayout", "Poster"}}, S_OK, 1, 2, S_OK, "PageLayout", "Booklet"},
       {"poster under PCL", 321, {{"PageLayout", "Booklet"}}, S_OK, 2, 1, S_OK, "PageLayout", "Poster"},
+      // Mixed pages: portrait 1, landscape 2 on a family of plain gradation.
+      {"mixed pages turned", 328, {{"MixPageOrientation", "Portrait"}}, S_OK, 1, 2, S_OK, "MixPageOrientation",
+       "Landscape"},
+      {"mixed pages upright", 328, {{"MixPageOrientation", "Landscape"}}, S_OK, 2, 0, S_OK, "MixPageOrientation",
+       "Portrait"},
   });
   INT value = 0;
   EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 343, &value), E_FAIL) << "no mixed-size setting to read";
   EXPECT_EQ(mgr().DdmSetInteger(nullptr, 0, 343, 1), S_OK) << "accepted and ignored";
-  EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 328, &value), E_FAIL) << "the sample has no mixed orientation";
   std::vector<INT> staples;
   EXPECT_TRUE(mgr().DdmGetValueRange(326, staples));
   EXPECT_EQ(staples.size(), 23u) << "no four-staple codes";
