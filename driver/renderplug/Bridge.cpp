@@ -9,6 +9,7 @@
 
 #include "OemPDEV.h"
 #include "features/MacroEvaluation.h"
+#include "job/Jcid.h"
 #include "layout/ResourceHandler.h"
 #include "model/IDeviceModelMgr.h"
 #include "pal/codepage.h"
@@ -319,4 +320,22 @@ const QdvFontNameEntry* OemFindUserPaper(const QdvFontNameEntry* table, const ch
     if (std::u16string_view(entry->key, length) == wide) return entry;
   }
   return nullptr;
+}
+
+// The job client identifier of a model whose job monitor knows it (interface
+// version 256 and later), unless the user or the machine switched it off.
+int OemGetJobClientId(HANDLE, Kvpf::COemPDEVUni* pdev, char* buffer) {
+  auto* m = ManagerOf(pdev);
+  std::string version, subkey;
+  if (!m || !buffer || m->GetValue("JobMon_IF_Version", version) != S_OK ||
+      Kvpf::ParseULongAuto(version.c_str()) < 256)
+    return 0;
+  if (m->GetGlobalAttributeString("*RegSubKey:", subkey) != S_OK) subkey.clear();
+  const std::u16string root = u"Software\\" + Kvpf::Utf8ToWide(subkey);
+  std::u16string id;
+  if (Kvpf::BuildJcid(&id, &root) != Kvpf::kJcidOk) return 0;
+  const std::string ansi = Kvpf::WideToAnsi(id);
+  if (ansi.size() + 1 > 64) return 0;
+  std::memcpy(buffer, ansi.c_str(), ansi.size() + 1);
+  return 1;
 }

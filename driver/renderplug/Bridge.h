@@ -42,6 +42,7 @@ int OemIsDuplexBypassPaperType(Kvpf::COemPDEVUni* pdev, const char* paper_type);
 int OemGetResourceStringDllPath(Kvpf::COemPDEVUni* pdev, WCHAR* path);
 int OemHasOutputColorSetting(HANDLE printer);
 void OemEncodePassword(const char* password, char* buffer);
+int OemGetJobClientId(HANDLE printer, Kvpf::COemPDEVUni* pdev, char* buffer);
 
 // One entry of the engine's font-name tables: a device font's face and
 // family and the name an application asks for; an empty key ends a table.

@@ -20,6 +20,7 @@
 #include "pal/registry.h"
 #include "sample_engine.h"
 #include "sandbox.h"
+#include "job/Jcid.h"
 #include "util/CoreUtil.h"
 #include "util/PrinterData.h"
 
@@ -357,6 +358,46 @@ TEST(PdevSplwow64, PageContentMakesPagesSpoolAsMetafiles) {
     Kvpf::AdjustForSplwow64(&t.pdev);
     EXPECT_EQ(t.manager->written, c.written);
   }
+}
+
+class JobClientId : public pal::test::SandboxTest {};
+
+TEST_F(JobClientId, OnlyForAJobMonitorThatKnowsItAndNotWhenSwitchedOff) {
+  std::u16string reference;
+  const bool machine_has_one = Kvpf::BuildJcid(&reference, nullptr) == Kvpf::kJcidOk;
+  struct Case {
+    const char* version;  // null: the model has no job monitor
+    bool given;
+  } cases[] = {{nullptr, false}, {"255", false}, {"0xFF", false}, {"256", true}, {"0x100", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version ? c.version : "none");
+    TablePdev t;
+    t.manager->globals["*RegSubKey:"] = "Orbel\\Test";
+    if (c.version) t.manager->values["JobMon_IF_Version"] = c.version;
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof buffer);
+    const bool expected = c.given && machine_has_one;
+    ASSERT_EQ(OemGetJobClientId(nullptr, &t.pdev, buffer), expected ? 1 : 0);
+    if (expected) {
+      const std::string id = buffer;
+      EXPECT_EQ(id.size(), reference.size());
+      EXPECT_EQ(id.substr(0, 14), pal::ToUtf8(reference.substr(0, 14))) << "the same computer, a new job part";
+    }
+  }
+  // Switched off for every user of the machine.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Orbel\\Test\\JCID", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD one = 1;
+  ASSERT_EQ(RegSetValueExW(key, u"Disabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  TablePdev t;
+  t.manager->globals["*RegSubKey:"] = "Orbel\\Test";
+  t.manager->values["JobMon_IF_Version"] = "256";
+  char buffer[64] = {};
+  EXPECT_EQ(OemGetJobClientId(nullptr, &t.pdev, buffer), 0);
 }
 
 class Sealwise : public pal::test::SandboxTest {};
