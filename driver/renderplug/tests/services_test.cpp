@@ -17,10 +17,12 @@
 #include "pal/codepage.h"
 #include "pal/files.h"
 #include "pal/modules.h"
+#include "pal/printhost.h"
 #include "pal/registry.h"
 #include "sample_engine.h"
 #include "sandbox.h"
 #include "job/Jcid.h"
+#include "settings/DevmodeHandler.h"
 #include "util/CoreUtil.h"
 #include "util/PrinterData.h"
 
@@ -34,17 +36,39 @@ class SampleDataMapPdev : public pal::test::SandboxTest {
     sample_ = std::make_unique<engine_test::SampleEngine>();
     devobj_.hPrinter = sample_->printer();
     devobj_.hEngine = reinterpret_cast<HANDLE>(this);
-    // The job's DEVMODE as the core hands it: A4 by its form, 1200 dpi.
-    public_.dmSize = sizeof public_;
-    public_.dmSpecVersion = DM_SPECVERSION;
-    public_.dmFields = DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION | DM_FORMNAME;
-    public_.dmPaperSize = 9;
-    public_.dmPrintQuality = 1200;
-    public_.dmYResolution = 1200;
+    // The job's DEVMODE as the core hands it: A4 by its form, 1200 dpi,
+    // with the private part in its defaults as the core's handler makes it.
+    pal::printcore::CoreModel model;
+    model.features.push_back({"PaperSize", {{"A4", {}}, {"LETTER", {}}}, "A4", {}});
+    core_ = pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::Unidrv);
+    public_ = pal::printcore::CoreDevmode(core_);
+    std::vector<BYTE> out = public_;
+    auto* dm = reinterpret_cast<DEVMODEW*>(public_.data());
+    dm->dmFields = DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION | DM_FORMNAME;
+    dm->dmPaperSize = 9;
+    dm->dmPrintQuality = 1200;
+    dm->dmYResolution = 1200;
     std::u16string form = u"A4";
-    std::copy(form.begin(), form.end(), public_.dmFormName);
-    devobj_.pPublicDM = &public_;
-    ASSERT_TRUE(pdev_.Bind(&devobj_, nullptr));
+    std::fill(std::begin(dm->dmFormName), std::end(dm->dmFormName), 0);
+    std::copy(form.begin(), form.end(), dm->dmFormName);
+    void* helper = nullptr;
+    ASSERT_TRUE(SUCCEEDED(core_->QueryInterface(IID_IPrintCoreHelperUni, &helper)));
+    Kvpf::CoreHelpers helpers;
+    helpers.uni = static_cast<IPrintCoreHelperUni*>(helper);
+    Kvpf::CDevmodeHandler handler(devobj_.hPrinter, Kvpf::kMergeModeRenderer);
+    OEMDMPARAM param{};
+    param.cbSize = sizeof param;
+    param.hPrinter = devobj_.hPrinter;
+    ASSERT_EQ(handler.DevMode(OEMDM_SIZE, &param, helpers), S_OK);
+    private_.resize(param.cbBufSize);
+    param.pPublicDMIn = dm;
+    param.pPublicDMOut = reinterpret_cast<DEVMODEW*>(out.data());
+    param.pOEMDMOut = private_.data();
+    ASSERT_EQ(handler.DevMode(OEMDM_DEFAULT, &param, helpers), S_OK);
+    helper_ = helpers.uni;
+    devobj_.pPublicDM = dm;
+    devobj_.pOEMDM = private_.data();
+    ASSERT_TRUE(pdev_.Bind(&devobj_, helper_));
   }
   void TearDown() override {
     if (context_) {
@@ -52,6 +76,8 @@ class SampleDataMapPdev : public pal::test::SandboxTest {
       QdvFreeContext(context_);
     }
     if (pdev_.holds_resource_dll) QdvFreeResourceDll();
+    if (helper_) helper_->Release();
+    if (core_) core_->Release();
   }
   QdvContext* Enable() {
     GDIINFO gdi{};
@@ -62,7 +88,9 @@ class SampleDataMapPdev : public pal::test::SandboxTest {
   }
 
   std::unique_ptr<engine_test::SampleEngine> sample_;
-  DEVMODEW public_{};
+  IUnknown* core_ = nullptr;
+  IPrintCoreHelperUni* helper_ = nullptr;
+  std::vector<BYTE> public_, private_;
   DEVOBJ devobj_{};
   Kvpf::COemPDEVUni pdev_;
   QdvContext* context_ = nullptr;
@@ -88,21 +116,27 @@ TEST_F(SampleDataMapPdev, EngineItemsAreTheDataMapsSettings) {
     SCOPED_TRACE(c.item);
     EXPECT_EQ(QdvGetItemValue(context_, c.item, c.type, c.length), c.value);
   }
-  // Items of the description's `*DdmMap:` features read as the data map
-  // numbers them.
-  for (WORD item : {270, 271}) {
+  // Items of the description's `*DdmMap:` features and of the data map's
+  // own adapters read as the data map numbers them, without the caller
+  // naming a type.
+  for (WORD item : {270, 271, 262, 264, 329, 1855}) {
     INT mapped = -1;
     ASSERT_EQ(pdev_.Manager()->DdmGetInteger(nullptr, 0, item, &mapped), S_OK) << item;
-    EXPECT_EQ(QdvGetItemValue(context_, item, 8, 1), static_cast<ULONGLONG>(mapped)) << item;
+    WORD type = 0, length = 0;
+    DWORD value = 0;
+    ASSERT_EQ(QdvGetItem(item, context_, &type, &length, &value), 0) << item;
+    EXPECT_EQ(value & (length == 1 ? 0xFF : length == 2 ? 0xFFFF : 0xFFFFFFFF), static_cast<DWORD>(mapped)) << item;
   }
   WORD type = 0, length = 0;
   const WCHAR* text = nullptr;
   ASSERT_EQ(QdvGetItem(19, context_, &type, &length, &text), 0);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::u16string(text), u"A4");
+  EXPECT_EQ(QdvGetItemValue(context_, 262, 0, 0), 267u) << "the output paper follows the paper";
+  EXPECT_EQ(QdvGetItemValue(context_, 287, 0, 0), 0u) << "outside jobs of kind 2 or 4 the neutral value";
   // Writes go to the settings through the same map.
   EXPECT_EQ(QdvSetItem(20, context_, 300), 0);
-  EXPECT_EQ(public_.dmPrintQuality, 300);
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(public_.data())->dmPrintQuality, 300);
   EXPECT_EQ(QdvGetItemValue(context_, 20, 2, 2), 300u);
   EXPECT_EQ(QdvSetItem(1303, context_, 1), kQdvItemUnreadable) << "no adapter serves it";
   // A manager without a data map leaves every item to the built-in defaults.
