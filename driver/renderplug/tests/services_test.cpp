@@ -21,6 +21,7 @@
 #include "pal/registry.h"
 #include "sample_engine.h"
 #include "sandbox.h"
+#include "table_manager.h"
 #include "job/Jcid.h"
 #include "settings/DevmodeHandler.h"
 #include "util/CoreUtil.h"
@@ -225,60 +226,8 @@ TEST_F(SampleDataMapPdev, StringLibraryPathIsKeptInThePrintersData) {
   EXPECT_EQ(OemGetResourceStringDllPath(&pdev_, nullptr), 0);
 }
 
-// A manager that answers from tables and records its writes.
-class TableManager : public Kvpf::CDeviceModelMgr {
- public:
-  HRESULT GetValue(const std::string& feature, std::string& out) override {
-    auto it = values.find(feature);
-    if (it == values.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
-  HRESULT GetValueW(const std::string& feature, std::u16string& out) override {
-    std::string value;
-    if (GetValue(feature, value) != S_OK) return E_FAIL;
-    out = pal::ToUtf16(value);
-    return S_OK;
-  }
-  HRESULT SetValue(const std::string& feature, const std::string& value) override {
-    values[feature] = value;
-    written.push_back(feature + "=" + value);
-    return S_OK;
-  }
-  HRESULT GetGlobalAttributeString(const std::string& attribute, std::string& out) override {
-    auto it = globals.find(attribute);
-    if (it == globals.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
-  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option, const std::string& attribute,
-                                   std::vector<std::string>& out) override {
-    auto it = attributes.find(feature + "|" + option + "|" + attribute);
-    if (it == attributes.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
-  HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
-                                    std::vector<std::string>& out) override {
-    return GetOptionAttributeValues(feature, "", attribute, out);
-  }
-
-  std::map<std::string, std::string> values, globals;
-  std::map<std::string, std::vector<std::string>> attributes;
-  std::vector<std::string> written;
-};
-
-struct TablePdev {
-  TablePdev() {
-    auto owned = std::make_unique<TableManager>();
-    manager = owned.get();
-    pdev.SetManager(std::move(owned));
-    context.pdev = &pdev;
-  }
-  Kvpf::COemPDEVUni pdev;
-  TableManager* manager;
-  QdvContext context{};
-};
+using engine_test::TableManager;
+using engine_test::TablePdev;
 
 TEST(EngineServices, SwitchKeywordsOfTheModel) {
   TablePdev t;

@@ -55,6 +55,15 @@ HRESULT CDdmPaperAdapter::ListOptions(const char* feature, std::vector<std::stri
   return owner_->GetOptionKeywords(feature, options, 0);
 }
 
+void CDdmPaperAdapter::AppendPaperNumbers(const char* feature, std::vector<INT>& values) {
+  std::vector<std::string> options;
+  if (ListOptions(feature, options) != S_OK) return;
+  for (const std::string& option : options) {
+    INT n = 0;
+    if (option != "SameAsPaperSize" && OptionNumber("PaperSize", option, &n) == S_OK) values.push_back(n);
+  }
+}
+
 std::vector<PaperFormInfo> CDdmPaperAdapter::CustomForms() {
   std::vector<PaperFormInfo> forms;
   CForm::GetInstance(&forms_context_).GetForms(forms, 3, false);
@@ -103,12 +112,7 @@ HRESULT CDdmAdpt_OutputPaperSize::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, 
 
 bool CDdmAdpt_OutputPaperSize::GetValueRange(WORD, std::vector<INT>& values) {
   values.push_back(kDdmPaperSameAsPaper);
-  std::vector<std::string> outputs;
-  if (ListOptions("OutputPaperSize", outputs) != S_OK) return true;
-  for (const std::string& output : outputs) {
-    INT n = 0;
-    if (output != "SameAsPaperSize" && OptionNumber("PaperSize", output, &n) == S_OK) values.push_back(n);
-  }
+  AppendPaperNumbers("OutputPaperSize", values);
   return true;
 }
 
@@ -153,12 +157,7 @@ HRESULT CDdmAdpt_OutputPaperSize_PS::SetInteger(DEVMODEW* dm, DWORD dm_size, WOR
 }
 
 bool CDdmAdpt_OutputPaperSize_PS::GetValueRange(WORD, std::vector<INT>& values) {
-  std::vector<std::string> outputs;
-  if (ListOptions("OutputPaperSize", outputs) != S_OK) return true;
-  for (const std::string& output : outputs) {
-    INT n = 0;
-    if (output != "SameAsPaperSize" && OptionNumber("PaperSize", output, &n) == S_OK) values.push_back(n);
-  }
+  AppendPaperNumbers("OutputPaperSize", values);
   return true;
 }
 
@@ -195,12 +194,7 @@ HRESULT CDdmAdpt_PaperSize_PerfectBinding::SetInteger(DEVMODEW* dm, DWORD dm_siz
 }
 
 bool CDdmAdpt_PaperSize_PerfectBinding::GetValueRange(WORD id, std::vector<INT>& values) {
-  std::vector<std::string> options;
-  if (ListOptions(PerfectBindingFeature(id), options) != S_OK) return true;
-  for (const std::string& option : options) {
-    INT n = 0;
-    if (OptionNumber("PaperSize", option, &n) == S_OK) values.push_back(n);
-  }
+  AppendPaperNumbers(PerfectBindingFeature(id), values);
   return true;
 }
 

@@ -42,6 +42,9 @@ class CDdmPaperAdapter : public CDdmAdapter {
   HRESULT OptionNumber(const char* feature, const std::string& option, INT* value);
   HRESULT ReadOptionHr(DEVMODEW* dm, DWORD dm_size, const char* feature, std::string& option);
   HRESULT ListOptions(const char* feature, std::vector<std::string>& options);
+  // The numbers of the options of `feature` other than "SameAsPaperSize",
+  // as the paper sizes of the same keywords carry them.
+  void AppendPaperNumbers(const char* feature, std::vector<INT>& values);
   // The driver's custom forms as the forms database lists them, read afresh.
   std::vector<PaperFormInfo> CustomForms();
 
@@ -49,38 +52,26 @@ class CDdmPaperAdapter : public CDdmAdapter {
   CModelFormContext forms_context_;
 };
 
+#define KVPF_DDM_PAPER_SIZE_ADAPTER(Class, ...)                                                   \
+  class Class : public CDdmPaperAdapter {                                                         \
+   public:                                                                                         \
+    using CDdmPaperAdapter::CDdmPaperAdapter;                                                     \
+    void GetFunctionIds(std::vector<WORD>& ids) override { ids.insert(ids.end(), {__VA_ARGS__}); } \
+    HRESULT SetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT value) override;                 \
+    HRESULT GetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT* value) override;                \
+    bool GetValueRange(WORD id, std::vector<INT>& values) override;                               \
+  };
+
 // Output paper size (262) of the non-PostScript languages: "OutputPaperSize"
 // and, outside QDV, "FitToNewPage".
-class CDdmAdpt_OutputPaperSize : public CDdmPaperAdapter {
- public:
-  using CDdmPaperAdapter::CDdmPaperAdapter;
-  void GetFunctionIds(std::vector<WORD>& ids) override { ids.push_back(262); }
-  HRESULT SetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT value) override;
-  HRESULT GetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT* value) override;
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
-
+KVPF_DDM_PAPER_SIZE_ADAPTER(CDdmAdpt_OutputPaperSize, 262)
 // Output paper size (262) of PostScript, where a booklet has an output size
 // of its own.
-class CDdmAdpt_OutputPaperSize_PS : public CDdmPaperAdapter {
- public:
-  using CDdmPaperAdapter::CDdmPaperAdapter;
-  void GetFunctionIds(std::vector<WORD>& ids) override { ids.push_back(262); }
-  HRESULT SetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT value) override;
-  HRESULT GetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT* value) override;
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
-
+KVPF_DDM_PAPER_SIZE_ADAPTER(CDdmAdpt_OutputPaperSize_PS, 262)
 // The finishing (29280), body (29277) and cover (29299) sizes of perfect
 // binding.
-class CDdmAdpt_PaperSize_PerfectBinding : public CDdmPaperAdapter {
- public:
-  using CDdmPaperAdapter::CDdmPaperAdapter;
-  void GetFunctionIds(std::vector<WORD>& ids) override { ids.insert(ids.end(), {29280, 29277, 29299}); }
-  HRESULT SetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT value) override;
-  HRESULT GetInteger(DEVMODEW* dm, DWORD dm_size, WORD id, INT* value) override;
-  bool GetValueRange(WORD id, std::vector<INT>& values) override;
-};
+KVPF_DDM_PAPER_SIZE_ADAPTER(CDdmAdpt_PaperSize_PerfectBinding, 29280, 29277, 29299)
+#undef KVPF_DDM_PAPER_SIZE_ADAPTER
 
 // The paper loaded in each tray: size, feed direction, type, width, length
 // and colour of up to nine trays, in two banks of 15 slots per kind

@@ -18,6 +18,17 @@ namespace datamap_test {
 using pal::printcore::CoreKind;
 using pal::printcore::CoreModel;
 
+// A feature's option in the manager's current settings; "(none)" when it
+// cannot be read.
+inline std::string OptionOf(Kvpf::IDeviceModelMgr& mgr, const char* feature) {
+  PCSTR option = nullptr;
+  if (mgr.GetOptionOfDevmode(nullptr, 0, feature, &option) != S_OK || !option) return "(none)";
+  return option;
+}
+inline void SelectOption(Kvpf::IDeviceModelMgr& mgr, const char* feature, const char* option) {
+  ASSERT_EQ(mgr.SetOptionOfDevmode(nullptr, 0, feature, option), S_OK) << feature << "=" << option;
+}
+
 // The layer's core of a kind over a small model of its own.
 inline CoreModel SmallCore() {
   CoreModel model;
@@ -50,14 +61,8 @@ class SampleDataMap : public pal::test::SandboxTest {
 
   HANDLE printer() const { return driver_->printer(); }
   Kvpf::CDeviceModelMgrDdm& mgr() { return *mgr_; }
-  std::string Option(const char* feature) {
-    PCSTR option = nullptr;
-    if (mgr_->GetOptionOfDevmode(nullptr, 0, feature, &option) != S_OK || !option) return "(none)";
-    return option;
-  }
-  void Select(const char* feature, const char* option) {
-    ASSERT_EQ(mgr_->SetOptionOfDevmode(nullptr, 0, feature, option), S_OK) << feature << "=" << option;
-  }
+  std::string Option(const char* feature) { return OptionOf(*mgr_, feature); }
+  void Select(const char* feature, const char* option) { SelectOption(*mgr_, feature, option); }
 
   std::unique_ptr<core_test::SampleDriver> driver_;
   std::unique_ptr<model_test::Core> core_;

@@ -70,14 +70,8 @@ class PaperAdapters : public OwnDescription {
     mgr_ = Make(kPapers + text);
     return *mgr_;
   }
-  std::string Option(const char* feature) {
-    PCSTR option = nullptr;
-    if (mgr_->GetOptionOfDevmode(nullptr, 0, feature, &option) != S_OK || !option) return "(none)";
-    return option;
-  }
-  void Select(const char* feature, const char* option) {
-    ASSERT_EQ(mgr_->SetOptionOfDevmode(nullptr, 0, feature, option), S_OK) << feature << "=" << option;
-  }
+  std::string Option(const char* feature) { return datamap_test::OptionOf(*mgr_, feature); }
+  void Select(const char* feature, const char* option) { datamap_test::SelectOption(*mgr_, feature, option); }
   INT Get(WORD id, HRESULT expected = S_OK) {
     INT value = -1;
     EXPECT_EQ(mgr_->DdmGetInteger(nullptr, 0, id, &value), expected) << id;
