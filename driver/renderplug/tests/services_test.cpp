@@ -120,7 +120,7 @@ TEST_F(SampleDataMapPdev, EngineItemsAreTheDataMapsSettings) {
   // Items of the description's `*DdmMap:` features and of the data map's
   // own adapters read as the data map numbers them, without the caller
   // naming a type.
-  for (WORD item : {270, 271, 262, 264, 329, 1855}) {
+  for (WORD item : {270, 271, 262, 264, 329, 1855, 6145, 4357}) {
     INT mapped = -1;
     ASSERT_EQ(pdev_.Manager()->DdmGetInteger(nullptr, 0, item, &mapped), S_OK) << item;
     WORD type = 0, length = 0;
@@ -134,6 +134,7 @@ TEST_F(SampleDataMapPdev, EngineItemsAreTheDataMapsSettings) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::u16string(text), u"A4");
   EXPECT_EQ(QdvGetItemValue(context_, 262, 0, 0), 267u) << "the output paper follows the paper";
+  EXPECT_EQ(QdvGetItemValue(context_, 6145, 0, 0), 9u) << "tray 1 holds A4";
   EXPECT_EQ(QdvGetItemValue(context_, 287, 0, 0), 0u) << "outside jobs of kind 2 or 4 the neutral value";
   // Writes go to the settings through the same map.
   EXPECT_EQ(QdvSetItem(20, context_, 300), 0);
