@@ -76,7 +76,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "ImageAdjustmentMode", "Screen", "GuaranteePrint", "HalftonePrint", "pfsst_TonerSave",
                   "BannerSheet", "TabMarginShift", "OffsetStacking", "PJLOutputBin", "OutputOption",
                   "LineWeightAdjustment", "DeviceSidePreview", "DelayedPrintTime", "MailboxNumber",
-                  "MailboxPassword", "WatermarkOptions", "wmText", "wmLogfont", "wmColor", "wmScale",
+                  "MailboxPassword", "SecurePrintUserID", "RetrieveDocType", "RetrieveDocName", "FormFolder",
+                  "FormName", "ShareCustomForm", "WatermarkOptions", "wmText", "wmLogfont", "wmColor", "wmScale",
                   "FaxResolution", "FaxPrintReport", "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
