@@ -335,6 +335,44 @@ TEST_F(Messages, EveryNumberedMessageShowsItsStringsWithItsParameters) {
     UINT style = kStyleWarningOk;
   };
   const Case cases[] = {
+      // The engine's messages: each cause feature once, nothing on the
+      // changed feature itself.
+      {"07: a cause feature named once",
+       [&] {
+         return int(CCstMessage_07(data, libraries, owner)
+                        .Ask("Duplex", "DuplexLongEdge",
+                             {{"PaperType", "Envelope"}, {"PaperType", "Labels"}, {"TonerSave", "On"}}));
+       },
+       IDOK, true, u"Setting Not Available",
+       u"2-Sided Printing cannot be set to Long Edge with these settings:\r\n    Paper Type: Envelope\r\n"
+       u"    Toner Save: On\r\n"},
+      {"07: a feature without a name shows nothing",
+       [&] { return int(CCstMessage_07(data, libraries, owner).Ask("NoSuchFeature", "x", {{"TonerSave", "On"}})); },
+       IDOK, false, nullptr, u""},
+      {"08: causes and solutions on the changed feature left out",
+       [&] {
+         return int(CCstMessage_08(data, libraries, owner)
+                        .ShowWithParams("OutputColor", "Color", {{"OutputColor", "Gray"}, {"TonerSave", "On"}},
+                                        {{"OutputColor", "Color"}, {"TonerSave", "Off"}}));
+       },
+       IDNO, false, u"Confirm Setting Change",
+       u"To set Colour Mode to Colour, these settings must change.\r\nNow:\r\n    Toner Save: On\r\n"
+       u"\nThey will become:\n    Toner Save: Off\r\n",
+       kStyleInfoYesNo},
+      {"16: only the change itself left out; shown whatever the answer",
+       [&] {
+         return int(CCstMessage_16(data, libraries, owner)
+                        .Ask("Duplex", "None",
+                             {{"Duplex", "None"}, {"Duplex", "DuplexLongEdge"}, {"TonerSave", "Off"}}));
+       },
+       IDOK, true, u"Settings Changed",
+       u"These settings were changed to resolve a conflict:\n    2-Sided Printing: Long Edge\r\n"
+       u"    Toner Save: Off\r\n"},
+      {"16: a changed feature without a name still names the solutions",
+       [&] { return int(CCstMessage_16(data, libraries, owner).Ask("NoSuchFeature", "x", {{"TonerSave", "Off"}})); },
+       IDOK, true, u"Settings Changed",
+       u"These settings were changed to resolve a conflict:\n    Toner Save: Off\r\n"},
+      // The messages of the property sheets and dialogs.
       {"05", [&] { return CCstMessage_05(data, libraries, owner, "SecurePrintUserID").ShowWithParams(u"a\"b"); },
        IDOK, IDOK, u"User ID Not Accepted", u"\"a\"b\" cannot be used as a user ID. Enter 1 to 8 characters."},
       {"07 for a null user ID",
@@ -643,6 +681,66 @@ TEST_F(Messages, ThePerfectBindingConfirmationOffersTheCheckBox) {
   std::unique_ptr<CCstMessage> m(creator.CreateMessage(kCstSelectionChange, "WARNING_118"));
   EXPECT_TRUE(dynamic_cast<CCstMessage_118*>(m.get())->ShowWithParams("Duplex", "DuplexLongEdge", {}, solutions));
   EXPECT_TRUE(ShownBoxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// How a feature and an option are named in a message: the watermark name
+// by its current text, the header/footer positions by the "Off" choice when
+// no option is given, a font by its own name; names without access keys;
+// features the description keeps out of messages not named at all.
+TEST(MessageParameters, FeaturesAndOptionsAreNamedAsTheMessagesShowThem) {
+  pal::test::Sandbox sandbox;
+  auto pick = [](const std::string& name, const std::string& display,
+                 const std::vector<std::pair<std::string, std::string>>& options) {
+    std::string text = "*Feature: " + name + "\n{\n    *Name: \"" + display +
+                       "\"\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: " +
+                       options.front().first + "\n";
+    for (const auto& [o, n] : options) text += "    *Option: " + o + "\n    {\n        *Name: \"" + n + "\"\n    }\n";
+    return text + "}\n";
+  };
+  auto text = [](const std::string& name, const std::string& display, const std::string& value) {
+    return "*Feature: " + name + "\n{\n    *Name: \"" + display +
+           "\"\n    *OEMDataType: TEMPORARY\n    *DataType: STR(64)\n    *InputType: Text\n    *DefaultOption: \"" +
+           value + "\"\n}\n";
+  };
+  cst_test::Printer p("*DXDSpecVersion: \"2.1\"\n" + pick("Watermark", "Watermark", {{"None", "No Watermark"}, {"Draft", "Draft"}}) +
+                      text("wmName", "Watermark Name", "CONFIDENTIAL") +
+                      pick("HFUserIDToPrint", "User ID", {{"Off", "Not Printed"}, {"On", "Printed"}}) +
+                      pick("HFDocNamePosition", "Document Name", {{"TopLeft", "Top &Left"}, {"TopRight", "Top Right"}}) +
+                      text("HFFont", "Header Font", "") +
+                      pick("Copies", "&Copies", {{"One", "&One"}, {"Two", "T&wo"}}) +
+                      pick("Secret", "Secret", {{"Off", "Off"}, {"On", "On"}}) +
+                      "*ConstraintMacro: CM_NoConstraintMessageFeatures\n{\n    *Return: .LIST(Secret)\n}\n");
+  struct Case {
+    bool watermark_aware;  // the confirmation and change boxes
+    const char* feature;
+    const char* option;
+    bool named;
+    std::vector<std::u16string> parameters;
+  } cases[] = {
+      {false, "wmName", "", true, {u"Watermark Name", u"No Watermark"}},
+      {false, "wmName", "Draft", true, {u"Watermark Name", u"CONFIDENTIAL"}},
+      {true, "wmName", "Draft", true, {u"Watermark", u"CONFIDENTIAL"}},
+      {true, "Copies", "Two", true, {u"Copies", u"Two"}},
+      {false, "HFDocNamePosition", "", true, {u"Document Name", u"Not Printed"}},
+      {false, "HFDocNamePosition", "TopLeft", true, {u"Document Name", u"Top Left"}},
+      {false, "HFFont", "Arial Narrow", true, {u"Header Font", u"Arial Narrow"}},
+      {false, "Copies", "Two", true, {u"Copies", u"Two"}},
+      {false, "Secret", "On", false, {}},
+      {false, "NoSuchFeature", "x", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + "." + c.option);
+    CCstMessage plain(&p.Data(), u"", nullptr);
+    CCstMessage_16 change(&p.Data(), u"", nullptr);
+    CCstMessage& message = c.watermark_aware ? change : plain;
+    std::vector<std::u16string> parameters;
+    EXPECT_EQ(message.GetFeatureOptionParams(c.feature, c.option, parameters), c.named);
+    EXPECT_EQ(parameters, c.parameters);
+  }
 }
 
 }  // namespace
