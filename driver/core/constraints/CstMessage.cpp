@@ -158,6 +158,12 @@ std::vector<std::u16string> CCstMessage::LengthLimits(const std::string& feature
   return {minimum, maximum};
 }
 
+std::vector<std::u16string> CCstMessage::NameAndLengthLimits(const std::string& feature) {
+  std::vector<std::u16string> parameters = LengthLimits(feature);
+  parameters.insert(parameters.begin(), Name(feature));
+  return parameters;
+}
+
 std::u16string CCstMessage::MaximumLength(const std::string& feature) {
   return LengthLimits(feature)[1];
 }

@@ -114,6 +114,8 @@ class CCstMessage {
   // The feature's length limits as two parameters, minimum and maximum (the
   // maximum empty when the feature has none).
   std::vector<std::u16string> LengthLimits(const std::string& feature);
+  // The feature's name, minimum and maximum.
+  std::vector<std::u16string> NameAndLengthLimits(const std::string& feature);
   std::u16string MaximumLength(const std::string& feature);
   // Half the maximum length: the double-byte characters a byte limit holds.
   std::u16string HalfMaximumLength(const std::string& feature);

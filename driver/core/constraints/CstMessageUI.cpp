@@ -6,6 +6,7 @@
 #include <new>
 
 #include "model/DataMgr.h"
+#include "pal/user.h"
 #include "util/CoreUtil.h"
 #include "util/Environment.h"
 
@@ -13,35 +14,33 @@ namespace Kvpf {
 
 namespace {
 
-// Builds the message a delegating message hands the showing to and lets
-// `show` show it; -1 when it cannot be made.
-template <typename Message, typename Show>
-int ShowDelegated(const CstMessageDelegate& delegate, Show show) {
-  std::unique_ptr<Message> message(new (std::nothrow) Message(delegate.data, delegate.libraries, delegate.owner));
-  return message ? show(*message) : -1;
-}
-
-CstMessageDelegate DelegateOrOwn(std::optional<CstMessageDelegate>& delegate, IDataMgr* data,
-                                 const std::u16string& libraries, HWND owner) {
-  return delegate ? std::move(*delegate) : CstMessageDelegate{data, libraries, owner};
+// A change that needs a setting still empty: the change, then the empty
+// setting's name with the text that says it is empty. True when accepted;
+// nothing is shown for a change that cannot be named.
+bool ShowEmptySetting(CCstMessage& m, UINT caption, UINT line, const std::string& feature, const std::string& option,
+                      const char* empty_feature, UINT empty_text) {
+  std::vector<std::u16string> parameters;
+  if (!m.GetFeatureOptionParams(feature, option, parameters)) return false;
+  std::u16string name, text;
+  m.GetFeatureDisplayName(empty_feature, name);
+  m.GetDataMgr()->LoadResourceString(m.GetStringDllList(), empty_text, text);
+  CMessage message(m.GetDataMgr(), m.GetStringDllList(), m.GetOwnerWindow(), kStyleWarningOk);
+  message.LoadCaption(caption);
+  message.AddText(line, parameters);
+  message.AddText(4106, {name, text});
+  const int answer = message.Show();
+  return answer == IDOK || answer == IDYES;
 }
 
 }  // namespace
 
 int CCstMessage_05::ShowWithParams(const std::u16string& text) {
-  std::vector<std::u16string> parameters{text};
-  for (std::u16string& limit : LengthLimits(feature_)) parameters.push_back(std::move(limit));
-  return ShowText(kStyleWarningOk, 4125, 4126, parameters);
+  std::vector<std::u16string> limits = LengthLimits(feature_);
+  return ShowText(kStyleWarningOk, 4125, 4126, {text, limits[0], limits[1]});
 }
 
 bool CCstMessage_07_forNullUserID::ShowWithParams(const std::string& feature, const std::string& option) {
-  std::vector<std::u16string> parameters;
-  if (!GetFeatureOptionParams(feature, option, parameters)) return false;
-  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
-  message.LoadCaption(4011);
-  message.AddText(4012, parameters);
-  message.AddText(4106, {Name("SecurePrintUserID"), LoadText(4040)});
-  return Accepted(message.Show());
+  return ShowEmptySetting(*this, 4011, 4012, feature, option, "SecurePrintUserID", 4040);
 }
 
 int CCstMessage_10::ShowWithParams(UINT caption, UINT text) {
@@ -49,14 +48,9 @@ int CCstMessage_10::ShowWithParams(UINT caption, UINT text) {
 }
 
 int CCstMessage_24::Show() {
-  std::vector<std::u16string> parameters{Name(feature_)};
-  for (std::u16string& limit : LengthLimits(feature_)) parameters.push_back(std::move(limit));
+  std::vector<std::u16string> parameters = NameAndLengthLimits(feature_);
   parameters.push_back(HalfMaximumLength(feature_));
   return ShowText(kStyleWarningOk, 4016, 4017, parameters);
-}
-
-void CCstMessage_24_forRetrieveDocName::GetFeatureDisplayName(const std::string& feature, std::u16string& name) {
-  name = VariantName(key_, feature);
 }
 
 int CCstMessage_25::ShowList(UINT caption, UINT text, const std::string& feature, const std::string& option,
@@ -76,38 +70,18 @@ int CCstMessage_25::ShowChanges(const std::string& feature, const std::string& o
 
 CCstMessage_26::CCstMessage_26(IDataMgr* data, std::u16string libraries, HWND owner,
                                std::optional<CstMessageDelegate> delegate)
-    : CCstMessage(data, libraries, owner), delegate_(DelegateOrOwn(delegate, data, libraries, owner)) {}
+    : CCstMessage(data, libraries, owner),
+      delegate_(delegate ? std::move(*delegate) : CstMessageDelegate{data, std::move(libraries), owner}) {}
 
 int CCstMessage_26::ShowWithParams(const std::string& feature, const std::string& option,
                                    const CstRecordList& list) {
-  return ShowDelegated<CCstMessage_25>(
-      delegate_, [&](CCstMessage_25& message) { return message.ShowList(4133, 4134, feature, option, list); });
+  std::unique_ptr<CCstMessage_25> message(
+      new (std::nothrow) CCstMessage_25(delegate_.data, delegate_.libraries, delegate_.owner));
+  return message ? message->ShowList(4133, 4134, feature, option, list) : -1;
 }
 
 int CCstMessage_29::Show() {
   return ShowText(kStyleWarningOk, 4018, 4019, {Name(feature_), IntToWString(number_)});
-}
-
-int CCstMessage_30::Show() {
-  return ShowText(kStyleInfoOkCancel, 4020, 4021, {Name(feature_), text_});
-}
-
-CCstMessage_34::CCstMessage_34(IDataMgr* data, std::u16string libraries, HWND owner,
-                               std::optional<CstMessageDelegate> delegate)
-    : CCstMessage(data, libraries, owner), delegate_(DelegateOrOwn(delegate, data, libraries, owner)) {}
-
-int CCstMessage_34::ShowWithParams(const CstRecordList& list) {
-  return ShowDelegated<CCstMessage_16>(delegate_,
-                                       [&](CCstMessage_16& message) { return message.ShowList(4135, 4136, list); });
-}
-
-CCstMessage_35::CCstMessage_35(IDataMgr* data, std::u16string libraries, HWND owner,
-                               std::optional<CstMessageDelegate> delegate)
-    : CCstMessage(data, libraries, owner), delegate_(DelegateOrOwn(delegate, data, libraries, owner)) {}
-
-int CCstMessage_35::ShowWithParams(const CstRecordList& list) {
-  return ShowDelegated<CCstMessage_16>(delegate_,
-                                       [&](CCstMessage_16& message) { return message.ShowList(4137, 4138, list); });
 }
 
 int CCstMessage_36::Show() {
@@ -120,20 +94,8 @@ int CCstMessage_36::ShowWithParams(const std::u16string& text) {
   return ShowText(kStyleInfoOkCancel, 4022, 4023, {text});
 }
 
-int CCstMessage_41::Show() {
-  std::vector<std::u16string> parameters{Name(feature_)};
-  for (std::u16string& limit : LengthLimits(feature_)) parameters.push_back(std::move(limit));
-  return ShowText(kStyleWarningOk, 4067, 4068, parameters);
-}
-
 bool CCstMessage_42_forNullMailboxNumber::ShowWithParams(const std::string& feature, const std::string& option) {
-  std::vector<std::u16string> parameters;
-  if (!GetFeatureOptionParams(feature, option, parameters)) return false;
-  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
-  message.LoadCaption(4038);
-  message.AddText(4039, parameters);
-  message.AddText(4106, {Name("MailboxNumber"), LoadText(4041)});
-  return Accepted(message.Show());
+  return ShowEmptySetting(*this, 4038, 4039, feature, option, "MailboxNumber", 4041);
 }
 
 bool CCstMessage_42_forNullDocName::ShowWithParams(UINT text, const std::string& feature) {
@@ -156,45 +118,8 @@ int CCstMessage_48::Show() {
   return ShowText(kStyleWarningOk, 4069, 4070, parameters);
 }
 
-int CCstMessage_54::Show() {
-  std::vector<std::u16string> parameters{Name(feature_)};
-  for (std::u16string& limit : LengthLimits(feature_)) parameters.push_back(std::move(limit));
-  return ShowText(kStyleWarningOk, 4024, 4025, parameters);
-}
-
 int CCstMessage_55::ShowWithParams(const std::string& feature, LONG number) {
   return ShowText(kStyleWarningOk, 4026, 4027, {Name(feature), IntToWString(number), MaximumLength(feature)});
-}
-
-int CCstMessage_57::Show() {
-  return ShowText(kStyleWarningOk, 4099, 4105, {Name(feature_), text_});
-}
-
-bool CCstMessage_59::AskSolutions(const CstRecordList& solutions) {
-  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleInfoOkCancel);
-  message.LoadCaption(4139);
-  message.AddText(4140, {Name(feature_), text_});
-  AddRecordLines(message, solutions);
-  message.AddText(4141, {text_});
-  return Accepted(message.Show());
-}
-
-bool CCstMessage_60::AskSolutions(const CstRecordList& solutions) {
-  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
-  message.LoadCaption(4142);
-  message.AddText(4143, {Name(feature_), text_});
-  AddRecordLines(message, solutions);
-  message.Show();
-  return true;
-}
-
-bool CCstMessage_61::AskSolutions(const CstRecordList& solutions) {
-  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
-  message.LoadCaption(4146);
-  message.AddText(4147, {Name(feature_), text_});
-  AddRecordLines(message, solutions);
-  message.Show();
-  return true;
 }
 
 int CCstMessage_86::ShowWithParams(const std::string& feature, const std::u16string& text1,
@@ -253,16 +178,6 @@ bool CCstMessage_118::ShowWithParams(const std::string& feature, const std::stri
   AddRecordLines(message, list, [&](size_t i) { return list[i].feature == feature; });
   if (!IsVistaOrLater()) message.AddTextLine(u"\n\n", {});
   return Accepted(ShowBox(message));
-}
-
-int CCstMessage_119::Show() {
-  std::vector<std::u16string> parameters{Name(feature_)};
-  for (std::u16string& limit : LengthLimits(feature_)) parameters.push_back(std::move(limit));
-  return ShowText(kStyleWarningOk, 4172, 4173, parameters);
-}
-
-void CCstMessage_119_forRetrieveDocName::GetFeatureDisplayName(const std::string& feature, std::u16string& name) {
-  name = VariantName(key_, feature);
 }
 
 // ---------------------------------------------------------------- creators

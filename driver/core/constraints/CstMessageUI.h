@@ -5,6 +5,8 @@
 // (a feature, a number, a text) and shown once.
 #pragma once
 
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +46,23 @@ class CCstMessage_10 : public CCstMessage {
   UINT style_;
 };
 
+// A text outside its feature's length limits: the feature's name, minimum
+// and maximum.
+template <UINT Caption, UINT Line>
+class CCstMessage_FeatureLimits : public CCstMessage {
+ public:
+  CCstMessage_FeatureLimits(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
+      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)) {}
+  int Show() override { return ShowText(kStyleWarningOk, Caption, Line, NameAndLengthLimits(feature_)); }
+
+ private:
+  std::string feature_;
+};
+
+using CCstMessage_41 = CCstMessage_FeatureLimits<4067, 4068>;
+using CCstMessage_54 = CCstMessage_FeatureLimits<4024, 4025>;  // a box of single-byte characters
+using CCstMessage_119 = CCstMessage_FeatureLimits<4172, 4173>;  // texts sent to the printer as UTF-8
+
 // A text too long for a box that takes double-byte characters: the limits
 // in bytes and the double-byte characters they hold.
 class CCstMessage_24 : public CCstMessage {
@@ -56,18 +75,74 @@ class CCstMessage_24 : public CCstMessage {
   std::string feature_;
 };
 
-// The same for a box whose feature is named after the control that holds it
-// (the document-name box of the retrieve dialog).
-class CCstMessage_24_forRetrieveDocName : public CCstMessage_24 {
+// The same messages for a box whose feature is named after the control that
+// holds it (`key`, such as the document-name box of the retrieve dialog).
+template <typename Message>
+class CCstMessage_NamedByControl : public Message {
  public:
-  CCstMessage_24_forRetrieveDocName(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature,
-                                    std::string key)
-      : CCstMessage_24(data, std::move(libraries), owner, std::move(feature)), key_(std::move(key)) {}
-  void GetFeatureDisplayName(const std::string& feature, std::u16string& name) override;
+  CCstMessage_NamedByControl(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature,
+                             std::string key)
+      : Message(data, std::move(libraries), owner, std::move(feature)), key_(std::move(key)) {}
+  void GetFeatureDisplayName(const std::string& feature, std::u16string& name) override {
+    name = this->VariantName(key_, feature);
+  }
 
  private:
   std::string key_;
 };
+
+using CCstMessage_24_forRetrieveDocName = CCstMessage_NamedByControl<CCstMessage_24>;
+using CCstMessage_119_forRetrieveDocName = CCstMessage_NamedByControl<CCstMessage_119>;
+
+// A feature's name with a text: a question about a named entry (30, OK or
+// Cancel), a text refused with the reason (57).
+template <UINT Caption, UINT Line, UINT Style>
+class CCstMessage_FeatureText : public CCstMessage {
+ public:
+  CCstMessage_FeatureText(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature,
+                          std::u16string text)
+      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)), text_(std::move(text)) {}
+  int Show() override { return ShowText(Style, Caption, Line, {Name(feature_), text_}); }
+
+ private:
+  std::string feature_;
+  std::u16string text_;
+};
+
+using CCstMessage_30 = CCstMessage_FeatureText<4020, 4021, kStyleInfoOkCancel>;
+using CCstMessage_57 = CCstMessage_FeatureText<4099, 4105, kStyleWarningOk>;
+
+// The changes a named entry (a favourite) needed: the feature's name and
+// the entry's text, one line per change, and for 59 the question whether to
+// update the entry (OK or Cancel; true when accepted). The others only tell
+// and answer true.
+template <UINT Caption, UINT Line, UINT Question, UINT Style>
+class CCstMessage_FeatureSolutions : public CCstMessage {
+ public:
+  CCstMessage_FeatureSolutions(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature,
+                               std::u16string text)
+      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)), text_(std::move(text)) {}
+  bool AskSolutions(const CstRecordList& solutions) override {
+    CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), Style);
+    message.LoadCaption(Caption);
+    message.AddText(Line, {Name(feature_), text_});
+    AddRecordLines(message, solutions);
+    if constexpr (Question != 0) {
+      message.AddText(Question, {text_});
+      return Accepted(message.Show());
+    }
+    message.Show();
+    return true;
+  }
+
+ private:
+  std::string feature_;
+  std::u16string text_;
+};
+
+using CCstMessage_59 = CCstMessage_FeatureSolutions<4139, 4140, 4141, kStyleInfoOkCancel>;
+using CCstMessage_60 = CCstMessage_FeatureSolutions<4142, 4143, 0, kStyleWarningOk>;
+using CCstMessage_61 = CCstMessage_FeatureSolutions<4146, 4147, 0, kStyleWarningOk>;
 
 // A change and the settings it brought along.
 class CCstMessage_25 : public CCstMessage {
@@ -113,18 +188,6 @@ class CCstMessage_29 : public CCstMessage {
   LONG number_;
 };
 
-// A question about a named entry of a feature (OK or Cancel).
-class CCstMessage_30 : public CCstMessage {
- public:
-  CCstMessage_30(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature, std::u16string text)
-      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)), text_(std::move(text)) {}
-  int Show() override;
-
- private:
-  std::string feature_;
-  std::u16string text_;
-};
-
 // A caption and a text given by the caller, without parameters.
 template <UINT Style>
 class CCstMessage_GivenText : public CCstMessage {
@@ -139,25 +202,26 @@ using CCstMessage_102 = CCstMessage_GivenText<kStyleInfoOkCancel>;
 
 // Favourites: settings changed on loading one (34) and on saving one (35).
 // Shown by a `CCstMessage_16` built from the delegate, as for 26.
-class CCstMessage_34 : public CCstMessage {
+template <UINT Caption, UINT Line>
+class CCstMessage_DelegatedChanges : public CCstMessage {
  public:
-  CCstMessage_34(IDataMgr* data, std::u16string libraries, HWND owner,
-                 std::optional<CstMessageDelegate> delegate = std::nullopt);
-  virtual int ShowWithParams(const CstRecordList& list);
+  CCstMessage_DelegatedChanges(IDataMgr* data, std::u16string libraries, HWND owner,
+                               std::optional<CstMessageDelegate> delegate = std::nullopt)
+      : CCstMessage(data, libraries, owner),
+        delegate_(delegate ? std::move(*delegate) : CstMessageDelegate{data, std::move(libraries), owner}) {}
+  // -1 when the message to show cannot be made.
+  virtual int ShowWithParams(const CstRecordList& list) {
+    std::unique_ptr<CCstMessage_16> message(
+        new (std::nothrow) CCstMessage_16(delegate_.data, delegate_.libraries, delegate_.owner));
+    return message ? message->ShowList(Caption, Line, list) : -1;
+  }
 
  private:
   CstMessageDelegate delegate_;
 };
 
-class CCstMessage_35 : public CCstMessage {
- public:
-  CCstMessage_35(IDataMgr* data, std::u16string libraries, HWND owner,
-                 std::optional<CstMessageDelegate> delegate = std::nullopt);
-  virtual int ShowWithParams(const CstRecordList& list);
-
- private:
-  CstMessageDelegate delegate_;
-};
+using CCstMessage_34 = CCstMessage_DelegatedChanges<4135, 4136>;
+using CCstMessage_35 = CCstMessage_DelegatedChanges<4137, 4138>;
 
 // The deletion of a named entry: the feature's current value (OK or Cancel).
 class CCstMessage_36 : public CCstMessage {
@@ -166,17 +230,6 @@ class CCstMessage_36 : public CCstMessage {
       : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)) {}
   int Show() override;
   virtual int ShowWithParams(const std::u16string& text);
-
- private:
-  std::string feature_;
-};
-
-// A text outside its feature's length limits.
-class CCstMessage_41 : public CCstMessage {
- public:
-  CCstMessage_41(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
-      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)) {}
-  int Show() override;
 
  private:
   std::string feature_;
@@ -204,69 +257,11 @@ class CCstMessage_48 : public CCstMessage {
   int Show() override;
 };
 
-// A text too long for a box of single-byte characters.
-class CCstMessage_54 : public CCstMessage {
- public:
-  CCstMessage_54(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
-      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)) {}
-  int Show() override;
-
- private:
-  std::string feature_;
-};
-
 // A passcode of too few digits: the number needed and the feature's limit.
 class CCstMessage_55 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
   virtual int ShowWithParams(const std::string& feature, LONG number);
-};
-
-// A text refused for a feature, with the reason.
-class CCstMessage_57 : public CCstMessage {
- public:
-  CCstMessage_57(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature, std::u16string text)
-      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)), text_(std::move(text)) {}
-  int Show() override;
-
- private:
-  std::string feature_;
-  std::u16string text_;
-};
-
-// Settings a favourite could not keep: the changes made, and (59) whether
-// the favourite is to be updated with them. `text` names the favourite.
-class CCstMessage_59 : public CCstMessage {
- public:
-  CCstMessage_59(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature, std::u16string text)
-      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)), text_(std::move(text)) {}
-  bool AskSolutions(const CstRecordList& solutions) override;
-
- private:
-  std::string feature_;
-  std::u16string text_;
-};
-
-class CCstMessage_60 : public CCstMessage {
- public:
-  CCstMessage_60(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature, std::u16string text)
-      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)), text_(std::move(text)) {}
-  bool AskSolutions(const CstRecordList& solutions) override;
-
- private:
-  std::string feature_;
-  std::u16string text_;
-};
-
-class CCstMessage_61 : public CCstMessage {
- public:
-  CCstMessage_61(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature, std::u16string text)
-      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)), text_(std::move(text)) {}
-  bool AskSolutions(const CstRecordList& solutions) override;
-
- private:
-  std::string feature_;
-  std::u16string text_;
 };
 
 // A value outside a feature's range: the value typed and the nearest limit.
@@ -335,28 +330,6 @@ class CCstMessage_118 : public CCstMessage_08_WithCheck {
 
  private:
   UINT own_style_ = kStyleInfoYesNo;
-};
-
-// A text too long when the job's texts go to the printer as UTF-8.
-class CCstMessage_119 : public CCstMessage {
- public:
-  CCstMessage_119(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
-      : CCstMessage(data, std::move(libraries), owner), feature_(std::move(feature)) {}
-  int Show() override;
-
- private:
-  std::string feature_;
-};
-
-class CCstMessage_119_forRetrieveDocName : public CCstMessage_119 {
- public:
-  CCstMessage_119_forRetrieveDocName(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature,
-                                     std::string key)
-      : CCstMessage_119(data, std::move(libraries), owner, std::move(feature)), key_(std::move(key)) {}
-  void GetFeatureDisplayName(const std::string& feature, std::u16string& name) override;
-
- private:
-  std::string key_;
 };
 
 // The custom-form dialog's check boxes: the forms' limits.
