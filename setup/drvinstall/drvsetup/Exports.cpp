@@ -102,3 +102,26 @@ PAL_EXPORT INT GetExistScannerNumber(LPCWSTR ini_path, LPCWSTR kind_key) {
 PAL_EXPORT INT GetPrinterNumber(LPCWSTR ini_path, LPCWSTR kind_key, DWORD long_list) {
   return Guarded<INT>(-1, [&](CTargetPrinter& t) { return t.GetPrinterNumber(ini_path, kind_key, long_list); });
 }
+
+PAL_EXPORT DWORD PrintTestPage(RecordList<CreatedPrinterRecord>* printers) {
+  return Guarded<DWORD>(0, [&](CTargetPrinter& t) { return t.PrintTestPage(printers); });
+}
+
+PAL_EXPORT DWORD PrintTestPageWithArray(CreatedPrinterRecord* printers, DWORD count) {
+  return Guarded<DWORD>(0, [&](CTargetPrinter& t) {
+    std::vector<CreatedPrinterRecord> copy(printers, printers ? printers + count : printers);
+    RecordList<CreatedPrinterRecord> list{copy.data(), copy.data() + copy.size(), copy.data() + copy.size()};
+    return t.PrintTestPage(&list);
+  });
+}
+
+PAL_EXPORT BOOL ExecuteFaxSetupTool(LPCWSTR folder, LPCWSTR argument) {
+  return Guarded<BOOL>(FALSE, [&](CTargetPrinter& t) { return t.ExecuteFaxSetupTool(folder, argument); });
+}
+
+PAL_EXPORT void SendFaxParams(LPCWSTR text) {
+  Guarded<BOOL>(FALSE, [&](CTargetPrinter& t) {
+    t.SendFaxParams(text);
+    return TRUE;
+  });
+}
