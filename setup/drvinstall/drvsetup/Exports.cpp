@@ -1,28 +1,18 @@
 // The exports of drvsetup.dll. The library's one object lives from load to
 // unload; each export forwards to it and no exception leaves the library.
-#include <memory>
-
 #include "PrinterObjects.h"
 #include "TargetPrinter.h"
+#include "LibraryObject.h"
 #include "pal/export.h"
 
 namespace {
 
-std::unique_ptr<CTargetPrinter>& Target() {
-  static std::unique_ptr<CTargetPrinter> target = std::make_unique<CTargetPrinter>();
-  return target;
-}
-
 // The object is made when the library is loaded.
-[[maybe_unused]] const bool kCreatedAtLoad = Target() != nullptr;
+[[maybe_unused]] const bool kCreatedAtLoad = LibraryObject<CTargetPrinter>() != nullptr;
 
 template <typename R, typename Body>
 R Guarded(R failure, Body body) {
-  try {
-    return Target() ? body(*Target()) : failure;
-  } catch (...) {
-    return failure;
-  }
+  return GuardedCall<CTargetPrinter>(failure, body);
 }
 
 }  // namespace

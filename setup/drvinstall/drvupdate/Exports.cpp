@@ -1,27 +1,17 @@
 // The exports of drvupdate.dll. The library's one object lives from load to
 // unload; each export forwards to it and no exception leaves the library.
-#include <memory>
-
 #include "Install.h"
+#include "LibraryObject.h"
 #include "pal/export.h"
 
 namespace {
 
-std::unique_ptr<CInstall>& Object() {
-  static std::unique_ptr<CInstall> object = std::make_unique<CInstall>();
-  return object;
-}
-
 // The object is made when the library is loaded.
-[[maybe_unused]] const bool kCreatedAtLoad = Object() != nullptr;
+[[maybe_unused]] const bool kCreatedAtLoad = LibraryObject<CInstall>() != nullptr;
 
 template <typename R, typename Body>
 R Guarded(R failure, Body body) {
-  try {
-    return Object() ? body(*Object()) : failure;
-  } catch (...) {
-    return failure;
-  }
+  return GuardedCall<CInstall>(failure, body);
 }
 
 }  // namespace

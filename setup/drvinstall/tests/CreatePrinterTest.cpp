@@ -47,6 +47,16 @@ class CreatePrinterTest : public DrvSetupTest {
       ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\x64\\orbel.inf", d.driverName), S_OK) << pal::ToUtf8(d.driverName);
   }
 
+  // The printer "LUMENO4200" of the PostScript driver exists already and is
+  // handed over as an existing printer named `name`.
+  void PrepareExisting(CTargetPrinter& t, std::u16string_view name,
+                       const PrinterInstallRecord& device = Device(u"LUMENO4200")) {
+    CreatedPrinterRecord existing = Printer(name, PDL_PS_COLOR);
+    existing.existing = 1;
+    ASSERT_NO_FATAL_FAILURE(Prepare(t, {device}, {existing}));
+    AddLocalPrinter(u"LUMENO4200", kPs4200);
+  }
+
   static PrinterInstallRecord TcpIpDevice(std::u16string_view model, std::u16string_view port,
                                           std::u16string_view ip, DWORD name_mode = 0) {
     PrinterInstallRecord r = Device(model);
@@ -336,10 +346,8 @@ TEST_F(CreatePrinterTest, SharingDefaultAndExistingPrinters) {
 
 TEST_F(CreatePrinterTest, ExistingPrinterGetsNoPortOrObject) {
   CTargetPrinter t;
-  CreatedPrinterRecord existing = Printer(u"LUMENO4200", PDL_PS_COLOR);
-  existing.existing = 1;
-  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.99", u"192.0.2.99")}, {existing}));
-  AddLocalPrinter(u"LUMENO4200", kPs4200);
+  ASSERT_NO_FATAL_FAILURE(
+      PrepareExisting(t, u"LUMENO4200", TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.99", u"192.0.2.99")));
   EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
   std::vector<BYTE> buffer;
   auto info = Info(u"LUMENO4200", buffer);
@@ -351,10 +359,7 @@ TEST_F(CreatePrinterTest, ExistingPrinterGetsNoPortOrObject) {
 
 TEST_F(CreatePrinterTest, AnExistingPrinterFoundUnderTheDeviceNameIsRenamed) {
   CTargetPrinter t;
-  CreatedPrinterRecord existing = Printer(u"Lumeno 4200 Hall", PDL_PS_COLOR);
-  existing.existing = 1;
-  ASSERT_NO_FATAL_FAILURE(Prepare(t, {Device(u"LUMENO4200")}, {existing}));
-  AddLocalPrinter(u"LUMENO4200", kPs4200);
+  ASSERT_NO_FATAL_FAILURE(PrepareExisting(t, u"Lumeno 4200 Hall"));
   const DWORD before = g_clock;
   EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
   EXPECT_EQ(g_clock - before, 1000u);  // the rename waits a second first
@@ -419,10 +424,7 @@ TEST_F(CreatePrinterTest, ADefaultPrinterThatCannotBeSetIsAFailedSetting) {
 
 TEST_F(CreatePrinterTest, OnAServerAnExistingPrinterNotToBeSharedIsUnshared) {
   CTargetPrinter t;
-  CreatedPrinterRecord existing = Printer(u"LUMENO4200", PDL_PS_COLOR);
-  existing.existing = 1;
-  ASSERT_NO_FATAL_FAILURE(Prepare(t, {Device(u"LUMENO4200")}, {existing}));
-  AddLocalPrinter(u"LUMENO4200", kPs4200);
+  ASSERT_NO_FATAL_FAILURE(PrepareExisting(t, u"LUMENO4200"));
   ASSERT_TRUE(SetShareNameOfPrinter(u"LUMENO4200", u"L42"));
   ASSERT_TRUE(ReShare(u"LUMENO4200", u"L42"));
   sandbox_.Set("windows.producttype", "server");

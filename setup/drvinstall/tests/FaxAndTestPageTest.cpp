@@ -33,16 +33,8 @@ class AfterInstallTest : public DrvSetupTest {
     for (const auto& d : t.DriversToInstall())
       ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\x64\\orbel.inf", d.driverName), S_OK) << pal::ToUtf8(d.driverName);
     fs::create_directories(Linux(u"C:\\Out"));
-    for (const auto& p : t.PrintersToCreate()) {
-      std::u16string name = p.printerName, port = PortOf(name), driver = p.driverName;
-      PRINTER_INFO_2W info{};
-      info.pPrinterName = name.data();
-      info.pPortName = port.data();
-      info.pDriverName = driver.data();
-      HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-      ASSERT_NE(h, nullptr) << GetLastError();
-      ClosePrinter(h);
-    }
+    for (const auto& p : t.PrintersToCreate())
+      ASSERT_NO_FATAL_FAILURE(AddLocalPrinter(p.printerName, p.driverName, PortOf(p.printerName)));
   }
 
   static std::u16string PortOf(const std::u16string& printer) { return u"C:\\Out\\" + printer + u".prn"; }
