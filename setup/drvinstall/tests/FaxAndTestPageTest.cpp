@@ -3,7 +3,9 @@
 // fax set-up tool stand-in with its settings file, and the fax parameters
 // sent as raw jobs.
 #include "DrvSetupTest.h"
+#include "pal/modules.h"
 #include "pal/process.h"
+#include "pal/profile.h"
 #include "pal/system.h"
 
 namespace drvinstall_test {
@@ -80,11 +82,20 @@ TEST_F(AfterInstallTest, TestPagesGoToEveryCreatedPrinterButFaxAndDeletedOnes) {
   EXPECT_EQ(Printed(u"Lumeno Fax"), "Test page of Lumeno Fax\f");
   EXPECT_EQ(Printed(u"Lumeno PCL"), "<nothing>");
 
-  // A command that fails counts no page; one that is missing neither.
+  // A command that fails counts no page and is logged; one that is missing neither.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Logging", u"LogEnabled", u"ON", kIniPath));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Logging", u"LogFile", u"drvsetup.log", kIniPath));
+  pal::testing::SetExecutablePath(u"C:\\Program Files\\Orbel\\setuphost.exe");
+  fs::create_directories(Linux(u"C:\\Program Files\\Orbel"));
   ::setenv("RUNDLL32_STANDIN_MODE", "fail", 1);
-  EXPECT_EQ(t.PrintTestPage(nullptr), 0u);
+  CTargetPrinter logged;
+  ASSERT_NO_FATAL_FAILURE(Created(logged, {Printer(u"Lumeno PCL 2", PDL_PCL)}));
+  EXPECT_EQ(logged.PrintTestPage(nullptr), 0u);
   fs::remove(Linux(u"C:\\Windows\\System32\\rundll32.exe"));
-  EXPECT_EQ(t.PrintTestPage(nullptr), 0u);
+  EXPECT_EQ(logged.PrintTestPage(nullptr), 0u);
+  const std::string log = Read(u"C:\\Program Files\\Orbel\\drvsetup.log");
+  EXPECT_NE(log.find("Test page command for Lumeno PCL 2 ended with 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("Test page command could not be started for Lumeno PCL 2"), std::string::npos) << log;
   ExpectNoHandleLeft();
 }
 
