@@ -456,6 +456,17 @@ class DeviceOptionsTest : public CreatePrinterTest {
     fs::create_directories(Linux(u"C:\\Setup\\Disk\\DDM"));
     fs::copy_file(fs::path(DDM_MODULE_DIR) / "DdmDLL.dll", Linux(u"C:\\Setup\\Disk\\DDM\\DdmDLL.dll"));
   }
+  // A driver INI whose one model has its options read from the device by this
+  // library (INSTALLERSIDE_1), through the device query library beside it.
+  void InstallerSideIni(const std::u16string& ini, const std::string& model, const std::string& driver, int timeout,
+                        const std::string& more = "") {
+    Write(ini, "[Setting]\r\nPrinter=M\r\nM=" + model + "\r\n[" + model + "]\r\nPDL=PCL\r\nPCL=" + driver +
+                   "\r\nPCLSETTING=INSTALLERSIDE_1\r\nDLLPATH=TSN\\devquery.dll\r\nDEVICE_INIT_TIMEOUT=" +
+                   std::to_string(timeout) + "\r\n[DDMIF]\r\nDLLPATH=DDM\\DdmDLL.dll\r\n" + more);
+    fs::create_directories(Linux(u"C:\\Setup\\Disk\\TSN"));
+    fs::copy_file(DEVQUERY_MODULE_PATH, Linux(u"C:\\Setup\\Disk\\TSN\\devquery.dll"),
+                  fs::copy_options::overwrite_existing);
+  }
   // The printer's store as the substitute keeps it.
   static pal::RegKey Store(const std::u16string& printer) {
     pal::RegKey key;
@@ -551,12 +562,7 @@ TEST_F(DeviceOptionsTest, DeviceDataLibraryOutsideTheSetupFolderIsNotLoaded) {
 }
 
 TEST_F(DeviceOptionsTest, InstallerSideWithoutTimeOutWritesNothing) {
-  Write(u"C:\\Setup\\Disk\\zero.ini",
-        "[Setting]\r\nPrinter=M\r\nM=MODEL\r\n[MODEL]\r\nPDL=PCL\r\nPCL=Orbel Lumeno 4300 PCL6\r\n"
-        "PCLSETTING=INSTALLERSIDE_1\r\nDLLPATH=TSN\\devquery.dll\r\nDEVICE_INIT_TIMEOUT=0\r\n"
-        "[DDMIF]\r\nDLLPATH=DDM\\DdmDLL.dll\r\n");
-  fs::create_directories(Linux(u"C:\\Setup\\Disk\\TSN"));
-  fs::copy_file(DEVQUERY_MODULE_PATH, Linux(u"C:\\Setup\\Disk\\TSN\\devquery.dll"));
+  InstallerSideIni(u"C:\\Setup\\Disk\\zero.ini", "MODEL", "Orbel Lumeno 4300 PCL6", 0);
   CTargetPrinter t;
   PrinterInstallRecord device = TcpIpDevice(u"MODEL", u"IP_192.0.2.42", u"192.0.2.42");
   std::vector<CreatedPrinterRecord> printers{Printer(u"Lumeno", PDL_PCL)};
@@ -575,12 +581,8 @@ class SnmpOptionsTest : public DeviceOptionsTest {
  protected:
   void SetUp() override {
     DeviceOptionsTest::SetUp();
-    Write(u"C:\\Setup\\Disk\\snmp.ini",
-          "[Setting]\r\nPrinter=M\r\nM=LUMENO4200\r\n[LUMENO4200]\r\nPDL=PCL\r\nPCL=Orbel Lumeno 4200 PCL6\r\n"
-          "PCLSETTING=INSTALLERSIDE_1\r\nDLLPATH=TSN\\devquery.dll\r\nDEVICE_INIT_TIMEOUT=700\r\n"
-          "[DDMIF]\r\nDLLPATH=DDM\\DdmDLL.dll\r\n[Logging]\r\nLogEnabled=ON\r\nLogFile=drvsetup.log\r\n");
-    fs::create_directories(Linux(u"C:\\Setup\\Disk\\TSN"));
-    fs::copy_file(DEVQUERY_MODULE_PATH, Linux(u"C:\\Setup\\Disk\\TSN\\devquery.dll"));
+    InstallerSideIni(u"C:\\Setup\\Disk\\snmp.ini", "LUMENO4200", "Orbel Lumeno 4200 PCL6", 700,
+                     "[Logging]\r\nLogEnabled=ON\r\nLogFile=drvsetup.log\r\n");
     pal::testing::SetExecutablePath(u"C:\\Program Files\\Orbel\\setuphost.exe");
     fs::create_directories(Linux(u"C:\\Program Files\\Orbel"));
   }
