@@ -108,6 +108,32 @@ TEST_F(Security, DaclOfTheDescriptorIsTheModeOfTheNewFile) {
   }
 }
 
+TEST_F(Security, DaclOfTheDescriptorIsTheModeOfTheNewFolder) {
+  const Bytes user = TokenUserSid(), everyone = Sid(1, {0});
+  auto make = [](const std::u16string& name, const std::vector<Ace>& aces) {
+    alignas(4) BYTE acl_bytes[128];
+    auto* acl = reinterpret_cast<PACL>(acl_bytes);
+    EXPECT_TRUE(InitializeAcl(acl, sizeof acl_bytes, ACL_REVISION));
+    for (const Ace& ace : aces)
+      EXPECT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, ace.mask, const_cast<BYTE*>(ace.sid.data())));
+    SECURITY_DESCRIPTOR sd;
+    EXPECT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+    EXPECT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
+    SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
+    return CreateDirectoryW(name.c_str(), &sa);
+  };
+  ASSERT_TRUE(make(u"C:\mine", {{user, FILE_ALL_ACCESS}}));
+  EXPECT_EQ(ModeOf(u"C:\mine"), 0700);
+  ASSERT_TRUE(make(u"C:\shared", {{user, FILE_ALL_ACCESS}, {everyone, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE}}));
+  EXPECT_EQ(ModeOf(u"C:\shared"), 0755);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\plain", nullptr));
+  EXPECT_EQ(ModeOf(u"C:\plain"), 0700);  // the usual mode under the umask (077 here)
+  // An existing folder is not made again, whatever the descriptor asks.
+  EXPECT_FALSE(make(u"C:\mine", {{everyone, FILE_ALL_ACCESS}}));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(ModeOf(u"C:\mine"), 0700);
+}
+
 TEST_F(Security, DescriptorWithoutDaclNullDaclAndAnExistingFile) {
   SECURITY_DESCRIPTOR sd;
   ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));

@@ -169,12 +169,17 @@ TEST_F(Job, HeadAndTailFrameOneAndSeveralPages) {
               "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n"
               "%KVQDV-1.9.0%\n" +
                   Banner2());
-    std::string codes = "EA FA EP";
+    std::string codes = "EA FA EP EP EP";
     for (int i = 0; i < pages; ++i) codes += " FB ED";
     EXPECT_EQ(decoded.Codes(), codes + " EP EB");
     EXPECT_EQ(decoded.commands[1].Text(), "FA 1 600");
     // The stamp comment: time, document and port.
     EXPECT_NE(decoded.commands[2].operands.find("][Report]["), std::string::npos) << decoded.commands[2].operands;
+    // Which device data and system made the job, and the build.
+    EXPECT_NE(decoded.commands[3].operands.find("ms][Lumeno4200.ddd:1010900:1010900]["), std::string::npos)
+        << decoded.commands[3].operands;
+    EXPECT_NE(decoded.commands[3].operands.find("][1010900]\"'"), std::string::npos) << decoded.commands[3].operands;
+    EXPECT_NE(decoded.commands[4].operands.find("ms][PF06120101][DRV-x64]\"'"), std::string::npos);
     EXPECT_NE(decoded.commands.end()[-2].operands.find("ms]EndJob\"'"), std::string::npos);
     EXPECT_EQ(decoded.tail, "\x1B%-12345X@PJL EOJ\n");
   }
@@ -207,7 +212,7 @@ TEST_F(Job, AbortedDocumentWritesNoTrailer) {
   auto decoded = qdvdecode::DecodeJob(EndSpoolJob(job));
   ASSERT_FALSE(decoded.ok());
   EXPECT_EQ(decoded.problems[0], "no job end (EB)");
-  EXPECT_EQ(decoded.Codes(), "EA FA EP FB ED");
+  EXPECT_EQ(decoded.Codes(), "EA FA EP EP EP FB ED");
 }
 
 TEST_F(Job, OpenWithoutPrinterFails) {

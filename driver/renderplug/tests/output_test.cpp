@@ -25,10 +25,10 @@ TEST(QdvOutputBuffer, HoldsUpTo2048BytesThenSendsInOrder) {
   std::string block(2048, 'a');
   ASSERT_EQ(QdvWriteBytes(c.out, 2048, block.data()), 2048);
   EXPECT_EQ(c.out->buffered, 2048u);  // the limit is inclusive
-  EXPECT_EQ(c.out->store_size, 0u);
+  EXPECT_EQ(c.out->stream.size, 0u);
   ASSERT_EQ(QdvWriteU8(c.out, 'b'), 0);  // flushes the 2048, then sends the byte directly
   EXPECT_EQ(c.out->buffered, 0u);
-  EXPECT_EQ(c.out->store_size, 2049u);
+  EXPECT_EQ(c.out->stream.size, 2049u);
   ASSERT_EQ(QdvWriteU16(c.out, 0x4344), 0);
   ASSERT_EQ(QdvWriteU24(c.out, 0x454647), 0);
   ASSERT_EQ(QdvWriteU32(c.out, 0x48494A4B), 0);

@@ -1,22 +1,31 @@
-// An output object whose bytes stay in memory, for reading back what the
-// engine wrote.
+// An output object that writes into a page-store file of its own, for
+// reading back what the engine wrote.
 #pragma once
 
 #include <string>
 
 #include "QdvOutput.h"
+#include "sandbox.h"
 
 namespace qdvtest {
 
 struct Capture {
-  Capture() : out(QdvCreateOutput(nullptr)) { QdvSetOutputKind(out, kQdvOutputPageStore); }
+  Capture() : out(QdvCreateOutput(nullptr)) {
+    QdvStreamOpen(&out->stream);
+    QdvSetOutputKind(out, kQdvOutputPageStore);
+  }
   ~Capture() { QdvFreeOutput(out); }
   Capture(const Capture&) = delete;
   Capture& operator=(const Capture&) = delete;
   std::string Bytes() {
     QdvFlush(out);
-    return std::string(reinterpret_cast<const char*>(out->store), out->store_size);
+    std::string bytes(out->stream.size, '\0');
+    QdvStreamSeek(&out->stream, 0);
+    QdvStreamRead(&out->stream, bytes.data(), out->stream.size);
+    QdvStreamSeekEnd(&out->stream);
+    return bytes;
   }
+  pal::test::Sandbox sandbox;  // the file's folder and registry record live here
   QdvOutput* out;
 };
 
