@@ -2,6 +2,7 @@
 // StartDoc to release, and the head and tail of the bytes in the spool job,
 // read back through the independent decoder.
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -124,6 +125,190 @@ TEST_F(Job, RecordFieldsDecidedFromTheSettings) {
     EXPECT_EQ(r.always_on, 1u);
     EXPECT_EQ(r.item1343_off, 1u);
   }
+}
+
+// A device model that answers feature values and device switches from the
+// test's table.
+class SettingsModel : public Kvpf::CDeviceModelMgr {
+ public:
+  HRESULT GetValue(const std::string& feature, std::string& out) override {
+    auto it = features.find(feature);
+    if (it == features.end()) return E_FAIL;
+    out = it->second;
+    return S_OK;
+  }
+  HRESULT GetGlobalAttributeString(const std::string& attribute, std::string& out) override {
+    auto it = switches.find(attribute);
+    if (it == switches.end()) return E_FAIL;
+    out = it->second;
+    return S_OK;
+  }
+  std::map<std::string, std::string> features, switches;
+};
+
+TEST_F(Job, SettingsStepsReadItemsFeaturesAndSwitches) {
+  ASSERT_NE(Enable(), nullptr);
+  Kvpf::COemPDEVUni model_pdev;
+  auto owned = std::make_unique<SettingsModel>();
+  SettingsModel* model = owned.get();
+  model_pdev.SetManager(std::move(owned));
+  context_->pdev = &model_pdev;
+  using Check = std::function<void(const QdvJobRecord&)>;
+  const std::map<std::string, std::string> extension = {{"pfsst_PJLJobInfoCommentExtention", "On"}};
+  auto with = [&](std::map<std::string, std::string> more) {
+    more.insert(extension.begin(), extension.end());
+    return more;
+  };
+  struct Case {
+    const char* name;
+    const char* job_type;
+    DWORD pdl;
+    std::map<WORD, DWORD> items;
+    std::map<std::string, std::string> features, switches;
+    Check check;
+  } cases[] = {
+      {"mailbox on a box-print device: no booklet, no inserter", "SaveToMailBox", 0x01010900,
+       {{321, 2}, {332, 1}, {405, 1}, {406, 1}}, {},
+       {{"*CapSupport_CONST_BOXPRINT:", "True"}, {"*CapSupport_INTERPOSER_BY_PDL:", "True"}},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.booklet, 0u);
+         EXPECT_EQ(r.inserter_mode, 0u);
+         EXPECT_EQ(r.inserter_front_switch, 0u);
+         EXPECT_EQ(r.inserter_back_switch, 0u);
+       }},
+      {"a switch is on only as \"True\" exactly", "SaveToMailBox", 0x01010900, {{321, 2}}, {},
+       {{"*CapSupport_CONST_BOXPRINT:", "true"}}, [](const QdvJobRecord& r) { EXPECT_EQ(r.booklet, 1u); }},
+      {"a trailing blank is not \"True\"", "SaveToMailBox", 0x01010900, {{321, 2}}, {},
+       {{"*CapSupport_CONST_BOXPRINT:", "True "}}, [](const QdvJobRecord& r) { EXPECT_EQ(r.booklet, 1u); }},
+      {"inserter by the page description", "NormalPrint", 0x01010900,
+       {{404, 1}, {407, 261}, {1340, 1}, {405, 1}, {408, 7}, {406, 1}, {409, 5}, {1834, 3}, {1853, 9}}, {},
+       {{"*CapSupport_INTERPOSER_BY_PDL:", "True"}},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.inserter_mode, 1u);
+         EXPECT_EQ(r.inserter_tray, 261);
+         EXPECT_EQ(r.inserter_front_switch, 1u);
+         EXPECT_EQ(r.inserter_front_tray, 7);
+         EXPECT_EQ(r.inserter_back_switch, 1u);
+         EXPECT_EQ(r.inserter_back_tray, 5);
+         EXPECT_EQ(r.inserter_pages[0], 3);
+         EXPECT_EQ(r.inserter_pages[1], 0);
+         EXPECT_EQ(r.inserter_pages[19], 9);
+       }},
+      {"inserter tray 264 gives a blank cover", "NormalPrint", 0x01010900, {{404, 1}, {407, 264}, {1340, 1}}, {},
+       {{"*CapSupport_INTERPOSER_BY_PDL:", "True"}},
+       [](const QdvJobRecord& r) { EXPECT_EQ(r.inserter_mode, 2u); }},
+      {"inserter mode 2 needs version 1.2", "NormalPrint", 0x01010900, {{332, 2}, {333, 260}}, {}, {},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.inserter_mode, 0u);
+         EXPECT_EQ(r.inserter_tray, 260);
+       }},
+      {"inserter mode 2 on version 1.2", "NormalPrint", 0x01020000, {{332, 2}}, {}, {},
+       [](const QdvJobRecord& r) { EXPECT_EQ(r.inserter_mode, 2u); }},
+      {"booklet header and footer", "NormalPrint", 0x01010900,
+       {{321, 2}, {295, 1}, {1296, 1}, {351, 7}, {1299, 1}, {354, 9}}, {},
+       {{"*CapSupport_SWITCH_BOOKLET_HEADERFOOTER:", "True"}},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.header_footer_present, 1u);
+         EXPECT_EQ(r.header_footer_switch, 1u);
+         const WORD expected[6] = {7, 0xFFFF, 0xFFFF, 9, 0xFFFF, 0xFFFF};
+         for (int i = 0; i < 6; ++i) EXPECT_EQ(r.header_footer[i], expected[i]) << i;
+       }},
+      {"header and footer on a 2-up booklet: no switch", "NormalPrint", 0x01010900,
+       {{321, 2}, {295, 2}, {1301, 1}, {356, 4}}, {}, {{"*CapSupport_SWITCH_BOOKLET_HEADERFOOTER:", "True"}},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.header_footer_present, 1u);
+         EXPECT_EQ(r.header_footer_switch, 0u);
+         EXPECT_EQ(r.header_footer[5], 4);
+       }},
+      {"booklet made by the device", "NormalPrint", 0x01010900, {{321, 2}, {446, 1}, {4364, 12}, {1328, 1}}, {},
+       {{"*CapSupport_XJCL_BKTP:", "True"}},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.booklet_kind, 1u);
+         EXPECT_EQ(r.booklet_value, 12);
+         EXPECT_EQ(r.booklet_finishing, 1u);
+         EXPECT_EQ(r.combined, 1);
+       }},
+      {"combination finisher asks item 465", "NormalPrint", 0x01010900, {{321, 2}, {446, 1}, {1328, 1}, {465, 1}},
+       {}, {{"*CapSupport_XJCL_BKTP:", "True"}, {"*CapSupport_COMBO_BKLT_FINISHING:", "True"}},
+       [](const QdvJobRecord& r) { EXPECT_EQ(r.booklet_finishing, 0u); }},
+      {"dual colour", "NormalPrint", 0x01020014, {},
+       {{"DualColorPrint", "On"}, {"OutputColor", "DualColorBlue"}, {"DualColorMode", "Saturation"}}, {},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.dual_colour_pair, 2u);
+         EXPECT_EQ(r.dual_colour_saturation, 1u);
+         EXPECT_EQ(r.dual_colour_extended, 1u);
+       }},
+      {"dual colour off", "NormalPrint", 0x01020014, {}, {{"OutputColor", "DualColorBlue"}}, {},
+       [](const QdvJobRecord& r) { EXPECT_EQ(r.dual_colour_pair, 0u); }},
+      {"watermark texts", "NormalPrint", 0x01010900, {{1286, 1}, {1287, 1}}, {}, {},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.item1288_on, 0u);
+         EXPECT_EQ(r.item1288_off, 1u);
+         EXPECT_EQ(r.item1286_value, 1u);
+         EXPECT_EQ(r.item1287_value, 1u);
+       }},
+      {"old version", "NormalPrint", 0x01010700, {{1293, 1}}, {}, {},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.item1293_switch, 0xFFFFFFFFu);
+         EXPECT_EQ(r.item1294_switch, 0xFFFFFFFFu);
+       }},
+      {"staple 4870, portrait 2-up: not turned", "NormalPrint", 0x01010900, {{326, 4870}},
+       with({{"Orientation", "Portrait"}, {"MultipleUp", "2Up"}}), {},
+       [](const QdvJobRecord& r) { EXPECT_EQ(r.staple_code, 0x1203); }},
+      {"staple 774, portrait 1-up: turned", "NormalPrint", 0x01010900, {{326, 774}},
+       with({{"Orientation", "Portrait"}, {"MultipleUp", "1Up"}}), {},
+       [](const QdvJobRecord& r) { EXPECT_EQ(r.staple_code, 0x0103); }},
+      {"staple 1542, two staples, portrait", "NormalPrint", 0x01010900, {{326, 1542}},
+       with({{"StapleInMenu", "Staple2"}, {"Orientation", "Portrait"}}), {},
+       [](const QdvJobRecord& r) { EXPECT_EQ(r.staple_code, 0x0101); }},
+      {"staple 1542, two staples, large sheet", "NormalPrint", 0x01010900, {{326, 1542}},
+       with({{"StapleInMenu", "Staple2"}, {"MixPageSize_RM", "A3"}}), {},
+       [](const QdvJobRecord& r) { EXPECT_EQ(r.staple_code, 0x0303); }},
+      {"staple 1799, fitted, pattern 1, stapleless", "NormalPrint", 0x01010900, {{326, 1799}},
+       with({{"StapleInMenu", "Stapless1"},
+             {"pfsst_MixSizeSettingPattern", "Second"},
+             {"FitToOrientation", "On"},
+             {"BindPosition", "Pattern1"}}),
+       {}, [](const QdvJobRecord& r) { EXPECT_EQ(r.staple_code, 0x1104); }},
+      {"staple 5638, fitted, other binding, no staple", "NormalPrint", 0x01010900, {{326, 5638}},
+       with({{"StapleInMenu", "Off"}, {"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"},
+             {"MixPageSize_RM", "B4"}}),
+       {}, [](const QdvJobRecord& r) { EXPECT_EQ(r.staple_code, 0x0303); }},
+      {"staple 1542, unknown choice keeps the item", "NormalPrint", 0x01010900, {{326, 1542}},
+       with({{"StapleInMenu", "Staple3"}}), {},
+       [](const QdvJobRecord& r) { EXPECT_EQ(r.staple_code, 1542); }},
+      {"punch and mixed sizes", "NormalPrint", 0x01010900, {{344, 1542}, {445, 2}, {1330, 1}},
+       with({{"FoldingType", "BiFoldAndStapleMultiple"}}), {},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.punch_position_code, 0x0202);
+         EXPECT_EQ(r.punch_holes_kind, 2);
+         EXPECT_EQ(r.mixed_size_pattern, 2u);
+         EXPECT_EQ(r.bifold_with_staple, 1u);
+       }},
+      {"without the extension the codes stay 0", "NormalPrint", 0x01010900, {{326, 4870}, {344, 1542}, {445, 2}},
+       {{"pfsst_PJLJobInfoCommentExtention", "Off"}, {"FoldingType", "BiFoldAndStapleMultiple"}}, {},
+       [](const QdvJobRecord& r) {
+         EXPECT_EQ(r.job_info_extension, 0u);
+         EXPECT_EQ(r.staple_code, 0);
+         EXPECT_EQ(r.punch_position_code, 0);
+         EXPECT_EQ(r.punch_holes_kind, 0);
+         EXPECT_EQ(r.mixed_size_pattern, 0u);
+         EXPECT_EQ(r.bifold_with_staple, 0u);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = c.items;
+    items_.texts.clear();
+    if (std::string(c.name) == "watermark texts") items_.texts = {{297, u"DRAFT"}, {299, u"Arial"}};
+    model->features = c.features;
+    model->switches = c.switches;
+    QdvResetItemDefaults(context_, false);
+    QdvJobRecord r{};
+    EXPECT_EQ(QdvReadJobSettings(&r, context_, c.pdl, c.job_type), 0);
+    c.check(r);
+  }
+  context_->pdev = &pdev_;
 }
 
 TEST(JobHead, BannerLineOneClampsTheVersion) {
