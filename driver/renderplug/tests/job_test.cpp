@@ -370,6 +370,22 @@ TEST_F(Job, HeadAndTailFrameOneAndSeveralPages) {
   }
 }
 
+TEST_F(Job, HeadEntersTheLanguageTheModelNames) {
+  ASSERT_NE(Enable(), nullptr);
+  auto model = std::make_unique<SettingsModel>();
+  model->features = {{"PDLKind", "QDV"}};
+  pdev_.SetManager(std::move(model));
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(JobWithPages(1, &job));
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  QdvReleaseJob(context_);
+  auto decoded = qdvdecode::DecodeJob(EndSpoolJob(job));
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  EXPECT_EQ(decoded.head.rfind("\x1B%-12345X@PJL ", 0), 0u);
+  // A QDV job's header ends its lines with a line feed alone.
+  EXPECT_NE(decoded.head.find("@PJL ENTER LANGUAGE=QDV\n%KVQDV-1.9.0%\n%WINNT-"), std::string::npos) << decoded.head;
+}
+
 TEST_F(Job, FailedTrailerWriteFailsTheDocument) {
   ASSERT_NE(Enable(), nullptr);
   DWORD job = 0;
