@@ -1,6 +1,7 @@
 // The job: the record decided from the settings, the life cycle from
 // StartDoc to release, and the head and tail of the bytes in the spool job,
 // read back through the independent decoder.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -13,9 +14,14 @@
 #include "Qdv.h"
 #include "QdvCommands.h"
 #include "QdvJob.h"
+#include "QdvPageStore.h"
 #include "fake_items.h"
+#include "pal/errors.h"
+#include "pal/paths.h"
+#include "pal/registry.h"
 #include "pal/spooler.h"
 #include "pal/system.h"
+#include "qdv_capture.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "sample_engine.h"
 #include "sample_pdev.h"
@@ -384,6 +390,129 @@ TEST_F(Job, HeadEntersTheLanguageTheModelNames) {
   EXPECT_EQ(decoded.head.rfind("\x1B%-12345X@PJL ", 0), 0u);
   // A QDV job's header ends its lines with a line feed alone.
   EXPECT_NE(decoded.head.find("@PJL ENTER LANGUAGE=QDV\n%KVQDV-1.9.0%\n%WINNT-"), std::string::npos) << decoded.head;
+}
+
+TEST_F(Job, PrintToFileWritesTheSameJobToTheFileAndTheSpoolJob) {
+  ASSERT_NE(Enable(), nullptr);
+  DWORD job = StartSpoolJob();
+  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+  ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+  // As a stored job's file is set up: the file beside the printer output.
+  QdvOutput* out = QdvJobOutput(context_);
+  ASSERT_EQ(QdvOpenOutputFile(out, u"C:\\Report.prn"), 0);
+  ASSERT_EQ(QdvSetOutputKind(out, kQdvOutputPrinterAndFile), 0);
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  std::string big(5000, 'p');  // more than the buffer holds: sent straight to both
+  ASSERT_EQ(QdvCmdComment(out, static_cast<DWORD>(big.size()), big.data()), 0);
+  Pages(2);
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  QdvReleaseJob(context_);
+  const std::string spooled = EndSpoolJob(job);
+  std::ifstream in(*pal::ToLinuxPath(u"C:\\Report.prn"), std::ios::binary);
+  const std::string filed(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(filed, spooled);
+  auto decoded = qdvdecode::DecodeJob(filed);
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  EXPECT_EQ(decoded.Codes().substr(0, 14), "EA FA EP EP EP");
+  EXPECT_EQ(decoded.tail, "\x1B%-12345X@PJL EOJ\n");
+}
+
+// A job whose pages wait in the page store and go out in another order.
+class StoredJob : public Job {
+ protected:
+  void StorePages(int count) {
+    QdvOutput* out = QdvJobOutput(context_);
+    ASSERT_EQ(QdvPageStoreBegin(out, 1, 2), 0);
+    for (int page = 1; page <= count; ++page) {
+      ASSERT_EQ(QdvPageStoreStartPage(out, static_cast<WORD>(page)), 0);
+      std::string text = "page " + std::to_string(page);
+      ASSERT_EQ(QdvCmdComment(out, static_cast<DWORD>(text.size()), text.data()), 0);
+      ASSERT_EQ(QdvPageStoreMark(out, kQdvMarkerPageEnd, 0, nullptr), 0);
+      ASSERT_EQ(QdvPageStoreMark(out, kQdvMarkerLogicalEnd, 0, nullptr), 0);
+      ASSERT_EQ(QdvPageStoreEndPage(out), 0);
+      ++QdvLogicalPagesWritten(context_);
+    }
+  }
+  std::u16string Area() {
+    std::u16string name = QdvJobOutput(context_)->stream.name;
+    return name.substr(0, name.rfind(u'\\') + 1);
+  }
+  // The engine's temporary files and their records.
+  static size_t FilesIn(const std::u16string& area) {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(*pal::ToLinuxPath(area))) n += entry.is_regular_file();
+    return n;
+  }
+  static size_t Records() {
+    pal::RegKey key;
+    if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, QdvEngineRegistryKey() + u"TempFile", KEY_READ, key) != ERROR_SUCCESS)
+      return 0;
+    return key.SubKeyNames().size();
+  }
+};
+
+TEST_F(StoredJob, StoredPagesReachTheSpoolJobInTheOrderReplayed) {
+  ASSERT_NE(Enable(), nullptr);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(JobWithPages(0, &job));
+  ASSERT_NO_FATAL_FAILURE(StorePages(3));
+  // The records follow the printer's own registry root.
+  EXPECT_EQ(QdvEngineRegistryKey(), u"Software\\Orbel\\Lumeno 4200\\");
+  const std::u16string area = Area();
+  EXPECT_EQ(FilesIn(area), 1u);
+  EXPECT_EQ(Records(), 1u);
+  QdvOutput* out = QdvJobOutput(context_);
+  for (WORD page : {3, 1, 2}) ASSERT_TRUE(qdvtest::ReplayPage(out, page, out));
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  QdvReleaseJob(context_);
+  EXPECT_EQ(FilesIn(area), 0u);
+  EXPECT_EQ(Records(), 0u);
+  auto decoded = qdvdecode::DecodeJob(EndSpoolJob(job));
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  EXPECT_EQ(decoded.Codes(), "EA FA EP EP EP EP FB ED EP FB ED EP FB ED EP EB");
+  for (int i : {0, 1, 2})
+    EXPECT_EQ(decoded.commands[5 + 3 * i].operands.find(std::string("page ") + "312"[i]) != std::string::npos, true)
+        << decoded.commands[5 + 3 * i].operands;
+}
+
+TEST_F(StoredJob, SpoolWriteFailureEndsTheJobAndLeavesNoFiles) {
+  ASSERT_NE(Enable(), nullptr);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(JobWithPages(0, &job));
+  ASSERT_NO_FATAL_FAILURE(StorePages(2));
+  const std::u16string area = Area();
+  pal::spooler::SetWriteFaults(0, 0);  // the next write to the spool job fails
+  EXPECT_EQ(QdvDrvEndDoc(context_), -1);
+  QdvReleaseJob(context_);
+  pal::spooler::SetWriteFaults(0, -1);
+  EXPECT_EQ(FilesIn(area), 0u);
+  EXPECT_EQ(Records(), 0u);
+  EXPECT_FALSE(qdvdecode::DecodeJob(EndSpoolJob(job)).ok());
+}
+
+TEST_F(StoredJob, FilesLeftByAnAbandonedJobGoWhenTheNextJobOpens) {
+  ASSERT_NE(Enable(), nullptr);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(JobWithPages(0, &job));
+  ASSERT_NO_FATAL_FAILURE(StorePages(1));
+  const std::u16string area = Area();
+  // The engine stops without cleaning up (the spooler process ended): only
+  // the handle goes, the file and its record stay.
+  QdvTempStream* stream = &QdvJobOutput(context_)->stream;
+  CloseHandle(stream->file);
+  stream->file = INVALID_HANDLE_VALUE;
+  stream->name[0] = 0;
+  QdvReleaseJob(context_);
+  EndSpoolJob(job);
+  ASSERT_EQ(FilesIn(area), 1u);
+  ASSERT_EQ(Records(), 1u);
+  job = StartSpoolJob();
+  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+  ASSERT_EQ(QdvOpenJob(context_, u"Next"), 0);
+  EXPECT_EQ(FilesIn(area), 0u);
+  EXPECT_EQ(Records(), 0u);
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  EndSpoolJob(job);
 }
 
 TEST_F(Job, FailedTrailerWriteFailsTheDocument) {

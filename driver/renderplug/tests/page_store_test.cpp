@@ -18,6 +18,7 @@
 #include "pal/paths.h"
 #include "pal/registry.h"
 #include "pal/strings.h"
+#include "qdv_capture.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "sandbox.h"
 
@@ -265,26 +266,9 @@ class PageStore : public TempFiles {
     }
     ASSERT_EQ(QdvPageStoreEndPage(out_), 0);
   }
-  // The replay loop of the page output: copies the bytes between markers and
-  // sends the command each marker stands for.
+  // Replays a page into the printer side and takes what it sent.
   std::string Replay(WORD page, std::vector<WORD>* kinds = nullptr) {
-    EXPECT_EQ(QdvPageStoreBeginReplay(out_, page), 0);
-    for (;;) {
-      while (out_->store.replay_position < out_->store.replay_stop) {
-        char piece[1024];
-        DWORD n = std::min<DWORD>(sizeof piece, out_->store.replay_stop - out_->store.replay_position);
-        EXPECT_EQ(QdvPageStoreReadData(out_, n, piece), 0);
-        QdvWriteBytes(sent_, n, piece);
-      }
-      QdvMarkerHeader marker{};
-      int r = QdvPageStoreNextMarker(out_, &marker);
-      if (r == kQdvMarkerPageFinished) break;
-      EXPECT_EQ(r, 0);
-      if (r != 0) break;
-      if (kinds) kinds->push_back(marker.kind);
-      if (marker.kind == kQdvMarkerPageEnd) QdvCmd(sent_, QdvCode('F', 'B'));
-      if (marker.kind == kQdvMarkerLogicalEnd) QdvCmd(sent_, QdvCode('E', 'D'));
-    }
+    EXPECT_TRUE(qdvtest::ReplayPage(out_, page, sent_, kinds));
     QdvFlush(sent_);
     std::string bytes(sent_->stream.size, '\0');
     QdvStreamSeek(&sent_->stream, 0);
