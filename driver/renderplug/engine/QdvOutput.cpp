@@ -199,6 +199,9 @@ int QdvCloseOutputFile(QdvOutput* output) {
 int QdvCloseOutput(QdvOutput* output) {
   if (!output) return -1;
   if (output->kind == kQdvOutputFile) {
+    // The buffered bytes belong to the file: a flush after it is closed
+    // could only drop them.
+    QdvFlush(output);
     if (output->file != INVALID_HANDLE_VALUE) CloseHandle(output->file);
     output->file = INVALID_HANDLE_VALUE;
   } else if (output->kind == kQdvOutputPrinterAndFile) {

@@ -162,6 +162,19 @@ TEST_F(QdvOutputFile, FileKindWritesTheFileAndCloses) {
   QdvFreeOutput(out);
 }
 
+TEST_F(QdvOutputFile, ClosingAFileJobKeepsItsBufferedBytes) {
+  QdvOutput* out = QdvCreateOutput(nullptr);
+  ASSERT_EQ(QdvOpenOutputFile(out, u"C:\\job.prn"), 0);
+  out->printer = reinterpret_cast<HANDLE>(1);  // the job's printer, not written to in file kind
+  ASSERT_EQ(QdvWriteBytes(out, 3, "abc"), 3);
+  EXPECT_EQ(QdvCloseOutput(out), 0);
+  EXPECT_EQ(out->kind, kQdvOutputNone);
+  EXPECT_EQ(out->file, INVALID_HANDLE_VALUE);
+  std::ifstream in(*pal::ToLinuxPath(u"C:\\job.prn"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abc");
+  QdvFreeOutput(out);
+}
+
 TEST_F(QdvOutputFile, FailedFileWriteIsRetriedWithinABoundThenFails) {
   // Nobody answers a question in the spooler: a file that cannot be
   // written is tried a bounded number of times and the write fails.
