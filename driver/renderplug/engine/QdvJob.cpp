@@ -16,6 +16,7 @@
 #include "job/JobAttrMaker.h"
 #include "job/JobInfoRecord.h"
 #include "pal/codepage.h"
+#include "pal/memory.h"
 #include "pal/spooler.h"
 #include "pal/system.h"
 #include "pal/time.h"
@@ -534,6 +535,48 @@ int QdvWriteJobEnd(QdvContext* context) {
   return result;
 }
 
+// ---- job objects ----
+
+namespace {
+
+QdvFontTableSet g_font_tables = {15, 1};
+constexpr int kFontTableLock = 3;
+
+template <typename T>
+T* NewZeroed() {
+  return static_cast<T*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(T)));
+}
+
+void FreeBlock(void*& block) {
+  if (block) HeapFree(GetProcessHeap(), 0, block);
+  block = nullptr;
+}
+
+}  // namespace
+
+QdvTempStream* QdvCreateImageStore(WORD store_kind, HMODULE resources) {
+  auto* stream = NewZeroed<QdvTempStream>();
+  if (!stream) return nullptr;
+  QdvStreamReset(stream, resources, false);
+  stream->depth = store_kind == 1 ? 8 : store_kind == 2 ? 4 : 1;
+  return stream;
+}
+
+int QdvSelectFontTables(QdvContext* context) {
+  bool japanese = SwitchOn(context, "RYOBI_FONT") || SwitchOn(context, "HEISEI_FONT");
+  QdvEnterLock(kFontTableLock);
+  g_font_tables = japanese ? QdvFontTableSet{7, 2} : QdvFontTableSet{15, 1};
+  QdvLeaveLock(kFontTableLock);
+  return 0;
+}
+
+QdvFontTableSet QdvCurrentFontTables() {
+  QdvEnterLock(kFontTableLock);
+  QdvFontTableSet set = g_font_tables;
+  QdvLeaveLock(kFontTableLock);
+  return set;
+}
+
 // ---- life cycle ----
 
 int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text) {
@@ -543,6 +586,7 @@ int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text
   std::memset(context->page_layout, 0, sizeof context->page_layout);
   std::memset(context->job_state, 0, sizeof context->job_state);
   r->printer = printer;
+  int fonts = QdvSelectFontTables(context);
   if (context->job.output) QdvFreeOutput(QdvJobOutput(context));
   QdvOutput* out = QdvCreateOutput(nullptr);
   if (out && QdvOutputReset(out) != 0) {
@@ -551,7 +595,7 @@ int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text
   }
   context->job.output = out;
   if (!out) return -1;
-  return QdvOutputReset(out) != 0 || settings != 0 ? -1 : 0;
+  return QdvOutputReset(out) != 0 || settings != 0 || fonts != 0 ? -1 : 0;
 }
 
 std::u16string QdvGetDriverRegistryPath(QdvContext* context) {
@@ -569,12 +613,23 @@ std::u16string QdvGetDriverRegistryPath(QdvContext* context) {
 
 int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   QdvJobStateWord(context) &= ~kQdvJobClosed;
+  QdvJobRecord* r = QdvJob(context);
+  // Objects a job left behind are freed before this job makes its own.
+  QdvJobCleanup(context);
+  int result = 0;
+  if (!(context->job.colour_test = NewZeroed<DWORD>())) result = -1;
+  const bool conversion = r->item1343 != 0;
+  const WORD store_kind = conversion ? 0 : static_cast<WORD>(Item(context, 330, 2));
+  QdvOutput* existing = QdvJobOutput(context);
+  // A store that cannot be made fails the open like any other shortage.
+  if (!(context->job.image_stream = QdvCreateImageStore(store_kind, existing ? existing->resources : nullptr)))
+    result = -1;
+  if (!conversion) context->job.image_rotation = NewZeroed<QdvRotationBuffer>();
   // The temporary-file records follow the printer's own registry root.
   QdvSetEngineRegistryKey(QdvGetDriverRegistryPath(context));
   QdvComment(context, nullptr, 1);
   QdvJobStateWord(context) = kQdvJobOpen;
   QdvRecordingWord(context) = 0;
-  QdvJobRecord* r = QdvJob(context);
   std::memset(r->document_name, 0, sizeof r->document_name);
   if (document_name) {
     size_t n = std::min<size_t>(std::char_traits<char16_t>::length(document_name), 259);
@@ -582,8 +637,9 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   }
   QdvOutput* out = QdvJobOutput(context);
   if (!out) return -1;
+  if (result != 0) return -1;
   // Files left by a job that stopped half-way go before this one starts.
-  int result = QdvStreamReset(&out->stream, out->resources, true);
+  result = QdvStreamReset(&out->stream, out->resources, true);
   out->printer = r->printer;
   out->buffered = 0;
   out->kind = r->printer ? kQdvOutputPrinter : kQdvOutputNone;
@@ -632,4 +688,23 @@ int QdvCloseJob(QdvContext* context) {
   return result;
 }
 
-int QdvJobCleanup(QdvContext*) { return 0; }
+int QdvJobCleanup(QdvContext* context) {
+  QdvJobObjects& job = context->job;
+  FreeBlock(job.colour_test);
+  if (auto* stream = static_cast<QdvTempStream*>(job.image_stream)) {
+    if (stream->name[0]) QdvStreamDelete(stream);
+    FreeBlock(job.image_stream);
+  }
+  int result = 0;
+  if (auto* rotation = static_cast<QdvRotationBuffer*>(job.image_rotation)) {
+    if (rotation->size && !rotation->buffer) result = -1;
+    if (rotation->buffer) HeapFree(GetProcessHeap(), 0, rotation->buffer);
+    FreeBlock(job.image_rotation);
+  }
+  return result;
+}
+
+int QdvWriteRaw(QdvContext* context, DWORD count, const void* bytes) {
+  if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
+  return QdvWriteBytes(QdvJobOutput(context), count, bytes) < 0 ? -1 : 0;
+}

@@ -7,6 +7,7 @@
 
 #include "Qdv.h"
 #include "QdvOutput.h"
+#include "QdvPageStore.h"
 
 // The job record lives in the context's job area, so that a PDEV reset
 // copies it whole with the context.
@@ -97,6 +98,24 @@ int QdvPunchPositionCode(QdvJobRecord* record, QdvContext* context);
 int QdvMixedSizePatternCode(QdvJobRecord* record, QdvContext* context);
 DWORD QdvJobTypeOf(const char* text);
 
+// ---- job objects ----
+// The image rotation's work buffer, grown as rotations need it.
+struct QdvRotationBuffer {
+  DWORD size;
+  BYTE* buffer;
+};
+// The deferred images' temporary stream, its depth by the store kind
+// (1: 8 bits, 2: 4 bits, else 1 bit).
+QdvTempStream* QdvCreateImageStore(WORD store_kind, HMODULE resources);
+// The set of font-name tables the font matching uses: 15 names of the first
+// table, or 7 of the second on devices with either Japanese font family.
+struct QdvFontTableSet {
+  WORD count;
+  int table;  // 1 or 2
+};
+int QdvSelectFontTables(QdvContext* context);
+QdvFontTableSet QdvCurrentFontTables();
+
 // ---- life cycle ----
 // The printer's per-user registry root followed by a backslash; empty when
 // it cannot be built.
@@ -107,6 +126,8 @@ int QdvBeginJobOutput(QdvContext* context);
 int QdvDrvEndDoc(QdvContext* context);
 int QdvCloseJob(QdvContext* context);
 int QdvJobCleanup(QdvContext* context);
+// Raw bytes into the job's output once it has begun (inserted files and texts).
+int QdvWriteRaw(QdvContext* context, DWORD count, const void* bytes);
 
 // ---- head and tail ----
 DWORD QdvGetPdlVersion(QdvContext* context);

@@ -317,6 +317,55 @@ TEST_F(Job, SettingsStepsReadItemsFeaturesAndSwitches) {
   context_->pdev = &pdev_;
 }
 
+TEST_F(Job, OpenMakesTheJobsObjectsAndCleanupFreesThem) {
+  ASSERT_NE(Enable(), nullptr);
+  Kvpf::COemPDEVUni model_pdev;
+  auto owned = std::make_unique<SettingsModel>();
+  SettingsModel* model = owned.get();
+  model_pdev.SetManager(std::move(owned));
+  struct Case {
+    const char* name;
+    std::map<WORD, DWORD> items;
+    std::map<std::string, std::string> switches;
+    BYTE depth;
+    bool rotation;
+    QdvFontTableSet fonts;
+  } cases[] = {
+      {"plain", {}, {}, 1, true, {15, 1}},
+      {"store kind 1", {{330, 1}}, {}, 8, true, {15, 1}},
+      {"store kind 2, Japanese fonts", {{330, 2}}, {{"*CapSupport_HEISEI_FONT:", "True"}}, 4, true, {7, 2}},
+      {"conversion mode: no store kind, no rotation", {{330, 1}, {1343, 1}}, {{"*CapSupport_RYOBI_FONT:", "True"}},
+       1, false, {7, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = c.items;
+    model->switches = c.switches;
+    QdvResetItemDefaults(context_, false);
+    context_->pdev = &model_pdev;
+    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+    context_->pdev = &pdev_;
+    ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+    QdvFontTableSet fonts = QdvCurrentFontTables();
+    EXPECT_EQ(fonts.count, c.fonts.count);
+    EXPECT_EQ(fonts.table, c.fonts.table);
+    ASSERT_NE(context_->job.colour_test, nullptr);
+    auto* store = static_cast<QdvTempStream*>(context_->job.image_stream);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->depth, c.depth);
+    EXPECT_EQ(context_->job.image_rotation != nullptr, c.rotation);
+    // An image store that holds a file loses it with the job.
+    ASSERT_EQ(QdvStreamOpen(store), 0);
+    const std::u16string file = store->name;
+    EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+    EXPECT_FALSE(std::filesystem::exists(*pal::ToLinuxPath(file)));
+    EXPECT_EQ(context_->job.colour_test, nullptr);
+    EXPECT_EQ(context_->job.image_stream, nullptr);
+    EXPECT_EQ(context_->job.image_rotation, nullptr);
+    QdvReleaseJob(context_);
+  }
+}
+
 TEST(JobHead, BannerLineOneClampsTheVersion) {
   EXPECT_EQ(QdvBannerLine1(0x01010400), "%KVQDV-1.5.1%\n");
   EXPECT_EQ(QdvBannerLine1(0x01030000), "%KVQDV-2.0.25%\n");
@@ -329,6 +378,7 @@ TEST_F(Job, DocumentWithoutPagesWritesNothing) {
   DWORD job = StartSpoolJob();
   ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
   ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+  EXPECT_EQ(QdvWriteRaw(context_, 3, "raw"), -1);  // no job output yet
   EXPECT_EQ(QdvDrvEndDoc(context_), 0);
   QdvReleaseJob(context_);
   QdvReleaseJob(context_);  // DisablePDEV releases again: harmless
@@ -404,6 +454,8 @@ TEST_F(Job, PrintToFileWritesTheSameJobToTheFileAndTheSpoolJob) {
   ASSERT_EQ(QdvBeginJobOutput(context_), 0);
   std::string big(5000, 'p');  // more than the buffer holds: sent straight to both
   ASSERT_EQ(QdvCmdComment(out, static_cast<DWORD>(big.size()), big.data()), 0);
+  ASSERT_EQ(QdvWriteRaw(context_, 3, "EP\x02"), 0);  // an inserted text: a two-byte comment
+  ASSERT_EQ(QdvWriteRaw(context_, 2, "\"!"), 0);
   Pages(2);
   EXPECT_EQ(QdvDrvEndDoc(context_), 0);
   QdvReleaseJob(context_);
