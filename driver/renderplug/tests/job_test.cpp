@@ -24,6 +24,7 @@
 #include "qdv_capture.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "sample_engine.h"
+#include "sample_job_head.h"
 #include "sample_pdev.h"
 
 namespace {
@@ -74,16 +75,6 @@ class Job : public engine_test::SamplePdevTest {
     ASSERT_EQ(QdvBeginJobOutput(context_), 0);
     Pages(pages);
   }
-  static std::string Banner2() {
-    OSVERSIONINFOW os{};
-    os.dwOSVersionInfoSize = sizeof os;
-    GetVersionExW(&os);
-    char line[64];
-    std::snprintf(line, sizeof line, "%%WINNT-%x.%x,QDVDRV-61201.1%%\n", static_cast<unsigned>(os.dwMajorVersion),
-                  static_cast<unsigned>(os.dwMinorVersion));
-    return line;
-  }
-
   QdvContext* context_ = nullptr;
 };
 
@@ -395,21 +386,7 @@ TEST_F(Job, HeadAndTailFrameOneAndSeveralPages) {
     QdvReleaseJob(context_);
     auto decoded = qdvdecode::DecodeJob(EndSpoolJob(job));
     ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
-    // The head: the driver core's job-language header for the sample model
-    // (whose description names no page-description kind, so the header
-    // enters the default language), then the two banner lines.
-    EXPECT_EQ(decoded.head,
-              "\x1B%-12345X@PJL SET STRINGCODESET=CP1252\r\n"
-              "@PJL JOB MODE=PRINTER\r\n"
-              "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
-              "@PJL SET RENDERMODE=GRAYSCALE\r\n"
-              "@PJL SET JOBATTR=\"@LUNA=user\"\r\n"
-              "@PJL COMMENT KVJOBINFO VERSION=1.5.0\r\n"
-              "@PJL COMMENT KVJOBINFO BEGIN\r\n"
-              "@PJL COMMENT KVJOBINFO END\r\n"
-              "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n"
-              "%KVQDV-1.9.0%\n" +
-                  Banner2());
+    EXPECT_EQ(decoded.head, engine_test::SampleJobHead());
     std::string codes = "EA FA EP EP EP";
     for (int i = 0; i < pages; ++i) codes += " FB ED";
     EXPECT_EQ(decoded.Codes(), codes + " EP EB");

@@ -8,6 +8,7 @@
 
 #include "QdvCommands.h"
 #include "QdvOutput.h"
+#include "pal/files.h"
 #include "sandbox.h"
 
 namespace qdvtest {
@@ -27,6 +28,13 @@ struct Capture {
     QdvStreamRead(&out->stream, bytes.data(), out->stream.size);
     QdvStreamSeekEnd(&out->stream);
     return bytes;
+  }
+  // Empties the file for the next capture.
+  void Clear() {
+    QdvFlush(out);
+    QdvStreamSeek(&out->stream, 0);
+    out->stream.size = 0;
+    SetEndOfFile(out->stream.file);
   }
   pal::test::Sandbox sandbox;  // the file's folder and registry record live here
   QdvOutput* out;
