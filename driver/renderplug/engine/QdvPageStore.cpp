@@ -384,6 +384,7 @@ int QdvPageStoreStartPage(QdvOutput* output, WORD page) {
     store.first_marker = store.last_marker = -1;
     store.write_position = QdvStreamSeekEnd(&output->stream);
   }
+  if (output->kind != kQdvOutputPageStore) store.kind_before = output->kind;
   if (QdvSetOutputKind(output, kQdvOutputPageStore) != 0) result = -1;
   return result;
 }
@@ -399,7 +400,10 @@ int QdvPageStoreEndPage(QdvOutput* output) {
   store.write_position = QdvStreamSeekEnd(&output->stream);
   offsets->end = QdvStreamSize(&output->stream);
   offsets->first_marker = store.first_marker;
-  if (QdvSetOutputKind(output, kQdvOutputPrinter) != 0) result = -1;
+  // The destination before the page comes back: a job printed to a file as
+  // well keeps its file.
+  WORD kind = store.kind_before != kQdvOutputNone ? store.kind_before : kQdvOutputPrinter;
+  if (QdvSetOutputKind(output, kind) != 0) result = -1;
   ++store.page_count;
   return offsets->end < 0 ? -1 : result;
 }

@@ -64,6 +64,7 @@ struct QdvPageStore {
   LONG first_marker, last_marker;
   LONG write_position;
   LONG replay_end, replay_stop, replay_position;
+  WORD kind_before;  // the output's kind while no page is recorded
 };
 
 // Marker records inside a stored page: kind, data length and the distance to

@@ -303,6 +303,18 @@ TEST_F(PageStore, MarkersAreChainedByTheirDistances) {
   EXPECT_EQ(kinds, (std::vector<WORD>{kQdvMarkerPageEnd, kQdvMarkerLogicalEnd, kQdvMarkerReset}));
 }
 
+TEST_F(PageStore, AStoredPageGivesTheOutputBackToItsDestination) {
+  ASSERT_EQ(QdvPageStoreBegin(out_, 1, 4), 0);
+  for (WORD kind : {kQdvOutputPrinterAndFile, kQdvOutputPrinter}) {
+    out_->kind = kind;
+    WORD page = static_cast<WORD>(out_->store.page_count + 1);
+    ASSERT_EQ(QdvPageStoreStartPage(out_, page), 0);
+    EXPECT_EQ(out_->kind, kQdvOutputPageStore);
+    ASSERT_EQ(QdvPageStoreEndPage(out_), 0);
+    EXPECT_EQ(out_->kind, kind);
+  }
+}
+
 TEST_F(PageStore, APageWithoutMarkersFinishesAtItsEnd) {
   ASSERT_EQ(QdvPageStoreBegin(out_, 1, 4), 0);
   ASSERT_NO_FATAL_FAILURE(Record(1, {{"only commands", -1}}));
