@@ -122,16 +122,16 @@ TEST_F(Security, DaclOfTheDescriptorIsTheModeOfTheNewFolder) {
     SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
     return CreateDirectoryW(name.c_str(), &sa);
   };
-  ASSERT_TRUE(make(u"C:\mine", {{user, FILE_ALL_ACCESS}}));
-  EXPECT_EQ(ModeOf(u"C:\mine"), 0700);
-  ASSERT_TRUE(make(u"C:\shared", {{user, FILE_ALL_ACCESS}, {everyone, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE}}));
-  EXPECT_EQ(ModeOf(u"C:\shared"), 0755);
-  ASSERT_TRUE(CreateDirectoryW(u"C:\plain", nullptr));
-  EXPECT_EQ(ModeOf(u"C:\plain"), 0700);  // the usual mode under the umask (077 here)
+  ASSERT_TRUE(make(u"C:\\mine", {{user, FILE_ALL_ACCESS}}));
+  EXPECT_EQ(ModeOf(u"C:\\mine"), 0700);
+  ASSERT_TRUE(make(u"C:\\shared", {{user, FILE_ALL_ACCESS}, {everyone, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE}}));
+  EXPECT_EQ(ModeOf(u"C:\\shared"), 0755);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\plain", nullptr));
+  EXPECT_EQ(ModeOf(u"C:\\plain"), 0700);  // the usual mode under the umask (077 here)
   // An existing folder is not made again, whatever the descriptor asks.
-  EXPECT_FALSE(make(u"C:\mine", {{everyone, FILE_ALL_ACCESS}}));
+  EXPECT_FALSE(make(u"C:\\mine", {{everyone, FILE_ALL_ACCESS}}));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  EXPECT_EQ(ModeOf(u"C:\mine"), 0700);
+  EXPECT_EQ(ModeOf(u"C:\\mine"), 0700);
 }
 
 TEST_F(Security, DescriptorWithoutDaclNullDaclAndAnExistingFile) {
