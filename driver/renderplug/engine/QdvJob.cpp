@@ -90,13 +90,24 @@ QdvOutput* QdvJobOutput(QdvContext* context) { return static_cast<QdvOutput*>(co
 
 // ---- settings ----
 
+namespace {
+
+const struct {
+  const char* keyword;
+  DWORD type;
+} kJobTypes[] = {{"NormalPrint", 0}, {"SecurePrint", 1}, {"SamplePrint", 2}, {"SaveToMailBox", 3}, {"DelayedPrint", 5}};
+
+const char* JobTypeText(DWORD type) {
+  for (const auto& t : kJobTypes)
+    if (t.type == type) return t.keyword;
+  return nullptr;
+}
+
+}  // namespace
+
 DWORD QdvJobTypeOf(const char* text) {
-  static const struct {
-    const char* keyword;
-    DWORD type;
-  } kTypes[] = {{"NormalPrint", 0}, {"SecurePrint", 1}, {"SamplePrint", 2}, {"SaveToMailBox", 3}, {"DelayedPrint", 5}};
   if (text)
-    for (const auto& t : kTypes)
+    for (const auto& t : kJobTypes)
       if (std::strcmp(text, t.keyword) == 0) return t.type;
   return 0;
 }
@@ -646,6 +657,15 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   return r->printer ? result : -1;
 }
 
+// The settings may have changed since StartDoc (a reset of the device
+// context before the first page): the job record takes them again, without
+// being cleared, with the device's version read anew.
+int QdvSetupJobOutput(QdvContext* context) {
+  QdvJobRecord* r = QdvJob(context);
+  DWORD pdl_version = QdvGetPdlVersion(context);
+  return QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
+}
+
 int QdvBeginJobOutput(QdvContext* context) {
   DWORD& state = QdvJobStateWord(context);
   if ((state & kQdvJobClosed) || !(state & kQdvJobOpen) ||
@@ -653,9 +673,11 @@ int QdvBeginJobOutput(QdvContext* context) {
     return -1;
   state |= kQdvJobOutputBegun;
   QdvJobRecord* r = QdvJob(context);
-  int result = 0;
-  if (r->item336_flag) r->any_special = 1;
-  else if (r->combined == 0) result = QdvWriteJobStart(context);
+  int result = QdvSetupJobOutput(context);
+  if (result == 0) {
+    if (r->item336_flag) r->any_special = 1;
+    else if (r->combined == 0) result = QdvWriteJobStart(context);
+  }
   if (result != 0) QdvCloseJob(context);
   return result;
 }

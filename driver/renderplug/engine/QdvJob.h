@@ -122,6 +122,7 @@ QdvFontTableSet QdvCurrentFontTables();
 std::u16string QdvGetDriverRegistryPath(QdvContext* context);
 int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text = nullptr);
 int QdvOpenJob(QdvContext* context, const WCHAR* document_name);
+int QdvSetupJobOutput(QdvContext* context);
 int QdvBeginJobOutput(QdvContext* context);
 int QdvDrvEndDoc(QdvContext* context);
 int QdvCloseJob(QdvContext* context);

@@ -574,6 +574,43 @@ TEST_F(Job, AbortedDocumentWritesNoTrailer) {
   EXPECT_EQ(decoded.Codes(), "EA FA EP EP EP FB ED");
 }
 
+TEST_F(Job, OutputBeginTakesTheSettingsAgain) {
+  ASSERT_NE(Enable(), nullptr);
+  struct Case {
+    const char* name;
+    std::map<WORD, DWORD> then;
+    int result;
+    DWORD duplex, pdl_version;
+  } cases[] = {
+      {"two-sided and a newer device", {{16, 2}, {8205, 0x01020005}}, 0, 2, 0x01020005},
+      {"a duplex value the job cannot take", {{16, 7}}, -1, 1, 0x01010900},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = {{16, 1}, {12, 2}};
+    QdvResetItemDefaults(context_, false);
+    DWORD job = StartSpoolJob();
+    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer(), "SamplePrint"), 0);
+    ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+    // The device context is reset before the first page.
+    for (const auto& [item, value] : c.then) items_.values[item] = value;
+    QdvResetItemDefaults(context_, false);
+    EXPECT_EQ(QdvBeginJobOutput(context_), c.result);
+    QdvJobRecord* r = QdvJob(context_);
+    EXPECT_EQ(r->duplex, c.duplex);
+    EXPECT_EQ(r->pdl_version, c.pdl_version);
+    EXPECT_EQ(r->job_type, 2u);  // kept
+    EXPECT_EQ(r->copies, 2);
+    // A job whose output cannot begin is closed at once.
+    EXPECT_EQ((QdvJobStateWord(context_) & kQdvJobClosed) != 0, c.result != 0);
+    if (c.result == 0) {
+      EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+    }
+    QdvReleaseJob(context_);
+    EndSpoolJob(job);
+  }
+}
+
 TEST_F(Job, OpenWithoutPrinterFails) {
   ASSERT_NE(Enable(), nullptr);
   ASSERT_EQ(QdvPrepareJob(context_, nullptr), 0);
