@@ -9,11 +9,11 @@
 
 #include "Qdv.h"
 #include "QdvOutput.h"
+#include "job/UserAccess.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/memory.h"
-#include "pal/process.h"
 #include "pal/registry.h"
 #include "pal/security.h"
 #include "pal/strings.h"
@@ -45,77 +45,13 @@ std::u16string Upper(std::u16string s) {
   return s;
 }
 
-// ---- who may reach a file ----
-
-std::vector<BYTE> CurrentUserSid() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-  std::vector<BYTE> info;
-  DWORD needed = 0;
-  if (!GetTokenInformation(token, TokenUser, nullptr, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-    info.resize(needed);
-    if (!GetTokenInformation(token, TokenUser, info.data(), needed, &needed)) info.clear();
-  }
-  CloseHandle(token);
-  if (info.empty()) return {};
-  auto* sid = static_cast<BYTE*>(reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid);
-  return std::vector<BYTE>(sid, sid + GetLengthSid(sid));
-}
-
-// A descriptor that lets the current user alone at what it creates: the
-// spool files hold the user's documents, and the area is where the engine
-// later deletes files, so no one else may read them or slip one in.
-class UserOnly {
- public:
-  explicit UserOnly(DWORD rights) {
-    user_ = CurrentUserSid();
-    if (user_.empty()) return;
-    acl_.resize((sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + user_.size() + 3) / 4);
-    auto* acl = reinterpret_cast<PACL>(acl_.data());
-    ok_ = InitializeAcl(acl, static_cast<DWORD>(acl_.size() * 4), ACL_REVISION) &&
-          AddAccessAllowedAce(acl, ACL_REVISION, rights, user_.data()) &&
-          InitializeSecurityDescriptor(&sd_, SECURITY_DESCRIPTOR_REVISION) &&
-          SetSecurityDescriptorDacl(&sd_, TRUE, acl, FALSE);
-    sa_ = {sizeof sa_, &sd_, FALSE};
-  }
-  SECURITY_ATTRIBUTES* Attributes() { return ok_ ? &sa_ : nullptr; }
-  const std::vector<BYTE>& User() const { return user_; }
-
- private:
-  bool ok_ = false;
-  std::vector<BYTE> user_;
-  std::vector<DWORD> acl_;  // DWORD-aligned, as an ACL must be
-  SECURITY_DESCRIPTOR sd_{};
-  SECURITY_ATTRIBUTES sa_{};
-};
-
 // Whether the folder belongs to the current user and lets no one else in.
-bool OnlyTheUserCanReach(const std::u16string& folder) {
-  const std::vector<BYTE> user = CurrentUserSid();
-  if (user.empty()) return false;
+bool AreaIsTheUsersAlone(const std::u16string& folder) {
   HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  PSID owner = nullptr;
-  PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR sd = nullptr;
-  DWORD error = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                &owner, nullptr, &dacl, nullptr, &sd);
+  bool trusted = Kvpf::OnlyTheUserCanReach(handle, 0xFFFFFFFFu);
   CloseHandle(handle);
-  if (error != ERROR_SUCCESS) return false;
-  PSID me = const_cast<BYTE*>(user.data());
-  bool trusted = owner && EqualSid(owner, me) && dacl;  // a null DACL lets everyone in
-  for (DWORD i = 0; trusted && i < dacl->AceCount; ++i) {
-    LPVOID ace = nullptr;
-    if (!GetAce(dacl, i, &ace)) {
-      trusted = false;
-      break;
-    }
-    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-    if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && allowed->Mask != 0 && !EqualSid(&allowed->SidStart, me))
-      trusted = false;
-  }
-  LocalFree(sd);
   return trusted;
 }
 
@@ -151,7 +87,7 @@ bool IsEngineTempFile(const std::u16string& path) {
     return false;
   for (const auto& base : AreaBases()) {
     std::u16string area = AreaPath(base);
-    if (Upper(area) == folder) return OnlyTheUserCanReach(area);
+    if (Upper(area) == folder) return AreaIsTheUsersAlone(area);
   }
   return false;
 }
@@ -508,12 +444,15 @@ int QdvPageStoreReadData(QdvOutput* output, DWORD count, void* buffer) {
 std::u16string QdvTempArea(const std::u16string& base) {
   std::u16string area = AreaPath(base);
   if (area.empty() || area.size() >= MAX_PATH - 13) return {};
-  UserOnly security(FILE_ALL_ACCESS);
-  if (!security.Attributes()) return {};
+  // Made for the user alone: the spool files hold the user's documents, and
+  // the area is where the engine later deletes files, so no one else may read
+  // them or slip one in.
+  Kvpf::UserOnlySecurity security(FILE_ALL_ACCESS);
+  if (!security.Build()) return {};
   if (!CreateDirectoryW(area.c_str(), security.Attributes()) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
   // An area that someone else made, or opened to others, is not used: files
   // there could be read or swapped under the engine.
-  return OnlyTheUserCanReach(area) ? area : std::u16string();
+  return AreaIsTheUsersAlone(area) ? area : std::u16string();
 }
 
 int QdvMakeTempFileName(WCHAR path[260]) {
@@ -521,8 +460,8 @@ int QdvMakeTempFileName(WCHAR path[260]) {
   path[0] = 0;
   // Names are tried from a random start, so that jobs rarely meet on one.
   static std::atomic<UINT> next{std::random_device{}()};
-  UserOnly security(FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE);
-  if (!security.Attributes()) return 0;
+  Kvpf::UserOnlySecurity security(FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE);
+  if (!security.Build()) return 0;
   for (const auto& base : AreaBases()) {
     std::u16string area = QdvTempArea(base);
     if (area.empty()) continue;
