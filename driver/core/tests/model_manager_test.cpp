@@ -76,7 +76,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "ImageAdjustmentMode", "Screen", "GuaranteePrint", "HalftonePrint", "pfsst_TonerSave",
                   "BannerSheet", "TabMarginShift", "OffsetStacking", "PJLOutputBin", "OutputOption",
                   "LineWeightAdjustment", "DeviceSidePreview", "DelayedPrintTime", "MailboxNumber",
-                  "MailboxPassword", "WatermarkOptions", "wmText", "wmLogfont", "wmColor", "wmScale",
+                  "MailboxPassword", "SecurePrintUserID", "RetrieveDocType", "RetrieveDocName", "FormFolder",
+                  "FormName", "ShareCustomForm", "WatermarkOptions", "wmText", "wmLogfont", "wmColor", "wmScale",
                   "FaxResolution", "FaxPrintReport",
                   // The printer's set-up and the settings programs' document settings.
                   "TrayComposition", "HCFTray", "InstalledMemory", "pfsst_FeedDirection", "PaperSize_Tray1",

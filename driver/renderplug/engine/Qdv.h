@@ -81,6 +81,7 @@ struct QdvJobObjects {
   void* image_stream;
   void* image_rotation;
   void* further_image;
+  void* colour_test;  // the result word of the last page colour test
 };
 
 struct QdvContext {

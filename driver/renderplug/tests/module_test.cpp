@@ -10,6 +10,7 @@
 #include "OemPDEV.h"
 #include "settings/PrivateDevmode.h"
 #include "sample_engine.h"
+#include "sample_job_head.h"
 #include "pal/ddi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -312,9 +313,8 @@ TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
     ASSERT_TRUE(host->Print(script + "enddocument\n")) << host->message();
     auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
     ASSERT_TRUE(job.ok()) << job.problems[0];
-    EXPECT_EQ(job.head.rfind("\x1B%-12345X@PJL", 0), 0u);
-    EXPECT_NE(job.head.find("%KVQDV-1.9.0%\n%WINNT-"), std::string::npos);
-    std::string codes = "EA FA EP";
+    EXPECT_EQ(job.head, engine_test::SampleJobHead());
+    std::string codes = "EA FA EP EP EP";
     for (int i = 0; i < pages; ++i) codes += " FB ED";
     EXPECT_EQ(job.Codes(), codes + " EP EB");
     EXPECT_NE(job.commands[2].operands.find("][Report]["), std::string::npos);
@@ -346,7 +346,7 @@ TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
   // The job went on through the resets: one head, three pages, one tail.
   auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
   ASSERT_TRUE(job.ok()) << job.problems[0];
-  EXPECT_EQ(job.Codes(), "EA FA EP FB ED FB ED FB ED EP EB");
+  EXPECT_EQ(job.Codes(), "EA FA EP EP EP FB ED FB ED FB ED EP EB");
 }
 
 // The call-tracing switch is decided once per process, at the first call

@@ -71,3 +71,9 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
 PAL_EXPORT HANDLE GetCurrentProcess();
 // STILL_ACTIVE while the program runs.
 PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code);
+
+namespace pal::testing {
+// Runs `hook` with `context` at the start of every CreateProcessW (null:
+// none), so that a test can look at the caller's state as a program starts.
+PAL_API void SetCreateProcessHook(void (*hook)(void* context), void* context);
+}  // namespace pal::testing
