@@ -19,6 +19,7 @@
 #include "pal/modules.h"
 #include "pal/printhost.h"
 #include "pal/registry.h"
+#include "pal/spooler.h"
 #include "sample_engine.h"
 #include "sandbox.h"
 #include "table_manager.h"
@@ -341,6 +342,36 @@ TEST(PdevSplwow64, PageContentMakesPagesSpoolAsMetafiles) {
     t.manager->values = c.values;
     Kvpf::AdjustForSplwow64(&t.pdev);
     EXPECT_EQ(t.manager->written, c.written);
+  }
+}
+
+class Splwow64Printer : public pal::test::SandboxTest {
+ protected:
+  void SetRawOnly(HANDLE printer, bool raw_only) {
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetPrinterW(printer, 2, info.data(), needed, &needed));
+    auto* record = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    record->Attributes = raw_only ? record->Attributes | PRINTER_ATTRIBUTE_RAW_ONLY
+                                  : record->Attributes & ~PRINTER_ATTRIBUTE_RAW_ONLY;
+    ASSERT_TRUE(SetPrinterW(printer, 2, info.data(), 0));
+  }
+};
+
+TEST_F(Splwow64Printer, RawOnlyPrinterKeepsItsSpooling) {
+  engine_test::SampleEngine sample;
+  for (bool raw_only : {true, false}) {
+    SCOPED_TRACE(raw_only);
+    SetRawOnly(sample.printer(), raw_only);
+    TablePdev t;
+    DEVOBJ devobj{};
+    devobj.hPrinter = sample.printer();
+    ASSERT_TRUE(t.pdev.Bind(&devobj, nullptr));
+    t.manager->values = {{"wmName", "Draft"}};
+    t.manager->written.clear();
+    Kvpf::AdjustForSplwow64(&t.pdev);
+    EXPECT_EQ(t.manager->written, raw_only ? std::vector<std::string>{} : std::vector<std::string>{"MetafileSpool=True"});
   }
 }
 
