@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "model/DeviceModel_public.h"
@@ -214,23 +215,6 @@ bool CDMLiteAccess::IsAllowed(const std::string& feature, const std::string& val
   return value == allowed;
 }
 
-HRESULT CDMLiteAccess::OptionForNumber(const Record& record, LONG number, std::string& option) {
-  CDXDAccess access(description_);
-  std::vector<DxdNodeHandle> options;
-  if (access.FindAllEntries(&record.entry, "*Option:", options) == 0) return E_FAIL;
-  for (const auto& node : options) {
-    std::string text;
-    if (!access.GetNthValueText(&node, "*Value:", 0, text)) return E_FAIL;
-    if (DecimalPrefix(text) == number) {
-      const char* keyword = description_->GetValueText(&node);
-      if (!keyword) return E_FAIL;
-      option = keyword;
-      return S_OK;
-    }
-  }
-  return E_FAIL;
-}
-
 const char* CDMLiteAccess::MappingKeyword() const {
   return GetHostCoreKind() == kCorePScript5 ? "*PPDKeywordMap:" : "*GPDKeywordMap:";
 }
@@ -276,25 +260,26 @@ HRESULT CDMLiteAccess::GetValue(const std::string& feature, std::string& value) 
   if (const Record* record = FindIn(devmode_list_, feature)) {
     const BYTE* at = ValueAt(*record);
     if (!at) return E_FAIL;
+    // The value is read by the devmode store's own feature object, so the
+    // reader decodes exactly what the store wrote: options numbered as the
+    // store numbers them (an option without "*Value:" follows the one
+    // before it) and free values (numbers, texts, bytes) in the store's form.
+    ConstDataBlock block(part_ + kPrivateDevmodeHeaderSize, part_size_ - kPrivateDevmodeHeaderSize);
+    std::unique_ptr<CFeatureOnDevmode> stored;
     if (record->stored.IsPickOne()) {
-      // Options are numbered as the devmode store numbers them when it
-      // writes the value: by "*Value:", and an option without one follows
-      // the one before it.
-      CFeatureOnDevmode_pickOne stored(description_, record->stored);
-      const ConstDataBlock block(part_ + kPrivateDevmodeHeaderSize, part_size_ - kPrivateDevmodeHeaderSize);
-      return stored.GetOption(block, value) ? S_OK : E_FAIL;
+      FeatureRecord choice = record->stored;
+      // A choice kept in an array is no single number: it reads as 0.
+      static constexpr BYTE kZero[8] = {};
+      if (record->size != 1 && record->size != 2 && record->size != 4) {
+        choice.offset = 0;
+        choice.count = 1;
+        block = ConstDataBlock(kZero, sizeof kZero);
+      }
+      stored = std::make_unique<CFeatureOnDevmode_pickOne>(description_, choice);
+    } else {
+      stored = std::make_unique<CFeatureOnDevmode_any>(description_, record->stored);
     }
-    LONG number = 0;
-    if (record->size == 1) {
-      number = at[0];
-    } else if (record->size == 2) {
-      WORD w;
-      std::memcpy(&w, at, sizeof w);
-      number = w;
-    } else if (record->size == 4) {
-      std::memcpy(&number, at, sizeof number);
-    }
-    return OptionForNumber(*record, number, value);
+    return stored->GetOption(block, value) ? S_OK : E_FAIL;
   }
   if (const Record* record = FindIn(printer_data_list_, feature)) {
     std::u16string wide;

@@ -78,7 +78,6 @@ class CDMLiteAccess {
   bool IsAllowed(const std::string& feature, const std::string& value);
   // The value area of the private part a record may use, or null.
   BYTE* ValueAt(const Record& record) const;
-  HRESULT OptionForNumber(const Record& record, LONG number, std::string& option);
   const char* MappingKeyword() const;
   HRESULT GetThroughCore(const std::string& feature, std::string& value);
   HRESULT SetThroughCore(const std::string& feature, const std::string& value);
