@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "features/FeatureReads.h"
 #include "features/MacroEvaluation.h"
 #include "layout/ResourceHandler.h"
 #include "model/IDeviceModelMgr.h"
@@ -23,17 +24,6 @@ bool Equal(const char* a, const char* b) {
 // A signed decimal number after leading blanks; 0 when there are no digits.
 LONG ToNumber(const char* text) {
   return text ? static_cast<LONG>(std::strtol(text, nullptr, 10)) : 0;
-}
-
-HRESULT AnswerBytes(DWORD data_type, const void* value, DWORD bytes, DWORD* type, PBYTE* data, DWORD* size) {
-  if (type) *type = data_type;
-  if (data) *data = reinterpret_cast<PBYTE>(const_cast<void*>(value));
-  if (size) *size = bytes;
-  return S_OK;
-}
-
-HRESULT AnswerWide(const std::u16string& text, DWORD* type, PBYTE* data, DWORD* size) {
-  return AnswerBytes(kADT_UNICODE, text.c_str(), static_cast<DWORD>(text.size() * sizeof(WCHAR)), type, data, size);
 }
 
 // The user's country is one of those that use Letter paper. To be folded
@@ -266,7 +256,7 @@ bool CFeature_PaperSize::IsOversizedPaperHidden() {
   return manager_ && manager_->GetValue("DisplayOversizedPaper", value) == S_OK && value == "Off";
 }
 
-bool CFeature_PaperSize::ReadCustomSizeLimits(LONG limits[4]) {
+bool ReadCustomSizeLimits(IDeviceModelMgr* manager, LONG limits[4]) {
   // Minimum width, maximum width, minimum length, maximum length.
   const struct {
     const char* feature;
@@ -277,13 +267,15 @@ bool CFeature_PaperSize::ReadCustomSizeLimits(LONG limits[4]) {
                  {"CustomPageLength", "*MaxValue:"}};
   for (int i = 0; i < 4; ++i) {
     std::vector<std::string> values;
-    if (!manager_ || FAILED(manager_->GetFeatureAttributeValues(kLimits[i].feature, kLimits[i].attribute, values)) ||
+    if (!manager || FAILED(manager->GetFeatureAttributeValues(kLimits[i].feature, kLimits[i].attribute, values)) ||
         values.empty())
       return false;
     limits[i] = ToNumber(values.front().c_str()) * 100;
   }
   return true;
 }
+
+bool CFeature_PaperSize::ReadCustomSizeLimits(LONG limits[4]) { return Kvpf::ReadCustomSizeLimits(manager_, limits); }
 
 // `emulation`: 0 leaves the emulation set out, 1 takes only the emulation set.
 HRESULT CFeature_PaperSize::AddFormOptions(const std::vector<PaperFormInfo>& list, LONG type, bool limits,

@@ -8,6 +8,7 @@
 #include "constraints/CstHandlerOutputBin.h"
 #include "features/MacroEvaluation.h"
 #include "features/PaperSize.h"
+#include "features/PaperSizeDerived.h"
 #include "features/Feature_Special.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "settings/DmeSettings.h"
@@ -151,9 +152,8 @@ std::unique_ptr<CFeature> CDeviceModelMgr::MakePlugInFeature(const char* keyword
   // description's options with the regional default.
   if (Equal(keyword, "BookletOutputPaperSize"))
     return std::make_unique<CFeature_PaperSize_Common>(this, &models_, keyword, entry, 1);
+  if (auto derived = MakeDerivedPaperFeature(this, &models_, keyword, entry)) return derived;
   if (auto special = MakeSpecialFeature(this, &models_, keyword, entry)) return special;
-  // The derived paper-size features are served by the generic description
-  // feature with the flag their class would carry.
   return std::make_unique<CFeature_PlugIn>(this, &models_, keyword, entry, NeedsOptionUpdate(keyword) ? 1 : 0);
 }
 
