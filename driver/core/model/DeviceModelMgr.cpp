@@ -649,6 +649,7 @@ bool CDeviceModelMgr::CheckPrintStartConstraints(CFinalSolutionsInfo& solutions)
     if (bins.GetList().size() > 1) return false;
     if (bins.GetList().size() == 1) SetValue(bins.GetList()[0].feature, bins.GetList()[0].option);
   }
+  CheckPerfectBinding(handler);
   handler->GetSolutions(nullptr, 0, "Printing", "START", solutions);
   return true;
 }
@@ -679,21 +680,6 @@ void CDeviceModelMgr::RestoreOptions(const std::map<std::string, std::string>& o
     DWORD result = 0;
     SetOption(feature.c_str(), option.c_str(), &result);
   }
-}
-
-HRESULT CDeviceModelMgr::SaveSettings(HANDLE printer, SettingKind kind) {
-  CDeviceModel* model = models_.GetModel(0);
-  if (!model) return E_FAIL;
-  model->SaveSettings(printer, kind);
-  return S_OK;
-}
-
-void CDeviceModelMgr::LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_loaded, BYTE) {
-  CDeviceModel* model = models_.GetModel(0);
-  if (!model) return;
-  model->LoadSettings(printer, kind);
-  setting_kind_ = kind;
-  if (mark_loaded) settings_loaded_ = 1;
 }
 
 // ---- fonts ----
