@@ -23,6 +23,7 @@
 #include "settings/PreservationStores.h"
 #include "settings/PrinterDriverSettings.h"
 #include "util/CoreUtil.h"
+#include "util/DebugLog.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
@@ -86,6 +87,18 @@ CDevmodeHandler::CDevmodeHandler(HANDLE printer, DWORD merge_mode, CDXDSingleton
   try {
     const std::u16string cfg = printer ? GetDependentFileByExt(printer, u".cfg") : std::u16string();
     if (!cfg.empty()) dme_ = DmeOpen(cfg.c_str());
+    // The first handler of the process tells the debug log where its
+    // switches are.
+    if (printer) {
+      static const bool log_set_up = [&] {
+        SetLogConfigPath(cfg);
+        std::u16string folder, path;
+        DWORD flag = 0, expiry = 0;
+        if (ReadLogEnablerSettings(printer, folder, flag, expiry, path)) SetLogEnabler(folder, flag, expiry, path);
+        return true;
+      }();
+      (void)log_set_up;
+    }
   } catch (const std::exception&) {
     dme_ = nullptr;
   }
