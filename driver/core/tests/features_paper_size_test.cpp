@@ -855,4 +855,52 @@ TEST_F(DerivedPaperTest, FinishingSizeByCutMethod) {
   }
 }
 
+// With perfect binding on, a print start whose body paper is not offered
+// puts the perfect-binding page back to its defaults; offered sizes leave
+// it alone.
+TEST_F(DerivedPaperTest, PrintStartResetsAnUnofferedPerfectBinding) {
+  const std::string binding = std::string(kDerived) + R"(*Feature: EnablePerfectBinding
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *DefaultOption: False
+    *Option: False
+    *Option: True
+}
+*Tab: TAB_T018_PerfectBinding
+{
+    *ComboBox: CB_BodyPaperSize
+    {
+        *Feature: BodyPaperSize
+    }
+    *ComboBox: CB_CutMethod
+    {
+        *Feature: CutMethod
+    }
+}
+)";
+  sandbox_.Set("language", "0x0809");
+  struct Case {
+    const char* body;
+    const char* body_after;
+    const char* cut_after;
+  } cases[] = {
+      {"A4", "A4", "CutMinForeEdge"},
+      {"Gone", "A4", "Auto"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Make(CoreKind::Unidrv, 0, binding);
+    Set("EnablePerfectBinding", "True");
+    Set("CoverPaperSize", "A4");
+    Set("BodyPaperSize", c.body);
+    Set("CutMethod", "CutMinForeEdge");
+    Kvpf::CFinalSolutionsInfo solutions;
+    EXPECT_TRUE(mgr_->CheckPrintStartConstraints(solutions));
+    EXPECT_EQ(Get("BodyPaperSize"), c.body_after);
+    EXPECT_EQ(Get("CutMethod"), c.cut_after);
+    mgr_.reset();
+  }
+}
+
 }  // namespace
