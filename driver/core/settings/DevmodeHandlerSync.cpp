@@ -176,8 +176,14 @@ void CDevmodeHandler::SyncPublicDevmode(DEVMODEW* devmode, BYTE* part, const Cor
       else if (duplex == "DuplexShortEdge") mapped = postscript ? "DuplexTumble" : "HORIZONTAL";
       if (mapped) SetCoreOption(helper, devmode, "Duplex", mapped);
     }
+    // The description language is a temporary setting the reader does not
+    // reach; in a DEVMODE just made it is its default.
     std::string pdl, ignored;
-    if (reader->GetValue("PDLKind", pdl) == S_OK && pdl == "PCL" &&
+    if (reader->GetValue("PDLKind", pdl) != S_OK) {
+      std::vector<std::string> defaults;
+      if (reader->GetFeatureAttributeValues("PDLKind", "*DefaultOption:", defaults) == S_OK) pdl = defaults.front();
+    }
+    if (pdl == "PCL" &&
         !(reader->IsCustomizedDriver() && custom.ForSync("TrueTypeFont", true)) &&
         !preconfig.GetDefaultOption("TrueTypeFont", ignored) && !preconfig.GetEnforcedOption("TrueTypeFont", ignored))
       reader->SetValue("TTOption", IsBitmapFontRegion() ? "Bitmap" : "SubDev");
