@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "features/FeatureHelpers.h"
 #include "features/FeatureReads.h"
 #include "features/MacroEvaluation.h"
 #include "layout/ResourceHandler.h"
@@ -24,16 +25,6 @@ bool Equal(const char* a, const char* b) {
 // A signed decimal number after leading blanks; 0 when there are no digits.
 LONG ToNumber(const char* text) {
   return text ? static_cast<LONG>(std::strtol(text, nullptr, 10)) : 0;
-}
-
-// The user's country is one of those that use Letter paper. To be folded
-// into the shared feature helpers.
-bool IsLetterPaperRegion() {
-  WCHAR buffer[16] = {};
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, buffer, 16) == 0) return false;
-  const LONG code = ToNumber(WideToUtf8(buffer).c_str());
-  return code == 1 || code == 2 || (code >= 50 && code <= 54) || (code >= 56 && code <= 59) ||
-         (code >= 500 && code <= 592) || (code >= 594 && code <= 599);
 }
 
 }  // namespace
@@ -83,23 +74,10 @@ bool CModelFormContext::IsDevicePaperName(const std::u16string& name, DWORD* fla
 
 // The name followed by the size in the user's measurement system. To be
 // folded into the shared feature helpers.
-std::u16string CModelFormContext::FormatPaperSizeText(const std::u16string& name, const std::u16string&, LONG width,
-                                                      LONG length) {
-  WCHAR measure[4] = {};
-  const bool metric = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4) == 0 || measure[0] == u'0';
-  auto tenths = [](LONG v) {
-    const LONG whole = v / 10, fraction = v % 10;
-    return IntToWString(whole) + (fraction ? u"." + IntToWString(fraction) : u"");
-  };
-  std::u16string w, l;
-  if (metric) {
-    w = IntToWString(width / 1000);
-    l = IntToWString(length / 1000);
-  } else {
-    w = tenths(((width / 100) * 1000 / 254 + 5) / 100);
-    l = tenths(((length / 100) * 1000 / 254 + 5) / 100);
-  }
-  return name + u" (" + w + u" x " + l + (metric ? u" mm)" : u" in)");
+std::u16string CModelFormContext::FormatPaperSizeText(const std::u16string& name, const std::u16string& decimal_comma,
+                                                      LONG width, LONG length) {
+  return Kvpf::FormatPaperSizeText(GetPrinterHandle(), name, decimal_comma, static_cast<DWORD>(std::max<LONG>(width, 0)),
+                                   static_cast<DWORD>(std::max<LONG>(length, 0)));
 }
 
 bool CModelFormContext::LoadReservedName(UINT id, std::u16string& name) {
