@@ -20,6 +20,9 @@ namespace {
 constexpr char kSameAsPaperSize[] = "SameAsPaperSize";
 constexpr char kNotDefined[] = "NotDefined";
 constexpr char kSpecifySize[] = "SpecifySize";
+// The standard papers (filtered by the paper-size macro), "SpecifySize" and
+// the common and local custom forms.
+constexpr DWORD kFormGroups = kPaperGroupStandard | kPaperGroupCustomSize | kPaperGroupCommon | kPaperGroupLocal;
 
 LONG ToNumber(const std::string& text) { return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 10)); }
 
@@ -428,10 +431,7 @@ HRESULT CFeature_MarginsPaperSize::GetOptionAttribute(PCSTR option, PCSTR name, 
 HRESULT CFeature_wmPreviewPaperSize::GetOptions(PCSTR** options, DWORD* count, DWORD) {
   if (!options || !count) return E_INVALIDARG;
   std::vector<std::string> list;
-  if (FAILED(PaperSizeOptions(manager_, kPaperGroupStandard | kPaperGroupCustomSize | kPaperGroupCommon |
-                                            kPaperGroupLocal,
-                              list)))
-    return E_FAIL;
+  if (FAILED(PaperSizeOptions(manager_, kFormGroups, list))) return E_FAIL;
   std::vector<std::string> long_papers;
   if (EvaluateConstraintMacro(manager_->GetDescription(), manager_, "@CM_PaperSize_LONGX", "", long_papers))
     std::erase_if(list, [&](const std::string& o) { return Contains(long_papers, o); });
@@ -481,10 +481,7 @@ HRESULT CFeature_PaperSize_PerfectBinding::LoadDimensions() {
 HRESULT CFeature_PaperSize_PerfectBinding::GetOptions(PCSTR** options, DWORD* count, DWORD) {
   if (!options || !count) return E_INVALIDARG;
   std::vector<std::string> list;
-  if (FAILED(PaperSizeOptions(manager_, kPaperGroupStandard | kPaperGroupCustomSize | kPaperGroupCommon |
-                                            kPaperGroupLocal,
-                              list)))
-    return E_FAIL;
+  if (FAILED(PaperSizeOptions(manager_, kFormGroups, list))) return E_FAIL;
   std::vector<PCSTR> filtered;
   for (const std::string& option : list) filtered.push_back(option.c_str());
   RemoveMacroExcludedOptions(keyword_, filtered);

@@ -283,18 +283,25 @@ void DumpDevmodeFields(std::ostream& log, const DEVMODEW* dm) {
 
 namespace {
 
-// The four private settings, asked through `attribute` and `option`.
-template <typename Attribute, typename Option>
-void DumpPrivateSettings(std::ostream& log, Attribute attribute, Option option) {
+// The four private settings of a device model or a manager: both answer
+// the same attribute query and have a current-option query of one shape.
+template <typename Source>
+void DumpPrivateSettings(std::ostream& log, Source* source, HRESULT (Source::*current)(PCSTR, PCSTR*)) {
+  if (!source) return;
   log << "<PrivateDevmode>\n";
   log.flush();
-  std::string pdl_default;
-  const bool postscript = attribute("PDLKind", pdl_default) && pdl_default == "PS";
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  std::string pdl;
+  if (source->GetFeatureAttribute("PDLKind", "DefaultOption", &type, &data, &size) == S_OK && data &&
+      type == kADT_ASCII)
+    pdl.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+  const bool postscript = pdl == "PS";
   for (const char* feature : {"OutputBin", "OutputMethod", "OutputColor", "BypassPaperType"}) {
     if (postscript && std::strcmp(feature, "BypassPaperType") == 0) continue;
-    std::string value;
-    if (option(feature, value)) {
-      WriteLogField(log, feature, value);
+    PCSTR option = nullptr;
+    if ((source->*current)(feature, &option) == S_OK && option) {
+      WriteLogField(log, feature, option);
     } else {
       log << "Failed to get the setting of " << feature << '\n';
       log.flush();
@@ -302,48 +309,14 @@ void DumpPrivateSettings(std::ostream& log, Attribute attribute, Option option) 
   }
 }
 
-bool TextAnswer(HRESULT hr, DWORD type, PBYTE data, DWORD size, std::string& out) {
-  if (hr != S_OK || !data || type != kADT_ASCII) return false;
-  out.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
-  return true;
-}
-
 }  // namespace
 
 void DumpPrivateDevmode(std::ostream& log, CDeviceModel* model) {
-  if (!model) return;
-  DumpPrivateSettings(
-      log,
-      [&](const char* feature, std::string& out) {
-        DWORD type = 0, size = 0;
-        PBYTE data = nullptr;
-        return TextAnswer(model->GetFeatureAttribute(feature, "DefaultOption", &type, &data, &size), type, data,
-                          size, out);
-      },
-      [&](const char* feature, std::string& out) {
-        PCSTR option = nullptr;
-        if (model->GetOption(feature, &option) != S_OK || !option) return false;
-        out = option;
-        return true;
-      });
+  DumpPrivateSettings<CDeviceModel>(log, model, &CDeviceModel::GetOption);
 }
 
 void DumpPrivateDevmodeEx(std::ostream& log, IDeviceModelMgr* manager) {
-  if (!manager) return;
-  DumpPrivateSettings(
-      log,
-      [&](const char* feature, std::string& out) {
-        DWORD type = 0, size = 0;
-        PBYTE data = nullptr;
-        return TextAnswer(manager->GetFeatureAttribute(feature, "DefaultOption", &type, &data, &size), type, data,
-                          size, out);
-      },
-      [&](const char* feature, std::string& out) {
-        PCSTR option = nullptr;
-        if (manager->GetCurrentOption(feature, &option) != S_OK || !option) return false;
-        out = option;
-        return true;
-      });
+  DumpPrivateSettings<IDeviceModelMgr>(log, manager, &IDeviceModelMgr::GetCurrentOption);
 }
 
 }  // namespace Kvpf
