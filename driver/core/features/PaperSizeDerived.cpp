@@ -24,7 +24,9 @@ constexpr char kSpecifySize[] = "SpecifySize";
 // the common and local custom forms.
 constexpr DWORD kFormGroups = kPaperGroupStandard | kPaperGroupCustomSize | kPaperGroupCommon | kPaperGroupLocal;
 
-LONG ToNumber(const std::string& text) { return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 10)); }
+LONG ToNumber(const std::string& text) {
+  return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 10));
+}
 
 // The PaperSize options of the groups, asked through the manager so that
 // the paper-size feature answers.
@@ -40,8 +42,8 @@ HRESULT PaperSizeOptions(IDeviceModelMgr* manager, DWORD groups, std::vector<std
   return S_OK;
 }
 
-HRESULT ForwardToPaperSize(IDeviceModelMgr* manager, PCSTR option, PCSTR name, DWORD* type, PBYTE* data,
-                           DWORD* size, DWORD language) {
+HRESULT ForwardToPaperSize(IDeviceModelMgr* manager, PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
+                           DWORD language) {
   if (!manager) return E_FAIL;
   return manager->GetOptionAttribute("PaperSize", option, name, type, data, size, language);
 }
@@ -151,8 +153,8 @@ HRESULT CFeature_OutputPaperSize::GetFeatureAttribute(PCSTR name, DWORD* type, P
   return CFeature_PaperSize_Common::GetFeatureAttribute(name, type, data, size);
 }
 
-HRESULT CFeature_OutputPaperSize::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data,
-                                                     DWORD* size, DWORD language) {
+HRESULT CFeature_OutputPaperSize::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
+                                                     DWORD language) {
   if (KeywordEquals(option, kSameAsPaperSize)) {
     if (KeywordEquals(name, "DisplayName")) {
       if (same_name_.empty()) LoadDescriptionString(manager_, 23052, same_name_);
@@ -268,8 +270,10 @@ HRESULT CFeature_CustomSize::LoadLimitsFromCore() {
   // Width, height, width offset, height offset, orientation: each its
   // order, minimum and maximum, sizes in micrometres.
   int row = -1;
-  if (KeywordEquals(keyword_, "CustomPageWidth")) row = 0;
-  else if (KeywordEquals(keyword_, "CustomPageLength")) row = 1;
+  if (KeywordEquals(keyword_, "CustomPageWidth"))
+    row = 0;
+  else if (KeywordEquals(keyword_, "CustomPageLength"))
+    row = 1;
   if (row < 0 || size < (row + 1) * 3 * sizeof(LONG)) return E_FAIL;
   LONG values[3];
   std::memcpy(values, data + row * 3 * sizeof(LONG), sizeof values);
@@ -414,8 +418,8 @@ HRESULT CFeature_MarginsPaperSize::GetFeatureAttribute(PCSTR name, DWORD* type, 
   return CFeature_PaperSize_Common::GetFeatureAttribute(name, type, data, size);
 }
 
-HRESULT CFeature_MarginsPaperSize::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data,
-                                                      DWORD* size, DWORD language) {
+HRESULT CFeature_MarginsPaperSize::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
+                                                      DWORD language) {
   if (KeywordEquals(name, "DisplayName")) {
     if (KeywordEquals(option, kNotDefined)) {
       if (not_defined_name_.empty()) LoadDescriptionString(manager_, 35409, not_defined_name_);
@@ -441,16 +445,16 @@ HRESULT CFeature_wmPreviewPaperSize::GetOptions(PCSTR** options, DWORD* count, D
   return S_OK;
 }
 
-HRESULT CFeature_wmPreviewPaperSize::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data,
-                                                        DWORD* size, DWORD language) {
+HRESULT CFeature_wmPreviewPaperSize::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
+                                                        DWORD language) {
   if (KeywordEquals(name, "DisplayName")) name = "DisplayNameBase";
   return ForwardToPaperSize(manager_, option, name, type, data, size, language);
 }
 
 // ---------------------------------------------------------------- special pages
 
-HRESULT CFeature_PaperSize_SPPaperSize::GetSpecialSizeAttribute(PCSTR option, PCSTR attribute, DWORD* type,
-                                                                PBYTE* data, DWORD* size) {
+HRESULT CFeature_PaperSize_SPPaperSize::GetSpecialSizeAttribute(PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
+                                                                DWORD* size) {
   if (!KeywordEquals(attribute, "PaperDimension") || !KeywordEquals(option, kSpecifySize))
     return CFeature_PlugIn::GetOptionAttribute(option, attribute, type, data, size, 0);
   LONG w = 0, l = 0;
@@ -524,8 +528,7 @@ void CFeature_PaperSize_PerfectBinding_FinishingSize::LoadLimits() {
 }
 
 HRESULT CFeature_PaperSize_PerfectBinding_FinishingSize::GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type,
-                                                                            PBYTE* data, DWORD* size,
-                                                                            DWORD language) {
+                                                                            PBYTE* data, DWORD* size, DWORD language) {
   if (KeywordEquals(option, kSpecifySize) && KeywordEquals(name, "PaperDimension")) {
     const std::string method = ReadSetting(manager_, "CutMethod");
     LONG width = 0, length = 0;
@@ -568,8 +571,7 @@ std::unique_ptr<CFeature> MakeDerivedPaperFeature(IDeviceModelMgr* manager, CDev
   if (k == "OutputPaperSize") return std::make_unique<CFeature_OutputPaperSize>(manager, models, keyword, entry, 1);
   if (k == "CustomPageWidth" || k == "CustomPageLength")
     return std::make_unique<CFeature_CustomSize>(manager, models, keyword, entry);
-  if (k == "SPPaperSize")
-    return std::make_unique<CFeature_PaperSize_SPPaperSize>(manager, models, keyword, entry, 1);
+  if (k == "SPPaperSize") return std::make_unique<CFeature_PaperSize_SPPaperSize>(manager, models, keyword, entry, 1);
   if (k == "SPPaperSize2nd")
     return std::make_unique<CFeature_PaperSize_SPPaperSize2nd>(manager, models, keyword, entry, 1);
   if (k == "wmPreviewPaperSize")

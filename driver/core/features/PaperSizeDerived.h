@@ -25,8 +25,7 @@ class CFeature_OutputPaperSize : public CFeature_PaperSize_Common {
   using CFeature_PaperSize_Common::CFeature_PaperSize_Common;
 
   HRESULT GetOptions(PCSTR** options, DWORD* count, DWORD group_mask) override;
-  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
-                             DWORD language) override;
+  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size, DWORD language) override;
   HRESULT GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) override;
   HRESULT GetCurrentOptionRaw(PCSTR* option) override;
   HRESULT SetOptionInRaw(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
@@ -70,8 +69,7 @@ class CFeature_MarginsPaperSize : public CFeature_PaperSize_Common {
   using CFeature_PaperSize_Common::CFeature_PaperSize_Common;
 
   HRESULT GetOptions(PCSTR** options, DWORD* count, DWORD group_mask) override;
-  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
-                             DWORD language) override;
+  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size, DWORD language) override;
   HRESULT GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) override;
   HRESULT GetCurrentOptionRaw(PCSTR* option) override;
   HRESULT SetOptionInRaw(DEVMODEW* devmode, DWORD size, BOOL resolve, const FeatureOptionPair* pairs, DWORD count,
@@ -99,8 +97,7 @@ class CFeature_wmPreviewPaperSize : public CFeature_PaperSize_Common {
   using CFeature_PaperSize_Common::CFeature_PaperSize_Common;
 
   HRESULT GetOptions(PCSTR** options, DWORD* count, DWORD group_mask) override;
-  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
-                             DWORD language) override;
+  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size, DWORD language) override;
 
  private:
   std::deque<std::string> texts_;
@@ -138,8 +135,7 @@ class CFeature_PaperSize_PerfectBinding : public CFeature_PaperSize_Common {
   using CFeature_PaperSize_Common::CFeature_PaperSize_Common;
 
   HRESULT GetOptions(PCSTR** options, DWORD* count, DWORD group_mask) override;
-  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
-                             DWORD language) override;
+  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size, DWORD language) override;
 
  protected:
   HRESULT LoadDimensions();
@@ -161,8 +157,7 @@ class CFeature_PaperSize_PerfectBinding_FinishingSize : public CFeature_PaperSiz
                                                   const char* keyword, const DxdNodeHandle& entry,
                                                   BYTE need_option_update);
 
-  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size,
-                             DWORD language) override;
+  HRESULT GetOptionAttribute(PCSTR option, PCSTR name, DWORD* type, PBYTE* data, DWORD* size, DWORD language) override;
 
  private:
   void LoadLimits();

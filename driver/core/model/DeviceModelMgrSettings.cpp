@@ -23,7 +23,7 @@ struct ResetEntry {
   DWORD store;
 };
 constexpr ResetEntry kResetTable[] = {
-    {"AccountingSystem", 1}, {"Corvane_IF_Version", 1}, {"JobMon_IF_Version", 1}, {"wmLogfont", 5},
+    {"AccountingSystem", 1}, {"Corvane_IF_Version", 1},   {"JobMon_IF_Version", 1}, {"wmLogfont", 5},
     {"FormFolder", 5},       {"RegionalPaperSetting", 7}, {"SwitchPaperSize", 7},
 };
 

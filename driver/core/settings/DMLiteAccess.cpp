@@ -108,8 +108,7 @@ bool CDMLiteAccess::Initialize(bool user_caches) {
                   ReadCache(u"FeatureDataCache_PrinterData_Ex", "PRINTERDATA", printer_data_list_);
   if (complete && user_caches) {
     complete = ReadCache(u"FeatureDataCache_UserDeviceOptions_Ex", "EXTERNAL_PRINTERDATA", printer_data_list_) &&
-               ReadCache(u"FeatureDataCache_UserDeviceCommunication_Ex", "EXTERNAL_PRINTERDATA",
-                         printer_data_list_);
+               ReadCache(u"FeatureDataCache_UserDeviceCommunication_Ex", "EXTERNAL_PRINTERDATA", printer_data_list_);
   }
 
   CDXDAccess access(description_);
@@ -134,8 +133,7 @@ bool CDMLiteAccess::Initialize(bool user_caches) {
     if (complete) continue;
     if (kind == "OEMDM_MUST") {
       FeatureRecord r{};
-      if (std::find(stored.begin(), stored.end(), node) == stored.end() ||
-          !BuildFeatureRecord(description_, node, &r))
+      if (std::find(stored.begin(), stored.end(), node) == stored.end() || !BuildFeatureRecord(description_, node, &r))
         continue;
       record.size = static_cast<int32_t>(r.Size());
       record.stored = r;
@@ -390,8 +388,8 @@ HRESULT CDMLiteAccess::ReadFeatureAttributeValues(const std::string& feature, co
     values.push_back("None");
     return S_OK;
   }
-  static const char* const kRead[] = {"*DefaultOption:", "*CustomizeFlag:", "*GPDKeywordMap:", "*PPDKeywordMap:",
-                                      "*CustomizedDefault:"};
+  static const char* const kRead[] = {
+      "*DefaultOption:", "*CustomizeFlag:", "*GPDKeywordMap:", "*PPDKeywordMap:", "*CustomizedDefault:"};
   HRESULT hr = E_FAIL;
   if (std::find(std::begin(kRead), std::end(kRead), attribute) != std::end(kRead)) {
     DxdNodeHandle entry;

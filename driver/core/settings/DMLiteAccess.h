@@ -38,8 +38,8 @@ class CDMLiteAccess {
 
   // `part_size` is the private part's real size in bytes (its header
   // included); no value is read or written beyond it.
-  CDMLiteAccess(HANDLE printer, CDeviceDescription_PlugIn* description, DEVMODEW* devmode, BYTE* part,
-                DWORD part_size, IPrintCoreHelper* helper);
+  CDMLiteAccess(HANDLE printer, CDeviceDescription_PlugIn* description, DEVMODEW* devmode, BYTE* part, DWORD part_size,
+                IPrintCoreHelper* helper);
   virtual ~CDMLiteAccess();
   CDMLiteAccess(const CDMLiteAccess&) = delete;
   CDMLiteAccess& operator=(const CDMLiteAccess&) = delete;

@@ -86,7 +86,8 @@ TEST_F(DebugLogTest, TheFirstFileOfAModeServesTheProcess) {
   { CLog() << "default record\n"; }
   { CLog("DDI_UM_TRACE_LOG.txt", true) << " DrvDocumentPropertySheets\n"; }
   const std::u16string file = local_ + u"\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt";
-  EXPECT_EQ(core_test::ReadText(file), "IN << DrvDocumentPropertySheets\ndefault record\nOUT>> DrvDocumentPropertySheets\n");
+  EXPECT_EQ(core_test::ReadText(file),
+            "IN << DrvDocumentPropertySheets\ndefault record\nOUT>> DrvDocumentPropertySheets\n");
   EXPECT_EQ(CLog::LogFolder(2, "DEBUG_LOG.txt"), local_ + u"\\DEBUG_LOG\\");
 }
 

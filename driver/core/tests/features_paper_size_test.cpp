@@ -641,8 +641,8 @@ TEST_F(DerivedPaperTest, OutputPaperSizeOptionsAndSameAsPaperSize) {
     EXPECT_EQ(options[0], "SameAsPaperSize");
     EXPECT_EQ(options[1], "A4");
     EXPECT_FALSE(std::count(options.begin(), options.end(), "A3")) << "the macro's paper cannot be output";
-    EXPECT_EQ(std::count_if(options.begin(), options.end(), [](const std::string& o) { return o.rfind("KVL_", 0) == 0; }),
-              2);
+    auto local = [](const std::string& o) { return o.rfind("KVL_", 0) == 0; };
+    EXPECT_EQ(std::count_if(options.begin(), options.end(), local), 2);
     EXPECT_EQ(Get("OutputPaperSize"), "SameAsPaperSize");
     DWORD type = 0, size = 0;
     PBYTE data = nullptr;

@@ -25,8 +25,8 @@ std::string Choice(const std::string& feature, const std::string& store, const s
 }
 
 std::string Description(bool customized) {
-  std::string text = customized ? "*RegSubKey: \"Orbel\\KindsCustom\"\n*CustomizedDriver: True\n"
-                                : "*RegSubKey: \"Orbel\\Kinds\"\n";
+  std::string text =
+      customized ? "*RegSubKey: \"Orbel\\KindsCustom\"\n*CustomizedDriver: True\n" : "*RegSubKey: \"Orbel\\Kinds\"\n";
   for (const char* f : {"AccountingSystem", "Corvane_IF_Version", "JobMon_IF_Version", "FormFolder", "Other"})
     text += Choice(f, "PRINTERDATA");
   for (const char* f : {"SPPaperSize", "SPPaperSize2nd", "Units"}) text += Choice(f, "PRINTERDATA");
@@ -34,8 +34,8 @@ std::string Description(bool customized) {
   // warning setting that a load never resets.
   text += Choice("TempCustom", "TEMPORARY", "    *CustomizeFlag: DefaultOption\n    *CustomizedDefault: Changed\n");
   text += Choice("TempPlain", "TEMPORARY");
-  text += Choice("WarningDisplaying", "TEMPORARY",
-                 "    *CustomizeFlag: DefaultOption\n    *CustomizedDefault: Changed\n");
+  text +=
+      Choice("WarningDisplaying", "TEMPORARY", "    *CustomizeFlag: DefaultOption\n    *CustomizedDefault: Changed\n");
   text += Choice("KeptCustom", "PRINTERDATA", "    *CustomizeFlag: DefaultOption\n    *CustomizedDefault: Changed\n");
   text +=
       "*Feature: SettingName\n{\n    *OEMDataType: TEMPORARY\n    *InputType: Text\n    *DataType: STR(32)\n"

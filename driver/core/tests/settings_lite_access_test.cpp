@@ -93,10 +93,11 @@ TEST_F(LiteAccessTest, AnswersAgreeWithTheFullModelForEveryFeatureOfTheSample) {
     {
       auto writer = Manager(core, dm);
       const std::pair<std::string, std::string> changes[] = {
-          {"PaperType", "Cardstock"},       {"Duplex", "None"},         {"Staple", "TopLeft"},
-          {"OutputBin", "SideTray"},     {"wmText", "DRAFT"},        {"wmScale", "150"},
-          {"BindingMargin", "12"},       {"DelayedPrintTime", "930"}, {"MultipleUp", "2Up"},
-          {"wmLogfont", std::string(184, '1')},
+          {"PaperType", "Cardstock"}, {"Duplex", "None"},
+          {"Staple", "TopLeft"},      {"OutputBin", "SideTray"},
+          {"wmText", "DRAFT"},        {"wmScale", "150"},
+          {"BindingMargin", "12"},    {"DelayedPrintTime", "930"},
+          {"MultipleUp", "2Up"},      {"wmLogfont", std::string(184, '1')},
       };
       for (const auto& [feature, option] : changes) EXPECT_EQ(writer->SetValue(feature, option), S_OK) << feature;
     }
@@ -255,8 +256,8 @@ class LiteOwnTest : public pal::test::SandboxTest {
     for (DWORD node : nodes) {
       Kvpf::FeatureRecord r{};
       Kvpf::DxdNodeHandle handle{node};
-      if (!Kvpf::BuildFeatureRecord(description_, handle, &r)) r.node = node, r.count = 1, r.element_size = 4,
-                                                                 r.type_flags = Kvpf::kTypeDword;
+      if (!Kvpf::BuildFeatureRecord(description_, handle, &r))
+        r.node = node, r.count = 1, r.element_size = 4, r.type_flags = Kvpf::kTypeDword;
       BYTE out[12];
       Kvpf::StoreFeatureRecord(r, out);
       bytes.insert(bytes.end(), out, out + 12);
@@ -301,10 +302,8 @@ TEST_F(LiteOwnTest, ValuesStayInsideThePart) {
     bool alpha_inside;
     bool flag_inside;
   } cases[] = {
-      {"whole part", 32 + 11, true, true},
-      {"cut before Alpha", 32 + 8, false, true},
-      {"cut inside the byte", 32 + 6, false, false},
-      {"header only", 32, false, false},
+      {"whole part", 32 + 11, true, true},           {"cut before Alpha", 32 + 8, false, true},
+      {"cut inside the byte", 32 + 6, false, false}, {"header only", 32, false, false},
       {"shorter than its header", 16, false, false},
   };
   for (const Case& c : cases) {

@@ -141,11 +141,17 @@ void SetLogEnabler(const std::u16string& folder, DWORD flag, DWORD expiry, const
   s.enabler_path = enabler_path;
 }
 
-void SetLogConfigPath(const std::u16string& cfg_path) { State().cfg_path = cfg_path; }
+void SetLogConfigPath(const std::u16string& cfg_path) {
+  State().cfg_path = cfg_path;
+}
 
-DWORD GetLogLevel() { return State().level; }
+DWORD GetLogLevel() {
+  return State().level;
+}
 
-DWORD GetLogMode() { return State().mode; }
+DWORD GetLogMode() {
+  return State().mode;
+}
 
 std::u16string CLog::LogFolder(DWORD mode, const std::string& file_name) {
   // The system drive's root is open to every user; the user's own local
@@ -265,16 +271,35 @@ void DumpDevmodeFields(std::ostream& log, const DEVMODEW* dm) {
     DWORD bit;
     const char* name;
   } kBits[] = {
-      {0x1, "dmOrientation"},       {0x2, "dmPaperSize"},       {0x4, "dmPaperLength"},
-      {0x8, "dmPaperWidth"},        {0x10, "dmScale"},          {0x20, "dmPosition"},
-      {0x40, "dmNup"},              {0x80, "dmDisplayOrientation"}, {0x100, "dmCopies"},
-      {0x200, "dmDefaultSource"},   {0x400, "dmPrintQuality"},  {0x800, "dmColor"},
-      {0x1000, "dmDuplex"},         {0x2000, "dmYResolution"},  {0x4000, "dmTTOption"},
-      {0x8000, "dmCollate"},        {0x10000, "dmFormName"},    {0x20000, "dmLogPixels"},
-      {0x40000, "dmBitsPerPel"},    {0x80000, "dmPelsWidth"},   {0x100000, "dmPelsheight"},
-      {0x200000, "dmDisplayFlags"}, {0x400000, "dmDisplayFrequen"}, {0x800000, "dmICMMetHod"},
-      {0x1000000, "dmICMintent"},   {0x2000000, "dmMediaType"}, {0x4000000, "dmDitherType"},
-      {0x10000000, "dmPanningHeight"}, {0x20000000, "dmDisplayFixedOutPut"},
+      {0x1, "dmOrientation"},
+      {0x2, "dmPaperSize"},
+      {0x4, "dmPaperLength"},
+      {0x8, "dmPaperWidth"},
+      {0x10, "dmScale"},
+      {0x20, "dmPosition"},
+      {0x40, "dmNup"},
+      {0x80, "dmDisplayOrientation"},
+      {0x100, "dmCopies"},
+      {0x200, "dmDefaultSource"},
+      {0x400, "dmPrintQuality"},
+      {0x800, "dmColor"},
+      {0x1000, "dmDuplex"},
+      {0x2000, "dmYResolution"},
+      {0x4000, "dmTTOption"},
+      {0x8000, "dmCollate"},
+      {0x10000, "dmFormName"},
+      {0x20000, "dmLogPixels"},
+      {0x40000, "dmBitsPerPel"},
+      {0x80000, "dmPelsWidth"},
+      {0x100000, "dmPelsheight"},
+      {0x200000, "dmDisplayFlags"},
+      {0x400000, "dmDisplayFrequen"},
+      {0x800000, "dmICMMetHod"},
+      {0x1000000, "dmICMintent"},
+      {0x2000000, "dmMediaType"},
+      {0x4000000, "dmDitherType"},
+      {0x10000000, "dmPanningHeight"},
+      {0x20000000, "dmDisplayFixedOutPut"},
   };
   log << "<dmFields>\n";
   log.flush();
