@@ -30,6 +30,7 @@ std::string Description(bool customized) {
   for (const char* f : {"AccountingSystem", "Corvane_IF_Version", "JobMon_IF_Version", "FormFolder", "Other"})
     text += Choice(f, "PRINTERDATA");
   for (const char* f : {"SPPaperSize", "SPPaperSize2nd", "Units"}) text += Choice(f, "PRINTERDATA");
+  text += Choice("RegionalPaperSetting", "EXTERNAL_PRINTERDATA", "    *FeatureProperty: DEVICE_OPTIONS\n");
   // A temporary setting with a customized default, one without, and the
   // warning setting that a load never resets.
   text += Choice("TempCustom", "TEMPORARY", "    *CustomizeFlag: DefaultOption\n    *CustomizedDefault: Changed\n");
@@ -117,6 +118,19 @@ TEST_F(SettingKindsTest, UpgradeResetsWhatTheStoreLacks) {
   std::string value;
   EXPECT_EQ(mgr_->GetValue("AccountingSystem", value), S_OK);
   EXPECT_EQ(value, "Initial");
+}
+
+// An upgrade keeps a setting whose store holds a value of its own.
+TEST_F(SettingKindsTest, UpgradeKeepsWhatTheStoreHolds) {
+  Make(false);
+  ASSERT_EQ(mgr_->SetValue("RegionalPaperSetting", "Changed"), S_OK);
+  for (Kvpf::SettingKind kind : {0, 7, 8}) mgr_->SaveSettings(printer_, kind);
+  mgr_ = Fresh();
+  const std::vector<std::string> reset = ResetBy(8, 0);
+  EXPECT_EQ(std::count(reset.begin(), reset.end(), "RegionalPaperSetting"), 0);
+  std::string value;
+  EXPECT_EQ(mgr_->GetValue("RegionalPaperSetting", value), S_OK);
+  EXPECT_EQ(value, "Changed");
 }
 
 // A customized driver: loads of document kinds reset the temporary settings
