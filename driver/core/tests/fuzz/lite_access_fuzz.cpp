@@ -3,14 +3,10 @@
 // size), every feature read and written through the reader. No value may be
 // read or written outside the part.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "FuzzRoot.h"
-#include "description/DeviceDescription.h"
-#include "description/DxdBinary.h"
-#include "description/DxdTree.h"
+#include "FuzzDescription.h"
 #include "settings/DMLiteAccess.h"
 
 namespace {
@@ -71,14 +67,9 @@ constexpr char kDescription[] = R"(*Feature: Tray
 )";
 
 Kvpf::CDeviceDescription_PlugIn* Description() {
-  static Kvpf::CDeviceDescription_PlugIn_bin* description = [] {
+  static Kvpf::CDeviceDescription_PlugIn* description = [] {
     core_fuzz::FuzzRoot("core-lite-access-fuzz");
-    core_fuzz::PutBytes(u"C:\\fuzz\\lite.dxd", reinterpret_cast<const uint8_t*>(kDescription),
-                        sizeof kDescription - 1);
-    Kvpf::CDxdTree tree(u"C:\\fuzz\\lite.dxd");
-    auto compiled = std::make_unique<Kvpf::CDxdBinary>();
-    compiled->Build(tree);
-    return new Kvpf::CDeviceDescription_PlugIn_bin(std::move(compiled));
+    return core_fuzz::CompileDescription(u"C:\\fuzz\\lite.dxd", kDescription);
   }();
   return description;
 }
