@@ -396,7 +396,8 @@ DWORD ResolveIpNetEntry2(PMIB_IPNET_ROW2 row, const SOCKADDR_INET*) {
   } else if (row->Address.si_family == AF_INET6) {
     address.family = os::Family::kInet6;
     std::memcpy(address.address, row->Address.Ipv6.sin6_addr.Byte, 16);
-    address.scope_id = row->InterfaceIndex;
+    // Only a link-local address needs the interface to be routed.
+    if (address.address[0] == 0xfe && (address.address[1] & 0xc0) == 0x80) address.scope_id = row->InterfaceIndex;
   } else {
     return ERROR_INVALID_PARAMETER;
   }
@@ -409,7 +410,8 @@ DWORD ResolveIpNetEntry2(PMIB_IPNET_ROW2 row, const SOCKADDR_INET*) {
   unsigned best = 0;
   if (iface->loopback || !os::BestInterface(address, &best) || best != row->InterfaceIndex) return ERROR_BAD_NET_NAME;
   os::ProvokeNeighbour(address, row->InterfaceIndex);
-  for (int waited = 0; waited < 1000; waited += 20) {
+  // As long as the kernel tries (three solicitations a second apart).
+  for (int waited = 0; waited < 3000; waited += 20) {
     if (NeighbourInto(address, row)) return NO_ERROR;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

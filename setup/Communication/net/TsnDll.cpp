@@ -170,23 +170,11 @@ std::u16string CTsnDll::GetMacAddrFromIP(const std::u16string& address, int fami
   // The address as the neighbour row takes it.
   SOCKADDR_INET target{};
   bool parsed = false;
-  const WinsockApi* ws = Winsock();
   std::string ansi;
-  if (ws && ws->getaddrinfo && WideToAnsiString(address, &ansi)) {
-    ADDRINFOA hints{};
-    hints.ai_flags = AI_NUMERICHOST;
-    hints.ai_family = family;
-    ADDRINFOA* result = nullptr;
-    if (ws->getaddrinfo(ansi.c_str(), nullptr, &hints, &result) == 0 && result) {
-      if (result->ai_family == AF_INET && family == AF_INET) {
-        std::memcpy(&target.Ipv4, result->ai_addr, sizeof target.Ipv4);
-        parsed = true;
-      } else if (result->ai_family == AF_INET6 && family == AF_INET6) {
-        std::memcpy(&target.Ipv6, result->ai_addr, sizeof target.Ipv6);
-        parsed = true;
-      }
-      ws->freeaddrinfo(result);
-    }
+  SOCKADDR_STORAGE storage{};
+  if (WideToAnsiString(address, &ansi) && ParseNumericAddress(ansi.c_str(), family, &storage) == family) {
+    std::memcpy(&target, &storage, sizeof target);
+    parsed = true;
   }
   WriteLog(log, info, TRUE, TRUE, u"Num Entries: %ld", static_cast<long>(table->NumEntries));
   for (ULONG i = 0; i < table->NumEntries && mac.empty(); ++i) {

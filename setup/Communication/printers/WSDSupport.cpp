@@ -217,7 +217,6 @@ INT SearchWsdPrinters(const CLogInfo& info, CPrinter& printer, CWSDSupport& wsd,
     wsd.UnloadModule();
     return 0;
   }
-  const WinsockApi* ws = Winsock();
   for (const WsdRecord* record = wsd.GetFirstWSDData(); record; record = wsd.GetNextWSDData()) {
     const std::u16string name = engine::FieldText(record->modelName);
     for (const auto& [key, model] : models) {
@@ -228,17 +227,9 @@ INT SearchWsdPrinters(const CLogInfo& info, CPrinter& printer, CWSDSupport& wsd,
       target.ipCommandStyle = -1;
       target.connectionKind = kConnectionNetwork;
       const std::u16string address = engine::FieldText(record->address);
-      bool ipv6 = false;
       std::string ansi;
-      if (ws && ws->getaddrinfo && WideToAnsiString(address, &ansi)) {
-        ADDRINFOA hints{};
-        hints.ai_flags = AI_NUMERICHOST;
-        ADDRINFOA* result = nullptr;
-        if (ws->getaddrinfo(ansi.c_str(), nullptr, &hints, &result) == 0 && result) {
-          ipv6 = result->ai_family == AF_INET6;
-          ws->freeaddrinfo(result);
-        }
-      }
+      const bool ipv6 =
+          WideToAnsiString(address, &ansi) && ParseNumericAddress(ansi.c_str(), AF_UNSPEC, nullptr) == AF_INET6;
       target.ipv6 = ipv6 ? 1 : 0;
       (ipv6 ? target.ipv6Address : target.ipv4Address) = address;
       target.macAddress = engine::FieldText(record->mac);

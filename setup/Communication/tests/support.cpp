@@ -8,6 +8,7 @@
 #include "engine/EngineLog.h"
 #include "pal/errors.h"
 #include "pal/files.h"
+#include "pal/paths.h"
 #include "pal/registry.h"
 #include "pal/spooler.h"
 #include "pal/profile.h"
@@ -134,6 +135,25 @@ void LoadSpoolerFixture() {
       ClosePrinter(h);
     }
   }
+}
+
+void InstallProgram(const char* built, const std::u16string& windowsPath) {
+  auto target = pal::ToLinuxPath(windowsPath);
+  ASSERT_TRUE(target);
+  std::filesystem::create_directories(target->parent_path());
+  std::filesystem::copy_file(built, *target, std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string ReadSandboxFile(const std::u16string& windowsPath) {
+  auto path = pal::ToLinuxPath(windowsPath);
+  if (!path) return {};
+  std::ifstream in(*path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteSandboxFile(const std::u16string& windowsPath, const std::string& text) {
+  auto path = pal::ToLinuxPath(windowsPath);
+  if (path) std::ofstream(*path, std::ios::binary) << text;
 }
 
 void InstallationTest::SetUp() {

@@ -15,6 +15,12 @@ std::u16string Request(const std::string& name);
 // A text file read as UTF-8 or as UTF-16 with a byte-order mark.
 std::u16string ReadText(const std::filesystem::path& file);
 
+// Places a stand-in program at its Windows path under the sandbox root.
+void InstallProgram(const char* built, const std::u16string& windowsPath);
+// A file under the sandbox root by its Windows path, read or written whole.
+std::string ReadSandboxFile(const std::u16string& windowsPath);
+void WriteSandboxFile(const std::u16string& windowsPath, const std::string& text);
+
 // The print spooler of samples/setup/spooler/printers.ini: its drivers, the
 // Standard TCP/IP and USB ports in the port monitors' keys, and its printers.
 void LoadSpoolerFixture();
