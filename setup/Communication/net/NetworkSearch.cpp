@@ -216,7 +216,7 @@ INT RunSearch(std::vector<CTargetInfo>& targets, NetSearchContext context, const
   WriteLog(log, context.log, TRUE, TRUE, u"Start %s", name);
   Search search(targets, context, info, printer, includeWsd);
   search.community = SearchCommunity(options);
-  const std::u16string path = DeviceQueryLibraryPath(printer.modelData, context.log);
+  const std::u16string path = DeviceQueryLibraryPath(printer.modelData.models, context.log);
   if (!path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
     if (!search.LibraryPath(path, GetLocalAddresses())) return 0;
   } else {
@@ -238,9 +238,9 @@ std::string SearchCommunity(const SnmpSearchOptions& options) {
   return community;
 }
 
-std::u16string DeviceQueryLibraryPath(const CPrinterInfo& models, const CLogInfo& info) {
-  if (models.models.empty()) return {};
-  const std::u16string relative = engine::FieldText(models.models.begin()->second.dllPath);
+std::u16string DeviceQueryLibraryPath(const std::map<std::u16string, ModelInfo>& models, const CLogInfo& info) {
+  if (models.empty()) return {};
+  const std::u16string relative = engine::FieldText(models.begin()->second.dllPath);
   const std::u16string parent = GetParentOfProgramFolder();
   CLogStream log;
   OpenLogStream(info, log);

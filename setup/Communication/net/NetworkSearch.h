@@ -53,4 +53,4 @@ std::string SearchCommunity(const SnmpSearchOptions& options);
 // The device query library of the model data: the parent of the program
 // folder followed by the first model's DLLPATH, when that is a relative path
 // that stays inside the parent folder; empty otherwise (or without a model).
-std::u16string DeviceQueryLibraryPath(const CPrinterInfo& models, const CLogInfo& log);
+std::u16string DeviceQueryLibraryPath(const std::map<std::u16string, ModelInfo>& models, const CLogInfo& log);

@@ -14,13 +14,13 @@
 
 namespace {
 
-using InitFn = std::int32_t (*)(void**);
-using UnInitFn = void (*)(void*);
-using CommandStringFn = std::int32_t (*)(void*, const char*, const char*, const std::int32_t*);
-using TransportAvailableFn = std::int16_t (*)(int);
-using FindExFn = std::int32_t (*)(void*, const char*, int, int, ZPHSecurityInfo, std::uint32_t, std::uint32_t,
-                                  std::int32_t*);
-using DeviceNextFn = std::int16_t (*)(void*, char*, char*, char*, char*);
+// The library's own declarations give the entry points' types.
+using InitFn = decltype(&::ZPHInit);
+using UnInitFn = decltype(&::ZPHUnInit);
+using CommandStringFn = decltype(&::ZPHCommandString);
+using TransportAvailableFn = decltype(&::ZPHTransportAvailable);
+using FindExFn = decltype(&::ZPHFindDeviceSNMPEx);
+using DeviceNextFn = decltype(&::ZPHGetDeviceNext);
 
 // A setting's text in the thread's code page, formatted into its field.
 template <size_t N>
@@ -81,8 +81,7 @@ std::int32_t CTsnDll::Init(void** context) {
 std::int32_t CTsnDll::SetFindCommunity(void* context, const char* community) {
   auto fn = Bind<CommandStringFn>(commandString_, "ZPHCommandString");
   if (!fn) return -1;
-  const std::int32_t size = 33;
-  return fn(context, "CmdSetCommunityFind", community, &size);
+  return fn(context, "CmdSetCommunityFind", community);
 }
 
 void CTsnDll::UnInit(void* context) {

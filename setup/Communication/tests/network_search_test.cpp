@@ -353,11 +353,11 @@ TEST_F(LibraryPathTest, DllPathMustStayInsideTheParentOfTheProgramFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.dllPath));
     engine::CopyToField(printer.modelData.models.begin()->second.dllPath, c.dllPath);
-    EXPECT_EQ(DeviceQueryLibraryPath(printer.modelData, log), c.path);
+    EXPECT_EQ(DeviceQueryLibraryPath(printer.modelData.models, log), c.path);
   }
   EXPECT_NE(ReadLog().find("DLLPATH refused: ..\\devquery.dll"), std::string::npos);
   printer.modelData.models.clear();
-  EXPECT_EQ(DeviceQueryLibraryPath(printer.modelData, log), u"");
+  EXPECT_EQ(DeviceQueryLibraryPath(printer.modelData.models, log), u"");
   BuildModuleLogInfo(u"");
 }
 
