@@ -736,6 +736,15 @@ TEST_F(NeighbourNetTest, ResolvingAnAddressAsksTheNetworkThroughItsInterfaceOnly
       EXPECT_EQ(std::memcmp(row.PhysicalAddress, mac, 6), 0);
       EXPECT_EQ(row.State, NlnsReachable);
     }
+    // A link-local address whose zone is another interface is no neighbour here.
+    MIB_IPNET_ROW2 other{};
+    other.Address.si_family = AF_INET6;
+    other.Address.Ipv6.sin6_addr.Byte[0] = 0xfe;
+    other.Address.Ipv6.sin6_addr.Byte[1] = 0x80;
+    other.Address.Ipv6.sin6_addr.Byte[15] = 2;
+    other.Address.Ipv6.sin6_scope_id = loopback;
+    other.InterfaceIndex = veth;
+    EXPECT_EQ(ip.ResolveIpNetEntry2(&other, nullptr), ERROR_BAD_NET_NAME);
     EXPECT_EQ(ip.ResolveIpNetEntry2(nullptr, nullptr), ERROR_INVALID_PARAMETER);
   });
 }

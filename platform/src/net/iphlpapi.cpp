@@ -396,8 +396,13 @@ DWORD ResolveIpNetEntry2(PMIB_IPNET_ROW2 row, const SOCKADDR_INET*) {
   } else if (row->Address.si_family == AF_INET6) {
     address.family = os::Family::kInet6;
     std::memcpy(address.address, row->Address.Ipv6.sin6_addr.Byte, 16);
-    // Only a link-local address needs the interface to be routed.
-    if (address.address[0] == 0xfe && (address.address[1] & 0xc0) == 0x80) address.scope_id = row->InterfaceIndex;
+    // Only a link-local address needs the interface to be routed; one whose
+    // zone names another interface is never a neighbour on this one.
+    if (address.address[0] == 0xfe && (address.address[1] & 0xc0) == 0x80) {
+      const ULONG zone = row->Address.Ipv6.sin6_scope_id;
+      if (zone != 0 && zone != row->InterfaceIndex) return ERROR_BAD_NET_NAME;
+      address.scope_id = row->InterfaceIndex;
+    }
   } else {
     return ERROR_INVALID_PARAMETER;
   }

@@ -280,6 +280,44 @@ TEST_F(NetworkSearchTest, TheCommunityAndTheSnmpV3UserGoOnTheWire) {
   EXPECT_NE(fields.find("public"), std::string::npos) << fields;
 }
 
+// Twenty printers: nineteen on the client's first link, one IPv6-only on its
+// second, so that a search runs two families, two passes and two IPv6 scopes.
+class CrowdedNetworkTest : public NetworkSearchTest {
+ protected:
+  std::vector<SearchPrinter> Printers() const override {
+    static const std::vector<std::string> texts = [] {
+      std::vector<std::string> t;
+      for (int i = 1; i <= 20; ++i) {
+        t.push_back("p" + std::to_string(i));
+        t.push_back(pal::ToUtf8(pal::FormatWide(u"0200000001%02d", i)));
+      }
+      return t;
+    }();
+    std::vector<SearchPrinter> printers;
+    for (int i = 0; i < 19; ++i)
+      printers.push_back({texts[2 * i].c_str(), "lumeno-4200", 21 + i, true, texts[2 * i + 1].c_str(), "LUMENO4200"});
+    printers.push_back({texts[38].c_str(), "lumeno-4100", 60, false, texts[39].c_str(), "LUMENO4100"});
+    return printers;
+  }
+};
+
+TEST_F(CrowdedNetworkTest, SearchEndsWithinItsFindTimeOutsAndASecond) {
+  InstallDeviceQuery();
+  const auto start = std::chrono::steady_clock::now();
+  INT n = 0;
+  std::vector<CTargetInfo> targets = Search(kBothFamilies, nullptr, false, &n);
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  // Each printer over IPv4 and IPv6, the IPv6-only one once.
+  EXPECT_EQ(n, 39);
+  ExpectSortedNetworkTargets(targets);
+  // The find time-outs: IPv4 two passes of 1 s, IPv6 two passes on two
+  // scopes of 1 s each.
+  EXPECT_LT(elapsed, 6000 + 1000);
+  RecordProperty("search_ms", static_cast<int>(elapsed));
+  std::printf("search of 20 printers: %lld ms\n", static_cast<long long>(elapsed));
+}
+
 TEST(NetworkSearchRulesTest, SysObjectIdEntriesMatchExactlyOrAsAPrefix) {
   CDeviceSupportInfo info;
   info.sysObjectIds = {u"", u"1.3.6.1.4.1.99.", u"1.3.6.1.4.1.7.1", u"1.3.6.1.4.1.5.A"};

@@ -42,10 +42,10 @@ inline const SearchPrinter kSearchPrinters[] = {
 };
 
 // The namespace script: "c" the client, "s" the switch, then the printers.
-inline std::string SearchNetworkScript() {
+inline std::string SearchNetworkScript(const std::vector<SearchPrinter>& printers) {
   std::string script =
       "for ns in $NS_c $NS_s " ;
-  for (const SearchPrinter& p : kSearchPrinters) script += std::string("$NS_") + p.tag + " ";
+  for (const SearchPrinter& p : printers) script += std::string("$NS_") + p.tag + " ";
   script +=
       "; do ip netns exec $ns sysctl -qw net.ipv6.conf.all.accept_dad=0 net.ipv6.conf.default.accept_dad=0; done; "
       "ip -n $NS_s link add br0 type bridge; ip -n $NS_s link set br0 up; "
@@ -53,7 +53,7 @@ inline std::string SearchNetworkScript() {
       "ip -n $NS_c link set eth0 address 02:00:00:00:00:01; "
       "ip -n $NS_c addr add 10.78.0.1/24 brd + dev eth0; ip -n $NS_c addr add fd78::1/64 dev eth0 nodad; "
       "ip -n $NS_c link set eth0 up; ip -n $NS_c route add default dev eth0; ";
-  for (const SearchPrinter& p : kSearchPrinters) {
+  for (const SearchPrinter& p : printers) {
     std::string ns = std::string("$NS_") + p.tag, host = std::to_string(p.host), mac;
     for (int i = 0; i < 12; i += 2) mac += std::string(i ? ":" : "") + std::string(p.mac + i, 2);
     if (p.ipv4)
@@ -72,20 +72,26 @@ inline std::string SearchNetworkScript() {
 
 class SearchNetworkTest : public InstallationTest {
  protected:
+  // The printers of the network.
+  virtual std::vector<SearchPrinter> Printers() const {
+    return std::vector<SearchPrinter>(std::begin(kSearchPrinters), std::end(kSearchPrinters));
+  }
+
   void SetUp() override {
     InstallationTest::SetUp();
+    const std::vector<SearchPrinter> printers = Printers();
     std::vector<std::string> tags{"c", "s"};
-    for (const SearchPrinter& p : kSearchPrinters) tags.push_back(p.tag);
-    net_ = std::make_unique<dqtest::NetNamespaces>(tags, SearchNetworkScript());
+    for (const SearchPrinter& p : printers) tags.push_back(p.tag);
+    net_ = std::make_unique<dqtest::NetNamespaces>(tags, SearchNetworkScript(printers));
     ASSERT_TRUE(net_->made()) << "the test network cannot be made: network namespaces need root and iproute2";
-    const size_t n = std::size(kSearchPrinters);
+    const size_t n = printers.size();
     agents_.resize(n);
     v3_.resize(n);
     std::vector<std::string> errors(n);
     std::vector<std::thread> starters;
     for (size_t i = 0; i < n; ++i)
       starters.emplace_back([&, i] {
-        const SearchPrinter& p = kSearchPrinters[i];
+        const SearchPrinter& p = printers[i];
         const std::string ns = net_->name(i + 2);
         if (std::string(p.agent).rfind("v3", 0) == 0) {
           v3_[i] = std::make_unique<dqtest::V3Agent>();
@@ -99,7 +105,7 @@ class SearchNetworkTest : public InstallationTest {
         }
       });
     for (std::thread& t : starters) t.join();
-    for (size_t i = 0; i < n; ++i) ASSERT_TRUE(agents_[i] || v3_[i]) << kSearchPrinters[i].tag << ": " << errors[i];
+    for (size_t i = 0; i < n; ++i) ASSERT_TRUE(agents_[i] || v3_[i]) << printers[i].tag << ": " << errors[i];
   }
   void TearDown() override {
     agents_.clear();
