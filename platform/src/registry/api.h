@@ -11,4 +11,7 @@ namespace pal::reg {
 // Reads a whole value in one transaction: its type and bytes, whatever their size.
 LSTATUS ReadValue(HKEY key, std::u16string_view name, DWORD& type, std::vector<BYTE>& data);
 
+// Every subkey's name and values, read in one transaction.
+LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out);
+
 }  // namespace pal::reg

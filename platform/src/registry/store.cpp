@@ -199,6 +199,7 @@ class Stmt {
     }
   }
   std::int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+  bool IsNull(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::string Text(int col) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
@@ -529,6 +530,23 @@ std::optional<ValueRow> ValueAt(KeyId key, std::uint64_t index) {
   s.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
   if (!s.Step()) return std::nullopt;
   return ValueRow{s.Text16(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)};
+}
+
+std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent) {
+  std::vector<SubKeyValuesRow> rows;
+  Stmt s(R"sql(SELECT k.id, k.name, v.name, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id
+               WHERE k.parent = ?1 ORDER BY k.folded, v.id)sql");
+  s.Bind(1, parent);
+  std::int64_t current = -1;
+  while (s.Step()) {
+    if (s.Int(0) != current) {
+      current = s.Int(0);
+      rows.push_back(SubKeyValuesRow{s.Text16(1), {}});
+    }
+    if (s.IsNull(2)) continue;  // a key without values
+    rows.back().values.push_back(ValueRow{s.Text16(2), static_cast<DWORD>(s.Int(3)), s.Blob(4)});
+  }
+  return rows;
 }
 
 void SetValue(KeyId key, const Name& name, DWORD type, const BYTE* data, std::size_t size, std::uint64_t now) {

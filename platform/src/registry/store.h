@@ -100,6 +100,13 @@ struct ValueRow {
 };
 std::optional<ValueRow> GetValue(KeyId key, const Name& name);
 std::optional<ValueRow> ValueAt(KeyId key, std::uint64_t index);
+// The values of every subkey of `parent`, in one query: the subkeys in
+// enumeration order, each with its values in theirs.
+struct SubKeyValuesRow {
+  std::u16string name;
+  std::vector<ValueRow> values;
+};
+std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent);
 // Writes a value; an existing one keeps its name and its place in the order.
 void SetValue(KeyId key, const Name& name, DWORD type, const BYTE* data, std::size_t size, std::uint64_t now);
 bool DeleteValue(KeyId key, const Name& name, std::uint64_t now);

@@ -111,6 +111,8 @@ struct PrinterRecord {
 };
 std::optional<PrinterRecord> ReadPrinter(std::u16string_view name);
 std::vector<std::u16string> PrinterNames();
+// Every local printer's record, read at once, in enumeration order.
+std::vector<PrinterRecord> ReadAllPrinters();
 
 // A DEVMODE given by a caller, checked and copied whole (public and private
 // parts); empty when it is not a DEVMODE.
