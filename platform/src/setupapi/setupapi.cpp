@@ -266,6 +266,44 @@ BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, D
   return TRUE;
 }
 
+BOOL SetupDiGetDevicePropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, const DEVPROPKEY* key, DEVPROPTYPE* type,
+                               BYTE* buffer, DWORD bufferSize, DWORD* requiredSize, DWORD flags) {
+  if (key == nullptr || flags != 0 || (buffer == nullptr && bufferSize != 0)) {
+    SetLastError(key == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_FLAGS);
+    return FALSE;
+  }
+  DeviceSet* s = nullptr;
+  const Device* d = DeviceIn(set, devInfo, &s);
+  if (d == nullptr) return FALSE;
+  auto same = [](const DEVPROPKEY& a, const DEVPROPKEY& b) {
+    return a.pid == b.pid && std::memcmp(&a.fmtid, &b.fmtid, sizeof(GUID)) == 0;
+  };
+  std::u16string value;
+  DEVPROPTYPE valueType = DEVPROP_TYPE_STRING;
+  if (same(*key, DEVPKEY_Device_BusReportedDeviceDesc) && d->Has("BusReportedDeviceDesc")) {
+    value = pal::ToUtf16(d->Get("BusReportedDeviceDesc"));
+  } else if (same(*key, DEVPKEY_Device_BusRelations) && d->Has("BusRelations")) {
+    // A list of texts, each closed by a zero, the list by one more.
+    std::string relations = d->Get("BusRelations");
+    std::replace(relations.begin(), relations.end(), '|', '\0');
+    value = pal::ToUtf16(relations);
+    value.push_back(u'\0');
+    valueType = DEVPROP_TYPE_STRING_LIST;
+  } else {
+    SetLastError(ERROR_NOT_FOUND);
+    return FALSE;
+  }
+  const DWORD needed = static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR));
+  if (requiredSize != nullptr) *requiredSize = needed;
+  if (type != nullptr) *type = valueType;
+  if (buffer == nullptr || bufferSize < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(buffer, value.c_str(), needed);
+  return TRUE;
+}
+
 HKEY SetupDiOpenDeviceInterfaceRegKey(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA data, DWORD, REGSAM access) {
   const auto failed = reinterpret_cast<HKEY>(INVALID_HANDLE_VALUE);
   DeviceSet* s = FromHandle(set);

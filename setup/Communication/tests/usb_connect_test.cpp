@@ -9,6 +9,7 @@
 
 #include "net_peers.h"
 #include "pal/strings.h"
+#include "pal/time.h"
 #include "pjl/USBConnect.h"
 #include "support.h"
 
@@ -131,6 +132,28 @@ TEST_F(UsbConnectTest, OverlappedCommandsDrawOnOneBudget) {
     EXPECT_LE(printer.connections(), c.maxConnections);
     std::filesystem::remove(Peer());
   }
+}
+
+// On the test's clock the polls of a silent device spend the budget at once:
+// exactly its 1000 ms of polling and the wait of 100 ms after the attempt,
+// without waiting for them.
+TEST_F(UsbConnectTest, SilentDeviceSpendsTheBudgetOnTheTestsClock) {
+  Register({Printer("1", "Service = usbprint\nLocation = USB001\n")});
+  PjlPrinter printer(UnixSocket{Peer()}, {});
+  ASSERT_TRUE(printer.listening());
+  CUSBConnectEx usb;
+  ASSERT_TRUE(usb.EnumPrinterInterfaces());
+  usb.currentIndex = 0;
+  pal::testing::FreezeTickCount(true);
+  const ULONGLONG ticks = GetTickCount64();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(usb.SendCommand(u"@PJL INFO ID\r\n", 100, 5, nullptr));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(GetTickCount64() - ticks, 1000u + 100u);
+  pal::testing::FreezeTickCount(false);
+  EXPECT_LT(seconds, 0.5);
+  printer.Finish();
+  EXPECT_EQ(printer.connections(), 1);
 }
 
 TEST_F(UsbConnectTest, ModelNameOfTheCurrentInterfaceFromItsDeviceId) {

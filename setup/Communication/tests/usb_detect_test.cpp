@@ -198,6 +198,40 @@ TEST_F(UsbDetectTest, CleanUpRemovesOnlyNeverInstalledNodesOfTheScannerId) {
   }
 }
 
+TEST_F(UsbDetectTest, RemovalByModelTakesTheBusDescriptionOrTheFirstRelation) {
+  const std::string devices =
+      "[USB\\VID_2F4C&PID_1410\\0011]\nBusReportedDeviceDesc =   Lumeno 4100  \n"
+      "[USB\\VID_2F4C&PID_1410\\0012]\nBusRelations = USBPRINT\\Lumeno_4100\\7&1|USBPRINT\\Other\n"
+      "[USB\\VID_2F4C&PID_1420\\0013]\nBusReportedDeviceDesc = Lumeno 4200\n"
+      "[ROOT\\PRINTER\\0014]\nBusReportedDeviceDesc = Lumeno 4100\n"
+      "[USB\\VID_2F4C&PID_1410\\0015]\nBusRelations = USBPRINT\\Other|USBPRINT\\Lumeno_4100\n";
+  const std::vector<std::string> all = {"USB\\VID_2F4C&PID_1410\\0011", "USB\\VID_2F4C&PID_1410\\0012",
+                                        "USB\\VID_2F4C&PID_1420\\0013", "ROOT\\PRINTER\\0014",
+                                        "USB\\VID_2F4C&PID_1410\\0015"};
+  struct Case {
+    const char* name;
+    BOOL byDescription;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"matching on", TRUE, {all[2], all[3], all[4]}},
+      {"matching off", FALSE, all},
+  };
+  ModelInfo model{};
+  std::u16string(u"Lumeno 4100").copy(model.modelName, kModelFieldChars - 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Register(devices);
+    CDetect detect;
+    detect.SetModelInfo(model, c.byDescription, TRUE);
+    ASSERT_TRUE(detect.EnumPresentDevices());
+    EXPECT_TRUE(detect.RemoveDevicesByModel());
+    EXPECT_EQ(InstanceIds(), c.left);
+  }
+  CDetect unnamed;
+  ASSERT_TRUE(unnamed.EnumPresentDevices());
+  EXPECT_FALSE(unnamed.RemoveDevicesByModel());
+}
+
 TEST_F(UsbDetectTest, EmptyScannerIdRemovesNothing) {
   Register("[USB\\VID_1\\1]\nInstalled = 0\n");
   CDetect detect;
