@@ -479,25 +479,17 @@ void InNamespace(const std::string& name, Fn fn) {
   worker.join();
 }
 
-// A namespace with one veth link, 10.77.0.1/24 and fd00:77::1/64, a default
-// route through 10.77.0.254 and a host route to 10.88.0.9, and its peer end
-// left down in a second namespace. Made and removed by the test; the test
-// fails, never skips, when namespaces cannot be made.
-class NamespaceNetTest : public NetTest {
+// Two namespaces of the test's own, ns_ and its peer_, laid out by the
+// derived fixture's script; removed after the test. The test fails, never
+// skips, when namespaces cannot be made.
+class TwoNamespacesTest : public NetTest {
  protected:
+  TwoNamespacesTest(const char* ns, const char* peer)
+      : suffix_(std::to_string(::getpid())), ns_(ns + suffix_), peer_(peer + suffix_) {}
+  virtual std::string Script() const = 0;
   void SetUp() override {
     NetTest::SetUp();
-    suffix_ = std::to_string(::getpid());
-    ns_ = "palnet" + suffix_;
-    peer_ = "palpeer" + suffix_;
-    const std::string script =
-        "set -e; ip netns add " + ns_ + "; ip netns add " + peer_ +
-        "; ip link add pv" + suffix_ + " netns " + ns_ + " type veth peer name pp" + suffix_ + " netns " + peer_ +
-        "; ip -n " + ns_ + " link set lo up; ip -n " + ns_ + " link set pv" + suffix_ + " address 02:00:5e:10:00:01 up" +
-        "; ip -n " + ns_ + " addr add 10.77.0.1/24 dev pv" + suffix_ +
-        "; ip -n " + ns_ + " addr add fd00:77::1/64 dev pv" + suffix_ + " nodad" +
-        "; ip -n " + ns_ + " route add default via 10.77.0.254" +
-        "; ip -n " + ns_ + " route add 10.88.0.9/32 via 10.77.0.200";
+    const std::string script = "set -e; ip netns add " + ns_ + "; ip netns add " + peer_ + "; " + Script();
     ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1").c_str()), 0)
         << "network namespaces cannot be made here (root and iproute2 are needed)";
   }
@@ -506,6 +498,22 @@ class NamespaceNetTest : public NetTest {
     NetTest::TearDown();
   }
   std::string suffix_, ns_, peer_;
+};
+
+// A namespace with one veth link, 10.77.0.1/24 and fd00:77::1/64, a default
+// route through 10.77.0.254 and a host route to 10.88.0.9, and its peer end
+// left down in a second namespace.
+class NamespaceNetTest : public TwoNamespacesTest {
+ protected:
+  NamespaceNetTest() : TwoNamespacesTest("palnet", "palpeer") {}
+  std::string Script() const override {
+    return "ip link add pv" + suffix_ + " netns " + ns_ + " type veth peer name pp" + suffix_ + " netns " + peer_ +
+           "; ip -n " + ns_ + " link set lo up; ip -n " + ns_ + " link set pv" + suffix_ + " address 02:00:5e:10:00:01 up" +
+           "; ip -n " + ns_ + " addr add 10.77.0.1/24 dev pv" + suffix_ +
+           "; ip -n " + ns_ + " addr add fd00:77::1/64 dev pv" + suffix_ + " nodad" +
+           "; ip -n " + ns_ + " route add default via 10.77.0.254" +
+           "; ip -n " + ns_ + " route add 10.88.0.9/32 via 10.77.0.200";
+  }
 };
 
 TEST_F(NamespaceNetTest, TablesFollowTheSizeProtocolAndShowTheNamespacesLinks) {
@@ -617,8 +625,9 @@ TEST_F(NamespaceNetTest, TablesFollowTheSizeProtocolAndShowTheNamespacesLinks) {
 
 // Two namespaces joined by a veth link: ours (10.76.0.1, fd00:76::1) and the
 // neighbour's (10.76.0.2, fd00:76::2, MAC 00:1b:a9:0a:bc:de), both up.
-class NeighbourNetTest : public NetTest {
+class NeighbourNetTest : public TwoNamespacesTest {
  protected:
+  NeighbourNetTest() : TwoNamespacesTest("palnb", "palnp") {}
   // The index of the namespace's veth link (its only link besides the
   // loopback), and of the loopback.
   static void Links(IpHelper& ip, DWORD* veth, DWORD* loopback) {
@@ -630,27 +639,15 @@ class NeighbourNetTest : public NetTest {
     ip.FreeMibTable(table);
   }
 
-  void SetUp() override {
-    NetTest::SetUp();
-    suffix_ = std::to_string(::getpid());
-    ns_ = "palnb" + suffix_;
-    peer_ = "palnp" + suffix_;
-    const std::string script =
-        "set -e; ip netns add " + ns_ + "; ip netns add " + peer_ + "; for ns in " + ns_ + " " + peer_ +
-        "; do ip netns exec $ns sysctl -qw net.ipv6.conf.default.accept_dad=0; done; ip link add nv" + suffix_ + " netns " + ns_ +
-        " type veth peer name np" + suffix_ + " netns " + peer_ + "; ip -n " + ns_ + " link set lo up; ip -n " + ns_ +
-        " addr add 10.76.0.1/24 dev nv" + suffix_ + "; ip -n " + ns_ + " addr add fd00:76::1/64 dev nv" + suffix_ +
-        " nodad; ip -n " + ns_ + " link set nv" + suffix_ + " up; ip -n " + peer_ + " link set np" + suffix_ +
-        " address 00:1b:a9:0a:bc:de; ip -n " + peer_ + " addr add 10.76.0.2/24 dev np" + suffix_ + "; ip -n " + peer_ +
-        " addr add fd00:76::2/64 dev np" + suffix_ + " nodad; ip -n " + peer_ + " link set np" + suffix_ + " up";
-    ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1").c_str()), 0)
-        << "network namespaces cannot be made here (root and iproute2 are needed)";
+  std::string Script() const override {
+    return "for ns in " + ns_ + " " + peer_ + "; do ip netns exec $ns sysctl -qw net.ipv6.conf.default.accept_dad=0; done; " +
+           "ip link add nv" + suffix_ + " netns " + ns_ + " type veth peer name np" + suffix_ + " netns " + peer_ +
+           "; ip -n " + ns_ + " link set lo up; ip -n " + ns_ + " addr add 10.76.0.1/24 dev nv" + suffix_ + "; ip -n " +
+           ns_ + " addr add fd00:76::1/64 dev nv" + suffix_ + " nodad; ip -n " + ns_ + " link set nv" + suffix_ +
+           " up; ip -n " + peer_ + " link set np" + suffix_ + " address 00:1b:a9:0a:bc:de; ip -n " + peer_ +
+           " addr add 10.76.0.2/24 dev np" + suffix_ + "; ip -n " + peer_ + " addr add fd00:76::2/64 dev np" + suffix_ +
+           " nodad; ip -n " + peer_ + " link set np" + suffix_ + " up";
   }
-  void TearDown() override {
-    std::system(("ip netns del " + ns_ + " 2>/dev/null; ip netns del " + peer_ + " 2>/dev/null").c_str());
-    NetTest::TearDown();
-  }
-  std::string suffix_, ns_, peer_;
 };
 
 TEST_F(NeighbourNetTest, InterfaceTableListsEachLinkPerFamilyAndIsFreedByFreeMibTable) {

@@ -208,6 +208,22 @@ BOOL SetupDiEnumDeviceInfo(HDEVINFO set, DWORD index, PSP_DEVINFO_DATA devInfo) 
   return TRUE;
 }
 
+// A property's text (with its terminating zero) and type, after the size
+// protocol of the property reads.
+template <typename Type>
+BOOL AnswerText(const std::u16string& value, Type valueType, Type* type, BYTE* buffer, DWORD bufferSize,
+                DWORD* requiredSize) {
+  const DWORD needed = static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR));
+  if (requiredSize != nullptr) *requiredSize = needed;
+  if (type != nullptr) *type = valueType;
+  if (buffer == nullptr || bufferSize < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(buffer, value.c_str(), needed);
+  return TRUE;
+}
+
 BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, DWORD property, DWORD* regType,
                                        BYTE* buffer, DWORD bufferSize, DWORD* requiredSize) {
   DeviceSet* s = nullptr;
@@ -255,15 +271,7 @@ BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, D
       SetLastError(ERROR_INVALID_REG_PROPERTY);
       return FALSE;
   }
-  const DWORD needed = static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR));
-  if (requiredSize != nullptr) *requiredSize = needed;
-  if (regType != nullptr) *regType = type;
-  if (buffer == nullptr || bufferSize < needed) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
-  std::memcpy(buffer, value.c_str(), needed);
-  return TRUE;
+  return AnswerText(value, type, regType, buffer, bufferSize, requiredSize);
 }
 
 BOOL SetupDiGetDevicePropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, const DEVPROPKEY* key, DEVPROPTYPE* type,
@@ -293,15 +301,7 @@ BOOL SetupDiGetDevicePropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, const DEV
     SetLastError(ERROR_NOT_FOUND);
     return FALSE;
   }
-  const DWORD needed = static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR));
-  if (requiredSize != nullptr) *requiredSize = needed;
-  if (type != nullptr) *type = valueType;
-  if (buffer == nullptr || bufferSize < needed) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
-  std::memcpy(buffer, value.c_str(), needed);
-  return TRUE;
+  return AnswerText(value, valueType, type, buffer, bufferSize, requiredSize);
 }
 
 HKEY SetupDiOpenDeviceInterfaceRegKey(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA data, DWORD, REGSAM access) {

@@ -23,20 +23,15 @@ constexpr char kOneLink[] =
     "ip -n $NS_c link add eth0 type veth peer name eth0 netns $NS_p; ip -n $NS_c link set eth0 up; "
     "ip -n $NS_p link set eth0 up";
 
-class CheckPrinterTest : public InstallationTest {
+class CheckPrinterTest : public LoggedInstallationTest {
  protected:
   void SetUp() override {
-    InstallationTest::SetUp();
+    LoggedInstallationTest::SetUp();
     InstallProgram(SETUPENGINE_TEST_IPCONFIG, u"C:\\Windows\\System32\\ipconfig.exe");
     InstallProgram(SETUPENGINE_TEST_ROUTE, u"C:\\Windows\\System32\\route.exe");
     ASSERT_EQ(printer_.LoadModelData(u"C:\\Media\\Orbel_en.ini", u"Orbel "), 1);
     check_.models = printer_.modelData.models;
     check_.supportedSysObjectIds = printer_.supportedSysObjectIds;
-    BuildModuleLogInfo(EngineIni());
-  }
-  void TearDown() override {
-    BuildModuleLogInfo(u"");
-    InstallationTest::TearDown();
   }
 
   CPrinter printer_;

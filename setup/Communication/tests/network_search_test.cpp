@@ -78,7 +78,6 @@ class NetworkSearchTest : public SearchNetworkTest {
     CEngineSettings settings(EngineIni());
     CConnectionState state(EngineIni());
     ASSERT_TRUE(LoadDeviceSupportInfo(&settings, &info_, &state));
-    BuildModuleLogInfo(EngineIni());
     // The SNMPv3 credential of the searches: the MD5/DES user of the agents.
     pal::RegKey key;
     ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kEngineSnmpV3Key, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
@@ -86,11 +85,6 @@ class NetworkSearchTest : public SearchNetworkTest {
     key.SetString(u"AuthPassPhrase", u"md5authpass");
     key.SetString(u"PrivPassPhrase", u"md5privpass");
   }
-  void TearDown() override {
-    BuildModuleLogInfo(u"");
-    SearchNetworkTest::TearDown();
-  }
-
   void InstallDeviceQuery() {
     InstallProgram(SETUPENGINE_DEVQUERY_MODULE, u"C:\\Media\\ComDLL\\SubDLL\\devquery.dll");
   }
@@ -368,10 +362,9 @@ TEST(NetworkSearchRulesTest, CommunityIsTheQuotedTextAndTargetsSortStablyByMac) 
   EXPECT_EQ(order, u"45231");
 }
 
-class LibraryPathTest : public InstallationTest {};
+class LibraryPathTest : public LoggedInstallationTest {};
 
 TEST_F(LibraryPathTest, DllPathMustStayInsideTheParentOfTheProgramFolder) {
-  BuildModuleLogInfo(EngineIni());
   struct Case {
     const char16_t* dllPath;
     const char16_t* path;
@@ -396,7 +389,6 @@ TEST_F(LibraryPathTest, DllPathMustStayInsideTheParentOfTheProgramFolder) {
   EXPECT_NE(ReadLog().find("DLLPATH refused: ..\\devquery.dll"), std::string::npos);
   printer.modelData.models.clear();
   EXPECT_EQ(DeviceQueryLibraryPath(printer.modelData.models, log), u"");
-  BuildModuleLogInfo(u"");
 }
 
 }  // namespace

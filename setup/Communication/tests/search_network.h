@@ -70,7 +70,7 @@ inline std::string SearchNetworkScript(const std::vector<SearchPrinter>& printer
   return script;
 }
 
-class SearchNetworkTest : public InstallationTest {
+class SearchNetworkTest : public LoggedInstallationTest {
  protected:
   // The printers of the network.
   virtual std::vector<SearchPrinter> Printers() const {
@@ -78,7 +78,7 @@ class SearchNetworkTest : public InstallationTest {
   }
 
   void SetUp() override {
-    InstallationTest::SetUp();
+    LoggedInstallationTest::SetUp();
     const std::vector<SearchPrinter> printers = Printers();
     std::vector<std::string> tags{"c", "s"};
     for (const SearchPrinter& p : printers) tags.push_back(p.tag);
@@ -111,7 +111,7 @@ class SearchNetworkTest : public InstallationTest {
     agents_.clear();
     v3_.clear();
     net_.reset();
-    InstallationTest::TearDown();
+    LoggedInstallationTest::TearDown();
   }
 
   // Runs `fn` on a thread inside the client's namespace.

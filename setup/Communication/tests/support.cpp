@@ -169,6 +169,16 @@ void InstallationTest::TearDown() {
   pal::testing::SetExecutablePath(u"");
 }
 
+void LoggedInstallationTest::SetUp() {
+  InstallationTest::SetUp();
+  BuildModuleLogInfo(EngineIni());
+}
+
+void LoggedInstallationTest::TearDown() {
+  BuildModuleLogInfo(u"");
+  InstallationTest::TearDown();
+}
+
 void InstallationTest::SetEngineIni(const char16_t* section, const char16_t* key, const char16_t* value) {
   ASSERT_TRUE(WritePrivateProfileStringW(section, key, value, EngineIni().c_str()));
 }

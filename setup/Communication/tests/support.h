@@ -54,4 +54,12 @@ class InstallationTest : public pal::test::SandboxTest {
   HMODULE engine_ = nullptr;
 };
 
+// The same with the module's log context on the installation's engine INI,
+// so that the engine operations' lines land in LogFile().
+class LoggedInstallationTest : public InstallationTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace setupengine::test

@@ -14,17 +14,7 @@
 namespace setupengine::test {
 namespace {
 
-class TsnDllTest : public InstallationTest {
- protected:
-  void SetUp() override {
-    InstallationTest::SetUp();
-    BuildModuleLogInfo(EngineIni());
-  }
-  void TearDown() override {
-    BuildModuleLogInfo(u"");
-    InstallationTest::TearDown();
-  }
-};
+class TsnDllTest : public LoggedInstallationTest {};
 
 TEST_F(TsnDllTest, MissingLibraryOrEntryPointGivesEachWrappersFailureValue) {
   CLogInfo log(EngineIni());

@@ -18,16 +18,8 @@ namespace {
 
 const char kInterface[] = "{28D78FAD-5A12-11D1-AE5B-0000F803A8C2}";
 
-class UsbDetectTest : public InstallationTest {
+class UsbDetectTest : public LoggedInstallationTest {
  protected:
-  void SetUp() override {
-    InstallationTest::SetUp();
-    BuildModuleLogInfo(EngineIni());
-  }
-  void TearDown() override {
-    BuildModuleLogInfo(u"");
-    InstallationTest::TearDown();
-  }
   std::string Peer() const { return (root() / "printer.sock").string(); }
   void Register(const std::string& text) { std::ofstream(root() / "devices.ini") << text; }
   std::string UsbPrinter() const {
