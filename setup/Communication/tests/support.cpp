@@ -137,6 +137,18 @@ void LoadSpoolerFixture() {
   }
 }
 
+DWORD PrinterAttributes(const std::u16string& name) {
+  std::u16string n = name;
+  HANDLE h = nullptr;
+  EXPECT_TRUE(OpenPrinterW(n.data(), &h, nullptr));
+  DWORD size = 0;
+  GetPrinterW(h, 2, nullptr, 0, &size);
+  std::vector<BYTE> info(size);
+  EXPECT_TRUE(GetPrinterW(h, 2, info.data(), size, &size));
+  ClosePrinter(h);
+  return info.empty() ? 0 : reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes;
+}
+
 void InstallProgram(const char* built, const std::u16string& windowsPath) {
   auto target = pal::ToLinuxPath(windowsPath);
   ASSERT_TRUE(target);

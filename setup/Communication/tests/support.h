@@ -24,6 +24,8 @@ void WriteSandboxFile(const std::u16string& windowsPath, const std::string& text
 // The print spooler of samples/setup/spooler/printers.ini: its drivers, the
 // Standard TCP/IP and USB ports in the port monitors' keys, and its printers.
 void LoadSpoolerFixture();
+// The attributes of a printer of the spooler.
+DWORD PrinterAttributes(const std::u16string& name);
 // A Standard TCP/IP port kept as the port monitor keeps it: the host as
 // typed, and its IPv4 address when it is one.
 void AddTcpPort(const std::u16string& name, const std::u16string& host);

@@ -47,6 +47,17 @@ TEST_F(TsnDllTest, MissingLibraryOrEntryPointGivesEachWrappersFailureValue) {
   EXPECT_EQ(text.find("FindDeviceSNMPEx start"), std::string::npos);
 }
 
+// A table of interfaces that cannot be read: the system's text for the error
+// in the log, an empty MAC.
+TEST_F(TsnDllTest, UnreadableInterfaceTableLogsTheSystemsText) {
+  CTsnDll tsn(u"C:\\none.dll");
+  EXPECT_EQ(tsn.GetMacAddrFromIP(u"10.79.0.2", 7), u"");
+  const std::string text = ReadLog();
+  EXPECT_NE(text.find("The parameter is incorrect."), std::string::npos);
+  EXPECT_NE(text.find("CTsnDll::GetMacAddrFromIP end"), std::string::npos);
+  EXPECT_EQ(text.find("Num Entries"), std::string::npos);
+}
+
 TEST_F(TsnDllTest, ParentOfTheProgramFolder) {
   struct Case {
     const char16_t* program;

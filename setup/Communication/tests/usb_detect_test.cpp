@@ -10,6 +10,7 @@
 #include "detect/UsbDetect.h"
 #include "engine/EngineLog.h"
 #include "net_peers.h"
+#include "pal/spooler.h"
 #include "pal/strings.h"
 #include "support.h"
 
@@ -90,8 +91,13 @@ TEST_F(UsbDetectTest, RegisteredSetListsSupportedPrintersAndPassesOverUnreadable
   CDeviceSupportInfo info;
   info.version = 4;
   info.deviceIdModels = {u"LUMENO 4100", u"Lumeno 4300"};
+  LoadSpoolerFixture();
   std::vector<CTargetInfo> targets(1);  // one found before stays
   EXPECT_EQ(EnumUSBPrinters(targets, info, kConnectionUsb), 3);
+  // The local printer on USB001 no longer asks the printer in both
+  // directions; the others keep their setting.
+  EXPECT_EQ(PrinterAttributes(u"Lumeno 4100 Fax") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
+  EXPECT_NE(PrinterAttributes(u"Lumeno 4200 (Office)") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
   ASSERT_EQ(targets.size(), 3u);
   struct Want {
     std::u16string path;
