@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,21 @@ TEST_F(CheckPrinterTest, LibraryAnswersFillTheTableUpToItsLastRecord) {
   EXPECT_STREQ(once.records[60].community, "abc");
   EXPECT_STREQ(once.records[64].address, "10.78.1.5");
   EXPECT_EQ(once.routeAdded, 1);
+}
+
+TEST_F(CheckPrinterTest, SnmpV3PassAddsOnlyPrintersTheCommunityPassDidNotFind) {
+  InstallProgram(SETUPENGINE_TEST_DEVQUERY_MANY, u"C:\\Media\\ComDLL\\SubDLL\\devquery.dll");
+  WriteSandboxFile(u"C:\\ipconfig-report.txt", "   IPv4 Address. . . . . : 10.78.0.1\r\n");
+  ::setenv("DEVQUERY_MANY_COUNT", "3", 1);
+  INT n = check_.EnumNetworkPrinter_Protocol(1, 0);
+  ::unsetenv("DEVQUERY_MANY_COUNT");
+  ASSERT_EQ(n, 4);
+  const char* addresses[] = {"10.78.1.1", "10.78.1.2", "10.78.1.3", "10.78.2.1"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(check_.records[i].address, addresses[i]);
+    EXPECT_EQ(check_.records[i].snmpVersion, i < 3 ? 0 : 2);
+  }
 }
 
 TEST_F(CheckPrinterTest, RouteNeedsADottedLocalIpv4Address) {

@@ -99,6 +99,44 @@ TEST_F(UsbConnectTest, PlainExchangesWithTheScriptedPrinter) {
   }
 }
 
+TEST_F(UsbConnectTest, SeveralInquiriesAreCollectedOverThePlainConnection) {
+  const std::string first = "@PJL DINQUIRE FAX_SET_COUNTRY\r\nJAPAN\r\n\f";
+  const std::string second = "@PJL INFO ID\r\n\"Orbel Lumeno 4200\"\r\n\f";
+  using Values = std::vector<std::u16string>;
+  const Values country{u"JAPAN"}, model{u"\"Orbel Lumeno 4200\""}, unset{u"unset"};
+  struct Case {
+    const char* name;
+    std::vector<PjlStep> script;
+    BOOL result;
+    Values first, second;
+  } cases[] = {
+      {"both sections in pieces", {{first + "@PJL IN", 100, false}, {"FO ID\r\n\"Orbel Lumeno 4200\"\r\n\f", 0, false}},
+       TRUE, country, model},
+      {"one reply holding both, in another order", {{second + first, 0, false}}, TRUE, country, model},
+      {"an inquiry the printer does not know", {{"@PJL DINQUIRE FAX_SET_COUNTRY\r\n?\r\n\f" + second, 0, false}},
+       TRUE, Values{}, model},
+      {"silent device", {}, FALSE, unset, unset},
+  };
+  Register({Printer("1", "Service = usbprint\nLocation = USB001\n")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PjlPrinter printer(UnixSocket{Peer()}, c.script);
+    ASSERT_TRUE(printer.listening());
+    CUSBConnect usb;
+    ASSERT_TRUE(usb.EnumPrinterInterfaces());
+    usb.currentIndex = 0;
+    std::vector<PjlReplyItem> items = {{u"@PJL DINQUIRE FAX_SET_COUNTRY\r\n", {u"unset"}},
+                                       {u"@PJL INFO ID\r\n", {u"unset"}}};
+    EXPECT_EQ(usb.ExchangeReplies(nullptr, u"@PJL DINQUIRE FAX_SET_COUNTRY\r\n@PJL INFO ID\r\n", items, 100, 2),
+              c.result);
+    EXPECT_EQ(items[0].values, c.first);
+    EXPECT_EQ(items[1].values, c.second);
+    EXPECT_EQ(usb.device, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(printer.Finish(), kUel + "@PJL DINQUIRE FAX_SET_COUNTRY\r\n@PJL INFO ID\r\n" + kUel);
+    std::filesystem::remove(Peer());
+  }
+}
+
 TEST_F(UsbConnectTest, OverlappedCommandsDrawOnOneBudget) {
   struct Case {
     const char* name;

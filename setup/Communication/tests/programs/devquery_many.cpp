@@ -1,10 +1,12 @@
 // Stand-in for the device query library that answers many printers at once:
-// an IPv4 find reports 70 printers 10.78.1.1 to 10.78.1.70 (the SNMPv3 pass
-// the first three again and 10.78.2.1), an IPv6 find two printers, one
+// an IPv4 find reports 70 printers 10.78.1.1 to 10.78.1.70 (as many as the
+// environment's DEVQUERY_MANY_COUNT says, when set; the SNMPv3 pass the first
+// three again and 10.78.2.1), an IPv6 find two printers, one
 // with a scope suffix and one whose address fills the library's 63
 // characters. Every printer answers with the Lumeno 4200's sysObjectID.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,7 +38,8 @@ ZPH_STANDIN std::int32_t ZPHFindDeviceSNMPEx(void*, const char*, int transport, 
   g_found.clear();
   g_next = 0;
   if (transport == ZPH_TRANSPORT_IPV4) {
-    const int n = version == ZPH_SNMP_V3 ? 3 : 70;
+    const char* count_text = std::getenv("DEVQUERY_MANY_COUNT");
+    const int n = version == ZPH_SNMP_V3 ? 3 : (count_text ? std::atoi(count_text) : 70);
     for (int i = 1; i <= n; ++i) g_found.push_back("10.78.1." + std::to_string(i));
     if (version == ZPH_SNMP_V3) g_found.push_back("10.78.2.1");
   } else {
