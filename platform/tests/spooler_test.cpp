@@ -144,6 +144,35 @@ TEST_F(SpoolerTest, EnumPrintersAnswersTheTwoCallSizeProtocol) {
   ClosePrinter(h);
 }
 
+// The listing the spooler keeps at hand follows every change of the
+// registry: its own, and another process's.
+TEST_F(SpoolerTest, EnumPrintersFollowsChangesOfThisAndOtherProcesses) {
+  auto location = [](const std::u16string& printer) {
+    DWORD needed = 0, returned = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &returned);
+    std::vector<BYTE> buffer(needed);
+    EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &returned));
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+    for (DWORD i = 0; i < returned; ++i)
+      if (printer == info[i].pPrinterName) return std::u16string(info[i].pLocation ? info[i].pLocation : u"");
+    return std::u16string(u"(none)");
+  };
+  EXPECT_EQ(location(u"Lab"), u"");
+  pal::RegKey key;
+  ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Lab",
+                              KEY_ALL_ACCESS, key),
+            ERROR_SUCCESS);
+  key.SetString(u"Location", u"Room 4");
+  EXPECT_EQ(location(u"Lab"), u"Room 4");
+  // Another program writes to the registry of the same root.
+  const std::string peer = std::string(PAL_TEST_BIN_DIR) + "/registry_peer";
+  const std::string command = peer + " set HKLM 'SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Lab' Location 'Room 5'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(location(u"Lab"), u"Room 5");
+  Add(u"Annex", u"FILE:");
+  EXPECT_EQ(location(u"Annex"), u"");
+}
+
 TEST_F(SpoolerTest, GetPrinterAnswersEveryLevelThePackageReads) {
   HANDLE h = Open(u"office");  // names compare without case
   ASSERT_NE(h, nullptr);

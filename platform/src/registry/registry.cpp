@@ -256,6 +256,14 @@ LSTATUS ReadValue(HKEY key, std::u16string_view name, DWORD& type, std::vector<B
   });
 }
 
+LSTATUS ReadChangeStamp(ChangeStamp& out) {
+  return Guard([&] {
+    Transaction t(Transaction::Kind::kRead);
+    out = CurrentChangeStamp();
+    return Status(ERROR_SUCCESS);
+  });
+}
+
 LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out) {
   return Guard([&] {
     PrepareHive(key);

@@ -65,7 +65,12 @@ struct Connection {
   std::optional<LSTATUS> damaged;
   std::optional<FileStamp> damaged_file;
   bool hook_registered = false;
+  std::uint64_t generation = 0;  // of the open connection
+  std::uint64_t commits = 0;     // write transactions committed through it
 };
+
+// Every opening of the database is a new generation.
+std::uint64_t g_generations = 0;
 
 Connection& Conn() {
   static Connection* c = new Connection;  // lives until exit; the reset hook may run late
@@ -262,6 +267,8 @@ void Open(Connection& c) {
     });
   }
   OpenLock turn;
+  c.generation = ++g_generations;
+  c.commits = 0;
   std::string path = DatabasePath().string();
   int rc =
       sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -412,6 +419,7 @@ Transaction::~Transaction() {
 
 void Transaction::Commit() {
   Exec("COMMIT");
+  ++Conn().commits;
   open_ = false;
 }
 
@@ -547,6 +555,13 @@ std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent) {
     rows.back().values.push_back(ValueRow{s.Text16(2), static_cast<DWORD>(s.Int(3)), s.Blob(4)});
   }
   return rows;
+}
+
+ChangeStamp CurrentChangeStamp() {
+  ChangeStamp stamp{Conn().generation, Conn().commits, 0};
+  Stmt s("PRAGMA data_version");
+  if (s.Step()) stamp.version = static_cast<std::uint64_t>(s.Int(0));
+  return stamp;
 }
 
 void SetValue(KeyId key, const Name& name, DWORD type, const BYTE* data, std::size_t size, std::uint64_t now) {

@@ -2,10 +2,14 @@
 // that open, add, read, change and list them.
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "pal/strings.h"
 #include "pal/system.h"
+#include "../registry/api.h"
 #include "spooler_internal.h"
 
 namespace pal::spooler {
@@ -192,12 +196,27 @@ std::optional<PrinterRecord> ReadPrinter(std::u16string_view name) {
   });
 }
 
-std::vector<PrinterRecord> ReadAllPrinters() {
+std::shared_ptr<const std::vector<PrinterRecord>> ReadAllPrinters() {
+  // The spooler keeps its printers at hand: the list read last serves again
+  // while the registry has not changed since (a size query and the read
+  // that follows it cost one reading).
+  static std::mutex lock;
+  static std::optional<pal::reg::ChangeStamp> stamp;
+  static std::shared_ptr<const std::vector<PrinterRecord>> kept;
+  pal::reg::ChangeStamp now;
+  const bool stamped = pal::reg::ReadChangeStamp(now) == ERROR_SUCCESS;
+  if (stamped) {
+    std::lock_guard guard(lock);
+    if (stamp && *stamp == now && kept) return kept;
+  }
+  auto records = std::make_shared<std::vector<PrinterRecord>>();
   RegKey key;
-  if (RegKey::Open(HKEY_LOCAL_MACHINE, kPrintersKey, KEY_READ, key) != ERROR_SUCCESS) return {};
-  std::vector<PrinterRecord> records;
-  for (const RegKey::SubKeyValues& printer : key.SubKeysWithValues())
-    records.push_back(MakePrinter(printer.name, [&](const char16_t* value) { return printer.Find(value); }));
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, kPrintersKey, KEY_READ, key) == ERROR_SUCCESS)
+    for (const RegKey::SubKeyValues& printer : key.SubKeysWithValues())
+      records->push_back(MakePrinter(printer.name, [&](const char16_t* value) { return printer.Find(value); }));
+  std::lock_guard guard(lock);
+  stamp = stamped ? std::optional(now) : std::nullopt;
+  kept = records;
   return records;
 }
 
@@ -513,8 +532,9 @@ PAL_EXPORT BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buff
       std::u16string_view n = pal::WideView(name);
       local = n.empty() || SameName(n, MachineName());
     }
-    std::vector<PrinterRecord> records;
-    if (local) records = ReadAllPrinters();
+    static const std::vector<PrinterRecord> none;
+    std::shared_ptr<const std::vector<PrinterRecord>> all = local ? ReadAllPrinters() : nullptr;
+    const std::vector<PrinterRecord>& records = all ? *all : none;
     return FillBuffer(PrinterInfoSize(level), records.size(), buffer, size, needed, returned,
                       [&](Packer& p, BYTE* slot, size_t i) { FillPrinter(p, slot, level, records[i], {}); });
   });
