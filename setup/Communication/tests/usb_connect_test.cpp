@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inquiries.h"
 #include "net_peers.h"
 #include "pal/strings.h"
 #include "pal/time.h"
@@ -33,6 +34,13 @@ class UsbConnectTest : public pal::test::SandboxTest {
     return "[USB\\VID_2F4C&PID_141" + n + "\\000" + n + "]\nInterface = " + kInterface +
            "\nDevicePath = \\\\?\\usb#vid_2f4c&pid_141" + n + "#000" + n + "#" + kInterface + "\nPeer = " + Peer() +
            "\nReadTimeout = 200\n" + extra;
+  }
+  // The scripted printer listening, and the connection on the machine's
+  // first printer interface.
+  static void SelectFirstInterface(const PjlPrinter& printer, CUSBConnect& usb) {
+    ASSERT_TRUE(printer.listening());
+    ASSERT_TRUE(usb.EnumPrinterInterfaces());
+    usb.currentIndex = 0;
   }
 };
 
@@ -84,10 +92,8 @@ TEST_F(UsbConnectTest, PlainExchangesWithTheScriptedPrinter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PjlPrinter printer(UnixSocket{Peer()}, c.script);
-    ASSERT_TRUE(printer.listening());
     CUSBConnect usb;
-    ASSERT_TRUE(usb.EnumPrinterInterfaces());
-    usb.currentIndex = 0;
+    ASSERT_NO_FATAL_FAILURE(SelectFirstInterface(printer, usb));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(usb.Exchange(nullptr, c.command, 100, c.attempts, nullptr), c.answered);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -100,39 +106,28 @@ TEST_F(UsbConnectTest, PlainExchangesWithTheScriptedPrinter) {
 }
 
 TEST_F(UsbConnectTest, SeveralInquiriesAreCollectedOverThePlainConnection) {
-  const std::string first = "@PJL DINQUIRE FAX_SET_COUNTRY\r\nJAPAN\r\n\f";
-  const std::string second = "@PJL INFO ID\r\n\"Orbel Lumeno 4200\"\r\n\f";
-  using Values = std::vector<std::u16string>;
-  const Values country{u"JAPAN"}, model{u"\"Orbel Lumeno 4200\""}, unset{u"unset"};
-  struct Case {
-    const char* name;
-    std::vector<PjlStep> script;
-    BOOL result;
-    Values first, second;
-  } cases[] = {
-      {"both sections in pieces", {{first + "@PJL IN", 100, false}, {"FO ID\r\n\"Orbel Lumeno 4200\"\r\n\f", 0, false}},
-       TRUE, country, model},
-      {"one reply holding both, in another order", {{second + first, 0, false}}, TRUE, country, model},
-      {"an inquiry the printer does not know", {{"@PJL DINQUIRE FAX_SET_COUNTRY\r\n?\r\n\f" + second, 0, false}},
-       TRUE, Values{}, model},
-      {"silent device", {}, FALSE, unset, unset},
+  const InquiryCase cases[] = {
+      {"both sections in pieces",
+       {{kCountrySection + "@PJL IN", 100, false}, {"FO ID\r\n\"Orbel Lumeno 4200\"\r\n\f", 0, false}}, TRUE, kCountry,
+       kModel},
+      {"one reply holding both, in another order", {{kInfoIdSection + kCountrySection, 0, false}}, TRUE, kCountry,
+       kModel},
+      {"an inquiry the printer does not know", {{kUnknownCountrySection + kInfoIdSection, 0, false}}, TRUE,
+       InquiryValues{}, kModel},
+      {"silent device", {}, FALSE, kUnset, kUnset},
   };
   Register({Printer("1", "Service = usbprint\nLocation = USB001\n")});
-  for (const Case& c : cases) {
+  for (const InquiryCase& c : cases) {
     SCOPED_TRACE(c.name);
     PjlPrinter printer(UnixSocket{Peer()}, c.script);
-    ASSERT_TRUE(printer.listening());
     CUSBConnect usb;
-    ASSERT_TRUE(usb.EnumPrinterInterfaces());
-    usb.currentIndex = 0;
-    std::vector<PjlReplyItem> items = {{u"@PJL DINQUIRE FAX_SET_COUNTRY\r\n", {u"unset"}},
-                                       {u"@PJL INFO ID\r\n", {u"unset"}}};
-    EXPECT_EQ(usb.ExchangeReplies(nullptr, u"@PJL DINQUIRE FAX_SET_COUNTRY\r\n@PJL INFO ID\r\n", items, 100, 2),
-              c.result);
+    ASSERT_NO_FATAL_FAILURE(SelectFirstInterface(printer, usb));
+    std::vector<PjlReplyItem> items = UnansweredInquiries();
+    EXPECT_EQ(usb.ExchangeReplies(nullptr, kTwoInquiries, items, 100, 2), c.result);
     EXPECT_EQ(items[0].values, c.first);
     EXPECT_EQ(items[1].values, c.second);
     EXPECT_EQ(usb.device, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(printer.Finish(), kUel + "@PJL DINQUIRE FAX_SET_COUNTRY\r\n@PJL INFO ID\r\n" + kUel);
+    EXPECT_EQ(printer.Finish(), kUel + pal::ToUtf8(kTwoInquiries) + kUel);
     std::filesystem::remove(Peer());
   }
 }
@@ -156,10 +151,8 @@ TEST_F(UsbConnectTest, OverlappedCommandsDrawOnOneBudget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PjlPrinter printer(UnixSocket{Peer()}, c.script);
-    ASSERT_TRUE(printer.listening());
     CUSBConnectEx usb;
-    ASSERT_TRUE(usb.EnumPrinterInterfaces());
-    usb.currentIndex = 0;
+    ASSERT_NO_FATAL_FAILURE(SelectFirstInterface(printer, usb));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(usb.SendCommand(u"@PJL INFO ID\r\n", c.waitMs, c.attempts, nullptr), c.answered);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -178,10 +171,8 @@ TEST_F(UsbConnectTest, OverlappedCommandsDrawOnOneBudget) {
 TEST_F(UsbConnectTest, SilentDeviceSpendsTheBudgetOnTheTestsClock) {
   Register({Printer("1", "Service = usbprint\nLocation = USB001\n")});
   PjlPrinter printer(UnixSocket{Peer()}, {});
-  ASSERT_TRUE(printer.listening());
   CUSBConnectEx usb;
-  ASSERT_TRUE(usb.EnumPrinterInterfaces());
-  usb.currentIndex = 0;
+  ASSERT_NO_FATAL_FAILURE(SelectFirstInterface(printer, usb));
   pal::testing::FreezeTickCount(true);
   const ULONGLONG ticks = GetTickCount64();
   const auto start = std::chrono::steady_clock::now();
