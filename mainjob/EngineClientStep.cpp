@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SetupDataStep.h"
 #include "client/EngineGate.h"
 #include "client/EngineReply.h"
 #include "client/EngineRequest.h"
@@ -12,7 +13,6 @@
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
 #include "lang/resource.h"
-#include "pal/com.h"
 #include "pal/modules.h"
 #include "pal/root.h"
 #include "pal/strings.h"
@@ -66,18 +66,11 @@ void FilterByEngine(CEngineGate& gate) {
 
 bool RunEngineClientStep(const fs::path& samples) {
   std::printf("Engine client of the installer\n");
+  const bool loaded = OpenInstallerMedia(samples);
   const fs::path media = fs::path(pal::Root()) / "drive_c" / "Media";
-  fs::create_directories(media);
-  fs::copy(samples / "setup" / "Disk", media, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   fs::copy_file(ENGINEGATE_MODULE_PATH, media / "Setup" / "enginegate.dll", fs::copy_options::overwrite_existing);
   fs::copy_file(SETUPENGINE_MODULE_PATH, media / "Setup" / "ComDLL" / "setupengine.dll",
                 fs::copy_options::overwrite_existing);
-  pal::testing::SetExecutablePath(u"C:\\Media\\Setup\\setuphost.exe");
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-  LoadLanguageTables(u"C:\\Media\\Setup\\setuphost_uniq.xml", TRUE);
-  gINIFile = std::make_unique<CSetupIni>();
-  const bool loaded = LoadGeneralSettings();
   if (loaded) {
     const LANGID lang = 1033;
     gCommonINIFile = std::make_unique<CCommonIni>();
@@ -107,11 +100,7 @@ bool RunEngineClientStep(const fs::path& samples) {
     }
     gCommonINIFile.reset();
   }
-  gINIFile.reset();
-  MainLanguageTable().clear();
-  OverrideLanguageTable().clear();
-  CoUninitialize();
-  pal::testing::SetExecutablePath(u"");
+  CloseInstallerMedia();
   return loaded;
 }
 

@@ -164,9 +164,9 @@ BOOL ReadInfoList(const WCHAR* reply, std::vector<std::u16string>& items) {
 BOOL ReadPanelLanguageList(const WCHAR* reply, std::vector<WORD>& languages) {
   return ReadList(reply, u"list", [&](const std::vector<std::u16string>& texts) {
     for (const auto& text : texts)
-      for (const auto& entry : InstallationLanguageTable)
-        if (SameNoCase(Trim(text), entry.m_szName)) {
-          languages.push_back(entry.m_wLangId);
+      for (const auto& entry : InstallationLanguageTable())
+        if (SameNoCase(Trim(text), entry.name)) {
+          languages.push_back(entry.id);
           break;
         }
   });

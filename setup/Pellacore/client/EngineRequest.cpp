@@ -5,15 +5,6 @@
 
 #include "pal/strings.h"
 
-const InstallationLanguage InstallationLanguageTable[22] = {
-    {1033, u"ENGLISH"},    {1036, u"FRENCH"},    {1040, u"ITALIAN"},           {1031, u"GERMAN"},
-    {3082, u"SPANISH"},    {1030, u"DANISH"},    {1043, u"DUTCH"},             {1044, u"NORWEGIAN"},
-    {1053, u"SWEDISH"},    {1035, u"FINNISH"},   {1045, u"POLISH"},            {1055, u"TURKISH"},
-    {1032, u"GREEK"},      {1049, u"RUSSIAN"},   {1029, u"CZECH"},             {1038, u"HUNGARIAN"},
-    {1046, u"BRAZILIAN"},  {2070, u"PORTUGUESE"}, {1041, u"JAPANESE"},         {1042, u"KOREAN"},
-    {2052, u"SIMPLIFIEDCHINESE"}, {1028, u"TRADITIONALCHINESE"},
-};
-
 namespace {
 
 constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
@@ -145,6 +136,14 @@ void WriteWirelessPart(RequestWriter& w, const WirelessNetworkSettings& s) {
   w.Close(u"security").Close(u"wireless_network_settings");
 }
 
+// The title, then a block holding one element with one escaped string.
+std::u16string OneStringRequest(std::u16string_view title, std::u16string_view block, std::u16string_view element,
+                                std::u16string_view text) {
+  RequestWriter w = Titled(title);
+  w.Open(block).StringOnly(element, Esc(text)).Close(block);
+  return w.Finish();
+}
+
 }  // namespace
 
 void CopyToField(WCHAR* field, size_t size, std::u16string_view text) {
@@ -258,9 +257,9 @@ BOOL BuildQueryRequest(const QuerySettings& query, std::u16string& out) {
 BOOL BuildInstallationLanguageRequest(LANGID lang, std::u16string& out) {
   out.clear();
   std::u16string_view name;
-  for (const auto& entry : InstallationLanguageTable)
-    if (entry.m_wLangId == lang) {
-      name = entry.m_szName;
+  for (const auto& entry : InstallationLanguageTable())
+    if (entry.id == lang) {
+      name = entry.name;
       break;
     }
   RequestWriter w = Titled(u"Installation Language");
@@ -291,10 +290,7 @@ BOOL BuildSetWirelessSettingsRequest(const WirelessSetupSettings& settings, std:
 }
 
 BOOL BuildSetWirelessProfileRequest(const std::u16string& ssid, std::u16string& out) {
-  out.clear();
-  RequestWriter w = Titled(u"Set Wireless Network Profile");
-  w.Open(u"wireless_network_profile").StringOnly(u"ssid", Esc(ssid)).Close(u"wireless_network_profile");
-  out = w.Finish();
+  out = OneStringRequest(u"Set Wireless Network Profile", u"wireless_network_profile", u"ssid", ssid);
   return TRUE;
 }
 
@@ -355,9 +351,6 @@ BOOL BuildInstallPrinterDriverRequest(const InstallPrinterSettings& s, std::u16s
 }
 
 BOOL BuildInstallSoftwareRequest(const std::u16string& path, std::u16string& out) {
-  out.clear();
-  RequestWriter w = Titled(u"Install Software");
-  w.Open(u"settings").StringOnly(u"path", Esc(path)).Close(u"settings");
-  out = w.Finish();
+  out = OneStringRequest(u"Install Software", u"settings", u"path", path);
   return TRUE;
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "pal/types.h"
+#include "settings/LangId.h"
 
 // One printer as the installer knows it: fixed fields, each cut to its size
 // less one character and terminated.
@@ -88,11 +90,8 @@ struct InstallPrinterSettings {
   BOOL m_bWsd = FALSE;
 };
 
-struct InstallationLanguage {
-  LANGID m_wLangId;
-  const char16_t* m_szName;
-};
-extern const InstallationLanguage InstallationLanguageTable[22];
+// The languages by name, shared with the engine's panel languages.
+inline std::span<const PanelLanguage> InstallationLanguageTable() { return PanelLanguageTable(); }
 
 // Copies the text into a fixed field of `size` characters: at most size - 1
 // of them, then the terminator.

@@ -47,6 +47,8 @@ class EngineClientTest : public MediaTest {
     sandbox_.Set("clock", "2015-03-09T05:05:59Z");
     sandbox_.Set("timezone", "UTC+09:00");
     sandbox_.Set("codepage", "1252");
+    // The gateway's name is found in the English string table for any user.
+    sandbox_.Set("language", "1041");
     ASSERT_TRUE(LoadGeneralSettings());
     ASSERT_TRUE(gINIFile->m_bLogEnabled);
   }
