@@ -17,11 +17,8 @@ struct AccessPointEntry {
   DWORD m_dwSecurity;  // 1 open, 2 WEP, 3 WPA-PSK-AES, 4 mixed mode PSK
 };
 
-struct FaxCountry {
-  const char16_t* m_szName;
-  LONG m_nGeoId;
-};
-extern const FaxCountry FaxCountryTable[91];
+// The fax country table, shared with the engine: FaxCountryTable() of
+// settings/FaxCountries.h.
 
 class CEngineXmlReader;
 
