@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "log/InstallerLog.h"
 #include "pal/modules.h"
 #include "pal/strings.h"
+#include "pal/time.h"
 #include "support.h"
 
 namespace pellacore::test {
@@ -299,6 +301,13 @@ TEST_F(EngineClientTest, ConcurrentCallsKeepTheirLinesTogether) {
         << request;
     EXPECT_NE(lines[call * 8 + 7].find("Get end"), std::string::npos);
   }
+}
+
+TEST_F(EngineClientTest, LogTimeIsTheLocalTimeAndATimeWithoutOneIsRefused) {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  EXPECT_EQ(FormatLogTime(now), u"2015/03/09 14:05:59");
+  EXPECT_THROW(FormatLogTime(FILETIME{0xffffffff, 0xffffffff}), std::invalid_argument);
 }
 
 TEST(LogMaskingTest, KeysAndCommunitiesAreMaskedWellFormedOrNot) {
