@@ -231,16 +231,16 @@ bool CDocEvent::CheckSecurePrint(const LocalDataMgr& data, HWND owner) {
   const std::string type = JobType();
   IDataMgr* dm = data.get();
   if (NeedsSecurePrintUserID(type)) {
-    std::u16string user;
-    if (dm->GetValueW("SecurePrintUserID", user) != S_OK) return false;
+    std::string user;
+    if (dm->GetValue("SecurePrintUserID", user) != S_OK) return false;
     if (user.empty() && !IsSecurePrintUserIDSpecifiable(dm)) {
       ShowJobMessage(data, owner, messages::k107);
       return false;
     }
   }
   if (type == "SecurePrint") {
-    std::u16string passcode;
-    if (dm->GetValueW("SecurePrintPasscode", passcode) != S_OK) return false;
+    std::string passcode;
+    if (dm->GetValue("SecurePrintPasscode", passcode) != S_OK) return false;
     if (static_cast<int>(passcode.size()) < MinDigitPasscode(dm)) {
       if (job_type_fixed_) {
         ShowJobMessage(data, owner, messages::k79);

@@ -57,10 +57,17 @@ void Bind(HMODULE module, const char* name, F& f) {
 inline IPrintCoreHelper* g_helper = nullptr;
 inline int g_kind = Kvpf::kDocCoreUnidrv;
 inline HANDLE g_last_printer = nullptr;
+// The last error a refusing event left (the layer's GDI turns "none" into
+// ERROR_PRINT_CANCELLED for the application, so the tests look here).
+inline DWORD g_refusal_error = 0;
 
 inline int Forward(HANDLE printer, HDC dc, int event, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
   if (event == DOCUMENTEVENT_CREATEDCPRE) g_last_printer = printer;
-  return Kvpf::DocumentEventDispatcher(printer, dc, event, in_size, in, out_size, out, g_helper, g_kind);
+  SetLastError(0);
+  const int answer =
+      Kvpf::DocumentEventDispatcher(printer, dc, event, in_size, in, out_size, out, g_helper, g_kind);
+  if (answer == DOCUMENTEVENT_FAILURE) g_refusal_error = GetLastError();
+  return answer;
 }
 
 // Additions to the sample's description for the job-start checks: the
@@ -84,7 +91,7 @@ inline const char kCheckSettings[] = R"(
 }
 *Feature: MinDigitPasscode
 {
-    *OEMDataType: PRINTERDATA
+    *OEMDataType: OEMDM_MUST
     *InputType: PickOne
     *DefaultOption: 4
     *Option: 0
@@ -108,7 +115,7 @@ inline const char kCheckSettings[] = R"(
 }
 *Feature: AccountMode
 {
-    *OEMDataType: PRINTERDATA
+    *OEMDataType: OEMDM_MUST
     *InputType: PickOne
     *DefaultOption: User
     *Option: User
@@ -116,7 +123,7 @@ inline const char kCheckSettings[] = R"(
 }
 *Feature: AccountPopup_User
 {
-    *OEMDataType: PRINTERDATA
+    *OEMDataType: OEMDM_MUST
     *InputType: PickOne
     *DefaultOption: Off
     *Option: Off
@@ -124,7 +131,7 @@ inline const char kCheckSettings[] = R"(
 }
 *Feature: SpecifyJobOwnerName_User
 {
-    *OEMDataType: PRINTERDATA
+    *OEMDataType: OEMDM_MUST
     *InputType: PickOne
     *DefaultOption: LoginName
     *Option: LoginName
@@ -164,7 +171,7 @@ inline const char kCheckSettings[] = R"(
 }
 *Feature: SelectAccountingID
 {
-    *OEMDataType: PRINTERDATA
+    *OEMDataType: OEMDM_MUST
     *InputType: PickOne
     *DefaultOption: Other
     *Option: Other
@@ -268,6 +275,8 @@ class PrinterDc : public pal::test::SandboxTest {
     public_.dmSpecVersion = 0x0401;
     public_.dmDriverVersion = 0x0612;
     mgr_ = model_test::MakeManager(*core_, printer_, loader_, &public_, &part_);
+    std::unique_ptr<std::map<std::string, std::string>> all(mgr_->GetAllCurrentOptions());
+    if (all) initial_ = *all;
   }
 
   void TearDown() override {
@@ -356,6 +365,7 @@ class PrinterDc : public pal::test::SandboxTest {
   DEVMODEW public_{};
   model_test::PrivatePart part_;
   std::unique_ptr<Kvpf::CDeviceModelMgr> mgr_;
+  std::map<std::string, std::string> initial_;
 };
 
 }  // namespace docevent_test

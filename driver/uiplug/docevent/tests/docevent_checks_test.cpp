@@ -1,0 +1,155 @@
+// The job-start checks: each one refuses the job where it must, with its
+// message, and lets it through otherwise; the accounting checks likewise.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "DocEvent.h"
+#include "DocPropFile.h"
+#include "docevent_fixture.h"
+#include "pal/errors.h"
+#include "pal/files.h"
+#include "pal/spooler.h"
+#include "pal/user.h"
+
+namespace docevent_test {
+namespace {
+
+struct Setting {
+  const char* feature;
+  const char* value;
+};
+
+class JobStart : public PrinterDc {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(50);
+    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
+  }
+
+  // Starts a document with the settings; the job id, or SP_ERROR with the
+  // last error in `error`.
+  int Start(const std::vector<Setting>& settings, const std::vector<int>& answers, DWORD* error,
+            Kvpf::JobInfoRecord* record = nullptr) {
+    for (const auto& s : settings) Set(s.feature, s.value);
+    for (int a : answers) pal::ui::Queue(pal::ui::Answer(a));
+    HDC dc = OpenDc();
+    EXPECT_NE(dc, nullptr);
+    if (!dc) return SP_ERROR;
+    g_refusal_error = 0;
+    DOCINFOW info{sizeof info, u"Checked", nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &info);
+    *error = job > 0 ? 0 : g_refusal_error;
+    if (job > 0) {
+      EndDoc(dc);
+      if (record && r_.job_count()) Record(r_.Job(r_.job_count() - 1), *record);
+    }
+    DeleteDC(dc);
+    return job;
+  }
+
+  std::vector<std::u16string> Captions() {
+    std::vector<std::u16string> out;
+    for (const auto& w : pal::ui::Shown()) out.push_back(w.caption);
+    return out;
+  }
+};
+
+TEST_F(JobStart, EachCheckRefusesTheJobWithItsMessage) {
+  struct Case {
+    const char* name;
+    std::vector<Setting> settings;
+    std::vector<int> answers;
+    bool prints;
+    DWORD error;  // when refused: ERROR_PRINT_CANCELLED, or 0 when the job is refused without cancelling
+    std::vector<std::u16string> captions;
+    const char* job_type;  // when printed
+  } cases[] = {
+      {"normal print", {}, {}, true, 0, {}, "NormalPrint"},
+      {"secure print without user ID", {{"JobType", "SecurePrint"}}, {IDOK}, false, 63, {u"User ID Missing"}, ""},
+      {"sample print without user ID", {{"JobType", "SamplePrint"}}, {IDOK}, false, 63, {u"User ID Missing"}, ""},
+      {"secure print, pass code too short, the user agrees",
+       {{"JobType", "SecurePrint"}, {"SecurePrintUserID", "kim"}, {"SecurePrintPasscode", "12"}},
+       {IDOK},
+       true,
+       0,
+       {u"Passcode Too Short"},
+       "NormalPrint"},
+      {"secure print, pass code too short, the user cancels",
+       {{"JobType", "SecurePrint"}, {"SecurePrintUserID", "kim"}, {"SecurePrintPasscode", "12"}},
+       {IDCANCEL},
+       false,
+       63,
+       {u"Passcode Too Short"},
+       ""},
+      {"secure print with user ID and pass code",
+       {{"JobType", "SecurePrint"}, {"SecurePrintUserID", "kim"}, {"SecurePrintPasscode", "1234"}},
+       {},
+       true,
+       0,
+       {},
+       "SecurePrint"},
+      {"no minimum pass code", 
+       {{"JobType", "SecurePrint"}, {"SecurePrintUserID", "kim"}, {"MinDigitPasscode", "0"}},
+       {},
+       true,
+       0,
+       {},
+       "SecurePrint"},
+      {"mailbox number 0", {{"JobType", "SaveToMailBox"}, {"MailboxNumber", "0"}}, {IDOK}, false, 0,
+       {u"Mailbox Number"}, ""},
+      {"manual retrieval without a document name",
+       {{"JobType", "SaveToMailBox"}, {"RetrieveDocType", "Manual"}},
+       {IDOK},
+       false,
+       0,
+       {u"Document Name Missing"},
+       ""},
+      {"mailbox job", {{"JobType", "SaveToMailBox"}, {"MailboxNumber", "12"}}, {}, true, 0, {}, "SaveToMailBox"},
+      {"fax job without its destinations", {{"JobType", "Fax"}}, {}, true, 0, {}, "NormalPrint"},
+      {"popup off without owner name or account choice",
+       {{"JobOwnerName_LoginName", ""}},
+       {IDOK},
+       false,
+       0,
+       {u"Job Owner Missing"},
+       ""},
+      {"popup off with an owner name", {{"JobOwnerName_LoginName", "bob"}}, {}, true, 0, {}, "NormalPrint"},
+      {"popup off, account choice but no owner", {{"JobOwnerName_LoginName", ""}, {"SelectAccountingID", "None"}},
+       {}, true, 0, {}, "NormalPrint"},
+      {"a job the driver made itself is not checked",
+       {{"JobType", "SecurePrint"}, {"DocEventCreateJobType", "1"}},
+       {},
+       true,
+       0,
+       {},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r_.reset();
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(50);
+    mgr_->RestoreOptions(initial_);
+    DWORD error = 0;
+    Kvpf::JobInfoRecord record;
+    const int job = Start(c.settings, c.answers, &error, &record);
+    EXPECT_EQ(job > 0, c.prints) << error;
+    if (!c.prints) {
+      EXPECT_EQ(error == ERROR_PRINT_CANCELLED, c.error == ERROR_PRINT_CANCELLED) << error;
+    }
+    EXPECT_EQ(Captions(), c.captions);
+    if (c.prints && c.job_type) {
+      ASSERT_EQ(r_.job_count(), 1u);
+      EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), c.job_type);
+    }
+    if (c.prints && !c.job_type) {
+      EXPECT_EQ(r_.job_count(), 0u) << "no job data for the driver's own job";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace docevent_test
