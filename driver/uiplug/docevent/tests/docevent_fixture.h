@@ -38,11 +38,17 @@ struct Renderer {
   DWORD (*job_count)() = nullptr;
   DWORD (*job)(DWORD, const BYTE**) = nullptr;
   DWORD (*text_count)() = nullptr;
+  DWORD (*text)(DWORD, const BYTE**) = nullptr;
   const char* (*log)() = nullptr;
 
   std::vector<BYTE> Job(DWORD i) const {
     const BYTE* bytes = nullptr;
     const DWORD n = job(i, &bytes);
+    return std::vector<BYTE>(bytes, bytes + n);
+  }
+  std::vector<BYTE> Text(DWORD i) const {
+    const BYTE* bytes = nullptr;
+    const DWORD n = text(i, &bytes);
     return std::vector<BYTE>(bytes, bytes + n);
   }
 };
@@ -261,6 +267,7 @@ class PrinterDc : public pal::test::SandboxTest {
     Bind(render_module_, "RendererJobCount", r_.job_count);
     Bind(render_module_, "RendererJob", r_.job);
     Bind(render_module_, "RendererTextCount", r_.text_count);
+    Bind(render_module_, "RendererText", r_.text);
     Bind(render_module_, "RendererLog", r_.log);
     void (*set_target)(int (*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID)) = nullptr;
     Bind(ui_module_, "SetDocumentEventTarget", set_target);

@@ -254,3 +254,8 @@ PAL_EXPORT DWORD RendererJob(DWORD index, const BYTE** bytes) {
 }
 PAL_EXPORT DWORD RendererTextCount() { return static_cast<DWORD>(g.texts.size()); }
 PAL_EXPORT const char* RendererLog() { return g.log.c_str(); }
+PAL_EXPORT DWORD RendererText(DWORD index, const BYTE** bytes) {
+  if (index >= g.texts.size()) return 0;
+  *bytes = g.texts[index].data();
+  return static_cast<DWORD>(g.texts[index].size());
+}
