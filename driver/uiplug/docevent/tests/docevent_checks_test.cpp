@@ -50,6 +50,19 @@ class JobStart : public PrinterDc {
     return job;
   }
 
+  // A one-time fax destination file of `size` bytes in the user's
+  // temporary folder, as the fax tool leaves it.
+  static std::u16string FaxFile(size_t size, const std::u16string& name = u"faxdest.txt") {
+    WCHAR folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::u16string path = std::u16string(folder) + name;
+    std::string text = "@PJL SET JOBATTR=\"@DESE=1234\"\n";
+    text.resize(size, 'x');
+    core_test::PutText(path, text);
+    return path;
+  }
+  static bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
   std::vector<std::u16string> Captions() {
     std::vector<std::u16string> out;
     for (const auto& w : pal::ui::Shown()) out.push_back(w.caption);
@@ -147,6 +160,107 @@ TEST_F(JobStart, EachCheckRefusesTheJobWithItsMessage) {
     }
     if (c.prints && !c.job_type) {
       EXPECT_EQ(r_.job_count(), 0u) << "no job data for the driver's own job";
+    }
+  }
+}
+
+
+TEST_F(JobStart, AccountingRefusesTheJobWithItsMessage) {
+  const std::string fax = pal::ToUtf8(FaxFile(100));
+  struct Case {
+    const char* name;
+    std::vector<Setting> printer_data;
+    std::vector<Setting> settings;
+    std::vector<int> answers;
+    bool prints;
+    DWORD error;
+    std::vector<std::u16string> captions;
+    const char16_t* text;  // of the first message, when given
+  } cases[] = {
+      {"the tool is not installed", {{"AccountingSystem", "UseTool"}}, {}, {}, true, 0, {}, nullptr},
+      {"the driver's dialog cannot be shown",
+       {{"AccountingSystem", "Standard"}},
+       {{"AccountPopup_User", "On"}},
+       {IDOK},
+       false,
+       ERROR_PRINT_CANCELLED,
+       {u"Accounting Details Missing"},
+       nullptr},
+      {"a fax job by billing ID opens no dialog",
+       {{"AccountingSystem", "Standard"}, {"AccountIDSelection", "BillingID"}},
+       {{"AccountPopup_User", "On"}, {"JobType", "Fax"}, {"FaxModule", "True"}, {"FileNameOneTime", fax.c_str()}},
+       {},
+       true,
+       0,
+       {},
+       nullptr},
+      {"billing pass code shorter than the minimum",
+       {{"AccountIDSelection", "BillingID"}},
+       {{"BillingID_User", "B-1"}, {"BillingIDPassword_User", "12"}},
+       {IDOK},
+       false,
+       0,
+       {u"Billing Passcode Too Short"},
+       u"BillingIDPassword_User must have at least 4 characters. The job was not printed."},
+      {"no minimum for the billing pass code",
+       {{"AccountIDSelection", "BillingID"}},
+       {{"BillingID_User", "B-1"}, {"MinDigitPasscode", "0"}},
+       {},
+       true,
+       0,
+       {},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r_.reset();
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(50);
+    mgr_->RestoreOptions(initial_);
+    for (const auto& s : c.printer_data) SetPrinterData(s.feature, s.value);
+    DWORD error = 0;
+    const int job = Start(c.settings, c.answers, &error);
+    EXPECT_EQ(job > 0, c.prints) << error;
+    if (!c.prints) {
+      EXPECT_EQ(error == ERROR_PRINT_CANCELLED, c.error == ERROR_PRINT_CANCELLED) << error;
+    }
+    EXPECT_EQ(Captions(), c.captions);
+    if (c.text && !pal::ui::Shown().empty()) {
+      EXPECT_EQ(pal::ui::Shown()[0].text, c.text);
+    }
+  }
+}
+
+TEST_F(JobStart, AOneTimeFaxFileIsReadOnceWhenItIsTheDriversToRead) {
+  struct Case {
+    const char* name;
+    std::u16string path;
+    bool prints;  // without the file the fax tool's dialog would be needed
+    bool deleted;
+  } cases[] = {
+      {"largest file", FaxFile(25711, u"fax1.txt"), true, true},
+      {"one byte too many", FaxFile(25712, u"fax2.txt"), false, false},
+      {"empty file", FaxFile(0, u"fax3.txt"), false, false},
+      {"outside the temporary folder", u"C:\\Users\\Public\\fax4.txt", false, false},
+      {"a named pipe", u"\\\\.\\pipe\\fax", false, false},
+  };
+  core_test::PutText(u"C:\\Users\\Public\\fax4.txt", "@PJL SET JOBATTR=\"@DESE=1\"\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    r_.reset();
+    mgr_->RestoreOptions(initial_);
+    DWORD error = 0;
+    Kvpf::JobInfoRecord record;
+    const std::string path = pal::ToUtf8(c.path);
+    const int job = Start({{"JobType", "Fax"}, {"FaxModule", "True"}, {"FileNameOneTime", path.c_str()}}, {}, &error,
+                          &record);
+    EXPECT_EQ(job > 0, c.prints);
+    if (c.prints) {
+      EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), "Fax");
+      EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemFaxData)).substr(0, 17), "@PJL SET JOBATTR=");
+    }
+    if (c.path.find(u"pipe") == std::u16string::npos) {
+      EXPECT_EQ(!Exists(c.path), c.deleted);
     }
   }
 }

@@ -192,6 +192,14 @@ inline const char kCheckSettings[] = R"(
     *MaxLength: 259
     *DefaultOption: ""
 }
+*Feature: FaxModule
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: False
+    *Option: False
+    *Option: True
+}
 *Feature: DocEventCreateJobType
 {
     *OEMDataType: OEMDM_MUST
