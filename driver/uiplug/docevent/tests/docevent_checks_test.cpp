@@ -6,6 +6,8 @@
 
 #include "DocEvent.h"
 #include "DocPropFile.h"
+#include "UserDetailsPrompt.h"
+#include "pal/com.h"
 #include "docevent_fixture.h"
 #include "pal/errors.h"
 #include "pal/files.h"
@@ -263,6 +265,80 @@ TEST_F(JobStart, AOneTimeFaxFileIsReadOnceWhenItIsTheDriversToRead) {
       EXPECT_EQ(!Exists(c.path), c.deleted);
     }
   }
+}
+
+TEST_F(JobStart, TheRecordCarriesTheJobOwnerModulesTexts) {
+  struct Case {
+    std::vector<Setting> printer_data;
+    std::vector<Setting> settings;
+    const char* owner;
+  } cases[] = {
+      {{}, {}, "OWNER-FROM-LOGIN"},
+      {{{"SpecifyJobOwnerName_User", "EnterName"}}, {{"JobOwnerName_User", "bob"}}, "OWNER:bob"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.owner);
+    r_.reset();
+    mgr_->RestoreOptions(initial_);
+    for (const auto& s : c.printer_data) SetPrinterData(s.feature, s.value);
+    DWORD error = 0;
+    Kvpf::JobInfoRecord record;
+    ASSERT_GT(Start(c.settings, {}, &error, &record), 0);
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobOwnerString), c.owner);
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemHostAddressAttribute), "HOST-192.0.2.7");
+  }
+}
+
+TEST_F(JobStart, TheOutsideToolsDetailsGoIntoTheAccountingBlock) {
+  // The accounting tool, standing in as a COM class of the layer.
+  struct Prompt final : Kvpf::IUserDetailsComponent {
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+      *ppv = (riid == IID_IUnknown || riid == Kvpf::kUserDetailsNewerInterface ||
+              riid == Kvpf::kUserDetailsOlderInterface)
+                 ? this
+                 : nullptr;
+      return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT SetTitle(BSTR) override { return S_OK; }
+    HRESULT Reserved() override { return S_OK; }
+    HRESULT AddField(const char*, const char*) override { return S_OK; }
+    HRESULT Show(HWND, const char*, char* result, int) override {
+      static const char kAnswer[] = "UserID=kim\0Password=\0AccountID=A-7\0Domain=lab\0";
+      std::memcpy(result, kAnswer, sizeof kAnswer);
+      return 0;
+    }
+  } prompt;
+  struct Factory final : IClassFactory {
+    explicit Factory(IUnknown* p) : p(p) {}
+    HRESULT QueryInterface(REFIID, void** ppv) override {
+      *ppv = this;
+      return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT CreateInstance(IUnknown*, REFIID riid, void** ppv) override { return p->QueryInterface(riid, ppv); }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+    IUnknown* p;
+  } factory(&prompt);
+  DWORD older = 0, newer = 0;
+  ASSERT_EQ(CoRegisterClassObject(Kvpf::kUserDetailsOlderClass, &factory, CLSCTX_INPROC_SERVER, 0, &older), S_OK);
+  ASSERT_EQ(CoRegisterClassObject(Kvpf::kUserDetailsNewerClass, &factory, CLSCTX_INPROC_SERVER, 0, &newer), S_OK);
+  SetPrinterData("AccountingSystem", "UseTool");
+  DWORD error = 0;
+  Kvpf::JobInfoRecord record;
+  ASSERT_GT(Start({}, {}, &error, &record), 0);
+  std::vector<BYTE> block(Kvpf::accounting::kSize);
+  record.GetAccountingBlock(block.data());
+  DWORD flags = 0;
+  std::memcpy(&flags, block.data(), 4);
+  EXPECT_TRUE(flags & Kvpf::accounting::kFlagUserDetails);
+  EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kJobOwnerName, 33), u"kim");
+  EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kAccountId, 33), u"A-7");
+  EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kDomainId, 65), u"lab");
+  CoRevokeClassObject(older);
+  CoRevokeClassObject(newer);
 }
 
 }  // namespace

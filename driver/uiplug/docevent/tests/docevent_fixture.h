@@ -79,6 +79,7 @@ inline int Forward(HANDLE printer, HDC dc, int event, ULONG in_size, PVOID in, U
 // Additions to the sample's description for the job-start checks: the
 // settings those checks read, kept in the DEVMODE or in printer data.
 inline const char kCheckSettings[] = R"(
+*DHDLL: "kvdh.dll"
 *Feature: SecurePrintUserID
 {
     *OEMDataType: OEMDM_MUST
