@@ -196,11 +196,11 @@ int CDocEventPCLQDV::DrawAddedContent(DWORD end_of_document) {
 int CDocEventPCLQDV::DrawWatermarkPages(const BYTE*) {
   DWORD begin = 1, end = 0, answer = 0;
   if (RenderEscape(kEscapeWatermarkPages, sizeof begin, &begin, sizeof answer, &answer) > 0) {
-    // The watermark itself is drawn by the drawing layer; the bracket is
-    // kept so that the renderer's page bookkeeping stays in step.
-    const bool drawn = false;
+    // The watermark itself is the drawing layer's to draw; until it takes
+    // part the page goes out without it, as when the renderer's escapes
+    // fail, and the bracket keeps the renderer's page bookkeeping in step.
     const int closed = RenderEscape(kEscapeWatermarkPages, sizeof end, &end, sizeof answer, &answer);
-    return drawn && closed > 0 ? 1 : -1;
+    return closed > 0 ? 1 : -1;
   }
   RenderEscape(kEscapeWatermarkPages, sizeof end, &end, sizeof answer, &answer);
   return -1;
