@@ -1,0 +1,103 @@
+// Filling the job-information record: who prints, from where, which
+// document, pages per sheet and the accounting block.
+#include <gtest/gtest.h>
+
+#include "docevent_fixture.h"
+#include "job/JobInfoFill.h"
+#include "pal/registry.h"
+#include "util/CoreUtil.h"
+
+namespace docevent_test {
+namespace {
+
+using Kvpf::JobInfoRecord;
+
+class Filling : public PrinterDc {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
+  }
+  void Logon(const char16_t* name) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
+                              nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (name)
+      RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                     static_cast<DWORD>((std::u16string(name).size() + 1) * 2));
+    else
+      RegDeleteValueW(key, u"DefaultUserName");
+    RegCloseKey(key);
+  }
+};
+
+TEST_F(Filling, TheUserIsTheProcessAccountOrTheLogonsDefaultUser) {
+  struct Case {
+    const char* account;
+    const char16_t* logon;  // null: none recorded
+    const char* user;
+  } cases[] = {
+      {"kim", nullptr, "kim"},
+      {"SYSTEM", u"operator", "operator"},
+      {"system", nullptr, "UnknownUser"},
+      {"   ", nullptr, "UnknownUser"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.account);
+    sandbox_.Set("user", c.account);
+    Logon(c.logon);
+    EXPECT_EQ(pal::ToUtf8(Kvpf::JobUserName()), c.user);
+  }
+  sandbox_.Set("computer", " ");
+  EXPECT_EQ(Kvpf::JobHostName(), u"UnknownHost");
+  sandbox_.Set("computer", "WS-07");
+  EXPECT_EQ(Kvpf::JobHostName(), u"WS-07");
+}
+
+TEST_F(Filling, PagesPerSheetComeFromMultipleUp) {
+  struct Case {
+    const char* up;
+    WORD pages;
+  } cases[] = {{"None", 1}, {"2Up", 2}, {"4Up", 4}, {"9Up", 9}, {"16Up", 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.up);
+    Set("MultipleUp", c.up);
+    JobInfoRecord record;
+    record.SetDword(Kvpf::kJobItemJobId, 0);
+    Kvpf::FillJobInfoFromPrinter(record, mgr_.get(), printer_);
+    EXPECT_EQ(record.GetWord(Kvpf::kJobItemPagesPerSheet), c.pages);
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemPrinterName), "Lumeno");
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), "NormalPrint");
+  }
+}
+
+TEST_F(Filling, TheAccountingBlockTakesTheRolesSettings) {
+  SetPrinterData("AccountPopup_User", "On");
+  SetPrinterData("SpecifyJobOwnerName_User", "EnterName");
+  Set("JobOwnerName_User", "bob");
+  Set("BillingID_User", "B-1");
+  Set("BillingIDPassword_User", "9876");
+  JobInfoRecord record;
+  Kvpf::FillJobInfoFromSettings(record, mgr_.get());
+  std::vector<BYTE> block(Kvpf::accounting::kSize);
+  record.GetAccountingBlock(block.data());
+  DWORD flags = 0;
+  std::memcpy(&flags, block.data(), 4);
+  EXPECT_EQ(flags, Kvpf::accounting::kFlagPopupValues | Kvpf::accounting::kFlagEnteredOwnerName);
+  using namespace Kvpf::accounting;
+  EXPECT_EQ(ReadText(block.data(), kJobOwnerName, 33), u"bob");
+  EXPECT_EQ(ReadText(block.data(), kBillingId, 33), u"B-1");
+  const std::string protected_form = Kvpf::EncodeProtectedString("9876");
+  EXPECT_EQ(pal::ToUtf8(ReadText(block.data(), kBillingPassword, 179)), protected_form)
+      << "the password only in its protected form";
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobOwnerName), "bob");
+  // A job type set by the document events stays.
+  JobInfoRecord typed;
+  typed.SetText(Kvpf::kJobItemJobType, "SecurePrint");
+  Kvpf::FillJobInfoFromSettings(typed, mgr_.get());
+  EXPECT_STREQ(typed.GetString(Kvpf::kJobItemJobType), "SecurePrint");
+}
+
+}  // namespace
+}  // namespace docevent_test
