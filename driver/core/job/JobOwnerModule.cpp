@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "description/DeviceDescription.h"
+#include "job/TraceLog.h"
 #include "model/IDeviceModelMgr.h"
+#include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/resources.h"
 #include "pal/strings.h"
@@ -115,7 +117,12 @@ bool LoadPrinterResourceModule() {
   if (r.folder.empty() || !IsPlainModuleName(base + u".fpl")) return false;
   const std::u16string path = r.folder + base + u".fpl";
   r.module = LoadLibraryW(path.c_str());
-  if (!r.module) return false;
+  if (!r.module) {
+    const int error = static_cast<int>(GetLastError());
+    TraceLog(kTraceError, __FILE__, __LINE__, __func__, "Cannot load the Printer DLL [name = %s, err = %d].",
+             pal::ToUtf8(path).c_str(), error);
+    return false;
+  }
   r.function = GetProcAddress(r.module, "OupmFunction");
   return r.function != nullptr;
 }

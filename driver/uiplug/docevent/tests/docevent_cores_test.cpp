@@ -8,6 +8,8 @@
 #include "DdmIfEscape.h"
 #include "docevent_fixture.h"
 #include "pal/sync.h"
+#include "pal/system.h"
+#include "pal/user.h"
 
 namespace docevent_test {
 namespace {
@@ -89,6 +91,70 @@ TEST_F(PostScriptCore, EachDocumentCountsItsPagesFromZero) {
     EXPECT_EQ(ps->page_counter(), 3);
     EndDoc(dc);
   }
+  DeleteDC(dc);
+}
+
+class UnidrvCore : public PrinterDc {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(50);
+    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
+    own_line_ = GetCommandLineW();
+  }
+  void TearDown() override {
+    pal::testing::SetCommandLine(own_line_);
+    PrinterDc::TearDown();
+  }
+  std::u16string own_line_;
+};
+
+TEST_F(UnidrvCore, InThePrintHostAWatermarkIsRefusedUnlessTheDocumentIsRenderedLater) {
+  Set("wmName", "Draft");
+  pal::testing::SetCommandLine(u"C:\\Windows\\splwow64.exe 8192");
+  for (const bool spooled : {false, true}) {
+    SCOPED_TRACE(spooled);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(50);
+    r_.reset();
+    r_.set_spooled(spooled);
+    HDC dc = OpenDc();
+    ASSERT_NE(dc, nullptr);
+    pal::ui::Queue(pal::ui::Answer(IDOK));
+    DOCINFOW info{sizeof info, u"Marked", nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &info);
+    EXPECT_EQ(job > 0, spooled);
+    const auto shown = pal::ui::Shown();
+    ASSERT_EQ(shown.size(), spooled ? 0u : 1u);
+    if (!spooled) {
+      EXPECT_EQ(shown[0].caption, u"Cannot Print");
+    } else {
+      EndDoc(dc);
+    }
+    DeleteDC(dc);
+  }
+}
+
+TEST_F(UnidrvCore, APageWithNothingDueAnswersOneAtItsEnd) {
+  Set("wmName", "Draft");
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Pages", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  const BYTE nothing[44] = {};
+  r_.set_page_record(nothing);
+  StartPage(dc);
+  EXPECT_GT(EndPage(dc), 0);
+  // A page that takes a watermark: the renderer's bracket is sent around it.
+  BYTE marked[44] = {};
+  marked[4] = 1;
+  r_.set_page_record(marked);
+  StartPage(dc);
+  EXPECT_GT(EndPage(dc), 0);
+  const std::string log = r_.log();
+  EXPECT_NE(log.find("5003:4 5003:4"), std::string::npos) << log;
+  EndDoc(dc);
   DeleteDC(dc);
 }
 

@@ -6,6 +6,7 @@
 
 #include "DocMonClient.h"
 #include "SampleDriver.h"
+#include "docevent_fixture.h"
 #include "job/JobInfoRecord.h"
 #include "pal/modules.h"
 #include "pal/registry.h"
@@ -19,23 +20,28 @@ using Kvpf::DocMonJobInfo;
 
 const char16_t kFolder[] = u"C:\\Program Files\\Serravel\\";
 
+// The monitor installed with `module_file` as its client module `name`;
+// the module as loaded.
+HMODULE InstallMonitor(const char* module_file, const char16_t* name) {
+  core_test::PutText(std::u16string(kFolder) + u"docmon.exe", "monitor");
+  core_test::PutCopy(std::u16string(kFolder) + name, module_file);
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Valmor\\Serravel\\Client\\DocMon", 0, nullptr, 0, KEY_WRITE,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return nullptr;
+  const std::u16string program = std::u16string(kFolder) + u"docmon.exe";
+  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+                 static_cast<DWORD>((program.size() + 1) * 2));
+  RegSetValueExW(key, u"VdmApi", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                 static_cast<DWORD>((std::u16string(name).size() + 1) * 2));
+  RegCloseKey(key);
+  return LoadLibraryW((std::u16string(kFolder) + name).c_str());
+}
+
 class DocMon : public pal::test::SandboxTest {
  protected:
-  // The monitor installed with `module` as its client module.
   void Install(const char* module_file, const char16_t* name = u"vdmapi.dll") {
-    core_test::PutText(std::u16string(kFolder) + u"docmon.exe", "monitor");
-    core_test::PutCopy(std::u16string(kFolder) + name, module_file);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Valmor\\Serravel\\Client\\DocMon", 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const std::u16string program = std::u16string(kFolder) + u"docmon.exe";
-    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
-                   static_cast<DWORD>((program.size() + 1) * 2));
-    RegSetValueExW(key, u"VdmApi", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
-                   static_cast<DWORD>((std::u16string(name).size() + 1) * 2));
-    RegCloseKey(key);
-    module_ = LoadLibraryW((std::u16string(kFolder) + name).c_str());
+    module_ = InstallMonitor(module_file, name);
     ASSERT_NE(module_, nullptr);
     calls_ = reinterpret_cast<const char* (*)()>(GetProcAddress(module_, "DocMonCalls"));
     sessions_ = reinterpret_cast<int (*)()>(GetProcAddress(module_, "DocMonOpenSessions"));
@@ -131,6 +137,48 @@ TEST_F(DocMon, AnOlderModuleGetsTheOlderLayout) {
     EXPECT_EQ(Text(destination + 272, 64), "J0042");
   }
   EXPECT_NE(std::string(calls_()).find("SetData "), std::string::npos);
+}
+
+class MonitoredPrinter : public PrinterDc {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
+    module_ = InstallMonitor(DOCEVENT_DOCMON, u"vdmapi.dll");
+    ASSERT_NE(module_, nullptr);
+  }
+  void TearDown() override {
+    PrinterDc::TearDown();
+    FreeLibrary(module_);
+  }
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(MonitoredPrinter, AJobIsRegisteredWhenTheUserSwitchedTheMonitorOn) {
+  auto calls = reinterpret_cast<const char* (*)()>(GetProcAddress(module_, "DocMonCalls"));
+  auto reset = reinterpret_cast<void (*)()>(GetProcAddress(module_, "DocMonReset"));
+  for (const char* use : {"Off", "On"}) {
+    SCOPED_TRACE(use);
+    reset();
+    r_.reset();
+    Set("UseDocumentMonitor", use);
+    HDC dc = OpenDc();
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW info{sizeof info, u"Watched", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &info), 0);
+    EndDoc(dc);
+    DeleteDC(dc);
+    ASSERT_EQ(r_.job_count(), 1u);
+    Kvpf::JobInfoRecord record;
+    Record(r_.Job(0), record);
+    if (std::string(use) == "On") {
+      EXPECT_STREQ(calls(), "Init(0) UnInit Init(0) SetDataEx Exec UnInit ");
+      EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobClientId), "C77.J0042");
+    } else {
+      EXPECT_STREQ(calls(), "Init(0) UnInit ") << "only the probe";
+      EXPECT_FALSE(record.IsSet(Kvpf::kJobItemJobClientId));
+    }
+  }
 }
 
 TEST(DocMonDelay, ADelayedJobWaitsForTheNextTimeOfDay) {

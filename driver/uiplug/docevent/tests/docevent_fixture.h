@@ -80,6 +80,23 @@ inline int Forward(HANDLE printer, HDC dc, int event, ULONG in_size, PVOID in, U
 // settings those checks read, kept in the DEVMODE or in printer data.
 inline const char kCheckSettings[] = R"(
 *DHDLL: "kvdh.dll"
+*CapSupport_DOCMON: True
+*Feature: UseDocumentMonitor
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Off
+    *Option: Off
+    *Option: On
+}
+*Feature: wmName
+{
+    *OEMDataType: OEMDM_MUST
+    *DataType: STR(66)
+    *InputType: Text
+    *MaxLength: 64
+    *DefaultOption: ""
+}
 *Feature: SecurePrintUserID
 {
     *OEMDataType: OEMDM_MUST

@@ -4,6 +4,8 @@
 
 #include "docevent_fixture.h"
 #include "job/JobInfoFill.h"
+#include "job/TraceLog.h"
+#include "pal/files.h"
 #include "pal/registry.h"
 #include "util/CoreUtil.h"
 
@@ -97,6 +99,42 @@ TEST_F(Filling, TheAccountingBlockTakesTheRolesSettings) {
   typed.SetText(Kvpf::kJobItemJobType, "SecurePrint");
   Kvpf::FillJobInfoFromSettings(typed, mgr_.get());
   EXPECT_STREQ(typed.GetString(Kvpf::kJobItemJobType), "SecurePrint");
+}
+
+}  // namespace
+}  // namespace docevent_test
+
+namespace docevent_test {
+namespace {
+
+class Trace : public pal::test::SandboxTest {
+ protected:
+  void TearDown() override { Kvpf::SetTraceSettings(0, u""); }
+  static std::u16string LogPath() {
+    WCHAR folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return std::u16string(folder) + u"kvtrace.log";
+  }
+};
+
+TEST_F(Trace, LinesAreWrittenOnlyFromTheThresholdOn) {
+  EXPECT_EQ(Kvpf::TraceLog(Kvpf::kTraceError, nullptr, 0, nullptr, "off"), 0);
+  EXPECT_EQ(GetFileAttributesW(LogPath().c_str()), INVALID_FILE_ATTRIBUTES) << "tracing off touches no file";
+  EXPECT_EQ(Kvpf::TraceLog(Kvpf::kTraceError, nullptr, 0, nullptr, nullptr), -1);
+
+  Kvpf::SetTraceSettings(Kvpf::kTraceWarn, u"kvtrace");
+  EXPECT_EQ(Kvpf::TraceLog(Kvpf::kTraceInfo, nullptr, 0, nullptr, "below"), 0);
+  EXPECT_EQ(Kvpf::TraceLog(Kvpf::kTraceError, "C:\\src\\job\\Module.cpp", 42, "Load", "Cannot load [%s, %d].",
+                           "x.fpl", 126),
+            0);
+  EXPECT_EQ(Kvpf::TraceLog(Kvpf::kTraceWarn, nullptr, 0, nullptr, "ends with a line feed\n"), 0);
+  const std::string log = core_test::ReadText(LogPath());
+  // "yyyy/mm/dd hh:mm:ss " then the line and CR LF.
+  const size_t first = log.find("KVPS[ERROR]: Module.cpp(42): Load: Cannot load [x.fpl, 126].\r\n");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(first, 20u);
+  EXPECT_NE(log.find("KVPS[WARN]: ends with a line feed\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("below"), std::string::npos);
 }
 
 }  // namespace
