@@ -74,9 +74,9 @@ int TraceLog(int level, const char* source_file, int line, const char* function,
   if (file == INVALID_HANDLE_VALUE) return 0;
   SYSTEMTIME t{};
   GetLocalTime(&t);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                t.wSecond);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04u/%02u/%02u %02u:%02u:%02u ", t.wYear % 10000u, t.wMonth % 100u,
+                t.wDay % 100u, t.wHour % 100u, t.wMinute % 100u, t.wSecond % 100u);
   const std::string out = stamp + message + "\r\n";
   SetFilePointer(file, 0, nullptr, FILE_END);
   DWORD written = 0;

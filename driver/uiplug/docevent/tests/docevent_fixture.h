@@ -260,7 +260,9 @@ class PrinterDc : public pal::test::SandboxTest {
     std::u16string list;
     for (const auto& f : files) list += kStaging + f + u'\0';
     list += u'\0';
-    std::u16string name = kDriverName, path = kStaging + u"evrender.dll", data = kStaging + u"Lumeno4200.dxd",
+    // Another description is another driver: the process keeps descriptions
+    // by driver name and files.
+    std::u16string name = additions.empty() ? kDriverName : kDriverName + u" (checks)", path = kStaging + u"evrender.dll", data = kStaging + u"Lumeno4200.dxd",
                    config = kStaging + u"evui.dll";
     DRIVER_INFO_3W d{};
     d.cVersion = 3;
