@@ -172,6 +172,35 @@ TEST_F(JobData, ASpooledJobInThePrintHostGoesByTheJobInformationFile) {
   EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemDocumentName)), "Spooled");
 }
 
+// A model that knows which jobs the driver made itself.
+class OwnJobs : public PrinterDc {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
+  }
+};
+
+TEST_F(OwnJobs, AResetOfARenderedLaterJobSendsItsDataAgain) {
+  r_.set_spooled(TRUE);
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Reset", nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &info);
+  ASSERT_GT(job, 0);
+  EXPECT_EQ(Handler()->job_mode(), 3);
+  ASSERT_EQ(r_.job_count(), 1u) << "outside the print host the escape carries it";
+  // A new DEVMODE between pages: the renderer gets the job data again.
+  const std::vector<BYTE> dm = JobDevmode();
+  ASSERT_EQ(ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(dm.data())), dc);
+  ASSERT_EQ(r_.job_count(), 2u);
+  Kvpf::JobInfoRecord again;
+  Record(r_.Job(1), again);
+  EXPECT_EQ(again.GetNumber(Kvpf::kJobItemJobId), static_cast<DWORD>(job));
+  EndDoc(dc);
+  DeleteDC(dc);
+}
+
 TEST_F(JobData, TheDevmodeOfTheDcIsTakenOnlyWhenItIsWhole) {
   HDC dc = OpenDc();
   ASSERT_NE(dc, nullptr);
