@@ -65,6 +65,24 @@ class JobStart : public PrinterDc {
   }
   static bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+  // Each case from the settings the printer was bound with, a renderer
+  // without jobs and no message shown.
+  void Fresh() {
+    r_.reset();
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(50);
+    mgr_->RestoreOptions(initial_);
+  }
+  // Printed or refused as expected, cancelled or not, with these messages.
+  void ExpectOutcome(int job, DWORD error, bool prints, DWORD expected_error,
+                     const std::vector<std::u16string>& captions) {
+    EXPECT_EQ(job > 0, prints) << error;
+    if (!prints) {
+      EXPECT_EQ(error == ERROR_PRINT_CANCELLED, expected_error == ERROR_PRINT_CANCELLED) << error;
+    }
+    EXPECT_EQ(Captions(), captions);
+  }
+
   std::vector<std::u16string> Captions() {
     std::vector<std::u16string> out;
     for (const auto& w : pal::ui::Shown()) out.push_back(w.caption);
@@ -144,18 +162,11 @@ TEST_F(JobStart, EachCheckRefusesTheJobWithItsMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    r_.reset();
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(50);
-    mgr_->RestoreOptions(initial_);
+    Fresh();
     DWORD error = 0;
     Kvpf::JobInfoRecord record;
     const int job = Start(c.settings, c.answers, &error, &record);
-    EXPECT_EQ(job > 0, c.prints) << error;
-    if (!c.prints) {
-      EXPECT_EQ(error == ERROR_PRINT_CANCELLED, c.error == ERROR_PRINT_CANCELLED) << error;
-    }
-    EXPECT_EQ(Captions(), c.captions);
+    ExpectOutcome(job, error, c.prints, c.error, c.captions);
     if (c.prints && c.job_type) {
       ASSERT_EQ(r_.job_count(), 1u);
       EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), c.job_type);
@@ -215,18 +226,11 @@ TEST_F(JobStart, AccountingRefusesTheJobWithItsMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    r_.reset();
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(50);
-    mgr_->RestoreOptions(initial_);
+    Fresh();
     for (const auto& s : c.printer_data) SetPrinterData(s.feature, s.value);
     DWORD error = 0;
     const int job = Start(c.settings, c.answers, &error);
-    EXPECT_EQ(job > 0, c.prints) << error;
-    if (!c.prints) {
-      EXPECT_EQ(error == ERROR_PRINT_CANCELLED, c.error == ERROR_PRINT_CANCELLED) << error;
-    }
-    EXPECT_EQ(Captions(), c.captions);
+    ExpectOutcome(job, error, c.prints, c.error, c.captions);
     if (c.text && !pal::ui::Shown().empty()) {
       EXPECT_EQ(pal::ui::Shown()[0].text, c.text);
     }
@@ -249,8 +253,7 @@ TEST_F(JobStart, AOneTimeFaxFileIsReadOnceWhenItIsTheDriversToRead) {
   core_test::PutText(u"C:\\Users\\Public\\fax4.txt", "@PJL SET JOBATTR=\"@DESE=1\"\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    r_.reset();
-    mgr_->RestoreOptions(initial_);
+    Fresh();
     DWORD error = 0;
     Kvpf::JobInfoRecord record;
     const std::string path = pal::ToUtf8(c.path);
@@ -278,8 +281,7 @@ TEST_F(JobStart, TheRecordCarriesTheJobOwnerModulesTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.owner);
-    r_.reset();
-    mgr_->RestoreOptions(initial_);
+    Fresh();
     for (const auto& s : c.printer_data) SetPrinterData(s.feature, s.value);
     DWORD error = 0;
     Kvpf::JobInfoRecord record;

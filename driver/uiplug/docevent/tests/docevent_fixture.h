@@ -257,31 +257,11 @@ class PrinterDc : public pal::test::SandboxTest {
     PutCopy(kStaging + u"evui.dll", DOCEVENT_UI);
     PutCopy(kStaging + u"kvdh.dll", DOCEVENT_JOBOWNER);
     files.push_back(u"kvdh.dll");
-    std::u16string list;
-    for (const auto& f : files) list += kStaging + f + u'\0';
-    list += u'\0';
     // Another description is another driver: the process keeps descriptions
     // by driver name and files.
-    std::u16string name = additions.empty() ? kDriverName : kDriverName + u" (checks)", path = kStaging + u"evrender.dll", data = kStaging + u"Lumeno4200.dxd",
-                   config = kStaging + u"evui.dll";
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = name.data();
-    d.pDriverPath = path.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = config.data();
-    d.pDependentFiles = list.data();
-    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_ALL_FILES)) << GetLastError();
-    std::u16string printer = u"Lumeno", port = u"USB001";
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = printer.data();
-    p.pPortName = port.data();
-    p.pDriverName = name.data();
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(added, nullptr) << GetLastError();
-    ClosePrinter(added);
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(printer.data(), &printer_, &defaults));
+    const std::u16string name = additions.empty() ? kDriverName : kDriverName + u" (checks)";
+    printer_ = InstallDriver(name, files, u"Lumeno", u"evrender.dll", u"evui.dll", u"USB001");
+    ASSERT_NE(printer_, nullptr);
 
     render_module_ = LoadLibraryW((kDriverFolder + u"evrender.dll").c_str());
     ui_module_ = LoadLibraryW((kDriverFolder + u"evui.dll").c_str());
