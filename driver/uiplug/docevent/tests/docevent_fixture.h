@@ -210,6 +210,32 @@ inline const char kCheckSettings[] = R"(
     *MaxLength: 259
     *DefaultOption: ""
 }
+*Feature: pfsst_RQ4520
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Off
+    *Option: Off
+    *Option: On
+}
+*Feature: EGSIName
+{
+    *OEMDataType: OEMDM_MUST
+    *DataType: STR(34)
+    *InputType: Text
+    *MaxLength: 32
+    *MinMaxSb: "41,5a"
+    *DefaultOption: "ABC"
+}
+*Feature: CHHYName
+{
+    *OEMDataType: OEMDM_MUST
+    *DataType: STR(34)
+    *InputType: Text
+    *MaxLength: 32
+    *MinMaxSb: "41,5a"
+    *DefaultOption: "XYZ"
+}
 *Feature: FaxModule
 {
     *OEMDataType: OEMDM_MUST
