@@ -16,6 +16,9 @@
 #include "model/DataMgr.h"
 #include "pal/errors.h"
 #include "pal/files.h"
+#include "pal/process.h"
+#include "pal/system.h"
+#include "pal/user.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "settings/PreConfigInfo.h"
@@ -180,6 +183,13 @@ bool CDocEvent::SetJobType() {
 int CDocEvent::CheckJobStart() {
   LocalDataMgr data(&manager_);
   HWND owner = OwnerWindow();
+  // The 32-bit print host shows nothing over a 32-bit program's window.
+  if (owner && InPrintHost()) {
+    DWORD process = 0;
+    BOOL wow64 = FALSE;
+    GetWindowThreadProcessId(owner, &process);
+    if (process == GetCurrentProcessId() && IsWow64Process(GetCurrentProcess(), &wow64) && wow64) owner = nullptr;
+  }
   int result = 1;
   if (JobType() == "Fax" && !ReadOneTimeFaxFile()) {
     bool cancelled = false;

@@ -4,6 +4,7 @@
 
 #include "docevent_fixture.h"
 #include "job/JobInfoFill.h"
+#include "job/JobOwnerModule.h"
 #include "job/TraceLog.h"
 #include "pal/files.h"
 #include "pal/registry.h"
@@ -135,6 +136,21 @@ TEST_F(Trace, LinesAreWrittenOnlyFromTheThresholdOn) {
   EXPECT_EQ(first, 20u);
   EXPECT_NE(log.find("KVPS[WARN]: ends with a line feed\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("below"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace docevent_test
+
+namespace docevent_test {
+namespace {
+
+TEST(OutsideModules, OnlyAPlainFileNameIsLoadedFromTheDriversFolder) {
+  struct Case {
+    const char16_t* name;
+    bool plain;
+  } cases[] = {{u"kvdh.dll", true},         {u"", false},         {u"..\\kvdh.dll", false}, {u"sub\\kvdh.dll", false},
+               {u"C:\\Temp\\kvdh.dll", false}, {u"/tmp/kvdh.so", false}, {u"..", false}};
+  for (const auto& c : cases) EXPECT_EQ(Kvpf::IsPlainModuleName(c.name), c.plain) << pal::ToUtf8(c.name);
 }
 
 }  // namespace
