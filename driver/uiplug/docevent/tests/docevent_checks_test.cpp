@@ -347,5 +347,38 @@ TEST_F(JobStart, TheOutsideToolsDetailsGoIntoTheAccountingBlock) {
   CoRevokeClassObject(newer);
 }
 
+// A driver whose configuration fixes the job type.
+class FixedJobType : public JobStart {
+ protected:
+  void SetUp() override {}
+  void Fix(const char* line) {
+    SandboxTest::SetUp();
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(50);
+    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings, CoreKind::Unidrv, line));
+  }
+};
+
+TEST_F(FixedJobType, ASecureJobWithAShortPassCodeIsCancelled) {
+  ASSERT_NO_FATAL_FAILURE(Fix("JobType.enforced=1"));
+  DWORD error = 0;
+  const int job = Start({{"SecurePrintUserID", "kim"}, {"SecurePrintPasscode", "12"}}, {IDOK}, &error);
+  ExpectOutcome(job, error, false, ERROR_PRINT_CANCELLED, {u"Passcode Too Short"});
+  ASSERT_FALSE(pal::ui::Shown().empty());
+  EXPECT_EQ(pal::ui::Shown()[0].text, u"The passcode is too short for a secure job. The job was not printed.");
+}
+
+TEST_F(FixedJobType, AFormJobNeedsItsFormName) {
+  ASSERT_NO_FATAL_FAILURE(Fix("JobType.enforced=6"));
+  DWORD error = 0;
+  ExpectOutcome(Start({}, {IDOK}, &error), error, false, 0, {u"Form Name Missing"});
+  Fresh();
+  Kvpf::JobInfoRecord record;
+  const int job = Start({{"FormName", "Invoice"}}, {}, &error, &record);
+  ExpectOutcome(job, error, true, 0, {});
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), "Form");
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemDestination), "Invoice");
+}
+
 }  // namespace
 }  // namespace docevent_test

@@ -210,6 +210,14 @@ inline const char kCheckSettings[] = R"(
     *MaxLength: 259
     *DefaultOption: ""
 }
+*Feature: FormName
+{
+    *OEMDataType: OEMDM_MUST
+    *DataType: STR(34)
+    *InputType: Text
+    *MaxLength: 32
+    *DefaultOption: ""
+}
 *Feature: pfsst_RQ4520
 {
     *OEMDataType: OEMDM_MUST
@@ -258,14 +266,15 @@ class PrinterDc : public pal::test::SandboxTest {
  protected:
   // The sample, with `additions` appended to its description (CR LF lines,
   // as the vendor writes them) and "Form" added to its job types.
-  void Install(const std::string& additions = {}, CoreKind kind = CoreKind::Unidrv) {
+  // `preconfig` lines go into the configuration file's [DEFAULT] section.
+  void Install(const std::string& additions = {}, CoreKind kind = CoreKind::Unidrv, const std::string& preconfig = {}) {
     using namespace core_test;
     const auto samples = pal::test::SamplePath("Lumeno4200");
     std::vector<std::u16string> files = SampleFiles();
     for (const auto& f : files) {
       if (f == u"Lumeno4200Res.dll")
         PutCopy(kStaging + f, LUMENO4200_RESOURCE_LIBRARY);
-      else if (f != u"Lumeno4200.dxd")
+      else if (f != u"Lumeno4200.dxd" && f != u"Lumeno4200.cfg")
         PutCopy(kStaging + f, samples / pal::ToUtf8(f));
     }
     std::string dxd = ReadFile(samples / "Lumeno4200.dxd");
@@ -279,13 +288,18 @@ class PrinterDc : public pal::test::SandboxTest {
       }
     }
     PutText(kStaging + u"Lumeno4200.dxd", dxd);
+    std::string cfg = ReadFile(samples / "Lumeno4200.cfg");
+    const size_t section = cfg.find("[DEFAULT]\r\n");
+    if (!preconfig.empty() && section != std::string::npos) cfg.insert(section + 11, preconfig + "\r\n");
+    PutText(kStaging + u"Lumeno4200.cfg", cfg);
     PutCopy(kStaging + u"evrender.dll", DOCEVENT_RENDERER);
     PutCopy(kStaging + u"evui.dll", DOCEVENT_UI);
     PutCopy(kStaging + u"kvdh.dll", DOCEVENT_JOBOWNER);
     files.push_back(u"kvdh.dll");
     // Another description is another driver: the process keeps descriptions
     // by driver name and files.
-    const std::u16string name = additions.empty() ? kDriverName : kDriverName + u" (checks)";
+    const std::u16string name = kDriverName + (additions.empty() ? u"" : u" (checks)") +
+                                (preconfig.empty() ? u"" : u" " + pal::ToUtf16(preconfig));
     printer_ = InstallDriver(name, files, u"Lumeno", u"evrender.dll", u"evui.dll", u"USB001");
     ASSERT_NE(printer_, nullptr);
 
