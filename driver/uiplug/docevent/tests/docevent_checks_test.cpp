@@ -7,6 +7,8 @@
 #include "DocEvent.h"
 #include "DocPropFile.h"
 #include "UserDetailsPrompt.h"
+#include "description/DxdSingleton.h"
+#include "job/Jcid.h"
 #include "pal/com.h"
 #include "docevent_fixture.h"
 #include "pal/errors.h"
@@ -345,6 +347,42 @@ TEST_F(JobStart, TheOutsideToolsDetailsGoIntoTheAccountingBlock) {
   EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kDomainId, 65), u"lab");
   CoRevokeClassObject(older);
   CoRevokeClassObject(newer);
+}
+
+TEST_F(JobStart, AMailboxTrayTakesTheOutputMethodOfTheUsersDefault) {
+  // The user's default DEVMODE of the printer chose a mailbox.
+  Set("OutputMethod", "Mailbox3");
+  std::vector<BYTE> user = JobDevmode();
+  PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(user.data())};
+  ASSERT_TRUE(SetPrinterW(printer_, 9, reinterpret_cast<LPBYTE>(&info), 0));
+  Set("OutputMethod", "Tray");
+  DWORD error = 0;
+  Kvpf::JobInfoRecord record;
+  ASSERT_GT(Start({{"MailboxTray", "True"}}, {}, &error, &record), 0);
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemOutputMethod), "Mailbox3");
+  Fresh();
+  Kvpf::JobInfoRecord without;
+  ASSERT_GT(Start({{"MailboxTray", "False"}}, {}, &error, &without), 0);
+  EXPECT_FALSE(without.IsSet(Kvpf::kJobItemOutputMethod));
+}
+
+TEST_F(JobStart, AJobMonitorOfVersion256OnGetsAJobClientIdentifier) {
+  std::u16string direct;
+  const std::u16string root = Kvpf::GetUserRegistryRoot(printer_);
+  const bool machine_has_one = Kvpf::BuildJcid(&direct, &root) == Kvpf::kJcidOk;
+  for (const char* version : {"0xFF", "0x100", "256"}) {
+    SCOPED_TRACE(version);
+    Fresh();
+    DWORD error = 0;
+    Kvpf::JobInfoRecord record;
+    ASSERT_GT(Start({{"JobMon_IF_Version", version}}, {}, &error, &record), 0);
+    const bool expected = std::string(version) != "0xFF" && machine_has_one;
+    EXPECT_EQ(record.IsSet(Kvpf::kJobItemJobClientId), expected);
+    if (expected) {
+      EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemJobClientId)).substr(0, 14),
+                pal::ToUtf8(direct).substr(0, 14));
+    }
+  }
 }
 
 // A driver whose configuration fixes the job type.

@@ -218,6 +218,30 @@ inline const char kCheckSettings[] = R"(
     *MaxLength: 32
     *DefaultOption: ""
 }
+*Feature: MailboxTray
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: False
+    *Option: False
+    *Option: True
+}
+*Feature: OutputMethod
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Tray
+    *Option: Tray
+    *Option: Mailbox3
+}
+*Feature: JobMon_IF_Version
+{
+    *OEMDataType: OEMDM_MUST
+    *DataType: STR(10)
+    *InputType: Text
+    *MaxLength: 8
+    *DefaultOption: "0xFF"
+}
 *Feature: pfsst_RQ4520
 {
     *OEMDataType: OEMDM_MUST
