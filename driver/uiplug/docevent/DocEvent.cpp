@@ -341,9 +341,9 @@ bool CDocEvent::CollectDeviceOptions(std::vector<BYTE>& out) {
 }
 
 int CDocEvent::AddFaxCoverSheet(CRenderSendData&) {
-  // The cover-sheet block comes from the direct-fax module's dialog; its job
-  // generator belongs to the drawing layer.
-  if (fax_cover_sheet_.size() < 4 || fax_cover_sheet_[0] == 0) return -1;
+  // The cover-sheet block comes from the direct-fax module's dialog and its
+  // job goes through the drawing layer's generator; neither takes part yet,
+  // so there is never a cover sheet to add.
   return -1;
 }
 

@@ -247,7 +247,6 @@ class CDocEvent {
   JobInfoRecord record_;
   UserDetails user_details_;
   bool tool_details_ = false;
-  std::vector<BYTE> fax_cover_sheet_;
   DWORD job_id_ = 0;
   bool model_bound_ = false;
   bool renderer_settings_ = false;
