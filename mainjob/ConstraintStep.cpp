@@ -16,6 +16,7 @@
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
 #include "pal/printdriver.h"
+#include "pal/user.h"
 #include "settings/PrinterDriverSettings.h"
 
 namespace mainjob {
@@ -31,7 +32,7 @@ class ConfirmingMessage : public CCstMessage_08 {
     std::printf("      message %s (%s) shown, answered yes\n", GetId().c_str(), LevelKeyword(GetLevel()));
     return true;
   }
-  bool Show() override { return Ask({}, {}, {}); }
+  int Show() override { return Ask({}, {}, {}) ? IDOK : 0; }
   bool ShowWithParams(const std::string&, const std::string&, const CstRecordList&, const CstRecordList&) override {
     return Ask({}, {}, {});
   }

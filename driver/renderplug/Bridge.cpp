@@ -1,12 +1,22 @@
 #include "Bridge.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OemPDEV.h"
+#include "features/MacroEvaluation.h"
+#include "job/Jcid.h"
+#include "layout/ResourceHandler.h"
 #include "model/IDeviceModelMgr.h"
+#include "pal/codepage.h"
+#include "pal/spooler.h"
+#include "settings/PreConfigInfo.h"
+#include "util/CoreUtil.h"
+#include "util/PrinterData.h"
 
 namespace {
 
@@ -209,5 +219,123 @@ int OemGetMargins(Kvpf::COemPDEVUni* pdev, SHORT* record) {
     }
     record[2 + i] = static_cast<SHORT>(v);
   }
+  return 1;
+}
+
+int OemGetPjlInfoMaxLength(Kvpf::COemPDEVUni* pdev, const char* item, INT* length) {
+  std::vector<std::string> v;
+  if (!length || !item || !OptionValues(ManagerOf(pdev), "PJLInfo", item, "*MaxLength:", v, 1)) return 0;
+  LONG n = 0;
+  if (!ParseNumber(v[0], &n)) return 0;
+  *length = static_cast<INT>(n);
+  return 1;
+}
+
+int OemIsDuplexBypassPaperType(Kvpf::COemPDEVUni* pdev, const char* paper_type) {
+  auto* m = ManagerOf(pdev);
+  std::vector<std::string> allowed;
+  if (!m || !paper_type ||
+      !Kvpf::EvaluateConstraintMacro(m->GetDescription(), m, "@CM_PaperType_CanSelectWhen_Duplex", "BypassPaperType",
+                                     allowed))
+    return 0;
+  return std::find(allowed.begin(), allowed.end(), paper_type) != allowed.end() ? 1 : 0;
+}
+
+namespace {
+
+// The printer data value that keeps the string library's path, spelled as
+// the installed drivers spell it.
+constexpr char16_t kStringDllValue[] = u"ResourseStringdll";
+
+bool CopyPath(const std::u16string& text, WCHAR* path) {
+  if (text.size() >= 260) return false;
+  std::memcpy(path, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+  return true;
+}
+
+}  // namespace
+
+int OemGetResourceStringDllPath(Kvpf::COemPDEVUni* pdev, WCHAR* path) {
+  if (!pdev || !path) return 0;
+  std::u16string kept;
+  if (Kvpf::GetPrinterDataString(pdev->Printer(), u"", kStringDllValue, kept) && !kept.empty())
+    return CopyPath(kept, path) ? 1 : 0;
+  auto* m = ManagerOf(pdev);
+  std::u16string entry;
+  if (!m || !Kvpf::GetResourceDllNameOf(m->GetDescription(), "String", entry)) return 0;
+  // An entry may name a module before its path: "module,path".
+  const size_t comma = entry.find(u',');
+  const std::u16string file = comma == std::u16string::npos ? entry : entry.substr(comma + 1);
+  if (file.empty() || !CopyPath(file, path)) return 0;
+  // Kept for the next PDEV, through a handle of its own that may write.
+  DWORD needed = 0;
+  GetPrinterW(pdev->Printer(), 4, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (needed && GetPrinterW(pdev->Printer(), 4, info.data(), needed, &needed)) {
+    HANDLE writer = nullptr;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (OpenPrinterW(reinterpret_cast<PRINTER_INFO_4W*>(info.data())->pPrinterName, &writer, &access)) {
+      Kvpf::SetPrinterDataString(writer, u"", kStringDllValue, file);
+      ClosePrinter(writer);
+    }
+  }
+  return 1;
+}
+
+int OemHasOutputColorSetting(HANDLE printer) {
+  try {
+    Kvpf::CPreConfigInfo preconfig(printer, u"");
+    std::string option;
+    return preconfig.GetEnforcedOption("OutputColor", option) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void OemEncodePassword(const char* password, char* buffer) {
+  if (!buffer) return;
+  buffer[0] = 0;
+  if (!password) return;
+  const std::string encoded = Kvpf::EncodeProtectedString(password);
+  if (encoded.size() <= 16) std::memcpy(buffer, encoded.c_str(), encoded.size() + 1);
+}
+
+const QdvFontNameEntry* OemFindUserPaper(const QdvFontNameEntry* table, const char* name) {
+  if (!table) return nullptr;
+  std::u16string wide;
+  if (name) {
+    const int flags = MB_ERR_INVALID_CHARS;
+    for (UINT code_page : {932u, static_cast<UINT>(CP_UTF8)}) {
+      const int n = MultiByteToWideChar(code_page, flags, name, -1, nullptr, 0);
+      if (n <= 0) continue;
+      wide.resize(static_cast<size_t>(n));
+      if (MultiByteToWideChar(code_page, flags, name, -1, wide.data(), n) != n) continue;
+      wide.resize(static_cast<size_t>(n - 1));
+      break;
+    }
+  }
+  for (const QdvFontNameEntry* entry = table; entry->key[0]; ++entry) {
+    size_t length = 0;
+    while (length < 32 && entry->key[length]) ++length;
+    if (std::u16string_view(entry->key, length) == wide) return entry;
+  }
+  return nullptr;
+}
+
+// The job client identifier of a model whose job monitor knows it (interface
+// version 256 and later), unless the user or the machine switched it off.
+int OemGetJobClientId(HANDLE, Kvpf::COemPDEVUni* pdev, char* buffer) {
+  auto* m = ManagerOf(pdev);
+  std::string version, subkey;
+  if (!m || !buffer || m->GetValue("JobMon_IF_Version", version) != S_OK ||
+      Kvpf::ParseULongAuto(version.c_str()) < 256)
+    return 0;
+  if (m->GetGlobalAttributeString("*RegSubKey:", subkey) != S_OK) subkey.clear();
+  const std::u16string root = u"Software\\" + Kvpf::Utf8ToWide(subkey);
+  std::u16string id;
+  if (Kvpf::BuildJcid(&id, &root) != Kvpf::kJcidOk) return 0;
+  const std::string ansi = Kvpf::WideToAnsi(id);
+  if (ansi.size() + 1 > 64) return 0;
+  std::memcpy(buffer, ansi.c_str(), ansi.size() + 1);
   return 1;
 }

@@ -37,3 +37,18 @@ int OemGetPaperDimension(Kvpf::COemPDEVUni* pdev, const char* keyword, LONG* wid
 int OemGetOutputPaperDimension(Kvpf::COemPDEVUni* pdev, const char* keyword, LONG* width, LONG* height);
 int OemGetImageableArea(Kvpf::COemPDEVUni* pdev, const char* keyword, LONG* a, LONG* b, LONG* c, LONG* d);
 int OemGetMargins(Kvpf::COemPDEVUni* pdev, SHORT* record);
+int OemGetPjlInfoMaxLength(Kvpf::COemPDEVUni* pdev, const char* item, INT* length);
+int OemIsDuplexBypassPaperType(Kvpf::COemPDEVUni* pdev, const char* paper_type);
+int OemGetResourceStringDllPath(Kvpf::COemPDEVUni* pdev, WCHAR* path);
+int OemHasOutputColorSetting(HANDLE printer);
+void OemEncodePassword(const char* password, char* buffer);
+int OemGetJobClientId(HANDLE printer, Kvpf::COemPDEVUni* pdev, char* buffer);
+
+// One entry of the engine's font-name tables: a device font's face and
+// family and the name an application asks for; an empty key ends a table.
+struct QdvFontNameEntry {
+  WCHAR face[32];
+  WCHAR family[32];
+  WCHAR key[32];
+};
+const QdvFontNameEntry* OemFindUserPaper(const QdvFontNameEntry* table, const char* name);

@@ -4,7 +4,11 @@
 
 #include "Bridge.h"
 #include "description/DxdSingleton.h"
+#include "pal/files.h"
+#include "pal/registry.h"
+#include "pal/spooler.h"
 #include "pal/sync.h"
+#include "settings/ModifyDevmode.h"
 #include "settings/PrivateDevmode.h"
 
 namespace Kvpf {
@@ -52,6 +56,24 @@ void DeletePdevGlobals() {
 
 void DropCachedPdev() { delete TakeCached(); }
 
+HRESULT CDdmItemSource::GetDdmValue(WORD ddm, DWORD* value) {
+  if (!manager_ || !value) return E_FAIL;
+  INT v = 0;
+  const HRESULT hr = manager_->DdmGetInteger(nullptr, 0, ddm, &v);
+  if (SUCCEEDED(hr)) *value = static_cast<DWORD>(v);
+  return hr;
+}
+
+HRESULT CDdmItemSource::GetDdmString(WORD ddm, const WCHAR** text) {
+  if (!manager_ || !text) return E_FAIL;
+  return manager_->DdmGetStringPtr(nullptr, 0, ddm, text);
+}
+
+HRESULT CDdmItemSource::SetDdmValue(WORD ddm, DWORD value) {
+  if (!manager_) return E_FAIL;
+  return manager_->DdmSetInteger(nullptr, 0, ddm, static_cast<INT>(value));
+}
+
 COemPDEVUni::~COemPDEVUni() {
   manager_.reset();
   application_color_.clear();
@@ -81,7 +103,8 @@ bool COemPDEVUni::Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
     description_ = nullptr;
   }
   StorePrivateDevmode(devobj->pOEMDM);
-  if (!manager_) manager_ = std::make_unique<CDeviceModelMgr>();
+  if (!manager_) manager_ = std::make_unique<CDeviceModelMgrDdm>();
+  data_map_.SetManager(manager_.get());
   manager_->SetPublicDevmode(devobj->pPublicDM);
   manager_->SetPrivateDevmode(private_context_.get());
   manager_->SetDescription(description_);
@@ -113,6 +136,101 @@ bool COemPDEVUni::TakeOver(COemPDEVUni* old_pdev) {
   return true;
 }
 
+namespace {
+
+std::u16string PrinterName(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 4, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (!needed || !GetPrinterW(printer, 4, info.data(), needed, &needed)) return {};
+  const auto* record = reinterpret_cast<PRINTER_INFO_4W*>(info.data());
+  return record->pPrinterName ? std::u16string(record->pPrinterName) : std::u16string();
+}
+
+bool IsRawOnly(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) return false;
+  return (reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY) != 0;
+}
+
+std::u16string RegistryText(HKEY key, const char16_t* name) {
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ || size == 0)
+    return {};
+  std::u16string text(size / sizeof(WCHAR) + 1, u'\0');
+  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS)
+    return {};
+  return text.c_str();
+}
+
+}  // namespace
+
+// The stamping tool's interaction: the model allows it, the tool is
+// installed (its driver interface can be read) and the printer is one of
+// the tool's printers.
+bool SealwiseInteractionEnabled(HANDLE printer, IDeviceModelMgr* manager) {
+  std::string allowed;
+  if (!manager || manager->GetGlobalAttributeString("*CapSupport_ENABLE_SWB_INTERACTION:", allowed) != S_OK ||
+      allowed != "True")
+    return false;
+  HKEY tool = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kestrin Valmor\\Sealwise Basic", 0, KEY_READ, &tool) !=
+      ERROR_SUCCESS)
+    return false;
+  bool enabled = false;
+  const std::u16string module = RegistryText(tool, u"DRVIFInstallPath");
+  HANDLE file = module.empty() ? INVALID_HANDLE_VALUE
+                               : CreateFileW(module.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                             nullptr);
+  HKEY printers = nullptr;
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    if (RegOpenKeyExW(tool, u"PRINTERS", 0, KEY_READ, &printers) == ERROR_SUCCESS) {
+      const std::u16string name = PrinterName(printer);
+      WCHAR value_name[64];
+      for (DWORD i = 0; !enabled; ++i) {
+        DWORD chars = 64;
+        if (RegEnumValueW(printers, i, value_name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::u16string value = value_name;
+        if (value.size() == 6 && value.compare(0, 5, u"TYPE_") == 0 && value[5] >= u'0' && value[5] <= u'9')
+          enabled = !name.empty() && RegistryText(printers, value_name) == name;
+      }
+      RegCloseKey(printers);
+    }
+  }
+  RegCloseKey(tool);
+  return enabled;
+}
+
+// The 64-bit host of 32-bit programs spools pages as metafiles when the
+// driver adds content of its own to every page (a watermark, header and
+// footer, stamping), so that the content is drawn once per page.
+void AdjustForSplwow64(COemPDEVUni* pdev) {
+  IDeviceModelMgr* m = pdev->Manager();
+  if (!m || IsRawOnly(pdev->Printer())) return;
+  auto on = [m](const char* feature) {
+    std::string value;
+    return m->GetValue(feature, value) == S_OK && value == "On";
+  };
+  std::u16string watermark;
+  bool page_content = m->GetValueW("wmName", watermark) == S_OK && !watermark.empty();
+  for (const char* feature : {"HFUserNameToPrint", "HFUserIDToPrint", "HFDocNameToPrint", "HFPageNumberToPrint",
+                              "HFDateToPrint", "HFTimeToPrint"})
+    page_content = page_content || on(feature);
+  if (page_content) {
+    m->SetValue("MetafileSpool", "True");
+    return;
+  }
+  std::string pdl;
+  if (m->GetValue("PDLKind", pdl) != S_OK || pdl != "QDV" || !on("Sealwise")) return;
+  if (SealwiseInteractionEnabled(pdev->Printer(), m))
+    m->SetValue("MetafileSpool", "True");
+  else
+    m->SetValue("Sealwise", "Off");
+}
+
 COemPDEVUni* EnablePdev(DEVOBJ* devobj, PWSTR printer_name, ULONG pattern_count, HSURF* patterns, ULONG gdi_size,
                         GDIINFO* gdi, ULONG dev_size, DEVINFO* dev, IPrintCoreHelperUni* helper,
                         PdevAdjustmentCache* cache) {
@@ -124,6 +242,8 @@ COemPDEVUni* EnablePdev(DEVOBJ* devobj, PWSTR printer_name, ULONG pattern_count,
     delete pdev;
     return nullptr;
   }
+  if (QdvIsSplwow64Process()) AdjustForSplwow64(pdev);
+  CModifyDevmode(pdev->Manager()).SyncFeaturesWithPublicDevmode();
   std::string allowed, colour;
   if (pdev->Manager()->GetValue("ApplicationSpecifyDmColor", allowed) == S_OK && allowed == "On" &&
       pdev->Manager()->GetValue("OutputColor", colour) == S_OK)
@@ -152,6 +272,10 @@ HRESULT DisablePdev(DEVOBJ* devobj) {
   } else {
     SetLastError(ERROR_INVALID_PARAMETER);
   }
+  // Only a use this PDEV holds is given back: a PDEV whose load failed must
+  // not take another PDEV's use of the shared library.
+  if (pdev->holds_resource_dll) QdvFreeResourceDll();
+  pdev->holds_resource_dll = false;
   QdvTraceOut("DrvDisablePDEV");
   QdvTraceElapsed("DrvDisablePDEV");
   pdev->SetContext(nullptr);

@@ -7,13 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "DeviceModelMgrDdm.h"
 #include "engine/Qdv.h"
-#include "model/DeviceModelMgr.h"
 #include "pal/ddi.h"
 #include "pal/printdriver.h"
 #include "settings/PrinterDriverSettings.h"
 
 namespace Kvpf {
+
+// The engine's numbered items are the settings of the manager's data map,
+// read and written in the manager's current settings.
+class CDdmItemSource : public IQdvItemSource {
+ public:
+  explicit CDdmItemSource(IDeviceModelMgr* manager) : manager_(manager) {}
+  HRESULT GetDdmValue(WORD ddm, DWORD* value) override;
+  HRESULT GetDdmString(WORD ddm, const WCHAR** text) override;
+  HRESULT SetDdmValue(WORD ddm, DWORD value) override;
+  void SetManager(IDeviceModelMgr* manager) { manager_ = manager; }
+
+ private:
+  IDeviceModelMgr* manager_;
+};
 
 class COemPDEVUni {
  public:
@@ -32,15 +46,18 @@ class COemPDEVUni {
   CDeviceModelMgr* Manager() const { return manager_.get(); }
   // A manager made elsewhere (the data map's, or a test's); later binds
   // rebind it instead of making one.
-  void SetManager(std::unique_ptr<CDeviceModelMgr> manager) { manager_ = std::move(manager); }
+  void SetManager(std::unique_ptr<CDeviceModelMgr> manager) {
+    manager_ = std::move(manager);
+    data_map_.SetManager(manager_.get());
+  }
   const std::vector<BYTE>& PrivateCopy() const { return private_copy_; }
   const DEVMODEW* PublicDevmode() const { return public_devmode_; }
   HANDLE Printer() const { return printer_; }
   QdvContext* Context() const { return context_; }
   void SetContext(QdvContext* context) { context_ = context; }
-  // The engine's numbered settings. They are the device model's data map,
-  // which is not wired to the PDEV yet: until then no source is set and the
-  // engine takes its built-in defaults.
+  // The engine's numbered settings: the manager's data map, unless a test
+  // sets a source of its own. A manager without a data map answers nothing,
+  // which leaves every item to the engine's built-in defaults.
   IQdvItemSource* ItemSource() { return item_source_; }
   void SetItemSource(IQdvItemSource* source) { item_source_ = source; }
   bool GetUserMargins(WORD margins[4]);
@@ -48,6 +65,8 @@ class COemPDEVUni {
   void SetApplicationColor(std::string value) { application_color_ = std::move(value); }
   DWORD job_state = 0;
   DWORD create_job = 0;
+  // Whether the PDEV holds one use of the engine's resource library.
+  bool holds_resource_dll = false;
 
  private:
   HANDLE printer_ = nullptr;
@@ -58,7 +77,8 @@ class COemPDEVUni {
   QdvContext* context_ = nullptr;
   std::string application_color_;
   DEVMODEW* public_devmode_ = nullptr;
-  IQdvItemSource* item_source_ = nullptr;
+  CDdmItemSource data_map_{nullptr};
+  IQdvItemSource* item_source_ = &data_map_;
 };
 
 // The PDEV devmode lock and the per-thread PDEV cache slot.
@@ -78,5 +98,9 @@ HRESULT ResetPdev(DEVOBJ* old_devobj, DEVOBJ* new_devobj);
 int ComputeSurfaceSize(DEVOBJ* devobj, IPrintCoreHelperUni* helper, LONG* width, LONG* height, LONG* offsets,
                        PdevAdjustmentCache* cache);
 void DropCachedPdev();
+
+// The adjustments of a PDEV made in the 64-bit host of 32-bit programs.
+void AdjustForSplwow64(COemPDEVUni* pdev);
+bool SealwiseInteractionEnabled(HANDLE printer, IDeviceModelMgr* manager);
 
 }  // namespace Kvpf

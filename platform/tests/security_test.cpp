@@ -63,18 +63,29 @@ class Security : public pal::test::SandboxTest {
   mode_t old_umask_ = 0;
 };
 
+// Security attributes whose DACL holds these allowed ACEs.
+class Descriptor {
+ public:
+  explicit Descriptor(const std::vector<Ace>& aces) {
+    auto* acl = reinterpret_cast<PACL>(acl_bytes_);
+    EXPECT_TRUE(InitializeAcl(acl, sizeof acl_bytes_, ACL_REVISION));
+    for (const Ace& ace : aces)
+      EXPECT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, ace.mask, const_cast<BYTE*>(ace.sid.data())));
+    EXPECT_TRUE(InitializeSecurityDescriptor(&sd_, SECURITY_DESCRIPTOR_REVISION));
+    EXPECT_TRUE(SetSecurityDescriptorDacl(&sd_, TRUE, acl, FALSE));
+  }
+  SECURITY_ATTRIBUTES* Attributes() { return &sa_; }
+
+ private:
+  alignas(4) BYTE acl_bytes_[256];
+  SECURITY_DESCRIPTOR sd_;
+  SECURITY_ATTRIBUTES sa_{sizeof sa_, &sd_, FALSE};
+};
+
 // Creates `name` with a descriptor holding these ACEs; closes the handle.
 HANDLE CreateWith(const std::u16string& name, const std::vector<Ace>& aces, DWORD disposition = CREATE_NEW) {
-  alignas(4) BYTE acl_bytes[256];
-  auto* acl = reinterpret_cast<PACL>(acl_bytes);
-  EXPECT_TRUE(InitializeAcl(acl, sizeof acl_bytes, ACL_REVISION));
-  for (const Ace& ace : aces)
-    EXPECT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, ace.mask, const_cast<BYTE*>(ace.sid.data())));
-  SECURITY_DESCRIPTOR sd;
-  EXPECT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
-  EXPECT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
-  SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
-  HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &sa, disposition, 0, nullptr);
+  Descriptor descriptor(aces);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, descriptor.Attributes(), disposition, 0, nullptr);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   return file;
 }
@@ -106,6 +117,24 @@ TEST_F(Security, DaclOfTheDescriptorIsTheModeOfTheNewFile) {
     ASSERT_NE(CreateWith(name, c.aces), INVALID_HANDLE_VALUE);
     EXPECT_EQ(ModeOf(name), c.mode);
   }
+}
+
+TEST_F(Security, DaclOfTheDescriptorIsTheModeOfTheNewFolder) {
+  const Bytes user = TokenUserSid(), everyone = Sid(1, {0});
+  auto make = [](const std::u16string& name, const std::vector<Ace>& aces) {
+    Descriptor descriptor(aces);
+    return CreateDirectoryW(name.c_str(), descriptor.Attributes());
+  };
+  ASSERT_TRUE(make(u"C:\\mine", {{user, FILE_ALL_ACCESS}}));
+  EXPECT_EQ(ModeOf(u"C:\\mine"), 0700);
+  ASSERT_TRUE(make(u"C:\\shared", {{user, FILE_ALL_ACCESS}, {everyone, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE}}));
+  EXPECT_EQ(ModeOf(u"C:\\shared"), 0755);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\plain", nullptr));
+  EXPECT_EQ(ModeOf(u"C:\\plain"), 0700);  // the usual mode under the umask (077 here)
+  // An existing folder is not made again, whatever the descriptor asks.
+  EXPECT_FALSE(make(u"C:\\mine", {{everyone, FILE_ALL_ACCESS}}));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(ModeOf(u"C:\\mine"), 0700);
 }
 
 TEST_F(Security, DescriptorWithoutDaclNullDaclAndAnExistingFile) {

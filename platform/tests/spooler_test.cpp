@@ -819,6 +819,43 @@ TEST_F(SpoolerTest, LocalAndVersionTwoTcpIpPortsThroughTheMonitors) {
   EXPECT_TRUE(ClosePrinter(port));
 }
 
+TEST_F(SpoolerTest, SetPrinterWithAnotherNameRenamesThePrinterWithItsData) {
+  HANDLE admin = Open(u"Office", PRINTER_ALL_ACCESS);
+  DWORD value = 7;
+  ASSERT_EQ(SetPrinterDataExW(admin, u"PnPData", u"Kept", REG_DWORD, reinterpret_cast<LPBYTE>(&value), 4),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(admin, 2, b, s, n); });
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+  struct Case {
+    std::u16string name;
+    DWORD error;
+  } refused[] = {{u"Lab", ERROR_PRINTER_ALREADY_EXISTS}, {u"LAB", ERROR_PRINTER_ALREADY_EXISTS},
+                 {u"Bad,Name", ERROR_INVALID_PRINTER_NAME}, {u"", ERROR_INVALID_PRINTER_NAME}};
+  for (Case& c : refused) {
+    info->pPrinterName = c.name.data();
+    EXPECT_FALSE(SetPrinterW(admin, 2, buf.data(), 0));
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  std::u16string renamed = u"Office 2";
+  info->pPrinterName = renamed.data();
+  ASSERT_TRUE(SetPrinterW(admin, 2, buf.data(), 0)) << GetLastError();
+  // The handle goes on under the new name; the old name is gone.
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(admin, 2, b, s, n); });
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pPrinterName), u"Office 2");
+  ClosePrinter(admin);
+  std::u16string old_name = u"Office";
+  HANDLE h = nullptr;
+  EXPECT_FALSE(OpenPrinterW(old_name.data(), &h, nullptr));
+  h = Open(u"Office 2");
+  DWORD type = 0, read = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataExW(h, u"PnPData", u"Kept", &type, reinterpret_cast<LPBYTE>(&read), 4, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(read, 7u);
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(h, 2, b, s, n); });
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pPortName), u"FILE:");
+  ClosePrinter(h);
+}
+
 TEST_F(SpoolerTest, DefaultPrinterIsAnExistingPrinter) {
   DWORD size = 0;
   EXPECT_FALSE(GetDefaultPrinterW(nullptr, &size));
@@ -832,6 +869,12 @@ TEST_F(SpoolerTest, DefaultPrinterIsAnExistingPrinter) {
   WCHAR name[4];
   ASSERT_TRUE(GetDefaultPrinterW(name, &size));
   EXPECT_EQ(std::u16string(name), u"Lab");
+  // A fault set by a test.
+  pal::spooler::SetCallFault("SetDefaultPrinterW", ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(SetDefaultPrinterW(u"Office"));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  pal::spooler::SetCallFault("SetDefaultPrinterW", 0);
+  EXPECT_TRUE(SetDefaultPrinterW(u"Office"));
 }
 
 }  // namespace

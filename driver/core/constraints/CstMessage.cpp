@@ -3,6 +3,8 @@
 #include "constraints/CstMessage.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #include "description/DeviceDescription.h"
@@ -18,6 +20,11 @@
 #include "util/PrinterData.h"
 
 namespace Kvpf {
+
+LONG MessageTextToLong(const std::string& text) {
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  return static_cast<LONG>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
 
 // ---------------------------------------------------------------- CMessage
 
@@ -67,8 +74,8 @@ bool CCstMessage::Ask(const std::string&, const std::string&, const CstRecordLis
   return true;
 }
 
-bool CCstMessage::Show() {
-  return false;
+int CCstMessage::Show() {
+  return 0;
 }
 
 bool CCstMessage::AskSolutions(const CstRecordList&) {
@@ -126,13 +133,49 @@ bool CCstMessage::GetLengthLimitParams(const std::string& feature, std::u16strin
   return true;
 }
 
-template <typename Skip>
-void CCstMessage::AddRecordLines(CMessage& message, const CstRecordList& records, Skip skip) {
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (skip(i)) continue;
-    std::vector<std::u16string> parameters;
-    if (GetFeatureOptionParams(records[i].feature, records[i].option, parameters)) message.AddText(4106, parameters);
-  }
+int CCstMessage::ShowText(UINT style, UINT caption, UINT line, const std::vector<std::u16string>& parameters) {
+  CMessage message(data_, libraries_, owner_, style);
+  message.LoadCaption(caption);
+  message.AddText(line, parameters);
+  return message.Show();
+}
+
+std::u16string CCstMessage::Name(const std::string& feature) {
+  std::u16string name;
+  GetFeatureDisplayName(feature, name);
+  return name;
+}
+
+std::u16string CCstMessage::VariantName(const std::string& key, const std::string& feature) {
+  std::u16string raw;
+  if (data_) data_->GetFeatureDisplayName(feature, raw);
+  return RemoveAccelerators(SelectTextVariant(key, raw));
+}
+
+std::vector<std::u16string> CCstMessage::LengthLimits(const std::string& feature) {
+  std::u16string minimum, maximum;
+  GetLengthLimitParams(feature, minimum, maximum);
+  return {minimum, maximum};
+}
+
+std::vector<std::u16string> CCstMessage::NameAndLengthLimits(const std::string& feature) {
+  std::vector<std::u16string> parameters = LengthLimits(feature);
+  parameters.insert(parameters.begin(), Name(feature));
+  return parameters;
+}
+
+std::u16string CCstMessage::MaximumLength(const std::string& feature) {
+  return LengthLimits(feature)[1];
+}
+
+std::u16string CCstMessage::HalfMaximumLength(const std::string& feature) {
+  return IntToWString(MessageTextToLong(WideToUtf8(MaximumLength(feature))) / 2);
+}
+
+std::u16string CCstMessage::LoadText(UINT id) {
+  std::u16string text;
+  if (data_) data_->LoadResourceString(libraries_, id, text);
+  return text;
 }
 
 // ---------------------------------------------------------------- numbered messages
@@ -223,21 +266,18 @@ int CCstMessage_01::ShowWithParams(const std::u16string& name, const std::u16str
   const std::u16string range = u"[" + minimum + u"\uFF5E" + maximum + u"]";
   if (const size_t at = shown.find(range); at != std::u16string::npos) shown.erase(at);
   if (const size_t feed = shown.find(u'\n'); feed != std::u16string::npos) shown[feed] = u' ';
-  CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
-  message.LoadCaption(4030);
-  message.AddText(4031, {shown, minimum, maximum});
-  return message.Show();
+  return ShowText(kStyleWarningOk, 4030, 4031, {shown, minimum, maximum});
 }
 
-bool CCstMessage_16::Show() {
-  return Accepted(ShowList(4127, 4128, changes_));
+int CCstMessage_16::Show() {
+  return ShowList(4127, 4128, changes_);
 }
 
 int CCstMessage_16::ShowList(UINT caption, UINT text, const CstRecordList& list) {
   CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), kStyleWarningOk);
   message.LoadCaption(caption);
   message.AddText(text, {});
-  AddRecordLines(message, list, [](size_t) { return false; });
+  AddRecordLines(message, list);
   return message.Show();
 }
 

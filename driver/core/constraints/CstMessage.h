@@ -26,6 +26,10 @@ inline constexpr UINT kStyleInfoYesNo = 0x44;
 inline constexpr char16_t kDontShowAgainKey[] =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
 
+// A number in a message parameter's text as the C library reads it (leading
+// blanks and digits; 0 when there are none), held within 32 bits.
+LONG MessageTextToLong(const std::string& text);
+
 // One message box under construction: a caption and lines of resource
 // strings filled with their parameters.
 class CMessage {
@@ -73,8 +77,9 @@ class CCstMessage {
   // it (solutions or causes); true when the user agreed. The base shows
   // nothing and agrees.
   virtual bool Ask(const std::string& feature, const std::string& option, const CstRecordList& records);
-  // Informs; true when the box was shown and accepted. The base shows nothing.
-  virtual bool Show();
+  // Informs; the button code of the answer (0: nothing shown). The base
+  // shows nothing.
+  virtual int Show();
   virtual bool AskSolutions(const CstRecordList& solutions);
 
   // The display texts of a feature and an option as two parameters; false
@@ -95,7 +100,26 @@ class CCstMessage {
   // `skip` picks.
   template <typename Skip>
   void AddRecordLines(CMessage& message, const CstRecordList& records, Skip skip);
-  static bool Accepted(int answer) { return answer == 1 || answer == 6; }
+  void AddRecordLines(CMessage& message, const CstRecordList& records) {
+    AddRecordLines(message, records, [](size_t) { return false; });
+  }
+  static bool Accepted(int answer) { return answer == 1 || answer == 6; }  // OK or Yes
+
+  // The usual box: a caption and one line with its parameters; the answer.
+  int ShowText(UINT style, UINT caption, UINT line, const std::vector<std::u16string>& parameters);
+  // The feature's display name as these messages show it.
+  std::u16string Name(const std::string& feature);
+  // The display name variant that `key` (a control's layout name) selects.
+  std::u16string VariantName(const std::string& key, const std::string& feature);
+  // The feature's length limits as two parameters, minimum and maximum (the
+  // maximum empty when the feature has none).
+  std::vector<std::u16string> LengthLimits(const std::string& feature);
+  // The feature's name, minimum and maximum.
+  std::vector<std::u16string> NameAndLengthLimits(const std::string& feature);
+  std::u16string MaximumLength(const std::string& feature);
+  // Half the maximum length: the double-byte characters a byte limit holds.
+  std::u16string HalfMaximumLength(const std::string& feature);
+  std::u16string LoadText(UINT id);
 
  private:
   IDataMgr* data_ = nullptr;
@@ -104,6 +128,15 @@ class CCstMessage {
   ConstraintLevel level_;
   std::string id_;
 };
+
+template <typename Skip>
+void CCstMessage::AddRecordLines(CMessage& message, const CstRecordList& records, Skip skip) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (skip(i)) continue;
+    std::vector<std::u16string> parameters;
+    if (GetFeatureOptionParams(records[i].feature, records[i].option, parameters)) message.AddText(4106, parameters);
+  }
+}
 
 // NOTALLOW: the change and what stands against it.
 class CCstMessage_07 : public CCstMessage {
@@ -141,7 +174,7 @@ class CCstMessage_16 : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
   bool Ask(const std::string& feature, const std::string& option, const CstRecordList& solutions) override;
-  bool Show() override;
+  int Show() override;
   virtual int ShowList(UINT caption, UINT text, const CstRecordList& list);
   void GetFeatureDisplayName(const std::string& feature, std::u16string& name) override;
   CstRecordList& Changes() { return changes_; }
@@ -155,12 +188,7 @@ template <UINT Caption, UINT Line, UINT Style = kStyleWarningOk>
 class CCstMessage_FixedText : public CCstMessage {
  public:
   using CCstMessage::CCstMessage;
-  bool Show() override {
-    CMessage message(GetDataMgr(), GetStringDllList(), GetOwnerWindow(), Style);
-    message.LoadCaption(Caption);
-    message.AddText(Line, {});
-    return Accepted(message.Show());
-  }
+  int Show() override { return ShowText(Style, Caption, Line, {}); }
 };
 
 using CCstMessage_113 = CCstMessage_FixedText<4158, 4159>;  // no solution

@@ -280,9 +280,7 @@ HRESULT CFeature_LogFont::SetValueRaw(const void* data, DWORD size) {
 HRESULT CFeature_FormFolder::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* data, DWORD* size) {
   if (!KeywordEquals(name, "DefaultOption")) return CFeature_PlugIn::GetFeatureAttribute(name, type, data, size);
   if (folder_.empty()) {
-    CDeviceDescription_PlugIn* description = manager_ ? manager_->GetDescription() : nullptr;
-    CResourceHandler resources(description ? description->GetDescriptionFolder() : u"");
-    CDocumentsFolderPath path{description, &resources, 26105};
+    CDocumentsFolderPath path(manager_ ? manager_->GetDescription() : nullptr, 26105);
     folder_ = WideToUtf8(BuildCommonDocumentsPath(path));
   }
   return AnswerText(folder_, type, data, size);

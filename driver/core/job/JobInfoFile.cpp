@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "job/UserAccess.h"
 #include "pal/environment.h"
 #include "pal/errors.h"
 #include "pal/files.h"
@@ -29,81 +30,11 @@ DWORD GetDword(const BYTE* at) {
 }
 size_t Padded(size_t size) { return (size + 3) & ~size_t{3}; }
 
-// The SID of the user this process runs as (empty when the token cannot be
-// read).
-std::vector<BYTE> CurrentUserSid() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-  std::vector<BYTE> info;
-  DWORD needed = 0;
-  if (!GetTokenInformation(token, TokenUser, nullptr, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-    info.resize(needed);
-    if (!GetTokenInformation(token, TokenUser, info.data(), needed, &needed)) info.clear();
-  }
-  CloseHandle(token);
-  if (info.empty()) return {};
-  auto* sid = static_cast<BYTE*>(reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid);
-  return std::vector<BYTE>(sid, sid + GetLengthSid(sid));
-}
-
-// A descriptor whose DACL lets the current user alone read, write and delete
-// the file: the block may carry a user's passcodes and is read back as the
-// user's own settings, so no one else may read it or slip one in first.
-class OwnerOnlySecurity {
- public:
-  bool Build() {
-    user_ = CurrentUserSid();
-    if (user_.empty()) return false;
-    acl_.resize((sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + user_.size() + 3) / 4);
-    auto* acl = reinterpret_cast<PACL>(acl_.data());
-    return InitializeAcl(acl, static_cast<DWORD>(acl_.size() * 4), ACL_REVISION) &&
-           AddAccessAllowedAce(acl, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE, user_.data()) &&
-           InitializeSecurityDescriptor(&sd_, SECURITY_DESCRIPTOR_REVISION) &&
-           SetSecurityDescriptorDacl(&sd_, TRUE, acl, FALSE);
-  }
-  SECURITY_ATTRIBUTES* Attributes() {
-    sa_ = {sizeof sa_, &sd_, FALSE};
-    return &sa_;
-  }
-
- private:
-  std::vector<BYTE> user_;
-  std::vector<DWORD> acl_;  // DWORD-aligned, as an ACL must be
-  SECURITY_DESCRIPTOR sd_{};
-  SECURITY_ATTRIBUTES sa_{};
-};
-
-// Whether the open file is the current user's and no one else may read or
-// change its data: anything else may have been planted or read by another
-// user and is not taken as this user's job settings.
-bool OnlyTheUserCanReach(HANDLE file) {
-  const std::vector<BYTE> user = CurrentUserSid();
-  if (user.empty()) return false;
-  PSID owner = nullptr;
-  PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR sd = nullptr;
-  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
-                      &dacl, nullptr, &sd) != ERROR_SUCCESS)
-    return false;
-  PSID me = const_cast<BYTE*>(user.data());
-  // A null DACL lets everyone in.
-  bool trusted = owner && EqualSid(owner, me) && dacl;
-  constexpr DWORD kDataAccess = FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_READ | GENERIC_WRITE |
-                                GENERIC_ALL;
-  for (DWORD i = 0; trusted && i < dacl->AceCount; ++i) {
-    LPVOID ace = nullptr;
-    if (!GetAce(dacl, i, &ace)) {
-      trusted = false;
-      break;
-    }
-    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-    if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && (allowed->Mask & kDataAccess) &&
-        !EqualSid(&allowed->SidStart, me))
-      trusted = false;
-  }
-  LocalFree(sd);
-  return trusted;
-}
+// Data access that only the user may have to the job-information file: the
+// block may carry a user's passcodes and is read back as the user's own
+// settings, so no one else may read it or slip one in first.
+constexpr DWORD kDataAccess = FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_READ | GENERIC_WRITE |
+                              GENERIC_ALL;
 
 }  // namespace
 
@@ -208,7 +139,7 @@ std::u16string JobInfoFolder() {
 }
 
 bool WriteJobInfoFile(const std::u16string& path, const std::vector<BYTE>& block) {
-  OwnerOnlySecurity security;
+  UserOnlySecurity security(FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE);
   if (!security.Build()) return false;
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, security.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
@@ -227,7 +158,7 @@ bool ReadJobInfoFile(const std::u16string& path, CRenderSendData& out) {
   DWORD high = 0;
   const DWORD size = GetFileSize(file, &high);
   bool ok = false;
-  const bool trusted = OnlyTheUserCanReach(file);
+  const bool trusted = OnlyTheUserCanReach(file, kDataAccess);
   if (trusted && high == 0 && size != INVALID_FILE_SIZE && size <= kMaxBlockSize) {
     std::vector<BYTE> bytes(size);
     DWORD read = 0;

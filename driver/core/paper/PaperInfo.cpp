@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "description/DeviceDescription.h"
 #include "model/IDeviceModelMgr.h"
 #include "pal/files.h"
 #include "pal/system.h"
@@ -248,15 +249,25 @@ const RegionalPaperEntry* FindRegionalPaperEntry() {
   return FindRegionalPaperEntry(country);
 }
 
+CDocumentsFolderPath::CDocumentsFolderPath(CDeviceDescription_PlugIn* description, UINT string_id)
+    : resources_(new (std::nothrow)
+                     CResourceHandler(description ? description->GetDescriptionFolder() : std::u16string())),
+      description_(description),
+      string_id_(string_id) {}
+
+CDocumentsFolderPath::~CDocumentsFolderPath() = default;
+
 std::u16string BuildCommonDocumentsPath(const CDocumentsFolderPath& path) {
   WCHAR folder[MAX_PATH] = {};
   std::u16string out;
   if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, folder))) out = folder;
-  if (!path.resources) return out;
+  IResourceHandler* resources = path.GetResources();
+  if (!resources) return out;
   std::u16string part;
-  if (path.resources->LoadDefaultString(path.description, 20836, part) && !part.empty()) out += u"\\" + part;
+  if (resources->LoadDefaultString(path.GetDescription(), 20836, part) && !part.empty()) out += u"\\" + part;
   part.clear();
-  if (path.string_id != 0 && path.resources->LoadDefaultString(path.description, path.string_id, part) && !part.empty())
+  if (path.GetStringId() != 0 && resources->LoadDefaultString(path.GetDescription(), path.GetStringId(), part) &&
+      !part.empty())
     out += u"\\" + part;
   return out;
 }

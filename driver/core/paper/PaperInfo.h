@@ -46,12 +46,25 @@ struct RegionalPaperEntry {
   const char* switch_paper_size;
 };
 
-// The documents-folder path of the folder feature: the description, the
-// resource handler on its folder, and the string id of the last path part.
-struct CDocumentsFolderPath {
-  CDeviceDescription_PlugIn* description = nullptr;
-  IResourceHandler* resources = nullptr;
-  UINT string_id = 0;
+// The documents-folder path of the folder feature: a resource handler of its
+// own on the description's folder (the path's parts are strings of the
+// description's library), the description, and the string id of the last
+// path part.
+class CDocumentsFolderPath {
+ public:
+  CDocumentsFolderPath(CDeviceDescription_PlugIn* description, UINT string_id);
+  ~CDocumentsFolderPath();
+  CDocumentsFolderPath(const CDocumentsFolderPath&) = delete;
+  CDocumentsFolderPath& operator=(const CDocumentsFolderPath&) = delete;
+
+  IResourceHandler* GetResources() const { return resources_.get(); }
+  CDeviceDescription_PlugIn* GetDescription() const { return description_; }
+  UINT GetStringId() const { return string_id_; }
+
+ private:
+  std::unique_ptr<CResourceHandler> resources_;
+  CDeviceDescription_PlugIn* description_;
+  UINT string_id_;
 };
 
 // "SameAsPaperSize" stands for the current PaperSize option. Null only when

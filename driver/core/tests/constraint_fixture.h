@@ -38,9 +38,9 @@ class RecordingMessage : public Kvpf::CCstMessage_08 {
     log_->push_back({GetLevel(), GetId(), "ask"});
     return answer_;
   }
-  bool Show() override {
+  int Show() override {
     log_->push_back({GetLevel(), GetId(), "show"});
-    return true;
+    return 1;
   }
   bool ShowWithParams(const std::string&, const std::string&, const Kvpf::CstRecordList&,
                       const Kvpf::CstRecordList&) override {

@@ -337,6 +337,32 @@ TEST_F(ResourceDefaults, TheFormsFolderIsBelowTheCommonDocuments) {
   EXPECT_EQ(v[0], WideToUtf8(std::u16string(common) + u"\\Orbel\\Forms"));
 }
 
+// The path object reads its parts from the description's own library: the
+// common documents, the package's folder (string 20836), then the object's
+// string; a part whose string is missing or empty is left out.
+TEST_F(ResourceDefaults, TheDocumentsFolderPathTakesItsPartsFromTheDescriptionsLibrary) {
+  WCHAR common[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, common)));
+  const std::u16string root = common;
+  struct Case {
+    bool with_description;
+    UINT id;
+    std::u16string path;
+  } cases[] = {
+      {true, 26105, root + u"\\Orbel\\Forms"},
+      {true, 0, root + u"\\Orbel"},
+      {true, 4999, root + u"\\Orbel"},  // not in the library
+      {false, 26105, root},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CDocumentsFolderPath path(c.with_description ? mgr_->GetDescription() : nullptr, c.id);
+    ASSERT_NE(path.GetResources(), nullptr);
+    EXPECT_EQ(path.GetStringId(), c.id);
+    EXPECT_EQ(BuildCommonDocumentsPath(path), c.path);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -76,8 +76,17 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "ImageAdjustmentMode", "Screen", "GuaranteePrint", "HalftonePrint", "pfsst_TonerSave",
                   "BannerSheet", "TabMarginShift", "OffsetStacking", "PJLOutputBin", "OutputOption",
                   "LineWeightAdjustment", "DeviceSidePreview", "DelayedPrintTime", "MailboxNumber",
-                  "MailboxPassword", "WatermarkOptions", "wmText", "wmLogfont", "wmColor", "wmScale",
-                  "FaxResolution", "FaxPrintReport", "PageSize", "InputSlot", "ColorModel"}));
+                  "MailboxPassword", "SecurePrintUserID", "RetrieveDocType", "RetrieveDocName", "FormFolder",
+                  "FormName", "ShareCustomForm", "WatermarkOptions", "wmText", "wmLogfont", "wmColor", "wmScale",
+                  "FaxResolution", "FaxPrintReport",
+                  // The printer's set-up and the settings programs' document settings.
+                  "TrayComposition", "HCFTray", "InstalledMemory", "pfsst_FeedDirection", "PaperSize_Tray1",
+                  "PaperDirection_Tray1", "PaperType_Tray1", "PaperWidth_Tray1", "PaperLength_Tray1",
+                  "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperWidth_Tray2",
+                  "PaperLength_Tray2", "NetworkAddress", "GetTrayInfomation", "OutputPaperSize", "FitToNewPage",
+                  "FinishingSize", "BodyPaperSize", "CoverPaperSize", "SeparatorOptions", "CenterMargin",
+                  "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection",
+                  "HFFontSize", "FontSetupNotAppFontSize", "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
     // Public-only features answer by keyword but are not listed.

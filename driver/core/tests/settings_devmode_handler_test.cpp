@@ -179,8 +179,8 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
 // option's "*Value:" sets it (an option's "*DdmMap:" does not); an integer
 // is one word; a STR(n) is n UTF-16 units; a BYTE(n) is n bytes.
 constexpr char kSampleDefaultPart[] =
-    "c4010000" "4650564b" "0100016c"   // size 452, "KVPF", version 6.12.1.1
-    "c4010000" "4650564b" "0100016c"   // the three again
+    "04020000" "4650564b" "0100016c"   // size 516, "KVPF", version 6.12.1.1
+    "04020000" "4650564b" "0100016c"   // the three again
     "00000000" "01" "01" "0000"        // model identifier, first use, Letter region
     // SelectedFormName "" (32 UTF-16 units), SelectedFormType Fixed
     "00000000000000000000000000000000" "00000000000000000000000000000000"
@@ -219,6 +219,13 @@ constexpr char kSampleDefaultPart[] =
     "00000000000000000000000000000000000000000000000000000000"
     "01000000" "64000000"              // wmColor Gray (its "*DdmMap: 0" is not a value), wmScale 100
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
+    // OutputPaperSize SameAsPaperSize, FitToNewPage Off, FinishingSize A4,
+    // BodyPaperSize A4, CoverPaperSize A3, SeparatorOptions None,
+    // CenterMargin Off, ProfileInputImage None, MixPageOrientation Portrait,
+    // ProColorTemperature 6500K, ProGammaCorrection Standard, HFFontSize 12
+    "01000000" "01000000" "01000000" "01000000" "01000000" "01000000"
+    "01000000" "01000000" "01000000" "02000000" "03000000" "0c000000"
+    "310030002e0035000000000000000000"  // FontSetupNotAppFontSize "10.5"
     // PaperSize Letter, the paper of the sandbox user's region (the United
     // States); Duplex DuplexLongEdge and OutputColor Color, the defaults the
     // sample's .cfg pre-configures

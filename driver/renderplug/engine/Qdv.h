@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "pal/ddi.h"
 #include "pal/types.h"
@@ -80,6 +81,7 @@ struct QdvJobObjects {
   void* image_stream;
   void* image_rotation;
   void* further_image;
+  void* colour_test;  // the result word of the last page colour test
 };
 
 struct QdvContext {
@@ -154,6 +156,13 @@ bool QdvIsSplwow64Process();
 bool IsFullHookHost();
 bool QdvGetDebugLogFolder(WCHAR* buffer, DWORD size);
 bool QdvParseNumber(const WCHAR* text, DWORD* value);
+bool QdvCapSupport(QdvContext* context, DWORD capability);
+bool QdvLoadResourceDll(Kvpf::COemPDEVUni* pdev);
+void QdvFreeResourceDll();
+HMODULE QdvGetResourceDll();
+void QdvLocalizeDllName(std::u16string& name);
+bool QdvGetFeatureRange(Kvpf::COemPDEVUni* pdev, const char* feature, LONG* minimum, LONG* maximum);
+bool QdvPdlKindIndex(DWORD* index);
 
 // ---- trace log ----
 void QdvLoadTraceSettings(HANDLE printer);

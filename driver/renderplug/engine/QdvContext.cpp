@@ -5,6 +5,7 @@
 #include "Qdv.h"
 #include "QdvJob.h"
 #include "OemPDEV.h"
+#include "Bridge.h"
 #include "QdvDeviceData.h"
 #include "pal/memory.h"
 
@@ -80,15 +81,22 @@ QdvContext* QdvDrvEnablePDEV(DEVMODEW* devmode, void*, ULONG pattern_count, HSUR
                              GDIINFO* gdi, ULONG dev_size, DEVINFO* dev, HANDLE engine, const WCHAR*,
                              HANDLE printer, Kvpf::COemPDEVUni* pdev) {
   if (!gdi || !dev || !engine || !printer) return nullptr;
+  const bool resources = QdvLoadResourceDll(pdev);
   QdvContext* context = QdvNewSurfaceContext(engine, printer, pdev);
-  if (!context) return nullptr;
+  if (!context) {
+    if (resources) QdvFreeResourceDll();
+    return nullptr;
+  }
+  context->has_output_color = OemHasOutputColorSetting(printer);
   const WORD* margins = nullptr;
   if (pdev && pdev->GetUserMargins(context->margins)) margins = context->margins;
   if (!QdvFillGdiInfo(context, margins, gdi_size, gdi) || !QdvFillDevInfo(context, dev_size, dev)) {
     if (context->palette) EngDeletePalette(context->palette);
     QdvFreeContext(context);
+    if (resources) QdvFreeResourceDll();
     return nullptr;
   }
+  if (pdev) pdev->holds_resource_dll = resources;
   if (patterns)
     for (ULONG i = 0; i < pattern_count; ++i) patterns[i] = nullptr;
   QdvTraceItems(0x10000, "<OUTPUT DEVMODE>", context, devmode);
@@ -163,6 +171,7 @@ BOOL QdvDrvResetPDEV(QdvContext* old_context, QdvContext* new_context) {
     Move(to.image_stream, from.image_stream);
     Move(to.image_rotation, from.image_rotation);
     Move(to.further_image, from.further_image);
+    Move(to.colour_test, from.colour_test);
     if ((new_context->job_state[0] & (kQdvJobOpen | kQdvJobOutputBegun)) == (kQdvJobOpen | kQdvJobOutputBegun)) {
       QdvFreeRecord(&new_context->output_paper.record, -1);
       new_context->output_paper = old_context->output_paper;

@@ -4,6 +4,7 @@
 // forced values.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Qdv.h"
 
@@ -70,10 +71,51 @@ constexpr ItemRow kRows[] = {
     {8205, 5, 0, 0x01010900, nullptr, 0},
 };
 
+// The settings the data map serves by number, as items of the engine: 16-bit
+// codes for choices, 32-bit integers for sizes and the capability bits, texts
+// for names and passwords. Rows above name their items with defaults of their
+// own and win over these.
+struct MappedItems {
+  WORD first, last;
+  WORD type;
+  WORD max_length;
+};
+constexpr MappedItems kMapped[] = {
+    {2, 3, 3, 0},         {257, 258, 3, 0},     {259, 259, 6, 64},    {264, 264, 3, 0},     {297, 298, 6, 64},
+    {301, 301, 3, 0},     {321, 321, 3, 0},     {325, 328, 3, 0},     {329, 329, 1, 0},     {331, 331, 3, 0},
+    {334, 334, 3, 0},     {342, 344, 3, 0},     {359, 359, 1, 0},     {385, 385, 1, 0},     {401, 403, 3, 0},
+    {435, 435, 6, 10},    {441, 441, 3, 0},     {445, 445, 3, 0},     {448, 448, 3, 0},     {450, 452, 3, 0},
+    {474, 474, 3, 0},     {1287, 1287, 1, 0},   {1291, 1292, 1, 0},   {1305, 1305, 1, 0},   {1313, 1313, 1, 0},
+    {1320, 1320, 1, 0},   {1338, 1338, 1, 0},   {1355, 1355, 1, 0},   {1360, 1360, 1, 0},   {1366, 1366, 1, 0},
+    {1793, 1793, 3, 0},   {1855, 1855, 3, 0},   {1856, 1856, 1, 0},   {1858, 1858, 6, 66},  {4355, 4355, 3, 0},
+    {4357, 4357, 3, 0},   {5126, 5126, 3, 0},   {5137, 5137, 1, 0},   {5153, 5153, 3, 0},   {5159, 5161, 6, 66},
+    {5175, 5175, 6, 66},  {5181, 5182, 6, 66},  {5185, 5186, 3, 0},   {5199, 5199, 3, 0},   {5203, 5203, 3, 0},
+    {5889, 5928, 1, 0},   {5929, 5948, 6, 64},  {6145, 6324, 1, 0},   {8204, 8204, 3, 0},   {8209, 8209, 6, 84},
+    {8213, 8213, 6, 84},
+};
+
+// Every row, by item number.
+const std::vector<ItemRow>& Rows() {
+  static const std::vector<ItemRow> rows = [] {
+    std::vector<ItemRow> all(std::begin(kRows), std::end(kRows));
+    auto named = [](WORD item) {
+      return std::any_of(std::begin(kRows), std::end(kRows), [item](const ItemRow& r) { return r.item == item; });
+    };
+    for (const MappedItems& m : kMapped)
+      for (DWORD item = m.first; item <= m.last; ++item)
+        if (!named(static_cast<WORD>(item)))
+          all.push_back({static_cast<WORD>(item), m.type, 0, 0, m.type == 6 ? u"" : nullptr, m.max_length});
+    std::sort(all.begin(), all.end(), [](const ItemRow& a, const ItemRow& b) { return a.item < b.item; });
+    return all;
+  }();
+  return rows;
+}
+
 const ItemRow* FindRow(WORD item) {
-  for (const auto& row : kRows)
-    if (row.item == item) return &row;
-  return nullptr;
+  const std::vector<ItemRow>& rows = Rows();
+  const auto it =
+      std::lower_bound(rows.begin(), rows.end(), item, [](const ItemRow& r, WORD i) { return r.item < i; });
+  return it != rows.end() && it->item == item ? &*it : nullptr;
 }
 
 WORD TypeSize(WORD type) {

@@ -3,14 +3,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "Bridge.h"
 #include "OemPDEV.h"
 #include "QdvCommands.h"
+#include "QdvDeviceData.h"
+#include "QdvPageStore.h"
+#include "description/DxdSingleton.h"
 #include "job/JobAttrMaker.h"
 #include "job/JobInfoRecord.h"
 #include "pal/codepage.h"
+#include "pal/memory.h"
 #include "pal/spooler.h"
 #include "pal/system.h"
 #include "pal/time.h"
@@ -84,14 +90,191 @@ QdvOutput* QdvJobOutput(QdvContext* context) { return static_cast<QdvOutput*>(co
 
 // ---- settings ----
 
+namespace {
+
+const struct {
+  const char* keyword;
+  DWORD type;
+} kJobTypes[] = {{"NormalPrint", 0}, {"SecurePrint", 1}, {"SamplePrint", 2}, {"SaveToMailBox", 3}, {"DelayedPrint", 5}};
+
+const char* JobTypeText(DWORD type) {
+  for (const auto& t : kJobTypes)
+    if (t.type == type) return t.keyword;
+  return nullptr;
+}
+
+}  // namespace
+
 DWORD QdvJobTypeOf(const char* text) {
-  static const struct {
-    const char* keyword;
-    DWORD type;
-  } kTypes[] = {{"NormalPrint", 0}, {"SecurePrint", 1}, {"SamplePrint", 2}, {"SaveToMailBox", 3}, {"DelayedPrint", 5}};
   if (text)
-    for (const auto& t : kTypes)
+    for (const auto& t : kJobTypes)
       if (std::strcmp(text, t.keyword) == 0) return t.type;
+  return 0;
+}
+
+namespace {
+
+WORD Item16(QdvContext* c, WORD item) { return static_cast<WORD>(Item(c, item, 2)); }
+BYTE Item8(QdvContext* c, WORD item) { return static_cast<BYTE>(Item(c, item, 8)); }
+
+bool FeatureIsOneOf(QdvContext* c, const char* feature, std::initializer_list<const char*> options) {
+  for (const char* option : options)
+    if (FeatureIs(c, feature, option)) return true;
+  return false;
+}
+
+// The three tests the staple and punch codes share.
+struct SheetFacts {
+  bool large, portrait, fit;
+};
+
+SheetFacts SheetFactsOf(QdvContext* c) {
+  return {FeatureIsOneOf(c, "MixPageSize_RM", {"A3", "B4", "Tabloid", "8KAI", "8KAI_GCO"}),
+          FeatureIs(c, "Orientation", "Portrait"),
+          FeatureIs(c, "pfsst_MixSizeSettingPattern", "Second") && FeatureIs(c, "FitToOrientation", "On")};
+}
+
+}  // namespace
+
+int QdvReadPosterSettings(QdvJobRecord* r, QdvContext* c) {
+  static const struct {
+    WORD tiling, columns, rows;
+  } kTilings[] = {{258, 2, 1}, {259, 1, 3}, {260, 1, 4}, {514, 2, 2}, {771, 3, 3}, {1028, 4, 4}};
+  WORD tiling = Item16(c, 296);
+  r->poster = 0;
+  for (const auto& t : kTilings)
+    if (t.tiling == tiling) {
+      r->poster = 1;
+      r->poster_columns = t.columns;
+      r->poster_rows = t.rows;
+    }
+  r->poster_item1285_switch = Item(c, 1285, 1) != 0;
+  return 0;
+}
+
+int QdvReadBookletSettings(QdvJobRecord* r, QdvContext* c) {
+  BYTE kind = Item8(c, 446);
+  if (kind <= 2) r->booklet_kind = kind;
+  if (r->booklet_kind == 1) r->booklet_value = Item16(c, 4364);
+  if (r->booklet_kind == 2) r->booklet_value = Item16(c, 323);
+  if (SwitchOn(c, "XJCL_BKTP") && r->booklet_kind == 1) {
+    bool finishing = SwitchOn(c, "COMBO_BKLT_FINISHING") ? Item8(c, 465) == 2 : Item(c, 1328, 1) == 1;
+    if (finishing) r->booklet_finishing = 1;
+  }
+  return 0;
+}
+
+int QdvReadInserterSettings(QdvJobRecord* r, QdvContext* c) {
+  const bool by_pdl = SwitchOn(c, "INTERPOSER_BY_PDL");
+  if (by_pdl && Item16(c, 404) == 1) {
+    r->inserter_tray = Item16(c, 407);
+    r->inserter_mode = Item(c, 1340, 1) != 0 && r->inserter_tray != 264 ? 1 : 2;
+  } else {
+    WORD mode = Item16(c, 332);
+    r->inserter_mode = mode == 1 ? 1 : mode == 2 && r->pdl_version >= 0x01020000 ? 2 : 0;
+    r->inserter_tray = Item16(c, 333);
+  }
+  if (by_pdl) {
+    if (Item16(c, 405) == 1) {
+      r->inserter_front_switch = 1;
+      r->inserter_front_tray = Item16(c, 408);
+    }
+    if (Item16(c, 406) == 1) {
+      r->inserter_back_switch = 1;
+      r->inserter_back_tray = Item16(c, 409);
+      std::memset(r->inserter_pages, 0, sizeof r->inserter_pages);
+      for (WORD i = 0; i < 20; ++i) r->inserter_pages[i] = Item16(c, static_cast<WORD>(1834 + i));
+    }
+  }
+  if (SwitchOn(c, "CONST_BOXPRINT") && r->job_type == 3)
+    r->inserter_mode = r->inserter_front_switch = r->inserter_back_switch = 0;
+  return 0;
+}
+
+int QdvReadBookletHeaderFooter(QdvJobRecord* r, QdvContext* c) {
+  r->header_footer_present = r->header_footer_switch = 0;
+  for (WORD i = 0; i < 6; ++i) {
+    r->header_footer[i] = 0xFFFF;
+    if (Item8(c, static_cast<WORD>(1296 + i)) == 1) {
+      r->header_footer_present = 1;
+      r->header_footer[i] = Item16(c, static_cast<WORD>(351 + i));
+    }
+  }
+  if (r->header_footer_present && Item16(c, 321) == 2 && Item16(c, 295) == 1)
+    r->header_footer_switch = SwitchOn(c, "SWITCH_BOOKLET_HEADERFOOTER");
+  return 0;
+}
+
+int QdvReadDualColor(QdvJobRecord* r, QdvContext* c) {
+  r->dual_colour_pair = 0;
+  if (!FeatureIs(c, "DualColorPrint", "On")) return 0;
+  if (r->pdl_version >= 0x01020014) r->dual_colour_extended = 1;
+  static const char* const kPairs[] = {"DualColorRed",  "DualColorBlue",    "DualColorGreen",
+                                       "DualColorCyan", "DualColorMagenta", "DualColorYellow"};
+  for (DWORD i = 0; i < 6; ++i)
+    if (FeatureIs(c, "OutputColor", kPairs[i])) r->dual_colour_pair = i + 1;
+  r->dual_colour_saturation = FeatureIs(c, "DualColorMode", "Saturation");
+  return 0;
+}
+
+int QdvStapleCode(QdvJobRecord* r, QdvContext* c) {
+  const WORD item = Item16(c, 326);
+  r->staple_code = item;
+  if (item == 0x0306 || item == 0x1306) {
+    const SheetFacts f = SheetFactsOf(c);
+    bool turned = f.portrait != FeatureIsOneOf(c, "MultipleUp", {"2Up", "6Up", "8Up", "32Up"});
+    r->staple_code = item == 0x0306 ? (turned ? 0x0103 : 0x0203) : (turned ? 0x1103 : 0x1203);
+    return 0;
+  }
+  if (item != 0x0606 && item != 0x0707 && item != 0x1606 && item != 0x1707) return 0;
+  const SheetFacts f = SheetFactsOf(c);
+  // Codes per staple choice: large sheet, then not large (portrait, other).
+  struct Row {
+    const char* staple;
+    WORD large_portrait, large_other, portrait, other;
+  };
+  static const Row kFitPattern1[] = {{"Staple1", 0x0103, 0x0103, 0x0104, 0x0104},
+                                     {"Stapless1", 0x1103, 0x1103, 0x1104, 0x1104},
+                                     {"Stapless2", 0x1303, 0x1303, 0x1101, 0x1101},
+                                     {nullptr, 0x0303, 0x0303, 0x0101, 0x0101}};
+  static const Row kFitOther[] = {{"Staple1", 0x0203, 0x0203, 0x0103, 0x0103},
+                                  {"Stapless1", 0x1203, 0x1203, 0x1103, 0x1103},
+                                  {"Stapless2", 0x1303, 0x1303, 0x1101, 0x1101},
+                                  {nullptr, 0x0303, 0x0303, 0x0101, 0x0101}};
+  static const Row kNoFit[] = {{"Staple1", 0x0103, 0x0203, 0x0103, 0x0203},
+                               {"Staple2", 0x0303, 0x0303, 0x0101, 0x0202},
+                               {"Staple4", 0x0B0B, 0x0B0B, 0x0909, 0x0A0A},
+                               {"Stapless1", 0x1103, 0x1203, 0x1103, 0x1203},
+                               {"Stapless2", 0x1303, 0x1303, 0x1101, 0x1202}};
+  const Row* rows = kNoFit;
+  size_t count = std::size(kNoFit);
+  if (f.fit) {
+    rows = FeatureIs(c, "BindPosition", "Pattern1") ? kFitPattern1 : kFitOther;
+    count = 4;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (rows[i].staple && !FeatureIs(c, "StapleInMenu", rows[i].staple)) continue;
+    const Row& row = rows[i];
+    r->staple_code = f.large ? (f.portrait ? row.large_portrait : row.large_other)
+                             : (f.portrait ? row.portrait : row.other);
+    break;
+  }
+  return 0;
+}
+
+int QdvPunchPositionCode(QdvJobRecord* r, QdvContext* c) {
+  r->punch_holes_kind = Item8(c, 445);
+  const WORD item = Item16(c, 344);
+  r->punch_position_code = item;
+  if (item == 0x0606) {
+    const SheetFacts f = SheetFactsOf(c);
+    r->punch_position_code = f.large ? 0x0303 : f.fit || f.portrait ? 0x0101 : 0x0202;
+  }
+  return 0;
+}
+
+int QdvMixedSizePatternCode(QdvJobRecord* r, QdvContext* c) {
+  r->mixed_size_pattern = Item(c, 1330, 1) == 0 ? 1 : SheetFactsOf(c).fit ? 3 : 2;
   return 0;
 }
 
@@ -103,22 +286,22 @@ int QdvReadJobSettings(QdvJobRecord* r, QdvContext* c, DWORD pdl_version, const 
     r->os_major = static_cast<WORD>(os.dwMajorVersion);
     r->os_minor = static_cast<WORD>(os.dwMinorVersion);
   }
-  r->copies = static_cast<WORD>(Item(c, 12, 2));
-  r->collate = Item(c, 18, 2) == 1;
+  r->copies = Item16(c, 12);
+  r->collate = Item16(c, 18) == 1;
   r->item1320_switch = Item(c, 1320, 1) != 0;
   r->always_on = 1;
   r->job_type = QdvJobTypeOf(job_type_text);
 
   r->item1289_switch = Item(c, 1289, 1) != 0;
-  switch (Item(c, 270, 2) & 0xFFFF) {
+  switch (Item16(c, 270)) {
     case 1: r->colour_mode = 1; break;
     case 2: r->colour_mode = 2; break;
     case 3: r->colour_mode = r->item1289_switch ? 0 : 2; break;
     default: r->colour_mode = 0;
   }
-  r->colour_adjust_switch = Item(c, 4129, 1) != 0 && (Item(c, 5153, 8) & 0xFF) == 1 && r->colour_mode == 0;
+  r->colour_adjust_switch = Item(c, 4129, 1) != 0 && Item8(c, 5153) == 1 && r->colour_mode == 0;
   if (r->colour_adjust_switch) {
-    DWORD adjust = Item(c, 5126, 2);
+    WORD adjust = Item16(c, 5126);
     r->colour_adjust_value = static_cast<WORD>(adjust & 0xFF);
     DWORD level = (adjust >> 8) & 0xF;
     if (level <= 2) r->colour_adjust_level = level;
@@ -126,48 +309,36 @@ int QdvReadJobSettings(QdvJobRecord* r, QdvContext* c, DWORD pdl_version, const 
   }
 
   int result = 0;
-  switch (Item(c, 16, 2) & 0xFFFF) {
+  switch (Item16(c, 16)) {
     case 1: r->duplex = 1; break;
     case 2:
     case 3: r->duplex = 2; break;
     default: result = -1;
   }
-  DWORD nup = Item(c, 295, 2) & 0xFFFF;
-  r->pages_per_sheet = static_cast<WORD>(nup == 1 || nup == 2 || nup == 4 || nup == 8 || nup == 9 || nup == 16 || nup == 32 ? nup : 1);
+  WORD nup = Item16(c, 295);
+  r->pages_per_sheet = nup == 1 || nup == 2 || nup == 4 || nup == 8 || nup == 9 || nup == 16 || nup == 32 ? nup : 1;
 
   r->poster = r->booklet = r->booklet_kind = 0;
   r->booklet_value = 0;
   r->booklet_order = r->cover = r->booklet_finishing = 0;
-  DWORD layout = Item(c, 321, 2) & 0xFFFF;
+  r->item1288_on = r->item1288_off = r->item1286_value = r->item1287_value = 0;
+  WORD layout = Item16(c, 321);
   r->poster = layout == 1;
   r->booklet = layout == 2;
   if (SwitchOn(c, "CONST_BOXPRINT") && r->job_type == 3) r->booklet = 0;
-  if (r->poster) {
-    static const struct {
-      DWORD tiling;
-      WORD columns, rows;
-    } kTilings[] = {{258, 2, 1}, {259, 1, 3}, {260, 1, 4}, {514, 2, 2}, {771, 3, 3}, {1028, 4, 4}};
-    DWORD tiling = Item(c, 296, 2) & 0xFFFF;
-    r->poster = 0;
-    for (const auto& t : kTilings)
-      if (t.tiling == tiling) {
-        r->poster = 1;
-        r->poster_columns = t.columns;
-        r->poster_rows = t.rows;
-      }
-    r->poster_item1285_switch = Item(c, 1285, 1) != 0;
-  }
-  if (r->booklet) {
-    DWORD kind = Item(c, 446, 8) & 0xFF;
-    if (kind <= 2) r->booklet_kind = kind;
-    if (r->booklet_kind == 1) r->booklet_value = static_cast<WORD>(Item(c, 4364, 2));
-    if (r->booklet_kind == 2) r->booklet_value = static_cast<WORD>(Item(c, 323, 2));
+  if (r->poster) QdvReadPosterSettings(r, c);
+  if (r->booklet) QdvReadBookletSettings(r, c);
+  if (!ItemText(c, 297, 1).empty() && !ItemText(c, 299, 1).empty()) {
+    if (Item(c, 1288, 1) != 0) r->item1288_on = 1;
+    else r->item1288_off = 1;
+    r->item1286_value = Item(c, 1286, 1);
+    r->item1287_value = Item(c, 1287, 1);
   }
 
-  r->item336_flag = (Item(c, 336, 2) & 0xFFFF) == 1;
-  r->item340_flag = (Item(c, 339, 2) & 0xFFFF) == 1 && !ItemText(c, 340, 9).empty();
-  r->item1313_mode = Item(c, 1313, 1) == 0 ? 0 : (Item(c, 441, 8) & 0xFF) ? 2 : 1;
-  r->item262_switch = (Item(c, 262, 2) & 0xFFFF) == 267;
+  r->item336_flag = Item16(c, 336) == 1;
+  r->item340_flag = Item16(c, 339) == 1 && !ItemText(c, 340, 9).empty();
+  r->item1313_mode = Item(c, 1313, 1) == 0 ? 0 : Item8(c, 441) ? 2 : 1;
+  r->item262_switch = Item16(c, 262) == 267;
   r->single_layout_switch = 1;
   r->item1334_switch = Item(c, 1334, 1) != 0;
   r->item1350_switch = Item(c, 1350, 1) != 0 && Item(c, 4103, 1) != 0 && pdl_version >= 0x01020008;
@@ -179,18 +350,20 @@ int QdvReadJobSettings(QdvJobRecord* r, QdvContext* c, DWORD pdl_version, const 
   } else {
     r->item1293_switch = r->item1294_switch = 0xFFFFFFFF;
   }
+  QdvReadInserterSettings(r, c);
+  QdvReadBookletHeaderFooter(r, c);
 
-  r->item383_switch = (Item(c, 383, 2) & 0xFFFF) == 1;
-  r->item387_switch = (Item(c, 387, 2) & 0xFFFF) == 1;
-  r->item326 = static_cast<WORD>(Item(c, 326, 2));
-  r->item344 = static_cast<WORD>(Item(c, 344, 2));
+  r->item383_switch = Item16(c, 383) == 1;
+  r->item387_switch = Item16(c, 387) == 1;
+  r->item326 = Item16(c, 326);
+  r->item344 = Item16(c, 344);
   r->item1343_off = 1;
 
   // The collated copies made by the driver need the two optional inputs of
   // the document, which this build does not receive: they stay 0.
   r->driver_collated_copies = 0;
   r->item1312_switch = Item(c, 1312, 1) != 0;
-  r->document_security = (Item(c, 1339, 2) & 0xFFFF) != 0 && r->document_security_active != 0;
+  r->document_security = Item16(c, 1339) != 0 && r->document_security_active != 0;
   r->item1343 = Item(c, 1343, 1);
   if (r->item1343) r->item1343_off = 0;
   r->any_special = r->driver_collated_copies || r->item1312_switch || r->document_security || r->item1343;
@@ -201,6 +374,7 @@ int QdvReadJobSettings(QdvJobRecord* r, QdvContext* c, DWORD pdl_version, const 
                                                                                        : 0;
   if (r->booklet_finishing || r->document_security || r->item336_flag) r->combined = 1;
   r->item29253_switch = Item(c, 29253, 1) != 0;
+  QdvReadDualColor(r, c);
 
   static const struct {
     const char* option;
@@ -211,6 +385,12 @@ int QdvReadJobSettings(QdvJobRecord* r, QdvContext* c, DWORD pdl_version, const 
   r->staple_present = !FeatureIs(c, "StapleInMenu", "Off");
   r->punch_present = !FeatureIs(c, "PunchHoleInMenu", "None");
   r->job_info_extension = FeatureIs(c, "pfsst_PJLJobInfoCommentExtention", "On");
+  if (r->job_info_extension) {
+    r->bifold_with_staple = FeatureIs(c, "FoldingType", "BiFoldAndStapleMultiple");
+    QdvStapleCode(r, c);
+    QdvPunchPositionCode(r, c);
+    QdvMixedSizePatternCode(r, c);
+  }
   return result;
 }
 
@@ -316,9 +496,29 @@ int QdvComment(QdvContext* context, const WCHAR* message, WORD flags) {
 }
 
 int QdvWriteIdComments(QdvContext* context) {
-  // The stamp comment; the device-data and build comments need the data
-  // versions of the device-data pair, which are not read yet.
-  return QdvComment(context, u"", 4);
+  int result = QdvComment(context, u"", 4);
+  std::u16string ddd;
+  OSVERSIONINFOW os{};
+  os.dwOSVersionInfoSize = sizeof os;
+  if (!QdvFindDddFile(context->printer, &ddd) || ddd.find(u'\\') == std::u16string::npos || !GetVersionExW(&os))
+    return result;
+  // Which device data and system made the job, and the device's version as
+  // the model states it (not clamped).
+  const DWORD main_version = context->main_file ? context->main_file->version : 0;
+  const DWORD companion_version = context->companion_file ? context->companion_file->version : 0;
+  char versions[64], system[80], pdl[16];
+  std::snprintf(versions, sizeof versions, ":%lx:%lx][", static_cast<unsigned long>(main_version),
+                static_cast<unsigned long>(companion_version));
+  std::snprintf(system, sizeof system, "%lx:%lx:%lx:%lx:", static_cast<unsigned long>(os.dwMajorVersion),
+                static_cast<unsigned long>(os.dwMinorVersion), static_cast<unsigned long>(os.dwBuildNumber),
+                static_cast<unsigned long>(os.dwPlatformId));
+  std::snprintf(pdl, sizeof pdl, "][%lx]", static_cast<unsigned long>(Item(context, 8205, 5)));
+  auto wide = [](const char* ascii) { return std::u16string(ascii, ascii + std::strlen(ascii)); };
+  std::u16string data = u"[" + ddd.substr(ddd.rfind(u'\\') + 1) + wide(versions) + wide(system) +
+                        std::u16string(os.szCSDVersion) + wide(pdl);
+  if (QdvComment(context, data.c_str(), 2) != 0) result = -1;
+  if (QdvComment(context, u"[PF06120101][DRV-x64]", 2) != 0) result = -1;
+  return result;
 }
 
 int QdvWriteJobStart(QdvContext* context) {
@@ -346,6 +546,48 @@ int QdvWriteJobEnd(QdvContext* context) {
   return result;
 }
 
+// ---- job objects ----
+
+namespace {
+
+QdvFontTableSet g_font_tables = {15, 1};
+constexpr int kFontTableLock = 3;
+
+template <typename T>
+T* NewZeroed() {
+  return static_cast<T*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(T)));
+}
+
+void FreeBlock(void*& block) {
+  if (block) HeapFree(GetProcessHeap(), 0, block);
+  block = nullptr;
+}
+
+}  // namespace
+
+QdvTempStream* QdvCreateImageStore(WORD store_kind, HMODULE resources) {
+  auto* stream = NewZeroed<QdvTempStream>();
+  if (!stream) return nullptr;
+  QdvStreamReset(stream, resources, false);
+  stream->depth = store_kind == 1 ? 8 : store_kind == 2 ? 4 : 1;
+  return stream;
+}
+
+int QdvSelectFontTables(QdvContext* context) {
+  bool japanese = SwitchOn(context, "RYOBI_FONT") || SwitchOn(context, "HEISEI_FONT");
+  QdvEnterLock(kFontTableLock);
+  g_font_tables = japanese ? QdvFontTableSet{7, 2} : QdvFontTableSet{15, 1};
+  QdvLeaveLock(kFontTableLock);
+  return 0;
+}
+
+QdvFontTableSet QdvCurrentFontTables() {
+  QdvEnterLock(kFontTableLock);
+  QdvFontTableSet set = g_font_tables;
+  QdvLeaveLock(kFontTableLock);
+  return set;
+}
+
 // ---- life cycle ----
 
 int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text) {
@@ -355,6 +597,7 @@ int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text
   std::memset(context->page_layout, 0, sizeof context->page_layout);
   std::memset(context->job_state, 0, sizeof context->job_state);
   r->printer = printer;
+  int fonts = QdvSelectFontTables(context);
   if (context->job.output) QdvFreeOutput(QdvJobOutput(context));
   QdvOutput* out = QdvCreateOutput(nullptr);
   if (out && QdvOutputReset(out) != 0) {
@@ -363,15 +606,41 @@ int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text
   }
   context->job.output = out;
   if (!out) return -1;
-  return QdvOutputReset(out) != 0 || settings != 0 ? -1 : 0;
+  return QdvOutputReset(out) != 0 || settings != 0 || fonts != 0 ? -1 : 0;
+}
+
+std::u16string QdvGetDriverRegistryPath(QdvContext* context) {
+  if (!context || !context->printer) return {};
+  std::u16string root;
+  try {
+    root = Kvpf::GetUserRegistryRoot(context->printer);
+  } catch (...) {
+    return {};
+  }
+  if (root.empty()) return {};
+  root.push_back(u'\\');
+  return root.substr(0, 511);
 }
 
 int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   QdvJobStateWord(context) &= ~kQdvJobClosed;
+  QdvJobRecord* r = QdvJob(context);
+  // Objects a job left behind are freed before this job makes its own.
+  QdvJobCleanup(context);
+  int result = 0;
+  if (!(context->job.colour_test = NewZeroed<DWORD>())) result = -1;
+  const bool conversion = r->item1343 != 0;
+  const WORD store_kind = conversion ? 0 : static_cast<WORD>(Item(context, 330, 2));
+  QdvOutput* existing = QdvJobOutput(context);
+  // A store that cannot be made fails the open like any other shortage.
+  if (!(context->job.image_stream = QdvCreateImageStore(store_kind, existing ? existing->resources : nullptr)))
+    result = -1;
+  if (!conversion) context->job.image_rotation = NewZeroed<QdvRotationBuffer>();
+  // The temporary-file records follow the printer's own registry root.
+  QdvSetEngineRegistryKey(QdvGetDriverRegistryPath(context));
   QdvComment(context, nullptr, 1);
   QdvJobStateWord(context) = kQdvJobOpen;
   QdvRecordingWord(context) = 0;
-  QdvJobRecord* r = QdvJob(context);
   std::memset(r->document_name, 0, sizeof r->document_name);
   if (document_name) {
     size_t n = std::min<size_t>(std::char_traits<char16_t>::length(document_name), 259);
@@ -379,10 +648,22 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   }
   QdvOutput* out = QdvJobOutput(context);
   if (!out) return -1;
+  if (result != 0) return -1;
+  // Files left by a job that stopped half-way go before this one starts.
+  result = QdvStreamReset(&out->stream, out->resources, true);
   out->printer = r->printer;
   out->buffered = 0;
   out->kind = r->printer ? kQdvOutputPrinter : kQdvOutputNone;
-  return r->printer ? 0 : -1;
+  return r->printer ? result : -1;
+}
+
+// The settings may have changed since StartDoc (a reset of the device
+// context before the first page): the job record takes them again, without
+// being cleared, with the device's version read anew.
+int QdvSetupJobOutput(QdvContext* context) {
+  QdvJobRecord* r = QdvJob(context);
+  DWORD pdl_version = QdvGetPdlVersion(context);
+  return QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
 }
 
 int QdvBeginJobOutput(QdvContext* context) {
@@ -392,9 +673,11 @@ int QdvBeginJobOutput(QdvContext* context) {
     return -1;
   state |= kQdvJobOutputBegun;
   QdvJobRecord* r = QdvJob(context);
-  int result = 0;
-  if (r->item336_flag) r->any_special = 1;
-  else if (r->combined == 0) result = QdvWriteJobStart(context);
+  int result = QdvSetupJobOutput(context);
+  if (result == 0) {
+    if (r->item336_flag) r->any_special = 1;
+    else if (r->combined == 0) result = QdvWriteJobStart(context);
+  }
   if (result != 0) QdvCloseJob(context);
   return result;
 }
@@ -427,4 +710,23 @@ int QdvCloseJob(QdvContext* context) {
   return result;
 }
 
-int QdvJobCleanup(QdvContext*) { return 0; }
+int QdvJobCleanup(QdvContext* context) {
+  QdvJobObjects& job = context->job;
+  FreeBlock(job.colour_test);
+  if (auto* stream = static_cast<QdvTempStream*>(job.image_stream)) {
+    if (stream->name[0]) QdvStreamDelete(stream);
+    FreeBlock(job.image_stream);
+  }
+  int result = 0;
+  if (auto* rotation = static_cast<QdvRotationBuffer*>(job.image_rotation)) {
+    if (rotation->size && !rotation->buffer) result = -1;
+    if (rotation->buffer) HeapFree(GetProcessHeap(), 0, rotation->buffer);
+    FreeBlock(job.image_rotation);
+  }
+  return result;
+}
+
+int QdvWriteRaw(QdvContext* context, DWORD count, const void* bytes) {
+  if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
+  return QdvWriteBytes(QdvJobOutput(context), count, bytes) < 0 ? -1 : 0;
+}

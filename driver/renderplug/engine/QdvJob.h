@@ -7,6 +7,7 @@
 
 #include "Qdv.h"
 #include "QdvOutput.h"
+#include "QdvPageStore.h"
 
 // The job record lives in the context's job area, so that a PDEV reset
 // copies it whole with the context.
@@ -30,11 +31,16 @@ struct QdvJobRecord {
   WORD booklet_value;
   DWORD booklet_order, cover;
   DWORD booklet_finishing;
+  DWORD item1288_on, item1288_off;
+  DWORD item1286_value, item1287_value;
   DWORD item262_switch, single_layout_switch;
   DWORD item1350_switch;
   DWORD item1293_switch, item1294_switch;
   DWORD item336_flag;
   DWORD item340_flag;
+  DWORD inserter_mode;
+  DWORD header_footer_present, header_footer_switch;
+  WORD header_footer[6];
   DWORD item1343_off;
   WORD item326, item344;
   DWORD item383_switch, item387_switch;
@@ -43,6 +49,7 @@ struct QdvJobRecord {
   DWORD driver_collated_copies;
   DWORD item1312_switch;
   DWORD document_security;
+  WORD inserter_tray;
   DWORD always_on;
   DWORD collate;
   DWORD item1320_switch;
@@ -51,11 +58,20 @@ struct QdvJobRecord {
   WCHAR document_name[260];
   HANDLE printer;
   DWORD document_security_active;
+  DWORD inserter_front_switch, inserter_back_switch;
+  WORD inserter_front_tray, inserter_back_tray;
+  WORD inserter_pages[20];
   DWORD item1343;
   DWORD red_text_emphasis;
   DWORD item29253_switch;
+  DWORD dual_colour_pair, dual_colour_saturation, dual_colour_extended;
   WORD transparency_method;
   DWORD staple_present, punch_present;
+  DWORD bifold_with_staple;
+  WORD staple_code;
+  BYTE punch_holes_kind;
+  WORD punch_position_code;
+  DWORD mixed_size_pattern;
   DWORD job_info_extension;
 };
 static_assert(sizeof(QdvJobRecord) <= sizeof(QdvContext::job_record));
@@ -72,15 +88,47 @@ inline constexpr DWORD kQdvRecordingStored = 0x8000;
 // ---- settings ----
 // `job_type_text` is entry 17 of the job's information record, or null.
 int QdvReadJobSettings(QdvJobRecord* record, QdvContext* context, DWORD pdl_version, const char* job_type_text);
+int QdvReadPosterSettings(QdvJobRecord* record, QdvContext* context);
+int QdvReadBookletSettings(QdvJobRecord* record, QdvContext* context);
+int QdvReadInserterSettings(QdvJobRecord* record, QdvContext* context);
+int QdvReadBookletHeaderFooter(QdvJobRecord* record, QdvContext* context);
+int QdvReadDualColor(QdvJobRecord* record, QdvContext* context);
+int QdvStapleCode(QdvJobRecord* record, QdvContext* context);
+int QdvPunchPositionCode(QdvJobRecord* record, QdvContext* context);
+int QdvMixedSizePatternCode(QdvJobRecord* record, QdvContext* context);
 DWORD QdvJobTypeOf(const char* text);
 
+// ---- job objects ----
+// The image rotation's work buffer, grown as rotations need it.
+struct QdvRotationBuffer {
+  DWORD size;
+  BYTE* buffer;
+};
+// The deferred images' temporary stream, its depth by the store kind
+// (1: 8 bits, 2: 4 bits, else 1 bit).
+QdvTempStream* QdvCreateImageStore(WORD store_kind, HMODULE resources);
+// The set of font-name tables the font matching uses: 15 names of the first
+// table, or 7 of the second on devices with either Japanese font family.
+struct QdvFontTableSet {
+  WORD count;
+  int table;  // 1 or 2
+};
+int QdvSelectFontTables(QdvContext* context);
+QdvFontTableSet QdvCurrentFontTables();
+
 // ---- life cycle ----
+// The printer's per-user registry root followed by a backslash; empty when
+// it cannot be built.
+std::u16string QdvGetDriverRegistryPath(QdvContext* context);
 int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text = nullptr);
 int QdvOpenJob(QdvContext* context, const WCHAR* document_name);
+int QdvSetupJobOutput(QdvContext* context);
 int QdvBeginJobOutput(QdvContext* context);
 int QdvDrvEndDoc(QdvContext* context);
 int QdvCloseJob(QdvContext* context);
 int QdvJobCleanup(QdvContext* context);
+// Raw bytes into the job's output once it has begun (inserted files and texts).
+int QdvWriteRaw(QdvContext* context, DWORD count, const void* bytes);
 
 // ---- head and tail ----
 DWORD QdvGetPdlVersion(QdvContext* context);

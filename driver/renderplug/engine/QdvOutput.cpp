@@ -17,20 +17,7 @@ bool SendsToFile(WORD kind) {
 }
 
 int AppendToStore(QdvOutput* output, const BYTE* bytes, DWORD count) {
-  if (count > 0xFFFFFFFFu - output->store_size) return -1;
-  DWORD needed = output->store_size + count;
-  if (needed > output->store_capacity) {
-    DWORD capacity = output->store_capacity ? output->store_capacity : 65536;
-    while (capacity < needed) capacity = capacity > 0x7FFFFFFFu ? needed : capacity * 2;
-    void* grown = output->store ? HeapReAlloc(GetProcessHeap(), 0, output->store, capacity)
-                                : HeapAlloc(GetProcessHeap(), 0, capacity);
-    if (!grown) return -1;
-    output->store = static_cast<BYTE*>(grown);
-    output->store_capacity = capacity;
-  }
-  std::memcpy(output->store + output->store_size, bytes, count);
-  output->store_size = needed;
-  return 0;
+  return QdvStreamWrite(&output->stream, bytes, count) == static_cast<int>(count) ? 0 : -1;
 }
 
 // Writes all bytes to the output's file. Nobody can be asked to fix a full
@@ -83,6 +70,8 @@ QdvOutput* QdvCreateOutput(HMODULE resources) {
   output->resources = resources;
   output->file = INVALID_HANDLE_VALUE;
   output->saved_file = INVALID_HANDLE_VALUE;
+  output->stream.file = INVALID_HANDLE_VALUE;
+  output->stream.resources = resources;
   return output;
 }
 
@@ -90,7 +79,8 @@ void QdvFreeOutput(QdvOutput* output) {
   if (!output) return;
   if (output->printer) QdvCloseOutput(output);
   if (output->file != INVALID_HANDLE_VALUE) CloseHandle(output->file);
-  if (output->store) HeapFree(GetProcessHeap(), 0, output->store);
+  QdvPageStoreFree(output);
+  QdvStreamReset(&output->stream, output->resources, false);
   HeapFree(GetProcessHeap(), 0, output);
 }
 
@@ -146,8 +136,10 @@ int QdvSetOutputKind(QdvOutput* output, WORD kind) {
 
 int QdvOutputReset(QdvOutput* output) {
   if (!output) return -1;
-  output->store_size = 0;
-  return 0;
+  QdvPageStoreFree(output);
+  output->store = QdvPageStore{};
+  output->store.first_marker = output->store.last_marker = -1;
+  return QdvStreamReset(&output->stream, output->resources, false);
 }
 
 HANDLE QdvCreateFile(const WCHAR* path, DWORD flags) {
@@ -207,6 +199,9 @@ int QdvCloseOutputFile(QdvOutput* output) {
 int QdvCloseOutput(QdvOutput* output) {
   if (!output) return -1;
   if (output->kind == kQdvOutputFile) {
+    // The buffered bytes belong to the file: a flush after it is closed
+    // could only drop them.
+    QdvFlush(output);
     if (output->file != INVALID_HANDLE_VALUE) CloseHandle(output->file);
     output->file = INVALID_HANDLE_VALUE;
   } else if (output->kind == kQdvOutputPrinterAndFile) {

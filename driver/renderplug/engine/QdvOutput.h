@@ -2,6 +2,7 @@
 // way to the document's spool job, a file, both, or the page store.
 #pragma once
 
+#include "QdvPageStore.h"
 #include "pal/types.h"
 
 inline constexpr WORD kQdvOutputNone = 0;
@@ -29,10 +30,8 @@ struct QdvOutput {
   DWORD message_id;
   WORD saved_kind;
   HANDLE saved_file;
-  // Page store: bytes appended while pages are held back (kind 2).
-  BYTE* store;
-  DWORD store_size;
-  DWORD store_capacity;
+  QdvPageStore store;
+  QdvTempStream stream;  // the page store's file (kind 2)
 };
 
 QdvOutput* QdvCreateOutput(HMODULE resources);

@@ -1,9 +1,13 @@
 // Process-wide services of the engine: its eight locks, the plug-in module's
-// folder, host-process checks and the debug-log folder.
+// folder, the resource library in the user's language, the model's switch
+// keywords, host-process checks and the debug-log folder.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "Bridge.h"
 #include "Qdv.h"
+#include "pal/resources.h"
 #include "pal/files.h"
 #include "pal/memory.h"
 #include "pal/modules.h"
@@ -17,6 +21,8 @@ CRITICAL_SECTION g_locks[8];
 bool g_lock_created[8];
 HMODULE g_module = nullptr;
 WCHAR g_module_folder[261];
+HMODULE g_resource_dll = nullptr;
+DWORD g_resource_uses = 0;
 
 bool IsLockIndex(int index) { return index >= 0 && index < 8; }
 
@@ -147,4 +153,139 @@ bool QdvParseNumber(const WCHAR* text, DWORD* value) {
   }
   *value = static_cast<DWORD>(v);
   return true;
+}
+
+// ---------------------------------------------------------------- switch keywords
+
+namespace {
+
+struct CapKeyword {
+  DWORD capability;
+  const char* keyword;
+};
+
+constexpr CapKeyword kCapKeywords[] = {
+    {0x400, "*CapSupport_BOOKLET_ORDER_FACEUP:"},
+    {0x800, "*CapSupport_RYOBI_FONT:"},
+    {0x1000, "*CapSupport_HEISEI_FONT:"},
+    {0x2000000, "*CapSupport_JBA:"},
+    {0x4000000, "*CapSupport_XJCL_BKTP:"},
+    {0x20000000, "*CapSupport_FONTHDR_WO_METRICS:"},
+    {0xFFFF0024, "*CapSupport_ENABLE_SWB_INTERACTION:"},
+    {0xFFFF0026, "*CapSupport_INTERPOSER_BY_PDL:"},
+    {0xFFFF002A, "*CapSupport_CONST_BOXPRINT:"},
+    {0xFFFF002D, "*CapSupport_COMBO_BKLT_FINISHING:"},
+    {0xFFFF0035, "*CapSupport_SWITCH_BOOKLET_HEADERFOOTER:"},
+    {0xFFFF003C, "*CapSupport_PCL_NEWSECTION_COMMAND:"},
+};
+
+}  // namespace
+
+bool QdvCapSupport(QdvContext* context, DWORD capability) {
+  if (capability == 0x10000 || capability == 0x20000 || capability == 0x40000) return true;
+  for (const CapKeyword& k : kCapKeywords) {
+    if (k.capability != capability) continue;
+    char value[32] = {};
+    if (!context || !OemGetDeviceKeyword(context->pdev, k.keyword, sizeof value, value)) return false;
+    return std::strcmp(value, "True") == 0;
+  }
+  return false;
+}
+
+bool QdvGetFeatureRange(Kvpf::COemPDEVUni* pdev, const char* feature, LONG* minimum, LONG* maximum) {
+  if (!pdev || !feature || !minimum || !maximum) return false;
+  char low[64] = {}, high[64] = {};
+  if (!OemGetFeatureAttribute(pdev, feature, "*MinValue:", sizeof low, low) ||
+      !OemGetFeatureAttribute(pdev, feature, "*MaxValue:", sizeof high, high))
+    return false;
+  *minimum = static_cast<LONG>(std::strtol(low, nullptr, 10));
+  *maximum = static_cast<LONG>(std::strtol(high, nullptr, 10));
+  return true;
+}
+
+// ---------------------------------------------------------------- resource library
+
+namespace {
+
+const char16_t* LanguageSuffix(LANGID language) {
+  switch (language) {
+    case 1028: case 3076: case 5124: return u"_1028";
+    case 1031: return u"_1031";
+    case 1036: return u"_1036";
+    case 1040: return u"_1040";
+    case 1041: return u"_1041";
+    case 1042: case 2066: return u"_1042";
+    case 1054: return u"_1054";
+    case 1066: return u"_1066";
+    case 2052: case 4100: return u"_2052";
+    case 3082: return u"_3082";
+    default: return nullptr;
+  }
+}
+
+bool Readable(const std::u16string& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
+void QdvLocalizeDllName(std::u16string& name) {
+  if (name.size() < 8) return;
+  const char16_t* suffix = LanguageSuffix(GetUserDefaultUILanguage());
+  if (!suffix) return;
+  const std::u16string localized = name.substr(0, name.size() - 4) + suffix + name.substr(name.size() - 4);
+  WCHAR folder[261] = {};
+  if (Readable(localized) || (QdvGetModuleFolder(folder, 261) && Readable(folder + localized))) name = localized;
+}
+
+bool QdvLoadResourceDll(Kvpf::COemPDEVUni* pdev) {
+  QdvEnterLock(1);
+  if (g_resource_uses > 0 || g_resource_dll) {
+    ++g_resource_uses;
+    QdvLeaveLock(1);
+    return true;
+  }
+  WCHAR name[261] = {}, folder[261] = {};
+  bool loaded = false;
+  if (OemGetResourceStringDllPath(pdev, name) && QdvGetModuleFolder(folder, 261)) {
+    std::u16string file = name;
+    const std::u16string base = folder;
+    if (base.size() + file.size() <= 260) {
+      QdvLocalizeDllName(file);
+      g_resource_dll =
+          LoadLibraryExW((base + file).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH | DONT_RESOLVE_DLL_REFERENCES);
+      if (g_resource_dll) {
+        ++g_resource_uses;
+        loaded = true;
+      }
+    }
+  }
+  QdvLeaveLock(1);
+  return loaded;
+}
+
+void QdvFreeResourceDll() {
+  QdvEnterLock(1);
+  if (g_resource_uses > 0 && --g_resource_uses == 0 && g_resource_dll) {
+    FreeLibrary(g_resource_dll);
+    g_resource_dll = nullptr;
+  }
+  QdvLeaveLock(1);
+}
+
+HMODULE QdvGetResourceDll() {
+  QdvEnterLock(1);
+  HMODULE module = g_resource_dll;
+  QdvLeaveLock(1);
+  return module;
+}
+
+bool QdvPdlKindIndex(DWORD* index) {
+  HMODULE module = QdvGetResourceDll();
+  WCHAR text[5] = {};
+  if (!index || !module || LoadStringW(module, 8308, text, 5) <= 0) return false;
+  return QdvParseNumber(text, index);
 }

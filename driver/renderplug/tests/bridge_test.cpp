@@ -9,55 +9,13 @@
 
 #include "Bridge.h"
 #include "OemPDEV.h"
+#include "table_manager.h"
 
 namespace {
 
-class TableManager : public Kvpf::CDeviceModelMgr {
- public:
-  HRESULT GetValue(const std::string& feature, std::string& out) override {
-    auto it = values.find(feature);
-    out = it == values.end() ? std::string() : it->second;
-    return it == values.end() ? E_FAIL : S_OK;
-  }
-  HRESULT GetIntValue(const std::string& feature, LONG* out) override {
-    auto it = values.find(feature);
-    *out = it == values.end() ? 0 : std::stol(it->second);
-    return it == values.end() ? E_FAIL : S_OK;
-  }
-  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option, const std::string& attribute,
-                                   std::vector<std::string>& out) override {
-    if (attribute == "*DdmMap:") ++ddm_reads;
-    auto it = attributes.find(feature + "|" + option + "|" + attribute);
-    if (it == attributes.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
-  HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
-                                    std::vector<std::string>& out) override {
-    return GetOptionAttributeValues(feature, "", attribute, out);
-  }
-  HRESULT GetOptionKeywords(const std::string& feature, std::vector<std::string>& out, DWORD) override {
-    auto it = options.find(feature);
-    if (it == options.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
+using engine_test::TableManager;
 
-  std::map<std::string, std::string> values;
-  std::map<std::string, std::vector<std::string>> attributes;
-  std::map<std::string, std::vector<std::string>> options;
-  int ddm_reads = 0;
-};
-
-struct Bridge {
-  Bridge() {
-    auto owned = std::make_unique<TableManager>();
-    manager = owned.get();
-    pdev.SetManager(std::move(owned));
-  }
-  Kvpf::COemPDEVUni pdev;
-  TableManager* manager;
-};
+using Bridge = engine_test::TablePdev;
 
 TEST(EngineBridge, PaperNumbersOfTheCurrentPaper) {
   struct Case {

@@ -188,9 +188,10 @@ const Row kRows[] = {
 };
 
 TEST(QdvCommands, EveryCommandEncodesAndDecodesBack) {
+  Capture capture;
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
-    Capture capture;
+    capture.Clear();
     ASSERT_EQ(row.send(capture.out), 0);
     std::string bytes = capture.Bytes();
     EXPECT_EQ(ToHex(bytes), ToHex(FromHex(row.hex)));

@@ -10,6 +10,7 @@
 #include "OemPDEV.h"
 #include "settings/PrivateDevmode.h"
 #include "sample_engine.h"
+#include "sample_job_head.h"
 #include "pal/ddi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -256,12 +257,17 @@ class SampleHost : public pal::test::SandboxTest {
     pal::printcore::HostSettings settings;
     settings.printer = u"Lumeno";
     settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
-    // The job names its paper by the spooler's form.
+    // The job names its paper by the spooler's form; the core fills the
+    // device name and the resolution fields.
     DEVMODEW dm{};
+    const std::u16string device = u"Lumeno";
+    std::copy(device.begin(), device.end(), dm.dmDeviceName);
     dm.dmSize = sizeof dm;
     dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE;
+    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
     dm.dmPaperSize = 9;
+    dm.dmPrintQuality = 600;
+    dm.dmYResolution = 600;
     std::u16string form = u"A4";
     std::copy(form.begin(), form.end(), dm.dmFormName);
     settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
@@ -281,12 +287,14 @@ TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
                            "GetInfo(OEMGI_GETVERSION)", "DevMode(OEMDM_SIZE)", "DevMode(OEMDM_DEFAULT)",
                            "EnableDriver", "EnablePDEV", "DriverDMS", "DisablePDEV", "DisableDriver"})
     EXPECT_TRUE(Called(calls, name)) << name;
-  // The surface is the printable area of the model's A4 paper (its device
-  // data keeps 4.2 mm on every side) at the engine's 600 dots per inch.
+  // The job names its paper by the spooler's form "A4": the engine sizes
+  // the paper by the form and keeps the margins of the device data's form
+  // paper (4.2 mm at the sides, 3 mm at the top, 6 mm at the bottom), at the
+  // DEVMODE's 600 dots per inch.
   SURFOBJ* surface = host->surface();
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(surface->sizlBitmap.cx, 4762);
-  EXPECT_EQ(surface->sizlBitmap.cy, 6817);
+  EXPECT_EQ(surface->sizlBitmap.cy, 6803);
 }
 
 std::string SpoolBytes(DWORD job) {
@@ -305,9 +313,8 @@ TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
     ASSERT_TRUE(host->Print(script + "enddocument\n")) << host->message();
     auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
     ASSERT_TRUE(job.ok()) << job.problems[0];
-    EXPECT_EQ(job.head.rfind("\x1B%-12345X@PJL", 0), 0u);
-    EXPECT_NE(job.head.find("%KVQDV-1.9.0%\n%WINNT-"), std::string::npos);
-    std::string codes = "EA FA EP";
+    EXPECT_EQ(job.head, engine_test::SampleJobHead());
+    std::string codes = "EA FA EP EP EP";
     for (int i = 0; i < pages; ++i) codes += " FB ED";
     EXPECT_EQ(job.Codes(), codes + " EP EB");
     EXPECT_NE(job.commands[2].operands.find("][Report]["), std::string::npos);
@@ -339,7 +346,7 @@ TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
   // The job went on through the resets: one head, three pages, one tail.
   auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
   ASSERT_TRUE(job.ok()) << job.problems[0];
-  EXPECT_EQ(job.Codes(), "EA FA EP FB ED FB ED FB ED EP EB");
+  EXPECT_EQ(job.Codes(), "EA FA EP EP EP FB ED FB ED FB ED EP EB");
 }
 
 // The call-tracing switch is decided once per process, at the first call
@@ -357,7 +364,7 @@ TEST_F(TracedHost, WritesCallLinesAndTheCreationDump) {
   ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nreset\npage\nendpage\nenddocument\n")) << host->message();
   const std::string log = TraceLog();
   for (const char* line : {"IN <<DrvEnablePDEV\n", "OUT>>DrvEnablePDEV RetValue = 0x", "<OUTPUT DEVMODE>\n",
-                           "[0x0014] = [600]\n", "[0x0001] = [Orbel Lumeno 4200]\n", "IN <<DrvResetPDEV\n",
+                           "[0x0014] = [600]\n", "[0x0001] = [Lumeno]\n", "IN <<DrvResetPDEV\n",
                            "OUT>>DrvResetPDEV RetValue = 1\n", "IN <<DrvDisablePDEV\n", "OUT>>DrvDisablePDEV\n",
                            "IN <<DrvDisableDriver\n", " -> Calling Time is "})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;

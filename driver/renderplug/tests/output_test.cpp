@@ -25,10 +25,10 @@ TEST(QdvOutputBuffer, HoldsUpTo2048BytesThenSendsInOrder) {
   std::string block(2048, 'a');
   ASSERT_EQ(QdvWriteBytes(c.out, 2048, block.data()), 2048);
   EXPECT_EQ(c.out->buffered, 2048u);  // the limit is inclusive
-  EXPECT_EQ(c.out->store_size, 0u);
+  EXPECT_EQ(c.out->stream.size, 0u);
   ASSERT_EQ(QdvWriteU8(c.out, 'b'), 0);  // flushes the 2048, then sends the byte directly
   EXPECT_EQ(c.out->buffered, 0u);
-  EXPECT_EQ(c.out->store_size, 2049u);
+  EXPECT_EQ(c.out->stream.size, 2049u);
   ASSERT_EQ(QdvWriteU16(c.out, 0x4344), 0);
   ASSERT_EQ(QdvWriteU24(c.out, 0x454647), 0);
   ASSERT_EQ(QdvWriteU32(c.out, 0x48494A4B), 0);
@@ -159,6 +159,19 @@ TEST_F(QdvOutputFile, FileKindWritesTheFileAndCloses) {
   EXPECT_EQ(out->file, INVALID_HANDLE_VALUE);
   std::ifstream in(*pal::ToLinuxPath(path), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abc" + big);
+  QdvFreeOutput(out);
+}
+
+TEST_F(QdvOutputFile, ClosingAFileJobKeepsItsBufferedBytes) {
+  QdvOutput* out = QdvCreateOutput(nullptr);
+  ASSERT_EQ(QdvOpenOutputFile(out, u"C:\\job.prn"), 0);
+  out->printer = reinterpret_cast<HANDLE>(1);  // the job's printer, not written to in file kind
+  ASSERT_EQ(QdvWriteBytes(out, 3, "abc"), 3);
+  EXPECT_EQ(QdvCloseOutput(out), 0);
+  EXPECT_EQ(out->kind, kQdvOutputNone);
+  EXPECT_EQ(out->file, INVALID_HANDLE_VALUE);
+  std::ifstream in(*pal::ToLinuxPath(u"C:\\job.prn"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abc");
   QdvFreeOutput(out);
 }
 

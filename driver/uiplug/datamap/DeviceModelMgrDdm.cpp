@@ -3,6 +3,7 @@
 #include <new>
 
 #include "DdmAdapters.h"
+#include "DdmPaperAdapters.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -94,14 +95,19 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
     registry.Register(Make<CDdmAdpt_TrayModuleSelect_Kisyu>(owner, kDdmPickOne));
   else
     registry.Register(Make<CDdmAdpt_TrayModuleSelect>(owner, kDdmPickOne));
+  registry.Register(Make<CDdmAdpt_PaperInDevice>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_FixedQuality>(owner, kDdmInteger));
+  registry.Register(Make<CDdmAdpt_CustomPaperSize>(owner, kDdmInteger));
+  registry.Register(Make<CDdmAdpt_CustomPaperName>(owner, kDdmText, 64));
   registry.Register(Make<CDdmAdpt_StampScale>(owner, kDdmInteger));
   registry.Register(Make<CDdmAdpt_PageComposeType>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_MixPageOrientation>(owner, kDdmPickOne));
+  registry.Register(Make<CDdmAdpt_PaperSize_PerfectBinding>(owner, kDdmPickOne));
 
   std::string pdl;
   if (owner->GetValue("PDLKind", pdl) != S_OK) pdl.clear();
   if (pdl != "PS") {
+    if (manager) registry.Register(Make<CDdmAdpt_OutputPaperSize>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_ProfileInputImage>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_FewColorPrint>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_PrintType>(owner, kDdmPickOne));
@@ -115,7 +121,10 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
     registry.Register(Make<CDdmAdpt_SeparatorOptions>(owner, kDdmPickOne));
     registry.Register(Make<CDdmAdpt_CenterMargin>(owner, kDdmPickOne));
   }
-  if (pdl == "PS") registry.Register(Make<CDdmAdpt_NegativeImage>(owner, kDdmPickOne));
+  if (pdl == "PS") {
+    registry.Register(Make<CDdmAdpt_OutputPaperSize_PS>(owner, kDdmPickOne));
+    registry.Register(Make<CDdmAdpt_NegativeImage>(owner, kDdmPickOne));
+  }
   if (pdl == "QDV") registry.Register(Make<CDdmAdpt_ICMMode>(owner, kDdmPickOne));
   if (pdl != "PS") {
     auto requisite = std::unique_ptr<CDdmAdpt_RequisiteFeatures>(

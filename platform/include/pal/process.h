@@ -83,3 +83,9 @@ PAL_EXPORT HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWS
 PAL_EXPORT HANDLE GetCurrentProcess();
 // STILL_ACTIVE while the program runs.
 PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code);
+
+namespace pal::testing {
+// Runs `hook` with `context` at the start of every CreateProcessW (null:
+// none), so that a test can look at the caller's state as a program starts.
+PAL_API void SetCreateProcessHook(void (*hook)(void* context), void* context);
+}  // namespace pal::testing

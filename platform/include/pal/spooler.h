@@ -427,6 +427,10 @@ PAL_API void SetAccessRefused(std::u16string_view printer_name, bool refused);
 // calls fails with ERROR_WRITE_FAULT (-1: never). Per process.
 PAL_API void SetWriteFaults(DWORD max_bytes, long fail_after);
 
+// Faults of named calls, for tests: the call named ("SetDefaultPrinterW")
+// fails with `error` until the fault is set to 0 again. Per process.
+PAL_API void SetCallFault(std::string_view call, DWORD error);
+
 // The Linux path of a queued job's spool file; empty when there is no such job.
 PAL_API std::filesystem::path SpoolFileOf(DWORD job_id);
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../security/security_map.h"
 #include "file_object.h"
 #include "names.h"
 #include "pal/errors.h"
@@ -350,12 +351,19 @@ PAL_EXPORT BOOL FindClose(HANDLE handle) {
   return TRUE;
 }
 
-PAL_EXPORT BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES) {
+PAL_EXPORT BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES sa) {
   try {
+    // A descriptor with a DACL decides the mode of the new folder, set by the
+    // mkdir itself, as for CreateFileW.
+    int mode = pal::security::kNoDacl;
+    if (sa && sa->lpSecurityDescriptor) mode = pal::security::ModeOfDescriptor(sa->lpSecurityDescriptor);
+    if (mode == pal::security::kNotExpressible) return Fail(ERROR_INVALID_SECURITY_DESCR, FALSE);
     auto p = Mapped(name);
     if (!p) return FALSE;
-    if (::mkdir(p->c_str(), 0777) != 0)
+    if (::mkdir(p->c_str(), mode >= 0 ? static_cast<mode_t>(mode) : 0777) != 0)
       return Fail(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno), FALSE);
+    // The umask may have taken bits the DACL grants; Windows applies none.
+    if (mode >= 0) ::chmod(p->c_str(), static_cast<mode_t>(mode));
     return TRUE;
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);

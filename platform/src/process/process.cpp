@@ -125,10 +125,23 @@ bool StandardHandles(const STARTUPINFOW& startup, BOOL inherit_handles, DWORD cr
 
 }  // namespace
 
+namespace {
+void (*g_start_hook)(void*) = nullptr;
+void* g_start_hook_context = nullptr;
+}  // namespace
+
+namespace pal::testing {
+void SetCreateProcessHook(void (*hook)(void* context), void* context) {
+  g_start_hook = hook;
+  g_start_hook_context = context;
+}
+}  // namespace pal::testing
+
 PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
                                BOOL inherit_handles, DWORD creation_flags, LPVOID, LPCWSTR current_directory,
                                LPSTARTUPINFOW startup_info, LPPROCESS_INFORMATION process_information) {
   try {
+    if (g_start_hook) g_start_hook(g_start_hook_context);
     if (!startup_info || !process_information || (!application && !command_line)) return Fail(ERROR_INVALID_PARAMETER);
     if (creation_flags & CREATE_SUSPENDED) return Fail(ERROR_NOT_SUPPORTED);
     std::u16string line = command_line ? std::u16string(pal::WideView(command_line)) : std::u16string();

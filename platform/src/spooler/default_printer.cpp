@@ -1,5 +1,9 @@
 // The user's default printer, kept as Windows keeps it: the value "Device" of
 // the user's Windows key, "<printer>,winspool,<port>".
+#include <map>
+#include <mutex>
+#include <string>
+
 #include "pal/strings.h"
 #include "spooler_internal.h"
 
@@ -7,12 +11,40 @@ namespace {
 
 constexpr char16_t kWindowsKey[] = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
 
+std::mutex& FaultLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::string, DWORD, std::less<>>& Faults() {
+  static std::map<std::string, DWORD, std::less<>> faults;
+  return faults;
+}
+
 }  // namespace
+
+namespace pal::spooler {
+
+void SetCallFault(std::string_view call, DWORD error) {
+  std::lock_guard lock(FaultLock());
+  if (error)
+    Faults()[std::string(call)] = error;
+  else if (auto it = Faults().find(call); it != Faults().end())
+    Faults().erase(it);
+}
+
+DWORD CallFault(std::string_view call) {
+  std::lock_guard lock(FaultLock());
+  auto it = Faults().find(call);
+  return it == Faults().end() ? 0 : it->second;
+}
+
+}  // namespace pal::spooler
 
 using namespace pal::spooler;
 
 PAL_EXPORT BOOL SetDefaultPrinterW(LPCWSTR printer) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (DWORD fault = CallFault("SetDefaultPrinterW")) return Fail(fault);
     if (!printer || !*printer) return Fail(ERROR_INVALID_PRINTER_NAME);
     auto record = ReadPrinter(pal::WideView(printer));
     if (!record) return Fail(ERROR_INVALID_PRINTER_NAME);

@@ -277,6 +277,38 @@ bool ValidPrinterName(std::u16string_view name) {
   return !name.empty() && name.size() < 221 && name.find_first_of(u"\\,!") == std::u16string_view::npos;
 }
 
+// Copies every value and subkey of `from` below `to`.
+bool CopyKeyTree(const RegKey& from, RegKey& to) {
+  for (const std::u16string& name : from.ValueNames()) {
+    std::optional<RegKey::Value> v = from.Get(name);
+    if (!v || to.Set(name, v->type, v->bytes) != ERROR_SUCCESS) return false;
+  }
+  for (const std::u16string& name : from.SubKeyNames()) {
+    RegKey source, target;
+    if (RegKey::Open(from.get(), name, KEY_READ, source) != ERROR_SUCCESS ||
+        RegKey::Create(to.get(), name, KEY_ALL_ACCESS, target) != ERROR_SUCCESS || !CopyKeyTree(source, target))
+      return false;
+  }
+  return true;
+}
+
+// Moves a printer's whole tree (its record, driver data and printer data)
+// to the new name.
+DWORD MovePrinterTree(const std::u16string& from, const std::u16string& to) {
+  RegKey source, target;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(from), KEY_READ, source) != ERROR_SUCCESS) return ERROR_INVALID_HANDLE;
+  if (RegKey::Create(HKEY_LOCAL_MACHINE, PrinterKey(to), KEY_ALL_ACCESS, target) != ERROR_SUCCESS)
+    return ERROR_CANTWRITE;
+  if (!CopyKeyTree(source, target)) {
+    target.Close();
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, PrinterKey(to).c_str());
+    return ERROR_CANTWRITE;
+  }
+  source.Close();
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, PrinterKey(from).c_str());
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEFAULTSW defaults) {
@@ -428,7 +460,21 @@ PAL_EXPORT BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD comm
       if (!dm_in) return Fail(ERROR_INVALID_PARAMETER);
     } else {
       const auto* in = reinterpret_cast<const PRINTER_INFO_2W*>(info);
-      // The name stays; the other texts are replaced by what is given.
+      // Another name renames the printer: its whole tree moves, and this
+      // handle goes on with the new name.
+      if (in->pPrinterName && !SameName(Text(in->pPrinterName), h->printer)) {
+        std::u16string name = Text(in->pPrinterName);
+        if (!ValidPrinterName(name)) return Fail(ERROR_INVALID_PRINTER_NAME);
+        for (auto& existing : PrinterNames())
+          if (SameName(existing, name)) return Fail(ERROR_PRINTER_ALREADY_EXISTS);
+        key.Close();
+        if (DWORD error = MovePrinterTree(h->printer, name); error != ERROR_SUCCESS) return Fail(error);
+        if (RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_ALL_ACCESS, key) != ERROR_SUCCESS)
+          return Fail(ERROR_INVALID_HANDLE);
+        h->printer = name;
+        r->name = name;
+      }
+      // The other texts are replaced by what is given.
       if (in->pShareName) r->share = Text(in->pShareName);
       if (in->pPortName) r->port = Text(in->pPortName);
       if (in->pDriverName) {

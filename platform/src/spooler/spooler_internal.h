@@ -79,6 +79,8 @@ PrinterHandle* HandleOf(HANDLE h);
 PrinterHandle* PrinterOf(HANDLE h);
 
 bool IsRefused(std::u16string_view printer);
+// The error a test set for the call named; 0 for none.
+DWORD CallFault(std::string_view call);
 
 // The handle may change the printer: opened for administration and not
 // refused to this user.

@@ -37,24 +37,28 @@ std::vector<unsigned long long> VersionNumbers(std::u16string_view text) {
 
 }  // namespace
 
-bool GetFileVersionText(const InstallContext& context, LPCWSTR path, LPWSTR text) {
-  std::u16string copy = ExpandToFile(context, FolderOf(View(path)).c_str(), u"", NameOf(View(path)).c_str());
-  if (copy.empty()) return false;
-  bool ok = false;
+bool ReadFileVersionText(LPCWSTR path, LPWSTR text) {
   DWORD handle = 0;
-  DWORD size = GetFileVersionInfoSizeW(copy.c_str(), &handle);
+  DWORD size = GetFileVersionInfoSizeW(path, &handle);
   std::vector<BYTE> block(size);
   WORD* translation = nullptr;
   UINT length = 0;
-  if (size > 0 && GetFileVersionInfoW(copy.c_str(), 0, size, block.data()) &&
-      VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", reinterpret_cast<LPVOID*>(&translation), &length) &&
-      length >= 4) {
-    WCHAR key[64];
-    _snwprintf(key, std::size(key), u"\\StringFileInfo\\%04X%04X\\FileVersion", translation[0], translation[1]);
-    LPWSTR value = nullptr;
-    if (VerQueryValueW(block.data(), key, reinterpret_cast<LPVOID*>(&value), &length) && value)
-      ok = CopyOut(pal::WideView(value), text);
-  }
+  if (size == 0 || !GetFileVersionInfoW(path, 0, size, block.data()) ||
+      !VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", reinterpret_cast<LPVOID*>(&translation),
+                      &length) ||
+      length < 4)
+    return false;
+  WCHAR key[64];
+  _snwprintf(key, std::size(key), u"\\StringFileInfo\\%04X%04X\\FileVersion", translation[0], translation[1]);
+  LPWSTR value = nullptr;
+  return VerQueryValueW(block.data(), key, reinterpret_cast<LPVOID*>(&value), &length) && value &&
+         CopyOut(pal::WideView(value), text);
+}
+
+bool GetFileVersionText(const InstallContext& context, LPCWSTR path, LPWSTR text) {
+  std::u16string copy = ExpandToFile(context, FolderOf(View(path)).c_str(), u"", NameOf(View(path)).c_str());
+  if (copy.empty()) return false;
+  bool ok = ReadFileVersionText(copy.c_str(), text);
   DeleteFileW(copy.c_str());
   return ok;
 }

@@ -87,6 +87,20 @@ bool ReplaceFileAtRestart(const InstallContext& context, LPCWSTR source_folder, 
 bool HasVersionResource(const InstallContext& context, LPCWSTR path, DWORD* flag);
 void DriverSubfolder(const InstallContext& context, LPCWSTR folder, LPWSTR result);
 std::u16string NumberedName(LPCWSTR name, int number);
+// The INF path of a kind for one architecture from the INI at `ini`: the
+// value of key+arch (the kind's folder) against the INI's folder, joined with
+// the name in key+arch+"INF" (the text before its first comma). `work_path`
+// receives the folder. False when the model names no folder or no INF.
+bool InfPathFromKeys(LPCWSTR section, LPCWSTR key, const std::u16string& arch, LPCWSTR ini, LPCWSTR ini_folder,
+                     LPWSTR work_path, std::u16string& result);
+
+// Programs. The command line starts the program named by `application`,
+// its full path, without a console window, asking it to show its window as
+// it is (SW_SHOW); the call waits for its end without a time limit. False
+// when it does not start; else its exit code.
+bool RunAndWait(LPCWSTR application, std::u16string command_line, DWORD& exit_code);
+// A program of the system folder by its full path; empty when the folder is unknown.
+std::u16string SystemProgramPath(LPCWSTR name);
 
 // Printer folders.
 bool InitSystemFolders(InstallContext& context);
@@ -98,7 +112,11 @@ std::u16string ExpandToFile(const InstallContext& context, LPCWSTR source_folder
 bool ExpandFile(const InstallContext& context, LPCWSTR source, LPCWSTR target);
 
 // Versions.
+// The FileVersion text of the file's version resource (first language and
+// code page of its translation list): of an unpacked copy, or of the file as
+// it is.
 bool GetFileVersionText(const InstallContext& context, LPCWSTR path, LPWSTR text);
+bool ReadFileVersionText(LPCWSTR path, LPWSTR text);
 int CompareVersionTexts(LPCWSTR a, LPCWSTR b);
 void DwordToVersionText(DWORD value, LPWSTR buffer);
 

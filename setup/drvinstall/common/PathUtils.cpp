@@ -8,6 +8,7 @@
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/modules.h"
+#include "pal/profile.h"
 
 using namespace pathtext;
 
@@ -214,4 +215,20 @@ std::u16string NumberedName(LPCWSTR name, int number) {
   _snwprintf(text, std::size(text), u"%s (%d)", base.c_str(), number);
   text[std::size(text) - 1] = 0;
   return std::u16string(pal::WideView(text));
+}
+
+bool InfPathFromKeys(LPCWSTR section, LPCWSTR key, const std::u16string& arch, LPCWSTR ini, LPCWSTR ini_folder,
+                     LPWSTR work_path, std::u16string& result) {
+  WCHAR value[MAX_PATH];
+  GetPrivateProfileStringW(section, (std::u16string(key) + arch).c_str(), u"", value, MAX_PATH, ini);
+  if (!value[0]) return false;
+  if (!pathtext::CopyOut(pal::WideView(ini_folder), work_path) || !CombinePath(work_path, value)) return false;
+  GetPrivateProfileStringW(section, (std::u16string(key) + arch + u"INF").c_str(), u"", value, MAX_PATH, ini);
+  std::u16string name(pal::WideView(value));
+  name = name.substr(0, name.find(u','));
+  if (name.empty()) return false;
+  WCHAR joined[MAX_PATH];
+  if (!JoinPath(work_path, name.c_str(), joined)) return false;
+  result = joined;
+  return true;
 }

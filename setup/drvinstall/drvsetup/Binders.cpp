@@ -65,14 +65,17 @@ std::int32_t Protocol(const pal::RegKey& key, const char16_t* name, std::u16stri
 
 }  // namespace
 
-std::string ToThreadAnsi(std::u16string_view text) {
+std::string ToCodePage(UINT code_page, std::u16string_view text) {
   if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                              nullptr);
+  int n = WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   if (n <= 0) return {};
   std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
+}
+
+std::string ToThreadAnsi(std::u16string_view text) {
+  return ToCodePage(CP_THREAD_ACP, text);
 }
 
 SnmpV3Credential ReadSnmpV3Credential() {

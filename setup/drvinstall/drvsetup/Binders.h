@@ -153,6 +153,8 @@ struct CDdmDll {
 
 // Text for the libraries' ANSI arguments, in the thread's code page.
 std::string ToThreadAnsi(std::u16string_view text);
+// Text in the code page given (CP_ACP: the system's ANSI code page), whole.
+std::string ToCodePage(UINT code_page, std::u16string_view text);
 
 // A library path taken from a driver set-up INI: the value resolved against
 // the INI's folder, as a full path, or empty when it leads outside that

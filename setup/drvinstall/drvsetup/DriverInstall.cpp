@@ -17,8 +17,6 @@ namespace {
 
 constexpr char16_t kEnvironmentX86[] = u"Windows NT x86";
 constexpr char16_t kEnvironmentX64[] = u"Windows x64";
-// The command's window shows in its current size and place.
-constexpr WORD kShowWindow = 5;
 
 using InstallFromPackageFn = HRESULT (*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, DWORD);
 using UploadPackageFn = HRESULT (*)(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, HWND, LPWSTR, ULONG*);
@@ -28,31 +26,13 @@ using EnableRedirectionFn = BOOLEAN (*)(BOOLEAN);
 // its INF for the environment. The command is never cut: it is built whole
 // or refused (a name or path holding a double quote could end its argument
 // and add others).
-bool PrintUiCommand(const DriverInstallRecord& d, LPCWSTR environment, std::u16string& command) {
+bool PrintUiCommand(const DriverInstallRecord& d, LPCWSTR environment, std::u16string& program,
+                    std::u16string& command) {
   if (d.infPath.find(u'"') != std::u16string::npos || d.driverName.find(u'"') != std::u16string::npos) return false;
-  WCHAR system[MAX_PATH] = {};
-  UINT n = GetSystemDirectoryW(system, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return false;
-  command = u"\"" + std::u16string(pal::WideView(system)) + u"\\rundll32.exe\" printui.dll,PrintUIEntry /ia /K /f \"" +
-            d.infPath + u"\" /h \"" + std::u16string(pal::WideView(environment)) + u"\" /v \"3\" /m \"" + d.driverName + u"\"";
-  return true;
-}
-
-// Runs the command and waits for it. Started: true, with its exit code.
-bool RunCommand(std::u16string command, DWORD& exit_code) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = kShowWindow;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                      &process))
-    return false;
-  WaitForSingleObject(process.hProcess, INFINITE);
-  exit_code = 1;
-  GetExitCodeProcess(process.hProcess, &exit_code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  program = SystemProgramPath(u"rundll32.exe");
+  if (program.empty()) return false;
+  command = u"\"" + program + u"\" printui.dll,PrintUIEntry /ia /K /f \"" + d.infPath + u"\" /h \"" +
+            std::u16string(pal::WideView(environment)) + u"\" /v \"3\" /m \"" + d.driverName + u"\"";
   return true;
 }
 
@@ -103,10 +83,10 @@ DWORD CTargetPrinter::InstallWithPrintUi(const DriverInstallRecord& d, bool clie
   if (d.driverName.empty() || d.infPath.empty()) return DRV_RESULT_NO_NAME_OR_INF;
   if (client && m_ctx.m_nDrvOSVersion != DRV_PLATFORM_X86) return DRV_RESULT_CLIENT_NEEDS_X86;
   if (m_ctx.m_nOsCode <= 50) return DRV_RESULT_COMMAND_FAILED;
-  std::u16string command;
-  if (!PrintUiCommand(d, kEnvironmentX86, command)) return DRV_RESULT_NO_NAME_OR_INF;
+  std::u16string program, command;
+  if (!PrintUiCommand(d, kEnvironmentX86, program, command)) return DRV_RESULT_NO_NAME_OR_INF;
   DWORD exit_code = 0;
-  if (!RunCommand(command, exit_code)) return DRV_RESULT_COMMAND_FAILED;
+  if (!RunAndWait(program.c_str(), command, exit_code)) return DRV_RESULT_COMMAND_FAILED;
   return exit_code == 0 ? 0 : DRV_RESULT_PACKAGE_FAILED;
 }
 
@@ -121,14 +101,14 @@ DWORD CTargetPrinter::InstallWithPrintUi64(const DriverInstallRecord& d) {
     FreeLibrary(kernel);
     return DRV_RESULT_NO_REDIRECTION_SWITCH;
   }
-  std::u16string command;
-  if (!PrintUiCommand(d, kEnvironmentX64, command)) {
+  std::u16string program, command;
+  if (!PrintUiCommand(d, kEnvironmentX64, program, command)) {
     FreeLibrary(kernel);
     return DRV_RESULT_NO_NAME_OR_INF;
   }
   enable(FALSE);
   DWORD exit_code = 0;
-  bool started = RunCommand(command, exit_code);
+  bool started = RunAndWait(program.c_str(), command, exit_code);
   enable(TRUE);
   FreeLibrary(kernel);
   if (!started) return DRV_RESULT_COMMAND_FAILED;

@@ -71,29 +71,6 @@ bool CTargetPrinter::LoadDeviceQueryConfig(LPCWSTR section) {
   return true;
 }
 
-namespace {
-
-// The INF path of a kind for one architecture from the INI at `ini`: the
-// kind's folder against the INI's folder, joined with the INF's name (the
-// text before the first comma).
-bool InfPathFromKeys(LPCWSTR section, LPCWSTR key, const std::u16string& arch, LPCWSTR ini, LPCWSTR ini_folder,
-                     LPWSTR work_path, std::u16string& result) {
-  WCHAR value[MAX_PATH];
-  GetPrivateProfileStringW(section, (std::u16string(key) + arch).c_str(), u"", value, MAX_PATH, ini);
-  if (!value[0]) return false;
-  if (!pathtext::CopyOut(pal::WideView(ini_folder), work_path) || !CombinePath(work_path, value)) return false;
-  GetPrivateProfileStringW(section, (std::u16string(key) + arch + u"INF").c_str(), u"", value, MAX_PATH, ini);
-  std::u16string name(pal::WideView(value));
-  name = name.substr(0, name.find(u','));
-  if (name.empty()) return false;
-  WCHAR joined[MAX_PATH];
-  if (!JoinPath(work_path, name.c_str(), joined)) return false;
-  result = joined;
-  return true;
-}
-
-}  // namespace
-
 bool CTargetPrinter::GetInfPath(LPCWSTR section, DWORD kind, std::u16string& inf_path) {
   inf_path.clear();
   LPCWSTR key = KindKey(kind);

@@ -1,28 +1,18 @@
 // The exports of drvsetup.dll. The library's one object lives from load to
 // unload; each export forwards to it and no exception leaves the library.
-#include <memory>
-
 #include "PrinterObjects.h"
 #include "TargetPrinter.h"
+#include "LibraryObject.h"
 #include "pal/export.h"
 
 namespace {
 
-std::unique_ptr<CTargetPrinter>& Target() {
-  static std::unique_ptr<CTargetPrinter> target = std::make_unique<CTargetPrinter>();
-  return target;
-}
-
 // The object is made when the library is loaded.
-[[maybe_unused]] const bool kCreatedAtLoad = Target() != nullptr;
+[[maybe_unused]] const bool kCreatedAtLoad = LibraryObject<CTargetPrinter>() != nullptr;
 
 template <typename R, typename Body>
 R Guarded(R failure, Body body) {
-  try {
-    return Target() ? body(*Target()) : failure;
-  } catch (...) {
-    return failure;
-  }
+  return GuardedCall<CTargetPrinter>(failure, body);
 }
 
 }  // namespace
@@ -101,4 +91,27 @@ PAL_EXPORT INT GetExistScannerNumber(LPCWSTR ini_path, LPCWSTR kind_key) {
 
 PAL_EXPORT INT GetPrinterNumber(LPCWSTR ini_path, LPCWSTR kind_key, DWORD long_list) {
   return Guarded<INT>(-1, [&](CTargetPrinter& t) { return t.GetPrinterNumber(ini_path, kind_key, long_list); });
+}
+
+PAL_EXPORT DWORD PrintTestPage(RecordList<CreatedPrinterRecord>* printers) {
+  return Guarded<DWORD>(0, [&](CTargetPrinter& t) { return t.PrintTestPage(printers); });
+}
+
+PAL_EXPORT DWORD PrintTestPageWithArray(CreatedPrinterRecord* printers, DWORD count) {
+  return Guarded<DWORD>(0, [&](CTargetPrinter& t) {
+    std::vector<CreatedPrinterRecord> copy(printers, printers ? printers + count : printers);
+    RecordList<CreatedPrinterRecord> list{copy.data(), copy.data() + copy.size(), copy.data() + copy.size()};
+    return t.PrintTestPage(&list);
+  });
+}
+
+PAL_EXPORT BOOL ExecuteFaxSetupTool(LPCWSTR folder, LPCWSTR argument) {
+  return Guarded<BOOL>(FALSE, [&](CTargetPrinter& t) { return t.ExecuteFaxSetupTool(folder, argument); });
+}
+
+PAL_EXPORT void SendFaxParams(LPCWSTR text) {
+  Guarded<BOOL>(FALSE, [&](CTargetPrinter& t) {
+    t.SendFaxParams(text);
+    return TRUE;
+  });
 }

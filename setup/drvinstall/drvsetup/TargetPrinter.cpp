@@ -41,12 +41,6 @@ std::vector<std::u16string> SplitCommas(std::u16string_view text) {
   }
 }
 
-// A text field of a caller's record, read no further than the field.
-template <size_t N>
-std::u16string FieldText(const WCHAR (&field)[N]) {
-  return std::u16string(field, std::find(field, field + N, u'\0'));
-}
-
 }  // namespace
 
 LPCWSTR KindKey(DWORD kind) {
@@ -65,13 +59,13 @@ CTargetPrinter::CTargetPrinter() : m_ctx(InstallContext::ForThisSystem()), m_log
 void CTargetPrinter::Log(LPCWSTR format, ...) {
   std::ofstream stream = m_log.OpenLogStream();
   if (!stream.is_open()) return;
+  // The line is formed here, so that it may carry any number of values.
+  WCHAR line[2048] = {};
   va_list args;
   va_start(args, format);
-  // The log takes its own variable arguments; the lines here carry at most two texts.
-  LPCWSTR a = va_arg(args, LPCWSTR);
-  LPCWSTR b = va_arg(args, LPCWSTR);
+  _vsnwprintf(line, std::size(line) - 1, format, args);
   va_end(args);
-  m_log.WriteLog(stream, TRUE, FALSE, format, a, b);
+  m_log.WriteLog(stream, TRUE, FALSE, u"%s", line);
 }
 
 std::u16string CTargetPrinter::ReadIni(LPCWSTR section, const std::u16string& key, DWORD size,

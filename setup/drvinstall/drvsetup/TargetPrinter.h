@@ -3,6 +3,7 @@
 // work behind the library's exports.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ enum PdlKind : DWORD {
 };
 // The key of a kind; null for a value that is not one kind.
 LPCWSTR KindKey(DWORD kind);
+
+// A text field of a caller's record, read no further than the field.
+template <size_t N>
+std::u16string FieldText(const WCHAR (&field)[N]) {
+  return std::u16string(field, std::find(field, field + N, u'\0'));
+}
 
 // One printer driver to install, chosen by GetInstallNumber.
 struct DriverInstallRecord {
@@ -64,6 +71,10 @@ class CTargetPrinter {
   INT GetExistPrinterNumber(LPCWSTR ini_path, LPCWSTR kind_key, DWORD long_list, DWORD all_sections);
   INT GetExistScannerNumber(LPCWSTR ini_path, LPCWSTR kind_key);
   INT GetPrinterNumber(LPCWSTR ini_path, LPCWSTR kind_key, DWORD long_list);
+  // The number of printers a test page was printed on.
+  DWORD PrintTestPage(const RecordList<CreatedPrinterRecord>* printers);
+  BOOL ExecuteFaxSetupTool(LPCWSTR folder, LPCWSTR argument);
+  void SendFaxParams(LPCWSTR text);
 
   // Driver packages, INF paths and versions.
   std::u16string GetKindSetting(LPCWSTR section, LPCWSTR kind_key);

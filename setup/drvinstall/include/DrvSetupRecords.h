@@ -99,6 +99,10 @@ using FreeINFFileFn = BOOL (*)();
 using GetExistPrinterNumberFn = INT (*)(LPCWSTR ini_path, LPCWSTR kind_key, DWORD long_list, DWORD all_sections);
 using GetExistScannerNumberFn = INT (*)(LPCWSTR ini_path, LPCWSTR kind_key);
 using GetPrinterNumberFn = INT (*)(LPCWSTR ini_path, LPCWSTR kind_key, DWORD long_list);
+using PrintTestPageFn = DWORD (*)(RecordList<CreatedPrinterRecord>* printers);
+using PrintTestPageWithArrayFn = DWORD (*)(CreatedPrinterRecord* printers, DWORD count);
+using ExecuteFaxSetupToolFn = BOOL (*)(LPCWSTR folder, LPCWSTR argument);
+using SendFaxParamsFn = void (*)(LPCWSTR text);
 
 // Result codes of InstallPrinterDriver (several may be combined).
 constexpr DWORD DRV_RESULT_CLIENT_DRIVER_FAILED = 0x4;

@@ -8,6 +8,10 @@
 
 #include "DrvSetupTest.h"
 #include "PrinterObjects.h"
+#include "agents.h"
+#include "pal/modules.h"
+#include "netns.h"
+#include "v3agent.h"
 
 namespace drvinstall_test {
 namespace {
@@ -36,11 +40,21 @@ class CreatePrinterTest : public DrvSetupTest {
 
   // The devices and printers handed over, with the chosen drivers installed.
   void Prepare(CTargetPrinter& t, std::vector<PrinterInstallRecord> devices,
-               std::vector<CreatedPrinterRecord> printers) {
-    ASSERT_TRUE(Hand(t, devices, printers));
+               std::vector<CreatedPrinterRecord> printers, LPCWSTR ini = kIniPath) {
+    ASSERT_TRUE(Hand(t, devices, printers, ini));
     ASSERT_EQ(t.GetInstallNumber(1), printers.size());
     for (const auto& d : t.DriversToInstall())
       ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\x64\\orbel.inf", d.driverName), S_OK) << pal::ToUtf8(d.driverName);
+  }
+
+  // The printer "LUMENO4200" of the PostScript driver exists already and is
+  // handed over as an existing printer named `name`.
+  void PrepareExisting(CTargetPrinter& t, std::u16string_view name,
+                       const PrinterInstallRecord& device = Device(u"LUMENO4200")) {
+    CreatedPrinterRecord existing = Printer(name, PDL_PS_COLOR);
+    existing.existing = 1;
+    ASSERT_NO_FATAL_FAILURE(Prepare(t, {device}, {existing}));
+    AddLocalPrinter(u"LUMENO4200", kPs4200);
   }
 
   static PrinterInstallRecord TcpIpDevice(std::u16string_view model, std::u16string_view port,
@@ -242,6 +256,31 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The Japanese driver set-up INI (UTF-16) carries the same keys, the maker in Japanese.
+TEST_F(CreatePrinterTest, TheJapaneseDriverIniGivesTheSameObjects) {
+  CopyTree(pal::test::SamplePath("setup/Disk/Orbel_jp.ini"), Linux(u"C:\\Setup\\Disk\\Orbel_jp.ini"));
+  CTargetPrinter t;
+  const std::u16string pcl = u"\u30eb\u30e1\u30ce PCL", fax = u"\u30eb\u30e1\u30ce Fax";
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.60", u"192.0.2.60")},
+                                  {Printer(pcl, PDL_PCL), Printer(fax, PDL_FAX)}, u"C:\\Setup\\Disk\\Orbel_jp.ini"));
+  EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
+  EXPECT_EQ(t.CreatePrinter(1, 0), 0u);
+  std::vector<BYTE> buffer;
+  auto info = Info(pcl, buffer);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(std::u16string(info->pPortName), u"IP_192.0.2.60");
+  info = Info(fax, buffer);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(std::u16string(info->pPortName), u"IP_192.0.2.60:fax");
+  EXPECT_EQ(TcpIpPort(u"IP_192.0.2.60:fax").GetString(u"Queue"), u"fax");
+  EXPECT_EQ(PrinterText(pcl, u"ICM", u"ColorProfiles"), u"Lumeno4200.icm");
+  EXPECT_EQ(PrinterText(fax, u"ICM", u"ColorProfiles"), u"<none>");
+  for (const std::u16string& printer : {pcl, fax}) {
+    EXPECT_EQ(PrinterText(printer, u"PnPData", u"Manufacturer"), u"\u30aa\u30eb\u30d9\u30eb");
+    EXPECT_EQ(PrinterText(printer, u"PnPData", u"HardwareID"), u"ORBELLUMENO_42008C3A");
+  }
+}
+
 TEST_F(CreatePrinterTest, ProfileThatCannotBeInstalledLeavesNoPrinter) {
   fs::remove(Linux(std::u16string(kColorFolder) + u"\\Lumeno4200.icm"));
   CTargetPrinter t;
@@ -307,10 +346,8 @@ TEST_F(CreatePrinterTest, SharingDefaultAndExistingPrinters) {
 
 TEST_F(CreatePrinterTest, ExistingPrinterGetsNoPortOrObject) {
   CTargetPrinter t;
-  CreatedPrinterRecord existing = Printer(u"LUMENO4200", PDL_PS_COLOR);
-  existing.existing = 1;
-  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.99", u"192.0.2.99")}, {existing}));
-  AddLocalPrinter(u"LUMENO4200", kPs4200);
+  ASSERT_NO_FATAL_FAILURE(
+      PrepareExisting(t, u"LUMENO4200", TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.99", u"192.0.2.99")));
   EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
   std::vector<BYTE> buffer;
   auto info = Info(u"LUMENO4200", buffer);
@@ -320,12 +357,74 @@ TEST_F(CreatePrinterTest, ExistingPrinterGetsNoPortOrObject) {
   EXPECT_EQ(t.CreatePrinter(5, 0), CREATE_OBJECT_FAILED);  // beyond the list
 }
 
+TEST_F(CreatePrinterTest, AnExistingPrinterFoundUnderTheDeviceNameIsRenamed) {
+  CTargetPrinter t;
+  ASSERT_NO_FATAL_FAILURE(PrepareExisting(t, u"Lumeno 4200 Hall"));
+  const DWORD before = g_clock;
+  EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
+  EXPECT_EQ(g_clock - before, 1000u);  // the rename waits a second first
+  std::vector<BYTE> buffer;
+  EXPECT_FALSE(Info(u"LUMENO4200", buffer));
+  auto info = Info(u"Lumeno 4200 Hall", buffer);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(std::u16string(info->pPortName), u"LPT1:");
+  EXPECT_EQ(std::u16string(info->pDriverName), kPs4200);
+}
+
+TEST_F(CreatePrinterTest, BeforeVistaATcpIpPortIsWrittenInTheRegistryAndTheSpoolerRestarted) {
+  System(kWindowsXPx86);
+  CTargetPrinter t;
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.50", u"192.0.2.50")},
+                                  {Printer(u"Lumeno PS", PDL_PS_COLOR)}));
+  EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
+  pal::RegKey key = TcpIpPort(u"IP_192.0.2.50");
+  EXPECT_EQ(key.GetString(u"IPAddress"), u"192.0.2.50");
+  EXPECT_EQ(key.GetString(u"HostName"), u"");
+  EXPECT_EQ(key.GetString(u"Queue"), u"lp");
+  EXPECT_EQ(key.GetDword(u"PortNumber"), 515u);
+  EXPECT_EQ(key.GetDword(u"Protocol"), 2u);
+  EXPECT_EQ(key.GetDword(u"Version"), 1u);
+  // The spooler reads the port when it starts again; the printer then stands on it.
+  EXPECT_EQ(pal::testing::ServiceEvents(), (std::vector<std::u16string>{u"stop Spooler", u"start Spooler"}));
+  std::vector<BYTE> buffer;
+  auto info = Info(u"Lumeno PS", buffer);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(std::u16string(info->pPortName), u"IP_192.0.2.50");
+
+  // A spooler that does not come back makes the port fail: no printer.
+  CTargetPrinter u;
+  ASSERT_NO_FATAL_FAILURE(Prepare(u, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.51", u"192.0.2.51")},
+                                  {Printer(u"Lumeno PS 2", PDL_PS_COLOR)}));
+  pal::testing::ServiceScript never{};
+  never.name = u"Spooler";
+  never.never_stops = true;
+  pal::testing::ScriptService(never);
+  EXPECT_EQ(u.CreatePrinter(0, 0), CREATE_PORT_FAILED);
+  EXPECT_FALSE(Info(u"Lumeno PS 2", buffer));
+}
+
+TEST_F(CreatePrinterTest, ADefaultPrinterThatCannotBeSetIsAFailedSetting) {
+  CTargetPrinter t;
+  CreatedPrinterRecord printer = Printer(u"Lumeno PS", PDL_PS_COLOR);
+  printer.setDefault = 1;
+  PrinterInstallRecord local = Device(u"LUMENO4200");
+  CopyText(local.portName, u"LPT2:");
+  local.portType = 3;
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {local}, {printer}));
+  pal::spooler::SetCallFault("SetDefaultPrinterW", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(t.CreatePrinter(0, 0), CREATE_SETTING_FAILED);
+  pal::spooler::SetCallFault("SetDefaultPrinterW", 0);
+  // The printer itself stays: only a setting failed.
+  std::vector<BYTE> buffer;
+  EXPECT_TRUE(Info(u"Lumeno PS", buffer));
+  WCHAR name[MAX_PATH];
+  DWORD size = MAX_PATH;
+  EXPECT_FALSE(GetDefaultPrinterW(name, &size));
+}
+
 TEST_F(CreatePrinterTest, OnAServerAnExistingPrinterNotToBeSharedIsUnshared) {
   CTargetPrinter t;
-  CreatedPrinterRecord existing = Printer(u"LUMENO4200", PDL_PS_COLOR);
-  existing.existing = 1;
-  ASSERT_NO_FATAL_FAILURE(Prepare(t, {Device(u"LUMENO4200")}, {existing}));
-  AddLocalPrinter(u"LUMENO4200", kPs4200);
+  ASSERT_NO_FATAL_FAILURE(PrepareExisting(t, u"LUMENO4200"));
   ASSERT_TRUE(SetShareNameOfPrinter(u"LUMENO4200", u"L42"));
   ASSERT_TRUE(ReShare(u"LUMENO4200", u"L42"));
   sandbox_.Set("windows.producttype", "server");
@@ -356,6 +455,17 @@ class DeviceOptionsTest : public CreatePrinterTest {
     CreatePrinterTest::SetUp();
     fs::create_directories(Linux(u"C:\\Setup\\Disk\\DDM"));
     fs::copy_file(fs::path(DDM_MODULE_DIR) / "DdmDLL.dll", Linux(u"C:\\Setup\\Disk\\DDM\\DdmDLL.dll"));
+  }
+  // A driver INI whose one model has its options read from the device by this
+  // library (INSTALLERSIDE_1), through the device query library beside it.
+  void InstallerSideIni(const std::u16string& ini, const std::string& model, const std::string& driver, int timeout,
+                        const std::string& more = "") {
+    Write(ini, "[Setting]\r\nPrinter=M\r\nM=" + model + "\r\n[" + model + "]\r\nPDL=PCL\r\nPCL=" + driver +
+                   "\r\nPCLSETTING=INSTALLERSIDE_1\r\nDLLPATH=TSN\\devquery.dll\r\nDEVICE_INIT_TIMEOUT=" +
+                   std::to_string(timeout) + "\r\n[DDMIF]\r\nDLLPATH=DDM\\DdmDLL.dll\r\n" + more);
+    fs::create_directories(Linux(u"C:\\Setup\\Disk\\TSN"));
+    fs::copy_file(DEVQUERY_MODULE_PATH, Linux(u"C:\\Setup\\Disk\\TSN\\devquery.dll"),
+                  fs::copy_options::overwrite_existing);
   }
   // The printer's store as the substitute keeps it.
   static pal::RegKey Store(const std::u16string& printer) {
@@ -452,12 +562,7 @@ TEST_F(DeviceOptionsTest, DeviceDataLibraryOutsideTheSetupFolderIsNotLoaded) {
 }
 
 TEST_F(DeviceOptionsTest, InstallerSideWithoutTimeOutWritesNothing) {
-  Write(u"C:\\Setup\\Disk\\zero.ini",
-        "[Setting]\r\nPrinter=M\r\nM=MODEL\r\n[MODEL]\r\nPDL=PCL\r\nPCL=Orbel Lumeno 4300 PCL6\r\n"
-        "PCLSETTING=INSTALLERSIDE_1\r\nDLLPATH=TSN\\devquery.dll\r\nDEVICE_INIT_TIMEOUT=0\r\n"
-        "[DDMIF]\r\nDLLPATH=DDM\\DdmDLL.dll\r\n");
-  fs::create_directories(Linux(u"C:\\Setup\\Disk\\TSN"));
-  fs::copy_file(DEVQUERY_MODULE_PATH, Linux(u"C:\\Setup\\Disk\\TSN\\devquery.dll"));
+  InstallerSideIni(u"C:\\Setup\\Disk\\zero.ini", "MODEL", "Orbel Lumeno 4300 PCL6", 0);
   CTargetPrinter t;
   PrinterInstallRecord device = TcpIpDevice(u"MODEL", u"IP_192.0.2.42", u"192.0.2.42");
   std::vector<CreatedPrinterRecord> printers{Printer(u"Lumeno", PDL_PCL)};
@@ -468,6 +573,136 @@ TEST_F(DeviceOptionsTest, InstallerSideWithoutTimeOutWritesNothing) {
   device.ignoreOptionTransfer = 1;
   EXPECT_TRUE(t.ApplyInstallerSideOptions(device, printers[0]));
   EXPECT_FALSE(Store(u"Lumeno").GetDword(u"1673"));
+}
+
+// ---- Installed options read from the simulated printers ----
+
+class SnmpOptionsTest : public DeviceOptionsTest {
+ protected:
+  void SetUp() override {
+    DeviceOptionsTest::SetUp();
+    InstallerSideIni(u"C:\\Setup\\Disk\\snmp.ini", "LUMENO4200", "Orbel Lumeno 4200 PCL6", 700,
+                     "[Logging]\r\nLogEnabled=ON\r\nLogFile=drvsetup.log\r\n");
+    pal::testing::SetExecutablePath(u"C:\\Program Files\\Orbel\\setuphost.exe");
+    fs::create_directories(Linux(u"C:\\Program Files\\Orbel"));
+  }
+
+  static PrinterInstallRecord Snmp(std::u16string_view device_name, std::u16string_view ip,
+                                   std::u16string_view community, DWORD snmp_mode) {
+    PrinterInstallRecord r = TcpIpDevice(u"LUMENO4200", u"IP_X", ip);
+    CopyText(r.deviceName, device_name);
+    CopyText(r.community, community);
+    r.snmpMode = snmp_mode;
+    return r;
+  }
+
+  // The query and the writing of the answers, on a thread inside the printer's namespace.
+  bool Query(const dqtest::NetNamespaces& where, CTargetPrinter& t, const PrinterInstallRecord& device,
+             const CreatedPrinterRecord& printer) {
+    bool ok = false;
+    where.Run(0, [&] { ok = t.ApplyInstallerSideOptions(device, printer); });
+    return ok;
+  }
+
+  std::string Log() { return Read(u"C:\\Program Files\\Orbel\\drvsetup.log"); }
+};
+
+TEST_F(SnmpOptionsTest, InstallerSideOptionsFromTheSimulatedPrinter) {
+  dqtest::NetNamespaces ns({"o"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  std::string error;
+  auto agent = dqtest::Agent::StartPrinterIn(ns.name(0), "lumeno-4200", &error);
+  ASSERT_TRUE(agent) << error;
+
+  struct Case {
+    const char* name;
+    std::u16string device_name, ip, community;
+    bool answered;
+  } cases[] = {
+      {"IPv4 without community", u"LUMENO4200", u"127.0.0.1", u"", true},
+      {"IPv4 with the read community", u"LUMENO4200", u"127.0.0.1", u"public", true},
+      {"-IPv6 opens the device over IPv6", u"LUMENO4200-IPv6", u"::1", u"", true},
+      {"an IPv6 address without -IPv6", u"LUMENO4200", u"::1", u"", false},
+      {"a community the printer does not know", u"LUMENO4200", u"127.0.0.1", u"hall", false},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string printer_name = u"Lumeno " + pal::ToUtf16(std::to_string(++row));
+    CTargetPrinter t;
+    std::vector<CreatedPrinterRecord> printers{Printer(printer_name, PDL_PCL)};
+    PrinterInstallRecord device = Snmp(c.device_name, c.ip, c.community, ZPH_SNMP_V1);
+    ASSERT_TRUE(Hand(t, {device}, printers, u"C:\\Setup\\Disk\\snmp.ini"));
+    ASSERT_TRUE(t.LoadDeviceQueryConfig(u"LUMENO4200"));
+    EXPECT_EQ(Query(ns, t, device, printers[0]), c.answered);
+    pal::RegKey store = Store(printer_name);
+    if (!c.answered) {
+      EXPECT_FALSE(store.GetDword(u"1673"));
+      continue;
+    }
+    // The options the device query library serves for the model; the others
+    // are unknown to it and stay empty and unwritten.
+    const std::vector<std::u16string> values = {u"", u"", u"", u"", u"", u"", u"", u"1", u"", u"1", u"8"};
+    const std::vector<DWORD> types = {0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 2};
+    EXPECT_EQ(t.OptionValues(), values);
+    EXPECT_EQ(t.OptionTypes(), types);
+    EXPECT_EQ(store.GetDword(u"771"), 1u);  // HardDisk, a switch answered true
+    EXPECT_EQ(store.GetDword(u"812"), 1u);  // UserPromptSetting 1
+    EXPECT_EQ(store.GetDword(u"811"), 8u);  // MinPasswordLength
+    for (LPCWSTR unknown : {u"826", u"827", u"783", u"784", u"804", u"806", u"797", u"785"})
+      EXPECT_FALSE(store.GetDword(unknown)) << pal::ToUtf8(unknown);
+    EXPECT_EQ(store.GetDword(u"1673"), 0u);
+    EXPECT_EQ(store.GetString(u"1427"), c.ip);
+    EXPECT_EQ(store.GetString(u"1556"), c.community);
+  }
+  const std::string log = Log();
+  EXPECT_NE(log.find("1. (Type=0)\tFAXType = EMPTY (Errorcode=-5)"), std::string::npos) << log;
+  EXPECT_NE(log.find("8. (Type=1)\tHardDisk = 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("10. (Type=2)\tUserPromptSetting = 1"), std::string::npos) << log;
+  // The community never reaches the log.
+  EXPECT_EQ(log.find("public"), std::string::npos);
+  EXPECT_EQ(log.find("hall"), std::string::npos);
+}
+
+TEST_F(SnmpOptionsTest, SnmpV3UsesTheCredentialSettingAndNoCommunity) {
+  dqtest::NetNamespaces ns({"3"}, "");
+  ASSERT_TRUE(ns.made()) << "network namespaces cannot be made here";
+  dqtest::V3Agent snmpd;
+  std::string error;
+  ASSERT_TRUE(snmpd.Start(root() / "snmpd", &error, ns.name(0))) << error;
+  {
+    pal::RegKey key;
+    ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kSnmpCredentialKey, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+    key.SetString(u"UserName", u"shaaes");
+    key.SetString(u"AuthPassPhrase", u"shaauthpass");
+    key.SetString(u"PrivPassPhrase", u"shaprivpass");
+  }
+  CTargetPrinter t;
+  std::vector<CreatedPrinterRecord> printers{Printer(u"Lumeno V3", PDL_PCL)};
+  // The community is not sent over SNMPv3 (the agent knows none), but it is stored.
+  PrinterInstallRecord device = Snmp(u"LUMENO4200", u"127.0.0.1", u"public", ZPH_SNMP_V3);
+  ASSERT_TRUE(Hand(t, {device}, printers, u"C:\\Setup\\Disk\\snmp.ini"));
+  ASSERT_TRUE(t.LoadDeviceQueryConfig(u"LUMENO4200"));
+  ASSERT_TRUE(Query(ns, t, device, printers[0]));
+  pal::RegKey store = Store(u"Lumeno V3");
+  // The agent has none of the printer's enterprise objects: UserPromptSetting 0 is written as 3.
+  EXPECT_EQ(store.GetDword(u"812"), 3u);
+  EXPECT_EQ(store.GetDword(u"811"), 0u);
+  EXPECT_EQ(store.GetDword(u"1673"), static_cast<DWORD>(ZPH_SNMP_V3));
+  EXPECT_EQ(Log().find("shaauthpass"), std::string::npos);
+
+  // A wrong pass phrase: the device does not open, nothing is written.
+  {
+    pal::RegKey key;
+    ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE, kSnmpCredentialKey, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+    key.SetString(u"AuthPassPhrase", u"notthepass");
+  }
+  CTargetPrinter wrong;
+  std::vector<CreatedPrinterRecord> other{Printer(u"Lumeno V3 wrong", PDL_PCL)};
+  ASSERT_TRUE(Hand(wrong, {device}, other, u"C:\\Setup\\Disk\\snmp.ini"));
+  ASSERT_TRUE(wrong.LoadDeviceQueryConfig(u"LUMENO4200"));
+  EXPECT_FALSE(Query(ns, wrong, device, other[0]));
+  EXPECT_FALSE(Store(u"Lumeno V3 wrong").GetDword(u"1673"));
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ public:
 
 protected:
   // A local printer using the driver named.
-  static void AddLocalPrinter(std::u16string name, std::u16string driver) {
-    std::u16string port = u"LPT1:", processor = u"winprint";
+  static void AddLocalPrinter(std::u16string name, std::u16string driver, std::u16string port = u"LPT1:") {
+    std::u16string processor = u"winprint";
     PRINTER_INFO_2W info{};
     info.pPrinterName = name.data();
     info.pPortName = port.data();

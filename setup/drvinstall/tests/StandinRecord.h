@@ -10,9 +10,10 @@
 
 namespace standin {
 
-inline void RecordArguments(const char* windows_path, int argc, char** argv) {
+inline void RecordArguments(const char* windows_path, int argc, char** argv, const std::string& more = {}) {
   std::string text;
   for (int i = 1; i < argc; ++i) text += std::string(argv[i]) + "\n";
+  text += more;
   std::u16string name = pal::ToUtf16(windows_path);
   HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;

@@ -327,11 +327,15 @@ TEST_F(DataMapAdapters, FinishingAndLayout) {
       {"staple code unknown", 326, {{"StapleInMenu", "Off"}}, S_OK, 0, 775, E_FAIL, "StapleInMenu", "Off"},
       {"booklet", 321, {{"PageLayout", "Poster"}}, S_OK, 1, 2, S_OK, "PageLayout", "Booklet"},
       {"poster under PCL", 321, {{"PageLayout", "Booklet"}}, S_OK, 2, 1, S_OK, "PageLayout", "Poster"},
+      // Mixed pages: portrait 1, landscape 2 on a family of plain gradation.
+      {"mixed pages turned", 328, {{"MixPageOrientation", "Portrait"}}, S_OK, 1, 2, S_OK, "MixPageOrientation",
+       "Landscape"},
+      {"mixed pages upright", 328, {{"MixPageOrientation", "Landscape"}}, S_OK, 2, 0, S_OK, "MixPageOrientation",
+       "Portrait"},
   });
   INT value = 0;
   EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 343, &value), E_FAIL) << "no mixed-size setting to read";
   EXPECT_EQ(mgr().DdmSetInteger(nullptr, 0, 343, 1), S_OK) << "accepted and ignored";
-  EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 328, &value), E_FAIL) << "the sample has no mixed orientation";
   std::vector<INT> staples;
   EXPECT_TRUE(mgr().DdmGetValueRange(326, staples));
   EXPECT_EQ(staples.size(), 23u) << "no four-staple codes";
@@ -404,6 +408,87 @@ TEST_F(DataMapAdapters, ImageAndMarking) {
   EXPECT_EQ(Option("wmText"), "DRAFT");
 }
 
+TEST_F(DataMapAdapters, OutputAndBindingPaperSizes) {
+  RunIntegerCases(*this, {
+      {"same as the paper", 262, {{"OutputPaperSize", "SameAsPaperSize"}, {"FitToNewPage", "On"}}, S_OK, 267, 8,
+       S_OK, "OutputPaperSize", "A3"},
+      {"fitted to A3", 262, {}, S_OK, 8, 267, S_OK, "FitToNewPage", "Off"},
+      {"not fitted reads the paper's own", 262, {{"OutputPaperSize", "A5"}}, S_OK, 267, 1, S_OK, "OutputPaperSize",
+       "Letter"},
+      {"a number no paper carries", 262, {}, S_OK, 1, 4711, S_OK, "OutputPaperSize", "Letter"},
+      {"book size", 29280, {{"FinishingSize", "A4"}}, S_OK, 9, 11, S_OK, "FinishingSize", "A5"},
+      {"body paper", 29277, {{"BodyPaperSize", "Letter"}}, S_OK, 1, 9, S_OK, "BodyPaperSize", "A4"},
+      {"cover paper of no book size", 29299, {{"CoverPaperSize", "A3"}}, S_OK, 8, 11, S_OK, "CoverPaperSize", "A3"},
+  });
+  EXPECT_EQ(Option("FitToNewPage"), "On") << "a size written turns the fitting on";
+  std::vector<INT> range;
+  EXPECT_TRUE(mgr().DdmGetValueRange(262, range));
+  EXPECT_EQ(range, (std::vector<INT>{267, 9, 8, 11, 1, 5}));
+  EXPECT_TRUE(mgr().DdmGetValueRange(29299, range));
+  EXPECT_EQ(range, (std::vector<INT>{8, 9, 5}));
+}
+
+TEST_F(DataMapAdapters, PrinterSetUpAndTrayPapers) {
+  RunIntegerCases(*this, {
+      {"tray 1 holds A4", 6145, {{"PaperSize_Tray1", "A4"}}, S_OK, 9, 8, S_OK, "PaperSize_Tray1", "A3"},
+      {"tray 1 emptied", 6145, {}, S_OK, 8, 273, S_OK, "PaperSize_Tray1", "*Undefined"},
+      {"tray 2 holds A3", 6146, {}, S_OK, 8, 1, S_OK, "PaperSize_Tray2", "Letter"},
+      {"tray 1 long edge first", 6160, {{"PaperDirection_Tray1", "LEF"}}, S_OK, 1, 2, S_OK, "PaperDirection_Tray1",
+       "SEF"},
+      {"tray 1 plain paper", 6175, {{"PaperType_Tray1", "Plain"}}, S_OK, 1, 2, S_OK, "PaperType_Tray1", "Thick"},
+      {"tray 2 of an unknown type", 6176, {{"PaperType_Tray2", "Vellum"}}, S_OK, 28, 28, S_OK, "PaperType_Tray2",
+       "*Undefined"},
+      {"tray 1 width", 6190, {{"PaperWidth_Tray1", "297000"}}, S_OK, 2970, 2100, S_OK, "PaperWidth_Tray1", "210000"},
+      {"tray 1 length", 6205, {{"PaperLength_Tray1", "210000"}}, S_OK, 2100, 1480, S_OK, "PaperLength_Tray1",
+       "148000"},
+      {"four trays", 4357, {{"TrayComposition", "4Tray"}}, S_OK, 0, 1, S_OK, "TrayComposition", "4TrayHC"},
+      {"memory", 4355, {{"InstalledMemory", "1GB"}}, S_OK, 1, 2, S_OK, "InstalledMemory", "2GB"},
+      {"tray query", 5199, {{"GetTrayInfomation", "On"}}, S_OK, 1, 0, S_OK, "GetTrayInfomation", "Off"},
+  });
+  // A free size of the tray's width and length, shorter side first.
+  ASSERT_EQ(mgr().DdmSetInteger(nullptr, 0, 6145, 275), S_OK);
+  EXPECT_EQ(Option("PaperSize_Tray1"), "*Size:148000,210000");
+  EXPECT_EQ(Get(6145), 275);
+  // The high-capacity module takes trays 3 and 4; trays 5 and 6 are back.
+  EXPECT_EQ(Get(6147), 273);
+  Select("TrayComposition", "4Tray");
+  EXPECT_EQ(Get(6149), 273) << "tray 5 of the four-tray module";
+  EXPECT_EQ(Get(6152), 0) << "a slot without a tray";
+
+  EXPECT_EQ(mgr().DdmSetStringA(nullptr, 0, 8209, "192.168.0.10", 12), S_OK);
+  EXPECT_EQ(Text(8209), "192.168.0.10");
+  EXPECT_EQ(Text(8213), "") << "not an IPv6 address";
+  EXPECT_EQ(mgr().DdmSetStringA(nullptr, 0, 8209, "fe80::10", 8), S_OK);
+  EXPECT_EQ(Text(8213), "fe80::10");
+  // No custom forms on the sample printer: empty places.
+  EXPECT_EQ(Get(5889), 0);
+  EXPECT_EQ(Text(5929), "");
+}
+
+TEST_F(DataMapAdapters, SeparatorsMarginsProfilesColourAndFonts) {
+  RunIntegerCases(*this, {
+      // One option seen as two numbers: 1313 separators at all, 441 printed.
+      {"separator sheets printed", 441, {{"SeparatorOptions", "None"}}, S_OK, 0, 1, S_OK, "SeparatorOptions",
+       "Printed"},
+      {"separator sheets blank", 1313, {{"SeparatorOptions", "None"}}, S_OK, 0, 1, S_OK, "SeparatorOptions", "Blank"},
+      {"separator sheets as they are", 1313, {}, S_OK, 1, 1, S_OK, "SeparatorOptions", "Blank"},
+      {"separator number of no row", 1313, {{"SeparatorOptions", "None"}}, S_OK, 0, 2, E_FAIL, "SeparatorOptions",
+       "None"},
+      {"centre margin on", 1291, {{"CenterMargin", "Off"}}, S_OK, 0, 1, S_OK, "CenterMargin", "On"},
+      {"centre margin on stays", 1291, {}, S_OK, 1, 5, S_OK, "CenterMargin", "On"},
+      {"centre margin automatic", 1292, {}, S_OK, 0, 1, S_OK, "CenterMargin", "Auto"},
+      {"monitor profile", 1305, {{"ProfileInputImage", "None"}}, S_OK, 0, 1, S_OK, "ProfileInputImage", "Monitor"},
+      {"no profile", 1304, {{"ProfileInputImage", "FileName"}}, S_OK, 1, 0, S_OK, "ProfileInputImage", "None"},
+      {"colour temperature", 287, {{"ProColorTemperature", "6500K"}}, S_OK, 1, 2, S_OK, "ProColorTemperature",
+       "9300K"},
+      {"gamma", 288, {{"ProGammaCorrection", "Standard"}}, S_OK, 2, 0, S_OK, "ProGammaCorrection", "Lightest"},
+      {"gamma beyond the table", 288, {}, S_OK, 0, 5, E_FAIL, "ProGammaCorrection", "Lightest"},
+      {"header line height", 359, {{"HFFontSize", "12"}}, S_OK, 12, 14, S_OK, "HFFontSize", "14"},
+      {"default font size in tenths", 385, {{"FontSetupNotAppFontSize", "10.5"}}, S_OK, 105, 120, S_OK,
+       "FontSetupNotAppFontSize", "12.0"},
+  });
+}
+
 TEST_F(DataMapAdapters, RequisiteFeaturesAnswerOnlyWhatTheDescriptionLeavesOut) {
   // The sample maps the paper, the colour mode and the quality itself.
   auto* requisite = dynamic_cast<Kvpf::CDdmAdpt_RequisiteFeatures*>(mgr().DdmAdapterOf(1318));
@@ -449,6 +534,17 @@ TEST_F(DataMapAdapters, AGivenDevmodeIsWrittenInsteadOfTheCurrentSettings) {
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(Option("JobType"), "NormalPrint") << "the current settings are untouched";
   EXPECT_EQ(Get(334), 0);
+  // The paper adapters alike, with their two-feature writes.
+  ASSERT_EQ(mgr().DdmSetInteger(dm, size, 262, 11), S_OK);
+  INT output = -1;
+  ASSERT_EQ(mgr().DdmGetInteger(dm, size, 262, &output), S_OK);
+  EXPECT_EQ(output, 11);
+  EXPECT_EQ(Get(262), 267);
+  EXPECT_EQ(Option("FitToNewPage"), "Off");
+  ASSERT_EQ(mgr().DdmSetInteger(dm, size, 29280, 1), S_OK);
+  ASSERT_EQ(mgr().DdmGetInteger(dm, size, 29280, &output), S_OK);
+  EXPECT_EQ(output, 1);
+  EXPECT_EQ(Option("FinishingSize"), "A4");
 }
 
 }  // namespace

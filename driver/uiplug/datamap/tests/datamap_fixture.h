@@ -11,11 +11,23 @@
 
 #include "DeviceModelMgrDdm.h"
 #include "model_fixture.h"
+#include "sandbox.h"
 
 namespace datamap_test {
 
 using pal::printcore::CoreKind;
 using pal::printcore::CoreModel;
+
+// A feature's option in the manager's current settings; "(none)" when it
+// cannot be read.
+inline std::string OptionOf(Kvpf::IDeviceModelMgr& mgr, const char* feature) {
+  PCSTR option = nullptr;
+  if (mgr.GetOptionOfDevmode(nullptr, 0, feature, &option) != S_OK || !option) return "(none)";
+  return option;
+}
+inline void SelectOption(Kvpf::IDeviceModelMgr& mgr, const char* feature, const char* option) {
+  ASSERT_EQ(mgr.SetOptionOfDevmode(nullptr, 0, feature, option), S_OK) << feature << "=" << option;
+}
 
 // The layer's core of a kind over a small model of its own.
 inline CoreModel SmallCore() {
@@ -49,14 +61,8 @@ class SampleDataMap : public pal::test::SandboxTest {
 
   HANDLE printer() const { return driver_->printer(); }
   Kvpf::CDeviceModelMgrDdm& mgr() { return *mgr_; }
-  std::string Option(const char* feature) {
-    PCSTR option = nullptr;
-    if (mgr_->GetOptionOfDevmode(nullptr, 0, feature, &option) != S_OK || !option) return "(none)";
-    return option;
-  }
-  void Select(const char* feature, const char* option) {
-    ASSERT_EQ(mgr_->SetOptionOfDevmode(nullptr, 0, feature, option), S_OK) << feature << "=" << option;
-  }
+  std::string Option(const char* feature) { return OptionOf(*mgr_, feature); }
+  void Select(const char* feature, const char* option) { SelectOption(*mgr_, feature, option); }
 
   std::unique_ptr<core_test::SampleDriver> driver_;
   std::unique_ptr<model_test::Core> core_;
@@ -65,5 +71,40 @@ class SampleDataMap : public pal::test::SandboxTest {
   model_test::PrivatePart part_;
   std::unique_ptr<Kvpf::CDeviceModelMgrDdm> mgr_;
 };
+
+// A manager with data map over a description of the test's own.
+class OwnDescription : public pal::test::SandboxTest {
+ protected:
+  std::unique_ptr<Kvpf::CDeviceModelMgrDdm> Make(const std::string& text) {
+    HANDLE printer = drivers_.Install(text);
+    // Each description has a store layout of its own, so each manager gets
+    // a private part made for its description.
+    parts_.push_back(std::make_unique<model_test::PrivatePart>());
+    return datamap_test::MakeDdmManager(core_, printer, drivers_.Loader(printer), &devmode_, parts_.back().get());
+  }
+  model_test::Core core_{pal::printcore::CoreKind::Unidrv, datamap_test::SmallCore()};
+  model_test::OwnDrivers drivers_;
+  DEVMODEW devmode_{};
+  std::vector<std::unique_ptr<model_test::PrivatePart>> parts_;
+};
+
+inline std::string Pdl(const char* kind) {
+  return std::string(R"(*Feature: PDLKind
+{
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *DefaultOption: )") + kind + R"(
+    *Option: )" + kind + R"(
+}
+)";
+}
+
+// A PickOne feature whose first option is the default.
+inline std::string PickOne(const char* feature, std::vector<const char*> options, const char* kept = "OEMDM_MUST") {
+  std::string text = std::string("*Feature: ") + feature + "\n{\n    *OEMDataType: " + kept +
+                     "\n    *InputType: PickOne\n    *DefaultOption: " + options[0] + "\n";
+  for (const char* option : options) text += std::string("    *Option: ") + option + "\n";
+  return text + "}\n";
+}
 
 }  // namespace datamap_test

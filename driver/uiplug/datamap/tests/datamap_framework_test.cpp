@@ -36,32 +36,8 @@ TEST(ExternalItemNumbers, TranslateRangeByRangeBothWays) {
   EXPECT_EQ(Kvpf::FunctionIdToExternalItem(30000), 0);
 }
 
-// A manager with data map over a description of the test's own.
-class OwnDescription : public pal::test::SandboxTest {
- protected:
-  std::unique_ptr<Kvpf::CDeviceModelMgrDdm> Make(const std::string& text) {
-    HANDLE printer = drivers_.Install(text);
-    // Each description has a store layout of its own, so each manager gets
-    // a private part made for its description.
-    parts_.push_back(std::make_unique<model_test::PrivatePart>());
-    return datamap_test::MakeDdmManager(core_, printer, drivers_.Loader(printer), &devmode_, parts_.back().get());
-  }
-  model_test::Core core_{pal::printcore::CoreKind::Unidrv, datamap_test::SmallCore()};
-  model_test::OwnDrivers drivers_;
-  DEVMODEW devmode_{};
-  std::vector<std::unique_ptr<model_test::PrivatePart>> parts_;
-};
-
-std::string Pdl(const char* kind) {
-  return std::string(R"(*Feature: PDLKind
-{
-    *OEMDataType: TEMPORARY
-    *InputType: PickOne
-    *DefaultOption: )") + kind + R"(
-    *Option: )" + kind + R"(
-}
-)";
-}
+using datamap_test::OwnDescription;
+using datamap_test::Pdl;
 
 const char kItems[] = R"(*Feature: Mono
 {
@@ -372,12 +348,7 @@ TEST_F(OwnDescription, InvertedFamilySwapsTheOrientationNumbers) {
 
 namespace {
 
-std::string PickOne(const char* feature, std::vector<const char*> options, const char* kept = "OEMDM_MUST") {
-  std::string text = std::string("*Feature: ") + feature + "\n{\n    *OEMDataType: " + kept +
-                     "\n    *InputType: PickOne\n    *DefaultOption: " + options[0] + "\n";
-  for (const char* option : options) text += std::string("    *Option: ") + option + "\n";
-  return text + "}\n";
-}
+using datamap_test::PickOne;
 
 struct ColourCase {
   const char* name;
