@@ -111,7 +111,6 @@ inline constexpr JobMessage k109{4154, 4155, 0x30};  // manual retrieval without
 inline constexpr JobMessage k110{4156, 4157, 0x30};  // fixed form job without form name
 inline constexpr JobMessage k111{4148, 4149, 0x30};  // added content in the 32-bit print host
 inline constexpr JobMessage k76{4028, 4029, 0x30};   // accounting dialog cancelled or missing
-inline constexpr JobMessage k55{4026, 4027, 0x30};   // billing password too short
 inline constexpr JobMessage k75{4036, 4037, 0x30};   // no owner name, billing ID or account choice
 }  // namespace messages
 

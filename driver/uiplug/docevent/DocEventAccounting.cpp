@@ -5,6 +5,7 @@
 
 #include "DocEvent.h"
 #include "UserDetailsPrompt.h"
+#include "constraints/CstMessageUI.h"
 #include "features/Feature_Special.h"
 #include "model/DataMgr.h"
 #include "pal/com.h"
@@ -114,9 +115,8 @@ int CDocEvent::CheckAccountingPopups(const LocalDataMgr& data, HWND owner) {
   const std::string selection = Value("AccountIDSelection"), select_id = Value("SelectAccountingID");
   if (!owner_name.empty() || selection == "BillingID" || select_id == "AccountID" || select_id == "None") {
     if (selection != "UserID_AccountID" && !ValueW(role.Of("BillingID")).empty() && IsBillingPasswordShort()) {
-      const std::string keyword = role.Of("BillingIDPassword");
-      ShowJobMessage(data, owner, messages::k55,
-                     {std::u16string(keyword.begin(), keyword.end()), IntToWString(GetMinDigitPasscodeValue())});
+      CCstMessage_55(data.get(), data.strings(), owner)
+          .ShowWithParams(role.Of("BillingIDPassword"), GetMinDigitPasscodeValue());
       return -1;
     }
     return 1;

@@ -103,8 +103,8 @@ TEST_F(JobStart, EachCheckRefusesTheJobWithItsMessage) {
     const char* job_type;  // when printed
   } cases[] = {
       {"normal print", {}, {}, true, 0, {}, "NormalPrint"},
-      {"secure print without user ID", {{"JobType", "SecurePrint"}}, {IDOK}, false, 63, {u"User ID Missing"}, ""},
-      {"sample print without user ID", {{"JobType", "SamplePrint"}}, {IDOK}, false, 63, {u"User ID Missing"}, ""},
+      {"secure print without user ID", {{"JobType", "SecurePrint"}}, {IDOK}, false, 63, {u"User ID Required"}, ""},
+      {"sample print without user ID", {{"JobType", "SamplePrint"}}, {IDOK}, false, 63, {u"User ID Required"}, ""},
       {"secure print, pass code too short, the user agrees",
        {{"JobType", "SecurePrint"}, {"SecurePrintUserID", "kim"}, {"SecurePrintPasscode", "12"}},
        {IDOK},
@@ -134,13 +134,13 @@ TEST_F(JobStart, EachCheckRefusesTheJobWithItsMessage) {
        {},
        "SecurePrint"},
       {"mailbox number 0", {{"JobType", "SaveToMailBox"}, {"MailboxNumber", "0"}}, {IDOK}, false, 0,
-       {u"Mailbox Number"}, ""},
+       {u"Mailbox Number Required"}, ""},
       {"manual retrieval without a document name",
        {{"JobType", "SaveToMailBox"}, {"RetrieveDocType", "Manual"}},
        {IDOK},
        false,
        0,
-       {u"Document Name Missing"},
+       {u"Document Name Required"},
        ""},
       {"mailbox job", {{"JobType", "SaveToMailBox"}, {"MailboxNumber", "12"}}, {}, true, 0, {}, "SaveToMailBox"},
       {"fax job without its destinations", {{"JobType", "Fax"}}, {}, true, 0, {}, "NormalPrint"},
@@ -149,7 +149,7 @@ TEST_F(JobStart, EachCheckRefusesTheJobWithItsMessage) {
        {IDOK},
        false,
        0,
-       {u"Job Owner Missing"},
+       {u"User Details Required"},
        ""},
       {"popup off with an owner name", {{"JobOwnerName_LoginName", "bob"}}, {}, true, 0, {}, "NormalPrint"},
       {"popup off, account choice but no owner", {{"JobOwnerName_LoginName", ""}, {"SelectAccountingID", "None"}},
@@ -203,7 +203,7 @@ TEST_F(JobStart, AccountingRefusesTheJobWithItsMessage) {
        {IDOK},
        false,
        ERROR_PRINT_CANCELLED,
-       {u"Accounting Details Missing"},
+       {u"Job Cancelled"},
        nullptr},
       {"a fax job by billing ID opens no dialog",
        {{"AccountingSystem", "Standard"}, {"AccountIDSelection", "BillingID"}},
@@ -219,8 +219,8 @@ TEST_F(JobStart, AccountingRefusesTheJobWithItsMessage) {
        {IDOK},
        false,
        0,
-       {u"Billing Passcode Too Short"},
-       u"BillingIDPassword_User must have at least 4 characters. The job was not printed."},
+       {u"Passcode Too Short"},
+       u"Billing Passcode needs at least 4 digits and takes at most 32."},
       {"no minimum for the billing pass code",
        {{"AccountIDSelection", "BillingID"}},
        {{"BillingID_User", "B-1"}, {"MinDigitPasscode", "0"}},
@@ -403,13 +403,13 @@ TEST_F(FixedJobType, ASecureJobWithAShortPassCodeIsCancelled) {
   const int job = Start({{"SecurePrintUserID", "kim"}, {"SecurePrintPasscode", "12"}}, {IDOK}, &error);
   ExpectOutcome(job, error, false, ERROR_PRINT_CANCELLED, {u"Passcode Too Short"});
   ASSERT_FALSE(pal::ui::Shown().empty());
-  EXPECT_EQ(pal::ui::Shown()[0].text, u"The passcode is too short for a secure job. The job was not printed.");
+  EXPECT_EQ(pal::ui::Shown()[0].text, u"The passcode is shorter than the printer accepts. Enter a longer passcode.");
 }
 
 TEST_F(FixedJobType, AFormJobNeedsItsFormName) {
   ASSERT_NO_FATAL_FAILURE(Fix("JobType.enforced=6"));
   DWORD error = 0;
-  ExpectOutcome(Start({}, {IDOK}, &error), error, false, 0, {u"Form Name Missing"});
+  ExpectOutcome(Start({}, {IDOK}, &error), error, false, 0, {u"Form Name Required"});
   Fresh();
   Kvpf::JobInfoRecord record;
   const int job = Start({{"FormName", "Invoice"}}, {}, &error, &record);

@@ -128,7 +128,7 @@ TEST_F(UnidrvCore, InThePrintHostAWatermarkIsRefusedUnlessTheDocumentIsRenderedL
     const auto shown = pal::ui::Shown();
     ASSERT_EQ(shown.size(), spooled ? 0u : 1u);
     if (!spooled) {
-      EXPECT_EQ(shown[0].caption, u"Cannot Print");
+      EXPECT_EQ(shown[0].caption, u"Content Added");
     } else {
       EndDoc(dc);
     }

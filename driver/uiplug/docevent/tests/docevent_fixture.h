@@ -187,6 +187,7 @@ inline const char kCheckSettings[] = R"(
 }
 *Feature: BillingIDPassword_User
 {
+    *Name: "Billing Passcode"
     *OEMDataType: OEMDM_MUST
     *DataType: STR(34)
     *InputType: Text
