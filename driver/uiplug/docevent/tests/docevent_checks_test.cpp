@@ -24,14 +24,8 @@ struct Setting {
   const char* value;
 };
 
-class JobStart : public PrinterDc {
+class JobStart : public CheckedPrinterDc {
  protected:
-  void SetUp() override {
-    SandboxTest::SetUp();
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(50);
-    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
-  }
 
   // Starts a document with the settings; the job id, or SP_ERROR with the
   // last error in `error`.

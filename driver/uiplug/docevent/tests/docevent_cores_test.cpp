@@ -94,13 +94,10 @@ TEST_F(PostScriptCore, EachDocumentCountsItsPagesFromZero) {
   DeleteDC(dc);
 }
 
-class UnidrvCore : public PrinterDc {
+class UnidrvCore : public CheckedPrinterDc {
  protected:
   void SetUp() override {
-    SandboxTest::SetUp();
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(50);
-    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
+    CheckedPrinterDc::SetUp();
     own_line_ = GetCommandLineW();
   }
   void TearDown() override {

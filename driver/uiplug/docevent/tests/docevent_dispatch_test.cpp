@@ -173,13 +173,7 @@ TEST_F(JobData, ASpooledJobInThePrintHostGoesByTheJobInformationFile) {
 }
 
 // A model that knows which jobs the driver made itself.
-class OwnJobs : public PrinterDc {
- protected:
-  void SetUp() override {
-    SandboxTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
-  }
-};
+using OwnJobs = CheckedPrinterDc;
 
 TEST_F(OwnJobs, AResetOfARenderedLaterJobSendsItsDataAgain) {
   r_.set_spooled(TRUE);

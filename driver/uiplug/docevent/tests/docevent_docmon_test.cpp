@@ -139,11 +139,10 @@ TEST_F(DocMon, AnOlderModuleGetsTheOlderLayout) {
   EXPECT_NE(std::string(calls_()).find("SetData "), std::string::npos);
 }
 
-class MonitoredPrinter : public PrinterDc {
+class MonitoredPrinter : public CheckedPrinterDc {
  protected:
   void SetUp() override {
-    SandboxTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
+    CheckedPrinterDc::SetUp();
     module_ = InstallMonitor(DOCEVENT_DOCMON, u"vdmapi.dll");
     ASSERT_NE(module_, nullptr);
   }

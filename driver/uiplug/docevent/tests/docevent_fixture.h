@@ -448,4 +448,16 @@ class PrinterDc : public pal::test::SandboxTest {
   std::map<std::string, std::string> initial_;
 };
 
+// The printer with the settings of the job-start checks, and no message
+// box left from an earlier test.
+class CheckedPrinterDc : public PrinterDc {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(50);
+    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
+  }
+};
+
 }  // namespace docevent_test

@@ -15,12 +15,8 @@ namespace {
 
 using Kvpf::JobInfoRecord;
 
-class Filling : public PrinterDc {
+class Filling : public CheckedPrinterDc {
  protected:
-  void SetUp() override {
-    SandboxTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
-  }
   void Logon(const char16_t* name) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
