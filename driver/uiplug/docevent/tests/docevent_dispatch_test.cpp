@@ -9,6 +9,8 @@
 #include "pal/spooler.h"
 #include "pal/sync.h"
 #include "pal/system.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
 
 namespace docevent_test {
 namespace {
@@ -75,6 +77,30 @@ TEST_F(Dispatch, OneHandlerPerPrinterHandleFromCreationToDeletion) {
   EXPECT_EQ(send(DOCUMENTEVENT_DELETEDC), DOCUMENTEVENT_SUCCESS);
   EXPECT_EQ(Kvpf::DocEventHandlerCount(), 0u);
   EXPECT_EQ(send(DOCUMENTEVENT_ENDPAGE), DOCUMENTEVENT_UNSUPPORTED);
+}
+
+TEST_F(Dispatch, EachLiveHandlerKeepsThePlugInLoaded) {
+  const std::u16string path = pal::ToWindowsPath(DOCEVENT_PLUGIN);
+  HMODULE plugin = LoadLibraryW(path.c_str());
+  ASSERT_NE(plugin, nullptr);
+  auto event = reinterpret_cast<int (*)(HANDLE, int, ULONG, PVOID)>(GetProcAddress(plugin, "PluginDocumentEvent"));
+  auto count = reinterpret_cast<DWORD (*)()>(GetProcAddress(plugin, "PluginHandlerCount"));
+  ASSERT_TRUE(event && count);
+  HANDLE printer = reinterpret_cast<HANDLE>(0x4321);
+  DOCEVENT_CREATEDCPRE info{nullptr, nullptr, nullptr, FALSE};
+  // Two creations for one printer handle: one handler, one reference.
+  ASSERT_EQ(event(printer, DOCUMENTEVENT_CREATEDCPRE, sizeof info, &info), DOCUMENTEVENT_SUCCESS);
+  ASSERT_EQ(event(printer, DOCUMENTEVENT_CREATEDCPRE, sizeof info, &info), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(count(), 1u);
+  // The caller's own reference gone, the handler's still holds the module.
+  ASSERT_TRUE(FreeLibrary(plugin));
+  EXPECT_EQ(GetModuleHandleW(path.c_str()), plugin);
+  // With a reference of the caller's again, DELETEDC drops the handler's.
+  ASSERT_EQ(LoadLibraryW(path.c_str()), plugin);
+  EXPECT_EQ(event(printer, DOCUMENTEVENT_DELETEDC, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(count(), 0u);
+  ASSERT_TRUE(FreeLibrary(plugin));
+  EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr) << "no reference is left behind";
 }
 
 // ---------------------------------------------------------------- through the printer DC
