@@ -52,7 +52,10 @@ constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
 constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000;
 constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
 constexpr DWORD CREATE_UNICODE_ENVIRONMENT = 0x00000400;
+#ifndef PAL_SW_HIDE_DEFINED
+#define PAL_SW_HIDE_DEFINED
 constexpr int SW_HIDE = 0;
+#endif
 
 // `application` names the program by its path; without it the command line's
 // first word does, quoted when it holds blanks. A bare name is looked for in
@@ -67,6 +70,15 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
                                LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD creation_flags,
                                LPVOID environment, LPCWSTR current_directory, LPSTARTUPINFOW startup_info,
                                LPPROCESS_INFORMATION process_information);
+// Opens a URL with the program registered for its scheme: the command under
+// HKEY_CLASSES_ROOT\<scheme>\shell\<verb>\command ("open" when no verb is
+// given), "%1" in it replaced by the address (the address is appended when the
+// command has none). The layer keeps no file associations: anything but a URL
+// of a registered scheme answers SE_ERR_NOASSOC. A value above 32 is success;
+// ERROR_FILE_NOT_FOUND when the program cannot be started.
+constexpr INT_PTR SE_ERR_NOASSOC = 31;
+PAL_EXPORT HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                                   int show);
 // The pseudo handle of the calling process.
 PAL_EXPORT HANDLE GetCurrentProcess();
 // STILL_ACTIVE while the program runs.

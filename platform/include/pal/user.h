@@ -123,8 +123,11 @@ constexpr int DWLP_MSGRESULT = 0;
 constexpr int DWLP_DLGPROC = 8;
 constexpr int DWLP_USER = 16;
 
-// ShowWindow, GetWindow, PeekMessage.
+// ShowWindow, GetWindow, PeekMessage. (SW_HIDE is shared with process.h.)
+#ifndef PAL_SW_HIDE_DEFINED
+#define PAL_SW_HIDE_DEFINED
 constexpr int SW_HIDE = 0;
+#endif
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNA = 8;
