@@ -118,7 +118,10 @@ BOOL QueryPrinterFaxSettings(CTargetInfo* target, const FaxSettingsRecord& defau
         else if (engine::EqualsNoCase(value, u"OFF")) record.faxFunction = 0;
         break;
       case kCountry:
+        // A printer that gave no country leaves the default: a country of -1
+        // would leave the user nothing to choose from.
         if (record.faxFunction == 1) {
+          if (!hasValue) break;
           record.country = CountryNameToGeoId(value);
           engine::CopyToField(record.countryName, value);
         } else if (const INT nation = UserNation(); nation != -1 && IsValueInList(support.faxCountries, nation)) {
