@@ -128,6 +128,8 @@ bool PjlDevice::ListenTcp(const std::string& address) {
 }
 
 void PjlDevice::Start() {
+  if (worker_.joinable()) return;
+  stop_ = false;
   worker_ = std::thread([this] {
     for (;;) {
       std::vector<pollfd> fds;
@@ -148,6 +150,7 @@ void PjlDevice::Start() {
 void PjlDevice::Stop() {
   stop_ = true;
   if (worker_.joinable()) worker_.join();
+  worker_ = std::thread();
 }
 
 bool PjlDevice::WaitFor(const std::function<bool(const PjlDeviceState&)>& done, int ms) {

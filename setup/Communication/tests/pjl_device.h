@@ -66,7 +66,7 @@ class PjlDevice {
   // Call inside the namespace the printer lives in.
   bool ListenTcp(const std::string& address);
   void Start();
-  // Serves what is still waiting, then stops.
+  // Serves what is still waiting, then stops; Start serves again.
   void Stop();
 
   // The state, read or changed under the printer's lock.
