@@ -35,7 +35,7 @@ TEST_F(FaxReadTest, ThePrintersAnswersAreTakenWhereTheEngineIniAllowsThem) {
     const char* name;
     std::map<std::string, std::string> answers;  // over the sample printer's; "" removes (answered "?")
     const char* geoid;                            // the computer's location
-    std::vector<INT> lineTypes;                   // allowed line types; empty: the sample's
+    const char16_t* lineTypes;                    // FAX_LINE_TYPE of the engine INI; null: the sample's
     BOOL result;
     INT function, country;
     std::u16string countryName;
@@ -44,30 +44,30 @@ TEST_F(FaxReadTest, ThePrintersAnswersAreTakenWhereTheEngineIniAllowsThem) {
     INT receiveMode;
     std::u16string headerName;
   } cases[] = {
-      {"the sample printer", {}, nullptr, {}, TRUE, 1, 244, u"UNITEDSTATES", 1, u"PSTN", 2, u"Orbel Office"},
+      {"the sample printer", {}, nullptr, nullptr, TRUE, 1, 244, u"UNITEDSTATES", 1, u"PSTN", 2, u"Orbel Office"},
       {"fax off on a computer in Germany: Germany whatever the printer says",
-       {{"IWAFAXFUNC", "OFF"}, {"FAX_SET_COUNTRY", "JAPAN"}}, "94", {}, TRUE, 0, 94, u"GERMANY", 1, u"PSTN", 2,
+       {{"IWAFAXFUNC", "OFF"}, {"FAX_SET_COUNTRY", "JAPAN"}}, "94", nullptr, TRUE, 0, 94, u"GERMANY", 1, u"PSTN", 2,
        u"Orbel Office"},
       {"fax off on a computer in a country the INI does not allow: the default",
-       {{"IWAFAXFUNC", "off"}}, "223", {}, TRUE, 0, 244, u"UNITEDSTATES", 1, u"PSTN", 2, u"Orbel Office"},
-      {"fax off, the computer's location unknown: the default", {{"IWAFAXFUNC", "OFF"}}, nullptr, {}, TRUE, 0, 244,
+       {{"IWAFAXFUNC", "off"}}, "223", nullptr, TRUE, 0, 244, u"UNITEDSTATES", 1, u"PSTN", 2, u"Orbel Office"},
+      {"fax off, the computer's location unknown: the default", {{"IWAFAXFUNC", "OFF"}}, nullptr, nullptr, TRUE, 0, 244,
        u"UNITEDSTATES", 1, u"PSTN", 2, u"Orbel Office"},
-      {"a country in mixed case keeps the name as received", {{"FAX_SET_COUNTRY", "Japan"}}, "94", {}, TRUE, 1, 122,
+      {"a country in mixed case keeps the name as received", {{"FAX_SET_COUNTRY", "Japan"}}, "94", nullptr, TRUE, 1, 122,
        u"Japan", 1, u"PSTN", 2, u"Orbel Office"},
-      {"an unknown country word", {{"FAX_SET_COUNTRY", "ATLANTIS"}}, nullptr, {}, TRUE, 1, -1, u"ATLANTIS", 1,
+      {"an unknown country word", {{"FAX_SET_COUNTRY", "ATLANTIS"}}, nullptr, nullptr, TRUE, 1, -1, u"ATLANTIS", 1,
        u"PSTN", 2, u"Orbel Office"},
-      {"a line type the INI does not allow keeps the default", {{"FAX_SET_LINE_TYPE", "PBX"}}, nullptr, {1}, TRUE, 1,
+      {"a line type the INI does not allow keeps the default", {{"FAX_SET_LINE_TYPE", "PBX"}}, nullptr, u"1", TRUE, 1,
        244, u"UNITEDSTATES", 1, u"PSTN", 2, u"Orbel Office"},
-      {"an allowed line type in another case", {{"FAX_SET_LINE_TYPE", "pbx"}}, nullptr, {}, TRUE, 1, 244,
+      {"an allowed line type in another case", {{"FAX_SET_LINE_TYPE", "pbx"}}, nullptr, nullptr, TRUE, 1, 244,
        u"UNITEDSTATES", 2, u"pbx", 2, u"Orbel Office"},
-      {"a receive mode answered ?: FALSE, the default stays", {{"FAX_SET_RCV_MODE", ""}}, nullptr, {}, FALSE, 1, 244,
+      {"a receive mode answered ?: FALSE, the default stays", {{"FAX_SET_RCV_MODE", ""}}, nullptr, nullptr, FALSE, 1, 244,
        u"UNITEDSTATES", 1, u"PSTN", defaults_.receiveMode, u"Orbel Office"},
-      {"the header name answered ?", {{"FAX_SET_SD_HEAD_NAME", ""}}, nullptr, {}, FALSE, 1, 244, u"UNITEDSTATES", 1,
+      {"the header name answered ?", {{"FAX_SET_SD_HEAD_NAME", ""}}, nullptr, nullptr, FALSE, 1, 244, u"UNITEDSTATES", 1,
        u"PSTN", 2, u""},
-      {"the country answered ? with the fax on: the default", {{"FAX_SET_COUNTRY", ""}}, nullptr, {}, FALSE, 1, 244,
+      {"the country answered ? with the fax on: the default", {{"FAX_SET_COUNTRY", ""}}, nullptr, nullptr, FALSE, 1, 244,
        u"UNITEDSTATES", 1, u"PSTN", 2, u"Orbel Office"},
       {"the country answered ? with the fax off: the computer's", {{"IWAFAXFUNC", "OFF"}, {"FAX_SET_COUNTRY", ""}},
-       "122", {}, FALSE, 0, 122, u"JAPAN", 1, u"PSTN", 2, u"Orbel Office"},
+       "122", nullptr, FALSE, 0, 122, u"JAPAN", 1, u"PSTN", 2, u"Orbel Office"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,7 +80,15 @@ TEST_F(FaxReadTest, ThePrintersAnswersAreTakenWhereTheEngineIniAllowsThem) {
     if (c.geoid) sandbox_.Set("geoid", c.geoid);
     else sandbox_.Set("geoid", "");
     CDeviceSupportInfo support = support_;
-    if (!c.lineTypes.empty()) support.faxLineTypes = c.lineTypes;
+    if (c.lineTypes) {
+      SetEngineIni(u"Fax Setting", u"FAX_LINE_TYPE", c.lineTypes);
+      support = CDeviceSupportInfo{};
+      CEngineSettings settings(EngineIni());
+      CConnectionState state(EngineIni());
+      ASSERT_TRUE(settings.Load());
+      ASSERT_TRUE(LoadDeviceSupportInfo(&settings, &support, &state));
+      SetEngineIni(u"Fax Setting", u"FAX_LINE_TYPE", u"1,2");
+    }
     CTargetInfo target = UsbTarget();
     EXPECT_EQ(QueryPrinterFaxSettings(&target, defaults_, support), c.result);
     const FaxSettingsRecord& fax = target.fax;

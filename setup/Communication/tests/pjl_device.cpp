@@ -234,7 +234,7 @@ std::string PjlDevice::Answer(const std::string& packet) {
         if (!s.statusSteps.empty()) {
           const PreWlStep& step = s.statusSteps[std::min<size_t>(static_cast<size_t>(s.statusReads),
                                                                   s.statusSteps.size() - 1)];
-          values.push_back("connectstatus=" + step.connect);
+          values.push_back(s.connectKey + "=" + step.connect);
           if (step.withError) values.push_back("errorstatus=" + step.error);
           if (step.advanceMs) pal::testing::AdvanceTickCount(step.advanceMs);
         }

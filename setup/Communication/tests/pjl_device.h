@@ -41,6 +41,7 @@ struct PjlDeviceState {
   std::string startAnswer = "0";              // status line after SETPREWLPARAMSSTART
   unsigned long long startAdvanceMs = 0;
   std::vector<PreWlStep> statusSteps;         // one per status read; the last repeats
+  std::string connectKey = "connectstatus";   // the key of the connection status line
   std::string clearAnswer = "0";
 
   // What the printer was told.

@@ -11,6 +11,7 @@
 #include "netns.h"
 #include "pjl/IPSettings.h"
 #include "pjl/SettingsJob.h"
+#include "pjl/WirelessSettings.h"
 
 namespace setupengine::test {
 namespace {
@@ -404,11 +405,12 @@ TEST_F(NetworkSettingsTest, TheStyleFollowsTheMpcOptionAndNoReplyKeepsIt) {
     std::vector<std::string> options;
     BOOL answered;
     INT style;
+    BOOL wlan;
   } cases[] = {
-      {"an MPC line", {"WLAN", "MPC"}, TRUE, 0},
-      {"MPC inside a line", {"DUPLEX", "OPTION=MPC2"}, TRUE, 0},
-      {"other lines", {"WLAN", "DUPLEX"}, TRUE, 1},
-      {"no reply line", {}, FALSE, -1},
+      {"an MPC line", {"WLAN", "MPC"}, TRUE, 0, TRUE},
+      {"MPC inside a line", {"DUPLEX", "OPTION=MPC2"}, TRUE, 0, FALSE},
+      {"other lines", {"WLAN", "DUPLEX"}, TRUE, 1, TRUE},
+      {"no reply line", {}, FALSE, -1, FALSE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -423,6 +425,7 @@ TEST_F(NetworkSettingsTest, TheStyleFollowsTheMpcOptionAndNoReplyKeepsIt) {
       std::vector<CTargetInfo> net = {NetTarget()};
       EXPECT_EQ(SetIPCommandStyle(net, 7), c.answered);
       EXPECT_EQ(net[0].ipCommandStyle, c.style);
+      EXPECT_EQ(CheckWlanOptionNet(u"127.0.0.1"), c.wlan);
     });
   }
   // A printer that cannot be reached keeps its style; modes 0 and 1 ask no one.

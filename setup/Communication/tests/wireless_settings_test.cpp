@@ -151,6 +151,11 @@ TEST_F(WirelessTestTest, TheStatusReadersReportTheirFailureCodes) {
   EXPECT_EQ(ReadPreWLParamsStatus(UsbPath(), &connect, &error), 6);
   EXPECT_EQ(connect, 9) << "outputs unchanged";
   EXPECT_EQ(error, 9);
+  UsbPrinter([](PjlDeviceState& s) {
+    s.statusSteps = {{"2", "1"}};
+    s.connectKey = "CONNECTSTATUS";
+  });
+  EXPECT_EQ(ReadPreWLParamsStatus(UsbPath(), &connect, &error), 5) << "keys are compared exactly";
   UsbPrinter([](PjlDeviceState& s) { s.statusSteps = {{"2", "1"}}; });
   EXPECT_EQ(ReadPreWLParamsStatus(UsbPath(), &connect, &error), 0);
   EXPECT_EQ(connect, 2);
