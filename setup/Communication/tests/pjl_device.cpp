@@ -1,16 +1,13 @@
 #include "pjl_device.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <fstream>
 
+#include "net_peers.h"
 #include "pal/time.h"
 #include "sandbox.h"
 
@@ -19,11 +16,6 @@ namespace setupengine::test {
 namespace {
 
 const std::string kExit = "\x1b%-12345X";
-
-bool Readable(int fd, int ms) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, ms) > 0;
-}
 
 std::string Trim(const std::string& text) {
   size_t b = text.find_first_not_of(" \t\r");
@@ -96,35 +88,15 @@ PjlDevice::~PjlDevice() {
 }
 
 bool PjlDevice::ListenUnix(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size());
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
-    ::close(fd);
-    return false;
-  }
-  listeners_.push_back(fd);
-  return true;
+  const int fd = setupengine::test::ListenUnix(path);
+  if (fd >= 0) listeners_.push_back(fd);
+  return fd >= 0;
 }
 
 bool PjlDevice::ListenTcp(const std::string& address) {
-  sockaddr_in in{};
-  in.sin_family = AF_INET;
-  in.sin_port = htons(9100);
-  if (inet_pton(AF_INET, address.c_str(), &in.sin_addr) != 1) return false;
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) != 0 || ::listen(fd, 8) != 0) {
-    ::close(fd);
-    return false;
-  }
-  listeners_.push_back(fd);
-  return true;
+  const int fd = Listen(address, 9100, SOCK_STREAM);
+  if (fd >= 0) listeners_.push_back(fd);
+  return fd >= 0;
 }
 
 void PjlDevice::Start() {
@@ -159,21 +131,7 @@ bool PjlDevice::WaitFor(const std::function<bool(const PjlDeviceState&)>& done, 
 }
 
 void PjlDevice::Serve(int client) {
-  std::string packet;
-  // The packet is complete at its second exit sequence, or when the sender
-  // closes.
-  for (int idle = 0; idle < 40;) {
-    size_t first = packet.find(kExit);
-    if (first != std::string::npos && packet.find(kExit, first + kExit.size()) != std::string::npos) break;
-    if (!Readable(client, 50)) {
-      ++idle;
-      continue;
-    }
-    char buffer[4096];
-    ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    packet.append(buffer, static_cast<size_t>(n));
-  }
+  const std::string packet = ReadPjlPacket(client);
   std::string reply = Answer(packet);
   if (!reply.empty()) ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
   // The host closes when it has read what it wanted.
