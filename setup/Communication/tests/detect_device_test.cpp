@@ -22,8 +22,10 @@ using testing::HasSubstr;
 // A client namespace and one printer namespace at 10.78.0.20.
 constexpr char kLink[] =
     "ip -n $NS_c link add vp type veth peer name eth0 netns $NS_p; "
-    "ip -n $NS_c addr add 10.78.0.1/24 dev vp; ip -n $NS_c link set vp up; "
-    "ip -n $NS_p addr add 10.78.0.20/24 dev eth0; ip -n $NS_p link set eth0 up";
+    "ip -n $NS_c addr add 10.78.0.1/24 dev vp; ip -n $NS_c addr add fd78::1/64 dev vp nodad; "
+    "ip -n $NS_c link set vp up; "
+    "ip -n $NS_p addr add 10.78.0.20/24 dev eth0; ip -n $NS_p addr add fd78::20/64 dev eth0 nodad; "
+    "ip -n $NS_p link set eth0 up";
 
 class DetectDeviceTest : public DeviceSettingsTest {
  protected:
@@ -124,6 +126,32 @@ TEST_F(DetectDeviceTest, TheMacCheckReadsSixBytesOfInterfaceOne) {
     net_->Run(0, [&] { result = engine_->CheckPrinterMacAddress(c.mac, u"10.78.0.20"); });
     EXPECT_EQ(result, c.result);
   }
+}
+
+TEST_F(DetectDeviceTest, AnIPv6OnlyPrinterIsFoundAtTheFullFormOfItsManualAddress) {
+  PjlDevice& printer = UsbPrinter();
+  net_->Run(1, [&] { EXPECT_TRUE(printer.ListenTcp("fd78::20")); });
+  printer.Stop();
+  printer.Start();
+  CTargetInfo target = UsbTarget();
+  target.macAddress = u"0050C2294200";
+  target.ipCommandStyle = 0;
+  target.ip.ipMode = 3;
+  target.ip.ipv6Manual = 1;
+  target.ip.ipv6Address = u"fd78::20";
+  target.ip.ipv6PrefixLength = 64;
+  target.ip.ipv6Gateway = u"fd78::1";
+  engine_->m_targetRecords = {target};
+  engine_->m_currentTarget = &engine_->m_targetRecords[0];
+  engine_->m_connection.flags = kPendingIp;
+  ASSERT_TRUE(SendSettings(engine_->m_connection, engine_->m_targetRecords, FaxSettingsRecord{}));
+  ASSERT_TRUE(printer.WaitFor([](const PjlDeviceState& s) { return s.reboots == 1; }, 5000));
+  EXPECT_EQ(printer.With([](PjlDeviceState& s) { return s.tcpip["VSIPADDRESS"]; }),
+            "FD78:0000:0000:0000:0000:0000:0000:0020/64");
+  INT result = -1;
+  net_->Run(0, [&] { result = engine_->DetectDeviceOnNetwork(); });
+  EXPECT_EQ(result, kDetectFound);
+  EXPECT_EQ(engine_->m_ipSettingsCheck->GetPrinterIPv6Address(), u"FD78:0000:0000:0000:0000:0000:0000:0020");
 }
 
 // The comparison of the printer's IWATCPIP values with the request.

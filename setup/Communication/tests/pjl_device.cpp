@@ -94,7 +94,7 @@ bool PjlDevice::ListenUnix(const std::string& path) {
 }
 
 bool PjlDevice::ListenTcp(const std::string& address) {
-  const int fd = Listen(address, 9100, SOCK_STREAM);
+  const int fd = setupengine::test::Listen(address, 9100, SOCK_STREAM);
   if (fd >= 0) listeners_.push_back(fd);
   return fd >= 0;
 }

@@ -64,7 +64,8 @@ class PjlDevice {
   PjlDevice& operator=(const PjlDevice&) = delete;
 
   bool ListenUnix(const std::string& path);
-  // Call inside the namespace the printer lives in.
+  // On port 9100 of an IPv4 or IPv6 address; call inside the namespace the
+  // printer lives in.
   bool ListenTcp(const std::string& address);
   void Start();
   // Serves what is still waiting, then stops; Start serves again.
