@@ -1,5 +1,6 @@
 #include "builtin.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "pal/firewall.h"
@@ -34,7 +35,7 @@ HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
                     {&CLSID_DOMDocument, "20"}};
   for (const auto& d : kDocuments)
     if (IsEqualCLSID(clsid, *d.clsid) && HasXmlVersion(d.version))
-      return pal::xml::DomDocumentFactory()->QueryInterface(riid, ppv);
+      return pal::xml::DomDocumentFactory(std::atoi(d.version))->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_NetFwPolicy2)) return pal::firewall::PolicyFactory()->QueryInterface(riid, ppv);
   return REGDB_E_CLASSNOTREG;
 }

@@ -42,8 +42,9 @@ class BuiltinClassFactory final : public IClassFactory {
 }  // namespace pal::com
 
 namespace pal::xml {
-// The class factory of DOMDocument60; never freed.
-IClassFactory* DomDocumentFactory();
+// The class factory of the document class of this version (60, 40, 30, 26,
+// or 20 for the version-independent class); never freed.
+IClassFactory* DomDocumentFactory(int version);
 }  // namespace pal::xml
 
 namespace pal::firewall {

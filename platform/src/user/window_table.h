@@ -57,6 +57,7 @@ struct Window {
   WNDPROC subclassed_proc = nullptr;  // the procedure below the subclasses
   std::unique_ptr<ControlState> control;
   HFONT font = nullptr;
+  int common_controls = 5;  // the version active when it was made
   // Dialogs.
   bool is_dialog = false;
   bool dialog_ended = false;

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "pal/actctx.h"
 #include "pal/errors.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
@@ -315,6 +316,7 @@ PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR wind
   w->instance = instance;
   w->extra.assign(static_cast<size_t>(cls->window_extra), 0);
   w->thread = GetCurrentThreadId();
+  w->common_controls = pal::ActiveCommonControlsVersion();
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) width = height = 0;
   w->rect = RECT{x, y, Edge(x, width), Edge(y, height)};
