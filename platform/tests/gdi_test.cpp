@@ -193,12 +193,12 @@ TEST_F(ScreenDcTest, ScreenResolutionComesFromTheRootSettings) {
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), c.want_x);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), c.want_y);
-    EXPECT_EQ(GetDeviceCaps(dc, 8), 0);  // no other capability is known
+    EXPECT_EQ(GetDeviceCaps(dc, 200), 0);  // an index no context knows
     EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
   }
 }
 
-TEST_F(ScreenDcTest, OnlyTheScreenHasAContextAndAReleasedOneAnswersNothing) {
+TEST_F(ScreenDcTest, NoContextForWhatIsNoWindowAndAReleasedOneAnswersNothing) {
   EXPECT_EQ(GetDC(reinterpret_cast<HWND>(0x1234)), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 

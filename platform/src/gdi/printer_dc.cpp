@@ -8,6 +8,7 @@
 #include "../printcore/host_session.h"
 #include "pal/errors.h"
 #include "pal/gdi.h"
+#include "screen_gdi_internal.h"
 #include "pal/modules.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -176,6 +177,7 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
 BOOL DeleteDC(HDC hdc) {
   PrinterDc* dc = DcFrom(hdc);
   if (!dc) {
+    if (pal::gdi::DeleteScreenDc(hdc)) return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -132,6 +132,14 @@ void RecordDialog(HWND dialog);
 void DriverIdle(HWND modal);
 void NoteMessageBox(HWND box, std::u16string text, UINT type);
 
+// The default painting of DefWindowProcW: WM_PAINT (the layer's controls in
+// their plain look), WM_ERASEBKGND (the class brush; dialogs ask for theirs
+// with WM_CTLCOLORDLG) and WM_CTLCOLOR* (the system colours).
+LRESULT DefaultPaint(HWND window);
+LRESULT DefaultErase(HWND window, HDC dc);
+LRESULT DefaultControlColor(UINT message, HDC dc);
+void ForgetPaintMarks(HWND window);
+
 // Dialog templates read from bytes: the classic and the extended form.
 struct DialogItem {
   DWORD help_id = 0;

@@ -8,6 +8,7 @@
 
 #include "pal/actctx.h"
 #include "pal/errors.h"
+#include "pal/gdi.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "window_table.h"
@@ -95,6 +96,7 @@ void SendNcDestroy(const std::shared_ptr<Window>& w) {
     if (auto c = Find(child, false)) SendNcDestroy(c);
   SendMessageW(w->handle, WM_NCDESTROY, 0, 0);
   KillTimer(w->handle, 0);  // drops every timer of the window
+  ForgetPaintMarks(w->handle);
   if (focus_state.focus == w->handle) focus_state.focus = nullptr;
   if (focus_state.active == w->handle) focus_state.active = nullptr;
   if (focus_state.capture == w->handle) focus_state.capture = nullptr;
@@ -859,8 +861,6 @@ PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOO
 }
 
 // Nothing is painted without a display; the calls only check the handle.
-PAL_EXPORT BOOL InvalidateRect(HWND window, const RECT*, BOOL) { return window == nullptr || Find(window) != nullptr; }
-PAL_EXPORT BOOL UpdateWindow(HWND window) { return Find(window) != nullptr; }
 
 PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto w = Find(window);
@@ -892,6 +892,16 @@ PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;
+    case WM_PAINT:
+      return DefaultPaint(window);
+    case WM_ERASEBKGND:
+      return DefaultErase(window, reinterpret_cast<HDC>(wparam));
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return DefaultControlColor(message, reinterpret_cast<HDC>(wparam));
     case WM_CONTEXTMENU:
     case WM_HELP:
       // Unanswered, both go up to the parent as Windows passes them on.

@@ -1,0 +1,314 @@
+// GDI for the screen: device contexts of windows and of memory, bitmaps,
+// pens, brushes and fonts, and the drawing calls dialogs and controls make.
+//
+// The layer has no display. Every top-level window owns a picture, a 32-bit
+// surface of its size: a window's context (GetDC, BeginPaint) draws into the
+// picture of its top-level window at the window's place, clipped to the
+// window and its ancestors. A memory context (CreateCompatibleDC) draws into
+// the bitmap selected into it (1 by 1 monochrome at first, as on Windows).
+// Bitmaps are monochrome (1 bit per pixel) or colour (32 bits); blits
+// between them convert as Windows does: colour to monochrome makes the
+// source's background colour white (1) and every other colour black (0);
+// monochrome to colour makes 0 the destination's text colour and 1 its
+// background colour. Raster operations are the 256 ternary ROPs.
+//
+// Text is drawn through FreeType with the system's sans-serif face whatever
+// the face name asked for (the layer has one face); the height of a LOGFONTW
+// is read as Windows reads it (negative: the em height in pixels; positive:
+// the cell height; 0: the default 8-point font at the screen's resolution).
+//
+// Painting: InvalidateRect and RedrawWindow mark a window, UpdateWindow sends
+// WM_PAINT to a marked one, and DefWindowProcW's WM_PAINT paints the
+// standard and common controls of the layer in a plain, flat look (owner-
+// drawn ones ask their parent with WM_DRAWITEM) after asking the parent for
+// their colours with WM_CTLCOLOR*. pal::ui::PaintWindow paints a whole
+// window tree into its picture and pal::ui::SavePicture writes it as a PNG.
+#pragma once
+
+#include <string>
+
+#include "pal/ddi.h"
+#include "pal/types.h"
+
+using COLORREF = DWORD;
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>(c >> 8); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>(c >> 16); }
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+};
+static_assert(sizeof(BITMAP) == 32);
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+
+struct LOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  ULONG_PTR lbHatch;
+};
+static_assert(sizeof(LOGBRUSH) == 16);
+
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+};
+static_assert(sizeof(LOGPEN) == 16);
+
+struct TEXTMETRICW {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  WCHAR tmFirstChar;
+  WCHAR tmLastChar;
+  WCHAR tmDefaultChar;
+  WCHAR tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+};
+static_assert(sizeof(TEXTMETRICW) == 60);
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+static_assert(sizeof(PAINTSTRUCT) == 72);
+
+// Stock objects.
+constexpr int WHITE_BRUSH = 0;
+constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_GUI_FONT = 17;
+
+// Object types (GetObjectType).
+constexpr DWORD OBJ_PEN = 1;
+constexpr DWORD OBJ_BRUSH = 2;
+constexpr DWORD OBJ_DC = 3;
+constexpr DWORD OBJ_FONT = 6;
+constexpr DWORD OBJ_BITMAP = 7;
+constexpr DWORD OBJ_MEMDC = 10;
+
+constexpr UINT BS_SOLID = 0;
+constexpr UINT BS_NULL = 1;
+constexpr UINT BS_HOLLOW = BS_NULL;
+constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;
+constexpr int PS_DOT = 2;
+constexpr int PS_NULL = 5;
+
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+constexpr int BLACKONWHITE = 1;
+constexpr int WHITEONBLACK = 2;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+
+// Ternary raster operations.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCPAINT = 0x00EE0086;
+constexpr DWORD SRCAND = 0x008800C6;
+constexpr DWORD SRCINVERT = 0x00660046;
+constexpr DWORD SRCERASE = 0x00440328;
+constexpr DWORD NOTSRCCOPY = 0x00330008;
+constexpr DWORD NOTSRCERASE = 0x001100A6;
+constexpr DWORD MERGECOPY = 0x00C000CA;
+constexpr DWORD MERGEPAINT = 0x00BB0226;
+constexpr DWORD PATCOPY = 0x00F00021;
+constexpr DWORD PATPAINT = 0x00FB0A09;
+constexpr DWORD PATINVERT = 0x005A0049;
+constexpr DWORD DSTINVERT = 0x00550009;
+constexpr DWORD BLACKNESS = 0x00000042;
+constexpr DWORD WHITENESS = 0x00FF0062;
+
+// DrawTextW.
+constexpr UINT DT_TOP = 0x0000;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_WORDBREAK = 0x0010;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_EXPANDTABS = 0x0040;
+constexpr UINT DT_NOCLIP = 0x0100;
+constexpr UINT DT_CALCRECT = 0x0400;
+constexpr UINT DT_NOPREFIX = 0x0800;
+constexpr UINT DT_END_ELLIPSIS = 0x8000;
+
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+
+// System colours.
+constexpr int COLOR_SCROLLBAR = 0;
+constexpr int COLOR_BACKGROUND = 1;
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWFRAME = 6;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_3DFACE = COLOR_BTNFACE;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
+constexpr int COLOR_INFOTEXT = 23;
+constexpr int COLOR_INFOBK = 24;
+constexpr int COLOR_HOTLIGHT = 26;
+
+// GetDeviceCaps indexes beyond the resolution.
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int NUMCOLORS = 24;
+constexpr int RASTERCAPS = 38;
+
+constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT ODT_STATIC = 5;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
+
+// RedrawWindow.
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_ALLCHILDREN = 0x0080;
+constexpr UINT RDW_UPDATENOW = 0x0100;
+constexpr UINT RDW_ERASENOW = 0x0200;
+constexpr UINT RDW_FRAME = 0x0400;
+
+// Contexts.
+PAL_EXPORT HDC CreateCompatibleDC(HDC dc);
+PAL_EXPORT HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+PAL_EXPORT BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+PAL_EXPORT DWORD GetObjectType(HGDIOBJ object);
+
+// Objects. Deleting an object selected into a context fails (FALSE), as
+// stock objects' deletion quietly does nothing.
+PAL_EXPORT HGDIOBJ GetStockObject(int index);
+PAL_EXPORT HBRUSH CreateSolidBrush(COLORREF color);
+PAL_EXPORT HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+PAL_EXPORT HPEN CreatePen(int style, int width, COLORREF color);
+PAL_EXPORT HFONT CreateFontIndirectW(const LOGFONTW* font);
+PAL_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// 1 plane of 1 or 32 bits per pixel; `bits` rows are WORD-aligned.
+PAL_EXPORT HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);
+PAL_EXPORT HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+PAL_EXPORT BOOL DeleteObject(HGDIOBJ object);
+PAL_EXPORT int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
+PAL_EXPORT HGDIOBJ GetCurrentObject(HDC dc, UINT type);
+PAL_EXPORT DWORD GetSysColor(int index);
+PAL_EXPORT HBRUSH GetSysColorBrush(int index);
+
+// Context state.
+PAL_EXPORT COLORREF SetTextColor(HDC dc, COLORREF color);
+PAL_EXPORT COLORREF GetTextColor(HDC dc);
+PAL_EXPORT COLORREF SetBkColor(HDC dc, COLORREF color);
+PAL_EXPORT COLORREF GetBkColor(HDC dc);
+PAL_EXPORT int SetBkMode(HDC dc, int mode);
+PAL_EXPORT int GetBkMode(HDC dc);
+PAL_EXPORT int SetStretchBltMode(HDC dc, int mode);
+
+// Drawing.
+PAL_EXPORT BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop);
+PAL_EXPORT BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                           int src_width, int src_height, DWORD rop);
+PAL_EXPORT BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+PAL_EXPORT int StretchDIBits(HDC dc, int x, int y, int width, int height, int src_x, int src_y, int src_width,
+                             int src_height, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+PAL_EXPORT int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+PAL_EXPORT int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+PAL_EXPORT BOOL DrawFocusRect(HDC dc, const RECT* rect);
+PAL_EXPORT BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+PAL_EXPORT BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+PAL_EXPORT BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+PAL_EXPORT BOOL LineTo(HDC dc, int x, int y);
+PAL_EXPORT COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+PAL_EXPORT COLORREF GetPixel(HDC dc, int x, int y);
+PAL_EXPORT BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+PAL_EXPORT BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                            const INT* dx);
+// The height of the text drawn (0 on failure); DT_CALCRECT measures only.
+PAL_EXPORT int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
+PAL_EXPORT BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
+PAL_EXPORT BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
+
+// Windows.
+PAL_EXPORT BOOL RedrawWindow(HWND window, const RECT* rect, HANDLE region, UINT flags);
+
+namespace pal::ui {
+// Paints the window and its visible children, as they are now, into the
+// picture of its top-level window; FALSE for a handle that is no window.
+PAL_API BOOL PaintWindow(HWND window);
+// Paints the window (PaintWindow) and writes its area of the picture as a
+// PNG file at a Windows path.
+PAL_API BOOL SavePicture(HWND window, const std::u16string& path);
+// The colour of a pixel of a window's picture as it stands (client
+// coordinates; PaintWindow first), as 0x00BBGGRR; CLR_INVALID outside it.
+PAL_API COLORREF PictureColor(HWND window, int x, int y);
+}  // namespace pal::ui
