@@ -263,6 +263,8 @@ PAL_EXPORT BOOL DeleteObject(HGDIOBJ object);
 PAL_EXPORT int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 PAL_EXPORT HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 PAL_EXPORT DWORD GetSysColor(int index);
+// Releases an icon of LoadIconW/LoadImageW.
+PAL_EXPORT BOOL DestroyIcon(HICON icon);
 PAL_EXPORT HBRUSH GetSysColorBrush(int index);
 
 // Context state.

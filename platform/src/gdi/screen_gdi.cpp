@@ -966,6 +966,15 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
 
 DWORD GetSysColor(int index) { return SysColor(index); }
 
+BOOL DestroyIcon(HICON icon) {
+  const pal::ResourceImage* image = pal::GetResourceImage(icon);
+  if (!image || image->type == IMAGE_BITMAP) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return pal::ReleaseResourceImage(icon) ? TRUE : FALSE;
+}
+
 HBRUSH GetSysColorBrush(int index) {
   auto& st = S();
   std::lock_guard hold(st.lock);
