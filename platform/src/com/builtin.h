@@ -47,6 +47,11 @@ namespace pal::xml {
 IClassFactory* DomDocumentFactory(int version);
 }  // namespace pal::xml
 
+namespace pal::shell {
+// The class factories of the item-based file dialogs; never freed.
+IClassFactory* FileDialogFactory(bool save);
+}  // namespace pal::shell
+
 namespace pal::firewall {
 // The class factory of NetFwPolicy2; never freed.
 IClassFactory* PolicyFactory();

@@ -159,32 +159,6 @@ INT_PTR FileDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) 
   return TRUE;
 }
 
-BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
-  last_error = 0;
-  if (ofn == nullptr || (ofn->lStructSize != sizeof(OPENFILENAMEW) && ofn->lStructSize != 136)) {
-    last_error = CDERR_STRUCTSIZE;
-    return FALSE;
-  }
-  if ((ofn->hwndOwner && !IsWindow(ofn->hwndOwner)) || ofn->lpstrFile == nullptr) {
-    last_error = CDERR_DIALOGFAILURE;
-    return FALSE;
-  }
-  std::u16string caption = ofn->lpstrTitle ? std::u16string(WideView(ofn->lpstrTitle)) : save ? u"Save As" : u"Open";
-  DialogTemplate t = Frame(caption, 260, 80);
-  t.items.push_back(Item(u"Static", IDC_STATIC, u"File &name:", SS_LEFT, 7, 9, 50, 8));
-  t.items.push_back(Item(u"Edit", IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 7, 190, 14));
-  t.items.push_back(Item(u"Static", IDC_STATIC, u"Files of &type:", SS_LEFT, 7, 29, 50, 8));
-  t.items.push_back(Item(u"ComboBox", IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 60, 27, 190, 80));
-  t.items.push_back(Item(u"Button", IDOK, save ? u"&Save" : u"&Open", WS_TABSTOP | BS_DEFPUSHBUTTON, 145, 58, 50, 14));
-  t.items.push_back(Item(u"Button", IDCANCEL, u"Cancel", WS_TABSTOP, 200, 58, 50, 14));
-  FileDialog fd{ofn, save};
-  HWND dialog = CreateDialogFromTemplate(ofn->hInstance, t, ofn->hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&fd), true);
-  if (!dialog) {
-    last_error = CDERR_DIALOGFAILURE;
-    return FALSE;
-  }
-  return RunModal(dialog, ofn->hwndOwner) == IDOK;
-}
 
 INT_PTR ColorDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
@@ -213,12 +187,40 @@ INT_PTR ColorDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 }
 
 }  // namespace
+
+BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save, std::u16string_view ok_label) {
+  last_error = 0;
+  if (ofn == nullptr || (ofn->lStructSize != sizeof(OPENFILENAMEW) && ofn->lStructSize != 136)) {
+    last_error = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  if ((ofn->hwndOwner && !IsWindow(ofn->hwndOwner)) || ofn->lpstrFile == nullptr) {
+    last_error = CDERR_DIALOGFAILURE;
+    return FALSE;
+  }
+  std::u16string caption = ofn->lpstrTitle ? std::u16string(WideView(ofn->lpstrTitle)) : save ? u"Save As" : u"Open";
+  DialogTemplate t = Frame(caption, 260, 80);
+  t.items.push_back(Item(u"Static", IDC_STATIC, u"File &name:", SS_LEFT, 7, 9, 50, 8));
+  t.items.push_back(Item(u"Edit", IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 7, 190, 14));
+  t.items.push_back(Item(u"Static", IDC_STATIC, u"Files of &type:", SS_LEFT, 7, 29, 50, 8));
+  t.items.push_back(Item(u"ComboBox", IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 60, 27, 190, 80));
+  const std::u16string ok = ok_label.empty() ? std::u16string(save ? u"&Save" : u"&Open") : std::u16string(ok_label);
+  t.items.push_back(Item(u"Button", IDOK, ok.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 145, 58, 50, 14));
+  t.items.push_back(Item(u"Button", IDCANCEL, u"Cancel", WS_TABSTOP, 200, 58, 50, 14));
+  FileDialog fd{ofn, save};
+  HWND dialog = CreateDialogFromTemplate(ofn->hInstance, t, ofn->hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&fd), true);
+  if (!dialog) {
+    last_error = CDERR_DIALOGFAILURE;
+    return FALSE;
+  }
+  return RunModal(dialog, ofn->hwndOwner) == IDOK;
+}
 }  // namespace pal::user
 
 using namespace pal::user;
 
-PAL_EXPORT BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, false); }
-PAL_EXPORT BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, true); }
+PAL_EXPORT BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, false, {}); }
+PAL_EXPORT BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, true, {}); }
 PAL_EXPORT DWORD CommDlgExtendedError() { return last_error; }
 
 PAL_EXPORT BOOL ChooseColorW(CHOOSECOLORW* cc) {

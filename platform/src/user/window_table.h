@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pal/commdlg.h"
 #include "pal/user.h"
 
 namespace pal::user {
@@ -139,6 +140,10 @@ LRESULT DefaultPaint(HWND window);
 LRESULT DefaultErase(HWND window, HDC dc);
 LRESULT DefaultControlColor(UINT message, HDC dc);
 void ForgetPaintMarks(HWND window);
+
+// The file dialog of GetOpenFileNameW/GetSaveFileNameW, with the OK button's
+// text given (empty: "&Open" or "&Save").
+BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save, std::u16string_view ok_label);
 
 // Dialog templates read from bytes: the classic and the extended form.
 struct DialogItem {
