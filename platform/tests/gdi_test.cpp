@@ -83,6 +83,22 @@ TEST_F(PrinterDcTest, DocumentEventsComeInWindowsOrderAroundTheRenderingSide) {
             "Escape 4096 090807\nEndDoc 0\n");
 }
 
+TEST_F(PrinterDcTest, AnInformationContextAnswersButPrintsNothing) {
+  reset_(nullptr, -1, 0);
+  HDC ic = CreateICW(nullptr, u"Desk", nullptr, nullptr);
+  ASSERT_NE(ic, nullptr) << GetLastError();
+  DOCINFOW info{sizeof info, u"Never", nullptr, nullptr, 0};
+  EXPECT_EQ(StartDocW(ic, &info), SP_ERROR);
+  EXPECT_TRUE(DeleteDC(ic));
+  EXPECT_EQ(std::string(log_()), "QUERYFILTER\nCREATEDCPRE WINSPOOL Desk no devmode\nCREATEDCPOST\nDELETEDC\n");
+  // The display's is a screen context.
+  HDC display = CreateICW(u"DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(GetDeviceCaps(display, LOGPIXELSY), 96);
+  EXPECT_TRUE(DeleteDC(display));
+  EXPECT_EQ(CreateICW(nullptr, u"Nobody", nullptr, nullptr), nullptr);
+}
+
 TEST_F(PrinterDcTest, TheEventFilterLeavesOutWhatTheModuleDidNotAskFor) {
   const DWORD wanted[] = {DOCUMENTEVENT_CREATEDCPRE, DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_ENDPAGE,
                           DOCUMENTEVENT_ABORTDOC, DOCUMENTEVENT_DELETEDC};

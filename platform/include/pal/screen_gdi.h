@@ -26,8 +26,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pal/ddi.h"
+#include "pal/devmode.h"
 #include "pal/types.h"
 
 using COLORREF = DWORD;
@@ -299,6 +301,50 @@ PAL_EXPORT BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect
 PAL_EXPORT int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 PAL_EXPORT BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 PAL_EXPORT BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
+
+// Fonts. The screen's families are the root setting "screen.fonts" (names
+// separated by commas), else the family of the face the layer draws with;
+// each has the four styles Regular, Bold, Italic and Bold Italic, all drawn
+// with that face, all TrueType. A printer's context lists the same families
+// (the layer knows no device fonts).
+struct ENUMLOGFONTW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[64];
+  WCHAR elfStyle[32];
+};
+static_assert(sizeof(ENUMLOGFONTW) == 284);
+struct NEWTEXTMETRICW {
+  TEXTMETRICW tm;
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+  UINT ntmCellHeight;
+  UINT ntmAvgWidth;
+};
+static_assert(sizeof(NEWTEXTMETRICW) == 76);
+constexpr DWORD RASTER_FONTTYPE = 0x1;
+constexpr DWORD DEVICE_FONTTYPE = 0x2;
+constexpr DWORD TRUETYPE_FONTTYPE = 0x4;
+constexpr DWORD NTM_REGULAR = 0x40;
+constexpr DWORD NTM_BOLD = 0x20;
+constexpr DWORD NTM_ITALIC = 0x1;
+constexpr DWORD NTM_PS_OPENTYPE = 0x20000;
+using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM data);
+// Without a family, one call per family (its regular style); with one, a
+// call per style of that family. The callback's last answer (0 stops), or 1
+// when nothing was listed.
+PAL_EXPORT int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LPARAM data);
+// "DISPLAY" gives a screen context; any other driver or a printer name an
+// information context of the printer (its document events see bIC TRUE, and
+// it cannot print).
+PAL_EXPORT HDC CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEVMODEW* devmode);
+namespace pal {
+// The screen's font families as EnumFontFamiliesW lists them.
+PAL_API std::vector<std::u16string> ScreenFontFamilies();
+}  // namespace pal
+
+// number * numerator / denominator, rounded half away from zero; -1 when
+// the denominator is 0 or the result does not fit.
+PAL_EXPORT int MulDiv(int number, int numerator, int denominator);
 
 // Windows.
 PAL_EXPORT BOOL RedrawWindow(HWND window, const RECT* rect, HANDLE region, UINT flags);

@@ -2,6 +2,8 @@
 // surfaces; text through the engine's FreeType fonts.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <cmath>
@@ -1411,4 +1413,98 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     }
     return height;
   });
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  long long product = static_cast<long long>(number) * numerator;
+  long long divisor = denominator;
+  if (divisor < 0) {
+    product = -product;
+    divisor = -divisor;
+  }
+  long long result = product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor);
+  if (result > INT32_MAX || result < INT32_MIN) return -1;
+  return static_cast<int>(result);
+}
+
+std::vector<std::u16string> pal::ScreenFontFamilies() {
+  std::vector<std::u16string> families;
+  if (auto setting = pal::Setting("screen.fonts")) {
+    std::u16string list = pal::ToUtf16(*setting);
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t comma = list.find(u',', start);
+      std::u16string name = list.substr(start, comma == std::u16string::npos ? std::u16string::npos : comma - start);
+      while (!name.empty() && name.front() == u' ') name.erase(0, 1);
+      while (!name.empty() && name.back() == u' ') name.pop_back();
+      if (!name.empty() && name.size() < LF_FACESIZE &&
+          std::find(families.begin(), families.end(), name) == families.end())
+        families.push_back(name);
+      if (comma == std::u16string::npos) break;
+      start = comma + 1;
+    }
+    return families;
+  }
+  static const std::u16string own = [] {
+    auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 12, 96, 0);
+    const IFIMETRICS* ifi = font ? FONTOBJ_pifi(font->obj()) : nullptr;
+    if (!ifi || !ifi->dpwszFamilyName) return std::u16string(u"Sans");
+    return std::u16string(
+        pal::WideView(reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName)));
+  }();
+  families.push_back(own);
+  return families;
+}
+
+int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW callback, LPARAM data) {
+  if (!callback) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  int dpi = ScreenDpi();
+  struct Style {
+    const char16_t* name;
+    LONG weight;
+    BYTE italic;
+    DWORD flag;
+  } const styles[] = {{u"Regular", 400, 0, NTM_REGULAR},
+                      {u"Bold", 700, 0, NTM_BOLD},
+                      {u"Italic", 400, 1, NTM_ITALIC},
+                      {u"Bold Italic", 700, 1, NTM_BOLD | NTM_ITALIC}};
+  int answer = 1;
+  for (const std::u16string& name : pal::ScreenFontFamilies()) {
+    if (family && _wcsicmp(family, name.c_str()) != 0) continue;
+    for (const Style& style : styles) {
+      ENUMLOGFONTW elf{};
+      LOGFONTW& lf = elf.elfLogFont;
+      lf.lfHeight = -MulDiv(12, dpi, 72);
+      lf.lfWeight = style.weight;
+      lf.lfItalic = style.italic;
+      lf.lfCharSet = 0;  // ANSI_CHARSET
+      lf.lfOutPrecision = 3;
+      lf.lfClipPrecision = 2;
+      lf.lfQuality = 1;
+      lf.lfPitchAndFamily = 0x22;  // variable pitch, Swiss
+      std::copy(name.begin(), name.end(), lf.lfFaceName);
+      std::u16string full = style.flag == NTM_REGULAR ? name : name + u" " + style.name;
+      std::copy_n(full.begin(), std::min<size_t>(full.size(), 63), elf.elfFullName);
+      std::copy_n(style.name, pal::WideView(style.name).size(), elf.elfStyle);
+      NEWTEXTMETRICW ntm{};
+      ntm.tm.tmHeight = -lf.lfHeight;
+      ntm.tm.tmWeight = style.weight;
+      ntm.tm.tmItalic = style.italic;
+      ntm.tm.tmPitchAndFamily = 0x26;
+      ntm.ntmFlags = style.flag;
+      ntm.ntmSizeEM = 2048;
+      try {
+        answer = callback(&lf, &ntm.tm, TRUETYPE_FONTTYPE, data);
+      } catch (...) {
+        answer = 0;
+      }
+      if (answer == 0) return 0;
+      if (!family) break;  // one call per family
+    }
+  }
+  return answer;
 }

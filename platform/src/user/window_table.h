@@ -207,4 +207,12 @@ void RegisterCommonControls();
 // False for a template that runs past `size` or is otherwise malformed.
 bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out);
 
+// The parts of the layer's own dialogs (file, colour and font dialogs): a
+// control and a modal frame of the dialog units given; the error
+// CommDlgExtendedError answers on this thread.
+DialogItem DialogControl(const char16_t* klass, int id, const char16_t* title, DWORD style, short x, short y,
+                         short cx, short cy);
+DialogTemplate DialogFrame(std::u16string caption, short cx, short cy);
+void SetCommonDialogError(DWORD error);
+
 }  // namespace pal::user
