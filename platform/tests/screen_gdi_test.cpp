@@ -507,4 +507,26 @@ TEST_F(ScreenGdiTest, DialogPictureMatchesItsGoldenPng) {
   FreeLibrary(module);
 }
 
+// The template's font (9 points, "Segoe UI") is made for the screen and given
+// to the dialog and its controls; it goes with the dialog.
+TEST_F(ScreenGdiTest, DialogsGiveTheirTemplateFontToTheirControls) {
+  sandbox_.Set("screen.dpi.y", "120");
+  HMODULE module =
+      LoadLibraryW(pal::ToWindowsPath(fs::path(PAL_TEST_BIN_DIR) / ".." / "bin" / "uitest.dll").c_str());
+  ASSERT_TRUE(module);
+  HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(IDD_CONTROLS), nullptr, QuietDialogProc, 0);
+  ASSERT_TRUE(dialog);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  ASSERT_TRUE(font);
+  LOGFONTW lf{};
+  ASSERT_EQ(GetObjectW(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfHeight, -15);  // 9 points at 120 dots per inch
+  EXPECT_EQ(std::u16string(lf.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_NAME, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(font));
+  EXPECT_EQ(GetObjectType(font), OBJ_FONT);
+  DestroyWindow(dialog);
+  EXPECT_EQ(GetObjectType(font), 0u);
+  FreeLibrary(module);
+}
+
 }  // namespace

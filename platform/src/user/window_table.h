@@ -59,6 +59,7 @@ struct Window {
   std::unique_ptr<ControlState> control;
   HFONT font = nullptr;
   int common_controls = 5;  // the version active when it was made
+  HFONT owned_font = nullptr;  // a dialog's font from its template, deleted with it
   // Dialogs.
   bool is_dialog = false;
   bool dialog_ended = false;
