@@ -120,37 +120,30 @@ BitmapObj* NewBitmapLocked(State& st, int width, int height, int bpp);
 State& S() {
   static State* state = [] {
     auto* st = new State;
-    auto brush = [&](COLORREF c, UINT style = BS_SOLID) {
+    auto add = [&](std::unique_ptr<Object> o) {
+      o->stock = true;
+      st->objects.insert(o.get());
+      st->stock.push_back(std::move(o));
+    };
+    // In the order of their indexes: WHITE_BRUSH .. NULL_BRUSH, WHITE_PEN .. NULL_PEN.
+    for (COLORREF c : {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0),
+                       CLR_INVALID}) {
       auto b = std::make_unique<BrushObj>();
-      b->color = c;
-      b->style = style;
-      b->stock = true;
-      st->stock.push_back(std::move(b));
-    };
-    brush(RGB(255, 255, 255));
-    brush(RGB(192, 192, 192));
-    brush(RGB(128, 128, 128));
-    brush(RGB(64, 64, 64));
-    brush(RGB(0, 0, 0));
-    brush(0, BS_NULL);
-    auto pen = [&](COLORREF c, int style = PS_SOLID) {
+      b->color = c == CLR_INVALID ? 0 : c;
+      b->style = c == CLR_INVALID ? BS_NULL : BS_SOLID;
+      add(std::move(b));
+    }
+    for (COLORREF c : {RGB(255, 255, 255), RGB(0, 0, 0), CLR_INVALID}) {
       auto p = std::make_unique<PenObj>();
-      p->color = c;
-      p->style = style;
-      p->stock = true;
-      st->stock.push_back(std::move(p));
-    };
-    pen(RGB(255, 255, 255));
-    pen(RGB(0, 0, 0));
-    pen(0, PS_NULL);
-    for (auto& o : st->stock) st->objects.insert(o.get());
+      p->color = c == CLR_INVALID ? 0 : c;
+      p->style = c == CLR_INVALID ? PS_NULL : PS_SOLID;
+      add(std::move(p));
+    }
     for (int size : {16, 11}) {  // SYSTEM_FONT, DEFAULT_GUI_FONT (8 points at 96 dots per inch)
       auto f = std::make_unique<FontObj>();
       f->lf.lfHeight = -size;
       f->lf.lfWeight = 400;
-      f->stock = true;
-      st->objects.insert(f.get());
-      st->stock.push_back(std::move(f));
+      add(std::move(f));
     }
     st->default_bitmap = NewBitmapLocked(*st, 1, 1, 1);
     st->default_bitmap->stock = true;

@@ -37,16 +37,18 @@ std::u16string ParentOf(const std::u16string& path) {
   return parent;
 }
 
-class ShellItem final : public IShellItem {
+// Reference counting and QueryInterface of an object of interface I; it
+// answers IUnknown and what Answers names.
+template <typename I>
+class ComObject : public I {
  public:
-  explicit ShellItem(std::u16string path) : path_(std::move(path)) {}
-
+  virtual ~ComObject() = default;
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IShellItem)) return E_NOINTERFACE;
-    *ppv = static_cast<IShellItem*>(this);
-    AddRef();
+    if (!IsEqualIID(riid, IID_IUnknown) && !Answers(riid)) return E_NOINTERFACE;
+    *ppv = static_cast<I*>(this);
+    this->AddRef();
     return S_OK;
   }
   ULONG AddRef() override { return ++refs_; }
@@ -55,6 +57,17 @@ class ShellItem final : public IShellItem {
     if (left == 0) delete this;
     return left;
   }
+
+ protected:
+  virtual bool Answers(REFIID riid) const = 0;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+class ShellItem final : public ComObject<IShellItem> {
+ public:
+  explicit ShellItem(std::u16string path) : path_(std::move(path)) {}
   HRESULT BindToHandler(IBindCtx*, REFGUID, REFIID, void** ppv) override {
     if (ppv) *ppv = nullptr;
     return E_NOTIMPL;
@@ -95,10 +108,10 @@ class ShellItem final : public IShellItem {
     *order = c;
     return c == 0 ? S_OK : S_FALSE;
   }
-  const std::u16string& path() const { return path_; }
 
  private:
-  std::atomic<ULONG> refs_{1};
+  bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IShellItem); }
+
   std::u16string path_;
 };
 
@@ -113,27 +126,8 @@ bool PathOf(IShellItem* item, std::u16string* path) {
 
 // What the open and the save dialog share: everything of IFileDialog.
 template <typename Interface, bool kSave>
-class FileDialog : public Interface {
+class FileDialog : public ComObject<Interface> {
  public:
-  virtual ~FileDialog() = default;
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    const IID& own = kSave ? IID_IFileSaveDialog : IID_IFileOpenDialog;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IModalWindow) && !IsEqualIID(riid, IID_IFileDialog) &&
-        !IsEqualIID(riid, own))
-      return E_NOINTERFACE;
-    *ppv = static_cast<Interface*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT Show(HWND owner) override {
     try {
       // The filter text of the classic dialog: pairs of name and pattern.
@@ -259,6 +253,11 @@ class FileDialog : public Interface {
   HRESULT SetFilter(IShellItemFilter*) override { return E_NOTIMPL; }
 
  protected:
+  bool Answers(REFIID riid) const override {
+    return IsEqualIID(riid, IID_IModalWindow) || IsEqualIID(riid, IID_IFileDialog) ||
+           IsEqualIID(riid, kSave ? IID_IFileSaveDialog : IID_IFileOpenDialog);
+  }
+
   static HRESULT SetText(LPCWSTR text, std::u16string* field) {
     try {
       *field = text ? std::u16string(pal::WideView(text)) : std::u16string();
@@ -268,7 +267,6 @@ class FileDialog : public Interface {
     }
   }
 
-  std::atomic<ULONG> refs_{1};
   std::vector<std::pair<std::u16string, std::u16string>> types_;
   UINT type_index_ = 1;
   FILEOPENDIALOGOPTIONS options_ =
