@@ -122,4 +122,29 @@ TEST_F(ImageListTest, IconsAreStretchedToTheListSize) {
   FreeLibrary(module);
 }
 
+TEST_F(ImageListTest, IconsDrawAtTheirSizeOrTheSizeAsked) {
+  HMODULE module = LoadLibraryW(pal::ToWindowsPath(fs::path(PAL_TEST_BIN_DIR) / ".." / "bin" / "rctest.dll").c_str());
+  ASSERT_TRUE(module);
+  HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
+  ASSERT_TRUE(icon);
+  const COLORREF orange = RGB(255, 128, 0);
+  struct Case {
+    int x, cx;
+    UINT flags;
+    int drawn;          // pixels wide
+    COLORREF colour;    // of what is drawn
+  } cases[] = {{0, 5, DI_NORMAL, 5, orange}, {6, 0, DI_NORMAL, 14, orange}, {0, 3, DI_MASK, 3, 0}};
+  // The canvas is 20 wide: a 16-pixel icon at x 6 is cut at the edge.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    ASSERT_TRUE(DrawIconEx(dc_, c.x, 10, icon, c.cx, c.cx ? c.cx : 0, 0, nullptr, c.flags));
+    EXPECT_EQ(GetPixel(dc_, c.x, 10), c.colour);
+    EXPECT_EQ(GetPixel(dc_, c.x + c.drawn - 1, 10), c.colour);
+  }
+  EXPECT_EQ(GetPixel(dc_, 5, 10), kBlue);  // between the first two
+  EXPECT_FALSE(DrawIconEx(dc_, 0, 0, reinterpret_cast<HICON>(canvas_), 0, 0, 0, nullptr, DI_NORMAL));
+  DestroyIcon(icon);
+  FreeLibrary(module);
+}
+
 }  // namespace

@@ -267,6 +267,15 @@ PAL_EXPORT HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 PAL_EXPORT DWORD GetSysColor(int index);
 // Releases an icon of LoadIconW/LoadImageW.
 PAL_EXPORT BOOL DestroyIcon(HICON icon);
+// Draws an icon (its AND mask or alpha channel leaves the rest alone),
+// stretched to cx by cy (0: the icon's own size, or SM_CXICON with
+// DI_DEFAULTSIZE). DI_MASK alone draws the mask in black and white.
+constexpr UINT DI_MASK = 0x0001;
+constexpr UINT DI_IMAGE = 0x0002;
+constexpr UINT DI_NORMAL = 0x0003;
+constexpr UINT DI_DEFAULTSIZE = 0x0008;
+PAL_EXPORT BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker, UINT flags);
+PAL_EXPORT BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 PAL_EXPORT HBRUSH GetSysColorBrush(int index);
 
 // Context state.

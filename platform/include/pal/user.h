@@ -356,6 +356,53 @@ PAL_EXPORT BOOL ReleaseCapture();
 PAL_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect);
 PAL_EXPORT BOOL GetClientRect(HWND window, LPRECT rect);
 PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+
+// SetWindowPos: place, size (WM_MOVE/WM_SIZE as MoveWindow), showing and
+// the place among the siblings (the z order, which is the tab order):
+// HWND_TOP first, HWND_BOTTOM last, a sibling: just after it.
+#define HWND_TOP (reinterpret_cast<HWND>(0))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(1))
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+PAL_EXPORT BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
+// Screen and client coordinates (windows have no frame in the layer).
+PAL_EXPORT BOOL ScreenToClient(HWND window, POINT* point);
+PAL_EXPORT BOOL ClientToScreen(HWND window, POINT* point);
+// The sizes of a plain Windows desktop at the screen's resolution (96 dots
+// per inch: 17-pixel scroll bars, 32-pixel icons, 16-pixel small icons...);
+// the screen is "screen.width" by "screen.height" (1920 by 1080 unset).
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXBORDER = 5;
+constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CYVTHUMB = 9;
+constexpr int SM_CXHTHUMB = 10;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CXCURSOR = 13;
+constexpr int SM_CYCURSOR = 14;
+constexpr int SM_CYMENU = 15;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXHSCROLL = 21;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+constexpr int SM_CXMENUCHECK = 71;
+constexpr int SM_CYMENUCHECK = 72;
+PAL_EXPORT int GetSystemMetrics(int index);
 PAL_EXPORT BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 PAL_EXPORT BOOL UpdateWindow(HWND window);
 

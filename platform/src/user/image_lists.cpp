@@ -48,7 +48,7 @@ bool ReadBitmap(HBITMAP bitmap, int x0, int width, int height, std::vector<COLOR
 }
 
 // An icon's DIB: colours over its AND mask (or its alpha at 32 bits),
-// stretched to the list's size.
+// stretched to cx by cy.
 bool ReadIcon(const pal::ResourceImage& icon, int cx, int cy, Picture* out) {
   if (icon.size < sizeof(BITMAPINFOHEADER)) return false;
   BITMAPINFOHEADER h;
@@ -216,4 +216,33 @@ BOOL ImageList_Draw(HIMAGELIST h, int index, HDC dc, int x, int y, UINT style) {
       }
     }
   return TRUE;
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH, UINT flags) {
+  const pal::ResourceImage* image = pal::GetResourceImage(icon);
+  if (!image || image->type == IMAGE_BITMAP || !dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : image->width;
+  if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : image->height;
+  Picture p;
+  if (cx <= 0 || cy <= 0 || cx > 1024 || cy > 1024 || !ReadIcon(*image, cx, cy, &p)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const bool mask_only = (flags & DI_NORMAL) == DI_MASK;
+  for (int j = 0; j < cy; ++j)
+    for (int i = 0; i < cx; ++i) {
+      const size_t at = static_cast<size_t>(j) * cx + i;
+      if (mask_only)
+        SetPixel(dc, x + i, y + j, p.shown[at] ? RGB(0, 0, 0) : RGB(255, 255, 255));
+      else if (p.shown[at] || !(flags & DI_MASK))
+        SetPixel(dc, x + i, y + j, p.colors[at]);
+    }
+  return TRUE;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+  return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
 }
