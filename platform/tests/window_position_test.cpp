@@ -2,6 +2,7 @@
 // siblings, which is the tab order), screen and client coordinates, and the
 // system's metrics at the screen's resolution.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,25 @@ TEST(SystemMetricsTest, SizesFollowTheScreen) {
     EXPECT_EQ(GetSystemMetrics(SM_CXBORDER), c.border);
     EXPECT_EQ(GetSystemMetrics(9999), 0);
   }
+}
+
+TEST(DesktopWindowTest, TheDesktopIsTheScreenAndOutlivesItsThreads) {
+  pal::test::Sandbox sandbox;
+  HWND desktop = nullptr;
+  std::thread([&] { desktop = GetDesktopWindow(); }).join();
+  ASSERT_TRUE(desktop);
+  EXPECT_EQ(GetDesktopWindow(), desktop);
+  EXPECT_TRUE(IsWindow(desktop));  // the thread that asked first has ended
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(desktop, &r));
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  WCHAR name[16] = {};
+  GetClassNameW(desktop, name, 16);
+  EXPECT_EQ(std::u16string(name), u"#32769");
+  EXPECT_EQ(SendMessageW(desktop, WM_GETTEXTLENGTH, 0, 0), 0);
+  EXPECT_FALSE(DestroyWindow(desktop));
+  EXPECT_TRUE(IsWindow(desktop));
 }
 
 }  // namespace

@@ -316,6 +316,10 @@ PAL_EXPORT BOOL IsWindow(HWND window);
 PAL_EXPORT BOOL IsChild(HWND parent, HWND window);
 PAL_EXPORT HWND GetParent(HWND window);
 PAL_EXPORT HWND GetAncestor(HWND window, UINT flags);
+// The desktop: a window of the class "#32769" as large as the screen that
+// belongs to no thread of the process (nobody can destroy it; messages sent
+// to it are answered by DefWindowProcW on the sender's thread).
+PAL_EXPORT HWND GetDesktopWindow();
 PAL_EXPORT HWND GetWindow(HWND window, UINT relation);
 PAL_EXPORT HWND GetDlgItem(HWND dialog, int id);
 PAL_EXPORT int GetDlgCtrlID(HWND window);

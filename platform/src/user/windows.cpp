@@ -393,6 +393,21 @@ PAL_EXPORT HWND GetParent(HWND window) {
   return nullptr;
 }
 
+PAL_EXPORT HWND GetDesktopWindow() {
+  static const HWND desktop = [] {
+    RegisterSystemClasses();
+    RegisterLayerClasses({{u"#32769", DefWindowProcW}});
+    HWND made = CreateWindowExW(0, u"#32769", u"", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+    if (auto w = Find(made, false)) {
+      std::lock_guard guard(T().lock);
+      w->thread = 0;  // outlives the thread that asked first
+    }
+    return made;
+  }();
+  return desktop;
+}
+
 PAL_EXPORT HWND GetAncestor(HWND window, UINT flags) {
   auto w = Find(window);
   if (!w) return nullptr;
