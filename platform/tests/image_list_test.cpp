@@ -147,4 +147,34 @@ TEST_F(ImageListTest, IconsDrawAtTheirSizeOrTheSizeAsked) {
   FreeLibrary(module);
 }
 
+TEST_F(ImageListTest, SystemIconsComeWithoutAModule) {
+  struct Case {
+    LPCWSTR name;
+    int size;
+  } cases[] = {{IDI_WARNING, 16}, {IDI_INFORMATION, 32}, {IDI_ERROR, 20}, {IDI_QUESTION, 16}, {IDI_APPLICATION, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(reinterpret_cast<ULONG_PTR>(c.name));
+    HICON icon = nullptr;
+    ASSERT_EQ(LoadIconWithScaleDown(nullptr, c.name, c.size, c.size, &icon), S_OK);
+    const pal::ResourceImage* image = pal::GetResourceImage(icon);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, c.size == 20 ? 16 : c.size);  // the nearer of the two sizes
+    DestroyIcon(icon);
+  }
+  // The warning sign shows its colour inside and leaves its corners alone.
+  HICON warning = static_cast<HICON>(LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, 16, 16, LR_SHARED));
+  ASSERT_TRUE(warning);
+  ASSERT_TRUE(DrawIconEx(dc_, 0, 0, warning, 16, 16, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(GetPixel(dc_, 5, 12), RGB(255, 200, 0));
+  EXPECT_EQ(GetPixel(dc_, 0, 0), kBlue);
+  DestroyIcon(warning);
+  HICON information = LoadIconW(nullptr, IDI_INFORMATION);
+  ASSERT_TRUE(information);
+  EXPECT_EQ(pal::GetResourceImage(information)->width, 32);
+  DestroyIcon(information);
+  HICON none = nullptr;
+  EXPECT_TRUE(FAILED(LoadIconWithScaleDown(nullptr, MAKEINTRESOURCEW(32517), 16, 16, &none)));
+  EXPECT_EQ(none, nullptr);
+}
+
 }  // namespace

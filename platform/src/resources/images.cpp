@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "pal/errors.h"
+#include "pal/modules.h"
 #include "pal/resources.h"
 
 namespace {
@@ -56,8 +57,12 @@ HANDLE LoadBitmapImage(HINSTANCE instance, LPCWSTR name) {
 }
 
 // Picks the image of an icon group closest to the size asked (32 by 32 when
-// none is), preferring more colours among equals.
+// none is), preferring more colours among equals. No module and a system
+// icon's id: the layer's own icons.
 HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy) {
+  const auto system_id = reinterpret_cast<ULONG_PTR>(name);
+  if (!instance && IS_INTRESOURCE(name) && system_id >= 32512 && system_id <= 32516)
+    instance = GetModuleHandleW(u"kernel32.dll");  // the layer itself
   DWORD size = 0;
   const BYTE* group = Data(instance, name, RT_GROUP_ICON, &size);
   if (!group) return nullptr;
@@ -132,6 +137,20 @@ PAL_EXPORT HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+}
+
+PAL_EXPORT HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon) {
+  if (!icon) return E_POINTER;
+  *icon = nullptr;
+  if (cx <= 0 || cy <= 0) return E_INVALIDARG;
+  try {
+    *icon = static_cast<HICON>(LoadIconImage(instance, name, cx, cy));
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  if (*icon) return S_OK;
+  DWORD error = GetLastError();
+  return static_cast<HRESULT>(0x80070000u | ((error ? error : ERROR_RESOURCE_NAME_NOT_FOUND) & 0xFFFF));
 }
 
 namespace pal {
