@@ -198,6 +198,20 @@ Dc* DcFrom(HDC h) {
   return st.dcs.count(dc) ? dc : nullptr;
 }
 
+// Runs f on the context under the lock; `failure` with ERROR_INVALID_HANDLE
+// for a handle that is no context of this GDI.
+template <typename T, typename F>
+T WithDc(HDC hdc, T failure, F f) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  Dc* dc = DcFrom(hdc);
+  if (!dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return failure;
+  }
+  return f(*dc);
+}
+
 // ---- colours and pixels ----
 
 ULONG ToPixel(const BitmapObj& b, COLORREF c) {
@@ -791,25 +805,20 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
-  auto& st = S();
-  std::lock_guard hold(st.lock);
-  Dc* dc = DcFrom(hdc);
-  if (!dc) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (width < 0 || height < 0 || width > 16384 || height > 16384) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  int bpp = dc->kind == DcKind::Memory && dc->bitmap->bpp == 1 ? 1 : 32;
-  if (width == 0 || height == 0) {
-    width = height = 1;
-    bpp = 1;
-  }
-  BitmapObj* b = NewBitmapLocked(st, width, height, bpp);
-  if (!b) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  return reinterpret_cast<HBITMAP>(b);
+  return WithDc<HBITMAP>(hdc, nullptr, [&](Dc& dc) -> HBITMAP {
+    if (width < 0 || height < 0 || width > 16384 || height > 16384) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    int bpp = dc.kind == DcKind::Memory && dc.bitmap->bpp == 1 ? 1 : 32;
+    if (width == 0 || height == 0) {
+      width = height = 1;
+      bpp = 1;
+    }
+    BitmapObj* b = NewBitmapLocked(S(), width, height, bpp);
+    if (!b) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return reinterpret_cast<HBITMAP>(b);
+  });
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {
@@ -878,24 +887,21 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
 }
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
-  auto& st = S();
-  std::lock_guard hold(st.lock);
-  Dc* dc = DcFrom(hdc);
-  if (!dc) return nullptr;
-  switch (type) {
-    case OBJ_PEN:
-      return reinterpret_cast<HGDIOBJ>(dc->pen);
-    case OBJ_BRUSH:
-      return reinterpret_cast<HGDIOBJ>(dc->brush);
-    case OBJ_FONT:
-      return reinterpret_cast<HGDIOBJ>(dc->font);
-    case OBJ_BITMAP:
-      if (dc->kind != DcKind::Memory) return nullptr;
-      return dc->bitmap->resource ? reinterpret_cast<HGDIOBJ>(dc->bitmap->resource)
-                                  : reinterpret_cast<HGDIOBJ>(dc->bitmap);
-    default:
-      return nullptr;
-  }
+  return WithDc<HGDIOBJ>(hdc, nullptr, [&](Dc& dc) -> HGDIOBJ {
+    switch (type) {
+      case OBJ_PEN:
+        return dc.pen;
+      case OBJ_BRUSH:
+        return dc.brush;
+      case OBJ_FONT:
+        return dc.font;
+      case OBJ_BITMAP:
+        if (dc.kind != DcKind::Memory) return nullptr;
+        return dc.bitmap->resource ? dc.bitmap->resource : static_cast<HGDIOBJ>(dc.bitmap);
+      default:
+        return nullptr;
+    }
+  });
 }
 
 BOOL DeleteObject(HGDIOBJ h) {
@@ -983,19 +989,6 @@ HBRUSH GetSysColorBrush(int index) {
   return reinterpret_cast<HBRUSH>(slot);
 }
 
-namespace {
-template <typename T, typename F>
-T WithDc(HDC hdc, T failure, F f) {
-  auto& st = S();
-  std::lock_guard hold(st.lock);
-  Dc* dc = DcFrom(hdc);
-  if (!dc) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return failure;
-  }
-  return f(*dc);
-}
-}  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
   return WithDc(hdc, CLR_INVALID, [&](Dc& dc) { return std::exchange(dc.text, c & 0xFFFFFF); });
@@ -1076,19 +1069,10 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
   return ok ? sh : 0;
 }
 
-int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-  COLORREF color = 0;
-  if (!rect) return 0;
-  return WithDc(hdc, 0, [&](Dc& dc) {
-    if (!BrushColor(brush, &color)) return 0;
-    Target t = TargetOf(dc);
-    if (!t.bitmap) return 0;
-    FillTarget(t, Shifted(dc, *rect), color, 0xF0);
-    return 1;
-  });
-}
-
-int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+namespace {
+// FillRect and FrameRect: the rectangle, or its one-pixel frame, in a brush
+// handle's colour, whatever is selected.
+int BrushRect(HDC hdc, const RECT* rect, HBRUSH brush, bool frame) {
   COLORREF color = 0;
   if (!rect) return 0;
   return WithDc(hdc, 0, [&](Dc& dc) {
@@ -1096,14 +1080,21 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     Target t = TargetOf(dc);
     if (!t.bitmap) return 0;
     RECT r = Shifted(dc, *rect);
-    if (r.right <= r.left || r.bottom <= r.top) return 1;
-    FillTarget(t, RECT{r.left, r.top, r.right, r.top + 1}, color, 0xF0);
-    FillTarget(t, RECT{r.left, r.bottom - 1, r.right, r.bottom}, color, 0xF0);
-    FillTarget(t, RECT{r.left, r.top, r.left + 1, r.bottom}, color, 0xF0);
-    FillTarget(t, RECT{r.right - 1, r.top, r.right, r.bottom}, color, 0xF0);
+    if (!frame) {
+      FillTarget(t, r, color, 0xF0);
+    } else if (r.right > r.left && r.bottom > r.top) {
+      FillTarget(t, RECT{r.left, r.top, r.right, r.top + 1}, color, 0xF0);
+      FillTarget(t, RECT{r.left, r.bottom - 1, r.right, r.bottom}, color, 0xF0);
+      FillTarget(t, RECT{r.left, r.top, r.left + 1, r.bottom}, color, 0xF0);
+      FillTarget(t, RECT{r.right - 1, r.top, r.right, r.bottom}, color, 0xF0);
+    }
     return 1;
   });
 }
+}  // namespace
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) { return BrushRect(hdc, rect, brush, false); }
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) { return BrushRect(hdc, rect, brush, true); }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   if (!rect) return FALSE;

@@ -37,35 +37,7 @@ std::u16string ParentOf(const std::u16string& path) {
   return parent;
 }
 
-// Reference counting and QueryInterface of an object of interface I; it
-// answers IUnknown and what Answers names.
-template <typename I>
-class ComObject : public I {
- public:
-  virtual ~ComObject() = default;
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !Answers(riid)) return E_NOINTERFACE;
-    *ppv = static_cast<I*>(this);
-    this->AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual bool Answers(REFIID riid) const = 0;
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
-
-class ShellItem final : public ComObject<IShellItem> {
+class ShellItem final : public pal::com::Object<IShellItem> {
  public:
   explicit ShellItem(std::u16string path) : path_(std::move(path)) {}
   HRESULT BindToHandler(IBindCtx*, REFGUID, REFIID, void** ppv) override {
@@ -110,7 +82,9 @@ class ShellItem final : public ComObject<IShellItem> {
   }
 
  private:
-  bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IShellItem); }
+  void* Find(REFIID riid) override {
+    return IsEqualIID(riid, IID_IShellItem) ? static_cast<IShellItem*>(this) : nullptr;
+  }
 
   std::u16string path_;
 };
@@ -126,7 +100,7 @@ bool PathOf(IShellItem* item, std::u16string* path) {
 
 // What the open and the save dialog share: everything of IFileDialog.
 template <typename Interface, bool kSave>
-class FileDialog : public ComObject<Interface> {
+class FileDialog : public pal::com::Object<Interface> {
  public:
   HRESULT Show(HWND owner) override {
     try {
@@ -253,9 +227,10 @@ class FileDialog : public ComObject<Interface> {
   HRESULT SetFilter(IShellItemFilter*) override { return E_NOTIMPL; }
 
  protected:
-  bool Answers(REFIID riid) const override {
-    return IsEqualIID(riid, IID_IModalWindow) || IsEqualIID(riid, IID_IFileDialog) ||
-           IsEqualIID(riid, kSave ? IID_IFileSaveDialog : IID_IFileOpenDialog);
+  void* Find(REFIID riid) override {
+    bool answers = IsEqualIID(riid, IID_IModalWindow) || IsEqualIID(riid, IID_IFileDialog) ||
+                   IsEqualIID(riid, kSave ? IID_IFileSaveDialog : IID_IFileOpenDialog);
+    return answers ? static_cast<Interface*>(this) : nullptr;
   }
 
   static HRESULT SetText(LPCWSTR text, std::u16string* field) {

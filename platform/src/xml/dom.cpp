@@ -135,31 +135,11 @@ bool AttributesAreUnique(const pugi::xml_node& root) {
   return true;
 }
 
-// Reference counting, the answers to IUnknown and IDispatch, and IDispatch
-// without type information, for an object that implements the interfaces I;
-// the first of them stands for IUnknown and IDispatch.
+// IDispatch without type information for an object that implements the
+// interfaces given; the first of them also stands for IDispatch.
 template <typename First, typename... I>
-class DispatchObject : public First, public I... {
+class DispatchObject : public pal::com::Object<First, I...> {
  public:
-  virtual ~DispatchObject() = default;
-
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    void* found = IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ? static_cast<First*>(this)
-                                                                                     : Find(riid);
-    if (!found) return E_NOINTERFACE;
-    *ppv = found;
-    this->AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (count) *count = 0;
     return S_OK;
@@ -169,11 +149,11 @@ class DispatchObject : public First, public I... {
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
  protected:
+  void* Find(REFIID riid) final {
+    return IsEqualIID(riid, IID_IDispatch) ? static_cast<First*>(this) : FindInterface(riid);
+  }
   // The interface beyond IUnknown and IDispatch asked for, or null.
-  virtual void* Find(REFIID riid) = 0;
-
- private:
-  std::atomic<ULONG> refs_{1};
+  virtual void* FindInterface(REFIID riid) = 0;
 };
 
 class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
@@ -402,7 +382,7 @@ class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
   HRESULT normalize() override { return E_NOTIMPL; }
 
  private:
-  void* Find(REFIID riid) override {
+  void* FindInterface(REFIID riid) override {
     if (IsEqualIID(riid, IID_IXMLDOMNode)) return AsNode();
     if (is_document_ && (IsEqualIID(riid, IID_IXMLDOMDocument) || IsEqualIID(riid, IID_IXMLDOMDocument2)))
       return static_cast<IXMLDOMDocument2*>(this);
@@ -646,7 +626,7 @@ class AttributeMap final : public ListObject<IXMLDOMNamedNodeMap> {
   HRESULT removeQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
 
  private:
-  void* Find(REFIID riid) override {
+  void* FindInterface(REFIID riid) override {
     return IsEqualIID(riid, IID_IXMLDOMNamedNodeMap) ? static_cast<IXMLDOMNamedNodeMap*>(this) : nullptr;
   }
 
@@ -675,7 +655,7 @@ class NodeList final : public ListObject<IXMLDOMNodeList> {
   }
 
  private:
-  void* Find(REFIID riid) override {
+  void* FindInterface(REFIID riid) override {
     return IsEqualIID(riid, IID_IXMLDOMNodeList) ? static_cast<IXMLDOMNodeList*>(this) : nullptr;
   }
 
