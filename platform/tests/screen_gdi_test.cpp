@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pal/errors.h"
 #include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -527,6 +529,118 @@ TEST_F(ScreenGdiTest, DialogsGiveTheirTemplateFontToTheirControls) {
   DestroyWindow(dialog);
   EXPECT_EQ(GetObjectType(font), 0u);
   FreeLibrary(module);
+}
+
+// A BMP file's bytes: file header, 40-byte info header, colours, rows.
+std::vector<BYTE> Bmp(int width, int height, int bits, const std::vector<RGBQUAD>& colours,
+                      const std::vector<BYTE>& rows) {
+  std::vector<BYTE> out(14 + 40);
+  const DWORD offset = static_cast<DWORD>(14 + 40 + colours.size() * 4);
+  const DWORD size = static_cast<DWORD>(offset + rows.size());
+  out[0] = 'B';
+  out[1] = 'M';
+  std::memcpy(&out[2], &size, 4);
+  std::memcpy(&out[10], &offset, 4);
+  BITMAPINFOHEADER h{40, width, height, 1, static_cast<WORD>(bits), BI_RGB, 0, 0, 0,
+                     static_cast<DWORD>(colours.size()), 0};
+  std::memcpy(&out[14], &h, 40);
+  for (const RGBQUAD& q : colours) out.insert(out.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
+TEST_F(ScreenGdiTest, BmpFilesLoadAndGiveTheirRowsBack) {
+  // 3 x 2, 8 bits with three colours, bottom-up: bottom row red green blue.
+  const std::vector<BYTE> rows8 = {0, 1, 2, 0, 2, 2, 1, 0};
+  const std::vector<BYTE> file =
+      Bmp(3, 2, 8, {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}}, rows8);
+  const fs::path path = sandbox_.root() / "drive_c" / "mark.bmp";
+  fs::create_directories(path.parent_path());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(file.data(), 1, file.size(), f);
+  std::fclose(f);
+  HBITMAP bitmap = static_cast<HBITMAP>(
+      LoadImageW(nullptr, u"C:\\mark.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  ASSERT_TRUE(bitmap) << GetLastError();
+
+  // As the watermark bitmap is read: a palette selected and realised, the
+  // size asked first, then the rows as 24 bits.
+  HDC screen = GetDC(nullptr);
+  struct {
+    LOGPALETTE head;
+    PALETTEENTRY more[2];
+  } logical{{0x300, 3, {{255, 0, 0, 0}}}, {{0, 255, 0, 0}, {0, 0, 255, 0}}};
+  HPALETTE palette = CreatePalette(&logical.head);
+  ASSERT_TRUE(palette);
+  HPALETTE previous = SelectPalette(screen, palette, FALSE);
+  EXPECT_EQ(previous, GetStockObject(DEFAULT_PALETTE));
+  EXPECT_EQ(RealizePalette(screen), 0u);
+  EXPECT_FALSE(DeleteObject(palette));  // still selected
+  struct {
+    BITMAPINFOHEADER head;
+    RGBQUAD unused;
+  } info{{40, 3, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {}};
+  ASSERT_NE(GetDIBits(screen, bitmap, 0, 2, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0);
+  EXPECT_EQ(info.head.biSizeImage, 24u);  // two rows of 9 bytes padded to 12
+  std::vector<BYTE> bits(info.head.biSizeImage);
+  EXPECT_EQ(GetDIBits(screen, bitmap, 0, 2, bits.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 2);
+  const std::vector<BYTE> expected = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,   // bottom: red green blue
+                                      255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0};  // top: blue blue green
+  EXPECT_EQ(bits, expected);
+  SelectPalette(screen, previous, FALSE);
+  EXPECT_TRUE(DeleteObject(palette));
+
+  // The rows come back into another bitmap through SetDIBits, 1 bit deep.
+  HBITMAP copy = CreateBitmap(3, 2, 1, 32, nullptr);
+  struct {
+    BITMAPINFOHEADER head;
+    RGBQUAD colours[2];
+  } mono{{40, 3, -2, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+  const BYTE mono_rows[] = {0xA0, 0, 0, 0, 0x40, 0, 0, 0};  // top-down: 1 0 1 / 0 1 0
+  EXPECT_EQ(SetDIBits(screen, copy, 0, 2, mono_rows, reinterpret_cast<BITMAPINFO*>(&mono), DIB_RGB_COLORS), 2);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, copy);
+  EXPECT_EQ(GetPixel(memory, 0, 0), kWhite);
+  EXPECT_EQ(GetPixel(memory, 1, 0), kBlack);
+  EXPECT_EQ(GetPixel(memory, 1, 1), kWhite);
+  SelectObject(memory, bitmap);
+  EXPECT_EQ(GetPixel(memory, 0, 1), kRed);
+  EXPECT_EQ(GetPixel(memory, 2, 0), RGB(0, 255, 0));
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(copy);
+  DeleteObject(bitmap);
+  ReleaseDC(nullptr, screen);
+}
+
+TEST_F(ScreenGdiTest, MalformedBmpFilesAreRefused) {
+  const std::vector<BYTE> good = Bmp(2, 2, 24, {}, std::vector<BYTE>(16, 0x80));
+  HBITMAP ok = pal::LoadBitmapFromBytes(good.data(), good.size());
+  ASSERT_TRUE(ok);
+  DeleteObject(ok);
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<BYTE>&)> spoil;
+  } cases[] = {
+      {"rows cut short", [](std::vector<BYTE>& b) { b.resize(b.size() - 1); }},
+      {"no file mark", [](std::vector<BYTE>& b) { b[0] = 'X'; }},
+      {"rows beyond the end", [](std::vector<BYTE>& b) { b[10] = 0xF0; }},
+      {"core header", [](std::vector<BYTE>& b) { b[14] = 12; }},
+      {"compressed", [](std::vector<BYTE>& b) { b[30] = 1; }},
+      {"no width", [](std::vector<BYTE>& b) { std::fill(b.begin() + 18, b.begin() + 22, 0); }},
+      {"huge height", [](std::vector<BYTE>& b) { b[25] = 0x7F; }},
+      {"16 bits", [](std::vector<BYTE>& b) { b[28] = 16; }},
+      {"only the headers", [](std::vector<BYTE>& b) { b.resize(54); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> bytes = good;
+    c.spoil(bytes);
+    SetLastError(0);
+    EXPECT_EQ(pal::LoadBitmapFromBytes(bytes.data(), bytes.size()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  }
 }
 
 }  // namespace

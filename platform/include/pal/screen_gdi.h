@@ -351,6 +351,42 @@ namespace pal {
 PAL_API std::vector<std::u16string> ScreenFontFamilies();
 }  // namespace pal
 
+// DIB bits of a bitmap. GetDIBits with no bits and a zero bit count fills
+// the header (the bitmap's size, 32 bits); with no bits it fills the image
+// size; with bits it writes the rows asked for as 24- or 32-bit BI_RGB rows
+// (bottom-up for a positive height) and answers how many. SetDIBits puts
+// 1- to 32-bit rows into a bitmap.
+PAL_EXPORT int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
+PAL_EXPORT int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+                         UINT usage);
+
+// Logical palettes. The screen has true colour: selecting and realising a
+// palette changes no colour, as on a true-colour display.
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+constexpr int DEFAULT_PALETTE = 15;
+constexpr DWORD OBJ_PAL = 5;
+PAL_EXPORT HPALETTE CreatePalette(const LOGPALETTE* palette);
+PAL_EXPORT HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
+PAL_EXPORT UINT RealizePalette(HDC dc);
+
+namespace pal {
+// A bitmap of this GDI from the bytes of a BMP file (the file header, the
+// info header of 40, 108 or 124 bytes, colours and rows, each read within
+// the bytes given); null with ERROR_INVALID_DATA for anything else. It is
+// what LoadImageW(LR_LOADFROMFILE) gives for IMAGE_BITMAP.
+PAL_API HBITMAP LoadBitmapFromBytes(const BYTE* data, size_t size);
+}  // namespace pal
+
 // number * numerator / denominator, rounded half away from zero; -1 when
 // the denominator is 0 or the result does not fit.
 PAL_EXPORT int MulDiv(int number, int numerator, int denominator);

@@ -42,7 +42,7 @@ void IntersectRect(RECT* out, const RECT* a, const RECT* b) {
   *out = IsRectEmpty(&r) ? RECT{0, 0, 0, 0} : r;
 }
 
-enum class Kind { Pen, Brush, Font, Bitmap };
+enum class Kind { Pen, Brush, Font, Bitmap, Palette };
 
 struct Object {
   explicit Object(Kind k) : kind(k) {}
@@ -84,6 +84,11 @@ struct BitmapObj : Object {
   HANDLE resource = nullptr;  // the resource image it stands for, if any
 };
 
+struct PaletteObj : Object {
+  PaletteObj() : Object(Kind::Palette) {}
+  std::vector<PALETTEENTRY> entries;
+};
+
 enum class DcKind { Screen, Window, Memory };
 
 struct Dc {
@@ -96,6 +101,7 @@ struct Dc {
   PenObj* pen = nullptr;
   BrushObj* brush = nullptr;
   FontObj* font = nullptr;
+  PaletteObj* palette = nullptr;
   COLORREF text = RGB(0, 0, 0);
   COLORREF back = RGB(255, 255, 255);
   int bk_mode = OPAQUE;
@@ -145,6 +151,7 @@ State& S() {
       f->lf.lfWeight = 400;
       add(std::move(f));
     }
+    add(std::make_unique<PaletteObj>());  // DEFAULT_PALETTE
     st->default_bitmap = NewBitmapLocked(*st, 1, 1, 1);
     st->default_bitmap->stock = true;
     st->screen_surface = NewBitmapLocked(*st, 1, 1, 32);
@@ -159,6 +166,7 @@ Object* StockObject(int index) {
   if (index >= WHITE_BRUSH && index <= NULL_PEN) return st.stock[static_cast<size_t>(index)].get();
   if (index == SYSTEM_FONT) return st.stock[9].get();
   if (index == DEFAULT_GUI_FONT) return st.stock[10].get();
+  if (index == DEFAULT_PALETTE) return st.stock[11].get();
   return nullptr;
 }
 
@@ -594,6 +602,7 @@ HDC NewDc(Dc* dc) {
   dc->pen = static_cast<PenObj*>(StockObject(BLACK_PEN));
   dc->brush = static_cast<BrushObj*>(StockObject(WHITE_BRUSH));
   dc->font = static_cast<FontObj*>(StockObject(SYSTEM_FONT));
+  dc->palette = static_cast<PaletteObj*>(StockObject(DEFAULT_PALETTE));
   st.dcs.insert(dc);
   return reinterpret_cast<HDC>(dc);
 }
@@ -623,6 +632,7 @@ bool DeleteScreenDc(HDC h) {
   Deselect(dc->pen);
   Deselect(dc->brush);
   Deselect(dc->font);
+  Deselect(dc->palette);
   if (dc->kind == DcKind::Memory) Deselect(dc->bitmap);
   st.dcs.erase(dc);
   delete dc;
@@ -747,6 +757,8 @@ DWORD GetObjectType(HGDIOBJ h) {
       return OBJ_FONT;
     case Kind::Bitmap:
       return OBJ_BITMAP;
+    case Kind::Palette:
+      return OBJ_PAL;
   }
   return 0;
 }
@@ -960,6 +972,8 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
     }
     case Kind::Font:
       return give(static_cast<FontObj*>(o)->lf);
+    case Kind::Palette:
+      return give(static_cast<WORD>(static_cast<PaletteObj*>(o)->entries.size()));
     default:
       return 0;
   }
@@ -1491,4 +1505,177 @@ int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW callback, LPARAM data) 
     }
   }
   return answer;
+}
+
+namespace {
+
+// A DIB's layout: the header, the colour table and the rows' stride.
+struct DibLayout {
+  LONG width = 0, height = 0;
+  bool bottom_up = true;
+  int bpp = 0;
+  size_t colors = 0;
+  size_t stride = 0;
+};
+
+bool Layout(const BITMAPINFOHEADER& h, DibLayout* out) {
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 ||
+      h.biWidth > 16384 || h.biHeight > 16384 || h.biHeight < -16384)
+    return false;
+  if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32)
+    return false;
+  out->width = h.biWidth;
+  out->height = std::abs(h.biHeight);
+  out->bottom_up = h.biHeight > 0;
+  out->bpp = h.biBitCount;
+  out->colors = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) : 0;
+  out->stride = ((static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+  return out->colors <= 256;
+}
+
+}  // namespace
+
+int GetDIBits(HDC hdc, HBITMAP h, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage) {
+  if (!info || usage != DIB_RGB_COLORS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return WithDc(hdc, 0, [&](Dc&) {
+    BitmapObj* b = BitmapFrom(h);
+    if (!b) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    BITMAPINFOHEADER& head = info->bmiHeader;
+    if (!bits && head.biBitCount == 0) {
+      head = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), b->width, b->height, 1, 32, BI_RGB,
+                              static_cast<DWORD>(b->width * 4 * b->height), 0, 0, 0, 0};
+      return 1;
+    }
+    if (head.biBitCount != 24 && head.biBitCount != 32) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    head.biWidth = b->width;
+    if (head.biHeight == 0) head.biHeight = b->height;
+    DibLayout d;
+    if (!Layout(head, &d)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    head.biSizeImage = static_cast<DWORD>(d.stride * static_cast<size_t>(d.height));
+    if (!bits) return 1;
+    int copied = 0;
+    for (UINT i = 0; i < lines && start + i < static_cast<UINT>(std::min(d.height, b->height)); ++i) {
+      const LONG row = static_cast<LONG>(start + i);
+      const LONG y = d.bottom_up ? b->height - 1 - row : row;  // DIB scan line to bitmap row
+      BYTE* out = static_cast<BYTE*>(bits) + d.stride * i;
+      for (LONG x = 0; x < b->width; ++x) {
+        COLORREF c = ToColor(*b, pal::ddi::internal::ReadPixel(*b->s, x, y));
+        BYTE* p = out + x * (d.bpp / 8);
+        p[0] = GetBValue(c);
+        p[1] = GetGValue(c);
+        p[2] = GetRValue(c);
+        if (d.bpp == 32) p[3] = 0;
+      }
+      ++copied;
+    }
+    return copied;
+  });
+}
+
+int SetDIBits(HDC hdc, HBITMAP h, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+  if (!info || !bits || usage != DIB_RGB_COLORS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  if (hdc && !DcFrom(hdc)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  BitmapObj* b = BitmapFrom(h);
+  DibLayout d;
+  if (!b || !Layout(info->bmiHeader, &d)) {
+    SetLastError(b ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  // The rows given, as a DIB of their own; then copied into the bitmap.
+  std::vector<BYTE> packed(info->bmiHeader.biSize + d.colors * 4);
+  std::memcpy(packed.data(), info, packed.size());
+  BITMAPINFOHEADER part;
+  std::memcpy(&part, packed.data(), sizeof part);
+  const UINT count = std::min<UINT>(lines, static_cast<UINT>(d.height) - std::min<UINT>(start, d.height));
+  if (count == 0) return 0;
+  part.biHeight = d.bottom_up ? static_cast<LONG>(count) : -static_cast<LONG>(count);
+  std::memcpy(packed.data(), &part, sizeof part);
+  BitmapObj* rows = BitmapFromDib(packed.data(), packed.size(), static_cast<const BYTE*>(bits));
+  if (!rows) return 0;
+  for (UINT i = 0; i < count; ++i) {
+    const LONG line = static_cast<LONG>(start + i);        // scan line of the whole DIB
+    const LONG y = d.bottom_up ? d.height - 1 - line : line;  // row of the bitmap
+    const LONG from = d.bottom_up ? static_cast<LONG>(count) - 1 - static_cast<LONG>(i) : static_cast<LONG>(i);
+    if (y < 0 || y >= b->height) continue;
+    for (LONG x = 0; x < std::min(d.width, static_cast<LONG>(b->width)); ++x)
+      pal::ddi::internal::WritePixel(*b->s, x, y,
+                                     ToPixel(*b, ToColor(*rows, pal::ddi::internal::ReadPixel(*rows->s, x, from))));
+  }
+  st.objects.erase(rows);
+  delete rows;
+  return static_cast<int>(count);
+}
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+  if (!palette || palette->palVersion != 0x300 || palette->palNumEntries == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  auto* p = new PaletteObj;
+  p->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+  st.objects.insert(p);
+  return reinterpret_cast<HPALETTE>(p);
+}
+
+HPALETTE SelectPalette(HDC hdc, HPALETTE h, BOOL) {
+  return WithDc<HPALETTE>(hdc, nullptr, [&](Dc& dc) -> HPALETTE {
+    auto* p = ObjectFrom<PaletteObj>(h, Kind::Palette);
+    if (!p) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    PaletteObj* previous = std::exchange(dc.palette, p);
+    --previous->selections;
+    ++p->selections;
+    return reinterpret_cast<HPALETTE>(previous);
+  });
+}
+
+UINT RealizePalette(HDC hdc) {
+  // A true-colour screen maps no entry.
+  return WithDc<UINT>(hdc, static_cast<UINT>(-1), [](Dc&) { return 0u; });
+}
+
+HBITMAP pal::LoadBitmapFromBytes(const BYTE* data, size_t size) {
+  if (!data || size < 14 + sizeof(BITMAPINFOHEADER) || data[0] != 'B' || data[1] != 'M') {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  DWORD offset = 0;
+  std::memcpy(&offset, data + 10, 4);
+  BITMAPINFOHEADER head;
+  std::memcpy(&head, data + 14, sizeof head);
+  DibLayout d;
+  if ((head.biSize != 40 && head.biSize != 108 && head.biSize != 124) || !Layout(head, &d) ||
+      14 + head.biSize + d.colors * 4 > size || offset > size || d.stride * static_cast<size_t>(d.height) > size - offset) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  BitmapObj* b = BitmapFromDib(data + 14, size - 14, data + offset);
+  if (!b) SetLastError(ERROR_INVALID_DATA);
+  return reinterpret_cast<HBITMAP>(b);
 }

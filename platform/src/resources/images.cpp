@@ -4,8 +4,11 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "pal/errors.h"
+#include "pal/files.h"
+#include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/resources.h"
 
@@ -54,6 +57,29 @@ HANDLE LoadBitmapImage(HINSTANCE instance, LPCWSTR name) {
   LONG height = Read32(dib + 8);
   return Keep({IMAGE_BITMAP, static_cast<int>(Read32(dib + 4)), static_cast<int>(height < 0 ? -height : height), bits,
                dib, size});
+}
+
+HANDLE ReadBitmapFile(LPCWSTR path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  std::vector<BYTE> bytes;
+  BYTE chunk[65536];
+  DWORD got = 0;
+  bool ok = true;
+  constexpr size_t kLargest = 256u << 20;
+  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0 && bytes.size() <= kLargest)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!ok) {
+    SetLastError(error);
+    return nullptr;
+  }
+  if (bytes.size() > kLargest) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return pal::LoadBitmapFromBytes(bytes.data(), bytes.size());
 }
 
 // Picks the image of an icon group closest to the size asked (32 by 32 when
@@ -121,8 +147,13 @@ PAL_EXPORT HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 PAL_EXPORT HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
   try {
     if (flags & LR_LOADFROMFILE) {
-      SetLastError(ERROR_NOT_SUPPORTED);
-      return nullptr;
+      // A BMP file becomes a bitmap of the GDI, as on Windows; icon files
+      // are not read.
+      if (type != IMAGE_BITMAP || !name || IS_INTRESOURCE(name)) {
+        SetLastError(type != IMAGE_BITMAP ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+        return nullptr;
+      }
+      return ReadBitmapFile(name);
     }
     switch (type) {
       case IMAGE_BITMAP:
