@@ -294,6 +294,38 @@ TEST_F(ScreenGdiTest, TextIsMeasuredAsItIsDrawn) {
   EXPECT_EQ(GetPixel(canvas.dc, 150, 0), kBlue);
 }
 
+TEST_F(ScreenGdiTest, TextAlignmentPlacesTheReferencePoint) {
+  Canvas canvas(200, 100);
+  SelectObject(canvas.dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(canvas.dc, TRANSPARENT);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(canvas.dc, &tm);
+  SIZE size{};
+  GetTextExtentPoint32W(canvas.dc, u"HH", 2, &size);
+  struct Case {
+    UINT align;
+    RECT ink;  // where the text lies for the point (100, 50)
+  } cases[] = {
+      {TA_LEFT | TA_TOP, {100, 50, 100 + size.cx, 50 + tm.tmHeight}},
+      {TA_RIGHT | TA_BASELINE, {100 - size.cx, 50 - tm.tmAscent, 100, 50}},
+      {TA_CENTER | TA_BOTTOM, {100 - size.cx / 2, 50 - tm.tmHeight, 100 - size.cx / 2 + size.cx, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.align);
+    canvas.Fill(kWhite, RECT{0, 0, 200, 100});
+    SetTextAlign(canvas.dc, c.align);
+    EXPECT_EQ(GetTextAlign(canvas.dc), c.align);
+    ASSERT_TRUE(TextOutW(canvas.dc, 100, 50, u"HH", 2));
+    EXPECT_TRUE(Inked(canvas.dc, c.ink, kWhite));
+    // Nothing outside the text's cell.
+    EXPECT_FALSE(Inked(canvas.dc, RECT{0, 0, 200, c.ink.top}, kWhite));
+    EXPECT_FALSE(Inked(canvas.dc, RECT{0, c.ink.bottom, 200, 100}, kWhite));
+    EXPECT_FALSE(Inked(canvas.dc, RECT{0, 0, c.ink.left, 100}, kWhite));
+    EXPECT_FALSE(Inked(canvas.dc, RECT{c.ink.right, 0, 200, 100}, kWhite));
+  }
+  EXPECT_EQ(SetTextAlign(reinterpret_cast<HDC>(0x77), TA_LEFT), GDI_ERROR);
+}
+
 // ---- windows ----
 
 struct Owner {

@@ -286,6 +286,17 @@ PAL_EXPORT COLORREF GetBkColor(HDC dc);
 PAL_EXPORT int SetBkMode(HDC dc, int mode);
 PAL_EXPORT int GetBkMode(HDC dc);
 PAL_EXPORT int SetStretchBltMode(HDC dc, int mode);
+// Where TextOutW/ExtTextOutW's point lies on the text: TA_LEFT, TA_CENTER or
+// TA_RIGHT, and TA_TOP, TA_BOTTOM or TA_BASELINE. GDI_ERROR for a bad context.
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+PAL_EXPORT UINT SetTextAlign(HDC dc, UINT align);
+PAL_EXPORT UINT GetTextAlign(HDC dc);
 
 // Drawing.
 PAL_EXPORT BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop);

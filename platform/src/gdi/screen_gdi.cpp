@@ -106,6 +106,7 @@ struct Dc {
   COLORREF back = RGB(255, 255, 255);
   int bk_mode = OPAQUE;
   int stretch_mode = BLACKONWHITE;
+  UINT align = TA_LEFT | TA_TOP;
   POINT position{0, 0};
 };
 
@@ -1017,6 +1018,12 @@ int SetBkMode(HDC hdc, int mode) {
   return WithDc(hdc, 0, [&](Dc& dc) { return std::exchange(dc.bk_mode, mode); });
 }
 int GetBkMode(HDC hdc) { return WithDc(hdc, 0, [](Dc& dc) { return dc.bk_mode; }); }
+UINT SetTextAlign(HDC hdc, UINT align) {
+  return WithDc(hdc, GDI_ERROR, [&](Dc& dc) {
+    return std::exchange(dc.align, align & (TA_CENTER | TA_RIGHT | TA_BASELINE | TA_BOTTOM));
+  });
+}
+UINT GetTextAlign(HDC hdc) { return WithDc(hdc, GDI_ERROR, [](Dc& dc) { return dc.align; }); }
 int SetStretchBltMode(HDC hdc, int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
   return WithDc(hdc, 0, [&](Dc& dc) { return std::exchange(dc.stretch_mode, mode); });
@@ -1269,8 +1276,18 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     if (!text || count == 0) return TRUE;
     int mode = dc.bk_mode;
     if (options & ETO_OPAQUE) dc.bk_mode = TRANSPARENT;
-    DrawLine(dc, t, *CurrentFont(dc), x, y, std::u16string_view(text, count),
-             (options & ETO_CLIPPED) ? rect : nullptr);
+    // The reference point is the text's left, centre or right, and its
+    // cell's top, bottom or baseline.
+    FontObj& font = *CurrentFont(dc);
+    const std::u16string_view line(text, count);
+    if (Realise(font)) {
+      const UINT horizontal = dc.align & (TA_CENTER | TA_RIGHT);
+      if (horizontal == TA_CENTER) x -= TextWidth(font, line) / 2;
+      else if (horizontal == TA_RIGHT) x -= TextWidth(font, line);
+      if ((dc.align & TA_BASELINE) == TA_BASELINE) y -= font.ascent;
+      else if (dc.align & TA_BOTTOM) y -= font.ascent + font.descent;
+    }
+    DrawLine(dc, t, font, x, y, line, (options & ETO_CLIPPED) ? rect : nullptr);
     dc.bk_mode = mode;
     return TRUE;
   });
