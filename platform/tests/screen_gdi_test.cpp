@@ -326,6 +326,83 @@ TEST_F(ScreenGdiTest, TextAlignmentPlacesTheReferencePoint) {
   EXPECT_EQ(SetTextAlign(reinterpret_cast<HDC>(0x77), TA_LEFT), GDI_ERROR);
 }
 
+// The Mini-GDI's screen replay: a path of moves, lines, Béziers and closed
+// figures, recorded between BeginPath and EndPath, filled with the context's
+// own brush colour and outlined with a pen.
+TEST_F(ScreenGdiTest, PathsRecordFiguresAndDrawThemOnce) {
+  Canvas canvas(100, 100);
+  canvas.Fill(kWhite, RECT{0, 0, 100, 100});
+  ASSERT_TRUE(BeginPath(canvas.dc));
+  MoveToEx(canvas.dc, 10, 10, nullptr);
+  LineTo(canvas.dc, 50, 10);
+  LineTo(canvas.dc, 50, 50);
+  LineTo(canvas.dc, 10, 50);
+  ASSERT_TRUE(CloseFigure(canvas.dc));
+  Ellipse(canvas.dc, 60, 60, 90, 90);
+  EXPECT_EQ(GetPixel(canvas.dc, 30, 30), kWhite);  // recorded, not drawn
+  ASSERT_TRUE(EndPath(canvas.dc));
+
+  const int n = GetPath(canvas.dc, nullptr, nullptr, 0);
+  ASSERT_EQ(n, 4 + 13);  // the square, then the ellipse's start and four Bézier quarters
+  std::vector<POINT> points(static_cast<size_t>(n));
+  std::vector<BYTE> types(static_cast<size_t>(n));
+  EXPECT_EQ(GetPath(canvas.dc, points.data(), types.data(), n - 1), -1);
+  ASSERT_EQ(GetPath(canvas.dc, points.data(), types.data(), n), n);
+  EXPECT_EQ(types[0], PT_MOVETO);
+  EXPECT_EQ(types[3], PT_LINETO | PT_CLOSEFIGURE);
+  EXPECT_EQ(points[2].x, 50);
+  EXPECT_EQ(points[2].y, 50);
+  EXPECT_EQ(types[4], PT_MOVETO);
+  EXPECT_EQ(points[4].x, 90);
+  EXPECT_EQ(types[16], PT_BEZIERTO | PT_CLOSEFIGURE);
+
+  SelectObject(canvas.dc, GetStockObject(DC_BRUSH));
+  SetDCBrushColor(canvas.dc, kBlue);
+  HGDIOBJ pen = SelectObject(canvas.dc, CreatePen(PS_SOLID, 1, kRed));
+  ASSERT_TRUE(StrokeAndFillPath(canvas.dc));
+  EXPECT_EQ(GetPixel(canvas.dc, 30, 30), kBlue);  // inside the square
+  EXPECT_EQ(GetPixel(canvas.dc, 30, 10), kRed);   // its outline
+  EXPECT_EQ(GetPixel(canvas.dc, 75, 75), kBlue);  // the ellipse's middle
+  EXPECT_EQ(GetPixel(canvas.dc, 61, 61), kWhite); // outside its curve
+  EXPECT_EQ(GetPixel(canvas.dc, 55, 30), kWhite);
+  // The path went with the drawing.
+  EXPECT_FALSE(FillPath(canvas.dc));
+  EXPECT_EQ(GetPath(canvas.dc, nullptr, nullptr, 0), -1);
+  DeleteObject(SelectObject(canvas.dc, pen));
+}
+
+TEST_F(ScreenGdiTest, WorldTransformsMovePathsAndPoints) {
+  Canvas canvas(100, 100);
+  canvas.Fill(kWhite, RECT{0, 0, 100, 100});
+  const XFORM shift{1, 0, 0, 1, 40, 0}, scale{2, 0, 0, 2, 0, 0};
+  EXPECT_FALSE(SetWorldTransform(canvas.dc, &shift));  // compatible mode has none
+  ASSERT_EQ(SetGraphicsMode(canvas.dc, GM_ADVANCED), GM_COMPATIBLE);
+  XFORM both{};
+  ASSERT_TRUE(CombineTransform(&both, &scale, &shift));  // scale, then shift
+  ASSERT_TRUE(SetWorldTransform(canvas.dc, &both));
+  POINT p[2] = {{5, 5}, {10, 0}};
+  ASSERT_TRUE(LPtoDP(canvas.dc, p, 2));
+  EXPECT_EQ(p[0].x, 50);
+  EXPECT_EQ(p[0].y, 10);
+  EXPECT_EQ(p[1].x, 60);
+  BeginPath(canvas.dc);
+  Rectangle(canvas.dc, 0, 0, 10, 10);
+  EndPath(canvas.dc);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, kRed);
+  HGDIOBJ old = SelectObject(canvas.dc, hatch);
+  SetBkMode(canvas.dc, TRANSPARENT);
+  ASSERT_TRUE(FillPath(canvas.dc));
+  // Drawn at 40..60 by 0..20, in the cross hatch's lines only.
+  EXPECT_EQ(GetPixel(canvas.dc, 44, 3), kRed);
+  EXPECT_EQ(GetPixel(canvas.dc, 41, 1), kWhite);
+  EXPECT_EQ(GetPixel(canvas.dc, 30, 4), kWhite);
+  EXPECT_EQ(SetGraphicsMode(canvas.dc, GM_COMPATIBLE), 0);  // not while transformed
+  ASSERT_TRUE(ModifyWorldTransform(canvas.dc, nullptr, MWT_IDENTITY));
+  EXPECT_EQ(SetGraphicsMode(canvas.dc, GM_COMPATIBLE), GM_ADVANCED);
+  SelectObject(canvas.dc, old);
+  DeleteObject(hatch);
+}
+
 // ---- windows ----
 
 struct Owner {

@@ -398,6 +398,69 @@ namespace pal {
 PAL_API HBITMAP LoadBitmapFromBytes(const BYTE* data, size_t size);
 }  // namespace pal
 
+// Paths. Between BeginPath and EndPath, MoveToEx, LineTo, PolyBezierTo,
+// CloseFigure, Rectangle and Ellipse add figures instead of drawing (text
+// adds nothing). GetPath answers the points in logical coordinates with
+// their PT_ types (0 points asked: the count; too few: -1). FillPath,
+// StrokePath and StrokeAndFillPath draw the path through the world
+// transform with the selected brush (the fill mode of SetPolyFillMode) and
+// pen, then drop it.
+constexpr BYTE PT_CLOSEFIGURE = 0x01;
+constexpr BYTE PT_LINETO = 0x02;
+constexpr BYTE PT_BEZIERTO = 0x04;
+constexpr BYTE PT_MOVETO = 0x06;
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+PAL_EXPORT BOOL BeginPath(HDC dc);
+PAL_EXPORT BOOL EndPath(HDC dc);
+PAL_EXPORT BOOL AbortPath(HDC dc);
+PAL_EXPORT BOOL CloseFigure(HDC dc);
+PAL_EXPORT BOOL PolyBezierTo(HDC dc, const POINT* points, DWORD count);
+PAL_EXPORT int GetPath(HDC dc, POINT* points, BYTE* types, int count);
+PAL_EXPORT BOOL FillPath(HDC dc);
+PAL_EXPORT BOOL StrokePath(HDC dc);
+PAL_EXPORT BOOL StrokeAndFillPath(HDC dc);
+PAL_EXPORT int SetPolyFillMode(HDC dc, int mode);
+PAL_EXPORT int GetPolyFillMode(HDC dc);
+
+// World transforms (GM_ADVANCED only) applied to paths and LPtoDP; the other
+// drawing calls take device coordinates whatever the transform.
+struct XFORM {
+  FLOAT eM11;
+  FLOAT eM12;
+  FLOAT eM21;
+  FLOAT eM22;
+  FLOAT eDx;
+  FLOAT eDy;
+};
+constexpr int GM_COMPATIBLE = 1;
+constexpr int GM_ADVANCED = 2;
+constexpr DWORD MWT_IDENTITY = 1;
+constexpr DWORD MWT_LEFTMULTIPLY = 2;
+constexpr DWORD MWT_RIGHTMULTIPLY = 3;
+PAL_EXPORT int SetGraphicsMode(HDC dc, int mode);
+PAL_EXPORT int GetGraphicsMode(HDC dc);
+PAL_EXPORT BOOL SetWorldTransform(HDC dc, const XFORM* xform);
+PAL_EXPORT BOOL GetWorldTransform(HDC dc, XFORM* xform);
+PAL_EXPORT BOOL ModifyWorldTransform(HDC dc, const XFORM* xform, DWORD mode);
+// `first` then `second`.
+PAL_EXPORT BOOL CombineTransform(XFORM* out, const XFORM* first, const XFORM* second);
+PAL_EXPORT BOOL LPtoDP(HDC dc, POINT* points, int count);
+
+// The context's own brush colour (the stock DC_BRUSH), and hatched brushes
+// (8 by 8 patterns in the colour, the background left alone or in the
+// background colour as the background mode says) for fills and paths.
+constexpr int DC_BRUSH = 18;
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;
+constexpr int HS_BDIAGONAL = 3;
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+constexpr UINT BS_HATCHED = 2;
+PAL_EXPORT COLORREF SetDCBrushColor(HDC dc, COLORREF color);
+PAL_EXPORT HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+
 // number * numerator / denominator, rounded half away from zero; -1 when
 // the denominator is 0 or the result does not fit.
 PAL_EXPORT int MulDiv(int number, int numerator, int denominator);
