@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "pal/errors.h"
+#include "pal/gdi.h"
 #include "pal/user.h"
 #include "sandbox.h"
 
@@ -146,6 +147,40 @@ TEST(DesktopWindowTest, TheDesktopIsTheScreenAndOutlivesItsThreads) {
   EXPECT_EQ(SendMessageW(desktop, WM_GETTEXTLENGTH, 0, 0), 0);
   EXPECT_FALSE(DestroyWindow(desktop));
   EXPECT_TRUE(IsWindow(desktop));
+}
+
+TEST(SystemParametersTest, CursorsWorkAreaAndNonClientMetrics) {
+  pal::test::Sandbox sandbox;
+  sandbox.Set("screen.dpi.y", "120");
+  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  ASSERT_TRUE(hand);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_HAND), hand);  // shared
+  EXPECT_NE(LoadCursorW(nullptr, IDC_ARROW), hand);
+  EXPECT_EQ(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(1))), nullptr);
+  HCURSOR before = SetCursor(hand);
+  EXPECT_EQ(GetCursor(), hand);
+  EXPECT_EQ(SetCursor(before), hand);
+
+  RECT area{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(area.bottom, GetSystemMetrics(SM_CYSCREEN) - 40);
+
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  EXPECT_EQ(std::u16string(metrics.lfMenuFont.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(metrics.lfMenuFont.lfHeight, -15);  // 9 points at 120 dots per inch
+  EXPECT_EQ(metrics.iScrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+  // The older record without the padded border is filled up to its end.
+  metrics.cbSize = 500;
+  metrics.iPaddedBorderWidth = 77;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 500, &metrics, 0));
+  EXPECT_EQ(metrics.iPaddedBorderWidth, 77);
+  metrics.cbSize = 300;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 300, &metrics, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(SystemParametersInfoW(0x7777, 0, &area, 0));
 }
 
 }  // namespace

@@ -461,6 +461,26 @@ constexpr UINT BS_HATCHED = 2;
 PAL_EXPORT COLORREF SetDCBrushColor(HDC dc, COLORREF color);
 PAL_EXPORT HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 
+struct NONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+};
+static_assert(sizeof(NONCLIENTMETRICSW) == 504 && offsetof(NONCLIENTMETRICSW, lfMenuFont) == 224);
+
 // number * numerator / denominator, rounded half away from zero; -1 when
 // the denominator is 0 or the result does not fit.
 PAL_EXPORT int MulDiv(int number, int numerator, int denominator);

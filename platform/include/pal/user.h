@@ -407,6 +407,29 @@ constexpr int SM_CYSMICON = 50;
 constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
 PAL_EXPORT int GetSystemMetrics(int index);
+
+// The system's cursors (LoadCursorW with no module; other modules' cursor
+// resources are not read) and the cursor the thread shows.
+#define IDC_ARROW (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32512)))
+#define IDC_IBEAM (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32513)))
+#define IDC_WAIT (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32514)))
+#define IDC_CROSS (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32515)))
+#define IDC_SIZEALL (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32646)))
+#define IDC_NO (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32648)))
+#define IDC_HAND (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32649)))
+#define IDC_APPSTARTING (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32650)))
+#define IDC_HELP (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32651)))
+PAL_EXPORT HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+PAL_EXPORT HCURSOR SetCursor(HCURSOR cursor);
+PAL_EXPORT HCURSOR GetCursor();
+
+// System parameters: the work area (the screen less a 40-pixel task bar at
+// the bottom) and the non-client metrics (sizes as GetSystemMetrics, fonts
+// of 9 points in "Segoe UI" at the screen's resolution).
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+struct NONCLIENTMETRICSW;
+PAL_EXPORT BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT update);
 PAL_EXPORT BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 PAL_EXPORT BOOL UpdateWindow(HWND window);
 
