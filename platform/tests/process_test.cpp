@@ -13,6 +13,7 @@
 #include "pal/handles.h"
 #include "pal/paths.h"
 #include "pal/registry.h"
+#include "pal/shell.h"
 #include "pal/sync.h"
 #include "sandbox.h"
 
@@ -175,14 +176,14 @@ TEST_F(ShellExecuteTest, AUrlGoesToItsSchemesProgram) {
   EXPECT_EQ(ReadWhenWritten(u"C:\\opened.txt"), "http://device/acct?kvid=kim\n");
 }
 
-TEST_F(ShellExecuteTest, AnythingButARegisteredSchemeIsNotOpened) {
+TEST_F(ShellExecuteTest, AnUnregisteredSchemeOrAMissingFileIsNotOpened) {
   struct Case {
     const char16_t* file;
     INT_PTR answer;
   } cases[] = {{u"https://device/acct", SE_ERR_NOASSOC},
-               {u"C:\\Windows\\notepad.exe", SE_ERR_NOASSOC},
-               {u"notes.txt", SE_ERR_NOASSOC},
-               {nullptr, ERROR_FILE_NOT_FOUND}};
+               {u"C:\\Windows\\missing.exe", SE_ERR_FNF},
+               {u"notes.txt", SE_ERR_FNF},
+               {nullptr, SE_ERR_FNF}};
   for (const auto& c : cases) {
     EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", c.file, nullptr, nullptr, 5)), c.answer);
   }

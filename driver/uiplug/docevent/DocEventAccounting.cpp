@@ -9,6 +9,7 @@
 #include "features/Feature_Special.h"
 #include "model/DataMgr.h"
 #include "pal/com.h"
+#include "pal/shell.h"
 #include "pal/user.h"
 #include "pal/errors.h"
 #include "pal/process.h"

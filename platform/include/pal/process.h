@@ -70,15 +70,6 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
                                LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD creation_flags,
                                LPVOID environment, LPCWSTR current_directory, LPSTARTUPINFOW startup_info,
                                LPPROCESS_INFORMATION process_information);
-// Opens a URL with the program registered for its scheme: the command under
-// HKEY_CLASSES_ROOT\<scheme>\shell\<verb>\command ("open" when no verb is
-// given), "%1" in it replaced by the address (the address is appended when the
-// command has none). The layer keeps no file associations: anything but a URL
-// of a registered scheme answers SE_ERR_NOASSOC. A value above 32 is success;
-// ERROR_FILE_NOT_FOUND when the program cannot be started.
-constexpr INT_PTR SE_ERR_NOASSOC = 31;
-PAL_EXPORT HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
-                                   int show);
 // The pseudo handle of the calling process.
 PAL_EXPORT HANDLE GetCurrentProcess();
 // STILL_ACTIVE while the program runs.

@@ -22,7 +22,6 @@
 #include "pal/memory.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
-#include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/system.h"
@@ -220,46 +219,3 @@ PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code) {
   return TRUE;
 }
 
-HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, int) {
-  auto answer = [](INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); };
-  try {
-    if (!file) return answer(ERROR_FILE_NOT_FOUND);
-    const std::u16string address = file;
-    const size_t colon = address.find(u':');
-    // "C:\..." is a drive, not a scheme.
-    if (colon == std::u16string::npos || colon < 2) return answer(SE_ERR_NOASSOC);
-    for (size_t i = 0; i < colon; ++i) {
-      const char16_t c = address[i];
-      if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-            c == u'-' || c == u'.'))
-        return answer(SE_ERR_NOASSOC);
-    }
-    const std::u16string key = address.substr(0, colon) + u"\\shell\\" + (verb && *verb ? verb : u"open") +
-                               u"\\command";
-    HKEY command_key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &command_key) != ERROR_SUCCESS)
-      return answer(SE_ERR_NOASSOC);
-    WCHAR buffer[1024] = {};
-    DWORD size = sizeof buffer - sizeof(WCHAR), type = 0;
-    const LSTATUS status =
-        RegQueryValueExW(command_key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(command_key);
-    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return answer(SE_ERR_NOASSOC);
-    std::u16string command = buffer;
-    const size_t mark = command.find(u"%1");
-    if (mark == std::u16string::npos)
-      command += u" \"" + address + u"\"";
-    else
-      command.replace(mark, 2, address);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-      return answer(ERROR_FILE_NOT_FOUND);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return answer(42);
-  } catch (...) {
-    return answer(ERROR_NOT_ENOUGH_MEMORY);
-  }
-}
