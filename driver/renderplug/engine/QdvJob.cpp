@@ -1,5 +1,6 @@
 // The job: settings, life cycle, head and tail.
 #include "QdvJob.h"
+#include "QdvWriter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -648,6 +649,9 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   }
   QdvOutput* out = QdvJobOutput(context);
   if (!out) return -1;
+  if (!(context->job.writer_state =
+            QdvCreateWriterState(out, 0, r->pdl_version, Item(context, 8205, 5), r->item1343 != 0)))
+    result = -1;
   if (result != 0) return -1;
   // Files left by a job that stopped half-way go before this one starts.
   result = QdvStreamReset(&out->stream, out->resources, true);
@@ -712,6 +716,8 @@ int QdvCloseJob(QdvContext* context) {
 
 int QdvJobCleanup(QdvContext* context) {
   QdvJobObjects& job = context->job;
+  QdvFreeWriterState(static_cast<QdvWriterState*>(job.writer_state));
+  job.writer_state = nullptr;
   FreeBlock(job.colour_test);
   if (auto* stream = static_cast<QdvTempStream*>(job.image_stream)) {
     if (stream->name[0]) QdvStreamDelete(stream);
