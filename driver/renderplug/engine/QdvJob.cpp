@@ -1,5 +1,6 @@
 // The job: settings, life cycle, head and tail.
 #include "QdvJob.h"
+#include "QdvCompressModule.h"
 #include "QdvWriter.h"
 
 #include <cstdio>
@@ -652,6 +653,7 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   if (!(context->job.writer_state =
             QdvCreateWriterState(out, 0, r->pdl_version, Item(context, 8205, 5), r->item1343 != 0)))
     result = -1;
+  QdvBindCompression(context);
   if (result != 0) return -1;
   // Files left by a job that stopped half-way go before this one starts.
   result = QdvStreamReset(&out->stream, out->resources, true);
@@ -718,6 +720,7 @@ int QdvJobCleanup(QdvContext* context) {
   QdvJobObjects& job = context->job;
   QdvFreeWriterState(static_cast<QdvWriterState*>(job.writer_state));
   job.writer_state = nullptr;
+  QdvReleaseCompression(context);
   FreeBlock(job.colour_test);
   if (auto* stream = static_cast<QdvTempStream*>(job.image_stream)) {
     if (stream->name[0]) QdvStreamDelete(stream);
