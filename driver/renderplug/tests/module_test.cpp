@@ -307,8 +307,12 @@ TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
     auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
     ASSERT_TRUE(job.ok()) << job.problems[0];
     EXPECT_EQ(job.head, engine_test::SampleJobHead());
+    // Each page: its set-up, the "StartPage" comment, the page matrix and
+    // job switches, the rectangle (no clip, the brush's operation and
+    // colour, fill rule, paint mode), the two page-end comments around the
+    // page end.
     std::string codes = "EA FA EP EP EP";
-    for (int i = 0; i < pages; ++i) codes += " FB ED";
+    for (int i = 0; i < pages; ++i) codes += " Ec EP Aa FF AI AR AL AM AJ AK CG EP FB ED EP";
     EXPECT_EQ(job.Codes(), codes + " EP EB");
     EXPECT_NE(job.commands[2].operands.find("][Report]["), std::string::npos);
     EXPECT_EQ(job.tail, "\x1B%-12345X@PJL EOJ\n");
@@ -339,7 +343,8 @@ TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
   // The job went on through the resets: one head, three pages, one tail.
   auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
   ASSERT_TRUE(job.ok()) << job.problems[0];
-  EXPECT_EQ(job.Codes(), "EA FA EP EP EP FB ED FB ED FB ED EP EB");
+  const std::string page = " Ec EP Aa FF AI EP FB ED EP";
+  EXPECT_EQ(job.Codes(), "EA FA EP EP EP" + page + page + page + " EP EB");
 }
 
 // The call-tracing switch is decided once per process, at the first call
