@@ -2,6 +2,9 @@
 // every encoding read back by a real decoder (libjpeg, bitpack's own
 // row-delta reader, libtiff for Group 4, the tests' reader of encoding 8).
 #include <climits>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -17,9 +20,13 @@
 #include "QdvCompressModule.h"
 #include "QdvGlyphMeasures.h"
 #include "QdvImage.h"
+#include "QdvBlit.h"
 #include "QdvJob.h"
+#include "QdvPage.h"
 #include "TiffPeer.h"
 #include "pal/paths.h"
+#include "pal/spooler.h"
+#include "qdvdecode/page_raster.h"
 #include "qdvdecode/row_decoder.h"
 #include "sample_pdev.h"
 
@@ -346,6 +353,69 @@ TEST_F(CompressionBinding, SlotsFollowTheDeviceVersion) {
     TearDown();
     context_ = nullptr;
   }
+}
+
+// An image sent by the engine with each image method of the device, painted
+// back from the spool job and compared with the source pixels.
+TEST_F(CompressionBinding, ImagesOfEveryMethodPaintBack) {
+  constexpr LONG kWidth = 200, kHeight = 120;
+  HBITMAP bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* photo = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
+  for (LONG y = 0; y < kHeight; ++y)
+    for (LONG x = 0; x < kWidth; ++x) {
+      BYTE* p = static_cast<BYTE*>(photo->pvScan0) + y * photo->lDelta + 3 * x;
+      p[0] = static_cast<BYTE>(x), p[1] = static_cast<BYTE>(y * 2), p[2] = static_cast<BYTE>(100 + x / 4 + y / 4);
+    }
+  struct Case {
+    const char* name;
+    DWORD method_item;
+    const char* encoding;  // the header's encoding byte
+    int tolerance;
+  };
+  const Case cases[] = {
+      {"no method: plain rows", 0, "1", 0},
+      {"method 1: row compression", 1, "8", 0},
+      {"method 2: JPEG", 2, "4", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = {{330, c.method_item}};
+    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Photo"), nullptr, const_cast<WCHAR*>(u"RAW")};
+    DWORD spool = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    Open();
+    ASSERT_EQ(QdvOpenPage(context_), 0);
+    RECTL area{0, 0, kWidth, kHeight};
+    ASSERT_EQ(QdvWriteImage(context_, photo, nullptr, area, 10, 20, 1, 1, 2, 204), 1);
+    ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
+    ASSERT_EQ(QdvDrvEndDoc(context_), 0);
+    EndDocPrinter(sample_->printer());
+    std::ifstream in(pal::spooler::SpoolFileOf(spool), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    auto job = qdvdecode::DecodeJob(bytes);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    auto image = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Cq"; });
+    ASSERT_NE(image, job.commands.end());
+    std::istringstream operands(image->operands);
+    std::vector<std::string> fields(17);
+    for (auto& f : fields) operands >> f;
+    EXPECT_EQ(fields[15], c.encoding) << image->Text().substr(0, 80);    std::vector<qdvdecode::Raster> pages;
+    std::string error;
+    ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, 300, 200, &pages, &error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    int worst = 0;
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < kWidth; ++x) {
+        ULONG want = pal::ddi::GetPixelRgb(photo, x, y), got = pages[0].At(x + 10, y + 20);
+        for (int shift : {0, 8, 16})
+          worst = std::max(worst, std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)));
+      }
+    EXPECT_LE(worst, c.tolerance);
+    EXPECT_EQ(pages[0].At(5, 5), 0xFFFFFFu);
+    TearDown();
+    context_ = nullptr;
+  }
+  EngUnlockSurface(photo);
+  EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
 }
 
 }  // namespace
