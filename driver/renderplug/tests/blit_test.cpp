@@ -1,0 +1,210 @@
+// The blit entries of the hook table and the common blit behind them: what
+// each argument error answers, and which commands each raster operation
+// leaves in the spool job.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DocHooks.h"
+#include "QdvJob.h"
+#include "QdvPage.h"
+#include "pal/spooler.h"
+#include "qdvdecode/qdv_decoder.h"
+#include "sample_pdev.h"
+
+namespace {
+
+class Blit : public engine_test::SamplePdevTest {
+ protected:
+  void SetUp() override {
+    SamplePdevTest::SetUp();
+    GDIINFO gdi{};
+    DEVINFO dev{};
+    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
+                                u"Lumeno", devobj_.hPrinter, &pdev_);
+    ASSERT_NE(context_, nullptr);
+    pdev_.SetContext(context_);
+    devobj_.pdevOEM = &pdev_;
+    device_.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
+    device_.iType = STYPE_DEVICE;
+    device_.sizlBitmap = SIZEL{1000, 1000};
+    Restart();
+  }
+  // A new document in its own spool job.
+  void Restart() {
+    QdvReleaseJob(context_);
+    if (spool_) EndDocPrinter(sample_->printer());
+    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Blit"), nullptr, const_cast<WCHAR*>(u"RAW")};
+    spool_ = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+    ASSERT_EQ(QdvOpenJob(context_, u"Blit"), 0);
+  }
+  void TearDown() override {
+    if (spool_) EndDocPrinter(sample_->printer());
+    pdev_.SetContext(nullptr);
+    QdvReleaseJob(context_);
+    EngDeletePalette(context_->palette);
+    QdvFreeContext(context_);
+    for (HBITMAP b : bitmaps_) EngDeleteSurface(reinterpret_cast<HSURF>(b));
+  }
+  // The commands of the page drawn so far, from after the page's set-up.
+  qdvdecode::Job Finish() {
+    QdvLogicalPageEnd(context_);
+    QdvDrvEndDoc(context_);
+    EndDocPrinter(sample_->printer());
+    const DWORD job = spool_;
+    spool_ = 0;
+    std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+    bytes_.assign(std::istreambuf_iterator<char>(in), {});
+    return qdvdecode::DecodeJob(bytes_);
+  }
+  static std::string Drawing(const qdvdecode::Job& job) {
+    std::string codes = job.Codes();
+    size_t from = codes.find("AI ");
+    size_t to = codes.rfind(" EP FB");
+    return from == std::string::npos || to == std::string::npos || to < from + 3 ? "" : codes.substr(from + 3, to - from - 3);
+  }
+  SURFOBJ* Bitmap(LONG w, LONG h, ULONG format) {
+    HBITMAP b = EngCreateBitmap(SIZEL{w, h}, 0, format, BMF_TOPDOWN, nullptr);
+    bitmaps_.push_back(b);
+    return EngLockSurface(reinterpret_cast<HSURF>(b));
+  }
+  QdvContext* context_ = nullptr;
+  SURFOBJ device_{};
+  DWORD spool_ = 0;
+  std::string bytes_;
+  std::vector<HBITMAP> bitmaps_;
+};
+
+TEST_F(Blit, ArgumentErrorsFailWithInvalidParameter) {
+  SURFOBJ* photo = Bitmap(8, 8, BMF_24BPP);
+  RECTL r{0, 0, 8, 8};
+  POINTL zero{0, 0};
+  SURFOBJ orphan{};  // a surface whose PDEV has no engine context
+  DEVOBJ bare{};
+  Kvpf::COemPDEVUni none;
+  bare.pdevOEM = &none;
+  orphan.dhpdev = reinterpret_cast<DHPDEV>(&bare);
+  orphan.iType = STYPE_DEVICE;
+  struct Case {
+    const char* name;
+    std::function<BOOL()> call;
+  };
+  const Case cases[] = {
+      {"copy without destination", [&] { return Kvpf::DrvCopyBits(nullptr, photo, nullptr, nullptr, &r, &zero); }},
+      {"copy without source", [&] { return Kvpf::DrvCopyBits(&device_, nullptr, nullptr, nullptr, &r, &zero); }},
+      {"copy without rectangle", [&] { return Kvpf::DrvCopyBits(&device_, photo, nullptr, nullptr, nullptr, &zero); }},
+      {"copy to a bitmap", [&] { return Kvpf::DrvCopyBits(Bitmap(8, 8, BMF_24BPP), photo, nullptr, nullptr, &r, &zero); }},
+      {"transfer without destination",
+       [&] { return Kvpf::DrvBitBlt(nullptr, photo, nullptr, nullptr, nullptr, &r, &zero, nullptr, nullptr, nullptr, 0xCCCC); }},
+      {"transfer without rectangle",
+       [&] { return Kvpf::DrvBitBlt(&device_, photo, nullptr, nullptr, nullptr, nullptr, &zero, nullptr, nullptr, nullptr, 0xCCCC); }},
+      {"stretch without source rectangle",
+       [&] { return Kvpf::DrvStretchBlt(&device_, photo, nullptr, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, 3); }},
+      {"stretch with operation without source rectangle",
+       [&] { return Kvpf::DrvStretchBltROP(&device_, photo, nullptr, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, 3, nullptr, 0xCCCC); }},
+      {"a PDEV without engine",
+       [&] { return Kvpf::DrvBitBlt(&orphan, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 0xFFFF); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLastError(0);
+    EXPECT_FALSE(c.call());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+}
+
+TEST_F(Blit, DeviceFormatSourceErasesTheDestinationToWhite) {
+  SURFOBJ* target = Bitmap(16, 16, BMF_24BPP);
+  RECTL all{0, 0, 16, 16};
+  EngEraseSurface(target, &all, 0);
+  SURFOBJ source{};
+  source.iType = STYPE_DEVICE;
+  RECTL part{4, 4, 8, 8};
+  POINTL zero{0, 0};
+  ASSERT_TRUE(Kvpf::DrvCopyBits(target, &source, nullptr, nullptr, &part, &zero));
+  EXPECT_EQ(pal::ddi::GetPixelRgb(target, 5, 5), 0xFFFFFFu);
+  EXPECT_EQ(pal::ddi::GetPixelRgb(target, 3, 3), 0u);
+}
+
+TEST_F(Blit, RasterOperationsDecideTheCommands) {
+  struct Case {
+    const char* name;
+    ROP4 rop;
+    std::vector<RECTL> clip;
+    const char* drawing;  // the codes between the page's switches and its end
+    const char* rectangle;
+  };
+  const Case cases[] = {
+      {"destination kept", 0xAAAA, {}, "", nullptr},
+      {"black, no clip", 0x0000, {}, "AR AM AJ AL AK CG", "CG 10 10 60 60"},
+      // The rectangle clip is applied to the rectangle, not sent.
+      {"white, partly outside a rectangle clip", 0xFFFF, {{30, 0, 100, 40}}, "AR AM AJ AL AK CG", "CG 30 10 60 40"},
+      {"white inside a rectangle clip", 0xFFFF, {{0, 0, 100, 100}}, "AB AM AJ AL AK CG", "CG 10 10 60 60"},
+      {"black in a clip of two rectangles", 0x0000, {{0, 0, 20, 20}, {40, 40, 80, 80}},
+       "BA BB B0 BC BB B0 BC AK AC AM AJ AL CG", "CG 10 10 60 60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    std::unique_ptr<pal::ddi::Clip> clip;
+    if (!c.clip.empty()) clip = pal::ddi::CreateClip(c.clip);
+    RECTL r{10, 10, 60, 60};
+    ASSERT_TRUE(Kvpf::DrvBitBlt(&device_, nullptr, nullptr, clip ? clip->obj() : nullptr, nullptr, &r, nullptr, nullptr,
+                                nullptr, nullptr, c.rop));
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(Drawing(job), c.drawing);
+    if (c.rectangle) {
+      auto fill = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "CG"; });
+      ASSERT_NE(fill, job.commands.end());
+      EXPECT_EQ(fill->Text(), c.rectangle);
+    }
+  }
+}
+
+TEST_F(Blit, SourceTransfers) {
+  SURFOBJ* photo = Bitmap(40, 30, BMF_24BPP);
+  SURFOBJ* indexed = Bitmap(40, 30, BMF_8BPP);
+  RECTL r{100, 100, 140, 130};
+  // A palette source needs its colour translation.
+  POINTL zero{0, 0};
+  EXPECT_FALSE(Kvpf::DrvCopyBits(&device_, indexed, nullptr, nullptr, &r, &zero));
+  // A negative source origin moves the image and shortens it.
+  POINTL before{-10, -5};
+  ASSERT_TRUE(Kvpf::DrvCopyBits(&device_, photo, nullptr, nullptr, &r, &before));
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  auto image = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Cq"; });
+  ASSERT_NE(image, job.commands.end());
+  std::istringstream operands(image->operands);
+  std::vector<std::string> f(10);
+  for (auto& v : f) operands >> v;
+  EXPECT_EQ(f[0] + " " + f[1] + " " + f[8] + " " + f[9], "110 105 30 25");
+  EXPECT_NE(job.Codes().find("AL"), std::string::npos);
+}
+
+TEST_F(Blit, DrawingAfterTheJobClosedFailsAndMarksTheError) {
+  ASSERT_EQ(QdvCloseJob(context_), 0);
+  RECTL r{0, 0, 5, 5};
+  EXPECT_FALSE(Kvpf::DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_TRUE(context_->state & kQdvContextError);
+}
+
+TEST_F(Blit, TheSecondDrawingOfAPageDoesNotOpenItAgain) {
+  RECTL r{0, 0, 5, 5};
+  ASSERT_TRUE(Kvpf::DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 0));
+  ASSERT_TRUE(Kvpf::DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 0));
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  std::string codes = job.Codes();
+  EXPECT_EQ(codes.find("Ec"), codes.rfind("Ec"));
+  // The fill colour goes again: the raster operation sent after it made
+  // the printer's colour unknown.
+  EXPECT_EQ(Drawing(job), "AR AM AJ AL AK CG AR AM CG") << codes;
+}
+
+}  // namespace
