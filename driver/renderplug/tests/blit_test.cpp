@@ -207,4 +207,70 @@ TEST_F(Blit, TheSecondDrawingOfAPageDoesNotOpenItAgain) {
   EXPECT_EQ(Drawing(job), "AR AM AJ AL AK CG AR AM CG") << codes;
 }
 
+// The page steps around the drawing.
+using Page = Blit;
+
+TEST_F(Page, SetUpTurnsThePageFromItsVersionOn) {
+  struct Case {
+    DWORD version;
+    const char* codes;
+  };
+  for (const Case& c : {Case{0x01020005, "Ec"}, Case{0x01020006, "Ec AA"}}) {
+    SCOPED_TRACE(c.version);
+    items_.values = {{8205, c.version}};
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    ASSERT_EQ(QdvWritePageSetup(context_, 1, 0, 0x51, 210.04f, 297.06f, 1), 0);
+    ASSERT_EQ(QdvWritePageSetup(context_, 1, 0, 0x51, 210.04f, 297.06f, 0), 0);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    const std::string codes = job.Codes();
+    EXPECT_NE(codes.find(std::string(c.codes) + " Ec"), std::string::npos) << codes;
+    auto setup = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Ec"; });
+    ASSERT_NE(setup, job.commands.end());
+    EXPECT_EQ(setup->Text(), "Ec 1 0 81 210 297.1");
+  }
+}
+
+TEST_F(Page, StartWhileAPageIsInProgressChangesNothing) {
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  const DWORD state = context_->state, job_state = QdvJobStateWord(context_);
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  EXPECT_EQ(context_->state, state);
+  EXPECT_EQ(QdvJobStateWord(context_), job_state);
+  SetLastError(0);
+  SURFOBJ orphan{};
+  EXPECT_FALSE(Kvpf::DrvStartPage(&orphan));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(Page, EmptyPagesAreBegunAndEndedUnlessTheDeviceDropsThem) {
+  for (DWORD drop : {0u, 1u}) {
+    SCOPED_TRACE(drop);
+    items_.values = {{1334, drop}};
+    Restart();
+    ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+    ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+    const DWORD pages = QdvLogicalPagesWritten(context_);
+    auto job = Finish();
+    EXPECT_EQ(pages, drop ? 0u : 1u);
+    EXPECT_EQ(job.Codes().find("Ec") != std::string::npos, drop == 0) << job.Codes();
+  }
+}
+
+TEST_F(Page, StampModeNeedsAStampOfTheJob) {
+  EXPECT_EQ(QdvSetStampMode(context_, 1, 0), -1) << "no physical page yet";
+  ASSERT_EQ(QdvOpenPage(context_), 0);
+  // The job has no watermark and no header or footer: turning stamp mode on
+  // fails and leaves it on.
+  EXPECT_EQ(QdvSetStampMode(context_, 1, 1), -1);
+  EXPECT_EQ(QdvStampMode(context_), 1u);
+  EXPECT_EQ(QdvSetStampMode(context_, 0, 1), 0);
+  EXPECT_EQ(QdvStampMode(context_), 0u);
+  // Header mode: drawing passes the gate without opening the next page.
+  ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
+  EXPECT_EQ(QdvBeginDrawing(context_), 0);
+  EXPECT_FALSE(QdvJobStateWord(context_) & kQdvJobPageOpen);
+}
+
 }  // namespace
