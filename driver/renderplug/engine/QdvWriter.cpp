@@ -238,29 +238,31 @@ int QdvSetSecondColor(QdvWriterState* writer, BYTE target, BYTE mode, BYTE space
   return 0;
 }
 
-int QdvWriteHatchBrush(QdvWriterState* writer, LONG x, LONG y, BYTE target, BYTE space, DWORD value, int hatch) {
-  int r = FitsI16(x) && FitsI16(y)
-              ? QdvCmdHatch(writer->output, x, y, target, Colour(space, value), hatch)
-              : QdvCmdHatchF(writer->output, static_cast<float>(x), static_cast<float>(y), target, Colour(space, value),
-                             hatch);
-  if (r == 0) {
+namespace {
+// A brush replaces the printer's colour and pattern.
+int AfterBrush(QdvWriterState* writer, int sent) {
+  if (sent == 0) {
     InvalidateColour(writer->sent);
     DropPattern(writer->sent);
   }
-  return r;
+  return sent;
+}
+}  // namespace
+
+int QdvWriteHatchBrush(QdvWriterState* writer, LONG x, LONG y, BYTE target, BYTE space, DWORD value, int hatch) {
+  return AfterBrush(writer, FitsI16(x) && FitsI16(y)
+                                ? QdvCmdHatch(writer->output, x, y, target, Colour(space, value), hatch)
+                                : QdvCmdHatchF(writer->output, static_cast<float>(x), static_cast<float>(y), target,
+                                               Colour(space, value), hatch));
 }
 
 int QdvSetPatternBrush(QdvWriterState* writer, LONG x, LONG y, BYTE target, BYTE space, DWORD value, WORD width,
                        WORD height, const BYTE* bits) {
-  int r = FitsI16(x) && FitsI16(y)
-              ? QdvCmdMonoPattern(writer->output, x, y, target, Colour(space, value), width, height, bits)
-              : QdvCmdMonoPatternF(writer->output, static_cast<float>(x), static_cast<float>(y), target,
-                                   Colour(space, value), width, height, bits);
-  if (r == 0) {
-    InvalidateColour(writer->sent);
-    DropPattern(writer->sent);
-  }
-  return r;
+  return AfterBrush(writer, FitsI16(x) && FitsI16(y)
+                                ? QdvCmdMonoPattern(writer->output, x, y, target, Colour(space, value), width, height,
+                                                    bits)
+                                : QdvCmdMonoPatternF(writer->output, static_cast<float>(x), static_cast<float>(y),
+                                                     target, Colour(space, value), width, height, bits));
 }
 
 int QdvSetImageBrush(QdvWriterState* writer, LONG x, LONG y, BYTE target, BYTE kind, WORD width, WORD height,
