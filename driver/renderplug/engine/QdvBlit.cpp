@@ -110,42 +110,80 @@ int QdvSetClip(QdvContext* context, CLIPOBJ* clip) {
   return QdvCmd(w->output, QdvCode('A', 'C'));
 }
 
-int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
-                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code) {
+namespace {
+
+int ImageMethod(QdvContext* context) {
+  if (QdvJob(context)->item1343) return kQdvMethodNone;
+  const DWORD item = QdvGetItemValue(context, 330, 2, 2) & 0xFFFF;
+  return item == 1 ? kQdvMethodRows : item == 2 ? kQdvMethodJpeg : kQdvMethodNone;
+}
+
+// Palette sources keep their indexes (kind 11, with the translated palette);
+// every other source becomes RGB rows (kind 4). A 4-bit source that will be
+// compressed is widened to a byte a pixel.
+bool ConvertRows(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, int method, QdvCompressRequest* request,
+                 std::vector<BYTE>* data, std::vector<BYTE>* palette) {
   const int bits = BitsOf(src->iBitmapFormat);
   const LONG width = area.right - area.left, height = area.bottom - area.top;
-  if (bits == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || !src->pvScan0) return 0;
+  const bool indexed = bits <= 8;
   // Palette sources always need their palette; direct colour only when the
   // translation is not the identity.
   const bool translate = bits <= 16 || (xlate && !(xlate->flXlate & XO_TRIVIAL));
-  if (bits <= 16 && !xlate) return 0;
-  std::vector<BYTE> data;
+  if (translate && !xlate) return false;
+  const int out_bits = !indexed ? 24 : bits == 4 && method != kQdvMethodNone ? 8 : bits;
+  const size_t row_bytes = (static_cast<size_t>(out_bits) * width + 7) / 8;
+  data->assign(row_bytes * height, 0);
+  for (LONG row = 0; row < height; ++row) {
+    BYTE* p = data->data() + row * row_bytes;
+    for (LONG col = 0; col < width; ++col) {
+      ULONG c = SourcePixel(src, bits, area.left + col, area.top + row);
+      if (indexed) {
+        const LONG bit = col * out_bits;
+        p[bit / 8] |= static_cast<BYTE>(c << (8 - out_bits - bit % 8));
+        continue;
+      }
+      if (translate) c = XLATEOBJ_iXlate(xlate, c);
+      p[3 * col] = static_cast<BYTE>(c >> 16);
+      p[3 * col + 1] = static_cast<BYTE>(c >> 8);
+      p[3 * col + 2] = static_cast<BYTE>(c);
+    }
+  }
+  request->bits = static_cast<BYTE>(out_bits);
+  request->colour_kind = indexed ? 11 : kQdvRgb;
+  if (indexed) {
+    ULONG entries = 1u << bits;
+    if (xlate->cEntries && xlate->cEntries < entries) entries = xlate->cEntries;
+    palette->resize(3 * entries);
+    for (ULONG i = 0; i < entries; ++i) {
+      ULONG c = XLATEOBJ_iXlate(xlate, i);
+      (*palette)[3 * i] = static_cast<BYTE>(c >> 16);
+      (*palette)[3 * i + 1] = static_cast<BYTE>(c >> 8);
+      (*palette)[3 * i + 2] = static_cast<BYTE>(c);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
+                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code) {
+  const LONG width = area.right - area.left, height = area.bottom - area.top;
+  if (BitsOf(src->iBitmapFormat) == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
+      !src->pvScan0)
+    return 0;
+  QdvCompressRequest request{};
+  std::vector<BYTE> data, palette;
+  request.method = ImageMethod(context);
   try {
-    data.resize(static_cast<size_t>(width) * height * 3);
+    if (!ConvertRows(src, xlate, area, request.method, &request, &data, &palette)) return 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  BYTE* p = data.data();
-  for (LONG row = area.top; row < area.bottom; ++row)
-    for (LONG col = area.left; col < area.right; ++col) {
-      ULONG c = SourcePixel(src, bits, col, row);
-      if (translate) c = XLATEOBJ_iXlate(xlate, c);
-      *p++ = static_cast<BYTE>(c >> 16);
-      *p++ = static_cast<BYTE>(c >> 8);
-      *p++ = static_cast<BYTE>(c);
-    }
-  QdvCompressRequest request{};
   request.data = true;
-  request.bits = 24;
   request.width = static_cast<DWORD>(width);
   request.height = static_cast<DWORD>(height);
   request.encoding = kQdvEncodingPlain;
-  const DWORD method_item = QdvGetItemValue(context, 330, 2, 2) & 0xFFFF;
-  request.method = QdvJob(context)->item1343 ? kQdvMethodNone
-                   : method_item == 1       ? kQdvMethodRows
-                   : method_item == 2       ? kQdvMethodJpeg
-                                            : kQdvMethodNone;
-  request.colour_kind = kQdvRgb;
   request.stream = static_cast<QdvTempStream*>(context->job.image_stream);
   request.rop_kind = rop_kind;
   request.rop_code = rop_code;
@@ -160,7 +198,9 @@ int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECT
   h.height = static_cast<WORD>(height);
   h.data = true;
   h.colour_kind = request.colour_kind;
-  h.bits = 8;
+  h.palette_entries = static_cast<WORD>(palette.size() / 3);
+  h.palette = palette.data();
+  h.bits = request.colour_kind == 11 ? request.bits : 8;
   h.encoding = request.encoding;
   h.data_bytes = static_cast<DWORD>(data.size());
   QdvWriterState* w = Writer(context);

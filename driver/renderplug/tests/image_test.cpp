@@ -418,4 +418,79 @@ TEST_F(CompressionBinding, ImagesOfEveryMethodPaintBack) {
   EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
 }
 
+// Palette sources keep their indexes: plain, row-compressed when they are
+// bytes (4-bit indexes widened first), row delta through bitpack when they
+// are bits and the device takes raster compression; the palette goes ahead
+// as a colour table on devices that take one.
+TEST_F(CompressionBinding, PaletteImagesPaintBack) {
+  constexpr LONG kWidth = 160, kHeight = 80;  // one-bit rows: 1600 bytes, past the threshold
+  struct Case {
+    const char* name;
+    ULONG format;
+    int bits;
+    DWORD method_item, version;
+    const char* codes;  // the image's commands
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"8-bit, plain", BMF_8BPP, 8, 0, 0x01010900, "Cq", "1"},
+      {"8-bit, rows, colour table", BMF_8BPP, 8, 1, 0x01020000, "AV Cq", "8"},
+      {"4-bit, plain", BMF_4BPP, 4, 0, 0x01010900, "Cq", "1"},
+      {"4-bit widened for rows", BMF_4BPP, 4, 1, 0x01010900, "Cq", "8"},
+      {"1-bit, row delta", BMF_1BPP, 1, 1, 0x01020000, "AV Cq", "7"},
+      {"1-bit without raster compression", BMF_1BPP, 1, 1, 0x01010900, "Cq", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HBITMAP bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, c.format, BMF_TOPDOWN, nullptr);
+    SURFOBJ* src = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
+    const ULONG entries = 1u << c.bits;
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < kWidth; ++x) {
+        ULONG index = ((x / 3) ^ (y / 5)) % entries;
+        BYTE* row = static_cast<BYTE*>(src->pvScan0) + y * src->lDelta;
+        LONG bit = x * c.bits;
+        row[bit / 8] |= static_cast<BYTE>(index << (8 - c.bits - bit % 8));
+      }
+    std::vector<ULONG> table(entries);
+    for (ULONG i = 0; i < entries; ++i) table[i] = (i * 0x3F1D27u) & 0xFFFFFF;
+    auto xlate = pal::ddi::CreateTableXlate(table);
+    items_.values = {{330, c.method_item}, {8205, c.version}};
+    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Palette"), nullptr, const_cast<WCHAR*>(u"RAW")};
+    DWORD spool = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    Open();
+    ASSERT_EQ(QdvOpenPage(context_), 0);
+    RECTL area{0, 0, kWidth, kHeight};
+    ASSERT_EQ(QdvWriteImage(context_, src, xlate->obj(), area, 0, 0, 1, 1, 2, 204), 1);
+    ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
+    ASSERT_EQ(QdvDrvEndDoc(context_), 0);
+    EndDocPrinter(sample_->printer());
+    std::ifstream in(pal::spooler::SpoolFileOf(spool), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    auto job = qdvdecode::DecodeJob(bytes);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    std::string codes = job.Codes();
+    EXPECT_NE(codes.find(std::string("AI ") + c.codes + " EP"), std::string::npos) << codes;
+    auto image = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Cq"; });
+    ASSERT_NE(image, job.commands.end());
+    std::istringstream operands(image->operands);
+    std::vector<std::string> fields(20);
+    for (auto& f : fields) operands >> f;
+    EXPECT_EQ(fields[fields[12] == "11" ? 19 : 15], c.encoding) << image->Text().substr(0, 80);
+    std::vector<qdvdecode::Raster> pages;
+    std::string error;
+    ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWidth, kHeight, &pages, &error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    int differ = 0;
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < kWidth; ++x)
+        if (pages[0].At(x, y) != table[((x / 3) ^ (y / 5)) % entries]) ++differ;
+    EXPECT_EQ(differ, 0);
+    TearDown();
+    context_ = nullptr;
+    EngUnlockSurface(src);
+    EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
+  }
+}
+
 }  // namespace

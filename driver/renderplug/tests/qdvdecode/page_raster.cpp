@@ -8,6 +8,7 @@
 #define XMD_H
 #include <jpeglib.h>
 
+#include "DeltaRowDecoder.h"
 #include "qdvdecode/row_decoder.h"
 
 namespace qdvdecode {
@@ -126,6 +127,14 @@ class Painter {
           if (!(rop_kind_ == 1 && rop_code_ == 13) && !(rop_kind_ == 2 && rop_code_ == 0xF0))
             return Fail(error, "a fill under raster operation " + std::to_string(rop_code_));
           Fill(Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)}, brush_);
+        } else if (k == "AV") {
+          Bytes b(bytes, c.offset + 2);
+          b.U(1);
+          b.U(1);
+          b.U(2);
+          uint32_t count = b.U(2);
+          const uint8_t* table = b.Take(count);
+          table_.assign(table, table + count);
         } else if (k == "Cq") {
           if (!Image(bytes, c.offset + 2, error)) return false;
         } else if (k == "Cp" || k == "AN" || k == "An" || k == "AO" || k == "Ao" || k == "AP" || k == "BD") {
@@ -181,14 +190,27 @@ class Painter {
     if (b.U(1) == 2) return Fail(error, "the painter does not draw images with masks");
     if (b.U(1) != 2) return true;  // no data
     int kind = static_cast<int>(b.U(1));
-    if (kind == 10 || kind == 11) return Fail(error, "the painter does not draw palette images");
+    std::vector<uint8_t> palette;
+    if (kind == 11) {
+      b.U(1);
+      b.U(2);
+      uint32_t count = b.U(2);
+      const uint8_t* p = b.Take(count);
+      palette.assign(p, p + count);
+    } else if (kind == 15) {
+      palette = table_;
+    } else if (kind == 10) {
+      return Fail(error, "the painter does not draw gray palettes");
+    }
+    const bool indexed = kind == 11 || kind == 15;
     b.U(1);
     int bits = static_cast<int>(b.U(1));
     int encoding = static_cast<int>(b.U(1));
     uint32_t n = b.U(4);
     const uint8_t* data = b.Take(n);
-    if (m[1] != 0 || m[2] != 0 || bits != 8) return Fail(error, "the painter draws upright 8-bit images only");
-    const int channels = kind == 3 ? 1 : 3;
+    if (m[1] != 0 || m[2] != 0 || (!indexed && bits != 8)) return Fail(error, "the painter draws upright images only");
+    const int channels = indexed ? 1 : kind == 3 ? 1 : 3;
+    const size_t row_bytes = indexed ? (static_cast<size_t>(bits) * w + 7) / 8 : static_cast<size_t>(w) * channels;
     std::vector<uint8_t> pixels;
     if (encoding == 1) {
       pixels.assign(data, data + n);
@@ -197,19 +219,30 @@ class Painter {
       if (!DecodeRowCompressed(data, n, w, h, channels * 8, &pixels, &why)) return Fail(error, "encoding 8: " + why);
     } else if (encoding == 4) {
       if (!DecodeJpeg(data, n, kind == 5 ? 3 : 1, &pixels)) return Fail(error, "JPEG data libjpeg cannot read");
+    } else if (encoding == 7 && bits == 1) {
+      auto rows = bitpack::test::DecodeDeltaRows(data, n, row_bytes);
+      if (!rows.error.empty()) return Fail(error, "encoding 7: " + rows.error);
+      pixels = rows.rows;
     } else {
       return Fail(error, "encoding " + std::to_string(encoding));
     }
-    if (pixels.size() < static_cast<size_t>(w) * h * channels) return Fail(error, "image data too short");
+    if (pixels.size() < row_bytes * h) return Fail(error, "image data too short");
+    auto colour = [&](long sx, long sy) -> uint32_t {
+      if (indexed) {
+        const long bit = sx * bits;
+        unsigned index = (pixels[sy * row_bytes + bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        if (3 * index + 2 >= palette.size()) return 0;
+        return (uint32_t{palette[3 * index]} << 16) | (uint32_t{palette[3 * index + 1]} << 8) | palette[3 * index + 2];
+      }
+      const uint8_t* p = &pixels[sy * row_bytes + sx * channels];
+      return channels == 1 ? p[0] * 0x010101u : (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    };
     // Each device pixel takes the image pixel its centre falls on.
     const long dw = std::lround(w * m[0]), dh = std::lround(h * m[3]);
     const long x0 = std::lround(x), y0 = std::lround(y);
     for (long dy = 0; dy < dh; ++dy)
       for (long dx = 0; dx < dw; ++dx) {
-        long sx = dx * w / dw, sy = dy * h / dh;
-        const uint8_t* p = &pixels[(static_cast<size_t>(sy) * w + sx) * channels];
-        uint32_t c = channels == 1 ? p[0] * 0x010101u : (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-        Put(x0 + dx, y0 + dy, c);
+        Put(x0 + dx, y0 + dy, colour(dx * w / dw, dy * h / dh));
       }
     return true;
   }
@@ -217,6 +250,7 @@ class Painter {
   long width_, height_;
   Raster page_;
   std::vector<Rect> clip_, path_;
+  std::vector<uint8_t> table_;  // the last colour table (`AV`)
   std::vector<std::pair<long, long>> figure_;
   bool clipped_ = false;
   uint32_t brush_ = 0;
