@@ -210,6 +210,61 @@ int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECT
 
 namespace {
 
+constexpr DWORD kTransparentBlack = 0xB8;  // the brush where the source is black
+constexpr DWORD kTransparentWhite = 0xE2;  // the brush where the source is white
+
+bool BlackOrWhite(ULONG c) { return (c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xFFFFFF; }
+
+}  // namespace
+
+bool QdvIsBlackAndWhite(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, DWORD rop, BRUSHOBJ* brush) {
+  if ((rop != kTransparentBlack && rop != kTransparentWhite) || !brush || brush->iSolidColor == 0xFFFFFFFF)
+    return false;
+  const int bits = BitsOf(src->iBitmapFormat);
+  if (bits == 24 || bits == 0 || (bits != 32 && !xlate)) return false;
+  if (bits == 1) return BlackOrWhite(XLATEOBJ_iXlate(xlate, 0)) && BlackOrWhite(XLATEOBJ_iXlate(xlate, 1));
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x) {
+      ULONG c = SourcePixel(src, bits, x, y);
+      if (xlate) c = XLATEOBJ_iXlate(xlate, c);
+      if (!BlackOrWhite(c)) return false;
+    }
+  return true;
+}
+
+int QdvWriteMaskImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
+                      float scale_x, float scale_y, DWORD rop) {
+  const int bits = BitsOf(src->iBitmapFormat);
+  const LONG width = area.right - area.left, height = area.bottom - area.top;
+  if (bits == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || !src->pvScan0) return 0;
+  const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
+  std::vector<BYTE> mask;
+  try {
+    mask.assign(row_bytes * height, 0);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  // A one-bit source keeps its bits; any other is reduced to a mask set
+  // where it is white.
+  for (LONG row = 0; row < height; ++row)
+    for (LONG col = 0; col < width; ++col) {
+      ULONG c = SourcePixel(src, bits, area.left + col, area.top + row);
+      bool set = bits == 1 ? c != 0 : (xlate && bits != 24 ? XLATEOBJ_iXlate(xlate, c) : c) == 0xFFFFFF;
+      if (set) mask[row * row_bytes + col / 8] |= static_cast<BYTE>(0x80 >> (col % 8));
+    }
+  BYTE polarity;
+  if (bits == 1 && xlate && (XLATEOBJ_iXlate(xlate, 0) & 0xFFFFFF) != 0)
+    polarity = rop != kTransparentBlack ? 1 : 0;
+  else
+    polarity = rop == kTransparentBlack ? 1 : 0;
+  const float matrix[6] = {scale_x, 0, 0, scale_y, 0, 0};
+  QdvWriterState* w = Writer(context);
+  if (QdvSendMaskHeader(w, x, y, static_cast<WORD>(width), static_cast<WORD>(height), polarity, matrix) != 0) return 0;
+  return QdvWriteBytes(w->output, static_cast<DWORD>(mask.size()), mask.data()) < 0 ? 0 : 1;
+}
+
+namespace {
+
 BOOL SourceBlit(QdvContext* context, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, const RECTL& dst,
                 const RECTL& src_rect, BRUSHOBJ* brush, BYTE rop_kind, DWORD rop_code) {
   if (!src) return FALSE;
@@ -224,15 +279,22 @@ BOOL SourceBlit(QdvContext* context, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlat
   area.bottom = std::min(area.bottom, src->sizlBitmap.cy);
   if (area.left >= area.right || area.top >= area.bottom) return TRUE;
   QdvWriterState* w = Writer(context);
-  if (QdvSetRop(w, rop_kind, rop_code) != 0) return FALSE;
-  if (brush && SelectBrush(context, brush, rop_code) != 0) return FALSE;
+  // Text drawn as a bitmap over the page: the brush goes where the source
+  // is black (or white), which the printer paints from a one-bit mask.
+  const bool mask = rop_kind == 2 && QdvIsBlackAndWhite(src, xlate, area, rop_code, brush);
+  if (QdvSetRop(w, mask ? 1 : rop_kind, mask ? 13 : rop_code) != 0) return FALSE;
+  if (brush) {
+    int r = mask ? QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF)
+                 : SelectBrush(context, brush, rop_code);
+    if (r != 0) return FALSE;
+  }
   if (QdvSetClip(context, clip) != 0) return FALSE;
   const float scale_x = static_cast<float>(dst.right - dst.left) / static_cast<float>(src_rect.right - src_rect.left);
   const float scale_y = static_cast<float>(dst.bottom - dst.top) / static_cast<float>(src_rect.bottom - src_rect.top);
-  return QdvWriteImage(context, src, xlate, area, static_cast<float>(dst.left) + dx * scale_x,
-                       static_cast<float>(dst.top) + dy * scale_y, scale_x, scale_y, rop_kind, rop_code)
-             ? TRUE
-             : FALSE;
+  const float x = static_cast<float>(dst.left) + dx * scale_x, y = static_cast<float>(dst.top) + dy * scale_y;
+  int written = mask ? QdvWriteMaskImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_code)
+                     : QdvWriteImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_kind, rop_code);
+  return written ? TRUE : FALSE;
 }
 
 }  // namespace

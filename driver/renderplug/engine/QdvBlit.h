@@ -25,3 +25,11 @@ int QdvSetClip(QdvContext* context, CLIPOBJ* clip);
 // scale; 1 on success, 0 on failure.
 int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
                   float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code);
+
+// Only for the transparent-text operations (0xB8, 0xE2) with a solid brush:
+// true when every pixel of the area is black or white (one-bit sources:
+// both palette colours).
+bool QdvIsBlackAndWhite(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, DWORD rop, BRUSHOBJ* brush);
+// The area as a one-bit `Cp` mask; 1 on success, 0 on failure.
+int QdvWriteMaskImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
+                      float scale_x, float scale_y, DWORD rop);

@@ -1,6 +1,7 @@
 // The blit entries of the hook table and the common blit behind them: what
 // each argument error answers, and which commands each raster operation
 // leaves in the spool job.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "QdvJob.h"
 #include "QdvPage.h"
 #include "pal/spooler.h"
+#include "qdvdecode/page_raster.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "sample_pdev.h"
 
@@ -205,6 +207,62 @@ TEST_F(Blit, TheSecondDrawingOfAPageDoesNotOpenItAgain) {
   // The fill colour goes again: the raster operation sent after it made
   // the printer's colour unknown.
   EXPECT_EQ(Drawing(job), "AR AM AJ AL AK CG AR AM CG") << codes;
+}
+
+// Text drawn as a bitmap with a transparent operation goes as a one-bit
+// mask in the brush's colour; painted back, it matches the engine's own
+// blit of the same source, brush and operation.
+TEST_F(Blit, TransparentBitmapsGoAsMasks) {
+  constexpr LONG kSize = 48;
+  struct Case {
+    const char* name;
+    ULONG format;
+    std::vector<ULONG> palette;  // of one-bit sources
+    ROP4 rop;
+  };
+  const Case cases[] = {
+      {"one-bit, black first, brush where black", BMF_1BPP, {0x000000, 0xFFFFFF}, 0xB8B8},
+      {"one-bit, white first, brush where black", BMF_1BPP, {0xFFFFFF, 0x000000}, 0xB8B8},
+      {"one-bit, white first, brush where white", BMF_1BPP, {0xFFFFFF, 0x000000}, 0xE2E2},
+      {"32-bit black and white, brush where white", BMF_32BPP, {}, 0xE2E2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    SURFOBJ* src = Bitmap(kSize, kSize, c.format);
+    for (LONG y = 0; y < kSize; ++y)
+      for (LONG x = 0; x < kSize; ++x) {
+        bool on = (x / 4 + y / 6) % 2 == 0;
+        BYTE* row = static_cast<BYTE*>(src->pvScan0) + y * src->lDelta;
+        if (c.format == BMF_1BPP) {
+          if (on) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+        } else {
+          std::memset(row + 4 * x, on ? 0xFF : 0, 3);
+        }
+      }
+    auto xlate = c.palette.empty() ? pal::ddi::CreateXlate(nullptr, nullptr) : pal::ddi::CreateTableXlate(c.palette);
+    auto brush = pal::ddi::CreateSolidBrush(0x2050C0);
+    RECTL r{20, 30, 20 + kSize, 30 + kSize};
+    POINTL zero{0, 0};
+    XLATEOBJ* xo = xlate->obj();
+    ASSERT_TRUE(Kvpf::DrvBitBlt(&device_, src, nullptr, nullptr, xo, &r, &zero, nullptr, brush->obj(), &zero, c.rop));
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_NE(job.Codes().find("AL AM AR Cp"), std::string::npos) << job.Codes();
+    std::vector<qdvdecode::Raster> pages;
+    std::string error;
+    ASSERT_TRUE(qdvdecode::DrawPages(bytes_, job, 100, 100, &pages, &error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    SURFOBJ* reference = Bitmap(100, 100, BMF_24BPP);
+    RECTL all{0, 0, 100, 100};
+    EngEraseSurface(reference, &all, 0xFFFFFF);
+    ASSERT_TRUE(EngBitBlt(reference, src, nullptr, nullptr, xo, &r, &zero, nullptr, brush->obj(), &zero, c.rop));
+    int differ = 0;
+    for (LONG y = 0; y < 100; ++y)
+      for (LONG x = 0; x < 100; ++x)
+        if (pages[0].At(x, y) != pal::ddi::GetPixelRgb(reference, x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 // The page steps around the drawing.

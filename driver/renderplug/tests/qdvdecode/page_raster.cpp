@@ -137,7 +137,9 @@ class Painter {
           table_.assign(table, table + count);
         } else if (k == "Cq") {
           if (!Image(bytes, c.offset + 2, error)) return false;
-        } else if (k == "Cp" || k == "AN" || k == "An" || k == "AO" || k == "Ao" || k == "AP" || k == "BD") {
+        } else if (k == "Cp") {
+          Mask(bytes, c.offset + 2);
+        } else if (k == "AN" || k == "An" || k == "AO" || k == "Ao" || k == "AP" || k == "BD") {
           return Fail(error, "the painter does not draw " + k);
         }
       } catch (const std::exception&) {
@@ -179,6 +181,26 @@ class Painter {
   void Fill(const Rect& r, uint32_t c) {
     for (long y = std::max(0L, r.top); y < std::min(height_, r.bottom); ++y)
       for (long x = std::max(0L, r.left); x < std::min(width_, r.right); ++x) Put(x, y, c);
+  }
+
+  // The brush goes where the bit is 1, or 0 under polarity 1.
+  void Mask(const std::string& bytes, size_t at) {
+    Bytes b(bytes, at);
+    float x = b.F(), y = b.F();
+    long w = b.U(2), h = b.U(2);
+    const uint32_t painted = b.U(1) ? 0 : 1;
+    float m[6];
+    for (float& v : m) v = b.F();
+    uint32_t n = b.U(4);
+    const uint8_t* bits = b.Take(n);
+    const size_t row_bytes = (static_cast<size_t>(w) + 7) / 8;
+    const long dw = std::lround(w * m[0]), dh = std::lround(h * m[3]);
+    for (long dy = 0; dy < dh; ++dy)
+      for (long dx = 0; dx < dw; ++dx) {
+        long sx = dx * w / dw, sy = dy * h / dh;
+        if (((bits[sy * row_bytes + sx / 8] >> (7 - sx % 8)) & 1) == painted)
+          Put(std::lround(x) + dx, std::lround(y) + dy, brush_);
+      }
   }
 
   bool Image(const std::string& bytes, size_t at, std::string* error) {
