@@ -36,16 +36,24 @@ bool Inside(const RECTL& r, const RECTL& bounds) {
   return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
 }
 
+// The binary mix of a raster operation that uses only the brush and the
+// destination: its truth table at source 0, plus one.
+DWORD MixOf(DWORD rop3) { return ((rop3 & 0x3) | ((rop3 >> 2) & 0xC)) + 1; }
+
 // A solid brush only: pattern and hatch brushes need the brush set-up of the
 // colour steps, which this engine does not have; such a fill fails rather
-// than print something else.
-int SelectBrush(QdvContext* context, BRUSHOBJ* brush, ROP4 rop4) {
-  if (!brush || brush->iSolidColor == 0xFFFFFFFF) {
+// than print something else. With a raster operation, `AL` goes first.
+int SelectBrush(QdvContext* context, BRUSHOBJ* brush, const DWORD* rop3) {
+  QdvWriterState* w = Writer(context);
+  if (!brush) {
+    if (!rop3 || *rop3 != 0x55) return -1;
+    return QdvSetRop(w, 1, MixOf(*rop3));
+  }
+  if (brush->iSolidColor == 0xFFFFFFFF) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return -1;
   }
-  QdvWriterState* w = Writer(context);
-  if (QdvSetRop(w, 2, rop4 & 0xFF) != 0) return -1;
+  if (rop3 && QdvSetRop(w, 1, MixOf(*rop3)) != 0) return -1;
   return QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF);
 }
 
@@ -77,37 +85,80 @@ ULONG SourcePixel(SURFOBJ* src, int bits, LONG x, LONG y) {
 
 }  // namespace
 
-int QdvSetClip(QdvContext* context, CLIPOBJ* clip) {
+namespace {
+
+int RemoveClip(QdvWriterState* w) {
+  if (w->clip_state == 0) return 0;
+  if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) return -1;
+  w->clip_state = 0;
+  return 0;
+}
+
+bool SameRects(const std::vector<RECTL>& a, const std::vector<RECTL>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const RECTL& x, const RECTL& y) {
+           return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+         });
+}
+
+}  // namespace
+
+int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds) {
   QdvWriterState* w = Writer(context);
-  if (!clip || clip->iDComplexity == DC_TRIVIAL) return QdvCmd(w->output, QdvCode('A', 'R'));
-  const RECTL& b = clip->rclBounds;
-  if (b.left >= b.right || b.top >= b.bottom) return -2;
-  if (clip->iDComplexity == DC_RECT) return QdvSetClipRect(w, b);
-  // The rectangles of a complex clip become the figures of one path.
-  if (QdvCmd(w->output, QdvCode('B', 'A')) != 0) return -1;
+  if (w->clip_state == 3) {
+    if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) return -1;
+    w->clip_state = 0;
+  }
+  if (!clip || clip->iDComplexity == DC_TRIVIAL) return RemoveClip(w);
+  RECTL b = clip->rclBounds;
+  if (b.left > b.right) std::swap(b.left, b.right);
+  if (b.top > b.bottom) std::swap(b.top, b.bottom);
+  if (b.left == b.right || b.top == b.bottom) return -2;
+  if (clip->iDComplexity == DC_RECT) {
+    if (bounds && Inside(*bounds, b)) return RemoveClip(w);
+    if (w->clip_state == 1) {
+      const RECTL& last = w->clip_rect;
+      if (b.left == last.left && b.top == last.top && b.right == last.right && b.bottom == last.bottom) return 0;
+      // A rectangle inside the last one narrows the clip in force.
+      if (!Inside(b, last) && RemoveClip(w) != 0) return -1;
+    } else if (RemoveClip(w) != 0) {
+      return -1;
+    }
+    if (QdvSetClipRect(w, b) != 0) return -1;
+    w->clip_state = 1;
+    w->clip_rect = b;
+    return 0;
+  }
+  if (clip->iDComplexity != DC_COMPLEX) return -1;
+  std::vector<RECTL> rects;
   CLIPOBJ_cEnumStart(clip, TRUE, CT_RECTANGLES, CD_ANY, 0);
   struct {
     ULONG count;
     RECTL rects[16];
   } batch;
-  bool more = true;
-  int figures = 0;
-  while (more) {
+  for (bool more = true; more;) {
     more = CLIPOBJ_bEnum(clip, sizeof batch, reinterpret_cast<ULONG*>(&batch));
-    for (ULONG i = 0; i < batch.count; ++i) {
-      const RECTL& r = batch.rects[i];
-      if (r.left >= r.right || r.top >= r.bottom) continue;
-      POINTFIX corners[3] = {{r.right * 16, r.top * 16}, {r.right * 16, r.bottom * 16}, {r.left * 16, r.bottom * 16}};
-      if (QdvMoveTo(w, POINTFIX{r.left * 16, r.top * 16}) != 0 || QdvLineTo(w, 3, corners) != 0 ||
-          QdvClosePath(w) != 0)
-        return -1;
-      ++figures;
-    }
+    for (ULONG i = 0; i < batch.count; ++i)
+      if (batch.rects[i].left < batch.rects[i].right && batch.rects[i].top < batch.rects[i].bottom)
+        rects.push_back(batch.rects[i]);
   }
-  if (figures == 0) return -2;
+  if (rects.empty()) return -2;
+  // The same path as the clip in force need not go again.
+  if (w->clip_state == 2 && SameRects(rects, w->clip_path)) return 0;
+  if (RemoveClip(w) != 0) return -1;
+  // The rectangles become the figures of one path.
+  if (QdvCmd(w->output, QdvCode('B', 'A')) != 0) return -1;
+  for (const RECTL& r : rects) {
+    POINTFIX corners[3] = {{r.right * 16, r.top * 16}, {r.right * 16, r.bottom * 16}, {r.left * 16, r.bottom * 16}};
+    if (QdvMoveTo(w, POINTFIX{r.left * 16, r.top * 16}) != 0 || QdvLineTo(w, 3, corners) != 0 ||
+        QdvClosePath(w) != 0)
+      return -1;
+  }
   if (QdvCmdU8(w->output, QdvCode('A', 'K'), 2) != 0) return -1;
   w->sent.paint_mode = 2;
-  return QdvCmd(w->output, QdvCode('A', 'C'));
+  if (QdvCmd(w->output, QdvCode('A', 'C')) != 0) return -1;
+  w->clip_state = 2;
+  w->clip_path.swap(rects);
+  return 0;
 }
 
 namespace {
@@ -285,10 +336,10 @@ BOOL SourceBlit(QdvContext* context, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlat
   if (QdvSetRop(w, mask ? 1 : rop_kind, mask ? 13 : rop_code) != 0) return FALSE;
   if (brush) {
     int r = mask ? QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF)
-                 : SelectBrush(context, brush, rop_code);
+                 : SelectBrush(context, brush, nullptr);
     if (r != 0) return FALSE;
   }
-  if (QdvSetClip(context, clip) != 0) return FALSE;
+  if (QdvSetClip(context, clip, nullptr) != 0) return FALSE;
   const float scale_x = static_cast<float>(dst.right - dst.left) / static_cast<float>(src_rect.right - src_rect.left);
   const float scale_y = static_cast<float>(dst.bottom - dst.top) / static_cast<float>(src_rect.bottom - src_rect.top);
   const float x = static_cast<float>(dst.left) + dx * scale_x, y = static_cast<float>(dst.top) + dy * scale_y;
@@ -339,15 +390,16 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
         r.right = std::min(r.right, clip->rclBounds.right);
         r.bottom = std::min(r.bottom, clip->rclBounds.bottom);
         if (r.left >= r.right || r.top >= r.bottom) return TRUE;
-        if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) return FALSE;
-      } else if (QdvSetClip(context, clip) != 0) {
+        // Whatever clip the printer holds must not cut the rectangle.
+        if (QdvSetClip(context, nullptr, nullptr) != 0) return FALSE;
+      } else if (QdvSetClip(context, clip, &d) != 0) {
         return FALSE;
       }
       if (KindOf(rop4) == RopKind::Solid) {
         if (QdvSetColor(w, kTargetBrush, kQdvRgb, (rop4 & 0xFFFF) == 0 ? 0x000000 : 0xFFFFFF) != 0 ||
             QdvSetFillRule(w, 1) != 0 || QdvSetRop(w, 1, 13) != 0 || QdvSetPaintMode(w, 2) != 0)
           return FALSE;
-      } else if (SelectBrush(context, brush, rop4) != 0 || QdvSetFillRule(w, 1) != 0 ||
+      } else if (const DWORD rop3 = rop4 & 0xFF; SelectBrush(context, brush, &rop3) != 0 || QdvSetFillRule(w, 1) != 0 ||
                  QdvSetPaintMode(w, 2) != 0) {
         return FALSE;
       }

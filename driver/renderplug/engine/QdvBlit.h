@@ -16,9 +16,11 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
                ROP4 rop4, int call_kind, COLORADJUSTMENT* colour_adjust, ULONG stretch_mode);
 
 // The clip of the drawing that follows: none, one rectangle, or the union
-// of the clip's rectangles as a path. 0 sent, -1 a write failed, -2 the
-// clip leaves nothing to draw.
-int QdvSetClip(QdvContext* context, CLIPOBJ* clip);
+// of the clip's rectangles as a path, sent only when it differs from the
+// clip in force. `bounds` (or none): the drawing's extent, which a rectangle
+// clip that holds it need not cut. 0 done, -1 a write failed, -2 the clip
+// leaves nothing to draw.
+int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds);
 
 // One image of the source area, converted to RGB rows, compressed by the
 // job's method and sent as `Cq` at the destination's corner with the

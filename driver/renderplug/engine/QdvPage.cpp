@@ -215,6 +215,9 @@ BOOL QdvDrvStartPage(SURFOBJ* pso) {
     result = TRUE;
     if (!(context->state & (0x8000 | 0x10000 | 0x80000 | 0x400000))) {
       if (!Has(QdvJobStateWord(context), kQdvJobOpen | kQdvJobOutputBegun)) context->state |= kQdvPageRestart;
+      // What the printer clips to on the new page is not known until a clip
+      // is sent.
+      if (QdvWriterState* w = Writer(context)) w->clip_state = 3;
       context->state &= ~kQdvDrawNothing;
       context->state |= kQdvPageInProgress;
       if (context->state & kQdvMadeByReset) context->state &= ~(kQdvMadeByReset | 0x800000u);

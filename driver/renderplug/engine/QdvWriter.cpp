@@ -62,6 +62,7 @@ QdvWriterState* QdvCreateWriterState(QdvOutput* output, DWORD pool_size, DWORD c
   writer->pool_size = 0;
   (void)pool_size;
   writer->sent.valid = true;
+  writer->clip_state = 3;
   QdvResetSentState(writer);
   return writer;
 }

@@ -56,6 +56,11 @@ struct QdvWriterState {
   bool short_glyph_addresses;
   DWORD image_command_version;
   bool no_colour_cache;
+  // The clip in force on the printer: 0 none, 1 a rectangle, 2 a path, 3
+  // unknown (a new page); the last rectangle and the last path's rectangles.
+  int clip_state;
+  RECTL clip_rect;
+  std::vector<RECTL> clip_path;
 };
 
 // `command_set_version` decides the glyph address form, `no_colour_cache`

@@ -145,9 +145,11 @@ TEST_F(Blit, RasterOperationsDecideTheCommands) {
       {"black, no clip", 0x0000, {}, "AR AM AJ AL AK CG", "CG 10 10 60 60"},
       // The rectangle clip is applied to the rectangle, not sent.
       {"white, partly outside a rectangle clip", 0xFFFF, {{30, 0, 100, 40}}, "AR AM AJ AL AK CG", "CG 30 10 60 40"},
-      {"white inside a rectangle clip", 0xFFFF, {{0, 0, 100, 100}}, "AB AM AJ AL AK CG", "CG 10 10 60 60"},
+      // A clip that holds the whole rectangle cuts nothing: the page's clip is
+      // only removed.
+      {"white inside a rectangle clip", 0xFFFF, {{0, 0, 100, 100}}, "AR AM AJ AL AK CG", "CG 10 10 60 60"},
       {"black in a clip of two rectangles", 0x0000, {{0, 0, 20, 20}, {40, 40, 80, 80}},
-       "BA BB B0 BC BB B0 BC AK AC AM AJ AL CG", "CG 10 10 60 60"},
+       "AR BA BB B0 BC BB B0 BC AK AC AM AJ AL CG", "CG 10 10 60 60"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,6 +191,27 @@ TEST_F(Blit, SourceTransfers) {
   EXPECT_NE(job.Codes().find("AL"), std::string::npos);
 }
 
+TEST_F(Blit, ClipsAreSentOnlyWhenTheyChange) {
+  SURFOBJ* photo = Bitmap(20, 20, BMF_24BPP);
+  RECTL r{120, 120, 140, 140};
+  POINTL zero{0, 0};
+  const std::vector<std::vector<RECTL>> clips = {
+      {{0, 0, 200, 200}},                       // first clip of the page: the unknown one is removed
+      {{10, 10, 130, 130}},                     // inside the last: narrows it
+      {{125, 125, 300, 300}},                   // not inside: removed, then set
+      {{0, 0, 125, 125}, {130, 130, 150, 150}}, // a path
+      {{0, 0, 125, 125}, {130, 130, 150, 150}}, // the same path: nothing
+      {},                                       // no clip: removed
+  };
+  for (const auto& rects : clips) {
+    auto clip = rects.empty() ? nullptr : pal::ddi::CreateClip(rects);
+    ASSERT_TRUE(Kvpf::DrvCopyBits(&device_, photo, clip ? clip->obj() : nullptr, nullptr, &r, &zero));
+  }
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_EQ(Drawing(job), "AL AR AB Cq AB Cq AR AB Cq AR BA BB B0 BC BB B0 BC AK AC Cq Cq AR Cq");
+}
+
 TEST_F(Blit, DrawingAfterTheJobClosedFailsAndMarksTheError) {
   ASSERT_EQ(QdvCloseJob(context_), 0);
   RECTL r{0, 0, 5, 5};
@@ -205,8 +228,8 @@ TEST_F(Blit, TheSecondDrawingOfAPageDoesNotOpenItAgain) {
   std::string codes = job.Codes();
   EXPECT_EQ(codes.find("Ec"), codes.rfind("Ec"));
   // The fill colour goes again: the raster operation sent after it made
-  // the printer's colour unknown.
-  EXPECT_EQ(Drawing(job), "AR AM AJ AL AK CG AR AM CG") << codes;
+  // the printer's colour unknown. The clip is removed once.
+  EXPECT_EQ(Drawing(job), "AR AM AJ AL AK CG AM CG") << codes;
 }
 
 // Text drawn as a bitmap with a transparent operation goes as a one-bit

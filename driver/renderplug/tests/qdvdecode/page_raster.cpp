@@ -88,8 +88,7 @@ class Painter {
         } else if (k == "AB" || k == "Ab") {
           double l, t, r, b;
           in >> l >> t >> r >> b;
-          clip_ = {Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)}};
-          clipped_ = true;
+          Narrow({Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)}});
         } else if (k == "BA") {
           path_.clear();
           figure_.clear();
@@ -112,8 +111,7 @@ class Painter {
           if (figure_.size() != 4) return Fail(error, "a clip figure that is not a rectangle");
           path_.push_back(Rect{l, t, r, b});
         } else if (k == "AC") {
-          clip_ = path_;
-          clipped_ = true;
+          Narrow(path_);
         } else if (k == "AM") {
           int target;
           std::string colour;
@@ -160,6 +158,22 @@ class Painter {
     if (std::sscanf(text.c_str(), "rgb:%u,%u,%u", &r, &g, &b) == 3) return (r << 16) | (g << 8) | b;
     if (std::sscanf(text.c_str(), "gray:%u", &r) == 1) return r * 0x010101;
     return 0;
+  }
+
+  // A clip is set within the clip in force.
+  void Narrow(const std::vector<Rect>& rects) {
+    if (!clipped_) {
+      clip_ = rects;
+      clipped_ = true;
+      return;
+    }
+    std::vector<Rect> both;
+    for (const Rect& a : clip_)
+      for (const Rect& b : rects) {
+        Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+        if (r.left < r.right && r.top < r.bottom) both.push_back(r);
+      }
+    clip_ = both;
   }
 
   bool Visible(long x, long y) const {
