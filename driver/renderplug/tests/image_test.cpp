@@ -322,6 +322,30 @@ class CompressionBinding : public engine_test::SamplePdevTest {
     ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
     ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
   }
+  // One page with one image of the whole source, as the spool job holds
+  // it.
+  std::string PrintImage(SURFOBJ* src, XLATEOBJ* xlate, float x, float y) {
+    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Image"), nullptr, const_cast<WCHAR*>(u"RAW")};
+    DWORD spool = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    Open();
+    RECTL area{0, 0, src->sizlBitmap.cx, src->sizlBitmap.cy};
+    EXPECT_EQ(QdvOpenPage(context_), 0);
+    EXPECT_EQ(QdvWriteImage(context_, src, xlate, area, x, y, 1, 1, 2, 204), 1);
+    EXPECT_EQ(QdvLogicalPageEnd(context_), 0);
+    EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+    EndDocPrinter(sample_->printer());
+    std::ifstream in(pal::spooler::SpoolFileOf(spool), std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  }
+  // The encoding byte of the job's first image.
+  static std::string EncodingOf(const qdvdecode::Job& job) {
+    auto image = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Cq"; });
+    if (image == job.commands.end()) return "no image";
+    std::istringstream operands(image->operands);
+    std::vector<std::string> fields(20);
+    for (auto& f : fields) operands >> f;
+    return fields[fields[12] == "11" ? 19 : 15];
+  }
   QdvContext* context_ = nullptr;
 };
 
@@ -380,25 +404,11 @@ TEST_F(CompressionBinding, ImagesOfEveryMethodPaintBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     items_.values = {{330, c.method_item}};
-    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Photo"), nullptr, const_cast<WCHAR*>(u"RAW")};
-    DWORD spool = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
-    Open();
-    ASSERT_EQ(QdvOpenPage(context_), 0);
-    RECTL area{0, 0, kWidth, kHeight};
-    ASSERT_EQ(QdvWriteImage(context_, photo, nullptr, area, 10, 20, 1, 1, 2, 204), 1);
-    ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
-    ASSERT_EQ(QdvDrvEndDoc(context_), 0);
-    EndDocPrinter(sample_->printer());
-    std::ifstream in(pal::spooler::SpoolFileOf(spool), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = PrintImage(photo, nullptr, 10, 20);
     auto job = qdvdecode::DecodeJob(bytes);
     ASSERT_TRUE(job.ok()) << job.problems[0];
-    auto image = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Cq"; });
-    ASSERT_NE(image, job.commands.end());
-    std::istringstream operands(image->operands);
-    std::vector<std::string> fields(17);
-    for (auto& f : fields) operands >> f;
-    EXPECT_EQ(fields[15], c.encoding) << image->Text().substr(0, 80);    std::vector<qdvdecode::Raster> pages;
+    EXPECT_EQ(EncodingOf(job), c.encoding);
+    std::vector<qdvdecode::Raster> pages;
     std::string error;
     ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, 300, 200, &pages, &error)) << error;
     ASSERT_EQ(pages.size(), 1u);
@@ -456,27 +466,12 @@ TEST_F(CompressionBinding, PaletteImagesPaintBack) {
     for (ULONG i = 0; i < entries; ++i) table[i] = (i * 0x3F1D27u) & 0xFFFFFF;
     auto xlate = pal::ddi::CreateTableXlate(table);
     items_.values = {{330, c.method_item}, {8205, c.version}};
-    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Palette"), nullptr, const_cast<WCHAR*>(u"RAW")};
-    DWORD spool = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
-    Open();
-    ASSERT_EQ(QdvOpenPage(context_), 0);
-    RECTL area{0, 0, kWidth, kHeight};
-    ASSERT_EQ(QdvWriteImage(context_, src, xlate->obj(), area, 0, 0, 1, 1, 2, 204), 1);
-    ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
-    ASSERT_EQ(QdvDrvEndDoc(context_), 0);
-    EndDocPrinter(sample_->printer());
-    std::ifstream in(pal::spooler::SpoolFileOf(spool), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = PrintImage(src, xlate->obj(), 0, 0);
     auto job = qdvdecode::DecodeJob(bytes);
     ASSERT_TRUE(job.ok()) << job.problems[0];
     std::string codes = job.Codes();
     EXPECT_NE(codes.find(std::string("AI ") + c.codes + " EP"), std::string::npos) << codes;
-    auto image = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Cq"; });
-    ASSERT_NE(image, job.commands.end());
-    std::istringstream operands(image->operands);
-    std::vector<std::string> fields(20);
-    for (auto& f : fields) operands >> f;
-    EXPECT_EQ(fields[fields[12] == "11" ? 19 : 15], c.encoding) << image->Text().substr(0, 80);
+    EXPECT_EQ(EncodingOf(job), c.encoding);
     std::vector<qdvdecode::Raster> pages;
     std::string error;
     ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWidth, kHeight, &pages, &error)) << error;
