@@ -57,17 +57,44 @@ QdvWriterState* QdvCreateWriterState(QdvOutput* output, DWORD pool_size, DWORD c
   writer->short_glyph_addresses = command_set_version > kShortGlyphAddressesAbove;
   writer->image_command_version = image_command_version;
   writer->no_colour_cache = no_colour_cache;
-  // The printer's download memory is not modelled: the writer behaves as
-  // for a printer without any (size 0), which sends every download.
-  writer->pool_size = 0;
-  (void)pool_size;
+  writer->pool_size = no_colour_cache ? 0 : pool_size;
+  if (writer->pool_size != 0) {
+    if (QdvPoolCreate(writer->pool_size, &writer->pool) != kQdvPoolOk) {
+      delete writer;
+      return nullptr;
+    }
+    writer->pool_active = true;
+  }
   writer->sent.valid = true;
   writer->clip_state = 3;
   QdvResetSentState(writer);
   return writer;
 }
 
-void QdvFreeWriterState(QdvWriterState* writer) { delete writer; }
+void QdvFreeWriterState(QdvWriterState* writer) {
+  if (!writer) return;
+  QdvPoolFree(writer->pool);
+  delete writer;
+}
+
+int QdvPoolReset(QdvWriterState* writer) {
+  if (!writer->pool_active) return 0;
+  writer->pool_active = false;
+  QdvPoolFree(writer->pool);
+  writer->pool = nullptr;
+  if (QdvPoolCreate(writer->pool_size, &writer->pool) != kQdvPoolOk) return -1;
+  writer->pool_active = true;
+  return 0;
+}
+
+LONGLONG QdvReserveGlyphSpace(QdvWriterState* writer, WORD glyph_tag, WORD font_tag, DWORD kind_tag, DWORD size,
+                              bool commit) {
+  if (!writer->pool_active) return -1;
+  ULONGLONG address = 0;
+  int code = commit ? QdvPoolAllocate(writer->pool, glyph_tag, font_tag, kind_tag, size, &address)
+                    : QdvPoolFind(writer->pool, size, &address);
+  return code == kQdvPoolOk ? static_cast<LONGLONG>(address) : -1;
+}
 
 int QdvResetSentState(QdvWriterState* writer) {
   if (!writer) return -1;
@@ -92,13 +119,14 @@ int QdvResetSentState(QdvWriterState* writer) {
   s.table_entries = 0;
   s.table_kind = 0;
   s.table_bytes.clear();
+  writer->point_known = false;
   if (writer->reset_pool_on_reset) {
     s.pattern_resolution = 0;
     s.device_font = 0;
     std::memset(s.text_matrix, 0, sizeof s.text_matrix);
     s.binding_first = s.binding_second = -1;
+    return QdvPoolReset(writer);
   }
-  writer->point_known = false;
   return 0;
 }
 

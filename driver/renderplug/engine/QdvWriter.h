@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QdvCommands.h"
+#include "QdvDownloadPool.h"
 #include "pal/ddi.h"
 
 // What was last sent; with `valid` clear every comparison fails, so that
@@ -48,6 +49,7 @@ struct QdvSentState {
 struct QdvWriterState {
   bool reset_pool_on_reset;
   bool pool_active;
+  QdvDownloadPool* pool;
   DWORD pool_size;
   bool point_known;
   LONG point_x, point_y;
@@ -63,12 +65,20 @@ struct QdvWriterState {
   std::vector<RECTL> clip_path;
 };
 
+// `pool_size`: bytes of the printer's download memory (0: none);
 // `command_set_version` decides the glyph address form, `no_colour_cache`
 // (engine item 1343) forces every `AQ` out and leaves no download memory.
 QdvWriterState* QdvCreateWriterState(QdvOutput* output, DWORD pool_size, DWORD command_set_version,
                                      DWORD image_command_version, bool no_colour_cache);
 void QdvFreeWriterState(QdvWriterState* writer);
 int QdvResetSentState(QdvWriterState* writer);
+
+// Download memory for a glyph: the address a reservation gets (commit 0:
+// only asked; 1: taken and tagged), or -1 without a pool or room.
+LONGLONG QdvReserveGlyphSpace(QdvWriterState* writer, WORD glyph_tag, WORD font_tag, DWORD kind_tag, DWORD size,
+                              bool commit);
+// Forgets every downloaded glyph: a new pool of the same size.
+int QdvPoolReset(QdvWriterState* writer);
 
 int QdvSetOrientation(QdvWriterState* writer, int kind);
 int QdvSetTransform(QdvWriterState* writer, const float* matrix);

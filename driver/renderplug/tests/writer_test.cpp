@@ -210,3 +210,97 @@ TEST(Emitters, IndexedImagePaletteGoesAheadAsAColourTableOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Pool {
+  explicit Pool(DWORD size) { EXPECT_EQ(QdvPoolCreate(size, &pool), kQdvPoolOk); }
+  ~Pool() { QdvPoolFree(pool); }
+  LONGLONG Take(DWORD size, WORD glyph = 1) {
+    ULONGLONG a = 0;
+    return QdvPoolAllocate(pool, glyph, 1, 1, size, &a) == kQdvPoolOk ? static_cast<LONGLONG>(a) : -1;
+  }
+  LONGLONG Find(DWORD size) {
+    ULONGLONG a = 0;
+    return QdvPoolFind(pool, size, &a) == kQdvPoolOk ? static_cast<LONGLONG>(a) : -1;
+  }
+  QdvDownloadPool* pool = nullptr;
+};
+
+TEST(DownloadPool, SizesAndFirstAddresses) {
+  Pool p(1000);
+  EXPECT_EQ(p.pool->size, 960u);
+  EXPECT_EQ(p.Take(960), -1);
+  EXPECT_EQ(p.Take(900), -1) << "rounded to 960";
+  EXPECT_EQ(p.Find(1), 896);
+  EXPECT_EQ(p.Take(1), 896);
+
+  Pool q(256);
+  EXPECT_EQ(q.Take(64, 1), 192);
+  EXPECT_EQ(q.Take(64, 2), 128);
+  EXPECT_EQ(q.Find(64), 64);
+  EXPECT_EQ(q.Take(64, 3), 64);
+}
+
+TEST(DownloadPool, FullMemoryReusesTheLeastRecentlyUsedGlyph) {
+  Pool p(256);
+  EXPECT_EQ(p.Take(64, 1), 192);
+  EXPECT_EQ(p.Take(64, 2), 128);
+  EXPECT_EQ(p.Take(64, 3), 64);
+  EXPECT_EQ(p.Take(64, 4), 0);
+  // Everything is in use: glyph 1's block, the least recently used, is taken
+  // and carries the new glyph's tags.
+  EXPECT_EQ(p.Find(64), 192);
+  EXPECT_EQ(p.Take(64, 5), 192);
+  EXPECT_EQ(p.pool->most_recent->glyph_tag, 5);
+  EXPECT_EQ(p.pool->least_recent->glyph_tag, 2);
+}
+
+TEST(DownloadPool, AdjacentBlocksMergeForALargerRequest) {
+  Pool p(512);
+  for (WORD g = 1; g <= 7; ++g) EXPECT_EQ(p.Take(64, g), 512 - 64 * g);
+  // Blocks of 64 only: a request of 128 merges the first block with the
+  // block just above it; the answer was known beforehand.
+  const LONGLONG found = p.Find(100);
+  const LONGLONG taken = p.Take(100, 9);
+  EXPECT_EQ(found, taken);
+  EXPECT_EQ(taken, 0);
+  // The rest of the memory is still a partition of [0, 512).
+  DWORD total = 0;
+  for (QdvPoolBlock* b = p.pool->least_recent; b; b = b->next) total += b->size;
+  EXPECT_EQ(total, 512u);
+  // A merged block larger than the request gives its upper part back free.
+  Pool q(1024);
+  EXPECT_EQ(q.Take(512, 1), 512);
+  EXPECT_EQ(q.Take(256, 2), 256);
+  EXPECT_EQ(q.Take(256, 3), 0);
+  // The least recently used block (512..1024) takes the one below it
+  // (256..512): 256..896 is the glyph's, 896..1024 goes back free.
+  EXPECT_EQ(q.Take(640, 4), 256);
+  EXPECT_EQ(q.pool->least_recent->address, 896u);
+  EXPECT_EQ(q.pool->least_recent->size, 128u);
+  EXPECT_EQ(q.pool->least_recent->glyph_tag, 0);
+}
+
+TEST(DownloadPool, WriterReservesResetsAndHasNoneWithoutMemory) {
+  Capture capture;
+  QdvWriterState* w = QdvCreateWriterState(capture.out, 256, 0x01020000, 0x01020000, false);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(QdvReserveGlyphSpace(w, 1, 1, 1, 64, false), 192);
+  EXPECT_EQ(QdvReserveGlyphSpace(w, 1, 1, 1, 64, true), 192);
+  EXPECT_EQ(QdvReserveGlyphSpace(w, 2, 1, 1, 64, false), 128);
+  // A state reset with the pool forgets every glyph.
+  ASSERT_EQ(QdvResetSentState(w), 0);
+  EXPECT_EQ(QdvReserveGlyphSpace(w, 2, 1, 1, 64, true), 192);
+  QdvFreeWriterState(w);
+  // No download memory, or item 1343: no pool at all.
+  for (bool item1343 : {false, true}) {
+    QdvWriterState* none = QdvCreateWriterState(capture.out, item1343 ? 256 : 0, 0x01020000, 0x01020000, item1343);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->pool_active);
+    EXPECT_EQ(QdvReserveGlyphSpace(none, 1, 1, 1, 64, true), -1);
+    QdvFreeWriterState(none);
+  }
+}
+
+}  // namespace
