@@ -1,6 +1,7 @@
 // The job: settings, life cycle, head and tail.
 #include "QdvJob.h"
 #include "QdvCompressModule.h"
+#include "QdvPage.h"
 #include "QdvWriter.h"
 
 #include <cstdio>
@@ -691,6 +692,18 @@ int QdvBeginJobOutput(QdvContext* context) {
 int QdvDrvEndDoc(QdvContext* context) {
   DWORD& state = QdvJobStateWord(context);
   if ((state & kQdvJobClosed) || !(state & kQdvJobOpen)) return -1;
+  // A page the document did not end, and a sheet of several pages not yet
+  // full, are ended before the job.
+  if (state & kQdvJobPageOpen) {
+    QdvComment(context, u"EndJob without EndPage", 2);
+    QdvLogicalPageEnd(context);
+    if (state & kQdvJobPageOpen) return -1;
+  }
+  if (state & kQdvPhysicalPageStarted) {
+    QdvComment(context, u"EndJob with left Nup", 2);
+    QdvPhysicalPageEnd(context);
+    if (state & kQdvPhysicalPageStarted) return -1;
+  }
   QdvOutput* out = QdvJobOutput(context);
   int result = 0;
   if (QdvLogicalPagesWritten(context) > 0) {

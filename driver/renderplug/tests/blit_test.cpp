@@ -53,8 +53,8 @@ class Blit : public engine_test::SamplePdevTest {
     for (HBITMAP b : bitmaps_) EngDeleteSurface(reinterpret_cast<HSURF>(b));
   }
   // The commands of the page drawn so far, from after the page's set-up.
-  qdvdecode::Job Finish() {
-    QdvLogicalPageEnd(context_);
+  qdvdecode::Job Finish(bool end_page = true) {
+    if (end_page) QdvLogicalPageEnd(context_);
     QdvDrvEndDoc(context_);
     EndDocPrinter(sample_->printer());
     const DWORD job = spool_;
@@ -336,6 +336,41 @@ TEST_F(Page, EmptyPagesAreBegunAndEndedUnlessTheDeviceDropsThem) {
     auto job = Finish();
     EXPECT_EQ(pages, drop ? 0u : 1u);
     EXPECT_EQ(job.Codes().find("Ec") != std::string::npos, drop == 0) << job.Codes();
+  }
+}
+
+TEST_F(Page, EndDocEndsAPartlyFilledSheetAndAnOpenPage) {
+  struct Case {
+    const char* name;
+    int pages;
+    bool last_page_sent;
+    const char* comment;
+  };
+  const Case cases[] = {
+      {"six pages, four a sheet", 6, true, "EndJob with left Nup"},
+      {"a page the document did not end", 1, false, "EndJob without EndPage"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = {{295, 4}};
+    Restart();
+    RECTL r{0, 0, 5, 5};
+    for (int i = 0; i < c.pages; ++i) {
+      ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+      ASSERT_TRUE(Kvpf::DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr, 0));
+      if (i + 1 < c.pages || c.last_page_sent) {
+        ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+      }
+    }
+    auto job = Finish(false);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    // Two sheets (Ec ... FB ED) for six pages four a sheet; one for one page.
+    const std::string codes = job.Codes();
+    size_t sheets = 0;
+    for (size_t at = codes.find("FB ED"); at != std::string::npos; at = codes.find("FB ED", at + 1)) ++sheets;
+    EXPECT_EQ(sheets, c.pages > 4 ? 2u : 1u) << codes;
+    EXPECT_NE(bytes_.find(c.comment), std::string::npos);
+    EXPECT_EQ(QdvLogicalPagesWritten(context_), static_cast<DWORD>(c.pages));
   }
 }
 
