@@ -10,6 +10,7 @@
 
 #include "engine/EngineLog.h"
 #include "engine/RequestRecords.h"
+#include "install/SoftwareInstaller.h"
 #include "pal/modules.h"
 #include "printers/Printer.h"
 #include "settings/DriverIni.h"
@@ -77,6 +78,15 @@ class CCommunicationIml {
   INT SearchNetworkTargets();
   INT SearchNetworkTargetsWithWsd();
   INT SearchWsdTargets();
+
+  // The software and scanner set-ups; a restart they report sets
+  // m_restartFlag. `installFolder` is the request's path (empty: the
+  // program files folder).
+  BOOL InstallSoftware(const std::u16string& command, INT index, const std::u16string& installFolder);
+  BOOL InstallScannerDriver();
+  BOOL UpdateScannerDriver();
+  CSoftwareInstaller m_softwareInstaller{m_osVersion};
+  CSetupRunner m_secondRunner;
 
   HMODULE m_hWlanLibrary = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> m_targetList;

@@ -165,7 +165,9 @@ std::string ReadSandboxFile(const std::u16string& windowsPath) {
 
 void WriteSandboxFile(const std::u16string& windowsPath, const std::string& text) {
   auto path = pal::ToLinuxPath(windowsPath);
-  if (path) std::ofstream(*path, std::ios::binary) << text;
+  if (!path) return;
+  std::filesystem::create_directories(path->parent_path());
+  std::ofstream(*path, std::ios::binary) << text;
 }
 
 void InstallationTest::SetUp() {

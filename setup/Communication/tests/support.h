@@ -17,7 +17,8 @@ std::u16string ReadText(const std::filesystem::path& file);
 
 // Places a stand-in program at its Windows path under the sandbox root.
 void InstallProgram(const char* built, const std::u16string& windowsPath);
-// A file under the sandbox root by its Windows path, read or written whole.
+// A file under the sandbox root by its Windows path, read or written whole
+// (written with its missing folders).
 std::string ReadSandboxFile(const std::u16string& windowsPath);
 void WriteSandboxFile(const std::u16string& windowsPath, const std::string& text);
 
