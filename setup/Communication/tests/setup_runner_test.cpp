@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 fs::path Linux(const std::u16string& windows) { return *pal::ToLinuxPath(windows); }
 
-bool Exists(const std::u16string& windows) { return fs::exists(fs::symlink_status(Linux(windows))); }
 
 // The stand-in set-up program at `program`, told by its setup.ini what to
 // leave behind.
@@ -82,7 +81,7 @@ TEST_F(SetupRunnerTest, UniqueTempFolderNamesCarryTheGuidsFirstFieldsInDecimal) 
     CSetupRunner runner;
     EXPECT_EQ(runner.MakeUniqueTempFolder(c.base), c.folder);
     EXPECT_EQ(runner.lastError, 0);
-    EXPECT_FALSE(Exists(c.folder));  // named, not made
+    EXPECT_FALSE(SandboxPathExists(c.folder));  // named, not made
   }
 }
 
@@ -101,10 +100,10 @@ TEST_F(SetupRunnerTest, CopyOverwritesSilentlyAndDeleteNeverFollowsLinks) {
   WriteSandboxFile(u"C:\\Outside\\precious.txt", "keep");
   fs::create_directory_symlink(Linux(u"C:\\Outside"), Linux(u"C:\\Dst\\escape"));
   EXPECT_TRUE(runner.DeletePath(u"C:\\Dst", TRUE));
-  EXPECT_FALSE(Exists(u"C:\\Dst"));
+  EXPECT_FALSE(SandboxPathExists(u"C:\\Dst"));
   EXPECT_EQ(ReadSandboxFile(u"C:\\Outside\\precious.txt"), "keep");
   EXPECT_TRUE(runner.DeletePath(u"C:\\Outside\\precious.txt", FALSE));
-  EXPECT_FALSE(Exists(u"C:\\Outside\\precious.txt"));
+  EXPECT_FALSE(SandboxPathExists(u"C:\\Outside\\precious.txt"));
 
   struct Failure {
     bool copy;
@@ -142,7 +141,7 @@ TEST_F(SetupRunnerTest, RunRefusesEmptyParametersAndMissingPrograms) {
   EXPECT_FALSE(runner.Run(u"C:\\Src\\setup.exe", u"", TRUE));
   EXPECT_EQ(runner.lastError, 0);
   EXPECT_FALSE(runner.Run(u"", u"/s", TRUE));
-  EXPECT_FALSE(Exists(u"C:\\record.txt"));  // never started
+  EXPECT_FALSE(SandboxPathExists(u"C:\\record.txt"));  // never started
   EXPECT_FALSE(runner.Run(u"C:\\Absent\\setup.exe", u"/s", TRUE));
   EXPECT_EQ(runner.lastError, static_cast<INT>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(runner.exitCode, 2401);

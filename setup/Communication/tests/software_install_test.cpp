@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Linux(const std::u16string& windows) { return *pal::ToLinuxPath(windows); }
-bool Exists(const std::u16string& windows) { return fs::exists(fs::symlink_status(Linux(windows))); }
 
 std::vector<std::string> Split(const std::string& line) {
   std::vector<std::string> parts;
@@ -39,9 +38,7 @@ std::vector<std::string> Split(const std::string& line) {
 // The calls the stand-in recorded: its folder, its arguments.
 std::vector<std::vector<std::string>> Calls() {
   std::vector<std::vector<std::string>> calls;
-  std::string text = ReadSandboxFile(u"C:\\record.txt");
-  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    calls.push_back(Split(text.substr(start, end - start)));
+  for (const std::string& line : ReadSandboxLines(u"C:\\record.txt")) calls.push_back(Split(line));
   return calls;
 }
 
@@ -178,7 +175,7 @@ TEST_F(SoftwareInstallTest, ResultSourcesAreAskedInTheirOrder) {
   ASSERT_EQ(calls.size(), std::size(cases));
   for (const auto& call : calls) {
     EXPECT_EQ(call[0].rfind("C:\\Program Files\\_TEMP", 0), 0u) << call[0];
-    EXPECT_FALSE(Exists(pal::ToUtf16(call[0])));
+    EXPECT_FALSE(SandboxPathExists(pal::ToUtf16(call[0])));
   }
   EXPECT_TRUE(fs::is_empty(Linux(u"C:\\Program Files")));
   // The empty path option, quoted, is an empty first argument.
@@ -202,14 +199,14 @@ TEST_F(SoftwareInstallTest, WorkFoldersAreAlwaysFreshAndNothingOutsideIsTouched)
   EXPECT_EQ(restart, 1);
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(Calls()[0][0], "C:\\Program Files\\_TEMP789");
-  EXPECT_FALSE(Exists(u"C:\\Program Files\\_TEMP789"));
+  EXPECT_FALSE(SandboxPathExists(u"C:\\Program Files\\_TEMP789"));
   EXPECT_EQ(ReadSandboxFile(u"C:\\Program Files\\_TEMP-214748364812\\own.txt"), "own");
   EXPECT_EQ(ReadSandboxFile(u"C:\\Outside\\precious.txt"), "keep");
 
   // A missing program is never run and leaves no folder.
   EXPECT_FALSE(engine_->m_softwareInstaller.RunSetupInTemp(runner, u"C:\\Other", u"\"\"", u"C:\\Src\\absent.exe",
                                                           u"/s", &restart));
-  EXPECT_FALSE(Exists(u"C:\\Other"));
+  EXPECT_FALSE(SandboxPathExists(u"C:\\Other"));
 }
 
 TEST_F(SoftwareInstallTest, InstallSoftwareRunsTheMediasEntryWithTheEnginesState) {
@@ -301,9 +298,9 @@ TEST_F(ScannerSetupTest, UpdateLogDecidesAndTheExitCodeAnswersWhenItIsMissing) {
   // the media's own folder holds no result.
   for (const auto& call : Calls()) {
     EXPECT_EQ(pal::ToUtf16(call[0]).rfind(TempFolder() + u"_TEMP", 0), 0u) << call[0];
-    EXPECT_FALSE(Exists(pal::ToUtf16(call[0])));
+    EXPECT_FALSE(SandboxPathExists(pal::ToUtf16(call[0])));
   }
-  EXPECT_FALSE(Exists(u"C:\\Software\\Scan\\i386_amd64\\Common\\update_log.txt"));
+  EXPECT_FALSE(SandboxPathExists(u"C:\\Software\\Scan\\i386_amd64\\Common\\update_log.txt"));
 }
 
 TEST_F(ScannerSetupTest, AnAddressIsPassedOnlyOnANetworkInstall) {

@@ -34,13 +34,7 @@ class UpdateTest : public LoggedInstallationTest {
   void Script(const char16_t* section, const char16_t* key, const char16_t* value) {
     WritePrivateProfileStringW(section, key, value, u"C:\\driverlib.ini");
   }
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    std::string text = ReadSandboxFile(u"C:\\driverlib-calls.txt");
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      calls.push_back(text.substr(start, end - start));
-    return calls;
-  }
+  std::vector<std::string> Calls() { return ReadSandboxLines(u"C:\\driverlib-calls.txt"); }
 };
 
 TEST_F(UpdateTest, OnlyExactlyTheRestartCodeAsksForARestart) {
