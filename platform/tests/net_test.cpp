@@ -46,6 +46,7 @@ struct Winsock {
   LPFN_IOCTLSOCKET ioctlsocket = Bind<LPFN_IOCTLSOCKET>(module, "ioctlsocket");
   LPFN_INET_ADDR inet_addr = Bind<LPFN_INET_ADDR>(module, "inet_addr");
   LPFN_INET_NTOA inet_ntoa = Bind<LPFN_INET_NTOA>(module, "inet_ntoa");
+  LPFN_INET_PTON inet_pton = Bind<LPFN_INET_PTON>(module, "inet_pton");
   LPFN_HTONS htons = Bind<LPFN_HTONS>(module, "htons");
   LPFN_GETSERVBYNAME getservbyname = Bind<LPFN_GETSERVBYNAME>(module, "getservbyname");
   LPFN_GETHOSTBYNAME gethostbyname = Bind<LPFN_GETHOSTBYNAME>(module, "gethostbyname");
@@ -463,6 +464,34 @@ TEST_F(NetTest, DottedTextsReadAndWriteAsWindowsDoes) {
   }
   IN_ADDR a{0x1401a8c0};
   EXPECT_STREQ(ws_.inet_ntoa(a), "192.168.1.20");
+}
+
+TEST_F(NetTest, PresentationTextsAreTakenOnlyInTheirStrictForm) {
+  struct Case {
+    int family;
+    const char* text;
+    int expected;
+  } cases[] = {
+      {AF_INET, "192.168.1.20", 1}, {AF_INET, "10.1", 0},        {AF_INET, "0x7f.0.0.1", 0},
+      {AF_INET, "printer", 0},      {AF_INET, "", 0},            {AF_INET6, "fe80::1", 1},
+      {AF_INET6, "::ffff:10.0.0.1", 1}, {AF_INET6, "fe80::1%2", 0}, {AF_INET6, "192.168.1.20", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    unsigned char bytes[16] = {};
+    EXPECT_EQ(ws_.inet_pton(c.family, c.text, bytes), c.expected);
+  }
+  unsigned char bytes[4] = {};
+  ASSERT_EQ(ws_.inet_pton(AF_INET, "192.168.1.20", bytes), 1);
+  EXPECT_EQ(bytes[0], 192);
+  EXPECT_EQ(bytes[3], 20);
+  EXPECT_EQ(ws_.inet_pton(AF_UNSPEC, "192.168.1.20", bytes), SOCKET_ERROR);
+  EXPECT_EQ(ws_.WSAGetLastError(), WSAEAFNOSUPPORT);
+  // wsock32 is the 1.1 library: it has no such call.
+  HMODULE old = LoadLibraryW(u"wsock32.dll");
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(GetProcAddress(old, "inet_pton"), nullptr);
+  FreeLibrary(old);
 }
 
 // Runs `fn` on a thread that has entered the named network namespace, so

@@ -14,6 +14,7 @@
 #include "pal/paths.h"
 #include "pal/registry.h"
 #include "pal/shell.h"
+#include "pal/strings.h"
 #include "pal/sync.h"
 #include "sandbox.h"
 
@@ -70,6 +71,15 @@ TEST_F(ProcessTest, AnApplicationNameIsTakenAsItsPath) {
   EXPECT_EQ(Run(u"C:\\Windows\\System32\\peer.exe", u"peer 3"), 3);
   // A bare name is found in the system folder, ".exe" added.
   EXPECT_EQ(Run(nullptr, u"peer 4"), 4);
+}
+
+TEST_F(ProcessTest, AProgramOfTheLayerHandsOnItsWhole32BitExitCode) {
+  Install(u"C:\\Tools\\peer.exe");
+  // Linux itself keeps only the low 8 bits of each.
+  for (long long code : {0LL, 255LL, 256LL, 1603LL, 3010LL, 0x80000001LL, 0xFFFFFFFFLL}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Run(u"C:\\Tools\\peer.exe", u"peer " + pal::ToUtf16(std::to_string(code))), code);
+  }
 }
 
 TEST_F(ProcessTest, AMissingOrNonExecutableProgramDoesNotStart) {

@@ -105,6 +105,11 @@ PAL_EXPORT void CoTaskMemFree(LPVOID mem);
 // when the buffer is too small; UuidToStringW gives the lower-case form
 // without braces in a string freed with RpcStringFreeW.
 PAL_EXPORT HRESULT CoCreateGuid(GUID* guid);
+namespace pal::testing {
+// The next CoCreateGuid calls of any thread answer these, in order; random
+// ones follow.
+PAL_API void QueueGuids(const GUID* guids, size_t count);
+}  // namespace pal::testing
 PAL_EXPORT RPC_STATUS UuidCreate(UUID* uuid);
 PAL_EXPORT RPC_STATUS UuidToStringW(const UUID* uuid, RPC_WSTR* text);
 PAL_EXPORT RPC_STATUS UuidFromStringW(RPC_WSTR text, UUID* uuid);

@@ -72,6 +72,10 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
                                LPPROCESS_INFORMATION process_information);
 // The pseudo handle of the calling process.
 PAL_EXPORT HANDLE GetCurrentProcess();
+// Ends the calling program with a 32-bit exit code that GetExitCodeProcess
+// of the program that started it reads whole (Linux keeps only its low 8
+// bits).
+PAL_EXPORT void ExitProcess(UINT exit_code) __attribute__((noreturn));
 // STILL_ACTIVE while the program runs.
 PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code);
 

@@ -259,6 +259,8 @@ using LPFN_GETSOCKOPT = int (*)(SOCKET s, int level, int optname, char* optval, 
 using LPFN_SETSOCKOPT = int (*)(SOCKET s, int level, int optname, const char* optval, int optlen);
 using LPFN_INET_ADDR = ULONG (*)(const char* text);
 using LPFN_INET_NTOA = char* (*)(IN_ADDR address);
+// 1 for an address of the family in its strict text form, 0 for none.
+using LPFN_INET_PTON = int (*)(int family, const char* text, void* buffer);
 using LPFN_SENDTO = int (*)(SOCKET s, const char* buf, int len, int flags, const SOCKADDR* to, int tolen);
 using LPFN_RECVFROM = int (*)(SOCKET s, char* buf, int len, int flags, SOCKADDR* from, int* fromlen);
 using LPFN_SELECT = int (*)(int nfds, FD_SET* readfds, FD_SET* writefds, FD_SET* exceptfds, const TIMEVAL* timeout);

@@ -3,6 +3,8 @@
 #include <sys/random.h>
 
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 
 #include "pal/com.h"
@@ -68,9 +70,29 @@ bool ParseBraced(LPCOLESTR text, GUID* g) {
 
 }  // namespace
 
+namespace {
+std::mutex g_queued_mutex;
+std::deque<GUID> g_queued;
+}  // namespace
+
+namespace pal::testing {
+void QueueGuids(const GUID* guids, size_t count) {
+  std::lock_guard lock(g_queued_mutex);
+  g_queued.insert(g_queued.end(), guids, guids + count);
+}
+}  // namespace pal::testing
+
 // A version-4 (random) GUID, as Windows makes them.
 PAL_EXPORT HRESULT CoCreateGuid(GUID* guid) {
   if (!guid) return E_INVALIDARG;
+  {
+    std::lock_guard lock(g_queued_mutex);
+    if (!g_queued.empty()) {
+      *guid = g_queued.front();
+      g_queued.pop_front();
+      return S_OK;
+    }
+  }
   std::uint8_t b[16];
   size_t got = 0;
   while (got < sizeof b) {

@@ -479,6 +479,10 @@ bool ParseDotted(const char* text, std::uint32_t* address) {
   return true;
 }
 
+bool ParseStrict(bool ipv6, const char* text, void* bytes) {
+  return ::inet_pton(ipv6 ? AF_INET6 : AF_INET, text, bytes) == 1;
+}
+
 bool ListInterfaces(std::vector<Interface>* interfaces) {
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) return false;

@@ -103,6 +103,9 @@ bool ServiceByName(const char* name, const char* protocol, std::string* official
                    std::string* official_protocol, std::uint16_t* port_network_order);
 // inet_aton's reading of a dotted address (network byte order).
 bool ParseDotted(const char* text, std::uint32_t* address);
+// inet_pton's strict forms: four decimal parts for IPv4, no scope for IPv6;
+// the address's bytes in network order (4 or 16).
+bool ParseStrict(bool ipv6, const char* text, void* bytes);
 
 // The machine's interfaces and addresses.
 struct V4Address {

@@ -764,6 +764,13 @@ int GetNameInfo(const SOCKADDR* addr, int addrlen, char* host, DWORD hostlen, ch
     return WSA_NOT_ENOUGH_MEMORY;
   }
 }
+// Needs no WSAStartup, as on Windows.
+int InetPton(int family, const char* text, void* buffer) {
+  if (family != AF_INET && family != AF_INET6) return Fail(WSAEAFNOSUPPORT);
+  if (!text || !buffer) return Fail(WSAEFAULT);
+  return os::ParseStrict(family == AF_INET6, text, buffer) ? 1 : 0;
+}
+
 char* InetNtoa(IN_ADDR address) {
   try {
     return InetNtoaUnguarded(address);
@@ -809,6 +816,7 @@ const modules::SystemExport kSocketExports[] = {
 // Protocol-independent name resolution: Winsock 2 only.
 const modules::SystemExport kResolverExports[] = {
     PAL_SOCKET_EXPORT("getaddrinfo", GetAddrInfo),
+    PAL_SOCKET_EXPORT("inet_pton", InetPton),
     PAL_SOCKET_EXPORT("getnameinfo", GetNameInfo),
     PAL_SOCKET_EXPORT("freeaddrinfo", FreeAddrInfo),
 };

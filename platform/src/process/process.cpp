@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -125,6 +127,32 @@ bool StandardHandles(const STARTUPINFOW& startup, BOOL inherit_handles, DWORD cr
 }  // namespace
 
 namespace {
+// A Windows exit code has 32 bits, a Linux one 8: a program of the layer
+// hands its whole code to the starter through a pipe whose descriptor the
+// starter names in the environment. The descriptor is taken out of the
+// environment and closed on exec at load, so that the program's own children
+// cannot write into their grandparent's pipe.
+constexpr char kExitCodeFdVariable[] = "PAL_EXIT_CODE_FD";
+int g_exit_code_fd = [] {
+  const char* text = ::getenv(kExitCodeFdVariable);
+  if (!text) return -1;
+  int fd = std::atoi(text);
+  ::unsetenv(kExitCodeFdVariable);
+  if (fd <= 2 || ::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return -1;
+  return fd;
+}();
+
+// The caller's environment without a starter's descriptor, with ours.
+std::vector<char*> ChildEnvironment(std::string* own) {
+  std::vector<char*> env;
+  size_t length = sizeof(kExitCodeFdVariable) - 1;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, kExitCodeFdVariable, length) != 0 || (*e)[length] != '=') env.push_back(*e);
+  env.push_back(own->data());
+  env.push_back(nullptr);
+  return env;
+}
+
 void (*g_start_hook)(void*) = nullptr;
 void* g_start_hook_context = nullptr;
 }  // namespace
@@ -179,18 +207,36 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
       folder = dir->string();
       posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
+    int exit_pipe[2];
+    if (::pipe2(exit_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    // dup2 onto itself clears close-on-exec in the child only.
+    posix_spawn_file_actions_adddup2(&actions, exit_pipe[1], exit_pipe[1]);
+    std::string own = std::string(kExitCodeFdVariable) + "=" + std::to_string(exit_pipe[1]);
+    std::vector<char*> env = ChildEnvironment(&own);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return Fail(rc == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    ::close(exit_pipe[1]);
+    if (rc != 0) {
+      ::close(exit_pipe[0]);
+      return Fail(rc == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    }
+    int exit_read = exit_pipe[0];
 
     auto process = std::make_shared<ProcessObject>();
     auto thread = std::make_shared<ProcessObject>();
-    std::thread([pid, process, thread] {
+    std::thread([pid, process, thread, exit_read] {
       int status = 0;
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
       DWORD code = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status)) : 0xC000013A;  // killed: as by Ctrl+C
+      DWORD whole = 0;
+      if (WIFEXITED(status) && ::read(exit_read, &whole, sizeof whole) == sizeof whole && (whole & 0xFF) == code)
+        code = whole;
+      ::close(exit_read);
       process->exit_code = code;
       thread->exit_code = code;
       thread->Complete();
@@ -209,6 +255,14 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
 
 PAL_EXPORT HANDLE GetCurrentProcess() {
   return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+}
+
+PAL_EXPORT void ExitProcess(UINT exit_code) {
+  if (g_exit_code_fd >= 0) {
+    DWORD whole = exit_code;
+    [[maybe_unused]] ssize_t written = ::write(g_exit_code_fd, &whole, sizeof whole);
+  }
+  std::exit(static_cast<int>(exit_code & 0xFF));
 }
 
 PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code) {

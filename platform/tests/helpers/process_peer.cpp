@@ -3,17 +3,18 @@
 //   process_peer <exit code> [<Windows path> [<argument> ...]]
 //       writes each argument it got after the path, one per line, into the
 //       file at the Windows path (under the caller's root), then exits with
-//       the code.
+//       the code (any 32-bit number, "0x" for hexadecimal).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "pal/files.h"
+#include "pal/process.h"
 #include "pal/strings.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 100;
-  int code = std::atoi(argv[1]);
+  UINT code = static_cast<UINT>(std::strtoul(argv[1], nullptr, 0));
   if (argc >= 3) {
     std::string text;
     for (int i = 3; i < argc; ++i) text += std::string(argv[i]) + "\n";
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     CloseHandle(file);
   }
-  return code;
+  ExitProcess(code);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/EngineLog.h"
 #include "engine/RequestRecords.h"
+#include "install/SoftwareInstaller.h"
 #include "pal/modules.h"
 #include "pjl/IPSettings.h"
 #include "printers/Printer.h"
@@ -89,6 +90,15 @@ class CCommunicationIml {
   INT DetectDeviceOnNetwork();
   INT CheckPrinterMacAddress(const std::u16string& mac, const std::u16string& address);
   BOOL StoreFaxSettings(const FaxSettingsRecord& request);
+
+  // The software and scanner set-ups; a restart they report sets
+  // m_restartFlag. `installFolder` is the request's path (empty: the
+  // program files folder).
+  BOOL InstallSoftware(const std::u16string& command, INT index, const std::u16string& installFolder);
+  BOOL InstallScannerDriver();
+  BOOL UpdateScannerDriver();
+  CSoftwareInstaller m_softwareInstaller{m_osVersion};
+  CSetupRunner m_secondRunner;
 
   HMODULE m_hWlanLibrary = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> m_targetList;

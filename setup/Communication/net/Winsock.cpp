@@ -33,7 +33,7 @@ const WinsockApi* LoadReal() {
            Bind(module, "__WSAFDIsSet", &api.WSAFDIsSet) && Bind(module, "gethostname", &api.gethostname) &&
            Bind(module, "gethostbyname", &api.gethostbyname) && Bind(module, "getaddrinfo", &api.getaddrinfo) &&
            Bind(module, "freeaddrinfo", &api.freeaddrinfo) && Bind(module, "getnameinfo", &api.getnameinfo) &&
-           Bind(module, "inet_ntoa", &api.inet_ntoa);
+           Bind(module, "inet_ntoa", &api.inet_ntoa) && Bind(module, "inet_pton", &api.inet_pton);
   }();
   return bound ? &api : nullptr;
 }

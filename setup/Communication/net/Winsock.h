@@ -27,6 +27,7 @@ struct WinsockApi {
   LPFN_FREEADDRINFO freeaddrinfo;
   LPFN_GETNAMEINFO getnameinfo;
   LPFN_INET_NTOA inet_ntoa;
+  LPFN_INET_PTON inet_pton;
 };
 
 // The bound entry points; null when the library or a name is missing.

@@ -165,7 +165,22 @@ std::string ReadSandboxFile(const std::u16string& windowsPath) {
 
 void WriteSandboxFile(const std::u16string& windowsPath, const std::string& text) {
   auto path = pal::ToLinuxPath(windowsPath);
-  if (path) std::ofstream(*path, std::ios::binary) << text;
+  if (!path) return;
+  std::filesystem::create_directories(path->parent_path());
+  std::ofstream(*path, std::ios::binary) << text;
+}
+
+std::vector<std::string> ReadSandboxLines(const std::u16string& windowsPath) {
+  std::vector<std::string> lines;
+  std::string text = ReadSandboxFile(windowsPath);
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+bool SandboxPathExists(const std::u16string& windowsPath) {
+  auto path = pal::ToLinuxPath(windowsPath);
+  return path && std::filesystem::exists(std::filesystem::symlink_status(*path));
 }
 
 void InstallationTest::SetUp() {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pal/modules.h"
 #include "sandbox.h"
@@ -17,9 +18,14 @@ std::u16string ReadText(const std::filesystem::path& file);
 
 // Places a stand-in program at its Windows path under the sandbox root.
 void InstallProgram(const char* built, const std::u16string& windowsPath);
-// A file under the sandbox root by its Windows path, read or written whole.
+// A file under the sandbox root by its Windows path, read or written whole
+// (written with its missing folders).
 std::string ReadSandboxFile(const std::u16string& windowsPath);
 void WriteSandboxFile(const std::u16string& windowsPath, const std::string& text);
+// The file's lines (each ended by a line feed; none when it is missing).
+std::vector<std::string> ReadSandboxLines(const std::u16string& windowsPath);
+// Whether something (a link too, wherever it points) is at the path.
+bool SandboxPathExists(const std::u16string& windowsPath);
 
 // The print spooler of samples/setup/spooler/printers.ini: its drivers, the
 // Standard TCP/IP and USB ports in the port monitors' keys, and its printers.
