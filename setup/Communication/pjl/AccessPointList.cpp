@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/EngineTypes.h"
 #include "pal/strings.h"
 #include "pjl/USBConnect.h"
 
@@ -11,15 +12,6 @@ constexpr char16_t kSurveyInquiry[] = u"@PJL IWAWLSERCHRESULTGET\r\n";
 
 constexpr CodeByText kSecurityCodes[] = {{u"0", 1}, {u"1", 2}, {u"3", 3}, {u"6", 4}};
 constexpr CodeByText kSignalCodes[] = {{u"1", 1}, {u"2", 2}, {u"3", 3}};
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::u16string DataKey(INT n, const char16_t* field) { return pal::Format(u"%s %d %s", u"DATA", n, field); }
 
@@ -44,7 +36,7 @@ BOOL BuildSurveyRequest(std::u16string* command, std::vector<PjlReplyItem>* item
 
 INT LookupCodeByText(const CodeByText* table, size_t rows, std::u16string_view text) {
   for (size_t i = 0; table && i < rows; ++i)
-    if (EqualsNoCase(table[i].text, text)) return table[i].code;
+    if (engine::EqualsNoCase(table[i].text, text)) return table[i].code;
   return -1;
 }
 
@@ -80,8 +72,8 @@ BOOL CAccessPointList::ReadDataStatus() {
   dataStatus = -1;
   std::u16string value;
   if (!GetValue(u"DATASTATUS", &value)) return FALSE;
-  if (EqualsNoCase(value, u"1")) dataStatus = 1;
-  else if (EqualsNoCase(value, u"0")) dataStatus = 0;
+  if (engine::EqualsNoCase(value, u"1")) dataStatus = 1;
+  else if (engine::EqualsNoCase(value, u"0")) dataStatus = 0;
   return TRUE;
 }
 
@@ -127,15 +119,6 @@ BOOL CAccessPointList::GetValue(std::u16string_view key, std::u16string* value) 
 BOOL CAccessPointList::GetNumber(std::u16string_view key, INT* number) const {
   std::u16string value;
   if (!number || !GetValue(key, &value)) return FALSE;
-  // The leading decimal digits, with an optional sign; none give 0.
-  size_t at = 0;
-  bool negative = false;
-  if (at < value.size() && (value[at] == u'-' || value[at] == u'+')) negative = value[at++] == u'-';
-  long long result = 0;
-  for (; at < value.size() && value[at] >= u'0' && value[at] <= u'9'; ++at) {
-    result = result * 10 + (value[at] - u'0');
-    if (result > 0x7FFFFFFF) result = 0x7FFFFFFF;
-  }
-  *number = static_cast<INT>(negative ? -result : result);
+  *number = static_cast<INT>(engine::ToDecimal(value));
   return TRUE;
 }

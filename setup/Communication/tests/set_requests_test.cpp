@@ -32,9 +32,7 @@ class SetRequestsTest : public DeviceSettingsTest {
  protected:
   void SetUp() override {
     DeviceSettingsTest::SetUp();
-    engine_ = std::make_unique<CCommunicationIml>(EngineIni());
-    engine_->m_targetRecords.push_back(UsbTarget());
-    engine_->m_currentTarget = &engine_->m_targetRecords[0];
+    engine_ = EngineOnUsbTarget();
     // The IP stores ask the printer which command style it takes.
     UsbPrinter();
   }
@@ -109,9 +107,8 @@ TEST_F(SetRequestsTest, EachTitleStoresInTheTargetAndMarksItsBlockOnlyWhenStored
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine_ = std::make_unique<CCommunicationIml>(EngineIni());
-    engine_->m_targetRecords.push_back(UsbTarget());
-    engine_->m_currentTarget = c.target ? &engine_->m_targetRecords[0] : nullptr;
+    engine_ = EngineOnUsbTarget();
+    if (!c.target) engine_->m_currentTarget = nullptr;
     EXPECT_EQ(engine_->Set(c.request.c_str()), c.result);
     EXPECT_EQ(Pending(), c.pending);
     if (c.stored) c.stored(engine_->m_targetRecords[0]);

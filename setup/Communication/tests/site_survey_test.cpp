@@ -41,9 +41,7 @@ class SiteSurveyTest : public DeviceSettingsTest {
  protected:
   void SetUp() override {
     DeviceSettingsTest::SetUp();
-    engine_ = std::make_unique<CCommunicationIml>(EngineIni());
-    engine_->m_targetRecords.push_back(UsbTarget());
-    engine_->m_currentTarget = &engine_->m_targetRecords[0];
+    engine_ = EngineOnUsbTarget();
   }
   void TearDown() override {
     engine_.reset();
