@@ -128,12 +128,22 @@ TEST_F(EngineGatewayTest, ForwardsToTheSetupEngine) {
   ASSERT_EQ(Initialize(), TRUE);
   EXPECT_EQ(Export<CountFn>("EnumTarget")(u"<root><title>USB Connection</title></root>"), 0);
   EXPECT_EQ(Export<RequestFn>("Is")(u"<root><title>WLAN option</title></root>"), FALSE);
+  // No printer chosen: no site survey, no settings to store; the
+  // installation language needs none.
+  EXPECT_EQ(Export<CountFn>("Enum")(u"<root><title>Access Point List</title></root>"), -1);
+  EXPECT_EQ(Export<RequestFn>("Set")(u"<root><title>Set Panel Language</title><panel_language><language><id>1036</id>"
+                                     u"</language></panel_language></root>"),
+            FALSE);
+  EXPECT_EQ(Export<RequestFn>("Set")(u"<root><title>Installation Language</title><installation_language><language>"
+                                     u"<id>1041</id></language></installation_language></root>"),
+            TRUE);
   EXPECT_EQ(Terminate(), TRUE);
   std::ifstream log(ComDll() / "log" / "setupengine.log");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Initialize end, return value is TRUE"), std::string::npos);
   EXPECT_NE(text.find("  pRequest(in)=<root><title>WLAN option</title></root>"), std::string::npos);
   EXPECT_NE(text.find("Terminate end, return value is TRUE"), std::string::npos);
+  EXPECT_NE(text.find("Set()"), std::string::npos);
 }
 
 }  // namespace

@@ -30,9 +30,19 @@ using SearchHandler = INT (CCommunicationIml::*)();
 
 constexpr std::array<IsHandler, 18> kIsHandlers{};
 constexpr std::array<GetHandler, 17> kGetHandlers{};
-constexpr std::array<SetHandler, 9> kSetHandlers{};
+// "Set Wireless Network Profile" configures a printer found by Windows
+// Connect Now, which this engine does not search for yet.
+constexpr std::array<SetHandler, 9> kSetHandlers{nullptr,
+                                                 &CCommunicationIml::SetIpAddressSettings,
+                                                 &CCommunicationIml::SetWirelessNetworkSettings,
+                                                 nullptr,
+                                                 &CCommunicationIml::StartWirelessConnectionTest,
+                                                 &CCommunicationIml::QuitWirelessConnectionTest,
+                                                 &CCommunicationIml::SetFaxSettings,
+                                                 &CCommunicationIml::SetPanelLanguage,
+                                                 &CCommunicationIml::SetInstallationLanguage};
 constexpr std::array<ActionHandler, 19> kActionHandlers{};
-constexpr std::array<EnumHandler, 2> kEnumHandlers{};
+constexpr std::array<EnumHandler, 2> kEnumHandlers{nullptr, &CCommunicationIml::EnumAccessPoints};
 // One search per connection kind (1 USB, 2 network, 3 WSD, 5 USB for the
 // Wi-Fi set-up, 6 network with WSD).
 constexpr std::array<SearchHandler, 8> kSearchHandlers{
@@ -250,16 +260,19 @@ BOOL CCommunicationIml::Get(const WCHAR* pRequest, WCHAR* pData, DWORD cbBufferS
 }
 
 INT CCommunicationIml::Enum(const WCHAR* pRequest) {
+  static constexpr char16_t kName[] = u"CCommunicationIml::Enum";
+  OperationLog log(kName);
+  log.Line(u"%s start", kName);
   INT code = 0;
   if (!CParamDeserializer::XMLEnum(pRequest, code)) return 0;
   EnumHandler handler = HandlerFor(kEnumHandlers, code);
-  return handler ? (this->*handler)() : 0;
+  if (handler) return (this->*handler)();
+  log.Line(u"%s end", kName);
+  return 0;
 }
 
-BOOL CCommunicationIml::GetFirst(WCHAR*, DWORD, DWORD*) { return FALSE; }  // no access point list yet
-BOOL CCommunicationIml::GetNext(WCHAR*, DWORD, DWORD*) { return FALSE; }
-
 BOOL CCommunicationIml::Set(const WCHAR* pData) {
+  OperationLog(u"CCommunicationIml::Set").Line(u"Set()");
   INT code = 0;
   if (!CParamDeserializer::XMLSet(pData, code)) return FALSE;
   SetHandler handler = HandlerFor(kSetHandlers, code);

@@ -12,6 +12,7 @@
 #include "engine/RequestRecords.h"
 #include "install/SoftwareInstaller.h"
 #include "pal/modules.h"
+#include "pjl/AccessPointList.h"
 #include "pjl/IPSettings.h"
 #include "printers/Printer.h"
 #include "settings/DriverIni.h"
@@ -100,6 +101,16 @@ class CCommunicationIml {
   CSoftwareInstaller m_softwareInstaller{m_osVersion};
   CSetupRunner m_secondRunner;
 
+  // The Set requests by title, and the access-point list of Enum.
+  BOOL SetIpAddressSettings(const WCHAR* pData);
+  BOOL SetWirelessNetworkSettings(const WCHAR* pData);
+  BOOL StartWirelessConnectionTest(const WCHAR* pData);
+  BOOL QuitWirelessConnectionTest(const WCHAR* pData);
+  BOOL SetFaxSettings(const WCHAR* pData);
+  BOOL SetPanelLanguage(const WCHAR* pData);
+  BOOL SetInstallationLanguage(const WCHAR* pData);
+  INT EnumAccessPoints();
+
   HMODULE m_hWlanLibrary = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> m_targetList;
   std::unique_ptr<DeviceRecord> m_selectedDevice;
@@ -126,6 +137,7 @@ class CCommunicationIml {
   SnmpSearchOptions m_snmpOptions;
   INT m_installLanguageSet = 0;
   std::unique_ptr<CIPSettingsCheck> m_ipSettingsCheck = std::make_unique<CIPSettingsCheck>();
+  CAccessPointList m_accessPoints;
 
  private:
   void BindWlanLibrary();

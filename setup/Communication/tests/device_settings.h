@@ -63,6 +63,14 @@ class DeviceSettingsTest : public InstallationTest {
     return t;
   }
 
+  // An engine whose current target is that USB printer.
+  std::unique_ptr<CCommunicationIml> EngineOnUsbTarget() const {
+    auto engine = std::make_unique<CCommunicationIml>(EngineIni());
+    engine->m_targetRecords.push_back(UsbTarget());
+    engine->m_currentTarget = &engine->m_targetRecords[0];
+    return engine;
+  }
+
   std::unique_ptr<PjlDevice> device_;
 };
 

@@ -155,9 +155,10 @@ TEST_F(EngineExportsTest, CallsBeforeInitializeAnswerNothing) {
   EXPECT_EQ(Terminate(), TRUE);
 }
 
-// Every request of the installer goes through its export and is logged; the
-// requests whose handlers this engine does not have are answered as requests
-// it cannot carry out, and a search without a search finds nothing.
+// Every request of the installer goes through its export and is logged; with
+// no printer chosen, the requests whose handlers this engine does not have
+// or that need a printer are answered as requests it cannot carry out, and a
+// search without a search finds nothing.
 TEST_F(EngineExportsTest, EveryRequestIsLoggedAndAnsweredWithoutHandlers) {
   ASSERT_EQ(Initialize(), TRUE);
   std::vector<WCHAR> buffer(4096, u'\0');
@@ -181,10 +182,12 @@ TEST_F(EngineExportsTest, EveryRequestIsLoggedAndAnsweredWithoutHandlers) {
       EXPECT_EQ(Export<RequestFn>("Is")(request.c_str()), FALSE);
     }
     if (exp == "Enum") {
-      EXPECT_EQ(Export<CountFn>("Enum")(request.c_str()), 0);
+      // The site survey needs a chosen printer.
+      EXPECT_EQ(Export<CountFn>("Enum")(request.c_str()), -1);
     }
     if (exp == "Set") {
-      EXPECT_EQ(Export<RequestFn>("Set")(request.c_str()), FALSE);
+      // Only the installation language needs no chosen printer.
+      EXPECT_EQ(Export<RequestFn>("Set")(request.c_str()), name == "Set/installation-language" ? TRUE : FALSE);
     }
     if (exp == "Action") {
       EXPECT_EQ(Export<RequestFn>("Action")(request.c_str()), FALSE);

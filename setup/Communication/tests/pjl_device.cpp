@@ -70,6 +70,10 @@ PjlDevice::PjlDevice(const std::string& sample) {
       section = line.substr(1, line.find(']') - 1);
       continue;
     }
+    if (section == "IWAWLSERCHRESULTGET") {
+      state_.survey.push_back(line);
+      continue;
+    }
     size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     std::string key = line.substr(0, equals), value = line.substr(equals + 1);
@@ -178,6 +182,8 @@ std::string PjlDevice::Answer(const std::string& packet) {
         }
         if (s.dhcpDelayReads > 0) --s.dhcpDelayReads;
         section(line, values);
+      } else if (line == "@PJL IWAWLSERCHRESULTGET") {
+        section(line, s.survey);
       } else if (line.rfind("@PJL DINQUIRE ", 0) == 0) {
         auto it = s.fax.find(line.substr(14));
         section(line, {it == s.fax.end() ? "?" : it->second});

@@ -34,6 +34,7 @@ struct PjlDeviceState {
   std::map<std::string, std::string> fax;     // DINQUIRE values; a missing key answers "?"
   std::string dhcpAddress;                    // what DHCP or AUTONET gives (hex)
   std::string wirelessLinkLocal;              // the wireless interface's link-local address
+  std::vector<std::string> survey;            // reply lines of the site survey's result
   bool silent = false;                        // reads packets, answers nothing
   int dhcpDelayReads = 0;                     // IWATCPIP reads after a reboot that still show 00000000
 

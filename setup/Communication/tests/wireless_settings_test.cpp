@@ -23,9 +23,7 @@ class WirelessTestTest : public DeviceSettingsTest {
  protected:
   void SetUp() override {
     DeviceSettingsTest::SetUp();
-    engine_ = std::make_unique<CCommunicationIml>(EngineIni());
-    engine_->m_targetRecords.push_back(UsbTarget());
-    engine_->m_currentTarget = &engine_->m_targetRecords[0];
+    engine_ = EngineOnUsbTarget();
     engine_->m_currentTarget->wireless.ssid = u"Orbel Office";
     engine_->m_currentTarget->wireless.security = 3;
     engine_->m_currentTarget->wireless.passPhrase = u"correct horse battery";
