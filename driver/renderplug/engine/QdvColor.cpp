@@ -609,6 +609,124 @@ int QdvShowProfileMessage(HMODULE resources, const WCHAR* profile_path, int resu
   return answer == IDOK ? 0 : result;
 }
 
+// ---- settings ----
+
+int QdvReadColorSettings(QdvColorParams* params, QdvContext* context, DWORD dual_colour_pair, DWORD page_colour_kind) {
+  if (!params) return -1;
+  *params = QdvColorParams{};
+  bool readable = true;
+  // Switches the engine's item table does not list are read as 32-bit
+  // capability values.
+  auto item = [&](WORD number) -> DWORD {
+    bool unlisted = number == 1305 || number == 1314 || number == 1326 || number == 1327;
+    ULONGLONG v = unlisted ? QdvGetItemValue(context, number, 1, 4) : QdvGetItemValue(context, number, 0, 0);
+    if (v == kQdvNoValue) readable = false;
+    return static_cast<DWORD>(v);
+  };
+  auto setting = [&](WORD number) { return static_cast<int>(static_cast<int16_t>(item(number))); };
+  auto text = [&](WORD number, WCHAR* out) {
+    WORD type = 0, length = 0;
+    BYTE value[16] = {};
+    const WCHAR* t = nullptr;
+    if (QdvGetItem(number, context, &type, &length, value) == 0 && type == 6) std::memcpy(&t, value, sizeof t);
+    if (!t || !t[0]) return false;
+    size_t n = std::min<size_t>(std::char_traits<char16_t>::length(t), 259);
+    std::copy(t, t + n, out);
+    out[n] = 0;
+    return true;
+  };
+  WORD flags = 0;
+  DWORD mode = item(270), per_class = item(1314), classes = item(273);
+  DWORD gray1 = item(1326), gray2 = item(1327);
+  if (!readable) return -1;
+  if (per_class == 1) {
+    const WORD items[3][3] = {{275, 279, 283}, {276, 280, 284}, {277, 281, 285}};
+    const WORD colour[3] = {kQdvColorClass1, kQdvColorClass2, kQdvColorClass3};
+    const WORD gray[3] = {kQdvColorClass1Gray, kQdvColorClass2Gray, 0};
+    const DWORD gray_switch[3] = {gray1, gray2, 0};
+    for (int c = 0; c < 3; ++c) {
+      if (!(classes & (1u << c))) continue;
+      QdvColorAdjustParams& a = params->adjust[c + 1];
+      a = {setting(items[c][0]), setting(items[c][1]), setting(items[c][2])};
+      if (a.brightness || a.saturation || a.contrast) {
+        flags |= colour[c];
+        if (mode != 1 && gray_switch[c] == 1) flags |= gray[c];
+      }
+    }
+  } else if (classes & 7) {
+    params->adjust[0] = {setting(274), setting(278), setting(282)};
+    flags |= kQdvColorShared;
+    if (mode != 1 && (gray1 == 1 || gray2 == 1)) flags |= kQdvColorSharedGray;
+  }
+  DWORD model = item(286);
+  if (model == 1) {
+    DWORD temperature = item(287), gamma = item(288);
+    const int temperatures[] = {5000, 6500, 9300};
+    const int gammas[] = {10, 14, 18, 22, 26};
+    // Indexes 3-5 of the temperature and 5-9 of the gamma have no entry.
+    if (temperature < 3 && gamma < 5) {
+      params->temperature = temperatures[temperature];
+      params->gamma = gammas[gamma];
+      flags |= kQdvColorMonitor;
+    }
+  } else if (model == 2) {
+    bool first = text(1832, params->profile[0]);
+    if (item(1303) == 1 && first) flags |= kQdvColorIcc1;
+    if (item(1304) == 1) {
+      DWORD same = item(1305);
+      if (same == 1 && first) {
+        std::copy(params->profile[0], params->profile[0] + 260, params->profile[1]);
+        flags |= kQdvColorIcc2;
+      } else if (same == 0 && text(1833, params->profile[1])) {
+        flags |= kQdvColorIcc2;
+      }
+    }
+  }
+  params->enhancement_level = static_cast<WORD>(item(291));
+  if (params->enhancement_level != 0) {
+    flags |= kQdvColorEnhance;
+    if (dual_colour_pair != 0 && page_colour_kind != 1) flags = (flags & ~kQdvColorEnhance) | kQdvColorTwoColour;
+  }
+  if (!readable) return -1;
+  params->flags = flags;
+  return 0;
+}
+
+int QdvCreateColorPipeline(QdvColorPipeline* record, QdvContext* context, HMODULE resources,
+                           const WCHAR* driver_folder, DWORD dual_colour_pair, DWORD page_colour_kind,
+                           bool interactive) {
+  if (!record) return -1;
+  *record = QdvColorPipeline{};
+  QdvColorParams params{};
+  if (QdvReadColorSettings(&params, context, dual_colour_pair, page_colour_kind) != 0) return -1;
+  WCHAR named[2][260];
+  std::memcpy(named, params.profile, sizeof named);
+  for (;;) {
+    // A path that may not be opened is an unusable profile like any other.
+    for (int slot = 0; slot < 2; ++slot) {
+      WORD bit = slot == 0 ? kQdvColorIcc1 : kQdvColorIcc2;
+      WCHAR resolved[260];
+      if (!(params.flags & bit)) continue;
+      if (QdvResolveProfilePath(params.profile[slot], driver_folder, resolved, 260))
+        std::copy(resolved, resolved + 260, params.profile[slot]);
+      else
+        params.profile[slot][0] = 0;
+    }
+    int built = QdvBuildColorPipeline(record, params);
+    if (built == 0) break;
+    int slot = built == -3 ? 0 : 1;
+    int answer = QdvShowProfileMessage(resources, named[slot], built, interactive);
+    QdvFreeColorPipeline(record);
+    if (answer != 0) return answer;
+    // Go on without that profile.
+    params.flags &= static_cast<WORD>(~(slot == 0 ? kQdvColorIcc1 : kQdvColorIcc2));
+  }
+  record->colour_mode = static_cast<WORD>(QdvGetItemValue(context, 270, 0, 0));
+  record->gray_detect = static_cast<WORD>(QdvGetItemValue(context, 455, 0, 0));
+  record->black_white = static_cast<WORD>(QdvGetItemValue(context, 454, 0, 0));
+  return 0;
+}
+
 // ---- record ----
 
 int QdvBuildColorPipeline(QdvColorPipeline* record, const QdvColorParams& params) {

@@ -116,6 +116,23 @@ bool QdvResolveProfilePath(const WCHAR* setting, const WCHAR* driver_folder, WCH
 int QdvShowProfileMessage(HMODULE resources, const WCHAR* profile_path, int result, bool interactive);
 bool QdvColorWarningsInteractive();
 
+// ---- settings ----
+struct QdvContext;
+// Fills the flags and adjustment parameters from the job's items. The job's
+// dual-colour pair and the page colour kind decide whether the image
+// enhancement gives way to the two-colour table. Any unreadable item stops
+// with no flags (-1).
+int QdvReadColorSettings(QdvColorParams* params, QdvContext* context, DWORD dual_colour_pair, DWORD page_colour_kind);
+
+// Reads the settings and builds the record at job-output set-up: profile
+// paths outside the colour and driver folders count as unusable profiles,
+// and an unusable profile asks QdvShowProfileMessage. 0, or the negative
+// result of the build when the job's colour set-up fails (the record is then
+// empty).
+int QdvCreateColorPipeline(QdvColorPipeline* record, QdvContext* context, HMODULE resources,
+                           const WCHAR* driver_folder, DWORD dual_colour_pair, DWORD page_colour_kind,
+                           bool interactive);
+
 // ---- record ----
 // Builds every slot the flags ask for. 0, -3 first profile unusable, -4
 // second unusable, -7 no memory for the two-colour table.

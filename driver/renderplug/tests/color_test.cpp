@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "QdvColor.h"
+#include "engine/Qdv.h"
+#include "fake_items.h"
 #include "pal/files.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -606,5 +610,121 @@ TEST(ColorConversion, RunsOverSixtyFiveThousandPixelsAreRefused) {
   EXPECT_EQ(pixels[0], 7);
   EXPECT_EQ(QdvConvertImagePixels(&record, pixels.data(), 65535, false), 1);
 }
+
+
+// ---- settings ----
+
+namespace settings {
+
+struct Context {
+  Context() {
+    std::memset(&c, 0, sizeof c);
+    c.start_tag = c.end_tag = kQdvTag;
+    c.items = &model;
+    model.values[293] = 2;  // a job kind that carries the colour settings
+  }
+  QdvContext c;
+  engine_test::FakeItems model;
+};
+
+DWORD Signed(int v) { return static_cast<WORD>(static_cast<int16_t>(v)); }
+
+TEST(ColorSettings, FlagsFromTheItems) {
+  struct Case {
+    const char* name;
+    std::map<WORD, DWORD> values;
+    std::map<WORD, std::u16string> texts;
+    DWORD dual_pair, page_kind;
+    WORD flags;
+  } cases[] = {
+      {"nothing asked", {}, {}, 0, 0, 0},
+      {"per class: text with gray, graphics without",
+       {{1314, 1}, {273, 3}, {275, Signed(-20)}, {280, 10}, {1326, 1}},
+       {},
+       0,
+       0,
+       kQdvColorClass1 | kQdvColorClass1Gray | kQdvColorClass2},
+      {"per class: zero settings set nothing", {{1314, 1}, {273, 7}, {1326, 1}, {1327, 1}}, {}, 0, 0, 0},
+      {"per class: no gray adjustment in monochrome",
+       {{1314, 1}, {273, 2}, {270, 1}, {284, 30}, {1327, 1}},
+       {},
+       0,
+       0,
+       kQdvColorClass2},
+      {"shared with gray", {{273, 4}, {1327, 1}}, {}, 0, 0, kQdvColorShared | kQdvColorSharedGray},
+      {"monitor 9300 K gamma 2.6", {{286, 1}, {287, 2}, {288, 4}}, {}, 0, 0, kQdvColorMonitor},
+      {"monitor temperature index 3 has no entry", {{286, 1}, {287, 3}, {288, 1}}, {}, 0, 0, 0},
+      {"first profile", {{286, 2}, {1303, 1}}, {{1832, u"office.icc"}}, 0, 0, kQdvColorIcc1},
+      {"second profile is the first", {{286, 2}, {1304, 1}, {1305, 1}}, {{1832, u"a.icc"}}, 0, 0, kQdvColorIcc2},
+      {"second profile of its own",
+       {{286, 2}, {1303, 1}, {1304, 1}, {1305, 0}},
+       {{1832, u"a.icc"}, {1833, u"b.icc"}},
+       0,
+       0,
+       kQdvColorIcc1 | kQdvColorIcc2},
+      {"profile switch without a path", {{286, 2}, {1303, 1}}, {}, 0, 0, 0},
+      {"enhancement", {{291, 2}}, {}, 0, 0, kQdvColorEnhance},
+      {"two colours replace the enhancement", {{291, 2}}, {}, 1, 0, kQdvColorTwoColour},
+      {"not on a monochrome page", {{291, 2}}, {}, 1, 1, kQdvColorEnhance},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Context ctx;
+    for (const auto& [k, v] : c.values) ctx.model.values[k] = v;
+    for (const auto& [k, v] : c.texts) ctx.model.texts[k] = v;
+    QdvColorParams params{};
+    ASSERT_EQ(QdvReadColorSettings(&params, &ctx.c, c.dual_pair, c.page_kind), 0);
+    EXPECT_EQ(params.flags, c.flags);
+  }
+}
+
+TEST(ColorSettings, ValuesOfTheModels) {
+  Context ctx;
+  ctx.model.values = {{293, 2}, {286, 1}, {287, 0}, {288, 1}, {1314, 1}, {273, 1}, {275, Signed(-100)}};
+  QdvColorParams params{};
+  ASSERT_EQ(QdvReadColorSettings(&params, &ctx.c, 0, 0), 0);
+  EXPECT_EQ(params.temperature, 5000);
+  EXPECT_EQ(params.gamma, 14);
+  EXPECT_EQ(params.adjust[1].brightness, -100);
+}
+
+class ColorSetUp : public pal::test::SandboxTest {};
+
+TEST_F(ColorSetUp, RemoteOrUnusableProfileGoesOnWithoutItInTheSpooler) {
+  for (const char16_t* path : {u"\\\\server\\share\\office.icc", u"absent.icc"}) {
+    SCOPED_TRACE(pal::ToUtf8(path));
+    Context ctx;
+    ctx.model.values = {{293, 2}, {286, 2}, {1303, 1}, {455, 3}};
+    ctx.model.texts[1832] = path;
+    QdvColorPipeline record{};
+    EXPECT_EQ(QdvCreateColorPipeline(&record, &ctx.c, nullptr, u"C:\\Drivers", 0, 0, false), 0);
+    EXPECT_EQ(record.icc[0], nullptr);
+    EXPECT_EQ(record.flags & kQdvColorIcc1, 0);
+    EXPECT_EQ(record.gray_detect, 3);
+    QdvFreeColorPipeline(&record);
+  }
+}
+
+TEST_F(ColorSetUp, ProfileByNameFromTheColourFolder) {
+  cmsHPROFILE made = DeviceProfile();
+  WriteFile(u"device.icc", SaveV2(made));
+  cmsCloseProfile(made);
+  Context ctx;
+  ctx.model.values = {{293, 2}, {286, 2}, {1303, 1}, {1304, 1}, {1305, 1}};
+  ctx.model.texts[1832] = u"device.icc";
+  QdvColorPipeline record{};
+  ASSERT_EQ(QdvCreateColorPipeline(&record, &ctx.c, nullptr, nullptr, 0, 0, false), 0);
+  ASSERT_NE(record.icc[0], nullptr);
+  EXPECT_EQ(record.icc[1], record.icc[0]);  // one model serves both slots
+  // The device's own profile leaves lit colours where they are.
+  BYTE pixel[3] = {60, 120, 200};
+  EXPECT_EQ(QdvConvertPixels(&record, kQdvClassGraphics, pixel, 1, false, false), 1);
+  EXPECT_NEAR(pixel[0], 60, 1);
+  EXPECT_NEAR(pixel[1], 120, 1);
+  EXPECT_NEAR(pixel[2], 200, 1);
+  QdvFreeColorPipeline(&record);
+}
+
+}  // namespace settings
 
 }  // namespace
