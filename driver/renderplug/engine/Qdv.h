@@ -153,6 +153,7 @@ void QdvLeaveLock(int index);
 void QdvSetModuleHandle(HMODULE module);
 bool QdvGetModuleFolder(WCHAR* buffer, DWORD size);
 bool QdvIsSplwow64Process();
+bool QdvIsSpoolerProcess();
 bool IsFullHookHost();
 bool QdvGetDebugLogFolder(WCHAR* buffer, DWORD size);
 bool QdvParseNumber(const WCHAR* text, DWORD* value);

@@ -109,6 +109,11 @@ bool QdvIsSplwow64Process() {
   return name == u"splwow64" || name == u"splwow64.exe";
 }
 
+bool QdvIsSpoolerProcess() {
+  std::u16string name = Lower(ProcessName());
+  return name == u"spoolsv" || name == u"spoolsv.exe";
+}
+
 // The two full-hook hosts are configuration of the system; none is
 // configured here, so every host receives the plug-in's short hook table.
 bool IsFullHookHost() { return false; }
