@@ -1,6 +1,7 @@
 #include "DevmodeLog.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "description/DxdSingleton.h"
@@ -41,50 +42,56 @@ void DumpPart(std::ostream& log, HANDLE printer, const void* part) {
 }  // namespace
 
 void TracePublicDevmode(std::ostream& log, DWORD flags, const DEVMODEW* devmode) {
-  if (flags & kLogPublicDevmode) {
+  using Dump = void (*)(std::ostream&, const DEVMODEW*);
+  const std::pair<DWORD, Dump> blocks[] = {{kLogPublicDevmode, &DumpPublicDevmode},
+                                           {kLogDevmodeFields, &DumpDevmodeFields}};
+  for (const auto& [flag, dump] : blocks) {
+    if (!(flags & flag)) continue;
     if (devmode)
-      DumpPublicDevmode(log, devmode);
-    else
-      log << "lpDevmode = NULL";
-    log << std::endl;
-  }
-  if (flags & kLogDevmodeFields) {
-    if (devmode)
-      DumpDevmodeFields(log, devmode);
+      dump(log, devmode);
     else
       log << "lpDevmode = NULL";
     log << std::endl;
   }
 }
 
-void LogPdevCall(const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* manager) {
+namespace {
+
+// One record: its caption and the public DEVMODE trace, then what `rest`
+// adds, written only while the log's flag word holds `flag`.
+template <typename Rest>
+void Record(DWORD flag, const char* caption, const DEVMODEW* devmode, Rest rest) {
   const DWORD flags = GetLogFlags();
-  if (!(flags & kLogPdevCalls)) return;
+  if (!(flags & flag)) return;
   CLog log;
   log << caption << std::endl;
   TracePublicDevmode(log, flags, devmode);
-  if (flags & kLogPrivateDevmode) DumpPrivateDevmodeEx(log, manager);
+  rest(log, flags);
+}
+
+}  // namespace
+
+void LogPdevCall(const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* manager) {
+  Record(kLogPdevCalls, caption, devmode, [&](std::ostream& log, DWORD flags) {
+    if (flags & kLogPrivateDevmode) DumpPrivateDevmodeEx(log, manager);
+  });
 }
 
 void LogDevModeConvert(const OEMDMPARAM* param) {
-  const DWORD flags = GetLogFlags();
-  if (!(flags & kLogDevModeConvert) || !param) return;
-  CLog log;
-  log << "<COemUni3::DevMode OEMDM_CONVERT> in" << std::endl;
-  TracePublicDevmode(log, flags, param->pPublicDMIn);
-  DumpPart(log, param->hPrinter, param->pOEMDMIn);
+  if (!param) return;
+  Record(kLogDevModeConvert, "<COemUni3::DevMode OEMDM_CONVERT> in", param->pPublicDMIn,
+         [&](std::ostream& log, DWORD) { DumpPart(log, param->hPrinter, param->pOEMDMIn); });
 }
 
 void LogDevModeMerge(const OEMDMPARAM* param) {
-  const DWORD flags = GetLogFlags();
-  if (!(flags & kLogDevModeMerge) || !param) return;
-  CLog log;
-  log << "<COemUni3::DevMode OEMDM_MERGE> out" << std::endl;
-  TracePublicDevmode(log, flags, param->pPublicDMOut);
-  log << "OEMDMIn:" << std::endl;
-  DumpPart(log, param->hPrinter, param->pOEMDMIn);
-  log << "OEMDMOut:" << std::endl;
-  DumpPart(log, param->hPrinter, param->pOEMDMOut);
+  if (!param) return;
+  Record(kLogDevModeMerge, "<COemUni3::DevMode OEMDM_MERGE> out", param->pPublicDMOut,
+         [&](std::ostream& log, DWORD) {
+           log << "OEMDMIn:" << std::endl;
+           DumpPart(log, param->hPrinter, param->pOEMDMIn);
+           log << "OEMDMOut:" << std::endl;
+           DumpPart(log, param->hPrinter, param->pOEMDMOut);
+         });
 }
 
 }  // namespace Kvpf

@@ -3,6 +3,8 @@
 // record is written only when its flag is in the log's flag word.
 #pragma once
 
+#include <ostream>
+
 #include "model/IDeviceModelMgr.h"
 #include "pal/printdriver.h"
 
