@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Bridge.h"
+#include "DevmodeLog.h"
 #include "description/DxdSingleton.h"
 #include "pal/files.h"
 #include "pal/registry.h"
@@ -242,6 +243,7 @@ COemPDEVUni* EnablePdev(DEVOBJ* devobj, PWSTR printer_name, ULONG pattern_count,
     delete pdev;
     return nullptr;
   }
+  LogPdevCall("<COemUni3::EnablePDEV> in", devobj->pPublicDM, pdev->Manager());
   if (QdvIsSplwow64Process()) AdjustForSplwow64(pdev);
   CModifyDevmode(pdev->Manager()).SyncFeaturesWithPublicDevmode();
   std::string allowed, colour;
@@ -255,6 +257,7 @@ COemPDEVUni* EnablePdev(DEVOBJ* devobj, PWSTR printer_name, ULONG pattern_count,
   QdvTraceOut("DrvEnablePDEV RetValue = 0x%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(context)));
   QdvTraceElapsed("DrvEnablePDEV");
   pdev->SetContext(context);
+  LogPdevCall("<COemUni3::EnablePDEV> out", devobj->pPublicDM, pdev->Manager());
   if (cache && cache->valid) *cache = PdevAdjustmentCache{};
   return pdev;
 }
@@ -318,6 +321,7 @@ int ComputeSurfaceSize(DEVOBJ* devobj, IPrintCoreHelperUni* helper, LONG* width,
   }
   int r = 0;
   if (pdev->Bind(devobj, helper)) {
+    LogPdevCall("<COemUni3::GetPDEVAdjustment> in", devobj->pPublicDM, pdev->Manager());
     QdvTraceIn("GetSurfaceSize");
     r = QdvGetSurfaceSize(devobj->hEngine, devobj->hPrinter, pdev, width, height, offsets);
     QdvTraceOut("GetSurfaceSize RetValue = %d", r);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "DevmodeLog.h"
 #include "DocHooks.h"
 #include "OemPDEV.h"
 #include "engine/Qdv.h"
@@ -96,7 +97,10 @@ class COemUni3 final : public IPrintOemUni3 {
       if (!devmode_) devmode_ = std::make_unique<Kvpf::CDevmodeHandler>(param->hPrinter, Kvpf::kMergeModeRenderer);
       Kvpf::CoreHelpers helpers;
       helpers.uni = core_;
-      return devmode_->DevMode(mode, param, helpers);
+      if (mode == OEMDM_CONVERT) Kvpf::LogDevModeConvert(param);
+      HRESULT hr = devmode_->DevMode(mode, param, helpers);
+      if (mode == OEMDM_MERGE) Kvpf::LogDevModeMerge(param);
+      return hr;
     });
   }
 

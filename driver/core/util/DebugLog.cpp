@@ -153,6 +153,11 @@ DWORD GetLogMode() {
   return State().mode;
 }
 
+DWORD GetLogFlags() {
+  DecideMode();
+  return State().mode != 0 ? State().level : 0;
+}
+
 std::u16string CLog::LogFolder(DWORD mode, const std::string& file_name) {
   // The system drive's root is open to every user; the user's own local
   // application data is not.
@@ -265,12 +270,8 @@ void DumpPublicDevmode(std::ostream& log, const DEVMODEW* dm) {
   field("dmPanningHeight", dm->dmPanningHeight);
 }
 
-void DumpDevmodeFields(std::ostream& log, const DEVMODEW* dm) {
-  if (!dm) return;
-  static const struct {
-    DWORD bit;
-    const char* name;
-  } kBits[] = {
+std::span<const DevmodeFieldName> DevmodeFieldNames() {
+  static constexpr DevmodeFieldName kNames[] = {
       {0x1, "dmOrientation"},
       {0x2, "dmPaperSize"},
       {0x4, "dmPaperLength"},
@@ -301,9 +302,15 @@ void DumpDevmodeFields(std::ostream& log, const DEVMODEW* dm) {
       {0x10000000, "dmPanningHeight"},
       {0x20000000, "dmDisplayFixedOutPut"},
   };
+  return kNames;
+}
+
+void DumpDevmodeFields(std::ostream& log, const DEVMODEW* dm) {
+  if (!dm) return;
   log << "<dmFields>\n";
   log.flush();
-  for (const auto& b : kBits) WriteLogField(log, b.name, (dm->dmFields & b.bit) ? "ON" : "OFF");
+  for (const DevmodeFieldName& b : DevmodeFieldNames())
+    WriteLogField(log, b.name, (dm->dmFields & b.bit) ? "ON" : "OFF");
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <string>
 
@@ -26,6 +27,14 @@ void SetLogEnabler(const std::u16string& folder, DWORD flag, DWORD expiry, const
 void SetLogConfigPath(const std::u16string& cfg_path);
 DWORD GetLogLevel();
 DWORD GetLogMode();
+// The flag word callers test before they write a record: the level while
+// the log is on, 0 while it is off. The switch is decided on the way.
+DWORD GetLogFlags();
+
+// Flag bits of the dump records.
+inline constexpr DWORD kLogPublicDevmode = 0x1;
+inline constexpr DWORD kLogDevmodeFields = 0x2;
+inline constexpr DWORD kLogPrivateDevmode = 0x4;
 
 class CLog : public std::ostream {
  public:
@@ -48,6 +57,14 @@ class CLog : public std::ostream {
  private:
   void Attach(const char* file_name);
 };
+
+// The bits of a DEVMODE's dmFields and the names every dump of them prints,
+// spellings included (0x8000000 has none).
+struct DevmodeFieldName {
+  DWORD bit;
+  const char* name;
+};
+std::span<const DevmodeFieldName> DevmodeFieldNames();
 
 // "<name padded to 25>=  <value>" with a line feed, flushed.
 void WriteLogField(std::ostream& log, const std::string& name, const std::string& value);

@@ -14,6 +14,7 @@
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "pal/time.h"
+#include "util/DebugLog.h"
 
 namespace {
 
@@ -132,23 +133,6 @@ int CallLine(const char* head, bool stop, const char* format, va_list args) {
     QueryPerformanceCounter(&g_start);
   return WriteLine(head + text);
 }
-
-struct FieldName {
-  DWORD bit;
-  const char* name;
-};
-constexpr FieldName kFields[] = {
-    {0x1, "dmOrientation"},      {0x2, "dmPaperSize"},         {0x4, "dmPaperLength"},
-    {0x8, "dmPaperWidth"},       {0x10, "dmScale"},            {0x20, "dmPosition"},
-    {0x40, "dmNup"},             {0x80, "dmDisplayOrientation"}, {0x100, "dmCopies"},
-    {0x200, "dmDefaultSource"},  {0x400, "dmPrintQuality"},    {0x800, "dmColor"},
-    {0x1000, "dmDuplex"},        {0x2000, "dmYResolution"},    {0x4000, "dmTTOption"},
-    {0x8000, "dmCollate"},       {0x10000, "dmFormName"},      {0x20000, "dmLogPixels"},
-    {0x40000, "dmBitsPerPel"},   {0x80000, "dmPelsWidth"},     {0x100000, "dmPelsheight"},
-    {0x200000, "dmDisplayFlags"}, {0x400000, "dmDisplayFrequen"}, {0x800000, "dmICMMetHod"},
-    {0x1000000, "dmICMintent"},  {0x2000000, "dmMediaType"},   {0x4000000, "dmDitherType"},
-    {0x10000000, "dmPanningHeight"}, {0x20000000, "dmDisplayFixedOutPut"},
-};
 
 std::string ItemLine(WORD item, WORD type, const void* value) {
   char line[600];
@@ -288,7 +272,7 @@ int QdvTraceItems(DWORD selector, const char* caption, QdvContext* context, cons
     if (!devmode) {
       WriteLine("lpDevmode = NULL");
     } else {
-      for (const auto& f : kFields)
+      for (const Kvpf::DevmodeFieldName& f : Kvpf::DevmodeFieldNames())
         WriteLine(std::string(f.name) + " = " + ((devmode->dmFields & f.bit) ? "ON" : "OFF"));
     }
   }

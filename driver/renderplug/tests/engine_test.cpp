@@ -1,5 +1,6 @@
 // The engine's items, trace log and unit conversions on a context of the
 // tests' own.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -213,6 +214,28 @@ TEST_F(TraceLog, ItemDumpsFollowTheirSelectorsAndExtraItems) {
   // 0x0517 is item 1303, listed once however often the section names it.
   EXPECT_EQ(log.find("[0x0517] = [42]\n"), log.rfind("[0x0517] = [42]\n"));
   EXPECT_NE(log.find("[0x0517] = [42]\n" + dashes), std::string::npos) << log;
+}
+
+// The DEVMODE block of a dump names every dmFields bit with the debug log's
+// spellings, or says that there is no DEVMODE.
+TEST_F(TraceLog, DevmodeFieldsBlockNamesEveryBit) {
+  Configure("Log=0x00000009\n");
+  Context ctx;
+  DEVMODEW dm{};
+  dm.dmFields = DM_ORIENTATION | DM_COLLATE | 0x8000000;
+  QdvTraceItems(0x10000, "<OUTPUT DEVMODE>", &ctx.c, &dm);
+  QdvTraceItems(0x10000, "<OLD DEVMODE>", &ctx.c, nullptr);
+  const std::string log = Log();
+  const size_t start = log.find("\nDEVMODE(dmFields)\n");
+  ASSERT_NE(start, std::string::npos) << log;
+  const std::string block = log.substr(start, log.find("---", start) - start);
+  for (const char* line : {"\ndmOrientation = ON\n", "\ndmPaperSize = OFF\n", "\ndmCollate = ON\n",
+                           "\ndmPelsheight = OFF\n", "\ndmICMMetHod = OFF\n", "\ndmDisplayFixedOutPut = OFF\n"})
+    EXPECT_NE(block.find(line), std::string::npos) << line << block;
+  EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 2 + 29) << "29 named bits; 0x8000000 has no line";
+  EXPECT_NE(log.find("<OLD DEVMODE>\n" + std::string(69, '-') + "\n\nDEVMODE(dmFields)\nlpDevmode = NULL\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

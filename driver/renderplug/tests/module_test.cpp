@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "OemPDEV.h"
+#include "log_outline.h"
 #include "settings/PrivateDevmode.h"
 #include "sample_engine.h"
 #include "sample_job_head.h"
@@ -180,6 +181,51 @@ TEST_F(RenderPlugin, DevModeSizesDefaultsAndMergesThePrivatePart) {
   EXPECT_EQ(plugin->DevMode(OEMDM_MERGE, &param), S_OK);
   EXPECT_EQ(reinterpret_cast<const Kvpf::PrivateDevmode*>(merged.data())->signature, Kvpf::kPrivateDevmodeSignature);
   EXPECT_EQ(plugin->DevMode(7, &param), S_OK);
+  plugin_->Release();
+  plugin_ = nullptr;
+  core->Release();
+}
+
+// With the sample configuration's Log word asking for them, a DevMode
+// conversion writes its input and a merge its output public DEVMODE with
+// both private parts, each part read over the printer's description.
+TEST_F(RenderPlugin, DebugLogRecordsTheDevmodesOfConversionAndMerge) {
+  engine_test::SampleEngine sample("0x00030007");
+  IPrintOemUni3* plugin = Plugin();
+  ASSERT_NE(plugin, nullptr);
+  pal::printcore::CoreModel model;
+  model.features.push_back({"PaperSize", {{"A4", {}}, {"LETTER", {}}}, "A4", {}});
+  IUnknown* core = pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::Unidrv);
+  plugin->PublishDriverInterface(core);
+  std::vector<BYTE> in = pal::printcore::CoreDevmode(core), out = in;
+  OEMDMPARAM param{};
+  param.cbSize = sizeof param;
+  param.hPrinter = sample.printer();
+  ASSERT_EQ(plugin->DevMode(OEMDM_SIZE, &param), S_OK);
+  std::vector<BYTE> part(param.cbBufSize);
+  param.pPublicDMIn = reinterpret_cast<DEVMODEW*>(in.data());
+  param.pPublicDMOut = reinterpret_cast<DEVMODEW*>(out.data());
+  param.pOEMDMOut = part.data();
+  ASSERT_EQ(plugin->DevMode(OEMDM_DEFAULT, &param), S_OK);
+  // The core hands the output part holding the default it asked for first.
+  std::vector<BYTE> converted = part, merged = part;
+  param.pOEMDMIn = part.data();
+  param.pOEMDMOut = converted.data();
+  ASSERT_EQ(plugin->DevMode(OEMDM_CONVERT, &param), S_OK);
+  param.pOEMDMOut = merged.data();
+  ASSERT_EQ(plugin->DevMode(OEMDM_MERGE, &param), S_OK);
+
+  const std::string log = core_test::ReadText(engine_test::DebugLogFile());
+  EXPECT_EQ(engine_test::Outline(log),
+            (std::vector<std::string>{"<COemUni3::DevMode OEMDM_CONVERT> in", "<PublicDevmode>", "<dmFields>",
+                                      "<PrivateDevmode>", "<COemUni3::DevMode OEMDM_MERGE> out", "<PublicDevmode>",
+                                      "<dmFields>", "OEMDMIn:", "<PrivateDevmode>", "OEMDMOut:",
+                                      "<PrivateDevmode>"}))
+      << log;
+  // Every part is the sample's: its output bin and colour are named.
+  const std::string settings = "<PrivateDevmode>\nOutputBin                =  CenterTray\n"
+                               "Failed to get the setting of OutputMethod\nOutputColor              =  ";
+  EXPECT_EQ(engine_test::Count(log, settings), 3u) << log;
   plugin_->Release();
   plugin_ = nullptr;
   core->Release();
@@ -482,10 +528,35 @@ TEST_F(TracedHost, WritesCallLinesAndTheCreationDump) {
   EXPECT_EQ(log.find("nanosecond"), std::string::npos);
 }
 
+// The debug log's PDEV records: the creation of every PDEV (the first and
+// the one of a reset) writes the job's public DEVMODE, its fields and the
+// private settings block of the PDEV's manager before and after the engine
+// is enabled.
+class LoggedHost : public SampleHost {
+ protected:
+  void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>("0x00040007"); }
+};
+
+TEST_F(LoggedHost, EachPdevCreationWritesItsDevmodes) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nreset\npage\nendpage\nenddocument\n")) << host->message();
+  const std::string log = core_test::ReadText(engine_test::DebugLogFile());
+  std::vector<std::string> pdev;
+  for (const char* step : {"in", "out"})
+    for (const char* line : {"<COemUni3::EnablePDEV> ", "<PublicDevmode>", "<dmFields>", "<PrivateDevmode>"})
+      pdev.push_back(line[1] == 'C' ? line + std::string(step) : line);
+  std::vector<std::string> expected = pdev;
+  expected.insert(expected.end(), pdev.begin(), pdev.end());
+  EXPECT_EQ(engine_test::Outline(log), expected) << log;
+  EXPECT_EQ(engine_test::Count(log, "<PublicDevmode>\ndmDeviceName             =  Lumeno\n"), 4u) << log;
+  EXPECT_EQ(engine_test::Count(log, "\ndmFormName               =  ON\n"), 4u) << log;
+}
+
 TEST_F(SampleHost, WritesNoTraceWhileTheConfigurationSaysNothing) {
   auto host = Host();
   ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nenddocument\n")) << host->message();
   EXPECT_EQ(core_test::ReadText(u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt"), "");
+  EXPECT_EQ(core_test::ReadText(engine_test::DebugLogFile()), "");
 }
 
 }  // namespace
