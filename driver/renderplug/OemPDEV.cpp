@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Bridge.h"
+#include "DdmAdapters.h"
 #include "DevmodeLog.h"
 #include "description/DxdSingleton.h"
 #include "pal/files.h"
@@ -73,6 +74,11 @@ HRESULT CDdmItemSource::GetDdmString(WORD ddm, const WCHAR** text) {
 HRESULT CDdmItemSource::SetDdmValue(WORD ddm, DWORD value) {
   if (!manager_) return E_FAIL;
   return manager_->DdmSetInteger(nullptr, 0, ddm, static_cast<INT>(value));
+}
+
+bool CDdmItemSource::IsSecretDdm(WORD ddm) {
+  const auto* map = dynamic_cast<const Kvpf::CDeviceModelMgrDdm*>(manager_);
+  return map && dynamic_cast<const Kvpf::CDdmAdpt_Password*>(map->DdmAdapterOf(ddm)) != nullptr;
 }
 
 COemPDEVUni::~COemPDEVUni() {

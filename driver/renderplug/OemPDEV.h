@@ -23,6 +23,7 @@ class CDdmItemSource : public IQdvItemSource {
   HRESULT GetDdmValue(WORD ddm, DWORD* value) override;
   HRESULT GetDdmString(WORD ddm, const WCHAR** text) override;
   HRESULT SetDdmValue(WORD ddm, DWORD value) override;
+  bool IsSecretDdm(WORD ddm) override;
   void SetManager(IDeviceModelMgr* manager) { manager_ = manager; }
 
  private:

@@ -26,6 +26,9 @@ class IQdvItemSource {
   virtual HRESULT GetDdmValue(WORD ddm, DWORD* value) = 0;
   virtual HRESULT GetDdmString(WORD ddm, const WCHAR** text) = 0;
   virtual HRESULT SetDdmValue(WORD ddm, DWORD value) = 0;
+  // True for a setting that holds a secret (a password or pass code): the
+  // trace writes it masked.
+  virtual bool IsSecretDdm(WORD) { return false; }
 
  protected:
   ~IQdvItemSource() = default;

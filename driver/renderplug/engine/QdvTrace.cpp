@@ -161,6 +161,13 @@ void DumpItem(QdvContext* context, WORD item) {
   WORD type = 0, length = 0;
   BYTE value[8] = {};
   if (QdvGetItem(item, context, &type, &length, value) != 0) return;
+  // A password or pass code never reaches the file in clear.
+  if (context && context->items && context->items->IsSecretDdm(item)) {
+    char line[32];
+    std::snprintf(line, sizeof line, "[0x%04x] = [********]", item);
+    WriteLine(line);
+    return;
+  }
   WriteLine(ItemLine(item, type, value));
 }
 

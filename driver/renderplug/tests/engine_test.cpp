@@ -216,6 +216,20 @@ TEST_F(TraceLog, ItemDumpsFollowTheirSelectorsAndExtraItems) {
   EXPECT_NE(log.find("[0x0517] = [42]\n" + dashes), std::string::npos) << log;
 }
 
+// A secret setting (a pass code, a password) is written masked whatever the
+// selector or the extra items ask; other texts are written as they are.
+TEST_F(TraceLog, SecretItemsAreMasked) {
+  Configure("Log=0x00010011\nLOGOUT.DDMID=0x1427\nLOGOUT.DDMID=0x0129\n");
+  Context ctx;
+  ctx.model.texts = {{5159, u"4711"}, {297, u"DRAFT"}};
+  ctx.model.secrets = {5159};
+  QdvTraceItems(0x10000, "<OUTPUT DEVMODE>", &ctx.c, nullptr);
+  const std::string log = Log();
+  EXPECT_NE(log.find("[0x1427] = [********]\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("4711"), std::string::npos) << log;
+  EXPECT_NE(log.find("[0x0129] = [DRAFT]\n"), std::string::npos) << log;
+}
+
 // The DEVMODE block of a dump names every dmFields bit with the debug log's
 // spellings, or says that there is no DEVMODE.
 TEST_F(TraceLog, DevmodeFieldsBlockNamesEveryBit) {

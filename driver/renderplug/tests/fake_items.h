@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/Qdv.h"
@@ -28,8 +29,10 @@ class FakeItems : public IQdvItemSource {
     values[ddm] = value;
     return S_OK;
   }
+  bool IsSecretDdm(WORD ddm) override { return secrets.count(ddm) != 0; }
   std::map<WORD, DWORD> values;
   std::map<WORD, std::u16string> texts;
+  std::set<WORD> secrets;
   int asked = 0;
 };
 

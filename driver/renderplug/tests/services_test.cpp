@@ -147,6 +147,16 @@ TEST_F(SampleDataMapPdev, EngineItemsAreTheDataMapsSettings) {
   EXPECT_EQ(QdvGetItemValue(context_, 20, 2, 2), 600u);
 }
 
+// The engine learns from the data map which of its items hold passwords, so
+// its trace can mask them.
+TEST_F(SampleDataMapPdev, PasswordItemsAreSecrets) {
+  IQdvItemSource* items = pdev_.ItemSource();
+  ASSERT_NE(items, nullptr);
+  for (WORD item : {1858, 5159, 5160, 5161, 5175, 5181, 5182, 5185, 29186})
+    EXPECT_TRUE(items->IsSecretDdm(item)) << item;
+  for (WORD item : {297, 298, 20, 6145, 4711}) EXPECT_FALSE(items->IsSecretDdm(item)) << item;
+}
+
 TEST_F(SampleDataMapPdev, ResourceLibraryInTheUsersLanguage) {
   // The engine's string library is named by the printer's data; beside the
   // plug-in lies its Japanese edition.
