@@ -157,6 +157,7 @@ INT CPrinter::ConvertNetworkPhysicalPrinterData(PrinterInstallRecord& out, const
   out.portType = kPortNetwork;
   out.selected = 1;
   NetworkPortRecord port{};
+  port.port.kind = kPortNetwork;
   std::copy(std::begin(out.ipAddress), std::end(out.ipAddress), port.port.address);
   port.linkLocal = out.linkLocalAddress ? 1 : 0;
   if (!AssignNetworkPortName(port, networkPortFlag)) return 0;

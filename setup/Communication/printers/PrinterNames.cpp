@@ -1,7 +1,6 @@
 #include "printers/PrinterNames.h"
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/EngineTypes.h"
@@ -80,6 +79,12 @@ const char16_t* NumberingSuffix(DWORD kind) {
   }
 }
 
+void PrinterNameSet::Add(const WCHAR* name) {
+  if (name && name[0]) names_.insert(FoldKey(name));
+}
+
+bool PrinterNameSet::Contains(const std::u16string& name) const { return names_.contains(FoldKey(name.c_str())); }
+
 INT MakeUniquePrinterName(const std::u16string& base, std::u16string& out, const std::u16string& extra,
                           const std::u16string& ownName, INT numbering, DWORD kind) {
   if (base.empty()) return 0;
@@ -96,12 +101,18 @@ INT MakeUniquePrinterName(const std::u16string& base, std::u16string& out, const
   }
   // One set of every name and share name in use, so that each candidate is
   // one look-up however many printers and numbers there are.
-  std::unordered_set<std::u16string> inUse;
+  PrinterNameSet inUse;
   const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  for (DWORD i = 0; i < count; ++i)
-    for (const WCHAR* name : {printers[i].pPrinterName, printers[i].pShareName})
-      if (name && name[0]) inUse.insert(FoldKey(name));
+  for (DWORD i = 0; i < count; ++i) {
+    inUse.Add(printers[i].pPrinterName);
+    inUse.Add(printers[i].pShareName);
+  }
+  return FindFreePrinterName(inUse, base, out, extra, ownName, numbering, kind);
+}
 
+INT FindFreePrinterName(const PrinterNameSet& inUse, const std::u16string& base, std::u16string& out,
+                        const std::u16string& extra, const std::u16string& ownName, INT numbering, DWORD kind) {
+  if (base.empty()) return 0;
   const std::u16string suffix = NumberingSuffix(kind);
   std::u16string stem = base;
   RemoveAll(stem, suffix);
@@ -109,14 +120,13 @@ INT MakeUniquePrinterName(const std::u16string& base, std::u16string& out, const
   std::u16string candidate = base;
   INT taken = 0;
   for (INT number = 1;;) {
-    const std::u16string key = FoldKey(candidate.c_str());
-    if (key == ownKey) {
+    if (FoldKey(candidate.c_str()) == ownKey) {
       // The printer keeps its own name; an output left empty would name
       // nothing.
       out = candidate;
       return taken;
     }
-    if (!inUse.contains(key)) {
+    if (!inUse.Contains(candidate)) {
       if (numbering) out = candidate;
       return taken;
     }

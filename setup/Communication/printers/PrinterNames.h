@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "pal/types.h"
 
@@ -21,6 +22,21 @@ INT IsDefaultPdl(INT defaultValue, DWORD kind, DWORD requestedKinds);
 // The word a kind's numbered name carries before its number (" PS" for
 // PostScript); empty for kinds without one.
 const char16_t* NumberingSuffix(DWORD kind);
+
+// The names and share names of the PC's printers, folded for comparison
+// without regard to case.
+class PrinterNameSet {
+ public:
+  void Add(const WCHAR* name);
+  bool Contains(const std::u16string& name) const;
+
+ private:
+  std::unordered_set<std::u16string> names_;
+};
+
+// The numbering of MakeUniquePrinterName over a set of names in use.
+INT FindFreePrinterName(const PrinterNameSet& inUse, const std::u16string& base, std::u16string& out,
+                        const std::u16string& extra, const std::u16string& ownName, INT numbering, DWORD kind);
 
 // 1 when the base name is the name or share name of a printer that exists.
 // With the numbering flag `out` receives the first free name of "<base>",
