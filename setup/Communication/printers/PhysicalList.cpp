@@ -82,7 +82,8 @@ INT CPrinter::CreatePhysicalList(const std::u16string& modelKey, const std::u16s
   record.ignoreOptionTransfer = static_cast<DWORD>(newPrinter);  // new-printer flag
   record.portExists = newPrinter ? 0 : 1;
   record.existingPrinter = newPrinter ? 0 : 1;
-  AddPhysicalData(record);
+  // Naming ends when the candidates run out: then there is no record.
+  if (!AddPhysicalData(record)) return 0;
   if (!newPrinter) {
     CreatedPrinterRecord existing{};
     CopyField(existing.printerName, modelKey);

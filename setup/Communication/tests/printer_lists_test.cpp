@@ -367,5 +367,240 @@ TEST_F(PrinterListsTest, LogicalListOfNewAndExistingDevices) {
   EXPECT_EQ(printer_.ReplaceLogicalData(-1, replacement), 0);
 }
 
+// ---------------------------------------------------------------------------
+// The physical list
+
+struct PhysicalRow {
+  std::u16string name;
+  std::u16string model;
+  DWORD found;
+  std::u16string port;
+  DWORD portKind;
+  std::u16string address;
+  std::u16string host;
+  std::u16string shortText;
+  DWORD portExists;
+  DWORD newPrinter;
+  DWORD selected;
+  DWORD existing;
+};
+
+void ExpectRecord(const PrinterInstallRecord& r, const PhysicalRow& e) {
+  EXPECT_EQ(Name(r.deviceName), e.name);
+  EXPECT_EQ(Name(r.modelName), e.model);
+  EXPECT_EQ(r.foundFlags, e.found);
+  EXPECT_EQ(Name(r.portName), e.port);
+  EXPECT_EQ(r.portType, e.portKind);
+  EXPECT_EQ(Name(r.ipAddress), e.address);
+  EXPECT_EQ(Name(r.hostName), e.host);
+  EXPECT_EQ(Name(r.macAddress), e.shortText);
+  EXPECT_EQ(r.portExists, e.portExists);
+  EXPECT_EQ(r.ignoreOptionTransfer, e.newPrinter);  // the new-printer flag
+  EXPECT_EQ(r.selected, e.selected);
+  EXPECT_EQ(r.existingPrinter, e.existing);
+  EXPECT_EQ(r.portNameMode, 0u);
+}
+
+TEST_F(PrinterListsTest, HandAddedPrintersAreNamedFromTheIni) {
+  AddPrinter(u"Lumeno 4100 (0)", u"LPT1:", u"Generic / Text Only");
+  struct Case {
+    const char16_t* model;
+    const char16_t* port;
+    const char16_t* address;
+    INT portKind;
+    INT newPrinter;
+    PhysicalRow expected;
+  } cases[] = {
+      {u"LUMENO4100", u"USB001", u"10.1", kPortUsb, 1,
+       {u"Lumeno 4100 (1)", u"LUMENO4100", 1, u"USB001", 4, u"10.0.0.1", u"", u"-00001", 0, 1, 1, 0}},
+      {u"LUMENO4200", u"LPT2:", u"printer.example", kPortLpt, 0,
+       {u"Lumeno 4200 100% Copy 2", u"LUMENO4200", 1, u"LPT2:", 3, u"", u"printer.example", u"-00002", 1, 0, 1, 1}},
+      {u"LUMENO9999", u"USB002", u"0.0.0.0", kPortUsb, 1,
+       {u"", u"LUMENO9999", 1, u"USB002", 4, u"", u"0.0.0.0", u"-00003", 0, 1, 1, 0}},
+      {u"LUMENO4300", u"USB003", u"", kPortUsb, 1,
+       {u"Lumeno 4300 Copy", u"LUMENO4300", 1, u"USB003", 4, u"", u"", u"-00004", 0, 1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.model));
+    EXPECT_EQ(printer_.CreatePhysicalList(c.model, c.port, c.address, c.portKind, c.newPrinter), 1);
+    ASSERT_FALSE(printer_.m_vecPhysicalList.empty());
+    ExpectRecord(printer_.m_vecPhysicalList.back(), c.expected);
+    ExpectRecord(printer_.m_vecAddedList.back(), c.expected);
+  }
+  // The device added as an existing printer is planned under its model key.
+  ASSERT_EQ(printer_.m_vecExistingList.size(), 1u);
+  const CreatedPrinterRecord& existing = printer_.m_vecExistingList[0];
+  EXPECT_EQ(Name(existing.printerName), u"LUMENO4200");
+  EXPECT_EQ(existing.kind, kPdlPcl);
+  EXPECT_EQ(existing.include, 1u);
+  EXPECT_EQ(existing.faxSettingMode, 1u);  // the create flag
+  EXPECT_EQ(existing.existing, 0u);        // keep-name
+  EXPECT_EQ(existing.installIndex, 0u);
+
+  // A fixed name that is taken leaves no candidate: no record.
+  AddPrinter(u"Lumeno 4300 Copy", u"LPT1:", u"Generic / Text Only");
+  EXPECT_EQ(printer_.CreatePhysicalList(u"LUMENO4300", u"USB004", u"", kPortUsb, 1), 0);
+  EXPECT_EQ(printer_.m_vecPhysicalList.size(), 4u);
+  EXPECT_THAT(ReadLog(), HasSubstr("Error: No free printer name for Lumeno 4300 Copy\r\n"));
+
+  // A new list keeps the hand-added devices for source 0x04.
+  EXPECT_EQ(printer_.CreatePhysicalList(0x80, kKindsIni, kPdlPcl), 0);
+  EXPECT_EQ(printer_.CreatePhysicalList(0x84, kKindsIni, kPdlPcl), 4);
+  EXPECT_EQ(Name(printer_.m_vecPhysicalList[3].macAddress), u"-00004");
+}
+
+INT AnswerLinkLocal(const char16_t* address, const char16_t* community) {
+  return std::u16string(address).starts_with(u"169.254.") && std::u16string(community) == u"public" ? 32 : 1;
+}
+
+TEST_F(PrinterListsTest, NetworkPrintersFromTheSearch) {
+  printer_.osCode = 20;
+  printer_.ipQueryGetIpInfo = AnswerLinkLocal;
+  printer_.networkFound = {
+      {u"192.168.0.42", u"0050C2294200", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5", 0x3, 1, u"public", 0},
+      {u"fe80::250:c2ff:fe29:4200", u"0050C2294200", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5", 0x3, 2, u"public", 0},
+      {u"169.254.10.20", u"0050C2294100", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.2", 0x1, 1, u"lab", 2},
+      {u"192.168.0.7", u"0050C2294300", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8", 0x1, 1, u"public", 0},
+      {u"192.168.0.50", u"", u"1.3.6.1.4.1.9999.1", 0x1, 1, u"public", 0},
+  };
+  ASSERT_EQ(printer_.CreatePhysicalList(0x91, kKindsIni, kPdlPcl), 5);
+  const PhysicalRow expected[] = {
+      {u"Orbel Lumeno 4200 (294200)-IPv4", u"LUMENO4200", 3, u"192.168.0.42", 1, u"192.168.0.42", u"",
+       u"0050C2294200", 0, 0, 1, 0},
+      {u"Orbel Lumeno 4200 (294200)-IPv6", u"LUMENO4200", 3, u"fe80::250:c2ff:fe29:4200", 1,
+       u"fe80::250:c2ff:fe29:4200", u"", u"0050C2294200", 0, 0, 1, 0},
+      {u"Lumeno 4100 294100-IPv4", u"LUMENO4100", 1, u"NtwkPort01", 1, u"0.0.0.0", u"", u"0050C2294100", 0, 0, 1, 0},
+      {u"Lumeno 4300 294300%%-IPv4", u"LUMENO4300", 1, u"192.168.0.7", 1, u"192.168.0.7", u"", u"0050C2294300", 1, 0, 1,
+       0},
+      {u"-IPv4", u"", 1, u"192.168.0.50", 1, u"192.168.0.50", u"", u"", 0, 0, 1, 0},
+  };
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    ExpectRecord(printer_.m_vecPhysicalList[i], expected[i]);
+  }
+  const PrinterInstallRecord& linkLocal = printer_.m_vecPhysicalList[2];
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&linkLocal.linkLocalAddress);
+  EXPECT_THAT(std::vector<uint8_t>(bytes, bytes + 4), ElementsAre(169, 254, 10, 20));
+  EXPECT_EQ(Name(linkLocal.community), u"lab");
+  EXPECT_EQ(linkLocal.snmpMode, 2u);
+  EXPECT_EQ(printer_.m_vecPhysicalList[0].linkLocalAddress, 0u);
+
+  // Without the network port flag the port is the address; without ipquery a
+  // link-local device keeps its address.
+  printer_.ipQueryGetIpInfo = nullptr;
+  ASSERT_EQ(printer_.CreatePhysicalList(0x81, kKindsIni, kPdlPcl), 5);
+  EXPECT_EQ(Name(printer_.m_vecPhysicalList[2].portName), u"169.254.10.20");
+  EXPECT_EQ(Name(printer_.m_vecPhysicalList[2].ipAddress), u"169.254.10.20");
+  EXPECT_EQ(printer_.m_vecPhysicalList[2].linkLocalAddress, 0u);
+  EXPECT_EQ(printer_.m_vecPhysicalList[3].portExists, 0u);
+
+  std::u16string address = u"stale";
+  EXPECT_EQ(printer_.GetSingleNetworkAddress(address), 0);
+  EXPECT_EQ(address, u"");
+  for (size_t i = 1; i < 5; ++i) printer_.m_vecPhysicalList[i].selected = 0;
+  EXPECT_EQ(printer_.GetSingleNetworkAddress(address), 1);
+  EXPECT_EQ(address, u"192.168.0.42");
+
+  PrinterInstallRecord record;
+  EXPECT_EQ(printer_.GetPhysicalData(4, record), 1);
+  EXPECT_EQ(Name(record.deviceName), u"-IPv4");
+  EXPECT_EQ(printer_.GetPhysicalData(5, record), 0);
+  EXPECT_EQ(printer_.ReplacePhysicalData(0, record), 1);
+  EXPECT_EQ(Name(printer_.m_vecPhysicalList[0].deviceName), u"-IPv4");
+  EXPECT_EQ(printer_.ReplacePhysicalData(-1, record), 0);
+}
+
+TEST_F(PrinterListsTest, ExistingPrinterObjectsOnTheTargetPorts) {
+  AddPrinter(u"Lab Lumeno", u"USB002", u"Orbel Lumeno 4200 PS Mono", u"LabShare", PRINTER_ATTRIBUTE_SHARED);
+  AddPrinter(u"Lab Lumeno Copy", u"USB002", u"Orbel Lumeno 4200 PCL6");
+  AddPrinter(u"A Network Lumeno", u"IP_192.168.0.5", u"Orbel Lumeno 4200 PS Mono");
+  printer_.m_vecPortName = {u"IP_192.168.0.5", u"USB002"};
+  printer_.m_mapPortAddress[u"USB002"] = u"192.168.0.77";
+  printer_.osCode = 20;
+  printer_.m_vecPhysicalList = {Physical(u"Earlier", u"LUMENO4200", 1, 1), Physical(u"New", u"LUMENO4200", 1)};
+
+  // The first printer on a target port whose port kind may be taken.
+  const INT count = printer_.EnumLocalPrinter();
+  std::u16string first;
+  for (INT i = 0; i < count && first.empty(); ++i)
+    if (std::u16string(printer_.LocalPrinters()[i].pPortName) == u"USB002") first = printer_.LocalPrinters()[i].pPrinterName;
+
+  ASSERT_EQ(printer_.CreatePhysicalList(0x02, kKindsIni, kPdlPs), 1);
+  ASSERT_EQ(printer_.m_vecPhysicalList.size(), 2u);  // the earlier existing record is gone
+  EXPECT_EQ(Name(printer_.m_vecPhysicalList[0].deviceName), u"New");
+  ExpectRecord(printer_.m_vecPhysicalList[1],
+               {first, u"", 0, u"USB002", 4, u"192.168.0.77", u"", u"", 1, 0, 1, 1});
+  const CreatedPrinterRecord& existing = printer_.m_vecExistingList[0];
+  EXPECT_EQ(Name(existing.printerName), first);
+  EXPECT_EQ(existing.shared, first == u"Lab Lumeno" ? 1u : 0u);
+  EXPECT_EQ(Name(existing.shareName), first == u"Lab Lumeno" ? first : u"");
+  EXPECT_EQ(existing.kind, kPdlPcl);
+  EXPECT_EQ(existing.existing, 1u);  // keep-name
+  EXPECT_EQ(existing.include, 1u);
+  EXPECT_EQ(existing.installIndex, 1u);
+  const std::string log = ReadLog();
+  EXPECT_THAT(log, HasSubstr("Start Do Wait\r\n"));
+  // Matched on a target port, then refused by its port kind.
+  EXPECT_THAT(log, HasSubstr("PnP Printer name is: A Network Lumeno\r\n"));
+  EXPECT_NE(first, u"A Network Lumeno");
+  EXPECT_THAT(log, HasSubstr("End\r\n"));
+
+  // Before Windows 2000 nothing is shared.
+  printer_.osCode = 2;
+  ASSERT_EQ(printer_.CreatePhysicalList(0x02, kKindsIni, kPdlPs), 1);
+  EXPECT_EQ(printer_.m_vecExistingList[0].shared, 0u);
+  // No printer on a target port.
+  printer_.m_vecPortName = {u"USB009"};
+  EXPECT_EQ(printer_.CreatePhysicalList(0x02, kKindsIni, kPdlPs), 0);
+  EXPECT_EQ(printer_.m_vecPhysicalList.size(), 1u);
+}
+
+// A V4 printer object is waited for until its name stays; the wait ends when
+// a later pass finds another first printer.
+struct RenamingSpooler {
+  int passes = 0;
+  int renameAt = 0;
+  static void OnEnum(void* context) {
+    auto* self = static_cast<RenamingSpooler*>(context);
+    if (++self->passes != self->renameAt) return;
+    std::u16string name = u"V4 Lab";
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(name.data(), &h, &all));
+    ASSERT_TRUE(DeletePrinter(h));
+    ClosePrinter(h);
+    AddPrinter(u"V4 Lab (renamed)", u"USB003", u"Orbel Lumeno 4100 V4");
+  }
+};
+
+TEST_F(PrinterListsTest, ExistingV4PrinterIsWaitedFor) {
+  AddPrinter(u"V4 Lab", u"USB003", u"Orbel Lumeno 4100 V4");
+  printer_.m_vecPortName = {u"USB003"};
+  printer_.existingPassWaitMs = 1;
+  struct Case {
+    DWORD flags;
+    int renameAt;
+    int passes;
+    const char16_t* name;
+  } cases[] = {
+      {0x02, 0, 1, u"V4 Lab"},               // no USB ports: no wait
+      {0x42, 0, 4, u"V4 Lab"},               // four passes with the same name
+      {0x42, 3, 2, u"V4 Lab (renamed)"},     // another name in the second pass ends the wait
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    printer_.m_dwDriverCopied = 0;
+    RenamingSpooler spooler{0, c.renameAt};
+    pal::testing::SetEnumPrintersHook(&RenamingSpooler::OnEnum, &spooler);
+    const INT result = printer_.EnumPrinterObject(kPdlPcl, c.flags);
+    pal::testing::SetEnumPrintersHook(nullptr, nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(printer_.m_dwDriverCopied, kPdlV4);
+    // EnumLocalPrinter asks the spooler twice per pass.
+    EXPECT_EQ(spooler.passes, 2 * c.passes);
+    EXPECT_EQ(Name(printer_.m_vecExistingList[0].printerName), c.name);
+  }
+}
+
 }  // namespace
 }  // namespace setupengine::test
