@@ -13,6 +13,7 @@
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/IDeviceModelMgr.h"
+#include "settings/FeatureRecord.h"
 #include "settings/PreConfigInfo.h"
 #include "pal/codepage.h"
 #include "pal/environment.h"
@@ -558,25 +559,21 @@ WORD CalcCrc16(const BYTE* bytes, size_t length) {
 }
 
 DWORD GetDataTypeSize(const std::string& data_type) {
+  // One table for every size: the settings stores' element sizes, so a
+  // value is as large wherever it is read.
   const std::string text = data_type.substr(0, 63);
   DWORD count = 1;
-  size_t open = text.find('(');
+  const size_t open = text.find('(');
   if (open != std::string::npos) {
-    size_t close = text.find(')', open + 1);
+    const size_t close = text.find(')', open + 1);
     if (close != std::string::npos) {
       DWORD n = 0;
       count = ParseUInt(text.substr(open + 1, close - open - 1).c_str(), &n) ? n : 0;
     }
   }
-  struct Type {
-    const char* name;
-    DWORD size;
-  };
-  static constexpr Type kTypes[] = {{"BOOL", 1},  {"BYTE", 1}, {"WORD", 2},  {"DWORD", 4},  {"CHAR", 1},
-                                    {"SHORT", 2}, {"LONG", 4}, {"FLOAT", 4}, {"DOUBLE", 8}, {"STR", 2}};
-  for (const Type& t : kTypes)
-    if (text.rfind(t.name, 0) == 0) return count * t.size;
-  return 0;
+  BYTE code = 0, element = 0;
+  if (!LookupFeatureDataType(text.substr(0, open), &code, &element)) return 0;
+  return count * element;
 }
 
 bool GetTempDirectory(std::u16string& out) {

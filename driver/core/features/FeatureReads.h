@@ -34,4 +34,18 @@ inline HRESULT AnswerText(const std::string& text, DWORD* type, PBYTE* data, DWO
   return S_OK;
 }
 
+// An attribute answered from bytes the caller keeps alive.
+inline HRESULT AnswerBytes(DWORD data_type, const void* value, DWORD bytes, DWORD* type, PBYTE* data, DWORD* size) {
+  if (type) *type = data_type;
+  if (data) *data = reinterpret_cast<PBYTE>(const_cast<void*>(value));
+  if (size) *size = bytes;
+  return S_OK;
+}
+
+// A wide text attribute, its size without the terminator.
+inline HRESULT AnswerWide(const std::u16string& text, DWORD* type, PBYTE* data, DWORD* size) {
+  return AnswerBytes(kADT_UNICODE, text.c_str(), static_cast<DWORD>(text.size() * sizeof(char16_t)), type, data,
+                     size);
+}
+
 }  // namespace Kvpf

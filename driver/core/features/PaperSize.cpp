@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "features/FeatureHelpers.h"
+#include "features/FeatureReads.h"
 #include "features/MacroEvaluation.h"
 #include "layout/ResourceHandler.h"
 #include "model/IDeviceModelMgr.h"
@@ -23,27 +25,6 @@ bool Equal(const char* a, const char* b) {
 // A signed decimal number after leading blanks; 0 when there are no digits.
 LONG ToNumber(const char* text) {
   return text ? static_cast<LONG>(std::strtol(text, nullptr, 10)) : 0;
-}
-
-HRESULT AnswerBytes(DWORD data_type, const void* value, DWORD bytes, DWORD* type, PBYTE* data, DWORD* size) {
-  if (type) *type = data_type;
-  if (data) *data = reinterpret_cast<PBYTE>(const_cast<void*>(value));
-  if (size) *size = bytes;
-  return S_OK;
-}
-
-HRESULT AnswerWide(const std::u16string& text, DWORD* type, PBYTE* data, DWORD* size) {
-  return AnswerBytes(kADT_UNICODE, text.c_str(), static_cast<DWORD>(text.size() * sizeof(WCHAR)), type, data, size);
-}
-
-// The user's country is one of those that use Letter paper. To be folded
-// into the shared feature helpers.
-bool IsLetterPaperRegion() {
-  WCHAR buffer[16] = {};
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, buffer, 16) == 0) return false;
-  const LONG code = ToNumber(WideToUtf8(buffer).c_str());
-  return code == 1 || code == 2 || (code >= 50 && code <= 54) || (code >= 56 && code <= 59) ||
-         (code >= 500 && code <= 592) || (code >= 594 && code <= 599);
 }
 
 }  // namespace
@@ -93,23 +74,10 @@ bool CModelFormContext::IsDevicePaperName(const std::u16string& name, DWORD* fla
 
 // The name followed by the size in the user's measurement system. To be
 // folded into the shared feature helpers.
-std::u16string CModelFormContext::FormatPaperSizeText(const std::u16string& name, const std::u16string&, LONG width,
-                                                      LONG length) {
-  WCHAR measure[4] = {};
-  const bool metric = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4) == 0 || measure[0] == u'0';
-  auto tenths = [](LONG v) {
-    const LONG whole = v / 10, fraction = v % 10;
-    return IntToWString(whole) + (fraction ? u"." + IntToWString(fraction) : u"");
-  };
-  std::u16string w, l;
-  if (metric) {
-    w = IntToWString(width / 1000);
-    l = IntToWString(length / 1000);
-  } else {
-    w = tenths(((width / 100) * 1000 / 254 + 5) / 100);
-    l = tenths(((length / 100) * 1000 / 254 + 5) / 100);
-  }
-  return name + u" (" + w + u" x " + l + (metric ? u" mm)" : u" in)");
+std::u16string CModelFormContext::FormatPaperSizeText(const std::u16string& name, const std::u16string& decimal_comma,
+                                                      LONG width, LONG length) {
+  return Kvpf::FormatPaperSizeText(GetPrinterHandle(), name, decimal_comma, static_cast<DWORD>(std::max<LONG>(width, 0)),
+                                   static_cast<DWORD>(std::max<LONG>(length, 0)));
 }
 
 bool CModelFormContext::LoadReservedName(UINT id, std::u16string& name) {
@@ -266,7 +234,7 @@ bool CFeature_PaperSize::IsOversizedPaperHidden() {
   return manager_ && manager_->GetValue("DisplayOversizedPaper", value) == S_OK && value == "Off";
 }
 
-bool CFeature_PaperSize::ReadCustomSizeLimits(LONG limits[4]) {
+bool ReadCustomSizeLimits(IDeviceModelMgr* manager, LONG limits[4]) {
   // Minimum width, maximum width, minimum length, maximum length.
   const struct {
     const char* feature;
@@ -277,13 +245,15 @@ bool CFeature_PaperSize::ReadCustomSizeLimits(LONG limits[4]) {
                  {"CustomPageLength", "*MaxValue:"}};
   for (int i = 0; i < 4; ++i) {
     std::vector<std::string> values;
-    if (!manager_ || FAILED(manager_->GetFeatureAttributeValues(kLimits[i].feature, kLimits[i].attribute, values)) ||
+    if (!manager || FAILED(manager->GetFeatureAttributeValues(kLimits[i].feature, kLimits[i].attribute, values)) ||
         values.empty())
       return false;
     limits[i] = ToNumber(values.front().c_str()) * 100;
   }
   return true;
 }
+
+bool CFeature_PaperSize::ReadCustomSizeLimits(LONG limits[4]) { return Kvpf::ReadCustomSizeLimits(manager_, limits); }
 
 // `emulation`: 0 leaves the emulation set out, 1 takes only the emulation set.
 HRESULT CFeature_PaperSize::AddFormOptions(const std::vector<PaperFormInfo>& list, LONG type, bool limits,

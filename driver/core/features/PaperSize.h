@@ -196,6 +196,11 @@ class CFeature_PaperSize_Uni : public CFeature_PaperSize {
   LONG master_units_ = 0;
 };
 
+// The custom-size limits of the description, in micrometres: minimum width,
+// maximum width, minimum length, maximum length (CustomPageWidth and
+// CustomPageLength "*MinValue:"/"*MaxValue:" in tenths of a millimetre).
+bool ReadCustomSizeLimits(IDeviceModelMgr* manager, LONG limits[4]);
+
 // "PAIR(x, y)": the numbers between "(" and "," and between "," and ")".
 bool ParseNumberPair(const char* text, LONG& first, LONG& second);
 

@@ -8,6 +8,7 @@
 #include "constraints/CstHandlerOutputBin.h"
 #include "features/MacroEvaluation.h"
 #include "features/PaperSize.h"
+#include "features/PaperSizeDerived.h"
 #include "features/Feature_Special.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "settings/DmeSettings.h"
@@ -151,9 +152,8 @@ std::unique_ptr<CFeature> CDeviceModelMgr::MakePlugInFeature(const char* keyword
   // description's options with the regional default.
   if (Equal(keyword, "BookletOutputPaperSize"))
     return std::make_unique<CFeature_PaperSize_Common>(this, &models_, keyword, entry, 1);
+  if (auto derived = MakeDerivedPaperFeature(this, &models_, keyword, entry)) return derived;
   if (auto special = MakeSpecialFeature(this, &models_, keyword, entry)) return special;
-  // The derived paper-size features are served by the generic description
-  // feature with the flag their class would carry.
   return std::make_unique<CFeature_PlugIn>(this, &models_, keyword, entry, NeedsOptionUpdate(keyword) ? 1 : 0);
 }
 
@@ -649,6 +649,7 @@ bool CDeviceModelMgr::CheckPrintStartConstraints(CFinalSolutionsInfo& solutions)
     if (bins.GetList().size() > 1) return false;
     if (bins.GetList().size() == 1) SetValue(bins.GetList()[0].feature, bins.GetList()[0].option);
   }
+  CheckPerfectBinding(handler);
   handler->GetSolutions(nullptr, 0, "Printing", "START", solutions);
   return true;
 }
@@ -679,21 +680,6 @@ void CDeviceModelMgr::RestoreOptions(const std::map<std::string, std::string>& o
     DWORD result = 0;
     SetOption(feature.c_str(), option.c_str(), &result);
   }
-}
-
-HRESULT CDeviceModelMgr::SaveSettings(HANDLE printer, SettingKind kind) {
-  CDeviceModel* model = models_.GetModel(0);
-  if (!model) return E_FAIL;
-  model->SaveSettings(printer, kind);
-  return S_OK;
-}
-
-void CDeviceModelMgr::LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_loaded, BYTE) {
-  CDeviceModel* model = models_.GetModel(0);
-  if (!model) return;
-  model->LoadSettings(printer, kind);
-  setting_kind_ = kind;
-  if (mark_loaded) settings_loaded_ = 1;
 }
 
 // ---- fonts ----

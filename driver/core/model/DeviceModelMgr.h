@@ -125,6 +125,18 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   virtual bool PrepareForPrinting();
   virtual bool CheckPrintStartConstraints(CFinalSolutionsInfo& solutions);
   virtual bool ApplySolutions(const CFinalSolutionsInfo& solutions);
+  // The resets after a load of a kind: the reset table of printer events
+  // and upgrades, the special-page papers, and the customized defaults.
+  virtual void AfterLoadSettings(SettingKind kind, BYTE special_paper);
+  virtual void ResetFeatureGroups(SettingKind kind, BYTE special_paper);
+  virtual void ResetCustomizedFeatures();
+  virtual void ResetTemporaryCustomizedFeatures();
+  // True when the feature has a customized default (and was reset to it).
+  virtual bool ResetCustomizedDefault(const std::string& feature);
+  virtual void ResetToDefault(const std::string& feature);
+  // With perfect binding on, sizes the print would refuse put the perfect-
+  // binding page back to its defaults.
+  virtual void CheckPerfectBinding(ICstHandler* handler);
   virtual void SetSettingKind(SettingKind kind) { setting_kind_ = kind; }
   virtual bool ResolveMacroText(std::string& text);
   virtual void AddPublicFeatures();

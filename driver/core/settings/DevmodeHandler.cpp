@@ -23,6 +23,7 @@
 #include "settings/PreservationStores.h"
 #include "settings/PrinterDriverSettings.h"
 #include "util/CoreUtil.h"
+#include "util/DebugLog.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
@@ -79,105 +80,6 @@ DWORD PublicSize(const DEVMODEW* dm) { return static_cast<DWORD>(dm->dmSize) + d
 
 }  // namespace
 
-// ---- the light reader ----
-
-CDMLiteAccess::CDMLiteAccess(CDeviceDescription_PlugIn* description, HANDLE printer, const CoreHelpers& helpers,
-                             bool device_options)
-    : description_(description), printer_(printer), helpers_(helpers), device_options_(device_options) {}
-
-CDMLiteAccess::~CDMLiteAccess() = default;
-
-bool CDMLiteAccess::Point(DEVMODEW* devmode, BYTE* part, DWORD part_size) {
-  manager_.reset();
-  model_.reset();
-  context_.reset();
-  if (!description_) return false;
-  if (part && part_size >= kPrivateDevmodeHeaderSize)
-    context_ = std::make_unique<CPrivateDevmodeContext>(part, part_size);
-  if (!helpers_.Any()) {
-    model_.reset();
-    if (!context_) return false;
-    model_ = std::make_unique<CDeviceModel_PlugIn>(description_, context_.get(), printer_);
-    model_->LoadSettings(printer_, 0);
-    return true;
-  }
-  auto manager = std::make_unique<CDeviceModelMgr>();
-  if (helpers_.uni) manager->SetCoreHelperUni(helpers_.uni);
-  if (helpers_.ps) manager->SetCoreHelperPS(helpers_.ps);
-  if (devmode) manager->SetPublicDevmode(devmode);
-  if (context_) manager->SetPrivateDevmode(context_.get());
-  manager->SetPrinterHandle(printer_);
-  manager->SetDescription(description_);
-  if (manager->Init(device_options_ ? 1 : 0) != S_OK) return false;
-  manager->LoadSettings(printer_, 0, 1, 0);
-  manager_ = std::move(manager);
-  return true;
-}
-
-IDeviceModelMgr* CDMLiteAccess::Manager() const { return manager_.get(); }
-
-HRESULT CDMLiteAccess::GetValue(const std::string& feature, std::string& value) {
-  if (manager_) return manager_->GetValue(feature, value);
-  PCSTR option = nullptr;
-  if (!model_ || model_->GetOption(feature.c_str(), &option) != S_OK || !option) return E_FAIL;
-  value = option;
-  return S_OK;
-}
-
-HRESULT CDMLiteAccess::SetValue(const std::string& feature, const std::string& value) {
-  if (manager_) return manager_->SetValue(feature, value);
-  DWORD result = 0;
-  return model_ ? model_->SetOption(FeatureOptionPair{feature.c_str(), value.c_str()}, &result) : E_FAIL;
-}
-
-bool CDMLiteAccess::GetFeatureDefault(const std::string& feature, std::string& option) {
-  DWORD type = 0, size = 0;
-  PBYTE data = nullptr;
-  HRESULT hr = E_FAIL;
-  if (manager_) hr = manager_->GetFeatureAttribute(feature.c_str(), "DefaultOption", &type, &data, &size);
-  else if (model_) hr = model_->GetFeatureAttribute(feature.c_str(), "DefaultOption", &type, &data, &size);
-  if (hr != S_OK || type != kADT_ASCII || !data) return false;
-  option.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
-  return true;
-}
-
-bool CDMLiteAccess::GetOptionKeywords(const std::string& feature, std::vector<std::string>& options) {
-  if (manager_) return manager_->GetOptionKeywords(feature, options, 0) == S_OK;
-  PCSTR* list = nullptr;
-  DWORD count = 0;
-  if (!model_ || model_->EnumOptions(feature.c_str(), &list, &count) != S_OK) return false;
-  options.assign(list, list + count);
-  return true;
-}
-
-bool CDMLiteAccess::GetOptionText(const std::string& feature, const std::string& option, const char* attribute,
-                                  std::string& text) {
-  if (manager_) {
-    std::vector<std::string> values;
-    if (manager_->GetOptionAttributeValues(feature, option, attribute, values) != S_OK || values.empty())
-      return false;
-    text = values[0];
-    return true;
-  }
-  DWORD type = 0, size = 0;
-  PBYTE data = nullptr;
-  if (!model_ || model_->GetOptionAttribute(feature.c_str(), option.c_str(), attribute, &type, &data, &size) != S_OK ||
-      type != kADT_ASCII || !data)
-    return false;
-  text.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
-  return true;
-}
-
-HRESULT CDMLiteAccess::SetIntValue(const std::string& feature, LONG value) {
-  return manager_ ? manager_->SetIntValue(feature, value) : E_FAIL;
-}
-
-bool CDMLiteAccess::IsCustomized() {
-  if (manager_) return manager_->IsCustomizedDriver();
-  CDXDAccess access(description_);
-  return description_ && CDriverCustomizeInfo(&access, printer_).IsCustomized();
-}
-
 // ---- the handler ----
 
 CDevmodeHandler::CDevmodeHandler(HANDLE printer, DWORD merge_mode, CDXDSingleton* loader)
@@ -185,6 +87,18 @@ CDevmodeHandler::CDevmodeHandler(HANDLE printer, DWORD merge_mode, CDXDSingleton
   try {
     const std::u16string cfg = printer ? GetDependentFileByExt(printer, u".cfg") : std::u16string();
     if (!cfg.empty()) dme_ = DmeOpen(cfg.c_str());
+    // The first handler of the process tells the debug log where its
+    // switches are.
+    if (printer) {
+      static const bool log_set_up = [&] {
+        SetLogConfigPath(cfg);
+        std::u16string folder, path;
+        DWORD flag = 0, expiry = 0;
+        if (ReadLogEnablerSettings(printer, folder, flag, expiry, path)) SetLogEnabler(folder, flag, expiry, path);
+        return true;
+      }();
+      (void)log_set_up;
+    }
   } catch (const std::exception&) {
     dme_ = nullptr;
   }
@@ -193,6 +107,7 @@ CDevmodeHandler::CDevmodeHandler(HANDLE printer, DWORD merge_mode, CDXDSingleton
 CDevmodeHandler::~CDevmodeHandler() {
   DmeClose(dme_);
   reader_.reset();
+  sync_manager_.reset();
   if (store_) store_->Release();
 }
 
@@ -462,18 +377,38 @@ HRESULT CDevmodeHandler::Merge(OEMDMPARAM* param) {
   return S_OK;
 }
 
+// The real size of a part: its size word when the part carries the
+// signature, else none (no value is read from stray bytes).
+static DWORD PartSize(const BYTE* part) {
+  if (!part || ReadDword(part + offsetof(PrivateDevmode, signature)) != kPrivateDevmodeSignature) return 0;
+  return ReadDword(part);
+}
+
 CDMLiteAccess* CDevmodeHandler::Reader(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers,
                                        bool device_options) {
   if (!EnsureDescription()) return nullptr;
-  // A reader made without the core's helper reaches only the private part;
-  // a step that hands the helper gets one that reaches the public DEVMODE too.
-  if (!reader_ || (!reader_->Helpers().Any() && helpers.Any()))
-    reader_ = std::make_unique<CDMLiteAccess>(description_, printer_, helpers, device_options);
-  DWORD size = 0;
-  if (part && ReadDword(part + offsetof(PrivateDevmode, signature)) == kPrivateDevmodeSignature)
-    size = ReadDword(part);
-  if (!reader_->Point(devmode, part, size)) return nullptr;
+  reader_ = std::make_unique<CDMLiteAccess>(printer_, description_, devmode, part, PartSize(part), helpers.Any());
+  reader_->Initialize(device_options);
   return reader_.get();
+}
+
+IDeviceModelMgr* CDevmodeHandler::SyncManager(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers) {
+  sync_manager_.reset();
+  sync_context_.reset();
+  if (!EnsureDescription() || !helpers.Any()) return nullptr;
+  const DWORD size = PartSize(part);
+  if (size >= kPrivateDevmodeHeaderSize) sync_context_ = std::make_unique<CPrivateDevmodeContext>(part, size);
+  auto manager = std::make_unique<CDeviceModelMgr>();
+  if (helpers.uni) manager->SetCoreHelperUni(helpers.uni);
+  if (helpers.ps) manager->SetCoreHelperPS(helpers.ps);
+  if (devmode) manager->SetPublicDevmode(devmode);
+  if (sync_context_) manager->SetPrivateDevmode(sync_context_.get());
+  manager->SetPrinterHandle(printer_);
+  manager->SetDescription(description_);
+  if (manager->Init(1) != S_OK) return nullptr;
+  manager->LoadSettings(printer_, 0, 1, 0);
+  sync_manager_ = std::move(manager);
+  return sync_manager_.get();
 }
 
 bool CDevmodeHandler::GetFormSize(DWORD form, LONG* shorter, LONG* longer) {

@@ -19,6 +19,7 @@
 #include "pal/devmode.h"
 #include "pal/printdriver.h"
 #include "pal/types.h"
+#include "settings/DMLiteAccess.h"
 #include "settings/DmeSettings.h"
 #include "settings/PrivateDevmode.h"
 
@@ -45,43 +46,6 @@ struct CoreHelpers {
     if (ps) return ps;
     return uni;
   }
-};
-
-// A feature reader over one public DEVMODE and private part: a device model
-// manager made for them, its settings of kind 0 loaded; without a core
-// helper, only the plug-in's model over the private part. Re-pointing makes
-// a new one; the core helpers and the device-option flag stay those it was
-// first made with.
-class CDMLiteAccess {
- public:
-  CDMLiteAccess(CDeviceDescription_PlugIn* description, HANDLE printer, const CoreHelpers& helpers,
-                bool device_options);
-  ~CDMLiteAccess();
-  CDMLiteAccess(const CDMLiteAccess&) = delete;
-  CDMLiteAccess& operator=(const CDMLiteAccess&) = delete;
-
-  // False when the manager cannot be made over them.
-  bool Point(DEVMODEW* devmode, BYTE* part, DWORD part_size);
-  // Null for a reader without a core helper.
-  IDeviceModelMgr* Manager() const;
-  HRESULT GetValue(const std::string& feature, std::string& value);
-  HRESULT SetValue(const std::string& feature, const std::string& value);
-  HRESULT SetIntValue(const std::string& feature, LONG value);
-  bool IsCustomized();
-  bool GetFeatureDefault(const std::string& feature, std::string& option);
-  bool GetOptionKeywords(const std::string& feature, std::vector<std::string>& options);
-  bool GetOptionText(const std::string& feature, const std::string& option, const char* attribute,
-                     std::string& text);
-  const CoreHelpers& Helpers() const { return helpers_; }
-
- private:
-  CDeviceDescription_PlugIn* description_;
-  HANDLE printer_;
-  CoreHelpers helpers_;
-  bool device_options_;
-  std::unique_ptr<CPrivateDevmodeContext> context_;
-  std::unique_ptr<CDeviceModelMgr> manager_;
-  std::unique_ptr<CDeviceModel_PlugIn> model_;
 };
 
 class CDevmodeHandler {
@@ -127,7 +91,12 @@ class CDevmodeHandler {
   void ApplyPaperInfoHandling(OEMDMPARAM* param);
   bool GetFormSize(DWORD form, LONG* shorter, LONG* longer);
   void MatchCustomSizeToForm(const DEVMODEW* in, DEVMODEW* out);
+  // A light reader over the DEVMODE and its private part, made anew.
   CDMLiteAccess* Reader(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers, bool device_options);
+  // The public DEVMODE's synchronisation steps work on a device model
+  // manager over the DEVMODE and the part, its settings of kind 0 loaded;
+  // null without the core's helper.
+  IDeviceModelMgr* SyncManager(DEVMODEW* devmode, BYTE* part, const CoreHelpers& helpers);
   // Room the output part of a request has: the core's buffer size when it
   // gives one, else the size the part now takes.
   DWORD OutputCapacity(const OEMDMPARAM* param);
@@ -145,6 +114,8 @@ class CDevmodeHandler {
   DWORD merge_mode_;
   DmeSettings* dme_ = nullptr;
   std::unique_ptr<CDMLiteAccess> reader_;
+  std::unique_ptr<CPrivateDevmodeContext> sync_context_;
+  std::unique_ptr<CDeviceModelMgr> sync_manager_;
 };
 
 }  // namespace Kvpf

@@ -28,22 +28,21 @@ bool SetCoreOption(IPrintCoreHelper* helper, DEVMODEW* devmode, const char* feat
                                       &pair, 1, &written, &result));
 }
 
-std::string FirstValue(IDeviceModelMgr* manager, const std::string& feature, const std::string& attribute) {
+std::string FirstValue(CDMLiteAccess& reader, const std::string& feature, const std::string& attribute) {
   std::vector<std::string> values;
-  if (!manager || manager->GetFeatureAttributeValues(feature, attribute, values) != S_OK || values.empty()) return {};
+  if (reader.GetFeatureAttributeValues(feature, attribute, values) != S_OK || values.empty()) return {};
   return values[0];
 }
 
-std::string FirstOptionValue(IDeviceModelMgr* manager, const std::string& feature, const std::string& option,
+std::string FirstOptionValue(CDMLiteAccess& reader, const std::string& feature, const std::string& option,
                              const std::string& attribute) {
   std::vector<std::string> values;
-  if (!manager || manager->GetOptionAttributeValues(feature, option, attribute, values) != S_OK || values.empty())
-    return {};
+  if (reader.GetOptionAttributeValues(feature, option, attribute, values) != S_OK || values.empty()) return {};
   return values[0];
 }
 
-bool DdmMapNumber(IDeviceModelMgr* manager, const std::string& feature, const std::string& option, DWORD* number) {
-  const std::string text = FirstOptionValue(manager, feature, option, "*DdmMap:");
+bool DdmMapNumber(CDMLiteAccess& reader, const std::string& feature, const std::string& option, DWORD* number) {
+  const std::string text = FirstOptionValue(reader, feature, option, "*DdmMap:");
   return !text.empty() && ParseUIntAuto(text.c_str(), number);
 }
 
@@ -71,25 +70,24 @@ bool PushCustomizedOption(CDMLiteAccess& reader, const Customization& custom, st
   if (!custom.ForSync(feature, first_use)) return true;
   std::string option;
   if (!custom.DefaultOption(feature, option)) return false;
-  IDeviceModelMgr* manager = reader.Manager();
   const char* map = postscript ? "*PPDKeywordMap:" : "*GPDKeywordMap:";
-  std::string core_feature = FirstValue(manager, feature, map);
-  std::string core_option = FirstOptionValue(manager, feature, option, map);
+  std::string core_feature = FirstValue(reader, feature, map);
+  std::string core_option = FirstOptionValue(reader, feature, option, map);
   if (postscript) {
     if (feature == "MultipleUp") {
       core_feature = "%PagePerSheet";
       DWORD number = 0;
-      core_option = DdmMapNumber(manager, feature, option, &number) ? std::to_string(number) : std::string();
+      core_option = DdmMapNumber(reader, feature, option, &number) ? std::to_string(number) : std::string();
     } else if (feature == "InputBin") {
       core_feature = "InputSlot";
     }
     if (core_option.empty()) core_option = option;
   }
-  DEVMODEW* devmode = manager ? manager->GetPublicDevmode() : nullptr;
+  DEVMODEW* devmode = reader.GetPublicDevmode();
   if (SetCoreOption(helper, devmode, core_feature.c_str(), core_option.c_str())) return true;
   if (core_feature == "InputBin") {
     DWORD number = 0;
-    if (DdmMapNumber(manager, feature, option, &number)) option = std::to_string(number);
+    if (DdmMapNumber(reader, feature, option, &number)) option = std::to_string(number);
   }
   if (feature == "PaperType" || core_feature == "InputSlot") return false;
   if (postscript_mode) return false;
@@ -119,8 +117,8 @@ bool PushCustomizedResolution(CDMLiteAccess& reader, const Customization& custom
   return quality && y;
 }
 
-bool PushCustomizedOptions(CDMLiteAccess& reader, const Customization& custom, IPrintCoreHelper* helper,
-                           bool first_use) {
+bool PushCustomizedOptions(CDMLiteAccess& reader, IDeviceModelMgr* manager, const Customization& custom,
+                           IPrintCoreHelper* helper, bool first_use) {
   static const char* const kFirstUse[] = {"PaperSize", "PaperType",    "Resolution", "Duplex",   "Collate",
                                           "Orientation", "ColorMode",  "InputBin",   "AppZoomValue", "TTOption",
                                           "Copies",    "ICMMethod",    "ICMIntent"};
@@ -135,7 +133,7 @@ bool PushCustomizedOptions(CDMLiteAccess& reader, const Customization& custom, I
     for (const char* feature : kLater) ok &= PushCustomizedOption(reader, custom, feature, helper, false, false);
   if (!IsPostScript()) {
     ok &= PushCustomizedResolution(reader, custom, first_use);
-    if (custom.ForSync("TrueTypeFont", first_use)) ok &= CModifyDevmode(reader.Manager()).SyncTrueTypePair("TTOption");
+    if (custom.ForSync("TrueTypeFont", first_use)) ok &= CModifyDevmode(manager).SyncTrueTypePair("TTOption");
   } else {
     for (const char* feature : kPostScript)
       ok &= PushCustomizedOption(reader, custom, feature, helper, first_use, true);
@@ -152,7 +150,7 @@ bool PushApplicationTray(DEVMODEW* devmode, CDMLiteAccess& reader, const Customi
   if (!custom.ForSync("InputBin", first_use) || !custom.DefaultOption("InputBin", option)) return true;
   if (SetCoreOption(helper, devmode, "InputBin", option.c_str())) return true;
   DWORD number = 0;
-  if (!DdmMapNumber(reader.Manager(), "InputBin", option, &number)) return false;
+  if (!DdmMapNumber(reader, "InputBin", option, &number)) return false;
   return reader.SetIntValue("InputBin", static_cast<LONG>(number)) == S_OK;
 }
 
@@ -178,21 +176,27 @@ void CDevmodeHandler::SyncPublicDevmode(DEVMODEW* devmode, BYTE* part, const Cor
       else if (duplex == "DuplexShortEdge") mapped = postscript ? "DuplexTumble" : "HORIZONTAL";
       if (mapped) SetCoreOption(helper, devmode, "Duplex", mapped);
     }
+    // The description language is a temporary setting the reader does not
+    // reach; in a DEVMODE just made it is its default.
     std::string pdl, ignored;
-    if (reader->GetValue("PDLKind", pdl) == S_OK && pdl == "PCL" &&
-        !(reader->IsCustomized() && custom.ForSync("TrueTypeFont", true)) &&
+    if (reader->GetValue("PDLKind", pdl) != S_OK) {
+      std::vector<std::string> defaults;
+      if (reader->GetFeatureAttributeValues("PDLKind", "*DefaultOption:", defaults) == S_OK) pdl = defaults.front();
+    }
+    if (pdl == "PCL" &&
+        !(reader->IsCustomizedDriver() && custom.ForSync("TrueTypeFont", true)) &&
         !preconfig.GetDefaultOption("TrueTypeFont", ignored) && !preconfig.GetEnforcedOption("TrueTypeFont", ignored))
       reader->SetValue("TTOption", IsBitmapFontRegion() ? "Bitmap" : "SubDev");
     if (postscript) SetCoreOption(helper, devmode, "%MetafileSpooling", "False");
     else devmode->dmICMIntent = 1;
   }
-  if (reader->IsCustomized()) {
+  if (reader->IsCustomizedDriver()) {
     const DWORD fields = devmode->dmFields;
-    PushCustomizedOptions(*reader, custom, helper, first_use);
+    PushCustomizedOptions(*reader, SyncManager(devmode, part, helpers), custom, helper, first_use);
     if (!postscript) PushApplicationTray(devmode, *reader, custom, helper, first_use);
     devmode->dmFields = fields;
   }
-  CModifyDevmode modify(reader->Manager());
+  CModifyDevmode modify(SyncManager(devmode, part, helpers));
   if (!postscript) {
     modify.SyncIcmMethod();
     modify.SyncZoomFlag();
@@ -209,10 +213,10 @@ bool CDevmodeHandler::SyncCoreOptions(DEVMODEW* devmode, BYTE* part, const CoreH
   const bool customized = CDriverCustomizeInfo(&access, printer_).IsCustomized(&determined);
   if (determined && !customized) return false;
   CDMLiteAccess* reader = Reader(devmode, part, helpers, false);
-  if (!reader || !reader->IsCustomized()) return customized;
+  if (!reader || !reader->IsCustomizedDriver()) return customized;
   Customization custom(description_);
-  bool ok = PushCustomizedOptions(*reader, custom, reader->Helpers().Any(), false);
-  if (!IsPostScript()) ok = PushApplicationTray(devmode, *reader, custom, reader->Helpers().Any(), false);
+  bool ok = PushCustomizedOptions(*reader, SyncManager(devmode, part, helpers), custom, helpers.Any(), false);
+  if (!IsPostScript()) ok = PushApplicationTray(devmode, *reader, custom, helpers.Any(), false);
   return ok;
 }
 
@@ -243,8 +247,12 @@ HRESULT CDevmodeHandler::ApplyDevmodeEmulation(OEMDMPARAM* param) {
   CDMLiteAccess* reader = Reader(nullptr, part, {}, false);
   if (!reader) return S_OK;
   std::string emulation;
-  if (reader->GetValue("DevmodeEmulation", emulation) != S_OK && !reader->GetFeatureDefault("DevmodeEmulation", emulation))
-    emulation.clear();
+  if (reader->GetValue("DevmodeEmulation", emulation) != S_OK) {
+    std::vector<std::string> defaults;
+    emulation = reader->GetFeatureAttributeValues("DevmodeEmulation", "*DefaultOption:", defaults) == S_OK
+                    ? defaults.front()
+                    : std::string();
+  }
   if (emulation != "On") return S_OK;
   if (DmeMapDevmodeValues(dme_, out) != 1) return E_FAIL;
   DWORD fields = 0;
@@ -275,13 +283,11 @@ HRESULT CDevmodeHandler::ApplyDevmodeEmulation(OEMDMPARAM* param) {
     if (DmeGetGroupMerge(dme_, kDmeMedia, &merge) != 1) return E_FAIL;
     if (merge != 0) {
       std::vector<std::string> options;
-      if (!reader->GetOptionKeywords("BypassPaperType", options)) return E_FAIL;
+      if (reader->GetOptionKeywords("BypassPaperType", options) != S_OK) return E_FAIL;
       result = S_OK;
       for (const std::string& option : options) {
-        std::string text;
         DWORD number = 0;
-        if (reader->GetOptionText("BypassPaperType", option, "*DdmMap:", text) &&
-            ParseUIntAuto(text.c_str(), &number) && number + 513 == out->dmMediaType) {
+        if (DdmMapNumber(*reader, "BypassPaperType", option, &number) && number + 513 == out->dmMediaType) {
           result = reader->SetValue("BypassPaperType", option) == S_OK ? S_OK : E_FAIL;
           break;
         }

@@ -153,7 +153,9 @@ TEST(DataTypeSize, CountTimesTheTypesSize) {
     const char* text;
     DWORD size;
   } cases[] = {{"STR(32)", 64}, {"DWORD", 4},  {"DOUBLE(3)", 24}, {"RECT", 0},  {"BYTE(10)", 10},
-               {"WORD", 2},     {"SHORT(2)", 4}, {"LONG", 4},     {"FLOAT(2)", 8}, {"BOOL", 1}, {"CHAR(5)", 5}};
+               {"WORD", 2},     {"SHORT(2)", 4}, {"LONG", 4},     {"FLOAT(2)", 8}, {"BOOL", 1}, {"CHAR(5)", 5},
+               // The stores keep no value of a name they do not know exactly.
+               {"DWORDS", 0},   {"BIT", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(GetDataTypeSize(c.text), c.size);

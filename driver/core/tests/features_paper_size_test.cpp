@@ -4,12 +4,16 @@
 // imageable areas and margins per paper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "features/FeatureHelpers.h"
 #include "features/PaperSize.h"
+#include "features/PaperSizeDerived.h"
 #include "model_fixture.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -25,6 +29,7 @@ using pal::printcore::Attribute;
 
 // Master units of 600 per inch: 600 is 25400 micrometres.
 const char kPaper[] = R"(*RegSubKey: "Orbel\PaperTest"
+*DXDSpecVersion: "1.2"
 *MasterUnits: PAIR(600, 600)
 *MaxLocalForm: 4
 *MaxCommonForm: 4
@@ -37,6 +42,7 @@ const char kPaper[] = R"(*RegSubKey: "Orbel\PaperTest"
     {
         *rcRegisterNameID: "A4"
         *dmPaperSize: 9
+        *DdmMap: 9
         *PageDimensions: PAIR(4960, 7014)
         *PrintableOrigin: PAIR(100, 100)
         *PrintableArea: PAIR(4760, 6814)
@@ -45,6 +51,7 @@ const char kPaper[] = R"(*RegSubKey: "Orbel\PaperTest"
     {
         *rcRegisterNameID: "A3"
         *dmPaperSize: 8
+        *DdmMap: 8
     }
     *Option: Letter
     {
@@ -138,18 +145,14 @@ const char kPaper[] = R"(*RegSubKey: "Orbel\PaperTest"
 *Feature: MarginsEntry1_PaperSize
 {
     *OEMDataType: PRINTERDATA
-    *InputType: PickOne
-    *Option: NotDefined
-    *Option: A4
-    *Option: A3
+    *InputType: Integer
+    *DefaultOption: "0"
 }
 *Feature: MarginsEntry2_PaperSize
 {
     *OEMDataType: PRINTERDATA
-    *InputType: PickOne
-    *Option: NotDefined
-    *Option: A4
-    *Option: A3
+    *InputType: Integer
+    *DefaultOption: "0"
 }
 *Feature: Margins_Left
 {
@@ -204,9 +207,10 @@ std::string Description(CoreKind kind) {
 
 class PaperSizeTest : public pal::test::SandboxTest {
  protected:
-  void Make(CoreKind kind, Kvpf::SettingKind setting_kind = 0) {
+  // `extra`: features appended to the description.
+  void Make(CoreKind kind, Kvpf::SettingKind setting_kind = 0, const std::string& extra = "") {
     core_ = std::make_unique<Core>(kind, PaperCore());
-    printer_ = drivers_.Install(Description(kind));
+    printer_ = drivers_.Install(Description(kind) + extra);
     devmode_ = DEVMODEW{};
     devmode_.dmSize = sizeof devmode_;
     mgr_ = model_test::MakeManager(*core_, printer_, drivers_.Loader(printer_), &devmode_);
@@ -475,6 +479,426 @@ TEST_F(PaperSizeTest, TheDefaultIsThePaperOfTheUsersRegion) {
       ASSERT_EQ(mgr_->GetFeatureAttributeValues(feature, "DefaultOption", values), S_OK);
       EXPECT_EQ(values, std::vector<std::string>{c.expected}) << "whatever the description's default";
     }
+    mgr_.reset();
+  }
+}
+
+// ---------------------------------------------------------------- derived paper sizes
+
+// The settings the derived paper sizes read and write, beside kPaper.
+const char kDerived[] = R"(*Feature: OutputPaperSize
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Text
+    *DataType: STR(64)
+    *DefaultOption: SameAsPaperSize
+    *FactoryDefault: SameAsPaperSize
+    *InheritFrom: InheritedPaper
+}
+*Feature: InheritedPaper
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Text
+    *DataType: STR(64)
+    *DefaultOption: INITIAL
+}
+*Feature: SelectedOutputFormCRC
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *DataType: SHORT
+    *DefaultOption: "0"
+}
+*Feature: SelectedLocalFormWidth
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *DefaultOption: "0"
+}
+*Feature: SelectedLocalFormLength
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *DefaultOption: "0"
+}
+*Feature: wmPreviewPaperSize
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Text
+    *DataType: STR(64)
+    *DefaultOption: A4
+}
+*Feature: SPPaperSize
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *Option: A4
+    *Option: SpecifySize
+}
+*Feature: SPCustomPageWidth
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *DefaultOption: "1000"
+}
+*Feature: BodyPaperSize
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Text
+    *DataType: STR(64)
+    *DefaultOption: A4
+}
+*Feature: CoverPaperSize
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Text
+    *DataType: STR(64)
+    *DefaultOption: A3
+}
+*Feature: FinishingSize
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Text
+    *DataType: STR(64)
+    *DefaultOption: SpecifySize
+}
+*Feature: FinishingSizeWidth
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *MinValue: 1000
+    *MaxValue: 2000
+    *DefaultOption: "1500"
+}
+*Feature: FinishingSizeLength
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *MinValue: 1000
+    *MaxValue: 4000
+    *DefaultOption: "2500"
+}
+*Feature: CutMethod
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *DefaultOption: Auto
+    *Option: Auto
+    *Option: CutMinForeEdge
+    {
+        *MinLength: 3000
+        *MaxLength: 0
+    }
+    *Option: CutMinThreeEdges
+    {
+        *MinLength: 1000
+        *MaxLength: 20000
+    }
+}
+*ConstraintMacro: CM_PaperSize_LONGX
+{
+    *Return: .A3
+}
+)";
+
+class DerivedPaperTest : public PaperSizeTest {
+ protected:
+  std::vector<std::string> OptionsOf(const char* feature) {
+    std::vector<std::string> out;
+    EXPECT_EQ(mgr_->GetOptionKeywords(feature, out, 0), S_OK) << feature;
+    return out;
+  }
+  std::vector<LONG> SizeOf(const char* feature, const char* option) {
+    DWORD type = 0, size = 0;
+    PBYTE data = nullptr;
+    if (mgr_->GetOptionAttribute(feature, option, "PaperDimension", &type, &data, &size, 0) != S_OK || !data)
+      return {};
+    const auto* values = reinterpret_cast<const LONG*>(data);
+    return {values[0], values[1]};
+  }
+  LONG Int(const char* feature) {
+    LONG v = 0;
+    EXPECT_EQ(mgr_->GetIntValue(feature, &v), S_OK) << feature;
+    return v;
+  }
+  static LONG Crc(const std::u16string& name) {
+    return static_cast<SHORT>(
+        Kvpf::CalcCrc16(reinterpret_cast<const BYTE*>(name.data()), name.size() * sizeof(char16_t)));
+  }
+};
+
+// "SameAsPaperSize" first, then the standard papers the oversized-paper
+// macro leaves, then the local forms within the custom-size limits; its
+// form name is one backslash and its other attributes are the current
+// paper's.
+TEST_F(DerivedPaperTest, OutputPaperSizeOptionsAndSameAsPaperSize) {
+  for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
+    SCOPED_TRACE(KindName(kind));
+    Make(kind, 4, kDerived);
+    AddLocalForms();
+    const std::vector<std::string> options = OptionsOf("OutputPaperSize");
+    ASSERT_GE(options.size(), 3u);
+    EXPECT_EQ(options[0], "SameAsPaperSize");
+    EXPECT_EQ(options[1], "A4");
+    EXPECT_FALSE(std::count(options.begin(), options.end(), "A3")) << "the macro's paper cannot be output";
+    auto local = [](const std::string& o) { return o.rfind("KVL_", 0) == 0; };
+    EXPECT_EQ(std::count_if(options.begin(), options.end(), local), 2);
+    EXPECT_EQ(Get("OutputPaperSize"), "SameAsPaperSize");
+    DWORD type = 0, size = 0;
+    PBYTE data = nullptr;
+    ASSERT_EQ(mgr_->GetOptionAttribute("OutputPaperSize", "SameAsPaperSize", "FormName", &type, &data, &size, 0), S_OK);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(data), size / 2), u"\\");
+    Set("PaperSize", "A3");
+    EXPECT_EQ(SizeOf("OutputPaperSize", "SameAsPaperSize"), SizeOf("PaperSize", "A3"));
+    mgr_.reset();
+  }
+}
+
+// Setting a form records the CRC of its name; a read that finds another
+// CRC (the form was renamed) resets the setting to its factory default, and
+// a CRC of 0 is never checked.
+TEST_F(DerivedPaperTest, OutputPaperSizeResetsWhenItsFormNameChanged) {
+  for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
+    SCOPED_TRACE(KindName(kind));
+    Make(kind, 0, kDerived);
+    Set("OutputPaperSize", "A4");
+    EXPECT_EQ(Int("SelectedOutputFormCRC"), Crc(u"A4"));
+    EXPECT_EQ(Get("OutputPaperSize"), "A4");
+    ASSERT_EQ(mgr_->SetIntValue("SelectedOutputFormCRC", Crc(u"A4 renamed")), S_OK);
+    // The factory default is the feature's default: the region's paper.
+    EXPECT_EQ(Get("OutputPaperSize"), "Letter");
+    DWORD type = 0, size = 0;
+    PBYTE data = nullptr;
+    ASSERT_EQ(mgr_->GetOptionAttribute("OutputPaperSize", "Letter", "FormName", &type, &data, &size, 0), S_OK);
+    EXPECT_EQ(Int("SelectedOutputFormCRC"), Crc(std::u16string(reinterpret_cast<const WCHAR*>(data), size / 2)));
+    Set("OutputPaperSize", "A4");
+    ASSERT_EQ(mgr_->SetIntValue("SelectedOutputFormCRC", 0), S_OK);
+    EXPECT_EQ(Get("OutputPaperSize"), "A4");
+    mgr_.reset();
+  }
+}
+
+// The named feature's value is taken over once and the feature left
+// "INITIAL".
+TEST_F(DerivedPaperTest, OutputPaperSizeInheritsOnce) {
+  Make(CoreKind::Unidrv, 0, kDerived);
+  Set("InheritedPaper", "A4");
+  EXPECT_EQ(Get("OutputPaperSize"), "A4");
+  EXPECT_EQ(Get("InheritedPaper"), "INITIAL");
+  Set("OutputPaperSize", "SameAsPaperSize");
+  EXPECT_EQ(Get("OutputPaperSize"), "SameAsPaperSize");
+}
+
+// A local form records its size. The user interface's manager (caller
+// flag clear) reads it back as "SpecifySize" with that size; the renderer's
+// keeps the form.
+TEST_F(DerivedPaperTest, OutputPaperSizeKeepsTheLocalFormsSize) {
+  Make(CoreKind::Unidrv, 4, kDerived);
+  AddLocalForms();
+  const std::string postcard = Postcard();
+  ASSERT_FALSE(postcard.empty());
+  Set("OutputPaperSize", postcard.c_str());
+  EXPECT_EQ(Int("SelectedLocalFormWidth"), 100000);
+  EXPECT_EQ(Int("SelectedLocalFormLength"), 148000);
+  EXPECT_EQ(Get("OutputPaperSize"), postcard);
+  auto ui = std::make_unique<Kvpf::CDeviceModelMgr>();
+  core_->HandTo(*ui);
+  ui->SetPublicDevmode(&devmode_);
+  ui->SetPrinterHandle(printer_);
+  ui->SetDescription(drivers_.Loader(printer_).GetDescription(printer_));
+  ASSERT_EQ(ui->Init(0), S_OK);
+  ui->LoadSettings(printer_, 0, 1, 0);
+  ASSERT_EQ(ui->SetValue("OutputPaperSize", postcard), S_OK);
+  std::string value;
+  EXPECT_EQ(ui->GetValue("OutputPaperSize", value), S_OK);
+  EXPECT_EQ(value, "SpecifySize");
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  ASSERT_EQ(ui->GetOptionAttribute("OutputPaperSize", "SpecifySize", "PaperDimension", &type, &data, &size, 0), S_OK);
+  const auto* values = reinterpret_cast<const LONG*>(data);
+  EXPECT_EQ((std::vector<LONG>{values[0], values[1]}), (std::vector<LONG>{100000, 148000}));
+}
+
+// The limits come from the description with "*DXDSpecVersion:" 1.2 (and
+// always under Unidrv), else from the PostScript core's custom-size
+// parameters (micrometres / 100).
+TEST_F(DerivedPaperTest, CustomSizeLimitsBySpecVersionAndCore) {
+  struct Case {
+    CoreKind kind;
+    const char* version;
+    const char* max_width;
+  } cases[] = {
+      {CoreKind::Unidrv, "1.1", "3000"},
+      {CoreKind::PostScript, "1.2", "3000"},
+      {CoreKind::PostScript, "1.1", "3302"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(KindName(c.kind)) + " " + c.version);
+    CoreModel model = PaperCore();
+    // Width, height, offsets and orientation: order, minimum, maximum.
+    std::vector<LONG> params = {0, 76200, 330200, 1, 127000, 1371600, 2, 0, 0, 3, 0, 0, 4, 0, 3};
+    std::vector<BYTE> bytes(params.size() * sizeof(LONG));
+    std::memcpy(bytes.data(), params.data(), bytes.size());
+    model.features[0].options[3].attributes.push_back(Attribute::Bytes("ParamCustomPageSize", bytes));
+    core_ = std::make_unique<Core>(c.kind, model);
+    std::string text = Description(c.kind);
+    text.replace(text.find("\"1.2\""), 5, std::string("\"") + c.version + "\"");
+    printer_ = drivers_.Install(text);
+    mgr_ = model_test::MakeManager(*core_, printer_, drivers_.Loader(printer_), &devmode_);
+    std::vector<std::string> values;
+    ASSERT_EQ(mgr_->GetFeatureAttributeValues("CustomPageWidth", "*MaxValue:", values), S_OK);
+    EXPECT_EQ(values, std::vector<std::string>{c.max_width});
+    mgr_.reset();
+  }
+}
+
+// A margins entry stores the paper's "*DdmMap:" number, or a custom form's
+// number from its display name; numbers no option has read "NotDefined".
+TEST_F(DerivedPaperTest, MarginsEntriesStoreNumbers) {
+  Make(CoreKind::Unidrv);
+  const std::vector<std::string> options = OptionsOf("MarginsEntry2_PaperSize");
+  ASSERT_FALSE(options.empty());
+  EXPECT_EQ(options.front(), "NotDefined");
+  Set("MarginsEntry2_PaperSize", "A4");
+  EXPECT_EQ(Get("MarginsEntry2_PaperSize"), "A4");
+  auto* entry = dynamic_cast<Kvpf::CFeature_MarginsPaperSize*>(mgr_->FindFeature("MarginsEntry2_PaperSize"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetMarginsPaperNumber("A3"), 8);
+  EXPECT_EQ(entry->GetMarginsPaperNumber("NotDefined"), 0);
+  for (const char* stored : {"0", "77"}) {
+    SCOPED_TRACE(stored);
+    auto* plain = static_cast<Kvpf::CFeature_PlugIn*>(entry);
+    DWORD result = 0;
+    ASSERT_EQ(plain->CFeature_PlugIn::SetCurrentOptionRaw(stored, &result), S_OK);
+    EXPECT_EQ(Get("MarginsEntry2_PaperSize"), "NotDefined");
+  }
+  std::string def;
+  EXPECT_EQ(mgr_->GetValue("MarginsEntry1_PaperSize", def), S_OK);
+  std::vector<std::string> defaults;
+  ASSERT_EQ(mgr_->GetFeatureAttributeValues("MarginsEntry2_PaperSize", "*DefaultOption:", defaults), S_OK);
+}
+
+TEST_F(DerivedPaperTest, FormNumbersFromDisplayNames) {
+  const std::u16string before = u"Postcard ";
+  std::u16string with_zero = before;
+  with_zero.push_back(u'\0');
+  const LONG crc = Kvpf::CalcCrc16(reinterpret_cast<const BYTE*>(with_zero.data()), with_zero.size() * 2);
+  struct Case {
+    std::u16string name;
+    LONG expected;
+  } cases[] = {
+      {u"Postcard (100 x 148 mm)", crc < 20000 ? crc + 20000 : crc},
+      {u"Postcard (A) (100 x 148 mm)", 0},  // recomputed below: the last "(" counts
+      {u"No size", 0},
+      {u"(100 x 148 mm)", 0},
+  };
+  std::u16string last = u"Postcard (A) ";
+  last.push_back(u'\0');
+  const LONG last_crc = Kvpf::CalcCrc16(reinterpret_cast<const BYTE*>(last.data()), last.size() * 2);
+  cases[1].expected = last_crc < 20000 ? last_crc + 20000 : last_crc;
+  for (const Case& c : cases)
+    EXPECT_EQ(Kvpf::CFeature_MarginsPaperSize::FormNumberOfDisplayName(c.name), c.expected);
+}
+
+// The preview paper never offers "SpecifySize" nor a long paper.
+TEST_F(DerivedPaperTest, PreviewPaperLeavesOutCustomAndLongPapers) {
+  Make(CoreKind::Unidrv, 0, kDerived);
+  std::vector<std::string> options = OptionsOf("wmPreviewPaperSize");
+  // Local forms other tests left in the forms database may follow.
+  std::erase_if(options, [](const std::string& o) { return o.rfind("KVL_", 0) == 0; });
+  EXPECT_EQ(options, (std::vector<std::string>{"A4", "Letter", "Unknown"}));
+}
+
+// Special pages: "SpecifySize" from the special-page settings × 100.
+TEST_F(DerivedPaperTest, SpecialPagesCustomSize) {
+  Make(CoreKind::Unidrv, 0, kDerived);
+  auto* sp = dynamic_cast<Kvpf::CFeature_PaperSize_SPPaperSize*>(mgr_->FindFeature("SPPaperSize"));
+  ASSERT_NE(sp, nullptr);
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  ASSERT_EQ(sp->GetSpecialSizeAttribute("SpecifySize", "PaperDimension", &type, &data, &size), S_OK);
+  EXPECT_EQ(type, static_cast<DWORD>(kADT_SIZE));
+  const auto* values = reinterpret_cast<const LONG*>(data);
+  EXPECT_EQ(values[0], 100000);
+  EXPECT_EQ(values[1], 0) << "no length setting reads as 0";
+}
+
+// The finishing size by cut method: trims from the body paper limited by
+// the finishing-size limits, or the finishing-size settings.
+TEST_F(DerivedPaperTest, FinishingSizeByCutMethod) {
+  struct Case {
+    const char* method;
+    std::vector<LONG> expected;
+  } cases[] = {
+      {"CutMinForeEdge", {200000, 296900}},    // 2099 - 30 limited to 2000; 2969 - 0
+      {"CutMinThreeEdges", {200000, 276900}},  // 2099 - 10 → 2000; 2969 - 200
+      {"Auto", {150000, 250000}},
+  };
+  Make(CoreKind::Unidrv, 0, kDerived);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    Set("CutMethod", c.method);
+    EXPECT_EQ(SizeOf("FinishingSize", "SpecifySize"), c.expected);
+  }
+  // The cover's default is the region's large paper.
+  struct Region {
+    const char* language;
+    const char* cover;
+  } regions[] = {{"0x0409", "Tabloid"}, {"0x0809", "A3"}};
+  for (const Region& r : regions) {
+    SCOPED_TRACE(r.language);
+    sandbox_.Set("language", r.language);
+    DWORD type = 0, size = 0;
+    PBYTE data = nullptr;
+    ASSERT_EQ(mgr_->GetFeatureAttribute("CoverPaperSize", "DefaultOption", &type, &data, &size), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data), r.cover);
+  }
+}
+
+// With perfect binding on, a print start whose body paper is not offered
+// puts the perfect-binding page back to its defaults; offered sizes leave
+// it alone.
+TEST_F(DerivedPaperTest, PrintStartResetsAnUnofferedPerfectBinding) {
+  const std::string binding = std::string(kDerived) + R"(*Feature: EnablePerfectBinding
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *DefaultOption: False
+    *Option: False
+    *Option: True
+}
+*Tab: TAB_T018_PerfectBinding
+{
+    *ComboBox: CB_BodyPaperSize
+    {
+        *Feature: BodyPaperSize
+    }
+    *ComboBox: CB_CutMethod
+    {
+        *Feature: CutMethod
+    }
+}
+)";
+  sandbox_.Set("language", "0x0809");
+  struct Case {
+    const char* body;
+    const char* body_after;
+    const char* cut_after;
+  } cases[] = {
+      {"A4", "A4", "CutMinForeEdge"},
+      {"Gone", "A4", "Auto"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Make(CoreKind::Unidrv, 0, binding);
+    Set("EnablePerfectBinding", "True");
+    Set("CoverPaperSize", "A4");
+    Set("BodyPaperSize", c.body);
+    Set("CutMethod", "CutMinForeEdge");
+    Kvpf::CFinalSolutionsInfo solutions;
+    EXPECT_TRUE(mgr_->CheckPrintStartConstraints(solutions));
+    EXPECT_EQ(Get("BodyPaperSize"), c.body_after);
+    EXPECT_EQ(Get("CutMethod"), c.cut_after);
     mgr_.reset();
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "features/FeatureHelpers.h"
 #include "model/DeviceModelMgr.h"
 #include "model_fixture.h"
 #include "pal/registry.h"
@@ -534,6 +535,8 @@ TEST_F(DevmodeHandlerTest, FirstMergeBringsTheCoresOptionsInStepOnce) {
       EXPECT_EQ(Public(out)->dmICMIntent, 1u);
       EXPECT_NE(Public(out)->dmFields & DM_ICMMETHOD, 0u);
     }
+    // The sample's language is PCL: TrueType fonts as the region has them.
+    EXPECT_EQ(Public(out)->dmTTOption, Kvpf::IsBitmapFontRegion() ? DMTT_BITMAP : DMTT_SUBDEV);
     // A later merge of the same part leaves the user's choice alone.
     const PRINT_FEATURE_OPTION pair{c.paper_feature, "A4"};
     DWORD written = 0, result = 0;

@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "detect/UsbDetect.h"
 #include "engine/EngineReply.h"
+#include "net/NetworkSearch.h"
+#include "printers/WSDSupport.h"
 #include "engine/ParamDeserializer.h"
 #include "pal/errors.h"
 #include "pal/files.h"
@@ -30,8 +33,17 @@ constexpr std::array<GetHandler, 17> kGetHandlers{};
 constexpr std::array<SetHandler, 9> kSetHandlers{};
 constexpr std::array<ActionHandler, 19> kActionHandlers{};
 constexpr std::array<EnumHandler, 2> kEnumHandlers{};
-// One search per connection kind.
-constexpr std::array<SearchHandler, 8> kSearchHandlers{};
+// One search per connection kind (1 USB, 2 network, 3 WSD, 5 USB for the
+// Wi-Fi set-up, 6 network with WSD).
+constexpr std::array<SearchHandler, 8> kSearchHandlers{
+    nullptr,
+    &CCommunicationIml::SearchUsbTargets,
+    &CCommunicationIml::SearchNetworkTargets,
+    &CCommunicationIml::SearchWsdTargets,
+    nullptr,
+    &CCommunicationIml::SearchUsbTargets,
+    &CCommunicationIml::SearchNetworkTargetsWithWsd,
+    nullptr};
 
 template <typename Table>
 auto HandlerFor(const Table& table, INT code) -> typename Table::value_type {
@@ -40,17 +52,7 @@ auto HandlerFor(const Table& table, INT code) -> typename Table::value_type {
 
 }  // namespace
 
-BOOL IsWow64() {
-  using IsWow64ProcessFn = BOOL (*)(HANDLE, BOOL*);
-  HMODULE kernel = LoadLibraryW(u"kernel32");
-  if (!kernel) return FALSE;
-  BOOL wow64 = FALSE;
-  auto fn = reinterpret_cast<IsWow64ProcessFn>(GetProcAddress(kernel, "IsWow64Process"));
-  // The pseudo handle of the calling process.
-  if (!fn || !fn(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)), &wow64)) wow64 = FALSE;
-  FreeLibrary(kernel);
-  return wow64;
-}
+BOOL IsWow64() { return IsWindows64(); }
 
 CCommunicationIml::CCommunicationIml(std::u16string engineIni)
     : m_settings(std::make_unique<CEngineSettings>(engineIni)),
@@ -170,6 +172,30 @@ INT CCommunicationIml::EnumTarget(const WCHAR* pEnumInfo) {
   m_connectionKind = kind;
   SearchHandler search = HandlerFor(kSearchHandlers, kind);
   return search ? (this->*search)() : 0;
+}
+
+INT CCommunicationIml::SearchUsbTargets() {
+  m_targetRecords.clear();
+  return EnumUSBPrinters(m_targetRecords, *m_connection.supportInfo, m_connectionKind);
+}
+
+INT CCommunicationIml::SearchNetworkTargets() {
+  m_targetRecords.clear();
+  return SearchNetworkPrinter(m_targetRecords, NetSearchContext{m_connection.logInfo, m_connection.wsdDiscovery},
+                              *m_connection.supportInfo, *m_printer, m_snmpOptions);
+}
+
+INT CCommunicationIml::SearchNetworkTargetsWithWsd() {
+  m_targetRecords.clear();
+  return SearchNetworkPrinterIncludeWSD(m_targetRecords,
+                                        NetSearchContext{m_connection.logInfo, m_connection.wsdDiscovery},
+                                        *m_connection.supportInfo, *m_printer, m_snmpOptions);
+}
+
+INT CCommunicationIml::SearchWsdTargets() {
+  m_targetRecords.clear();
+  if (!m_wsd) m_wsd = std::make_unique<CWSDSupport>(m_engineIni);
+  return SearchWsdPrinters(m_connection.logInfo, *m_printer, *m_wsd, m_settings->manufacturer, m_targetRecords);
 }
 
 BOOL CCommunicationIml::GetFirstTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DWORD* pcbNeeded) {

@@ -23,6 +23,8 @@ struct CConnectionState {
   std::unique_ptr<CDeviceSupportInfo> supportInfo = std::make_unique<CDeviceSupportInfo>();
   CLogInfo logInfo;
   CTargetInfo workingTarget;
+  // 1 when WSD discovery works under the firewall's current profile.
+  INT wsdDiscovery = 0;
 };
 
 // The wireless LAN functions bound from Wlanapi.dll by Initialize.
@@ -69,6 +71,13 @@ class CCommunicationIml {
   BOOL Set(const WCHAR* pData);
   BOOL Action(const WCHAR* pRequest);
 
+  // The searches of EnumTarget by connection kind: each empties the target
+  // records, fills them and answers their number.
+  INT SearchUsbTargets();
+  INT SearchNetworkTargets();
+  INT SearchNetworkTargetsWithWsd();
+  INT SearchWsdTargets();
+
   HMODULE m_hWlanLibrary = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> m_targetList;
   std::unique_ptr<DeviceRecord> m_selectedDevice;
@@ -99,6 +108,8 @@ class CCommunicationIml {
   void BindWlanLibrary();
   void FreeWlanLibrary();
   std::u16string m_engineIni;
+  // The WSD component of the printer object's searches.
+  std::unique_ptr<class CWSDSupport> m_wsd;
 };
 
 // The one engine object of the module, none when no Initialize ran.

@@ -6,14 +6,10 @@
 // must stay inside the bytes it is read from.
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "FuzzRoot.h"
-#include "description/DeviceDescription.h"
-#include "description/DxdBinary.h"
-#include "description/DxdTree.h"
+#include "FuzzDescription.h"
 #include "settings/Preservation.h"
 #include "util/CoreUtil.h"
 
@@ -56,14 +52,9 @@ class FuzzStore : public Kvpf::CPreservation {
 };
 
 Kvpf::CDeviceDescription_PlugIn* Description() {
-  static Kvpf::CDeviceDescription_PlugIn_bin* description = [] {
+  static Kvpf::CDeviceDescription_PlugIn* description = [] {
     core_fuzz::FuzzRoot("core-feature-cache-fuzz");
-    core_fuzz::PutBytes(u"C:\\fuzz\\cache.dxd", reinterpret_cast<const uint8_t*>(kDescription),
-                        sizeof kDescription - 1);
-    Kvpf::CDxdTree tree(u"C:\\fuzz\\cache.dxd");
-    auto compiled = std::make_unique<Kvpf::CDxdBinary>();
-    compiled->Build(tree);
-    return new Kvpf::CDeviceDescription_PlugIn_bin(std::move(compiled));
+    return core_fuzz::CompileDescription(u"C:\\fuzz\\cache.dxd", kDescription);
   }();
   return description;
 }
