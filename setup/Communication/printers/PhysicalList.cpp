@@ -21,6 +21,7 @@ constexpr DWORD kSourceNew = 0x80;
 constexpr DWORD kSourceNetwork = 0x01;
 constexpr DWORD kSourceNetworkPorts = 0x10;
 constexpr DWORD kSourceAdded = 0x04;
+constexpr DWORD kSourceWsd = 0x20;
 constexpr DWORD kSourceExisting = 0x02;
 constexpr DWORD kSourceUsbPorts = 0x40;
 constexpr INT kExistingPasses = 4;
@@ -51,13 +52,15 @@ DWORD NetworkOrder(uint32_t value) {
 
 INT CPrinter::CreatePhysicalList(DWORD sourceFlags, const std::u16string& driverIniPath, DWORD driverKind) {
   PrinterLog log(u"CPrinter::CreatePhysicalList");
-  (void)driverIniPath;
   if (sourceFlags & kSourceNew) m_vecPhysicalList.clear();
   if (sourceFlags & kSourceNetwork)
     EnumNetworkPrinterFromList(networkFound, (sourceFlags & kSourceNetworkPorts) ? 1 : 0);
+  if (sourceFlags & kSourceWsd) EnumWSDPrinters();
   if (sourceFlags & kSourceAdded) EnumAddPrinter();
   if (sourceFlags & kSourceExisting) {
+    DevicePnP(driverIniPath);
     matchByDescription = 0;
+    if (sourceFlags & kSourceUsbPorts) AddUsbTargetPorts();
     return EnumPrinterObject(driverKind, sourceFlags);
   }
   log.Line(u"value: %d", static_cast<int>(m_vecPhysicalList.size()));

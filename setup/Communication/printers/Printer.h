@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "pal/spooler.h"
 #include "printers/Ports.h"
 #include "settings/DriverIni.h"
+
+class CWSDSupport;
+struct WsdRecord;
 
 // The fields of one printer that the network search found which the
 // physical list reads.
@@ -103,6 +107,27 @@ class CPrinter {
   INT GetPhysicalData(INT index, PrinterInstallRecord& out) const;
   INT ReplacePhysicalData(INT index, const PrinterInstallRecord& record);
   INT GetSingleNetworkAddress(std::u16string& address) const;
+
+  // USB re-detection of the model's devices; 1 when the device tree was
+  // enumerated again.
+  INT DevicePnP(const std::u16string& driverIniPath);
+  // Adds the "USB%03d" port of every USB printer interface whose device
+  // names the object's model to the target ports.
+  void AddUsbTargetPorts();
+
+  // WSD devices: records for the devices whose name is a model's
+  // WSD_PRINTERNAME, and their installation.
+  INT EnumWSDPrinters();
+  INT EnumWSDPhysical(DWORD timeout);
+  INT MakeWSDPhysicalData(PrinterInstallRecord& out, const WsdRecord& device);
+  INT IsPortOfExistingPrinter(const std::u16string& portName) const;
+  // 0 done, 1 an installation failed, 2 none of the model's drivers on the
+  // target ports.
+  INT InstallWSDPrinter(const std::u16string& driverIniPath);
+  INT WaitForPrinterObject(const std::u16string& driverIniPath);
+  // The WSD component's binding, made on first use.
+  CWSDSupport& Wsd();
+  std::unique_ptr<CWSDSupport> wsdSupport;
 
   // The PostScript hint asked by the installation: never.
   INT IsPostScriptHint() const { return 0; }
