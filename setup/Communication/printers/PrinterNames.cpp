@@ -99,10 +99,16 @@ INT MakeUniquePrinterName(const std::u16string& base, std::u16string& out, const
     if (numbering) out = base;
     return 0;
   }
+  return MakeUniquePrinterNameAmong(buffer.data(), count, base, out, extra, ownName, numbering, kind);
+}
+
+INT MakeUniquePrinterNameAmong(const void* listed, DWORD count, const std::u16string& base, std::u16string& out,
+                               const std::u16string& extra, const std::u16string& ownName, INT numbering,
+                               DWORD kind) {
   // One set of every name and share name in use, so that each candidate is
   // one look-up however many printers and numbers there are.
   PrinterNameSet inUse;
-  const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  const auto* printers = static_cast<const PRINTER_INFO_2W*>(listed);
   for (DWORD i = 0; i < count; ++i) {
     inUse.Add(printers[i].pPrinterName);
     inUse.Add(printers[i].pShareName);

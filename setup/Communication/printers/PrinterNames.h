@@ -34,6 +34,11 @@ class PrinterNameSet {
   std::unordered_set<std::u16string> names_;
 };
 
+// MakeUniquePrinterName over printers already listed (PRINTER_INFO_2W).
+INT MakeUniquePrinterNameAmong(const void* printers, DWORD count, const std::u16string& base, std::u16string& out,
+                               const std::u16string& extra, const std::u16string& ownName, INT numbering,
+                               DWORD kind);
+
 // The numbering of MakeUniquePrinterName over a set of names in use.
 INT FindFreePrinterName(const PrinterNameSet& inUse, const std::u16string& base, std::u16string& out,
                         const std::u16string& extra, const std::u16string& ownName, INT numbering, DWORD kind);
