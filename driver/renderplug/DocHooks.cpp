@@ -4,23 +4,16 @@
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvCommands.h"
+#include "QdvBlit.h"
 #include "QdvJob.h"
+#include "QdvPage.h"
 
 namespace Kvpf {
 namespace {
 
-// State bit: the document has had a page start.
-constexpr DWORD kQdvPageStarted = 0x4000;
-constexpr DWORD kQdvContextError = 0x8;
 constexpr DWORD kQdvSkipJobSetUp = 0x100000;
 
-QdvContext* ContextOf(SURFOBJ* pso) {
-  if (!pso || !pso->dhpdev) return nullptr;
-  auto* devobj = reinterpret_cast<DEVOBJ*>(pso->dhpdev);
-  auto* pdev = static_cast<COemPDEVUni*>(devobj->pdevOEM);
-  QdvContext* context = pdev ? pdev->Context() : nullptr;
-  return QdvIsValidContext(context) ? context : nullptr;
-}
+QdvContext* ContextOf(SURFOBJ* pso) { return QdvContextOf(pso); }
 
 template <typename F>
 BOOL Guarded(F body) {
@@ -39,6 +32,10 @@ PFN Entry(F f) {
 }
 
 DRVFN g_hooks[] = {
+    {INDEX_DrvBitBlt, Entry(&DrvBitBlt)},
+    {INDEX_DrvCopyBits, Entry(&DrvCopyBits)},
+    {INDEX_DrvStretchBlt, Entry(&DrvStretchBlt)},
+    {INDEX_DrvStretchBltROP, Entry(&DrvStretchBltROP)},
     {INDEX_DrvStartDoc, Entry(&DrvStartDoc)},
     {INDEX_DrvEndDoc, Entry(&DrvEndDoc)},
     {INDEX_DrvStartPage, Entry(&DrvStartPage)},
@@ -84,7 +81,7 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
     BOOL result = TRUE;
     if (flags == ED_ABORTDOC) {
       QdvCloseJob(context);
-    } else if (context->state & kQdvPageStarted) {
+    } else if (context->state & kQdvPageRestart) {
       // A document whose end could not be written has failed: the spooler
       // must not report it as printed.
       if (QdvDrvEndDoc(context) != 0) {
@@ -98,39 +95,77 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
   });
 }
 
-// The page begin and page end of the engine's page writer are stood in
-// for by the job's framing: the first page begins the job output, and each
-// page ends with its page-end commands.
 BOOL DrvStartPage(SURFOBJ* pso) {
-  return Guarded([&]() -> BOOL {
-    QdvContext* context = ContextOf(pso);
-    if (!context || (context->state & kQdvContextError)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    context->state |= kQdvPageStarted;
-    if (QdvJobStateWord(context) & kQdvJobOutputBegun) return TRUE;
-    return QdvBeginJobOutput(context) == 0;
-  });
+  return Guarded([&]() -> BOOL { return QdvDrvStartPage(pso); });
 }
 
 BOOL DrvSendPage(SURFOBJ* pso) {
+  return Guarded([&]() -> BOOL { return QdvDrvSendPage(pso); });
+}
+
+namespace {
+
+// The blit entries are traced around the common blit.
+template <typename F>
+BOOL Traced(const char* name, F body) {
   return Guarded([&]() -> BOOL {
-    QdvContext* context = ContextOf(pso);
-    if (!context || !(QdvJobStateWord(context) & kQdvJobOutputBegun)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    QdvOutput* out = QdvJobOutput(context);
-    int sent = QdvJob(context)->pdl_version >= 0x01020000 ? QdvCmdU8(out, QdvCode('F', 'E'), 0x11)
-                                                          : QdvCmd(out, QdvCode('F', 'B'));
-    if (sent == 0) sent = QdvCmd(out, QdvCode('E', 'D'));
-    if (sent != 0) {
-      QdvCloseJob(context);
-      return FALSE;
-    }
-    ++QdvLogicalPagesWritten(context);
-    return TRUE;
+    QdvTraceIn("%s", name);
+    BOOL result = body();
+    QdvTraceOut("%s RetValue = %d", name, result);
+    QdvTraceElapsed(name);
+    return result;
+  });
+}
+
+BOOL InvalidParameter() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL DrvCopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect, POINTL* src_point) {
+  return Traced("DrvCopyBits", [&]() -> BOOL {
+    if (!dst || !src || !dst_rect) return InvalidParameter();
+    // A device-format source holds nothing the driver can read: the area
+    // is cleared to white.
+    if (src->iType != STYPE_BITMAP) return EngEraseSurface(dst, dst_rect, 0xFFFFFFFF);
+    if (dst->iType != STYPE_DEVICE) return InvalidParameter();
+    RECTL src_rect = *dst_rect;
+    return QdvBitBlt(dst, src, nullptr, clip, xlate, dst_rect, &src_rect, src_point, nullptr, nullptr, nullptr,
+                     0xCCCC, kQdvBlitCopy, nullptr, 0);
+  });
+}
+
+BOOL DrvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect,
+               POINTL* src_point, POINTL* mask_point, BRUSHOBJ* brush, POINTL* brush_origin, ROP4 rop4) {
+  return Traced("DrvBitBlt", [&]() -> BOOL {
+    if (!dst || !dst_rect) return InvalidParameter();
+    RECTL src_rect = *dst_rect;
+    return QdvBitBlt(dst, src, mask, clip, xlate, dst_rect, &src_rect, src_point, mask_point, brush, brush_origin,
+                     rop4, kQdvBlitTransfer, nullptr, 0);
+  });
+}
+
+BOOL DrvStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                   COLORADJUSTMENT* colour_adjust, POINTL*, RECTL* dst_rect, RECTL* src_rect, POINTL* mask_point,
+                   ULONG mode) {
+  return Traced("DrvStretchBlt", [&]() -> BOOL {
+    if (!dst || !src_rect || !dst_rect) return InvalidParameter();
+    POINTL origin{src_rect->left, src_rect->top};
+    return QdvBitBlt(dst, src, mask, clip, xlate, dst_rect, src_rect, &origin, mask_point, nullptr, nullptr, 0xCCCC,
+                     kQdvBlitStretch, colour_adjust, mode);
+  });
+}
+
+BOOL DrvStretchBltROP(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                      COLORADJUSTMENT* colour_adjust, POINTL* halftone_origin, RECTL* dst_rect, RECTL* src_rect,
+                      POINTL* mask_point, ULONG mode, BRUSHOBJ* brush, ROP4 rop4) {
+  return Traced("DrvStretchBltROP", [&]() -> BOOL {
+    if (!dst || !src_rect || !dst_rect) return InvalidParameter();
+    POINTL origin{src_rect->left, src_rect->top};
+    return QdvBitBlt(dst, src, mask, clip, xlate, dst_rect, src_rect, &origin, mask_point, brush, halftone_origin,
+                     rop4, kQdvBlitStretchRop, colour_adjust, mode);
   });
 }
 

@@ -46,6 +46,24 @@ TEST_F(SystemTest, LanguagesComeFromTheSettings) {
   }
 }
 
+TEST_F(SystemTest, TheUsersNationComesFromTheSetting) {
+  struct Case {
+    const char* geoid;
+    GEOCLASS geoClass;
+    GEOID expected;
+  } cases[] = {
+      {nullptr, GEOCLASS_NATION, GEOID_NOT_AVAILABLE}, {"94", GEOCLASS_NATION, 94},
+      {"94", GEOCLASS_REGION, GEOID_NOT_AVAILABLE},    {"x94", GEOCLASS_NATION, GEOID_NOT_AVAILABLE},
+      {"0", GEOCLASS_NATION, GEOID_NOT_AVAILABLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.geoid ? c.geoid : "(none)");
+    pal::test::Sandbox box;
+    if (c.geoid) box.Set("geoid", c.geoid);
+    EXPECT_EQ(GetUserGeoID(c.geoClass), c.expected);
+  }
+}
+
 std::u16string LocaleText(LCID locale, DWORD type) {
   int n = GetLocaleInfoW(locale, type, nullptr, 0);
   if (n <= 0) return u"(failed)";

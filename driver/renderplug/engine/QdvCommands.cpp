@@ -177,20 +177,23 @@ int QdvCmdPointsF(QdvOutput* out, WORD code, WORD count, const float* xy) {
   return Send(out).code(code).u16(count).f32s(2 * PointCount(code, count), xy).result();
 }
 
-int QdvCmdMaskImage(QdvOutput* out, float x, float y, WORD width, WORD height, BYTE polarity, const float* matrix,
-                    const BYTE* bits) {
-  DWORD n = MonoBytes(width, height);
+int QdvCmdMaskHeader(QdvOutput* out, float x, float y, WORD width, WORD height, BYTE polarity, const float* matrix) {
   return Send(out)
       .code(QdvCode('C', 'p')).f32(x).f32(y).u16(width).u16(height).u8(polarity).f32s(6, matrix)
-      .u32(n).bytes(n, bits).result();
+      .u32(MonoBytes(width, height)).result();
 }
 
-int QdvCmdImage(QdvOutput* out, const QdvImageHeader& h, const BYTE* mask, const BYTE* data) {
+int QdvCmdMaskImage(QdvOutput* out, float x, float y, WORD width, WORD height, BYTE polarity, const float* matrix,
+                    const BYTE* bits) {
+  if (QdvCmdMaskHeader(out, x, y, width, height, polarity, matrix) != 0) return -1;
+  return Send(out).bytes(MonoBytes(width, height), bits).result();
+}
+
+int QdvCmdImageHeader(QdvOutput* out, const QdvImageHeader& h) {
   Send send(out);
-  DWORD mask_bytes = MonoBytes(h.width, h.height);
   send.code(QdvCode('C', 'q')).f32(h.x).f32(h.y).f32s(6, h.matrix).u16(h.width).u16(h.height);
   send.u8(h.mask ? 2 : 1);
-  if (h.mask) send.u8(0).u32(mask_bytes);
+  if (h.mask) send.u8(0).u32(MonoBytes(h.width, h.height));
   send.u8(h.data ? 2 : 1);
   if (h.data || h.encoding != 1) {
     send.u8(h.colour_kind);
@@ -200,7 +203,13 @@ int QdvCmdImage(QdvOutput* out, const QdvImageHeader& h, const BYTE* mask, const
     }
     send.u8(1).u8(h.bits).u8(h.encoding).u32(h.data_bytes);
   }
-  if (h.mask) send.bytes(mask_bytes, mask);
+  return send.result();
+}
+
+int QdvCmdImage(QdvOutput* out, const QdvImageHeader& h, const BYTE* mask, const BYTE* data) {
+  if (QdvCmdImageHeader(out, h) != 0) return -1;
+  Send send(out);
+  if (h.mask) send.bytes(MonoBytes(h.width, h.height), mask);
   if (h.data) send.bytes(h.data_bytes, data);
   return send.result();
 }

@@ -72,6 +72,9 @@ int QdvCmdPointsF(QdvOutput* out, WORD code, WORD count, const float* xy);
 int QdvCmdMaskImage(QdvOutput* out, float x, float y, WORD width, WORD height, BYTE polarity, const float* matrix,
                     const BYTE* bits);  // Cp
 int QdvCmdImage(QdvOutput* out, const QdvImageHeader& header, const BYTE* mask, const BYTE* data);  // Cq
+// The headers alone, for callers that send the bits themselves.
+int QdvCmdMaskHeader(QdvOutput* out, float x, float y, WORD width, WORD height, BYTE polarity, const float* matrix);
+int QdvCmdImageHeader(QdvOutput* out, const QdvImageHeader& header);
 int QdvCmdString(QdvOutput* out, LONG x, LONG y, LONG advance, WORD count, const WORD* chars);   // DC
 int QdvCmdStringF(QdvOutput* out, float x, float y, float advance, WORD count, const WORD* chars);  // Dc
 int QdvCmdStringAdvances(QdvOutput* out, LONG x, LONG y, WORD count, const LONG* advances, const WORD* chars);  // DD

@@ -1,5 +1,8 @@
 // The job: settings, life cycle, head and tail.
 #include "QdvJob.h"
+#include "QdvCompressModule.h"
+#include "QdvPage.h"
+#include "QdvWriter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -648,6 +651,10 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   }
   QdvOutput* out = QdvJobOutput(context);
   if (!out) return -1;
+  if (!(context->job.writer_state =
+            QdvCreateWriterState(out, 0, r->pdl_version, Item(context, 8205, 5), r->item1343 != 0)))
+    result = -1;
+  QdvBindCompression(context);
   if (result != 0) return -1;
   // Files left by a job that stopped half-way go before this one starts.
   result = QdvStreamReset(&out->stream, out->resources, true);
@@ -685,6 +692,18 @@ int QdvBeginJobOutput(QdvContext* context) {
 int QdvDrvEndDoc(QdvContext* context) {
   DWORD& state = QdvJobStateWord(context);
   if ((state & kQdvJobClosed) || !(state & kQdvJobOpen)) return -1;
+  // A page the document did not end, and a sheet of several pages not yet
+  // full, are ended before the job.
+  if (state & kQdvJobPageOpen) {
+    QdvComment(context, u"EndJob without EndPage", 2);
+    QdvLogicalPageEnd(context);
+    if (state & kQdvJobPageOpen) return -1;
+  }
+  if (state & kQdvPhysicalPageStarted) {
+    QdvComment(context, u"EndJob with left Nup", 2);
+    QdvPhysicalPageEnd(context);
+    if (state & kQdvPhysicalPageStarted) return -1;
+  }
   QdvOutput* out = QdvJobOutput(context);
   int result = 0;
   if (QdvLogicalPagesWritten(context) > 0) {
@@ -712,6 +731,9 @@ int QdvCloseJob(QdvContext* context) {
 
 int QdvJobCleanup(QdvContext* context) {
   QdvJobObjects& job = context->job;
+  QdvFreeWriterState(static_cast<QdvWriterState*>(job.writer_state));
+  job.writer_state = nullptr;
+  QdvReleaseCompression(context);
   FreeBlock(job.colour_test);
   if (auto* stream = static_cast<QdvTempStream*>(job.image_stream)) {
     if (stream->name[0]) QdvStreamDelete(stream);

@@ -17,6 +17,7 @@
 #include "pal/printdriver.h"
 #include "pal/printhost.h"
 #include "pal/spooler.h"
+#include "qdvdecode/page_raster.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "sandbox.h"
 
@@ -253,9 +254,10 @@ TEST_F(RenderPlugin, PdevWithoutAContextIsStillDisabled) {
 class SampleHost : public pal::test::SandboxTest {
  protected:
   void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>(); }
-  std::unique_ptr<pal::printcore::PrintHost> Host() {
+  std::unique_ptr<pal::printcore::PrintHost> Host(const std::u16string& files = u"") {
     pal::printcore::HostSettings settings;
     settings.printer = u"Lumeno";
+    settings.files = files;
     settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
     // The job names its paper by the spooler's form; the core fills the
     // device name and the resolution fields.
@@ -314,8 +316,12 @@ TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
     auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
     ASSERT_TRUE(job.ok()) << job.problems[0];
     EXPECT_EQ(job.head, engine_test::SampleJobHead());
+    // Each page: its set-up, the "StartPage" comment, the page matrix and
+    // job switches, the rectangle (no clip, the brush's operation and
+    // colour, fill rule, paint mode), the two page-end comments around the
+    // page end.
     std::string codes = "EA FA EP EP EP";
-    for (int i = 0; i < pages; ++i) codes += " FB ED";
+    for (int i = 0; i < pages; ++i) codes += " Ec EP Aa FF AI AR AL AM AJ AK CG EP FB ED EP";
     EXPECT_EQ(job.Codes(), codes + " EP EB");
     EXPECT_NE(job.commands[2].operands.find("][Report]["), std::string::npos);
     EXPECT_EQ(job.tail, "\x1B%-12345X@PJL EOJ\n");
@@ -346,7 +352,110 @@ TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
   // The job went on through the resets: one head, three pages, one tail.
   auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
   ASSERT_TRUE(job.ok()) << job.problems[0];
-  EXPECT_EQ(job.Codes(), "EA FA EP EP EP FB ED FB ED FB ED EP EB");
+  const std::string page = " Ec EP Aa FF AI EP FB ED EP";
+  EXPECT_EQ(job.Codes(), "EA FA EP EP EP" + page + page + page + " EP EB");
+}
+
+// A page of fills, clips and images printed through the plug-in and drawn
+// back from the printer stream, against the same page drawn by the
+// platform's engine services on a memory surface.
+class DrawnPage : public SampleHost {
+ protected:
+  static constexpr LONG kWindow = 400;
+  static constexpr LONG kPhotoWidth = 64, kPhotoHeight = 48;
+
+  void SetUp() override {
+    SampleHost::SetUp();
+    photo_ = EngCreateBitmap(SIZEL{kPhotoWidth, kPhotoHeight}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    SURFOBJ* s = EngLockSurface(reinterpret_cast<HSURF>(photo_));
+    for (LONG y = 0; y < kPhotoHeight; ++y)
+      for (LONG x = 0; x < kPhotoWidth; ++x) {
+        BYTE* p = static_cast<BYTE*>(s->pvScan0) + y * s->lDelta + 3 * x;
+        p[0] = static_cast<BYTE>(x * 4), p[1] = static_cast<BYTE>(y * 5), p[2] = static_cast<BYTE>((x ^ y) * 3);
+      }
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\pictures", nullptr));
+    ASSERT_TRUE(pal::ddi::SaveSurfacePng(s, u"C:\\pictures\\photo.png"));
+    EngUnlockSurface(s);
+  }
+  void TearDown() override { EngDeleteSurface(reinterpret_cast<HSURF>(photo_)); }
+
+  // The script's colour, rect, clip and image lines drawn by the engine.
+  std::vector<ULONG> Reference(const std::string& script) {
+    pal::printcore::PageScript parsed;
+    std::string message;
+    EXPECT_TRUE(pal::printcore::ParsePageScript(script, &parsed, &message)) << message;
+    HBITMAP page = EngCreateBitmap(SIZEL{kWindow, kWindow}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    SURFOBJ* dst = EngLockSurface(reinterpret_cast<HSURF>(page));
+    SURFOBJ* photo = EngLockSurface(reinterpret_cast<HSURF>(photo_));
+    RECTL all{0, 0, kWindow, kWindow};
+    EngEraseSurface(dst, &all, 0xFFFFFF);
+    ULONG colour = 0;
+    std::unique_ptr<pal::ddi::Clip> clip;
+    auto xlate = pal::ddi::CreateXlate(nullptr, nullptr);
+    for (const auto& c : parsed.commands) {
+      CLIPOBJ* co = clip ? clip->obj() : nullptr;
+      const auto& n = c.numbers;
+      if (c.op == pal::printcore::Op::Color) {
+        colour = static_cast<ULONG>(n[0]);
+      } else if (c.op == pal::printcore::Op::Clip) {
+        clip.reset();
+        std::vector<RECTL> rects;
+        for (size_t i = 0; i + 3 < n.size(); i += 4) rects.push_back(RECTL{n[i], n[i + 1], n[i] + n[i + 2], n[i + 1] + n[i + 3]});
+        if (!rects.empty()) clip = pal::ddi::CreateClip(rects);
+      } else if (c.op == pal::printcore::Op::Rect) {
+        RECTL r{n[0], n[1], n[0] + n[2], n[1] + n[3]};
+        auto brush = pal::ddi::CreateSolidBrush(colour);
+        POINTL origin{0, 0};
+        EngBitBlt(dst, nullptr, nullptr, co, nullptr, &r, nullptr, nullptr, brush->obj(), &origin, 0xF0F0);
+      } else if (c.op == pal::printcore::Op::Image) {
+        RECTL r{n[0], n[1], n[0] + n[2], n[1] + n[3]};
+        RECTL whole{0, 0, kPhotoWidth, kPhotoHeight};
+        EngStretchBlt(dst, photo, nullptr, co, xlate->obj(), nullptr, nullptr, &r, &whole, nullptr, 3);
+      }
+    }
+    std::vector<ULONG> pixels;
+    for (LONG y = 0; y < kWindow; ++y)
+      for (LONG x = 0; x < kWindow; ++x) pixels.push_back(pal::ddi::GetPixelRgb(dst, x, y));
+    EngUnlockSurface(photo);
+    EngUnlockSurface(dst);
+    EngDeleteSurface(reinterpret_cast<HSURF>(page));
+    return pixels;
+  }
+
+  HBITMAP photo_ = nullptr;
+};
+
+TEST_F(DrawnPage, FillsClipsAndImagesMatchTheEngine) {
+  const std::string page =
+      "color FF0000\nrect 10 10 100 50\n"
+      // A rectangle clip the fill crosses: only the intersection is filled.
+      "color 0000FF\nclip 50 30 100 100\nrect 0 0 300 300\n"
+      // Two rectangles: the clip goes as a path of two figures.
+      "color 00C000\nclip 200 200 40 40 250 250 60 60\nrect 190 190 150 150\n"
+      "clip none\nimage 20 150 64 48 \"photo.png\"\nimage 100 300 128 96 \"photo.png\"\n"
+      "clip 300 20 30 30\nimage 290 10 64 48 \"photo.png\"\n";
+  const std::string script = "document \"Page\"\npage\n" + page + "endpage\nenddocument\n";
+  auto host = Host(u"C:\\pictures");
+  ASSERT_TRUE(host->Print(script)) << host->message();
+  for (const char* call : {"DrvBitBlt", "DrvCopyBits", "DrvStretchBlt"}) EXPECT_TRUE(Called(host->calls(), call)) << call;
+  const std::string bytes = SpoolBytes(host->job_id());
+  auto job = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_NE(job.Codes().find("AB"), std::string::npos);
+  EXPECT_NE(job.Codes().find("AC"), std::string::npos);
+  std::vector<qdvdecode::Raster> pages;
+  std::string error;
+  ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWindow, kWindow, &pages, &error)) << error;
+  ASSERT_EQ(pages.size(), 1u);
+  // Plain images and exact fills: every pixel the same.
+  auto expected = Reference(script);
+  int differ = 0;
+  for (LONG y = 0; y < kWindow; ++y)
+    for (LONG x = 0; x < kWindow; ++x)
+      if (pages[0].At(x, y) != expected[y * kWindow + x] && differ++ < 5)
+        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << pages[0].At(x, y) << " not "
+                      << expected[y * kWindow + x];
+  EXPECT_EQ(differ, 0);
 }
 
 // The call-tracing switch is decided once per process, at the first call

@@ -11,6 +11,7 @@
 #include "engine/EngineLog.h"
 #include "engine/RequestRecords.h"
 #include "pal/modules.h"
+#include "pjl/IPSettings.h"
 #include "printers/Printer.h"
 #include "settings/DriverIni.h"
 #include "settings/EngineSettings.h"
@@ -78,6 +79,17 @@ class CCommunicationIml {
   INT SearchNetworkTargetsWithWsd();
   INT SearchWsdTargets();
 
+  // Device settings over PJL for the current target.
+  BOOL StoreWirelessSettings(const WirelessSetupSettings& request);
+  BOOL StoreWirelessSetupSettings(const WirelessNetworkSettings& request);
+  BOOL SendPreWLParamsCommandAndCheckResult();
+  INT GetPreWLParamsStatus();
+  BOOL ResetPreWLParamsStatus();
+  BOOL StoreIPAddressSettings(const IpAddressSettings& request);
+  INT DetectDeviceOnNetwork();
+  INT CheckPrinterMacAddress(const std::u16string& mac, const std::u16string& address);
+  BOOL StoreFaxSettings(const FaxSettingsRecord& request);
+
   HMODULE m_hWlanLibrary = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> m_targetList;
   std::unique_ptr<DeviceRecord> m_selectedDevice;
@@ -103,6 +115,7 @@ class CCommunicationIml {
   UINT m_osVersion = 20;
   SnmpSearchOptions m_snmpOptions;
   INT m_installLanguageSet = 0;
+  std::unique_ptr<CIPSettingsCheck> m_ipSettingsCheck = std::make_unique<CIPSettingsCheck>();
 
  private:
   void BindWlanLibrary();

@@ -1,0 +1,416 @@
+#include "QdvBlit.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "QdvCommands.h"
+#include "QdvImage.h"
+#include "QdvJob.h"
+#include "QdvPage.h"
+#include "QdvWriter.h"
+
+namespace {
+
+constexpr BYTE kTargetBrush = 2;
+
+QdvWriterState* Writer(QdvContext* c) { return static_cast<QdvWriterState*>(c->job.writer_state); }
+
+enum class RopKind { Solid, Pattern, Keep, Source };
+
+RopKind KindOf(ROP4 rop4) {
+  switch (rop4 & 0xFFFF) {
+    case 0x0000:
+    case 0xFFFF:
+      return RopKind::Solid;
+    case 0x0505: case 0x0A0A: case 0x0F0F: case 0x5050: case 0x5555: case 0x5A5A: case 0x5F5F: case 0xA0A0:
+    case 0xA5A5: case 0xAAA0: case 0xAAF0: case 0xAFAF: case 0xF0F0: case 0xF5F5: case 0xFAFA:
+      return RopKind::Pattern;
+    case 0xAAAA:
+      return RopKind::Keep;
+    default:
+      return RopKind::Source;
+  }
+}
+
+bool Inside(const RECTL& r, const RECTL& bounds) {
+  return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
+}
+
+// The binary mix of a raster operation that uses only the brush and the
+// destination: its truth table at source 0, plus one.
+DWORD MixOf(DWORD rop3) { return ((rop3 & 0x3) | ((rop3 >> 2) & 0xC)) + 1; }
+
+// A solid brush only: pattern and hatch brushes need the brush set-up of the
+// colour steps, which this engine does not have; such a fill fails rather
+// than print something else. With a raster operation, `AL` goes first.
+int SelectBrush(QdvContext* context, BRUSHOBJ* brush, const DWORD* rop3) {
+  QdvWriterState* w = Writer(context);
+  if (!brush) {
+    if (!rop3 || *rop3 != 0x55) return -1;
+    return QdvSetRop(w, 1, MixOf(*rop3));
+  }
+  if (brush->iSolidColor == 0xFFFFFFFF) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return -1;
+  }
+  if (rop3 && QdvSetRop(w, 1, MixOf(*rop3)) != 0) return -1;
+  return QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF);
+}
+
+int BitsOf(ULONG format) {
+  switch (format) {
+    case BMF_1BPP: return 1;
+    case BMF_4BPP: return 4;
+    case BMF_8BPP: return 8;
+    case BMF_16BPP: return 16;
+    case BMF_24BPP: return 24;
+    case BMF_32BPP: return 32;
+    default: return 0;
+  }
+}
+
+// The source pixel at (x, y) as the engine keeps it: a palette index for
+// formats up to 8 bits, else 0x00RRGGBB (16-bit: 5-5-5).
+ULONG SourcePixel(SURFOBJ* src, int bits, LONG x, LONG y) {
+  const BYTE* row = static_cast<const BYTE*>(src->pvScan0) + static_cast<ptrdiff_t>(y) * src->lDelta;
+  switch (bits) {
+    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+    case 8: return row[x];
+    case 16: return static_cast<ULONG>(row[2 * x] | (row[2 * x + 1] << 8));
+    case 24: return static_cast<ULONG>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
+    default: return static_cast<ULONG>(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int RemoveClip(QdvWriterState* w) {
+  if (w->clip_state == 0) return 0;
+  if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) return -1;
+  w->clip_state = 0;
+  return 0;
+}
+
+bool SameRects(const std::vector<RECTL>& a, const std::vector<RECTL>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const RECTL& x, const RECTL& y) {
+           return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+         });
+}
+
+}  // namespace
+
+int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds) {
+  QdvWriterState* w = Writer(context);
+  if (w->clip_state == 3) {
+    if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) return -1;
+    w->clip_state = 0;
+  }
+  if (!clip || clip->iDComplexity == DC_TRIVIAL) return RemoveClip(w);
+  RECTL b = clip->rclBounds;
+  if (b.left > b.right) std::swap(b.left, b.right);
+  if (b.top > b.bottom) std::swap(b.top, b.bottom);
+  if (b.left == b.right || b.top == b.bottom) return -2;
+  if (clip->iDComplexity == DC_RECT) {
+    if (bounds && Inside(*bounds, b)) return RemoveClip(w);
+    if (w->clip_state == 1) {
+      const RECTL& last = w->clip_rect;
+      if (b.left == last.left && b.top == last.top && b.right == last.right && b.bottom == last.bottom) return 0;
+      // A rectangle inside the last one narrows the clip in force.
+      if (!Inside(b, last) && RemoveClip(w) != 0) return -1;
+    } else if (RemoveClip(w) != 0) {
+      return -1;
+    }
+    if (QdvSetClipRect(w, b) != 0) return -1;
+    w->clip_state = 1;
+    w->clip_rect = b;
+    return 0;
+  }
+  if (clip->iDComplexity != DC_COMPLEX) return -1;
+  std::vector<RECTL> rects;
+  CLIPOBJ_cEnumStart(clip, TRUE, CT_RECTANGLES, CD_ANY, 0);
+  struct {
+    ULONG count;
+    RECTL rects[16];
+  } batch;
+  for (bool more = true; more;) {
+    more = CLIPOBJ_bEnum(clip, sizeof batch, reinterpret_cast<ULONG*>(&batch));
+    for (ULONG i = 0; i < batch.count; ++i)
+      if (batch.rects[i].left < batch.rects[i].right && batch.rects[i].top < batch.rects[i].bottom)
+        rects.push_back(batch.rects[i]);
+  }
+  if (rects.empty()) return -2;
+  // The same path as the clip in force need not go again.
+  if (w->clip_state == 2 && SameRects(rects, w->clip_path)) return 0;
+  if (RemoveClip(w) != 0) return -1;
+  // The rectangles become the figures of one path.
+  if (QdvCmd(w->output, QdvCode('B', 'A')) != 0) return -1;
+  for (const RECTL& r : rects) {
+    POINTFIX corners[3] = {{r.right * 16, r.top * 16}, {r.right * 16, r.bottom * 16}, {r.left * 16, r.bottom * 16}};
+    if (QdvMoveTo(w, POINTFIX{r.left * 16, r.top * 16}) != 0 || QdvLineTo(w, 3, corners) != 0 ||
+        QdvClosePath(w) != 0)
+      return -1;
+  }
+  if (QdvCmdU8(w->output, QdvCode('A', 'K'), 2) != 0) return -1;
+  w->sent.paint_mode = 2;
+  if (QdvCmd(w->output, QdvCode('A', 'C')) != 0) return -1;
+  w->clip_state = 2;
+  w->clip_path.swap(rects);
+  return 0;
+}
+
+namespace {
+
+int ImageMethod(QdvContext* context) {
+  if (QdvJob(context)->item1343) return kQdvMethodNone;
+  const DWORD item = QdvGetItemValue(context, 330, 2, 2) & 0xFFFF;
+  return item == 1 ? kQdvMethodRows : item == 2 ? kQdvMethodJpeg : kQdvMethodNone;
+}
+
+// Palette sources keep their indexes (kind 11, with the translated palette);
+// every other source becomes RGB rows (kind 4). A 4-bit source that will be
+// compressed is widened to a byte a pixel.
+bool ConvertRows(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, int method, QdvCompressRequest* request,
+                 std::vector<BYTE>* data, std::vector<BYTE>* palette) {
+  const int bits = BitsOf(src->iBitmapFormat);
+  const LONG width = area.right - area.left, height = area.bottom - area.top;
+  const bool indexed = bits <= 8;
+  // Palette sources always need their palette; direct colour only when the
+  // translation is not the identity.
+  const bool translate = bits <= 16 || (xlate && !(xlate->flXlate & XO_TRIVIAL));
+  if (translate && !xlate) return false;
+  const int out_bits = !indexed ? 24 : bits == 4 && method != kQdvMethodNone ? 8 : bits;
+  const size_t row_bytes = (static_cast<size_t>(out_bits) * width + 7) / 8;
+  data->assign(row_bytes * height, 0);
+  for (LONG row = 0; row < height; ++row) {
+    BYTE* p = data->data() + row * row_bytes;
+    for (LONG col = 0; col < width; ++col) {
+      ULONG c = SourcePixel(src, bits, area.left + col, area.top + row);
+      if (indexed) {
+        const LONG bit = col * out_bits;
+        p[bit / 8] |= static_cast<BYTE>(c << (8 - out_bits - bit % 8));
+        continue;
+      }
+      if (translate) c = XLATEOBJ_iXlate(xlate, c);
+      p[3 * col] = static_cast<BYTE>(c >> 16);
+      p[3 * col + 1] = static_cast<BYTE>(c >> 8);
+      p[3 * col + 2] = static_cast<BYTE>(c);
+    }
+  }
+  request->bits = static_cast<BYTE>(out_bits);
+  request->colour_kind = indexed ? 11 : kQdvRgb;
+  if (indexed) {
+    ULONG entries = 1u << bits;
+    if (xlate->cEntries && xlate->cEntries < entries) entries = xlate->cEntries;
+    palette->resize(3 * entries);
+    for (ULONG i = 0; i < entries; ++i) {
+      ULONG c = XLATEOBJ_iXlate(xlate, i);
+      (*palette)[3 * i] = static_cast<BYTE>(c >> 16);
+      (*palette)[3 * i + 1] = static_cast<BYTE>(c >> 8);
+      (*palette)[3 * i + 2] = static_cast<BYTE>(c);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
+                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code) {
+  const LONG width = area.right - area.left, height = area.bottom - area.top;
+  if (BitsOf(src->iBitmapFormat) == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
+      !src->pvScan0)
+    return 0;
+  QdvCompressRequest request{};
+  std::vector<BYTE> data, palette;
+  request.method = ImageMethod(context);
+  try {
+    if (!ConvertRows(src, xlate, area, request.method, &request, &data, &palette)) return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  request.data = true;
+  request.width = static_cast<DWORD>(width);
+  request.height = static_cast<DWORD>(height);
+  request.encoding = kQdvEncodingPlain;
+  request.stream = static_cast<QdvTempStream*>(context->job.image_stream);
+  request.rop_kind = rop_kind;
+  request.rop_code = rop_code;
+  request.raster = static_cast<QdvCompressModule*>(context->job.raster_compression);
+  if (QdvCompressImage(&request, &data) == kQdvCompressFatal) return 0;
+  QdvImageHeader h{};
+  h.x = x;
+  h.y = y;
+  const float matrix[6] = {scale_x, 0, 0, scale_y, 0, 0};
+  std::copy(matrix, matrix + 6, h.matrix);
+  h.width = static_cast<WORD>(width);
+  h.height = static_cast<WORD>(height);
+  h.data = true;
+  h.colour_kind = request.colour_kind;
+  h.palette_entries = static_cast<WORD>(palette.size() / 3);
+  h.palette = palette.data();
+  h.bits = request.colour_kind == 11 ? request.bits : 8;
+  h.encoding = request.encoding;
+  h.data_bytes = static_cast<DWORD>(data.size());
+  QdvWriterState* w = Writer(context);
+  if (QdvSendImageHeader(w, h) != 0) return 0;
+  return QdvWriteBytes(w->output, static_cast<DWORD>(data.size()), data.data()) < 0 ? 0 : 1;
+}
+
+namespace {
+
+constexpr DWORD kTransparentBlack = 0xB8;  // the brush where the source is black
+constexpr DWORD kTransparentWhite = 0xE2;  // the brush where the source is white
+
+bool BlackOrWhite(ULONG c) { return (c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xFFFFFF; }
+
+}  // namespace
+
+bool QdvIsBlackAndWhite(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, DWORD rop, BRUSHOBJ* brush) {
+  if ((rop != kTransparentBlack && rop != kTransparentWhite) || !brush || brush->iSolidColor == 0xFFFFFFFF)
+    return false;
+  const int bits = BitsOf(src->iBitmapFormat);
+  if (bits == 24 || bits == 0 || (bits != 32 && !xlate)) return false;
+  if (bits == 1) return BlackOrWhite(XLATEOBJ_iXlate(xlate, 0)) && BlackOrWhite(XLATEOBJ_iXlate(xlate, 1));
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x) {
+      ULONG c = SourcePixel(src, bits, x, y);
+      if (xlate) c = XLATEOBJ_iXlate(xlate, c);
+      if (!BlackOrWhite(c)) return false;
+    }
+  return true;
+}
+
+int QdvWriteMaskImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
+                      float scale_x, float scale_y, DWORD rop) {
+  const int bits = BitsOf(src->iBitmapFormat);
+  const LONG width = area.right - area.left, height = area.bottom - area.top;
+  if (bits == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || !src->pvScan0) return 0;
+  const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
+  std::vector<BYTE> mask;
+  try {
+    mask.assign(row_bytes * height, 0);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  // A one-bit source keeps its bits; any other is reduced to a mask set
+  // where it is white.
+  for (LONG row = 0; row < height; ++row)
+    for (LONG col = 0; col < width; ++col) {
+      ULONG c = SourcePixel(src, bits, area.left + col, area.top + row);
+      bool set = bits == 1 ? c != 0 : (xlate && bits != 24 ? XLATEOBJ_iXlate(xlate, c) : c) == 0xFFFFFF;
+      if (set) mask[row * row_bytes + col / 8] |= static_cast<BYTE>(0x80 >> (col % 8));
+    }
+  BYTE polarity;
+  if (bits == 1 && xlate && (XLATEOBJ_iXlate(xlate, 0) & 0xFFFFFF) != 0)
+    polarity = rop != kTransparentBlack ? 1 : 0;
+  else
+    polarity = rop == kTransparentBlack ? 1 : 0;
+  const float matrix[6] = {scale_x, 0, 0, scale_y, 0, 0};
+  QdvWriterState* w = Writer(context);
+  if (QdvSendMaskHeader(w, x, y, static_cast<WORD>(width), static_cast<WORD>(height), polarity, matrix) != 0) return 0;
+  return QdvWriteBytes(w->output, static_cast<DWORD>(mask.size()), mask.data()) < 0 ? 0 : 1;
+}
+
+namespace {
+
+BOOL SourceBlit(QdvContext* context, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, const RECTL& dst,
+                const RECTL& src_rect, BRUSHOBJ* brush, BYTE rop_kind, DWORD rop_code) {
+  if (!src) return FALSE;
+  const int bits = BitsOf(src->iBitmapFormat);
+  if (!xlate && bits != 24) return FALSE;
+  // The source area inside the source surface; a negative origin shortens it.
+  RECTL area = src_rect;
+  LONG dx = 0, dy = 0;
+  if (area.left < 0) dx = -area.left, area.left = 0;
+  if (area.top < 0) dy = -area.top, area.top = 0;
+  area.right = std::min(area.right, src->sizlBitmap.cx);
+  area.bottom = std::min(area.bottom, src->sizlBitmap.cy);
+  if (area.left >= area.right || area.top >= area.bottom) return TRUE;
+  QdvWriterState* w = Writer(context);
+  // Text drawn as a bitmap over the page: the brush goes where the source
+  // is black (or white), which the printer paints from a one-bit mask.
+  const bool mask = rop_kind == 2 && QdvIsBlackAndWhite(src, xlate, area, rop_code, brush);
+  if (QdvSetRop(w, mask ? 1 : rop_kind, mask ? 13 : rop_code) != 0) return FALSE;
+  if (brush) {
+    int r = mask ? QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF)
+                 : SelectBrush(context, brush, nullptr);
+    if (r != 0) return FALSE;
+  }
+  if (QdvSetClip(context, clip, nullptr) != 0) return FALSE;
+  const float scale_x = static_cast<float>(dst.right - dst.left) / static_cast<float>(src_rect.right - src_rect.left);
+  const float scale_y = static_cast<float>(dst.bottom - dst.top) / static_cast<float>(src_rect.bottom - src_rect.top);
+  const float x = static_cast<float>(dst.left) + dx * scale_x, y = static_cast<float>(dst.top) + dy * scale_y;
+  int written = mask ? QdvWriteMaskImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_code)
+                     : QdvWriteImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_kind, rop_code);
+  return written ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect,
+               RECTL* src_rect, POINTL* src_point, POINTL* mask_point, BRUSHOBJ* brush, POINTL* brush_origin,
+               ROP4 rop4, int call_kind, COLORADJUSTMENT*, ULONG) {
+  RECTL d = *dst_rect;
+  if (d.left > d.right) std::swap(d.left, d.right);
+  if (d.top > d.bottom) std::swap(d.top, d.bottom);
+  // Transfers carry no source rectangle: the source point and the
+  // destination's size make it.
+  RECTL s = d;
+  if (src_rect && call_kind != kQdvBlitTransfer && call_kind != kQdvBlitCopy) {
+    s = *src_rect;
+  } else if (src_point) {
+    s = RECTL{src_point->x, src_point->y, src_point->x + (d.right - d.left), src_point->y + (d.bottom - d.top)};
+  }
+  QdvContext* context = QdvContextOf(dst);
+  if (!context) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (context->state & kQdvContextError) return FALSE;
+  if (context->state & kQdvDrawNothing) return TRUE;
+  if (QdvBeginDrawing(context) != 0) return FALSE;
+  const bool masked = ((rop4 >> 8) & 0xFF) != (rop4 & 0xFF);
+  if (QdvJob(context)->item1343 && masked)
+    return EngBitBlt(dst, src, mask, clip, xlate, dst_rect, src_point, mask_point, brush, brush_origin, rop4);
+  QdvWriterState* w = Writer(context);
+  switch (KindOf(rop4)) {
+    case RopKind::Keep:
+      return TRUE;
+    case RopKind::Solid:
+    case RopKind::Pattern: {
+      RECTL r = d;
+      const bool same_size = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
+      if (same_size && clip && clip->iDComplexity == DC_RECT && !Inside(d, clip->rclBounds)) {
+        // A rectangle clip is applied here rather than sent.
+        r.left = std::max(r.left, clip->rclBounds.left);
+        r.top = std::max(r.top, clip->rclBounds.top);
+        r.right = std::min(r.right, clip->rclBounds.right);
+        r.bottom = std::min(r.bottom, clip->rclBounds.bottom);
+        if (r.left >= r.right || r.top >= r.bottom) return TRUE;
+        // Whatever clip the printer holds must not cut the rectangle.
+        if (QdvSetClip(context, nullptr, nullptr) != 0) return FALSE;
+      } else if (QdvSetClip(context, clip, &d) != 0) {
+        return FALSE;
+      }
+      if (KindOf(rop4) == RopKind::Solid) {
+        if (QdvSetColor(w, kTargetBrush, kQdvRgb, (rop4 & 0xFFFF) == 0 ? 0x000000 : 0xFFFFFF) != 0 ||
+            QdvSetFillRule(w, 1) != 0 || QdvSetRop(w, 1, 13) != 0 || QdvSetPaintMode(w, 2) != 0)
+          return FALSE;
+      } else if (const DWORD rop3 = rop4 & 0xFF; SelectBrush(context, brush, &rop3) != 0 || QdvSetFillRule(w, 1) != 0 ||
+                 QdvSetPaintMode(w, 2) != 0) {
+        return FALSE;
+      }
+      return QdvFillRectInt(w, r) == 0;
+    }
+    case RopKind::Source: {
+      const bool with_mask = masked && mask_point;
+      const BYTE kind = with_mask ? 3 : 2;
+      const DWORD code = with_mask ? (rop4 & 0xFFFF) : (rop4 & 0xFF);
+      return SourceBlit(context, src, clip, xlate, d, s, brush, kind, code);
+    }
+  }
+  return FALSE;
+}

@@ -1,0 +1,37 @@
+// The common blit: every bit-block operation the graphics engine hands the
+// driver (copy, transfer, stretch, stretch with a raster operation) is
+// sorted by its four-operand raster operation into a rectangle fill, nothing
+// at all, or an image sent with its clip.
+#pragma once
+
+#include "Qdv.h"
+
+inline constexpr int kQdvBlitCopy = 0;
+inline constexpr int kQdvBlitStretch = 1;
+inline constexpr int kQdvBlitTransfer = 2;
+inline constexpr int kQdvBlitStretchRop = 3;
+
+BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect,
+               RECTL* src_rect, POINTL* src_point, POINTL* mask_point, BRUSHOBJ* brush, POINTL* brush_origin,
+               ROP4 rop4, int call_kind, COLORADJUSTMENT* colour_adjust, ULONG stretch_mode);
+
+// The clip of the drawing that follows: none, one rectangle, or the union
+// of the clip's rectangles as a path, sent only when it differs from the
+// clip in force. `bounds` (or none): the drawing's extent, which a rectangle
+// clip that holds it need not cut. 0 done, -1 a write failed, -2 the clip
+// leaves nothing to draw.
+int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds);
+
+// One image of the source area, converted to RGB rows, compressed by the
+// job's method and sent as `Cq` at the destination's corner with the
+// scale; 1 on success, 0 on failure.
+int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
+                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code);
+
+// Only for the transparent-text operations (0xB8, 0xE2) with a solid brush:
+// true when every pixel of the area is black or white (one-bit sources:
+// both palette colours).
+bool QdvIsBlackAndWhite(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, DWORD rop, BRUSHOBJ* brush);
+// The area as a one-bit `Cp` mask; 1 on success, 0 on failure.
+int QdvWriteMaskImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
+                      float scale_x, float scale_y, DWORD rop);

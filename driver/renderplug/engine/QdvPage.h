@@ -1,0 +1,54 @@
+// Pages in the engine: the drawing gate every drawing call passes, the lazy
+// page begin it runs on the first drawing of a page, the page set-up and
+// page-end commands, and the logical and physical page ends with their
+// counters.
+#pragma once
+
+#include "Qdv.h"
+#include "QdvJob.h"
+
+// Job-state word bits of the page.
+inline constexpr DWORD kQdvPhysicalPageStarted = 0x4;
+inline constexpr DWORD kQdvLayoutChanged = 0x40;
+inline constexpr DWORD kQdvSomethingDrawn = 0x80;
+
+// Context state bits of the page and the document.
+inline constexpr DWORD kQdvContextError = 0x8;
+inline constexpr DWORD kQdvPageRestart = 0x4000;
+inline constexpr DWORD kQdvPageInProgress = 0x8000;
+inline constexpr DWORD kQdvDrawNothing = 0x200000;
+
+// Job-state words of the page bookkeeping.
+inline DWORD& QdvPageNumber(QdvContext* c) { return c->job_state[10]; }
+inline DWORD& QdvLogicalPagesOnSide(QdvContext* c) { return c->job_state[11]; }
+inline DWORD& QdvSideIndex(QdvContext* c) { return c->job_state[12]; }
+inline DWORD& QdvStampMode(QdvContext* c) { return c->job_state[13]; }
+inline DWORD& QdvHeaderMode(QdvContext* c) { return c->job_state[14]; }
+inline DWORD& QdvPageColourKind(QdvContext* c) { return c->job_state[15]; }
+inline DWORD& QdvPhysicalSerial(QdvContext* c) { return c->job_state[16]; }
+
+// ---- drawing gate ----
+int QdvBeginDrawing(QdvContext* context);
+int QdvIsStampActive(QdvContext* context);
+int QdvSetStampMode(QdvContext* context, DWORD stamp, DWORD header);
+
+// ---- page begin and ends ----
+int QdvOpenPage(QdvContext* context);
+int QdvPhysicalPageStart(QdvContext* context);
+int QdvLogicalPageEnd(QdvContext* context);
+int QdvPhysicalPageEnd(QdvContext* context);
+int QdvWriteJobSwitches(QdvContext* context, DWORD first, DWORD second);
+int QdvResetGraphicsState(QdvContext* context, bool first_page);
+
+// ---- page start, send and set-up ----
+BOOL QdvDrvStartPage(SURFOBJ* pso);
+BOOL QdvDrvSendPage(SURFOBJ* pso);
+int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height,
+                      DWORD turn_code);
+int QdvSetPageMatrix(QdvContext* context, const float* matrix);
+int QdvWritePageEndStart(QdvContext* context);
+int QdvWritePageEnd(QdvContext* context);
+
+// The engine context of a surface's PDEV; null when the surface has none or
+// its tags are wrong.
+QdvContext* QdvContextOf(SURFOBJ* pso);

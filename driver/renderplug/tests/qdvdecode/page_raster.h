@@ -1,0 +1,33 @@
+// Draws the pages of a decoded job into RGB rasters, as the printer would
+// paint them: clips (rectangles, and paths of rectangles), solid colours,
+// filled rectangles, one-bit masks and images of every encoding the engine
+// sends (plain, its own row compression, JPEG through libjpeg, the bitmap
+// module's row delta through its own reader) in RGB, gray or palette
+// colours. The window of each page that is drawn is given, so that a test
+// need not hold whole pages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qdvdecode/qdv_decoder.h"
+
+namespace qdvdecode {
+
+struct Raster {
+  long width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel
+  uint32_t At(long x, long y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+};
+
+// `bytes` are the bytes `job` was decoded from. One raster of the window
+// (0, 0) to (width, height) per page (`Ec` to `ED`); false with the reason
+// for a command the painter does not know how to draw.
+bool DrawPages(const std::string& bytes, const Job& job, long width, long height, std::vector<Raster>* pages,
+               std::string* error);
+
+}  // namespace qdvdecode
