@@ -7,6 +7,7 @@
 #include "engine/EngineTypes.h"
 #include "printers/Printer.h"
 #include "printers/PrinterLog.h"
+#include "printers/RecordFields.h"
 #include "printers/PrinterNames.h"
 
 namespace {
@@ -18,13 +19,6 @@ constexpr DWORD kLogicalOrder[] = {kPdlPcl, kPdlPs, kPdlPsJ2, kPdlPsH2, kPdlPsH3
 constexpr size_t kNameWidth = 60;
 constexpr size_t kShareWidth = 70;
 constexpr size_t kTiffShareWidth = 12;
-
-template <size_t N>
-void CopyField(WCHAR (&field)[N], const std::u16string& text) {
-  const size_t n = std::min(text.size(), N - 1);
-  std::copy_n(text.data(), n, field);
-  field[n] = 0;
-}
 
 std::u16string Cut(const std::u16string& text, size_t width) { return text.substr(0, std::min(text.size(), width)); }
 

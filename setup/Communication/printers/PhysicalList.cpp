@@ -13,6 +13,7 @@
 #include "printers/Ports.h"
 #include "printers/Printer.h"
 #include "printers/PrinterLog.h"
+#include "printers/RecordFields.h"
 #include "printers/PrinterNames.h"
 
 namespace {
@@ -26,15 +27,6 @@ constexpr DWORD kSourceExisting = 0x02;
 constexpr DWORD kSourceUsbPorts = 0x40;
 constexpr INT kExistingPasses = 4;
 constexpr INT kIpQueryLinkLocal = 32;
-constexpr size_t kAddressChars = 128;
-constexpr size_t kShortTextChars = 17;
-
-template <size_t N>
-void CopyField(WCHAR (&field)[N], const std::u16string& text, size_t max = N - 1) {
-  const size_t n = std::min({text.size(), max, N - 1});
-  std::copy_n(text.data(), n, field);
-  field[n] = 0;
-}
 
 std::u16string Text(const WCHAR* text) { return text ? std::u16string(text) : std::u16string(); }
 

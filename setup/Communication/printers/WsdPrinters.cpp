@@ -10,6 +10,7 @@
 #include "printers/Ports.h"
 #include "printers/Printer.h"
 #include "printers/PrinterLog.h"
+#include "printers/RecordFields.h"
 #include "printers/WSDSupport.h"
 
 namespace {
@@ -19,15 +20,6 @@ constexpr DWORD kDefaultWsdTimeoutMs = 180000;
 constexpr DWORD kNoModelSearchTimeoutMs = 60000;
 constexpr INT kObjectTries = 20;
 constexpr DWORD kObjectWaitMs = 2000;
-constexpr size_t kAddressChars = 128;
-constexpr size_t kShortTextChars = 17;
-
-template <size_t N>
-void CopyField(WCHAR (&field)[N], const std::u16string& text, size_t max = N - 1) {
-  const size_t n = std::min({text.size(), max, N - 1});
-  std::copy_n(text.data(), n, field);
-  field[n] = 0;
-}
 
 }  // namespace
 
