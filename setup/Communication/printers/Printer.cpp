@@ -12,6 +12,7 @@
 #include "pjl/PjlCommand.h"
 #include "printers/PrinterLog.h"
 #include "printers/Ports.h"
+#include "printers/WSDSupport.h"
 #include "settings/EngineSettings.h"
 
 namespace {

@@ -4,12 +4,29 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DrvSetupRecords.h"
 #include "pal/spooler.h"
 #include "printers/Ports.h"
 #include "settings/DriverIni.h"
+
+class CWSDSupport;
+struct WsdRecord;
+
+// The fields of one printer that the network search found which the
+// physical list reads.
+struct FoundNetworkPrinter {
+  std::u16string address;
+  std::u16string mac;  // 12 hexadecimal digits, or empty
+  std::u16string sysObjectId;
+  DWORD flags = 0;
+  INT protocol = 1;  // 1 IPv4, 2 IPv6
+  std::u16string community;
+  DWORD snmpVersion = 0;
+};
 
 class CPrinter {
  public:
@@ -50,6 +67,68 @@ class CPrinter {
   // this address already. 0 when every name is another device's port.
   INT AssignNetworkPortName(NetworkPortRecord& record, INT networkPortFlag);
 
+  // Driver-name matching: 1 when the installed driver is one of the model's
+  // drivers of the kind, or when the printer sits on a target port (then
+  // m_dwDriverCopied tells which of the model's drivers it uses, 0 none).
+  INT CompareDriverName(const std::u16string& modelKey, const std::u16string& driverName,
+                        const std::u16string& portName, DWORD kind);
+  INT CompareDriverName(const std::u16string& driverName, const std::u16string& portName, DWORD kind);
+  INT HasDriverOfKind(DWORD kind) const;
+
+  // Logical printers: one record per driver kind of every selected or
+  // existing physical record.
+  INT CreateLogicalListEx(DWORD requestedKinds);
+  void MakeLogicalData(DWORD kind, CreatedPrinterRecord& out, INT physicalIndex, DWORD requestedKinds,
+                       const PrinterInstallRecord& physical, INT keepName) const;
+  std::u16string MakeLogicalPrinterName(DWORD kind, const std::u16string& modelKey, const std::u16string& base) const;
+  std::u16string MakeLogicalShareName(DWORD kind, const std::u16string& modelKey, const std::u16string& base) const;
+  INT ReplaceLogicalData(INT index, const CreatedPrinterRecord& record);
+
+  // The physical list, built from the sources the flags name (0x80 starts
+  // afresh, 0x01 network search, 0x20 WSD, 0x04 hand-added, 0x02 existing
+  // printer objects after a USB re-detection, 0x40 with USB target ports).
+  INT CreatePhysicalList(DWORD sourceFlags, const std::u16string& driverIniPath, DWORD driverKind);
+  // What the network search found, read by source 0x01 (the search itself
+  // fills it).
+  std::vector<FoundNetworkPrinter> networkFound;
+  // One hand-added device.
+  INT CreatePhysicalList(const std::u16string& modelKey, const std::u16string& portName,
+                         const std::u16string& address, INT portKind, INT newPrinter);
+  // 1 when the record was named and appended, 0 when every candidate name
+  // is taken.
+  INT AddPhysicalData(const PrinterInstallRecord& record);
+  INT EnumAddPrinter();
+  INT EnumNetworkPrinterFromList(const std::vector<FoundNetworkPrinter>& found, INT networkPortFlag);
+  INT ConvertNetworkPhysicalPrinterData(PrinterInstallRecord& out, const FoundNetworkPrinter& found,
+                                        INT networkPortFlag);
+  INT EnumPrinterObject(DWORD driverKind, DWORD sourceFlags);
+  INT AddExistingPrinterData(const PRINTER_INFO_2W& printer);
+  void ClearPhysicalList() { m_vecPhysicalList.clear(); }
+  INT GetPhysicalData(INT index, PrinterInstallRecord& out) const;
+  INT ReplacePhysicalData(INT index, const PrinterInstallRecord& record);
+  INT GetSingleNetworkAddress(std::u16string& address) const;
+
+  // USB re-detection of the model's devices; 1 when the device tree was
+  // enumerated again.
+  INT DevicePnP(const std::u16string& driverIniPath);
+  // Adds the "USB%03d" port of every USB printer interface whose device
+  // names the object's model to the target ports.
+  void AddUsbTargetPorts();
+
+  // WSD devices: records for the devices whose name is a model's
+  // WSD_PRINTERNAME, and their installation.
+  INT EnumWSDPrinters();
+  INT EnumWSDPhysical(DWORD timeout);
+  INT MakeWSDPhysicalData(PrinterInstallRecord& out, const WsdRecord& device);
+  INT IsPortOfExistingPrinter(const std::u16string& portName) const;
+  // 0 done, 1 an installation failed, 2 none of the model's drivers on the
+  // target ports.
+  INT InstallWSDPrinter(const std::u16string& driverIniPath);
+  INT WaitForPrinterObject(const std::u16string& driverIniPath);
+  // The WSD component's binding, made on first use.
+  CWSDSupport& Wsd();
+  std::unique_ptr<CWSDSupport> wsdSupport;
+
   // The PostScript hint asked by the installation: never.
   INT IsPostScriptHint() const { return 0; }
 
@@ -72,6 +151,15 @@ class CPrinter {
   std::map<std::u16string, std::u16string> m_mapPortAddress;
   // OID_PRINTER, OID_PRINTER_2 and OID_PRINTER_3 of every model, in map order.
   std::vector<std::u16string> supportedSysObjectIds;
+  std::vector<PrinterInstallRecord> m_vecPhysicalList;
+  // Hand-added records, kept across list builds.
+  std::vector<PrinterInstallRecord> m_vecAddedList;
+  std::vector<CreatedPrinterRecord> m_vecExistingList;
+  std::vector<CreatedPrinterRecord> m_vecLogicalList;
+  // The ipquery library's link-type query; null when not bound.
+  INT (*ipQueryGetIpInfo)(const char16_t* address, const char16_t* community) = nullptr;
+  // Milliseconds between the passes that wait for a V4 printer's name.
+  DWORD existingPassWaitMs = 5000;
 
  private:
   INT CheckExistPrinter(const std::vector<const ModelInfo*>& models, INT mode);

@@ -95,6 +95,8 @@ void AddDriver(const std::u16string& name) {
 
 }  // namespace
 
+void AddPrinterDriver(const std::u16string& name) { AddDriver(name); }
+
 void AddTcpPort(const std::u16string& name, const std::u16string& host) {
   AddMonitorPort(u"Standard TCP/IP Port", u"tcpmon.dll", name, host);
 }

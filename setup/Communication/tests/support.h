@@ -35,6 +35,8 @@ DWORD PrinterAttributes(const std::u16string& name);
 // A Standard TCP/IP port kept as the port monitor keeps it: the host as
 // typed, and its IPv4 address when it is one.
 void AddTcpPort(const std::u16string& name, const std::u16string& host);
+// A version 3 driver of that name with placeholder files.
+void AddPrinterDriver(const std::u16string& name);
 
 // The sample installation media copied to C:\Media: the installer program
 // C:\Media\Setup\setuphost.exe (the test plays it), the engine INI in

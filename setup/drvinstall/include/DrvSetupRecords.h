@@ -11,17 +11,18 @@
 struct PrinterInstallRecord {
   WCHAR deviceName[260];  // "-IPv6" in it marks a device reached over IPv6
   WCHAR modelName[260];   // names the model's section of the driver INI
-  DWORD reserved1;
+  DWORD foundFlags;  // how the engine found the device
   WCHAR portName[260];
   DWORD portType;  // 1 TCP/IP (LPR), 2 UNC path, 3 local, other: no port
   WCHAR ipAddress[129];
   WCHAR hostName[129];
   WCHAR macAddress[18];
-  DWORD reserved2;
+  DWORD linkLocalAddress;  // IPv4, network byte order, of a 169.254.x.x device
   DWORD portExists;
   DWORD portNameMode;
   DWORD ignoreOptionTransfer;
-  DWORD reserved3[2];
+  DWORD selected;
+  DWORD existingPrinter;  // the record stands for a printer object that exists
   WCHAR community[260];
   DWORD snmpMode;
 };
@@ -52,6 +53,8 @@ static_assert(offsetof(PrinterInstallRecord, macAddress) == 2084);
 static_assert(offsetof(PrinterInstallRecord, portExists) == 2124);
 static_assert(offsetof(PrinterInstallRecord, portNameMode) == 2128);
 static_assert(offsetof(PrinterInstallRecord, ignoreOptionTransfer) == 2132);
+static_assert(offsetof(PrinterInstallRecord, selected) == 2136);
+static_assert(offsetof(PrinterInstallRecord, existingPrinter) == 2140);
 static_assert(offsetof(PrinterInstallRecord, community) == 2144);
 static_assert(offsetof(PrinterInstallRecord, snmpMode) == 2664);
 
@@ -103,6 +106,11 @@ using PrintTestPageFn = DWORD (*)(RecordList<CreatedPrinterRecord>* printers);
 using PrintTestPageWithArrayFn = DWORD (*)(CreatedPrinterRecord* printers, DWORD count);
 using ExecuteFaxSetupToolFn = BOOL (*)(LPCWSTR folder, LPCWSTR argument);
 using SendFaxParamsFn = void (*)(LPCWSTR text);
+
+// The exports of drvupdate.dll as the engine binds them by name.
+using IsExistPrinterDriverFn = BOOL (*)(LPCWSTR ini_path, LPCWSTR model, LPCWSTR kind_key, DWORD* update_value);
+using UpdatePrinterDriverFn = INT (*)(LPCWSTR ini_path, LPCWSTR model, LPCWSTR kind_key, DWORD update_value,
+                                      DWORD* second_result);
 
 // Result codes of InstallPrinterDriver (several may be combined).
 constexpr DWORD DRV_RESULT_CLIENT_DRIVER_FAILED = 0x4;
