@@ -23,15 +23,12 @@ using GetHandler = BOOL (CCommunicationIml::*)(WCHAR*, DWORD, DWORD*);
 using SetHandler = BOOL (CCommunicationIml::*)(const WCHAR*);
 using ActionHandler = BOOL (CCommunicationIml::*)(const WCHAR*);
 using EnumHandler = INT (CCommunicationIml::*)();
-using SearchHandler = INT (CCommunicationIml::*)();
 
 constexpr std::array<IsHandler, 18> kIsHandlers{};
 constexpr std::array<GetHandler, 17> kGetHandlers{};
 constexpr std::array<SetHandler, 9> kSetHandlers{};
 constexpr std::array<ActionHandler, 19> kActionHandlers{};
 constexpr std::array<EnumHandler, 2> kEnumHandlers{};
-// One search per connection kind.
-constexpr std::array<SearchHandler, 8> kSearchHandlers{};
 
 template <typename Table>
 auto HandlerFor(const Table& table, INT code) -> typename Table::value_type {
@@ -163,15 +160,6 @@ BOOL CCommunicationIml::GetDrvINIFile() {
   return found;
 }
 
-INT CCommunicationIml::EnumTarget(const WCHAR* pEnumInfo) {
-  INT kind = m_connectionKind;
-  if (!CParamDeserializer::XMLEnumTarget(pEnumInfo, kind)) return 0;
-  CParamDeserializer::XMLEnumTargetCommunityName(pEnumInfo, m_snmpOptions);
-  m_connectionKind = kind;
-  SearchHandler search = HandlerFor(kSearchHandlers, kind);
-  return search ? (this->*search)() : 0;
-}
-
 BOOL CCommunicationIml::GetFirstTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DWORD* pcbNeeded) {
   CLogInfo info = GetLogInfo();
   CLogStream log;
@@ -201,12 +189,6 @@ BOOL CCommunicationIml::GetNextTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DW
   }
   WriteLog(log, info, TRUE, TRUE, u"%s end", name);
   return result;
-}
-
-BOOL CCommunicationIml::SetTarget(const WCHAR* pTargetInfo, WCHAR*, DWORD, DWORD*) {
-  DeviceRecord record;
-  CParamDeserializer::XMLDeviceRecord(pTargetInfo, record);
-  return FALSE;  // target selection is not served by this engine
 }
 
 BOOL CCommunicationIml::Is(const WCHAR* pRequest) {

@@ -94,8 +94,22 @@ class CCommunicationIml {
   UINT m_osVersion = 20;
   SnmpSearchOptions m_snmpOptions;
   INT m_installLanguageSet = 0;
+  // SUPPORT_MANUFACTURER as taken by the last network search.
+  std::u16string m_manufacturerFilter;
+
+  // The searches behind EnumTarget: each fills the target records.
+  INT SearchNetworkTargets(INT kind);
+  INT SearchWpsTarget();
+  // Identifies the printer at an address (protocol 1 IPv4, 2 IPv6): 1 when it
+  // was identified, added to the target records as the current target and
+  // written into `record`.
+  BOOL GetPrinterInfoFromIP(const std::u16string& address, DeviceRecord& record, INT protocol);
+  // Empties the results of the last installation (nothing kept yet).
+  void ClearResults() {}
 
  private:
+  void ClearTargets();
+  void SelectTarget(CTargetInfo* target);
   void BindWlanLibrary();
   void FreeWlanLibrary();
   std::u16string m_engineIni;
