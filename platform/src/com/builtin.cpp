@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pal/firewall.h"
+#include "pal/fundisc.h"
 #include "pal/root.h"
 #include "pal/xml.h"
 
@@ -36,6 +37,7 @@ HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
     if (IsEqualCLSID(clsid, *d.clsid) && HasXmlVersion(d.version))
       return pal::xml::DomDocumentFactory()->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_NetFwPolicy2)) return pal::firewall::PolicyFactory()->QueryInterface(riid, ppv);
+  if (IsEqualCLSID(clsid, CLSID_FunctionDiscovery)) return pal::wcn::FunctionDiscoveryFactory()->QueryInterface(riid, ppv);
   return REGDB_E_CLASSNOTREG;
 }
 

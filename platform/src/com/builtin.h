@@ -41,6 +41,11 @@ class BuiltinClassFactory final : public IClassFactory {
 };
 }  // namespace pal::com
 
+namespace pal::wcn {
+// The class factory of Function Discovery; never freed.
+IClassFactory* FunctionDiscoveryFactory();
+}  // namespace pal::wcn
+
 namespace pal::xml {
 // The class factory of DOMDocument60; never freed.
 IClassFactory* DomDocumentFactory();

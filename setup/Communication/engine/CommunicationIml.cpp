@@ -8,6 +8,7 @@
 #include "pal/files.h"
 #include "pal/strings.h"
 #include "pal/system.h"
+#include "wcn/WcnProfile.h"
 
 WlanFunctions g_wlan;
 std::u16string g_firstModelName;
@@ -65,6 +66,8 @@ CCommunicationIml::~CCommunicationIml() {
   m_selectedDevice.reset();
   m_printer.reset();
   m_targetList.clear();
+  ReleaseWcnSearch();
+  InitWcnContext();
   FreeWlanLibrary();
 }
 

@@ -74,15 +74,21 @@ class WcnTest : public InstallationTest {
     BuildModuleLogInfo(EngineIni());
     sandbox_.Set("windows.version", "10.0.19045");
     State(SampleText("wlan.ini"));
+    Devices(SampleText("wcn-devices.ini"));
+    // The request handlers run these operations with COM initialised.
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     library_ = LoadLibraryW(u"C:\\Windows\\System32\\Wlanapi.dll");
     ASSERT_NE(library_, nullptr);
     Bind();
   }
   void TearDown() override {
+    ReleaseWcnSearch();
+    g_wcnTimeouts = WcnTimeouts{};
     InitWcnContext();
     g_wcn = WcnContext{};
     g_wlan = WlanFunctions{};
     FreeLibrary(library_);
+    CoUninitialize();
     BuildModuleLogInfo(u"");
     InstallationTest::TearDown();
   }
@@ -96,6 +102,13 @@ class WcnTest : public InstallationTest {
     for (size_t i = 0; i < std::size(names); ++i) *slots[i] = GetProcAddress(library_, names[i]);
   }
   void State(const std::string& text) { std::ofstream(root() / "wlan.ini") << text; }
+  void Devices(const std::string& text) { std::ofstream(root() / "wcn.ini") << text; }
+  std::string ConnectLog() {
+    std::ifstream in(root() / "wcn-connect.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   static std::string Replace(std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
     return text;
@@ -254,7 +267,7 @@ TEST_F(WcnTest, ConfiguredPrinterIsTakenOnlyWhenNothingElseAnswers) {
   EXPECT_THAT(ReadLog(), HasSubstr("ERROR: Failed to Get Device ConfigState Value"));
 }
 
-TEST_F(WcnTest, ProfileGoesOnlyToTheSelectedPrinter) {
+TEST(WcnMacTest, SameDeviceIgnoresColonsAndCase) {
   struct Case {
     std::u16string found, target;
     bool same;
@@ -268,13 +281,89 @@ TEST_F(WcnTest, ProfileGoesOnlyToTheSelectedPrinter) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsSameDeviceMac(c.found, c.target), c.same) << pal::ToUtf8(c.found) << " " << pal::ToUtf8(c.target);
+}
+
+// The search over the sample's WCN printers finds the Lumeno 4200 that is not
+// configured; its attributes are read into the context.
+TEST_F(WcnTest, SearchFindsTheNotConfiguredPrinterOfTheWantedModel) {
   ASSERT_TRUE(bChecK_foundSSID());
-  ASSERT_EQ(ReadProfileForWcn("12345670"), 0);
-  g_wcn.macFound = u"0050C2294201";
-  EXPECT_EQ(ConfigureWcnDevice(u"00:50:C2:29:42:00"), 1);
+  g_wcn.wantedModel = u"orbel lumeno 4200";
+  ASSERT_EQ(SearchWcnDevice("12345670"), 0);
+  EXPECT_EQ(g_wcn.macFound, u"0050C2294200");
+  EXPECT_EQ(g_wcn.macText, u"0050c2294200");
+  EXPECT_EQ(g_wcn.manufacturer, u"Orbel");
+  EXPECT_EQ(g_wcn.modelName, u"Lumeno 4200");
+  EXPECT_EQ(g_wcn.deviceName, u"LUMENO-4200");
   std::string log = ReadLog();
-  EXPECT_THAT(log, HasSubstr("ERROR: The WCN device found is not the selected printer"));
-  EXPECT_THAT(log, Not(HasSubstr(kKey)));
+  EXPECT_THAT(log, HasSubstr("INFO: The printer Jet 200 is not supported"));
+  EXPECT_THAT(log, HasSubstr("INFO: Model Name: [Lumeno 4200]"));
+}
+
+TEST_F(WcnTest, SearchWithoutAnAnsweringPrinterFails) {
+  struct Case {
+    const char* name;
+    std::string devices;
+  } cases[] = {
+      {"no device, search complete", ""},
+      {"only another maker's printer", SampleText("wcn-devices.ini").substr(0, SampleText("wcn-devices.ini").find("[Lumeno"))},
+      {"printer without soft access point", "[Lumeno]\nCategory=3\nManufacturer=Orbel\nModelName=Lumeno 4200\nSoftAP=0\n"},
+      {"no device in time (search never completes)", "[Discovery]\nComplete=0\n"},
+  };
+  g_wcnTimeouts.searchMs = 300;  // stands for the 120 s of the search
+  g_wcn.wantedModel = u"Orbel Lumeno 4200";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Devices(c.devices);
+    ASSERT_TRUE(bChecK_foundSSID());
+    EXPECT_EQ(SearchWcnDevice("12345670"), 1);
+    EXPECT_THAT(ReadLog(), HasSubstr("ERROR: WCN Device was NOT found by Function Discovery"));
+  }
+}
+
+// The PC's profile (with its key in clear) and the PIN reach the printer found
+// only when it is the selected target; the printer's answer decides.
+TEST_F(WcnTest, ConfigurationSendsTheProfileOnlyToTheSelectedPrinter) {
+  struct Case {
+    const char* name;
+    const char* connect;
+    std::u16string targetMac;
+    INT result;
+    bool sent;
+    const char* line;  // or null
+  } cases[] = {
+      {"printer joins", "succeed", u"0050c2294200", 0, true, nullptr},
+      {"printer refuses", "fail", u"00:50:C2:29:42:00", 1, true, "ERROR: IWCNConnectNotify::ConnectFailed was invoked"},
+      {"printer never answers", "silent", u"0050C2294200", 1, true,
+       "ERROR: WaitforconnectionResult returned the following error [0x1]"},
+      {"another target selected", "succeed", u"0050C2294201", 1, false,
+       "ERROR: The WCN device found is not the selected printer"},
+  };
+  g_wcnTimeouts.connectMs = 300;  // stands for the 180 s of the configuration
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(root() / "wcn-connect.log");
+    Devices(Replace(SampleText("wcn-devices.ini"), "ConfigState=1\n\n[Lumeno 4200 configured]",
+                    std::string("ConfigState=1\nConnect=") + c.connect + "\n\n[Lumeno 4200 configured]"));
+    ASSERT_TRUE(bChecK_foundSSID());
+    g_wcn.wantedModel = u"Orbel Lumeno 4200";
+    ASSERT_EQ(SearchWcnDevice("12345670"), 0);
+    EXPECT_EQ(ConfigureWcnDevice(c.targetMac), c.result);
+    std::string sent = ConnectLog();
+    if (c.sent) {
+      EXPECT_THAT(sent, HasSubstr("0050C2294200 12345670 "));
+      EXPECT_THAT(sent, HasSubstr(std::string("<keyMaterial>") + kKey + "</keyMaterial>"));
+    } else {
+      EXPECT_EQ(sent, "");
+    }
+    std::string log = ReadLog();
+    if (c.line) {
+      EXPECT_THAT(log, HasSubstr(c.line));
+    }
+    EXPECT_THAT(log, Not(HasSubstr(kKey)));
+    EXPECT_THAT(log, Not(HasSubstr("12345670")));
+  }
+  ReleaseWcnSearch();
+  EXPECT_EQ(ConfigureWcnDevice(u"0050C2294200"), 1);  // nothing found
 }
 
 // The WPS title tries every model of the engine INI with the PIN setting;
@@ -292,13 +381,24 @@ TEST_F(WcnTest, WpsSearchTriesEachModelWithThePinSetting) {
     Bind();  // an engine object unbinds the library when it goes
     engine.m_targetRecords.resize(2);
     ASSERT_TRUE(bChecK_foundSSID());
-    EXPECT_EQ(engine.EnumTarget(Request("EnumTarget/wps-static-pin-connection").c_str()), 0);
+    ASSERT_EQ(engine.EnumTarget(Request("EnumTarget/wps-static-pin-connection").c_str()), 1);
     EXPECT_EQ(engine.m_connectionKind, kConnectionWpsStaticPin);
-    EXPECT_TRUE(engine.m_targetRecords.empty());
+    ASSERT_EQ(engine.m_targetRecords.size(), 1u);
+    const CTargetInfo& found = engine.m_targetRecords[0];
+    EXPECT_EQ(found.model, u"Orbel Lumeno 4200");
+    EXPECT_EQ(found.macAddress, u"0050c2294200");
+    EXPECT_EQ(found.connectionKind, kConnectionNetwork);
+    EXPECT_EQ(found.selected, 0);
     EXPECT_EQ(g_wcn.pin, c.pin);
-    EXPECT_EQ(g_wcn.wantedModel, u"Orbel Lumeno 4300");  // the last one tried
+    EXPECT_EQ(g_wcn.wantedModel, u"Orbel Lumeno 4200");  // the 4100 was tried first
+    std::vector<WCHAR> buffer(8192);
+    DWORD needed = 0;
+    ASSERT_TRUE(engine.GetFirstTarget(buffer.data(), 16384, &needed));
+    std::string document = pal::ToUtf8(buffer.data());
+    EXPECT_THAT(document, HasSubstr("00:50:c2:29:42:00"));
+    EXPECT_THAT(document, Not(HasSubstr("192.")));
     std::string log = ReadLog();
-    EXPECT_THAT(log, HasSubstr("ERROR: Initializing Function Discovery notify failed"));
+    EXPECT_THAT(log, HasSubstr("ERROR: WCN Device was NOT found by Function Discovery"));
     EXPECT_THAT(log, Not(HasSubstr(c.pin)));
     EXPECT_THAT(log, Not(HasSubstr(kKey)));
   }

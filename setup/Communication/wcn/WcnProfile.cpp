@@ -5,6 +5,7 @@
 #include "engine/CommunicationIml.h"
 #include "engine/EngineLog.h"
 #include "pal/errors.h"
+#include "pal/fundisc.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/system.h"
@@ -28,7 +29,6 @@ Fn Bound(FARPROC proc) {
   return reinterpret_cast<Fn>(proc);
 }
 
-constexpr HRESULT kClassNotRegistered = static_cast<HRESULT>(0x80040154);
 constexpr int kProfileAttempts = 20;
 constexpr DWORD kProfileRetryMs = 200;
 
@@ -42,14 +42,6 @@ bool SystemIsWindows7OrLater() {
 void CloseSearchClient() {
   if (g_wcn.wlanClient && g_wlan.closeHandle) Bound<CloseHandleFn>(g_wlan.closeHandle)(g_wcn.wlanClient, nullptr);
   g_wcn.wlanClient = nullptr;
-}
-
-// The Function Discovery search for WCN printers. The platform offers no
-// Function Discovery provider yet, so creating the discovery object fails as
-// on a system without it.
-HRESULT StartFdQuery(OperationLog& log, INT) {
-  log.Line(u"ERROR: Failed to create instance of IFunctionDiscovery, hr=[0x%x]", kClassNotRegistered);
-  return kClassNotRegistered;
 }
 
 std::u16string HexDigitsOnly(const std::u16string& mac) {
@@ -192,17 +184,6 @@ INT ReadProfileForWcn(const char* pin) {
   return 1;
 }
 
-INT SearchWcnDevice(const char* pin) {
-  if (ReadProfileForWcn(pin) != 0) return 1;
-  OperationLog log(u"SearchWcnDevice");
-  HRESULT hr = StartFdQuery(log, g_wcn.softApSearch);
-  if (FAILED(hr)) {
-    log.Line(u"ERROR: Initializing Function Discovery notify failed with the following error hr=[0x%x]", hr);
-    return 1;
-  }
-  return 1;
-}
-
 bool IsWantedWcnModel(const std::u16string& manufacturer, const std::u16string& model, const std::u16string& wanted) {
   if (model.empty()) return false;
   bool prefixed = manufacturer.empty() ||
@@ -246,14 +227,3 @@ bool IsSameDeviceMac(const std::u16string& found, const std::u16string& target) 
   return !a.empty() && a == b;
 }
 
-INT ConfigureWcnDevice(const std::u16string& targetMac) {
-  OperationLog log(u"ConfigureWcnDevice");
-  // The profile carries the network key in clear: only the printer the user
-  // selected may receive it.
-  if (!IsSameDeviceMac(g_wcn.macFound, targetMac)) {
-    log.Line(u"ERROR: The WCN device found is not the selected printer");
-    return 1;
-  }
-  // No WCN device can be held while Function Discovery is not available.
-  return 1;
-}

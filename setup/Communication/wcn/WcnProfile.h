@@ -14,6 +14,14 @@
 // The WPS PIN sent to a printer when the engine INI names none (PinDummy).
 inline constexpr char kDefaultWpsPin[] = "12345670";
 
+// How long the search waits for a device and the configuration for the
+// printer's answer.
+struct WcnTimeouts {
+  DWORD searchMs = 120000;
+  DWORD connectMs = 180000;
+};
+extern WcnTimeouts g_wcnTimeouts;
+
 // Module-wide state of one wireless search and the configuration after it.
 struct WcnContext {
   INT passwordType = 1;
@@ -49,8 +57,11 @@ BOOL bChecK_foundSSID();
 // with its key (not one set by group policy); 1 otherwise.
 INT ReadProfileForWcn(const char* pin);
 
-// The search for a WCN printer of the wanted model with this PIN: 0 found.
+// The search for a WCN printer of the wanted model with this PIN: 0 found
+// (its attributes read into the context).
 INT SearchWcnDevice(const char* pin);
+// Lets go of the objects of the last search (at the next search and unload).
+void ReleaseWcnSearch();
 
 // TRUE when a discovered device of this maker and model is the wanted model:
 // equal to the model name or to "<maker> <model>" (the model alone when it
