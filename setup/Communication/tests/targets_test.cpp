@@ -13,6 +13,7 @@
 #include "net_peers.h"
 #include "pal/strings.h"
 #include "support.h"
+#include "targets/SystemBindings.h"
 #include "targets/TargetRecords.h"
 
 namespace setupengine::test {
@@ -377,6 +378,33 @@ TEST_F(TargetsTest, SelectingAnotherTargetDeselectsTheEarlierOne) {
   std::string log = ReadLog();
   EXPECT_THAT(log, HasSubstr("CCommunicationIml::SetTarget start"));
   EXPECT_THAT(log, HasSubstr("CCommunicationIml::SetTarget end"));
+}
+
+TEST_F(TargetsTest, UserCountryComesFromTheSystem) {
+  struct Case {
+    const char* nation;
+    INT result, country;
+  } cases[] = {{"122", 1, 122}, {"244", 1, 244}, {"none", 0, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nation);
+    sandbox_.Set("geo.nation", c.nation);
+    INT country = 0;
+    EXPECT_EQ(GetUserCountryId(country), c.result);
+    EXPECT_EQ(country, c.country);
+  }
+}
+
+TEST_F(TargetsTest, AddressLibraryIsLoadedFromTheSubFolderWhenThere) {
+  HMODULE library = nullptr;
+  LoadIpQueryLibrary(library);
+  EXPECT_EQ(library, nullptr);
+  EXPECT_EQ(FreeIpQueryLibrary(library), 0);
+  std::filesystem::create_directories(ComDll() / "SubDLL");
+  std::filesystem::copy_file(SETUPENGINE_MODULE_PATH, ComDll() / "SubDLL" / "ipquery.dll");
+  LoadIpQueryLibrary(library);
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(FreeIpQueryLibrary(library), 0);
+  EXPECT_EQ(library, nullptr);
 }
 
 }  // namespace
