@@ -38,6 +38,16 @@ auto HandlerFor(const Table& table, INT code) -> typename Table::value_type {
 
 }  // namespace
 
+void BindWlanFunctions(HMODULE library) {
+  FARPROC* slots[] = {&g_wlan.hostedNetworkQueryStatus, &g_wlan.hostedNetworkInitSettings, &g_wlan.openHandle,
+                      &g_wlan.enumInterfaces, &g_wlan.getAvailableNetworkList, &g_wlan.closeHandle,
+                      &g_wlan.freeMemory, &g_wlan.getProfile, &g_wlan.setProfile};
+  const char* names[] = {"WlanHostedNetworkQueryStatus", "WlanHostedNetworkInitSettings", "WlanOpenHandle",
+                         "WlanEnumInterfaces", "WlanGetAvailableNetworkList", "WlanCloseHandle",
+                         "WlanFreeMemory", "WlanGetProfile", "WlanSetProfile"};
+  for (size_t i = 0; i < std::size(names); ++i) *slots[i] = GetProcAddress(library, names[i]);
+}
+
 BOOL IsWow64() {
   using IsWow64ProcessFn = BOOL (*)(HANDLE, BOOL*);
   HMODULE kernel = LoadLibraryW(u"kernel32");
@@ -98,13 +108,7 @@ void CCommunicationIml::BindWlanLibrary() {
     WriteLog(log, info, TRUE, TRUE, u"Could not load library %s", path.c_str());
     return;
   }
-  FARPROC* slots[] = {&g_wlan.hostedNetworkQueryStatus, &g_wlan.hostedNetworkInitSettings, &g_wlan.openHandle,
-                      &g_wlan.enumInterfaces, &g_wlan.getAvailableNetworkList, &g_wlan.closeHandle,
-                      &g_wlan.freeMemory, &g_wlan.getProfile, &g_wlan.setProfile};
-  const char* names[] = {"WlanHostedNetworkQueryStatus", "WlanHostedNetworkInitSettings", "WlanOpenHandle",
-                         "WlanEnumInterfaces", "WlanGetAvailableNetworkList", "WlanCloseHandle",
-                         "WlanFreeMemory", "WlanGetProfile", "WlanSetProfile"};
-  for (size_t i = 0; i < std::size(names); ++i) *slots[i] = GetProcAddress(m_hWlanLibrary, names[i]);
+  BindWlanFunctions(m_hWlanLibrary);
 }
 
 BOOL CCommunicationIml::InitializeBody() {

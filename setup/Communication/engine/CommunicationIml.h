@@ -38,6 +38,8 @@ struct WlanFunctions {
   FARPROC setProfile = nullptr;
 };
 extern WlanFunctions g_wlan;
+// Looks the nine functions up in the loaded library.
+void BindWlanFunctions(HMODULE library);
 
 // The first model name of the engine INI, set by Initialize.
 extern std::u16string g_firstModelName;

@@ -119,8 +119,8 @@ TEST_F(EngineExportsTest, LoggingOffCreatesNeitherLogNorFolder) {
   EXPECT_FALSE(std::filesystem::exists(ComDll() / "log"));
 }
 
-// Which systems bind the library is checked on the engine object itself
-// (wcn_test); here the library of the system folder is always found.
+// The wireless library lies in the system folder: Initialize never reports it
+// missing, whatever the system.
 TEST_F(EngineExportsTest, WirelessLibraryOfTheSystemFolderIsFound) {
   for (const char* version : {"6.0.6002", "6.1.7601", "10.0.19045"}) {
     SCOPED_TRACE(version);

@@ -92,15 +92,7 @@ class WcnTest : public InstallationTest {
     BuildModuleLogInfo(u"");
     InstallationTest::TearDown();
   }
-  void Bind() {
-    FARPROC* slots[] = {&g_wlan.hostedNetworkQueryStatus, &g_wlan.hostedNetworkInitSettings, &g_wlan.openHandle,
-                        &g_wlan.enumInterfaces, &g_wlan.getAvailableNetworkList, &g_wlan.closeHandle,
-                        &g_wlan.freeMemory, &g_wlan.getProfile, &g_wlan.setProfile};
-    const char* names[] = {"WlanHostedNetworkQueryStatus", "WlanHostedNetworkInitSettings", "WlanOpenHandle",
-                           "WlanEnumInterfaces", "WlanGetAvailableNetworkList", "WlanCloseHandle",
-                           "WlanFreeMemory", "WlanGetProfile", "WlanSetProfile"};
-    for (size_t i = 0; i < std::size(names); ++i) *slots[i] = GetProcAddress(library_, names[i]);
-  }
+  void Bind() { BindWlanFunctions(library_); }
   void State(const std::string& text) { std::ofstream(root() / "wlan.ini") << text; }
   void Devices(const std::string& text) { std::ofstream(root() / "wcn.ini") << text; }
   std::string ConnectLog() {

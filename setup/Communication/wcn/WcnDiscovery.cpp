@@ -272,28 +272,33 @@ CWcnFdDiscoveryNotify* g_discoveryNotify = nullptr;
 IWCNDevice* g_device = nullptr;
 
 HRESULT ReadWcnDeviceAttributes(OperationLog& log) {
-  WCHAR text[129] = {};
-  HRESULT hr = g_device->GetStringAttribute(WCN_TYPE_DEVICE_NAME, 65, text);
-  if (FAILED(hr)) {
-    log.Line(u"ERROR: Failed to get the Device Name from the IWCNDevice instance, hr=[0x%x]", hr);
-    return hr;
+  const struct {
+    WCN_ATTRIBUTE_TYPE type;
+    DWORD chars;
+    std::u16string* field;
+    const char16_t* failed;
+    const char16_t* read;
+  } texts[] = {
+      {WCN_TYPE_DEVICE_NAME, 65, &g_wcn.deviceName,
+       u"ERROR: Failed to get the Device Name from the IWCNDevice instance, hr=[0x%x]", u"\nINFO: Device Name: [%s]"},
+      {WCN_TYPE_MANUFACTURER, 129, &g_wcn.manufacturer,
+       u"ERROR: Failed to get the device manufacturer from the ICWNDevice instance, hr=[0x%x]",
+       u"\nINFO: Manufacturer Name: [%s]"},
+      {WCN_TYPE_MODEL_NAME, 129, &g_wcn.modelName,
+       u"ERROR: Failed to get the device model name from the ICWNDevice instance, hr=[0x%x]",
+       u"\nINFO: Model Name: [%s]"},
+  };
+  HRESULT hr = S_OK;
+  for (const auto& t : texts) {
+    WCHAR text[129] = {};
+    hr = g_device->GetStringAttribute(t.type, t.chars, text);
+    if (FAILED(hr)) {
+      log.Line(t.failed, hr);
+      return hr;
+    }
+    *t.field = text;
+    log.Line(t.read, text);
   }
-  g_wcn.deviceName = text;
-  log.Line(u"\nINFO: Device Name: [%s]", text);
-  hr = g_device->GetStringAttribute(WCN_TYPE_MANUFACTURER, 129, text);
-  if (FAILED(hr)) {
-    log.Line(u"ERROR: Failed to get the device manufacturer from the ICWNDevice instance, hr=[0x%x]", hr);
-    return hr;
-  }
-  g_wcn.manufacturer = text;
-  log.Line(u"\nINFO: Manufacturer Name: [%s]", text);
-  hr = g_device->GetStringAttribute(WCN_TYPE_MODEL_NAME, 129, text);
-  if (FAILED(hr)) {
-    log.Line(u"ERROR: Failed to get the device model name from the ICWNDevice instance, hr=[0x%x]", hr);
-    return hr;
-  }
-  g_wcn.modelName = text;
-  log.Line(u"\nINFO: Model Name: [%s]", text);
   BYTE mac[6] = {};
   DWORD used = 0;
   hr = g_device->GetAttribute(WCN_TYPE_MAC_ADDRESS, sizeof mac, mac, &used);
