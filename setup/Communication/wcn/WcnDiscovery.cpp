@@ -23,13 +23,16 @@ void ReleaseAndClear(Interface*& p) {
   p = nullptr;
 }
 
-class WcnConnectNotification final : public IWCNConnectNotify {
+// The reference counting and interface answer of the two notification
+// objects.
+template <typename Interface, const IID* kIid>
+class NotificationObject : public Interface {
  public:
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IWCNConnectNotify)) return E_NOINTERFACE;
-    *ppv = static_cast<IWCNConnectNotify*>(this);
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, *kIid)) return E_NOINTERFACE;
+    *ppv = static_cast<Interface*>(this);
     AddRef();
     return S_OK;
   }
@@ -39,6 +42,16 @@ class WcnConnectNotification final : public IWCNConnectNotify {
     if (!left) delete this;
     return left;
   }
+
+ protected:
+  virtual ~NotificationObject() = default;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+class WcnConnectNotification final : public NotificationObject<IWCNConnectNotify, &IID_IWCNConnectNotify> {
+ public:
   HRESULT ConnectSucceeded() override {
     succeeded = true;
     Signal();
@@ -79,36 +92,20 @@ class WcnConnectNotification final : public IWCNConnectNotify {
   std::atomic<bool> failed{false};
 
  private:
-  ~WcnConnectNotification() {
+  ~WcnConnectNotification() override {
     if (event_) CloseHandle(event_);
   }
   void Signal() {
     std::lock_guard<std::mutex> hold(lock_);
     if (event_) SetEvent(event_);
   }
-  std::atomic<ULONG> refs_{1};
   std::mutex lock_;
   HANDLE event_ = nullptr;
 };
 
-class CWcnFdDiscoveryNotify final : public IFunctionDiscoveryNotification {
+class CWcnFdDiscoveryNotify final
+    : public NotificationObject<IFunctionDiscoveryNotification, &IID_IFunctionDiscoveryNotification> {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IFunctionDiscoveryNotification))
-      return E_NOINTERFACE;
-    *ppv = static_cast<IFunctionDiscoveryNotification*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (!left) delete this;
-    return left;
-  }
-
   HRESULT OnUpdate(QueryUpdateAction action, FDQUERYCONTEXT, IFunctionInstance* instance) override {
     if (action != QUA_ADD || !instance) return S_OK;
     try {
@@ -202,7 +199,7 @@ class CWcnFdDiscoveryNotify final : public IFunctionDiscoveryNotification {
   }
 
  private:
-  ~CWcnFdDiscoveryNotify() {
+  ~CWcnFdDiscoveryNotify() override {
     Finish();
     ReleaseAndClear(found_);
     if (event_) CloseHandle(event_);
@@ -258,7 +255,6 @@ class CWcnFdDiscoveryNotify final : public IFunctionDiscoveryNotification {
     store->Release();
   }
 
-  std::atomic<ULONG> refs_{1};
   std::mutex lock_;
   HANDLE event_ = nullptr;
   IFunctionDiscovery* discovery_ = nullptr;
