@@ -46,8 +46,7 @@ void PrintTexts(const char* who, const char* user) {
 
 }  // namespace
 
-bool RunSetupDataStep(const std::filesystem::path& samples) {
-  std::printf("Set-up data of the installer\n");
+bool OpenInstallerMedia(const std::filesystem::path& samples) {
   const std::filesystem::path media = std::filesystem::path(pal::Root()) / "drive_c" / "Media";
   std::filesystem::create_directories(media);
   std::filesystem::copy(samples / "setup" / "Disk", media,
@@ -58,7 +57,20 @@ bool RunSetupDataStep(const std::filesystem::path& samples) {
   LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
   LoadLanguageTables(u"C:\\Media\\Setup\\setuphost_uniq.xml", TRUE);
   gINIFile = std::make_unique<CSetupIni>();
-  const bool loaded = LoadGeneralSettings();
+  return LoadGeneralSettings();
+}
+
+void CloseInstallerMedia() {
+  gINIFile.reset();
+  MainLanguageTable().clear();
+  OverrideLanguageTable().clear();
+  CoUninitialize();
+  pal::testing::SetExecutablePath(u"");
+}
+
+bool RunSetupDataStep(const std::filesystem::path& samples) {
+  std::printf("Set-up data of the installer\n");
+  const bool loaded = OpenInstallerMedia(samples);
   if (!loaded) {
     std::printf("  the set-up INI %s cannot be read\n", Utf8(gINIFile->m_strIniPath).c_str());
   } else {
@@ -71,9 +83,7 @@ bool RunSetupDataStep(const std::filesystem::path& samples) {
     PrintTexts("Japanese", "1041");
     pal::SetSetting("language", std::nullopt);
   }
-  gINIFile.reset();
-  CoUninitialize();
-  pal::testing::SetExecutablePath(u"");
+  CloseInstallerMedia();
   return loaded;
 }
 

@@ -9,6 +9,12 @@
 
 namespace mainjob {
 
+// Lays the sample media out under the sandbox root and reads its set-up data
+// and language files as the installer program on it; false when the set-up
+// INI cannot be read. CloseInstallerMedia undoes it.
+bool OpenInstallerMedia(const std::filesystem::path& samples);
+void CloseInstallerMedia();
+
 // False when the set-up INI cannot be read.
 bool RunSetupDataStep(const std::filesystem::path& samples);
 

@@ -27,6 +27,7 @@
 #include "DeviceStep.h"
 #include "DriverSetupStep.h"
 #include "JobHeaderStep.h"
+#include "EngineClientStep.h"
 #include "SetupDataStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
@@ -327,6 +328,7 @@ int main(int argc, char** argv) {
     mainjob::RunAutoconfStep(samples);
     if (!mainjob::RunDriverSetupStep(samples)) return 1;
     if (!mainjob::RunSetupDataStep(samples)) return 1;
+    if (!mainjob::RunEngineClientStep(samples)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;

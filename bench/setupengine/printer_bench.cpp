@@ -8,6 +8,9 @@
 //                             enumeration included);
 //   EnumPrintersOnly:         the peer: the spooler's listing alone (size
 //                             query and read), twice as the engine asks.
+//
+// Each round starts after a write to the registry, so that no listing of an
+// earlier round serves it: the first listing of a round reads every printer.
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -18,7 +21,9 @@
 #include <vector>
 
 #include "engine/EngineLog.h"
+#include "pal/errors.h"
 #include "pal/files.h"
+#include "pal/registry.h"
 #include "pal/root.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -78,6 +83,16 @@ CPrinter& Fixture() {
   return *printer;
 }
 
+// A write to the registry between two rounds (not timed).
+void ChangeRegistry(benchmark::State& state) {
+  state.PauseTiming();
+  static DWORD round = 0;
+  pal::RegKey key;
+  if (pal::RegKey::Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BenchRounds", KEY_ALL_ACCESS, key) == ERROR_SUCCESS)
+    key.SetDword(u"Round", ++round);
+  state.ResumeTiming();
+}
+
 void EnumLocalPrinterAndCheck(benchmark::State& state) {
   CPrinter& printer = Fixture();
   if (printer.EnumLocalPrinter() != kPrinters || printer.modelData.models.size() != 3) {
@@ -85,6 +100,7 @@ void EnumLocalPrinterAndCheck(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    ChangeRegistry(state);
     benchmark::DoNotOptimize(printer.EnumLocalPrinter());
     benchmark::DoNotOptimize(printer.CheckExistPrinter(0));
   }
@@ -94,6 +110,7 @@ BENCHMARK(EnumLocalPrinterAndCheck)->Unit(benchmark::kMillisecond);
 void EnumPrintersOnly(benchmark::State& state) {
   Fixture();
   for (auto _ : state) {
+    ChangeRegistry(state);
     for (int call = 0; call < 2; ++call) {
       DWORD needed = 0, count = 0;
       EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);

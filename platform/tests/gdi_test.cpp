@@ -83,6 +83,22 @@ TEST_F(PrinterDcTest, DocumentEventsComeInWindowsOrderAroundTheRenderingSide) {
             "Escape 4096 090807\nEndDoc 0\n");
 }
 
+TEST_F(PrinterDcTest, AnInformationContextAnswersButPrintsNothing) {
+  reset_(nullptr, -1, 0);
+  HDC ic = CreateICW(nullptr, u"Desk", nullptr, nullptr);
+  ASSERT_NE(ic, nullptr) << GetLastError();
+  DOCINFOW info{sizeof info, u"Never", nullptr, nullptr, 0};
+  EXPECT_EQ(StartDocW(ic, &info), SP_ERROR);
+  EXPECT_TRUE(DeleteDC(ic));
+  EXPECT_EQ(std::string(log_()), "QUERYFILTER\nCREATEDCPRE WINSPOOL Desk no devmode\nCREATEDCPOST\nDELETEDC\n");
+  // The display's is a screen context.
+  HDC display = CreateICW(u"DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(GetDeviceCaps(display, LOGPIXELSY), 96);
+  EXPECT_TRUE(DeleteDC(display));
+  EXPECT_EQ(CreateICW(nullptr, u"Nobody", nullptr, nullptr), nullptr);
+}
+
 TEST_F(PrinterDcTest, TheEventFilterLeavesOutWhatTheModuleDidNotAskFor) {
   const DWORD wanted[] = {DOCUMENTEVENT_CREATEDCPRE, DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_ENDPAGE,
                           DOCUMENTEVENT_ABORTDOC, DOCUMENTEVENT_DELETEDC};
@@ -193,12 +209,12 @@ TEST_F(ScreenDcTest, ScreenResolutionComesFromTheRootSettings) {
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), c.want_x);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), c.want_y);
-    EXPECT_EQ(GetDeviceCaps(dc, 8), 0);  // no other capability is known
+    EXPECT_EQ(GetDeviceCaps(dc, 200), 0);  // an index no context knows
     EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
   }
 }
 
-TEST_F(ScreenDcTest, OnlyTheScreenHasAContextAndAReleasedOneAnswersNothing) {
+TEST_F(ScreenDcTest, NoContextForWhatIsNoWindowAndAReleasedOneAnswersNothing) {
   EXPECT_EQ(GetDC(reinterpret_cast<HWND>(0x1234)), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 

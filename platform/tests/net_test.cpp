@@ -71,6 +71,9 @@ struct IpHelper {
   LPFN_GETIPADDRTABLE GetIpAddrTable = Bind<LPFN_GETIPADDRTABLE>(module, "GetIpAddrTable");
   LPFN_GETIFTABLE GetIfTable = Bind<LPFN_GETIFTABLE>(module, "GetIfTable");
   LPFN_GETNUMBEROFINTERFACES GetNumberOfInterfaces = Bind<LPFN_GETNUMBEROFINTERFACES>(module, "GetNumberOfInterfaces");
+  LPFN_GETIPINTERFACETABLE GetIpInterfaceTable = Bind<LPFN_GETIPINTERFACETABLE>(module, "GetIpInterfaceTable");
+  LPFN_FREEMIBTABLE FreeMibTable = Bind<LPFN_FREEMIBTABLE>(module, "FreeMibTable");
+  LPFN_RESOLVEIPNETENTRY2 ResolveIpNetEntry2 = Bind<LPFN_RESOLVEIPNETENTRY2>(module, "ResolveIpNetEntry2");
 };
 
 SOCKADDR_IN V4(const char* text, USHORT port, const Winsock& ws) {
@@ -476,25 +479,17 @@ void InNamespace(const std::string& name, Fn fn) {
   worker.join();
 }
 
-// A namespace with one veth link, 10.77.0.1/24 and fd00:77::1/64, a default
-// route through 10.77.0.254 and a host route to 10.88.0.9, and its peer end
-// left down in a second namespace. Made and removed by the test; the test
-// fails, never skips, when namespaces cannot be made.
-class NamespaceNetTest : public NetTest {
+// Two namespaces of the test's own, ns_ and its peer_, laid out by the
+// derived fixture's script; removed after the test. The test fails, never
+// skips, when namespaces cannot be made.
+class TwoNamespacesTest : public NetTest {
  protected:
+  TwoNamespacesTest(const char* ns, const char* peer)
+      : suffix_(std::to_string(::getpid())), ns_(ns + suffix_), peer_(peer + suffix_) {}
+  virtual std::string Script() const = 0;
   void SetUp() override {
     NetTest::SetUp();
-    suffix_ = std::to_string(::getpid());
-    ns_ = "palnet" + suffix_;
-    peer_ = "palpeer" + suffix_;
-    const std::string script =
-        "set -e; ip netns add " + ns_ + "; ip netns add " + peer_ +
-        "; ip link add pv" + suffix_ + " netns " + ns_ + " type veth peer name pp" + suffix_ + " netns " + peer_ +
-        "; ip -n " + ns_ + " link set lo up; ip -n " + ns_ + " link set pv" + suffix_ + " address 02:00:5e:10:00:01 up" +
-        "; ip -n " + ns_ + " addr add 10.77.0.1/24 dev pv" + suffix_ +
-        "; ip -n " + ns_ + " addr add fd00:77::1/64 dev pv" + suffix_ + " nodad" +
-        "; ip -n " + ns_ + " route add default via 10.77.0.254" +
-        "; ip -n " + ns_ + " route add 10.88.0.9/32 via 10.77.0.200";
+    const std::string script = "set -e; ip netns add " + ns_ + "; ip netns add " + peer_ + "; " + Script();
     ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1").c_str()), 0)
         << "network namespaces cannot be made here (root and iproute2 are needed)";
   }
@@ -503,6 +498,22 @@ class NamespaceNetTest : public NetTest {
     NetTest::TearDown();
   }
   std::string suffix_, ns_, peer_;
+};
+
+// A namespace with one veth link, 10.77.0.1/24 and fd00:77::1/64, a default
+// route through 10.77.0.254 and a host route to 10.88.0.9, and its peer end
+// left down in a second namespace.
+class NamespaceNetTest : public TwoNamespacesTest {
+ protected:
+  NamespaceNetTest() : TwoNamespacesTest("palnet", "palpeer") {}
+  std::string Script() const override {
+    return "ip link add pv" + suffix_ + " netns " + ns_ + " type veth peer name pp" + suffix_ + " netns " + peer_ +
+           "; ip -n " + ns_ + " link set lo up; ip -n " + ns_ + " link set pv" + suffix_ + " address 02:00:5e:10:00:01 up" +
+           "; ip -n " + ns_ + " addr add 10.77.0.1/24 dev pv" + suffix_ +
+           "; ip -n " + ns_ + " addr add fd00:77::1/64 dev pv" + suffix_ + " nodad" +
+           "; ip -n " + ns_ + " route add default via 10.77.0.254" +
+           "; ip -n " + ns_ + " route add 10.88.0.9/32 via 10.77.0.200";
+  }
 };
 
 TEST_F(NamespaceNetTest, TablesFollowTheSizeProtocolAndShowTheNamespacesLinks) {
@@ -608,6 +619,130 @@ TEST_F(NamespaceNetTest, TablesFollowTheSizeProtocolAndShowTheNamespacesLinks) {
     SOCKADDR_IN far = V4("10.1.2.3", 161, ws_);
     DWORD best = 0;
     EXPECT_EQ(ip.GetBestInterfaceEx(reinterpret_cast<SOCKADDR*>(&far), &best), ERROR_NETWORK_UNREACHABLE);
+  });
+}
+
+
+// Two namespaces joined by a veth link: ours (10.76.0.1, fd00:76::1) and the
+// neighbour's (10.76.0.2, fd00:76::2, MAC 00:1b:a9:0a:bc:de), both up.
+class NeighbourNetTest : public TwoNamespacesTest {
+ protected:
+  NeighbourNetTest() : TwoNamespacesTest("palnb", "palnp") {}
+  // The index of the namespace's veth link (its only link besides the
+  // loopback), and of the loopback.
+  static void Links(IpHelper& ip, DWORD* veth, DWORD* loopback) {
+    PMIB_IPINTERFACE_TABLE table = nullptr;
+    ASSERT_EQ(ip.GetIpInterfaceTable(AF_INET, &table), NO_ERROR);
+    for (ULONG i = 0; i < table->NumEntries; ++i)
+      (table->Table[i].InterfaceLuid.Info.IfType == MIB_IF_TYPE_LOOPBACK ? *loopback : *veth) =
+          table->Table[i].InterfaceIndex;
+    ip.FreeMibTable(table);
+  }
+
+  std::string Script() const override {
+    return "for ns in " + ns_ + " " + peer_ + "; do ip netns exec $ns sysctl -qw net.ipv6.conf.default.accept_dad=0; done; " +
+           "ip link add nv" + suffix_ + " netns " + ns_ + " type veth peer name np" + suffix_ + " netns " + peer_ +
+           "; ip -n " + ns_ + " link set lo up; ip -n " + ns_ + " addr add 10.76.0.1/24 dev nv" + suffix_ + "; ip -n " +
+           ns_ + " addr add fd00:76::1/64 dev nv" + suffix_ + " nodad; ip -n " + ns_ + " link set nv" + suffix_ +
+           " up; ip -n " + peer_ + " link set np" + suffix_ + " address 00:1b:a9:0a:bc:de; ip -n " + peer_ +
+           " addr add 10.76.0.2/24 dev np" + suffix_ + "; ip -n " + peer_ + " addr add fd00:76::2/64 dev np" + suffix_ +
+           " nodad; ip -n " + peer_ + " link set np" + suffix_ + " up";
+  }
+};
+
+TEST_F(NeighbourNetTest, InterfaceTableListsEachLinkPerFamilyAndIsFreedByFreeMibTable) {
+  IpHelper ip;
+  ASSERT_TRUE(ip.GetIpInterfaceTable && ip.FreeMibTable && ip.ResolveIpNetEntry2);
+  InNamespace(ns_, [&] {
+    DWORD veth = 0, loopback = 0;
+    Links(ip, &veth, &loopback);
+    ASSERT_NE(veth, 0u);
+    ASSERT_NE(loopback, 0u);
+    struct Case {
+      ADDRESS_FAMILY family;
+      DWORD status;
+      std::vector<ADDRESS_FAMILY> families;  // of the veth link's rows, in order
+    } cases[] = {
+        {AF_INET, NO_ERROR, {AF_INET}},
+        {AF_INET6, NO_ERROR, {AF_INET6}},
+        {AF_UNSPEC, NO_ERROR, {AF_INET, AF_INET6}},
+        {7, ERROR_INVALID_PARAMETER, {}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.family);
+      PMIB_IPINTERFACE_TABLE table = nullptr;
+      ASSERT_EQ(ip.GetIpInterfaceTable(c.family, &table), c.status);
+      if (c.status != NO_ERROR) {
+        EXPECT_EQ(table, nullptr);
+        continue;
+      }
+      ASSERT_NE(table, nullptr);
+      std::vector<ADDRESS_FAMILY> families;
+      for (ULONG i = 0; i < table->NumEntries; ++i) {
+        const MIB_IPINTERFACE_ROW& row = table->Table[i];
+        if (row.InterfaceIndex != veth) continue;
+        families.push_back(row.Family);
+        EXPECT_TRUE(row.Connected);
+        EXPECT_TRUE(row.SupportsNeighborDiscovery);
+        EXPECT_EQ(row.NlMtu, 1500u);
+      }
+      EXPECT_EQ(families, c.families);
+      EXPECT_EQ(table->NumEntries, 2 * c.families.size());  // the loopback too
+      ip.FreeMibTable(table);
+    }
+    EXPECT_EQ(ip.GetIpInterfaceTable(AF_INET, nullptr), ERROR_INVALID_PARAMETER);
+  });
+}
+
+TEST_F(NeighbourNetTest, ResolvingAnAddressAsksTheNetworkThroughItsInterfaceOnly) {
+  IpHelper ip;
+  ASSERT_TRUE(ip.ResolveIpNetEntry2);
+  InNamespace(ns_, [&] {
+    DWORD veth = 0, loopback = 0;
+    Links(ip, &veth, &loopback);
+    const std::vector<UCHAR> neighbour4 = {10, 76, 0, 2}, nobody4 = {10, 76, 0, 3};
+    const std::vector<UCHAR> neighbour6 = {0xfd, 0, 0, 0x76, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+    struct Case {
+      const char* what;
+      int family;
+      std::vector<UCHAR> address;
+      DWORD index;
+      DWORD status;
+    } cases[] = {
+        {"IPv4 neighbour", AF_INET, neighbour4, veth, NO_ERROR},
+        {"IPv6 neighbour", AF_INET6, neighbour6, veth, NO_ERROR},
+        {"IPv4 neighbour known now", AF_INET, neighbour4, veth, NO_ERROR},
+        {"nobody at the address", AF_INET, nobody4, veth, ERROR_BAD_NET_NAME},
+        {"not reached through the loopback", AF_INET, neighbour4, loopback, ERROR_BAD_NET_NAME},
+        {"no such interface", AF_INET, neighbour4, 9999, ERROR_NOT_FOUND},
+        {"no family", 0, neighbour4, veth, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      MIB_IPNET_ROW2 row{};
+      row.Address.si_family = static_cast<ADDRESS_FAMILY>(c.family);
+      if (c.family == AF_INET6)
+        std::memcpy(row.Address.Ipv6.sin6_addr.Byte, c.address.data(), 16);
+      else
+        std::memcpy(&row.Address.Ipv4.sin_addr.S_addr, c.address.data(), 4);
+      row.InterfaceIndex = c.index;
+      EXPECT_EQ(ip.ResolveIpNetEntry2(&row, nullptr), c.status);
+      if (c.status != NO_ERROR) continue;
+      ASSERT_EQ(row.PhysicalAddressLength, 6u);
+      const UCHAR mac[] = {0x00, 0x1b, 0xa9, 0x0a, 0xbc, 0xde};
+      EXPECT_EQ(std::memcmp(row.PhysicalAddress, mac, 6), 0);
+      EXPECT_EQ(row.State, NlnsReachable);
+    }
+    // A link-local address whose zone is another interface is no neighbour here.
+    MIB_IPNET_ROW2 other{};
+    other.Address.si_family = AF_INET6;
+    other.Address.Ipv6.sin6_addr.Byte[0] = 0xfe;
+    other.Address.Ipv6.sin6_addr.Byte[1] = 0x80;
+    other.Address.Ipv6.sin6_addr.Byte[15] = 2;
+    other.Address.Ipv6.sin6_scope_id = loopback;
+    other.InterfaceIndex = veth;
+    EXPECT_EQ(ip.ResolveIpNetEntry2(&other, nullptr), ERROR_BAD_NET_NAME);
+    EXPECT_EQ(ip.ResolveIpNetEntry2(nullptr, nullptr), ERROR_INVALID_PARAMETER);
   });
 }
 

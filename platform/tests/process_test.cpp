@@ -12,6 +12,8 @@
 #include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/paths.h"
+#include "pal/registry.h"
+#include "pal/shell.h"
 #include "pal/sync.h"
 #include "sandbox.h"
 
@@ -141,3 +143,52 @@ TEST_F(ProcessTest, StandardOutputGoesIntoTheCallersInheritedFile) {
 }
 
 }  // namespace
+
+// ShellExecuteW opens a URL with the program its scheme is registered for.
+class ShellExecuteTest : public ProcessTest {
+ protected:
+  void Register(const char16_t* scheme, const std::u16string& command) {
+    HKEY key = nullptr;
+    const std::u16string path = std::u16string(scheme) + u"\\shell\\open\\command";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+  }
+  // Waits for the started program to have written its file.
+  std::string ReadWhenWritten(const std::u16string& path) {
+    for (int i = 0; i < 200; ++i) {
+      const std::string text = Read(path);
+      if (!text.empty()) return text;
+      Sleep(25);
+    }
+    return {};
+  }
+};
+
+TEST_F(ShellExecuteTest, AUrlGoesToItsSchemesProgram) {
+  Install(u"C:\\Program Files\\Browser\\peer.exe");
+  Register(u"http", u"\"C:\\Program Files\\Browser\\peer.exe\" 0 \"C:\\opened.txt\" \"%1\"");
+  const auto answer = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, u"open", u"http://device/acct?kvid=kim", u"", u"", 5));
+  EXPECT_GT(answer, 32);
+  EXPECT_EQ(ReadWhenWritten(u"C:\\opened.txt"), "http://device/acct?kvid=kim\n");
+}
+
+TEST_F(ShellExecuteTest, AnUnregisteredSchemeOrAMissingFileIsNotOpened) {
+  struct Case {
+    const char16_t* file;
+    INT_PTR answer;
+  } cases[] = {{u"https://device/acct", SE_ERR_NOASSOC},
+               {u"C:\\Windows\\missing.exe", SE_ERR_FNF},
+               {u"notes.txt", SE_ERR_FNF},
+               {nullptr, SE_ERR_FNF}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", c.file, nullptr, nullptr, 5)), c.answer);
+  }
+  // A registered scheme whose program is missing.
+  Register(u"http", u"C:\\missing.exe \"%1\"");
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, u"http://x/", nullptr, nullptr, 5)),
+            ERROR_FILE_NOT_FOUND);
+}

@@ -149,6 +149,41 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndBytesAsGiven) {
       << "value names are at most 16383 characters";
 }
 
+// A listing of many keys reads every subkey with its values at once: the
+// same names, order and values as one key at a time.
+TEST_F(RegistryTest, SubKeysWithValuesMatchTheKeysReadOneByOne) {
+  pal::RegKey parent = Key(u"List");
+  Key(u"List\\beta").SetString(u"Port", u"USB001");
+  Key(u"List\\beta").SetDword(u"Attributes", 0x40);
+  Key(u"List\\Alpha").SetString(u"Name", u"first");
+  Key(u"List\\empty");
+  Key(u"List\\Alpha\\deeper").SetString(u"Name", u"not a child's value");
+  const auto all = parent.SubKeysWithValues();
+  ASSERT_EQ(all.size(), 3u);
+  const std::vector<std::u16string> names = parent.SubKeyNames();
+  for (size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(pal::ToUtf8(all[i].name));
+    EXPECT_EQ(all[i].name, names[i]);
+    pal::RegKey one;
+    ASSERT_EQ(pal::RegKey::Open(parent.get(), all[i].name, KEY_READ, one), ERROR_SUCCESS);
+    EXPECT_EQ(all[i].values.size(), one.ValueNames().size());
+    for (const auto& v : all[i].values) {
+      auto single = one.Get(v.name);
+      ASSERT_TRUE(single);
+      EXPECT_EQ(single->type, v.value.type);
+      EXPECT_EQ(single->bytes, v.value.bytes);
+    }
+  }
+  EXPECT_EQ(pal::RegKey::StringOf(all[0].Find(u"NAME")), u"first");  // value names ignore case
+  EXPECT_EQ(pal::RegKey::DwordOf(all[1].Find(u"attributes")), 0x40u);
+  EXPECT_EQ(all[1].Find(u"Name"), nullptr);
+  EXPECT_TRUE(all[2].values.empty());
+  // A key opened without the right to enumerate lists nothing.
+  pal::RegKey query;
+  ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE, u"Software\\Test\\List", KEY_QUERY_VALUE, query), ERROR_SUCCESS);
+  EXPECT_TRUE(query.SubKeysWithValues().empty());
+}
+
 TEST_F(RegistryTest, DefaultValueIsReachedByNullOrEmptyName) {
   pal::RegKey key = Key(u".htm");
   const std::u16string text = u"htmlfile";

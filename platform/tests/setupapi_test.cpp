@@ -137,6 +137,44 @@ TEST_F(SetupApiTest, DevicePropertiesOfAnInterfaceAndMissingOnes) {
   SetupDiDestroyDeviceInfoList(set);
 }
 
+TEST_F(SetupApiTest, UnifiedPropertiesGiveTheBusDescriptionAndRelations) {
+  std::ofstream(root() / "devices.ini") << "[USB\\VID_2F4C&PID_1410\\0001]\n"
+                                           "BusReportedDeviceDesc = Lumeno 4100\n"
+                                           "BusRelations = USBPRINT\\Lumeno_4100\\7&1|USBPRINT\\Other\n"
+                                           "[USB\\VID_2F4C&PID_1420\\0002]\n";
+  HDEVINFO set = SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES);
+  SP_DEVINFO_DATA info{sizeof info, {}, 0, 0};
+  ASSERT_TRUE(SetupDiEnumDeviceInfo(set, 0, &info));
+  struct Case {
+    const DEVPROPKEY* key;
+    DEVPROPTYPE type;
+    std::u16string text;
+  } cases[] = {
+      {&DEVPKEY_Device_BusReportedDeviceDesc, DEVPROP_TYPE_STRING, u"Lumeno 4100"},
+      {&DEVPKEY_Device_BusRelations, DEVPROP_TYPE_STRING_LIST, u"USBPRINT\\Lumeno_4100\\7&1\0USBPRINT\\Other\0"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.text));
+    DWORD needed = 0;
+    DEVPROPTYPE type = 0;
+    EXPECT_FALSE(SetupDiGetDevicePropertyW(set, &info, c.key, &type, nullptr, 0, &needed, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(needed, (c.text.size() + 1) * sizeof(WCHAR));
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(SetupDiGetDevicePropertyW(set, &info, c.key, &type, buf.data(), needed, nullptr, 0));
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(buf.data()), c.text.size()), c.text);
+  }
+  BYTE buf[64];
+  EXPECT_FALSE(SetupDiGetDevicePropertyW(set, &info, &DEVPKEY_Device_BusRelations, nullptr, buf, sizeof buf, nullptr, 1));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
+  ASSERT_TRUE(SetupDiEnumDeviceInfo(set, 1, &info));
+  EXPECT_FALSE(SetupDiGetDevicePropertyW(set, &info, &DEVPKEY_Device_BusReportedDeviceDesc, nullptr, buf, sizeof buf,
+                                         nullptr, 0));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_FOUND);
+  SetupDiDestroyDeviceInfoList(set);
+}
+
 TEST_F(SetupApiTest, InterfaceKeyHoldsThePortNumberWhenRegistered) {
   HDEVINFO set = SetupDiGetClassDevsW(&kUsbPrint, nullptr, nullptr, DIGCF_DEVICEINTERFACE | DIGCF_PRESENT);
   struct Case {

@@ -144,6 +144,35 @@ TEST_F(SpoolerTest, EnumPrintersAnswersTheTwoCallSizeProtocol) {
   ClosePrinter(h);
 }
 
+// The listing the spooler keeps at hand follows every change of the
+// registry: its own, and another process's.
+TEST_F(SpoolerTest, EnumPrintersFollowsChangesOfThisAndOtherProcesses) {
+  auto location = [](const std::u16string& printer) {
+    DWORD needed = 0, returned = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &returned);
+    std::vector<BYTE> buffer(needed);
+    EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &returned));
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+    for (DWORD i = 0; i < returned; ++i)
+      if (printer == info[i].pPrinterName) return std::u16string(info[i].pLocation ? info[i].pLocation : u"");
+    return std::u16string(u"(none)");
+  };
+  EXPECT_EQ(location(u"Lab"), u"");
+  pal::RegKey key;
+  ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Lab",
+                              KEY_ALL_ACCESS, key),
+            ERROR_SUCCESS);
+  key.SetString(u"Location", u"Room 4");
+  EXPECT_EQ(location(u"Lab"), u"Room 4");
+  // Another program writes to the registry of the same root.
+  const std::string peer = std::string(PAL_TEST_BIN_DIR) + "/registry_peer";
+  const std::string command = peer + " set HKLM 'SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Lab' Location 'Room 5'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(location(u"Lab"), u"Room 5");
+  Add(u"Annex", u"FILE:");
+  EXPECT_EQ(location(u"Annex"), u"");
+}
+
 TEST_F(SpoolerTest, GetPrinterAnswersEveryLevelThePackageReads) {
   HANDLE h = Open(u"office");  // names compare without case
   ASSERT_NE(h, nullptr);
@@ -650,6 +679,43 @@ TEST_F(SpoolerTest, JobCallsOutOfOrderOrOfOtherTypesAreRefused) {
   ClosePrinter(h);
   EXPECT_FALSE(ClosePrinter(h));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// A WSD port's transceiver answers the PnP-X id of the device the monitor
+// keeps under the port (its "PnPXID" value), after the size protocol; the
+// port is listed with the other monitors' ports.
+TEST_F(SpoolerTest, WsdPortsAnswerTheirPnPXIdThroughTheirTransceivers) {
+  pal::RegKey key;
+  ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE,
+                                u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\WSD Port\\Ports\\WSD-1234",
+                                KEY_ALL_ACCESS, key),
+            ERROR_SUCCESS);
+  const std::u16string id = u"urn:uuid:6a2d11c2-0000-4000-8000-0050c2294300/Printer";
+  key.SetString(u"PnPXID", id);
+  HANDLE port = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvPort WSD-1234"), &port, nullptr));
+  DWORD needed = 0, status = 0;
+  ASSERT_TRUE(XcvDataW(port, u"PnPXID", nullptr, 0, nullptr, 0, &needed, &status));
+  EXPECT_EQ(status, ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(needed, (id.size() + 1) * sizeof(WCHAR));
+  std::vector<WCHAR> text(needed / sizeof(WCHAR));
+  ASSERT_TRUE(XcvDataW(port, u"PnPXID", nullptr, 0, reinterpret_cast<LPBYTE>(text.data()), needed, &needed, &status));
+  EXPECT_EQ(status, ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(text.data()), id);
+  // A WSD port has no address and no TCP/IP configuration.
+  ASSERT_TRUE(XcvDataW(port, u"IPAddress", nullptr, 0, nullptr, 0, &needed, &status));
+  EXPECT_EQ(status, ERROR_INVALID_FUNCTION);
+  EXPECT_TRUE(ClosePrinter(port));
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u",XcvPort WSD-9999"), &port, nullptr));
+
+  DWORD returned = 0;
+  EnumPortsW(nullptr, 1, nullptr, 0, &needed, &returned);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumPortsW(nullptr, 1, buffer.data(), needed, &needed, &returned));
+  const auto* ports = reinterpret_cast<const PORT_INFO_1W*>(buffer.data());
+  bool listed = false;
+  for (DWORD i = 0; i < returned; ++i) listed |= std::u16string(ports[i].pName) == u"WSD-1234";
+  EXPECT_TRUE(listed);
 }
 
 // A standard TCP/IP port as the setup programs add it, read back through the

@@ -10,6 +10,7 @@
 
 #include "pal/errors.h"
 #include "pal/memory.h"
+#include "pal/mmsystem.h"
 #include "pal/strings.h"
 #include "sandbox.h"
 
@@ -42,6 +43,24 @@ TEST_F(SystemTest, LanguagesComeFromTheSettings) {
     EXPECT_EQ(GetUserDefaultUILanguage(), c.ui);
     EXPECT_EQ(GetSystemDefaultLangID(), c.system);
     EXPECT_EQ(GetSystemDefaultUILanguage(), c.system);
+  }
+}
+
+TEST_F(SystemTest, TheUsersNationComesFromTheSetting) {
+  struct Case {
+    const char* geoid;
+    GEOCLASS geoClass;
+    GEOID expected;
+  } cases[] = {
+      {nullptr, GEOCLASS_NATION, GEOID_NOT_AVAILABLE}, {"94", GEOCLASS_NATION, 94},
+      {"94", GEOCLASS_REGION, GEOID_NOT_AVAILABLE},    {"x94", GEOCLASS_NATION, GEOID_NOT_AVAILABLE},
+      {"0", GEOCLASS_NATION, GEOID_NOT_AVAILABLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.geoid ? c.geoid : "(none)");
+    pal::test::Sandbox box;
+    if (c.geoid) box.Set("geoid", c.geoid);
+    EXPECT_EQ(GetUserGeoID(c.geoClass), c.expected);
   }
 }
 
@@ -405,3 +424,19 @@ TEST(CommandLine, CarriesTheProcessArgumentsBackUnchanged) {
 }
 
 }  // namespace
+
+// The PC has no multimedia devices: a CD audio device opened by its type id
+// is not there, and nothing can be closed.
+TEST(MciTest, NoDeviceOpensOnAPcWithoutOne) {
+  MCI_OPEN_PARMSW open{};
+  open.wDeviceID = 77;
+  open.lpstrDeviceType = reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(MCI_DEVTYPE_CD_AUDIO));
+  EXPECT_EQ(mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID, reinterpret_cast<DWORD_PTR>(&open)),
+            MCIERR_DEVICE_NOT_INSTALLED);
+  EXPECT_EQ(open.wDeviceID, 0u);
+  EXPECT_EQ(mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE, 0), MCIERR_NULL_PARAMETER_BLOCK);
+  MCI_GENERIC_PARMS close{};
+  EXPECT_EQ(mciSendCommandW(open.wDeviceID, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close)),
+            MCIERR_INVALID_DEVICE_ID);
+  EXPECT_EQ(mciSendCommandW(0, 0x0806 /* play */, 0, 0), MCIERR_UNRECOGNIZED_COMMAND);
+}

@@ -180,19 +180,22 @@ TEST_F(TimeTest, TicksKeepRunningUnderAFixedClock) {
   EXPECT_GE(counter_after.QuadPart - counter.QuadPart, frequency.QuadPart * 60 / 1000);
 }
 
-TEST_F(TimeTest, FrozenTicksMoveOnlyWhenTheTestAdvancesThem) {
+TEST_F(TimeTest, FrozenTicksMoveOnlyWhenTheTestAdvancesThemOrSleeps) {
   pal::testing::FreezeTickCount(true);
   const ULONGLONG frozen = GetTickCount64();
-  Sleep(30);
-  EXPECT_EQ(GetTickCount64(), frozen);
+  const auto real = std::chrono::steady_clock::now();
   pal::testing::AdvanceTickCount(5000);
   EXPECT_EQ(GetTickCount64(), frozen + 5000);
   EXPECT_EQ(GetTickCount(), static_cast<DWORD>(frozen + 5000));
+  // A sleep spends the test's time at once.
+  Sleep(60000);
+  EXPECT_EQ(GetTickCount64(), frozen + 65000);
+  EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(5));
   pal::testing::FreezeTickCount(false);
   // Running again from where they stood, never back.
   const ULONGLONG resumed = GetTickCount64();
-  EXPECT_GE(resumed, frozen + 5000);
-  EXPECT_LT(resumed, frozen + 5000 + 1000);
+  EXPECT_GE(resumed, frozen + 65000);
+  EXPECT_LT(resumed, frozen + 65000 + 1000);
   Sleep(30);
   EXPECT_GE(GetTickCount64(), resumed + 30);
 }

@@ -385,4 +385,261 @@ TEST_F(XmlDomTest, OlderDocumentClassesFollowTheSystemSetting) {
   }
 }
 
+// The level-2 document of one class, loaded with `text`.
+class XmlDocument2 {
+ public:
+  XmlDocument2(const CLSID& clsid, const char16_t* text) {
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                               reinterpret_cast<void**>(&doc_)),
+              S_OK);
+    if (!doc_ || !text) return;
+    BSTR b = SysAllocString(text);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    doc_->loadXML(b, &ok);
+    SysFreeString(b);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+  }
+  ~XmlDocument2() {
+    if (doc_) doc_->Release();
+  }
+  IXMLDOMDocument2* operator->() const { return doc_; }
+  explicit operator bool() const { return doc_ != nullptr; }
+
+  HRESULT Set(const char16_t* name, VARIANT value) {
+    BSTR key = SysAllocString(name);
+    HRESULT hr = doc_->setProperty(key, value);
+    SysFreeString(key);
+    return hr;
+  }
+  HRESULT SetText(const char16_t* name, const char16_t* text) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(text);
+    HRESULT hr = Set(name, v);
+    VariantClear(&v);
+    return hr;
+  }
+  HRESULT SetFlag(const char16_t* name, bool on) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BOOL;
+    v.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
+    return Set(name, v);
+  }
+  // The property as text: the language, "true"/"false", or "E_FAIL".
+  std::u16string Get(const char16_t* name) {
+    BSTR key = SysAllocString(name);
+    VARIANT v;
+    HRESULT hr = doc_->getProperty(key, &v);
+    SysFreeString(key);
+    if (hr == E_FAIL) return u"E_FAIL";
+    std::u16string text = v.vt == VT_BSTR ? std::u16string(v.bstrVal) : v.boolVal ? u"true" : u"false";
+    VariantClear(&v);
+    return text;
+  }
+  // The names of the nodes a query selects, blank-separated; "E_FAIL" when
+  // the query is refused.
+  std::u16string Select(const char16_t* query) {
+    BSTR q = SysAllocString(query);
+    IXMLDOMNodeList* list = nullptr;
+    HRESULT hr = doc_->selectNodes(q, &list);
+    SysFreeString(q);
+    if (hr == E_FAIL) return u"E_FAIL";
+    std::u16string names;
+    IXMLDOMNode* node = nullptr;
+    while (list && list->nextNode(&node) == S_OK) {
+      BSTR name = nullptr;
+      node->get_nodeName(&name);
+      BSTR value = nullptr;
+      node->get_text(&value);
+      if (!names.empty()) names += u' ';
+      names += std::u16string(name) + u"=" + std::u16string(value, SysStringLen(value));
+      SysFreeString(name);
+      SysFreeString(value);
+      node->Release();
+    }
+    if (list) list->Release();
+    return names;
+  }
+
+ private:
+  IXMLDOMDocument2* doc_ = nullptr;
+};
+
+TEST_F(XmlDomTest, DocumentPropertiesFollowTheDocumentClass) {
+  struct Case {
+    const CLSID* clsid;
+    const char16_t* language;  // the default
+    HRESULT xsl_pattern;       // setting "XSLPattern"
+    const char16_t* new_parser;
+    const char16_t* allow_document_function;  // the default
+  } cases[] = {{&CLSID_DOMDocument60, u"XPath", E_FAIL, u"E_FAIL", u"false"},
+               {&CLSID_DOMDocument40, u"XPath", E_FAIL, u"false", u"true"},
+               {&CLSID_DOMDocument30, u"XSLPattern", S_OK, u"E_FAIL", u"true"},
+               {&CLSID_DOMDocument26, u"XSLPattern", S_OK, u"E_FAIL", u"true"},
+               {&CLSID_DOMDocument, u"XSLPattern", S_OK, u"E_FAIL", u"true"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.language) + " " + pal::ToUtf8(c.new_parser));
+    XmlDocument2 doc(*c.clsid, nullptr);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc.Get(u"SelectionLanguage"), c.language);
+    EXPECT_EQ(doc.Get(u"NewParser"), c.new_parser);
+    EXPECT_EQ(doc.Get(u"AllowDocumentFunction"), c.allow_document_function);
+    EXPECT_EQ(doc.SetText(u"SelectionLanguage", u"XSLPattern"), c.xsl_pattern);
+    EXPECT_EQ(doc.SetText(u"SelectionLanguage", u"XPath"), S_OK);
+    EXPECT_EQ(doc.Get(u"SelectionLanguage"), u"XPath");
+    EXPECT_EQ(doc.SetFlag(u"NewParser", true), c.new_parser == std::u16string(u"E_FAIL") ? E_FAIL : S_OK);
+    EXPECT_EQ(doc.SetFlag(u"AllowDocumentFunction", false), S_OK);
+    EXPECT_EQ(doc.Get(u"AllowDocumentFunction"), u"false");
+    // Values a class does not take, names it does not know, wrong types.
+    EXPECT_EQ(doc.SetText(u"SelectionLanguage", u"xpath"), E_FAIL);
+    EXPECT_EQ(doc.SetText(u"NoSuchProperty", u"1"), E_FAIL);
+    EXPECT_EQ(doc.Get(u"NoSuchProperty"), u"E_FAIL");
+    EXPECT_EQ(doc.SetText(u"AllowDocumentFunction", u"true"), E_INVALIDARG);
+    EXPECT_EQ(doc.SetFlag(u"SelectionLanguage", true), E_INVALIDARG);
+  }
+}
+
+TEST_F(XmlDomTest, QueriesAreReadInTheSelectionLanguage) {
+  XmlDocument2 doc(CLSID_DOMDocument30,
+                   u"<r><i n='1'>a</i><i n='2'>b</i><i n='3'>c</i><j>d<!--e--></j><?p x?></r>");
+  ASSERT_TRUE(doc);
+  struct Case {
+    const char16_t* query;
+    const char16_t* pattern;  // as an XSL Pattern
+    const char16_t* xpath;    // as XPath
+  } cases[] = {
+      {u"r/i", u"i=a i=b i=c", u"i=a i=b i=c"},
+      {u"r/i[0]", u"i=a", u""},  // patterns count from 0
+      {u"r/i[ 1 ]", u"i=b", u"i=a"},
+      {u"r/i[end()]", u"i=c", u"E_FAIL"},
+      {u"r/i[last()]", u"E_FAIL", u"i=c"},
+      {u"r/i[@n $eq$ '2']", u"i=b", u"E_FAIL"},
+      {u"r/i[@n $ge$ 2 $and$ @n $lt$ 3]", u"i=b", u"E_FAIL"},
+      {u"r/i[@n != '2']", u"i=a i=c", u"i=a i=c"},
+      {u"r/i[@n='3'] | r/j", u"i=c j=d", u"i=c j=d"},
+      {u"//j/text()", u"#text=d", u"#text=d"},
+      {u"r/j/comment()", u"#comment=e", u"#comment=e"},
+      {u"r/pi()", u"p=x", u"E_FAIL"},
+      {u"r/processing-instruction()", u"E_FAIL", u"p=x"},
+      {u"r/*[1]/@n", u"n=2", u"n=1"},
+      {u"child::r", u"E_FAIL", u"r=abcd"},
+      {u"r/i!nodeName()", u"E_FAIL", u"E_FAIL"},
+      {u"r/i[$ieq$ 'A']", u"E_FAIL", u"E_FAIL"},
+      {u"r/i[count(.) = 1]", u"E_FAIL", u"i=a i=b i=c"},
+      {u"r/i[0", u"E_FAIL", u"E_FAIL"},
+      {u"r/i['0]", u"E_FAIL", u"E_FAIL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.query));
+    ASSERT_EQ(doc.SetText(u"SelectionLanguage", u"XSLPattern"), S_OK);
+    EXPECT_EQ(doc.Select(c.query), c.pattern);
+    ASSERT_EQ(doc.SetText(u"SelectionLanguage", u"XPath"), S_OK);
+    EXPECT_EQ(doc.Select(c.query), c.xpath);
+  }
+}
+
+TEST_F(XmlDomTest, LanguageHoldsForNodesAndLaterLoads) {
+  XmlDocument2 doc(CLSID_DOMDocument30, u"<r><i>a</i><i>b</i></r>");
+  ASSERT_TRUE(doc);
+  IXMLDOMNode* root = nullptr;
+  BSTR q = SysAllocString(u"r");
+  ASSERT_EQ(doc->selectSingleNode(q, &root), S_OK);
+  SysFreeString(q);
+  auto first = [&](IXMLDOMNode* from) {
+    BSTR query = SysAllocString(u"i[1]");
+    IXMLDOMNode* node = nullptr;
+    from->selectSingleNode(query, &node);
+    SysFreeString(query);
+    std::u16string text = node ? Text(node) : u"";
+    if (node) node->Release();
+    return text;
+  };
+  EXPECT_EQ(first(root), u"b");
+  // A node asks its document, also when the language changes after it was
+  // handed out; a new load keeps the document's properties.
+  ASSERT_EQ(doc.SetText(u"SelectionLanguage", u"XPath"), S_OK);
+  EXPECT_EQ(first(root), u"a");
+  root->Release();
+  BSTR text = SysAllocString(u"<r><i>x</i><i>y</i></r>");
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  doc->loadXML(text, &ok);
+  SysFreeString(text);
+  EXPECT_EQ(doc.Get(u"SelectionLanguage"), u"XPath");
+  EXPECT_EQ(doc.Select(u"r/i[1]"), u"i=x");
+}
+
+TEST_F(XmlDomTest, ElementsAnswerTheElementInterface) {
+  XmlDocument2 doc(CLSID_DOMDocument60, u"<?xml version='1.0'?><!--c--><root a='1' b='2'><x><y/></x><y/>t</root>");
+  ASSERT_TRUE(doc);
+  IXMLDOMElement* root = nullptr;
+  ASSERT_EQ(doc->get_documentElement(&root), S_OK);
+  ASSERT_TRUE(root);
+  BSTR tag = nullptr;
+  root->get_tagName(&tag);
+  EXPECT_EQ(Take(tag), u"root");
+
+  struct Case {
+    const char16_t* name;
+    HRESULT hr;
+    VARTYPE vt;
+    const char16_t* text;
+  } attributes[] = {{u"a", S_OK, VT_BSTR, u"1"}, {u"b", S_OK, VT_BSTR, u"2"}, {u"c", S_FALSE, VT_NULL, u""}};
+  for (const auto& c : attributes) {
+    BSTR name = SysAllocString(c.name);
+    VARIANT v;
+    EXPECT_EQ(root->getAttribute(name, &v), c.hr);
+    EXPECT_EQ(v.vt, c.vt);
+    if (v.vt == VT_BSTR) {
+      EXPECT_EQ(std::u16string(v.bstrVal), c.text);
+    }
+    VariantClear(&v);
+    SysFreeString(name);
+  }
+  BSTR name = SysAllocString(u"c");
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_BSTR;
+  value.bstrVal = SysAllocString(u"3");
+  EXPECT_EQ(root->setAttribute(name, value), S_OK);
+  VariantClear(&value);
+  EXPECT_EQ(root->removeAttribute(name), S_OK);
+  SysFreeString(name);
+  BSTR a = SysAllocString(u"a");
+  EXPECT_EQ(root->removeAttribute(a), S_OK);
+  SysFreeString(a);
+  const std::u16string markup = Xml(root);
+  EXPECT_EQ(markup.substr(0, markup.find(u'>')), u"<root b=\"2\"");
+
+  BSTR y = SysAllocString(u"y");
+  IXMLDOMNodeList* list = nullptr;
+  ASSERT_EQ(root->getElementsByTagName(y, &list), S_OK);
+  LONG length = 0;
+  list->get_length(&length);
+  EXPECT_EQ(length, 2);
+  list->Release();
+  SysFreeString(y);
+
+  // Text, the document and attributes are no elements.
+  IXMLDOMNode* text = nullptr;
+  root->get_lastChild(&text);
+  ASSERT_TRUE(text);
+  void* element = reinterpret_cast<void*>(1);
+  EXPECT_EQ(text->QueryInterface(IID_IXMLDOMElement, &element), E_NOINTERFACE);
+  EXPECT_EQ(element, nullptr);
+  text->Release();
+  EXPECT_EQ(doc->QueryInterface(IID_IXMLDOMElement, &element), E_NOINTERFACE);
+  IXMLDOMNode* same = nullptr;
+  EXPECT_EQ(root->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&same)), S_OK);
+  EXPECT_EQ(Name(same), u"root");
+  same->Release();
+  root->Release();
+
+  XmlDocument2 empty(CLSID_DOMDocument60, nullptr);
+  IXMLDOMElement* none = reinterpret_cast<IXMLDOMElement*>(1);
+  EXPECT_EQ(empty->get_documentElement(&none), S_FALSE);
+  EXPECT_EQ(none, nullptr);
+}
+
 }  // namespace

@@ -179,7 +179,7 @@ std::unique_ptr<Agent> Agent::StartPrinter(const std::string& model, std::string
 }
 
 std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, const std::string& model,
-                                             std::string* error) {
+                                             std::string* error, bool one_socket) {
   std::unique_ptr<Agent> agent(new Agent);
   agent->folder_ = MakeFolder();
   std::error_code failed;
@@ -207,6 +207,11 @@ std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, cons
                           "--process-group=nogroup", data_arg.c_str(), cache_arg.c_str(),
                           "--agent-udpv4-endpoint=0.0.0.0:161", "--agent-udpv6-endpoint=[::]:161",
                           "--logging-method=null", nullptr};
+    if (one_socket) {
+      argv[9] = "--agent-udpv6-endpoint=[::]:161";
+      argv[10] = "--logging-method=null";
+      argv[11] = nullptr;
+    }
     std::string probe = "ip netns exec " + name_space +
                         " snmpget -v1 -c public -t 0.2 -r 0 udp:127.0.0.1:161 1.3.6.1.2.1.1.3.0 >/dev/null 2>&1";
     if (agent->Launch(argv, nullptr, {}, error, [&] { return std::system(probe.c_str()) == 0; })) return agent;

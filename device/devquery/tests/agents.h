@@ -25,9 +25,10 @@ class Agent {
   // objects of the file take sets with "private".
   static std::unique_ptr<Agent> StartPrinter(const std::string& model, std::string* error);
   // The same inside a network namespace of the test's own, listening on
-  // port 161 of every address there.
+  // port 161 of every address there; with `one_socket` on a single
+  // dual-stack socket, so that an IPv4 broadcast is answered once.
   static std::unique_ptr<Agent> StartPrinterIn(const std::string& name_space, const std::string& model,
-                                               std::string* error);
+                                               std::string* error, bool one_socket = false);
   // snmpd with read community "public" and write community "private";
   // `extra_config` lines are added to its configuration.
   static std::unique_ptr<Agent> StartNetSnmp(std::string* error, const std::string& extra_config = {});

@@ -158,6 +158,13 @@ WORD JobInfoRecord::GetWord(int id) const {
   return static_cast<WORD>(p[0] | p[1] << 8);
 }
 
+DWORD JobInfoRecord::GetNumber(int id) const {
+  if (!Valid(id) || kItems[id - 1].type != kJobInfoDword || !slots_[id - 1].set) return 0;
+  const BYTE* p = Data(id);
+  return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
+         static_cast<DWORD>(p[3]) << 24;
+}
+
 bool JobInfoRecord::GetUserDetail(int id, std::u16string& out) const {
   out.clear();
   BYTE block[accounting::kSize];

@@ -127,6 +127,8 @@ class JobInfoRecord {
   void GetAccountingBlock(BYTE* buffer) const;
   // 0 when the item is not a 16-bit item or unset.
   WORD GetWord(int id) const;
+  // 0 when the item is not a 32-bit item or unset.
+  DWORD GetNumber(int id) const;
   bool GetUserDetail(int id, std::u16string& out) const;
 
   // The serialised size, and the serialisation (0 when it does not fit). The

@@ -64,29 +64,27 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     EXPECT_EQ(List(*mgr),
               (std::vector<std::string>{
                   "RESDLL", "ModelName", "PaperSize", "SelectedFormName", "SelectedFormType", "PaperType",
-                  "MediaWeight", "FuserMode", "InputBin", "Duplex",
-                  "DuplexOption", "OutputColor", "Resolution", "Finisher", "Staple", "OutputBin", "JobType",
-                  "HardDisk", "SecurePassword", "Booklet", "JobOffset", "TonerSave", "MailboxBin",
-                  "WarningDisplaying", "IsOpenNaviDialog", "NaviStatus",
+                  "MediaWeight", "FuserMode", "InputBin", "Duplex", "DuplexOption", "OutputColor", "Resolution",
+                  "Finisher", "Staple", "OutputBin", "JobType", "HardDisk", "SecurePassword", "Booklet", "JobOffset",
+                  "TonerSave", "MailboxBin", "WarningDisplaying", "IsOpenNaviDialog", "NaviStatus",
                   // The settings the job header reports.
                   "PDLKind", "pfsst_PJLUTF8", "pfsst_FeatureSet", "pfsst_DeviceType", "pfsst_ImagerType",
                   "pfsst_PJLJobInfoCommentExtention", "OutputPSLevel", "PJLInfo", "AccountingSystem",
                   "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp", "ImageOrder", "BindingMargin",
                   "PageLayout", "StapleInMenu", "1Staple", "2Staple", "PunchHoleInMenu", "ImageQuality", "ImageType",
-                  "ImageAdjustmentMode", "Screen", "GuaranteePrint", "HalftonePrint", "pfsst_TonerSave",
-                  "BannerSheet", "TabMarginShift", "OffsetStacking", "PJLOutputBin", "OutputOption",
-                  "LineWeightAdjustment", "DeviceSidePreview", "DelayedPrintTime", "MailboxNumber",
-                  "MailboxPassword", "SecurePrintUserID", "RetrieveDocType", "RetrieveDocName", "FormFolder",
-                  "FormName", "ShareCustomForm", "WatermarkOptions", "wmText", "wmLogfont", "wmColor", "wmScale",
-                  "FaxResolution", "FaxPrintReport",
+                  "ImageAdjustmentMode", "Screen", "GuaranteePrint", "HalftonePrint", "pfsst_TonerSave", "BannerSheet",
+                  "TabMarginShift", "OffsetStacking", "PJLOutputBin", "OutputOption", "LineWeightAdjustment",
+                  "DeviceSidePreview", "DelayedPrintTime", "MailboxNumber", "MailboxPassword", "SecurePrintUserID",
+                  "RetrieveDocType", "RetrieveDocName", "FormFolder", "FormName", "ShareCustomForm", "WatermarkOptions",
+                  "wmText", "wmLogfont", "wmColor", "wmScale", "FaxResolution", "FaxPrintReport",
                   // The printer's set-up and the settings programs' document settings.
-                  "TrayComposition", "HCFTray", "InstalledMemory", "pfsst_FeedDirection", "PaperSize_Tray1",
-                  "PaperDirection_Tray1", "PaperType_Tray1", "PaperWidth_Tray1", "PaperLength_Tray1",
-                  "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperWidth_Tray2",
+                  "TrayComposition", "HCFTray", "InstalledMemory", "pfsst_FeedDirection", "CustomPageWidth",
+                  "CustomPageLength", "PaperSize_Tray1", "PaperDirection_Tray1", "PaperType_Tray1", "PaperWidth_Tray1",
+                  "PaperLength_Tray1", "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperWidth_Tray2",
                   "PaperLength_Tray2", "NetworkAddress", "GetTrayInfomation", "OutputPaperSize", "FitToNewPage",
                   "FinishingSize", "BodyPaperSize", "CoverPaperSize", "SeparatorOptions", "CenterMargin",
-                  "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection",
-                  "HFFontSize", "FontSetupNotAppFontSize", "PageSize", "InputSlot", "ColorModel"}));
+                  "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection", "HFFontSize",
+                  "FontSetupNotAppFontSize", "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
     // Public-only features answer by keyword but are not listed.

@@ -220,11 +220,13 @@ constexpr char kSampleDefaultPart[] =
     "00000000000000000000000000000000000000000000000000000000"
     "01000000" "64000000"              // wmColor Gray (its "*DdmMap: 0" is not a value), wmScale 100
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
-    // OutputPaperSize SameAsPaperSize, FitToNewPage Off, FinishingSize A4,
-    // BodyPaperSize A4, CoverPaperSize A3, SeparatorOptions None,
+    // OutputPaperSize Letter, FitToNewPage Off, FinishingSize Letter,
+    // BodyPaperSize Letter, CoverPaperSize Tabloid (the region's papers: the
+    // output and perfect-binding sizes default as the paper size does, not
+    // to their descriptions' defaults), SeparatorOptions None,
     // CenterMargin Off, ProfileInputImage None, MixPageOrientation Portrait,
     // ProColorTemperature 6500K, ProGammaCorrection Standard, HFFontSize 12
-    "01000000" "01000000" "01000000" "01000000" "01000000" "01000000"
+    "05000000" "01000000" "03000000" "03000000" "06000000" "01000000"
     "01000000" "01000000" "01000000" "02000000" "03000000" "0c000000"
     "310030002e0035000000000000000000"  // FontSetupNotAppFontSize "10.5"
     // PaperSize Letter, the paper of the sandbox user's region (the United

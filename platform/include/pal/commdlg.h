@@ -1,5 +1,5 @@
 // The classic common dialogs: file open and save (GetOpenFileNameW,
-// GetSaveFileNameW) and colour (ChooseColorW). They are dialogs of the
+// GetSaveFileNameW), colour (ChooseColorW) and font (ChooseFontW). They are dialogs of the
 // layer, answered through the scripted driver of pal/user.h: the file name
 // goes in the edit box edt1 (1152), the file type in cmb1 (1136), the colour
 // in the edit boxes 706 (red), 707 (green) and 708 (blue); IDOK and
@@ -7,6 +7,7 @@
 // folder must exist, replacing a file) show message boxes as Windows does.
 #pragma once
 
+#include "pal/gdi.h"
 #include "pal/user.h"
 
 using COLORREF = DWORD;
@@ -92,3 +93,48 @@ constexpr DWORD CC_RGBINIT = 0x1;
 constexpr DWORD CC_FULLOPEN = 0x2;
 constexpr DWORD CC_ANYCOLOR = 0x100;
 PAL_EXPORT BOOL ChooseColorW(CHOOSECOLORW* cc);
+
+// The font dialog. The faces offered are the screen's font families
+// (EnumFontFamiliesW); with CF_INITTOLOGFONTSTRUCT the dialog starts at the
+// caller's LOGFONTW, whose height it reads in the screen's (or hDC's)
+// resolution. OK fills the LOGFONTW (face, height of the chosen points,
+// weight, italic), iPointSize (tenths of a point) and nFontType. With
+// CF_LIMITSIZE a size outside nSizeMin..nSizeMax, and a face not offered,
+// are refused with a message and the dialog stays. The style and size boxes
+// are combo boxes the scripted driver selects in or types into.
+using LPCFHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+struct CHOOSEFONTW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HDC hDC;
+  LOGFONTW* lpLogFont;
+  INT iPointSize;
+  DWORD Flags;
+  COLORREF rgbColors;
+  LPARAM lCustData;
+  LPCFHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+  HINSTANCE hInstance;
+  LPWSTR lpszStyle;
+  WORD nFontType;
+  WORD ___MISSING_ALIGNMENT__;
+  INT nSizeMin;
+  INT nSizeMax;
+};
+static_assert(sizeof(CHOOSEFONTW) == 104 && offsetof(CHOOSEFONTW, nFontType) == 88);
+constexpr DWORD CF_SCREENFONTS = 0x1;
+constexpr DWORD CF_PRINTERFONTS = 0x2;
+constexpr DWORD CF_BOTH = CF_SCREENFONTS | CF_PRINTERFONTS;
+constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x40;
+constexpr DWORD CF_EFFECTS = 0x100;
+constexpr DWORD CF_LIMITSIZE = 0x2000;
+constexpr DWORD CF_TTONLY = 0x40000;
+constexpr WORD BOLD_FONTTYPE = 0x0100;
+constexpr WORD ITALIC_FONTTYPE = 0x0200;
+constexpr WORD REGULAR_FONTTYPE = 0x0400;
+constexpr WORD SCREEN_FONTTYPE = 0x2000;
+constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+constexpr int IDC_FONT_FACE = 1136;   // cmb1
+constexpr int IDC_FONT_STYLE = 1137;  // cmb2
+constexpr int IDC_FONT_SIZE = 1138;   // cmb3
+PAL_EXPORT BOOL ChooseFontW(CHOOSEFONTW* cf);

@@ -89,16 +89,17 @@ PAL_EXPORT int AbortDoc(HDC dc);
 PAL_EXPORT int ExtEscape(HDC dc, int escape, int in_size, LPCSTR in, int out_size, LPSTR out);
 PAL_EXPORT int Escape(HDC dc, int escape, int in_size, LPCSTR in, LPVOID out);
 
-// The screen's device context. The layer has no display: GetDC(nullptr) hands
-// out a context whose only use is to answer GetDeviceCaps with the screen's
-// resolution, which drivers read to scale dialog sizes laid out for 96 dots per
-// inch. The resolution comes from the root settings "screen.dpi.x" and
-// "screen.dpi.y" (96 when unset or not a positive number). A window handle other
-// than null gives no context (the layer draws no windows).
+// The screen's device context and window contexts (pal/screen_gdi.h).
+// GetDeviceCaps answers LOGPIXELSX/LOGPIXELSY of a screen, window or memory
+// context with the screen's resolution, which drivers read to scale dialog
+// sizes laid out for 96 dots per inch: the root settings "screen.dpi.x" and
+// "screen.dpi.y" (96 when unset or not a positive number).
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 
 PAL_EXPORT HDC GetDC(HWND window);
 PAL_EXPORT int ReleaseDC(HWND window, HDC dc);
-// LOGPIXELSX/LOGPIXELSY of a screen context; 0 for any other index or context.
+// The context's capabilities; 0 for an unknown index or context.
 PAL_EXPORT int GetDeviceCaps(HDC dc, int index);
+
+#include "pal/screen_gdi.h"

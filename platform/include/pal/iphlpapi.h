@@ -237,6 +237,92 @@ static_assert(offsetof(IP_ADAPTER_ADDRESSES, FirstDnsSuffix) == 440);
 static_assert(sizeof(MIB_IPFORWARDROW) == 56 && sizeof(MIB_IPADDRROW) == 24 && sizeof(MIB_IFROW) == 860);
 static_assert(offsetof(MIB_IPFORWARDTABLE, table) == 4 && offsetof(MIB_IFTABLE, table) == 4);
 
+// The IP Helper records of Vista and later (x64 layout).
+using NET_IFINDEX = ULONG;
+union NET_LUID {
+  ULONG64 Value;
+  struct {
+    ULONG64 Reserved : 24;
+    ULONG64 NetLuidIndex : 24;
+    ULONG64 IfType : 16;
+  } Info;
+};
+union SOCKADDR_INET {
+  SOCKADDR_IN Ipv4;
+  SOCKADDR_IN6 Ipv6;
+  ADDRESS_FAMILY si_family;
+};
+
+struct MIB_IPINTERFACE_ROW {
+  ADDRESS_FAMILY Family;
+  NET_LUID InterfaceLuid;
+  NET_IFINDEX InterfaceIndex;
+  ULONG MaxReassemblySize;
+  ULONG64 InterfaceIdentifier;
+  ULONG MinRouterAdvertisementInterval;
+  ULONG MaxRouterAdvertisementInterval;
+  BOOLEAN AdvertisingEnabled;
+  BOOLEAN ForwardingEnabled;
+  BOOLEAN WeakHostSend;
+  BOOLEAN WeakHostReceive;
+  BOOLEAN UseAutomaticMetric;
+  BOOLEAN UseNeighborUnreachabilityDetection;
+  BOOLEAN ManagedAddressConfigurationSupported;
+  BOOLEAN OtherStatefulConfigurationSupported;
+  BOOLEAN AdvertiseDefaultRoute;
+  int RouterDiscoveryBehavior;
+  ULONG DadTransmits;
+  ULONG BaseReachableTime;
+  ULONG RetransmitTime;
+  ULONG PathMtuDiscoveryTimeout;
+  int LinkLocalAddressBehavior;
+  ULONG LinkLocalAddressTimeout;
+  ULONG ZoneIndices[16];
+  ULONG SitePrefixLength;
+  ULONG Metric;
+  ULONG NlMtu;
+  BOOLEAN Connected;
+  BOOLEAN SupportsWakeUpPatterns;
+  BOOLEAN SupportsNeighborDiscovery;
+  BOOLEAN SupportsRouterDiscovery;
+  ULONG ReachableTime;
+  UCHAR TransmitOffload;
+  UCHAR ReceiveOffload;
+  BOOLEAN DisableDefaultRoutes;
+};
+struct MIB_IPINTERFACE_TABLE {
+  ULONG NumEntries;
+  MIB_IPINTERFACE_ROW Table[1];
+};
+using PMIB_IPINTERFACE_TABLE = MIB_IPINTERFACE_TABLE*;
+
+// Neighbour states of MIB_IPNET_ROW2.
+constexpr int NlnsUnreachable = 0;
+constexpr int NlnsIncomplete = 1;
+constexpr int NlnsProbe = 2;
+constexpr int NlnsDelay = 3;
+constexpr int NlnsStale = 4;
+constexpr int NlnsReachable = 5;
+constexpr int NlnsPermanent = 6;
+
+struct MIB_IPNET_ROW2 {
+  SOCKADDR_INET Address;
+  NET_IFINDEX InterfaceIndex;
+  NET_LUID InterfaceLuid;
+  UCHAR PhysicalAddress[32];
+  ULONG PhysicalAddressLength;
+  int State;
+  UCHAR Flags;  // bit 0 the neighbour is a router, bit 1 unreachable
+  ULONG ReachabilityTime;
+};
+using PMIB_IPNET_ROW2 = MIB_IPNET_ROW2*;
+
+static_assert(sizeof(SOCKADDR_INET) == 28 && sizeof(MIB_IPINTERFACE_ROW) == 168);
+static_assert(offsetof(MIB_IPINTERFACE_ROW, ZoneIndices) == 80 && offsetof(MIB_IPINTERFACE_ROW, Connected) == 156);
+static_assert(offsetof(MIB_IPINTERFACE_TABLE, Table) == 8);
+static_assert(sizeof(MIB_IPNET_ROW2) == 88 && offsetof(MIB_IPNET_ROW2, PhysicalAddress) == 40);
+static_assert(offsetof(MIB_IPNET_ROW2, State) == 76 && offsetof(MIB_IPNET_ROW2, ReachabilityTime) == 84);
+
 using LPFN_GETADAPTERSINFO = DWORD (*)(PIP_ADAPTER_INFO info, ULONG* size);
 using LPFN_GETADAPTERSADDRESSES = ULONG (*)(ULONG family, ULONG flags, void* reserved, PIP_ADAPTER_ADDRESSES addresses,
                                             ULONG* size);
@@ -245,3 +331,9 @@ using LPFN_GETIPFORWARDTABLE = DWORD (*)(PMIB_IPFORWARDTABLE table, ULONG* size,
 using LPFN_GETIPADDRTABLE = DWORD (*)(PMIB_IPADDRTABLE table, ULONG* size, BOOL order);
 using LPFN_GETIFTABLE = DWORD (*)(PMIB_IFTABLE table, ULONG* size, BOOL order);
 using LPFN_GETNUMBEROFINTERFACES = DWORD (*)(DWORD* count);
+// GetIpInterfaceTable allocates the table; FreeMibTable gives it back.
+using LPFN_GETIPINTERFACETABLE = DWORD (*)(ADDRESS_FAMILY family, PMIB_IPINTERFACE_TABLE* table);
+using LPFN_FREEMIBTABLE = void (*)(void* table);
+// Fills the row's physical address for its address and interface, asking the
+// network when the neighbour table has no entry yet.
+using LPFN_RESOLVEIPNETENTRY2 = DWORD (*)(PMIB_IPNET_ROW2 row, const SOCKADDR_INET* source);

@@ -52,7 +52,10 @@ constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
 constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000;
 constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
 constexpr DWORD CREATE_UNICODE_ENVIRONMENT = 0x00000400;
+#ifndef PAL_SW_HIDE_DEFINED
+#define PAL_SW_HIDE_DEFINED
 constexpr int SW_HIDE = 0;
+#endif
 
 // `application` names the program by its path; without it the command line's
 // first word does, quoted when it holds blanks. A bare name is looked for in

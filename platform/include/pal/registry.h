@@ -138,6 +138,9 @@ class PAL_API RegKey {
   std::optional<std::u16string> GetString(std::u16string_view name) const;
   // A REG_DWORD of exactly four bytes.
   std::optional<DWORD> GetDword(std::u16string_view name) const;
+  // The same readings of a value at hand (none for a null one).
+  static std::optional<std::u16string> StringOf(const Value* v);
+  static std::optional<DWORD> DwordOf(const Value* v);
   // REG_MULTI_SZ strings up to the first empty one.
   std::optional<std::vector<std::u16string>> GetMultiString(std::u16string_view name) const;
 
@@ -149,6 +152,20 @@ class PAL_API RegKey {
 
   // Names in enumeration order; empty when the key cannot be enumerated.
   std::vector<std::u16string> SubKeyNames() const;
+
+  // Every subkey with all its values, in enumeration order, read at once (a
+  // listing of many keys costs one read instead of one per value).
+  struct NamedValue {
+    std::u16string name;
+    Value value;
+  };
+  struct SubKeyValues {
+    std::u16string name;
+    std::vector<NamedValue> values;
+    // The value of that name (case is ignored, as value names do), or null.
+    const Value* Find(std::u16string_view value_name) const;
+  };
+  std::vector<SubKeyValues> SubKeysWithValues() const;
   std::vector<std::u16string> ValueNames() const;
 
   // Deletes a subkey with everything below it.

@@ -55,9 +55,23 @@ constexpr UINT LR_LOADMAP3DCOLORS = 0x1000;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 constexpr UINT LR_SHARED = 0x8000;
 
+// The system's icons, loaded with no module (LoadIconW, LoadImageW with
+// IMAGE_ICON, LoadIconWithScaleDown): the layer's own pictures.
+#define IDI_APPLICATION MAKEINTRESOURCEW(32512)
+#define IDI_HAND MAKEINTRESOURCEW(32513)
+#define IDI_ERROR IDI_HAND
+#define IDI_QUESTION MAKEINTRESOURCEW(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEW(32515)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ASTERISK MAKEINTRESOURCEW(32516)
+#define IDI_INFORMATION IDI_ASTERISK
+
 PAL_EXPORT HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 PAL_EXPORT HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 PAL_EXPORT HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+// The icon of the group closest to cx by cy; S_OK, or the failure as an
+// HRESULT of the Win32 error.
+PAL_EXPORT HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon);
 
 namespace pal {
 

@@ -18,6 +18,8 @@
 //   ReadTimeout = 1000                                   ; ms a plain read waits for the printer
 //   Installed = 1                                        ; 0: never installed (no class)
 //   Present = 1                                          ; 0: not plugged in
+//   BusReportedDeviceDesc = Lumeno 4100                  ; the description the bus reports
+//   BusRelations = USBPRINT\Orbel_Lumeno_4100\7&1      ; child nodes, several: separated by "|"
 //
 // Device information sets are snapshots taken by SetupDiGetClassDevsW; the
 // calls answer with Windows' return values and last errors (size protocol of
@@ -90,6 +92,23 @@ PAL_EXPORT BOOL SetupDiEnumDeviceInfo(HDEVINFO set, DWORD index, PSP_DEVINFO_DAT
 PAL_EXPORT BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, DWORD property,
                                                   DWORD* regType, BYTE* buffer, DWORD bufferSize,
                                                   DWORD* requiredSize);
+// Unified device properties: a property key and its types.
+struct DEVPROPKEY {
+  GUID fmtid;
+  ULONG pid;
+};
+using DEVPROPTYPE = ULONG;
+constexpr DEVPROPTYPE DEVPROP_TYPE_STRING = 0x00000012;
+constexpr DEVPROPTYPE DEVPROP_TYPE_STRING_LIST = 0x00002012;
+constexpr DEVPROPKEY DEVPKEY_Device_BusReportedDeviceDesc = {
+    {0x540b947e, 0x8b40, 0x45bc, {0xa8, 0xa2, 0x6a, 0x0b, 0x89, 0x4c, 0xbd, 0xa2}}, 4};
+constexpr DEVPROPKEY DEVPKEY_Device_BusRelations = {
+    {0x4340a6c5, 0x93fa, 0x4706, {0x97, 0x2c, 0x7b, 0x64, 0x80, 0x08, 0xa5, 0xa7}}, 7};
+// A property the device does not have: ERROR_NOT_FOUND; too small a buffer:
+// ERROR_INSUFFICIENT_BUFFER with the size needed. Flags must be 0.
+PAL_EXPORT BOOL SetupDiGetDevicePropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, const DEVPROPKEY* key,
+                                          DEVPROPTYPE* type, BYTE* buffer, DWORD bufferSize, DWORD* requiredSize,
+                                          DWORD flags);
 // The interface's own key (its "Device Parameters"), opened with `access`;
 // the registered values of the interface are in it. INVALID_HANDLE_VALUE
 // (as an HKEY) on failure.

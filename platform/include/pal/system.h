@@ -53,14 +53,15 @@ PAL_EXPORT LANGID GetUserDefaultUILanguage();
 PAL_EXPORT LANGID GetSystemDefaultUILanguage();
 PAL_EXPORT LANGID GetUserDefaultLangID();
 PAL_EXPORT LANGID GetSystemDefaultLangID();
-// The user's location: the setting "geo.nation" (a geographical id, or "none"
-// for a user who never chose one); unset, the United States (244). Only the
-// nation class is kept; other classes are GEOID_NOT_AVAILABLE.
+
 using GEOID = LONG;
 using GEOCLASS = DWORD;
 constexpr GEOCLASS GEOCLASS_NATION = 16;
+constexpr GEOCLASS GEOCLASS_REGION = 14;
 constexpr GEOID GEOID_NOT_AVAILABLE = -1;
-PAL_EXPORT GEOID GetUserGeoID(GEOCLASS geoClass);
+// The user's location: the setting "geoid" (a decimal GeoID) for the nation
+// class; GEOID_NOT_AVAILABLE when it is not set or for another class.
+PAL_EXPORT GEOID GetUserGeoID(GEOCLASS geo_class);
 // The size protocol of Windows: with `size` 0 the answer is the characters
 // needed with the NUL; a buffer too small gives 0 and ERROR_INSUFFICIENT_BUFFER.
 // With LOCALE_RETURN_NUMBER a numeric field comes back as a DWORD (size 2).

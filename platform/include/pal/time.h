@@ -49,9 +49,11 @@ PAL_EXPORT DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION zone);
 
 namespace pal::testing {
 // The tick counts (GetTickCount, GetTickCount64) on the test's clock: while
-// frozen they stand still but for AdvanceTickCount, so that a test runs out a
-// budget kept in ticks exactly and without waiting for it. Unfrozen they go on
-// from where they stood.
+// frozen they stand still but for AdvanceTickCount and the sleeps (Sleep of a
+// finite time moves them on by that time and returns at once), so that a test
+// runs out a budget kept in ticks and sleeps exactly and without waiting for
+// it. Waits on objects keep the real clock. Unfrozen they go on from where
+// they stood.
 PAL_API void FreezeTickCount(bool frozen);
 PAL_API void AdvanceTickCount(ULONGLONG milliseconds);
 }  // namespace pal::testing

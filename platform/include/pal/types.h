@@ -105,7 +105,9 @@ PAL_DECLARE_HANDLE(HFONT);
 PAL_DECLARE_HANDLE(HBRUSH);
 PAL_DECLARE_HANDLE(HPEN);
 PAL_DECLARE_HANDLE(HRSRC);
-PAL_DECLARE_HANDLE(HGDIOBJ);
+// Any GDI object, as Windows declares it, so that a pen, brush, font or
+// bitmap goes to SelectObject and DeleteObject without a cast.
+using HGDIOBJ = void*;
 using HMODULE = HINSTANCE;
 using HGLOBAL = HANDLE;
 using HLOCAL = HANDLE;

@@ -123,8 +123,11 @@ constexpr int DWLP_MSGRESULT = 0;
 constexpr int DWLP_DLGPROC = 8;
 constexpr int DWLP_USER = 16;
 
-// ShowWindow, GetWindow, PeekMessage.
+// ShowWindow, GetWindow, PeekMessage. (SW_HIDE is shared with process.h.)
+#ifndef PAL_SW_HIDE_DEFINED
+#define PAL_SW_HIDE_DEFINED
 constexpr int SW_HIDE = 0;
+#endif
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNA = 8;
@@ -316,6 +319,10 @@ PAL_EXPORT BOOL IsWindow(HWND window);
 PAL_EXPORT BOOL IsChild(HWND parent, HWND window);
 PAL_EXPORT HWND GetParent(HWND window);
 PAL_EXPORT HWND GetAncestor(HWND window, UINT flags);
+// The desktop: a window of the class "#32769" as large as the screen that
+// belongs to no thread of the process (nobody can destroy it; messages sent
+// to it are answered by DefWindowProcW on the sender's thread).
+PAL_EXPORT HWND GetDesktopWindow();
 PAL_EXPORT HWND GetWindow(HWND window, UINT relation);
 PAL_EXPORT HWND GetDlgItem(HWND dialog, int id);
 PAL_EXPORT int GetDlgCtrlID(HWND window);
@@ -356,6 +363,76 @@ PAL_EXPORT BOOL ReleaseCapture();
 PAL_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect);
 PAL_EXPORT BOOL GetClientRect(HWND window, LPRECT rect);
 PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+
+// SetWindowPos: place, size (WM_MOVE/WM_SIZE as MoveWindow), showing and
+// the place among the siblings (the z order, which is the tab order):
+// HWND_TOP first, HWND_BOTTOM last, a sibling: just after it.
+#define HWND_TOP (reinterpret_cast<HWND>(0))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(1))
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+PAL_EXPORT BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
+// Screen and client coordinates (windows have no frame in the layer).
+PAL_EXPORT BOOL ScreenToClient(HWND window, POINT* point);
+PAL_EXPORT BOOL ClientToScreen(HWND window, POINT* point);
+// The sizes of a plain Windows desktop at the screen's resolution (96 dots
+// per inch: 17-pixel scroll bars, 32-pixel icons, 16-pixel small icons...);
+// the screen is "screen.width" by "screen.height" (1920 by 1080 unset).
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXBORDER = 5;
+constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CYVTHUMB = 9;
+constexpr int SM_CXHTHUMB = 10;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CXCURSOR = 13;
+constexpr int SM_CYCURSOR = 14;
+constexpr int SM_CYMENU = 15;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXHSCROLL = 21;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+constexpr int SM_CXMENUCHECK = 71;
+constexpr int SM_CYMENUCHECK = 72;
+PAL_EXPORT int GetSystemMetrics(int index);
+
+// The system's cursors (LoadCursorW with no module; other modules' cursor
+// resources are not read) and the cursor the thread shows.
+#define IDC_ARROW (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32512)))
+#define IDC_IBEAM (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32513)))
+#define IDC_WAIT (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32514)))
+#define IDC_CROSS (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32515)))
+#define IDC_SIZEALL (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32646)))
+#define IDC_NO (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32648)))
+#define IDC_HAND (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32649)))
+#define IDC_APPSTARTING (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32650)))
+#define IDC_HELP (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32651)))
+PAL_EXPORT HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+PAL_EXPORT HCURSOR SetCursor(HCURSOR cursor);
+PAL_EXPORT HCURSOR GetCursor();
+
+// System parameters: the work area (the screen less a 40-pixel task bar at
+// the bottom) and the non-client metrics (sizes as GetSystemMetrics, fonts
+// of 9 points in "Segoe UI" at the screen's resolution).
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+struct NONCLIENTMETRICSW;
+PAL_EXPORT BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT update);
 PAL_EXPORT BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 PAL_EXPORT BOOL UpdateWindow(HWND window);
 
@@ -469,6 +546,8 @@ constexpr WORD BN_KILLFOCUS = 7;
 
 // Edit.
 constexpr DWORD ES_LEFT = 0x0;
+constexpr DWORD ES_CENTER = 0x1;
+constexpr DWORD ES_RIGHT = 0x2;
 constexpr DWORD ES_MULTILINE = 0x4;
 constexpr DWORD ES_UPPERCASE = 0x8;
 constexpr DWORD ES_LOWERCASE = 0x10;
@@ -502,6 +581,18 @@ constexpr DWORD SS_LEFT = 0x0;
 constexpr DWORD SS_CENTER = 0x1;
 constexpr DWORD SS_RIGHT = 0x2;
 constexpr DWORD SS_ICON = 0x3;
+constexpr DWORD SS_BLACKRECT = 0x4;
+constexpr DWORD SS_GRAYRECT = 0x5;
+constexpr DWORD SS_WHITERECT = 0x6;
+constexpr DWORD SS_BLACKFRAME = 0x7;
+constexpr DWORD SS_GRAYFRAME = 0x8;
+constexpr DWORD SS_WHITEFRAME = 0x9;
+constexpr DWORD SS_SIMPLE = 0xB;
+constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
+constexpr DWORD SS_ETCHEDHORZ = 0x10;
+constexpr DWORD SS_ETCHEDVERT = 0x11;
+constexpr DWORD SS_ETCHEDFRAME = 0x12;
+constexpr DWORD SS_NOPREFIX = 0x80;
 constexpr DWORD SS_BITMAP = 0xE;
 constexpr DWORD SS_OWNERDRAW = 0xD;
 constexpr DWORD SS_TYPEMASK = 0x1F;

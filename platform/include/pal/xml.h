@@ -16,6 +16,28 @@
 // `load` takes a file path (a BSTR variant): a byte-order mark chooses UTF-16
 // or UTF-8, a file without one is read as UTF-8. put_text replaces an
 // element's content with one text.
+//
+// The document answers the level-2 interface IXMLDOMDocument2 with
+// setProperty/getProperty for the properties the document classes know:
+//  - "SelectionLanguage": "XPath" or "XSLPattern", the language
+//    selectSingleNode and selectNodes read. Classes 6.0 and 4.0 know XPath
+//    only; 3.0, 2.6 and the version-independent class start with
+//    "XSLPattern" and take either. XSL Patterns are read as the subset that
+//    shares XPath's paths: names, "*", "@", ".", "..", "/", "//", "|",
+//    predicates whose index counts from 0, "end()", text(), node(),
+//    comment(), pi(), and the operators $eq$ $ne$ $lt$ $le$ $gt$ $ge$ $and$
+//    $or$; anything else (axes, methods after "!", other functions) fails
+//    with E_FAIL as a malformed query.
+//  - "NewParser" (class 4.0 only; a boolean): which of 4.0's two parsers
+//    loads. The layer has one parser, so only the value is kept.
+//  - "AllowDocumentFunction" (classes 6.0, 4.0, 3.0 and those answering like
+//    it; a boolean, off by default in 6.0): whether XSLT may read other
+//    documents. The layer has no XSLT (transformNode answers E_NOTIMPL), so
+//    only the value is kept.
+// A property a class does not know, or a value it does not take, gives
+// E_FAIL; a value of the wrong type E_INVALIDARG.
+//
+// get_documentElement and element nodes answer IXMLDOMElement.
 #pragma once
 
 #include "pal/com.h"
@@ -41,6 +63,8 @@ constexpr CLSID CLSID_DOMDocument = {0x2933bf90, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x
 constexpr IID IID_IXMLDOMNode = {0x2933bf80, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID IID_IXMLDOMDocument = {0x2933bf81, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID IID_IXMLDOMNodeList = {0x2933bf82, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+constexpr IID IID_IXMLDOMDocument2 = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+constexpr IID IID_IXMLDOMElement = {0x2933bf86, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID IID_IXMLDOMNamedNodeMap = {0x2933bf83, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 
 class IXMLDOMNode;
@@ -58,6 +82,7 @@ class IXMLDOMProcessingInstruction;
 class IXMLDOMAttribute;
 class IXMLDOMEntityReference;
 class IXMLDOMParseError;
+class IXMLDOMSchemaCollection;
 
 class IXMLDOMNode : public IDispatch {
  public:
@@ -169,4 +194,34 @@ class IXMLDOMDocument : public IXMLDOMNode {
 
  protected:
   ~IXMLDOMDocument() = default;
+};
+
+class IXMLDOMDocument2 : public IXMLDOMDocument {
+ public:
+  virtual HRESULT get_namespaces(IXMLDOMSchemaCollection** namespaces) = 0;
+  virtual HRESULT get_schemas(VARIANT* schemas) = 0;
+  virtual HRESULT putref_schemas(VARIANT schemas) = 0;
+  virtual HRESULT validate(IXMLDOMParseError** error) = 0;
+  virtual HRESULT setProperty(BSTR name, VARIANT value) = 0;
+  virtual HRESULT getProperty(BSTR name, VARIANT* value) = 0;
+
+ protected:
+  ~IXMLDOMDocument2() = default;
+};
+
+class IXMLDOMElement : public IXMLDOMNode {
+ public:
+  virtual HRESULT get_tagName(BSTR* name) = 0;
+  // The attribute's text as a BSTR variant; VT_NULL and S_FALSE when absent.
+  virtual HRESULT getAttribute(BSTR name, VARIANT* value) = 0;
+  virtual HRESULT setAttribute(BSTR name, VARIANT value) = 0;
+  virtual HRESULT removeAttribute(BSTR name) = 0;
+  virtual HRESULT getAttributeNode(BSTR name, IXMLDOMAttribute** attribute) = 0;
+  virtual HRESULT setAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** out) = 0;
+  virtual HRESULT removeAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** out) = 0;
+  virtual HRESULT getElementsByTagName(BSTR name, IXMLDOMNodeList** nodes) = 0;
+  virtual HRESULT normalize() = 0;
+
+ protected:
+  ~IXMLDOMElement() = default;
 };

@@ -1,10 +1,12 @@
 #include "builtin.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "pal/firewall.h"
 #include "pal/fundisc.h"
 #include "pal/root.h"
+#include "pal/shell_dialogs.h"
 #include "pal/xml.h"
 
 namespace pal::com {
@@ -35,7 +37,9 @@ HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
                     {&CLSID_DOMDocument, "20"}};
   for (const auto& d : kDocuments)
     if (IsEqualCLSID(clsid, *d.clsid) && HasXmlVersion(d.version))
-      return pal::xml::DomDocumentFactory()->QueryInterface(riid, ppv);
+      return pal::xml::DomDocumentFactory(std::atoi(d.version))->QueryInterface(riid, ppv);
+  if (IsEqualCLSID(clsid, CLSID_FileOpenDialog)) return pal::shell::FileDialogFactory(false)->QueryInterface(riid, ppv);
+  if (IsEqualCLSID(clsid, CLSID_FileSaveDialog)) return pal::shell::FileDialogFactory(true)->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_NetFwPolicy2)) return pal::firewall::PolicyFactory()->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_FunctionDiscovery)) return pal::wcn::FunctionDiscoveryFactory()->QueryInterface(riid, ppv);
   return REGDB_E_CLASSNOTREG;

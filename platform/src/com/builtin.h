@@ -3,6 +3,7 @@
 // policy.
 #pragma once
 
+#include <atomic>
 #include <new>
 
 #include "pal/com.h"
@@ -10,6 +11,35 @@
 namespace pal::com {
 // S_OK and the class object asked for, or REGDB_E_CLASSNOTREG.
 HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv);
+
+// Reference counting and QueryInterface of a COM object of the layer that
+// implements the interfaces given; the first stands for IUnknown, Find
+// answers the others.
+template <typename First, typename... Rest>
+class Object : public First, public Rest... {
+ public:
+  virtual ~Object() = default;
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = IsEqualIID(riid, IID_IUnknown) ? static_cast<First*>(this) : Find(riid);
+    if (!*ppv) return E_NOINTERFACE;
+    this->AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  // The interface asked for, or null.
+  virtual void* Find(REFIID riid) = 0;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
 
 // The class object of a built-in class: lives as long as the process and
 // makes objects that start with one reference of their own.
@@ -47,9 +77,15 @@ IClassFactory* FunctionDiscoveryFactory();
 }  // namespace pal::wcn
 
 namespace pal::xml {
-// The class factory of DOMDocument60; never freed.
-IClassFactory* DomDocumentFactory();
+// The class factory of the document class of this version (60, 40, 30, 26,
+// or 20 for the version-independent class); never freed.
+IClassFactory* DomDocumentFactory(int version);
 }  // namespace pal::xml
+
+namespace pal::shell {
+// The class factories of the item-based file dialogs; never freed.
+IClassFactory* FileDialogFactory(bool save);
+}  // namespace pal::shell
 
 namespace pal::firewall {
 // The class factory of NetFwPolicy2; never freed.

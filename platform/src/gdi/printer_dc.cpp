@@ -8,6 +8,7 @@
 #include "../printcore/host_session.h"
 #include "pal/errors.h"
 #include "pal/gdi.h"
+#include "screen_gdi_internal.h"
 #include "pal/modules.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -21,6 +22,7 @@ class PrinterDc {
   HMODULE ui = nullptr;
   PFN_DrvDocumentEvent event = nullptr;
   bool filtered = false;
+  bool information_only = false;  // CreateICW: no document
   std::set<int> wanted;
   int in_event = 0;
   std::vector<BYTE> devmode;
@@ -80,7 +82,7 @@ bool DriverFiles(HANDLE printer, std::u16string* render, std::u16string* ui) {
   return true;
 }
 
-HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode) {
+HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode, bool information_only) {
   if (!device || !*device || (driver && lstrcmpiW(driver, u"WINSPOOL") != 0 && !*driver)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -91,6 +93,7 @@ HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode) {
   }
   auto dc = std::make_unique<PrinterDc>();
   dc->device = device;
+  dc->information_only = information_only;
   if (!OpenPrinterW(dc->device.data(), &dc->printer, nullptr)) return nullptr;
   std::u16string render, ui;
   if (!DriverFiles(dc->printer, &render, &ui)) return nullptr;
@@ -120,7 +123,8 @@ HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode) {
   }
 
   std::u16string driver_name = driver ? driver : u"WINSPOOL";
-  DOCEVENT_CREATEDCPRE pre{driver_name.data(), dc->device.data(), const_cast<PDEVMODEW>(devmode), FALSE};
+  DOCEVENT_CREATEDCPRE pre{driver_name.data(), dc->device.data(), const_cast<PDEVMODEW>(devmode),
+                           information_only ? TRUE : FALSE};
   PDEVMODEW chosen = nullptr;
   if (dc->Send(DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof chosen, &chosen) == DOCUMENTEVENT_FAILURE) {
     forget();
@@ -153,7 +157,12 @@ HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode) {
 }  // namespace
 
 HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR /*port*/, const DEVMODEW* devmode) {
-  return Guard<HDC>(nullptr, [&] { return Create(driver, device, devmode); });
+  return Guard<HDC>(nullptr, [&] { return Create(driver, device, devmode, false); });
+}
+
+HDC CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW* devmode) {
+  if (driver && lstrcmpiW(driver, u"DISPLAY") == 0) return GetDC(nullptr);
+  return Guard<HDC>(nullptr, [&] { return Create(driver, device, devmode, true); });
 }
 
 HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
@@ -176,6 +185,7 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
 BOOL DeleteDC(HDC hdc) {
   PrinterDc* dc = DcFrom(hdc);
   if (!dc) {
+    if (pal::gdi::DeleteScreenDc(hdc)) return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -193,7 +203,7 @@ BOOL DeleteDC(HDC hdc) {
 
 int StartDocW(HDC hdc, const DOCINFOW* info) {
   PrinterDc* dc = DcFrom(hdc);
-  if (!dc || !info || info->cbSize < static_cast<int>(offsetof(DOCINFOW, lpszOutput))) {
+  if (!dc || !info || info->cbSize < static_cast<int>(offsetof(DOCINFOW, lpszOutput)) || dc->information_only) {
     SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return SP_ERROR;
   }

@@ -8,6 +8,9 @@
 // GetAdaptersInfo leaves the loopback out, as Windows does; the other tables
 // list it.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -333,6 +336,94 @@ DWORD NumberOfInterfaces(DWORD* count) {
   return NO_ERROR;
 }
 
+DWORD IpInterfaceTable(ADDRESS_FAMILY family, PMIB_IPINTERFACE_TABLE* table) {
+  if (!table) return ERROR_INVALID_PARAMETER;
+  *table = nullptr;
+  if (family != AF_UNSPEC && family != AF_INET && family != AF_INET6) return ERROR_INVALID_PARAMETER;
+  std::vector<os::Interface> interfaces;
+  if (!os::ListInterfaces(&interfaces)) return ERROR_NOT_SUPPORTED;
+  std::vector<MIB_IPINTERFACE_ROW> rows;
+  for (ADDRESS_FAMILY f : {static_cast<ADDRESS_FAMILY>(AF_INET), static_cast<ADDRESS_FAMILY>(AF_INET6)}) {
+    if (family != AF_UNSPEC && family != f) continue;
+    for (const os::Interface& i : interfaces) {
+      MIB_IPINTERFACE_ROW row{};
+      row.Family = f;
+      row.InterfaceIndex = i.index;
+      row.InterfaceLuid.Info.IfType = os::WindowsInterfaceType(i);
+      row.InterfaceLuid.Info.NetLuidIndex = i.index;
+      row.NlMtu = i.mtu;
+      row.Connected = i.up && i.running;
+      row.SupportsNeighborDiscovery = !i.loopback;
+      row.UseAutomaticMetric = 1;
+      row.ZoneIndices[0] = i.index;
+      rows.push_back(row);
+    }
+  }
+  const size_t bytes = offsetof(MIB_IPINTERFACE_TABLE, Table) + std::max<size_t>(rows.size(), 1) * sizeof(MIB_IPINTERFACE_ROW);
+  auto* out = static_cast<MIB_IPINTERFACE_TABLE*>(std::calloc(1, bytes));
+  if (!out) return ERROR_NOT_ENOUGH_MEMORY;
+  out->NumEntries = static_cast<ULONG>(rows.size());
+  if (!rows.empty()) std::memcpy(out->Table, rows.data(), rows.size() * sizeof(MIB_IPINTERFACE_ROW));
+  *table = out;
+  return NO_ERROR;
+}
+
+void FreeMibTable(void* table) { std::free(table); }
+
+bool NeighbourInto(const os::Endpoint& address, PMIB_IPNET_ROW2 row) {
+  std::uint8_t link[32] = {};
+  unsigned length = 0;
+  bool router = false;
+  if (!os::FindNeighbour(address, row->InterfaceIndex, link, &length, &router)) return false;
+  std::memset(row->PhysicalAddress, 0, sizeof row->PhysicalAddress);
+  std::memcpy(row->PhysicalAddress, link, length);
+  row->PhysicalAddressLength = length;
+  row->State = NlnsReachable;
+  row->Flags = router ? 1 : 0;
+  return true;
+}
+
+// Windows asks the network and waits for the answer; here the kernel is made
+// to resolve the address and its neighbour table is read until the entry is
+// there or the wait is over. An interface the address is not reached through
+// never resolves it.
+DWORD ResolveIpNetEntry2(PMIB_IPNET_ROW2 row, const SOCKADDR_INET*) {
+  if (!row) return ERROR_INVALID_PARAMETER;
+  os::Endpoint address;
+  if (row->Address.si_family == AF_INET) {
+    address.family = os::Family::kInet;
+    std::memcpy(address.address, &row->Address.Ipv4.sin_addr, 4);
+  } else if (row->Address.si_family == AF_INET6) {
+    address.family = os::Family::kInet6;
+    std::memcpy(address.address, row->Address.Ipv6.sin6_addr.Byte, 16);
+    // Only a link-local address needs the interface to be routed; one whose
+    // zone names another interface is never a neighbour on this one.
+    if (address.address[0] == 0xfe && (address.address[1] & 0xc0) == 0x80) {
+      const ULONG zone = row->Address.Ipv6.sin6_scope_id;
+      if (zone != 0 && zone != row->InterfaceIndex) return ERROR_BAD_NET_NAME;
+      address.scope_id = row->InterfaceIndex;
+    }
+  } else {
+    return ERROR_INVALID_PARAMETER;
+  }
+  std::vector<os::Interface> interfaces;
+  if (!os::ListInterfaces(&interfaces)) return ERROR_NOT_SUPPORTED;
+  auto iface = std::find_if(interfaces.begin(), interfaces.end(),
+                            [&](const os::Interface& i) { return i.index == row->InterfaceIndex; });
+  if (iface == interfaces.end()) return ERROR_NOT_FOUND;
+  if (NeighbourInto(address, row)) return NO_ERROR;
+  unsigned best = 0;
+  if (iface->loopback || !os::BestInterface(address, &best) || best != row->InterfaceIndex) return ERROR_BAD_NET_NAME;
+  os::ProvokeNeighbour(address, row->InterfaceIndex);
+  // As long as the kernel tries (three solicitations a second apart).
+  for (int waited = 0; waited < 3000; waited += 20) {
+    if (NeighbourInto(address, row)) return NO_ERROR;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  row->State = NlnsUnreachable;
+  return ERROR_BAD_NET_NAME;
+}
+
 // Nothing is thrown back to the program: a failed allocation is the status
 // of no memory.
 template <auto Fn, class... A>
@@ -355,6 +446,9 @@ const modules::SystemExport kIpHelperExports[] = {
     PAL_IPHLP_EXPORT("GetIpAddrTable", IpAddrTable, PMIB_IPADDRTABLE, ULONG*, BOOL),
     PAL_IPHLP_EXPORT("GetIfTable", IfTable, PMIB_IFTABLE, ULONG*, BOOL),
     PAL_IPHLP_EXPORT("GetNumberOfInterfaces", NumberOfInterfaces, DWORD*),
+    PAL_IPHLP_EXPORT("GetIpInterfaceTable", IpInterfaceTable, ADDRESS_FAMILY, PMIB_IPINTERFACE_TABLE*),
+    PAL_IPHLP_EXPORT("ResolveIpNetEntry2", ResolveIpNetEntry2, PMIB_IPNET_ROW2, const SOCKADDR_INET*),
+    modules::SystemExport{"FreeMibTable", reinterpret_cast<void*>(&FreeMibTable)},
 };
 
 const bool kRegistered = [] {

@@ -636,4 +636,73 @@ bool BestInterface(const Endpoint& destination, unsigned* interface_index) {
   return true;
 }
 
+bool FindNeighbour(const Endpoint& address, unsigned interface_index, std::uint8_t* link_address,
+                   unsigned* link_length, bool* router) {
+  const int family = NativeFamily(address.family);
+  if (family != AF_INET && family != AF_INET6) {
+    errno = EAFNOSUPPORT;
+    return false;
+  }
+  const size_t address_length = family == AF_INET ? 4 : 16;
+  struct {
+    nlmsghdr header;
+    ndmsg message;
+  } request{};
+  request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ndmsg));
+  request.header.nlmsg_type = RTM_GETNEIGH;
+  request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  request.message.ndm_family = static_cast<unsigned char>(family);
+  bool found = false;
+  bool ok = NetlinkRequest(&request.header, [&](nlmsghdr* h) {
+    if (found || h->nlmsg_type != RTM_NEWNEIGH) return;
+    auto* nd = static_cast<ndmsg*>(NLMSG_DATA(h));
+    if (nd->ndm_family != family || static_cast<unsigned>(nd->ndm_ifindex) != interface_index) return;
+    if (nd->ndm_state & (NUD_INCOMPLETE | NUD_FAILED | NUD_NONE)) return;
+    const void* destination = nullptr;
+    const rtattr* lladdr = nullptr;
+    int length = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
+    for (auto* a = reinterpret_cast<rtattr*>(reinterpret_cast<char*>(nd) + NLMSG_ALIGN(sizeof(ndmsg)));
+         RTA_OK(a, length); a = RTA_NEXT(a, length)) {
+      if (a->rta_type == NDA_DST && RTA_PAYLOAD(a) == address_length) destination = RTA_DATA(a);
+      if (a->rta_type == NDA_LLADDR) lladdr = a;
+    }
+    if (!destination || !lladdr || std::memcmp(destination, address.address, address_length) != 0) return;
+    const unsigned n = std::min<unsigned>(static_cast<unsigned>(RTA_PAYLOAD(lladdr)), 32);
+    if (n == 0) return;
+    std::memcpy(link_address, RTA_DATA(lladdr), n);
+    *link_length = n;
+    *router = (nd->ndm_flags & NTF_ROUTER) != 0;
+    found = true;
+  });
+  return ok && found;
+}
+
+void ProvokeNeighbour(const Endpoint& address, unsigned interface_index) {
+  const int family = NativeFamily(address.family);
+  if (family != AF_INET && family != AF_INET6) return;
+  int fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  char name[IF_NAMESIZE] = {};
+  if (if_indextoname(interface_index, name))
+    ::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, name, static_cast<socklen_t>(std::strlen(name) + 1));
+  sockaddr_storage to{};
+  socklen_t length = 0;
+  if (family == AF_INET) {
+    auto* in = reinterpret_cast<sockaddr_in*>(&to);
+    in->sin_family = AF_INET;
+    in->sin_port = htons(9);
+    std::memcpy(&in->sin_addr, address.address, 4);
+    length = sizeof(sockaddr_in);
+  } else {
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&to);
+    in6->sin6_family = AF_INET6;
+    in6->sin6_port = htons(9);
+    std::memcpy(&in6->sin6_addr, address.address, 16);
+    in6->sin6_scope_id = interface_index;
+    length = sizeof(sockaddr_in6);
+  }
+  ::sendto(fd, "", 0, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&to), length);
+  ::close(fd);
+}
+
 }  // namespace pal::net::os

@@ -143,4 +143,13 @@ bool ListRoutes(std::vector<Route>* routes);
 // The interface the kernel would send a datagram to `destination` through.
 bool BestInterface(const Endpoint& destination, unsigned* interface_index);
 
+// The link-layer address the kernel's neighbour table holds for `address` on
+// one interface; false when there is no usable entry (none, incomplete or
+// failed).
+bool FindNeighbour(const Endpoint& address, unsigned interface_index, std::uint8_t* link_address,
+                   unsigned* link_length, bool* router);
+// Makes the kernel resolve `address` on one interface: one empty datagram to
+// the discard port through that interface.
+void ProvokeNeighbour(const Endpoint& address, unsigned interface_index);
+
 }  // namespace pal::net::os

@@ -218,3 +218,4 @@ PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code) {
   *exit_code = object->exit_code;
   return TRUE;
 }
+

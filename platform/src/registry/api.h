@@ -5,10 +5,17 @@
 #include <string_view>
 
 #include "pal/registry.h"
+#include "store.h"
 
 namespace pal::reg {
 
 // Reads a whole value in one transaction: its type and bytes, whatever their size.
 LSTATUS ReadValue(HKEY key, std::u16string_view name, DWORD& type, std::vector<BYTE>& data);
+
+// The registry's change stamp now: equal stamps, equal contents.
+LSTATUS ReadChangeStamp(ChangeStamp& out);
+
+// Every subkey's name and values, read in one transaction.
+LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out);
 
 }  // namespace pal::reg

@@ -256,6 +256,31 @@ LSTATUS ReadValue(HKEY key, std::u16string_view name, DWORD& type, std::vector<B
   });
 }
 
+LSTATUS ReadChangeStamp(ChangeStamp& out) {
+  return Guard([&] {
+    Transaction t(Transaction::Kind::kRead);
+    out = CurrentChangeStamp();
+    return Status(ERROR_SUCCESS);
+  });
+}
+
+LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out) {
+  return Guard([&] {
+    PrepareHive(key);
+    Transaction t(Transaction::Kind::kRead);
+    Target target = Resolve(key);
+    Require(target, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE);
+    out.clear();
+    for (SubKeyValuesRow& row : SubKeysWithValues(target.id)) {
+      RegKey::SubKeyValues sub{std::move(row.name), {}};
+      for (ValueRow& v : row.values)
+        sub.values.push_back(RegKey::NamedValue{std::move(v.name), RegKey::Value{v.type, std::move(v.data)}});
+      out.push_back(std::move(sub));
+    }
+    return Status(ERROR_SUCCESS);
+  });
+}
+
 }  // namespace pal::reg
 
 using namespace pal::reg;

@@ -1,7 +1,9 @@
 // pal::RegKey: the registry as the layer's own areas use it, over the Win32 calls.
+#include <algorithm>
 #include <cstring>
 
 #include "api.h"
+#include "store.h"
 #include "pal/errors.h"
 
 namespace pal {
@@ -80,17 +82,25 @@ std::optional<RegKey::Value> RegKey::Get(std::u16string_view name) const {
   return v;
 }
 
-std::optional<std::u16string> RegKey::GetString(std::u16string_view name) const {
-  auto v = Get(name);
+std::optional<std::u16string> RegKey::StringOf(const Value* v) {
   if (!v || (v->type != REG_SZ && v->type != REG_EXPAND_SZ)) return std::nullopt;
   return TextOf(v->bytes, 0, nullptr);
 }
 
-std::optional<DWORD> RegKey::GetDword(std::u16string_view name) const {
-  auto v = Get(name);
+std::optional<DWORD> RegKey::DwordOf(const Value* v) {
   if (!v || v->type != REG_DWORD || v->bytes.size() != 4) return std::nullopt;
   return static_cast<DWORD>(v->bytes[0] | (v->bytes[1] << 8) | (v->bytes[2] << 16) |
                             (static_cast<DWORD>(v->bytes[3]) << 24));
+}
+
+std::optional<std::u16string> RegKey::GetString(std::u16string_view name) const {
+  auto v = Get(name);
+  return StringOf(v ? &*v : nullptr);
+}
+
+std::optional<DWORD> RegKey::GetDword(std::u16string_view name) const {
+  auto v = Get(name);
+  return DwordOf(v ? &*v : nullptr);
 }
 
 std::optional<std::vector<std::u16string>> RegKey::GetMultiString(std::u16string_view name) const {
@@ -149,6 +159,21 @@ std::vector<std::u16string> RegKey::SubKeyNames() const {
     names.emplace_back(buffer, chars);
   }
   return names;
+}
+
+std::vector<RegKey::SubKeyValues> RegKey::SubKeysWithValues() const {
+  std::vector<SubKeyValues> out;
+  if (reg::ReadSubKeyValues(key_, out) != kSuccess) out.clear();
+  return out;
+}
+
+const RegKey::Value* RegKey::SubKeyValues::Find(std::u16string_view value_name) const {
+  for (const NamedValue& v : values)
+    if (v.name.size() == value_name.size() &&
+        std::equal(v.name.begin(), v.name.end(), value_name.begin(),
+                   [](char16_t a, char16_t b) { return reg::FoldChar(a) == reg::FoldChar(b); }))
+      return &v.value;
+  return nullptr;
 }
 
 std::vector<std::u16string> RegKey::ValueNames() const {

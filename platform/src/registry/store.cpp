@@ -65,7 +65,12 @@ struct Connection {
   std::optional<LSTATUS> damaged;
   std::optional<FileStamp> damaged_file;
   bool hook_registered = false;
+  std::uint64_t generation = 0;  // of the open connection
+  std::uint64_t commits = 0;     // write transactions committed through it
 };
+
+// Every opening of the database is a new generation.
+std::uint64_t g_generations = 0;
 
 Connection& Conn() {
   static Connection* c = new Connection;  // lives until exit; the reset hook may run late
@@ -199,6 +204,7 @@ class Stmt {
     }
   }
   std::int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+  bool IsNull(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::string Text(int col) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
@@ -261,6 +267,8 @@ void Open(Connection& c) {
     });
   }
   OpenLock turn;
+  c.generation = ++g_generations;
+  c.commits = 0;
   std::string path = DatabasePath().string();
   int rc =
       sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -411,6 +419,7 @@ Transaction::~Transaction() {
 
 void Transaction::Commit() {
   Exec("COMMIT");
+  ++Conn().commits;
   open_ = false;
 }
 
@@ -529,6 +538,30 @@ std::optional<ValueRow> ValueAt(KeyId key, std::uint64_t index) {
   s.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
   if (!s.Step()) return std::nullopt;
   return ValueRow{s.Text16(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)};
+}
+
+std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent) {
+  std::vector<SubKeyValuesRow> rows;
+  Stmt s(R"sql(SELECT k.id, k.name, v.name, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id
+               WHERE k.parent = ?1 ORDER BY k.folded, v.id)sql");
+  s.Bind(1, parent);
+  std::int64_t current = -1;
+  while (s.Step()) {
+    if (s.Int(0) != current) {
+      current = s.Int(0);
+      rows.push_back(SubKeyValuesRow{s.Text16(1), {}});
+    }
+    if (s.IsNull(2)) continue;  // a key without values
+    rows.back().values.push_back(ValueRow{s.Text16(2), static_cast<DWORD>(s.Int(3)), s.Blob(4)});
+  }
+  return rows;
+}
+
+ChangeStamp CurrentChangeStamp() {
+  ChangeStamp stamp{Conn().generation, Conn().commits, 0};
+  Stmt s("PRAGMA data_version");
+  if (s.Step()) stamp.version = static_cast<std::uint64_t>(s.Int(0));
+  return stamp;
 }
 
 void SetValue(KeyId key, const Name& name, DWORD type, const BYTE* data, std::size_t size, std::uint64_t now) {

@@ -100,6 +100,22 @@ struct ValueRow {
 };
 std::optional<ValueRow> GetValue(KeyId key, const Name& name);
 std::optional<ValueRow> ValueAt(KeyId key, std::uint64_t index);
+// The values of every subkey of `parent`, in one query: the subkeys in
+// enumeration order, each with its values in theirs.
+struct SubKeyValuesRow {
+  std::u16string name;
+  std::vector<ValueRow> values;
+};
+std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent);
+
+// What tells one state of the registry from another: the connection (a new
+// one after every reopening), the writes committed through it and the
+// database's version for commits of other connections and processes.
+struct ChangeStamp {
+  std::uint64_t connection = 0, commits = 0, version = 0;
+  bool operator==(const ChangeStamp&) const = default;
+};
+ChangeStamp CurrentChangeStamp();
 // Writes a value; an existing one keeps its name and its place in the order.
 void SetValue(KeyId key, const Name& name, DWORD type, const BYTE* data, std::size_t size, std::uint64_t now);
 bool DeleteValue(KeyId key, const Name& name, std::uint64_t now);

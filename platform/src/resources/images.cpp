@@ -4,8 +4,12 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "pal/errors.h"
+#include "pal/files.h"
+#include "pal/gdi.h"
+#include "pal/modules.h"
 #include "pal/resources.h"
 
 namespace {
@@ -55,9 +59,36 @@ HANDLE LoadBitmapImage(HINSTANCE instance, LPCWSTR name) {
                dib, size});
 }
 
+HANDLE ReadBitmapFile(LPCWSTR path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  std::vector<BYTE> bytes;
+  BYTE chunk[65536];
+  DWORD got = 0;
+  bool ok = true;
+  constexpr size_t kLargest = 256u << 20;
+  while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0 && bytes.size() <= kLargest)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!ok) {
+    SetLastError(error);
+    return nullptr;
+  }
+  if (bytes.size() > kLargest) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return pal::LoadBitmapFromBytes(bytes.data(), bytes.size());
+}
+
 // Picks the image of an icon group closest to the size asked (32 by 32 when
-// none is), preferring more colours among equals.
+// none is), preferring more colours among equals. No module and a system
+// icon's id: the layer's own icons.
 HANDLE LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy) {
+  const auto system_id = reinterpret_cast<ULONG_PTR>(name);
+  if (!instance && IS_INTRESOURCE(name) && system_id >= 32512 && system_id <= 32516)
+    instance = GetModuleHandleW(u"kernel32.dll");  // the layer itself
   DWORD size = 0;
   const BYTE* group = Data(instance, name, RT_GROUP_ICON, &size);
   if (!group) return nullptr;
@@ -116,8 +147,13 @@ PAL_EXPORT HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 PAL_EXPORT HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
   try {
     if (flags & LR_LOADFROMFILE) {
-      SetLastError(ERROR_NOT_SUPPORTED);
-      return nullptr;
+      // A BMP file becomes a bitmap of the GDI, as on Windows; icon files
+      // are not read.
+      if (type != IMAGE_BITMAP || !name || IS_INTRESOURCE(name)) {
+        SetLastError(type != IMAGE_BITMAP ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+        return nullptr;
+      }
+      return ReadBitmapFile(name);
     }
     switch (type) {
       case IMAGE_BITMAP:
@@ -132,6 +168,20 @@ PAL_EXPORT HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+}
+
+PAL_EXPORT HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon) {
+  if (!icon) return E_POINTER;
+  *icon = nullptr;
+  if (cx <= 0 || cy <= 0) return E_INVALIDARG;
+  try {
+    *icon = static_cast<HICON>(LoadIconImage(instance, name, cx, cy));
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  if (*icon) return S_OK;
+  DWORD error = GetLastError();
+  return static_cast<HRESULT>(0x80070000u | ((error ? error : ERROR_RESOURCE_NAME_NOT_FOUND) & 0xFFFF));
 }
 
 namespace pal {

@@ -208,6 +208,22 @@ BOOL SetupDiEnumDeviceInfo(HDEVINFO set, DWORD index, PSP_DEVINFO_DATA devInfo) 
   return TRUE;
 }
 
+// A property's text (with its terminating zero) and type, after the size
+// protocol of the property reads.
+template <typename Type>
+BOOL AnswerText(const std::u16string& value, Type valueType, Type* type, BYTE* buffer, DWORD bufferSize,
+                DWORD* requiredSize) {
+  const DWORD needed = static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR));
+  if (requiredSize != nullptr) *requiredSize = needed;
+  if (type != nullptr) *type = valueType;
+  if (buffer == nullptr || bufferSize < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(buffer, value.c_str(), needed);
+  return TRUE;
+}
+
 BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, DWORD property, DWORD* regType,
                                        BYTE* buffer, DWORD bufferSize, DWORD* requiredSize) {
   DeviceSet* s = nullptr;
@@ -255,15 +271,37 @@ BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, D
       SetLastError(ERROR_INVALID_REG_PROPERTY);
       return FALSE;
   }
-  const DWORD needed = static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR));
-  if (requiredSize != nullptr) *requiredSize = needed;
-  if (regType != nullptr) *regType = type;
-  if (buffer == nullptr || bufferSize < needed) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return AnswerText(value, type, regType, buffer, bufferSize, requiredSize);
+}
+
+BOOL SetupDiGetDevicePropertyW(HDEVINFO set, PSP_DEVINFO_DATA devInfo, const DEVPROPKEY* key, DEVPROPTYPE* type,
+                               BYTE* buffer, DWORD bufferSize, DWORD* requiredSize, DWORD flags) {
+  if (key == nullptr || flags != 0 || (buffer == nullptr && bufferSize != 0)) {
+    SetLastError(key == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_FLAGS);
     return FALSE;
   }
-  std::memcpy(buffer, value.c_str(), needed);
-  return TRUE;
+  DeviceSet* s = nullptr;
+  const Device* d = DeviceIn(set, devInfo, &s);
+  if (d == nullptr) return FALSE;
+  auto same = [](const DEVPROPKEY& a, const DEVPROPKEY& b) {
+    return a.pid == b.pid && std::memcmp(&a.fmtid, &b.fmtid, sizeof(GUID)) == 0;
+  };
+  std::u16string value;
+  DEVPROPTYPE valueType = DEVPROP_TYPE_STRING;
+  if (same(*key, DEVPKEY_Device_BusReportedDeviceDesc) && d->Has("BusReportedDeviceDesc")) {
+    value = pal::ToUtf16(d->Get("BusReportedDeviceDesc"));
+  } else if (same(*key, DEVPKEY_Device_BusRelations) && d->Has("BusRelations")) {
+    // A list of texts, each closed by a zero, the list by one more.
+    std::string relations = d->Get("BusRelations");
+    std::replace(relations.begin(), relations.end(), '|', '\0');
+    value = pal::ToUtf16(relations);
+    value.push_back(u'\0');
+    valueType = DEVPROP_TYPE_STRING_LIST;
+  } else {
+    SetLastError(ERROR_NOT_FOUND);
+    return FALSE;
+  }
+  return AnswerText(value, valueType, type, buffer, bufferSize, requiredSize);
 }
 
 HKEY SetupDiOpenDeviceInterfaceRegKey(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA data, DWORD, REGSAM access) {

@@ -17,6 +17,10 @@ constexpr char16_t kStandardTcpIp[] = u"Standard TCP/IP Port";
 constexpr char16_t kLocalPort[] = u"Local Port";
 constexpr char16_t kLocalPortsKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports";
 constexpr char16_t kPortsKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports";
+// WSD ports: the monitor keeps each port's device under its key, with the
+// PnP-X identifier of the device ("PnPXID") that the port was made for.
+constexpr char16_t kWsdPort[] = u"WSD Port";
+constexpr char16_t kWsdPortsKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\WSD Port\\Ports";
 constexpr std::u16string_view kXcvMonitor = u",XcvMonitor ";
 constexpr std::u16string_view kXcvPort = u",XcvPort ";
 
@@ -25,6 +29,15 @@ std::u16string PortKey(std::u16string_view port) { return std::u16string(kPortsK
 bool PortExists(std::u16string_view port) {
   RegKey key;
   return !port.empty() && RegKey::Open(HKEY_LOCAL_MACHINE, PortKey(port), KEY_READ, key) == ERROR_SUCCESS;
+}
+
+std::u16string WsdPortKey(std::u16string_view port) {
+  return std::u16string(kWsdPortsKey) + u"\\" + std::u16string(port);
+}
+
+bool WsdPortExists(std::u16string_view port) {
+  RegKey key;
+  return !port.empty() && RegKey::Open(HKEY_LOCAL_MACHINE, WsdPortKey(port), KEY_READ, key) == ERROR_SUCCESS;
 }
 
 // A field's text up to its terminator, or up to its end when it has none.
@@ -149,6 +162,18 @@ DWORD PortAddress(const PrinterHandle* h, BYTE* output, DWORD output_size, DWORD
   return ERROR_SUCCESS;
 }
 
+// The PnP-X identifier of the device behind a WSD port.
+DWORD PnPXId(const PrinterHandle* h, BYTE* output, DWORD output_size, DWORD* needed) {
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, WsdPortKey(h->xcv_port), KEY_READ, key) != ERROR_SUCCESS) return ERROR_UNKNOWN_PORT;
+  const std::u16string text = key.GetString(u"PnPXID").value_or(u"");
+  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  *needed = static_cast<DWORD>(bytes);
+  if (!output || output_size < bytes) return ERROR_INSUFFICIENT_BUFFER;
+  std::memcpy(output, text.c_str(), bytes);
+  return ERROR_SUCCESS;
+}
+
 DWORD GetConfigInfo(const PrinterHandle* h, DWORD input_size, BYTE* output, DWORD output_size, DWORD* needed) {
   if (h->xcv_port.empty() || input_size < sizeof(CONFIG_INFO_DATA_1)) return ERROR_INVALID_PARAMETER;
   *needed = sizeof(PORT_DATA_1);
@@ -189,6 +214,11 @@ std::optional<bool> OpenTransceiver(std::u16string_view name, PrinterHandle* h) 
   }
   if (name.substr(0, kXcvPort.size()) == kXcvPort) {
     std::u16string_view port = name.substr(kXcvPort.size());
+    if (WsdPortExists(port)) {
+      h->xcv_monitor = kWsdPort;
+      h->xcv_port = port;
+      return true;
+    }
     if (!PortExists(port)) return Fail(ERROR_INVALID_PRINTER_NAME, false);
     h->xcv_monitor = kStandardTcpIp;
     h->xcv_port = port;
@@ -211,6 +241,8 @@ PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD inpu
     const std::u16string_view command = pal::WideView(data_name);
     if (command == u"AddPort" && h->xcv_port.empty())
       *status = h->xcv_monitor == kLocalPort ? AddLocalPort(h, input, input_size) : AddPort(h, input, input_size);
+    else if (h->xcv_monitor == kWsdPort)
+      *status = command == u"PnPXID" ? PnPXId(h, output, output_size, output_needed) : ERROR_INVALID_FUNCTION;
     else if (command == u"IPAddress" && !h->xcv_port.empty())
       *status = PortAddress(h, output, output_size, output_needed);
     else if (command == u"GetConfigInfo")

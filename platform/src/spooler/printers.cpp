@@ -2,10 +2,14 @@
 // that open, add, read, change and list them.
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "pal/strings.h"
 #include "pal/system.h"
+#include "../registry/api.h"
 #include "spooler_internal.h"
 
 namespace pal::spooler {
@@ -149,28 +153,71 @@ std::vector<BYTE> CheckedDevmode(std::vector<BYTE> bytes) {
   return bytes;
 }
 
+namespace {
+
+// A printer's record from its key's values; `get` answers a value by name
+// (null when there is none).
+template <class Get>
+PrinterRecord MakePrinter(std::u16string_view name, Get get) {
+  auto text = [&](const char16_t* value, std::u16string_view fallback) {
+    return RegKey::StringOf(get(value)).value_or(std::u16string(fallback));
+  };
+  auto number = [&](const char16_t* value, DWORD fallback) { return RegKey::DwordOf(get(value)).value_or(fallback); };
+  PrinterRecord r;
+  r.name = text(u"Name", name);
+  r.share = text(u"Share Name", u"");
+  r.port = text(u"Port", u"");
+  r.driver = text(u"Printer Driver", u"");
+  r.comment = text(u"Description", u"");
+  r.location = text(u"Location", u"");
+  r.sepfile = text(u"Separator File", u"");
+  r.processor = text(u"Print Processor", u"winprint");
+  r.datatype = text(u"Datatype", u"RAW");
+  r.parameters = text(u"Parameters", u"");
+  r.attributes = number(u"Attributes", PRINTER_ATTRIBUTE_LOCAL);
+  r.priority = number(u"Priority", 1);
+  r.default_priority = number(u"Default Priority", 0);
+  r.start = number(u"StartTime", 0);
+  r.until = number(u"UntilTime", 0);
+  r.status = number(u"Status", 0);
+  if (const RegKey::Value* dm = get(u"Default DevMode"); dm && dm->type == REG_BINARY) r.devmode = CheckedDevmode(dm->bytes);
+  return r;
+}
+
+}  // namespace
+
 std::optional<PrinterRecord> ReadPrinter(std::u16string_view name) {
   RegKey key;
   if (RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
-  PrinterRecord r;
-  r.name = key.GetString(u"Name").value_or(std::u16string(name));
-  r.share = key.GetString(u"Share Name").value_or(u"");
-  r.port = key.GetString(u"Port").value_or(u"");
-  r.driver = key.GetString(u"Printer Driver").value_or(u"");
-  r.comment = key.GetString(u"Description").value_or(u"");
-  r.location = key.GetString(u"Location").value_or(u"");
-  r.sepfile = key.GetString(u"Separator File").value_or(u"");
-  r.processor = key.GetString(u"Print Processor").value_or(u"winprint");
-  r.datatype = key.GetString(u"Datatype").value_or(u"RAW");
-  r.parameters = key.GetString(u"Parameters").value_or(u"");
-  r.attributes = key.GetDword(u"Attributes").value_or(PRINTER_ATTRIBUTE_LOCAL);
-  r.priority = key.GetDword(u"Priority").value_or(1);
-  r.default_priority = key.GetDword(u"Default Priority").value_or(0);
-  r.start = key.GetDword(u"StartTime").value_or(0);
-  r.until = key.GetDword(u"UntilTime").value_or(0);
-  r.status = key.GetDword(u"Status").value_or(0);
-  if (auto dm = key.Get(u"Default DevMode"); dm && dm->type == REG_BINARY) r.devmode = CheckedDevmode(std::move(dm->bytes));
-  return r;
+  std::optional<RegKey::Value> held;
+  return MakePrinter(name, [&](const char16_t* value) -> const RegKey::Value* {
+    held = key.Get(value);
+    return held ? &*held : nullptr;
+  });
+}
+
+std::shared_ptr<const std::vector<PrinterRecord>> ReadAllPrinters() {
+  // The spooler keeps its printers at hand: the list read last serves again
+  // while the registry has not changed since (a size query and the read
+  // that follows it cost one reading).
+  static std::mutex lock;
+  static std::optional<pal::reg::ChangeStamp> stamp;
+  static std::shared_ptr<const std::vector<PrinterRecord>> kept;
+  pal::reg::ChangeStamp now;
+  const bool stamped = pal::reg::ReadChangeStamp(now) == ERROR_SUCCESS;
+  if (stamped) {
+    std::lock_guard guard(lock);
+    if (stamp && *stamp == now && kept) return kept;
+  }
+  auto records = std::make_shared<std::vector<PrinterRecord>>();
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, kPrintersKey, KEY_READ, key) == ERROR_SUCCESS)
+    for (const RegKey::SubKeyValues& printer : key.SubKeysWithValues())
+      records->push_back(MakePrinter(printer.name, [&](const char16_t* value) { return printer.Find(value); }));
+  std::lock_guard guard(lock);
+  stamp = stamped ? std::optional(now) : std::nullopt;
+  kept = records;
+  return records;
 }
 
 std::vector<std::u16string> PrinterNames() {
@@ -531,10 +578,9 @@ PAL_EXPORT BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buff
       std::u16string_view n = pal::WideView(name);
       local = n.empty() || SameName(n, MachineName());
     }
-    std::vector<PrinterRecord> records;
-    if (local)
-      for (auto& n : PrinterNames())
-        if (auto r = ReadPrinter(n)) records.push_back(std::move(*r));
+    static const std::vector<PrinterRecord> none;
+    std::shared_ptr<const std::vector<PrinterRecord>> all = local ? ReadAllPrinters() : nullptr;
+    const std::vector<PrinterRecord>& records = all ? *all : none;
     return FillBuffer(PrinterInfoSize(level), records.size(), buffer, size, needed, returned,
                       [&](Packer& p, BYTE* slot, size_t i) { FillPrinter(p, slot, level, records[i], {}); });
   });

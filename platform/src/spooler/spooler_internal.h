@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -113,6 +114,8 @@ struct PrinterRecord {
 };
 std::optional<PrinterRecord> ReadPrinter(std::u16string_view name);
 std::vector<std::u16string> PrinterNames();
+// Every local printer's record, read at once, in enumeration order.
+std::shared_ptr<const std::vector<PrinterRecord>> ReadAllPrinters();
 
 // A DEVMODE given by a caller, checked and copied whole (public and private
 // parts); empty when it is not a DEVMODE.

@@ -11,7 +11,9 @@
 #include <optional>
 #include <vector>
 
+#include "../time/time_internal.h"
 #include "pal/errors.h"
+#include "pal/time.h"
 #include "sync_internal.h"
 
 namespace pal::sync {
@@ -193,6 +195,14 @@ PAL_EXPORT DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL
 
 PAL_EXPORT void Sleep(DWORD milliseconds) {
   pal::sync::Ending ending;
+  // On the test's clock a sleep spends its time at once: the clock moves on
+  // by it and the thread only yields.
+  if (milliseconds != INFINITE && pal::time::TicksFrozen()) {
+    pal::testing::AdvanceTickCount(milliseconds);
+    sched_yield();
+    ending.EndIfAsked(0);
+    return;
+  }
   auto never = []() -> std::optional<DWORD> { return std::nullopt; };
   try {
     pal::sync::WaitUntil(milliseconds, &ending, never);

@@ -146,6 +146,22 @@ PAL_EXPORT LANGID GetSystemDefaultLangID() {
   }
 }
 
+PAL_EXPORT GEOID GetUserGeoID(GEOCLASS geo_class) {
+  try {
+    if (geo_class != GEOCLASS_NATION) return GEOID_NOT_AVAILABLE;
+    auto value = pal::Setting("geoid");
+    if (!value || value->empty() || value->size() > 9) return GEOID_NOT_AVAILABLE;
+    GEOID id = 0;
+    for (char c : *value) {
+      if (c < '0' || c > '9') return GEOID_NOT_AVAILABLE;
+      id = id * 10 + (c - '0');
+    }
+    return id == 0 ? GEOID_NOT_AVAILABLE : id;
+  } catch (...) {
+    return GEOID_NOT_AVAILABLE;
+  }
+}
+
 PAL_EXPORT LANGID GetUserDefaultUILanguage() {
   try {
     return LanguageSetting("uilanguage").value_or(UserLanguage());

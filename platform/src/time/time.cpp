@@ -13,6 +13,7 @@
 #include "pal/errors.h"
 #include "pal/root.h"
 #include "pal/strings.h"
+#include "time_internal.h"
 
 namespace {
 
@@ -340,6 +341,10 @@ ULONGLONG MonotonicTicks() {
 }
 
 }  // namespace
+
+namespace pal::time {
+bool TicksFrozen() { return ticks_frozen.load(); }
+}  // namespace pal::time
 
 namespace pal::testing {
 void FreezeTickCount(bool frozen) {

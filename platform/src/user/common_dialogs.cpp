@@ -11,11 +11,12 @@
 #include "window_table.h"
 
 namespace pal::user {
+
 namespace {
-
 thread_local DWORD last_error = 0;
+}  // namespace
 
-DialogItem Item(const char16_t* klass, int id, const char16_t* title, DWORD style, short x, short y, short cx, short cy) {
+DialogItem DialogControl(const char16_t* klass, int id, const char16_t* title, DWORD style, short x, short y, short cx, short cy) {
   DialogItem item;
   item.class_name = klass;
   item.id = static_cast<DWORD>(id);
@@ -28,7 +29,7 @@ DialogItem Item(const char16_t* klass, int id, const char16_t* title, DWORD styl
   return item;
 }
 
-DialogTemplate Frame(std::u16string caption, short cx, short cy) {
+DialogTemplate DialogFrame(std::u16string caption, short cx, short cy) {
   DialogTemplate t;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
   t.point_size = 9;
@@ -38,6 +39,10 @@ DialogTemplate Frame(std::u16string caption, short cx, short cy) {
   t.cy = cy;
   return t;
 }
+
+void SetCommonDialogError(DWORD error) { last_error = error; }
+
+namespace {
 
 struct FileDialog {
   OPENFILENAMEW* ofn;
@@ -159,32 +164,6 @@ INT_PTR FileDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) 
   return TRUE;
 }
 
-BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
-  last_error = 0;
-  if (ofn == nullptr || (ofn->lStructSize != sizeof(OPENFILENAMEW) && ofn->lStructSize != 136)) {
-    last_error = CDERR_STRUCTSIZE;
-    return FALSE;
-  }
-  if ((ofn->hwndOwner && !IsWindow(ofn->hwndOwner)) || ofn->lpstrFile == nullptr) {
-    last_error = CDERR_DIALOGFAILURE;
-    return FALSE;
-  }
-  std::u16string caption = ofn->lpstrTitle ? std::u16string(WideView(ofn->lpstrTitle)) : save ? u"Save As" : u"Open";
-  DialogTemplate t = Frame(caption, 260, 80);
-  t.items.push_back(Item(u"Static", IDC_STATIC, u"File &name:", SS_LEFT, 7, 9, 50, 8));
-  t.items.push_back(Item(u"Edit", IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 7, 190, 14));
-  t.items.push_back(Item(u"Static", IDC_STATIC, u"Files of &type:", SS_LEFT, 7, 29, 50, 8));
-  t.items.push_back(Item(u"ComboBox", IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 60, 27, 190, 80));
-  t.items.push_back(Item(u"Button", IDOK, save ? u"&Save" : u"&Open", WS_TABSTOP | BS_DEFPUSHBUTTON, 145, 58, 50, 14));
-  t.items.push_back(Item(u"Button", IDCANCEL, u"Cancel", WS_TABSTOP, 200, 58, 50, 14));
-  FileDialog fd{ofn, save};
-  HWND dialog = CreateDialogFromTemplate(ofn->hInstance, t, ofn->hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&fd), true);
-  if (!dialog) {
-    last_error = CDERR_DIALOGFAILURE;
-    return FALSE;
-  }
-  return RunModal(dialog, ofn->hwndOwner) == IDOK;
-}
 
 INT_PTR ColorDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
@@ -213,12 +192,40 @@ INT_PTR ColorDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 }
 
 }  // namespace
+
+BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save, std::u16string_view ok_label) {
+  last_error = 0;
+  if (ofn == nullptr || (ofn->lStructSize != sizeof(OPENFILENAMEW) && ofn->lStructSize != 136)) {
+    last_error = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  if ((ofn->hwndOwner && !IsWindow(ofn->hwndOwner)) || ofn->lpstrFile == nullptr) {
+    last_error = CDERR_DIALOGFAILURE;
+    return FALSE;
+  }
+  std::u16string caption = ofn->lpstrTitle ? std::u16string(WideView(ofn->lpstrTitle)) : save ? u"Save As" : u"Open";
+  DialogTemplate t = DialogFrame(caption, 260, 80);
+  t.items.push_back(DialogControl(u"Static", IDC_STATIC, u"File &name:", SS_LEFT, 7, 9, 50, 8));
+  t.items.push_back(DialogControl(u"Edit", IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 7, 190, 14));
+  t.items.push_back(DialogControl(u"Static", IDC_STATIC, u"Files of &type:", SS_LEFT, 7, 29, 50, 8));
+  t.items.push_back(DialogControl(u"ComboBox", IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 60, 27, 190, 80));
+  const std::u16string ok = ok_label.empty() ? std::u16string(save ? u"&Save" : u"&Open") : std::u16string(ok_label);
+  t.items.push_back(DialogControl(u"Button", IDOK, ok.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 145, 58, 50, 14));
+  t.items.push_back(DialogControl(u"Button", IDCANCEL, u"Cancel", WS_TABSTOP, 200, 58, 50, 14));
+  FileDialog fd{ofn, save};
+  HWND dialog = CreateDialogFromTemplate(ofn->hInstance, t, ofn->hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&fd), true);
+  if (!dialog) {
+    last_error = CDERR_DIALOGFAILURE;
+    return FALSE;
+  }
+  return RunModal(dialog, ofn->hwndOwner) == IDOK;
+}
 }  // namespace pal::user
 
 using namespace pal::user;
 
-PAL_EXPORT BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, false); }
-PAL_EXPORT BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, true); }
+PAL_EXPORT BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, false, {}); }
+PAL_EXPORT BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, true, {}); }
 PAL_EXPORT DWORD CommDlgExtendedError() { return last_error; }
 
 PAL_EXPORT BOOL ChooseColorW(CHOOSECOLORW* cc) {
@@ -231,16 +238,16 @@ PAL_EXPORT BOOL ChooseColorW(CHOOSECOLORW* cc) {
     last_error = CDERR_DIALOGFAILURE;
     return FALSE;
   }
-  DialogTemplate t = Frame(u"Color", 160, 80);
+  DialogTemplate t = DialogFrame(u"Color", 160, 80);
   int row = 0;
   for (auto [id, label] : {std::pair{IDC_COLOR_RED, u"&Red:"}, std::pair{IDC_COLOR_GREEN, u"&Green:"},
                            std::pair{IDC_COLOR_BLUE, u"Bl&ue:"}}) {
     short y = static_cast<short>(7 + 18 * row++);
-    t.items.push_back(Item(u"Static", IDC_STATIC, label, SS_LEFT, 7, static_cast<short>(y + 2), 40, 8));
-    t.items.push_back(Item(u"Edit", id, u"", WS_TABSTOP | WS_BORDER | ES_NUMBER, 50, y, 40, 14));
+    t.items.push_back(DialogControl(u"Static", IDC_STATIC, label, SS_LEFT, 7, static_cast<short>(y + 2), 40, 8));
+    t.items.push_back(DialogControl(u"Edit", id, u"", WS_TABSTOP | WS_BORDER | ES_NUMBER, 50, y, 40, 14));
   }
-  t.items.push_back(Item(u"Button", IDOK, u"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 50, 62, 50, 14));
-  t.items.push_back(Item(u"Button", IDCANCEL, u"Cancel", WS_TABSTOP, 105, 62, 50, 14));
+  t.items.push_back(DialogControl(u"Button", IDOK, u"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 50, 62, 50, 14));
+  t.items.push_back(DialogControl(u"Button", IDCANCEL, u"Cancel", WS_TABSTOP, 105, 62, 50, 14));
   HWND dialog = CreateDialogFromTemplate(nullptr, t, cc->hwndOwner, ColorDialogProc, reinterpret_cast<LPARAM>(cc), true);
   if (!dialog) {
     last_error = CDERR_DIALOGFAILURE;

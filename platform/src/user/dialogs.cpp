@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pal/errors.h"
+#include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/strings.h"
 #include "window_table.h"
@@ -223,6 +224,22 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   w->base_x = base_x;
   w->base_y = base_y;
   if (w->extra.size() >= static_cast<size_t>(DLGWINDOWEXTRA)) SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+  // The template's font, made for the screen's resolution, goes to the
+  // dialog and to each control; the dialog deletes it when it goes.
+  HFONT font = nullptr;
+  if ((t.style & DS_SETFONT) && t.point_size != 0) {
+    LOGFONTW lf{};
+    HDC screen = GetDC(nullptr);
+    lf.lfHeight = -MulDiv(t.point_size, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    lf.lfWeight = t.weight ? t.weight : 400;
+    lf.lfItalic = t.italic;
+    lf.lfCharSet = t.charset;
+    std::copy_n(t.face.begin(), std::min<size_t>(t.face.size(), LF_FACESIZE - 1), lf.lfFaceName);
+    font = CreateFontIndirectW(&lf);
+    w->owned_font = font;
+    if (font) SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
   for (const DialogItem& item : t.items) {
     std::u16string title = item.title;
     if (item.title_ordinal) title.clear();
@@ -231,6 +248,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
                                    dialog, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id & 0xFFFF)), instance,
                                    item.creation_data.empty() ? nullptr
                                                               : const_cast<BYTE*>(item.creation_data.data()));
+    if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (!control) {
       DWORD error = GetLastError();
       w->is_dialog = false;  // nothing to record of a dialog that never opened

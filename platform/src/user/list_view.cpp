@@ -3,8 +3,10 @@
 // change — by the program or by the user's click.
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "pal/controls.h"
+#include "pal/image_list.h"
 #include "pal/strings.h"
 #include "window_table.h"
 
@@ -25,6 +27,7 @@ struct ListViewState : ControlState {
   std::vector<ListViewItem> items;
   std::vector<Column> columns;
   DWORD extended = 0;
+  HIMAGELIST images[3] = {};  // normal, small, state: the caller's, never destroyed here
 };
 
 constexpr int kItemHeight = 16;
@@ -76,6 +79,11 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LVM_SETIMAGELIST:
+      if (wparam > LVSIL_STATE) return 0;
+      return reinterpret_cast<LRESULT>(std::exchange(s->images[wparam], reinterpret_cast<HIMAGELIST>(lparam)));
+    case LVM_GETIMAGELIST:
+      return wparam > LVSIL_STATE ? 0 : reinterpret_cast<LRESULT>(s->images[wparam]);
     case LVM_GETITEMCOUNT:
       return n;
     case LVM_INSERTITEMW: {

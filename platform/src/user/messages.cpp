@@ -182,7 +182,8 @@ using pal::WideView;
 PAL_EXPORT LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto w = Find(window);
   if (!w) return 0;
-  if (w->thread == GetCurrentThreadId()) return CallProc(w->proc, window, message, wparam, lparam);
+  // The desktop belongs to no thread and answers on the sender's.
+  if (w->thread == GetCurrentThreadId() || w->thread == 0) return CallProc(w->proc, window, message, wparam, lparam);
   // Every thread that made a window has a queue until it ends; without one
   // the window's thread is gone and nobody would answer.
   auto target = QueueOf(w->thread, false);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pal/commdlg.h"
 #include "pal/user.h"
 
 namespace pal::user {
@@ -57,6 +58,8 @@ struct Window {
   WNDPROC subclassed_proc = nullptr;  // the procedure below the subclasses
   std::unique_ptr<ControlState> control;
   HFONT font = nullptr;
+  int common_controls = 5;  // the version active when it was made
+  HFONT owned_font = nullptr;  // a dialog's font from its template, deleted with it
   // Dialogs.
   bool is_dialog = false;
   bool dialog_ended = false;
@@ -131,6 +134,18 @@ void RecordDialog(HWND dialog);
 void DriverIdle(HWND modal);
 void NoteMessageBox(HWND box, std::u16string text, UINT type);
 
+// The default painting of DefWindowProcW: WM_PAINT (the layer's controls in
+// their plain look), WM_ERASEBKGND (the class brush; dialogs ask for theirs
+// with WM_CTLCOLORDLG) and WM_CTLCOLOR* (the system colours).
+LRESULT DefaultPaint(HWND window);
+LRESULT DefaultErase(HWND window, HDC dc);
+LRESULT DefaultControlColor(UINT message, HDC dc);
+void ForgetPaintMarks(HWND window);
+
+// The file dialog of GetOpenFileNameW/GetSaveFileNameW, with the OK button's
+// text given (empty: "&Open" or "&Save").
+BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save, std::u16string_view ok_label);
+
 // Dialog templates read from bytes: the classic and the extended form.
 struct DialogItem {
   DWORD help_id = 0;
@@ -192,5 +207,13 @@ void RegisterCommonControls();
 
 // False for a template that runs past `size` or is otherwise malformed.
 bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out);
+
+// The parts of the layer's own dialogs (file, colour and font dialogs): a
+// control and a modal frame of the dialog units given; the error
+// CommDlgExtendedError answers on this thread.
+DialogItem DialogControl(const char16_t* klass, int id, const char16_t* title, DWORD style, short x, short y,
+                         short cx, short cy);
+DialogTemplate DialogFrame(std::u16string caption, short cx, short cy);
+void SetCommonDialogError(DWORD error);
 
 }  // namespace pal::user

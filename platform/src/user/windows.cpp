@@ -2,11 +2,16 @@
 // relations, window data, text, enabling, visibility, focus, properties and
 // subclassing. Messages and queues are in messages.cpp.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
+#include "pal/actctx.h"
 #include "pal/errors.h"
+#include "pal/gdi.h"
+#include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "window_table.h"
@@ -94,6 +99,8 @@ void SendNcDestroy(const std::shared_ptr<Window>& w) {
     if (auto c = Find(child, false)) SendNcDestroy(c);
   SendMessageW(w->handle, WM_NCDESTROY, 0, 0);
   KillTimer(w->handle, 0);  // drops every timer of the window
+  ForgetPaintMarks(w->handle);
+  if (w->owned_font) DeleteObject(std::exchange(w->owned_font, nullptr));
   if (focus_state.focus == w->handle) focus_state.focus = nullptr;
   if (focus_state.active == w->handle) focus_state.active = nullptr;
   if (focus_state.capture == w->handle) focus_state.capture = nullptr;
@@ -315,6 +322,7 @@ PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR wind
   w->instance = instance;
   w->extra.assign(static_cast<size_t>(cls->window_extra), 0);
   w->thread = GetCurrentThreadId();
+  w->common_controls = pal::ActiveCommonControlsVersion();
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) width = height = 0;
   w->rect = RECT{x, y, Edge(x, width), Edge(y, height)};
@@ -383,6 +391,21 @@ PAL_EXPORT HWND GetParent(HWND window) {
   if (w->style & WS_CHILD) return w->parent;
   if (w->style & WS_POPUP) return w->owner;
   return nullptr;
+}
+
+PAL_EXPORT HWND GetDesktopWindow() {
+  static const HWND desktop = [] {
+    RegisterSystemClasses();
+    RegisterLayerClasses({{u"#32769", DefWindowProcW}});
+    HWND made = CreateWindowExW(0, u"#32769", u"", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+    if (auto w = Find(made, false)) {
+      std::lock_guard guard(T().lock);
+      w->thread = 0;  // outlives the thread that asked first
+    }
+    return made;
+  }();
+  return desktop;
 }
 
 PAL_EXPORT HWND GetAncestor(HWND window, UINT flags) {
@@ -856,9 +879,116 @@ PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOO
   return TRUE;
 }
 
-// Nothing is painted without a display; the calls only check the handle.
-PAL_EXPORT BOOL InvalidateRect(HWND window, const RECT*, BOOL) { return window == nullptr || Find(window) != nullptr; }
-PAL_EXPORT BOOL UpdateWindow(HWND window) { return Find(window) != nullptr; }
+PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  if (!(flags & SWP_NOZORDER) && w->parent) {
+    auto parent = Find(w->parent, false);
+    if (!parent) return FALSE;
+    bool moved = true;
+    {
+      std::lock_guard guard(T().lock);
+      auto& siblings = parent->children;
+      auto self = std::find(siblings.begin(), siblings.end(), window);
+      if (self != siblings.end() && after != window) {
+        siblings.erase(self);
+        if (after == HWND_TOP) {
+          siblings.insert(siblings.begin(), window);
+        } else if (after == HWND_BOTTOM) {
+          siblings.push_back(window);
+        } else {
+          auto at = std::find(siblings.begin(), siblings.end(), after);
+          moved = at != siblings.end();
+          siblings.insert(moved ? at + 1 : siblings.end(), window);
+        }
+      }
+    }
+    if (!moved) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+  }
+  RECT r = w->rect;
+  if (flags & SWP_NOMOVE) {
+    x = r.left;
+    y = r.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+  }
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+    MoveWindow(window, x, y, width, height, !(flags & SWP_NOREDRAW));
+  if (flags & SWP_SHOWWINDOW) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
+  return TRUE;
+}
+
+namespace {
+BOOL ShiftPoint(HWND window, POINT* point, int sign) {
+  RECT r{};
+  if (!point || !GetWindowRect(window, &r)) return FALSE;
+  point->x += sign * r.left;
+  point->y += sign * r.top;
+  return TRUE;
+}
+}  // namespace
+
+PAL_EXPORT BOOL ScreenToClient(HWND window, POINT* point) { return ShiftPoint(window, point, -1); }
+PAL_EXPORT BOOL ClientToScreen(HWND window, POINT* point) { return ShiftPoint(window, point, 1); }
+
+PAL_EXPORT int GetSystemMetrics(int index) {
+  auto setting = [](const char* name, int fallback) {
+    auto text = pal::Setting(name);
+    if (!text) return fallback;
+    int value = std::atoi(text->c_str());
+    return value > 0 ? value : fallback;
+  };
+  // Sizes at 96 dots per inch, scaled to the screen's resolution.
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  auto scaled = [&](int pixels) { return MulDiv(pixels, dpi, 96); };
+  switch (index) {
+    case SM_CXSCREEN:
+      return setting("screen.width", 1920);
+    case SM_CYSCREEN:
+      return setting("screen.height", 1080);
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+      return scaled(17);
+    case SM_CYCAPTION:
+      return scaled(23);
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return scaled(3);
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return scaled(2);
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+      return scaled(32);
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+      return scaled(16);
+    case SM_CYMENU:
+      return scaled(20);
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK:
+      return scaled(15);
+    default:
+      return 0;
+  }
+}
 
 PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto w = Find(window);
@@ -890,6 +1020,16 @@ PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;
+    case WM_PAINT:
+      return DefaultPaint(window);
+    case WM_ERASEBKGND:
+      return DefaultErase(window, reinterpret_cast<HDC>(wparam));
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return DefaultControlColor(message, reinterpret_cast<HDC>(wparam));
     case WM_CONTEXTMENU:
     case WM_HELP:
       // Unanswered, both go up to the parent as Windows passes them on.

@@ -1,12 +1,14 @@
 // The XML DOM over pugixml: one COM object class for the document and its
-// nodes (a node answers IXMLDOMDocument only when it is the document) and one
-// for an element's attribute map.
+// nodes (a node answers the document interfaces only when it is the document,
+// IXMLDOMElement only when it is an element) and one for an element's
+// attribute map.
 //
 // Every node object holds the parsed tree it belongs to, so a node handed out
 // stays valid after its document was released or loaded anew.
 #include <atomic>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -19,12 +21,26 @@
 #include "pal/files.h"
 #include "pal/strings.h"
 #include "pal/xml.h"
+#include "xsl_pattern.h"
 
 namespace pal::xml {
 namespace {
 
+// The document properties of IXMLDOMDocument2, with the defaults and the
+// choices of the document class the document was made from.
+struct Properties {
+  explicit Properties(int class_version)
+      : version(class_version), xpath(version >= 40), allow_document_function(version != 60) {}
+  int version;  // 60, 40, 30, 26, or 20 for the version-independent class
+  bool xpath;   // SelectionLanguage: XPath, else XSLPattern
+  bool new_parser = false;
+  bool allow_document_function;
+};
+
 struct Tree {
   pugi::xml_document doc;
+  // One per document object, shared by the trees of its loads.
+  std::shared_ptr<Properties> properties;
 };
 
 BSTR MakeBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
@@ -119,28 +135,11 @@ bool AttributesAreUnique(const pugi::xml_node& root) {
   return true;
 }
 
-// Reference counting, the answers to IUnknown and IDispatch, and IDispatch
-// without type information, for an object that implements interface I.
-template <typename I>
-class DispatchObject : public I {
+// IDispatch without type information for an object that implements the
+// interfaces given; the first of them also stands for IDispatch.
+template <typename First, typename... I>
+class DispatchObject : public pal::com::Object<First, I...> {
  public:
-  virtual ~DispatchObject() = default;
-
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch) && !Answers(riid)) return E_NOINTERFACE;
-    *ppv = static_cast<I*>(this);
-    this->AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (count) *count = 0;
     return S_OK;
@@ -150,17 +149,20 @@ class DispatchObject : public I {
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 
  protected:
-  // The interfaces beyond IUnknown and IDispatch the object answers.
-  virtual bool Answers(REFIID riid) const = 0;
-
- private:
-  std::atomic<ULONG> refs_{1};
+  void* Find(REFIID riid) final {
+    return IsEqualIID(riid, IID_IDispatch) ? static_cast<First*>(this) : FindInterface(riid);
+  }
+  // The interface beyond IUnknown and IDispatch asked for, or null.
+  virtual void* FindInterface(REFIID riid) = 0;
 };
 
-class Node final : public DispatchObject<IXMLDOMDocument> {
+class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
  public:
-  // The document itself.
-  Node() : tree_(std::make_shared<Tree>()), is_document_(true) { node_ = tree_->doc; }
+  // The document itself, made from the document class of this version.
+  explicit Node(int class_version) : tree_(std::make_shared<Tree>()), is_document_(true) {
+    tree_->properties = std::make_shared<Properties>(class_version);
+    node_ = tree_->doc;
+  }
   Node(std::shared_ptr<Tree> tree, pugi::xml_node node) : tree_(std::move(tree)), node_(node) {}
   Node(std::shared_ptr<Tree> tree, pugi::xml_attribute attribute, pugi::xml_node owner)
       : tree_(std::move(tree)), node_(owner), attribute_(attribute) {}
@@ -175,9 +177,11 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
     else
       return S_FALSE;
     if (!node) return E_OUTOFMEMORY;
-    *out = node;
+    *out = node->AsNode();
     return S_OK;
   }
+
+  IXMLDOMNode* AsNode() { return static_cast<IXMLDOMDocument2*>(this); }
 
   // IXMLDOMNode
   HRESULT get_nodeName(BSTR* name) override {
@@ -205,7 +209,7 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
       auto* doc = new (std::nothrow) Node(tree_, up);
       if (!doc) return E_OUTOFMEMORY;
       doc->is_document_ = true;
-      *parent = doc;
+      *parent = doc->AsNode();
       return S_OK;
     }
     return Wrap(tree_, pugi::xpath_node(up), parent);
@@ -287,7 +291,9 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
     *node = nullptr;
     if (attribute_) return S_FALSE;
     try {
-      pugi::xpath_query compiled(pal::ToUtf8(BstrView(query)).c_str());
+      auto text = QueryText(query);
+      if (!text) return E_FAIL;
+      pugi::xpath_query compiled(text->c_str());
       if (!compiled) return E_FAIL;
       pugi::xpath_node found = compiled.evaluate_node(pugi::xpath_node(node_));
       return Wrap(tree_, found, node);
@@ -310,7 +316,7 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
   // IXMLDOMDocument (answered only by the document)
   HRESULT get_doctype(IXMLDOMDocumentType**) override { return E_NOTIMPL; }
   HRESULT get_implementation(IXMLDOMImplementation**) override { return E_NOTIMPL; }
-  HRESULT get_documentElement(IXMLDOMElement**) override { return E_NOTIMPL; }
+  HRESULT get_documentElement(IXMLDOMElement** element) override;
   HRESULT putref_documentElement(IXMLDOMElement*) override { return E_NOTIMPL; }
   HRESULT createElement(BSTR, IXMLDOMElement**) override { return E_NOTIMPL; }
   HRESULT createDocumentFragment(IXMLDOMDocumentFragment**) override { return E_NOTIMPL; }
@@ -320,7 +326,7 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
   HRESULT createProcessingInstruction(BSTR, BSTR, IXMLDOMProcessingInstruction**) override { return E_NOTIMPL; }
   HRESULT createAttribute(BSTR, IXMLDOMAttribute**) override { return E_NOTIMPL; }
   HRESULT createEntityReference(BSTR, IXMLDOMEntityReference**) override { return E_NOTIMPL; }
-  HRESULT getElementsByTagName(BSTR, IXMLDOMNodeList**) override { return E_NOTIMPL; }
+  HRESULT getElementsByTagName(BSTR name, IXMLDOMNodeList** nodes) override;
   HRESULT createNode(VARIANT, BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT nodeFromID(BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT load(VARIANT source, VARIANT_BOOL* ok) override {
@@ -357,9 +363,43 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
   HRESULT put_ondataavailable(VARIANT) override { return E_NOTIMPL; }
   HRESULT put_ontransformnode(VARIANT) override { return E_NOTIMPL; }
 
+  // IXMLDOMDocument2 (answered only by the document)
+  HRESULT get_namespaces(IXMLDOMSchemaCollection**) override { return E_NOTIMPL; }
+  HRESULT get_schemas(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT putref_schemas(VARIANT) override { return E_NOTIMPL; }
+  HRESULT validate(IXMLDOMParseError**) override { return E_NOTIMPL; }
+  HRESULT setProperty(BSTR name, VARIANT value) override;
+  HRESULT getProperty(BSTR name, VARIANT* value) override;
+
+  // IXMLDOMElement (answered only by elements)
+  HRESULT get_tagName(BSTR* name) override { return get_nodeName(name); }
+  HRESULT getAttribute(BSTR name, VARIANT* value) override;
+  HRESULT setAttribute(BSTR name, VARIANT value) override;
+  HRESULT removeAttribute(BSTR name) override;
+  HRESULT getAttributeNode(BSTR, IXMLDOMAttribute**) override { return E_NOTIMPL; }
+  HRESULT setAttributeNode(IXMLDOMAttribute*, IXMLDOMAttribute**) override { return E_NOTIMPL; }
+  HRESULT removeAttributeNode(IXMLDOMAttribute*, IXMLDOMAttribute**) override { return E_NOTIMPL; }
+  HRESULT normalize() override { return E_NOTIMPL; }
+
  private:
-  bool Answers(REFIID riid) const override {
-    return IsEqualIID(riid, IID_IXMLDOMNode) || (is_document_ && IsEqualIID(riid, IID_IXMLDOMDocument));
+  void* FindInterface(REFIID riid) override {
+    if (IsEqualIID(riid, IID_IXMLDOMNode)) return AsNode();
+    if (is_document_ && (IsEqualIID(riid, IID_IXMLDOMDocument) || IsEqualIID(riid, IID_IXMLDOMDocument2)))
+      return static_cast<IXMLDOMDocument2*>(this);
+    if (IsElement() && IsEqualIID(riid, IID_IXMLDOMElement)) return static_cast<IXMLDOMElement*>(this);
+    return nullptr;
+  }
+
+  bool IsElement() const { return !attribute_ && !is_document_ && node_.type() == pugi::node_element; }
+
+  // The XPath text of a query in the document's selection language; nothing
+  // for a pattern outside what the layer reads.
+  std::optional<std::string> QueryText(BSTR query) const {
+    std::u16string text = BstrView(query);
+    if (tree_->properties->xpath) return pal::ToUtf8(text);
+    auto xpath = XslPatternToXPath(text);
+    if (!xpath) return std::nullopt;
+    return pal::ToUtf8(*xpath);
   }
 
   HRESULT GetFlag(bool flag, VARIANT_BOOL* out) {
@@ -381,6 +421,7 @@ class Node final : public DispatchObject<IXMLDOMDocument> {
     if (!is_document_) return E_NOTIMPL;
     try {
       auto tree = std::make_shared<Tree>();
+      tree->properties = tree_->properties;
       node_ = tree->doc;
       tree_ = tree;
       std::u16string text;
@@ -585,7 +626,9 @@ class AttributeMap final : public ListObject<IXMLDOMNamedNodeMap> {
   HRESULT removeQualifiedItem(BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
 
  private:
-  bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IXMLDOMNamedNodeMap); }
+  void* FindInterface(REFIID riid) override {
+    return IsEqualIID(riid, IID_IXMLDOMNamedNodeMap) ? static_cast<IXMLDOMNamedNodeMap*>(this) : nullptr;
+  }
 
   std::shared_ptr<Tree> tree_;
   pugi::xml_node element_;
@@ -596,6 +639,8 @@ class NodeList final : public ListObject<IXMLDOMNodeList> {
   NodeList(std::shared_ptr<Tree> tree, pugi::xpath_node_set nodes) : tree_(std::move(tree)) {
     for (const pugi::xpath_node& n : nodes) nodes_.push_back(n);
   }
+  NodeList(std::shared_ptr<Tree> tree, std::vector<pugi::xpath_node> nodes)
+      : tree_(std::move(tree)), nodes_(std::move(nodes)) {}
 
   HRESULT get_item(LONG index, IXMLDOMNode** item) override {
     if (!item) return E_INVALIDARG;
@@ -610,7 +655,9 @@ class NodeList final : public ListObject<IXMLDOMNodeList> {
   }
 
  private:
-  bool Answers(REFIID riid) const override { return IsEqualIID(riid, IID_IXMLDOMNodeList); }
+  void* FindInterface(REFIID riid) override {
+    return IsEqualIID(riid, IID_IXMLDOMNodeList) ? static_cast<IXMLDOMNodeList*>(this) : nullptr;
+  }
 
   std::shared_ptr<Tree> tree_;
   std::vector<pugi::xpath_node> nodes_;
@@ -622,7 +669,9 @@ HRESULT Node::selectNodes(BSTR query, IXMLDOMNodeList** nodes) {
   try {
     pugi::xpath_node_set found;
     if (!attribute_) {
-      pugi::xpath_query compiled(pal::ToUtf8(BstrView(query)).c_str());
+      auto text = QueryText(query);
+      if (!text) return E_FAIL;
+      pugi::xpath_query compiled(text->c_str());
       if (!compiled) return E_FAIL;
       found = compiled.evaluate_node_set(pugi::xpath_node(node_));
       found.sort();
@@ -647,11 +696,168 @@ HRESULT Node::get_attributes(IXMLDOMNamedNodeMap** attributes) {
   return S_OK;
 }
 
+HRESULT Node::get_documentElement(IXMLDOMElement** element) {
+  if (!element) return E_INVALIDARG;
+  *element = nullptr;
+  if (!is_document_) return E_NOTIMPL;
+  pugi::xml_node root = tree_->doc.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+  if (!root) return S_FALSE;
+  auto* node = new (std::nothrow) Node(tree_, root);
+  if (!node) return E_OUTOFMEMORY;
+  *element = node;
+  return S_OK;
+}
+
+HRESULT Node::getElementsByTagName(BSTR name, IXMLDOMNodeList** nodes) {
+  if (!nodes) return E_INVALIDARG;
+  *nodes = nullptr;
+  if (!is_document_ && !IsElement()) return E_NOTIMPL;
+  try {
+    std::string wanted = pal::ToUtf8(BstrView(name));
+    std::vector<pugi::xpath_node> found;
+    for (pugi::xml_node n = NextInTree(node_, node_); n; n = NextInTree(n, node_))
+      if (n.type() == pugi::node_element && (wanted == "*" || wanted == n.name())) found.emplace_back(n);
+    *nodes = new NodeList(tree_, std::move(found));
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Node::getAttribute(BSTR name, VARIANT* value) {
+  if (!value) return E_INVALIDARG;
+  VariantInit(value);
+  value->vt = VT_NULL;
+  if (!IsElement()) return E_NOTIMPL;
+  try {
+    pugi::xml_attribute a = node_.attribute(pal::ToUtf8(BstrView(name)).c_str());
+    if (!a) return S_FALSE;
+    BSTR text = MakeBstr(pal::ToUtf16(a.value()));
+    if (!text) return E_OUTOFMEMORY;
+    value->vt = VT_BSTR;
+    value->bstrVal = text;
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Node::setAttribute(BSTR name, VARIANT value) {
+  if (!IsElement()) return E_NOTIMPL;
+  if (value.vt != VT_BSTR) return E_INVALIDARG;
+  try {
+    std::string key = pal::ToUtf8(BstrView(name));
+    if (key.empty()) return E_INVALIDARG;
+    pugi::xml_attribute a = node_.attribute(key.c_str());
+    if (!a) a = node_.append_attribute(key.c_str());
+    return a.set_value(pal::ToUtf8(BstrView(value.bstrVal)).c_str()) ? S_OK : E_FAIL;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Node::removeAttribute(BSTR name) {
+  if (!IsElement()) return E_NOTIMPL;
+  try {
+    node_.remove_attribute(pal::ToUtf8(BstrView(name)).c_str());
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Node::setProperty(BSTR name, VARIANT value) {
+  if (!is_document_) return E_NOTIMPL;
+  Properties& p = *tree_->properties;
+  const std::u16string key = BstrView(name);
+  auto flag = [&](bool known, bool& field) {
+    if (!known) return E_FAIL;
+    if (value.vt != VT_BOOL) return E_INVALIDARG;
+    field = value.boolVal != VARIANT_FALSE;
+    return S_OK;
+  };
+  if (key == u"SelectionLanguage") {
+    if (value.vt != VT_BSTR) return E_INVALIDARG;
+    const std::u16string language = BstrView(value.bstrVal);
+    if (language == u"XPath") {
+      p.xpath = true;
+    } else if (language == u"XSLPattern" && p.version < 40) {
+      p.xpath = false;
+    } else {
+      return E_FAIL;
+    }
+    return S_OK;
+  }
+  if (key == u"NewParser") return flag(p.version == 40, p.new_parser);
+  if (key == u"AllowDocumentFunction") return flag(true, p.allow_document_function);
+  return E_FAIL;
+}
+
+HRESULT Node::getProperty(BSTR name, VARIANT* value) {
+  if (!value) return E_INVALIDARG;
+  VariantInit(value);
+  if (!is_document_) return E_NOTIMPL;
+  const Properties& p = *tree_->properties;
+  const std::u16string key = BstrView(name);
+  auto flag = [&](bool known, bool field) {
+    if (!known) return E_FAIL;
+    value->vt = VT_BOOL;
+    value->boolVal = field ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  };
+  if (key == u"SelectionLanguage") {
+    value->bstrVal = SysAllocString(p.xpath ? u"XPath" : u"XSLPattern");
+    if (!value->bstrVal) return E_OUTOFMEMORY;
+    value->vt = VT_BSTR;
+    return S_OK;
+  }
+  if (key == u"NewParser") return flag(p.version == 40, p.new_parser);
+  if (key == u"AllowDocumentFunction") return flag(true, p.allow_document_function);
+  return E_FAIL;
+}
+
+// The class object of one document class: its documents keep the version.
+class DocumentFactory final : public IClassFactory {
+ public:
+  explicit DocumentFactory(int version) : version_(version) {}
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) return E_NOINTERFACE;
+    *ppv = static_cast<IClassFactory*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    Node* document = nullptr;
+    try {
+      document = new Node(version_);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    HRESULT hr = document->QueryInterface(riid, ppv);
+    document->Release();
+    return hr;
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+  int version() const { return version_; }
+
+ private:
+  int version_;
+};
+
 }  // namespace
 
-IClassFactory* DomDocumentFactory() {
-  static pal::com::BuiltinClassFactory<Node> factory;
-  return &factory;
+IClassFactory* DomDocumentFactory(int version) {
+  static DocumentFactory factories[] = {DocumentFactory(60), DocumentFactory(40), DocumentFactory(30),
+                                        DocumentFactory(26), DocumentFactory(20)};
+  for (auto& f : factories)
+    if (f.version() == version) return &f;
+  return &factories[0];
 }
 
 }  // namespace pal::xml

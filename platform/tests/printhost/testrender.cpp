@@ -11,10 +11,9 @@
 #include "pal/ddi.h"
 #include "pal/errors.h"
 #include "pal/printdriver.h"
+#include "render_plugin_stub.h"
 
 namespace {
-
-constexpr CLSID kRenderClass = {0x6D6ABF26, 0x9F38, 0x11D1, {0x88, 0x2A, 0x00, 0xC0, 0x4F, 0xB9, 0x61, 0xEC}};
 
 IPrintOemDriverUni* g_driver = nullptr;
 bool g_core_helper = false;
@@ -309,29 +308,8 @@ DRVFN g_hooks[] = {
 
 // ---- the plug-in object ----
 
-// QueryInterface of an object that answers IUnknown and one interface.
-template <typename I>
-HRESULT Answer(I* self, REFIID own, REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (!(riid == IID_IUnknown || riid == own)) return E_NOINTERFACE;
-  *ppv = self;
-  self->AddRef();
-  return S_OK;
-}
-
-class Plugin final : public IPrintOemUni3 {
+class Plugin final : public pal::test::RenderPluginStub {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(this, IID_IPrintOemUni3, riid, ppv); }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG r = --refs_;
-    if (r == 0) {
-      if (g_driver) g_driver->Release(), g_driver = nullptr;
-      delete this;
-    }
-    return r;
-  }
   HRESULT GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) override {
     if (!needed) return E_FAIL;
     *needed = 4;
@@ -379,7 +357,6 @@ class Plugin final : public IPrintOemUni3 {
     delete static_cast<Pdev*>(pdevobj->pdevOEM);
     return S_OK;
   }
-  HRESULT ResetPDEV(PDEVOBJ, PDEVOBJ) override { return S_OK; }
   HRESULT PublishDriverInterface(IUnknown* unknown) override {
     void* p = nullptr;
     if (SUCCEEDED(unknown->QueryInterface(IID_IPrintCoreHelperUni, &p))) {
@@ -389,7 +366,6 @@ class Plugin final : public IPrintOemUni3 {
     if (g_driver) return S_OK;
     return unknown->QueryInterface(IID_IPrintOemDriverUni, reinterpret_cast<void**>(&g_driver));
   }
-  HRESULT GetImplementedMethod(PSTR) override { return S_FALSE; }
   HRESULT DriverDMS(PVOID, PVOID buffer, DWORD size, PDWORD needed) override {
     if (g_document_hooks_only) return E_NOTIMPL;
     if (!buffer || size < 4) {
@@ -399,69 +375,17 @@ class Plugin final : public IPrintOemUni3 {
     *static_cast<DWORD*>(buffer) = 0x0003A5EF;
     return S_OK;
   }
-  HRESULT CommandCallback(PDEVOBJ, DWORD, DWORD, PDWORD, INT* r) override {
-    *r = 0;
-    return S_OK;
-  }
-  HRESULT ImageProcessing(PDEVOBJ, PBYTE, PBITMAPINFOHEADER, PBYTE, DWORD, PIPPARAMS, PBYTE*) override { return E_NOTIMPL; }
-  HRESULT FilterGraphics(PDEVOBJ, PBYTE, DWORD) override { return E_NOTIMPL; }
-  HRESULT Compression(PDEVOBJ, PBYTE, PBYTE, DWORD, DWORD, INT*) override { return E_NOTIMPL; }
-  HRESULT HalftonePattern(PDEVOBJ, PBYTE, DWORD, DWORD, DWORD, DWORD, PBYTE, DWORD) override { return E_NOTIMPL; }
-  HRESULT MemoryUsage(PDEVOBJ, POEMMEMORYUSAGE) override { return E_NOTIMPL; }
-  HRESULT DownloadFontHeader(PDEVOBJ, PUNIFONTOBJ, DWORD*) override { return E_NOTIMPL; }
-  HRESULT DownloadCharGlyph(PDEVOBJ, PUNIFONTOBJ, HGLYPH, PDWORD, DWORD*) override { return E_NOTIMPL; }
-  HRESULT TTDownloadMethod(PDEVOBJ, PUNIFONTOBJ, DWORD*) override { return E_NOTIMPL; }
-  HRESULT OutputCharStr(PDEVOBJ, PUNIFONTOBJ, DWORD, DWORD, PVOID) override { return E_NOTIMPL; }
-  HRESULT SendFontCmd(PDEVOBJ, PUNIFONTOBJ, PFINVOCATION) override { return E_NOTIMPL; }
-  HRESULT TextOutAsBitmap(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*,
-                          MIX) override {
-    return E_NOTIMPL;
-  }
-  HRESULT TTYGetInfo(PDEVOBJ, DWORD, PVOID, DWORD, DWORD*) override { return E_NOTIMPL; }
-  HRESULT GetPDEVAdjustment(PDEVOBJ, DWORD, PVOID, DWORD, BOOL*) override { return S_FALSE; }
-  HRESULT WritePrinter(PDEVOBJ, PVOID, DWORD, PDWORD) override { return E_NOTIMPL; }
-  HRESULT DownloadPattern(PDEVOBJ, SURFOBJ*, BRUSHOBJ*, PVOID) override { return E_NOTIMPL; }
 
  private:
-  ~Plugin() = default;
-  std::atomic<ULONG> refs_{1};
-};
-
-class Factory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(this, IID_IClassFactory, riid, ppv); }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG r = --refs_;
-    if (r == 0) delete this;
-    return r;
+  void LastRelease() override {
+    if (g_driver) g_driver->Release(), g_driver = nullptr;
   }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* p = new Plugin;
-    HRESULT hr = p->QueryInterface(riid, ppv);
-    p->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
-  ~Factory() = default;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace
 
 PAL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (!(clsid == kRenderClass)) return CLASS_E_CLASSNOTAVAILABLE;
-  auto* f = new Factory;
-  HRESULT hr = f->QueryInterface(riid, ppv);
-  f->Release();
-  return hr;
+  return pal::test::GetRenderPluginClass<Plugin>(clsid, riid, ppv);
 }
 
 // Whether the plug-in hooks only the document calls (and no drawing).

@@ -145,3 +145,6 @@
 #define IDS_CST_UTF8_LENGTH_TEXT 4173
 
 #define IDB_MODEL 5000
+
+// The separator between the mailbox name and its number in a job's destination.
+#define IDS_JOB_MAILBOX_SEPARATOR 26100

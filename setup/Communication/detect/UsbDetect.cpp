@@ -6,6 +6,7 @@
 #include "engine/EngineLog.h"
 #include "pal/codepage.h"
 #include "pal/debug.h"
+#include "pal/mmsystem.h"
 #include "pal/strings.h"
 #include "printers/Ports.h"
 #include "settings/EngineSettings.h"
@@ -92,6 +93,42 @@ BOOL CDetectQem::EnumPresentDevices() {
   return TRUE;
 }
 
+namespace {
+
+// A text property of the device (the first text of a list), trimmed; empty
+// when the device has none.
+std::u16string DeviceText(HDEVINFO set, SP_DEVINFO_DATA& device, const DEVPROPKEY& key) {
+  BYTE buffer[1024] = {};
+  DEVPROPTYPE type = 0;
+  if (!SetupDiGetDevicePropertyW(set, &device, &key, &type, buffer, sizeof buffer - sizeof(WCHAR), nullptr, 0))
+    return {};
+  std::u16string text(reinterpret_cast<const WCHAR*>(buffer));
+  const size_t begin = text.find_first_not_of(u" \t\r\n");
+  if (begin == std::u16string::npos) return {};
+  return text.substr(begin, text.find_last_not_of(u" \t\r\n") - begin + 1);
+}
+
+}  // namespace
+
+BOOL CDetectQem::RemoveDevicesByModel() {
+  if (modelName.empty()) return FALSE;
+  std::u16string underscored = modelName;
+  std::replace(underscored.begin(), underscored.end(), u' ', u'_');
+  for (SP_DEVINFO_DATA& device : devices) {
+    WCHAR id[MAX_PATH] = {};
+    if (!SetupDiGetDeviceInstanceIdW(deviceInfo, &device, id, MAX_PATH, nullptr)) continue;
+    if (std::u16string_view(id).find(u"USB") == std::u16string_view::npos) continue;
+    const std::u16string description = DeviceText(deviceInfo, device, DEVPKEY_Device_BusReportedDeviceDesc);
+    if (matchByDescription && description.find(modelName) != std::u16string::npos) {
+      RemoveDevice(device);
+      continue;
+    }
+    const std::u16string relation = DeviceText(deviceInfo, device, DEVPKEY_Device_BusRelations);
+    if (matchByDescription && relation.find(underscored) != std::u16string::npos) RemoveDevice(device);
+  }
+  return TRUE;
+}
+
 BOOL CDetectQem::RemoveDevicesByScannerId() {
   if (scannerId.empty()) return FALSE;
   const std::string wanted = Narrow(scannerId);
@@ -111,6 +148,13 @@ BOOL CDetectQem::RemoveDevicesByScannerId() {
 }
 
 BOOL CDetectQem::RemoveDevice(SP_DEVINFO_DATA& device) {
+  // Opening and closing the CD audio device lets the system settle its
+  // media devices before a node goes.
+  MCI_OPEN_PARMSW open{};
+  open.lpstrDeviceType = reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(MCI_DEVTYPE_CD_AUDIO));
+  mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_TYPE_ID, reinterpret_cast<DWORD_PTR>(&open));
+  MCI_GENERIC_PARMS close{};
+  mciSendCommandW(open.wDeviceID, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
   const BOOL removed = SetupDiRemoveDevice(deviceInfo, &device);
   OutputDebugStringW(removed ? u"TRUE" : u"FALSE");
   return removed;
@@ -137,7 +181,10 @@ BOOL CleanUpStaleDevices(CDetect& detect) {
   const INT os = GetDetectOsCode();
   if (os == 1 || os == 12) return FALSE;
   if (!detect.EnumPresentDevices()) return FALSE;
-  if (detect.cleanUp) detect.RemoveDevicesByScannerId();
+  if (detect.cleanUp) {
+    detect.RemoveDevicesByModel();
+    detect.RemoveDevicesByScannerId();
+  }
   return detect.RescanDevices();
 }
 

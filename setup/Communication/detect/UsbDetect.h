@@ -46,6 +46,7 @@ class CDetectQem {
   virtual void SetModelInfo(const ModelInfo&, BOOL, BOOL) {}
 
   BOOL EnumPresentDevices();
+  BOOL RemoveDevicesByModel();
   BOOL RemoveDevicesByScannerId();
   BOOL RemoveDevice(SP_DEVINFO_DATA& device);
   BOOL RescanDevices();

@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "detect/UsbDetect.h"
 #include "engine/EngineReply.h"
+#include "net/NetworkSearch.h"
+#include "printers/WSDSupport.h"
 #include "engine/ParamDeserializer.h"
 #include "pal/errors.h"
 #include "pal/files.h"
@@ -48,17 +51,7 @@ void BindWlanFunctions(HMODULE library) {
   for (size_t i = 0; i < std::size(names); ++i) *slots[i] = GetProcAddress(library, names[i]);
 }
 
-BOOL IsWow64() {
-  using IsWow64ProcessFn = BOOL (*)(HANDLE, BOOL*);
-  HMODULE kernel = LoadLibraryW(u"kernel32");
-  if (!kernel) return FALSE;
-  BOOL wow64 = FALSE;
-  auto fn = reinterpret_cast<IsWow64ProcessFn>(GetProcAddress(kernel, "IsWow64Process"));
-  // The pseudo handle of the calling process.
-  if (!fn || !fn(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)), &wow64)) wow64 = FALSE;
-  FreeLibrary(kernel);
-  return wow64;
-}
+BOOL IsWow64() { return IsWindows64(); }
 
 CCommunicationIml::CCommunicationIml(std::u16string engineIni)
     : m_settings(std::make_unique<CEngineSettings>(engineIni)),
@@ -165,6 +158,30 @@ BOOL CCommunicationIml::GetDrvINIFile() {
   BOOL found = FindDriverIni(m_engineIni, m_driverIniNames, m_installLanguage, m_driverIni);
   if (found || !m_driverIniNames.count(m_installLanguage)) WriteLog(log, info, TRUE, TRUE, u"%s end", name);
   return found;
+}
+
+INT CCommunicationIml::SearchUsbTargets() {
+  m_targetRecords.clear();
+  return EnumUSBPrinters(m_targetRecords, *m_connection.supportInfo, m_connectionKind);
+}
+
+INT CCommunicationIml::SearchNetworkTargets() {
+  m_targetRecords.clear();
+  return SearchNetworkPrinter(m_targetRecords, NetSearchContext{m_connection.logInfo, m_connection.wsdDiscovery},
+                              *m_connection.supportInfo, *m_printer, m_snmpOptions);
+}
+
+INT CCommunicationIml::SearchNetworkTargetsWithWsd() {
+  m_targetRecords.clear();
+  return SearchNetworkPrinterIncludeWSD(m_targetRecords,
+                                        NetSearchContext{m_connection.logInfo, m_connection.wsdDiscovery},
+                                        *m_connection.supportInfo, *m_printer, m_snmpOptions);
+}
+
+INT CCommunicationIml::SearchWsdTargets() {
+  m_targetRecords.clear();
+  if (!m_wsd) m_wsd = std::make_unique<CWSDSupport>(m_engineIni);
+  return SearchWsdPrinters(m_connection.logInfo, *m_printer, *m_wsd, m_settings->manufacturer, m_targetRecords);
 }
 
 BOOL CCommunicationIml::GetFirstTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DWORD* pcbNeeded) {

@@ -11,6 +11,7 @@
 #include "engine/EngineLog.h"
 #include "engine/RequestRecords.h"
 #include "pal/modules.h"
+#include "pjl/IPSettings.h"
 #include "printers/Printer.h"
 #include "settings/DriverIni.h"
 #include "settings/EngineSettings.h"
@@ -23,6 +24,8 @@ struct CConnectionState {
   std::unique_ptr<CDeviceSupportInfo> supportInfo = std::make_unique<CDeviceSupportInfo>();
   CLogInfo logInfo;
   CTargetInfo workingTarget;
+  // 1 when WSD discovery works under the firewall's current profile.
+  INT wsdDiscovery = 0;
 };
 
 // The wireless LAN functions bound from Wlanapi.dll by Initialize.
@@ -71,6 +74,24 @@ class CCommunicationIml {
   BOOL Set(const WCHAR* pData);
   BOOL Action(const WCHAR* pRequest);
 
+  // The searches of EnumTarget by connection kind: each empties the target
+  // records, fills them and answers their number.
+  INT SearchUsbTargets();
+  INT SearchNetworkTargets();
+  INT SearchNetworkTargetsWithWsd();
+  INT SearchWsdTargets();
+
+  // Device settings over PJL for the current target.
+  BOOL StoreWirelessSettings(const WirelessSetupSettings& request);
+  BOOL StoreWirelessSetupSettings(const WirelessNetworkSettings& request);
+  BOOL SendPreWLParamsCommandAndCheckResult();
+  INT GetPreWLParamsStatus();
+  BOOL ResetPreWLParamsStatus();
+  BOOL StoreIPAddressSettings(const IpAddressSettings& request);
+  INT DetectDeviceOnNetwork();
+  INT CheckPrinterMacAddress(const std::u16string& mac, const std::u16string& address);
+  BOOL StoreFaxSettings(const FaxSettingsRecord& request);
+
   HMODULE m_hWlanLibrary = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> m_targetList;
   std::unique_ptr<DeviceRecord> m_selectedDevice;
@@ -99,8 +120,7 @@ class CCommunicationIml {
   // SUPPORT_MANUFACTURER as taken by the last network search.
   std::u16string m_manufacturerFilter;
 
-  // The searches behind EnumTarget: each fills the target records.
-  INT SearchNetworkTargets(INT kind);
+  // The WPS static-PIN search behind EnumTarget.
   INT SearchWpsTarget();
   // Identifies the printer at an address (protocol 1 IPv4, 2 IPv6): 1 when it
   // was identified, added to the target records as the current target and
@@ -108,6 +128,7 @@ class CCommunicationIml {
   BOOL GetPrinterInfoFromIP(const std::u16string& address, DeviceRecord& record, INT protocol);
   // Empties the results of the last installation (nothing kept yet).
   void ClearResults() {}
+  std::unique_ptr<CIPSettingsCheck> m_ipSettingsCheck = std::make_unique<CIPSettingsCheck>();
 
  private:
   void ClearTargets();
@@ -115,6 +136,8 @@ class CCommunicationIml {
   void BindWlanLibrary();
   void FreeWlanLibrary();
   std::u16string m_engineIni;
+  // The WSD component of the printer object's searches.
+  std::unique_ptr<class CWSDSupport> m_wsd;
 };
 
 // The one engine object of the module, none when no Initialize ran.

@@ -30,24 +30,6 @@ std::u16string AsLogged(const std::string& bytes) {
   return text;
 }
 
-// The socket library started for one operation and cleaned up with it.
-class WinsockSession {
- public:
-  WinsockSession() {
-    ws_ = Winsock();
-    WSADATA data{};
-    started_ = ws_ && ws_->WSAStartup(0x0202, &data) == 0;
-  }
-  ~WinsockSession() {
-    if (started_) ws_->WSACleanup();
-  }
-  bool started() const { return started_; }
-
- private:
-  const WinsockApi* ws_ = nullptr;
-  bool started_ = false;
-};
-
 }  // namespace
 
 CNetConnect::~CNetConnect() {

@@ -45,8 +45,15 @@ bool IsDottedIpv4(const char* text) {
   return *p == '\0';
 }
 
-// Starts a program of the system folder hidden, in a console of its own,
-// and waits for its end.
+std::u16string Trimmed(std::u16string_view text) {
+  size_t first = text.find_first_not_of(u" \t\r\n");
+  if (first == std::u16string_view::npos) return {};
+  size_t last = text.find_last_not_of(u" \t\r\n");
+  return std::u16string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
 BOOL RunHidden(const std::u16string& program, std::u16string commandLine, HANDLE output, DWORD* exitCode) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -68,14 +75,6 @@ BOOL RunHidden(const std::u16string& program, std::u16string commandLine, HANDLE
   return TRUE;
 }
 
-std::u16string Trimmed(std::u16string_view text) {
-  size_t first = text.find_first_not_of(u" \t\r\n");
-  if (first == std::u16string_view::npos) return {};
-  size_t last = text.find_last_not_of(u" \t\r\n");
-  return std::u16string(text.substr(first, last - first + 1));
-}
-
-}  // namespace
 
 BOOL FormatMacHex(char* buffer, const std::uint8_t* bytes, int count) {
   if (!buffer || !bytes || count < 6) return FALSE;

@@ -50,3 +50,7 @@ LocalAddressMap GetLocalAddresses();
 // The entries that an ipconfig output gives.
 LocalAddressMap ParseIpconfigOutput(const std::string& output);
 void MakeUpper(std::u16string& text);
+// Starts a program hidden, in a console of its own, and waits for its end
+// without a time limit; `output` (when given) takes its standard output and
+// error. FALSE when it cannot be started.
+BOOL RunHidden(const std::u16string& program, std::u16string commandLine, HANDLE output, DWORD* exitCode);

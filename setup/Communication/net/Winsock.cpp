@@ -1,6 +1,9 @@
 // Run-time binding of Windows Sockets for the engine.
 #include "net/Winsock.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <atomic>
 
 #include "pal/modules.h"
@@ -51,4 +54,22 @@ int WaitForSocket(const WinsockApi& ws, SOCKET socket, bool forWrite, int millis
   TIMEVAL timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};
   int ready = ws.select(0, forWrite ? nullptr : &set, forWrite ? &set : nullptr, nullptr, &timeout);
   return ready < 0 ? -1 : (ready > 0 ? 1 : 0);
+}
+
+int ParseNumericAddress(const char* text, int family, SOCKADDR_STORAGE* out) {
+  WinsockSession session;
+  const WinsockApi* ws = Winsock();
+  if (!session.started() || !ws->getaddrinfo || !text) return 0;
+  ADDRINFOA hints{};
+  hints.ai_flags = AI_NUMERICHOST;
+  hints.ai_family = family;
+  ADDRINFOA* result = nullptr;
+  if (ws->getaddrinfo(text, nullptr, &hints, &result) != 0 || !result) return 0;
+  int found = result->ai_family == AF_INET || result->ai_family == AF_INET6 ? result->ai_family : 0;
+  if (found && out) {
+    std::memset(out, 0, sizeof *out);
+    std::memcpy(out, result->ai_addr, std::min<size_t>(result->ai_addrlen, sizeof *out));
+  }
+  ws->freeaddrinfo(result);
+  return found;
 }

@@ -37,6 +37,31 @@ namespace testing_hooks {
 void SetWinsock(const WinsockApi* api);
 }  // namespace testing_hooks
 
+// The socket library started for one operation and cleaned up with it.
+class WinsockSession {
+ public:
+  WinsockSession() {
+    ws_ = Winsock();
+    WSADATA data{};
+    started_ = ws_ && ws_->WSAStartup(0x0202, &data) == 0;
+  }
+  ~WinsockSession() {
+    if (started_) ws_->WSACleanup();
+  }
+  WinsockSession(const WinsockSession&) = delete;
+  WinsockSession& operator=(const WinsockSession&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  const WinsockApi* ws_ = nullptr;
+  bool started_ = false;
+};
+
+// A numeric address text (an IPv6 one may carry "%scope") as getaddrinfo
+// reads it with AI_NUMERICHOST, of `family` (AF_UNSPEC: either); its family,
+// or 0 when the text is no such address. `out` may be null.
+int ParseNumericAddress(const char* text, int family, SOCKADDR_STORAGE* out);
+
 // Waits up to `milliseconds` for the socket to become readable (or
 // writable); 1 ready, 0 time-out, -1 error.
 int WaitForSocket(const WinsockApi& ws, SOCKET socket, bool forWrite, int milliseconds);

@@ -8,11 +8,7 @@
 #include <vector>
 
 #include "pal/types.h"
-
-struct FaxTableRow {
-  INT number;
-  std::u16string_view word;
-};
+#include "settings/FaxCountries.h"
 
 enum FaxTable : int {
   kFaxLineTypes = 0,
@@ -21,7 +17,6 @@ enum FaxTable : int {
   kFaxDrpdPatterns = 3,
 };
 
-std::span<const FaxTableRow> FaxCountryTable();
 std::span<const FaxTableRow> FaxValueTable(FaxTable table);
 
 // The index of the first row holding the number in one of the four value

@@ -207,6 +207,9 @@ BOOL CUSBConnect::ReadPieces(std::vector<PjlReplyItem>* items) {
     if (exchange.CollectReplies(*items)) break;
   }
   if (items == nullptr || !collected.empty()) exchange.SetReply(collected);
+  // A device that answered nothing has not answered the inquiries, as over
+  // the network.
+  if (items != nullptr && collected.empty()) return FALSE;
   return outcome;
 }
 

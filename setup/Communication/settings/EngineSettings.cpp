@@ -17,15 +17,6 @@ using engine::ToDecimal;
 
 namespace {
 
-constexpr PanelLanguage kPanelLanguages[] = {
-    {1033, u"ENGLISH"},  {1036, u"FRENCH"},     {1040, u"ITALIAN"},    {1031, u"GERMAN"},
-    {3082, u"SPANISH"},  {1030, u"DANISH"},     {1043, u"DUTCH"},      {1044, u"NORWEGIAN"},
-    {1053, u"SWEDISH"},  {1035, u"FINNISH"},    {1045, u"POLISH"},     {1055, u"TURKISH"},
-    {1032, u"GREEK"},    {1049, u"RUSSIAN"},    {1029, u"CZECH"},      {1038, u"HUNGARIAN"},
-    {1046, u"BRAZILIAN"}, {2070, u"PORTUGUESE"}, {1041, u"JAPANESE"},  {1042, u"KOREAN"},
-    {2052, u"SIMPLIFIEDCHINESE"}, {1028, u"TRADITIONALCHINESE"},
-};
-static_assert(std::size(kPanelLanguages) == 22);
 
 constexpr const char16_t* kGeneral = u"General Setting";
 constexpr const char16_t* kSetting = u"Setting";
@@ -159,7 +150,7 @@ bool LoadPanelLanguages(const CEngineSettings& s, CDeviceSupportInfo& info) {
   if (!ReadIndexedList(s, kPanel, u"SUPPORT_PANEL_LANG_NUM", u"PANEL_LANG_%u", items, true)) return false;
   for (auto& item : items) {
     LANGID id = static_cast<LANGID>(ToDecimal(item));
-    for (const auto& lang : kPanelLanguages)
+    for (const auto& lang : PanelLanguageTable())
       if (lang.id == id && static_cast<LONG>(id) == ToDecimal(item)) info.panelLanguages.push_back(id);
   }
   return true;
@@ -198,8 +189,6 @@ bool LoadFax(const CEngineSettings& s, CDeviceSupportInfo& info) {
 }
 
 }  // namespace
-
-std::span<const PanelLanguage> PanelLanguageTable() { return kPanelLanguages; }
 
 std::u16string EngineIniPath() {
   HMODULE self = nullptr;

@@ -119,13 +119,6 @@ struct CConnectionState;
 BOOL LoadDeviceSupportInfo(const CEngineSettings* settings, CDeviceSupportInfo* info, const CConnectionState* state);
 BOOL BuildFaxDefaults(const CEngineSettings* settings, const CDeviceSupportInfo* info, FaxSettingsRecord* record);
 
-struct PanelLanguage {
-  LANGID id;
-  std::u16string_view name;
-};
-// The 22 panel languages, in table order.
-std::span<const PanelLanguage> PanelLanguageTable();
-
 // The INI read helpers.
 namespace engine_ini {
 // GetPrivateProfileStringW into a buffer that doubles until the value fits;

@@ -1,5 +1,7 @@
 #include "settings/LangId.h"
 
+#include <iterator>
+
 LANGID NormalizeLangId(LANGID lang) {
   WORD primary = PRIMARYLANGID(lang), sub = SUBLANGID(lang);
   switch (primary) {
@@ -27,3 +29,19 @@ LANGID NormalizeLangId(LANGID lang) {
     default: return lang;
   }
 }
+
+namespace {
+
+constexpr PanelLanguage kPanelLanguages[] = {
+    {1033, u"ENGLISH"},  {1036, u"FRENCH"},     {1040, u"ITALIAN"},    {1031, u"GERMAN"},
+    {3082, u"SPANISH"},  {1030, u"DANISH"},     {1043, u"DUTCH"},      {1044, u"NORWEGIAN"},
+    {1053, u"SWEDISH"},  {1035, u"FINNISH"},    {1045, u"POLISH"},     {1055, u"TURKISH"},
+    {1032, u"GREEK"},    {1049, u"RUSSIAN"},    {1029, u"CZECH"},      {1038, u"HUNGARIAN"},
+    {1046, u"BRAZILIAN"}, {2070, u"PORTUGUESE"}, {1041, u"JAPANESE"},  {1042, u"KOREAN"},
+    {2052, u"SIMPLIFIEDCHINESE"}, {1028, u"TRADITIONALCHINESE"},
+};
+static_assert(std::size(kPanelLanguages) == 22);
+
+}  // namespace
+
+std::span<const PanelLanguage> PanelLanguageTable() { return kPanelLanguages; }

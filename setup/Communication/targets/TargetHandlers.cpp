@@ -1,7 +1,6 @@
 // The search and selection handlers of the engine object: EnumTarget runs one
 // kind of device search and lists its finds as device records; SetTarget
 // finds the installer's chosen record among them, or completes it.
-#include "detect/UsbDetect.h"
 #include "engine/CommunicationIml.h"
 #include "engine/EngineReply.h"
 #include "engine/ParamDeserializer.h"
@@ -52,7 +51,7 @@ INT CCommunicationIml::EnumTarget(const WCHAR* pEnumInfo) {
     case kConnectionUsbWifiSetup:
       ClearTargets();
       m_connectionKind = kind;
-      EnumUSBPrinters(m_targetRecords, *m_connection.supportInfo, kind);
+      SearchUsbTargets();
       break;
     case kConnectionNetwork:
     case kConnectionNetworkWithWsd: {
@@ -62,13 +61,16 @@ INT CCommunicationIml::EnumTarget(const WCHAR* pEnumInfo) {
       ClearTargets();
       m_connectionKind = kind;
       m_manufacturerFilter = m_settings->manufacturer;
-      SearchNetworkTargets(kind);
+      if (kind == kConnectionNetwork)
+        SearchNetworkTargets();
+      else
+        SearchNetworkTargetsWithWsd();
       break;
     }
     case kConnectionWsd:
       ClearTargets();
       m_connectionKind = kind;
-      SearchNetworkTargets(kind);
+      SearchWsdTargets();
       break;
     case kConnectionWpsStaticPin: {
       ComApartment com(COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE);
@@ -86,12 +88,6 @@ INT CCommunicationIml::EnumTarget(const WCHAR* pEnumInfo) {
   for (const CTargetInfo& target : m_targetRecords)
     m_targetList.push_back(std::make_unique<DeviceRecord>(targets::DeviceRecordForSearch(target, kind)));
   return static_cast<INT>(m_targetList.size());
-}
-
-INT CCommunicationIml::SearchNetworkTargets(INT) {
-  // The network and WSD searches fill m_targetRecords here once they are
-  // part of the engine; until then these searches find nothing.
-  return 0;
 }
 
 BOOL CCommunicationIml::GetPrinterInfoFromIP(const std::u16string&, DeviceRecord&, INT) {

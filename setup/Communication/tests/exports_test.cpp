@@ -2,12 +2,15 @@
 // sample installation: Initialize and its failures, the log of every call,
 // the masking of secrets and the answers to requests it does not serve.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "net_peers.h"
+#include "netns.h"
 #include "pal/strings.h"
 #include "support.h"
 
@@ -152,6 +155,11 @@ TEST_F(EngineExportsTest, EveryRequestIsLoggedAndAnsweredWithoutHandlers) {
   ASSERT_EQ(Initialize(), TRUE);
   std::vector<WCHAR> buffer(4096, u'\0');
   DWORD needed = 0;
+  // The searches run in a network namespace of the test's own, with nobody
+  // in it: their broadcasts stay there.
+  dqtest::NetNamespaces alone({"e"}, "true");
+  ASSERT_TRUE(alone.made());
+  alone.Run(0, [&] {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(
            std::filesystem::path(SETUPENGINE_SAMPLES_DIR) / "requests")) {
     if (!entry.is_regular_file()) continue;
@@ -181,6 +189,7 @@ TEST_F(EngineExportsTest, EveryRequestIsLoggedAndAnsweredWithoutHandlers) {
       EXPECT_EQ(Export<SetTargetFn>("SetTarget")(request.c_str(), buffer.data(), 8192, &needed), FALSE);
     }
   }
+  });
   EXPECT_EQ(Export<BufferFn>("GetFirstTarget")(buffer.data(), 8192, &needed), FALSE);
   EXPECT_EQ(Export<BufferFn>("GetFirst")(buffer.data(), 8192, &needed), FALSE);
   Terminate();
@@ -196,11 +205,40 @@ TEST_F(EngineExportsTest, EveryRequestIsLoggedAndAnsweredWithoutHandlers) {
   EXPECT_THAT(log, HasSubstr("\n                         pRequest(in)=<?xml"));
 }
 
+// EnumTarget runs the search of its connection kind: the USB printers
+// registered with the machine, the WSD printers of the WSD component.
+TEST_F(EngineExportsTest, EnumTargetRunsTheSearchOfItsConnectionKind) {
+  const std::string peer = (root() / "printer.sock").string();
+  std::string devices;
+  for (const char* n : {"1", "2"})
+    devices += std::string("[USB\\VID_2F4C&PID_1410\\000") + n +
+               "]\nInterface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\nDevicePath = \\\\?\\usb#000" + n +
+               "\nPeer = " + peer + "\nService = usbprint\nLocation = USB00" + n + "\nPort Number = " + n +
+               "\nDeviceId = MFG:Orbel;MDL:Lumeno 4" + n + "00;\n";
+  std::ofstream(root() / "devices.ini") << devices;
+  PjlPrinter printer(UnixSocket{peer}, {});
+  const std::u16string library = u"C:\\Media\\Setup\\ComDLL\\SubDLL\\";
+  InstallProgram(SETUPENGINE_TEST_WSDHELPER, library + u"wsdhelper.dll");
+  std::filesystem::create_directories(root() / "drive_c" / "wsd");
+  std::filesystem::copy_file(std::filesystem::path(SETUPENGINE_SAMPLES_DIR) / "wsd" / "devices.ini",
+                             root() / "drive_c" / "wsd" / "devices.ini");
+  ASSERT_EQ(Initialize(), TRUE);
+  EXPECT_EQ(Export<CountFn>("EnumTarget")(Request("EnumTarget/usb-connection").c_str()), 2);
+  EXPECT_EQ(Export<CountFn>("EnumTarget")(Request("EnumTarget/wsd-connection").c_str()), 2);
+  Terminate();
+  printer.Finish();
+  std::string log = ReadLog();
+  EXPECT_THAT(log, HasSubstr("EnumTarget end, return value is 2\r\n"));
+  EXPECT_THAT(log, HasSubstr("wsdhelper.dll: EnumWSDPrinter start"));
+}
+
 TEST_F(EngineExportsTest, SecretsOfRequestsNeverReachTheLog) {
   ASSERT_EQ(Initialize(), TRUE);
   Export<RequestFn>("Set")(Request("Set/set-wireless-network-settings").c_str());
   Export<RequestFn>("Set")(Request("Set/start-wireless-network-connection-test").c_str());
-  Export<CountFn>("EnumTarget")(Request("EnumTarget/network-connection").c_str());
+  dqtest::NetNamespaces alone({"e"}, "true");
+  ASSERT_TRUE(alone.made());
+  alone.Run(0, [&] { Export<CountFn>("EnumTarget")(Request("EnumTarget/network-connection").c_str()); });
   Terminate();
   std::string log = ReadLog();
   EXPECT_THAT(log, Not(HasSubstr("correct horse battery")));

@@ -12,6 +12,7 @@
 #include "engine/EngineLog.h"
 #include "net/NetConnect.h"
 #include "net/Winsock.h"
+#include "inquiries.h"
 #include "net_peers.h"
 #include "netns.h"
 #include "pal/strings.h"
@@ -118,38 +119,29 @@ TEST_F(NetConnectTest, ReplyFormsOfASingleInquiry) {
 }
 
 TEST_F(NetConnectTest, SeveralInquiriesAreCollectedAcrossPieces) {
-  const std::string first = "@PJL DINQUIRE FAX_SET_COUNTRY\r\nJAPAN\r\n\f";
-  const std::string second = "@PJL INFO ID\r\n\"Orbel Lumeno 4200\"\r\n\f";
-  using Values = std::vector<std::u16string>;
-  const Values country{u"JAPAN"}, model{u"\"Orbel Lumeno 4200\""}, unset{u"unset"};
-  struct Case {
-    const char* name;
-    std::vector<PjlStep> script;
-    BOOL result;
-    Values first, second;
-  } cases[] = {
+  const InquiryCase cases[] = {
       {"split inside a line",
-       {{first + "@PJL IN", 150, false}, {"FO ID\r\n\"Orbel Lum", 150, false}, {"eno 4200\"\r\n\f", 0, false}},
-       TRUE, country, model},
-      {"the printer closes after the first section", {{first, 100, true}}, TRUE, country, unset},
-      {"one reply holding both", {{second + first, 0, false}}, TRUE, country, model},
-      {"an inquiry the printer does not know",
-       {{"@PJL DINQUIRE FAX_SET_COUNTRY\r\n?\r\n\f" + second, 0, false}}, TRUE, Values{}, model},
-      {"status noise before the sections", {{"@PJL USTATUS DEVICE\r\nCODE=10001\r\n\f" + first + second, 0, false}},
-       TRUE, country, model},
+       {{kCountrySection + "@PJL IN", 150, false}, {"FO ID\r\n\"Orbel Lum", 150, false}, {"eno 4200\"\r\n\f", 0, false}},
+       TRUE, kCountry, kModel},
+      {"the printer closes after the first section", {{kCountrySection, 100, true}}, TRUE, kCountry, kUnset},
+      {"one reply holding both", {{kInfoIdSection + kCountrySection, 0, false}}, TRUE, kCountry, kModel},
+      {"an inquiry the printer does not know", {{kUnknownCountrySection + kInfoIdSection, 0, false}}, TRUE,
+       InquiryValues{}, kModel},
+      {"status noise before the sections",
+       {{"@PJL USTATUS DEVICE\r\nCODE=10001\r\n\f" + kCountrySection + kInfoIdSection, 0, false}}, TRUE, kCountry,
+       kModel},
   };
-  for (const Case& c : cases) {
+  for (const InquiryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<PjlReplyItem> items = {{u"@PJL DINQUIRE FAX_SET_COUNTRY\r\n", {u"unset"}},
-                                       {u"@PJL INFO ID\r\n", {u"unset"}}};
+    std::vector<PjlReplyItem> items = UnansweredInquiries();
     BOOL result = FALSE;
     std::string received = WithPrinter(c.script, [&] {
       CNetConnect net;
       net.receiveTimeoutMs = 1000;
-      result = net.ExchangeReplies(u"127.0.0.1", u"@PJL DINQUIRE FAX_SET_COUNTRY\r\n@PJL INFO ID\r\n", items);
+      result = net.ExchangeReplies(u"127.0.0.1", kTwoInquiries, items);
     });
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(received, kUel + "@PJL DINQUIRE FAX_SET_COUNTRY\r\n@PJL INFO ID\r\n" + kUel);
+    EXPECT_EQ(received, kUel + pal::ToUtf8(kTwoInquiries) + kUel);
     EXPECT_EQ(items[0].values, c.first);
     EXPECT_EQ(items[1].values, c.second);
   }

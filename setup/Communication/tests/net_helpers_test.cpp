@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "net/NetHelpers.h"
@@ -15,30 +14,12 @@
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "printer_network.h"
+#include "support.h"
 
 namespace setupengine::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Places a stand-in program at its Windows path under the sandbox root.
-void Install(const char* built, const std::u16string& windowsPath) {
-  auto target = pal::ToLinuxPath(windowsPath);
-  ASSERT_TRUE(target);
-  fs::create_directories(target->parent_path());
-  fs::copy_file(built, *target, fs::copy_options::overwrite_existing);
-}
-
-std::string ReadFile(const std::u16string& windowsPath) {
-  std::ifstream in(*pal::ToLinuxPath(windowsPath), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::u16string& windowsPath, const std::string& text) {
-  std::ofstream(*pal::ToLinuxPath(windowsPath), std::ios::binary) << text;
-}
 
 TEST(NetHelpersTest, MacTextIsTheFirstSixBytesInUpperCaseHex) {
   const std::uint8_t bytes[] = {0x00, 0x50, 0xc2, 0x29, 0x42, 0x0a, 0xff, 0xee};
@@ -81,8 +62,8 @@ TEST(NetHelpersTest, IpconfigLinesGiveTheLastAddressOfEachFamily) {
 class LocalProgramsTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
-    Install(SETUPENGINE_TEST_IPCONFIG, u"C:\\Windows\\System32\\ipconfig.exe");
-    Install(SETUPENGINE_TEST_ROUTE, u"C:\\Windows\\System32\\route.exe");
+    InstallProgram(SETUPENGINE_TEST_IPCONFIG, u"C:\\Windows\\System32\\ipconfig.exe");
+    InstallProgram(SETUPENGINE_TEST_ROUTE, u"C:\\Windows\\System32\\route.exe");
   }
   // What is left in the engine's temporary folder.
   size_t LeftInTemp() {
@@ -95,7 +76,7 @@ class LocalProgramsTest : public pal::test::SandboxTest {
 };
 
 TEST_F(LocalProgramsTest, LocalAddressesComeFromIpconfigThroughAFileThatIsGoneAfterwards) {
-  WriteFile(u"C:\\ipconfig-report.txt",
+  WriteSandboxFile(u"C:\\ipconfig-report.txt",
             "Windows IP Configuration\r\n\r\n"
             "   Link-local IPv6 Address . . . . . : fe80::5%3\r\n"
             "   IPv4 Address. . . . . . . . . . . : 10.78.0.1\r\n");
@@ -105,7 +86,7 @@ TEST_F(LocalProgramsTest, LocalAddressesComeFromIpconfigThroughAFileThatIsGoneAf
   EXPECT_EQ(LeftInTemp(), 0u);
 
   // Two runs never share a file: the second reads only its own output.
-  WriteFile(u"C:\\ipconfig-report.txt", "   IPv4 Address. . . : 10.78.0.9\r\n");
+  WriteSandboxFile(u"C:\\ipconfig-report.txt", "   IPv4 Address. . . : 10.78.0.9\r\n");
   map = GetLocalAddresses();
   EXPECT_EQ(map.size(), 1u);
   EXPECT_EQ(map[kLocalIpv4], u"10.78.0.9");
@@ -113,7 +94,7 @@ TEST_F(LocalProgramsTest, LocalAddressesComeFromIpconfigThroughAFileThatIsGoneAf
 
 TEST_F(LocalProgramsTest, IpconfigThatWritesNothingOrCannotStartGivesNoAddresses) {
   EXPECT_TRUE(GetLocalAddresses().empty());
-  WriteFile(u"C:\\ipconfig-exit.txt", "3");
+  WriteSandboxFile(u"C:\\ipconfig-exit.txt", "3");
   EXPECT_EQ(RunIpconfig(u"C:\\run.txt"), 3u);
   fs::remove(*pal::ToLinuxPath(u"C:\\Windows\\System32\\ipconfig.exe"));
   EXPECT_EQ(RunIpconfig(u"C:\\run.txt"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -133,7 +114,7 @@ TEST_F(LocalProgramsTest, TheLinkLocalRouteTakesOnlyADottedAddress) {
     SCOPED_TRACE(c.address);
     EXPECT_EQ(AddLinkLocalRoute(c.address), c.started);
   }
-  EXPECT_EQ(ReadFile(u"C:\\route-calls.txt"),
+  EXPECT_EQ(ReadSandboxFile(u"C:\\route-calls.txt"),
             "add 169.254.0.0 MASK 255.255.0.0 10.78.0.1\n"
             "add 169.254.0.0 MASK 255.255.0.0 0.0.0.0\n");
   fs::remove(*pal::ToLinuxPath(u"C:\\Windows\\System32\\route.exe"));
@@ -144,7 +125,7 @@ class BroadcastTest : public PrinterNetwork {
  protected:
   void SetUp() override {
     PrinterNetwork::SetUp();
-    Install(SETUPENGINE_TEST_ROUTE, u"C:\\Windows\\System32\\route.exe");
+    InstallProgram(SETUPENGINE_TEST_ROUTE, u"C:\\Windows\\System32\\route.exe");
   }
 };
 
@@ -179,7 +160,7 @@ TEST_F(BroadcastTest, PrintersWithAMacAreRecordedAndTheRouteIsAddedOnce) {
   }
   EXPECT_TRUE(state.linkLocalRouteAdded);
   // The local address is the host's own, as its name resolves.
-  std::string calls = ReadFile(u"C:\\route-calls.txt");
+  std::string calls = ReadSandboxFile(u"C:\\route-calls.txt");
   EXPECT_EQ(calls.rfind("add 169.254.0.0 MASK 255.255.0.0 ", 0), 0u) << calls;
   EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 1);
 }

@@ -17,8 +17,6 @@
 
 namespace setupengine::test {
 
-namespace {
-
 int Listen(const std::string& address, int port, int type) {
   sockaddr_storage storage{};
   socklen_t length;
@@ -55,7 +53,36 @@ bool Readable(int fd, int ms) {
   return ::poll(&p, 1, ms) > 0;
 }
 
-}  // namespace
+int ListenUnix(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0)) {
+    ::close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+std::string ReadPjlPacket(int client) {
+  static const std::string kExit = "\x1b%-12345X";
+  std::string packet;
+  for (int idle = 0; idle < 60;) {
+    size_t first = packet.find(kExit);
+    if (first != std::string::npos && packet.find(kExit, first + kExit.size()) != std::string::npos) break;
+    if (!Readable(client, 50)) {
+      ++idle;
+      continue;
+    }
+    char buffer[4096];
+    ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    packet.append(buffer, static_cast<size_t>(n));
+  }
+  return packet;
+}
 
 UdpScript::UdpScript(const std::string& address, int port, std::vector<std::string> replies)
     : replies_(std::move(replies)) {
@@ -99,15 +126,7 @@ PjlPrinter::PjlPrinter(const std::string& address, std::vector<PjlStep> script) 
 }
 
 PjlPrinter::PjlPrinter(UnixSocket socket, std::vector<PjlStep> script) : script_(std::move(script)) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (socket.path.size() >= sizeof address.sun_path) return;
-  std::memcpy(address.sun_path, socket.path.c_str(), socket.path.size());
-  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ >= 0 && (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 4) != 0)) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  fd_ = ListenUnix(socket.path);
   Start();
 }
 
@@ -130,21 +149,7 @@ void PjlPrinter::Start() {
 }
 
 void PjlPrinter::Serve(int client) {
-  static const std::string kExit = "\x1b%-12345X";
-  std::string packet;
-  // The packet is complete at its second exit sequence.
-  for (int idle = 0; idle < 60;) {
-    size_t first = packet.find(kExit);
-    if (first != std::string::npos && packet.find(kExit, first + kExit.size()) != std::string::npos) break;
-    if (!Readable(client, 50)) {
-      ++idle;
-      continue;
-    }
-    char buffer[2048];
-    ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    packet.append(buffer, static_cast<size_t>(n));
-  }
+  std::string packet = ReadPjlPacket(client);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     received_ += packet;

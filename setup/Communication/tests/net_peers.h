@@ -74,6 +74,16 @@ class PjlPrinter {
   std::thread worker_;
 };
 
+// A socket bound to `address` (IPv4 or IPv6 text) and `port`, listening when
+// it is a stream; -1 when it cannot be had.
+int Listen(const std::string& address, int port, int type);
+// A stream socket listening on the Unix socket `path`; -1 when it cannot be had.
+int ListenUnix(const std::string& path);
+bool Readable(int fd, int ms);
+// The bytes of one PJL packet: up to its second exit sequence, until the
+// sender closes, or after 3 s without data.
+std::string ReadPjlPacket(int client);
+
 // The datagram as tshark dissects it (sent as UDP from port 40000 to port
 // 161), in its verbose text form; empty when tshark cannot be run.
 std::string DissectSnmpRequest(const std::string& datagram);

@@ -31,18 +31,6 @@ class PrinterObjectTest : public InstallationTest {
     ASSERT_EQ(printer_.LoadModelData(u"C:\\Media\\Orbel_en.ini", u"Orbel "), 1);
   }
 
-  static DWORD Attributes(const std::u16string& name) {
-    std::u16string n = name;
-    HANDLE h = nullptr;
-    EXPECT_TRUE(OpenPrinterW(n.data(), &h, nullptr));
-    DWORD size = 0;
-    GetPrinterW(h, 2, nullptr, 0, &size);
-    std::vector<BYTE> info(size);
-    EXPECT_TRUE(GetPrinterW(h, 2, info.data(), size, &size));
-    ClosePrinter(h);
-    return reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes;
-  }
-
   CPrinter printer_;
 };
 
@@ -370,8 +358,8 @@ TEST_F(PrinterObjectTest, BidiSwitchedOffByPortName) {
   std::vector<std::u16string> changed;
   EXPECT_EQ(DisableBidiOnPort(u"reception", 0, changed), 1);
   EXPECT_THAT(changed, ElementsAre(u"Reception Lumeno"));  // "Reception Draft" had it off
-  EXPECT_EQ(Attributes(u"Reception Lumeno") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
-  EXPECT_NE(Attributes(u"Lumeno 4200 (Office)") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
+  EXPECT_EQ(PrinterAttributes(u"Reception Lumeno") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
+  EXPECT_NE(PrinterAttributes(u"Lumeno 4200 (Office)") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
   changed.clear();
   EXPECT_EQ(DisableBidiOnPort(u"USB001", 0, changed), 1);
   EXPECT_THAT(changed, ElementsAre(u"Lumeno 4100 Fax"));
@@ -393,7 +381,7 @@ TEST_F(PrinterObjectTest, BidiSwitchedOffByDeviceAddress) {
   EXPECT_THAT(changed, ElementsAre(u"Reception Lumeno"));
   changed.clear();
   EXPECT_EQ(DisableBidiOnPort(u"192.168.0.99", 1, changed), 0);  // no printer on 192.168.0.8's port
-  EXPECT_NE(Attributes(u"Text Printer") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
+  EXPECT_NE(PrinterAttributes(u"Text Printer") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
 }
 
 TEST_F(PrinterObjectTest, BidiSwitchOffWithoutPrinters) {

@@ -8,6 +8,7 @@
 #include "engine/EngineLog.h"
 #include "pal/errors.h"
 #include "pal/files.h"
+#include "pal/paths.h"
 #include "pal/registry.h"
 #include "pal/spooler.h"
 #include "pal/profile.h"
@@ -136,6 +137,37 @@ void LoadSpoolerFixture() {
   }
 }
 
+DWORD PrinterAttributes(const std::u16string& name) {
+  std::u16string n = name;
+  HANDLE h = nullptr;
+  EXPECT_TRUE(OpenPrinterW(n.data(), &h, nullptr));
+  DWORD size = 0;
+  GetPrinterW(h, 2, nullptr, 0, &size);
+  std::vector<BYTE> info(size);
+  EXPECT_TRUE(GetPrinterW(h, 2, info.data(), size, &size));
+  ClosePrinter(h);
+  return info.empty() ? 0 : reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes;
+}
+
+void InstallProgram(const char* built, const std::u16string& windowsPath) {
+  auto target = pal::ToLinuxPath(windowsPath);
+  ASSERT_TRUE(target);
+  std::filesystem::create_directories(target->parent_path());
+  std::filesystem::copy_file(built, *target, std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string ReadSandboxFile(const std::u16string& windowsPath) {
+  auto path = pal::ToLinuxPath(windowsPath);
+  if (!path) return {};
+  std::ifstream in(*path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteSandboxFile(const std::u16string& windowsPath, const std::string& text) {
+  auto path = pal::ToLinuxPath(windowsPath);
+  if (path) std::ofstream(*path, std::ios::binary) << text;
+}
+
 void InstallationTest::SetUp() {
   std::filesystem::create_directories(Media());
   std::filesystem::copy(std::filesystem::path(SETUPENGINE_SAMPLES_DIR) / "Disk", Media(),
@@ -147,6 +179,16 @@ void InstallationTest::TearDown() {
   if (engine_) FreeLibrary(engine_);
   engine_ = nullptr;
   pal::testing::SetExecutablePath(u"");
+}
+
+void LoggedInstallationTest::SetUp() {
+  InstallationTest::SetUp();
+  BuildModuleLogInfo(EngineIni());
+}
+
+void LoggedInstallationTest::TearDown() {
+  BuildModuleLogInfo(u"");
+  InstallationTest::TearDown();
 }
 
 void InstallationTest::SetEngineIni(const char16_t* section, const char16_t* key, const char16_t* value) {

@@ -15,9 +15,17 @@ std::u16string Request(const std::string& name);
 // A text file read as UTF-8 or as UTF-16 with a byte-order mark.
 std::u16string ReadText(const std::filesystem::path& file);
 
+// Places a stand-in program at its Windows path under the sandbox root.
+void InstallProgram(const char* built, const std::u16string& windowsPath);
+// A file under the sandbox root by its Windows path, read or written whole.
+std::string ReadSandboxFile(const std::u16string& windowsPath);
+void WriteSandboxFile(const std::u16string& windowsPath, const std::string& text);
+
 // The print spooler of samples/setup/spooler/printers.ini: its drivers, the
 // Standard TCP/IP and USB ports in the port monitors' keys, and its printers.
 void LoadSpoolerFixture();
+// The attributes of a printer of the spooler.
+DWORD PrinterAttributes(const std::u16string& name);
 // A Standard TCP/IP port kept as the port monitor keeps it: the host as
 // typed, and its IPv4 address when it is one.
 void AddTcpPort(const std::u16string& name, const std::u16string& host);
@@ -46,6 +54,14 @@ class InstallationTest : public pal::test::SandboxTest {
   }
 
   HMODULE engine_ = nullptr;
+};
+
+// The same with the module's log context on the installation's engine INI,
+// so that the engine operations' lines land in LogFile().
+class LoggedInstallationTest : public InstallationTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
 };
 
 }  // namespace setupengine::test

@@ -11,6 +11,7 @@
 
 #include "engine/CommunicationIml.h"
 #include "net_peers.h"
+#include "pal/root.h"
 #include "pal/strings.h"
 #include "support.h"
 #include "targets/SystemBindings.h"
@@ -384,10 +385,14 @@ TEST_F(TargetsTest, UserCountryComesFromTheSystem) {
   struct Case {
     const char* nation;
     INT result, country;
-  } cases[] = {{"122", 1, 122}, {"244", 1, 244}, {"none", 0, -1}};
+  } cases[] = {{"122", 1, 122}, {"244", 1, 244}, {nullptr, 0, -1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.nation);
-    sandbox_.Set("geo.nation", c.nation);
+    SCOPED_TRACE(c.nation ? c.nation : "unset");
+    if (c.nation) {
+      sandbox_.Set("geoid", c.nation);
+    } else {
+      pal::SetSetting("geoid", std::nullopt);
+    }
     INT country = 0;
     EXPECT_EQ(GetUserCountryId(country), c.result);
     EXPECT_EQ(country, c.country);

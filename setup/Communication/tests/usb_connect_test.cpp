@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "inquiries.h"
 #include "net_peers.h"
 #include "pal/strings.h"
+#include "pal/time.h"
 #include "pjl/USBConnect.h"
 #include "support.h"
 
@@ -32,6 +34,13 @@ class UsbConnectTest : public pal::test::SandboxTest {
     return "[USB\\VID_2F4C&PID_141" + n + "\\000" + n + "]\nInterface = " + kInterface +
            "\nDevicePath = \\\\?\\usb#vid_2f4c&pid_141" + n + "#000" + n + "#" + kInterface + "\nPeer = " + Peer() +
            "\nReadTimeout = 200\n" + extra;
+  }
+  // The scripted printer listening, and the connection on the machine's
+  // first printer interface.
+  static void SelectFirstInterface(const PjlPrinter& printer, CUSBConnect& usb) {
+    ASSERT_TRUE(printer.listening());
+    ASSERT_TRUE(usb.EnumPrinterInterfaces());
+    usb.currentIndex = 0;
   }
 };
 
@@ -83,10 +92,8 @@ TEST_F(UsbConnectTest, PlainExchangesWithTheScriptedPrinter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PjlPrinter printer(UnixSocket{Peer()}, c.script);
-    ASSERT_TRUE(printer.listening());
     CUSBConnect usb;
-    ASSERT_TRUE(usb.EnumPrinterInterfaces());
-    usb.currentIndex = 0;
+    ASSERT_NO_FATAL_FAILURE(SelectFirstInterface(printer, usb));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(usb.Exchange(nullptr, c.command, 100, c.attempts, nullptr), c.answered);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -94,6 +101,33 @@ TEST_F(UsbConnectTest, PlainExchangesWithTheScriptedPrinter) {
     EXPECT_LE(seconds, c.maxSeconds);
     EXPECT_EQ(usb.device, INVALID_HANDLE_VALUE) << "closed after the exchange";
     EXPECT_EQ(printer.Finish(), kUel + pal::ToUtf8(c.command) + kUel);
+    std::filesystem::remove(Peer());
+  }
+}
+
+TEST_F(UsbConnectTest, SeveralInquiriesAreCollectedOverThePlainConnection) {
+  const InquiryCase cases[] = {
+      {"both sections in pieces",
+       {{kCountrySection + "@PJL IN", 100, false}, {"FO ID\r\n\"Orbel Lumeno 4200\"\r\n\f", 0, false}}, TRUE, kCountry,
+       kModel},
+      {"one reply holding both, in another order", {{kInfoIdSection + kCountrySection, 0, false}}, TRUE, kCountry,
+       kModel},
+      {"an inquiry the printer does not know", {{kUnknownCountrySection + kInfoIdSection, 0, false}}, TRUE,
+       InquiryValues{}, kModel},
+      {"silent device", {}, FALSE, kUnset, kUnset},
+  };
+  Register({Printer("1", "Service = usbprint\nLocation = USB001\n")});
+  for (const InquiryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PjlPrinter printer(UnixSocket{Peer()}, c.script);
+    CUSBConnect usb;
+    ASSERT_NO_FATAL_FAILURE(SelectFirstInterface(printer, usb));
+    std::vector<PjlReplyItem> items = UnansweredInquiries();
+    EXPECT_EQ(usb.ExchangeReplies(nullptr, kTwoInquiries, items, 100, 2), c.result);
+    EXPECT_EQ(items[0].values, c.first);
+    EXPECT_EQ(items[1].values, c.second);
+    EXPECT_EQ(usb.device, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(printer.Finish(), kUel + pal::ToUtf8(kTwoInquiries) + kUel);
     std::filesystem::remove(Peer());
   }
 }
@@ -117,10 +151,8 @@ TEST_F(UsbConnectTest, OverlappedCommandsDrawOnOneBudget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PjlPrinter printer(UnixSocket{Peer()}, c.script);
-    ASSERT_TRUE(printer.listening());
     CUSBConnectEx usb;
-    ASSERT_TRUE(usb.EnumPrinterInterfaces());
-    usb.currentIndex = 0;
+    ASSERT_NO_FATAL_FAILURE(SelectFirstInterface(printer, usb));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(usb.SendCommand(u"@PJL INFO ID\r\n", c.waitMs, c.attempts, nullptr), c.answered);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -131,6 +163,26 @@ TEST_F(UsbConnectTest, OverlappedCommandsDrawOnOneBudget) {
     EXPECT_LE(printer.connections(), c.maxConnections);
     std::filesystem::remove(Peer());
   }
+}
+
+// On the test's clock the polls of a silent device spend the budget at once:
+// exactly its 1000 ms of polling and the wait of 100 ms after the attempt,
+// without waiting for them.
+TEST_F(UsbConnectTest, SilentDeviceSpendsTheBudgetOnTheTestsClock) {
+  Register({Printer("1", "Service = usbprint\nLocation = USB001\n")});
+  PjlPrinter printer(UnixSocket{Peer()}, {});
+  CUSBConnectEx usb;
+  ASSERT_NO_FATAL_FAILURE(SelectFirstInterface(printer, usb));
+  pal::testing::FreezeTickCount(true);
+  const ULONGLONG ticks = GetTickCount64();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(usb.SendCommand(u"@PJL INFO ID\r\n", 100, 5, nullptr));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(GetTickCount64() - ticks, 1000u + 100u);
+  pal::testing::FreezeTickCount(false);
+  EXPECT_LT(seconds, 0.5);
+  printer.Finish();
+  EXPECT_EQ(printer.connections(), 1);
 }
 
 TEST_F(UsbConnectTest, ModelNameOfTheCurrentInterfaceFromItsDeviceId) {

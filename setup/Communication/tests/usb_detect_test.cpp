@@ -10,6 +10,7 @@
 #include "detect/UsbDetect.h"
 #include "engine/EngineLog.h"
 #include "net_peers.h"
+#include "pal/spooler.h"
 #include "pal/strings.h"
 #include "support.h"
 
@@ -18,16 +19,8 @@ namespace {
 
 const char kInterface[] = "{28D78FAD-5A12-11D1-AE5B-0000F803A8C2}";
 
-class UsbDetectTest : public InstallationTest {
+class UsbDetectTest : public LoggedInstallationTest {
  protected:
-  void SetUp() override {
-    InstallationTest::SetUp();
-    BuildModuleLogInfo(EngineIni());
-  }
-  void TearDown() override {
-    BuildModuleLogInfo(u"");
-    InstallationTest::TearDown();
-  }
   std::string Peer() const { return (root() / "printer.sock").string(); }
   void Register(const std::string& text) { std::ofstream(root() / "devices.ini") << text; }
   std::string UsbPrinter() const {
@@ -98,8 +91,13 @@ TEST_F(UsbDetectTest, RegisteredSetListsSupportedPrintersAndPassesOverUnreadable
   CDeviceSupportInfo info;
   info.version = 4;
   info.deviceIdModels = {u"LUMENO 4100", u"Lumeno 4300"};
+  LoadSpoolerFixture();
   std::vector<CTargetInfo> targets(1);  // one found before stays
   EXPECT_EQ(EnumUSBPrinters(targets, info, kConnectionUsb), 3);
+  // The local printer on USB001 no longer asks the printer in both
+  // directions; the others keep their setting.
+  EXPECT_EQ(PrinterAttributes(u"Lumeno 4100 Fax") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
+  EXPECT_NE(PrinterAttributes(u"Lumeno 4200 (Office)") & PRINTER_ATTRIBUTE_ENABLE_BIDI, 0u);
   ASSERT_EQ(targets.size(), 3u);
   struct Want {
     std::u16string path;
@@ -196,6 +194,40 @@ TEST_F(UsbDetectTest, CleanUpRemovesOnlyNeverInstalledNodesOfTheScannerId) {
     EXPECT_EQ(CleanUpStaleDevices(detect), c.result);
     EXPECT_EQ(InstanceIds(), c.left);
   }
+}
+
+TEST_F(UsbDetectTest, RemovalByModelTakesTheBusDescriptionOrTheFirstRelation) {
+  const std::string devices =
+      "[USB\\VID_2F4C&PID_1410\\0011]\nBusReportedDeviceDesc =   Lumeno 4100  \n"
+      "[USB\\VID_2F4C&PID_1410\\0012]\nBusRelations = USBPRINT\\Lumeno_4100\\7&1|USBPRINT\\Other\n"
+      "[USB\\VID_2F4C&PID_1420\\0013]\nBusReportedDeviceDesc = Lumeno 4200\n"
+      "[ROOT\\PRINTER\\0014]\nBusReportedDeviceDesc = Lumeno 4100\n"
+      "[USB\\VID_2F4C&PID_1410\\0015]\nBusRelations = USBPRINT\\Other|USBPRINT\\Lumeno_4100\n";
+  const std::vector<std::string> all = {"USB\\VID_2F4C&PID_1410\\0011", "USB\\VID_2F4C&PID_1410\\0012",
+                                        "USB\\VID_2F4C&PID_1420\\0013", "ROOT\\PRINTER\\0014",
+                                        "USB\\VID_2F4C&PID_1410\\0015"};
+  struct Case {
+    const char* name;
+    BOOL byDescription;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"matching on", TRUE, {all[2], all[3], all[4]}},
+      {"matching off", FALSE, all},
+  };
+  ModelInfo model{};
+  std::u16string(u"Lumeno 4100").copy(model.modelName, kModelFieldChars - 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Register(devices);
+    CDetect detect;
+    detect.SetModelInfo(model, c.byDescription, TRUE);
+    ASSERT_TRUE(detect.EnumPresentDevices());
+    EXPECT_TRUE(detect.RemoveDevicesByModel());
+    EXPECT_EQ(InstanceIds(), c.left);
+  }
+  CDetect unnamed;
+  ASSERT_TRUE(unnamed.EnumPresentDevices());
+  EXPECT_FALSE(unnamed.RemoveDevicesByModel());
 }
 
 TEST_F(UsbDetectTest, EmptyScannerIdRemovesNothing) {

@@ -24,6 +24,53 @@ TEST_F(XmlDocumentTest, NewestDocumentClassTheSystemHas) {
   }
 }
 
+// Every class walks the language files with XPath: the older ones are asked
+// to, 4.0 also gets its newer parser, and a class that refuses a property
+// keeps its defaults for the properties after it.
+TEST_F(XmlDocumentTest, DocumentsSelectWithXPathWhateverTheClass) {
+  WriteFile(SetupFolder() / "doc.xml", "<root><a/><b/></root>");
+  struct Case {
+    const char* versions;
+    int new_parser;  // -1: the class does not know the property
+    bool allow_document_function;
+  } cases[] = {{"60", -1, true}, {"40", 1, true}, {"30", -1, true}, {"26", -1, true}, {"20", -1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.versions);
+    sandbox_.Set("msxml.versions", c.versions);
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadXmlFile(u"C:\\Media\\Setup\\doc.xml"));
+    auto children = document.GetDocumentElement()->GetChildElements();
+    ASSERT_TRUE(children);
+    EXPECT_EQ(children->GetLength(), 2);
+    EXPECT_EQ(document.GetDocumentElement()->SelectSingleNode(u"*[1]")->GetName(), u"a");
+
+    auto property = [&](const char16_t* name, VARIANT& value) {
+      BSTR key = SysAllocString(name);
+      HRESULT hr = document.Document()->getProperty(key, &value);
+      SysFreeString(key);
+      return hr;
+    };
+    VARIANT value;
+    ASSERT_EQ(property(u"SelectionLanguage", value), S_OK);
+    EXPECT_EQ(std::u16string(value.bstrVal), u"XPath");
+    VariantClear(&value);
+    EXPECT_EQ(property(u"NewParser", value), c.new_parser < 0 ? E_FAIL : S_OK);
+    if (c.new_parser >= 0) {
+      EXPECT_EQ(value.boolVal, VARIANT_TRUE);
+    }
+    ASSERT_EQ(property(u"AllowDocumentFunction", value), S_OK);
+    EXPECT_EQ(value.boolVal != VARIANT_FALSE, c.allow_document_function);
+  }
+}
+
+TEST_F(XmlDocumentTest, DocumentWithoutRootElementGivesAnEmptyWrapper) {
+  CXmlDocument document;
+  ASSERT_TRUE(document.CreateXmlDocument());
+  auto root = document.GetDocumentElement();
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(root->IsNull());
+}
+
 TEST_F(XmlDocumentTest, EngineReaderNeedsVersion6) {
   sandbox_.Set("msxml.versions", "30");
   CEngineXmlReader reader(COINIT_APARTMENTTHREADED);

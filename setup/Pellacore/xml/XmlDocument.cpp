@@ -110,9 +110,9 @@ BOOL CXmlDocument::CreateXmlDocument() {
     IUnknown* unknown = nullptr;
     if (FAILED(CoCreateInstance(*c.clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&unknown))))
       continue;
-    IXMLDOMDocument* document = nullptr;
+    IXMLDOMDocument2* document = nullptr;
     if (SUCCEEDED(OleRun(unknown)))
-      unknown->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&document));
+      unknown->QueryInterface(IID_IXMLDOMDocument2, reinterpret_cast<void**>(&document));
     unknown->Release();
     if (!document) continue;
     document_ = document;
@@ -120,8 +120,7 @@ BOOL CXmlDocument::CreateXmlDocument() {
     break;
   }
   if (!document_) return FALSE;
-  // The layer's document always selects with XPath, so the selection
-  // properties need no setting here.
+  SetSelectionProperties();
   document_->put_resolveExternals(VARIANT_TRUE);
   document_->put_preserveWhiteSpace(VARIANT_FALSE);
   document_->put_validateOnParse(VARIANT_FALSE);
@@ -146,12 +145,35 @@ BOOL CXmlDocument::LoadXmlFile(const WCHAR* path) {
   return SUCCEEDED(hr) && ok == VARIANT_TRUE ? TRUE : FALSE;
 }
 
-std::unique_ptr<CXmlNode> CXmlDocument::GetDocumentElement() const try {
-  if (!document_) return nullptr;
-  Bstr query(u"*");
-  IXMLDOMNode* root = nullptr;
-  if (FAILED(document_->selectSingleNode(query, &root))) return nullptr;
-  return std::make_unique<CXmlNode>(root);
+// The language files are walked with XPath ("child::*"), which the older
+// classes only read once asked to; 4.0's newer parser is the one to load with.
+// A class that refuses a property keeps its defaults for the rest.
+void CXmlDocument::SetSelectionProperties() try {
+  auto set = [&](const WCHAR* name, VARIANT& value) {
+    Bstr key(name);
+    HRESULT hr = document_->setProperty(key, value);
+    VariantClear(&value);
+    return SUCCEEDED(hr);
+  };
+  VARIANT language;
+  VariantInit(&language);
+  language.vt = VT_BSTR;
+  language.bstrVal = SysAllocString(u"XPath");
+  if (!language.bstrVal || !set(u"SelectionLanguage", language)) return;
+  VARIANT on;
+  VariantInit(&on);
+  on.vt = VT_BOOL;
+  on.boolVal = VARIANT_TRUE;
+  if (parserVersion_ == 40 && !set(u"NewParser", on)) return;
+  on.vt = VT_BOOL;
+  on.boolVal = VARIANT_TRUE;
+  set(u"AllowDocumentFunction", on);
 } catch (const ComError&) {
-  return nullptr;
+}
+
+std::unique_ptr<CXmlNode> CXmlDocument::GetDocumentElement() const {
+  if (!document_) return nullptr;
+  IXMLDOMElement* root = nullptr;
+  if (FAILED(document_->get_documentElement(&root))) return nullptr;
+  return std::make_unique<CXmlNode>(root);
 }

@@ -64,9 +64,13 @@ class CXmlDocument {
   // 60, 40, 30, 26, or 20 for the version-independent class; 0 for none.
   int ParserVersion() const { return parserVersion_; }
   const std::u16string& Path() const { return path_; }
+  // The level-2 document interface, or null; not a new reference.
+  IXMLDOMDocument2* Document() const { return document_; }
 
  private:
-  IXMLDOMDocument* document_ = nullptr;
+  void SetSelectionProperties();
+
+  IXMLDOMDocument2* document_ = nullptr;
   std::u16string path_;
   int parserVersion_ = 0;
 };

@@ -55,17 +55,20 @@ inline std::vector<std::u16string> SampleFiles() {
 
 // Installs a driver whose dependent files are `dependent` (names staged in
 // the staging folder beforehand) and a printer on it; returns the open
-// printer handle.
+// printer handle. Without driver and configuration files of the caller's
+// (staged like the dependent files), placeholders stand in for them.
 inline HANDLE InstallDriver(const std::u16string& driver_name, const std::vector<std::u16string>& dependent,
-                            const std::u16string& printer_name = u"Lumeno") {
-  PutText(kStaging + u"kvdrv.dll", "driver");
-  PutText(kStaging + u"kvui.dll", "ui");
+                            const std::u16string& printer_name = u"Lumeno",
+                            const std::u16string& driver_file = u"kvdrv.dll",
+                            const std::u16string& config_file = u"kvui.dll", const std::u16string& port_name = u"FILE:") {
+  if (driver_file == u"kvdrv.dll") PutText(kStaging + u"kvdrv.dll", "driver");
+  if (config_file == u"kvui.dll") PutText(kStaging + u"kvui.dll", "ui");
   PutText(kStaging + u"kvdata.gpd", "data");
   std::u16string list;
   for (const auto& f : dependent) list += kStaging + f + u'\0';
   list += u'\0';
-  std::u16string name = driver_name, path = kStaging + u"kvdrv.dll", data = kStaging + u"kvdata.gpd",
-                 config = kStaging + u"kvui.dll";
+  std::u16string name = driver_name, path = kStaging + driver_file, data = kStaging + u"kvdata.gpd",
+                 config = kStaging + config_file;
   DRIVER_INFO_3W d{};
   d.cVersion = 3;
   d.pName = name.data();
@@ -74,7 +77,7 @@ inline HANDLE InstallDriver(const std::u16string& driver_name, const std::vector
   d.pConfigFile = config.data();
   d.pDependentFiles = list.data();
   EXPECT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_ALL_FILES)) << GetLastError();
-  std::u16string printer = printer_name, port = u"FILE:";
+  std::u16string printer = printer_name, port = port_name;
   PRINTER_INFO_2W p{};
   p.pPrinterName = printer.data();
   p.pPortName = port.data();

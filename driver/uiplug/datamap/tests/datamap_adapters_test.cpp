@@ -111,7 +111,7 @@ TEST_F(DataMapAdapters, SimpleMapConvertsOptionNumbersAndDecimalTexts) {
     std::vector<INT> values;
   } ranges[] = {
       {270, true, {2, 1, 0}},
-      {8, true, {9, 8, 11, 1, 5, 27}},  // the custom size has no form number
+      {8, true, {9, 8, 11, 1, 5, 3, 27}},  // the custom size has no form number
       {329, true, {0, 30}},
       {297, false, {}},
       {4000, false, {}},
@@ -418,14 +418,16 @@ TEST_F(DataMapAdapters, OutputAndBindingPaperSizes) {
       {"a number no paper carries", 262, {}, S_OK, 1, 4711, S_OK, "OutputPaperSize", "Letter"},
       {"book size", 29280, {{"FinishingSize", "A4"}}, S_OK, 9, 11, S_OK, "FinishingSize", "A5"},
       {"body paper", 29277, {{"BodyPaperSize", "Letter"}}, S_OK, 1, 9, S_OK, "BodyPaperSize", "A4"},
-      {"cover paper of no book size", 29299, {{"CoverPaperSize", "A3"}}, S_OK, 8, 11, S_OK, "CoverPaperSize", "A3"},
+      {"cover paper", 29299, {{"CoverPaperSize", "A3"}}, S_OK, 8, 11, S_OK, "CoverPaperSize", "A5"},
+      {"cover paper of no paper size", 29299, {{"CoverPaperSize", "A3"}}, S_OK, 8, 4711, S_OK, "CoverPaperSize", "A3"},
   });
   EXPECT_EQ(Option("FitToNewPage"), "On") << "a size written turns the fitting on";
   std::vector<INT> range;
   EXPECT_TRUE(mgr().DdmGetValueRange(262, range));
-  EXPECT_EQ(range, (std::vector<INT>{267, 9, 8, 11, 1, 5}));
+  EXPECT_EQ(range, (std::vector<INT>{267, 9, 8, 11, 1, 5, 3, 27}));
+  // The perfect-binding papers are chosen among the paper sizes.
   EXPECT_TRUE(mgr().DdmGetValueRange(29299, range));
-  EXPECT_EQ(range, (std::vector<INT>{8, 9, 5}));
+  EXPECT_EQ(range, (std::vector<INT>{9, 8, 11, 1, 5, 3, 27}));
 }
 
 TEST_F(DataMapAdapters, PrinterSetUpAndTrayPapers) {
@@ -541,10 +543,12 @@ TEST_F(DataMapAdapters, AGivenDevmodeIsWrittenInsteadOfTheCurrentSettings) {
   EXPECT_EQ(output, 11);
   EXPECT_EQ(Get(262), 267);
   EXPECT_EQ(Option("FitToNewPage"), "Off");
-  ASSERT_EQ(mgr().DdmSetInteger(dm, size, 29280, 1), S_OK);
+  const std::string book = Option("FinishingSize");
+  ASSERT_NE(book, "A5");
+  ASSERT_EQ(mgr().DdmSetInteger(dm, size, 29280, 11), S_OK);
   ASSERT_EQ(mgr().DdmGetInteger(dm, size, 29280, &output), S_OK);
-  EXPECT_EQ(output, 1);
-  EXPECT_EQ(Option("FinishingSize"), "A4");
+  EXPECT_EQ(output, 11);
+  EXPECT_EQ(Option("FinishingSize"), book);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ using datamap_test::OwnDescription;
 using datamap_test::Pdl;
 using datamap_test::PickOne;
 
-// Paper sizes: A4 and A3 carry a number, Letter none (256).
+// Paper sizes: A4 and A3 carry a number, Letter none (256); custom forms
+// are offered within the custom-size limits (a 55 x 85 mm ticket fits, a
+// 900 mm banner does not).
 const char kPapers[] = R"(*MaxLocalForm: 8
 *MaxCommonForm: 8
 *Feature: PaperSize
@@ -42,6 +44,22 @@ const char kPapers[] = R"(*MaxLocalForm: 8
         *rcRegisterNameID: "LETTER"
         *dmPaperSize: 1
     }
+}
+*Feature: CustomPageWidth
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *MinValue: 500
+    *MaxValue: 2970
+    *DefaultOption: "2100"
+}
+*Feature: CustomPageLength
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: Integer
+    *MinValue: 800
+    *MaxValue: 4318
+    *DefaultOption: "2970"
 }
 )";
 
@@ -197,8 +215,13 @@ TEST_F(PaperAdapters, OutputPaperSizeOfPostScriptWithItsBookletSize) {
 }
 
 TEST_F(PaperAdapters, PerfectBindingSizesByPaperNumber) {
-  Load(Pdl("PCL") + PickOne("FinishingSize", {"A4", "A3", "Letter"}) + PickOne("BodyPaperSize", {"A3", "A4"}) +
-       PickOne("CoverPaperSize", {"Letter", "A3"}));
+  // The three sizes are chosen among the paper sizes; their defaults are
+  // the region's, so each starts from a chosen paper here.
+  Load(Pdl("PCL") + PickOne("FinishingSize", {"A4", "A3", "Letter"}) +
+       PickOne("BodyPaperSize", {"A3", "A4", "Letter"}) + PickOne("CoverPaperSize", {"Letter", "A3", "A4"}));
+  Select("FinishingSize", "A4");
+  Select("BodyPaperSize", "A3");
+  Select("CoverPaperSize", "Letter");
   struct Case {
     WORD id;
     const char* feature;
@@ -218,7 +241,7 @@ TEST_F(PaperAdapters, PerfectBindingSizesByPaperNumber) {
     EXPECT_EQ(Option(c.feature), c.after);
   }
   EXPECT_EQ(Range(29280), (std::vector<INT>{9, 8})) << "Letter carries no number";
-  EXPECT_EQ(Range(29299), (std::vector<INT>{8}));
+  EXPECT_EQ(Range(29299), (std::vector<INT>{9, 8}));
 }
 
 // Trays 1 to 7 with their paper features, the tray module and the feed.
@@ -391,8 +414,9 @@ TEST_F(PaperAdapters, CustomFormsBySizeNameAndPlace) {
   ASSERT_EQ(listed[1].Name, u"Banner");
   ASSERT_EQ(listed[2].Name, u"Postcard");
   const std::string ticket = listed[0].Keyword, banner = listed[1].Keyword, postcard = listed[2].Keyword;
-  // A model whose output sizes include the forms under their keywords.
-  Load(Trays(nullptr, {ticket, postcard}));
+  // A model whose output sizes include the forms under their keywords; the
+  // common forms are offered while the model shows user sizes.
+  Load(Trays(nullptr, {ticket, postcard}) + PickOne("pfsst_DisplayUserSize", {"On"}));
   Kvpf::CModelFormContext second(mgr_.get());
   Kvpf::CForm::GetInstance(&second);
 

@@ -1,0 +1,280 @@
+// The document events of a printing DC reach one handler per printer handle,
+// and the job data reaches the renderer by escape or by the job-information
+// file.
+#include <gtest/gtest.h>
+
+#include "DocEventDispatcher.h"
+#include "docevent_fixture.h"
+#include "pal/errors.h"
+#include "pal/spooler.h"
+#include "pal/sync.h"
+#include "pal/system.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+
+namespace docevent_test {
+namespace {
+
+using Kvpf::DocumentEventDispatcher;
+
+std::vector<DWORD> Filter(int kind, UINT room = 16) {
+  std::vector<BYTE> bytes(offsetof(DOCEVENT_FILTER, aDocEventCall) + room * sizeof(DWORD));
+  auto* f = reinterpret_cast<DOCEVENT_FILTER*>(bytes.data());
+  f->cbSize = static_cast<UINT>(bytes.size());
+  f->cElementsAllocated = room;
+  EXPECT_EQ(DocumentEventDispatcher(nullptr, nullptr, DOCUMENTEVENT_QUERYFILTER, 0, nullptr,
+                                    static_cast<ULONG>(bytes.size()), f, nullptr, kind),
+            DOCUMENTEVENT_SUCCESS);
+  return std::vector<DWORD>(f->aDocEventCall, f->aDocEventCall + f->cElementsReturned);
+}
+
+class Dispatch : public pal::test::SandboxTest {};
+
+TEST_F(Dispatch, TheFilterListsTheEventsOfEachCore) {
+  using V = std::vector<DWORD>;
+  EXPECT_EQ(Filter(1), (V{1, 4, 5, 6, 10, 13, 14}));
+  EXPECT_EQ(Filter(3), (V{1, 4, 5, 7, 8, 10, 13, 14}));
+  EXPECT_EQ(Filter(2), (V{1, 10})) << "only the two cores have tables";
+  EXPECT_EQ(Filter(3, 3), (V{1, 4, 5})) << "never more than the core's structure offers";
+
+  // A settings tool waiting on its mutex: ESCAPE stands between 10 and 13.
+  HANDLE unidrv = CreateMutexW(nullptr, TRUE, u"Local\\Mutex for UniDrv DDM IF");
+  EXPECT_EQ(Filter(3), (V{1, 4, 5, 7, 8, 10, 11, 13, 14}));
+  EXPECT_EQ(Filter(1), (V{1, 4, 5, 6, 10, 13, 14})) << "the PostScript core's tool has its own mutex";
+  CloseHandle(unidrv);
+  HANDLE ps = CreateMutexW(nullptr, TRUE, u"Local\\Mutex for DDM IF");
+  EXPECT_EQ(Filter(1), (V{1, 4, 5, 6, 10, 11, 13, 14}));
+  CloseHandle(ps);
+}
+
+TEST_F(Dispatch, OneHandlerPerPrinterHandleFromCreationToDeletion) {
+  HANDLE printer = reinterpret_cast<HANDLE>(0x1234);
+  DOCEVENT_CREATEDCPRE info{nullptr, nullptr, nullptr, TRUE};
+  auto send = [&](int event, PVOID in = nullptr, ULONG in_size = 0, int kind = 3) {
+    return DocumentEventDispatcher(printer, nullptr, event, in_size, in, 0, nullptr, nullptr, kind);
+  };
+  // An information context makes no handler; later events are not handled.
+  EXPECT_EQ(send(DOCUMENTEVENT_CREATEDCPRE, &info, sizeof info), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(Kvpf::DocEventHandlerCount(), 0u);
+  EXPECT_EQ(send(DOCUMENTEVENT_STARTDOC), DOCUMENTEVENT_UNSUPPORTED);
+
+  // A core of another kind gets none.
+  info.bIC = FALSE;
+  EXPECT_EQ(send(DOCUMENTEVENT_CREATEDCPRE, &info, sizeof info, 2), DOCUMENTEVENT_UNSUPPORTED);
+  EXPECT_EQ(Kvpf::DocEventHandlerCount(), 0u);
+
+  // A second creation replaces the first handler.
+  EXPECT_EQ(send(DOCUMENTEVENT_CREATEDCPRE, &info, sizeof info), DOCUMENTEVENT_SUCCESS);
+  Kvpf::CDocEvent* first = Kvpf::FindDocEventHandler(printer);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(dynamic_cast<Kvpf::CDocEventPCLQDV*>(first), nullptr);
+  EXPECT_EQ(send(DOCUMENTEVENT_CREATEDCPRE, &info, sizeof info, 1), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(Kvpf::DocEventHandlerCount(), 1u);
+  EXPECT_NE(dynamic_cast<Kvpf::CDocEventPS*>(Kvpf::FindDocEventHandler(printer)), nullptr);
+
+  EXPECT_EQ(send(99), DOCUMENTEVENT_UNSUPPORTED) << "an event outside the table";
+  // The handler answers 0 to DELETEDC; the dispatcher answers 1 and it is gone.
+  EXPECT_EQ(send(DOCUMENTEVENT_DELETEDC), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(Kvpf::DocEventHandlerCount(), 0u);
+  EXPECT_EQ(send(DOCUMENTEVENT_ENDPAGE), DOCUMENTEVENT_UNSUPPORTED);
+}
+
+TEST_F(Dispatch, EachLiveHandlerKeepsThePlugInLoaded) {
+  const std::u16string path = pal::ToWindowsPath(DOCEVENT_PLUGIN);
+  HMODULE plugin = LoadLibraryW(path.c_str());
+  ASSERT_NE(plugin, nullptr);
+  auto event = reinterpret_cast<int (*)(HANDLE, int, ULONG, PVOID)>(GetProcAddress(plugin, "PluginDocumentEvent"));
+  auto count = reinterpret_cast<DWORD (*)()>(GetProcAddress(plugin, "PluginHandlerCount"));
+  ASSERT_TRUE(event && count);
+  HANDLE printer = reinterpret_cast<HANDLE>(0x4321);
+  DOCEVENT_CREATEDCPRE info{nullptr, nullptr, nullptr, FALSE};
+  // Two creations for one printer handle: one handler, one reference.
+  ASSERT_EQ(event(printer, DOCUMENTEVENT_CREATEDCPRE, sizeof info, &info), DOCUMENTEVENT_SUCCESS);
+  ASSERT_EQ(event(printer, DOCUMENTEVENT_CREATEDCPRE, sizeof info, &info), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(count(), 1u);
+  // The caller's own reference gone, the handler's still holds the module.
+  ASSERT_TRUE(FreeLibrary(plugin));
+  EXPECT_EQ(GetModuleHandleW(path.c_str()), plugin);
+  // With a reference of the caller's again, DELETEDC drops the handler's.
+  ASSERT_EQ(LoadLibraryW(path.c_str()), plugin);
+  EXPECT_EQ(event(printer, DOCUMENTEVENT_DELETEDC, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+  EXPECT_EQ(count(), 0u);
+  ASSERT_TRUE(FreeLibrary(plugin));
+  EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr) << "no reference is left behind";
+}
+
+// ---------------------------------------------------------------- through the printer DC
+
+class JobData : public PrinterDc {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Install());
+  }
+
+  std::string DocumentName(DWORD job) {
+    DWORD needed = 0;
+    GetJobW(printer_, job, 1, nullptr, 0, &needed);
+    std::vector<BYTE> b(needed);
+    if (!needed || !GetJobW(printer_, job, 1, b.data(), needed, &needed)) return "(none)";
+    auto* info = reinterpret_cast<JOB_INFO_1W*>(b.data());
+    return info->pDocument ? pal::ToUtf8(info->pDocument) : "";
+  }
+};
+
+TEST_F(JobData, TwoDocumentsOnOneDcEachDeliverTheirOwnJobByEscape) {
+  const BYTE extra[2] = {0xAB, 0xCD};
+  r_.set_data(FALSE, extra, sizeof extra);
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr) << GetLastError();
+  EXPECT_EQ(Kvpf::DocEventHandlerCount(), 1u);
+
+  const char16_t* names[2] = {u"First Report", u"Second Report"};
+  int jobs[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    DOCINFOW info{sizeof info, names[i], nullptr, nullptr, 0};
+    jobs[i] = StartDocW(dc, &info);
+    ASSERT_GT(jobs[i], 0) << GetLastError();
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+  }
+  EXPECT_NE(jobs[0], jobs[1]);
+  ASSERT_EQ(r_.job_count(), 2u) << r_.log();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<BYTE> block = r_.Job(i);
+    EXPECT_EQ(Kinds(block), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
+                                                Kvpf::kRenderItemJobStart, Kvpf::kRenderItemExtraData}));
+    Kvpf::JobInfoRecord record;
+    Record(block, record);
+    EXPECT_EQ(record.GetNumber(Kvpf::kJobItemJobId), static_cast<DWORD>(jobs[i]));
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), "NormalPrint");
+    EXPECT_EQ(record.GetString(Kvpf::kJobItemDocumentName), pal::ToUtf8(names[i]));
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemPrinterName), "Lumeno");
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemPortName), "USB001");
+    // Each document carries the renderer's data once, not gathered across documents.
+    EXPECT_EQ(Item(block, Kvpf::kRenderItemExtraData), std::vector<BYTE>(extra, extra + 2));
+    EXPECT_EQ(Item(block, Kvpf::kRenderItemJobStart),
+              (std::vector<BYTE>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(Item(block, Kvpf::kRenderItemHeaderFooter).size(), 768u);
+  }
+  ASSERT_NE(Handler(), nullptr);
+  EXPECT_NE(Handler()->private_part(), nullptr) << "the renderer's DEVMODE carries the plug-in's part";
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(Kvpf::DocEventHandlerCount(), 0u);
+}
+
+TEST_F(JobData, ASpooledJobInThePrintHostGoesByTheJobInformationFile) {
+  const std::u16string own_line = GetCommandLineW();
+  pal::testing::SetCommandLine(u"C:\\Windows\\splwow64.exe 8192");
+  r_.set_spooled(TRUE);
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr) << GetLastError();
+  DOCINFOW info{sizeof info, u"Spooled", nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &info);
+  ASSERT_GT(job, 0) << GetLastError();
+  EXPECT_EQ(Handler()->job_mode(), 3) << "the renderer holds the start mark and has not begun";
+  EXPECT_EQ(r_.job_count(), 0u) << "nothing by escape";
+
+  // The file is named from the spooler's record of the job, as the
+  // renderer names it.
+  DWORD needed = 0;
+  GetJobW(printer_, job, 1, nullptr, 0, &needed);
+  std::vector<BYTE> b(needed);
+  ASSERT_TRUE(GetJobW(printer_, job, 1, b.data(), needed, &needed));
+  EndDoc(dc);
+  DeleteDC(dc);
+  pal::testing::SetCommandLine(own_line);
+  Kvpf::CJobInfoFileName name;
+  ASSERT_EQ(name.SetKey(*reinterpret_cast<JOB_INFO_1W*>(b.data())), 0);
+  std::u16string file;
+  ASSERT_EQ(name.GetFileName(file), S_OK);
+  Kvpf::CRenderSendData data;
+  ASSERT_TRUE(Kvpf::ReadJobInfoFile(Kvpf::JobInfoFolder() + file, data));
+  Kvpf::JobInfoRecord record;
+  Record(data.GetBlock(), record);
+  EXPECT_EQ(record.GetNumber(Kvpf::kJobItemJobId), static_cast<DWORD>(job));
+  EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemDocumentName)), "Spooled");
+}
+
+// A model that knows which jobs the driver made itself.
+using OwnJobs = CheckedPrinterDc;
+
+TEST_F(OwnJobs, AResetOfARenderedLaterJobSendsItsDataAgain) {
+  r_.set_spooled(TRUE);
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Reset", nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &info);
+  ASSERT_GT(job, 0);
+  EXPECT_EQ(Handler()->job_mode(), 3);
+  ASSERT_EQ(r_.job_count(), 1u) << "outside the print host the escape carries it";
+  // A new DEVMODE between pages: the renderer gets the job data again.
+  const std::vector<BYTE> dm = JobDevmode();
+  ASSERT_EQ(ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(dm.data())), dc);
+  ASSERT_EQ(r_.job_count(), 2u);
+  Kvpf::JobInfoRecord again;
+  Record(r_.Job(1), again);
+  EXPECT_EQ(again.GetNumber(Kvpf::kJobItemJobId), static_cast<DWORD>(job));
+  EndDoc(dc);
+  DeleteDC(dc);
+}
+
+TEST_F(JobData, TheDevmodeOfTheDcIsTakenOnlyWhenItIsWhole) {
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  Kvpf::CDocEvent* h = Handler();
+  ASSERT_NE(h, nullptr);
+  // Creation keeps the DEVMODE without looking for the plug-in part yet.
+  EXPECT_EQ(h->devmode_copy(), JobDevmode());
+  EXPECT_EQ(h->private_part(), nullptr);
+
+  // No DEVMODE, or one that claims more than it has: nothing taken.
+  const std::vector<BYTE> before = h->devmode_copy();
+  EXPECT_EQ(h->CaptureDevmode(nullptr, false, 0), 0u);
+  std::vector<BYTE> short_dm = JobDevmode();
+  EXPECT_EQ(h->CaptureDevmode(reinterpret_cast<DEVMODEW*>(short_dm.data()), false,
+                              static_cast<DWORD>(short_dm.size() - 1)),
+            0u);
+  EXPECT_EQ(h->devmode_copy(), before);
+
+  // A private part of more than 64 KiB with the public part: the whole of it
+  // is copied (the sizes add up in 32 bits).
+  std::vector<BYTE> big(sizeof(DEVMODEW) + 0xFFF0, 0x5A);
+  auto* dm = reinterpret_cast<DEVMODEW*>(big.data());
+  std::memcpy(dm, JobDevmode().data(), sizeof(DEVMODEW));
+  dm->dmDriverExtra = 0xFFF0;
+  EXPECT_EQ(h->CaptureDevmode(dm, false, static_cast<DWORD>(big.size())), big.size());
+  EXPECT_EQ(h->devmode_copy(), big);
+  EXPECT_EQ(h->private_part(), nullptr) << "no signature behind the core part";
+
+  // The plug-in's part without its signature is not taken.
+  std::vector<BYTE> unsigned_dm = JobDevmode();
+  unsigned_dm[sizeof(DEVMODEW) + 16 + 4] ^= 0xFF;
+  EXPECT_EQ(h->CaptureDevmode(reinterpret_cast<DEVMODEW*>(unsigned_dm.data()), false,
+                              static_cast<DWORD>(unsigned_dm.size())),
+            unsigned_dm.size());
+  EXPECT_EQ(h->private_part(), nullptr);
+  std::vector<BYTE> good = JobDevmode();
+  h->CaptureDevmode(reinterpret_cast<DEVMODEW*>(good.data()), false, static_cast<DWORD>(good.size()));
+  EXPECT_EQ(h->private_part(), h->devmode_copy().data() + sizeof(DEVMODEW) + 16);
+
+  // A renderer answering with less than a public DEVMODE changes nothing.
+  const BYTE tiny[100] = {};
+  r_.set_devmode(tiny, sizeof tiny);
+  h->RefreshDevmodeFromRenderer(false);
+  EXPECT_EQ(h->devmode_copy(), good);
+  DeleteDC(dc);
+}
+
+TEST_F(JobData, ADcWithoutAPrivatePartIsStillServed) {
+  DEVMODEW dm = public_;
+  HDC dc = CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, &dm);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_TRUE(Handler()->devmode_copy().empty()) << "dmDriverExtra 0 is not captured";
+  DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace docevent_test

@@ -1,0 +1,176 @@
+// A rendering side for the document-event tests: a plug-in that hooks only
+// the document calls and DrvEscape and answers the private escapes of the
+// user-interface plug-in as the package's renderer does - the start mark, the
+// queries (DEVMODE of the DC, settings list, document state), the job data -
+// and the page-description engine's escapes with answers the test chose. It
+// records every escape it is sent.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pal/ddi.h"
+#include "pal/errors.h"
+#include "pal/printdriver.h"
+#include "render_plugin_stub.h"
+
+namespace {
+
+struct State {
+  std::vector<BYTE> devmode;            // what queries 3 and 4 answer
+  std::vector<BYTE> settings;           // what query 5 answers
+  std::vector<std::vector<BYTE>> jobs;  // blocks of escape 0x4650446A
+  std::vector<std::vector<BYTE>> texts; // blocks of escape 0x4650446F
+  std::vector<BYTE> page_record = std::vector<BYTE>(44, 0);
+  std::vector<BYTE> tool_data, extra_data;
+  BYTE job_start[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  std::string log;
+  bool mark = false;
+  bool started = false;
+  bool spooled = false;  // the document is rendered later (EMF spooling)
+  int form_job_answer = 1;
+} g;
+
+void Note(ULONG escape, ULONG in_size) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%X:%u ", escape, in_size);
+  g.log += text;
+}
+
+ULONG Copy(const std::vector<BYTE>& data, ULONG out_size, PVOID out) {
+  if (out && out_size >= data.size()) std::memcpy(out, data.data(), data.size());
+  return static_cast<ULONG>(data.size());
+}
+
+ULONG HookEscape(SURFOBJ*, ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
+  Note(escape, in_size);
+  const auto* bytes = static_cast<const BYTE*>(in);
+  DWORD first = 0;
+  if (in && in_size >= 4) std::memcpy(&first, in, 4);
+  switch (escape) {
+    case 0x4650446C:
+      if (in_size < 8 || first != 1) return static_cast<ULONG>(-1);
+      g.mark = true;
+      return 1;
+    case 0x4650446D: {
+      if (in_size != 8) return static_cast<ULONG>(-1);
+      const bool rendering = g.started && !g.spooled;
+      if (first == 2 || first == 6) {
+        if (out_size < 8 || !out) return static_cast<ULONG>(-1);
+        const DWORD answer[2] = {first == 2 ? (g.mark && !rendering ? 2u : 0u) : (rendering ? 1u : 0u), 0};
+        std::memcpy(out, answer, 8);
+        return 8;
+      }
+      if (first == 3 || first == 4) return g.devmode.empty() ? static_cast<ULONG>(-1) : Copy(g.devmode, out_size, out);
+      if (first == 5) return Copy(g.settings, out_size, out);
+      return static_cast<ULONG>(-1);
+    }
+    case 0x4650446A:
+      g.jobs.emplace_back(bytes, bytes + in_size);
+      return 1;
+    case 0x4650446F:
+      g.texts.emplace_back(bytes, bytes + in_size);
+      return 1;
+    case 0x5001:
+      return Copy(g.page_record, out_size, out) ? 1 : 0;
+    case 0x5003:
+    case 0x5044:
+      return 1;
+    case 0x5028:
+      if (out && out_size >= 12) std::memcpy(out, g.job_start, 12);
+      return 1;
+    case 0x502B:
+      return static_cast<ULONG>(g.form_job_answer);
+    case 0x502E:
+    case 0x5034: {
+      const std::vector<BYTE>& data = escape == 0x502E ? g.tool_data : g.extra_data;
+      WORD which = 0;
+      if (in && in_size >= 2) std::memcpy(&which, in, 2);
+      if (which == 0) {
+        const DWORD size = static_cast<DWORD>(data.size());
+        if (out && out_size >= 4) std::memcpy(out, &size, 4);
+        return 1;
+      }
+      Copy(data, out_size, out);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+BOOL HookStartDoc(SURFOBJ*, PWSTR, DWORD) {
+  g.started = true;
+  return TRUE;
+}
+BOOL HookEndDoc(SURFOBJ*, FLONG) {
+  g.started = false;
+  g.mark = false;
+  return TRUE;
+}
+BOOL HookStartPage(SURFOBJ*) { return TRUE; }
+BOOL HookSendPage(SURFOBJ*) { return TRUE; }
+
+template <typename F>
+PFN Entry(F f) {
+  return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f));
+}
+
+DRVFN g_hooks[] = {
+    {INDEX_DrvStartDoc, Entry(&HookStartDoc)},   {INDEX_DrvEndDoc, Entry(&HookEndDoc)},
+    {INDEX_DrvStartPage, Entry(&HookStartPage)}, {INDEX_DrvSendPage, Entry(&HookSendPage)},
+    {INDEX_DrvEscape, Entry(&HookEscape)},
+};
+
+class Plugin final : public pal::test::RenderPluginStub {
+ public:
+  HRESULT GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) override {
+    if (!needed) return E_FAIL;
+    *needed = 4;
+    if (!buffer || size < 4) return E_FAIL;
+    *static_cast<DWORD*>(buffer) = mode == OEMGI_GETSIGNATURE ? 0x44455654 : mode == OEMGI_GETVERSION ? 0x10000 : 0;
+    return S_OK;
+  }
+  HRESULT EnableDriver(DWORD, DWORD, PDRVENABLEDATA data) override {
+    data->iDriverVersion = 0x00010000;
+    data->c = sizeof g_hooks / sizeof g_hooks[0];
+    data->pdrvfn = g_hooks;
+    return S_OK;
+  }
+  HRESULT EnablePDEV(PDEVOBJ, PWSTR, ULONG, HSURF*, ULONG, GDIINFO* gdi, ULONG, DEVINFO*, DRVENABLEDATA*,
+                     PDEVOEM* devoem) override {
+    gdi->ulHorzRes = 40;
+    gdi->ulVertRes = 40;
+    *devoem = reinterpret_cast<PDEVOEM>(this);
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+PAL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
+  return pal::test::GetRenderPluginClass<Plugin>(clsid, riid, ppv);
+}
+
+// ---- what the tests set and read ----
+
+PAL_EXPORT void RendererReset() { g = State(); }
+PAL_EXPORT void RendererSetDevmode(const BYTE* bytes, DWORD size) { g.devmode.assign(bytes, bytes + size); }
+PAL_EXPORT void RendererSetSettings(const BYTE* bytes, DWORD size) { g.settings.assign(bytes, bytes + size); }
+PAL_EXPORT void RendererSetSpooled(BOOL spooled) { g.spooled = spooled != FALSE; }
+PAL_EXPORT void RendererSetPageRecord(const BYTE* bytes) { g.page_record.assign(bytes, bytes + 44); }
+PAL_EXPORT void RendererSetData(BOOL tool, const BYTE* bytes, DWORD size) {
+  (tool ? g.tool_data : g.extra_data).assign(bytes, bytes + size);
+}
+PAL_EXPORT DWORD RendererJobCount() { return static_cast<DWORD>(g.jobs.size()); }
+PAL_EXPORT DWORD RendererJob(DWORD index, const BYTE** bytes) {
+  if (index >= g.jobs.size()) return 0;
+  *bytes = g.jobs[index].data();
+  return static_cast<DWORD>(g.jobs[index].size());
+}
+PAL_EXPORT DWORD RendererTextCount() { return static_cast<DWORD>(g.texts.size()); }
+PAL_EXPORT const char* RendererLog() { return g.log.c_str(); }
+PAL_EXPORT DWORD RendererText(DWORD index, const BYTE** bytes) {
+  if (index >= g.texts.size()) return 0;
+  *bytes = g.texts[index].data();
+  return static_cast<DWORD>(g.texts[index].size());
+}

@@ -1,0 +1,501 @@
+// GDI for the screen: device contexts of windows and of memory, bitmaps,
+// pens, brushes and fonts, and the drawing calls dialogs and controls make.
+//
+// The layer has no display. Every top-level window owns a picture, a 32-bit
+// surface of its size: a window's context (GetDC, BeginPaint) draws into the
+// picture of its top-level window at the window's place, clipped to the
+// window and its ancestors. A memory context (CreateCompatibleDC) draws into
+// the bitmap selected into it (1 by 1 monochrome at first, as on Windows).
+// Bitmaps are monochrome (1 bit per pixel) or colour (32 bits); blits
+// between them convert as Windows does: colour to monochrome makes the
+// source's background colour white (1) and every other colour black (0);
+// monochrome to colour makes 0 the destination's text colour and 1 its
+// background colour. Raster operations are the 256 ternary ROPs.
+//
+// Text is drawn through FreeType with the system's sans-serif face whatever
+// the face name asked for (the layer has one face); the height of a LOGFONTW
+// is read as Windows reads it (negative: the em height in pixels; positive:
+// the cell height; 0: the default 8-point font at the screen's resolution).
+//
+// Painting: InvalidateRect and RedrawWindow mark a window, UpdateWindow sends
+// WM_PAINT to a marked one, and DefWindowProcW's WM_PAINT paints the
+// standard and common controls of the layer in a plain, flat look (owner-
+// drawn ones ask their parent with WM_DRAWITEM) after asking the parent for
+// their colours with WM_CTLCOLOR*. pal::ui::PaintWindow paints a whole
+// window tree into its picture and pal::ui::SavePicture writes it as a PNG.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pal/ddi.h"
+#include "pal/devmode.h"
+#include "pal/types.h"
+
+using COLORREF = DWORD;
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>(c >> 8); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>(c >> 16); }
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+};
+static_assert(sizeof(BITMAP) == 32);
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+
+struct LOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  ULONG_PTR lbHatch;
+};
+static_assert(sizeof(LOGBRUSH) == 16);
+
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+};
+static_assert(sizeof(LOGPEN) == 16);
+
+struct TEXTMETRICW {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  WCHAR tmFirstChar;
+  WCHAR tmLastChar;
+  WCHAR tmDefaultChar;
+  WCHAR tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+};
+static_assert(sizeof(TEXTMETRICW) == 60);
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+static_assert(sizeof(PAINTSTRUCT) == 72);
+
+// Stock objects.
+constexpr int WHITE_BRUSH = 0;
+constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_GUI_FONT = 17;
+
+// Object types (GetObjectType).
+constexpr DWORD OBJ_PEN = 1;
+constexpr DWORD OBJ_BRUSH = 2;
+constexpr DWORD OBJ_DC = 3;
+constexpr DWORD OBJ_FONT = 6;
+constexpr DWORD OBJ_BITMAP = 7;
+constexpr DWORD OBJ_MEMDC = 10;
+
+constexpr UINT BS_SOLID = 0;
+constexpr UINT BS_NULL = 1;
+constexpr UINT BS_HOLLOW = BS_NULL;
+constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;
+constexpr int PS_DOT = 2;
+constexpr int PS_NULL = 5;
+
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+constexpr int BLACKONWHITE = 1;
+constexpr int WHITEONBLACK = 2;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+
+// Ternary raster operations.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCPAINT = 0x00EE0086;
+constexpr DWORD SRCAND = 0x008800C6;
+constexpr DWORD SRCINVERT = 0x00660046;
+constexpr DWORD SRCERASE = 0x00440328;
+constexpr DWORD NOTSRCCOPY = 0x00330008;
+constexpr DWORD NOTSRCERASE = 0x001100A6;
+constexpr DWORD MERGECOPY = 0x00C000CA;
+constexpr DWORD MERGEPAINT = 0x00BB0226;
+constexpr DWORD PATCOPY = 0x00F00021;
+constexpr DWORD PATPAINT = 0x00FB0A09;
+constexpr DWORD PATINVERT = 0x005A0049;
+constexpr DWORD DSTINVERT = 0x00550009;
+constexpr DWORD BLACKNESS = 0x00000042;
+constexpr DWORD WHITENESS = 0x00FF0062;
+
+// DrawTextW.
+constexpr UINT DT_TOP = 0x0000;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_WORDBREAK = 0x0010;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_EXPANDTABS = 0x0040;
+constexpr UINT DT_NOCLIP = 0x0100;
+constexpr UINT DT_CALCRECT = 0x0400;
+constexpr UINT DT_NOPREFIX = 0x0800;
+constexpr UINT DT_END_ELLIPSIS = 0x8000;
+
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+
+// System colours.
+constexpr int COLOR_SCROLLBAR = 0;
+constexpr int COLOR_BACKGROUND = 1;
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWFRAME = 6;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_3DFACE = COLOR_BTNFACE;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
+constexpr int COLOR_INFOTEXT = 23;
+constexpr int COLOR_INFOBK = 24;
+constexpr int COLOR_HOTLIGHT = 26;
+
+// GetDeviceCaps indexes beyond the resolution.
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int NUMCOLORS = 24;
+constexpr int RASTERCAPS = 38;
+
+constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT ODT_STATIC = 5;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
+
+// RedrawWindow.
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_ALLCHILDREN = 0x0080;
+constexpr UINT RDW_UPDATENOW = 0x0100;
+constexpr UINT RDW_ERASENOW = 0x0200;
+constexpr UINT RDW_FRAME = 0x0400;
+
+// Contexts.
+PAL_EXPORT HDC CreateCompatibleDC(HDC dc);
+PAL_EXPORT HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+PAL_EXPORT BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+PAL_EXPORT DWORD GetObjectType(HGDIOBJ object);
+
+// Objects. Deleting an object selected into a context fails (FALSE), as
+// stock objects' deletion quietly does nothing.
+PAL_EXPORT HGDIOBJ GetStockObject(int index);
+PAL_EXPORT HBRUSH CreateSolidBrush(COLORREF color);
+PAL_EXPORT HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+PAL_EXPORT HPEN CreatePen(int style, int width, COLORREF color);
+PAL_EXPORT HFONT CreateFontIndirectW(const LOGFONTW* font);
+PAL_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// 1 plane of 1 or 32 bits per pixel; `bits` rows are WORD-aligned.
+PAL_EXPORT HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);
+PAL_EXPORT HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+PAL_EXPORT BOOL DeleteObject(HGDIOBJ object);
+PAL_EXPORT int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
+PAL_EXPORT HGDIOBJ GetCurrentObject(HDC dc, UINT type);
+PAL_EXPORT DWORD GetSysColor(int index);
+// Releases an icon of LoadIconW/LoadImageW.
+PAL_EXPORT BOOL DestroyIcon(HICON icon);
+// Draws an icon (its AND mask or alpha channel leaves the rest alone),
+// stretched to cx by cy (0: the icon's own size, or SM_CXICON with
+// DI_DEFAULTSIZE). DI_MASK alone draws the mask in black and white.
+constexpr UINT DI_MASK = 0x0001;
+constexpr UINT DI_IMAGE = 0x0002;
+constexpr UINT DI_NORMAL = 0x0003;
+constexpr UINT DI_DEFAULTSIZE = 0x0008;
+PAL_EXPORT BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker, UINT flags);
+PAL_EXPORT BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+PAL_EXPORT HBRUSH GetSysColorBrush(int index);
+
+// Context state.
+PAL_EXPORT COLORREF SetTextColor(HDC dc, COLORREF color);
+PAL_EXPORT COLORREF GetTextColor(HDC dc);
+PAL_EXPORT COLORREF SetBkColor(HDC dc, COLORREF color);
+PAL_EXPORT COLORREF GetBkColor(HDC dc);
+PAL_EXPORT int SetBkMode(HDC dc, int mode);
+PAL_EXPORT int GetBkMode(HDC dc);
+PAL_EXPORT int SetStretchBltMode(HDC dc, int mode);
+// Where TextOutW/ExtTextOutW's point lies on the text: TA_LEFT, TA_CENTER or
+// TA_RIGHT, and TA_TOP, TA_BOTTOM or TA_BASELINE. GDI_ERROR for a bad context.
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+PAL_EXPORT UINT SetTextAlign(HDC dc, UINT align);
+PAL_EXPORT UINT GetTextAlign(HDC dc);
+
+// Drawing.
+PAL_EXPORT BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop);
+PAL_EXPORT BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                           int src_width, int src_height, DWORD rop);
+PAL_EXPORT BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+PAL_EXPORT int StretchDIBits(HDC dc, int x, int y, int width, int height, int src_x, int src_y, int src_width,
+                             int src_height, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+PAL_EXPORT int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+PAL_EXPORT int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+PAL_EXPORT BOOL DrawFocusRect(HDC dc, const RECT* rect);
+PAL_EXPORT BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+PAL_EXPORT BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+PAL_EXPORT BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+PAL_EXPORT BOOL LineTo(HDC dc, int x, int y);
+PAL_EXPORT COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+PAL_EXPORT COLORREF GetPixel(HDC dc, int x, int y);
+PAL_EXPORT BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+PAL_EXPORT BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                            const INT* dx);
+// The height of the text drawn (0 on failure); DT_CALCRECT measures only.
+PAL_EXPORT int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
+PAL_EXPORT BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
+PAL_EXPORT BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
+
+// Fonts. The screen's families are the root setting "screen.fonts" (names
+// separated by commas), else the family of the face the layer draws with;
+// each has the four styles Regular, Bold, Italic and Bold Italic, all drawn
+// with that face, all TrueType. A printer's context lists the same families
+// (the layer knows no device fonts).
+struct ENUMLOGFONTW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[64];
+  WCHAR elfStyle[32];
+};
+static_assert(sizeof(ENUMLOGFONTW) == 284);
+struct NEWTEXTMETRICW {
+  TEXTMETRICW tm;
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+  UINT ntmCellHeight;
+  UINT ntmAvgWidth;
+};
+static_assert(sizeof(NEWTEXTMETRICW) == 76);
+constexpr DWORD RASTER_FONTTYPE = 0x1;
+constexpr DWORD DEVICE_FONTTYPE = 0x2;
+constexpr DWORD TRUETYPE_FONTTYPE = 0x4;
+constexpr DWORD NTM_REGULAR = 0x40;
+constexpr DWORD NTM_BOLD = 0x20;
+constexpr DWORD NTM_ITALIC = 0x1;
+constexpr DWORD NTM_PS_OPENTYPE = 0x20000;
+using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM data);
+// Without a family, one call per family (its regular style); with one, a
+// call per style of that family. The callback's last answer (0 stops), or 1
+// when nothing was listed.
+PAL_EXPORT int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LPARAM data);
+// "DISPLAY" gives a screen context; any other driver or a printer name an
+// information context of the printer (its document events see bIC TRUE, and
+// it cannot print).
+PAL_EXPORT HDC CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEVMODEW* devmode);
+namespace pal {
+// The screen's font families as EnumFontFamiliesW lists them.
+PAL_API std::vector<std::u16string> ScreenFontFamilies();
+}  // namespace pal
+
+// DIB bits of a bitmap. GetDIBits with no bits and a zero bit count fills
+// the header (the bitmap's size, 32 bits); with no bits it fills the image
+// size; with bits it writes the rows asked for as 24- or 32-bit BI_RGB rows
+// (bottom-up for a positive height) and answers how many. SetDIBits puts
+// 1- to 32-bit rows into a bitmap.
+PAL_EXPORT int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
+PAL_EXPORT int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+                         UINT usage);
+
+// Logical palettes. The screen has true colour: selecting and realising a
+// palette changes no colour, as on a true-colour display.
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+constexpr int DEFAULT_PALETTE = 15;
+constexpr DWORD OBJ_PAL = 5;
+PAL_EXPORT HPALETTE CreatePalette(const LOGPALETTE* palette);
+PAL_EXPORT HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
+PAL_EXPORT UINT RealizePalette(HDC dc);
+
+namespace pal {
+// A bitmap of this GDI from the bytes of a BMP file (the file header, the
+// info header of 40, 108 or 124 bytes, colours and rows, each read within
+// the bytes given); null with ERROR_INVALID_DATA for anything else. It is
+// what LoadImageW(LR_LOADFROMFILE) gives for IMAGE_BITMAP.
+PAL_API HBITMAP LoadBitmapFromBytes(const BYTE* data, size_t size);
+}  // namespace pal
+
+// Paths. Between BeginPath and EndPath, MoveToEx, LineTo, PolyBezierTo,
+// CloseFigure, Rectangle and Ellipse add figures instead of drawing (text
+// adds nothing). GetPath answers the points in logical coordinates with
+// their PT_ types (0 points asked: the count; too few: -1). FillPath,
+// StrokePath and StrokeAndFillPath draw the path through the world
+// transform with the selected brush (the fill mode of SetPolyFillMode) and
+// pen, then drop it.
+constexpr BYTE PT_CLOSEFIGURE = 0x01;
+constexpr BYTE PT_LINETO = 0x02;
+constexpr BYTE PT_BEZIERTO = 0x04;
+constexpr BYTE PT_MOVETO = 0x06;
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+PAL_EXPORT BOOL BeginPath(HDC dc);
+PAL_EXPORT BOOL EndPath(HDC dc);
+PAL_EXPORT BOOL AbortPath(HDC dc);
+PAL_EXPORT BOOL CloseFigure(HDC dc);
+PAL_EXPORT BOOL PolyBezierTo(HDC dc, const POINT* points, DWORD count);
+PAL_EXPORT int GetPath(HDC dc, POINT* points, BYTE* types, int count);
+PAL_EXPORT BOOL FillPath(HDC dc);
+PAL_EXPORT BOOL StrokePath(HDC dc);
+PAL_EXPORT BOOL StrokeAndFillPath(HDC dc);
+PAL_EXPORT int SetPolyFillMode(HDC dc, int mode);
+PAL_EXPORT int GetPolyFillMode(HDC dc);
+
+// World transforms (GM_ADVANCED only) applied to paths and LPtoDP; the other
+// drawing calls take device coordinates whatever the transform.
+struct XFORM {
+  FLOAT eM11;
+  FLOAT eM12;
+  FLOAT eM21;
+  FLOAT eM22;
+  FLOAT eDx;
+  FLOAT eDy;
+};
+constexpr int GM_COMPATIBLE = 1;
+constexpr int GM_ADVANCED = 2;
+constexpr DWORD MWT_IDENTITY = 1;
+constexpr DWORD MWT_LEFTMULTIPLY = 2;
+constexpr DWORD MWT_RIGHTMULTIPLY = 3;
+PAL_EXPORT int SetGraphicsMode(HDC dc, int mode);
+PAL_EXPORT int GetGraphicsMode(HDC dc);
+PAL_EXPORT BOOL SetWorldTransform(HDC dc, const XFORM* xform);
+PAL_EXPORT BOOL GetWorldTransform(HDC dc, XFORM* xform);
+PAL_EXPORT BOOL ModifyWorldTransform(HDC dc, const XFORM* xform, DWORD mode);
+// `first` then `second`.
+PAL_EXPORT BOOL CombineTransform(XFORM* out, const XFORM* first, const XFORM* second);
+PAL_EXPORT BOOL LPtoDP(HDC dc, POINT* points, int count);
+
+// The context's own brush colour (the stock DC_BRUSH), and hatched brushes
+// (8 by 8 patterns in the colour, the background left alone or in the
+// background colour as the background mode says) for fills and paths.
+constexpr int DC_BRUSH = 18;
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;
+constexpr int HS_BDIAGONAL = 3;
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+constexpr UINT BS_HATCHED = 2;
+PAL_EXPORT COLORREF SetDCBrushColor(HDC dc, COLORREF color);
+PAL_EXPORT HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+
+struct NONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+};
+static_assert(sizeof(NONCLIENTMETRICSW) == 504 && offsetof(NONCLIENTMETRICSW, lfMenuFont) == 224);
+
+// number * numerator / denominator, rounded half away from zero; -1 when
+// the denominator is 0 or the result does not fit.
+PAL_EXPORT int MulDiv(int number, int numerator, int denominator);
+
+// Windows.
+PAL_EXPORT BOOL RedrawWindow(HWND window, const RECT* rect, HANDLE region, UINT flags);
+
+namespace pal::ui {
+// Paints the window and its visible children, as they are now, into the
+// picture of its top-level window; FALSE for a handle that is no window.
+PAL_API BOOL PaintWindow(HWND window);
+// Paints the window (PaintWindow) and writes its area of the picture as a
+// PNG file at a Windows path.
+PAL_API BOOL SavePicture(HWND window, const std::u16string& path);
+// The colour of a pixel of a window's picture as it stands (client
+// coordinates; PaintWindow first), as 0x00BBGGRR; CLR_INVALID outside it.
+PAL_API COLORREF PictureColor(HWND window, int x, int y);
+}  // namespace pal::ui

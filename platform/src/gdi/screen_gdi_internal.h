@@ -1,0 +1,21 @@
+// What the window manager's painting needs of the screen GDI.
+#pragma once
+
+#include "pal/screen_gdi.h"
+
+namespace pal::gdi {
+
+// A context on a window (its top-level window's picture, clipped to it);
+// null for a handle that is no window. Released by ReleaseDC.
+HDC WindowDc(HWND window);
+// Frees a screen, window or memory context; false for any other handle.
+bool DeleteScreenDc(HDC dc);
+// The picture of a top-level window sized to it, made on first use; null
+// for a handle that is no window.
+SURFOBJ* Picture(HWND top_level);
+// Writes a bitmap of this GDI as a PNG file at a Windows path.
+BOOL SaveBitmapPng(HBITMAP bitmap, const std::u16string& path);
+// Drops the pictures of windows that are gone.
+void ForgetGonePictures();
+
+}  // namespace pal::gdi

@@ -1,0 +1,248 @@
+// Image lists over the screen GDI: each image is kept as its colours and a
+// mask of the pixels that show.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "pal/errors.h"
+#include "pal/image_list.h"
+#include "pal/resources.h"
+
+namespace {
+
+struct Picture {
+  std::vector<COLORREF> colors;
+  std::vector<bool> shown;
+};
+
+struct ImageList {
+  int cx, cy;
+  UINT flags;
+  std::vector<Picture> images;
+};
+
+std::mutex g_lock;
+std::set<ImageList*> g_lists;
+
+ImageList* ListFrom(HIMAGELIST h) {
+  auto* list = reinterpret_cast<ImageList*>(h);
+  return g_lists.count(list) ? list : nullptr;
+}
+
+// The colours of a bitmap, read through a memory context.
+bool ReadBitmap(HBITMAP bitmap, int x0, int width, int height, std::vector<COLORREF>* out) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  if (!old) {
+    DeleteDC(dc);
+    return false;
+  }
+  out->assign(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) (*out)[static_cast<size_t>(y) * width + x] = GetPixel(dc, x0 + x, y);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return true;
+}
+
+// An icon's DIB: colours over its AND mask (or its alpha at 32 bits),
+// stretched to cx by cy.
+bool ReadIcon(const pal::ResourceImage& icon, int cx, int cy, Picture* out) {
+  if (icon.size < sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, icon.data, sizeof h);
+  const int w = h.biWidth, height = std::abs(h.biHeight) / 2;
+  const int bpp = h.biBitCount;
+  if (w <= 0 || height <= 0 || w > 1024 || height > 1024 || h.biCompression != BI_RGB ||
+      (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
+    return false;
+  const size_t colors = bpp <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << bpp)) : 0;
+  const size_t table = h.biSize, xor_at = table + colors * 4;
+  const size_t xor_stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
+  const size_t and_stride = ((static_cast<size_t>(w) + 31) / 32) * 4;
+  const size_t and_at = xor_at + xor_stride * height;
+  if (colors > 256 || and_at + (bpp == 32 ? 0 : and_stride * height) > icon.size) return false;
+  const bool has_and = and_at + and_stride * height <= icon.size;
+  out->colors.assign(static_cast<size_t>(cx) * cy, 0);
+  out->shown.assign(static_cast<size_t>(cx) * cy, false);
+  for (int y = 0; y < cy; ++y)
+    for (int x = 0; x < cx; ++x) {
+      const int sx = x * w / cx, sy = y * height / cy;
+      const int row = height - 1 - sy;  // bottom-up
+      const BYTE* line = icon.data + xor_at + xor_stride * row;
+      BYTE r = 0, g = 0, b = 0, alpha = 255;
+      if (bpp <= 8) {
+        unsigned index = bpp == 8 ? line[sx] : bpp == 4 ? (sx & 1 ? line[sx / 2] & 0xF : line[sx / 2] >> 4)
+                                                        : (line[sx / 8] >> (7 - sx % 8)) & 1;
+        if (index < colors) {
+          const BYTE* q = icon.data + table + index * 4;
+          b = q[0];
+          g = q[1];
+          r = q[2];
+        }
+      } else {
+        const BYTE* q = line + sx * (bpp / 8);
+        b = q[0];
+        g = q[1];
+        r = q[2];
+        if (bpp == 32) alpha = q[3];
+      }
+      bool shown = bpp == 32 ? alpha >= 128 : true;
+      if (bpp != 32 && has_and) {
+        const BYTE* mask = icon.data + and_at + and_stride * row;
+        shown = !((mask[sx / 8] >> (7 - sx % 8)) & 1);
+      }
+      const size_t at = static_cast<size_t>(y) * cx + x;
+      out->colors[at] = RGB(r, g, b);
+      out->shown[at] = shown;
+    }
+  return true;
+}
+
+}  // namespace
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int) {
+  if (cx <= 0 || cy <= 0 || cx > 1024 || cy > 1024 || initial < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  try {
+    auto* list = new ImageList{cx, cy, flags, {}};
+    list->images.reserve(static_cast<size_t>(std::min(initial, 1024)));
+    std::lock_guard hold(g_lock);
+    g_lists.insert(list);
+    return reinterpret_cast<HIMAGELIST>(list);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+BOOL ImageList_Destroy(HIMAGELIST h) {
+  std::lock_guard hold(g_lock);
+  ImageList* list = ListFrom(h);
+  if (!list) return FALSE;
+  g_lists.erase(list);
+  delete list;
+  return TRUE;
+}
+
+int ImageList_Add(HIMAGELIST h, HBITMAP image, HBITMAP mask) {
+  try {
+    std::lock_guard hold(g_lock);
+    ImageList* list = ListFrom(h);
+    BITMAP bm{};
+    if (!list || !image || GetObjectW(image, sizeof bm, &bm) != sizeof bm || bm.bmWidth < list->cx ||
+        bm.bmHeight < list->cy)
+      return -1;
+    const int first = static_cast<int>(list->images.size());
+    for (int x0 = 0; x0 + list->cx <= bm.bmWidth; x0 += list->cx) {
+      Picture p;
+      if (!ReadBitmap(image, x0, list->cx, list->cy, &p.colors)) return -1;
+      p.shown.assign(p.colors.size(), true);
+      std::vector<COLORREF> bits;
+      if (mask && (list->flags & ILC_MASK) && ReadBitmap(mask, x0, list->cx, list->cy, &bits))
+        for (size_t i = 0; i < bits.size(); ++i) p.shown[i] = bits[i] == RGB(0, 0, 0);  // white is transparent
+      list->images.push_back(std::move(p));
+    }
+    return first;
+  } catch (...) {
+    return -1;
+  }
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST h, int index, HICON icon) {
+  try {
+    std::lock_guard hold(g_lock);
+    ImageList* list = ListFrom(h);
+    const pal::ResourceImage* image = pal::GetResourceImage(icon);
+    if (!list || !image || image->type != IMAGE_ICON || index < -1 ||
+        index >= static_cast<int>(list->images.size()))
+      return -1;
+    Picture p;
+    if (!ReadIcon(*image, list->cx, list->cy, &p)) return -1;
+    if (index == -1) {
+      list->images.push_back(std::move(p));
+      return static_cast<int>(list->images.size()) - 1;
+    }
+    list->images[static_cast<size_t>(index)] = std::move(p);
+    return index;
+  } catch (...) {
+    return -1;
+  }
+}
+
+BOOL ImageList_Remove(HIMAGELIST h, int index) {
+  std::lock_guard hold(g_lock);
+  ImageList* list = ListFrom(h);
+  if (!list || index < -1 || index >= static_cast<int>(list->images.size())) return FALSE;
+  if (index == -1)
+    list->images.clear();
+  else
+    list->images.erase(list->images.begin() + index);
+  return TRUE;
+}
+
+int ImageList_GetImageCount(HIMAGELIST h) {
+  std::lock_guard hold(g_lock);
+  ImageList* list = ListFrom(h);
+  return list ? static_cast<int>(list->images.size()) : 0;
+}
+
+BOOL ImageList_GetIconSize(HIMAGELIST h, int* cx, int* cy) {
+  std::lock_guard hold(g_lock);
+  ImageList* list = ListFrom(h);
+  if (!list || !cx || !cy) return FALSE;
+  *cx = list->cx;
+  *cy = list->cy;
+  return TRUE;
+}
+
+BOOL ImageList_Draw(HIMAGELIST h, int index, HDC dc, int x, int y, UINT style) {
+  std::lock_guard hold(g_lock);
+  ImageList* list = ListFrom(h);
+  if (!list || index < 0 || index >= static_cast<int>(list->images.size()) || !dc) return FALSE;
+  const Picture& p = list->images[static_cast<size_t>(index)];
+  const bool masked = (style & ILD_TRANSPARENT) || (list->flags & ILC_MASK);
+  for (int j = 0; j < list->cy; ++j)
+    for (int i = 0; i < list->cx; ++i) {
+      const size_t at = static_cast<size_t>(j) * list->cx + i;
+      if (style & ILD_MASK) {
+        SetPixel(dc, x + i, y + j, p.shown[at] ? RGB(0, 0, 0) : RGB(255, 255, 255));
+      } else if (!masked || p.shown[at]) {
+        SetPixel(dc, x + i, y + j, p.colors[at]);
+      }
+    }
+  return TRUE;
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH, UINT flags) {
+  const pal::ResourceImage* image = pal::GetResourceImage(icon);
+  if (!image || image->type == IMAGE_BITMAP || !dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : image->width;
+  if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : image->height;
+  Picture p;
+  if (cx <= 0 || cy <= 0 || cx > 1024 || cy > 1024 || !ReadIcon(*image, cx, cy, &p)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const bool mask_only = (flags & DI_NORMAL) == DI_MASK;
+  for (int j = 0; j < cy; ++j)
+    for (int i = 0; i < cx; ++i) {
+      const size_t at = static_cast<size_t>(j) * cx + i;
+      if (mask_only)
+        SetPixel(dc, x + i, y + j, p.shown[at] ? RGB(0, 0, 0) : RGB(255, 255, 255));
+      else if (p.shown[at] || !(flags & DI_MASK))
+        SetPixel(dc, x + i, y + j, p.colors[at]);
+    }
+  return TRUE;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+  return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+}

@@ -1,0 +1,556 @@
+// Painting windows into their pictures: the invalid marks, BeginPaint and
+// EndPaint, the default erase and control colours, the plain look of the
+// layer's controls, owner drawing, and the picture of a window as a PNG.
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "../gdi/screen_gdi_internal.h"
+#include "pal/controls.h"
+#include "pal/errors.h"
+#include "pal/gdi.h"
+#include "pal/paths.h"
+#include "pal/strings.h"
+#include "window_table.h"
+
+namespace pal::user {
+namespace {
+
+std::mutex g_lock;
+std::set<HWND> g_invalid;     // windows to paint
+std::set<HWND> g_erase;       // windows whose background is to be erased first
+
+void Mark(HWND window, bool erase) {
+  std::lock_guard hold(g_lock);
+  g_invalid.insert(window);
+  if (erase) g_erase.insert(window);
+}
+
+std::u16string ClassOf(HWND window) {
+  WCHAR name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::u16string TextOf(HWND window) {
+  int n = GetWindowTextLengthW(window);
+  std::u16string text(static_cast<size_t>(n) + 1, u'\0');
+  GetWindowTextW(window, text.data(), n + 1);
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
+bool Same(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The brush the parent gives a control for its background (WM_CTLCOLOR*),
+// with the colours it set on the context.
+HBRUSH ControlColor(HWND control, HDC dc, UINT message) {
+  HWND parent = GetParent(control);
+  LRESULT brush = parent ? SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc),
+                                        reinterpret_cast<LPARAM>(control))
+                         : 0;
+  if (brush) return reinterpret_cast<HBRUSH>(brush);
+  return reinterpret_cast<HBRUSH>(DefWindowProcW(control, message, reinterpret_cast<WPARAM>(dc),
+                                                 reinterpret_cast<LPARAM>(control)));
+}
+
+void DrawItem(HWND control, HDC dc, UINT type, UINT item, UINT state, RECT rect, ULONG_PTR data) {
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = type;
+  dis.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
+  dis.itemID = item;
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemState = state | (IsWindowEnabled(control) ? 0 : ODS_DISABLED) | (GetFocus() == control ? ODS_FOCUS : 0);
+  dis.hwndItem = control;
+  dis.hDC = dc;
+  dis.rcItem = rect;
+  dis.itemData = data;
+  if (HWND parent = GetParent(control))
+    SendMessageW(parent, WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+}
+
+void Frame(HDC dc, RECT r, int color) { FrameRect(dc, &r, GetSysColorBrush(color)); }
+
+void Fill(HDC dc, RECT r, HBRUSH brush) { FillRect(dc, &r, brush); }
+
+void Text(HDC dc, std::u16string_view text, RECT r, UINT format) {
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &r, format);
+}
+
+void Image(HDC dc, HANDLE image, int x, int y) {
+  if (!image) return;
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, image);
+  if (old) {
+    BITMAP bm{};
+    GetObjectW(image, sizeof bm, &bm);
+    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+  }
+  DeleteDC(memory);
+}
+
+void Arrow(HDC dc, int cx, int cy, int color) {
+  // A small downward triangle.
+  for (int row = 0; row < 4; ++row) {
+    RECT line{cx - 3 + row, cy - 2 + row, cx + 4 - row, cy - 1 + row};
+    FillRect(dc, &line, GetSysColorBrush(color));
+  }
+}
+
+void PaintButton(HWND button, HDC dc, RECT r, DWORD style) {
+  const DWORD type = style & BS_TYPEMASK;
+  if (type == BS_OWNERDRAW) {
+    UINT state = (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) ? ODS_SELECTED : 0;
+    DrawItem(button, dc, ODT_BUTTON, 0, state, r, 0);
+    return;
+  }
+  const bool enabled = IsWindowEnabled(button);
+  const std::u16string text = TextOf(button);
+  HBRUSH back = ControlColor(button, dc, WM_CTLCOLORBTN);
+  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  const UINT check = static_cast<UINT>(SendMessageW(button, BM_GETCHECK, 0, 0));
+  switch (type) {
+    case BS_GROUPBOX: {
+      TEXTMETRICW tm{};
+      GetTextMetricsW(dc, &tm);
+      Frame(dc, RECT{r.left, r.top + tm.tmHeight / 2, r.right, r.bottom}, COLOR_BTNSHADOW);
+      if (!text.empty()) {
+        RECT label{r.left + 8, r.top, r.right - 8, r.top + tm.tmHeight};
+        RECT measure = label;
+        Text(dc, text, measure, DT_SINGLELINE | DT_CALCRECT);
+        label.right = std::min(label.right, measure.right + 2);
+        label.left -= 2;
+        Fill(dc, label, back);
+        label.left += 2;
+        Text(dc, text, label, DT_SINGLELINE | DT_LEFT);
+      }
+      return;
+    }
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: {
+      Fill(dc, r, back);
+      const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+      int top = r.top + (r.bottom - r.top - 13) / 2;
+      RECT box{r.left, top, r.left + 13, top + 13};
+      HBRUSH white = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+      if (radio) {
+        HGDIOBJ pen = SelectObject(dc, CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
+        HGDIOBJ brush = SelectObject(dc, white);
+        Ellipse(dc, box.left, box.top, box.right, box.bottom);
+        if (check == BST_CHECKED) {
+          SelectObject(dc, GetSysColorBrush(COLOR_WINDOWTEXT));
+          SelectObject(dc, GetStockObject(NULL_PEN));
+          Ellipse(dc, box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
+        }
+        SelectObject(dc, brush);
+        DeleteObject(SelectObject(dc, pen));
+      } else {
+        Fill(dc, box, white);
+        Frame(dc, box, COLOR_BTNSHADOW);
+        if (check == BST_CHECKED) {
+          // A tick of two strokes.
+          HGDIOBJ pen = SelectObject(dc, CreatePen(PS_SOLID, 2, GetSysColor(COLOR_WINDOWTEXT)));
+          MoveToEx(dc, box.left + 3, box.top + 6, nullptr);
+          LineTo(dc, box.left + 5, box.top + 9);
+          LineTo(dc, box.left + 10, box.top + 3);
+          DeleteObject(SelectObject(dc, pen));
+        } else if (check == BST_INDETERMINATE) {
+          Fill(dc, RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, GetSysColorBrush(COLOR_BTNSHADOW));
+        }
+      }
+      Text(dc, text, RECT{r.left + 17, r.top, r.right, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+      return;
+    }
+    default: {
+      Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+      const bool pushed = (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+      const bool default_button = type == BS_DEFPUSHBUTTON;
+      Frame(dc, r, default_button ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW);
+      if (default_button || pushed) Frame(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, COLOR_HIGHLIGHT);
+      if (style & BS_BITMAP) {
+        HANDLE image = reinterpret_cast<HANDLE>(SendMessageW(button, BM_GETIMAGE, 0, 0));
+        BITMAP bm{};
+        if (image && GetObjectW(image, sizeof bm, &bm))
+          Image(dc, image, (r.right - bm.bmWidth) / 2, (r.bottom - bm.bmHeight) / 2);
+        return;
+      }
+      Text(dc, text, r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+      return;
+    }
+  }
+}
+
+void PaintStatic(HWND label, HDC dc, RECT r, DWORD style) {
+  const DWORD type = style & SS_TYPEMASK;
+  if (type == SS_OWNERDRAW) {
+    DrawItem(label, dc, ODT_STATIC, 0, 0, r, 0);
+    return;
+  }
+  HBRUSH back = ControlColor(label, dc, WM_CTLCOLORSTATIC);
+  switch (type) {
+    case SS_BITMAP:
+      Fill(dc, r, back);
+      Image(dc, reinterpret_cast<HANDLE>(SendMessageW(label, STM_GETIMAGE, IMAGE_BITMAP, 0)), 0, 0);
+      return;
+    case SS_BLACKRECT:
+    case SS_GRAYRECT:
+    case SS_WHITERECT:
+      Fill(dc, r, GetSysColorBrush(type == SS_BLACKRECT ? COLOR_WINDOWFRAME
+                                   : type == SS_GRAYRECT ? COLOR_BTNSHADOW
+                                                         : COLOR_WINDOW));
+      return;
+    case SS_BLACKFRAME:
+    case SS_GRAYFRAME:
+    case SS_WHITEFRAME:
+    case SS_ETCHEDFRAME:
+      Frame(dc, r, type == SS_BLACKFRAME ? COLOR_WINDOWFRAME : type == SS_WHITEFRAME ? COLOR_WINDOW : COLOR_BTNSHADOW);
+      return;
+    case SS_ETCHEDHORZ:
+      Fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, GetSysColorBrush(COLOR_BTNSHADOW));
+      return;
+    case SS_ETCHEDVERT:
+      Fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, GetSysColorBrush(COLOR_BTNSHADOW));
+      return;
+    default:
+      break;
+  }
+  Fill(dc, r, back);
+  if (!IsWindowEnabled(label)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  UINT format = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+  if (type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) format |= DT_WORDBREAK;
+  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  Text(dc, TextOf(label), r, format);
+}
+
+void PaintEdit(HWND edit, HDC dc, RECT r, DWORD style) {
+  const bool plain = (style & ES_READONLY) || !IsWindowEnabled(edit);
+  HBRUSH back = ControlColor(edit, dc, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  Fill(dc, r, back);
+  if (GetWindowLongW(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE || style & WS_BORDER) Frame(dc, r, COLOR_BTNSHADOW);
+  if (!IsWindowEnabled(edit)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  std::u16string text = TextOf(edit);
+  if (style & ES_PASSWORD) text.assign(text.size(), u'*');
+  RECT inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
+  UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
+  Text(dc, text, inner, DT_NOPREFIX | align | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER));
+}
+
+std::u16string ItemText(HWND control, UINT length_message, UINT text_message, int index) {
+  LRESULT n = SendMessageW(control, length_message, static_cast<WPARAM>(index), 0);
+  if (n < 0) return {};
+  std::u16string text(static_cast<size_t>(n) + 1, u'\0');
+  SendMessageW(control, text_message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
+void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
+  HBRUSH back = ControlColor(list, dc, WM_CTLCOLORLISTBOX);
+  Fill(dc, r, back);
+  const bool owner_drawn = (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+  const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  int y = r.top + 1;
+  for (int i = std::max(0, static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0))); i < count && y < r.bottom;
+       ++i) {
+    int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
+    if (height <= 0) height = 16;
+    RECT item{r.left + 1, y, r.right - 1, y + height};
+    const bool selected = SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
+    if (owner_drawn) {
+      DrawItem(list, dc, ODT_LISTBOX, static_cast<UINT>(i), selected ? ODS_SELECTED : 0, item,
+               static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+    } else {
+      if (selected) {
+        Fill(dc, item, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      } else {
+        SetTextColor(dc, GetSysColor(IsWindowEnabled(list) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+      }
+      SetBkMode(dc, TRANSPARENT);
+      Text(dc, ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, i), RECT{item.left + 2, item.top, item.right, item.bottom},
+           DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    y += height;
+  }
+  Frame(dc, r, COLOR_BTNSHADOW);
+}
+
+void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
+  HBRUSH back = ControlColor(combo, dc, WM_CTLCOLOREDIT);
+  // The closed box: the selection field and the arrow button.
+  LONG field_height = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  RECT box{r.left, r.top, r.right, std::min<LONG>(r.bottom, r.top + std::max<LONG>(field_height, 8) + 2)};
+  Fill(dc, box, back);
+  Frame(dc, box, COLOR_BTNSHADOW);
+  RECT button{box.right - 17, box.top + 1, box.right - 1, box.bottom - 1};
+  Fill(dc, button, GetSysColorBrush(COLOR_BTNFACE));
+  Arrow(dc, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
+        IsWindowEnabled(combo) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  RECT field{box.left + 1, box.top + 1, button.left, box.bottom - 1};
+  const int selection = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+  if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+    ULONG_PTR data = selection >= 0
+                         ? static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0))
+                         : 0;
+    DrawItem(combo, dc, ODT_COMBOBOX, static_cast<UINT>(selection), ODS_COMBOBOXEDIT, field, data);
+    return;
+  }
+  std::u16string text = (style & 0x3) == CBS_DROPDOWNLIST
+                            ? (selection >= 0 ? ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, selection) : u"")
+                            : TextOf(combo);
+  SetBkMode(dc, TRANSPARENT);
+  if (!IsWindowEnabled(combo)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  Text(dc, text, RECT{field.left + 2, field.top, field.right, field.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+void PaintProgress(HWND bar, HDC dc, RECT r) {
+  Fill(dc, r, GetSysColorBrush(COLOR_3DLIGHT));
+  Frame(dc, r, COLOR_BTNSHADOW);
+  const int pos = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+  PBRANGE range{};
+  SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+  if (range.iHigh > range.iLow) {
+    LONG width = (r.right - r.left - 2) * (std::clamp(pos, range.iLow, range.iHigh) - range.iLow) /
+                 (range.iHigh - range.iLow);
+    Fill(dc, RECT{r.left + 1, r.top + 1, r.left + 1 + width, r.bottom - 1}, GetSysColorBrush(COLOR_HIGHLIGHT));
+  }
+}
+
+void PaintScrollBar(HWND bar, HDC dc, RECT r, DWORD style) {
+  Fill(dc, r, GetSysColorBrush(COLOR_SCROLLBAR));
+  Frame(dc, r, COLOR_BTNSHADOW);
+  int low = 0, high = 0;
+  SendMessageW(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  const int pos = static_cast<int>(SendMessageW(bar, SBM_GETPOS, 0, 0));
+  const bool vertical = (style & SBS_VERT) != 0;
+  const LONG length = vertical ? r.bottom - r.top : r.right - r.left;
+  const LONG thumb = std::max<LONG>(8, length / 8);
+  LONG at = high > low ? (length - thumb) * (std::clamp(pos, low, high) - low) / (high - low) : 0;
+  RECT t = vertical ? RECT{r.left + 1, r.top + at, r.right - 1, r.top + at + thumb}
+                    : RECT{r.left + at, r.top + 1, r.left + at + thumb, r.bottom - 1};
+  Fill(dc, t, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+// The plain look of the layer's own control classes; false for a window of
+// any other class.
+bool PaintControl(HWND window, HDC dc) {
+  const std::u16string cls = ClassOf(window);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  RECT r{};
+  GetClientRect(window, &r);
+  if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)))
+    SelectObject(dc, font);
+  else
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  if (Same(cls, u"Button")) {
+    PaintButton(window, dc, r, style);
+  } else if (Same(cls, u"Static")) {
+    PaintStatic(window, dc, r, style);
+  } else if (Same(cls, u"Edit")) {
+    PaintEdit(window, dc, r, style);
+  } else if (Same(cls, u"ListBox")) {
+    PaintListBox(window, dc, r, style);
+  } else if (Same(cls, u"ComboBox")) {
+    PaintComboBox(window, dc, r, style);
+  } else if (Same(cls, u"ScrollBar")) {
+    PaintScrollBar(window, dc, r, style);
+  } else if (Same(cls, u"msctls_progress32")) {
+    PaintProgress(window, dc, r);
+  } else if (Same(cls, u"SysListView32") || Same(cls, u"SysTreeView32")) {
+    Fill(dc, r, GetSysColorBrush(COLOR_WINDOW));
+    Frame(dc, r, COLOR_BTNSHADOW);
+  } else if (Same(cls, u"SysTabControl32") || Same(cls, u"msctls_trackbar32") || Same(cls, u"msctls_updown32") ||
+             Same(cls, u"SysDateTimePick32")) {
+    Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+    Frame(dc, r, COLOR_BTNSHADOW);
+    if (Same(cls, u"SysDateTimePick32")) {
+      SetBkMode(dc, TRANSPARENT);
+      Text(dc, TextOf(window), RECT{r.left + 3, r.top, r.right, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A hidden child is not painted; the window asked for is, shown or not, so
+// that a dialog can be looked at before it shows.
+void PaintTree(HWND window, bool root) {
+  if (!root && !(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE)) return;
+  Mark(window, true);
+  SendMessageW(window, WM_PAINT, 0, 0);
+  auto w = Find(window, false);
+  if (!w) return;
+  const std::vector<HWND> children = w->children;
+  for (HWND child : children) PaintTree(child, false);
+}
+
+}  // namespace
+
+LRESULT DefaultPaint(HWND window) {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(window, &ps);
+  if (!dc) return 0;
+  PaintControl(window, dc);
+  EndPaint(window, &ps);
+  return 0;
+}
+
+LRESULT DefaultErase(HWND window, HDC dc) {
+  auto w = Find(window, false);
+  if (!w) return 0;
+  HBRUSH brush = nullptr;
+  if (w->is_dialog) {
+    brush = reinterpret_cast<HBRUSH>(SendMessageW(window, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(window)));
+    if (!brush) brush = GetSysColorBrush(COLOR_BTNFACE);
+  } else {
+    brush = w->window_class ? w->window_class->background : nullptr;
+  }
+  if (!brush) return 0;
+  RECT r{};
+  GetClientRect(window, &r);
+  FillRect(dc, &r, brush);
+  return 1;
+}
+
+LRESULT DefaultControlColor(UINT message, HDC dc) {
+  const bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(field ? COLOR_WINDOW : COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
+}
+
+void ForgetPaintMarks(HWND window) {
+  std::lock_guard hold(g_lock);
+  g_invalid.erase(window);
+  g_erase.erase(window);
+}
+
+}  // namespace pal::user
+
+using namespace pal::user;
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* ps) {
+  if (!ps) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  *ps = PAINTSTRUCT{};
+  HDC dc = pal::gdi::WindowDc(window);
+  if (!dc) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  bool erase = false;
+  {
+    std::lock_guard hold(g_lock);
+    erase = g_erase.erase(window) != 0;
+    g_invalid.erase(window);
+  }
+  ps->hdc = dc;
+  GetClientRect(window, &ps->rcPaint);
+  if (erase) ps->fErase = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* ps) {
+  if (!ps) return FALSE;
+  ReleaseDC(window, ps->hdc);
+  return TRUE;
+}
+
+PAL_EXPORT BOOL InvalidateRect(HWND window, const RECT*, BOOL erase) {
+  if (!window) return TRUE;
+  if (!IsWindow(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  Mark(window, erase != FALSE);
+  return TRUE;
+}
+
+PAL_EXPORT BOOL UpdateWindow(HWND window) {
+  if (!IsWindow(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  bool marked = false;
+  {
+    std::lock_guard hold(g_lock);
+    marked = g_invalid.count(window) != 0;
+  }
+  if (marked) SendMessageW(window, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND window, const RECT*, HANDLE, UINT flags) {
+  if (!IsWindow(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  std::vector<HWND> windows{window};
+  if (flags & RDW_ALLCHILDREN)
+    for (size_t i = 0; i < windows.size(); ++i)
+      if (auto w = Find(windows[i], false)) windows.insert(windows.end(), w->children.begin(), w->children.end());
+  if (flags & RDW_INVALIDATE)
+    for (HWND w : windows) Mark(w, (flags & RDW_ERASE) != 0);
+  if (flags & RDW_UPDATENOW)
+    for (HWND w : windows) UpdateWindow(w);
+  return TRUE;
+}
+
+BOOL pal::ui::PaintWindow(HWND window) {
+  if (!IsWindow(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  pal::gdi::ForgetGonePictures();
+  PaintTree(window, true);
+  return TRUE;
+}
+
+BOOL pal::ui::SavePicture(HWND window, const std::u16string& path) {
+  if (!PaintWindow(window)) return FALSE;
+  HWND top = GetAncestor(window, GA_ROOT);
+  SURFOBJ* picture = pal::gdi::Picture(top ? top : window);
+  if (!picture) return FALSE;
+  RECT r{};
+  GetClientRect(window, &r);
+  HDC source = GetDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  HBITMAP copy = CreateCompatibleBitmap(source, std::max<LONG>(1, r.right), std::max<LONG>(1, r.bottom));
+  HGDIOBJ old = SelectObject(memory, copy);
+  BitBlt(memory, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(window, source);
+  // The window's area as a surface of its own.
+  BOOL saved = pal::gdi::SaveBitmapPng(copy, path);
+  DeleteObject(copy);
+  return saved;
+}
+
+COLORREF pal::ui::PictureColor(HWND window, int x, int y) {
+  if (!IsWindow(window)) return CLR_INVALID;
+  HDC dc = GetDC(window);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return c;
+}

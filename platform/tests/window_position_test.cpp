@@ -1,0 +1,186 @@
+// Window places: SetWindowPos (moves, sizes, showing, the place among the
+// siblings, which is the tab order), screen and client coordinates, and the
+// system's metrics at the screen's resolution.
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pal/errors.h"
+#include "pal/gdi.h"
+#include "pal/user.h"
+#include "sandbox.h"
+
+namespace {
+
+std::vector<WORD> g_messages;
+
+LRESULT Recorder(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_MOVE || message == WM_SIZE) g_messages.push_back(static_cast<WORD>(message));
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+class WindowPositionTest : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Recorder;
+    wc.lpszClassName = u"Placed";
+    ASSERT_TRUE(RegisterClassExW(&wc));
+    parent_ = CreateWindowExW(0, u"Placed", u"", WS_POPUP | WS_VISIBLE, 100, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    for (int id = 1; id <= 3; ++id)
+      children_.push_back(CreateWindowExW(0, u"Placed", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10 * id, 5, 20, 10,
+                                          parent_, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), nullptr,
+                                          nullptr));
+  }
+  void TearDown() override {
+    DestroyWindow(parent_);
+    UnregisterClassW(u"Placed", nullptr);
+  }
+  // The children's ids in their order among the siblings.
+  std::vector<int> Order() {
+    std::vector<int> ids;
+    for (HWND w = GetWindow(parent_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) ids.push_back(GetDlgCtrlID(w));
+    return ids;
+  }
+  HWND parent_ = nullptr;
+  std::vector<HWND> children_;
+};
+
+TEST_F(WindowPositionTest, SetWindowPosMovesSizesShowsAndReorders) {
+  struct Case {
+    const char* name;
+    int child;
+    HWND after;  // an index into the children when small
+    int after_child;
+    RECT rect;
+    UINT flags;
+    std::vector<int> order;
+    RECT expected;
+    bool visible;
+    std::vector<WORD> messages;
+  } cases[] = {
+      {"move only", 0, nullptr, -1, {40, 60, 0, 0}, SWP_NOSIZE | SWP_NOZORDER, {1, 2, 3}, {40, 60, 60, 70}, true,
+       {WM_MOVE}},
+      {"size only", 0, nullptr, -1, {0, 0, 50, 25}, SWP_NOMOVE | SWP_NOZORDER, {1, 2, 3}, {40, 60, 90, 85}, true,
+       {WM_SIZE}},
+      {"to the bottom and hidden", 0, HWND_BOTTOM, -1, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW, {2, 3, 1},
+       {40, 60, 90, 85}, false, {}},
+      {"after a sibling and shown", 0, nullptr, 1, {}, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW, {2, 1, 3},
+       {40, 60, 90, 85}, true, {}},
+      {"to the top", 2, HWND_TOP, -1, {}, SWP_NOMOVE | SWP_NOSIZE, {3, 2, 1}, {30, 5, 50, 15}, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_messages.clear();
+    HWND window = children_[static_cast<size_t>(c.child)];
+    HWND after = c.after_child >= 0 ? children_[static_cast<size_t>(c.after_child)] : c.after;
+    ASSERT_TRUE(SetWindowPos(window, after, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, c.flags));
+    EXPECT_EQ(Order(), c.order);
+    RECT r{};
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left - 100, c.expected.left);
+    EXPECT_EQ(r.top - 50, c.expected.top);
+    EXPECT_EQ(r.right - 100, c.expected.right);
+    EXPECT_EQ(r.bottom - 50, c.expected.bottom);
+    EXPECT_EQ(IsWindowVisible(window) != FALSE, c.visible);
+    EXPECT_EQ(g_messages, c.messages);
+  }
+  // A sibling of another parent is no place to go.
+  HWND stranger = CreateWindowExW(0, u"Placed", u"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(SetWindowPos(children_[0], stranger, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  DestroyWindow(stranger);
+  EXPECT_FALSE(SetWindowPos(stranger, nullptr, 0, 0, 0, 0, 0));
+}
+
+TEST_F(WindowPositionTest, ScreenAndClientCoordinates) {
+  POINT p{5, 7};
+  ASSERT_TRUE(ClientToScreen(children_[1], &p));
+  EXPECT_EQ(p.x, 100 + 20 + 5);
+  EXPECT_EQ(p.y, 50 + 5 + 7);
+  ASSERT_TRUE(ScreenToClient(parent_, &p));
+  EXPECT_EQ(p.x, 25);
+  EXPECT_EQ(p.y, 12);
+  EXPECT_FALSE(ScreenToClient(parent_, nullptr));
+}
+
+TEST(SystemMetricsTest, SizesFollowTheScreen) {
+  pal::test::Sandbox sandbox;
+  struct Case {
+    const char* dpi;
+    const char* width;
+    int screen_x, scroll, icon, small_icon, border;
+  } cases[] = {{nullptr, nullptr, 1920, 17, 32, 16, 1}, {"144", "2560", 2560, 26, 48, 24, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi ? c.dpi : "96");
+    if (c.dpi) {
+      sandbox.Set("screen.dpi.x", c.dpi);
+      sandbox.Set("screen.width", c.width);
+    }
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.screen_x);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), c.scroll);
+    EXPECT_EQ(GetSystemMetrics(SM_CXICON), c.icon);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), c.small_icon);
+    EXPECT_EQ(GetSystemMetrics(SM_CXBORDER), c.border);
+    EXPECT_EQ(GetSystemMetrics(9999), 0);
+  }
+}
+
+TEST(DesktopWindowTest, TheDesktopIsTheScreenAndOutlivesItsThreads) {
+  pal::test::Sandbox sandbox;
+  HWND desktop = nullptr;
+  std::thread([&] { desktop = GetDesktopWindow(); }).join();
+  ASSERT_TRUE(desktop);
+  EXPECT_EQ(GetDesktopWindow(), desktop);
+  EXPECT_TRUE(IsWindow(desktop));  // the thread that asked first has ended
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(desktop, &r));
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  WCHAR name[16] = {};
+  GetClassNameW(desktop, name, 16);
+  EXPECT_EQ(std::u16string(name), u"#32769");
+  EXPECT_EQ(SendMessageW(desktop, WM_GETTEXTLENGTH, 0, 0), 0);
+  EXPECT_FALSE(DestroyWindow(desktop));
+  EXPECT_TRUE(IsWindow(desktop));
+}
+
+TEST(SystemParametersTest, CursorsWorkAreaAndNonClientMetrics) {
+  pal::test::Sandbox sandbox;
+  sandbox.Set("screen.dpi.y", "120");
+  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  ASSERT_TRUE(hand);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_HAND), hand);  // shared
+  EXPECT_NE(LoadCursorW(nullptr, IDC_ARROW), hand);
+  EXPECT_EQ(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(1))), nullptr);
+  HCURSOR before = SetCursor(hand);
+  EXPECT_EQ(GetCursor(), hand);
+  EXPECT_EQ(SetCursor(before), hand);
+
+  RECT area{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(area.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(area.bottom, GetSystemMetrics(SM_CYSCREEN) - 40);
+
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  EXPECT_EQ(std::u16string(metrics.lfMenuFont.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(metrics.lfMenuFont.lfHeight, -15);  // 9 points at 120 dots per inch
+  EXPECT_EQ(metrics.iScrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+  // The older record without the padded border is filled up to its end.
+  metrics.cbSize = 500;
+  metrics.iPaddedBorderWidth = 77;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 500, &metrics, 0));
+  EXPECT_EQ(metrics.iPaddedBorderWidth, 77);
+  metrics.cbSize = 300;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 300, &metrics, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(SystemParametersInfoW(0x7777, 0, &area, 0));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The targets of a network enumeration: the supported printers that answer
+// on the local networks, through the device query library when the model
+// data names it (IPv4 broadcast, IPv6 all-nodes per interface, the community
+// pass then the SNMPv3 pass), else through the engine's own SNMP client and
+// a PJL model query. The finds are sorted by MAC address.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/EngineLog.h"
+#include "engine/EngineTypes.h"
+#include "engine/RequestRecords.h"
+#include "net/TsnDll.h"
+#include "printers/Printer.h"
+#include "settings/EngineSettings.h"
+
+// What a search reads of and writes to the engine's connection state.
+struct NetSearchContext {
+  const CLogInfo& log;
+  // 1 when WSD discovery works under the firewall's current profile; set by
+  // the WSD-including search, kept for the engine's lifetime.
+  INT& wsdDiscovery;
+};
+
+// One answer of the device query library.
+struct DeviceAnswer {
+  char address[kDeviceAddressBytes];
+  char modelName[kDeviceTextBytes];
+  char spare[kDeviceTextBytes];
+  char sysObjectId[kDeviceTextBytes];
+};
+
+INT SearchNetworkPrinter(std::vector<CTargetInfo>& targets, NetSearchContext context, const CDeviceSupportInfo& info,
+                         CPrinter& printer, SnmpSearchOptions options);
+INT SearchNetworkPrinterIncludeWSD(std::vector<CTargetInfo>& targets, NetSearchContext context,
+                                   const CDeviceSupportInfo& info, CPrinter& printer, SnmpSearchOptions options);
+
+// 0 when the answer's sysObjectID is one of the device data's (an entry
+// ending in "." is a prefix), 1 when none matches.
+INT IsSupportNetPrinter(const char* sysObjectId, const CDeviceSupportInfo& info);
+// The device data's model name of the first sysObjectID equal to the
+// answer's; empty when none is.
+std::u16string GetNetModelNameByOId(const char* sysObjectId, const CDeviceSupportInfo& info);
+// A stable order by MAC address, without regard to case.
+void SortTargetsByMac(std::vector<CTargetInfo>& targets);
+
+// The community of the option "ro_community_name" (its text less the
+// enclosing quotation marks) in the thread's code page; empty when none.
+std::string SearchCommunity(const SnmpSearchOptions& options);
+
+// The device query library of the model data: the parent of the program
+// folder followed by the first model's DLLPATH, when that is a relative path
+// that stays inside the parent folder; empty otherwise (or without a model).
+std::u16string DeviceQueryLibraryPath(const std::map<std::u16string, ModelInfo>& models, const CLogInfo& log);
