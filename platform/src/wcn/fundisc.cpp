@@ -58,7 +58,8 @@ std::vector<ScriptedDevice> Devices(const pal::profile::IniDocument& script) {
   for (const auto& section : script.SectionNames()) {
     if (lstrcmpiW(section.c_str(), u"Discovery") == 0) continue;
     ScriptedDevice d{section, {}};
-    for (const auto& key : script.KeyNames(section)) d.values.emplace_back(key, script.Value(section, key).value_or(u""));
+    for (const auto& key : script.KeyNames(section))
+      d.values.emplace_back(key, script.Value(section, key).value_or(u""));
     devices.push_back(std::move(d));
   }
   return devices;
@@ -70,39 +71,12 @@ LPWSTR CoMemText(const std::u16string& text) {
   return out;
 }
 
-// Reference counting shared by the classes below.
-template <typename Base>
-class RefCounted : public Base {
- public:
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~RefCounted() = default;
-  template <typename... Iids>
-  HRESULT Answer(REFIID riid, void** ppv, Iids... iids) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || ((IsEqualIID(riid, *iids)) || ...)) {
-      *ppv = static_cast<Base*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
-
-class PropertyStore final : public RefCounted<IPropertyStore> {
+class PropertyStore final : public pal::com::Object<IPropertyStore> {
  public:
   explicit PropertyStore(ScriptedDevice device) : device_(std::move(device)) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(riid, ppv, &IID_IPropertyStore); }
+  void* Find(REFIID riid) override {
+    return IsEqualIID(riid, IID_IPropertyStore) ? static_cast<IPropertyStore*>(this) : nullptr;
+  }
   HRESULT GetCount(DWORD* count) override {
     if (!count) return E_POINTER;
     *count = 5;
@@ -118,8 +92,10 @@ class PropertyStore final : public RefCounted<IPropertyStore> {
     struct Entry {
       const PROPERTYKEY* key;
       const char16_t* name;
-    } entries[] = {{&PKEY_WCN_DeviceType_Category, u"Category"}, {&PKEY_WCN_Manufacturer, u"Manufacturer"},
-                   {&PKEY_WCN_ModelName, u"ModelName"},           {&PKEY_WCN_MacAddress, u"Mac"},
+    } entries[] = {{&PKEY_WCN_DeviceType_Category, u"Category"},
+                   {&PKEY_WCN_Manufacturer, u"Manufacturer"},
+                   {&PKEY_WCN_ModelName, u"ModelName"},
+                   {&PKEY_WCN_MacAddress, u"Mac"},
                    {&PKEY_WCN_ConfigState, u"ConfigState"}};
     for (const auto& e : entries) {
       if (!is(*e.key)) continue;
@@ -159,13 +135,15 @@ void RecordConnect(const std::u16string& mac, const std::string& password, const
   out << pal::ToUtf8(mac) << ' ' << password << ' ' << flat << '\n';
 }
 
-class WcnDevice final : public RefCounted<IWCNDevice> {
+class WcnDevice final : public pal::com::Object<IWCNDevice> {
  public:
   explicit WcnDevice(ScriptedDevice device) : device_(std::move(device)) {}
   ~WcnDevice() override {
     if (answer_.joinable()) answer_.join();
   }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(riid, ppv, &IID_IWCNDevice); }
+  void* Find(REFIID riid) override {
+    return IsEqualIID(riid, IID_IWCNDevice) ? static_cast<IWCNDevice*>(this) : nullptr;
+  }
   HRESULT SetPassword(WCN_PASSWORD_TYPE type, DWORD length, const BYTE* password) override {
     if (type != WCN_PASSWORD_TYPE_PIN && type != WCN_PASSWORD_TYPE_PUSH_BUTTON) return E_INVALIDARG;
     if (length && !password) return E_INVALIDARG;
@@ -232,11 +210,13 @@ class WcnDevice final : public RefCounted<IWCNDevice> {
   std::thread answer_;
 };
 
-class FunctionInstance final : public RefCounted<IFunctionInstance> {
+class FunctionInstance final : public pal::com::Object<IFunctionInstance> {
  public:
   explicit FunctionInstance(ScriptedDevice device) : device_(std::move(device)) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    return Answer(riid, ppv, &IID_IFunctionInstance, &IID_IServiceProvider);
+  void* Find(REFIID riid) override {
+    return IsEqualIID(riid, IID_IFunctionInstance) || IsEqualIID(riid, IID_IServiceProvider)
+               ? static_cast<IFunctionInstance*>(this)
+               : nullptr;
   }
   HRESULT QueryService(REFGUID service, REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
@@ -265,7 +245,7 @@ class FunctionInstance final : public RefCounted<IFunctionInstance> {
   ScriptedDevice device_;
 };
 
-class CollectionQuery final : public RefCounted<IFunctionInstanceCollectionQuery> {
+class CollectionQuery final : public pal::com::Object<IFunctionInstanceCollectionQuery> {
  public:
   CollectionQuery(IFunctionDiscoveryNotification* notify, FDQUERYCONTEXT context) : notify_(notify), context_(context) {
     if (notify_) notify_->AddRef();
@@ -274,8 +254,9 @@ class CollectionQuery final : public RefCounted<IFunctionInstanceCollectionQuery
     if (search_.joinable()) search_.join();
     if (notify_) notify_->Release();
   }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    return Answer(riid, ppv, &IID_IFunctionInstanceCollectionQuery);
+  void* Find(REFIID riid) override {
+    return IsEqualIID(riid, IID_IFunctionInstanceCollectionQuery) ? static_cast<IFunctionInstanceCollectionQuery*>(this)
+                                                                  : nullptr;
   }
   HRESULT AddQueryConstraint(LPCWSTR name, LPCWSTR value) override {
     if (!name || !value) return E_INVALIDARG;
@@ -312,9 +293,11 @@ class CollectionQuery final : public RefCounted<IFunctionInstanceCollectionQuery
   std::thread search_;
 };
 
-class FunctionDiscovery final : public RefCounted<IFunctionDiscovery> {
+class FunctionDiscovery final : public pal::com::Object<IFunctionDiscovery> {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(riid, ppv, &IID_IFunctionDiscovery); }
+  void* Find(REFIID riid) override {
+    return IsEqualIID(riid, IID_IFunctionDiscovery) ? static_cast<IFunctionDiscovery*>(this) : nullptr;
+  }
   HRESULT GetInstanceCollection(LPCWSTR, LPCWSTR, BOOL, IFunctionInstanceCollection**) override { return E_NOTIMPL; }
   HRESULT GetInstance(LPCWSTR, IFunctionInstance**) override { return E_NOTIMPL; }
   HRESULT CreateInstanceCollectionQuery(LPCWSTR category, LPCWSTR, BOOL, IFunctionDiscoveryNotification* notify,
