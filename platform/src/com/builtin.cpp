@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pal/firewall.h"
+#include "pal/fundisc.h"
 #include "pal/root.h"
 #include "pal/shell_dialogs.h"
 #include "pal/xml.h"
@@ -40,6 +41,7 @@ HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   if (IsEqualCLSID(clsid, CLSID_FileOpenDialog)) return pal::shell::FileDialogFactory(false)->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_FileSaveDialog)) return pal::shell::FileDialogFactory(true)->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_NetFwPolicy2)) return pal::firewall::PolicyFactory()->QueryInterface(riid, ppv);
+  if (IsEqualCLSID(clsid, CLSID_FunctionDiscovery)) return pal::wcn::FunctionDiscoveryFactory()->QueryInterface(riid, ppv);
   return REGDB_E_CLASSNOTREG;
 }
 

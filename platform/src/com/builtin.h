@@ -71,6 +71,11 @@ class BuiltinClassFactory final : public IClassFactory {
 };
 }  // namespace pal::com
 
+namespace pal::wcn {
+// The class factory of Function Discovery; never freed.
+IClassFactory* FunctionDiscoveryFactory();
+}  // namespace pal::wcn
+
 namespace pal::xml {
 // The class factory of the document class of this version (60, 40, 30, 26,
 // or 20 for the version-independent class); never freed.

@@ -11,6 +11,7 @@
 #include "pal/files.h"
 #include "pal/strings.h"
 #include "pal/system.h"
+#include "wcn/WcnProfile.h"
 
 WlanFunctions g_wlan;
 std::u16string g_firstModelName;
@@ -26,7 +27,6 @@ using GetHandler = BOOL (CCommunicationIml::*)(WCHAR*, DWORD, DWORD*);
 using SetHandler = BOOL (CCommunicationIml::*)(const WCHAR*);
 using ActionHandler = BOOL (CCommunicationIml::*)(const WCHAR*);
 using EnumHandler = INT (CCommunicationIml::*)();
-using SearchHandler = INT (CCommunicationIml::*)();
 
 constexpr std::array<IsHandler, 18> kIsHandlers{};
 constexpr std::array<GetHandler, 17> kGetHandlers{};
@@ -43,17 +43,6 @@ constexpr std::array<SetHandler, 9> kSetHandlers{nullptr,
                                                  &CCommunicationIml::SetInstallationLanguage};
 constexpr std::array<ActionHandler, 19> kActionHandlers{};
 constexpr std::array<EnumHandler, 2> kEnumHandlers{nullptr, &CCommunicationIml::EnumAccessPoints};
-// One search per connection kind (1 USB, 2 network, 3 WSD, 5 USB for the
-// Wi-Fi set-up, 6 network with WSD).
-constexpr std::array<SearchHandler, 8> kSearchHandlers{
-    nullptr,
-    &CCommunicationIml::SearchUsbTargets,
-    &CCommunicationIml::SearchNetworkTargets,
-    &CCommunicationIml::SearchWsdTargets,
-    nullptr,
-    &CCommunicationIml::SearchUsbTargets,
-    &CCommunicationIml::SearchNetworkTargetsWithWsd,
-    nullptr};
 
 template <typename Table>
 auto HandlerFor(const Table& table, INT code) -> typename Table::value_type {
@@ -61,6 +50,16 @@ auto HandlerFor(const Table& table, INT code) -> typename Table::value_type {
 }
 
 }  // namespace
+
+void BindWlanFunctions(HMODULE library) {
+  FARPROC* slots[] = {&g_wlan.hostedNetworkQueryStatus, &g_wlan.hostedNetworkInitSettings, &g_wlan.openHandle,
+                      &g_wlan.enumInterfaces, &g_wlan.getAvailableNetworkList, &g_wlan.closeHandle,
+                      &g_wlan.freeMemory, &g_wlan.getProfile, &g_wlan.setProfile};
+  const char* names[] = {"WlanHostedNetworkQueryStatus", "WlanHostedNetworkInitSettings", "WlanOpenHandle",
+                         "WlanEnumInterfaces", "WlanGetAvailableNetworkList", "WlanCloseHandle",
+                         "WlanFreeMemory", "WlanGetProfile", "WlanSetProfile"};
+  for (size_t i = 0; i < std::size(names); ++i) *slots[i] = GetProcAddress(library, names[i]);
+}
 
 BOOL IsWow64() { return IsWindows64(); }
 
@@ -80,6 +79,8 @@ CCommunicationIml::~CCommunicationIml() {
   m_selectedDevice.reset();
   m_printer.reset();
   m_targetList.clear();
+  ReleaseWcnSearch();
+  InitWcnContext();
   FreeWlanLibrary();
 }
 
@@ -110,13 +111,7 @@ void CCommunicationIml::BindWlanLibrary() {
     WriteLog(log, info, TRUE, TRUE, u"Could not load library %s", path.c_str());
     return;
   }
-  FARPROC* slots[] = {&g_wlan.hostedNetworkQueryStatus, &g_wlan.hostedNetworkInitSettings, &g_wlan.openHandle,
-                      &g_wlan.enumInterfaces, &g_wlan.getAvailableNetworkList, &g_wlan.closeHandle,
-                      &g_wlan.freeMemory, &g_wlan.getProfile, &g_wlan.setProfile};
-  const char* names[] = {"WlanHostedNetworkQueryStatus", "WlanHostedNetworkInitSettings", "WlanOpenHandle",
-                         "WlanEnumInterfaces", "WlanGetAvailableNetworkList", "WlanCloseHandle",
-                         "WlanFreeMemory", "WlanGetProfile", "WlanSetProfile"};
-  for (size_t i = 0; i < std::size(names); ++i) *slots[i] = GetProcAddress(m_hWlanLibrary, names[i]);
+  BindWlanFunctions(m_hWlanLibrary);
 }
 
 BOOL CCommunicationIml::InitializeBody() {
@@ -175,15 +170,6 @@ BOOL CCommunicationIml::GetDrvINIFile() {
   return found;
 }
 
-INT CCommunicationIml::EnumTarget(const WCHAR* pEnumInfo) {
-  INT kind = m_connectionKind;
-  if (!CParamDeserializer::XMLEnumTarget(pEnumInfo, kind)) return 0;
-  CParamDeserializer::XMLEnumTargetCommunityName(pEnumInfo, m_snmpOptions);
-  m_connectionKind = kind;
-  SearchHandler search = HandlerFor(kSearchHandlers, kind);
-  return search ? (this->*search)() : 0;
-}
-
 INT CCommunicationIml::SearchUsbTargets() {
   m_targetRecords.clear();
   return EnumUSBPrinters(m_targetRecords, *m_connection.supportInfo, m_connectionKind);
@@ -237,12 +223,6 @@ BOOL CCommunicationIml::GetNextTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DW
   }
   WriteLog(log, info, TRUE, TRUE, u"%s end", name);
   return result;
-}
-
-BOOL CCommunicationIml::SetTarget(const WCHAR* pTargetInfo, WCHAR*, DWORD, DWORD*) {
-  DeviceRecord record;
-  CParamDeserializer::XMLDeviceRecord(pTargetInfo, record);
-  return FALSE;  // target selection is not served by this engine
 }
 
 BOOL CCommunicationIml::Is(const WCHAR* pRequest) {

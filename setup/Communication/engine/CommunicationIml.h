@@ -43,6 +43,8 @@ struct WlanFunctions {
   FARPROC setProfile = nullptr;
 };
 extern WlanFunctions g_wlan;
+// Looks the nine functions up in the loaded library.
+void BindWlanFunctions(HMODULE library);
 
 // The first model name of the engine INI, set by Initialize.
 extern std::u16string g_firstModelName;
@@ -136,10 +138,23 @@ class CCommunicationIml {
   UINT m_osVersion = 20;
   SnmpSearchOptions m_snmpOptions;
   INT m_installLanguageSet = 0;
+  // SUPPORT_MANUFACTURER as taken by the last network search.
+  std::u16string m_manufacturerFilter;
+
+  // The WPS static-PIN search behind EnumTarget.
+  INT SearchWpsTarget();
+  // Identifies the printer at an address (protocol 1 IPv4, 2 IPv6): 1 when it
+  // was identified, added to the target records as the current target and
+  // written into `record`.
+  BOOL GetPrinterInfoFromIP(const std::u16string& address, DeviceRecord& record, INT protocol);
+  // Empties the results of the last installation (nothing kept yet).
+  void ClearResults() {}
   std::unique_ptr<CIPSettingsCheck> m_ipSettingsCheck = std::make_unique<CIPSettingsCheck>();
   CAccessPointList m_accessPoints;
 
  private:
+  void ClearTargets();
+  void SelectTarget(CTargetInfo* target);
   void BindWlanLibrary();
   void FreeWlanLibrary();
   std::u16string m_engineIni;

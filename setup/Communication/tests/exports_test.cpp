@@ -122,26 +122,19 @@ TEST_F(EngineExportsTest, LoggingOffCreatesNeitherLogNorFolder) {
   EXPECT_FALSE(std::filesystem::exists(ComDll() / "log"));
 }
 
-TEST_F(EngineExportsTest, WirelessLibraryIsLoadedOnlyFromWindows7On) {
-  struct Case {
-    const char* version;
-    bool tried;
-  };
-  for (const Case& c : {Case{"6.0.6002", false}, Case{"6.1.7601", true}, Case{"10.0.19045", true}}) {
-    SCOPED_TRACE(c.version);
+// The wireless library lies in the system folder: Initialize never reports it
+// missing, whatever the system.
+TEST_F(EngineExportsTest, WirelessLibraryOfTheSystemFolderIsFound) {
+  for (const char* version : {"6.0.6002", "6.1.7601", "10.0.19045"}) {
+    SCOPED_TRACE(version);
     TearDown();
     std::filesystem::remove_all(Media());
     SetUp();
-    sandbox_.Set("windows.version", c.version);
+    sandbox_.Set("windows.version", version);
     sandbox_.Set("windows.producttype", "workstation");
-    ASSERT_EQ(Initialize(), TRUE);  // the library's absence does not fail it
+    ASSERT_EQ(Initialize(), TRUE);
     Terminate();
-    std::string log = ReadLog();
-    if (c.tried) {
-      EXPECT_THAT(log, HasSubstr("Could not load library C:\\Windows\\system32\\Wlanapi.dll"));
-    }
-    else
-      EXPECT_THAT(log, Not(HasSubstr("Could not load library")));
+    EXPECT_THAT(ReadLog(), Not(HasSubstr("Could not load library")));
   }
 }
 
