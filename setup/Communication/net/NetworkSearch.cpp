@@ -164,17 +164,6 @@ struct Search {
     return true;
   }
 
-  // The model over PJL: the first line of the reply body without its
-  // double quotes.
-  static std::u16string PjlModel(const std::u16string& address) {
-    CNetConnect net;
-    if (!net.Exchange(address, u"@PJL INFO ID\r\n")) return {};
-    const std::u16string body = net.exchange.GetReplyBody();
-    std::u16string line = body.substr(0, body.find_first_of(u"\r\n"));
-    line.erase(std::remove(line.begin(), line.end(), u'"'), line.end());
-    return line;
-  }
-
   void OwnPath() {
     NetSearchHelperState helper;
     if (!community.empty()) helper.community = community;
@@ -195,7 +184,7 @@ struct Search {
         (transport == 2 ? target.ipv6Address : target.ipv4Address) = address;
         target.macAddress = Wide(found.mac, sizeof found.mac);
         target.ipCommandStyle = -1;
-        target.model = info.version < 4 ? PjlModel(address) : GetNetModelNameByOId(found.sysObjectId, info);
+        target.model = info.version < 4 ? PjlModelName(address) : GetNetModelNameByOId(found.sysObjectId, info);
         if (includeWsd && !AcceptWsd(target, target.model)) continue;
         if (!target.model.empty()) targets.push_back(std::move(target));
       }
@@ -228,6 +217,15 @@ INT RunSearch(std::vector<CTargetInfo>& targets, NetSearchContext context, const
 }
 
 }  // namespace
+
+std::u16string PjlModelName(const std::u16string& address) {
+  CNetConnect net;
+  if (!net.Exchange(address, u"@PJL INFO ID\r\n")) return {};
+  const std::u16string body = net.exchange.GetReplyBody();
+  std::u16string line = body.substr(0, body.find_first_of(u"\r\n"));
+  line.erase(std::remove(line.begin(), line.end(), u'"'), line.end());
+  return line;
+}
 
 std::string SearchCommunity(const SnmpSearchOptions& options) {
   auto it = options.options.find(u"ro_community_name");

@@ -46,6 +46,11 @@ std::u16string GetNetModelNameByOId(const char* sysObjectId, const CDeviceSuppor
 // A stable order by MAC address, without regard to case.
 void SortTargetsByMac(std::vector<CTargetInfo>& targets);
 
+// The printer's model over PJL at the address (raw TCP): the first line of
+// the "@PJL INFO ID" reply body without its double quotes; empty when the
+// printer does not answer.
+std::u16string PjlModelName(const std::u16string& address);
+
 // The community of the option "ro_community_name" (its text less the
 // enclosing quotation marks) in the thread's code page; empty when none.
 std::string SearchCommunity(const SnmpSearchOptions& options);

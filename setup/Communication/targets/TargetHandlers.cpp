@@ -90,12 +90,6 @@ INT CCommunicationIml::EnumTarget(const WCHAR* pEnumInfo) {
   return static_cast<INT>(m_targetList.size());
 }
 
-BOOL CCommunicationIml::GetPrinterInfoFromIP(const std::u16string&, DeviceRecord&, INT) {
-  // Identifying a typed-in address by asking the printer is not part of the
-  // engine yet: no printer is identified.
-  return 0;
-}
-
 void CCommunicationIml::SelectTarget(CTargetInfo* target) {
   // Only the printer chosen last is selected, so that settings and a reboot
   // reach that printer alone.

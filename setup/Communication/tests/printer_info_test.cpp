@@ -1,0 +1,130 @@
+// Identification of a typed-in address after a USB search: SetTarget asks
+// the printer at that address, over IPv4 and then IPv6, through the real
+// device query library or the engine's own SNMP client and PJL, against a
+// simulated Lumeno 4200 in a network of the test's own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <regex>
+
+#include "engine/CommunicationIml.h"
+#include "net_peers.h"
+#include "pal/strings.h"
+#include "search_network.h"
+
+namespace setupengine::test {
+namespace {
+
+std::u16string Record(const std::string& ipv4, const std::string& ipv6) {
+  return pal::ToUtf16("<root><device><model></model><mac><string></string><value></value></mac><ip><string>" + ipv4 +
+                      "</string><value></value></ip><ipv6><string>" + ipv6 +
+                      "</string><value></value></ipv6></device><other><port_name><string>" + ipv4 +
+                      "</string></port_name></other></root>");
+}
+
+class PrinterInfoTest : public SearchNetworkTest {
+ protected:
+  std::vector<SearchPrinter> Printers() const override { return {kSearchPrinters[0], kSearchPrinters[3]}; }
+
+  void SetUp() override {
+    SearchNetworkTest::SetUp();
+    if (HasFatalFailure()) return;
+    BuildModuleLogInfo(EngineIni());
+    engine_ = std::make_unique<CCommunicationIml>(EngineIni());
+    ASSERT_TRUE(engine_->m_settings->Load());
+    ASSERT_TRUE(LoadDeviceSupportInfo(engine_->m_settings.get(), engine_->m_connection.supportInfo.get(),
+                                      &engine_->m_connection));
+    ASSERT_EQ(engine_->m_printer->LoadModelData(u"C:\\Media\\Orbel_en.ini", u"Orbel "), 1);
+  }
+  void TearDown() override {
+    engine_.reset();
+    BuildModuleLogInfo(u"");
+    SearchNetworkTest::TearDown();
+  }
+
+  // SetTarget of an address-only record right after a USB search that found
+  // nothing; the answered document when it succeeds, else "".
+  std::string Identify(const std::string& ipv4, const std::string& ipv6) {
+    engine_->m_connectionKind = kConnectionUsb;
+    engine_->m_targetRecords.clear();
+    engine_->m_targetList.clear();
+    engine_->m_currentTarget = nullptr;
+    std::vector<WCHAR> out(8192, u'\0');
+    DWORD needed = 0;
+    BOOL ok = FALSE;
+    InClient([&] { ok = engine_->SetTarget(Record(ipv4, ipv6).c_str(), out.data(), 16384, &needed); });
+    return ok ? std::regex_replace(pal::ToUtf8(out.data()), std::regex(">\\s+<"), "><") : std::string();
+  }
+
+  std::unique_ptr<CCommunicationIml> engine_;
+};
+
+TEST_F(PrinterInfoTest, TypedAddressIsIdentifiedOverIpv4ThenIpv6ThroughEitherPath) {
+  const std::vector<PjlStep> reply = {{"@PJL INFO ID\r\n\"Orbel Lumeno 4200\"\r\n\f"}};
+  struct Case {
+    const char* name;
+    bool library;
+    const char* ipv4;
+    const char* ipv6;
+    const char* model;  // the printer object's key (library) or the PJL answer (own path)
+    const char* mac;    // from the neighbour table (library) or ifPhysAddress.1 (own path)
+    INT ipv6Flag;
+  } cases[] = {
+      {"library, IPv4", true, "10.78.0.20", "", "LUMENO4200", "02:00:00:00:00:50", 0},
+      {"library, IPv6", true, "", "fd78::20", "LUMENO4200", "02:00:00:00:00:50", 1},
+      {"own path, IPv4", false, "10.78.0.20", "", "Orbel Lumeno 4200", "00:50:C2:29:42:00", 0},
+      {"own path, IPv6", false, "", "fd78::20", "Orbel Lumeno 4200", "00:50:C2:29:42:00", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.library) InstallProgram(SETUPENGINE_DEVQUERY_MODULE, u"C:\\Media\\ComDLL\\SubDLL\\devquery.dll");
+    std::unique_ptr<PjlPrinter> pjl;
+    net_->Run(2, [&] { pjl = std::make_unique<PjlPrinter>(*c.ipv4 ? "0.0.0.0" : "::", reply); });
+    ASSERT_TRUE(pjl && pjl->listening());
+
+    const std::string document = Identify(c.ipv4, c.ipv6);
+    EXPECT_NE(document.find(std::string("<model>") + c.model + "</model>"), std::string::npos) << document;
+    EXPECT_NE(document.find(std::string("<mac><string>") + c.mac + "</string>"), std::string::npos) << document;
+    EXPECT_NE(document.find(std::string("<ip><string>") + c.ipv4 + "</string>"), std::string::npos) << document;
+    EXPECT_NE(document.find(std::string("<ipv6><string>") + c.ipv6 + "</string>"), std::string::npos) << document;
+    ASSERT_EQ(engine_->m_targetRecords.size(), 1u);
+    ASSERT_EQ(engine_->m_targetList.size(), 1u);
+    const CTargetInfo& t = engine_->m_targetRecords.back();
+    EXPECT_EQ(engine_->m_currentTarget, &t);
+    EXPECT_EQ(t.selected, 1);
+    EXPECT_EQ(t.connectionKind, kConnectionNetwork);
+    EXPECT_EQ(t.ipv6, c.ipv6Flag);
+    EXPECT_EQ(t.ipCommandStyle, -1);
+    if (c.library) std::filesystem::remove(Media() / "ComDLL" / "SubDLL" / "devquery.dll");
+  }
+}
+
+TEST_F(PrinterInfoTest, UnreachableOrUnsupportedAddressIsNotIdentified) {
+  struct Case {
+    const char* name;
+    bool library;
+    const char* ipv4;
+  } cases[] = {
+      {"library, nobody there", true, "10.78.0.99"},
+      {"library, unsupported printer", true, "10.78.0.9"},
+      {"own path, nobody there", false, "10.78.0.99"},
+      {"own path, unsupported printer", false, "10.78.0.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.library) InstallProgram(SETUPENGINE_DEVQUERY_MODULE, u"C:\\Media\\ComDLL\\SubDLL\\devquery.dll");
+    EXPECT_EQ(Identify(c.ipv4, ""), "");
+    EXPECT_TRUE(engine_->m_targetRecords.empty());
+    EXPECT_TRUE(engine_->m_targetList.empty());
+    EXPECT_EQ(engine_->m_currentTarget, nullptr);
+    if (c.library) std::filesystem::remove(Media() / "ComDLL" / "SubDLL" / "devquery.dll");
+  }
+  EXPECT_NE(ReadLog().find("CCommunicationIml::GetPrinterInfoFromIP start"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace setupengine::test
