@@ -12,7 +12,9 @@
 #include <regex>
 
 #include "engine/CommunicationIml.h"
+#include "net/TsnDll.h"
 #include "net_peers.h"
+#include "pal/registry.h"
 #include "pal/strings.h"
 #include "search_network.h"
 
@@ -28,7 +30,9 @@ std::u16string Record(const std::string& ipv4, const std::string& ipv6) {
 
 class PrinterInfoTest : public SearchNetworkTest {
  protected:
-  std::vector<SearchPrinter> Printers() const override { return {kSearchPrinters[0], kSearchPrinters[3]}; }
+  std::vector<SearchPrinter> Printers() const override { 
+    return {kSearchPrinters[0], kSearchPrinters[3], kSearchPrinters[4]};
+  }
 
   void SetUp() override {
     SearchNetworkTest::SetUp();
@@ -39,6 +43,12 @@ class PrinterInfoTest : public SearchNetworkTest {
     ASSERT_TRUE(LoadDeviceSupportInfo(engine_->m_settings.get(), engine_->m_connection.supportInfo.get(),
                                       &engine_->m_connection));
     ASSERT_EQ(engine_->m_printer->LoadModelData(u"C:\\Media\\Orbel_en.ini", u"Orbel "), 1);
+    // The SNMPv3 credential: the MD5/DES user of the SNMPv3-only printer.
+    pal::RegKey key;
+    ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kEngineSnmpV3Key, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+    key.SetString(u"UserName", u"md5des");
+    key.SetString(u"AuthPassPhrase", u"md5authpass");
+    key.SetString(u"PrivPassPhrase", u"md5privpass");
   }
   void TearDown() override {
     engine_.reset();
@@ -73,11 +83,13 @@ TEST_F(PrinterInfoTest, TypedAddressIsIdentifiedOverIpv4ThenIpv6ThroughEitherPat
     const char* model;  // the printer object's key (library) or the PJL answer (own path)
     const char* mac;    // from the neighbour table (library) or ifPhysAddress.1 (own path)
     INT ipv6Flag;
+    INT snmpVersion;
   } cases[] = {
-      {"library, IPv4", true, "10.78.0.20", "", "LUMENO4200", "02:00:00:00:00:50", 0},
-      {"library, IPv6", true, "", "fd78::20", "LUMENO4200", "02:00:00:00:00:50", 1},
-      {"own path, IPv4", false, "10.78.0.20", "", "Orbel Lumeno 4200", "00:50:C2:29:42:00", 0},
-      {"own path, IPv6", false, "", "fd78::20", "Orbel Lumeno 4200", "00:50:C2:29:42:00", 1},
+      {"library, IPv4", true, "10.78.0.20", "", "LUMENO4200", "02:00:00:00:00:50", 0, 0},
+      {"library, IPv6", true, "", "fd78::20", "LUMENO4200", "02:00:00:00:00:50", 1, 0},
+      {"library, SNMPv3 only: second pass", true, "10.78.0.11", "", "LUMENO4200", "02:00:00:00:00:20", 0, 2},
+      {"own path, IPv4", false, "10.78.0.20", "", "Orbel Lumeno 4200", "00:50:C2:29:42:00", 0, 0},
+      {"own path, IPv6", false, "", "fd78::20", "Orbel Lumeno 4200", "00:50:C2:29:42:00", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +111,7 @@ TEST_F(PrinterInfoTest, TypedAddressIsIdentifiedOverIpv4ThenIpv6ThroughEitherPat
     EXPECT_EQ(t.connectionKind, kConnectionNetwork);
     EXPECT_EQ(t.ipv6, c.ipv6Flag);
     EXPECT_EQ(t.ipCommandStyle, -1);
+    EXPECT_EQ(t.snmpVersionCode, c.snmpVersion);
     if (c.library) std::filesystem::remove(Media() / "ComDLL" / "SubDLL" / "devquery.dll");
   }
 }
