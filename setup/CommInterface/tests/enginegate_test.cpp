@@ -3,9 +3,11 @@
 // the forwarding of calls, and the real engine behind it.
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "pal/files.h"
@@ -144,6 +146,139 @@ TEST_F(EngineGatewayTest, ForwardsToTheSetupEngine) {
   EXPECT_NE(text.find("  pRequest(in)=<root><title>WLAN option</title></root>"), std::string::npos);
   EXPECT_NE(text.find("Terminate end, return value is TRUE"), std::string::npos);
   EXPECT_NE(text.find("Set()"), std::string::npos);
+}
+
+// The model lists through the gateway, asked as the installer asks them:
+// the size first, then a buffer of that size.
+class EngineModelListsTest : public EngineGatewayTest {
+ protected:
+  using SetTargetFn = BOOL (*)(const WCHAR*, WCHAR*, DWORD, DWORD*);
+
+  void SetUp() override {
+    EngineGatewayTest::SetUp();
+    fs::copy(fs::path(SETUPENGINE_SAMPLES_DIR) / "Disk", root() / "drive_c" / "Media",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(ComDll());
+    fs::copy_file(SETUPENGINE_MODULE, ComDll() / "setupengine.dll");
+    LoadGateway();
+    ASSERT_EQ(Initialize(), TRUE);
+  }
+  void TearDown() override {
+    Terminate();
+    EngineGatewayTest::TearDown();
+  }
+  static std::u16string Title(const std::u16string& title) { return u"<root><title>" + title + u"</title></root>"; }
+  BOOL Get(const std::u16string& request, WCHAR* buffer, DWORD size, DWORD* needed) {
+    return Export<GetFn>("Get")(request.c_str(), buffer, size, needed);
+  }
+  // The entries of the info list the engine answers; a failed answer fails
+  // the test.
+  std::vector<std::string> List(const std::u16string& title) {
+    DWORD needed = 0;
+    EXPECT_EQ(Get(Title(title), nullptr, 0, &needed), FALSE);
+    std::u16string buffer(needed / 2, u'\0');
+    EXPECT_EQ(Get(Title(title), buffer.data(), needed, &needed), TRUE);
+    std::string text = pal::ToUtf8(buffer.c_str());
+    std::vector<std::string> entries;
+    const std::regex entry("<string>([^<]*)</string>");
+    for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it) entries.push_back((*it)[1]);
+    std::smatch count;
+    EXPECT_TRUE(std::regex_search(text, count, std::regex("<info_number>([0-9]+)</info_number>")));
+    EXPECT_EQ(count[1], std::to_string(entries.size()));
+    return entries;
+  }
+  // The installer hands the engine the printer the user chose, also one
+  // that no search found.
+  void ChooseModel(const std::string& model) {
+    std::ifstream file(fs::path(SETUPENGINE_SAMPLES_DIR) / "requests" / "SetTarget" / "device-record.xml");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    text = std::regex_replace(text, std::regex("<model>[^<]*</model>"), "<model>" + model + "</model>");
+    DWORD needed = 0;
+    Export<SetTargetFn>("SetTarget")(pal::ToUtf16(text).c_str(), nullptr, 0, &needed);
+  }
+  BOOL SetLanguage(int lang) {
+    return Export<RequestFn>("Set")(pal::ToUtf16("<root><title>Installation Language</title><installation_language>"
+                                                 "<language><id>" + std::to_string(lang) +
+                                                 "</id></language></installation_language></root>")
+                                        .c_str());
+  }
+};
+
+TEST_F(EngineModelListsTest, ModelListNamesTheEngineModelsUntilTheLanguageIsSetThenTheDriverIniModels) {
+  const std::vector<std::string> engineNames{"Orbel Lumeno 4100", "Orbel Lumeno 4200", "Orbel Lumeno 4300"};
+  EXPECT_EQ(List(u"Model List"), engineNames);
+  ASSERT_EQ(SetLanguage(1041), TRUE);
+  const std::vector<std::string> driverIniModels = List(u"Model List");
+  EXPECT_EQ(driverIniModels, (std::vector<std::string>{"LUMENO4100", "LUMENO4200", "LUMENO4300"}));
+  // The title is matched without regard to case.
+  EXPECT_EQ(List(u"model list"), driverIniModels);
+}
+
+TEST_F(EngineModelListsTest, PdlListNamesTheChosenModelsDriversOrThoseOfAllModels) {
+  ASSERT_EQ(SetLanguage(1033), TRUE);
+  struct Case {
+    const char* model;
+    std::vector<std::string> pdls;
+  } cases[] = {
+      {"LUMENO4100", {"PCL", "FAX"}},
+      {"LUMENO4200", {"PCL", "FAX", "PS_COLOR"}},
+      // Any model of the driver INI: the drivers of all of them.
+      {"", {"PCL", "FAX", "PS_COLOR"}},
+      // The key is matched exactly.
+      {"lumeno4200", {}},
+      {"Orbel Lumeno 9999", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    ChooseModel(c.model);
+    EXPECT_EQ(List(u"PDL List"), c.pdls);
+  }
+  // Asking for unknown models left no empty model behind.
+  EXPECT_EQ(List(u"Model List"), (std::vector<std::string>{"LUMENO4100", "LUMENO4200", "LUMENO4300"}));
+}
+
+// The installer's buffer protocol: the size is always reported; the answer
+// is copied only into a buffer it fits, nothing else is touched.
+TEST_F(EngineModelListsTest, AnswersAreCopiedOnlyIntoBuffersTheyFit) {
+  const std::u16string request = Title(u"Model List");
+  DWORD needed = 0;
+  ASSERT_EQ(Get(request, nullptr, 0, &needed), FALSE);
+  std::u16string answer(needed / 2, u'\0');
+  ASSERT_EQ(Get(request, answer.data(), needed, &needed), TRUE);
+  ASSERT_EQ((std::char_traits<char16_t>::length(answer.c_str()) + 1) * 2, needed);
+  struct Case {
+    const char* name;
+    DWORD size;
+    BOOL result;
+  } cases[] = {
+      {"ten bytes", 10, FALSE},
+      {"one character short", needed - 2, FALSE},
+      {"exact", needed, TRUE},
+      {"larger", needed + 64, TRUE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string buffer((needed + 64) / 2, u'#');
+    DWORD reported = 0;
+    EXPECT_EQ(Get(request, buffer.data(), c.size, &reported), c.result);
+    EXPECT_EQ(reported, needed);
+    const std::u16string untouched((needed + 64) / 2, u'#');
+    if (c.result) {
+      EXPECT_EQ(buffer.substr(0, needed / 2), answer);
+      EXPECT_EQ(buffer.substr(needed / 2), untouched.substr(needed / 2));
+    } else {
+      EXPECT_EQ(buffer, untouched);
+    }
+  }
+  // Without a place for the size the engine answers nothing.
+  std::u16string buffer(needed / 2, u'#');
+  EXPECT_EQ(Get(request, buffer.data(), needed, nullptr), FALSE);
+  EXPECT_EQ(buffer, std::u16string(needed / 2, u'#'));
+  Terminate();
+  std::ifstream log(ComDll() / "log" / "setupengine.log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_THAT(text, testing::HasSubstr("CCommunicationIml::Get start"));
+  EXPECT_THAT(text, testing::HasSubstr("CCommunicationIml::Get end"));
 }
 
 }  // namespace

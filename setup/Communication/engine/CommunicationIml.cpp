@@ -29,7 +29,12 @@ using ActionHandler = BOOL (CCommunicationIml::*)(const WCHAR*);
 using EnumHandler = INT (CCommunicationIml::*)();
 
 constexpr std::array<IsHandler, 18> kIsHandlers{};
-constexpr std::array<GetHandler, 17> kGetHandlers{};
+constexpr std::array<GetHandler, 17> kGetHandlers = [] {
+  std::array<GetHandler, 17> table{};
+  table[kGetPdlList] = &CCommunicationIml::GetPdlList;
+  table[kGetModelList] = &CCommunicationIml::GetModelList;
+  return table;
+}();
 // "Set Wireless Network Profile" configures a printer found by Windows
 // Connect Now, which this engine does not search for yet.
 constexpr std::array<SetHandler, 9> kSetHandlers{nullptr,
@@ -233,10 +238,15 @@ BOOL CCommunicationIml::Is(const WCHAR* pRequest) {
 }
 
 BOOL CCommunicationIml::Get(const WCHAR* pRequest, WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded) {
+  static constexpr char16_t kName[] = u"CCommunicationIml::Get";
+  OperationLog log(kName);
+  log.Line(u"%s start", kName);
   INT code = 0;
-  if (!CParamDeserializer::XMLGet(pRequest, code)) return FALSE;
+  if (!pRequest || !pcbNeeded || !CParamDeserializer::XMLGet(pRequest, code)) return FALSE;
   GetHandler handler = HandlerFor(kGetHandlers, code);
-  return handler ? (this->*handler)(pData, cbBufferSize, pcbNeeded) : FALSE;
+  const BOOL result = handler ? (this->*handler)(pData, cbBufferSize, pcbNeeded) : FALSE;
+  log.Line(u"%s end", kName);
+  return result;
 }
 
 INT CCommunicationIml::Enum(const WCHAR* pRequest) {

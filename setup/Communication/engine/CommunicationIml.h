@@ -112,6 +112,8 @@ class CCommunicationIml {
   BOOL SetPanelLanguage(const WCHAR* pData);
   BOOL SetInstallationLanguage(const WCHAR* pData);
   INT EnumAccessPoints();
+  BOOL GetPdlList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetModelList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
 
   HMODULE m_hWlanLibrary = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> m_targetList;

@@ -186,7 +186,9 @@ TEST_F(EngineExportsTest, EveryRequestIsLoggedAndAnsweredWithoutHandlers) {
       EXPECT_EQ(Export<RequestFn>("Action")(request.c_str()), FALSE);
     }
     if (exp == "Get") {
-      EXPECT_EQ(Export<GetFn>("Get")(request.c_str(), buffer.data(), 8192, &needed), FALSE);
+      // The model lists need no chosen printer.
+      const BOOL lists = name == "Get/model-list" || name == "Get/pdl-list";
+      EXPECT_EQ(Export<GetFn>("Get")(request.c_str(), buffer.data(), 8192, &needed), lists);
     }
     if (exp == "SetTarget") {
       EXPECT_EQ(Export<SetTargetFn>("SetTarget")(request.c_str(), buffer.data(), 8192, &needed), FALSE);
