@@ -99,7 +99,7 @@ bool COemPDEVUni::StorePrivateDevmode(const void* part) {
   return true;
 }
 
-bool COemPDEVUni::Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
+HRESULT COemPDEVUni::Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
   printer_ = devobj->hPrinter;
   public_devmode_ = devobj->pPublicDM;
   // The description loader reports a printer it cannot read by throwing;
@@ -117,15 +117,17 @@ bool COemPDEVUni::Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
   manager_->SetDescription(description_);
   manager_->SetCoreHelperUni(helper);
   manager_->SetPrinterHandle(printer_);
-  if (!description_) return true;
+  if (!description_) return S_FALSE;
   try {
-    manager_->Init(0);
-    // Setting kind 4: the settings of a device context.
+    const HRESULT built = manager_->Init(0);
+    // Setting kind 4: the settings of a device context. Loaded even into a
+    // manager without features: the engine's defaults read through it.
     manager_->LoadSettings(printer_, 4, 0, 0);
+    if (FAILED(built)) return S_FALSE;
   } catch (...) {
-    return false;
+    return E_FAIL;
   }
-  return true;
+  return S_OK;
 }
 
 bool COemPDEVUni::GetUserMargins(WORD* margins) {
@@ -245,7 +247,9 @@ COemPDEVUni* EnablePdev(DEVOBJ* devobj, PWSTR printer_name, ULONG pattern_count,
   COemPDEVUni* pdev = TakeCached();
   if (!pdev) pdev = new (std::nothrow) COemPDEVUni;
   if (!pdev) return nullptr;
-  if (!pdev->Bind(devobj, helper)) {
+  // A PDEV whose manager reads no features still prints, with the built-in
+  // defaults: only a PDEV that could not be bound fails.
+  if (FAILED(pdev->Bind(devobj, helper))) {
     delete pdev;
     return nullptr;
   }
@@ -326,7 +330,7 @@ int ComputeSurfaceSize(DEVOBJ* devobj, IPrintCoreHelperUni* helper, LONG* width,
     made_here = true;
   }
   int r = 0;
-  if (pdev->Bind(devobj, helper)) {
+  if (SUCCEEDED(pdev->Bind(devobj, helper))) {
     LogPdevCall("<COemUni3::GetPDEVAdjustment> in", devobj->pPublicDM, pdev->Manager());
     QdvTraceIn("GetSurfaceSize");
     r = QdvGetSurfaceSize(devobj->hEngine, devobj->hPrinter, pdev, width, height, offsets);

@@ -38,9 +38,11 @@ class COemPDEVUni {
   COemPDEVUni& operator=(const COemPDEVUni&) = delete;
 
   // Binds the object to a device context: printer, description, private
-  // DEVMODE copy and the manager over them. False when the manager cannot be
-  // made.
-  bool Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper);
+  // DEVMODE copy and the manager over them. S_OK when the manager reads the
+  // printer's features; S_FALSE when it cannot (no description, or no
+  // feature model without the core's helper), so that every setting falls
+  // back to the built-in defaults; E_FAIL when the object is not bound.
+  HRESULT Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper);
   bool StorePrivateDevmode(const void* part);
   bool TakeOver(COemPDEVUni* old_pdev);
 

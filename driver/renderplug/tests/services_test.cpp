@@ -70,7 +70,7 @@ class SampleDataMapPdev : public pal::test::SandboxTest {
     helper_ = helpers.uni;
     devobj_.pPublicDM = dm;
     devobj_.pOEMDM = private_.data();
-    ASSERT_TRUE(pdev_.Bind(&devobj_, helper_));
+    ASSERT_EQ(pdev_.Bind(&devobj_, helper_), S_OK);
   }
   void TearDown() override {
     if (context_) {
@@ -145,6 +145,17 @@ TEST_F(SampleDataMapPdev, EngineItemsAreTheDataMapsSettings) {
   // A manager without a data map leaves every item to the built-in defaults.
   pdev_.SetManager(std::make_unique<Kvpf::CDeviceModelMgr>());
   EXPECT_EQ(QdvGetItemValue(context_, 20, 2, 2), 600u);
+}
+
+// Without the core's helper the manager has no feature model: the bind says
+// so, and every setting falls back to the built-in defaults.
+TEST_F(SampleDataMapPdev, BindWithoutTheCoresHelperLeavesTheDefaults) {
+  Kvpf::COemPDEVUni bare;
+  EXPECT_EQ(bare.Bind(&devobj_, nullptr), S_FALSE);
+  std::string bin;
+  EXPECT_NE(bare.Manager()->GetValue("OutputBin", bin), S_OK);
+  ASSERT_EQ(pdev_.Manager()->GetValue("OutputBin", bin), S_OK);
+  EXPECT_EQ(bin, "CenterTray");
 }
 
 // The engine learns from the data map which of its items hold passwords, so
@@ -377,7 +388,7 @@ TEST_F(Splwow64Printer, RawOnlyPrinterKeepsItsSpooling) {
     TablePdev t;
     DEVOBJ devobj{};
     devobj.hPrinter = sample.printer();
-    ASSERT_TRUE(t.pdev.Bind(&devobj, nullptr));
+    ASSERT_TRUE(SUCCEEDED(t.pdev.Bind(&devobj, nullptr)));
     t.manager->values = {{"wmName", "Draft"}};
     t.manager->written.clear();
     Kvpf::AdjustForSplwow64(&t.pdev);
