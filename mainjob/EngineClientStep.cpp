@@ -41,8 +41,11 @@ void FilterByEngine(CEngineGate& gate) {
     std::printf("  Model List:   no answer from the engine; the set-up INI's models stay\n");
     return;
   }
+  if (models.empty()) {
+    std::printf("  Model List:   empty; the set-up INI's models stay\n");
+    return;
+  }
   std::printf("  Model List:   %zu models\n", models.size());
-  if (models.empty()) return;
   DropUnsupportedModels(models);
   std::vector<std::u16string> unsupported;
   for (const auto& [key, model] : gINIFile->m_mapModels) {
