@@ -1,7 +1,6 @@
 #include "QdvFaxCover.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -407,6 +406,122 @@ int QdvWriteFormFile(QdvContext* context) {
   }
   CloseHandle(form);
   return result;
+}
+
+// ---- the block of text lines ----
+
+namespace {
+
+void U8(std::string* b, DWORD v) { b->push_back(static_cast<char>(v & 0xFF)); }
+void U16(std::string* b, DWORD v) {
+  U8(b, v >> 8);
+  U8(b, v);
+}
+void U32(std::string* b, DWORD v) {
+  U16(b, v >> 16);
+  U16(b, v & 0xFFFF);
+}
+void F32(std::string* b, float f) {
+  DWORD bits = 0;
+  std::memcpy(&bits, &f, 4);
+  U32(b, bits);
+}
+void Code(std::string* b, char first, char second) {
+  b->push_back(first);
+  b->push_back(second);
+}
+
+}  // namespace
+
+int QdvBuildTextBlock(const QdvCoverLine* lines, int count, QdvContext* context, QdvCoverCharWidth char_width,
+                      void* fonts, std::string* block) {
+  if (!context || !char_width || !block || (count && !lines)) return -1;
+  block->clear();
+  const float resolution = static_cast<float>(QdvGetDeviceResolution(context));
+  // The two cover fonts of the device data: regular, and the second style.
+  const WORD font_ids[2] = {static_cast<WORD>(QdvGetFieldValue(context->main_file, 27, 2, 0)),
+                            static_cast<WORD>(QdvGetFieldValue(context->main_file, 27, 2, 1))};
+  Code(block, 'A', 'R');
+  Code(block, 'A', 'K');
+  U8(block, 2);
+  Code(block, 'A', 'L');
+  U8(block, 1);
+  U32(block, 13);
+  Code(block, 'A', 'M');
+  U8(block, 2);
+  U8(block, 4);
+  U8(block, 0);
+  U8(block, 0);
+  U8(block, 0);
+  LONG font = -1, size = -1;
+  for (int i = 0; i < count; ++i) {
+    const QdvCoverLine& line = lines[i];
+    const WORD font_id = font_ids[line.style == 2 ? 1 : 0];
+    bool ok = false;
+    std::string text = Ansi(line.text, &ok);
+    if (!ok) return -1;
+    if (text.size() > 258) text.resize(258);
+    std::vector<WORD> codes;
+    std::vector<float> advances;
+    for (size_t k = 0; k < text.size();) {
+      const BYTE first = static_cast<BYTE>(text[k]);
+      WORD code = first;
+      size_t width_bytes = 1;
+      if (IsDBCSLeadByte(first) && k + 1 < text.size()) {
+        code = static_cast<WORD>(first << 8 | static_cast<BYTE>(text[k + 1]));
+        width_bytes = 2;
+      }
+      int width = 0;
+      // A character the cover font cannot print fails the whole block.
+      if (!char_width(fonts, font_id, code, &width)) return -1;
+      codes.push_back(code);
+      advances.push_back(static_cast<float>(width) * line.size / 1000.0f * resolution / 72.0f / 10.0f);
+      k += width_bytes;
+    }
+    if (font != font_id) {
+      Code(block, 'D', 'A');
+      U16(block, font_id | 1);
+      font = font_id;
+    }
+    if (size != line.size) {
+      Code(block, 'D', 'b');
+      for (float v : {resolution * line.size / 720.0f, 0.0f, 0.0f, -resolution * line.size / 720.0f, 0.0f, 0.0f})
+        F32(block, v);
+      size = line.size;
+    }
+    Code(block, 'D', 'd');
+    F32(block, static_cast<float>(line.x) * resolution / 254.0f);
+    F32(block, static_cast<float>(line.y) * resolution / 254.0f);
+    U8(block, 2);
+    U16(block, static_cast<DWORD>(advances.size()));
+    for (float a : advances) F32(block, a);
+    U16(block, static_cast<DWORD>(codes.size() * 2));
+    for (WORD c : codes) U16(block, c);
+  }
+  return 0;
+}
+
+int QdvWriteTextBlock(const QdvFaxRecipient* recipient, QdvContext* context, QdvCoverCharWidth char_width,
+                      void* fonts) {
+  if (!recipient || !context) return -1;
+  QdvCoverData cover{};
+  QdvCoverPaper paper{};
+  if (QdvReadCoverData(context, &cover) != 0) return -1;
+  if (QdvReadCoverPaper(context, &paper, nullptr) != 0) return -1;
+  QdvCoverPrefixes prefixes{ItemText(context, 5141), ItemText(context, 5143)};
+  QdvCoverLine* lines = nullptr;
+  int count = 0;
+  if (!QdvBuildCoverLines(recipient, &cover, &prefixes, &lines, &count)) return -1;
+  std::string block;
+  int result = -1;
+  try {
+    result = QdvBuildTextBlock(lines, count, context, char_width, fonts, &block);
+  } catch (...) {
+    result = -1;
+  }
+  GlobalFree(lines);
+  if (result != 0) return -1;
+  return QdvWriteRaw(context, static_cast<DWORD>(block.size()), block.data());
 }
 
 // ---- stored-job file ----

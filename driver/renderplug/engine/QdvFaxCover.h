@@ -86,6 +86,21 @@ int QdvBuildCoverLines(const QdvFaxRecipient* recipient, const QdvCoverData* cov
 int QdvWriteDocumentNameLine(QdvContext* context);
 int QdvWriteFormFile(QdvContext* context);
 
+// Widths of the device fonts' characters in 1/1000 em: `code` is one ANSI
+// byte, or a lead byte and its second byte as (lead << 8) | second. False
+// when the font lacks the character.
+using QdvCoverCharWidth = bool (*)(void* fonts, WORD font_id, WORD code, int* width);
+
+// The cover's text lines for one recipient, drawn in the two cover fonts of
+// the device data (regular, and style 2 the second) with the widths
+// `char_width` gives, written as one block of commands.
+int QdvWriteTextBlock(const QdvFaxRecipient* recipient, QdvContext* context, QdvCoverCharWidth char_width,
+                      void* fonts);
+// The block without writing it: prologue, then per line the font and size
+// when they change and the text command.
+int QdvBuildTextBlock(const QdvCoverLine* lines, int count, QdvContext* context, QdvCoverCharWidth char_width,
+                      void* fonts, std::string* block);
+
 // ---- stored-job file ----
 // Where a stored job is saved: the folder of item 1829 below the driver's
 // folder and the name of item 338 with the engine's extension. Only a

@@ -354,6 +354,57 @@ TEST_F(FaxCoverPage, FormFileFromTheDriversFolderIsPassedThroughWhole) {
   EndJob(second);
 }
 
+// A cover font of the tests: every character 500/1000 em wide, except "z"
+// and "~", which it lacks.
+bool HalfEmWidths(void* asked, WORD font_id, WORD code, int* width) {
+  static_cast<std::vector<WORD>*>(asked)->push_back(font_id);
+  if (code == 'z' || code == '~') return false;
+  *width = 500;
+  return true;
+}
+
+TEST_F(FaxCover, TextBlockChangesFontAndSizeOnlyWhenTheyChange) {
+  ASSERT_NE(Enable(), nullptr);
+  QdvCoverLine lines[4] = {{350, 680, 110, 1, u"To:"},
+                           {680, 669, 110, 1, u"Ms. Alder"},
+                           {680, 762, 90, 2, u"Sales"},
+                           {350, 870, 90, 2, u"Fax:"}};
+  std::vector<WORD> fonts;
+  std::string block;
+  ASSERT_EQ(QdvBuildTextBlock(lines, 4, context_, HalfEmWidths, &fonts, &block), 0);
+  auto decoded = qdvdecode::DecodeCommands(block);
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  EXPECT_EQ(decoded.Codes(), "AR AK AL AM DA Db Dd Dd DA Db Dd Dd");
+  // The sample's cover fonts are device fonts 1 and 2.
+  EXPECT_EQ(decoded.commands[4].Text(), "DA 1");
+  EXPECT_EQ(decoded.commands[8].Text(), "DA 3");
+  EXPECT_EQ(fonts.front(), 1);
+  EXPECT_EQ(fonts.back(), 2);
+  // 19 bytes of prologue; per line its text command, 15 bytes and 6 a
+  // character; a change of font 4 and of size 26.
+  EXPECT_EQ(block.size(), 19u + 2 * (4 + 26) + (15 * 4 + 6 * (3 + 9 + 5 + 4)));
+
+  lines[1].text[2] = u'z';
+  EXPECT_EQ(QdvBuildTextBlock(lines, 4, context_, HalfEmWidths, &fonts, &block), -1)
+      << "a character the font lacks fails the block";
+}
+
+TEST_F(FaxCoverPage, TextBlockOfARecipientReachesTheJob) {
+  items_.texts = {{1820, u"Orbel Imaging"}};
+  const DWORD job = BeginJob();
+  const QdvFaxRecipient recipient = FullRecipient();
+  std::vector<WORD> fonts;
+  ASSERT_EQ(QdvWriteTextBlock(&recipient, context_, HalfEmWidths, &fonts), 0);
+  auto decoded = EndJob(job);
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  const std::string codes = decoded.Codes();
+  size_t runs = 0;
+  for (size_t at = codes.find("Dd"); at != std::string::npos; at = codes.find("Dd", at + 2)) ++runs;
+  // Labels and the recipient's and the sender's texts present.
+  EXPECT_EQ(runs, 15u) << codes;
+  EXPECT_NE(codes.find("AR AK AL AM DA Db Dd"), std::string::npos) << codes;
+}
+
 TEST(StoredJobFile, FolderFromTheSettingsStaysBelowTheDriversFolder) {
   const struct {
     const char16_t* setting;
