@@ -11,6 +11,7 @@
 #include "QdvEnhance.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "engine_context.h"
 #include "sample_pdev.h"
 #include "sandbox.h"
 
@@ -178,19 +179,8 @@ TEST(ImageGroups, BandsOfOnePictureStayOneGroup) {
 
 class EnhancementSetUp : public engine_test::SamplePdevTest {
  protected:
-  void TearDown() override {
-    if (context_) {
-      EngDeletePalette(context_->palette);
-      QdvFreeContext(context_);
-    }
-  }
-  QdvContext* Enable() {
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
-    return context_;
-  }
+  void TearDown() override { engine_test::FreeEngine(context_); }
+  QdvContext* Enable() { return context_ = engine_test::EnableEngine(devobj_, &pdev_); }
   QdvContext* context_ = nullptr;
 };
 

@@ -22,6 +22,7 @@
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "qdvdecode/qdv_decoder.h"
+#include "engine_context.h"
 #include "sample_pdev.h"
 #include "util/PrinterData.h"
 
@@ -53,25 +54,11 @@ class FaxCover : public engine_test::SamplePdevTest {
     ASSERT_TRUE(QdvLoadResourceDll(&pdev_));
   }
   void TearDown() override {
-    if (context_) {
-      QdvReleaseJob(context_);
-      EngDeletePalette(context_->palette);
-      QdvFreeContext(context_);
-    }
+    engine_test::FreeEngine(context_);
     QdvFreeResourceDll();
   }
-  void FreeContext() {
-    EngDeletePalette(context_->palette);
-    QdvFreeContext(context_);
-    context_ = nullptr;
-  }
-  QdvContext* Enable() {
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
-    return context_;
-  }
+  void FreeContext() { engine_test::FreeEngine(context_); }
+  QdvContext* Enable() { return context_ = engine_test::EnableEngine(devobj_, &pdev_); }
   // Each line as "x y size style text".
   static std::vector<std::string> Lines(const QdvFaxRecipient& recipient, const QdvCoverData& cover,
                                         const QdvCoverPrefixes& prefixes) {

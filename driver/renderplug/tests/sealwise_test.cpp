@@ -29,6 +29,7 @@
 #include "pal/system.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "util/PrinterData.h"
+#include "engine_context.h"
 #include "sample_pdev.h"
 #include "table_manager.h"
 
@@ -138,12 +139,7 @@ class SealwiseJob : public engine_test::SamplePdevTest {
     reinterpret_cast<void (*)()>(GetProcAddress(module_, "SwbStandin_Reset"))();
   }
   void TearDown() override {
-    pal::spooler::SetWriteFaults(0, -1);
-    if (context_) {
-      QdvReleaseJob(context_);
-      EngDeletePalette(context_->palette);
-      QdvFreeContext(context_);
-    }
+    engine_test::FreeEngine(context_);
     if (module_) FreeLibrary(module_);
     QdvFreeResourceDll();
   }
@@ -163,13 +159,7 @@ class SealwiseJob : public engine_test::SamplePdevTest {
                              static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR))),
               ERROR_SUCCESS);
   }
-  QdvContext* Enable() {
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
-    return context_;
-  }
+  QdvContext* Enable() { return context_ = engine_test::EnableEngine(devobj_, &pdev_); }
   // A stamped document's job up to the end of its pages: StartDoc, the
   // document's stamping settings, the first page's output begin.
   void StampedJob(const std::string& tool_settings, DWORD outputs) {
@@ -433,9 +423,7 @@ TEST_F(SealwiseJob, FailedStampingSendsNothingAndFails) {
       EXPECT_NE(log.find(std::string(c.last_call) + "\nrelease\n"), std::string::npos) << log;
       EXPECT_EQ(log.substr(log.size() - 8), "release\n") << "the handle is always released";
     }
-    EngDeletePalette(context_->palette);
-    QdvFreeContext(context_);
-    context_ = nullptr;
+    engine_test::FreeEngine(context_);
   }
 }
 
@@ -451,9 +439,7 @@ TEST_F(SealwiseJob, EndDocOfAStoredStampedJobFailsWhenStampingFails) {
     QdvReleaseJob(context_);
     const std::string sent = DocumentSpoolJob();
     EXPECT_EQ(sent.rfind("STAMPED 1 -\n", 0) == 0, !fails) << sent.substr(0, 40);
-    EngDeletePalette(context_->palette);
-    QdvFreeContext(context_);
-    context_ = nullptr;
+    engine_test::FreeEngine(context_);
   }
 }
 
