@@ -524,6 +524,15 @@ int QdvWriteTextBlock(const QdvFaxRecipient* recipient, QdvContext* context, Qdv
   return QdvWriteRaw(context, static_cast<DWORD>(block.size()), block.data());
 }
 
+int QdvWriteFaxCoverContents(QdvContext* context, DWORD cover_kind, DWORD recipient_index,
+                             QdvCoverCharWidth char_width, void* fonts) {
+  QdvFaxRecipient recipient{};
+  if (QdvGetFaxRecipient(context, recipient_index, &recipient) != 0) return -1;
+  if (cover_kind == 1 && QdvWriteFormFile(context) != 0) return -1;
+  if (cover_kind == 2 && QdvWriteDocumentNameLine(context) != 0) return -1;
+  return QdvWriteTextBlock(&recipient, context, char_width, fonts);
+}
+
 // ---- stored-job file ----
 
 namespace {

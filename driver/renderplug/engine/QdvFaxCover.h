@@ -101,6 +101,11 @@ int QdvWriteTextBlock(const QdvFaxRecipient* recipient, QdvContext* context, Qdv
 int QdvBuildTextBlock(const QdvCoverLine* lines, int count, QdvContext* context, QdvCoverCharWidth char_width,
                       void* fonts, std::string* block);
 
+// What a recipient's cover page holds: the form file (cover kind 1) or the
+// document-name line (cover kind 2), then the cover's text lines.
+int QdvWriteFaxCoverContents(QdvContext* context, DWORD cover_kind, DWORD recipient_index,
+                             QdvCoverCharWidth char_width, void* fonts);
+
 // ---- stored-job file ----
 // Where a stored job is saved: the folder of item 1829 below the driver's
 // folder and the name of item 338 with the engine's extension. Only a

@@ -210,3 +210,48 @@ TEST_F(EnhancementSetUp, ColourSetUpBindsTheModelsModuleWhenTheEnhancementIsWant
 }
 
 }  // namespace
+
+namespace {
+
+struct Flushes {
+  int count = 0;
+  bool fail = false;
+};
+
+int CountFlush(QdvContext*, void* data) {
+  auto* f = static_cast<Flushes*>(data);
+  ++f->count;
+  return f->fail ? -1 : 0;
+}
+
+TEST_F(EnhancementSetUp, HeldImagesAreSentBeforeANewGroupAndTheFlagFollowsTheGroup) {
+  ASSERT_NE(Enable(), nullptr);
+  QdvImageGroup group{};
+  Flushes flushes;
+  DWORD flags = 0;
+  const struct {
+    int bpp;
+    LONG a, b;
+    int flushes;
+    DWORD flags;
+  } blits[] = {
+      {24, 100, 0, 1, kQdvImagesEnhanced},   // a new group
+      {24, 100, 40, 1, kQdvImagesEnhanced},  // its next band
+      {8, 100, 80, 2, 0},                    // no photograph: the group ends
+      {24, 7, 7, 3, kQdvImagesEnhanced},
+  };
+  for (const auto& b : blits) {
+    ASSERT_EQ(QdvSetImageColorSteps(context_, &group, b.bpp, 0xCC, b.a, b.b, CountFlush, &flushes, &flags), 0);
+    EXPECT_EQ(flushes.count, b.flushes);
+    EXPECT_EQ(flags, b.flags);
+  }
+  // Bands the application says come from one source stay together.
+  items_.values[1862] = 1;
+  EXPECT_EQ(QdvSetImageColorSteps(context_, &group, 24, 0xCC, 900, 900, CountFlush, &flushes, &flags), 0);
+  EXPECT_EQ(flushes.count, 3);
+  flushes.fail = true;
+  EXPECT_EQ(QdvSetImageColorSteps(context_, &group, 32, 0xCC, 1, 1, CountFlush, &flushes, &flags), -1)
+      << "a failed flush fails the blit";
+}
+
+}  // namespace

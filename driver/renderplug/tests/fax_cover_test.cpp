@@ -376,20 +376,24 @@ TEST_F(FaxCover, TextBlockChangesFontAndSizeOnlyWhenTheyChange) {
       << "a character the font lacks fails the block";
 }
 
-TEST_F(FaxCoverPage, TextBlockOfARecipientReachesTheJob) {
-  items_.texts = {{1820, u"Orbel Imaging"}};
+TEST_F(FaxCoverPage, CoverPageOfEachRecipientHoldsItsNameLineAndTextLines) {
+  items_.texts = {{1820, u"Orbel Imaging"}, {1830, u"C:\\Users\\ada\\Quarterly.docx"}};
   const DWORD job = BeginJob();
-  const QdvFaxRecipient recipient = FullRecipient();
+  const QdvFaxRecipient recipients[] = {FullRecipient(), Recipient(u"555", 1, u"Mr. Birch", u"")};
+  ASSERT_EQ(QdvSetFaxRecipients(context_, recipients, 2), 0);
   std::vector<WORD> fonts;
-  ASSERT_EQ(QdvWriteTextBlock(&recipient, context_, HalfEmWidths, &fonts), 0);
+  ASSERT_EQ(QdvWriteFaxCoverContents(context_, 2, 0, HalfEmWidths, &fonts), 0);
+  ASSERT_EQ(QdvWriteFaxCoverContents(context_, 0, 1, HalfEmWidths, &fonts), 0);
+  EXPECT_EQ(QdvWriteFaxCoverContents(context_, 0, 2, HalfEmWidths, &fonts), -1) << "no third recipient";
   auto decoded = EndJob(job);
   ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
-  const std::string codes = decoded.Codes();
-  size_t runs = 0;
-  for (size_t at = codes.find("Dd"); at != std::string::npos; at = codes.find("Dd", at + 2)) ++runs;
-  // Labels and the recipient's and the sender's texts present.
-  EXPECT_EQ(runs, 15u) << codes;
-  EXPECT_NE(codes.find("AR AK AL AM DA Db Dd"), std::string::npos) << codes;
+  std::vector<std::string> runs;
+  for (const auto& command : decoded.commands)
+    if (command.code == "Eg" || command.code == "AR") runs.push_back(command.code);
+    else if (command.code == "Dd" && !runs.empty()) runs.back() += "+";
+  // The first cover: its name line and its block of 15 lines; the second no
+  // name line, and 11 lines: no second recipient line and no messages.
+  EXPECT_EQ(runs, (std::vector<std::string>{"Eg", "AR" + std::string(15, '+'), "AR" + std::string(11, '+')}));
 }
 
 TEST(StoredJobFile, FolderFromTheSettingsStaysBelowTheDriversFolder) {
