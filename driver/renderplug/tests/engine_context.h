@@ -15,12 +15,16 @@ inline QdvContext* EnableEngine(const DEVOBJ& devobj, Kvpf::COemPDEVUni* pdev) {
                           devobj.hPrinter, pdev);
 }
 
+// As DisablePDEV: the context's use of the engine's string library goes too.
 inline void FreeEngine(QdvContext*& context) {
   if (!context) return;
+  Kvpf::COemPDEVUni* pdev = context->pdev;
   QdvReleaseJob(context);
   EngDeletePalette(context->palette);
   QdvFreeContext(context);
   context = nullptr;
+  if (pdev && pdev->holds_resource_dll) QdvFreeResourceDll();
+  if (pdev) pdev->holds_resource_dll = false;
 }
 
 }  // namespace engine_test
