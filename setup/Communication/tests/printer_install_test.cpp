@@ -1,0 +1,380 @@
+// "Install Printer Driver" on each way a printer is reached, against the
+// driver library stand-in scripted per case: the calls it receives in order,
+// the restart flag, the default printer and the reload of a second install.
+// The list building's waits run on the test's clock.
+#include "install/Install.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/CommunicationIml.h"
+#include "pal/profile.h"
+#include "pal/spooler.h"
+#include "pal/strings.h"
+#include "pal/time.h"
+#include "support.h"
+
+namespace setupengine::test {
+namespace {
+
+constexpr const char16_t* kScript = u"C:\\driverlib.ini";
+
+void Replace(std::u16string& text, const std::u16string& what, const std::u16string& with) {
+  const size_t at = text.find(what);
+  ASSERT_NE(at, std::u16string::npos) << pal::ToUtf8(what);
+  text.replace(at, what.size(), with);
+}
+
+std::u16string DefaultPrinter() {
+  WCHAR name[256] = {};
+  DWORD size = 256;
+  return GetDefaultPrinterW(name, &size) ? std::u16string(name) : std::u16string();
+}
+
+// Deletes the printers an installation made ("Orbel Lumeno 4200 ...").
+void ForgetInstalledPrinters() {
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, buffer.data(), needed, &needed, &count)) return;
+  std::vector<std::u16string> names;
+  const auto* printers = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (std::u16string(printers[i].pPrinterName).rfind(u"Orbel Lumeno 4200", 0) == 0)
+      names.emplace_back(printers[i].pPrinterName);
+  for (std::u16string& name : names) {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(name.data(), &printer, &all)) continue;
+    DeletePrinter(printer);
+    ClosePrinter(printer);
+  }
+}
+
+class PrinterInstallTest : public LoggedInstallationTest {
+ protected:
+  void SetUp() override {
+    LoggedInstallationTest::SetUp();
+    LoadSpoolerFixture();
+    InstallProgram(SETUPENGINE_TEST_DRIVERLIB, u"C:\\Media\\Setup\\ComDLL\\SubDLL\\drvsetup.dll");
+    InstallProgram(SETUPENGINE_TEST_DRIVERLIB, u"C:\\Media\\Setup\\ComDLL\\SubDLL\\drvupdate.dll");
+    Script(u"Driver", u"Generic / Text Only");
+    pal::testing::FreezeTickCount(true);
+    engine_ = std::make_unique<CCommunicationIml>(EngineIni());
+    ASSERT_EQ(engine_->InitializeBody(), TRUE);
+    engine_->m_printer->osCode = 20;
+  }
+  void TearDown() override {
+    engine_.reset();
+    pal::testing::FreezeTickCount(false);
+    LoggedInstallationTest::TearDown();
+  }
+
+  void Script(const char16_t* key, const char16_t* value) {
+    WritePrivateProfileStringW(u"Install", key, value, kScript);
+  }
+  // The stand-in's calls since the last look.
+  std::vector<std::string> Calls() {
+    std::vector<std::string> all = ReadSandboxLines(u"C:\\driverlib-calls.txt");
+    std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+    seen_ = all.size();
+    return fresh;
+  }
+
+  // The chosen printer as the installer's search and SetTarget left it.
+  void Target(INT connectionKind, const char16_t* model, const char16_t* ipv4, const char16_t* usbPort = u"") {
+    CTargetInfo target;
+    target.selected = 1;
+    target.connectionKind = connectionKind;
+    target.macAddress = u"001B2C3D4E5F";
+    target.ipv4Address = ipv4;
+    engine_->m_targetRecords = {target};
+    engine_->m_currentTarget = &engine_->m_targetRecords[0];
+    engine_->m_connectionKind = connectionKind;
+    *engine_->m_selectedDevice = DeviceRecord{};
+    engine::CopyToField(engine_->m_selectedDevice->model, model);
+    engine::CopyToField(engine_->m_selectedDevice->ipv4Text, ipv4);
+    engine::CopyToField(engine_->m_selectedDevice->usbPortName, usbPort);
+  }
+
+  // A fresh engine on a PC without the printers of an earlier run.
+  void FreshEngine() {
+    engine_.reset();
+    ForgetInstalledPrinters();
+    engine_ = std::make_unique<CCommunicationIml>(EngineIni());
+    ASSERT_EQ(engine_->InitializeBody(), TRUE);
+    engine_->m_printer->osCode = 20;
+    Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  }
+  // The default printer an installation chose: none when nothing was kept.
+  std::u16string ChosenDefault() const {
+    for (const CreatedPrinterRecord& record : engine_->m_install->m_installed)
+      if (record.setDefault) return record.printerName;
+    return u"";
+  }
+
+  // The sample request with some of its settings replaced.
+  static std::u16string InstallRequest(const std::u16string& kinds, bool manual, bool wsd = false) {
+    std::u16string request = Request("Action/install-printer-driver");
+    Replace(request, u"PCL|PS|FAX", kinds);
+    if (manual) Replace(request, u"<manual><mode>OFF", u"<manual><mode>ON");
+    if (wsd) Replace(request, u"<wsd><mode>OFF", u"<wsd><mode>ON");
+    return request;
+  }
+
+  std::unique_ptr<CCommunicationIml> engine_;
+  size_t seen_ = 0;
+};
+
+
+// drvsetup's sequence after the lists: what it is handed, the modes, the
+// driver install and one name and CreatePrinter per printer.
+std::vector<std::string> Sequence(const std::vector<std::string>& printers) {
+  std::vector<std::string> calls{"SetSetupMode|0", "SetDefaultDuplexMode|2", "GetInstallNumber|1",
+                                 "InstallPrinterDriver"};
+  for (size_t i = 0; i < printers.size(); ++i) {
+    calls.push_back("GetCreatePrinterName|" + std::to_string(i));
+    calls.push_back("CreatePrinter|" + std::to_string(i) + "|0");
+  }
+  return calls;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(PrinterInstallTest, ManualDpuPortRunsTheWholeSequenceInOrder) {
+  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  Calls();
+  const ULONGLONG started = GetTickCount64();
+  ASSERT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", true).c_str()), TRUE);
+  EXPECT_EQ(GetTickCount64() - started, 0u);
+  // The primary kind (PCL) is copied; the one hand-added device is on the
+  // requested DPU port (port mode 2), one printer per kind of the model.
+  EXPECT_EQ(Calls(),
+            Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200",
+                    "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|1|3",
+                    "  physical|Orbel Lumeno 4200 (Copy)|LUMENO4200|IP_192.168.1.20|192.168.1.20|mode 2|selected 1",
+                    "  logical|1|Orbel Lumeno 4200|share 1 Lumeno4200|default 1|selected 1",
+                    "  logical|2|Orbel Lumeno 4200 PS|share 1 Lumeno4200 PS|default 0|selected 1",
+                    "  logical|4|Orbel Lumeno 4200 FAX|share 1 Lumeno4200 FAX|default 0|selected 1"},
+                   Sequence({"PCL", "PS", "FAX"})));
+  EXPECT_EQ(DefaultPrinter(), u"Orbel Lumeno 4200");
+  EXPECT_EQ(engine_->m_restartFlag, 0);
+  const std::string log = ReadLog();
+  EXPECT_NE(log.find("CCommunicationIml::InstallPrinterDriver start"), std::string::npos);
+  EXPECT_NE(log.find("PrinterName: Orbel Lumeno 4200 FAX"), std::string::npos);
+  EXPECT_NE(log.find("CCommunicationIml::InstallPrinterDriver end"), std::string::npos);
+}
+
+TEST_F(PrinterInstallTest, TheDefaultPrinterIsTheOneTheRequestedKindsChoose) {
+  struct Case {
+    const char16_t* kinds;
+    bool defaultOn;
+    const char16_t* defaultPrinter;  // empty: none made the default
+  } cases[] = {
+      {u"PCL|PS|FAX", true, u"Orbel Lumeno 4200"},
+      {u"PS|FAX", true, u"Orbel Lumeno 4200 PS"},
+      // One kind alone takes the requested name as it is.
+      {u"FAX", true, u"Orbel Lumeno 4200"},
+      {u"PCL|PS|FAX", false, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.kinds));
+    FreshEngine();
+    const std::u16string before = DefaultPrinter();
+    std::u16string request = InstallRequest(c.kinds, true);
+    if (!c.defaultOn) Replace(request, u"<default_printer><mode>ON", u"<default_printer><mode>OFF");
+    ASSERT_EQ(engine_->Action(request.c_str()), TRUE);
+    EXPECT_EQ(ChosenDefault(), c.defaultPrinter);
+    EXPECT_EQ(DefaultPrinter(), *c.defaultPrinter ? c.defaultPrinter : before);
+  }
+}
+
+TEST_F(PrinterInstallTest, ResultCodesDecideSuccessAndRestart) {
+  struct Case {
+    const char* name;
+    const char16_t* install;
+    const char16_t* create[3];
+    BOOL result;
+    INT restart;
+    size_t created;  // CreatePrinter calls
+    DWORD kept;      // the last result code kept
+  } cases[] = {
+      {"success", u"0", {u"0", u"0", u"0"}, TRUE, 0, 3, 0},
+      {"10 asks for a restart", u"10", {u"0", u"0", u"0"}, TRUE, 1, 3, 10},
+      {"the restart bit", u"0x10000000", {u"0", u"0", u"0"}, TRUE, 1, 3, 0x10000000},
+      {"the restart bit with more", u"0x1000ABCD", {u"0", u"0", u"0"}, TRUE, 1, 3, 0x1000ABCD},
+      {"other codes below the top bit", u"0x30000000", {u"0", u"0", u"0"}, TRUE, 0, 3, 0x30000000},
+      {"a failed driver install creates nothing", u"0x80000001", {u"0", u"0", u"0"}, FALSE, 0, 0, 0x80000001},
+      {"a failure after the restart marker", u"0x90000001", {u"0", u"0", u"0"}, FALSE, 1, 0, 0x90000001},
+      {"a printer asking for a restart", u"0", {u"10", u"0", u"0x10000000"}, TRUE, 1, 3, 0x10000000},
+      {"the second printer fails: the third is not made", u"0", {u"0", u"0x80000001", u"0"}, FALSE, 0, 2,
+       0x80000001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script(u"Result", c.install);
+    for (int i = 0; i < 3; ++i) Script((u"Create_" + pal::ToUtf16(std::to_string(i))).c_str(), c.create[i]);
+    FreshEngine();
+    const std::u16string before = DefaultPrinter();
+    Calls();
+    EXPECT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", true).c_str()), c.result);
+    EXPECT_EQ(engine_->m_restartFlag, c.restart);
+    EXPECT_EQ(engine_->m_install->m_restartFlag, c.restart);
+    EXPECT_EQ(engine_->m_install->m_resultCode, c.kept);
+    size_t created = 0;
+    for (const std::string& call : Calls()) created += call.rfind("CreatePrinter|", 0) == 0;
+    EXPECT_EQ(created, c.created);
+    // Only a complete installation is kept for the test page and sets the
+    // default printer; printers made before a failure stay.
+    EXPECT_EQ(engine_->m_install->m_installed.size(), c.result ? 3u : 0u);
+    EXPECT_EQ(DefaultPrinter(), c.result ? u"Orbel Lumeno 4200" : before);
+    std::u16string first = u"Orbel Lumeno 4200";
+    HANDLE printer = nullptr;
+    EXPECT_EQ(OpenPrinterW(first.data(), &printer, nullptr) != FALSE, c.created > 0);
+    if (printer) ClosePrinter(printer);
+  }
+}
+
+TEST_F(PrinterInstallTest, ASecondInstallReloadsTheLibraryAndTheTestPageCoversBoth) {
+  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Load", "Load"}));  // drvsetup, drvupdate
+  ASSERT_EQ(engine_->Action(InstallRequest(u"PCL", true).c_str()), TRUE);
+  EXPECT_EQ(Calls().front(), "CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200");
+  ASSERT_EQ(engine_->Action(InstallRequest(u"FAX", true).c_str()), TRUE);
+  const auto second = Calls();
+  ASSERT_GE(second.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + 4),
+            (std::vector<std::string>{"FreeINFFile", "FreeINFFile", "Free", "Load"}));
+  EXPECT_EQ(second[4], "CopyDriverFile|C:\\Media\\Orbel_en.ini|4|LUMENO4200");
+  EXPECT_EQ(engine_->m_installCounter, 2);
+  ASSERT_EQ(engine_->Action(Request("Action/print-testpage").c_str()), TRUE);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"PrintTestPageWithArray|2|Orbel Lumeno 4200|Orbel Lumeno 4200 (1)"}));
+  // A new search empties the list the test page prints on.
+  engine_->ClearResults();
+  ASSERT_EQ(engine_->Action(Request("Action/print-testpage").c_str()), TRUE);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"PrintTestPageWithArray|0"}));
+}
+
+TEST_F(PrinterInstallTest, NetworkPrinterIsTakenFromTheSearchByItsAddress) {
+  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  const std::u16string oid = u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5";
+  engine_->m_printer->networkFound = {
+      {u"192.168.1.30", u"001B2C3D4E60", oid, 0x1, 1, u"public", 0},
+      {u"192.168.1.20", u"001B2C3D4E5F", oid, 0x1, 1, u"public", 0},
+  };
+  Calls();
+  const ULONGLONG started = GetTickCount64();
+  ASSERT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", false).c_str()), TRUE);
+  EXPECT_EQ(GetTickCount64() - started, 0u);
+  // Only the printer at the target's address is selected, on the requested
+  // port; the ports are new (mode 0).
+  const auto calls = Calls();
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 1, calls.begin() + 4),
+            (std::vector<std::string>{
+                "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|2|3",
+                "  physical|Orbel Lumeno 4200 (Network)-IPv4|LUMENO4200|192.168.1.30|192.168.1.30|mode 0|selected 0",
+                "  physical|Orbel Lumeno 4200 (Network)-IPv4|LUMENO4200|IP_192.168.1.20|192.168.1.20|mode 0|selected 1"}));
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 10, calls.end()), Sequence({"PCL", "PS", "FAX"}));
+}
+
+TEST_F(PrinterInstallTest, NetworkPrinterNotFoundHandsNothingOver) {
+  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  Calls();
+  const ULONGLONG started = GetTickCount64();
+  EXPECT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", false).c_str()), FALSE);
+  // WSD_SEARCH_TIMEOUT 60000: six searches, each empty one followed by 3 s.
+  EXPECT_EQ(GetTickCount64() - started, 18000u);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200"}));
+}
+
+TEST_F(PrinterInstallTest, UsbPrinterOnItsPortAlreadyIsInstalledWithoutWaiting) {
+  Target(kConnectionUsb, u"LUMENO4100", u"", u"USB001");
+  Calls();
+  std::u16string request = InstallRequest(u"PCL|FAX", false);
+  Replace(request, u"<printer_name><string>Orbel Lumeno 4200", u"<printer_name><string>Orbel Lumeno 4100");
+  const ULONGLONG started = GetTickCount64();
+  ASSERT_EQ(engine_->Action(request.c_str()), TRUE);
+  EXPECT_EQ(GetTickCount64() - started, 0u);
+  // The drivers of the model's kinds are updated first, then the one record
+  // of the port's printer is handed over.
+  EXPECT_EQ(Calls(),
+            Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4100",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4100|PCL|0",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4100|FAX|0",
+                    "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|1|3",
+                    "  physical|Orbel Lumeno 4100 (Copy)|LUMENO4100|USB001||mode 0|selected 1",
+                    "  logical|1|Orbel Lumeno 4100|share 1 Lumeno4200|default 1|selected 1",
+                    "  logical|2|Orbel Lumeno 4100 PS|share 1 Lumeno4200 PS|default 0|selected 0",
+                    "  logical|4|Orbel Lumeno 4100 FAX|share 1 Lumeno4200 FAX|default 0|selected 1"},
+                   Sequence({"PCL", "FAX"})));
+}
+
+TEST_F(PrinterInstallTest, UsbPlugAndPlayWaitsFourHundredTimesFiveSeconds) {
+  Target(kConnectionUsb, u"LUMENO4200", u"", u"USB002");
+  Calls();
+  const ULONGLONG started = GetTickCount64();
+  EXPECT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", false).c_str()), FALSE);
+  EXPECT_EQ(GetTickCount64() - started, 400u * 5000u);
+  // The printer never appeared: the drivers are still updated, and drvsetup
+  // is handed empty lists and asked for nothing to create.
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200",
+                                               "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PCL|0",
+                                               "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PS_COLOR|0",
+                                               "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|FAX|0",
+                                               "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|0|0",
+                                               "SetSetupMode|0", "SetDefaultDuplexMode|2", "GetInstallNumber|1"}));
+}
+
+TEST_F(PrinterInstallTest, NothingHappensWithoutATargetOrWhenTheDriversCannotBeCopied) {
+  Calls();
+  EXPECT_EQ(engine_->Action(InstallRequest(u"PCL", true).c_str()), FALSE);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(engine_->m_installCounter, 1);
+  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  Script(u"Copy", u"0");
+  EXPECT_EQ(engine_->Action(InstallRequest(u"PCL", true).c_str()), FALSE);
+  const auto calls = Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200");
+  EXPECT_NE(ReadLog().find("ERROR: Cannot copy driver, please check  to correct problem"), std::string::npos);
+}
+
+TEST(DriverResultTest, ResultCodesReadAsFailureAndRestart) {
+  struct Case {
+    DWORD code;
+    bool failed;
+    bool restart;
+  } cases[] = {
+      {0, false, false},          {10, false, true},         {11, false, false},
+      {0x10000000, false, true},  {0x1FFFFFFF, false, true}, {0x20000000, false, false},
+      {0x7FFFFFFF, false, false}, {0x80000001, true, false}, {0x90000001, true, true},
+      {0xA0000000, true, false},  {0xFFFFFFFF, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(DriverResultFailed(c.code), c.failed);
+    EXPECT_EQ(DriverResultNeedsRestart(c.code), c.restart);
+  }
+}
+
+TEST(DriverResultTest, PrimaryKindIsTheFirstOfTheFixedOrder) {
+  struct Case {
+    DWORD kinds;
+    DWORD primary;
+  } cases[] = {
+      {kPdlPcl | kPdlPs | kPdlFax, kPdlPcl}, {kPdlPs | kPdlTiff, kPdlTiff}, {kPdlHb | kPdlPcl, kPdlHb},
+      {kPdlFax | kPdlV4, kPdlFax},           {kPdlPsH3, kPdlPsH3},          {kPdlScan, 0},
+      {16223, kPdlTiff},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PrimaryDriverKind(c.kinds), c.primary) << c.kinds;
+}
+
+}  // namespace
+}  // namespace setupengine::test
