@@ -4,6 +4,8 @@
 // The list building's waits run on the test's clock.
 #include "install/Install.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/CommunicationIml.h"
+#include "printers/WSDSupport.h"
+#include "pal/paths.h"
 #include "pal/profile.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -85,11 +89,12 @@ class PrinterInstallTest : public LoggedInstallationTest {
   }
 
   // The chosen printer as the installer's search and SetTarget left it.
-  void Target(INT connectionKind, const char16_t* model, const char16_t* ipv4, const char16_t* usbPort = u"") {
+  void Target(INT connectionKind, const char16_t* model, const char16_t* ipv4, const char16_t* usbPort = u"",
+              const char16_t* mac = u"001B2C3D4E5F") {
     CTargetInfo target;
     target.selected = 1;
     target.connectionKind = connectionKind;
-    target.macAddress = u"001B2C3D4E5F";
+    target.macAddress = mac;
     target.ipv4Address = ipv4;
     engine_->m_targetRecords = {target};
     engine_->m_currentTarget = &engine_->m_targetRecords[0];
@@ -284,6 +289,30 @@ TEST_F(PrinterInstallTest, NetworkPrinterIsTakenFromTheSearchByItsAddress) {
   EXPECT_EQ(std::vector<std::string>(calls.end() - 10, calls.end()), Sequence({"PCL", "PS", "FAX"}));
 }
 
+TEST_F(PrinterInstallTest, AnIpv6TargetIsMatchedWithoutItsScope) {
+  const std::u16string oid = u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5";
+  struct Case {
+    const char16_t* target;
+    const char16_t* found;
+    BOOL result;
+  } cases[] = {
+      {u"fe80::21b:2cff:fe3d:4e5f%3", u"fe80::21b:2cff:fe3d:4e5f%5", TRUE},
+      {u"fe80::21b:2cff:fe3d:4e5f", u"FE80::21B:2CFF:FE3D:4E5F%5", TRUE},
+      {u"fe80::21b:2cff:fe3d:4e60%3", u"fe80::21b:2cff:fe3d:4e5f%3", FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.target));
+    FreshEngine();
+    Target(kConnectionNetwork, u"LUMENO4200", u"");
+    engine_->m_currentTarget->ipv6Address = c.target;
+    engine_->m_printer->networkFound = {{c.found, u"001B2C3D4E5F", oid, 0x1, 2, u"public", 0}};
+    EXPECT_EQ(engine_->Action(InstallRequest(u"PCL", false).c_str()), c.result);
+    // The address compared is the target's without its scope.
+    const std::string compared = pal::ToUtf8(std::u16string(c.target).substr(0, 24));
+    EXPECT_NE(ReadLog().find("Target IPAddr: " + compared + "\r\n"), std::string::npos);
+  }
+}
+
 TEST_F(PrinterInstallTest, NetworkPrinterNotFoundHandsNothingOver) {
   Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
   Calls();
@@ -330,6 +359,77 @@ TEST_F(PrinterInstallTest, UsbPlugAndPlayWaitsFourHundredTimesFiveSeconds) {
                                                "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|FAX|0",
                                                "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|0|0",
                                                "SetSetupMode|0", "SetDefaultDuplexMode|2", "GetInstallNumber|1"}));
+}
+
+TEST_F(PrinterInstallTest, WsdPrinterIsChosenByItsMacAddress) {
+  // The WSD component's stand-in over the test network's devices; the
+  // Lumeno 4300 has its WSD port already.
+  SetEngineIni(u"SW Discovery", u"WSD_EXE", u"OFF");
+  InstallProgram(SETUPENGINE_TEST_WSDHELPER, engine_->m_printer->libraryFolder + u"wsdhelper.dll");
+  std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\wsd"));
+  std::filesystem::copy_file(std::filesystem::path(SETUPENGINE_SAMPLES_DIR) / "wsd" / "devices.ini",
+                             *pal::ToLinuxPath(u"C:\\wsd\\devices.ini"));
+  engine_->m_printer->wsdSupport = std::make_unique<CWSDSupport>(EngineIni());
+  AddWsdPort(u"WSD-7", u"urn:uuid:6a2d11c2-4300-4000-8000-0050c2294300");
+  std::u16string request = InstallRequest(u"PCL|PS|FAX", false, true);
+  Replace(request, u"<printer_name><string>Orbel Lumeno 4200", u"<printer_name><string>Orbel Lumeno 4300");
+
+  Target(kConnectionWsd, u"LUMENO4300", u"10.78.0.7", u"", u"0050c2294300");
+  Calls();
+  const ULONGLONG started = GetTickCount64();
+  ASSERT_EQ(engine_->Action(request.c_str()), TRUE);
+  EXPECT_EQ(GetTickCount64() - started, 0u);
+  const auto calls = Calls();
+  ASSERT_GE(calls.size(), 5u);
+  // Only the device of the target's MAC address is selected, on its port.
+  EXPECT_EQ(calls[1], "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|3|3");
+  EXPECT_EQ(calls[2], "  physical|Orbel Lumeno 4300|Orbel Lumeno 4300|WSD-7|10.78.0.7|mode 0|selected 1");
+  EXPECT_NE(calls[3].find("|selected 0"), std::string::npos);
+  EXPECT_NE(calls[4].find("|selected 0"), std::string::npos);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 10, calls.end()), Sequence({"PCL", "PS", "FAX"}));
+  EXPECT_EQ(DefaultPrinter(), u"Orbel Lumeno 4300");
+
+  // A MAC address no device has: nothing is handed over.
+  Target(kConnectionWsd, u"LUMENO4300", u"10.78.0.9", u"", u"0050C2290000");
+  EXPECT_EQ(engine_->Action(request.c_str()), FALSE);
+  const auto missed = Calls();
+  EXPECT_EQ(std::count_if(missed.begin(), missed.end(),
+                          [](const std::string& call) { return call.rfind("InitializePrinterInfo", 0) == 0; }),
+            0);
+  EXPECT_NE(ReadLog().find("Target printer not found"), std::string::npos);
+}
+
+TEST_F(PrinterInstallTest, UpdatePrinterDriverTriesEveryModelNameWithTheMaker) {
+  WritePrivateProfileStringW(u"Exist", u"Kind_PCL", u"1", kScript);
+  WritePrivateProfileStringW(u"Update", u"Kind_PCL", u"0x10000000", kScript);
+  struct Case {
+    const char* name;
+    const char16_t* manufacturer;
+    std::vector<std::u16string> models;
+    BOOL result;
+    size_t updates;
+  } cases[] = {
+      {"no model names", u"", {}, FALSE, 0},
+      {"one of two names is a model", u"", {u"LUMENO9999", u"LUMENO4200"}, TRUE, 1},
+      {"blanks around the name are trimmed", u" ", {u"LUMENO4200 "}, TRUE, 1},
+      // The maker and a blank go in front: the sample's names are no model.
+      {"maker and name", u"Orbel ", {u"Orbel Lumeno 4200"}, FALSE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_->m_settings->manufacturer = c.manufacturer;
+    engine_->m_settings->modelNames = c.models;
+    engine_->m_restartFlag = 0;
+    Calls();
+    EXPECT_EQ(engine_->Action(Request("Action/update-printer-driver").c_str()), c.result);
+    const auto calls = Calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) {
+                              return call == "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PCL|1";
+                            }),
+              static_cast<std::ptrdiff_t>(c.updates));
+    EXPECT_EQ(engine_->m_restartFlag, c.updates ? 1 : 0);
+  }
 }
 
 TEST_F(PrinterInstallTest, NothingHappensWithoutATargetOrWhenTheDriversCannotBeCopied) {
