@@ -121,6 +121,17 @@ class SoftwareInstallTest : public InstallationTest {
     return std::u16string(buffer, n);
   }
 
+  // Keeps the caller's current folder as each program starts.
+  void RecordStartFolders() {
+    pal::testing::SetCreateProcessHook(
+        [](void* folders) {
+          WCHAR buffer[MAX_PATH];
+          DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
+          static_cast<std::vector<std::u16string>*>(folders)->emplace_back(buffer, n);
+        },
+        &startFolders_);
+  }
+
   void TearDown() override {
     pal::testing::SetCreateProcessHook(nullptr, nullptr);
     InstallationTest::TearDown();
@@ -216,14 +227,7 @@ TEST_F(SoftwareInstallTest, InstallSoftwareRunsTheMediasEntryWithTheEnginesState
   std::u16string scanManager = SoftwareEntry(u"Install Software Win7", u"Software_0");
   std::u16string statusMonitor = SoftwareEntry(u"Install Software Win7", u"Software_1");
 
-  // The caller's current folder as each program starts.
-  pal::testing::SetCreateProcessHook(
-      [](void* folders) {
-        WCHAR buffer[MAX_PATH];
-        DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
-        static_cast<std::vector<std::u16string>*>(folders)->emplace_back(buffer, n);
-      },
-      &startFolders_);
+  RecordStartFolders();
   EXPECT_TRUE(engine_->InstallSoftware(scanManager, 0, u"C:\\Apps"));
   EXPECT_TRUE(engine_->InstallSoftware(statusMonitor, 1, u""));
   auto calls = Calls();
@@ -432,13 +436,7 @@ TEST_F(SoftwareActionTest, UpdateSoftwareBuildsTheCommandByTheDeviceFamily) {
 TEST_F(SoftwareActionTest, UpdatesRunFromTheModuleFolderAndNotFromACurrentDirectoryTooLong) {
   engine_->m_connection.supportInfo->version = 4;
   engine_->m_settings->softwareList.updates = {std::u16string(kProgram) + u" /s"};
-  pal::testing::SetCreateProcessHook(
-      [](void* folders) {
-        WCHAR buffer[MAX_PATH];
-        DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
-        static_cast<std::vector<std::u16string>*>(folders)->emplace_back(buffer, n);
-      },
-      &startFolders_);
+  RecordStartFolders();
   EXPECT_TRUE(UpdateSoftware(0));
   EXPECT_EQ(startFolders_, (std::vector<std::u16string>{u"C:\\Media\\Setup\\ComDLL"}));
   EXPECT_EQ(CurrentDirectory(), u"C:\\");
