@@ -287,6 +287,14 @@ TEST_F(PrinterInstallTest, NetworkPrinterIsTakenFromTheSearchByItsAddress) {
                 "  physical|Orbel Lumeno 4200 (Network)-IPv4|LUMENO4200|192.168.1.30|192.168.1.30|mode 0|selected 0",
                 "  physical|Orbel Lumeno 4200 (Network)-IPv4|LUMENO4200|IP_192.168.1.20|192.168.1.20|mode 0|selected 1"}));
   EXPECT_EQ(std::vector<std::string>(calls.end() - 10, calls.end()), Sequence({"PCL", "PS", "FAX"}));
+
+  // A printer chosen on an existing port: every record's port exists (mode 1).
+  FreshEngine();
+  engine::CopyToField(engine_->m_selectedDevice->existPortName, u"IP_192.168.1.20");
+  engine_->m_printer->networkFound = {{u"192.168.1.20", u"001B2C3D4E5F", oid, 0x1, 1, u"public", 0}};
+  Calls();
+  ASSERT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", false).c_str()), TRUE);
+  EXPECT_NE(Calls().at(2).find("|mode 1|selected 1"), std::string::npos);
 }
 
 TEST_F(PrinterInstallTest, AnIpv6TargetIsMatchedWithoutItsScope) {
@@ -359,6 +367,53 @@ TEST_F(PrinterInstallTest, UsbPlugAndPlayWaitsFourHundredTimesFiveSeconds) {
                                                "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|FAX|0",
                                                "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|0|0",
                                                "SetSetupMode|0", "SetDefaultDuplexMode|2", "GetInstallNumber|1"}));
+}
+
+// Windows makes the printer object of a plugged-in USB printer some time
+// after the plug: the spooler's listing hook adds it once the test's clock
+// has come that far.
+struct PluggedPrinter {
+  ULONGLONG appearAt;
+  bool made = false;
+  static void OnEnum(void* context) {
+    auto* self = static_cast<PluggedPrinter*>(context);
+    if (self->made || GetTickCount64() < self->appearAt) return;
+    self->made = true;
+    std::u16string name = u"Lumeno 4200 USB", port = u"USB002", driver = u"Orbel Lumeno 4200 PCL6";
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = name.data();
+    info.pPortName = port.data();
+    info.pDriverName = driver.data();
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(h, nullptr) << GetLastError();
+    ClosePrinter(h);
+  }
+};
+
+TEST_F(PrinterInstallTest, UsbPlugAndPlayGoesOnOnceThePrinterObjectAppears) {
+  Target(kConnectionUsb, u"LUMENO4200", u"", u"USB002");
+  Calls();
+  const ULONGLONG started = GetTickCount64();
+  PluggedPrinter plugged{started + 3 * 5000};
+  pal::testing::SetEnumPrintersHook(&PluggedPrinter::OnEnum, &plugged);
+  const BOOL result = engine_->Action(InstallRequest(u"PCL|PS|FAX", false).c_str());
+  pal::testing::SetEnumPrintersHook(nullptr, nullptr);
+  EXPECT_EQ(result, TRUE);
+  // Found in the third attempt, after its wait.
+  EXPECT_EQ(GetTickCount64() - started, 3u * 5000);
+  // The new printer object on the port is the one device; the drivers are
+  // updated before the lists are handed over.
+  EXPECT_EQ(Calls(),
+            Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PCL|0",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PS_COLOR|0",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|FAX|0",
+                    "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|1|3",
+                    "  physical|Lumeno 4200 USB|LUMENO4200|USB002||mode 0|selected 1",
+                    "  logical|1|Orbel Lumeno 4200|share 1 Lumeno4200|default 1|selected 1",
+                    "  logical|2|Orbel Lumeno 4200 PS|share 1 Lumeno4200 PS|default 0|selected 1",
+                    "  logical|4|Orbel Lumeno 4200 FAX|share 1 Lumeno4200 FAX|default 0|selected 1"},
+                   Sequence({"PCL", "PS", "FAX"})));
 }
 
 TEST_F(PrinterInstallTest, WsdPrinterIsChosenByItsMacAddress) {
