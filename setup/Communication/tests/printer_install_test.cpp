@@ -121,6 +121,16 @@ class PrinterInstallTest : public LoggedInstallationTest {
     return u"";
   }
 
+  // Sends the request, new calls only; `waited` gets the milliseconds the
+  // installation spent waiting on the test's clock.
+  BOOL Install(const std::u16string& request, ULONGLONG* waited) {
+    Calls();
+    const ULONGLONG started = GetTickCount64();
+    const BOOL result = engine_->Action(request.c_str());
+    *waited = GetTickCount64() - started;
+    return result;
+  }
+
   // The sample request with some of its settings replaced.
   static std::u16string InstallRequest(const std::u16string& kinds, bool manual, bool wsd = false) {
     std::u16string request = Request("Action/install-printer-driver");
@@ -154,10 +164,9 @@ std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<st
 
 TEST_F(PrinterInstallTest, ManualDpuPortRunsTheWholeSequenceInOrder) {
   Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
-  Calls();
-  const ULONGLONG started = GetTickCount64();
-  ASSERT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", true).c_str()), TRUE);
-  EXPECT_EQ(GetTickCount64() - started, 0u);
+  ULONGLONG waited = 0;
+  ASSERT_EQ(Install(InstallRequest(u"PCL|PS|FAX", true), &waited), TRUE);
+  EXPECT_EQ(waited, 0u);
   // The primary kind (PCL) is copied; the one hand-added device is on the
   // requested DPU port (port mode 2), one printer per kind of the model.
   EXPECT_EQ(Calls(),
@@ -273,10 +282,9 @@ TEST_F(PrinterInstallTest, NetworkPrinterIsTakenFromTheSearchByItsAddress) {
       {u"192.168.1.30", u"001B2C3D4E60", oid, 0x1, 1, u"public", 0},
       {u"192.168.1.20", u"001B2C3D4E5F", oid, 0x1, 1, u"public", 0},
   };
-  Calls();
-  const ULONGLONG started = GetTickCount64();
-  ASSERT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", false).c_str()), TRUE);
-  EXPECT_EQ(GetTickCount64() - started, 0u);
+  ULONGLONG waited = 0;
+  ASSERT_EQ(Install(InstallRequest(u"PCL|PS|FAX", false), &waited), TRUE);
+  EXPECT_EQ(waited, 0u);
   // Only the printer at the target's address is selected, on the requested
   // port; the ports are new (mode 0).
   const auto calls = Calls();
@@ -323,22 +331,20 @@ TEST_F(PrinterInstallTest, AnIpv6TargetIsMatchedWithoutItsScope) {
 
 TEST_F(PrinterInstallTest, NetworkPrinterNotFoundHandsNothingOver) {
   Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
-  Calls();
-  const ULONGLONG started = GetTickCount64();
-  EXPECT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", false).c_str()), FALSE);
+  ULONGLONG waited = 0;
+  EXPECT_EQ(Install(InstallRequest(u"PCL|PS|FAX", false), &waited), FALSE);
   // WSD_SEARCH_TIMEOUT 60000: six searches, each empty one followed by 3 s.
-  EXPECT_EQ(GetTickCount64() - started, 18000u);
+  EXPECT_EQ(waited, 18000u);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200"}));
 }
 
 TEST_F(PrinterInstallTest, UsbPrinterOnItsPortAlreadyIsInstalledWithoutWaiting) {
   Target(kConnectionUsb, u"LUMENO4100", u"", u"USB001");
-  Calls();
   std::u16string request = InstallRequest(u"PCL|FAX", false);
   Replace(request, u"<printer_name><string>Orbel Lumeno 4200", u"<printer_name><string>Orbel Lumeno 4100");
-  const ULONGLONG started = GetTickCount64();
-  ASSERT_EQ(engine_->Action(request.c_str()), TRUE);
-  EXPECT_EQ(GetTickCount64() - started, 0u);
+  ULONGLONG waited = 0;
+  ASSERT_EQ(Install(request, &waited), TRUE);
+  EXPECT_EQ(waited, 0u);
   // The drivers of the model's kinds are updated first, then the one record
   // of the port's printer is handed over.
   EXPECT_EQ(Calls(),
@@ -355,10 +361,9 @@ TEST_F(PrinterInstallTest, UsbPrinterOnItsPortAlreadyIsInstalledWithoutWaiting) 
 
 TEST_F(PrinterInstallTest, UsbPlugAndPlayWaitsFourHundredTimesFiveSeconds) {
   Target(kConnectionUsb, u"LUMENO4200", u"", u"USB002");
-  Calls();
-  const ULONGLONG started = GetTickCount64();
-  EXPECT_EQ(engine_->Action(InstallRequest(u"PCL|PS|FAX", false).c_str()), FALSE);
-  EXPECT_EQ(GetTickCount64() - started, 400u * 5000u);
+  ULONGLONG waited = 0;
+  EXPECT_EQ(Install(InstallRequest(u"PCL|PS|FAX", false), &waited), FALSE);
+  EXPECT_EQ(waited, 400u * 5000u);
   // The printer never appeared: the drivers are still updated, and drvsetup
   // is handed empty lists and asked for nothing to create.
   EXPECT_EQ(Calls(), (std::vector<std::string>{"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200",
@@ -430,10 +435,9 @@ TEST_F(PrinterInstallTest, WsdPrinterIsChosenByItsMacAddress) {
   Replace(request, u"<printer_name><string>Orbel Lumeno 4200", u"<printer_name><string>Orbel Lumeno 4300");
 
   Target(kConnectionWsd, u"LUMENO4300", u"10.78.0.7", u"", u"0050c2294300");
-  Calls();
-  const ULONGLONG started = GetTickCount64();
-  ASSERT_EQ(engine_->Action(request.c_str()), TRUE);
-  EXPECT_EQ(GetTickCount64() - started, 0u);
+  ULONGLONG waited = 0;
+  ASSERT_EQ(Install(request, &waited), TRUE);
+  EXPECT_EQ(waited, 0u);
   const auto calls = Calls();
   ASSERT_GE(calls.size(), 5u);
   // Only the device of the target's MAC address is selected, on its port.
