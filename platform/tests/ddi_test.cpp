@@ -566,8 +566,10 @@ TEST(Brush, RealizesThroughTheDriverOnceAndKeepsItsBlock) {
 TEST(Brush, RealizeGetsThePatternColoursAsRgb) {
   static ULONG colours[2];
   static FLONG kind;
-  auto realize = [](BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ* xlate, ULONG) -> BOOL {
+  static ULONG hatch;
+  auto realize = [](BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ* xlate, ULONG index) -> BOOL {
     if (!xlate) return FALSE;
+    hatch = index;
     kind = xlate->flXlate;
     colours[0] = XLATEOBJ_iXlate(xlate, 0);
     colours[1] = XLATEOBJ_iXlate(xlate, 1);
@@ -577,6 +579,7 @@ TEST(Brush, RealizeGetsThePatternColoursAsRgb) {
   auto brush = pal::ddi::CreatePatternBrush(mono.so, target.so, realize);
   ASSERT_NE(BRUSHOBJ_pvGetRbrush(brush->obj()), nullptr);
   EXPECT_EQ(kind, XO_TABLE);
+  EXPECT_EQ(hatch, 0u);
   EXPECT_EQ(colours[0], 0x000000u);
   EXPECT_EQ(colours[1], 0xFFFFFFu);
   auto rgb = pal::ddi::CreatePatternBrush(photo.so, target.so, realize);

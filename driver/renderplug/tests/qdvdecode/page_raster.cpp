@@ -373,14 +373,14 @@ class Painter {
   // Strokes as lines of the pen, one pixel wide or as wide as the line
   // width, square-ended.
   void Stroke() {
-    const double half = std::max(0.5, line_width_ / 2);
+    const double half = std::min(static_cast<double>(width_ + height_), std::max(0.5, line_width_ / 2));
     for (const Figure& f : figures_) {
       const size_t n = f.points.size();
       for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i) {
         const auto& [xa, ya] = f.points[i];
         const auto& [xb, yb] = f.points[(i + 1) % n];
         const double length = std::hypot(xb - xa, yb - ya);
-        const int steps = std::max(1, static_cast<int>(length * 2));
+        const int steps = static_cast<int>(std::clamp(length * 2, 1.0, 65536.0));
         for (int s = 0; s <= steps; ++s) {
           const double x = xa + (xb - xa) * s / steps, y = ya + (yb - ya) * s / steps;
           for (long py = std::lround(y - half); py < std::lround(y + half); ++py)
