@@ -43,29 +43,7 @@ PATHOBJ* MakePath(const Shape& shape) {
   return path;
 }
 
-class PathPaint : public engine_test::DrawingTest {
- protected:
-  std::vector<std::string> Commands() {
-    auto job = Finish();
-    EXPECT_TRUE(job.ok()) << (job.problems.empty() ? "" : job.problems[0]);
-    std::vector<std::string> out;
-    bool in = false;
-    for (const auto& c : job.commands) {
-      if (c.code == "EP" && in) break;
-      if (in) out.push_back(c.Text());
-      if (c.code == "AI") in = true;
-    }
-    return out;
-  }
-  static std::string Codes(const std::vector<std::string>& commands) {
-    std::string s;
-    for (const auto& c : commands) s += (s.empty() ? "" : " ") + c.substr(0, 2);
-    return s;
-  }
-  static bool Has(const std::vector<std::string>& commands, const std::string& text) {
-    return std::find(commands.begin(), commands.end(), text) != commands.end();
-  }
-};
+using PathPaint = engine_test::DrawingTest;
 
 TEST_F(PathPaint, ShapesGoAsTheirCheapestCommand) {
   auto black = pal::ddi::CreateSolidBrush(0);
