@@ -87,6 +87,7 @@ struct QdvJobObjects {
   void* colour_test;  // the result word of the last page colour test
   void* document_security;  // QdvDocumentSecurity of a stamped job
   void* fax_recipients;     // the fax job's recipient records
+  void* colour_pipeline;    // the job's colour steps (QdvColorPipeline), or none
 };
 
 struct QdvContext {
