@@ -1,6 +1,8 @@
 // The job: settings, life cycle, head and tail.
 #include "QdvJob.h"
 #include "QdvCompressModule.h"
+#include "QdvLayout.h"
+#include "QdvStoredPages.h"
 #include "QdvPage.h"
 #include "QdvWriter.h"
 
@@ -670,7 +672,9 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
 int QdvSetupJobOutput(QdvContext* context) {
   QdvJobRecord* r = QdvJob(context);
   DWORD pdl_version = QdvGetPdlVersion(context);
-  return QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
+  int result = QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
+  if (QdvSetupPageLayout(context) != 0) result = -1;
+  return result;
 }
 
 int QdvBeginJobOutput(QdvContext* context) {
@@ -683,6 +687,8 @@ int QdvBeginJobOutput(QdvContext* context) {
   int result = QdvSetupJobOutput(context);
   if (result == 0) {
     if (r->item336_flag) r->any_special = 1;
+    // A fax job goes once per recipient: the header waits for each.
+    else if (QdvGetFaxCapture(context)->recipient_count > 0) r->any_special = 1;
     else if (r->combined == 0) result = QdvWriteJobStart(context);
   }
   if (result != 0) QdvCloseJob(context);
@@ -710,7 +716,11 @@ int QdvDrvEndDoc(QdvContext* context) {
     // Stored pages are replayed by the page store's end of job; a plain job
     // ends with its trailer. A trailer that could not be written fails the
     // document: the printer would otherwise wait for the rest of the job.
-    if (QdvWriteJobEnd(context) != 0) result = -1;
+    if (QdvRecordingWord(context) & kQdvRecordingStored) {
+      if (QdvEndStoredPages(context) != 0) result = -1;
+    } else if (QdvWriteJobEnd(context) != 0) {
+      result = -1;
+    }
   }
   if (out && out->printer && QdvCloseOutput(out) != 0) result = -1;
   QdvJobCleanup(context);

@@ -1,6 +1,7 @@
 #include "qdvdecode/page_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -68,7 +69,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int components, std::vector<ui
 
 class Painter {
  public:
-  Painter(long width, long height) : width_(width), height_(height) {}
+  Painter(long width, long height, const Placement& placement)
+      : width_(width), height_(height), placement_(placement) {}
 
   bool Draw(const std::string& bytes, const Job& job, std::vector<Raster>* pages, std::string* error) {
     for (const Command& c : job.commands) {
@@ -81,6 +83,10 @@ class Painter {
           page_.rgb.assign(static_cast<size_t>(width_) * height_ * 3, 0xFF);
           clip_.clear();
           clipped_ = false;
+          page_matrix_ = {1, 0, 0, 1, 0, 0};
+        } else if (k == "Aa") {
+          Bytes b(bytes, c.offset + 2);
+          for (double& v : page_matrix_) v = b.F();
         } else if (k == "ED") {
           pages->push_back(page_);
         } else if (k == "AR") {
@@ -88,28 +94,28 @@ class Painter {
         } else if (k == "AB" || k == "Ab") {
           double l, t, r, b;
           in >> l >> t >> r >> b;
-          Narrow({Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)}});
+          Narrow({Placed(l, t, r, b)});
         } else if (k == "BA") {
           path_.clear();
           figure_.clear();
         } else if (k == "BB") {
           double x, y;
           in >> x >> y;
-          figure_ = {{std::lround(x), std::lround(y)}};
+          figure_ = {{x, y}};
         } else if (k == "BP" || k == "B0") {
           int n;
           in >> n;
           for (int i = 0; i < n; ++i) {
-            long x, y;
+            double x, y;
             in >> x >> y;
             if (k == "B0") x += figure_.back().first, y += figure_.back().second;
             figure_.push_back({x, y});
           }
         } else if (k == "BC") {
-          long l = width_, t = height_, r = 0, b = 0;
+          double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
           for (auto [x, y] : figure_) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
           if (figure_.size() != 4) return Fail(error, "a clip figure that is not a rectangle");
-          path_.push_back(Rect{l, t, r, b});
+          path_.push_back(Placed(l, t, r, b));
         } else if (k == "AC") {
           Narrow(path_);
         } else if (k == "AM") {
@@ -124,7 +130,7 @@ class Painter {
           in >> l >> t >> r >> b;
           if (!(rop_kind_ == 1 && rop_code_ == 13) && !(rop_kind_ == 2 && rop_code_ == 0xF0))
             return Fail(error, "a fill under raster operation " + std::to_string(rop_code_));
-          Fill(Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)}, brush_);
+          Fill(Placed(l, t, r, b), brush_);
         } else if (k == "AV") {
           Bytes b(bytes, c.offset + 2);
           b.U(1);
@@ -133,6 +139,9 @@ class Painter {
           uint32_t count = b.U(2);
           const uint8_t* table = b.Take(count);
           table_.assign(table, table + count);
+        } else if ((k == "Cq" || k == "Cp") && placement_.resolution > 0 &&
+                   (page_matrix_[1] != 0 || page_matrix_[2] != 0)) {
+          return Fail(error, "the painter draws images on upright pages only");
         } else if (k == "Cq") {
           if (!Image(bytes, c.offset + 2, error)) return false;
         } else if (k == "Cp") {
@@ -184,6 +193,25 @@ class Painter {
     return false;
   }
 
+  // A rectangle of the page in pixels of the sheet: through the page
+  // matrix into points (y up from the sheet's bottom edge) and from there
+  // into the raster, when the painter places pages; else as it stands.
+  Rect Placed(double l, double t, double r, double b) const {
+    if (placement_.resolution <= 0) return Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)};
+    double x0, y0, x1, y1;
+    ToSheet(l, t, &x0, &y0);
+    ToSheet(r, b, &x1, &y1);
+    return Rect{std::lround(std::min(x0, x1)), std::lround(std::min(y0, y1)), std::lround(std::max(x0, x1)),
+                std::lround(std::max(y0, y1))};
+  }
+  void ToSheet(double x, double y, double* px, double* py) const {
+    const auto& m = page_matrix_;
+    const double X = x * m[0] + y * m[2] + m[4], Y = x * m[1] + y * m[3] + m[5];
+    const double k = placement_.resolution / 72.0;
+    *px = X * k;
+    *py = (placement_.sheet_height_points - Y) * k;
+  }
+
   void Put(long x, long y, uint32_t c) {
     if (!Visible(x, y)) return;
     uint8_t* p = &page_.rgb[(static_cast<size_t>(y) * width_ + x) * 3];
@@ -208,7 +236,10 @@ class Painter {
     uint32_t n = b.U(4);
     const uint8_t* bits = b.Take(n);
     const size_t row_bytes = (static_cast<size_t>(w) + 7) / 8;
-    const long dw = std::lround(w * m[0]), dh = std::lround(h * m[3]);
+    const Rect to = Placed(x, y, x + w * m[0], y + h * m[3]);
+    x = static_cast<float>(to.left);
+    y = static_cast<float>(to.top);
+    const long dw = to.right - to.left, dh = to.bottom - to.top;
     for (long dy = 0; dy < dh; ++dy)
       for (long dx = 0; dx < dw; ++dx) {
         long sx = dx * w / dw, sy = dy * h / dh;
@@ -274,8 +305,9 @@ class Painter {
       return channels == 1 ? p[0] * 0x010101u : (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     };
     // Each device pixel takes the image pixel its centre falls on.
-    const long dw = std::lround(w * m[0]), dh = std::lround(h * m[3]);
-    const long x0 = std::lround(x), y0 = std::lround(y);
+    const Rect to = Placed(x, y, x + w * m[0], y + h * m[3]);
+    const long dw = to.right - to.left, dh = to.bottom - to.top;
+    const long x0 = to.left, y0 = to.top;
     for (long dy = 0; dy < dh; ++dy)
       for (long dx = 0; dx < dw; ++dx) {
         Put(x0 + dx, y0 + dy, colour(dx * w / dw, dy * h / dh));
@@ -287,7 +319,9 @@ class Painter {
   Raster page_;
   std::vector<Rect> clip_, path_;
   std::vector<uint8_t> table_;  // the last colour table (`AV`)
-  std::vector<std::pair<long, long>> figure_;
+  std::vector<std::pair<double, double>> figure_;
+  Placement placement_;
+  std::array<double, 6> page_matrix_{1, 0, 0, 1, 0, 0};
   bool clipped_ = false;
   uint32_t brush_ = 0;
   int rop_kind_ = 0;
@@ -297,8 +331,8 @@ class Painter {
 }  // namespace
 
 bool DrawPages(const std::string& bytes, const Job& job, long width, long height, std::vector<Raster>* pages,
-               std::string* error) {
-  Painter painter(width, height);
+               std::string* error, const Placement& placement) {
+  Painter painter(width, height, placement);
   return painter.Draw(bytes, job, pages, error);
 }
 
