@@ -559,7 +559,16 @@ int QdvLogicalPagePlacement(const QdvPlacementState* state, float* M, const QdvP
   if (!M || !L || cell > 31 || side > 1) return -1;
   const bool landscape_page = L->orientation == 1;
   const QdvPaperGeometry& page = L->current;
-  const QdvPaperGeometry& sheet = L->output;
+  // The pages of a booklet N-up are placed on a booklet page (the printable
+  // area of the current paper), which the booklet's replay then puts into
+  // its half of the sheet.
+  QdvPaperGeometry booklet_page = page;
+  if (L->booklet_nup) {
+    booklet_page.width = booklet_page.printable_width;
+    booklet_page.height = booklet_page.printable_height;
+    booklet_page.offset_x = booklet_page.offset_y = 0;
+  }
+  const QdvPaperGeometry& sheet = L->booklet_nup ? booklet_page : L->output;
   auto dx = [&](float v) { return QdvToDevice(L, v, 0); };
   auto dy = [&](float v) { return QdvToDevice(L, v, 1); };
 
@@ -661,6 +670,22 @@ int QdvCurrentPlacement(QdvContext* context, float* matrix) {
   QdvPlacementState state{QdvImpositionFlag(context)};
   return QdvLogicalPagePlacement(&state, matrix, QdvLayout(context), QdvLogicalPagesOnSide(context),
                                  QdvSideIndex(context) ? 1 : 0);
+}
+
+int QdvOffsetPlacement(QdvContext* context, float* matrix, float x, float y, DWORD side) {
+  if (!context || !matrix) return -1;
+  QdvPlacementState state{QdvImpositionFlag(context)};
+  if (QdvLogicalPagePlacement(&state, matrix, QdvLayout(context), QdvLogicalPagesOnSide(context), side) != 0)
+    return -1;
+  // The offset is the sheet's, in points once the placement is in points;
+  // an imposed placement stays in device pixels.
+  const QdvPageLayout* L = QdvLayout(context);
+  const bool points = !(L->booklet_nup || state.imposition);
+  const float dx = points ? x * 72.0f / 254.0f : QdvToDevice(L, x, 0);
+  const float dy = points ? -y * 72.0f / 254.0f : QdvToDevice(L, y, 1);
+  matrix[4] += dx;
+  matrix[5] += dy;
+  return 0;
 }
 
 int QdvTilePlacement(QdvContext* context, float* matrix, DWORD tile, DWORD side) {

@@ -101,6 +101,9 @@ int QdvLogicalPagePlacement(const QdvPlacementState* state, float* matrix, const
                             DWORD side);
 int QdvCurrentPlacement(QdvContext* context, float* matrix);
 int QdvTilePlacement(QdvContext* context, float* matrix, DWORD tile, DWORD side);
+// The current placement moved on the sheet by (x, y) tenths of a millimetre
+// (right and down), for the stamps the user-interface side draws.
+int QdvOffsetPlacement(QdvContext* context, float* matrix, float x, float y, DWORD side);
 // The traversal of the cells for a page order (`turned` and pages per
 // sheet of the layout); the column and row of a cell, rows counted from the
 // bottom of the sheet.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Bridge.h"
 #include "OemPDEV.h"
@@ -754,17 +755,17 @@ int QdvReplayBooklet(QdvContext* c) {
       if (j != 0 && r->cover) j -= 2;
       DWORD d;
       if (index == s - 1) d = count + j - (s - 1) * a - 1;
-      else d = (!r->cover || j != 0) ? a + j - 1 : a * 1 - 3;
+      else d = (!r->cover || j != 0) ? a + j - 1 : a - 3;
       if (d < j) return -1;
       result |= QdvReplayBookletRange(c, static_cast<WORD>(j), static_cast<WORD>(d), creep);
     }
     return result;
   }
   if (r->booklet_kind != 1) return QdvReplayBookletRange(c, first, static_cast<WORD>(first + count - 1), creep);
-  std::pair<WORD, WORD> ranges[64];
   const int n = QdvBookletSubsets(count, r->item1312_switch, static_cast<WORD>(v), nullptr);
-  if (n <= 0 || n > 64) return -1;
-  QdvBookletSubsets(count, r->item1312_switch, static_cast<WORD>(v), ranges);
+  if (n <= 0) return -1;
+  std::vector<std::pair<WORD, WORD>> ranges(static_cast<size_t>(n));
+  QdvBookletSubsets(count, r->item1312_switch, static_cast<WORD>(v), ranges.data());
   const DWORD subset_creep = (ranges[0].second - ranges[0].first) / 4;
   for (int i = 0; i < n; ++i)
     result |= QdvReplayBookletRange(c, static_cast<WORD>(first + ranges[i].first),

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -704,6 +705,19 @@ TEST_F(Layout, NupSheetsShowEachPageInItsCell) {
   }
 }
 
+TEST_F(Layout, OffsetPlacementMovesThePageOnTheSheet) {
+  items_.values = {{295, 4}, {264, 3}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  float placed[6], moved[6];
+  ASSERT_EQ(QdvCurrentPlacement(context_, placed), 0);
+  ASSERT_EQ(QdvOffsetPlacement(context_, moved, 100, 50, 0), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(moved[i], placed[i]);
+  EXPECT_NEAR(moved[4] - placed[4], 100 * 72.0f / 254.0f, 1e-3f) << "10 mm right";
+  EXPECT_NEAR(moved[5] - placed[5], -50 * 72.0f / 254.0f, 1e-3f) << "5 mm down: the page space has y up";
+  EXPECT_EQ(QdvOffsetPlacement(context_, nullptr, 0, 0, 0), -1);
+}
+
 TEST_F(Layout, SixUpFailsTheJobOutput) {
   items_.values = {{295, 6}};
   Restart();
@@ -879,6 +893,37 @@ TEST_F(StoredPageJob, BookletCreepMovesTheInnerSheetsTowardTheFold) {
   EXPECT_NEAR(m[4][5] - m[0][5], five_mm, 0.05f) << "half 0, side 2 against side 0";
   EXPECT_NEAR(m[5][5] - m[1][5], -five_mm, 0.05f) << "half 1, side 2 against side 0";
   EXPECT_NEAR(m[4][4], m[0][4], 0.05f) << "across the fold only";
+}
+
+// A booklet of 4-up pages: four logical pages make a booklet page, and the
+// booklet's two pages go to their halves of the sheets.
+TEST_F(StoredPageJob, AFourUpBookletPutsFourPagesIntoEachHalf) {
+  items_.values = {{321, 2}, {295, 4}, {264, 3}, {20, kResolution}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  const QdvPageLayout L = *QdvLayout(context_);
+  ASSERT_TRUE(L.booklet_nup);
+  DrawPages(8);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  auto sheets = Paint(job, L);
+  ASSERT_EQ(sheets.size(), 2u) << job.Codes();
+  auto colours_in = [](const qdvdecode::Raster& r, long y0, long y1) {
+    std::set<uint32_t> seen;
+    for (long y = y0; y < y1; y += 2)
+      for (long x = 0; x < r.width; x += 2) seen.insert(r.At(x, y));
+    return seen;
+  };
+  const long h = sheets[0].height;
+  // Booklet page 1 (logical pages 1 to 4) on the outer side's right half
+  // (the sheet's top half), booklet page 2 (pages 5 to 8) on the back's left
+  // half (the bottom half); the other halves stay blank.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(colours_in(sheets[0], 0, h / 2).count(kColours[i])) << i;
+    EXPECT_TRUE(colours_in(sheets[1], h / 2, h).count(kColours[4 + i])) << 4 + i;
+  }
+  EXPECT_EQ(colours_in(sheets[0], h / 2 + 40, h - 40), std::set<uint32_t>{0xFFFFFF});
+  EXPECT_EQ(colours_in(sheets[1], 40, h / 2 - 40), std::set<uint32_t>{0xFFFFFF});
 }
 
 TEST_F(StoredPageJob, APosterPrintsEachPageAsItsTiles) {
