@@ -24,7 +24,7 @@
 #include "pal/spooler.h"
 #include "qdvdecode/page_raster.h"
 #include "qdvdecode/qdv_decoder.h"
-#include "sample_pdev.h"
+#include "engine_job.h"
 
 namespace {
 
@@ -137,6 +137,19 @@ Box Placed(const QdvPageLayout& L, DWORD cell, DWORD side = 0, float* top_left_x
   return b;
 }
 
+// The cell of the i-th page in reading order: rows from the top for pages
+// that stand upright; turned pages are read with the sheet turned a quarter
+// clockwise, the first at the bottom left.
+void ReadingCell(const QdvPageLayout& L, DWORD i, int* column, int* row_from_top) {
+  if (L.turned) {
+    *column = static_cast<int>(i / L.rows);
+    *row_from_top = static_cast<int>(L.rows - 1 - i % L.rows);
+  } else {
+    *column = static_cast<int>(i % L.columns);
+    *row_from_top = static_cast<int>(i / L.columns);
+  }
+}
+
 TEST(LayoutPlacement, TraversalCodesNumberTheCellsFromTheBottomRow) {
   // 2 x 2 grid, cells 0..3: (column, row from the bottom) for each code.
   const std::pair<int, int> expected[8][4] = {
@@ -186,14 +199,7 @@ TEST(LayoutPlacement, NupPagesFillTheirCellsInReadingOrder) {
       float tlx, tly;
       const Box b = Placed(L, i, 0, &tlx, &tly);
       int column, row_from_top;
-      if (L.turned) {
-        // Read with the sheet turned a quarter clockwise.
-        column = static_cast<int>(i / L.rows);
-        row_from_top = static_cast<int>(L.rows - 1 - i % L.rows);
-      } else {
-        column = static_cast<int>(i % L.columns);
-        row_from_top = static_cast<int>(i / L.columns);
-      }
+      ReadingCell(L, i, &column, &row_from_top);
       EXPECT_NEAR(b.left, column * cw, 0.5f);
       EXPECT_NEAR(b.top, row_from_top * ch, 0.5f);
       EXPECT_LE(b.right, (column + 1) * cw + 0.5f);
@@ -424,49 +430,12 @@ TEST(LayoutSheet, SheetOrderFollowsTheSheetMatrix) {
 
 // ---- through a context of the sample printer ----
 
-class Layout : public engine_test::SamplePdevTest {
+class Layout : public engine_test::EngineJobTest {
  protected:
-  void SetUp() override {
-    SamplePdevTest::SetUp();
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
-    ASSERT_NE(context_, nullptr);
-    pdev_.SetContext(context_);
-    devobj_.pdevOEM = &pdev_;
-    device_.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
-    device_.iType = STYPE_DEVICE;
-    device_.sizlBitmap = SIZEL{5000, 8000};
-  }
-  void TearDown() override {
-    if (spool_) EndDocPrinter(sample_->printer());
-    pdev_.SetContext(nullptr);
-    QdvReleaseJob(context_);
-    EngDeletePalette(context_->palette);
-    QdvFreeContext(context_);
-  }
+  void SetUp() override { SetUpContext(SIZEL{5000, 8000}); }
   // A new document with the items in force.
-  void Restart() {
-    QdvReleaseJob(context_);
-    if (spool_) EndDocPrinter(sample_->printer());
-    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Layout"), nullptr, const_cast<WCHAR*>(u"RAW")};
-    spool_ = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
-    // The engine keeps a few items (the resolution among them) from the
-    // PDEV's start: they are read again from the items in force.
-    QdvResetItemDefaults(context_, true);
-    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
-    ASSERT_EQ(QdvOpenJob(context_, u"Layout"), 0);
-  }
-  qdvdecode::Job Finish() {
-    QdvDrvEndDoc(context_);
-    EndDocPrinter(sample_->printer());
-    const DWORD job = spool_;
-    spool_ = 0;
-    std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
-    bytes_.assign(std::istreambuf_iterator<char>(in), {});
-    return qdvdecode::DecodeJob(bytes_);
-  }
+  void Restart() { StartJob(u"Layout", true); }
+  qdvdecode::Job Finish() { return EndJob(); }
   bool Fill(const RECTL& r, ULONG colour) {
     auto brush = pal::ddi::CreateSolidBrush(colour);
     POINTL zero{0, 0};
@@ -474,10 +443,6 @@ class Layout : public engine_test::SamplePdevTest {
     return Kvpf::DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, brush->obj(), &zero,
                            0xF0F0);
   }
-  QdvContext* context_ = nullptr;
-  SURFOBJ device_{};
-  DWORD spool_ = 0;
-  std::string bytes_;
 };
 
 TEST_F(Layout, SettingsFromTheItems) {
@@ -671,11 +636,6 @@ TEST_F(Layout, NupSheetsShowEachPageInItsCell) {
                                      {static_cast<double>(kResolution), sheet_h * 72.0 / kResolution}))
         << why;
     ASSERT_EQ(sheets.size(), 1u) << "one sheet for the pages";
-    if (getenv("DUMPJOB")) {
-      for (const auto& k : job.commands) if (k.code.size() == 2 && k.code[0] != 'D') printf("%s\n", k.Text().c_str());
-      const auto& S = sheets[0];
-      for (long y = 0; y < S.height; y += 20) { for (long x = 0; x < S.width; x += 10) { uint32_t v = S.At(x, y); putchar(v == 0xFFFFFF ? '.' : v == 0 ? '#' : 'a' + (v % 7)); } putchar('\n'); }
-    }
     const qdvdecode::Raster& sheet = sheets[0];
     const float left = QdvToDevice(&L, L.output.offset_x, 0), top = QdvToDevice(&L, L.output.offset_y, 1);
     const float cell_w = QdvToDevice(&L, L.output.printable_width, 0) / L.columns;
@@ -683,13 +643,7 @@ TEST_F(Layout, NupSheetsShowEachPageInItsCell) {
     for (DWORD i = 0; i < c.nup; ++i) {
       SCOPED_TRACE(i);
       int column, row_from_top;
-      if (L.turned) {
-        column = static_cast<int>(i / L.rows);
-        row_from_top = static_cast<int>(L.rows - 1 - i % L.rows);
-      } else {
-        column = static_cast<int>(i % L.columns);
-        row_from_top = static_cast<int>(i / L.columns);
-      }
+      ReadingCell(L, i, &column, &row_from_top);
       const float x0 = left + column * cell_w, y0 = top + row_from_top * cell_h;
       // The page's extent in the cell (fitted, from the cell's top-left).
       const float h = L.turned ? std::min(cell_w / ph, cell_h / pw) : std::min(cell_w / pw, cell_h / ph);
