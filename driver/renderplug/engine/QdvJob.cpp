@@ -710,6 +710,7 @@ int QdvDrvEndDoc(QdvContext* context) {
     QdvPhysicalPageEnd(context);
     if (state & kQdvPhysicalPageStarted) return -1;
   }
+  QdvFinishLastSheet(context);
   QdvOutput* out = QdvJobOutput(context);
   int result = 0;
   if (QdvLogicalPagesWritten(context) > 0) {
@@ -718,7 +719,7 @@ int QdvDrvEndDoc(QdvContext* context) {
     // document: the printer would otherwise wait for the rest of the job.
     if (QdvRecordingWord(context) & kQdvRecordingStored) {
       if (QdvEndStoredPages(context) != 0) result = -1;
-    } else if (QdvWriteJobEnd(context) != 0) {
+    } else if (QdvEndPlainPages(context) != 0) {
       result = -1;
     }
   }

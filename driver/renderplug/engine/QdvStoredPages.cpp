@@ -819,6 +819,24 @@ int QdvEndFaxJob(QdvContext* c) {
   return result;
 }
 
+void QdvFinishLastSheet(QdvContext* c) {
+  // A two-sided sheet with only its front written gets its back face.
+  if (QdvSideIndex(c) == 1) QdvSkipBackFace(c, QdvNeedsBackFace(c, 1));
+  ++QdvSheetCount(c);
+}
+
+int QdvEndPlainPages(QdvContext* c) {
+  const QdvJobRecord* r = QdvJob(c);
+  int result = 0;
+  if (r->inserter_front_switch) {
+    result |= QdvResetGraphicsState(c, false);
+    if (r->inserter_front_tray == QdvLayout(c)->paper_source) result |= QdvSkipBackFace(c, QdvNeedsBackFace(c, 0));
+    result |= QdvBlankPage(c, r->inserter_front_tray);
+  }
+  if (QdvWriteJobEnd(c) != 0) result = -1;
+  return result;
+}
+
 int QdvEndStoredPages(QdvContext* c) {
   QdvJobRecord* r = QdvJob(c);
   if (!(Recording(c) & kStoring)) return 0;

@@ -99,6 +99,12 @@ int QdvBookletSubsets(WORD count, DWORD reversed, WORD per_subset, std::pair<WOR
 int QdvBookletHalfPlacement(QdvContext* context, float* matrix, DWORD half, DWORD creep_step, DWORD side);
 
 // ---- end of the document ----
+// The last sheet: its blank back face when only the front was written, and
+// its count.
+void QdvFinishLastSheet(QdvContext* context);
+// A job whose pages went out as they came: the front tray's closing page,
+// then the trailer.
+int QdvEndPlainPages(QdvContext* context);
 // The pages stored by the job are replayed into the job's output (or, for
 // fax jobs, into one RAW job per recipient): 0 or -1.
 int QdvEndStoredPages(QdvContext* context);

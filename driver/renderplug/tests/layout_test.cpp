@@ -945,6 +945,20 @@ TEST_F(StoredPageJob, SlipSheetsComeFromTheBackTrayBetweenSheets) {
   EXPECT_NE(job.Codes().find("ED EP FC Ec AA Aa FE ED FC Ec"), std::string::npos) << job.Codes();
 }
 
+TEST_F(StoredPageJob, ALastSheetWithOnlyItsFrontIsFinishedAtTheEnd) {
+  for (int pages : {3, 4}) {
+    SCOPED_TRACE(pages);
+    items_.values = {{16, 2}};
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    DrawPages(pages);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(bytes_.find("skip backface of duplex") != std::string::npos, pages == 3);
+    EXPECT_EQ(QdvSheetCount(context_), 2u);
+  }
+}
+
 int g_covers[8];
 int CountCover(QdvContext*, WORD recipient) {
   if (recipient < 8) ++g_covers[recipient];
