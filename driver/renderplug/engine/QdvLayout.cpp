@@ -693,21 +693,26 @@ int QdvTilePlacement(QdvContext* context, float* matrix, DWORD tile, DWORD side)
   QdvPageLayout copy = *QdvLayout(context);
   const WORD columns = std::max<WORD>(copy.poster_columns, 1), rows = std::max<WORD>(copy.poster_rows, 1);
   if (tile >= static_cast<DWORD>(columns) * rows) return -1;
-  // The page is enlarged to the poster and the tile's part of it moved onto
-  // the sheet: a poster of c x r sheets is the page scaled by max(c, r).
-  const float scale = static_cast<float>(std::max(columns, rows));
   copy.zoom_switch = 0;
   copy.scale_switch = 0;
   copy.pages_per_sheet = 1;
   copy.columns = copy.rows = 1;
   copy.rotated_grid = 0;
-  copy.turned = 0;
+  copy.turned = copy.landscape;
   copy.cell_alignment = 0;
   QdvPlacementState state{1};
   if (QdvLogicalPagePlacement(&state, matrix, &copy, 0, side) != 0) return -1;
   const float sw = QdvToDevice(&copy, copy.output.printable_width, 0);
   const float sh = QdvToDevice(&copy, copy.output.printable_height, 1);
   const float sl = QdvToDevice(&copy, copy.output.offset_x, 0), st = QdvToDevice(&copy, copy.output.offset_y, 1);
+  // The page as placed on one sheet is enlarged as far as the poster's
+  // sheets hold it, none of it cut off.
+  const float cw = QdvToDevice(&copy, copy.current.printable_width, 0);
+  const float ch = QdvToDevice(&copy, copy.current.printable_height, 1);
+  const float ew = std::abs(matrix[0]) * cw + std::abs(matrix[2]) * ch;
+  const float eh = std::abs(matrix[1]) * cw + std::abs(matrix[3]) * ch;
+  if (ew <= 0 || eh <= 0) return -1;
+  const float scale = std::min(columns * sw / ew, rows * sh / eh);
   const DWORD column = tile % columns, row = tile / columns;
   // Scale about the sheet's printable corner, then move the tile's window
   // to that corner.

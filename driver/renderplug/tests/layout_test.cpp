@@ -904,6 +904,62 @@ TEST_F(StoredPageJob, APosterPrintsEachPageAsItsTiles) {
   for (int tile = 1; tile < 4; ++tile) EXPECT_EQ(at(tile, 0.1f, 0.1f), kColours[0]) << tile;
 }
 
+// Posters of other shapes keep the whole page: enlarged as far as the
+// poster's sheets hold it.
+TEST_F(Layout, PosterTilesHoldTheWholePage) {
+  struct Case {
+    DWORD tiling;
+    WORD columns, rows;
+  };
+  for (const Case& c : {Case{514, 2, 2}, Case{258, 2, 1}, Case{259, 1, 3}, Case{1028, 4, 4}}) {
+    SCOPED_TRACE(c.tiling);
+    items_.values = {{321, 1}, {296, c.tiling}};
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    const QdvPageLayout& L = *QdvLayout(context_);
+    ASSERT_EQ(L.poster_columns, c.columns);
+    ASSERT_EQ(L.poster_rows, c.rows);
+    const float pw = QdvToDevice(&L, L.current.printable_width, 0), ph = QdvToDevice(&L, L.current.printable_height, 1);
+    const float sw = QdvToDevice(&L, L.output.printable_width, 0), sh = QdvToDevice(&L, L.output.printable_height, 1);
+    const float left = QdvToDevice(&L, L.output.offset_x, 0), top = QdvToDevice(&L, L.output.offset_y, 1);
+    const float sheet_h = QdvToDevice(&L, L.output.height, 1);
+    const float k = L.resolution_x / 72.0f;
+    // The page's corners, in device pixels of the poster (all sheets side by
+    // side), seen through each tile's placement.
+    float min_x = 1e9f, min_y = 1e9f, max_x = -1e9f, max_y = -1e9f;
+    std::vector<std::pair<float, float>> first;
+    for (DWORD tile = 0; tile < static_cast<DWORD>(c.columns) * c.rows; ++tile) {
+      float m[6];
+      ASSERT_EQ(QdvTilePlacement(context_, m, tile, 0), 0);
+      int corner = 0;
+      for (auto [x, y] : {std::pair<float, float>{0, 0}, {pw, 0}, {0, ph}, {pw, ph}}) {
+        float px, py;
+        Apply(m, x, y, &px, &py);
+        px = px * k - left + (tile % c.columns) * sw;
+        py = sheet_h - py * k - top + (tile / c.columns) * sh;
+        if (tile == 0) {
+          first.push_back({px, py});
+          min_x = std::min(min_x, px), max_x = std::max(max_x, px);
+          min_y = std::min(min_y, py), max_y = std::max(max_y, py);
+        } else {
+          // Every tile shows its own window of the same enlarged page.
+          EXPECT_NEAR(px, first[corner].first, 0.5f) << tile;
+          EXPECT_NEAR(py, first[corner].second, 0.5f) << tile;
+        }
+        ++corner;
+      }
+    }
+    EXPECT_GE(min_x, -0.5f);
+    EXPECT_GE(min_y, -0.5f);
+    EXPECT_LE(max_x, c.columns * sw + 0.5f);
+    EXPECT_LE(max_y, c.rows * sh + 0.5f);
+    EXPECT_TRUE(max_x - min_x > (c.columns - 0.5f) * sw || max_y - min_y > (c.rows - 0.5f) * sh)
+        << "enlarged to fill the poster one way";
+    float outside[6];
+    EXPECT_EQ(QdvTilePlacement(context_, outside, static_cast<DWORD>(c.columns) * c.rows, 0), -1);
+  }
+}
+
 TEST_F(StoredPageJob, DriverMadeCopiesReplayTheDocument) {
   items_.values = {{8205, 0x01020006}};
   Restart();
