@@ -304,6 +304,7 @@ int QdvStartSheetSide(QdvContext* c) {
   QdvTurnCode(r, QdvLayout(c), &turn, false);
   QdvTurnCodeWord(c) = turn;
   DWORD changed = 0, source_changed = 0, duplex_changed = 0;
+  const DWORD binding_before = QdvBindingKindWord(c);
   int result = QdvDetectLayoutChange(c, &changed, &source_changed, &duplex_changed);
   const DWORD sides = r->duplex == 2 ? 2 : 1;
   if (changed && r->duplex == 2) {
@@ -321,7 +322,7 @@ int QdvStartSheetSide(QdvContext* c) {
   }
   result |= QdvRecordingAtPageStart(c);
   if (r->item1350_switch && !r->any_special && (source_changed || duplex_changed)) {
-    if (QdvBindingKindWord(c)) result |= FcCommand(c);
+    if (binding_before) result |= FcCommand(c);
     const DWORD kind = QdvBindingKindWord(c);
     if (duplex_changed && kind >= 1 && kind <= 3 && QdvCmdBinding(QdvJobOutput(c), static_cast<int>(kind)) != 0)
       result = -1;

@@ -1001,6 +1001,22 @@ TEST_F(StoredPageJob, SlipSheetsComeFromTheBackTrayBetweenSheets) {
   EXPECT_NE(job.Codes().find("ED EP FC Ec AA Aa FE ED FC Ec"), std::string::npos) << job.Codes();
 }
 
+TEST_F(StoredPageJob, TheBindingKindGoesOnceBeforeTheFirstSheet) {
+  items_.values = {{16, 2}, {1350, 1}, {4103, 1}, {8205, 0x01020008}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_TRUE(QdvJob(context_)->item1350_switch);
+  DrawPages(2);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  const std::string codes = job.Codes();
+  EXPECT_EQ(Count(codes, "FH"), 1u) << codes;
+  EXPECT_EQ(Count(codes, "FC"), 0u) << "no set-up before it to separate from";
+  EXPECT_LT(codes.find("FH"), codes.find("Ec"));
+  auto binding = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "FH"; });
+  EXPECT_EQ(binding->Text(), "FH 1 2") << "long-edge binding";
+}
+
 TEST_F(StoredPageJob, ALastSheetWithOnlyItsFrontIsFinishedAtTheEnd) {
   for (int pages : {3, 4}) {
     SCOPED_TRACE(pages);
