@@ -409,6 +409,16 @@ int QdvSetupPageLayout(QdvContext* context) {
   return result;
 }
 
+int QdvRefreshPageGeometry(QdvContext* context) {
+  if (!context) return -1;
+  QdvPageLayout* L = QdvLayout(context);
+  DWORD follows = 0;
+  if (QdvReadPageGeometry(context, nullptr, &L->current, &L->orientation, &follows) != 0) return -1;
+  if (follows && QdvJob(context)->item262_switch && QdvReadOutputGeometry(context, nullptr, &L->output) != 0)
+    return -1;
+  return 0;
+}
+
 int QdvDetectLayoutChange(QdvContext* context, DWORD* changed, DWORD* source_changed, DWORD* duplex_changed) {
   if (!context || !changed || !source_changed || !duplex_changed) return -1;
   *changed = *source_changed = *duplex_changed = 0;

@@ -85,6 +85,9 @@ DWORD QdvBackSideTurnCode(const QdvPageLayout* layout, DWORD turn_code);
 // The layout of the job when its output begins: geometry, paper source,
 // settings, cleared page counters and the turn codes.
 int QdvSetupPageLayout(QdvContext* context);
+// The current paper read again into the layout (and the output paper when
+// it follows the current one), for a page whose layout changed.
+int QdvRefreshPageGeometry(QdvContext* context);
 int QdvDetectLayoutChange(QdvContext* context, DWORD* changed, DWORD* source_changed, DWORD* duplex_changed);
 
 // ---- page set-up codes ----

@@ -155,7 +155,9 @@ int QdvOpenPage(QdvContext* context) {
     if ((state & kQdvJobClosed) || !(state & kQdvJobOutputBegun)) return -1;
   }
   int result = 0;
-  if (!(state & kQdvPhysicalPageStarted) && QdvPhysicalPageStart(context) != 0) result = -1;
+  // A reset of the device context may have brought another paper.
+  if ((state & kQdvLayoutChanged) && QdvRefreshPageGeometry(context) != 0) result = -1;
+  if (result == 0 && !(state & kQdvPhysicalPageStarted) && QdvPhysicalPageStart(context) != 0) result = -1;
   if (result == 0 && !(state & kQdvJobPageOpen)) {
     state |= kQdvJobPageOpen;
     QdvJobRecord* r = QdvJob(context);

@@ -672,6 +672,26 @@ TEST_F(Layout, OffsetPlacementMovesThePageOnTheSheet) {
   EXPECT_EQ(QdvOffsetPlacement(context_, nullptr, 0, 0, 0), -1);
 }
 
+TEST_F(Layout, APageAfterALayoutChangeReadsItsPaperAgain) {
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  const WORD width = QdvLayout(context_)->current.width;
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Fill(RECTL{0, 0, 10, 10}, 0));
+  ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  // A reset brings a narrower paper and marks the layout changed.
+  context_->current_paper.width -= QdvTenthsToPaperUnits(100);
+  context_->current_paper.right -= QdvTenthsToPaperUnits(100);
+  QdvJobStateWord(context_) |= kQdvLayoutChanged;
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Fill(RECTL{0, 0, 10, 10}, 0));
+  EXPECT_NEAR(QdvLayout(context_)->current.width, width - 100, 1);
+  ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  EXPECT_FALSE(QdvJobStateWord(context_) & kQdvLayoutChanged);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+}
+
 TEST_F(Layout, SixUpFailsTheJobOutput) {
   items_.values = {{295, 6}};
   Restart();
