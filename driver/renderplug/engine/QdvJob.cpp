@@ -1,6 +1,8 @@
 // The job: settings, life cycle, head and tail.
 #include "QdvJob.h"
 #include "QdvCompressModule.h"
+#include "QdvLayout.h"
+#include "QdvStoredPages.h"
 #include "QdvPage.h"
 #include "QdvWriter.h"
 
@@ -682,6 +684,7 @@ int QdvSetupJobOutput(QdvContext* context) {
   int result = QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
   if (forced) QdvSetItem(1339, context, saved == kQdvNoValue ? 0 : static_cast<DWORD>(saved));
   if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
+  if (QdvSetupPageLayout(context) != 0) result = -1;
   return result;
 }
 
@@ -695,6 +698,8 @@ int QdvBeginJobOutput(QdvContext* context) {
   int result = QdvSetupJobOutput(context);
   if (result == 0) {
     if (r->item336_flag) r->any_special = 1;
+    // A fax job goes once per recipient: the header waits for each.
+    else if (QdvGetFaxCapture(context)->recipient_count > 0) r->any_special = 1;
     else if (r->combined == 0) result = QdvWriteJobStart(context);
   }
   if (result != 0) QdvCloseJob(context);
@@ -716,6 +721,7 @@ int QdvDrvEndDoc(QdvContext* context) {
     QdvPhysicalPageEnd(context);
     if (state & kQdvPhysicalPageStarted) return -1;
   }
+  QdvFinishLastSheet(context);
   QdvOutput* out = QdvJobOutput(context);
   int result = 0;
   if (QdvLogicalPagesWritten(context) > 0) {
@@ -724,9 +730,14 @@ int QdvDrvEndDoc(QdvContext* context) {
     // document: the printer would otherwise wait for the rest of the job.
     // A stamped job's stored pages go into the tool's file, and its stamped
     // copies are the job: stamping that fails fails the document.
-    const bool secured = QdvJob(context)->document_security && (QdvRecordingWord(context) & kQdvRecordingStored);
+    const bool stored = (QdvRecordingWord(context) & kQdvRecordingStored) != 0;
+    const bool secured = QdvJob(context)->document_security && stored;
     if (secured && QdvRedirectSecuredJob(context) != 0) result = -1;
-    if (QdvWriteJobEnd(context) != 0) result = -1;
+    if (stored) {
+      if (QdvEndStoredPages(context) != 0) result = -1;
+    } else if (QdvEndPlainPages(context) != 0) {
+      result = -1;
+    }
     if (secured && QdvFinishSecuredJob(context) != 0) result = -1;
   }
   if (out && out->printer && QdvCloseOutput(out) != 0) result = -1;

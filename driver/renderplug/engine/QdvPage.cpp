@@ -6,14 +6,14 @@
 
 #include "OemPDEV.h"
 #include "QdvCommands.h"
+#include "QdvLayout.h"
+#include "QdvStoredPages.h"
 #include "QdvWriter.h"
 
 namespace {
 
 constexpr DWORD kTurnCommandFrom = 0x01020006;
 constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
-// Internal paper units per millimetre: 18432 per inch.
-constexpr float kUnitsPerMm = 18432.0f / 25.4f;
 
 QdvWriterState* Writer(QdvContext* c) { return static_cast<QdvWriterState*>(c->job.writer_state); }
 
@@ -101,6 +101,8 @@ int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE s
                       DWORD turn_code) {
   QdvOutput* out = QdvJobOutput(context);
   if (!out) return -1;
+  if (int marked = QdvMarkPageSetup(context, colour_kind, source, size_code, width, height, turn_code))
+    return marked > 0 ? 0 : -1;
   if (QdvCmdPageSetup(out, colour_kind, source, size_code, width, height) != 0) return -1;
   if (QdvJob(context)->pdl_version >= kTurnCommandFrom && turn_code >= 1 && turn_code <= 4)
     return QdvCmdOrientation(out, static_cast<int>(turn_code));
@@ -109,17 +111,20 @@ int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE s
 
 int QdvSetPageMatrix(QdvContext* context, const float* matrix) {
   if (!Has(QdvJobStateWord(context), kQdvJobOpen | kQdvJobOutputBegun | kQdvPhysicalPageStarted)) return 0;
+  if (QdvMarkTransform(context, matrix) != 0) return 0;
   QdvSetTransform(Writer(context), matrix);
   return 0;
 }
 
 int QdvWritePageEndStart(QdvContext* context) {
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
+  if (int marked = QdvMarkPageEnd(context, false)) return marked > 0 ? 0 : -1;
   return QdvCmd(QdvJobOutput(context), QdvCode('F', 'B'));
 }
 
 int QdvWritePageEnd(QdvContext* context) {
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
+  if (int marked = QdvMarkPageEnd(context, true)) return marked > 0 ? 0 : -1;
   return QdvCmd(QdvJobOutput(context), QdvCode('E', 'D'));
 }
 
@@ -129,6 +134,7 @@ int QdvPhysicalPageStart(QdvContext* context) {
   QdvPageColourKind(context) = r->colour_mode;
   if (QdvResetGraphicsState(context, false) != 0) return -1;
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
+  if (QdvStartSheetSide(context) != 0) return -1;
   BYTE colour_kind;
   if (r->colour_mode != 0) {
     colour_kind = r->colour_mode == 2 ? 2 : r->colour_mode == 1 ? 1 : 3;
@@ -137,12 +143,7 @@ int QdvPhysicalPageStart(QdvContext* context) {
     if (page > 2) return -1;
     colour_kind = page == 2 ? 2 : 1;
   }
-  // The page goes as a custom size of the current paper, in millimetres;
-  // the tray is left to the printer (source 0).
-  const QdvPaperInfo& paper = context->current_paper;
-  float width = static_cast<float>(paper.width) / kUnitsPerMm;
-  float height = static_cast<float>(paper.height) / kUnitsPerMm;
-  return QdvWritePageSetup(context, colour_kind, 0, 0x51, width, height, 0);
+  return QdvWritePhysicalPageSetup(context, colour_kind);
 }
 
 int QdvOpenPage(QdvContext* context) {
@@ -154,12 +155,15 @@ int QdvOpenPage(QdvContext* context) {
     if ((state & kQdvJobClosed) || !(state & kQdvJobOutputBegun)) return -1;
   }
   int result = 0;
-  if (!(state & kQdvPhysicalPageStarted) && QdvPhysicalPageStart(context) != 0) result = -1;
+  // A reset of the device context may have brought another paper.
+  if ((state & kQdvLayoutChanged) && QdvRefreshPageGeometry(context) != 0) result = -1;
+  if (result == 0 && !(state & kQdvPhysicalPageStarted) && QdvPhysicalPageStart(context) != 0) result = -1;
   if (result == 0 && !(state & kQdvJobPageOpen)) {
     state |= kQdvJobPageOpen;
     QdvJobRecord* r = QdvJob(context);
+    float matrix[6];
     if (QdvComment(context, u"StartPage", 2) != 0) result = -1;
-    QdvSetPageMatrix(context, kIdentity);
+    QdvSetPageMatrix(context, QdvPageMatrixOf(context, matrix) == 0 ? matrix : kIdentity);
     if (QdvWriteJobSwitches(context, r->item1293_switch, r->item1294_switch) != 0) result = -1;
   }
   if (result != 0) QdvCloseJob(context);
@@ -175,10 +179,11 @@ int QdvPhysicalPageEnd(QdvContext* context) {
   if (!QdvJob(context)->item336_flag && QdvWritePageEndStart(context) != 0) result = -1;
   if (QdvWritePageEnd(context) != 0) result = -1;
   QdvComment(context, u"EndPage of Physical", 2);
+  if (QdvRecordingAtPageEnd(context) != 0) result = -1;
   if (QdvPageNumber(context) < 0xFFFF) ++QdvPageNumber(context);
   QdvLogicalPagesOnSide(context) = 0;
+  // The side index goes back to the front at the next sheet's start.
   ++QdvSideIndex(context);
-  if (QdvSideIndex(context) >= (QdvJob(context)->duplex == 2 ? 2u : 1u)) QdvSideIndex(context) = 0;
   ++QdvPhysicalSerial(context);
   state &= ~(kQdvSomethingDrawn | kQdvPhysicalPageStarted);
   return result;

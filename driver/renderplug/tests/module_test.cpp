@@ -391,7 +391,10 @@ TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
     // page end.
     std::string codes = "EA FA EP EP EP";
     for (int i = 0; i < pages; ++i) codes += " Ec EP Aa FF AI AR AL AM AJ AK CG EP FB ED EP";
-    EXPECT_EQ(job.Codes(), codes + " EP EB");
+    // The sample prints two-sided: the last sheet, with only its front,
+    // has its back face skipped (a comment) before the trailer.
+    EXPECT_EQ(job.Codes(), codes + " EP EP EB");
+    EXPECT_NE(job.commands[job.commands.size() - 3].operands.find("skip backface of duplex"), std::string::npos);
     EXPECT_NE(job.commands[2].operands.find("][Report]["), std::string::npos);
     EXPECT_EQ(job.tail, "\x1B%-12345X@PJL EOJ\n");
   }
@@ -422,7 +425,7 @@ TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
   auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
   ASSERT_TRUE(job.ok()) << job.problems[0];
   const std::string page = " Ec EP Aa FF AI EP FB ED EP";
-  EXPECT_EQ(job.Codes(), "EA FA EP EP EP" + page + page + page + " EP EB");
+  EXPECT_EQ(job.Codes(), "EA FA EP EP EP" + page + page + page + " EP EP EB");
 }
 
 // A page of fills, clips and images printed through the plug-in and drawn

@@ -8,8 +8,10 @@
 //   header TEXT | version TEXT | level N | section TEXT
 //   field N VALUE...                 numbers or texts, in the field's shape
 //   sizepair ID A1 A2 B1 B2
-//   paper ID NAME size ID margins ID printable ID [default N]
-//   tray ID NAME size ID [map KEY=VALUE ...]      (papertype: the same)
+//   paper ID NAME size ID margins ID printable ID [default N] [code N]
+//                                    code: the printer's paper size code
+//   tray ID NAME size ID [source N] [map KEY=VALUE ...]   (papertype: the same)
+//                                    source: the printer's source byte
 //   feature 3|4 ID NAME default N options ID...
 //   option 13|14 ID NAME VALUETYPE VALUE           (int short byte text float)
 //   font ID NAME SECOND [aliases TEXT...]
@@ -186,9 +188,13 @@ int main(int argc, char** argv) {
       need(9);
       r = {10, Number(t[1], number), companion, {}};
       unsigned size = Number(t[4], number), margins = Number(t[6], number), printable = Number(t[8], number);
-      unsigned def = t.size() >= 11 && t[9] == "default" ? static_cast<unsigned>(std::stoi(t[10])) & 0xFFFF : 0;
+      unsigned def = 0, code = 0;
+      for (size_t i = 9; i + 1 < t.size(); i += 2) {
+        if (t[i] == "default") def = static_cast<unsigned>(std::stoi(t[i + 1])) & 0xFFFF;
+        else if (t[i] == "code") code = Number(t[i + 1], number) & 0xFF;
+      }
       Append(r.body, TextField(t[2], number));
-      r.body.push_back(0);
+      r.body.push_back(static_cast<uint8_t>(code));
       Put16(r.body, size);
       Put16(r.body, printable);
       Put16(r.body, margins);
@@ -203,7 +209,13 @@ int main(int argc, char** argv) {
       need(5);
       r = {what == "tray" ? 5u : 6u, Number(t[1], number), companion, {}};
       std::vector<unsigned> keys, values;
-      for (size_t i = 6; i < t.size(); ++i) {
+      unsigned source = 0;
+      for (size_t i = 5; i < t.size(); ++i) {
+        if (t[i] == "map") continue;
+        if (t[i] == "source" && i + 1 < t.size()) {
+          source = Number(t[++i], number) & 0xFFFF;
+          continue;
+        }
         size_t eq = t[i].find('=');
         if (eq == std::string::npos) Die(number, "KEY=VALUE expected");
         keys.push_back(Number(t[i].substr(0, eq), number));
@@ -211,7 +223,7 @@ int main(int argc, char** argv) {
       }
       Append(r.body, TextField(t[2], number));
       Put16(r.body, Number(t[4], number));
-      Put16(r.body, 0);
+      Put16(r.body, source);
       Append(r.body, List515(keys));
       Append(r.body, List515(values));
       if (level >= 512) r.body.push_back(1);

@@ -1,6 +1,7 @@
 #include "qdvdecode/page_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -126,7 +127,8 @@ struct Brush {
 
 class Painter {
  public:
-  Painter(long width, long height) : width_(width), height_(height) {}
+  Painter(long width, long height, const Placement& placement)
+      : width_(width), height_(height), placement_(placement) {}
 
   bool Draw(const std::string& bytes, const Job& job, std::vector<Raster>* pages, std::string* error) {
     for (const Command& c : job.commands) {
@@ -141,6 +143,10 @@ class Painter {
           clipped_ = false;
           pen_ = brush_ = Brush{};
           pattern3_ = Brush{};
+          page_matrix_ = {1, 0, 0, 1, 0, 0};
+        } else if (k == "Aa") {
+          Bytes b(bytes, c.offset + 2);
+          for (double& v : page_matrix_) v = b.F();
         } else if (k == "ED") {
           pages->push_back(page_);
         } else if (k == "AR") {
@@ -148,9 +154,10 @@ class Painter {
         } else if (k == "AB" || k == "Ab") {
           double l, t, r, b;
           in >> l >> t >> r >> b;
+          const Rect p = Placed(l, t, r, b);
           std::vector<uint8_t> area(page_.rgb.size() / 3, 0);
-          for (long y = std::max(0L, std::lround(t)); y < std::min(height_, std::lround(b)); ++y)
-            for (long x = std::max(0L, std::lround(l)); x < std::min(width_, std::lround(r)); ++x)
+          for (long y = std::max(0L, p.top); y < std::min(height_, p.bottom); ++y)
+            for (long x = std::max(0L, p.left); x < std::min(width_, p.right); ++x)
               area[y * width_ + x] = 1;
           Narrow(area);
         } else if (k == "BA") {
@@ -189,7 +196,7 @@ class Painter {
         } else if (k == "BC") {
           if (!figures_.empty()) figures_.back().closed = true;
         } else if (k == "AC") {
-          Narrow(Coverage(figures_, winding_));
+          Narrow(Coverage(OnSheet(), winding_));
         } else if (k == "AJ") {
           int rule;
           in >> rule;
@@ -234,7 +241,7 @@ class Painter {
           in >> line_width_;
         } else if (k == "BD") {
           if (!Rop(error)) return false;
-          if (paint_ & 2) PaintCoverage(Coverage(figures_, winding_), brush_);
+          if (paint_ & 2) PaintCoverage(Coverage(OnSheet(), winding_), brush_);
           if (paint_ & 1) Stroke();
           figures_.clear();
         } else if (k == "Cc") {
@@ -254,7 +261,7 @@ class Painter {
           double l, t, r, b;
           in >> l >> t >> r >> b;
           if (!Rop(error)) return false;
-          Fill(Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)}, brush_);
+          Fill(Placed(l, t, r, b), brush_);
         } else if (k == "AV") {
           Bytes b(bytes, c.offset + 2);
           b.U(1);
@@ -263,6 +270,9 @@ class Painter {
           uint32_t count = b.U(2);
           const uint8_t* table = b.Take(count);
           table_.assign(table, table + count);
+        } else if ((k == "Cq" || k == "Cp") && placement_.resolution > 0 &&
+                   (page_matrix_[1] != 0 || page_matrix_[2] != 0)) {
+          return Fail(error, "the painter draws images on upright pages only");
         } else if (k == "Cq") {
           if (!Image(bytes, c.offset + 2, error)) return false;
         } else if (k == "Cp") {
@@ -329,6 +339,33 @@ class Painter {
 
   const std::pair<double, double>& Last() const { return figures_.back().points.back(); }
 
+  // A rectangle of the page in pixels of the sheet: through the page
+  // matrix into points (y up from the sheet's bottom edge) and from there
+  // into the raster, when the painter places pages; else as it stands.
+  Rect Placed(double l, double t, double r, double b) const {
+    if (placement_.resolution <= 0) return Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)};
+    double x0, y0, x1, y1;
+    ToSheet(l, t, &x0, &y0);
+    ToSheet(r, b, &x1, &y1);
+    return Rect{std::lround(std::min(x0, x1)), std::lround(std::min(y0, y1)), std::lround(std::max(x0, x1)),
+                std::lround(std::max(y0, y1))};
+  }
+  void ToSheet(double x, double y, double* px, double* py) const {
+    const auto& m = page_matrix_;
+    const double X = x * m[0] + y * m[2] + m[4], Y = x * m[1] + y * m[3] + m[5];
+    const double k = placement_.resolution / 72.0;
+    *px = X * k;
+    *py = (placement_.sheet_height_points - Y) * k;
+  }
+  // The path's figures in raster pixels.
+  std::vector<Figure> OnSheet() const {
+    if (placement_.resolution <= 0) return figures_;
+    std::vector<Figure> placed = figures_;
+    for (Figure& f : placed)
+      for (auto& [x, y] : f.points) ToSheet(x, y, &x, &y);
+    return placed;
+  }
+
   // The pixels whose centres lie inside the figures (each closed for the
   // fill), by the even-odd or the winding rule.
   std::vector<uint8_t> Coverage(const std::vector<Figure>& figures, bool winding) const {
@@ -374,7 +411,7 @@ class Painter {
   // width, square-ended.
   void Stroke() {
     const double half = std::min(static_cast<double>(width_ + height_), std::max(0.5, line_width_ / 2));
-    for (const Figure& f : figures_) {
+    for (const Figure& f : OnSheet()) {
       const size_t n = f.points.size();
       for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i) {
         const auto& [xa, ya] = f.points[i];
@@ -431,7 +468,10 @@ class Painter {
     uint32_t n = b.U(4);
     const uint8_t* bits = b.Take(n);
     const size_t row_bytes = (static_cast<size_t>(w) + 7) / 8;
-    const long dw = std::lround(w * m[0]), dh = std::lround(h * m[3]);
+    const Rect to = Placed(x, y, x + w * m[0], y + h * m[3]);
+    x = static_cast<float>(to.left);
+    y = static_cast<float>(to.top);
+    const long dw = to.right - to.left, dh = to.bottom - to.top;
     for (long dy = 0; dy < dh; ++dy)
       for (long dx = 0; dx < dw; ++dx) {
         long sx = dx * w / dw, sy = dy * h / dh;
@@ -503,8 +543,9 @@ class Painter {
       return channels == 1 ? p[0] * 0x010101u : (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     };
     // Each device pixel takes the image pixel its centre falls on.
-    const long dw = std::lround(w * m[0]), dh = std::lround(h * m[3]);
-    const long x0 = std::lround(x), y0 = std::lround(y);
+    const Rect to = Placed(x, y, x + w * m[0], y + h * m[3]);
+    const long dw = to.right - to.left, dh = to.bottom - to.top;
+    const long x0 = to.left, y0 = to.top;
     for (long dy = 0; dy < dh; ++dy)
       for (long dx = 0; dx < dw; ++dx) {
         const long sx = dx * w / dw, sy = dy * h / dh;
@@ -522,6 +563,8 @@ class Painter {
   std::vector<uint8_t> clip_;  // a byte a pixel: 1 inside the clip
   std::vector<uint8_t> table_;  // the last colour table (`AV`)
   std::vector<Figure> figures_;
+  Placement placement_;
+  std::array<double, 6> page_matrix_{1, 0, 0, 1, 0, 0};
   bool clipped_ = false;
   bool winding_ = false;
   int paint_ = 2;
@@ -535,8 +578,8 @@ class Painter {
 }  // namespace
 
 bool DrawPages(const std::string& bytes, const Job& job, long width, long height, std::vector<Raster>* pages,
-               std::string* error) {
-  Painter painter(width, height);
+               std::string* error, const Placement& placement) {
+  Painter painter(width, height, placement);
   return painter.Draw(bytes, job, pages, error);
 }
 

@@ -27,10 +27,20 @@ struct Raster {
   }
 };
 
+// With a resolution, the painter places each page as the printer does: the
+// page matrix (`Aa`) takes drawing coordinates to points with y up from the
+// bottom of a sheet `sheet_height_points` high, and the raster is the
+// sheet from its top-left corner at the resolution. Without one, drawing
+// coordinates are raster pixels and the page matrix is not applied.
+struct Placement {
+  double resolution = 0;
+  double sheet_height_points = 0;
+};
+
 // `bytes` are the bytes `job` was decoded from. One raster of the window
 // (0, 0) to (width, height) per page (`Ec` to `ED`); false with the reason
 // for a command the painter does not know how to draw.
 bool DrawPages(const std::string& bytes, const Job& job, long width, long height, std::vector<Raster>* pages,
-               std::string* error);
+               std::string* error, const Placement& placement = {});
 
 }  // namespace qdvdecode

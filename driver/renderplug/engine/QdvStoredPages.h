@@ -1,0 +1,122 @@
+// Pages that cannot go to the printer in the order they are drawn: booklets
+// (folding order, two pages a side), posters (each page as tiles), jobs
+// replayed at their end (copies made by the driver, slip sheets) and fax
+// jobs sent once per recipient. Their pages are recorded into the page
+// store with markers where the page-boundary commands would go, and
+// replayed with the commands chosen at replay time.
+#pragma once
+
+#include <utility>
+
+#include "Qdv.h"
+
+// Recording-word bits: a page is recorded, it stays recorded to its end,
+// and the commands written as markers.
+inline constexpr DWORD kQdvRecordPage = 0x1;
+inline constexpr DWORD kQdvRecordToEnd = 0x2;
+inline constexpr DWORD kQdvRecordSetup = 0x4;
+inline constexpr DWORD kQdvRecordPageEnd = 0x8;
+inline constexpr DWORD kQdvRecordLogicalEnd = 0x10;
+inline constexpr DWORD kQdvRecordTransform = 0x20;
+
+// Replay selection: the markers that become commands.
+inline constexpr DWORD kQdvReplaySetup = 0x1;
+inline constexpr DWORD kQdvReplayPageEnd = 0x2;
+inline constexpr DWORD kQdvReplayLogicalEnd = 0x4;
+inline constexpr DWORD kQdvReplayTransform = 0x8;
+inline constexpr DWORD kQdvReplayClipReset = 0x10;
+
+inline constexpr int kQdvBlankBookletPage = -100;
+
+// The colours seen on a page, kept while they fit.
+struct QdvColourSet {
+  DWORD enabled;
+  WORD count;
+  WORD capacity;
+  DWORD mode;  // 0 white ignored, 1 white and black ignored, 2 grays count as black
+  DWORD colours[16];
+};
+static_assert(sizeof(QdvColourSet) == 76);
+int QdvColourSetAdd(QdvColourSet* set, DWORD colour);
+int QdvCountBitmapColours(QdvColourSet* set, const BYTE* bits, LONG width, LONG height, int bits_per_pixel,
+                          const BYTE* palette);
+void QdvColourSetInit(QdvColourSet* set, DWORD mode);
+
+// ---- recording ----
+int QdvStoreBegin(QdvContext* context, WORD first_page, BYTE mode);
+int QdvStorePageStart(QdvContext* context, WORD page, DWORD side_value, DWORD bits, DWORD adjust_switch, WORD value,
+                      DWORD level);
+int QdvStorePageEnd(QdvContext* context);
+int QdvStoreFinish(QdvContext* context);
+
+// The writers of the page-boundary commands ask these first: 1 when a
+// marker took the command's place, 0 when the command is to be written,
+// -1 when the marker could not be written.
+int QdvMarkPageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height,
+                     DWORD turn_code);
+int QdvMarkTransform(QdvContext* context, const float* matrix);
+int QdvMarkPageEnd(QdvContext* context, bool logical);
+
+// ---- per-page starts and ends ----
+int QdvStoredJobPageStart(QdvContext* context);
+int QdvPosterPageStart(QdvContext* context);
+int QdvBookletPageStart(QdvContext* context);
+int QdvBookletPageEnd(QdvContext* context);
+// Starts what the physical page start records (slip sheets, posters,
+// booklets, stored jobs).
+int QdvRecordingAtPageStart(QdvContext* context);
+// The physical page start's sheet steps: layout changes (a two-sided sheet
+// is finished when they come), the sheet count and side index, and the
+// recording of the page.
+int QdvStartSheetSide(QdvContext* context);
+// Ends it at the physical page end.
+int QdvRecordingAtPageEnd(QdvContext* context);
+
+// ---- sheets ----
+int QdvNeedsBackFace(QdvContext* context, int kind);
+int QdvSkipBackFace(QdvContext* context, int send);
+int QdvBlankPage(QdvContext* context, WORD paper_source);
+int QdvNewSheetSide(QdvContext* context, WORD paper_source, int kind);
+int QdvInsertSlipSheets(QdvContext* context, bool* recording_allowed);
+
+// ---- replay ----
+int QdvReplayPage(QdvContext* context, WORD page, DWORD selection, BYTE colour_kind, const float (*placements)[6],
+                  int source_override);
+int QdvReplaySheetSide(QdvContext* context, WORD page, DWORD selection, const float (*placements)[6], WORD second,
+                       DWORD forced_type, int source_override);
+int QdvReplayInOrder(QdvContext* context);
+int QdvReplayStoredPages(QdvContext* context);
+int QdvReplayBooklet(QdvContext* context);
+int QdvReplayBookletRange(QdvContext* context, WORD first, WORD last, DWORD creep);
+int QdvReplayPosterTiles(QdvContext* context, WORD page);
+DWORD QdvBookletSideCount(WORD first, WORD last, DWORD cover);
+int QdvBookletPageIndex(WORD first, WORD last, WORD side, DWORD binding, DWORD half, DWORD reversed, DWORD cover);
+// The subsets of a booklet of `count` pages, `per_subset` sheets each at
+// most; `ranges` (first and last page) may be null to count them.
+int QdvBookletSubsets(WORD count, DWORD reversed, WORD per_subset, std::pair<WORD, WORD>* ranges);
+// The placement of one half of a booklet sheet, `creep_step` sheets from
+// the centre of the fold.
+int QdvBookletHalfPlacement(QdvContext* context, float* matrix, DWORD half, DWORD creep_step, DWORD side);
+
+// ---- end of the document ----
+// The last sheet: its blank back face when only the front was written, and
+// its count.
+void QdvFinishLastSheet(QdvContext* context);
+// A job whose pages went out as they came: the front tray's closing page,
+// then the trailer.
+int QdvEndPlainPages(QdvContext* context);
+// The pages stored by the job are replayed into the job's output (or, for
+// fax jobs, into one RAW job per recipient): 0 or -1.
+int QdvEndStoredPages(QdvContext* context);
+
+// Fax jobs: the recipients the capture holds and the cover page of each.
+// The cover sheet is drawn by the fax cover step, which registers itself
+// here; without it no cover page is sent.
+struct QdvFaxCapture {
+  WORD recipient_count;
+  DWORD cover_requested;
+  int (*cover_page)(QdvContext* context, WORD recipient);
+};
+void QdvSetFaxCapture(QdvContext* context, const QdvFaxCapture* capture);
+const QdvFaxCapture* QdvGetFaxCapture(QdvContext* context);
+int QdvEndFaxJob(QdvContext* context);

@@ -1,0 +1,1091 @@
+// The page layout of a job and the placement of its logical pages: the
+// layout read from the items, the cells pages go to, the paper codes of the
+// page set-up, and N-up sheets printed through the engine and painted back.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DocHooks.h"
+#include "QdvDataFile.h"
+#include "QdvJob.h"
+#include "QdvLayout.h"
+#include "QdvPage.h"
+#include "QdvSheet.h"
+#include "QdvStoredPages.h"
+#include "pal/ddi.h"
+#include "pal/spooler.h"
+#include "qdvdecode/page_raster.h"
+#include "qdvdecode/qdv_decoder.h"
+#include "engine_job.h"
+
+namespace {
+
+// ---- matrices ----
+
+void Apply(const float* m, float x, float y, float* ox, float* oy) {
+  *ox = x * m[0] + y * m[2] + m[4];
+  *oy = x * m[1] + y * m[3] + m[5];
+}
+
+TEST(LayoutMatrix, HelpersComposeInRowVectorOrder) {
+  float m[6];
+  ASSERT_EQ(QdvMatrixIdentity(m), 0);
+  ASSERT_EQ(QdvMatrixTranslate(m, 10, 20), 0);
+  ASSERT_EQ(QdvMatrixScale(m, 2, 3), 0);
+  float x, y;
+  // The scale acts on the linear part: the translation stays.
+  Apply(m, 1, 1, &x, &y);
+  EXPECT_FLOAT_EQ(x, 12);
+  EXPECT_FLOAT_EQ(y, 23);
+  const float point[2] = {5, 7};
+  float t[6] = {1, 0, 0, 1, 0, 0};
+  ASSERT_EQ(QdvMatrixQuarterTurn(t, point), 0);
+  Apply(t, 3, 4, &x, &y);
+  EXPECT_FLOAT_EQ(x, 1);
+  EXPECT_FLOAT_EQ(y, -4);
+  ASSERT_EQ(QdvMatrixIdentity(t), 0);
+  ASSERT_EQ(QdvMatrixQuarterTurnBack(t, point), 0);
+  Apply(t, 3, 4, &x, &y);
+  EXPECT_FLOAT_EQ(x, 4 - 7);
+  EXPECT_FLOAT_EQ(y, -3 + 5);
+  float flip[6] = {1, 0, 0, 1, 0, 0};
+  ASSERT_EQ(QdvMatrixFlipY(flip), 0);
+  Apply(flip, 3, 4, &x, &y);
+  EXPECT_FLOAT_EQ(y, -4);
+  EXPECT_EQ(QdvMatrixMultiply(nullptr, m), -1);
+  EXPECT_EQ(QdvMatrixProduct(m, nullptr, m), -1);
+  EXPECT_EQ(QdvMatrixTranslate(nullptr, 1, 1), -1);
+}
+
+TEST(LayoutMatrix, PlacementMatrixGoesToPointsFromTheBottomEdge) {
+  const float identity[6] = {1, 0, 0, 1, 0, 0};
+  float out[6];
+  ASSERT_EQ(QdvPlacementMatrix(identity, out, 600, 300, 842, 10, 0), 0);
+  float x, y;
+  Apply(out, 600, 300, &x, &y);
+  EXPECT_FLOAT_EQ(x, 72 + 10);
+  EXPECT_FLOAT_EQ(y, 842 - 72);
+  Apply(out, 0, 0, &x, &y);
+  EXPECT_FLOAT_EQ(y, 842) << "the top of the page is the top of the sheet";
+  const float keep[6] = {9, 9, 9, 9, 9, 9};
+  std::copy(keep, keep + 6, out);
+  EXPECT_EQ(QdvPlacementMatrix(identity, out, 0, 600, 842, 0, 0), -1);
+  EXPECT_EQ(out[0], 9) << "nothing is stored on failure";
+}
+
+// ---- cells ----
+
+// A layout of `page` pages on `sheet` sheets, sizes in tenths of a
+// millimetre, printable areas the whole papers, at 254 dots per inch so that
+// a device pixel is a tenth of a millimetre.
+QdvPageLayout MakeLayout(WORD pw, WORD ph, WORD sw, WORD sh, WORD nup, DWORD order, DWORD landscape = 0) {
+  QdvPageLayout L{};
+  auto fill = [](QdvPaperGeometry& g, WORD w, WORD h) {
+    g.width = g.printable_width = w;
+    g.height = g.printable_height = h;
+  };
+  fill(L.current, pw, ph);
+  fill(L.output, sw, sh);
+  L.orientation = landscape;
+  L.zoom = 100;
+  L.scale_x = L.scale_y = 10000;
+  L.pages_per_sheet = nup;
+  L.page_order = order;
+  L.rotated_grid = nup == 2 || nup == 8 || nup == 32;
+  static const std::pair<WORD, WORD> grids[] = {{1, 1}, {1, 2}, {2, 2}, {2, 4}, {3, 3}, {4, 4}, {4, 8}};
+  const int index = nup == 2 ? 1 : nup == 4 ? 2 : nup == 8 ? 3 : nup == 9 ? 4 : nup == 16 ? 5 : nup == 32 ? 6 : 0;
+  L.columns = grids[index].first;
+  L.rows = grids[index].second;
+  L.landscape = landscape;
+  L.turned = L.landscape ^ L.rotated_grid;
+  L.resolution_x = L.resolution_y = 254;
+  return L;
+}
+
+struct Box {
+  float left, top, right, bottom;
+};
+
+// Where the page's corners land on the sheet, in tenths of a millimetre
+// from the sheet's top-left corner (the placement goes to points from the
+// bottom edge).
+Box Placed(const QdvPageLayout& L, DWORD cell, DWORD side = 0, float* top_left_x = nullptr,
+           float* top_left_y = nullptr) {
+  float m[6];
+  EXPECT_EQ(QdvLogicalPagePlacement(nullptr, m, &L, cell, side), 0);
+  const float k = 254.0f / 72.0f;
+  Box b{1e9f, 1e9f, -1e9f, -1e9f};
+  for (auto [x, y] : {std::pair<float, float>{0, 0}, {static_cast<float>(L.current.printable_width), 0},
+                      {0, static_cast<float>(L.current.printable_height)},
+                      {static_cast<float>(L.current.printable_width), static_cast<float>(L.current.printable_height)}}) {
+    float px, py;
+    Apply(m, x, y, &px, &py);
+    px *= k;
+    py = L.output.height - py * k;
+    if (x == 0 && y == 0 && top_left_x) *top_left_x = px, *top_left_y = py;
+    b.left = std::min(b.left, px), b.right = std::max(b.right, px);
+    b.top = std::min(b.top, py), b.bottom = std::max(b.bottom, py);
+  }
+  return b;
+}
+
+// The cell of the i-th page in reading order: rows from the top for pages
+// that stand upright; turned pages are read with the sheet turned a quarter
+// clockwise, the first at the bottom left.
+void ReadingCell(const QdvPageLayout& L, DWORD i, int* column, int* row_from_top) {
+  if (L.turned) {
+    *column = static_cast<int>(i / L.rows);
+    *row_from_top = static_cast<int>(L.rows - 1 - i % L.rows);
+  } else {
+    *column = static_cast<int>(i % L.columns);
+    *row_from_top = static_cast<int>(i / L.columns);
+  }
+}
+
+TEST(LayoutPlacement, TraversalCodesNumberTheCellsFromTheBottomRow) {
+  // 2 x 2 grid, cells 0..3: (column, row from the bottom) for each code.
+  const std::pair<int, int> expected[8][4] = {
+      {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, {{1, 0}, {0, 0}, {1, 1}, {0, 1}},
+      {{1, 0}, {1, 1}, {0, 0}, {0, 1}}, {{0, 1}, {1, 1}, {0, 0}, {1, 0}}, {{0, 1}, {0, 0}, {1, 1}, {1, 0}},
+      {{1, 1}, {0, 1}, {1, 0}, {0, 0}}, {{1, 1}, {1, 0}, {0, 1}, {0, 0}}};
+  for (int t = 0; t < 8; ++t)
+    for (DWORD k = 0; k < 4; ++k) {
+      WORD m, o;
+      QdvCellOf(t, k + 4, 2, 2, &m, &o);  // the cell index wraps at the grid
+      EXPECT_EQ(m, expected[t][k].first) << "code " << t << " cell " << k;
+      EXPECT_EQ(o, expected[t][k].second) << "code " << t << " cell " << k;
+    }
+}
+
+TEST(LayoutPlacement, PageOrdersPickTheirTraversal) {
+  struct Case {
+    WORD nup;
+    DWORD landscape, order;
+    int code;
+  };
+  const Case cases[] = {
+      {1, 0, 3, 4},  {2, 0, 1, 1},  {2, 0, 0, 5},  {2, 1, 1, 5},  {2, 1, 2, 1},  {4, 0, 3, 4},
+      {4, 0, 4, 5},  {4, 0, 5, 6},  {4, 0, 6, 7},  {4, 0, 0, 0},  {4, 1, 3, 1},  {4, 1, 4, 0},
+      {4, 1, 5, 5},  {4, 1, 6, 4},  {16, 0, 2, 0}, {9, 0, 3, 4},
+  };
+  for (const Case& c : cases) {
+    QdvPageLayout L = MakeLayout(2100, 2970, 2100, 2970, c.nup, c.order, c.landscape);
+    EXPECT_EQ(QdvTraversalCode(&L), c.code) << c.nup << "-up, landscape " << c.landscape << ", order " << c.order;
+  }
+}
+
+// Each page of an N-up sheet fills its cell in reading order: rows from the
+// top for pages that stand upright, and for the turned pages of 2-up and
+// 8-up, the first page at the bottom with its top facing the left edge.
+TEST(LayoutPlacement, NupPagesFillTheirCellsInReadingOrder) {
+  struct Case {
+    WORD nup;
+    DWORD order;
+  };
+  for (const Case& c : {Case{2, 1}, Case{4, 3}, Case{8, 3}, Case{9, 3}, Case{16, 3}}) {
+    SCOPED_TRACE(c.nup);
+    const QdvPageLayout L = MakeLayout(2100, 2970, 2100, 2970, c.nup, c.order);
+    const float cw = 2100.0f / L.columns, ch = 2970.0f / L.rows;
+    for (DWORD i = 0; i < c.nup; ++i) {
+      SCOPED_TRACE(i);
+      float tlx, tly;
+      const Box b = Placed(L, i, 0, &tlx, &tly);
+      int column, row_from_top;
+      ReadingCell(L, i, &column, &row_from_top);
+      EXPECT_NEAR(b.left, column * cw, 0.5f);
+      EXPECT_NEAR(b.top, row_from_top * ch, 0.5f);
+      EXPECT_LE(b.right, (column + 1) * cw + 0.5f);
+      EXPECT_LE(b.bottom, (row_from_top + 1) * ch + 0.5f);
+      // Fitted: one side fills the cell.
+      EXPECT_TRUE(std::abs(b.right - b.left - cw) < 0.5f || std::abs(b.bottom - b.top - ch) < 0.5f);
+      if (L.turned) {
+        EXPECT_NEAR(tlx, b.left, 0.5f) << "the page's top faces the sheet's left edge";
+        EXPECT_NEAR(tly, b.bottom, 0.5f);
+      } else {
+        EXPECT_NEAR(tlx, b.left, 0.5f);
+        EXPECT_NEAR(tly, b.top, 0.5f);
+      }
+    }
+  }
+}
+
+TEST(LayoutPlacement, ASmallerPageSitsWhereTheAlignmentSays) {
+  // An A5 page alone on an A4 sheet at 100 percent (zoom on: no fitting).
+  QdvPageLayout L = MakeLayout(1480, 2100, 2100, 2970, 1, 0);
+  L.zoom_switch = 1;
+  struct Case {
+    DWORD alignment;
+    float left, top;
+  };
+  const Case cases[] = {
+      {0, 0, 0}, {1, 620, 0}, {2, 620, 870}, {3, 0, 870}, {4, 310, 435},
+  };
+  for (const Case& c : cases) {
+    L.cell_alignment = c.alignment;
+    const Box b = Placed(L, 0);
+    EXPECT_NEAR(b.left, c.left, 0.5f) << c.alignment;
+    EXPECT_NEAR(b.top, c.top, 0.5f) << c.alignment;
+    EXPECT_NEAR(b.right - b.left, 1480, 0.5f);
+  }
+  // Zoom 50 percent halves the page.
+  L.zoom = 50;
+  L.cell_alignment = 0;
+  const Box half = Placed(L, 0);
+  EXPECT_NEAR(half.right - half.left, 740, 0.5f);
+  EXPECT_NEAR(half.bottom - half.top, 1050, 0.5f);
+}
+
+TEST(LayoutPlacement, TheBackSideMirrorsAlignmentAndBinding) {
+  struct Case {
+    DWORD duplex_code, turned, alignment, back;
+  };
+  const Case cases[] = {
+      {2, 0, 0, 1}, {2, 0, 2, 3}, {2, 1, 0, 3}, {2, 1, 1, 2}, {1, 0, 0, 3}, {1, 1, 2, 3}, {0, 0, 1, 1}, {2, 0, 4, 4},
+  };
+  for (const Case& c : cases) {
+    QdvPageLayout L = MakeLayout(2100, 2970, 2100, 2970, 1, 0);
+    L.duplex_code = c.duplex_code;
+    L.turned = c.turned;
+    L.cell_alignment = c.alignment;
+    EXPECT_EQ(QdvSideAlignment(&L, 0), c.alignment);
+    EXPECT_EQ(QdvSideAlignment(&L, 1), c.back) << c.duplex_code << " " << c.turned << " " << c.alignment;
+  }
+  // A left binding margin of 10 mm moves the front page right and the back
+  // page's binding to the right edge.
+  QdvPageLayout L = MakeLayout(2100, 2970, 2100, 2970, 1, 0);
+  L.duplex_code = 2;
+  L.binding_edge = 1;
+  L.binding_margin[0] = L.binding_margin[1] = 100;
+  const Box front = Placed(L, 0, 0), back = Placed(L, 0, 1);
+  EXPECT_NEAR(front.left, 100, 0.5f);
+  EXPECT_NEAR(front.right, 2100, 0.5f);
+  EXPECT_NEAR(back.left, 0, 0.5f);
+  EXPECT_LE(back.right, 2000.5f);
+}
+
+TEST(LayoutPlacement, OutOfRangeCellsAndSidesFail) {
+  const QdvPageLayout L = MakeLayout(2100, 2970, 2100, 2970, 16, 3);
+  float m[6];
+  EXPECT_EQ(QdvLogicalPagePlacement(nullptr, m, &L, 31, 0), 0);
+  EXPECT_EQ(QdvLogicalPagePlacement(nullptr, m, &L, 32, 0), -1);
+  EXPECT_EQ(QdvLogicalPagePlacement(nullptr, m, &L, 0, 2), -1);
+  EXPECT_EQ(QdvLogicalPagePlacement(nullptr, nullptr, &L, 0, 0), -1);
+}
+
+TEST(LayoutPlacement, ImposedPagesStayInDevicePixels) {
+  const QdvPageLayout L = MakeLayout(2100, 2970, 2100, 2970, 4, 3);
+  QdvPlacementState imposed{1};
+  float m[6];
+  ASSERT_EQ(QdvLogicalPagePlacement(&imposed, m, &L, 3, 0), 0);
+  float x, y;
+  Apply(m, 0, 0, &x, &y);
+  EXPECT_NEAR(x, 1050, 0.5f);
+  EXPECT_NEAR(y, 1485, 0.5f) << "the fourth page's top-left corner, y down";
+}
+
+// ---- page set-up codes ----
+
+QdvRecord PaperRecord(BYTE code, WORD min_w, WORD min_h, WORD max_w, WORD max_h) {
+  QdvRecord r;
+  r.kind = 10;
+  r.attribute = code;
+  r.links[0] = QdvSizePair{{static_cast<SHORT>(min_w), static_cast<SHORT>(min_h)},
+                           {static_cast<SHORT>(max_w), static_cast<SHORT>(max_h)}};
+  return r;
+}
+
+TEST(LayoutPaperCode, CodesAndSizesOfFixedAndVariablePapers) {
+  const QdvRecord a4 = PaperRecord(5, 2100, 2970, 2100, 2970);
+  const QdvRecord fixed_custom = PaperRecord(0x51, 1100, 2200, 1100, 2200);
+  const QdvRecord variable = PaperRecord(0x51, 900, 1400, 2970, 4318);
+  const QdvRecord variable_coded = PaperRecord(6, 900, 1400, 2970, 4318);
+  const QdvRecord uncoded = PaperRecord(0, 2159, 2794, 2159, 2794);
+  struct Case {
+    const char* name;
+    const QdvRecord* record;
+    WORD w, h;
+    int result;
+    BYTE code;
+    WORD sw, sh;
+  };
+  const Case cases[] = {
+      {"no record: custom with its size", nullptr, 2100, 2970, 0, 0x51, 2100, 2970},
+      {"no code in the record: custom", &uncoded, 2159, 2794, 0, 0x51, 2159, 2794},
+      {"fixed size with its code: no size", &a4, 2100, 2970, 0, 5, 0, 0},
+      {"fixed custom size: the size", &fixed_custom, 1100, 2200, 0, 0x51, 1100, 2200},
+      {"variable size of A4 exactly: A4 code", &variable, 2100, 2970, 0, 5, 0, 0},
+      {"variable size otherwise: custom", &variable, 2000, 2970, 0, 0x51, 2000, 2970},
+      {"variable size with another code fails", &variable_coded, 2000, 2970, -1, 6, 2000, 2970},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QdvPaperGeometry g{};
+    g.width = c.w;
+    g.height = c.h;
+    BYTE code = 0;
+    WORD size[2] = {};
+    EXPECT_EQ(QdvPaperSizeCode(&g, c.record, &code, size), c.result);
+    if (c.result != 0) continue;
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(size[0], c.sw);
+    EXPECT_EQ(size[1], c.sh);
+  }
+}
+
+TEST(LayoutTurnCode, ByOrientationPostersBookletsAndTheBackSide) {
+  QdvJobRecord r{};
+  QdvPageLayout L = MakeLayout(2100, 2970, 2100, 2970, 1, 0);
+  DWORD code = 9;
+  struct Case {
+    const char* name;
+    DWORD poster, booklet;
+    WORD nup;
+    DWORD orientation, turned, booklet_kind, booklet_nup;
+    bool refresh;
+    DWORD expected;
+  };
+  const Case cases[] = {
+      {"portrait", 0, 0, 1, 0, 0, 0, 0, false, 1},
+      {"landscape", 0, 0, 1, 1, 0, 0, 0, false, 3},
+      {"N-up turned, refreshed", 0, 0, 4, 0, 1, 0, 0, true, 3},
+      {"N-up not refreshed keeps the code", 0, 0, 4, 0, 1, 0, 0, false, 9},
+      {"poster 2 x 1 portrait", 1, 0, 1, 0, 0, 0, 0, false, 3},
+      {"poster 2 x 1 landscape", 1, 0, 1, 1, 0, 0, 0, false, 1},
+      {"booklet kind 1 portrait", 0, 1, 1, 0, 0, 1, 0, true, 3},
+      {"booklet kind 1 landscape", 0, 1, 1, 1, 0, 1, 0, true, 2},
+      {"booklet kind 2 portrait", 0, 1, 1, 0, 0, 2, 0, true, 4},
+      {"booklet kind 2 N-up turned", 0, 1, 2, 0, 1, 2, 1, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.poster = c.poster;
+    r.booklet = c.booklet;
+    L.poster_columns = c.poster ? 2 : 1;
+    L.poster_rows = 1;
+    L.pages_per_sheet = c.nup;
+    L.orientation = c.orientation;
+    L.turned = c.turned;
+    L.booklet_binding_kind = c.booklet_kind;
+    L.booklet_nup = c.booklet_nup;
+    code = 9;
+    EXPECT_EQ(QdvTurnCode(&r, &L, &code, c.refresh), 0);
+    EXPECT_EQ(code, c.expected);
+  }
+  // The back side exchanges 1 with 2 and 3 with 4 when the binding turns it.
+  L.pages_per_sheet = 1;
+  L.orientation = 0;
+  L.binding_mode = 2;
+  EXPECT_EQ(QdvBackSideTurnCode(&L, 1), 2u);
+  EXPECT_EQ(QdvBackSideTurnCode(&L, 4), 3u);
+  L.binding_mode = 1;
+  EXPECT_EQ(QdvBackSideTurnCode(&L, 1), 1u);
+}
+
+// ---- sheets ----
+
+TEST(LayoutSheet, SheetOrderFollowsTheSheetMatrix) {
+  QdvSheetSetup s{};
+  s.columns = 2;
+  s.rows = 3;
+  s.cell_width = 600;
+  s.cell_height = 300;
+  s.resolution = 600;
+  s.multiplier_x = s.multiplier_y = 1;
+  QdvSheetOrderRecord o{};
+  const float swapped[6] = {0, 1, 1, 0, 0, 0};
+  std::copy(swapped, swapped + 6, s.matrix);
+  ASSERT_EQ(QdvSheetOrder(0, &s, &o), 0);
+  EXPECT_EQ(o.row_start, 0);
+  EXPECT_EQ(o.row_end, 2);
+  EXPECT_EQ(o.row_step, 1);
+  EXPECT_EQ(o.x_first, 0u);
+  EXPECT_FLOAT_EQ(o.cell_width, 72);
+  const float flipped[6] = {1, 0, 0, -1, 0, 0};
+  std::copy(flipped, flipped + 6, s.matrix);
+  ASSERT_EQ(QdvSheetOrder(0, &s, &o), 0);
+  EXPECT_EQ(o.row_start, 2);
+  EXPECT_EQ(o.row_end, 0);
+  EXPECT_EQ(o.row_step, -1);
+  EXPECT_NE(o.x_first, 0u);
+  EXPECT_EQ(o.column_start, 0);
+  EXPECT_EQ(o.column_end, 1);
+  const float slanted[6] = {1, 1, 0, 1, 0, 0};
+  std::copy(slanted, slanted + 6, s.matrix);
+  EXPECT_EQ(QdvSheetOrder(0, &s, &o), -1);
+  // Two cells side by side: the width is the columns', the flag the job's.
+  std::copy(flipped, flipped + 6, s.matrix);
+  s.multiplier_x = 2;
+  ASSERT_EQ(QdvSheetOrder(2, &s, &o), 0);
+  EXPECT_FLOAT_EQ(o.sheet_width, 144);
+  EXPECT_EQ(o.x_first, 2u);
+}
+
+// ---- through a context of the sample printer ----
+
+class Layout : public engine_test::EngineJobTest {
+ protected:
+  void SetUp() override { SetUpContext(SIZEL{5000, 8000}); }
+  // A new document with the items in force.
+  void Restart() { StartJob(u"Layout", true); }
+  qdvdecode::Job Finish() { return EndJob(); }
+  bool Fill(const RECTL& r, ULONG colour) {
+    auto brush = pal::ddi::CreateSolidBrush(colour);
+    POINTL zero{0, 0};
+    RECTL rect = r;
+    return Kvpf::DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, brush->obj(), &zero,
+                           0xF0F0);
+  }
+};
+
+TEST_F(Layout, SettingsFromTheItems) {
+  struct Case {
+    const char* name;
+    std::map<WORD, DWORD> items;
+    int result;
+    WORD nup, columns, rows;
+    DWORD turned;
+    WORD zoom;
+  };
+  const Case cases[] = {
+      {"one page", {}, 0, 1, 1, 1, 0, 100},
+      {"2-up turns the pages", {{295, 2}}, 0, 2, 1, 2, 1, 100},
+      {"4-up", {{295, 4}}, 0, 4, 2, 2, 0, 100},
+      {"4-up of landscape pages turns them", {{295, 4}, {294, 2}}, 0, 4, 2, 2, 1, 100},
+      {"8-up", {{295, 8}}, 0, 8, 2, 4, 1, 100},
+      {"9-up", {{295, 9}}, 0, 9, 3, 3, 0, 100},
+      {"16-up", {{295, 16}}, 0, 16, 4, 4, 0, 100},
+      {"32-up", {{295, 32}}, 0, 32, 4, 8, 1, 100},
+      {"6-up is no layout", {{295, 6}}, -1, 1, 1, 1, 0, 100},
+      {"zoom 25", {{1281, 1}, {263, 25}}, 0, 1, 1, 1, 0, 25},
+      {"zoom 400", {{1281, 1}, {263, 400}}, 0, 1, 1, 1, 0, 400},
+      {"zoom 24", {{1281, 1}, {263, 24}}, -1, 1, 1, 1, 0, 24},
+      {"zoom 401", {{1281, 1}, {263, 401}}, -1, 1, 1, 1, 0, 401},
+      {"zoom off ignores the value", {{263, 24}}, 0, 1, 1, 1, 0, 100},
+      {"N-up resets the zoom", {{295, 4}, {1281, 1}, {263, 50}}, 0, 4, 2, 2, 0, 100},
+      {"scale 2499", {{29243, 1}, {29244, 2499}, {29245, 10000}}, -1, 1, 1, 1, 0, 100},
+      {"page order 7", {{264, 7}}, -1, 1, 1, 1, 0, 100},
+      {"binding mode 4", {{437, 4}}, -1, 1, 1, 1, 0, 100},
+      {"binding edge 9", {{267, 9}}, -1, 1, 1, 1, 0, 100},
+      {"poster: one page a sheet", {{321, 1}, {296, 514}, {295, 4}, {264, 3}}, 0, 1, 1, 1, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = c.items;
+    Restart();
+    QdvPageLayout L{};
+    EXPECT_EQ(QdvReadLayoutSettings(&L, context_, QdvJob(context_), nullptr, nullptr), c.result);
+    EXPECT_EQ(L.pages_per_sheet, c.nup);
+    EXPECT_EQ(L.columns, c.columns);
+    EXPECT_EQ(L.rows, c.rows);
+    EXPECT_EQ(L.turned, c.turned);
+    EXPECT_EQ(L.zoom, c.zoom);
+    if (QdvJob(context_)->poster) {
+      EXPECT_EQ(L.page_order, 0u);
+    }
+  }
+}
+
+TEST_F(Layout, TwoSidedAndBindingCodes) {
+  struct Case {
+    DWORD duplex_item, edge_item;
+    DWORD duplex_code, edge;
+  };
+  const Case cases[] = {{1, 0, 0, 0}, {2, 1, 2, 1}, {3, 3, 1, 1}, {2, 2, 2, 2}, {2, 7, 2, 2},
+                        {3, 5, 1, 3}, {3, 6, 1, 3}, {2, 4, 2, 4}, {2, 8, 2, 4}};
+  for (const Case& c : cases) {
+    items_.values = {{16, c.duplex_item}, {267, c.edge_item}, {268, 50}, {269, 60}};
+    Restart();
+    QdvPageLayout L{};
+    ASSERT_EQ(QdvReadLayoutSettings(&L, context_, QdvJob(context_), nullptr, nullptr), 0);
+    EXPECT_EQ(L.duplex_code, c.duplex_code) << c.duplex_item;
+    EXPECT_EQ(L.binding_edge, c.edge) << c.edge_item;
+    EXPECT_EQ(L.binding_margin[0], c.edge ? 50 : 0);
+    EXPECT_EQ(L.binding_margin[1], c.edge ? 60 : 0);
+  }
+  // A booklet is printed one-sided and unbound by this layout.
+  items_.values = {{16, 2}, {267, 1}, {321, 2}};
+  Restart();
+  QdvPageLayout L{};
+  ASSERT_EQ(QdvReadLayoutSettings(&L, context_, QdvJob(context_), nullptr, nullptr), 0);
+  EXPECT_EQ(L.duplex_code, 0u);
+  EXPECT_EQ(L.binding_edge, 0u);
+  EXPECT_EQ(L.booklet_binding_kind, 1u);
+}
+
+TEST_F(Layout, TraySourceBytesComeFromTheDeviceData) {
+  Restart();
+  struct Case {
+    WORD source;
+    int result;
+    BYTE byte;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 2}, Case{2, 0, 3}, Case{4, 0, 1}, Case{9, -1, 0}}) {
+    BYTE byte = 0xEE;
+    EXPECT_EQ(QdvPaperSourceByte(context_, c.source, &byte), c.result) << c.source;
+    if (c.result == 0) {
+      EXPECT_EQ(byte, c.byte) << c.source;
+    }
+    EXPECT_EQ(QdvPaperSourceValue(context_), c.source);
+  }
+}
+
+TEST_F(Layout, PageSetUpCarriesTheTrayAndTheSheetsPaperCode) {
+  items_.values = {{13, 2}};
+  Restart();
+  RECTL r{0, 0, 10, 10};
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Fill(r, 0));
+  ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  auto setup = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Ec"; });
+  ASSERT_NE(setup, job.commands.end());
+  // Tray 2's source byte, and the sample's paper (A4, a fixed size) by its
+  // code without a size.
+  EXPECT_EQ(setup->Text(), "Ec 1 3 5");
+}
+
+TEST_F(Layout, AnUnknownTrayFailsThePage) {
+  items_.values = {{13, 9}};
+  Restart();
+  RECTL r{0, 0, 10, 10};
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  EXPECT_FALSE(Fill(r, 0));
+  EXPECT_TRUE(QdvJobStateWord(context_) & kQdvJobClosed);
+}
+
+TEST_F(Layout, FeedDirectionAndTurn) {
+  Restart();
+  struct Case {
+    const char* name;
+    QdvFeedQuery q;
+    int direction, turn;
+  };
+  const Case cases[] = {
+      {"long-edge code", {{0x0101, 0}, 9, 0, 1, 0, 2, 0, 0}, 1, 0},
+      {"short-edge code", {{0x1404, 0}, 9, 0, 1, 0, 2, 0, 0}, 2, 1},
+      {"by size 9", {{0x0606, 0}, 9, 0, 1, 0, 2, 0, 0}, 2, 1},
+      {"by size 8", {{0x0606, 0}, 8, 1, 1, 0, 2, 0, 0}, 1, 1},
+      {"unlisted size: the second code", {{0x0606, 0x0303}, 5, 0, 1, 0, 2, 0, 0}, 2, 1},
+      {"the tray's feed value", {{0, 0}, 9, 1, 2, 0, 2, 0, 0}, 2, 0},
+      {"a size the tray does not take", {{0, 0}, 27, 0, 1, 0, 2, 0, 0}, 0, 0},
+      {"sheet setting 2", {{0x0101, 0}, 9, 0, 1, 0, 0, 2, 0}, 1, 1},
+      {"sheet setting 2, landscape", {{0x0101, 0}, 9, 1, 1, 0, 0, 2, 0}, 1, 0},
+      {"layout direction", {{0x0101, 0}, 9, 0, 1, 0, 1, 0, 2}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QdvFeedDirection(context_, c.q), c.direction) << c.name;
+    EXPECT_EQ(QdvPageTurnNeeded(context_, c.q), c.turn) << c.name;
+  }
+}
+
+TEST_F(Layout, DuplexCheckByTrayAndPaperType) {
+  Restart();
+  QdvRecord tray;
+  tray.kind = 5;
+  tray.usable = 1;
+  EXPECT_EQ(QdvIsDuplexAllowedForPaper(context_, &tray, 7), 1);
+  EXPECT_EQ(QdvIsDuplexAllowedForPaper(context_, &tray, 1), 1);
+  EXPECT_EQ(QdvIsDuplexAllowedForPaper(context_, &tray, 9), 1) << "a tray without a record is usable";
+  tray.usable = 0;
+  EXPECT_EQ(QdvIsDuplexAllowedForPaper(context_, &tray, 7), 0);
+  EXPECT_EQ(QdvIsDuplexAllowedForPaper(context_, &tray, 4), 0);
+  EXPECT_EQ(QdvCheckDeviceOption(context_, 2, 32771), 1);
+}
+
+// N-up sheets printed through the engine and painted back: each logical
+// page, filled with its own colour and marked at its top-left corner, is
+// found in its cell.
+TEST_F(Layout, NupSheetsShowEachPageInItsCell) {
+  constexpr DWORD kResolution = 60;
+  const ULONG colours[16] = {0xE03030, 0x30E030, 0x3030E0, 0xE0E030, 0xE030E0, 0x30E0E0, 0x806020, 0x208060,
+                             0x602080, 0xC08040, 0x40C080, 0x8040C0, 0xA0A0A0, 0x606060, 0xF0A000, 0x00A0F0};
+  struct Case {
+    WORD nup;
+    DWORD order;
+  };
+  for (const Case& c : {Case{2, 1}, Case{4, 3}, Case{9, 3}, Case{16, 3}}) {
+    SCOPED_TRACE(c.nup);
+    items_.values = {{295, c.nup}, {264, c.order}, {20, kResolution}};
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    const QdvPageLayout L = *QdvLayout(context_);
+    ASSERT_EQ(L.pages_per_sheet, c.nup);
+    const LONG pw = QdvToDeviceInt(&L, L.current.printable_width, 0);
+    const LONG ph = QdvToDeviceInt(&L, L.current.printable_height, 1);
+    for (DWORD i = 0; i < c.nup; ++i) {
+      ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+      ASSERT_TRUE(Fill(RECTL{0, 0, pw, ph}, colours[i]));
+      ASSERT_TRUE(Fill(RECTL{0, 0, pw / 4, ph / 8}, 0));
+      ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+    }
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    const float sheet_w = QdvToDevice(&L, L.output.width, 0), sheet_h = QdvToDevice(&L, L.output.height, 1);
+    std::vector<qdvdecode::Raster> sheets;
+    std::string why;
+    ASSERT_TRUE(qdvdecode::DrawPages(bytes_, job, std::lround(sheet_w), std::lround(sheet_h), &sheets, &why,
+                                     {static_cast<double>(kResolution), sheet_h * 72.0 / kResolution}))
+        << why;
+    ASSERT_EQ(sheets.size(), 1u) << "one sheet for the pages";
+    const qdvdecode::Raster& sheet = sheets[0];
+    const float left = QdvToDevice(&L, L.output.offset_x, 0), top = QdvToDevice(&L, L.output.offset_y, 1);
+    const float cell_w = QdvToDevice(&L, L.output.printable_width, 0) / L.columns;
+    const float cell_h = QdvToDevice(&L, L.output.printable_height, 1) / L.rows;
+    for (DWORD i = 0; i < c.nup; ++i) {
+      SCOPED_TRACE(i);
+      int column, row_from_top;
+      ReadingCell(L, i, &column, &row_from_top);
+      const float x0 = left + column * cell_w, y0 = top + row_from_top * cell_h;
+      // The page's extent in the cell (fitted, from the cell's top-left).
+      const float h = L.turned ? std::min(cell_w / ph, cell_h / pw) : std::min(cell_w / pw, cell_h / ph);
+      const float ew = (L.turned ? ph : pw) * h, eh = (L.turned ? pw : ph) * h;
+      auto at = [&](float fx, float fy) { return sheet.At(std::lround(x0 + fx * ew), std::lround(y0 + fy * eh)); };
+      EXPECT_EQ(at(0.6f, 0.5f), colours[i] & 0xFFFFFF) << "the page's colour fills its cell";
+      if (L.turned) {
+        EXPECT_EQ(at(0.06f, 0.9f), 0u) << "the top-left mark at the cell's bottom-left: the top faces left";
+      } else {
+        EXPECT_EQ(at(0.12f, 0.06f), 0u) << "the top-left mark at the cell's top-left";
+      }
+    }
+  }
+}
+
+TEST_F(Layout, OffsetPlacementMovesThePageOnTheSheet) {
+  items_.values = {{295, 4}, {264, 3}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  float placed[6], moved[6];
+  ASSERT_EQ(QdvCurrentPlacement(context_, placed), 0);
+  ASSERT_EQ(QdvOffsetPlacement(context_, moved, 100, 50, 0), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(moved[i], placed[i]);
+  EXPECT_NEAR(moved[4] - placed[4], 100 * 72.0f / 254.0f, 1e-3f) << "10 mm right";
+  EXPECT_NEAR(moved[5] - placed[5], -50 * 72.0f / 254.0f, 1e-3f) << "5 mm down: the page space has y up";
+  EXPECT_EQ(QdvOffsetPlacement(context_, nullptr, 0, 0, 0), -1);
+}
+
+TEST_F(Layout, APageAfterALayoutChangeReadsItsPaperAgain) {
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  const WORD width = QdvLayout(context_)->current.width;
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Fill(RECTL{0, 0, 10, 10}, 0));
+  ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  // A reset brings a narrower paper and marks the layout changed.
+  context_->current_paper.width -= QdvTenthsToPaperUnits(100);
+  context_->current_paper.right -= QdvTenthsToPaperUnits(100);
+  QdvJobStateWord(context_) |= kQdvLayoutChanged;
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Fill(RECTL{0, 0, 10, 10}, 0));
+  EXPECT_NEAR(QdvLayout(context_)->current.width, width - 100, 1);
+  ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  EXPECT_FALSE(QdvJobStateWord(context_) & kQdvLayoutChanged);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+}
+
+TEST_F(Layout, SixUpFailsTheJobOutput) {
+  items_.values = {{295, 6}};
+  Restart();
+  EXPECT_EQ(QdvBeginJobOutput(context_), -1);
+  EXPECT_TRUE(QdvJobStateWord(context_) & kQdvJobClosed);
+}
+
+// ---- stored pages ----
+
+TEST(StoredPages, BookletSidesAndPageOrder) {
+  EXPECT_EQ(QdvBookletSideCount(0, 7, 0), 4u);
+  EXPECT_EQ(QdvBookletSideCount(0, 4, 0), 4u);
+  EXPECT_EQ(QdvBookletSideCount(0, 3, 0), 2u);
+  EXPECT_EQ(QdvBookletSideCount(0, 5, 1), 3u);
+  EXPECT_EQ(QdvBookletSideCount(8, 15, 1), 4u);
+  // Eight pages without a cover: side 0 carries pages 4 and 5, side 3
+  // pages 8 and 1 (0-based below).
+  EXPECT_EQ(QdvBookletPageIndex(0, 7, 0, 1, 0, 0, 0), 3);
+  EXPECT_EQ(QdvBookletPageIndex(0, 7, 0, 1, 1, 0, 0), 4);
+  EXPECT_EQ(QdvBookletPageIndex(0, 7, 3, 1, 0, 0, 0), 7);
+  EXPECT_EQ(QdvBookletPageIndex(0, 7, 3, 1, 1, 0, 0), 0);
+  // Reversed: the outer sheet first.
+  EXPECT_EQ(QdvBookletPageIndex(0, 7, 0, 1, 0, 1, 0), 7);
+  EXPECT_EQ(QdvBookletPageIndex(0, 7, 0, 1, 1, 1, 0), 0);
+  // Five pages: the sides are those of eight, pages 6 to 8 blank.
+  int blanks = 0;
+  for (WORD side = 0; side < 4; ++side)
+    for (DWORD half = 0; half < 2; ++half) {
+      const int page = QdvBookletPageIndex(0, 4, side, 1, half, 0, 0);
+      if (page == kQdvBlankBookletPage) {
+        ++blanks;
+      } else {
+        EXPECT_LE(page, 4);
+      }
+    }
+  EXPECT_EQ(blanks, 3);
+}
+
+TEST(StoredPages, BookletSubsetsShareTheSheets) {
+  std::pair<WORD, WORD> ranges[4];
+  ASSERT_EQ(QdvBookletSubsets(20, 0, 2, ranges), 3);
+  EXPECT_EQ(ranges[0], (std::pair<WORD, WORD>{0, 7}));
+  EXPECT_EQ(ranges[1], (std::pair<WORD, WORD>{8, 15}));
+  EXPECT_EQ(ranges[2], (std::pair<WORD, WORD>{16, 19}));
+  ASSERT_EQ(QdvBookletSubsets(20, 1, 2, ranges), 3);
+  EXPECT_EQ(ranges[0], (std::pair<WORD, WORD>{16, 19})) << "reversed: stored from the end";
+  EXPECT_EQ(ranges[2], (std::pair<WORD, WORD>{0, 7}));
+  EXPECT_EQ(QdvBookletSubsets(9, 0, 5, nullptr), 1);
+  EXPECT_EQ(QdvBookletSubsets(0, 0, 5, nullptr), 0);
+}
+
+TEST(StoredPages, ColourSetsKeepWhatFits) {
+  struct Case {
+    DWORD mode;
+    std::vector<DWORD> colours;
+    WORD count;
+    DWORD enabled;
+  };
+  std::vector<DWORD> seventeen;
+  for (DWORD i = 1; i <= 17; ++i) seventeen.push_back(i * 0x010000);
+  const Case cases[] = {
+      {0, {0xFFFFFF, 0x000000, 0xFF0000, 0xFF0000}, 2, 1},
+      {1, {0xFFFFFF, 0x000000, 0xFF0000}, 1, 1},
+      {2, {0x808080, 0x000000, 0x202020, 0x00FF00}, 2, 1},
+      {0, seventeen, 17, 0},
+  };
+  for (const Case& c : cases) {
+    QdvColourSet set;
+    QdvColourSetInit(&set, c.mode);
+    for (DWORD colour : c.colours) ASSERT_EQ(QdvColourSetAdd(&set, colour), 0);
+    EXPECT_EQ(set.count, c.count);
+    EXPECT_EQ(set.enabled, c.enabled);
+  }
+  QdvColourSet bad;
+  QdvColourSetInit(&bad, 3);
+  EXPECT_EQ(QdvColourSetAdd(&bad, 0), -1);
+  EXPECT_EQ(QdvColourSetAdd(nullptr, 0), -1);
+  // A palette bitmap: each index's colour once.
+  QdvColourSet set;
+  QdvColourSetInit(&set, 0);
+  const BYTE palette[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF};
+  const BYTE pixels[] = {0x00, 0x01, 0x02, 0x01};
+  ASSERT_EQ(QdvCountBitmapColours(&set, pixels, 2, 2, 8, palette), 0);
+  EXPECT_EQ(set.count, 2);
+  EXPECT_EQ(QdvCountBitmapColours(&set, pixels, 2, 2, 16, palette), -1);
+}
+
+// Jobs of stored pages printed through the engine: each page is filled with
+// its own colour and marked at its top-left corner.
+class StoredPageJob : public Layout {
+ protected:
+  static constexpr DWORD kResolution = 60;
+  static constexpr ULONG kColours[8] = {0xE03030, 0x30E030, 0x3030E0, 0xE0E030,
+                                        0xE030E0, 0x30E0E0, 0x806020, 0x208060};
+  void DrawPages(int count) {
+    const QdvPageLayout& L = *QdvLayout(context_);
+    const LONG pw = QdvToDeviceInt(&L, L.current.printable_width, 0);
+    const LONG ph = QdvToDeviceInt(&L, L.current.printable_height, 1);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+      ASSERT_TRUE(Fill(RECTL{0, 0, pw, ph}, kColours[i % 8]));
+      ASSERT_TRUE(Fill(RECTL{0, 0, pw / 4, ph / 8}, 0));
+      ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+    }
+  }
+  std::vector<qdvdecode::Raster> Paint(const qdvdecode::Job& job, const QdvPageLayout& L) {
+    const float sheet_w = QdvToDevice(&L, L.output.width, 0), sheet_h = QdvToDevice(&L, L.output.height, 1);
+    std::vector<qdvdecode::Raster> sheets;
+    std::string why;
+    EXPECT_TRUE(qdvdecode::DrawPages(bytes_, job, std::lround(sheet_w), std::lround(sheet_h), &sheets, &why,
+                                     {static_cast<double>(kResolution), sheet_h * 72.0 / kResolution}))
+        << why;
+    return sheets;
+  }
+  static std::vector<std::vector<float>> Matrices(const qdvdecode::Job& job) {
+    std::vector<std::vector<float>> out;
+    for (const auto& k : job.commands) {
+      if (k.code != "Aa") continue;
+      std::istringstream in(k.operands);
+      std::vector<float> m(6);
+      for (float& v : m) in >> v;
+      out.push_back(m);
+    }
+    return out;
+  }
+  static size_t Count(const std::string& codes, const std::string& code) {
+    size_t n = 0;
+    for (size_t at = codes.find(code); at != std::string::npos; at = codes.find(code, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(StoredPageJob, ABookletFoldsEightPagesOntoFourSides) {
+  items_.values = {{321, 2}, {20, kResolution}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  const QdvPageLayout L = *QdvLayout(context_);
+  DrawPages(8);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  const std::string codes = job.Codes();
+  EXPECT_EQ(Count(codes, "Ec"), 4u) << codes;
+  EXPECT_EQ(Count(codes, "ED"), 4u);
+  auto sheets = Paint(job, L);
+  ASSERT_EQ(sheets.size(), 4u);
+  // Half 0 (the left page of the spread) lies in the sheet's bottom half, its
+  // top facing the left edge; half 1 in the top half. The booklet order puts
+  // the outer sheet first (pages 8 and 1, then 2 and 7; 0-based below).
+  const long w = sheets[0].width, h = sheets[0].height;
+  const int expected[4][2] = {{7, 0}, {1, 6}, {5, 2}, {3, 4}};
+  for (int side = 0; side < 4; ++side) {
+    SCOPED_TRACE(side);
+    EXPECT_EQ(sheets[side].At(w * 6 / 10, h * 3 / 4), kColours[expected[side][0]]);
+    EXPECT_EQ(sheets[side].At(w * 6 / 10, h / 4), kColours[expected[side][1]]);
+  }
+}
+
+TEST_F(StoredPageJob, BookletCreepMovesTheInnerSheetsTowardTheFold) {
+  items_.values = {{321, 2}, {20, kResolution}, {1363, 1}, {480, 0}, {4370, 50}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_EQ(QdvLayout(context_)->creep_size, 50);
+  DrawPages(8);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  auto m = Matrices(job);
+  ASSERT_EQ(m.size(), 8u) << "two placed pages a side";
+  // Sides 0 and 1 are the outer sheet (no creep); sides 2 and 3 the inner
+  // sheet, its pages moved 5 mm toward the fold: the bottom half up, the top
+  // half down. The higher page of a side is replayed first: half 0 on sides
+  // 0 and 2 (pages 8 and 6).
+  const float five_mm = 50 * 72.0f / 254.0f;
+  EXPECT_NEAR(m[4][5] - m[0][5], five_mm, 0.05f) << "half 0, side 2 against side 0";
+  EXPECT_NEAR(m[5][5] - m[1][5], -five_mm, 0.05f) << "half 1, side 2 against side 0";
+  EXPECT_NEAR(m[4][4], m[0][4], 0.05f) << "across the fold only";
+}
+
+// A booklet of 4-up pages: four logical pages make a booklet page, and the
+// booklet's two pages go to their halves of the sheets.
+TEST_F(StoredPageJob, AFourUpBookletPutsFourPagesIntoEachHalf) {
+  items_.values = {{321, 2}, {295, 4}, {264, 3}, {20, kResolution}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  const QdvPageLayout L = *QdvLayout(context_);
+  ASSERT_TRUE(L.booklet_nup);
+  DrawPages(8);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  auto sheets = Paint(job, L);
+  ASSERT_EQ(sheets.size(), 2u) << job.Codes();
+  auto colours_in = [](const qdvdecode::Raster& r, long y0, long y1) {
+    std::set<uint32_t> seen;
+    for (long y = y0; y < y1; y += 2)
+      for (long x = 0; x < r.width; x += 2) seen.insert(r.At(x, y));
+    return seen;
+  };
+  const long h = sheets[0].height;
+  // Booklet page 1 (logical pages 1 to 4) on the outer side's right half
+  // (the sheet's top half), booklet page 2 (pages 5 to 8) on the back's left
+  // half (the bottom half); the other halves stay blank.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(colours_in(sheets[0], 0, h / 2).count(kColours[i])) << i;
+    EXPECT_TRUE(colours_in(sheets[1], h / 2, h).count(kColours[4 + i])) << 4 + i;
+  }
+  EXPECT_EQ(colours_in(sheets[0], h / 2 + 40, h - 40), std::set<uint32_t>{0xFFFFFF});
+  EXPECT_EQ(colours_in(sheets[1], 40, h / 2 - 40), std::set<uint32_t>{0xFFFFFF});
+}
+
+TEST_F(StoredPageJob, APosterPrintsEachPageAsItsTiles) {
+  items_.values = {{321, 1}, {296, 514}, {20, kResolution}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  const QdvPageLayout L = *QdvLayout(context_);
+  ASSERT_EQ(L.poster_columns, 2);
+  DrawPages(1);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  auto sheets = Paint(job, L);
+  ASSERT_EQ(sheets.size(), 4u) << job.Codes();
+  // The page doubled: the top-left tile carries the mark over half its
+  // width and a quarter of its height; the others only the page's colour.
+  const float left = QdvToDevice(&L, L.output.offset_x, 0), top = QdvToDevice(&L, L.output.offset_y, 1);
+  const float tw = QdvToDevice(&L, L.output.printable_width, 0), th = QdvToDevice(&L, L.output.printable_height, 1);
+  auto at = [&](int tile, float fx, float fy) {
+    return sheets[tile].At(std::lround(left + fx * tw), std::lround(top + fy * th));
+  };
+  EXPECT_EQ(at(0, 0.4f, 0.2f), 0u);
+  EXPECT_EQ(at(0, 0.6f, 0.2f), kColours[0]);
+  EXPECT_EQ(at(0, 0.4f, 0.3f), kColours[0]);
+  for (int tile = 1; tile < 4; ++tile) EXPECT_EQ(at(tile, 0.1f, 0.1f), kColours[0]) << tile;
+}
+
+// Posters of other shapes keep the whole page: enlarged as far as the
+// poster's sheets hold it.
+TEST_F(Layout, PosterTilesHoldTheWholePage) {
+  struct Case {
+    DWORD tiling;
+    WORD columns, rows;
+  };
+  for (const Case& c : {Case{514, 2, 2}, Case{258, 2, 1}, Case{259, 1, 3}, Case{1028, 4, 4}}) {
+    SCOPED_TRACE(c.tiling);
+    items_.values = {{321, 1}, {296, c.tiling}};
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    const QdvPageLayout& L = *QdvLayout(context_);
+    ASSERT_EQ(L.poster_columns, c.columns);
+    ASSERT_EQ(L.poster_rows, c.rows);
+    const float pw = QdvToDevice(&L, L.current.printable_width, 0), ph = QdvToDevice(&L, L.current.printable_height, 1);
+    const float sw = QdvToDevice(&L, L.output.printable_width, 0), sh = QdvToDevice(&L, L.output.printable_height, 1);
+    const float left = QdvToDevice(&L, L.output.offset_x, 0), top = QdvToDevice(&L, L.output.offset_y, 1);
+    const float sheet_h = QdvToDevice(&L, L.output.height, 1);
+    const float k = L.resolution_x / 72.0f;
+    // The page's corners, in device pixels of the poster (all sheets side by
+    // side), seen through each tile's placement.
+    float min_x = 1e9f, min_y = 1e9f, max_x = -1e9f, max_y = -1e9f;
+    std::vector<std::pair<float, float>> first;
+    for (DWORD tile = 0; tile < static_cast<DWORD>(c.columns) * c.rows; ++tile) {
+      float m[6];
+      ASSERT_EQ(QdvTilePlacement(context_, m, tile, 0), 0);
+      int corner = 0;
+      for (auto [x, y] : {std::pair<float, float>{0, 0}, {pw, 0}, {0, ph}, {pw, ph}}) {
+        float px, py;
+        Apply(m, x, y, &px, &py);
+        px = px * k - left + (tile % c.columns) * sw;
+        py = sheet_h - py * k - top + (tile / c.columns) * sh;
+        if (tile == 0) {
+          first.push_back({px, py});
+          min_x = std::min(min_x, px), max_x = std::max(max_x, px);
+          min_y = std::min(min_y, py), max_y = std::max(max_y, py);
+        } else {
+          // Every tile shows its own window of the same enlarged page.
+          EXPECT_NEAR(px, first[corner].first, 0.5f) << tile;
+          EXPECT_NEAR(py, first[corner].second, 0.5f) << tile;
+        }
+        ++corner;
+      }
+    }
+    EXPECT_GE(min_x, -0.5f);
+    EXPECT_GE(min_y, -0.5f);
+    EXPECT_LE(max_x, c.columns * sw + 0.5f);
+    EXPECT_LE(max_y, c.rows * sh + 0.5f);
+    EXPECT_TRUE(max_x - min_x > (c.columns - 0.5f) * sw || max_y - min_y > (c.rows - 0.5f) * sh)
+        << "enlarged to fill the poster one way";
+    float outside[6];
+    EXPECT_EQ(QdvTilePlacement(context_, outside, static_cast<DWORD>(c.columns) * c.rows, 0), -1);
+  }
+}
+
+TEST_F(StoredPageJob, DriverMadeCopiesReplayTheDocument) {
+  items_.values = {{8205, 0x01020006}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  QdvJobRecord* r = QdvJob(context_);
+  r->any_special = 1;
+  r->driver_collated_copies = 1;
+  r->copies = 3;
+  DrawPages(2);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  const std::string codes = job.Codes();
+  EXPECT_EQ(Count(codes, "Ec"), 6u) << codes;
+  EXPECT_EQ(Count(codes, "FC"), 2u) << "one between copies";
+  // The pages keep their order in every copy.
+  std::vector<std::string> fills;
+  for (const auto& k : job.commands)
+    if (k.code == "AM") fills.push_back(k.operands);
+  EXPECT_FALSE(fills.empty());
+}
+
+TEST_F(StoredPageJob, SlipSheetsComeFromTheBackTrayBetweenSheets) {
+  items_.values = {{8205, 0x01020006}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  QdvJobRecord* r = QdvJob(context_);
+  r->inserter_back_switch = 1;
+  r->inserter_back_tray = 2;
+  r->inserter_pages[0] = 2;
+  DrawPages(3);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  std::vector<std::string> setups;
+  for (const auto& k : job.commands)
+    if (k.code == "Ec") setups.push_back(k.Text());
+  ASSERT_EQ(setups.size(), 4u) << job.Codes();
+  EXPECT_EQ(setups[1], "Ec 1 3 5") << "a blank page from tray 2 before the second sheet";
+  // Between `FC`s: the blank page's set-up, its matrix and its end.
+  EXPECT_NE(job.Codes().find("ED EP FC Ec AA Aa FE ED FC Ec"), std::string::npos) << job.Codes();
+}
+
+TEST_F(StoredPageJob, TheBindingKindGoesOnceBeforeTheFirstSheet) {
+  items_.values = {{16, 2}, {1350, 1}, {4103, 1}, {8205, 0x01020008}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_TRUE(QdvJob(context_)->item1350_switch);
+  DrawPages(2);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  const std::string codes = job.Codes();
+  EXPECT_EQ(Count(codes, "FH"), 1u) << codes;
+  EXPECT_EQ(Count(codes, "FC"), 0u) << "no set-up before it to separate from";
+  EXPECT_LT(codes.find("FH"), codes.find("Ec"));
+  auto binding = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "FH"; });
+  EXPECT_EQ(binding->Text(), "FH 1 2") << "long-edge binding";
+}
+
+TEST_F(StoredPageJob, ALastSheetWithOnlyItsFrontIsFinishedAtTheEnd) {
+  for (int pages : {3, 4}) {
+    SCOPED_TRACE(pages);
+    items_.values = {{16, 2}};
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    DrawPages(pages);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(bytes_.find("skip backface of duplex") != std::string::npos, pages == 3);
+    EXPECT_EQ(QdvSheetCount(context_), 2u);
+  }
+}
+
+int g_covers[8];
+int CountCover(QdvContext*, WORD recipient) {
+  if (recipient < 8) ++g_covers[recipient];
+  return 0;
+}
+
+TEST_F(StoredPageJob, AFaxGoesAsOneRawJobPerRecipient) {
+  Restart();
+  std::fill(std::begin(g_covers), std::end(g_covers), 0);
+  const QdvFaxCapture capture{3, 1, CountCover};
+  QdvSetFaxCapture(context_, &capture);
+  const DWORD first = spool_;
+  DrawPages(2);
+  auto own = Finish();
+  ASSERT_TRUE(own.ok()) << own.problems[0];
+  QdvSetFaxCapture(context_, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g_covers[i], 1) << "the cover hook once for recipient " << i;
+  for (DWORD id = first; id < first + 3; ++id) {
+    SCOPED_TRACE(id);
+    std::ifstream in(pal::spooler::SpoolFileOf(id), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto job = qdvdecode::DecodeJob(bytes);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(Count(job.Codes(), "Ec"), 2u) << job.Codes();
+    EXPECT_NE(bytes.find("@PJL EOJ"), std::string::npos) << "each job has its trailer";
+    if (id == first) continue;
+    DWORD needed = 0;
+    GetJobW(sample_->printer(), id, 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetJobW(sample_->printer(), id, 1, info.data(), needed, &needed));
+    auto* job_info = reinterpret_cast<JOB_INFO_1W*>(info.data());
+    EXPECT_EQ(std::u16string(job_info->pDatatype), u"RAW");
+    EXPECT_EQ(std::u16string(job_info->pDocument), u"Layout");
+  }
+}
+
+}  // namespace
