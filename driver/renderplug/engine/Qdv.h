@@ -85,6 +85,7 @@ struct QdvJobObjects {
   void* image_rotation;
   void* further_image;
   void* colour_test;  // the result word of the last page colour test
+  void* colour_pipeline;  // QdvColorPipeline, made when the job output is set up
 };
 
 struct QdvContext {

@@ -6,6 +6,8 @@
 
 #include "Qdv.h"
 
+struct QdvReduction;
+
 inline constexpr int kQdvBlitCopy = 0;
 inline constexpr int kQdvBlitStretch = 1;
 inline constexpr int kQdvBlitTransfer = 2;
@@ -22,11 +24,15 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
 // leaves nothing to draw.
 int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds);
 
-// One image of the source area, converted to RGB rows, compressed by the
-// job's method and sent as `Cq` at the destination's corner with the
-// scale; 1 on success, 0 on failure.
+// One image of the source area, converted to rows of a device format,
+// compressed by the job's method and sent as `Cq` at the destination's
+// corner with the scale, or held back with its clip while images are
+// analysed together; with a mask surface, the mask's area from the mask
+// point goes with it. 1 on success, 0 on failure.
 int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
-                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code);
+                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code, SURFOBJ* mask = nullptr,
+                  const POINTL* mask_point = nullptr, CLIPOBJ* clip = nullptr,
+                  const QdvReduction* reduction = nullptr);
 
 // Only for the transparent-text operations (0xB8, 0xE2) with a solid brush:
 // true when every pixel of the area is black or white (one-bit sources:

@@ -1,6 +1,8 @@
 // The job: settings, life cycle, head and tail.
 #include "QdvJob.h"
+#include "QdvColor.h"
 #include "QdvCompressModule.h"
+#include "QdvDeferredImages.h"
 #include "QdvPage.h"
 #include "QdvWriter.h"
 
@@ -670,7 +672,24 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
 int QdvSetupJobOutput(QdvContext* context) {
   QdvJobRecord* r = QdvJob(context);
   DWORD pdl_version = QdvGetPdlVersion(context);
-  return QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
+  int result = QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
+  return QdvSetupColourProcessing(context) != 0 ? -1 : result;
+}
+
+int QdvSetupColourProcessing(QdvContext* context) {
+  auto* record = static_cast<QdvColorPipeline*>(context->job.colour_pipeline);
+  if (record) {
+    QdvFreeColorPipeline(record);
+  } else if (!(record = NewZeroed<QdvColorPipeline>())) {
+    return -1;
+  }
+  context->job.colour_pipeline = record;
+  WCHAR folder[260] = {};
+  if (!QdvGetModuleFolder(folder, 260)) folder[0] = 0;
+  int result = QdvCreateColorPipeline(record, context, QdvGetResourceDll(), folder, QdvJob(context)->dual_colour_pair,
+                                      QdvPageColourKind(context), QdvColorWarningsInteractive());
+  if (result != 0) FreeBlock(context->job.colour_pipeline);
+  return result;
 }
 
 int QdvBeginJobOutput(QdvContext* context) {
@@ -731,6 +750,11 @@ int QdvCloseJob(QdvContext* context) {
 
 int QdvJobCleanup(QdvContext* context) {
   QdvJobObjects& job = context->job;
+  if (job.colour_pipeline) {
+    QdvFreeColorPipeline(static_cast<QdvColorPipeline*>(job.colour_pipeline));
+    FreeBlock(job.colour_pipeline);
+  }
+  QdvFreeDeferredImages(context);
   QdvFreeWriterState(static_cast<QdvWriterState*>(job.writer_state));
   job.writer_state = nullptr;
   QdvReleaseCompression(context);

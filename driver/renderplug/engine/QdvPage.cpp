@@ -5,7 +5,12 @@
 #include "QdvPage.h"
 
 #include "OemPDEV.h"
+#include <cstring>
+
 #include "QdvCommands.h"
+#include "QdvDeferredImages.h"
+#include "QdvPageColour.h"
+#include "QdvPageStore.h"
 #include "QdvWriter.h"
 
 namespace {
@@ -97,36 +102,109 @@ int QdvWriteJobSwitches(QdvContext* context, DWORD first, DWORD second) {
   return 0;
 }
 
+void QdvPaperGeometryBytes(const QdvPaperInfo& paper, BYTE out[kQdvPaperGeometrySize]) {
+  // A paper is known once it has a size; the first word tells the replay
+  // whether a page came before.
+  const DWORD words[8] = {paper.width ? 1u : 0u,
+                          static_cast<DWORD>(paper.left),
+                          static_cast<DWORD>(paper.top),
+                          static_cast<DWORD>(paper.right),
+                          static_cast<DWORD>(paper.bottom),
+                          static_cast<DWORD>(paper.width),
+                          static_cast<DWORD>(paper.height),
+                          paper.landscape};
+  std::memcpy(out, words, kQdvPaperGeometrySize);
+}
+
 int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height,
                       DWORD turn_code) {
   QdvOutput* out = QdvJobOutput(context);
   if (!out) return -1;
+  QdvJobRecord* r = QdvJob(context);
+  if (Has(QdvRecordingWord(context), kQdvRecordingStored | 0x5)) {
+    // The replay decides later what this page's set-up is.
+    BYTE marker[kQdvPageSetupMarkerSize] = {colour_kind, source, size_code, 0};
+    std::memcpy(marker + 4, &width, 4);
+    std::memcpy(marker + 8, &height, 4);
+    QdvPaperGeometryBytes(context->output_paper, marker + 12);
+    const WORD page_source = source;
+    const DWORD page_kind = 2, binding = QdvBindingKind(context) ? QdvBindingKind(context) : 1;
+    std::memcpy(marker + 44, &page_source, 2);
+    std::memcpy(marker + 48, &page_kind, 4);
+    std::memcpy(marker + 52, &turn_code, 4);
+    std::memcpy(marker + 56, &binding, 4);
+    return QdvPageStoreMark(out, kQdvMarkerPageSetup, kQdvPageSetupMarkerSize, marker);
+  }
   if (QdvCmdPageSetup(out, colour_kind, source, size_code, width, height) != 0) return -1;
-  if (QdvJob(context)->pdl_version >= kTurnCommandFrom && turn_code >= 1 && turn_code <= 4)
-    return QdvCmdOrientation(out, static_cast<int>(turn_code));
+  if (r->pdl_version >= kTurnCommandFrom && turn_code >= 1 && turn_code <= 4 &&
+      QdvCmdOrientation(out, static_cast<int>(turn_code)) != 0)
+    return -1;
+  // Two-colour printing: the pair of colours is the mode.
+  if (r->dual_colour_pair >= 1 && r->dual_colour_pair <= 6 &&
+      QdvCmdTwoColour(out, static_cast<int>(r->dual_colour_pair), r->dual_colour_saturation == 1 ? 1 : 0) != 0)
+    return -1;
   return 0;
 }
 
 int QdvSetPageMatrix(QdvContext* context, const float* matrix) {
   if (!Has(QdvJobStateWord(context), kQdvJobOpen | kQdvJobOutputBegun | kQdvPhysicalPageStarted)) return 0;
-  QdvSetTransform(Writer(context), matrix);
+  QdvWriterState* w = Writer(context);
+  const DWORD recording = QdvRecordingWord(context);
+  if (Has(recording, kQdvRecordingStored | 0x21)) {
+    BYTE marker[kQdvTransformMarkerSize] = {};
+    std::memcpy(marker, matrix, 24);
+    const DWORD flags[3] = {recording & 0x40 ? 1u : 0u, recording & 0x80 ? 1u : 0u, recording & 0x100 ? 1u : 0u};
+    std::memcpy(marker + 24, flags, 12);
+    QdvPaperGeometryBytes(context->current_paper, marker + 36);
+    const DWORD orientation = context->current_paper.landscape ? 1 : 0;
+    std::memcpy(marker + 68, &orientation, 4);
+    QdvPageStoreMark(QdvJobOutput(context), kQdvMarkerTransform, kQdvTransformMarkerSize, marker);
+    // What the replay sends is what the printer holds afterwards.
+    if (w && std::memcmp(w->sent.matrix, matrix, 24) != 0) std::memcpy(w->sent.matrix, matrix, 24);
+    return 0;
+  }
+  QdvSetTransform(w, matrix);
   return 0;
 }
 
 int QdvWritePageEndStart(QdvContext* context) {
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
+  if (Has(QdvRecordingWord(context), kQdvRecordingStored | 0x9))
+    return QdvPageStoreMark(QdvJobOutput(context), kQdvMarkerPageEnd, 0, nullptr);
   return QdvCmd(QdvJobOutput(context), QdvCode('F', 'B'));
 }
 
 int QdvWritePageEnd(QdvContext* context) {
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
+  if (Has(QdvRecordingWord(context), kQdvRecordingStored | 0x11))
+    return QdvPageStoreMark(QdvJobOutput(context), kQdvMarkerLogicalEnd, 0, nullptr);
   return QdvCmd(QdvJobOutput(context), QdvCode('E', 'D'));
+}
+
+int QdvPageSetupChanged(QdvContext* context, QdvPageSetupCopy* previous, const BYTE* marker) {
+  QdvOutput* out = QdvJobOutput(context);
+  if (!out || !previous || !marker) return -1;
+  const BYTE* geometry = marker + 12;
+  if (std::memcmp(previous->geometry, geometry, kQdvPaperGeometrySize) != 0) {
+    DWORD previous_paper;
+    std::memcpy(&previous_paper, previous->geometry, 4);
+    if (previous_paper != 0 && QdvCmd(out, QdvCode('F', 'C')) != 0) return -1;
+    std::memcpy(previous->geometry, geometry, kQdvPaperGeometrySize);
+  }
+  DWORD binding;
+  std::memcpy(&binding, marker + 56, 4);
+  if (binding != previous->binding) {
+    if (QdvCmdBinding(out, static_cast<int>(binding)) != 0) return -1;
+    previous->binding = binding;
+  }
+  return 0;
 }
 
 int QdvPhysicalPageStart(QdvContext* context) {
   QdvJobRecord* r = QdvJob(context);
   QdvJobStateWord(context) |= kQdvPhysicalPageStarted;
   QdvPageColourKind(context) = r->colour_mode;
+  QdvPageColourState(context) = 0;
   if (QdvResetGraphicsState(context, false) != 0) return -1;
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
   BYTE colour_kind;
@@ -208,6 +286,7 @@ int QdvLogicalPageEnd(QdvContext* context) {
 BOOL QdvDrvStartPage(SURFOBJ* pso) {
   QdvTraceIn("DrvStartPage");
   QdvContext* context = QdvContextOf(pso);
+  QdvTraceItems(0x100000, "<INPUT  DEVMODE>", context, nullptr);
   BOOL result = FALSE;
   if (!context) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -235,10 +314,13 @@ BOOL QdvDrvSendPage(SURFOBJ* pso) {
   if (!context) {
     SetLastError(ERROR_INVALID_PARAMETER);
   } else if (!(QdvJobStateWord(context) & kQdvJobClosed) && Writer(context)) {
+    // Held images belong to this page.
+    const bool flushed =
+        !(QdvJobStateWord(context) & kQdvJobOutputBegun) || QdvFlushStoredImages(context, 0) == 0;
     if (QdvLogicalPageEnd(context) != 0 || (QdvJobStateWord(context) & kQdvJobClosed)) {
       QdvCloseJob(context);
     } else {
-      result = TRUE;
+      result = flushed ? TRUE : FALSE;
     }
     context->state &= ~kQdvPageInProgress;
   }
