@@ -560,11 +560,23 @@ TEST_F(ImageSteps, HeldImagesGoOutInOrderWithTheirClipsBeforeAnythingElse) {
   ASSERT_NE(QdvDeferredImages(context_), nullptr);
   EXPECT_EQ(QdvDeferredImages(context_)->count, 2u);
   *flags = 0;
-  ASSERT_EQ(QdvFlushStoredImages(context_, 0), 0);
+  // A fill sends them first.
+  pdev_.SetContext(context_);
+  devobj_.pdevOEM = &pdev_;
+  SURFOBJ device{};
+  device.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
+  device.iType = STYPE_DEVICE;
+  device.sizlBitmap = SIZEL{1000, 1000};
+  RECTL fill{0, 45, 10, 50};
+  ASSERT_TRUE(QdvBitBlt(&device, nullptr, nullptr, nullptr, nullptr, &fill, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, 0x0000, kQdvBlitTransfer, nullptr, 0));
+  pdev_.SetContext(nullptr);
   EXPECT_EQ(QdvDeferredImages(context_)->count, 0u);
   EXPECT_EQ(QdvFlushDeferredImages(context_), 1);  // nothing left
   const std::string bytes = Finish();
   EXPECT_EQ(Operands(bytes, "Cq").size(), 2u);
+  const std::string codes = qdvdecode::DecodeJob(bytes).Codes();
+  EXPECT_LT(codes.rfind("Cq"), codes.find("CG")) << codes;
   auto page = Paint(bytes, 200, 50);
   for (LONG y = 0; y < kHeight; ++y)
     for (LONG x = 0; x < kWidth; ++x) {
@@ -573,6 +585,7 @@ TEST_F(ImageSteps, HeldImagesGoOutInOrderWithTheirClipsBeforeAnythingElse) {
       const bool in_band = (x < 30 && y < 10) || (y >= 20 && y < 30);
       ASSERT_EQ(page.At(100 + x, y), in_band ? photo_pixel : 0xFFFFFFu) << x << "," << y;
     }
+  EXPECT_EQ(page.At(5, 47), 0u);
 }
 
 // ---- page set-up ----
