@@ -12,6 +12,8 @@
 #include "QdvImage.h"
 #include "QdvImageSteps.h"
 #include "QdvJob.h"
+#include "QdvPage.h"
+#include "QdvPageColour.h"
 #include "QdvWriter.h"
 
 namespace {
@@ -296,6 +298,13 @@ int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECT
     if (!converted) return 0;
   } catch (const std::bad_alloc&) {
     return 0;
+  }
+  // In the automatic colour mode the first coloured image makes the page a
+  // colour page.
+  if (QdvPageColourKind(context) == 0 && context->job.colour_test) {
+    QdvDetectImageColour(static_cast<DWORD*>(context->job.colour_test), QdvJob(context)->colour_adjust_switch, context,
+                         image.data.data(), image.header.width, image.header.height, image.palette.data(),
+                         static_cast<DWORD>(image.palette.size() / 3), image.header.colour_kind, image.bits);
   }
   if (image.header.colour_kind == 11)
     image.black_white_palette = !(rop_kind == 2 && rop_code == 204) && BlackOrWhitePalette(image.palette);

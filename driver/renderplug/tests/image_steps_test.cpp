@@ -588,6 +588,22 @@ TEST_F(ImageSteps, HeldImagesGoOutInOrderWithTheirClipsBeforeAnythingElse) {
   EXPECT_EQ(page.At(5, 47), 0u);
 }
 
+TEST_F(ImageSteps, TheFirstColouredImageMakesAnAutomaticPageAColourPage) {
+  SURFOBJ* gray = Bitmap(20, 10, BMF_24BPP);
+  for (LONG y = 0; y < 10; ++y) std::memset(static_cast<BYTE*>(gray->pvScan0) + y * gray->lDelta, 40 + y, 60);
+  SURFOBJ* photo = Photo(20, 10);
+  Start();  // colour mode automatic: the page's colour is undecided
+  ASSERT_EQ(QdvJob(context_)->colour_mode, 0u);
+  ASSERT_EQ(QdvPageColourKind(context_), 0u);
+  ASSERT_EQ(QdvWriteImage(context_, gray, nullptr, RECTL{0, 0, 20, 10}, 0, 0, 1, 1, 2, 0xCC), 1);
+  EXPECT_EQ(QdvPageColourKind(context_), 0u);
+  EXPECT_EQ(*static_cast<DWORD*>(context_->job.colour_test), kQdvGrayExact);
+  ASSERT_EQ(QdvWriteImage(context_, photo, nullptr, RECTL{0, 0, 20, 10}, 0, 20, 1, 1, 2, 0xCC), 1);
+  EXPECT_EQ(QdvPageColourKind(context_), 2u);
+  EXPECT_EQ(*static_cast<DWORD*>(context_->job.colour_test), kQdvColoured);
+  Finish();
+}
+
 // ---- page set-up ----
 
 TEST_F(ImageSteps, TwoColourPagesAnnounceTheirPair) {
