@@ -604,6 +604,43 @@ TEST_F(ImageSteps, TheFirstColouredImageMakesAnAutomaticPageAColourPage) {
   Finish();
 }
 
+TEST_F(ImageSteps, BlitsSendOnlyTheClippedPartAndMaskedCopiesWithTheirMask) {
+  SURFOBJ* photo = Photo(100, 50);
+  SURFOBJ* mask = Bitmap(100, 50, BMF_1BPP);
+  std::memset(mask->pvScan0, 0xF0, static_cast<size_t>(mask->lDelta) * 50);
+  Start();
+  QdvJob(context_)->item29253_switch = 1;
+  pdev_.SetContext(context_);
+  devobj_.pdevOEM = &pdev_;
+  SURFOBJ device{};
+  device.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
+  device.iType = STYPE_DEVICE;
+  device.sizlBitmap = SIZEL{1000, 1000};
+  auto clip = pal::ddi::CreateClip({RECTL{20, 10, 60, 40}});
+  RECTL dst{0, 0, 100, 50};
+  POINTL origin{0, 0};
+  ASSERT_TRUE(QdvBitBlt(&device, photo, nullptr, clip->obj(), nullptr, &dst, nullptr, &origin, nullptr, nullptr,
+                        nullptr, 0xCCCC, kQdvBlitTransfer, nullptr, 0));
+  RECTL below{0, 60, 100, 110};
+  ASSERT_TRUE(QdvBitBlt(&device, photo, mask, nullptr, nullptr, &below, nullptr, &origin, &origin, nullptr, nullptr,
+                        0xAACC, kQdvBlitTransfer, nullptr, 0));
+  pdev_.SetContext(nullptr);
+  const std::string bytes = Finish();
+  auto images = Operands(bytes, "Cq");
+  ASSERT_EQ(images.size(), 2u);
+  // The clipped copy: 40 x 30 pixels from (20, 10).
+  EXPECT_EQ(images[0][0], "20");
+  EXPECT_EQ(images[0][1], "10");
+  EXPECT_EQ(images[0][8], "40");
+  EXPECT_EQ(images[0][9], "30");
+  // The masked copy carries its mask: four pixels of every eight.
+  EXPECT_EQ(images[1][10], "2");
+  auto page = Paint(bytes, 100, 110);
+  EXPECT_EQ(page.At(25, 15), pal::ddi::GetPixelRgb(photo, 25, 15));
+  EXPECT_EQ(page.At(2, 70), pal::ddi::GetPixelRgb(photo, 2, 10));
+  EXPECT_EQ(page.At(5, 70), 0xFFFFFFu);
+}
+
 // ---- page set-up ----
 
 TEST_F(ImageSteps, TwoColourPagesAnnounceTheirPair) {
