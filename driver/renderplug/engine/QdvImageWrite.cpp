@@ -157,10 +157,12 @@ int QdvImageColourStep(QdvContext* context, QdvPreparedImage& image) {
   image.colour_done = true;
   const auto* pipeline = static_cast<const QdvColorPipeline*>(context->job.colour_pipeline);
   if (!pipeline) return 1;
-  // A monochrome job sends its images as gray.
-  const bool gray = pipeline->colour_mode == 1;
-  if (!gray && !HasImageSteps(*pipeline)) return 1;
+  // Gray pictures go as one byte a pixel (or entry): a third of the data.
   const BYTE kind = image.header.colour_kind;
+  const bool gray = kind == 11   ? QdvGrayTest24(image.palette.data(), static_cast<DWORD>(image.palette.size() / 3))
+                    : kind == kQdvRgb ? QdvGrayTest24(image.data.data(), static_cast<DWORD>(image.data.size() / 3))
+                                      : false;
+  if (!gray && !HasImageSteps(*pipeline)) return 1;
   if (kind == 11) {
     const DWORD entries = static_cast<DWORD>(image.palette.size() / 3);
     std::vector<BYTE> pixels = image.palette;

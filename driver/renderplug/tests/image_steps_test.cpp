@@ -491,13 +491,16 @@ TEST_F(ImageSteps, ImagesWithMasksShowOnlyWhereTheMaskIsSet) {
       ASSERT_EQ(page.At(x, y), set(x, y) ? pal::ddi::GetPixelRgb(photo, x, y) : 0xFFFFFFu) << x << "," << y;
 }
 
-TEST_F(ImageSteps, MonochromeJobsSendGrayImages) {
+TEST_F(ImageSteps, GrayPicturesGoAsOneByteAPixel) {
   constexpr LONG kWidth = 50, kHeight = 40;
+  SURFOBJ* gray = Bitmap(kWidth, kHeight, BMF_24BPP);
+  for (LONG y = 0; y < kHeight; ++y)
+    for (LONG x = 0; x < kWidth; ++x) std::memset(static_cast<BYTE*>(gray->pvScan0) + y * gray->lDelta + 3 * x, x * 4 + y, 3);
   SURFOBJ* photo = Photo(kWidth, kHeight);
   SURFOBJ* indexed = Bitmap(16, 8, BMF_8BPP);
   for (LONG y = 0; y < 8; ++y)
     for (LONG x = 0; x < 16; ++x) static_cast<BYTE*>(indexed->pvScan0)[y * indexed->lDelta + x] = static_cast<BYTE>((x + y) % 3);
-  const std::vector<ULONG> table = {0xFF0000, 0x00FF00, 0x123456};
+  const std::vector<ULONG> table = {0x000000, 0x808080, 0xE0E0E0};
   auto xlate = pal::ddi::CreateTableXlate(table);
   struct Case {
     const char* name;
@@ -508,33 +511,40 @@ TEST_F(ImageSteps, MonochromeJobsSendGrayImages) {
   const Case cases[] = {{"plain", 0, "1", 0}, {"rows", 1, "8", 0}, {"JPEG", 2, "4", 6}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    items_.values = {{270, 1}, {330, c.method}, {8205, 0x01020000}};
+    items_.values = {{330, c.method}, {8205, 0x01020000}};
     Start();
     ASSERT_NE(context_->job.colour_pipeline, nullptr);
-    ASSERT_EQ(QdvWriteImage(context_, photo, nullptr, RECTL{0, 0, kWidth, kHeight}, 0, 0, 1, 1, 2, 0xCC), 1);
+    ASSERT_EQ(QdvWriteImage(context_, gray, nullptr, RECTL{0, 0, kWidth, kHeight}, 0, 0, 1, 1, 2, 0xCC), 1);
     ASSERT_EQ(QdvWriteImage(context_, indexed, xlate->obj(), RECTL{0, 0, 16, 8}, 60, 0, 1, 1, 2, 0xCC), 1);
+    ASSERT_EQ(QdvWriteImage(context_, photo, nullptr, RECTL{0, 0, kWidth, kHeight}, 0, 50, 1, 1, 2, 0xCC), 1);
     const std::string bytes = Finish();
     auto images = Operands(bytes, "Cq");
-    ASSERT_EQ(images.size(), 2u);
-    // Gray pixels (kind 3, or JPEG's 5); the palette as a gray colour table.
+    ASSERT_EQ(images.size(), 3u);
+    // Gray pixels (kind 3, or JPEG's 5) of a third of the size; the palette
+    // as a gray colour table; the coloured photo stays RGB.
     EXPECT_EQ(images[0][12], c.method == 2 ? "5" : "3");
     EXPECT_EQ(images[0][15], c.encoding);
+    if (c.method == 0) {
+      EXPECT_EQ(images[0][16], std::to_string(kWidth * kHeight));
+    }
+    EXPECT_EQ(images[2][12], c.method == 2 ? "5" : "4");
     auto tables = Operands(bytes, "AV");
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(tables[0][0], "10");
-    auto page = Paint(bytes, 80, 40);
-    auto luminance = [](ULONG c) { return ((c >> 8 & 0xFF) * 151 + (c & 0xFF) * 28 + (c >> 16 & 0xFF) * 77) >> 8; };
+    auto page = Paint(bytes, 80, 90);
     int worst = 0;
     for (LONG y = 0; y < kHeight; ++y)
       for (LONG x = 0; x < kWidth; ++x) {
         const ULONG got = page.At(x, y);
         ASSERT_EQ(got, (got & 0xFF) * 0x010101u);
-        worst = std::max(worst, std::abs(static_cast<int>(got & 0xFF) -
-                                         static_cast<int>(luminance(pal::ddi::GetPixelRgb(photo, x, y)))));
+        worst = std::max(worst, std::abs(static_cast<int>(got & 0xFF) - (x * 4 + y)));
       }
     EXPECT_LE(worst, c.tolerance);
     for (LONG y = 0; y < 8; ++y)
-      for (LONG x = 0; x < 16; ++x) ASSERT_EQ(page.At(60 + x, y), luminance(table[(x + y) % 3]) * 0x010101u);
+      for (LONG x = 0; x < 16; ++x) ASSERT_EQ(page.At(60 + x, y), table[(x + y) % 3]);
+    if (c.method != 2) {
+      EXPECT_EQ(page.At(7, 57), pal::ddi::GetPixelRgb(photo, 7, 7));
+    }
   }
 }
 
