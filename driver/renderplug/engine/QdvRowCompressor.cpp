@@ -4,6 +4,7 @@
 // of. The printer's decoder mirrors every rule here bit for bit.
 #include "QdvRowCompressor.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -74,22 +75,24 @@ struct QdvRowCompressor {
   int after_run = 0;
   // Bit writer.
   int pending_bits = 0;
-  DWORD pending_byte = 0;
+  uint64_t pending_byte = 0;  // the low pending_bits bits are not yet written
   BYTE* out = nullptr;
   DWORD out_length = 0;
   DWORD out_limit = 0;
   int code_set = 0;
 
+  // The low `count` bits of `bits`, most significant first; whole bytes go
+  // out at once.
   bool Put(DWORD bits, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-      pending_byte = (pending_byte << 1) | ((bits >> i) & 1);
-      if (++pending_bits == 8) {
-        if (out_length >= out_limit) return false;
-        out[out_length++] = static_cast<BYTE>(pending_byte);
-        pending_bits = 0;
-        pending_byte = 0;
-      }
+    if (count <= 0) return true;
+    pending_byte = (pending_byte << count) | (bits & ((uint64_t{1} << count) - 1));
+    pending_bits += count;
+    while (pending_bits >= 8) {
+      if (out_length >= out_limit) return false;
+      pending_bits -= 8;
+      out[out_length++] = static_cast<BYTE>(pending_byte >> pending_bits);
     }
+    pending_byte &= (uint64_t{1} << pending_bits) - 1;
     return true;
   }
   bool PutCode(const Code& code) { return Put(code.bits, code.length); }
