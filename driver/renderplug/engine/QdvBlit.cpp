@@ -79,6 +79,22 @@ bool SameRects(const std::vector<RECTL>& a, const std::vector<RECTL>& b) {
 
 }  // namespace
 
+std::vector<RECTL> QdvClipRects(CLIPOBJ* clip) {
+  std::vector<RECTL> rects;
+  CLIPOBJ_cEnumStart(clip, TRUE, CT_RECTANGLES, CD_ANY, 0);
+  struct {
+    ULONG count;
+    RECTL rects[16];
+  } batch;
+  for (bool more = true; more;) {
+    more = CLIPOBJ_bEnum(clip, sizeof batch, reinterpret_cast<ULONG*>(&batch));
+    for (ULONG i = 0; i < batch.count; ++i)
+      if (batch.rects[i].left < batch.rects[i].right && batch.rects[i].top < batch.rects[i].bottom)
+        rects.push_back(batch.rects[i]);
+  }
+  return rects;
+}
+
 int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds) {
   QdvWriterState* w = Writer(context);
   if (w->clip_state == 3) {
@@ -106,18 +122,7 @@ int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds) {
     return 0;
   }
   if (clip->iDComplexity != DC_COMPLEX) return -1;
-  std::vector<RECTL> rects;
-  CLIPOBJ_cEnumStart(clip, TRUE, CT_RECTANGLES, CD_ANY, 0);
-  struct {
-    ULONG count;
-    RECTL rects[16];
-  } batch;
-  for (bool more = true; more;) {
-    more = CLIPOBJ_bEnum(clip, sizeof batch, reinterpret_cast<ULONG*>(&batch));
-    for (ULONG i = 0; i < batch.count; ++i)
-      if (batch.rects[i].left < batch.rects[i].right && batch.rects[i].top < batch.rects[i].bottom)
-        rects.push_back(batch.rects[i]);
-  }
+  std::vector<RECTL> rects = QdvClipRects(clip);
   if (rects.empty()) return -2;
   // The same path as the clip in force need not go again.
   if (w->clip_state == 2 && SameRects(rects, w->clip_path)) return 0;
@@ -216,14 +221,17 @@ BOOL SourceBlit(QdvContext* context, SURFOBJ* src, SURFOBJ* mask_surface, const 
   // Text drawn as a bitmap over the page: the brush goes where the source
   // is black (or white), which the printer paints from a one-bit mask.
   const bool mask = rop_kind == 2 && QdvIsBlackAndWhite(src, xlate, area, rop_code, brush);
+  // Held images keep their own clip, which goes with them when they are
+  // sent; anything drawn while none are being held comes after them.
+  const bool held = !mask && QdvDeferralActive(context);
+  if (!held && QdvFlushStoredImages(context, 0) != 0) return FALSE;
   if (QdvSetRop(w, mask ? 1 : rop_kind, mask ? 13 : rop_code) != 0) return FALSE;
   if (brush) {
     int r = mask ? QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF)
                  : SelectBrush(context, brush, nullptr);
     if (r != 0) return FALSE;
   }
-  // Held images keep their own clip; the clip goes when they are sent.
-  if (!QdvDeferralActive(context) && QdvSetClip(context, clip, nullptr) != 0) return FALSE;
+  if (!held && QdvSetClip(context, clip, nullptr) != 0) return FALSE;
   const LONG src_width = src_rect.right - src_rect.left, src_height = src_rect.bottom - src_rect.top;
   const LONG dst_width = dst.right - dst.left, dst_height = dst.bottom - dst.top;
   if (QdvJob(context)->item29253_switch && clip && clip->iDComplexity == DC_RECT && src_width == dst_width &&

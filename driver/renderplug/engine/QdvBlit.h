@@ -4,6 +4,8 @@
 // at all, or an image sent with its clip.
 #pragma once
 
+#include <vector>
+
 #include "Qdv.h"
 
 struct QdvReduction;
@@ -23,6 +25,8 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
 // clip that holds it need not cut. 0 done, -1 a write failed, -2 the clip
 // leaves nothing to draw.
 int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds);
+// The clip's rectangles that hold any pixel.
+std::vector<RECTL> QdvClipRects(CLIPOBJ* clip);
 
 // One image of the source area, converted to rows of a device format,
 // compressed by the job's method and sent as `Cq` at the destination's

@@ -52,17 +52,7 @@ bool QdvDeferImage(QdvContext* context, CLIPOBJ* clip, QdvPreparedImage& image) 
     if (clip && clip->iDComplexity != DC_TRIVIAL) {
       node->clip_complexity = clip->iDComplexity == DC_RECT ? DC_RECT : DC_COMPLEX;
       node->clip_bounds = clip->rclBounds;
-      if (node->clip_complexity == DC_COMPLEX) {
-        CLIPOBJ_cEnumStart(clip, TRUE, CT_RECTANGLES, CD_ANY, 0);
-        struct {
-          ULONG count;
-          RECTL rects[16];
-        } batch;
-        for (bool more = true; more;) {
-          more = CLIPOBJ_bEnum(clip, sizeof batch, reinterpret_cast<ULONG*>(&batch));
-          node->clip_rects.insert(node->clip_rects.end(), batch.rects, batch.rects + batch.count);
-        }
-      }
+      if (node->clip_complexity == DC_COMPLEX) node->clip_rects = QdvClipRects(clip);
     }
   } catch (const std::bad_alloc&) {
     delete node;

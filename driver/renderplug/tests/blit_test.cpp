@@ -23,10 +23,7 @@ class Blit : public engine_test::SamplePdevTest {
  protected:
   void SetUp() override {
     SamplePdevTest::SetUp();
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
+    context_ = EnableContext();
     ASSERT_NE(context_, nullptr);
     pdev_.SetContext(context_);
     devobj_.pdevOEM = &pdev_;

@@ -235,10 +235,7 @@ class PageColour : public engine_test::SamplePdevTest {
  protected:
   void SetUp() override {
     SamplePdevTest::SetUp();
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
+    context_ = EnableContext();
     ASSERT_NE(context_, nullptr);
     context_->job.colour_test = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(DWORD));
     QdvJobStateWord(context_) = kQdvJobOpen | kQdvJobOutputBegun | kQdvPhysicalPageStarted;
@@ -320,10 +317,7 @@ class ImageSteps : public engine_test::SamplePdevTest {
  protected:
   void SetUp() override {
     SamplePdevTest::SetUp();
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
+    context_ = EnableContext();
     ASSERT_NE(context_, nullptr);
   }
   void TearDown() override {
@@ -374,6 +368,10 @@ class ImageSteps : public engine_test::SamplePdevTest {
     }
     return all;
   }
+  // Position and size of a `Cq` command's operands.
+  static std::string Placement(const std::vector<std::string>& image) {
+    return image[0] + "," + image[1] + " " + image[8] + "x" + image[9];
+  }
   SURFOBJ* Bitmap(LONG w, LONG h, ULONG format) {
     HBITMAP b = EngCreateBitmap(SIZEL{w, h}, 0, format, BMF_TOPDOWN, nullptr);
     bitmaps_.push_back(b);
@@ -417,8 +415,7 @@ TEST_F(ImageSteps, ReducedPhotosCoverTheirDestinationWithBlockMeans) {
   auto images = Operands(bytes, "Cq");
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0][2], "2");  // the matrix doubles the reduced pixels
-  EXPECT_EQ(images[0][8], "60");
-  EXPECT_EQ(images[0][9], "40");
+  EXPECT_EQ(Placement(images[0]), "10,10 60x40");
   auto page = Paint(bytes, 200, 120);
   for (LONG y = 0; y < kHeight; ++y)
     for (LONG x = 0; x < kWidth; ++x) {
@@ -448,14 +445,9 @@ TEST_F(ImageSteps, TurnedPagesGetTurnedImagesThatPaintTheSame) {
   auto images = Operands(bytes, "Cq");
   ASSERT_EQ(images.size(), 2u);
   // Position (left, bottom), matrix (0, 1, -1, 0), sides exchanged.
-  EXPECT_EQ(images[0][0], "20");
-  EXPECT_EQ(images[0][1], "100");
-  EXPECT_EQ(images[0][2], "0");
-  EXPECT_EQ(images[0][3], "1");
-  EXPECT_EQ(images[0][4], "-1");
-  EXPECT_EQ(images[0][8], "70");
-  EXPECT_EQ(images[0][9], "90");
-  EXPECT_EQ(images[1][8], "64");
+  EXPECT_EQ(Placement(images[0]), "20,100 70x90");
+  EXPECT_EQ(images[0][2] + " " + images[0][3] + " " + images[0][4] + " " + images[0][5], "0 1 -1 0");
+  EXPECT_EQ(Placement(images[1]), "150,0 64x100");
   auto page = Paint(bytes, 250, 120);
   for (LONG y = 0; y < kHeight; ++y)
     for (LONG x = 0; x < kWidth; ++x) ASSERT_EQ(page.At(x + 20, y + 30), pal::ddi::GetPixelRgb(photo, x, y)) << x << "," << y;
@@ -639,10 +631,7 @@ TEST_F(ImageSteps, BlitsSendOnlyTheClippedPartAndMaskedCopiesWithTheirMask) {
   auto images = Operands(bytes, "Cq");
   ASSERT_EQ(images.size(), 2u);
   // The clipped copy: 40 x 30 pixels from (20, 10).
-  EXPECT_EQ(images[0][0], "20");
-  EXPECT_EQ(images[0][1], "10");
-  EXPECT_EQ(images[0][8], "40");
-  EXPECT_EQ(images[0][9], "30");
+  EXPECT_EQ(Placement(images[0]), "20,10 40x30");
   // The masked copy carries its mask: four pixels of every eight.
   EXPECT_EQ(images[1][10], "2");
   auto page = Paint(bytes, 100, 110);
