@@ -368,6 +368,17 @@ class ImageSteps : public engine_test::SamplePdevTest {
     }
     return all;
   }
+  // The device surface of the PDEV, bound to the engine context, for the
+  // blit entry.
+  SURFOBJ Device() {
+    pdev_.SetContext(context_);
+    devobj_.pdevOEM = &pdev_;
+    SURFOBJ device{};
+    device.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
+    device.iType = STYPE_DEVICE;
+    device.sizlBitmap = SIZEL{1000, 1000};
+    return device;
+  }
   // Position and size of a `Cq` command's operands.
   static std::string Placement(const std::vector<std::string>& image) {
     return image[0] + "," + image[1] + " " + image[8] + "x" + image[9];
@@ -563,12 +574,7 @@ TEST_F(ImageSteps, HeldImagesGoOutInOrderWithTheirClipsBeforeAnythingElse) {
   EXPECT_EQ(QdvDeferredImages(context_)->count, 2u);
   *flags = 0;
   // A fill sends them first.
-  pdev_.SetContext(context_);
-  devobj_.pdevOEM = &pdev_;
-  SURFOBJ device{};
-  device.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
-  device.iType = STYPE_DEVICE;
-  device.sizlBitmap = SIZEL{1000, 1000};
+  SURFOBJ device = Device();
   RECTL fill{0, 45, 10, 50};
   ASSERT_TRUE(QdvBitBlt(&device, nullptr, nullptr, nullptr, nullptr, &fill, nullptr, nullptr, nullptr, nullptr,
                         nullptr, 0x0000, kQdvBlitTransfer, nullptr, 0));
@@ -612,12 +618,7 @@ TEST_F(ImageSteps, BlitsSendOnlyTheClippedPartAndMaskedCopiesWithTheirMask) {
   std::memset(mask->pvScan0, 0xF0, static_cast<size_t>(mask->lDelta) * 50);
   Start();
   QdvJob(context_)->item29253_switch = 1;
-  pdev_.SetContext(context_);
-  devobj_.pdevOEM = &pdev_;
-  SURFOBJ device{};
-  device.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
-  device.iType = STYPE_DEVICE;
-  device.sizlBitmap = SIZEL{1000, 1000};
+  SURFOBJ device = Device();
   auto clip = pal::ddi::CreateClip({RECTL{20, 10, 60, 40}});
   RECTL dst{0, 0, 100, 50};
   POINTL origin{0, 0};
