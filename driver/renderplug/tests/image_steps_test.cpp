@@ -403,6 +403,40 @@ class ImageSteps : public engine_test::SamplePdevTest {
   std::vector<HBITMAP> bitmaps_;
 };
 
+// 32-bit sources, and 24-bit ones stored red first, through the translation
+// the surface's palette gives: the fourth byte dropped, or red and blue
+// swapped. (The layer makes no 16-bit surfaces.)
+TEST_F(ImageSteps, DirectColourSourcesOfEveryLayoutPaintBack) {
+  struct Case {
+    const char* name;
+    ULONG format;
+    FLONG red, green, blue;
+  };
+  const Case cases[] = {
+      {"32-bit, fourth byte dropped", BMF_32BPP, 0xFF0000, 0xFF00, 0xFF},
+      {"32-bit, red first", BMF_32BPP, 0xFF, 0xFF00, 0xFF0000},
+      {"24-bit, red first", BMF_24BPP, 0xFF, 0xFF00, 0xFF0000},
+  };
+  constexpr LONG kWidth = 37, kHeight = 23;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SURFOBJ* src = Bitmap(kWidth, kHeight, c.format);
+    ASSERT_NE(src, nullptr);
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < src->lDelta; ++x)
+        static_cast<BYTE*>(src->pvScan0)[y * src->lDelta + x] = static_cast<BYTE>(x * 29 + y * 13);
+    HPALETTE palette = EngCreatePalette(PAL_BITFIELDS, 0, nullptr, c.red, c.green, c.blue);
+    ASSERT_TRUE(pal::ddi::SetSurfacePalette(src, palette));
+    auto xlate = pal::ddi::CreateXlate(palette, nullptr);
+    Start();
+    ASSERT_EQ(QdvWriteImage(context_, src, xlate->obj(), RECTL{0, 0, kWidth, kHeight}, 3, 4, 1, 1, 2, 0xCC), 1);
+    auto page = Paint(Finish(), 50, 30);
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < kWidth; ++x) ASSERT_EQ(page.At(x + 3, y + 4), pal::ddi::GetPixelRgb(src, x, y)) << x << "," << y;
+    EngDeletePalette(palette);
+  }
+}
+
 TEST_F(ImageSteps, ReducedPhotosCoverTheirDestinationWithBlockMeans) {
   constexpr LONG kWidth = 120, kHeight = 80;
   SURFOBJ* photo = Photo(kWidth, kHeight);
