@@ -675,6 +675,28 @@ TEST_F(ImageSteps, BlitsSendOnlyTheClippedPartAndMaskedCopiesWithTheirMask) {
   EXPECT_EQ(page.At(5, 70), 0xFFFFFFu);
 }
 
+TEST_F(ImageSteps, ThePageSendSendsTheHeldImagesFirst) {
+  SURFOBJ* photo = Photo(30, 20);
+  Start();
+  auto* flags = static_cast<DWORD*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(DWORD)));
+  *flags = kQdvAnalyseImages;
+  context_->job.image_processing = flags;
+  ASSERT_EQ(QdvWriteImage(context_, photo, nullptr, RECTL{0, 0, 30, 20}, 5, 5, 1, 1, 2, 0xCC), 1);
+  ASSERT_EQ(QdvDeferredImages(context_)->count, 1u);
+  SURFOBJ device = Device();
+  EXPECT_TRUE(QdvDrvSendPage(&device));
+  pdev_.SetContext(nullptr);
+  EXPECT_EQ(QdvDeferredImages(context_)->count, 0u);
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  EndDocPrinter(sample_->printer());
+  std::ifstream in(pal::spooler::SpoolFileOf(spool_), std::ios::binary);
+  spool_ = 0;
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::string codes = qdvdecode::DecodeJob(bytes).Codes();
+  // The image belongs to the page it was drawn on.
+  EXPECT_NE(codes.find("Cq EP FB ED"), std::string::npos) << codes;
+}
+
 // ---- page set-up ----
 
 TEST_F(ImageSteps, TwoColourPagesAnnounceTheirPair) {
