@@ -802,8 +802,11 @@ TEST_F(ImageSteps, ReplayedSetUpsSendPaperAndBindingChangesOnly) {
 
 // ---- glyph measures ----
 
+// The system's sans-serif face with an em of 100 pixels at 600 dpi.
+std::unique_ptr<pal::ddi::Font> FontOf100Pixels() { return pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 100, 600); }
+
 TEST(GlyphMeasures, OutlinesAndSizesOfARealFont) {
-  auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 100, 600);
+  auto font = FontOf100Pixels();
   ASSERT_NE(font, nullptr);
   const HGLYPH o = font->GlyphOf(U'O');
   DWORD flags_n = 0, points_n = 0;
@@ -839,7 +842,7 @@ TEST(GlyphMeasures, OutlinesAndSizesOfARealFont) {
 }
 
 TEST_F(ImageSteps, OutlineSizesAndFontHeights) {
-  auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 100, 600);
+  auto font = FontOf100Pixels();
   ASSERT_NE(font, nullptr);
   const HGLYPH o = font->GlyphOf(U'O');
   DWORD n = 0, p = 0;
