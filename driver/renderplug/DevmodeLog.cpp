@@ -77,6 +77,12 @@ void LogPdevCall(const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* 
   });
 }
 
+void LogStartPage(const DEVMODEW* devmode, IDeviceModelMgr* manager) {
+  Record(kLogStartPage, "<UNI::OEMStartPage>\tin", devmode, [&](std::ostream& log, DWORD flags) {
+    if (flags & kLogPrivateDevmode) DumpPrivateDevmodeEx(log, manager);
+  });
+}
+
 void LogDevModeConvert(const OEMDMPARAM* param) {
   if (!param) return;
   Record(kLogDevModeConvert, "<COemUni3::DevMode OEMDM_CONVERT> in", param->pPublicDMIn,

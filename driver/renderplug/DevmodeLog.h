@@ -13,6 +13,7 @@ namespace Kvpf {
 inline constexpr DWORD kLogDevModeMerge = 0x10000;
 inline constexpr DWORD kLogDevModeConvert = 0x20000;
 inline constexpr DWORD kLogPdevCalls = 0x40000;
+inline constexpr DWORD kLogStartPage = 0x200000;
 
 // The public DEVMODE (flag 0x1) and its dmFields (flag 0x2); a missing
 // DEVMODE is named as such in each.
@@ -21,6 +22,8 @@ void TracePublicDevmode(std::ostream& log, DWORD flags, const DEVMODEW* devmode)
 // "<COemUni3::EnablePDEV> in" and the like: the caption, the public DEVMODE
 // trace and, with flag 0x4, the manager's private settings.
 void LogPdevCall(const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* manager);
+// "<UNI::OEMStartPage>\tin" with the same traces, under flag 0x200000.
+void LogStartPage(const DEVMODEW* devmode, IDeviceModelMgr* manager);
 
 // The input of a conversion and the output of a merge, each private part
 // read by a device model of its own over the printer's description.

@@ -1,6 +1,7 @@
 // Document and page hooks over the engine's job.
 #include "DocHooks.h"
 
+#include "DevmodeLog.h"
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvCommands.h"
@@ -127,7 +128,14 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
 }
 
 BOOL DrvStartPage(SURFOBJ* pso) {
-  return Guarded([&]() -> BOOL { return QdvDrvStartPage(pso); });
+  return Guarded([&]() -> BOOL {
+    if (pso && pso->dhpdev) {
+      auto* devobj = reinterpret_cast<DEVOBJ*>(pso->dhpdev);
+      if (auto* pdev = static_cast<Kvpf::COemPDEVUni*>(devobj->pdevOEM))
+        Kvpf::LogStartPage(devobj->pPublicDM, pdev->Manager());
+    }
+    return QdvDrvStartPage(pso);
+  });
 }
 
 BOOL DrvSendPage(SURFOBJ* pso) {

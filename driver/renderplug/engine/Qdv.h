@@ -87,7 +87,7 @@ struct QdvJobObjects {
   void* colour_test;  // the result word of the last page colour test
   void* document_security;  // QdvDocumentSecurity of a stamped job
   void* fax_recipients;     // the fax job's recipient records
-  void* colour_pipeline;    // the job's colour steps (QdvColorPipeline), or none
+  void* colour_pipeline;    // QdvColorPipeline, made when the job output is set up
 };
 
 struct QdvContext {

@@ -1,26 +1,17 @@
 #include "QdvBlit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "QdvClipBrush.h"
 #include "QdvCommands.h"
+#include "QdvDeferredImages.h"
+#include "QdvImageSteps.h"
 #include "QdvImage.h"
 #include "QdvJob.h"
 #include "QdvPage.h"
 #include "QdvWriter.h"
-
-int QdvBitsOf(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-  }
-}
 
 ULONG QdvRawPixel(SURFOBJ* surface, int bits, LONG x, LONG y) {
   const BYTE* row = static_cast<const BYTE*>(surface->pvScan0) + static_cast<ptrdiff_t>(y) * surface->lDelta;
@@ -69,116 +60,22 @@ int SelectBrush(QdvContext* context, BRUSHOBJ* brush, const DWORD* rop, const PO
   return QdvSelectBrush(context, kTargetBrush, origin, brush, rop) ? 0 : -1;
 }
 
-int BitsOf(ULONG format) { return QdvBitsOf(format); }
-
-// The source pixel at (x, y) as the engine keeps it: a palette index for
-// formats up to 8 bits, else 0x00RRGGBB (16-bit: 5-5-5).
-ULONG SourcePixel(SURFOBJ* src, int bits, LONG x, LONG y) {
-  const ULONG v = QdvRawPixel(src, bits, x, y);
-  return bits == 32 ? v & 0xFFFFFF : v;
-}
-
 }  // namespace
 
-namespace {
-
-int ImageMethod(QdvContext* context) {
-  if (QdvJob(context)->item1343) return kQdvMethodNone;
-  const DWORD item = QdvGetItemValue(context, 330, 2, 2) & 0xFFFF;
-  return item == 1 ? kQdvMethodRows : item == 2 ? kQdvMethodJpeg : kQdvMethodNone;
-}
-
-// Palette sources keep their indexes (kind 11, with the translated palette);
-// every other source becomes RGB rows (kind 4). A 4-bit source that will be
-// compressed is widened to a byte a pixel.
-bool ConvertRows(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, int method, QdvCompressRequest* request,
-                 std::vector<BYTE>* data, std::vector<BYTE>* palette) {
-  const int bits = BitsOf(src->iBitmapFormat);
-  const LONG width = area.right - area.left, height = area.bottom - area.top;
-  const bool indexed = bits <= 8;
-  // Palette sources always need their palette; direct colour only when the
-  // translation is not the identity.
-  const bool translate = bits <= 16 || (xlate && !(xlate->flXlate & XO_TRIVIAL));
-  if (translate && !xlate) return false;
-  const int out_bits = !indexed ? 24 : bits == 4 && method != kQdvMethodNone ? 8 : bits;
-  const size_t row_bytes = (static_cast<size_t>(out_bits) * width + 7) / 8;
-  data->assign(row_bytes * height, 0);
-  for (LONG row = 0; row < height; ++row) {
-    BYTE* p = data->data() + row * row_bytes;
-    for (LONG col = 0; col < width; ++col) {
-      ULONG c = SourcePixel(src, bits, area.left + col, area.top + row);
-      if (indexed) {
-        const LONG bit = col * out_bits;
-        p[bit / 8] |= static_cast<BYTE>(c << (8 - out_bits - bit % 8));
-        continue;
-      }
-      if (translate) c = XLATEOBJ_iXlate(xlate, c);
-      p[3 * col] = static_cast<BYTE>(c >> 16);
-      p[3 * col + 1] = static_cast<BYTE>(c >> 8);
-      p[3 * col + 2] = static_cast<BYTE>(c);
-    }
+std::vector<RECTL> QdvClipRects(CLIPOBJ* clip) {
+  std::vector<RECTL> rects;
+  CLIPOBJ_cEnumStart(clip, TRUE, CT_RECTANGLES, CD_ANY, 0);
+  struct {
+    ULONG count;
+    RECTL rects[16];
+  } batch;
+  for (bool more = true; more;) {
+    more = CLIPOBJ_bEnum(clip, sizeof batch, reinterpret_cast<ULONG*>(&batch));
+    for (ULONG i = 0; i < batch.count; ++i)
+      if (batch.rects[i].left < batch.rects[i].right && batch.rects[i].top < batch.rects[i].bottom)
+        rects.push_back(batch.rects[i]);
   }
-  request->bits = static_cast<BYTE>(out_bits);
-  request->colour_kind = indexed ? 11 : kQdvRgb;
-  if (indexed) {
-    ULONG entries = 1u << bits;
-    if (xlate->cEntries && xlate->cEntries < entries) entries = xlate->cEntries;
-    palette->resize(3 * entries);
-    for (ULONG i = 0; i < entries; ++i) {
-      ULONG c = XLATEOBJ_iXlate(xlate, i);
-      (*palette)[3 * i] = static_cast<BYTE>(c >> 16);
-      (*palette)[3 * i + 1] = static_cast<BYTE>(c >> 8);
-      (*palette)[3 * i + 2] = static_cast<BYTE>(c);
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
-                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code, const BYTE* mask) {
-  const LONG width = area.right - area.left, height = area.bottom - area.top;
-  if (BitsOf(src->iBitmapFormat) == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
-      !src->pvScan0)
-    return 0;
-  QdvCompressRequest request{};
-  std::vector<BYTE> data, palette;
-  request.method = ImageMethod(context);
-  try {
-    if (!ConvertRows(src, xlate, area, request.method, &request, &data, &palette)) return 0;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  request.data = true;
-  request.width = static_cast<DWORD>(width);
-  request.height = static_cast<DWORD>(height);
-  request.encoding = kQdvEncodingPlain;
-  request.stream = static_cast<QdvTempStream*>(context->job.image_stream);
-  request.rop_kind = rop_kind;
-  request.rop_code = rop_code;
-  request.raster = static_cast<QdvCompressModule*>(context->job.raster_compression);
-  if (QdvCompressImage(&request, &data) == kQdvCompressFatal) return 0;
-  QdvImageHeader h{};
-  h.x = x;
-  h.y = y;
-  const float matrix[6] = {scale_x, 0, 0, scale_y, 0, 0};
-  std::copy(matrix, matrix + 6, h.matrix);
-  h.width = static_cast<WORD>(width);
-  h.height = static_cast<WORD>(height);
-  h.data = true;
-  h.mask = mask != nullptr;
-  h.colour_kind = request.colour_kind;
-  h.palette_entries = static_cast<WORD>(palette.size() / 3);
-  h.palette = palette.data();
-  h.bits = request.colour_kind == 11 ? request.bits : 8;
-  h.encoding = request.encoding;
-  h.data_bytes = static_cast<DWORD>(data.size());
-  QdvWriterState* w = Writer(context);
-  if (QdvSendImageHeader(w, h) != 0) return 0;
-  if (mask && QdvWriteBytes(w->output, (static_cast<DWORD>(width) + 7) / 8 * static_cast<DWORD>(height), mask) < 0)
-    return 0;
-  return QdvWriteBytes(w->output, static_cast<DWORD>(data.size()), data.data()) < 0 ? 0 : 1;
+  return rects;
 }
 
 namespace {
@@ -193,12 +90,12 @@ bool BlackOrWhite(ULONG c) { return (c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xF
 bool QdvIsBlackAndWhite(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, DWORD rop, BRUSHOBJ* brush) {
   if ((rop != kTransparentBlack && rop != kTransparentWhite) || !brush || brush->iSolidColor == 0xFFFFFFFF)
     return false;
-  const int bits = BitsOf(src->iBitmapFormat);
+  const int bits = QdvFormatBits(src->iBitmapFormat);
   if (bits == 24 || bits == 0 || (bits != 32 && !xlate)) return false;
   if (bits == 1) return BlackOrWhite(XLATEOBJ_iXlate(xlate, 0)) && BlackOrWhite(XLATEOBJ_iXlate(xlate, 1));
   for (LONG y = area.top; y < area.bottom; ++y)
     for (LONG x = area.left; x < area.right; ++x) {
-      ULONG c = SourcePixel(src, bits, x, y);
+      ULONG c = QdvSourcePixel(src, bits, x, y);
       if (xlate) c = XLATEOBJ_iXlate(xlate, c);
       if (!BlackOrWhite(c)) return false;
     }
@@ -207,7 +104,7 @@ bool QdvIsBlackAndWhite(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, DWORD 
 
 int QdvWriteMaskImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
                       float scale_x, float scale_y, DWORD rop) {
-  const int bits = BitsOf(src->iBitmapFormat);
+  const int bits = QdvFormatBits(src->iBitmapFormat);
   const LONG width = area.right - area.left, height = area.bottom - area.top;
   if (bits == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || !src->pvScan0) return 0;
   const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
@@ -221,7 +118,7 @@ int QdvWriteMaskImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const 
   // where it is white.
   for (LONG row = 0; row < height; ++row)
     for (LONG col = 0; col < width; ++col) {
-      ULONG c = SourcePixel(src, bits, area.left + col, area.top + row);
+      ULONG c = QdvSourcePixel(src, bits, area.left + col, area.top + row);
       bool set = bits == 1 ? c != 0 : (xlate && bits != 24 ? XLATEOBJ_iXlate(xlate, c) : c) == 0xFFFFFF;
       if (set) mask[row * row_bytes + col / 8] |= static_cast<BYTE>(0x80 >> (col % 8));
     }
@@ -238,33 +135,20 @@ int QdvWriteMaskImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const 
 
 namespace {
 
-// The bits of a one-bit mask surface under the source area, from the mask
-// origin that matches the source rectangle's corner.
-bool MaskRows(SURFOBJ* mask, const POINTL& origin, const RECTL& src_rect, const RECTL& area, std::vector<BYTE>* rows) {
-  if (mask->iBitmapFormat != BMF_1BPP || !mask->pvScan0) return false;
-  const LONG width = area.right - area.left, height = area.bottom - area.top;
-  const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
-  rows->assign(row_bytes * height, 0);
-  for (LONG y = 0; y < height; ++y)
-    for (LONG x = 0; x < width; ++x) {
-      const LONG mx = origin.x + area.left - src_rect.left + x, my = origin.y + area.top - src_rect.top + y;
-      if (mx < 0 || my < 0 || mx >= mask->sizlBitmap.cx || my >= mask->sizlBitmap.cy) continue;
-      if (SourcePixel(mask, 1, mx, my)) (*rows)[y * row_bytes + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
-    }
-  return true;
-}
-
-BOOL SourceBlit(QdvContext* context, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, const RECTL& dst,
-                const RECTL& src_rect, BRUSHOBJ* brush, BYTE rop_kind, DWORD rop_code, SURFOBJ* mask_surface = nullptr,
-                const POINTL* mask_point = nullptr) {
+BOOL SourceBlit(QdvContext* context, SURFOBJ* src, SURFOBJ* mask_surface, const POINTL* mask_point, CLIPOBJ* clip,
+                XLATEOBJ* xlate, const RECTL& dst, const RECTL& src_rect, BRUSHOBJ* brush, BYTE rop_kind,
+                DWORD rop_code) {
   if (!src) return FALSE;
-  const int bits = BitsOf(src->iBitmapFormat);
+  const int bits = QdvFormatBits(src->iBitmapFormat);
   if (!xlate && bits != 24) return FALSE;
   // The source area inside the source surface; a negative origin shortens it.
   RECTL area = src_rect;
   LONG dx = 0, dy = 0;
   if (area.left < 0) dx = -area.left, area.left = 0;
   if (area.top < 0) dy = -area.top, area.top = 0;
+  POINTL mask_origin = mask_point ? *mask_point : POINTL{0, 0};
+  mask_origin.x = std::max(LONG{0}, mask_origin.x + dx);
+  mask_origin.y = std::max(LONG{0}, mask_origin.y + dy);
   area.right = std::min(area.right, src->sizlBitmap.cx);
   area.bottom = std::min(area.bottom, src->sizlBitmap.cy);
   if (area.left >= area.right || area.top >= area.bottom) return TRUE;
@@ -272,28 +156,48 @@ BOOL SourceBlit(QdvContext* context, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlat
   // Text drawn as a bitmap over the page: the brush goes where the source
   // is black (or white), which the printer paints from a one-bit mask.
   const bool mask = rop_kind == 2 && QdvIsBlackAndWhite(src, xlate, area, rop_code, brush);
-  // A mask surface under the source-copy-or-keep operation becomes the
-  // image's own mask, drawn as a plain copy.
-  std::vector<BYTE> mask_rows;
-  const bool image_mask = !mask && mask_surface && mask_point && (rop_code & 0xFFFF) == 0xAACC;
-  if (image_mask) {
-    if (!MaskRows(mask_surface, *mask_point, src_rect, area, &mask_rows)) return FALSE;
-    rop_kind = 2;
-    rop_code = 0xCC;
-  }
+  // Held images keep their own clip, which goes with them when they are
+  // sent; anything drawn while none are being held comes after them.
+  const bool held = !mask && QdvDeferralActive(context);
+  if (!held && QdvFlushStoredImages(context, 0) != 0) return FALSE;
   if (QdvSetRop(w, mask ? 1 : rop_kind, mask ? 13 : rop_code) != 0) return FALSE;
   if (brush) {
     int r = mask ? QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF)
                  : SelectBrush(context, brush, nullptr);
     if (r != 0) return FALSE;
   }
-  if (QdvSetClip(context, clip, nullptr) != 0) return FALSE;
-  const float scale_x = static_cast<float>(dst.right - dst.left) / static_cast<float>(src_rect.right - src_rect.left);
-  const float scale_y = static_cast<float>(dst.bottom - dst.top) / static_cast<float>(src_rect.bottom - src_rect.top);
+  if (!held && QdvSetClip(context, clip, nullptr) != 0) return FALSE;
+  const LONG src_width = src_rect.right - src_rect.left, src_height = src_rect.bottom - src_rect.top;
+  const LONG dst_width = dst.right - dst.left, dst_height = dst.bottom - dst.top;
+  if (QdvJob(context)->item29253_switch && clip && clip->iDComplexity == DC_RECT && src_width == dst_width &&
+      src_height == dst_height) {
+    // Only the part inside the clip is sent.
+    const RECTL& b = clip->rclBounds;
+    const LONG left = std::max(LONG{0}, b.left - (dst.left + dx)), top = std::max(LONG{0}, b.top - (dst.top + dy));
+    const LONG right = std::max(LONG{0}, (dst.left + dx + (area.right - area.left)) - b.right);
+    const LONG bottom = std::max(LONG{0}, (dst.top + dy + (area.bottom - area.top)) - b.bottom);
+    area.left += left, area.top += top, area.right -= right, area.bottom -= bottom;
+    dx += left, dy += top;
+    mask_origin.x += left, mask_origin.y += top;
+    if (area.left >= area.right || area.top >= area.bottom) return TRUE;
+  }
+  const float scale_x = static_cast<float>(dst_width) / static_cast<float>(src_width);
+  const float scale_y = static_cast<float>(dst_height) / static_cast<float>(src_height);
   const float x = static_cast<float>(dst.left) + dx * scale_x, y = static_cast<float>(dst.top) + dy * scale_y;
-  int written = mask ? QdvWriteMaskImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_code)
-                     : QdvWriteImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_kind, rop_code,
-                                     image_mask ? mask_rows.data() : nullptr);
+  if (mask) return QdvWriteMaskImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_code) ? TRUE : FALSE;
+  QdvReduction reduction{};
+  if (rop_kind == 2) {
+    const LONG w = area.right - area.left, h = area.bottom - area.top;
+    QdvReductionSetup(context, &reduction, src, rop_code, static_cast<DWORD>(w), static_cast<DWORD>(h),
+                      static_cast<DWORD>(std::lround(w * scale_x)), static_cast<DWORD>(std::lround(h * scale_y)));
+  }
+  // Images through a mask are not turned with the page.
+  DWORD& turn = QdvPageTurnValue(context);
+  const DWORD saved_turn = turn;
+  if (rop_kind == 3) turn = 0;
+  const int written = QdvWriteImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_kind, rop_code,
+                                    rop_kind == 3 ? mask_surface : nullptr, &mask_origin, clip, &reduction);
+  turn = saved_turn;
   return written ? TRUE : FALSE;
 }
 
@@ -322,14 +226,17 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
   if (context->state & kQdvDrawNothing) return TRUE;
   if (QdvBeginDrawing(context) != 0) return FALSE;
   const bool masked = ((rop4 >> 8) & 0xFF) != (rop4 & 0xFF);
-  if (QdvJob(context)->item1343 && masked)
+  if (QdvJob(context)->item1343 && masked) {
+    if (QdvFlushStoredImages(context, 0) != 0) return FALSE;
     return EngBitBlt(dst, src, mask, clip, xlate, dst_rect, src_point, mask_point, brush, brush_origin, rop4);
+  }
   QdvWriterState* w = Writer(context);
   switch (KindOf(rop4)) {
     case RopKind::Keep:
-      return TRUE;
+      return QdvFlushStoredImages(context, 0) == 0;
     case RopKind::Solid:
     case RopKind::Pattern: {
+      if (QdvFlushStoredImages(context, 0) != 0) return FALSE;
       RECTL r = d;
       const bool same_size = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
       if (same_size && clip && clip->iDComplexity == DC_RECT && !Inside(d, clip->rclBounds)) {
@@ -358,7 +265,7 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
       const bool with_mask = masked && mask_point;
       const BYTE kind = with_mask ? 3 : 2;
       const DWORD code = with_mask ? (rop4 & 0xFFFF) : (rop4 & 0xFF);
-      return SourceBlit(context, src, clip, xlate, d, s, brush, kind, code, with_mask ? mask : nullptr, mask_point);
+      return SourceBlit(context, src, with_mask ? mask : nullptr, mask_point, clip, xlate, d, s, brush, kind, code);
     }
   }
   return FALSE;

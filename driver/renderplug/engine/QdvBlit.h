@@ -4,9 +4,12 @@
 // at all, or an image sent with its clip.
 #pragma once
 
+#include <vector>
+
 #include "Qdv.h"
 
 struct QdvPathPoints;
+struct QdvReduction;
 
 inline constexpr int kQdvBlitCopy = 0;
 inline constexpr int kQdvBlitStretch = 1;
@@ -24,18 +27,22 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
 // 0 done, -1 a write failed, -2 the clip leaves nothing to draw.
 int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds, const QdvPathPoints* points = nullptr);
 
-// Bits a pixel of a bitmap format; 0 for a format the engine cannot read.
-int QdvBitsOf(ULONG format);
 // The pixel at (x, y) as stored: a palette index up to 8 bits, else the
 // 16, 24 or 32-bit value (a 32-bit one with its top byte).
 ULONG QdvRawPixel(SURFOBJ* surface, int bits, LONG x, LONG y);
 
-// One image of the source area, converted to RGB rows, compressed by the
-// job's method and sent as `Cq` at the destination's corner with the
-// scale; `mask` (or none): one-bit rows of the area, (width + 7) / 8 bytes
-// each, a set bit where the image is drawn. 1 on success, 0 on failure.
+// The clip's rectangles that hold any pixel.
+std::vector<RECTL> QdvClipRects(CLIPOBJ* clip);
+
+// One image of the source area, converted to rows of a device format,
+// compressed by the job's method and sent as `Cq` at the destination's
+// corner with the scale, or held back with its clip while images are
+// analysed together; with a mask surface, the mask's area from the mask
+// point goes with it. 1 on success, 0 on failure.
 int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
-                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code, const BYTE* mask = nullptr);
+                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code, SURFOBJ* mask = nullptr,
+                  const POINTL* mask_point = nullptr, CLIPOBJ* clip = nullptr,
+                  const QdvReduction* reduction = nullptr);
 
 // Only for the transparent-text operations (0xB8, 0xE2) with a solid brush:
 // true when every pixel of the area is black or white (one-bit sources:

@@ -5,6 +5,7 @@
 
 #include "QdvBlit.h"
 #include "QdvClipBrush.h"
+#include "QdvImageSteps.h"
 #include "QdvJob.h"
 #include "QdvPage.h"
 
@@ -27,7 +28,7 @@ BOOL QdvDrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURF
   int bits = 0;
   DWORD width = 0, height = 0, size = 0;
   if (is_pattern) {
-    bits = QdvBitsOf(pattern->iBitmapFormat);
+    bits = QdvFormatBits(pattern->iBitmapFormat);
     if (bits == 0 || !pattern->pvScan0 || pattern->sizlBitmap.cx <= 0 || pattern->sizlBitmap.cy <= 0) return FALSE;
     width = static_cast<DWORD>(pattern->sizlBitmap.cx);
     height = static_cast<DWORD>(pattern->sizlBitmap.cy);
@@ -138,7 +139,7 @@ BOOL QdvDrvTransparentBlt(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* x
     SetLastError(ERROR_INVALID_PARAMETER);
     return simulate();
   }
-  const int bits = QdvBitsOf(src->iBitmapFormat);
+  const int bits = QdvFormatBits(src->iBitmapFormat);
   if (bits == 0 || !src->pvScan0) return simulate();
   Mask mask(src->sizlBitmap.cx, src->sizlBitmap.cy);
   if (!mask.surface()) return simulate();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Qdv.h"
+#include "QdvPageColour.h"
 #include "pal/files.h"
 #include "pal/resources.h"
 #include "pal/spooler.h"
@@ -344,12 +345,6 @@ bool ClassHasAdjust(WORD flags, int object_class) {
 bool ClassHasGray(WORD flags, int object_class) {
   if (flags & kQdvColorSharedGray) return true;
   return (object_class == 1 && (flags & kQdvColorClass1Gray)) || (object_class == 2 && (flags & kQdvColorClass2Gray));
-}
-
-bool AllGray(const BYTE* pixels, DWORD count) {
-  for (DWORD i = 0; i < count; ++i)
-    if (pixels[3 * i] != pixels[3 * i + 1] || pixels[3 * i + 1] != pixels[3 * i + 2]) return false;
-  return true;
 }
 
 }  // namespace
@@ -790,7 +785,7 @@ int QdvConvertPixels(const QdvColorPipeline* record, int object_class, BYTE* pix
   bool detect = record->colour_mode != 1 && asks(record->gray_detect);
   bool black_white = record->colour_mode == 1 && asks(record->black_white);
   WORD f = record->flags;
-  if (detect && (known_gray || AllGray(pixels, count))) {
+  if (detect && (known_gray || QdvGrayTest24(pixels, count))) {
     bool adjust = ClassHasGray(f, object_class);
     for (DWORD i = 0; i < count; ++i) {
       const BYTE* p = pixels + 3 * i;

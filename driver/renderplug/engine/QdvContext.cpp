@@ -174,6 +174,7 @@ BOOL QdvDrvResetPDEV(QdvContext* old_context, QdvContext* new_context) {
     Move(to.colour_test, from.colour_test);
     Move(to.document_security, from.document_security);
     Move(to.fax_recipients, from.fax_recipients);
+    Move(to.colour_pipeline, from.colour_pipeline);
     if ((new_context->job_state[0] & (kQdvJobOpen | kQdvJobOutputBegun)) == (kQdvJobOpen | kQdvJobOutputBegun)) {
       QdvFreeRecord(&new_context->output_paper.record, -1);
       new_context->output_paper = old_context->output_paper;

@@ -1,8 +1,10 @@
 // The job: settings, life cycle, head and tail.
 #include "QdvJob.h"
+#include "QdvColor.h"
 #include "QdvCompressModule.h"
 #include "QdvLayout.h"
 #include "QdvStoredPages.h"
+#include "QdvDeferredImages.h"
 #include "QdvPage.h"
 #include "QdvWriter.h"
 
@@ -685,6 +687,23 @@ int QdvSetupJobOutput(QdvContext* context) {
   if (forced) QdvSetItem(1339, context, saved == kQdvNoValue ? 0 : static_cast<DWORD>(saved));
   if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
   if (QdvSetupPageLayout(context) != 0) result = -1;
+  if (QdvSetupColourProcessing(context) != 0) result = -1;
+  return result;
+}
+
+int QdvSetupColourProcessing(QdvContext* context) {
+  auto* record = static_cast<QdvColorPipeline*>(context->job.colour_pipeline);
+  if (record) {
+    QdvFreeColorPipeline(record);
+  } else if (!(record = NewZeroed<QdvColorPipeline>())) {
+    return -1;
+  }
+  context->job.colour_pipeline = record;
+  WCHAR folder[260] = {};
+  if (!QdvGetModuleFolder(folder, 260)) folder[0] = 0;
+  int result = QdvCreateColorPipeline(record, context, QdvGetResourceDll(), folder, QdvJob(context)->dual_colour_pair,
+                                      QdvPageColourKind(context), QdvColorWarningsInteractive());
+  if (result != 0) FreeBlock(context->job.colour_pipeline);
   return result;
 }
 
@@ -759,6 +778,11 @@ int QdvCloseJob(QdvContext* context) {
 
 int QdvJobCleanup(QdvContext* context) {
   QdvJobObjects& job = context->job;
+  if (job.colour_pipeline) {
+    QdvFreeColorPipeline(static_cast<QdvColorPipeline*>(job.colour_pipeline));
+    FreeBlock(job.colour_pipeline);
+  }
+  QdvFreeDeferredImages(context);
   QdvFreeWriterState(static_cast<QdvWriterState*>(job.writer_state));
   job.writer_state = nullptr;
   QdvReleaseCompression(context);

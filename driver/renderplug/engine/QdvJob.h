@@ -124,6 +124,9 @@ int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text
 int QdvOpenJob(QdvContext* context, const WCHAR* document_name);
 int QdvSetupJobOutput(QdvContext* context);
 int QdvBeginJobOutput(QdvContext* context);
+// The job's colour processing, decided anew from the settings; 0 or the
+// failure of the colour set-up (the job then has none).
+int QdvSetupColourProcessing(QdvContext* context);
 int QdvDrvEndDoc(QdvContext* context);
 int QdvCloseJob(QdvContext* context);
 int QdvJobCleanup(QdvContext* context);

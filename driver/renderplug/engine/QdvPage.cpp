@@ -5,9 +5,14 @@
 #include "QdvPage.h"
 
 #include "OemPDEV.h"
+#include <cstring>
+
 #include "QdvCommands.h"
 #include "QdvLayout.h"
 #include "QdvStoredPages.h"
+#include "QdvDeferredImages.h"
+#include "QdvPageColour.h"
+#include "QdvPageStore.h"
 #include "QdvWriter.h"
 
 namespace {
@@ -97,15 +102,35 @@ int QdvWriteJobSwitches(QdvContext* context, DWORD first, DWORD second) {
   return 0;
 }
 
+void QdvPaperGeometryBytes(const QdvPaperInfo& paper, BYTE out[kQdvPaperGeometrySize]) {
+  // A paper is known once it has a size; the first word tells the replay
+  // whether a page came before.
+  const DWORD words[8] = {paper.width ? 1u : 0u,
+                          static_cast<DWORD>(paper.left),
+                          static_cast<DWORD>(paper.top),
+                          static_cast<DWORD>(paper.right),
+                          static_cast<DWORD>(paper.bottom),
+                          static_cast<DWORD>(paper.width),
+                          static_cast<DWORD>(paper.height),
+                          paper.landscape};
+  std::memcpy(out, words, kQdvPaperGeometrySize);
+}
+
 int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height,
                       DWORD turn_code) {
   QdvOutput* out = QdvJobOutput(context);
   if (!out) return -1;
+  QdvJobRecord* r = QdvJob(context);
   if (int marked = QdvMarkPageSetup(context, colour_kind, source, size_code, width, height, turn_code))
     return marked > 0 ? 0 : -1;
   if (QdvCmdPageSetup(out, colour_kind, source, size_code, width, height) != 0) return -1;
-  if (QdvJob(context)->pdl_version >= kTurnCommandFrom && turn_code >= 1 && turn_code <= 4)
-    return QdvCmdOrientation(out, static_cast<int>(turn_code));
+  if (r->pdl_version >= kTurnCommandFrom && turn_code >= 1 && turn_code <= 4 &&
+      QdvCmdOrientation(out, static_cast<int>(turn_code)) != 0)
+    return -1;
+  // Two-colour printing: the pair of colours is the mode.
+  if (r->dual_colour_pair >= 1 && r->dual_colour_pair <= 6 &&
+      QdvCmdTwoColour(out, static_cast<int>(r->dual_colour_pair), r->dual_colour_saturation == 1 ? 1 : 0) != 0)
+    return -1;
   return 0;
 }
 
@@ -128,10 +153,30 @@ int QdvWritePageEnd(QdvContext* context) {
   return QdvCmd(QdvJobOutput(context), QdvCode('E', 'D'));
 }
 
+int QdvPageSetupChanged(QdvContext* context, QdvPageSetupCopy* previous, const BYTE* marker) {
+  QdvOutput* out = QdvJobOutput(context);
+  if (!out || !previous || !marker) return -1;
+  const BYTE* geometry = marker + 12;
+  if (std::memcmp(previous->geometry, geometry, kQdvPaperGeometrySize) != 0) {
+    DWORD previous_paper;
+    std::memcpy(&previous_paper, previous->geometry, 4);
+    if (previous_paper != 0 && QdvCmd(out, QdvCode('F', 'C')) != 0) return -1;
+    std::memcpy(previous->geometry, geometry, kQdvPaperGeometrySize);
+  }
+  DWORD binding;
+  std::memcpy(&binding, marker + 56, 4);
+  if (binding != previous->binding) {
+    if (QdvCmdBinding(out, static_cast<int>(binding)) != 0) return -1;
+    previous->binding = binding;
+  }
+  return 0;
+}
+
 int QdvPhysicalPageStart(QdvContext* context) {
   QdvJobRecord* r = QdvJob(context);
   QdvJobStateWord(context) |= kQdvPhysicalPageStarted;
   QdvPageColourKind(context) = r->colour_mode;
+  QdvPageColourState(context) = 0;
   if (QdvResetGraphicsState(context, false) != 0) return -1;
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
   if (QdvStartSheetSide(context) != 0) return -1;
@@ -213,6 +258,7 @@ int QdvLogicalPageEnd(QdvContext* context) {
 BOOL QdvDrvStartPage(SURFOBJ* pso) {
   QdvTraceIn("DrvStartPage");
   QdvContext* context = QdvContextOf(pso);
+  QdvTraceItems(0x100000, "<INPUT  DEVMODE>", context, nullptr);
   BOOL result = FALSE;
   if (!context) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -240,10 +286,13 @@ BOOL QdvDrvSendPage(SURFOBJ* pso) {
   if (!context) {
     SetLastError(ERROR_INVALID_PARAMETER);
   } else if (!(QdvJobStateWord(context) & kQdvJobClosed) && Writer(context)) {
+    // Held images belong to this page.
+    const bool flushed =
+        !(QdvJobStateWord(context) & kQdvJobOutputBegun) || QdvFlushStoredImages(context, 0) == 0;
     if (QdvLogicalPageEnd(context) != 0 || (QdvJobStateWord(context) & kQdvJobClosed)) {
       QdvCloseJob(context);
     } else {
-      result = TRUE;
+      result = flushed ? TRUE : FALSE;
     }
     context->state &= ~kQdvPageInProgress;
   }

@@ -26,6 +26,8 @@ inline DWORD& QdvStampMode(QdvContext* c) { return c->job_state[13]; }
 inline DWORD& QdvHeaderMode(QdvContext* c) { return c->job_state[14]; }
 inline DWORD& QdvPageColourKind(QdvContext* c) { return c->job_state[15]; }
 inline DWORD& QdvPhysicalSerial(QdvContext* c) { return c->job_state[16]; }
+// The binding kind of the page set-up (1 to 3; 0 not decided).
+inline DWORD& QdvBindingKind(QdvContext* c) { return c->job_state[42]; }
 
 // ---- drawing gate ----
 int QdvBeginDrawing(QdvContext* context);
@@ -48,6 +50,25 @@ int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE s
 int QdvSetPageMatrix(QdvContext* context, const float* matrix);
 int QdvWritePageEndStart(QdvContext* context);
 int QdvWritePageEnd(QdvContext* context);
+
+// Markers written in place of the page's set-up and transformation while
+// its pages are recorded.
+inline constexpr WORD kQdvPageSetupMarkerSize = 60;
+inline constexpr WORD kQdvTransformMarkerSize = 72;
+// A paper's geometry in a marker: a word that is 0 for no paper, the
+// printable area's left, top, right and bottom, the paper's width and height
+// (1/18432 inch) and its landscape flag.
+inline constexpr DWORD kQdvPaperGeometrySize = 32;
+void QdvPaperGeometryBytes(const QdvPaperInfo& paper, BYTE out[kQdvPaperGeometrySize]);
+
+// The set-up of the page replayed last.
+struct QdvPageSetupCopy {
+  BYTE geometry[kQdvPaperGeometrySize];
+  DWORD binding;
+};
+// Between replayed pages: `FC` when the paper's geometry changed after an
+// earlier page, `FH` when the binding kind changed. 0 or -1.
+int QdvPageSetupChanged(QdvContext* context, QdvPageSetupCopy* previous, const BYTE* marker);
 
 // The engine context of a surface's PDEV; null when the surface has none or
 // its tags are wrong.

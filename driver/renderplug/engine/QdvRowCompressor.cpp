@@ -4,6 +4,8 @@
 // of. The printer's decoder mirrors every rule here bit for bit.
 #include "QdvRowCompressor.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -54,6 +56,30 @@ constexpr DifferenceClass kDifferences[] = {
     {16, 47, {0b110, 3}, 5}, {48, 79, {0b1110, 4}, 5}, {80, 128, {0b1111, 4}, 6},
 };
 
+// The whole code of a byte difference (class code, sign, extra bits), by
+// the difference modulo 256: the smaller magnitude with its sign.
+Code DifferenceCode(int m, bool negative) {
+  if (m == 0) return {0b000, 3};
+  if (m == 1) return {negative ? 0b010u : 0b001u, 3};
+  for (const auto& c : kDifferences)
+    if (m <= c.last) {
+      const DWORD bits = (c.code.bits << (1 + c.extra)) | (negative ? 1u << c.extra : 0u) | static_cast<DWORD>(m - c.base);
+      return {bits, c.code.length + 1 + c.extra};
+    }
+  return {0, 0};
+}
+
+const Code* DifferenceCodes() {
+  static const auto table = [] {
+    std::array<Code, 256> t{};
+    for (int v = 0; v < 256; ++v) t[v] = v <= 128 ? DifferenceCode(v, false) : DifferenceCode(256 - v, true);
+    return t;
+  }();
+  return table.data();
+}
+
+const Code kMinus128 = DifferenceCode(128, true);
+
 }  // namespace
 
 struct QdvRowCompressor {
@@ -74,22 +100,24 @@ struct QdvRowCompressor {
   int after_run = 0;
   // Bit writer.
   int pending_bits = 0;
-  DWORD pending_byte = 0;
+  uint64_t pending_byte = 0;  // the low pending_bits bits are not yet written
   BYTE* out = nullptr;
   DWORD out_length = 0;
   DWORD out_limit = 0;
   int code_set = 0;
 
+  // The low `count` bits of `bits`, most significant first; whole bytes go
+  // out at once.
   bool Put(DWORD bits, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-      pending_byte = (pending_byte << 1) | ((bits >> i) & 1);
-      if (++pending_bits == 8) {
-        if (out_length >= out_limit) return false;
-        out[out_length++] = static_cast<BYTE>(pending_byte);
-        pending_bits = 0;
-        pending_byte = 0;
-      }
+    if (count <= 0) return true;
+    pending_byte = (pending_byte << count) | (bits & ((uint64_t{1} << count) - 1));
+    pending_bits += count;
+    while (pending_bits >= 8) {
+      if (out_length >= out_limit) return false;
+      pending_bits -= 8;
+      out[out_length++] = static_cast<BYTE>(pending_byte >> pending_bits);
     }
+    pending_byte &= (uint64_t{1} << pending_bits) - 1;
     return true;
   }
   bool PutCode(const Code& code) { return Put(code.bits, code.length); }
@@ -102,42 +130,40 @@ struct QdvRowCompressor {
   }
 
   bool PutDifference(BYTE byte, BYTE left) {
-    int d = static_cast<int>(byte) - static_cast<int>(left);
-    bool negative = d < 0;
-    int m = negative ? -d : d;
-    if (m > 128) {
-      m = 256 - m;
-      negative = !negative;
-    }
-    if (m == 0) return Put(0b000, 3);
-    if (m == 1) return Put(negative ? 0b010 : 0b001, 3);
-    for (const auto& c : kDifferences)
-      if (m <= c.last) return PutCode(c.code) && Put(negative ? 1 : 0, 1) && Put(m - c.base, c.extra);
-    return false;
+    const BYTE v = static_cast<BYTE>(byte - left);
+    // A difference of 128 either way has the same byte; its sign is that of
+    // the subtraction.
+    const Code& c = v == 128 && byte < left ? kMinus128 : DifferenceCodes()[v];
+    return Put(c.bits, c.length);
   }
 
-  DWORD Pixel(const BYTE* row, long x) const {
-    const BYTE* p = row + x * static_cast<long>(pixel_bytes);
-    if (pixel_bytes == 1) return *p;
-    DWORD word;
-    std::memcpy(&word, p, 4);
-    return word;
-  }
-
-  DWORD Reference(int kind, long x) const {
+  // Where each reference kind's pixel for x = 0 lies.
+  const BYTE* ReferenceBase(int kind) const {
+    const long pb = static_cast<long>(pixel_bytes);
     switch (kind) {
-      case 0: return Pixel(current, x - 1);
-      case 1: return Pixel(previous, x - 1);
-      case 2: return Pixel(previous, x);
-      case 3: return Pixel(previous, x + 1);
-      default: return pixel_bytes == 1 ? Pixel(current, x - 8) : Pixel(previous, x + 2);
+      case 0: return current - pb;
+      case 1: return previous - pb;
+      case 2: return previous;
+      case 3: return previous + pb;
+      default: return pixel_bytes == 1 ? current - 8 : previous + 2 * pb;
     }
   }
 
   // The stop pixel behind the row ends every run there.
   DWORD RunLength(int kind, DWORD x) const {
+    const BYTE* a = current + static_cast<size_t>(x) * pixel_bytes;
+    const BYTE* b = ReferenceBase(kind) + static_cast<size_t>(x) * pixel_bytes;
     DWORD n = 0;
-    while (Pixel(current, x + n) == Reference(kind, x + n)) ++n;
+    if (pixel_bytes == 1) {
+      while (a[n] == b[n]) ++n;
+    } else {
+      auto word = [](const BYTE* p) {
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        return w;
+      };
+      while (word(a + 4 * static_cast<size_t>(n)) == word(b + 4 * static_cast<size_t>(n))) ++n;
+    }
     return n;
   }
 

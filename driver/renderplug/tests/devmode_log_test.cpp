@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DevmodeLog.h"
+#include "DocHooks.h"
 #include "log_outline.h"
 #include "pal/files.h"
 #include "sample_pdev.h"
@@ -77,6 +78,35 @@ TEST_F(DevmodeLog, ConversionLeavesOutAPartThatIsNotThePlugins) {
               (Lines{"<COemUni3::DevMode OEMDM_CONVERT> in", "lpDevmode = NULL", "lpDevmode = NULL"}));
     EXPECT_EQ(Logged("0x10000", [&] { Kvpf::LogDevModeMerge(&param); }),
               (Lines{"<COemUni3::DevMode OEMDM_MERGE> out", "OEMDMIn:", "OEMDMOut:"}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The page start's record, written by the hook before the engine's page
+// start, under its own flag.
+TEST_F(DevmodeLog, PageStartsAreRecordedUnderTheirFlag) {
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  devobj_.pPublicDM = &dm;
+  devobj_.pdevOEM = &pdev_;
+  SURFOBJ surface{};
+  surface.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
+  const char* caption = "<UNI::OEMStartPage>\tin";
+  const struct {
+    const char* flags;
+    Lines outline;
+  } cases[] = {
+      {"0x200000", {caption}},
+      {"0x200005", {caption, "<PublicDevmode>", "<PrivateDevmode>"}},
+      {"0x40007", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    // The PDEV has no engine context: the page start itself fails.
+    EXPECT_EQ(Logged(c.flags, [&] { EXPECT_FALSE(Kvpf::DrvStartPage(&surface)); }), c.outline);
   }
 }
 

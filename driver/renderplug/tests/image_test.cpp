@@ -314,10 +314,7 @@ class CompressionBinding : public engine_test::SamplePdevTest {
     }
   }
   void Open() {
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
+    context_ = EnableContext();
     ASSERT_NE(context_, nullptr);
     ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
     ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);

@@ -87,7 +87,7 @@ TEST_F(PathPaint, ShapesGoAsTheirCheapestCommand) {
       {"a point", point, false, kQdvPaintFill, nullptr, {}, "AR AL AM AJ AK Cg", {"Cg 10 10 10.0625 10.0625"}},
       {"triangle", triangle, false, kQdvPaintFill, nullptr, {}, "AR AL AM AJ BA BB B0 BC AK BD", {"AK 2"}},
       {"stroked and filled triangle", triangle, false, kQdvPaintBoth, &cosmetic, {},
-       "AR AD AH AL AM AM AJ BA BB B0 BC AK BD", {"AK 3", "AM 1 rgb:0,0,0", "AM 2 rgb:0,0,0"}},
+       "AR AD AH AL AM AM AJ BA BB B0 BC AK BD", {"AK 3", "AM 1 gray:255", "AM 2 gray:255"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,6 +21,13 @@ class SamplePdevTest : public pal::test::SandboxTest {
     pdev_.SetItemSource(&items_);
   }
 
+  // The engine context of the PDEV, as the core's EnablePDEV makes it.
+  QdvContext* EnableContext() {
+    GDIINFO gdi{};
+    DEVINFO dev{};
+    return QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
+                            u"Lumeno", devobj_.hPrinter, &pdev_);
+  }
   std::unique_ptr<SampleEngine> sample_;
   DEVOBJ devobj_{};
   Kvpf::COemPDEVUni pdev_;

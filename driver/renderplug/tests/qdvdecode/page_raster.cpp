@@ -110,7 +110,8 @@ struct Brush {
       const long px = ((x - ox) % w + w) % w, py = ((y - oy) % h + h) % h;
       if (channels) {
         const uint8_t* p = &bytes[(static_cast<size_t>(py) * w + px) * channels];
-        *out = channels == 1 ? p[0] * 0x010101u : (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        // Gray is an amount of ink.
+        *out = channels == 1 ? (255u - p[0]) * 0x010101u : (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
         return true;
       }
       set = (bytes[py * ((w + 7) / 8) + px / 8] >> (7 - px % 8)) & 1;
@@ -264,7 +265,7 @@ class Painter {
           Fill(Placed(l, t, r, b), brush_);
         } else if (k == "AV") {
           Bytes b(bytes, c.offset + 2);
-          b.U(1);
+          table_kind_ = static_cast<int>(b.U(1));
           b.U(1);
           b.U(2);
           uint32_t count = b.U(2);
@@ -294,7 +295,8 @@ class Painter {
   static uint32_t Colour(const std::string& text) {
     unsigned r = 0, g = 0, b = 0;
     if (std::sscanf(text.c_str(), "rgb:%u,%u,%u", &r, &g, &b) == 3) return (r << 16) | (g << 8) | b;
-    if (std::sscanf(text.c_str(), "gray:%u", &r) == 1) return r * 0x010101;
+    // Gray is an amount of ink.
+    if (std::sscanf(text.c_str(), "gray:%u", &r) == 1) return (255u - std::min(r, 255u)) * 0x010101;
     return 0;
   }
 
@@ -486,9 +488,9 @@ class Painter {
     float m[6];
     for (float& v : m) v = b.F();
     long w = b.U(2), h = b.U(2);
-    const bool masked = b.U(1) == 2;
+    const size_t mask_row = (static_cast<size_t>(w) + 7) / 8;
     uint32_t mask_bytes = 0;
-    if (masked) {
+    if (b.U(1) == 2) {
       b.U(1);
       mask_bytes = b.U(4);
     }
@@ -504,16 +506,28 @@ class Painter {
     } else if (kind == 15) {
       palette = table_;
     } else if (kind == 10) {
-      return Fail(error, "the painter does not draw gray palettes");
+      // Gray entries are amounts of ink: 0 is white.
+      b.U(1);
+      uint32_t entries = b.U(2);
+      uint32_t count = b.U(2);
+      const uint8_t* p = b.Take(count);
+      for (uint32_t i = 0; i < entries && i < count; ++i)
+        palette.insert(palette.end(), 3, static_cast<uint8_t>(255 - p[i]));
     }
-    const bool indexed = kind == 11 || kind == 15;
+    if (kind == 15 && table_kind_ == 10) {
+      std::vector<uint8_t> rgb;
+      for (uint8_t g : table_) rgb.insert(rgb.end(), 3, static_cast<uint8_t>(255 - g));
+      palette = rgb;
+    }
+    const bool indexed = kind == 10 || kind == 11 || kind == 15;
     b.U(1);
     int bits = static_cast<int>(b.U(1));
     int encoding = static_cast<int>(b.U(1));
     uint32_t n = b.U(4);
-    const uint8_t* mask = masked ? b.Take(mask_bytes) : nullptr;
+    const uint8_t* mask = mask_bytes ? b.Take(mask_bytes) : nullptr;
+    if (mask && mask_bytes < mask_row * h) return Fail(error, "mask too short");
     const uint8_t* data = b.Take(n);
-    if (m[1] != 0 || m[2] != 0 || (!indexed && bits != 8)) return Fail(error, "the painter draws upright images only");
+    if (!indexed && bits != 8) return Fail(error, "the painter draws 8-bit components only");
     const int channels = indexed ? 1 : kind == 3 ? 1 : 3;
     const size_t row_bytes = indexed ? (static_cast<size_t>(bits) * w + 7) / 8 : static_cast<size_t>(w) * channels;
     std::vector<uint8_t> pixels;
@@ -540,20 +554,47 @@ class Painter {
         return (uint32_t{palette[3 * index]} << 16) | (uint32_t{palette[3 * index + 1]} << 8) | palette[3 * index + 2];
       }
       const uint8_t* p = &pixels[sy * row_bytes + sx * channels];
-      return channels == 1 ? p[0] * 0x010101u : (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+      // Plain gray is an amount of ink; JPEG holds the light itself.
+      if (channels == 1) return (kind == 3 ? 255u - p[0] : p[0]) * 0x010101u;
+      return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     };
-    // Each device pixel takes the image pixel its centre falls on.
-    const Rect to = Placed(x, y, x + w * m[0], y + h * m[3]);
-    const long dw = to.right - to.left, dh = to.bottom - to.top;
-    const long x0 = to.left, y0 = to.top;
-    for (long dy = 0; dy < dh; ++dy)
-      for (long dx = 0; dx < dw; ++dx) {
-        const long sx = dx * w / dw, sy = dy * h / dh;
-        // The image's own mask: drawn where its bit is set.
-        if (mask && !((mask[sy * ((w + 7) / 8) + sx / 8] >> (7 - sx % 8)) & 1)) continue;
-        // Under the alpha pattern the image shows where the pattern's bit is set.
-        if (rop_kind_ == 2 && rop_code_ == 0xCA && !pattern3_.Set(x0 + dx, y0 + dy)) continue;
-        Put(x0 + dx, y0 + dy, colour(sx, sy));
+    // Under the alpha pattern the image shows where the pattern's bit is set.
+    auto Patterned = [&](long px, long py) { return !(rop_kind_ == 2 && rop_code_ == 0xCA) || pattern3_.Set(px, py); };
+    // A mask bit of 1 lets the image pixel through.
+    auto through = [&](long sx, long sy) {
+      return !mask || ((mask[sy * mask_row + sx / 8] >> (7 - sx % 8)) & 1);
+    };
+    if (m[1] == 0 && m[2] == 0) {
+      // Each device pixel takes the image pixel its centre falls on.
+      const Rect to = Placed(x, y, x + w * m[0], y + h * m[3]);
+      const long dw = to.right - to.left, dh = to.bottom - to.top;
+      const long x0 = to.left, y0 = to.top;
+      for (long dy = 0; dy < dh; ++dy)
+        for (long dx = 0; dx < dw; ++dx) {
+          const long sx = dx * w / dw, sy = dy * h / dh;
+          if (through(sx, sy) && Patterned(x0 + dx, y0 + dy)) Put(x0 + dx, y0 + dy, colour(sx, sy));
+        }
+      return true;
+    }
+    // Image pixel (u, v) lies at (x + m11 u + m12 v, y + m21 u + m22 v).
+    const double det = static_cast<double>(m[0]) * m[3] - static_cast<double>(m[1]) * m[2];
+    if (det == 0) return Fail(error, "a flat image matrix");
+    double corners[4][2];
+    const double us[4] = {0, static_cast<double>(w), 0, static_cast<double>(w)};
+    const double vs[4] = {0, 0, static_cast<double>(h), static_cast<double>(h)};
+    for (int i = 0; i < 4; ++i)
+      corners[i][0] = x + m[0] * us[i] + m[1] * vs[i], corners[i][1] = y + m[2] * us[i] + m[3] * vs[i];
+    double left = corners[0][0], right = left, top = corners[0][1], bottom = top;
+    for (auto& c : corners)
+      left = std::min(left, c[0]), right = std::max(right, c[0]), top = std::min(top, c[1]),
+      bottom = std::max(bottom, c[1]);
+    for (long py = static_cast<long>(std::floor(top)); py < static_cast<long>(std::ceil(bottom)); ++py)
+      for (long px = static_cast<long>(std::floor(left)); px < static_cast<long>(std::ceil(right)); ++px) {
+        const double dx = px + 0.5 - x, dy = py + 0.5 - y;
+        const long u = static_cast<long>(std::floor((m[3] * dx - m[1] * dy) / det));
+        const long v = static_cast<long>(std::floor((-m[2] * dx + m[0] * dy) / det));
+        if (u < 0 || v < 0 || u >= w || v >= h) continue;
+        if (through(u, v) && Patterned(px, py)) Put(px, py, colour(u, v));
       }
     return true;
   }
@@ -565,6 +606,7 @@ class Painter {
   std::vector<Figure> figures_;
   Placement placement_;
   std::array<double, 6> page_matrix_{1, 0, 0, 1, 0, 0};
+  int table_kind_ = 11;
   bool clipped_ = false;
   bool winding_ = false;
   int paint_ = 2;
