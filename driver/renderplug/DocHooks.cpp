@@ -1,6 +1,7 @@
 // Document and page hooks over the engine's job.
 #include "DocHooks.h"
 
+#include "DocumentInfo.h"
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvCommands.h"
@@ -40,6 +41,7 @@ DRVFN g_hooks[] = {
     {INDEX_DrvEndDoc, Entry(&DrvEndDoc)},
     {INDEX_DrvStartPage, Entry(&DrvStartPage)},
     {INDEX_DrvSendPage, Entry(&DrvSendPage)},
+    {INDEX_DrvEscape, Entry(&DrvEscape)},
 };
 
 }  // namespace
@@ -56,6 +58,7 @@ BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR doc_name, DWORD job_id) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
+    StartDocumentInfo(pso, job_id);
     context->state |= kQdvDocumentStarted;
     if (job_id) context->job_id = job_id;
     if (context->state & kQdvSkipJobSetUp) return TRUE;
@@ -91,12 +94,18 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
     }
     QdvReleaseJob(context);
     context->state &= 0xFFEEAFFB;
+    EndDocumentInfo(pso);
     return result;
   });
 }
 
 BOOL DrvStartPage(SURFOBJ* pso) {
-  return Guarded([&]() -> BOOL { return QdvDrvStartPage(pso); });
+  return Guarded([&]() -> BOOL {
+    if (pso && pso->dhpdev)
+      if (auto* pdev = static_cast<COemPDEVUni*>(reinterpret_cast<DEVOBJ*>(pso->dhpdev)->pdevOEM))
+        if (pdev->document_info) pdev->document_info->page_started = true;
+    return QdvDrvStartPage(pso);
+  });
 }
 
 BOOL DrvSendPage(SURFOBJ* pso) {

@@ -6,6 +6,7 @@
 
 #include "OemPDEV.h"
 #include "QdvCommands.h"
+#include "QdvJobInfo.h"
 #include "QdvWriter.h"
 
 namespace {
@@ -142,7 +143,8 @@ int QdvPhysicalPageStart(QdvContext* context) {
   const QdvPaperInfo& paper = context->current_paper;
   float width = static_cast<float>(paper.width) / kUnitsPerMm;
   float height = static_cast<float>(paper.height) / kUnitsPerMm;
-  return QdvWritePageSetup(context, colour_kind, 0, 0x51, width, height, 0);
+  if (QdvWritePageSetup(context, colour_kind, 0, 0x51, width, height, 0) != 0) return -1;
+  return QdvJobInfoAddPage(context, true);
 }
 
 int QdvOpenPage(QdvContext* context) {
@@ -191,7 +193,10 @@ int QdvLogicalPageEnd(QdvContext* context) {
     if (r->item1334_switch) return 0;  // an empty page is dropped
     bool drawn = state & kQdvSomethingDrawn;
     QdvBeginDrawing(context);
-    if (!drawn) state &= ~kQdvSomethingDrawn;
+    if (!drawn) {
+      state &= ~kQdvSomethingDrawn;
+      QdvJobInfoPageLeftEmpty(context);
+    }
   }
   QdvComment(context, u"EndPage of Logical", 2);
   state &= ~(kQdvJobPageOpen | kQdvLayoutChanged);

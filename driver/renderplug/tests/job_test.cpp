@@ -25,6 +25,7 @@
 #include "qdvdecode/qdv_decoder.h"
 #include "sample_engine.h"
 #include "sample_job_head.h"
+#include "sample_job_tail.h"
 #include "sample_pdev.h"
 
 namespace {
@@ -399,7 +400,8 @@ TEST_F(Job, HeadAndTailFrameOneAndSeveralPages) {
     EXPECT_NE(decoded.commands[3].operands.find("][1010900]\"'"), std::string::npos) << decoded.commands[3].operands;
     EXPECT_NE(decoded.commands[4].operands.find("ms][PF06120101][DRV-x64]\"'"), std::string::npos);
     EXPECT_NE(decoded.commands.end()[-2].operands.find("ms]EndJob\"'"), std::string::npos);
-    EXPECT_EQ(decoded.tail, "\x1B%-12345X@PJL EOJ\n");
+    // The pages here come without their set-up: no page lines.
+    EXPECT_EQ(decoded.tail, engine_test::SampleJobTail("COLOR", pages, 0));
   }
 }
 
@@ -443,7 +445,7 @@ TEST_F(Job, PrintToFileWritesTheSameJobToTheFileAndTheSpoolJob) {
   auto decoded = qdvdecode::DecodeJob(filed);
   ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
   EXPECT_EQ(decoded.Codes().substr(0, 14), "EA FA EP EP EP");
-  EXPECT_EQ(decoded.tail, "\x1B%-12345X@PJL EOJ\n");
+  EXPECT_EQ(decoded.tail, engine_test::SampleJobTail("COLOR", 2, 0));
 }
 
 // A job whose pages wait in the page store and go out in another order.

@@ -12,6 +12,7 @@
 #include "settings/PrivateDevmode.h"
 #include "sample_engine.h"
 #include "sample_job_head.h"
+#include "sample_job_tail.h"
 #include "pal/ddi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -370,7 +371,8 @@ TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
     for (int i = 0; i < pages; ++i) codes += " Ec EP Aa FF AI AR AL AM AJ AK CG EP FB ED EP";
     EXPECT_EQ(job.Codes(), codes + " EP EB");
     EXPECT_NE(job.commands[2].operands.find("][Report]["), std::string::npos);
-    EXPECT_EQ(job.tail, "\x1B%-12345X@PJL EOJ\n");
+    // The job-information lines: one page line per page set-up.
+    EXPECT_EQ(job.tail, engine_test::SampleJobTail("GRAYSCALE", pages, pages));
   }
 }
 
