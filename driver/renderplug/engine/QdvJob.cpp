@@ -15,6 +15,7 @@
 #include "OemPDEV.h"
 #include "QdvCommands.h"
 #include "QdvDeviceData.h"
+#include "QdvEscape.h"
 #include "QdvJobInfo.h"
 #include "QdvPageStore.h"
 #include "description/DxdSingleton.h"
@@ -677,6 +678,10 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
 // being cleared, with the device's version read anew.
 int QdvSetupJobOutput(QdvContext* context) {
   QdvJobRecord* r = QdvJob(context);
+  // What the document's layout escapes asked for goes into the items first.
+  QdvApplyLayoutOverrides(context, [](void* target, WORD item, SHORT value) {
+    QdvSetItem(item, static_cast<QdvContext*>(target), static_cast<DWORD>(static_cast<WORD>(value)));
+  }, context);
   DWORD pdl_version = QdvGetPdlVersion(context);
   return QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
 }

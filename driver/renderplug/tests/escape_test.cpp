@@ -316,6 +316,14 @@ TEST_F(Escapes, LayoutOverridesAreCheckedKeptAndApplied) {
   EXPECT_EQ(s->item296, -1);
 }
 
+TEST_F(Escapes, LayoutOverridesReachTheJobRecordWhenItsOutputIsSetUp) {
+  ASSERT_EQ(Gate(1), 1u);
+  ASSERT_EQ(Layout(0x1304, 2), 1u);
+  ASSERT_EQ(QdvSetupJobOutput(context_), 0);
+  EXPECT_EQ(items_.values[295], 2u);
+  EXPECT_EQ(QdvJob(context_)->pages_per_sheet, 2);
+}
+
 TEST_F(Escapes, SecurityBlobIsStoredAndReadBack) {
   std::vector<BYTE> in = {5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
   EXPECT_EQ(Esc(kPescSwbInteraction, in.data(), static_cast<ULONG>(in.size())), 1u);
