@@ -373,9 +373,22 @@ ULONG AccountingString(QdvContext* c, WORD escape, ULONG in_size, const void* in
 
 // ---- job-owner block ----
 
+// The user-interface side hands back the block it read, which carries no
+// passwords: a password the block does not carry stays as it was held.
 ULONG SetJobOwnerInfo(QdvContext* c, ULONG in_size, const void* in) {
   if (!in || in_size != kQdvJobOwnerInfoSize) return kFail;
-  std::memcpy(QdvEscapeState(c)->job_owner, in, kQdvJobOwnerInfoSize);
+  BYTE* held = QdvEscapeState(c)->job_owner;
+  BYTE block[kQdvJobOwnerInfoSize];
+  std::memcpy(block, in, sizeof block);
+  WORD flags = Read<WORD>(block, 0);
+  for (const QdvJobOwnerField* f : {&kQdvJobOwnerPassword, &kQdvBillingPassword}) {
+    if (flags & f->flag) continue;
+    std::memcpy(block + f->offset, held + f->offset, f->size);
+    flags = static_cast<WORD>(flags | (Read<WORD>(held, 0) & f->flag));
+  }
+  Put<WORD>(block, 0, flags);
+  std::memcpy(held, block, sizeof block);
+  explicit_bzero(block, sizeof block);
   return 1;
 }
 

@@ -256,15 +256,26 @@ TEST_F(Escapes, PasswordsAreKeptEncodedAndNeverHandedBack) {
   WORD flags;
   std::memcpy(&flags, block.data(), 2);
   EXPECT_EQ(flags, kQdvJobOwnerName.flag);
-  EXPECT_EQ(Esc(kQdvEscGetJobOwnerInfo, &selector, 2, block.data(), 849), kFail);
+  std::vector<BYTE> other(kQdvJobOwnerInfoSize);
+  EXPECT_EQ(Esc(kQdvEscGetJobOwnerInfo, &selector, 2, other.data(), 849), kFail);
   selector = 2;
-  EXPECT_EQ(Esc(kQdvEscGetJobOwnerInfo, &selector, 2, block.data(), kQdvJobOwnerInfoSize), kFail);
+  EXPECT_EQ(Esc(kQdvEscGetJobOwnerInfo, &selector, 2, other.data(), kQdvJobOwnerInfoSize), kFail);
 
-  // A whole block replaces the held one.
-  std::vector<BYTE> replacement(kQdvJobOwnerInfoSize, 0);
+  // The block handed out comes back (the user-interface side carries it
+  // over to the job): it replaces the held one, but the passwords it does
+  // not carry are kept.
+  std::vector<BYTE> replacement = block;
   std::memcpy(replacement.data() + kQdvJobOwnerName.offset, "bob", 4);
   EXPECT_EQ(Esc(kQdvEscSetJobOwnerInfo, replacement.data(), kQdvJobOwnerInfoSize), 1u);
   EXPECT_STREQ(reinterpret_cast<const char*>(Owner() + kQdvJobOwnerName.offset), "bob");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Owner() + kQdvJobOwnerPassword.offset)), stored);
+  std::memcpy(&flags, Owner(), 2);
+  EXPECT_EQ(flags, kQdvJobOwnerName.flag | kQdvJobOwnerPassword.flag | kQdvBillingPassword.flag);
+  // A block that carries a password of its own sets it.
+  replacement[kQdvJobOwnerPassword.offset] = 'Z';
+  replacement[0] |= kQdvJobOwnerPassword.flag;
+  EXPECT_EQ(Esc(kQdvEscSetJobOwnerInfo, replacement.data(), kQdvJobOwnerInfoSize), 1u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(Owner() + kQdvJobOwnerPassword.offset), "Z");
   EXPECT_EQ(Esc(kQdvEscSetJobOwnerInfo, replacement.data(), 849), kFail);
 }
 
