@@ -9,6 +9,7 @@
 #include "OemPDEV.h"
 #include "QdvEscape.h"
 #include "QdvPage.h"
+#include "Vpif.h"
 #include "features/FeatureHelpers.h"
 #include "job/JobAttrMaker.h"
 #include "job/JobInfoFile.h"
@@ -377,6 +378,11 @@ int OemMakeJobControl(Kvpf::COemPDEVUni* pdev, std::string* text, int start, INT
   else defaults.InitDefaults();
   OemPrepareJobSettings(manager, record);
   std::string made;
+  // The special-pages ticket goes first, straight ahead of the UEL.
+  if (start) {
+    Kvpf::CVPIFMaker vpif(manager, record);
+    if (vpif.IsEnabled()) vpif.Make(made);
+  }
   Kvpf::JobAttrMaker maker(manager, record, extra);
   if (!(start ? maker.Make(made) : maker.MakeTrailer(made)) || made.empty()) return 0;
   *text = std::move(made);
