@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <string.h>
 #include <new>
@@ -13,6 +14,7 @@
 #include "QdvCommands.h"
 #include "QdvJob.h"
 #include "QdvPage.h"
+#include "QdvWriter.h"
 
 namespace {
 
@@ -505,16 +507,16 @@ ULONG GetHeaderFooter(QdvContext* c, ULONG out_size, void* out) {
 
 // ---- image pass-through ----
 
-// Image description within the block, and its bitmap information header.
+// The pass-through image: a JPEG or PNG the sender hands over in pieces,
+// written as the printer's image command around the sender's own bytes.
 struct DirectBlt {
   DWORD total_size;
   DWORD description, image_bytes, piece_offset, piece_size;
   WORD image_id, rotation;
+  DWORD rectangle;
 };
 
-bool Within(DWORD total, DWORD offset, DWORD length) {
-  return total == 0 || (offset <= total && length <= total - offset);
-}
+bool Within(DWORD limit, DWORD offset, DWORD length) { return offset <= limit && length <= limit - offset; }
 
 ULONG DirectBltEscape(QdvContext* c, ULONG in_size, const void* in) {
   QdvPrivateEscapeState* s = QdvEscapeState(c);
@@ -530,17 +532,56 @@ ULONG DirectBltEscape(QdvContext* c, ULONG in_size, const void* in) {
   b.piece_size = Read<DWORD>(in, 4 + 16);
   b.image_id = Read<WORD>(in, 4 + 20);
   b.rotation = Read<WORD>(in, 4 + 22);
+  b.rectangle = Read<DWORD>(in, 4 + 32);
   if (!Within(limit, b.description, 32)) return Code(-5);
-  if (Read<DWORD>(in, b.description + 28) != 0xCC0020) return 0;
+  const DWORD d = b.description;
+  if (Read<DWORD>(in, d + 28) != 0xCC0020) return 0;
+  if (QdvJob(c)->dual_colour_pair != 0 && QdvPageColourKind(c) != 1) return 0;
   // The printer takes at most this much of an image per command: a larger
   // piece is refused (and the transfer ended) rather than dropped, so the
   // sender learns that the image did not get through.
-  if (b.piece_size > kQdvDirectBltPieceLimit) {
+  auto end_transfer = [s] {
     s->image_id = 0;
     s->expected = s->received = 0;
+  };
+  // An image given up half-way has had its command and byte count sent:
+  // the rest is filled with zeros, so that the commands after it are read
+  // as commands and the job goes on without this image.
+  auto abandon = [&] {
+    if (s->image_id && s->received < s->expected) {
+      if (QdvOutput* out = QdvJobOutput(c)) {
+        const std::vector<BYTE> zeros(std::min<DWORD>(s->expected - s->received, 65536), 0);
+        for (DWORD left = s->expected - s->received; left;) {
+          const DWORD n = std::min<DWORD>(left, static_cast<DWORD>(zeros.size()));
+          if (QdvWriteBytes(out, n, zeros.data()) < 0) break;
+          left -= n;
+        }
+      }
+    }
+    end_transfer();
+  };
+  if (b.piece_size > kQdvDirectBltPieceLimit) {
+    abandon();
     return Code(-5);
   }
+  // The description, its bitmap header and the piece's bytes, all inside
+  // the block.
+  const DWORD bytes_at = Read<DWORD>(in, d + 20), header_at = Read<DWORD>(in, d + 24);
+  if (!Within(limit, header_at, 40) || !Within(limit, bytes_at, b.piece_size) ||
+      (b.rectangle && !Within(limit, b.rectangle, 8)))
+    return Code(-5);
+  const WORD source_w = Read<WORD>(in, d + 16), source_h = Read<WORD>(in, d + 18);
+  const LONG bitmap_w = Read<LONG>(in, header_at + 4), bitmap_h = Read<LONG>(in, header_at + 8);
+  const WORD bit_count = Read<WORD>(in, header_at + 14);
+  const DWORD compression = Read<DWORD>(in, header_at + 16);
+  if (Read<WORD>(in, d + 12) || Read<WORD>(in, d + 14) || bitmap_w != source_w || std::labs(bitmap_h) != source_h ||
+      (b.rotation != 0 && b.rotation != 90 && b.rotation != 180 && b.rotation != 270))
+    return Code(-5);
+  const bool jpeg = compression == 4, png = compression == 5 && bit_count == 24;
+  // An indexed PNG would need its palette sent apart; it is refused.
+  if (!jpeg && !png) return kFail;
   if (QdvBeginDrawing(c) != 0) return kFail;
+
   if (s->image_id == 0) {
     if (b.piece_offset != 0 || b.image_id != 0) return Code(-4);
     s->image_counter = static_cast<WORD>(s->image_counter >= 0x3FFF ? 1 : s->image_counter + 1);
@@ -548,16 +589,53 @@ ULONG DirectBltEscape(QdvContext* c, ULONG in_size, const void* in) {
     s->expected = b.image_bytes;
     s->received = 0;
   } else if (b.image_id != s->image_id || b.piece_offset != s->received) {
-    s->image_id = 0;
-    s->expected = s->received = 0;
+    abandon();
     return Code(-4);
   }
   const WORD id = s->image_id;
+  QdvWriterState* w = static_cast<QdvWriterState*>(c->job.writer_state);
+  QdvOutput* out = QdvJobOutput(c);
+  if (!w || !out) return kFail;
+  if (b.piece_offset == 0) {
+    RECTL clip;
+    if (b.rectangle) {
+      clip = {Read<SHORT>(in, b.rectangle), Read<SHORT>(in, b.rectangle + 2), Read<SHORT>(in, b.rectangle + 4),
+              Read<SHORT>(in, b.rectangle + 6)};
+    } else {
+      const LONG resolution = static_cast<LONG>(c->effective_resolution ? c->effective_resolution : 600);
+      clip = {0, 0, static_cast<LONG>(static_cast<LONGLONG>(c->current_paper.width) * resolution / 18432),
+              static_cast<LONG>(static_cast<LONGLONG>(c->current_paper.height) * resolution / 18432)};
+    }
+    const WORD dest_w = Read<WORD>(in, d + 8), dest_h = Read<WORD>(in, d + 10);
+    const float sx = dest_w ? static_cast<float>(source_w) / dest_w : 1.0f;
+    const float sy = dest_h ? static_cast<float>(source_h) / dest_h : 1.0f;
+    const float W = source_w, H = source_h;
+    QdvImageHeader h{};
+    const float matrices[4][6] = {{sx, 0, 0, sy, 0, 0}, {0, -sy, sx, 0, 0, H}, {-sx, 0, 0, -sy, W, H},
+                                  {0, sy, -sx, 0, W, 0}};
+    std::memcpy(h.matrix, matrices[b.rotation / 90], sizeof h.matrix);
+    h.x = Read<WORD>(in, d + 4);
+    h.y = Read<WORD>(in, d + 6);
+    h.width = source_w;
+    h.height = source_h;
+    h.data = true;
+    h.colour_kind = jpeg ? 5 : 4;
+    h.bits = 8;
+    h.encoding = jpeg ? 4 : 8;
+    h.data_bytes = b.image_bytes;
+    if (QdvSetClipRect(w, clip) != 0 || QdvSetRop(w, 2, 0xCC) != 0 || QdvCmdImageHeader(out, h) != 0) {
+      end_transfer();
+      return kFail;
+    }
+  }
+  if (QdvWriteBytes(out, b.piece_size, static_cast<const BYTE*>(in) + bytes_at) < 0) {
+    end_transfer();
+    return kFail;
+  }
   s->received += b.piece_size;
   if (s->received >= s->expected) {
     const bool beyond = s->received > s->expected;
-    s->image_id = 0;
-    s->expected = s->received = 0;
+    end_transfer();
     if (beyond) return 0;
   }
   return id;

@@ -2,7 +2,9 @@
 // query, the standard escapes, the private gate and its function check,
 // the layout overrides, accounting strings and the job-owner block, the
 // security blob and the small state escapes.
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "QdvEscape.h"
 #include "QdvJob.h"
 #include "pal/errors.h"
+#include "pal/spooler.h"
+#include "qdvdecode/qdv_decoder.h"
 #include "sample_pdev.h"
 
 namespace {
@@ -422,6 +426,89 @@ TEST_F(Escapes, DirectBltPiecesTooLargeAreRefusedNotDropped) {
   // A description outside the block.
   put32(4 + 4, 4000);
   EXPECT_EQ(Esc(kPescDirectBlt, block.data(), static_cast<ULONG>(block.size())), Code(-5));
+}
+
+// A pass-through JPEG in pieces: block = total size, transfer header,
+// image description, bitmap header, the piece's bytes.
+std::vector<BYTE> DirectBltPiece(const std::string& image, DWORD offset, DWORD size, WORD id) {
+  std::vector<BYTE> block(4 + 36 + 32 + 40 + size, 0);
+  auto put32 = [&](size_t at, DWORD v) { std::memcpy(block.data() + at, &v, 4); };
+  auto put16 = [&](size_t at, WORD v) { std::memcpy(block.data() + at, &v, 2); };
+  const DWORD description = 40, header = 72, bytes = 112;
+  put32(0, static_cast<DWORD>(block.size()));
+  put32(4 + 4, description);
+  put32(4 + 8, static_cast<DWORD>(image.size()));
+  put32(4 + 12, offset);
+  put32(4 + 16, size);
+  put16(4 + 20, id);
+  put16(description + 4, 100);  // destination 100, 200, 64 x 32
+  put16(description + 6, 200);
+  put16(description + 8, 64);
+  put16(description + 10, 32);
+  put16(description + 16, 16);  // source 16 x 8
+  put16(description + 18, 8);
+  put32(description + 20, bytes);
+  put32(description + 24, header);
+  put32(description + 28, 0xCC0020);
+  put32(header, 40);
+  put32(header + 4, 16);
+  put32(header + 8, 8);
+  put16(header + 12, 1);
+  put16(header + 14, 24);
+  put32(header + 16, 4);  // JPEG
+  std::memcpy(block.data() + bytes, image.data() + offset, size);
+  return block;
+}
+
+TEST_F(Escapes, DirectBltSendsTheSendersImageInOneCommand) {
+  DOC_INFO_1W doc{const_cast<WCHAR*>(u"Photo"), nullptr, const_cast<WCHAR*>(u"RAW")};
+  const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+  StartPagePrinter(sample_->printer());
+  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+  ASSERT_EQ(QdvOpenJob(context_, u"Photo"), 0);
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_EQ(Gate(1), 1u);
+  const std::string image = "\xFF\xD8 pretend JPEG bytes of the sender \xFF\xD9";
+  std::vector<BYTE> first = DirectBltPiece(image, 0, 10, 0);
+  const ULONG id = Esc(kPescDirectBlt, first.data(), static_cast<ULONG>(first.size()));
+  ASSERT_GE(id, 1u);
+  ASSERT_LE(id, 0x3FFFu);
+  // A piece of another image ends the transfer.
+  std::vector<BYTE> stray = DirectBltPiece(image, 10, 5, static_cast<WORD>(id + 1));
+  EXPECT_EQ(Esc(kPescDirectBlt, stray.data(), static_cast<ULONG>(stray.size())), Code(-4));
+  EXPECT_EQ(QdvEscapeState(context_)->image_id, 0);
+  // The whole image again, in two pieces.
+  const ULONG again = Esc(kPescDirectBlt, first.data(), static_cast<ULONG>(first.size()));
+  ASSERT_EQ(again, id + 1);
+  std::vector<BYTE> rest = DirectBltPiece(image, 10, static_cast<DWORD>(image.size() - 10), static_cast<WORD>(again));
+  EXPECT_EQ(Esc(kPescDirectBlt, rest.data(), static_cast<ULONG>(rest.size())), again);
+  EXPECT_EQ(QdvEscapeState(context_)->image_id, 0);
+  ++QdvLogicalPagesWritten(context_);
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  QdvReleaseJob(context_);
+  EndPagePrinter(sample_->printer());
+  EndDocPrinter(sample_->printer());
+  std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+  const auto decoded = qdvdecode::DecodeJob(std::string(std::istreambuf_iterator<char>(in), {}));
+  // The abandoned image keeps its command, its first piece and zeros for
+  // the rest, so the stream reads on; the image sent whole is one command
+  // carrying the sender's bytes.
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  std::string hex;
+  for (unsigned char ch : image) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", ch);
+    hex += two;
+  }
+  int images = 0;
+  bool whole = false;
+  for (const auto& c : decoded.commands) {
+    if (c.code != "Cq") continue;
+    ++images;
+    if (c.operands.find(hex) != std::string::npos) whole = true;
+  }
+  EXPECT_EQ(images, 2);
+  EXPECT_TRUE(whole) << decoded.Listing();
 }
 
 TEST_F(Escapes, DeviceFactsAtEnable) {
