@@ -374,8 +374,20 @@ int OemMakeJobControl(Kvpf::COemPDEVUni* pdev, std::string* text, int start, INT
   // record of defaults otherwise.
   Kvpf::JobInfoRecord defaults;
   Kvpf::JobInfoRecord* record = &defaults;
-  if (pdev->document_info && pdev->document_info->record_loaded) record = &pdev->document_info->record;
-  else defaults.InitDefaults();
+  if (pdev->document_info && pdev->document_info->record_loaded) {
+    record = &pdev->document_info->record;
+  } else {
+    defaults.InitDefaults();
+    // The user details the escapes gave the document still count.
+    if (pdev->document_info) {
+      const Kvpf::JobInfoRecord& held = pdev->document_info->record;
+      for (int id = Kvpf::kJobItemUserDetailFlags; id <= Kvpf::kJobItemUserDetail7; ++id)
+        if (held.IsSet(id)) {
+          if (id == Kvpf::kJobItemUserDetailFlags) defaults.SetWord(id, held.GetWord(id));
+          else defaults.SetText(id, held.GetString(id));
+        }
+    }
+  }
   OemPrepareJobSettings(manager, record);
   std::string made;
   // The special-pages ticket goes first, straight ahead of the UEL.

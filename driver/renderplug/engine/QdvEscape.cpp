@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Bridge.h"
+#include "job/JobInfoRecord.h"
 #include "QdvCommands.h"
 #include "QdvJob.h"
 #include "QdvPage.h"
@@ -738,6 +739,21 @@ void QdvApplyLayoutOverrides(void* target, QdvItemSetter set_item, QdvContext* c
   if (s->per_page_colour && s->gate_open && QdvCheckPrivateFunction(context, 0x1103, nullptr) == 0 && context->items)
     context->items->SetDdmValue(270, QdvDualColorToItem(context));
   s->applied = 1;
+}
+
+void QdvCopyJobOwner(QdvContext* context, Kvpf::JobInfoRecord* record) {
+  const BYTE* block = QdvEscapeState(context)->job_owner;
+  const WORD flags = Read<WORD>(block, 0);
+  if (!record || !flags) return;
+  record->SetWord(Kvpf::kJobItemUserDetailFlags, flags);
+  const QdvJobOwnerField* fields[] = {&kQdvJobOwnerName, &kQdvJobOwnerPassword, &kQdvBillingId, &kQdvBillingPassword,
+                                      &kQdvAccountId,    &kQdvLoginName,        &kQdvDocumentName};
+  for (int i = 0; i < 7; ++i) {
+    const QdvJobOwnerField* f = fields[i];
+    if (!(flags & f->flag)) continue;
+    const std::string text(reinterpret_cast<const char*>(block + f->offset), strnlen(reinterpret_cast<const char*>(block + f->offset), f->size - 1));
+    record->SetText(Kvpf::kJobItemUserDetail1 + i, text.c_str());
+  }
 }
 
 // ---- dispatcher ----

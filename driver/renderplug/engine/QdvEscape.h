@@ -125,6 +125,13 @@ DWORD QdvDualColorToItem(QdvContext* context);
 int QdvIsVendorFeatureSet(QdvContext* context);
 int QdvCopyAttributeString(DWORD in_size, const void* in, DWORD size, char* destination);
 
+namespace Kvpf {
+class JobInfoRecord;
+}
+// The job-owner block of the escapes as the record's user details (items
+// 26 to 33); nothing when the escapes set no field.
+void QdvCopyJobOwner(QdvContext* context, Kvpf::JobInfoRecord* record);
+
 // Writes the layout overrides into the items at job start; `set_item` is the
 // item target (the job's items, or the layout record's setter).
 using QdvItemSetter = void (*)(void* target, WORD item, SHORT value);

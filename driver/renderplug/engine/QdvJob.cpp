@@ -682,6 +682,10 @@ int QdvSetupJobOutput(QdvContext* context) {
   QdvApplyLayoutOverrides(context, [](void* target, WORD item, SHORT value) {
     QdvSetItem(item, static_cast<QdvContext*>(target), static_cast<DWORD>(static_cast<WORD>(value)));
   }, context);
+  // The accounting strings of the escapes go into the document's
+  // job information, where the job header takes them.
+  if (context->pdev && context->pdev->document_info)
+    QdvCopyJobOwner(context, &context->pdev->document_info->record);
   DWORD pdl_version = QdvGetPdlVersion(context);
   return QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
 }

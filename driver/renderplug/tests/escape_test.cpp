@@ -13,6 +13,7 @@
 
 #include "OemPDEV.h"
 #include "Qdv.h"
+#include "DocumentInfo.h"
 #include "QdvEscape.h"
 #include "QdvJob.h"
 #include "pal/errors.h"
@@ -236,6 +237,24 @@ TEST_F(Escapes, AccountingStringsNeedTheGateAndAreCut) {
   std::memcpy(&flags, Owner(), 2);
   EXPECT_EQ(flags, kQdvJobOwnerName.flag | kQdvBillingId.flag | kQdvDocumentName.flag);
   EXPECT_EQ(Esc(kPescLoginName, "x", 0), kFail);
+}
+
+TEST_F(Escapes, AccountingStringsReachTheDocumentsJobInformation) {
+  pdev_.document_info = std::make_unique<Kvpf::DocumentInfoUni>();
+  ASSERT_EQ(Gate(1), 1u);
+  ASSERT_EQ(Text(kPescJobOwner, "alice"), 1u);
+  ASSERT_EQ(Text(kPescDocName, "Budget"), 1u);
+  ASSERT_EQ(QdvSetupJobOutput(context_), 0);
+  const Kvpf::JobInfoRecord& record = pdev_.document_info->record;
+  EXPECT_EQ(record.GetWord(Kvpf::kJobItemUserDetailFlags), kQdvJobOwnerName.flag | kQdvDocumentName.flag);
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemUserDetail1), "alice");
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemUserDetail7), "Budget");
+  EXPECT_FALSE(record.IsSet(Kvpf::kJobItemUserDetail1 + 1));
+  // The job header takes them as user details of the document.
+  std::string header;
+  ASSERT_EQ(OemMakeJobControl(&pdev_, &header, 1, nullptr), 1);
+  EXPECT_NE(header.find("@ACNA=Budget"), std::string::npos) << header;
+  pdev_.document_info.reset();
 }
 
 TEST_F(Escapes, PasswordsAreKeptEncodedAndNeverHandedBack) {
