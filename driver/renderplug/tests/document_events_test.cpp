@@ -38,23 +38,10 @@ class DocumentEvents : public pal::test::SandboxTest {
   void SetUp() override {
     SandboxTest::SetUp();
     using namespace core_test;
-    const auto samples = pal::test::SamplePath("Lumeno4200");
-    std::vector<std::u16string> files = SampleFiles();
-    for (const auto& f : files) {
-      if (f == u"Lumeno4200Res.dll")
-        PutCopy(kStaging + f, LUMENO4200_RESOURCE_LIBRARY);
-      else
-        PutCopy(kStaging + f, samples / pal::ToUtf8(f));
-    }
-    const std::string ddd = LUMENO4200_DEVICE_DATA;
-    PutCopy(kStaging + u"Lumeno4200.ddd", ddd);
-    PutCopy(kStaging + u"Lumeno4200.cdd", ddd.substr(0, ddd.size() - 3) + "cdd");
-    files.push_back(u"Lumeno4200.ddd");
-    files.push_back(u"Lumeno4200.cdd");
     PutCopy(kStaging + u"renderplug.dll", RENDERPLUG_MODULE);
     PutCopy(kStaging + u"evui.dll", DOCEVENT_UI);
-    printer_ = InstallDriver(kDriverName, files, u"Lumeno", u"renderplug.dll", u"evui.dll", u"USB001");
-    ASSERT_NE(printer_, nullptr);
+    sample_ = std::make_unique<engine_test::SampleEngine>("0", u"renderplug.dll", u"evui.dll");
+    ASSERT_NE(sample_->printer(), nullptr);
     // The plug-in's process-wide objects (its description cache, its locks)
     // live until the process ends, as in the spooler: the module the DC
     // loads from the driver's folder stays loaded.
@@ -82,14 +69,14 @@ class DocumentEvents : public pal::test::SandboxTest {
     g_helper = nullptr;
     if (core_) core_->Release();
     if (ui_) FreeLibrary(ui_);
-    if (printer_) ClosePrinter(printer_);
+    sample_.reset();
   }
   static std::string SpoolBytes(DWORD job) {
     std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  HANDLE printer_ = nullptr;
+  std::unique_ptr<engine_test::SampleEngine> sample_;
   HMODULE ui_ = nullptr;
   IUnknown* core_ = nullptr;
 };

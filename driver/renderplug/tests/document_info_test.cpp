@@ -125,22 +125,11 @@ class DocumentEscapes : public engine_test::SamplePdevTest {
  protected:
   void SetUp() override {
     SamplePdevTest::SetUp();
-    devobj_.pdevOEM = &pdev_;
     surface_.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
+    context_ = EnableContext();
     ASSERT_NE(context_, nullptr);
-    pdev_.SetContext(context_);
   }
-  void TearDown() override {
-    pdev_.SetContext(nullptr);
-    if (context_) {
-      EngDeletePalette(context_->palette);
-      QdvFreeContext(context_);
-    }
-  }
+  void TearDown() override { FreeContext(); }
   ULONG Esc(ULONG escape, const void* in, ULONG in_size, void* out = nullptr, ULONG out_size = 0) {
     return Kvpf::DrvEscape(&surface_, escape, in_size, const_cast<void*>(in), out_size, out);
   }

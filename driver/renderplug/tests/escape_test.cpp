@@ -14,6 +14,7 @@
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "DocumentInfo.h"
+#include "feature_model.h"
 #include "QdvEscape.h"
 #include "QdvJob.h"
 #include "pal/errors.h"
@@ -26,55 +27,19 @@ namespace {
 constexpr ULONG kFail = static_cast<ULONG>(-1);
 ULONG Code(int v) { return static_cast<ULONG>(v); }
 
-// A device model that answers feature values, feature attributes and
-// device keywords from the test's tables.
-class EscapeModel : public Kvpf::CDeviceModelMgr {
- public:
-  HRESULT GetValue(const std::string& feature, std::string& out) override {
-    auto it = features.find(feature);
-    if (it == features.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
-  HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
-                                    std::vector<std::string>& out) override {
-    auto it = attributes.find(feature + attribute);
-    if (it == attributes.end()) return E_FAIL;
-    out = {it->second};
-    return S_OK;
-  }
-  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option,
-                                   const std::string& attribute, std::vector<std::string>& out) override {
-    auto it = attributes.find(feature + option + attribute);
-    if (it == attributes.end()) return E_FAIL;
-    out = {it->second};
-    return S_OK;
-  }
-  HRESULT GetGlobalAttributeString(const std::string&, std::string&) override { return E_FAIL; }
-  std::map<std::string, std::string> features, attributes;
-};
-
 class Escapes : public engine_test::SamplePdevTest {
  protected:
   void SetUp() override {
     SamplePdevTest::SetUp();
-    auto model = std::make_unique<EscapeModel>();
+    auto model = std::make_unique<engine_test::FeatureModel>();
     model_ = model.get();
     model_->features = {{"pfsst_FeatureSet", "KV"}, {"PDLKind", "PCL"}, {"pfsst_DeviceType", "Printer"}};
     pdev_.SetManager(std::move(model));
     pdev_.SetItemSource(&items_);
-    GDIINFO gdi{};
-    DEVINFO dev{};
-    context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                                u"Lumeno", devobj_.hPrinter, &pdev_);
+    context_ = EnableContext();
     ASSERT_NE(context_, nullptr);
   }
-  void TearDown() override {
-    if (context_) {
-      EngDeletePalette(context_->palette);
-      QdvFreeContext(context_);
-    }
-  }
+  void TearDown() override { FreeContext(); }
   ULONG Esc(ULONG escape, const void* in, ULONG in_size, void* out = nullptr, ULONG out_size = 0) {
     return QdvEscape(context_, escape, in_size, in, out_size, out);
   }
@@ -93,7 +58,7 @@ class Escapes : public engine_test::SamplePdevTest {
   ULONG Text(ULONG escape, const std::string& text) { return Esc(escape, text.c_str(), static_cast<ULONG>(text.size() + 1)); }
   const BYTE* Owner() { return QdvEscapeState(context_)->job_owner; }
 
-  EscapeModel* model_ = nullptr;
+  engine_test::FeatureModel* model_ = nullptr;
   QdvContext* context_ = nullptr;
 };
 
@@ -150,8 +115,8 @@ TEST_F(Escapes, CopyCountIsLimitedByTheModelsMaximum) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requested);
     context_->copy_count = 1;
-    model_->attributes.erase("Copies*MaxValue:");
-    if (c.maximum) model_->attributes["Copies*MaxValue:"] = c.maximum;
+    model_->attributes.erase("Copies|*MaxValue:");
+    if (c.maximum) model_->attributes["Copies|*MaxValue:"] = c.maximum;
     DWORD out = 0;
     EXPECT_EQ(Esc(kEscSetCopyCount, &c.requested, 4, &out, 4), 1u);
     EXPECT_EQ(context_->copy_count, c.stored);
@@ -228,7 +193,7 @@ TEST_F(Escapes, AccountingStringsNeedTheGateAndAreCut) {
   EXPECT_EQ(Text(kPescJobOwner, long_owner), 1u);
   // No maximum length in the model: 33 bytes, 32 characters.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Owner() + kQdvJobOwnerName.offset)), std::string(32, 'o'));
-  model_->attributes["PJLInfoACID*MaxLength:"] = "6";
+  model_->attributes["PJLInfo|ACID|*MaxLength:"] = "6";
   EXPECT_EQ(Text(kPescBillingId, "1234567890"), 1u);
   EXPECT_STREQ(reinterpret_cast<const char*>(Owner() + kQdvBillingId.offset), "123456");
   EXPECT_EQ(Text(kPescDocName, "a long document name"), 1u);  // a printer: 12 characters
@@ -335,7 +300,7 @@ TEST_F(Escapes, LayoutOverridesAreCheckedKeptAndApplied) {
   EXPECT_EQ(s->saved[0], 2);  // item 295 before
 
   // A feature the model marks as not to be changed keeps its value.
-  model_->attributes["MultipleUp*CustomizeFlag:"] = "NotChange";
+  model_->attributes["MultipleUp|*CustomizeFlag:"] = "NotChange";
   EXPECT_EQ(Layout(0x1304, 2), Code(-5));
   written.clear();
   QdvApplyLayoutOverrides(&written, [](void* target, WORD item, SHORT value) {
@@ -344,7 +309,7 @@ TEST_F(Escapes, LayoutOverridesAreCheckedKeptAndApplied) {
   EXPECT_EQ(written.count(295), 0u);
 
   EXPECT_EQ(Layout(0x1304, 0), Code(-5));  // still not changeable
-  model_->attributes.erase("MultipleUp*CustomizeFlag:");
+  model_->attributes.erase("MultipleUp|*CustomizeFlag:");
   EXPECT_EQ(Layout(0x1304, 0), 1u);
   EXPECT_EQ(s->pages_per_sheet, -1);
   EXPECT_EQ(s->item296, -1);

@@ -16,6 +16,7 @@
 #include "QdvJob.h"
 #include "QdvPageStore.h"
 #include "fake_items.h"
+#include "feature_model.h"
 #include "pal/errors.h"
 #include "pal/paths.h"
 #include "pal/registry.h"
@@ -125,24 +126,7 @@ TEST_F(Job, RecordFieldsDecidedFromTheSettings) {
   }
 }
 
-// A device model that answers feature values and device switches from the
-// test's table.
-class SettingsModel : public Kvpf::CDeviceModelMgr {
- public:
-  HRESULT GetValue(const std::string& feature, std::string& out) override {
-    auto it = features.find(feature);
-    if (it == features.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
-  HRESULT GetGlobalAttributeString(const std::string& attribute, std::string& out) override {
-    auto it = switches.find(attribute);
-    if (it == switches.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
-  std::map<std::string, std::string> features, switches;
-};
+using SettingsModel = engine_test::FeatureModel;
 
 TEST_F(Job, SettingsStepsReadItemsFeaturesAndSwitches) {
   ASSERT_NE(Enable(), nullptr);

@@ -13,6 +13,7 @@
 #include "DocumentInfo.h"
 #include "OemPDEV.h"
 #include "Vpif.h"
+#include "feature_model.h"
 #include "sample_pdev.h"
 
 namespace {
@@ -20,9 +21,10 @@ namespace {
 using Kvpf::BuildSpecialPagesTicket;
 
 // A description of the special-pages features and the job's settings.
-class VpifModel : public Kvpf::CDeviceModelMgr {
+class VpifModel : public engine_test::FeatureModel {
  public:
   VpifModel() {
+    features["pfsst_VPIF_SpecialPages"] = "ON";
     Options("PaperType", "SPPaperType", {{"Plain", "1", "keyword", "stationery"}, {"Thick", "2", "keyword", "cardstock"}});
     Options("PaperColor", "SPPaperColor", {{"White", "1", "keyword", "white"}, {"Blue", "3", "keyword", "blue"}});
     Options("Duplex", "Duplex", {{"None", "1", "keyword", "one-sided"}, {"Long", "2", "keyword", "two-sided-long-edge"}});
@@ -50,12 +52,6 @@ class VpifModel : public Kvpf::CDeviceModelMgr {
       }
     }
   }
-  HRESULT GetValue(const std::string& feature, std::string& out) override {
-    auto it = values.find(feature);
-    if (it == values.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
   HRESULT GetFeatureValue(const std::string& feature, void* buffer, DWORD* size) override {
     if (feature != "SpecialPagesSummary" || !size) return E_FAIL;
     if (!buffer) {
@@ -73,15 +69,6 @@ class VpifModel : public Kvpf::CDeviceModelMgr {
     out = it->second;
     return S_OK;
   }
-  HRESULT GetOptionAttributeValues(const std::string& feature, const std::string& option, const std::string& attribute,
-                                   std::vector<std::string>& out) override {
-    auto it = attributes.find(feature + "|" + option + "|" + attribute);
-    if (it == attributes.end()) return E_FAIL;
-    out = {it->second};
-    return S_OK;
-  }
-  std::map<std::string, std::string> values{{"pfsst_VPIF_SpecialPages", "ON"}};
-  std::map<std::string, std::string> attributes;
   std::vector<BYTE> summary;
 
  private:
@@ -236,7 +223,7 @@ TEST(Vpif, BookletDropsTheBackCoverThatFollows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VpifModel model;
-    for (const auto& [k, v] : c.settings) model.values[k] = v;
+    for (const auto& [k, v] : c.settings) model.features[k] = v;
     const std::string ticket = Ticket(model, c.summary);
     ASSERT_FALSE(ticket.empty());
     EXPECT_EQ(count(ticket, "<cover-front "), c.front);
@@ -270,7 +257,7 @@ TEST_F(VpifJob, TicketGoesStraightAheadOfTheJobHeaderWhenEnabled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
     auto model = std::make_unique<VpifModel>();
-    model->values["pfsst_VPIF_SpecialPages"] = c.setting;
+    model->features["pfsst_VPIF_SpecialPages"] = c.setting;
     model->summary = Summary().Cover(1, 9, 3, 2, 1, 0).End();
     pdev_.SetManager(std::move(model));
     std::string text;
