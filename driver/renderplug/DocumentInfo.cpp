@@ -192,8 +192,13 @@ ULONG CEscapeBase::OnQuery(DEVOBJ* devobj, COemPDEVUni* pdev, ULONG in_size, con
         plugin = pdev->PrivateCopy().data();
         plugin_size = std::min<DWORD>(Word(plugin), static_cast<DWORD>(pdev->PrivateCopy().size()));
       } else if (devobj->pOEMDM) {
+        // The core's private part lies inside the DEVMODE: its stated size
+        // counts only as far as the DEVMODE reaches.
         plugin = static_cast<const BYTE*>(devobj->pOEMDM);
-        plugin_size = Word(plugin);
+        const BYTE* end = base + public_size + extra;
+        plugin_size = plugin >= base + public_size && plugin + 4 <= end
+                          ? std::min<DWORD>(Word(plugin), static_cast<DWORD>(end - plugin))
+                          : 0;
       }
       const DWORD total = public_size + core + plugin_size;
       if (out && out_size >= total) {

@@ -255,6 +255,30 @@ TEST_F(DocumentEscapes, QueriesAnswerTheStateAndTheDevmodeWithinItsSize) {
   devobj_.pPublicDM = nullptr;
 }
 
+TEST_F(DocumentEscapes, PluginPartOfTheDeviceObjectCountsOnlyWithinTheDevmode) {
+  // A PDEV without a private copy answers with the device object's part.
+  Kvpf::COemPDEVUni bare;
+  devobj_.pdevOEM = &bare;
+  std::vector<BYTE> dm(sizeof(DEVMODEW) + 40, 0);
+  auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
+  d->dmSize = sizeof(DEVMODEW);
+  d->dmDriverExtra = 40;
+  const WORD core = 24;
+  std::memcpy(dm.data() + sizeof(DEVMODEW) + 8, &core, 2);
+  const DWORD claimed = 1000;  // the part says it is larger than the DEVMODE
+  std::memcpy(dm.data() + sizeof(DEVMODEW) + core, &claimed, 4);
+  devobj_.pPublicDM = d;
+  devobj_.pOEMDM = dm.data() + sizeof(DEVMODEW) + core;
+  EXPECT_EQ(Query(3, nullptr, 0), sizeof(DEVMODEW) + core + 16);
+  // A part outside the DEVMODE is not read at all.
+  DWORD elsewhere = 8;
+  devobj_.pOEMDM = &elsewhere;
+  EXPECT_EQ(Query(3, nullptr, 0), sizeof(DEVMODEW) + core);
+  devobj_.pOEMDM = nullptr;
+  devobj_.pPublicDM = nullptr;
+  devobj_.pdevOEM = &pdev_;
+}
+
 TEST_F(DocumentEscapes, SideJobFileTakesOnlyAPlainName) {
   pdev_.create_job = 1;
   const std::u16string folder = Kvpf::JobInfoFolder();
