@@ -417,6 +417,66 @@ ULONG GetJobOwnerInfo(QdvContext* c, ULONG in_size, const void* in, ULONG out_si
   return kFail;
 }
 
+// ---- page information ----
+
+// What the user-interface side needs to draw its stamps on the page at hand:
+// whether the watermark goes before or after the page's drawing, whether
+// header and footer go now, and the printable areas of the current and the
+// output paper in device pixels.
+ULONG GetPageInfo(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, void* out) {
+  if (!out || out_size != 44) return kFail;
+  std::memset(out, 0, 44);
+  const DWORD state = QdvJobStateWord(c);
+  const DWORD needed = kQdvJobOpen | kQdvJobOutputBegun | kQdvPhysicalPageStarted;
+  if ((state & needed) != needed) return 1;
+  const QdvJobRecord* r = QdvJob(c);
+  const DWORD n = r->pages_per_sheet;
+  if (n == 0) return kFail;
+  const bool page_end = in && in_size >= 4 && Read<DWORD>(in, 0) != 0;
+  const bool page_open = state & kQdvJobPageOpen;
+  const DWORD logical = QdvLogicalPagesWritten(c), sheets = QdvPageNumber(c);
+  const bool may_trigger = !Item(c, 1334, 1) || page_open;
+  DWORD sheet = sheets;
+  bool trigger = false;
+  DWORD before = 0, after = 0;
+  if (!page_end) {
+    const DWORD next = std::min<DWORD>(logical + 1, 0xFFFF);
+    if (next % n == 0) {
+      sheet = std::min<DWORD>(sheets + 1, 0xFFFF);
+      trigger = may_trigger;
+    }
+    before = r->item1288_off && page_open && (!r->item1286_value || next == 1) ? 1 : 0;
+    after = trigger;
+  } else {
+    if (logical % n != 0) {
+      sheet = std::min<DWORD>(sheets + 1, 0xFFFF);
+    } else {
+      trigger = may_trigger;
+    }
+    after = trigger ? 0 : 1;
+  }
+  if (!(state & kQdvSomethingDrawn)) after = 0;
+  DWORD header_footer = after;
+  if (after == 1) {
+    after = r->item1288_on && (!r->item1286_value || sheet == 1) ? 1 : 0;
+    header_footer = r->header_footer_present;
+  }
+  Put<DWORD>(out, 0, after);
+  Put<DWORD>(out, 4, before);
+  Put<DWORD>(out, 8, header_footer);
+  const LONG resolution = static_cast<LONG>(Item(c, 20, 2) ? Item(c, 20, 2) : 600);
+  auto pixels = [resolution](LONG units) {
+    return static_cast<float>(static_cast<LONG>(static_cast<LONGLONG>(units) * resolution / 18432));
+  };
+  const QdvPaperInfo* papers[2] = {&c->current_paper, &c->output_paper};
+  for (int i = 0; i < 2; ++i) {
+    const QdvPaperInfo& p = *papers[i];
+    const float values[4] = {pixels(p.left), pixels(p.top), pixels(p.right), pixels(p.bottom)};
+    std::memcpy(static_cast<BYTE*>(out) + 12 + 16 * i, values, sizeof values);
+  }
+  return 1;
+}
+
 // ---- header and footer ----
 
 // The user-name text the header and footer show: the input, unless the
@@ -789,6 +849,7 @@ ULONG QdvEscape(QdvContext* context, ULONG escape, ULONG in_size, const void* in
     case kPescBillingIdPassword:
     case kPescLoginName:
     case kPescDocName: return AccountingString(context, number, in_size, in);
+    case kQdvEscGetPageInfo: return GetPageInfo(context, in_size, in, out_size, out);
     case kQdvEscSetHeaderFooter: return SetHeaderFooter(context, in_size, in);
     case kQdvEscGetHeaderFooter: return GetHeaderFooter(context, out_size, out);
     case kQdvEscGetSwbData: return GetSwbData(context, in_size, in, out_size, out);

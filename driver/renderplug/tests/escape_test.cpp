@@ -17,6 +17,7 @@
 #include "feature_model.h"
 #include "QdvEscape.h"
 #include "QdvJob.h"
+#include "QdvPage.h"
 #include "pal/errors.h"
 #include "pal/spooler.h"
 #include "qdvdecode/qdv_decoder.h"
@@ -493,6 +494,66 @@ TEST_F(Escapes, DirectBltSendsTheSendersImageInOneCommand) {
   }
   EXPECT_EQ(images, 2);
   EXPECT_TRUE(whole) << decoded.Listing();
+}
+
+TEST_F(Escapes, PageInformationSaysWhenStampsGoAndWhereThePrintableAreaIs) {
+  struct Case {
+    const char* name;
+    DWORD state;  // job-state word
+    WORD pages_per_sheet;
+    DWORD logical, sheets;
+    DWORD page_end;
+    DWORD before_on, after_on, first_only, header_footer;
+    ULONG result;
+    DWORD after, before, hf;
+  };
+  constexpr DWORD kOpen = 0x1 | 0x2 | 0x4, kPage = 0x8, kDrawn = 0x80;
+  const Case cases[] = {
+      {"no job: all zero", 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0, 0},
+      {"one per sheet: the watermark goes before, header and footer after", kOpen | kPage | kDrawn, 1, 0, 0, 0, 1, 0,
+       0, 1, 1, 0, 1, 1},
+      {"and the watermark after when asked", kOpen | kPage | kDrawn, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 1},
+      {"first of two per sheet: nothing after yet", kOpen | kPage | kDrawn, 2, 0, 0, 0, 1, 1, 0, 1, 1, 0, 1, 0},
+      {"first page only: no watermark on the second, header and footer still", kOpen | kPage | kDrawn, 1, 1, 1, 0, 1,
+       1, 1, 1, 1, 0, 0, 1},
+      {"end of a half-filled sheet", kOpen | kDrawn, 2, 1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1},
+      {"end of a full sheet", kOpen | kDrawn, 2, 2, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0},
+      {"nothing drawn yet", kOpen | kPage, 1, 0, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0},
+      {"no pages per sheet", kOpen | kPage | kDrawn, 0, 0, 0, 0, 0, 0, 0, 0, kFail, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QdvJobStateWord(context_) = c.state;
+    QdvJobRecord* r = QdvJob(context_);
+    r->pages_per_sheet = c.pages_per_sheet;
+    r->item1288_off = c.before_on;
+    r->item1288_on = c.after_on;
+    r->item1286_value = c.first_only;
+    r->header_footer_present = c.header_footer;
+    QdvLogicalPagesWritten(context_) = c.logical;
+    QdvPageNumber(context_) = c.sheets;
+    BYTE out[44];
+    EXPECT_EQ(Esc(kQdvEscGetPageInfo, &c.page_end, 4, out, 44), c.result);
+    if (c.result != 1) continue;
+    DWORD flags[3];
+    std::memcpy(flags, out, sizeof flags);
+    EXPECT_EQ(flags[0], c.after);
+    EXPECT_EQ(flags[1], c.before);
+    EXPECT_EQ(flags[2], c.hf);
+  }
+  // The printable area at 600 dots per inch: the sample's paper is 4.2 mm
+  // in from either side; the job's paper is the current one.
+  QdvJobStateWord(context_) = kOpen;
+  QdvJob(context_)->pages_per_sheet = 1;
+  float area[8];
+  BYTE out[44];
+  ASSERT_EQ(Esc(kQdvEscGetPageInfo, nullptr, 0, out, 44), 1u);
+  std::memcpy(area, out + 12, sizeof area);
+  EXPECT_NEAR(area[2] - area[0], 4762, 2);
+  EXPECT_GT(area[3] - area[1], 6000);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(area[4 + i], area[i]);
+  EXPECT_EQ(Esc(kQdvEscGetPageInfo, nullptr, 0, out, 40), kFail);
+  QdvJobStateWord(context_) = 0;
 }
 
 TEST_F(Escapes, DeviceFactsAtEnable) {
