@@ -477,6 +477,43 @@ ULONG GetPageInfo(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, 
   return 1;
 }
 
+// ---- stamp and header modes ----
+
+// Stamp mode: the user-interface side draws a watermark into the page;
+// header mode: it draws the header and footer. Both need a page under way.
+bool PageUnderWay(QdvContext* c) {
+  const DWORD needed = kQdvJobOpen | kQdvJobOutputBegun | kQdvPhysicalPageStarted;
+  return (QdvJobStateWord(c) & needed) == needed;
+}
+
+ULONG StampMode(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, void* out) {
+  const QdvJobRecord* r = QdvJob(c);
+  if (out && out_size == 4) {
+    const DWORD active = QdvStampMode(c) ? (r->item1288_on || r->item1288_off ? 1 : 0) : QdvHeaderMode(c);
+    Put<DWORD>(out, 0, active);
+  }
+  if (in && in_size == 4) {
+    if (!PageUnderWay(c)) return kFail;
+    if (Read<DWORD>(in, 0) == 1) {
+      if (!r->item1288_on && !r->item1288_off && !r->header_footer_present) return kFail;
+      QdvStampMode(c) = 1;
+    } else {
+      QdvStampMode(c) = QdvHeaderMode(c) = 0;
+    }
+  }
+  return 1;
+}
+
+ULONG HeaderMode(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, void* out) {
+  if (out && out_size == 4) Put<DWORD>(out, 0, QdvHeaderMode(c));
+  if (in && in_size == 4) {
+    if (!PageUnderWay(c)) return kFail;
+    if (Read<DWORD>(in, 0) == 1) QdvHeaderMode(c) = 1;
+    else QdvStampMode(c) = QdvHeaderMode(c) = 0;
+  }
+  return 1;
+}
+
 // ---- header and footer ----
 
 // The user-name text the header and footer show: the input, unless the
@@ -850,6 +887,8 @@ ULONG QdvEscape(QdvContext* context, ULONG escape, ULONG in_size, const void* in
     case kPescLoginName:
     case kPescDocName: return AccountingString(context, number, in_size, in);
     case kQdvEscGetPageInfo: return GetPageInfo(context, in_size, in, out_size, out);
+    case kQdvEscGetSetStampMode: return StampMode(context, in_size, in, out_size, out);
+    case kQdvEscGetSetHeaderMode: return HeaderMode(context, in_size, in, out_size, out);
     case kQdvEscSetHeaderFooter: return SetHeaderFooter(context, in_size, in);
     case kQdvEscGetHeaderFooter: return GetHeaderFooter(context, out_size, out);
     case kQdvEscGetSwbData: return GetSwbData(context, in_size, in, out_size, out);

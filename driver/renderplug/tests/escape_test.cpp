@@ -556,6 +556,27 @@ TEST_F(Escapes, PageInformationSaysWhenStampsGoAndWhereThePrintableAreaIs) {
   QdvJobStateWord(context_) = 0;
 }
 
+TEST_F(Escapes, StampAndHeaderModesNeedAPageAndSomethingToStamp) {
+  const DWORD on = 1, off = 0;
+  DWORD active = 9;
+  EXPECT_EQ(Esc(kQdvEscGetSetStampMode, &on, 4), kFail);  // no page under way
+  QdvJobStateWord(context_) = 0x1 | 0x2 | 0x4;
+  EXPECT_EQ(Esc(kQdvEscGetSetStampMode, &on, 4), kFail);  // no watermark, no header or footer
+  QdvJob(context_)->item1288_off = 1;                      // a watermark before the page
+  EXPECT_EQ(Esc(kQdvEscGetSetStampMode, &on, 4, &active, 4), 1u);
+  EXPECT_EQ(QdvStampMode(context_), 1u);
+  EXPECT_EQ(Esc(kQdvEscGetSetStampMode, nullptr, 0, &active, 4), 1u);
+  EXPECT_EQ(active, 1u);
+  EXPECT_EQ(Esc(kQdvEscGetSetHeaderMode, &on, 4), 1u);
+  EXPECT_EQ(Esc(kQdvEscGetSetHeaderMode, nullptr, 0, &active, 4), 1u);
+  EXPECT_EQ(active, 1u);
+  // Any other value turns both off.
+  EXPECT_EQ(Esc(kQdvEscGetSetStampMode, &off, 4), 1u);
+  EXPECT_EQ(QdvStampMode(context_), 0u);
+  EXPECT_EQ(QdvHeaderMode(context_), 0u);
+  QdvJobStateWord(context_) = 0;
+}
+
 TEST_F(Escapes, DeviceFactsAtEnable) {
   const QdvPrivateEscapeState* s = QdvEscapeState(context_);
   EXPECT_EQ(s->gate_open, 0u);
