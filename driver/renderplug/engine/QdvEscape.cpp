@@ -676,8 +676,18 @@ ULONG DirectBltEscape(QdvContext* c, ULONG in_size, const void* in) {
       (b.rotation != 0 && b.rotation != 90 && b.rotation != 180 && b.rotation != 270))
     return Code(-5);
   const bool jpeg = compression == 4, png = compression == 5 && bit_count == 24;
-  // An indexed PNG would need its palette sent apart; it is refused.
-  if (!jpeg && !png) return kFail;
+  const bool indexed = compression == 5 && bit_count == 8;
+  if (!jpeg && !png && !indexed) return kFail;
+  // An indexed PNG takes its palette from the colour table behind the
+  // bitmap header: its used colours, at most 256.
+  const DWORD used = Read<DWORD>(in, header_at + 32);
+  const WORD entries = static_cast<WORD>(used && used < 256 ? used : 256);
+  std::vector<BYTE> palette;
+  if (indexed) {
+    if (!Within(limit, header_at + 40, 4u * entries)) return Code(-5);
+    const BYTE* table = static_cast<const BYTE*>(in) + header_at + 40;
+    for (WORD i = 0; i < entries; ++i) palette.insert(palette.end(), table + 4 * i, table + 4 * i + 3);
+  }
   if (QdvBeginDrawing(c) != 0) return kFail;
 
   if (s->image_id == 0) {
@@ -717,11 +727,15 @@ ULONG DirectBltEscape(QdvContext* c, ULONG in_size, const void* in) {
     h.width = source_w;
     h.height = source_h;
     h.data = true;
-    h.colour_kind = jpeg ? 5 : 4;
+    h.colour_kind = jpeg ? 5 : indexed ? 11 : 4;
+    if (indexed) {
+      h.palette_entries = entries;
+      h.palette = palette.data();
+    }
     h.bits = 8;
     h.encoding = jpeg ? 4 : 8;
     h.data_bytes = b.image_bytes;
-    if (QdvSetClipRect(w, clip) != 0 || QdvSetRop(w, 2, 0xCC) != 0 || QdvCmdImageHeader(out, h) != 0) {
+    if (QdvSetClipRect(w, clip) != 0 || QdvSetRop(w, 2, 0xCC) != 0 || QdvSendImageHeader(w, h) != 0) {
       end_transfer();
       return kFail;
     }

@@ -415,11 +415,11 @@ TEST_F(Escapes, DirectBltPiecesTooLargeAreRefusedNotDropped) {
 
 // A pass-through JPEG in pieces: block = total size, transfer header,
 // image description, bitmap header, the piece's bytes.
-std::vector<BYTE> DirectBltPiece(const std::string& image, DWORD offset, DWORD size, WORD id) {
-  std::vector<BYTE> block(4 + 36 + 32 + 40 + size, 0);
+std::vector<BYTE> DirectBltPiece(const std::string& image, DWORD offset, DWORD size, WORD id, WORD colours = 0) {
+  std::vector<BYTE> block(4 + 36 + 32 + 40 + 4 * colours + size, 0);
   auto put32 = [&](size_t at, DWORD v) { std::memcpy(block.data() + at, &v, 4); };
   auto put16 = [&](size_t at, WORD v) { std::memcpy(block.data() + at, &v, 2); };
-  const DWORD description = 40, header = 72, bytes = 112;
+  const DWORD description = 40, header = 72, bytes = 112 + 4 * colours;
   put32(0, static_cast<DWORD>(block.size()));
   put32(4 + 4, description);
   put32(4 + 8, static_cast<DWORD>(image.size()));
@@ -440,7 +440,12 @@ std::vector<BYTE> DirectBltPiece(const std::string& image, DWORD offset, DWORD s
   put32(header + 8, 8);
   put16(header + 12, 1);
   put16(header + 14, 24);
-  put32(header + 16, 4);  // JPEG
+  put32(header + 16, colours ? 5 : 4);  // an indexed PNG, or a JPEG
+  if (colours) {
+    put16(header + 14, 8);
+    put32(header + 32, colours);
+    for (WORD i = 0; i < colours; ++i) put32(112 + 4 * i, 0x00102030u * (i + 1));  // B, G, R, 0
+  }
   std::memcpy(block.data() + bytes, image.data() + offset, size);
   return block;
 }
@@ -575,6 +580,36 @@ TEST_F(Escapes, StampAndHeaderModesNeedAPageAndSomethingToStamp) {
   EXPECT_EQ(QdvStampMode(context_), 0u);
   EXPECT_EQ(QdvHeaderMode(context_), 0u);
   QdvJobStateWord(context_) = 0;
+}
+
+TEST_F(Escapes, DirectBltSendsAnIndexedPngWithItsPalette) {
+  DOC_INFO_1W doc{const_cast<WCHAR*>(u"Chart"), nullptr, const_cast<WCHAR*>(u"RAW")};
+  const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+  StartPagePrinter(sample_->printer());
+  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+  ASSERT_EQ(QdvOpenJob(context_, u"Chart"), 0);
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_EQ(Gate(1), 1u);
+  const std::string image = "\x89PNG pretend indexed PNG";
+  std::vector<BYTE> block = DirectBltPiece(image, 0, static_cast<DWORD>(image.size()), 0, 2);
+  EXPECT_GE(Esc(kPescDirectBlt, block.data(), static_cast<ULONG>(block.size())), 1u);
+  // A colour table that runs past the block is refused.
+  std::vector<BYTE> short_table = DirectBltPiece(image, 0, 2, 0, 2);
+  const DWORD many = 200;
+  std::memcpy(short_table.data() + 72 + 32, &many, 4);
+  EXPECT_EQ(Esc(kPescDirectBlt, short_table.data(), static_cast<ULONG>(short_table.size())), Code(-5));
+  ++QdvLogicalPagesWritten(context_);
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  QdvReleaseJob(context_);
+  EndPagePrinter(sample_->printer());
+  EndDocPrinter(sample_->printer());
+  std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+  const auto decoded = qdvdecode::DecodeJob(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  // The palette in the colour table's byte order: B, G, R of each entry.
+  const std::string listing = decoded.Listing();
+  EXPECT_NE(listing.find("302010604020"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\nCq "), std::string::npos) << listing;
 }
 
 TEST_F(Escapes, DeviceFactsAtEnable) {
