@@ -1,6 +1,7 @@
 // The job-information collector: page entries, the job-level values at the
 // job end, and the comment lines written from them in pieces of whole lines.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 
 #include "QdvJob.h"
 #include "QdvJobInfo.h"
+#include "QdvPage.h"
+#include "pal/spooler.h"
+#include "sample_pdev.h"
 
 namespace {
 
@@ -283,6 +287,58 @@ TEST(JobInfo, UelAndPdlType) {
   EXPECT_EQ(QdvJobInfoFormatPdlType(text, sizeof text, 4, "1.0.0"), 0);
   EXPECT_GT(QdvJobInfoFormatPdlType(text, sizeof text, 3, "1.0.0"), 0);
   EXPECT_STREQ(text, "PDLTYPE=PDL[PCLXL]:VERSION[1.0.0]");
+}
+
+// The collector in a job of the sample printer: pages through the page
+// hooks, the lines in the spool job's tail.
+class JobInfoInJob : public engine_test::SamplePdevTest {
+ protected:
+  void SetUp() override {
+    SamplePdevTest::SetUp();
+    context_ = EnableContext();
+    ASSERT_NE(context_, nullptr);
+    surface_.dhpdev = reinterpret_cast<DHPDEV>(&devobj_);
+    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
+    job_ = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    StartPagePrinter(sample_->printer());
+    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+    ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+  }
+  void TearDown() override {
+    QdvReleaseJob(context_);
+    FreeContext();
+  }
+  std::string Tail() {
+    EndPagePrinter(sample_->printer());
+    EndDocPrinter(sample_->printer());
+    std::ifstream in(pal::spooler::SpoolFileOf(job_), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const size_t eb = bytes.rfind("EB\x1B%-12345X");
+    return eb == std::string::npos ? std::string() : bytes.substr(eb + 2);
+  }
+  SURFOBJ surface_{};
+  QdvContext* context_ = nullptr;
+  DWORD job_ = 0;
+};
+
+TEST_F(JobInfoInJob, PageNobodyDrewOnIsAnEmptyEntryAndNoPhysicalPage) {
+  ASSERT_TRUE(QdvDrvStartPage(&surface_));
+  ASSERT_TRUE(QdvDrvSendPage(&surface_));
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  const std::string tail = Tail();
+  EXPECT_NE(tail.find(std::string(kPrefix) + "PAGEINFO=SIZE[*210.0X297.0]:MODE[EMPTY]:INTRAY[32768]:DUPLEX[SIMPLEX]\n"),
+            std::string::npos)
+      << tail;
+  EXPECT_NE(tail.find(std::string(kPrefix) + "PHYSICALPAGES=0\n"), std::string::npos) << tail;
+  EXPECT_NE(tail.find(std::string(kPrefix) + "LOGICALPAGES=1\n"), std::string::npos) << tail;
+}
+
+TEST_F(JobInfoInJob, TrailerWithoutACollectorFailsTheJobEnd) {
+  ASSERT_TRUE(QdvDrvStartPage(&surface_));
+  ASSERT_TRUE(QdvDrvSendPage(&surface_));
+  QdvJobInfoFree(context_);
+  EXPECT_EQ(QdvDrvEndDoc(context_), -1);
+  EXPECT_EQ(Tail(), "\x1B%-12345X");  // the exit sequence, then nothing
 }
 
 }  // namespace
