@@ -16,6 +16,18 @@ constexpr DWORD kQdvSkipJobSetUp = 0x100000;
 
 QdvContext* ContextOf(SURFOBJ* pso) { return QdvContextOf(pso); }
 
+COemPDEVUni* PdevOf(SURFOBJ* pso) {
+  if (!pso || !pso->dhpdev) return nullptr;
+  return static_cast<COemPDEVUni*>(reinterpret_cast<DEVOBJ*>(pso->dhpdev)->pdevOEM);
+}
+
+// A document that only makes a side job for the document events draws
+// nothing and ends without its job end.
+bool CreatesJob(SURFOBJ* pso) {
+  COemPDEVUni* pdev = PdevOf(pso);
+  return pdev && pdev->create_job;
+}
+
 template <typename F>
 BOOL Guarded(F body) {
   try {
@@ -82,7 +94,7 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
       return FALSE;
     }
     BOOL result = TRUE;
-    if (flags == ED_ABORTDOC) {
+    if (flags == ED_ABORTDOC || CreatesJob(pso)) {
       QdvCloseJob(context);
     } else if (context->state & kQdvPageRestart) {
       // A document whose end could not be written has failed: the spooler
@@ -101,15 +113,15 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
 
 BOOL DrvStartPage(SURFOBJ* pso) {
   return Guarded([&]() -> BOOL {
-    if (pso && pso->dhpdev)
-      if (auto* pdev = static_cast<COemPDEVUni*>(reinterpret_cast<DEVOBJ*>(pso->dhpdev)->pdevOEM))
-        if (pdev->document_info) pdev->document_info->page_started = true;
+    if (CreatesJob(pso)) return TRUE;
+    if (COemPDEVUni* pdev = PdevOf(pso))
+      if (pdev->document_info) pdev->document_info->page_started = true;
     return QdvDrvStartPage(pso);
   });
 }
 
 BOOL DrvSendPage(SURFOBJ* pso) {
-  return Guarded([&]() -> BOOL { return QdvDrvSendPage(pso); });
+  return Guarded([&]() -> BOOL { return CreatesJob(pso) ? TRUE : QdvDrvSendPage(pso); });
 }
 
 namespace {

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "DocHooks.h"
 #include "DocumentInfo.h"
 #include "OemPDEV.h"
 #include "Qdv.h"
@@ -378,6 +380,23 @@ TEST_F(JobInfoFileAtStartDoc, AnnouncedSideJobReadsNoFile) {
   EXPECT_FALSE(pdev_.document_info->record_loaded);
   EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
   DeleteFileW(path.c_str());
+}
+
+TEST_F(JobInfoFileAtStartDoc, SideJobDocumentDrawsNothingAndHasNoJobEnd) {
+  for (DWORD create_job : {0u, 1u}) {
+    SCOPED_TRACE(create_job);
+    const DWORD job = SpoolJob();
+    pdev_.create_job = create_job;
+    ASSERT_TRUE(Kvpf::DrvStartDoc(&surface_, const_cast<WCHAR*>(u"Report"), job));
+    EXPECT_TRUE(Kvpf::DrvStartPage(&surface_));
+    EXPECT_TRUE(Kvpf::DrvSendPage(&surface_));
+    EXPECT_TRUE(Kvpf::DrvEndDoc(&surface_, 0));
+    EndDocPrinter(sample_->printer());
+    std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes.find("@PJL EOJ") != std::string::npos, create_job == 0) << bytes.size();
+  }
+  pdev_.create_job = 0;
 }
 
 TEST_F(JobInfoFileAtStartDoc, DocumentStringsReachTheEngine) {
