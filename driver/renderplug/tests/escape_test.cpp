@@ -44,6 +44,26 @@ class Escapes : public engine_test::SamplePdevTest {
   ULONG Esc(ULONG escape, const void* in, ULONG in_size, void* out = nullptr, ULONG out_size = 0) {
     return QdvEscape(context_, escape, in_size, in, out_size, out);
   }
+  // A job of the sample printer with its output begun and the gate open,
+  // and the job's bytes read back once it has ended.
+  void BeginJob(const char16_t* name, DWORD* job) {
+    DOC_INFO_1W doc{const_cast<WCHAR*>(name), nullptr, const_cast<WCHAR*>(u"RAW")};
+    *job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    StartPagePrinter(sample_->printer());
+    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+    ASSERT_EQ(QdvOpenJob(context_, name), 0);
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    ASSERT_EQ(Gate(1), 1u);
+  }
+  qdvdecode::Job EndJob(DWORD job) {
+    ++QdvLogicalPagesWritten(context_);
+    EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+    QdvReleaseJob(context_);
+    EndPagePrinter(sample_->printer());
+    EndDocPrinter(sample_->printer());
+    std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+    return qdvdecode::DecodeJob(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
   ULONG Query(WORD escape) { return Esc(kEscQuerySupport, &escape, sizeof escape); }
   ULONG Gate(WORD function) {
     BYTE in[8] = {8, 0, 0, 0};
@@ -451,13 +471,8 @@ std::vector<BYTE> DirectBltPiece(const std::string& image, DWORD offset, DWORD s
 }
 
 TEST_F(Escapes, DirectBltSendsTheSendersImageInOneCommand) {
-  DOC_INFO_1W doc{const_cast<WCHAR*>(u"Photo"), nullptr, const_cast<WCHAR*>(u"RAW")};
-  const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
-  StartPagePrinter(sample_->printer());
-  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
-  ASSERT_EQ(QdvOpenJob(context_, u"Photo"), 0);
-  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
-  ASSERT_EQ(Gate(1), 1u);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(BeginJob(u"Photo", &job));
   const std::string image = "\xFF\xD8 pretend JPEG bytes of the sender \xFF\xD9";
   std::vector<BYTE> first = DirectBltPiece(image, 0, 10, 0);
   const ULONG id = Esc(kPescDirectBlt, first.data(), static_cast<ULONG>(first.size()));
@@ -473,13 +488,7 @@ TEST_F(Escapes, DirectBltSendsTheSendersImageInOneCommand) {
   std::vector<BYTE> rest = DirectBltPiece(image, 10, static_cast<DWORD>(image.size() - 10), static_cast<WORD>(again));
   EXPECT_EQ(Esc(kPescDirectBlt, rest.data(), static_cast<ULONG>(rest.size())), again);
   EXPECT_EQ(QdvEscapeState(context_)->image_id, 0);
-  ++QdvLogicalPagesWritten(context_);
-  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
-  QdvReleaseJob(context_);
-  EndPagePrinter(sample_->printer());
-  EndDocPrinter(sample_->printer());
-  std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
-  const auto decoded = qdvdecode::DecodeJob(std::string(std::istreambuf_iterator<char>(in), {}));
+  const auto decoded = EndJob(job);
   // The abandoned image keeps its command, its first piece and zeros for
   // the rest, so the stream reads on; the image sent whole is one command
   // carrying the sender's bytes.
@@ -583,13 +592,8 @@ TEST_F(Escapes, StampAndHeaderModesNeedAPageAndSomethingToStamp) {
 }
 
 TEST_F(Escapes, DirectBltSendsAnIndexedPngWithItsPalette) {
-  DOC_INFO_1W doc{const_cast<WCHAR*>(u"Chart"), nullptr, const_cast<WCHAR*>(u"RAW")};
-  const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
-  StartPagePrinter(sample_->printer());
-  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
-  ASSERT_EQ(QdvOpenJob(context_, u"Chart"), 0);
-  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
-  ASSERT_EQ(Gate(1), 1u);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(BeginJob(u"Chart", &job));
   const std::string image = "\x89PNG pretend indexed PNG";
   std::vector<BYTE> block = DirectBltPiece(image, 0, static_cast<DWORD>(image.size()), 0, 2);
   EXPECT_GE(Esc(kPescDirectBlt, block.data(), static_cast<ULONG>(block.size())), 1u);
@@ -598,13 +602,7 @@ TEST_F(Escapes, DirectBltSendsAnIndexedPngWithItsPalette) {
   const DWORD many = 200;
   std::memcpy(short_table.data() + 72 + 32, &many, 4);
   EXPECT_EQ(Esc(kPescDirectBlt, short_table.data(), static_cast<ULONG>(short_table.size())), Code(-5));
-  ++QdvLogicalPagesWritten(context_);
-  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
-  QdvReleaseJob(context_);
-  EndPagePrinter(sample_->printer());
-  EndDocPrinter(sample_->printer());
-  std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
-  const auto decoded = qdvdecode::DecodeJob(std::string(std::istreambuf_iterator<char>(in), {}));
+  const auto decoded = EndJob(job);
   ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
   // The palette in the colour table's byte order: B, G, R of each entry.
   const std::string listing = decoded.Listing();
