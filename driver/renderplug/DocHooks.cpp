@@ -2,6 +2,7 @@
 #include "DocHooks.h"
 
 #include "DevmodeLog.h"
+#include "DocumentInfo.h"
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvCommands.h"
@@ -17,6 +18,18 @@ namespace {
 constexpr DWORD kQdvSkipJobSetUp = 0x100000;
 
 QdvContext* ContextOf(SURFOBJ* pso) { return QdvContextOf(pso); }
+
+COemPDEVUni* PdevOf(SURFOBJ* pso) {
+  if (!pso || !pso->dhpdev) return nullptr;
+  return static_cast<COemPDEVUni*>(reinterpret_cast<DEVOBJ*>(pso->dhpdev)->pdevOEM);
+}
+
+// A document that only makes a side job for the document events draws
+// nothing and ends without its job end.
+bool CreatesJob(SURFOBJ* pso) {
+  COemPDEVUni* pdev = PdevOf(pso);
+  return pdev && pdev->create_job;
+}
 
 template <typename F>
 BOOL Guarded(F body) {
@@ -55,6 +68,7 @@ DRVFN g_hooks[] = {
     {INDEX_DrvEndDoc, Entry(&DrvEndDoc)},
     {INDEX_DrvStartPage, Entry(&DrvStartPage)},
     {INDEX_DrvSendPage, Entry(&DrvSendPage)},
+    {INDEX_DrvEscape, Entry(&DrvEscape)},
 };
 
 bool IsFullOnly(ULONG index) {
@@ -88,6 +102,7 @@ BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR doc_name, DWORD job_id) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
+    StartDocumentInfo(pso, job_id);
     context->state |= kQdvDocumentStarted;
     if (job_id) context->job_id = job_id;
     if (context->state & kQdvSkipJobSetUp) return TRUE;
@@ -111,7 +126,7 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
       return FALSE;
     }
     BOOL result = TRUE;
-    if (flags == ED_ABORTDOC) {
+    if (flags == ED_ABORTDOC || CreatesJob(pso)) {
       QdvCloseJob(context);
     } else if (context->state & kQdvPageRestart) {
       // A document whose end could not be written has failed: the spooler
@@ -123,23 +138,24 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
     }
     QdvReleaseJob(context);
     context->state &= 0xFFEEAFFB;
+    EndDocumentInfo(pso);
     return result;
   });
 }
 
 BOOL DrvStartPage(SURFOBJ* pso) {
   return Guarded([&]() -> BOOL {
-    if (pso && pso->dhpdev) {
-      auto* devobj = reinterpret_cast<DEVOBJ*>(pso->dhpdev);
-      if (auto* pdev = static_cast<Kvpf::COemPDEVUni*>(devobj->pdevOEM))
-        Kvpf::LogStartPage(devobj->pPublicDM, pdev->Manager());
+    if (CreatesJob(pso)) return TRUE;
+    if (COemPDEVUni* pdev = PdevOf(pso)) {
+      Kvpf::LogStartPage(reinterpret_cast<DEVOBJ*>(pso->dhpdev)->pPublicDM, pdev->Manager());
+      if (pdev->document_info) pdev->document_info->page_started = true;
     }
     return QdvDrvStartPage(pso);
   });
 }
 
 BOOL DrvSendPage(SURFOBJ* pso) {
-  return Guarded([&]() -> BOOL { return QdvDrvSendPage(pso); });
+  return Guarded([&]() -> BOOL { return CreatesJob(pso) ? TRUE : QdvDrvSendPage(pso); });
 }
 
 namespace {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "DeviceModelMgrDdm.h"
+#include "DocumentInfo.h"
 #include "engine/Qdv.h"
 #include "pal/ddi.h"
 #include "pal/printdriver.h"
 #include "settings/PrinterDriverSettings.h"
+#include "util/KvFile.h"
 
 namespace Kvpf {
 
@@ -68,6 +70,10 @@ class COemPDEVUni {
   void SetApplicationColor(std::string value) { application_color_ = std::move(value); }
   DWORD job_state = 0;
   DWORD create_job = 0;
+  // The current document's information (StartDoc to EndDoc) and the file of
+  // a side job announced by the document events.
+  std::unique_ptr<DocumentInfoBase> document_info;
+  std::unique_ptr<CKvFile> side_job_file;
   // Whether the PDEV holds one use of the engine's resource library.
   bool holds_resource_dll = false;
 

@@ -120,6 +120,7 @@ struct QdvContext {
   QdvJobObjects job;
   ULONGLONG job_id_copy;
   void* stamping_handle;
+  void* escape_extras;  // QdvEscapeExtras, made on first use
   BYTE settings_block[5880];
   BYTE job_area_32[32];
   BYTE job_area_224[224];

@@ -1,12 +1,14 @@
 // The engine's per-PDEV record: made on a private heap of its own at
 // EnablePDEV, carried over at a PDEV reset, destroyed with its heap.
 #include <cstring>
+#include <utility>
 
 #include "Qdv.h"
 #include "QdvJob.h"
 #include "OemPDEV.h"
 #include "Bridge.h"
 #include "QdvDeviceData.h"
+#include "QdvEscape.h"
 #include "pal/memory.h"
 
 bool QdvIsValidContext(const QdvContext* context) {
@@ -88,6 +90,7 @@ QdvContext* QdvDrvEnablePDEV(DEVMODEW* devmode, void*, ULONG pattern_count, HSUR
     return nullptr;
   }
   context->has_output_color = OemHasOutputColorSetting(printer);
+  QdvInitDeviceInfo(context);
   const WORD* margins = nullptr;
   if (pdev && pdev->GetUserMargins(context->margins)) margins = context->margins;
   if (!QdvFillGdiInfo(context, margins, gdi_size, gdi) || !QdvFillDevInfo(context, dev_size, dev)) {
@@ -156,6 +159,7 @@ BOOL QdvDrvResetPDEV(QdvContext* old_context, QdvContext* new_context) {
     std::memcpy(new_context->job_area_24, old_context->job_area_24, sizeof old_context->job_area_24);
     new_context->job_id_copy = old_context->job_id_copy;
     new_context->stamping_handle = old_context->stamping_handle;
+    std::swap(new_context->escape_extras, old_context->escape_extras);
     // Every job object passes to the new context and leaves the old one, so
     // that whichever context the core disables, each is released once.
     QdvJobObjects& to = new_context->job;
@@ -211,6 +215,7 @@ void QdvReleaseJob(QdvContext* context) {
 
 void QdvFreeContext(QdvContext* context) {
   if (!context) return;
+  QdvFreeEscapes(context);
   // Every block taken from the private heap is given back before the heap
   // goes, so that a heap that does not sweep its blocks leaks nothing.
   QdvCloseDeviceData(context->device_data);

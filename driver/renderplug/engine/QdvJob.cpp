@@ -15,15 +15,16 @@
 #include <vector>
 
 #include "Bridge.h"
+#include "DocumentInfo.h"
 #include "OemPDEV.h"
 #include "QdvCommands.h"
 #include "QdvDeviceData.h"
+#include "QdvEscape.h"
+#include "QdvJobInfo.h"
 #include "QdvPageStore.h"
 #include "QdvFaxCover.h"
 #include "QdvSealwise.h"
 #include "description/DxdSingleton.h"
-#include "job/JobAttrMaker.h"
-#include "job/JobInfoRecord.h"
 #include "pal/codepage.h"
 #include "pal/memory.h"
 #include "pal/spooler.h"
@@ -458,19 +459,25 @@ int QdvWriteJobControl(QdvContext* context, int start) {
     if (!context->pdev || !context->pdev->Manager()) return -1;
     std::string header;
     try {
-      Kvpf::JobInfoRecord record;
-      record.InitDefaults();
-      Kvpf::JobAttrMaker maker(context->pdev->Manager(), &record, &side_count);
-      if (!maker.Make(header)) return -1;
+      if (!OemMakeJobControl(context->pdev, &header, 1, &side_count)) return -1;
     } catch (...) {
       return -1;
     }
     return Write(context, header);
   }
   if (QdvJob(context)->always_on == 1) {
-    // The job-information lines of the collector belong between the exit
-    // and the end of job; this build has no collector yet, so none follow.
-    if (Write(context, kExit) != 0) return -1;
+    char uel[14];
+    if (QdvWriteUel(uel) != 9 || Write(context, uel) != 0) return -1;
+    // The job-information lines, in pieces of whole lines.
+    char piece[513];
+    int more = 1;
+    while (more) {
+      QdvJobInfoCollector* collector = QdvJobInfoOf(context);
+      if (!collector) return -1;
+      const int length = QdvJobInfoNextLines(collector, piece, sizeof piece, &more);
+      if (length < 0) return -1;
+      if (length > 0 && Write(context, std::string(piece, static_cast<size_t>(length))) != 0) return -1;
+    }
     return Write(context, kEoj);
   }
   return Write(context, std::string(kExit) + kEoj);
@@ -551,6 +558,7 @@ int QdvWriteJobStart(QdvContext* context) {
 int QdvWriteJobEnd(QdvContext* context) {
   QdvComment(context, u"EndJob", 2);
   int result = QdvCmd(QdvJobOutput(context), QdvCode('E', 'B'));
+  QdvJobInfoFillJobEnd(context);
   if (QdvWriteJobControl(context, 0) != 0) result = -1;
   return result;
 }
@@ -639,6 +647,7 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   QdvJobCleanup(context);
   int result = 0;
   if (!(context->job.colour_test = NewZeroed<DWORD>())) result = -1;
+  if (QdvJobInfoOpen(context) != 0) result = -1;
   const bool conversion = r->item1343 != 0;
   const WORD store_kind = conversion ? 0 : static_cast<WORD>(Item(context, 330, 2));
   QdvOutput* existing = QdvJobOutput(context);
@@ -676,6 +685,14 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
 // being cleared, with the device's version read anew.
 int QdvSetupJobOutput(QdvContext* context) {
   QdvJobRecord* r = QdvJob(context);
+  // What the document's layout escapes asked for goes into the items first.
+  QdvApplyLayoutOverrides(context, [](void* target, WORD item, SHORT value) {
+    QdvSetItem(item, static_cast<QdvContext*>(target), static_cast<DWORD>(static_cast<WORD>(value)));
+  }, context);
+  // The accounting strings of the escapes go into the document's
+  // job information, where the job header takes them.
+  if (context->pdev && context->pdev->document_info)
+    QdvCopyJobOwner(context, &context->pdev->document_info->record);
   DWORD pdl_version = QdvGetPdlVersion(context);
   // The driver settings that come with the stamping tool's settings mean the
   // job is stamped: the settings are read with the tool's switch on.
@@ -786,6 +803,7 @@ int QdvJobCleanup(QdvContext* context) {
   QdvFreeWriterState(static_cast<QdvWriterState*>(job.writer_state));
   job.writer_state = nullptr;
   QdvReleaseCompression(context);
+  QdvJobInfoFree(context);
   FreeBlock(job.colour_test);
   if (auto* stream = static_cast<QdvTempStream*>(job.image_stream)) {
     if (stream->name[0]) QdvStreamDelete(stream);

@@ -13,6 +13,7 @@
 #include "QdvDeferredImages.h"
 #include "QdvPageColour.h"
 #include "QdvPageStore.h"
+#include "QdvJobInfo.h"
 #include "QdvWriter.h"
 
 namespace {
@@ -188,7 +189,8 @@ int QdvPhysicalPageStart(QdvContext* context) {
     if (page > 2) return -1;
     colour_kind = page == 2 ? 2 : 1;
   }
-  return QdvWritePhysicalPageSetup(context, colour_kind);
+  if (QdvWritePhysicalPageSetup(context, colour_kind) != 0) return -1;
+  return QdvJobInfoAddPage(context, true);
 }
 
 int QdvOpenPage(QdvContext* context) {
@@ -241,7 +243,10 @@ int QdvLogicalPageEnd(QdvContext* context) {
     if (r->item1334_switch) return 0;  // an empty page is dropped
     bool drawn = state & kQdvSomethingDrawn;
     QdvBeginDrawing(context);
-    if (!drawn) state &= ~kQdvSomethingDrawn;
+    if (!drawn) {
+      state &= ~kQdvSomethingDrawn;
+      QdvJobInfoPageLeftEmpty(context);
+    }
   }
   QdvComment(context, u"EndPage of Logical", 2);
   state &= ~(kQdvJobPageOpen | kQdvLayoutChanged);

@@ -16,6 +16,7 @@
 #include "QdvJob.h"
 #include "QdvPageStore.h"
 #include "fake_items.h"
+#include "feature_model.h"
 #include "pal/errors.h"
 #include "pal/paths.h"
 #include "pal/registry.h"
@@ -25,6 +26,7 @@
 #include "qdvdecode/qdv_decoder.h"
 #include "sample_engine.h"
 #include "sample_job_head.h"
+#include "sample_job_tail.h"
 #include "sample_pdev.h"
 
 namespace {
@@ -124,24 +126,7 @@ TEST_F(Job, RecordFieldsDecidedFromTheSettings) {
   }
 }
 
-// A device model that answers feature values and device switches from the
-// test's table.
-class SettingsModel : public Kvpf::CDeviceModelMgr {
- public:
-  HRESULT GetValue(const std::string& feature, std::string& out) override {
-    auto it = features.find(feature);
-    if (it == features.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
-  HRESULT GetGlobalAttributeString(const std::string& attribute, std::string& out) override {
-    auto it = switches.find(attribute);
-    if (it == switches.end()) return E_FAIL;
-    out = it->second;
-    return S_OK;
-  }
-  std::map<std::string, std::string> features, switches;
-};
+using SettingsModel = engine_test::FeatureModel;
 
 TEST_F(Job, SettingsStepsReadItemsFeaturesAndSwitches) {
   ASSERT_NE(Enable(), nullptr);
@@ -399,7 +384,8 @@ TEST_F(Job, HeadAndTailFrameOneAndSeveralPages) {
     EXPECT_NE(decoded.commands[3].operands.find("][1010900]\"'"), std::string::npos) << decoded.commands[3].operands;
     EXPECT_NE(decoded.commands[4].operands.find("ms][PF06120101][DRV-x64]\"'"), std::string::npos);
     EXPECT_NE(decoded.commands.end()[-2].operands.find("ms]EndJob\"'"), std::string::npos);
-    EXPECT_EQ(decoded.tail, "\x1B%-12345X@PJL EOJ\n");
+    // The pages here come without their set-up: no page lines.
+    EXPECT_EQ(decoded.tail, engine_test::SampleJobTail("COLOR", pages, 0));
   }
 }
 
@@ -443,7 +429,7 @@ TEST_F(Job, PrintToFileWritesTheSameJobToTheFileAndTheSpoolJob) {
   auto decoded = qdvdecode::DecodeJob(filed);
   ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
   EXPECT_EQ(decoded.Codes().substr(0, 14), "EA FA EP EP EP");
-  EXPECT_EQ(decoded.tail, "\x1B%-12345X@PJL EOJ\n");
+  EXPECT_EQ(decoded.tail, engine_test::SampleJobTail("COLOR", 2, 0));
 }
 
 // A job whose pages wait in the page store and go out in another order.

@@ -14,6 +14,7 @@
 #include "settings/PrivateDevmode.h"
 #include "sample_engine.h"
 #include "sample_job_head.h"
+#include "sample_job_tail.h"
 #include "pal/ddi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -396,7 +397,8 @@ TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
     EXPECT_EQ(job.Codes(), codes + " EP EP EB");
     EXPECT_NE(job.commands[job.commands.size() - 3].operands.find("skip backface of duplex"), std::string::npos);
     EXPECT_NE(job.commands[2].operands.find("][Report]["), std::string::npos);
-    EXPECT_EQ(job.tail, "\x1B%-12345X@PJL EOJ\n");
+    // The job-information lines: one page line per page set-up.
+    EXPECT_EQ(job.tail, engine_test::SampleJobTail("GRAYSCALE", pages, pages));
   }
 }
 

@@ -19,8 +19,10 @@ inline std::u16string DeviceDataPath() { return core_test::kStaging + u"Lumeno42
 
 class SampleEngine {
  public:
-  // `log` replaces the configuration's Log value.
-  explicit SampleEngine(const std::string& log = "0") {
+  // `log` replaces the configuration's Log value; the driver and
+  // configuration files, when given, are staged by the caller.
+  explicit SampleEngine(const std::string& log = "0", const std::u16string& driver_file = u"kvdrv.dll",
+                        const std::u16string& config_file = u"kvui.dll") {
     const auto samples = pal::test::SamplePath("Lumeno4200");
     std::vector<std::u16string> files = core_test::SampleFiles();
     for (const auto& f : files) {
@@ -37,7 +39,7 @@ class SampleEngine {
     core_test::PutCopy(core_test::kStaging + u"Lumeno4200.cdd", ddd.substr(0, ddd.size() - 3) + "cdd");
     files.push_back(u"Lumeno4200.ddd");
     files.push_back(u"Lumeno4200.cdd");
-    printer_ = core_test::InstallDriver(core_test::kDriverName, files);
+    printer_ = core_test::InstallDriver(core_test::kDriverName, files, u"Lumeno", driver_file, config_file);
     module_ = LoadLibraryW(pal::ToWindowsPath(RENDERPLUG_MODULE).c_str());
     QdvCreateLocks();
     QdvSetModuleHandle(module_);

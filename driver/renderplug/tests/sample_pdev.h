@@ -21,14 +21,27 @@ class SamplePdevTest : public pal::test::SandboxTest {
     pdev_.SetItemSource(&items_);
   }
 
-  // The engine context of the PDEV, as the core's EnablePDEV makes it.
+  // The engine's context of the PDEV as EnablePDEV makes it, reachable
+  // from a surface of the device object; FreeContext gives it back.
   QdvContext* EnableContext() {
     GDIINFO gdi{};
     DEVINFO dev{};
-    return QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev, devobj_.hEngine,
-                            u"Lumeno", devobj_.hPrinter, &pdev_);
+    engine_context_ = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev,
+                                       devobj_.hEngine, u"Lumeno", devobj_.hPrinter, &pdev_);
+    pdev_.SetContext(engine_context_);
+    devobj_.pdevOEM = &pdev_;
+    return engine_context_;
   }
+  void FreeContext() {
+    pdev_.SetContext(nullptr);
+    if (!engine_context_) return;
+    EngDeletePalette(engine_context_->palette);
+    QdvFreeContext(engine_context_);
+    engine_context_ = nullptr;
+  }
+
   std::unique_ptr<SampleEngine> sample_;
+  QdvContext* engine_context_ = nullptr;
   DEVOBJ devobj_{};
   Kvpf::COemPDEVUni pdev_;
   FakeItems items_;

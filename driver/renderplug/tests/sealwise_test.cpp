@@ -350,7 +350,9 @@ TEST_F(SealwiseJob, TwoOutputsGoToTwoRawJobsNamedAfterTheDocument) {
     ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
     EXPECT_EQ(decoded.Codes().substr(0, 5), "EA FA");
     EXPECT_NE(decoded.Codes().find("FB ED EP EB"), std::string::npos) << decoded.Codes();
-    EXPECT_EQ(decoded.tail, "\x1B%-12345X@PJL EOJ\n");
+    // The job's tail: its job-information lines and the job end.
+    EXPECT_EQ(decoded.tail.rfind("\x1B%-12345X@PJL COMMENT KVJOBINFO VERSION=", 0), 0u) << decoded.tail;
+    EXPECT_TRUE(decoded.tail.ends_with("@PJL COMMENT KVJOBINFO END\n@PJL EOJ\n")) << decoded.tail;
   }
   EXPECT_EQ(RawJob(3), "<none>");
   WCHAR user[257] = {};
