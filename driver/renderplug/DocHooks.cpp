@@ -1,6 +1,7 @@
 // Document and page hooks over the engine's job.
 #include "DocHooks.h"
 
+#include "FontHooks.h"
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvCommands.h"
@@ -40,6 +41,11 @@ DRVFN g_hooks[] = {
     {INDEX_DrvEndDoc, Entry(&DrvEndDoc)},
     {INDEX_DrvStartPage, Entry(&DrvStartPage)},
     {INDEX_DrvSendPage, Entry(&DrvSendPage)},
+    {INDEX_DrvQueryFont, Entry(&DrvQueryFont)},
+    {INDEX_DrvQueryFontTree, Entry(&DrvQueryFontTree)},
+    {INDEX_DrvQueryFontData, Entry(&DrvQueryFontData)},
+    {INDEX_DrvQueryAdvanceWidths, Entry(&DrvQueryAdvanceWidths)},
+    {INDEX_DrvGetGlyphMode, Entry(&DrvGetGlyphMode)},
 };
 
 }  // namespace

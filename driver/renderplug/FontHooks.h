@@ -1,0 +1,16 @@
+// The font hooks of the plug-in: the printer's resident fonts offered to
+// the graphics engine with their metrics, glyph sets and widths.
+#pragma once
+
+#include "pal/ddi.h"
+
+namespace Kvpf {
+
+IFIMETRICS* DrvQueryFont(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG_PTR* id);
+PVOID DrvQueryFontTree(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR* id);
+LONG DrvQueryFontData(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* data, PVOID buffer,
+                      ULONG size);
+BOOL DrvQueryAdvanceWidths(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH* glyphs, PVOID widths, ULONG count);
+ULONG DrvGetGlyphMode(DHPDEV pdev, FONTOBJ* font);
+
+}  // namespace Kvpf
