@@ -6,6 +6,8 @@
 #include "Qdv.h"
 #include "QdvCommands.h"
 #include "QdvBlit.h"
+#include "QdvBrushBlend.h"
+#include "QdvPathPaint.h"
 #include "QdvJob.h"
 #include "QdvPage.h"
 
@@ -32,11 +34,23 @@ PFN Entry(F f) {
   return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f));
 }
 
+// The full table; hosts other than the full-hook hosts get it without the
+// entries of `IsFullOnly`.
 DRVFN g_hooks[] = {
+    {INDEX_DrvAlphaBlend, Entry(&DrvAlphaBlend)},
     {INDEX_DrvBitBlt, Entry(&DrvBitBlt)},
     {INDEX_DrvCopyBits, Entry(&DrvCopyBits)},
+    {INDEX_DrvDitherColor, Entry(&DrvDitherColor)},
+    {INDEX_DrvFillPath, Entry(&DrvFillPath)},
+    {INDEX_DrvGradientFill, Entry(&DrvGradientFill)},
+    {INDEX_DrvLineTo, Entry(&DrvLineTo)},
+    {INDEX_DrvPlgBlt, Entry(&DrvPlgBlt)},
+    {INDEX_DrvRealizeBrush, Entry(&DrvRealizeBrush)},
     {INDEX_DrvStretchBlt, Entry(&DrvStretchBlt)},
     {INDEX_DrvStretchBltROP, Entry(&DrvStretchBltROP)},
+    {INDEX_DrvStrokeAndFillPath, Entry(&DrvStrokeAndFillPath)},
+    {INDEX_DrvStrokePath, Entry(&DrvStrokePath)},
+    {INDEX_DrvTransparentBlt, Entry(&DrvTransparentBlt)},
     {INDEX_DrvStartDoc, Entry(&DrvStartDoc)},
     {INDEX_DrvEndDoc, Entry(&DrvEndDoc)},
     {INDEX_DrvStartPage, Entry(&DrvStartPage)},
@@ -48,11 +62,28 @@ DRVFN g_hooks[] = {
     {INDEX_DrvGetGlyphMode, Entry(&DrvGetGlyphMode)},
 };
 
+bool IsFullOnly(ULONG index) {
+  return index == INDEX_DrvDitherColor || index == INDEX_DrvGradientFill || index == INDEX_DrvLineTo ||
+         index == INDEX_DrvPlgBlt;
+}
+
 }  // namespace
 
 DRVFN* DocumentHooks(ULONG* count) {
-  *count = sizeof g_hooks / sizeof g_hooks[0];
-  return g_hooks;
+  constexpr ULONG kAll = sizeof g_hooks / sizeof g_hooks[0];
+  if (IsFullHookHost()) {
+    *count = kAll;
+    return g_hooks;
+  }
+  static DRVFN short_table[kAll];
+  static const ULONG short_count = [] {
+    ULONG n = 0;
+    for (const DRVFN& f : g_hooks)
+      if (!IsFullOnly(f.iFunc)) short_table[n++] = f;
+    return n;
+  }();
+  *count = short_count;
+  return short_table;
 }
 
 BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR doc_name, DWORD job_id) {
@@ -174,5 +205,105 @@ BOOL DrvStretchBltROP(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, 
                      rop4, kQdvBlitStretchRop, colour_adjust, mode);
   });
 }
+
+namespace {
+
+// A path hook's result as the graphics engine reads it: 1 done, 0 left to
+// the engine, DDI_ERROR failed.
+BOOL PathResult(int r) { return r < 0 ? DDI_ERROR : r; }
+
+bool GeometricWithoutTransform(const LINEATTRS* line, const XFORMOBJ* xform) {
+  return (line->fl & LA_GEOMETRIC) && !xform;
+}
+
+}  // namespace
+
+BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush, POINTL* brush_origin,
+                   LINEATTRS* line, MIX mix) {
+  return Traced("DrvStrokePath", [&]() -> BOOL {
+    if (!pso || !path || !line || GeometricWithoutTransform(line, xform)) return InvalidParameter();
+    return PathResult(QdvPaintPath(pso, path, clip, xform, brush, line, nullptr, brush_origin, mix, 0, kQdvPaintStroke));
+  });
+}
+
+BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brush_origin, MIX mix,
+                 FLONG options) {
+  return Traced("DrvFillPath", [&]() -> BOOL {
+    if (!pso || !path) return InvalidParameter();
+    return PathResult(
+        QdvPaintPath(pso, path, clip, nullptr, nullptr, nullptr, brush, brush_origin, mix, options, kQdvPaintFill));
+  });
+}
+
+BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* stroke_brush,
+                          LINEATTRS* line, BRUSHOBJ* fill_brush, POINTL* brush_origin, MIX mix, FLONG options) {
+  return Traced("DrvStrokeAndFillPath", [&]() -> BOOL {
+    if (!pso || !path || !line || GeometricWithoutTransform(line, xform)) return InvalidParameter();
+    return PathResult(QdvPaintPath(pso, path, clip, xform, stroke_brush, line, fill_brush, brush_origin, mix, options,
+                                   kQdvPaintBoth));
+  });
+}
+
+// A line is a path of two points under a cosmetic pen of one pixel, so that
+// it reaches the printer like any other stroke.
+BOOL DrvLineTo(SURFOBJ* pso, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* bounds,
+               MIX mix) {
+  return Guarded([&]() -> BOOL {
+    if (!pso || !brush) return InvalidParameter();
+    PATHOBJ* path = EngCreatePath();
+    if (!path) return FALSE;
+    POINTFIX end{x2 * 16, y2 * 16};
+    BOOL built = PATHOBJ_bMoveTo(path, POINTFIX{x1 * 16, y1 * 16}) && PATHOBJ_bPolyLineTo(path, &end, 1);
+    LINEATTRS line{};
+    line.elWidth.l = 1;
+    int r = built ? QdvPaintPath(pso, path, clip, nullptr, brush, &line, nullptr, nullptr, mix, 0, kQdvPaintStroke) : 0;
+    EngDeletePath(path);
+    if (r > 0) return TRUE;
+    if (r < 0) return FALSE;
+    return EngLineTo(pso, clip, brush, x1, y1, x2, y2, bounds, mix);
+  });
+}
+
+BOOL DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate, ULONG hatch) {
+  return Traced("DrvRealizeBrush",
+                [&]() -> BOOL { return QdvDrvRealizeBrush(brush, target, pattern, mask, xlate, hatch); });
+}
+
+// The blending blits report what happened. Without the job's blending
+// switch the printer takes no blend, and the engine's own simulation draws
+// it, as it does when a driver does not hook these calls.
+BOOL DrvAlphaBlend(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect, RECTL* src_rect,
+                   BLENDOBJ* blend) {
+  return Traced("DrvAlphaBlend", [&]() -> BOOL {
+    if (!QdvBlendingEnabled(QdvContextOf(dst), kQdvAlphaBlendEnabled))
+      return EngAlphaBlend(dst, src, clip, xlate, dst_rect, src_rect, blend);
+    return QdvDrvAlphaBlend(dst, src, clip, xlate, dst_rect, src_rect, blend);
+  });
+}
+
+BOOL DrvTransparentBlt(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect, RECTL* src_rect,
+                       ULONG transparent, ULONG reserved) {
+  return Traced("DrvTransparentBlt", [&]() -> BOOL {
+    if (!QdvBlendingEnabled(QdvContextOf(dst), kQdvTransparentEnabled))
+      return EngTransparentBlt(dst, src, clip, xlate, dst_rect, src_rect, transparent, reserved);
+    return QdvDrvTransparentBlt(dst, src, clip, xlate, dst_rect, src_rect, transparent, reserved);
+  });
+}
+
+BOOL DrvPlgBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* adjust,
+               POINTL* brush_origin, POINTFIX* corners, RECTL* src_rect, POINTL* mask_point, ULONG mode) {
+  return Guarded([&]() -> BOOL {
+    return EngPlgBlt(dst, src, mask, clip, xlate, adjust, brush_origin, corners, src_rect, mask_point, mode);
+  });
+}
+
+BOOL DrvGradientFill(SURFOBJ* dst, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices, ULONG vertex_count, PVOID mesh,
+                     ULONG mesh_count, RECTL* extents, POINTL* dither_origin, ULONG mode) {
+  return Guarded([&]() -> BOOL {
+    return EngGradientFill(dst, clip, xlate, vertices, vertex_count, mesh, mesh_count, extents, dither_origin, mode);
+  });
+}
+
+ULONG DrvDitherColor(DHPDEV, ULONG, ULONG, ULONG*) { return DCR_SOLID; }
 
 }  // namespace Kvpf

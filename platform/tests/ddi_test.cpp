@@ -563,6 +563,31 @@ TEST(Brush, RealizesThroughTheDriverOnceAndKeepsItsBlock) {
   EXPECT_EQ(BRUSHOBJ_pvGetRbrush(solid->obj()), nullptr);
 }
 
+TEST(Brush, RealizeGetsThePatternColoursAsRgb) {
+  static ULONG colours[2];
+  static FLONG kind;
+  static ULONG hatch;
+  auto realize = [](BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ* xlate, ULONG index) -> BOOL {
+    if (!xlate) return FALSE;
+    hatch = index;
+    kind = xlate->flXlate;
+    colours[0] = XLATEOBJ_iXlate(xlate, 0);
+    colours[1] = XLATEOBJ_iXlate(xlate, 1);
+    return BRUSHOBJ_pvAllocRbrush(pbo, 4) != nullptr;
+  };
+  Bitmap mono(8, 8, BMF_1BPP), photo(8, 8, BMF_24BPP), target(8, 8, BMF_24BPP);
+  auto brush = pal::ddi::CreatePatternBrush(mono.so, target.so, realize);
+  ASSERT_NE(BRUSHOBJ_pvGetRbrush(brush->obj()), nullptr);
+  EXPECT_EQ(kind, XO_TABLE);
+  EXPECT_EQ(hatch, 0u);
+  EXPECT_EQ(colours[0], 0x000000u);
+  EXPECT_EQ(colours[1], 0xFFFFFFu);
+  auto rgb = pal::ddi::CreatePatternBrush(photo.so, target.so, realize);
+  ASSERT_NE(BRUSHOBJ_pvGetRbrush(rgb->obj()), nullptr);
+  EXPECT_EQ(kind, XO_TRIVIAL);
+  EXPECT_EQ(colours[1], 1u);
+}
+
 TEST(Xform, AppliesForwardInverseAndFixedPoint) {
   auto x = pal::ddi::CreateXform(XFORML{2, 0, 0, 3, 10, 20});
   XFORML m{};

@@ -86,6 +86,7 @@ struct QdvJobObjects {
   void* image_rotation;
   void* further_image;
   void* colour_test;  // the result word of the last page colour test
+  void* colour_pipeline;  // the job's colour steps (QdvColorPipeline), or none
 };
 
 struct QdvContext {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "QdvClipBrush.h"
 #include "QdvCommands.h"
 #include "QdvImage.h"
 #include "QdvJob.h"
@@ -36,25 +37,10 @@ bool Inside(const RECTL& r, const RECTL& bounds) {
   return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
 }
 
-// The binary mix of a raster operation that uses only the brush and the
-// destination: its truth table at source 0, plus one.
-DWORD MixOf(DWORD rop3) { return ((rop3 & 0x3) | ((rop3 >> 2) & 0xC)) + 1; }
-
-// A solid brush only: pattern and hatch brushes need the brush set-up of the
-// colour steps, which this engine does not have; such a fill fails rather
-// than print something else. With a raster operation, `AL` goes first.
-int SelectBrush(QdvContext* context, BRUSHOBJ* brush, const DWORD* rop3) {
-  QdvWriterState* w = Writer(context);
-  if (!brush) {
-    if (!rop3 || *rop3 != 0x55) return -1;
-    return QdvSetRop(w, 1, MixOf(*rop3));
-  }
-  if (brush->iSolidColor == 0xFFFFFFFF) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return -1;
-  }
-  if (rop3 && QdvSetRop(w, 1, MixOf(*rop3)) != 0) return -1;
-  return QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF);
+// Solid, hatch and pattern brushes; with a raster operation, `AL` goes
+// first.
+int SelectBrush(QdvContext* context, BRUSHOBJ* brush, const DWORD* rop, const POINTL* origin = nullptr) {
+  return QdvSelectBrush(context, kTargetBrush, origin, brush, rop) ? 0 : -1;
 }
 
 int BitsOf(ULONG format) {
@@ -84,82 +70,6 @@ ULONG SourcePixel(SURFOBJ* src, int bits, LONG x, LONG y) {
 }
 
 }  // namespace
-
-namespace {
-
-int RemoveClip(QdvWriterState* w) {
-  if (w->clip_state == 0) return 0;
-  if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) return -1;
-  w->clip_state = 0;
-  return 0;
-}
-
-bool SameRects(const std::vector<RECTL>& a, const std::vector<RECTL>& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const RECTL& x, const RECTL& y) {
-           return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
-         });
-}
-
-}  // namespace
-
-int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds) {
-  QdvWriterState* w = Writer(context);
-  if (w->clip_state == 3) {
-    if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) return -1;
-    w->clip_state = 0;
-  }
-  if (!clip || clip->iDComplexity == DC_TRIVIAL) return RemoveClip(w);
-  RECTL b = clip->rclBounds;
-  if (b.left > b.right) std::swap(b.left, b.right);
-  if (b.top > b.bottom) std::swap(b.top, b.bottom);
-  if (b.left == b.right || b.top == b.bottom) return -2;
-  if (clip->iDComplexity == DC_RECT) {
-    if (bounds && Inside(*bounds, b)) return RemoveClip(w);
-    if (w->clip_state == 1) {
-      const RECTL& last = w->clip_rect;
-      if (b.left == last.left && b.top == last.top && b.right == last.right && b.bottom == last.bottom) return 0;
-      // A rectangle inside the last one narrows the clip in force.
-      if (!Inside(b, last) && RemoveClip(w) != 0) return -1;
-    } else if (RemoveClip(w) != 0) {
-      return -1;
-    }
-    if (QdvSetClipRect(w, b) != 0) return -1;
-    w->clip_state = 1;
-    w->clip_rect = b;
-    return 0;
-  }
-  if (clip->iDComplexity != DC_COMPLEX) return -1;
-  std::vector<RECTL> rects;
-  CLIPOBJ_cEnumStart(clip, TRUE, CT_RECTANGLES, CD_ANY, 0);
-  struct {
-    ULONG count;
-    RECTL rects[16];
-  } batch;
-  for (bool more = true; more;) {
-    more = CLIPOBJ_bEnum(clip, sizeof batch, reinterpret_cast<ULONG*>(&batch));
-    for (ULONG i = 0; i < batch.count; ++i)
-      if (batch.rects[i].left < batch.rects[i].right && batch.rects[i].top < batch.rects[i].bottom)
-        rects.push_back(batch.rects[i]);
-  }
-  if (rects.empty()) return -2;
-  // The same path as the clip in force need not go again.
-  if (w->clip_state == 2 && SameRects(rects, w->clip_path)) return 0;
-  if (RemoveClip(w) != 0) return -1;
-  // The rectangles become the figures of one path.
-  if (QdvCmd(w->output, QdvCode('B', 'A')) != 0) return -1;
-  for (const RECTL& r : rects) {
-    POINTFIX corners[3] = {{r.right * 16, r.top * 16}, {r.right * 16, r.bottom * 16}, {r.left * 16, r.bottom * 16}};
-    if (QdvMoveTo(w, POINTFIX{r.left * 16, r.top * 16}) != 0 || QdvLineTo(w, 3, corners) != 0 ||
-        QdvClosePath(w) != 0)
-      return -1;
-  }
-  if (QdvCmdU8(w->output, QdvCode('A', 'K'), 2) != 0) return -1;
-  w->sent.paint_mode = 2;
-  if (QdvCmd(w->output, QdvCode('A', 'C')) != 0) return -1;
-  w->clip_state = 2;
-  w->clip_path.swap(rects);
-  return 0;
-}
 
 namespace {
 
@@ -218,7 +128,7 @@ bool ConvertRows(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, int method, Q
 }  // namespace
 
 int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
-                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code) {
+                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code, const BYTE* mask) {
   const LONG width = area.right - area.left, height = area.bottom - area.top;
   if (BitsOf(src->iBitmapFormat) == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
       !src->pvScan0)
@@ -248,6 +158,7 @@ int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECT
   h.width = static_cast<WORD>(width);
   h.height = static_cast<WORD>(height);
   h.data = true;
+  h.mask = mask != nullptr;
   h.colour_kind = request.colour_kind;
   h.palette_entries = static_cast<WORD>(palette.size() / 3);
   h.palette = palette.data();
@@ -256,6 +167,8 @@ int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECT
   h.data_bytes = static_cast<DWORD>(data.size());
   QdvWriterState* w = Writer(context);
   if (QdvSendImageHeader(w, h) != 0) return 0;
+  if (mask && QdvWriteBytes(w->output, (static_cast<DWORD>(width) + 7) / 8 * static_cast<DWORD>(height), mask) < 0)
+    return 0;
   return QdvWriteBytes(w->output, static_cast<DWORD>(data.size()), data.data()) < 0 ? 0 : 1;
 }
 
@@ -316,8 +229,25 @@ int QdvWriteMaskImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const 
 
 namespace {
 
+// The bits of a one-bit mask surface under the source area, from the mask
+// origin that matches the source rectangle's corner.
+bool MaskRows(SURFOBJ* mask, const POINTL& origin, const RECTL& src_rect, const RECTL& area, std::vector<BYTE>* rows) {
+  if (mask->iBitmapFormat != BMF_1BPP || !mask->pvScan0) return false;
+  const LONG width = area.right - area.left, height = area.bottom - area.top;
+  const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
+  rows->assign(row_bytes * height, 0);
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = 0; x < width; ++x) {
+      const LONG mx = origin.x + area.left - src_rect.left + x, my = origin.y + area.top - src_rect.top + y;
+      if (mx < 0 || my < 0 || mx >= mask->sizlBitmap.cx || my >= mask->sizlBitmap.cy) continue;
+      if (SourcePixel(mask, 1, mx, my)) (*rows)[y * row_bytes + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
+  return true;
+}
+
 BOOL SourceBlit(QdvContext* context, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, const RECTL& dst,
-                const RECTL& src_rect, BRUSHOBJ* brush, BYTE rop_kind, DWORD rop_code) {
+                const RECTL& src_rect, BRUSHOBJ* brush, BYTE rop_kind, DWORD rop_code, SURFOBJ* mask_surface = nullptr,
+                const POINTL* mask_point = nullptr) {
   if (!src) return FALSE;
   const int bits = BitsOf(src->iBitmapFormat);
   if (!xlate && bits != 24) return FALSE;
@@ -333,6 +263,15 @@ BOOL SourceBlit(QdvContext* context, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlat
   // Text drawn as a bitmap over the page: the brush goes where the source
   // is black (or white), which the printer paints from a one-bit mask.
   const bool mask = rop_kind == 2 && QdvIsBlackAndWhite(src, xlate, area, rop_code, brush);
+  // A mask surface under the source-copy-or-keep operation becomes the
+  // image's own mask, drawn as a plain copy.
+  std::vector<BYTE> mask_rows;
+  const bool image_mask = !mask && mask_surface && mask_point && (rop_code & 0xFFFF) == 0xAACC;
+  if (image_mask) {
+    if (!MaskRows(mask_surface, *mask_point, src_rect, area, &mask_rows)) return FALSE;
+    rop_kind = 2;
+    rop_code = 0xCC;
+  }
   if (QdvSetRop(w, mask ? 1 : rop_kind, mask ? 13 : rop_code) != 0) return FALSE;
   if (brush) {
     int r = mask ? QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF)
@@ -344,7 +283,8 @@ BOOL SourceBlit(QdvContext* context, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlat
   const float scale_y = static_cast<float>(dst.bottom - dst.top) / static_cast<float>(src_rect.bottom - src_rect.top);
   const float x = static_cast<float>(dst.left) + dx * scale_x, y = static_cast<float>(dst.top) + dy * scale_y;
   int written = mask ? QdvWriteMaskImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_code)
-                     : QdvWriteImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_kind, rop_code);
+                     : QdvWriteImage(context, src, xlate, area, x, y, scale_x, scale_y, rop_kind, rop_code,
+                                     image_mask ? mask_rows.data() : nullptr);
   return written ? TRUE : FALSE;
 }
 
@@ -399,7 +339,7 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
         if (QdvSetColor(w, kTargetBrush, kQdvRgb, (rop4 & 0xFFFF) == 0 ? 0x000000 : 0xFFFFFF) != 0 ||
             QdvSetFillRule(w, 1) != 0 || QdvSetRop(w, 1, 13) != 0 || QdvSetPaintMode(w, 2) != 0)
           return FALSE;
-      } else if (const DWORD rop3 = rop4 & 0xFF; SelectBrush(context, brush, &rop3) != 0 || QdvSetFillRule(w, 1) != 0 ||
+      } else if (const DWORD rop = rop4 & 0xFFFF; SelectBrush(context, brush, &rop, brush_origin) != 0 || QdvSetFillRule(w, 1) != 0 ||
                  QdvSetPaintMode(w, 2) != 0) {
         return FALSE;
       }
@@ -409,7 +349,7 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
       const bool with_mask = masked && mask_point;
       const BYTE kind = with_mask ? 3 : 2;
       const DWORD code = with_mask ? (rop4 & 0xFFFF) : (rop4 & 0xFF);
-      return SourceBlit(context, src, clip, xlate, d, s, brush, kind, code);
+      return SourceBlit(context, src, clip, xlate, d, s, brush, kind, code, with_mask ? mask : nullptr, mask_point);
     }
   }
   return FALSE;

@@ -6,6 +6,8 @@
 
 #include "Qdv.h"
 
+struct QdvPathPoints;
+
 inline constexpr int kQdvBlitCopy = 0;
 inline constexpr int kQdvBlitStretch = 1;
 inline constexpr int kQdvBlitTransfer = 2;
@@ -15,18 +17,19 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
                RECTL* src_rect, POINTL* src_point, POINTL* mask_point, BRUSHOBJ* brush, POINTL* brush_origin,
                ROP4 rop4, int call_kind, COLORADJUSTMENT* colour_adjust, ULONG stretch_mode);
 
-// The clip of the drawing that follows: none, one rectangle, or the union
-// of the clip's rectangles as a path, sent only when it differs from the
-// clip in force. `bounds` (or none): the drawing's extent, which a rectangle
-// clip that holds it need not cut. 0 done, -1 a write failed, -2 the clip
-// leaves nothing to draw.
-int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds);
+// The clip of the drawing that follows: none, one rectangle, or the clip's
+// path, sent only when it differs from the clip in force. `bounds` (or
+// none): the drawing's extent, which a rectangle clip that holds it need not
+// cut; `points` (or none): the clip's path as the caller already holds it.
+// 0 done, -1 a write failed, -2 the clip leaves nothing to draw.
+int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds, const QdvPathPoints* points = nullptr);
 
 // One image of the source area, converted to RGB rows, compressed by the
 // job's method and sent as `Cq` at the destination's corner with the
-// scale; 1 on success, 0 on failure.
+// scale; `mask` (or none): one-bit rows of the area, (width + 7) / 8 bytes
+// each, a set bit where the image is drawn. 1 on success, 0 on failure.
 int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
-                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code);
+                  float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code, const BYTE* mask = nullptr);
 
 // Only for the transparent-text operations (0xB8, 0xE2) with a solid brush:
 // true when every pixel of the area is black or white (one-bit sources:

@@ -59,10 +59,12 @@ struct QdvWriterState {
   DWORD image_command_version;
   bool no_colour_cache;
   // The clip in force on the printer: 0 none, 1 a rectangle, 2 a path, 3
-  // unknown (a new page); the last rectangle and the last path's rectangles.
+  // unknown (a new page); the last rectangle, and the last clip path as its
+  // records followed by their points (QdvCacheClipPath).
   int clip_state;
   RECTL clip_rect;
-  std::vector<RECTL> clip_path;
+  std::vector<BYTE> clip_path;
+  DWORD clip_path_records;
 };
 
 // `pool_size`: bytes of the printer's download memory (0: none);

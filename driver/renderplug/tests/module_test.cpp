@@ -3,6 +3,7 @@
 // print-core host over the sample printer.
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -422,8 +423,22 @@ class DrawnPage : public SampleHost {
     ASSERT_TRUE(CreateDirectoryW(u"C:\\pictures", nullptr));
     ASSERT_TRUE(pal::ddi::SaveSurfacePng(s, u"C:\\pictures\\photo.png"));
     EngUnlockSurface(s);
+    // A pattern tile of three colours, 5 x 3 so that its rows do not align
+    // with whole bytes.
+    tile_ = EngCreateBitmap(SIZEL{5, 3}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    s = EngLockSurface(reinterpret_cast<HSURF>(tile_));
+    for (LONG y = 0; y < 3; ++y)
+      for (LONG x = 0; x < 5; ++x) {
+        BYTE* p = static_cast<BYTE*>(s->pvScan0) + y * s->lDelta + 3 * x;
+        p[0] = static_cast<BYTE>(50 * x), p[1] = static_cast<BYTE>(90 * y), p[2] = 0xC0;
+      }
+    ASSERT_TRUE(pal::ddi::SaveSurfacePng(s, u"C:\\pictures\\tile.png"));
+    EngUnlockSurface(s);
   }
-  void TearDown() override { EngDeleteSurface(reinterpret_cast<HSURF>(photo_)); }
+  void TearDown() override {
+    EngDeleteSurface(reinterpret_cast<HSURF>(photo_));
+    EngDeleteSurface(reinterpret_cast<HSURF>(tile_));
+  }
 
   // The script's colour, rect, clip and image lines drawn by the engine.
   std::vector<ULONG> Reference(const std::string& script) {
@@ -437,22 +452,46 @@ class DrawnPage : public SampleHost {
     EngEraseSurface(dst, &all, 0xFFFFFF);
     ULONG colour = 0;
     std::unique_ptr<pal::ddi::Clip> clip;
+    std::unique_ptr<pal::ddi::Brush> pattern;
     auto xlate = pal::ddi::CreateXlate(nullptr, nullptr);
     for (const auto& c : parsed.commands) {
       CLIPOBJ* co = clip ? clip->obj() : nullptr;
       const auto& n = c.numbers;
       if (c.op == pal::printcore::Op::Color) {
         colour = static_cast<ULONG>(n[0]);
+        pattern.reset();
       } else if (c.op == pal::printcore::Op::Clip) {
         clip.reset();
         std::vector<RECTL> rects;
         for (size_t i = 0; i + 3 < n.size(); i += 4) rects.push_back(RECTL{n[i], n[i + 1], n[i] + n[i + 2], n[i + 1] + n[i + 3]});
         if (!rects.empty()) clip = pal::ddi::CreateClip(rects);
+      } else if (c.op == pal::printcore::Op::Pattern) {
+        pattern = pal::ddi::CreatePatternBrush(EngLockSurface(reinterpret_cast<HSURF>(tile_)), nullptr, nullptr);
+      } else if (c.op == pal::printcore::Op::Path) {
+        PATHOBJ* path = EngCreatePath();
+        for (const auto& step : c.steps) {
+          POINTFIX p[3] = {};
+          for (size_t i = 0; i + 1 < step.coords.size() && i < 6; i += 2)
+            p[i / 2] = POINTFIX{step.coords[i] * 16, step.coords[i + 1] * 16};
+          if (step.kind == pal::printcore::PathStep::Move) PATHOBJ_bMoveTo(path, p[0]);
+          if (step.kind == pal::printcore::PathStep::To) PATHOBJ_bPolyLineTo(path, p, 1);
+          if (step.kind == pal::printcore::PathStep::Bezier) PATHOBJ_bPolyBezierTo(path, p, 3);
+          if (step.kind == pal::printcore::PathStep::Close) PATHOBJ_bCloseFigure(path);
+        }
+        auto solid = pal::ddi::CreateSolidBrush(colour);
+        POINTL origin{0, 0};
+        EngFillPath(dst, path, co, pattern ? pattern->obj() : solid->obj(), &origin, R2_COPYPEN | (R2_COPYPEN << 8),
+                    c.flag_a ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+        EngDeletePath(path);
+      } else if (c.op == pal::printcore::Op::Line) {
+        auto brush = pal::ddi::CreateSolidBrush(colour);
+        EngLineTo(dst, co, brush->obj(), n[0], n[1], n[2], n[3], nullptr, R2_COPYPEN | (R2_COPYPEN << 8));
       } else if (c.op == pal::printcore::Op::Rect) {
         RECTL r{n[0], n[1], n[0] + n[2], n[1] + n[3]};
         auto brush = pal::ddi::CreateSolidBrush(colour);
         POINTL origin{0, 0};
-        EngBitBlt(dst, nullptr, nullptr, co, nullptr, &r, nullptr, nullptr, brush->obj(), &origin, 0xF0F0);
+        EngBitBlt(dst, nullptr, nullptr, co, nullptr, &r, nullptr, nullptr, pattern ? pattern->obj() : brush->obj(),
+                  &origin, 0xF0F0);
       } else if (c.op == pal::printcore::Op::Image) {
         RECTL r{n[0], n[1], n[0] + n[2], n[1] + n[3]};
         RECTL whole{0, 0, kPhotoWidth, kPhotoHeight};
@@ -469,6 +508,7 @@ class DrawnPage : public SampleHost {
   }
 
   HBITMAP photo_ = nullptr;
+  HBITMAP tile_ = nullptr;
 };
 
 TEST_F(DrawnPage, FillsClipsAndImagesMatchTheEngine) {
@@ -502,6 +542,43 @@ TEST_F(DrawnPage, FillsClipsAndImagesMatchTheEngine) {
         ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << pages[0].At(x, y) << " not "
                       << expected[y * kWindow + x];
   EXPECT_EQ(differ, 0);
+}
+
+TEST_F(DrawnPage, PathsPatternsAndLinesMatchTheEngine) {
+  const std::string page =
+      "color 3060A0\npath fill\nmove 20 20\nto 120 20\nto 70 100\nclose\nendpath\n"
+      // A star under the winding rule, cut by a clip of two rectangles.
+      "clip 150 0 60 200 220 60 100 100\n"
+      "path fill winding\nmove 200 10\nto 240 120\nto 140 50\nto 260 50\nto 160 120\nclose\nendpath\n"
+      "clip none\ncolor 000000\nline 20 300 200 300\n"
+      // The pattern brush tiles rectangles and fills alike.
+      "pattern \"tile.png\"\nrect 20 150 100 60\n"
+      "path fill\nmove 250 200\nto 380 200\nto 380 380\nto 250 380\nclose\nmove 280 230\nto 280 350\n"
+      "to 350 350\nto 350 230\nclose\nendpath\n";
+  const std::string script = "document \"Page\"\npage\n" + page + "endpage\nenddocument\n";
+  auto host = Host(u"C:\\pictures");
+  ASSERT_TRUE(host->Print(script)) << host->message();
+  for (const char* call : {"DrvFillPath", "DrvStrokePath"})
+    EXPECT_TRUE(Called(host->calls(), call)) << call;
+  const std::string bytes = SpoolBytes(host->job_id());
+  auto job = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  for (const char* code : {" BD", " AP", " CG"}) EXPECT_NE(job.Codes().find(code), std::string::npos) << code;
+  std::vector<qdvdecode::Raster> pages;
+  std::string error;
+  ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWindow, kWindow, &pages, &error)) << error;
+  ASSERT_EQ(pages.size(), 1u);
+  auto expected = Reference(script);
+  // The line's last pixel is the engine's to leave out; everything else is
+  // the same pixel for pixel.
+  int differ = 0;
+  std::ostringstream first;
+  for (LONG y = 0; y < kWindow; ++y)
+    for (LONG x = 0; x < kWindow; ++x)
+      if (pages[0].At(x, y) != expected[y * kWindow + x] && differ++ < 5)
+        first << " (" << x << ", " << y << ": " << std::hex << pages[0].At(x, y) << " not "
+              << expected[y * kWindow + x] << std::dec << ")";
+  EXPECT_LE(differ, 1) << first.str();
 }
 
 // The call-tracing switch is decided once per process, at the first call

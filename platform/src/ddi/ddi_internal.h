@@ -115,6 +115,8 @@ struct BrushImpl {
   Surface* target = nullptr;
   PFN_DrvRealizeBrush realize = nullptr;
   ULONG hatch = 0;
+  // The pattern's colours in the target's terms, handed to the realize call.
+  std::unique_ptr<pal::ddi::Xlate> xlate;
   std::vector<BYTE> realized;
   int realize_calls = 0;
 };

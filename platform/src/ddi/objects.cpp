@@ -806,6 +806,15 @@ std::unique_ptr<pal::ddi::Brush> pal::ddi::CreatePatternBrush(SURFOBJ* pattern, 
   b->impl_.target = SurfaceFrom(target);
   b->impl_.realize = realize;
   b->impl_.hatch = hatch;
+  // An indexed pattern's entries as the colours it reads as (with its
+  // palette or without one); direct colours pass unchanged.
+  if (const int bits = src->bits_per_pixel(); bits <= 8) {
+    std::vector<ULONG> table(size_t{1} << bits);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = PixelToRgb(*src, static_cast<ULONG>(i));
+    b->impl_.xlate = CreateTableXlate(std::move(table));
+  } else {
+    b->impl_.xlate = CreateXlate(nullptr, nullptr);
+  }
   return b;
 }
 
@@ -823,7 +832,8 @@ PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo) {
   if (b->obj.pvRbrush) return b->obj.pvRbrush;
   if (!b->realize || !b->pattern) return nullptr;
   ++b->realize_calls;
-  if (!b->realize(pbo, b->target ? &b->target->so : nullptr, &b->pattern->so, nullptr, nullptr, b->hatch))
+  if (!b->realize(pbo, b->target ? &b->target->so : nullptr, &b->pattern->so, nullptr,
+                  b->xlate ? b->xlate->obj() : nullptr, b->hatch))
     return nullptr;
   return b->obj.pvRbrush;
 }

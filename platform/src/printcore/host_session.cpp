@@ -499,8 +499,11 @@ BOOL HostSession::Draw(const ScriptCommand& c) {
       pattern_.reset();
       if (pattern_surface_) EngDeleteSurface(pattern_surface_);
       pattern_surface_ = h;
+      // A pattern brush is realised with the index past the six hatch
+      // styles (HS_DDI_MAX).
+      constexpr ULONG kPatternBrush = 6;
       pattern_ = pal::ddi::CreatePatternBrush(EngLockSurface(h), surface_,
-                                              Hook<PFN_DrvRealizeBrush>(INDEX_DrvRealizeBrush));
+                                              Hook<PFN_DrvRealizeBrush>(INDEX_DrvRealizeBrush), kPatternBrush);
       return TRUE;
     }
     case Op::Font: {
@@ -541,6 +544,23 @@ BOOL HostSession::Draw(const ScriptCommand& c) {
         Log("DrvLineTo");
         if (line(surface_, clip, brush->obj(), c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], nullptr, R2_COPYPEN | (R2_COPYPEN << 8)))
           return TRUE;
+      } else if (auto stroke = Hook<PFN_StrokePath>(INDEX_DrvStrokePath)) {
+        // A driver that strokes paths but not lines gets the line as a path
+        // of two points under a one-pixel cosmetic pen, as the engine would
+        // hand it over.
+        PATHOBJ* path = EngCreatePath();
+        POINTFIX end{c.numbers[2] * 16, c.numbers[3] * 16};
+        PATHOBJ_bMoveTo(path, POINTFIX{c.numbers[0] * 16, c.numbers[1] * 16});
+        PATHOBJ_bPolyLineTo(path, &end, 1);
+        LINEATTRS attrs{};
+        attrs.elWidth.l = 1;
+        POINTL org{0, 0};
+        auto identity = pal::ddi::CreateXform(XFORML{1, 0, 0, 1, 0, 0});
+        Log("DrvStrokePath");
+        BOOL r = stroke(surface_, path, clip, identity->obj(), brush->obj(), &org, &attrs, R2_COPYPEN | (R2_COPYPEN << 8));
+        EngDeletePath(path);
+        if (r == DDI_ERROR) return Fail(ERROR_INVALID_FUNCTION, "DrvStrokePath failed");
+        if (r) return TRUE;
       }
       return EngLineTo(surface_, clip, brush->obj(), c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], nullptr,
                        R2_COPYPEN | (R2_COPYPEN << 8));

@@ -66,6 +66,64 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int components, std::vector<ui
   return ok;
 }
 
+struct Figure {
+  std::vector<std::pair<double, double>> points;
+  bool closed;
+};
+
+// A solid colour, a hatch, or a pattern tiled from its origin; pattern
+// pixels of clear bits take the background (mode 1) or leave the page
+// (mode 2).
+struct Brush {
+  struct Background {
+    int mode = 1;
+    uint32_t colour = 0xFFFFFF;
+  };
+  uint32_t colour = 0;
+  int hatch = 0;  // 2-7: the six hatch styles
+  bool patterned = false;
+  long ox = 0, oy = 0, w = 0, h = 0;
+  int channels = 0;  // 0: one bit a pixel
+  std::vector<uint8_t> bytes;
+  Background background;
+
+  // A one-bit pattern's bit at (x, y).
+  bool Set(long x, long y) const {
+    if (!patterned || channels) return false;
+    const long px = ((x - ox) % w + w) % w, py = ((y - oy) % h + h) % h;
+    return (bytes[py * ((w + 7) / 8) + px / 8] >> (7 - px % 8)) & 1;
+  }
+
+  bool At(long x, long y, uint32_t* out) const {
+    if (!patterned && !hatch) {
+      *out = colour;
+      return true;
+    }
+    bool set;
+    if (hatch) {
+      const long px = ((x - ox) % 8 + 8) % 8, py = ((y - oy) % 8 + 8) % 8;
+      const bool rows = py == 0, columns = px == 0, down = px == py, up = px == 7 - py;
+      const bool by_style[6] = {rows, columns, down, up, rows || columns, down || up};
+      set = hatch >= 2 && hatch <= 7 && by_style[hatch - 2];
+    } else {
+      const long px = ((x - ox) % w + w) % w, py = ((y - oy) % h + h) % h;
+      if (channels) {
+        const uint8_t* p = &bytes[(static_cast<size_t>(py) * w + px) * channels];
+        *out = channels == 1 ? p[0] * 0x010101u : (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        return true;
+      }
+      set = (bytes[py * ((w + 7) / 8) + px / 8] >> (7 - px % 8)) & 1;
+    }
+    if (set) {
+      *out = colour;
+      return true;
+    }
+    if (background.mode == 2) return false;
+    *out = background.colour;
+    return true;
+  }
+};
+
 class Painter {
  public:
   Painter(long width, long height) : width_(width), height_(height) {}
@@ -81,6 +139,8 @@ class Painter {
           page_.rgb.assign(static_cast<size_t>(width_) * height_ * 3, 0xFF);
           clip_.clear();
           clipped_ = false;
+          pen_ = brush_ = Brush{};
+          pattern3_ = Brush{};
         } else if (k == "ED") {
           pages->push_back(page_);
         } else if (k == "AR") {
@@ -88,42 +148,112 @@ class Painter {
         } else if (k == "AB" || k == "Ab") {
           double l, t, r, b;
           in >> l >> t >> r >> b;
-          Narrow({Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)}});
+          std::vector<uint8_t> area(page_.rgb.size() / 3, 0);
+          for (long y = std::max(0L, std::lround(t)); y < std::min(height_, std::lround(b)); ++y)
+            for (long x = std::max(0L, std::lround(l)); x < std::min(width_, std::lround(r)); ++x)
+              area[y * width_ + x] = 1;
+          Narrow(area);
         } else if (k == "BA") {
-          path_.clear();
-          figure_.clear();
-        } else if (k == "BB") {
+          figures_.clear();
+        } else if (k == "BB" || k == "Bb") {
           double x, y;
           in >> x >> y;
-          figure_ = {{std::lround(x), std::lround(y)}};
-        } else if (k == "BP" || k == "B0") {
+          figures_.push_back(Figure{{{x, y}}, false});
+        } else if (k == "BP" || k == "B0" || k == "Bp") {
+          if (figures_.empty()) return Fail(error, "a line without a current point");
           int n;
           in >> n;
           for (int i = 0; i < n; ++i) {
-            long x, y;
+            double x, y;
             in >> x >> y;
-            if (k == "B0") x += figure_.back().first, y += figure_.back().second;
-            figure_.push_back({x, y});
+            if (k == "B0") x += Last().first, y += Last().second;
+            figures_.back().points.push_back({x, y});
+          }
+        } else if (k == "BU" || k == "Bu") {
+          if (figures_.empty()) return Fail(error, "a curve without a current point");
+          int n;
+          in >> n;
+          for (int i = 0; i < n; ++i) {
+            double c[6];
+            for (double& v : c) in >> v;
+            const auto [x0, y0] = Last();
+            // Flattened finely enough that a pixel centre is not missed.
+            constexpr int kSteps = 64;
+            for (int step = 1; step <= kSteps; ++step) {
+              const double t = static_cast<double>(step) / kSteps, u = 1 - t;
+              const double a = u * u * u, b = 3 * u * u * t, cc = 3 * u * t * t, d = t * t * t;
+              figures_.back().points.push_back(
+                  {a * x0 + b * c[0] + cc * c[2] + d * c[4], a * y0 + b * c[1] + cc * c[3] + d * c[5]});
+            }
           }
         } else if (k == "BC") {
-          long l = width_, t = height_, r = 0, b = 0;
-          for (auto [x, y] : figure_) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-          if (figure_.size() != 4) return Fail(error, "a clip figure that is not a rectangle");
-          path_.push_back(Rect{l, t, r, b});
+          if (!figures_.empty()) figures_.back().closed = true;
         } else if (k == "AC") {
-          Narrow(path_);
+          Narrow(Coverage(figures_, winding_));
+        } else if (k == "AJ") {
+          int rule;
+          in >> rule;
+          winding_ = rule == 2;
+        } else if (k == "AK") {
+          in >> paint_;
         } else if (k == "AM") {
           int target;
           std::string colour;
           in >> target >> colour;
-          if (target == 2) brush_ = Colour(colour);
+          Brush* b = target == 1 ? &pen_ : target == 2 ? &brush_ : nullptr;
+          if (b) {
+            *b = Brush{};
+            b->colour = Colour(colour);
+          }
+        } else if (k == "AQ") {
+          int target, mode;
+          std::string colour;
+          in >> target >> mode >> colour;
+          if (target >= 1 && target <= 3) background_[target - 1] = {mode, Colour(colour)};
+        } else if (k == "AO" || k == "Ao" || k == "AP") {
+          if (!Pattern(k, in, error)) return false;
+        } else if (k == "AN" || k == "An") {
+          long x, y;
+          int target, style;
+          std::string colour;
+          double fx, fy;
+          in >> fx >> fy >> target >> colour >> style;
+          x = std::lround(fx), y = std::lround(fy);
+          Brush hatch;
+          hatch.colour = Colour(colour);
+          hatch.hatch = style;
+          hatch.ox = x, hatch.oy = y;
+          hatch.background = background_[target - 1];
+          if (target == 1) pen_ = hatch;
+          if (target == 2) brush_ = hatch;
         } else if (k == "AL") {
           in >> rop_kind_ >> rop_code_;
+        } else if (k == "AE" || k == "AF" || k == "AG" || k == "Ag" || k == "AH" || k == "Ah") {
+          // Joins, caps and dashes: the painter draws strokes plain.
+        } else if (k == "AD" || k == "Ad") {
+          in >> line_width_;
+        } else if (k == "BD") {
+          if (!Rop(error)) return false;
+          if (paint_ & 2) PaintCoverage(Coverage(figures_, winding_), brush_);
+          if (paint_ & 1) Stroke();
+          figures_.clear();
+        } else if (k == "Cc") {
+          double cx, cy, rx, ry, from, to;
+          in >> cx >> cy >> rx >> ry >> from >> to;
+          if (from != 0 || to != 360) return Fail(error, "an arc that is not a whole ellipse");
+          if (!Rop(error)) return false;
+          std::vector<uint8_t> area(page_.rgb.size() / 3, 0);
+          for (long y = 0; y < height_; ++y)
+            for (long x = 0; x < width_; ++x) {
+              const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+              area[y * width_ + x] = dx * dx + dy * dy <= 1.0;
+            }
+          if (paint_ & 2) PaintCoverage(area, brush_);
+          if (paint_ & 1) return Fail(error, "the painter does not stroke ellipses");
         } else if (k == "CG" || k == "Cg") {
           double l, t, r, b;
           in >> l >> t >> r >> b;
-          if (!(rop_kind_ == 1 && rop_code_ == 13) && !(rop_kind_ == 2 && rop_code_ == 0xF0))
-            return Fail(error, "a fill under raster operation " + std::to_string(rop_code_));
+          if (!Rop(error)) return false;
           Fill(Rect{std::lround(l), std::lround(t), std::lround(r), std::lround(b)}, brush_);
         } else if (k == "AV") {
           Bytes b(bytes, c.offset + 2);
@@ -137,8 +267,6 @@ class Painter {
           if (!Image(bytes, c.offset + 2, error)) return false;
         } else if (k == "Cp") {
           Mask(bytes, c.offset + 2);
-        } else if (k == "AN" || k == "An" || k == "AO" || k == "Ao" || k == "AP" || k == "BD") {
-          return Fail(error, "the painter does not draw " + k);
         }
       } catch (const std::exception&) {
         return Fail(error, "cut operands of " + k);
@@ -161,27 +289,18 @@ class Painter {
   }
 
   // A clip is set within the clip in force.
-  void Narrow(const std::vector<Rect>& rects) {
+  void Narrow(const std::vector<uint8_t>& area) {
     if (!clipped_) {
-      clip_ = rects;
+      clip_ = area;
       clipped_ = true;
       return;
     }
-    std::vector<Rect> both;
-    for (const Rect& a : clip_)
-      for (const Rect& b : rects) {
-        Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-        if (r.left < r.right && r.top < r.bottom) both.push_back(r);
-      }
-    clip_ = both;
+    for (size_t i = 0; i < clip_.size(); ++i) clip_[i] = clip_[i] && area[i];
   }
 
   bool Visible(long x, long y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-    if (!clipped_) return true;
-    for (const Rect& r : clip_)
-      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
-    return false;
+    return !clipped_ || clip_[y * width_ + x];
   }
 
   void Put(long x, long y, uint32_t c) {
@@ -192,9 +311,113 @@ class Painter {
     p[2] = static_cast<uint8_t>(c);
   }
 
-  void Fill(const Rect& r, uint32_t c) {
+  // Fills take the copy operation only (of the pen, or of the pattern).
+  bool Rop(std::string* error) const {
+    if ((rop_kind_ == 1 && rop_code_ == 13) || (rop_kind_ == 2 && rop_code_ == 0xF0)) return true;
+    return Fail(error, "a fill under raster operation " + std::to_string(rop_code_));
+  }
+
+  void PutBrush(long x, long y, const Brush& brush) {
+    uint32_t c;
+    if (brush.At(x, y, &c)) Put(x, y, c);
+  }
+
+  void Fill(const Rect& r, const Brush& brush) {
     for (long y = std::max(0L, r.top); y < std::min(height_, r.bottom); ++y)
-      for (long x = std::max(0L, r.left); x < std::min(width_, r.right); ++x) Put(x, y, c);
+      for (long x = std::max(0L, r.left); x < std::min(width_, r.right); ++x) PutBrush(x, y, brush);
+  }
+
+  const std::pair<double, double>& Last() const { return figures_.back().points.back(); }
+
+  // The pixels whose centres lie inside the figures (each closed for the
+  // fill), by the even-odd or the winding rule.
+  std::vector<uint8_t> Coverage(const std::vector<Figure>& figures, bool winding) const {
+    std::vector<uint8_t> area(static_cast<size_t>(width_) * height_, 0);
+    struct Cross {
+      double x;
+      int dir;
+    };
+    for (long y = 0; y < height_; ++y) {
+      const double sy = y + 0.5;
+      std::vector<Cross> cross;
+      for (const Figure& f : figures) {
+        const size_t n = f.points.size();
+        for (size_t i = 0; n > 1 && i < n; ++i) {
+          const auto& [xa, ya] = f.points[i];
+          const auto& [xb, yb] = f.points[(i + 1) % n];
+          if (ya == yb) continue;
+          const double lo = std::min(ya, yb), hi = std::max(ya, yb);
+          if (sy < lo || sy >= hi) continue;
+          cross.push_back({xa + (sy - ya) / (yb - ya) * (xb - xa), yb > ya ? 1 : -1});
+        }
+      }
+      std::sort(cross.begin(), cross.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
+      int count = 0;
+      for (size_t k = 0; k + 1 < cross.size(); ++k) {
+        count += winding ? cross[k].dir : 1;
+        if (winding ? count == 0 : count % 2 == 0) continue;
+        for (long x = std::max(0L, static_cast<long>(std::ceil(cross[k].x - 0.5)));
+             x < std::min(width_, static_cast<long>(std::ceil(cross[k + 1].x - 0.5))); ++x)
+          area[y * width_ + x] = 1;
+      }
+    }
+    return area;
+  }
+
+  void PaintCoverage(const std::vector<uint8_t>& area, const Brush& brush) {
+    for (long y = 0; y < height_; ++y)
+      for (long x = 0; x < width_; ++x)
+        if (area[y * width_ + x]) PutBrush(x, y, brush);
+  }
+
+  // Strokes as lines of the pen, one pixel wide or as wide as the line
+  // width, square-ended.
+  void Stroke() {
+    const double half = std::min(static_cast<double>(width_ + height_), std::max(0.5, line_width_ / 2));
+    for (const Figure& f : figures_) {
+      const size_t n = f.points.size();
+      for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i) {
+        const auto& [xa, ya] = f.points[i];
+        const auto& [xb, yb] = f.points[(i + 1) % n];
+        const double length = std::hypot(xb - xa, yb - ya);
+        const int steps = static_cast<int>(std::clamp(length * 2, 1.0, 65536.0));
+        for (int s = 0; s <= steps; ++s) {
+          const double x = xa + (xb - xa) * s / steps, y = ya + (yb - ya) * s / steps;
+          for (long py = std::lround(y - half); py < std::lround(y + half); ++py)
+            for (long px = std::lround(x - half); px < std::lround(x + half); ++px) PutBrush(px, py, pen_);
+        }
+      }
+    }
+  }
+
+  // `AO` one-bit patterns and `AP` pixel patterns, tiled from their origin.
+  bool Pattern(const std::string& k, std::istringstream& in, std::string* error) {
+    double fx, fy;
+    int target;
+    in >> fx >> fy >> target;
+    Brush b;
+    b.ox = std::lround(fx), b.oy = std::lround(fy);
+    std::string hex;
+    if (k == "AP") {
+      int kind, depth, lead;
+      unsigned long count;
+      in >> kind >> depth >> b.w >> b.h >> lead >> count >> hex;
+      b.channels = kind == 3 ? 1 : 3;
+    } else {
+      std::string colour;
+      int depth;
+      in >> colour >> depth >> b.w >> b.h >> hex;
+      b.colour = Colour(colour);
+      b.channels = 0;
+    }
+    for (size_t i = 1; i + 2 < hex.size(); i += 2) b.bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    const size_t row = b.channels ? static_cast<size_t>(b.w) * b.channels : (static_cast<size_t>(b.w) + 7) / 8;
+    if (b.w <= 0 || b.h <= 0 || b.bytes.size() < row * b.h) return Fail(error, "a pattern with too few bytes");
+    b.patterned = true;
+    if (target < 1 || target > 3) return Fail(error, "a pattern for target " + std::to_string(target));
+    b.background = background_[target - 1];
+    (target == 1 ? pen_ : target == 2 ? brush_ : pattern3_) = b;
+    return true;
   }
 
   // The brush goes where the bit is 1, or 0 under polarity 1.
@@ -213,7 +436,7 @@ class Painter {
       for (long dx = 0; dx < dw; ++dx) {
         long sx = dx * w / dw, sy = dy * h / dh;
         if (((bits[sy * row_bytes + sx / 8] >> (7 - sx % 8)) & 1) == painted)
-          Put(std::lround(x) + dx, std::lround(y) + dy, brush_);
+          PutBrush(std::lround(x) + dx, std::lround(y) + dy, brush_);
       }
   }
 
@@ -223,7 +446,12 @@ class Painter {
     float m[6];
     for (float& v : m) v = b.F();
     long w = b.U(2), h = b.U(2);
-    if (b.U(1) == 2) return Fail(error, "the painter does not draw images with masks");
+    const bool masked = b.U(1) == 2;
+    uint32_t mask_bytes = 0;
+    if (masked) {
+      b.U(1);
+      mask_bytes = b.U(4);
+    }
     if (b.U(1) != 2) return true;  // no data
     int kind = static_cast<int>(b.U(1));
     std::vector<uint8_t> palette;
@@ -243,6 +471,7 @@ class Painter {
     int bits = static_cast<int>(b.U(1));
     int encoding = static_cast<int>(b.U(1));
     uint32_t n = b.U(4);
+    const uint8_t* mask = masked ? b.Take(mask_bytes) : nullptr;
     const uint8_t* data = b.Take(n);
     if (m[1] != 0 || m[2] != 0 || (!indexed && bits != 8)) return Fail(error, "the painter draws upright images only");
     const int channels = indexed ? 1 : kind == 3 ? 1 : 3;
@@ -278,18 +507,27 @@ class Painter {
     const long x0 = std::lround(x), y0 = std::lround(y);
     for (long dy = 0; dy < dh; ++dy)
       for (long dx = 0; dx < dw; ++dx) {
-        Put(x0 + dx, y0 + dy, colour(dx * w / dw, dy * h / dh));
+        const long sx = dx * w / dw, sy = dy * h / dh;
+        // The image's own mask: drawn where its bit is set.
+        if (mask && !((mask[sy * ((w + 7) / 8) + sx / 8] >> (7 - sx % 8)) & 1)) continue;
+        // Under the alpha pattern the image shows where the pattern's bit is set.
+        if (rop_kind_ == 2 && rop_code_ == 0xCA && !pattern3_.Set(x0 + dx, y0 + dy)) continue;
+        Put(x0 + dx, y0 + dy, colour(sx, sy));
       }
     return true;
   }
 
   long width_, height_;
   Raster page_;
-  std::vector<Rect> clip_, path_;
+  std::vector<uint8_t> clip_;  // a byte a pixel: 1 inside the clip
   std::vector<uint8_t> table_;  // the last colour table (`AV`)
-  std::vector<std::pair<long, long>> figure_;
+  std::vector<Figure> figures_;
   bool clipped_ = false;
-  uint32_t brush_ = 0;
+  bool winding_ = false;
+  int paint_ = 2;
+  double line_width_ = 1;
+  Brush pen_, brush_, pattern3_;
+  Brush::Background background_[3];
   int rop_kind_ = 0;
   unsigned rop_code_ = 0;
 };

@@ -1,10 +1,13 @@
 // Draws the pages of a decoded job into RGB rasters, as the printer would
-// paint them: clips (rectangles, and paths of rectangles), solid colours,
-// filled rectangles, one-bit masks and images of every encoding the engine
-// sends (plain, its own row compression, JPEG through libjpeg, the bitmap
-// module's row delta through its own reader) in RGB, gray or palette
-// colours. The window of each page that is drawn is given, so that a test
-// need not hold whole pages.
+// paint them: clips (rectangles and paths, each narrowing the clip in
+// force), solid colours, hatches and patterns (one-bit with their
+// background, or pixels) tiled from their origin, filled rectangles, paths
+// (even-odd or winding, Béziers flattened) and ellipses, plain strokes, one-
+// bit masks, and images of every encoding the engine sends (plain, its own
+// row compression, JPEG through libjpeg, the bitmap module's row delta
+// through its own reader) in RGB, gray or palette colours, with their own
+// masks and under the constant-alpha dot pattern. The window of each page
+// that is drawn is given, so that a test need not hold whole pages.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,302 @@
+// Path painting through the path hooks: which command each shape becomes,
+// the pen's attributes, and fills painted back by the test decoder against
+// the engine's own fill of the same path.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DocHooks.h"
+#include "QdvBrushBlend.h"
+#include "QdvPathPaint.h"
+#include "drawing_fixture.h"
+#include "qdvdecode/page_raster.h"
+
+namespace {
+
+constexpr MIX kCopy = R2_COPYPEN | (R2_COPYPEN << 8);
+
+// A path of figures of whole pixels: each figure a list of points, the
+// first a move; `curves` marks figures whose points after the move are
+// Bézier triples.
+struct Shape {
+  std::vector<std::vector<POINTL>> figures;
+  bool curves = false;
+  bool closed = true;
+};
+
+PATHOBJ* MakePath(const Shape& shape) {
+  PATHOBJ* path = EngCreatePath();
+  for (const auto& figure : shape.figures) {
+    PATHOBJ_bMoveTo(path, POINTFIX{figure[0].x * 16, figure[0].y * 16});
+    std::vector<POINTFIX> rest;
+    for (size_t i = 1; i < figure.size(); ++i) rest.push_back({figure[i].x * 16, figure[i].y * 16});
+    if (shape.curves)
+      PATHOBJ_bPolyBezierTo(path, rest.data(), static_cast<ULONG>(rest.size()));
+    else
+      PATHOBJ_bPolyLineTo(path, rest.data(), static_cast<ULONG>(rest.size()));
+    if (shape.closed) PATHOBJ_bCloseFigure(path);
+  }
+  return path;
+}
+
+class PathPaint : public engine_test::DrawingTest {
+ protected:
+  std::vector<std::string> Commands() {
+    auto job = Finish();
+    EXPECT_TRUE(job.ok()) << (job.problems.empty() ? "" : job.problems[0]);
+    std::vector<std::string> out;
+    bool in = false;
+    for (const auto& c : job.commands) {
+      if (c.code == "EP" && in) break;
+      if (in) out.push_back(c.Text());
+      if (c.code == "AI") in = true;
+    }
+    return out;
+  }
+  static std::string Codes(const std::vector<std::string>& commands) {
+    std::string s;
+    for (const auto& c : commands) s += (s.empty() ? "" : " ") + c.substr(0, 2);
+    return s;
+  }
+  static bool Has(const std::vector<std::string>& commands, const std::string& text) {
+    return std::find(commands.begin(), commands.end(), text) != commands.end();
+  }
+};
+
+TEST_F(PathPaint, ShapesGoAsTheirCheapestCommand) {
+  auto black = pal::ddi::CreateSolidBrush(0);
+  auto identity = pal::ddi::CreateXform(XFORML{1, 0, 0, 1, 0, 0});
+  LINEATTRS cosmetic{};
+  cosmetic.elWidth.l = 1;
+  LINEATTRS geometric{};
+  geometric.fl = LA_GEOMETRIC;
+  geometric.elWidth.e = 3;
+  geometric.eMiterLimit = 0.5f;
+  const Shape box{{{{10, 10}, {60, 10}, {60, 40}, {10, 40}}}};
+  const Shape point{{{{10, 10}, {10, 10}, {10, 10}, {10, 10}}}};
+  const Shape ellipse{{{{20, 30}, {20, 10}, {80, 10}, {80, 30}}, {{80, 30}, {80, 50}, {20, 50}, {20, 30}}}, true};
+  const Shape triangle{{{{10, 10}, {60, 10}, {35, 50}}}};
+  struct Case {
+    const char* name;
+    Shape shape;
+    bool ellipse_flag;
+    int kind;
+    LINEATTRS* line;
+    std::vector<RECTL> clip;
+    std::string codes;
+    std::vector<std::string> has;
+  };
+  const Case cases[] = {
+      {"filled ellipse", ellipse, true, kQdvPaintFill, nullptr, {}, "AR AL AM AJ AK Cc", {"Cc 50 30 30 20 0 360"}},
+      {"cosmetic stroke of an ellipse", ellipse, true, kQdvPaintStroke, &cosmetic, {}, "AR AD AH AL AM AK Cc",
+       {"AK 1"}},
+      {"geometric stroke of an ellipse", ellipse, true, kQdvPaintStroke, &geometric, {},
+       "AR AF AE AG AD AH AL AM BA BB BU BC BB BU BC AK BD", {"AF 2", "AE 2", "AG 1", "AD 3"}},
+      {"filled rectangle", box, false, kQdvPaintFill, nullptr, {}, "AR AL AM AJ AK CG", {"CG 10 10 60 40"}},
+      {"rectangle cut by its clip", box, false, kQdvPaintFill, nullptr, {{30, 0, 100, 100}}, "AR AL AM AJ AK CG",
+       {"CG 30 10 60 40"}},
+      {"a point", point, false, kQdvPaintFill, nullptr, {}, "AR AL AM AJ AK Cg", {"Cg 10 10 10.0625 10.0625"}},
+      {"triangle", triangle, false, kQdvPaintFill, nullptr, {}, "AR AL AM AJ BA BB B0 BC AK BD", {"AK 2"}},
+      {"stroked and filled triangle", triangle, false, kQdvPaintBoth, &cosmetic, {},
+       "AR AD AH AL AM AM AJ BA BB B0 BC AK BD", {"AK 3", "AM 1 rgb:0,0,0", "AM 2 rgb:0,0,0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    PATHOBJ* path = MakePath(c.shape);
+    if (c.ellipse_flag) path->fl |= PO_ELLIPSE;
+    auto clip = c.clip.empty() ? nullptr : pal::ddi::CreateClip(c.clip);
+    POINTL origin{0, 0};
+    const bool stroke = c.kind != kQdvPaintFill;
+    EXPECT_EQ(QdvPaintPath(&device_, path, clip ? clip->obj() : nullptr, identity->obj(), stroke ? black->obj() : nullptr,
+                           c.line, c.kind != kQdvPaintStroke ? black->obj() : nullptr, &origin, kCopy, FP_ALTERNATEMODE,
+                           c.kind),
+              1);
+    EngDeletePath(path);
+    auto commands = Commands();
+    EXPECT_EQ(Codes(commands), c.codes);
+    for (const auto& text : c.has) EXPECT_TRUE(Has(commands, text)) << text;
+  }
+}
+
+TEST_F(PathPaint, PensCarryTheirJoinsCapsAndDashes) {
+  FLOAT_LONG geometric_style[3];
+  geometric_style[0].e = 6, geometric_style[1].e = 2, geometric_style[2].e = 1.5f;
+  FLOAT_LONG cosmetic_style[2];
+  cosmetic_style[0].l = 3, cosmetic_style[1].l = 1;
+  LINEATTRS dashed{};
+  dashed.fl = LA_GEOMETRIC | LA_STARTGAP;
+  dashed.iJoin = JOIN_BEVEL;
+  dashed.iEndCap = ENDCAP_BUTT;
+  dashed.elWidth.e = 2.5f;
+  dashed.eMiterLimit = 4;
+  dashed.cstyle = 3;
+  dashed.pstyle = geometric_style;
+  dashed.elStyleState.e = 1;
+  LINEATTRS styled{};
+  styled.elWidth.l = 1;
+  styled.cstyle = 2;
+  styled.pstyle = cosmetic_style;
+  LINEATTRS alternate{};
+  alternate.fl = LA_ALTERNATE;
+  alternate.elWidth.l = 2;
+  struct Case {
+    const char* name;
+    LINEATTRS* line;
+    std::vector<std::string> commands;
+  };
+  // The sample device draws at 600 dots per inch: a style unit of 24
+  // (item 467 unset) is 24 device pixels.
+  const Case cases[] = {
+      {"geometric, dashed from a gap", &dashed, {"AF 3", "AE 1", "AG 4", "Ad 2.5", "Ah 6 2.5 3 1.5 6 2"}},
+      {"cosmetic, styled", &styled, {"AD 1", "AH 6 0 2 72 24"}},
+      {"cosmetic, alternate", &alternate, {"AD 2", "AH 6 0 2 1 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ASSERT_EQ(QdvBeginDrawing(context_), 0);
+    ASSERT_EQ(QdvSetLineAttributes(context_, c.line), 0);
+    EXPECT_EQ(Commands(), c.commands);
+  }
+}
+
+TEST_F(PathPaint, StyleUnitsFollowTheDeviceResolution) {
+  items_.values[20] = 1200;
+  items_.values[467] = 0;
+  QdvResetItemDefaults(context_, true);
+  FLOAT_LONG style[2];
+  style[0].l = 1, style[1].l = 2;
+  LINEATTRS styled{};
+  styled.elWidth.l = 1;
+  styled.cstyle = 2;
+  styled.pstyle = style;
+  ASSERT_EQ(QdvBeginDrawing(context_), 0);
+  ASSERT_EQ(QdvSetLineAttributes(context_, &styled), 0);
+  EXPECT_TRUE(Has(Commands(), "AH 6 0 2 48 96"));
+}
+
+TEST_F(PathPaint, HooksCheckTheirArguments) {
+  auto black = pal::ddi::CreateSolidBrush(0);
+  PATHOBJ* path = MakePath(Shape{{{{10, 10}, {60, 10}, {35, 50}}}});
+  LINEATTRS geometric{};
+  geometric.fl = LA_GEOMETRIC;
+  geometric.elWidth.e = 2;
+  POINTL origin{0, 0};
+  struct Case {
+    const char* name;
+    std::function<BOOL()> call;
+    BOOL result;
+  };
+  const Case cases[] = {
+      {"stroke without a path",
+       [&] { return Kvpf::DrvStrokePath(&device_, nullptr, nullptr, nullptr, black->obj(), &origin, &geometric, kCopy); },
+       FALSE},
+      {"geometric stroke without a transform",
+       [&] { return Kvpf::DrvStrokePath(&device_, path, nullptr, nullptr, black->obj(), &origin, &geometric, kCopy); },
+       FALSE},
+      {"fill without a surface",
+       [&] { return Kvpf::DrvFillPath(nullptr, path, nullptr, black->obj(), &origin, kCopy, FP_WINDINGMODE); }, FALSE},
+      {"stroke and fill without line attributes",
+       [&] {
+         return Kvpf::DrvStrokeAndFillPath(&device_, path, nullptr, nullptr, black->obj(), nullptr, black->obj(),
+                                           &origin, kCopy, FP_WINDINGMODE);
+       },
+       FALSE},
+      {"fill with an unknown fill mode",
+       [&] { return Kvpf::DrvFillPath(&device_, path, nullptr, black->obj(), &origin, kCopy, 3); }, DDI_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLastError(0);
+    EXPECT_EQ(c.call(), c.result);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EngDeletePath(path);
+}
+
+TEST_F(PathPaint, LinesAreSentAsStrokes) {
+  auto black = pal::ddi::CreateSolidBrush(0x102030);
+  ASSERT_TRUE(Kvpf::DrvLineTo(&device_, nullptr, black->obj(), 10, 20, 110, 20, nullptr, kCopy));
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"AR", "AD 1", "AH 1", "AL 1 13", "AM 1 rgb:16,32,48", "BA",
+                                                  "BB 10 20", "B0 1 100 0", "AK 1", "BD"}));
+}
+
+// Fills of every rule and brush, painted back, equal the engine's own fill
+// of the same path on a memory surface.
+TEST_F(PathPaint, FillsMatchTheEngine) {
+  constexpr LONG kSize = 120;
+  SURFOBJ* mono = Bitmap(8, 8, BMF_1BPP);
+  for (int y = 0; y < 8; ++y) static_cast<BYTE*>(mono->pvScan0)[y * mono->lDelta] = static_cast<BYTE>(0x81 << (y % 4));
+  // The one-bit pattern reads through a palette of two colours.
+  ULONG colours[2] = {0xC02010, 0x10C0F0};
+  HPALETTE palette = EngCreatePalette(PAL_INDEXED, 2, colours, 0, 0, 0);
+  pal::ddi::SetSurfacePalette(mono, palette);
+  SURFOBJ* photo = Bitmap(5, 3, BMF_24BPP);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      BYTE* p = static_cast<BYTE*>(photo->pvScan0) + y * photo->lDelta + 3 * x;
+      p[0] = static_cast<BYTE>(40 * x), p[1] = static_cast<BYTE>(80 * y), p[2] = static_cast<BYTE>(200 - 30 * x);
+    }
+  auto rgb = pal::ddi::CreateXlate(nullptr, nullptr);
+  auto two = pal::ddi::CreateTableXlate({0xC02010, 0x10C0F0});
+  auto solid = pal::ddi::CreateSolidBrush(0x3060A0);
+  auto pattern = pal::ddi::CreatePatternBrush(mono, nullptr, nullptr, 6);
+  ASSERT_TRUE(QdvDrvRealizeBrush(pattern->obj(), &device_, mono, nullptr, two->obj(), 6));
+  auto tiles = pal::ddi::CreatePatternBrush(photo, nullptr, nullptr, 6);
+  ASSERT_TRUE(QdvDrvRealizeBrush(tiles->obj(), &device_, photo, nullptr, rgb->obj(), 6));
+  const Shape star{{{{60, 5}, {90, 110}, {5, 40}, {115, 40}, {30, 110}}}};
+  const Shape rings{{{{10, 10}, {110, 10}, {110, 110}, {10, 110}}, {{30, 30}, {30, 90}, {90, 90}, {90, 30}}}};
+  const Shape blob{{{{20, 60}, {20, -10}, {100, 0}, {100, 60}, {100, 120}, {20, 130}, {20, 60}}}, true};
+  struct Case {
+    const char* name;
+    Shape shape;
+    FLONG rule;
+    BRUSHOBJ* brush;
+    BRUSHOBJ* reference;
+    std::vector<RECTL> clip;
+    int tolerance;  // pixels on curved edges
+  };
+  const Case cases[] = {
+      {"star, even-odd", star, FP_ALTERNATEMODE, solid->obj(), solid->obj(), {}, 0},
+      {"star, winding", star, FP_WINDINGMODE, solid->obj(), solid->obj(), {}, 0},
+      {"ring, one-bit pattern", rings, FP_ALTERNATEMODE, pattern->obj(), pattern->obj(), {}, 0},
+      {"star, pixel pattern, two-rectangle clip", star, FP_WINDINGMODE, tiles->obj(), tiles->obj(),
+       {{0, 0, 60, 60}, {70, 70, 120, 120}}, 0},
+      {"curves", blob, FP_ALTERNATEMODE, solid->obj(), solid->obj(), {}, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    PATHOBJ* path = MakePath(c.shape);
+    auto clip = c.clip.empty() ? nullptr : pal::ddi::CreateClip(c.clip);
+    POINTL origin{3, 2};
+    ASSERT_TRUE(Kvpf::DrvFillPath(&device_, path, clip ? clip->obj() : nullptr, c.brush, &origin, kCopy, c.rule));
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    std::vector<qdvdecode::Raster> pages;
+    std::string error;
+    ASSERT_TRUE(qdvdecode::DrawPages(bytes_, job, kSize, kSize, &pages, &error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    SURFOBJ* reference = Bitmap(kSize, kSize, BMF_24BPP);
+    RECTL all{0, 0, kSize, kSize};
+    EngEraseSurface(reference, &all, 0xFFFFFF);
+    ASSERT_TRUE(EngFillPath(reference, path, clip ? clip->obj() : nullptr, c.reference, &origin, kCopy, c.rule));
+    EngDeletePath(path);
+    int differ = 0, painted = 0;
+    for (LONG y = 0; y < kSize; ++y)
+      for (LONG x = 0; x < kSize; ++x) {
+        differ += pages[0].At(x, y) != pal::ddi::GetPixelRgb(reference, x, y);
+        painted += pages[0].At(x, y) != 0xFFFFFF;
+      }
+    EXPECT_LE(differ, c.tolerance);
+    EXPECT_GT(painted, 1000);
+  }
+  EngDeletePalette(palette);
+}
+
+}  // namespace
