@@ -60,6 +60,7 @@ DRVFN g_hooks[] = {
     {INDEX_DrvQueryFontData, Entry(&DrvQueryFontData)},
     {INDEX_DrvQueryAdvanceWidths, Entry(&DrvQueryAdvanceWidths)},
     {INDEX_DrvGetGlyphMode, Entry(&DrvGetGlyphMode)},
+    {INDEX_DrvTextOut, Entry(&DrvTextOut)},
 };
 
 bool IsFullOnly(ULONG index) {

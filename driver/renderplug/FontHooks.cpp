@@ -4,6 +4,7 @@
 #include "Qdv.h"
 #include "QdvDeviceFont.h"
 #include "QdvGlyphMeasures.h"
+#include "QdvText.h"
 
 namespace Kvpf {
 namespace {
@@ -109,6 +110,17 @@ ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) {
   QdvTraceIn("DrvGetGlyphMode");
   QdvTraceOut("DrvGetGlyphMode RetValue = %ld", static_cast<long>(FO_GLYPHBITS));
   return FO_GLYPHBITS;
+}
+
+BOOL DrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque,
+                BRUSHOBJ* fore, BRUSHOBJ* back, POINTL* origin, MIX mix) {
+  return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+    QdvTraceIn("DrvTextOut");
+    BOOL result = QdvDrvTextOut(surface, string, font, clip, extra, opaque, fore, back, origin, mix);
+    QdvTraceOut("DrvTextOut RetValue = %d", result);
+    QdvTraceElapsed("DrvTextOut");
+    return result;
+  });
 }
 
 }  // namespace Kvpf
