@@ -23,13 +23,6 @@ namespace {
 
 QdvWriterState* Writer(QdvContext* c) { return static_cast<QdvWriterState*>(c->job.writer_state); }
 
-// The ternary operation that applies a binary mix code to the pattern.
-DWORD PatternRop(DWORD mix_code) {
-  static constexpr BYTE kRops[16] = {0xFF, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A,
-                                     0x5F, 0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA};
-  return kRops[mix_code & 15];
-}
-
 WORD Item16(QdvContext* context, WORD item, WORD fallback) {
   const ULONGLONG v = QdvGetItemValue(context, item, 2, 2);
   return v == kQdvNoValue ? fallback : static_cast<WORD>(v & 0xFFFF);
@@ -271,6 +264,13 @@ int DrawString(TextCall& t) {
 
 }  // namespace
 
+DWORD QdvPatternRop(MIX mix) {
+  // Code 16 (white) is index 0.
+  static constexpr BYTE kRops[16] = {0xFF, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A,
+                                     0x5F, 0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA};
+  return kRops[mix & 15] | static_cast<DWORD>(kRops[(mix >> 8) & 15]) << 8;
+}
+
 int QdvGlyphMatrix(float* matrix, FONTOBJ* font, XFORMOBJ* xform) {
   const IFIMETRICS* ifi = font ? FONTOBJ_pifi(font) : nullptr;
   XFORML m{};
@@ -386,7 +386,7 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
     if (clipped == -2) return TRUE;  // nothing of the text is visible
     if (clipped != 0) return FALSE;
   }
-  const DWORD rop = PatternRop(mix & 0xFF) | (PatternRop((mix >> 8) & 0xFF) << 8);
+  const DWORD rop = QdvPatternRop(mix);
   if (opaque) {
     const RECTL r{std::min(opaque->left, opaque->right), std::min(opaque->top, opaque->bottom),
                   std::max(opaque->left, opaque->right), std::max(opaque->top, opaque->bottom)};

@@ -13,6 +13,11 @@ struct QdvWriterState;
 BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque,
                    BRUSHOBJ* fore, BRUSHOBJ* back, POINTL* origin, MIX mix);
 
+// The ternary operations (background in the high byte) that apply a mix's
+// binary codes to the pattern, for the brushes of fills that come with
+// text and paths.
+DWORD QdvPatternRop(MIX mix);
+
 // The em height of the font on the page in points, rounded.
 int QdvTextPointSize(QdvContext* context, FONTOBJ* font, LONG* points);
 // 1 outline glyphs, 0 bitmap glyphs.

@@ -3,16 +3,19 @@
 // layer's own text drawing, device-font strings as the printer's commands,
 // and the glyph record's layout.
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "FontHooks.h"
+#include "QdvCompressModule.h"
 #include "QdvDeviceFont.h"
 #include "QdvText.h"
 #include "QdvWriter.h"
 #include "drawing_fixture.h"
+#include "pal/paths.h"
 #include "qdvdecode/page_raster.h"
 
 namespace {
@@ -21,17 +24,18 @@ constexpr LONG kWindow = 400;
 
 class TextTest : public engine_test::DrawingTest {
  protected:
-  // The engine's drawing of the same call on a white memory surface.
-  qdvdecode::Raster Reference(STROBJ* string, FONTOBJ* font, RECTL* extra, RECTL* opaque, ULONG colour,
-                              ULONG background) {
+  // The engine's drawing of the same calls on a white memory surface.
+  qdvdecode::Raster Reference(std::vector<STROBJ*> strings, FONTOBJ* font, RECTL* extra, RECTL* opaque,
+                              ULONG colour, ULONG background) {
     SURFOBJ* s = Bitmap(kWindow, kWindow, BMF_24BPP);
     RECTL all{0, 0, kWindow, kWindow};
     EngEraseSurface(s, &all, 0xFFFFFF);
     auto fore = pal::ddi::CreateSolidBrush(colour);
     auto back = pal::ddi::CreateSolidBrush(background);
     POINTL origin{0, 0};
-    EXPECT_TRUE(EngTextOut(s, string, font, nullptr, extra, opaque, fore->obj(), back->obj(), &origin,
-                           R2_COPYPEN | (R2_COPYPEN << 8)));
+    for (STROBJ* string : strings)
+      EXPECT_TRUE(EngTextOut(s, string, font, nullptr, extra, opaque, fore->obj(), back->obj(), &origin,
+                             R2_COPYPEN | (R2_COPYPEN << 8)));
     qdvdecode::Raster r;
     r.width = r.height = kWindow;
     for (LONG y = 0; y < kWindow; ++y)
@@ -98,8 +102,35 @@ TEST_F(TextTest, DownloadedGlyphsPrintLikeTheEnginesOwnText) {
   // Inline glyphs: one position and record for each of the 20 characters.
   EXPECT_EQ(Count(codes, "DE"), 20u) << codes;
   EXPECT_EQ(Count(codes, "DL"), 0u);
-  const qdvdecode::Raster reference = Reference(text->obj(), font->obj(), underline, &opaque, 0x1060C0, 0xFFE0A0);
+  const qdvdecode::Raster reference = Reference({text->obj()}, font->obj(), underline, &opaque, 0x1060C0, 0xFFE0A0);
   EXPECT_EQ(Differing(Painted(job), reference), 0u);
+}
+
+TEST_F(TextTest, CompressedGlyphsDecodeToTheSameText) {
+  // The glyph slot holds the bitmap module (bound by the job, or here).
+  if (!context_->job.glyph_compression) {
+    QdvCompressModule* module = LoadCompressionModule(pal::ToWindowsPath(BITPACK_MODULE).c_str());
+    ASSERT_NE(module, nullptr);
+    context_->job.glyph_compression = module;
+  }
+  auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 90, 600);
+  ASSERT_NE(font, nullptr);
+  auto text = pal::ddi::CreateText(*font, u"MWQ@", POINTL{20, 200});
+  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0x000000, 0xFFFFFF));
+  const qdvdecode::Job job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  // Large glyphs code smaller as T.6: the record's header says so.
+  size_t compressed = 0;
+  for (const auto& c : job.commands) {
+    if (c.code != "DE") continue;
+    std::istringstream in(c.operands);
+    double x, y, form, zero, count;
+    unsigned long header = 0;
+    in >> x >> y >> form >> zero >> count >> header;
+    compressed += (header & 0x2000000) != 0;
+  }
+  EXPECT_EQ(compressed, 4u);
+  EXPECT_EQ(Differing(Painted(job), Reference({text->obj()}, font->obj(), nullptr, nullptr, 0, 0xFFFFFF)), 0u);
 }
 
 TEST_F(TextTest, DownloadMemoryKeepsEachGlyphOnce) {
@@ -119,20 +150,9 @@ TEST_F(TextTest, DownloadMemoryKeepsEachGlyphOnce) {
   EXPECT_EQ(Count(codes, "DE"), 0u);
   // The second string shows glyphs only.
   EXPECT_EQ(codes.substr(codes.rfind("DL")).find("DL", 1), std::string::npos);
-  qdvdecode::Raster painted = Painted(job);
-  // Both strings on one reference surface.
-  SURFOBJ* s = Bitmap(kWindow, kWindow, BMF_24BPP);
-  RECTL all{0, 0, kWindow, kWindow};
-  EngEraseSurface(s, &all, 0xFFFFFF);
-  auto black = pal::ddi::CreateSolidBrush(0);
-  POINTL origin{0, 0};
-  for (STROBJ* string : {first->obj(), second->obj()})
-    ASSERT_TRUE(EngTextOut(s, string, font->obj(), nullptr, nullptr, nullptr, black->obj(), nullptr, &origin,
-                           R2_COPYPEN | (R2_COPYPEN << 8)));
-  size_t differing = 0;
-  for (LONG y = 0; y < kWindow; ++y)
-    for (LONG x = 0; x < kWindow; ++x) differing += painted.At(x, y) != pal::ddi::GetPixelRgb(s, x, y);
-  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(Differing(Painted(job), Reference({first->obj(), second->obj()}, font->obj(), nullptr, nullptr, 0,
+                                              0xFFFFFF)),
+            0u);
 }
 
 TEST_F(TextTest, FullDownloadMemoryStartsAfreshAndSendsTheGlyphInline) {

@@ -478,14 +478,18 @@ class Painter {
     b.U(1);
     if (length < 18) return Fail(error, "a glyph record shorter than its head");
     const uint8_t* data = b.Take(length - 18);
-    std::vector<uint8_t> rows(data, data + row * h);
+    std::vector<uint8_t> rows;
     if (header & 0x2000000) {
       std::vector<uint8_t> coded(data, data + (length - 18));
       std::string why;
       auto decoded = bitpack::test::DecodeWithLibtiff(coded, static_cast<DWORD>(w), h, &why);
       if (!decoded) return Fail(error, "a compressed glyph libtiff cannot read: " + why);
       rows = *decoded;
+    } else {
+      if (row * h > length - 18) return Fail(error, "a glyph's rows run past its record");
+      rows.assign(data, data + row * h);
     }
+    if (rows.size() < row * h) return Fail(error, "a compressed glyph decodes to too few rows");
     if (!Rop(error)) return false;
     for (long gy = 0; gy < h; ++gy)
       for (long gx = 0; gx < w; ++gx)
