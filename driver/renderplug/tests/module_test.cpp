@@ -302,25 +302,7 @@ class SampleHost : public pal::test::SandboxTest {
  protected:
   void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>(); }
   std::unique_ptr<pal::printcore::PrintHost> Host(const std::u16string& files = u"") {
-    pal::printcore::HostSettings settings;
-    settings.printer = u"Lumeno";
-    settings.files = files;
-    settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
-    // The job names its paper by the spooler's form; the core fills the
-    // device name and the resolution fields.
-    DEVMODEW dm{};
-    const std::u16string device = u"Lumeno";
-    std::copy(device.begin(), device.end(), dm.dmDeviceName);
-    dm.dmSize = sizeof dm;
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
-    dm.dmPaperSize = 9;
-    dm.dmPrintQuality = 600;
-    dm.dmYResolution = 600;
-    std::u16string form = u"A4";
-    std::copy(form.begin(), form.end(), dm.dmFormName);
-    settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
-    return pal::printcore::CreatePrintHost(std::move(settings));
+    return pal::printcore::CreatePrintHost(engine_test::SampleHostSettings(files));
   }
   static bool Called(const std::vector<std::string>& calls, const std::string& name) {
     return std::find(calls.begin(), calls.end(), name) != calls.end();

@@ -2,6 +2,9 @@
 // through the printer's download memory) decoded and painted against the
 // layer's own text drawing, device-font strings as the printer's commands,
 // and the glyph record's layout.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +19,8 @@
 #include "QdvWriter.h"
 #include "drawing_fixture.h"
 #include "pal/paths.h"
+#include "pal/printhost.h"
+#include "pal/spooler.h"
 #include "qdvdecode/page_raster.h"
 
 namespace {
@@ -280,6 +285,40 @@ TEST(BitmapGlyphRecord, LengthPaddingAndFieldsFollowTheDataSize) {
   GLYPHBITS wide{};
   wide.sizlBitmap = {2048 + 1, 1};
   EXPECT_NE(QdvMakeBitmapGlyph(nullptr, &wide, &record), 0);  // rows longer than 255 bytes
+}
+
+}  // namespace
+
+namespace {
+
+// The layer's print-core host drives the plug-in as the driver core does:
+// a device font chosen by DrvQueryFont and its glyph set, widths from
+// DrvQueryAdvanceWidths, and both kinds of text through DrvTextOut.
+class HostText : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>(); }
+  std::unique_ptr<engine_test::SampleEngine> sample_;
+};
+
+TEST_F(HostText, DeviceFontAndTrueTypeTextReachTheSpoolJob) {
+  auto host = pal::printcore::CreatePrintHost(engine_test::SampleHostSettings());
+  ASSERT_TRUE(host->Print("document \"text\"\npage\nfont device 1 50\ntext 100 200 \"Hello\"\n"
+                          "font 40\ntext 100 300 \"World\"\nendpage\nenddocument\n"))
+      << host->message();
+  const auto& calls = host->calls();
+  for (const char* name : {"DrvQueryFont", "DrvQueryFontTree(QFT_GLYPHSET)", "DrvQueryAdvanceWidths", "DrvTextOut"})
+    EXPECT_NE(std::find(calls.begin(), calls.end(), name), calls.end()) << name;
+  std::ifstream in(pal::spooler::SpoolFileOf(host->job_id()), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const qdvdecode::Job job = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  const std::string listing = job.Listing();
+  // "Hello" as codes of the sample's Lumeno Sans, "World" as five glyphs.
+  EXPECT_NE(listing.find("DA 417\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" 10 72 101 108 108 111\n"), std::string::npos) << listing;
+  size_t glyphs = 0;
+  for (const auto& c : job.commands) glyphs += c.code == "DE";
+  EXPECT_EQ(glyphs, 5u);
 }
 
 }  // namespace
