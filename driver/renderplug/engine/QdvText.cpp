@@ -302,13 +302,11 @@ int QdvUseOutlineGlyphs(QdvContext* context, FONTOBJ* font) {
   if ((bitmaps != kQdvNoValue && bitmaps != 0) ||
       ((font->flFontType & FO_TYPE_RASTER) && !(font->flFontType & FO_TYPE_TRUETYPE)))
     return 0;
-  // A page matrix that is not 72 units an inch of device pixels scales the
-  // glyphs, which bitmaps cannot follow.
-  const ULONGLONG r_item = QdvGetItemValue(context, 20, 2, 2);
-  const float resolution = r_item == kQdvNoValue ? 600.0f : static_cast<float>(r_item & 0xFFFF);
+  // A page matrix that scales the page (beyond 72 units an inch kept to
+  // 0.015 %) scales the glyphs, which bitmaps cannot follow.
   if (QdvWriterState* w = Writer(context)) {
-    const float sx = std::hypot(w->sent.matrix[0], w->sent.matrix[1]) * resolution;
-    const float sy = std::hypot(w->sent.matrix[2], w->sent.matrix[3]) * resolution;
+    const float sx = std::hypot(w->sent.matrix[0], w->sent.matrix[1]) * 72.0f;
+    const float sy = std::hypot(w->sent.matrix[2], w->sent.matrix[3]) * 72.0f;
     if (sx < 71.9892f || sx > 72.0108f || sy < 71.9892f || sy > 72.0108f) return 1;
   }
   if (font->flFontType & FO_SIM_BOLD) return 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -252,6 +253,43 @@ TEST_F(TextTest, TextCallChecksItsArguments) {
   auto device = pal::ddi::CreateDeviceFont(QdvFontIfi(QdvDeviceFontOf(context_, 1)), 5, 50, 600);
   EXPECT_FALSE(Kvpf::DrvTextOut(&device_, text->obj(), device->obj(), nullptr, nullptr, nullptr, fore->obj(),
                                 nullptr, &origin, R2_COPYPEN));
+}
+
+TEST_F(TextTest, GlyphFormFollowsSizeScaleAndSettings) {
+  ASSERT_EQ(QdvBeginDrawing(context_), 0);  // the page and its matrix
+  // Ten points at 600 dpi: 83 pixels an em; the page matrix is the
+  // identity, and the em height is measured through it.
+  auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 83, 600);
+  auto bold = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 83, 600, FO_SIM_BOLD);
+  ASSERT_NE(font, nullptr);
+  const std::vector<float> page{1, 0, 0, 1, 0, 0}, reduced{0.5f, 0, 0, 0.5f, 0, 0};
+  LONG size = 0;
+  ASSERT_EQ(QdvTextPointSize(context_, font->obj(), &size), 1);
+  EXPECT_EQ(size, 83);
+  ASSERT_EQ(QdvSetPageMatrix(context_, reduced.data()), 0);
+  ASSERT_EQ(QdvTextPointSize(context_, font->obj(), &size), 1);
+  EXPECT_EQ(size, 42);
+  struct Case {
+    const char* name;
+    std::map<WORD, DWORD> values;
+    const std::vector<float>* matrix;
+    FONTOBJ* font;
+    int outline;
+  };
+  const Case cases[] = {
+      {"item 346 above the em height", {{346, 100}}, &page, font->obj(), 0},
+      {"item 346 below the em height", {{346, 50}}, &page, font->obj(), 1},
+      {"a reduced page", {{346, 100}}, &reduced, font->obj(), 1},
+      {"simulated bold", {{346, 100}}, &page, bold->obj(), 1},
+      {"bitmaps asked for", {{346, 50}, {1335, 1}}, &page, font->obj(), 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    items_.values = k.values;
+    QdvResetItemDefaults(context_, true);  // the engine keeps these items cached
+    ASSERT_EQ(QdvSetPageMatrix(context_, k.matrix->data()), 0);
+    EXPECT_EQ(QdvUseOutlineGlyphs(context_, k.font), k.outline);
+  }
 }
 
 TEST(BitmapGlyphRecord, LengthPaddingAndFieldsFollowTheDataSize) {
