@@ -10,6 +10,32 @@
 #include "QdvPage.h"
 #include "QdvWriter.h"
 
+int QdvBitsOf(ULONG format) {
+  switch (format) {
+    case BMF_1BPP: return 1;
+    case BMF_4BPP: return 4;
+    case BMF_8BPP: return 8;
+    case BMF_16BPP: return 16;
+    case BMF_24BPP: return 24;
+    case BMF_32BPP: return 32;
+    default: return 0;
+  }
+}
+
+ULONG QdvRawPixel(SURFOBJ* surface, int bits, LONG x, LONG y) {
+  const BYTE* row = static_cast<const BYTE*>(surface->pvScan0) + static_cast<ptrdiff_t>(y) * surface->lDelta;
+  switch (bits) {
+    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+    case 8: return row[x];
+    case 16: return static_cast<ULONG>(row[2 * x] | (row[2 * x + 1] << 8));
+    case 24: return static_cast<ULONG>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
+    default:
+      return static_cast<ULONG>(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16)) |
+             (static_cast<ULONG>(row[4 * x + 3]) << 24);
+  }
+}
+
 namespace {
 
 constexpr BYTE kTargetBrush = 2;
@@ -43,30 +69,13 @@ int SelectBrush(QdvContext* context, BRUSHOBJ* brush, const DWORD* rop, const PO
   return QdvSelectBrush(context, kTargetBrush, origin, brush, rop) ? 0 : -1;
 }
 
-int BitsOf(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-  }
-}
+int BitsOf(ULONG format) { return QdvBitsOf(format); }
 
 // The source pixel at (x, y) as the engine keeps it: a palette index for
 // formats up to 8 bits, else 0x00RRGGBB (16-bit: 5-5-5).
 ULONG SourcePixel(SURFOBJ* src, int bits, LONG x, LONG y) {
-  const BYTE* row = static_cast<const BYTE*>(src->pvScan0) + static_cast<ptrdiff_t>(y) * src->lDelta;
-  switch (bits) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-    case 8: return row[x];
-    case 16: return static_cast<ULONG>(row[2 * x] | (row[2 * x + 1] << 8));
-    case 24: return static_cast<ULONG>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
-    default: return static_cast<ULONG>(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16));
-  }
+  const ULONG v = QdvRawPixel(src, bits, x, y);
+  return bits == 32 ? v & 0xFFFFFF : v;
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
 // 0 done, -1 a write failed, -2 the clip leaves nothing to draw.
 int QdvSetClip(QdvContext* context, CLIPOBJ* clip, const RECTL* bounds, const QdvPathPoints* points = nullptr);
 
+// Bits a pixel of a bitmap format; 0 for a format the engine cannot read.
+int QdvBitsOf(ULONG format);
+// The pixel at (x, y) as stored: a palette index up to 8 bits, else the
+// 16, 24 or 32-bit value (a 32-bit one with its top byte).
+ULONG QdvRawPixel(SURFOBJ* surface, int bits, LONG x, LONG y);
+
 // One image of the source area, converted to RGB rows, compressed by the
 // job's method and sent as `Cq` at the destination's corner with the
 // scale; `mask` (or none): one-bit rows of the area, (width + 7) / 8 bytes

@@ -10,18 +10,6 @@
 
 namespace {
 
-int PatternBits(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-  }
-}
-
 DWORD PaddedRow(DWORD width, int bits) { return (width * static_cast<DWORD>(bits) + 31) / 32 * 4; }
 
 }  // namespace
@@ -39,7 +27,7 @@ BOOL QdvDrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURF
   int bits = 0;
   DWORD width = 0, height = 0, size = 0;
   if (is_pattern) {
-    bits = PatternBits(pattern->iBitmapFormat);
+    bits = QdvBitsOf(pattern->iBitmapFormat);
     if (bits == 0 || !pattern->pvScan0 || pattern->sizlBitmap.cx <= 0 || pattern->sizlBitmap.cy <= 0) return FALSE;
     width = static_cast<DWORD>(pattern->sizlBitmap.cx);
     height = static_cast<DWORD>(pattern->sizlBitmap.cy);
@@ -118,21 +106,6 @@ class Mask {
   SURFOBJ* surface_ = nullptr;
 };
 
-// The raw pixel value at (x, y) in the source's own format.
-ULONG RawPixel(SURFOBJ* src, int bits, LONG x, LONG y) {
-  const BYTE* row = static_cast<const BYTE*>(src->pvScan0) + static_cast<ptrdiff_t>(y) * src->lDelta;
-  switch (bits) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-    case 8: return row[x];
-    case 16: return static_cast<ULONG>(row[2 * x] | (row[2 * x + 1] << 8));
-    case 24: return static_cast<ULONG>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
-    default:
-      return static_cast<ULONG>(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16)) |
-             (static_cast<ULONG>(row[4 * x + 3]) << 24);
-  }
-}
-
 // The source area the blit reads, inside the source surface.
 RECTL SourceArea(SURFOBJ* src, const RECTL& r) {
   RECTL a = r;
@@ -165,14 +138,14 @@ BOOL QdvDrvTransparentBlt(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* x
     SetLastError(ERROR_INVALID_PARAMETER);
     return simulate();
   }
-  const int bits = PatternBits(src->iBitmapFormat);
+  const int bits = QdvBitsOf(src->iBitmapFormat);
   if (bits == 0 || !src->pvScan0) return simulate();
   Mask mask(src->sizlBitmap.cx, src->sizlBitmap.cy);
   if (!mask.surface()) return simulate();
   const RECTL area = SourceArea(src, *src_rect);
   for (LONG y = area.top; y < area.bottom; ++y)
     for (LONG x = area.left; x < area.right; ++x)
-      if (RawPixel(src, bits, x, y) == transparent) mask.Clear(x, y);
+      if (QdvRawPixel(src, bits, x, y) == transparent) mask.Clear(x, y);
   if (MaskedCopy(dst, src, mask.surface(), clip, xlate, dst_rect, src_rect, 0xAACC)) return TRUE;
   return simulate();
 }
@@ -193,7 +166,7 @@ BOOL QdvDrvAlphaBlend(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate
     const RECTL area = SourceArea(src, *src_rect);
     for (LONG y = area.top; y < area.bottom; ++y)
       for (LONG x = area.left; x < area.right; ++x)
-        if ((RawPixel(src, 32, x, y) >> 24) < 0x80) mask.Clear(x, y);
+        if ((QdvRawPixel(src, 32, x, y) >> 24) < 0x80) mask.Clear(x, y);
     if (MaskedCopy(dst, src, mask.surface(), clip, xlate, dst_rect, src_rect, 0xAACC)) return TRUE;
     return simulate();
   }

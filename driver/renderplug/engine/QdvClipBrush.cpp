@@ -296,6 +296,15 @@ bool SetBackground(QdvContext* context, BYTE target, DWORD colour, const DWORD* 
   return ConvertColour(context, colour, &space, &value) && QdvSetSecondColor(w, target, 1, space, value) == 0;
 }
 
+// The background of a hatch or one-bit pattern sent, and the converted
+// colour of its set bits.
+bool TwoColourBrush(QdvContext* context, BYTE target, const QdvRealizedBrush& b, const DWORD* rop, BYTE* space,
+                    DWORD* value) {
+  DWORD set, clear;
+  TwoColours(b, &set, &clear);
+  return SetBackground(context, target, clear, rop) && ConvertColour(context, set, space, value);
+}
+
 LONG RowBytes(DWORD width, int bits) { return static_cast<LONG>((width * bits + 31) / 32 * 4); }
 
 int BitsOfFormat(DWORD format) {
@@ -312,13 +321,10 @@ int SelectPattern(QdvContext* context, BYTE target, const POINTL* origin, const 
                   const DWORD* rop) {
   QdvWriterState* w = Writer(context);
   const LONG x = origin ? origin->x : 0, y = origin ? origin->y : 0;
+  BYTE space;
+  DWORD value;
   if (b.hatch < kQdvPatternBrushHatch) {
-    DWORD lines, background;
-    TwoColours(b, &lines, &background);
-    if (!SetBackground(context, target, background, rop)) return 0;
-    BYTE space;
-    DWORD value;
-    if (!ConvertColour(context, lines, &space, &value)) return 0;
+    if (!TwoColourBrush(context, target, b, rop, &space, &value)) return 0;
     // The emitter sends hatch styles 0-5 as 2-7, any other as 1.
     return QdvWriteHatchBrush(w, x, y, target, space, value, static_cast<int>(b.hatch)) == 0;
   }
@@ -332,12 +338,7 @@ int SelectPattern(QdvContext* context, BYTE target, const POINTL* origin, const 
   };
   std::vector<BYTE> out;
   if (bits == 1) {
-    DWORD set, clear;
-    TwoColours(b, &set, &clear);
-    if (!SetBackground(context, target, clear, rop)) return 0;
-    BYTE space;
-    DWORD value;
-    if (!ConvertColour(context, set, &space, &value)) return 0;
+    if (!TwoColourBrush(context, target, b, rop, &space, &value)) return 0;
     const size_t row_bytes = (b.width + 7) / 8;
     out.resize(row_bytes * b.height);
     for (DWORD i = 0; i < b.height; ++i) std::memcpy(out.data() + i * row_bytes, row(i), row_bytes);

@@ -50,32 +50,7 @@ TEST(ClipBrush, ConstantAlphaPicksItsDotPattern) {
   }
 }
 
-class SetUpTest : public engine_test::DrawingTest {
- protected:
-  QdvWriterState* Writer() { return static_cast<QdvWriterState*>(context_->job.writer_state); }
-  // The commands of the page after its switches, one text per command.
-  std::vector<std::string> Commands() {
-    auto job = Finish();
-    EXPECT_TRUE(job.ok()) << (job.problems.empty() ? "" : job.problems[0]);
-    std::vector<std::string> out;
-    bool in = false;
-    for (const auto& c : job.commands) {
-      if (c.code == "EP" && in) break;
-      if (in) out.push_back(c.Text());
-      if (c.code == "AI") in = true;
-    }
-    return out;
-  }
-  static std::string Codes(const std::vector<std::string>& commands) {
-    std::string s;
-    for (const auto& c : commands) s += (s.empty() ? "" : " ") + c.substr(0, 2);
-    return s;
-  }
-  static bool Has(const std::vector<std::string>& commands, const std::string& text) {
-    return std::find(commands.begin(), commands.end(), text) != commands.end();
-  }
-};
-
+using SetUpTest = engine_test::DrawingTest;
 using Clip = SetUpTest;
 
 TEST_F(Clip, PathClipsAreComparedByTheirPoints) {

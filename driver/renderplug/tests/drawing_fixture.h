@@ -3,13 +3,17 @@
 // commands of what was drawn.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "QdvJob.h"
 #include "QdvPage.h"
+#include "QdvWriter.h"
 #include "pal/spooler.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "sample_pdev.h"
@@ -65,6 +69,28 @@ class DrawingTest : public SamplePdevTest {
     size_t from = codes.find("AI ");
     size_t to = codes.rfind(" EP FB");
     return from == std::string::npos || to == std::string::npos || to < from + 3 ? "" : codes.substr(from + 3, to - from - 3);
+  }
+  QdvWriterState* Writer() { return static_cast<QdvWriterState*>(context_->job.writer_state); }
+  // The commands of the page after its switches, one text per command.
+  std::vector<std::string> Commands() {
+    auto job = Finish();
+    EXPECT_TRUE(job.ok()) << (job.problems.empty() ? "" : job.problems[0]);
+    std::vector<std::string> out;
+    bool in = false;
+    for (const auto& c : job.commands) {
+      if (c.code == "EP" && in) break;
+      if (in) out.push_back(c.Text());
+      if (c.code == "AI") in = true;
+    }
+    return out;
+  }
+  static std::string Codes(const std::vector<std::string>& commands) {
+    std::string s;
+    for (const auto& c : commands) s += (s.empty() ? "" : " ") + c.substr(0, 2);
+    return s;
+  }
+  static bool Has(const std::vector<std::string>& commands, const std::string& text) {
+    return std::find(commands.begin(), commands.end(), text) != commands.end();
   }
   SURFOBJ* Bitmap(LONG w, LONG h, ULONG format) {
     HBITMAP b = EngCreateBitmap(SIZEL{w, h}, 0, format, BMF_TOPDOWN, nullptr);

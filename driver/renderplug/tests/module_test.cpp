@@ -489,6 +489,35 @@ class DrawnPage : public SampleHost {
     return pixels;
   }
 
+  // Prints the page through the host, checks that it made `calls`, paints
+  // the decoded job back and counts the pixels that differ from the
+  // engine's drawing of the same script; `first` describes the first few.
+  int PrintedDifferences(const std::string& page, std::initializer_list<const char*> calls, std::string* codes,
+                         std::string* first) {
+    const std::string script = "document \"Page\"\npage\n" + page + "endpage\nenddocument\n";
+    auto host = Host(u"C:\\pictures");
+    if (!host->Print(script)) return ADD_FAILURE() << host->message(), -1;
+    for (const char* call : calls) EXPECT_TRUE(Called(host->calls(), call)) << call;
+    const std::string bytes = SpoolBytes(host->job_id());
+    auto job = qdvdecode::DecodeJob(bytes);
+    if (!job.ok()) return ADD_FAILURE() << job.problems[0], -1;
+    *codes = job.Codes();
+    std::vector<qdvdecode::Raster> pages;
+    std::string error;
+    if (!qdvdecode::DrawPages(bytes, job, kWindow, kWindow, &pages, &error) || pages.size() != 1)
+      return ADD_FAILURE() << error, -1;
+    auto expected = Reference(script);
+    int differ = 0;
+    std::ostringstream out;
+    for (LONG y = 0; y < kWindow; ++y)
+      for (LONG x = 0; x < kWindow; ++x)
+        if (pages[0].At(x, y) != expected[y * kWindow + x] && differ++ < 5)
+          out << " (" << x << ", " << y << ": " << std::hex << pages[0].At(x, y) << " not " << expected[y * kWindow + x]
+              << std::dec << ")";
+    *first = out.str();
+    return differ;
+  }
+
   HBITMAP photo_ = nullptr;
   HBITMAP tile_ = nullptr;
 };
@@ -502,28 +531,11 @@ TEST_F(DrawnPage, FillsClipsAndImagesMatchTheEngine) {
       "color 00C000\nclip 200 200 40 40 250 250 60 60\nrect 190 190 150 150\n"
       "clip none\nimage 20 150 64 48 \"photo.png\"\nimage 100 300 128 96 \"photo.png\"\n"
       "clip 300 20 30 30\nimage 290 10 64 48 \"photo.png\"\n";
-  const std::string script = "document \"Page\"\npage\n" + page + "endpage\nenddocument\n";
-  auto host = Host(u"C:\\pictures");
-  ASSERT_TRUE(host->Print(script)) << host->message();
-  for (const char* call : {"DrvBitBlt", "DrvCopyBits", "DrvStretchBlt"}) EXPECT_TRUE(Called(host->calls(), call)) << call;
-  const std::string bytes = SpoolBytes(host->job_id());
-  auto job = qdvdecode::DecodeJob(bytes);
-  ASSERT_TRUE(job.ok()) << job.problems[0];
-  EXPECT_NE(job.Codes().find("AB"), std::string::npos);
-  EXPECT_NE(job.Codes().find("AC"), std::string::npos);
-  std::vector<qdvdecode::Raster> pages;
-  std::string error;
-  ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWindow, kWindow, &pages, &error)) << error;
-  ASSERT_EQ(pages.size(), 1u);
+  std::string codes, first;
   // Plain images and exact fills: every pixel the same.
-  auto expected = Reference(script);
-  int differ = 0;
-  for (LONG y = 0; y < kWindow; ++y)
-    for (LONG x = 0; x < kWindow; ++x)
-      if (pages[0].At(x, y) != expected[y * kWindow + x] && differ++ < 5)
-        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << pages[0].At(x, y) << " not "
-                      << expected[y * kWindow + x];
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(PrintedDifferences(page, {"DrvBitBlt", "DrvCopyBits", "DrvStretchBlt"}, &codes, &first), 0) << first;
+  EXPECT_NE(codes.find("AB"), std::string::npos);
+  EXPECT_NE(codes.find("AC"), std::string::npos);
 }
 
 TEST_F(DrawnPage, PathsPatternsAndLinesMatchTheEngine) {
@@ -537,30 +549,11 @@ TEST_F(DrawnPage, PathsPatternsAndLinesMatchTheEngine) {
       "pattern \"tile.png\"\nrect 20 150 100 60\n"
       "path fill\nmove 250 200\nto 380 200\nto 380 380\nto 250 380\nclose\nmove 280 230\nto 280 350\n"
       "to 350 350\nto 350 230\nclose\nendpath\n";
-  const std::string script = "document \"Page\"\npage\n" + page + "endpage\nenddocument\n";
-  auto host = Host(u"C:\\pictures");
-  ASSERT_TRUE(host->Print(script)) << host->message();
-  for (const char* call : {"DrvFillPath", "DrvStrokePath"})
-    EXPECT_TRUE(Called(host->calls(), call)) << call;
-  const std::string bytes = SpoolBytes(host->job_id());
-  auto job = qdvdecode::DecodeJob(bytes);
-  ASSERT_TRUE(job.ok()) << job.problems[0];
-  for (const char* code : {" BD", " AP", " CG"}) EXPECT_NE(job.Codes().find(code), std::string::npos) << code;
-  std::vector<qdvdecode::Raster> pages;
-  std::string error;
-  ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWindow, kWindow, &pages, &error)) << error;
-  ASSERT_EQ(pages.size(), 1u);
-  auto expected = Reference(script);
+  std::string codes, first;
   // The line's last pixel is the engine's to leave out; everything else is
   // the same pixel for pixel.
-  int differ = 0;
-  std::ostringstream first;
-  for (LONG y = 0; y < kWindow; ++y)
-    for (LONG x = 0; x < kWindow; ++x)
-      if (pages[0].At(x, y) != expected[y * kWindow + x] && differ++ < 5)
-        first << " (" << x << ", " << y << ": " << std::hex << pages[0].At(x, y) << " not "
-              << expected[y * kWindow + x] << std::dec << ")";
-  EXPECT_LE(differ, 1) << first.str();
+  EXPECT_LE(PrintedDifferences(page, {"DrvFillPath", "DrvStrokePath"}, &codes, &first), 1) << first;
+  for (const char* code : {" BD", " AP", " CG"}) EXPECT_NE(codes.find(code), std::string::npos) << code;
 }
 
 // The call-tracing switch is decided once per process, at the first call

@@ -43,29 +43,7 @@ PATHOBJ* MakePath(const Shape& shape) {
   return path;
 }
 
-class PathPaint : public engine_test::DrawingTest {
- protected:
-  std::vector<std::string> Commands() {
-    auto job = Finish();
-    EXPECT_TRUE(job.ok()) << (job.problems.empty() ? "" : job.problems[0]);
-    std::vector<std::string> out;
-    bool in = false;
-    for (const auto& c : job.commands) {
-      if (c.code == "EP" && in) break;
-      if (in) out.push_back(c.Text());
-      if (c.code == "AI") in = true;
-    }
-    return out;
-  }
-  static std::string Codes(const std::vector<std::string>& commands) {
-    std::string s;
-    for (const auto& c : commands) s += (s.empty() ? "" : " ") + c.substr(0, 2);
-    return s;
-  }
-  static bool Has(const std::vector<std::string>& commands, const std::string& text) {
-    return std::find(commands.begin(), commands.end(), text) != commands.end();
-  }
-};
+using PathPaint = engine_test::DrawingTest;
 
 TEST_F(PathPaint, ShapesGoAsTheirCheapestCommand) {
   auto black = pal::ddi::CreateSolidBrush(0);
@@ -76,6 +54,11 @@ TEST_F(PathPaint, ShapesGoAsTheirCheapestCommand) {
   geometric.fl = LA_GEOMETRIC;
   geometric.elWidth.e = 3;
   geometric.eMiterLimit = 0.5f;
+  FLOAT_LONG dashes[2];
+  dashes[0].l = 2, dashes[1].l = 1;
+  LINEATTRS dashed = cosmetic;
+  dashed.cstyle = 2;
+  dashed.pstyle = dashes;
   const Shape box{{{{10, 10}, {60, 10}, {60, 40}, {10, 40}}}};
   const Shape point{{{{10, 10}, {10, 10}, {10, 10}, {10, 10}}}};
   const Shape ellipse{{{{20, 30}, {20, 10}, {80, 10}, {80, 30}}, {{80, 30}, {80, 50}, {20, 50}, {20, 30}}}, true};
@@ -94,6 +77,8 @@ TEST_F(PathPaint, ShapesGoAsTheirCheapestCommand) {
       {"filled ellipse", ellipse, true, kQdvPaintFill, nullptr, {}, "AR AL AM AJ AK Cc", {"Cc 50 30 30 20 0 360"}},
       {"cosmetic stroke of an ellipse", ellipse, true, kQdvPaintStroke, &cosmetic, {}, "AR AD AH AL AM AK Cc",
        {"AK 1"}},
+      {"dashed stroke of an ellipse", ellipse, true, kQdvPaintStroke, &dashed, {},
+       "AR AD AH AL AM BA BB BU BC BB BU BC AK BD", {"AH 6 0 2 48 24"}},
       {"geometric stroke of an ellipse", ellipse, true, kQdvPaintStroke, &geometric, {},
        "AR AF AE AG AD AH AL AM BA BB BU BC BB BU BC AK BD", {"AF 2", "AE 2", "AG 1", "AD 3"}},
       {"filled rectangle", box, false, kQdvPaintFill, nullptr, {}, "AR AL AM AJ AK CG", {"CG 10 10 60 40"}},
