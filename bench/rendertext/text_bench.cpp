@@ -14,14 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench_support.h"
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvDataFile.h"
@@ -33,7 +31,6 @@
 #include "QdvWriter.h"
 #include "pal/memory.h"
 #include "pal/paths.h"
-#include "pal/root.h"
 
 namespace {
 
@@ -48,21 +45,6 @@ const char kLine[] =
 std::string TempPath(const std::string& name) {
   const char* dir = std::getenv("TMPDIR");
   return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
-}
-
-// The layer's state in a root of the run's own.
-void UseOwnRoot() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const auto root = std::filesystem::temp_directory_path() / ("text_bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root);
-  ::setenv("PAL_ROOT", root.c_str(), 1);
-  pal::ResetRoot();
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(pal::Root(), ec);
-  });
 }
 
 class NoItems : public IQdvItemSource {
@@ -84,7 +66,7 @@ struct EngineJob {
   SURFOBJ surface{};
   bool ok = false;
   EngineJob() {
-    UseOwnRoot();
+    core_bench::UseOwnRoot("text_bench");
     std::memset(context.get(), 0, sizeof(QdvContext));
     context->start_tag = context->end_tag = kQdvTag;
     context->items = &items;

@@ -79,6 +79,25 @@ class TextTest : public engine_test::DrawingTest {
       n += (at == 0 || codes[at - 1] == ' ') && (at + 2 == codes.size() || codes[at + 2] == ' ');
     return n;
   }
+  // One string of DejaVu Sans at `em` pixels in black, printed and decoded.
+  struct Printed {
+    std::unique_ptr<pal::ddi::Font> font;
+    std::unique_ptr<pal::ddi::Text> text;
+    qdvdecode::Job job;
+  };
+  Printed PrintBlack(LONG em, std::u16string_view string, POINTL at) {
+    Printed p;
+    p.font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), em, 600);
+    if (!p.font) {
+      ADD_FAILURE() << "no font file";
+      return p;
+    }
+    p.text = pal::ddi::CreateText(*p.font, string, at);
+    EXPECT_TRUE(TextOut(p.text->obj(), p.font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
+    p.job = Finish();
+    EXPECT_TRUE(p.job.ok()) << (p.job.problems.empty() ? "" : p.job.problems.front());
+    return p;
+  }
   // Download memory of `size` bytes for the glyphs of this job.
   void GiveDownloadMemory(DWORD size) {
     auto* w = static_cast<QdvWriterState*>(context_->job.writer_state);
@@ -119,12 +138,8 @@ TEST_F(TextTest, CompressedGlyphsDecodeToTheSameText) {
     ASSERT_NE(module, nullptr);
     context_->job.glyph_compression = module;
   }
-  auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 90, 600);
-  ASSERT_NE(font, nullptr);
-  auto text = pal::ddi::CreateText(*font, u"MWQ@", POINTL{20, 200});
-  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0x000000, 0xFFFFFF));
-  const qdvdecode::Job job = Finish();
-  ASSERT_TRUE(job.ok()) << job.problems.front();
+  const Printed printed = PrintBlack(90, u"MWQ@", POINTL{20, 200});
+  const qdvdecode::Job& job = printed.job;
   // Large glyphs code smaller as T.6: the record's header says so.
   size_t compressed = 0;
   for (const auto& c : job.commands) {
@@ -136,7 +151,9 @@ TEST_F(TextTest, CompressedGlyphsDecodeToTheSameText) {
     compressed += (header & 0x2000000) != 0;
   }
   EXPECT_EQ(compressed, 4u);
-  EXPECT_EQ(Differing(Painted(job), Reference({text->obj()}, font->obj(), nullptr, nullptr, 0, 0xFFFFFF)), 0u);
+  EXPECT_EQ(Differing(Painted(job), Reference({printed.text->obj()}, printed.font->obj(), nullptr, nullptr, 0,
+                                              0xFFFFFF)),
+            0u);
 }
 
 TEST_F(TextTest, DownloadMemoryKeepsEachGlyphOnce) {
@@ -165,13 +182,7 @@ TEST_F(TextTest, FullDownloadMemoryStartsAfreshAndSendsTheGlyphInline) {
   // Room for one glyph record of this size only: the second glyph cannot
   // get a block, so the memory is reset and that glyph goes inline.
   GiveDownloadMemory(64);
-  auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 12, 600);
-  ASSERT_NE(font, nullptr);
-  auto text = pal::ddi::CreateText(*font, u"il", POINTL{20, 50});
-  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
-  const qdvdecode::Job job = Finish();
-  ASSERT_TRUE(job.ok()) << job.problems.front();
-  const std::string codes = Drawing(job);
+  const std::string codes = Drawing(PrintBlack(12, u"il", POINTL{20, 50}).job);
   EXPECT_EQ(Count(codes, "DL") + Count(codes, "DE"), 2u) << codes;
   EXPECT_GE(Count(codes, "DE"), 1u) << codes;
 }
