@@ -195,9 +195,10 @@ int SendRun(TextCall& t, const std::vector<Glyph>& run, bool horizontal) {
   for (const Glyph& g : run) {
     const LONG code = DeviceCode(t, g);
     bool device = code >= 0 && QdvCharToGlyph(&t.device->map, static_cast<WORD>(code)) >= 1;
-    // A character a TrueType font's device stand-in lacks is downloaded; a
-    // device font has no glyphs to download.
-    if (!device && t.own_device) continue;
+    // A character the device font lacks is downloaded from a TrueType font;
+    // a device font has no glyphs to download, and a character of another
+    // font that has no code in the device's code page is left out.
+    if (!device && (t.own_device || (code < 0 && !t.truetype))) continue;
     if (!part.empty() && device != part_device && flush() != 0) return -1;
     part_device = device;
     part.push_back(g);
