@@ -8,6 +8,7 @@
 
 #include "QdvBlit.h"
 #include "QdvClipBrush.h"
+#include "QdvColor.h"
 #include "QdvCommands.h"
 #include "QdvCompressModule.h"
 #include "QdvDeviceFont.h"
@@ -394,10 +395,28 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
       return FALSE;
   }
 
-  // The string in the foreground colour with the binary mix.
-  const ULONG colour = BRUSHOBJ_ulGetBrushColor(fore);
+  // The string in the foreground colour, through the job's colour steps
+  // for text (RGB while a stamp is drawn), with the binary mix.
+  const ULONG colour = BRUSHOBJ_ulGetBrushColor(fore) & 0xFFFFFF;
+  BYTE space = kQdvRgb;
+  DWORD value = colour;
+  const auto* pipeline = static_cast<const QdvColorPipeline*>(context->job.colour_pipeline);
+  if (pipeline && !QdvIsStampActive(context)) {
+    BYTE pixel[3] = {static_cast<BYTE>(colour), static_cast<BYTE>(colour >> 8), static_cast<BYTE>(colour >> 16)};
+    switch (QdvConvertPixels(pipeline, kQdvClassText, pixel, 1, false, false)) {
+      case 1:
+        value = (DWORD{pixel[2]} << 16) | (DWORD{pixel[1]} << 8) | pixel[0];
+        break;
+      case 2:
+        space = kQdvGray;
+        value = pixel[0] * 0x010101u;
+        break;
+      default:
+        return FALSE;
+    }
+  }
   if (QdvSetPaintMode(w, 2) != 0 || QdvSetRop(w, 1, mix & 0xFF ? (mix & 0xFF) : R2_COPYPEN) != 0 ||
-      QdvSetColor(w, kQdvTargetBrush, 4, colour & 0xFFFFFF) != 0)
+      QdvSetColor(w, kQdvTargetBrush, space, value) != 0)
     return FALSE;
 
   TextCall t{context, w, font, FONTOBJ_pxoGetXform(font), string, nullptr};

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "FontHooks.h"
+#include "QdvColor.h"
 #include "QdvCompressModule.h"
 #include "QdvDeviceFont.h"
 #include "QdvText.h"
@@ -247,6 +248,23 @@ TEST_F(TextTest, TrueTypeFontWithASubstituteMixesDeviceCodesAndGlyphs) {
   EXPECT_NE(job.Listing().find("DA 417\n"), std::string::npos) << job.Listing();
   EXPECT_EQ(Count(codes, "DE"), 1u) << codes;
   EXPECT_EQ(Count(codes, "DC") + Count(codes, "DD") + Count(codes, "Dc") + Count(codes, "Dd"), 2u) << codes;
+}
+
+TEST_F(TextTest, TextColourPassesTheJobsColourStepsForText) {
+  // Gray detection for text: a gray string is printed in one byte of ink.
+  QdvColorPipeline pipeline{};
+  pipeline.colour_mode = 2;
+  pipeline.gray_detect = 1;
+  context_->job.colour_pipeline = &pipeline;
+  auto font = TrueTypeFont();
+  auto gray = pal::ddi::CreateText(*font, u"g", POINTL{20, 100});
+  auto blue = pal::ddi::CreateText(*font, u"b", POINTL{20, 200});
+  EXPECT_TRUE(TextOut(gray->obj(), font->obj(), nullptr, nullptr, 0x808080, 0xFFFFFF));
+  EXPECT_TRUE(TextOut(blue->obj(), font->obj(), nullptr, nullptr, 0x2050C0, 0xFFFFFF));
+  context_->job.colour_pipeline = nullptr;
+  const std::string listing = Finish().Listing();
+  EXPECT_NE(listing.find("AM 2 gray:127\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("AM 2 rgb:32,80,192\n"), std::string::npos) << listing;
 }
 
 TEST_F(TextTest, TextCallChecksItsArguments) {
