@@ -3,6 +3,7 @@
 
 #include "DevmodeLog.h"
 #include "DocumentInfo.h"
+#include "FontHooks.h"
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvCommands.h"
@@ -69,6 +70,12 @@ DRVFN g_hooks[] = {
     {INDEX_DrvStartPage, Entry(&DrvStartPage)},
     {INDEX_DrvSendPage, Entry(&DrvSendPage)},
     {INDEX_DrvEscape, Entry(&DrvEscape)},
+    {INDEX_DrvQueryFont, Entry(&DrvQueryFont)},
+    {INDEX_DrvQueryFontTree, Entry(&DrvQueryFontTree)},
+    {INDEX_DrvQueryFontData, Entry(&DrvQueryFontData)},
+    {INDEX_DrvQueryAdvanceWidths, Entry(&DrvQueryAdvanceWidths)},
+    {INDEX_DrvGetGlyphMode, Entry(&DrvGetGlyphMode)},
+    {INDEX_DrvTextOut, Entry(&DrvTextOut)},
 };
 
 bool IsFullOnly(ULONG index) {

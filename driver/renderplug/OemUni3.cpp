@@ -9,6 +9,7 @@
 #include "DocHooks.h"
 #include "OemPDEV.h"
 #include "engine/Qdv.h"
+#include "engine/QdvDeviceFont.h"
 #include "pal/ddi.h"
 #include "pal/errors.h"
 #include "pal/modules.h"
@@ -281,6 +282,7 @@ PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     QdvSetModuleHandle(reinterpret_cast<HMODULE>(module));
     Kvpf::CreatePdevGlobals();
   } else if (reason == DLL_PROCESS_DETACH) {
+    QdvFreeDefaultGlyphSet();
     QdvDeleteLocks();
     Kvpf::DeletePdevGlobals();
   }

@@ -17,6 +17,7 @@ class COemPDEVUni;
 struct QdvDeviceData;
 struct QdvDataFile;
 struct QdvRecord;
+struct QdvFontTable;
 
 // Where the engine reads the numbered settings of the device model. The
 // device model's data map answers these by DDM number; a source that serves
@@ -130,6 +131,8 @@ struct QdvContext {
   IQdvItemSource* items;
   QdvItemCacheRow item_cache[kQdvItemCacheRows];
   BYTE color_device;
+  QdvFontTable* device_fonts;  // from the heap; null without device fonts
+  void* font_sub_table;        // GlobalAlloc, loaded on first use
   DWORD end_tag;
 };
 

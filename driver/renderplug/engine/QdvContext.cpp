@@ -1,5 +1,6 @@
 // The engine's per-PDEV record: made on a private heap of its own at
 // EnablePDEV, carried over at a PDEV reset, destroyed with its heap.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "Bridge.h"
 #include "QdvDeviceData.h"
 #include "QdvEscape.h"
+#include "QdvDeviceFont.h"
 #include "pal/memory.h"
 
 bool QdvIsValidContext(const QdvContext* context) {
@@ -37,6 +39,8 @@ BOOL InitContext(QdvContext* context) {
   if (resolution == kQdvNoValue) resolution = 600;
   context->effective_resolution = static_cast<DWORD>((resolution & 0xFFFF) * scale / 100);
   context->job_value = 0;
+  // A device without usable fonts still prints, with downloaded glyphs.
+  QdvBuildDeviceFonts(context);
   return TRUE;
 }
 
@@ -114,9 +118,23 @@ BOOL QdvFillDevInfo(QdvContext* context, ULONG size, DEVINFO* dev) {
   DEVINFO info{};
   ULONGLONG journal = QdvGetItemValue(context, 1333, 1, 4);
   info.flGraphicsCaps = (journal != kQdvNoValue && journal != 0) ? 0x11F : 0x211F;
-  // The device-font table is not built yet: no device fonts, so the default
-  // fonts stay zero and cFonts 0.
-  info.cFonts = 0;
+  if (context->device_fonts && context->device_fonts->enumerated) {
+    if (!QdvGetDefaultDeviceFont(context, &info)) return FALSE;
+    info.lfAnsiVarFont = info.lfAnsiFixFont = info.lfDefaultFont;
+    auto name = [](LOGFONTW& font, std::u16string_view face, BYTE pitch_family) {
+      std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), 0);
+      std::copy(face.begin(), face.end(), font.lfFaceName);
+      font.lfPitchAndFamily = pitch_family;
+      font.lfCharSet = 0;
+    };
+    name(info.lfAnsiVarFont, u"Helvetica", 0x22);
+    name(info.lfAnsiFixFont, u"Courier", 0x31);
+    info.cFonts = context->device_fonts->enumerated;
+    const ULONGLONG fonts_off = QdvGetItemValue(context, 292, 2, 2);
+    const ULONGLONG converting = QdvGetItemValue(context, 1343, 1, 4);
+    if ((fonts_off != kQdvNoValue && (fonts_off & 0xFFFF) == 1) || (converting != kQdvNoValue && converting == 1))
+      info.cFonts = 0;
+  }
   if (context->palette) EngDeletePalette(context->palette);
   context->palette = nullptr;
   info.iDitherFormat = BMF_24BPP;
@@ -223,6 +241,9 @@ void QdvFreeContext(QdvContext* context) {
   context->main_file = context->companion_file = nullptr;
   QdvFreeRecord(&context->output_paper.record, -1);
   QdvFreeRecord(&context->current_paper.record, -1);
+  QdvFreeDeviceFonts(context);
+  if (context->font_sub_table) GlobalFree(context->font_sub_table);
+  context->font_sub_table = nullptr;
   HANDLE heap = context->heap;
   if (context->work_buffer) HeapFree(heap, 0, context->work_buffer);
   HeapFree(heap, 0, context);

@@ -30,7 +30,8 @@ int QdvGlyphMatrix(float matrix[6], FONTOBJ* font, XFORMOBJ* transform) {
   XFORML x{};
   if (!ifi || XFORMOBJ_iGetXform(transform, &x) == static_cast<ULONG>(DDI_ERROR)) return 0;
   const float u = ifi->fwdUnitsPerEm;
-  const float m[6] = {u * x.eM11, u * x.eM12, -u * x.eM21, -u * x.eM22, 0, 0};
+  // 0 - v rather than -v: an unturned font sends 0, not -0.
+  const float m[6] = {u * x.eM11, u * x.eM12, 0.0f - u * x.eM21, 0.0f - u * x.eM22, 0, 0};
   std::copy(m, m + 6, matrix);
   return 1;
 }

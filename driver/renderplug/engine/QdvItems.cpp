@@ -53,6 +53,7 @@ constexpr ItemRow kRows[] = {
     {346, 8, 0, 11, nullptr, 0},
     {348, 2, 0, 600, nullptr, 0},
     {383, 2, 3, 0, nullptr, 0},
+    {384, 2, 0, 0x1A0, nullptr, 0},  // the default device font by number
     {387, 8, 3, 0, nullptr, 0},
     {392, 2, 3, 16, nullptr, 0}, {393, 2, 3, 0, nullptr, 0}, {394, 2, 3, 0, nullptr, 0},
     {395, 2, 3, 0, nullptr, 0}, {396, 2, 3, 0, nullptr, 0}, {397, 2, 3, 0, nullptr, 0},

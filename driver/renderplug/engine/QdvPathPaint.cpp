@@ -10,18 +10,12 @@
 #include "QdvJob.h"
 #include "QdvPage.h"
 #include "QdvPathUtils.h"
+#include "QdvText.h"
 #include "QdvWriter.h"
 
 namespace {
 
 QdvWriterState* Writer(QdvContext* c) { return static_cast<QdvWriterState*>(c->job.writer_state); }
-
-// The ternary operation that applies a binary mix code to the pattern.
-DWORD PatternRop(DWORD mix_code) {
-  static constexpr BYTE kRops[16] = {0xFF, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A,
-                                     0x5F, 0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA};
-  return kRops[mix_code & 15];
-}
 
 BYTE JoinCode(ULONG join) { return join == JOIN_ROUND ? 2 : join == JOIN_BEVEL ? 3 : 1; }
 BYTE CapCode(ULONG cap) { return cap == ENDCAP_ROUND ? 2 : cap == ENDCAP_SQUARE ? 3 : 1; }
@@ -128,7 +122,7 @@ int QdvPaintPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform
     round_join.iJoin = JOIN_ROUND;
     pen = &round_join;
   }
-  const DWORD rop = PatternRop(mix & 0xFF) | (PatternRop((mix >> 8) & 0xFF) << 8);
+  const DWORD rop = QdvPatternRop(mix);
   if (stroke && (QdvSetLineAttributes(context, pen) != 0 ||
                  !QdvSelectBrush(context, kQdvTargetPen, brush_origin, stroke_brush, &rop)))
     return 0;

@@ -15,6 +15,7 @@ namespace {
 using qdvtest::Capture;
 using qdvtest::FromHex;
 using qdvtest::ToHex;
+using qdvtest::WithEmptyGlyph;
 
 constexpr WORD C(char a, char b) { return QdvCode(a, b); }
 const float kIdentity[6] = {1, 0, 0, 1, 0, 0};
@@ -148,11 +149,15 @@ const Row kRows[] = {
      "4444 0000 0000 02 0001 000c 0004 0041 0042", "DD 0 0 2 1 12 4 65 66"},
     {"Dd", [](QdvOutput* o) { const float a = 1; return QdvCmdStringAdvancesF(o, 0, 0, 2, &a, kAB); },
      "4464 00000000 00000000 02 0001 3f800000 0004 0041 0042", "Dd 0 0 2 1 1 4 65 66"},
-    {"DE integer form", [](QdvOutput* o) { return QdvCmdInlineGlyph(o, 5, 6); }, "4445 0005 0006 01 0000 0001", "DE 5 6 1 0 1"},
-    {"DE float form", [](QdvOutput* o) { return QdvCmdInlineGlyphF(o, 1.5f, 2); },
-     "4445 3fc00000 40000000 01 00000000 0001", "DE 1.5 2 1 0 1"},
-    {"DH", [](QdvOutput* o) { return QdvCmdU32(o, C('D', 'H'), 0x12345678); }, "4448 12345678", "DH 305419896"},
-    {"DL", [](QdvOutput* o) { return QdvCmdU16(o, C('D', 'L'), 128 / 64); }, "444c 0002", "DL 2"},
+    // Glyph positions and definitions go with the glyph record that follows them.
+    {"DE integer form", [](QdvOutput* o) { return WithEmptyGlyph(o, QdvCmdInlineGlyph(o, 5, 6)); },
+     "4445 0005 0006 01 0000 0001 00400014 00000000 00000000 0000 0000 00 01 1111", "DE 5 6 1 0 1 4194324 <00000000000000000000000000011111>"},
+    {"DE float form", [](QdvOutput* o) { return WithEmptyGlyph(o, QdvCmdInlineGlyphF(o, 1.5f, 2)); },
+     "4445 3fc00000 40000000 01 00000000 0001 00400014 00000000 00000000 0000 0000 00 01 1111", "DE 1.5 2 1 0 1 4194324 <00000000000000000000000000011111>"},
+    {"DH", [](QdvOutput* o) { return WithEmptyGlyph(o, QdvCmdU32(o, C('D', 'H'), 0x12345678)); },
+     "4448 12345678 00400014 00000000 00000000 0000 0000 00 01 1111", "DH 305419896 4194324 <00000000000000000000000000011111>"},
+    {"DL", [](QdvOutput* o) { return WithEmptyGlyph(o, QdvCmdU16(o, C('D', 'L'), 128 / 64)); },
+     "444c 0002 00400014 00000000 00000000 0000 0000 00 01 1111", "DL 2 4194324 <00000000000000000000000000011111>"},
     {"DI", [](QdvOutput* o) { return QdvCmdGlyphAt(o, C('D', 'I'), 1, -2, 0x100); }, "4449 0001 fffe 00000100", "DI 1 -2 256"},
     {"Di", [](QdvOutput* o) { return QdvCmdGlyphAtF(o, C('D', 'i'), 1, 2, 0x100); },
      "4469 3f800000 40000000 00000100", "Di 1 2 256"},

@@ -319,26 +319,9 @@ class SampleHost : public pal::test::SandboxTest {
   std::unique_ptr<pal::printcore::PrintHost> Host(const std::u16string& files = u"",
                                                   const std::function<void(DEVMODEW&)>& adjust = {}) {
     if (with_core_ && !core_) core_ = SampleCore();
-    pal::printcore::HostSettings settings;
-    settings.printer = u"Lumeno";
+    pal::printcore::HostSettings settings = engine_test::SampleHostSettings(files);
     settings.core = core_;
-    settings.files = files;
-    settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
-    // The job names its paper by the spooler's form; the core fills the
-    // device name and the resolution fields.
-    DEVMODEW dm{};
-    const std::u16string device = u"Lumeno";
-    std::copy(device.begin(), device.end(), dm.dmDeviceName);
-    dm.dmSize = sizeof dm;
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
-    dm.dmPaperSize = 9;
-    dm.dmPrintQuality = 600;
-    dm.dmYResolution = 600;
-    std::u16string form = u"A4";
-    std::copy(form.begin(), form.end(), dm.dmFormName);
-    if (adjust) adjust(dm);
-    settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
+    if (adjust) adjust(*reinterpret_cast<DEVMODEW*>(settings.devmode.data()));
     return pal::printcore::CreatePrintHost(std::move(settings));
   }
   static bool Called(const std::vector<std::string>& calls, const std::string& name) {

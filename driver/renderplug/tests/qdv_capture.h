@@ -82,4 +82,13 @@ inline std::string ToHex(const std::string& bytes) {
   return s;
 }
 
+// After a glyph position or definition: the smallest glyph record that
+// follows it in a stream (a bitmap of no rows), so that it decodes whole.
+inline int WithEmptyGlyph(QdvOutput* out, int sent) {
+  static const BYTE kEmptyGlyph[20] = {0x00, 0x40, 0x00, 0x14, 0, 0, 0, 0, 0, 0,
+                                       0,    0,    0,    0,    0, 0, 0, 1, 0x11, 0x11};
+  if (sent != 0) return sent;
+  return QdvWriteBytes(out, sizeof kEmptyGlyph, kEmptyGlyph) < 0 ? -1 : 0;
+}
+
 }  // namespace qdvtest

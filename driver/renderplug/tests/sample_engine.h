@@ -4,6 +4,7 @@
 // library beside it.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/Qdv.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/printhost.h"
 
 namespace engine_test {
 
@@ -59,5 +61,28 @@ class SampleEngine {
   HANDLE printer_ = nullptr;
   HMODULE module_ = nullptr;
 };
+
+// The print-core host's settings for the sample printer: A4 by the
+// spooler's form at 600 dots per inch (the core fills the device name and
+// the resolution fields), image files from `files`.
+inline pal::printcore::HostSettings SampleHostSettings(const std::u16string& files = u"") {
+  pal::printcore::HostSettings settings;
+  settings.printer = u"Lumeno";
+  settings.files = files;
+  settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
+  DEVMODEW dm{};
+  const std::u16string device = u"Lumeno";
+  std::copy(device.begin(), device.end(), dm.dmDeviceName);
+  dm.dmSize = sizeof dm;
+  dm.dmSpecVersion = DM_SPECVERSION;
+  dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
+  dm.dmPaperSize = 9;
+  dm.dmPrintQuality = 600;
+  dm.dmYResolution = 600;
+  const std::u16string form = u"A4";
+  std::copy(form.begin(), form.end(), dm.dmFormName);
+  settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
+  return settings;
+}
 
 }  // namespace engine_test

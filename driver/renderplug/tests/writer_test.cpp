@@ -122,7 +122,8 @@ TEST(Emitters, IntegerOrFloatFormByTheValues) {
       {"fractional text advance",
        [](QdvWriterState* w) { const float a[] = {10.5f, 12}; const WORD t[] = {'a', 'b', 'c'};
                                return QdvTextRun(w, 5, 6, 1, 3, a, t); }, "Dd 5 6 2 2 10.5 12 6 97 98 99"},
-      {"text position", [](QdvWriterState* w) { return QdvTextPosition(w, 3, 4); }, "DE 3 4 1 0 1"},
+      {"text position", [](QdvWriterState* w) { return qdvtest::WithEmptyGlyph(w->output, QdvTextPosition(w, 3, 4)); },
+       "DE 3 4 1 0 1 4194324 <00000000000000000000000000011111>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,6 +15,14 @@
 //   feature 3|4 ID NAME default N options ID...
 //   option 13|14 ID NAME VALUETYPE VALUE           (int short byte text float)
 //   font ID NAME SECOND [aliases TEXT...]
+//   metrics ID KEY VALUE...          the metrics block of font ID, key by key:
+//     face TEXT | group TEXT | number TEXT | resolution X Y | charset N
+//     pitch N | weight N | italic N | underline N | strikeout N | ascent N
+//     leading INTERNAL EXTERNAL | average N | maximum N | chars FIRST LAST
+//     default N | break N | ext NAME N [NAME N...] (extended metrics)
+//     widths N... (appended, from the first character on)
+//     kern TEXT TEXT N | range FIRST LAST N | array FIRST N... | code C N
+//   Keys may follow one another on a line; those with lists end it.
 //   datablock ID HEX
 // A record line ending in "companion" keeps the record's body in the ".cdd".
 #include <algorithm>
@@ -133,6 +141,116 @@ unsigned Number(const std::string& s, int line) {
   }
 }
 
+
+// The metrics block of a device font: a printer-font-metrics header without
+// its copyright text, the extended metrics, then the tables its offsets
+// name. Offsets count from byte 6 of the block.
+struct FontMetrics {
+  std::string face, group, number;
+  unsigned xres = 600, yres = 600, charset = 0, pitch = 0, weight = 400, italic = 0, underline = 0, strikeout = 0;
+  int ascent = 0, internal = 0, external = 0, average = 0, maximum = 0;
+  unsigned first = 32, last = 255, def = 0, brk = 0;
+  int ext[26] = {};
+  std::vector<int> widths;
+  std::vector<std::tuple<unsigned, unsigned, int>> kerns, ranges, codes;
+  std::vector<std::pair<unsigned, std::vector<int>>> arrays;
+};
+
+const char* const kExtNames[26] = {"size", "pointsize", "orientation", "masterheight", "minscale", "maxscale",
+                                   "masterunits", "capheight", "xheight", "lowerascent", "lowerdescent", "slant",
+                                   "superscript", "subscript", "supersize", "subsize", "underlineoffset",
+                                   "underlinewidth", "doubleupperoffset", "doubleloweroffset", "doubleupperwidth",
+                                   "doublelowerwidth", "strikeoutoffset", "strikeoutwidth", "kernpairs", "kerntracks"};
+
+void Set16(Bytes& b, size_t at, unsigned v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Set32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+Bytes MetricsBlock(const FontMetrics& m) {
+  Bytes b(87, 0);
+  const auto here = [&] { return static_cast<uint32_t>(b.size() - 6); };
+  Set16(b, 0, 0x100);
+  Set16(b, 10, m.yres);
+  Set16(b, 12, m.xres);
+  Set16(b, 14, static_cast<unsigned>(m.ascent));
+  Set16(b, 16, static_cast<unsigned>(m.internal));
+  Set16(b, 18, static_cast<unsigned>(m.external));
+  b[20] = static_cast<uint8_t>(m.italic);
+  b[21] = static_cast<uint8_t>(m.underline);
+  b[22] = static_cast<uint8_t>(m.strikeout);
+  Set16(b, 23, m.weight);
+  b[25] = static_cast<uint8_t>(m.charset);
+  b[30] = static_cast<uint8_t>(m.pitch);
+  Set16(b, 31, static_cast<unsigned>(m.average));
+  Set16(b, 33, static_cast<unsigned>(m.maximum));
+  b[35] = static_cast<uint8_t>(m.first);
+  b[36] = static_cast<uint8_t>(m.last);
+  b[37] = static_cast<uint8_t>(m.def - m.first);
+  b[38] = static_cast<uint8_t>(m.brk - m.first);
+  Set32(b, 45, here());
+  b.insert(b.end(), m.face.begin(), m.face.end());
+  b.push_back(0);
+  b.insert(b.end(), m.group.begin(), m.group.end());
+  b.push_back(0);
+  Set32(b, 59, here());
+  for (int v : m.ext) Put16(b, static_cast<unsigned>(v));
+  if (!m.widths.empty()) {
+    Set32(b, 63, here());
+    for (unsigned c = m.first; c <= m.last; ++c)
+      Put16(b, static_cast<unsigned>(c - m.first < m.widths.size() ? m.widths[c - m.first] : 0));
+  }
+  if (!m.kerns.empty()) {
+    Set32(b, 71, here());
+    Put16(b, static_cast<unsigned>(m.kerns.size()));
+    for (const auto& [a, c, amount] : m.kerns) {
+      b.push_back(static_cast<uint8_t>(a));
+      b.push_back(static_cast<uint8_t>(c));
+      Put16(b, static_cast<unsigned>(amount));
+    }
+  }
+  Set32(b, 79, here());
+  b.insert(b.end(), m.number.begin(), m.number.end());
+  b.push_back(0);
+  if (!m.ranges.empty() || !m.arrays.empty() || !m.codes.empty()) {
+    const size_t map = b.size();
+    Set32(b, 83, here());
+    b.resize(b.size() + 12, 0);
+    Set16(b, map + 6, here());
+    Put16(b, static_cast<unsigned>(m.ranges.size()));
+    for (const auto& [lo, hi, w] : m.ranges) {
+      Put16(b, lo);
+      Put16(b, hi);
+      Put16(b, static_cast<unsigned>(w));
+    }
+    Set16(b, map + 8, here());
+    Put32(b, 0);
+    Put16(b, static_cast<unsigned>(m.arrays.size()));
+    const size_t entries = b.size();
+    b.resize(b.size() + 8 * m.arrays.size(), 0);
+    for (size_t i = 0; i < m.arrays.size(); ++i) {
+      const auto& [lo, list] = m.arrays[i];
+      Set16(b, entries + 8 * i, lo);
+      Set16(b, entries + 8 * i + 2, lo + static_cast<unsigned>(list.size()) - 1);
+      Set32(b, entries + 8 * i + 4, here());
+      for (int w : list) Put16(b, static_cast<unsigned>(w));
+    }
+    Set16(b, map + 10, here());
+    auto codes = m.codes;
+    std::sort(codes.begin(), codes.end());
+    Put16(b, static_cast<unsigned>(codes.size()));
+    for (const auto& [c, unused, w] : codes) {
+      Put16(b, c);
+      Put16(b, static_cast<unsigned>(w));
+    }
+  }
+  Set32(b, 2, static_cast<uint32_t>(b.size()));
+  return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +264,8 @@ int main(int argc, char** argv) {
   uint32_t level = 0;
   std::map<unsigned, std::vector<std::string>> fields;
   std::vector<Record> records;
+  std::map<unsigned, std::pair<size_t, size_t>> font_data;  // font id: record, data length position
+  std::map<unsigned, FontMetrics> metrics;
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -294,9 +414,75 @@ int main(int argc, char** argv) {
       for (const auto& a : aliases) Append(r.body, a);
       Put16(r.body, 0);
       Put16(r.body, 0);
+      font_data[r.id] = {records.size(), r.body.size()};
       Put32(r.body, 0);
       Put16(r.body, 0);
       if (level >= 1024) Put16(r.body, 0);
+    } else if (what == "metrics") {
+      need(3);
+      unsigned id = Number(t[1], number);
+      if (!font_data.count(id)) Die(number, "metrics of an unknown font");
+      FontMetrics& m = metrics[id];
+      const auto num = [&](size_t i) {
+        need(i + 1);
+        return static_cast<int>(std::stol(t[i], nullptr, 0));
+      };
+      const auto txt = [&](size_t i) {
+        need(i + 1);
+        return text_of(i);
+      };
+      // Keys follow one another on a line, each with its values.
+      for (size_t k = 2; k < t.size();) {
+        const std::string& key = t[k];
+        const size_t v = k + 1;
+        size_t used = 1;
+        if (key == "face") m.face = txt(v);
+        else if (key == "group") m.group = txt(v);
+        else if (key == "number") m.number = txt(v);
+        else if (key == "resolution") m.xres = static_cast<unsigned>(num(v)), m.yres = static_cast<unsigned>(num(v + 1)), used = 2;
+        else if (key == "charset") m.charset = static_cast<unsigned>(num(v));
+        else if (key == "pitch") m.pitch = static_cast<unsigned>(num(v));
+        else if (key == "weight") m.weight = static_cast<unsigned>(num(v));
+        else if (key == "italic") m.italic = static_cast<unsigned>(num(v));
+        else if (key == "underline") m.underline = static_cast<unsigned>(num(v));
+        else if (key == "strikeout") m.strikeout = static_cast<unsigned>(num(v));
+        else if (key == "ascent") m.ascent = num(v);
+        else if (key == "leading") m.internal = num(v), m.external = num(v + 1), used = 2;
+        else if (key == "average") m.average = num(v);
+        else if (key == "maximum") m.maximum = num(v);
+        else if (key == "chars") m.first = static_cast<unsigned>(num(v)), m.last = static_cast<unsigned>(num(v + 1)), used = 2;
+        else if (key == "default") m.def = static_cast<unsigned>(num(v));
+        else if (key == "break") m.brk = static_cast<unsigned>(num(v));
+        else if (key == "ext") {
+          // Extended metrics by name, in pairs to the end of the line.
+          for (used = 0; v + used + 1 < t.size(); used += 2) {
+            auto at = std::find(std::begin(kExtNames), std::end(kExtNames), t[v + used]);
+            if (at == std::end(kExtNames)) Die(number, "unknown extended metric: " + t[v + used]);
+            m.ext[at - std::begin(kExtNames)] = num(v + used + 1);
+          }
+          if (v + used != t.size()) Die(number, "extended metric without a value");
+        } else if (key == "widths") {
+          for (used = 0; v + used < t.size(); ++used) m.widths.push_back(num(v + used));
+        } else if (key == "kern") {
+          m.kerns.emplace_back(static_cast<uint8_t>(txt(v).at(0)), static_cast<uint8_t>(txt(v + 1).at(0)), num(v + 2));
+          used = 3;
+        } else if (key == "range") {
+          m.ranges.emplace_back(static_cast<unsigned>(num(v)), static_cast<unsigned>(num(v + 1)), num(v + 2));
+          used = 3;
+        } else if (key == "array") {
+          std::vector<int> list;
+          for (used = 1; v + used < t.size(); ++used) list.push_back(num(v + used));
+          if (list.empty()) Die(number, "widths expected");
+          m.arrays.emplace_back(static_cast<unsigned>(num(v)), std::move(list));
+        } else if (key == "code") {
+          m.codes.emplace_back(static_cast<unsigned>(num(v)), 0u, num(v + 1));
+          used = 2;
+        } else {
+          Die(number, "unknown metrics key: " + key);
+        }
+        k = v + used;
+      }
+      continue;
     } else if (what == "datablock") {
       need(3);
       r = {18, Number(t[1], number), companion, {}};
@@ -308,6 +494,14 @@ int main(int argc, char** argv) {
       Die(number, "unknown line: " + what);
     }
     records.push_back(std::move(r));
+  }
+
+  for (const auto& [id, m] : metrics) {
+    const auto& [at, length_at] = font_data[id];
+    Bytes block = MetricsBlock(m);
+    Bytes& body = records[at].body;
+    Set32(body, length_at, static_cast<uint32_t>(block.size()));
+    body.insert(body.begin() + static_cast<std::ptrdiff_t>(length_at + 4), block.begin(), block.end());
   }
 
   // The 160-byte header: text 1, version text, format level (big-endian),

@@ -4,12 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #define XMD_H
 #include <jpeglib.h>
 
 #include "DeltaRowDecoder.h"
+#include "TiffPeer.h"
 #include "qdvdecode/row_decoder.h"
 
 namespace qdvdecode {
@@ -33,6 +35,7 @@ class Bytes {
     std::memcpy(&f, &v, 4);
     return f;
   }
+  size_t At() const { return at_; }
   const uint8_t* Take(size_t n) {
     if (at_ + n > s_.size()) throw std::out_of_range("cut");
     const uint8_t* p = reinterpret_cast<const uint8_t*>(s_.data()) + at_;
@@ -278,6 +281,28 @@ class Painter {
           if (!Image(bytes, c.offset + 2, error)) return false;
         } else if (k == "Cp") {
           Mask(bytes, c.offset + 2);
+        } else if (k == "DH" || k == "DL") {
+          Bytes b(bytes, c.offset + 2);
+          const size_t address = k == "DH" ? b.U(4) : b.U(2) * 64;
+          glyphs_[address] = b.At();
+        } else if (k == "DE") {
+          // The integer form holds the byte 1 at its fifth byte.
+          Bytes b(bytes, c.offset + 2);
+          const bool whole = static_cast<uint8_t>(bytes.at(c.offset + 6)) == 1;
+          const long x = whole ? static_cast<int16_t>(b.U(2)) : std::lround(b.F());
+          const long y = whole ? static_cast<int16_t>(b.U(2)) : std::lround(b.F());
+          whole ? b.U(2 + 1 + 2) : b.U(1 + 4 + 2);
+          if (!Glyph(bytes, b.At(), x, y, error)) return false;
+        } else if (k == "DM" || k == "Dm" || k == "DI" || k == "Di") {
+          double x, y;
+          size_t address;
+          in >> x >> y >> address;
+          if (k == "DM" || k == "Dm") address *= 64;
+          auto found = glyphs_.find(address);
+          if (found == glyphs_.end()) return Fail(error, "a glyph shown at an address never defined");
+          if (!Glyph(bytes, found->second, std::lround(x), std::lround(y), error)) return false;
+        } else if (k == "DA" || k == "Db" || k == "DC" || k == "Dc" || k == "DD" || k == "Dd") {
+          return Fail(error, "the painter has no glyphs of the printer's own fonts");
         }
       } catch (const std::exception&) {
         return Fail(error, "cut operands of " + k);
@@ -482,6 +507,38 @@ class Painter {
       }
   }
 
+  // A bitmap glyph record at (x, y): its set bits in the brush, the rows
+  // plain or coded as T.6.
+  bool Glyph(const std::string& bytes, size_t at, long x, long y, std::string* error) {
+    Bytes b(bytes, at);
+    const uint32_t header = b.U(4);
+    if (!(header & 0x400000)) return Fail(error, "the painter draws no outline glyphs");
+    const size_t length = header & 0x1FFFFF;
+    const long ox = static_cast<int32_t>(b.U(4)), oy = static_cast<int32_t>(b.U(4));
+    const long h = b.U(2), w = b.U(2);
+    const size_t row = b.U(1);
+    b.U(1);
+    if (length < 18) return Fail(error, "a glyph record shorter than its head");
+    const uint8_t* data = b.Take(length - 18);
+    std::vector<uint8_t> rows;
+    if (header & 0x2000000) {
+      std::vector<uint8_t> coded(data, data + (length - 18));
+      std::string why;
+      auto decoded = bitpack::test::DecodeWithLibtiff(coded, static_cast<DWORD>(w), h, &why);
+      if (!decoded) return Fail(error, "a compressed glyph libtiff cannot read: " + why);
+      rows = *decoded;
+    } else {
+      if (row * h > length - 18) return Fail(error, "a glyph's rows run past its record");
+      rows.assign(data, data + row * h);
+    }
+    if (rows.size() < row * h) return Fail(error, "a compressed glyph decodes to too few rows");
+    if (!Rop(error)) return false;
+    for (long gy = 0; gy < h; ++gy)
+      for (long gx = 0; gx < w; ++gx)
+        if ((rows[gy * row + gx / 8] >> (7 - gx % 8)) & 1) PutBrush(x + ox + gx, y + oy + gy, brush_);
+    return true;
+  }
+
   bool Image(const std::string& bytes, size_t at, std::string* error) {
     Bytes b(bytes, at);
     float x = b.F(), y = b.F();
@@ -612,6 +669,7 @@ class Painter {
   int paint_ = 2;
   double line_width_ = 1;
   Brush pen_, brush_, pattern3_;
+  std::map<size_t, size_t> glyphs_;  // download address: offset of the glyph record
   Brush::Background background_[3];
   int rop_kind_ = 0;
   unsigned rop_code_ = 0;

@@ -175,8 +175,25 @@ void ReadLayout(Operands& o, const std::string& layout) {
 
 long long MonoBytes(long long w, long long h) { return (w + 7) / 8 * h; }
 
+// The glyph record after a glyph definition or an inline glyph: its header
+// gives its length, the header included.
+void GlyphRecord(Operands& o) {
+  const long long header = o.U32();
+  const long long length = header & 0x1FFFFF;
+  if (length < 4) {
+    o.fault = "glyph record shorter than its header";
+    return;
+  }
+  o.Bytes(length - 4);
+}
+
 // Reads the operands of the command `code`; false when the code is unknown.
 bool ReadOperands(const std::string& code, Operands& o, Reader& r) {
+  if (code == "DH" || code == "DL") {
+    code == "DH" ? (void)o.U32() : (void)o.U16();
+    GlyphRecord(o);
+    return true;
+  }
   auto fixed = FixedLayouts().find(code);
   if (fixed != FixedLayouts().end()) {
     ReadLayout(o, fixed->second);
@@ -304,6 +321,7 @@ bool ReadOperands(const std::string& code, Operands& o, Reader& r) {
     } else {
       o.I16s(2); o.Expect(o.U8(), 1, "glyph form"); o.I16(); o.Expect(o.I16(), 1, "glyph count");
     }
+    GlyphRecord(o);
   } else if (code == "EE") {
     o.Text(o.U16());
   } else if (code == "EH") {

@@ -1,0 +1,33 @@
+// Text output: strings of glyphs sent as character codes in the printer's
+// own fonts where they can show them, and as downloaded glyph bitmaps
+// otherwise, with the opaque background and the underline and strike-out
+// rectangles that come with a text call.
+#pragma once
+
+#include <vector>
+
+#include "Qdv.h"
+
+struct QdvWriterState;
+
+BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque,
+                   BRUSHOBJ* fore, BRUSHOBJ* back, POINTL* origin, MIX mix);
+
+// The ternary operations (background in the high byte) that apply a mix's
+// binary codes to the pattern, for the brushes of fills that come with
+// text and paths.
+DWORD QdvPatternRop(MIX mix);
+
+// The em height of the font on the page in points, rounded.
+int QdvTextPointSize(QdvContext* context, FONTOBJ* font, LONG* points);
+// 1 outline glyphs, 0 bitmap glyphs.
+int QdvUseOutlineGlyphs(QdvContext* context, FONTOBJ* font);
+
+// The bitmap glyph record of a glyph's bits: header, origin, size, rows
+// (compressed through the glyph slot's module when that is not larger),
+// padding to a multiple of 4 bytes.
+int QdvMakeBitmapGlyph(QdvContext* context, const GLYPHBITS* bits, std::vector<BYTE>* record);
+
+// Glyph kinds of the download memory's tags.
+inline constexpr DWORD kQdvGlyphBitmap = 33;
+inline constexpr DWORD kQdvGlyphOutline = 17;

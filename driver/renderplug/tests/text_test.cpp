@@ -1,0 +1,391 @@
+// Text output through the text hook: downloaded glyph bitmaps (inline and
+// through the printer's download memory) decoded and painted against the
+// layer's own text drawing, device-font strings as the printer's commands,
+// and the glyph record's layout.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FontHooks.h"
+#include "QdvColor.h"
+#include "QdvCompressModule.h"
+#include "QdvDeviceFont.h"
+#include "QdvText.h"
+#include "QdvWriter.h"
+#include "drawing_fixture.h"
+#include "pal/paths.h"
+#include "pal/printhost.h"
+#include "pal/spooler.h"
+#include "qdvdecode/page_raster.h"
+
+namespace {
+
+constexpr LONG kWindow = 400;
+
+class TextTest : public engine_test::DrawingTest {
+ protected:
+  // The engine's drawing of the same calls on a white memory surface.
+  qdvdecode::Raster Reference(std::vector<STROBJ*> strings, FONTOBJ* font, RECTL* extra, RECTL* opaque,
+                              ULONG colour, ULONG background) {
+    SURFOBJ* s = Bitmap(kWindow, kWindow, BMF_24BPP);
+    RECTL all{0, 0, kWindow, kWindow};
+    EngEraseSurface(s, &all, 0xFFFFFF);
+    auto fore = pal::ddi::CreateSolidBrush(colour);
+    auto back = pal::ddi::CreateSolidBrush(background);
+    POINTL origin{0, 0};
+    for (STROBJ* string : strings)
+      EXPECT_TRUE(EngTextOut(s, string, font, nullptr, extra, opaque, fore->obj(), back->obj(), &origin,
+                             R2_COPYPEN | (R2_COPYPEN << 8)));
+    qdvdecode::Raster r;
+    r.width = r.height = kWindow;
+    for (LONG y = 0; y < kWindow; ++y)
+      for (LONG x = 0; x < kWindow; ++x) {
+        const ULONG c = pal::ddi::GetPixelRgb(s, x, y);
+        r.rgb.push_back(static_cast<uint8_t>(c >> 16));
+        r.rgb.push_back(static_cast<uint8_t>(c >> 8));
+        r.rgb.push_back(static_cast<uint8_t>(c));
+      }
+    return r;
+  }
+  BOOL TextOut(STROBJ* string, FONTOBJ* font, RECTL* extra, RECTL* opaque, ULONG colour, ULONG background) {
+    auto fore = pal::ddi::CreateSolidBrush(colour);
+    auto back = pal::ddi::CreateSolidBrush(background);
+    POINTL origin{0, 0};
+    return Kvpf::DrvTextOut(&device_, string, font, nullptr, extra, opaque, fore->obj(), back->obj(), &origin,
+                            R2_COPYPEN | (R2_COPYPEN << 8));
+  }
+  qdvdecode::Raster Painted(const qdvdecode::Job& job) {
+    std::vector<qdvdecode::Raster> pages;
+    std::string error;
+    EXPECT_TRUE(qdvdecode::DrawPages(bytes_, job, kWindow, kWindow, &pages, &error)) << error;
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? qdvdecode::Raster{} : pages[0];
+  }
+  static size_t Differing(const qdvdecode::Raster& a, const qdvdecode::Raster& b) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
+      n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return n + (a.rgb.size() != b.rgb.size() ? 1 : 0);
+  }
+  static size_t Count(const std::string& codes, const std::string& code) {
+    size_t n = 0;
+    for (size_t at = codes.find(code); at != std::string::npos; at = codes.find(code, at + 1))
+      n += (at == 0 || codes[at - 1] == ' ') && (at + 2 == codes.size() || codes[at + 2] == ' ');
+    return n;
+  }
+  // One string of DejaVu Sans at `em` pixels in black, printed and decoded.
+  struct Printed {
+    std::unique_ptr<pal::ddi::Font> font;
+    std::unique_ptr<pal::ddi::Text> text;
+    qdvdecode::Job job;
+  };
+  Printed PrintBlack(LONG em, std::u16string_view string, POINTL at) {
+    Printed p;
+    p.font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), em, 600);
+    if (!p.font) {
+      ADD_FAILURE() << "no font file";
+      return p;
+    }
+    p.text = pal::ddi::CreateText(*p.font, string, at);
+    EXPECT_TRUE(TextOut(p.text->obj(), p.font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
+    p.job = Finish();
+    EXPECT_TRUE(p.job.ok()) << (p.job.problems.empty() ? "" : p.job.problems.front());
+    return p;
+  }
+  // Download memory of `size` bytes for the glyphs of this job.
+  void GiveDownloadMemory(DWORD size) {
+    auto* w = static_cast<QdvWriterState*>(context_->job.writer_state);
+    ASSERT_NE(w, nullptr);
+    if (w->pool) QdvPoolFree(w->pool);
+    ASSERT_EQ(QdvPoolCreate(size, &w->pool), kQdvPoolOk);
+    w->pool_size = size;
+    w->pool_active = true;
+  }
+};
+
+// DejaVu Sans from the system at 40 pixels an em.
+std::unique_ptr<pal::ddi::Font> TrueTypeFont() {
+  return pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 40, 600);
+}
+
+TEST_F(TextTest, DownloadedGlyphsPrintLikeTheEnginesOwnText) {
+  auto font = TrueTypeFont();
+  ASSERT_NE(font, nullptr);
+  auto text = pal::ddi::CreateText(*font, u"Quick brown fox, 42!", POINTL{20, 100});
+  RECTL underline[2] = {{20, 104, 300, 106}, {0, 0, 0, 0}};
+  RECTL opaque{10, 60, 330, 112};
+  ASSERT_TRUE(TextOut(text->obj(), font->obj(), underline, &opaque, 0x1060C0, 0xFFE0A0));
+  const qdvdecode::Job job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  const std::string codes = Drawing(job);
+  // Inline glyphs: one position and record for each of the 20 characters.
+  EXPECT_EQ(Count(codes, "DE"), 20u) << codes;
+  EXPECT_EQ(Count(codes, "DL"), 0u);
+  const qdvdecode::Raster reference = Reference({text->obj()}, font->obj(), underline, &opaque, 0x1060C0, 0xFFE0A0);
+  EXPECT_EQ(Differing(Painted(job), reference), 0u);
+}
+
+TEST_F(TextTest, CompressedGlyphsDecodeToTheSameText) {
+  // The glyph slot holds the bitmap module (bound by the job, or here).
+  if (!context_->job.glyph_compression) {
+    QdvCompressModule* module = LoadCompressionModule(pal::ToWindowsPath(BITPACK_MODULE).c_str());
+    ASSERT_NE(module, nullptr);
+    context_->job.glyph_compression = module;
+  }
+  const Printed printed = PrintBlack(90, u"MWQ@", POINTL{20, 200});
+  const qdvdecode::Job& job = printed.job;
+  // Large glyphs code smaller as T.6: the record's header says so.
+  size_t compressed = 0;
+  for (const auto& c : job.commands) {
+    if (c.code != "DE") continue;
+    std::istringstream in(c.operands);
+    double x, y, form, zero, count;
+    unsigned long header = 0;
+    in >> x >> y >> form >> zero >> count >> header;
+    compressed += (header & 0x2000000) != 0;
+  }
+  EXPECT_EQ(compressed, 4u);
+  EXPECT_EQ(Differing(Painted(job), Reference({printed.text->obj()}, printed.font->obj(), nullptr, nullptr, 0,
+                                              0xFFFFFF)),
+            0u);
+}
+
+TEST_F(TextTest, DownloadMemoryKeepsEachGlyphOnce) {
+  GiveDownloadMemory(64 * 1024);
+  auto font = TrueTypeFont();
+  ASSERT_NE(font, nullptr);
+  auto first = pal::ddi::CreateText(*font, u"abcabc", POINTL{20, 100});
+  auto second = pal::ddi::CreateText(*font, u"cab", POINTL{20, 200});
+  ASSERT_TRUE(TextOut(first->obj(), font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
+  ASSERT_TRUE(TextOut(second->obj(), font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
+  const qdvdecode::Job job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  const std::string codes = Drawing(job);
+  // Three glyphs defined once; every use is a show by address.
+  EXPECT_EQ(Count(codes, "DL"), 3u) << codes;
+  EXPECT_EQ(Count(codes, "DM"), 9u) << codes;
+  EXPECT_EQ(Count(codes, "DE"), 0u);
+  // The second string shows glyphs only.
+  EXPECT_EQ(codes.substr(codes.rfind("DL")).find("DL", 1), std::string::npos);
+  EXPECT_EQ(Differing(Painted(job), Reference({first->obj(), second->obj()}, font->obj(), nullptr, nullptr, 0,
+                                              0xFFFFFF)),
+            0u);
+}
+
+TEST_F(TextTest, FullDownloadMemoryStartsAfreshAndSendsTheGlyphInline) {
+  // Room for one glyph record of this size only: the second glyph cannot
+  // get a block, so the memory is reset and that glyph goes inline.
+  GiveDownloadMemory(64);
+  const std::string codes = Drawing(PrintBlack(12, u"il", POINTL{20, 50}).job);
+  EXPECT_EQ(Count(codes, "DL") + Count(codes, "DE"), 2u) << codes;
+  EXPECT_GE(Count(codes, "DE"), 1u) << codes;
+}
+
+TEST_F(TextTest, DeviceFontStringsGoAsCharacterCodes) {
+  ULONG_PTR id = 0;
+  IFIMETRICS* ifi = Kvpf::DrvQueryFont(device_.dhpdev, 0, 1, &id);
+  ASSERT_NE(ifi, nullptr);
+  auto font = pal::ddi::CreateDeviceFont(ifi, 1, 50, 600);
+  ASSERT_NE(font, nullptr);
+  // Positions from the font's own advance widths: "Hi!" then a second
+  // string with uneven gaps, then a glyph the font lacks (0x7F), skipped.
+  HGLYPH handles[] = {u'H', u'i', u'!'};
+  USHORT widths[3] = {};
+  ASSERT_TRUE(Kvpf::DrvQueryAdvanceWidths(device_.dhpdev, font->obj(), QAW_GETWIDTHS, handles, widths, 3));
+  std::vector<GLYPHPOS> even, uneven;
+  LONG x = 40;
+  for (int i = 0; i < 3; ++i) {
+    even.push_back(GLYPHPOS{handles[i], nullptr, POINTL{x, 100}});
+    uneven.push_back(GLYPHPOS{handles[i], nullptr, POINTL{x, 200}});
+    x += widths[0] / 16;  // the same gap for all
+  }
+  uneven[2].ptl.x += 7;
+  uneven.push_back(GLYPHPOS{0x7F, nullptr, POINTL{x + 50, 200}});
+  auto first = pal::ddi::CreateGlyphText(even, u"HHH", RECTL{40, 50, 200, 110});
+  auto second = pal::ddi::CreateGlyphText(uneven, u"Hi!\x7F", RECTL{40, 150, 300, 210});
+  ASSERT_TRUE(TextOut(first->obj(), font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
+  ASSERT_TRUE(TextOut(second->obj(), font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
+  const qdvdecode::Job job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  const std::string listing = job.Listing();
+  const std::string gap = std::to_string(widths[0] / 16);
+  // Font 0x1A0 with bit 0 set, selected once; 50 pixels an em with y down.
+  EXPECT_EQ(Count(Drawing(job), "DA"), 1u);
+  EXPECT_NE(listing.find("DA 417\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Db 50 0 0 -50 0 0\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("DC 40 100 1 " + gap + " 6 72 105 33\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("DD 40 200 2 2 " + gap + " " + std::to_string(widths[0] / 16 + 7) + " 6 72 105 33\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_EQ(Count(Drawing(job), "DE"), 0u);
+}
+
+TEST_F(TextTest, TrueTypeFontWithASubstituteMixesDeviceCodesAndGlyphs) {
+  // "Arial" stands for the sample's Lumeno Sans: letters the device font
+  // has go as codes, a character it lacks (the Greek alpha) is downloaded.
+  auto font = TrueTypeFont();
+  ASSERT_NE(font, nullptr);
+  IFIMETRICS* ifi = FONTOBJ_pifi(font->obj());
+  auto* face = reinterpret_cast<WCHAR*>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFaceName);
+  const std::u16string original(face);
+  ASSERT_GE(original.size(), 5u);
+  std::u16string arial = u"Arial";
+  arial.resize(original.size(), u'\0');
+  std::copy(arial.begin(), arial.end(), face);
+  auto text = pal::ddi::CreateText(*font, u"Ab\u03B1c", POINTL{20, 100});
+  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
+  std::copy(original.begin(), original.end(), face);
+  const qdvdecode::Job job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  const std::string codes = Drawing(job);
+  EXPECT_NE(job.Listing().find("DA 417\n"), std::string::npos) << job.Listing();
+  EXPECT_EQ(Count(codes, "DE"), 1u) << codes;
+  EXPECT_EQ(Count(codes, "DC") + Count(codes, "DD") + Count(codes, "Dc") + Count(codes, "Dd"), 2u) << codes;
+}
+
+TEST_F(TextTest, TextColourPassesTheJobsColourStepsForText) {
+  // Gray detection for text: a gray string is printed in one byte of ink.
+  QdvColorPipeline pipeline{};
+  pipeline.colour_mode = 2;
+  pipeline.gray_detect = 1;
+  context_->job.colour_pipeline = &pipeline;
+  auto font = TrueTypeFont();
+  auto gray = pal::ddi::CreateText(*font, u"g", POINTL{20, 100});
+  auto blue = pal::ddi::CreateText(*font, u"b", POINTL{20, 200});
+  EXPECT_TRUE(TextOut(gray->obj(), font->obj(), nullptr, nullptr, 0x808080, 0xFFFFFF));
+  EXPECT_TRUE(TextOut(blue->obj(), font->obj(), nullptr, nullptr, 0x2050C0, 0xFFFFFF));
+  context_->job.colour_pipeline = nullptr;
+  const std::string listing = Finish().Listing();
+  EXPECT_NE(listing.find("AM 2 gray:127\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("AM 2 rgb:32,80,192\n"), std::string::npos) << listing;
+}
+
+TEST_F(TextTest, TextCallChecksItsArguments) {
+  auto font = TrueTypeFont();
+  auto text = pal::ddi::CreateText(*font, u"x", POINTL{20, 100});
+  auto fore = pal::ddi::CreateSolidBrush(0);
+  POINTL origin{0, 0};
+  SetLastError(0);
+  EXPECT_FALSE(Kvpf::DrvTextOut(&device_, text->obj(), font->obj(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                &origin, R2_COPYPEN));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(Kvpf::DrvTextOut(&device_, nullptr, font->obj(), nullptr, nullptr, nullptr, fore->obj(), nullptr,
+                                &origin, R2_COPYPEN));
+  // A device-font face the engine did not offer.
+  auto device = pal::ddi::CreateDeviceFont(QdvFontIfi(QdvDeviceFontOf(context_, 1)), 5, 50, 600);
+  EXPECT_FALSE(Kvpf::DrvTextOut(&device_, text->obj(), device->obj(), nullptr, nullptr, nullptr, fore->obj(),
+                                nullptr, &origin, R2_COPYPEN));
+}
+
+TEST_F(TextTest, GlyphFormFollowsSizeScaleAndSettings) {
+  ASSERT_EQ(QdvBeginDrawing(context_), 0);  // the page and its matrix
+  // Ten points at 600 dpi: 83 pixels an em, measured through the page
+  // matrix, which takes pixels to points.
+  auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 83, 600);
+  auto bold = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 83, 600, FO_SIM_BOLD);
+  ASSERT_NE(font, nullptr);
+  const std::vector<float> page{1, 0, 0, 1, 0, 0}, reduced{0.5f, 0, 0, 0.5f, 0, 0};
+  LONG size = 0;
+  ASSERT_EQ(QdvTextPointSize(context_, font->obj(), &size), 1);
+  EXPECT_EQ(size, 10);
+  ASSERT_EQ(QdvSetPageMatrix(context_, reduced.data()), 0);
+  ASSERT_EQ(QdvTextPointSize(context_, font->obj(), &size), 1);
+  EXPECT_EQ(size, 42);
+  struct Case {
+    const char* name;
+    std::map<WORD, DWORD> values;
+    const std::vector<float>* matrix;
+    FONTOBJ* font;
+    int outline;
+  };
+  const Case cases[] = {
+      {"item 346 above the em height", {{346, 100}}, &page, font->obj(), 0},
+      {"item 346 below the em height", {{346, 50}}, &page, font->obj(), 1},
+      {"a reduced page", {{346, 100}}, &reduced, font->obj(), 1},
+      {"simulated bold", {{346, 100}}, &page, bold->obj(), 1},
+      {"bitmaps asked for", {{346, 50}, {1335, 1}}, &page, font->obj(), 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    items_.values = k.values;
+    QdvResetItemDefaults(context_, true);  // the engine keeps these items cached
+    ASSERT_EQ(QdvSetPageMatrix(context_, k.matrix->data()), 0);
+    EXPECT_EQ(QdvUseOutlineGlyphs(context_, k.font), k.outline);
+  }
+}
+
+TEST(BitmapGlyphRecord, LengthPaddingAndFieldsFollowTheDataSize) {
+  struct Case {
+    LONG width, height;
+    size_t length;  // (n + 21) rounded down to 4
+  };
+  const Case cases[] = {{0, 0, 20}, {8, 3, 24}, {9, 2, 24}, {16, 5, 28}, {20, 7, 40}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.width * 100 + k.height);
+    const size_t row = (k.width + 7) / 8, n = row * k.height;
+    std::vector<BYTE> bits(offsetof(GLYPHBITS, aj) + std::max<size_t>(4, n), 0xA5);
+    auto* glyph = reinterpret_cast<GLYPHBITS*>(bits.data());
+    glyph->ptlOrigin = {-2, -30};
+    glyph->sizlBitmap = {k.width, k.height};
+    std::vector<BYTE> record;
+    ASSERT_EQ(QdvMakeBitmapGlyph(nullptr, glyph, &record), 0);
+    ASSERT_EQ(record.size(), k.length);
+    EXPECT_EQ(record[0], 0x00);
+    EXPECT_EQ(record[1], 0x40);  // 0x400000: a bitmap, not compressed
+    EXPECT_EQ(record[3], k.length);
+    EXPECT_EQ((std::vector<BYTE>(record.begin() + 4, record.begin() + 12)),
+              (std::vector<BYTE>{0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xE2}));
+    EXPECT_EQ(record[12] << 8 | record[13], k.height);
+    EXPECT_EQ(record[14] << 8 | record[15], k.width);
+    EXPECT_EQ(record[16], row);
+    EXPECT_EQ(record[17], 1);
+    for (size_t i = 18 + n; i < record.size(); ++i) EXPECT_EQ(record[i], 0x11);
+  }
+  std::vector<BYTE> record;
+  GLYPHBITS wide{};
+  wide.sizlBitmap = {2048 + 1, 1};
+  EXPECT_NE(QdvMakeBitmapGlyph(nullptr, &wide, &record), 0);  // rows longer than 255 bytes
+}
+
+}  // namespace
+
+namespace {
+
+// The layer's print-core host drives the plug-in as the driver core does:
+// a device font chosen by DrvQueryFont and its glyph set, widths from
+// DrvQueryAdvanceWidths, and both kinds of text through DrvTextOut.
+class HostText : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>(); }
+  std::unique_ptr<engine_test::SampleEngine> sample_;
+};
+
+TEST_F(HostText, DeviceFontAndTrueTypeTextReachTheSpoolJob) {
+  auto host = pal::printcore::CreatePrintHost(engine_test::SampleHostSettings());
+  ASSERT_TRUE(host->Print("document \"text\"\npage\nfont device 1 50\ntext 100 200 \"Hello\"\n"
+                          "font 40\ntext 100 300 \"World\"\nendpage\nenddocument\n"))
+      << host->message();
+  const auto& calls = host->calls();
+  for (const char* name : {"DrvQueryFont", "DrvQueryFontTree(QFT_GLYPHSET)", "DrvQueryAdvanceWidths", "DrvTextOut"})
+    EXPECT_NE(std::find(calls.begin(), calls.end(), name), calls.end()) << name;
+  std::ifstream in(pal::spooler::SpoolFileOf(host->job_id()), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const qdvdecode::Job job = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  const std::string listing = job.Listing();
+  // "Hello" as codes of the sample's Lumeno Sans, "World" as five glyphs.
+  EXPECT_NE(listing.find("DA 417\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" 10 72 101 108 108 111\n"), std::string::npos) << listing;
+  size_t glyphs = 0;
+  for (const auto& c : job.commands) glyphs += c.code == "DE";
+  EXPECT_EQ(glyphs, 5u);
+}
+
+}  // namespace
