@@ -449,8 +449,8 @@ TEST_F(PrinterListsTest, HandAddedPrintersAreNamedFromTheIni) {
   EXPECT_EQ(Name(printer_.m_vecPhysicalList[3].macAddress), u"-00004");
 }
 
-INT AnswerLinkLocal(const char16_t* address, const char16_t* community) {
-  return std::u16string(address).starts_with(u"169.254.") && std::u16string(community) == u"public" ? 32 : 1;
+INT AnswerLinkLocal(const char* address, const char* community) {
+  return std::string(address).starts_with("169.254.") && std::string(community) == "public" ? 32 : 1;
 }
 
 TEST_F(PrinterListsTest, NetworkPrintersFromTheSearch) {
@@ -508,6 +508,26 @@ TEST_F(PrinterListsTest, NetworkPrintersFromTheSearch) {
   EXPECT_EQ(printer_.ReplacePhysicalData(0, record), 1);
   EXPECT_EQ(Name(printer_.m_vecPhysicalList[0].deviceName), u"-IPv4");
   EXPECT_EQ(printer_.ReplacePhysicalData(-1, record), 0);
+}
+
+// The printer object binds the media's address library when it is made: a
+// link-local device that the library answers gets the address 0.0.0.0 and
+// its own port; without the library its address stays.
+TEST_F(PrinterListsTest, AddressLibraryOfTheMediaIsBoundAtConstruction) {
+  const FoundNetworkPrinter linkLocal{u"169.254.10.20", u"0050C2294100", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.2",
+                                      0x1, 1, u"public", 0};
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "library installed" : "no library");
+    if (installed) InstallProgram(SETUPENGINE_TEST_IPQUERY, u"C:\\Media\\Setup\\ComDLL\\SubDLL\\ipquery.dll");
+    CPrinter printer;
+    EXPECT_EQ(printer.ipQueryGetIpInfo != nullptr, installed);
+    ASSERT_EQ(printer.LoadModelData(kKindsIni, u"Orbel "), 1);
+    printer.osCode = 20;
+    printer.networkFound = {linkLocal};
+    ASSERT_EQ(printer.CreatePhysicalList(0x91, kKindsIni, kPdlPcl), 1);
+    EXPECT_EQ(Name(printer.m_vecPhysicalList[0].ipAddress), installed ? u"0.0.0.0" : u"169.254.10.20");
+    EXPECT_EQ(printer.m_vecPhysicalList[0].linkLocalAddress != 0, installed);
+  }
 }
 
 TEST_F(PrinterListsTest, ExistingPrinterObjectsOnTheTargetPorts) {
