@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pal/crypto.h"
@@ -295,6 +296,25 @@ TEST_F(ModulesTest, OrdinalsResolveThroughTheDeclaredTable) {
   // A module without a table has no ordinals.
   EXPECT_EQ(GetProcAddress(GetModuleHandleW(u"kernel32.dll"), Ordinal(1)), nullptr);
   FreeLibrary(module);
+}
+
+TEST_F(ModulesTest, SystemModuleOrdinalsAnswerWhatTheirNamesAnswer) {
+  HMODULE spooler = GetModuleHandleW(u"winspool.drv");
+  ASSERT_NE(spooler, nullptr);
+  FARPROC by_name = GetProcAddress(spooler, "SetDefaultPrinterW");
+  ASSERT_NE(by_name, nullptr);
+  EXPECT_EQ(GetProcAddress(spooler, Ordinal(204)), by_name);
+  // An ordinal the module does not declare, and a declared one in another module.
+  for (auto [module, ordinal] : {std::pair{spooler, WORD{205}}, std::pair{GetModuleHandleW(u"kernel32.dll"), WORD{204}}}) {
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(module, Ordinal(ordinal)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  }
+  // An entry an older system lacks is missing by its number too.
+  pal::testing::HideSystemExport(u"winspool.drv", "SetDefaultPrinterW", true);
+  EXPECT_EQ(GetProcAddress(spooler, Ordinal(204)), nullptr);
+  pal::testing::HideSystemExport(u"winspool.drv", "SetDefaultPrinterW", false);
+  EXPECT_EQ(GetProcAddress(spooler, Ordinal(204)), by_name);
 }
 
 TEST_F(ModulesTest, FailedLoadsSayWhy) {

@@ -85,6 +85,8 @@ struct QdvJobObjects {
   void* image_rotation;
   void* further_image;
   void* colour_test;  // the result word of the last page colour test
+  void* document_security;  // QdvDocumentSecurity of a stamped job
+  void* fax_recipients;     // the fax job's recipient records
 };
 
 struct QdvContext {

@@ -724,6 +724,8 @@ int QdvCreateColorPipeline(QdvColorPipeline* record, QdvContext* context, HMODUL
   record->colour_mode = static_cast<WORD>(QdvGetItemValue(context, 270, 0, 0));
   record->gray_detect = static_cast<WORD>(QdvGetItemValue(context, 455, 0, 0));
   record->black_white = static_cast<WORD>(QdvGetItemValue(context, 454, 0, 0));
+  if (record->flags & kQdvColorEnhance)
+    QdvLoadEnhancement(&record->enhancement, context, static_cast<BYTE>(params.enhancement_level));
   return 0;
 }
 
@@ -775,6 +777,7 @@ void QdvFreeColorPipeline(QdvColorPipeline* record) {
   if (record->icc[1] != record->icc[0]) QdvFreeColorModel(record->icc[1]);
   QdvFreeColorModel(record->icc[0]);
   QdvFreeColorModel(record->monitor);
+  QdvFreeEnhancement(&record->enhancement);
   *record = QdvColorPipeline{};
 }
 

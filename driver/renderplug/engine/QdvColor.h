@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "QdvEnhance.h"
 #include "pal/types.h"
 
 // Flags word of the colour record.
@@ -61,6 +62,7 @@ struct QdvColorPipeline {
   WORD colour_mode;          // item 270 (1 is monochrome)
   WORD gray_detect;          // item 455
   WORD black_white;          // item 454
+  QdvEnhancement enhancement;  // the outside module, with flag 0x400
 };
 
 // Adjustment settings of one class (each -100..100; clamped).

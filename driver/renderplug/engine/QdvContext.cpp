@@ -172,6 +172,8 @@ BOOL QdvDrvResetPDEV(QdvContext* old_context, QdvContext* new_context) {
     Move(to.image_rotation, from.image_rotation);
     Move(to.further_image, from.further_image);
     Move(to.colour_test, from.colour_test);
+    Move(to.document_security, from.document_security);
+    Move(to.fax_recipients, from.fax_recipients);
     if ((new_context->job_state[0] & (kQdvJobOpen | kQdvJobOutputBegun)) == (kQdvJobOpen | kQdvJobOutputBegun)) {
       QdvFreeRecord(&new_context->output_paper.record, -1);
       new_context->output_paper = old_context->output_paper;

@@ -15,6 +15,8 @@
 #include "QdvCommands.h"
 #include "QdvDeviceData.h"
 #include "QdvPageStore.h"
+#include "QdvFaxCover.h"
+#include "QdvSealwise.h"
 #include "description/DxdSingleton.h"
 #include "job/JobAttrMaker.h"
 #include "job/JobInfoRecord.h"
@@ -597,6 +599,7 @@ int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text
   std::memset(context->job_record, 0, sizeof context->job_record);
   QdvJobRecord* r = QdvJob(context);
   int settings = QdvReadJobSettings(r, context, QdvGetPdlVersion(context), job_type_text);
+  if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
   std::memset(context->page_layout, 0, sizeof context->page_layout);
   std::memset(context->job_state, 0, sizeof context->job_state);
   r->printer = printer;
@@ -670,7 +673,16 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
 int QdvSetupJobOutput(QdvContext* context) {
   QdvJobRecord* r = QdvJob(context);
   DWORD pdl_version = QdvGetPdlVersion(context);
-  return QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
+  // The driver settings that come with the stamping tool's settings mean the
+  // job is stamped: the settings are read with the tool's switch on.
+  const QdvDocumentSecurity* security = QdvGetDocumentSecurity(context);
+  const bool forced = security && security->driver_settings;
+  const ULONGLONG saved = forced ? QdvGetItemValue(context, 1339, 2, 2) : 0;
+  if (forced) QdvSetItem(1339, context, 1);
+  int result = QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
+  if (forced) QdvSetItem(1339, context, saved == kQdvNoValue ? 0 : static_cast<DWORD>(saved));
+  if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
+  return result;
 }
 
 int QdvBeginJobOutput(QdvContext* context) {
@@ -710,7 +722,12 @@ int QdvDrvEndDoc(QdvContext* context) {
     // Stored pages are replayed by the page store's end of job; a plain job
     // ends with its trailer. A trailer that could not be written fails the
     // document: the printer would otherwise wait for the rest of the job.
+    // A stamped job's stored pages go into the tool's file, and its stamped
+    // copies are the job: stamping that fails fails the document.
+    const bool secured = QdvJob(context)->document_security && (QdvRecordingWord(context) & kQdvRecordingStored);
+    if (secured && QdvRedirectSecuredJob(context) != 0) result = -1;
     if (QdvWriteJobEnd(context) != 0) result = -1;
+    if (secured && QdvFinishSecuredJob(context) != 0) result = -1;
   }
   if (out && out->printer && QdvCloseOutput(out) != 0) result = -1;
   QdvJobCleanup(context);
@@ -745,6 +762,8 @@ int QdvJobCleanup(QdvContext* context) {
     if (rotation->buffer) HeapFree(GetProcessHeap(), 0, rotation->buffer);
     FreeBlock(job.image_rotation);
   }
+  QdvFreeDocumentSecurity(context);
+  QdvFreeFaxRecipients(context);
   return result;
 }
 

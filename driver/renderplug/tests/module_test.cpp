@@ -3,6 +3,7 @@
 // print-core host over the sample printer.
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -297,12 +298,28 @@ TEST_F(RenderPlugin, PdevWithoutAContextIsStillDisabled) {
   ClosePrinter(printer);
 }
 
+// A Unidrv core of the layer with the paper and duplex features, whose
+// helper the plug-in's PDEVs read their features through.
+IUnknown* SampleCore() {
+  pal::printcore::CoreModel model;
+  model.features.push_back({"PaperSize", {{"A4", {}}, {"LETTER", {}}}, "A4", {}});
+  model.features.push_back({"Duplex", {{"NONE", {}}, {"VERTICAL", {}}}, "NONE", {}});
+  return pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::Unidrv);
+}
+
 class SampleHost : public pal::test::SandboxTest {
  protected:
   void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>(); }
-  std::unique_ptr<pal::printcore::PrintHost> Host(const std::u16string& files = u"") {
+  void TearDown() override {
+    if (core_) core_->Release();
+    core_ = nullptr;
+  }
+  std::unique_ptr<pal::printcore::PrintHost> Host(const std::u16string& files = u"",
+                                                  const std::function<void(DEVMODEW&)>& adjust = {}) {
+    if (with_core_ && !core_) core_ = SampleCore();
     pal::printcore::HostSettings settings;
     settings.printer = u"Lumeno";
+    settings.core = core_;
     settings.files = files;
     settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
     // The job names its paper by the spooler's form; the core fills the
@@ -318,6 +335,7 @@ class SampleHost : public pal::test::SandboxTest {
     dm.dmYResolution = 600;
     std::u16string form = u"A4";
     std::copy(form.begin(), form.end(), dm.dmFormName);
+    if (adjust) adjust(dm);
     settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
     return pal::printcore::CreatePrintHost(std::move(settings));
   }
@@ -325,6 +343,10 @@ class SampleHost : public pal::test::SandboxTest {
     return std::find(calls.begin(), calls.end(), name) != calls.end();
   }
   std::unique_ptr<engine_test::SampleEngine> sample_;
+  // Without a core the plug-in has no helper to read its features through
+  // and prints with the engine's built-in defaults.
+  bool with_core_ = false;
+  IUnknown* core_ = nullptr;
 };
 
 TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
@@ -423,7 +445,10 @@ class DrawnPage : public SampleHost {
     ASSERT_TRUE(pal::ddi::SaveSurfacePng(s, u"C:\\pictures\\photo.png"));
     EngUnlockSurface(s);
   }
-  void TearDown() override { EngDeleteSurface(reinterpret_cast<HSURF>(photo_)); }
+  void TearDown() override {
+    EngDeleteSurface(reinterpret_cast<HSURF>(photo_));
+    SampleHost::TearDown();
+  }
 
   // The script's colour, rect, clip and image lines drawn by the engine.
   std::vector<ULONG> Reference(const std::string& script) {
@@ -534,7 +559,10 @@ TEST_F(TracedHost, WritesCallLinesAndTheCreationDump) {
 // is enabled.
 class LoggedHost : public SampleHost {
  protected:
-  void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>("0x00040007"); }
+  void SetUp() override {
+    sample_ = std::make_unique<engine_test::SampleEngine>("0x00040007");
+    with_core_ = true;
+  }
 };
 
 TEST_F(LoggedHost, EachPdevCreationWritesItsDevmodes) {
@@ -550,6 +578,47 @@ TEST_F(LoggedHost, EachPdevCreationWritesItsDevmodes) {
   EXPECT_EQ(engine_test::Outline(log), expected) << log;
   EXPECT_EQ(engine_test::Count(log, "<PublicDevmode>\ndmDeviceName             =  Lumeno\n"), 4u) << log;
   EXPECT_EQ(engine_test::Count(log, "\ndmFormName               =  ON\n"), 4u) << log;
+}
+
+// The PDEV's manager reads the plug-in's features through the core's helper
+// from the private part the plug-in made as the job's default: the sample's
+// output bin and colour mode, not the failure lines of a manager without
+// features.
+TEST_F(LoggedHost, PdevManagerReadsTheSampleSettings) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nenddocument\n")) << host->message();
+  const std::string log = core_test::ReadText(engine_test::DebugLogFile());
+  EXPECT_EQ(engine_test::Count(log, "<PrivateDevmode>\nOutputBin                =  CenterTray\n"), 2u) << log;
+  EXPECT_EQ(engine_test::Count(log, "\nOutputColor              =  Color\n"), 2u) << log;
+  EXPECT_EQ(log.find("Failed to get the setting of OutputBin"), std::string::npos) << log;
+}
+
+class CoreHost : public SampleHost {
+ protected:
+  void SetUp() override {
+    SampleHost::SetUp();
+    with_core_ = true;
+  }
+};
+
+// With the core's helper the plug-in makes the job's default private part
+// from the sample's settings and the job's head follows them (the output
+// bin's PJL name, the page description language of the PDL feature);
+// without it no default part can be made and the head is the engine's
+// built-in one. The core-less job runs first: a made default is kept in the
+// printer's data for later jobs.
+TEST_F(CoreHost, JobHeadIsMadeFromTheSettingsReadThroughTheCore) {
+  for (bool core : {false, true}) {
+    SCOPED_TRACE(core);
+    with_core_ = core;
+    auto host = Host();
+    ASSERT_TRUE(host->Print("document \"d\"\npage\nrect 10 10 20 20\nendpage\nenddocument\n")) << host->message();
+    auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    for (const char* line : {"@PJL SET OUTBIN=MAINTRAY\n", "@PJL ENTER LANGUAGE=PCLXL\n"})
+      EXPECT_EQ(job.head.find(line) != std::string::npos, core) << line << job.head;
+    EXPECT_EQ(job.head == engine_test::SampleJobHead(), !core) << job.head;
+  }
 }
 
 TEST_F(SampleHost, WritesNoTraceWhileTheConfigurationSaysNothing) {

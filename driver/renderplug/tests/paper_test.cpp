@@ -181,7 +181,10 @@ TEST_F(PaperGeometry, DeviceKeywordsReachTheEngine) {
   std::u16string module;
   EXPECT_EQ(QdvReadModuleKeyword(context, 5, &module), kQdvOk);
   EXPECT_EQ(module, u"bitpack.dll");
-  EXPECT_EQ(QdvReadModuleKeyword(context, 1, &module), kQdvBad);
+  EXPECT_EQ(QdvReadModuleKeyword(context, 1, &module), kQdvOk);
+  EXPECT_EQ(module, u"LumenoNie.dll");
+  EXPECT_EQ(QdvReadModuleKeyword(context, 4, &module), kQdvOk);
+  EXPECT_EQ(module, u"LumenoNie.nif");
   EXPECT_EQ(QdvReadModuleKeyword(context, 2, &module), kQdvBad);
   EngDeletePalette(context->palette);
   QdvFreeContext(context);

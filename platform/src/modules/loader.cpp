@@ -385,7 +385,10 @@ PAL_EXPORT FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     if (value < 0x10000) {
       // By ordinal: through the module's own table, if it declares one.
       symbol = nullptr;
-      auto* table = static_cast<const PAL_ORDINAL_ENTRY*>(FindOwnSymbol(*rec, PAL_ORDINAL_TABLE_NAME));
+      if (rec->kind == ModuleKind::kSystem && value != 0)
+        symbol = FindSystemOrdinalLocked(BaseName(rec->windows_path), value);
+      auto* table = symbol ? nullptr
+                           : static_cast<const PAL_ORDINAL_ENTRY*>(FindOwnSymbol(*rec, PAL_ORDINAL_TABLE_NAME));
       for (size_t i = 0; table && value != 0 && i < 0x10000 && table[i].name; ++i) {
         if (table[i].ordinal == value) {
           symbol = table[i].name;

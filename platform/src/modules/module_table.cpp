@@ -143,6 +143,27 @@ void RegisterSystemExports(std::u16string_view module_name, const SystemExport* 
   entry->exports.insert(entry->exports.end(), exports, exports + count);
 }
 
+void RegisterSystemOrdinals(std::u16string_view module_name, const PAL_ORDINAL_ENTRY* ordinals, size_t count) {
+  Table& t = TheTable();
+  std::lock_guard lock(t.mutex);
+  for (auto& e : t.system_ordinals) {
+    if (NamesEqual(e.first, module_name)) {
+      e.second.insert(e.second.end(), ordinals, ordinals + count);
+      return;
+    }
+  }
+  t.system_ordinals.emplace_back(std::u16string(module_name), std::vector(ordinals, ordinals + count));
+}
+
+const char* FindSystemOrdinalLocked(std::u16string_view base_name, ULONG_PTR ordinal) {
+  for (const auto& e : TheTable().system_ordinals) {
+    if (!NamesEqual(e.first, base_name)) continue;
+    for (const PAL_ORDINAL_ENTRY& x : e.second)
+      if (x.ordinal == ordinal) return x.name;
+  }
+  return nullptr;
+}
+
 void* FindSystemExportLocked(std::u16string_view base_name, const char* name, bool* hidden) {
   Table& t = TheTable();
   *hidden = false;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "pal/modules.h"
 #include "pal/types.h"
 
 namespace pal::modules {
@@ -58,5 +59,9 @@ struct SystemExport {
 // Registers (or adds to) the table of the system module `module_name`
 // (a base name such as u"ws2_32.dll"). `exports` must live for the process.
 void RegisterSystemExports(std::u16string_view module_name, const SystemExport* exports, size_t count);
+// Registers the ordinals of a system module: each names an export of the
+// module, so that GetProcAddress by ordinal answers what the name answers.
+// `ordinals` must live for the process.
+void RegisterSystemOrdinals(std::u16string_view module_name, const PAL_ORDINAL_ENTRY* ordinals, size_t count);
 
 }  // namespace pal::modules

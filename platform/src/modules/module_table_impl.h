@@ -32,6 +32,8 @@ struct Table {
     std::vector<SystemExport> exports;
   };
   std::vector<SystemExports> system_exports;
+  // Registered ordinals of the system modules, by module base name.
+  std::vector<std::pair<std::u16string, std::vector<PAL_ORDINAL_ENTRY>>> system_ordinals;
   // What tests have hidden: whole system modules, and single exports of one.
   std::vector<std::u16string> hidden_modules;
   std::vector<std::pair<std::u16string, std::string>> hidden_exports;
@@ -58,5 +60,7 @@ bool IsHiddenSystemModuleLocked(std::u16string_view base_name);
 // With the table locked: the export `name` of a system module from the
 // registered tables; `hidden` tells that a test has hidden it.
 void* FindSystemExportLocked(std::u16string_view base_name, const char* name, bool* hidden);
+// With the table locked: the export name of a system module's ordinal, or null.
+const char* FindSystemOrdinalLocked(std::u16string_view base_name, ULONG_PTR ordinal);
 
 }  // namespace pal::modules

@@ -192,8 +192,13 @@ BOOL HostSession::Open(const DEVMODEW* devmode) {
     defaults = MakeDevmode(nullptr, nullptr);
     param.pPublicDMIn = param.pPublicDMOut = reinterpret_cast<DEVMODEW*>(defaults.data());
     param.pOEMDMOut = defaults.data() + sizeof(DEVMODEW) + core_part_.size();
+    // While the plug-in makes its default the DEVMODE carries the core's part
+    // only: the plug-in's part is what is being made.
+    auto* dm = reinterpret_cast<DEVMODEW*>(defaults.data());
+    dm->dmDriverExtra = static_cast<WORD>(core_part_.size());
     Log("DevMode(OEMDM_DEFAULT)");
     plugin_->DevMode(OEMDM_DEFAULT, &param);
+    dm->dmDriverExtra = static_cast<WORD>(core_part_.size() + oem_size_);
   }
   devmode_ = MakeDevmode(devmode, defaults.empty() ? nullptr : defaults.data() + sizeof(DEVMODEW) + core_part_.size());
 

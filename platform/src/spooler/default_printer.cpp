@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "../modules/module_table.h"
 #include "pal/strings.h"
 #include "spooler_internal.h"
 
@@ -19,6 +20,15 @@ std::map<std::string, DWORD, std::less<>>& Faults() {
   static std::map<std::string, DWORD, std::less<>> faults;
   return faults;
 }
+
+// Programs that import the spooler library's entries by number reach the
+// default printer through this one.
+const PAL_ORDINAL_ENTRY kSpoolerOrdinals[] = {{204, "SetDefaultPrinterW"}};
+
+const bool kOrdinalsRegistered = [] {
+  pal::modules::RegisterSystemOrdinals(u"winspool.drv", kSpoolerOrdinals, std::size(kSpoolerOrdinals));
+  return true;
+}();
 
 }  // namespace
 

@@ -72,7 +72,20 @@ constexpr std::array<SetHandler, 9> kSetHandlers{nullptr,
                                                  &CCommunicationIml::SetFaxSettings,
                                                  &CCommunicationIml::SetPanelLanguage,
                                                  &CCommunicationIml::SetInstallationLanguage};
-constexpr std::array<ActionHandler, 19> kActionHandlers{};
+// The titles without an entry are accepted and do nothing.
+constexpr std::array<ActionHandler, 19> kActionHandlers = [] {
+  std::array<ActionHandler, 19> table{};
+  table[kActionSendSettings] = &CCommunicationIml::ActionSendSettings;
+  table[kActionDetectDevice] = &CCommunicationIml::ActionDetectDevice;
+  table[kActionInstallPrinterDriver] = &CCommunicationIml::ActionInstallPrinterDriver;
+  table[kActionInstallScannerDriver] = &CCommunicationIml::ActionInstallScannerDriver;
+  table[kActionInstallSoftware] = &CCommunicationIml::ActionInstallSoftware;
+  table[kActionPrintTestpage] = &CCommunicationIml::ActionPrintTestpage;
+  table[kActionUpdatePrinterDriver] = &CCommunicationIml::ActionUpdatePrinterDriver;
+  table[kActionUpdateScannerDriver] = &CCommunicationIml::ActionUpdateScannerDriver;
+  table[kActionUpdateSoftware] = &CCommunicationIml::ActionUpdateSoftware;
+  return table;
+}();
 constexpr std::array<EnumHandler, 2> kEnumHandlers{nullptr, &CCommunicationIml::EnumAccessPoints};
 
 template <typename Table>
@@ -179,6 +192,7 @@ BOOL CCommunicationIml::InitializeBody() {
   if (!m_printer->LoadModelData(m_driverIni.path, m_settings->manufacturer))
     return fail(pal::Format(u"ERROR: Getting driver name from %s is not successful", m_driverIni.path));
   m_osVersion = GetOSVersionType();
+  m_update->m_osVersion = m_osVersion;
   if (m_osVersion >= 20) {
     try {
       BindWlanLibrary();

@@ -10,7 +10,9 @@
 
 #include "engine/EngineLog.h"
 #include "engine/RequestRecords.h"
+#include "install/Install.h"
 #include "install/SoftwareInstaller.h"
+#include "install/Update.h"
 #include "pal/modules.h"
 #include "pjl/AccessPointList.h"
 #include "pjl/IPSettings.h"
@@ -103,6 +105,22 @@ class CCommunicationIml {
   CSoftwareInstaller m_softwareInstaller{m_osVersion};
   CSetupRunner m_secondRunner;
 
+  // The printer driver installation, and the Action requests by title.
+  BOOL InstallPrinterDriver(const InstallPrinterSettings& request);
+  BOOL ActionSendSettings(const WCHAR* pRequest);
+  BOOL ActionDetectDevice(const WCHAR* pRequest);
+  BOOL ActionInstallPrinterDriver(const WCHAR* pRequest);
+  BOOL ActionInstallScannerDriver(const WCHAR* pRequest);
+  BOOL ActionInstallSoftware(const WCHAR* pRequest);
+  BOOL ActionPrintTestpage(const WCHAR* pRequest);
+  BOOL ActionUpdatePrinterDriver(const WCHAR* pRequest);
+  BOOL ActionUpdateScannerDriver(const WCHAR* pRequest);
+  BOOL ActionUpdateSoftware(const WCHAR* pRequest);
+  BOOL UpdateSoftware(const WCHAR* pRequest);
+  std::unique_ptr<CInstall> m_install = std::make_unique<CInstall>();
+  // Takes the engine's version code when InitializeBody has read it.
+  std::unique_ptr<CUpdate> m_update = std::make_unique<CUpdate>(20);
+
   // The Set requests by title, and the access-point list of Enum.
   BOOL SetIpAddressSettings(const WCHAR* pData);
   BOOL SetWirelessNetworkSettings(const WCHAR* pData);
@@ -176,8 +194,11 @@ class CCommunicationIml {
   // was identified, added to the target records as the current target and
   // written into `record`.
   BOOL GetPrinterInfoFromIP(const std::u16string& address, DeviceRecord& record, INT protocol);
-  // Empties the results of the last installation (nothing kept yet).
-  void ClearResults() {}
+  // Empties the results of the last installation.
+  void ClearResults() {
+    m_install->m_copyResult = 0;
+    m_install->ClearResults();
+  }
   std::unique_ptr<CIPSettingsCheck> m_ipSettingsCheck = std::make_unique<CIPSettingsCheck>();
   CAccessPointList m_accessPoints;
 

@@ -48,8 +48,7 @@ std::u16string NumericAddress(const std::u16string& address) {
   return numeric ? address : std::u16string();
 }
 
-SoftwareCommand BuildSoftwareCommand(const std::u16string& command, LANGID language, const std::u16string& address,
-                                     const std::u16string& installFolder) {
+SoftwareCommand SplitSoftwareCommand(const std::u16string& command) {
   SoftwareCommand out;
   size_t exe = command.find(u".exe");
   out.program = exe == std::u16string::npos ? command.substr(0, 3) : command.substr(0, exe + 4);
@@ -69,7 +68,30 @@ SoftwareCommand BuildSoftwareCommand(const std::u16string& command, LANGID langu
   }
   size_t slash = command.find(u'/', start);
   out.parameters = slash == std::u16string::npos ? command : command.substr(slash);
+  return out;
+}
 
+SoftwareCommand BuildUpdateCommand(const std::u16string& command, LANGID language,
+                                   const std::u16string& installFolder) {
+  SoftwareCommand out = SplitSoftwareCommand(command);
+  ReplaceAll(out.parameters, u"$$LANGID$$", pal::FormatWide(u"%#04lx", static_cast<ULONG>(language)));
+  ReplaceAll(out.pathOption, u"$$TARGET$$", installFolder);
+  return out;
+}
+
+SoftwareCommand BuildLegacyUpdateCommand(const std::u16string& command) {
+  SoftwareCommand out;
+  out.program = SplitSoftwareCommand(command).program;
+  // Only the switches these set-up programs know are handed on; "/s" also
+  // where it begins a longer switch.
+  for (const char16_t* option : {u"/s", u"/clone_wait", u"/no_disp_uninstall"})
+    if (command.find(option) != std::u16string::npos) out.parameters += std::u16string(u" ") + option;
+  return out;
+}
+
+SoftwareCommand BuildSoftwareCommand(const std::u16string& command, LANGID language, const std::u16string& address,
+                                     const std::u16string& installFolder) {
+  SoftwareCommand out = SplitSoftwareCommand(command);
   ReplaceAll(out.parameters, u"$$LANGID$$", pal::FormatWide(u"%#04lx", static_cast<ULONG>(language)));
   std::u16string numeric = NumericAddress(address);
   if (!numeric.empty())

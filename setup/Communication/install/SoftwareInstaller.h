@@ -11,7 +11,7 @@
 // A software entry's command text cut into what is run.
 struct SoftwareCommand {
   std::u16string program;
-  // Quoted, "$$TARGET$$" replaced by the install folder.
+  // From "/path" to its closing quote; each builder says what it fills in.
   std::u16string pathOption;
   std::u16string parameters;
 };
@@ -21,6 +21,15 @@ struct SoftwareCommand {
 // An address that is not a numeric IPv4 or IPv6 address counts as none.
 SoftwareCommand BuildSoftwareCommand(const std::u16string& command, LANGID language, const std::u16string& address,
                                      const std::u16string& installFolder);
+// The cut alone: the path option as it stands in the text, nothing filled in.
+SoftwareCommand SplitSoftwareCommand(const std::u16string& command);
+// An update entry: the language ("%#04lx") and the install folder filled in,
+// no address and no quotes added.
+SoftwareCommand BuildUpdateCommand(const std::u16string& command, LANGID language,
+                                   const std::u16string& installFolder);
+// An install entry run as an update of an older device family: its program
+// and the known switches it holds, no path option.
+SoftwareCommand BuildLegacyUpdateCommand(const std::u16string& command);
 // The address text when it is a numeric IPv4 or IPv6 address, else empty.
 std::u16string NumericAddress(const std::u16string& address);
 

@@ -3,16 +3,17 @@
 // older installed printer and scanner drivers, through drvsetup.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "install/DriverBindings.h"
 #include "pal/types.h"
 
 class CUpdate {
  public:
-  // Loads both libraries from the installer's "ComDLL\SubDLL\" folder.
+  // Binds both libraries from the installer's "ComDLL\SubDLL\" folder.
   explicit CUpdate(UINT osVersion);
-  ~CUpdate();
   CUpdate(const CUpdate&) = delete;
   CUpdate& operator=(const CUpdate&) = delete;
 
@@ -29,15 +30,19 @@ class CUpdate {
   static BOOL ReadPdlList(const std::u16string& section, const std::u16string& file, const std::u16string& key,
                           std::vector<std::u16string>* list);
 
+  // Its drvsetup binding borrows the library the installation loaded; around
+  // the installation's reload it is let go and bound again, so that it never
+  // holds the handle of a freed library.
+  void ReleaseDriverInstall() { m_driverInstall.reset(); }
+  void BindDriverInstall() {
+    if (!m_driverInstall) m_driverInstall = std::make_unique<CDriverInstall>();
+  }
+
   INT m_restartFlag = 0;
+  // The Windows version code; the engine sets it once it has read it.
+  UINT m_osVersion;
 
  private:
-  struct Library {
-    HMODULE module = nullptr;
-    bool loadedHere = false;
-  };
-  static Library Load(const char16_t* name);
-  Library m_drvsetup;
-  Library m_drvupdate;
-  UINT m_osVersion;
+  std::unique_ptr<CDriverInstall> m_driverInstall = std::make_unique<CDriverInstall>();
+  CDriverUninstall m_driverUninstall;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DrvSetupRecords.h"
+#include "engine/RequestRecords.h"
 #include "pal/spooler.h"
 #include "printers/Ports.h"
 #include "settings/DriverIni.h"
@@ -149,6 +150,8 @@ class CPrinter {
   // Numbering of the "NtwkPort%.2d" names of one list build.
   INT networkPortCounter = 0;
   std::map<std::u16string, std::u16string> m_mapPortAddress;
+  // The SNMP options of the last search, copied in by the installation.
+  SnmpSearchOptions snmpSearch{};
   // OID_PRINTER, OID_PRINTER_2 and OID_PRINTER_3 of every model, in map order.
   std::vector<std::u16string> supportedSysObjectIds;
   std::vector<PrinterInstallRecord> m_vecPhysicalList;

@@ -40,7 +40,9 @@ TEST_F(EngineExportsTest, InitializeReadsTheSampleInstallationAndLogsItsCall) {
   ASSERT_EQ(Initialize(), TRUE);
   EXPECT_EQ(Terminate(), TRUE);
   std::string log = ReadLog();
-  EXPECT_THAT(log, testing::ContainsRegex("^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}    Initialize start\r\n"));
+  // Only the driver library bindings, made with the engine object, log before it.
+  EXPECT_THAT(log, testing::ContainsRegex("^( +[0-9:]+ +CDriverInstall::Init (start|end)\r\n)*"
+                                          "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}    Initialize start\r\n"));
   EXPECT_THAT(log, HasSubstr("CCommunicationIml::GetDrvINIFile start"));
   EXPECT_THAT(log, HasSubstr("    Initialize end, return value is TRUE\r\n"));
   EXPECT_THAT(log, HasSubstr("Terminate start"));
@@ -185,7 +187,8 @@ TEST_F(EngineExportsTest, EveryRequestIsLoggedAndAnsweredWithoutHandlers) {
       EXPECT_EQ(Export<RequestFn>("Set")(request.c_str()), name == "Set/installation-language" ? TRUE : FALSE);
     }
     if (exp == "Action") {
-      EXPECT_EQ(Export<RequestFn>("Action")(request.c_str()), FALSE);
+      // The test page answers TRUE whatever it printed on.
+      EXPECT_EQ(Export<RequestFn>("Action")(request.c_str()), name == "Action/print-testpage" ? TRUE : FALSE);
     }
     if (exp == "Get") {
       // The lists need no chosen printer; the fax defaults are answered

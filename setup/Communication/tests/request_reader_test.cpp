@@ -283,7 +283,7 @@ TEST_F(RequestReaderTest, FaxLanguageAndSoftwareRequests) {
   SoftwareRequest software{}, update{};
   ASSERT_EQ(P::XMLActionInstallSoftware(Request("Action/install-software").c_str(), software), TRUE);
   EXPECT_EQ(software.kind, 12);
-  EXPECT_EQ(software.path, u"Utility\\ScanManager\\setup.exe");
+  EXPECT_EQ(software.path, u"C:\\Orbel");
   EXPECT_EQ(software.id, 0);
   ASSERT_EQ(P::XMLActionUpdateSoftware(Request("Action/update-software").c_str(), update), TRUE);
   EXPECT_EQ(P::XMLActionUpdateSoftware(Request("Action/install-software").c_str(), update), FALSE);

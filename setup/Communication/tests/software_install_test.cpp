@@ -121,6 +121,17 @@ class SoftwareInstallTest : public InstallationTest {
     return std::u16string(buffer, n);
   }
 
+  // Keeps the caller's current folder as each program starts.
+  void RecordStartFolders() {
+    pal::testing::SetCreateProcessHook(
+        [](void* folders) {
+          WCHAR buffer[MAX_PATH];
+          DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
+          static_cast<std::vector<std::u16string>*>(folders)->emplace_back(buffer, n);
+        },
+        &startFolders_);
+  }
+
   void TearDown() override {
     pal::testing::SetCreateProcessHook(nullptr, nullptr);
     InstallationTest::TearDown();
@@ -216,14 +227,7 @@ TEST_F(SoftwareInstallTest, InstallSoftwareRunsTheMediasEntryWithTheEnginesState
   std::u16string scanManager = SoftwareEntry(u"Install Software Win7", u"Software_0");
   std::u16string statusMonitor = SoftwareEntry(u"Install Software Win7", u"Software_1");
 
-  // The caller's current folder as each program starts.
-  pal::testing::SetCreateProcessHook(
-      [](void* folders) {
-        WCHAR buffer[MAX_PATH];
-        DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
-        static_cast<std::vector<std::u16string>*>(folders)->emplace_back(buffer, n);
-      },
-      &startFolders_);
+  RecordStartFolders();
   EXPECT_TRUE(engine_->InstallSoftware(scanManager, 0, u"C:\\Apps"));
   EXPECT_TRUE(engine_->InstallSoftware(statusMonitor, 1, u""));
   auto calls = Calls();
@@ -354,6 +358,129 @@ TEST_F(ScannerSetupTest, ScannerActionsRefuseWithoutTouchingAFile) {
   fs::remove_all(Linux(u"C:\\Software"));
   EXPECT_FALSE(engine_->UpdateScannerDriver());
   EXPECT_TRUE(fs::is_empty(Linux(TempFolder())));
+}
+
+
+// The software Action requests as the installer sends them: the sample
+// request with the entry's identifier of the case.
+class SoftwareActionTest : public SoftwareInstallTest {
+ protected:
+  void SetUp() override {
+    SoftwareInstallTest::SetUp();
+    PlaceSetup(kUpdate);
+    PlaceSetup(u"C:\\Media\\Setup\\Utility\\ScanManager\\setup.exe");
+  }
+  static std::u16string WithId(std::u16string request, INT id) {
+    const size_t at = request.find(u"<id>0</id>");
+    return request.replace(at, 10, u"<id>" + pal::ToUtf16(std::to_string(id)) + u"</id>");
+  }
+  BOOL UpdateSoftware(INT id) {
+    return engine_->Action(WithId(Request("Action/update-software"), id).c_str());
+  }
+  BOOL InstallSoftware(INT id) {
+    return engine_->Action(WithId(Request("Action/install-software"), id).c_str());
+  }
+  static std::vector<std::string> Arguments(const std::vector<std::string>& call) {
+    return std::vector<std::string>(call.begin() + 1, call.end());
+  }
+  static constexpr const char16_t* kUpdate = u"C:\\Media\\Setup\\Utility\\ScanManager\\update.exe";
+  static constexpr const char16_t* kProgram = u"..\\Utility\\ScanManager\\update.exe";
+};
+
+TEST_F(SoftwareActionTest, UpdateSoftwareBuildsTheCommandByTheDeviceFamily) {
+  const std::u16string program = kProgram;
+  struct Case {
+    const char* name;
+    INT version;
+    std::vector<std::u16string> software;
+    std::vector<std::u16string> updates;
+    INT id;
+    BOOL result;
+    std::vector<std::vector<std::string>> runs;  // the arguments of each run
+  } cases[] = {
+      {"below 4: only the known switches, /s also inside a longer one",
+       3, {program + u" /silent /lang:$$LANGID$$ /clone_wait /no_disp_uninstall"}, {}, 0, TRUE,
+       {{"/v", "/s", "/clone_wait", "/no_disp_uninstall"}}},
+      {"below 4: every install entry runs, the last answers",
+       3, {u"..\\Utility\\Absent\\update.exe /s", program}, {}, 0, TRUE, {{"/v"}}},
+      {"below 4: a failing last entry fails",
+       3, {program + u" /s", u"..\\Utility\\Absent\\update.exe /s"}, {}, 0, FALSE, {{"/v", "/s"}}},
+      {"below 4: no entries", 3, {}, {}, 0, FALSE, {}},
+      {"4: no update entries", 4, {program}, {}, 0, TRUE, {}},
+      {"4: NULL runs nothing", 4, {}, {u"NULL"}, 0, TRUE, {}},
+      {"4: an empty entry runs nothing", 4, {}, {u""}, 0, TRUE, {}},
+      {"4: /path with its quote, the folder and the language filled in",
+       4, {}, {program + u" /path\"$$TARGET$$\\Orbel\" /s /lang:$$LANGID$$"}, 0, TRUE,
+       {{"/pathC:\\Program Files\\Orbel", "/v/s", "/lang:0x409"}}},
+      {"4: /path without its closing quote is a parameter",
+       4, {}, {program + u" /path $$TARGET$$ /s"}, 0, TRUE, {{"/v/path", "$$TARGET$$", "/s"}}},
+      {"4: the identifier's entry", 4, {}, {u"NULL", program + u" /s"}, 1, TRUE, {{"/v/s"}}},
+      {"4: an identifier past the entries", 4, {}, {program + u" /s"}, 1, FALSE, {}},
+      {"4: a negative identifier", 4, {}, {program + u" /s"}, -1, FALSE, {}},
+  };
+  size_t runs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_->m_connection.supportInfo->version = c.version;
+    engine_->m_settings->softwareList.software = c.software;
+    engine_->m_settings->softwareList.updates = c.updates;
+    EXPECT_EQ(UpdateSoftware(c.id), c.result);
+    auto calls = Calls();
+    ASSERT_EQ(calls.size(), runs + c.runs.size());
+    for (size_t i = 0; i < c.runs.size(); ++i) EXPECT_EQ(Arguments(calls[runs + i]), c.runs[i]);
+    runs = calls.size();
+    EXPECT_EQ(CurrentDirectory(), u"C:\\");
+  }
+}
+
+TEST_F(SoftwareActionTest, UpdatesRunFromTheModuleFolderAndNotFromACurrentDirectoryTooLong) {
+  engine_->m_connection.supportInfo->version = 4;
+  engine_->m_settings->softwareList.updates = {std::u16string(kProgram) + u" /s"};
+  RecordStartFolders();
+  EXPECT_TRUE(UpdateSoftware(0));
+  EXPECT_EQ(startFolders_, (std::vector<std::u16string>{u"C:\\Media\\Setup\\ComDLL"}));
+  EXPECT_EQ(CurrentDirectory(), u"C:\\");
+
+  // A current directory that does not fit 260 characters.
+  std::u16string deep = u"C:";
+  while (deep.size() <= 270) deep += u"\\" + std::u16string(40, u'd');
+  ASSERT_TRUE(fs::create_directories(Linux(deep)));
+  ASSERT_TRUE(SetCurrentDirectoryW(deep.c_str()));
+  EXPECT_FALSE(UpdateSoftware(0));
+  EXPECT_FALSE(engine_->Action(Request("Action/update-scanner-driver").c_str()));
+  EXPECT_EQ(Calls().size(), 1u);
+  WCHAR buffer[400];
+  EXPECT_EQ(std::u16string(buffer, GetCurrentDirectoryW(400, buffer)), deep);
+  SetCurrentDirectoryW(u"C:\\");
+}
+
+TEST_F(SoftwareActionTest, InstallSoftwareRunsEveryEntryOrOnlyOneOfTheList) {
+  const std::u16string good = u"..\\Utility\\ScanManager\\setup.exe /s";
+  const std::u16string failing = u"..\\Utility\\Absent\\setup.exe /s";
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> entries;
+    INT id;
+    BOOL result;
+    size_t runs;
+  } cases[] = {
+      {"all: the second of three fails, all run", {good, failing, good}, -1, FALSE, 2},
+      {"all succeed", {good, good}, -1, TRUE, 2},
+      {"all of none", {}, -1, TRUE, 0},
+      {"one entry", {failing, good}, 1, TRUE, 1},
+      {"one failing entry", {good, failing}, 1, FALSE, 0},
+      {"past the entries", {good, good, good}, 3, FALSE, 0},
+      {"neither -1 nor an index", {good, good}, -2, FALSE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_->m_settings->softwareList.software = c.entries;
+    engine_->m_settings->softwareList.count = static_cast<INT>(c.entries.size());
+    EXPECT_EQ(InstallSoftware(c.id), c.result);
+    EXPECT_EQ(Calls().size(), c.runs);
+    fs::remove(Linux(u"C:\\record.txt"));
+    EXPECT_EQ(CurrentDirectory(), u"C:\\");
+  }
 }
 
 }  // namespace

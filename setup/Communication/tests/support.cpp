@@ -97,6 +97,15 @@ void AddDriver(const std::u16string& name) {
 
 void AddPrinterDriver(const std::u16string& name) { AddDriver(name); }
 
+void AddWsdPort(const std::u16string& name, const std::u16string& deviceId) {
+  pal::RegKey port;
+  ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE,
+                                u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\WSD Port\\Ports\\" + name,
+                                KEY_ALL_ACCESS, port),
+            ERROR_SUCCESS);
+  port.SetString(u"PnPXID", deviceId + u"/Printer");
+}
+
 void AddTcpPort(const std::u16string& name, const std::u16string& host) {
   AddMonitorPort(u"Standard TCP/IP Port", u"tcpmon.dll", name, host);
 }

@@ -35,6 +35,8 @@ DWORD PrinterAttributes(const std::u16string& name);
 // A Standard TCP/IP port kept as the port monitor keeps it: the host as
 // typed, and its IPv4 address when it is one.
 void AddTcpPort(const std::u16string& name, const std::u16string& host);
+// A WSD port as the WSD monitor keeps it, its PnP-X id naming the device.
+void AddWsdPort(const std::u16string& name, const std::u16string& deviceId);
 // A version 3 driver of that name with placeholder files.
 void AddPrinterDriver(const std::u16string& name);
 

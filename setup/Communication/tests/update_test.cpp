@@ -34,7 +34,14 @@ class UpdateTest : public LoggedInstallationTest {
   void Script(const char16_t* section, const char16_t* key, const char16_t* value) {
     WritePrivateProfileStringW(section, key, value, u"C:\\driverlib.ini");
   }
-  std::vector<std::string> Calls() { return ReadSandboxLines(u"C:\\driverlib-calls.txt"); }
+  // The calls of the update and the questions; the libraries' loading and
+  // freeing are left out.
+  std::vector<std::string> Calls() {
+    std::vector<std::string> calls;
+    for (std::string& line : ReadSandboxLines(u"C:\\driverlib-calls.txt"))
+      if (line != "Load" && line != "Free" && line != "FreeINFFile") calls.push_back(std::move(line));
+    return calls;
+  }
 };
 
 TEST_F(UpdateTest, OnlyExactlyTheRestartCodeAsksForARestart) {

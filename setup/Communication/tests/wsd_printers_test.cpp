@@ -33,16 +33,6 @@ constexpr const char16_t* kDevice4300 = u"urn:uuid:6a2d11c2-4300-4000-8000-0050c
 
 std::u16string Name(const WCHAR* field) { return field; }
 
-// A WSD port as the WSD monitor keeps it, its PnP-X id naming the device.
-void AddWsdPort(const std::u16string& name, const std::u16string& deviceId) {
-  pal::RegKey port;
-  ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE,
-                                u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\WSD Port\\Ports\\" + name,
-                                KEY_ALL_ACCESS, port),
-            ERROR_SUCCESS);
-  port.SetString(u"PnPXID", deviceId + u"/Printer");
-}
-
 class WsdPrintersTest : public InstallationTest {
  protected:
   void SetUp() override {
