@@ -211,7 +211,8 @@ TEST_F(EngineModelListsTest, ModelListNamesTheEngineModelsUntilTheLanguageIsSetT
   // The installer writes the language id in hexadecimal.
   ASSERT_EQ(SetLanguage("0x0411"), TRUE);
   const std::vector<std::string> driverIniModels = List(u"Model List");
-  EXPECT_EQ(driverIniModels, (std::vector<std::string>{"Orbel Lumeno 4100", "Orbel Lumeno 4200", "Orbel Lumeno 4300"}));
+  EXPECT_EQ(driverIniModels,
+            (std::vector<std::string>{"Orbel Lumeno 4100", "Orbel Lumeno 4200", "Orbel Lumeno 4300"}));
   // The title is matched without regard to case.
   EXPECT_EQ(List(u"model list"), driverIniModels);
 }
@@ -236,7 +237,8 @@ TEST_F(EngineModelListsTest, PdlListNamesTheChosenModelsDriversOrThoseOfAllModel
     EXPECT_EQ(List(u"PDL List"), c.pdls);
   }
   // Asking for unknown models left no empty model behind.
-  EXPECT_EQ(List(u"Model List"), (std::vector<std::string>{"Orbel Lumeno 4100", "Orbel Lumeno 4200", "Orbel Lumeno 4300"}));
+  EXPECT_EQ(List(u"Model List"),
+            (std::vector<std::string>{"Orbel Lumeno 4100", "Orbel Lumeno 4200", "Orbel Lumeno 4300"}));
 }
 
 // The installer's buffer protocol: the size is always reported; the answer

@@ -61,13 +61,11 @@ BOOL CCommunicationIml::IsRebootOs(const QueryRequest&) {
 }
 
 BOOL CCommunicationIml::IsOlderPrinterDriver(const QueryRequest& query) {
-  CUpdate update(m_osVersion);
-  return update.ExistOlderPrinter(m_driverIni.path, query.model);
+  return m_update->ExistOlderPrinter(m_driverIni.path, query.model);
 }
 
 BOOL CCommunicationIml::IsOlderScannerDriver(const QueryRequest&) {
-  CUpdate update(m_osVersion);
-  return update.ExistOlderScanner(m_driverIni.path);
+  return m_update->ExistOlderScanner(m_driverIni.path);
 }
 
 BOOL CCommunicationIml::AnswerNo(const QueryRequest&) {

@@ -154,7 +154,10 @@ TEST_F(QueryRequestsTest, WlanOptionAsksTheNetworkPrinterAtItsAddress) {
 TEST_F(QueryRequestsTest, OlderDriverQuestionsAskTheDriverLibraries) {
   InstallProgram(SETUPENGINE_TEST_DRIVERLIB, u"C:\\Media\\Setup\\ComDLL\\SubDLL\\drvupdate.dll");
   InstallProgram(SETUPENGINE_TEST_DRIVERLIB, u"C:\\Media\\Setup\\ComDLL\\SubDLL\\drvsetup.dll");
-  engine_->m_osVersion = 20;
+  // The engine binds the libraries when it is made.
+  engine_ = EngineOnUsbTarget();
+  ASSERT_EQ(engine_->InitializeBody(), TRUE);
+  engine_->m_update->m_osVersion = 20;
   // The installer asks with its model key, the driver INI's section name.
   const std::u16string printer = Request("Is/exist-older-printer-driver");
   for (const char16_t* installed : {u"2", u"0"}) {
