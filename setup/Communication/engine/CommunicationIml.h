@@ -156,8 +156,11 @@ class CCommunicationIml {
   BOOL IsOlderPrinterDriver(const QueryRequest& query);
   BOOL IsOlderScannerDriver(const QueryRequest& query);
   BOOL AnswerNo(const QueryRequest& query);
-  // TRUE when SUPPORT_MANUFACTURER, a blank and one of the engine INI's
-  // model names make `model` (case ignored).
+  // SUPPORT_MANUFACTURER, a blank and an engine INI model name, trimmed: the
+  // name the driver INI and the installer know the model by.
+  std::u16string MakerAndModel(const std::u16string& model) const;
+  // TRUE when one of the engine INI's models has `model` as that name (case
+  // ignored).
   BOOL IsConfiguredModel(const std::u16string& model) const;
 
   HMODULE m_hWlanLibrary = nullptr;

@@ -12,19 +12,19 @@ constexpr char16_t kIsName[] = u"CCommunicationIml::Is";
 // The connect test mode "MUSBWL" of the device support data.
 constexpr DWORD kConnectTestMusbwl = 1;
 
-std::u16string TrimBlanks(const std::u16string& text) {
-  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  size_t begin = 0, end = text.size();
-  while (begin < end && blank(text[begin])) ++begin;
-  while (end > begin && blank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
 }  // namespace
+
+std::u16string CCommunicationIml::MakerAndModel(const std::u16string& model) const {
+  const std::u16string text = m_settings->manufacturer + u" " + model;
+  const char16_t* blanks = u" \t\r\n";
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::u16string::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
 
 BOOL CCommunicationIml::IsConfiguredModel(const std::u16string& model) const {
   for (const std::u16string& name : m_settings->modelNames) {
-    if (engine::EqualsNoCase(TrimBlanks(m_settings->manufacturer + u" " + name), model)) return TRUE;
+    if (engine::EqualsNoCase(MakerAndModel(name), model)) return TRUE;
   }
   return FALSE;
 }
