@@ -128,12 +128,12 @@ bool Install(HMODULE lib) {
     return false;
   }
   const DWORD kinds = kPcl | kPsColor | kFax;
-  BOOL copied = copy(kIni, kinds, u"LUMENO4200");
-  std::printf("  CopyDriverFile(PCL, PS_COLOR, FAX of LUMENO4200): %d\n", copied);
+  BOOL copied = copy(kIni, kinds, u"Orbel Lumeno 4200");
+  std::printf("  CopyDriverFile(PCL, PS_COLOR, FAX of Orbel Lumeno 4200): %d\n", copied);
   if (!copied) return false;
   PrinterInstallRecord device{};
   Text(device.deviceName, u"Lumeno 4200 (192.0.2.42)");
-  Text(device.modelName, u"LUMENO4200");
+  Text(device.modelName, u"Orbel Lumeno 4200");
   Text(device.portName, u"IP_192.0.2.42");
   Text(device.ipAddress, u"192.0.2.42");
   Text(device.community, u"public");
@@ -292,11 +292,11 @@ bool UpdateOlderDriver() {
   for (const char16_t* kind : {u"PCL", u"FAX"}) {
     if (!ok) break;
     DWORD older = 0, installed = 0;
-    BOOL found = is_exist(kIni, u"LUMENO4100", kind, &older);
-    std::printf("  IsExistPrinterDriver(LUMENO4100, %s): %d, older in 0x%x\n", Narrow(kind).c_str(), found, older);
+    BOOL found = is_exist(kIni, u"Orbel Lumeno 4100", kind, &older);
+    std::printf("  IsExistPrinterDriver(Orbel Lumeno 4100, %s): %d, older in 0x%x\n", Narrow(kind).c_str(), found, older);
     if (!found || older == 0) continue;
-    INT result = update(kIni, u"LUMENO4100", kind, older, &installed);
-    std::printf("  UpdatePrinterDriver(LUMENO4100, %s, 0x%x): %d, installed in 0x%x\n", Narrow(kind).c_str(), older,
+    INT result = update(kIni, u"Orbel Lumeno 4100", kind, older, &installed);
+    std::printf("  UpdatePrinterDriver(Orbel Lumeno 4100, %s, 0x%x): %d, installed in 0x%x\n", Narrow(kind).c_str(), older,
                 result, installed);
     ok = result >= 0;
   }

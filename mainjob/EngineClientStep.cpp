@@ -52,7 +52,12 @@ void FilterByEngine(CEngineGate& gate) {
     DeviceRecord device{};
     CopyToField(device.m_szModelName, key);
     std::u16string target;
-    if (!BuildTargetInfoXml(device, target) || gate.SetTarget(target.c_str(), nullptr, 0, nullptr) != 1) continue;
+    // Before any search the engine has no printer to choose, so it keeps
+    // the model unchecked, as the installer's start-up does.
+    if (!BuildTargetInfoXml(device, target) || gate.SetTarget(target.c_str(), nullptr, 0, nullptr) != 1) {
+      std::printf("  PDL List of %s: not asked, no printer chosen; the model stays\n", Utf8(key).c_str());
+      continue;
+    }
     std::vector<std::u16string> pdls;
     AskList(gate, u"PDL List", pdls);
     std::printf("  PDL List of %s: %zu drivers\n", Utf8(key).c_str(), pdls.size());

@@ -78,7 +78,7 @@ void BenchCreateLogicalListEx(benchmark::State& state) {
   CPrinter printer;
   printer.modelData.Open(u"C:\\Media\\printer-kinds.ini");
   printer.modelData.LoadModels(u"Orbel ");
-  const char16_t* models[] = {u"LUMENO4100", u"LUMENO4200", u"LUMENO4300"};
+  const char16_t* models[] = {u"Orbel Lumeno 4100", u"Orbel Lumeno 4200", u"Orbel Lumeno 4300"};
   printer.m_vecPhysicalList.assign(kPhysicalRecords, PrinterInstallRecord{});
   for (int i = 0; i < kPhysicalRecords; ++i) {
     PrinterInstallRecord& r = printer.m_vecPhysicalList[static_cast<size_t>(i)];

@@ -100,8 +100,19 @@ TEST_F(EngineActionsTest, EveryActionCodeAnswersAsItsWorkDoes) {
       {"install-scanner-driver", FALSE, {}, 0},
       {"install-software", TRUE, {}, 1},
       {"print-testpage", TRUE, {"PrintTestPageWithArray|0"}, 0},
-      // The engine INI's model names name no model of the driver INI.
-      {"update-printer-driver", FALSE, {}, 0},
+      // The maker and each of the engine INI's models name a model of the
+      // driver INI: every driver kind of each is looked for (none installed).
+      {"update-printer-driver",
+       TRUE,
+       {"IsExistPrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4100|PCL",
+        "IsExistPrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4100|FAX",
+        "IsExistPrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|PCL",
+        "IsExistPrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|PS_COLOR",
+        "IsExistPrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|FAX",
+        "IsExistPrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4300|PCL",
+        "IsExistPrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4300|PS_COLOR",
+        "IsExistPrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4300|FAX"},
+       0},
       {"update-scanner-driver", TRUE, {}, 1},
       {"update-software", TRUE, {}, 1},
   };

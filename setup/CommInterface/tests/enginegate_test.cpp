@@ -196,20 +196,23 @@ class EngineModelListsTest : public EngineGatewayTest {
     DWORD needed = 0;
     Export<SetTargetFn>("SetTarget")(pal::ToUtf16(text).c_str(), nullptr, 0, &needed);
   }
-  BOOL SetLanguage(int lang) {
+  BOOL SetLanguage(int lang) { return SetLanguage(std::to_string(lang)); }
+  BOOL SetLanguage(const std::string& id) {
     return Export<RequestFn>("Set")(pal::ToUtf16("<root><title>Installation Language</title><installation_language>"
-                                                 "<language><id>" + std::to_string(lang) +
+                                                 "<language><id>" + id +
                                                  "</id></language></installation_language></root>")
                                         .c_str());
   }
 };
 
 TEST_F(EngineModelListsTest, ModelListNamesTheEngineModelsUntilTheLanguageIsSetThenTheDriverIniModels) {
-  const std::vector<std::string> engineNames{"Orbel Lumeno 4100", "Orbel Lumeno 4200", "Orbel Lumeno 4300"};
+  const std::vector<std::string> engineNames{"Lumeno 4100", "Lumeno 4200", "Lumeno 4300"};
   EXPECT_EQ(List(u"Model List"), engineNames);
-  ASSERT_EQ(SetLanguage(1041), TRUE);
+  // The installer writes the language id in hexadecimal.
+  ASSERT_EQ(SetLanguage("0x0411"), TRUE);
   const std::vector<std::string> driverIniModels = List(u"Model List");
-  EXPECT_EQ(driverIniModels, (std::vector<std::string>{"LUMENO4100", "LUMENO4200", "LUMENO4300"}));
+  EXPECT_EQ(driverIniModels,
+            (std::vector<std::string>{"Orbel Lumeno 4100", "Orbel Lumeno 4200", "Orbel Lumeno 4300"}));
   // The title is matched without regard to case.
   EXPECT_EQ(List(u"model list"), driverIniModels);
 }
@@ -220,12 +223,12 @@ TEST_F(EngineModelListsTest, PdlListNamesTheChosenModelsDriversOrThoseOfAllModel
     const char* model;
     std::vector<std::string> pdls;
   } cases[] = {
-      {"LUMENO4100", {"PCL", "FAX"}},
-      {"LUMENO4200", {"PCL", "FAX", "PS_COLOR"}},
+      {"Orbel Lumeno 4100", {"PCL", "FAX"}},
+      {"Orbel Lumeno 4200", {"PCL", "FAX", "PS_COLOR"}},
       // Any model of the driver INI: the drivers of all of them.
       {"", {"PCL", "FAX", "PS_COLOR"}},
       // The key is matched exactly.
-      {"lumeno4200", {}},
+      {"orbel lumeno 4200", {}},
       {"Orbel Lumeno 9999", {}},
   };
   for (const Case& c : cases) {
@@ -234,7 +237,8 @@ TEST_F(EngineModelListsTest, PdlListNamesTheChosenModelsDriversOrThoseOfAllModel
     EXPECT_EQ(List(u"PDL List"), c.pdls);
   }
   // Asking for unknown models left no empty model behind.
-  EXPECT_EQ(List(u"Model List"), (std::vector<std::string>{"LUMENO4100", "LUMENO4200", "LUMENO4300"}));
+  EXPECT_EQ(List(u"Model List"),
+            (std::vector<std::string>{"Orbel Lumeno 4100", "Orbel Lumeno 4200", "Orbel Lumeno 4300"}));
 }
 
 // The installer's buffer protocol: the size is always reported; the answer
@@ -279,6 +283,53 @@ TEST_F(EngineModelListsTest, AnswersAreCopiedOnlyIntoBuffersTheyFit) {
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_THAT(text, testing::HasSubstr("CCommunicationIml::Get start"));
   EXPECT_THAT(text, testing::HasSubstr("CCommunicationIml::Get end"));
+}
+
+// Every Get title as the installer asks it, with no printer chosen: the
+// lists of the sample family, the fax defaults written but answered FALSE,
+// no connection test to report, and the titles that answer nothing.
+TEST_F(EngineModelListsTest, EveryGetTitleAnswersThroughTheGateway) {
+  struct Case {
+    const char16_t* title;
+    BOOL result;
+    std::vector<std::string> entries;  // the <string> texts; empty: not compared
+    const char* holds;                 // a text of the answer; empty: no answer written
+  } cases[] = {
+      {u"Panel Language List", TRUE, {"ENGLISH", "FRENCH", "GERMAN", "JAPANESE"}, "<info_number>4</info_number>"},
+      {u"Wireless Protocol List", TRUE, {}, "<info_number>4</info_number>"},
+      {u"IP Mode List", TRUE, {}, "<string>IPv4</string>"},
+      {u"IPv4 Mode List", TRUE, {}, "<info_number>3</info_number>"},
+      {u"Fax Country List", TRUE, {}, "<string>JAPAN</string>"},
+      {u"Fax Line Type List", TRUE, {}, "<string>PBX</string>"},
+      {u"Fax Tone Pulse List", TRUE, {}, "<info_number>3</info_number>"},
+      {u"Fax Receive Mote List", TRUE, {}, "<info_number>5</info_number>"},
+      {u"Fax DRPD Pattern List", TRUE, {}, "<info_number>7</info_number>"},
+      {u"Current Fax Settings", FALSE, {}, "<fax_settings>"},
+      {u"Wireless Connect Test Result", TRUE, {"error"}, "<info_type>result</info_type>"},
+      {u"Available Wireless Profile", FALSE, {}, ""},
+      {u"Installed Software Path", FALSE, {}, ""},
+      {u"Installable Software List", FALSE, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.title));
+    DWORD needed = 0;
+    EXPECT_EQ(Get(Title(c.title), nullptr, 0, &needed), FALSE);
+    std::u16string buffer(needed / 2 + 1, u'\0');
+    EXPECT_EQ(Get(Title(c.title), buffer.data(), needed, &needed), c.result);
+    const std::string text = pal::ToUtf8(buffer.c_str());
+    if (!*c.holds) {
+      EXPECT_EQ(needed, 0u);
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    EXPECT_EQ(needed, (text.size() + 1) * 2);
+    EXPECT_THAT(text, testing::HasSubstr(c.holds));
+    if (c.entries.empty()) continue;
+    std::vector<std::string> entries;
+    const std::regex entry("<string>([^<]*)</string>");
+    for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it) entries.push_back((*it)[1]);
+    EXPECT_EQ(entries, c.entries);
+  }
 }
 
 }  // namespace

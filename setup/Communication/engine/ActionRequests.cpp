@@ -28,13 +28,6 @@ BOOL InModuleFolder(const std::u16string& moduleFolder, Work work) {
   return result;
 }
 
-std::u16string Trimmed(const std::u16string& text) {
-  const char16_t* blanks = u" \t\r\n";
-  const size_t first = text.find_first_not_of(blanks);
-  if (first == std::u16string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 }  // namespace
 
 BOOL CCommunicationIml::ActionSendSettings(const WCHAR*) {
@@ -91,7 +84,7 @@ BOOL CCommunicationIml::ActionPrintTestpage(const WCHAR*) {
 BOOL CCommunicationIml::ActionUpdatePrinterDriver(const WCHAR*) {
   BOOL any = FALSE;
   for (const std::u16string& model : m_settings->modelNames) {
-    const std::u16string name = Trimmed(m_settings->manufacturer + u" " + model);
+    const std::u16string name = MakerAndModel(model);
     if (m_update->MainUpdatePrinterDriver(&m_restartFlag, m_driverIni.path, name)) any = TRUE;
   }
   return any;

@@ -28,19 +28,45 @@ using SetHandler = BOOL (CCommunicationIml::*)(const WCHAR*);
 using ActionHandler = BOOL (CCommunicationIml::*)(const WCHAR*);
 using EnumHandler = INT (CCommunicationIml::*)();
 
-constexpr std::array<IsHandler, 18> kIsHandlers{};
+// Codes 5 and 9 to 17 (the device's reboot, the older drivers of one kind)
+// are known questions that are always answered no.
+constexpr std::array<IsHandler, 18> kIsHandlers = [] {
+  std::array<IsHandler, 18> table{};
+  table.fill(&CCommunicationIml::AnswerNo);
+  table[0] = nullptr;
+  table[1] = &CCommunicationIml::IsWlanOption;
+  table[2] = &CCommunicationIml::IsWpsPbcButton;
+  table[3] = &CCommunicationIml::IsWlanIconOnPanel;
+  table[4] = &CCommunicationIml::IsWlanCheckFunction;
+  table[6] = &CCommunicationIml::IsRebootOs;
+  table[7] = &CCommunicationIml::IsOlderPrinterDriver;
+  table[8] = &CCommunicationIml::IsOlderScannerDriver;
+  return table;
+}();
 constexpr std::array<GetHandler, 17> kGetHandlers = [] {
   std::array<GetHandler, 17> table{};
+  table[kGetPanelLanguageList] = &CCommunicationIml::GetPanelLanguageList;
+  table[kGetWirelessProtocolList] = &CCommunicationIml::GetWirelessProtocolList;
+  table[kGetIpModeList] = &CCommunicationIml::GetIpModeList;
+  table[kGetIpv4ModeList] = &CCommunicationIml::GetIpv4ModeList;
+  table[kGetFaxCountryList] = &CCommunicationIml::GetFaxCountryList;
+  table[kGetFaxLineTypeList] = &CCommunicationIml::GetFaxLineTypeList;
+  table[kGetFaxTonePulseList] = &CCommunicationIml::GetFaxTonePulseList;
+  table[kGetFaxReceiveModeList] = &CCommunicationIml::GetFaxReceiveModeList;
+  table[kGetFaxDrpdPatternList] = &CCommunicationIml::GetFaxDrpdPatternList;
+  table[kGetCurrentFaxSettings] = &CCommunicationIml::GetCurrentFaxSettings;
+  table[kGetWirelessConnectTestResult] = &CCommunicationIml::GetWirelessConnectTestResult;
+  table[kGetAvailableWirelessProfile] = &CCommunicationIml::GetAvailableWirelessProfile;
+  table[kGetInstalledSoftwarePath] = &CCommunicationIml::GetNoAnswer;
+  table[kGetInstallableSoftwareList] = &CCommunicationIml::GetNoAnswer;
   table[kGetPdlList] = &CCommunicationIml::GetPdlList;
   table[kGetModelList] = &CCommunicationIml::GetModelList;
   return table;
 }();
-// "Set Wireless Network Profile" configures a printer found by Windows
-// Connect Now, which this engine does not search for yet.
 constexpr std::array<SetHandler, 9> kSetHandlers{nullptr,
                                                  &CCommunicationIml::SetIpAddressSettings,
                                                  &CCommunicationIml::SetWirelessNetworkSettings,
-                                                 nullptr,
+                                                 &CCommunicationIml::SetWirelessNetworkProfile,
                                                  &CCommunicationIml::StartWirelessConnectionTest,
                                                  &CCommunicationIml::QuitWirelessConnectionTest,
                                                  &CCommunicationIml::SetFaxSettings,
@@ -245,6 +271,7 @@ BOOL CCommunicationIml::GetNextTarget(WCHAR* pTargetInfo, DWORD cbBufferSize, DW
 }
 
 BOOL CCommunicationIml::Is(const WCHAR* pRequest) {
+  OperationLog(u"CCommunicationIml::Is").Line(u"%s start", u"CCommunicationIml::Is");
   QueryRequest query;
   if (!CParamDeserializer::XMLIs(pRequest, query)) return FALSE;
   IsHandler handler = HandlerFor(kIsHandlers, query.question);

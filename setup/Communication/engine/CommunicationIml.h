@@ -129,9 +129,39 @@ class CCommunicationIml {
   BOOL SetFaxSettings(const WCHAR* pData);
   BOOL SetPanelLanguage(const WCHAR* pData);
   BOOL SetInstallationLanguage(const WCHAR* pData);
+  BOOL SetWirelessNetworkProfile(const WCHAR* pData);
   INT EnumAccessPoints();
   BOOL GetPdlList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
   BOOL GetModelList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetPanelLanguageList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetWirelessProtocolList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetIpModeList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetIpv4ModeList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetFaxCountryList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetFaxLineTypeList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetFaxTonePulseList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetFaxReceiveModeList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetFaxDrpdPatternList(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetCurrentFaxSettings(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetWirelessConnectTestResult(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetAvailableWirelessProfile(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+  BOOL GetNoAnswer(WCHAR* pData, DWORD cbBufferSize, DWORD* pcbNeeded);
+
+  // The Is questions by code.
+  BOOL IsWlanOption(const QueryRequest& query);
+  BOOL IsWpsPbcButton(const QueryRequest& query);
+  BOOL IsWlanIconOnPanel(const QueryRequest& query);
+  BOOL IsWlanCheckFunction(const QueryRequest& query);
+  BOOL IsRebootOs(const QueryRequest& query);
+  BOOL IsOlderPrinterDriver(const QueryRequest& query);
+  BOOL IsOlderScannerDriver(const QueryRequest& query);
+  BOOL AnswerNo(const QueryRequest& query);
+  // SUPPORT_MANUFACTURER, a blank and an engine INI model name, trimmed: the
+  // name the driver INI and the installer know the model by.
+  std::u16string MakerAndModel(const std::u16string& model) const;
+  // TRUE when one of the engine INI's models has `model` as that name (case
+  // ignored).
+  BOOL IsConfiguredModel(const std::u16string& model) const;
 
   HMODULE m_hWlanLibrary = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> m_targetList;

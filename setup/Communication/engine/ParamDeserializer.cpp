@@ -377,11 +377,15 @@ BOOL CParamDeserializer::XMLInstallationLanguage(const WCHAR* text, LanguageRequ
   return RunReader(u"CParamDeserializer::XMLInstallationLanguage", false, true, text, [&](CEngineXmlReader& reader) {
     if (!TitleIs(reader, u"Installation Language")) return false;
     request.kind = kRequestLanguage;
-    // Read through the ANSI code page, as a narrow decimal text.
+    // Read through the ANSI code page. The installer writes the id as "0x0409";
+    // older requests carry it in decimal, so both forms are taken.
     std::u16string id = Read(reader, u"root/installation_language/language/id");
     char narrow[64] = {};
     WideCharToMultiByte(CP_ACP, 0, id.c_str(), -1, narrow, sizeof narrow - 1, nullptr, nullptr);
-    request.lang = static_cast<LANGID>(std::strtol(narrow, nullptr, 10));
+    const char* digits = narrow;
+    while (*digits == ' ' || *digits == '\t') ++digits;
+    const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    request.lang = static_cast<LANGID>(std::strtol(hex ? digits + 2 : digits, nullptr, hex ? 16 : 10));
     return true;
   });
 }

@@ -5,6 +5,7 @@
 #include "engine/CommunicationIml.h"
 #include "engine/ParamDeserializer.h"
 #include "pjl/SettingsJob.h"
+#include "wcn/WcnProfile.h"
 
 BOOL CCommunicationIml::SetIpAddressSettings(const WCHAR* pData) {
   IpAddressSettings request{};
@@ -25,6 +26,13 @@ BOOL CCommunicationIml::SetWirelessNetworkSettings(const WCHAR* pData) {
   if (!wireless || !ip) return FALSE;
   m_connection.flags |= kPendingWireless;
   return TRUE;
+}
+
+BOOL CCommunicationIml::SetWirelessNetworkProfile(const WCHAR*) {
+  // The PC's profile, key in clear, goes only to the printer the user chose:
+  // the device the last WPS search found must carry the current target's MAC.
+  const std::u16string mac = m_currentTarget ? m_currentTarget->macAddress : std::u16string();
+  return ConfigureWcnDevice(mac) == 0;
 }
 
 BOOL CCommunicationIml::StartWirelessConnectionTest(const WCHAR* pData) {

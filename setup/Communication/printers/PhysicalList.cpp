@@ -7,6 +7,7 @@
 
 #include "engine/EngineLog.h"
 #include "engine/EngineTypes.h"
+#include "pal/codepage.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/time.h"
@@ -145,7 +146,11 @@ INT CPrinter::ConvertNetworkPhysicalPrinterData(PrinterInstallRecord& out, const
   out = PrinterInstallRecord{};
   CopyField(out.ipAddress, found.address, kAddressChars);
   uint32_t value = 0;
-  if (ipQueryGetIpInfo && ipQueryGetIpInfo(found.address.c_str(), u"public") == kIpQueryLinkLocal &&
+  // The library takes the address as the search's 256-byte ANSI field.
+  char address[256] = {};
+  if (ipQueryGetIpInfo)
+    WideCharToMultiByte(CP_ACP, 0, found.address.c_str(), -1, address, sizeof address - 1, nullptr, nullptr);
+  if (ipQueryGetIpInfo && ipQueryGetIpInfo(address, "public") == kIpQueryLinkLocal &&
       ReadUsableIPv4(found.address, &value) && InLinkLocalRange(value)) {
     CopyField(out.ipAddress, u"0.0.0.0");
     out.linkLocalAddress = NetworkOrder(value);

@@ -14,6 +14,7 @@
 #include "printers/Ports.h"
 #include "printers/WSDSupport.h"
 #include "settings/EngineSettings.h"
+#include "targets/SystemBindings.h"
 
 namespace {
 
@@ -34,9 +35,15 @@ std::vector<std::u16string> DriverNames(const ModelInfo& m) {
 
 }  // namespace
 
-CPrinter::CPrinter() : osCode(static_cast<INT>(GetOSVersionType())), iphlpapi_(LoadLibraryW(u"Iphlpapi.dll")) {}
+CPrinter::CPrinter() : osCode(static_cast<INT>(GetOSVersionType())), iphlpapi_(LoadLibraryW(u"Iphlpapi.dll")) {
+  LoadIpQueryLibrary(ipQuery_);
+  if (ipQuery_)
+    ipQueryGetIpInfo = reinterpret_cast<decltype(ipQueryGetIpInfo)>(GetProcAddress(ipQuery_, "IpQuery_GetIPInfo"));
+}
 
 CPrinter::~CPrinter() {
+  ipQueryGetIpInfo = nullptr;
+  FreeIpQueryLibrary(ipQuery_);
   if (iphlpapi_) FreeLibrary(iphlpapi_);
 }
 

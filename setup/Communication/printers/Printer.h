@@ -159,8 +159,10 @@ class CPrinter {
   std::vector<PrinterInstallRecord> m_vecAddedList;
   std::vector<CreatedPrinterRecord> m_vecExistingList;
   std::vector<CreatedPrinterRecord> m_vecLogicalList;
-  // The ipquery library's link-type query; null when not bound.
-  INT (*ipQueryGetIpInfo)(const char16_t* address, const char16_t* community) = nullptr;
+  // The ipquery library's link-type query (8-bit address and community
+  // texts), bound at construction from the media's ComDLL\SubDLL; null when
+  // the library or its export is not there.
+  INT (*ipQueryGetIpInfo)(const char* address, const char* community) = nullptr;
   // Milliseconds between the passes that wait for a V4 printer's name.
   DWORD existingPassWaitMs = 5000;
 
@@ -169,6 +171,7 @@ class CPrinter {
 
   std::vector<BYTE> localPrinterBuffer_;
   HMODULE iphlpapi_ = nullptr;
+  HMODULE ipQuery_ = nullptr;
 };
 
 // An INI sysObjectID ending with "." matches every device OID below it

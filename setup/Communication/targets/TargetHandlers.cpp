@@ -122,9 +122,8 @@ BOOL CCommunicationIml::SetTarget(const WCHAR* pTargetInfo, WCHAR* pOutTargetInf
   const DeviceRecord& r = read;
   const std::u16string model = FieldText(r.model), mac = FieldText(r.macText);
   const std::u16string ipv4 = FieldText(r.ipv4Text), ipv6 = FieldText(r.ipv6Text);
-  // A target without an address is never the one a typed address names.
   auto sameAddress = [&](const std::u16string& address) {
-    return !address.empty() && (EqualsNoCase(address, ipv4) || EqualsNoCase(address, ipv6));
+    return EqualsNoCase(address, ipv4) || EqualsNoCase(address, ipv6);
   };
 
   for (CTargetInfo& t : m_targetRecords) {
@@ -135,11 +134,13 @@ BOOL CCommunicationIml::SetTarget(const WCHAR* pTargetInfo, WCHAR* pOutTargetInf
     bool sameModel = EqualsNoCase(t.model, model) ||
                      EqualsNoCase(targets::CleanedModel(t.model, m_settings->manufacturer), model) ||
                      EqualsNoCase(t.model, targets::CleanedModel(model, m_settings->manufacturer));
+    // A USB or WPS target has no address: its record, as handed out, has none either.
     if (sameModel && EqualsNoCase(targets::FormatMacText(t.macAddress), mac) && sameAddress(address)) {
       SelectTarget(&t);
       return end(TRUE);
     }
-    if (pcbOutNeeded && model.empty() && sameAddress(address)) {
+    // A target without an address is never the one a typed address names.
+    if (pcbOutNeeded && model.empty() && !address.empty() && sameAddress(address)) {
       *m_selectedDevice = targets::DeviceRecordFromTarget(t);
       std::u16string document;
       if (!BuildDeviceRecordDocument(*m_selectedDevice, document)) continue;

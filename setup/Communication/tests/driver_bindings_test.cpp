@@ -77,7 +77,7 @@ class DriverBindingsTest : public InstallationTest {
         {u"fe80::250:c2ff:fe29:4200", u"0050C2294200", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5", 0x3, 2, u"public", 2},
     };
     ASSERT_EQ(printer.CreatePhysicalList(0x91, kKindsIni, kPdlPcl), 2);
-    ASSERT_EQ(printer.CreatePhysicalList(u"LUMENO4100", u"USB002", u"192.168.0.9", kPortUsb, 1), 1);
+    ASSERT_EQ(printer.CreatePhysicalList(u"Orbel Lumeno 4100", u"USB002", u"192.168.0.9", kPortUsb, 1), 1);
     printer.m_vecPortName = {u"USB001"};
     ASSERT_EQ(printer.CreatePhysicalList(0x02, kKindsIni, kPdlPcl), 1);  // "Lumeno 4100 Fax" on USB001
     ASSERT_EQ(printer.m_vecPhysicalList.size(), 4u);

@@ -64,7 +64,7 @@ TEST_F(DriverIniTest, SampleModelsAreReadWithTheirDrivers) {
   EXPECT_EQ(printer.libraryFolder, u"C:\\Media\\Setup\\ComDLL\\SubDLL\\");
   const auto& models = printer.modelData.models;
   ASSERT_EQ(models.size(), 3u);
-  const ModelInfo& m = models.at(u"LUMENO4200");
+  const ModelInfo& m = models.at(u"Orbel Lumeno 4200");
   EXPECT_EQ(engine::FieldText(m.modelName), u"Lumeno 4200");
   EXPECT_EQ(engine::FieldText(m.pcl), u"Orbel Lumeno 4200 PCL6");
   EXPECT_EQ(engine::FieldText(m.psColor), u"Orbel Lumeno 4200 PS");
@@ -74,7 +74,7 @@ TEST_F(DriverIniTest, SampleModelsAreReadWithTheirDrivers) {
   EXPECT_EQ(m.wsdSearchTimeout, 60000);
   EXPECT_EQ(m.wsdSearchRetry, 1);
   EXPECT_EQ(m.forcedWsdPort, 0);
-  EXPECT_EQ(models.at(u"LUMENO4100").psColor[0], 0);  // its PDL names no PS
+  EXPECT_EQ(models.at(u"Orbel Lumeno 4100").psColor[0], 0);  // its PDL names no PS
   EXPECT_THAT(printer.supportedSysObjectIds,
               ElementsAre(u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.2", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5",
                           u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8"));

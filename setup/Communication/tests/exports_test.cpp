@@ -174,7 +174,9 @@ TEST_F(EngineExportsTest, EveryRequestIsLoggedAndAnsweredWithoutHandlers) {
       EXPECT_EQ(Export<CountFn>("EnumTarget")(request.c_str()), 0);
     }
     if (exp == "Is") {
-      EXPECT_EQ(Export<RequestFn>("Is")(request.c_str()), FALSE);
+      // The family's switches answer for a configured model with no printer chosen.
+      const BOOL family = name == "Is/wps-pbc-button" || name == "Is/wlan-icon-on-the-panel";
+      EXPECT_EQ(Export<RequestFn>("Is")(request.c_str()), family);
     }
     if (exp == "Enum") {
       // The site survey needs a chosen printer.
@@ -189,8 +191,11 @@ TEST_F(EngineExportsTest, EveryRequestIsLoggedAndAnsweredWithoutHandlers) {
       EXPECT_EQ(Export<RequestFn>("Action")(request.c_str()), name == "Action/print-testpage" ? TRUE : FALSE);
     }
     if (exp == "Get") {
-      // The model lists need no chosen printer.
-      const BOOL lists = name == "Get/model-list" || name == "Get/pdl-list";
+      // The lists need no chosen printer; the fax defaults are answered
+      // FALSE, the PC here has no wireless profile, and the software titles
+      // are never answered.
+      const BOOL lists = name != "Get/current-fax-settings" && name != "Get/available-wireless-profile" &&
+                         name != "Get/installed-software-path" && name != "Get/installable-software-list";
       EXPECT_EQ(Export<GetFn>("Get")(request.c_str(), buffer.data(), 8192, &needed), lists);
     }
     if (exp == "SetTarget") {

@@ -125,31 +125,31 @@ TEST_F(NetworkSearchTest, DeviceQueryLibraryFindsTheSupportedPrintersSortedByMac
       {"no community: the community pass, then SNMPv3 for what it did not find",
        kBothFamilies,
        nullptr,
-       {"020000000010 10.78.0.3 v0 LUMENO4100", "020000000010 v6:fe80 v0 LUMENO4100",
-        "020000000015 v6:fe80 v0 LUMENO4100", "020000000020 10.78.0.11 v2 LUMENO4200",
-        "020000000030 10.78.0.7 v0 LUMENO4300",
-        "020000000030 v6:fe80 v0 LUMENO4300", "020000000040 10.78.0.12 v0 LUMENO4200",
-        "020000000040 v6:fe80 v0 LUMENO4200", "020000000050 10.78.0.20 v0 LUMENO4200",
-        "020000000050 v6:fe80 v0 LUMENO4200"}},
+       {"020000000010 10.78.0.3 v0 Orbel Lumeno 4100", "020000000010 v6:fe80 v0 Orbel Lumeno 4100",
+        "020000000015 v6:fe80 v0 Orbel Lumeno 4100", "020000000020 10.78.0.11 v2 Orbel Lumeno 4200",
+        "020000000030 10.78.0.7 v0 Orbel Lumeno 4300",
+        "020000000030 v6:fe80 v0 Orbel Lumeno 4300", "020000000040 10.78.0.12 v0 Orbel Lumeno 4200",
+        "020000000040 v6:fe80 v0 Orbel Lumeno 4200", "020000000050 10.78.0.20 v0 Orbel Lumeno 4200",
+        "020000000050 v6:fe80 v0 Orbel Lumeno 4200"}},
       {"a community given: one pass with it",
        kBothFamilies,
        u"\"private\"",
-       {"020000000010 10.78.0.3 v0 LUMENO4100 c=private", "020000000010 v6:fe80 v0 LUMENO4100 c=private",
-        "020000000015 v6:fe80 v0 LUMENO4100 c=private", "020000000030 10.78.0.7 v0 LUMENO4300 c=private",
-        "020000000030 v6:fe80 v0 LUMENO4300 c=private", "020000000050 10.78.0.20 v0 LUMENO4200 c=private",
-        "020000000050 v6:fe80 v0 LUMENO4200 c=private"}},
+       {"020000000010 10.78.0.3 v0 Orbel Lumeno 4100 c=private", "020000000010 v6:fe80 v0 Orbel Lumeno 4100 c=private",
+        "020000000015 v6:fe80 v0 Orbel Lumeno 4100 c=private", "020000000030 10.78.0.7 v0 Orbel Lumeno 4300 c=private",
+        "020000000030 v6:fe80 v0 Orbel Lumeno 4300 c=private", "020000000050 10.78.0.20 v0 Orbel Lumeno 4200 c=private",
+        "020000000050 v6:fe80 v0 Orbel Lumeno 4200 c=private"}},
       {"an empty quoted community: two passes",
        kIpv4Only,
        u"\"\"",
-       {"020000000010 10.78.0.3 v0 LUMENO4100", "020000000020 10.78.0.11 v2 LUMENO4200",
-        "020000000030 10.78.0.7 v0 LUMENO4300", "020000000040 10.78.0.12 v0 LUMENO4200",
-        "020000000050 10.78.0.20 v0 LUMENO4200"}},
+       {"020000000010 10.78.0.3 v0 Orbel Lumeno 4100", "020000000020 10.78.0.11 v2 Orbel Lumeno 4200",
+        "020000000030 10.78.0.7 v0 Orbel Lumeno 4300", "020000000040 10.78.0.12 v0 Orbel Lumeno 4200",
+        "020000000050 10.78.0.20 v0 Orbel Lumeno 4200"}},
       {"IPv6 only",
        kIpv6Only,
        nullptr,
-       {"020000000010 v6:fe80 v0 LUMENO4100", "020000000015 v6:fe80 v0 LUMENO4100",
-        "020000000030 v6:fe80 v0 LUMENO4300",
-        "020000000040 v6:fe80 v0 LUMENO4200", "020000000050 v6:fe80 v0 LUMENO4200"}},
+       {"020000000010 v6:fe80 v0 Orbel Lumeno 4100", "020000000015 v6:fe80 v0 Orbel Lumeno 4100",
+        "020000000030 v6:fe80 v0 Orbel Lumeno 4300",
+        "020000000040 v6:fe80 v0 Orbel Lumeno 4200", "020000000050 v6:fe80 v0 Orbel Lumeno 4200"}},
       {"no local address: no find", "", nullptr, {}},
   };
   // The library asks SNMPv3 agents found by an IPv6 multicast no further:
@@ -185,18 +185,18 @@ TEST_F(NetworkSearchTest, ForcedWsdModelIsListedOncePerMacAndOnlyWhenTheFirewall
   } cases[] = {
       {"WSD discovery allowed",
        "4",
-       {"020000000010 10.78.0.3 v0 LUMENO4100", "020000000010 v6:fe80 v0 LUMENO4100",
-        "020000000015 v6:fe80 v0 LUMENO4100", "020000000020 10.78.0.11 v2 LUMENO4200",
-        "020000000030 10.78.0.7 v0 LUMENO4300 wsd",
-        "020000000040 10.78.0.12 v0 LUMENO4200", "020000000040 v6:fe80 v0 LUMENO4200",
-        "020000000050 10.78.0.20 v0 LUMENO4200", "020000000050 v6:fe80 v0 LUMENO4200"}},
+       {"020000000010 10.78.0.3 v0 Orbel Lumeno 4100", "020000000010 v6:fe80 v0 Orbel Lumeno 4100",
+        "020000000015 v6:fe80 v0 Orbel Lumeno 4100", "020000000020 10.78.0.11 v2 Orbel Lumeno 4200",
+        "020000000030 10.78.0.7 v0 Orbel Lumeno 4300 wsd",
+        "020000000040 10.78.0.12 v0 Orbel Lumeno 4200", "020000000040 v6:fe80 v0 Orbel Lumeno 4200",
+        "020000000050 10.78.0.20 v0 Orbel Lumeno 4200", "020000000050 v6:fe80 v0 Orbel Lumeno 4200"}},
       {"WSD discovery blocked",
        "3",
-       {"020000000010 10.78.0.3 v0 LUMENO4100", "020000000010 v6:fe80 v0 LUMENO4100",
-        "020000000015 v6:fe80 v0 LUMENO4100", "020000000020 10.78.0.11 v2 LUMENO4200",
-        "020000000040 10.78.0.12 v0 LUMENO4200",
-        "020000000040 v6:fe80 v0 LUMENO4200", "020000000050 10.78.0.20 v0 LUMENO4200",
-        "020000000050 v6:fe80 v0 LUMENO4200"}},
+       {"020000000010 10.78.0.3 v0 Orbel Lumeno 4100", "020000000010 v6:fe80 v0 Orbel Lumeno 4100",
+        "020000000015 v6:fe80 v0 Orbel Lumeno 4100", "020000000020 10.78.0.11 v2 Orbel Lumeno 4200",
+        "020000000040 10.78.0.12 v0 Orbel Lumeno 4200",
+        "020000000040 v6:fe80 v0 Orbel Lumeno 4200", "020000000050 10.78.0.20 v0 Orbel Lumeno 4200",
+        "020000000050 v6:fe80 v0 Orbel Lumeno 4200"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,8 +289,8 @@ class CrowdedNetworkTest : public NetworkSearchTest {
     }();
     std::vector<SearchPrinter> printers;
     for (int i = 0; i < 19; ++i)
-      printers.push_back({texts[2 * i].c_str(), "lumeno-4200", 21 + i, true, texts[2 * i + 1].c_str(), "LUMENO4200"});
-    printers.push_back({texts[38].c_str(), "lumeno-4100", 60, false, texts[39].c_str(), "LUMENO4100"});
+      printers.push_back({texts[2 * i].c_str(), "lumeno-4200", 21 + i, true, texts[2 * i + 1].c_str(), "Orbel Lumeno 4200"});
+    printers.push_back({texts[38].c_str(), "lumeno-4100", 60, false, texts[39].c_str(), "Orbel Lumeno 4100"});
     return printers;
   }
 };

@@ -85,9 +85,9 @@ TEST_F(PrinterInfoTest, TypedAddressIsIdentifiedOverIpv4ThenIpv6ThroughEitherPat
     INT ipv6Flag;
     INT snmpVersion;
   } cases[] = {
-      {"library, IPv4", true, "10.78.0.20", "", "LUMENO4200", "02:00:00:00:00:50", 0, 0},
-      {"library, IPv6", true, "", "fd78::20", "LUMENO4200", "02:00:00:00:00:50", 1, 0},
-      {"library, SNMPv3 only: second pass", true, "10.78.0.11", "", "LUMENO4200", "02:00:00:00:00:20", 0, 2},
+      {"library, IPv4", true, "10.78.0.20", "", "Orbel Lumeno 4200", "02:00:00:00:00:50", 0, 0},
+      {"library, IPv6", true, "", "fd78::20", "Orbel Lumeno 4200", "02:00:00:00:00:50", 1, 0},
+      {"library, SNMPv3 only: second pass", true, "10.78.0.11", "", "Orbel Lumeno 4200", "02:00:00:00:00:20", 0, 2},
       {"own path, IPv4", false, "10.78.0.20", "", "Orbel Lumeno 4200", "00:50:C2:29:42:00", 0, 0},
       {"own path, IPv6", false, "", "fd78::20", "Orbel Lumeno 4200", "00:50:C2:29:42:00", 1, 0},
   };

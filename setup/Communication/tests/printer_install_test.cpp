@@ -112,7 +112,7 @@ class PrinterInstallTest : public LoggedInstallationTest {
     engine_ = std::make_unique<CCommunicationIml>(EngineIni());
     ASSERT_EQ(engine_->InitializeBody(), TRUE);
     engine_->m_printer->osCode = 20;
-    Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+    Target(kConnectionNetwork, u"Orbel Lumeno 4200", u"192.168.1.20");
   }
   // The default printer an installation chose: none when nothing was kept.
   std::u16string ChosenDefault() const {
@@ -163,16 +163,16 @@ std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<st
 }
 
 TEST_F(PrinterInstallTest, ManualDpuPortRunsTheWholeSequenceInOrder) {
-  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  Target(kConnectionNetwork, u"Orbel Lumeno 4200", u"192.168.1.20");
   ULONGLONG waited = 0;
   ASSERT_EQ(Install(InstallRequest(u"PCL|PS|FAX", true), &waited), TRUE);
   EXPECT_EQ(waited, 0u);
   // The primary kind (PCL) is copied; the one hand-added device is on the
   // requested DPU port (port mode 2), one printer per kind of the model.
   EXPECT_EQ(Calls(),
-            Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200",
+            Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4200",
                     "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|1|3",
-                    "  physical|Orbel Lumeno 4200 (Copy)|LUMENO4200|IP_192.168.1.20|192.168.1.20|mode 2|selected 1",
+                    "  physical|Orbel Lumeno 4200 (Copy)|Orbel Lumeno 4200|IP_192.168.1.20|192.168.1.20|mode 2|selected 1",
                     "  logical|1|Orbel Lumeno 4200|share 1 Lumeno4200|default 1|selected 1",
                     "  logical|2|Orbel Lumeno 4200 PS|share 1 Lumeno4200 PS|default 0|selected 1",
                     "  logical|4|Orbel Lumeno 4200 FAX|share 1 Lumeno4200 FAX|default 0|selected 1"},
@@ -190,11 +190,14 @@ TEST_F(PrinterInstallTest, TheDefaultPrinterIsTheOneTheRequestedKindsChoose) {
     const char16_t* kinds;
     bool defaultOn;
     const char16_t* defaultPrinter;  // empty: none made the default
+    const char16_t* name = nullptr;  // the requested printer name; null: the model's own
   } cases[] = {
       {u"PCL|PS|FAX", true, u"Orbel Lumeno 4200"},
       {u"PS|FAX", true, u"Orbel Lumeno 4200 PS"},
-      // One kind alone takes the requested name as it is.
-      {u"FAX", true, u"Orbel Lumeno 4200"},
+      // One kind alone under the model's own name gets its kind's suffix; a
+      // name the user changed is taken as it is.
+      {u"FAX", true, u"Orbel Lumeno 4200 FAX"},
+      {u"FAX", true, u"Office fax", u"Office fax"},
       {u"PCL|PS|FAX", false, u""},
   };
   for (const Case& c : cases) {
@@ -202,6 +205,9 @@ TEST_F(PrinterInstallTest, TheDefaultPrinterIsTheOneTheRequestedKindsChoose) {
     FreshEngine();
     const std::u16string before = DefaultPrinter();
     std::u16string request = InstallRequest(c.kinds, true);
+    if (c.name)
+      Replace(request, u"<printer_name><string>Orbel Lumeno 4200<",
+              u"<printer_name><string>" + std::u16string(c.name) + u"<");
     if (!c.defaultOn) Replace(request, u"<default_printer><mode>ON", u"<default_printer><mode>OFF");
     ASSERT_EQ(engine_->Action(request.c_str()), TRUE);
     EXPECT_EQ(ChosenDefault(), c.defaultPrinter);
@@ -256,19 +262,19 @@ TEST_F(PrinterInstallTest, ResultCodesDecideSuccessAndRestart) {
 }
 
 TEST_F(PrinterInstallTest, ASecondInstallReloadsTheLibraryAndTheTestPageCoversBoth) {
-  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  Target(kConnectionNetwork, u"Orbel Lumeno 4200", u"192.168.1.20");
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Load", "Load"}));  // drvsetup, drvupdate
   ASSERT_EQ(engine_->Action(InstallRequest(u"PCL", true).c_str()), TRUE);
-  EXPECT_EQ(Calls().front(), "CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200");
+  EXPECT_EQ(Calls().front(), "CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4200");
   ASSERT_EQ(engine_->Action(InstallRequest(u"FAX", true).c_str()), TRUE);
   const auto second = Calls();
   ASSERT_GE(second.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + 4),
             (std::vector<std::string>{"FreeINFFile", "FreeINFFile", "Free", "Load"}));
-  EXPECT_EQ(second[4], "CopyDriverFile|C:\\Media\\Orbel_en.ini|4|LUMENO4200");
+  EXPECT_EQ(second[4], "CopyDriverFile|C:\\Media\\Orbel_en.ini|4|Orbel Lumeno 4200");
   EXPECT_EQ(engine_->m_installCounter, 2);
   ASSERT_EQ(engine_->Action(Request("Action/print-testpage").c_str()), TRUE);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"PrintTestPageWithArray|2|Orbel Lumeno 4200|Orbel Lumeno 4200 (1)"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"PrintTestPageWithArray|2|Orbel Lumeno 4200|Orbel Lumeno 4200 FAX"}));
   // A new search empties the list the test page prints on.
   engine_->ClearResults();
   ASSERT_EQ(engine_->Action(Request("Action/print-testpage").c_str()), TRUE);
@@ -276,7 +282,7 @@ TEST_F(PrinterInstallTest, ASecondInstallReloadsTheLibraryAndTheTestPageCoversBo
 }
 
 TEST_F(PrinterInstallTest, NetworkPrinterIsTakenFromTheSearchByItsAddress) {
-  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  Target(kConnectionNetwork, u"Orbel Lumeno 4200", u"192.168.1.20");
   const std::u16string oid = u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5";
   engine_->m_printer->networkFound = {
       {u"192.168.1.30", u"001B2C3D4E60", oid, 0x1, 1, u"public", 0},
@@ -292,8 +298,8 @@ TEST_F(PrinterInstallTest, NetworkPrinterIsTakenFromTheSearchByItsAddress) {
   EXPECT_EQ(std::vector<std::string>(calls.begin() + 1, calls.begin() + 4),
             (std::vector<std::string>{
                 "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|2|3",
-                "  physical|Orbel Lumeno 4200 (Network)-IPv4|LUMENO4200|192.168.1.30|192.168.1.30|mode 0|selected 0",
-                "  physical|Orbel Lumeno 4200 (Network)-IPv4|LUMENO4200|IP_192.168.1.20|192.168.1.20|mode 0|selected 1"}));
+                "  physical|Orbel Lumeno 4200 (Network)-IPv4|Orbel Lumeno 4200|192.168.1.30|192.168.1.30|mode 0|selected 0",
+                "  physical|Orbel Lumeno 4200 (Network)-IPv4|Orbel Lumeno 4200|IP_192.168.1.20|192.168.1.20|mode 0|selected 1"}));
   EXPECT_EQ(std::vector<std::string>(calls.end() - 10, calls.end()), Sequence({"PCL", "PS", "FAX"}));
 
   // A printer chosen on an existing port: every record's port exists (mode 1).
@@ -319,7 +325,7 @@ TEST_F(PrinterInstallTest, AnIpv6TargetIsMatchedWithoutItsScope) {
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.target));
     FreshEngine();
-    Target(kConnectionNetwork, u"LUMENO4200", u"");
+    Target(kConnectionNetwork, u"Orbel Lumeno 4200", u"");
     engine_->m_currentTarget->ipv6Address = c.target;
     engine_->m_printer->networkFound = {{c.found, u"001B2C3D4E5F", oid, 0x1, 2, u"public", 0}};
     EXPECT_EQ(engine_->Action(InstallRequest(u"PCL", false).c_str()), c.result);
@@ -330,16 +336,16 @@ TEST_F(PrinterInstallTest, AnIpv6TargetIsMatchedWithoutItsScope) {
 }
 
 TEST_F(PrinterInstallTest, NetworkPrinterNotFoundHandsNothingOver) {
-  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  Target(kConnectionNetwork, u"Orbel Lumeno 4200", u"192.168.1.20");
   ULONGLONG waited = 0;
   EXPECT_EQ(Install(InstallRequest(u"PCL|PS|FAX", false), &waited), FALSE);
   // WSD_SEARCH_TIMEOUT 60000: six searches, each empty one followed by 3 s.
   EXPECT_EQ(waited, 18000u);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4200"}));
 }
 
 TEST_F(PrinterInstallTest, UsbPrinterOnItsPortAlreadyIsInstalledWithoutWaiting) {
-  Target(kConnectionUsb, u"LUMENO4100", u"", u"USB001");
+  Target(kConnectionUsb, u"Orbel Lumeno 4100", u"", u"USB001");
   std::u16string request = InstallRequest(u"PCL|FAX", false);
   Replace(request, u"<printer_name><string>Orbel Lumeno 4200", u"<printer_name><string>Orbel Lumeno 4100");
   ULONGLONG waited = 0;
@@ -348,11 +354,11 @@ TEST_F(PrinterInstallTest, UsbPrinterOnItsPortAlreadyIsInstalledWithoutWaiting) 
   // The drivers of the model's kinds are updated first, then the one record
   // of the port's printer is handed over.
   EXPECT_EQ(Calls(),
-            Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4100",
-                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4100|PCL|0",
-                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4100|FAX|0",
+            Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4100",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4100|PCL|0",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4100|FAX|0",
                     "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|1|3",
-                    "  physical|Orbel Lumeno 4100 (Copy)|LUMENO4100|USB001||mode 0|selected 1",
+                    "  physical|Orbel Lumeno 4100 (Copy)|Orbel Lumeno 4100|USB001||mode 0|selected 1",
                     "  logical|1|Orbel Lumeno 4100|share 1 Lumeno4200|default 1|selected 1",
                     "  logical|2|Orbel Lumeno 4100 PS|share 1 Lumeno4200 PS|default 0|selected 0",
                     "  logical|4|Orbel Lumeno 4100 FAX|share 1 Lumeno4200 FAX|default 0|selected 1"},
@@ -360,16 +366,16 @@ TEST_F(PrinterInstallTest, UsbPrinterOnItsPortAlreadyIsInstalledWithoutWaiting) 
 }
 
 TEST_F(PrinterInstallTest, UsbPlugAndPlayWaitsFourHundredTimesFiveSeconds) {
-  Target(kConnectionUsb, u"LUMENO4200", u"", u"USB002");
+  Target(kConnectionUsb, u"Orbel Lumeno 4200", u"", u"USB002");
   ULONGLONG waited = 0;
   EXPECT_EQ(Install(InstallRequest(u"PCL|PS|FAX", false), &waited), FALSE);
   EXPECT_EQ(waited, 400u * 5000u);
   // The printer never appeared: the drivers are still updated, and drvsetup
   // is handed empty lists and asked for nothing to create.
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200",
-                                               "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PCL|0",
-                                               "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PS_COLOR|0",
-                                               "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|FAX|0",
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4200",
+                                               "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|PCL|0",
+                                               "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|PS_COLOR|0",
+                                               "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|FAX|0",
                                                "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|0|0",
                                                "SetSetupMode|0", "SetDefaultDuplexMode|2", "GetInstallNumber|1"}));
 }
@@ -396,7 +402,7 @@ struct PluggedPrinter {
 };
 
 TEST_F(PrinterInstallTest, UsbPlugAndPlayGoesOnOnceThePrinterObjectAppears) {
-  Target(kConnectionUsb, u"LUMENO4200", u"", u"USB002");
+  Target(kConnectionUsb, u"Orbel Lumeno 4200", u"", u"USB002");
   Calls();
   const ULONGLONG started = GetTickCount64();
   PluggedPrinter plugged{started + 3 * 5000};
@@ -409,12 +415,12 @@ TEST_F(PrinterInstallTest, UsbPlugAndPlayGoesOnOnceThePrinterObjectAppears) {
   // The new printer object on the port is the one device; the drivers are
   // updated before the lists are handed over.
   EXPECT_EQ(Calls(),
-            Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200",
-                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PCL|0",
-                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PS_COLOR|0",
-                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|FAX|0",
+            Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4200",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|PCL|0",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|PS_COLOR|0",
+                    "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|FAX|0",
                     "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|1|3",
-                    "  physical|Lumeno 4200 USB|LUMENO4200|USB002||mode 0|selected 1",
+                    "  physical|Lumeno 4200 USB|Orbel Lumeno 4200|USB002||mode 0|selected 1",
                     "  logical|1|Orbel Lumeno 4200|share 1 Lumeno4200|default 1|selected 1",
                     "  logical|2|Orbel Lumeno 4200 PS|share 1 Lumeno4200 PS|default 0|selected 1",
                     "  logical|4|Orbel Lumeno 4200 FAX|share 1 Lumeno4200 FAX|default 0|selected 1"},
@@ -434,7 +440,7 @@ TEST_F(PrinterInstallTest, WsdPrinterIsChosenByItsMacAddress) {
   std::u16string request = InstallRequest(u"PCL|PS|FAX", false, true);
   Replace(request, u"<printer_name><string>Orbel Lumeno 4200", u"<printer_name><string>Orbel Lumeno 4300");
 
-  Target(kConnectionWsd, u"LUMENO4300", u"10.78.0.7", u"", u"0050c2294300");
+  Target(kConnectionWsd, u"Orbel Lumeno 4300", u"10.78.0.7", u"", u"0050c2294300");
   ULONGLONG waited = 0;
   ASSERT_EQ(Install(request, &waited), TRUE);
   EXPECT_EQ(waited, 0u);
@@ -449,7 +455,7 @@ TEST_F(PrinterInstallTest, WsdPrinterIsChosenByItsMacAddress) {
   EXPECT_EQ(DefaultPrinter(), u"Orbel Lumeno 4300");
 
   // A MAC address no device has: nothing is handed over.
-  Target(kConnectionWsd, u"LUMENO4300", u"10.78.0.9", u"", u"0050C2290000");
+  Target(kConnectionWsd, u"Orbel Lumeno 4300", u"10.78.0.9", u"", u"0050C2290000");
   EXPECT_EQ(engine_->Action(request.c_str()), FALSE);
   const auto missed = Calls();
   EXPECT_EQ(std::count_if(missed.begin(), missed.end(),
@@ -469,8 +475,8 @@ TEST_F(PrinterInstallTest, UpdatePrinterDriverTriesEveryModelNameWithTheMaker) {
     size_t updates;
   } cases[] = {
       {"no model names", u"", {}, FALSE, 0},
-      {"one of two names is a model", u"", {u"LUMENO9999", u"LUMENO4200"}, TRUE, 1},
-      {"blanks around the name are trimmed", u" ", {u"LUMENO4200 "}, TRUE, 1},
+      {"one of two names is a model", u"", {u"LUMENO9999", u"Orbel Lumeno 4200"}, TRUE, 1},
+      {"blanks around the name are trimmed", u" ", {u"Orbel Lumeno 4200 "}, TRUE, 1},
       // The maker and a blank go in front: the sample's names are no model.
       {"maker and name", u"Orbel ", {u"Orbel Lumeno 4200"}, FALSE, 0},
   };
@@ -484,7 +490,7 @@ TEST_F(PrinterInstallTest, UpdatePrinterDriverTriesEveryModelNameWithTheMaker) {
     const auto calls = Calls();
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                             [](const std::string& call) {
-                              return call == "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PCL|1";
+                              return call == "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|PCL|1";
                             }),
               static_cast<std::ptrdiff_t>(c.updates));
     EXPECT_EQ(engine_->m_restartFlag, c.updates ? 1 : 0);
@@ -496,12 +502,12 @@ TEST_F(PrinterInstallTest, NothingHappensWithoutATargetOrWhenTheDriversCannotBeC
   EXPECT_EQ(engine_->Action(InstallRequest(u"PCL", true).c_str()), FALSE);
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(engine_->m_installCounter, 1);
-  Target(kConnectionNetwork, u"LUMENO4200", u"192.168.1.20");
+  Target(kConnectionNetwork, u"Orbel Lumeno 4200", u"192.168.1.20");
   Script(u"Copy", u"0");
   EXPECT_EQ(engine_->Action(InstallRequest(u"PCL", true).c_str()), FALSE);
   const auto calls = Calls();
   ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.back(), "CopyDriverFile|C:\\Media\\Orbel_en.ini|1|LUMENO4200");
+  EXPECT_EQ(calls.back(), "CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4200");
   EXPECT_NE(ReadLog().find("ERROR: Cannot copy driver, please check  to correct problem"), std::string::npos);
 }
 

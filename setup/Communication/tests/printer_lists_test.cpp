@@ -78,20 +78,20 @@ TEST_F(PrinterListsTest, CompareDriverNameOneModel) {
     INT result;
     DWORD copied;  // 0x55: left as it was
   } cases[] = {
-      {"PCL name in other case", u"LUMENO4100", u"orbel LUMENO 4100 pcl6", u"LPT1:", kPdlPcl, {u"USB001"}, 1, 0x55},
-      {"PS_MONO with PS_COLOR set", u"LUMENO4200", u"Orbel Lumeno 4200 PS Mono", u"LPT1:", kPdlPs, {}, 1, 0x55},
-      {"PS_MONO with PS_COLOR empty", u"LUMENO4300", u"Orbel Lumeno 4300 PS Mono", u"LPT1:", kPdlPs, {}, 1, 0x55},
-      {"both PS fields empty, no port", u"LUMENO4100", u"Orbel Lumeno 4100 PCL6", u"USB001", kPdlPs, {}, 0, 0x55},
-      {"V4 by its own field", u"LUMENO4100", u"Orbel Lumeno 4100 V4", u"LPT1:", kPdlV4, {}, 1, 0x55},
-      {"two bits: no first stage", u"LUMENO4100", u"Orbel Lumeno 4100 PCL6", u"LPT1:", 0x3, {}, 0, 0x55},
-      {"two bits on a target port", u"LUMENO4100", u"Orbel Lumeno 4100 PCL6", u"usb001", 0x3, {u"USB001"}, 1, 0x1},
-      {"TIFF has no first stage", u"LUMENO4300", u"Orbel Lumeno 4300 Plot", u"LPT1:", kPdlTiff, {}, 0, 0x55},
-      {"another maker on a target port", u"LUMENO4200", u"Generic / Text Only", u"USB001", kPdlPcl, {u"USB001"}, 1, 0},
-      {"PS_MONO on a target port", u"LUMENO4200", u"Orbel Lumeno 4200 PS Mono", u"USB001", kPdlFax,
+      {"PCL name in other case", u"Orbel Lumeno 4100", u"orbel LUMENO 4100 pcl6", u"LPT1:", kPdlPcl, {u"USB001"}, 1, 0x55},
+      {"PS_MONO with PS_COLOR set", u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PS Mono", u"LPT1:", kPdlPs, {}, 1, 0x55},
+      {"PS_MONO with PS_COLOR empty", u"Orbel Lumeno 4300", u"Orbel Lumeno 4300 PS Mono", u"LPT1:", kPdlPs, {}, 1, 0x55},
+      {"both PS fields empty, no port", u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"USB001", kPdlPs, {}, 0, 0x55},
+      {"V4 by its own field", u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 V4", u"LPT1:", kPdlV4, {}, 1, 0x55},
+      {"two bits: no first stage", u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"LPT1:", 0x3, {}, 0, 0x55},
+      {"two bits on a target port", u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"usb001", 0x3, {u"USB001"}, 1, 0x1},
+      {"TIFF has no first stage", u"Orbel Lumeno 4300", u"Orbel Lumeno 4300 Plot", u"LPT1:", kPdlTiff, {}, 0, 0x55},
+      {"another maker on a target port", u"Orbel Lumeno 4200", u"Generic / Text Only", u"USB001", kPdlPcl, {u"USB001"}, 1, 0},
+      {"PS_MONO on a target port", u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PS Mono", u"USB001", kPdlFax,
        {u"LPT1:", u"USB001"}, 1, 0x2},
-      {"FAX on a target port", u"LUMENO4100", u"Orbel Lumeno 4100 Fax", u"USB001", kPdlPcl, {u"USB001"}, 1, 0x4},
-      {"V4 on a target port", u"LUMENO4100", u"Orbel Lumeno 4100 V4", u"USB001", kPdlPcl, {u"USB001"}, 1, 0x10},
-      {"not on a target port", u"LUMENO4200", u"Generic / Text Only", u"LPT1:", kPdlPcl, {u"USB001"}, 0, 0x55},
+      {"FAX on a target port", u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 Fax", u"USB001", kPdlPcl, {u"USB001"}, 1, 0x4},
+      {"V4 on a target port", u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 V4", u"USB001", kPdlPcl, {u"USB001"}, 1, 0x10},
+      {"not on a target port", u"Orbel Lumeno 4200", u"Generic / Text Only", u"LPT1:", kPdlPcl, {u"USB001"}, 0, 0x55},
       {"model not in the data", u"LUMENO9999", u"Orbel Lumeno 4100 PCL6", u"USB001", kPdlPcl, {u"USB001"}, 0, 0x55},
   };
   for (const Case& c : cases) {
@@ -105,7 +105,7 @@ TEST_F(PrinterListsTest, CompareDriverNameOneModel) {
 
 TEST_F(PrinterListsTest, CompareDriverNameLogsBothStages) {
   printer_.m_vecPortName = {u"USB001"};
-  EXPECT_EQ(printer_.CompareDriverName(u"LUMENO4200", u"Orbel Lumeno 4200 PS Mono", u"USB001", kPdlPs), 1);
+  EXPECT_EQ(printer_.CompareDriverName(u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PS Mono", u"USB001", kPdlPs), 1);
   std::string log = ReadLog();
   EXPECT_THAT(log, HasSubstr("CPrinter::CompareDriverName start\r\n"));
   EXPECT_THAT(log, HasSubstr("Start compare with case dwDriverType==PS_COLOR\r\n"));
@@ -116,7 +116,7 @@ TEST_F(PrinterListsTest, CompareDriverNameLogsBothStages) {
   EXPECT_THAT(log, Not(HasSubstr("CPrinter::CompareDriverName end")));
 
   std::filesystem::remove(LogFile());
-  EXPECT_EQ(printer_.CompareDriverName(u"LUMENO4200", u"Orbel Lumeno 4200 PS Mono", u"USB001", kPdlFax), 1);
+  EXPECT_EQ(printer_.CompareDriverName(u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PS Mono", u"USB001", kPdlFax), 1);
   log = ReadLog();
   for (const char* line : {"Compare return value: FALSE\r\n", "m_vecPortName 1\r\n", "sPortName: USB001\r\n",
                            "sPrinterName Orbel Lumeno 4200 PS Mono\r\n", "PS_COLOR\r\n"})
@@ -124,7 +124,7 @@ TEST_F(PrinterListsTest, CompareDriverNameLogsBothStages) {
   EXPECT_THAT(log, Not(HasSubstr("CPrinter::CompareDriverName end")));
 
   std::filesystem::remove(LogFile());
-  EXPECT_EQ(printer_.CompareDriverName(u"LUMENO4200", u"Generic / Text Only", u"LPT1:", 0x3), 0);
+  EXPECT_EQ(printer_.CompareDriverName(u"Orbel Lumeno 4200", u"Generic / Text Only", u"LPT1:", 0x3), 0);
   log = ReadLog();
   EXPECT_THAT(log, Not(HasSubstr("Compare return value")));
   EXPECT_THAT(log, HasSubstr("CPrinter::CompareDriverName end\r\n"));
@@ -136,7 +136,7 @@ TEST_F(PrinterListsTest, CompareDriverNameAllModels) {
   // Each model's first stage, in map order.
   EXPECT_EQ(printer_.CompareDriverName(u"Orbel Lumeno 4300 PS Mono", u"LPT1:", kPdlPs), 1);
   EXPECT_EQ(printer_.m_dwDriverCopied, 0x55u);
-  // The first model (LUMENO4100) answers for a printer on a target port even
+  // The first model (Orbel Lumeno 4100) answers for a printer on a target port even
   // when a later model has its driver.
   EXPECT_EQ(printer_.CompareDriverName(u"Orbel Lumeno 4200 PS Mono", u"USB001", kPdlPcl), 1);
   EXPECT_EQ(printer_.m_dwDriverCopied, 0u);
@@ -263,12 +263,12 @@ TEST_F(PrinterListsTest, LogicalNamesPerKind) {
     std::u16string printer;
     std::u16string share;
   } cases[] = {
-      {kPdlPcl, u"LUMENO4200", base, base.substr(0, 70)},
-      {kPdlPs, u"LUMENO4200", base.substr(0, 60) + u" PS", base.substr(0, 70) + u" PS"},
-      {kPdlFax, u"LUMENO4200", base.substr(0, 60) + u" FAX", base.substr(0, 70) + u" FAX"},
-      {kPdlV4, u"LUMENO4100", base.substr(0, 60) + u" V4", base.substr(0, 70) + u" V4"},
-      {kPdlTiff, u"LUMENO4300", base.substr(0, 60), base.substr(0, 12) + u"Plot"},
-      {kPdlPsH3, u"LUMENO4300", base.substr(0, 60) + u" PS H3", base.substr(0, 70) + u" PS H3"},
+      {kPdlPcl, u"Orbel Lumeno 4200", base, base.substr(0, 70)},
+      {kPdlPs, u"Orbel Lumeno 4200", base.substr(0, 60) + u" PS", base.substr(0, 70) + u" PS"},
+      {kPdlFax, u"Orbel Lumeno 4200", base.substr(0, 60) + u" FAX", base.substr(0, 70) + u" FAX"},
+      {kPdlV4, u"Orbel Lumeno 4100", base.substr(0, 60) + u" V4", base.substr(0, 70) + u" V4"},
+      {kPdlTiff, u"Orbel Lumeno 4300", base.substr(0, 60), base.substr(0, 12) + u"Plot"},
+      {kPdlPsH3, u"Orbel Lumeno 4300", base.substr(0, 60) + u" PS H3", base.substr(0, 70) + u" PS H3"},
       {kPdlPs, u"LUMENO9999", base, base},  // model not in the data
       {kPdlTiff, u"", base, base},
   };
@@ -332,8 +332,8 @@ MATCHER_P(Row, expected, "") {
 }
 
 TEST_F(PrinterListsTest, LogicalListOfNewAndExistingDevices) {
-  printer_.m_vecPhysicalList = {Physical(u"Lab", u"LUMENO4200", 1), Physical(u"Skipped", u"LUMENO4200", 0),
-                                Physical(u"Old Lab", u"LUMENO4200", 0, 1)};
+  printer_.m_vecPhysicalList = {Physical(u"Lab", u"Orbel Lumeno 4200", 1), Physical(u"Skipped", u"Orbel Lumeno 4200", 0),
+                                Physical(u"Old Lab", u"Orbel Lumeno 4200", 0, 1)};
   CreatedPrinterRecord existing{};
   std::u16string oldName = u"Old Lab";
   std::copy(oldName.begin(), oldName.end(), existing.printerName);
@@ -411,14 +411,14 @@ TEST_F(PrinterListsTest, HandAddedPrintersAreNamedFromTheIni) {
     INT newPrinter;
     PhysicalRow expected;
   } cases[] = {
-      {u"LUMENO4100", u"USB001", u"10.1", kPortUsb, 1,
-       {u"Lumeno 4100 (1)", u"LUMENO4100", 1, u"USB001", 4, u"10.0.0.1", u"", u"-00001", 0, 1, 1, 0}},
-      {u"LUMENO4200", u"LPT2:", u"printer.example", kPortLpt, 0,
-       {u"Lumeno 4200 100% Copy 2", u"LUMENO4200", 1, u"LPT2:", 3, u"", u"printer.example", u"-00002", 1, 0, 1, 1}},
+      {u"Orbel Lumeno 4100", u"USB001", u"10.1", kPortUsb, 1,
+       {u"Lumeno 4100 (1)", u"Orbel Lumeno 4100", 1, u"USB001", 4, u"10.0.0.1", u"", u"-00001", 0, 1, 1, 0}},
+      {u"Orbel Lumeno 4200", u"LPT2:", u"printer.example", kPortLpt, 0,
+       {u"Lumeno 4200 100% Copy 2", u"Orbel Lumeno 4200", 1, u"LPT2:", 3, u"", u"printer.example", u"-00002", 1, 0, 1, 1}},
       {u"LUMENO9999", u"USB002", u"0.0.0.0", kPortUsb, 1,
        {u"", u"LUMENO9999", 1, u"USB002", 4, u"", u"0.0.0.0", u"-00003", 0, 1, 1, 0}},
-      {u"LUMENO4300", u"USB003", u"", kPortUsb, 1,
-       {u"Lumeno 4300 Copy", u"LUMENO4300", 1, u"USB003", 4, u"", u"", u"-00004", 0, 1, 1, 0}},
+      {u"Orbel Lumeno 4300", u"USB003", u"", kPortUsb, 1,
+       {u"Lumeno 4300 Copy", u"Orbel Lumeno 4300", 1, u"USB003", 4, u"", u"", u"-00004", 0, 1, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.model));
@@ -430,7 +430,7 @@ TEST_F(PrinterListsTest, HandAddedPrintersAreNamedFromTheIni) {
   // The device added as an existing printer is planned under its model key.
   ASSERT_EQ(printer_.m_vecExistingList.size(), 1u);
   const CreatedPrinterRecord& existing = printer_.m_vecExistingList[0];
-  EXPECT_EQ(Name(existing.printerName), u"LUMENO4200");
+  EXPECT_EQ(Name(existing.printerName), u"Orbel Lumeno 4200");
   EXPECT_EQ(existing.kind, kPdlPcl);
   EXPECT_EQ(existing.include, 1u);
   EXPECT_EQ(existing.faxSettingMode, 1u);  // the create flag
@@ -439,7 +439,7 @@ TEST_F(PrinterListsTest, HandAddedPrintersAreNamedFromTheIni) {
 
   // A fixed name that is taken leaves no candidate: no record.
   AddPrinter(u"Lumeno 4300 Copy", u"LPT1:", u"Generic / Text Only");
-  EXPECT_EQ(printer_.CreatePhysicalList(u"LUMENO4300", u"USB004", u"", kPortUsb, 1), 0);
+  EXPECT_EQ(printer_.CreatePhysicalList(u"Orbel Lumeno 4300", u"USB004", u"", kPortUsb, 1), 0);
   EXPECT_EQ(printer_.m_vecPhysicalList.size(), 4u);
   EXPECT_THAT(ReadLog(), HasSubstr("Error: No free printer name for Lumeno 4300 Copy\r\n"));
 
@@ -449,8 +449,8 @@ TEST_F(PrinterListsTest, HandAddedPrintersAreNamedFromTheIni) {
   EXPECT_EQ(Name(printer_.m_vecPhysicalList[3].macAddress), u"-00004");
 }
 
-INT AnswerLinkLocal(const char16_t* address, const char16_t* community) {
-  return std::u16string(address).starts_with(u"169.254.") && std::u16string(community) == u"public" ? 32 : 1;
+INT AnswerLinkLocal(const char* address, const char* community) {
+  return std::string(address).starts_with("169.254.") && std::string(community) == "public" ? 32 : 1;
 }
 
 TEST_F(PrinterListsTest, NetworkPrintersFromTheSearch) {
@@ -465,12 +465,12 @@ TEST_F(PrinterListsTest, NetworkPrintersFromTheSearch) {
   };
   ASSERT_EQ(printer_.CreatePhysicalList(0x91, kKindsIni, kPdlPcl), 5);
   const PhysicalRow expected[] = {
-      {u"Orbel Lumeno 4200 (294200)-IPv4", u"LUMENO4200", 3, u"192.168.0.42", 1, u"192.168.0.42", u"",
+      {u"Orbel Lumeno 4200 (294200)-IPv4", u"Orbel Lumeno 4200", 3, u"192.168.0.42", 1, u"192.168.0.42", u"",
        u"0050C2294200", 0, 0, 1, 0},
-      {u"Orbel Lumeno 4200 (294200)-IPv6", u"LUMENO4200", 3, u"fe80::250:c2ff:fe29:4200", 1,
+      {u"Orbel Lumeno 4200 (294200)-IPv6", u"Orbel Lumeno 4200", 3, u"fe80::250:c2ff:fe29:4200", 1,
        u"fe80::250:c2ff:fe29:4200", u"", u"0050C2294200", 0, 0, 1, 0},
-      {u"Lumeno 4100 294100-IPv4", u"LUMENO4100", 1, u"NtwkPort01", 1, u"0.0.0.0", u"", u"0050C2294100", 0, 0, 1, 0},
-      {u"Lumeno 4300 294300%%-IPv4", u"LUMENO4300", 1, u"192.168.0.7", 1, u"192.168.0.7", u"", u"0050C2294300", 1, 0, 1,
+      {u"Lumeno 4100 294100-IPv4", u"Orbel Lumeno 4100", 1, u"NtwkPort01", 1, u"0.0.0.0", u"", u"0050C2294100", 0, 0, 1, 0},
+      {u"Lumeno 4300 294300%%-IPv4", u"Orbel Lumeno 4300", 1, u"192.168.0.7", 1, u"192.168.0.7", u"", u"0050C2294300", 1, 0, 1,
        0},
       {u"-IPv4", u"", 1, u"192.168.0.50", 1, u"192.168.0.50", u"", u"", 0, 0, 1, 0},
   };
@@ -510,6 +510,26 @@ TEST_F(PrinterListsTest, NetworkPrintersFromTheSearch) {
   EXPECT_EQ(printer_.ReplacePhysicalData(-1, record), 0);
 }
 
+// The printer object binds the media's address library when it is made: a
+// link-local device that the library answers gets the address 0.0.0.0 and
+// its own port; without the library its address stays.
+TEST_F(PrinterListsTest, AddressLibraryOfTheMediaIsBoundAtConstruction) {
+  const FoundNetworkPrinter linkLocal{u"169.254.10.20", u"0050C2294100", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.2",
+                                      0x1, 1, u"public", 0};
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "library installed" : "no library");
+    if (installed) InstallProgram(SETUPENGINE_TEST_IPQUERY, u"C:\\Media\\Setup\\ComDLL\\SubDLL\\ipquery.dll");
+    CPrinter printer;
+    EXPECT_EQ(printer.ipQueryGetIpInfo != nullptr, installed);
+    ASSERT_EQ(printer.LoadModelData(kKindsIni, u"Orbel "), 1);
+    printer.osCode = 20;
+    printer.networkFound = {linkLocal};
+    ASSERT_EQ(printer.CreatePhysicalList(0x91, kKindsIni, kPdlPcl), 1);
+    EXPECT_EQ(Name(printer.m_vecPhysicalList[0].ipAddress), installed ? u"0.0.0.0" : u"169.254.10.20");
+    EXPECT_EQ(printer.m_vecPhysicalList[0].linkLocalAddress != 0, installed);
+  }
+}
+
 TEST_F(PrinterListsTest, ExistingPrinterObjectsOnTheTargetPorts) {
   AddPrinter(u"Lab Lumeno", u"USB002", u"Orbel Lumeno 4200 PS Mono", u"LabShare", PRINTER_ATTRIBUTE_SHARED);
   AddPrinter(u"Lab Lumeno Copy", u"USB002", u"Orbel Lumeno 4200 PCL6");
@@ -517,7 +537,7 @@ TEST_F(PrinterListsTest, ExistingPrinterObjectsOnTheTargetPorts) {
   printer_.m_vecPortName = {u"IP_192.168.0.5", u"USB002"};
   printer_.m_mapPortAddress[u"USB002"] = u"192.168.0.77";
   printer_.osCode = 20;
-  printer_.m_vecPhysicalList = {Physical(u"Earlier", u"LUMENO4200", 1, 1), Physical(u"New", u"LUMENO4200", 1)};
+  printer_.m_vecPhysicalList = {Physical(u"Earlier", u"Orbel Lumeno 4200", 1, 1), Physical(u"New", u"Orbel Lumeno 4200", 1)};
 
   // The first printer on a target port whose port kind may be taken.
   const INT count = printer_.EnumLocalPrinter();

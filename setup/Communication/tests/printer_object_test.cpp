@@ -143,10 +143,10 @@ TEST_F(PrinterObjectTest, ExistingPrinterByPortAndDriver) {
       {{}, nullptr, 1, 0},  // no target ports: nothing, though printers of the models exist
       {{u"ip_192.168.0.5"}, nullptr, 1, 1},
       {{u"IP_192.168.0.5"}, nullptr, 0, 1},  // the 4200's PCL driver
-      {{u"IP_192.168.0.5"}, u"LUMENO4200", 0, 1},
-      {{u"IP_192.168.0.5"}, u"LUMENO4100", 0, 0},  // another model's driver on the port
-      {{u"IP_192.168.0.5"}, u"LUMENO4100", 1, 1},  // mode 1 asks for the port only
-      {{u"USB002", u"USB001"}, u"LUMENO4100", 0, 1},
+      {{u"IP_192.168.0.5"}, u"Orbel Lumeno 4200", 0, 1},
+      {{u"IP_192.168.0.5"}, u"Orbel Lumeno 4100", 0, 0},  // another model's driver on the port
+      {{u"IP_192.168.0.5"}, u"Orbel Lumeno 4100", 1, 1},  // mode 1 asks for the port only
+      {{u"USB002", u"USB001"}, u"Orbel Lumeno 4100", 0, 1},
       {{u"LPT1:"}, nullptr, 0, 0},  // a printer of no model
       {{u"LPT1:"}, nullptr, 1, 1},
       {{u"192.168.0.7"}, nullptr, 1, 0},  // a port without printer

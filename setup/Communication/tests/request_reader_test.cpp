@@ -236,6 +236,28 @@ TEST_F(RequestReaderTest, WirelessRequestsReadSecurityAndKeys) {
   EXPECT_EQ(unknown.networkType, 9);
 }
 
+// The installer writes the installation language as "0x%04x"; the id must
+// come out the same as from the decimal form, or no driver INI is found.
+TEST_F(RequestReaderTest, InstallationLanguageIdIsReadInHexadecimalOrDecimal) {
+  const struct {
+    const char16_t* id;
+    LANGID lang;
+  } cases[] = {
+      {u"0x0411", 1041}, {u"0X040C", 1036}, {u"0x0409", 1033}, {u" 0x0804", 2052},
+      {u"1041", 1041},   {u"0411", 411},    {u"0x", 0},        {u"none", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.id));
+    const std::u16string request = std::u16string(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><title>"
+                                                  u"Installation Language</title><installation_language>"
+                                                  u"<language><string>X</string><id>") +
+                                   c.id + u"</id></language></installation_language></root>";
+    LanguageRequest install{};
+    ASSERT_EQ(P::XMLInstallationLanguage(request.c_str(), install), TRUE);
+    EXPECT_EQ(install.lang, c.lang);
+  }
+}
+
 TEST_F(RequestReaderTest, FaxLanguageAndSoftwareRequests) {
   FaxSettingsRequest fax{};
   ASSERT_EQ(P::XMLSetFaxSettings(Request("Set/set-fax-settings").c_str(), fax), TRUE);

@@ -32,13 +32,13 @@ struct SearchPrinter {
 };
 
 inline const SearchPrinter kSearchPrinters[] = {
-    {"p1", "lumeno-4200", 20, true, "020000000050", "LUMENO4200"},
-    {"p2", "lumeno-4100", 3, true, "020000000010", "LUMENO4100"},
-    {"p3", "lumeno-4300", 7, true, "020000000030", "LUMENO4300"},
+    {"p1", "lumeno-4200", 20, true, "020000000050", "Orbel Lumeno 4200"},
+    {"p2", "lumeno-4100", 3, true, "020000000010", "Orbel Lumeno 4100"},
+    {"p3", "lumeno-4300", 7, true, "020000000030", "Orbel Lumeno 4300"},
     {"p4", "unsupported", 9, true, "020000000090", ""},
-    {"p5", "v3", 11, true, "020000000020", "LUMENO4200"},
-    {"p6", "v3+public", 12, true, "020000000040", "LUMENO4200"},
-    {"p7", "lumeno-4100", 13, false, "020000000015", "LUMENO4100"},
+    {"p5", "v3", 11, true, "020000000020", "Orbel Lumeno 4200"},
+    {"p6", "v3+public", 12, true, "020000000040", "Orbel Lumeno 4200"},
+    {"p7", "lumeno-4100", 13, false, "020000000015", "Orbel Lumeno 4100"},
 };
 
 // The namespace script: "c" the client, "s" the switch, then the printers.

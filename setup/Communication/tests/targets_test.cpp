@@ -201,6 +201,13 @@ TEST_F(TargetsTest, UsbSearchListsItsPrintersAndTheBufferProtocolHandsThemOut) {
   EXPECT_THAT(documents[0], HasSubstr("<usb_port_name><string>USB001</string>"));
   EXPECT_THAT(documents[0], HasSubstr("<port_name><string>USB001</string>"));
   EXPECT_THAT(documents[1], HasSubstr("<usb_port_name><string></string>"));  // port number 0
+  // A USB printer's record, as handed out, selects it: neither has an address.
+  std::vector<WCHAR> second(8192);
+  DWORD bytes = 0;
+  ASSERT_TRUE(engine_->GetFirstTarget(second.data(), 16384, &bytes));
+  ASSERT_TRUE(engine_->GetNextTarget(second.data(), 16384, &bytes));
+  EXPECT_EQ(engine_->SetTarget(second.data(), nullptr, 0, nullptr), TRUE);
+  EXPECT_EQ(SelectedIndex(), 1);
 }
 
 TEST_F(TargetsTest, UsbSearchWithoutPrintersAnswersNothing) {

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char16_t* kDriverIni = u"C:\\Media\\Orbel_en.ini";
-constexpr const char16_t* kModel = u"LUMENO4200";  // PDL=PCL,PS_COLOR,FAX
+constexpr const char16_t* kModel = u"Orbel Lumeno 4200";  // PDL=PCL,PS_COLOR,FAX
 
 class UpdateTest : public LoggedInstallationTest {
  protected:
@@ -72,8 +72,8 @@ TEST_F(UpdateTest, OnlyExactlyTheRestartCodeAsksForARestart) {
   // Every kind asked each time, in order, with nothing older passed.
   auto calls = Calls();
   ASSERT_EQ(calls.size(), 15u);
-  EXPECT_EQ(calls[0], "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|PCL|0");
-  EXPECT_EQ(calls[2], "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|LUMENO4200|FAX|0");
+  EXPECT_EQ(calls[0], "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|PCL|0");
+  EXPECT_EQ(calls[2], "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4200|FAX|0");
   EXPECT_NE(ReadLog().find("    Update error(-2147483647)"), std::string::npos);
   EXPECT_NE(ReadLog().find("    CUpdate::MainLocalDriverInstall start"), std::string::npos);
 }

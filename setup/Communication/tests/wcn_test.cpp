@@ -382,7 +382,7 @@ TEST_F(WcnTest, WpsSearchTriesEachModelWithThePinSetting) {
     EXPECT_EQ(found.connectionKind, kConnectionNetwork);
     EXPECT_EQ(found.selected, 0);
     EXPECT_EQ(g_wcn.pin, c.pin);
-    EXPECT_EQ(g_wcn.wantedModel, u"Orbel Lumeno 4200");  // the 4100 was tried first
+    EXPECT_EQ(g_wcn.wantedModel, u"Lumeno 4200");  // the 4100 was tried first
     std::vector<WCHAR> buffer(8192);
     DWORD needed = 0;
     ASSERT_TRUE(engine.GetFirstTarget(buffer.data(), 16384, &needed));
@@ -394,6 +394,61 @@ TEST_F(WcnTest, WpsSearchTriesEachModelWithThePinSetting) {
     EXPECT_THAT(log, Not(HasSubstr(c.pin)));
     EXPECT_THAT(log, Not(HasSubstr(kKey)));
   }
+}
+
+// The installer's WPS road through the requests: the PC's profile is offered
+// ("Available Wireless Profile"), the static-PIN search finds the printer, the
+// user selects it, and "Set Wireless Network Profile" hands it the profile.
+// Without the printer selected nothing is sent.
+TEST_F(WcnTest, WirelessProfileRequestsConfigureOnlyTheSelectedPrinter) {
+  for (const bool select : {true, false}) {
+    SCOPED_TRACE(select ? "selected" : "not selected");
+    std::filesystem::remove(root() / "wcn-connect.log");
+    CCommunicationIml engine(EngineIni());
+    ASSERT_TRUE(engine.m_settings->Load());
+    Bind();
+    const std::u16string get = u"<root><title>Available Wireless Profile</title></root>";
+    DWORD needed = 0;
+    EXPECT_EQ(engine.Get(get.c_str(), nullptr, 0, &needed), FALSE);
+    std::vector<WCHAR> answer(needed / 2 + 1);
+    ASSERT_EQ(engine.Get(get.c_str(), answer.data(), needed, &needed), TRUE);
+    EXPECT_THAT(pal::ToUtf8(answer.data()), HasSubstr("<string>OrbelOffice</string>"));
+    EXPECT_EQ(engine.m_profileFound, 1);
+
+    ASSERT_EQ(engine.EnumTarget(Request("EnumTarget/wps-static-pin-connection").c_str()), 1);
+    std::vector<WCHAR> record(8192);
+    ASSERT_TRUE(engine.GetFirstTarget(record.data(), 16384, &needed));
+    if (select) {
+      ASSERT_EQ(engine.SetTarget(record.data(), nullptr, 0, nullptr), TRUE);
+    }
+    EXPECT_EQ(engine.Set(Request("Set/set-wireless-network-profile").c_str()), select ? TRUE : FALSE);
+    const std::string sent = ConnectLog();
+    EXPECT_EQ(sent.find(kKey) != std::string::npos, select);
+    EXPECT_THAT(ReadLog(), Not(HasSubstr(kKey)));
+  }
+}
+
+// The profile check runs once per engine: a later request reuses the SSID it
+// found even when the PC has lost its connection since; a PC without a
+// stored profile gets no answer.
+TEST_F(WcnTest, AvailableWirelessProfileIsCheckedOnce) {
+  const std::u16string get = u"<root><title>Available Wireless Profile</title></root>";
+  std::vector<WCHAR> answer(4096);
+  DWORD needed = 0;
+  {
+    CCommunicationIml engine(EngineIni());
+    Bind();
+    ASSERT_EQ(engine.Get(get.c_str(), answer.data(), 8192, &needed), TRUE);
+    State(Replace(SampleText("wlan.ini"), "State=connected", "State=disconnected"));
+    ASSERT_EQ(engine.Get(get.c_str(), answer.data(), 8192, &needed), TRUE);
+    EXPECT_THAT(pal::ToUtf8(answer.data()), HasSubstr("<string>OrbelOffice</string>"));
+  }
+  CCommunicationIml engine(EngineIni());
+  Bind();
+  needed = 0;
+  EXPECT_EQ(engine.Get(get.c_str(), answer.data(), 8192, &needed), FALSE);
+  EXPECT_EQ(needed, 0u);
+  EXPECT_EQ(engine.m_profileFound, 0);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(WsdPrintersTest, PortsOfDevicesAndOfExistingPrinters) {
 }
 
 TEST_F(WsdPrintersTest, TwoModelsOfOneWsdNameGiveTwoRecords) {
-  SetModel(u"LUMENO4200", u"WSD_PRINTERNAME", u"orbel lumeno 4300");
+  SetModel(u"Orbel Lumeno 4200", u"WSD_PRINTERNAME", u"orbel lumeno 4300");
   ASSERT_EQ(printer_.CreatePhysicalList(0xA0, kKindsIni, kPdlPcl), 3);
   EXPECT_EQ(Name(printer_.m_vecPhysicalList[0].deviceName), u"Orbel Lumeno 4300");
   EXPECT_EQ(Name(printer_.m_vecPhysicalList[1].deviceName), u"Orbel Lumeno 4300");
@@ -160,7 +160,7 @@ TEST_F(WsdPrintersTest, RetriesWhileNothingIsFound) {
   printer_.manufacturer = u"Nobody";
   for (const auto& [retry, enumerations] : {std::pair{u"0", 1}, {u"1", 2}, {u"3", 4}}) {
     SCOPED_TRACE(enumerations);
-    SetModel(u"LUMENO4100", u"WSD_SEARCH_RETRY", retry);
+    SetModel(u"Orbel Lumeno 4100", u"WSD_SEARCH_RETRY", retry);
     printer_.manufacturer = u"Nobody";
     EXPECT_EQ(printer_.EnumWSDPrinters(), 0);
     const std::string calls = Calls();
@@ -171,7 +171,7 @@ TEST_F(WsdPrintersTest, RetriesWhileNothingIsFound) {
   }
   EXPECT_THAT(ReadLog(), HasSubstr("wsdhelper.dll: No WSD Printer found\r\n"));
   // One that finds a device stops the retries.
-  SetModel(u"LUMENO4100", u"WSD_SEARCH_RETRY", u"3");
+  SetModel(u"Orbel Lumeno 4100", u"WSD_SEARCH_RETRY", u"3");
   EXPECT_EQ(printer_.EnumWSDPrinters(), 3);
   EXPECT_EQ(Calls(), "SetSearchWSDManufacturer Orbel\nEnumWSDPrinter 60000\n");
 }
@@ -215,7 +215,7 @@ TEST_F(WsdPrintersTest, InstallationWaitsForThePrinterObject) {
     SCOPED_TRACE(c.what);
     ForgetWsdInstallation();
     if (!c.library) fs::remove(*pal::ToLinuxPath(printer_.libraryFolder + u"wsdhelper.dll"));
-    printer_.modelName = u"LUMENO4300";
+    printer_.modelName = u"Orbel Lumeno 4300";
     printer_.m_vecPortName.clear();
     printer_.m_mapPortAddress.clear();
     printer_.m_dwDriverCopied = kPdlPcl;

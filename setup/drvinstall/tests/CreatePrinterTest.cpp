@@ -47,14 +47,14 @@ class CreatePrinterTest : public DrvSetupTest {
       ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\x64\\orbel.inf", d.driverName), S_OK) << pal::ToUtf8(d.driverName);
   }
 
-  // The printer "LUMENO4200" of the PostScript driver exists already and is
+  // The printer "Orbel Lumeno 4200" of the PostScript driver exists already and is
   // handed over as an existing printer named `name`.
   void PrepareExisting(CTargetPrinter& t, std::u16string_view name,
-                       const PrinterInstallRecord& device = Device(u"LUMENO4200")) {
+                       const PrinterInstallRecord& device = Device(u"Orbel Lumeno 4200")) {
     CreatedPrinterRecord existing = Printer(name, PDL_PS_COLOR);
     existing.existing = 1;
     ASSERT_NO_FATAL_FAILURE(Prepare(t, {device}, {existing}));
-    AddLocalPrinter(u"LUMENO4200", kPs4200);
+    AddLocalPrinter(u"Orbel Lumeno 4200", kPs4200);
   }
 
   static PrinterInstallRecord TcpIpDevice(std::u16string_view model, std::u16string_view port,
@@ -235,7 +235,7 @@ TEST_P(CreatePrinterTableTest, CreatesPortPrinterAndProfile) {
   EXPECT_EQ(PrinterText(u"Lumeno", u"ICM", u"ColorProfiles"), c.profile);
   EXPECT_EQ(PrinterText(u"Lumeno", u"PnPData", u"Manufacturer"), u"Orbel");
   EXPECT_EQ(PrinterText(u"Lumeno", u"PnPData", u"HardwareID"),
-            std::u16string(c.model) == u"LUMENO4200" ? u"ORBELLUMENO_42008C3A" : u"ORBELLUMENO_GENERIC");
+            std::u16string(c.model) == u"Orbel Lumeno 4200" ? u"ORBELLUMENO_42008C3A" : u"ORBELLUMENO_GENERIC");
   pal::RegKey port = TcpIpPort(c.port);
   EXPECT_EQ(port.GetString(u"IPAddress"), u"192.0.2.42");
   EXPECT_EQ(port.GetDword(u"PortNumber"), 515u);
@@ -245,14 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, CreatePrinterTableTest,
     ::testing::Values(
         // PCL: queue "lp" keeps the port name; the model's own profile.
-        CreateCase{"PclWithTheModelsProfile", PDL_PCL, u"LUMENO4200", 0, u"IP_192.0.2.42", u"Lumeno4200.icm"},
+        CreateCase{"PclWithTheModelsProfile", PDL_PCL, u"Orbel Lumeno 4200", 0, u"IP_192.0.2.42", u"Lumeno4200.icm"},
         // FAX: the trimmed queue follows the port name; "NoICCProfile".
-        CreateCase{"FaxWithQueueAndNoProfile", PDL_FAX, u"LUMENO4200", 0, u"IP_192.0.2.42:fax", u"<none>"},
-        CreateCase{"PostScriptHasNoProfile", PDL_PS_COLOR, u"LUMENO4200", 0, u"IP_192.0.2.42", u"<none>"},
+        CreateCase{"FaxWithQueueAndNoProfile", PDL_FAX, u"Orbel Lumeno 4200", 0, u"IP_192.0.2.42:fax", u"<none>"},
+        CreateCase{"PostScriptHasNoProfile", PDL_PS_COLOR, u"Orbel Lumeno 4200", 0, u"IP_192.0.2.42", u"<none>"},
         // 4100 PCL: the profile of the "ICC Profile" section.
-        CreateCase{"ProfileFromTheCommonSection", PDL_PCL, u"LUMENO4100", 0, u"IP_192.0.2.42", u"OrbelGeneric.icm"},
+        CreateCase{"ProfileFromTheCommonSection", PDL_PCL, u"Orbel Lumeno 4100", 0, u"IP_192.0.2.42", u"OrbelGeneric.icm"},
         // 4100 FAX: no profile name anywhere.
-        CreateCase{"MissingProfileNameLeavesNoPrinter", PDL_FAX, u"LUMENO4100", CREATE_NO_PROFILE_NAME, nullptr,
+        CreateCase{"MissingProfileNameLeavesNoPrinter", PDL_FAX, u"Orbel Lumeno 4100", CREATE_NO_PROFILE_NAME, nullptr,
                    nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -261,7 +261,7 @@ TEST_F(CreatePrinterTest, TheJapaneseDriverIniGivesTheSameObjects) {
   CopyTree(pal::test::SamplePath("setup/Disk/Orbel_jp.ini"), Linux(u"C:\\Setup\\Disk\\Orbel_jp.ini"));
   CTargetPrinter t;
   const std::u16string pcl = u"\u30eb\u30e1\u30ce PCL", fax = u"\u30eb\u30e1\u30ce Fax";
-  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.60", u"192.0.2.60")},
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.60", u"192.0.2.60")},
                                   {Printer(pcl, PDL_PCL), Printer(fax, PDL_FAX)}, u"C:\\Setup\\Disk\\Orbel_jp.ini"));
   EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
   EXPECT_EQ(t.CreatePrinter(1, 0), 0u);
@@ -285,7 +285,7 @@ TEST_F(CreatePrinterTest, ProfileThatCannotBeInstalledLeavesNoPrinter) {
   fs::remove(Linux(std::u16string(kColorFolder) + u"\\Lumeno4200.icm"));
   CTargetPrinter t;
   ASSERT_NO_FATAL_FAILURE(
-      Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.42", u"192.0.2.42")}, {Printer(u"Lumeno", PDL_PCL)}));
+      Prepare(t, {TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.42", u"192.0.2.42")}, {Printer(u"Lumeno", PDL_PCL)}));
   EXPECT_EQ(t.CreatePrinter(0, 0), CREATE_PROFILE_FAILED);
   std::vector<BYTE> buffer;
   EXPECT_FALSE(Info(u"Lumeno", buffer));
@@ -294,7 +294,7 @@ TEST_F(CreatePrinterTest, ProfileThatCannotBeInstalledLeavesNoPrinter) {
 TEST_F(CreatePrinterTest, InstalledProfileIsTheOneLittleCmsWrote) {
   CTargetPrinter t;
   ASSERT_NO_FATAL_FAILURE(
-      Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.42", u"192.0.2.42")}, {Printer(u"Lumeno", PDL_PCL)}));
+      Prepare(t, {TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.42", u"192.0.2.42")}, {Printer(u"Lumeno", PDL_PCL)}));
   ASSERT_EQ(t.CreatePrinter(0, 0), 0u);
   WCHAR folder[MAX_PATH];
   DWORD size = sizeof folder;
@@ -316,7 +316,7 @@ TEST_F(CreatePrinterTest, SharingDefaultAndExistingPrinters) {
   CreatedPrinterRecord shared = Printer(u"Lumeno PS", PDL_PS_COLOR, 0, 1);
   CopyText(shared.shareName, u"Lumeno4200");
   shared.setDefault = 1;
-  PrinterInstallRecord local = Device(u"LUMENO4200");
+  PrinterInstallRecord local = Device(u"Orbel Lumeno 4200");
   CopyText(local.portName, u"LPT2:");
   local.portType = 3;
   ASSERT_NO_FATAL_FAILURE(Prepare(t, {local}, {shared}));
@@ -347,10 +347,10 @@ TEST_F(CreatePrinterTest, SharingDefaultAndExistingPrinters) {
 TEST_F(CreatePrinterTest, ExistingPrinterGetsNoPortOrObject) {
   CTargetPrinter t;
   ASSERT_NO_FATAL_FAILURE(
-      PrepareExisting(t, u"LUMENO4200", TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.99", u"192.0.2.99")));
+      PrepareExisting(t, u"Orbel Lumeno 4200", TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.99", u"192.0.2.99")));
   EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
   std::vector<BYTE> buffer;
-  auto info = Info(u"LUMENO4200", buffer);
+  auto info = Info(u"Orbel Lumeno 4200", buffer);
   ASSERT_TRUE(info);
   EXPECT_EQ(std::u16string(info->pPortName), u"LPT1:");
   EXPECT_FALSE(PortExists(u"IP_192.0.2.99"));
@@ -364,7 +364,7 @@ TEST_F(CreatePrinterTest, AnExistingPrinterFoundUnderTheDeviceNameIsRenamed) {
   EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
   EXPECT_EQ(g_clock - before, 1000u);  // the rename waits a second first
   std::vector<BYTE> buffer;
-  EXPECT_FALSE(Info(u"LUMENO4200", buffer));
+  EXPECT_FALSE(Info(u"Orbel Lumeno 4200", buffer));
   auto info = Info(u"Lumeno 4200 Hall", buffer);
   ASSERT_TRUE(info);
   EXPECT_EQ(std::u16string(info->pPortName), u"LPT1:");
@@ -374,7 +374,7 @@ TEST_F(CreatePrinterTest, AnExistingPrinterFoundUnderTheDeviceNameIsRenamed) {
 TEST_F(CreatePrinterTest, BeforeVistaATcpIpPortIsWrittenInTheRegistryAndTheSpoolerRestarted) {
   System(kWindowsXPx86);
   CTargetPrinter t;
-  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.50", u"192.0.2.50")},
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.50", u"192.0.2.50")},
                                   {Printer(u"Lumeno PS", PDL_PS_COLOR)}));
   EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
   pal::RegKey key = TcpIpPort(u"IP_192.0.2.50");
@@ -393,7 +393,7 @@ TEST_F(CreatePrinterTest, BeforeVistaATcpIpPortIsWrittenInTheRegistryAndTheSpool
 
   // A spooler that does not come back makes the port fail: no printer.
   CTargetPrinter u;
-  ASSERT_NO_FATAL_FAILURE(Prepare(u, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.51", u"192.0.2.51")},
+  ASSERT_NO_FATAL_FAILURE(Prepare(u, {TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.51", u"192.0.2.51")},
                                   {Printer(u"Lumeno PS 2", PDL_PS_COLOR)}));
   pal::testing::ServiceScript never{};
   never.name = u"Spooler";
@@ -407,7 +407,7 @@ TEST_F(CreatePrinterTest, ADefaultPrinterThatCannotBeSetIsAFailedSetting) {
   CTargetPrinter t;
   CreatedPrinterRecord printer = Printer(u"Lumeno PS", PDL_PS_COLOR);
   printer.setDefault = 1;
-  PrinterInstallRecord local = Device(u"LUMENO4200");
+  PrinterInstallRecord local = Device(u"Orbel Lumeno 4200");
   CopyText(local.portName, u"LPT2:");
   local.portType = 3;
   ASSERT_NO_FATAL_FAILURE(Prepare(t, {local}, {printer}));
@@ -424,20 +424,20 @@ TEST_F(CreatePrinterTest, ADefaultPrinterThatCannotBeSetIsAFailedSetting) {
 
 TEST_F(CreatePrinterTest, OnAServerAnExistingPrinterNotToBeSharedIsUnshared) {
   CTargetPrinter t;
-  ASSERT_NO_FATAL_FAILURE(PrepareExisting(t, u"LUMENO4200"));
-  ASSERT_TRUE(SetShareNameOfPrinter(u"LUMENO4200", u"L42"));
-  ASSERT_TRUE(ReShare(u"LUMENO4200", u"L42"));
+  ASSERT_NO_FATAL_FAILURE(PrepareExisting(t, u"Orbel Lumeno 4200"));
+  ASSERT_TRUE(SetShareNameOfPrinter(u"Orbel Lumeno 4200", u"L42"));
+  ASSERT_TRUE(ReShare(u"Orbel Lumeno 4200", u"L42"));
   sandbox_.Set("windows.producttype", "server");
   EXPECT_EQ(t.CreatePrinter(0, 0), 0u);
   std::vector<BYTE> buffer;
-  auto info = Info(u"LUMENO4200", buffer);
+  auto info = Info(u"Orbel Lumeno 4200", buffer);
   ASSERT_TRUE(info);
   EXPECT_FALSE(info->Attributes & PRINTER_ATTRIBUTE_SHARED);
 }
 
 TEST_F(CreatePrinterTest, APortThatNeverAppearsEndsTheWait) {
   CTargetPrinter t;
-  PrinterInstallRecord device = TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.77", u"192.0.2.77");
+  PrinterInstallRecord device = TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.77", u"192.0.2.77");
   ASSERT_NO_FATAL_FAILURE(Prepare(t, {device}, {Printer(u"Lumeno PS", PDL_PS_COLOR)}));
   const DWORD before = g_clock;
   // Without its port step a PostScript printer creates no port; Windows 10 waits for it 19 times.
@@ -500,7 +500,7 @@ TEST_F(DeviceOptionsTest, AnswersAreTranslatedPerOption) {
 
 TEST_F(DeviceOptionsTest, DriverSideOptionsDuplexAndFaxItems) {
   CTargetPrinter t;
-  PrinterInstallRecord device = TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.42", u"192.0.2.42");
+  PrinterInstallRecord device = TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.42", u"192.0.2.42");
   device.snmpMode = 1;
   CopyText(device.community, u"hall");
   CreatedPrinterRecord pcl = Printer(u"Lumeno PCL", PDL_PCL);
@@ -536,14 +536,14 @@ TEST_F(DeviceOptionsTest, DriverSideOptionsDuplexAndFaxItems) {
 TEST_F(DeviceOptionsTest, WithoutTheLibraryTheSettingsFail) {
   fs::remove(Linux(u"C:\\Setup\\Disk\\DDM\\DdmDLL.dll"));
   CTargetPrinter t;
-  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"LUMENO4200", u"IP_192.0.2.42", u"192.0.2.42")},
+  ASSERT_NO_FATAL_FAILURE(Prepare(t, {TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.42", u"192.0.2.42")},
                                   {Printer(u"Lumeno PS", PDL_PS_COLOR)}));
   t.SetDefaultDuplexMode(0);
   EXPECT_EQ(t.CreatePrinter(0, 0), 0u);  // duplex mode 0 loads nothing
   CTargetPrinter u;
   CreatedPrinterRecord again = Printer(u"Lumeno PS", PDL_PS_COLOR);
   again.existing = 1;
-  ASSERT_NO_FATAL_FAILURE(Prepare(u, {Device(u"LUMENO4200")}, {again}));
+  ASSERT_NO_FATAL_FAILURE(Prepare(u, {Device(u"Orbel Lumeno 4200")}, {again}));
   u.SetDefaultDuplexMode(2);
   EXPECT_EQ(u.CreatePrinter(0, 0), CREATE_SETTING_FAILED);
 }
@@ -581,7 +581,7 @@ class SnmpOptionsTest : public DeviceOptionsTest {
  protected:
   void SetUp() override {
     DeviceOptionsTest::SetUp();
-    InstallerSideIni(u"C:\\Setup\\Disk\\snmp.ini", "LUMENO4200", "Orbel Lumeno 4200 PCL6", 700,
+    InstallerSideIni(u"C:\\Setup\\Disk\\snmp.ini", "Orbel Lumeno 4200", "Orbel Lumeno 4200 PCL6", 700,
                      "[Logging]\r\nLogEnabled=ON\r\nLogFile=drvsetup.log\r\n");
     pal::testing::SetExecutablePath(u"C:\\Program Files\\Orbel\\setuphost.exe");
     fs::create_directories(Linux(u"C:\\Program Files\\Orbel"));
@@ -589,7 +589,7 @@ class SnmpOptionsTest : public DeviceOptionsTest {
 
   static PrinterInstallRecord Snmp(std::u16string_view device_name, std::u16string_view ip,
                                    std::u16string_view community, DWORD snmp_mode) {
-    PrinterInstallRecord r = TcpIpDevice(u"LUMENO4200", u"IP_X", ip);
+    PrinterInstallRecord r = TcpIpDevice(u"Orbel Lumeno 4200", u"IP_X", ip);
     CopyText(r.deviceName, device_name);
     CopyText(r.community, community);
     r.snmpMode = snmp_mode;
@@ -619,11 +619,11 @@ TEST_F(SnmpOptionsTest, InstallerSideOptionsFromTheSimulatedPrinter) {
     std::u16string device_name, ip, community;
     bool answered;
   } cases[] = {
-      {"IPv4 without community", u"LUMENO4200", u"127.0.0.1", u"", true},
-      {"IPv4 with the read community", u"LUMENO4200", u"127.0.0.1", u"public", true},
-      {"-IPv6 opens the device over IPv6", u"LUMENO4200-IPv6", u"::1", u"", true},
-      {"an IPv6 address without -IPv6", u"LUMENO4200", u"::1", u"", false},
-      {"a community the printer does not know", u"LUMENO4200", u"127.0.0.1", u"hall", false},
+      {"IPv4 without community", u"Orbel Lumeno 4200", u"127.0.0.1", u"", true},
+      {"IPv4 with the read community", u"Orbel Lumeno 4200", u"127.0.0.1", u"public", true},
+      {"-IPv6 opens the device over IPv6", u"Orbel Lumeno 4200-IPv6", u"::1", u"", true},
+      {"an IPv6 address without -IPv6", u"Orbel Lumeno 4200", u"::1", u"", false},
+      {"a community the printer does not know", u"Orbel Lumeno 4200", u"127.0.0.1", u"hall", false},
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -633,7 +633,7 @@ TEST_F(SnmpOptionsTest, InstallerSideOptionsFromTheSimulatedPrinter) {
     std::vector<CreatedPrinterRecord> printers{Printer(printer_name, PDL_PCL)};
     PrinterInstallRecord device = Snmp(c.device_name, c.ip, c.community, ZPH_SNMP_V1);
     ASSERT_TRUE(Hand(t, {device}, printers, u"C:\\Setup\\Disk\\snmp.ini"));
-    ASSERT_TRUE(t.LoadDeviceQueryConfig(u"LUMENO4200"));
+    ASSERT_TRUE(t.LoadDeviceQueryConfig(u"Orbel Lumeno 4200"));
     EXPECT_EQ(Query(ns, t, device, printers[0]), c.answered);
     pal::RegKey store = Store(printer_name);
     if (!c.answered) {
@@ -680,9 +680,9 @@ TEST_F(SnmpOptionsTest, SnmpV3UsesTheCredentialSettingAndNoCommunity) {
   CTargetPrinter t;
   std::vector<CreatedPrinterRecord> printers{Printer(u"Lumeno V3", PDL_PCL)};
   // The community is not sent over SNMPv3 (the agent knows none), but it is stored.
-  PrinterInstallRecord device = Snmp(u"LUMENO4200", u"127.0.0.1", u"public", ZPH_SNMP_V3);
+  PrinterInstallRecord device = Snmp(u"Orbel Lumeno 4200", u"127.0.0.1", u"public", ZPH_SNMP_V3);
   ASSERT_TRUE(Hand(t, {device}, printers, u"C:\\Setup\\Disk\\snmp.ini"));
-  ASSERT_TRUE(t.LoadDeviceQueryConfig(u"LUMENO4200"));
+  ASSERT_TRUE(t.LoadDeviceQueryConfig(u"Orbel Lumeno 4200"));
   ASSERT_TRUE(Query(ns, t, device, printers[0]));
   pal::RegKey store = Store(u"Lumeno V3");
   // The agent has none of the printer's enterprise objects: UserPromptSetting 0 is written as 3.
@@ -700,7 +700,7 @@ TEST_F(SnmpOptionsTest, SnmpV3UsesTheCredentialSettingAndNoCommunity) {
   CTargetPrinter wrong;
   std::vector<CreatedPrinterRecord> other{Printer(u"Lumeno V3 wrong", PDL_PCL)};
   ASSERT_TRUE(Hand(wrong, {device}, other, u"C:\\Setup\\Disk\\snmp.ini"));
-  ASSERT_TRUE(wrong.LoadDeviceQueryConfig(u"LUMENO4200"));
+  ASSERT_TRUE(wrong.LoadDeviceQueryConfig(u"Orbel Lumeno 4200"));
   EXPECT_FALSE(Query(ns, wrong, device, other[0]));
   EXPECT_FALSE(Store(u"Lumeno V3 wrong").GetDword(u"1673"));
 }

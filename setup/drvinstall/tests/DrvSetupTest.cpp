@@ -42,7 +42,7 @@ TEST_P(ChoiceTest, ChoosesPrintersDriversAndTheDefault) {
   }
   CTargetPrinter t;
   std::vector<CreatedPrinterRecord> printers = c.printers;
-  ASSERT_TRUE(Hand(t, {Device(u"LUMENO4200"), Device(u"LUMENO4100"), Device(u"LUMENO9999")}, printers,
+  ASSERT_TRUE(Hand(t, {Device(u"Orbel Lumeno 4200"), Device(u"Orbel Lumeno 4100"), Device(u"LUMENO9999")}, printers,
                    kIniPath, c.force));
   t.SetSetupMode(c.setup_mode);
   EXPECT_EQ(t.GetInstallNumber(1), c.count);
@@ -91,11 +91,11 @@ TEST_F(DrvSetupTest, DefaultIsGivenOnceAcrossCallsAndResultWordsAreCleared) {
   CTargetPrinter t;
   std::vector<CreatedPrinterRecord> first{Printer(u"A", PDL_PCL)};
   first[0].resultWord = 0x1234;
-  ASSERT_TRUE(Hand(t, {Device(u"LUMENO4200")}, first));
+  ASSERT_TRUE(Hand(t, {Device(u"Orbel Lumeno 4200")}, first));
   EXPECT_EQ(first[0].resultWord, 0u);
   ASSERT_EQ(t.GetInstallNumber(1), 1u);
   std::vector<CreatedPrinterRecord> second{Printer(u"B", PDL_PCL, 1)};
-  ASSERT_TRUE(Hand(t, {Device(u"LUMENO4100")}, second));
+  ASSERT_TRUE(Hand(t, {Device(u"Orbel Lumeno 4100")}, second));
   // The lists only grow: the second call sees the first printer again.
   EXPECT_EQ(t.GetInstallNumber(1), 2u);
   ASSERT_EQ(t.PrintersToCreate().size(), 3u);
@@ -160,15 +160,15 @@ TEST_P(InfPathTest, FindsTheKindsInf) {
 INSTANTIATE_TEST_SUITE_P(
     DrvSetup, InfPathTest,
     ::testing::Values(
-        InfPathCase{"FolderAboveTheIni", kWindows10x64, u"LUMENO4100", PDL_PCL, u"C:\\Setup\\drivers\\x64\\orbel.inf"},
-        InfPathCase{"X86Keys", kWindows10x86, u"LUMENO4100", PDL_FAX, u"C:\\Setup\\drivers\\x86\\orbel.inf"},
-        InfPathCase{"NameBeforeTheComma", kWindows10x64, u"LUMENO4200", PDL_PCL,
+        InfPathCase{"FolderAboveTheIni", kWindows10x64, u"Orbel Lumeno 4100", PDL_PCL, u"C:\\Setup\\drivers\\x64\\orbel.inf"},
+        InfPathCase{"X86Keys", kWindows10x86, u"Orbel Lumeno 4100", PDL_FAX, u"C:\\Setup\\drivers\\x86\\orbel.inf"},
+        InfPathCase{"NameBeforeTheComma", kWindows10x64, u"Orbel Lumeno 4200", PDL_PCL,
                     u"C:\\Setup\\drivers\\x64\\orbel.inf"},
-        InfPathCase{"DriveFormReplacesTheFolder", kWindows7x64, u"LUMENO4300", PDL_PCL,
+        InfPathCase{"DriveFormReplacesTheFolder", kWindows7x64, u"Orbel Lumeno 4300", PDL_PCL,
                     u"C:\\Setup\\drivers\\x64\\orbel.inf"},
-        InfPathCase{"KindWithoutFolder", kWindows10x64, u"LUMENO4100", PDL_PS_COLOR, nullptr},
-        InfPathCase{"NoKind", kWindows10x64, u"LUMENO4100", 3, nullptr},
-        InfPathCase{"NoArchitectureOnPlatform128", kWindows2000, u"LUMENO4100", PDL_PCL, nullptr}),
+        InfPathCase{"KindWithoutFolder", kWindows10x64, u"Orbel Lumeno 4100", PDL_PS_COLOR, nullptr},
+        InfPathCase{"NoKind", kWindows10x64, u"Orbel Lumeno 4100", 3, nullptr},
+        InfPathCase{"NoArchitectureOnPlatform128", kWindows2000, u"Orbel Lumeno 4100", PDL_PCL, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrvSetupTest, DriverSideModeNeedsTheDeviceQuerySettings) {
@@ -199,9 +199,9 @@ TEST_F(DrvSetupTest, MissingSettingReadsEmptyOnWindows7Only) {
   std::vector<CreatedPrinterRecord> none;
   for (CTargetPrinter* p : {&seven, &ten}) Hand(*p, {}, none);
   t = &seven;
-  EXPECT_EQ(t->GetKindSetting(u"LUMENO4100", u"FAX"), u"");
-  EXPECT_EQ(ten.GetKindSetting(u"LUMENO4100", u"FAX"), u"NONE");
-  EXPECT_EQ(seven.GetKindSetting(u"LUMENO4100", u"PCL"), u"NONE");
+  EXPECT_EQ(t->GetKindSetting(u"Orbel Lumeno 4100", u"FAX"), u"");
+  EXPECT_EQ(ten.GetKindSetting(u"Orbel Lumeno 4100", u"FAX"), u"NONE");
+  EXPECT_EQ(seven.GetKindSetting(u"Orbel Lumeno 4100", u"PCL"), u"NONE");
 }
 
 TEST_F(DrvSetupTest, CopyDriverFileWalksTheKindsInItsOrder) {
@@ -229,10 +229,10 @@ TEST_F(DrvSetupTest, CopyDriverFileWalksTheKindsInItsOrder) {
 TEST_F(DrvSetupTest, CopyDriverFileOfOneModelAndItsFailures) {
   System(kWindows10x64);
   CTargetPrinter t;
-  EXPECT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"lumeno4100"));
+  EXPECT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"orbel lumeno 4100"));
   EXPECT_EQ(std::u16string(t.OemInfName()), u"C:\\Windows\\INF\\oem0.inf");
-  // LUMENO4100 has no PostScript package: its copy fails.
-  EXPECT_FALSE(t.CopyDriverFile(kIniPath, PDL_PS_COLOR, u"LUMENO4100"));
+  // Orbel Lumeno 4100 has no PostScript package: its copy fails.
+  EXPECT_FALSE(t.CopyDriverFile(kIniPath, PDL_PS_COLOR, u"Orbel Lumeno 4100"));
   System(kWindows2000);
   CTargetPrinter old;
   EXPECT_FALSE(old.CopyDriverFile(kIniPath, PDL_PCL, nullptr));
@@ -293,19 +293,19 @@ TEST_F(DrvSetupTest, InstalledDriverAgainstThePackage) {
   CTargetPrinter t;
   std::vector<CreatedPrinterRecord> none;
   Hand(t, {}, none);
-  EXPECT_EQ(t.CompareVersionOfPrinterDriver(u"LUMENO4200", u"Office", u"PCL"), 1);
-  EXPECT_FALSE(t.IsSameDriverInstalled(kPcl4200, u"LUMENO4200", PDL_PCL));
-  EXPECT_EQ(t.CompareVersionOfPrinterDriver(u"LUMENO4200", u"Nobody", u"PCL"), -1);
+  EXPECT_EQ(t.CompareVersionOfPrinterDriver(u"Orbel Lumeno 4200", u"Office", u"PCL"), 1);
+  EXPECT_FALSE(t.IsSameDriverInstalled(kPcl4200, u"Orbel Lumeno 4200", PDL_PCL));
+  EXPECT_EQ(t.CompareVersionOfPrinterDriver(u"Orbel Lumeno 4200", u"Nobody", u"PCL"), -1);
   EXPECT_EQ(t.GetExistPrinterNumber(kIniPath, u"PCL", 1, 1), 1);
   EXPECT_EQ(t.GetPrinterNumber(kIniPath, u"PCL", 1), 1);
 
   ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\x64\\orbel.inf", kPcl4200), S_OK);
-  EXPECT_EQ(t.CompareVersionOfPrinterDriver(u"LUMENO4200", u"Office", u"PCL"), 0);
-  EXPECT_TRUE(t.IsSameDriverInstalled(kPcl4200, u"LUMENO4200", PDL_PCL));
+  EXPECT_EQ(t.CompareVersionOfPrinterDriver(u"Orbel Lumeno 4200", u"Office", u"PCL"), 0);
+  EXPECT_TRUE(t.IsSameDriverInstalled(kPcl4200, u"Orbel Lumeno 4200", PDL_PCL));
   EXPECT_EQ(t.GetExistPrinterNumber(kIniPath, u"PCL", 1, 1), 0);
   // PostScript mono uses the keys of PostScript colour; the compare file is the last one named.
   ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\x64\\orbel.inf", kPs4200), S_OK);
-  EXPECT_TRUE(t.IsSameDriverInstalled(kPs4200, u"LUMENO4200", PDL_PS_MONO));
+  EXPECT_TRUE(t.IsSameDriverInstalled(kPs4200, u"Orbel Lumeno 4200", PDL_PS_MONO));
 }
 
 TEST_F(DrvSetupTest, CountsOfInstalledPrintersWhenAModelLacksTheKind) {
@@ -317,7 +317,7 @@ TEST_F(DrvSetupTest, CountsOfInstalledPrintersWhenAModelLacksTheKind) {
         "[Setting]\r\nPrinter=M1,M2\r\nM1=A\r\nM2=B\r\n[A]\r\nPCL=Orbel Lumeno 4200 PCL6\r\n[B]\r\nPCL=\r\n");
   CTargetPrinter t;
   EXPECT_EQ(t.GetPrinterNumber(kIniPath, u"PCL", 1), 2);
-  EXPECT_EQ(t.GetPrinterNumber(kIniPath, u"PS_COLOR", 1), 0);  // LUMENO4100 has no PostScript driver
+  EXPECT_EQ(t.GetPrinterNumber(kIniPath, u"PS_COLOR", 1), 0);  // Orbel Lumeno 4100 has no PostScript driver
   EXPECT_EQ(t.GetPrinterNumber(u"C:\\Setup\\Disk\\empty.ini", u"PCL", 1), -1);
   EXPECT_EQ(t.GetExistPrinterNumber(u"C:\\Setup\\Disk\\empty.ini", u"PCL", 0, 1), -1);
   // Short variant: both printers compared with the last model of the list.
@@ -346,7 +346,7 @@ TEST_F(DrvSetupTest, NothingToInstall) {
 // Chooses one PCL printer of the 4200 (shared when asked) in setup mode 1.
 void Choose(CTargetPrinter& t, DWORD shared = 0) {
   std::vector<CreatedPrinterRecord> printers{Printer(u"A", PDL_PCL, 0, shared)};
-  ASSERT_TRUE(DrvSetupTest::Hand(t, {Device(u"LUMENO4200")}, printers));
+  ASSERT_TRUE(DrvSetupTest::Hand(t, {Device(u"Orbel Lumeno 4200")}, printers));
   t.SetSetupMode(1);
   ASSERT_EQ(t.GetInstallNumber(1), 1u);
 }
@@ -354,7 +354,7 @@ void Choose(CTargetPrinter& t, DWORD shared = 0) {
 TEST_F(DrvSetupTest, Windows10InstallsFromTheDriverStore) {
   System(kWindows10x64);
   CTargetPrinter t;
-  ASSERT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"LUMENO4200"));
+  ASSERT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"Orbel Lumeno 4200"));
   Choose(t);
   EXPECT_EQ(t.InstallPrinterDriver(), 0u);
   auto drivers = Drivers(u"Windows x64");
@@ -399,7 +399,7 @@ TEST_P(CommandTest, WindowsXpInstallsWithThePrinterSettingsCommand) {
   System(c.system);
   ::setenv("RUNDLL32_STANDIN_RECORD", "C:\\args.txt", 1);
   CTargetPrinter t;
-  ASSERT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"LUMENO4200"));
+  ASSERT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"Orbel Lumeno 4200"));
   Choose(t);
   EXPECT_EQ(t.InstallPrinterDriver(), 0u);
   std::string inf = c.installed_in == std::u16string_view(u"Windows x64") ? "C:\\Setup\\drivers\\x64\\orbel.inf"
@@ -443,7 +443,7 @@ TEST_F(DrvSetupTest, CommandRefusesQuotesAndNeedsItsProgram) {
 TEST_F(DrvSetupTest, SharedPrinterOn64BitWindows7GetsTheClientDriver) {
   System(kWindows7x64);
   CTargetPrinter t;
-  ASSERT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"LUMENO4200"));
+  ASSERT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"Orbel Lumeno 4200"));
   Choose(t, 1);
   EXPECT_EQ(t.InstallPrinterDriver(), 0u);
   ASSERT_EQ(Drivers(u"Windows x64").size(), 1u);
@@ -461,7 +461,7 @@ TEST_F(DrvSetupTest, FailedClientDriverIsAWarningAndAPendingRenameAsksForARestar
   System(kWindows7x64);
   fs::remove_all(Linux(u"C:\\Setup\\drivers\\x86"));
   CTargetPrinter t;
-  ASSERT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"LUMENO4200"));
+  ASSERT_TRUE(t.CopyDriverFile(kIniPath, PDL_PCL, u"Orbel Lumeno 4200"));
   Choose(t, 1);
   EXPECT_EQ(t.InstallPrinterDriver(), DRV_RESULT_CLIENT_DRIVER_FAILED);
   Write(u"C:\\Windows\\Temp\\pending.dll", "x");
@@ -489,7 +489,7 @@ TEST_F(DrvSetupTest, TheEngineOrderThroughTheExports) {
   ASSERT_TRUE(copy && init && mode && duplex && number && install && name && free_inf);
 
   EXPECT_TRUE(copy(kIniPath, PDL_PCL | PDL_FAX, nullptr));
-  PrinterInstallRecord devices[] = {Device(u"LUMENO4100"), Device(u"LUMENO4200")};
+  PrinterInstallRecord devices[] = {Device(u"Orbel Lumeno 4100"), Device(u"Orbel Lumeno 4200")};
   CreatedPrinterRecord printers[] = {Printer(u"Lumeno 4100", PDL_PCL, 0), Printer(u"Lumeno 4200 Fax", PDL_FAX, 1)};
   printers[1].resultWord = 7;
   EXPECT_TRUE(init(devices, 2, printers, 2, kIniPath, 0));

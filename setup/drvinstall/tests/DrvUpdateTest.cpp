@@ -78,7 +78,7 @@ TEST_F(DrvUpdateTest, CommonStartOfTheExports) {
   // A null model section stands for the "Setting" key "0".
   EXPECT_FALSE(install.IsExistPrinterDriver(kIniPath, nullptr, u"PCL", &bits));
   EXPECT_EQ(bits, 0u);
-  ASSERT_TRUE(WritePrivateProfileStringW(u"Setting", u"0", u"LUMENO4200", kIniPath));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Setting", u"0", u"Orbel Lumeno 4200", kIniPath));
   bits = 77;
   EXPECT_TRUE(install.IsExistPrinterDriver(kIniPath, nullptr, u"PCL", &bits));
   EXPECT_EQ(bits, ENV_BIT_X64);
@@ -86,17 +86,17 @@ TEST_F(DrvUpdateTest, CommonStartOfTheExports) {
   bits = 77;
   EXPECT_FALSE(install.IsExistPrinterDriver(kIniPath, u"", u"PCL", &bits));
   EXPECT_EQ(bits, 0u);
-  EXPECT_FALSE(install.IsExistPrinterDriver(kIniPath, u"LUMENO4200", nullptr, &bits));
+  EXPECT_FALSE(install.IsExistPrinterDriver(kIniPath, u"Orbel Lumeno 4200", nullptr, &bits));
   DWORD done = 77;
   EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"", u"PCL", ENV_BIT_X64, &done), UPDATE_NO_STORE_COPY);
   EXPECT_EQ(done, 0u);
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", nullptr, ENV_BIT_X64, &done), UPDATE_NO_STORE_COPY);
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", nullptr, ENV_BIT_X64, &done), UPDATE_NO_STORE_COPY);
   // A kind the model has no driver for.
-  EXPECT_FALSE(install.IsExistPrinterDriver(kIniPath, u"LUMENO4200", u"TIFF", &bits));
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"TIFF", ENV_BIT_X64, &done), UPDATE_NO_STORE_COPY);
+  EXPECT_FALSE(install.IsExistPrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"TIFF", &bits));
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"TIFF", ENV_BIT_X64, &done), UPDATE_NO_STORE_COPY);
   // No environment bit: nothing installed, 0.
   done = 77;
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", 0, &done), UPDATE_INSTALLED);
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", 0, &done), UPDATE_INSTALLED);
   EXPECT_EQ(done, 0u);
   EXPECT_EQ(InstalledVersion(kX64, kPcl), u"6.10.0.0");
 
@@ -104,11 +104,11 @@ TEST_F(DrvUpdateTest, CommonStartOfTheExports) {
   System(kWindows2000);
   CInstall old;
   bits = done = 77;
-  EXPECT_FALSE(old.IsExistPrinterDriver(kIniPath, u"LUMENO4200", u"PCL", &bits));
-  EXPECT_EQ(old.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", ENV_BIT_X64, &done), UPDATE_NO_SPOOLER_LIBRARY);
+  EXPECT_FALSE(old.IsExistPrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", &bits));
+  EXPECT_EQ(old.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", ENV_BIT_X64, &done), UPDATE_NO_SPOOLER_LIBRARY);
   EXPECT_EQ(bits, 77u);
   EXPECT_EQ(done, 77u);
-  EXPECT_FALSE(old.RegisterINFFile(kIniPath, u"LUMENO4200", u"PCL"));
+  EXPECT_FALSE(old.RegisterINFFile(kIniPath, u"Orbel Lumeno 4200", u"PCL"));
   ExpectNoHandleLeft();
 }
 
@@ -139,7 +139,7 @@ TEST_F(DrvUpdateTest, OlderDriversByPlatformAndKind) {
     SetDriverVer(kX86Inf, c.driver_ver);
     CInstall install;
     DWORD bits = 77;
-    EXPECT_TRUE(install.IsExistPrinterDriver(kIniPath, u"LUMENO4200", c.kind, &bits));
+    EXPECT_TRUE(install.IsExistPrinterDriver(kIniPath, u"Orbel Lumeno 4200", c.kind, &bits));
     EXPECT_EQ(bits, c.bits);
   }
 
@@ -151,7 +151,7 @@ TEST_F(DrvUpdateTest, OlderDriversByPlatformAndKind) {
   SetDriverVersionNumber(kX64, kPcl, 2);
   SetDriverVersionNumber(kX86, kPcl, 2);
   SetDriverVer(kX64Inf, u"04/01/2026,7.0.0.0");
-  EXPECT_TRUE(install.IsExistPrinterDriver(kIniPath, u"LUMENO4200", u"PCL", &bits));
+  EXPECT_TRUE(install.IsExistPrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", &bits));
   EXPECT_EQ(bits, 0u);
   SetDriverVersionNumber(kX64, kPcl, 3);
   SetDriverVersionNumber(kX86, kPcl, 3);
@@ -159,10 +159,10 @@ TEST_F(DrvUpdateTest, OlderDriversByPlatformAndKind) {
   // A compare file without a version counts older.
   for (const auto& [name, path] : Drivers(kX64))
     if (name == kPcl) Write(path.substr(0, path.rfind(u'\\')) + u"\\OrbelDrv.dll", "no version resource here");
-  EXPECT_TRUE(install.IsExistPrinterDriver(kIniPath, u"LUMENO4200", u"PCL", &bits));
+  EXPECT_TRUE(install.IsExistPrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", &bits));
   EXPECT_EQ(bits, ENV_BIT_X64);
   // A driver name that is installed nowhere.
-  EXPECT_FALSE(install.IsExistPrinterDriver(kIniPath, u"LUMENO4100", u"PCL", &bits));
+  EXPECT_FALSE(install.IsExistPrinterDriver(kIniPath, u"Orbel Lumeno 4100", u"PCL", &bits));
   EXPECT_EQ(bits, 0u);
   ExpectNoHandleLeft();
 }
@@ -172,22 +172,22 @@ TEST_F(DrvUpdateTest, UpdateThroughTheDriverStore) {
   ASSERT_EQ(InstallFrom(kOldInf, kPcl, kX64), S_OK);
   CInstall install;
   DWORD bits = 0;
-  ASSERT_TRUE(install.IsExistPrinterDriver(kIniPath, u"LUMENO4200", u"PCL", &bits));
+  ASSERT_TRUE(install.IsExistPrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", &bits));
   EXPECT_EQ(bits, ENV_BIT_X64);
   // Both environments: the 32-bit one through the upload (the cross flag), the 64-bit one from the store.
   DWORD done = 0;
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", ENV_BIT_X86 | ENV_BIT_X64, &done),
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", ENV_BIT_X86 | ENV_BIT_X64, &done),
             UPDATE_INSTALLED);
   EXPECT_EQ(done, ENV_BIT_X86 | ENV_BIT_X64);
   EXPECT_EQ(InstalledVersion(kX64, kPcl), u"6.12.1.1");
   EXPECT_EQ(InstalledVersion(kX86, kPcl), u"6.12.1.1");
-  EXPECT_TRUE(install.IsExistPrinterDriver(kIniPath, u"LUMENO4200", u"PCL", &bits));
+  EXPECT_TRUE(install.IsExistPrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", &bits));
   EXPECT_EQ(bits, 0u);
 
   // A pending file replacement asks for a restart and still counts as installed.
   Write(u"C:\\pending.tmp", "x");
   ASSERT_TRUE(MoveFileExW(u"C:\\pending.tmp", nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", ENV_BIT_X64, &done), UPDATE_RESTART_NEEDED);
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", ENV_BIT_X64, &done), UPDATE_RESTART_NEEDED);
   EXPECT_EQ(done, ENV_BIT_X64);
   ExpectNoHandleLeft();
 }
@@ -197,19 +197,19 @@ TEST_F(DrvUpdateTest, DriverStoreFailures) {
   DWORD done = 77;
   // The 64-bit INF is missing: no store copy.
   fs::remove(Linux(kX64Inf));
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", ENV_BIT_X64, &done), UPDATE_NO_STORE_COPY);
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", ENV_BIT_X64, &done), UPDATE_NO_STORE_COPY);
   EXPECT_EQ(done, 0u);
-  EXPECT_FALSE(install.RegisterINFFile(kIniPath, u"LUMENO4200", u"PCL"));
+  EXPECT_FALSE(install.RegisterINFFile(kIniPath, u"Orbel Lumeno 4200", u"PCL"));
   // A failed 32-bit upload followed by a good 64-bit install: the last result, the bits tell.
   CopyTree(pal::test::SamplePath("setup/drivers/x64/orbel.inf"), Linux(kX64Inf));
   fs::remove(Linux(kX86Inf));
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", ENV_BIT_X86 | ENV_BIT_X64, &done),
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", ENV_BIT_X86 | ENV_BIT_X64, &done),
             UPDATE_INSTALLED);
   EXPECT_EQ(done, ENV_BIT_X64);
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", ENV_BIT_X86, &done), UPDATE_UPLOAD_FAILED);
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", ENV_BIT_X86, &done), UPDATE_UPLOAD_FAILED);
   // A driver name the package does not hold: the install from the store fails.
-  ASSERT_TRUE(WritePrivateProfileStringW(u"LUMENO4200", u"PCL", u"Orbel Lumeno 9999", kIniPath));
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", ENV_BIT_X64, &done),
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Orbel Lumeno 4200", u"PCL", u"Orbel Lumeno 9999", kIniPath));
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", ENV_BIT_X64, &done),
             UPDATE_STORE_INSTALL_FAILED);
   ExpectNoHandleLeft();
 }
@@ -230,7 +230,7 @@ TEST_P(UpdateCommandTest, WindowsXpUpdatesWithThePrinterSettingsCommand) {
   ::setenv("RUNDLL32_STANDIN_RECORD", "C:\\args.txt", 1);
   CInstall install;
   DWORD done = 0;
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", c.bits, &done), UPDATE_INSTALLED);
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", c.bits, &done), UPDATE_INSTALLED);
   EXPECT_EQ(done, c.bits);
   EXPECT_EQ(Read(u"C:\\args.txt"), std::string("printui.dll,PrintUIEntry\n/ia\n/K\n/f\n") + c.inf + "\n/h\n" +
                                        c.environment + "\n/v\n3\n/m\nOrbel Lumeno 4200 PCL6\n");
@@ -239,10 +239,10 @@ TEST_P(UpdateCommandTest, WindowsXpUpdatesWithThePrinterSettingsCommand) {
 
   // The command's exit code and its start count.
   ::setenv("RUNDLL32_STANDIN_MODE", "fail", 1);
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", c.bits, &done), UPDATE_COMMAND_FAILED);
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", c.bits, &done), UPDATE_COMMAND_FAILED);
   EXPECT_EQ(done, 0u);
   fs::remove(Linux(u"C:\\Windows\\System32\\rundll32.exe"));
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", c.bits, &done),
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", c.bits, &done),
             UPDATE_COMMAND_NOT_STARTED);
   ExpectNoHandleLeft();
 }
@@ -255,23 +255,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DrvUpdateTest, CommandRefusesQuotes) {
   System(kWindowsXPx86);
-  ASSERT_TRUE(WritePrivateProfileStringW(u"LUMENO4200", u"PCL", u"Orbel \"x\" /q", kIniPath));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Orbel Lumeno 4200", u"PCL", u"Orbel \"x\" /q", kIniPath));
   ::setenv("RUNDLL32_STANDIN_RECORD", "C:\\args.txt", 1);
   CInstall install;
   DWORD done = 0;
-  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"LUMENO4200", u"PCL", ENV_BIT_X86, &done),
+  EXPECT_EQ(install.UpdatePrinterDriver(kIniPath, u"Orbel Lumeno 4200", u"PCL", ENV_BIT_X86, &done),
             UPDATE_COMMAND_NOT_STARTED);
   EXPECT_FALSE(fs::exists(Linux(u"C:\\args.txt")));
 }
 
 TEST_F(DrvUpdateTest, RegistrationOfTheInfAndTheDriver) {
   CInstall install;
-  EXPECT_TRUE(install.RegisterINFFile(kIniPath, u"LUMENO4200", u"PCL"));
+  EXPECT_TRUE(install.RegisterINFFile(kIniPath, u"Orbel Lumeno 4200", u"PCL"));
   EXPECT_TRUE(fs::exists(Linux(u"C:\\Windows\\INF\\oem0.inf")));
   // The model's PDL names the kind; a list of kinds names none.
-  EXPECT_FALSE(install.RegisterPrinterDriver(kIniPath, u"LUMENO4200", 0));
-  ASSERT_TRUE(WritePrivateProfileStringW(u"LUMENO4200", u"PDL", u"PS_COLOR", kIniPath));
-  EXPECT_TRUE(install.RegisterPrinterDriver(kIniPath, u"LUMENO4200", 0));
+  EXPECT_FALSE(install.RegisterPrinterDriver(kIniPath, u"Orbel Lumeno 4200", 0));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Orbel Lumeno 4200", u"PDL", u"PS_COLOR", kIniPath));
+  EXPECT_TRUE(install.RegisterPrinterDriver(kIniPath, u"Orbel Lumeno 4200", 0));
   EXPECT_EQ(InstalledVersion(kX64, kPs), u"6.12.1.1");
 }
 
@@ -293,8 +293,8 @@ TEST_F(DrvUpdateTest, TheEngineUpdateOrderThroughTheExports) {
   std::vector<std::string> calls;
   for (LPCWSTR kind : {u"PCL", u"PS_COLOR", u"FAX"}) {
     DWORD found = 0, scratch = 0;
-    if (!is_exist(kIniPath, u"LUMENO4200", kind, &found) || found == 0) continue;
-    INT r = update(kIniPath, u"LUMENO4200", kind, found, &scratch);
+    if (!is_exist(kIniPath, u"Orbel Lumeno 4200", kind, &found) || found == 0) continue;
+    INT r = update(kIniPath, u"Orbel Lumeno 4200", kind, found, &scratch);
     calls.push_back(pal::ToUtf8(kind) + "=" + std::to_string(r) + "/" + std::to_string(scratch));
   }
   EXPECT_EQ(calls, std::vector<std::string>{"PCL=0/8"});
@@ -303,7 +303,7 @@ TEST_F(DrvUpdateTest, TheEngineUpdateOrderThroughTheExports) {
   // The local installation asks nothing and installs nothing.
   for (LPCWSTR kind : {u"PCL", u"PS_COLOR", u"FAX"}) {
     DWORD scratch = 77;
-    EXPECT_EQ(update(kIniPath, u"LUMENO4200", kind, 0, &scratch), 0);
+    EXPECT_EQ(update(kIniPath, u"Orbel Lumeno 4200", kind, 0, &scratch), 0);
     EXPECT_EQ(scratch, 0u);
   }
   FreeLibrary(library);

@@ -30,7 +30,7 @@ class AfterInstallTest : public DrvSetupTest {
   // The printers chosen for the Lumeno 4200, made in the spooler with their
   // drivers, each printing into the file C:\Out\<printer>.prn.
   void Created(CTargetPrinter& t, std::vector<CreatedPrinterRecord> printers) {
-    ASSERT_TRUE(Hand(t, {Device(u"LUMENO4200")}, printers));
+    ASSERT_TRUE(Hand(t, {Device(u"Orbel Lumeno 4200")}, printers));
     ASSERT_EQ(t.GetInstallNumber(1), printers.size());
     for (const auto& d : t.DriversToInstall())
       ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\x64\\orbel.inf", d.driverName), S_OK) << pal::ToUtf8(d.driverName);
@@ -215,7 +215,7 @@ TEST_F(AfterInstallTest, FaxParametersGoAsOneRawJobPerPclPrinter) {
   // No PCL printer: nothing is sent.
   CTargetPrinter none;
   std::vector<CreatedPrinterRecord> ps = {Printer(u"Lumeno PS", PDL_PS_COLOR)};
-  ASSERT_TRUE(Hand(none, {Device(u"LUMENO4200")}, ps));
+  ASSERT_TRUE(Hand(none, {Device(u"Orbel Lumeno 4200")}, ps));
   none.GetInstallNumber(1);
   fs::remove(Linux(PortOf(u"Lumeno PCL")));
   none.SendFaxParams(u"FAXNO=1");
