@@ -1,5 +1,7 @@
 #include "BookletStep.h"
 
+#include "SampleInstall.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,21 +41,8 @@ bool AddDeviceData() {
     if (!to || !std::filesystem::copy_file(from, *to, std::filesystem::copy_options::overwrite_existing, ec))
       return false;
   }
-  std::u16string list;
-  for (const char16_t* f : {u"Lumeno4200.dxd", u"Lumeno4200Paper.dxi", u"Lumeno4200UI.dxdt", u"Lumeno4200.cfg",
-                            u"Lumeno4200Res.dll", u"Lumeno4200.ddd", u"Lumeno4200.cdd"})
-    list += kStaging + f + u'\0';
-  list += u'\0';
-  std::u16string name = u"Orbel Lumeno 4200", driver = kStaging + u"kvrender.dll", data = kStaging + u"Lumeno4200.gpd",
-                 config = kStaging + u"kvui.dll";
-  DRIVER_INFO_3W info{};
-  info.cVersion = 3;
-  info.pName = name.data();
-  info.pDriverPath = driver.data();
-  info.pDataFile = data.data();
-  info.pConfigFile = config.data();
-  info.pDependentFiles = list.data();
-  return AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&info), APD_COPY_ALL_FILES);
+  return AddSampleDriver({u"Lumeno4200.dxd", u"Lumeno4200Paper.dxi", u"Lumeno4200UI.dxdt", u"Lumeno4200.cfg",
+                          u"Lumeno4200Res.dll", u"Lumeno4200.ddd", u"Lumeno4200.cdd"});
 }
 
 // The job's DEVMODE: the user's choices in the plug-in's part, A4 at 600
