@@ -79,7 +79,8 @@ bool SavePng(const qdvdecode::Raster& raster, const std::filesystem::path& file)
   return saved;
 }
 
-bool Print(HANDLE printer, const std::string& document, const std::filesystem::path& output) {
+bool Print(HANDLE printer, const std::filesystem::path& folder, const std::string& document,
+           const std::filesystem::path& output) {
   // The core of the driver: paper and duplex among its own features.
   pal::printcore::CoreModel model;
   model.features.push_back({"PaperSize", {{"A4", {}}, {"LETTER", {}}}, "A4", {}});
@@ -90,6 +91,7 @@ bool Print(HANDLE printer, const std::string& document, const std::filesystem::p
   settings.printer = kPrinter;
   settings.core = core;
   settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE_PATH);
+  settings.files = pal::ToWindowsPath(folder.string());  // the document's pictures
   settings.devmode = BookletDevmode(printer, core, &error);
   bool ok = !settings.devmode.empty();
   DWORD job_id = 0;
@@ -121,6 +123,9 @@ bool Print(HANDLE printer, const std::string& document, const std::filesystem::p
   }
   std::error_code ec;
   std::filesystem::create_directories(output, ec);
+  const auto job_file = output / "booklet.prn";
+  std::ofstream(job_file, std::ios::binary) << bytes;
+  std::printf("  wrote:        %s (the printer job)\n", job_file.c_str());
   std::printf("  sheet sides:  %zu, painted at %g dpi\n", sides.size(), kPaintDpi);
   for (size_t i = 0; i < sides.size(); ++i) {
     const auto file = output / ("booklet-sheet" + std::to_string(i / 2 + 1) + (i % 2 ? "-back" : "-front") + ".png");
@@ -156,7 +161,7 @@ bool RunBookletStep(const std::filesystem::path& samples, const std::filesystem:
   }
   std::printf("  document:     %s\n  settings:     MultipleUp 4Up, PageLayout Booklet, Duplex DuplexLongEdge, "
               "OutputColor Color\n", script.c_str());
-  const bool ok = Print(printer, document, output);
+  const bool ok = Print(printer, script.parent_path(), document, output);
   ClosePrinter(printer);
   return ok;
 }

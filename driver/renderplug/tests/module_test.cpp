@@ -710,9 +710,10 @@ TEST_F(CoreHost, JobHeadIsMadeFromTheSettingsReadThroughTheCore) {
 // asking for a colour booklet of 4-up pages prints sixteen pages onto the
 // two sides of one sheet, four pages in each half of a side, the halves in
 // booklet order (the outer side holds booklet pages 4 and 1, the inner side
-// 2 and 3), in their own colours.
+// 2 and 3), in their own colours. The first page's picture is turned with
+// its page.
 TEST_F(CoreHost, BookletAndFourUpOfTheJobSettingsShapeTheSheets) {
-  constexpr int kPages = 16;
+  constexpr int kPages = 16, kPicture = 16;
   auto colour_of = [](int page) {
     const int level[3] = {0x20, 0x90, 0xF0};
     const int n = page + 1;  // skips black
@@ -725,13 +726,22 @@ TEST_F(CoreHost, BookletAndFourUpOfTheJobSettingsShapeTheSheets) {
       {{"MultipleUp", "4Up"}, {"PageLayout", "Booklet"}, {"Duplex", "DuplexLongEdge"}, {"OutputColor", "Color"}},
       &error);
   ASSERT_FALSE(job_devmode_.empty()) << error;
+  HBITMAP picture = EngCreateBitmap(SIZEL{16, 12}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* surface = EngLockSurface(reinterpret_cast<HSURF>(picture));
+  RECTL whole{0, 0, 16, 12};
+  EngEraseSurface(surface, &whole, colour_of(kPicture));
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\pictures", nullptr));
+  ASSERT_TRUE(pal::ddi::SaveSurfacePng(surface, u"C:\\pictures\\picture.png"));
+  EngUnlockSurface(surface);
+  EngDeleteSurface(reinterpret_cast<HSURF>(picture));
   std::string script = "document \"Booklet\"\n";
   for (int i = 0; i < kPages; ++i) {
     char fill[16];
     std::snprintf(fill, sizeof fill, "%06X", static_cast<unsigned>(colour_of(i)));
-    script += std::string("page\ncolor ") + fill + "\nrect 0 0 4762 6817\ncolor 000000\nrect 0 0 1190 850\nendpage\n";
+    script += std::string("page\ncolor ") + fill + "\nrect 0 0 4762 6817\ncolor 000000\nrect 0 0 1190 850\n" +
+              (i == 0 ? "image 2381 3408 2381 3409 \"picture.png\"\n" : "") + "endpage\n";
   }
-  auto host = Host();
+  auto host = Host(u"C:\\pictures");
   ASSERT_TRUE(host->Print(script + "enddocument\n")) << host->message();
   const std::string bytes = SpoolBytes(host->job_id());
   auto job = qdvdecode::DecodeJob(bytes);
@@ -745,7 +755,7 @@ TEST_F(CoreHost, BookletAndFourUpOfTheJobSettingsShapeTheSheets) {
     std::set<int> seen;
     for (long y = y0; y < y1; y += 3)
       for (long x = 0; x < r.width; x += 3)
-        for (int page = 0; page < kPages; ++page) {
+        for (int page = 0; page <= kPicture; ++page) {
           const ULONG want = colour_of(page), got = r.At(x, y);
           bool near = true;
           for (int shift : {0, 8, 16}) near = near && std::abs(int(want >> shift & 0xFF) - int(got >> shift & 0xFF)) < 12;
@@ -755,7 +765,9 @@ TEST_F(CoreHost, BookletAndFourUpOfTheJobSettingsShapeTheSheets) {
   };
   const long h = sides[0].height;
   const std::set<int> booklet_page[4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}};
-  EXPECT_EQ(pages_in(sides[0], 0, h / 2), booklet_page[0]);
+  std::set<int> with_picture = booklet_page[0];
+  with_picture.insert(kPicture);
+  EXPECT_EQ(pages_in(sides[0], 0, h / 2), with_picture);
   EXPECT_EQ(pages_in(sides[0], h / 2, h), booklet_page[3]);
   EXPECT_EQ(pages_in(sides[1], 0, h / 2), booklet_page[2]);
   EXPECT_EQ(pages_in(sides[1], h / 2, h), booklet_page[1]);
