@@ -31,6 +31,22 @@ bool Stage(const std::u16string& name, const std::filesystem::path& from) {
 
 }  // namespace
 
+bool AddSampleDriver(const std::vector<std::u16string>& dependent) {
+  std::u16string list;
+  for (const auto& f : dependent) list += kStaging + f + u'\0';
+  list += u'\0';
+  std::u16string name = u"Orbel Lumeno 4200", driver = kStaging + u"kvrender.dll", data = kStaging + u"Lumeno4200.gpd",
+                 config = kStaging + u"kvui.dll";
+  DRIVER_INFO_3W info{};
+  info.cVersion = 3;
+  info.pName = name.data();
+  info.pDriverPath = driver.data();
+  info.pDataFile = data.data();
+  info.pConfigFile = config.data();
+  info.pDependentFiles = list.data();
+  return AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&info), APD_COPY_ALL_FILES);
+}
+
 HANDLE InstallSampleModel(const std::filesystem::path& samples, const std::filesystem::path& resource_library) {
   const std::vector<std::u16string> dependent = {u"Lumeno4200.dxd", u"Lumeno4200Paper.dxi", u"Lumeno4200UI.dxdt",
                                                  u"Lumeno4200.cfg", u"Lumeno4200Res.dll"};
@@ -45,22 +61,11 @@ HANDLE InstallSampleModel(const std::filesystem::path& samples, const std::files
   // their places in the driver's file list.
   for (const char16_t* f : {u"kvrender.dll", u"kvui.dll", u"Lumeno4200.gpd"}) Stage(f, {});
 
-  std::u16string list;
-  for (const auto& f : dependent) list += kStaging + f + u'\0';
-  list += u'\0';
-  std::u16string name = u"Orbel Lumeno 4200", driver = kStaging + u"kvrender.dll", data = kStaging + u"Lumeno4200.gpd",
-                 config = kStaging + u"kvui.dll";
-  DRIVER_INFO_3W info{};
-  info.cVersion = 3;
-  info.pName = name.data();
-  info.pDriverPath = driver.data();
-  info.pDataFile = data.data();
-  info.pConfigFile = config.data();
-  info.pDependentFiles = list.data();
-  if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&info), APD_COPY_ALL_FILES)) {
+  if (!AddSampleDriver(dependent)) {
     std::fprintf(stderr, "AddPrinterDriverExW failed: %u\n", GetLastError());
     return nullptr;
   }
+  std::u16string name = u"Orbel Lumeno 4200";
   std::u16string printer = u"Lumeno 4200 (sample)", port = u"FILE:";
   PRINTER_INFO_2W p{};
   p.pPrinterName = printer.data();

@@ -5,10 +5,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pal/types.h"
 
 namespace mainjob {
+
+// Adds (or adds again) the sample driver with these dependent files of the
+// staging folder; false with the spooler's error.
+bool AddSampleDriver(const std::vector<std::u16string>& dependent);
 
 // The open printer, or null with a message on stderr.
 HANDLE InstallSampleModel(const std::filesystem::path& samples, const std::filesystem::path& resource_library);

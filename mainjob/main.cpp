@@ -14,6 +14,9 @@
 // added for one simulated printer, and the auto-configuration module reads
 // through that queue's port what the printer has. Then the installer's
 // set-up data of the sample models is read, and its models and texts printed.
+// Last, the sample document is printed through the rendering plug-in as a
+// booklet of 4-up pages, and its sheets are written as PNGs into the output
+// folder (the second argument).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "AutoconfStep.h"
+#include "BookletStep.h"
 #include "ConstraintStep.h"
 #include "DeviceStep.h"
 #include "DriverSetupStep.h"
@@ -329,6 +333,9 @@ int main(int argc, char** argv) {
     if (!mainjob::RunDriverSetupStep(samples)) return 1;
     if (!mainjob::RunSetupDataStep(samples)) return 1;
     if (!mainjob::RunEngineClientStep(samples)) return 1;
+#ifdef MAINJOB_BOOKLET_STEP
+    if (!mainjob::RunBookletStep(samples, argc > 2 ? argv[2] : "mainjob-output")) return 1;
+#endif
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;

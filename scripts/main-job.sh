@@ -8,4 +8,5 @@ cmake --preset release
 cmake --build --preset release --target orbel-mainjob
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-PAL_ROOT="$root" ./build/release/mainjob/orbel-mainjob "$top/samples"
+# The printed sheets (PNGs) stay in build/release/mainjob-output.
+PAL_ROOT="$root" ./build/release/mainjob/orbel-mainjob "$top/samples" "$top/build/release/mainjob-output"

@@ -2,8 +2,11 @@
 // plug-in object's answers, and a whole document printed through the
 // print-core host over the sample printer.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "log_outline.h"
 #include "settings/PrivateDevmode.h"
 #include "sample_engine.h"
+#include "job_settings.h"
 #include "sample_job_head.h"
 #include "sample_job_tail.h"
 #include "pal/ddi.h"
@@ -322,6 +326,13 @@ class SampleHost : public pal::test::SandboxTest {
     pal::printcore::HostSettings settings = engine_test::SampleHostSettings(files);
     settings.core = core_;
     if (adjust) adjust(*reinterpret_cast<DEVMODEW*>(settings.devmode.data()));
+    // A job DEVMODE of the user's settings keeps its parts behind the
+    // public one above.
+    if (job_devmode_.size() > sizeof(DEVMODEW)) {
+      settings.devmode.insert(settings.devmode.end(), job_devmode_.begin() + sizeof(DEVMODEW), job_devmode_.end());
+      reinterpret_cast<DEVMODEW*>(settings.devmode.data())->dmDriverExtra =
+          reinterpret_cast<const DEVMODEW*>(job_devmode_.data())->dmDriverExtra;
+    }
     return pal::printcore::CreatePrintHost(std::move(settings));
   }
   static bool Called(const std::vector<std::string>& calls, const std::string& name) {
@@ -332,6 +343,9 @@ class SampleHost : public pal::test::SandboxTest {
   // and prints with the engine's built-in defaults.
   bool with_core_ = false;
   IUnknown* core_ = nullptr;
+  // A whole DEVMODE (core and plug-in parts) for the job; empty: the host
+  // makes the plug-in's default part.
+  std::vector<BYTE> job_devmode_;
 };
 
 TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
@@ -675,6 +689,73 @@ TEST_F(CoreHost, JobHeadIsMadeFromTheSettingsReadThroughTheCore) {
       EXPECT_EQ(job.head.find(line) != std::string::npos, core) << line << job.head;
     EXPECT_EQ(job.head == engine_test::SampleJobHead(), !core) << job.head;
   }
+}
+
+// The job's own settings reach the engine through the data map: a DEVMODE
+// asking for a colour booklet of 4-up pages prints sixteen pages onto the
+// two sides of one sheet, four pages in each half of a side, the halves in
+// booklet order (the outer side holds booklet pages 4 and 1, the inner side
+// 2 and 3), in their own colours. The first page's picture is turned with
+// its page.
+TEST_F(CoreHost, BookletAndFourUpOfTheJobSettingsShapeTheSheets) {
+  constexpr int kPages = 16, kPicture = 16;
+  auto colour_of = [](int page) {
+    const int level[3] = {0x20, 0x90, 0xF0};
+    const int n = page + 1;  // skips black
+    return static_cast<ULONG>(level[n % 3] << 16 | level[n / 3 % 3] << 8 | level[n / 9 % 3]);
+  };
+  core_ = SampleCore();
+  std::string error;
+  job_devmode_ = job_settings::JobDevmode(
+      sample_->printer(), core_, u"Lumeno",
+      {{"MultipleUp", "4Up"}, {"PageLayout", "Booklet"}, {"Duplex", "DuplexLongEdge"}, {"OutputColor", "Color"}},
+      &error);
+  ASSERT_FALSE(job_devmode_.empty()) << error;
+  HBITMAP picture = EngCreateBitmap(SIZEL{16, 12}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* surface = EngLockSurface(reinterpret_cast<HSURF>(picture));
+  RECTL whole{0, 0, 16, 12};
+  EngEraseSurface(surface, &whole, colour_of(kPicture));
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\pictures", nullptr));
+  ASSERT_TRUE(pal::ddi::SaveSurfacePng(surface, u"C:\\pictures\\picture.png"));
+  EngUnlockSurface(surface);
+  EngDeleteSurface(reinterpret_cast<HSURF>(picture));
+  std::string script = "document \"Booklet\"\n";
+  for (int i = 0; i < kPages; ++i) {
+    char fill[16];
+    std::snprintf(fill, sizeof fill, "%06X", static_cast<unsigned>(colour_of(i)));
+    script += std::string("page\ncolor ") + fill + "\nrect 0 0 4762 6817\ncolor 000000\nrect 0 0 1190 850\n" +
+              (i == 0 ? "image 2381 3408 2381 3409 \"picture.png\"\n" : "") + "endpage\n";
+  }
+  auto host = Host(u"C:\\pictures");
+  ASSERT_TRUE(host->Print(script + "enddocument\n")) << host->message();
+  const std::string bytes = SpoolBytes(host->job_id());
+  auto job = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  // A4 sheets painted at 30 dots per inch.
+  std::vector<qdvdecode::Raster> sides;
+  ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, 248, 351, &sides, &error, {30, 841.89})) << error;
+  ASSERT_EQ(sides.size(), 2u) << job.Codes();
+  // The pages seen in a half: every sampled pixel near one page's colour.
+  auto pages_in = [&](const qdvdecode::Raster& r, long y0, long y1) {
+    std::set<int> seen;
+    for (long y = y0; y < y1; y += 3)
+      for (long x = 0; x < r.width; x += 3)
+        for (int page = 0; page <= kPicture; ++page) {
+          const ULONG want = colour_of(page), got = r.At(x, y);
+          bool near = true;
+          for (int shift : {0, 8, 16}) near = near && std::abs(int(want >> shift & 0xFF) - int(got >> shift & 0xFF)) < 12;
+          if (near) seen.insert(page);
+        }
+    return seen;
+  };
+  const long h = sides[0].height;
+  const std::set<int> booklet_page[4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}};
+  std::set<int> with_picture = booklet_page[0];
+  with_picture.insert(kPicture);
+  EXPECT_EQ(pages_in(sides[0], 0, h / 2), with_picture);
+  EXPECT_EQ(pages_in(sides[0], h / 2, h), booklet_page[3]);
+  EXPECT_EQ(pages_in(sides[1], 0, h / 2), booklet_page[2]);
+  EXPECT_EQ(pages_in(sides[1], h / 2, h), booklet_page[1]);
 }
 
 TEST_F(SampleHost, WritesNoTraceWhileTheConfigurationSaysNothing) {

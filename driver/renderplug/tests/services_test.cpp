@@ -98,6 +98,33 @@ class SampleDataMapPdev : public pal::test::SandboxTest {
   QdvContext* context_ = nullptr;
 };
 
+// The sample's features carry the numbers the engine reads its layout and
+// colour items in: pages per sheet, two-sided printing, the page layout (its
+// own adapter) and the colour mode (1 monochrome, 2 colour, 3 automatic).
+TEST_F(SampleDataMapPdev, LayoutAndColourItemsFollowTheFeatures) {
+  ASSERT_NE(Enable(), nullptr);
+  struct Case {
+    const char* feature;
+    const char* option;
+    WORD item;
+    ULONGLONG value;
+  } cases[] = {
+      {"OutputColor", "Gray", 270, 1},        {"OutputColor", "Color", 270, 2},
+      {"OutputColor", "Auto", 270, 3},        {"MultipleUp", "None", 295, 1},
+      {"MultipleUp", "4Up", 295, 4},          {"MultipleUp", "16Up", 295, 16},
+      {"Duplex", "None", 16, 1},              {"Duplex", "DuplexLongEdge", 16, 2},
+      {"Duplex", "DuplexShortEdge", 16, 3},   {"PageLayout", "Booklet", 321, 2},
+      {"PageLayout", "Poster", 321, 1},       {"PageLayout", "Normal", 321, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + " " + c.option);
+    ASSERT_EQ(pdev_.Manager()->SetValue(c.feature, c.option), S_OK);
+    QdvResetItemDefaults(context_, false);  // the colour mode is cached
+    // As the job record reads them: 16-bit numbers.
+    EXPECT_EQ(QdvGetItemValue(context_, c.item, 2, 2), c.value);
+  }
+}
+
 TEST_F(SampleDataMapPdev, EngineItemsAreTheDataMapsSettings) {
   ASSERT_NE(dynamic_cast<Kvpf::CDeviceModelMgrDdm*>(pdev_.Manager()), nullptr);
   ASSERT_NE(Enable(), nullptr);

@@ -274,9 +274,8 @@ class Painter {
           uint32_t count = b.U(2);
           const uint8_t* table = b.Take(count);
           table_.assign(table, table + count);
-        } else if ((k == "Cq" || k == "Cp") && placement_.resolution > 0 &&
-                   (page_matrix_[1] != 0 || page_matrix_[2] != 0)) {
-          return Fail(error, "the painter draws images on upright pages only");
+        } else if (k == "Cp" && placement_.resolution > 0 && (page_matrix_[1] != 0 || page_matrix_[2] != 0)) {
+          return Fail(error, "the painter draws masks on upright pages only");
         } else if (k == "Cq") {
           if (!Image(bytes, c.offset + 2, error)) return false;
         } else if (k == "Cp") {
@@ -383,6 +382,14 @@ class Painter {
     const double k = placement_.resolution / 72.0;
     *px = X * k;
     *py = (placement_.sheet_height_points - Y) * k;
+  }
+  // A point of the page in raster pixels.
+  void OnSheet(double x, double y, double* px, double* py) const {
+    if (placement_.resolution <= 0) {
+      *px = x, *py = y;
+      return;
+    }
+    ToSheet(x, y, px, py);
   }
   // The path's figures in raster pixels.
   std::vector<Figure> OnSheet() const {
@@ -621,7 +628,8 @@ class Painter {
     auto through = [&](long sx, long sy) {
       return !mask || ((mask[sy * mask_row + sx / 8] >> (7 - sx % 8)) & 1);
     };
-    if (m[1] == 0 && m[2] == 0) {
+    const bool turned_page = placement_.resolution > 0 && (page_matrix_[1] != 0 || page_matrix_[2] != 0);
+    if (m[1] == 0 && m[2] == 0 && !turned_page) {
       // Each device pixel takes the image pixel its centre falls on.
       const Rect to = Placed(x, y, x + w * m[0], y + h * m[3]);
       const long dw = to.right - to.left, dh = to.bottom - to.top;
@@ -633,23 +641,29 @@ class Painter {
         }
       return true;
     }
-    // Image pixel (u, v) lies at (x + m11 u + m12 v, y + m21 u + m22 v).
-    const double det = static_cast<double>(m[0]) * m[3] - static_cast<double>(m[1]) * m[2];
+    // Image pixel (u, v) lies at (x + m11 u + m12 v, y + m21 u + m22 v) of
+    // the page, and the page lies on the sheet by its matrix: both affine, so
+    // the raster point is o + u a + v b.
+    double ox, oy, ax, ay, bx, by;
+    OnSheet(x, y, &ox, &oy);
+    OnSheet(x + m[0], y + m[2], &ax, &ay);
+    OnSheet(x + m[1], y + m[3], &bx, &by);
+    ax -= ox, ay -= oy, bx -= ox, by -= oy;
+    const double det = ax * by - bx * ay;
     if (det == 0) return Fail(error, "a flat image matrix");
     double corners[4][2];
     const double us[4] = {0, static_cast<double>(w), 0, static_cast<double>(w)};
     const double vs[4] = {0, 0, static_cast<double>(h), static_cast<double>(h)};
-    for (int i = 0; i < 4; ++i)
-      corners[i][0] = x + m[0] * us[i] + m[1] * vs[i], corners[i][1] = y + m[2] * us[i] + m[3] * vs[i];
+    for (int i = 0; i < 4; ++i) corners[i][0] = ox + ax * us[i] + bx * vs[i], corners[i][1] = oy + ay * us[i] + by * vs[i];
     double left = corners[0][0], right = left, top = corners[0][1], bottom = top;
     for (auto& c : corners)
       left = std::min(left, c[0]), right = std::max(right, c[0]), top = std::min(top, c[1]),
       bottom = std::max(bottom, c[1]);
     for (long py = static_cast<long>(std::floor(top)); py < static_cast<long>(std::ceil(bottom)); ++py)
       for (long px = static_cast<long>(std::floor(left)); px < static_cast<long>(std::ceil(right)); ++px) {
-        const double dx = px + 0.5 - x, dy = py + 0.5 - y;
-        const long u = static_cast<long>(std::floor((m[3] * dx - m[1] * dy) / det));
-        const long v = static_cast<long>(std::floor((-m[2] * dx + m[0] * dy) / det));
+        const double dx = px + 0.5 - ox, dy = py + 0.5 - oy;
+        const long u = static_cast<long>(std::floor((by * dx - bx * dy) / det));
+        const long v = static_cast<long>(std::floor((-ay * dx + ax * dy) / det));
         if (u < 0 || v < 0 || u >= w || v >= h) continue;
         if (through(u, v) && Patterned(px, py)) Put(px, py, colour(u, v));
       }

@@ -97,7 +97,7 @@ TEST_F(DataMapAdapters, SimpleMapItemsAreTheDescriptionsMappedFeatures) {
 TEST_F(DataMapAdapters, SimpleMapConvertsOptionNumbersAndDecimalTexts) {
   RunIntegerCases(*this, {
       {"paper by form number", 8, {{"PaperSize", "A3"}}, S_OK, 8, 11, S_OK, "PaperSize", "A5"},
-      {"colour", 270, {{"OutputColor", "Gray"}}, S_OK, 0, 2, S_OK, "OutputColor", "Auto"},
+      {"colour", 270, {{"OutputColor", "Gray"}}, S_OK, 1, 3, S_OK, "OutputColor", "Auto"},
       {"quality", 271, {{"ImageQuality", "HighResolution"}}, S_OK, 2, 1, S_OK, "ImageQuality", "HighQuality"},
       {"staple", 327, {{"Staple", "TopLeft"}}, S_OK, 1, 2, S_OK, "Staple", "DualLeft"},
       {"a number no option carries", 327, {{"Staple", "None"}}, S_OK, 0, 7, E_FAIL, "Staple", "None"},
@@ -110,7 +110,7 @@ TEST_F(DataMapAdapters, SimpleMapConvertsOptionNumbersAndDecimalTexts) {
     bool result;
     std::vector<INT> values;
   } ranges[] = {
-      {270, true, {2, 1, 0}},
+      {270, true, {3, 2, 1}},
       {8, true, {9, 8, 11, 1, 5, 3, 27}},  // the custom size has no form number
       {329, true, {0, 30}},
       {297, false, {}},

@@ -190,7 +190,7 @@ TEST_F(SettingsProgram, AllSettingsRoundTripByExternalItemNumber) {
     EXPECT_TRUE(e.type >= 1 && e.type <= 3);
     ++seen[e.item];
   }
-  EXPECT_EQ(first.Integer(270), 1) << "colour";
+  EXPECT_EQ(first.Integer(270), 2) << "colour";
   EXPECT_EQ(first.Text(297), "CONFIDENTIAL");
   EXPECT_EQ(first.Integer(8), 9) << "A4";
   EXPECT_EQ(first.Find(300)->type, 3) << "the watermark font";
@@ -202,7 +202,7 @@ TEST_F(SettingsProgram, AllSettingsRoundTripByExternalItemNumber) {
 
   // Changed values, by item number, come back as written.
   AllSettings changed = first;
-  const INT gray = 0, dual_left = 2, a5 = 11, secure = 1;
+  const INT gray = 1, dual_left = 2, a5 = 11, secure = 1;
   std::memcpy(changed.Value(*changed.Find(270)), &gray, 4);
   std::memcpy(changed.Value(*changed.Find(327)), &dual_left, 4);
   std::memcpy(changed.Value(*changed.Find(8)), &a5, 4);
@@ -217,7 +217,7 @@ TEST_F(SettingsProgram, AllSettingsRoundTripByExternalItemNumber) {
   std::memcpy(changed.Value(*changed.Find(300)), &font, sizeof font);
   ASSERT_EQ(Write(changed.bytes), 1);
   AllSettings after = Read();
-  EXPECT_EQ(after.Integer(270), 0);
+  EXPECT_EQ(after.Integer(270), 1);
   EXPECT_EQ(after.Integer(327), 2);
   EXPECT_EQ(after.Integer(8), 11);
   EXPECT_EQ(after.Integer(334), 1);

@@ -241,8 +241,8 @@ TEST_F(SettingsTool, OpensGetsSetsAndCommitsSettingsThroughTheDc) {
   ASSERT_NE(colour, nullptr);
   INT value;
   std::memcpy(&value, colour, 4);
-  EXPECT_EQ(value, 1) << "colour";
-  const INT gray = 0;
+  EXPECT_EQ(value, 2) << "colour";
+  const INT gray = 1;
   std::memcpy(colour, &gray, 4);
   Request set(3, 1, 0, static_cast<DWORD>(all.size()), all.data());
   Send(dc, set);
@@ -260,7 +260,7 @@ TEST_F(SettingsTool, OpensGetsSetsAndCommitsSettingsThroughTheDc) {
   std::vector<BYTE> again = read_all(dc);
   ASSERT_NE(ValueOf(again, 270), nullptr);
   std::memcpy(&value, ValueOf(again, 270), 4);
-  EXPECT_EQ(value, 0);
+  EXPECT_EQ(value, 1);
   DeleteDC(dc);
 }
 
