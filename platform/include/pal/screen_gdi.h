@@ -399,9 +399,10 @@ PAL_API HBITMAP LoadBitmapFromBytes(const BYTE* data, size_t size);
 }  // namespace pal
 
 // Paths. Between BeginPath and EndPath, MoveToEx, LineTo, PolyBezierTo,
-// CloseFigure, Rectangle and Ellipse add figures instead of drawing (text
-// adds nothing). GetPath answers the points in logical coordinates with
-// their PT_ types (0 points asked: the count; too few: -1). FillPath,
+// CloseFigure, Rectangle and Ellipse add figures instead of drawing, and
+// TextOutW/ExtTextOutW add the outlines of the text's glyphs (each contour
+// closed). GetPath answers the points in logical coordinates with their
+// PT_ types (0 points asked: the count; too few: -1). FillPath,
 // StrokePath and StrokeAndFillPath draw the path through the world
 // transform with the selected brush (the fill mode of SetPolyFillMode) and
 // pen, then drop it.
