@@ -245,6 +245,8 @@ constexpr UINT RDW_ERASENOW = 0x0200;
 constexpr UINT RDW_FRAME = 0x0400;
 
 // Contexts.
+// A memory context; compatible with the screen, a window's, a memory or a
+// printer's context (the last drawing like the screen's).
 PAL_EXPORT HDC CreateCompatibleDC(HDC dc);
 PAL_EXPORT HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 PAL_EXPORT BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);

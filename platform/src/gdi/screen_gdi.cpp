@@ -774,9 +774,12 @@ int GetDeviceCaps(HDC hdc, int index) {
 }
 
 HDC CreateCompatibleDC(HDC hdc) {
+  // A printer's context gives a memory context like the screen's: drawing
+  // code measures and builds paths on it.
+  const bool printer = hdc && pal::gdi::IsPrinterDc(hdc);
   auto& st = S();
   std::lock_guard hold(st.lock);
-  if (hdc && !DcFrom(hdc)) {
+  if (hdc && !printer && !DcFrom(hdc)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
