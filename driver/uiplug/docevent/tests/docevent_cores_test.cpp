@@ -94,6 +94,47 @@ TEST_F(PostScriptCore, EachDocumentCountsItsPagesFromZero) {
   DeleteDC(dc);
 }
 
+// A watermark under the PostScript core: on the first page the procedure
+// goes to the end of the document set-up and its call before showpage; later
+// pages only call it.
+TEST_F(PostScriptCore, AWatermarkIsDefinedOnTheFirstPageAndCalledOnEveryPage) {
+  Set("wmText", "DRAFT");
+  SetPrinterData("wmName", "Draft");
+  public_.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_PRINTQUALITY;
+  public_.dmPaperSize = DMPAPER_A4;
+  public_.dmPaperLength = 2970;
+  public_.dmPaperWidth = 2100;
+  public_.dmPrintQuality = 600;
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Marked", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  r_.reset();
+  for (int page = 0; page < 2; ++page) {
+    StartPage(dc);
+    EndPage(dc);
+  }
+  EndDoc(dc);
+  DeleteDC(dc);
+  std::vector<std::pair<WORD, WORD>> sent;  // kind, page
+  std::vector<std::string> texts;
+  for (DWORD i = 0; i < r_.text_count(); ++i) {
+    const std::vector<BYTE> block = r_.Text(i);
+    ASSERT_EQ(block.size(), 65548u);
+    WORD kind, page;
+    std::memcpy(&kind, block.data() + 8, 2);
+    std::memcpy(&page, block.data() + 10, 2);
+    sent.emplace_back(kind, page);
+    texts.emplace_back(reinterpret_cast<const char*>(block.data() + 12));
+  }
+  ASSERT_EQ(sent, (std::vector<std::pair<WORD, WORD>>{{17, 0}, {105, 0}, {105, 1}}));
+  EXPECT_EQ(texts[0].rfind("\r\ncurrentglobal true setglobal globaldict /DrawWatermark {\r\ngsave\r\n", 0), 0u);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(texts[i].rfind("gsave\r\ninitclip\r\ninitmatrix\r\n", 0), 0u) << texts[i];
+    EXPECT_NE(texts[i].find("DrawWatermark\r\ngrestore\r\n"), std::string::npos) << texts[i];
+  }
+}
+
 class UnidrvCore : public CheckedPrinterDc {
  protected:
   void SetUp() override {
@@ -108,7 +149,7 @@ class UnidrvCore : public CheckedPrinterDc {
 };
 
 TEST_F(UnidrvCore, InThePrintHostAWatermarkIsRefusedUnlessTheDocumentIsRenderedLater) {
-  Set("wmName", "Draft");
+  SetPrinterData("wmName", "Draft");
   pal::testing::SetCommandLine(u"C:\\Windows\\splwow64.exe 8192");
   for (const bool spooled : {false, true}) {
     SCOPED_TRACE(spooled);
@@ -134,7 +175,12 @@ TEST_F(UnidrvCore, InThePrintHostAWatermarkIsRefusedUnlessTheDocumentIsRenderedL
 }
 
 TEST_F(UnidrvCore, APageWithNothingDueAnswersOneAtItsEnd) {
-  Set("wmName", "Draft");
+  SetPrinterData("wmName", "Draft");
+  public_.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_PRINTQUALITY;
+  public_.dmPaperSize = DMPAPER_A4;
+  public_.dmPaperLength = 2970;
+  public_.dmPaperWidth = 2100;
+  public_.dmPrintQuality = 600;
   HDC dc = OpenDc();
   ASSERT_NE(dc, nullptr);
   DOCINFOW info{sizeof info, u"Pages", nullptr, nullptr, 0};
