@@ -103,21 +103,17 @@ bool CPath::AddString(const std::u16string& text, const CFont& font, POINT origi
   return appended;
 }
 
-bool CPath::AddEllipse(const RECT& r) {
+bool CPath::AddFigure(BOOL (*figure)(HDC, int, int, int, int), const RECT& r) {
   SetBkMode(dc, TRANSPARENT);
   BeginPath(dc);
-  Ellipse(dc, r.left, r.top, r.right, r.bottom);
+  figure(dc, r.left, r.top, r.right, r.bottom);
   EndPath(dc);
   return AppendDcPath();
 }
 
-bool CPath::AddRectangle(const RECT& r) {
-  SetBkMode(dc, TRANSPARENT);
-  BeginPath(dc);
-  Rectangle(dc, r.left, r.top, r.right, r.bottom);
-  EndPath(dc);
-  return AppendDcPath();
-}
+bool CPath::AddEllipse(const RECT& r) { return AddFigure(&Ellipse, r); }
+
+bool CPath::AddRectangle(const RECT& r) { return AddFigure(&Rectangle, r); }
 
 void CPath::Reverse() {
   if (points.size() < 2) return;

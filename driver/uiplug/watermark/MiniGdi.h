@@ -222,6 +222,7 @@ class CPath : public CGDIObject {
 
  private:
   bool AppendDcPath();
+  bool AddFigure(BOOL (*figure)(HDC, int, int, int, int), const RECT& rect);
 };
 
 // A BMP file as a 24-bit device-independent bitmap.

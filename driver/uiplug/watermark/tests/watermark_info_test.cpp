@@ -11,66 +11,18 @@
 #include <set>
 #include <string>
 
-#include "SampleDriver.h"
 #include "WatermarkInfo.h"
-#include "model/DeviceModelMgr.h"
-#include "model_fixture.h"
-#include "pal/strings.h"
-#include "sandbox.h"
+#include "sample_manager.h"
 
 namespace {
 
-using pal::printcore::CoreKind;
-using pal::printcore::CoreModel;
+using watermark_test::CoreKind;
 
-// The sample's manager, with settings a test plants over it or makes fail.
-class PlantedManager : public Kvpf::CDeviceModelMgr {
- public:
-  HRESULT GetValue(const std::string& feature, std::string& out) override {
-    if (failing.count(feature)) return E_FAIL;
-    if (auto it = planted.find(feature); it != planted.end()) {
-      out = it->second;
-      return S_OK;
-    }
-    return CDeviceModelMgr::GetValue(feature, out);
-  }
-  HRESULT GetValueW(const std::string& feature, std::u16string& out) override {
-    if (failing.count(feature)) return E_FAIL;
-    if (auto it = planted.find(feature); it != planted.end()) {
-      out = pal::ToUtf16(it->second);
-      return out.empty() ? E_FAIL : S_OK;
-    }
-    return CDeviceModelMgr::GetValueW(feature, out);
-  }
-  HRESULT GetIntValue(const std::string& feature, LONG* out) override {
-    if (failing.count(feature)) return E_FAIL;
-    if (auto it = planted.find(feature); it != planted.end()) {
-      *out = std::atoi(it->second.c_str());
-      return S_OK;
-    }
-    return CDeviceModelMgr::GetIntValue(feature, out);
-  }
-  std::map<std::string, std::string> planted;
-  std::set<std::string> failing;
-};
-
-CoreModel SmallCore() {
-  CoreModel model;
-  model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
-  model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
-  return model;
-}
-
-class WatermarkInfoTest : public pal::test::SandboxTest {
+class WatermarkInfoTest : public watermark_test::SampleManagerTest {
  protected:
   void SetUp() override {
-    SandboxTest::SetUp();
-    driver_ = std::make_unique<core_test::SampleDriver>();
-    core_ = std::make_unique<model_test::Core>(CoreKind::Unidrv, SmallCore());
-    devmode_.dmSize = sizeof(DEVMODEW);
-    devmode_.dmSpecVersion = 0x0401;
-    devmode_.dmDriverVersion = 0x0612;
-    mgr_ = model_test::MakeManager<PlantedManager>(*core_, driver_->printer(), loader_, &devmode_, &part_);
+    SampleManagerTest::SetUp();
+    MakeManager(driver_->printer(), CoreKind::Unidrv);
   }
   void Set(const char* feature, const char* option) {
     DWORD result = 0;
@@ -88,12 +40,6 @@ class WatermarkInfoTest : public pal::test::SandboxTest {
     return data;
   }
 
-  std::unique_ptr<core_test::SampleDriver> driver_;
-  std::unique_ptr<model_test::Core> core_;
-  Kvpf::CDXDSingleton loader_;
-  DEVMODEW devmode_{};
-  model_test::PrivatePart part_;
-  std::unique_ptr<PlantedManager> mgr_;
 };
 
 // A field's text up to its terminator (the whole field without one).

@@ -7,63 +7,23 @@
 #include <set>
 #include <string>
 
-#include "SampleDriver.h"
 #include "WatermarkJobGenerator.h"
 #include "ghostscript.h"
-#include "minigdi_fixture.h"
-#include "model/DeviceModelMgr.h"
-#include "model_fixture.h"
+#include "sample_manager.h"
 
 namespace {
 
-using pal::printcore::CoreKind;
-
-// The sample's manager with settings a test plants over it.
-class PlantedManager : public Kvpf::CDeviceModelMgr {
- public:
-  HRESULT GetValue(const std::string& feature, std::string& out) override {
-    if (auto it = planted.find(feature); it != planted.end()) {
-      out = it->second;
-      return out == "(fail)" ? E_FAIL : S_OK;
-    }
-    return CDeviceModelMgr::GetValue(feature, out);
-  }
-  HRESULT GetValueW(const std::string& feature, std::u16string& out) override {
-    if (auto it = planted.find(feature); it != planted.end()) {
-      out = pal::ToUtf16(it->second);
-      return out.empty() ? E_FAIL : S_OK;
-    }
-    return CDeviceModelMgr::GetValueW(feature, out);
-  }
-  HRESULT GetIntValue(const std::string& feature, LONG* out) override {
-    if (auto it = planted.find(feature); it != planted.end()) {
-      *out = std::atoi(it->second.c_str());
-      return S_OK;
-    }
-    return CDeviceModelMgr::GetIntValue(feature, out);
-  }
-  std::map<std::string, std::string> planted;
-};
-
-class WatermarkJob : public pal::test::SandboxTest {
+class WatermarkJob : public watermark_test::SampleManagerTest {
  protected:
   void SetUp() override {
-    SandboxTest::SetUp();
-    driver_ = std::make_unique<core_test::SampleDriver>();
+    SampleManagerTest::SetUp();
     // A printer of the sample whose DCs the layer can make: a rendering
     // plug-in of the layer's tests, no user-interface plug-in.
     core_test::PutCopy(core_test::kStaging + u"testrender.dll", WATERMARK_RENDER_PLUGIN);
     printer_ = core_test::InstallDriver(u"Orbel Lumeno 4200 (watermark)", core_test::SampleFiles(), u"LumenoWm",
                                         u"testrender.dll", u"testrender.dll");
     ASSERT_NE(printer_, nullptr);
-    pal::printcore::CoreModel model;
-    model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
-    core_ = std::make_unique<model_test::Core>(CoreKind::PostScript, model);
-    devmode_.dmSize = sizeof(DEVMODEW);
-    devmode_.dmSpecVersion = 0x0401;
-    devmode_.dmDriverVersion = 0x0612;
-    devmode_.dmPrintQuality = 600;
-    mgr_ = model_test::MakeManager<PlantedManager>(*core_, printer_, loader_, &devmode_, &part_);
+    MakeManager(printer_, watermark_test::CoreKind::PostScript, 600);
     mgr_->planted = {{"PDLKind", "PS"},           {"wmName", "Mine"},
                      {"wmID", "0"},               {"MultipleUp", "None"},
                      {"WatermarkOptions", "Foreground"}, {"wmRepeatOnWholePage", "Off"},
@@ -94,13 +54,7 @@ class WatermarkJob : public pal::test::SandboxTest {
     if (printer_) ClosePrinter(printer_);
   }
 
-  std::unique_ptr<core_test::SampleDriver> driver_;
   HANDLE printer_ = nullptr;
-  std::unique_ptr<model_test::Core> core_;
-  Kvpf::CDXDSingleton loader_;
-  DEVMODEW devmode_{};
-  model_test::PrivatePart part_;
-  std::unique_ptr<PlantedManager> mgr_;
 };
 
 TEST_F(WatermarkJob, ForegroundTextIsDefinedOnceAndCalledOnEveryPage) {
