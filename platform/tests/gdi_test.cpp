@@ -115,6 +115,26 @@ TEST_F(PrinterDcTest, TheEventFilterLeavesOutWhatTheModuleDidNotAskFor) {
             "QUERYFILTER\nCREATEDCPRE WINSPOOL Desk no devmode\nSTARTDOC Memo\nENDPAGE\nABORTDOC\nDELETEDC\n");
 }
 
+// Drawing code measures text and builds paths on a memory context made
+// compatible with the printer's context.
+TEST_F(PrinterDcTest, AMemoryContextCompatibleWithAPrinterContextMeasuresAndBuildsPaths) {
+  HDC dc = CreateDCW(u"WINSPOOL", u"Desk", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  HDC memory = CreateCompatibleDC(dc);
+  ASSERT_NE(memory, nullptr);
+  EXPECT_EQ(GetObjectType(memory), OBJ_MEMDC);
+  SIZE size{};
+  EXPECT_TRUE(GetTextExtentPoint32W(memory, u"Watermark", 9, &size));
+  EXPECT_GT(size.cx, 0);
+  ASSERT_TRUE(BeginPath(memory));
+  Rectangle(memory, 0, 0, 10, 10);
+  ASSERT_TRUE(EndPath(memory));
+  EXPECT_EQ(GetPath(memory, nullptr, nullptr, 0), 4);
+  EXPECT_TRUE(DeleteDC(memory));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(CreateCompatibleDC(reinterpret_cast<HDC>(0x1234)), nullptr);
+}
+
 TEST_F(PrinterDcTest, AFailedEventStopsItsCall) {
   struct Case {
     int fail_on;

@@ -371,6 +371,57 @@ TEST_F(ScreenGdiTest, PathsRecordFiguresAndDrawThemOnce) {
   DeleteObject(SelectObject(canvas.dc, pen));
 }
 
+// Text in a path adds its glyphs' outlines where the text would be drawn;
+// filling them inks what drawing the text inks.
+TEST_F(ScreenGdiTest, TextInAPathAddsItsGlyphOutlines) {
+  LOGFONTW lf{};
+  lf.lfHeight = -60;
+  HFONT font = CreateFontIndirectW(&lf);
+  Canvas drawn(200, 100), filled(200, 100);
+  for (Canvas* c : {&drawn, &filled}) {
+    c->Fill(kWhite, RECT{0, 0, 200, 100});
+    SelectObject(c->dc, font);
+    SetBkMode(c->dc, TRANSPARENT);
+  }
+  TextOutW(drawn.dc, 20, 10, u"HO", 2);
+
+  ASSERT_TRUE(BeginPath(filled.dc));
+  ASSERT_TRUE(TextOutW(filled.dc, 20, 10, u"HO", 2));
+  ASSERT_TRUE(EndPath(filled.dc));
+  const int n = GetPath(filled.dc, nullptr, nullptr, 0);
+  ASSERT_GT(n, 8);
+  std::vector<POINT> points(static_cast<size_t>(n));
+  std::vector<BYTE> types(static_cast<size_t>(n));
+  ASSERT_EQ(GetPath(filled.dc, points.data(), types.data(), n), n);
+  EXPECT_EQ(types[0], PT_MOVETO);
+  int figures = 0, curves = 0;
+  for (int i = 0; i < n; ++i) {
+    figures += (types[i] & PT_CLOSEFIGURE) ? 1 : 0;
+    curves += (types[i] & ~PT_CLOSEFIGURE) == PT_BEZIERTO ? 1 : 0;
+  }
+  EXPECT_EQ(figures, 3);  // the H, and the O's two contours
+  EXPECT_GT(curves, 0);   // the O is curved
+  SelectObject(filled.dc, GetStockObject(DC_BRUSH));
+  SetDCBrushColor(filled.dc, RGB(0, 0, 0));
+  ASSERT_TRUE(FillPath(filled.dc));
+
+  int inked_drawn = 0, inked_filled = 0, differ = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const bool a = GetPixel(drawn.dc, x, y) != kWhite, b = GetPixel(filled.dc, x, y) != kWhite;
+      inked_drawn += a;
+      inked_filled += b;
+      differ += a != b;
+    }
+  }
+  ASSERT_GT(inked_drawn, 500);
+  // Only pixels on the glyphs' edges may differ.
+  EXPECT_LT(differ, inked_drawn / 5);
+  EXPECT_EQ(GetPixel(filled.dc, 10, 50), kWhite);
+  for (Canvas* c : {&drawn, &filled}) SelectObject(c->dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
 TEST_F(ScreenGdiTest, WorldTransformsMovePathsAndPoints) {
   Canvas canvas(100, 100);
   canvas.Fill(kWhite, RECT{0, 0, 100, 100});

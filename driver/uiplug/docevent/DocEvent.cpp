@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DdmIfEscape.h"
+#include "RenderSideJob.h"
 #include "constraints/CstMessage.h"
 #include "description/DxdSingleton.h"
 #include "features/FeatureHelpers.h"
@@ -352,8 +353,11 @@ int CDocEvent::DeliverJobData(CRenderSendData& data) {
   if (block.empty()) return 1;
   if ((InPrintHost() && job_mode_ == 3) || !CanSendByEscape()) {
     if (CanUseJobInfoFile() && WriteJobInfoFile(block)) return 1;
-    // The side job (a DC of the driver's own) is the drawing layer's; the
-    // job then goes on without the data.
+    // Last, a hidden job of the driver's own carries the block; when that
+    // fails too the job goes on without the data.
+    if (devmode_.size() >= sizeof(DEVMODEW))
+      SendRenderDataBySideJob(printer_, manager_.GetDescription(), reinterpret_cast<const DEVMODEW*>(devmode_.data()),
+                              core_kind_, job_id_, static_cast<DWORD>(block.size()), block.data());
     return 1;
   }
   RenderEscape(kEscapeJobData, static_cast<int>(block.size()), block.data(), 0, nullptr);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "DocEvent.h"
+#include "WatermarkJobGenerator.h"
 #include "features/FeatureHelpers.h"
 #include "pal/errors.h"
 
@@ -55,10 +56,30 @@ bool CDocEventPS::GetPaperArea(int area[4]) {
 bool CDocEventPS::SendPageWatermark() {
   if (!IsWatermarkSet(&manager_)) return false;
   int area[4] = {};
-  if (!GetPaperArea(area)) return false;
-  // The watermark's PostScript (kinds 102, 17 and 105) comes from the drawing
-  // layer's job generator; without one the page goes out as it is.
-  return false;
+  if (!GetPaperArea(area) || devmode_.size() < sizeof(DEVMODEW)) return false;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
+  CWMJobGenerator<CDeviceModelMgr> generator(new GDIInfo());
+  WatermarkPageContext context{&generator,
+                               1,
+                               dm->dmPrintQuality,
+                               &manager_,
+                               dm,
+                               static_cast<BYTE>(dm->dmOrientation == DMORIENT_LANDSCAPE),
+                               dm->dmPaperLength,
+                               dm->dmPaperWidth,
+                               {area[0], area[1], area[2], area[3]},
+                               printer_,
+                               static_cast<WORD>(page_counter_)};
+  context.nupCount = wm_page::GetMultipleUpCount(context);
+  std::string background, procedure, foreground;
+  wm_job::MakePageSetupWatermark(context, background);
+  wm_job::MakeWatermarkProcedure(context, procedure);
+  wm_job::MakeShowPageWatermark(context, foreground);
+  const WORD page = context.pageIndex;
+  if (!background.empty()) SendPostScriptText(wm_job::kEndOfPageSetup, background, page);
+  if (!procedure.empty()) SendPostScriptText(wm_job::kEndOfDocumentSetup, procedure, page);
+  if (!foreground.empty()) SendPostScriptText(wm_job::kBeforeShowPage, foreground, page);
+  return !(background.empty() && procedure.empty() && foreground.empty());
 }
 
 int CDocEventPS::SendPostScriptText(WORD kind, const std::string& text, WORD page) {

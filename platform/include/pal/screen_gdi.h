@@ -245,6 +245,8 @@ constexpr UINT RDW_ERASENOW = 0x0200;
 constexpr UINT RDW_FRAME = 0x0400;
 
 // Contexts.
+// A memory context; compatible with the screen, a window's, a memory or a
+// printer's context (the last drawing like the screen's).
 PAL_EXPORT HDC CreateCompatibleDC(HDC dc);
 PAL_EXPORT HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 PAL_EXPORT BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
@@ -399,9 +401,10 @@ PAL_API HBITMAP LoadBitmapFromBytes(const BYTE* data, size_t size);
 }  // namespace pal
 
 // Paths. Between BeginPath and EndPath, MoveToEx, LineTo, PolyBezierTo,
-// CloseFigure, Rectangle and Ellipse add figures instead of drawing (text
-// adds nothing). GetPath answers the points in logical coordinates with
-// their PT_ types (0 points asked: the count; too few: -1). FillPath,
+// CloseFigure, Rectangle and Ellipse add figures instead of drawing, and
+// TextOutW/ExtTextOutW add the outlines of the text's glyphs (each contour
+// closed). GetPath answers the points in logical coordinates with their
+// PT_ types (0 points asked: the count; too few: -1). FillPath,
 // StrokePath and StrokeAndFillPath draw the path through the world
 // transform with the selected brush (the fill mode of SetPolyFillMode) and
 // pen, then drop it.

@@ -182,6 +182,10 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
   });
 }
 
+namespace pal::gdi {
+bool IsPrinterDc(HDC dc) { return DcFrom(dc) != nullptr; }
+}  // namespace pal::gdi
+
 BOOL DeleteDC(HDC hdc) {
   PrinterDc* dc = DcFrom(hdc);
   if (!dc) {

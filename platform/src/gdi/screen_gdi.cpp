@@ -774,9 +774,12 @@ int GetDeviceCaps(HDC hdc, int index) {
 }
 
 HDC CreateCompatibleDC(HDC hdc) {
+  // A printer's context gives a memory context like the screen's: drawing
+  // code measures and builds paths on it.
+  const bool printer = hdc && pal::gdi::IsPrinterDc(hdc);
   auto& st = S();
   std::lock_guard hold(st.lock);
-  if (hdc && !DcFrom(hdc)) {
+  if (hdc && !printer && !DcFrom(hdc)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -1328,8 +1331,49 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   });
 }
 
+// Text inside a path adds the glyphs' outlines (moves, lines and Béziers,
+// each contour closed) at the text's place, as drawing it would put it.
+static bool AddTextOutlines(Dc& dc, FontObj& font, LONG x, LONG y, std::u16string_view line) {
+  if (!Realise(font)) return false;
+  const UINT horizontal = dc.align & (TA_CENTER | TA_RIGHT);
+  if (horizontal == TA_CENTER) x -= TextWidth(font, line) / 2;
+  else if (horizontal == TA_RIGHT) x -= TextWidth(font, line);
+  LONG baseline = y + font.ascent;
+  if ((dc.align & TA_BASELINE) == TA_BASELINE) baseline = y;
+  else if (dc.align & TA_BOTTOM) baseline = y - font.descent;
+  double pen = x;
+  for (char32_t c : Codepoints(line)) {
+    HGLYPH glyph = font.font->GlyphOf(c);
+    GLYPHDATA* data = nullptr;
+    if (FONTOBJ_cGetGlyphs(font.font->obj(), FO_PATHOBJ, 1, &glyph, reinterpret_cast<PVOID*>(&data)) == 1 && data &&
+        data->gdf.ppo) {
+      PATHOBJ* outline = data->gdf.ppo;
+      PATHOBJ_vEnumStart(outline);
+      PATHDATA part{};
+      bool more = true;
+      while (more) {
+        more = PATHOBJ_bEnum(outline, &part);
+        for (ULONG i = 0; i < part.count; ++i) {
+          const BYTE type = (i == 0 && (part.flags & PD_BEGINSUBPATH)) ? PT_MOVETO
+                            : (part.flags & PD_BEZIERS)                 ? PT_BEZIERTO
+                                                                        : PT_LINETO;
+          AddPoint(dc, pen + part.pptfx[i].x / 16.0, baseline + part.pptfx[i].y / 16.0, type);
+        }
+        if (part.count && (part.flags & (PD_CLOSEFIGURE | PD_ENDSUBPATH)) && !dc.path.empty())
+          dc.path.back().type |= PT_CLOSEFIGURE;
+      }
+    }
+    pen += font.font->AdvanceOf(glyph);
+  }
+  return true;
+}
+
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT*) {
   return WithDc(hdc, FALSE, [&](Dc& dc) {
+    if (dc.recording) {
+      if (!text || count == 0) return TRUE;
+      return AddTextOutlines(dc, *CurrentFont(dc), x, y, std::u16string_view(text, count)) ? TRUE : FALSE;
+    }
     Target t = TargetOf(dc);
     if (!t.bitmap) return FALSE;
     if ((options & ETO_OPAQUE) && rect) FillTarget(t, Shifted(dc, *rect), dc.back, 0xF0);

@@ -15,6 +15,8 @@ bool DeleteScreenDc(HDC dc);
 SURFOBJ* Picture(HWND top_level);
 // Writes a bitmap of this GDI as a PNG file at a Windows path.
 BOOL SaveBitmapPng(HBITMAP bitmap, const std::u16string& path);
+// Whether a handle is a printer's context (CreateDCW on a printer).
+bool IsPrinterDc(HDC dc);
 // Drops the pictures of windows that are gone.
 void ForgetGonePictures();
 

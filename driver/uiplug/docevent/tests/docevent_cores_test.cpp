@@ -25,8 +25,27 @@ class PostScriptCore : public PrinterDc {
 struct Block {
   DWORD continuation, marker;
   WORD kind, page;
-  std::string text;
+  std::string text;  // up to the first zero byte
 };
+
+// The job's paper and resolution in its public DEVMODE.
+void A4At600(DEVMODEW& dm) {
+  dm.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_PRINTQUALITY;
+  dm.dmPaperSize = DMPAPER_A4;
+  dm.dmPaperLength = 2970;
+  dm.dmPaperWidth = 2100;
+  dm.dmPrintQuality = 600;
+}
+
+Block ParseBlock(const std::vector<BYTE>& bytes) {
+  Block b{};
+  std::memcpy(&b.continuation, bytes.data(), 4);
+  std::memcpy(&b.marker, bytes.data() + 4, 4);
+  std::memcpy(&b.kind, bytes.data() + 8, 2);
+  std::memcpy(&b.page, bytes.data() + 10, 2);
+  b.text = reinterpret_cast<const char*>(bytes.data() + 12);
+  return b;
+}
 
 TEST_F(PostScriptCore, TextGoesInBlocksOf65535BytesBehindA12ByteHeader) {
   HDC dc = OpenDc();
@@ -55,16 +74,11 @@ TEST_F(PostScriptCore, TextGoesInBlocksOf65535BytesBehindA12ByteHeader) {
     for (DWORD b = 0; b < c.blocks.size(); ++b) {
       const std::vector<BYTE> block = r_.Text(b);
       ASSERT_EQ(block.size(), 65548u);
-      DWORD continuation, marker;
-      WORD kind, page;
-      std::memcpy(&continuation, block.data(), 4);
-      std::memcpy(&marker, block.data() + 4, 4);
-      std::memcpy(&kind, block.data() + 8, 2);
-      std::memcpy(&page, block.data() + 10, 2);
-      EXPECT_EQ(continuation, c.blocks[b].first);
-      EXPECT_EQ(marker, 0x10000u);
-      EXPECT_EQ(kind, 102);
-      EXPECT_EQ(page, 7);
+      const Block parsed = ParseBlock(block);
+      EXPECT_EQ(parsed.continuation, c.blocks[b].first);
+      EXPECT_EQ(parsed.marker, 0x10000u);
+      EXPECT_EQ(parsed.kind, 102);
+      EXPECT_EQ(parsed.page, 7);
       const size_t n = c.blocks[b].second;
       EXPECT_EQ(std::string(block.begin() + 12, block.begin() + 12 + n), text.substr(at, n));
       EXPECT_TRUE(std::all_of(block.begin() + 12 + n, block.end(), [](BYTE x) { return x == 0; }))
@@ -94,6 +108,41 @@ TEST_F(PostScriptCore, EachDocumentCountsItsPagesFromZero) {
   DeleteDC(dc);
 }
 
+// A watermark under the PostScript core: on the first page the procedure
+// goes to the end of the document set-up and its call before showpage; later
+// pages only call it.
+TEST_F(PostScriptCore, AWatermarkIsDefinedOnTheFirstPageAndCalledOnEveryPage) {
+  Set("wmText", "DRAFT");
+  SetPrinterData("wmName", "Draft");
+  A4At600(public_);
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Marked", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  r_.reset();
+  for (int page = 0; page < 2; ++page) {
+    StartPage(dc);
+    EndPage(dc);
+  }
+  EndDoc(dc);
+  DeleteDC(dc);
+  std::vector<std::pair<WORD, WORD>> sent;  // kind, page
+  std::vector<std::string> texts;
+  for (DWORD i = 0; i < r_.text_count(); ++i) {
+    const std::vector<BYTE> block = r_.Text(i);
+    ASSERT_EQ(block.size(), 65548u);
+    const Block parsed = ParseBlock(block);
+    sent.emplace_back(parsed.kind, parsed.page);
+    texts.push_back(parsed.text);
+  }
+  ASSERT_EQ(sent, (std::vector<std::pair<WORD, WORD>>{{17, 0}, {105, 0}, {105, 1}}));
+  EXPECT_EQ(texts[0].rfind("\r\ncurrentglobal true setglobal globaldict /DrawWatermark {\r\ngsave\r\n", 0), 0u);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(texts[i].rfind("gsave\r\ninitclip\r\ninitmatrix\r\n", 0), 0u) << texts[i];
+    EXPECT_NE(texts[i].find("DrawWatermark\r\ngrestore\r\n"), std::string::npos) << texts[i];
+  }
+}
+
 class UnidrvCore : public CheckedPrinterDc {
  protected:
   void SetUp() override {
@@ -108,7 +157,7 @@ class UnidrvCore : public CheckedPrinterDc {
 };
 
 TEST_F(UnidrvCore, InThePrintHostAWatermarkIsRefusedUnlessTheDocumentIsRenderedLater) {
-  Set("wmName", "Draft");
+  SetPrinterData("wmName", "Draft");
   pal::testing::SetCommandLine(u"C:\\Windows\\splwow64.exe 8192");
   for (const bool spooled : {false, true}) {
     SCOPED_TRACE(spooled);
@@ -134,7 +183,8 @@ TEST_F(UnidrvCore, InThePrintHostAWatermarkIsRefusedUnlessTheDocumentIsRenderedL
 }
 
 TEST_F(UnidrvCore, APageWithNothingDueAnswersOneAtItsEnd) {
-  Set("wmName", "Draft");
+  SetPrinterData("wmName", "Draft");
+  A4At600(public_);
   HDC dc = OpenDc();
   ASSERT_NE(dc, nullptr);
   DOCINFOW info{sizeof info, u"Pages", nullptr, nullptr, 0};

@@ -67,6 +67,8 @@ ULONG HookEscape(SURFOBJ*, ULONG escape, ULONG in_size, PVOID in, ULONG out_size
     case 0x4650446A:
       g.jobs.emplace_back(bytes, bytes + in_size);
       return 1;
+    case 0x4650446E:  // the job-information file a side job's block goes to
+      return in_size >= 4 && in_size % 2 == 0 ? 1 : static_cast<ULONG>(-1);
     case 0x4650446F:
       g.texts.emplace_back(bytes, bytes + in_size);
       return 1;
