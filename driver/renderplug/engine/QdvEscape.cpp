@@ -13,7 +13,9 @@
 #include "Bridge.h"
 #include "job/JobInfoRecord.h"
 #include "QdvCommands.h"
+#include "QdvDeferredImages.h"
 #include "QdvJob.h"
+#include "QdvLayout.h"
 #include "QdvPage.h"
 #include "QdvWriter.h"
 
@@ -469,11 +471,40 @@ ULONG GetPageInfo(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, 
     return static_cast<float>(static_cast<LONG>(static_cast<LONGLONG>(units) * resolution / 18432));
   };
   const QdvPaperInfo* papers[2] = {&c->current_paper, &c->output_paper};
+  float fields[8];
   for (int i = 0; i < 2; ++i) {
     const QdvPaperInfo& p = *papers[i];
-    const float values[4] = {pixels(p.left), pixels(p.top), pixels(p.right), pixels(p.bottom)};
-    std::memcpy(static_cast<BYTE*>(out) + 12 + 16 * i, values, sizeof values);
+    LONG area[4] = {p.left, p.top, p.right, p.bottom};
+    // A watermark drawn before the page, and a booklet's header and footer,
+    // are placed on the page as the layout places it: its placement margins
+    // less its centring offsets.
+    if (i == 0 && (before || r->header_footer_switch)) {
+      const QdvPaperGeometry& g = QdvLayout(c)->current;
+      auto units = [](LONG tenths) { return static_cast<LONG>(tenths * (100.0 * 18432 / 25400)); };
+      const LONG ox = g.offset_x, oy = g.offset_y;
+      if (QdvLayout(c)->orientation == 0) {
+        area[0] += units(g.margin_left - ox), area[1] += units(g.margin_top - oy);
+        area[2] -= units(g.margin_right - ox), area[3] -= units(g.margin_bottom - oy);
+      } else {
+        area[0] += units(g.margin_bottom - oy), area[1] += units(g.margin_left - ox);
+        area[2] -= units(g.margin_top - oy), area[3] -= units(g.margin_right - ox);
+      }
+    }
+    for (int k = 0; k < 4; ++k) fields[4 * i + k] = pixels(area[k]);
   }
+  const QdvPageLayout* L = QdvLayout(c);
+  if (L->booklet_nup && QdvHeaderMode(c)) {
+    // A booklet page with several pages on it is half the output sheet.
+    const float P = QdvToDevice(L, L->output.printable_width, 0), Q = QdvToDevice(L, L->output.printable_height, 1);
+    const float f = P > 0 && Q > 0 ? std::min(P / Q, Q * 0.5f / P) : 1.0f;
+    const float f7 = std::trunc(fields[4]), f8 = std::trunc(fields[5]), f9 = std::trunc(fields[6]),
+                f10 = std::trunc(fields[7]);
+    fields[7] = f7 + (f9 - f7) / f;
+    fields[6] = f8 + ((f10 + f8) * 0.5f - f8) / f;
+    if (L->item1291_switch) fields[6] -= QdvToDevice(L, L->item324, 0) / f;
+    if (L->creep_switch && L->item1292_switch) fields[6] -= QdvToDevice(L, L->creep_margin, 0) / f;
+  }
+  std::memcpy(static_cast<BYTE*>(out) + 12, fields, sizeof fields);
   return 1;
 }
 
@@ -486,6 +517,75 @@ bool PageUnderWay(QdvContext* c) {
   return (QdvJobStateWord(c) & needed) == needed;
 }
 
+QdvWriterState* WriterOf(QdvContext* c) { return static_cast<QdvWriterState*>(c->job.writer_state); }
+
+// A stamp drawn on a sheet of several pages stays inside its own page: the
+// page's matrix is kept for the header mode, and the clip becomes the
+// page's printable area.
+int ClipToPage(QdvContext* c) {
+  QdvWriterState* w = WriterOf(c);
+  if (!w) return -1;
+  if (QdvEscapeExtras* x = QdvEscapes(c)) std::memcpy(x->saved_matrix, w->sent.matrix, sizeof w->sent.matrix);
+  const QdvPageLayout* L = QdvLayout(c);
+  if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) return -1;
+  LONG width = static_cast<LONG>(L->current.printable_width * static_cast<LONG>(L->resolution_x) / 254);
+  LONG height = static_cast<LONG>(L->current.printable_height * static_cast<LONG>(L->resolution_y) / 254);
+  if (L->orientation) {
+    width = static_cast<LONG>(L->current.printable_height * static_cast<LONG>(L->resolution_x) / 254);
+    height = static_cast<LONG>(L->current.printable_width * static_cast<LONG>(L->resolution_y) / 254);
+  }
+  if (QdvSetClipRect(w, RECTL{0, 0, width, height}) != 0) return -1;
+  // The printer's clip is now this rectangle: the next drawing sends its own.
+  w->clip_state = 3;
+  return 0;
+}
+
+ULONG SetPaperOffset(QdvContext* c, ULONG in_size, const void* in) {
+  if (!in || in_size != 8) return 1;
+  const float x = static_cast<float>(Read<LONG>(in, 0)), y = static_cast<float>(Read<LONG>(in, 4));
+  if (!(QdvJobStateWord(c) & kQdvJobPageOpen) && QdvOpenPage(c) != 0) return kFail;
+  QdvWriterState* w = WriterOf(c);
+  if (!w) return kFail;
+  int result = QdvFlushStoredImages(c, 0);
+  const QdvJobRecord* r = QdvJob(c);
+  const QdvPageLayout* L = QdvLayout(c);
+  const DWORD side = QdvSideIndex(c) ? 1 : 0;
+  const bool booklet_stamp = L->booklet_nup && r->item1288_on && QdvStampMode(c);
+  float m[6];
+  if (booklet_stamp) {
+    // The stamp's clip is the logical page's half of the booklet sheet.
+    const DWORD imposition = QdvImpositionFlag(c);
+    QdvImpositionFlag(c) = 1;
+    if (QdvOffsetPlacement(c, m, 0, 0, side) != 0) result = -1;
+    else QdvSetPageMatrix(c, m);
+    QdvImpositionFlag(c) = imposition;
+    const float l = QdvToDevice(L, L->output.printable_width, 0), h = QdvToDevice(L, L->output.printable_height, 0);
+    const float f = l > 0 && h > 0 ? std::min(l / h, h / (2 * l)) : 1.0f;
+    const float x0 = QdvToDevice(L, L->output.offset_x, 0), y0 = QdvToDevice(L, L->output.offset_y, 0);
+    LONG W = static_cast<LONG>(x0 + h / (2 * f)) - static_cast<LONG>(x0);
+    LONG H = static_cast<LONG>(y0 + l / f) - static_cast<LONG>(y0);
+    if (L->turned) std::swap(W, H);
+    if (QdvCmd(w->output, QdvCode('A', 'R')) != 0 || QdvSetClipRect(w, RECTL{0, 0, W, H}) != 0) result = -1;
+    w->clip_state = 3;
+  }
+  if (QdvOffsetPlacement(c, m, x, y, side) != 0) {
+    result = -1;
+  } else if ((L->booklet_nup && QdvHeaderMode(c)) || r->item1343) {
+    QdvSetPageMatrix(c, m);
+  } else if (QdvCmdF32s(w->output, QdvCode('A', 'a'), 6, m) != 0) {
+    result = -1;
+  } else {
+    std::memcpy(w->sent.matrix, m, sizeof m);
+  }
+  if (booklet_stamp) {
+    if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) result = -1;
+  } else if (!(r->header_footer_switch && r->item1288_on)) {
+    if (QdvCmd(w->output, QdvCode('A', 'R')) != 0) result = -1;
+    w->clip_state = 0;
+  }
+  return result != 0 ? kFail : 1;
+}
+
 ULONG StampMode(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, void* out) {
   const QdvJobRecord* r = QdvJob(c);
   if (out && out_size == 4) {
@@ -496,6 +596,10 @@ ULONG StampMode(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, vo
     if (!PageUnderWay(c)) return kFail;
     if (Read<DWORD>(in, 0) == 1) {
       if (!r->item1288_on && !r->item1288_off && !r->header_footer_present) return kFail;
+      const bool several = r->pages_per_sheet > 1 || (r->booklet && Item(c, 321, 2) == 2);
+      if ((r->header_footer_switch && r->item1288_on) || (several && r->item1288_off)) {
+        if (ClipToPage(c) != 0) return kFail;
+      }
       QdvStampMode(c) = 1;
     } else {
       QdvStampMode(c) = QdvHeaderMode(c) = 0;
@@ -508,8 +612,14 @@ ULONG HeaderMode(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, v
   if (out && out_size == 4) Put<DWORD>(out, 0, QdvHeaderMode(c));
   if (in && in_size == 4) {
     if (!PageUnderWay(c)) return kFail;
-    if (Read<DWORD>(in, 0) == 1) QdvHeaderMode(c) = 1;
-    else QdvStampMode(c) = QdvHeaderMode(c) = 0;
+    if (Read<DWORD>(in, 0) == 1) {
+      const QdvJobRecord* r = QdvJob(c);
+      QdvEscapeExtras* x = QdvEscapes(c);
+      if (x && r->header_footer_switch && r->item1288_on) QdvSetPageMatrix(c, x->saved_matrix);
+      QdvHeaderMode(c) = 1;
+    } else {
+      QdvStampMode(c) = QdvHeaderMode(c) = 0;
+    }
   }
   return 1;
 }
@@ -902,6 +1012,7 @@ ULONG QdvEscape(QdvContext* context, ULONG escape, ULONG in_size, const void* in
     case kPescDocName: return AccountingString(context, number, in_size, in);
     case kQdvEscGetPageInfo: return GetPageInfo(context, in_size, in, out_size, out);
     case kQdvEscGetSetStampMode: return StampMode(context, in_size, in, out_size, out);
+    case kQdvEscSetPaperOffset: return SetPaperOffset(context, in_size, in);
     case kQdvEscGetSetHeaderMode: return HeaderMode(context, in_size, in, out_size, out);
     case kQdvEscSetHeaderFooter: return SetHeaderFooter(context, in_size, in);
     case kQdvEscGetHeaderFooter: return GetHeaderFooter(context, out_size, out);

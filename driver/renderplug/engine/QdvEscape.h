@@ -99,6 +99,9 @@ struct QdvEscapeExtras {
   DWORD form_file_switch = 0;
   DWORD called_start_page = 0;
   WORD header_footer_page = 0;
+  // The page's matrix when a stamp took the clip of its page, for the
+  // header and footer that follow it.
+  float saved_matrix[6] = {1, 0, 0, 1, 0, 0};
 };
 
 // A private-function row: function, escape, minimum version, capabilities.

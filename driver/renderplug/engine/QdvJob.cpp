@@ -288,7 +288,8 @@ int QdvMixedSizePatternCode(QdvJobRecord* r, QdvContext* c) {
   return 0;
 }
 
-int QdvReadJobSettings(QdvJobRecord* r, QdvContext* c, DWORD pdl_version, const char* job_type_text) {
+int QdvReadJobSettings(QdvJobRecord* r, QdvContext* c, DWORD pdl_version, const char* job_type_text,
+                       bool devmodes_given) {
   r->pdl_version = pdl_version;
   OSVERSIONINFOW os{};
   os.dwOSVersionInfoSize = sizeof os;
@@ -369,9 +370,10 @@ int QdvReadJobSettings(QdvJobRecord* r, QdvContext* c, DWORD pdl_version, const 
   r->item344 = Item16(c, 344);
   r->item1343_off = 1;
 
-  // The collated copies made by the driver need the two optional inputs of
-  // the document, which this build does not receive: they stay 0.
-  r->driver_collated_copies = 0;
+  // Collated copies the printer does not make itself (item 8206) are made by
+  // the driver: the stored pages are sent once per copy. No copy count (0)
+  // is one copy, as the copy-count escape takes it.
+  r->driver_collated_copies = devmodes_given && r->copies > 1 && Item16(c, 18) == 1 && Item(c, 8206, 1) == 0;
   r->item1312_switch = Item(c, 1312, 1) != 0;
   r->document_security = Item16(c, 1339) != 0 && r->document_security_active != 0;
   r->item1343 = Item(c, 1343, 1);
@@ -694,13 +696,25 @@ int QdvSetupJobOutput(QdvContext* context) {
   if (context->pdev && context->pdev->document_info)
     QdvCopyJobOwner(context, &context->pdev->document_info->record);
   DWORD pdl_version = QdvGetPdlVersion(context);
+  // The stamping tool's settings and the driver settings that go with them
+  // come with the document (its second and third data blocks), with the
+  // active word and the number of outputs the tool will make.
+  if (context->pdev && context->pdev->document_info) {
+    const auto& info = *context->pdev->document_info;
+    const auto& tool = info.data_blocks[1];
+    const auto& driver = info.data_blocks[2];
+    if ((!tool.empty() || !driver.empty()) &&
+        QdvSetDocumentSecurity(context, tool.data(), static_cast<DWORD>(tool.size()), driver.data(),
+                               static_cast<DWORD>(driver.size()), info.pair[0], info.pair[1]) != 0)
+      return -1;
+  }
   // The driver settings that come with the stamping tool's settings mean the
   // job is stamped: the settings are read with the tool's switch on.
   const QdvDocumentSecurity* security = QdvGetDocumentSecurity(context);
   const bool forced = security && security->driver_settings;
   const ULONGLONG saved = forced ? QdvGetItemValue(context, 1339, 2, 2) : 0;
   if (forced) QdvSetItem(1339, context, 1);
-  int result = QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type));
+  int result = QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type), true);
   if (forced) QdvSetItem(1339, context, saved == kQdvNoValue ? 0 : static_cast<DWORD>(saved));
   if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
   if (QdvSetupPageLayout(context) != 0) result = -1;

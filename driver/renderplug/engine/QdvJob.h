@@ -87,7 +87,10 @@ inline constexpr DWORD kQdvRecordingStored = 0x8000;
 
 // ---- settings ----
 // `job_type_text` is entry 17 of the job's information record, or null.
-int QdvReadJobSettings(QdvJobRecord* record, QdvContext* context, DWORD pdl_version, const char* job_type_text);
+// `devmodes_given`: the job's devmodes are at hand (the output's set-up), and
+// only then may the driver make the collated copies itself.
+int QdvReadJobSettings(QdvJobRecord* record, QdvContext* context, DWORD pdl_version, const char* job_type_text,
+                       bool devmodes_given = false);
 int QdvReadPosterSettings(QdvJobRecord* record, QdvContext* context);
 int QdvReadBookletSettings(QdvJobRecord* record, QdvContext* context);
 int QdvReadInserterSettings(QdvJobRecord* record, QdvContext* context);

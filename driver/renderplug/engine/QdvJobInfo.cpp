@@ -1,5 +1,6 @@
 // The job-information collector and the comment lines made of it.
 #include "QdvJobInfo.h"
+#include "QdvLayout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -263,10 +264,19 @@ void QdvJobInfoFillJobEnd(QdvJobInfoCollector* c, const QdvJobRecord& r, const Q
 
 QdvJobInfoLayoutFacts QdvJobInfoLayoutOf(QdvContext* context) {
   const QdvJobRecord* r = QdvJob(context);
+  const QdvPageLayout* L = QdvLayout(context);
   QdvJobInfoLayoutFacts facts{};
-  // The record's duplex is 1 for one-sided and 2 for two-sided (long edge).
-  facts.duplex_code = r->duplex == 2 ? 2 : 0;
-  facts.nup = r->pages_per_sheet ? r->pages_per_sheet : 1;
+  if (L->pages_per_sheet == 0) {
+    // The layout is made when the job's output begins; before that the
+    // record tells one-sided (1) from two-sided (2, long edge).
+    facts.duplex_code = r->duplex == 2 ? 2 : 0;
+    facts.nup = r->pages_per_sheet ? r->pages_per_sheet : 1;
+    return facts;
+  }
+  facts.duplex_code = L->duplex_code;
+  facts.nup = L->pages_per_sheet;
+  facts.nup_order = L->page_order;
+  facts.binding_edge = L->binding_edge;
   return facts;
 }
 

@@ -7,6 +7,8 @@
 #include "Bridge.h"
 #include "OemPDEV.h"
 #include "QdvCommands.h"
+#include "QdvEscape.h"
+#include "QdvFaxCover.h"
 #include "QdvJob.h"
 #include "QdvLayout.h"
 #include "QdvOutput.h"
@@ -786,6 +788,34 @@ const QdvFaxCapture* QdvGetFaxCapture(QdvContext* c) {
   return reinterpret_cast<const QdvFaxCapture*>(c->fax_area + kFaxCaptureOffset);
 }
 
+int QdvFaxCoverPage(QdvContext* c, WORD recipient) {
+  const QdvFaxCapture capture = *QdvGetFaxCapture(c);
+  QdvPageLayout* L = QdvLayout(c);
+  const QdvPageLayout saved = *L;
+  DWORD& state = QdvJobStateWord(c);
+  int result = 0;
+  BYTE code = 0x51;
+  float size[2] = {};
+  if (QdvPaperSizeMm(c, &L->output, &code, size) != 0) result = -1;
+  if (QdvWritePageSetup(c, 1, 0, code, size[0], size[1], 1) != 0) result = -1;
+  state |= kQdvJobPageOpen;
+  if (QdvComment(c, u"StartPage", 2) != 0) result = -1;
+  QdvFaxRecipient entry{};
+  if (QdvGetFaxRecipient(c, recipient, &entry) != 0) result = -1;
+  if (capture.cover_requested == 1 && QdvWriteFormFile(c) != 0) result = -1;
+  if (capture.cover_requested == 2 && QdvWriteDocumentNameLine(c) != 0) result = -1;
+  const float identity[6] = {1, 0, 0, 1, 0, 0};
+  QdvSetPageMatrix(c, identity);
+  if (result == 0 && QdvWriteTextBlock(&entry, c, capture.char_width, capture.fonts) != 0) result = -1;
+  QdvComment(c, u"EndPage of Logical", 2);
+  state &= ~kQdvJobPageOpen;
+  if (QdvWritePageEndStart(c) != 0) result = -1;
+  if (QdvWritePageEnd(c) != 0) result = -1;
+  QdvComment(c, u"EndPage of Physical", 2);
+  *L = saved;
+  return result;
+}
+
 int QdvEndFaxJob(QdvContext* c) {
   const QdvFaxCapture capture = *QdvGetFaxCapture(c);
   QdvJobRecord* r = QdvJob(c);
@@ -809,7 +839,9 @@ int QdvEndFaxJob(QdvContext* c) {
       if (w && QdvResetSentState(w) != 0) result = -1;
     }
     if (QdvWriteJobStart(c) != 0) result = -1;
-    if (capture.cover_requested && capture.cover_page && capture.cover_page(c, i) != 0) result = -1;
+    if (capture.cover_requested &&
+        (capture.cover_page ? capture.cover_page(c, i) : QdvFaxCoverPage(c, i)) != 0)
+      result = -1;
     if (QdvReplayStoredPages(c) != 0) result = -1;
     if (QdvWriteJobEnd(c) != 0) result = -1;
     if (i > 0 ? QdvCloseRawPrinter(out, own) != 0 : QdvFlush(out) != 0) result = -1;
@@ -838,12 +870,40 @@ int QdvEndPlainPages(QdvContext* c) {
   return result;
 }
 
+int QdvEndStoredJob(QdvContext* c) {
+  QdvJobRecord* r = QdvJob(c);
+  QdvOutput* out = QdvJobOutput(c);
+  int result = 0;
+  if (Recording(c) & kQdvRecordPage) result |= QdvStorePageEnd(c);
+  // The document may ask (by escape) to keep the job on the printer only.
+  const bool to_file = QdvEscapes(c) == nullptr || QdvEscapes(c)->form_file_switch == 0;
+  // A file that cannot be made fails the job; its pages still go to the
+  // printer, never to another place.
+  if (to_file && QdvOpenStoredJobFile(c) != 0) result = -1;
+  QdvWriteJobStart(c);
+  if (!Begun(c)) return -1;
+  if (Recording(c) & kStoring) {
+    const DWORD conversion = r->item1343 ? (r->booklet ? 0x9u : 0xDu) : 0;
+    const DWORD selection = conversion ? conversion : kQdvReplaySetup;
+    const WORD first = static_cast<WORD>(QdvFirstStoredPage(c)), count = static_cast<WORD>(QdvStoredPageCount(c));
+    for (WORD i = 0; i < count; ++i)
+      result |= QdvReplaySheetSide(c, static_cast<WORD>(first + i), selection, nullptr, 0x8000, r->colour_mode, -1);
+  }
+  if (QdvCmd(out, QdvCode('E', 'F')) != 0) result = -1;
+  if (QdvWriteJobEnd(c) != 0) result = -1;
+  // The file gets the job's last bytes before the output prints only again.
+  if (to_file && out->kind == kQdvOutputPrinterAndFile && QdvCloseOutputFile(out) != 0) result = -1;
+  return result;
+}
+
 int QdvEndStoredPages(QdvContext* c) {
   QdvJobRecord* r = QdvJob(c);
   if (!(Recording(c) & kStoring)) return 0;
   int result = 0;
   if (Recording(c) & kQdvRecordPage) result |= QdvStorePageEnd(c);
-  if (QdvGetFaxCapture(c)->recipient_count > 0) {
+  if (r->item336_flag) {
+    result |= QdvEndStoredJob(c);
+  } else if (QdvGetFaxCapture(c)->recipient_count > 0) {
     result |= QdvEndFaxJob(c);
   } else {
     if (r->combined && QdvWriteJobStart(c) != 0) result = -1;

@@ -108,15 +108,26 @@ int QdvEndPlainPages(QdvContext* context);
 // The pages stored by the job are replayed into the job's output (or, for
 // fax jobs, into one RAW job per recipient): 0 or -1.
 int QdvEndStoredPages(QdvContext* context);
+// The end of a job whose pages are saved (item 336): into the stored-job
+// file beside the printer's output, unless the document kept it off.
+int QdvEndStoredJob(QdvContext* context);
 
 // Fax jobs: the recipients the capture holds and the cover page of each.
 // The cover sheet is drawn by the fax cover step, which registers itself
 // here; without it no cover page is sent.
 struct QdvFaxCapture {
   WORD recipient_count;
-  DWORD cover_requested;
+  DWORD cover_requested;  // the cover kind: 1 with the form file, 2 with the document's name
+  // Writes a recipient's cover page; none: the cover of `QdvFaxCoverPage`.
   int (*cover_page)(QdvContext* context, WORD recipient);
+  // The widths of the cover fonts' characters (see `QdvCoverCharWidth`).
+  bool (*char_width)(void* fonts, WORD font_id, WORD code, int* width);
+  void* fonts;
 };
+// A recipient's cover page: a page of its own on the output paper with the
+// form file or the document's name as the cover kind asks, and the
+// recipient's cover lines.
+int QdvFaxCoverPage(QdvContext* context, WORD recipient);
 void QdvSetFaxCapture(QdvContext* context, const QdvFaxCapture* capture);
 const QdvFaxCapture* QdvGetFaxCapture(QdvContext* context);
 int QdvEndFaxJob(QdvContext* context);

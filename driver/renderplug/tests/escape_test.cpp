@@ -4,6 +4,7 @@
 // security blob and the small state escapes.
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <fstream>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "feature_model.h"
 #include "QdvEscape.h"
 #include "QdvJob.h"
+#include "QdvLayout.h"
 #include "QdvPage.h"
 #include "pal/errors.h"
 #include "pal/spooler.h"
@@ -592,6 +594,112 @@ TEST_F(Escapes, StampAndHeaderModesNeedAPageAndSomethingToStamp) {
   EXPECT_EQ(QdvStampMode(context_), 0u);
   EXPECT_EQ(QdvHeaderMode(context_), 0u);
   QdvJobStateWord(context_) = 0;
+}
+
+TEST_F(Escapes, PageInformationMovesTheStampAreaByTheLayoutsMargins) {
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(BeginJob(u"Margins", &job));
+  ASSERT_EQ(QdvOpenPage(context_), 0);
+  QdvJob(context_)->pages_per_sheet = 1;
+  QdvPageLayout* L = QdvLayout(context_);
+  const QdvPageLayout kept = *L;
+  auto area = [&](DWORD before) {
+    QdvJob(context_)->item1288_off = before;
+    std::vector<float> values(8);
+    BYTE out[44];
+    EXPECT_EQ(Esc(kQdvEscGetPageInfo, nullptr, 0, out, 44), 1u);
+    std::memcpy(values.data(), out + 12, 32);
+    return values;
+  };
+  const std::vector<float> plain = area(0);
+  // Placement margins of 10, 20, 30 and 40 mm less centring offsets of 4 mm
+  // and 5 mm: the stamp's area moves in by 6, 15, 26 and 35 mm (at 600 dots
+  // an inch, a millimetre is 23.6 dots).
+  L->current.margin_left = 100, L->current.margin_top = 200;
+  L->current.margin_right = 300, L->current.margin_bottom = 400;
+  L->current.offset_x = 40, L->current.offset_y = 50;
+  const struct {
+    DWORD orientation;
+    float left, top, right, bottom;  // millimetres
+  } cases[] = {{0, 6, 15, 26, 35}, {1, 35, 6, 15, 26}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    L->orientation = c.orientation;
+    EXPECT_EQ(area(0), plain) << "only a watermark before the page is moved";
+    const std::vector<float> moved = area(1);
+    const float mm = 600 / 25.4f;
+    EXPECT_NEAR(moved[0] - plain[0], c.left * mm, 1.5f);
+    EXPECT_NEAR(moved[1] - plain[1], c.top * mm, 1.5f);
+    EXPECT_NEAR(plain[2] - moved[2], c.right * mm, 1.5f);
+    EXPECT_NEAR(plain[3] - moved[3], c.bottom * mm, 1.5f);
+    for (int i = 4; i < 8; ++i) EXPECT_EQ(moved[i], plain[i]) << "the output paper stays";
+  }
+  *L = kept;
+  QdvJob(context_)->item1288_off = 0;
+  ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
+  EndJob(job);
+}
+
+TEST_F(Escapes, PaperOffsetMovesThePagesPlacementForTheStamp) {
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(BeginJob(u"Offset", &job));
+  const LONG offset[2] = {254, 127};  // 25.4 mm right, 12.7 mm down
+  EXPECT_EQ(Esc(kQdvEscSetPaperOffset, offset, 4), 1u) << "a short input does nothing";
+  EXPECT_EQ(QdvJobStateWord(context_) & kQdvJobPageOpen, 0u);
+  EXPECT_EQ(Esc(kQdvEscSetPaperOffset, offset, 8), 1u);
+  EXPECT_NE(QdvJobStateWord(context_) & kQdvJobPageOpen, 0u) << "the page is opened for the stamp";
+  float placed[6];
+  ASSERT_EQ(QdvCurrentPlacement(context_, placed), 0);
+  ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
+  const auto decoded = EndJob(job);
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  std::vector<std::vector<float>> matrices;
+  std::string after;
+  for (size_t i = 0; i < decoded.commands.size(); ++i) {
+    if (decoded.commands[i].code != "Aa") continue;
+    std::istringstream in(decoded.commands[i].operands);
+    std::vector<float> m(6);
+    for (float& v : m) in >> v;
+    matrices.push_back(m);
+    if (i + 1 < decoded.commands.size()) after = decoded.commands[i + 1].code;
+  }
+  ASSERT_FALSE(matrices.empty());
+  const std::vector<float>& m = matrices.back();
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(m[i], placed[i], 1e-4f);
+  EXPECT_NEAR(m[4], placed[4] + 72, 0.01f) << "an inch to the right, in points";
+  EXPECT_NEAR(m[5], placed[5] - 36, 0.01f) << "half an inch down, y up";
+  EXPECT_EQ(after, "AR") << "the stamp starts without a clip";
+}
+
+TEST_F(Escapes, AStampOnASheetOfSeveralPagesIsClippedToItsPage) {
+  for (WORD per_sheet : {1, 2}) {
+    SCOPED_TRACE(per_sheet);
+    items_.values[295] = per_sheet;
+    DWORD job = 0;
+    ASSERT_NO_FATAL_FAILURE(BeginJob(u"Stamp", &job));
+    ASSERT_EQ(QdvOpenPage(context_), 0);
+    QdvJob(context_)->item1288_off = 1;  // a watermark before the page
+    const DWORD on = 1;
+    EXPECT_EQ(Esc(kQdvEscGetSetStampMode, &on, 4), 1u);
+    const QdvPageLayout L = *QdvLayout(context_);
+    ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
+    const auto decoded = EndJob(job);
+    ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+    std::string clip;
+    for (const auto& k : decoded.commands)
+      if (k.code == "AB") clip = k.Text();
+    if (per_sheet == 1) {
+      EXPECT_EQ(clip, "") << "a page of its own needs no clip";
+      continue;
+    }
+    const LONG w = L.current.printable_width * L.resolution_x / 254, h = L.current.printable_height * L.resolution_y / 254;
+    const bool landscape = L.orientation != 0;
+    const LONG cw = landscape ? L.current.printable_height * L.resolution_x / 254 : w;
+    const LONG ch = landscape ? L.current.printable_width * L.resolution_y / 254 : h;
+    EXPECT_EQ(clip, "AB 0 0 " + std::to_string(cw) + " " + std::to_string(ch));
+    EXPECT_NE(decoded.Codes().find("AR AB"), std::string::npos) << decoded.Codes();
+  }
+  items_.values.erase(295);
 }
 
 TEST_F(Escapes, DirectBltSendsAnIndexedPngWithItsPalette) {

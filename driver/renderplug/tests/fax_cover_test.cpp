@@ -14,6 +14,8 @@
 #include "QdvFaxCover.h"
 #include "QdvJob.h"
 #include "QdvOutput.h"
+#include "QdvPage.h"
+#include "QdvStoredPages.h"
 #include "fake_items.h"
 #include "pal/files.h"
 #include "pal/memory.h"
@@ -394,6 +396,58 @@ TEST_F(FaxCoverPage, CoverPageOfEachRecipientHoldsItsNameLineAndTextLines) {
   // The first cover: its name line and its block of 15 lines; the second no
   // name line, and 11 lines: no second recipient line and no messages.
   EXPECT_EQ(runs, (std::vector<std::string>{"Eg", "AR" + std::string(15, '+'), "AR" + std::string(11, '+')}));
+}
+
+TEST_F(FaxCoverPage, EachRecipientsJobBeginsWithItsCoverPage) {
+  items_.texts = {{1820, u"Orbel Imaging"}, {1830, u"C:\\Users\\ada\\Quarterly.docx"}};
+  ASSERT_NE(Enable(), nullptr);
+  std::vector<WORD> fonts;
+  // Cover kind 2: the document's name on each cover.
+  const QdvFaxCapture capture{2, 2, nullptr, HalfEmWidths, &fonts};
+  QdvSetFaxCapture(context_, &capture);
+  DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
+  const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+  StartPagePrinter(sample_->printer());
+  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+  ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+  const QdvFaxRecipient recipients[] = {FullRecipient(), Recipient(u"555", 1, u"Mr. Birch", u"")};
+  ASSERT_EQ(QdvSetFaxRecipients(context_, recipients, 2), 0);
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_EQ(QdvOpenPage(context_), 0);
+    ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
+  }
+  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+  QdvReleaseJob(context_);
+  QdvSetFaxCapture(context_, nullptr);
+  EndPagePrinter(sample_->printer());
+  EndDocPrinter(sample_->printer());
+  // The first recipient's cover has 15 lines, the second's 11 (no second
+  // recipient line, no messages).
+  const size_t lines[] = {15, 11};
+  for (DWORD n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    std::ifstream in(pal::spooler::SpoolFileOf(job + n), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto decoded = qdvdecode::DecodeJob(bytes);
+    ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+    const std::string codes = decoded.Codes();
+    size_t setups = 0, texts = 0;
+    for (const auto& command : decoded.commands) {
+      setups += command.code == "Ec";
+      texts += command.code == "Dd";
+    }
+    EXPECT_EQ(setups, 3u) << "the cover and the document's two pages: " << codes;
+    EXPECT_EQ(texts, lines[n]);
+    // The cover comes first: its set-up, its name line, its text block, its end.
+    const size_t cover = codes.find("Ec"), name = codes.find("Eg"), block = codes.find("AR");
+    EXPECT_LT(cover, name);
+    EXPECT_LT(name, block);
+    EXPECT_LT(block, codes.find("Ec", cover + 1));
+    EXPECT_NE(bytes.find("Quarterly"), std::string::npos) << "the document's name on the cover";
+    EXPECT_NE(bytes.find("@PJL EOJ"), std::string::npos);
+  }
 }
 
 TEST(StoredJobFile, FolderFromTheSettingsStaysBelowTheDriversFolder) {

@@ -2,6 +2,8 @@
 // layout read from the items, the cells pages go to, the paper codes of the
 // page set-up, and N-up sheets printed through the engine and painted back.
 #include <algorithm>
+#include <filesystem>
+#include <random>
 #include <cmath>
 #include <map>
 #include <set>
@@ -15,12 +17,15 @@
 
 #include "DocHooks.h"
 #include "QdvDataFile.h"
+#include "QdvEscape.h"
 #include "QdvJob.h"
 #include "QdvLayout.h"
 #include "QdvPage.h"
 #include "QdvSheet.h"
 #include "QdvStoredPages.h"
 #include "pal/ddi.h"
+#include "pal/paths.h"
+#include "pal/strings.h"
 #include "pal/spooler.h"
 #include "qdvdecode/page_raster.h"
 #include "qdvdecode/qdv_decoder.h"
@@ -1001,6 +1006,107 @@ TEST_F(StoredPageJob, DriverMadeCopiesReplayTheDocument) {
   EXPECT_FALSE(fills.empty());
 }
 
+TEST_F(StoredPageJob, CollatedCopiesThePrinterDoesNotMakeAreMadeByReplay) {
+  struct Case {
+    const char* name;
+    DWORD copies, collate, printer_collates;
+    size_t setups;
+    const char* copies_line;
+  };
+  const Case cases[] = {
+      {"three collated copies", 3, 1, 0, 6, "JOBCOPIES=1"},
+      {"the printer collates", 3, 1, 1, 2, "JOBCOPIES=3"},
+      {"uncollated copies are the printer's", 3, 0, 0, 2, "PAGECOPIES=3"},
+      {"one copy", 1, 1, 0, 2, "JOBCOPIES=1"},
+      {"no copy count is one copy", 0, 1, 0, 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = {{8205, 0x01020006}, {12, c.copies}, {18, c.collate}, {8206, c.printer_collates}};
+    Restart();
+    EXPECT_EQ(QdvJob(context_)->driver_collated_copies, 0u) << "not before the output's set-up";
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    const bool made = c.setups > 2;
+    EXPECT_EQ(QdvJob(context_)->driver_collated_copies != 0, made);
+    EXPECT_EQ(QdvJob(context_)->any_special != 0, made);
+    DrawPages(2);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(Count(job.Codes(), "Ec"), c.setups) << job.Codes();
+    EXPECT_EQ(Count(job.Codes(), "FC"), made ? 2u : 0u);
+    if (c.copies_line) {
+      EXPECT_NE(bytes_.find(c.copies_line), std::string::npos) << job.tail;
+    }
+  }
+}
+
+TEST_F(StoredPageJob, ASavedJobGoesToItsFileAndThePrinterAtTheEnd) {
+  WCHAR folder[MAX_PATH];
+  ASSERT_TRUE(QdvGetModuleFolder(folder, MAX_PATH));
+  const std::u16string sub = u"SavedJobs" + pal::ToUtf16(std::to_string(std::random_device()()));
+  const auto saved = pal::ToLinuxPath(std::u16string(folder) + sub);
+  ASSERT_TRUE(saved);
+  for (DWORD kept_off : {0u, 1u}) {
+    SCOPED_TRACE(kept_off ? "the document keeps it off the file" : "saved");
+    std::filesystem::remove_all(*saved);
+    items_.values = {{8205, 0x01020006}, {336, 1}};
+    items_.texts = {{1829, sub}, {338, u"Form1"}};
+    Restart();
+    QdvEscapes(context_)->form_file_switch = kept_off;
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    EXPECT_EQ(QdvJob(context_)->any_special, 1u);
+    DrawPages(2);
+    EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    const std::string codes = job.Codes();
+    EXPECT_EQ(codes.substr(0, 2), "EA") << "the header waits for the end";
+    EXPECT_EQ(Count(codes, "Ec"), 2u) << codes;
+    EXPECT_LT(codes.rfind("Ec"), codes.find("EF")) << codes;
+    EXPECT_LT(codes.find("EF"), codes.find("EB")) << codes;
+    EXPECT_NE(bytes_.find("@PJL EOJ"), std::string::npos);
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::exists(*saved))
+      for (const auto& entry : std::filesystem::directory_iterator(*saved)) files.push_back(entry.path());
+    if (kept_off) {
+      EXPECT_TRUE(files.empty());
+      continue;
+    }
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].stem(), "Form1") << "named by the settings";
+    std::ifstream in(files[0], std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(file, bytes_) << "the whole job, header to trailer, as the printer got it";
+  }
+  std::filesystem::remove_all(*saved);
+}
+
+TEST_F(StoredPageJob, JobInformationTakesTheLayoutsOrderDuplexAndBinding) {
+  const struct {
+    const char* name;
+    std::map<WORD, DWORD> items;
+    std::vector<const char*> lines;
+  } cases[] = {
+      {"4-up right then down", {{295, 4}, {264, 3}}, {"NUP=4", "NUPEX=RIGHTTHENDOWN"}},
+      {"2-up right to down", {{295, 2}, {264, 1}}, {"NUP=2", "NUPEX=RIGHTTODOWN"}},
+      {"short-edge two-sided", {{16, 3}}, {"DUPLEXTYPE=TUMBLE", "BINDMARGIN=OFF"}},
+      {"long-edge two-sided bound on the left", {{16, 2}, {267, 3}}, {"DUPLEXTYPE=DUPLEX", "BINDMARGIN=LEFT"}},
+      {"bound at the top", {{16, 2}, {267, 5}}, {"BINDMARGIN=TOP"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = c.items;
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    // The order and the binding are lines of the model's extension.
+    QdvJob(context_)->job_info_extension = 1;
+    DrawPages(2);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    for (const char* line : c.lines) EXPECT_NE(bytes_.find(line), std::string::npos) << line << "\n" << job.tail;
+  }
+}
+
 TEST_F(StoredPageJob, SlipSheetsComeFromTheBackTrayBetweenSheets) {
   items_.values = {{8205, 0x01020006}};
   Restart();
@@ -1060,7 +1166,7 @@ int CountCover(QdvContext*, WORD recipient) {
 TEST_F(StoredPageJob, AFaxGoesAsOneRawJobPerRecipient) {
   Restart();
   std::fill(std::begin(g_covers), std::end(g_covers), 0);
-  const QdvFaxCapture capture{3, 1, CountCover};
+  const QdvFaxCapture capture{3, 1, CountCover, nullptr, nullptr};
   QdvSetFaxCapture(context_, &capture);
   const DWORD first = spool_;
   DrawPages(2);

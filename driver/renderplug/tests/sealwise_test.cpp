@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DocumentInfo.h"
 #include "OemPDEV.h"
 #include "QdvCommands.h"
 #include "QdvJob.h"
@@ -441,6 +442,61 @@ TEST_F(SealwiseJob, EndDocOfAStoredStampedJobFailsWhenStampingFails) {
     QdvReleaseJob(context_);
     const std::string sent = DocumentSpoolJob();
     EXPECT_EQ(sent.rfind("STAMPED 1 -\n", 0) == 0, !fails) << sent.substr(0, 40);
+    engine_test::FreeEngine(context_);
+  }
+}
+
+TEST_F(SealwiseJob, TheDocumentsStampingSettingsStampTheStoredJob) {
+  // The document events send the tool's settings, the driver settings and
+  // {active, outputs}; the output's set-up takes them from the document.
+  const struct {
+    const char* name;
+    std::string tool, driver;
+    DWORD active;
+    bool stamped;
+  } cases[] = {
+      {"both blobs, active", "outputs=1", "driver-blob", 1, true},
+      {"inactive: stored but not stamped", "outputs=1", "driver-blob", 0, false},
+      {"no blobs: a plain job", "", "", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reinterpret_cast<void (*)()>(GetProcAddress(module_, "SwbStandin_Reset"))();
+    ASSERT_NE(Enable(), nullptr);
+    auto info = std::make_unique<Kvpf::DocumentInfoUni>();
+    info->data_blocks[1].assign(c.tool.begin(), c.tool.end());
+    info->data_blocks[2].assign(c.driver.begin(), c.driver.end());
+    info->pair[0] = c.active;
+    info->pair[1] = 1;
+    pdev_.document_info = std::move(info);
+    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
+    job_ = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    StartPagePrinter(sample_->printer());
+    ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+    ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    const QdvJobRecord* r = QdvJob(context_);
+    const QdvDocumentSecurity* security = QdvGetDocumentSecurity(context_);
+    const bool blobs = !c.tool.empty();
+    ASSERT_EQ(security != nullptr, blobs);
+    if (blobs) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(security->tool_settings), security->tool_size), c.tool);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(security->driver_settings), security->driver_size),
+                c.driver);
+      EXPECT_EQ(security->outputs, 1u);
+    }
+    EXPECT_EQ(r->document_security != 0, c.stamped);
+    EXPECT_EQ(r->any_special != 0, blobs) << "the pages wait for the end";
+    if (blobs) {
+      QdvRecordingWord(context_) |= kQdvRecordingStored;
+      ++QdvLogicalPagesWritten(context_);
+    }
+    EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+    QdvReleaseJob(context_);
+    pdev_.document_info.reset();
+    const std::string sent = DocumentSpoolJob();
+    EXPECT_EQ(sent.rfind("STAMPED 1 -\n", 0) == 0, c.stamped) << sent.substr(0, 40);
+    EXPECT_EQ(Log().empty(), !c.stamped);
     engine_test::FreeEngine(context_);
   }
 }
