@@ -14,6 +14,8 @@
 // added for one simulated printer, and the auto-configuration module reads
 // through that queue's port what the printer has. Then the installer's
 // set-up data of the sample models is read, and its models and texts printed.
+// Last, the installer's road through the setup engine against a simulated
+// printer on a network of the job's own.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -28,6 +30,7 @@
 #include "DriverSetupStep.h"
 #include "JobHeaderStep.h"
 #include "EngineClientStep.h"
+#include "InstallRoadStep.h"
 #include "SetupDataStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
@@ -329,6 +332,7 @@ int main(int argc, char** argv) {
     if (!mainjob::RunDriverSetupStep(samples)) return 1;
     if (!mainjob::RunSetupDataStep(samples)) return 1;
     if (!mainjob::RunEngineClientStep(samples)) return 1;
+    if (!mainjob::RunInstallRoadStep(samples)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;
