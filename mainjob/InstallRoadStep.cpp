@@ -156,11 +156,12 @@ class PjlResponder {
   }
 
  private:
-  void Serve(int client) {
-    std::string packet;
-    for (int idle = 0; idle < 60 && !stop_;) {
-      const size_t first = packet.find(kUel);
-      if (first != std::string::npos && packet.find(kUel, first + 1) != std::string::npos) break;
+  // What `client` sends until `enough` holds for it, the client closes, or
+  // it stays quiet for `quiet` polls of 50 ms.
+  template <typename Enough>
+  std::string ReadFrom(int client, int quiet, Enough enough) {
+    std::string got;
+    for (int idle = 0; idle < quiet && !stop_ && !enough(got);) {
       if (!Readable(client, 50)) {
         ++idle;
         continue;
@@ -168,16 +169,21 @@ class PjlResponder {
       char buffer[4096];
       const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
       if (n <= 0) break;
-      packet.append(buffer, static_cast<size_t>(n));
+      got.append(buffer, static_cast<size_t>(n));
     }
+    return got;
+  }
+
+  void Serve(int client) {
+    // A packet ends with its second exit sequence.
+    const std::string packet = ReadFrom(client, 60, [](const std::string& got) {
+      const size_t first = got.find(kUel);
+      return first != std::string::npos && got.find(kUel, first + 1) != std::string::npos;
+    });
     const std::string reply = Answer(packet);
     if (!reply.empty()) ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
     // The host closes when it has read what it wanted.
-    for (int idle = 0; idle < 40 && !stop_; ++idle) {
-      if (!Readable(client, 50)) continue;
-      char buffer[256];
-      if (::recv(client, buffer, sizeof buffer, 0) <= 0) break;
-    }
+    ReadFrom(client, 40, [](const std::string&) { return false; });
     ::close(client);
   }
 
