@@ -185,6 +185,8 @@ std::string PrinterData(HANDLE h, LPCWSTR key, LPCWSTR value) {
   return Narrow(text);
 }
 
+}  // namespace
+
 // The printers with their ports, profiles, plug-and-play data and the options
 // stored for the driver by the device-data library.
 void ListPrinters() {
@@ -238,6 +240,8 @@ void ListPrinters() {
                 Narrow(port.GetString(u"Queue").value_or(u"")).c_str());
   }
 }
+
+namespace {
 
 // The jobs the test pages left queued: a TCP/IP port keeps its jobs spooled here.
 void ListSpooledJobs() {

@@ -15,6 +15,10 @@ bool RunDriverSetupStep(const std::filesystem::path& samples);
 // (with the device-data library under DDM), the packages with their built
 // driver files in `drivers`, and drvsetup.dll and drvupdate.dll in
 // `libraries` (Windows paths under the root).
+// Prints the root's printers (driver, port, share, colour profile, plug-and-play
+// data, stored options) and its TCP/IP ports.
+void ListPrinters();
+
 void LayOutDriverDisk(const std::filesystem::path& samples, const std::u16string& disk, const std::u16string& drivers,
                       const std::u16string& libraries);
 

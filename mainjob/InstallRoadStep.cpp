@@ -290,7 +290,9 @@ void DriveEngine(const fs::path& samples, const std::string& address, PjlRespond
 
   std::string install = sample("Action/install-printer-driver");
   Replace(install, "IP_192.168.1.20", "IP_" + address);
-  Say("Action Install Printer Driver", Answer(gate.Action(send(install).c_str())));
+  const BOOL installed = gate.Action(send(install).c_str());
+  Say("Action Install Printer Driver", Answer(installed));
+  if (installed) ListPrinters();
   Say("Action Print Testpage", Answer(gate.Action(send(sample("Action/print-testpage")).c_str())));
   Say("Is Reboot the OS", Answer(gate.Is(send(sample("Is/reboot-the-os")).c_str())));
   gate.Terminate();
