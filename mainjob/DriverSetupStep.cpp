@@ -47,22 +47,23 @@ void Copy(const fs::path& from, const std::u16string& to) {
   fs::copy(from, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-// The set-up disk as the engine finds it: the driver INI, the packages with
-// their built driver files, and the driver-setup library under ComDLL\SubDLL.
-void PrepareDisk(const fs::path& samples) {
-  Copy(samples / "setup/Disk/Orbel_en.ini", kIni);
-  Copy(samples / "setup/drivers", u"C:\\Setup\\drivers");
-  for (const char16_t* folder : {u"C:\\Setup\\drivers\\x64", u"C:\\Setup\\drivers\\x86"})
+}  // namespace
+
+void LayOutDriverDisk(const fs::path& samples, const std::u16string& disk, const std::u16string& drivers,
+                      const std::u16string& libraries) {
+  Copy(samples / "setup/Disk/Orbel_en.ini", disk + u"\\Orbel_en.ini");
+  Copy(samples / "setup/drivers", drivers);
+  for (const char16_t* arch : {u"\\x64", u"\\x86"})
     for (const char* file : {"OrbelDrv.dll", "OrbelUI.dll"})
-      Copy(fs::path(SAMPLE_DRIVER_FILE_DIR) / file, std::u16string(folder) + u"\\" + pal::ToUtf16(file));
-  Copy(DRVSETUP_MODULE_PATH, kLibrary);
-  Copy(DRVUPDATE_MODULE_PATH, kUpdateLibrary);
+      Copy(fs::path(SAMPLE_DRIVER_FILE_DIR) / file, drivers + arch + u"\\" + pal::ToUtf16(file));
+  Copy(DRVSETUP_MODULE_PATH, libraries + u"\\drvsetup.dll");
+  Copy(DRVUPDATE_MODULE_PATH, libraries + u"\\drvupdate.dll");
   // The driver's device-data library and the system's printer-settings command,
   // both outside the package, as their stand-ins.
-  Copy(DDM_MODULE_PATH, u"C:\\Setup\\Disk\\DDM\\DdmDLL.dll");
+  Copy(DDM_MODULE_PATH, disk + u"\\DDM\\DdmDLL.dll");
   Copy(RUNDLL32_STANDIN, u"C:\\Windows\\System32\\rundll32.exe");
-  Copy(fs::path(SAMPLE_DRIVER_FILE_DIR) / "earlier-driver/OrbelDrv.dll", u"C:\\Setup\\drivers\\old\\x64\\OrbelDrv.dll");
-  Copy(fs::path(SAMPLE_DRIVER_FILE_DIR) / "OrbelUI.dll", u"C:\\Setup\\drivers\\old\\x64\\OrbelUI.dll");
+  Copy(fs::path(SAMPLE_DRIVER_FILE_DIR) / "earlier-driver/OrbelDrv.dll", drivers + u"\\old\\x64\\OrbelDrv.dll");
+  Copy(fs::path(SAMPLE_DRIVER_FILE_DIR) / "OrbelUI.dll", drivers + u"\\old\\x64\\OrbelUI.dll");
   // The models' colour profiles, as the set-up disk lays them into the colour folder.
   for (const char16_t* name : {u"Lumeno4200.icm", u"OrbelGeneric.icm"}) {
     fs::path path = *pal::ToLinuxPath(std::u16string(kColorFolder) + u"\\" + name);
@@ -74,6 +75,8 @@ void PrepareDisk(const fs::path& samples) {
     }
   }
 }
+
+namespace {
 
 void Text(WCHAR* field, std::u16string_view text) {
   std::copy(text.begin(), text.end(), field);
@@ -182,6 +185,8 @@ std::string PrinterData(HANDLE h, LPCWSTR key, LPCWSTR value) {
   return Narrow(text);
 }
 
+}  // namespace
+
 // The printers with their ports, profiles, plug-and-play data and the options
 // stored for the driver by the device-data library.
 void ListPrinters() {
@@ -235,6 +240,8 @@ void ListPrinters() {
                 Narrow(port.GetString(u"Queue").value_or(u"")).c_str());
   }
 }
+
+namespace {
 
 // The jobs the test pages left queued: a TCP/IP port keeps its jobs spooled here.
 void ListSpooledJobs() {
@@ -321,7 +328,7 @@ bool RunDriverSetupStep(const fs::path& samples) {
   pal::SetSetting("windows.wow64", "on");
   bool ok = false;
   try {
-    PrepareDisk(samples);
+    LayOutDriverDisk(samples, u"C:\\Setup\\Disk", u"C:\\Setup\\drivers", u"C:\\Setup\\ComDLL\\SubDLL");
     HMODULE lib = LoadLibraryW(kLibrary);
     if (!lib) {
       std::printf("  drvsetup.dll does not load (error %u)\n", GetLastError());

@@ -14,9 +14,10 @@
 // added for one simulated printer, and the auto-configuration module reads
 // through that queue's port what the printer has. Then the installer's
 // set-up data of the sample models is read, and its models and texts printed.
-// Last, the sample document is printed through the rendering plug-in as a
+// Then the sample document is printed through the rendering plug-in as a
 // booklet of 4-up pages, and its sheets are written as PNGs into the output
-// folder (the second argument).
+// folder (the second argument). Last, the installer's road through the setup
+// engine against a simulated printer on a network of the job's own.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -32,6 +33,7 @@
 #include "DriverSetupStep.h"
 #include "JobHeaderStep.h"
 #include "EngineClientStep.h"
+#include "InstallRoadStep.h"
 #include "SetupDataStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
@@ -336,6 +338,7 @@ int main(int argc, char** argv) {
 #ifdef MAINJOB_BOOKLET_STEP
     if (!mainjob::RunBookletStep(samples, argc > 2 ? argv[2] : "mainjob-output")) return 1;
 #endif
+    if (!mainjob::RunInstallRoadStep(samples)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;

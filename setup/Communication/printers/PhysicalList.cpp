@@ -11,6 +11,7 @@
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/time.h"
+#include "printers/CheckPrinter.h"
 #include "printers/Ports.h"
 #include "printers/Printer.h"
 #include "printers/PrinterLog.h"
@@ -47,7 +48,7 @@ INT CPrinter::CreatePhysicalList(DWORD sourceFlags, const std::u16string& driver
   PrinterLog log(u"CPrinter::CreatePhysicalList");
   if (sourceFlags & kSourceNew) m_vecPhysicalList.clear();
   if (sourceFlags & kSourceNetwork)
-    EnumNetworkPrinterFromList(networkFound, (sourceFlags & kSourceNetworkPorts) ? 1 : 0);
+    EnumNetworkPrinter((sourceFlags & kSourceNetworkPorts) ? 1 : 0);
   if (sourceFlags & kSourceWsd) EnumWSDPrinters();
   if (sourceFlags & kSourceAdded) EnumAddPrinter();
   if (sourceFlags & kSourceExisting) {
@@ -128,6 +129,30 @@ INT CPrinter::EnumAddPrinter() {
   PrinterLog log(u"CPrinter::EnumAddPrinter");
   m_vecPhysicalList.insert(m_vecPhysicalList.end(), m_vecAddedList.begin(), m_vecAddedList.end());
   return static_cast<INT>(m_vecPhysicalList.size());
+}
+
+INT CPrinter::EnumNetworkPrinter(INT networkPortFlag) {
+  PrinterLog log(u"CPrinter::EnumNetworkPrinter");
+  if (networkSearch) {
+    const bool ipv6 = (osCode >= 18 && osCode <= 21) || osCode == 255;
+    log.Line(u"Enum Network Printer start (for enum physical printers)");
+    CCheckPrinter search;
+    search.models = modelData.models;
+    search.supportedSysObjectIds = supportedSysObjectIds;
+    search.options = snmpSearch;
+    INT count = search.EnumNetworkPrinter_Protocol(1, 0);
+    if (ipv6) count += search.EnumNetworkPrinter_Protocol(2, count);
+    search.recordCount = count;
+    log.Line(u"Enum Network Printer end, %u printer(s) was found.", static_cast<unsigned>(count));
+    networkFound.clear();
+    for (INT i = 0; i < count && i < kCheckPrinterRecords; ++i) {
+      const FoundPrinterRecord& r = search.records[i];
+      networkFound.push_back({pal::ToUtf16(r.address), pal::ToUtf16(r.mac), pal::ToUtf16(r.sysObjectId),
+                              static_cast<DWORD>(r.flags), r.protocol, pal::ToUtf16(r.community),
+                              static_cast<DWORD>(r.snmpVersion)});
+    }
+  }
+  return EnumNetworkPrinterFromList(networkFound, networkPortFlag);
 }
 
 INT CPrinter::EnumNetworkPrinterFromList(const std::vector<FoundNetworkPrinter>& found, INT networkPortFlag) {

@@ -92,6 +92,12 @@ class CPrinter {
   // What the network search found, read by source 0x01 (the search itself
   // fills it).
   std::vector<FoundNetworkPrinter> networkFound;
+  // Off: source 0x01 reads `networkFound` as it stands, without a search.
+  bool networkSearch = true;
+  // Source 0x01: the supported printers answering the SNMP search (IPv4,
+  // and IPv6 on the systems that have it) become `networkFound`, which is
+  // then read into the physical list.
+  INT EnumNetworkPrinter(INT networkPortFlag);
   // One hand-added device.
   INT CreatePhysicalList(const std::u16string& modelKey, const std::u16string& portName,
                          const std::u16string& address, INT portKind, INT newPrinter);

@@ -72,6 +72,7 @@ class DriverBindingsTest : public InstallationTest {
   void MakePlan(CPrinter& printer) {
     ASSERT_EQ(printer.LoadModelData(kKindsIni, u"Orbel "), 1);
     printer.osCode = 20;
+    printer.networkSearch = false;
     printer.networkFound = {
         {u"192.168.0.42", u"0050C2294200", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5", 0x3, 1, u"public", 2},
         {u"fe80::250:c2ff:fe29:4200", u"0050C2294200", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5", 0x3, 2, u"public", 2},

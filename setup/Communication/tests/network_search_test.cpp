@@ -175,6 +175,37 @@ TEST_F(NetworkSearchTest, DeviceQueryLibraryFindsTheSupportedPrintersSortedByMac
   EXPECT_EQ(log.find("md5privpass"), std::string::npos);
 }
 
+TEST_F(NetworkSearchTest, PhysicalListSearchesTheNetworkForItsNetworkSource) {
+  // The installation's network source runs the search itself: IPv4 always,
+  // IPv6 only on the systems that have it; unsupported printers stay out.
+  InstallDeviceQuery();
+  WriteSandboxFile(u"C:\\ipconfig-report.txt", kBothFamilies);
+  struct Case {
+    INT osCode;
+    bool ipv6;
+  } cases[] = {{0, false}, {20, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.osCode);
+    CPrinter printer;
+    ASSERT_EQ(printer.LoadModelData(u"C:\\Media\\Orbel_en.ini", u"Orbel "), 1);
+    printer.osCode = c.osCode;
+    printer.snmpSearch.options[u"ro_community_name"] = u"\"public\"";
+    INT listed = -1;
+    InClient([&] { listed = printer.CreatePhysicalList(0x91, u"C:\\Media\\Orbel_en.ini", 1); });
+    std::vector<std::string> v4;
+    bool anyV6 = false;
+    for (const FoundNetworkPrinter& f : printer.networkFound) {
+      if (f.protocol == 1) v4.push_back(Narrow(f.address));
+      else anyV6 = true;
+    }
+    std::sort(v4.begin(), v4.end());
+    EXPECT_EQ(v4, (std::vector<std::string>{"10.78.0.12", "10.78.0.20", "10.78.0.3", "10.78.0.7"}));
+    EXPECT_EQ(anyV6, c.ipv6);
+    EXPECT_EQ(listed, static_cast<INT>(printer.m_vecPhysicalList.size()));
+    EXPECT_EQ(printer.m_vecPhysicalList.size(), printer.networkFound.size());
+  }
+}
+
 TEST_F(NetworkSearchTest, ForcedWsdModelIsListedOncePerMacAndOnlyWhenTheFirewallAllowsWsd) {
   InstallDeviceQuery();
   // The Lumeno 4300 of the sample must be installed with a WSD port.

@@ -70,6 +70,8 @@ class PrinterInstallTest : public LoggedInstallationTest {
     engine_ = std::make_unique<CCommunicationIml>(EngineIni());
     ASSERT_EQ(engine_->InitializeBody(), TRUE);
     engine_->m_printer->osCode = 20;
+    // The network installations read the found list each test gives.
+    engine_->m_printer->networkSearch = false;
   }
   void TearDown() override {
     engine_.reset();
@@ -112,6 +114,8 @@ class PrinterInstallTest : public LoggedInstallationTest {
     engine_ = std::make_unique<CCommunicationIml>(EngineIni());
     ASSERT_EQ(engine_->InitializeBody(), TRUE);
     engine_->m_printer->osCode = 20;
+    // The network installations read the found list each test gives.
+    engine_->m_printer->networkSearch = false;
     Target(kConnectionNetwork, u"Orbel Lumeno 4200", u"192.168.1.20");
   }
   // The default printer an installation chose: none when nothing was kept.

@@ -456,6 +456,7 @@ INT AnswerLinkLocal(const char* address, const char* community) {
 TEST_F(PrinterListsTest, NetworkPrintersFromTheSearch) {
   printer_.osCode = 20;
   printer_.ipQueryGetIpInfo = AnswerLinkLocal;
+  printer_.networkSearch = false;
   printer_.networkFound = {
       {u"192.168.0.42", u"0050C2294200", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5", 0x3, 1, u"public", 0},
       {u"fe80::250:c2ff:fe29:4200", u"0050C2294200", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5", 0x3, 2, u"public", 0},
@@ -523,6 +524,7 @@ TEST_F(PrinterListsTest, AddressLibraryOfTheMediaIsBoundAtConstruction) {
     EXPECT_EQ(printer.ipQueryGetIpInfo != nullptr, installed);
     ASSERT_EQ(printer.LoadModelData(kKindsIni, u"Orbel "), 1);
     printer.osCode = 20;
+    printer.networkSearch = false;
     printer.networkFound = {linkLocal};
     ASSERT_EQ(printer.CreatePhysicalList(0x91, kKindsIni, kPdlPcl), 1);
     EXPECT_EQ(Name(printer.m_vecPhysicalList[0].ipAddress), installed ? u"0.0.0.0" : u"169.254.10.20");
