@@ -116,7 +116,7 @@ struct QdvContext {
   WORD margins_word[2];
   WORD margins[4];  // left, right, top, bottom, tenths of a millimetre
   DWORD has_output_color;
-  BYTE fax_area[80];
+  alignas(8) BYTE fax_area[80];  // QdvFaxFields, then the fax capture
   BYTE private_escape_state[916];
   QdvJobObjects job;
   ULONGLONG job_id_copy;

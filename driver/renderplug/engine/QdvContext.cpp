@@ -11,6 +11,7 @@
 #include "QdvDeviceData.h"
 #include "QdvEscape.h"
 #include "QdvDeviceFont.h"
+#include "QdvStoredPages.h"
 #include "pal/memory.h"
 
 bool QdvIsValidContext(const QdvContext* context) {
@@ -39,6 +40,7 @@ BOOL InitContext(QdvContext* context) {
   if (resolution == kQdvNoValue) resolution = 600;
   context->effective_resolution = static_cast<DWORD>((resolution & 0xFFFF) * scale / 100);
   context->job_value = 0;
+  QdvReadFaxMode(context);
   // A device without usable fonts still prints, with downloaded glyphs.
   QdvBuildDeviceFonts(context);
   return TRUE;

@@ -596,3 +596,40 @@ int QdvOpenStoredJobFile(QdvContext* context) {
   }
   return 0;
 }
+
+// ---- fax capture file ----
+
+std::u16string QdvFaxCaptureFilePath(const WCHAR* setting, const WCHAR* driver_folder, const WCHAR* temp_folder) {
+  if (!setting || !*setting) return {};
+  std::u16string path = setting;
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  auto lower = [](std::u16string s) {
+    for (auto& c : s)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return s;
+  };
+  for (const WCHAR* folder : {driver_folder, temp_folder}) {
+    if (!folder || !*folder) continue;
+    std::u16string prefix = folder;
+    std::replace(prefix.begin(), prefix.end(), u'/', u'\\');
+    if (prefix.back() != u'\\') prefix += u'\\';
+    // What follows the folder is a plain name or names below it: never a
+    // way out of it.
+    if (path.size() > prefix.size() && lower(path).rfind(lower(prefix), 0) == 0 &&
+        PlainRelative(path.substr(prefix.size()), false))
+      return path;
+  }
+  return {};
+}
+
+int QdvDeleteFaxCaptureFile(QdvContext* context) {
+  const std::u16string setting = ItemText(context, 375);
+  if (setting.empty()) return 0;
+  WCHAR driver_folder[MAX_PATH] = {}, temp_folder[MAX_PATH] = {};
+  if (!QdvGetModuleFolder(driver_folder, MAX_PATH)) driver_folder[0] = 0;
+  const DWORD n = GetTempPathW(MAX_PATH, temp_folder);
+  if (n == 0 || n >= MAX_PATH) temp_folder[0] = 0;
+  const std::u16string path = QdvFaxCaptureFilePath(setting.c_str(), driver_folder, temp_folder);
+  if (path.empty()) return -1;
+  return DeleteFileW(path.c_str()) ? 0 : -1;
+}

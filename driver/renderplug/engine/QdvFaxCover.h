@@ -113,3 +113,12 @@ int QdvWriteFaxCoverContents(QdvContext* context, DWORD cover_kind, DWORD recipi
 // refused.
 std::u16string QdvStoredJobFolder(const WCHAR* driver_folder, const WCHAR* setting);
 int QdvOpenStoredJobFile(QdvContext* context);
+
+// The file a fax job's capture leaves behind (item 375), deleted at the end
+// of the job. Only a file inside the driver's folder or the temporary folder
+// is taken: a name from the settings never deletes anything elsewhere.
+// Empty when the name is refused.
+std::u16string QdvFaxCaptureFilePath(const WCHAR* setting, const WCHAR* driver_folder, const WCHAR* temp_folder);
+// 0 when no file is named or it was deleted; -1 when it was refused or could
+// not be deleted.
+int QdvDeleteFaxCaptureFile(QdvContext* context);

@@ -618,6 +618,12 @@ int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text
   std::memset(context->job_state, 0, sizeof context->job_state);
   r->printer = printer;
   int fonts = QdvSelectFontTables(context);
+  // A fax job captures its own recipients: none are kept from the last job.
+  if (QdvFaxMode(context)) {
+    QdvFreeFaxRecipients(context);
+    QdvSetFaxCapture(context, nullptr);
+    QdvRecordingWord(context) = 0;
+  }
   if (context->job.output) QdvFreeOutput(QdvJobOutput(context));
   QdvOutput* out = QdvCreateOutput(nullptr);
   if (out && QdvOutputReset(out) != 0) {
@@ -749,7 +755,7 @@ int QdvBeginJobOutput(QdvContext* context) {
   if (result == 0) {
     if (r->item336_flag) r->any_special = 1;
     // A fax job goes once per recipient: the header waits for each.
-    else if (QdvGetFaxCapture(context)->recipient_count > 0) r->any_special = 1;
+    else if (QdvFaxCaptureRequested(context)) r->any_special = 1;
     else if (r->combined == 0) result = QdvWriteJobStart(context);
   }
   if (result != 0) QdvCloseJob(context);
@@ -789,6 +795,7 @@ int QdvDrvEndDoc(QdvContext* context) {
       result = -1;
     }
     if (secured && QdvFinishSecuredJob(context) != 0) result = -1;
+    if (QdvFaxMode(context) && QdvDeleteFaxCaptureFile(context) != 0) result = -1;
   }
   if (out && out->printer && QdvCloseOutput(out) != 0) result = -1;
   QdvJobCleanup(context);

@@ -10,6 +10,7 @@
 
 #include "QdvJob.h"
 #include "QdvPage.h"
+#include "QdvStoredPages.h"
 
 // ---- page list ----
 
@@ -302,7 +303,8 @@ void QdvJobInfoFillJobEnd(QdvContext* context) {
   counters.booklet_pages = QdvLogicalPagesWritten(context);
   counters.logical_pages = QdvLogicalPagesWritten(context);
   counters.logical_counted = true;
-  QdvJobInfoFax fax{};
+  const QdvFaxFields& fields = *QdvFax(context);
+  const QdvJobInfoFax fax{fields.direct_fax != 0, fields.fax_kind, fields.cover_sheet != 0, fields.delayed_send != 0};
   QdvJobInfoFillJobEnd(c, *QdvJob(context), QdvJobInfoLayoutOf(context), counters, fax);
 }
 

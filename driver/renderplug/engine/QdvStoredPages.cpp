@@ -7,6 +7,7 @@
 #include "Bridge.h"
 #include "OemPDEV.h"
 #include "QdvCommands.h"
+#include "QdvDeviceData.h"
 #include "QdvEscape.h"
 #include "QdvFaxCover.h"
 #include "QdvJob.h"
@@ -778,6 +779,20 @@ int QdvReplayBooklet(QdvContext* c) {
 
 // ---- end of the document ----
 
+QdvFaxFields* QdvFax(QdvContext* c) {
+  static_assert(sizeof(QdvFaxFields) <= kFaxCaptureOffset);
+  return reinterpret_cast<QdvFaxFields*>(c->fax_area);
+}
+
+bool QdvFaxMode(QdvContext* c) { return QdvFax(c)->direct_fax != 0; }
+
+void QdvReadFaxMode(QdvContext* c) {
+  BYTE mode = 0;
+  QdvFax(c)->direct_fax = QdvReadDeviceMode(c, &mode) == kQdvOk && mode == 1 ? 1 : 0;
+}
+
+bool QdvFaxCaptureRequested(QdvContext* c) { return QdvFaxMode(c) && QdvGetFaxCapture(c)->recipient_count > 0; }
+
 void QdvSetFaxCapture(QdvContext* c, const QdvFaxCapture* capture) {
   QdvFaxCapture none{};
   std::memcpy(c->fax_area + kFaxCaptureOffset, capture ? capture : &none, sizeof none);
@@ -903,7 +918,7 @@ int QdvEndStoredPages(QdvContext* c) {
   if (Recording(c) & kQdvRecordPage) result |= QdvStorePageEnd(c);
   if (r->item336_flag) {
     result |= QdvEndStoredJob(c);
-  } else if (QdvGetFaxCapture(c)->recipient_count > 0) {
+  } else if (QdvFaxCaptureRequested(c)) {
     result |= QdvEndFaxJob(c);
   } else {
     if (r->combined && QdvWriteJobStart(c) != 0) result = -1;

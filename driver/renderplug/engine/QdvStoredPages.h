@@ -112,6 +112,24 @@ int QdvEndStoredPages(QdvContext* context);
 // file beside the printer's output, unless the document kept it off.
 int QdvEndStoredJob(QdvContext* context);
 
+// The fax fields at the head of the context's fax area. The direct-fax flag
+// is the model's: set when the context is made from a device whose device
+// mode is DIRECTFAX, and carried over a PDEV reset with the area.
+struct QdvFaxFields {
+  void* destinations;  // the fax destination block
+  DWORD direct_fax;    // fax mode
+  DWORD fax_kind;
+  DWORD cover_sheet;
+  DWORD information_page_kind;
+  DWORD delayed_send;
+};
+QdvFaxFields* QdvFax(QdvContext* context);
+bool QdvFaxMode(QdvContext* context);
+// The direct-fax flag from the device's mode.
+void QdvReadFaxMode(QdvContext* context);
+// A fax capture the job acts on: fax mode with recipients captured.
+bool QdvFaxCaptureRequested(QdvContext* context);
+
 // Fax jobs: the recipients the capture holds and the cover page of each.
 // The cover sheet is drawn by the fax cover step, which registers itself
 // here; without it no cover page is sent.

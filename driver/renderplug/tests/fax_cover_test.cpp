@@ -3,6 +3,7 @@
 // the form file of the cover page, and where a stored job is saved.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <memory>
 #include <string>
@@ -398,38 +399,131 @@ TEST_F(FaxCoverPage, CoverPageOfEachRecipientHoldsItsNameLineAndTextLines) {
   EXPECT_EQ(runs, (std::vector<std::string>{"Eg", "AR" + std::string(15, '+'), "AR" + std::string(11, '+')}));
 }
 
-TEST_F(FaxCoverPage, EachRecipientsJobBeginsWithItsCoverPage) {
-  items_.texts = {{1820, u"Orbel Imaging"}, {1830, u"C:\\Users\\ada\\Quarterly.docx"}};
+// The sample's fax model: the same printer with device mode DIRECTFAX.
+class DirectFax : public FaxCover {
+ protected:
+  void SetUp() override {
+    direct_fax_ = true;
+    FaxCover::SetUp();
+  }
+  // A document of two empty pages: StartDoc, `during` between the job's
+  // open and its first page, EndDoc. The spool job's id and EndDoc's result.
+  std::pair<DWORD, int> PrintTwoPages(const std::function<void()>& during) {
+    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
+    const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    StartPagePrinter(sample_->printer());
+    EXPECT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+    EXPECT_EQ(QdvOpenJob(context_, u"Report"), 0);
+    during();
+    EXPECT_EQ(QdvBeginJobOutput(context_), 0);
+    for (int page = 0; page < 2; ++page) {
+      EXPECT_EQ(QdvOpenPage(context_), 0);
+      EXPECT_EQ(QdvLogicalPageEnd(context_), 0);
+    }
+    const int ended = QdvDrvEndDoc(context_);
+    QdvReleaseJob(context_);
+    EndPagePrinter(sample_->printer());
+    EndDocPrinter(sample_->printer());
+    return {job, ended};
+  }
+  static std::string SpoolBytes(DWORD job) {
+    std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  static std::u16string MakeFile(const std::u16string& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    return path;
+  }
+  static std::u16string TempFolder() {
+    WCHAR folder[MAX_PATH] = {};
+    EXPECT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    return folder;
+  }
+  static bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+};
+
+TEST_F(FaxCover, APrinterModelIsNotInFaxModeAndIgnoresACapture) {
   ASSERT_NE(Enable(), nullptr);
-  std::vector<WORD> fonts;
-  // Cover kind 2: the document's name on each cover.
-  const QdvFaxCapture capture{2, 2, nullptr, HalfEmWidths, &fonts};
-  QdvSetFaxCapture(context_, &capture);
+  EXPECT_FALSE(QdvFaxMode(context_));
+  // A capture file named by the settings stays too: it is the fax mode's.
+  WCHAR folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::u16string file = std::u16string(folder) + u"KVPfax3.tmp";
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  items_.texts = {{375, file}};
+  const QdvFaxCapture capture{2, 2, nullptr, HalfEmWidths, nullptr};
   DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
   const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
   StartPagePrinter(sample_->printer());
   ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
   ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
-  const QdvFaxRecipient recipients[] = {FullRecipient(), Recipient(u"555", 1, u"Mr. Birch", u"")};
-  ASSERT_EQ(QdvSetFaxRecipients(context_, recipients, 2), 0);
+  QdvSetFaxCapture(context_, &capture);
   ASSERT_EQ(QdvBeginJobOutput(context_), 0);
-  for (int page = 0; page < 2; ++page) {
-    ASSERT_EQ(QdvOpenPage(context_), 0);
-    ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
-  }
+  ASSERT_EQ(QdvOpenPage(context_), 0);
+  ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
   EXPECT_EQ(QdvDrvEndDoc(context_), 0);
   QdvReleaseJob(context_);
   QdvSetFaxCapture(context_, nullptr);
   EndPagePrinter(sample_->printer());
   EndDocPrinter(sample_->printer());
+  std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  auto decoded = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  EXPECT_EQ(decoded.Codes().find("Eg"), std::string::npos) << "no cover page";
+  EXPECT_EQ(bytes.find("JOBTYPE=DIRECTFAX"), std::string::npos);
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(sample_->printer(), job + 1, 1, nullptr, 0, &needed)) << "no job for a second recipient";
+  EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(DirectFax, TheModelsDeviceModeSwitchesFaxModeOnAndAResetKeepsIt) {
+  ASSERT_NE(Enable(), nullptr);
+  EXPECT_TRUE(QdvFaxMode(context_));
+  GDIINFO gdi{};
+  DEVINFO dev{};
+  QdvContext* reset = QdvDrvEnablePDEV(nullptr, nullptr, 0, nullptr, sizeof gdi, &gdi, sizeof dev, &dev,
+                                       devobj_.hEngine, u"Lumeno", devobj_.hPrinter, &pdev_);
+  ASSERT_NE(reset, nullptr);
+  QdvFax(reset)->direct_fax = 0;
+  // A reset within a document carries the fax area over.
+  context_->state |= kQdvDocumentStarted;
+  EXPECT_TRUE(QdvDrvResetPDEV(context_, reset));
+  context_->state &= ~kQdvDocumentStarted;
+  EXPECT_TRUE(QdvFaxMode(reset));
+  engine_test::FreeEngine(reset);
+}
+
+TEST_F(DirectFax, EachRecipientsJobBeginsWithItsCoverPage) {
+  items_.texts = {{1820, u"Orbel Imaging"}, {1830, u"C:\\Users\\ada\\Quarterly.docx"}};
+  ASSERT_NE(Enable(), nullptr);
+  std::vector<WORD> fonts;
+  // Cover kind 2: the document's name on each cover.
+  const QdvFaxCapture capture{2, 2, nullptr, HalfEmWidths, &fonts};
+  const QdvFaxRecipient recipients[] = {FullRecipient(), Recipient(u"555", 1, u"Mr. Birch", u"")};
+  // What was captured before the job starts is not this job's.
+  QdvSetFaxCapture(context_, &capture);
+  ASSERT_EQ(QdvSetFaxRecipients(context_, recipients, 2), 0);
+  const auto [job, ended] = PrintTwoPages([&] {
+    EXPECT_EQ(QdvGetFaxCapture(context_)->recipient_count, 0) << "the capture before the job is dropped";
+    EXPECT_EQ(QdvFaxRecipientCount(context_), 0u);
+    QdvSetFaxCapture(context_, &capture);
+    EXPECT_EQ(QdvSetFaxRecipients(context_, recipients, 2), 0);
+  });
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(QdvFaxRecipientCount(context_), 0u) << "the recipients go with the job";
+  QdvSetFaxCapture(context_, nullptr);
   // The first recipient's cover has 15 lines, the second's 11 (no second
   // recipient line, no messages).
   const size_t lines[] = {15, 11};
   for (DWORD n = 0; n < 2; ++n) {
     SCOPED_TRACE(n);
-    std::ifstream in(pal::spooler::SpoolFileOf(job + n), std::ios::binary);
-    ASSERT_TRUE(in.good());
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = SpoolBytes(job + n);
+    ASSERT_FALSE(bytes.empty());
     auto decoded = qdvdecode::DecodeJob(bytes);
     ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
     const std::string codes = decoded.Codes();
@@ -446,8 +540,73 @@ TEST_F(FaxCoverPage, EachRecipientsJobBeginsWithItsCoverPage) {
     EXPECT_LT(name, block);
     EXPECT_LT(block, codes.find("Ec", cover + 1));
     EXPECT_NE(bytes.find("Quarterly"), std::string::npos) << "the document's name on the cover";
+    EXPECT_NE(bytes.find("JOBTYPE=DIRECTFAX"), std::string::npos);
     EXPECT_NE(bytes.find("@PJL EOJ"), std::string::npos);
+    if (n == 0) continue;
+    DWORD needed = 0;
+    GetJobW(sample_->printer(), job + n, 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetJobW(sample_->printer(), job + n, 1, info.data(), needed, &needed));
+    EXPECT_EQ(std::u16string(reinterpret_cast<JOB_INFO_1W*>(info.data())->pDatatype), u"RAW");
   }
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(sample_->printer(), job + 2, 1, nullptr, 0, &needed)) << "two recipients, two jobs";
+}
+
+TEST_F(DirectFax, TheCapturesFileIsDeletedAtTheEndOnlyInsideTheEnginesFolders) {
+  ASSERT_NE(Enable(), nullptr);
+  const std::u16string temp = TempFolder();
+  const std::u16string inside = MakeFile(temp + u"KVPfax1.tmp");
+  // A file elsewhere that the settings name is never deleted.
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Keep", nullptr));
+  const std::u16string elsewhere = MakeFile(u"C:\\Keep\\KVPfax2.tmp");
+  const struct {
+    std::u16string setting;
+    int ended;
+  } cases[] = {
+      {inside, 0},
+      {elsewhere, -1},
+      {temp + u"..\\..\\Keep\\KVPfax2.tmp", -1},
+      {temp + u"KVPgone.tmp", -1},  // no such file: the delete fails
+      {u"", 0},                     // no capture file named
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.setting));
+    items_.texts = {{375, c.setting}};
+    EXPECT_EQ(PrintTwoPages([] {}).second, c.ended);
+  }
+  EXPECT_FALSE(Exists(inside));
+  EXPECT_TRUE(Exists(elsewhere));
+}
+
+TEST(FaxCaptureFile, OnlyAFileInsideTheDriversOrTheTemporaryFolderIsTaken) {
+  const WCHAR* driver = u"C:\\Drivers\\Lumeno";
+  const WCHAR* temp = u"C:\\Temp\\";
+  const struct {
+    const char16_t* setting;
+    const char16_t* path;  // null: refused
+  } cases[] = {
+      {u"C:\\Temp\\KVP1.tmp", u"C:\\Temp\\KVP1.tmp"},
+      {u"c:\\temp\\Fax\\KVP1.tmp", u"c:\\temp\\Fax\\KVP1.tmp"},
+      {u"C:/Drivers/Lumeno/fax.dat", u"C:\\Drivers\\Lumeno\\fax.dat"},
+      {u"", nullptr},
+      {u"C:\\Temp\\", nullptr},
+      {u"C:\\Temp", nullptr},
+      {u"C:\\Temp2\\KVP1.tmp", nullptr},
+      {u"C:\\Drivers\\LumenoX\\fax.dat", nullptr},
+      {u"C:\\Temp\\..\\Windows\\win.ini", nullptr},
+      {u"C:\\Temp\\.\\KVP1.tmp", nullptr},
+      {u"C:\\Temp\\\\KVP1.tmp", nullptr},
+      {u"C:\\Temp\\KVP1.tmp:stream", nullptr},
+      {u"KVP1.tmp", nullptr},
+      {u"\\\\server\\share\\KVP1.tmp", nullptr},
+      {u"C:\\Windows\\win.ini", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.setting));
+    EXPECT_EQ(QdvFaxCaptureFilePath(c.setting, driver, temp), c.path ? std::u16string(c.path) : std::u16string());
+  }
+  EXPECT_EQ(QdvFaxCaptureFilePath(u"C:\\Temp\\KVP1.tmp", nullptr, nullptr), u"") << "no folder, no file";
 }
 
 TEST(StoredJobFile, FolderFromTheSettingsStaysBelowTheDriversFolder) {

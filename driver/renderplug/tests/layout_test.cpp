@@ -1163,7 +1163,16 @@ int CountCover(QdvContext*, WORD recipient) {
   return 0;
 }
 
-TEST_F(StoredPageJob, AFaxGoesAsOneRawJobPerRecipient) {
+// The sample's fax model (device mode DIRECTFAX).
+class FaxJob : public StoredPageJob {
+ protected:
+  void SetUp() override {
+    direct_fax_ = true;
+    StoredPageJob::SetUp();
+  }
+};
+
+TEST_F(FaxJob, AFaxGoesAsOneRawJobPerRecipient) {
   Restart();
   std::fill(std::begin(g_covers), std::end(g_covers), 0);
   const QdvFaxCapture capture{3, 1, CountCover, nullptr, nullptr};

@@ -22,9 +22,10 @@ inline std::u16string DeviceDataPath() { return core_test::kStaging + u"Lumeno42
 class SampleEngine {
  public:
   // `log` replaces the configuration's Log value; the driver and
-  // configuration files, when given, are staged by the caller.
+  // configuration files, when given, are staged by the caller. With
+  // `direct_fax` the model is the sample's fax model (device mode DIRECTFAX).
   explicit SampleEngine(const std::string& log = "0", const std::u16string& driver_file = u"kvdrv.dll",
-                        const std::u16string& config_file = u"kvui.dll") {
+                        const std::u16string& config_file = u"kvui.dll", bool direct_fax = false) {
     const auto samples = pal::test::SamplePath("Lumeno4200");
     std::vector<std::u16string> files = core_test::SampleFiles();
     for (const auto& f : files) {
@@ -36,6 +37,12 @@ class SampleEngine {
     std::string config = core_test::ReadText(core_test::kStaging + u"Lumeno4200.cfg");
     config.replace(config.rfind("Log=0"), 5, "Log=" + log);
     core_test::PutText(core_test::kStaging + u"Lumeno4200.cfg", config);
+    if (direct_fax) {
+      std::string description = core_test::ReadText(core_test::kStaging + u"Lumeno4200.dxd");
+      const std::string printer = "*RMDeviceMode: \"PRINTER\"";
+      description.replace(description.find(printer), printer.size(), "*RMDeviceMode: \"DIRECTFAX\"");
+      core_test::PutText(core_test::kStaging + u"Lumeno4200.dxd", description);
+    }
     const std::string ddd = LUMENO4200_DEVICE_DATA;
     core_test::PutCopy(core_test::kStaging + u"Lumeno4200.ddd", ddd);
     core_test::PutCopy(core_test::kStaging + u"Lumeno4200.cdd", ddd.substr(0, ddd.size() - 3) + "cdd");

@@ -14,7 +14,7 @@ namespace engine_test {
 class SamplePdevTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
-    sample_ = std::make_unique<SampleEngine>();
+    sample_ = std::make_unique<SampleEngine>("0", u"kvdrv.dll", u"kvui.dll", direct_fax_);
     devobj_.hPrinter = sample_->printer();
     devobj_.hEngine = reinterpret_cast<HANDLE>(this);
     pdev_.Bind(&devobj_, nullptr);
@@ -45,6 +45,7 @@ class SamplePdevTest : public pal::test::SandboxTest {
   DEVOBJ devobj_{};
   Kvpf::COemPDEVUni pdev_;
   FakeItems items_;
+  bool direct_fax_ = false;  // set before SetUp: the sample's fax model
 };
 
 }  // namespace engine_test
