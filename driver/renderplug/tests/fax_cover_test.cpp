@@ -7,6 +7,7 @@
 #include <random>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,42 @@ class FaxCover : public engine_test::SamplePdevTest {
   }
   void FreeContext() { engine_test::FreeEngine(context_); }
   QdvContext* Enable() { return context_ = engine_test::EnableEngine(devobj_, &pdev_); }
+  // A document of two empty pages: StartDoc, `during` between the job's
+  // open and its first page, EndDoc. The spool job's id and EndDoc's result.
+  std::pair<DWORD, int> PrintTwoPages(const std::function<void()>& during) {
+    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
+    const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+    StartPagePrinter(sample_->printer());
+    EXPECT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+    EXPECT_EQ(QdvOpenJob(context_, u"Report"), 0);
+    during();
+    EXPECT_EQ(QdvBeginJobOutput(context_), 0);
+    for (int page = 0; page < 2; ++page) {
+      EXPECT_EQ(QdvOpenPage(context_), 0);
+      EXPECT_EQ(QdvLogicalPageEnd(context_), 0);
+    }
+    const int ended = QdvDrvEndDoc(context_);
+    QdvReleaseJob(context_);
+    EndPagePrinter(sample_->printer());
+    EndDocPrinter(sample_->printer());
+    return {job, ended};
+  }
+  static std::string SpoolBytes(DWORD job) {
+    std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  static std::u16string MakeFile(const std::u16string& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    return path;
+  }
+  static std::u16string TempFolder() {
+    WCHAR folder[MAX_PATH] = {};
+    EXPECT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    return folder;
+  }
+  static bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
   // Each line as "x y size style text".
   static std::vector<std::string> Lines(const QdvFaxRecipient& recipient, const QdvCoverData& cover,
                                         const QdvCoverPrefixes& prefixes) {
@@ -406,79 +443,26 @@ class DirectFax : public FaxCover {
     direct_fax_ = true;
     FaxCover::SetUp();
   }
-  // A document of two empty pages: StartDoc, `during` between the job's
-  // open and its first page, EndDoc. The spool job's id and EndDoc's result.
-  std::pair<DWORD, int> PrintTwoPages(const std::function<void()>& during) {
-    DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
-    const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
-    StartPagePrinter(sample_->printer());
-    EXPECT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
-    EXPECT_EQ(QdvOpenJob(context_, u"Report"), 0);
-    during();
-    EXPECT_EQ(QdvBeginJobOutput(context_), 0);
-    for (int page = 0; page < 2; ++page) {
-      EXPECT_EQ(QdvOpenPage(context_), 0);
-      EXPECT_EQ(QdvLogicalPageEnd(context_), 0);
-    }
-    const int ended = QdvDrvEndDoc(context_);
-    QdvReleaseJob(context_);
-    EndPagePrinter(sample_->printer());
-    EndDocPrinter(sample_->printer());
-    return {job, ended};
-  }
-  static std::string SpoolBytes(DWORD job) {
-    std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-  static std::u16string MakeFile(const std::u16string& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
-    return path;
-  }
-  static std::u16string TempFolder() {
-    WCHAR folder[MAX_PATH] = {};
-    EXPECT_GT(GetTempPathW(MAX_PATH, folder), 0u);
-    return folder;
-  }
-  static bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 };
 
 TEST_F(FaxCover, APrinterModelIsNotInFaxModeAndIgnoresACapture) {
   ASSERT_NE(Enable(), nullptr);
   EXPECT_FALSE(QdvFaxMode(context_));
   // A capture file named by the settings stays too: it is the fax mode's.
-  WCHAR folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  const std::u16string file = std::u16string(folder) + u"KVPfax3.tmp";
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  CloseHandle(h);
+  const std::u16string file = MakeFile(TempFolder() + u"KVPfax3.tmp");
   items_.texts = {{375, file}};
   const QdvFaxCapture capture{2, 2, nullptr, HalfEmWidths, nullptr};
-  DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
-  const DWORD job = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
-  StartPagePrinter(sample_->printer());
-  ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
-  ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
-  QdvSetFaxCapture(context_, &capture);
-  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
-  ASSERT_EQ(QdvOpenPage(context_), 0);
-  ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
-  EXPECT_EQ(QdvDrvEndDoc(context_), 0);
-  QdvReleaseJob(context_);
+  const auto [job, ended] = PrintTwoPages([&] { QdvSetFaxCapture(context_, &capture); });
+  EXPECT_EQ(ended, 0);
   QdvSetFaxCapture(context_, nullptr);
-  EndPagePrinter(sample_->printer());
-  EndDocPrinter(sample_->printer());
-  std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::string bytes = SpoolBytes(job);
   auto decoded = qdvdecode::DecodeJob(bytes);
   ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
   EXPECT_EQ(decoded.Codes().find("Eg"), std::string::npos) << "no cover page";
   EXPECT_EQ(bytes.find("JOBTYPE=DIRECTFAX"), std::string::npos);
   DWORD needed = 0;
   EXPECT_FALSE(GetJobW(sample_->printer(), job + 1, 1, nullptr, 0, &needed)) << "no job for a second recipient";
-  EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(Exists(file));
 }
 
 TEST_F(DirectFax, TheModelsDeviceModeSwitchesFaxModeOnAndAResetKeepsIt) {
