@@ -133,6 +133,7 @@ struct QdvContext {
   BYTE color_device;
   QdvFontTable* device_fonts;  // from the heap; null without device fonts
   void* font_sub_table;        // GlobalAlloc, loaded on first use
+  BYTE page_colours[76];       // QdvColourSet of the page being recorded
   DWORD end_tag;
 };
 

@@ -3,6 +3,7 @@
 // page set-up, and N-up sheets printed through the engine and painted back.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "QdvJob.h"
 #include "QdvLayout.h"
 #include "QdvPage.h"
+#include "QdvPageColour.h"
+#include "QdvPageStore.h"
 #include "QdvSheet.h"
 #include "QdvStoredPages.h"
 #include "pal/ddi.h"
@@ -677,6 +680,58 @@ TEST_F(Layout, ThePageStartDecidesTheTurnFromTheTraysFeed) {
   }
   EngUnlockSurface(photo);
   EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
+}
+
+// With colour adjustment on, the colours of a recorded page's images are
+// counted into its page record, from which the sheet's colour byte is made.
+TEST_F(Layout, ImagesOfARecordedPageCountTheirColours) {
+  std::vector<BYTE> three(3 * 6);  // red, green, red, white, black, red
+  const DWORD pixels[6] = {0xFF0000, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000, 0xFF0000};
+  for (int i = 0; i < 6; ++i)
+    for (int b = 0; b < 3; ++b) three[3 * i + b] = static_cast<BYTE>(pixels[i] >> (16 - 8 * b));
+  std::vector<BYTE> many(3 * 17);  // seventeen colours
+  for (int i = 0; i < 17; ++i) many[3 * i] = static_cast<BYTE>(10 * i + 5), many[3 * i + 1] = 1;
+  struct Case {
+    const char* name;
+    DWORD adjust;
+    const std::vector<BYTE>* image;
+    DWORD enabled;
+    WORD count;
+  };
+  const Case cases[] = {
+      {"three colours, white left out", 1, &three, 1, 3},
+      {"adjustment off counts nothing", 0, &three, 1, 0},
+      {"seventeen colours disable the set", 1, &many, 0, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    QdvJobStateWord(context_) |= kQdvPhysicalPageStarted;
+    ASSERT_EQ(QdvStoreBegin(context_, 0, 1), 0);
+    ASSERT_EQ(QdvStorePageStart(context_, 0, 0, 4, c.adjust, 0, 0), 0);
+    DWORD result = 0;
+    const DWORD width = static_cast<DWORD>(c.image->size() / 3);
+    ASSERT_EQ(QdvDetectImageColour(&result, c.adjust, context_, c.image->data(), width, 1, nullptr, 0,
+                                   kQdvDirectColour, 24),
+              0);
+    EXPECT_EQ(result, kQdvColoured);
+    ASSERT_EQ(QdvStorePageEnd(context_), 0);
+    BYTE record[kQdvPageRecordSize];
+    ASSERT_EQ(QdvPageRecordGet(QdvJobOutput(context_), 0, record), 0);
+    QdvColourSet set;
+    std::memcpy(&set, record + 36, sizeof set);
+    EXPECT_EQ(set.enabled, c.enabled);
+    EXPECT_EQ(set.count, c.count);
+    if (c.count == 3) {
+      EXPECT_EQ(set.colours[0], 0xFF0000u);
+      EXPECT_EQ(set.colours[1], 0x00FF00u);
+      EXPECT_EQ(set.colours[2], 0u);
+    }
+    QdvStoreFinish(context_);
+    QdvJobStateWord(context_) &= ~kQdvPhysicalPageStarted;
+    Finish();
+  }
 }
 
 TEST_F(Layout, DuplexCheckByTrayAndPaperType) {
