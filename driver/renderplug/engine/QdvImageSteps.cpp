@@ -5,6 +5,9 @@
 #include <new>
 
 #include "QdvJob.h"
+#include "QdvLayout.h"
+#include "QdvPage.h"
+#include "QdvSheet.h"
 #include "pal/memory.h"
 
 int QdvFormatBits(ULONG format) {
@@ -234,4 +237,39 @@ bool QdvExtractMask(SURFOBJ* mask, const RECTL& area, std::vector<BYTE>* bits) {
     if (width % 8) dst[row_bytes - 1] &= static_cast<BYTE>(0xFF00 >> (width % 8));
   }
   return true;
+}
+
+// ---- the page's turn ----
+
+int QdvPageTurned(QdvContext* context) {
+  const QdvPageLayout* L = QdvLayout(context);
+  const QdvJobRecord* r = QdvJob(context);
+  const bool booklet = r->booklet != 0;
+  const DWORD b = booklet ? L->landscape : L->orientation;
+  int turned;
+  if (L->rotated_grid) turned = L->landscape ? 0 : 1;
+  else if (L->pages_per_sheet == 1) turned = b ? 1 : 0;
+  else turned = L->landscape ? 1 : 0;
+  // A booklet's page takes half a sheet turned, unless its N-up pages are
+  // placed on the booklet page itself (imposition or header).
+  if (booklet && !(L->booklet_nup && (QdvImpositionFlag(context) || QdvHeaderMode(context)))) turned ^= 1;
+  if (r->poster && L->poster_columns == 2 && L->poster_rows == 1) turned ^= 1;
+  return turned;
+}
+
+DWORD QdvComputePageTurnValue(QdvContext* context) {
+  const QdvPageLayout* L = QdvLayout(context);
+  const QdvJobRecord* r = QdvJob(context);
+  // Conversion mode leaves the turn to the converter.
+  if (r->item1343_off != 1) return 0;
+  const QdvPaperGeometry& paper = L->current.id == 267 ? L->output : L->current;
+  QdvFeedQuery q{};
+  q.paper_size = paper.id;
+  q.orientation = L->orientation;
+  q.tray = L->paper_source;
+  const ULONGLONG item438 = QdvGetItemValue(context, 438, 2, 2);
+  q.item438 = item438 == kQdvNoValue ? 0 : static_cast<DWORD>(item438);
+  q.layout_mode = 0;
+  q.sheet_setting = r->booklet ? 2 : L->pages_per_sheet;
+  return QdvPageTurnNeeded(context, q) ? 1 : 0;
 }
