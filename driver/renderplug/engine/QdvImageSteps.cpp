@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "QdvBlit.h"
 #include "QdvJob.h"
 #include "QdvLayout.h"
 #include "QdvPage.h"
@@ -23,15 +24,8 @@ int QdvFormatBits(ULONG format) {
 }
 
 ULONG QdvSourcePixel(SURFOBJ* src, int bits, LONG x, LONG y) {
-  const BYTE* row = static_cast<const BYTE*>(src->pvScan0) + static_cast<ptrdiff_t>(y) * src->lDelta;
-  switch (bits) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-    case 8: return row[x];
-    case 16: return static_cast<ULONG>(row[2 * x] | (row[2 * x + 1] << 8));
-    case 24: return static_cast<ULONG>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
-    default: return static_cast<ULONG>(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16));
-  }
+  const ULONG v = QdvRawPixel(src, bits, x, y);
+  return bits == 32 ? v & 0xFFFFFF : v;
 }
 
 // ---- area-averaging reduction ----
