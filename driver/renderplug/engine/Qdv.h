@@ -112,7 +112,7 @@ struct QdvContext {
   BYTE job_area_24[24];
   alignas(8) BYTE job_record[1424];  // QdvJobRecord
   BYTE page_layout[204];
-  DWORD job_state[45];
+  DWORD job_state[49];  // a multiple of 8 bytes with the margins below: the fax area stays aligned
   WORD margins_word[2];
   WORD margins[4];  // left, right, top, bottom, tenths of a millimetre
   DWORD has_output_color;
@@ -133,6 +133,7 @@ struct QdvContext {
   BYTE color_device;
   QdvFontTable* device_fonts;  // from the heap; null without device fonts
   void* font_sub_table;        // GlobalAlloc, loaded on first use
+  BYTE page_colours[76];       // QdvColourSet of the page being recorded
   DWORD end_tag;
 };
 

@@ -171,6 +171,7 @@ BOOL QdvDrvResetPDEV(QdvContext* old_context, QdvContext* new_context) {
     std::memcpy(new_context->page_layout, old_context->page_layout, sizeof old_context->page_layout);
     std::memcpy(new_context->job_state, old_context->job_state, sizeof old_context->job_state);
     std::memcpy(new_context->fax_area, old_context->fax_area, sizeof old_context->fax_area);
+    std::memcpy(new_context->page_colours, old_context->page_colours, sizeof old_context->page_colours);
     new_context->job_value = old_context->job_value;
     std::memcpy(new_context->private_escape_state, old_context->private_escape_state,
                 sizeof old_context->private_escape_state);

@@ -4,7 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "QdvBlit.h"
 #include "QdvJob.h"
+#include "QdvLayout.h"
+#include "QdvPage.h"
+#include "QdvSheet.h"
 #include "pal/memory.h"
 
 int QdvFormatBits(ULONG format) {
@@ -20,15 +24,8 @@ int QdvFormatBits(ULONG format) {
 }
 
 ULONG QdvSourcePixel(SURFOBJ* src, int bits, LONG x, LONG y) {
-  const BYTE* row = static_cast<const BYTE*>(src->pvScan0) + static_cast<ptrdiff_t>(y) * src->lDelta;
-  switch (bits) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-    case 8: return row[x];
-    case 16: return static_cast<ULONG>(row[2 * x] | (row[2 * x + 1] << 8));
-    case 24: return static_cast<ULONG>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
-    default: return static_cast<ULONG>(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16));
-  }
+  const ULONG v = QdvRawPixel(src, bits, x, y);
+  return bits == 32 ? v & 0xFFFFFF : v;
 }
 
 // ---- area-averaging reduction ----
@@ -234,4 +231,39 @@ bool QdvExtractMask(SURFOBJ* mask, const RECTL& area, std::vector<BYTE>* bits) {
     if (width % 8) dst[row_bytes - 1] &= static_cast<BYTE>(0xFF00 >> (width % 8));
   }
   return true;
+}
+
+// ---- the page's turn ----
+
+int QdvPageTurned(QdvContext* context) {
+  const QdvPageLayout* L = QdvLayout(context);
+  const QdvJobRecord* r = QdvJob(context);
+  const bool booklet = r->booklet != 0;
+  const DWORD b = booklet ? L->landscape : L->orientation;
+  int turned;
+  if (L->rotated_grid) turned = L->landscape ? 0 : 1;
+  else if (L->pages_per_sheet == 1) turned = b ? 1 : 0;
+  else turned = L->landscape ? 1 : 0;
+  // A booklet's page takes half a sheet turned, unless its N-up pages are
+  // placed on the booklet page itself (imposition or header).
+  if (booklet && !(L->booklet_nup && (QdvImpositionFlag(context) || QdvHeaderMode(context)))) turned ^= 1;
+  if (r->poster && L->poster_columns == 2 && L->poster_rows == 1) turned ^= 1;
+  return turned;
+}
+
+DWORD QdvComputePageTurnValue(QdvContext* context) {
+  const QdvPageLayout* L = QdvLayout(context);
+  const QdvJobRecord* r = QdvJob(context);
+  // Conversion mode leaves the turn to the converter.
+  if (r->item1343_off != 1) return 0;
+  const QdvPaperGeometry& paper = L->current.id == 267 ? L->output : L->current;
+  QdvFeedQuery q{};
+  q.paper_size = paper.id;
+  q.orientation = L->orientation;
+  q.tray = L->paper_source;
+  const ULONGLONG item438 = QdvGetItemValue(context, 438, 2, 2);
+  q.item438 = item438 == kQdvNoValue ? 0 : static_cast<DWORD>(item438);
+  q.layout_mode = 0;
+  q.sheet_setting = r->booklet ? 2 : L->pages_per_sheet;
+  return QdvPageTurnNeeded(context, q) ? 1 : 0;
 }

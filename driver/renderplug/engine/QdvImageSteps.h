@@ -18,9 +18,17 @@ int QdvFormatBits(ULONG format);
 // up to 8 bits, else 0xRRGGBB (16-bit: the raw 16-bit value).
 ULONG QdvSourcePixel(SURFOBJ* src, int bits, LONG x, LONG y);
 
-// The page's turn: images on a turned page are sent turned a quarter turn
-// (0 upright).
-inline DWORD& QdvPageTurnValue(QdvContext* c) { return c->job_state[41]; }
+// The page's turn, decided at the page's start from the tray's feed
+// direction: images on a turned page are sent turned a quarter turn (0
+// upright).
+inline DWORD& QdvPageTurnValue(QdvContext* c) { return c->job_state[46]; }
+// 1 when the logical page lies across the sheet (the layout's orientation,
+// N-up grid, booklet and 2 x 1 poster), for the placements of stamps and
+// headers.
+int QdvPageTurned(QdvContext* context);
+// The turn value of the page being begun (0 when the tray feeds the paper
+// the way the page lies).
+DWORD QdvComputePageTurnValue(QdvContext* context);
 
 // The largest reduction per axis.
 inline constexpr DWORD kQdvMaxReduction = 14;

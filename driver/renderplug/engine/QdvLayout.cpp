@@ -16,6 +16,7 @@
 #include "Bridge.h"
 #include "OemPDEV.h"
 #include "QdvDeviceData.h"
+#include "QdvImageSteps.h"
 #include "QdvPage.h"
 #include "QdvSheet.h"
 
@@ -401,6 +402,7 @@ int QdvSetupPageLayout(QdvContext* context) {
   QdvStoredPageCount(context) = 0;
   QdvImpositionFlag(context) = 0;
   QdvBindingKindWord(context) = 0;
+  QdvPageTurnValue(context) = 0;
   QdvPhysicalSerial(context) = 1;
   DWORD turn = 0;
   QdvTurnCode(r, L, &turn, true);

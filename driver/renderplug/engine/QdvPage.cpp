@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "QdvCommands.h"
+#include "QdvImageSteps.h"
 #include "QdvLayout.h"
 #include "QdvStoredPages.h"
 #include "QdvDeferredImages.h"
@@ -212,6 +213,7 @@ int QdvOpenPage(QdvContext* context) {
     if (QdvComment(context, u"StartPage", 2) != 0) result = -1;
     QdvSetPageMatrix(context, QdvPageMatrixOf(context, matrix) == 0 ? matrix : kIdentity);
     if (QdvWriteJobSwitches(context, r->item1293_switch, r->item1294_switch) != 0) result = -1;
+    if (r->item1343_off == 1) QdvPageTurnValue(context) = QdvComputePageTurnValue(context);
   }
   if (result != 0) QdvCloseJob(context);
   return result;

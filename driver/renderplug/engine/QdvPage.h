@@ -26,8 +26,6 @@ inline DWORD& QdvStampMode(QdvContext* c) { return c->job_state[13]; }
 inline DWORD& QdvHeaderMode(QdvContext* c) { return c->job_state[14]; }
 inline DWORD& QdvPageColourKind(QdvContext* c) { return c->job_state[15]; }
 inline DWORD& QdvPhysicalSerial(QdvContext* c) { return c->job_state[16]; }
-// The binding kind of the page set-up (1 to 3; 0 not decided).
-inline DWORD& QdvBindingKind(QdvContext* c) { return c->job_state[42]; }
 
 // ---- drawing gate ----
 int QdvBeginDrawing(QdvContext* context);

@@ -4,6 +4,7 @@
 
 #include "QdvJob.h"
 #include "QdvPage.h"
+#include "QdvStoredPages.h"
 
 namespace {
 
@@ -77,9 +78,12 @@ int QdvDetectImageColour(DWORD* result, DWORD colour_adjust, QdvContext* context
   if (tested < 0) return 0;
   *result = static_cast<DWORD>(tested);
   if (tested == kQdvColoured && QdvPageColourKind(context) == 0) QdvPageColourKind(context) = 2;
-  // Counting the image's colours for the colour adjustment of recorded
-  // pages belongs to the stored-page steps, which this engine does not run.
-  (void)colour_adjust;
+  // The colour adjustment of a recorded page looks at how many colours it
+  // holds.
+  if (colour_adjust == 1 && width && height && QdvRecordingPage(context) &&
+      QdvCountBitmapColours(QdvPageColours(context), data, static_cast<LONG>(width), static_cast<LONG>(height),
+                            static_cast<int>(bits), palette) != 0)
+    return -1;
   return 0;
 }
 

@@ -15,7 +15,7 @@ inline constexpr DWORD kQdvDirectColour = 4;
 inline constexpr DWORD kQdvIndexedColour = 11;
 
 // 2 once the page is known to hold colour.
-inline DWORD& QdvPageColourState(QdvContext* c) { return c->job_state[40]; }
+inline DWORD& QdvPageColourState(QdvContext* c) { return c->job_state[45]; }
 
 // 1 when the three components are equal or lie within a small band of their
 // average (5 levels, 2 in the brightest quarter).

@@ -7,6 +7,7 @@
 #include "QdvBlit.h"
 #include "QdvClipBrush.h"
 #include "QdvCommands.h"
+#include "QdvDeferredImages.h"
 #include "QdvJob.h"
 #include "QdvPage.h"
 #include "QdvPathUtils.h"
@@ -90,6 +91,8 @@ int QdvPaintPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform
   if (context->state & kQdvContextError) return -1;
   if (context->state & kQdvDrawNothing) return 1;
   if (QdvBeginDrawing(context) != 0) return -1;
+  // Held images lie under the path: they go first.
+  if (QdvFlushStoredImages(context, 0) != 0) return -1;
   QdvWriterState* w = Writer(context);
   const bool stroke = kind != kQdvPaintFill, fill = kind != kQdvPaintStroke;
   if (fill && fill_options != FP_ALTERNATEMODE && fill_options != FP_WINDINGMODE) {

@@ -128,6 +128,15 @@ int QdvCountBitmapColours(QdvColourSet* set, const BYTE* bits, LONG width, LONG 
   return 0;
 }
 
+QdvColourSet* QdvPageColours(QdvContext* c) {
+  static_assert(sizeof(QdvColourSet) == sizeof c->page_colours);
+  return reinterpret_cast<QdvColourSet*>(c->page_colours);
+}
+
+bool QdvRecordingPage(QdvContext* c) {
+  return c && (Recording(c) & (kStoring | kQdvRecordPage)) == (kStoring | kQdvRecordPage);
+}
+
 // ---- recording ----
 
 int QdvStoreBegin(QdvContext* c, WORD first_page, BYTE mode) {
@@ -146,6 +155,7 @@ int QdvStorePageStart(QdvContext* c, WORD page, DWORD side_value, DWORD bits, DW
   if (QdvJob(c)->item1343) bits |= 0x36;
   if (bits & ~0x3Eu) return -1;
   QdvPageColourKind(c) = side_value;
+  QdvColourSetInit(QdvPageColours(c), 0);
   Recording(c) = kStoring | kQdvRecordPage | bits;
   int result = 0;
   if (value <= 15) Values(c) = {adjust_switch ? 1u : 0u, value, 0, level};
@@ -166,9 +176,7 @@ int QdvStorePageEnd(QdvContext* c) {
   PutLe(record + kRecordAdjust + 4, v.adjust_value, 2);
   PutLe(record + kRecordAdjust + 6, v.counter, 2);
   PutLe(record + kRecordAdjust + 8, v.adjust_level, 4);
-  QdvColourSet set;
-  QdvColourSetInit(&set, 0);
-  std::memcpy(record + kRecordColourSet, &set, sizeof set);
+  std::memcpy(record + kRecordColourSet, QdvPageColours(c), sizeof(QdvColourSet));
   PutLe(record + kRecordColourKind, QdvPageColourKind(c) == 2 ? 2 : 1, 4);
   const WORD page = static_cast<WORD>(QdvFirstStoredPage(c) + QdvStoredPageCount(c));
   int result = QdvPageRecordPut(out, page, record);

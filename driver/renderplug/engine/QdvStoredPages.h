@@ -41,6 +41,10 @@ int QdvColourSetAdd(QdvColourSet* set, DWORD colour);
 int QdvCountBitmapColours(QdvColourSet* set, const BYTE* bits, LONG width, LONG height, int bits_per_pixel,
                           const BYTE* palette);
 void QdvColourSetInit(QdvColourSet* set, DWORD mode);
+// The colours of the page being recorded, kept in its page record at its end.
+QdvColourSet* QdvPageColours(QdvContext* context);
+// 1 while a page is being recorded into the page store.
+bool QdvRecordingPage(QdvContext* context);
 
 // ---- recording ----
 int QdvStoreBegin(QdvContext* context, WORD first_page, BYTE mode);

@@ -10,6 +10,7 @@
 #include "QdvClipBrush.h"
 #include "QdvColor.h"
 #include "QdvCommands.h"
+#include "QdvDeferredImages.h"
 #include "QdvCompressModule.h"
 #include "QdvDeviceFont.h"
 #include "QdvFontMatch.h"
@@ -367,6 +368,8 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
   if (context->state & kQdvContextError) return FALSE;
   if (context->state & kQdvDrawNothing) return TRUE;
   if (QdvBeginDrawing(context) != 0) return FALSE;
+  // Held images lie under the text: they go first.
+  if (QdvFlushStoredImages(context, 0) != 0) return FALSE;
   QdvWriterState* w = Writer(context);
   if (!w) return FALSE;
 

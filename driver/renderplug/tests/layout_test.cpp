@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <fstream>
@@ -18,9 +19,12 @@
 #include "DocHooks.h"
 #include "QdvDataFile.h"
 #include "QdvEscape.h"
+#include "QdvImageSteps.h"
 #include "QdvJob.h"
 #include "QdvLayout.h"
 #include "QdvPage.h"
+#include "QdvPageColour.h"
+#include "QdvPageStore.h"
 #include "QdvSheet.h"
 #include "QdvStoredPages.h"
 #include "pal/ddi.h"
@@ -589,6 +593,149 @@ TEST_F(Layout, FeedDirectionAndTurn) {
   for (const Case& c : cases) {
     EXPECT_EQ(QdvFeedDirection(context_, c.q), c.direction) << c.name;
     EXPECT_EQ(QdvPageTurnNeeded(context_, c.q), c.turn) << c.name;
+  }
+}
+
+TEST_F(Layout, PageTurnedFollowsTheLayout) {
+  Restart();
+  struct Case {
+    const char* name;
+    WORD nup;
+    DWORD rotated_grid, landscape, orientation;
+    DWORD booklet, booklet_nup, imposition, header;
+    WORD poster_columns, poster_rows;
+    int turned;
+  };
+  const Case cases[] = {
+      {"one portrait page", 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0},
+      {"one landscape page", 1, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1},
+      {"2-up of portrait pages", 2, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1},
+      {"2-up of landscape pages", 2, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0},
+      {"4-up of portrait pages", 4, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0},
+      {"4-up of landscape pages", 4, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1},
+      {"booklet: the layout's flag, not the orientation", 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1},
+      {"booklet N-up is turned without imposition or header", 4, 0, 0, 0, 1, 1, 0, 0, 1, 1, 1},
+      {"booklet N-up under imposition", 4, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0},
+      {"booklet N-up under the header", 4, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0},
+      {"poster of 2 x 1", 1, 0, 0, 0, 0, 0, 0, 0, 2, 1, 1},
+      {"poster of 2 x 2", 1, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0},
+  };
+  QdvPageLayout* L = QdvLayout(context_);
+  QdvJobRecord* r = QdvJob(context_);
+  for (const Case& c : cases) {
+    L->pages_per_sheet = c.nup;
+    L->rotated_grid = c.rotated_grid;
+    L->landscape = c.landscape;
+    L->orientation = c.orientation;
+    L->booklet_nup = c.booklet_nup;
+    L->poster_columns = c.poster_columns;
+    L->poster_rows = c.poster_rows;
+    r->booklet = c.booklet;
+    r->poster = c.poster_columns * c.poster_rows > 1;
+    QdvImpositionFlag(context_) = c.imposition;
+    QdvHeaderMode(context_) = c.header;
+    EXPECT_EQ(QdvPageTurned(context_), c.turned) << c.name;
+  }
+  QdvImpositionFlag(context_) = QdvHeaderMode(context_) = 0;
+}
+
+// The sample's Tray 1 feeds A4 along its long edge (feed value 1), Tray 2
+// across (2): a portrait page from Tray 2 lies across the printer's rows and
+// its images are sent turned.
+TEST_F(Layout, ThePageStartDecidesTheTurnFromTheTraysFeed) {
+  struct Case {
+    const char* name;
+    std::map<WORD, DWORD> items;
+    DWORD turn;
+  };
+  const Case cases[] = {
+      {"Tray 1, one page", {{13, 1}}, 0},
+      {"Tray 2, one page", {{13, 2}}, 1},
+      {"Tray 1, 2-up", {{13, 1}, {295, 2}}, 1},
+      {"Tray 2, 2-up", {{13, 2}, {295, 2}}, 0},
+      {"no tray chosen", {}, 0},
+  };
+  HBITMAP bitmap = EngCreateBitmap(SIZEL{100, 80}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* photo = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
+  for (LONG y = 0; y < 80; ++y)
+    for (LONG x = 0; x < 100; ++x) {
+      BYTE* p = static_cast<BYTE*>(photo->pvScan0) + y * photo->lDelta + 3 * x;
+      p[0] = static_cast<BYTE>(x * 2), p[1] = static_cast<BYTE>(y * 3), p[2] = 200;
+    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = c.items;
+    Restart();
+    ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+    RECTL dst{10, 10, 110, 90};
+    POINTL zero{0, 0};
+    ASSERT_TRUE(
+        Kvpf::DrvBitBlt(&device_, photo, nullptr, nullptr, nullptr, &dst, &zero, nullptr, nullptr, nullptr, 0xCCCC));
+    // The page opens with its first drawing.
+    EXPECT_EQ(QdvPageTurnValue(context_), c.turn);
+    ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    auto image = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Cq"; });
+    ASSERT_NE(image, job.commands.end());
+    std::istringstream in(image->operands);
+    std::vector<std::string> f{std::istream_iterator<std::string>(in), {}};
+    ASSERT_GE(f.size(), 6u);
+    EXPECT_EQ(f[2] + " " + f[3] + " " + f[4] + " " + f[5], c.turn ? "0 1 -1 0" : "1 0 0 1");
+  }
+  EngUnlockSurface(photo);
+  EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
+}
+
+// With colour adjustment on, the colours of a recorded page's images are
+// counted into its page record, from which the sheet's colour byte is made.
+TEST_F(Layout, ImagesOfARecordedPageCountTheirColours) {
+  std::vector<BYTE> three(3 * 6);  // red, green, red, white, black, red
+  const DWORD pixels[6] = {0xFF0000, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000, 0xFF0000};
+  for (int i = 0; i < 6; ++i)
+    for (int b = 0; b < 3; ++b) three[3 * i + b] = static_cast<BYTE>(pixels[i] >> (16 - 8 * b));
+  std::vector<BYTE> many(3 * 17);  // seventeen colours
+  for (int i = 0; i < 17; ++i) many[3 * i] = static_cast<BYTE>(10 * i + 5), many[3 * i + 1] = 1;
+  struct Case {
+    const char* name;
+    DWORD adjust;
+    const std::vector<BYTE>* image;
+    DWORD enabled;
+    WORD count;
+  };
+  const Case cases[] = {
+      {"three colours, white left out", 1, &three, 1, 3},
+      {"adjustment off counts nothing", 0, &three, 1, 0},
+      {"seventeen colours disable the set", 1, &many, 0, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    QdvJobStateWord(context_) |= kQdvPhysicalPageStarted;
+    ASSERT_EQ(QdvStoreBegin(context_, 0, 1), 0);
+    ASSERT_EQ(QdvStorePageStart(context_, 0, 0, 4, c.adjust, 0, 0), 0);
+    DWORD result = 0;
+    const DWORD width = static_cast<DWORD>(c.image->size() / 3);
+    ASSERT_EQ(QdvDetectImageColour(&result, c.adjust, context_, c.image->data(), width, 1, nullptr, 0,
+                                   kQdvDirectColour, 24),
+              0);
+    EXPECT_EQ(result, kQdvColoured);
+    ASSERT_EQ(QdvStorePageEnd(context_), 0);
+    BYTE record[kQdvPageRecordSize];
+    ASSERT_EQ(QdvPageRecordGet(QdvJobOutput(context_), 0, record), 0);
+    QdvColourSet set;
+    std::memcpy(&set, record + 36, sizeof set);
+    EXPECT_EQ(set.enabled, c.enabled);
+    EXPECT_EQ(set.count, c.count);
+    if (c.count == 3) {
+      EXPECT_EQ(set.colours[0], 0xFF0000u);
+      EXPECT_EQ(set.colours[1], 0x00FF00u);
+      EXPECT_EQ(set.colours[2], 0u);
+    }
+    QdvStoreFinish(context_);
+    QdvJobStateWord(context_) &= ~kQdvPhysicalPageStarted;
+    Finish();
   }
 }
 

@@ -11,8 +11,10 @@
 
 #include "DocHooks.h"
 #include "QdvBrushBlend.h"
+#include "QdvDeferredImages.h"
 #include "QdvPathPaint.h"
 #include "drawing_fixture.h"
+#include "pal/memory.h"
 #include "qdvdecode/page_raster.h"
 
 namespace {
@@ -282,6 +284,44 @@ TEST_F(PathPaint, FillsMatchTheEngine) {
     EXPECT_GT(painted, 1000);
   }
   EngDeletePalette(palette);
+}
+
+// An image held for the enhancement lies under what is drawn after it: a
+// path painted over it sends the image first, and the path stays on top.
+TEST_F(PathPaint, HeldImagesGoOutBeforeThePath) {
+  Restart();
+  auto* flags = static_cast<DWORD*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(DWORD)));
+  *flags = kQdvAnalyseImages;
+  context_->job.image_processing = flags;
+  SURFOBJ* photo = Bitmap(40, 40, BMF_24BPP);
+  for (LONG y = 0; y < 40; ++y)
+    for (LONG x = 0; x < 40; ++x) {
+      BYTE* p = static_cast<BYTE*>(photo->pvScan0) + y * photo->lDelta + 3 * x;
+      p[0] = static_cast<BYTE>(6 * x), p[1] = 90, p[2] = static_cast<BYTE>(6 * y);
+    }
+  RECTL dst{10, 10, 50, 50};
+  POINTL zero{0, 0};
+  ASSERT_TRUE(Kvpf::DrvBitBlt(&device_, photo, nullptr, nullptr, nullptr, &dst, &zero, nullptr, nullptr, nullptr, 0xCCCC));
+  ASSERT_EQ(QdvDeferredImages(context_)->count, 1u);
+  *flags = 0;
+  auto black = pal::ddi::CreateSolidBrush(0);
+  PATHOBJ* path = MakePath(Shape{{{{20, 20}, {40, 20}, {40, 40}, {20, 40}}}});
+  POINTL origin{0, 0};
+  ASSERT_TRUE(Kvpf::DrvFillPath(&device_, path, nullptr, black->obj(), &origin, kCopy, FP_WINDINGMODE));
+  EngDeletePath(path);
+  EXPECT_EQ(QdvDeferredImages(context_)->count, 0u);
+  auto job = Finish();
+  HeapFree(GetProcessHeap(), 0, context_->job.image_processing);
+  context_->job.image_processing = nullptr;
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  const std::string codes = job.Codes();
+  ASSERT_NE(codes.find("Cq"), std::string::npos) << codes;
+  EXPECT_LT(codes.find("Cq"), codes.rfind("CG")) << codes;
+  std::vector<qdvdecode::Raster> pages;
+  std::string error;
+  ASSERT_TRUE(qdvdecode::DrawPages(bytes_, job, 60, 60, &pages, &error)) << error;
+  EXPECT_EQ(pages[0].At(12, 12), pal::ddi::GetPixelRgb(photo, 2, 2));
+  EXPECT_EQ(pages[0].At(30, 30), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // layer's own text drawing, device-font strings as the printer's commands,
 // and the glyph record's layout.
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,13 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include "DocHooks.h"
 #include "FontHooks.h"
 #include "QdvColor.h"
 #include "QdvCompressModule.h"
+#include "QdvDeferredImages.h"
 #include "QdvDeviceFont.h"
 #include "QdvText.h"
 #include "QdvWriter.h"
 #include "drawing_fixture.h"
+#include "pal/memory.h"
 #include "pal/paths.h"
 #include "pal/printhost.h"
 #include "pal/spooler.h"
@@ -265,6 +269,33 @@ TEST_F(TextTest, TextColourPassesTheJobsColourStepsForText) {
   const std::string listing = Finish().Listing();
   EXPECT_NE(listing.find("AM 2 gray:127\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("AM 2 rgb:32,80,192\n"), std::string::npos) << listing;
+}
+
+// Text written over an image held for the enhancement sends the image first.
+TEST_F(TextTest, HeldImagesGoOutBeforeTheText) {
+  auto* flags = static_cast<DWORD*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(DWORD)));
+  *flags = kQdvAnalyseImages;
+  context_->job.image_processing = flags;
+  SURFOBJ* photo = Bitmap(60, 60, BMF_24BPP);
+  std::memset(photo->pvScan0, 0x90, static_cast<size_t>(photo->lDelta) * 60);
+  RECTL dst{10, 60, 70, 120};
+  POINTL zero{0, 0};
+  ASSERT_TRUE(Kvpf::DrvBitBlt(&device_, photo, nullptr, nullptr, nullptr, &dst, &zero, nullptr, nullptr, nullptr, 0xCCCC));
+  ASSERT_EQ(QdvDeferredImages(context_)->count, 1u);
+  *flags = 0;
+  auto font = TrueTypeFont();
+  ASSERT_NE(font, nullptr);
+  auto text = pal::ddi::CreateText(*font, u"x", POINTL{20, 100});
+  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
+  EXPECT_EQ(QdvDeferredImages(context_)->count, 0u);
+  const qdvdecode::Job job = Finish();
+  HeapFree(GetProcessHeap(), 0, context_->job.image_processing);
+  context_->job.image_processing = nullptr;
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  const std::string codes = job.Codes();
+  ASSERT_NE(codes.find("Cq"), std::string::npos) << codes;
+  ASSERT_NE(codes.find("DE"), std::string::npos) << codes;
+  EXPECT_LT(codes.find("Cq"), codes.find("DE")) << codes;
 }
 
 TEST_F(TextTest, TextCallChecksItsArguments) {
