@@ -371,6 +371,48 @@ TEST_F(ScreenGdiTest, PathsRecordFiguresAndDrawThemOnce) {
   DeleteObject(SelectObject(canvas.dc, pen));
 }
 
+// DrawTextW inside a path adds each laid-out line's outlines at the line's
+// place: the first as TextOutW at the box's corner, wrapped ones below it,
+// whatever alignment the context has.
+TEST_F(ScreenGdiTest, LaidOutTextInAPathAddsEachLinesOutlines) {
+  LOGFONTW lf{};
+  lf.lfHeight = -40;
+  HFONT font = CreateFontIndirectW(&lf);
+  Canvas canvas(300, 200);
+  SelectObject(canvas.dc, font);
+  auto path = [&](auto&& record) {
+    BeginPath(canvas.dc);
+    record();
+    EndPath(canvas.dc);
+    const int n = GetPath(canvas.dc, nullptr, nullptr, 0);
+    std::vector<POINT> points(static_cast<size_t>(std::max(n, 0)));
+    std::vector<BYTE> types(points.size());
+    if (n > 0) GetPath(canvas.dc, points.data(), types.data(), n);
+    return points;
+  };
+  const auto by_text_out = path([&] { TextOutW(canvas.dc, 20, 10, u"HO", 2); });
+  SetTextAlign(canvas.dc, TA_BASELINE | TA_CENTER);
+  RECT box{20, 10, 280, 20};
+  int height = 0;
+  const auto one_line = path([&] { height = DrawTextW(canvas.dc, u"HO", 2, &box, DT_WORDBREAK); });
+  ASSERT_GT(by_text_out.size(), 8u);
+  EXPECT_EQ(one_line.size(), by_text_out.size());
+  for (size_t i = 0; i < std::min(one_line.size(), by_text_out.size()); ++i) {
+    EXPECT_EQ(one_line[i].x, by_text_out[i].x);
+    EXPECT_EQ(one_line[i].y, by_text_out[i].y);
+  }
+  RECT narrow{20, 10, 60, 20};
+  int two = 0;
+  const auto wrapped = path([&] { two = DrawTextW(canvas.dc, u"HO HO", 5, &narrow, DT_WORDBREAK); });
+  EXPECT_EQ(two, 2 * height);
+  EXPECT_EQ(wrapped.size(), 2 * by_text_out.size());
+  LONG lowest = 0;
+  for (const POINT& p : wrapped) lowest = std::max(lowest, p.y);
+  EXPECT_GT(lowest, 10 + height) << "the second line lies below the first, outside the box";
+  SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
 // Text in a path adds its glyphs' outlines where the text would be drawn;
 // filling them inks what drawing the text inks.
 TEST_F(ScreenGdiTest, TextInAPathAddsItsGlyphOutlines) {

@@ -341,11 +341,16 @@ bool CDocEvent::CollectDeviceOptions(std::vector<BYTE>& out) {
   return !out.empty();
 }
 
-int CDocEvent::AddFaxCoverSheet(CRenderSendData&) {
-  // The cover-sheet block comes from the direct-fax module's dialog and its
-  // job goes through the drawing layer's generator; neither takes part yet,
-  // so there is never a cover sheet to add.
-  return -1;
+int CDocEvent::AddFaxCoverSheet(CRenderSendData& data) {
+  if (!cover_ || devmode_.size() < sizeof(DEVMODEW)) return -1;
+  LocalDataMgr local(&manager_);
+  CFaxCoverSheetJobGenerator<CDeviceModelMgr> generator;
+  const std::unique_ptr<SpoolBuffer> page =
+      generator.Generate(local.get(), printer_, *cover_, reinterpret_cast<const DEVMODEW*>(devmode_.data()));
+  if (!page || page->size() == 0) return -1;
+  // The whole block travels: the rendering plug-in reads lengths and bytes.
+  data.AddItem(kRenderItemFaxCoverSheet, page->block(), page->block_size());
+  return 1;
 }
 
 int CDocEvent::DeliverJobData(CRenderSendData& data) {

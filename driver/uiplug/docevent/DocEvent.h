@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FaxCoverSheetJob.h"
 #include "job/JobInfoFile.h"
 #include "job/JobInfoRecord.h"
 #include "model/DeviceModelMgr.h"
@@ -209,6 +210,8 @@ class CDocEvent {
   bool tool_details() const { return tool_details_; }
   std::string JobType() const;
   bool job_type_fixed() const { return job_type_fixed_; }
+  // The cover sheet of a direct fax the job carries (none: null).
+  void SetCoverSheet(std::unique_ptr<CoverSheetDescription> cover) { cover_ = std::move(cover); }
 
  protected:
   // A private escape to the rendering side of the DC of the event.
@@ -235,6 +238,7 @@ class CDocEvent {
   CDeviceDescription_PlugIn* description_ = nullptr;
   CDeviceModelMgr manager_;
   std::unique_ptr<CPrivateDevmodeContext> private_context_;
+  std::unique_ptr<CoverSheetDescription> cover_;
   IPrintCoreHelper* helper_ = nullptr;
   bool job_set_up_ = false;
   bool devmode_current_ = false;

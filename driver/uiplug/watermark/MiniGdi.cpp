@@ -103,6 +103,21 @@ bool CPath::AddString(const std::u16string& text, const CFont& font, POINT origi
   return appended;
 }
 
+bool CPath::AddText(const std::u16string& text, const CFont& font, RECT box, UINT format, int* height) {
+  *height = 0;
+  HFONT created = CreateFontIndirectW(&font.font);
+  if (!created) return false;
+  HGDIOBJ previous = SelectObject(dc, created);
+  SetBkMode(dc, TRANSPARENT);
+  BeginPath(dc);
+  *height = DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format);
+  EndPath(dc);
+  const bool appended = AppendDcPath();
+  SelectObject(dc, previous);
+  DeleteObject(created);
+  return appended;
+}
+
 bool CPath::AddFigure(BOOL (*figure)(HDC, int, int, int, int), const RECT& r) {
   SetBkMode(dc, TRANSPARENT);
   BeginPath(dc);

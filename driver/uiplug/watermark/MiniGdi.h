@@ -86,6 +86,10 @@ class SpoolBuffer {
   uint32_t capacity() const { return header()->capacity; }
   const BYTE* data() const { return block_ + sizeof(Header); }
   std::string str() const { return std::string(reinterpret_cast<const char*>(data()), size()); }
+  // The whole block as it travels to the rendering plug-in: used length,
+  // capacity, then capacity + 4 bytes.
+  const BYTE* block() const { return block_; }
+  uint32_t block_size() const { return capacity() + sizeof(Header) + 4; }
 
  private:
   struct Header {
@@ -210,6 +214,9 @@ class CPath : public CGDIObject {
  public:
   CPath();
   bool AddString(const std::u16string& text, const CFont& font, POINT origin);
+  // Text laid out by DrawTextW in `box` with `format`; `height` gets the
+  // height DrawTextW returned (0 when nothing was laid out).
+  bool AddText(const std::u16string& text, const CFont& font, RECT box, UINT format, int* height);
   bool AddEllipse(const RECT& rect);
   bool AddRectangle(const RECT& rect);
   // Turns the figure around (the first point becomes a move-to), so that an

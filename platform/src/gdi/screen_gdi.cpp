@@ -1516,20 +1516,26 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
       return height;
     }
     Target t = TargetOf(dc);
-    if (!t.bitmap) return 0;
+    if (!t.bitmap && !dc.recording) return 0;
     LONG y = rect->top;
     if (format & DT_SINGLELINE) {
       if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - line_height) / 2;
       if (format & DT_BOTTOM) y = rect->bottom - line_height;
     }
+    // Inside a path the lines add their outlines, placed by the cell's top
+    // whatever the text alignment, and unclipped as paths are.
+    const UINT align = dc.align;
+    if (dc.recording) dc.align = TA_LEFT | TA_TOP;
     for (auto& line : lines) {
       LONG w = TextWidth(f, line);
       LONG x = rect->left;
       if (format & DT_CENTER) x = rect->left + (width - w) / 2;
       if (format & DT_RIGHT) x = rect->right - w;
-      DrawLine(dc, t, f, x, y, line, (format & DT_NOCLIP) ? nullptr : rect);
+      if (dc.recording) AddTextOutlines(dc, f, x, y, line);
+      else DrawLine(dc, t, f, x, y, line, (format & DT_NOCLIP) ? nullptr : rect);
       y += line_height;
     }
+    dc.align = align;
     return height;
   });
 }

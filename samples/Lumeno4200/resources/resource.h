@@ -148,3 +148,10 @@
 
 // The separator between the mailbox name and its number in a job's destination.
 #define IDS_JOB_MAILBOX_SEPARATOR 26100
+
+// The fax cover sheet: block titles and the labels of the two labelled sender lines.
+#define IDS_COVER_SENDER 22547
+#define IDS_COVER_RECIPIENT 22548
+#define IDS_COVER_MESSAGE 22549
+#define IDS_COVER_SENDER_TEL 22550
+#define IDS_COVER_SENDER_FAX 22551

@@ -3,6 +3,9 @@
 // file.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "DocEventDispatcher.h"
 #include "docevent_fixture.h"
 #include "pal/errors.h"
@@ -163,6 +166,39 @@ TEST_F(JobData, TwoDocumentsOnOneDcEachDeliverTheirOwnJobByEscape) {
   EXPECT_NE(Handler()->private_part(), nullptr) << "the renderer's DEVMODE carries the plug-in's part";
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_EQ(Kvpf::DocEventHandlerCount(), 0u);
+}
+
+TEST_F(JobData, ADirectFaxWithACoverSheetCarriesItsPageAfterTheJobInformation) {
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr) << GetLastError();
+  ASSERT_NE(Handler(), nullptr);
+  auto cover = std::make_unique<Kvpf::CoverSheetDescription>();
+  cover->message = u"Two pages follow.";
+  Handler()->SetCoverSheet(std::move(cover));
+  DOCINFOW info{sizeof info, u"Fax", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0) << GetLastError();
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  ASSERT_EQ(r_.job_count(), 1u) << r_.log();
+  const std::vector<BYTE> block = r_.Job(0);
+  const std::vector<DWORD> kinds = Kinds(block);
+  ASSERT_GE(kinds.size(), 2u);
+  EXPECT_EQ(kinds[0], Kvpf::kRenderItemJobInfo);
+  EXPECT_EQ(kinds[1], Kvpf::kRenderItemFaxCoverSheet);
+  // The whole buffer block: used length, capacity, then capacity + 4 bytes
+  // whose used part is a page of the model's language (PCL XL here).
+  const std::vector<BYTE> page = Item(block, Kvpf::kRenderItemFaxCoverSheet);
+  ASSERT_GE(page.size(), 12u);
+  uint32_t used = 0, capacity = 0;
+  std::memcpy(&used, page.data(), 4);
+  std::memcpy(&capacity, page.data() + 4, 4);
+  EXPECT_EQ(page.size(), capacity + 12u);
+  ASSERT_GT(used, 20u);
+  ASSERT_LE(used, capacity);
+  EXPECT_EQ(std::vector<BYTE>(page.begin() + 8, page.begin() + 12), (std::vector<BYTE>{0xC0, 0x00, 0xF8, 0x28}));
+  EXPECT_EQ(std::vector<BYTE>(page.begin() + 8 + used - 2, page.begin() + 8 + used), (std::vector<BYTE>{0x60, 0x44}));
+  EXPECT_TRUE(DeleteDC(dc));
 }
 
 TEST_F(JobData, ASpooledJobInThePrintHostGoesByTheJobInformationFile) {

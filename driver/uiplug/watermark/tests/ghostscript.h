@@ -25,14 +25,27 @@ struct Raster {
 
 // Renders a page of `width` by `height` points at 72 dots per inch, so one
 // point is one pixel. `body` is drawn in a space of pixels with y downwards.
+inline Raster Render(const std::string& body, int width, int height, const std::filesystem::path& folder);
+
+// Renders a whole document that sets its own page size, at 72 dots per inch.
+inline Raster RenderDocument(const std::string& document, const std::filesystem::path& folder) {
+  return Render(document, 0, 0, folder);
+}
+
 inline Raster Render(const std::string& body, int width, int height, const std::filesystem::path& folder) {
   const auto ps = folder / "page.ps";
   const auto ppm = folder / "page.ppm";
-  std::ofstream(ps, std::ios::binary) << "%!PS-Adobe-3.0\n0 " << height << " translate 1 -1 scale\n"
-                                      << body << "\nshowpage\n";
-  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r72 -g" + std::to_string(width) +
-                              "x" + std::to_string(height) + " -sOutputFile=" + ppm.string() + " " + ps.string() +
-                              " >" + (folder / "gs.log").string() + " 2>&1";
+  std::string size;
+  if (width > 0) {
+    std::ofstream(ps, std::ios::binary) << "%!PS-Adobe-3.0\n0 " << height << " translate 1 -1 scale\n"
+                                        << body << "\nshowpage\n";
+    size = " -g" + std::to_string(width) + "x" + std::to_string(height);
+  } else {
+    std::ofstream(ps, std::ios::binary) << "%!PS-Adobe-3.0\n" << body;
+  }
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r72" + size +
+                              " -sOutputFile=" + ppm.string() + " " + ps.string() + " >" +
+                              (folder / "gs.log").string() + " 2>&1";
   Raster raster;
   if (std::system(command.c_str()) != 0) {
     std::ifstream log(folder / "gs.log");
