@@ -21,9 +21,7 @@ class FaxCoverSheet : public watermark_test::SampleManagerTest {
  protected:
   void SetUp() override {
     SampleManagerTest::SetUp();
-    core_test::PutCopy(core_test::kStaging + u"testrender.dll", WATERMARK_RENDER_PLUGIN);
-    printer_ = core_test::InstallDriver(u"Orbel Lumeno 4200 (cover)", core_test::SampleFiles(), u"LumenoCover",
-                                        u"testrender.dll", u"testrender.dll");
+    printer_ = InstallRenderPrinter(u"Orbel Lumeno 4200 (cover)", u"LumenoCover");
     ASSERT_NE(printer_, nullptr);
     MakeManager(printer_, watermark_test::CoreKind::PostScript, 600);
     mgr_->planted = {{"PDLKind", "PS"}};

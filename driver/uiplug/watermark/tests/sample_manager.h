@@ -75,6 +75,12 @@ class SampleManagerTest : public pal::test::SandboxTest {
     SandboxTest::SetUp();
     driver_ = std::make_unique<core_test::SampleDriver>();
   }
+  // A printer of the sample whose DCs the layer can make: a rendering
+  // plug-in of the layer's tests, no user-interface plug-in.
+  static HANDLE InstallRenderPrinter(const std::u16string& name, const std::u16string& key) {
+    core_test::PutCopy(core_test::kStaging + u"testrender.dll", WATERMARK_RENDER_PLUGIN);
+    return core_test::InstallDriver(name, core_test::SampleFiles(), key, u"testrender.dll", u"testrender.dll");
+  }
 
   std::unique_ptr<core_test::SampleDriver> driver_;
   std::unique_ptr<model_test::Core> core_;
