@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <vector>
 
 #include "WatermarkOnDC.h"
 #include "minigdi_fixture.h"
+#include "sample_manager.h"
 
 namespace {
 
@@ -322,15 +324,13 @@ class DrawOnDcTest : public pal::test::SandboxTest {
 TEST_F(DrawOnDcTest, PlacedTextLandsWhereItsPositionSays) {
   struct Case {
     WORD position;
-    int escapement;
     bool right_edge, bottom_edge;
-  } cases[] = {{0x202, 0, false, false}, {0x302, 0, true, false}, {0x303, 0, true, true}};
+  } cases[] = {{0x202, false, false}, {0x302, true, false}, {0x303, true, true}};
   const DcDrawContext draw{&manager_, &devmode_, Kvpf::kDcDrawWatermark};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    SCOPED_TRACE(c.escapement);
     Canvas canvas(400, 300);
-    ASSERT_TRUE(Kvpf::DrawRotatedText(draw, canvas.dc, record_.data(), c.position, Font(40, c.escapement), u"MARK",
+    ASSERT_TRUE(Kvpf::DrawRotatedText(draw, canvas.dc, record_.data(), c.position, Font(40), u"MARK",
                                       RGB(0, 0, 255), Kvpf::kDcBorderNone, true, data_));
     const Ink ink = InkOf(canvas.dc, 400, 300);
     ASSERT_GE(ink.right, 0);
@@ -459,6 +459,94 @@ TEST_F(DrawOnDcTest, BitmapWatermarksNeedTheirSettings) {
   EXPECT_EQ(GetGValue(c), GetBValue(c));
   manager_.values["wmBitmap"] = "";
   EXPECT_TRUE(Kvpf::DrawBitmapWatermarkOnDC(page, draw, record_.data(), 254, data_, 0x202, true));
+}
+
+}  // namespace
+
+namespace {
+
+// The tile offsets as the rendering plug-in of the layer's tests sees them:
+// on the sample printer's own device context it writes every escape into
+// the job.
+class TileEscapes : public watermark_test::SampleManagerTest {
+ protected:
+  void SetUp() override {
+    SampleManagerTest::SetUp();
+    core_test::PutCopy(core_test::kStaging + u"testrender.dll", WATERMARK_RENDER_PLUGIN);
+    printer_ = core_test::InstallDriver(u"Orbel Lumeno 4200 (tiles)", core_test::SampleFiles(), u"LumenoTiles",
+                                        u"testrender.dll", u"testrender.dll");
+    ASSERT_NE(printer_, nullptr);
+  }
+  void TearDown() override {
+    if (printer_) ClosePrinter(printer_);
+    SampleManagerTest::TearDown();
+  }
+  // The 0x5004 offsets a drawing sends, in the order sent.
+  template <typename Draw>
+  std::vector<std::pair<INT, INT>> Offsets(Draw draw) {
+    std::vector<std::pair<INT, INT>> out;
+    HDC dc = CreateDCW(u"WINSPOOL", u"LumenoTiles", nullptr, nullptr);
+    EXPECT_NE(dc, nullptr);
+    if (!dc) return out;
+    DOCINFOW info{sizeof info, u"Tiles", nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &info);
+    EXPECT_GT(job, 0);
+    StartPage(dc);
+    draw(dc);
+    EndPage(dc);
+    std::ifstream in(pal::spooler::SpoolFileOf(static_cast<DWORD>(job)), std::ios::binary);
+    std::string line;
+    const std::string mark = "Escape " + std::to_string(Kvpf::kEscapeTileOffset) + " ";
+    while (std::getline(in, line)) {
+      if (line.rfind(mark, 0) != 0 || line.size() != mark.size() + 16) continue;
+      BYTE bytes[8];
+      for (int i = 0; i < 8; ++i) bytes[i] = static_cast<BYTE>(std::stoi(line.substr(mark.size() + 2 * i, 2), nullptr, 16));
+      INT xy[2];
+      std::memcpy(xy, bytes, 8);
+      out.emplace_back(xy[0], xy[1]);
+    }
+    EndDoc(dc);
+    DeleteDC(dc);
+    return out;
+  }
+  HANDLE printer_ = nullptr;
+};
+
+// The layer's printer context draws nothing itself: its text measures
+// empty, so the text's tile offsets are shown by the placement tests; the
+// bitmap's offsets need no measuring.
+TEST_F(TileEscapes, ABitmapStopsAtTheFirstOffsetTheRendererRefuses) {
+  const std::u16string path = minigdi_test::PutFile(u"C:\\tile.bmp", Bmp(2, 2, 24, {0, 0, 0, 0}, {}, 1000));
+  const std::vector<BYTE> record = PageRecord({0, 0, 400, 300}, {0, 0, 100, 50});
+  DcManager manager;
+  const DcDrawContext draw{&manager, nullptr, Kvpf::kDcDrawWatermark};
+  Kvpf::WatermarkData data{};
+  // The test renderer answers 0 to the offset: the first tile is the last.
+  const auto tiled = Offsets([&](HDC dc) {
+    EXPECT_FALSE(Kvpf::DrawBitmapTiles(draw, dc, record.data(), 254, 0, path, false, 100, false, false, 100, data));
+  });
+  EXPECT_EQ(tiled, (std::vector<std::pair<INT, INT>>{{0, 0}}));
+  const auto placed = Offsets([&](HDC dc) {
+    EXPECT_TRUE(Kvpf::DrawBitmapTiles(draw, dc, record.data(), 254, 0x202, path, false, 100, true, false, 100, data));
+  });
+  EXPECT_TRUE(placed.empty());
+}
+
+TEST_F(TileEscapes, PlacedTextSendsNoOffsetUnlessItAsksForOne) {
+  const std::vector<BYTE> record = PageRecord({0, 0, 400, 300}, {0, 0, 400, 300});
+  DcManager manager;
+  const DcDrawContext draw{&manager, nullptr, Kvpf::kDcDrawHeaderFooter};
+  LOGFONTW font{};
+  font.lfHeight = -20;
+  Kvpf::WatermarkData data{};
+  EXPECT_TRUE(Offsets([&](HDC dc) {
+                EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x101, font, u"AB", 0, 0, true, data));
+              }).empty());
+  // An item the renderer moves: one offset, sent before it.
+  const auto one = Offsets([&](HDC dc) {
+    EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x303, font, u"AB", 0, 0, false, data));
+  });
+  EXPECT_EQ(one.size(), 1u);
 }
 
 }  // namespace
