@@ -59,6 +59,15 @@ inline CoreModel SmallCore() {
   return model;
 }
 
+#ifdef WATERMARK_RENDER_PLUGIN
+// A printer of the sample whose DCs the layer can make: the rendering
+// plug-in of the layer's tests, no user-interface plug-in.
+inline HANDLE InstallTestRenderPrinter(const std::u16string& driver, const std::u16string& printer) {
+  core_test::PutCopy(core_test::kStaging + u"testrender.dll", WATERMARK_RENDER_PLUGIN);
+  return core_test::InstallDriver(driver, core_test::SampleFiles(), printer, u"testrender.dll", u"testrender.dll");
+}
+#endif
+
 // The sample installed, and a manager over a DEVMODE of its own on a printer
 // of the test's choice (the sample's by default).
 class SampleManagerTest : public pal::test::SandboxTest {

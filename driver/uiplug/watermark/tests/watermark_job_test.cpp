@@ -17,11 +17,7 @@ class WatermarkJob : public watermark_test::SampleManagerTest {
  protected:
   void SetUp() override {
     SampleManagerTest::SetUp();
-    // A printer of the sample whose DCs the layer can make: a rendering
-    // plug-in of the layer's tests, no user-interface plug-in.
-    core_test::PutCopy(core_test::kStaging + u"testrender.dll", WATERMARK_RENDER_PLUGIN);
-    printer_ = core_test::InstallDriver(u"Orbel Lumeno 4200 (watermark)", core_test::SampleFiles(), u"LumenoWm",
-                                        u"testrender.dll", u"testrender.dll");
+    printer_ = watermark_test::InstallTestRenderPrinter(u"Orbel Lumeno 4200 (watermark)", u"LumenoWm");
     ASSERT_NE(printer_, nullptr);
     MakeManager(printer_, watermark_test::CoreKind::PostScript, 600);
     mgr_->planted = {{"PDLKind", "PS"},           {"wmName", "Mine"},

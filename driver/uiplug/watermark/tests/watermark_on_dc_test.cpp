@@ -305,11 +305,10 @@ Ink InkOf(HDC dc, int width, int height) {
 
 class DrawOnDcTest : public pal::test::SandboxTest {
  protected:
-  LOGFONTW Font(LONG height, LONG escapement = 0) {
+  LOGFONTW Font(LONG height) {
     LOGFONTW f{};
     f.lfHeight = -height;
     f.lfWeight = 400;
-    f.lfEscapement = f.lfOrientation = escapement;
     return f;
   }
   Canvas canvas_{400, 300};
@@ -472,9 +471,7 @@ class TileEscapes : public watermark_test::SampleManagerTest {
  protected:
   void SetUp() override {
     SampleManagerTest::SetUp();
-    core_test::PutCopy(core_test::kStaging + u"testrender.dll", WATERMARK_RENDER_PLUGIN);
-    printer_ = core_test::InstallDriver(u"Orbel Lumeno 4200 (tiles)", core_test::SampleFiles(), u"LumenoTiles",
-                                        u"testrender.dll", u"testrender.dll");
+    printer_ = watermark_test::InstallTestRenderPrinter(u"Orbel Lumeno 4200 (tiles)", u"LumenoTiles");
     ASSERT_NE(printer_, nullptr);
   }
   void TearDown() override {
