@@ -7,6 +7,7 @@
 
 #include "DocEvent.h"
 #include "WatermarkJobGenerator.h"
+#include "WatermarkOnDC.h"
 #include "features/FeatureHelpers.h"
 #include "pal/errors.h"
 
@@ -214,17 +215,16 @@ int CDocEventPCLQDV::DrawAddedContent(DWORD end_of_document) {
   return result;
 }
 
-int CDocEventPCLQDV::DrawWatermarkPages(const BYTE*) {
+int CDocEventPCLQDV::DrawWatermarkPages(const BYTE* record) {
   DWORD begin = 1, end = 0, answer = 0;
-  if (RenderEscape(kEscapeWatermarkPages, sizeof begin, &begin, sizeof answer, &answer) > 0) {
-    // The watermark itself is the drawing layer's to draw; until it takes
-    // part the page goes out without it, as when the renderer's escapes
-    // fail, and the bracket keeps the renderer's page bookkeeping in step.
-    const int closed = RenderEscape(kEscapeWatermarkPages, sizeof end, &end, sizeof answer, &answer);
-    return closed > 0 ? 1 : -1;
+  bool drawn = false;
+  if (RenderEscape(kEscapeWatermarkPages, sizeof begin, &begin, sizeof answer, &answer) > 0 &&
+      devmode_.size() >= sizeof(DEVMODEW)) {
+    const DcPageContext page{&manager_, reinterpret_cast<const DEVMODEW*>(devmode_.data()), dc_};
+    drawn = DrawWatermarkOnDC(page, record);
   }
-  RenderEscape(kEscapeWatermarkPages, sizeof end, &end, sizeof answer, &answer);
-  return -1;
+  const bool closed = RenderEscape(kEscapeWatermarkPages, sizeof end, &end, sizeof answer, &answer) > 0;
+  return drawn && closed ? 1 : -1;
 }
 
 bool CDocEventPCLQDV::BeginExtraPage() {

@@ -21,7 +21,7 @@ class FaxCoverSheet : public watermark_test::SampleManagerTest {
  protected:
   void SetUp() override {
     SampleManagerTest::SetUp();
-    printer_ = InstallRenderPrinter(u"Orbel Lumeno 4200 (cover)", u"LumenoCover");
+    printer_ = watermark_test::InstallTestRenderPrinter(u"Orbel Lumeno 4200 (cover)", u"LumenoCover");
     ASSERT_NE(printer_, nullptr);
     MakeManager(printer_, watermark_test::CoreKind::PostScript, 600);
     mgr_->planted = {{"PDLKind", "PS"}};

@@ -59,6 +59,15 @@ inline CoreModel SmallCore() {
   return model;
 }
 
+#ifdef WATERMARK_RENDER_PLUGIN
+// A printer of the sample whose DCs the layer can make: the rendering
+// plug-in of the layer's tests, no user-interface plug-in.
+inline HANDLE InstallTestRenderPrinter(const std::u16string& driver, const std::u16string& printer) {
+  core_test::PutCopy(core_test::kStaging + u"testrender.dll", WATERMARK_RENDER_PLUGIN);
+  return core_test::InstallDriver(driver, core_test::SampleFiles(), printer, u"testrender.dll", u"testrender.dll");
+}
+#endif
+
 // The sample installed, and a manager over a DEVMODE of its own on a printer
 // of the test's choice (the sample's by default).
 class SampleManagerTest : public pal::test::SandboxTest {
@@ -75,13 +84,6 @@ class SampleManagerTest : public pal::test::SandboxTest {
     SandboxTest::SetUp();
     driver_ = std::make_unique<core_test::SampleDriver>();
   }
-  // A printer of the sample whose DCs the layer can make: a rendering
-  // plug-in of the layer's tests, no user-interface plug-in.
-  static HANDLE InstallRenderPrinter(const std::u16string& name, const std::u16string& key) {
-    core_test::PutCopy(core_test::kStaging + u"testrender.dll", WATERMARK_RENDER_PLUGIN);
-    return core_test::InstallDriver(name, core_test::SampleFiles(), key, u"testrender.dll", u"testrender.dll");
-  }
-
   std::unique_ptr<core_test::SampleDriver> driver_;
   std::unique_ptr<model_test::Core> core_;
   Kvpf::CDXDSingleton loader_;

@@ -17,7 +17,7 @@ class WatermarkJob : public watermark_test::SampleManagerTest {
  protected:
   void SetUp() override {
     SampleManagerTest::SetUp();
-    printer_ = InstallRenderPrinter(u"Orbel Lumeno 4200 (watermark)", u"LumenoWm");
+    printer_ = watermark_test::InstallTestRenderPrinter(u"Orbel Lumeno 4200 (watermark)", u"LumenoWm");
     ASSERT_NE(printer_, nullptr);
     MakeManager(printer_, watermark_test::CoreKind::PostScript, 600);
     mgr_->planted = {{"PDLKind", "PS"},           {"wmName", "Mine"},
