@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HeaderFooterPrinter.h"
 #include "job/JobInfoFile.h"
 #include "job/JobInfoRecord.h"
 #include "model/DeviceModelMgr.h"
@@ -307,6 +308,7 @@ class CDocEventPCLQDV : public CDocEvent {
 
   bool header_footer_made_ = false;
   BYTE header_footer_[kHeaderFooterSize] = {};
+  HeaderFooterPrinter header_footer_printer_;
   std::u16string document_name_;
   BYTE job_start_[12] = {};
   std::vector<BYTE> tool_data_;
