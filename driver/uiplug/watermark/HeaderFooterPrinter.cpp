@@ -42,6 +42,13 @@ std::string Option(IDeviceModelMgr* manager, const std::string& keyword) {
   return value;
 }
 
+template <class Entry, size_t N>
+const Entry* FindOption(const Entry (&table)[N], const std::string& option) {
+  for (const Entry& entry : table)
+    if (option == entry.option) return &entry;
+  return nullptr;
+}
+
 void Store(const std::u16string& text, WCHAR* field, size_t capacity) {
   const size_t n = std::min(text.size(), capacity - 1);
   std::memcpy(field, text.data(), n * sizeof(WCHAR));
@@ -57,27 +64,16 @@ std::u16string TwoDigits(WORD value) {
 }  // namespace
 
 bool GetHeaderFooterCode(IDeviceModelMgr* manager, const std::string& keyword, WORD* code) {
-  const std::string option = Option(manager, keyword);
-  for (const CodeEntry& entry : kCodes) {
-    if (option == entry.option) {
-      if (code) *code = entry.code;
-      return true;
-    }
-  }
-  return false;
+  const CodeEntry* entry = FindOption(kCodes, Option(manager, keyword));
+  if (entry && code) *code = entry->code;
+  return entry != nullptr;
 }
 
 bool GetHeaderFooterColor(IDeviceModelMgr* manager, const std::string& keyword, COLORREF* colour) {
-  const std::string option = Option(manager, keyword);
-  for (const ColourEntry& entry : kColours) {
-    if (option == entry.option) {
-      if (colour) *colour = entry.colour;
-      return true;
-    }
-  }
+  const ColourEntry* entry = FindOption(kColours, Option(manager, keyword));
   // An option the table lacks draws in black rather than in nothing.
-  if (colour) *colour = RGB(0, 0, 0);
-  return false;
+  if (colour) *colour = entry ? entry->colour : RGB(0, 0, 0);
+  return entry != nullptr;
 }
 
 size_t CopyLimitedText(IDeviceModelMgr* manager, const std::u16string& text, WCHAR* field, size_t limit) {
