@@ -7,6 +7,7 @@
 #include "NumberedFormat.h"
 #include "features/FeatureHelpers.h"
 #include "pal/codepage.h"
+#include "pal/gdi.h"
 #include "pal/screen_gdi.h"
 #include "pal/registry.h"
 #include "pal/system.h"
@@ -188,6 +189,48 @@ bool HeaderFooterPrinter::MakeUserId(std::u16string& id) const {
     return false;
   }
   return true;
+}
+
+void HeaderFooterPrinter::MakeHeaderFooterFont(LOGFONTW* font) const {
+  if (!font) return;
+  std::memset(font, 0, sizeof *font);
+  const std::u16string face = Text("HFFont");
+  FontList fonts;
+  HDC screen = GetDC(nullptr);
+  if (screen && !face.empty()) EnumFontFamiliesW(screen, face.c_str(), CollectFontProc, reinterpret_cast<LPARAM>(&fonts));
+  if (screen) ReleaseDC(nullptr, screen);
+  bool found = false;
+  for (const LOGFONTW* listed : fonts) {
+    if (face == listed->lfFaceName) {
+      *font = *listed;
+      found = true;
+      break;
+    }
+  }
+  FreeFontList(fonts);
+  if (!found) {
+    Store(face, font->lfFaceName, LF_FACESIZE);
+    std::u16string charset;
+    if (strings_ && strings_(kHeaderFooterCharsetString, charset)) {
+      UINT value = 0;
+      for (char16_t c : charset) {
+        if (c < u'0' || c > u'9') break;
+        value = value * 10 + static_cast<UINT>(c - u'0');
+      }
+      font->lfCharSet = static_cast<BYTE>(value);
+    }
+    font->lfOutPrecision = 0;
+    font->lfClipPrecision = 0;
+    font->lfQuality = 2;  // proof quality
+    font->lfPitchAndFamily = 0;
+  }
+  LONG size = 0;
+  if (!manager_ || manager_->GetIntValue("HFFontSize", &size) != S_OK) size = 0;
+  const int resolution = devmode_ ? devmode_->dmPrintQuality : 0;
+  font->lfHeight = -MulDiv(size, resolution, 72);
+  font->lfWidth = 0;
+  if (IsOn("HFFontBold")) font->lfWeight = 700;
+  if (IsOn("HFFontItalic")) font->lfItalic = 1;
 }
 
 int HeaderFooterPrinter::BuildHeaderFooterFromSettings() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "model/IDeviceModelMgr.h"
@@ -39,6 +40,8 @@ inline constexpr WORD kHeaderFooterNotPrinted = 0xFFFF;
 inline constexpr size_t kHeaderFooterUserNameLimit = 63;
 inline constexpr size_t kHeaderFooterUserIdLimit = 32;
 inline constexpr size_t kHeaderFooterDocumentLimit = 260;
+// Character set of a header and footer font the screen does not list.
+inline constexpr UINT kHeaderFooterCharsetString = 21090;
 
 // The code of a setting's current option: positions ("LeftTop" 0x0101 …),
 // account modes and owner-name rules. False for an option outside the table.
@@ -66,11 +69,18 @@ class HeaderFooterPrinter {
     devmode_ = devmode;
     printer_ = printer;
   }
+  // Numbered strings of the model's resource library (the handler's cache).
+  using StringSource = std::function<bool(UINT id, std::u16string& out)>;
+  void SetStringSource(StringSource source) { strings_ = std::move(source); }
   void SetDocumentName(const std::u16string& name) { document_name_ = name.substr(0, kHeaderFooterDocumentLimit); }
 
   // Fills the texts and the flag from the current settings; positions and
   // page number keep what the record holds.
   int BuildHeaderFooterFromSettings();
+
+  // The font of "HFFont" as the screen lists it, sized by "HFFontSize" at
+  // the job's resolution, made bold and italic by the switches.
+  void MakeHeaderFooterFont(LOGFONTW* font) const;
 
   const HeaderFooterRecord& record() const { return record_; }
 
@@ -80,6 +90,7 @@ class HeaderFooterPrinter {
   bool MakeUserId(std::u16string& id) const;
 
   IDeviceModelMgr* manager_ = nullptr;
+  StringSource strings_;
   const DEVMODEW* devmode_ = nullptr;
   HeaderFooterRecord record_;
   HANDLE printer_ = nullptr;

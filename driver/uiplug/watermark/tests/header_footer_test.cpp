@@ -6,6 +6,8 @@
 
 #include "HeaderFooterPrinter.h"
 #include "pal/registry.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
 #include "pal/system.h"
 #include "sample_manager.h"
 
@@ -176,6 +178,34 @@ TEST_F(HeaderFooter, RecordFromSettingsHoldsTheSwitchedOnTexts) {
   printer_.BuildHeaderFooterFromSettings();
   EXPECT_EQ(r.flag, 1);
   EXPECT_EQ(r.document_name[0], 0);
+}
+
+TEST_F(HeaderFooter, FontIsTheListedFaceOrBuiltFromTheSettings) {
+  const std::vector<std::u16string> families = pal::ScreenFontFamilies();
+  ASSERT_FALSE(families.empty());
+  Plant({{"HFFont", pal::ToUtf8(families[0]).c_str()}, {"HFFontSize", "12"}, {"HFFontBold", "On"},
+         {"HFFontItalic", "Off"}});
+  LOGFONTW font{};
+  printer_.MakeHeaderFooterFont(&font);
+  EXPECT_EQ(std::u16string(font.lfFaceName), families[0]);
+  EXPECT_EQ(font.lfHeight, -100);  // 12 points at 600 dpi
+  EXPECT_EQ(font.lfWidth, 0);
+  EXPECT_EQ(font.lfWeight, 700);
+  EXPECT_EQ(font.lfItalic, 0);
+
+  // A face the screen lacks: its name, and the character set of the model's string.
+  printer_.SetStringSource([](UINT id, std::u16string& out) {
+    if (id != Kvpf::kHeaderFooterCharsetString) return false;
+    out = u"128";
+    return true;
+  });
+  Plant({{"HFFont", "No Such Face Anywhere At All In This Sandbox"}, {"HFFontBold", "Off"}, {"HFFontItalic", "On"}});
+  printer_.MakeHeaderFooterFont(&font);
+  EXPECT_EQ(std::u16string(font.lfFaceName), u"No Such Face Anywhere At All In");  // 31 characters
+  EXPECT_EQ(font.lfCharSet, 128);
+  EXPECT_EQ(font.lfQuality, 2);
+  EXPECT_EQ(font.lfWeight, 0);
+  EXPECT_EQ(font.lfItalic, 1);
 }
 
 TEST_F(HeaderFooter, UserIdOfJobOwnerAccountsPrefersTheChosenOwnerName) {
