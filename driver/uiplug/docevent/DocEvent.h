@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FaxCoverSheetJob.h"
+#include "HeaderFooterPrinter.h"
 #include "job/JobInfoFile.h"
 #include "job/JobInfoRecord.h"
 #include "model/DeviceModelMgr.h"
@@ -311,6 +312,7 @@ class CDocEventPCLQDV : public CDocEvent {
 
   bool header_footer_made_ = false;
   BYTE header_footer_[kHeaderFooterSize] = {};
+  HeaderFooterPrinter header_footer_printer_;
   std::u16string document_name_;
   BYTE job_start_[12] = {};
   std::vector<BYTE> tool_data_;

@@ -251,6 +251,11 @@ int CDocEventPCLQDV::SendJobData() {
   AddDeviceOptions(data);
   AddFaxCoverSheet(data);
   header_footer_made_ = true;
+  header_footer_printer_.Refresh(&manager_, devmode_.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode_.data()),
+                                 printer_);
+  header_footer_printer_.SetDocumentName(document_name_);
+  header_footer_printer_.BuildHeaderFooterFromSettings();
+  std::memcpy(header_footer_, &header_footer_printer_.record(), kHeaderFooterSize);
   data.AddItem(kRenderItemHeaderFooter, header_footer_, kHeaderFooterSize);
   const int stamping = AddSealwiseData(data);
   data.AddItem(kRenderItemJobStart, job_start_, sizeof job_start_);

@@ -1,0 +1,278 @@
+#include "HeaderFooterPrinter.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "NumberedFormat.h"
+#include "features/FeatureHelpers.h"
+#include "pal/codepage.h"
+#include "pal/gdi.h"
+#include "pal/screen_gdi.h"
+#include "pal/registry.h"
+#include "pal/system.h"
+
+namespace Kvpf {
+
+namespace {
+
+struct CodeEntry {
+  const char* option;
+  WORD code;
+};
+constexpr CodeEntry kCodes[] = {
+    {"LeftTop", 0x0101}, {"Top", 0x0201}, {"RightTop", 0x0301}, {"LeftBottom", 0x0103}, {"Bottom", 0x0203},
+    {"RightBottom", 0x0303}, {"Administrator", 0}, {"User", 1}, {"UseLoginName", 0}, {"EnterOwnerName", 1},
+    {"NotUse", 2}, {"UseLoginNameANDIPAddress", 3}, {"OwnerNameANDIPAddressForAdministrator", 4},
+    {"OwnerNameForUser", 5}, {"OwnerNameAndIPAddressForUser", 6}, {"OwnerNameForAllUser", 7},
+};
+
+struct ColourEntry {
+  const char* option;
+  COLORREF colour;
+};
+constexpr ColourEntry kColours[] = {
+    {"Black", RGB(0, 0, 0)},        {"Red", RGB(255, 51, 0)},     {"Orange", RGB(255, 153, 51)},
+    {"Yellow", RGB(255, 204, 0)},   {"Green", RGB(99, 137, 101)}, {"Blue", RGB(51, 102, 204)},
+    {"Purple", RGB(141, 81, 147)},
+};
+
+std::string Option(IDeviceModelMgr* manager, const std::string& keyword) {
+  std::string value;
+  if (!manager || manager->GetValue(keyword, value) != S_OK) return {};
+  return value;
+}
+
+template <class Entry, size_t N>
+const Entry* FindOption(const Entry (&table)[N], const std::string& option) {
+  for (const Entry& entry : table)
+    if (option == entry.option) return &entry;
+  return nullptr;
+}
+
+void Store(const std::u16string& text, WCHAR* field, size_t capacity) {
+  const size_t n = std::min(text.size(), capacity - 1);
+  std::memcpy(field, text.data(), n * sizeof(WCHAR));
+  field[n] = 0;
+}
+
+// "%02d" of a clock or calendar field.
+std::u16string TwoDigits(WORD value) {
+  const WORD v = value % 100;
+  return {static_cast<char16_t>(u'0' + v / 10), static_cast<char16_t>(u'0' + v % 10)};
+}
+
+}  // namespace
+
+bool GetHeaderFooterCode(IDeviceModelMgr* manager, const std::string& keyword, WORD* code) {
+  const CodeEntry* entry = FindOption(kCodes, Option(manager, keyword));
+  if (entry && code) *code = entry->code;
+  return entry != nullptr;
+}
+
+bool GetHeaderFooterColor(IDeviceModelMgr* manager, const std::string& keyword, COLORREF* colour) {
+  const ColourEntry* entry = FindOption(kColours, Option(manager, keyword));
+  // An option the table lacks draws in black rather than in nothing.
+  if (colour) *colour = entry ? entry->colour : RGB(0, 0, 0);
+  return entry != nullptr;
+}
+
+size_t CopyLimitedText(IDeviceModelMgr* manager, const std::u16string& text, WCHAR* field, size_t limit) {
+  std::u16string cut = text;
+  if (IsPjlUtf8Enabled(manager)) {
+    TruncateToCharLength(cut, limit, false);
+  } else {
+    TruncateToByteLength(cut, CP_ACP, limit);
+    // Through the code page and back: what it lacks shows as its default
+    // character, as the printer will print it.
+    if (!cut.empty()) {
+      const int size = static_cast<int>(cut.size());
+      const int bytes = WideCharToMultiByte(CP_ACP, 0, cut.data(), size, nullptr, 0, nullptr, nullptr);
+      std::string ansi(static_cast<size_t>(std::max(bytes, 0)), '\0');
+      WideCharToMultiByte(CP_ACP, 0, cut.data(), size, ansi.data(), bytes, nullptr, nullptr);
+      const int chars = MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
+      cut.assign(static_cast<size_t>(std::max(chars, 0)), u'\0');
+      MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, cut.data(), chars);
+    }
+  }
+  if (cut.size() > limit) cut.resize(limit);
+  Store(cut, field, limit + 1);
+  return cut.size();
+}
+
+bool GetPrintingUserName(std::u16string& name) {
+  name.clear();
+  WCHAR buffer[1024] = {};
+  DWORD size = 1024;
+  bool found = GetUserNameW(buffer, &size) != FALSE;
+  if (found) name = buffer;
+  if (!found || name == u"SYSTEM") {
+    // Printing from a service: the user who last logged on stands for it.
+    name.clear();
+    found = false;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0, KEY_READ,
+                      &key) == ERROR_SUCCESS) {
+      DWORD type = 0, bytes = 0;
+      if (RegQueryValueExW(key, u"DefaultUserName", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
+          bytes <= 1024) {
+        std::vector<WCHAR> value(bytes / sizeof(WCHAR) + 1, 0);
+        if (RegQueryValueExW(key, u"DefaultUserName", nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
+                             &bytes) == ERROR_SUCCESS) {
+          name = value.data();
+          found = true;
+        }
+      }
+      RegCloseKey(key);
+    }
+  }
+  if (IsBlankText(name)) name = u"UnknownUser";
+  return found;
+}
+
+int GetDateOrder() {
+  WCHAR text[8] = {};
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IDATE, text, 8) <= 0) return 2;
+  int order = 0;
+  for (const WCHAR* p = text; *p >= u'0' && *p <= u'9'; ++p) order = order * 10 + (*p - u'0');
+  return order > 2 || text[0] < u'0' || text[0] > u'9' ? 2 : order;
+}
+
+void MakeDateText(int order, const SYSTEMTIME& time, WCHAR (&date)[11]) {
+  const std::u16string month = TwoDigits(time.wMonth), day = TwoDigits(time.wDay);
+  const char16_t* format = order == 0 ? u"%2s/%3s/%1d" : order == 1 ? u"%3s/%2s/%1d" : u"%1d/%2s/%3s";
+  FormatNumbered(date, 11, format, static_cast<int>(time.wYear), month.c_str(), day.c_str());
+}
+
+void MakeTimeText(const SYSTEMTIME& time, WCHAR (&text)[6]) {
+  Store(TwoDigits(time.wHour) + u":" + TwoDigits(time.wMinute), text, 6);
+}
+
+HeaderFooterPrinter::HeaderFooterPrinter() { std::memset(&record_, 0, sizeof record_); }
+
+bool HeaderFooterPrinter::IsOn(const char* keyword) const { return Option(manager_, keyword) == "On"; }
+
+std::u16string HeaderFooterPrinter::Text(const std::string& keyword) const {
+  std::u16string value;
+  if (!manager_ || manager_->GetValueW(keyword, value) != S_OK) return {};
+  return value;
+}
+
+bool HeaderFooterPrinter::MakeUserId(std::u16string& id) const {
+  std::u16string user;
+  const bool found = GetPrintingUserName(user);
+  std::string capability;
+  if (!manager_ || manager_->GetGlobalAttributeString("*CapSupport_JBA:", capability) != S_OK ||
+      capability != "True") {
+    WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    const std::u16string host = GetComputerNameW(computer, &size) ? computer : u"UnkownHost";
+    id = (found ? user : std::u16string()) + u"\\" + host;
+    return true;
+  }
+  const bool admin = Option(manager_, "AccountMode") == "Administrator";
+  bool chosen = true;
+  std::u16string text;
+  if (Option(manager_, admin ? "AccountPopup_Admin" : "AccountPopup_User") == "On")
+    text = Text("JobOwnerName_Popup");
+  else if (Option(manager_, admin ? "SpecifyJobOwnerName_Admin" : "SpecifyJobOwnerName_User") == "EnterName")
+    text = Text(admin ? "JobOwnerName_Admin" : "JobOwnerName_User");
+  else
+    chosen = false;
+  if (!text.empty()) {
+    id = text;
+  } else if (found) {
+    id = user;
+  } else if (chosen) {
+    id.clear();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void HeaderFooterPrinter::MakeHeaderFooterFont(LOGFONTW* font) const {
+  if (!font) return;
+  std::memset(font, 0, sizeof *font);
+  const std::u16string face = Text("HFFont");
+  FontList fonts;
+  HDC screen = GetDC(nullptr);
+  if (screen && !face.empty()) EnumFontFamiliesW(screen, face.c_str(), CollectFontProc, reinterpret_cast<LPARAM>(&fonts));
+  if (screen) ReleaseDC(nullptr, screen);
+  bool found = false;
+  for (const LOGFONTW* listed : fonts) {
+    if (face == listed->lfFaceName) {
+      *font = *listed;
+      found = true;
+      break;
+    }
+  }
+  FreeFontList(fonts);
+  if (!found) {
+    Store(face, font->lfFaceName, LF_FACESIZE);
+    std::u16string charset;
+    if (strings_ && strings_(kHeaderFooterCharsetString, charset)) {
+      UINT value = 0;
+      for (char16_t c : charset) {
+        if (c < u'0' || c > u'9') break;
+        value = value * 10 + static_cast<UINT>(c - u'0');
+      }
+      font->lfCharSet = static_cast<BYTE>(value);
+    }
+    font->lfOutPrecision = 0;
+    font->lfClipPrecision = 0;
+    font->lfQuality = 2;  // proof quality
+    font->lfPitchAndFamily = 0;
+  }
+  LONG size = 0;
+  if (!manager_ || manager_->GetIntValue("HFFontSize", &size) != S_OK) size = 0;
+  const int resolution = devmode_ ? devmode_->dmPrintQuality : 0;
+  font->lfHeight = -MulDiv(size, resolution, 72);
+  font->lfWidth = 0;
+  if (IsOn("HFFontBold")) font->lfWeight = 700;
+  if (IsOn("HFFontItalic")) font->lfItalic = 1;
+}
+
+int HeaderFooterPrinter::BuildHeaderFooterFromSettings() {
+  const bool user_name_on = IsOn("HFUserNameToPrint");
+  if (user_name_on) {
+    std::u16string name;
+    if (!GetPrintingUserName(name)) name.clear();
+    CopyLimitedText(manager_, name, record_.user_name, kHeaderFooterUserNameLimit);
+  } else {
+    record_.user_name[0] = 0;
+  }
+
+  const bool user_id_on = IsOn("HFUserIDToPrint");
+  if (user_id_on) {
+    std::u16string id;
+    if (MakeUserId(id)) CopyLimitedText(manager_, id, record_.user_id, kHeaderFooterUserIdLimit);
+  } else {
+    record_.user_id[0] = 0;
+  }
+
+  bool document_copied = false;
+  if (!IsOn("HFDocNameToPrint")) {
+    record_.document_name[0] = 0;
+  } else if (!document_name_.empty()) {
+    Store(document_name_, record_.document_name, kHeaderFooterDocumentLimit);
+    document_copied = true;
+  }
+
+  const bool page_on = IsOn("HFPageNumberToPrint");
+  const bool date_on = IsOn("HFDateToPrint");
+  const bool time_on = IsOn("HFTimeToPrint");
+  if (!date_on) record_.date[0] = 0;
+  if (!time_on) record_.time[0] = 0;
+  if (date_on || time_on) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    if (date_on) MakeDateText(GetDateOrder(), now, record_.date);
+    if (time_on) MakeTimeText(now, record_.time);
+  }
+
+  record_.flag = date_on || time_on || page_on || user_name_on || user_id_on || document_copied ? 1 : 0;
+  return 1;
+}
+
+}  // namespace Kvpf
