@@ -541,8 +541,17 @@ class Painter {
     if (rows.size() < row * h) return Fail(error, "a compressed glyph decodes to too few rows");
     if (!Rop(error)) return false;
     for (long gy = 0; gy < h; ++gy)
-      for (long gx = 0; gx < w; ++gx)
-        if ((rows[gy * row + gx / 8] >> (7 - gx % 8)) & 1) PutBrush(x + ox + gx, y + oy + gy, brush_);
+      for (long gx = 0; gx < w; ++gx) {
+        if (!((rows[gy * row + gx / 8] >> (7 - gx % 8)) & 1)) continue;
+        if (placement_.resolution <= 0) {
+          PutBrush(x + ox + gx, y + oy + gy, brush_);
+          continue;
+        }
+        // On a placed page each glyph pixel lands where its centre goes.
+        double px, py;
+        ToSheet(x + ox + gx + 0.5, y + oy + gy + 0.5, &px, &py);
+        PutBrush(static_cast<long>(std::floor(px)), static_cast<long>(std::floor(py)), brush_);
+      }
     return true;
   }
 
