@@ -654,6 +654,40 @@ TEST_F(SpoolerTest, FinishedJobsGoWhereThePortSends) {
   }
 }
 
+// A job whose file cannot be written fails at its end, and neither its spool
+// file nor any part of the file stays behind.
+TEST_F(SpoolerTest, AJobWhoseFileCannotBeWrittenFailsAndLeavesNothing) {
+  const std::filesystem::path folder = *pal::ToLinuxPath(u"C:\\out");
+  std::filesystem::create_directories(folder / "taken.prn");
+  struct Case {
+    const char* what;
+    std::u16string output_file;
+  } cases[] = {
+      {"a folder that does not exist", u"C:\\missing\\job.prn"},
+      {"a name a folder already has", u"C:\\out\\taken.prn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HANDLE h = Open(u"Office");
+    std::u16string doc = u"d", out = c.output_file;
+    DOC_INFO_1W di{doc.data(), out.data(), nullptr};
+    DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
+    ASSERT_NE(job, 0u);
+    std::filesystem::path spool = pal::spooler::SpoolFileOf(job);
+    DWORD written = 0;
+    ASSERT_TRUE(WritePrinter(h, const_cast<char*>("PAGE"), 4, &written));
+    EXPECT_FALSE(EndDocPrinter(h));
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    EXPECT_FALSE(std::filesystem::exists(spool));
+    EXPECT_TRUE(pal::spooler::SpoolFileOf(job).empty());
+    ClosePrinter(h);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.prn"));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 1u) << "no part of a file is left";
+}
+
 TEST_F(SpoolerTest, JobCallsOutOfOrderOrOfOtherTypesAreRefused) {
   HANDLE h = Open(u"Lab");
   DWORD written = 0;

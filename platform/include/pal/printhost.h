@@ -83,6 +83,7 @@ struct HostSettings {
   IUnknown* core = nullptr;    // a core of the layer (CreatePrintCore) for the helpers; may be null
   std::vector<BYTE> devmode;    // the job's whole DEVMODE; empty: the defaults
   std::u16string document = u"Document";
+  std::u16string output;       // the file documents are printed to (pOutputFile); empty: where the port sends them
   std::u16string files;        // the Windows folder of the script's image files
   LONG width = 2480;           // the page in device pixels
   LONG height = 3508;

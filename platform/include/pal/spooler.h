@@ -7,7 +7,9 @@
 // spool file (C:\Windows\System32\spool\PRINTERS\<job>.SPL) until the job
 // ends, when the printer's port decides where they go: "FILE:" writes them to
 // the file named at StartDocPrinterW, a port that is a path writes them to
-// that file, any other port keeps the job queued with its spool file.
+// that file, any other port keeps the job queued with its spool file. A file
+// that cannot be written fails EndDocPrinter with ERROR_WRITE_FAULT; the job
+// is then dropped and no part of the file is left.
 //
 // Calls that fill caller buffers follow the two-call protocol of Windows: a
 // buffer that is missing or too small answers FALSE with

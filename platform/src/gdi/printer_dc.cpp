@@ -218,7 +218,10 @@ int StartDocW(HDC hdc, const DOCINFOW* info) {
       return SP_ERROR;
     }
     DWORD job = 0;
-    if (!dc->session->StartDoc(info->lpszDocName ? info->lpszDocName : u"", &job)) return SP_ERROR;
+    const std::u16string output = info->cbSize >= static_cast<int>(offsetof(DOCINFOW, lpszDatatype)) && info->lpszOutput
+                                      ? std::u16string(info->lpszOutput)
+                                      : std::u16string();
+    if (!dc->session->StartDoc(info->lpszDocName ? info->lpszDocName : u"", &job, output)) return SP_ERROR;
     LONG id = static_cast<LONG>(job);
     if (dc->Send(DOCUMENTEVENT_STARTDOCPOST, sizeof id, &id, 0, nullptr) == DOCUMENTEVENT_FAILURE) {
       DWORD error = GetLastError();

@@ -320,10 +320,10 @@ void HostSession::DeleteSurface() {
   surface_ = nullptr;
 }
 
-BOOL HostSession::StartDoc(const std::u16string& name, DWORD* job) {
+BOOL HostSession::StartDoc(const std::u16string& name, DWORD* job, const std::u16string& output) {
   if (!plugin_ || in_document_) return Fail(ERROR_INVALID_PARAMETER, "no device context, or a document is open");
-  std::u16string doc = name;
-  DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+  std::u16string doc = name, file = output.empty() ? settings_.output : output;
+  DOC_INFO_1W info{doc.data(), file.empty() ? nullptr : file.data(), nullptr};
   job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));
   if (!job_) return Fail(GetLastError(), "the spooler refused the job");
   in_document_ = true;

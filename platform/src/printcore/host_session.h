@@ -22,7 +22,9 @@ class HostSession {
 
   // Each step answers FALSE with the last error set and message() on failure.
   BOOL Open(const DEVMODEW* devmode);  // load the plug-in, enable driver and PDEV, make the surface
-  BOOL StartDoc(const std::u16string& name, DWORD* job);
+  // `output`, when given, names the file the document is printed to;
+  // otherwise the settings' output file, if any.
+  BOOL StartDoc(const std::u16string& name, DWORD* job, const std::u16string& output = {});
   BOOL StartPage();
   BOOL EndPage();
   BOOL EndDoc(bool abort);

@@ -75,8 +75,21 @@ bool Deliver(Job& job) {
   std::optional<std::u16string> to = Destination(job);
   if (!to) return true;  // stays queued
   std::optional<std::filesystem::path> target = pal::ToLinuxPath(*to);
-  std::error_code ec;
-  if (!target || !std::filesystem::copy_file(job.spool, *target, std::filesystem::copy_options::overwrite_existing, ec)) {
+  bool delivered = false;
+  if (target) {
+    // The file appears whole or not at all: the bytes go to a file beside it
+    // first, which then takes its name.
+    std::filesystem::path part = *target;
+    part += "." + std::to_string(job.id) + ".part";
+    std::error_code ec;
+    delivered = std::filesystem::copy_file(job.spool, part, std::filesystem::copy_options::overwrite_existing, ec);
+    if (delivered) {
+      std::filesystem::rename(part, *target, ec);
+      delivered = !ec;
+    }
+    if (!delivered) std::filesystem::remove(part, ec);
+  }
+  if (!delivered) {
     job.status |= JOB_STATUS_ERROR;
     return Fail<bool>(ERROR_WRITE_FAULT);
   }
@@ -243,9 +256,13 @@ PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
     }
     job->status &= ~JOB_STATUS_SPOOLING;
     if (!Destination(*job)) return TRUE;  // queued for a port without a device yet
-    if (!Deliver(*job)) return FALSE;
+    // A job whose file cannot be written is not kept for a later try: the
+    // caller is told, and nothing of it stays behind.
+    const bool delivered = Deliver(*job);
+    const DWORD error = GetLastError();
     Remove(*job);
-    return TRUE;
+    if (!delivered) SetLastError(error);
+    return delivered ? TRUE : FALSE;
   });
 }
 
