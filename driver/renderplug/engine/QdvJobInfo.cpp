@@ -290,6 +290,7 @@ int QdvJobInfoAddPage(QdvContext* context, bool custom_size) {
   page.custom_size = custom_size;
   page.marking = (QdvJobStateWord(context) & kQdvSomethingDrawn) ? 2 : 0;
   page.detected_colour = QdvPageColourKind(context);
+  page.colour_count = QdvSheetColourCount(context);
   return QdvJobInfoAddPage(c, *QdvJob(context), page, QdvJobInfoLayoutOf(context));
 }
 

@@ -80,6 +80,9 @@ int QdvBeginDrawing(QdvContext* context) {
     }
   }
   if (!Has(state, kQdvJobOpen | kQdvJobOutputBegun | kQdvPhysicalPageStarted | kQdvJobPageOpen)) return fail();
+  // A page recorded for its colour goes out as soon as its colour is known;
+  // the rest of it is written directly.
+  if (QdvPageColourDecided(context)) QdvFlushRecordedPage(context);
   return 0;
 }
 
@@ -191,6 +194,9 @@ int QdvPhysicalPageStart(QdvContext* context) {
     colour_kind = page == 2 ? 2 : 1;
   }
   if (QdvWritePhysicalPageSetup(context, colour_kind) != 0) return -1;
+  // A page whose colour is still to be decided gets its entry when its
+  // set-up is written.
+  if (QdvDecidingPageColour(context)) return 0;
   return QdvJobInfoAddPage(context, true);
 }
 
@@ -247,7 +253,8 @@ int QdvLogicalPageEnd(QdvContext* context) {
     QdvBeginDrawing(context);
     if (!drawn) {
       state &= ~kQdvSomethingDrawn;
-      QdvJobInfoPageLeftEmpty(context);
+      // A page still deciding its colour has no entry yet; it is made empty.
+      if (!QdvDecidingPageColour(context)) QdvJobInfoPageLeftEmpty(context);
     }
   }
   QdvComment(context, u"EndPage of Logical", 2);

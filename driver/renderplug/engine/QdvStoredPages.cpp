@@ -11,6 +11,7 @@
 #include "QdvEscape.h"
 #include "QdvFaxCover.h"
 #include "QdvJob.h"
+#include "QdvJobInfo.h"
 #include "QdvLayout.h"
 #include "QdvOutput.h"
 #include "QdvPage.h"
@@ -248,6 +249,50 @@ int QdvStoredJobPageStart(QdvContext* c) {
                            r->colour_adjust_value, r->colour_adjust_level);
 }
 
+int QdvColourDecisionStart(QdvContext* c) {
+  const QdvJobRecord* r = QdvJob(c);
+  const WORD page = static_cast<WORD>(QdvPageNumber(c));
+  if (r->any_special) {
+    // The page waits for the end of the job anyway: its colour is decided
+    // when it is replayed.
+    if (QdvStoredPageCount(c) + QdvFirstStoredPage(c) != QdvPageNumber(c)) return 0;
+    if (Recording(c) == 0 && QdvStoreBegin(c, page, 80) != 0) return -1;
+    return QdvStorePageStart(c, page, QdvPageColourKind(c), 6, r->colour_adjust_switch, r->colour_adjust_value,
+                             r->colour_adjust_level);
+  }
+  if (QdvStoreBegin(c, page, 1) != 0) return -1;
+  return QdvStorePageStart(c, page, QdvPageColourKind(c), kQdvRecordSetup, r->colour_adjust_switch,
+                           r->colour_adjust_value, r->colour_adjust_level);
+}
+
+bool QdvDecidingPageColour(QdvContext* c) {
+  const QdvJobRecord* r = QdvJob(c);
+  return QdvRecordingPage(c) && !r->any_special && !r->booklet && !r->poster;
+}
+
+bool QdvPageColourDecided(QdvContext* c) {
+  if (!QdvDecidingPageColour(c) || (Recording(c) & kQdvRecordToEnd)) return false;
+  // With colour adjustment the sheet's colour byte counts the page's
+  // colours: only a page with more colours than are counted is decided
+  // before its end.
+  if (QdvJob(c)->colour_adjust_switch) return QdvPageColourKind(c) == 2 && !QdvPageColours(c)->enabled;
+  return QdvPageColourKind(c) == 2;
+}
+
+int QdvFlushRecordedPage(QdvContext* c) {
+  if (!c || !QdvDecidingPageColour(c) || QdvStoredPageCount(c) != 0) return -1;
+  const WORD page = static_cast<WORD>(QdvFirstStoredPage(c));
+  int result = QdvStorePageEnd(c);
+  if (result == 0) {
+    result = QdvReplaySheetSide(c, page, kQdvReplaySetup, nullptr, 0x8000, QdvJob(c)->colour_mode, -1);
+    // The page's entry in the job information follows its set-up, which
+    // only now carries the page's colour.
+    if (QdvJobInfoAddPage(c, true) != 0) result = -1;
+  }
+  if (QdvStoreFinish(c) != 0) result = -1;
+  return result;
+}
+
 int QdvPosterPageStart(QdvContext* c) {
   const QdvJobRecord* r = QdvJob(c);
   if (r->booklet || QdvLayout(c)->pages_per_sheet != 1) return -1;
@@ -303,6 +348,8 @@ int QdvRecordingAtPageStart(QdvContext* c) {
       if (!face_up) r->booklet_order = 1;
     }
     result |= QdvBookletPageStart(c);
+  } else if ((r->colour_mode == 0 || r->colour_adjust_switch) && allowed) {
+    result |= QdvColourDecisionStart(c);
   } else if (r->any_special && allowed) {
     result |= QdvStoredJobPageStart(c);
   }
@@ -359,8 +406,9 @@ int QdvRecordingAtPageEnd(QdvContext* c) {
     result |= QdvStoreFinish(c);
     return result;
   }
-  // Pages recorded for their colour are flushed by the colour decision.
-  return -1;
+  if (r->colour_mode != 0 && !r->colour_adjust_switch) return -1;
+  if ((Recording(c) & 0x8001) != 0x8001) return -1;
+  return result | QdvFlushRecordedPage(c);
 }
 
 // ---- sheets ----
@@ -436,7 +484,8 @@ int QdvInsertSlipSheets(QdvContext* c, bool* allowed) {
   for (WORD& entry : r->inserter_pages) {
     if (entry == 0 || entry != next) continue;
     if (allowed && *allowed) {
-      if (r->any_special) result |= QdvStoredJobPageStart(c);
+      if (r->colour_mode == 0 || r->colour_adjust_switch) result |= QdvColourDecisionStart(c);
+      else if (r->any_special) result |= QdvStoredJobPageStart(c);
       *allowed = false;
     }
     if (newer) result |= FcCommand(c);
@@ -562,9 +611,11 @@ int QdvReplaySheetSide(QdvContext* c, WORD page, DWORD selection, const float (*
     if (!more.enabled) set.enabled = 0;
     colour = colour || GetLe(other + kRecordColourKind, 4) == 2;
   }
-  BYTE kind = forced == 2 ? 2 : forced == 1 ? 1 : forced ? 3 : colour ? 2 : 1;
+  const BYTE decided = forced == 2 ? 2 : forced == 1 ? 1 : forced ? 3 : colour ? 2 : 1;
+  BYTE kind = decided;
   if (kind == 2 && set.enabled && set.count) kind = static_cast<BYTE>(2 + 16 * std::min<WORD>(set.count, 15));
-  QdvPageColourKind(c) = kind;
+  QdvSheetColourCount(c) = decided == 2 && set.enabled ? std::min<WORD>(set.count, 15) : 0;
+  QdvPageColourKind(c) = decided;
   if (QdvJob(c)->item1343) {
     selection |= kQdvReplayTransform;
     if (!QdvJob(c)->booklet) selection |= kQdvReplaySetup | kQdvReplayLogicalEnd;

@@ -61,7 +61,23 @@ int QdvMarkPageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE si
 int QdvMarkTransform(QdvContext* context, const float* matrix);
 int QdvMarkPageEnd(QdvContext* context, bool logical);
 
+// The number of colours the last sheet's colour byte counted (0 when it
+// counted none).
+inline DWORD& QdvSheetColourCount(QdvContext* c) { return c->job_state[47]; }
+
 // ---- per-page starts and ends ----
+// Automatic colour: the page's set-up is recorded until its colour is known
+// (or, in a job replayed at its end, until the end).
+int QdvColourDecisionStart(QdvContext* context);
+// A page recorded only for its colour decision.
+bool QdvDecidingPageColour(QdvContext* context);
+// Such a page known to be coloured before its end: the drawing gate flushes
+// it then.
+bool QdvPageColourDecided(QdvContext* context);
+// Ends the recording of the page, writes its set-up with the decided colour
+// and the page so far, and stops storing: the rest of the page goes out
+// directly.
+int QdvFlushRecordedPage(QdvContext* context);
 int QdvStoredJobPageStart(QdvContext* context);
 int QdvPosterPageStart(QdvContext* context);
 int QdvBookletPageStart(QdvContext* context);

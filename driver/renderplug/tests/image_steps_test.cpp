@@ -706,6 +706,7 @@ TEST_F(ImageSteps, TwoColourPagesAnnounceTheirPair) {
     const char* flags;  // EJ operands, or none
   };
   const Case cases[] = {{0, 0, nullptr}, {1, 0, "2 1"}, {2, 1, "2 68"}, {3, 0, "2 2"}, {6, 1, "2 96"}, {7, 0, nullptr}};
+  items_.values[270] = 2;  // colour: the set-up is written, not held for a colour decision
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pair);
     Start();
@@ -726,6 +727,7 @@ TEST_F(ImageSteps, TwoColourPagesAnnounceTheirPair) {
 }
 
 TEST_F(ImageSteps, RecordedPagesGetMarkersInsteadOfSetUpAndEnds) {
+  items_.values[270] = 2;  // the page's own set-up is written: no store is open yet
   Start();
   QdvOutput* out = QdvJobOutput(context_);
   ASSERT_EQ(QdvPageStoreBegin(out, 1, 4), 0);

@@ -1132,6 +1132,142 @@ TEST_F(Layout, PosterTilesHoldTheWholePage) {
   }
 }
 
+// Automatic colour: each page's set-up (and each booklet sheet side's) says
+// colour only where a coloured picture lies, the pictures themselves coming
+// through the recording intact.
+class AutoColourJob : public StoredPageJob {
+ protected:
+  void TearDown() override {
+    for (SURFOBJ* s : photos_) {
+      const HSURF bitmap = s->hsurf;
+      EngUnlockSurface(s);
+      EngDeleteSurface(bitmap);
+    }
+    StoredPageJob::TearDown();
+  }
+  // A 40 x 30 picture: a blue-to-red ramp, or the same ramp in grays.
+  SURFOBJ* Photo(bool colour) {
+    HBITMAP bitmap = EngCreateBitmap(SIZEL{40, 30}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    SURFOBJ* s = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
+    for (LONG y = 0; y < 30; ++y)
+      for (LONG x = 0; x < 40; ++x) {
+        BYTE* p = static_cast<BYTE*>(s->pvScan0) + y * s->lDelta + 3 * x;
+        const BYTE v = static_cast<BYTE>(40 + 4 * x);
+        p[0] = colour ? 200 : v, p[1] = colour ? 40 : v, p[2] = v;
+      }
+    photos_.push_back(s);
+    return s;
+  }
+  bool Blit(SURFOBJ* photo, RECTL dst) {
+    POINTL zero{0, 0};
+    return Kvpf::DrvBitBlt(&device_, photo, nullptr, nullptr, nullptr, &dst, &zero, nullptr, nullptr, nullptr,
+                           0xCCCC);
+  }
+  // Pages with a picture each, coloured where `colour` says; a frame after
+  // the picture is the page's next drawing.
+  void PrintPages(const std::vector<bool>& colour) {
+    SURFOBJ* pictures[2] = {Photo(false), Photo(true)};
+    for (bool c : colour) {
+      ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+      ASSERT_TRUE(Blit(pictures[c ? 1 : 0], RECTL{20, 20, 60, 50}));
+      ASSERT_TRUE(Fill(RECTL{10, 60, 70, 64}, 0));
+      ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+    }
+  }
+  static std::vector<int> SetUpColourKinds(const qdvdecode::Job& job) {
+    std::vector<int> kinds;
+    for (const auto& k : job.commands)
+      if (k.code == "Ec") kinds.push_back(std::stoi(k.operands));
+    return kinds;
+  }
+  std::vector<SURFOBJ*> photos_;
+};
+
+TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
+  struct Case {
+    const char* name;
+    std::map<WORD, DWORD> items;
+    std::vector<bool> pages;
+    std::vector<int> kinds;
+    std::vector<const char*> modes;
+  };
+  const std::map<WORD, DWORD> kAuto = {{270, 3}, {1289, 1}, {20, kResolution}};
+  auto with = [&](std::map<WORD, DWORD> more) {
+    more.insert(kAuto.begin(), kAuto.end());
+    return more;
+  };
+  const Case cases[] = {
+      {"automatic", kAuto, {false, true, false, true}, {1, 2, 1, 2},
+       {"MODE[MONOCHROME]", "MODE[COLOR]", "MODE[MONOCHROME]", "MODE[COLOR]"}},
+      // Pages 4 and 1 share the outer side, 2 and 3 the inner one.
+      {"automatic booklet, colour on page 1", with({{321, 2}}), {true, false, false, false}, {2, 1}, {}},
+      {"automatic booklet, colour on page 3", with({{321, 2}}), {false, false, true, false}, {1, 2}, {}},
+      {"colour chosen", {{270, 2}, {20, kResolution}}, {false, true}, {2, 2}, {"MODE[COLOR]", "MODE[COLOR]"}},
+      {"gray chosen", {{270, 1}, {20, kResolution}}, {false, true}, {1, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = c.items;
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    const QdvPageLayout L = *QdvLayout(context_);
+    PrintPages(c.pages);
+    // A booklet keeps its pages to the end; each page alone is sent at its end.
+    if (!c.items.count(321)) {
+      EXPECT_EQ(QdvRecordingWord(context_), 0u) << "no page left in the store";
+    }
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(SetUpColourKinds(job), c.kinds) << job.Codes();
+    // Every picture is painted back as it was drawn.
+    auto sheets = Paint(job, L);
+    ASSERT_EQ(sheets.size(), c.kinds.size());
+    size_t from = 0;
+    for (const char* mode : c.modes) {
+      const size_t at = job.tail.find("PAGEINFO=", from);
+      ASSERT_NE(at, std::string::npos) << job.tail;
+      EXPECT_EQ(job.tail.substr(at, job.tail.find('\n', at) - at).find(mode) != std::string::npos, true)
+          << mode << "\n" << job.tail;
+      from = at + 1;
+    }
+    if (c.items.count(321)) continue;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+      size_t coloured = 0, grays = 0;
+      for (long y = 0; y < sheets[i].height; ++y)
+        for (long x = 0; x < sheets[i].width; ++x) {
+          const uint32_t p = sheets[i].At(x, y);
+          const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+          if (r != g || g != b) ++coloured;
+          else if (r > 0 && r < 0xFF) ++grays;
+        }
+      // 40 x 30 pixels of picture.
+      EXPECT_EQ(coloured, c.pages[i] ? 1200u : 0u) << i;
+      EXPECT_EQ(grays, c.pages[i] ? 0u : 1200u) << i;
+    }
+  }
+}
+
+// A page whose colour shows early is sent from then on; a gray page waits
+// for its end.
+TEST_F(AutoColourJob, AColouredPageStopsRecordingAtItsNextDrawing) {
+  items_.values = {{270, 3}, {1289, 1}, {20, kResolution}};
+  Restart();
+  SURFOBJ* gray = Photo(false);
+  SURFOBJ* colour = Photo(true);
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Blit(gray, RECTL{20, 20, 60, 50}));
+  EXPECT_EQ(QdvRecordingWord(context_) & 0x8001, 0x8001u);
+  ASSERT_TRUE(Blit(colour, RECTL{20, 60, 60, 90}));
+  EXPECT_EQ(QdvRecordingWord(context_) & 0x8001, 0x8001u) << "the picture's colour is known after it";
+  ASSERT_TRUE(Fill(RECTL{10, 100, 70, 104}, 0));
+  EXPECT_EQ(QdvRecordingWord(context_), 0u);
+  EXPECT_EQ(QdvJobOutput(context_)->stream.name[0], 0) << "the store's file is gone";
+  ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_EQ(SetUpColourKinds(job), std::vector<int>{2});
+}
+
 TEST_F(StoredPageJob, DriverMadeCopiesReplayTheDocument) {
   items_.values = {{8205, 0x01020006}};
   Restart();
