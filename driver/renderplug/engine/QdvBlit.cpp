@@ -1,5 +1,7 @@
 #include "QdvBlit.h"
 
+#include "QdvEnhance.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "QdvClipBrush.h"
 #include "QdvCommands.h"
 #include "QdvDeferredImages.h"
+#include "QdvEnhance.h"
 #include "QdvImageSteps.h"
 #include "QdvImage.h"
 #include "QdvJob.h"
@@ -265,6 +268,7 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
       const bool with_mask = masked && mask_point;
       const BYTE kind = with_mask ? 3 : 2;
       const DWORD code = with_mask ? (rop4 & 0xFFFF) : (rop4 & 0xFF);
+      if (src && QdvGroupBlitImage(context, QdvFormatBits(src->iBitmapFormat), code, d) != 0) return FALSE;
       return SourceBlit(context, src, with_mask ? mask : nullptr, mask_point, clip, xlate, d, s, brush, kind, code);
     }
   }

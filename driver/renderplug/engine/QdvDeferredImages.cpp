@@ -5,6 +5,7 @@
 
 #include "QdvBlit.h"
 #include "QdvCommands.h"
+#include "QdvEnhance.h"
 #include "pal/ddi.h"
 
 namespace {
@@ -91,9 +92,9 @@ void QdvFreeDeferredImages(QdvContext* context) {
 }
 
 int QdvFlushStoredImages(QdvContext* context, DWORD) {
-  // The enhancement passes over the held images belong to the image
-  // enhancement module's binding; without it the images go as they are.
-  if (QdvFlushDeferredImages(context) == 1) return 0;
+  // Held pictures are corrected together by the enhancement (when one is
+  // bound), then sent.
+  if (QdvEnhanceHeldImages(context) == 0 && QdvFlushDeferredImages(context) == 1) return 0;
   QdvDropDeferredImages(context);
   return -1;
 }

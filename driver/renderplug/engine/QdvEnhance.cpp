@@ -1,10 +1,14 @@
 #include "QdvEnhance.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "Qdv.h"
+#include "QdvColor.h"
+#include "QdvCommands.h"
+#include "QdvDeferredImages.h"
 #include "QdvDeviceData.h"
 #include "pal/modules.h"
 
@@ -141,4 +145,47 @@ int QdvSetImageColorSteps(QdvContext* context, QdvImageGroup* group, int bits_pe
   if (decision == kQdvGroupClosed) *image_flags &= ~kQdvImagesEnhanced;
   else *image_flags |= kQdvImagesEnhanced;
   return 0;
+}
+
+// ---- the job's held images ----
+
+namespace {
+
+QdvEnhancement* BoundEnhancement(QdvContext* context) {
+  auto* pipeline = static_cast<QdvColorPipeline*>(context->job.colour_pipeline);
+  if (!pipeline || !pipeline->enhancement.handle || !pipeline->enhancement.level) return nullptr;
+  return &pipeline->enhancement;
+}
+
+int FlushHeld(QdvContext* context, void*) { return QdvFlushStoredImages(context, 0); }
+
+}  // namespace
+
+int QdvGroupBlitImage(QdvContext* context, int bits_per_pixel, DWORD rop, const RECTL& d) {
+  auto* record = static_cast<QdvImageProcessing*>(context->job.image_processing);
+  if (!record || !BoundEnhancement(context)) return 0;
+  return QdvSetImageColorSteps(context, &record->group, bits_per_pixel, rop, d.left, d.right, FlushHeld, nullptr,
+                               &record->flags);
+}
+
+int QdvEnhanceHeldImages(QdvContext* context) {
+  QdvEnhancement* e = BoundEnhancement(context);
+  auto* record = static_cast<QdvImageProcessing*>(context->job.image_processing);
+  auto* list = static_cast<QdvDeferredList*>(context->job.deferred_images);
+  if (!e || !record || !(record->flags & kQdvImagesEnhanced) || !list || !list->first) return 0;
+  std::vector<QdvStoredImage> images;
+  try {
+    for (QdvDeferredImage* node = list->first; node; node = node->next) {
+      QdvPreparedImage& image = node->image;
+      if (!image.colour_done && QdvImageColourStep(context, image) != 1) return kQdvEnhanceFailed;
+      // Gray pictures have left the colour steps as one byte a pixel: the
+      // module takes colour pixels only.
+      if (image.header.colour_kind == kQdvRgb && image.bits == 24)
+        images.push_back({image.data.data(), image.header.width, image.header.height});
+    }
+  } catch (const std::bad_alloc&) {
+    return kQdvEnhanceFailed;
+  }
+  if (images.empty()) return 0;
+  return QdvEnhanceStoredImages(e, context, 0, images.data(), static_cast<int>(images.size()), &record->flags);
 }

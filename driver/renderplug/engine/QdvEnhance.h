@@ -69,6 +69,14 @@ struct QdvImageGroup {
   bool a_set, b_set;
 };
 
+// The job's image-processing record: its flags (kQdvImagesEnhanced) and the
+// group of the images now held. Made with the colour set-up when an
+// enhancement is bound.
+struct QdvImageProcessing {
+  DWORD flags;
+  QdvImageGroup group;
+};
+
 inline constexpr int kQdvGroupClosed = 0;     // the blit does not qualify
 inline constexpr int kQdvGroupContinued = 1;
 inline constexpr int kQdvGroupNew = 2;
@@ -82,3 +90,11 @@ int QdvSameImageSource(QdvImageGroup* group, int bits_per_pixel, DWORD rop, LONG
 // first (`flush`); the flag follows the decision. -1 when the flush failed.
 int QdvSetImageColorSteps(QdvContext* context, QdvImageGroup* group, int bits_per_pixel, DWORD rop, LONG a, LONG b,
                           int (*flush)(QdvContext*, void*), void* flush_data, DWORD* image_flags);
+// The grouping at an image blit of the common blit, when the job's colour
+// record has an enhancement: the group's position values are the
+// destination's left and right edges (bands of one picture share both).
+// 0, or -1 when the held images could not be sent.
+int QdvGroupBlitImage(QdvContext* context, int bits_per_pixel, DWORD rop, const RECTL& destination);
+// The enhancement passes over the held images (after the colour steps that
+// come before it); 0, or kQdvEnhanceFailed.
+int QdvEnhanceHeldImages(QdvContext* context);

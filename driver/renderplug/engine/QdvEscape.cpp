@@ -815,6 +815,11 @@ ULONG DirectBltEscape(QdvContext* c, ULONG in_size, const void* in) {
   QdvOutput* out = QdvJobOutput(c);
   if (!w || !out) return kFail;
   if (b.piece_offset == 0) {
+    // Held images lie under this one; between its pieces nothing may come.
+    if (QdvFlushStoredImages(c, 0) != 0) {
+      end_transfer();
+      return kFail;
+    }
     RECTL clip;
     if (b.rectangle) {
       clip = {Read<SHORT>(in, b.rectangle), Read<SHORT>(in, b.rectangle + 2), Read<SHORT>(in, b.rectangle + 4),
@@ -860,6 +865,9 @@ ULONG DirectBltEscape(QdvContext* c, ULONG in_size, const void* in) {
     end_transfer();
     if (beyond) return 0;
   }
+  // A picture the engine cannot look into makes an N-up sheet whose colour
+  // is still open a colour sheet.
+  if (QdvJob(c)->pages_per_sheet > 1 && QdvPageColourKind(c) == 0) QdvPageColourKind(c) = 2;
   return id;
 }
 

@@ -19,6 +19,7 @@
 #include "OemPDEV.h"
 #include "QdvCommands.h"
 #include "QdvDeviceData.h"
+#include "QdvEnhance.h"
 #include "QdvEscape.h"
 #include "QdvJobInfo.h"
 #include "QdvPageStore.h"
@@ -698,9 +699,14 @@ int QdvSetupJobOutput(QdvContext* context) {
     QdvSetItem(item, static_cast<QdvContext*>(target), static_cast<DWORD>(static_cast<WORD>(value)));
   }, context);
   // The accounting strings of the escapes go into the document's
-  // job information, where the job header takes them.
+  // job information, where the job header takes them. A job without the
+  // document's information is not set up (the steps still run, so that
+  // what the job holds is whole when it is closed).
+  int result = 0;
   if (context->pdev && context->pdev->document_info)
     QdvCopyJobOwner(context, &context->pdev->document_info->record);
+  else
+    result = -1;
   DWORD pdl_version = QdvGetPdlVersion(context);
   // The stamping tool's settings and the driver settings that go with them
   // come with the document (its second and third data blocks), with the
@@ -720,7 +726,7 @@ int QdvSetupJobOutput(QdvContext* context) {
   const bool forced = security && security->driver_settings;
   const ULONGLONG saved = forced ? QdvGetItemValue(context, 1339, 2, 2) : 0;
   if (forced) QdvSetItem(1339, context, 1);
-  int result = QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type), true);
+  if (QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type), true) != 0) result = -1;
   if (forced) QdvSetItem(1339, context, saved == kQdvNoValue ? 0 : static_cast<DWORD>(saved));
   if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
   if (QdvSetupPageLayout(context) != 0) result = -1;
@@ -740,7 +746,12 @@ int QdvSetupColourProcessing(QdvContext* context) {
   if (!QdvGetModuleFolder(folder, 260)) folder[0] = 0;
   int result = QdvCreateColorPipeline(record, context, QdvGetResourceDll(), folder, QdvJob(context)->dual_colour_pair,
                                       QdvPageColourKind(context), QdvColorWarningsInteractive());
-  if (result != 0) FreeBlock(context->job.colour_pipeline);
+  if (result != 0) {
+    FreeBlock(context->job.colour_pipeline);
+  } else if (record->enhancement.handle && !context->job.image_processing &&
+             !(context->job.image_processing = NewZeroed<QdvImageProcessing>())) {
+    result = -1;
+  }
   return result;
 }
 
@@ -826,6 +837,7 @@ int QdvJobCleanup(QdvContext* context) {
   QdvReleaseCompression(context);
   QdvJobInfoFree(context);
   FreeBlock(job.colour_test);
+  FreeBlock(job.image_processing);
   if (auto* stream = static_cast<QdvTempStream*>(job.image_stream)) {
     if (stream->name[0]) QdvStreamDelete(stream);
     FreeBlock(job.image_stream);

@@ -401,6 +401,7 @@ TEST_F(JobInfoFileAtStartDoc, SideJobDocumentDrawsNothingAndHasNoJobEnd) {
 
 TEST_F(JobInfoFileAtStartDoc, DocumentStringsReachTheEngine) {
   QdvDocumentInfoStrings strings{};
+  pdev_.document_info.reset();
   EXPECT_EQ(OemGetDocumentInfoStrings(&pdev_, &strings), 0);
   pdev_.document_info = std::make_unique<Kvpf::DocumentInfoUni>();
   pdev_.document_info->record.SetText(Kvpf::kJobItemDocumentName, "Minutes.doc");

@@ -515,6 +515,34 @@ TEST_F(Escapes, DirectBltSendsTheSendersImageInOneCommand) {
   EXPECT_TRUE(whole) << decoded.Listing();
 }
 
+// A sender's picture cannot be looked into: on an N-up sheet whose colour
+// is still open (automatic colour) it makes the sheet a colour sheet; a page
+// of its own, or a sheet whose colour is fixed, keeps its kind.
+TEST_F(Escapes, DirectBltMakesAnOpenNupSheetColour) {
+  const struct {
+    const char* name;
+    DWORD pages_per_sheet, kind_before, kind_after;
+  } cases[] = {
+      {"2-up, colour open", 2, 0, 2},
+      {"1-up, colour open", 1, 0, 0},
+      {"2-up, monochrome", 2, 1, 1},
+  };
+  const std::string image = "\xFF\xD8 pretend JPEG \xFF\xD9";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DWORD job = 0;
+    ASSERT_NO_FATAL_FAILURE(BeginJob(u"Photo", &job));
+    QdvJob(context_)->pages_per_sheet = c.pages_per_sheet;
+    std::vector<BYTE> whole = DirectBltPiece(image, 0, static_cast<DWORD>(image.size()), 0);
+    ASSERT_GE(Esc(kPescDirectBlt, whole.data(), static_cast<ULONG>(whole.size())), 1u);
+    QdvPageColourKind(context_) = c.kind_before;
+    ASSERT_GE(Esc(kPescDirectBlt, whole.data(), static_cast<ULONG>(whole.size())), 1u);
+    EXPECT_EQ(QdvPageColourKind(context_), c.kind_after);
+    QdvJob(context_)->pages_per_sheet = 1;
+    EndJob(job);
+  }
+}
+
 TEST_F(Escapes, PageInformationSaysWhenStampsGoAndWhereThePrintableAreaIs) {
   struct Case {
     const char* name;

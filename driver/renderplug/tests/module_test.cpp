@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "sample_job_head.h"
 #include "sample_job_tail.h"
 #include "pal/ddi.h"
+#include "pal/files.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/printdriver.h"
@@ -325,6 +327,7 @@ class SampleHost : public pal::test::SandboxTest {
     if (with_core_ && !core_) core_ = SampleCore();
     pal::printcore::HostSettings settings = engine_test::SampleHostSettings(files);
     settings.core = core_;
+    settings.output = output_;
     if (adjust) adjust(*reinterpret_cast<DEVMODEW*>(settings.devmode.data()));
     // A job DEVMODE of the user's settings keeps its parts behind the
     // public one above.
@@ -346,6 +349,8 @@ class SampleHost : public pal::test::SandboxTest {
   // A whole DEVMODE (core and plug-in parts) for the job; empty: the host
   // makes the plug-in's default part.
   std::vector<BYTE> job_devmode_;
+  // The file documents are printed to; empty: the printer's spool job.
+  std::u16string output_;
 };
 
 TEST_F(SampleHost, PrintsADocumentThroughTheWholePdevLifeCycle) {
@@ -412,6 +417,54 @@ TEST_F(SampleHost, SpoolWriteFailureFailsTheDocument) {
   pal::spooler::SetWriteFaults(0, -1);
   EXPECT_NE(host->message().find("DrvEndDoc failed"), std::string::npos) << host->message();
   EXPECT_EQ(SpoolBytes(host->job_id()), "");
+}
+
+// Printed to a file, a job lands in it whole: the head and the tail as the
+// spool job would have them, and every page between. A file that cannot be
+// written fails the document, and neither the file, the spool job nor the
+// engine's temporary files stay behind.
+TEST_F(SampleHost, AJobPrintedToAFileLandsInItWhole) {
+  const std::filesystem::path folder = *pal::ToLinuxPath(u"C:\\Output");
+  std::filesystem::create_directories(folder);
+  output_ = u"C:\\Output\\Report.prn";
+  auto host = Host();
+  for (int pages : {0, 1, 3}) {
+    SCOPED_TRACE(pages);
+    std::string script = "document \"Report\"\n";
+    for (int i = 0; i < pages; ++i) script += "page\nrect 10 10 20 20\nendpage\n";
+    ASSERT_TRUE(host->Print(script + "enddocument\n")) << host->message();
+    EXPECT_TRUE(pal::spooler::SpoolFileOf(host->job_id()).empty()) << "the spooler keeps nothing";
+    std::ifstream in(folder / "Report.prn", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (pages == 0) {
+      EXPECT_EQ(bytes, "");
+      continue;
+    }
+    auto job = qdvdecode::DecodeJob(bytes);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(job.head, engine_test::SampleJobHead());
+    EXPECT_EQ(job.tail, engine_test::SampleJobTail("GRAYSCALE", pages, pages));
+    size_t setups = 0;
+    for (const auto& k : job.commands) setups += k.code == "Ec";
+    EXPECT_EQ(setups, static_cast<size_t>(pages));
+  }
+}
+
+TEST_F(SampleHost, AFileThatCannotBeWrittenFailsTheDocumentAndLeavesNothing) {
+  output_ = u"C:\\Missing\\Report.prn";
+  auto host = Host();
+  EXPECT_FALSE(host->Print("document \"Report\"\npage\nrect 10 10 20 20\nendpage\nenddocument\n"));
+  EXPECT_NE(host->message().find("the spooler could not end the job"), std::string::npos) << host->message();
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+  EXPECT_TRUE(pal::spooler::SpoolFileOf(host->job_id()).empty());
+  EXPECT_FALSE(std::filesystem::exists(*pal::ToLinuxPath(u"C:\\Missing")));
+  WCHAR temp[MAX_PATH];
+  const DWORD n = GetTempPathW(MAX_PATH, temp);
+  const std::filesystem::path area = *pal::ToLinuxPath(std::u16string(temp, n) + u"KVQDV");
+  if (std::filesystem::exists(area)) {
+    EXPECT_TRUE(std::filesystem::is_empty(area)) << "no temporary file of the job";
+  }
 }
 
 TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
@@ -756,6 +809,70 @@ TEST_F(CoreHost, BookletAndFourUpOfTheJobSettingsShapeTheSheets) {
   EXPECT_EQ(pages_in(sides[0], h / 2, h), booklet_page[3]);
   EXPECT_EQ(pages_in(sides[1], 0, h / 2), booklet_page[2]);
   EXPECT_EQ(pages_in(sides[1], h / 2, h), booklet_page[1]);
+}
+
+// A photo job (image type Photo asks for the model's enhancement module,
+// stood in for by a module that logs its calls and inverts what it
+// corrects): the bands of one picture are held and corrected together
+// before the fill drawn over them, a picture elsewhere starts a group of its
+// own and goes at the page's end; the printed pictures are the corrected
+// ones.
+TEST_F(CoreHost, APhotoJobHoldsEachPicturesBandsForTheEnhancement) {
+  WCHAR folder[MAX_PATH];
+  ASSERT_TRUE(QdvGetModuleFolder(folder, MAX_PATH));
+  std::u16string module = folder;
+  if (module.back() != u'\\') module += u'\\';
+  HMODULE standin = LoadLibraryW((module + u"LumenoNie.dll").c_str());
+  ASSERT_NE(standin, nullptr) << "the stand-in lies in the driver's folder";
+  auto log = reinterpret_cast<const char* (*)()>(GetProcAddress(standin, "NieStandin_Log"));
+  reinterpret_cast<void (*)(int, const char*)>(GetProcAddress(standin, "NieStandin_Reset"))(0, nullptr);
+  core_ = SampleCore();
+  std::string error;
+  job_devmode_ = job_settings::JobDevmode(sample_->printer(), core_, u"Lumeno",
+                                          {{"ImageAdjustmentMode", "ICMAdjustment"}, {"ImageType", "Photo"}, {"OutputColor", "Color"}}, &error);
+  ASSERT_FALSE(job_devmode_.empty()) << error;
+  constexpr ULONG kPicture = 0x3060C0;
+  HBITMAP picture = EngCreateBitmap(SIZEL{400, 300}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* surface = EngLockSurface(reinterpret_cast<HSURF>(picture));
+  RECTL whole{0, 0, 400, 300};
+  EngEraseSurface(surface, &whole, kPicture);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\pictures", nullptr));
+  ASSERT_TRUE(pal::ddi::SaveSurfacePng(surface, u"C:\\pictures\\band.png"));
+  EngUnlockSurface(surface);
+  EngDeleteSurface(reinterpret_cast<HSURF>(picture));
+  auto host = Host(u"C:\\pictures");
+  ASSERT_TRUE(host->Print("document \"Photos\"\npage\n"
+                          "image 600 600 400 300 \"band.png\"\nimage 600 900 400 300 \"band.png\"\n"
+                          "color 000000\nrect 600 1300 400 60\n"
+                          "image 2000 600 400 300 \"band.png\"\nendpage\nenddocument\n"))
+      << host->message();
+  std::vector<std::string> calls;
+  std::istringstream lines(log());
+  for (std::string line; std::getline(lines, line);) calls.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+  const std::vector<std::string> expected = {"load", "begin 1", "param 400x300", "param 400x300", "end",
+                                             "convert 400x300", "convert 400x300", "begin 1", "param 400x300",
+                                             "end", "convert 400x300", "delete", "free"};
+  EXPECT_EQ(calls.size() > 1 ? std::vector<std::string>(calls.begin() + 1, calls.end()) : calls,
+            std::vector<std::string>(expected.begin() + 1, expected.end()))
+      << log();
+  const std::string bytes = SpoolBytes(host->job_id());
+  auto job = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  // The bands went out ahead of the fill drawn after them.
+  std::string order;
+  for (const auto& k : job.commands)
+    if (k.code == "Cq" || k.code == "CG") order += k.code + " ";
+  EXPECT_EQ(order, "Cq Cq CG Cq ");
+  std::vector<qdvdecode::Raster> sides;
+  ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, 248, 351, &sides, &error, {30, 841.89})) << error;
+  ASSERT_EQ(sides.size(), 1u);
+  // Device pixel 800, 820 (inside the first band) at 30 dots per inch, the
+  // printable area starting 4.2 mm from the left and 3 mm from the top.
+  const uint32_t got = sides[0].At(40 + 5, 41 + 4);
+  const uint32_t inverted = 0xFFFFFF ^ kPicture;
+  for (int shift : {0, 8, 16})
+    EXPECT_NEAR(int(got >> shift & 0xFF), int(inverted >> shift & 0xFF), 12) << std::hex << got;
+  FreeLibrary(standin);
 }
 
 TEST_F(SampleHost, WritesNoTraceWhileTheConfigurationSaysNothing) {

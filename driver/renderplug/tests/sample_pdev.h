@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "DocumentInfo.h"
 #include "OemPDEV.h"
 #include "fake_items.h"
 #include "sample_engine.h"
@@ -19,7 +20,11 @@ class SamplePdevTest : public pal::test::SandboxTest {
     devobj_.hEngine = reinterpret_cast<HANDLE>(this);
     pdev_.Bind(&devobj_, nullptr);
     pdev_.SetItemSource(&items_);
+    GiveDocument();
   }
+  // The document's information, as StartDoc gives the PDEV; the engine sets
+  // up no job output without it.
+  void GiveDocument() { pdev_.document_info = std::make_unique<Kvpf::DocumentInfoUni>(); }
 
   // The engine's context of the PDEV as EnablePDEV makes it, reachable
   // from a surface of the device object; FreeContext gives it back.

@@ -115,6 +115,9 @@ TEST_F(SampleDataMapPdev, LayoutAndColourItemsFollowTheFeatures) {
       {"Duplex", "None", 16, 1},              {"Duplex", "DuplexLongEdge", 16, 2},
       {"Duplex", "DuplexShortEdge", 16, 3},   {"PageLayout", "Booklet", 321, 2},
       {"PageLayout", "Poster", 321, 1},       {"PageLayout", "Normal", 321, 0},
+      {"ImageAdjustmentMode", "ICMAdjustment", 293, 2},
+      {"ImageType", "Photo", 291, 1},         {"ImageType", "Standard", 291, 0},
+      {"ImageAdjustmentMode", "Recommended", 293, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.feature) + " " + c.option);
