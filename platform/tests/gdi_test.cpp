@@ -1,3 +1,5 @@
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "pal/errors.h"
+#include "pal/files.h"
 #include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -81,6 +84,27 @@ TEST_F(PrinterDcTest, DocumentEventsComeInWindowsOrderAroundTheRenderingSide) {
   EXPECT_EQ(pal::test::SpoolBytes(static_cast<DWORD>(job)),
             "StartDoc Letter job " + j + "\nEscape 4096 0102\nStartPage 120x80 device\nSendPage\nEscape 8 00100000\n"
             "Escape 4096 090807\nEndDoc 0\n");
+}
+
+// A document started with an output file goes to that file, whole, once it
+// has ended; the spooler keeps nothing of it.
+TEST_F(PrinterDcTest, ADocumentWithAnOutputFileLandsInThatFile) {
+  reset_(nullptr, -1, 0);
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Out", nullptr));
+  HDC dc = CreateDCW(u"WINSPOOL", u"Desk", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Letter", u"C:\\Out\\letter.prn", nullptr, 0};
+  const int job = StartDocW(dc, &info);
+  ASSERT_GT(job, 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(pal::spooler::SpoolFileOf(static_cast<DWORD>(job)).empty());
+  std::ifstream in(*pal::ToLinuxPath(u"C:\\Out\\letter.prn"), std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  const std::string j = std::to_string(job);
+  EXPECT_EQ(bytes, "StartDoc Letter job " + j + "\nEscape 4096 0102\nStartPage 120x80 device\nSendPage\nEndDoc 0\n");
 }
 
 TEST_F(PrinterDcTest, AnInformationContextAnswersButPrintsNothing) {
