@@ -623,69 +623,50 @@ TEST_F(SpoolerTest, RawJobBytesLandInTheSpoolFileThroughShortWrites) {
   ClosePrinter(h);
 }
 
+// A finished job goes where its port sends it; a file that cannot be written
+// fails the job's end, and neither its spool file nor any part of the file
+// stays behind.
 TEST_F(SpoolerTest, FinishedJobsGoWhereThePortSends) {
   Add(u"To File", u"C:\\ports\\out.prn");
   struct Case {
     const char* what;
     std::u16string printer;
     std::u16string output_file;
-    std::u16string lands_in;
+    std::u16string lands_in;  // empty: the file cannot be written
   } cases[] = {
       {"the file named at the start", u"Office", u"C:\\out\\job.prn", u"C:\\out\\job.prn"},
       {"a port that is a file", u"To File", u"", u"C:\\ports\\out.prn"},
+      {"a folder that does not exist", u"Office", u"C:\\missing\\job.prn", u""},
+      {"a name a folder already has", u"Office", u"C:\\out\\taken.prn", u""},
   };
-  std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\out"));
+  const std::filesystem::path out = *pal::ToLinuxPath(u"C:\\out");
+  std::filesystem::create_directories(out / "taken.prn");
   std::filesystem::create_directories(*pal::ToLinuxPath(u"C:\\ports"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HANDLE h = Open(c.printer);
-    std::u16string doc = u"d", out = c.output_file;
-    DOC_INFO_1W di{doc.data(), out.empty() ? nullptr : out.data(), nullptr};
+    std::u16string doc = u"d", file = c.output_file;
+    DOC_INFO_1W di{doc.data(), file.empty() ? nullptr : file.data(), nullptr};
     DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
     ASSERT_NE(job, 0u);
     std::filesystem::path spool = pal::spooler::SpoolFileOf(job);
     DWORD written = 0;
     ASSERT_TRUE(WritePrinter(h, const_cast<char*>("PAGE"), 4, &written));
-    ASSERT_TRUE(EndDocPrinter(h));
-    EXPECT_EQ(ReadAll(*pal::ToLinuxPath(c.lands_in)), "PAGE");
+    if (c.lands_in.empty()) {
+      EXPECT_FALSE(EndDocPrinter(h));
+      EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    } else {
+      ASSERT_TRUE(EndDocPrinter(h));
+      EXPECT_EQ(ReadAll(*pal::ToLinuxPath(c.lands_in)), "PAGE");
+    }
     EXPECT_FALSE(std::filesystem::exists(spool));
     EXPECT_TRUE(pal::spooler::SpoolFileOf(job).empty());
     ClosePrinter(h);
   }
-}
-
-// A job whose file cannot be written fails at its end, and neither its spool
-// file nor any part of the file stays behind.
-TEST_F(SpoolerTest, AJobWhoseFileCannotBeWrittenFailsAndLeavesNothing) {
-  const std::filesystem::path folder = *pal::ToLinuxPath(u"C:\\out");
-  std::filesystem::create_directories(folder / "taken.prn");
-  struct Case {
-    const char* what;
-    std::u16string output_file;
-  } cases[] = {
-      {"a folder that does not exist", u"C:\\missing\\job.prn"},
-      {"a name a folder already has", u"C:\\out\\taken.prn"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    HANDLE h = Open(u"Office");
-    std::u16string doc = u"d", out = c.output_file;
-    DOC_INFO_1W di{doc.data(), out.data(), nullptr};
-    DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
-    ASSERT_NE(job, 0u);
-    std::filesystem::path spool = pal::spooler::SpoolFileOf(job);
-    DWORD written = 0;
-    ASSERT_TRUE(WritePrinter(h, const_cast<char*>("PAGE"), 4, &written));
-    EXPECT_FALSE(EndDocPrinter(h));
-    EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
-    EXPECT_FALSE(std::filesystem::exists(spool));
-    EXPECT_TRUE(pal::spooler::SpoolFileOf(job).empty());
-    ClosePrinter(h);
-  }
-  EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.prn"));
+  EXPECT_TRUE(std::filesystem::is_directory(out / "taken.prn"));
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
-  EXPECT_EQ(entries, 1u) << "no part of a file is left";
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(out)) ++entries;
+  EXPECT_EQ(entries, 2u) << "job.prn and the folder, no part of a file";
 }
 
 TEST_F(SpoolerTest, JobCallsOutOfOrderOrOfOtherTypesAreRefused) {
