@@ -1145,15 +1145,19 @@ class AutoColourJob : public StoredPageJob {
     }
     StoredPageJob::TearDown();
   }
-  // A 40 x 30 picture: a blue-to-red ramp, or the same ramp in grays.
-  SURFOBJ* Photo(bool colour) {
+  enum Picture { kGray, kColour, kTwoColours };
+  // A 40 x 30 picture: a ramp of grays, a blue-to-red ramp, or a red and a
+  // blue half.
+  SURFOBJ* Photo(Picture kind) {
     HBITMAP bitmap = EngCreateBitmap(SIZEL{40, 30}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
     SURFOBJ* s = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
     for (LONG y = 0; y < 30; ++y)
       for (LONG x = 0; x < 40; ++x) {
         BYTE* p = static_cast<BYTE*>(s->pvScan0) + y * s->lDelta + 3 * x;
         const BYTE v = static_cast<BYTE>(40 + 4 * x);
-        p[0] = colour ? 200 : v, p[1] = colour ? 40 : v, p[2] = v;
+        if (kind == kGray) p[0] = p[1] = p[2] = v;
+        else if (kind == kColour) p[0] = 200, p[1] = 40, p[2] = v;
+        else p[0] = x < 20 ? 0 : 0xFF, p[1] = 0, p[2] = x < 20 ? 0xFF : 0;
       }
     photos_.push_back(s);
     return s;
@@ -1163,13 +1167,13 @@ class AutoColourJob : public StoredPageJob {
     return Kvpf::DrvBitBlt(&device_, photo, nullptr, nullptr, nullptr, &dst, &zero, nullptr, nullptr, nullptr,
                            0xCCCC);
   }
-  // Pages with a picture each, coloured where `colour` says; a frame after
-  // the picture is the page's next drawing.
-  void PrintPages(const std::vector<bool>& colour) {
-    SURFOBJ* pictures[2] = {Photo(false), Photo(true)};
-    for (bool c : colour) {
+  // Pages with a picture each; a frame after the picture is the page's
+  // next drawing.
+  void PrintPages(const std::vector<Picture>& pages) {
+    SURFOBJ* pictures[3] = {Photo(kGray), Photo(kColour), Photo(kTwoColours)};
+    for (Picture picture : pages) {
       ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
-      ASSERT_TRUE(Blit(pictures[c ? 1 : 0], RECTL{20, 20, 60, 50}));
+      ASSERT_TRUE(Blit(pictures[picture], RECTL{20, 20, 60, 50}));
       ASSERT_TRUE(Fill(RECTL{10, 60, 70, 64}, 0));
       ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
     }
@@ -1187,7 +1191,7 @@ TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
   struct Case {
     const char* name;
     std::map<WORD, DWORD> items;
-    std::vector<bool> pages;
+    std::vector<Picture> pages;
     std::vector<int> kinds;
     std::vector<const char*> modes;
   };
@@ -1197,13 +1201,17 @@ TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
     return more;
   };
   const Case cases[] = {
-      {"automatic", kAuto, {false, true, false, true}, {1, 2, 1, 2},
+      {"automatic", kAuto, {kGray, kColour, kGray, kColour}, {1, 2, 1, 2},
        {"MODE[MONOCHROME]", "MODE[COLOR]", "MODE[MONOCHROME]", "MODE[COLOR]"}},
+      // Colour adjustment counts the colours of a page into its colour byte
+      // (2 + 16 x 2 for red and blue); a ramp has more than are counted.
+      {"automatic with colour adjustment", with({{4129, 1}, {5153, 1}}), {kTwoColours, kColour, kGray},
+       {34, 2, 1}, {"MODE[COLOR]:COLORS[2]", "MODE[COLOR]:COLORS[0]", "MODE[MONOCHROME]"}},
       // Pages 4 and 1 share the outer side, 2 and 3 the inner one.
-      {"automatic booklet, colour on page 1", with({{321, 2}}), {true, false, false, false}, {2, 1}, {}},
-      {"automatic booklet, colour on page 3", with({{321, 2}}), {false, false, true, false}, {1, 2}, {}},
-      {"colour chosen", {{270, 2}, {20, kResolution}}, {false, true}, {2, 2}, {"MODE[COLOR]", "MODE[COLOR]"}},
-      {"gray chosen", {{270, 1}, {20, kResolution}}, {false, true}, {1, 1}, {}},
+      {"automatic booklet, colour on page 1", with({{321, 2}}), {kColour, kGray, kGray, kGray}, {2, 1}, {}},
+      {"automatic booklet, colour on page 3", with({{321, 2}}), {kGray, kGray, kColour, kGray}, {1, 2}, {}},
+      {"colour chosen", {{270, 2}, {20, kResolution}}, {kGray, kColour}, {2, 2}, {"MODE[COLOR]", "MODE[COLOR]"}},
+      {"gray chosen", {{270, 1}, {20, kResolution}}, {kGray, kColour}, {1, 1}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1241,8 +1249,8 @@ TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
           else if (r > 0 && r < 0xFF) ++grays;
         }
       // 40 x 30 pixels of picture.
-      EXPECT_EQ(coloured, c.pages[i] ? 1200u : 0u) << i;
-      EXPECT_EQ(grays, c.pages[i] ? 0u : 1200u) << i;
+      EXPECT_EQ(coloured, c.pages[i] != kGray ? 1200u : 0u) << i;
+      EXPECT_EQ(grays, c.pages[i] != kGray ? 0u : 1200u) << i;
     }
   }
 }
@@ -1252,8 +1260,8 @@ TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
 TEST_F(AutoColourJob, AColouredPageStopsRecordingAtItsNextDrawing) {
   items_.values = {{270, 3}, {1289, 1}, {20, kResolution}};
   Restart();
-  SURFOBJ* gray = Photo(false);
-  SURFOBJ* colour = Photo(true);
+  SURFOBJ* gray = Photo(kGray);
+  SURFOBJ* colour = Photo(kColour);
   ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
   ASSERT_TRUE(Blit(gray, RECTL{20, 20, 60, 50}));
   EXPECT_EQ(QdvRecordingWord(context_) & 0x8001, 0x8001u);
