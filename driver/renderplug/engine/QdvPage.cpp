@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "QdvCommands.h"
+#include "QdvEscape.h"
 #include "QdvImageSteps.h"
 #include "QdvLayout.h"
 #include "QdvStoredPages.h"
@@ -180,8 +181,17 @@ int QdvPageSetupChanged(QdvContext* context, QdvPageSetupCopy* previous, const B
 int QdvPhysicalPageStart(QdvContext* context) {
   QdvJobRecord* r = QdvJob(context);
   QdvJobStateWord(context) |= kQdvPhysicalPageStarted;
-  QdvPageColourKind(context) = r->colour_mode;
-  QdvPageColourState(context) = 0;
+  // The document may fix each page's colour by escape.
+  const QdvPrivateEscapeState* escapes = QdvEscapeState(context);
+  if (escapes && escapes->per_page_colour) {
+    const SHORT code = escapes->page_colour_code;
+    if (code == 0 || (code >= 4 && code <= 9)) QdvPageColourKind(context) = 0;
+    else if (code >= 1 && code <= 3) QdvPageColourKind(context) = static_cast<DWORD>(code);
+    else return -1;
+  } else {
+    QdvPageColourKind(context) = r->colour_mode;
+  }
+  QdvPageColourState(context) = QdvPageColourKind(context) ? 2 : 0;
   if (QdvResetGraphicsState(context, false) != 0) return -1;
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
   if (QdvStartSheetSide(context) != 0) return -1;

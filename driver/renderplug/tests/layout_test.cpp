@@ -1255,6 +1255,39 @@ TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
   }
 }
 
+// The document fixes each page's colour by escape: the set-up says what it
+// asked for, whatever the page's pictures are.
+TEST_F(AutoColourJob, ThePageColourTheDocumentAskedForIsKept) {
+  items_.values = {{270, 3}, {1289, 1}, {20, kResolution}};
+  Restart();
+  auto escape = [&](ULONG number, std::vector<BYTE> in) {
+    return static_cast<LONG>(QdvEscape(context_, number, static_cast<ULONG>(in.size()), in.data(), 0, nullptr));
+  };
+  // The device facts of a colour device whose version takes the escape.
+  QdvEscapeState(context_)->pdl_version = 0x01020000;
+  QdvEscapeState(context_)->colour_permission = 1;
+  ASSERT_EQ(escape(kPescPrivateGate, {8, 0, 0, 0, 1, 0, 0, 0}), 1);
+  auto colour_mode = [&](WORD code) { return escape(kPescSetPageColorMode, {BYTE(code), BYTE(code >> 8)}); };
+  EXPECT_EQ(colour_mode(4611), -6) << "only once per-page colour is on";
+  ASSERT_EQ(colour_mode(4609), 1);
+  SURFOBJ* gray = Photo(kGray);
+  SURFOBJ* colour = Photo(kColour);
+  const struct {
+    WORD code;
+    SURFOBJ* picture;
+  } pages[] = {{4612, gray}, {4611, colour}};
+  for (const auto& page : pages) {
+    ASSERT_EQ(colour_mode(page.code), 1);
+    ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+    ASSERT_TRUE(Blit(page.picture, RECTL{20, 20, 60, 50}));
+    ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  }
+  EXPECT_EQ(colour_mode(4610), -6) << "not once the job's output has begun";
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_EQ(SetUpColourKinds(job), (std::vector<int>{2, 1}));
+}
+
 // A page whose colour shows early is sent from then on; a gray page waits
 // for its end.
 TEST_F(AutoColourJob, AColouredPageStopsRecordingAtItsNextDrawing) {
