@@ -40,10 +40,10 @@ QdvContext* QdvContextOf(SURFOBJ* pso) {
 // ---- drawing gate ----
 
 int QdvIsStampActive(QdvContext* context) {
-  if (QdvStampMode(context)) {
-    // Watermarks and headers are the UI plug-in's drawing, not the page's.
-    return 0;
-  }
+  // In stamp mode the UI plug-in draws the job's watermark into the page;
+  // in header mode its header and footer.
+  const QdvJobRecord* r = QdvJob(context);
+  if (QdvStampMode(context)) return r->item1288_on || r->item1288_off ? 1 : 0;
   return QdvHeaderMode(context) ? 1 : 0;
 }
 
@@ -52,9 +52,10 @@ int QdvSetStampMode(QdvContext* context, DWORD stamp, DWORD header) {
   if (stamp) {
     if (!QdvStampMode(context)) {
       QdvStampMode(context) = 1;
-      // No watermark and no header or footer of the job: nothing may be
-      // stamped. The escapes that set these are not part of this engine yet.
-      return -1;
+      // Nothing of the job's may be stamped: stamp mode stays on, the
+      // caller is told.
+      const QdvJobRecord* r = QdvJob(context);
+      if (!r->item1288_on && !r->item1288_off && !r->header_footer_present) return -1;
     }
   } else {
     QdvStampMode(context) = 0;

@@ -329,4 +329,34 @@ TEST_F(Page, StampModeNeedsAStampOfTheJob) {
   EXPECT_FALSE(QdvJobStateWord(context_) & kQdvJobPageOpen);
 }
 
+// In stamp mode the stamp is active while the job has a watermark; the
+// watermark's drawing passes the gate without opening a page.
+TEST_F(Page, AStampIsActiveWhileTheJobHasAWatermark) {
+  const struct {
+    const char* name;
+    DWORD after, before, header_footer;
+    int active;
+  } cases[] = {
+      {"watermark after the page", 1, 0, 0, 1},
+      {"watermark before the page", 0, 1, 0, 1},
+      {"header and footer only", 0, 0, 1, 0},
+  };
+  ASSERT_EQ(QdvOpenPage(context_), 0);
+  QdvJobRecord* r = QdvJob(context_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    r->item1288_on = c.after, r->item1288_off = c.before, r->header_footer_present = c.header_footer;
+    ASSERT_EQ(QdvSetStampMode(context_, 1, 0), 0);
+    EXPECT_EQ(QdvIsStampActive(context_), c.active);
+    ASSERT_EQ(QdvSetStampMode(context_, 0, 0), 0);
+    EXPECT_EQ(QdvIsStampActive(context_), 0);
+  }
+  r->item1288_off = 1;
+  ASSERT_EQ(QdvSetStampMode(context_, 1, 0), 0);
+  ASSERT_EQ(QdvLogicalPageEnd(context_), 0);
+  EXPECT_EQ(QdvBeginDrawing(context_), 0);
+  EXPECT_FALSE(QdvJobStateWord(context_) & kQdvJobPageOpen);
+  QdvStampMode(context_) = 0;
+}
+
 }  // namespace
