@@ -9,6 +9,7 @@
 #include "QdvCommands.h"
 #include "QdvJob.h"
 #include "QdvPage.h"
+#include "QdvPageColour.h"
 #include "QdvWriter.h"
 
 namespace {
@@ -397,12 +398,19 @@ int QdvSelectBrush(QdvContext* context, BYTE target, const POINTL* origin, BRUSH
     }
     if (rop && QdvSetRop(w, 1, QdvRopToMix(*rop) & 0xFF) != 0) return 0;
     if (brush->iSolidColor != BRUSHOBJ_PATTERN) {
-      // Under a watermark drawn as a two-colour stamp the colour becomes the
-      // stamp's pattern; the job has no watermark setting of its own yet, so
-      // every solid colour goes out as itself.
+      // A watermark the job draws as a pattern: its colour (which may make
+      // the page a colour page) becomes the stamp's 8 x 8 pattern.
+      const bool stamp_pattern =
+          QdvStampMode(context) && QdvIsStampActive(context) && QdvJob(context)->item1287_value != 0;
+      if (stamp_pattern) {
+        const DWORD rgb = brush->iSolidColor;
+        const BYTE pixel[3] = {static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16)};
+        QdvDetectColourKind(context, pixel, 1, 1, nullptr, 0, kQdvDirectColour, 24);
+      }
       BYTE space;
       DWORD value;
       if (!ConvertColour(context, brush->iSolidColor, &space, &value)) return 0;
+      if (stamp_pattern) return QdvFillHatch8x8(w, kQdvTargetPattern, value) == 0;
       return QdvSetColor(w, target, space, value) == 0;
     }
     const auto* realized = static_cast<const QdvRealizedBrush*>(BRUSHOBJ_pvGetRbrush(brush));

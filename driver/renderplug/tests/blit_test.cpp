@@ -1,6 +1,7 @@
 // The blit entries of the hook table and the common blit behind them: what
 // each argument error answers, and which commands each raster operation
 // leaves in the spool job.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,8 @@
 #include "DocHooks.h"
 #include "QdvJob.h"
 #include "QdvPage.h"
+#include "QdvPageColour.h"
+#include "pal/ddi.h"
 #include "pal/spooler.h"
 #include "qdvdecode/page_raster.h"
 #include "qdvdecode/qdv_decoder.h"
@@ -357,6 +360,36 @@ TEST_F(Page, AStampIsActiveWhileTheJobHasAWatermark) {
   EXPECT_EQ(QdvBeginDrawing(context_), 0);
   EXPECT_FALSE(QdvJobStateWord(context_) & kQdvJobPageOpen);
   QdvStampMode(context_) = 0;
+}
+
+// A watermark the job draws as a pattern: in stamp mode a solid brush
+// becomes the stamp's 8 x 8 pattern in its colour, and a coloured one makes
+// the page a colour page; outside stamp mode the brush is itself.
+TEST_F(Page, AWatermarkDrawnAsAPatternFillsWithTheStampsPattern) {
+  ASSERT_EQ(QdvOpenPage(context_), 0);
+  QdvJobRecord* r = QdvJob(context_);
+  r->item1288_on = 1;
+  r->item1287_value = 1;
+  auto fill = [&](ULONG colour) {
+    auto brush = pal::ddi::CreateSolidBrush(colour);
+    RECTL rect{10, 10, 50, 50};
+    POINTL zero{0, 0};
+    return Kvpf::DrvBitBlt(&device_, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, brush->obj(), &zero,
+                           0xF0F0);
+  };
+  ASSERT_EQ(QdvSetStampMode(context_, 1, 0), 0);
+  ASSERT_TRUE(fill(0x0000FF));
+  EXPECT_EQ(QdvPageColourState(context_), 2u) << "a red stamp makes a colour page";
+  ASSERT_EQ(QdvSetStampMode(context_, 0, 0), 0);
+  ASSERT_TRUE(fill(0x00FF00));
+  const auto commands = Commands();
+  std::string codes = Codes(commands);
+  EXPECT_NE(codes.find("AQ AO"), std::string::npos) << codes;
+  const auto pattern = std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.rfind("AO", 0) == 0; });
+  ASSERT_NE(pattern, commands.end());
+  EXPECT_EQ(pattern->substr(0, 9), "AO 0 0 3 ") << *pattern;
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const auto& c) { return c.rfind("AM 2", 0) == 0; }), 1)
+      << "only the fill outside stamp mode sets the brush colour";
 }
 
 }  // namespace
