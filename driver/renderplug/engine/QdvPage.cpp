@@ -47,6 +47,14 @@ int QdvIsStampActive(QdvContext* context) {
   return QdvHeaderMode(context) ? 1 : 0;
 }
 
+bool QdvKeepsClip(QdvContext* context) {
+  const QdvJobRecord* r = QdvJob(context);
+  // A header or footer is drawn where the page allows it, except on a
+  // booklet's own header; a watermark after the page keeps the page's clip.
+  if (QdvHeaderMode(context)) return !r->header_footer_switch;
+  return QdvStampMode(context) && r->item1288_on;
+}
+
 int QdvSetStampMode(QdvContext* context, DWORD stamp, DWORD header) {
   if (!Has(QdvJobStateWord(context), kQdvJobOpen | kQdvJobOutputBegun | kQdvPhysicalPageStarted)) return -1;
   if (stamp) {

@@ -31,6 +31,10 @@ inline DWORD& QdvPhysicalSerial(QdvContext* c) { return c->job_state[16]; }
 int QdvBeginDrawing(QdvContext* context);
 int QdvIsStampActive(QdvContext* context);
 int QdvSetStampMode(QdvContext* context, DWORD stamp, DWORD header);
+// Whether text and paths keep the clip the printer holds instead of
+// sending their own: in header mode (unless the booklet's header switch is
+// on), and in stamp mode for a watermark drawn after the page.
+bool QdvKeepsClip(QdvContext* context);
 
 // ---- page begin and ends ----
 int QdvOpenPage(QdvContext* context);

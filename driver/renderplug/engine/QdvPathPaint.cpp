@@ -108,7 +108,7 @@ int QdvPaintPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform
   // The clip: a fill of one rectangle cuts the rectangle itself by a
   // rectangle clip instead of sending it.
   const bool cut = kind == kQdvPaintFill && shape == kQdvPathRectangle && QdvNeedsRectClip(path, clip, bounds);
-  if (!QdvHeaderMode(context)) {
+  if (!QdvKeepsClip(context)) {
     const int clipped = QdvSetClip(context, cut ? nullptr : clip, QdvIsStampActive(context) ? nullptr : &bounds);
     if (clipped == -2) return 1;  // nothing of the path is visible
     if (clipped != 0) return 0;

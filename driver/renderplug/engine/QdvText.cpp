@@ -373,7 +373,7 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
   QdvWriterState* w = Writer(context);
   if (!w) return FALSE;
 
-  if (!QdvHeaderMode(context)) {
+  if (!QdvKeepsClip(context)) {
     const int clipped = QdvSetClip(context, clip, QdvIsStampActive(context) ? nullptr : &string->rclBkGround);
     if (clipped == -2) return TRUE;  // nothing of the text is visible
     if (clipped != 0) return FALSE;

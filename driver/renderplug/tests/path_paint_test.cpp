@@ -286,6 +286,48 @@ TEST_F(PathPaint, FillsMatchTheEngine) {
   EngDeletePalette(palette);
 }
 
+// What a header, footer or watermark drawn into the page clips to: the
+// printer's clip is kept in header mode (unless the booklet's own header is
+// drawn) and for a watermark after the page; otherwise the call's clip goes.
+TEST_F(PathPaint, StampsKeepThePrintersClipWhereTheirModeSays) {
+  auto black = pal::ddi::CreateSolidBrush(0);
+  auto identity = pal::ddi::CreateXform(XFORML{1, 0, 0, 1, 0, 0});
+  const Shape triangle{{{{10, 10}, {60, 10}, {35, 50}}}};
+  struct Case {
+    const char* name;
+    DWORD header, stamp, booklet_header, after, before;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"plain page", 0, 0, 0, 0, 0, false},
+      {"header mode", 1, 0, 0, 0, 0, true},
+      {"header mode, booklet header", 1, 0, 1, 0, 0, false},
+      {"stamp mode, watermark after the page", 0, 1, 0, 1, 0, true},
+      {"stamp mode, watermark before the page", 0, 1, 0, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ASSERT_EQ(QdvOpenPage(context_), 0);
+    QdvJobRecord* r = QdvJob(context_);
+    r->header_footer_switch = c.booklet_header, r->item1288_on = c.after, r->item1288_off = c.before;
+    QdvHeaderMode(context_) = c.header;
+    QdvStampMode(context_) = c.stamp;
+    PATHOBJ* path = MakePath(triangle);
+    auto clip = pal::ddi::CreateClip({RECTL{0, 0, 30, 100}, RECTL{30, 20, 100, 100}});
+    POINTL origin{0, 0};
+    EXPECT_EQ(QdvPaintPath(&device_, path, clip->obj(), identity->obj(), nullptr, nullptr, black->obj(), &origin, kCopy,
+                           FP_ALTERNATEMODE, kQdvPaintFill),
+              1);
+    EngDeletePath(path);
+    QdvHeaderMode(context_) = QdvStampMode(context_) = 0;
+    // The clip goes as its own path (`AR`, the two rectangles, `AC`) ahead
+    // of the fill.
+    EXPECT_EQ(Codes(Commands()), c.kept ? "AL AM AJ BA BB B0 BC AK BD"
+                                        : "AR BA BB B0 BC BB B0 BC AK AC AL AM AJ BA BB B0 BC BD");
+  }
+}
+
 // An image held for the enhancement lies under what is drawn after it: a
 // path painted over it sends the image first, and the path stays on top.
 TEST_F(PathPaint, HeldImagesGoOutBeforeThePath) {
