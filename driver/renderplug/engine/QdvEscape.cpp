@@ -14,6 +14,7 @@
 #include "job/JobInfoRecord.h"
 #include "QdvCommands.h"
 #include "QdvDeferredImages.h"
+#include "QdvImageSteps.h"
 #include "QdvJob.h"
 #include "QdvLayout.h"
 #include "QdvPage.h"
@@ -503,6 +504,11 @@ ULONG GetPageInfo(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, 
     fields[6] = f8 + ((f10 + f8) * 0.5f - f8) / f;
     if (L->item1291_switch) fields[6] -= QdvToDevice(L, L->item324, 0) / f;
     if (L->creep_switch && L->item1292_switch) fields[6] -= QdvToDevice(L, L->creep_margin, 0) / f;
+  }
+  // On a turned page the output paper's area is given across the page.
+  if (QdvPageTurned(c)) {
+    std::swap(fields[4], fields[5]);
+    std::swap(fields[6], fields[7]);
   }
   std::memcpy(static_cast<BYTE*>(out) + 12, fields, sizeof fields);
   return 1;

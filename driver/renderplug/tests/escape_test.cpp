@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -653,14 +654,18 @@ TEST_F(Escapes, PageInformationMovesTheStampAreaByTheLayoutsMargins) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.orientation);
     L->orientation = c.orientation;
-    EXPECT_EQ(area(0), plain) << "only a watermark before the page is moved";
+    // A landscape page lies turned on the sheet: the output paper's area is
+    // given across it (left and top, right and bottom exchanged).
+    std::vector<float> unmoved = plain;
+    if (c.orientation) std::swap(unmoved[4], unmoved[5]), std::swap(unmoved[6], unmoved[7]);
+    EXPECT_EQ(area(0), unmoved) << "only a watermark before the page is moved";
     const std::vector<float> moved = area(1);
     const float mm = 600 / 25.4f;
     EXPECT_NEAR(moved[0] - plain[0], c.left * mm, 1.5f);
     EXPECT_NEAR(moved[1] - plain[1], c.top * mm, 1.5f);
     EXPECT_NEAR(plain[2] - moved[2], c.right * mm, 1.5f);
     EXPECT_NEAR(plain[3] - moved[3], c.bottom * mm, 1.5f);
-    for (int i = 4; i < 8; ++i) EXPECT_EQ(moved[i], plain[i]) << "the output paper stays";
+    for (int i = 4; i < 8; ++i) EXPECT_EQ(moved[i], unmoved[i]) << "the output paper stays";
   }
   *L = kept;
   QdvJob(context_)->item1288_off = 0;
