@@ -1255,6 +1255,21 @@ TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
   }
 }
 
+// A document aborted while a page waits for its colour leaves no file of
+// the page store behind.
+TEST_F(AutoColourJob, AnAbortedPageLeavesNoStoreBehind) {
+  items_.values = {{270, 3}, {1289, 1}, {20, kResolution}};
+  Restart();
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Blit(Photo(kGray), RECTL{20, 20, 60, 50}));
+  ASSERT_EQ(QdvRecordingWord(context_) & 0x8001, 0x8001u);
+  const std::u16string store = QdvJobOutput(context_)->stream.name;
+  ASSERT_FALSE(store.empty());
+  EXPECT_TRUE(std::filesystem::exists(*pal::ToLinuxPath(store)));
+  EXPECT_TRUE(Kvpf::DrvEndDoc(&device_, ED_ABORTDOC));
+  EXPECT_FALSE(std::filesystem::exists(*pal::ToLinuxPath(store)));
+}
+
 // The document fixes each page's colour by escape: the set-up says what it
 // asked for, whatever the page's pictures are.
 TEST_F(AutoColourJob, ThePageColourTheDocumentAskedForIsKept) {
