@@ -10,6 +10,7 @@
 #include "QdvJob.h"
 #include "QdvPage.h"
 #include "QdvPageColour.h"
+#include "QdvStoredPages.h"
 #include "QdvWriter.h"
 
 namespace {
@@ -402,11 +403,14 @@ int QdvSelectBrush(QdvContext* context, BYTE target, const POINTL* origin, BRUSH
       // the page a colour page) becomes the stamp's 8 x 8 pattern.
       const bool stamp_pattern =
           QdvStampMode(context) && QdvIsStampActive(context) && QdvJob(context)->item1287_value != 0;
-      if (stamp_pattern) {
-        const DWORD rgb = brush->iSolidColor;
-        const BYTE pixel[3] = {static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16)};
+      const DWORD rgb = brush->iSolidColor & 0xFFFFFF;
+      const BYTE pixel[3] = {static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16)};
+      // A coloured brush makes a page of undecided colour a colour page, as a
+      // coloured picture does: red lines and text must not go out as gray.
+      if ((stamp_pattern || QdvPageColourKind(context) == 0) && context->job.colour_test)
         QdvDetectColourKind(context, pixel, 1, 1, nullptr, 0, kQdvDirectColour, 24);
-      }
+      if (QdvJob(context)->colour_adjust_switch && QdvRecordingPage(context))
+        QdvColourSetAdd(QdvPageColours(context), rgb);
       BYTE space;
       DWORD value;
       if (!ConvertColour(context, brush->iSolidColor, &space, &value)) return 0;

@@ -1204,9 +1204,10 @@ TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
       {"automatic", kAuto, {kGray, kColour, kGray, kColour}, {1, 2, 1, 2},
        {"MODE[MONOCHROME]", "MODE[COLOR]", "MODE[MONOCHROME]", "MODE[COLOR]"}},
       // Colour adjustment counts the colours of a page into its colour byte
-      // (2 + 16 x 2 for red and blue); a ramp has more than are counted.
+      // (2 + 16 x 3 for red, blue and the black frame); a ramp has more than
+      // are counted.
       {"automatic with colour adjustment", with({{4129, 1}, {5153, 1}}), {kTwoColours, kColour, kGray},
-       {34, 2, 1}, {"MODE[COLOR]:COLORS[2]", "MODE[COLOR]:COLORS[0]", "MODE[MONOCHROME]"}},
+       {50, 2, 1}, {"MODE[COLOR]:COLORS[3]", "MODE[COLOR]:COLORS[0]", "MODE[MONOCHROME]"}},
       // Pages 4 and 1 share the outer side, 2 and 3 the inner one.
       {"automatic booklet, colour on page 1", with({{321, 2}}), {kColour, kGray, kGray, kGray}, {2, 1}, {}},
       {"automatic booklet, colour on page 3", with({{321, 2}}), {kGray, kGray, kColour, kGray}, {1, 2}, {}},
@@ -1461,7 +1462,10 @@ TEST_F(StoredPageJob, SlipSheetsComeFromTheBackTrayBetweenSheets) {
   for (const auto& k : job.commands)
     if (k.code == "Ec") setups.push_back(k.Text());
   ASSERT_EQ(setups.size(), 4u) << job.Codes();
-  EXPECT_EQ(setups[1], "Ec 1 3 5") << "a blank page from tray 2 before the second sheet";
+  // A blank page from tray 2 before the second sheet. It is recorded with
+  // the second sheet's page while that page's colour is decided, and its
+  // set-up takes that colour (the pages are coloured).
+  EXPECT_EQ(setups[1], "Ec 2 3 5") << "a blank page from tray 2 before the second sheet";
   // Between `FC`s: the blank page's set-up, its matrix and its end.
   EXPECT_NE(job.Codes().find("ED EP FC Ec AA Aa FE ED FC Ec"), std::string::npos) << job.Codes();
 }

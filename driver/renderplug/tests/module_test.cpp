@@ -875,6 +875,48 @@ TEST_F(CoreHost, APhotoJobHoldsEachPicturesBandsForTheEnhancement) {
   FreeLibrary(standin);
 }
 
+// Automatic colour through the host with the core (the model decides
+// colours itself): each page's set-up and page line say colour only where
+// something coloured was drawn.
+TEST_F(CoreHost, AutomaticColourDecidesEachPageByItsPictures) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\pictures", nullptr));
+  const struct {
+    const char16_t* file;
+    ULONG colour;
+  } pictures[] = {{u"C:\\pictures\\gray.png", 0x808080}, {u"C:\\pictures\\blue.png", 0x3060C0}};
+  for (const auto& p : pictures) {
+    HBITMAP picture = EngCreateBitmap(SIZEL{40, 30}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    SURFOBJ* surface = EngLockSurface(reinterpret_cast<HSURF>(picture));
+    RECTL whole{0, 0, 40, 30};
+    EngEraseSurface(surface, &whole, p.colour);
+    ASSERT_TRUE(pal::ddi::SaveSurfacePng(surface, p.file));
+    EngUnlockSurface(surface);
+    EngDeleteSurface(reinterpret_cast<HSURF>(picture));
+  }
+  core_ = SampleCore();
+  std::string error;
+  job_devmode_ = job_settings::JobDevmode(sample_->printer(), core_, u"Lumeno", {{"OutputColor", "Auto"}}, &error);
+  ASSERT_FALSE(job_devmode_.empty()) << error;
+  auto host = Host(u"C:\\pictures");
+  ASSERT_TRUE(host->Print("document \"Mixed\"\n"
+                          "page\nimage 100 100 40 30 \"gray.png\"\ncolor 000000\nrect 200 100 40 30\nendpage\n"
+                          "page\nimage 100 100 40 30 \"blue.png\"\nendpage\n"
+                          "page\nimage 100 100 40 30 \"gray.png\"\ncolor FF0000\nrect 200 100 40 30\nendpage\n"
+                          "enddocument\n"))
+      << host->message();
+  auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  std::vector<int> kinds;
+  for (const auto& k : job.commands)
+    if (k.code == "Ec") kinds.push_back(std::stoi(k.operands));
+  // Gray picture and black fill; blue picture; gray picture and red fill.
+  EXPECT_EQ(kinds, (std::vector<int>{1, 2, 2})) << job.Codes();
+  std::vector<std::string> modes;
+  for (size_t at = job.tail.find("MODE["); at != std::string::npos; at = job.tail.find("MODE[", at + 1))
+    modes.push_back(job.tail.substr(at, job.tail.find(']', at) + 1 - at));
+  EXPECT_EQ(modes, (std::vector<std::string>{"MODE[MONOCHROME]", "MODE[COLOR]", "MODE[COLOR]"})) << job.tail;
+}
+
 TEST_F(SampleHost, WritesNoTraceWhileTheConfigurationSaysNothing) {
   auto host = Host();
   ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nenddocument\n")) << host->message();

@@ -118,6 +118,8 @@ TEST_F(SampleDataMapPdev, LayoutAndColourItemsFollowTheFeatures) {
       {"ImageAdjustmentMode", "ICMAdjustment", 293, 2},
       {"ImageType", "Photo", 291, 1},         {"ImageType", "Standard", 291, 0},
       {"ImageAdjustmentMode", "Recommended", 293, 1},
+      {"pfsst_AutoColorDetection", "On", 1289, 1},
+      {"pfsst_AutoColorDetection", "Off", 1289, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.feature) + " " + c.option);
