@@ -2,8 +2,6 @@
 // bitmaps under raster operations, text measured and drawn, DIBs; and
 // windows painted into their pictures (control colours, owner drawing, a
 // dialog pinned by a golden PNG).
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden.h"
 #include "pal/errors.h"
 #include "pal/gdi.h"
 #include "pal/modules.h"
@@ -650,24 +649,6 @@ TEST_F(WindowPictureTest, PaintMessagesComeForMarkedWindowsOnly) {
 
 // ---- golden pictures ----
 
-struct Image {
-  unsigned width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-bool ReadPng(const fs::path& path, Image* image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  image->width = png.width;
-  image->height = png.height;
-  image->rgb.resize(PNG_IMAGE_SIZE(png));
-  bool ok = png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  return ok;
-}
-
 INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 // The plain look of the test dialog's controls; regenerate the golden file
@@ -690,23 +671,14 @@ TEST_F(ScreenGdiTest, DialogPictureMatchesItsGoldenPng) {
 
   const std::u16string out = u"C:\\controls.png";
   ASSERT_TRUE(pal::ui::SavePicture(dialog, out));
-  Image actual, golden;
-  ASSERT_TRUE(ReadPng(*pal::ToLinuxPath(out), &actual));
+  pal::test::PngImage actual;
+  ASSERT_TRUE(pal::test::ReadPng(*pal::ToLinuxPath(out), &actual));
   RECT client{};
   GetClientRect(dialog, &client);
   EXPECT_EQ(actual.width, static_cast<unsigned>(client.right));
   EXPECT_EQ(actual.height, static_cast<unsigned>(client.bottom));
-  const fs::path golden_path = fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "controls_dialog.png";
-  if (std::getenv("PAL_UPDATE_GOLDEN")) {
-    fs::create_directories(golden_path.parent_path());
-    fs::copy_file(*pal::ToLinuxPath(out), golden_path, fs::copy_options::overwrite_existing);
-  }
-  ASSERT_TRUE(ReadPng(golden_path, &golden)) << golden_path;
-  ASSERT_EQ(actual.width, golden.width);
-  ASSERT_EQ(actual.height, golden.height);
-  size_t differing = 0;
-  for (size_t i = 0; i < actual.rgb.size(); ++i) differing += actual.rgb[i] != golden.rgb[i];
-  EXPECT_EQ(differing, 0u);
+  EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                       fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "controls_dialog.png"));
   DestroyWindow(dialog);
   FreeLibrary(module);
 }
