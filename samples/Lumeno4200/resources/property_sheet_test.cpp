@@ -20,6 +20,7 @@
 #include "pal/user.h"
 #include "resource.h"
 #include "sample_library.h"
+#include "tree_page.h"
 
 namespace {
 
@@ -91,7 +92,6 @@ struct Sheet {
 
   PFNCOMPROPSHEET callback = nullptr;
   HANDLE host = nullptr;
-  LONG set_result = -1;
   WCHAR caption[32] = u"Printing Preferences";
 };
 Sheet* sheet = nullptr;
@@ -111,6 +111,18 @@ std::map<int, std::u16string> Read(HWND page, const Tab& tab) {
   if (tab.spin)
     held[tab.spin] = pal::ToUtf16(std::to_string(SendDlgItemMessageW(page, tab.spin, UDM_GETPOS32, 0, 0)));
   return held;
+}
+
+// The page notifications a tab answers, by the names the log gives them.
+const char* NotificationName(UINT code) {
+  static const std::pair<UINT, const char*> names[] = {{PSN_SETACTIVE, "setactive"},
+                                                       {PSN_KILLACTIVE, "killactive"},
+                                                       {PSN_APPLY, "apply"},
+                                                       {PSN_RESET, "reset"},
+                                                       {PSN_QUERYCANCEL, "querycancel"}};
+  for (const auto& [known, name] : names)
+    if (known == code) return name;
+  return nullptr;
 }
 
 INT_PTR TabProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -139,29 +151,15 @@ INT_PTR TabProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return TRUE;
     case WM_NOTIFY: {
-      if (!tab) return FALSE;
-      switch (reinterpret_cast<NMHDR*>(lparam)->code) {
-        case PSN_SETACTIVE:
-          Note(*tab, "setactive");
-          break;
-        case PSN_KILLACTIVE:
-          Note(*tab, "killactive");
-          break;
-        case PSN_APPLY:
-          // As a tab of the driver: keep what the page holds and report the
-          // page's result to the host.
-          Note(*tab, "apply");
-          tab->applied = Read(page, *tab);
-          sheet->callback(sheet->host, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(tab->page), CPSUI_OK);
-          break;
-        case PSN_RESET:
-          Note(*tab, "reset");
-          break;
-        case PSN_QUERYCANCEL:
-          Note(*tab, "querycancel");
-          break;
-        default:
-          return FALSE;
+      const UINT code = reinterpret_cast<NMHDR*>(lparam)->code;
+      const char* what = NotificationName(code);
+      if (!tab || !what) return FALSE;
+      Note(*tab, what);
+      if (code == PSN_APPLY) {
+        // As a tab of the driver: keep what the page holds and report the
+        // page's result to the host.
+        tab->applied = Read(page, *tab);
+        sheet->callback(sheet->host, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(tab->page), CPSUI_OK);
       }
       SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
       return TRUE;
@@ -203,17 +201,7 @@ void BuildTree(Sheet& s, HINSTANCE instance) {
     item.pName = s.names[i];
     item.pOptType = types[i];
   }
-  s.tree_page = DLGPAGE{sizeof(DLGPAGE), 0, nullptr, s.tree_title, 0, {}};
-  s.tree_page.DlgTemplateID = DP_STD_TREEVIEWPAGE;
-  s.tree.cbSize = sizeof(COMPROPSHEETUI);
-  s.tree.Flags = CPSUIF_UPDATE_PERMISSION | CPSUIF_ABOUT_CALLBACK;
-  s.tree.hInstCaller = instance;
-  s.tree.pfnCallBack = TreeCallback;
-  s.tree.pOptItem = s.items;
-  s.tree.cOptItem = 3;
-  s.tree.pDlgPage = &s.tree_page;
-  s.tree.cDlgPage = 1;
-  s.tree.pOptItemName = s.names[0];
+  pal::test::FillTreePage(s.tree, s.tree_page, instance, TreeCallback, s.items, 3, s.tree_title, s.names[0]);
 }
 
 HMODULE library = nullptr;
