@@ -66,14 +66,6 @@ class WatermarkOnPrinterDc : public pal::test::SandboxTest {
     // the spooler: the module the DC loads stays loaded.
     static HMODULE plugin = LoadLibraryW((core_test::kDriverFolder + u"renderplug.dll").c_str());
     ASSERT_NE(plugin, nullptr);
-    const std::u16string device = u"Lumeno", form = u"A4";
-    std::copy(device.begin(), device.end(), devmode_.dmDeviceName);
-    std::copy(form.begin(), form.end(), devmode_.dmFormName);
-    devmode_.dmSize = sizeof devmode_;
-    devmode_.dmSpecVersion = DM_SPECVERSION;
-    devmode_.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
-    devmode_.dmPaperSize = 9;
-    devmode_.dmPrintQuality = devmode_.dmYResolution = 600;
     record_.resize(44);
     const RECT area{0, 0, kWindow, kWindow};
     std::memcpy(record_.data() + Kvpf::kPageRecordPlacedArea, &area, sizeof area);
@@ -100,7 +92,7 @@ class WatermarkOnPrinterDc : public pal::test::SandboxTest {
   }
 
   std::unique_ptr<engine_test::SampleEngine> sample_;
-  DEVMODEW devmode_{};
+  DEVMODEW devmode_ = engine_test::SampleDevmode();
   std::vector<BYTE> record_;
 };
 

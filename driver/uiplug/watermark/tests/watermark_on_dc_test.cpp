@@ -508,6 +508,14 @@ class TileEscapes : public watermark_test::SampleManagerTest {
   }
   HANDLE printer_ = nullptr;
   std::vector<std::string> texts_;  // the renderer's text lines of the last drawing
+  // What the text drawings share: no settings, a 20-pixel font, an empty record.
+  DcManager manager_;
+  LOGFONTW font_ = [] {
+    LOGFONTW f{};
+    f.lfHeight = -20;
+    return f;
+  }();
+  Kvpf::WatermarkData data_{};
 };
 
 // Repeated over rectangle B, an upright text sends one offset per tile, row
@@ -515,16 +523,12 @@ class TileEscapes : public watermark_test::SampleManagerTest {
 // place each time for the renderer to move.
 TEST_F(TileEscapes, TiledTextSendsEveryTilesOffsetAndDrawsAtTheFirstTile) {
   const std::vector<BYTE> record = PageRecord({0, 0, 400, 300}, {0, 0, 100, 50});
-  DcManager manager;
-  const DcDrawContext draw{&manager, nullptr, Kvpf::kDcDrawWatermark};
-  LOGFONTW font{};
-  font.lfHeight = -20;
-  Kvpf::WatermarkData data{};
+  const DcDrawContext draw{&manager_, nullptr, Kvpf::kDcDrawWatermark};
   const auto offsets = Offsets([&](HDC dc) {
-    EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0, font, u"AB", 0, 0, false, data));
+    EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0, font_, u"AB", 0, 0, false, data_));
   });
   HDC memory = CreateCompatibleDC(nullptr);
-  HFONT made = CreateFontIndirectW(&font);
+  HFONT made = CreateFontIndirectW(&font_);
   HGDIOBJ old = SelectObject(memory, made);
   RECT size{0, 0, 0, 0};
   DrawTextW(memory, u"AB", -1, &size, DT_CALCRECT | DT_NOCLIP);
@@ -563,17 +567,13 @@ TEST_F(TileEscapes, ABitmapStopsAtTheFirstOffsetTheRendererRefuses) {
 
 TEST_F(TileEscapes, PlacedTextSendsNoOffsetUnlessItAsksForOne) {
   const std::vector<BYTE> record = PageRecord({0, 0, 400, 300}, {0, 0, 400, 300});
-  DcManager manager;
-  const DcDrawContext draw{&manager, nullptr, Kvpf::kDcDrawHeaderFooter};
-  LOGFONTW font{};
-  font.lfHeight = -20;
-  Kvpf::WatermarkData data{};
+  const DcDrawContext draw{&manager_, nullptr, Kvpf::kDcDrawHeaderFooter};
   EXPECT_TRUE(Offsets([&](HDC dc) {
-                EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x101, font, u"AB", 0, 0, true, data));
+                EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x101, font_, u"AB", 0, 0, true, data_));
               }).empty());
   // An item the renderer moves: one offset, sent before it.
   const auto one = Offsets([&](HDC dc) {
-    EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x303, font, u"AB", 0, 0, false, data));
+    EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x303, font_, u"AB", 0, 0, false, data_));
   });
   EXPECT_EQ(one.size(), 1u);
 }
