@@ -237,13 +237,14 @@ QdvDeviceFont* SubstituteFont(QdvContext* context, FONTOBJ* font) {
   return chosen;
 }
 
-int DrawString(TextCall& t) {
-  STROBJ* s = t.string;
-  const bool horizontal = (s->flAccel & SO_HORIZONTAL) != 0;
+// Calls `each` with every run of the string's glyphs: the whole glyph
+// array when the string carries one, else run by run; with a fixed
+// character increment the positions after the first follow from it.
+template <typename Each>
+int ForEachRun(STROBJ* s, Each&& each) {
   STROBJ_vEnumStart(s);
   ULONG index = 0;
-  bool more = true;
-  while (more) {
+  for (bool more = true; more;) {
     ULONG count = 0;
     GLYPHPOS* positions = nullptr;
     if (s->pgp) {
@@ -261,9 +262,14 @@ int DrawString(TextCall& t) {
       run.push_back(g);
     }
     index += count;
-    if (SendRun(t, run, horizontal) != 0) return -1;
+    if (each(run) != 0) return -1;
   }
   return 0;
+}
+
+int DrawString(TextCall& t) {
+  const bool horizontal = (t.string->flAccel & SO_HORIZONTAL) != 0;
+  return ForEachRun(t.string, [&](const std::vector<Glyph>& run) { return SendRun(t, run, horizontal); });
 }
 
 // Where the glyphs of a string stand, for the red-text test.
@@ -276,27 +282,13 @@ struct Layout {
 Layout LayoutOf(STROBJ* s) {
   Layout layout;
   std::vector<POINTL> at;
-  STROBJ_vEnumStart(s);
-  ULONG index = 0;
-  for (bool more = true; more;) {
-    ULONG count = 0;
-    GLYPHPOS* positions = nullptr;
-    if (s->pgp) {
-      count = s->cGlyphs;
-      positions = s->pgp;
-      more = false;
-    } else {
-      more = STROBJ_bEnum(s, &count, &positions) != FALSE;
+  ForEachRun(s, [&](const std::vector<Glyph>& run) {
+    for (const Glyph& g : run) {
+      if (g.ch != 32 && g.ch != 0x3000) layout.blank = false;
+      at.push_back(g.at);
     }
-    for (ULONG i = 0; positions && i < count; ++i) {
-      const WCHAR ch = s->pwszOrg ? s->pwszOrg[index + i] : WCHAR(0);
-      if (ch != 32 && ch != 0x3000) layout.blank = false;
-      at.push_back(i > 0 && s->ulCharInc
-                       ? POINTL{positions[0].ptl.x + static_cast<LONG>(i * s->ulCharInc), positions[0].ptl.y}
-                       : positions[i].ptl);
-    }
-    index += count;
-  }
+    return 0;
+  });
   if (at.empty()) return layout;
   const bool same_y = std::all_of(at.begin(), at.end(), [&](const POINTL& p) { return p.y == at[0].y; });
   const bool same_x = std::all_of(at.begin(), at.end(), [&](const POINTL& p) { return p.x == at[0].x; });

@@ -104,6 +104,12 @@ class TextTest : public engine_test::DrawingTest {
     EXPECT_TRUE(p.job.ok()) << (p.job.problems.empty() ? "" : p.job.problems.front());
     return p;
   }
+  // The plug-in's device font `face` (DrvQueryFont) at `em` pixels.
+  std::unique_ptr<pal::ddi::Font> SampleDeviceFont(ULONG face, LONG em) {
+    ULONG_PTR id = 0;
+    IFIMETRICS* ifi = Kvpf::DrvQueryFont(device_.dhpdev, 0, face, &id);
+    return ifi ? pal::ddi::CreateDeviceFont(ifi, face, em, 600) : nullptr;
+  }
   // Download memory of `size` bytes for the glyphs of this job.
   void GiveDownloadMemory(DWORD size) {
     auto* w = static_cast<QdvWriterState*>(context_->job.writer_state);
@@ -194,10 +200,7 @@ TEST_F(TextTest, FullDownloadMemoryStartsAfreshAndSendsTheGlyphInline) {
 }
 
 TEST_F(TextTest, DeviceFontStringsGoAsCharacterCodes) {
-  ULONG_PTR id = 0;
-  IFIMETRICS* ifi = Kvpf::DrvQueryFont(device_.dhpdev, 0, 1, &id);
-  ASSERT_NE(ifi, nullptr);
-  auto font = pal::ddi::CreateDeviceFont(ifi, 1, 50, 600);
+  auto font = SampleDeviceFont(1, 50);
   ASSERT_NE(font, nullptr);
   // Positions from the font's own advance widths: "Hi!" then a second
   // string with uneven gaps, then a glyph the font lacks (0x7F), skipped.
@@ -371,12 +374,10 @@ TEST_F(TextTest, ShiftJisGlyphSetIsTheModelsResource) {
                                      {u'\u3093', 0x82F1}, {u'\u5370', 0x88F3}, {u'\u5237', 0x8DFC}};
   for (const auto& [ch, code] : some) EXPECT_EQ(handles[ch], code) << static_cast<int>(ch);
   // Its widths: half-width codes half an em, double-byte codes a whole one.
-  ULONG_PTR unused = 0;
-  IFIMETRICS* ifi = Kvpf::DrvQueryFont(device_.dhpdev, 0, 3, &unused);
-  ASSERT_NE(ifi, nullptr);
-  EXPECT_EQ(ifi->jWinCharSet, 128);
-  auto font = pal::ddi::CreateDeviceFont(ifi, 3, 60, 600);
+  auto font = SampleDeviceFont(3, 60);
   ASSERT_NE(font, nullptr);
+  const IFIMETRICS* ifi = FONTOBJ_pifi(font->obj());
+  EXPECT_EQ(ifi->jWinCharSet, 128);
   HGLYPH codes[] = {0x41, 0xB1, 0x829F, 0x88F3, 0x8141, 0x8200};
   USHORT widths[6] = {};
   ASSERT_TRUE(Kvpf::DrvQueryAdvanceWidths(device_.dhpdev, font->obj(), QAW_GETWIDTHS, codes, widths, 6));
@@ -409,10 +410,7 @@ TEST(RedText, ColourTestTakesHueSaturationAndLightness) {
 }
 
 TEST_F(TextTest, RedTextOnOneLineGetsTheJobsEmphasis) {
-  ULONG_PTR id = 0;
-  IFIMETRICS* ifi = Kvpf::DrvQueryFont(device_.dhpdev, 0, 1, &id);
-  ASSERT_NE(ifi, nullptr);
-  auto font = pal::ddi::CreateDeviceFont(ifi, 1, 50, 600);
+  auto font = SampleDeviceFont(1, 50);
   ASSERT_NE(font, nullptr);
   struct Case {
     const char* name;
