@@ -1,8 +1,8 @@
 // Text in the printer's resident fonts printed through the print-core host:
 // the strings painted back with the outline faces the sample's device data
 // names as their lookalikes, against the layer's own text drawing of the
-// same faces at the advances of the sample's metrics; and the Japanese font
-// whose glyph set maps characters to Shift-JIS codes.
+// same faces at the advances of the sample's metrics; the Japanese font
+// whose glyph set maps characters to Shift-JIS codes the same way.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -47,26 +47,68 @@ class HostDeviceText : public pal::test::SandboxTest {
   qdvdecode::DeviceFonts fonts_;
 };
 
-// The layer's text drawing: `text` in `face` at `em` pixels, each character
-// advanced by its width in `font` as a driver reports advances: 1/1000 em
-// scaled by the em's 4096-unit vector in 28.4 device units (cut to 1/16
-// pixel), rounded to whole pixels.
-void DrawReference(SURFOBJ* surface, const qdvdecode::DeviceFont& font, const std::string& face, LONG em,
-                   const std::u16string& text, POINTL at) {
-  auto outline = pal::ddi::CreateFont(face, em, 600);
-  ASSERT_NE(outline, nullptr) << face;
-  std::vector<GLYPHPOS> glyphs;
-  LONG x = at.x;
-  for (char16_t ch : text) {
-    glyphs.push_back(GLYPHPOS{outline->GlyphOf(ch), nullptr, POINTL{x, at.y}});
-    const long unit = static_cast<long>(4096.0 * em / 1000 * 16);
-    x += ((font.Width(ch) * unit >> 12) + 8) >> 4;
+// The advance of a character `width` 1/1000 em wide at `em` pixels, as a
+// driver reports advances: scaled by the em's 4096-unit vector in 28.4
+// device units (cut to 1/16 pixel), rounded to whole pixels.
+LONG Advance(int width, LONG em) {
+  const long unit = static_cast<long>(4096.0 * em / 1000 * 16);
+  return static_cast<LONG>(((width * unit >> 12) + 8) >> 4);
+}
+
+// The layer's text drawing on a white page of the test's window: each
+// string in its outline face at its em height in pixels, from its origin
+// at the advances given (1/1000 em).
+struct Reference {
+  std::string face;
+  LONG em;
+  std::u16string text;
+  std::vector<int> widths;
+  POINTL at;
+};
+qdvdecode::Raster DrawReference(const std::vector<Reference>& strings) {
+  HBITMAP bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* surface = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
+  RECTL all{0, 0, kWidth, kHeight};
+  EngEraseSurface(surface, &all, 0xFFFFFF);
+  for (const Reference& r : strings) {
+    auto outline = pal::ddi::CreateFont(r.face, r.em, 600);
+    EXPECT_NE(outline, nullptr) << r.face;
+    if (!outline) continue;
+    std::vector<GLYPHPOS> glyphs;
+    LONG x = r.at.x;
+    for (size_t i = 0; i < r.text.size(); ++i) {
+      glyphs.push_back(GLYPHPOS{outline->GlyphOf(r.text[i]), nullptr, POINTL{x, r.at.y}});
+      x += Advance(r.widths.at(i), r.em);
+    }
+    auto string = pal::ddi::CreateGlyphText(glyphs, r.text, RECTL{r.at.x, r.at.y - r.em, x, r.at.y + r.em / 4});
+    auto black = pal::ddi::CreateSolidBrush(0);
+    POINTL origin{0, 0};
+    EXPECT_TRUE(EngTextOut(surface, string->obj(), outline->obj(), nullptr, nullptr, nullptr, black->obj(), nullptr,
+                           &origin, R2_COPYPEN | (R2_COPYPEN << 8)));
   }
-  auto string = pal::ddi::CreateGlyphText(glyphs, text, RECTL{at.x, at.y - em, x, at.y + em / 4});
-  auto black = pal::ddi::CreateSolidBrush(0);
-  POINTL origin{0, 0};
-  EXPECT_TRUE(EngTextOut(surface, string->obj(), outline->obj(), nullptr, nullptr, nullptr, black->obj(), nullptr,
-                         &origin, R2_COPYPEN | (R2_COPYPEN << 8)));
+  qdvdecode::Raster page;
+  page.width = kWidth;
+  page.height = kHeight;
+  for (long y = 0; y < kHeight; ++y)
+    for (long x = 0; x < kWidth; ++x) {
+      const ULONG c = pal::ddi::GetPixelRgb(surface, x, y);
+      page.rgb.insert(page.rgb.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                       static_cast<uint8_t>(c)});
+    }
+  EngUnlockSurface(surface);
+  EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
+  return page;
+}
+
+// Pixels that differ, and pixels inked in `want`.
+std::pair<size_t, size_t> Compare(const qdvdecode::Raster& got, const qdvdecode::Raster& want) {
+  size_t differing = 0, inked = 0;
+  for (long y = 0; y < kHeight; ++y)
+    for (long x = 0; x < kWidth; ++x) {
+      differing += got.At(x, y) != want.At(x, y);
+      inked += want.At(x, y) != 0xFFFFFF;
+    }
+  return {differing, inked};
 }
 
 TEST_F(HostDeviceText, ResidentFontTextPaintsLikeItsLookalikeAtTheMetricsAdvances) {
@@ -103,21 +145,14 @@ TEST_F(HostDeviceText, ResidentFontTextPaintsLikeItsLookalikeAtTheMetricsAdvance
   const qdvdecode::DeviceFont* sans = fonts_.Selected(417);
   ASSERT_NE(sans, nullptr);
   ASSERT_FALSE(sans->lookalike.empty()) << "DejaVu Sans (fonts-dejavu-core) is not installed";
-  HBITMAP bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
-  SURFOBJ* surface = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
-  RECTL all{0, 0, kWidth, kHeight};
-  EngEraseSurface(surface, &all, 0xFFFFFF);
-  for (const Line& l : lines) DrawReference(surface, *sans, sans->lookalike, l.em, pal::ToUtf16(l.text), l.at);
+  std::vector<Reference> strings;
+  for (const Line& l : lines) {
+    Reference r{sans->lookalike, l.em, pal::ToUtf16(l.text), {}, l.at};
+    for (char16_t ch : r.text) r.widths.push_back(sans->Width(ch));  // code page 1252 codes of these letters
+    strings.push_back(r);
+  }
   // The same FreeType face, sizes and positions: every pixel agrees.
-  size_t differing = 0, inked = 0;
-  for (long y = 0; y < kHeight; ++y)
-    for (long x = 0; x < kWidth; ++x) {
-      const ULONG want = pal::ddi::GetPixelRgb(surface, x, y);
-      differing += pages[0].At(x, y) != want;
-      inked += want != 0xFFFFFF;
-    }
-  EngUnlockSurface(surface);
-  EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
+  const auto [differing, inked] = Compare(pages[0], DrawReference(strings));
   EXPECT_GT(inked, 10000u);
   EXPECT_EQ(differing, 0u);
 }
@@ -141,8 +176,8 @@ TEST_F(HostDeviceText, ShiftJisFontSendsDoubleByteCodesAtTheirWidths) {
             "33442 33521 33459 33474 33088 35059 36348 32 92 49 48 48")
       << job.Listing();
 
-  // Decoded back through code page 932: the same characters, the yen sign
-  // read as the code it was sent as.
+  // Decoded back as Shift-JIS: the same characters, the yen sign at the
+  // code of the printer's half-width yen.
   const qdvdecode::DeviceFont* gothic = fonts_.Selected(961);
   ASSERT_NE(gothic, nullptr);
   EXPECT_EQ(gothic->charset, 128u);
@@ -154,11 +189,23 @@ TEST_F(HostDeviceText, ShiftJisFontSendsDoubleByteCodesAtTheirWidths) {
   operands >> bytes_of_codes;
   EXPECT_EQ(bytes_of_codes, 2 * text.size());
   std::u32string decoded;
+  std::vector<int> widths;
   for (unsigned code; operands >> code;) {
-    EXPECT_GT(gothic->Width(code), 0) << code;
+    widths.push_back(gothic->Width(code));
     decoded.push_back(gothic->Character(code));
   }
-  EXPECT_EQ(decoded, U"いんさつ\u3000印刷 \\100");
+  EXPECT_EQ(decoded, U"いんさつ\u3000印刷 ¥100");
+
+  // Painted with the font's lookalike, IPA Gothic: the layer's drawing of
+  // the same characters at the font's widths.
+  ASSERT_FALSE(gothic->lookalike.empty()) << "IPA Gothic (fonts-ipafont-gothic) is not installed";
+  std::vector<qdvdecode::Raster> pages;
+  std::string why;
+  ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWidth, kHeight, &pages, &why, {}, &fonts_)) << why;
+  ASSERT_EQ(pages.size(), 1u);
+  const auto [differing, inked] = Compare(pages[0], DrawReference({{gothic->lookalike, 60, text, widths, {100, 200}}}));
+  EXPECT_GT(inked, 2000u);
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

@@ -85,12 +85,12 @@ void Metrics(const std::vector<std::string>& w, DeviceFont* f) {
   }
 }
 
-// Outline faces are looked for where Debian installs them.
+// Outline faces are looked for among the system's fonts.
 std::string FindFace(const std::string& file) {
-  for (const char* folder : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/truetype/"}) {
-    std::error_code ec;
-    if (std::filesystem::exists(folder + file, ec)) return folder + file;
-  }
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it("/usr/share/fonts", ec), end; !ec && it != end;
+       it.increment(ec))
+    if (it->path().filename() == file) return it->path().string();
   return {};
 }
 
@@ -111,7 +111,8 @@ int DeviceFont::Width(unsigned code) const {
 }
 
 char32_t DeviceFont::Character(unsigned code) const {
-  iconv_t cd = iconv_open("UTF-32LE", charset == 128 ? "CP932" : "CP1252");
+  // Shift-JIS with its JIS X 0201 half: 0x5C is the yen sign.
+  iconv_t cd = iconv_open("UTF-32LE", charset == 128 ? "SHIFT_JIS" : "CP1252");
   if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
   char in[2];
   size_t in_left = 0;

@@ -25,7 +25,7 @@ struct DeviceFont {
   // The advance of a code in 1/1000 em, -1 when the font has none.
   int Width(unsigned code) const;
   // The character a code stands for in the font's character set (Windows
-  // code page 1252, or 932 for Shift-JIS), or 0.
+  // code page 1252, or Shift-JIS with the yen sign at 0x5C), or 0.
   char32_t Character(unsigned code) const;
 };
 
