@@ -275,11 +275,11 @@ int DrawString(TextCall& t) {
 // Where the glyphs of a string stand, for the red-text test.
 struct Layout {
   bool blank = true;       // only spaces (32 and the ideographic 0x3000)
-  bool one_line = true;    // one y for all, one x for all, or one glyph
-  bool turned = false;     // one x for all: text turned a quarter
+  bool one_line = true;    // one y for all, one x for all, or one glyph; not slanted
+  bool turned = false;     // one x for all, or a quarter-turned font
 };
 
-Layout LayoutOf(STROBJ* s) {
+Layout LayoutOf(STROBJ* s, FONTOBJ* font) {
   Layout layout;
   std::vector<POINTL> at;
   ForEachRun(s, [&](const std::vector<Glyph>& run) {
@@ -294,6 +294,13 @@ Layout LayoutOf(STROBJ* s) {
   const bool same_x = std::all_of(at.begin(), at.end(), [&](const POINTL& p) { return p.x == at[0].x; });
   layout.one_line = at.size() == 1 || same_y || same_x;
   layout.turned = at.size() > 1 && same_x && !same_y;
+  // A font turned a quarter turns its text; any other slant of the
+  // baseline leaves the text without emphasis.
+  XFORML m{};
+  if (XFORMOBJ* xform = FONTOBJ_pxoGetXform(font); xform && XFORMOBJ_iGetXform(xform, &m) != static_cast<ULONG>(DDI_ERROR)) {
+    if (m.eM11 != 0 && m.eM12 != 0) layout.one_line = false;
+    if (m.eM11 == 0 && m.eM12 != 0) layout.turned = true;
+  }
   return layout;
 }
 
@@ -475,7 +482,7 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
   bool red_text = false;
   Layout layout;
   if (emphasis >= 1 && emphasis <= 3) {
-    layout = LayoutOf(string);
+    layout = LayoutOf(string, font);
     red_text = !layout.blank && layout.one_line &&
                QdvIsRedColour(static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8),
                               static_cast<BYTE>(colour));
