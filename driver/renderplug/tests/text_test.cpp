@@ -356,6 +356,22 @@ TEST_F(TextTest, GlyphFormFollowsSizeScaleAndSettings) {
   }
 }
 
+TEST_F(TextTest, EmphasisPatternDoesNotStandInForTheNextTextColour) {
+  // After the shading pattern the brush is the pattern: the next red
+  // string sends its colour again rather than painting with the dots.
+  auto font = SampleDeviceFont(1, 50);
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(QdvBeginDrawing(context_), 0);
+  QdvJob(context_)->red_text_emphasis = 2;
+  auto text = pal::ddi::CreateGlyphText({GLYPHPOS{u'H', nullptr, {40, 100}}, GLYPHPOS{u'i', nullptr, {70, 100}}}, u"Hi",
+                                        RECTL{40, 50, 200, 110});
+  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0xFF0000, 0xFFFFFF));
+  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0xFF0000, 0xFFFFFF));
+  const std::vector<std::string> commands = Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "AM 2 rgb:255,0,0"), 2) << ::testing::PrintToString(commands);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "FA 1 300"), 2);
+}
+
 TEST_F(TextTest, ShiftJisGlyphSetIsTheModelsResource) {
   // Face 3, the Japanese font: its set maps Unicode runs to Shift-JIS codes.
   ULONG_PTR id = 0;
