@@ -21,6 +21,7 @@ struct State {
   std::vector<std::vector<BYTE>> jobs;  // blocks of escape 0x4650446A
   std::vector<std::vector<BYTE>> texts; // blocks of escape 0x4650446F
   std::vector<BYTE> page_record = std::vector<BYTE>(44, 0);
+  std::vector<BYTE> header_footer;      // what 0x5006 answers; none: refused
   std::vector<BYTE> tool_data, extra_data;
   BYTE job_start[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   std::string log;
@@ -75,8 +76,13 @@ ULONG HookEscape(SURFOBJ*, ULONG escape, ULONG in_size, PVOID in, ULONG out_size
     case 0x5001:
       return Copy(g.page_record, out_size, out) ? 1 : 0;
     case 0x5003:
+    case 0x5004:
+    case 0x5008:
     case 0x5044:
       return 1;
+    case 0x5006:
+      if (g.header_footer.empty()) return 0;
+      return Copy(g.header_footer, out_size, out) ? 1 : 0;
     case 0x5028:
       if (out && out_size >= 12) std::memcpy(out, g.job_start, 12);
       return 1;
@@ -160,6 +166,7 @@ PAL_EXPORT void RendererSetDevmode(const BYTE* bytes, DWORD size) { g.devmode.as
 PAL_EXPORT void RendererSetSettings(const BYTE* bytes, DWORD size) { g.settings.assign(bytes, bytes + size); }
 PAL_EXPORT void RendererSetSpooled(BOOL spooled) { g.spooled = spooled != FALSE; }
 PAL_EXPORT void RendererSetPageRecord(const BYTE* bytes) { g.page_record.assign(bytes, bytes + 44); }
+PAL_EXPORT void RendererSetHeaderFooter(const BYTE* bytes, DWORD size) { g.header_footer.assign(bytes, bytes + size); }
 PAL_EXPORT void RendererSetData(BOOL tool, const BYTE* bytes, DWORD size) {
   (tool ? g.tool_data : g.extra_data).assign(bytes, bytes + size);
 }
