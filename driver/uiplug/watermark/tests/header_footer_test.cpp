@@ -293,25 +293,8 @@ TEST(HeaderFooterTexts, PageNumberFormatTakesOnlyTheNumber) {
     EXPECT_EQ(Kvpf::FormatPageNumber(format, 12), expected) << pal::ToUtf8(format);
 }
 
-// Ink bounds and colours of everything not white on a canvas.
-struct Ink {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  std::vector<COLORREF> colours;
-};
-Ink InkIn(HDC dc, RECT area) {
-  Ink ink;
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x) {
-      const COLORREF c = GetPixel(dc, x, y);
-      if (c == RGB(255, 255, 255)) continue;
-      ink.left = std::min(ink.left, x);
-      ink.top = std::min(ink.top, y);
-      ink.right = std::max(ink.right, x);
-      ink.bottom = std::max(ink.bottom, y);
-      if (std::find(ink.colours.begin(), ink.colours.end(), c) == ink.colours.end()) ink.colours.push_back(c);
-    }
-  return ink;
-}
+using minigdi_test::InkIn;
+using Ink = minigdi_test::CanvasInk;
 
 std::vector<BYTE> PageRecord(RECT area, bool header_footer = true) {
   std::vector<BYTE> r(44, 0);
@@ -358,21 +341,21 @@ class HeaderFooterPass : public HeaderFooter {
  protected:
   void SetUp() override {
     HeaderFooter::SetUp();
-    core_test::PutCopy(core_test::kStaging + u"hfrender.dll", WATERMARK_HF_RENDERER);
+    core_test::PutCopy(core_test::kStaging + u"evrender.dll", WATERMARK_HF_RENDERER);
     // Only the rendering side: copying the sample's files again would
     // rewrite the resource library the sample's manager has loaded.
-    job_printer_ = core_test::InstallDriver(u"Orbel Lumeno 4200 (header)", {}, u"LumenoHF", u"hfrender.dll",
-                                            u"hfrender.dll");
+    job_printer_ = core_test::InstallDriver(u"Orbel Lumeno 4200 (header)", {}, u"LumenoHF", u"evrender.dll",
+                                            u"evrender.dll");
     ASSERT_NE(job_printer_, nullptr);
-    module_ = LoadLibraryW((core_test::kDriverFolder + u"hfrender.dll").c_str());
+    module_ = LoadLibraryW((core_test::kDriverFolder + u"evrender.dll").c_str());
     ASSERT_NE(module_, nullptr);
-    Bind("HfRendererReset", reset_);
-    Bind("HfRendererSetRecord", set_record_);
-    Bind("HfRendererSetPageRecord", set_page_record_);
-    Bind("HfRendererSetPageNumber", set_page_number_);
-    Bind("HfRendererSetAnswer", set_answer_);
-    Bind("HfRendererClearLog", clear_log_);
-    Bind("HfRendererLog", log_);
+    Bind("RendererReset", reset_);
+    Bind("RendererSetHeaderFooter", set_record_);
+    Bind("RendererSetPageRecord", set_page_record_);
+    Bind("RendererSetPageNumber", set_page_number_);
+    Bind("RendererSetAnswer", set_answer_);
+    Bind("RendererClearLog", clear_log_);
+    Bind("RendererInputs", log_);
     reset_();
     printer_.Refresh(manager_.get(), &devmode_, job_printer_);
     dc_ = CreateDCW(u"WINSPOOL", u"LumenoHF", nullptr, nullptr);
@@ -397,6 +380,14 @@ class HeaderFooterPass : public HeaderFooter {
   void Bind(const char* name, F& f) {
     f = reinterpret_cast<F>(GetProcAddress(module_, name));
     ASSERT_NE(f, nullptr) << name;
+  }
+  // The spooler's level-1 information of the test's job.
+  std::vector<BYTE> Job() const {
+    DWORD needed = 0;
+    GetJobW(job_printer_, static_cast<DWORD>(job_), 1, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (!GetJobW(job_printer_, static_cast<DWORD>(job_), 1, buffer.data(), needed, &needed)) buffer.clear();
+    return buffer;
   }
   void Hold(const Kvpf::HeaderFooterRecord& r) { set_record_(reinterpret_cast<const BYTE*>(&r), sizeof r); }
   // The escapes sent, one "code:input" line each.
@@ -520,10 +511,8 @@ TEST_F(HeaderFooterPass, WithoutTheRenderersRecordTheJobGivesTheTexts) {
   Kvpf::HeaderFooterRecord r{};
   ASSERT_TRUE(printer_.BuildHeaderFooterFromJob(dc_, &r));
 
-  DWORD needed = 0;
-  GetJobW(job_printer_, static_cast<DWORD>(job_), 1, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed);
-  ASSERT_TRUE(GetJobW(job_printer_, static_cast<DWORD>(job_), 1, buffer.data(), needed, &needed));
+  const std::vector<BYTE> buffer = Job();
+  ASSERT_GE(buffer.size(), sizeof(JOB_INFO_1W));
   const auto* job = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
   FILETIME utc{}, local{};
   SYSTEMTIME submitted{};
@@ -595,10 +584,8 @@ TEST_F(HeaderFooterPass, UserIdOfAJobFollowsTheAccountRules) {
     ASSERT_TRUE(fresh.BuildHeaderFooterFromJob(dc_, &r));
     std::u16string expected = c.expected;
     if (!c.jba && expected.empty()) {
-      DWORD needed = 0;
-      GetJobW(job_printer_, static_cast<DWORD>(job_), 1, nullptr, 0, &needed);
-      std::vector<BYTE> buffer(needed);
-      ASSERT_TRUE(GetJobW(job_printer_, static_cast<DWORD>(job_), 1, buffer.data(), needed, &needed));
+      const std::vector<BYTE> buffer = Job();
+      ASSERT_GE(buffer.size(), sizeof(JOB_INFO_1W));
       const auto* job = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
       expected = (u"kim\\" + std::u16string(job->pMachineName)).substr(0, 32);
     }
