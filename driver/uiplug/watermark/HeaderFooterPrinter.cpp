@@ -223,6 +223,12 @@ HeaderFooterPrinter::HeaderFooterPrinter() { std::memset(&record_, 0, sizeof rec
 
 bool HeaderFooterPrinter::IsOn(const char* keyword) const { return IsHeaderFooterSetting(*this, keyword, "On"); }
 
+std::u16string HeaderFooterPrinter::PageNumberFormat() const {
+  std::u16string format;
+  if (!LoadModelString(kHeaderFooterPageFormatString, format)) format = u"Page %d";
+  return format;
+}
+
 bool HeaderFooterPrinter::LoadModelString(UINT id, std::u16string& out) const {
   if (strings_) return strings_(id, out);
   CDeviceDescription_PlugIn* description = manager_ ? manager_->GetDescription() : nullptr;
@@ -484,8 +490,7 @@ int HeaderFooterPrinter::DrawHeaderFooterItems(HDC dc, BYTE* page_record, DWORD 
   RemoveAppNameFromDocName(manager_, document);
   Store(document, record.document_name, kHeaderFooterDocumentLimit);
 
-  std::u16string page_format;
-  if (!LoadModelString(kHeaderFooterPageFormatString, page_format)) page_format = u"Page %d";
+  const std::u16string page_format = PageNumberFormat();
   const DcDrawContext draw{manager_, devmode_, kDcDrawHeaderFooter};
   const WatermarkData none{};
   for (const HeaderFooterText& item : JoinHeaderFooterItems(record, page_format)) {

@@ -108,6 +108,9 @@ class HeaderFooterPrinter {
   // page number keep what the record holds.
   int BuildHeaderFooterFromSettings();
 
+  // String 26101 of the model's library, "Page %d" when it has none.
+  std::u16string PageNumberFormat() const;
+
   // The font of "HFFont" as the screen lists it, sized by "HFFontSize" at
   // the job's resolution, made bold and italic by the switches.
   void MakeHeaderFooterFont(LOGFONTW* font) const;

@@ -293,6 +293,15 @@ TEST(HeaderFooterTexts, PageNumberFormatTakesOnlyTheNumber) {
     EXPECT_EQ(Kvpf::FormatPageNumber(format, 12), expected) << pal::ToUtf8(format);
 }
 
+TEST_F(HeaderFooter, PageNumberFormatIsTheModelsStringInTheUsersLanguage) {
+  EXPECT_EQ(printer_.PageNumberFormat(), u"Page %d");
+  sandbox_.Set("uilanguage", "0x0411");
+  EXPECT_EQ(printer_.PageNumberFormat(), u"%d \u30DA\u30FC\u30B8");
+  // A library without the string: the built-in format.
+  printer_.SetStringSource([](UINT, std::u16string&) { return false; });
+  EXPECT_EQ(printer_.PageNumberFormat(), u"Page %d");
+}
+
 using minigdi_test::InkIn;
 using Ink = minigdi_test::CanvasInk;
 
