@@ -13,6 +13,7 @@
 #include "pal/screen_gdi.h"
 #include "pal/registry.h"
 #include "pal/system.h"
+#include "util/CoreUtil.h"
 
 namespace Kvpf {
 
@@ -94,15 +95,7 @@ size_t CopyLimitedText(IDeviceModelMgr* manager, const std::u16string& text, WCH
     TruncateToByteLength(cut, CP_ACP, limit);
     // Through the code page and back: what it lacks shows as its default
     // character, as the printer will print it.
-    if (!cut.empty()) {
-      const int size = static_cast<int>(cut.size());
-      const int bytes = WideCharToMultiByte(CP_ACP, 0, cut.data(), size, nullptr, 0, nullptr, nullptr);
-      std::string ansi(static_cast<size_t>(std::max(bytes, 0)), '\0');
-      WideCharToMultiByte(CP_ACP, 0, cut.data(), size, ansi.data(), bytes, nullptr, nullptr);
-      const int chars = MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
-      cut.assign(static_cast<size_t>(std::max(chars, 0)), u'\0');
-      MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, cut.data(), chars);
-    }
+    cut = AnsiToWide(WideToAnsi(cut));
   }
   if (cut.size() > limit) cut.resize(limit);
   Store(cut, field, limit + 1);
