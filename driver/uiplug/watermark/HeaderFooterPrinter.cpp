@@ -1,6 +1,7 @@
 #include "HeaderFooterPrinter.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,15 @@ std::u16string FormatPageNumber(const std::u16string& format, int number) {
 
 namespace {
 
+// A text field of a record, which the renderer may hand back without its
+// terminator: never read past the field.
+template <size_t N>
+std::u16string FieldText(const WCHAR (&field)[N]) {
+  size_t n = 0;
+  while (n < N && field[n]) ++n;
+  return std::u16string(field, n);
+}
+
 bool IsPlace(WORD code) {
   const WORD column = code >> 8, row = code & 0xFF;
   return column >= 1 && column <= 3 && (row == 1 || row == 3);
@@ -185,8 +195,9 @@ bool IsPlace(WORD code) {
 
 std::vector<HeaderFooterText> JoinHeaderFooterItems(const HeaderFooterRecord& record,
                                                     const std::u16string& page_format) {
-  std::u16string texts[6] = {record.user_name, record.user_id, record.document_name,
-                             FormatPageNumber(page_format, record.page_number), record.date, record.time};
+  std::u16string texts[6] = {FieldText(record.user_name),  FieldText(record.user_id),
+                             FieldText(record.document_name), FormatPageNumber(page_format, record.page_number),
+                             FieldText(record.date),       FieldText(record.time)};
   WORD positions[6];
   std::memcpy(positions, record.positions, sizeof positions);
   std::vector<HeaderFooterText> out;
@@ -452,7 +463,10 @@ bool HeaderFooterPrinter::BuildHeaderFooterFromJob(HDC dc, HeaderFooterRecord* o
     *out = record_;
     return true;
   }
-  JOB_INFO_1W* job = GetSpoolerJob(dc);
+  struct FreeGlobal {
+    void operator()(JOB_INFO_1W* job) const { GlobalFree(job); }
+  };
+  const std::unique_ptr<JOB_INFO_1W, FreeGlobal> job(GetSpoolerJob(dc));
   if (!job) return false;
   std::memset(&record_, 0, sizeof record_);
   for (WORD& position : record_.positions) position = kHeaderFooterNotPrinted;
@@ -462,7 +476,6 @@ bool HeaderFooterPrinter::BuildHeaderFooterFromJob(HDC dc, HeaderFooterRecord* o
   SetPageNumberItem(dc);
   SetDateTimeItems(*job);
   *out = record_;
-  GlobalFree(job);
   return true;
 }
 
@@ -479,7 +492,7 @@ int HeaderFooterPrinter::DrawHeaderFooterItems(HDC dc, BYTE* page_record, DWORD 
   // A booklet page of one page per side is placed by the renderer as a
   // whole; the items are drawn where they stand.
   const bool positioned = booklet && single_up;
-  std::u16string document = record.document_name;
+  std::u16string document = FieldText(record.document_name);
   RemoveAppNameFromDocName(manager_, document);
   Store(document, record.document_name, kHeaderFooterDocumentLimit);
 

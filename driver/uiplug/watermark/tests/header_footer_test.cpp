@@ -4,6 +4,7 @@
 // device context between the renderer's escapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -282,6 +283,17 @@ TEST(HeaderFooterTexts, ItemsOfOnePlaceAreJoinedIntoTheFirst) {
     for (const auto& t : Kvpf::JoinHeaderFooterItems(c.record, u"Page %d")) got.emplace_back(t.position, t.text);
     EXPECT_EQ(got, c.expected) << c.name;
   }
+}
+
+TEST(HeaderFooterTexts, TextsTheRendererSendsWithoutTerminatorsStayInTheirFields) {
+  Kvpf::HeaderFooterRecord r = Record({{0, 0x0101}, {5, 0x0303}});
+  std::fill(std::begin(r.user_name), std::end(r.user_name), u'n');
+  std::fill(std::begin(r.user_id), std::end(r.user_id), u'i');
+  std::fill(std::begin(r.time), std::end(r.time), u't');
+  const auto texts = Kvpf::JoinHeaderFooterItems(r, u"%d");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, std::u16string(64, u'n'));
+  EXPECT_EQ(texts[1].text, std::u16string(6, u't'));
 }
 
 TEST(HeaderFooterTexts, PageNumberFormatTakesOnlyTheNumber) {
