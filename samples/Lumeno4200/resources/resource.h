@@ -148,6 +148,8 @@
 
 // The separator between the mailbox name and its number in a job's destination.
 #define IDS_JOB_MAILBOX_SEPARATOR 26100
+// The page number the header and footer print ("%d" is the number).
+#define IDS_HF_PAGE_FORMAT 26101
 
 // The fax cover sheet: block titles and the labels of the two labelled sender lines.
 #define IDS_COVER_SENDER 22547

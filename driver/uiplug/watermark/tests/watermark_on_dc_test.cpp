@@ -283,25 +283,8 @@ TEST_F(OffsetTest, UnreadableSettingsGiveNoOffset) {
   }
 }
 
-// Ink bounds of everything not white on the canvas.
-struct Ink {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  std::vector<COLORREF> colours;
-};
-Ink InkOf(HDC dc, int width, int height) {
-  Ink ink;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const COLORREF c = GetPixel(dc, x, y);
-      if (c == RGB(255, 255, 255)) continue;
-      ink.left = std::min(ink.left, x);
-      ink.top = std::min(ink.top, y);
-      ink.right = std::max(ink.right, x);
-      ink.bottom = std::max(ink.bottom, y);
-      if (std::find(ink.colours.begin(), ink.colours.end(), c) == ink.colours.end()) ink.colours.push_back(c);
-    }
-  return ink;
-}
+using Ink = minigdi_test::CanvasInk;
+Ink InkOf(HDC dc, int width, int height) { return minigdi_test::InkIn(dc, {0, 0, width, height}); }
 
 class DrawOnDcTest : public pal::test::SandboxTest {
  protected:
