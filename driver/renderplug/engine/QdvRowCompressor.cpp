@@ -142,19 +142,19 @@ struct BitWriter {
 };
 
 // The literal symbol and the pixel's byte differences from its left
-// neighbour as one code of at most 5 + 4 x 11 bits, made apart from the
-// pending bits so that pixels overlap in the processor.
+// neighbour (by their entries in the table of difference codes) as one code
+// of at most 5 + 4 x 11 bits, made apart from the pending bits so that
+// pixels overlap in the processor.
 struct LiteralCode {
   uint64_t bits;
   int length;
 };
 template <int kBytes>
-LiteralCode Literal(const BYTE* pixel, const BYTE* left, const Code& symbol) {
+LiteralCode Literal(const uint16_t* entries, const Code& symbol) {
   uint64_t code = symbol.bits;
   int length = symbol.length;
   for (int i = 0; i < kBytes; ++i) {
-    const unsigned v = static_cast<BYTE>(pixel[i] - left[i]);
-    const Code& c = kDifferenceCodes[v + ((~pixel[i] & 0x80u) << 1)];
+    const Code& c = kDifferenceCodes[entries[i]];
     code = (code << c.length) | c.bits;
     length += c.length;
   }
@@ -176,9 +176,14 @@ struct QdvRowCompressor {
   BYTE* current = nullptr;   // row start inside its buffer
   BYTE* previous = nullptr;
   // Per pixel of the current row, bit k set when the pixel equals the pixel
-  // of reference kind k; the entry past the row stays 0 and ends every run
-  // at the row's end.
+  // of reference kind k. The entry past the row matches no reference, which
+  // ends every run at the row's end, yet is not 0, which ends a stretch of
+  // literals there.
   std::vector<BYTE> matches;
+  // Per byte of the current row, the entry of its difference from the
+  // pixel to the left in the table of difference codes, made for the whole
+  // row at once.
+  std::vector<uint16_t> differences;
   int references[5] = {0, 2, 1, 3, 4};
   DWORD pending_length = 0;  // run that reached the end of the last row
   int pending_index = 0;
@@ -216,11 +221,22 @@ struct QdvRowCompressor {
     return true;
   }
 
+  // The source row into the current buffer, the match bits and the
+  // difference entries of every pixel.
+  void LoadRow(const BYTE* source) {
+    CopyRow(source);
+    const BYTE* __restrict c = current;
+    const BYTE* left = current - pixel_bytes;
+    uint16_t* __restrict d = differences.data();
+    for (DWORD j = 0; j < row_bytes; ++j)
+      d[j] = static_cast<uint16_t>(static_cast<BYTE>(c[j] - left[j]) | (~c[j] & 0x80u) << 1);
+  }
+
   // The source row into the current buffer (word pixels padded with the
   // fill byte), then the match bits of every pixel. Every member used is
   // read into a local first: the byte stores could otherwise change them,
   // as far as the compiler knows, and each would be read again per pixel.
-  void LoadRow(const BYTE* source) {
+  void CopyRow(const BYTE* source) {
     const DWORD n = width;
     BYTE* __restrict m = matches.data();
     if (pixel_bytes == 1) {
@@ -235,22 +251,28 @@ struct QdvRowCompressor {
       return;
     }
     BYTE* __restrict c = current;
-    const BYTE *above_left = previous - 4, *above = previous, *above_right = previous + 4, *second = previous + 8;
-    const uint32_t pad = static_cast<uint32_t>(fill) << 24;
-    uint32_t left = Word(c - 4);
+    if (source_pixel_bytes == 4) {
+      std::memcpy(c, source, static_cast<size_t>(n) * 4);
+    } else {
+      // Four bytes read for three: the last pixel is read alone, so as not
+      // to read past the source row.
+      const uint32_t pad = static_cast<uint32_t>(fill) << 24;
+      const BYTE* s = source;
+      for (DWORD x = 0; x + 1 < n; ++x, s += 3) {
+        const uint32_t w = (Word(s) & 0xFFFFFFu) | pad;
+        std::memcpy(c + 4 * static_cast<size_t>(x), &w, 4);
+      }
+      const uint32_t last = s[0] | static_cast<uint32_t>(s[1]) << 8 | static_cast<uint32_t>(s[2]) << 16 | pad;
+      std::memcpy(c + 4 * static_cast<size_t>(n - 1), &last, 4);
+    }
+    const BYTE *left = c - 4, *above_left = previous - 4, *above = previous, *above_right = previous + 4,
+               *second = previous + 8;
     for (DWORD x = 0; x < n; ++x) {
       const size_t at = 4 * static_cast<size_t>(x);
-      uint32_t w;
-      if (source_pixel_bytes == 4) {
-        w = Word(source + at);
-      } else {
-        const BYTE* s = source + 3 * static_cast<size_t>(x);
-        w = s[0] | static_cast<uint32_t>(s[1]) << 8 | static_cast<uint32_t>(s[2]) << 16 | pad;
-      }
-      std::memcpy(c + at, &w, 4);
-      m[x] = static_cast<BYTE>((w == left) | (w == Word(above_left + at)) << 1 | (w == Word(above + at)) << 2 |
-                               (w == Word(above_right + at)) << 3 | (w == Word(second + at)) << 4);
-      left = w;
+      const uint32_t w = Word(c + at);
+      m[x] = static_cast<BYTE>((w == Word(left + at)) | (w == Word(above_left + at)) << 1 |
+                               (w == Word(above + at)) << 2 | (w == Word(above_right + at)) << 3 |
+                               (w == Word(second + at)) << 4);
     }
   }
 
@@ -275,17 +297,20 @@ struct QdvRowCompressor {
       x = more;
     }
     const Code literal = kSymbols[code_set][kLiteral];
-    const BYTE* row = current;
     while (x < n) {
       BYTE alive = m[x];
       if (alive == 0) {
-        const BYTE* pixel = row + static_cast<size_t>(x) * kStep;
-        const LiteralCode code = Literal<kBytes>(pixel, pixel - kStep, literal);
-        w.Append(code.bits, code.length);
-        if (!w.Flush()) return false;
+        // A stretch of literals, up to the next match or the row's end.
+        const DWORD start = x;
+        const uint16_t* entry = differences.data() + static_cast<size_t>(x) * kStep;
+        do {
+          const LiteralCode code = Literal<kBytes>(entry, literal);
+          w.Append(code.bits, code.length);
+          if (!w.Flush()) return false;
+          entry += kStep;
+        } while (m[++x] == 0);
         after_run = 0;
-        --counter;
-        ++x;
+        counter -= static_cast<int>(x - start);
         continue;
       }
       // The longest run is that of the references matching longest; among
@@ -350,6 +375,8 @@ QdvRowCompressor* QdvRowCompressorCreate(DWORD width, DWORD height, int bits) {
   try {
     for (auto& row : state->rows) row.assign(state->row_bytes + kSpare, state->fill);
     state->matches.assign(static_cast<size_t>(width) + 1, 0);
+    state->matches[width] = 0x80;
+    state->differences.assign(state->row_bytes, 0);
   } catch (const std::bad_alloc&) {
     delete state;
     return nullptr;
