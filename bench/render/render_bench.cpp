@@ -35,17 +35,14 @@
 #include <string>
 #include <vector>
 
-#include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvBlit.h"
-#include "QdvDataFile.h"
 #include "QdvImage.h"
 #include "QdvJob.h"
 #include "QdvOutput.h"
-#include "QdvPage.h"
 #include "QdvPathPaint.h"
 #include "QdvWriter.h"
-#include "pal/memory.h"
+#include "device_job.h"
 #include "pal/paths.h"
 #include "pal/printhost.h"
 #include "pal/spooler.h"
@@ -348,51 +345,17 @@ void HostVectorPage(benchmark::State& state) {
 // engine's side: the page-sized bitmap the layer keeps behind a device
 // surface (made per document, erased white at every page start) and the
 // reading of the page script.
-struct DeviceJob {
+struct VectorJob {
   pal::test::Sandbox sandbox;
-  std::unique_ptr<QdvContext> context = std::make_unique<QdvContext>();
   Items items{0};
-  QdvDataFile main, companion;
-  QdvOutput* output = nullptr;
-  Kvpf::COemPDEVUni pdev;
-  DEVOBJ devobj{};
-  SURFOBJ surface{};
-  bool ok = false;
-  DeviceJob() {
-    std::memset(context.get(), 0, sizeof(QdvContext));
-    context->start_tag = context->end_tag = kQdvTag;
-    context->items = &items;
-    context->heap = HeapCreate(0, 8192, 0);
-    if (QdvLoadDeviceData(pal::ToWindowsPath(LUMENO4200_DEVICE_DATA).c_str(), &main, &companion) != kQdvOk) return;
-    context->main_file = &main;
-    context->companion_file = &companion;
-    output = QdvCreateOutput(nullptr);
-    QdvOutputReset(output);
-    QdvOpenOutputFile(output, pal::ToWindowsPath(TempPath("render_bench_vector.qdv")).c_str());
-    QdvSetOutputKind(output, kQdvOutputFile);
-    context->job.output = output;
-    context->job.writer_state = QdvCreateWriterState(output, 0, 0x01020000, 0x01020000, false);
-    // A page open in an open job: drawing passes the gate.
-    QdvJobStateWord(context.get()) |= kQdvJobOpen | kQdvJobOutputBegun | kQdvPhysicalPageStarted | kQdvJobPageOpen;
-    pdev.SetContext(context.get());
-    devobj.pdevOEM = &pdev;
-    surface.dhpdev = reinterpret_cast<DHPDEV>(&devobj);
-    surface.iType = STYPE_DEVICE;
-    surface.iBitmapFormat = BMF_24BPP;
-    surface.sizlBitmap = SIZEL{kVectorWidth, kVectorHeight};
-    ok = context->job.writer_state != nullptr;
-  }
-  ~DeviceJob() {
-    pdev.SetContext(nullptr);
-    QdvJobCleanup(context.get());
-    if (output) {
-      QdvCloseOutputFile(output);
-      QdvFreeOutput(output);
-      std::remove(TempPath("render_bench_vector.qdv").c_str());
-    }
-    HeapDestroy(context->heap);
-    QdvFreeDataFile(&main);
-    QdvFreeDataFile(&companion);
+  render_bench::DeviceJob job{Settings(&items)};
+  static render_bench::DeviceJobSettings Settings(Items* items) {
+    render_bench::DeviceJobSettings s;
+    s.items = items;
+    s.file = TempPath("render_bench_vector.qdv");
+    s.page = SIZEL{kVectorWidth, kVectorHeight};
+    s.format = BMF_24BPP;
+    return s;
   }
 };
 
@@ -407,7 +370,8 @@ struct Shape {
 };
 
 void EngineVectorPage(benchmark::State& state) {
-  DeviceJob job;
+  VectorJob vector;
+  render_bench::DeviceJob& job = vector.job;
   if (!job.ok) {
     state.SkipWithError("the engine job could not be set up");
     return;
