@@ -208,12 +208,15 @@ std::string PostScriptPage() {
   return path;
 }
 
-void GhostscriptPage(benchmark::State& state) {
-  if (std::system("command -v gs >/dev/null 2>&1") != 0) {
-    state.SkipWithError("no Ghostscript (gs) on the path");
-    return;
-  }
-  const std::string ps = PostScriptPage();
+bool HaveGhostscript(benchmark::State& state) {
+  if (std::system("command -v gs >/dev/null 2>&1") == 0) return true;
+  state.SkipWithError("no Ghostscript (gs) on the path");
+  return false;
+}
+
+// Ghostscript printing the PostScript file `ps` of `pages` pages to its PCL
+// XL colour device at 600 dpi, a process per run; both files are removed.
+void RunGhostscript(benchmark::State& state, const std::string& ps, int pages) {
   const std::string out = TempPath("render_bench_gs.pxl");
   const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r600 -sDEVICE=pxlcolor -sOutputFile=" + out + " " + ps;
   for (auto _ : state) {
@@ -222,8 +225,16 @@ void GhostscriptPage(benchmark::State& state) {
       break;
     }
   }
-  state.counters["pages_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  std::error_code ec;
+  state.counters["output_bytes_per_page"] = static_cast<double>(std::filesystem::file_size(out, ec)) / pages;
+  state.counters["pages_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
   std::remove(ps.c_str());
+  std::remove(out.c_str());
+}
+
+void GhostscriptPage(benchmark::State& state) {
+  if (HaveGhostscript(state)) RunGhostscript(state, PostScriptPage(), 1);
 }
 
 // ---- the vector page ----
@@ -454,26 +465,10 @@ void EngineVectorPage(benchmark::State& state) {
 }
 
 void GhostscriptVectorPage(benchmark::State& state) {
-  if (std::system("command -v gs >/dev/null 2>&1") != 0) {
-    state.SkipWithError("no Ghostscript (gs) on the path");
-    return;
-  }
+  if (!HaveGhostscript(state)) return;
   const std::string ps = TempPath("render_bench_vector.ps");
   std::ofstream(ps, std::ios::binary) << PostScriptOf(VectorPageScript());
-  const std::string out = TempPath("render_bench_vector_gs.pxl");
-  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r600 -sDEVICE=pxlcolor -sOutputFile=" + out + " " + ps;
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("Ghostscript failed");
-      break;
-    }
-  }
-  std::error_code ec;
-  state.counters["output_bytes_per_page"] = static_cast<double>(std::filesystem::file_size(out, ec)) / kVectorPages;
-  state.counters["pages_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kVectorPages, benchmark::Counter::kIsRate);
-  std::remove(ps.c_str());
-  std::remove(out.c_str());
+  RunGhostscript(state, ps, kVectorPages);
 }
 
 }  // namespace
