@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -14,8 +15,8 @@
 namespace {
 
 // Room in front of a row for the references to the left (x - 8 of 8-bit
-// rows, x - 1 of word pixels) and behind it for the stop pixel and the
-// references to the right (x + 2 of word pixels).
+// rows, x - 1 of word pixels) and behind it for the references to the right
+// (x + 2 of word pixels), all of the fill value.
 constexpr DWORD kFront = 8;
 constexpr DWORD kSpare = 20;
 
@@ -191,7 +192,10 @@ struct QdvRowCompressor {
   int code_set = 0;
   BitWriter writer;
 
-  bool PutSymbol(BitWriter& w, int symbol) const { return w.Put(kSymbols[code_set][symbol].bits, kSymbols[code_set][symbol].length); }
+  bool PutSymbol(BitWriter& w, int symbol) const {
+    w.Append(kSymbols[code_set][symbol]);
+    return w.Flush();
+  }
 
   void MoveToFront(int index) {
     int kind = references[index - 1];
@@ -337,8 +341,7 @@ struct QdvRowCompressor {
 
   // One source row into `out`: the bytes written, or -1 when the buffer
   // was too small.
-  long Row(const BYTE* source, BYTE* out, DWORD size) {
-    previous[row_bytes] = fill;
+  ptrdiff_t Row(const BYTE* source, BYTE* out, DWORD size) {
     LoadRow(source);
     BitWriter w = writer;
     w.to = out;
@@ -349,7 +352,7 @@ struct QdvRowCompressor {
   }
 
   // The pending run, the end code and the last byte padded with 1 bits.
-  long Finish(BYTE* out, DWORD size) {
+  ptrdiff_t Finish(BYTE* out, DWORD size) {
     BitWriter w = writer;
     w.to = out;
     w.end = out + size;
@@ -388,7 +391,7 @@ QdvRowCompressor* QdvRowCompressorCreate(DWORD width, DWORD height, int bits) {
 
 int QdvRowCompressorRow(QdvRowCompressor* state, const BYTE* row, BYTE* out, DWORD size) {
   if (!state || !row || state->state != 1 || state->rows_done >= state->rows_expected) return -1;
-  const long n = state->Row(row, out, size);
+  const ptrdiff_t n = state->Row(row, out, size);
   if (n < 0) {
     state->state = -4;
     return -4;
@@ -400,7 +403,7 @@ int QdvRowCompressorRow(QdvRowCompressor* state, const BYTE* row, BYTE* out, DWO
 
 int QdvRowCompressorFinish(QdvRowCompressor* state, BYTE* out, DWORD size) {
   if (!state) return -1;
-  const long n = out && state->state >= 0 ? state->Finish(out, size) : -1;
+  const ptrdiff_t n = out && state->state >= 0 ? state->Finish(out, size) : -1;
   delete state;
   return static_cast<int>(n);
 }
