@@ -933,6 +933,11 @@ class ScriptHost final : public PrintHost {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
+    // Only the script's last page is kept: a copy of each page of a
+    // document would cost a page-sized copy per page that nobody can see.
+    size_t last_page_end = script.commands.size();
+    for (size_t i = 0; i < script.commands.size(); ++i)
+      if (script.commands[i].op == Op::EndPage) last_page_end = i;
     BOOL ok = session.Open(devmode);
     for (size_t i = 0; ok && i < script.commands.size(); ++i) {
       const ScriptCommand& c = script.commands[i];
@@ -941,7 +946,7 @@ class ScriptHost final : public PrintHost {
         case Op::Page: ok = session.StartPage(); break;
         case Op::EndPage:
           ok = session.EndPage();
-          KeepPage(session.surface());
+          if (i == last_page_end) KeepPage(session.surface());
           break;
         case Op::EndDocument: ok = session.EndDoc(false); break;
         case Op::Abort: ok = session.EndDoc(true); break;
@@ -965,14 +970,20 @@ class ScriptHost final : public PrintHost {
     return ok;
   }
 
-  // A copy of the page, kept for the caller after the session ends.
+  // A copy of the page, kept for the caller after the session ends; the
+  // copy of an earlier Print is written over when it has the same size and
+  // format.
   void KeepPage(SURFOBJ* so) {
-    if (page_) EngDeleteSurface(page_);
-    page_ = nullptr;
     auto* s = pal::ddi::internal::SurfaceFrom(so);
-    if (!s) return;
-    page_ = reinterpret_cast<HSURF>(EngCreateBitmap(so->sizlBitmap, 0, s->format, BMF_TOPDOWN, nullptr));
-    auto* d = pal::ddi::internal::SurfaceFrom(page_);
+    auto* d = page_ ? pal::ddi::internal::SurfaceFrom(page_) : nullptr;
+    if (!s || !d || d->format != s->format || d->width() != s->width() || d->height() != s->height()) {
+      if (page_) EngDeleteSurface(page_);
+      page_ = nullptr;
+      if (!s) return;
+      page_ = reinterpret_cast<HSURF>(EngCreateBitmap(so->sizlBitmap, 0, s->format, BMF_TOPDOWN, nullptr));
+      d = pal::ddi::internal::SurfaceFrom(page_);
+      if (!d) return;
+    }
     for (LONG y = 0; y < s->height(); ++y)
       std::memcpy(d->scan0 + static_cast<ptrdiff_t>(y) * d->delta, s->scan0 + static_cast<ptrdiff_t>(y) * s->delta,
                   static_cast<size_t>(std::abs(d->delta)));
