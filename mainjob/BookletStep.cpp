@@ -80,7 +80,7 @@ bool SavePng(const qdvdecode::Raster& raster, const std::filesystem::path& file)
 }
 
 bool Print(HANDLE printer, const std::filesystem::path& folder, const std::string& document,
-           const std::filesystem::path& output) {
+           const qdvdecode::DeviceFonts& fonts, const std::filesystem::path& output) {
   // The core of the driver: paper and duplex among its own features.
   pal::printcore::CoreModel model;
   model.features.push_back({"PaperSize", {{"A4", {}}, {"LETTER", {}}}, "A4", {}});
@@ -117,7 +117,7 @@ bool Print(HANDLE printer, const std::filesystem::path& folder, const std::strin
   // A4 sheets: 210 x 297 mm, 841.89 points high.
   const long width = std::lround(210 / 25.4 * kPaintDpi), height = std::lround(297 / 25.4 * kPaintDpi);
   std::vector<qdvdecode::Raster> sides;
-  if (!qdvdecode::DrawPages(bytes, job, width, height, &sides, &error, {kPaintDpi, 297 / 25.4 * 72})) {
+  if (!qdvdecode::DrawPages(bytes, job, width, height, &sides, &error, {kPaintDpi, 297 / 25.4 * 72}, &fonts)) {
     std::printf("  unpaintable:  %s\n", error.c_str());
     return false;
   }
@@ -149,6 +149,15 @@ bool RunBookletStep(const std::filesystem::path& samples, const std::filesystem:
     std::printf("  no document:  %s\n", script.c_str());
     return false;
   }
+  // The printer's own fonts are painted with the outline faces its device
+  // data names as their lookalikes.
+  const auto source = samples / "Lumeno4200" / "engine" / "Lumeno4200.dds";
+  qdvdecode::DeviceFonts fonts;
+  std::string why;
+  if (!qdvdecode::ReadDeviceFonts(source.string(), &fonts, &why)) {
+    std::printf("  no printer fonts: %s\n", why.c_str());
+    return false;
+  }
   if (!AddDeviceData()) {
     std::printf("  cannot add the engine's device data to the driver (error %u)\n", GetLastError());
     return false;
@@ -161,7 +170,7 @@ bool RunBookletStep(const std::filesystem::path& samples, const std::filesystem:
   }
   std::printf("  document:     %s\n  settings:     MultipleUp 4Up, PageLayout Booklet, Duplex DuplexLongEdge, "
               "OutputColor Color\n", script.c_str());
-  const bool ok = Print(printer, script.parent_path(), document, output);
+  const bool ok = Print(printer, script.parent_path(), document, fonts, output);
   ClosePrinter(printer);
   return ok;
 }

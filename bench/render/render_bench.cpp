@@ -1,12 +1,24 @@
-// Pages per second for an image page: one full-page photo on A4 at 600 dpi
-// (4960 x 7016 pixels, 24 bits), sent by the engine's image path (row
-// conversion, compression by the device's image method, the `Cq` command)
-// into a print file; the compression alone, to show its share; and the same
-// photo printed by Ghostscript to its PCL XL colour device (pxlcolor), given
-// as a PostScript page that carries the same pixels.
+// Pages per second for two A4 pages at 600 dpi, each against Ghostscript
+// printing the same content to its PCL XL colour device (pxlcolor) in the
+// same run.
 //
-// Ghostscript runs as its own process per page, start-up included, as a
-// spooler would run it. Without a `gs` on the path its benchmark is skipped.
+// The image page: one full-page photo (4960 x 7016 pixels, 24 bits), sent by
+// the engine's image path (row conversion, compression by the device's image
+// method, the `Cq` command) into a print file; the compression alone, to
+// show its share; Ghostscript gets a PostScript page carrying the same pixels.
+//
+// The vector page: 5,000 filled rectangles and lines of several colours and
+// pen widths from one page script, printed through the print-core host and
+// the real plug-in module into the sample printer's spool file, and its
+// shapes handed to the engine's drawing entries directly, to show the
+// plug-in's own share; Ghostscript gets the PostScript written from the same
+// page script.
+//
+// Ghostscript runs as its own process per document, start-up included, as a
+// spooler would run it: one page of the photo, ten of the vector page; the
+// host likewise prints a whole document (plug-in loaded, PDEV enabled, job
+// opened and closed) of ten vector pages per run. Without a `gs` on the path
+// the Ghostscript benchmarks are skipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +26,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,8 +40,14 @@
 #include "QdvImage.h"
 #include "QdvJob.h"
 #include "QdvOutput.h"
+#include "QdvPathPaint.h"
 #include "QdvWriter.h"
+#include "device_job.h"
 #include "pal/paths.h"
+#include "pal/printhost.h"
+#include "pal/spooler.h"
+#include "sample_engine.h"
+#include "sandbox.h"
 
 namespace {
 
@@ -186,12 +208,15 @@ std::string PostScriptPage() {
   return path;
 }
 
-void GhostscriptPage(benchmark::State& state) {
-  if (std::system("command -v gs >/dev/null 2>&1") != 0) {
-    state.SkipWithError("no Ghostscript (gs) on the path");
-    return;
-  }
-  const std::string ps = PostScriptPage();
+bool HaveGhostscript(benchmark::State& state) {
+  if (std::system("command -v gs >/dev/null 2>&1") == 0) return true;
+  state.SkipWithError("no Ghostscript (gs) on the path");
+  return false;
+}
+
+// Ghostscript printing the PostScript file `ps` of `pages` pages to its PCL
+// XL colour device at 600 dpi, a process per run; both files are removed.
+void RunGhostscript(benchmark::State& state, const std::string& ps, int pages) {
   const std::string out = TempPath("render_bench_gs.pxl");
   const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r600 -sDEVICE=pxlcolor -sOutputFile=" + out + " " + ps;
   for (auto _ : state) {
@@ -200,8 +225,250 @@ void GhostscriptPage(benchmark::State& state) {
       break;
     }
   }
-  state.counters["pages_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  std::error_code ec;
+  state.counters["output_bytes_per_page"] = static_cast<double>(std::filesystem::file_size(out, ec)) / pages;
+  state.counters["pages_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
   std::remove(ps.c_str());
+  std::remove(out.c_str());
+}
+
+void GhostscriptPage(benchmark::State& state) {
+  if (HaveGhostscript(state)) RunGhostscript(state, PostScriptPage(), 1);
+}
+
+// ---- the vector page ----
+
+// The printable area of the sample's A4 page at 600 dpi, as the host's page
+// surface has it.
+constexpr LONG kVectorWidth = 4762, kVectorHeight = 6803;
+constexpr int kVectorShapes = 5000;
+// Both print a document of ten such pages per run, so that the start-up of
+// a job (Ghostscript's process, the host's plug-in and PDEV) is shared.
+constexpr int kVectorPages = 10;
+
+// A document of pages of 5,000 shapes from a fixed seed: filled rectangles
+// (half of them), one-pixel lines and lines stroked by round pens 2 to 12
+// pixels wide, in eight colours.
+std::string VectorPageScript() {
+  static const char* const kColours[] = {"000000", "C01010", "10A030", "1040C0",
+                                         "E0A000", "8020A0", "00A0A0", "808080"};
+  std::mt19937 random(24);
+  auto below = [&](LONG n) { return static_cast<LONG>(random() % static_cast<unsigned>(n)); };
+  std::ostringstream page;
+  for (int i = 0; i < kVectorShapes; ++i) {
+    page << "color " << kColours[below(8)] << "\n";
+    const LONG x = below(kVectorWidth - 400), y = below(kVectorHeight - 400);
+    switch (i % 4) {
+      case 0:
+      case 1:
+        page << "rect " << x << " " << y << " " << 4 + below(390) << " " << 4 + below(390) << "\n";
+        break;
+      case 2:
+        page << "line " << x << " " << y << " " << x + below(400) << " " << y + below(400) << "\n";
+        break;
+      default:
+        page << "width " << 2 + below(11) << "\npath stroke\nmove " << x << " " << y << "\nto "
+               << x + below(400) << " " << y + below(400) << "\nendpath\n";
+        break;
+    }
+  }
+  std::string script = "document \"vector pages\"\n";
+  for (int i = 0; i < kVectorPages; ++i) script += "page\n" + page.str() + "endpage\n";
+  return script + "enddocument\n";
+}
+
+// The same page script as PostScript: device pixels mapped onto A4 points
+// from the top left, as the host's page has them; one-pixel lines as the
+// thinnest line, pens with round joins and caps as the host's pens are.
+std::string PostScriptOf(const std::string& text) {
+  pal::printcore::PageScript script;
+  std::string message;
+  if (!pal::printcore::ParsePageScript(text, &script, &message)) return {};
+  std::ostringstream ps;
+  ps << "%!PS-Adobe-3.0\n<< /PageSize [595.28 841.89] >> setpagedevice\n"
+     << "0 841.89 translate 0.12 -0.12 scale 1 setlinejoin\n";
+  LONG width = 0;
+  for (const auto& c : script.commands) {
+    const auto& n = c.numbers;
+    using pal::printcore::Op;
+    switch (c.op) {
+      case Op::Color:
+        ps << ((n[0] >> 16) & 0xFF) / 255.0 << " " << ((n[0] >> 8) & 0xFF) / 255.0 << " " << (n[0] & 0xFF) / 255.0
+           << " setrgbcolor\n";
+        break;
+      case Op::Rect: ps << n[0] << " " << n[1] << " " << n[2] << " " << n[3] << " rectfill\n"; break;
+      case Op::Line:
+        ps << "0 setlinewidth 0 setlinecap " << n[0] << " " << n[1] << " moveto " << n[2] << " " << n[3]
+           << " lineto stroke\n";
+        break;
+      case Op::Width: width = n[0]; break;
+      case Op::Path:
+        ps << width << " setlinewidth 1 setlinecap newpath";
+        for (const auto& step : c.steps)
+          ps << " " << step.coords[0] << " " << step.coords[1]
+             << (step.kind == pal::printcore::PathStep::Move ? " moveto" : " lineto");
+        ps << " stroke\n";
+        break;
+      case Op::EndPage: ps << "showpage\n"; break;
+      default: break;
+    }
+  }
+  return ps.str();
+}
+
+// The sample printer installed in a root of the run's own, its engine data
+// staged, and a host printing onto it through the plug-in module.
+struct VectorHost {
+  pal::test::Sandbox sandbox;
+  engine_test::SampleEngine sample;
+  std::unique_ptr<pal::printcore::PrintHost> host =
+      pal::printcore::CreatePrintHost(engine_test::SampleHostSettings());
+};
+
+void HostVectorPage(benchmark::State& state) {
+  VectorHost vector;
+  const std::string script = VectorPageScript();
+  size_t spooled = 0;
+  for (auto _ : state) {
+    if (!vector.host->Print(script)) {
+      state.SkipWithError(("the host failed: " + vector.host->message()).c_str());
+      break;
+    }
+    state.PauseTiming();
+    const auto file = pal::spooler::SpoolFileOf(vector.host->job_id());
+    std::error_code ec;
+    spooled = std::filesystem::file_size(file, ec);
+    std::filesystem::remove(file, ec);
+    state.ResumeTiming();
+  }
+  state.counters["spooled_bytes_per_page"] = static_cast<double>(spooled) / kVectorPages;
+  state.counters["pages_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kVectorPages, benchmark::Counter::kIsRate);
+}
+
+// The plug-in's own part of the vector page: the page script's shapes
+// handed to the engine's entries behind the plug-in's DrvBitBlt and
+// DrvStrokePath, as the host hands them (a rectangle as a pattern copy, a
+// line as a two-point path under a one-pixel cosmetic pen, a stroke under a
+// round geometric pen), on a device surface of an engine job writing into a
+// print file. What it leaves out of the host's figure is the graphics
+// engine's side: the page-sized bitmap the layer keeps behind a device
+// surface (made per document, erased white at every page start) and the
+// reading of the page script.
+struct VectorJob {
+  pal::test::Sandbox sandbox;
+  Items items{0};
+  render_bench::DeviceJob job{Settings(&items)};
+  static render_bench::DeviceJobSettings Settings(Items* items) {
+    render_bench::DeviceJobSettings s;
+    s.items = items;
+    s.file = TempPath("render_bench_vector.qdv");
+    s.page = SIZEL{kVectorWidth, kVectorHeight};
+    s.format = BMF_24BPP;
+    return s;
+  }
+};
+
+// One page's shapes, made once: the brush, and the rectangle or the path
+// with its pen.
+struct Shape {
+  BRUSHOBJ* brush = nullptr;
+  bool rect = false;
+  RECTL area{};
+  PATHOBJ* path = nullptr;
+  LINEATTRS pen{};
+};
+
+void EngineVectorPage(benchmark::State& state) {
+  VectorJob vector;
+  render_bench::DeviceJob& job = vector.job;
+  if (!job.ok) {
+    state.SkipWithError("the engine job could not be set up");
+    return;
+  }
+  pal::printcore::PageScript script;
+  std::string message;
+  if (!pal::printcore::ParsePageScript(VectorPageScript(), &script, &message)) {
+    state.SkipWithError(message.c_str());
+    return;
+  }
+  std::map<LONG, std::unique_ptr<pal::ddi::Brush>> brushes;
+  std::vector<Shape> shapes;
+  BRUSHOBJ* brush = nullptr;
+  LONG width = 0;
+  for (const auto& c : script.commands) {
+    using pal::printcore::Op;
+    if (c.op == Op::EndPage) break;  // the pages are alike
+    const auto& n = c.numbers;
+    Shape shape;
+    shape.brush = brush;
+    switch (c.op) {
+      case Op::Color: {
+        auto& b = brushes[n[0]];
+        if (!b) b = pal::ddi::CreateSolidBrush(static_cast<ULONG>(n[0]));
+        brush = b->obj();
+        continue;
+      }
+      case Op::Width: width = n[0]; continue;
+      case Op::Rect:
+        shape.rect = true;
+        shape.area = RECTL{n[0], n[1], n[0] + n[2], n[1] + n[3]};
+        break;
+      case Op::Line:
+      case Op::Path: {
+        const LONG* from = c.op == Op::Line ? &n[0] : c.steps[0].coords.data();
+        const LONG* to = c.op == Op::Line ? &n[2] : c.steps[1].coords.data();
+        shape.path = EngCreatePath();
+        POINTFIX end{to[0] * 16, to[1] * 16};
+        PATHOBJ_bMoveTo(shape.path, POINTFIX{from[0] * 16, from[1] * 16});
+        PATHOBJ_bPolyLineTo(shape.path, &end, 1);
+        if (c.op == Op::Path && width > 0) {
+          shape.pen.fl = LA_GEOMETRIC;
+          shape.pen.iJoin = JOIN_ROUND;
+          shape.pen.iEndCap = ENDCAP_ROUND;
+          shape.pen.elWidth.e = static_cast<FLOATL>(width);
+        } else {
+          shape.pen.elWidth.l = 1;
+        }
+        break;
+      }
+      default: continue;
+    }
+    shapes.push_back(shape);
+  }
+  auto identity = pal::ddi::CreateXform(XFORML{1, 0, 0, 1, 0, 0});
+  POINTL origin{0, 0};
+  const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
+  for (auto _ : state) {
+    for (auto& shape : shapes) {
+      const bool done =
+          shape.rect ? QdvBitBlt(&job.surface, nullptr, nullptr, nullptr, nullptr, &shape.area, &shape.area, nullptr,
+                                 nullptr, shape.brush, &origin, ROP4_PATCOPY, kQdvBlitTransfer, nullptr, 0) == TRUE
+                     : QdvPaintPath(&job.surface, shape.path, nullptr, identity->obj(), shape.brush, &shape.pen,
+                                    nullptr, &origin, mix, 0, kQdvPaintStroke) == 1;
+      if (!done) {
+        state.SkipWithError("the engine refused a shape");
+        break;
+      }
+    }
+    QdvFlush(job.output);
+  }
+  for (auto& shape : shapes)
+    if (shape.path) EngDeletePath(shape.path);
+  std::error_code ec;
+  state.counters["output_bytes_per_page"] =
+      static_cast<double>(std::filesystem::file_size(TempPath("render_bench_vector.qdv"), ec)) /
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["pages_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void GhostscriptVectorPage(benchmark::State& state) {
+  if (!HaveGhostscript(state)) return;
+  const std::string ps = TempPath("render_bench_vector.ps");
+  std::ofstream(ps, std::ios::binary) << PostScriptOf(VectorPageScript());
+  RunGhostscript(state, ps, kVectorPages);
 }
 
 }  // namespace
@@ -210,5 +477,8 @@ void GhostscriptPage(benchmark::State& state) {
 BENCHMARK(EnginePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Compression)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GhostscriptPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(HostVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GhostscriptVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 BENCHMARK_MAIN();

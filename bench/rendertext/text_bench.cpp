@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "device_job.h"
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvDataFile.h"
@@ -56,53 +57,17 @@ class NoItems : public IQdvItemSource {
 
 // An engine job writing into a print file, on a surface of the plug-in's
 // PDEV, with the sample's device fonts and 1 MB of download memory.
-struct EngineJob {
-  std::unique_ptr<QdvContext> context = std::make_unique<QdvContext>();
-  NoItems items;
-  QdvDataFile main, companion;
-  QdvOutput* output = nullptr;
-  Kvpf::COemPDEVUni pdev;
-  DEVOBJ devobj{};
-  SURFOBJ surface{};
-  bool ok = false;
-  EngineJob() {
+struct EngineJob : render_bench::DeviceJob {
+  EngineJob() : DeviceJob(Settings()) {}
+  static render_bench::DeviceJobSettings Settings() {
+    static NoItems items;
     core_bench::UseOwnRoot("text_bench");
-    std::memset(context.get(), 0, sizeof(QdvContext));
-    context->start_tag = context->end_tag = kQdvTag;
-    context->items = &items;
-    context->heap = HeapCreate(0, 8192, 0);
-    if (QdvLoadDeviceData(pal::ToWindowsPath(LUMENO4200_DEVICE_DATA).c_str(), &main, &companion) != kQdvOk) return;
-    context->main_file = &main;
-    context->companion_file = &companion;
-    if (!QdvBuildDeviceFonts(context.get())) return;
-    output = QdvCreateOutput(nullptr);
-    QdvOutputReset(output);
-    const std::u16string path = pal::ToWindowsPath(TempPath("text_bench_engine.qdv"));
-    QdvOpenOutputFile(output, path.c_str());
-    QdvSetOutputKind(output, kQdvOutputFile);
-    context->job.output = output;
-    context->job.writer_state = QdvCreateWriterState(output, 1024 * 1024, 0x01020000, 0x01020000, false);
-    // A page open in an open job: drawing passes the gate.
-    QdvJobStateWord(context.get()) |= kQdvJobOpen | kQdvJobOutputBegun | kQdvPhysicalPageStarted | kQdvJobPageOpen;
-    pdev.SetContext(context.get());
-    devobj.pdevOEM = &pdev;
-    surface.dhpdev = reinterpret_cast<DHPDEV>(&devobj);
-    surface.iType = STYPE_DEVICE;
-    surface.sizlBitmap = SIZEL{4960, 7016};
-    ok = context->job.writer_state != nullptr;
-  }
-  ~EngineJob() {
-    pdev.SetContext(nullptr);
-    QdvJobCleanup(context.get());
-    if (output) {
-      QdvCloseOutputFile(output);
-      QdvFreeOutput(output);
-      std::remove(TempPath("text_bench_engine.qdv").c_str());
-    }
-    QdvFreeDeviceFonts(context.get());
-    HeapDestroy(context->heap);
-    QdvFreeDataFile(&main);
-    QdvFreeDataFile(&companion);
+    render_bench::DeviceJobSettings s;
+    s.items = &items;
+    s.file = TempPath("text_bench_engine.qdv");
+    s.download_memory = 1024 * 1024;
+    s.device_fonts = true;
+    return s;
   }
 };
 

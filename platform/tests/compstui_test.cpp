@@ -15,6 +15,7 @@
 #include "pal/user.h"
 #include "resources/uitest_ids.h"
 #include "sandbox.h"
+#include "tree_page.h"
 
 namespace {
 
@@ -102,17 +103,7 @@ void BuildTree(Tree& t, HINSTANCE instance) {
   t.items[1].pExtChkBox = &t.ecb;
   t.items[2].Sel = 2;
   t.items[4].Flags |= OPTIF_HIDE;
-  t.page = DLGPAGE{sizeof(DLGPAGE), 0, nullptr, t.names[0], 0, {}};
-  t.page.DlgTemplateID = DP_STD_TREEVIEWPAGE;
-  t.cps.cbSize = sizeof(COMPROPSHEETUI);
-  t.cps.Flags = CPSUIF_UPDATE_PERMISSION | CPSUIF_ABOUT_CALLBACK;
-  t.cps.hInstCaller = instance;
-  t.cps.pfnCallBack = TreeCallback;
-  t.cps.pOptItem = t.items;
-  t.cps.cOptItem = 5;
-  t.cps.pDlgPage = &t.page;
-  t.cps.cDlgPage = 1;
-  t.cps.pOptItemName = t.names[0];
+  pal::test::FillTreePage(t.cps, t.page, instance, TreeCallback, t.items, 5, t.names[0], t.names[0]);
 }
 
 struct UiState {

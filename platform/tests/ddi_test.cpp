@@ -142,6 +142,26 @@ TEST(EngEraseSurface, RectanglesOutsideOrInvertedChangeNothing) {
   }
 }
 
+// 24-bit rectangles are filled a row at a time: every row of the rectangle
+// gets the whole colour, whether its three bytes differ or not, and nothing
+// around it changes.
+TEST(EngEraseSurface, TwentyFourBitRectanglesAreFilledInEveryRow) {
+  for (ULONG colour : {0x123456u, 0xFFFFFFu, 0x404040u}) {
+    SCOPED_TRACE(colour);
+    Bitmap dst(7, 5, BMF_24BPP);
+    dst.Fill(0xA0B0C0);
+    RECTL r{1, 1, 6, 4};
+    ASSERT_TRUE(EngEraseSurface(dst.so, &r, colour));
+    std::string picture;
+    for (LONG y = 0; y < 5; ++y)
+      for (LONG x = 0; x < 7; ++x) {
+        const ULONG v = GetPixel(dst.so, x, y);
+        picture += v == colour ? '#' : v == 0xA0B0C0 ? '.' : '?';
+      }
+    EXPECT_EQ(picture, "........#####..#####..#####........");
+  }
+}
+
 TEST(EngBitBlt, MaskChoosesForegroundOrBackgroundRop) {
   Bitmap dst(8, 1, BMF_8BPP), src(8, 1, BMF_8BPP), mask(8, 1, BMF_1BPP);
   dst.Fill(0x11);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,74 @@ TEST_F(PrinterDcTest, AMemoryContextCompatibleWithAPrinterContextMeasuresAndBuil
   EXPECT_TRUE(DeleteDC(memory));
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_EQ(CreateCompatibleDC(reinterpret_cast<HDC>(0x1234)), nullptr);
+}
+
+// What an application draws on a printer's page reaches the driver's hooks
+// as the engine's objects: text as glyphs of the selected font (turned by
+// its escapement), figures as paths, images as blits.
+TEST_F(PrinterDcTest, DrawingOnThePageGoesToTheDriversHooks) {
+  reset_(nullptr, -1, 0);
+  HDC dc = CreateDCW(u"WINSPOOL", u"Desk", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 120);  // the plug-in's page
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  HFONT upright = CreateFontIndirectW(&lf);
+  lf.lfEscapement = lf.lfOrientation = 900;
+  HFONT turned = CreateFontIndirectW(&lf);
+  HGDIOBJ old_font = SelectObject(dc, upright);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  EXPECT_FALSE(TextOutW(dc, 10, 20, u"Hi", 2));  // no page
+  DOCINFOW info{sizeof info, u"Drawing", nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &info);
+  ASSERT_GT(job, 0);
+  ASSERT_GT(StartPage(dc), 0);
+  EXPECT_EQ(SaveDC(dc), 1);
+  SetBkMode(dc, TRANSPARENT);
+  EXPECT_TRUE(TextOutW(dc, 10, 20, u"Hi", 2));
+  SelectObject(dc, turned);
+  EXPECT_TRUE(TextOutW(dc, 10, 60, u"Hi", 2));
+  SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+  const POINT triangle[3] = {{10, 10}, {50, 10}, {30, 40}};
+  EXPECT_TRUE(Polygon(dc, triangle, 3));
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(Ellipse(dc, 60, 10, 100, 50));
+  const DWORD pixels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0};
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 20, 20, 0, 0, 2, 2, pixels, &bmi, DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 20, 20, 0, 0, 2, 2, pixels, &bmi, DIB_RGB_COLORS, SRCAND), 2);
+  EXPECT_TRUE(RestoreDC(dc, 1));
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), upright);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  SelectObject(dc, old_font);
+  EXPECT_TRUE(DeleteDC(dc));
+  DeleteObject(upright);
+  DeleteObject(turned);
+
+  std::vector<std::string> drawn;
+  const std::string bytes = pal::test::SpoolBytes(static_cast<DWORD>(job));
+  for (size_t at = 0, end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = bytes.substr(at, end - at);
+    for (const char* kind : {"TextOut", "FillPath", "StrokePath", "StretchBlt", "BitBlt"})
+      if (line.rfind(kind, 0) == 0) drawn.push_back(line);
+  }
+  ASSERT_EQ(drawn.size(), 7u) << bytes;
+  // The upright line's first glyph sits on the baseline below the point;
+  // the turned one's runs up from beside it.
+  EXPECT_EQ(drawn[0].rfind("TextOut 2 glyphs at 10," + std::to_string(20 + tm.tmAscent) + " ", 0), 0u) << drawn[0];
+  EXPECT_EQ(drawn[1].rfind("TextOut 2 glyphs at " + std::to_string(10 + tm.tmAscent) + ",60 ", 0), 0u) << drawn[1];
+  EXPECT_EQ(drawn[2].rfind("StrokePath", 0), 0u) << drawn[2];  // hollow: outlined only
+  EXPECT_EQ(drawn[3].rfind("FillPath", 0), 0u) << drawn[3];
+  EXPECT_NE(drawn[3].find("Z"), std::string::npos) << drawn[3];  // the ellipse's Béziers
+  EXPECT_EQ(drawn[4].rfind("StrokePath", 0), 0u) << drawn[4];
+  EXPECT_EQ(drawn[5].rfind("StretchBlt 0,0,20,20 from 0,0,2,2", 0), 0u) << drawn[5];
+  // Any other operation: stretched first, then combined.
+  EXPECT_EQ(drawn[6].rfind("BitBlt 0,0,20,20 rop 008888", 0), 0u) << drawn[6];
 }
 
 TEST_F(PrinterDcTest, AFailedEventStopsItsCall) {

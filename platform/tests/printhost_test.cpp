@@ -186,6 +186,33 @@ TEST_F(PrintHostTest, WhatThePluginDoesNotHookTheEngineDraws) {
   EXPECT_EQ(pal::ddi::GetPixelRgb(page, 51, 1), 0xFF0000u);
 }
 
+// The surface kept is the one of the script's last page; a later Print's
+// page takes its place.
+TEST_F(PrintHostTest, TheScriptsLastPageIsKept) {
+  HMODULE plugin = LoadLibraryW(pal::ToWindowsPath(PAL_TEST_RENDER_PLUGIN).c_str());
+  ASSERT_NE(plugin, nullptr);
+  auto only = reinterpret_cast<void (*)(BOOL)>(GetProcAddress(plugin, "TestRenderHookDocumentOnly"));
+  ASSERT_NE(only, nullptr);
+  only(TRUE);  // the engine draws the rectangles onto the page
+  auto host = pal::printcore::CreatePrintHost(Settings());
+  const bool two = host->Print(
+      "document \"Two\"\npage\ncolor 00FF00\nrect 0 0 10 10\nendpage\npage\ncolor 0000FF\nrect 20 0 10 10\n"
+      "endpage\nenddocument\n");
+  SURFOBJ* page = two ? host->surface() : nullptr;
+  const ULONG first = page ? pal::ddi::GetPixelRgb(page, 5, 5) : 0, second = page ? pal::ddi::GetPixelRgb(page, 25, 5) : 0;
+  const bool one = host->Print("document \"One\"\npage\ncolor FF0000\nrect 0 0 10 10\nendpage\nenddocument\n");
+  only(FALSE);
+  FreeLibrary(plugin);
+  ASSERT_TRUE(two && one) << host->message();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(first, 0xFFFFFFu);  // the first page's rectangle went with its page
+  EXPECT_EQ(second, 0x0000FFu);
+  page = host->surface();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(pal::ddi::GetPixelRgb(page, 5, 5), 0xFF0000u);
+  EXPECT_EQ(pal::ddi::GetPixelRgb(page, 25, 5), 0xFFFFFFu);
+}
+
 // A core of the layer with one feature.
 IUnknown* SmallCore() {
   pal::printcore::Feature resolution;

@@ -1,12 +1,14 @@
 // Property sheets and wizards with pages from the resource library
 // uitest.dll, driven through the scripted driver: which notifications each
 // page gets, in which order, and what the sheet answers.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "pal/actctx.h"
 #include "pal/controls.h"
 #include "pal/errors.h"
 #include "pal/modules.h"
@@ -264,6 +266,50 @@ TEST_F(PropertySheetTest, PageCallbacksAndReferenceCountsFollowThePageLife) {
   EXPECT_EQ(callbacks, (std::vector<std::string>{"0 general", "2 general", "1 general"}));
   EXPECT_EQ(references, 0u);
   EXPECT_FALSE(DestroyPropertySheetPage(handle));  // released with the sheet
+}
+
+// A plug-in's page brings the plug-in's activation context: its controls are
+// made with the common controls that context asks for, while the sheet itself
+// stays in the host's. The page holds the context although its maker let go
+// of it at once; a record from before the field has no context to read.
+TEST_F(PropertySheetTest, APageMakesItsControlsInItsOwnActivationContext) {
+  const std::u16string library =
+      pal::ToWindowsPath(std::filesystem::path(PAL_TEST_BIN_DIR) / ".." / "bin" / "uitest.dll");
+  ACTCTXW request{};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = library.c_str();
+  request.lpResourceName = MAKEINTRESOURCEW(2);
+  HANDLE context = CreateActCtxW(&request);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE);
+  PROPSHEETPAGEW own = Page(IDD_PAGE_GENERAL, &general_);
+  own.dwFlags = PSP_USEFUSIONCONTEXT;
+  own.hActCtx = context;
+  PROPSHEETPAGEW older = Page(IDD_PAGE_PAPER, &paper_);
+  older.dwFlags = PSP_USEFUSIONCONTEXT;
+  older.hActCtx = context;
+  older.dwSize = offsetof(PROPSHEETPAGEW, hActCtx);
+  HPROPSHEETPAGE pages[2] = {CreatePropertySheetPageW(&own), CreatePropertySheetPageW(&older)};
+  ASSERT_TRUE(pages[0] && pages[1]);
+  ReleaseActCtx(context);
+
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.nPages = 2;
+  h.phpage = pages;
+  auto version_of = [](HWND sheet, int id) {
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    return pal::ui::CommonControlsVersion(GetDlgItem(page, id));
+  };
+  ui::Queue({ui::Call([&](HWND sheet) {
+               EXPECT_EQ(version_of(sheet, IDC_AUTOCHECK), 6);
+               EXPECT_EQ(pal::ui::CommonControlsVersion(GetDlgItem(sheet, IDD_PROPSHEET_TABS)), 5);
+             }),
+             ui::Select(IDD_PROPSHEET_TABS, 1), ui::Call([&](HWND sheet) { EXPECT_EQ(version_of(sheet, IDC_NAME), 5); }),
+             ui::Click(IDOK)});
+  EXPECT_EQ(PropertySheetW(&h), 1);
+  EXPECT_EQ(log_, (Log{"general init", "general setactive", "general killactive", "paper init", "paper setactive",
+                       "paper killactive", "general apply ok", "paper apply ok"}));
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(ResourcesTest, DialogTemplatesAreExtendedTemplates) {
   EXPECT_EQ(r.D(), 0u);  // help id
   EXPECT_EQ(r.D(), 0u);  // extended style
   EXPECT_EQ(r.D(), 0x80C80000u | 0x40u | 0x80u);  // popup, caption, system menu, set font, modal frame
-  EXPECT_EQ(r.W(), 5);  // items
+  EXPECT_EQ(r.W(), 7);  // items
   EXPECT_EQ(r.W(), 10);
   EXPECT_EQ(r.W(), 20);
   EXPECT_EQ(r.W(), 180);
@@ -191,6 +191,8 @@ TEST_F(ResourcesTest, DialogTemplatesAreExtendedTemplates) {
       {0x50810080, 1001, u"#129", u""},                           // EDITTEXT: border, tab stop, auto scroll
       {0x50000006, 1002, u"msctls_updown32", u""},                // CONTROL with a class name
       {0x40010003, 1003, u"#128", u"Collate"},                    // NOT WS_VISIBLE removes the default
+      {0x50210002, 1004, u"#133", u""},                           // COMBOBOX: the named kind replaces simple
+      {0x50010001, 1005, u"#133", u""},                           // COMBOBOX without a style: simple, tab stop
       {0x50010001, 1, u"#128", u"OK"},                            // DEFPUSHBUTTON
   };
   for (const Item& e : expected) {

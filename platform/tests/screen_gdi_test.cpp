@@ -2,8 +2,6 @@
 // bitmaps under raster operations, text measured and drawn, DIBs; and
 // windows painted into their pictures (control colours, owner drawing, a
 // dialog pinned by a golden PNG).
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden.h"
 #include "pal/errors.h"
 #include "pal/gdi.h"
 #include "pal/modules.h"
@@ -324,6 +323,149 @@ TEST_F(ScreenGdiTest, TextAlignmentPlacesTheReferencePoint) {
     EXPECT_FALSE(Inked(canvas.dc, RECT{c.ink.right, 0, 200, 100}, kWhite));
   }
   EXPECT_EQ(SetTextAlign(reinterpret_cast<HDC>(0x77), TA_LEFT), GDI_ERROR);
+}
+
+// A font's escapement turns the line about its reference point; measuring
+// stays upright.
+TEST_F(ScreenGdiTest, TurnedTextRunsAlongItsEscapement) {
+  Canvas canvas(200, 200);
+  SetBkMode(canvas.dc, TRANSPARENT);
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  HFONT upright = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(canvas.dc, upright);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(canvas.dc, &tm));
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, u"HHH", 3, &size));
+  const LONG w = size.cx, h = tm.tmHeight;
+  struct Case {
+    LONG escapement;
+    UINT align;
+    RECT ink;  // where the text lies for the point (100, 100)
+  } cases[] = {
+      {0, TA_LEFT | TA_TOP, {100, 100, 100 + w, 100 + h}},
+      {900, TA_LEFT | TA_TOP, {100, 100 - w, 100 + h, 100}},
+      {1800, TA_LEFT | TA_TOP, {100 - w, 100 - h, 100, 100}},
+      {2700, TA_LEFT | TA_TOP, {100 - h, 100, 100, 100 + w}},
+      {900, TA_CENTER | TA_BASELINE, {100 - tm.tmAscent, 100 - w / 2, 100 + tm.tmDescent, 100 + w - w / 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.escapement);
+    lf.lfEscapement = lf.lfOrientation = c.escapement;
+    HFONT font = CreateFontIndirectW(&lf);
+    SelectObject(canvas.dc, font);
+    SIZE measured{};
+    ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc, u"HHH", 3, &measured));
+    EXPECT_EQ(measured.cx, w);
+    EXPECT_EQ(measured.cy, h);
+    canvas.Fill(kWhite, RECT{0, 0, 200, 200});
+    SetTextAlign(canvas.dc, c.align);
+    ASSERT_TRUE(TextOutW(canvas.dc, 100, 100, u"HHH", 3));
+    // The ink fills the turned cell's length and stays within it (a pixel
+    // of rounding allowed).
+    const RECT& r = c.ink;
+    const bool tall = c.escapement % 1800 != 0;
+    EXPECT_TRUE(Inked(canvas.dc, tall ? RECT{r.left, r.top, r.right, r.top + 4} : RECT{r.left, r.top, r.left + 4, r.bottom},
+                      kWhite));
+    EXPECT_TRUE(Inked(canvas.dc,
+                      tall ? RECT{r.left, r.bottom - 4, r.right, r.bottom} : RECT{r.right - 4, r.top, r.right, r.bottom},
+                      kWhite));
+    EXPECT_FALSE(Inked(canvas.dc, RECT{0, 0, 200, r.top - 1}, kWhite));
+    EXPECT_FALSE(Inked(canvas.dc, RECT{0, r.bottom + 1, 200, 200}, kWhite));
+    EXPECT_FALSE(Inked(canvas.dc, RECT{0, 0, r.left - 1, 200}, kWhite));
+    EXPECT_FALSE(Inked(canvas.dc, RECT{r.right + 1, 0, 200, 200}, kWhite));
+    SelectObject(canvas.dc, upright);
+    DeleteObject(font);
+  }
+  SelectObject(canvas.dc, old);
+  DeleteObject(upright);
+}
+
+// SaveDC keeps the state and the objects it names; RestoreDC by depth or
+// counting back gives them back and drops later saves.
+TEST_F(ScreenGdiTest, SavedStatesComeBackWithTheirObjects) {
+  Canvas canvas(20, 20);
+  HDC dc = canvas.dc;
+  HPEN pen = CreatePen(PS_SOLID, 3, kRed);
+  HGDIOBJ first_pen = SelectObject(dc, pen);
+  SetTextColor(dc, kBlue);
+  SetROP2(dc, static_cast<int>(R2_NOT));
+  EXPECT_EQ(SaveDC(dc), 1);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SetTextColor(dc, kRed);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
+  SetROP2(dc, static_cast<int>(R2_COPYPEN));
+  POINT previous{1, 1};
+  EXPECT_TRUE(SetViewportOrgEx(dc, 5, 6, &previous));
+  EXPECT_EQ(previous.x, 0);
+  EXPECT_EQ(SaveDC(dc), 2);
+  SetTextColor(dc, kMagenta);
+  EXPECT_EQ(SaveDC(dc), 3);
+  // The pen is held by the first saved state: it cannot be deleted.
+  EXPECT_FALSE(DeleteObject(pen));
+
+  EXPECT_TRUE(RestoreDC(dc, -1));  // the third
+  EXPECT_EQ(GetTextColor(dc), kMagenta);
+  EXPECT_TRUE(RestoreDC(dc, 1));  // the first; the second is dropped
+  EXPECT_EQ(GetTextColor(dc), kBlue);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  EXPECT_EQ(GetTextAlign(dc), TA_LEFT | TA_TOP);
+  EXPECT_EQ(GetROP2(dc), static_cast<int>(R2_NOT));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+  SetViewportOrgEx(dc, 0, 0, &previous);
+  EXPECT_EQ(previous.x, 0);  // the viewport came back too
+  for (int level : {1, -1, 0}) EXPECT_FALSE(RestoreDC(dc, level)) << level;  // nothing saved any more
+  SelectObject(dc, first_pen);
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_EQ(SaveDC(reinterpret_cast<HDC>(0x77)), 0);
+}
+
+TEST_F(ScreenGdiTest, MappingViewportAndClipCallsOfTheTextMode) {
+  Canvas canvas(20, 20);
+  canvas.Fill(kWhite, RECT{0, 0, 20, 20});
+  EXPECT_EQ(SetMapMode(canvas.dc, MM_TEXT), MM_TEXT);
+  EXPECT_EQ(SetMapMode(canvas.dc, 2), 0);  // metric modes are not drawn by the layer
+  EXPECT_EQ(SelectClipRgn(canvas.dc, nullptr), SIMPLEREGION);
+  EXPECT_EQ(SelectClipRgn(canvas.dc, reinterpret_cast<HRGN>(0x55)), ERROR);
+  POINT window{7, 7};
+  EXPECT_TRUE(GetWindowOrgEx(canvas.dc, &window));
+  EXPECT_EQ(window.x, 0);
+  EXPECT_EQ(window.y, 0);
+  // The viewport origin moves what is drawn afterwards.
+  SetViewportOrgEx(canvas.dc, 10, 5, nullptr);
+  SetPixel(canvas.dc, 1, 1, kRed);
+  SetViewportOrgEx(canvas.dc, 0, 0, nullptr);
+  EXPECT_EQ(GetPixel(canvas.dc, 11, 6), kRed);
+  EXPECT_EQ(GetPixel(canvas.dc, 1, 1), kWhite);
+  EXPECT_EQ(SetROP2(canvas.dc, 0), 0);
+}
+
+TEST_F(ScreenGdiTest, PolygonsFillWithTheBrushAndOutlineWithThePen) {
+  Canvas canvas(40, 40);
+  canvas.Fill(kWhite, RECT{0, 0, 40, 40});
+  HBRUSH blue = CreateSolidBrush(kBlue);
+  HPEN red = CreatePen(PS_SOLID, 1, kRed);
+  HGDIOBJ old_brush = SelectObject(canvas.dc, blue);
+  HGDIOBJ old_pen = SelectObject(canvas.dc, red);
+  const POINT square[4] = {{5, 5}, {30, 5}, {30, 30}, {5, 30}};
+  ASSERT_TRUE(Polygon(canvas.dc, square, 4));
+  EXPECT_EQ(GetPixel(canvas.dc, 17, 17), kBlue);
+  EXPECT_EQ(GetPixel(canvas.dc, 17, 5), kRed);
+  EXPECT_EQ(GetPixel(canvas.dc, 5, 17), kRed);  // the closing edge
+  EXPECT_EQ(GetPixel(canvas.dc, 35, 35), kWhite);
+  // A hollow brush leaves the inside alone.
+  canvas.Fill(kWhite, RECT{0, 0, 40, 40});
+  SelectObject(canvas.dc, GetStockObject(HOLLOW_BRUSH));
+  ASSERT_TRUE(Polygon(canvas.dc, square, 4));
+  EXPECT_EQ(GetPixel(canvas.dc, 17, 17), kWhite);
+  EXPECT_EQ(GetPixel(canvas.dc, 30, 17), kRed);
+  EXPECT_FALSE(Polygon(canvas.dc, square, 1));
+  SelectObject(canvas.dc, old_brush);
+  SelectObject(canvas.dc, old_pen);
+  DeleteObject(blue);
+  DeleteObject(red);
 }
 
 // The Mini-GDI's screen replay: a path of moves, lines, Béziers and closed
@@ -650,24 +792,6 @@ TEST_F(WindowPictureTest, PaintMessagesComeForMarkedWindowsOnly) {
 
 // ---- golden pictures ----
 
-struct Image {
-  unsigned width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-bool ReadPng(const fs::path& path, Image* image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  image->width = png.width;
-  image->height = png.height;
-  image->rgb.resize(PNG_IMAGE_SIZE(png));
-  bool ok = png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  return ok;
-}
-
 INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 // The plain look of the test dialog's controls; regenerate the golden file
@@ -690,23 +814,14 @@ TEST_F(ScreenGdiTest, DialogPictureMatchesItsGoldenPng) {
 
   const std::u16string out = u"C:\\controls.png";
   ASSERT_TRUE(pal::ui::SavePicture(dialog, out));
-  Image actual, golden;
-  ASSERT_TRUE(ReadPng(*pal::ToLinuxPath(out), &actual));
+  pal::test::PngImage actual;
+  ASSERT_TRUE(pal::test::ReadPng(*pal::ToLinuxPath(out), &actual));
   RECT client{};
   GetClientRect(dialog, &client);
   EXPECT_EQ(actual.width, static_cast<unsigned>(client.right));
   EXPECT_EQ(actual.height, static_cast<unsigned>(client.bottom));
-  const fs::path golden_path = fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "controls_dialog.png";
-  if (std::getenv("PAL_UPDATE_GOLDEN")) {
-    fs::create_directories(golden_path.parent_path());
-    fs::copy_file(*pal::ToLinuxPath(out), golden_path, fs::copy_options::overwrite_existing);
-  }
-  ASSERT_TRUE(ReadPng(golden_path, &golden)) << golden_path;
-  ASSERT_EQ(actual.width, golden.width);
-  ASSERT_EQ(actual.height, golden.height);
-  size_t differing = 0;
-  for (size_t i = 0; i < actual.rgb.size(); ++i) differing += actual.rgb[i] != golden.rgb[i];
-  EXPECT_EQ(differing, 0u);
+  EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                       fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "controls_dialog.png"));
   DestroyWindow(dialog);
   FreeLibrary(module);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,9 +13,11 @@
 #include "SampleDriver.h"
 #include "description/DxdSingleton.h"
 #include "layout/LayoutHandler.h"
+#include "layout/ResourceHandler.h"
 #include "model/DeviceModelMgr.h"
 #include "model_fixture.h"
 #include "pal/printdriver.h"
+#include "pal/user.h"
 #include "sandbox.h"
 
 namespace {
@@ -48,9 +51,9 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
     std::vector<std::string> features;
   } cases[] = {
       {"TAB_Basic",
-       {"RB_Duplex", "CB_PaperSize", "CB_InputBin"},
-       {"CB_PaperSize", "CB_InputBin", "RB_Duplex"},
-       {"Duplex", "InputBin", "PaperSize"}},
+       {"RB_Duplex", "CB_PaperSize", "CB_InputBin", "BMP_ModelPicture"},
+       {"CB_PaperSize", "CB_InputBin", "RB_Duplex", "BMP_ModelPicture"},
+       {"Duplex", "InputBin", "ModelName", "PaperSize"}},
       {"TAB_Device",
        {"CB_Finisher", "CK_DuplexOption"},
        {"CK_DuplexOption", "CB_Finisher"},
@@ -94,6 +97,69 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   std::u16string default_dll;
   EXPECT_TRUE(handler_.GetDefaultResourceDll("String", default_dll));
   EXPECT_EQ(default_dll, u"Lumeno4200Res.dll");
+}
+
+INT_PTR QuietPage(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The layout and the resource library are written apart and must agree: every
+// tab of both sheets names a dialog template of the library, and each of its
+// controls an item of that template of the control's kind, as do its label,
+// its spin arrows and each button of a radio group.
+TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
+  Kvpf::CResourceAccess access;
+  Kvpf::CResourceHandler resources(loader_.GetDescription(driver_.printer())->GetDescriptionFolder(), &access);
+  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  auto class_of = [](HWND window) {
+    WCHAR name[32] = {};
+    GetClassNameW(window, name, 32);
+    return std::u16string(name);
+  };
+  const std::map<int, std::u16string> class_of_type = {
+      {9, u"ComboBox"}, {15, u"Button"}, {17, u"Button"}, {18, u"Button"}, {19, u"Edit"}, {20, u"Static"}};
+  int checked = 0;
+  for (const char* root : {"DOCPROP", "DEVPROP"}) {
+    Names tabs;
+    ASSERT_TRUE(handler_.EnumTabs(root, tabs));
+    for (const std::string& tab : tabs) {
+      SCOPED_TRACE(tab);
+      std::u16string library;
+      DWORD id = 0;
+      ASSERT_TRUE(handler_.GetResource(tab, "Resource", library, id));
+      HMODULE module = resources.FindResourceModule(library, id, 5 /* RT_DIALOG */, 0x409);
+      ASSERT_NE(module, nullptr);
+      HWND page = CreateDialogParamW(module, MAKEINTRESOURCEW(id), owner, QuietPage, 0);
+      ASSERT_NE(page, nullptr);
+      Names controls;
+      ASSERT_TRUE(handler_.EnumLayout(tab, controls, true));
+      for (const std::string& control : controls) {
+        SCOPED_TRACE(control);
+        Names buttons;
+        ASSERT_TRUE(handler_.EnumLayout(control, buttons, true));
+        std::vector<std::pair<std::string, std::string>> items;  // layout name, attribute
+        for (const char* attribute : {"Resource", "Title", "SubResource"}) items.emplace_back(control, attribute);
+        for (const std::string& button : buttons) items.emplace_back(button, "Resource");
+        int found = 0;
+        for (const auto& [name, attribute] : items) {
+          DWORD item = 0;
+          if (!handler_.GetResource(name, attribute, library, item)) continue;
+          HWND window = GetDlgItem(page, static_cast<int>(item));
+          ASSERT_NE(window, nullptr) << name << " " << attribute << " " << item;
+          ++found;
+          if (attribute == std::string("SubResource")) {
+            EXPECT_EQ(class_of(window), u"msctls_updown32");
+          } else if (attribute == std::string("Resource")) {
+            EXPECT_EQ(class_of(window), class_of_type.at(handler_.GetLayoutTypeID(name)));
+          }
+        }
+        EXPECT_GT(found, 0) << "no dialog item";
+        checked += found;
+      }
+      DestroyWindow(page);
+    }
+  }
+  EXPECT_EQ(checked, 30);
+  DestroyWindow(owner);
 }
 
 TEST_F(SampleLayout, UnknownNamesAndRootsAreRefusedByException) {

@@ -86,7 +86,10 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "PaperLength_Tray1", "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperWidth_Tray2",
                   "PaperLength_Tray2", "NetworkAddress", "GetTrayInfomation", "OutputPaperSize", "FitToNewPage",
                   "FinishingSize", "BodyPaperSize", "CoverPaperSize", "SeparatorOptions", "CenterMargin",
-                  "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection", "HFFontSize",
+                  "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection",
+                  "HFUserNameToPrint", "HFUserNamePosition", "HFUserIDToPrint", "HFUserIDPosition", "HFDocNameToPrint",
+                  "HFDocNamePosition", "HFPageNumberToPrint", "HFPageNumberPosition", "HFDateToPrint", "HFDatePosition",
+                  "HFTimeToPrint", "HFTimePosition", "HFFont", "HFFontColor", "HFFontBold", "HFFontItalic", "HFFontSize",
                   "FontSetupNotAppFontSize", "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "pal/types.h"
 
 namespace Kvpf {
 
@@ -15,6 +18,10 @@ class CCurrentUserRegAccess {
 
   bool GetString(const std::u16string& name, std::u16string& out) const;
   bool SetString(const std::u16string& name, const std::u16string& text) const;
+  bool GetDword(const std::u16string& name, DWORD& out) const;
+  bool SetDword(const std::u16string& name, DWORD value) const;
+  bool GetBinary(const std::u16string& name, std::vector<BYTE>& out) const;
+  bool SetBinary(const std::u16string& name, const BYTE* bytes, DWORD size) const;
   bool DeleteValue(const std::u16string& name) const;
   bool KeyExists() const;
   const std::u16string& SubKey() const { return subkey_; }

@@ -48,26 +48,42 @@ int CompressRows(QdvCompressRequest* r, std::vector<BYTE>* bytes) {
   if (bytes->size() < static_cast<size_t>(row_bytes) * r->height) return kQdvSentUnchanged;
   QdvRowCompressor* rows = QdvRowCompressorCreate(r->width, r->height, r->bits);
   if (!rows) return kQdvSentUnchanged;
-  std::vector<BYTE> out;
+  // Each row is coded into a buffer of its own, its room never more than
+  // what is left below the data's size, and appended: the result touches
+  // only the memory it fills, not a cleared buffer of the data's size. A
+  // row's codes take less than 8 bytes a pixel, plus a run carried over
+  // from the rows before it (at most 4 bytes per longest run).
+  const DWORD limit = static_cast<DWORD>(bytes->size());
+  std::vector<BYTE> out, row;
   try {
-    out.resize(bytes->size());
+    out.reserve(bytes->size());
+    row.resize(static_cast<size_t>(r->width) * 8 + 64 +
+               (static_cast<size_t>(r->width) * r->height / kQdvLongestRun + 1) * 4);
   } catch (const std::bad_alloc&) {
     QdvRowCompressorFinish(rows, nullptr, 0);
     return kQdvSentUnchanged;
   }
-  DWORD length = 0;
+  const DWORD room = static_cast<DWORD>(row.size());
+  auto append = [&](int n) {
+    try {
+      out.insert(out.end(), row.begin(), row.begin() + n);
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  };
   for (DWORD y = 0; y < r->height; ++y) {
-    int n = QdvRowCompressorRow(rows, bytes->data() + static_cast<size_t>(y) * row_bytes, out.data() + length,
-                                static_cast<DWORD>(out.size()) - length);
-    if (n < 0) {
+    const DWORD left = limit - static_cast<DWORD>(out.size());
+    int n = QdvRowCompressorRow(rows, bytes->data() + static_cast<size_t>(y) * row_bytes, row.data(),
+                                left < room ? left : room);
+    if (n < 0 || !append(n)) {
       QdvRowCompressorFinish(rows, nullptr, 0);
       return kQdvSentUnchanged;
     }
-    length += static_cast<DWORD>(n);
   }
-  int n = QdvRowCompressorFinish(rows, out.data() + length, static_cast<DWORD>(out.size()) - length);
-  if (n < 0 || length + static_cast<DWORD>(n) >= bytes->size()) return kQdvSentUnchanged;
-  out.resize(length + static_cast<DWORD>(n));
+  const DWORD left = limit - static_cast<DWORD>(out.size());
+  int n = QdvRowCompressorFinish(rows, row.data(), left < room ? left : room);
+  if (n < 0 || out.size() + static_cast<DWORD>(n) >= bytes->size() || !append(n)) return kQdvSentUnchanged;
   bytes->swap(out);
   r->encoding = kQdvEncodingRows;
   return kQdvCompressed;

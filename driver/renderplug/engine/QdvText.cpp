@@ -15,6 +15,7 @@
 #include "QdvDeviceFont.h"
 #include "QdvFontMatch.h"
 #include "QdvGlyphMeasures.h"
+#include "QdvJob.h"
 #include "QdvOutput.h"
 #include "QdvPage.h"
 #include "QdvWriter.h"
@@ -236,13 +237,14 @@ QdvDeviceFont* SubstituteFont(QdvContext* context, FONTOBJ* font) {
   return chosen;
 }
 
-int DrawString(TextCall& t) {
-  STROBJ* s = t.string;
-  const bool horizontal = (s->flAccel & SO_HORIZONTAL) != 0;
+// Calls `each` with every run of the string's glyphs: the whole glyph
+// array when the string carries one, else run by run; with a fixed
+// character increment the positions after the first follow from it.
+template <typename Each>
+int ForEachRun(STROBJ* s, Each&& each) {
   STROBJ_vEnumStart(s);
   ULONG index = 0;
-  bool more = true;
-  while (more) {
+  for (bool more = true; more;) {
     ULONG count = 0;
     GLYPHPOS* positions = nullptr;
     if (s->pgp) {
@@ -260,12 +262,98 @@ int DrawString(TextCall& t) {
       run.push_back(g);
     }
     index += count;
-    if (SendRun(t, run, horizontal) != 0) return -1;
+    if (each(run) != 0) return -1;
   }
   return 0;
 }
 
+int DrawString(TextCall& t) {
+  const bool horizontal = (t.string->flAccel & SO_HORIZONTAL) != 0;
+  return ForEachRun(t.string, [&](const std::vector<Glyph>& run) { return SendRun(t, run, horizontal); });
+}
+
+// Where the glyphs of a string stand, for the red-text test.
+struct Layout {
+  bool blank = true;       // only spaces (32 and the ideographic 0x3000)
+  bool one_line = true;    // one y for all, one x for all, or one glyph; not slanted
+  bool turned = false;     // one x for all, or a quarter-turned font
+};
+
+Layout LayoutOf(STROBJ* s, FONTOBJ* font) {
+  Layout layout;
+  std::vector<POINTL> at;
+  ForEachRun(s, [&](const std::vector<Glyph>& run) {
+    for (const Glyph& g : run) {
+      if (g.ch != 32 && g.ch != 0x3000) layout.blank = false;
+      at.push_back(g.at);
+    }
+    return 0;
+  });
+  if (at.empty()) return layout;
+  const bool same_y = std::all_of(at.begin(), at.end(), [&](const POINTL& p) { return p.y == at[0].y; });
+  const bool same_x = std::all_of(at.begin(), at.end(), [&](const POINTL& p) { return p.x == at[0].x; });
+  layout.one_line = at.size() == 1 || same_y || same_x;
+  layout.turned = at.size() > 1 && same_x && !same_y;
+  // A font turned a quarter turns its text; any other slant of the
+  // baseline leaves the text without emphasis.
+  XFORML m{};
+  if (XFORMOBJ* xform = FONTOBJ_pxoGetXform(font); xform && XFORMOBJ_iGetXform(xform, &m) != static_cast<ULONG>(DDI_ERROR)) {
+    if (m.eM11 != 0 && m.eM12 != 0) layout.one_line = false;
+    if (m.eM11 == 0 && m.eM12 != 0) layout.turned = true;
+  }
+  return layout;
+}
+
+// The red-text emphasis over the string's box: a dot pattern in the text
+// colour (modes 1 and 2) or a bar along the baseline side (mode 3).
+int Emphasise(QdvContext* context, QdvWriterState* w, DWORD mode, const RECTL& box, bool turned, BYTE space,
+              DWORD value) {
+  const RECTL r{std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
+                std::max(box.top, box.bottom)};
+  if (mode == 3) {
+    const LONG h = turned ? r.right - r.left : r.bottom - r.top;
+    const LONG thick = (h * 10 / 20 + 5) / 10;
+    const RECTL bar = turned ? RECTL{r.right - thick / 2, r.top, r.right - thick / 2 + thick, r.bottom}
+                             : RECTL{r.left, r.bottom - thick / 2, r.right, r.bottom - thick / 2 + thick};
+    return QdvSetColor(w, kQdvTargetBrush, space, value) != 0 || QdvSetFillRule(w, 1) != 0 ||
+                   QdvSetPaintMode(w, 2) != 0 || QdvFillRectInt(w, bar) != 0
+               ? -1
+               : 0;
+  }
+  // The rows are those of a brush whose clear bits take the text colour;
+  // the printer paints a pattern's set bits, so they go complemented, over
+  // a transparent background: the dots shade the box, the text stays.
+  static constexpr BYTE kLight[8] = {0x77, 0xFF, 0xDD, 0xFF, 0x77, 0xFF, 0xDD, 0xFF};
+  static constexpr BYTE kDark[8] = {0x55, 0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0xFF};
+  BYTE dots[8];
+  for (int i = 0; i < 8; ++i) dots[i] = static_cast<BYTE>(~(mode == 1 ? kLight : kDark)[i]);
+  const WORD before = w->sent.valid && w->sent.pattern_resolution ? static_cast<WORD>(w->sent.pattern_resolution)
+                                                                  : QdvGetDeviceResolution(context);
+  if (QdvSetPatternResolution(w, 300) != 0 || QdvSetSecondColor(w, kQdvTargetBrush, 2, space, value) != 0 ||
+      QdvSetPatternBrush(w, 0, 0, kQdvTargetBrush, space, value, 8, 8, dots) != 0 || QdvSetFillRule(w, 1) != 0 ||
+      QdvSetPaintMode(w, 2) != 0 || QdvFillRectInt(w, r) != 0)
+    return -1;
+  return QdvSetPatternResolution(w, before);
+}
+
 }  // namespace
+
+bool QdvIsRedColour(BYTE red, BYTE green, BYTE blue) {
+  const int r = red, g = green, b = blue;
+  const int high = std::max({r, g, b}), low = std::min({r, g, b});
+  if (high == low) return false;  // gray
+  const int sum = high + low, delta = high - low;
+  const int lightness = ((sum + 1) * 255) / 510;
+  const int saturation = lightness < 128 ? (delta * 255 + sum / 2) / sum
+                                         : (delta * 255 + (510 - sum) / 2) / (510 - sum);
+  // Each sixth of the circle is 42 steps, half-steps rounded.
+  const int dr = ((high - r) * 42 + delta / 2) / delta, dg = ((high - g) * 42 + delta / 2) / delta,
+            db = ((high - b) * 42 + delta / 2) / delta;
+  int hue = r == high ? db - dg : g == high ? 85 + dr - db : 170 + dg - dr;
+  if (hue < 0) hue += 255;
+  if (hue > 255) hue -= 255;
+  return (hue <= 8 || hue >= 250) && saturation >= 220 && lightness >= 118 && lightness <= 148;
+}
 
 DWORD QdvPatternRop(MIX mix) {
   // Code 16 (white) is index 0.
@@ -387,9 +475,22 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
       return FALSE;
   }
 
+  // Red text on one line is emphasised for readers who cannot tell red
+  // from black; a black-and-white job prints it black.
+  ULONG colour = BRUSHOBJ_ulGetBrushColor(fore) & 0xFFFFFF;
+  const DWORD emphasis = QdvJob(context)->red_text_emphasis;
+  bool red_text = false;
+  Layout layout;
+  if (emphasis >= 1 && emphasis <= 3) {
+    layout = LayoutOf(string, font);
+    red_text = !layout.blank && layout.one_line &&
+               QdvIsRedColour(static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8),
+                              static_cast<BYTE>(colour));
+    if (red_text && QdvGetItemValue(context, 270, 0, 0) == 1) colour = 0;
+  }
+
   // The string in the foreground colour, through the job's colour steps
   // for text (RGB while a stamp is drawn), with the binary mix.
-  const ULONG colour = BRUSHOBJ_ulGetBrushColor(fore) & 0xFFFFFF;
   BYTE space = kQdvRgb;
   DWORD value = colour;
   const auto* pipeline = static_cast<const QdvColorPipeline*>(context->job.colour_pipeline);
@@ -433,5 +534,7 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
         return FALSE;
     }
   }
+  if (red_text && Emphasise(context, w, emphasis, string->rclBkGround, layout.turned, space, value) != 0)
+    return FALSE;
   return TRUE;
 }

@@ -1,7 +1,7 @@
 // Text output: strings of glyphs sent as character codes in the printer's
 // own fonts where they can show them, and as downloaded glyph bitmaps
 // otherwise, with the opaque background and the underline and strike-out
-// rectangles that come with a text call.
+// rectangles that come with a text call, and the emphasis of red text.
 #pragma once
 
 #include <vector>
@@ -17,6 +17,11 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
 // binary codes to the pattern, for the brushes of fills that come with
 // text and paths.
 DWORD QdvPatternRop(MIX mix);
+
+// Whether a colour counts as red for the red-text emphasis: hue within 8
+// steps of red on a 256-step circle, saturation 220 or more, lightness 118
+// to 148 (both out of 255).
+bool QdvIsRedColour(BYTE red, BYTE green, BYTE blue);
 
 // The em height of the font on the page in points, rounded.
 int QdvTextPointSize(QdvContext* context, FONTOBJ* font, LONG* points);

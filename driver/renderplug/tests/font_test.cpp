@@ -142,9 +142,9 @@ TEST_F(FontTest, TableEnumeratesTheFirstFontOfEachGroupUnlessInstalledAsTrueType
   };
   const Case cases[] = {
       // The bold face shares the group of the regular one: it is an entry but not offered.
-      {"DejaVu Sans", 2, {u"Lumeno Sans", u"Lumeno Mono", u"Lumeno Sans"}},
+      {"DejaVu Sans", 3, {u"Lumeno Sans", u"Lumeno Mono", u"Lumeno Gothic", u"Lumeno Sans"}},
       // A resident font that also exists as TrueType is left to the TrueType font.
-      {"DejaVu Sans, Lumeno Mono", 1, {u"Lumeno Sans", u"Lumeno Sans", u"Lumeno Mono"}},
+      {"DejaVu Sans, Lumeno Mono", 2, {u"Lumeno Sans", u"Lumeno Gothic", u"Lumeno Sans", u"Lumeno Mono"}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.screen_fonts);
@@ -153,7 +153,7 @@ TEST_F(FontTest, TableEnumeratesTheFirstFontOfEachGroupUnlessInstalledAsTrueType
     QdvFontTable* table = c->device_fonts;
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->enumerated, k.enumerated);
-    ASSERT_EQ(table->total, 3u);
+    ASSERT_EQ(table->total, 4u);
     std::vector<std::u16string> faces;
     for (DWORD i = 0; i < table->total; ++i)
       faces.push_back(Face(QdvFontIfi(table->fonts[i]), QdvFontIfi(table->fonts[i])->dpwszFaceName));
@@ -162,7 +162,8 @@ TEST_F(FontTest, TableEnumeratesTheFirstFontOfEachGroupUnlessInstalledAsTrueType
     EXPECT_EQ(std::u16string(table->names[1].face), u"Lumeno Sans");
     EXPECT_EQ(table->names[1].weight, 700);
     EXPECT_EQ(table->names[2].pitch_family, 0x30);
-    EXPECT_EQ((std::vector<WORD>(table->ordinals, table->ordinals + 4)), (std::vector<WORD>{1, 2, 3, 0}));
+    EXPECT_EQ(table->names[3].charset, 128);
+    EXPECT_EQ((std::vector<WORD>(table->ordinals, table->ordinals + 5)), (std::vector<WORD>{1, 2, 3, 4, 0}));
   }
 }
 
@@ -377,7 +378,7 @@ TEST_F(FontTest, FontHooksCheckTheFaceAndMode) {
   ULONG_PTR id = 7;
   EXPECT_EQ(Kvpf::DrvQueryFont(pdev, 0, 1, &id), QdvFontIfi(QdvDeviceFontOf(c, 1)));
   EXPECT_EQ(id, 0u);
-  for (ULONG face : {0u, 3u}) {
+  for (ULONG face : {0u, 4u}) {
     SetLastError(0);
     EXPECT_EQ(Kvpf::DrvQueryFont(pdev, 0, face, &id), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
@@ -396,6 +397,9 @@ TEST_F(FontTest, FontHooksCheckTheFaceAndMode) {
     if (set->awcrun[r].wcLow <= 0x20AC && 0x20AC < set->awcrun[r].wcLow + set->awcrun[r].cGlyphs)
       euro = set->awcrun[r].phg[0x20AC - set->awcrun[r].wcLow];
   EXPECT_EQ(euro, 0x80u);
+  // The Japanese font's set lives in the model's resource library, which
+  // this context has not loaded: no set.
+  EXPECT_EQ(Kvpf::DrvQueryFontTree(pdev, 0, 3, QFT_GLYPHSET, &id), nullptr);
   EXPECT_EQ(Kvpf::DrvGetGlyphMode(pdev, nullptr), FO_GLYPHBITS);
 }
 
@@ -467,8 +471,8 @@ TEST_F(FontTest, DefaultFontAndFontCountGoToDevInfo) {
     ULONG fonts;
   };
   const Case cases[] = {
-      {"ten points at 600 dpi", {{385, 100}}, TRUE, -83, 2},
-      {"nine points at 1200 dpi", {{20, 1200}, {385, 90}}, TRUE, -150, 2},
+      {"ten points at 600 dpi", {{385, 100}}, TRUE, -83, 3},
+      {"nine points at 1200 dpi", {{20, 1200}, {385, 90}}, TRUE, -150, 3},
       {"device fonts switched off", {{385, 100}, {292, 1}}, TRUE, -83, 0},
       {"no font of that number", {{384, 0x999}}, FALSE, 0, 0},
   };
@@ -526,7 +530,9 @@ TEST_F(FontTest, DeviceFontIdCarriesStyleBits) {
   WORD id = 0;
   EXPECT_EQ(QdvGetDeviceFontId(c, nullptr, 2, &id, TRUE), 1);
   EXPECT_EQ(id, 2);
-  EXPECT_EQ(QdvGetDeviceFontId(c, nullptr, 3, &id, TRUE), 0);
+  EXPECT_EQ(QdvGetDeviceFontId(c, nullptr, 3, &id, TRUE), 1);
+  EXPECT_EQ(id, 4);  // the Japanese font's record
+  EXPECT_EQ(QdvGetDeviceFontId(c, nullptr, 4, &id, TRUE), 0);
 }
 
 }  // namespace

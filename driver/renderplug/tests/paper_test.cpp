@@ -102,7 +102,7 @@ TEST_F(PaperGeometry, GdiInfoReportsTheDevice) {
     EXPECT_EQ(gdi.ciDevice.MagentaInYellowDye, 10000);
     EXPECT_EQ(dev.flGraphicsCaps, 0x211Fu);
     EXPECT_EQ(dev.iDitherFormat, static_cast<ULONG>(BMF_24BPP));
-    EXPECT_EQ(dev.cFonts, 2u);  // the sample's regular faces; its bold face is not offered
+    EXPECT_EQ(dev.cFonts, 3u);  // the sample's regular faces; its bold face is not offered
   }
   GDIINFO gdi{};
   ASSERT_TRUE(Enable({{15, 1}, {1333, 1}}, &gdi));

@@ -2,6 +2,7 @@
 // images, against the tests' own decoder written from the format alone.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,35 +121,68 @@ std::vector<BYTE> Photo(DWORD width, DWORD height, int channels, unsigned seed) 
   return pixels;
 }
 
-TEST(RowCompressor, ImagesDecodeToTheirPixels) {
+// A gradient under grain of a few levels: most pixels are literals, and
+// short runs of every reference come and go.
+std::vector<BYTE> GrainyPhoto(DWORD width, DWORD height, int channels, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<BYTE> pixels(static_cast<size_t>(width) * height * channels);
+  for (DWORD y = 0; y < height; ++y)
+    for (DWORD x = 0; x < width; ++x) {
+      const unsigned grain = random();
+      for (int c = 0; c < channels; ++c)
+        pixels[(static_cast<size_t>(y) * width + x) * channels + c] =
+            static_cast<BYTE>(x * (c + 1) / 3 + y + ((grain >> (4 * c)) & 3));
+    }
+  return pixels;
+}
+
+uint64_t Fnv1a(const std::vector<BYTE>& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (BYTE b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
+}
+
+// Whole images decode to their pixels. The decoder accepts any choice among
+// runs of equal length, so it cannot see the compressor change which
+// reference it sends or when it switches code sets, rules the printer's own
+// decoder mirrors: each stream must also stay the one recorded from the
+// first, plainly written compressor, bit for bit (its size and FNV-1a hash).
+TEST(RowCompressor, ImagesDecodeToTheirPixelsFromTheSameStreams) {
   struct Case {
     const char* name;
     DWORD width, height;
     int bits;
     std::vector<BYTE> pixels;
-  };
-  std::vector<Case> cases = {
-      {"8-bit photo", 301, 40, 8, Photo(301, 40, 1, 1)},
-      {"24-bit photo", 257, 33, 24, Photo(257, 33, 3, 2)},
-      {"32-bit photo", 130, 20, 32, Photo(130, 20, 4, 3)},
-      {"8-bit blank page: one run over every row", 1000, 50, 8, std::vector<BYTE>(50000, 0)},
-      {"24-bit white page", 500, 20, 24, std::vector<BYTE>(30000, 0xFF)},
-      {"single pixel", 1, 1, 24, {1, 2, 3}},
-      {"one column", 1, 300, 8, Photo(1, 300, 1, 4)},
+    size_t size;
+    uint64_t digest;
   };
   // A run longer than one length code inside a row, and another across rows.
   std::vector<BYTE> long_runs(40000 * 3, 9);
   long_runs[39999] = 1;
   long_runs[40000 + 17057] = 3;
-  cases.push_back({"runs longer than 17057", 40000, 3, 8, long_runs});
+  const Case cases[] = {
+      {"8-bit photo", 301, 40, 8, Photo(301, 40, 1, 1), 7488, 0x24a6856aaa647207},
+      {"24-bit photo", 257, 33, 24, Photo(257, 33, 3, 2), 12905, 0xe35d1ef07e624229},
+      {"32-bit photo", 130, 20, 32, Photo(130, 20, 4, 3), 4334, 0x920c70b3e4af13a6},
+      {"8-bit grain", 640, 24, 8, GrainyPhoto(640, 24, 1, 4), 9229, 0x9fcf3e6afc10534c},
+      {"24-bit grain", 640, 24, 24, GrainyPhoto(640, 24, 3, 5), 23879, 0xf16b4a3b0acedcc7},
+      {"32-bit grain", 320, 24, 32, GrainyPhoto(320, 24, 4, 6), 16059, 0x86ecf7f832e4f569},
+      {"8-bit blank page: one run over every row", 1000, 50, 8, std::vector<BYTE>(50000, 0), 9, 0x9cee56e2fd52e417},
+      {"24-bit white page", 500, 20, 24, std::vector<BYTE>(30000, 0xFF), 4, 0x4d778e38d467e72d},
+      {"single pixel", 1, 1, 24, {1, 2, 3}, 4, 0x9978b476f1df060b},
+      {"one column", 1, 300, 8, Photo(1, 300, 1, 4), 384, 0x0e6e5f4d7e9179a5},
+      {"runs longer than 17057", 40000, 3, 8, long_runs, 30, 0xf9c33adb39b88c41},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto stream = Compress(c.pixels, c.width, c.height, c.bits);
+    const auto stream = Compress(c.pixels, c.width, c.height, c.bits);
     std::vector<uint8_t> back;
     std::string error;
     ASSERT_TRUE(qdvdecode::DecodeRowCompressed(stream.data(), stream.size(), c.width, c.height, c.bits, &back, &error))
         << error;
     EXPECT_EQ(back, c.pixels);
+    EXPECT_EQ(stream.size(), c.size);
+    EXPECT_EQ(Fnv1a(stream), c.digest);
   }
 }
 

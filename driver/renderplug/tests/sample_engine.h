@@ -69,14 +69,9 @@ class SampleEngine {
   HMODULE module_ = nullptr;
 };
 
-// The print-core host's settings for the sample printer: A4 by the
-// spooler's form at 600 dots per inch (the core fills the device name and
-// the resolution fields), image files from `files`.
-inline pal::printcore::HostSettings SampleHostSettings(const std::u16string& files = u"") {
-  pal::printcore::HostSettings settings;
-  settings.printer = u"Lumeno";
-  settings.files = files;
-  settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
+// The sample printer's public DEVMODE: A4 by the spooler's form at 600
+// dots per inch.
+inline DEVMODEW SampleDevmode() {
   DEVMODEW dm{};
   const std::u16string device = u"Lumeno";
   std::copy(device.begin(), device.end(), dm.dmDeviceName);
@@ -88,6 +83,18 @@ inline pal::printcore::HostSettings SampleHostSettings(const std::u16string& fil
   dm.dmYResolution = 600;
   const std::u16string form = u"A4";
   std::copy(form.begin(), form.end(), dm.dmFormName);
+  return dm;
+}
+
+// The print-core host's settings for the sample printer: its DEVMODE (the
+// core fills the device name and the resolution fields), image files from
+// `files`.
+inline pal::printcore::HostSettings SampleHostSettings(const std::u16string& files = u"") {
+  pal::printcore::HostSettings settings;
+  settings.printer = u"Lumeno";
+  settings.files = files;
+  settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
+  DEVMODEW dm = SampleDevmode();
   settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
   return settings;
 }

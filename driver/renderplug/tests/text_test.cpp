@@ -20,6 +20,7 @@
 #include "QdvCompressModule.h"
 #include "QdvDeferredImages.h"
 #include "QdvDeviceFont.h"
+#include "QdvJob.h"
 #include "QdvText.h"
 #include "QdvWriter.h"
 #include "drawing_fixture.h"
@@ -102,6 +103,12 @@ class TextTest : public engine_test::DrawingTest {
     p.job = Finish();
     EXPECT_TRUE(p.job.ok()) << (p.job.problems.empty() ? "" : p.job.problems.front());
     return p;
+  }
+  // The plug-in's device font `face` (DrvQueryFont) at `em` pixels.
+  std::unique_ptr<pal::ddi::Font> SampleDeviceFont(ULONG face, LONG em) {
+    ULONG_PTR id = 0;
+    IFIMETRICS* ifi = Kvpf::DrvQueryFont(device_.dhpdev, 0, face, &id);
+    return ifi ? pal::ddi::CreateDeviceFont(ifi, face, em, 600) : nullptr;
   }
   // Download memory of `size` bytes for the glyphs of this job.
   void GiveDownloadMemory(DWORD size) {
@@ -193,10 +200,7 @@ TEST_F(TextTest, FullDownloadMemoryStartsAfreshAndSendsTheGlyphInline) {
 }
 
 TEST_F(TextTest, DeviceFontStringsGoAsCharacterCodes) {
-  ULONG_PTR id = 0;
-  IFIMETRICS* ifi = Kvpf::DrvQueryFont(device_.dhpdev, 0, 1, &id);
-  ASSERT_NE(ifi, nullptr);
-  auto font = pal::ddi::CreateDeviceFont(ifi, 1, 50, 600);
+  auto font = SampleDeviceFont(1, 50);
   ASSERT_NE(font, nullptr);
   // Positions from the font's own advance widths: "Hi!" then a second
   // string with uneven gaps, then a glyph the font lacks (0x7F), skipped.
@@ -349,6 +353,132 @@ TEST_F(TextTest, GlyphFormFollowsSizeScaleAndSettings) {
     QdvResetItemDefaults(context_, true);  // the engine keeps these items cached
     ASSERT_EQ(QdvSetPageMatrix(context_, k.matrix->data()), 0);
     EXPECT_EQ(QdvUseOutlineGlyphs(context_, k.font), k.outline);
+  }
+}
+
+TEST_F(TextTest, EmphasisPatternDoesNotStandInForTheNextTextColour) {
+  // After the shading pattern the brush is the pattern: the next red
+  // string sends its colour again rather than painting with the dots.
+  auto font = SampleDeviceFont(1, 50);
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(QdvBeginDrawing(context_), 0);
+  QdvJob(context_)->red_text_emphasis = 2;
+  auto text = pal::ddi::CreateGlyphText({GLYPHPOS{u'H', nullptr, {40, 100}}, GLYPHPOS{u'i', nullptr, {70, 100}}}, u"Hi",
+                                        RECTL{40, 50, 200, 110});
+  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0xFF0000, 0xFFFFFF));
+  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0xFF0000, 0xFFFFFF));
+  const std::vector<std::string> commands = Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "AM 2 rgb:255,0,0"), 2) << ::testing::PrintToString(commands);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "FA 1 300"), 2);
+}
+
+TEST_F(TextTest, ShiftJisGlyphSetIsTheModelsResource) {
+  // Face 3, the Japanese font: its set maps Unicode runs to Shift-JIS codes.
+  ULONG_PTR id = 0;
+  auto* set = static_cast<FD_GLYPHSET*>(Kvpf::DrvQueryFontTree(device_.dhpdev, 0, 3, QFT_GLYPHSET, &id));
+  ASSERT_NE(set, nullptr);
+  EXPECT_NE(set, Kvpf::DrvQueryFontTree(device_.dhpdev, 0, 1, QFT_GLYPHSET, &id)) << "not the code page's set";
+  EXPECT_EQ(set->cRuns, 7u);
+  EXPECT_EQ(set->cGlyphsSupported, 185u);
+  EXPECT_EQ(set->flAccel, 4u);
+  std::map<WCHAR, HGLYPH> handles;
+  for (ULONG r = 0; r < set->cRuns; ++r)
+    for (USHORT i = 0; i < set->awcrun[r].cGlyphs; ++i)
+      handles[static_cast<WCHAR>(set->awcrun[r].wcLow + i)] = set->awcrun[r].phg[i];
+  EXPECT_EQ(handles.size(), 185u);
+  const std::map<WCHAR, HGLYPH> some{{u'A', 0x41}, {u'\u00A5', 0xA5}, {u'\u3000', 0x8140}, {u'\u3041', 0x829F},
+                                     {u'\u3093', 0x82F1}, {u'\u5370', 0x88F3}, {u'\u5237', 0x8DFC}};
+  for (const auto& [ch, code] : some) EXPECT_EQ(handles[ch], code) << static_cast<int>(ch);
+  // Its widths: half-width codes half an em, double-byte codes a whole one.
+  auto font = SampleDeviceFont(3, 60);
+  ASSERT_NE(font, nullptr);
+  const IFIMETRICS* ifi = FONTOBJ_pifi(font->obj());
+  EXPECT_EQ(ifi->jWinCharSet, 128);
+  HGLYPH codes[] = {0x41, 0xB1, 0x829F, 0x88F3, 0x8141, 0x8200};
+  USHORT widths[6] = {};
+  ASSERT_TRUE(Kvpf::DrvQueryAdvanceWidths(device_.dhpdev, font->obj(), QAW_GETWIDTHS, codes, widths, 6));
+  const USHORT average = static_cast<USHORT>(ifi->fwdAveCharWidth * 60 / 1000 * 16);
+  EXPECT_EQ(std::vector<USHORT>(widths, widths + 6),
+            (std::vector<USHORT>{30 * 16, 30 * 16, 60 * 16, 60 * 16, 60 * 16, average}))
+      << "0x8200 lies in no range: the average";
+}
+
+TEST(RedText, ColourTestTakesHueSaturationAndLightness) {
+  struct Case {
+    BYTE r, g, b;
+    bool red;
+    const char* why;
+  };
+  const Case cases[] = {
+      {255, 0, 0, true, "pure red"},
+      {255, 40, 0, true, "hue 7"},
+      {255, 60, 0, false, "hue 10"},
+      {255, 0, 20, true, "hue 252"},
+      {255, 0, 40, false, "hue 248"},
+      {255, 20, 20, true, "lightness 138"},
+      {200, 0, 0, false, "lightness 100"},
+      {255, 128, 128, false, "lightness 192"},
+      {230, 30, 30, false, "saturation 204"},
+      {128, 128, 128, false, "gray"},
+      {0, 0, 0, false, "black"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(QdvIsRedColour(k.r, k.g, k.b), k.red) << k.why;
+}
+
+TEST_F(TextTest, RedTextOnOneLineGetsTheJobsEmphasis) {
+  auto font = SampleDeviceFont(1, 50);
+  ASSERT_NE(font, nullptr);
+  struct Case {
+    const char* name;
+    DWORD mode;
+    ULONG colour;
+    std::u16string text;
+    std::vector<POINTL> at;
+    bool black_and_white;
+    std::vector<std::string> after;  // the commands after the string's
+  };
+  const std::vector<POINTL> line{{40, 100}, {70, 100}}, column{{40, 100}, {40, 160}}, apart{{40, 100}, {70, 160}};
+  // The box is 40,50 to 200,110: 60 high, 160 wide.
+  const Case cases[] = {
+      {"light shade: the dots of the clear bits, at 300 dpi", 1, 0xFF0000, u"Hi", line, false,
+       {"FA 1 300", "AQ 2 2 rgb:255,0,0", "AO 0 0 2 rgb:255,0,0 1 8 8 <8800220088002200>", "AJ 1", "CG 40 50 200 110",
+        "FA 1 600"}},
+      {"dark shade", 2, 0xFF0000, u"Hi", line, false,
+       {"FA 1 300", "AQ 2 2 rgb:255,0,0", "AO 0 0 2 rgb:255,0,0 1 8 8 <aa00aa00aa00aa00>", "AJ 1", "CG 40 50 200 110",
+        "FA 1 600"}},
+      {"underline: a bar of 3 centred on the bottom edge", 3, 0xFF2010, u"Hi", line, false, {"AJ 1", "CG 40 109 200 112"}},
+      {"turned text: the bar on the right edge, 8 of 160", 3, 0xFF0000, u"Hi", column, false, {"AJ 1", "CG 196 50 204 110"}},
+      {"a black-and-white job prints the text black", 1, 0xFF0000, u"Hi", line, true,
+       {"FA 1 300", "AQ 2 2 rgb:0,0,0", "AO 0 0 2 rgb:0,0,0 1 8 8 <8800220088002200>", "AJ 1", "CG 40 50 200 110",
+        "FA 1 600"}},
+      {"dark red is not red", 3, 0xC80000, u"Hi", line, false, {}},
+      {"blanks are never red text", 3, 0xFF0000, u"  ", line, false, {}},
+      {"glyphs off one line", 3, 0xFF0000, u"Hi", apart, false, {}},
+      {"no emphasis asked", 0, 0xFF0000, u"Hi", line, false, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    items_.values[270] = k.black_and_white ? 1 : 2;
+    QdvResetItemDefaults(context_, true);
+    // The job's settings are read when its output starts, with the page.
+    ASSERT_EQ(QdvBeginDrawing(context_), 0);
+    QdvJob(context_)->red_text_emphasis = k.mode;
+    std::vector<GLYPHPOS> glyphs;
+    for (size_t i = 0; i < k.at.size(); ++i) glyphs.push_back(GLYPHPOS{k.text[i], nullptr, k.at[i]});
+    auto text = pal::ddi::CreateGlyphText(glyphs, k.text, RECTL{40, 50, 200, 110});
+    ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, k.colour, 0xFFFFFF));
+    const std::vector<std::string> commands = Commands();
+    auto last_text = std::find_if(commands.rbegin(), commands.rend(), [](const std::string& c) {
+      return c.rfind("DC", 0) == 0 || c.rfind("DD", 0) == 0;
+    });
+    ASSERT_NE(last_text, commands.rend()) << ::testing::PrintToString(commands);
+    EXPECT_EQ(std::vector<std::string>(commands.end() - (last_text - commands.rbegin()), commands.end()), k.after)
+        << ::testing::PrintToString(commands);
+    const std::string colour = k.black_and_white ? "AM 2 rgb:0,0,0" : "AM 2 rgb:" + std::to_string(k.colour >> 16) + "," +
+                                                                         std::to_string((k.colour >> 8) & 0xFF) + "," +
+                                                                         std::to_string(k.colour & 0xFF);
+    EXPECT_TRUE(Has(commands, colour)) << ::testing::PrintToString(commands);
+    Restart();
   }
 }
 

@@ -24,6 +24,9 @@
 //     kern TEXT TEXT N | range FIRST LAST N | array FIRST N... | code C N
 //   Keys may follow one another on a line; those with lists end it.
 //   datablock ID HEX
+//   lookalike ID FILE                an outline face that looks like font ID, for
+//                                    tools that draw pages on a screen; not
+//                                    written into the device data
 // A record line ending in "companion" keeps the record's body in the ".cdd".
 #include <algorithm>
 #include <cstdint>
@@ -482,6 +485,10 @@ int main(int argc, char** argv) {
         }
         k = v + used;
       }
+      continue;
+    } else if (what == "lookalike") {
+      need(3);
+      if (!font_data.count(Number(t[1], number))) Die(number, "a lookalike of an unknown font");
       continue;
     } else if (what == "datablock") {
       need(3);

@@ -5,12 +5,15 @@
 #include <new>
 
 #include "DdmAdapters.h"
+#include "WatermarkLists.h"
+#include "model/DataMgr.h"
 #include "description/DxdSingleton.h"
 #include "pal/errors.h"
 #include "pal/handles.h"
 #include "pal/spooler.h"
 #include "pal/sync.h"
 #include "settings/PrivateDevmode.h"
+#include "util/CoreUtil.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
@@ -357,6 +360,57 @@ std::vector<WORD> DdmIfContext::PresentStampItems() {
   return items;
 }
 
+namespace {
+
+// A data manager over the session's device model, for the watermark lists.
+class SessionData {
+ public:
+  explicit SessionData(IDeviceModelMgr* manager) { data_.SetDeviceModelMgr(manager); }
+  ~SessionData() { data_.SetDeviceModelMgr(nullptr); }
+  IDataMgr* get() { return &data_; }
+
+ private:
+  CDataMgr data_;
+};
+
+}  // namespace
+
+std::vector<std::string> DdmIfContext::WatermarkNames() {
+  SessionData data(manager_.get());
+  const CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data.get());
+  std::vector<std::u16string> own;
+  CWaterMarkUserDef::GetInstance(data.get())->GetNames(own);
+  std::vector<std::string> names;
+  for (const std::u16string& name : predefined->GetNames()) names.push_back(WideToAnsi(name));
+  // A stored name that equals a predefined one is shown once, as the
+  // predefined watermark.
+  for (const std::u16string& name : own)
+    if (!predefined->IsExist(name)) names.push_back(WideToAnsi(name));
+  return names;
+}
+
+INT DdmIfContext::WatermarkOperation(INT flags, const BYTE* area, DWORD size) {
+  if (!manager_ || !area) return kDdmIfFailure;
+  const auto* text = reinterpret_cast<const char*>(area);
+  const std::u16string name = AnsiToWide(std::string_view(text, strnlen(text, size)));
+  SessionData data(manager_.get());
+  CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data.get());
+  CWaterMarkUserDef* own = CWaterMarkUserDef::GetInstance(data.get());
+  if (flags & 1) {
+    // The predefined watermark of a name comes before the user's.
+    if (predefined->IsExist(name))
+      return predefined->ApplyToSettings(data.get(), name) == S_OK ? kDdmIfOk : kDdmIfFailure;
+    if (own->IsExist(name)) return own->ApplyEntry(data.get(), name) == S_OK ? kDdmIfOk : kDdmIfFailure;
+    return kDdmIfUnknownWatermark;
+  }
+  if (flags & 2) {
+    if (predefined->IsExist(name)) return kDdmIfFailure;
+    return own->SaveEntry(data.get(), name) == S_OK ? kDdmIfOk : kDdmIfFailure;
+  }
+  if (flags & 4) return own->Delete(name) == S_OK ? kDdmIfOk : kDdmIfUnknownWatermark;
+  return kDdmIfFailure;
+}
+
 DWORD DdmIfContext::TextMapSize() const {
   DWORD size = 1;
   for (const auto& [key, value] : texts_) size += static_cast<DWORD>(key.size() + value.size() + 2);
@@ -389,6 +443,13 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
         case 4:
           WriteSize(block, static_cast<DWORD>(blob_.size()));
           return result = kDdmIfOk, true;
+        case 5: {
+          if (!has_manager) return result = kDdmIfFailure, true;
+          DWORD size = 1;
+          for (const std::string& name : WatermarkNames()) size += static_cast<DWORD>(name.size() + 1);
+          WriteSize(block, size);
+          return result = kDdmIfOk, true;
+        }
         case 14:
           if (h.parameter == 2 && has_manager) {
             WriteSize(block, static_cast<DWORD>(2 * PresentStampItems().size()));
@@ -424,6 +485,20 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
           if (h.size < blob_.size()) return result = kDdmIfAreaTooSmall, true;
           std::copy(blob_.begin(), blob_.end(), out_area);
           return result = kDdmIfOk, true;
+        case 5: {
+          if (!has_manager) return result = kDdmIfFailure, true;
+          const std::vector<std::string> names = WatermarkNames();
+          DWORD size = 1;
+          for (const std::string& name : names) size += static_cast<DWORD>(name.size() + 1);
+          if (h.size < size) return result = kDdmIfAreaTooSmall, true;
+          BYTE* p = out_area;
+          for (const std::string& name : names) {
+            p = std::copy(name.begin(), name.end(), p);
+            *p++ = 0;
+          }
+          *p = 0;
+          return result = kDdmIfOk, true;
+        }
         case 11:
           if (h.size < 8) return result = kDdmIfAreaTooSmall, true;
           std::memcpy(out_area, kept_value_, 8);
@@ -493,6 +568,9 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
           if (h.size == 0) return result = kDdmIfFailure, true;
           blob_.assign(in_area, in_area + h.size);
           return result = kDdmIfOk, true;
+        case 6:
+          if (h.size == 0) return result = kDdmIfFailure, true;
+          return result = WatermarkOperation(h.parameter & 0xFF, in_area, h.size), true;
         case 11:
           if (h.size < 8) return result = kDdmIfAreaTooSmall, true;
           std::memcpy(kept_value_, in_area, 8);

@@ -41,6 +41,7 @@ enum : INT {
   kDdmIfSizeDiffers = -8,
   kDdmIfFailure = -10,
   kDdmIfUnsupportedType = -12,
+  kDdmIfUnknownWatermark = -22,
   kDdmIfCapabilityOff = -35,
 };
 
@@ -112,6 +113,10 @@ class DdmIfContext {
   INT SetAllSettings(const BYTE* area, DWORD size, bool postscript);
   std::vector<WORD> PresentStampItems();
   DWORD TextMapSize() const;
+  // The names of the predefined watermarks, then the user's own, as the
+  // settings program reads them (ANSI code page).
+  std::vector<std::string> WatermarkNames();
+  INT WatermarkOperation(INT flags, const BYTE* area, DWORD size);
 
   std::unique_ptr<CDeviceModelMgrDdm> manager_;
   IPrintCoreHelper* helper_;

@@ -37,7 +37,6 @@ inline constexpr int kEscapeStartMark = 0x4650446C;
 inline constexpr int kEscapeQuery = 0x4650446D;
 inline constexpr int kEscapePostScriptText = 0x4650446F;
 // Escapes of the page-description engine.
-inline constexpr int kEscapePageRecord = 0x5001;
 inline constexpr int kEscapeWatermarkPages = 0x5003;
 inline constexpr int kEscapeHeaderFooter = 0x5007;
 inline constexpr int kEscapeJobStart = 0x5028;

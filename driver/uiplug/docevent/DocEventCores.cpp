@@ -209,7 +209,11 @@ int CDocEventPCLQDV::DrawAddedContent(DWORD end_of_document) {
         return result;
       }
     }
-    // The header/footer text is drawn by the drawing layer.
+    header_footer_printer_.Refresh(
+        &manager_, devmode_.size() >= sizeof(DEVMODEW) ? reinterpret_cast<const DEVMODEW*>(devmode_.data()) : nullptr,
+        printer_);
+    // A drawing that failed part-way fails the page like a refused pass.
+    result = header_footer_printer_.PrintHeaderFooter(dc_, record, end_of_document) == 1 ? 1 : -1;
   }
   if (extra_page) EndExtraPage();
   return result;

@@ -1,16 +1,20 @@
 #include "HeaderFooterPrinter.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "NumberedFormat.h"
+#include "WatermarkOnDC.h"
 #include "features/FeatureHelpers.h"
+#include "layout/ResourceHandler.h"
 #include "pal/codepage.h"
 #include "pal/gdi.h"
 #include "pal/screen_gdi.h"
 #include "pal/registry.h"
 #include "pal/system.h"
+#include "util/CoreUtil.h"
 
 namespace Kvpf {
 
@@ -62,6 +66,13 @@ std::u16string TwoDigits(WORD value) {
   return {static_cast<char16_t>(u'0' + v / 10), static_cast<char16_t>(u'0' + v % 10)};
 }
 
+// The model's job-based accounting capability.
+bool HasJobAccounting(IDeviceModelMgr* manager) {
+  std::string capability;
+  return manager && manager->GetGlobalAttributeString("*CapSupport_JBA:", capability) == S_OK &&
+         capability == "True";
+}
+
 }  // namespace
 
 bool GetHeaderFooterCode(IDeviceModelMgr* manager, const std::string& keyword, WORD* code) {
@@ -85,15 +96,7 @@ size_t CopyLimitedText(IDeviceModelMgr* manager, const std::u16string& text, WCH
     TruncateToByteLength(cut, CP_ACP, limit);
     // Through the code page and back: what it lacks shows as its default
     // character, as the printer will print it.
-    if (!cut.empty()) {
-      const int size = static_cast<int>(cut.size());
-      const int bytes = WideCharToMultiByte(CP_ACP, 0, cut.data(), size, nullptr, 0, nullptr, nullptr);
-      std::string ansi(static_cast<size_t>(std::max(bytes, 0)), '\0');
-      WideCharToMultiByte(CP_ACP, 0, cut.data(), size, ansi.data(), bytes, nullptr, nullptr);
-      const int chars = MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
-      cut.assign(static_cast<size_t>(std::max(chars, 0)), u'\0');
-      MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, cut.data(), chars);
-    }
+    cut = AnsiToWide(WideToAnsi(cut));
   }
   if (cut.size() > limit) cut.resize(limit);
   Store(cut, field, limit + 1);
@@ -148,9 +151,95 @@ void MakeTimeText(const SYSTEMTIME& time, WCHAR (&text)[6]) {
   Store(TwoDigits(time.wHour) + u":" + TwoDigits(time.wMinute), text, 6);
 }
 
+std::u16string FormatPageNumber(const std::u16string& format, int number) {
+  std::u16string out;
+  bool placed = false;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == u'%' && i + 1 < format.size()) {
+      if (format[i + 1] == u'%') {
+        out += u'%';
+        ++i;
+        continue;
+      }
+      // The format comes from the model's resource library: only the one
+      // number is ever put in, whatever else the text asks for.
+      if (format[i + 1] == u'd' && !placed) {
+        for (char c : std::to_string(number)) out += static_cast<char16_t>(c);
+        placed = true;
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
+  }
+  return out;
+}
+
+namespace {
+
+// A text field of a record, which the renderer may hand back without its
+// terminator: never read past the field.
+template <size_t N>
+std::u16string FieldText(const WCHAR (&field)[N]) {
+  size_t n = 0;
+  while (n < N && field[n]) ++n;
+  return std::u16string(field, n);
+}
+
+bool IsPlace(WORD code) {
+  const WORD column = code >> 8, row = code & 0xFF;
+  return column >= 1 && column <= 3 && (row == 1 || row == 3);
+}
+
+}  // namespace
+
+std::vector<HeaderFooterText> JoinHeaderFooterItems(const HeaderFooterRecord& record,
+                                                    const std::u16string& page_format) {
+  std::u16string texts[6] = {FieldText(record.user_name),  FieldText(record.user_id),
+                             FieldText(record.document_name), FormatPageNumber(page_format, record.page_number),
+                             FieldText(record.date),       FieldText(record.time)};
+  WORD positions[6];
+  std::memcpy(positions, record.positions, sizeof positions);
+  std::vector<HeaderFooterText> out;
+  for (size_t i = 0; i < 6; ++i) {
+    if (positions[i] == kHeaderFooterNotPrinted) continue;
+    // A code outside the six places (the record built from the settings
+    // carries 0) would turn the item into tiles over the whole page.
+    if (!IsPlace(positions[i])) continue;
+    std::u16string text = texts[i];
+    for (size_t j = i + 1; j < 6 && i <= 4; ++j) {
+      if (positions[j] != positions[i]) continue;
+      if (j != 1 || !texts[j].empty()) text += u" : " + texts[j];
+      positions[j] = kHeaderFooterNotPrinted;
+    }
+    out.push_back({positions[i], text});
+  }
+  return out;
+}
+
+bool IsHeaderFooterSetting(const HeaderFooterPrinter& context, const std::string& keyword,
+                           const std::string& expected) {
+  std::string value;
+  return context.manager() && context.manager()->GetValue(keyword, value) == S_OK && value == expected;
+}
+
 HeaderFooterPrinter::HeaderFooterPrinter() { std::memset(&record_, 0, sizeof record_); }
 
-bool HeaderFooterPrinter::IsOn(const char* keyword) const { return Option(manager_, keyword) == "On"; }
+bool HeaderFooterPrinter::IsOn(const char* keyword) const { return IsHeaderFooterSetting(*this, keyword, "On"); }
+
+std::u16string HeaderFooterPrinter::PageNumberFormat() const {
+  std::u16string format;
+  if (!LoadModelString(kHeaderFooterPageFormatString, format)) format = u"Page %d";
+  return format;
+}
+
+bool HeaderFooterPrinter::LoadModelString(UINT id, std::u16string& out) const {
+  if (strings_) return strings_(id, out);
+  CDeviceDescription_PlugIn* description = manager_ ? manager_->GetDescription() : nullptr;
+  if (!description) return false;
+  CResourceHandler resources(description->GetDescriptionFolder());
+  return resources.LoadDefaultString(description, id, out);
+}
 
 std::u16string HeaderFooterPrinter::Text(const std::string& keyword) const {
   std::u16string value;
@@ -158,27 +247,34 @@ std::u16string HeaderFooterPrinter::Text(const std::string& keyword) const {
   return value;
 }
 
+// The job owner's name the account settings choose (the pop-up's or the
+// entered one); false when they choose none.
+bool HeaderFooterPrinter::ChosenOwnerName(std::u16string& text) const {
+  const bool admin = Option(manager_, "AccountMode") == "Administrator";
+  text.clear();
+  if (Option(manager_, admin ? "AccountPopup_Admin" : "AccountPopup_User") == "On") {
+    text = Text("JobOwnerName_Popup");
+    return true;
+  }
+  if (Option(manager_, admin ? "SpecifyJobOwnerName_Admin" : "SpecifyJobOwnerName_User") == "EnterName") {
+    text = Text(admin ? "JobOwnerName_Admin" : "JobOwnerName_User");
+    return true;
+  }
+  return false;
+}
+
 bool HeaderFooterPrinter::MakeUserId(std::u16string& id) const {
   std::u16string user;
   const bool found = GetPrintingUserName(user);
-  std::string capability;
-  if (!manager_ || manager_->GetGlobalAttributeString("*CapSupport_JBA:", capability) != S_OK ||
-      capability != "True") {
+  if (!HasJobAccounting(manager_)) {
     WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     const std::u16string host = GetComputerNameW(computer, &size) ? computer : u"UnkownHost";
     id = (found ? user : std::u16string()) + u"\\" + host;
     return true;
   }
-  const bool admin = Option(manager_, "AccountMode") == "Administrator";
-  bool chosen = true;
   std::u16string text;
-  if (Option(manager_, admin ? "AccountPopup_Admin" : "AccountPopup_User") == "On")
-    text = Text("JobOwnerName_Popup");
-  else if (Option(manager_, admin ? "SpecifyJobOwnerName_Admin" : "SpecifyJobOwnerName_User") == "EnterName")
-    text = Text(admin ? "JobOwnerName_Admin" : "JobOwnerName_User");
-  else
-    chosen = false;
+  const bool chosen = ChosenOwnerName(text);
   if (!text.empty()) {
     id = text;
   } else if (found) {
@@ -211,7 +307,7 @@ void HeaderFooterPrinter::MakeHeaderFooterFont(LOGFONTW* font) const {
   if (!found) {
     Store(face, font->lfFaceName, LF_FACESIZE);
     std::u16string charset;
-    if (strings_ && strings_(kHeaderFooterCharsetString, charset)) {
+    if (LoadModelString(kHeaderFooterCharsetString, charset)) {
       UINT value = 0;
       for (char16_t c : charset) {
         if (c < u'0' || c > u'9') break;
@@ -273,6 +369,176 @@ int HeaderFooterPrinter::BuildHeaderFooterFromSettings() {
 
   record_.flag = date_on || time_on || page_on || user_name_on || user_id_on || document_copied ? 1 : 0;
   return 1;
+}
+
+// ---------------------------------------------------------------- from the job
+
+void HeaderFooterPrinter::PlaceItem(size_t index, const char* position_keyword) {
+  WORD code = 0;
+  if (!GetHeaderFooterCode(manager_, position_keyword, &code)) return;
+  record_.positions[index] = code;
+  record_.flag = 1;
+}
+
+void HeaderFooterPrinter::SetUserNameItem(const JOB_INFO_1W& job) {
+  if (!IsOn("HFUserNameToPrint")) return;
+  CopyLimitedText(manager_, job.pUserName ? job.pUserName : u"", record_.user_name, kHeaderFooterUserNameLimit);
+  PlaceItem(0, "HFUserNamePosition");
+}
+
+std::u16string HeaderFooterPrinter::MakeJobUserId(const JOB_INFO_1W& job) const {
+  const std::u16string user = job.pUserName ? job.pUserName : u"";
+  if (HasJobAccounting(manager_)) {
+    std::u16string text;
+    return ChosenOwnerName(text) ? text : user;
+  }
+  WORD account = 0, rule = 0;
+  const bool known = GetHeaderFooterCode(manager_, "AccountMode", &account) && account <= 1;
+  if (known && GetHeaderFooterCode(manager_, account == 0 ? "SpecifyJobOwnerName_Admin" : "SpecifyJobOwnerName_User",
+                                   &rule) &&
+      rule == 7)
+    return Text(account == 0 ? "JobOwnerName_Admin" : "JobOwnerName_User");
+  return user + u"\\" + (job.pMachineName ? job.pMachineName : u"");
+}
+
+void HeaderFooterPrinter::SetUserIdItem(const JOB_INFO_1W& job) {
+  if (!IsOn("HFUserIDToPrint")) return;
+  CopyLimitedText(manager_, MakeJobUserId(job), record_.user_id, kHeaderFooterUserIdLimit);
+  PlaceItem(1, "HFUserIDPosition");
+}
+
+void HeaderFooterPrinter::SetDocNameItem(const JOB_INFO_1W& job) {
+  if (!IsOn("HFDocNameToPrint")) return;
+  Store(job.pDocument ? job.pDocument : u"", record_.document_name, kHeaderFooterDocumentLimit);
+  PlaceItem(2, "HFDocNamePosition");
+}
+
+void HeaderFooterPrinter::SetPageNumberItem(HDC dc) {
+  if (!IsOn("HFPageNumberToPrint")) return;
+  INT page = 0;
+  if (ExtEscape(dc, kEscapePageNumber, 0, nullptr, sizeof page, reinterpret_cast<LPSTR>(&page)) <= 0) return;
+  record_.page_number = static_cast<WORD>(page);
+  PlaceItem(3, "HFPageNumberPosition");
+}
+
+void HeaderFooterPrinter::SetDateTimeItems(const JOB_INFO_1W& job) {
+  const bool date_on = IsOn("HFDateToPrint"), time_on = IsOn("HFTimeToPrint");
+  if (!date_on && !time_on) return;
+  FILETIME utc{}, local{};
+  SYSTEMTIME submitted{};
+  if (!SystemTimeToFileTime(&job.Submitted, &utc) || !FileTimeToLocalFileTime(&utc, &local) ||
+      !FileTimeToSystemTime(&local, &submitted))
+    return;
+  if (date_on) {
+    MakeDateText(GetDateOrder(), submitted, record_.date);
+    PlaceItem(4, "HFDatePosition");
+  }
+  if (time_on) {
+    MakeTimeText(submitted, record_.time);
+    PlaceItem(5, "HFTimePosition");
+  }
+}
+
+JOB_INFO_1W* HeaderFooterPrinter::GetSpoolerJob(HDC dc) const {
+  INT id = 0;
+  if (ExtEscape(dc, kEscapeSpoolerJobId, 0, nullptr, sizeof id, reinterpret_cast<LPSTR>(&id)) < 1 || id == 0)
+    return nullptr;
+  DWORD needed = 0;
+  if (GetJobW(printer_, static_cast<DWORD>(id), 1, nullptr, 0, &needed) ||
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(JOB_INFO_1W))
+    return nullptr;
+  HGLOBAL block = GlobalAlloc(GPTR, needed);
+  if (!block) return nullptr;
+  if (!GetJobW(printer_, static_cast<DWORD>(id), 1, static_cast<LPBYTE>(block), needed, &needed)) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  return static_cast<JOB_INFO_1W*>(block);
+}
+
+bool HeaderFooterPrinter::BuildHeaderFooterFromJob(HDC dc, HeaderFooterRecord* out) {
+  if (!out) return false;
+  if (record_.flag) {
+    SetPageNumberItem(dc);
+    *out = record_;
+    return true;
+  }
+  struct FreeGlobal {
+    void operator()(JOB_INFO_1W* job) const { GlobalFree(job); }
+  };
+  const std::unique_ptr<JOB_INFO_1W, FreeGlobal> job(GetSpoolerJob(dc));
+  if (!job) return false;
+  std::memset(&record_, 0, sizeof record_);
+  for (WORD& position : record_.positions) position = kHeaderFooterNotPrinted;
+  SetUserNameItem(*job);
+  SetUserIdItem(*job);
+  SetDocNameItem(*job);
+  SetPageNumberItem(dc);
+  SetDateTimeItems(*job);
+  *out = record_;
+  return true;
+}
+
+// ---------------------------------------------------------------- drawing
+
+int HeaderFooterPrinter::DrawHeaderFooterItems(HDC dc, BYTE* page_record, DWORD end_of_document,
+                                               HeaderFooterRecord& record) {
+  COLORREF colour = 0;
+  GetHeaderFooterColor(manager_, "HFFontColor", &colour);
+  LOGFONTW font{};
+  MakeHeaderFooterFont(&font);
+  const bool booklet = IsHeaderFooterSetting(*this, "PageLayout", "Booklet");
+  const bool single_up = IsHeaderFooterSetting(*this, "MultipleUp", "None");
+  // A booklet page of one page per side is placed by the renderer as a
+  // whole; the items are drawn where they stand.
+  const bool positioned = booklet && single_up;
+  std::u16string document = FieldText(record.document_name);
+  RemoveAppNameFromDocName(manager_, document);
+  Store(document, record.document_name, kHeaderFooterDocumentLimit);
+
+  const std::u16string page_format = PageNumberFormat();
+  const DcDrawContext draw{manager_, devmode_, kDcDrawHeaderFooter};
+  const WatermarkData none{};
+  for (const HeaderFooterText& item : JoinHeaderFooterItems(record, page_format)) {
+    if (booklet && !single_up &&
+        ExtEscape(dc, kEscapePageRecord, sizeof end_of_document, reinterpret_cast<LPCSTR>(&end_of_document),
+                  kPageRecordBytes, reinterpret_cast<LPSTR>(page_record)) < 1)
+      return 0;
+    if (!DrawRotatedText(draw, dc, page_record, item.position, font, item.text, colour, kDcBorderNone, positioned,
+                         none))
+      return 0;
+  }
+  return 1;
+}
+
+int HeaderFooterPrinter::PrintHeaderFooter(HDC dc, BYTE* page_record, DWORD end_of_document) {
+  auto pass = [&]() -> int {
+    HeaderFooterRecord record{};
+    if (ExtEscape(dc, kEscapeRendererHeaderFooter, 0, nullptr, sizeof record, reinterpret_cast<LPSTR>(&record)) < 1) {
+      std::memset(&record, 0, sizeof record);
+      if (!BuildHeaderFooterFromJob(dc, &record)) return -1;
+    }
+    if (record.flag == 0) return 1;
+    const INT begin = 1;
+    INT answer = 0;
+    if (ExtEscape(dc, kEscapeHeaderFooterDrawing, sizeof begin, reinterpret_cast<LPCSTR>(&begin), sizeof answer,
+                  reinterpret_cast<LPSTR>(&answer)) <= 0)
+      return -1;
+    return DrawHeaderFooterItems(dc, page_record, end_of_document, record);
+  };
+  int result = -1;
+  try {
+    result = pass();
+  } catch (...) {
+    // Out of memory: nothing more is drawn on this page.
+  }
+  // The renderer's drawing bracket is closed after every pass, also one that
+  // never opened it.
+  const INT end = 0;
+  INT answer = 0;
+  ExtEscape(dc, kEscapeHeaderFooterDrawing, sizeof end, reinterpret_cast<LPCSTR>(&end), sizeof answer,
+            reinterpret_cast<LPSTR>(&answer));
+  return result;
 }
 
 }  // namespace Kvpf

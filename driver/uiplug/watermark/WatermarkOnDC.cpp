@@ -54,28 +54,16 @@ DWORD TilesAcross(float page, float step) {
   return n > 65535 ? 65535 : n;
 }
 
-// Restores the parts of the context's state the text drawing changes.
-class TextStateGuard {
- public:
-  explicit TextStateGuard(HDC dc)
-      : dc_(dc),
-        align_(SetTextAlign(dc, TA_LEFT | TA_TOP)),
-        bk_mode_(SetBkMode(dc, TRANSPARENT)),
-        text_(GetTextColor(dc)) {}
-  ~TextStateGuard() {
-    SetTextAlign(dc_, align_);
-    SetBkMode(dc_, bk_mode_);
-    SetTextColor(dc_, text_);
-  }
-  TextStateGuard(const TextStateGuard&) = delete;
-  TextStateGuard& operator=(const TextStateGuard&) = delete;
-
- private:
-  HDC dc_;
-  UINT align_;
-  int bk_mode_;
-  COLORREF text_;
-};
+// Saves the context and sets the drawing's own state: text mapping, no
+// viewport shift, no clip region; RestoreDC gives the rest back.
+int SaveForDrawing(HDC dc) {
+  const int saved = SaveDC(dc);
+  if (saved == 0) return 0;
+  SetMapMode(dc, MM_TEXT);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SelectClipRgn(dc, nullptr);
+  return saved;
+}
 
 void SendTileOffset(HDC dc, int x, int y) {
   const INT offset[2] = {x, y};
@@ -252,7 +240,9 @@ bool DrawRotatedText(const DcDrawContext& draw, HDC dc, const BYTE* record, WORD
                      const std::u16string& text, COLORREF color, WORD border, bool positioned,
                      const WatermarkData& data) {
   if (!dc) return false;
-  TextStateGuard state(dc);
+  const int saved = SaveForDrawing(dc);
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  SetBkMode(dc, TRANSPARENT);
   HFONT made_font = CreateFontIndirectW(&font);
   HGDIOBJ old_font = made_font ? SelectObject(dc, made_font) : nullptr;
 
@@ -288,6 +278,11 @@ bool DrawRotatedText(const DcDrawContext& draw, HDC dc, const BYTE* record, WORD
   const int angle = static_cast<int>(font.lfEscapement / 10.0 + 0.5);
   BoxPlacement placement{};
   const DWORD tiles = PlaceRotatedBox(draw, page, box, angle, border, position, placement, data);
+  POINT window{0, 0};
+  GetWindowOrgEx(dc, &window);
+  placement.tx += static_cast<float>(window.x);
+  placement.ty += static_cast<float>(window.y);
+  SetROP2(dc, static_cast<int>(R2_COPYPEN));
   SetTextColor(dc, color);
 
   DcPoint first{};
@@ -312,10 +307,7 @@ bool DrawRotatedText(const DcDrawContext& draw, HDC dc, const BYTE* record, WORD
     if (border == kDcBorderSquare) {
       if (position == 0)
         for (POINT& p : shape.corners) p = {p.x - ex, p.y - ey};
-      // The closed outline of the four corners; the hollow brush leaves the
-      // inside alone.
-      MoveToEx(dc, shape.corners[3].x, shape.corners[3].y, nullptr);
-      for (const POINT& p : shape.corners) LineTo(dc, p.x, p.y);
+      Polygon(dc, shape.corners, 4);
     } else {
       RECT& b = shape.bounds;
       if (position == 0) b = {b.left - ex, b.top - ey, b.right - ex, b.bottom - ey};
@@ -328,6 +320,7 @@ bool DrawRotatedText(const DcDrawContext& draw, HDC dc, const BYTE* record, WORD
   if (pen) DeleteObject(pen);
   if (old_font) SelectObject(dc, old_font);
   if (made_font) DeleteObject(made_font);
+  if (saved) RestoreDC(dc, saved);
   return true;
 }
 
@@ -347,12 +340,15 @@ bool DrawBitmapTiles(const DcDrawContext& draw, HDC dc, const BYTE* record, int 
                      const std::u16string& path, bool transparent, int scale, bool positioned, bool grey,
                      int density, const WatermarkData& data) {
   if (!dc) return false;
+  const int saved = SaveForDrawing(dc);
+  if (saved == 0) return false;
   DcExtent page{};
   GetPageExtent(draw, record, positioned, page);
   HGLOBAL block = LoadBitmapFile(path, grey, density);
   BITMAPINFOHEADER header{};
   if (!block || !GetBitmapInfoHeader(block, &header)) {
     if (block) GlobalFree(block);
+    RestoreDC(dc, saved);
     return true;  // the page goes out without the bitmap
   }
   const double ppm_x = header.biXPelsPerMeter < 1 ? 3780 : header.biXPelsPerMeter;
@@ -396,6 +392,7 @@ bool DrawBitmapTiles(const DcDrawContext& draw, HDC dc, const BYTE* record, int 
   }
   if (info) GlobalUnlock(block);
   GlobalFree(block);
+  RestoreDC(dc, saved);
   return result;
 }
 

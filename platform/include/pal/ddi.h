@@ -882,7 +882,10 @@ class PAL_API Xform {
 PAL_API std::unique_ptr<Xform> CreateXform(const XFORML& matrix);
 
 // A font from a font file (FreeType) at a size in device pixels (em height),
-// with a resolution and simulations (FO_SIM_BOLD / FO_SIM_ITALIC).
+// with a resolution and simulations (FO_SIM_BOLD / FO_SIM_ITALIC), its
+// baseline turned counter-clockwise by `escapement` tenths of a degree (its
+// glyphs, their advances and the font's transform turn with it; a string of
+// it is then not SO_HORIZONTAL).
 class PAL_API Font {
  public:
   virtual ~Font() = default;
@@ -891,7 +894,7 @@ class PAL_API Font {
   virtual LONG AdvanceOf(HGLYPH glyph) const = 0;  // device pixels
 };
 PAL_API std::unique_ptr<Font> CreateFont(const std::string& file, LONG em_pixels, ULONG dpi = 300, FLONG sims = 0,
-                                         ULONG face_index = 0);
+                                         ULONG face_index = 0, LONG escapement = 0);
 // A device font of a driver: the FONTOBJ of face `face` (FO_TYPE_DEVICE)
 // with the metrics the driver gave for it (DrvQueryFont); its transform maps
 // the metrics' em square (fwdUnitsPerEm) to `em_pixels`. The engine has no

@@ -105,7 +105,8 @@ class PAL_API PrintHost {
   virtual const std::vector<std::string>& calls() const = 0;
   // The spooler job of the last document.
   virtual DWORD job_id() const = 0;
-  // The surface of the last page, kept until the next Print.
+  // The surface of the script's last page as it ended, kept until a later
+  // Print ends a page.
   virtual SURFOBJ* surface() = 0;
 };
 

@@ -16,6 +16,10 @@
 // the face name asked for (the layer has one face); the height of a LOGFONTW
 // is read as Windows reads it (negative: the em height in pixels; positive:
 // the cell height; 0: the default 8-point font at the screen's resolution).
+// A font's lfEscapement turns the drawn line counter-clockwise about its
+// reference point (the alignment's point, along the turned baseline);
+// measuring (GetTextExtentPoint32W, DrawTextW's DT_CALCRECT) answers the
+// upright size, as Windows does. A turned line leaves its background alone.
 //
 // Painting: InvalidateRect and RedrawWindow mark a window, UpdateWindow sends
 // WM_PAINT to a marked one, and DefWindowProcW's WM_PAINT paints the
@@ -300,7 +304,36 @@ constexpr UINT GDI_ERROR = 0xFFFFFFFF;
 PAL_EXPORT UINT SetTextAlign(HDC dc, UINT align);
 PAL_EXPORT UINT GetTextAlign(HDC dc);
 
-// Drawing.
+// Saved states, mapping and clipping. SaveDC keeps the selected objects,
+// colours, modes, alignment, transform, viewport origin, position and mix
+// and answers the new depth; RestoreDC takes a depth (or -n, the nth latest)
+// back, dropping the states saved after it. The layer maps MM_TEXT only
+// (another mode is refused with 0), has no window origin other than (0, 0)
+// and no clip regions: SelectClipRgn takes only null, which leaves the
+// context unclipped. The viewport origin moves every later drawing.
+PAL_DECLARE_HANDLE(HRGN);
+constexpr int MM_TEXT = 1;
+constexpr int ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+PAL_EXPORT int SaveDC(HDC dc);
+PAL_EXPORT BOOL RestoreDC(HDC dc, int level);
+PAL_EXPORT int SetMapMode(HDC dc, int mode);
+PAL_EXPORT BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
+PAL_EXPORT BOOL GetWindowOrgEx(HDC dc, POINT* origin);
+PAL_EXPORT int SelectClipRgn(HDC dc, HRGN region);
+// The mix of pens and fills (R2_BLACK .. R2_WHITE of the engine's MIX
+// codes); a printer's driver receives it with every figure.
+PAL_EXPORT int SetROP2(HDC dc, int mode);
+PAL_EXPORT int GetROP2(HDC dc);
+
+// Drawing. A printer's context (pal/gdi.h) hands its drawing on its open
+// page to the driver as the engine's objects: text to DrvTextOut (glyphs of
+// FreeType fonts, turned by the font's escapement), lines, rectangles,
+// ellipses, polygons and paths to DrvStrokePath / DrvFillPath, images from
+// memory to DrvBitBlt / DrvStretchBlt, each through the engine when the
+// driver does not hook it. Brush-only blits, FillRect and pixels are not
+// drawn on a printer's context (FALSE).
 PAL_EXPORT BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop);
 PAL_EXPORT BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
                            int src_width, int src_height, DWORD rop);
@@ -312,6 +345,9 @@ PAL_EXPORT int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 PAL_EXPORT BOOL DrawFocusRect(HDC dc, const RECT* rect);
 PAL_EXPORT BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 PAL_EXPORT BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+// A closed figure of device points, filled with the brush (in the fill
+// mode) and outlined with the pen.
+PAL_EXPORT BOOL Polygon(HDC dc, const POINT* points, int count);
 PAL_EXPORT BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 PAL_EXPORT BOOL LineTo(HDC dc, int x, int y);
 PAL_EXPORT COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);

@@ -229,16 +229,15 @@ HSURF EngCreateDeviceSurface(DHSURF dhsurf, SIZEL size, ULONG format) {
   Surface* s = NewSurface(size, format, STYPE_DEVICE);
   if (!s) return Invalid<HSURF>(nullptr);
   try {
-    s->store.assign(static_cast<size_t>(s->delta) * static_cast<size_t>(size.cy), 0);
+    // A device surface shows no bits to the driver; the engine draws what
+    // the driver leaves to it into its own copy. Start from white paper.
+    s->store.assign(static_cast<size_t>(s->delta) * static_cast<size_t>(size.cy), 0xFF);
   } catch (const std::bad_alloc&) {
     Live(Kind::Surface).Remove(s);
     delete s;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  // A device surface shows no bits to the driver; the engine draws what the
-  // driver leaves to it into its own copy. Start from white paper.
-  std::memset(s->store.data(), 0xFF, s->store.size());
   s->scan0 = s->store.data();
   s->so.dhsurf = dhsurf;
   return s->so.hsurf;

@@ -70,14 +70,31 @@ ULONG Convert(const Surface& src, ULONG v, const Surface& dst, XLATEOBJ* xlate) 
   return RgbToPixel(dst, PixelToRgb(src, v));
 }
 
-// Sets every pixel of `r` (within the surface) to `value`, a row at a time.
+// Sets every pixel of `r` (within the surface) to `value`, a row at a time;
+// 24-bit rows are copies of the first one, or set bytewise for grays (a page
+// is erased white at every page start).
 void FillRect(Surface& s, const RECTL& r, ULONG value) {
   if (Empty(r)) return;
+  const BYTE* first = nullptr;
+  const bool gray = (value & 0xFF) == ((value >> 8) & 0xFF) && (value & 0xFF) == ((value >> 16) & 0xFF);
   for (LONG y = r.top; y < r.bottom; ++y) {
     BYTE* row = s.scan0 + static_cast<ptrdiff_t>(y) * s.delta;
     switch (s.format) {
       case BMF_8BPP: std::memset(row + r.left, static_cast<int>(value & 0xFF), static_cast<size_t>(r.right - r.left)); break;
       case BMF_32BPP: std::fill(reinterpret_cast<ULONG*>(row) + r.left, reinterpret_cast<ULONG*>(row) + r.right, value); break;
+      case BMF_24BPP:
+        if (gray) {
+          std::memset(row + 3 * static_cast<ptrdiff_t>(r.left), static_cast<int>(value & 0xFF),
+                      3 * static_cast<size_t>(r.right - r.left));
+          break;
+        }
+        if (first) {
+          std::memcpy(row + 3 * static_cast<ptrdiff_t>(r.left), first, 3 * static_cast<size_t>(r.right - r.left));
+          break;
+        }
+        for (LONG x = r.left; x < r.right; ++x) WritePixel(s, x, y, value);
+        first = row + 3 * static_cast<ptrdiff_t>(r.left);
+        break;
       default:
         for (LONG x = r.left; x < r.right; ++x) WritePixel(s, x, y, value);
         break;

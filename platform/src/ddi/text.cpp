@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_GLYPH_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "ddi_internal.h"
@@ -44,16 +45,25 @@ class FontImpl final : public pal::ddi::Font {
   }
   FONTOBJ* obj() override { return &head_.obj; }
 
-  bool Open(const std::string& file, LONG em, ULONG dpi, FLONG sims, ULONG index) {
+  bool Open(const std::string& file, LONG em, ULONG dpi, FLONG sims, ULONG index, LONG escapement) {
     if (FT_Init_FreeType(&library_) != 0) return false;
     if (FT_New_Face(library_, file.c_str(), static_cast<FT_Long>(index), &face_) != 0) return false;
     if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em)) != 0) return false;
     em_ = em;
     sims_ = sims;
-    if (sims & FO_SIM_ITALIC) {
-      FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
-      FT_Set_Transform(face_, &shear, nullptr);
+    escapement %= 3600;
+    turned_ = escapement != 0;
+    const double radians = escapement * 3.14159265358979323846 / 1800.0;
+    cos_ = turned_ ? std::cos(radians) : 1.0;
+    sin_ = turned_ ? std::sin(radians) : 0.0;
+    // The shear of an italic first, then the turn (counter-clockwise as the
+    // page shows it; FreeType's y axis points up).
+    FT_Matrix m{0x10000, (sims & FO_SIM_ITALIC) ? 0x0366A : 0, 0, 0x10000};  // about 12 degrees
+    if (turned_) {
+      FT_Matrix turn{Fixed(cos_), Fixed(-sin_), Fixed(sin_), Fixed(cos_)};
+      FT_Matrix_Multiply(&turn, &m);
     }
+    if (turned_ || (sims & FO_SIM_ITALIC)) FT_Set_Transform(face_, &m, nullptr);
     static ULONG uniq = 0;
     FONTOBJ& o = head_.obj;
     o.iUniq = ++uniq;
@@ -64,9 +74,11 @@ class FontImpl final : public pal::ddi::Font {
     o.sizLogResPpi = SIZE{static_cast<LONG>(dpi), static_cast<LONG>(dpi)};
     o.cxMax = static_cast<ULONG>(FT_MulFix(face_->bbox.xMax - face_->bbox.xMin, face_->size->metrics.x_scale) >> 6);
     head_.owner = this;
-    // Notional (font units) to device: the em square to `em` pixels.
+    // Notional (font units) to device: the em square to `em` pixels, turned
+    // with the baseline.
     double scale = static_cast<double>(em) / face_->units_per_EM;
-    xform_ = pal::ddi::CreateXform(XFORML{static_cast<FLOATL>(scale), 0, 0, static_cast<FLOATL>(scale), 0, 0});
+    xform_ = pal::ddi::CreateXform(XFORML{static_cast<FLOATL>(scale * cos_), static_cast<FLOATL>(-scale * sin_),
+                                          static_cast<FLOATL>(scale * sin_), static_cast<FLOATL>(scale * cos_), 0, 0});
     BuildIfi();
     return true;
   }
@@ -95,6 +107,17 @@ class FontImpl final : public pal::ddi::Font {
     LONG a = static_cast<LONG>((face_->glyph->advance.x + 32) >> 6);
     return (sims_ & FO_SIM_BOLD) ? a + 1 : a;
   }
+  // The advance along a turned baseline, in 26.6 device units with y down.
+  FT_Vector TurnedAdvance(HGLYPH glyph) const {
+    if (!face_ || FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return FT_Vector{0, 0};
+    FT_Vector a{face_->glyph->advance.x, -face_->glyph->advance.y};
+    if (sims_ & FO_SIM_BOLD) {
+      a.x += static_cast<FT_Pos>(std::lround(64 * cos_));
+      a.y -= static_cast<FT_Pos>(std::lround(64 * sin_));
+    }
+    return a;
+  }
+  bool turned() const { return turned_; }
 
   IFIMETRICS* ifi() { return reinterpret_cast<IFIMETRICS*>(ifi_.data()); }
   XFORMOBJ* xform() { return xform_->obj(); }
@@ -193,7 +216,7 @@ class FontImpl final : public pal::ddi::Font {
   void FillData(Glyph& g, HGLYPH h) {
     const FT_GlyphSlot s = face_->glyph;
     g.data.hg = h;
-    g.data.fxD = static_cast<FIX>(s->advance.x / 4);
+    g.data.fxD = static_cast<FIX>(std::lround(std::hypot(static_cast<double>(s->advance.x), static_cast<double>(s->advance.y)) / 4));
     g.data.fxA = static_cast<FIX>(s->metrics.horiBearingX / 4);
     g.data.fxAB = static_cast<FIX>((s->metrics.horiBearingX + s->metrics.width) / 4);
     g.data.fxInkTop = static_cast<FIX>(-s->metrics.horiBearingY / 4);
@@ -202,7 +225,7 @@ class FontImpl final : public pal::ddi::Font {
                           static_cast<LONG>((s->metrics.horiBearingX + s->metrics.width + 63) >> 6),
                           static_cast<LONG>((s->metrics.height - s->metrics.horiBearingY + 63) >> 6)};
     g.data.ptqD.x.QuadPart = static_cast<LONGLONG>(s->advance.x) << 26;  // 32.32 from 26.6
-    g.data.ptqD.y.QuadPart = 0;
+    g.data.ptqD.y.QuadPart = -(static_cast<LONGLONG>(s->advance.y) << 26);
   }
 
   void BuildIfi() {
@@ -264,6 +287,8 @@ class FontImpl final : public pal::ddi::Font {
     if (os2) std::memcpy(&m->panose, os2->panose, sizeof(PANOSE));
   }
 
+  static FT_Fixed Fixed(double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); }
+
   static std::u16string Utf16(const char* s) {
     std::u16string out;
     for (const char* p = s; *p; ++p) out.push_back(static_cast<unsigned char>(*p));
@@ -275,6 +300,8 @@ class FontImpl final : public pal::ddi::Font {
   FT_Face face_ = nullptr;
   LONG em_ = 0;
   FLONG sims_ = 0;
+  bool turned_ = false;
+  double cos_ = 1.0, sin_ = 0.0;  // of the escapement
   std::unique_ptr<pal::ddi::Xform> xform_;
   std::vector<BYTE> ifi_;
   std::map<HGLYPH, Glyph> glyphs_;
@@ -297,6 +324,9 @@ class TextImpl final : public pal::ddi::Text {
     head_.owner = this;
     Live(Kind::Text).Add(&head_);
     LONG x = origin.x;
+    // A turned baseline: the pen moves by the exact advances and each glyph
+    // lands on the nearest pixel.
+    FT_Pos pen_x = 0, pen_y = 0;
     RECTL box{origin.x, origin.y, origin.x, origin.y};
     for (size_t i = 0; i < text_.size(); ++i) {
       char32_t ch = text_[i];
@@ -305,21 +335,27 @@ class TextImpl final : public pal::ddi::Text {
       GLYPHPOS gp{};
       gp.hg = h;
       gp.ptl = POINTL{x, origin.y};
+      if (font.turned()) {
+        gp.ptl = POINTL{origin.x + static_cast<LONG>((pen_x + 32) >> 6), origin.y + static_cast<LONG>((pen_y + 32) >> 6)};
+        const FT_Vector advance = font.TurnedAdvance(h);
+        pen_x += advance.x;
+        pen_y += advance.y;
+      }
       if (Glyph* g = font.Bits(h)) {
         gp.pgdf = &g->def;
         const GLYPHBITS* gb = g->def.pgb;
-        RECTL r{x + gb->ptlOrigin.x, origin.y + gb->ptlOrigin.y, x + gb->ptlOrigin.x + gb->sizlBitmap.cx,
-                origin.y + gb->ptlOrigin.y + gb->sizlBitmap.cy};
+        RECTL r{gp.ptl.x + gb->ptlOrigin.x, gp.ptl.y + gb->ptlOrigin.y, gp.ptl.x + gb->ptlOrigin.x + gb->sizlBitmap.cx,
+                gp.ptl.y + gb->ptlOrigin.y + gb->sizlBitmap.cy};
         box = RECTL{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
                     std::max(box.bottom, r.bottom)};
       }
       positions_.push_back(gp);
-      x += font.AdvanceOf(h);
+      if (!font.turned()) x += font.AdvanceOf(h);
     }
-    box.right = std::max(box.right, x);
+    if (!font.turned()) box.right = std::max(box.right, x);
     STROBJ& o = head_.obj;
     o.cGlyphs = static_cast<ULONG>(positions_.size());
-    o.flAccel = SO_HORIZONTAL;
+    o.flAccel = font.turned() ? 0 : SO_HORIZONTAL;
     o.rclBkGround = box;
     o.pgp = positions_.empty() ? nullptr : positions_.data();
     o.pwszOrg = text_.data();
@@ -363,10 +399,10 @@ std::string pal::ddi::DefaultFontFile() {
 }
 
 std::unique_ptr<pal::ddi::Font> pal::ddi::CreateFont(const std::string& file, LONG em_pixels, ULONG dpi, FLONG sims,
-                                                    ULONG face_index) {
+                                                    ULONG face_index, LONG escapement) {
   if (file.empty() || em_pixels <= 0 || em_pixels > 4096 || dpi == 0) return Invalid<std::unique_ptr<Font>>(nullptr);
   auto f = std::make_unique<FontImpl>();
-  if (!f->Open(file, em_pixels, dpi, sims, face_index)) {
+  if (!f->Open(file, em_pixels, dpi, sims, face_index, escapement)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }

@@ -43,6 +43,7 @@ class PrinterDc {
   }
 
   ~PrinterDc() {
+    pal::gdi::DetachPrinterDc(handle());
     session.reset();
     if (core) core->Release();
     if (ui) FreeLibrary(ui);
@@ -149,6 +150,7 @@ HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode, bool informa
     SetLastError(error);
     return nullptr;
   }
+  pal::gdi::AttachPrinterDc(dc->handle(), dc->session.get());
   PDEVMODEW post = dc->devmode.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(dc->devmode.data());
   dc->Send(DOCUMENTEVENT_CREATEDCPOST, sizeof post, &post, 0, nullptr);
   return dc.release()->handle();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../ddi/ddi_internal.h"
+#include "../printcore/host_session.h"
 #include "pal/errors.h"
 #include "pal/gdi.h"
 #include "pal/resources.h"
@@ -70,9 +71,12 @@ struct BrushObj : Object {
 struct FontObj : Object {
   FontObj() : Object(Kind::Font) {}
   LOGFONTW lf{};
-  // Realised on first use.
+  // Realised on first use: upright for measuring, and turned by the
+  // escapement for drawing when it has one.
   std::unique_ptr<pal::ddi::Font> font;
+  std::unique_ptr<pal::ddi::Font> turned;
   LONG ascent = 0, descent = 0, em = 0;
+  FLONG sims = 0;
 };
 
 struct BitmapObj : Object {
@@ -91,14 +95,18 @@ struct PaletteObj : Object {
   std::vector<PALETTEENTRY> entries;
 };
 
-enum class DcKind { Screen, Window, Memory };
+// A printer's context draws through its print-core session: the page's
+// surface and the driver's DDI hooks.
+enum class DcKind { Screen, Window, Memory, Printer };
 
 struct Dc {
   DcKind kind = DcKind::Screen;
   HWND window = nullptr;  // window contexts: the window; its picture's top-level window in `top`
   HWND top = nullptr;
   BitmapObj* bitmap = nullptr;  // memory contexts
+  pal::printcore::HostSession* session = nullptr;  // printer contexts
   POINT origin{0, 0};           // of the context's (0, 0) on the target
+  POINT viewport{0, 0};         // SetViewportOrgEx's, part of `origin`
   RECT clip{0, 0, 0, 0};        // on the target; window contexts only
   PenObj* pen = nullptr;
   BrushObj* brush = nullptr;
@@ -121,12 +129,15 @@ struct Dc {
   bool path_ready = false; // after EndPath, until drawn
   std::vector<PathPoint> path;
   POINT position{0, 0};
+  int rop2 = static_cast<int>(R2_COPYPEN);
+  std::vector<Dc> saved;  // SaveDC's states, the latest last
 };
 
 struct State {
   std::recursive_mutex lock;
   std::unordered_set<Object*> objects;
   std::unordered_set<Dc*> dcs;
+  std::map<HDC, Dc*> printers;  // printer contexts by their handles
   std::map<HANDLE, std::unique_ptr<BitmapObj>> resource_bitmaps;
   std::map<HWND, std::unique_ptr<BitmapObj>> pictures;
   std::vector<std::unique_ptr<Object>> stock;
@@ -249,7 +260,9 @@ void AddEllipseFigure(Dc& dc, double l, double t, double r, double b) {
 Dc* DcFrom(HDC h) {
   auto& st = S();
   auto* dc = reinterpret_cast<Dc*>(h);
-  return st.dcs.count(dc) ? dc : nullptr;
+  if (st.dcs.count(dc)) return dc;
+  auto it = st.printers.find(h);
+  return it == st.printers.end() ? nullptr : it->second;
 }
 
 // Runs f on the context under the lock; `failure` with ERROR_INVALID_HANDLE
@@ -389,12 +402,18 @@ Target TargetOf(Dc& dc) {
       t.bitmap = S().screen_surface;
       t.bounds = RECT{0, 0, 1, 1};
       break;
+    case DcKind::Printer:
+      // No bitmap: the drawing goes to the session.
+      if (SURFOBJ* so = dc.session->surface()) t.bounds = RECT{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
+      break;
     case DcKind::Window: {
       if (!IsWindow(dc.window)) return t;
       t.bitmap = PictureLocked(dc.top);
       if (!t.bitmap) return t;
       // The window may have moved since the context was made.
       Placement(dc.window, &dc.origin, &dc.clip);
+      dc.origin.x += dc.viewport.x;
+      dc.origin.y += dc.viewport.y;
       RECT all{0, 0, t.bitmap->width, t.bitmap->height};
       IntersectRect(&t.bounds, &dc.clip, &all);
       break;
@@ -461,6 +480,7 @@ bool Realise(FontObj& f) {
   f.font = pal::ddi::CreateFont(file, em, 96, sims);
   if (!f.font) return false;
   f.em = em;
+  f.sims = sims;
   f.ascent = static_cast<LONG>(std::ceil(asc * em));
   f.descent = static_cast<LONG>(std::ceil(desc * em));
   return true;
@@ -486,9 +506,85 @@ LONG TextWidth(FontObj& f, std::u16string_view text) {
   return w;
 }
 
-// Draws one line with its cell's top-left at (x, y) in context coordinates.
-void DrawLine(Dc& dc, Target& t, FontObj& f, LONG x, LONG y, std::u16string_view text, const RECT* clip) {
-  if (text.empty() || !t.bitmap || !Realise(f)) return;
+// The turn of a font's escapement (counter-clockwise as the page shows it).
+struct Turn {
+  double c = 1, s = 0;
+  // An offset along the baseline (u) and down across it (v), turned.
+  POINT Of(double u, double v) const {
+    return POINT{static_cast<LONG>(std::lround(u * c + v * s)), static_cast<LONG>(std::lround(-u * s + v * c))};
+  }
+};
+LONG Escapement(const FontObj& f) { return f.lf.lfEscapement % 3600; }
+Turn TurnOf(const FontObj& f) {
+  if (Escapement(f) == 0) return {};
+  const double radians = Escapement(f) * 3.14159265358979323846 / 1800.0;
+  return {std::cos(radians), std::sin(radians)};
+}
+
+// The font that draws: the realised one, or its turned twin.
+pal::ddi::Font* DrawingFont(FontObj& f) {
+  if (!Realise(f)) return nullptr;
+  if (Escapement(f) == 0) return f.font.get();
+  if (!f.turned) f.turned = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), f.em, 96, f.sims, 0, Escapement(f));
+  return f.turned.get();
+}
+
+// A page colour as the session's pixel.
+std::unique_ptr<pal::ddi::Brush> PrinterBrush(const Dc& dc, COLORREF color) {
+  return pal::ddi::CreateSolidBrush(dc.session->PixelOf(color));
+}
+
+// Whether the context can draw now: a bitmap under it, or a printer's open
+// page.
+bool DrawsNow(const Dc& dc, const Target& t) {
+  if (t.bitmap) return true;
+  if (dc.kind != DcKind::Printer) return false;
+  if (dc.session->in_page()) return true;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
+// The context's path handed to a printer's driver: filled with the brush
+// (or `fill_colour`) and outlined with the pen, under the context's mix.
+// Through the world transform when `transformed`, else in device terms.
+BOOL PrinterPath(Dc& dc, bool fill, bool stroke, bool transformed, const COLORREF* fill_colour = nullptr);
+
+// The figures `add` puts into the context's path, drawn on a printer's page
+// as a path of their own; the path being kept is put back.
+template <typename F>
+BOOL PrinterFigures(Dc& dc, bool fill, bool stroke, F add, const COLORREF* fill_colour = nullptr) {
+  std::vector<Dc::PathPoint> kept;
+  kept.swap(dc.path);
+  add();
+  BOOL ok = PrinterPath(dc, fill, stroke, false, fill_colour);
+  dc.path.swap(kept);
+  return ok;
+}
+
+void AddPolygonFigure(Dc& dc, const POINT* points, int count) {
+  AddPoint(dc, points[0].x, points[0].y, PT_MOVETO);
+  for (int i = 1; i < count; ++i) AddPoint(dc, points[i].x, points[i].y, PT_LINETO);
+  dc.path.back().type |= PT_CLOSEFIGURE;
+}
+
+// A rectangle of context coordinates filled with a colour.
+bool FillBox(Dc& dc, Target& t, const RECT& r, COLORREF colour) {
+  if (dc.kind != DcKind::Printer) {
+    FillTarget(t, Shifted(dc, r), colour, 0xF0);
+    return true;
+  }
+  if (IsRectEmpty(&r)) return true;
+  return PrinterFigures(
+             dc, true, false, [&] { AddRectangleFigure(dc, r.left, r.top, r.right, r.bottom); }, &colour) != FALSE;
+}
+
+// Draws one line with its cell's top-left at (x, y) in context coordinates
+// (the cell turned about that corner with a turned font).
+bool DrawLine(Dc& dc, Target& t, FontObj& f, LONG x, LONG y, std::u16string_view text, const RECT* clip) {
+  const bool printer = dc.kind == DcKind::Printer;
+  if (text.empty()) return true;
+  pal::ddi::Font* font = (t.bitmap || printer) ? DrawingFont(f) : nullptr;
+  if (!font) return false;
   LONG width = TextWidth(f, text);
   RECT cell{x, y, x + width, y + f.ascent + f.descent};
   RECT bounds = t.bounds;
@@ -496,19 +592,33 @@ void DrawLine(Dc& dc, Target& t, FontObj& f, LONG x, LONG y, std::u16string_view
     RECT c = Shifted(dc, *clip);
     IntersectRect(&bounds, &bounds, &c);
   }
-  if (IsRectEmpty(&bounds)) return;
-  if (dc.bk_mode == OPAQUE) {
+  if (IsRectEmpty(&bounds)) return true;
+  const bool turned = Escapement(f) != 0;
+  const POINT down = TurnOf(f).Of(0, f.ascent);
+  auto glyphs = pal::ddi::CreateText(*font, text, POINTL{x + dc.origin.x + down.x, y + dc.origin.y + down.y});
+  auto area = pal::ddi::CreateClip({RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom}});
+  if (!glyphs || !area) return false;
+  // The background of a turned line is left alone.
+  const bool opaque = dc.bk_mode == OPAQUE && !turned;
+  if (printer) {
+    RECT shifted = Shifted(dc, cell);
+    RECTL box{shifted.left, shifted.top, shifted.right, shifted.bottom};
+    auto fore = PrinterBrush(dc, dc.text);
+    auto back = PrinterBrush(dc, dc.back);
+    return dc.session->TextOut(glyphs->obj(), font->obj(), clip ? area->obj() : nullptr, opaque ? &box : nullptr,
+                               fore->obj(), back->obj(), R2_COPYPEN | (R2_NOP << 8)) != FALSE;
+  }
+  if (opaque) {
     Target limited = t;
     limited.bounds = bounds;
     FillTarget(limited, Shifted(dc, cell), dc.back, 0xF0);
   }
-  auto glyphs = pal::ddi::CreateText(*f.font, text, POINTL{x + dc.origin.x, y + dc.origin.y + f.ascent});
-  auto area = pal::ddi::CreateClip({RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom}});
   auto brush = pal::ddi::CreateSolidBrush(ToPixel(*t.bitmap, dc.text));
-  if (!glyphs || !area || !brush) return;
+  if (!brush) return false;
   POINTL origin{0, 0};
-  EngTextOut(&t.bitmap->s->so, glyphs->obj(), f.font->obj(), area->obj(), nullptr, nullptr, brush->obj(), nullptr,
+  EngTextOut(&t.bitmap->s->so, glyphs->obj(), font->obj(), area->obj(), nullptr, nullptr, brush->obj(), nullptr,
              &origin, R2_COPYPEN | (R2_COPYPEN << 8));
+  return true;
 }
 
 // ---- blits ----
@@ -539,8 +649,20 @@ BOOL Blit(HDC dst_h, int x, int y, int w, int h, HDC src_h, int sx, int sy, int 
   }
   if (w == 0 || h == 0) return TRUE;
   Target dt = TargetOf(*dst);
-  if (!dt.bitmap) return FALSE;
+  if (!DrawsNow(*dst, dt)) return FALSE;
   Target stg = src ? TargetOf(*src) : Target{};
+  if (dst->kind == DcKind::Printer) {
+    // Images from memory go to the driver; the layer sends no brush-only
+    // operations to a printer.
+    if (!source || !stg.bitmap || src->kind == DcKind::Printer) {
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return FALSE;
+    }
+    if (sw == 0 || sh == 0) return TRUE;
+    RECTL to{x + dst->origin.x, y + dst->origin.y, x + w + dst->origin.x, y + h + dst->origin.y};
+    RECTL from{sx + src->origin.x, sy + src->origin.y, sx + sw + src->origin.x, sy + sh + src->origin.y};
+    return dst->session->Blit(&stg.bitmap->s->so, nullptr, &to, &from, rop3);
+  }
   if (source && (!stg.bitmap || sw == 0 || sh == 0)) return source && stg.bitmap ? TRUE : FALSE;
   COLORREF pattern_color = 0;
   bool pattern = dst->brush && dst->brush->style != BS_NULL;
@@ -670,19 +792,50 @@ HDC WindowDc(HWND window) {
   return NewDc(dc);
 }
 
+namespace {
+// Lets go of the objects a context state holds.
+void DeselectAll(Dc& dc) {
+  Deselect(dc.pen);
+  Deselect(dc.brush);
+  Deselect(dc.font);
+  Deselect(dc.palette);
+  if (dc.kind == DcKind::Memory) Deselect(dc.bitmap);
+  for (Dc& saved : dc.saved) DeselectAll(saved);
+}
+}  // namespace
+
 bool DeleteScreenDc(HDC h) {
   auto& st = S();
   std::lock_guard hold(st.lock);
   Dc* dc = DcFrom(h);
-  if (!dc) return false;
-  Deselect(dc->pen);
-  Deselect(dc->brush);
-  Deselect(dc->font);
-  Deselect(dc->palette);
-  if (dc->kind == DcKind::Memory) Deselect(dc->bitmap);
+  if (!dc || dc->kind == DcKind::Printer) return false;
+  DeselectAll(*dc);
   st.dcs.erase(dc);
   delete dc;
   return true;
+}
+
+void AttachPrinterDc(HDC handle, pal::printcore::HostSession* session) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  auto* dc = new Dc;
+  dc->kind = DcKind::Printer;
+  dc->session = session;
+  dc->pen = static_cast<PenObj*>(StockObject(BLACK_PEN));
+  dc->brush = static_cast<BrushObj*>(StockObject(WHITE_BRUSH));
+  dc->font = static_cast<FontObj*>(StockObject(SYSTEM_FONT));
+  dc->palette = static_cast<PaletteObj*>(StockObject(DEFAULT_PALETTE));
+  st.printers[handle] = dc;
+}
+
+void DetachPrinterDc(HDC handle) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  auto it = st.printers.find(handle);
+  if (it == st.printers.end()) return;
+  DeselectAll(*it->second);
+  delete it->second;
+  st.printers.erase(it);
 }
 
 SURFOBJ* Picture(HWND top) {
@@ -735,7 +888,7 @@ int ReleaseDC(HWND, HDC dc) {
   auto& st = S();
   std::lock_guard hold(st.lock);
   Dc* d = DcFrom(dc);
-  if (!d || d->kind == DcKind::Memory) return 0;
+  if (!d || d->kind == DcKind::Memory || d->kind == DcKind::Printer) return 0;
   return DeleteScreenDc(dc) ? 1 : 0;
 }
 
@@ -744,6 +897,22 @@ int GetDeviceCaps(HDC hdc, int index) {
   std::lock_guard hold(st.lock);
   Dc* dc = DcFrom(hdc);
   if (!dc) return 0;
+  if (dc->kind == DcKind::Printer) {
+    SURFOBJ* so = dc->session->surface();
+    switch (index) {
+      case LOGPIXELSX:
+      case LOGPIXELSY:
+        return static_cast<int>(dc->session->dpi());
+      case HORZRES:
+        return so ? so->sizlBitmap.cx : 0;
+      case VERTRES:
+        return so ? so->sizlBitmap.cy : 0;
+      case PLANES:
+        return 1;
+      default:
+        return 0;
+    }
+  }
   auto resolution = [](const char* name) {
     auto text = pal::Setting(name);
     int value = 0;
@@ -1217,7 +1386,9 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
       return TRUE;
     }
     Target t = TargetOf(dc);
-    if (!t.bitmap) return FALSE;
+    if (!DrawsNow(dc, t)) return FALSE;
+    if (dc.kind == DcKind::Printer)
+      return PrinterFigures(dc, true, true, [&] { AddRectangleFigure(dc, left, top, right, bottom); });
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     if (dc.brush->style != BS_NULL)
@@ -1246,7 +1417,9 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
       return TRUE;
     }
     Target t = TargetOf(dc);
-    if (!t.bitmap) return FALSE;
+    if (!DrawsNow(dc, t)) return FALSE;
+    if (dc.kind == DcKind::Printer)
+      return PrinterFigures(dc, true, true, [&] { AddEllipseFigure(dc, left, top, right, bottom); });
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
@@ -1288,7 +1461,14 @@ BOOL LineTo(HDC hdc, int x, int y) {
       return TRUE;
     }
     Target t = TargetOf(dc);
-    if (!t.bitmap) return FALSE;
+    if (!DrawsNow(dc, t)) return FALSE;
+    if (dc.kind == DcKind::Printer) {
+      const POINT from = std::exchange(dc.position, POINT{x, y});
+      return PrinterFigures(dc, false, true, [&] {
+        AddPoint(dc, from.x, from.y, PT_MOVETO);
+        AddPoint(dc, x, y, PT_LINETO);
+      });
+    }
     // Bresenham, the end point left out as Windows leaves it.
     LONG x0 = dc.position.x, y0 = dc.position.y;
     LONG dx = std::abs(x - x0), dy = -std::abs(y - y0);
@@ -1375,25 +1555,29 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
       return AddTextOutlines(dc, *CurrentFont(dc), x, y, std::u16string_view(text, count)) ? TRUE : FALSE;
     }
     Target t = TargetOf(dc);
-    if (!t.bitmap) return FALSE;
-    if ((options & ETO_OPAQUE) && rect) FillTarget(t, Shifted(dc, *rect), dc.back, 0xF0);
+    if (!DrawsNow(dc, t)) return FALSE;
+    if ((options & ETO_OPAQUE) && rect && !FillBox(dc, t, *rect, dc.back)) return FALSE;
     if (!text || count == 0) return TRUE;
     int mode = dc.bk_mode;
     if (options & ETO_OPAQUE) dc.bk_mode = TRANSPARENT;
     // The reference point is the text's left, centre or right, and its
-    // cell's top, bottom or baseline.
+    // cell's top, bottom or baseline, along the text's turn.
     FontObj& font = *CurrentFont(dc);
     const std::u16string_view line(text, count);
     if (Realise(font)) {
+      LONG along = 0, across = 0;
       const UINT horizontal = dc.align & (TA_CENTER | TA_RIGHT);
-      if (horizontal == TA_CENTER) x -= TextWidth(font, line) / 2;
-      else if (horizontal == TA_RIGHT) x -= TextWidth(font, line);
-      if ((dc.align & TA_BASELINE) == TA_BASELINE) y -= font.ascent;
-      else if (dc.align & TA_BOTTOM) y -= font.ascent + font.descent;
+      if (horizontal == TA_CENTER) along = -(TextWidth(font, line) / 2);
+      else if (horizontal == TA_RIGHT) along = -TextWidth(font, line);
+      if ((dc.align & TA_BASELINE) == TA_BASELINE) across = -font.ascent;
+      else if (dc.align & TA_BOTTOM) across = -(font.ascent + font.descent);
+      const POINT shift = TurnOf(font).Of(along, across);
+      x += shift.x;
+      y += shift.y;
     }
-    DrawLine(dc, t, font, x, y, line, (options & ETO_CLIPPED) ? rect : nullptr);
+    const bool drawn = DrawLine(dc, t, font, x, y, line, (options & ETO_CLIPPED) ? rect : nullptr);
     dc.bk_mode = mode;
-    return TRUE;
+    return drawn ? TRUE : FALSE;
   });
 }
 
@@ -1516,7 +1700,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
       return height;
     }
     Target t = TargetOf(dc);
-    if (!t.bitmap && !dc.recording) return 0;
+    if (!dc.recording && !DrawsNow(dc, t)) return 0;
     LONG y = rect->top;
     if (format & DT_SINGLELINE) {
       if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - line_height) / 2;
@@ -1926,6 +2110,68 @@ void StrokePathOutline(Dc& dc, Target& t) {
   }
 }
 
+}  // namespace
+
+namespace pal::gdi {
+namespace {
+
+BOOL PrinterPath(Dc& dc, bool fill, bool stroke, bool transformed, const COLORREF* fill_colour) {
+  if (dc.path.empty()) return TRUE;
+  const Transform t = transformed ? Of(dc.xform) : Transform{1, 0, 0, 1, 0, 0};
+  auto fx = [&](const Dc::PathPoint& p) {
+    double x, y;
+    t.Apply(p.x, p.y, &x, &y);
+    return POINTFIX{static_cast<FIX>(std::lround((x + dc.origin.x) * 16)),
+                    static_cast<FIX>(std::lround((y + dc.origin.y) * 16))};
+  };
+  PATHOBJ* path = EngCreatePath();
+  if (!path) return FALSE;
+  if ((dc.path[0].type & ~PT_CLOSEFIGURE) != PT_MOVETO)
+    PATHOBJ_bMoveTo(path, fx(Dc::PathPoint{static_cast<double>(dc.position.x), static_cast<double>(dc.position.y), 0}));
+  for (size_t i = 0; i < dc.path.size(); ++i) {
+    const BYTE kind = dc.path[i].type & ~PT_CLOSEFIGURE;
+    if (kind == PT_MOVETO) {
+      PATHOBJ_bMoveTo(path, fx(dc.path[i]));
+    } else if (kind == PT_BEZIERTO && i + 2 < dc.path.size()) {
+      POINTFIX b[3] = {fx(dc.path[i]), fx(dc.path[i + 1]), fx(dc.path[i + 2])};
+      PATHOBJ_bPolyBezierTo(path, b, 3);
+      i += 2;
+    } else {
+      POINTFIX p = fx(dc.path[i]);
+      PATHOBJ_bPolyLineTo(path, &p, 1);
+    }
+    if (dc.path[i].type & PT_CLOSEFIGURE) PATHOBJ_bCloseFigure(path);
+  }
+  const MIX mix = static_cast<MIX>(dc.rop2) | (static_cast<MIX>(dc.rop2) << 8);
+  BOOL ok = TRUE;
+  if (fill && (fill_colour || dc.brush->style != BS_NULL)) {
+    auto brush = PrinterBrush(dc, fill_colour ? *fill_colour : BrushColorOf(dc));
+    ok = dc.session->FillPath(path, nullptr, brush->obj(), fill_colour ? R2_COPYPEN | (R2_COPYPEN << 8) : mix,
+                              dc.fill_mode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+  }
+  if (ok && stroke && dc.pen->style != PS_NULL) {
+    // A pen wider than a pixel is geometric, with round ends and joins.
+    LINEATTRS attrs{};
+    if (dc.pen->width > 1) {
+      attrs.fl = LA_GEOMETRIC;
+      attrs.iJoin = JOIN_ROUND;
+      attrs.iEndCap = ENDCAP_ROUND;
+      attrs.elWidth.e = static_cast<FLOATL>(dc.pen->width);
+    } else {
+      attrs.elWidth.l = 1;
+    }
+    auto brush = PrinterBrush(dc, dc.pen->color);
+    ok = dc.session->StrokePath(path, nullptr, brush->obj(), &attrs, mix);
+  }
+  EngDeletePath(path);
+  return ok;
+}
+
+}  // namespace
+}  // namespace pal::gdi
+
+namespace {
+
 // Draws the finished path and drops it; FALSE without one.
 BOOL DrawPath(HDC hdc, bool fill, bool stroke) {
   return WithDc(hdc, FALSE, [&](Dc& dc) {
@@ -1934,13 +2180,16 @@ BOOL DrawPath(HDC hdc, bool fill, bool stroke) {
       return FALSE;
     }
     Target t = TargetOf(dc);
-    if (t.bitmap) {
+    BOOL ok = DrawsNow(dc, t) ? TRUE : FALSE;
+    if (ok && dc.kind == DcKind::Printer) {
+      ok = PrinterPath(dc, fill, stroke, true);
+    } else if (ok) {
       if (fill) FillPathArea(dc, t);
       if (stroke) StrokePathOutline(dc, t);
     }
     dc.path.clear();
     dc.path_ready = false;
-    return t.bitmap ? TRUE : FALSE;
+    return ok;
   });
 }
 
@@ -2127,4 +2376,129 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
   b->color = color & 0xFFFFFF;
   st.objects.insert(b);
   return reinterpret_cast<HBRUSH>(b);
+}
+
+// ---- context state and figures ----
+
+int SaveDC(HDC hdc) {
+  return WithDc(hdc, 0, [](Dc& dc) {
+    Dc state = dc;
+    state.saved.clear();
+    state.path.clear();
+    // The saved state holds its objects as a selection does.
+    ++state.pen->selections;
+    ++state.brush->selections;
+    ++state.font->selections;
+    ++state.palette->selections;
+    if (state.kind == DcKind::Memory) ++state.bitmap->selections;
+    dc.saved.push_back(std::move(state));
+    return static_cast<int>(dc.saved.size());
+  });
+}
+
+BOOL RestoreDC(HDC hdc, int level) {
+  return WithDc(hdc, FALSE, [&](Dc& dc) {
+    const int depth = static_cast<int>(dc.saved.size());
+    // A positive level names a save; a negative one counts back from the latest.
+    const int target = level < 0 ? depth + level + 1 : level;
+    if (level == 0 || target < 1 || target > depth) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    while (static_cast<int>(dc.saved.size()) > target) {
+      DeselectAll(dc.saved.back());
+      dc.saved.pop_back();
+    }
+    Dc state = std::move(dc.saved.back());
+    dc.saved.pop_back();
+    Deselect(dc.pen);
+    Deselect(dc.brush);
+    Deselect(dc.font);
+    Deselect(dc.palette);
+    if (dc.kind == DcKind::Memory) Deselect(dc.bitmap);
+    // What belongs to the context itself stays; the rest is the saved state.
+    state.saved = std::move(dc.saved);
+    state.path = std::move(dc.path);
+    state.recording = dc.recording;
+    state.path_ready = dc.path_ready;
+    state.window = dc.window;
+    state.top = dc.top;
+    state.clip = dc.clip;
+    state.session = dc.session;
+    dc = std::move(state);
+    return TRUE;
+  });
+}
+
+int SetMapMode(HDC hdc, int mode) {
+  return WithDc(hdc, 0, [&](Dc&) {
+    if (mode == MM_TEXT) return MM_TEXT;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  });
+}
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
+  return WithDc(hdc, FALSE, [&](Dc& dc) {
+    if (previous) *previous = dc.viewport;
+    dc.origin.x += x - dc.viewport.x;
+    dc.origin.y += y - dc.viewport.y;
+    dc.viewport = POINT{x, y};
+    return TRUE;
+  });
+}
+
+BOOL GetWindowOrgEx(HDC hdc, POINT* origin) {
+  if (!origin) return FALSE;
+  return WithDc(hdc, FALSE, [&](Dc&) {
+    *origin = POINT{0, 0};
+    return TRUE;
+  });
+}
+
+int SelectClipRgn(HDC hdc, HRGN region) {
+  return WithDc(hdc, ERROR, [&](Dc&) {
+    if (region) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return ERROR;
+    }
+    return SIMPLEREGION;
+  });
+}
+
+int SetROP2(HDC hdc, int mode) {
+  if (mode < static_cast<int>(R2_BLACK) || mode > static_cast<int>(R2_WHITE)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return WithDc(hdc, 0, [&](Dc& dc) { return std::exchange(dc.rop2, mode); });
+}
+int GetROP2(HDC hdc) { return WithDc(hdc, 0, [](Dc& dc) { return dc.rop2; }); }
+
+BOOL Polygon(HDC hdc, const POINT* points, int count) {
+  if (!points || count < 2) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return WithDc(hdc, FALSE, [&](Dc& dc) {
+    auto add = [&] { AddPolygonFigure(dc, points, count); };
+    if (dc.recording) {
+      add();
+      return TRUE;
+    }
+    Target t = TargetOf(dc);
+    if (!DrawsNow(dc, t)) return FALSE;
+    if (dc.kind == DcKind::Printer) return PrinterFigures(dc, true, true, add);
+    // Device points: the figure is filled and outlined without the world
+    // transform, the path being recorded kept aside.
+    std::vector<Dc::PathPoint> kept;
+    kept.swap(dc.path);
+    const XFORM xform = std::exchange(dc.xform, XFORM{1, 0, 0, 1, 0, 0});
+    add();
+    FillPathArea(dc, t);
+    StrokePathOutline(dc, t);
+    dc.xform = xform;
+    dc.path.swap(kept);
+    return TRUE;
+  });
 }

@@ -3,6 +3,10 @@
 
 #include "pal/screen_gdi.h"
 
+namespace pal::printcore {
+class HostSession;
+}
+
 namespace pal::gdi {
 
 // A context on a window (its top-level window's picture, clipped to it);
@@ -17,6 +21,10 @@ SURFOBJ* Picture(HWND top_level);
 BOOL SaveBitmapPng(HBITMAP bitmap, const std::u16string& path);
 // Whether a handle is a printer's context (CreateDCW on a printer).
 bool IsPrinterDc(HDC dc);
+// The state and drawing of a printer's context, made when the context is
+// and dropped with it.
+void AttachPrinterDc(HDC dc, pal::printcore::HostSession* session);
+void DetachPrinterDc(HDC dc);
 // Drops the pictures of windows that are gone.
 void ForgetGonePictures();
 

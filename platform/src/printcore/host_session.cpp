@@ -515,7 +515,7 @@ BOOL HostSession::Draw(const ScriptCommand& c) {
       if (c.mode == "device") return SelectDeviceFont(static_cast<ULONG>(c.numbers[1]), c.numbers[0]);
       FLONG sims = (c.flag_a ? FO_SIM_BOLD : 0) | (c.flag_b ? FO_SIM_ITALIC : 0);
       font_ = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), c.numbers[0], settings_.dpi, sims);
-      glyph_mode_asked_ = false;
+      glyph_mode_font_ = 0;
       return font_ ? TRUE : Fail(ERROR_FILE_NOT_FOUND, "no font file for text");
     }
     case Op::Width:
@@ -643,21 +643,9 @@ BOOL HostSession::DrawPath(const ScriptCommand& c) {
     return engine();
   };
   if (c.mode == "fill") {
-    auto engine = [&]() -> BOOL { return EngFillPath(surface_, path, clip, fill_brush, &org, mix, options); };
-    if (auto fill = Hook<PFN_FillPath>(INDEX_DrvFillPath)) {
-      Log("DrvFillPath");
-      result = settle(fill(surface_, path, clip, fill_brush, &org, mix, options), "DrvFillPath", engine);
-    } else {
-      result = engine();
-    }
+    result = FillPath(path, clip, fill_brush, mix, options);
   } else if (c.mode == "stroke") {
-    auto engine = [&]() -> BOOL { return EngStrokePath(surface_, path, clip, identity->obj(), solid->obj(), &org, &attrs, mix); };
-    if (auto stroke = Hook<PFN_StrokePath>(INDEX_DrvStrokePath)) {
-      Log("DrvStrokePath");
-      result = settle(stroke(surface_, path, clip, identity->obj(), solid->obj(), &org, &attrs, mix), "DrvStrokePath", engine);
-    } else {
-      result = engine();
-    }
+    result = StrokePath(path, clip, solid->obj(), &attrs, mix);
   } else {
     auto engine = [&]() -> BOOL {
       return EngFillPath(surface_, path, clip, fill_brush, &org, mix, options) &&
@@ -686,7 +674,7 @@ BOOL HostSession::SelectDeviceFont(ULONG face, LONG em) {
   font_ = pal::ddi::CreateDeviceFont(ifi, face, em, settings_.dpi);
   if (!font_) return Fail(ERROR_INVALID_DATA, "the metrics of " + which + " are malformed");
   glyph_set_ = nullptr;
-  glyph_mode_asked_ = false;
+  glyph_mode_font_ = 0;
   device_em_ = em;
   if (auto tree = Hook<PFN_QueryFontTree>(INDEX_DrvQueryFontTree)) {
     Log("DrvQueryFontTree(QFT_GLYPHSET)");
@@ -748,25 +736,103 @@ BOOL HostSession::DrawText(const ScriptCommand& c) {
     font_ = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 12 * static_cast<LONG>(settings_.dpi) / 72, settings_.dpi);
     if (!font_) return Fail(ERROR_FILE_NOT_FOUND, "no font file for text");
   }
-  if (!glyph_mode_asked_) {
-    glyph_mode_asked_ = true;
-    if (auto mode = Hook<PFN_GetGlyphMode>(INDEX_DrvGetGlyphMode)) {
-      Log("DrvGetGlyphMode");
-      mode(surface_->dhpdev, font_->obj());
-    }
-  }
   auto text = pal::ddi::CreateText(*font_, ToUtf16(c.text), POINTL{c.numbers[0], c.numbers[1]});
   auto fore = pal::ddi::CreateSolidBrush(Solid(color_));
+  return TextOut(text->obj(), font_->obj(), clip_ ? clip_->obj() : nullptr, nullptr, fore->obj(), nullptr,
+                 R2_COPYPEN | (R2_NOP << 8));
+}
+
+BOOL HostSession::TextOut(STROBJ* text, FONTOBJ* font, CLIPOBJ* clip, RECTL* opaque, BRUSHOBJ* fore, BRUSHOBJ* back,
+                          MIX mix) {
+  Drawing d(this);
+  if (font->iUniq != glyph_mode_font_) {
+    glyph_mode_font_ = font->iUniq;
+    if (auto mode = Hook<PFN_GetGlyphMode>(INDEX_DrvGetGlyphMode)) {
+      Log("DrvGetGlyphMode");
+      mode(surface_->dhpdev, font);
+    }
+  }
   POINTL org{0, 0};
-  CLIPOBJ* clip = clip_ ? clip_->obj() : nullptr;
-  MIX mix = R2_COPYPEN | (R2_NOP << 8);
   if (auto out = Hook<PFN_TextOut>(INDEX_DrvTextOut)) {
     Log("DrvTextOut");
-    if (out(surface_, text->obj(), font_->obj(), clip, nullptr, nullptr, fore->obj(), nullptr, &org, mix)) return TRUE;
+    if (out(surface_, text, font, clip, nullptr, opaque, fore, back, &org, mix)) return TRUE;
     return Fail(ERROR_INVALID_FUNCTION, "DrvTextOut failed");
   }
-  return EngTextOut(surface_, text->obj(), font_->obj(), clip, nullptr, nullptr, fore->obj(), nullptr, &org, mix);
+  return EngTextOut(surface_, text, font, clip, nullptr, opaque, fore, back, &org, mix);
 }
+
+BOOL HostSession::StrokePath(PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, LINEATTRS* attrs, MIX mix) {
+  Drawing d(this);
+  auto identity = pal::ddi::CreateXform(XFORML{1, 0, 0, 1, 0, 0});
+  POINTL org{0, 0};
+  if (auto stroke = Hook<PFN_StrokePath>(INDEX_DrvStrokePath)) {
+    Log("DrvStrokePath");
+    BOOL r = stroke(surface_, path, clip, identity->obj(), brush, &org, attrs, mix);
+    if (r == DDI_ERROR) return Fail(ERROR_INVALID_FUNCTION, "DrvStrokePath failed");
+    if (r) return TRUE;
+  }
+  return EngStrokePath(surface_, path, clip, identity->obj(), brush, &org, attrs, mix);
+}
+
+BOOL HostSession::FillPath(PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, MIX mix, FLONG options) {
+  Drawing d(this);
+  POINTL org{0, 0};
+  if (auto fill = Hook<PFN_FillPath>(INDEX_DrvFillPath)) {
+    Log("DrvFillPath");
+    BOOL r = fill(surface_, path, clip, brush, &org, mix, options);
+    if (r == DDI_ERROR) return Fail(ERROR_INVALID_FUNCTION, "DrvFillPath failed");
+    if (r) return TRUE;
+  }
+  return EngFillPath(surface_, path, clip, brush, &org, mix, options);
+}
+
+BOOL HostSession::Blit(SURFOBJ* source, CLIPOBJ* clip, RECTL* dst, RECTL* src, BYTE rop3) {
+  Drawing d(this);
+  auto xlate = pal::ddi::CreateXlate(nullptr, nullptr);
+  const LONG w = dst->right - dst->left, h = dst->bottom - dst->top;
+  const bool stretched = w != src->right - src->left || h != src->bottom - src->top;
+  if (stretched && rop3 == 0xCC) {
+    if (auto f = Hook<PFN_StretchBlt>(INDEX_DrvStretchBlt)) {
+      Log("DrvStretchBlt");
+      return f(surface_, source, nullptr, clip, xlate->obj(), nullptr, nullptr, dst, src, nullptr, kColorOnColor);
+    }
+    return EngStretchBlt(surface_, source, nullptr, clip, xlate->obj(), nullptr, nullptr, dst, src, nullptr,
+                         kColorOnColor);
+  }
+  // A stretch under any other operation: the source is first stretched to
+  // the destination's size, then combined.
+  HSURF scaled = nullptr;
+  POINTL from{src->left, src->top};
+  if (stretched) {
+    auto* s = pal::ddi::internal::SurfaceFrom(source);
+    if (!s || w <= 0 || h <= 0) return FALSE;
+    scaled = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{w, h}, 0, s->format, BMF_TOPDOWN, nullptr));
+    if (!scaled) return Fail(ERROR_NOT_ENOUGH_MEMORY, "no memory for the stretched image");
+    SURFOBJ* so = EngLockSurface(scaled);
+    pal::ddi::internal::SurfaceFrom(so)->palette = s->palette;
+    RECTL whole{0, 0, w, h};
+    auto same = pal::ddi::CreateXlate(nullptr, nullptr);
+    EngStretchBlt(so, source, nullptr, nullptr, same->obj(), nullptr, nullptr, &whole, src, nullptr, kColorOnColor);
+    source = so;
+    from = POINTL{0, 0};
+  }
+  const ROP4 rop4 = static_cast<ROP4>(rop3) | (static_cast<ROP4>(rop3) << 8);
+  BOOL ok;
+  if (auto f = Hook<PFN_BitBlt>(INDEX_DrvBitBlt)) {
+    Log("DrvBitBlt");
+    ok = f(surface_, source, nullptr, clip, xlate->obj(), dst, &from, nullptr, nullptr, nullptr, rop4);
+  } else {
+    ok = EngBitBlt(surface_, source, nullptr, clip, xlate->obj(), dst, &from, nullptr, nullptr, nullptr, rop4);
+  }
+  if (scaled) EngDeleteSurface(scaled);
+  return ok;
+}
+
+ULONG HostSession::PixelOf(DWORD colorref) const {
+  return Solid(((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF));
+}
+
+ULONG HostSession::dpi() const { return pdev_ && pdev_->gdi.ulLogPixelsX ? pdev_->gdi.ulLogPixelsX : settings_.dpi; }
 
 BOOL HostSession::DrawImage(const ScriptCommand& c) {
   bool alpha = c.mode == "alpha";
@@ -867,6 +933,11 @@ class ScriptHost final : public PrintHost {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
+    // Only the script's last page is kept: a copy of each page of a
+    // document would cost a page-sized copy per page that nobody can see.
+    size_t last_page_end = script.commands.size();
+    for (size_t i = 0; i < script.commands.size(); ++i)
+      if (script.commands[i].op == Op::EndPage) last_page_end = i;
     BOOL ok = session.Open(devmode);
     for (size_t i = 0; ok && i < script.commands.size(); ++i) {
       const ScriptCommand& c = script.commands[i];
@@ -875,7 +946,7 @@ class ScriptHost final : public PrintHost {
         case Op::Page: ok = session.StartPage(); break;
         case Op::EndPage:
           ok = session.EndPage();
-          KeepPage(session.surface());
+          if (i == last_page_end) KeepPage(session.surface());
           break;
         case Op::EndDocument: ok = session.EndDoc(false); break;
         case Op::Abort: ok = session.EndDoc(true); break;
@@ -899,14 +970,20 @@ class ScriptHost final : public PrintHost {
     return ok;
   }
 
-  // A copy of the page, kept for the caller after the session ends.
+  // A copy of the page, kept for the caller after the session ends; the
+  // copy of an earlier Print is written over when it has the same size and
+  // format.
   void KeepPage(SURFOBJ* so) {
-    if (page_) EngDeleteSurface(page_);
-    page_ = nullptr;
     auto* s = pal::ddi::internal::SurfaceFrom(so);
-    if (!s) return;
-    page_ = reinterpret_cast<HSURF>(EngCreateBitmap(so->sizlBitmap, 0, s->format, BMF_TOPDOWN, nullptr));
-    auto* d = pal::ddi::internal::SurfaceFrom(page_);
+    auto* d = page_ ? pal::ddi::internal::SurfaceFrom(page_) : nullptr;
+    if (!s || !d || d->format != s->format || d->width() != s->width() || d->height() != s->height()) {
+      if (page_) EngDeleteSurface(page_);
+      page_ = nullptr;
+      if (!s) return;
+      page_ = reinterpret_cast<HSURF>(EngCreateBitmap(so->sizlBitmap, 0, s->format, BMF_TOPDOWN, nullptr));
+      d = pal::ddi::internal::SurfaceFrom(page_);
+      if (!d) return;
+    }
     for (LONG y = 0; y < s->height(); ++y)
       std::memcpy(d->scan0 + static_cast<ptrdiff_t>(y) * d->delta, s->scan0 + static_cast<ptrdiff_t>(y) * s->delta,
                   static_cast<size_t>(std::abs(d->delta)));

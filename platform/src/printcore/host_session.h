@@ -32,6 +32,18 @@ class HostSession {
   // of `devmode` when given.
   BOOL Reset(const DEVMODEW* devmode = nullptr);
   BOOL Draw(const ScriptCommand& command);
+  // Drawing a device context hands over as the engine's objects, on the
+  // open page: through the plug-in's hook when it has one (a hook that
+  // answers FALSE for a path leaves it to the engine), else the engine
+  // draws into the surface.
+  BOOL TextOut(STROBJ* text, FONTOBJ* font, CLIPOBJ* clip, RECTL* opaque, BRUSHOBJ* fore, BRUSHOBJ* back, MIX mix);
+  BOOL StrokePath(PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, LINEATTRS* attrs, MIX mix);
+  BOOL FillPath(PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, MIX mix, FLONG options);
+  // `source` onto `dst` (stretched when the sizes differ) under a ROP3.
+  BOOL Blit(SURFOBJ* source, CLIPOBJ* clip, RECTL* dst, RECTL* src, BYTE rop3);
+  // A colour (0x00BBGGRR) as a pixel of the page's surface.
+  ULONG PixelOf(DWORD colorref) const;
+  ULONG dpi() const;
   // DrvEscape of the plug-in: its result, or 0 when it has none.
   ULONG Escape(ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out);
   bool HasEscape() const;
@@ -97,7 +109,7 @@ class HostSession {
   std::unique_ptr<pal::ddi::Brush> pattern_;
   HSURF pattern_surface_ = nullptr;
   std::unique_ptr<pal::ddi::Font> font_;
-  bool glyph_mode_asked_ = false;
+  ULONG glyph_mode_font_ = 0;  // the font DrvGetGlyphMode was last asked about
   const FD_GLYPHSET* glyph_set_ = nullptr;  // the driver's, of the device font
   LONG device_em_ = 0;
   LONG pen_width_ = 0;

@@ -3,10 +3,12 @@
 // Apply with the page notifications in Windows' order; wizards with Back,
 // Next and Finish; the PSM_ messages that pages send to their sheet.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <set>
 
+#include "pal/actctx.h"
 #include "pal/controls.h"
 #include "pal/errors.h"
 #include "pal/strings.h"
@@ -87,6 +89,12 @@ LRESULT NotifyPage(Sheet& sheet, HWND page, UINT code, LPARAM lparam = 0) {
   return SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
 }
 
+// The record's own activation context; records older than the field have none.
+bool UsesOwnContext(const PROPSHEETPAGEW& psp) {
+  return (psp.dwFlags & PSP_USEFUSIONCONTEXT) && psp.dwSize > offsetof(PROPSHEETPAGEW, hActCtx) && psp.hActCtx &&
+         psp.hActCtx != INVALID_HANDLE_VALUE;
+}
+
 // Makes the page's dialog the first time it is shown.
 HWND PageWindow(Sheet& sheet, int index) {
   SheetPage& page = sheet.pages[static_cast<size_t>(index)];
@@ -103,8 +111,14 @@ HWND PageWindow(Sheet& sheet, int index) {
   }
   t.style = (t.style & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_SYSMENU | WS_DISABLED)) | WS_CHILD | DS_CONTROL;
   t.ex_style |= WS_EX_CONTROLPARENT;
+  // A page of a plug-in brings the plug-in's activation context, so that its
+  // controls are made with the common controls its manifest asks for, whatever
+  // context the host that shows the sheet runs in.
+  ULONG_PTR cookie = 0;
+  const bool own_context = UsesOwnContext(psp) && ActivateActCtx(psp.hActCtx, &cookie);
   page.window = CreateDialogFromTemplate(psp.hInstance, t, sheet.window, psp.pfnDlgProc, reinterpret_cast<LPARAM>(&psp),
                                          false);
+  if (own_context) DeactivateActCtx(0, cookie);
   if (!page.window) page.failed = true;
   return page.window;
 }
@@ -354,6 +368,9 @@ PAL_EXPORT HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW page) {
   }
   if ((psp.dwFlags & PSP_USECALLBACK) && psp.pfnCallback) psp.pfnCallback(nullptr, PSPCB_ADDREF, &psp);
   if ((psp.dwFlags & PSP_USEREFPARENT) && psp.pcRefParent) ++*psp.pcRefParent;
+  // The page holds its context: the caller may release its own reference
+  // before the sheet shows the page.
+  if (UsesOwnContext(psp)) AddRefActCtx(psp.hActCtx);
   return reinterpret_cast<HPROPSHEETPAGE>(record);
 }
 
@@ -366,6 +383,7 @@ PAL_EXPORT BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page) {
   PROPSHEETPAGEW& psp = *record->psp();
   if ((psp.dwFlags & PSP_USECALLBACK) && psp.pfnCallback) psp.pfnCallback(nullptr, PSPCB_RELEASE, &psp);
   if ((psp.dwFlags & PSP_USEREFPARENT) && psp.pcRefParent) --*psp.pcRefParent;
+  if (UsesOwnContext(psp)) ReleaseActCtx(psp.hActCtx);
   {
     std::lock_guard guard(pages_lock);
     LivePages().erase(record);

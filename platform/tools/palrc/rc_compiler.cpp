@@ -1143,7 +1143,12 @@ class Parser {
         cy = static_cast<std::int32_t>(Expr());
       }
       if (Accept(",")) {
-        style = Style(style);
+        // A combo box has one kind (simple, drop-down or drop list): a kind the
+        // script names replaces the default simple one instead of adding to it.
+        const bool combo = kind->klass == 0x85;
+        const std::uint32_t default_kind = combo ? (style & 0x3u) : 0;
+        style = Style(style & ~default_kind);
+        if (combo && (style & 0x3u) == 0) style |= default_kind;
         if (Accept(",")) {
           ex_style = Style(0);
           if (Accept(",")) help_id = Expr();

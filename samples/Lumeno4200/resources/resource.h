@@ -148,6 +148,8 @@
 
 // The separator between the mailbox name and its number in a job's destination.
 #define IDS_JOB_MAILBOX_SEPARATOR 26100
+// The page number the header and footer print ("%d" is the number).
+#define IDS_HF_PAGE_FORMAT 26101
 
 // The fax cover sheet: block titles and the labels of the two labelled sender lines.
 #define IDS_COVER_SENDER 22547
@@ -155,3 +157,44 @@
 #define IDS_COVER_MESSAGE 22549
 #define IDS_COVER_SENDER_TEL 22550
 #define IDS_COVER_SENDER_FAX 22551
+
+// Property-sheet tabs: one dialog template per tab and the dialog items of
+// its controls. The layout (Lumeno4200UI.dxdt) names each by its
+// "*Resource:", "*Title:" (the control's label) and "*SubResource:" (the
+// arrows of a spin box); keep the two in step.
+#define IDD_TAB_BASIC 2100
+#define IDC_BASIC_PAPERSIZE_TITLE 2101
+#define IDC_BASIC_PAPERSIZE 2102
+#define IDC_BASIC_INPUTBIN_TITLE 2103
+#define IDC_BASIC_INPUTBIN 2104
+#define IDC_BASIC_DUPLEX_TITLE 2105
+#define IDC_BASIC_DUPLEX_OFF 2106
+#define IDC_BASIC_DUPLEX_LONGEDGE 2107
+#define IDC_BASIC_DUPLEX_SHORTEDGE 2108
+#define IDC_BASIC_MODEL_PICTURE 2109
+
+#define IDD_TAB_FINISHING 2200
+#define IDC_FINISHING_STAPLE_TITLE 2201
+#define IDC_FINISHING_STAPLE 2202
+#define IDC_FINISHING_OUTPUTBIN_TITLE 2203
+#define IDC_FINISHING_OUTPUTBIN 2204
+#define IDC_FINISHING_BOOKLET_TITLE 2205
+#define IDC_FINISHING_BOOKLET 2206
+#define IDC_FINISHING_MULTIPLEUP_TITLE 2207
+#define IDC_FINISHING_MULTIPLEUP 2208
+#define IDC_FINISHING_PAPERTYPE_TITLE 2209
+#define IDC_FINISHING_PAPERTYPE 2210
+#define IDC_FINISHING_MEDIAWEIGHT_TITLE 2211
+#define IDC_FINISHING_MEDIAWEIGHT 2212
+#define IDC_FINISHING_JOBTYPE_TITLE 2213
+#define IDC_FINISHING_JOBTYPE 2214
+#define IDC_FINISHING_JOBOFFSET 2215
+#define IDC_FINISHING_BINDINGMARGIN_TITLE 2216
+#define IDC_FINISHING_BINDINGMARGIN 2217
+#define IDC_FINISHING_BINDINGMARGIN_SPIN 2218
+#define IDC_FINISHING_BINDINGMARGIN_UNIT 2219
+
+#define IDD_TAB_DEVICE 2300
+#define IDC_DEVICE_DUPLEXOPTION 2301
+#define IDC_DEVICE_FINISHER_TITLE 2302
+#define IDC_DEVICE_FINISHER 2303

@@ -10,6 +10,9 @@
 #define XMD_H
 #include <jpeglib.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "DeltaRowDecoder.h"
 #include "TiffPeer.h"
 #include "qdvdecode/row_decoder.h"
@@ -131,8 +134,15 @@ struct Brush {
 
 class Painter {
  public:
-  Painter(long width, long height, const Placement& placement)
-      : width_(width), height_(height), placement_(placement) {}
+  Painter(long width, long height, const Placement& placement, const DeviceFonts* fonts)
+      : width_(width), height_(height), placement_(placement), fonts_(fonts) {}
+  ~Painter() {
+    for (auto& [file, face] : faces_)
+      if (face) FT_Done_Face(face);
+    if (freetype_) FT_Done_FreeType(freetype_);
+  }
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
 
   bool Draw(const std::string& bytes, const Job& job, std::vector<Raster>* pages, std::string* error) {
     for (const Command& c : job.commands) {
@@ -300,8 +310,12 @@ class Painter {
           auto found = glyphs_.find(address);
           if (found == glyphs_.end()) return Fail(error, "a glyph shown at an address never defined");
           if (!Glyph(bytes, found->second, std::lround(x), std::lround(y), error)) return false;
-        } else if (k == "DA" || k == "Db" || k == "DC" || k == "Dc" || k == "DD" || k == "Dd") {
-          return Fail(error, "the painter has no glyphs of the printer's own fonts");
+        } else if (k == "DA") {
+          in >> font_id_;
+        } else if (k == "Db") {
+          for (double& v : text_matrix_) in >> v;
+        } else if (k == "DC" || k == "Dc" || k == "DD" || k == "Dd") {
+          if (!DeviceString(in, error)) return false;
         }
       } catch (const std::exception&) {
         return Fail(error, "cut operands of " + k);
@@ -555,6 +569,76 @@ class Painter {
     return true;
   }
 
+  // A string in a resident font: the codes at their positions (one advance
+  // for all, or one after each), each drawn as the glyph of its character
+  // in the font's outline lookalike, scaled and turned by the text matrix.
+  bool DeviceString(std::istringstream& in, std::string* error) {
+    double x, y;
+    int form;
+    in >> x >> y >> form;
+    std::vector<double> advances;
+    if (form == 1) {
+      double a;
+      in >> a;
+      advances.push_back(a);
+    } else {
+      size_t n;
+      in >> n;
+      advances.resize(n);
+      for (double& a : advances) in >> a;
+    }
+    size_t bytes;
+    in >> bytes;
+    std::vector<unsigned> codes(bytes / 2);
+    for (unsigned& c : codes) in >> c;
+    if (!in) return Fail(error, "a string command cut short");
+    const DeviceFont* font = fonts_ ? fonts_->Selected(font_id_) : nullptr;
+    if (!font) return Fail(error, "text in printer font " + std::to_string(font_id_) + " the painter does not know");
+    FT_Face face = Face(font->lookalike);
+    if (!face) return Fail(error, "no outline face looks like the printer's font " + font->face);
+    const double* m = text_matrix_.data();
+    const double em = std::hypot(m[2], m[3]);
+    if (em < 1 || em > 4096) return Fail(error, "a text matrix without a usable size");
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(em))) != 0)
+      return Fail(error, "the outline face cannot take the text's size");
+    // The matrix takes an em square with y up to the page with y down.
+    FT_Matrix turn{std::lround(m[0] / em * 65536), std::lround(m[2] / em * 65536), std::lround(-m[1] / em * 65536),
+                   std::lround(-m[3] / em * 65536)};
+    const bool plain = turn.xx == 0x10000 && turn.yy == 0x10000 && turn.xy == 0 && turn.yx == 0;
+    FT_Set_Transform(face, plain ? nullptr : &turn, nullptr);
+    if (!Rop(error)) return false;
+    for (size_t i = 0; i < codes.size(); ++i) {
+      if (font->Width(codes[i]) < 0) return Fail(error, "a code printer font " + font->face + " lacks");
+      const char32_t ch = font->Character(codes[i]);
+      if (FT_Load_Glyph(face, FT_Get_Char_Index(face, ch), FT_LOAD_DEFAULT) != 0 ||
+          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
+        return Fail(error, "the outline face cannot draw code " + std::to_string(codes[i]));
+      const FT_Bitmap& bm = face->glyph->bitmap;
+      const long gx0 = std::lround(x) + face->glyph->bitmap_left, gy0 = std::lround(y) - face->glyph->bitmap_top;
+      for (unsigned gy = 0; gy < bm.rows; ++gy)
+        for (unsigned gx = 0; gx < bm.width; ++gx) {
+          if (!((bm.buffer[static_cast<ptrdiff_t>(gy) * bm.pitch + gx / 8] >> (7 - gx % 8)) & 1)) continue;
+          double px = gx0 + gx, py = gy0 + gy;
+          if (placement_.resolution > 0) {
+            ToSheet(px + 0.5, py + 0.5, &px, &py);
+            px = std::floor(px), py = std::floor(py);
+          }
+          PutBrush(static_cast<long>(px), static_cast<long>(py), brush_);
+        }
+      if (form == 1) x += advances[0];
+      else if (i < advances.size()) x += advances[i];
+    }
+    return true;
+  }
+
+  FT_Face Face(const std::string& file) {
+    if (file.empty()) return nullptr;
+    if (!freetype_ && FT_Init_FreeType(&freetype_) != 0) return nullptr;
+    auto [at, added] = faces_.try_emplace(file, nullptr);
+    if (added && FT_New_Face(freetype_, file.c_str(), 0, &at->second) != 0) at->second = nullptr;
+    return at->second;
+  }
+
   bool Image(const std::string& bytes, size_t at, std::string* error) {
     Bytes b(bytes, at);
     float x = b.F(), y = b.F();
@@ -696,13 +780,18 @@ class Painter {
   Brush::Background background_[3];
   int rop_kind_ = 0;
   unsigned rop_code_ = 0;
+  const DeviceFonts* fonts_;
+  unsigned font_id_ = 0;
+  std::array<double, 6> text_matrix_{1, 0, 0, -1, 0, 0};
+  FT_Library freetype_ = nullptr;
+  std::map<std::string, FT_Face> faces_;
 };
 
 }  // namespace
 
 bool DrawPages(const std::string& bytes, const Job& job, long width, long height, std::vector<Raster>* pages,
-               std::string* error, const Placement& placement) {
-  Painter painter(width, height, placement);
+               std::string* error, const Placement& placement, const DeviceFonts* fonts) {
+  Painter painter(width, height, placement, fonts);
   return painter.Draw(bytes, job, pages, error);
 }
 

@@ -6,7 +6,8 @@
 // bit masks, and images of every encoding the engine sends (plain, its own
 // row compression, JPEG through libjpeg, the bitmap module's row delta
 // through its own reader) in RGB, gray or palette colours, with their own
-// masks and under the constant-alpha dot pattern. The window of each page
+// masks and under the constant-alpha dot pattern, downloaded glyphs, and
+// strings in the printer's own fonts. The window of each page
 // that is drawn is given, so that a test need not hold whole pages.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "qdvdecode/device_fonts.h"
 #include "qdvdecode/qdv_decoder.h"
 
 namespace qdvdecode {
@@ -39,8 +41,10 @@ struct Placement {
 
 // `bytes` are the bytes `job` was decoded from. One raster of the window
 // (0, 0) to (width, height) per page (`Ec` to `ED`); false with the reason
-// for a command the painter does not know how to draw.
+// for a command the painter does not know how to draw. Text in the
+// printer's own fonts is drawn with the outline faces that `fonts` names
+// for them (none given: such text cannot be drawn).
 bool DrawPages(const std::string& bytes, const Job& job, long width, long height, std::vector<Raster>* pages,
-               std::string* error, const Placement& placement = {});
+               std::string* error, const Placement& placement = {}, const DeviceFonts* fonts = nullptr);
 
 }  // namespace qdvdecode

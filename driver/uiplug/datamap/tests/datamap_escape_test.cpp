@@ -11,6 +11,7 @@
 #include "DdmIfEscape.h"
 #include "datamap_fixture.h"
 #include "pal/handles.h"
+#include "pal/strings.h"
 #include "pal/sync.h"
 #include "util/CoreUtil.h"
 
@@ -378,6 +379,54 @@ TEST_F(SettingsProgram, QueriesOfListsAndCapabilities) {
   EXPECT_EQ(unknown.result(), 55) << "an unknown request is not answered";
   Request other(2, 1, 0, 0);
   EXPECT_FALSE(Kvpf::DispatchDdmIf(context_.get(), core_->uni, 4609, other.block(), false));
+}
+
+TEST_F(SettingsProgram, WatermarksAreListedChosenStoredAndDeletedByName) {
+  TakeMutex();
+  Begin();
+  auto names = [&] {
+    Request size(1, 5, 0, 0);
+    EXPECT_TRUE(Send(size));
+    Request get(2, 5, 0, size.size());
+    EXPECT_TRUE(Send(get));
+    EXPECT_EQ(get.result(), 1);
+    EXPECT_EQ(Ask(Request(2, 5, 0, size.size() - 1)), -5);
+    return get.text();
+  };
+  auto operation = [&](INT flags, const char* name) {
+    return Ask(Request(3, 6, flags, static_cast<DWORD>(std::strlen(name) + 1), name));
+  };
+  auto setting = [&](const char* feature) {
+    std::u16string value;
+    context_->manager()->GetValueW(feature, value);
+    return pal::ToUtf8(value);
+  };
+  const std::string predefined("Confidential\0Circulation\0Reference\0Express\0Do Not Copy\0Handle With Care\0", 72);
+  EXPECT_EQ(names(), predefined + '\0');
+
+  // Choosing: the predefined watermark of a name, then the user's.
+  EXPECT_EQ(operation(1, "Do Not Copy"), 1);
+  EXPECT_EQ(setting("wmName"), "Do Not Copy");
+  EXPECT_EQ(setting("wmText"), "DO NOT COPY");
+  EXPECT_EQ(operation(1, "Nobody"), -22);
+
+  // Storing the session's watermark as the user's own; a predefined name is refused.
+  ASSERT_EQ(context_->manager()->SetValueW("wmText", u"MINE"), S_OK);
+  EXPECT_EQ(operation(2, "Mine"), 1);
+  EXPECT_EQ(operation(2, "Express"), -10);
+  EXPECT_EQ(names(), predefined + std::string("Mine\0", 6));
+  ASSERT_EQ(context_->manager()->SetValueW("wmText", u"CHANGED"), S_OK);
+  EXPECT_EQ(operation(1, "Mine"), 1);
+  EXPECT_EQ(setting("wmText"), "MINE");
+  EXPECT_EQ(setting("wmName"), "Mine");
+  // The lowest flag decides; none is a failure.
+  EXPECT_EQ(operation(1 | 4, "Mine"), 1);
+  EXPECT_EQ(operation(0, "Mine"), -10);
+
+  EXPECT_EQ(operation(4, "Mine"), 1);
+  EXPECT_EQ(operation(4, "Mine"), -22);
+  EXPECT_EQ(names(), predefined + '\0');
+  EXPECT_EQ(Ask(Request(3, 6, 1, 0)), -10);
 }
 
 TEST_F(SettingsProgram, DevmodeCopyIsReadReplacedAndWrittenBack) {

@@ -205,6 +205,40 @@ TEST_F(UnidrvCore, APageWithNothingDueAnswersOneAtItsEnd) {
   DeleteDC(dc);
 }
 
+TEST_F(UnidrvCore, HeaderAndFooterAreDrawnAtPageEndsAndOnAnExtraPageAtTheDocumentEnd) {
+  // The sample's header and footer settings, kept with the printer.
+  SetPrinterData("HFFontColor", "Purple");
+  SetPrinterData("HFUserNamePosition", "RightBottom");
+  A4At600(public_);
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Pages", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  Kvpf::HeaderFooterRecord held{};
+  held.flag = 1;
+  for (WORD& p : held.positions) p = Kvpf::kHeaderFooterNotPrinted;
+  held.positions[0] = 0x0101;
+  held.positions[3] = 0x0203;
+  std::memcpy(held.user_name, u"kim", 8);
+  held.page_number = 2;
+  r_.set_header_footer(reinterpret_cast<const BYTE*>(&held), sizeof held);
+  BYTE page[44] = {};
+  page[8] = 1;  // header and footer due on this page
+  const RECT area{0, 0, 4960, 7016};
+  std::memcpy(page + 12, &area, sizeof area);
+  std::memcpy(page + 28, &area, sizeof area);
+  r_.set_page_record(page);
+  StartPage(dc);
+  EXPECT_GT(EndPage(dc), 0);
+  // Two items, each moved to its place, inside the renderer's bracket.
+  EXPECT_NE(std::string(r_.log()).find("5001:4 5006:0 5008:4 5004:8 5004:8 5008:4 "), std::string::npos) << r_.log();
+  EndDoc(dc);
+  const std::string log = r_.log();
+  EXPECT_NE(log.find("5001:4 5044:4 5006:0 5008:4 5004:8 5004:8 5008:4 "), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.size() - 7), "5044:4 ") << log;
+  DeleteDC(dc);
+}
+
 // ---------------------------------------------------------------- escape 4608
 
 // One request block of the document data interface.

@@ -1,10 +1,18 @@
-// The header and footer record built from the settings: item codes and
-// colours, limited texts, the printing user, date and time texts.
+// The header and footer: the record built from the settings and from the
+// spooler's job (item codes and colours, limited texts, the printing user,
+// date and time texts) and the pass that draws the items on the job's
+// device context between the renderer's escapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "HeaderFooterPrinter.h"
+#include "minigdi_fixture.h"
+#include "pal/modules.h"
 #include "pal/registry.h"
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
@@ -238,5 +246,374 @@ TEST_F(HeaderFooter, UserIdOfJobOwnerAccountsPrefersTheChosenOwnerName) {
     EXPECT_EQ(std::u16string(printer_.record().user_id), c.expected) << c.mode << " " << c.specify;
   }
 }
+
+// ---------------------------------------------------------------- the texts drawn
+
+Kvpf::HeaderFooterRecord Record(std::initializer_list<std::pair<int, WORD>> places) {
+  Kvpf::HeaderFooterRecord r{};
+  r.flag = 1;
+  for (WORD& p : r.positions) p = Kvpf::kHeaderFooterNotPrinted;
+  for (const auto& [item, place] : places) r.positions[item] = place;
+  std::memcpy(r.user_name, u"kim", 8);
+  std::memcpy(r.document_name, u"Report", 14);
+  r.page_number = 3;
+  std::memcpy(r.date, u"31/01/2024", 22);
+  std::memcpy(r.time, u"09:05", 12);
+  return r;
+}
+
+TEST(HeaderFooterTexts, ItemsOfOnePlaceAreJoinedIntoTheFirst) {
+  using Texts = std::vector<std::pair<WORD, std::u16string>>;
+  struct Case {
+    const char* name;
+    Kvpf::HeaderFooterRecord record;
+    Texts expected;
+  } cases[] = {
+      {"name and date at the left top", Record({{0, 0x0101}, {4, 0x0101}}), {{0x0101, u"kim : 31/01/2024"}}},
+      {"an empty user id adds nothing", Record({{0, 0x0201}, {1, 0x0201}}), {{0x0201, u"kim"}}},
+      {"three at the bottom in item order", Record({{5, 0x0203}, {2, 0x0203}, {3, 0x0203}}),
+       {{0x0203, u"Report : Page 3 : 09:05"}}},
+      {"each place its own text", Record({{3, 0x0303}, {0, 0x0101}, {5, 0x0103}}),
+       {{0x0101, u"kim"}, {0x0303, u"Page 3"}, {0x0103, u"09:05"}}},
+      // The record built from the settings leaves every place 0.
+      {"no place, nothing drawn", Record({{0, 0}, {2, 0x0202}, {3, 0x0400}}), {}},
+  };
+  for (const Case& c : cases) {
+    Texts got;
+    for (const auto& t : Kvpf::JoinHeaderFooterItems(c.record, u"Page %d")) got.emplace_back(t.position, t.text);
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
+TEST(HeaderFooterTexts, TextsTheRendererSendsWithoutTerminatorsStayInTheirFields) {
+  Kvpf::HeaderFooterRecord r = Record({{0, 0x0101}, {5, 0x0303}});
+  std::fill(std::begin(r.user_name), std::end(r.user_name), u'n');
+  std::fill(std::begin(r.user_id), std::end(r.user_id), u'i');
+  std::fill(std::begin(r.time), std::end(r.time), u't');
+  const auto texts = Kvpf::JoinHeaderFooterItems(r, u"%d");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, std::u16string(64, u'n'));
+  EXPECT_EQ(texts[1].text, std::u16string(6, u't'));
+}
+
+TEST(HeaderFooterTexts, PageNumberFormatTakesOnlyTheNumber) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"Page %d", u"Page 12"}, {u"%d / 100%%", u"12 / 100%"}, {u"%s of %d", u"%s of 12"},
+      {u"%d-%d", u"12-%d"},     {u"No number", u"No number"},  {u"50%", u"50%"},
+  };
+  for (const auto& [format, expected] : cases)
+    EXPECT_EQ(Kvpf::FormatPageNumber(format, 12), expected) << pal::ToUtf8(format);
+}
+
+TEST_F(HeaderFooter, PageNumberFormatIsTheModelsStringInTheUsersLanguage) {
+  EXPECT_EQ(printer_.PageNumberFormat(), u"Page %d");
+  sandbox_.Set("uilanguage", "0x0411");
+  EXPECT_EQ(printer_.PageNumberFormat(), u"%d \u30DA\u30FC\u30B8");
+  // A library without the string: the built-in format.
+  printer_.SetStringSource([](UINT, std::u16string&) { return false; });
+  EXPECT_EQ(printer_.PageNumberFormat(), u"Page %d");
+}
+
+using minigdi_test::InkIn;
+using Ink = minigdi_test::CanvasInk;
+
+std::vector<BYTE> PageRecord(RECT area, bool header_footer = true) {
+  std::vector<BYTE> r(44, 0);
+  r[Kvpf::kPageRecordHeaderFooterFlag] = header_footer ? 1 : 0;
+  std::memcpy(r.data() + 12, &area, sizeof area);
+  std::memcpy(r.data() + 28, &area, sizeof area);
+  return r;
+}
+
+// A booklet page of one page per side is drawn in place, without the
+// renderer's escapes: the layer's memory canvas shows where each text lands.
+TEST_F(HeaderFooter, BookletItemsAreDrawnAtTheirPlacesInTheSettingsColour) {
+  devmode_.dmPrintQuality = 72;
+  Plant({{"PageLayout", "Booklet"}, {"MultipleUp", "None"}, {"HFFontColor", "Purple"}, {"HFFontSize", "20"},
+         {"HFFontBold", "Off"}, {"HFFontItalic", "Off"}});
+  minigdi_test::Canvas canvas(400, 300);
+  std::vector<BYTE> page = PageRecord({0, 0, 400, 300});
+  Kvpf::HeaderFooterRecord record = Record({{0, 0x0101}, {3, 0x0303}, {2, 0x0203}});
+  ASSERT_EQ(printer_.DrawHeaderFooterItems(canvas.dc, page.data(), 0, record), 1);
+
+  const Ink all = InkIn(canvas.dc, {0, 0, 400, 300});
+  EXPECT_EQ(all.colours, std::vector<COLORREF>{RGB(141, 81, 147)});
+  const Ink left_top = InkIn(canvas.dc, {0, 0, 200, 150});
+  ASSERT_GE(left_top.right, 0);
+  EXPECT_LT(left_top.left, 5);
+  EXPECT_LT(left_top.top, 10);
+  EXPECT_LT(left_top.bottom, 30);  // one line of 20 pixels
+  const Ink right_bottom = InkIn(canvas.dc, {250, 150, 400, 300});
+  ASSERT_GE(right_bottom.right, 0);
+  EXPECT_GT(right_bottom.right, 385);
+  EXPECT_GT(right_bottom.bottom, 280);
+  const Ink bottom = InkIn(canvas.dc, {100, 150, 250, 300});
+  ASSERT_GE(bottom.right, 0);
+  EXPECT_NEAR((bottom.left + bottom.right) / 2.0, 200, 10);
+  EXPECT_GT(bottom.top, 270);
+  // Nothing in the middle of the page.
+  EXPECT_LT(InkIn(canvas.dc, {0, 60, 400, 240}).right, 0);
+}
+
+#ifdef WATERMARK_HF_RENDERER
+// The pass on a printer of the sample whose rendering side answers the
+// header and footer escapes as the test chooses and writes them down.
+class HeaderFooterPass : public HeaderFooter {
+ protected:
+  void SetUp() override {
+    HeaderFooter::SetUp();
+    core_test::PutCopy(core_test::kStaging + u"evrender.dll", WATERMARK_HF_RENDERER);
+    // Only the rendering side: copying the sample's files again would
+    // rewrite the resource library the sample's manager has loaded.
+    job_printer_ = core_test::InstallDriver(u"Orbel Lumeno 4200 (header)", {}, u"LumenoHF", u"evrender.dll",
+                                            u"evrender.dll");
+    ASSERT_NE(job_printer_, nullptr);
+    module_ = LoadLibraryW((core_test::kDriverFolder + u"evrender.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+    Bind("RendererReset", reset_);
+    Bind("RendererSetHeaderFooter", set_record_);
+    Bind("RendererSetPageRecord", set_page_record_);
+    Bind("RendererSetPageNumber", set_page_number_);
+    Bind("RendererSetAnswer", set_answer_);
+    Bind("RendererClearLog", clear_log_);
+    Bind("RendererInputs", log_);
+    reset_();
+    printer_.Refresh(manager_.get(), &devmode_, job_printer_);
+    dc_ = CreateDCW(u"WINSPOOL", u"LumenoHF", nullptr, nullptr);
+    ASSERT_NE(dc_, nullptr);
+    DOCINFOW info{sizeof info, u"Quarterly Report", nullptr, nullptr, 0};
+    job_ = StartDocW(dc_, &info);
+    ASSERT_GT(job_, 0);
+    StartPage(dc_);
+    clear_log_();
+  }
+  void TearDown() override {
+    if (dc_) {
+      EndPage(dc_);
+      EndDoc(dc_);
+      DeleteDC(dc_);
+    }
+    if (module_) FreeLibrary(module_);
+    if (job_printer_) ClosePrinter(job_printer_);
+    HeaderFooter::TearDown();
+  }
+  template <typename F>
+  void Bind(const char* name, F& f) {
+    f = reinterpret_cast<F>(GetProcAddress(module_, name));
+    ASSERT_NE(f, nullptr) << name;
+  }
+  // The spooler's level-1 information of the test's job.
+  std::vector<BYTE> Job() const {
+    DWORD needed = 0;
+    GetJobW(job_printer_, static_cast<DWORD>(job_), 1, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (!GetJobW(job_printer_, static_cast<DWORD>(job_), 1, buffer.data(), needed, &needed)) buffer.clear();
+    return buffer;
+  }
+  void Hold(const Kvpf::HeaderFooterRecord& r) { set_record_(reinterpret_cast<const BYTE*>(&r), sizeof r); }
+  // The escapes sent, one "code:input" line each.
+  std::vector<std::string> Sent() {
+    std::vector<std::string> lines;
+    std::istringstream in(log_());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The tile offsets the items were sent with, one per drawn item.
+  std::vector<std::pair<INT, INT>> Offsets() {
+    std::vector<std::pair<INT, INT>> out;
+    for (const std::string& line : Sent()) {
+      if (line.rfind("5004:", 0) != 0 || line.size() != 5 + 16) continue;
+      BYTE bytes[8];
+      for (int i = 0; i < 8; ++i) bytes[i] = static_cast<BYTE>(std::stoi(line.substr(5 + 2 * i, 2), nullptr, 16));
+      INT xy[2];
+      std::memcpy(xy, bytes, 8);
+      out.emplace_back(xy[0], xy[1]);
+    }
+    return out;
+  }
+  std::vector<std::string> Brackets() {
+    std::vector<std::string> out;
+    for (const std::string& line : Sent())
+      for (const char* code : {"5006:", "5008:", "5043:"})
+        if (line.rfind(code, 0) == 0) out.push_back(line);
+    return out;
+  }
+
+  HANDLE job_printer_ = nullptr;
+  HMODULE module_ = nullptr;
+  HDC dc_ = nullptr;
+  int job_ = 0;
+  std::vector<BYTE> page_ = PageRecord({0, 0, 1000, 800});
+  void (*reset_)() = nullptr;
+  void (*set_record_)(const BYTE*, DWORD) = nullptr;
+  void (*set_page_record_)(const BYTE*) = nullptr;
+  void (*set_page_number_)(INT) = nullptr;
+  void (*set_answer_)(ULONG, INT) = nullptr;
+  void (*clear_log_)() = nullptr;
+  const char* (*log_)() = nullptr;
+};
+
+TEST_F(HeaderFooterPass, TheRenderersRecordIsDrawnInsideTheDrawingBracket) {
+  Plant({{"HFFontSize", "10"}, {"HFFontColor", "Blue"}});
+  Hold(Record({{0, 0x0101}, {2, 0x0203}, {3, 0x0303}, {5, 0x0103}}));
+  EXPECT_EQ(printer_.PrintHeaderFooter(dc_, page_.data(), 0), 1);
+  EXPECT_EQ(Brackets(), (std::vector<std::string>{"5006:", "5008:01000000", "5008:00000000"}));
+  // Each item is moved to its place by the renderer: the offset sent before
+  // it is where its box starts on the 1000 x 800 page.
+  const auto offsets = Offsets();
+  ASSERT_EQ(offsets.size(), 4u);
+  EXPECT_EQ(offsets[0], std::make_pair(0, 0));  // user name, left top
+  EXPECT_GT(offsets[1].first, 250);              // document name, centred at the bottom
+  EXPECT_LE(offsets[1].first, 500);
+  EXPECT_GT(offsets[1].second, 400);
+  EXPECT_LE(offsets[1].second, 800);
+  EXPECT_GT(offsets[2].first, 500);  // page number, right bottom
+  EXPECT_LE(offsets[2].first, 1000);
+  EXPECT_EQ(offsets[2].second, offsets[1].second);
+  EXPECT_EQ(offsets[3].first, 0);  // time, left bottom
+  EXPECT_EQ(offsets[3].second, offsets[1].second);
+}
+
+TEST_F(HeaderFooterPass, APassThatDrawsNothingStillClosesTheBracket) {
+  struct Case {
+    const char* name;
+    bool held;             // the renderer answers the record
+    int flag;              // its flag
+    INT job_id_answer;     // 0x5043
+    INT drawing_answer;    // 0x5008 {1}
+    int result;
+    std::vector<std::string> brackets;
+  } cases[] = {
+      {"nothing to print", true, 0, 1, 1, 1, {"5006:", "5008:00000000"}},
+      {"no record and no job", false, 0, 0, 1, -1, {"5006:", "5043:", "5008:00000000"}},
+      {"drawing refused", true, 1, 1, 0, -1, {"5006:", "5008:01000000", "5008:00000000"}},
+  };
+  for (const Case& c : cases) {
+    reset_();
+    set_answer_(0x5043, c.job_id_answer);
+    set_answer_(0x5008, c.drawing_answer);
+    Kvpf::HeaderFooterRecord r = Record({{0, 0x0101}});
+    r.flag = c.flag;
+    if (c.held) Hold(r);
+    EXPECT_EQ(printer_.PrintHeaderFooter(dc_, page_.data(), 0), c.result) << c.name;
+    EXPECT_EQ(Brackets(), c.brackets) << c.name;
+    EXPECT_TRUE(Offsets().empty()) << c.name;
+  }
+}
+
+TEST_F(HeaderFooterPass, BookletPagesAreRefreshedPerItemOrDrawnInPlace) {
+  Hold(Record({{0, 0x0101}, {3, 0x0303}}));
+  // Several pages per booklet side: the page record is asked afresh before
+  // each item, and a refusal ends the pass.
+  Plant({{"PageLayout", "Booklet"}, {"MultipleUp", "2Up"}});
+  EXPECT_EQ(printer_.PrintHeaderFooter(dc_, page_.data(), 1), 1);
+  size_t refreshes = 0;
+  for (const std::string& line : Sent()) refreshes += line == "5001:01000000";
+  EXPECT_EQ(refreshes, 2u);
+  clear_log_();
+  set_answer_(0x5001, 0);
+  EXPECT_EQ(printer_.PrintHeaderFooter(dc_, page_.data(), 1), 0);
+  EXPECT_TRUE(Offsets().empty());
+  EXPECT_EQ(Sent().back(), "5008:00000000");
+  // One page per side: drawn where it stands, nothing moved, nothing asked.
+  clear_log_();
+  Plant({{"MultipleUp", "None"}});
+  EXPECT_EQ(printer_.PrintHeaderFooter(dc_, page_.data(), 0), 1);
+  EXPECT_TRUE(Offsets().empty());
+  for (const std::string& line : Sent()) EXPECT_NE(line.rfind("5001:", 0), 0u) << line;
+}
+
+TEST_F(HeaderFooterPass, WithoutTheRenderersRecordTheJobGivesTheTexts) {
+  Plant({{"HFUserNameToPrint", "On"}, {"HFUserNamePosition", "LeftTop"}, {"HFDocNameToPrint", "On"},
+         {"HFDocNamePosition", "Top"}, {"HFPageNumberToPrint", "On"}, {"HFPageNumberPosition", "RightBottom"},
+         {"HFDateToPrint", "On"}, {"HFDatePosition", "LeftTop"}, {"HFTimeToPrint", "On"},
+         {"HFTimePosition", "Middle"}, {"HFUserIDToPrint", "Off"}, {"HFUserIDPosition", "Bottom"}});
+  set_page_number_(12);
+  Kvpf::HeaderFooterRecord r{};
+  ASSERT_TRUE(printer_.BuildHeaderFooterFromJob(dc_, &r));
+
+  const std::vector<BYTE> buffer = Job();
+  ASSERT_GE(buffer.size(), sizeof(JOB_INFO_1W));
+  const auto* job = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
+  FILETIME utc{}, local{};
+  SYSTEMTIME submitted{};
+  ASSERT_TRUE(SystemTimeToFileTime(&job->Submitted, &utc) && FileTimeToLocalFileTime(&utc, &local) &&
+              FileTimeToSystemTime(&local, &submitted));
+  WCHAR date[11], time[6];
+  Kvpf::MakeDateText(Kvpf::GetDateOrder(), submitted, date);
+  Kvpf::MakeTimeText(submitted, time);
+
+  EXPECT_EQ(r.flag, 1);
+  EXPECT_EQ(std::u16string(r.user_name), u"kim");
+  EXPECT_EQ(std::u16string(r.user_name), job->pUserName);
+  EXPECT_EQ(std::u16string(r.document_name), u"Quarterly Report");
+  EXPECT_EQ(r.page_number, 12);
+  EXPECT_EQ(std::u16string(r.date), date);
+  EXPECT_EQ(std::u16string(r.time), time);  // made, but its place is not in the table
+  EXPECT_EQ(r.user_id[0], 0);
+  const WORD expected[6] = {0x0101, 0xFFFF, 0x0201, 0x0303, 0x0101, 0xFFFF};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(r.positions[i], expected[i]) << i;
+
+  // Later pages keep the texts and take only the page number afresh.
+  clear_log_();
+  set_page_number_(13);
+  Plant({{"HFUserNameToPrint", "Off"}});
+  ASSERT_TRUE(printer_.BuildHeaderFooterFromJob(dc_, &r));
+  EXPECT_EQ(r.page_number, 13);
+  EXPECT_EQ(std::u16string(r.user_name), u"kim");
+  EXPECT_EQ(Sent(), std::vector<std::string>{"500D:"});
+}
+
+TEST_F(HeaderFooterPass, APageNumberTheRendererCannotGiveIsNotPrinted) {
+  Plant({{"HFPageNumberToPrint", "On"}, {"HFPageNumberPosition", "Bottom"}});
+  set_answer_(0x500D, 0);
+  Kvpf::HeaderFooterRecord r{};
+  ASSERT_TRUE(printer_.BuildHeaderFooterFromJob(dc_, &r));
+  EXPECT_EQ(r.flag, 0);
+  EXPECT_EQ(r.page_number, 0);
+  EXPECT_EQ(r.positions[3], Kvpf::kHeaderFooterNotPrinted);
+  // Nothing to print: the pass only opens and closes.
+  EXPECT_EQ(printer_.PrintHeaderFooter(dc_, page_.data(), 0), 1);
+}
+
+TEST_F(HeaderFooterPass, UserIdOfAJobFollowsTheAccountRules) {
+  struct Case {
+    bool jba;
+    const char* mode;
+    const char* rule;
+    const char* popup;
+    std::u16string expected;
+  } cases[] = {
+      {false, "Administrator", "OwnerNameForAllUser", "Off", u"boss"},
+      {false, "User", "OwnerNameForAllUser", "Off", u"staff"},
+      {false, "User", "UseLoginName", "Off", u""},  // user and machine, below
+      {false, "Guest", "OwnerNameForAllUser", "Off", u""},
+      {true, "User", "EnterName", "Off", u"staff"},
+      {true, "User", "UseLoginName", "On", u""},   // the pop-up's name, even empty
+      {true, "User", "UseLoginName", "Off", u"kim"},  // nothing chosen: the job's user
+  };
+  Plant({{"HFUserIDToPrint", "On"}, {"HFUserIDPosition", "RightTop"}, {"JobOwnerName_Admin", "boss"},
+         {"JobOwnerName_User", "staff"}});
+  for (const Case& c : cases) {
+    manager_->jba = c.jba;
+    Plant({{"AccountMode", c.mode}, {"SpecifyJobOwnerName_Admin", c.rule}, {"SpecifyJobOwnerName_User", c.rule},
+           {"AccountPopup_User", c.popup}});
+    if (std::string(c.popup) == "On") manager_->planted.erase("JobOwnerName_Popup");
+    Kvpf::HeaderFooterPrinter fresh;
+    fresh.Refresh(manager_.get(), &devmode_, job_printer_);
+    Kvpf::HeaderFooterRecord r{};
+    ASSERT_TRUE(fresh.BuildHeaderFooterFromJob(dc_, &r));
+    std::u16string expected = c.expected;
+    if (!c.jba && expected.empty()) {
+      const std::vector<BYTE> buffer = Job();
+      ASSERT_GE(buffer.size(), sizeof(JOB_INFO_1W));
+      const auto* job = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
+      expected = (u"kim\\" + std::u16string(job->pMachineName)).substr(0, 32);
+    }
+    EXPECT_EQ(std::u16string(r.user_id), expected) << c.jba << " " << c.mode << " " << c.rule;
+    EXPECT_EQ(r.positions[1], 0x0301);
+  }
+}
+#endif
 
 }  // namespace

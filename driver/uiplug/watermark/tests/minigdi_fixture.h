@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -49,6 +50,27 @@ struct Canvas {
   HBITMAP bitmap;
   HGDIOBJ old;
 };
+
+// Ink bounds and colours of everything not white in an area of a canvas;
+// right < 0 when there is none.
+struct CanvasInk {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  std::vector<COLORREF> colours;
+};
+inline CanvasInk InkIn(HDC dc, RECT area) {
+  CanvasInk ink;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (c == RGB(255, 255, 255)) continue;
+      ink.left = std::min(ink.left, x);
+      ink.top = std::min(ink.top, y);
+      ink.right = std::max(ink.right, x);
+      ink.bottom = std::max(ink.bottom, y);
+      if (std::find(ink.colours.begin(), ink.colours.end(), c) == ink.colours.end()) ink.colours.push_back(c);
+    }
+  return ink;
+}
 
 // A BMP file: pixels given top row first as 0xRRGGBB for 24 bits, or as
 // palette indices for 8 bits.

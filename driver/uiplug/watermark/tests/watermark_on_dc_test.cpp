@@ -283,25 +283,8 @@ TEST_F(OffsetTest, UnreadableSettingsGiveNoOffset) {
   }
 }
 
-// Ink bounds of everything not white on the canvas.
-struct Ink {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  std::vector<COLORREF> colours;
-};
-Ink InkOf(HDC dc, int width, int height) {
-  Ink ink;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const COLORREF c = GetPixel(dc, x, y);
-      if (c == RGB(255, 255, 255)) continue;
-      ink.left = std::min(ink.left, x);
-      ink.top = std::min(ink.top, y);
-      ink.right = std::max(ink.right, x);
-      ink.bottom = std::max(ink.bottom, y);
-      if (std::find(ink.colours.begin(), ink.colours.end(), c) == ink.colours.end()) ink.colours.push_back(c);
-    }
-  return ink;
-}
+using Ink = minigdi_test::CanvasInk;
+Ink InkOf(HDC dc, int width, int height) { return minigdi_test::InkIn(dc, {0, 0, width, height}); }
 
 class DrawOnDcTest : public pal::test::SandboxTest {
  protected:
@@ -318,8 +301,6 @@ class DrawOnDcTest : public pal::test::SandboxTest {
   Kvpf::WatermarkData data_{};
 };
 
-// Turned text is placed by the geometry tests: the layer's screen drawing
-// does not turn glyphs by the font's escapement.
 TEST_F(DrawOnDcTest, PlacedTextLandsWhereItsPositionSays) {
   struct Case {
     WORD position;
@@ -494,7 +475,9 @@ class TileEscapes : public watermark_test::SampleManagerTest {
     std::ifstream in(pal::spooler::SpoolFileOf(static_cast<DWORD>(job)), std::ios::binary);
     std::string line;
     const std::string mark = "Escape " + std::to_string(Kvpf::kEscapeTileOffset) + " ";
+    texts_.clear();
     while (std::getline(in, line)) {
+      if (line.rfind("TextOut ", 0) == 0) texts_.push_back(line);
       if (line.rfind(mark, 0) != 0 || line.size() != mark.size() + 16) continue;
       BYTE bytes[8];
       for (int i = 0; i < 8; ++i) bytes[i] = static_cast<BYTE>(std::stoi(line.substr(mark.size() + 2 * i, 2), nullptr, 16));
@@ -507,11 +490,47 @@ class TileEscapes : public watermark_test::SampleManagerTest {
     return out;
   }
   HANDLE printer_ = nullptr;
+  std::vector<std::string> texts_;  // the renderer's text lines of the last drawing
+  // What the text drawings share: no settings, a 20-pixel font, an empty record.
+  DcManager manager_;
+  LOGFONTW font_ = [] {
+    LOGFONTW f{};
+    f.lfHeight = -20;
+    return f;
+  }();
+  Kvpf::WatermarkData data_{};
 };
 
-// The layer's printer context draws nothing itself: its text measures
-// empty, so the text's tile offsets are shown by the placement tests; the
-// bitmap's offsets need no measuring.
+// Repeated over rectangle B, an upright text sends one offset per tile, row
+// by row in steps of its measured size, and is drawn at the first tile's
+// place each time for the renderer to move.
+TEST_F(TileEscapes, TiledTextSendsEveryTilesOffsetAndDrawsAtTheFirstTile) {
+  const std::vector<BYTE> record = PageRecord({0, 0, 400, 300}, {0, 0, 100, 50});
+  const DcDrawContext draw{&manager_, nullptr, Kvpf::kDcDrawWatermark};
+  const auto offsets = Offsets([&](HDC dc) {
+    EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0, font_, u"AB", 0, 0, false, data_));
+  });
+  HDC memory = CreateCompatibleDC(nullptr);
+  HFONT made = CreateFontIndirectW(&font_);
+  HGDIOBJ old = SelectObject(memory, made);
+  RECT size{0, 0, 0, 0};
+  DrawTextW(memory, u"AB", -1, &size, DT_CALCRECT | DT_NOCLIP);
+  SelectObject(memory, old);
+  DeleteObject(made);
+  DeleteDC(memory);
+  const int w = size.right, h = size.bottom;
+  ASSERT_GT(w, 0);
+  const int columns = (100 + w - 1) / w, rows = (50 + h - 1) / h;
+  ASSERT_EQ(offsets.size(), static_cast<size_t>(columns * rows));
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(offsets[i].first, static_cast<INT>(i % columns) * w);
+    EXPECT_EQ(offsets[i].second, static_cast<INT>(i / columns) * h);
+  }
+  ASSERT_EQ(texts_.size(), offsets.size());
+  for (const std::string& text : texts_) EXPECT_EQ(text, texts_[0]);
+}
+
 TEST_F(TileEscapes, ABitmapStopsAtTheFirstOffsetTheRendererRefuses) {
   const std::u16string path = minigdi_test::PutFile(u"C:\\tile.bmp", Bmp(2, 2, 24, {0, 0, 0, 0}, {}, 1000));
   const std::vector<BYTE> record = PageRecord({0, 0, 400, 300}, {0, 0, 100, 50});
@@ -531,17 +550,13 @@ TEST_F(TileEscapes, ABitmapStopsAtTheFirstOffsetTheRendererRefuses) {
 
 TEST_F(TileEscapes, PlacedTextSendsNoOffsetUnlessItAsksForOne) {
   const std::vector<BYTE> record = PageRecord({0, 0, 400, 300}, {0, 0, 400, 300});
-  DcManager manager;
-  const DcDrawContext draw{&manager, nullptr, Kvpf::kDcDrawHeaderFooter};
-  LOGFONTW font{};
-  font.lfHeight = -20;
-  Kvpf::WatermarkData data{};
+  const DcDrawContext draw{&manager_, nullptr, Kvpf::kDcDrawHeaderFooter};
   EXPECT_TRUE(Offsets([&](HDC dc) {
-                EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x101, font, u"AB", 0, 0, true, data));
+                EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x101, font_, u"AB", 0, 0, true, data_));
               }).empty());
   // An item the renderer moves: one offset, sent before it.
   const auto one = Offsets([&](HDC dc) {
-    EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x303, font, u"AB", 0, 0, false, data));
+    EXPECT_TRUE(Kvpf::DrawRotatedText(draw, dc, record.data(), 0x303, font_, u"AB", 0, 0, false, data_));
   });
   EXPECT_EQ(one.size(), 1u);
 }

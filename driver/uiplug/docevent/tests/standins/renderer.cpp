@@ -1,10 +1,13 @@
-// A rendering side for the document-event tests: a plug-in that hooks only
-// the document calls and DrvEscape and answers the private escapes of the
-// user-interface plug-in as the package's renderer does - the start mark, the
-// queries (DEVMODE of the DC, settings list, document state), the job data -
-// and the page-description engine's escapes with answers the test chose. It
-// records every escape it is sent.
+// A rendering side for the document-event and added-content tests: a plug-in
+// that hooks only the document calls and DrvEscape and answers the private
+// escapes of the user-interface plug-in as the package's renderer does - the
+// start mark, the queries (DEVMODE of the DC, settings list, document state),
+// the job data - and the page-description engine's escapes with answers the
+// test chose (the page record, the header and footer record, the page number,
+// the spooler job id it was started with). It records every escape it is
+// sent, with and without its input.
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,19 +24,32 @@ struct State {
   std::vector<std::vector<BYTE>> jobs;  // blocks of escape 0x4650446A
   std::vector<std::vector<BYTE>> texts; // blocks of escape 0x4650446F
   std::vector<BYTE> page_record = std::vector<BYTE>(44, 0);
+  std::vector<BYTE> header_footer;      // what 0x5006 answers; none: refused
   std::vector<BYTE> tool_data, extra_data;
   BYTE job_start[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   std::string log;
+  std::string inputs;                   // one "code:input bytes" line per escape (small inputs)
+  std::map<ULONG, INT> answers;         // escape -> answer the test chose
+  INT page_number = 1;
+  DWORD job = 0;                        // of the last StartDoc
   bool mark = false;
   bool started = false;
   bool spooled = false;  // the document is rendered later (EMF spooling)
   int form_job_answer = 1;
 } g;
 
-void Note(ULONG escape, ULONG in_size) {
+void Note(ULONG escape, ULONG in_size, PVOID in) {
   char text[40];
   std::snprintf(text, sizeof text, "%X:%u ", escape, in_size);
   g.log += text;
+  std::snprintf(text, sizeof text, "%X:", escape);
+  g.inputs += text;
+  // Small inputs only: the job data and PostScript texts are kept apart.
+  for (ULONG i = 0; i < in_size && in_size <= 64; ++i) {
+    std::snprintf(text, sizeof text, "%02X", static_cast<BYTE*>(in)[i]);
+    g.inputs += text;
+  }
+  g.inputs += '\n';
 }
 
 ULONG Copy(const std::vector<BYTE>& data, ULONG out_size, PVOID out) {
@@ -41,8 +57,7 @@ ULONG Copy(const std::vector<BYTE>& data, ULONG out_size, PVOID out) {
   return static_cast<ULONG>(data.size());
 }
 
-ULONG HookEscape(SURFOBJ*, ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
-  Note(escape, in_size);
+ULONG Respond(ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
   const auto* bytes = static_cast<const BYTE*>(in);
   DWORD first = 0;
   if (in && in_size >= 4) std::memcpy(&first, in, 4);
@@ -75,7 +90,18 @@ ULONG HookEscape(SURFOBJ*, ULONG escape, ULONG in_size, PVOID in, ULONG out_size
     case 0x5001:
       return Copy(g.page_record, out_size, out) ? 1 : 0;
     case 0x5003:
+    case 0x5004:
+    case 0x5008:
     case 0x5044:
+      return 1;
+    case 0x5006:
+      if (g.header_footer.empty()) return 0;
+      return Copy(g.header_footer, out_size, out) ? 1 : 0;
+    case 0x500D:
+      if (out && out_size >= 4) std::memcpy(out, &g.page_number, 4);
+      return 1;
+    case 0x5043:
+      if (out && out_size >= 4) std::memcpy(out, &g.job, 4);
       return 1;
     case 0x5028:
       if (out && out_size >= 12) std::memcpy(out, g.job_start, 12);
@@ -100,8 +126,17 @@ ULONG HookEscape(SURFOBJ*, ULONG escape, ULONG in_size, PVOID in, ULONG out_size
   }
 }
 
-BOOL HookStartDoc(SURFOBJ*, PWSTR, DWORD) {
+// The answer the test chose for an escape, else the renderer's own.
+ULONG HookEscape(SURFOBJ*, ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
+  Note(escape, in_size, in);
+  const ULONG own = Respond(escape, in_size, in, out_size, out);
+  auto it = g.answers.find(escape);
+  return it == g.answers.end() ? own : static_cast<ULONG>(it->second);
+}
+
+BOOL HookStartDoc(SURFOBJ*, PWSTR, DWORD job) {
   g.started = true;
+  g.job = job;
   return TRUE;
 }
 BOOL HookEndDoc(SURFOBJ*, FLONG) {
@@ -160,6 +195,10 @@ PAL_EXPORT void RendererSetDevmode(const BYTE* bytes, DWORD size) { g.devmode.as
 PAL_EXPORT void RendererSetSettings(const BYTE* bytes, DWORD size) { g.settings.assign(bytes, bytes + size); }
 PAL_EXPORT void RendererSetSpooled(BOOL spooled) { g.spooled = spooled != FALSE; }
 PAL_EXPORT void RendererSetPageRecord(const BYTE* bytes) { g.page_record.assign(bytes, bytes + 44); }
+PAL_EXPORT void RendererSetHeaderFooter(const BYTE* bytes, DWORD size) {
+  if (bytes) g.header_footer.assign(bytes, bytes + size);
+  else g.header_footer.clear();
+}
 PAL_EXPORT void RendererSetData(BOOL tool, const BYTE* bytes, DWORD size) {
   (tool ? g.tool_data : g.extra_data).assign(bytes, bytes + size);
 }
@@ -171,6 +210,10 @@ PAL_EXPORT DWORD RendererJob(DWORD index, const BYTE** bytes) {
 }
 PAL_EXPORT DWORD RendererTextCount() { return static_cast<DWORD>(g.texts.size()); }
 PAL_EXPORT const char* RendererLog() { return g.log.c_str(); }
+PAL_EXPORT const char* RendererInputs() { return g.inputs.c_str(); }
+PAL_EXPORT void RendererClearLog() { g.log.clear(), g.inputs.clear(); }
+PAL_EXPORT void RendererSetAnswer(ULONG escape, INT answer) { g.answers[escape] = answer; }
+PAL_EXPORT void RendererSetPageNumber(INT page) { g.page_number = page; }
 PAL_EXPORT DWORD RendererText(DWORD index, const BYTE** bytes) {
   if (index >= g.texts.size()) return 0;
   *bytes = g.texts[index].data();

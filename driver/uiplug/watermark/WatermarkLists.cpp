@@ -1,0 +1,450 @@
+#include "WatermarkLists.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "WatermarkInfo.h"
+#include "description/DxdSingleton.h"
+#include "pal/errors.h"
+#include "pal/registry.h"
+#include "util/CoreUtil.h"
+#include "util/CurrentUserRegAccess.h"
+
+namespace Kvpf {
+
+namespace {
+
+constexpr DWORD kLogfontBytes = sizeof(LOGFONTW);
+static_assert(kLogfontBytes == 92);
+
+// Definition values are read the way the watermark record reads them, over
+// the data manager's device model.
+std::unique_ptr<CWatermarkInfo> DefinitionsOf(IDataMgr* data) {
+  IDeviceModelMgr* manager = data ? data->GetDeviceModelMgr() : nullptr;
+  return manager ? std::make_unique<CWatermarkInfo>(manager) : nullptr;
+}
+
+// The raw "*Name:" of an option; false when the option has none.
+bool ReadDisplayName(IDataMgr* data, const std::string& list, const std::string& option, std::u16string& out) {
+  DWORD type = 0, size = 0;
+  PBYTE bytes = nullptr;
+  if (data->GetOptionAttribute(list.c_str(), option.c_str(), "*Name:", &type, &bytes, &size) != S_OK || !bytes)
+    return false;
+  auto info = DefinitionsOf(data);
+  if (!info) return false;
+  out = info->ReadDefinitionText(option, "*Name:");
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- predefined
+
+CWaterMarkPreDef::CWaterMarkPreDef(IDataMgr* data) {
+  std::vector<std::string> options;
+  if (!data || data->GetOptionKeywords(keyword_, options, 0) != S_OK) return;
+  for (const std::string& option : options) {
+    std::u16string name;
+    // An option without a display name cannot be chosen: it is not listed.
+    if (!ReadDisplayName(data, keyword_, option, name)) continue;
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) {
+      names_.push_back(name);
+      options_.emplace(name, option);
+    }
+    // Read before any default is known: an option without "*ID:" is 0.
+    std::vector<std::string> values;
+    const LONG id = data->GetOptionAttributeValues(keyword_, option, "*ID:", values) == S_OK && !values.empty()
+                        ? std::atoi(values.front().c_str())
+                        : 0;
+    if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
+  }
+}
+
+CWaterMarkPreDef* CWaterMarkPreDef::GetInstance(IDataMgr* data) {
+  static CWaterMarkPreDef instance(data);
+  return &instance;
+}
+
+CWaterMarkPreDef::~CWaterMarkPreDef() = default;
+
+bool CWaterMarkPreDef::IsValidID(const LONG* id) const {
+  return id && std::find(ids_.begin(), ids_.end(), *id) != ids_.end();
+}
+
+bool CWaterMarkPreDef::IsExist(const std::u16string& name) const {
+  return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
+
+DWORD CWaterMarkPreDef::GetCount() const { return static_cast<DWORD>(names_.size()); }
+
+DWORD CWaterMarkPreDef::GetMaxCount() const { return GetCount(); }
+
+const std::vector<std::u16string>& CWaterMarkPreDef::GetNames() const { return names_; }
+
+LONG CWaterMarkPreDef::ParseFontFlags(const std::string& text) const { return Kvpf::ParseFontFlags(text); }
+
+LONG CWaterMarkPreDef::ParseFontConstant(const std::string& text) const { return Kvpf::ParseFontConstant(text); }
+
+std::string CWaterMarkPreDef::GetAttribute(IDataMgr* data, const std::string& option, const std::string& key) {
+  auto info = DefinitionsOf(data);
+  return info ? info->ReadDefinitionValue(option, key) : std::string();
+}
+
+bool CWaterMarkPreDef::GetBoolAttribute(IDataMgr* data, const std::string& option, const std::string& key) {
+  return GetAttribute(data, option, key) == "True";
+}
+
+std::u16string CWaterMarkPreDef::GetWideAttribute(IDataMgr* data, const std::string& option,
+                                                  const std::string& key) {
+  auto info = DefinitionsOf(data);
+  return info ? info->ReadDefinitionText(option, key) : std::u16string();
+}
+
+LONG CWaterMarkPreDef::GetIntAttribute(IDataMgr* data, const std::string& option, const std::string& key) {
+  return std::atoi(GetAttribute(data, option, key).c_str());
+}
+
+void CWaterMarkPreDef::GetLogFont(IDataMgr* data, const std::string& option, LOGFONTW* font) {
+  if (!font) return;
+  auto info = DefinitionsOf(data);
+  if (info) {
+    *font = info->ReadDefinitionLogFont(option);
+  } else {
+    std::memset(font, 0, sizeof *font);
+  }
+}
+
+HRESULT CWaterMarkPreDef::ApplyToSettings(IDataMgr* data, const std::u16string& name) {
+  auto it = options_.find(name);
+  if (!data || it == options_.end()) return E_FAIL;
+  const std::string& option = it->second;
+  const LONG id = GetIntAttribute(data, option, "*ID:");
+  if (!IsValidID(&id)) return E_FAIL;
+  LOGFONTW font;
+  GetLogFont(data, option, &font);
+  data->SetValueW("wmName", GetWideAttribute(data, option, "*Name:"));
+  data->SetIntValue("wmID", id);
+  data->SetValue("wmType", GetAttribute(data, option, "*Type:"));
+  data->SetValueW("wmText", GetWideAttribute(data, option, "*Text:"));
+  data->SetValueW("wmBitmap", GetWideAttribute(data, option, "*Bitmap:"));
+  data->SetValue("wmTimeFormat", GetAttribute(data, option, "*TimeFormat:"));
+  data->SetFeatureValue("wmLogfont", &font, kLogfontBytes);
+  data->SetIntValue("wmColor", GetIntAttribute(data, option, "*Color:"));
+  data->SetIntValue("wmAngle", GetIntAttribute(data, option, "*Angle:"));
+  data->SetIntValue("wmDensity", GetIntAttribute(data, option, "*Density:"));
+  data->SetIntValue("wmScale", GetIntAttribute(data, option, "*Scale:"));
+  data->SetValue("wmPosition", GetAttribute(data, option, "*Position:"));
+  data->SetIntValue("wmHorizontal", GetIntAttribute(data, option, "*Horizontal:"));
+  data->SetIntValue("wmVertical", GetIntAttribute(data, option, "*Vertical:"));
+  data->SetValue("wmRepeatOnWholePage", GetAttribute(data, option, "*IsRepeatOnWholePage:"));
+  data->SetValue("wmBorder", GetAttribute(data, option, "*Border:"));
+  return S_OK;
+}
+
+std::string CWaterMarkPreDef::OptionOfID(IDataMgr* data, const LONG* id) {
+  if (!IsValidID(id)) return {};
+  for (const std::u16string& name : names_) {
+    const std::string& option = options_.at(name);
+    if (GetIntAttribute(data, option, "*ID:") == *id) return option;
+  }
+  return {};
+}
+
+std::u16string CWaterMarkPreDef::GetNameByID(IDataMgr* data, const LONG* id) {
+  const std::string option = OptionOfID(data, id);
+  if (option.empty()) return {};
+  for (const auto& [name, keyword] : options_)
+    if (keyword == option) return name;
+  return {};
+}
+
+std::u16string CWaterMarkPreDef::GetTextByID(IDataMgr* data, const LONG* id) {
+  const std::string option = OptionOfID(data, id);
+  return option.empty() ? std::u16string() : GetWideAttribute(data, option, "*Text:");
+}
+
+// ---------------------------------------------------------------- the user's
+
+namespace {
+
+// The stored values in the order they are written, read and compared.
+enum class Kind { kNarrow, kWide, kFont, kInteger };
+struct StoredValue {
+  const char16_t* name;
+  const char* setting;
+  Kind kind;
+};
+constexpr StoredValue kStored[] = {
+    {u"wmType", "wmType", Kind::kNarrow},
+    {u"wmText", "wmText", Kind::kWide},
+    {u"wmBitmap", "wmBitmap", Kind::kWide},
+    {u"wmTimeFormat", "wmTimeFormat", Kind::kNarrow},
+    {u"wmLogfont", "wmLogfont", Kind::kFont},
+    {u"wmColor", "wmColor", Kind::kInteger},
+    {u"wmAngle", "wmAngle", Kind::kInteger},
+    {u"wmDensity", "wmDensity", Kind::kInteger},
+    {u"wmScale", "wmScale", Kind::kInteger},
+    {u"wmPosition", "wmPosition", Kind::kNarrow},
+    {u"wmHorizontal", "wmHorizontal", Kind::kInteger},
+    {u"wmVertical", "wmVertical", Kind::kInteger},
+    {u"wmRepeatOnWholePage", "wmRepeatOnWholePage", Kind::kNarrow},
+    {u"wmBorder", "wmBorder", Kind::kNarrow},
+};
+
+std::u16string NarrowSetting(IDataMgr* data, const char* setting) {
+  std::string value;
+  return data->GetValue(setting, value) == S_OK ? Utf8ToWide(value) : std::u16string();
+}
+
+std::u16string WideSetting(IDataMgr* data, const char* setting) {
+  std::u16string value;
+  return data->GetValueW(setting, value) == S_OK ? value : std::u16string();
+}
+
+// A font that cannot be read is stored as zeros, never as unset memory.
+LOGFONTW FontSetting(IDataMgr* data) {
+  LOGFONTW font;
+  std::memset(&font, 0, sizeof font);
+  DWORD size = kLogfontBytes;
+  if (data->GetFeatureValue("wmLogfont", &font, &size) != S_OK) std::memset(&font, 0, sizeof font);
+  return font;
+}
+
+DWORD IntegerSetting(IDataMgr* data, const char* setting) {
+  LONG value = 0;
+  return data->GetIntValue(setting, &value) == S_OK ? static_cast<DWORD>(value) : 0;
+}
+
+// The number of entry keys below an open list key; false when it cannot be
+// asked.
+bool CountEntries(HKEY list, DWORD& count) {
+  count = 0;
+  return RegQueryInfoKeyW(list, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+CWaterMarkUserDef::CWaterMarkUserDef(IDataMgr* data) {
+  const std::u16string root = GetUserRegistryRoot(data ? data->GetPrinterHandle() : nullptr);
+  list_key_ = (root.empty() ? u"Software\\Undefined\\Print Driver Data" : root) + u"\\WaterMark";
+}
+
+CWaterMarkUserDef* CWaterMarkUserDef::GetInstance(IDataMgr* data) {
+  static CWaterMarkUserDef instance(data);
+  return &instance;
+}
+
+CWaterMarkUserDef::~CWaterMarkUserDef() = default;
+
+std::u16string CWaterMarkUserDef::EntryKey(const std::u16string& name) const {
+  return list_key_ + u"\\" + WideToHexString(name);
+}
+
+DWORD CWaterMarkUserDef::GetCount() {
+  pal::RegKey list;
+  DWORD count = 0;
+  if (pal::RegKey::Open(HKEY_CURRENT_USER, list_key_, KEY_READ, list) != ERROR_SUCCESS) return 0;
+  return CountEntries(list.get(), count) ? count : 0;
+}
+
+DWORD CWaterMarkUserDef::GetMaxCount(IDataMgr* data) {
+  std::vector<std::string> options;
+  if (!data || data->GetOptionKeywords("Watermark", options, 0) != S_OK) options.clear();
+  // No options: one less than none is the largest number, no limit at all.
+  return static_cast<DWORD>(options.size()) - 1;
+}
+
+HRESULT CWaterMarkUserDef::GetNames(std::vector<std::u16string>& names) {
+  names.clear();
+  pal::RegKey list;
+  if (pal::RegKey::Open(HKEY_CURRENT_USER, list_key_, KEY_READ, list) != ERROR_SUCCESS) return S_OK;
+  DWORD n = 0;
+  if (!CountEntries(list.get(), n)) return E_FAIL;
+  names.assign(n, std::u16string());
+  std::vector<DWORD> seen(n, 0);
+  bool repair = false;
+  HRESULT result = S_OK;
+  for (DWORD i = 0;; ++i) {
+    WCHAR key_name[256] = {};
+    DWORD chars = 255;
+    const LSTATUS status =
+        RegEnumKeyExW(list.get(), i, key_name, &chars, nullptr, nullptr, nullptr, nullptr);
+    if (status != ERROR_SUCCESS) {
+      if (status != ERROR_NO_MORE_ITEMS) result = E_FAIL;
+      break;
+    }
+    const std::u16string name(key_name, chars);
+    const CCurrentUserRegAccess entry(list_key_ + u"\\" + name);
+    DWORD position = 0;
+    if (!repair) {
+      if (!entry.GetDword(u"Order", position)) position = 0;
+      if (position < n) ++seen[position];
+      if (position >= n || seen[position] > 1) {
+        // The stored order has a gap or a double: number the entries as the
+        // registry lists them.
+        repair = true;
+        names.assign(n, std::u16string());
+        i = static_cast<DWORD>(-1);
+        continue;
+      }
+    } else {
+      entry.SetDword(u"Order", i);
+      position = i;
+    }
+    if (position < n) names[position] = HexStringToWide(name);
+  }
+  return result;
+}
+
+bool CWaterMarkUserDef::IsExist(const std::u16string& name) {
+  std::vector<std::u16string> names;
+  GetNames(names);
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+HRESULT CWaterMarkUserDef::SaveEntry(IDataMgr* data, const std::u16string& name) {
+  // An empty name would address the list key itself.
+  if (!data || name.empty()) return E_FAIL;
+  const CCurrentUserRegAccess entry(EntryKey(name));
+  if (!IsExist(name)) {
+    const DWORD count = GetCount();
+    if (count >= GetMaxCount(data)) return E_FAIL;
+    if (!entry.SetDword(u"Order", count)) return E_FAIL;
+  }
+  for (const StoredValue& v : kStored) {
+    switch (v.kind) {
+      case Kind::kNarrow:
+        entry.SetString(v.name, NarrowSetting(data, v.setting));
+        break;
+      case Kind::kWide:
+        entry.SetString(v.name, WideSetting(data, v.setting));
+        break;
+      case Kind::kFont: {
+        const LOGFONTW font = FontSetting(data);
+        entry.SetBinary(v.name, reinterpret_cast<const BYTE*>(&font), kLogfontBytes);
+        break;
+      }
+      case Kind::kInteger:
+        entry.SetDword(v.name, IntegerSetting(data, v.setting));
+        break;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT CWaterMarkUserDef::ApplyEntry(IDataMgr* data, const std::u16string& name) {
+  if (!data || name.empty() || !IsExist(name)) return E_FAIL;
+  std::string previous_type;
+  if (data->GetValue("wmType", previous_type) != S_OK) previous_type.clear();
+  data->SetValueW("wmName", name);
+  data->SetIntValue("wmID", 0);
+  const CCurrentUserRegAccess entry(EntryKey(name));
+  // A value missing from the store leaves its setting as it is.
+  for (const StoredValue& v : kStored) {
+    switch (v.kind) {
+      case Kind::kNarrow:
+      case Kind::kWide: {
+        std::u16string text;
+        if (!entry.GetString(v.name, text)) break;
+        if (v.kind == Kind::kNarrow)
+          data->SetValue(v.setting, WideToUtf8(text));
+        else
+          data->SetValueW(v.setting, text);
+        break;
+      }
+      case Kind::kFont: {
+        std::vector<BYTE> bytes;
+        if (!entry.GetBinary(v.name, bytes)) break;
+        LOGFONTW font;
+        std::memset(&font, 0, sizeof font);
+        std::memcpy(&font, bytes.data(), std::min<size_t>(bytes.size(), kLogfontBytes));
+        data->SetFeatureValue(v.setting, &font, kLogfontBytes);
+        break;
+      }
+      case Kind::kInteger: {
+        DWORD value = 0;
+        if (entry.GetDword(v.name, value)) data->SetIntValue(v.setting, static_cast<LONG>(value));
+        break;
+      }
+    }
+  }
+  std::string pdl, options, type;
+  if (data->GetValue("PDLKind", pdl) == S_OK && pdl == "PS" && data->GetValue("WatermarkOptions", options) == S_OK &&
+      options == "Transparency" && data->GetValue("wmType", type) == S_OK && type != previous_type &&
+      type == "Bitmap")
+    data->SetValue("WatermarkOptions", "Background");
+  return S_OK;
+}
+
+bool CWaterMarkUserDef::IsChanged(IDataMgr* data) {
+  if (!data) return true;
+  std::u16string name;
+  if (data->GetValueW("wmName", name) != S_OK) name.clear();
+  const CCurrentUserRegAccess entry(EntryKey(name));
+  for (const StoredValue& v : kStored) {
+    switch (v.kind) {
+      case Kind::kNarrow:
+      case Kind::kWide: {
+        // A value missing from the store (a name without an entry) reads
+        // empty, so it differs from any set value.
+        std::u16string stored;
+        if (!entry.GetString(v.name, stored)) stored.clear();
+        const std::u16string current =
+            v.kind == Kind::kNarrow ? NarrowSetting(data, v.setting) : WideSetting(data, v.setting);
+        if (stored != current) return true;
+        break;
+      }
+      case Kind::kFont: {
+        std::vector<BYTE> stored;
+        if (!entry.GetBinary(v.name, stored)) stored.clear();
+        const LOGFONTW font = FontSetting(data);
+        const size_t n = std::min<size_t>(stored.size(), kLogfontBytes);
+        if (std::memcmp(stored.data(), &font, n) != 0) return true;
+        break;
+      }
+      case Kind::kInteger: {
+        DWORD stored = 0;
+        if (!entry.GetDword(v.name, stored)) stored = 0;
+        if (stored != IntegerSetting(data, v.setting)) return true;
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+HRESULT CWaterMarkUserDef::SyncCurrent(IDataMgr* data, bool apply) {
+  std::u16string name;
+  if (!data || data->GetValueW("wmName", name) != S_OK) name.clear();
+  return apply ? ApplyEntry(data, name) : SaveEntry(data, name);
+}
+
+HRESULT CWaterMarkUserDef::DeleteEntryKey(const std::u16string& name) {
+  if (name.empty()) return E_FAIL;
+  pal::RegKey list;
+  if (pal::RegKey::Open(HKEY_CURRENT_USER, list_key_, KEY_ALL_ACCESS, list) != ERROR_SUCCESS) return E_FAIL;
+  return RegDeleteKeyW(list.get(), WideToHexString(name).c_str()) == ERROR_SUCCESS ? S_OK : E_FAIL;
+}
+
+HRESULT CWaterMarkUserDef::Delete(const std::u16string& name) {
+  std::vector<std::u16string> names;
+  if (GetNames(names) != S_OK) return E_FAIL;
+  auto it = std::find(names.begin(), names.end(), name);
+  if (it == names.end()) return E_FAIL;
+  for (auto later = it + 1; later != names.end(); ++later) {
+    const CCurrentUserRegAccess entry(EntryKey(*later));
+    DWORD order = 0;
+    if (entry.GetDword(u"Order", order)) entry.SetDword(u"Order", order - 1);
+  }
+  return DeleteEntryKey(name);
+}
+
+HRESULT CWaterMarkUserDef::Clear() {
+  if (GetCount() == 0) return S_OK;
+  return RegDeleteTreeW(HKEY_CURRENT_USER, list_key_.c_str()) == ERROR_SUCCESS ? S_OK : E_FAIL;
+}
+
+}  // namespace Kvpf
