@@ -34,6 +34,15 @@ if(PAL_TESTS)
   include(GoogleTest)
 endif()
 
+# FreeLibrary of a module's last reference must unmap it, so that its next
+# load starts with fresh data as on Windows. GCC binds some template statics
+# of the C++ library as "unique" symbols, and the dynamic loader never unloads
+# an object holding one; every object that may end up in a module is compiled
+# without them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+endif()
+
 # Gives a module target its Windows file name, in the folder of all modules.
 function(pal_set_module_file_name target file_name)
   get_filename_component(_stem "${file_name}" NAME_WLE)

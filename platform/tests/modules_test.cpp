@@ -95,6 +95,27 @@ TEST_F(ModulesTest, SameFileLoadedTwiceSharesOneModuleUntilTheLastFree) {
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
+// The last free unmaps the library: loaded again in the same process it
+// starts with its data as first loaded, whatever its code pulled in from the
+// C++ library.
+TEST_F(ModulesTest, LibraryLoadedAgainStartsWithFreshData) {
+  const std::u16string path = pal::ToWindowsPath(Built("palprobe.dll"));
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    HMODULE module = LoadLibraryW(path.c_str());
+    ASSERT_NE(module, nullptr) << GetLastError();
+    EXPECT_EQ(CallInt(module, "ProbeCountCall"), 1);
+    EXPECT_EQ(CallInt(module, "ProbeCountCall"), 2);
+    EXPECT_TRUE(FreeLibrary(module));
+    void* dl = dlopen(Built("palprobe.dll").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(dl, nullptr) << "the object stays mapped after the last free";
+    if (dl) dlclose(dl);
+  }
+  EXPECT_EQ(Trace(), (std::vector<std::u16string>{u"palprobe attach", u"palprobe call 1", u"palprobe call 2",
+                                                  u"palprobe detach", u"palprobe attach", u"palprobe call 1",
+                                                  u"palprobe call 2", u"palprobe detach"}));
+}
+
 // A library switches off thread notifications it would never get here: the
 // call answers for a loaded module and refuses anything else.
 TEST_F(ModulesTest, DisablingThreadNotificationsAnswersForLoadedModulesOnly) {

@@ -55,11 +55,11 @@ CResourceAccess::~CResourceAccess() {
 }
 
 CResourceAccess& CResourceAccess::GetInstance() {
-  // Made on first use and kept to the end of the process: the modules stay
-  // loaded until then, and nothing is freed after the loader's own tables
-  // are gone.
-  static CResourceAccess* instance = new CResourceAccess();
-  return *instance;
+  // Made on first use and kept while the module that holds it is loaded:
+  // the libraries stay loaded until then (the loader's own tables outlive
+  // every static destructor).
+  static CResourceAccess instance;
+  return instance;
 }
 
 HMODULE CResourceAccess::LoadLibraryOf(const std::u16string& folder, const std::u16string& name, LANGID language) {

@@ -319,6 +319,13 @@ CForm& CForm::GetInstance(IFormContext* context) {
   return *instance;
 }
 
+void CForm::ResetForTests() {
+  CForm& forms = GetInstance(nullptr);
+  std::lock_guard<std::recursive_mutex> guard(forms.lock_);
+  forms.lists_.clear();
+  forms.probe_ = 0;
+}
+
 bool CForm::Bind(IFormContext* context) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   context_ = context;

@@ -130,6 +130,8 @@ class CForm {
   // The process-wide facade, bound to the caller's context; the lists are
   // made and loaded at the first binding.
   static CForm& GetInstance(IFormContext* context);
+  // Forget the lists and the probe's answer; for tests.
+  static void ResetForTests();
 
   virtual ~CForm() = default;
   virtual bool AddForm(const PaperFormInfo& form);

@@ -18,12 +18,12 @@ struct DataType {
 };
 
 const std::map<std::string, DataType, std::less<>>& DataTypes() {
-  static const auto* table = new std::map<std::string, DataType, std::less<>>{
+  static const std::map<std::string, DataType, std::less<>> table{
       {"CHAR", {kTypeChar, 1}},   {"SHORT", {kTypeShort, 2}}, {"LONG", {kTypeLong, 4}}, {"FLOAT", {kTypeFloat, 4}},
       {"DOUBLE", {kTypeDouble, 8}}, {"BOOL", {kTypeBool, 1}},   {"BIT", {kTypeBit, 0}},   {"BYTE", {kTypeByte, 1}},
       {"WORD", {kTypeWord, 2}},   {"DWORD", {kTypeDword, 4}}, {"STR", {kTypeStr, 2}},
   };
-  return *table;
+  return table;
 }
 
 // Through the description's attribute cache: the records are built again

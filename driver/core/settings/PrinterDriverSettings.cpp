@@ -46,7 +46,7 @@ bool CPreservingMemory::Allocate(DWORD size) {
 }
 
 const std::vector<SettingsStoreEntry>& SettingsStoreTable() {
-  static const auto* table = new std::vector<SettingsStoreEntry>{
+  static const std::vector<SettingsStoreEntry> table{
       {0, "OEMDM_MUST", nullptr, nullptr},
       {1, "PRINTERDATA", nullptr, nullptr},
       {2, "EXTERNAL", "DOC_PROPERTY", nullptr},
@@ -57,7 +57,7 @@ const std::vector<SettingsStoreEntry>& SettingsStoreTable() {
       {7, "EXTERNAL_PRINTERDATA", nullptr, "DEVICE_OPTIONS"},
       {8, "EXTERNAL_PRINTERDATA", nullptr, "DEVICE_COMMUNICATION"},
   };
-  return *table;
+  return table;
 }
 
 DWORD SaveSourceFor(SettingKind kind, DWORD store) {

@@ -207,6 +207,8 @@ std::string Description(CoreKind kind) {
 
 class PaperSizeTest : public pal::test::SandboxTest {
  protected:
+  // The form lists are the process's: none of an earlier test's printer.
+  void SetUp() override { Kvpf::CForm::ResetForTests(); }
   // `extra`: features appended to the description.
   void Make(CoreKind kind, Kvpf::SettingKind setting_kind = 0, const std::string& extra = "") {
     core_ = std::make_unique<Core>(kind, PaperCore());

@@ -69,6 +69,7 @@ class CustomFormsTest : public settings_test::PrinterTest {
  protected:
   void SetUp() override {
     PrinterTest::SetUp();
+    CForm::ResetForTests();  // the process's lists: none of an earlier test's printer
     AddPrinter(u"Office");
     context_.printer = Open(u"Office");
     root_ = GetUserRegistryRoot(context_.printer);

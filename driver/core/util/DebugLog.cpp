@@ -77,9 +77,11 @@ struct LogState {
   LONGLONG end = 0;
 };
 
+// Destroyed with the module that holds it, so that a module unloaded and
+// loaded again starts with a fresh log as a new process would.
 LogState& State() {
-  static auto* state = new LogState();
-  return *state;
+  static LogState state;
+  return state;
 }
 
 void DecideMode() {

@@ -652,8 +652,8 @@ TEST_F(DrawnPage, PathsPatternsAndLinesMatchTheEngine) {
   for (const char* code : {" BD", " AP", " CG"}) EXPECT_NE(codes.find(code), std::string::npos) << code;
 }
 
-// The call-tracing switch is decided once per process, at the first call
-// line; CTest runs each test in a process of its own.
+// The call-tracing switch is decided once per load of the plug-in, at the
+// first call line; every test lets the plug-in go at its end.
 class TracedHost : public SampleHost {
  protected:
   void SetUp() override { sample_ = std::make_unique<engine_test::SampleEngine>("0x00010007"); }
@@ -922,6 +922,54 @@ TEST_F(SampleHost, WritesNoTraceWhileTheConfigurationSaysNothing) {
   ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nenddocument\n")) << host->message();
   EXPECT_EQ(core_test::ReadText(u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt"), "");
   EXPECT_EQ(core_test::ReadText(engine_test::DebugLogFile()), "");
+}
+
+// The installed copy of the sample's configuration file, which the plug-in
+// reads its Log word from.
+std::u16string InstalledConfig() {
+  std::u16string name = u"Lumeno", config;
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(name.data(), &printer, nullptr)) return config;
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  if (needed && GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
+    const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+    for (const WCHAR* p = info->pDependentFiles; p && *p; p += std::char_traits<char16_t>::length(p) + 1) {
+      const std::u16string file = p;
+      if (file.size() > 4 && file.substr(file.size() - 4) == u".cfg") config = file;
+    }
+  }
+  ClosePrinter(printer);
+  return config;
+}
+
+// Once the last job has let the plug-in go, the module is unloaded, and its
+// next load reads the trace switch from the configuration afresh, as the
+// first load of a process does: a job after the configuration asked for call
+// lines writes them, though the job before it decided against tracing.
+TEST_F(SampleHost, PluginLoadedAgainReadsTheTraceSwitchAfresh) {
+  const std::u16string trace = u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt";
+  const std::string document = "document \"d\"\npage\nendpage\nenddocument\n";
+  auto host = Host();
+  ASSERT_TRUE(host->Print(document)) << host->message();
+  host.reset();
+  EXPECT_EQ(core_test::ReadText(trace), "");
+
+  sample_.reset();  // its hold on the module too
+  const std::u16string config = InstalledConfig();
+  ASSERT_FALSE(config.empty());
+  std::string text = core_test::ReadText(config);
+  ASSERT_NE(text.rfind("Log=0"), std::string::npos) << text;
+  text.replace(text.rfind("Log=0"), 5, "Log=0x00010007");
+  core_test::PutText(config, text);
+
+  host = Host();
+  ASSERT_TRUE(host->Print(document)) << host->message();
+  host.reset();
+  const std::string log = core_test::ReadText(trace);
+  for (const char* line : {"IN <<DrvEnablePDEV\n", "IN <<DrvDisableDriver\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
 }  // namespace

@@ -48,12 +48,19 @@ class SampleEngine {
     core_test::PutCopy(core_test::kStaging + u"Lumeno4200.cdd", ddd.substr(0, ddd.size() - 3) + "cdd");
     files.push_back(u"Lumeno4200.ddd");
     files.push_back(u"Lumeno4200.cdd");
-    printer_ = core_test::InstallDriver(core_test::kDriverName, files, u"Lumeno", driver_file, config_file);
+    // The fax model is a driver of its own name: a process keeps the
+    // description of each driver it has loaded.
+    const std::u16string driver = direct_fax ? core_test::kDriverName + u" Fax" : core_test::kDriverName;
+    printer_ = core_test::InstallDriver(driver, files, u"Lumeno", driver_file, config_file);
     module_ = LoadLibraryW(pal::ToWindowsPath(RENDERPLUG_MODULE).c_str());
     QdvCreateLocks();
     QdvSetModuleHandle(module_);
   }
   ~SampleEngine() {
+    // Uses of the engine's string library left by contexts a test freed
+    // without disabling their PDEV go with the sample, so that the next test
+    // loads the library of its own printer.
+    while (QdvGetResourceDll()) QdvFreeResourceDll();
     QdvSetModuleHandle(nullptr);
     QdvDeleteLocks();
     if (module_) FreeLibrary(module_);

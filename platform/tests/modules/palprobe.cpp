@@ -1,10 +1,14 @@
 // A library for the loader tests: exports by name and by ordinal, a function
-// that stays hidden, and a DllMain that leaves a trace of its calls.
+// that stays hidden, a DllMain that leaves a trace of its calls, and data of
+// its own that a fresh load starts anew.
+#include <string>
+
 #include "pal/debug.h"
 #include "pal/modules.h"
 
 namespace {
 HINSTANCE g_module = nullptr;
+int g_calls = 0;
 }
 
 // Not an export: -fvisibility=hidden keeps it inside the library.
@@ -30,6 +34,13 @@ PAL_EXPORT HMODULE ProbeOwnModule() {
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCWSTR>(&ProbeOwnModule), &module);
   return module;
+}
+
+// Counts its calls since the library was loaded and tells the debugger; the
+// C++ library's number formatting brings its own statics into the library.
+PAL_EXPORT int ProbeCountCall() {
+  OutputDebugStringA(("palprobe call " + std::to_string(++g_calls) + "\n").c_str());
+  return g_calls;
 }
 
 PAL_DECLARE_ORDINALS({1, "ProbeValue"}, {2, "ProbeSecond"});
