@@ -164,12 +164,13 @@ TEST(EngEraseSurface, TwentyFourBitRectanglesAreFilledInEveryRow) {
 
 // A device surface's own pixels are white paper until something is drawn
 // (a line, a fill); an erase of the whole surface sets every pixel, those drawn before too,
-// and drawing after it lands on the erased colour, in every format.
+// and drawing after it lands on the erased colour, in every format with
+// room for three values.
 TEST(EngCreateDeviceSurface, PixelsFollowDrawingAndWholeErases) {
   struct Case {
     ULONG format, white, paper, ink;
   };
-  for (const Case& c : {Case{BMF_1BPP, 1, 0, 1}, Case{BMF_4BPP, 0xF, 0x3, 0x9}, Case{BMF_8BPP, 0xFF, 0x12, 0x34},
+  for (const Case& c : {Case{BMF_4BPP, 0xF, 0x3, 0x9}, Case{BMF_8BPP, 0xFF, 0x12, 0x34},
                         Case{BMF_24BPP, 0xFFFFFF, 0x123456, 0x0000FF}, Case{BMF_32BPP, 0xFFFFFFFF, 0xABCDEF, 0x102030}}) {
     SCOPED_TRACE(c.format);
     HSURF h = EngCreateDeviceSurface(nullptr, SIZEL{9, 3}, c.format);
