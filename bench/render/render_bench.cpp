@@ -381,7 +381,8 @@ bool WritePhotoPng(const std::string& path) {
 
 // The photo page through the host: the picture read from its file and
 // copied onto the page (the plug-in's DrvCopyBits), one page a document as
-// Ghostscript's photo page is; the image method is the sample's own.
+// Ghostscript's photo page is. The sample printer sets no image method, so
+// the rows go uncompressed.
 void HostImagePage(benchmark::State& state) {
   SampleHost sample;
   const auto picture = pal::ToLinuxPath(u"C:\\pictures\\photo.png");
@@ -405,10 +406,9 @@ void HostVectorPage(benchmark::State& state) {
 // DrvStrokePath, as the host hands them (a rectangle as a pattern copy, a
 // line as a two-point path under a one-pixel cosmetic pen, a stroke under a
 // round geometric pen), on a device surface of an engine job writing into a
-// print file. What it leaves out of the host's figure is the graphics
-// engine's side: the page-sized bitmap the layer keeps behind a device
-// surface (made per document, erased white at every page start) and the
-// reading of the page script.
+// print file. What it leaves out of the host's figure is the host's side:
+// reading the page script, loading the plug-in and enabling its PDEV per
+// document, and the calls from the script into the plug-in.
 struct VectorJob {
   pal::test::Sandbox sandbox;
   Items items{0};
