@@ -5,7 +5,9 @@
 // The image page: one full-page photo (4960 x 7016 pixels, 24 bits), sent by
 // the engine's image path (row conversion, compression by the device's image
 // method, the `Cq` command) into a print file; the compression alone, to
-// show its share; Ghostscript gets a PostScript page carrying the same pixels.
+// show its share; the photo cut to the printable area (4762 x 6803) printed
+// from a page script through the print-core host and the plug-in module;
+// Ghostscript gets a PostScript page carrying the whole photo's pixels.
 //
 // The vector page: 5,000 filled rectangles and lines of several colours and
 // pen widths from one page script, printed through the print-core host and
@@ -20,6 +22,7 @@
 // opened and closed) of ten vector pages per run. Without a `gs` on the path
 // the Ghostscript benchmarks are skipped.
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,7 @@
 #include "QdvPathPaint.h"
 #include "QdvWriter.h"
 #include "device_job.h"
+#include "pal/files.h"
 #include "pal/paths.h"
 #include "pal/printhost.h"
 #include "pal/spooler.h"
@@ -318,33 +322,83 @@ std::string PostScriptOf(const std::string& text) {
 }
 
 // The sample printer installed in a root of the run's own, its engine data
-// staged, and a host printing onto it through the plug-in module.
-struct VectorHost {
+// staged, and a host printing onto it through the plug-in module; pictures
+// are read from C:\pictures.
+struct SampleHost {
   pal::test::Sandbox sandbox;
   engine_test::SampleEngine sample;
   std::unique_ptr<pal::printcore::PrintHost> host =
-      pal::printcore::CreatePrintHost(engine_test::SampleHostSettings());
+      pal::printcore::CreatePrintHost(engine_test::SampleHostSettings(u"C:\\pictures"));
 };
 
-void HostVectorPage(benchmark::State& state) {
-  VectorHost vector;
-  const std::string script = VectorPageScript();
+// Prints `script` of `pages` pages through the host per run, its spool file
+// measured and removed outside the timing.
+void PrintThroughHost(benchmark::State& state, SampleHost& sample, const std::string& script, int pages) {
   size_t spooled = 0;
   for (auto _ : state) {
-    if (!vector.host->Print(script)) {
-      state.SkipWithError(("the host failed: " + vector.host->message()).c_str());
+    if (!sample.host->Print(script)) {
+      state.SkipWithError(("the host failed: " + sample.host->message()).c_str());
       break;
     }
     state.PauseTiming();
-    const auto file = pal::spooler::SpoolFileOf(vector.host->job_id());
+    const auto file = pal::spooler::SpoolFileOf(sample.host->job_id());
     std::error_code ec;
     spooled = std::filesystem::file_size(file, ec);
     std::filesystem::remove(file, ec);
     state.ResumeTiming();
   }
-  state.counters["spooled_bytes_per_page"] = static_cast<double>(spooled) / kVectorPages;
+  state.counters["spooled_bytes_per_page"] = static_cast<double>(spooled) / pages;
   state.counters["pages_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kVectorPages, benchmark::Counter::kIsRate);
+      benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
+}
+
+// The photo cut to the page's printable area, stored as a PNG without
+// compression or filters: the nearest a page script comes to the bitmap an
+// application hands the printer, so that the host's share is not inflating.
+bool WritePhotoPng(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, kVectorWidth, kVectorHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 0);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  const SURFOBJ* photo = ThePhoto().surface;
+  for (LONG y = 0; y < kVectorHeight; ++y)
+    png_write_row(png, static_cast<png_const_bytep>(photo->pvScan0) + static_cast<ptrdiff_t>(y) * photo->lDelta);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// The photo page through the host: the picture read from its file and
+// copied onto the page (the plug-in's DrvCopyBits), one page a document as
+// Ghostscript's photo page is. The sample printer sets no image method, so
+// the rows go uncompressed.
+void HostImagePage(benchmark::State& state) {
+  SampleHost sample;
+  const auto picture = pal::ToLinuxPath(u"C:\\pictures\\photo.png");
+  if (!CreateDirectoryW(u"C:\\pictures", nullptr) || !picture || !WritePhotoPng(picture->string())) {
+    state.SkipWithError("the picture could not be written");
+    return;
+  }
+  PrintThroughHost(state, sample,
+                   "document \"photo\"\npage\nimage 0 0 " + std::to_string(kVectorWidth) + " " +
+                       std::to_string(kVectorHeight) + " \"photo.png\"\nendpage\nenddocument\n",
+                   1);
+}
+
+void HostVectorPage(benchmark::State& state) {
+  SampleHost sample;
+  PrintThroughHost(state, sample, VectorPageScript(), kVectorPages);
 }
 
 // The plug-in's own part of the vector page: the page script's shapes
@@ -352,10 +406,9 @@ void HostVectorPage(benchmark::State& state) {
 // DrvStrokePath, as the host hands them (a rectangle as a pattern copy, a
 // line as a two-point path under a one-pixel cosmetic pen, a stroke under a
 // round geometric pen), on a device surface of an engine job writing into a
-// print file. What it leaves out of the host's figure is the graphics
-// engine's side: the page-sized bitmap the layer keeps behind a device
-// surface (made per document, erased white at every page start) and the
-// reading of the page script.
+// print file. What it leaves out of the host's figure is the host's side:
+// reading the page script, loading the plug-in and enabling its PDEV per
+// document, and the calls from the script into the plug-in.
 struct VectorJob {
   pal::test::Sandbox sandbox;
   Items items{0};
@@ -477,6 +530,7 @@ void GhostscriptVectorPage(benchmark::State& state) {
 BENCHMARK(EnginePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Compression)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GhostscriptPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(HostImagePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HostVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GhostscriptVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -162,6 +162,44 @@ TEST(EngEraseSurface, TwentyFourBitRectanglesAreFilledInEveryRow) {
   }
 }
 
+// A device surface's own pixels are white paper until something is drawn
+// (a line, a fill); an erase of the whole surface sets every pixel, those drawn before too,
+// and drawing after it lands on the erased colour, in every format with
+// room for three values.
+TEST(EngCreateDeviceSurface, PixelsFollowDrawingAndWholeErases) {
+  struct Case {
+    ULONG format, white, paper, ink;
+  };
+  for (const Case& c : {Case{BMF_4BPP, 0xF, 0x3, 0x9}, Case{BMF_8BPP, 0xFF, 0x12, 0x34},
+                        Case{BMF_24BPP, 0xFFFFFF, 0x123456, 0x0000FF}, Case{BMF_32BPP, 0xFFFFFFFF, 0xABCDEF, 0x102030}}) {
+    SCOPED_TRACE(c.format);
+    HSURF h = EngCreateDeviceSurface(nullptr, SIZEL{9, 3}, c.format);
+    SURFOBJ* so = EngLockSurface(h);
+    ASSERT_NE(so, nullptr);
+    auto picture = [&] {
+      std::string p;
+      for (LONG y = 0; y < 3; ++y, p += '|')
+        for (LONG x = 0; x < 9; ++x) {
+          const ULONG v = GetPixel(so, x, y);
+          p += v == c.ink ? '#' : v == c.paper ? '.' : v == c.white ? 'w' : '?';
+        }
+      return p;
+    };
+    EXPECT_EQ(picture(), "wwwwwwwww|wwwwwwwww|wwwwwwwww|");
+    auto brush = pal::ddi::CreateSolidBrush(c.ink);
+    ASSERT_TRUE(EngLineTo(so, nullptr, brush->obj(), 1, 1, 4, 1, nullptr, R2_COPYPEN));
+    EXPECT_EQ(picture(), "wwwwwwwww|w###wwwww|wwwwwwwww|");
+    RECTL all{0, 0, 9, 3}, more{5, 0, 9, 2};
+    ASSERT_TRUE(EngEraseSurface(so, &all, c.paper));
+    EXPECT_EQ(picture(), ".........|.........|.........|");
+    ASSERT_TRUE(EngEraseSurface(so, &more, c.ink));
+    EXPECT_EQ(picture(), ".....####|.....####|.........|");
+    ASSERT_TRUE(EngEraseSurface(so, &all, c.white));
+    EXPECT_EQ(picture(), "wwwwwwwww|wwwwwwwww|wwwwwwwww|");
+    ASSERT_TRUE(EngDeleteSurface(h));
+  }
+}
+
 TEST(EngBitBlt, MaskChoosesForegroundOrBackgroundRop) {
   Bitmap dst(8, 1, BMF_8BPP), src(8, 1, BMF_8BPP), mask(8, 1, BMF_1BPP);
   dst.Fill(0x11);

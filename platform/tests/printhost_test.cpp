@@ -213,6 +213,22 @@ TEST_F(PrintHostTest, TheScriptsLastPageIsKept) {
   EXPECT_EQ(pal::ddi::GetPixelRgb(page, 25, 5), 0xFFFFFFu);
 }
 
+// A page nobody drew on is white when read, though the page kept by an
+// earlier Print, reused for it, had drawing where it is read.
+TEST_F(PrintHostTest, AKeptPageLeftBlankReadsWhite) {
+  auto host = pal::printcore::CreatePrintHost(Settings());
+  ASSERT_TRUE(host->Print("document \"Drawn\"\npage\ncolor 00FF00\nrect 0 0 10 10\nendpage\nenddocument\n"))
+      << host->message();
+  SURFOBJ* page = host->surface();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(pal::ddi::GetPixelRgb(page, 5, 5), 0x00FF00u);
+  ASSERT_TRUE(host->Print("document \"Blank\"\npage\nendpage\nenddocument\n")) << host->message();
+  page = host->surface();
+  ASSERT_NE(page, nullptr);
+  for (POINTL p : {POINTL{5, 5}, POINTL{0, 0}, POINTL{page->sizlBitmap.cx - 1, page->sizlBitmap.cy - 1}})
+    EXPECT_EQ(pal::ddi::GetPixelRgb(page, p.x, p.y), 0xFFFFFFu) << p.x << "," << p.y;
+}
+
 // A core of the layer with one feature.
 IUnknown* SmallCore() {
   pal::printcore::Feature resolution;

@@ -114,16 +114,21 @@ bool ConvertRows(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, const QdvRedu
   QdvReduceState state{};
   if (reduce && QdvReduceInit(&state, width, height, out_width, out_height) != 0) return false;
   const size_t out_row = 3 * static_cast<size_t>(out_width);
-  image->data.assign(out_row * out_height, 0);
-  // One scratch row, reused for each source row.
+  // Every output row is written whole, so the image is appended a row at a
+  // time instead of being cleared first (a page-sized photo is 100 MB).
+  image->data.clear();
+  image->data.reserve(out_row * out_height);
   std::vector<BYTE> scratch(3 * static_cast<size_t>(width));
+  std::vector<BYTE> reduced(reduce ? out_row : 0);
   DWORD produced = 0;
   for (LONG row = 0; row < height; ++row) {
-    BYTE* target = reduce ? scratch.data() : image->data.data() + out_row * row;
-    DirectRow(src, xlate, t, bits, area.left, area.top + row, width, target);
-    if (reduce && produced < out_height &&
-        QdvReduceRow(&state, scratch.data(), image->data.data() + out_row * produced) == 1)
+    DirectRow(src, xlate, t, bits, area.left, area.top + row, width, scratch.data());
+    if (!reduce) {
+      image->data.insert(image->data.end(), scratch.begin(), scratch.end());
+    } else if (produced < out_height && QdvReduceRow(&state, scratch.data(), reduced.data()) == 1) {
+      image->data.insert(image->data.end(), reduced.begin(), reduced.end());
       ++produced;
+    }
   }
   QdvReduceFree(&state);
   if (reduce && produced != out_height) return false;

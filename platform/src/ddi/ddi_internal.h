@@ -54,6 +54,11 @@ struct Surface {
   ULONG format = 0;
   HPALETTE palette = nullptr;
   FLONG hooks = 0;
+  // A device surface's own copy is made when its pixels are first written: a
+  // driver that draws everything itself never needs it, and a whole-surface
+  // erase only records the colour. Until made, every pixel holds `pending`.
+  bool unmade = false;
+  ULONG pending = 0;
   int bits_per_pixel() const;
   LONG width() const { return so.sizlBitmap.cx; }
   LONG height() const { return so.sizlBitmap.cy; }
@@ -67,6 +72,8 @@ void WritePixel(Surface& s, LONG x, LONG y, ULONG value);
 ULONG PixelToRgb(const Surface& s, ULONG value);
 ULONG RgbToPixel(const Surface& s, ULONG rgb);
 ULONG PixelMask(const Surface& s);
+// Makes a device surface's pixels (each `pending`) if they are not made yet.
+void MakePixels(Surface& s);
 
 struct ClipImpl {
   CLIPOBJ obj{};

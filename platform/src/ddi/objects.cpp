@@ -48,6 +48,7 @@ Surface* SurfaceFrom(HSURF h) { return SurfaceFrom(reinterpret_cast<SURFOBJ*>(h)
 Palette* PaletteFrom(HPALETTE h) { return Live(Kind::Palette).Has(h) ? reinterpret_cast<Palette*>(h) : nullptr; }
 
 ULONG ReadPixel(const Surface& s, LONG x, LONG y) {
+  if (s.unmade) return s.pending;
   const BYTE* row = s.scan0 + static_cast<ptrdiff_t>(y) * s.delta;
   switch (s.format) {
     case BMF_1BPP: return (row[x >> 3] >> (7 - (x & 7))) & 1;
@@ -67,6 +68,7 @@ ULONG ReadPixel(const Surface& s, LONG x, LONG y) {
 }
 
 void WritePixel(Surface& s, LONG x, LONG y, ULONG value) {
+  if (s.unmade) MakePixels(s);
   BYTE* row = s.scan0 + static_cast<ptrdiff_t>(y) * s.delta;
   switch (s.format) {
     case BMF_1BPP: {
@@ -228,17 +230,10 @@ HBITMAP EngCreateBitmap(SIZEL size, LONG width, ULONG format, FLONG flags, PVOID
 HSURF EngCreateDeviceSurface(DHSURF dhsurf, SIZEL size, ULONG format) {
   Surface* s = NewSurface(size, format, STYPE_DEVICE);
   if (!s) return Invalid<HSURF>(nullptr);
-  try {
-    // A device surface shows no bits to the driver; the engine draws what
-    // the driver leaves to it into its own copy. Start from white paper.
-    s->store.assign(static_cast<size_t>(s->delta) * static_cast<size_t>(size.cy), 0xFF);
-  } catch (const std::bad_alloc&) {
-    Live(Kind::Surface).Remove(s);
-    delete s;
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  s->scan0 = s->store.data();
+  // A device surface shows no bits to the driver; the engine draws what the
+  // driver leaves to it into its own copy, white paper until then.
+  s->unmade = true;
+  s->pending = PixelMask(*s);
   s->so.dhsurf = dhsurf;
   return s->so.hsurf;
 }

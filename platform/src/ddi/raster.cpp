@@ -73,8 +73,7 @@ ULONG Convert(const Surface& src, ULONG v, const Surface& dst, XLATEOBJ* xlate) 
 // Sets every pixel of `r` (within the surface) to `value`, a row at a time;
 // 24-bit rows are copies of the first one, or set bytewise for grays (a page
 // is erased white at every page start).
-void FillRect(Surface& s, const RECTL& r, ULONG value) {
-  if (Empty(r)) return;
+void PaintRect(Surface& s, const RECTL& r, ULONG value) {
   const BYTE* first = nullptr;
   const bool gray = (value & 0xFF) == ((value >> 8) & 0xFF) && (value & 0xFF) == ((value >> 16) & 0xFF);
   for (LONG y = r.top; y < r.bottom; ++y) {
@@ -102,6 +101,32 @@ void FillRect(Surface& s, const RECTL& r, ULONG value) {
   }
 }
 
+// A device surface filled whole only records the colour.
+void FillRect(Surface& s, const RECTL& r, ULONG value) {
+  if (Empty(r)) return;
+  if (s.so.iType == STYPE_DEVICE && r.left == 0 && r.top == 0 && r.right == s.width() && r.bottom == s.height()) {
+    s.unmade = true;
+    s.pending = value;
+    return;
+  }
+  if (s.unmade) MakePixels(s);
+  PaintRect(s, r, value);
+}
+
+}  // namespace
+
+void MakePixels(Surface& s) {
+  if (!s.unmade) return;
+  // Rows keep the 0xFF padding they were made with, whatever a later erase
+  // writes into their pixels.
+  bool fresh = s.store.empty();
+  if (fresh) s.store.assign(static_cast<size_t>(s.delta) * static_cast<size_t>(s.height()), 0xFF);
+  s.scan0 = s.store.data();
+  s.unmade = false;
+  if (!fresh || s.pending != PixelMask(s)) PaintRect(s, Bounds(s), s.pending);
+}
+
+namespace {
 template <typename F>
 BOOL Guard(F&& f) {
   try {

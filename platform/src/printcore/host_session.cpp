@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include <png.h>
 
@@ -460,21 +461,29 @@ bool HostSession::LoadPng(const std::string& name, bool with_alpha, HSURF* out) 
     png_image_free(&image);
     return Fail(ERROR_INVALID_PARAMETER, "image \"" + name + "\" is too large");
   }
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-    return Fail(ERROR_INVALID_DATA, "image \"" + name + "\" is damaged");
   SIZEL size{static_cast<LONG>(image.width), static_cast<LONG>(image.height)};
   HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, with_alpha ? BMF_32BPP : BMF_24BPP, BMF_TOPDOWN, nullptr));
   SURFOBJ* so = EngLockSurface(h);
-  if (!so) return Fail(ERROR_NOT_ENOUGH_MEMORY, "no memory for image \"" + name + "\"");
+  if (!so) {
+    png_image_free(&image);
+    return Fail(ERROR_NOT_ENOUGH_MEMORY, "no memory for image \"" + name + "\"");
+  }
+  auto damaged = [&] {
+    EngDeleteSurface(h);
+    return Fail(ERROR_INVALID_DATA, "image \"" + name + "\" is damaged");
+  };
+  if (!with_alpha) {
+    // Opaque rows are the bitmap's own rows: read straight into it.
+    if (!png_image_finish_read(&image, nullptr, so->pvScan0, so->lDelta, nullptr)) return damaged();
+    *out = h;
+    return true;
+  }
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return damaged();
   size_t row = PNG_IMAGE_ROW_STRIDE(image);
   for (LONG y = 0; y < size.cy; ++y) {
     png_byte* src = pixels.data() + row * static_cast<size_t>(y);
     auto* dst = static_cast<BYTE*>(so->pvScan0) + static_cast<ptrdiff_t>(y) * so->lDelta;
-    if (!with_alpha) {
-      std::memcpy(dst, src, static_cast<size_t>(size.cx) * 3);
-      continue;
-    }
     for (LONG x = 0; x < size.cx; ++x) {
       png_byte* p = src + x * 4;
       unsigned a = p[3];
@@ -912,7 +921,18 @@ class ScriptHost final : public PrintHost {
   const std::string& message() const override { return message_; }
   const std::vector<std::string>& calls() const override { return calls_; }
   DWORD job_id() const override { return job_; }
-  SURFOBJ* surface() override { return page_ ? EngLockSurface(page_) : nullptr; }
+  SURFOBJ* surface() override {
+    if (!page_) return nullptr;
+    SURFOBJ* so = EngLockSurface(page_);
+    if (blank_) {
+      // A page the engine never drew on is one colour; it is painted only
+      // when someone looks.
+      RECTL all{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
+      EngEraseSurface(so, &all, *blank_);
+      blank_.reset();
+    }
+    return so;
+  }
   ~ScriptHost() override {
     if (page_) EngDeleteSurface(page_);
   }
@@ -979,15 +999,21 @@ class ScriptHost final : public PrintHost {
     if (!s || !d || d->format != s->format || d->width() != s->width() || d->height() != s->height()) {
       if (page_) EngDeleteSurface(page_);
       page_ = nullptr;
+      blank_.reset();
       if (!s) return;
       page_ = reinterpret_cast<HSURF>(EngCreateBitmap(so->sizlBitmap, 0, s->format, BMF_TOPDOWN, nullptr));
       d = pal::ddi::internal::SurfaceFrom(page_);
       if (!d) return;
     }
+    d->palette = s->palette;
+    if (s->unmade) {
+      blank_ = s->pending;
+      return;
+    }
+    blank_.reset();
     for (LONG y = 0; y < s->height(); ++y)
       std::memcpy(d->scan0 + static_cast<ptrdiff_t>(y) * d->delta, s->scan0 + static_cast<ptrdiff_t>(y) * s->delta,
                   static_cast<size_t>(std::abs(d->delta)));
-    d->palette = s->palette;
   }
 
   HostSettings settings_;
@@ -995,6 +1021,7 @@ class ScriptHost final : public PrintHost {
   std::vector<std::string> calls_;
   DWORD job_ = 0;
   HSURF page_ = nullptr;
+  std::optional<ULONG> blank_;  // the colour of every pixel of page_, not painted yet
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The page-script reader.
 #include <charconv>
 #include <map>
+#include <utility>
 
 #include "pal/errors.h"
 #include "pal/printhost.h"
@@ -96,6 +97,8 @@ class Reader {
     size_t pos = 0;
     ScriptCommand* open_path = nullptr;
     bool in_document = false, in_page = false;
+    // One set of tokens for all lines, so that its storage is made once.
+    Tokens t;
     while (pos <= text.size()) {
       size_t end = text.find('\n', pos);
       if (end == std::string_view::npos) end = text.size();
@@ -103,7 +106,8 @@ class Reader {
       pos = end + 1;
       ++number;
       line_ = number;
-      Tokens t;
+      t.words.clear();
+      t.quoted.clear();
       std::string error;
       if (!Split(line, &t, &error)) return Fail(message, error);
       if (t.words.empty()) {
@@ -181,6 +185,7 @@ class Reader {
   bool Numbers(const Tokens& t, size_t from, size_t count, ScriptCommand* c, std::string* message,
                const char* shape) {
     if (t.words.size() < from + count) return Fail(message, std::string(t.words[0]) + " needs " + shape);
+    c->numbers.reserve(c->numbers.size() + count);
     for (size_t i = 0; i < count; ++i) {
       LONG v;
       if (t.quoted[from + i] || !Number(t.words[from + i], &v))
@@ -326,13 +331,13 @@ class Reader {
     if (w == "move" || w == "to") {
       if (!Exactly(t, 3, message) || !Numbers(t, 1, 2, &scratch, message, "X Y")) return false;
       if (w == "to" && path->steps.empty()) return Fail(message, "a figure starts with move");
-      path->steps.push_back({w == "move" ? PathStep::Move : PathStep::To, scratch.numbers});
+      path->steps.push_back({w == "move" ? PathStep::Move : PathStep::To, std::move(scratch.numbers)});
       return true;
     }
     if (w == "bezier") {
       if (!Exactly(t, 7, message) || !Numbers(t, 1, 6, &scratch, message, "X1 Y1 X2 Y2 X3 Y3")) return false;
       if (path->steps.empty()) return Fail(message, "a figure starts with move");
-      path->steps.push_back({PathStep::Bezier, scratch.numbers});
+      path->steps.push_back({PathStep::Bezier, std::move(scratch.numbers)});
       return true;
     }
     if (w == "close") {
