@@ -12,6 +12,7 @@
 #include "pal/spooler.h"
 #include "pal/sync.h"
 #include "pal/system.h"
+#include "swb_tool_fixture.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 
@@ -232,6 +233,68 @@ TEST_F(JobData, ASpooledJobInThePrintHostGoesByTheJobInformationFile) {
   Record(data.GetBlock(), record);
   EXPECT_EQ(record.GetNumber(Kvpf::kJobItemJobId), static_cast<DWORD>(job));
   EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemDocumentName)), "Spooled");
+}
+
+// The stamping tool installed and listing the printer's driver.
+class StampedJobData : public JobData {
+ protected:
+  void SetUp() override {
+    JobData::SetUp();
+    ASSERT_NO_FATAL_FAILURE(tool_.Install({{u"TYPE_1", swb_test::Listed(swb_test::DriverNameOf(printer_))}}));
+  }
+  swb_test::Tool tool_;
+};
+
+TEST_F(StampedJobData, TheToolsSettingsAndOutputsGoWithTheJob) {
+  const std::string tool_data = "outputs=2";
+  r_.set_data(TRUE, reinterpret_cast<const BYTE*>(tool_data.data()), static_cast<DWORD>(tool_data.size()));
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Stamped", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0) << GetLastError();
+  ASSERT_EQ(r_.job_count(), 1u) << r_.log();
+  const std::vector<BYTE> block = r_.Job(0);
+  EXPECT_EQ(Kinds(block), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
+                                              Kvpf::kRenderItemSwbBlob, Kvpf::kRenderItemToolData,
+                                              Kvpf::kRenderItemSwbOutputs, Kvpf::kRenderItemJobStart}));
+  // Without settings of its own the document takes the renderer's.
+  const std::vector<BYTE> bytes(tool_data.begin(), tool_data.end());
+  EXPECT_EQ(Item(block, Kvpf::kRenderItemSwbBlob), bytes);
+  EXPECT_EQ(Item(block, Kvpf::kRenderItemToolData), bytes);
+  EXPECT_EQ(Item(block, Kvpf::kRenderItemSwbOutputs), (std::vector<BYTE>{1, 0, 0, 0, 2, 0, 0, 0}));
+  EXPECT_NE(tool_.Log().find("settings outputs=2|outputs=2\n"), std::string::npos) << tool_.Log();
+  EndDoc(dc);
+  DeleteDC(dc);
+}
+
+TEST_F(StampedJobData, ARefusedStampStillDeliversTheJobDataThenCancels) {
+  const std::string tool_data = "outputs=-1";
+  r_.set_data(TRUE, reinterpret_cast<const BYTE*>(tool_data.data()), static_cast<DWORD>(tool_data.size()));
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Refused", nullptr, nullptr, 0};
+  SetLastError(0);
+  EXPECT_LE(StartDocW(dc, &info), 0);
+  EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
+  ASSERT_EQ(r_.job_count(), 1u) << r_.log();
+  EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
+                                                  Kvpf::kRenderItemJobStart}))
+      << "no stamping items";
+  DeleteDC(dc);
+}
+
+TEST_F(JobData, WithoutTheToolNoStampingItemsGoWithTheJob) {
+  const std::string tool_data = "outputs=2";
+  r_.set_data(TRUE, reinterpret_cast<const BYTE*>(tool_data.data()), static_cast<DWORD>(tool_data.size()));
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof info, u"Plain", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0) << GetLastError();
+  ASSERT_EQ(r_.job_count(), 1u);
+  EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
+                                                  Kvpf::kRenderItemJobStart}));
+  EndDoc(dc);
+  DeleteDC(dc);
 }
 
 // A model that knows which jobs the driver made itself.
