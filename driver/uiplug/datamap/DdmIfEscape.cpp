@@ -10,7 +10,9 @@
 #include "description/DxdSingleton.h"
 #include "pal/errors.h"
 #include "pal/handles.h"
+#include "pal/registry.h"
 #include "pal/spooler.h"
+#include "pal/system.h"
 #include "pal/sync.h"
 #include "settings/PrivateDevmode.h"
 #include "util/CoreUtil.h"
@@ -87,6 +89,7 @@ DdmIfContext::DdmIfContext(HANDLE printer, IPrintCoreHelper* helper, int kind)
     : helper_(helper), printer_(printer), kind_(kind) {}
 
 DdmIfContext::~DdmIfContext() {
+  DropOwnWatermarks();
   manager_.reset();
   private_part_.reset();
 }
@@ -171,6 +174,7 @@ INT DdmIfContext::Begin(bool postscript) {
     return kDdmIfFailure;
   }
   manager_->LoadSettings(printer_, kind_ == 1 ? 1 : 2, 1, 0);
+  CopyOwnWatermarks();
   if (fresh) {
     std::vector<std::string> features;
     manager_->GetFeatureKeywords(features);
@@ -219,6 +223,7 @@ INT DdmIfContext::End(INT flags) {
     }
   }
   if (opened) ClosePrinter(opened);
+  if (written && !WriteBackOwnWatermarks()) written = FALSE;
   return written ? kDdmIfOk : kDdmIfFailure;
 }
 
@@ -375,11 +380,89 @@ class SessionData {
 
 }  // namespace
 
+namespace {
+
+// Copies the values and subkeys of `from` into `to`.
+bool CopyKeyTree(HKEY from, HKEY to) {
+  bool ok = true;
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256];
+    DWORD name_chars = 256, type = 0, size = 0;
+    LSTATUS status = RegEnumValueW(from, i, name, &name_chars, nullptr, &type, nullptr, &size);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status != ERROR_SUCCESS) return false;
+    std::vector<BYTE> data(size);
+    name_chars = 256;
+    status = RegEnumValueW(from, i, name, &name_chars, nullptr, &type, data.data(), &size);
+    ok = ok && status == ERROR_SUCCESS && RegSetValueExW(to, name, 0, type, data.data(), size) == ERROR_SUCCESS;
+  }
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256];
+    DWORD name_chars = 256;
+    const LSTATUS status = RegEnumKeyExW(from, i, name, &name_chars, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status != ERROR_SUCCESS) return false;
+    HKEY child_from = nullptr, child_to = nullptr;
+    if (RegOpenKeyExW(from, name, 0, KEY_READ, &child_from) != ERROR_SUCCESS) return false;
+    if (RegCreateKeyExW(to, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child_to, nullptr) == ERROR_SUCCESS) {
+      ok = CopyKeyTree(child_from, child_to) && ok;
+      RegCloseKey(child_to);
+    } else {
+      ok = false;
+    }
+    RegCloseKey(child_from);
+  }
+  return ok;
+}
+
+// Replaces the user's key `to` by a copy of `from`; a missing `from` leaves
+// `to` missing too.
+bool ReplaceUserKey(const std::u16string& from, const std::u16string& to) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, to.c_str());
+  HKEY source = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, from.c_str(), 0, KEY_READ, &source) != ERROR_SUCCESS) return true;
+  HKEY target = nullptr;
+  bool ok = RegCreateKeyExW(HKEY_CURRENT_USER, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
+                            nullptr) == ERROR_SUCCESS;
+  if (ok) {
+    ok = CopyKeyTree(source, target);
+    RegCloseKey(target);
+  }
+  RegCloseKey(source);
+  return ok;
+}
+
+}  // namespace
+
+void DdmIfContext::CopyOwnWatermarks() {
+  DropOwnWatermarks();
+  SessionData data(manager_.get());
+  own_watermarks_key_ = CWaterMarkUserDef(data.get()).list_key();
+  // The copy sits beside the list, never inside it, under a name of this
+  // session alone.
+  const std::string text = ".session." + std::to_string(GetCurrentProcessId()) + "." +
+                           std::to_string(reinterpret_cast<uintptr_t>(this));
+  session_watermarks_key_ = own_watermarks_key_ + std::u16string(text.begin(), text.end());
+  ReplaceUserKey(own_watermarks_key_, session_watermarks_key_);
+  own_watermarks_ = CWaterMarkUserDef::AtKey(session_watermarks_key_);
+}
+
+bool DdmIfContext::WriteBackOwnWatermarks() {
+  if (!own_watermarks_) return true;
+  return ReplaceUserKey(session_watermarks_key_, own_watermarks_key_);
+}
+
+void DdmIfContext::DropOwnWatermarks() {
+  if (!session_watermarks_key_.empty()) RegDeleteTreeW(HKEY_CURRENT_USER, session_watermarks_key_.c_str());
+  session_watermarks_key_.clear();
+  own_watermarks_.reset();
+}
+
 std::vector<std::string> DdmIfContext::WatermarkNames() {
   SessionData data(manager_.get());
   const CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data.get());
   std::vector<std::u16string> own;
-  CWaterMarkUserDef::GetInstance(data.get())->GetNames(own);
+  if (own_watermarks_) own_watermarks_->GetNames(own);
   std::vector<std::string> names;
   for (const std::u16string& name : predefined->GetNames()) names.push_back(WideToAnsi(name));
   // A stored name that equals a predefined one is shown once, as the
@@ -390,12 +473,12 @@ std::vector<std::string> DdmIfContext::WatermarkNames() {
 }
 
 INT DdmIfContext::WatermarkOperation(INT flags, const BYTE* area, DWORD size) {
-  if (!manager_ || !area) return kDdmIfFailure;
+  if (!manager_ || !area || !own_watermarks_) return kDdmIfFailure;
   const auto* text = reinterpret_cast<const char*>(area);
   const std::u16string name = AnsiToWide(std::string_view(text, strnlen(text, size)));
   SessionData data(manager_.get());
   CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data.get());
-  CWaterMarkUserDef* own = CWaterMarkUserDef::GetInstance(data.get());
+  CWaterMarkUserDef* own = own_watermarks_.get();
   if (flags & 1) {
     // The predefined watermark of a name comes before the user's.
     if (predefined->IsExist(name))

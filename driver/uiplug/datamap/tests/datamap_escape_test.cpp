@@ -11,6 +11,7 @@
 #include "DdmIfEscape.h"
 #include "datamap_fixture.h"
 #include "pal/handles.h"
+#include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "util/CoreUtil.h"
@@ -427,6 +428,66 @@ TEST_F(SettingsProgram, WatermarksAreListedChosenStoredAndDeletedByName) {
   EXPECT_EQ(operation(4, "Mine"), -22);
   EXPECT_EQ(names(), predefined + '\0');
   EXPECT_EQ(Ask(Request(3, 6, 1, 0)), -10);
+}
+
+TEST_F(SettingsProgram, UserWatermarksReachTheUsersListOnlyAtTheCommit) {
+  TakeMutex();
+  const std::u16string root = u"Software\\Orbel\\Lumeno 4200";
+  auto own = [&] {
+    std::vector<std::u16string> names;
+    Kvpf::CWaterMarkUserDef::AtKey(root + u"\\WaterMark")->GetNames(names);
+    return names;
+  };
+  auto operation = [&](INT flags, const char* name) {
+    return Ask(Request(3, 6, flags, static_cast<DWORD>(std::strlen(name) + 1), name));
+  };
+  auto session_keys = [&] {
+    HKEY key = nullptr;
+    size_t n = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, root.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return n;
+    WCHAR name[256];
+    for (DWORD i = 0, chars = 256; RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) ==
+                                   ERROR_SUCCESS;
+         ++i, chars = 256)
+      if (std::u16string(name, chars).find(u".session.") != std::u16string::npos) ++n;
+    RegCloseKey(key);
+    return n;
+  };
+  using Names = std::vector<std::u16string>;
+
+  // Stored and then abandoned: the user's list never sees it.
+  Begin();
+  ASSERT_EQ(context_->manager()->SetValueW("wmText", u"MINE"), S_OK);
+  EXPECT_EQ(operation(2, "Mine"), 1);
+  EXPECT_EQ(own(), Names{});
+  context_.reset();
+  EXPECT_EQ(own(), Names{});
+  EXPECT_EQ(session_keys(), 0u) << "the session's copy goes with it";
+
+  // Stored and committed.
+  Begin();
+  ASSERT_EQ(context_->manager()->SetValueW("wmText", u"MINE"), S_OK);
+  EXPECT_EQ(operation(2, "Mine"), 1);
+  EXPECT_EQ(operation(2, "Other"), 1);
+  EXPECT_EQ(own(), Names{});
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  EXPECT_EQ(own(), (Names{u"Mine", u"Other"}));
+  context_.reset();
+
+  // The next session reads the list at its opening; a deletion waits for
+  // the commit as well.
+  Begin();
+  EXPECT_EQ(operation(1, "Mine"), 1);
+  std::u16string text;
+  ASSERT_EQ(context_->manager()->GetValueW("wmText", text), S_OK);
+  EXPECT_EQ(text, u"MINE");
+  EXPECT_EQ(operation(4, "Mine"), 1);
+  EXPECT_EQ(operation(1, "Mine"), -22);
+  EXPECT_EQ(own(), (Names{u"Mine", u"Other"}));
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  EXPECT_EQ(own(), Names{u"Other"});
+  context_.reset();
+  EXPECT_EQ(session_keys(), 0u);
 }
 
 TEST_F(SettingsProgram, DevmodeCopyIsReadReplacedAndWrittenBack) {
