@@ -6,6 +6,7 @@
 
 #include "DdmAdapters.h"
 #include "WatermarkLists.h"
+#include "features/FeatureHelpers.h"
 #include "model/DataMgr.h"
 #include "description/DxdSingleton.h"
 #include "pal/errors.h"
@@ -175,6 +176,7 @@ INT DdmIfContext::Begin(bool postscript) {
   }
   manager_->LoadSettings(printer_, kind_ == 1 ? 1 : 2, 1, 0);
   CopyOwnWatermarks();
+  if (manager_->GetOptionKeywords("MarginsEntryList", margins_entries_, 0) != S_OK) margins_entries_.clear();
   if (fresh) {
     std::vector<std::string> features;
     manager_->GetFeatureKeywords(features);
@@ -494,6 +496,100 @@ INT DdmIfContext::WatermarkOperation(INT flags, const BYTE* area, DWORD size) {
   return kDdmIfFailure;
 }
 
+// ---------------------------------------------------------------- margins
+
+namespace {
+
+constexpr char kOtherSizeEntry[] = "MarginsEntry_OtherSize";
+constexpr char kNotDefined[] = "NotDefined";
+constexpr const char* kEdges[4] = {"_Left", "_Top", "_Right", "_Bottom"};
+
+std::string EntryBase(const std::string& entry) { return entry == kOtherSizeEntry ? "Margins" : entry; }
+
+}  // namespace
+
+std::string DdmIfContext::MarginsList() {
+  std::string list;
+  for (const std::string& entry : margins_entries_) {
+    std::string paper, id;
+    if (entry == kOtherSizeEntry || manager_->GetValue(entry + "_PaperSize", paper) != S_OK || paper == kNotDefined)
+      continue;
+    list += PaperSizeToId(id, manager_.get(), paper);
+    list += '\0';
+  }
+  list.append("0\0\0", 3);
+  return list;
+}
+
+INT DdmIfContext::MarginsOperation(INT flags, const BYTE* area, DWORD size) {
+  if (!manager_ || !area || !(flags & 7)) return kDdmIfFailure;
+  const auto* text = reinterpret_cast<const char*>(area);
+  std::string wanted(text, strnlen(text, size));
+  if (wanted == "Margins") wanted = "0";
+  // The entry whose paper has the id; the entry of other sizes is "0".
+  std::string found;
+  for (const std::string& entry : margins_entries_) {
+    std::string paper, id = "0";
+    if (entry != kOtherSizeEntry) {
+      if (manager_->GetValue(entry + "_PaperSize", paper) != S_OK || paper == kNotDefined) continue;
+      PaperSizeToId(id, manager_.get(), paper);
+    }
+    if (id == wanted) {
+      found = entry;
+      break;
+    }
+  }
+  std::string orientation;
+  const bool portrait = manager_->GetValue("Orientation", orientation) != S_OK || orientation == "Portrait";
+  // The record's edge i comes from the entry's edge kFrom[i] (turned a
+  // quarter for a landscape page).
+  static constexpr int kPortrait[4] = {0, 1, 2, 3};
+  static constexpr int kTurned[4] = {3, 0, 1, 2};
+  const int* from = portrait ? kPortrait : kTurned;
+  if (flags & 1) {
+    if (found.empty()) return kDdmIfFailure;
+    SHORT record[4];
+    for (int i = 0; i < 4; ++i) {
+      LONG value = 0;
+      if (manager_->GetIntValue(EntryBase(found) + kEdges[from[i]], &value) != S_OK) return kDdmIfFailure;
+      record[i] = static_cast<SHORT>(value);
+    }
+    std::copy(std::begin(record), std::end(record), margins_);
+    return kDdmIfOk;
+  }
+  if (flags & 2) {
+    if (found.empty()) {
+      // A paper without an entry takes the first free one.
+      std::string option;
+      std::vector<std::string> papers;
+      manager_->GetOptionKeywords("PaperSize", papers, 0);
+      for (const std::string& paper : papers) {
+        std::string id;
+        if (PaperSizeToId(id, manager_.get(), paper) == wanted) {
+          option = paper;
+          break;
+        }
+      }
+      if (option.empty()) return kDdmIfFailure;
+      for (const std::string& entry : margins_entries_) {
+        std::string paper;
+        if (entry != kOtherSizeEntry && manager_->GetValue(entry + "_PaperSize", paper) == S_OK &&
+            paper == kNotDefined) {
+          found = entry;
+          break;
+        }
+      }
+      if (found.empty()) return kDdmIfNoFreeMarginsEntry;
+      if (manager_->SetValue(found + "_PaperSize", option) != S_OK) return kDdmIfFailure;
+    }
+    for (int i = 0; i < 4; ++i)
+      if (manager_->SetIntValue(EntryBase(found) + kEdges[from[i]], margins_[i]) != S_OK) return kDdmIfFailure;
+    return kDdmIfOk;
+  }
+  if (found.empty() || found == kOtherSizeEntry) return kDdmIfFailure;
+  return manager_->SetValue(found + "_PaperSize", kNotDefined) == S_OK ? kDdmIfOk : kDdmIfFailure;
+}
+
 DWORD DdmIfContext::TextMapSize() const {
   DWORD size = 1;
   for (const auto& [key, value] : texts_) size += static_cast<DWORD>(key.size() + value.size() + 2);
@@ -533,6 +629,10 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
           WriteSize(block, size);
           return result = kDdmIfOk, true;
         }
+        case 9:
+          if (!has_manager) return result = kDdmIfFailure, true;
+          WriteSize(block, static_cast<DWORD>(MarginsList().size()));
+          return result = kDdmIfOk, true;
         case 14:
           if (h.parameter == 2 && has_manager) {
             WriteSize(block, static_cast<DWORD>(2 * PresentStampItems().size()));
@@ -580,6 +680,13 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
             *p++ = 0;
           }
           *p = 0;
+          return result = kDdmIfOk, true;
+        }
+        case 9: {
+          if (!has_manager) return result = kDdmIfFailure, true;
+          const std::string list = MarginsList();
+          if (h.size < list.size()) return result = kDdmIfAreaTooSmall, true;
+          std::copy(list.begin(), list.end(), out_area);
           return result = kDdmIfOk, true;
         }
         case 11:
@@ -654,6 +761,9 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
         case 6:
           if (h.size == 0) return result = kDdmIfFailure, true;
           return result = WatermarkOperation(h.parameter & 0xFF, in_area, h.size), true;
+        case 10:
+          if (h.size == 0) return result = kDdmIfFailure, true;
+          return result = MarginsOperation(h.parameter & 0xFF, in_area, h.size), true;
         case 11:
           if (h.size < 8) return result = kDdmIfAreaTooSmall, true;
           std::memcpy(kept_value_, in_area, 8);

@@ -10,6 +10,7 @@
 
 #include "DdmIfEscape.h"
 #include "datamap_fixture.h"
+#include "features/FeatureHelpers.h"
 #include "pal/handles.h"
 #include "pal/registry.h"
 #include "pal/strings.h"
@@ -488,6 +489,78 @@ TEST_F(SettingsProgram, UserWatermarksReachTheUsersListOnlyAtTheCommit) {
   EXPECT_EQ(own(), Names{u"Other"});
   context_.reset();
   EXPECT_EQ(session_keys(), 0u);
+}
+
+TEST_F(SettingsProgram, MarginsAreListedReadAndWrittenByPaperId) {
+  TakeMutex();
+  Begin();
+  Kvpf::CDeviceModelMgrDdm& mgr = *context_->manager();
+  auto id_of = [&](const char* paper) {
+    std::string id;
+    return Kvpf::PaperSizeToId(id, &mgr, paper);
+  };
+  auto list = [&] {
+    Request size(1, 9, 0, 0);
+    EXPECT_TRUE(Send(size));
+    Request get(2, 9, 0, size.size());
+    EXPECT_TRUE(Send(get));
+    EXPECT_EQ(get.result(), 1);
+    EXPECT_EQ(Ask(Request(2, 9, 0, size.size() - 1)), -5);
+    return get.text();
+  };
+  auto operation = [&](INT flags, const std::string& id) {
+    return Ask(Request(3, 10, flags, static_cast<DWORD>(id.size() + 1), id.c_str()));
+  };
+  auto margins = [&](const std::string& base) {
+    std::vector<LONG> values;
+    for (const char* edge : {"_Left", "_Top", "_Right", "_Bottom"}) {
+      LONG v = -1;
+      EXPECT_EQ(mgr.GetIntValue(base + edge, &v), S_OK) << base << edge;
+      values.push_back(v);
+    }
+    return values;
+  };
+  auto entry_paper = [&](const char* entry) {
+    std::string paper;
+    mgr.GetValue(std::string(entry) + "_PaperSize", paper);
+    return paper;
+  };
+  const std::string a4 = id_of("A4"), a3 = id_of("A3"), letter = id_of("Letter");
+  ASSERT_FALSE(a4.empty() || a3.empty() || letter.empty());
+  EXPECT_EQ(list(), std::string("0\0\0", 3)) << "only the entry of every other paper";
+
+  // Every other paper's margins go to A4, which takes the first free entry.
+  for (auto [edge, value] : {std::pair{"_Left", 10}, {"_Top", 20}, {"_Right", 30}, {"_Bottom", 40}})
+    ASSERT_EQ(mgr.SetIntValue(std::string("Margins") + edge, value), S_OK);
+  EXPECT_EQ(operation(1, "0"), 1);
+  EXPECT_EQ(operation(2, a4), 1);
+  EXPECT_EQ(entry_paper("MarginsEntry1"), "A4");
+  EXPECT_EQ(margins("MarginsEntry1"), (std::vector<LONG>{10, 20, 30, 40}));
+  EXPECT_EQ(operation(2, a3), 1);
+  EXPECT_EQ(entry_paper("MarginsEntry2"), "A3");
+  EXPECT_EQ(operation(2, letter), -21) << "no entry is free";
+  EXPECT_EQ(list(), a4 + '\0' + a3 + std::string("\0" "0\0\0", 4));
+
+  // A landscape page sees the entry turned a quarter: read A4's turned and
+  // write it upright into every other paper's.
+  ASSERT_EQ(mgr.SetValue("Orientation", "Landscape"), S_OK);
+  EXPECT_EQ(operation(1, a4), 1);
+  ASSERT_EQ(mgr.SetValue("Orientation", "Portrait"), S_OK);
+  EXPECT_EQ(operation(2 | 4, "Margins"), 1) << "the lower flag decides";
+  EXPECT_EQ(margins("Margins"), (std::vector<LONG>{40, 10, 20, 30}));
+
+  EXPECT_EQ(operation(4, a4), 1);
+  EXPECT_EQ(entry_paper("MarginsEntry1"), "NotDefined");
+  EXPECT_EQ(list(), a3 + std::string("\0" "0\0\0", 4));
+  const struct {
+    INT flags;
+    std::string id;
+    INT result;
+  } refusals[] = {{1, a4, -10}, {4, a4, -10}, {4, "0", -10}, {0, a3, -10}, {2, "99999", -10}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.id);
+    EXPECT_EQ(operation(r.flags, r.id), r.result);
+  }
 }
 
 TEST_F(SettingsProgram, DevmodeCopyIsReadReplacedAndWrittenBack) {

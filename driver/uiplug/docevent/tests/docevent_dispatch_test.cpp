@@ -124,6 +124,18 @@ class JobData : public PrinterDc {
     auto* info = reinterpret_cast<JOB_INFO_1W*>(b.data());
     return info->pDocument ? pal::ToUtf8(info->pDocument) : "";
   }
+
+  // StartDoc of a document whose renderer holds the stamping data
+  // `tool_data`, on a new DC (`dc_`); the last error is cleared before.
+  int StartDocWithToolData(const std::string& tool_data, const char16_t* name) {
+    r_.set_data(TRUE, reinterpret_cast<const BYTE*>(tool_data.data()), static_cast<DWORD>(tool_data.size()));
+    dc_ = OpenDc();
+    EXPECT_NE(dc_, nullptr);
+    DOCINFOW info{sizeof info, name, nullptr, nullptr, 0};
+    SetLastError(0);
+    return dc_ ? StartDocW(dc_, &info) : 0;
+  }
+  HDC dc_ = nullptr;
 };
 
 TEST_F(JobData, TwoDocumentsOnOneDcEachDeliverTheirOwnJobByEscape) {
@@ -247,11 +259,7 @@ class StampedJobData : public JobData {
 
 TEST_F(StampedJobData, TheToolsSettingsAndOutputsGoWithTheJob) {
   const std::string tool_data = "outputs=2";
-  r_.set_data(TRUE, reinterpret_cast<const BYTE*>(tool_data.data()), static_cast<DWORD>(tool_data.size()));
-  HDC dc = OpenDc();
-  ASSERT_NE(dc, nullptr);
-  DOCINFOW info{sizeof info, u"Stamped", nullptr, nullptr, 0};
-  ASSERT_GT(StartDocW(dc, &info), 0) << GetLastError();
+  ASSERT_GT(StartDocWithToolData(tool_data, u"Stamped"), 0) << GetLastError();
   ASSERT_EQ(r_.job_count(), 1u) << r_.log();
   const std::vector<BYTE> block = r_.Job(0);
   EXPECT_EQ(Kinds(block), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
@@ -263,38 +271,27 @@ TEST_F(StampedJobData, TheToolsSettingsAndOutputsGoWithTheJob) {
   EXPECT_EQ(Item(block, Kvpf::kRenderItemToolData), bytes);
   EXPECT_EQ(Item(block, Kvpf::kRenderItemSwbOutputs), (std::vector<BYTE>{1, 0, 0, 0, 2, 0, 0, 0}));
   EXPECT_NE(tool_.Log().find("settings outputs=2|outputs=2\n"), std::string::npos) << tool_.Log();
-  EndDoc(dc);
-  DeleteDC(dc);
+  EndDoc(dc_);
+  DeleteDC(dc_);
 }
 
 TEST_F(StampedJobData, ARefusedStampStillDeliversTheJobDataThenCancels) {
-  const std::string tool_data = "outputs=-1";
-  r_.set_data(TRUE, reinterpret_cast<const BYTE*>(tool_data.data()), static_cast<DWORD>(tool_data.size()));
-  HDC dc = OpenDc();
-  ASSERT_NE(dc, nullptr);
-  DOCINFOW info{sizeof info, u"Refused", nullptr, nullptr, 0};
-  SetLastError(0);
-  EXPECT_LE(StartDocW(dc, &info), 0);
+  EXPECT_LE(StartDocWithToolData("outputs=-1", u"Refused"), 0);
   EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
   ASSERT_EQ(r_.job_count(), 1u) << r_.log();
   EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
                                                   Kvpf::kRenderItemJobStart}))
       << "no stamping items";
-  DeleteDC(dc);
+  DeleteDC(dc_);
 }
 
 TEST_F(JobData, WithoutTheToolNoStampingItemsGoWithTheJob) {
-  const std::string tool_data = "outputs=2";
-  r_.set_data(TRUE, reinterpret_cast<const BYTE*>(tool_data.data()), static_cast<DWORD>(tool_data.size()));
-  HDC dc = OpenDc();
-  ASSERT_NE(dc, nullptr);
-  DOCINFOW info{sizeof info, u"Plain", nullptr, nullptr, 0};
-  ASSERT_GT(StartDocW(dc, &info), 0) << GetLastError();
+  ASSERT_GT(StartDocWithToolData("outputs=2", u"Plain"), 0) << GetLastError();
   ASSERT_EQ(r_.job_count(), 1u);
   EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
                                                   Kvpf::kRenderItemJobStart}));
-  EndDoc(dc);
-  DeleteDC(dc);
+  EndDoc(dc_);
+  DeleteDC(dc_);
 }
 
 // A model that knows which jobs the driver made itself.
