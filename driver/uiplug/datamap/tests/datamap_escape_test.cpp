@@ -127,6 +127,17 @@ class SettingsProgram : public pal::test::SandboxTest {
     EXPECT_EQ(get.result(), 1);
     return AllSettings(get.data());
   }
+  // A list of texts by its size and then its data; one byte less is too
+  // small.
+  std::string List(SHORT function) {
+    Request size(1, function, 0, 0);
+    EXPECT_TRUE(Send(size));
+    Request get(2, function, 0, size.size());
+    EXPECT_TRUE(Send(get));
+    EXPECT_EQ(get.result(), 1);
+    EXPECT_EQ(Ask(Request(2, function, 0, size.size() - 1)), -5);
+    return get.text();
+  }
   INT Write(const std::vector<BYTE>& block) {
     return Ask(Request(3, 1, 0, static_cast<DWORD>(block.size()), block.data()));
   }
@@ -386,15 +397,7 @@ TEST_F(SettingsProgram, QueriesOfListsAndCapabilities) {
 TEST_F(SettingsProgram, WatermarksAreListedChosenStoredAndDeletedByName) {
   TakeMutex();
   Begin();
-  auto names = [&] {
-    Request size(1, 5, 0, 0);
-    EXPECT_TRUE(Send(size));
-    Request get(2, 5, 0, size.size());
-    EXPECT_TRUE(Send(get));
-    EXPECT_EQ(get.result(), 1);
-    EXPECT_EQ(Ask(Request(2, 5, 0, size.size() - 1)), -5);
-    return get.text();
-  };
+  auto names = [&] { return List(5); };
   auto operation = [&](INT flags, const char* name) {
     return Ask(Request(3, 6, flags, static_cast<DWORD>(std::strlen(name) + 1), name));
   };
@@ -499,15 +502,7 @@ TEST_F(SettingsProgram, MarginsAreListedReadAndWrittenByPaperId) {
     std::string id;
     return Kvpf::PaperSizeToId(id, &mgr, paper);
   };
-  auto list = [&] {
-    Request size(1, 9, 0, 0);
-    EXPECT_TRUE(Send(size));
-    Request get(2, 9, 0, size.size());
-    EXPECT_TRUE(Send(get));
-    EXPECT_EQ(get.result(), 1);
-    EXPECT_EQ(Ask(Request(2, 9, 0, size.size() - 1)), -5);
-    return get.text();
-  };
+  auto list = [&] { return List(9); };
   auto operation = [&](INT flags, const std::string& id) {
     return Ask(Request(3, 10, flags, static_cast<DWORD>(id.size() + 1), id.c_str()));
   };
