@@ -294,6 +294,34 @@ TEST_F(JobData, WithoutTheToolNoStampingItemsGoWithTheJob) {
   DeleteDC(dc_);
 }
 
+TEST_F(JobData, HiddenPrintingOfAQdvJobInThePrintHostNeedsTheTool) {
+  const std::u16string own_line = GetCommandLineW();
+  swb_test::Tool tool;
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed);
+    if (installed) {
+      ASSERT_NO_FATAL_FAILURE(tool.Install({{u"TYPE_1", swb_test::Listed(swb_test::DriverNameOf(printer_))}}));
+    }
+    // A PCL document binds the handler's model in the print host; the check
+    // is asked again as for a QDV one.
+    pal::testing::SetCommandLine(u"C:\\Windows\\splwow64.exe 8192");
+    ASSERT_GT(StartDocWithToolData("", u"Hidden"), 0) << GetLastError();
+    auto* handler = dynamic_cast<Kvpf::CDocEventPCLQDV*>(Handler());
+    ASSERT_NE(handler, nullptr);
+    ASSERT_EQ(handler->manager().SetValue("PDLKind", "QDV"), S_OK);
+    ASSERT_EQ(handler->manager().SetValue("Sealwise", "On"), S_OK);
+    // With the tool the stamp cannot be made in this host: the job is
+    // refused. Without it the stamp is left out and the job goes.
+    EXPECT_EQ(handler->IsAddedContentBlocked(), installed);
+    pal::testing::SetCommandLine(own_line);
+    std::string sealwise;
+    ASSERT_EQ(handler->manager().GetValue("Sealwise", sealwise), S_OK);
+    EXPECT_EQ(sealwise, installed ? "On" : "Off");
+    EndDoc(dc_);
+    DeleteDC(dc_);
+  }
+}
+
 // A model that knows which jobs the driver made itself.
 using OwnJobs = CheckedPrinterDc;
 
