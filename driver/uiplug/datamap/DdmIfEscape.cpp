@@ -6,11 +6,14 @@
 
 #include "DdmAdapters.h"
 #include "WatermarkLists.h"
+#include "features/FeatureHelpers.h"
 #include "model/DataMgr.h"
 #include "description/DxdSingleton.h"
 #include "pal/errors.h"
 #include "pal/handles.h"
+#include "pal/registry.h"
 #include "pal/spooler.h"
+#include "pal/system.h"
 #include "pal/sync.h"
 #include "settings/PrivateDevmode.h"
 #include "util/CoreUtil.h"
@@ -87,6 +90,7 @@ DdmIfContext::DdmIfContext(HANDLE printer, IPrintCoreHelper* helper, int kind)
     : helper_(helper), printer_(printer), kind_(kind) {}
 
 DdmIfContext::~DdmIfContext() {
+  DropOwnWatermarks();
   manager_.reset();
   private_part_.reset();
 }
@@ -171,6 +175,8 @@ INT DdmIfContext::Begin(bool postscript) {
     return kDdmIfFailure;
   }
   manager_->LoadSettings(printer_, kind_ == 1 ? 1 : 2, 1, 0);
+  CopyOwnWatermarks();
+  if (manager_->GetOptionKeywords("MarginsEntryList", margins_entries_, 0) != S_OK) margins_entries_.clear();
   if (fresh) {
     std::vector<std::string> features;
     manager_->GetFeatureKeywords(features);
@@ -219,6 +225,7 @@ INT DdmIfContext::End(INT flags) {
     }
   }
   if (opened) ClosePrinter(opened);
+  if (written && !WriteBackOwnWatermarks()) written = FALSE;
   return written ? kDdmIfOk : kDdmIfFailure;
 }
 
@@ -375,11 +382,89 @@ class SessionData {
 
 }  // namespace
 
+namespace {
+
+// Copies the values and subkeys of `from` into `to`.
+bool CopyKeyTree(HKEY from, HKEY to) {
+  bool ok = true;
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256];
+    DWORD name_chars = 256, type = 0, size = 0;
+    LSTATUS status = RegEnumValueW(from, i, name, &name_chars, nullptr, &type, nullptr, &size);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status != ERROR_SUCCESS) return false;
+    std::vector<BYTE> data(size);
+    name_chars = 256;
+    status = RegEnumValueW(from, i, name, &name_chars, nullptr, &type, data.data(), &size);
+    ok = ok && status == ERROR_SUCCESS && RegSetValueExW(to, name, 0, type, data.data(), size) == ERROR_SUCCESS;
+  }
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256];
+    DWORD name_chars = 256;
+    const LSTATUS status = RegEnumKeyExW(from, i, name, &name_chars, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status != ERROR_SUCCESS) return false;
+    HKEY child_from = nullptr, child_to = nullptr;
+    if (RegOpenKeyExW(from, name, 0, KEY_READ, &child_from) != ERROR_SUCCESS) return false;
+    if (RegCreateKeyExW(to, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child_to, nullptr) == ERROR_SUCCESS) {
+      ok = CopyKeyTree(child_from, child_to) && ok;
+      RegCloseKey(child_to);
+    } else {
+      ok = false;
+    }
+    RegCloseKey(child_from);
+  }
+  return ok;
+}
+
+// Replaces the user's key `to` by a copy of `from`; a missing `from` leaves
+// `to` missing too.
+bool ReplaceUserKey(const std::u16string& from, const std::u16string& to) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, to.c_str());
+  HKEY source = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, from.c_str(), 0, KEY_READ, &source) != ERROR_SUCCESS) return true;
+  HKEY target = nullptr;
+  bool ok = RegCreateKeyExW(HKEY_CURRENT_USER, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
+                            nullptr) == ERROR_SUCCESS;
+  if (ok) {
+    ok = CopyKeyTree(source, target);
+    RegCloseKey(target);
+  }
+  RegCloseKey(source);
+  return ok;
+}
+
+}  // namespace
+
+void DdmIfContext::CopyOwnWatermarks() {
+  DropOwnWatermarks();
+  SessionData data(manager_.get());
+  own_watermarks_key_ = CWaterMarkUserDef(data.get()).list_key();
+  // The copy sits beside the list, never inside it, under a name of this
+  // session alone.
+  const std::string text = ".session." + std::to_string(GetCurrentProcessId()) + "." +
+                           std::to_string(reinterpret_cast<uintptr_t>(this));
+  session_watermarks_key_ = own_watermarks_key_ + std::u16string(text.begin(), text.end());
+  ReplaceUserKey(own_watermarks_key_, session_watermarks_key_);
+  own_watermarks_ = CWaterMarkUserDef::AtKey(session_watermarks_key_);
+}
+
+bool DdmIfContext::WriteBackOwnWatermarks() {
+  if (!own_watermarks_) return true;
+  return ReplaceUserKey(session_watermarks_key_, own_watermarks_key_);
+}
+
+void DdmIfContext::DropOwnWatermarks() {
+  if (!session_watermarks_key_.empty()) RegDeleteTreeW(HKEY_CURRENT_USER, session_watermarks_key_.c_str());
+  session_watermarks_key_.clear();
+  own_watermarks_.reset();
+}
+
 std::vector<std::string> DdmIfContext::WatermarkNames() {
   SessionData data(manager_.get());
   const CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data.get());
   std::vector<std::u16string> own;
-  CWaterMarkUserDef::GetInstance(data.get())->GetNames(own);
+  if (own_watermarks_) own_watermarks_->GetNames(own);
   std::vector<std::string> names;
   for (const std::u16string& name : predefined->GetNames()) names.push_back(WideToAnsi(name));
   // A stored name that equals a predefined one is shown once, as the
@@ -390,12 +475,12 @@ std::vector<std::string> DdmIfContext::WatermarkNames() {
 }
 
 INT DdmIfContext::WatermarkOperation(INT flags, const BYTE* area, DWORD size) {
-  if (!manager_ || !area) return kDdmIfFailure;
+  if (!manager_ || !area || !own_watermarks_) return kDdmIfFailure;
   const auto* text = reinterpret_cast<const char*>(area);
   const std::u16string name = AnsiToWide(std::string_view(text, strnlen(text, size)));
   SessionData data(manager_.get());
   CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data.get());
-  CWaterMarkUserDef* own = CWaterMarkUserDef::GetInstance(data.get());
+  CWaterMarkUserDef* own = own_watermarks_.get();
   if (flags & 1) {
     // The predefined watermark of a name comes before the user's.
     if (predefined->IsExist(name))
@@ -409,6 +494,100 @@ INT DdmIfContext::WatermarkOperation(INT flags, const BYTE* area, DWORD size) {
   }
   if (flags & 4) return own->Delete(name) == S_OK ? kDdmIfOk : kDdmIfUnknownWatermark;
   return kDdmIfFailure;
+}
+
+// ---------------------------------------------------------------- margins
+
+namespace {
+
+constexpr char kOtherSizeEntry[] = "MarginsEntry_OtherSize";
+constexpr char kNotDefined[] = "NotDefined";
+constexpr const char* kEdges[4] = {"_Left", "_Top", "_Right", "_Bottom"};
+
+std::string EntryBase(const std::string& entry) { return entry == kOtherSizeEntry ? "Margins" : entry; }
+
+}  // namespace
+
+std::string DdmIfContext::MarginsList() {
+  std::string list;
+  for (const std::string& entry : margins_entries_) {
+    std::string paper, id;
+    if (entry == kOtherSizeEntry || manager_->GetValue(entry + "_PaperSize", paper) != S_OK || paper == kNotDefined)
+      continue;
+    list += PaperSizeToId(id, manager_.get(), paper);
+    list += '\0';
+  }
+  list.append("0\0\0", 3);
+  return list;
+}
+
+INT DdmIfContext::MarginsOperation(INT flags, const BYTE* area, DWORD size) {
+  if (!manager_ || !area || !(flags & 7)) return kDdmIfFailure;
+  const auto* text = reinterpret_cast<const char*>(area);
+  std::string wanted(text, strnlen(text, size));
+  if (wanted == "Margins") wanted = "0";
+  // The entry whose paper has the id; the entry of other sizes is "0".
+  std::string found;
+  for (const std::string& entry : margins_entries_) {
+    std::string paper, id = "0";
+    if (entry != kOtherSizeEntry) {
+      if (manager_->GetValue(entry + "_PaperSize", paper) != S_OK || paper == kNotDefined) continue;
+      PaperSizeToId(id, manager_.get(), paper);
+    }
+    if (id == wanted) {
+      found = entry;
+      break;
+    }
+  }
+  std::string orientation;
+  const bool portrait = manager_->GetValue("Orientation", orientation) != S_OK || orientation == "Portrait";
+  // The record's edge i comes from the entry's edge kFrom[i] (turned a
+  // quarter for a landscape page).
+  static constexpr int kPortrait[4] = {0, 1, 2, 3};
+  static constexpr int kTurned[4] = {3, 0, 1, 2};
+  const int* from = portrait ? kPortrait : kTurned;
+  if (flags & 1) {
+    if (found.empty()) return kDdmIfFailure;
+    SHORT record[4];
+    for (int i = 0; i < 4; ++i) {
+      LONG value = 0;
+      if (manager_->GetIntValue(EntryBase(found) + kEdges[from[i]], &value) != S_OK) return kDdmIfFailure;
+      record[i] = static_cast<SHORT>(value);
+    }
+    std::copy(std::begin(record), std::end(record), margins_);
+    return kDdmIfOk;
+  }
+  if (flags & 2) {
+    if (found.empty()) {
+      // A paper without an entry takes the first free one.
+      std::string option;
+      std::vector<std::string> papers;
+      manager_->GetOptionKeywords("PaperSize", papers, 0);
+      for (const std::string& paper : papers) {
+        std::string id;
+        if (PaperSizeToId(id, manager_.get(), paper) == wanted) {
+          option = paper;
+          break;
+        }
+      }
+      if (option.empty()) return kDdmIfFailure;
+      for (const std::string& entry : margins_entries_) {
+        std::string paper;
+        if (entry != kOtherSizeEntry && manager_->GetValue(entry + "_PaperSize", paper) == S_OK &&
+            paper == kNotDefined) {
+          found = entry;
+          break;
+        }
+      }
+      if (found.empty()) return kDdmIfNoFreeMarginsEntry;
+      if (manager_->SetValue(found + "_PaperSize", option) != S_OK) return kDdmIfFailure;
+    }
+    for (int i = 0; i < 4; ++i)
+      if (manager_->SetIntValue(EntryBase(found) + kEdges[from[i]], margins_[i]) != S_OK) return kDdmIfFailure;
+    return kDdmIfOk;
+  }
+  if (found.empty() || found == kOtherSizeEntry) return kDdmIfFailure;
+  return manager_->SetValue(found + "_PaperSize", kNotDefined) == S_OK ? kDdmIfOk : kDdmIfFailure;
 }
 
 DWORD DdmIfContext::TextMapSize() const {
@@ -450,6 +629,10 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
           WriteSize(block, size);
           return result = kDdmIfOk, true;
         }
+        case 9:
+          if (!has_manager) return result = kDdmIfFailure, true;
+          WriteSize(block, static_cast<DWORD>(MarginsList().size()));
+          return result = kDdmIfOk, true;
         case 14:
           if (h.parameter == 2 && has_manager) {
             WriteSize(block, static_cast<DWORD>(2 * PresentStampItems().size()));
@@ -497,6 +680,13 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
             *p++ = 0;
           }
           *p = 0;
+          return result = kDdmIfOk, true;
+        }
+        case 9: {
+          if (!has_manager) return result = kDdmIfFailure, true;
+          const std::string list = MarginsList();
+          if (h.size < list.size()) return result = kDdmIfAreaTooSmall, true;
+          std::copy(list.begin(), list.end(), out_area);
           return result = kDdmIfOk, true;
         }
         case 11:
@@ -571,6 +761,9 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
         case 6:
           if (h.size == 0) return result = kDdmIfFailure, true;
           return result = WatermarkOperation(h.parameter & 0xFF, in_area, h.size), true;
+        case 10:
+          if (h.size == 0) return result = kDdmIfFailure, true;
+          return result = MarginsOperation(h.parameter & 0xFF, in_area, h.size), true;
         case 11:
           if (h.size < 8) return result = kDdmIfAreaTooSmall, true;
           std::memcpy(kept_value_, in_area, 8);

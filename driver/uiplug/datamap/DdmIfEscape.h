@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DeviceModelMgrDdm.h"
+#include "WatermarkLists.h"
 #include "pal/printdriver.h"
 #include "settings/PrinterDriverSettings.h"
 
@@ -41,6 +42,7 @@ enum : INT {
   kDdmIfSizeDiffers = -8,
   kDdmIfFailure = -10,
   kDdmIfUnsupportedType = -12,
+  kDdmIfNoFreeMarginsEntry = -21,
   kDdmIfUnknownWatermark = -22,
   kDdmIfCapabilityOff = -35,
 };
@@ -117,6 +119,15 @@ class DdmIfContext {
   // settings program reads them (ANSI code page).
   std::vector<std::string> WatermarkNames();
   INT WatermarkOperation(INT flags, const BYTE* area, DWORD size);
+  // The user's watermark list as the session found it at its opening; it
+  // replaces the user's own only at the commit.
+  // The paper ids of the margins entries that name a paper, then "0" (the
+  // entry of every other paper), each with its NUL, then a NUL.
+  std::string MarginsList();
+  INT MarginsOperation(INT flags, const BYTE* area, DWORD size);
+  void CopyOwnWatermarks();
+  bool WriteBackOwnWatermarks();
+  void DropOwnWatermarks();
 
   std::unique_ptr<CDeviceModelMgrDdm> manager_;
   IPrintCoreHelper* helper_;
@@ -127,6 +138,11 @@ class DdmIfContext {
   std::map<std::string, std::string> texts_;
   BYTE kept_value_[8] = {};
   std::vector<BYTE> blob_;
+  std::vector<std::string> margins_entries_;  // the options of "MarginsEntryList"
+  SHORT margins_[4] = {};                      // left, top, right, bottom
+  std::u16string own_watermarks_key_;   // the user's list
+  std::u16string session_watermarks_key_;  // the session's copy
+  std::unique_ptr<CWaterMarkUserDef> own_watermarks_;
 };
 
 // The first escape of a device context: a context for escape 4608, class 0,

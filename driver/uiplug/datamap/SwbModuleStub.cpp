@@ -185,6 +185,18 @@ int SwbModuleStub_SetDriverSettings(void* handle, SwbIdEntry* list) {
   return f ? f(handle, list) : 0;
 }
 
+int SwbModuleStub_GetSizeOfSettings(void* handle) {
+  auto f = Entry<int (*)(void*)>("KVSWB_GetSizeOfSettings");
+  return f ? f(handle) : -1;
+}
+
+int SwbModuleStub_DisplayUI(void* handle, HWND window, void* settings, DWORD size, int* hidden_printing) {
+  auto f = Entry<int (*)(void*, HWND, void*, DWORD, int*)>("KVSWB_DisplayUI");
+  const int result = f ? f(handle, window, settings, size, hidden_printing) : -1;
+  if (result == -1) WarnUnexpected(window);
+  return result;
+}
+
 int SwbModuleStub_AddSW(void* handle, const char* source, const char* destination, const char* job_client_id,
                         int output) {
   auto f = Entry<int (*)(void*, const char*, const char*, const char*, int)>("KVSWB_AddSW");

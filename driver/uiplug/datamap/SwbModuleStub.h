@@ -40,6 +40,11 @@ int SwbModuleStub_GetNumOfOutputs(void* handle);
 int SwbModuleStub_CheckConflict(void* handle, SwbIdEntry* list, const void* tool_settings, DWORD tool_size,
                                 HWND window);
 int SwbModuleStub_SetDriverSettings(void* handle, SwbIdEntry* list);
+int SwbModuleStub_GetSizeOfSettings(void* handle);
+// The tool's settings dialog: 1 when `settings` holds the new blob and
+// `hidden_printing` says whether the stamp is on; -1 on failure (with the
+// warning box on `window`).
+int SwbModuleStub_DisplayUI(void* handle, HWND window, void* settings, DWORD size, int* hidden_printing);
 int SwbModuleStub_AddSW(void* handle, const char* source, const char* destination, const char* job_client_id,
                         int output);
 int SwbModuleStub_ReleaseHandle(void* handle);

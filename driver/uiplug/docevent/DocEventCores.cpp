@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "DocEvent.h"
+#include "SwbHandler.h"
 #include "WatermarkJobGenerator.h"
 #include "WatermarkOnDC.h"
 #include "features/FeatureHelpers.h"
 #include "pal/errors.h"
+#include "settings/SwbInfo.h"
 
 namespace Kvpf {
 
@@ -160,7 +162,9 @@ bool CDocEventPCLQDV::IsAddedContentBlocked() {
   if (!InPrintHost() || job_mode_ == 3) return false;
   if (IsHeaderFooterOn(&manager_) || IsWatermarkSet(&manager_)) return true;
   if (Value("PDLKind") == "QDV" && Value("Sealwise") == "On") {
-    // No stamping tool takes part here: the stamp is left out of the job.
+    // The stamp cannot be made in this host when the tool takes part; without
+    // the tool it is left out of the job.
+    if (CSwbHandler(printer_, &manager_).IsInteractionEnabled()) return true;
     manager_.SetValue("Sealwise", "Off");
   }
   return false;
@@ -243,9 +247,25 @@ void CDocEventPCLQDV::EndExtraPage() {
   RenderEscape(kEscapeExtraPage, sizeof off, &off, 0, nullptr);
 }
 
-int CDocEventPCLQDV::AddSealwiseData(CRenderSendData&) {
-  // Without the stamping tool (its interaction is never enabled here) no
-  // stamping items go with the job.
+int CDocEventPCLQDV::AddSealwiseData(CRenderSendData& data) {
+  CSwbHandler tool(printer_, &manager_);
+  std::vector<BYTE> blob;
+  if (!tool_data_.empty() || Value("Sealwise") == "On") {
+    if (CSwbInfo* info = manager_.GetSwbInfo()) blob = info->GetData();
+    if (blob.empty()) blob = tool_data_;
+  }
+  if (!tool.IsInteractionEnabled()) return 1;
+  int outputs = 0;
+  if (!tool.GetNumOfOutputs(blob, tool_data_, &outputs)) {
+    SetLastError(ERROR_PRINT_CANCELLED);
+    return -1;
+  }
+  if (!blob.empty()) {
+    data.AddItem(kRenderItemSwbBlob, blob.data(), static_cast<DWORD>(blob.size()));
+    if (!tool_data_.empty()) data.AddItem(kRenderItemToolData, tool_data_.data(), static_cast<DWORD>(tool_data_.size()));
+    const DWORD count[2] = {1, static_cast<DWORD>(outputs)};
+    data.AddItem(kRenderItemSwbOutputs, count, sizeof count);
+  }
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "WatermarkLists.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -235,6 +236,12 @@ CWaterMarkUserDef::CWaterMarkUserDef(IDataMgr* data) {
 CWaterMarkUserDef* CWaterMarkUserDef::GetInstance(IDataMgr* data) {
   static CWaterMarkUserDef instance(data);
   return &instance;
+}
+
+std::unique_ptr<CWaterMarkUserDef> CWaterMarkUserDef::AtKey(const std::u16string& list_key) {
+  std::unique_ptr<CWaterMarkUserDef> list(new (std::nothrow) CWaterMarkUserDef());
+  if (list) list->list_key_ = list_key;
+  return list;
 }
 
 CWaterMarkUserDef::~CWaterMarkUserDef() = default;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ class CWaterMarkUserDef {
   // printer.
   explicit CWaterMarkUserDef(IDataMgr* data);
   static CWaterMarkUserDef* GetInstance(IDataMgr* data);
+  // A list kept under another key of the user's (a working copy).
+  static std::unique_ptr<CWaterMarkUserDef> AtKey(const std::u16string& list_key);
 
   virtual ~CWaterMarkUserDef();
   virtual bool IsExist(const std::u16string& name);
@@ -81,6 +84,7 @@ class CWaterMarkUserDef {
   const std::u16string& list_key() const { return list_key_; }
 
  private:
+  CWaterMarkUserDef() = default;
   std::u16string EntryKey(const std::u16string& name) const;
 
   std::u16string list_key_;

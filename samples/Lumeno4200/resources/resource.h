@@ -150,6 +150,8 @@
 #define IDS_JOB_MAILBOX_SEPARATOR 26100
 // The page number the header and footer print ("%d" is the number).
 #define IDS_HF_PAGE_FORMAT 26101
+// The driver kind the document-security stamping tool is told.
+#define IDS_SWB_DRIVER_KIND 8308
 
 // The fax cover sheet: block titles and the labels of the two labelled sender lines.
 #define IDS_COVER_SENDER 22547

@@ -2,7 +2,10 @@
 // settings blob is a text of words: "outputs=N" (how many copies it makes,
 // 1 by default), "ids=a,b,c" (the setting identifiers it asks for,
 // 1,289,4097 by default), "conflict" (it refuses the driver's settings) and
-// "failadd=N" (making copy N fails). A copy is the source file behind the
+// "failadd=N" (making copy N fails), "outputs=-1" (it refuses the job),
+// "hidden=off" (its dialog turns the stamp off), "uifail" / "uicancel" (its
+// dialog fails / is cancelled). The dialog answers the settings it was given
+// followed by " saved". A copy is the source file behind the
 // line "STAMPED <n> <job client id or ->". Every call is logged; the log
 // lives as long as the module stays loaded.
 #include <cstdio>
@@ -27,9 +30,12 @@ struct Entry {
   WORD reserved;
 };
 
+// The identifiers a new handle asks for before it is given settings.
+std::vector<WORD> g_first_ids{1, 289, 4097};
+
 struct Tool {
   std::string settings;
-  std::vector<WORD> ids{1, 289, 4097};
+  std::vector<WORD> ids = g_first_ids;
   int outputs = 1;
   bool conflict = false;
   int fail_add = 0;
@@ -51,6 +57,7 @@ std::string HostPath(const char* path) {
 
 PAL_EXPORT const char* SwbStandin_Log() { return g_log.c_str(); }
 PAL_EXPORT void SwbStandin_Reset() { g_log.clear(); }
+PAL_EXPORT void SwbStandin_SetFirstIds(const WORD* ids, int count) { g_first_ids.assign(ids, ids + count); }
 
 PAL_EXPORT void* KVSWB_CreateHandle(const char* printer, const char* second, const char* pdl, int number) {
   Log("create " + Text(printer) + "|" + Text(second) + "|" + Text(pdl) + "|" + std::to_string(number));
@@ -96,9 +103,27 @@ PAL_EXPORT int KVSWB_GetIDList(void* handle, Entry* list) {
   return 1;
 }
 
-PAL_EXPORT int KVSWB_CheckConflict(void* handle, Entry*, const void*, DWORD, void* window) {
+PAL_EXPORT int KVSWB_CheckConflict(void* handle, Entry*, const void* tool, DWORD tool_size, void* window) {
   Log(std::string("check ") + (window ? "window" : "no window"));
-  return static_cast<Tool*>(handle)->conflict ? 0 : 1;
+  const std::string words = " " + std::string(static_cast<const char*>(tool), tool ? tool_size : 0) + " ";
+  return static_cast<Tool*>(handle)->conflict || words.find(" conflict ") != std::string::npos ? 0 : 1;
+}
+
+PAL_EXPORT int KVSWB_GetSizeOfSettings(void* handle) {
+  return static_cast<int>(static_cast<Tool*>(handle)->settings.size() + 6);
+}
+
+PAL_EXPORT int KVSWB_DisplayUI(void* handle, void* window, void* buffer, DWORD size, int* hidden) {
+  auto* t = static_cast<Tool*>(handle);
+  Log(std::string("dialog ") + (window ? "window" : "no window") + " " + std::to_string(size));
+  const std::string words = " " + t->settings + " ";
+  if (words.find(" uifail ") != std::string::npos) return -1;
+  if (words.find(" uicancel ") != std::string::npos) return 2;
+  const std::string saved = t->settings + " saved";
+  if (saved.size() > size) return -1;
+  std::memcpy(buffer, saved.data(), saved.size());
+  *hidden = words.find(" hidden=off ") == std::string::npos ? 1 : 0;
+  return 1;
 }
 
 PAL_EXPORT int KVSWB_SetDriverSettings(void* handle, Entry* list) {

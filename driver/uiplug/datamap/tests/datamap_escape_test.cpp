@@ -10,7 +10,9 @@
 
 #include "DdmIfEscape.h"
 #include "datamap_fixture.h"
+#include "features/FeatureHelpers.h"
 #include "pal/handles.h"
+#include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "util/CoreUtil.h"
@@ -124,6 +126,17 @@ class SettingsProgram : public pal::test::SandboxTest {
     EXPECT_TRUE(Send(get));
     EXPECT_EQ(get.result(), 1);
     return AllSettings(get.data());
+  }
+  // A list of texts by its size and then its data; one byte less is too
+  // small.
+  std::string List(SHORT function) {
+    Request size(1, function, 0, 0);
+    EXPECT_TRUE(Send(size));
+    Request get(2, function, 0, size.size());
+    EXPECT_TRUE(Send(get));
+    EXPECT_EQ(get.result(), 1);
+    EXPECT_EQ(Ask(Request(2, function, 0, size.size() - 1)), -5);
+    return get.text();
   }
   INT Write(const std::vector<BYTE>& block) {
     return Ask(Request(3, 1, 0, static_cast<DWORD>(block.size()), block.data()));
@@ -384,15 +397,7 @@ TEST_F(SettingsProgram, QueriesOfListsAndCapabilities) {
 TEST_F(SettingsProgram, WatermarksAreListedChosenStoredAndDeletedByName) {
   TakeMutex();
   Begin();
-  auto names = [&] {
-    Request size(1, 5, 0, 0);
-    EXPECT_TRUE(Send(size));
-    Request get(2, 5, 0, size.size());
-    EXPECT_TRUE(Send(get));
-    EXPECT_EQ(get.result(), 1);
-    EXPECT_EQ(Ask(Request(2, 5, 0, size.size() - 1)), -5);
-    return get.text();
-  };
+  auto names = [&] { return List(5); };
   auto operation = [&](INT flags, const char* name) {
     return Ask(Request(3, 6, flags, static_cast<DWORD>(std::strlen(name) + 1), name));
   };
@@ -427,6 +432,130 @@ TEST_F(SettingsProgram, WatermarksAreListedChosenStoredAndDeletedByName) {
   EXPECT_EQ(operation(4, "Mine"), -22);
   EXPECT_EQ(names(), predefined + '\0');
   EXPECT_EQ(Ask(Request(3, 6, 1, 0)), -10);
+}
+
+TEST_F(SettingsProgram, UserWatermarksReachTheUsersListOnlyAtTheCommit) {
+  TakeMutex();
+  const std::u16string root = u"Software\\Orbel\\Lumeno 4200";
+  auto own = [&] {
+    std::vector<std::u16string> names;
+    Kvpf::CWaterMarkUserDef::AtKey(root + u"\\WaterMark")->GetNames(names);
+    return names;
+  };
+  auto operation = [&](INT flags, const char* name) {
+    return Ask(Request(3, 6, flags, static_cast<DWORD>(std::strlen(name) + 1), name));
+  };
+  auto session_keys = [&] {
+    HKEY key = nullptr;
+    size_t n = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, root.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return n;
+    WCHAR name[256];
+    for (DWORD i = 0, chars = 256; RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) ==
+                                   ERROR_SUCCESS;
+         ++i, chars = 256)
+      if (std::u16string(name, chars).find(u".session.") != std::u16string::npos) ++n;
+    RegCloseKey(key);
+    return n;
+  };
+  using Names = std::vector<std::u16string>;
+
+  // Stored and then abandoned: the user's list never sees it.
+  Begin();
+  ASSERT_EQ(context_->manager()->SetValueW("wmText", u"MINE"), S_OK);
+  EXPECT_EQ(operation(2, "Mine"), 1);
+  EXPECT_EQ(own(), Names{});
+  context_.reset();
+  EXPECT_EQ(own(), Names{});
+  EXPECT_EQ(session_keys(), 0u) << "the session's copy goes with it";
+
+  // Stored and committed.
+  Begin();
+  ASSERT_EQ(context_->manager()->SetValueW("wmText", u"MINE"), S_OK);
+  EXPECT_EQ(operation(2, "Mine"), 1);
+  EXPECT_EQ(operation(2, "Other"), 1);
+  EXPECT_EQ(own(), Names{});
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  EXPECT_EQ(own(), (Names{u"Mine", u"Other"}));
+  context_.reset();
+
+  // The next session reads the list at its opening; a deletion waits for
+  // the commit as well.
+  Begin();
+  EXPECT_EQ(operation(1, "Mine"), 1);
+  std::u16string text;
+  ASSERT_EQ(context_->manager()->GetValueW("wmText", text), S_OK);
+  EXPECT_EQ(text, u"MINE");
+  EXPECT_EQ(operation(4, "Mine"), 1);
+  EXPECT_EQ(operation(1, "Mine"), -22);
+  EXPECT_EQ(own(), (Names{u"Mine", u"Other"}));
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  EXPECT_EQ(own(), Names{u"Other"});
+  context_.reset();
+  EXPECT_EQ(session_keys(), 0u);
+}
+
+TEST_F(SettingsProgram, MarginsAreListedReadAndWrittenByPaperId) {
+  TakeMutex();
+  Begin();
+  Kvpf::CDeviceModelMgrDdm& mgr = *context_->manager();
+  auto id_of = [&](const char* paper) {
+    std::string id;
+    return Kvpf::PaperSizeToId(id, &mgr, paper);
+  };
+  auto list = [&] { return List(9); };
+  auto operation = [&](INT flags, const std::string& id) {
+    return Ask(Request(3, 10, flags, static_cast<DWORD>(id.size() + 1), id.c_str()));
+  };
+  auto margins = [&](const std::string& base) {
+    std::vector<LONG> values;
+    for (const char* edge : {"_Left", "_Top", "_Right", "_Bottom"}) {
+      LONG v = -1;
+      EXPECT_EQ(mgr.GetIntValue(base + edge, &v), S_OK) << base << edge;
+      values.push_back(v);
+    }
+    return values;
+  };
+  auto entry_paper = [&](const char* entry) {
+    std::string paper;
+    mgr.GetValue(std::string(entry) + "_PaperSize", paper);
+    return paper;
+  };
+  const std::string a4 = id_of("A4"), a3 = id_of("A3"), letter = id_of("Letter");
+  ASSERT_FALSE(a4.empty() || a3.empty() || letter.empty());
+  EXPECT_EQ(list(), std::string("0\0\0", 3)) << "only the entry of every other paper";
+
+  // Every other paper's margins go to A4, which takes the first free entry.
+  for (auto [edge, value] : {std::pair{"_Left", 10}, {"_Top", 20}, {"_Right", 30}, {"_Bottom", 40}})
+    ASSERT_EQ(mgr.SetIntValue(std::string("Margins") + edge, value), S_OK);
+  EXPECT_EQ(operation(1, "0"), 1);
+  EXPECT_EQ(operation(2, a4), 1);
+  EXPECT_EQ(entry_paper("MarginsEntry1"), "A4");
+  EXPECT_EQ(margins("MarginsEntry1"), (std::vector<LONG>{10, 20, 30, 40}));
+  EXPECT_EQ(operation(2, a3), 1);
+  EXPECT_EQ(entry_paper("MarginsEntry2"), "A3");
+  EXPECT_EQ(operation(2, letter), -21) << "no entry is free";
+  EXPECT_EQ(list(), a4 + '\0' + a3 + std::string("\0" "0\0\0", 4));
+
+  // A landscape page sees the entry turned a quarter: read A4's turned and
+  // write it upright into every other paper's.
+  ASSERT_EQ(mgr.SetValue("Orientation", "Landscape"), S_OK);
+  EXPECT_EQ(operation(1, a4), 1);
+  ASSERT_EQ(mgr.SetValue("Orientation", "Portrait"), S_OK);
+  EXPECT_EQ(operation(2 | 4, "Margins"), 1) << "the lower flag decides";
+  EXPECT_EQ(margins("Margins"), (std::vector<LONG>{40, 10, 20, 30}));
+
+  EXPECT_EQ(operation(4, a4), 1);
+  EXPECT_EQ(entry_paper("MarginsEntry1"), "NotDefined");
+  EXPECT_EQ(list(), a3 + std::string("\0" "0\0\0", 4));
+  const struct {
+    INT flags;
+    std::string id;
+    INT result;
+  } refusals[] = {{1, a4, -10}, {4, a4, -10}, {4, "0", -10}, {0, a3, -10}, {2, "99999", -10}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.id);
+    EXPECT_EQ(operation(r.flags, r.id), r.result);
+  }
 }
 
 TEST_F(SettingsProgram, DevmodeCopyIsReadReplacedAndWrittenBack) {

@@ -12,6 +12,7 @@
 #include "pal/spooler.h"
 #include "pal/sync.h"
 #include "pal/system.h"
+#include "swb_tool_fixture.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 
@@ -123,6 +124,18 @@ class JobData : public PrinterDc {
     auto* info = reinterpret_cast<JOB_INFO_1W*>(b.data());
     return info->pDocument ? pal::ToUtf8(info->pDocument) : "";
   }
+
+  // StartDoc of a document whose renderer holds the stamping data
+  // `tool_data`, on a new DC (`dc_`); the last error is cleared before.
+  int StartDocWithToolData(const std::string& tool_data, const char16_t* name) {
+    r_.set_data(TRUE, reinterpret_cast<const BYTE*>(tool_data.data()), static_cast<DWORD>(tool_data.size()));
+    dc_ = OpenDc();
+    EXPECT_NE(dc_, nullptr);
+    DOCINFOW info{sizeof info, name, nullptr, nullptr, 0};
+    SetLastError(0);
+    return dc_ ? StartDocW(dc_, &info) : 0;
+  }
+  HDC dc_ = nullptr;
 };
 
 TEST_F(JobData, TwoDocumentsOnOneDcEachDeliverTheirOwnJobByEscape) {
@@ -232,6 +245,81 @@ TEST_F(JobData, ASpooledJobInThePrintHostGoesByTheJobInformationFile) {
   Record(data.GetBlock(), record);
   EXPECT_EQ(record.GetNumber(Kvpf::kJobItemJobId), static_cast<DWORD>(job));
   EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemDocumentName)), "Spooled");
+}
+
+// The stamping tool installed and listing the printer's driver.
+class StampedJobData : public JobData {
+ protected:
+  void SetUp() override {
+    JobData::SetUp();
+    ASSERT_NO_FATAL_FAILURE(tool_.Install({{u"TYPE_1", swb_test::Listed(swb_test::DriverNameOf(printer_))}}));
+  }
+  swb_test::Tool tool_;
+};
+
+TEST_F(StampedJobData, TheToolsSettingsAndOutputsGoWithTheJob) {
+  const std::string tool_data = "outputs=2";
+  ASSERT_GT(StartDocWithToolData(tool_data, u"Stamped"), 0) << GetLastError();
+  ASSERT_EQ(r_.job_count(), 1u) << r_.log();
+  const std::vector<BYTE> block = r_.Job(0);
+  EXPECT_EQ(Kinds(block), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
+                                              Kvpf::kRenderItemSwbBlob, Kvpf::kRenderItemToolData,
+                                              Kvpf::kRenderItemSwbOutputs, Kvpf::kRenderItemJobStart}));
+  // Without settings of its own the document takes the renderer's.
+  const std::vector<BYTE> bytes(tool_data.begin(), tool_data.end());
+  EXPECT_EQ(Item(block, Kvpf::kRenderItemSwbBlob), bytes);
+  EXPECT_EQ(Item(block, Kvpf::kRenderItemToolData), bytes);
+  EXPECT_EQ(Item(block, Kvpf::kRenderItemSwbOutputs), (std::vector<BYTE>{1, 0, 0, 0, 2, 0, 0, 0}));
+  EXPECT_NE(tool_.Log().find("settings outputs=2|outputs=2\n"), std::string::npos) << tool_.Log();
+  EndDoc(dc_);
+  DeleteDC(dc_);
+}
+
+TEST_F(StampedJobData, ARefusedStampStillDeliversTheJobDataThenCancels) {
+  EXPECT_LE(StartDocWithToolData("outputs=-1", u"Refused"), 0);
+  EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
+  ASSERT_EQ(r_.job_count(), 1u) << r_.log();
+  EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
+                                                  Kvpf::kRenderItemJobStart}))
+      << "no stamping items";
+  DeleteDC(dc_);
+}
+
+TEST_F(JobData, WithoutTheToolNoStampingItemsGoWithTheJob) {
+  ASSERT_GT(StartDocWithToolData("outputs=2", u"Plain"), 0) << GetLastError();
+  ASSERT_EQ(r_.job_count(), 1u);
+  EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
+                                                  Kvpf::kRenderItemJobStart}));
+  EndDoc(dc_);
+  DeleteDC(dc_);
+}
+
+TEST_F(JobData, HiddenPrintingOfAQdvJobInThePrintHostNeedsTheTool) {
+  const std::u16string own_line = GetCommandLineW();
+  swb_test::Tool tool;
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed);
+    if (installed) {
+      ASSERT_NO_FATAL_FAILURE(tool.Install({{u"TYPE_1", swb_test::Listed(swb_test::DriverNameOf(printer_))}}));
+    }
+    // A PCL document binds the handler's model in the print host; the check
+    // is asked again as for a QDV one.
+    pal::testing::SetCommandLine(u"C:\\Windows\\splwow64.exe 8192");
+    ASSERT_GT(StartDocWithToolData("", u"Hidden"), 0) << GetLastError();
+    auto* handler = dynamic_cast<Kvpf::CDocEventPCLQDV*>(Handler());
+    ASSERT_NE(handler, nullptr);
+    ASSERT_EQ(handler->manager().SetValue("PDLKind", "QDV"), S_OK);
+    ASSERT_EQ(handler->manager().SetValue("Sealwise", "On"), S_OK);
+    // With the tool the stamp cannot be made in this host: the job is
+    // refused. Without it the stamp is left out and the job goes.
+    EXPECT_EQ(handler->IsAddedContentBlocked(), installed);
+    pal::testing::SetCommandLine(own_line);
+    std::string sealwise;
+    ASSERT_EQ(handler->manager().GetValue("Sealwise", sealwise), S_OK);
+    EXPECT_EQ(sealwise, installed ? "On" : "Off");
+    EndDoc(dc_);
+    DeleteDC(dc_);
+  }
 }
 
 // A model that knows which jobs the driver made itself.
