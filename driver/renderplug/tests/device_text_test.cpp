@@ -57,13 +57,16 @@ LONG Advance(int width, LONG em) {
 
 // The layer's text drawing on a white page of the test's window: each
 // string in its outline face at its em height in pixels, from its origin
-// at the advances given (1/1000 em).
+// at the advances given (1/1000 em), along a baseline turned `turn` tenths
+// of a degree (a quarter turn or two: `step` is its unit vector on the page).
 struct Reference {
   std::string face;
   LONG em;
   std::u16string text;
   std::vector<int> widths;
   POINTL at;
+  LONG turn = 0;
+  POINTL step{1, 0};
 };
 qdvdecode::Raster DrawReference(const std::vector<Reference>& strings) {
   HBITMAP bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
@@ -71,16 +74,17 @@ qdvdecode::Raster DrawReference(const std::vector<Reference>& strings) {
   RECTL all{0, 0, kWidth, kHeight};
   EngEraseSurface(surface, &all, 0xFFFFFF);
   for (const Reference& r : strings) {
-    auto outline = pal::ddi::CreateFont(r.face, r.em, 600);
+    auto outline = pal::ddi::CreateFont(r.face, r.em, 600, 0, 0, r.turn);
     EXPECT_NE(outline, nullptr) << r.face;
     if (!outline) continue;
     std::vector<GLYPHPOS> glyphs;
-    LONG x = r.at.x;
+    LONG along = 0;
     for (size_t i = 0; i < r.text.size(); ++i) {
-      glyphs.push_back(GLYPHPOS{outline->GlyphOf(r.text[i]), nullptr, POINTL{x, r.at.y}});
-      x += Advance(r.widths.at(i), r.em);
+      glyphs.push_back(GLYPHPOS{outline->GlyphOf(r.text[i]), nullptr,
+                                POINTL{r.at.x + along * r.step.x, r.at.y + along * r.step.y}});
+      along += Advance(r.widths.at(i), r.em);
     }
-    auto string = pal::ddi::CreateGlyphText(glyphs, r.text, RECTL{r.at.x, r.at.y - r.em, x, r.at.y + r.em / 4});
+    auto string = pal::ddi::CreateGlyphText(glyphs, r.text, RECTL{0, 0, kWidth, kHeight}, 0);
     auto black = pal::ddi::CreateSolidBrush(0);
     POINTL origin{0, 0};
     EXPECT_TRUE(EngTextOut(surface, string->obj(), outline->obj(), nullptr, nullptr, nullptr, black->obj(), nullptr,
@@ -155,6 +159,54 @@ TEST_F(HostDeviceText, ResidentFontTextPaintsLikeItsLookalikeAtTheMetricsAdvance
   const auto [differing, inked] = Compare(pages[0], DrawReference(strings));
   EXPECT_GT(inked, 10000u);
   EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(HostDeviceText, TurnedResidentFontPaintsLikeItsLookalikeTurnedTheSameWay) {
+  // A font turned by quarter turns: the text matrix the printer gets turns
+  // the em, and the lookalike drawn through it is the layer's own drawing
+  // of the face turned by the same escapement (FreeType's transform, exact
+  // at quarter turns), at the metrics advances along the turned baseline.
+  struct Case {
+    LONG turn;
+    POINTL at, step;
+    const char* matrix;
+    const char* strings;  // one string command per character, or one run
+  };
+  const Case cases[] = {
+      {900, {300, 620}, {0, -1}, "Db 0 -60 -60 0 0 0\n", "DC"},
+      {1800, {1300, 200}, {-1, 0}, "Db -60 0 0 60 0 0\n", "DD"},
+      {2700, {700, 80}, {0, 1}, "Db 0 60 60 0 0 0\n", "DC"},
+  };
+  const std::string text = "Lumeno 4200 \xC3\x84gypten";
+  const qdvdecode::DeviceFont* sans = fonts_.Selected(417);
+  ASSERT_NE(sans, nullptr);
+  ASSERT_FALSE(sans->lookalike.empty()) << "DejaVu Sans (fonts-dejavu-core) is not installed";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.turn);
+    const std::string bytes = Print("font device 1 60 " + std::to_string(k.turn) + "\ntext " + std::to_string(k.at.x) +
+                                    " " + std::to_string(k.at.y) + " \"" + text + "\"\n");
+    const qdvdecode::Job job = qdvdecode::DecodeJob(bytes);
+    ASSERT_TRUE(job.ok()) << job.problems.front();
+    const std::string listing = job.Listing();
+    EXPECT_NE(listing.find(k.matrix), std::string::npos) << listing;
+    size_t runs = 0;
+    for (const auto& c : job.commands) {
+      if (c.code != "DC" && c.code != "DD") continue;
+      ++runs;
+      EXPECT_EQ(c.code, k.strings) << listing;
+    }
+    EXPECT_EQ(runs, k.strings == std::string("DC") ? pal::ToUtf16(text).size() : 1u) << listing;
+
+    std::vector<qdvdecode::Raster> pages;
+    std::string why;
+    ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWidth, kHeight, &pages, &why, {}, &fonts_)) << why;
+    ASSERT_EQ(pages.size(), 1u);
+    Reference r{sans->lookalike, 60, pal::ToUtf16(text), {}, k.at, k.turn, k.step};
+    for (char16_t ch : r.text) r.widths.push_back(sans->Width(ch));
+    const auto [differing, inked] = Compare(pages[0], DrawReference({r}));
+    EXPECT_GT(inked, 3000u);
+    EXPECT_EQ(differing, 0u);
+  }
 }
 
 TEST_F(HostDeviceText, ShiftJisFontSendsDoubleByteCodesAtTheirWidths) {
