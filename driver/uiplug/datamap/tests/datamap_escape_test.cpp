@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "DdmIfEscape.h"
+#include "agents.h"
 #include "datamap_fixture.h"
 #include "features/FeatureHelpers.h"
+#include "netns.h"
 #include "pal/handles.h"
+#include "pal/modules.h"
 #include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
@@ -598,6 +601,132 @@ TEST_F(SettingsProgram, SharedDefaultIsWrittenOnlyThroughThePrinterOpenedByName)
   ASSERT_EQ(Ask(Request(0, 1001, 0, 0)), 1);
   EXPECT_EQ(Ask(Request(0, 1002, 0, 0)), -10);
   EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+}
+
+// ---------------------------------------------------------------- device configuration
+
+// The printer's address and community as a settings program sends them.
+Request DeviceConfiguration(const std::string& address, const std::string& community) {
+  std::vector<BYTE> data(768, 0);
+  std::memcpy(data.data(), address.data(), address.size());
+  std::memcpy(data.data() + 512, community.data(), community.size());
+  return Request(3, 12, 0, static_cast<DWORD>(data.size()), data.data());
+}
+
+// The auto-configuration module and its libraries in the driver's folder,
+// where the model names them; the Lumeno 4200 simulator at 10.78.0.11 in a
+// namespace of the test's own, reached from a client namespace.
+class PrinterConfiguration : public SettingsProgram {
+ protected:
+  void SetUp() override {
+    SettingsProgram::SetUp();
+    for (const auto& [from, to] : {std::pair{AUTOCONF_MODULE_PATH, u"autoconf.dll"},
+                                   {DEVQUERY_MODULE_PATH, u"devquery.dll"}, {PORTRESO_MODULE_PATH, u"portreso.dll"}})
+      core_test::PutCopy(core_test::kDriverFolder + to, from);
+  }
+  void TearDown() override {
+    SettingsProgram::TearDown();
+    // A closed device lets the module go from a thread of its own.
+    for (int i = 0; i < 500 && GetModuleHandleW(u"autoconf.dll"); ++i) Sleep(10);
+    EXPECT_EQ(GetModuleHandleW(u"autoconf.dll"), nullptr);
+    printer_.reset();
+    net_.reset();
+  }
+  // False (the test skipped) where network namespaces cannot be made.
+  bool StartPrinter() {
+    net_ = std::make_unique<dqtest::NetNamespaces>(
+        std::vector<std::string>{"c", "p"},
+        "ip -n $NS_c link add v0 type veth peer name eth0 netns $NS_p; ip -n $NS_c link set v0 addrgenmode none; "
+        "ip -n $NS_p link set eth0 addrgenmode none; ip -n $NS_c addr add 10.78.0.1/24 dev v0; "
+        "ip -n $NS_c link set v0 up; ip -n $NS_p addr add 10.78.0.11/24 dev eth0; ip -n $NS_p link set eth0 up");
+    if (!net_->made()) return false;
+    std::string error;
+    printer_ = dqtest::Agent::StartPrinterIn(net_->name(1), "lumeno-4200", &error);
+    EXPECT_TRUE(printer_) << error;
+    return printer_ != nullptr;
+  }
+  std::string Value(const char* feature) {
+    std::string value;
+    EXPECT_EQ(context_->manager()->GetValue(feature, value), S_OK) << feature;
+    return value;
+  }
+
+  std::unique_ptr<dqtest::NetNamespaces> net_;
+  std::unique_ptr<dqtest::Agent> printer_;
+};
+
+TEST_F(PrinterConfiguration, ThePrintersInstalledOptionsAreStoredAndItsAddressKept) {
+  if (!StartPrinter()) {
+    if (!net_->made()) GTEST_SKIP() << "network namespaces need root and iproute2";
+    return;
+  }
+  net_->Run(0, [&] {
+    TakeMutex();
+    Begin();
+    ASSERT_EQ(Value("InstalledMemory"), "1GB");
+    Request request = DeviceConfiguration("10.78.0.11", "public");
+    ASSERT_TRUE(Send(request));
+    EXPECT_EQ(request.result(), 1);
+  });
+  // The simulator's 512 MB and its duplex unit, the address it answered
+  // from, and the flags that tell the driver its capabilities changed.
+  EXPECT_EQ(Value("InstalledMemory"), "512MB");
+  EXPECT_EQ(Value("DuplexOption"), "True");
+  EXPECT_EQ(Value("NetworkAddress"), "10.78.0.11");
+  EXPECT_EQ(Value("CommunityName"), "public");
+  for (const char* flag : {"CapsOtherChanged", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged"})
+    EXPECT_EQ(Value(flag), "On") << flag;
+
+  // The printer's settings were stored: a new conversation reads them.
+  context_.reset();
+  Begin();
+  EXPECT_EQ(Value("InstalledMemory"), "512MB");
+  EXPECT_EQ(Value("NetworkAddress"), "10.78.0.11");
+}
+
+// A retrieval that fails changes no setting: the kept address and community
+// come back and the options stay as they were.
+TEST_F(PrinterConfiguration, AFailedRetrievalAnswersItsReasonAndChangesNoSetting) {
+  if (!StartPrinter()) {
+    if (!net_->made()) GTEST_SKIP() << "network namespaces need root and iproute2";
+    return;
+  }
+  struct Case {
+    const char* what;
+    const char* address;
+    const char* community;
+  } cases[] = {
+      {"nobody at the address", "10.78.0.50", "public"},
+      {"the community refused", "10.78.0.11", "nobody"},
+  };
+  net_->Run(0, [&] {
+    TakeMutex();
+    Begin();
+    ASSERT_EQ(context_->manager()->SetValue("NetworkAddress", "10.78.0.99"), S_OK);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Request request = DeviceConfiguration(c.address, c.community);
+      ASSERT_TRUE(Send(request));
+      EXPECT_LE(request.result(), -27);
+      EXPECT_GE(request.result(), -34);
+      EXPECT_EQ(Value("NetworkAddress"), "10.78.0.99");
+      EXPECT_EQ(Value("CommunityName"), "public");
+      EXPECT_EQ(Value("InstalledMemory"), "1GB");
+      EXPECT_EQ(Value("CapsOtherChanged"), "Off");
+    }
+  });
+}
+
+TEST_F(SettingsProgram, DeviceConfigurationWithoutDataOrModuleFails) {
+  TakeMutex();
+  Begin();
+  EXPECT_EQ(Ask(Request(3, 12, 0, 0)), -28);
+  // No auto-configuration module in the driver's folder: a failure on the
+  // driver's side (result 1).
+  EXPECT_EQ(Ask(DeviceConfiguration("127.0.0.1", "public")), -27);
+  std::string value;
+  ASSERT_EQ(context_->manager()->GetValue("InstalledMemory", value), S_OK);
+  EXPECT_EQ(value, "1GB");
 }
 
 }  // namespace
