@@ -6,10 +6,9 @@
 
 #include "AdcInfomationControl.h"
 #include "DdmAdapters.h"
+#include "DdmDataMgr.h"
 #include "WatermarkLists.h"
 #include "features/FeatureHelpers.h"
-#include "layout/LayoutHandler.h"
-#include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "description/DxdSingleton.h"
 #include "pal/errors.h"
@@ -613,32 +612,6 @@ std::string AreaText(const BYTE* area, DWORD size, DWORD offset, DWORD limit) {
   return std::string(text, strnlen(text, std::min(size - offset, limit)));
 }
 
-// A data manager over the session's device model manager, with the model's
-// layout and resources, as the retrieval reads and writes settings.
-class SessionDataMgr {
- public:
-  explicit SessionDataMgr(IDeviceModelMgr* manager) {
-    data_.SetDeviceModelMgr(manager);
-    if (CDeviceDescription_PlugIn* description = manager->GetDescription()) {
-      layout_ = std::make_unique<CLayoutHandler>();
-      layout_->Initialize(description, manager);
-      resources_ = std::make_unique<CResourceHandler>(description->GetDescriptionFolder());
-      data_.SetLayoutHandler(layout_.get());
-      data_.SetResourceHandler(resources_.get());
-    }
-  }
-  ~SessionDataMgr() {
-    data_.SetLayoutHandler(nullptr);
-    data_.SetResourceHandler(nullptr);
-  }
-  CDataMgr* get() { return &data_; }
-
- private:
-  std::unique_ptr<CLayoutHandler> layout_;
-  std::unique_ptr<CResourceHandler> resources_;
-  CDataMgr data_;
-};
-
 }  // namespace
 
 INT DdmIfContext::DdmIfRetrieveInstalledOptions(const BYTE* area, DWORD size, bool postscript) {
@@ -646,7 +619,7 @@ INT DdmIfContext::DdmIfRetrieveInstalledOptions(const BYTE* area, DWORD size, bo
   const std::string community = AreaText(area, size, kCommunityOffset, 256);
   AdcResult retrieved = kAdcFailed;
   {
-    SessionDataMgr data(manager_.get());
+    CDdmDataMgr data(manager_.get());
     CADCInfomationControl control(nullptr, data.get());
     retrieved = control.RetrieveForAddress(address, community);
   }

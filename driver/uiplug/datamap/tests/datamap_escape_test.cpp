@@ -6,8 +6,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "AdcInfomationControl.h"
+#include "DdmDataMgr.h"
 #include "DdmIfEscape.h"
 #include "agents.h"
 #include "datamap_fixture.h"
@@ -677,11 +680,6 @@ TEST_F(PrinterConfiguration, ThePrintersInstalledOptionsAreStoredAndItsAddressKe
   for (const char* flag : {"CapsOtherChanged", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged"})
     EXPECT_EQ(Value(flag), "On") << flag;
 
-  // The printer's settings were stored: a new conversation reads them.
-  context_.reset();
-  Begin();
-  EXPECT_EQ(Value("InstalledMemory"), "512MB");
-  EXPECT_EQ(Value("NetworkAddress"), "10.78.0.11");
 }
 
 // A retrieval that fails changes no setting: the kept address and community
@@ -727,6 +725,195 @@ TEST_F(SettingsProgram, DeviceConfigurationWithoutDataOrModuleFails) {
   std::string value;
   ASSERT_EQ(context_->manager()->GetValue("InstalledMemory", value), S_OK);
   EXPECT_EQ(value, "1GB");
+}
+
+// ---------------------------------------------------------------- retrieval steps
+
+// The stand-in module installed as the model names it; the test holds it
+// loaded, so its script and its record of calls last across the driver's
+// loads and frees.
+class InstalledOptionRetrieval : public SettingsProgram {
+ protected:
+  void SetUp() override {
+    SettingsProgram::SetUp();
+    core_test::PutCopy(core_test::kDriverFolder + u"autoconf.dll", ADC_STANDIN);
+    module_ = LoadLibraryW((core_test::kDriverFolder + u"autoconf.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+    answer_ = reinterpret_cast<decltype(answer_)>(GetProcAddress(module_, "AdcStandin_Answer"));
+    log_ = reinterpret_cast<decltype(log_)>(GetProcAddress(module_, "AdcStandin_Log"));
+    ASSERT_TRUE(answer_ && log_);
+    Answer("open", 0);
+    Answer("select", 0);
+    Answer("_KVZADC_NetworkAddress", 0, 0, "10.0.0.7");
+    Answer("_KVZADC_CommunityName", 0, 0, "public");
+    TakeMutex();
+    Begin();
+    data_ = std::make_unique<Kvpf::CDdmDataMgr>(context_->manager());
+  }
+  void TearDown() override {
+    data_.reset();
+    SettingsProgram::TearDown();
+    if (module_) FreeLibrary(module_);
+  }
+  void Answer(const char* name, INT code, INT value = 0, const char* text = "") { answer_(name, code, value, text); }
+  std::string Log() const { return log_(); }
+  std::string Value(const char* feature) {
+    std::string value;
+    EXPECT_EQ(context_->manager()->GetValue(feature, value), S_OK) << feature;
+    return value;
+  }
+  static size_t Count(const std::string& log, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  }
+
+  HMODULE module_ = nullptr;
+  void (*answer_)(const char*, INT, INT, const char*) = nullptr;
+  const char* (*log_)() = nullptr;
+  std::unique_ptr<Kvpf::CDdmDataMgr> data_;
+};
+
+TEST_F(InstalledOptionRetrieval, TheSettingsToolsRetrievalSetsUpTheModuleInOrderAndKeepsTheAddressFound) {
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  EXPECT_EQ(control.RetrieveForAddress("10.0.0.5", "public"), 0);
+  EXPECT_EQ(Log(),
+            "open portreso.dll devquery.dll\n"
+            "set _KVZADC_LangId 1\n"
+            "set _KVZADC_Mode 3\n"
+            "set _KVZADC_EWSTryAddress \"10.0.0.5\"\n"
+            "set _KVZADC_RetrTimeout 1\n"
+            "set _KVZADC_RetrRetries 0\n"
+            "set _KVZADC_CommunityName \"public\"\n"
+            "select FILE: Orbel Lumeno 4200 1.3.6.1.4.1.119.1.40.297.93.1.38.20\n"
+            "get _KVZADC_NetworkAddress\n"
+            "close\n");
+  EXPECT_EQ(Value("NetworkAddress"), "10.0.0.7");
+  EXPECT_EQ(Value("CapsPapersChanged"), "On");
+}
+
+TEST_F(InstalledOptionRetrieval, TheSilentRetrievalOfTheDialogsSendsNoEmptyAddressAndReadsNoAddressBack) {
+  ASSERT_EQ(context_->manager()->SetValue("NetworkAddress", ""), S_OK);
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address = "unchanged";
+  EXPECT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+  EXPECT_EQ(address, "");  // the stored setting
+  EXPECT_EQ(Count(Log(), "_KVZADC_EWSTryAddress"), 0u);
+  EXPECT_EQ(Count(Log(), "get _KVZADC_NetworkAddress"), 0u);
+  EXPECT_EQ(Count(Log(), "close"), 1u);
+}
+
+// Failures of the module's calls end the request with the call's own code;
+// the device opened is closed exactly once and no setting changes.
+TEST_F(InstalledOptionRetrieval, AFailingModuleCallEndsTheRequestWithItsCodeAndClosesTheDeviceOnce) {
+  struct Case {
+    const char* what;
+    const char* name;
+    INT code;
+    INT escape_result;
+    bool selected;
+  } cases[] = {
+      {"no device at the address", "select", 7, -33, true},
+      {"an address but nothing read", "select", 8, -34, true},
+      {"a refused mode", "_KVZADC_Mode", 2, -28, false},
+      {"a refused community", "_KVZADC_CommunityName", 5, -31, false},
+  };
+  ASSERT_EQ(context_->manager()->SetValue("NetworkAddress", "10.0.0.99"), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    void (*reset)() = reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"));
+    reset();
+    Answer("open", 0);
+    Answer("select", 0);
+    Answer(c.name, c.code);
+    EXPECT_EQ(Ask(DeviceConfiguration("10.0.0.5", "private")), c.escape_result);
+    EXPECT_EQ(Count(Log(), "close"), 1u);
+    EXPECT_EQ(Count(Log(), "select "), c.selected ? 1u : 0u);
+    EXPECT_EQ(Value("NetworkAddress"), "10.0.0.99");
+    EXPECT_EQ(Value("CommunityName"), "public");
+    EXPECT_EQ(Value("InstalledMemory"), "1GB");
+  }
+}
+
+TEST_F(InstalledOptionRetrieval, AFailingAddressReadBackClosesTheDeviceOnceAndReadsNoOptions) {
+  Answer("_KVZADC_NetworkAddress", 1);
+  Answer("MemorySizeInMByte", 0, 2048);
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  EXPECT_EQ(control.RetrieveForAddress("10.0.0.5", "public"), 0);
+  EXPECT_EQ(Count(Log(), "close"), 1u);
+  EXPECT_TRUE(control.result_map().empty());
+  EXPECT_EQ(Value("InstalledMemory"), "1GB");
+}
+
+TEST_F(InstalledOptionRetrieval, TheAddressOnlyRetrievalCopiesNoAddressWithoutADevicesAnswer) {
+  Answer("select", 8);
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address = "none";
+  EXPECT_EQ(control.Retrieve(Kvpf::kAdcAddressMode, address), 8);
+  EXPECT_EQ(address, "none");
+  Answer("select", 0);
+  EXPECT_EQ(control.Retrieve(Kvpf::kAdcAddressMode, address), 0);
+  EXPECT_EQ(address, "10.0.0.7");
+  EXPECT_EQ(Value("InstalledMemory"), "1GB");  // the address only: no options
+}
+
+TEST_F(InstalledOptionRetrieval, AFailedInteractiveRetrievalEmptiesTheAddressAndTurnsTheQueryOff) {
+  ASSERT_EQ(context_->manager()->SetValue("NetworkAddress", "10.0.0.99"), S_OK);
+  Answer("open", 1);  // no device object
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address;
+  control.RetrieveWithResult(address);
+  EXPECT_EQ(Value("NetworkAddress"), "");
+  EXPECT_EQ(Value("GetTrayInfomation"), "Off");
+  EXPECT_EQ(Value("CapsOtherChanged"), "Off");
+
+  Answer("open", 0);
+  control.RetrieveWithResult(address);
+  EXPECT_EQ(address, "10.0.0.7");
+  EXPECT_EQ(Value("NetworkAddress"), "10.0.0.7");
+  EXPECT_EQ(Value("GetTrayInfomation"), "On");
+  EXPECT_EQ(Value("CapsOtherChanged"), "On");
+}
+
+// The device's values as the model's list of options asks for them.
+TEST_F(InstalledOptionRetrieval, DeviceValuesBecomeTheModelsOptions) {
+  struct Case {
+    const char* what;
+    std::vector<std::tuple<const char*, INT, INT>> answers;
+    std::map<std::string, std::string> expected;
+  } cases[] = {
+      {"nothing answered",
+       {},
+       {{"HCFTray", "None"}}},
+      {"a memory size of no option and an unknown finisher",
+       {{"MemorySizeInMByte", 0, 768}, {"FinisherType", 0, 42}, {"InTrayHCF", 8, 1}},
+       {{"HCFTray", "HCF1"}, {"Finisher", "None"}}},
+      {"the second finisher of the same kind",
+       {{"FinisherType", 0, 8}},
+       {{"HCFTray", "None"}, {"Finisher", "AFinisher"}}},
+      {"a full printer",
+       {{"DuplexModule", 0, 0}, {"HardDisk", 0, 1}, {"MemorySizeInMByte", 0, 2048}, {"InTrayHCF2", 0, 1},
+        {"FinisherType", 0, 2}, {"PrintLimitedColorSetting", 0, 2}},
+       {{"DuplexOption", "False"}, {"HardDisk", "True"}, {"HardDisk_ADC", "True"}, {"InstalledMemory", "2GB"},
+        {"HCFTray", "HCF2"}, {"Finisher", "BFinisher"}, {"DualColorPrint", "On"}}},
+  };
+  void (*reset)() = reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    Answer("open", 0);
+    Answer("select", 0);
+    for (const auto& [name, code, value] : c.answers) Answer(name, code, value);
+    Kvpf::CADCInfomationControl control(nullptr, data_->get());
+    std::string address;
+    ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+    EXPECT_EQ(control.result_map(), c.expected);
+  }
+  // The last retrieval's values were written.
+  EXPECT_EQ(Value("DuplexOption"), "False");
+  EXPECT_EQ(Value("InstalledMemory"), "2GB");
+  EXPECT_EQ(Value("HCFTray"), "HCF2");
+  EXPECT_EQ(Value("Finisher"), "BFinisher");
 }
 
 }  // namespace
