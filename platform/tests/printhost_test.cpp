@@ -342,7 +342,7 @@ TEST(PageScript, BadScriptsNameTheLineAndAnswerInvalidParameter) {
       {"color GG0000\n", "line 1: color needs a colour RRGGBB"},
       {"font 0\n", "line 1: font size out of range"},
       {"font 12 heavy\n", "line 1: font takes bold and italic, not \"heavy\""},
-      {"font device 1\n", "line 1: font device needs N SIZE"},
+      {"font device 1\n", "line 1: font device needs N SIZE [TURN]"},
       {"font device 0 12\n", "line 1: device font number out of range"},
       {"document \"a\"\npage\npath fill\nto 1 1\n", "line 4: a figure starts with move"},
       {"document \"a\"\npage\npath fill\nmove 1 1\nbezier 1 2 3\n", "line 5: bezier takes 6 arguments"},

@@ -311,12 +311,12 @@ bool CFormCommon::IsModifiable(const PaperFormInfo& form, DWORD mode) {
 // The facade.
 
 CForm& CForm::GetInstance(IFormContext* context) {
-  // Made once and kept to the end of the process, as the lists are shared
-  // by every property sheet of the process.
-  static CForm* instance = new CForm();
-  std::lock_guard<std::recursive_mutex> guard(instance->lock_);
-  instance->Bind(context);
-  return *instance;
+  // Made once and shared by every property sheet of the process; it goes
+  // with the module that made it, so unloading the driver frees the lists.
+  static CForm instance;
+  std::lock_guard<std::recursive_mutex> guard(instance.lock_);
+  instance.Bind(context);
+  return instance;
 }
 
 void CForm::ResetForTests() {

@@ -4,9 +4,11 @@
 // same faces at the advances of the sample's metrics; the Japanese font
 // whose glyph set maps characters to Shift-JIS codes the same way.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,13 +59,16 @@ LONG Advance(int width, LONG em) {
 
 // The layer's text drawing on a white page of the test's window: each
 // string in its outline face at its em height in pixels, from its origin
-// at the advances given (1/1000 em).
+// at the advances given (1/1000 em), along a baseline turned `turn` tenths
+// of a degree counter-clockwise, each glyph on the pixel nearest its
+// turned distance from the origin.
 struct Reference {
   std::string face;
   LONG em;
   std::u16string text;
   std::vector<int> widths;
   POINTL at;
+  LONG turn = 0;
 };
 qdvdecode::Raster DrawReference(const std::vector<Reference>& strings) {
   HBITMAP bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
@@ -71,16 +76,19 @@ qdvdecode::Raster DrawReference(const std::vector<Reference>& strings) {
   RECTL all{0, 0, kWidth, kHeight};
   EngEraseSurface(surface, &all, 0xFFFFFF);
   for (const Reference& r : strings) {
-    auto outline = pal::ddi::CreateFont(r.face, r.em, 600);
+    auto outline = pal::ddi::CreateFont(r.face, r.em, 600, 0, 0, r.turn);
     EXPECT_NE(outline, nullptr) << r.face;
     if (!outline) continue;
+    const double radians = r.turn * std::numbers::pi / 1800;
     std::vector<GLYPHPOS> glyphs;
-    LONG x = r.at.x;
+    LONG along = 0;
     for (size_t i = 0; i < r.text.size(); ++i) {
-      glyphs.push_back(GLYPHPOS{outline->GlyphOf(r.text[i]), nullptr, POINTL{x, r.at.y}});
-      x += Advance(r.widths.at(i), r.em);
+      glyphs.push_back(GLYPHPOS{outline->GlyphOf(r.text[i]), nullptr,
+                                POINTL{r.at.x + static_cast<LONG>(std::lround(along * std::cos(radians))),
+                                       r.at.y - static_cast<LONG>(std::lround(along * std::sin(radians)))}});
+      along += Advance(r.widths.at(i), r.em);
     }
-    auto string = pal::ddi::CreateGlyphText(glyphs, r.text, RECTL{r.at.x, r.at.y - r.em, x, r.at.y + r.em / 4});
+    auto string = pal::ddi::CreateGlyphText(glyphs, r.text, RECTL{0, 0, kWidth, kHeight}, 0);
     auto black = pal::ddi::CreateSolidBrush(0);
     POINTL origin{0, 0};
     EXPECT_TRUE(EngTextOut(surface, string->obj(), outline->obj(), nullptr, nullptr, nullptr, black->obj(), nullptr,
@@ -155,6 +163,62 @@ TEST_F(HostDeviceText, ResidentFontTextPaintsLikeItsLookalikeAtTheMetricsAdvance
   const auto [differing, inked] = Compare(pages[0], DrawReference(strings));
   EXPECT_GT(inked, 10000u);
   EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(HostDeviceText, TurnedResidentFontPaintsLikeItsLookalikeTurnedTheSameWay) {
+  // A turned font: the text matrix the printer gets turns the em, and the
+  // lookalike drawn through it is the layer's own drawing of the face turned
+  // by the same escapement (FreeType's transform), at the metrics advances
+  // along the turned baseline. Quarter turns are exact. At 45 degrees the
+  // printer's matrix holds floats where the reference has doubles: its
+  // 16.16 entries (46340.95) lie far from a half, and no glyph of this text
+  // stands near half a pixel, so both round alike (at 30 degrees an odd
+  // distance times sin 30 is a half exactly, and the float's last bit
+  // decides the pixel).
+  struct Case {
+    LONG turn;
+    POINTL at;
+    const char* matrix;   // empty: not exact in print
+    const char* strings;  // one string command per character, or one run
+  };
+  const Case cases[] = {
+      {900, {300, 620}, "Db 0 -60 -60 0 0 0\n", "DC"},
+      {1800, {1300, 200}, "Db -60 0 0 60 0 0\n", "DD"},
+      {2700, {700, 80}, "Db 0 60 60 0 0 0\n", "DC"},
+      {450, {750, 560}, "", "DC"},
+  };
+  const std::string text = "Lumeno 4200 \xC3\x84gypten";
+  const qdvdecode::DeviceFont* sans = fonts_.Selected(417);
+  ASSERT_NE(sans, nullptr);
+  ASSERT_FALSE(sans->lookalike.empty()) << "DejaVu Sans (fonts-dejavu-core) is not installed";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.turn);
+    const std::string bytes = Print("font device 1 60 " + std::to_string(k.turn) + "\ntext " + std::to_string(k.at.x) +
+                                    " " + std::to_string(k.at.y) + " \"" + text + "\"\n");
+    const qdvdecode::Job job = qdvdecode::DecodeJob(bytes);
+    ASSERT_TRUE(job.ok()) << job.problems.front();
+    const std::string listing = job.Listing();
+    if (*k.matrix) {
+      EXPECT_NE(listing.find(k.matrix), std::string::npos) << listing;
+    }
+    size_t runs = 0;
+    for (const auto& c : job.commands) {
+      if (c.code != "DC" && c.code != "DD") continue;
+      ++runs;
+      EXPECT_EQ(c.code, k.strings) << listing;
+    }
+    EXPECT_EQ(runs, k.strings == std::string("DC") ? pal::ToUtf16(text).size() : 1u) << listing;
+
+    std::vector<qdvdecode::Raster> pages;
+    std::string why;
+    ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWidth, kHeight, &pages, &why, {}, &fonts_)) << why;
+    ASSERT_EQ(pages.size(), 1u);
+    Reference r{sans->lookalike, 60, pal::ToUtf16(text), {}, k.at, k.turn};
+    for (char16_t ch : r.text) r.widths.push_back(sans->Width(ch));
+    const auto [differing, inked] = Compare(pages[0], DrawReference({r}));
+    EXPECT_GT(inked, 3000u);
+    EXPECT_EQ(differing, 0u);
+  }
 }
 
 TEST_F(HostDeviceText, ShiftJisFontSendsDoubleByteCodesAtTheirWidths) {

@@ -104,11 +104,12 @@ class TextTest : public engine_test::DrawingTest {
     EXPECT_TRUE(p.job.ok()) << (p.job.problems.empty() ? "" : p.job.problems.front());
     return p;
   }
-  // The plug-in's device font `face` (DrvQueryFont) at `em` pixels.
-  std::unique_ptr<pal::ddi::Font> SampleDeviceFont(ULONG face, LONG em) {
+  // The plug-in's device font `face` (DrvQueryFont) at `em` pixels, its
+  // baseline turned `turn` tenths of a degree.
+  std::unique_ptr<pal::ddi::Font> SampleDeviceFont(ULONG face, LONG em, LONG turn = 0) {
     ULONG_PTR id = 0;
     IFIMETRICS* ifi = Kvpf::DrvQueryFont(device_.dhpdev, 0, face, &id);
-    return ifi ? pal::ddi::CreateDeviceFont(ifi, face, em, 600) : nullptr;
+    return ifi ? pal::ddi::CreateDeviceFont(ifi, face, em, 600, turn) : nullptr;
   }
   // Download memory of `size` bytes for the glyphs of this job.
   void GiveDownloadMemory(DWORD size) {
@@ -426,8 +427,6 @@ TEST(RedText, ColourTestTakesHueSaturationAndLightness) {
 }
 
 TEST_F(TextTest, RedTextOnOneLineGetsTheJobsEmphasis) {
-  auto font = SampleDeviceFont(1, 50);
-  ASSERT_NE(font, nullptr);
   struct Case {
     const char* name;
     DWORD mode;
@@ -436,8 +435,10 @@ TEST_F(TextTest, RedTextOnOneLineGetsTheJobsEmphasis) {
     std::vector<POINTL> at;
     bool black_and_white;
     std::vector<std::string> after;  // the commands after the string's
+    LONG turn = 0;                   // of the font's baseline
   };
-  const std::vector<POINTL> line{{40, 100}, {70, 100}}, column{{40, 100}, {40, 160}}, apart{{40, 100}, {70, 160}};
+  const std::vector<POINTL> line{{40, 100}, {70, 100}}, column{{40, 100}, {40, 160}}, apart{{40, 100}, {70, 160}},
+      one{{40, 100}};
   // The box is 40,50 to 200,110: 60 high, 160 wide.
   const Case cases[] = {
       {"light shade: the dots of the clear bits, at 300 dpi", 1, 0xFF0000, u"Hi", line, false,
@@ -448,6 +449,10 @@ TEST_F(TextTest, RedTextOnOneLineGetsTheJobsEmphasis) {
         "FA 1 600"}},
       {"underline: a bar of 3 centred on the bottom edge", 3, 0xFF2010, u"Hi", line, false, {"AJ 1", "CG 40 109 200 112"}},
       {"turned text: the bar on the right edge, 8 of 160", 3, 0xFF0000, u"Hi", column, false, {"AJ 1", "CG 196 50 204 110"}},
+      {"a quarter-turned font turns even one glyph", 3, 0xFF0000, u"H", one, false, {"AJ 1", "CG 196 50 204 110"}, 900},
+      {"a font turned upside down keeps the bottom bar", 3, 0xFF0000, u"Hi", line, false, {"AJ 1", "CG 40 109 200 112"},
+       1800},
+      {"a font whose baseline is slanted gets no emphasis", 3, 0xFF0000, u"Hi", line, false, {}, 300},
       {"a black-and-white job prints the text black", 1, 0xFF0000, u"Hi", line, true,
        {"FA 1 300", "AQ 2 2 rgb:0,0,0", "AO 0 0 2 rgb:0,0,0 1 8 8 <8800220088002200>", "AJ 1", "CG 40 50 200 110",
         "FA 1 600"}},
@@ -458,6 +463,8 @@ TEST_F(TextTest, RedTextOnOneLineGetsTheJobsEmphasis) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
+    auto font = SampleDeviceFont(1, 50, k.turn);
+    ASSERT_NE(font, nullptr);
     items_.values[270] = k.black_and_white ? 1 : 2;
     QdvResetItemDefaults(context_, true);
     // The job's settings are read when its output starts, with the page.

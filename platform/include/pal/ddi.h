@@ -897,9 +897,11 @@ PAL_API std::unique_ptr<Font> CreateFont(const std::string& file, LONG em_pixels
                                          ULONG face_index = 0, LONG escapement = 0);
 // A device font of a driver: the FONTOBJ of face `face` (FO_TYPE_DEVICE)
 // with the metrics the driver gave for it (DrvQueryFont); its transform maps
-// the metrics' em square (fwdUnitsPerEm) to `em_pixels`. The engine has no
-// glyphs of a device font: FONTOBJ_cGetGlyphs answers 0 for it.
-PAL_API std::unique_ptr<Font> CreateDeviceFont(const IFIMETRICS* ifi, ULONG face, LONG em_pixels, ULONG dpi = 300);
+// the metrics' em square (fwdUnitsPerEm) to `em_pixels`, turned like a
+// font's by `escapement`. The engine has no glyphs of a device font:
+// FONTOBJ_cGetGlyphs answers 0 for it.
+PAL_API std::unique_ptr<Font> CreateDeviceFont(const IFIMETRICS* ifi, ULONG face, LONG em_pixels, ULONG dpi = 300,
+                                               LONG escapement = 0);
 // The font file of the system's default sans-serif face.
 PAL_API std::string DefaultFontFile();
 
@@ -912,9 +914,10 @@ class PAL_API Text {
 };
 PAL_API std::unique_ptr<Text> CreateText(Font& font, std::u16string_view text, POINTL origin);
 // A string of glyphs the caller placed (a device font's handles), with its
-// background box.
+// background box and the STROBJ's accelerators (SO_HORIZONTAL: on one
+// baseline, left to right).
 PAL_API std::unique_ptr<Text> CreateGlyphText(const std::vector<GLYPHPOS>& glyphs, std::u16string_view text,
-                                              RECTL background);
+                                              RECTL background, FLONG accel = SO_HORIZONTAL);
 
 // The palette of a surface (null for 24/32 bpp RGB surfaces and for 1 bpp
 // surfaces without one, which read as black and white).

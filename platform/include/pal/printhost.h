@@ -20,7 +20,9 @@
 //   color RRGGBB                the solid brush of later drawing
 //   pattern "file.png"          a pattern brush (the driver realizes it)
 //   font SIZE [bold] [italic]   the font of later text (SIZE: em pixels)
-//   font device N SIZE          the driver's device font N (DrvQueryFont)
+//   font device N SIZE [TURN]   the driver's device font N (DrvQueryFont), its
+//                               baseline turned TURN tenths of a degree
+//                               counter-clockwise
 //   text X Y "string"           a text run at a baseline origin
 //   rect X Y W H                a filled rectangle (PATCOPY)
 //   line X1 Y1 X2 Y2            a one-pixel line

@@ -51,11 +51,7 @@ class FontImpl final : public pal::ddi::Font {
     if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em)) != 0) return false;
     em_ = em;
     sims_ = sims;
-    escapement %= 3600;
-    turned_ = escapement != 0;
-    const double radians = escapement * 3.14159265358979323846 / 1800.0;
-    cos_ = turned_ ? std::cos(radians) : 1.0;
-    sin_ = turned_ ? std::sin(radians) : 0.0;
+    Turn(escapement);
     // The shear of an italic first, then the turn (counter-clockwise as the
     // page shows it; FreeType's y axis points up).
     FT_Matrix m{0x10000, (sims & FO_SIM_ITALIC) ? 0x0366A : 0, 0, 0x10000};  // about 12 degrees
@@ -74,18 +70,14 @@ class FontImpl final : public pal::ddi::Font {
     o.sizLogResPpi = SIZE{static_cast<LONG>(dpi), static_cast<LONG>(dpi)};
     o.cxMax = static_cast<ULONG>(FT_MulFix(face_->bbox.xMax - face_->bbox.xMin, face_->size->metrics.x_scale) >> 6);
     head_.owner = this;
-    // Notional (font units) to device: the em square to `em` pixels, turned
-    // with the baseline.
-    double scale = static_cast<double>(em) / face_->units_per_EM;
-    xform_ = pal::ddi::CreateXform(XFORML{static_cast<FLOATL>(scale * cos_), static_cast<FLOATL>(-scale * sin_),
-                                          static_cast<FLOATL>(scale * sin_), static_cast<FLOATL>(scale * cos_), 0, 0});
+    SetXform(static_cast<double>(em) / face_->units_per_EM);
     BuildIfi();
     return true;
   }
 
-  // A device font: the driver's metrics, the scale of its em square, no
-  // glyphs of the engine's own.
-  bool OpenDevice(const IFIMETRICS* ifi, ULONG face, LONG em, ULONG dpi) {
+  // A device font: the driver's metrics, the scale of its em square (turned
+  // with the baseline), no glyphs of the engine's own.
+  bool OpenDevice(const IFIMETRICS* ifi, ULONG face, LONG em, ULONG dpi, LONG escapement) {
     if (!ifi || ifi->cjThis < sizeof(IFIMETRICS) || ifi->cjThis > (1u << 20) || ifi->fwdUnitsPerEm <= 0) return false;
     ifi_.assign(reinterpret_cast<const BYTE*>(ifi), reinterpret_cast<const BYTE*>(ifi) + ifi->cjThis);
     static ULONG uniq = 0x10000;
@@ -96,8 +88,8 @@ class FontImpl final : public pal::ddi::Font {
     o.sizLogResPpi = SIZE{static_cast<LONG>(dpi), static_cast<LONG>(dpi)};
     o.cxMax = static_cast<ULONG>(static_cast<int64_t>(ifi->fwdMaxCharInc) * em / ifi->fwdUnitsPerEm);
     head_.owner = this;
-    double scale = static_cast<double>(em) / ifi->fwdUnitsPerEm;
-    xform_ = pal::ddi::CreateXform(XFORML{static_cast<FLOATL>(scale), 0, 0, static_cast<FLOATL>(scale), 0, 0});
+    Turn(escapement);
+    SetXform(static_cast<double>(em) / ifi->fwdUnitsPerEm);
     return true;
   }
 
@@ -213,6 +205,31 @@ class FontImpl final : public pal::ddi::Font {
   }
 
  private:
+  // The baseline turned counter-clockwise by `escapement` tenths of a
+  // degree. Quarter turns are exact, so that a driver sees a matrix without
+  // a slant (a cosine of 6e-17 would read as one).
+  void Turn(LONG escapement) {
+    escapement %= 3600;
+    turned_ = escapement != 0;
+    if (escapement % 900 == 0) {
+      static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+      const int quarter = static_cast<int>((escapement / 900 + 4) % 4);
+      cos_ = kCos[quarter];
+      sin_ = kSin[quarter];
+      return;
+    }
+    const double radians = escapement * 3.14159265358979323846 / 1800.0;
+    cos_ = std::cos(radians);
+    sin_ = std::sin(radians);
+  }
+  // Notional (font units) to device: the em square at `scale` pixels a
+  // unit, turned with the baseline.
+  void SetXform(double scale) {
+    // 0 - v rather than -v: an unturned font has 0, not -0.
+    xform_ = pal::ddi::CreateXform(XFORML{static_cast<FLOATL>(scale * cos_), static_cast<FLOATL>(0.0 - scale * sin_),
+                                          static_cast<FLOATL>(scale * sin_), static_cast<FLOATL>(scale * cos_), 0, 0});
+  }
+
   void FillData(Glyph& g, HGLYPH h) {
     const FT_GlyphSlot s = face_->glyph;
     g.data.hg = h;
@@ -360,13 +377,13 @@ class TextImpl final : public pal::ddi::Text {
     o.pgp = positions_.empty() ? nullptr : positions_.data();
     o.pwszOrg = text_.data();
   }
-  TextImpl(const std::vector<GLYPHPOS>& glyphs, std::u16string_view text, RECTL background)
+  TextImpl(const std::vector<GLYPHPOS>& glyphs, std::u16string_view text, RECTL background, FLONG accel)
       : text_(text), positions_(glyphs) {
     head_.owner = this;
     Live(Kind::Text).Add(&head_);
     STROBJ& o = head_.obj;
     o.cGlyphs = static_cast<ULONG>(positions_.size());
-    o.flAccel = SO_HORIZONTAL;
+    o.flAccel = accel;
     o.rclBkGround = background;
     o.pgp = positions_.empty() ? nullptr : positions_.data();
     o.pwszOrg = text_.data();
@@ -410,16 +427,16 @@ std::unique_ptr<pal::ddi::Font> pal::ddi::CreateFont(const std::string& file, LO
 }
 
 std::unique_ptr<pal::ddi::Font> pal::ddi::CreateDeviceFont(const IFIMETRICS* ifi, ULONG face, LONG em_pixels,
-                                                          ULONG dpi) {
+                                                          ULONG dpi, LONG escapement) {
   if (em_pixels <= 0 || em_pixels > 4096 || dpi == 0 || face == 0) return Invalid<std::unique_ptr<Font>>(nullptr);
   auto f = std::make_unique<FontImpl>();
-  if (!f->OpenDevice(ifi, face, em_pixels, dpi)) return Invalid<std::unique_ptr<Font>>(nullptr);
+  if (!f->OpenDevice(ifi, face, em_pixels, dpi, escapement)) return Invalid<std::unique_ptr<Font>>(nullptr);
   return f;
 }
 
 std::unique_ptr<pal::ddi::Text> pal::ddi::CreateGlyphText(const std::vector<GLYPHPOS>& glyphs,
-                                                         std::u16string_view text, RECTL background) {
-  return std::make_unique<TextImpl>(glyphs, text, background);
+                                                         std::u16string_view text, RECTL background, FLONG accel) {
+  return std::make_unique<TextImpl>(glyphs, text, background, accel);
 }
 
 std::unique_ptr<pal::ddi::Text> pal::ddi::CreateText(Font& font, std::u16string_view text, POINTL origin) {

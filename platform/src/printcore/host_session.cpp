@@ -2,6 +2,8 @@
 // core's order, and drawing through its DDI hooks or the engine.
 #include "host_session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -521,7 +523,8 @@ BOOL HostSession::Draw(const ScriptCommand& c) {
       return TRUE;
     }
     case Op::Font: {
-      if (c.mode == "device") return SelectDeviceFont(static_cast<ULONG>(c.numbers[1]), c.numbers[0]);
+      if (c.mode == "device")
+        return SelectDeviceFont(static_cast<ULONG>(c.numbers[1]), c.numbers[0], c.numbers.size() > 2 ? c.numbers[2] : 0);
       FLONG sims = (c.flag_a ? FO_SIM_BOLD : 0) | (c.flag_b ? FO_SIM_ITALIC : 0);
       font_ = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), c.numbers[0], settings_.dpi, sims);
       glyph_mode_font_ = 0;
@@ -672,7 +675,7 @@ BOOL HostSession::DrawPath(const ScriptCommand& c) {
   return result;
 }
 
-BOOL HostSession::SelectDeviceFont(ULONG face, LONG em) {
+BOOL HostSession::SelectDeviceFont(ULONG face, LONG em, LONG escapement) {
   const std::string which = "device font " + std::to_string(face);
   auto query = Hook<PFN_QueryFont>(INDEX_DrvQueryFont);
   if (!query || face > pdev_->dev.cFonts) return Fail(ERROR_INVALID_PARAMETER, "the plug-in has no " + which);
@@ -680,7 +683,7 @@ BOOL HostSession::SelectDeviceFont(ULONG face, LONG em) {
   Log("DrvQueryFont");
   IFIMETRICS* ifi = query(surface_->dhpdev, 0, face, &id);
   if (!ifi) return Fail(ERROR_INVALID_PARAMETER, "DrvQueryFont gave no metrics for " + which);
-  font_ = pal::ddi::CreateDeviceFont(ifi, face, em, settings_.dpi);
+  font_ = pal::ddi::CreateDeviceFont(ifi, face, em, settings_.dpi, escapement);
   if (!font_) return Fail(ERROR_INVALID_DATA, "the metrics of " + which + " are malformed");
   glyph_set_ = nullptr;
   glyph_mode_font_ = 0;
@@ -722,14 +725,32 @@ BOOL HostSession::DrawDeviceText(const ScriptCommand& c) {
                                        std::max<FWORD>(1, ifi->fwdUnitsPerEm));
     std::fill(widths.begin(), widths.end(), average);
   }
-  LONG x = c.numbers[0], y = c.numbers[1];
+  // Each advance is rounded to whole pixels along the baseline, which the
+  // font's transform turns: a glyph stands at the turned distance from the
+  // origin, to the nearest pixel.
+  XFORML m{1, 0, 0, 1, 0, 0};
+  XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(pfo), &m);
+  const double length = std::hypot(m.eM11, m.eM12);
+  const double ux = length > 0 ? m.eM11 / length : 1, uy = length > 0 ? m.eM12 / length : 0;
+  const LONG x0 = c.numbers[0], y0 = c.numbers[1];
+  auto at = [&](LONG along, LONG down) {
+    return POINTL{x0 + static_cast<LONG>(std::lround(along * ux - down * uy)),
+                  y0 + static_cast<LONG>(std::lround(along * uy + down * ux))};
+  };
+  LONG along = 0;
   std::vector<GLYPHPOS> glyphs;
   for (size_t i = 0; i < handles.size(); ++i) {
-    glyphs.push_back(GLYPHPOS{handles[i], nullptr, POINTL{x, y}});
-    x += (widths[i] + 8) / 16;
+    glyphs.push_back(GLYPHPOS{handles[i], nullptr, at(along, 0)});
+    along += (widths[i] + 8) / 16;
   }
-  auto strobj =
-      pal::ddi::CreateGlyphText(glyphs, text, RECTL{c.numbers[0], y - device_em_, x, y + device_em_ / 4});
+  // The background box holds the turned cell: an em above the baseline, a
+  // quarter below.
+  const POINTL first = at(0, -device_em_);
+  RECTL box{first.x, first.y, first.x, first.y};
+  for (const POINTL& p : {at(along, -device_em_), at(0, device_em_ / 4), at(along, device_em_ / 4)})
+    box = RECTL{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+  const bool upright = uy == 0 && ux > 0;
+  auto strobj = pal::ddi::CreateGlyphText(glyphs, text, box, upright ? SO_HORIZONTAL : 0);
   auto fore = pal::ddi::CreateSolidBrush(Solid(color_));
   POINTL org{0, 0};
   CLIPOBJ* clip = clip_ ? clip_->obj() : nullptr;

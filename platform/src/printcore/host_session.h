@@ -79,7 +79,7 @@ class HostSession {
   BOOL DrawImage(const ScriptCommand& c);
   BOOL DrawPath(const ScriptCommand& c);
   BOOL DrawText(const ScriptCommand& c);
-  BOOL SelectDeviceFont(ULONG face, LONG em);
+  BOOL SelectDeviceFont(ULONG face, LONG em, LONG escapement);
   BOOL DrawDeviceText(const ScriptCommand& c);
   bool LoadPng(const std::string& name, bool with_alpha, HSURF* out);
 

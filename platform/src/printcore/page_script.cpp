@@ -229,13 +229,14 @@ class Reader {
         return true;
       case Op::Font: {
         if (t.words.size() > 1 && t.words[1] == "device") {
-          // numbers: SIZE, then the face N
-          if (t.words.size() != 4) return Fail(message, "font device needs N SIZE");
+          // numbers: SIZE, then the face N, then the escapement if given
+          if (t.words.size() != 4 && t.words.size() != 5) return Fail(message, "font device needs N SIZE [TURN]");
           ScriptCommand read;
-          if (!Numbers(t, 2, 2, &read, message, "N SIZE")) return false;
+          if (!Numbers(t, 2, t.words.size() - 2, &read, message, "N SIZE [TURN]")) return false;
           if (read.numbers[0] <= 0 || read.numbers[0] > 0xFFFF) return Fail(message, "device font number out of range");
           if (read.numbers[1] <= 0 || read.numbers[1] > 4096) return Fail(message, "font size out of range");
           c->numbers = {read.numbers[1], read.numbers[0]};
+          if (read.numbers.size() > 2) c->numbers.push_back(read.numbers[2] % 3600);
           c->mode = "device";
           return true;
         }
