@@ -541,14 +541,11 @@ void CADCInfomationControl::MapMailbox() {
   result_map_["MailboxTray"] = value;
 }
 
-void CADCInfomationControl::MapHcfTrayA() {
-  static constexpr std::pair<const char*, const char*> kTrays[] = {{"InTrayHCF", "HCF1"},
-                                                                    {"InTrayHCF2", "HCF2"},
-                                                                    {"InTrayHCFA3", "HCF1A3"},
-                                                                    {"InTrayHCFA3_2", "HCF2A3"},
-                                                                    {"InTrayHCF3_1", "HCF1A3_31"}};
+// The first of the device's feeder flags that is set names the option.
+template <size_t N>
+void CADCInfomationControl::MapFirstHcfTray(const std::pair<const char*, const char*> (&trays)[N]) {
   std::string value = "None";
-  for (const auto& [name, option] : kTrays)
+  for (const auto& [name, option] : trays)
     if (DeviceBool(name) == "True") {
       value = option;
       break;
@@ -556,18 +553,21 @@ void CADCInfomationControl::MapHcfTrayA() {
   result_map_["HCFTray"] = value;
 }
 
+void CADCInfomationControl::MapHcfTrayA() {
+  static constexpr std::pair<const char*, const char*> kTrays[] = {{"InTrayHCF", "HCF1"},
+                                                                    {"InTrayHCF2", "HCF2"},
+                                                                    {"InTrayHCFA3", "HCF1A3"},
+                                                                    {"InTrayHCFA3_2", "HCF2A3"},
+                                                                    {"InTrayHCF3_1", "HCF1A3_31"}};
+  MapFirstHcfTray(kTrays);
+}
+
 void CADCInfomationControl::MapHcfTrayB() {
   static constexpr std::pair<const char*, const char*> kTrays[] = {
       {"InTrayExistHCF", "HCF1"},       {"InTrayExistHCF2", "HCF2"},       {"InTrayExistHCFA3", "HCF1A3"},
       {"InTrayExistHCFPF35", "HCF2A3"}, {"InTrayExistHCFPF32", "HCF2A3"}, {"InTrayExistHCFPF31", "HCF1A3_31"},
       {"InTrayExistHCF21", "HCF1_PF21"}};
-  std::string value = "None";
-  for (const auto& [name, option] : kTrays)
-    if (DeviceBool(name) == "True") {
-      value = option;
-      break;
-    }
-  result_map_["HCFTray"] = value;
+  MapFirstHcfTray(kTrays);
 }
 
 std::vector<std::string> CADCInfomationControl::TrayCandidates() {

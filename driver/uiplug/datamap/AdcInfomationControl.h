@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pal/types.h"
@@ -69,6 +70,8 @@ class CADCInfomationControl {
   void MapTrayCompositionB();
   void MapHcfTrayA();
   void MapHcfTrayB();
+  template <size_t N>
+  void MapFirstHcfTray(const std::pair<const char*, const char*> (&trays)[N]);
   void MapFinisher();
   void MapPunch();
   void MapMailbox();
