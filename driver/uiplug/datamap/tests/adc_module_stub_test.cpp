@@ -2,14 +2,17 @@
 // and the answers of the wrappers when the module cannot be reached.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "AdcModuleStub.h"
 
 namespace {
 
-// The path is process-wide, so one test covers its whole life.
-TEST(AdcModuleStub, TheFirstPathIsKeptCutTo259CharactersAndAMissingModuleGivesTheDefaults) {
+// The path is process-wide and fixed by its first use: the whole life of it
+// runs in a child process of its own, leaving the test process's path free
+// for the retrieval tests.
+void PathLife() {
   EXPECT_FALSE(AdcModuleStub::SetModulePath(nullptr));
   const std::string folder = "C:\\Program Files\\" + std::string(300, 'x');
   const std::string path = folder + "\\autoconf.dll";
@@ -43,6 +46,15 @@ TEST(AdcModuleStub, TheFirstPathIsKeptCutTo259CharactersAndAMissingModuleGivesTh
       AdcModuleStub::GetCharSet(&device, 0, &number),
   };
   for (std::int32_t answer : answers) EXPECT_EQ(answer, 1);
+}
+
+TEST(AdcModuleStubDeathTest, TheFirstPathIsKeptCutTo259CharactersAndAMissingModuleGivesTheDefaults) {
+  EXPECT_EXIT(
+      {
+        PathLife();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
