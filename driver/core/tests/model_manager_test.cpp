@@ -84,7 +84,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "TrayComposition", "HCFTray", "InstalledMemory", "pfsst_FeedDirection", "CustomPageWidth",
                   "CustomPageLength", "PaperSize_Tray1", "PaperDirection_Tray1", "PaperType_Tray1", "PaperWidth_Tray1",
                   "PaperLength_Tray1", "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperWidth_Tray2",
-                  "PaperLength_Tray2", "NetworkAddress", "CommunityName", "InstallableOptionList", "CapsOtherChanged",
+                  "PaperLength_Tray2", "NetworkAddress", "CommunityName", "InstallableOptionList", "ROMVersion", "CapsOtherChanged",
                   "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged", "GetTrayInfomation", "OutputPaperSize", "FitToNewPage",
                   "FinishingSize", "BodyPaperSize", "CoverPaperSize", "SeparatorOptions", "CenterMargin",
                   "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection",

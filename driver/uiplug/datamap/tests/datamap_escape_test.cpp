@@ -888,13 +888,20 @@ TEST_F(InstalledOptionRetrieval, DeviceValuesBecomeTheModelsOptions) {
       {"a memory size of no option and an unknown finisher",
        {{"MemorySizeInMByte", 0, 768}, {"FinisherType", 0, 42}, {"InTrayHCF", 8, 1}},
        {{"HCFTray", "HCF1"}, {"Finisher", "None"}}},
+      {"firmware below the first limit",
+       {{"PrinterRomVersionMajor", 0, 1}, {"PrinterRomVersionMinor", 0, 4}, {"PrinterRomVersionRevision", 0, 9}},
+       {{"HCFTray", "None"}, {"ROMVersion", "Gen1"}}},
+      {"firmware unread in part",
+       {{"PrinterRomVersionMajor", 0, 1}, {"PrinterRomVersionMinor", 0, 4}},
+       {{"HCFTray", "None"}}},
       {"the second finisher of the same kind",
        {{"FinisherType", 0, 8}},
        {{"HCFTray", "None"}, {"Finisher", "AFinisher"}}},
       {"a full printer",
        {{"DuplexModule", 0, 0}, {"HardDisk", 0, 1}, {"MemorySizeInMByte", 0, 2048}, {"InTrayHCF2", 0, 1},
-        {"FinisherType", 0, 2}, {"PrintLimitedColorSetting", 0, 2}},
-       {{"DuplexOption", "False"}, {"HardDisk", "True"}, {"HardDisk_ADC", "True"}, {"InstalledMemory", "2GB"},
+        {"FinisherType", 0, 2}, {"PrintLimitedColorSetting", 0, 2}, {"PrinterRomVersionMajor", 0, 2},
+        {"PrinterRomVersionMinor", 0, 0}, {"PrinterRomVersionRevision", 0, 0}},
+       {{"ROMVersion", "Gen3"}, {"DuplexOption", "False"}, {"HardDisk", "True"}, {"HardDisk_ADC", "True"}, {"InstalledMemory", "2GB"},
         {"HCFTray", "HCF2"}, {"Finisher", "BFinisher"}, {"DualColorPrint", "On"}}},
   };
   void (*reset)() = reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"));
@@ -910,6 +917,7 @@ TEST_F(InstalledOptionRetrieval, DeviceValuesBecomeTheModelsOptions) {
     EXPECT_EQ(control.result_map(), c.expected);
   }
   // The last retrieval's values were written.
+  EXPECT_EQ(Value("ROMVersion"), "Gen3");
   EXPECT_EQ(Value("DuplexOption"), "False");
   EXPECT_EQ(Value("InstalledMemory"), "2GB");
   EXPECT_EQ(Value("HCFTray"), "HCF2");
