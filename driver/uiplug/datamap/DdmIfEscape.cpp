@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "AdcInfomationControl.h"
 #include "DdmAdapters.h"
+#include "DdmDataMgr.h"
 #include "WatermarkLists.h"
 #include "features/FeatureHelpers.h"
 #include "model/DataMgr.h"
@@ -15,6 +17,7 @@
 #include "pal/spooler.h"
 #include "pal/system.h"
 #include "pal/sync.h"
+#include "settings/DevmodeHandler.h"
 #include "settings/PrivateDevmode.h"
 #include "util/CoreUtil.h"
 #include "util/PrinterData.h"
@@ -596,6 +599,64 @@ DWORD DdmIfContext::TextMapSize() const {
   return size;
 }
 
+// ---------------------------------------------------------------- device configuration
+
+namespace {
+
+constexpr DWORD kCommunityOffset = 512;
+constexpr SettingKind kKindDeviceSettings = 9;
+
+std::string AreaText(const BYTE* area, DWORD size, DWORD offset, DWORD limit) {
+  if (size <= offset) return {};
+  const auto* text = reinterpret_cast<const char*>(area + offset);
+  return std::string(text, strnlen(text, std::min(size - offset, limit)));
+}
+
+}  // namespace
+
+INT DdmIfContext::DdmIfRetrieveInstalledOptions(const BYTE* area, DWORD size, bool postscript) {
+  const std::string address = AreaText(area, size, 0, kCommunityOffset);
+  const std::string community = AreaText(area, size, kCommunityOffset, 256);
+  AdcResult retrieved = kAdcFailed;
+  {
+    CDdmDataMgr data(manager_.get());
+    CADCInfomationControl control(nullptr, data.get());
+    retrieved = control.RetrieveForAddress(address, community);
+  }
+  PrinterInfoBuffer info(printer_);
+  info.level = 2;
+  const bool named = info.Get() && info.buffer && reinterpret_cast<PRINTER_INFO_2W*>(info.buffer)->pPrinterName;
+  std::u16string name = named ? reinterpret_cast<PRINTER_INFO_2W*>(info.buffer)->pPrinterName : u"";
+  // Whatever the retrieval gave, the shared default's public part follows
+  // the settings it carries.
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (named && OpenPrinterW(name.data(), &printer, &admin)) {
+    std::vector<BYTE> shared = PrinterDevmode(printer, 8);
+    auto* dm = shared.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(shared.data());
+    PrivateDevmode* part = dm ? FindPrivateDevmode(dm, postscript ? kCorePScript5 : kCoreUnidrv) : nullptr;
+    if (part) {
+      CoreHelpers helpers;
+      if (postscript)
+        helpers.ps = static_cast<IPrintCoreHelperPS*>(helper_);
+      else
+        helpers.uni = static_cast<IPrintCoreHelperUni*>(helper_);
+      CDevmodeHandler handler(printer, 2);
+      handler.SyncPublicDevmode(dm, reinterpret_cast<BYTE*>(part), helpers);
+      PRINTER_INFO_8W written{dm};
+      SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&written), 0);
+    }
+    ClosePrinter(printer);
+  }
+  if (retrieved >= 1 && retrieved <= 8) return kDdmIfRetrievalFirst - (retrieved - 1);
+  if (retrieved != kAdcOk) return kDdmIfFailure;
+  if (!named) return kDdmIfFailure;
+  if (!OpenPrinterW(name.data(), &printer, &admin)) return kDdmIfPrinterNotOpened;
+  manager_->SaveSettings(printer, kKindDeviceSettings);
+  ClosePrinter(printer);
+  return kDdmIfOk;
+}
+
 // ---------------------------------------------------------------- dispatch
 
 bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool postscript, INT& result) {
@@ -768,6 +829,10 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
           if (h.size < 8) return result = kDdmIfAreaTooSmall, true;
           std::memcpy(kept_value_, in_area, 8);
           return result = kDdmIfOk, true;
+        case 12:
+          if (h.size == 0) return result = kDdmIfNoDeviceData, true;
+          if (!has_manager) return result = kDdmIfFailure, true;
+          return result = DdmIfRetrieveInstalledOptions(in_area, h.size, postscript), true;
         default:
           return false;
       }

@@ -44,6 +44,9 @@ enum : INT {
   kDdmIfUnsupportedType = -12,
   kDdmIfNoFreeMarginsEntry = -21,
   kDdmIfUnknownWatermark = -22,
+  kDdmIfPrinterNotOpened = -26,
+  kDdmIfRetrievalFirst = -27,  // retrieval results 1 to 8 give -27 to -34
+  kDdmIfNoDeviceData = -28,
   kDdmIfCapabilityOff = -35,
 };
 
@@ -128,6 +131,9 @@ class DdmIfContext {
   void CopyOwnWatermarks();
   bool WriteBackOwnWatermarks();
   void DropOwnWatermarks();
+  // The device configuration request: the installed options read from the
+  // printer at the given address (ANSI texts at offsets 0 and 512).
+  INT DdmIfRetrieveInstalledOptions(const BYTE* area, DWORD size, bool postscript);
 
   std::unique_ptr<CDeviceModelMgrDdm> manager_;
   IPrintCoreHelper* helper_;

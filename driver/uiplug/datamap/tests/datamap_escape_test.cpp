@@ -6,12 +6,18 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "AdcInfomationControl.h"
+#include "DdmDataMgr.h"
 #include "DdmIfEscape.h"
+#include "agents.h"
 #include "datamap_fixture.h"
 #include "features/FeatureHelpers.h"
+#include "netns.h"
 #include "pal/handles.h"
+#include "pal/modules.h"
 #include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
@@ -598,6 +604,324 @@ TEST_F(SettingsProgram, SharedDefaultIsWrittenOnlyThroughThePrinterOpenedByName)
   ASSERT_EQ(Ask(Request(0, 1001, 0, 0)), 1);
   EXPECT_EQ(Ask(Request(0, 1002, 0, 0)), -10);
   EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+}
+
+// ---------------------------------------------------------------- device configuration
+
+// The printer's address and community as a settings program sends them.
+Request DeviceConfiguration(const std::string& address, const std::string& community) {
+  std::vector<BYTE> data(768, 0);
+  std::memcpy(data.data(), address.data(), address.size());
+  std::memcpy(data.data() + 512, community.data(), community.size());
+  return Request(3, 12, 0, static_cast<DWORD>(data.size()), data.data());
+}
+
+// The auto-configuration module and its libraries in the driver's folder,
+// where the model names them; the Lumeno 4200 simulator at 10.78.0.11 in a
+// namespace of the test's own, reached from a client namespace.
+class PrinterConfiguration : public SettingsProgram {
+ protected:
+  void SetUp() override {
+    SettingsProgram::SetUp();
+    for (const auto& [from, to] : {std::pair{AUTOCONF_MODULE_PATH, u"autoconf.dll"},
+                                   {DEVQUERY_MODULE_PATH, u"devquery.dll"}, {PORTRESO_MODULE_PATH, u"portreso.dll"}})
+      core_test::PutCopy(core_test::kDriverFolder + to, from);
+  }
+  void TearDown() override {
+    SettingsProgram::TearDown();
+    // A closed device lets the module go from a thread of its own.
+    for (int i = 0; i < 500 && GetModuleHandleW(u"autoconf.dll"); ++i) Sleep(10);
+    EXPECT_EQ(GetModuleHandleW(u"autoconf.dll"), nullptr);
+    printer_.reset();
+    net_.reset();
+  }
+  // False (the test skipped) where network namespaces cannot be made.
+  bool StartPrinter() {
+    net_ = std::make_unique<dqtest::NetNamespaces>(
+        std::vector<std::string>{"c", "p"},
+        "ip -n $NS_c link add v0 type veth peer name eth0 netns $NS_p; ip -n $NS_c link set v0 addrgenmode none; "
+        "ip -n $NS_p link set eth0 addrgenmode none; ip -n $NS_c addr add 10.78.0.1/24 dev v0; "
+        "ip -n $NS_c link set v0 up; ip -n $NS_p addr add 10.78.0.11/24 dev eth0; ip -n $NS_p link set eth0 up");
+    if (!net_->made()) return false;
+    std::string error;
+    printer_ = dqtest::Agent::StartPrinterIn(net_->name(1), "lumeno-4200", &error);
+    EXPECT_TRUE(printer_) << error;
+    return printer_ != nullptr;
+  }
+  std::string Value(const char* feature) {
+    std::string value;
+    EXPECT_EQ(context_->manager()->GetValue(feature, value), S_OK) << feature;
+    return value;
+  }
+
+  std::unique_ptr<dqtest::NetNamespaces> net_;
+  std::unique_ptr<dqtest::Agent> printer_;
+};
+
+TEST_F(PrinterConfiguration, ThePrintersInstalledOptionsAreStoredAndItsAddressKept) {
+  if (!StartPrinter()) {
+    if (!net_->made()) GTEST_SKIP() << "network namespaces need root and iproute2";
+    return;
+  }
+  net_->Run(0, [&] {
+    TakeMutex();
+    Begin();
+    ASSERT_EQ(Value("InstalledMemory"), "1GB");
+    Request request = DeviceConfiguration("10.78.0.11", "public");
+    ASSERT_TRUE(Send(request));
+    EXPECT_EQ(request.result(), 1);
+  });
+  // The simulator's 512 MB and its duplex unit, the address it answered
+  // from, and the flags that tell the driver its capabilities changed.
+  EXPECT_EQ(Value("InstalledMemory"), "512MB");
+  EXPECT_EQ(Value("DuplexOption"), "True");
+  EXPECT_EQ(Value("NetworkAddress"), "10.78.0.11");
+  EXPECT_EQ(Value("CommunityName"), "public");
+  for (const char* flag : {"CapsOtherChanged", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged"})
+    EXPECT_EQ(Value(flag), "On") << flag;
+
+}
+
+// A retrieval that fails changes no setting: the kept address and community
+// come back and the options stay as they were.
+TEST_F(PrinterConfiguration, AFailedRetrievalAnswersItsReasonAndChangesNoSetting) {
+  if (!StartPrinter()) {
+    if (!net_->made()) GTEST_SKIP() << "network namespaces need root and iproute2";
+    return;
+  }
+  struct Case {
+    const char* what;
+    const char* address;
+    const char* community;
+  } cases[] = {
+      {"nobody at the address", "10.78.0.50", "public"},
+      {"the community refused", "10.78.0.11", "nobody"},
+  };
+  net_->Run(0, [&] {
+    TakeMutex();
+    Begin();
+    ASSERT_EQ(context_->manager()->SetValue("NetworkAddress", "10.78.0.99"), S_OK);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Request request = DeviceConfiguration(c.address, c.community);
+      ASSERT_TRUE(Send(request));
+      EXPECT_LE(request.result(), -27);
+      EXPECT_GE(request.result(), -34);
+      EXPECT_EQ(Value("NetworkAddress"), "10.78.0.99");
+      EXPECT_EQ(Value("CommunityName"), "public");
+      EXPECT_EQ(Value("InstalledMemory"), "1GB");
+      EXPECT_EQ(Value("CapsOtherChanged"), "Off");
+    }
+  });
+}
+
+TEST_F(SettingsProgram, DeviceConfigurationWithoutDataOrModuleFails) {
+  TakeMutex();
+  Begin();
+  EXPECT_EQ(Ask(Request(3, 12, 0, 0)), -28);
+  // No auto-configuration module in the driver's folder: a failure on the
+  // driver's side (result 1).
+  EXPECT_EQ(Ask(DeviceConfiguration("127.0.0.1", "public")), -27);
+  std::string value;
+  ASSERT_EQ(context_->manager()->GetValue("InstalledMemory", value), S_OK);
+  EXPECT_EQ(value, "1GB");
+}
+
+// ---------------------------------------------------------------- retrieval steps
+
+// The stand-in module installed as the model names it; the test holds it
+// loaded, so its script and its record of calls last across the driver's
+// loads and frees.
+class InstalledOptionRetrieval : public SettingsProgram {
+ protected:
+  void SetUp() override {
+    SettingsProgram::SetUp();
+    core_test::PutCopy(core_test::kDriverFolder + u"autoconf.dll", ADC_STANDIN);
+    module_ = LoadLibraryW((core_test::kDriverFolder + u"autoconf.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+    answer_ = reinterpret_cast<decltype(answer_)>(GetProcAddress(module_, "AdcStandin_Answer"));
+    log_ = reinterpret_cast<decltype(log_)>(GetProcAddress(module_, "AdcStandin_Log"));
+    ASSERT_TRUE(answer_ && log_);
+    Answer("open", 0);
+    Answer("select", 0);
+    Answer("_KVZADC_NetworkAddress", 0, 0, "10.0.0.7");
+    Answer("_KVZADC_CommunityName", 0, 0, "public");
+    TakeMutex();
+    Begin();
+    data_ = std::make_unique<Kvpf::CDdmDataMgr>(context_->manager());
+  }
+  void TearDown() override {
+    data_.reset();
+    SettingsProgram::TearDown();
+    if (module_) FreeLibrary(module_);
+  }
+  void Answer(const char* name, INT code, INT value = 0, const char* text = "") { answer_(name, code, value, text); }
+  std::string Log() const { return log_(); }
+  std::string Value(const char* feature) {
+    std::string value;
+    EXPECT_EQ(context_->manager()->GetValue(feature, value), S_OK) << feature;
+    return value;
+  }
+  static size_t Count(const std::string& log, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  }
+
+  HMODULE module_ = nullptr;
+  void (*answer_)(const char*, INT, INT, const char*) = nullptr;
+  const char* (*log_)() = nullptr;
+  std::unique_ptr<Kvpf::CDdmDataMgr> data_;
+};
+
+TEST_F(InstalledOptionRetrieval, TheSettingsToolsRetrievalSetsUpTheModuleInOrderAndKeepsTheAddressFound) {
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  EXPECT_EQ(control.RetrieveForAddress("10.0.0.5", "public"), 0);
+  EXPECT_EQ(Log(),
+            "open portreso.dll devquery.dll\n"
+            "set _KVZADC_LangId 1\n"
+            "set _KVZADC_Mode 3\n"
+            "set _KVZADC_EWSTryAddress \"10.0.0.5\"\n"
+            "set _KVZADC_RetrTimeout 1\n"
+            "set _KVZADC_RetrRetries 0\n"
+            "set _KVZADC_CommunityName \"public\"\n"
+            "select FILE: Orbel Lumeno 4200 1.3.6.1.4.1.119.1.40.297.93.1.38.20\n"
+            "get _KVZADC_NetworkAddress\n"
+            "close\n");
+  EXPECT_EQ(Value("NetworkAddress"), "10.0.0.7");
+  EXPECT_EQ(Value("CapsPapersChanged"), "On");
+}
+
+TEST_F(InstalledOptionRetrieval, TheSilentRetrievalOfTheDialogsSendsNoEmptyAddressAndReadsNoAddressBack) {
+  ASSERT_EQ(context_->manager()->SetValue("NetworkAddress", ""), S_OK);
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address = "unchanged";
+  EXPECT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+  EXPECT_EQ(address, "");  // the stored setting
+  EXPECT_EQ(Count(Log(), "_KVZADC_EWSTryAddress"), 0u);
+  EXPECT_EQ(Count(Log(), "get _KVZADC_NetworkAddress"), 0u);
+  EXPECT_EQ(Count(Log(), "close"), 1u);
+}
+
+// Failures of the module's calls end the request with the call's own code;
+// the device opened is closed exactly once and no setting changes.
+TEST_F(InstalledOptionRetrieval, AFailingModuleCallEndsTheRequestWithItsCodeAndClosesTheDeviceOnce) {
+  struct Case {
+    const char* what;
+    const char* name;
+    INT code;
+    INT escape_result;
+    bool selected;
+  } cases[] = {
+      {"no device at the address", "select", 7, -33, true},
+      {"an address but nothing read", "select", 8, -34, true},
+      {"a refused mode", "_KVZADC_Mode", 2, -28, false},
+      {"a refused community", "_KVZADC_CommunityName", 5, -31, false},
+  };
+  ASSERT_EQ(context_->manager()->SetValue("NetworkAddress", "10.0.0.99"), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    void (*reset)() = reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"));
+    reset();
+    Answer("open", 0);
+    Answer("select", 0);
+    Answer(c.name, c.code);
+    EXPECT_EQ(Ask(DeviceConfiguration("10.0.0.5", "private")), c.escape_result);
+    EXPECT_EQ(Count(Log(), "close"), 1u);
+    EXPECT_EQ(Count(Log(), "select "), c.selected ? 1u : 0u);
+    EXPECT_EQ(Value("NetworkAddress"), "10.0.0.99");
+    EXPECT_EQ(Value("CommunityName"), "public");
+    EXPECT_EQ(Value("InstalledMemory"), "1GB");
+  }
+}
+
+TEST_F(InstalledOptionRetrieval, AFailingAddressReadBackClosesTheDeviceOnceAndReadsNoOptions) {
+  Answer("_KVZADC_NetworkAddress", 1);
+  Answer("MemorySizeInMByte", 0, 2048);
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  EXPECT_EQ(control.RetrieveForAddress("10.0.0.5", "public"), 0);
+  EXPECT_EQ(Count(Log(), "close"), 1u);
+  EXPECT_TRUE(control.result_map().empty());
+  EXPECT_EQ(Value("InstalledMemory"), "1GB");
+}
+
+TEST_F(InstalledOptionRetrieval, TheAddressOnlyRetrievalCopiesNoAddressWithoutADevicesAnswer) {
+  Answer("select", 8);
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address = "none";
+  EXPECT_EQ(control.Retrieve(Kvpf::kAdcAddressMode, address), 8);
+  EXPECT_EQ(address, "none");
+  Answer("select", 0);
+  EXPECT_EQ(control.Retrieve(Kvpf::kAdcAddressMode, address), 0);
+  EXPECT_EQ(address, "10.0.0.7");
+  EXPECT_EQ(Value("InstalledMemory"), "1GB");  // the address only: no options
+}
+
+TEST_F(InstalledOptionRetrieval, AFailedInteractiveRetrievalEmptiesTheAddressAndTurnsTheQueryOff) {
+  ASSERT_EQ(context_->manager()->SetValue("NetworkAddress", "10.0.0.99"), S_OK);
+  Answer("open", 1);  // no device object
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address;
+  control.RetrieveWithResult(address);
+  EXPECT_EQ(Value("NetworkAddress"), "");
+  EXPECT_EQ(Value("GetTrayInfomation"), "Off");
+  EXPECT_EQ(Value("CapsOtherChanged"), "Off");
+
+  Answer("open", 0);
+  control.RetrieveWithResult(address);
+  EXPECT_EQ(address, "10.0.0.7");
+  EXPECT_EQ(Value("NetworkAddress"), "10.0.0.7");
+  EXPECT_EQ(Value("GetTrayInfomation"), "On");
+  EXPECT_EQ(Value("CapsOtherChanged"), "On");
+}
+
+// The device's values as the model's list of options asks for them.
+TEST_F(InstalledOptionRetrieval, DeviceValuesBecomeTheModelsOptions) {
+  struct Case {
+    const char* what;
+    std::vector<std::tuple<const char*, INT, INT>> answers;
+    std::map<std::string, std::string> expected;
+  } cases[] = {
+      {"nothing answered",
+       {},
+       {{"HCFTray", "None"}}},
+      {"a memory size of no option and an unknown finisher",
+       {{"MemorySizeInMByte", 0, 768}, {"FinisherType", 0, 42}, {"InTrayHCF", 8, 1}},
+       {{"HCFTray", "HCF1"}, {"Finisher", "None"}}},
+      {"firmware below the first limit",
+       {{"PrinterRomVersionMajor", 0, 1}, {"PrinterRomVersionMinor", 0, 4}, {"PrinterRomVersionRevision", 0, 9}},
+       {{"HCFTray", "None"}, {"ROMVersion", "Gen1"}}},
+      {"firmware unread in part",
+       {{"PrinterRomVersionMajor", 0, 1}, {"PrinterRomVersionMinor", 0, 4}},
+       {{"HCFTray", "None"}}},
+      {"the second finisher of the same kind",
+       {{"FinisherType", 0, 8}},
+       {{"HCFTray", "None"}, {"Finisher", "AFinisher"}}},
+      {"a full printer",
+       {{"DuplexModule", 0, 0}, {"HardDisk", 0, 1}, {"MemorySizeInMByte", 0, 2048}, {"InTrayHCF2", 0, 1},
+        {"FinisherType", 0, 2}, {"PrintLimitedColorSetting", 0, 2}, {"PrinterRomVersionMajor", 0, 2},
+        {"PrinterRomVersionMinor", 0, 0}, {"PrinterRomVersionRevision", 0, 0}},
+       {{"ROMVersion", "Gen3"}, {"DuplexOption", "False"}, {"HardDisk", "True"}, {"HardDisk_ADC", "True"}, {"InstalledMemory", "2GB"},
+        {"HCFTray", "HCF2"}, {"Finisher", "BFinisher"}, {"DualColorPrint", "On"}}},
+  };
+  void (*reset)() = reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    Answer("open", 0);
+    Answer("select", 0);
+    for (const auto& [name, code, value] : c.answers) Answer(name, code, value);
+    Kvpf::CADCInfomationControl control(nullptr, data_->get());
+    std::string address;
+    ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+    EXPECT_EQ(control.result_map(), c.expected);
+  }
+  // The last retrieval's values were written.
+  EXPECT_EQ(Value("ROMVersion"), "Gen3");
+  EXPECT_EQ(Value("DuplexOption"), "False");
+  EXPECT_EQ(Value("InstalledMemory"), "2GB");
+  EXPECT_EQ(Value("HCFTray"), "HCF2");
+  EXPECT_EQ(Value("Finisher"), "BFinisher");
 }
 
 }  // namespace
