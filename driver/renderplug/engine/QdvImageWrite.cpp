@@ -53,10 +53,21 @@ void DirectRow(SURFOBJ* src, XLATEOBJ* xlate, Translation t, int bits, LONG left
   const BYTE* p = row + static_cast<ptrdiff_t>(left) * step;
   switch (t) {
     case Translation::Identity:
-    case Translation::DropFourth:
-      // Stored blue, green, red (and a fourth byte that is dropped).
-      for (LONG x = 0; x < width; ++x, p += step, out += 3) out[0] = p[2], out[1] = p[1], out[2] = p[0];
+    case Translation::DropFourth: {
+      // Stored blue, green, red (and a fourth byte that is dropped). Four
+      // bytes read from a pixel and reversed hold red, green, blue in their
+      // low three; the fourth byte stored falls where the next pixel goes.
+      LONG x = 0;
+      for (; x + 1 < width; ++x, p += step, out += 3) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        v = __builtin_bswap32(v) >> 8;
+        std::memcpy(out, &v, 4);
+      }
+      // The last pixel's four bytes may be past the row and past the output.
+      out[0] = p[2], out[1] = p[1], out[2] = p[0];
       return;
+    }
     case Translation::Swap:
       for (LONG x = 0; x < width; ++x, p += step, out += 3) out[0] = p[0], out[1] = p[1], out[2] = p[2];
       return;
