@@ -189,7 +189,7 @@ int SendHead(QdvWriterState* w, QdvPreparedImage& image, BYTE colour_kind, BYTE 
 
 // Rows converted and coded this many at a time: the converted band stays in
 // the cache and a page-sized photo never exists as one converted image.
-constexpr LONG kBandRows = 64;
+constexpr LONG kBandRows = 16;
 
 enum class Banded { Sent, Failed, NotBanded };
 
