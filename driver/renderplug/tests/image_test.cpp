@@ -430,7 +430,7 @@ TEST_F(CompressionBinding, ImagesOfEveryMethodPaintBack) {
 // holds exactly what coding the whole converted image gives, or, when that
 // is not smaller, the converted rows themselves.
 TEST_F(CompressionBinding, RowCodedImagesCarryTheWholeImagesCoding) {
-  constexpr LONG kWidth = 300, kHeight = 150;  // rows of 2 full bands and a part
+  constexpr LONG kWidth = 300, kHeight = 150;  // whole bands of rows and a part of one
   struct Case {
     const char* name;
     ULONG format;
@@ -458,15 +458,7 @@ TEST_F(CompressionBinding, RowCodedImagesCarryTheWholeImagesCoding) {
       }
     std::vector<BYTE> want = rows;
     if (!c.noisy) {
-      QdvCompressRequest r{};
-      r.data = true;
-      r.bits = 24;
-      r.width = kWidth;
-      r.height = kHeight;
-      r.method = kQdvMethodRows;
-      r.colour_kind = 4;
-      r.rop_kind = 2;
-      r.rop_code = 204;
+      auto r = Request(4, 24, kWidth, kHeight, kQdvMethodRows);
       ASSERT_EQ(QdvCompressImage(&r, &want), kQdvCompressed);
     }
     items_.values = {{330, 1}};
