@@ -4,6 +4,7 @@
 // sent as `Cq`.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "QdvBlit.h"
@@ -14,6 +15,8 @@
 #include "QdvJob.h"
 #include "QdvPage.h"
 #include "QdvPageColour.h"
+#include "QdvRowCompressor.h"
+#include "QdvStoredPages.h"
 #include "QdvWriter.h"
 
 namespace {
@@ -50,10 +53,21 @@ void DirectRow(SURFOBJ* src, XLATEOBJ* xlate, Translation t, int bits, LONG left
   const BYTE* p = row + static_cast<ptrdiff_t>(left) * step;
   switch (t) {
     case Translation::Identity:
-    case Translation::DropFourth:
-      // Stored blue, green, red (and a fourth byte that is dropped).
-      for (LONG x = 0; x < width; ++x, p += step, out += 3) out[0] = p[2], out[1] = p[1], out[2] = p[0];
+    case Translation::DropFourth: {
+      // Stored blue, green, red (and a fourth byte that is dropped). Four
+      // bytes read from a pixel and reversed hold red, green, blue in their
+      // low three; the fourth byte stored falls where the next pixel goes.
+      LONG x = 0;
+      for (; x + 1 < width; ++x, p += step, out += 3) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        v = __builtin_bswap32(v) >> 8;
+        std::memcpy(out, &v, 4);
+      }
+      // The last pixel's four bytes may be past the row and past the output.
+      out[0] = p[2], out[1] = p[1], out[2] = p[0];
       return;
+    }
     case Translation::Swap:
       for (LONG x = 0; x < width; ++x, p += step, out += 3) out[0] = p[0], out[1] = p[1], out[2] = p[2];
       return;
@@ -154,6 +168,109 @@ void SwapRedBlue(BYTE* pixels, size_t count) {
 
 bool HasImageSteps(const QdvColorPipeline& p) {
   return (p.flags & (kQdvColorMonitor | kQdvColorIcc2 | kQdvColorClass3 | kQdvColorShared)) != 0;
+}
+
+// The image header for `length` bytes of data in the given kind and
+// encoding.
+int SendHead(QdvWriterState* w, QdvPreparedImage& image, BYTE colour_kind, BYTE encoding, DWORD length) {
+  QdvImageHeader& h = image.header;
+  h.colour_kind = colour_kind;
+  h.encoding = encoding;
+  h.bits = h.colour_kind == 11 || h.colour_kind == 10 ? image.bits : 8;
+  h.palette = image.palette.data();
+  h.palette_entries = static_cast<WORD>(h.colour_kind == 11 ? image.palette.size() / 3
+                                        : h.colour_kind == 10 ? image.palette.size()
+                                                              : 0);
+  h.data = true;
+  h.mask = !image.mask.empty();
+  h.data_bytes = length;
+  return QdvSendImageHeader(w, h);
+}
+
+// Rows converted and coded this many at a time: the converted band stays in
+// the cache and a page-sized photo never exists as one converted image.
+constexpr LONG kBandRows = 16;
+
+enum class Banded { Sent, Failed, NotBanded };
+
+// Direct-colour images coded with encoding 8 need none of the whole image at
+// once when nothing else looks at all of it: no hold-back, turn, mask or
+// reduction, no colour step beyond the gray test, and a colour test and gray
+// test that the first band settles by holding a coloured pixel. Each band is
+// converted and its rows coded straight into the result; the bytes are those
+// of the whole-image route. When coding does not make the data smaller, the
+// rows go plain, converted again band by band.
+Banded SendInBands(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, QdvPreparedImage& image) {
+  const int bits = QdvFormatBits(src->iBitmapFormat);
+  const LONG width = area.right - area.left, height = area.bottom - area.top;
+  const auto* pipeline = static_cast<const QdvColorPipeline*>(context->job.colour_pipeline);
+  QdvWriterState* w = Writer(context);
+  // Any coloured pixel makes the image coloured, so a coloured first band
+  // answers the colour test for the whole image, unless the page's colours
+  // are being counted.
+  const bool detect = QdvPageColourKind(context) == 0 && context->job.colour_test;
+  if (image.method != kQdvMethodRows || bits <= 8 || (!xlate && bits != 24 && bits != 32) || !w ||
+      QdvDeferralActive(context) || QdvPageTurnValue(context) != 0 || (pipeline && HasImageSteps(*pipeline)) ||
+      (detect && QdvJob(context)->colour_adjust_switch == 1 && QdvRecordingPage(context)))
+    return Banded::NotBanded;
+  const size_t row_bytes = 3 * static_cast<size_t>(width);
+  const size_t total = row_bytes * height;
+  if (total < kQdvCompressFrom || total > 0xFFFFFFFFu) return Banded::NotBanded;
+  const Translation t = TranslationOf(xlate, bits);
+  std::vector<BYTE> band(row_bytes * static_cast<size_t>(std::min(height, kBandRows)));
+  auto convert = [&](LONG first, LONG count) {
+    for (LONG i = 0; i < count; ++i)
+      DirectRow(src, xlate, t, bits, area.left, area.top + first + i, width, band.data() + i * row_bytes);
+  };
+  const LONG first_count = std::min(height, kBandRows);
+  convert(0, first_count);
+  if (detect) {
+    auto* result = static_cast<DWORD*>(context->job.colour_test);
+    QdvDetectImageColour(result, QdvJob(context)->colour_adjust_switch, context, band.data(),
+                         static_cast<DWORD>(width), static_cast<DWORD>(first_count), nullptr, 0, kQdvRgb, 24);
+    if (*result != kQdvColoured) return Banded::NotBanded;
+  }
+  if (pipeline && QdvGrayTest24(band.data(), static_cast<DWORD>(first_count * width))) return Banded::NotBanded;
+  image.bits = 24;
+  image.header.width = static_cast<WORD>(width);
+  image.header.height = static_cast<WORD>(height);
+
+  // The coded result must come out smaller than the plain rows; memory that
+  // is never written is never touched, so the room is not cleared.
+  const DWORD limit = static_cast<DWORD>(total);
+  std::unique_ptr<BYTE[]> coded(new (std::nothrow) BYTE[limit]);
+  QdvRowCompressor* rows = coded ? QdvRowCompressorCreate(static_cast<DWORD>(width), static_cast<DWORD>(height), 24)
+                                 : nullptr;
+  DWORD used = 0;
+  for (LONG y = 0; rows && y < height; y += kBandRows) {
+    const LONG count = std::min(height - y, kBandRows);
+    if (y) convert(y, count);
+    for (LONG i = 0; i < count; ++i) {
+      const int n = QdvRowCompressorRow(rows, band.data() + i * row_bytes, coded.get() + used, limit - used);
+      if (n < 0) {
+        QdvRowCompressorFinish(rows, nullptr, 0);
+        rows = nullptr;
+        break;
+      }
+      used += static_cast<DWORD>(n);
+    }
+  }
+  if (rows) {
+    const int n = QdvRowCompressorFinish(rows, coded.get() + used, limit - used);
+    if (n >= 0 && used + static_cast<DWORD>(n) < limit) {
+      used += static_cast<DWORD>(n);
+      if (SendHead(w, image, kQdvRgb, kQdvEncodingRows, used) != 0) return Banded::Failed;
+      return QdvWriteBytes(w->output, used, coded.get()) < 0 ? Banded::Failed : Banded::Sent;
+    }
+  }
+  coded.reset();
+  if (SendHead(w, image, kQdvRgb, kQdvEncodingPlain, limit) != 0) return Banded::Failed;
+  for (LONG y = 0; y < height; y += kBandRows) {
+    const LONG count = std::min(height - y, kBandRows);
+    convert(y, count);
+    if (QdvWriteBytes(w->output, static_cast<DWORD>(count * row_bytes), band.data()) < 0) return Banded::Failed;
+  }
+  return Banded::Sent;
 }
 
 }  // namespace
@@ -258,18 +375,8 @@ int QdvSendPreparedImage(QdvContext* context, QdvPreparedImage& image) {
   request.rop_code = image.rop_code;
   request.raster = static_cast<QdvCompressModule*>(context->job.raster_compression);
   if (QdvCompressImage(&request, &image.data) == kQdvCompressFatal) return 0;
-  h.colour_kind = request.colour_kind;
-  h.encoding = request.encoding;
-  h.bits = h.colour_kind == 11 || h.colour_kind == 10 ? image.bits : 8;
-  h.palette = image.palette.data();
-  h.palette_entries = static_cast<WORD>(h.colour_kind == 11 ? image.palette.size() / 3
-                                        : h.colour_kind == 10 ? image.palette.size()
-                                                              : 0);
-  h.data = true;
-  h.mask = !image.mask.empty();
   length = static_cast<DWORD>(image.data.size());
-  h.data_bytes = length;
-  if (QdvSendImageHeader(w, h) != 0) return 0;
+  if (SendHead(w, image, request.colour_kind, request.encoding, length) != 0) return 0;
   if (h.mask && QdvWriteBytes(w->output, static_cast<DWORD>(image.mask.size()), image.mask.data()) < 0) return 0;
   return QdvWriteBytes(w->output, length, image.data.data()) < 0 ? 0 : 1;
 }
@@ -295,6 +402,10 @@ int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECT
       const POINTL origin = mask_point ? *mask_point : POINTL{0, 0};
       const RECTL mask_area{origin.x, origin.y, origin.x + width, origin.y + height};
       if (!QdvExtractMask(mask, mask_area, &image.mask)) return 0;
+    }
+    if (!mask && !(reduction && reduction->enabled)) {
+      const Banded banded = SendInBands(context, src, xlate, area, image);
+      if (banded != Banded::NotBanded) return banded == Banded::Sent ? 1 : 0;
     }
     bool converted = ConvertRows(src, xlate, area, reduction, &image);
     if (!converted && QdvDeferralActive(context)) {

@@ -320,14 +320,15 @@ class CompressionBinding : public engine_test::SamplePdevTest {
     ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
   }
   // One page with one image of the whole source, as the spool job holds
-  // it.
-  std::string PrintImage(SURFOBJ* src, XLATEOBJ* xlate, float x, float y) {
+  // it; `colour_kind` takes the page's colour kind after the image.
+  std::string PrintImage(SURFOBJ* src, XLATEOBJ* xlate, float x, float y, DWORD* colour_kind = nullptr) {
     DOC_INFO_1W doc{const_cast<WCHAR*>(u"Image"), nullptr, const_cast<WCHAR*>(u"RAW")};
     DWORD spool = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
     Open();
     RECTL area{0, 0, src->sizlBitmap.cx, src->sizlBitmap.cy};
     EXPECT_EQ(QdvOpenPage(context_), 0);
     EXPECT_EQ(QdvWriteImage(context_, src, xlate, area, x, y, 1, 1, 2, 204), 1);
+    if (colour_kind) *colour_kind = QdvPageColourKind(context_);
     EXPECT_EQ(QdvLogicalPageEnd(context_), 0);
     EXPECT_EQ(QdvDrvEndDoc(context_), 0);
     EndDocPrinter(sample_->printer());
@@ -423,6 +424,56 @@ TEST_F(CompressionBinding, ImagesOfEveryMethodPaintBack) {
   }
   EngUnlockSurface(photo);
   EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
+}
+
+// Row coding of images taller than one band of conversion: the spool job
+// holds exactly what coding the whole converted image gives, or, when that
+// is not smaller, the converted rows themselves.
+TEST_F(CompressionBinding, RowCodedImagesCarryTheWholeImagesCoding) {
+  constexpr LONG kWidth = 300, kHeight = 150;  // whole bands of rows and a part of one
+  struct Case {
+    const char* name;
+    ULONG format;
+    bool noisy;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"24-bit gradient: coded", BMF_24BPP, false, "8"},
+      {"32-bit gradient: coded", BMF_32BPP, false, "8"},
+      {"24-bit noise: plain", BMF_24BPP, true, "1"},
+  };
+  std::mt19937 random(11);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HBITMAP bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, c.format, BMF_TOPDOWN, nullptr);
+    SURFOBJ* src = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
+    const int step = c.format == BMF_32BPP ? 4 : 3;
+    std::vector<BYTE> rows;  // the converted image: R, G, B
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < kWidth; ++x) {
+        BYTE* p = static_cast<BYTE*>(src->pvScan0) + y * src->lDelta + step * x;
+        for (int i = 0; i < step; ++i)
+          p[i] = c.noisy ? static_cast<BYTE>(random()) : static_cast<BYTE>(x / 3 + y * i + (x * y) % 7);
+        rows.insert(rows.end(), {p[2], p[1], p[0]});
+      }
+    std::vector<BYTE> want = rows;
+    if (!c.noisy) {
+      auto r = Request(4, 24, kWidth, kHeight, kQdvMethodRows);
+      ASSERT_EQ(QdvCompressImage(&r, &want), kQdvCompressed);
+    }
+    items_.values = {{330, 1}};
+    DWORD colour_kind = 0;
+    const std::string bytes = PrintImage(src, nullptr, 0, 0, &colour_kind);
+    auto job = qdvdecode::DecodeJob(bytes);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(EncodingOf(job), c.encoding);
+    EXPECT_EQ(colour_kind, 2u) << "the page's automatic colour test saw the coloured image";
+    EXPECT_NE(bytes.find(std::string(want.begin(), want.end())), std::string::npos);
+    TearDown();
+    context_ = nullptr;
+    EngUnlockSurface(src);
+    EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
+  }
 }
 
 // Palette sources keep their indexes: plain, row-compressed when they are
