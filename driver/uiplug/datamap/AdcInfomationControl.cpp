@@ -307,8 +307,7 @@ bool CADCInfomationControl::IsLockRefused() {
 }
 
 void CADCInfomationControl::ShowLockMessage() {
-  // A request without a window (the settings escape) has nobody to tell.
-  if (strings_.empty() || !owner_) return;
+  if (strings_.empty()) return;
   CMessage message(data_, strings_, owner_, MB_OK | MB_ICONWARNING);
   message.LoadCaption(kLockTitle);
   message.AddText(kLockText, {});
