@@ -1,6 +1,7 @@
 #include "AdcInfomationControl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "pal/strings.h"
 #include "pal/user.h"
 #include "settings/PreConfigInfo.h"
+#include "util/CoreUtil.h"
 
 namespace Kvpf {
 
@@ -288,6 +290,8 @@ bool CADCInfomationControl::ApplyInstalledOptions() {
     return false;
   }
   for (const auto& [feature, option] : result_map_) data_->SetValue(feature, option);
+  if (MapTrayPapers(tray_paper_map_) == S_OK)
+    for (const auto& [feature, value] : tray_paper_map_) data_->SetValue(feature, value);
   if (mode_ == kAdcInteractive) {
     CFinalSolutionsInfo solutions;
     if (data_->GetFinalSolutions(nullptr, 0, "AllProp", "OPEN", solutions))
@@ -654,6 +658,225 @@ void CADCInfomationControl::MapDualColorPrint() {
   }
   const std::string fallback = FeatureDefault("DualColorPrint");
   if (!fallback.empty()) result_map_["DualColorPrint"] = fallback;
+}
+
+// ---------------------------------------------------------------- tray papers
+
+namespace {
+
+constexpr const char* kUndefined = "*Undefined";
+constexpr const char* kFreeSize = "*Size:";
+constexpr std::int32_t kSameSideTolerance = 1000;
+
+constexpr std::pair<const char*, const char*> kMediaColors[] = {
+    {"white", "White"},         {"blue", "Blue"},          {"yellow", "Yellow"},     {"green", "Green"},
+    {"pink", "Pink"},           {"transparent", "Clear"},  {"ivory", "Ivory"},       {"gray", "Gray"},
+    {"buff", "Buff"},           {"goldenrod", "Goldenrod"}, {"red", "Red"},          {"orange", "Orange"},
+    {"custom1", "Custom01"},    {"custom2", "Custom02"},   {"custom3", "Custom03"},  {"custom4", "Custom04"},
+    {"custom5", "Custom05"},    {"other", "Other"},        {"xxxxx", "Auto"}};
+
+constexpr const char* kCustomNames[] = {
+    "Custom01_CustomName",           "Custom02_CustomName",           "Custom03_CustomName",
+    "Custom04_CustomName",           "Custom05_CustomName",           "Custom_PaperType01_CustomName",
+    "Custom_PaperType02_CustomName", "Custom_PaperType03_CustomName", "Custom_PaperType04_CustomName",
+    "Custom_PaperType05_CustomName"};
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  if (text.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
+// "name(custom)" -> "name" and "custom": the name runs to the last ")" (to the
+// end without one).
+void SplitCustomName(std::string& text, std::string& custom_name) {
+  const size_t open = text.find('(');
+  if (open == std::string::npos) return;
+  const size_t close = text.rfind(')');
+  custom_name = close == std::string::npos || close < open ? text.substr(open + 1)
+                                                         : text.substr(open + 1, close - open - 1);
+  text.resize(open);
+}
+
+// "customtypeN" and "custompaperN" (N 1 to 40, no leading zero) name
+// "Custom_PaperNN".
+bool CustomPaperOption(const std::string& text, std::string& option) {
+  std::string digits;
+  if (StartsWith(text, "custompaper")) digits = text.substr(11);
+  else if (StartsWith(text, "customtype")) digits = text.substr(10);
+  else return false;
+  if (digits.empty() || digits.size() > 2 || digits[0] == '0' ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int n = std::atoi(digits.c_str());
+  if (n < 1 || n > 40) return false;
+  option = std::string("Custom_Paper") + (n < 10 ? "0" : "") + std::to_string(n);
+  return true;
+}
+
+std::string FixedText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+}  // namespace
+
+void CADCInfomationControl::ClearCustomNames() {
+  for (const char* name : kCustomNames) data_->SetValue(name, "");
+}
+
+HRESULT CADCInfomationControl::MapTrayPapers(InstalledOptionMap& out) {
+  out.clear();
+  ClearCustomNames();
+  std::string composition;
+  const auto chosen = result_map_.find("TrayComposition");
+  if (chosen != result_map_.end() && !chosen->second.empty()) composition = chosen->second;
+  else if (data_->GetValue("TrayComposition", composition) != S_OK) composition.clear();
+  const bool extended = Goes(tray_count_ex_result_);
+  if (!extended && !Goes(tray_count_result_)) return E_FAIL;
+  for (std::int32_t i = 0; i < tray_count_ && i <= 0xFFFF; ++i) {
+    const auto index = static_cast<std::uint16_t>(i);
+    if (index == 4 && composition != "5Tray") continue;
+    ZPHInputTrayInfoEx row{};
+    std::int32_t code = 0;
+    if (extended) {
+      code = AdcModuleStub::GetInputTrayInfoEx(device_, index, &row);
+    } else {
+      code = AdcModuleStub::GetInputTrayInfo(device_, index, &row.tray);
+      row.extended = 0;
+    }
+    if (!Goes(code)) {
+      out.clear();
+      return E_FAIL;
+    }
+    const std::int32_t feed = row.tray.mediaDimFeedDirDeclared, cross = row.tray.mediaDimXFeedDirDeclared;
+    const std::string size = FindPaperSizeOption(feed, cross, row.extended);
+    const bool square_free_size =
+        StartsWith(size, kFreeSize) && std::llabs(static_cast<long long>(feed) - cross) <= kSameSideTolerance;
+    const char* direction = feed < cross && !square_free_size ? "LEF" : "SEF";
+    const std::string type = MapMediaType(FixedText(row.tray.mediaType, sizeof row.tray.mediaType));
+    const std::string colour = MapMediaColor(FixedText(row.tray.mediaColor, sizeof row.tray.mediaColor));
+    const std::string n = std::to_string(MapTrayNumberByComposition(composition, static_cast<DWORD>(i) + 1));
+    out["PaperSize_Tray" + n] = size;
+    out["PaperDirection_Tray" + n] = direction;
+    out["PaperType_Tray" + n] = type;
+    out["PaperColor_Tray" + n] = colour;
+    out["PaperWidth_Tray" + n] = std::to_string(feed);
+    out["PaperLength_Tray" + n] = std::to_string(cross);
+  }
+  return S_OK;
+}
+
+std::string CADCInfomationControl::FindPaperSizeOption(std::int32_t feed, std::int32_t cross_feed,
+                                                       std::int32_t code) {
+  if (feed < 1 || cross_feed < 1) return kUndefined;
+  std::vector<std::string> options;
+  if (data_->GetOptionKeywords("PaperSize", options, 0) != S_OK) return kUndefined;
+  const std::int32_t shorter = std::min(feed, cross_feed), longer = std::max(feed, cross_feed);
+  const auto specify = std::find(options.begin(), options.end(), "SpecifySize");
+  if (specify != options.end()) options.erase(specify);
+  if (code >= 0) {
+    for (const std::string& option : options) {
+      std::vector<std::string> values;
+      bool qualifies = false;
+      if (code > 0) {
+        qualifies = data_->GetOptionAttributeValues("PaperSize", option, "*pfvMediumSize:", values) == S_OK &&
+                    !values.empty() && std::strtol(values[0].c_str(), nullptr, 10) == code;
+      } else if (data_->GetOptionAttributeValues("PaperSize", option, "PaperDimension", values) == S_OK &&
+                 values.size() >= 2) {
+        const long width = std::strtol(values[0].c_str(), nullptr, 10);
+        const long length = std::strtol(values[1].c_str(), nullptr, 10);
+        qualifies = std::labs(shorter - width) <= kSameSideTolerance && std::labs(longer - length) <= kSameSideTolerance;
+      }
+      if (qualifies && !IsOptionHidden("PaperSize", option)) return option;
+    }
+  }
+  return std::string(kFreeSize) + std::to_string(shorter) + "," + std::to_string(longer);
+}
+
+bool CADCInfomationControl::IsOptionHidden(const std::string& feature, const std::string& option) {
+  CCstOptionsInfo constrained;
+  if (!data_->GetConstrainedOptions(nullptr, 0, feature, constrained)) return false;
+  for (const auto& record : constrained.GetList())
+    if (record.option == option && record.level == kHideLevel) return true;
+  return false;
+}
+
+std::string CADCInfomationControl::MapMediaType(const std::string& text) {
+  std::string name = text, custom_name;
+  if ((StartsWithNoCase(name, "customPaper") || StartsWithNoCase(name, "Custom Type")) &&
+      name.find('(') != std::string::npos)
+    SplitCustomName(name, custom_name);
+  std::string option;
+  if (!FindPaperTypeOption(name, custom_name, option)) return kUndefined;
+  if (!custom_name.empty()) SetCustomName(option, custom_name);
+  return option;
+}
+
+bool CADCInfomationControl::FindPaperTypeOption(const std::string& text, const std::string& custom_name,
+                                                std::string& option) {
+  std::vector<std::string> options;
+  if (data_->GetOptionKeywords("PaperType", options, 0) != S_OK) return false;
+  // A plain custom paper name stands for its option even where the model
+  // does not list it.
+  if (custom_name.empty() && CustomPaperOption(text, option)) return true;
+  for (const std::string& candidate : options) {
+    std::vector<std::string> values;
+    if (data_->GetOptionAttributeValues("PaperType", candidate, "*TamsinName:", values) != S_OK || values.empty())
+      continue;
+    std::string name = values[0];
+    std::replace(name.begin(), name.end(), '@', ' ');
+    if (name == text) {
+      option = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string CADCInfomationControl::MapMediaColor(const std::string& text) {
+  std::string name = text, custom_name;
+  if (StartsWith(name, "custom") && name.find('(') != std::string::npos) SplitCustomName(name, custom_name);
+  for (const auto& [device, option] : kMediaColors)
+    if (name == device) {
+      if (!custom_name.empty()) SetCustomName(option, custom_name);
+      return option;
+    }
+  std::string option;
+  return FindOptionByDeviceName("PaperColor", name, option) ? option : kUndefined;
+}
+
+bool CADCInfomationControl::FindOptionByDeviceName(const std::string& feature, const std::string& text,
+                                                   std::string& option) {
+  std::vector<std::string> options;
+  if (data_->GetOptionKeywords(feature, options, 0) != S_OK) return false;
+  for (const std::string& candidate : options) {
+    std::vector<std::string> values;
+    if (data_->GetOptionAttributeValues(feature, candidate, "*TamsinName:", values) == S_OK && !values.empty() &&
+        values[0] == text) {
+      option = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+UINT CADCInfomationControl::GetDeviceCodePage() {
+  constexpr std::int32_t kIanaUtf8 = 106, kIanaShiftJis = 17, kIanaUsAscii = 3;
+  std::int32_t char_set = 0;
+  if (!Goes(AdcModuleStub::GetCharSet(device_, 0, &char_set))) return GetFeatureSetCodePage(data_->GetDeviceModelMgr());
+  switch (char_set) {
+    case kIanaUtf8: return CP_UTF8;
+    case kIanaShiftJis: return 932;
+    case kIanaUsAscii: return CP_ACP;
+    default: return GetACP();
+  }
+}
+
+void CADCInfomationControl::SetCustomName(const std::string& option, const std::string& name) {
+  data_->SetValueW(option + "_CustomName", CodePageToWide(name, GetDeviceCodePage()));
 }
 
 }  // namespace Kvpf

@@ -53,6 +53,8 @@ class CADCInfomationControl {
   AdcResult RetrieveForAddress(const std::string& address, const std::string& community);
 
   const InstalledOptionMap& result_map() const { return result_map_; }
+  // The tray papers of the last retrieval that read them all; empty otherwise.
+  const InstalledOptionMap& tray_paper_map() const { return tray_paper_map_; }
 
  private:
   bool CollectInputs();
@@ -85,6 +87,18 @@ class CADCInfomationControl {
   std::string TrayDefault();
   std::string SecondTrayKind();
   std::string FeatureDefault(const std::string& feature);
+  // Tray papers: per tray the size, feed direction, type, colour and the two
+  // dimensions the device reports, as tray settings.
+  HRESULT MapTrayPapers(InstalledOptionMap& out);
+  std::string FindPaperSizeOption(std::int32_t feed, std::int32_t cross_feed, std::int32_t code);
+  bool IsOptionHidden(const std::string& feature, const std::string& option);
+  std::string MapMediaType(const std::string& text);
+  bool FindPaperTypeOption(const std::string& text, const std::string& custom_name, std::string& option);
+  std::string MapMediaColor(const std::string& text);
+  bool FindOptionByDeviceName(const std::string& feature, const std::string& text, std::string& option);
+  UINT GetDeviceCodePage();
+  void ClearCustomNames();
+  void SetCustomName(const std::string& option, const std::string& name);
   bool IsLockRefused();
   void ShowLockMessage();
 
@@ -102,6 +116,7 @@ class CADCInfomationControl {
   std::string network_address_;
   std::string community_;
   InstalledOptionMap result_map_;
+  InstalledOptionMap tray_paper_map_;
   std::int32_t tray_count_ex_result_ = 1;
   std::int32_t tray_count_result_ = 1;
   std::int32_t tray_count_ = 0;

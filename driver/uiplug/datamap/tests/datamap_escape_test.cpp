@@ -924,4 +924,162 @@ TEST_F(InstalledOptionRetrieval, DeviceValuesBecomeTheModelsOptions) {
   EXPECT_EQ(Value("Finisher"), "BFinisher");
 }
 
+// The papers the printer reports in its input trays become the tray
+// settings, keyed by the tray's number in the composition ("4Tray": the
+// fifth row is not a tray of its own and is not read).
+TEST_F(InstalledOptionRetrieval, TheTrayPapersTheDeviceReportsBecomeTheTraySettings) {
+  struct Row {
+    std::uint16_t index;
+    INT code, feed, cross_feed, medium_size;
+    const char* type;
+    const char* colour;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, INT>> counts;  // name, code; 5 trays
+    std::vector<Row> rows;
+    std::string log;  // the rows read
+    std::map<std::string, std::string> expected;
+  } cases[] = {
+      {"extended rows",
+       {{"traysEx", 0}},
+       {{0, 0, 210500, 296600, 0, "stationery", "white"},
+        {1, 0, 100000, 100800, -1, "heavyweight 1", "custom1(Sky Blue)"},
+        {2, 8, 297000, 420000, 0, "custompaper3", "mauve"},
+        {3, 0, 0, 297000, 0, "customPaper3(Mine)", ""}},
+       "trayEx 0\ntrayEx 1\ntrayEx 2\ntrayEx 3\n",
+       {{"PaperSize_Tray1", "A4"}, {"PaperDirection_Tray1", "LEF"}, {"PaperType_Tray1", "Plain"},
+        {"PaperColor_Tray1", "White"}, {"PaperWidth_Tray1", "210500"}, {"PaperLength_Tray1", "296600"},
+        // Nearly square: short edge first whatever the feed dimension.
+        {"PaperSize_Tray2", "*Size:100000,100800"}, {"PaperDirection_Tray2", "SEF"}, {"PaperType_Tray2", "Thick"},
+        {"PaperColor_Tray2", "Custom01"}, {"PaperWidth_Tray2", "100000"}, {"PaperLength_Tray2", "100800"},
+        {"PaperSize_Tray3", "A3"}, {"PaperDirection_Tray3", "LEF"}, {"PaperType_Tray3", "Custom_Paper03"},
+        {"PaperColor_Tray3", "*Undefined"}, {"PaperWidth_Tray3", "297000"}, {"PaperLength_Tray3", "420000"},
+        {"PaperSize_Tray4", "*Undefined"}, {"PaperDirection_Tray4", "LEF"}, {"PaperType_Tray4", "*Undefined"},
+        {"PaperColor_Tray4", "*Undefined"}, {"PaperWidth_Tray4", "0"}, {"PaperLength_Tray4", "297000"}}},
+      {"plain rows carry no medium-size code",
+       {{"trays", 0}},
+       {{0, 0, 279400, 215900, 7, "", "blue"}, {1, 0, 420000, 297000, -1, "", ""},
+        {2, 0, 300000, 400000, 0, "", ""}, {3, 0, 1, 1, 0, "", ""}},
+       "tray 0\ntray 1\ntray 2\ntray 3\n",
+       {{"PaperSize_Tray1", "Letter"}, {"PaperDirection_Tray1", "SEF"}, {"PaperType_Tray1", "*Undefined"},
+        {"PaperColor_Tray1", "Blue"}, {"PaperWidth_Tray1", "279400"}, {"PaperLength_Tray1", "215900"},
+        {"PaperSize_Tray2", "A3"}, {"PaperDirection_Tray2", "SEF"}, {"PaperType_Tray2", "*Undefined"},
+        {"PaperColor_Tray2", "*Undefined"}, {"PaperWidth_Tray2", "420000"}, {"PaperLength_Tray2", "297000"},
+        {"PaperSize_Tray3", "*Size:300000,400000"}, {"PaperDirection_Tray3", "LEF"},
+        {"PaperType_Tray3", "*Undefined"}, {"PaperColor_Tray3", "*Undefined"}, {"PaperWidth_Tray3", "300000"},
+        {"PaperLength_Tray3", "400000"},
+        {"PaperSize_Tray4", "*Size:1,1"}, {"PaperDirection_Tray4", "SEF"}, {"PaperType_Tray4", "*Undefined"},
+        {"PaperColor_Tray4", "*Undefined"}, {"PaperWidth_Tray4", "1"}, {"PaperLength_Tray4", "1"}}},
+      {"a medium-size code no paper size carries", {{"traysEx", 0}},
+       {{0, 0, 210000, 297000, 5, "", ""}, {1, 0, 1, 2, 0, "", ""}, {2, 0, 1, 2, 0, "", ""},
+        {3, 0, 1, 2, 0, "", ""}},
+       "trayEx 0\ntrayEx 1\ntrayEx 2\ntrayEx 3\n", {}},
+  };
+  void (*reset)() = reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"));
+  auto tray = reinterpret_cast<void (*)(std::uint16_t, INT, INT, INT, INT, const char*, const char*)>(
+      GetProcAddress(module_, "AdcStandin_Tray"));
+  ASSERT_TRUE(reset && tray);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    Answer("open", 0);
+    Answer("select", 0);
+    Answer("trays", 3, 5);
+    for (const auto& [name, code] : c.counts) Answer(name, code, 5);
+    for (const Row& r : c.rows) tray(r.index, r.code, r.feed, r.cross_feed, r.medium_size, r.type, r.colour);
+    Kvpf::CADCInfomationControl control(nullptr, data_->get());
+    std::string address;
+    ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+    std::string rows_read;
+    const std::string log = Log();
+    for (size_t at = log.find("tray"); at != std::string::npos; at = log.find("tray", at + 1)) {
+      const size_t end = log.find('\n', at);
+      rows_read += log.substr(at, end - at + 1);
+      at = end;
+    }
+    EXPECT_EQ(rows_read, c.log);
+    if (c.expected.empty()) {
+      EXPECT_EQ(control.tray_paper_map().at("PaperSize_Tray1"), "*Size:210000,297000");
+      continue;
+    }
+    EXPECT_EQ(control.tray_paper_map(), c.expected);
+    // The session holds the settings the model has.
+    for (const char* feature : {"PaperSize_Tray1", "PaperDirection_Tray1", "PaperType_Tray1", "PaperColor_Tray1",
+                                "PaperWidth_Tray1", "PaperLength_Tray1", "PaperSize_Tray2", "PaperColor_Tray2"})
+      EXPECT_EQ(Value(feature), c.expected.at(feature)) << feature;
+  }
+}
+
+// Custom names come from the device's character set; the names are cleared
+// before the trays are read.
+TEST_F(InstalledOptionRetrieval, ACustomColourNameIsReadInTheDevicesCharacterSet) {
+  void (*reset)() = reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"));
+  auto tray = reinterpret_cast<void (*)(std::uint16_t, INT, INT, INT, INT, const char*, const char*)>(
+      GetProcAddress(module_, "AdcStandin_Tray"));
+  ASSERT_TRUE(reset && tray);
+  struct Case {
+    const char* what;
+    const char* colour;
+    INT charset_code, charset;
+    std::u16string expected;
+  } cases[] = {
+      {"no custom name: the previous one is cleared", "custom1", 0, 106, u""},
+      {"UTF-8", "custom1(Bleu \xC3\xA9t\xC3\xA9)", 0, 106, u"Bleu \u00E9t\u00E9"},
+      {"a name running to the end", "custom1(Open", 0, 106, u"Open"},
+      {"an empty name", "custom1()", 0, 106, u""},
+      {"Shift_JIS", "custom1(\x82\xA0)", 0, 17, u"\u3042"},
+      // The process's ANSI code page is Cyrillic here.
+      {"US-ASCII: the ANSI code page", "custom1(\xE9)", 0, 3, u"\u0439"},
+      {"another character set: the ANSI code page", "custom1(\xE9)", 0, 4, u"\u0439"},
+      {"no character set: the model's code page", "custom1(\xE9)", 1, 0, u"\u0439"},
+  };
+  sandbox_.Set("codepage", "1251");
+  ASSERT_EQ(context_->manager()->SetValueW("Custom01_CustomName", u"Old"), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    Answer("open", 0);
+    Answer("select", 0);
+    Answer("traysEx", 0, 1);
+    Answer("trays", 0, 1);
+    Answer("charset", c.charset_code, c.charset);
+    tray(0, 0, 210000, 297000, -1, "", c.colour);
+    Kvpf::CADCInfomationControl control(nullptr, data_->get());
+    std::string address;
+    ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+    EXPECT_EQ(control.tray_paper_map().at("PaperColor_Tray1"), "Custom01");
+    EXPECT_EQ(Value("Custom01_CustomName"), pal::ToUtf8(c.expected));
+  }
+}
+
+// A tray that cannot be read writes no tray setting and leaves the result as
+// it was; names of the trays read before stay.
+TEST_F(InstalledOptionRetrieval, AnUnreadableTrayWritesNoTraySetting) {
+  auto tray = reinterpret_cast<void (*)(std::uint16_t, INT, INT, INT, INT, const char*, const char*)>(
+      GetProcAddress(module_, "AdcStandin_Tray"));
+  ASSERT_TRUE(tray);
+  Answer("traysEx", 0, 2);
+  Answer("trays", 3, 2);  // the count of both calls
+  Answer("MemorySizeInMByte", 0, 2048);
+  Answer("charset", 0, 106);
+  tray(0, 0, 297000, 420000, 0, "stationery", "custom1(Kept)");
+  tray(1, 2, 210000, 297000, 0, "stationery", "white");
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address;
+  EXPECT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+  EXPECT_TRUE(control.tray_paper_map().empty());
+  EXPECT_EQ(Value("InstalledMemory"), "2GB");
+  EXPECT_EQ(Value("PaperSize_Tray1"), "A4");  // the model's default
+  EXPECT_EQ(Value("PaperColor_Tray1"), "*Undefined");
+  EXPECT_EQ(Value("Custom01_CustomName"), "Kept");
+
+  // Neither tray count read: no tray is asked for.
+  Answer("traysEx", 3, 2);
+  Answer("trays", 1, 2);
+  EXPECT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+  EXPECT_TRUE(control.tray_paper_map().empty());
+  EXPECT_EQ(Count(Log(), "tray"), 2u);  // only the first retrieval's rows
+}
+
 }  // namespace

@@ -17,8 +17,18 @@ struct Answer {
   std::string text;
 };
 
+struct Tray {
+  std::int32_t code = 0;
+  std::int32_t feed = 0;
+  std::int32_t cross_feed = 0;
+  std::int32_t medium_size = -1;
+  std::string type;
+  std::string colour;
+};
+
 std::string g_log;
 std::map<std::string, Answer> g_answers;
+std::map<std::uint16_t, Tray> g_trays;
 int g_device = 0;
 
 void Log(const std::string& line) { g_log += line + "\n"; }
@@ -37,6 +47,13 @@ extern "C" {
 PAL_API void AdcStandin_Reset() {
   g_log.clear();
   g_answers.clear();
+  g_trays.clear();
+}
+
+// The row of input tray `index`; a tray not given cannot be read (code 1).
+PAL_API void AdcStandin_Tray(std::uint16_t index, std::int32_t code, std::int32_t feed, std::int32_t cross_feed,
+                             std::int32_t medium_size, const char* type, const char* colour) {
+  g_trays[index] = Tray{code, feed, cross_feed, medium_size, type ? type : "", colour ? colour : ""};
 }
 
 // `name` may carry "#index" for one index only.
@@ -98,15 +115,40 @@ PAL_API std::int32_t KVZADC_GetNumberOfInputTrayInfo(void*, std::int32_t* count)
   return Find("trays", 0).code;
 }
 
-PAL_API std::int32_t KVZADC_GetInputTrayInfo(void*, std::uint16_t, ZPHInputTrayInfo*) { return 1; }
+namespace {
+
+std::int32_t FillTray(std::uint16_t index, ZPHInputTrayInfo* row, std::int32_t* medium_size) {
+  const auto found = g_trays.find(index);
+  if (found == g_trays.end()) return 1;
+  const Tray& tray = found->second;
+  row->mediaDimFeedDirDeclared = tray.feed;
+  row->mediaDimXFeedDirDeclared = tray.cross_feed;
+  std::strncpy(row->mediaType, tray.type.c_str(), sizeof row->mediaType - 1);
+  std::strncpy(row->mediaColor, tray.colour.c_str(), sizeof row->mediaColor - 1);
+  if (medium_size) *medium_size = tray.medium_size;
+  return tray.code;
+}
+
+}  // namespace
+
+PAL_API std::int32_t KVZADC_GetInputTrayInfo(void*, std::uint16_t index, ZPHInputTrayInfo* row) {
+  Log("tray " + std::to_string(index));
+  return FillTray(index, row, nullptr);
+}
 
 PAL_API std::int32_t KVZADC_GetNumberOfInputTrayInfoEx(void*, std::int32_t* count) {
   *count = Find("trays", 0).value;
   return Find("traysEx", 0).code;
 }
 
-PAL_API std::int32_t KVZADC_GetInputTrayInfoEx(void*, std::uint16_t, ZPHInputTrayInfoEx*) { return 1; }
+PAL_API std::int32_t KVZADC_GetInputTrayInfoEx(void*, std::uint16_t index, ZPHInputTrayInfoEx* row) {
+  Log("trayEx " + std::to_string(index));
+  return FillTray(index, &row->tray, &row->extended);
+}
 
-PAL_API std::int32_t KVZADC_GetCharSet(void*, std::uint32_t, std::int32_t*) { return 1; }
+PAL_API std::int32_t KVZADC_GetCharSet(void*, std::uint32_t, std::int32_t* char_set) {
+  *char_set = Find("charset", 0).value;
+  return Find("charset", 0).code;
+}
 
 }  // extern "C"
