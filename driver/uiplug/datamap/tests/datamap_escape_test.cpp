@@ -756,6 +756,17 @@ class InstalledOptionRetrieval : public SettingsProgram {
     if (module_) FreeLibrary(module_);
   }
   void Answer(const char* name, INT code, INT value = 0, const char* text = "") { answer_(name, code, value, text); }
+  // A fresh device: selected, nothing else answered.
+  void Restart() {
+    reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"))();
+    Answer("open", 0);
+    Answer("select", 0);
+  }
+  void Tray(std::uint16_t index, INT code, INT feed, INT cross_feed, INT medium_size, const char* type,
+            const char* colour) {
+    reinterpret_cast<void (*)(std::uint16_t, INT, INT, INT, INT, const char*, const char*)>(
+        GetProcAddress(module_, "AdcStandin_Tray"))(index, code, feed, cross_feed, medium_size, type, colour);
+  }
   std::string Log() const { return log_(); }
   std::string Value(const char* feature) {
     std::string value;
@@ -976,18 +987,12 @@ TEST_F(InstalledOptionRetrieval, TheTrayPapersTheDeviceReportsBecomeTheTraySetti
         {3, 0, 1, 2, 0, "", ""}},
        "trayEx 0\ntrayEx 1\ntrayEx 2\ntrayEx 3\n", {}},
   };
-  void (*reset)() = reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"));
-  auto tray = reinterpret_cast<void (*)(std::uint16_t, INT, INT, INT, INT, const char*, const char*)>(
-      GetProcAddress(module_, "AdcStandin_Tray"));
-  ASSERT_TRUE(reset && tray);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    reset();
-    Answer("open", 0);
-    Answer("select", 0);
+    Restart();
     Answer("trays", 3, 5);
     for (const auto& [name, code] : c.counts) Answer(name, code, 5);
-    for (const Row& r : c.rows) tray(r.index, r.code, r.feed, r.cross_feed, r.medium_size, r.type, r.colour);
+    for (const Row& r : c.rows) Tray(r.index, r.code, r.feed, r.cross_feed, r.medium_size, r.type, r.colour);
     Kvpf::CADCInfomationControl control(nullptr, data_->get());
     std::string address;
     ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
@@ -1014,10 +1019,6 @@ TEST_F(InstalledOptionRetrieval, TheTrayPapersTheDeviceReportsBecomeTheTraySetti
 // Custom names come from the device's character set; the names are cleared
 // before the trays are read.
 TEST_F(InstalledOptionRetrieval, ACustomColourNameIsReadInTheDevicesCharacterSet) {
-  void (*reset)() = reinterpret_cast<void (*)()>(GetProcAddress(module_, "AdcStandin_Reset"));
-  auto tray = reinterpret_cast<void (*)(std::uint16_t, INT, INT, INT, INT, const char*, const char*)>(
-      GetProcAddress(module_, "AdcStandin_Tray"));
-  ASSERT_TRUE(reset && tray);
   struct Case {
     const char* what;
     const char* colour;
@@ -1038,13 +1039,11 @@ TEST_F(InstalledOptionRetrieval, ACustomColourNameIsReadInTheDevicesCharacterSet
   ASSERT_EQ(context_->manager()->SetValueW("Custom01_CustomName", u"Old"), S_OK);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    reset();
-    Answer("open", 0);
-    Answer("select", 0);
+    Restart();
     Answer("traysEx", 0, 1);
     Answer("trays", 0, 1);
     Answer("charset", c.charset_code, c.charset);
-    tray(0, 0, 210000, 297000, -1, "", c.colour);
+    Tray(0, 0, 210000, 297000, -1, "", c.colour);
     Kvpf::CADCInfomationControl control(nullptr, data_->get());
     std::string address;
     ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
@@ -1056,15 +1055,12 @@ TEST_F(InstalledOptionRetrieval, ACustomColourNameIsReadInTheDevicesCharacterSet
 // A tray that cannot be read writes no tray setting and leaves the result as
 // it was; names of the trays read before stay.
 TEST_F(InstalledOptionRetrieval, AnUnreadableTrayWritesNoTraySetting) {
-  auto tray = reinterpret_cast<void (*)(std::uint16_t, INT, INT, INT, INT, const char*, const char*)>(
-      GetProcAddress(module_, "AdcStandin_Tray"));
-  ASSERT_TRUE(tray);
   Answer("traysEx", 0, 2);
   Answer("trays", 3, 2);  // the count of both calls
   Answer("MemorySizeInMByte", 0, 2048);
   Answer("charset", 0, 106);
-  tray(0, 0, 297000, 420000, 0, "stationery", "custom1(Kept)");
-  tray(1, 2, 210000, 297000, 0, "stationery", "white");
+  Tray(0, 0, 297000, 420000, 0, "stationery", "custom1(Kept)");
+  Tray(1, 2, 210000, 297000, 0, "stationery", "white");
   Kvpf::CADCInfomationControl control(nullptr, data_->get());
   std::string address;
   EXPECT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
