@@ -679,7 +679,14 @@ TEST_F(PrinterConfiguration, ThePrintersInstalledOptionsAreStoredAndItsAddressKe
   EXPECT_EQ(Value("CommunityName"), "public");
   for (const char* flag : {"CapsOtherChanged", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged"})
     EXPECT_EQ(Value(flag), "On") << flag;
-
+  // The simulator's first two input trays: A4 fed on its short edge, white.
+  // The printer names their sizes by its own medium-size codes, which the
+  // sample's paper sizes do not carry, so the sizes stay free sizes.
+  const std::map<std::string, std::string> trays = {
+      {"PaperSize_Tray1", "*Size:210000,297000"}, {"PaperDirection_Tray1", "SEF"}, {"PaperColor_Tray1", "White"},
+      {"PaperWidth_Tray1", "297000"}, {"PaperLength_Tray1", "210000"}, {"PaperSize_Tray2", "*Size:210000,297000"},
+      {"PaperColor_Tray2", "White"}};
+  for (const auto& [feature, value] : trays) EXPECT_EQ(Value(feature.c_str()), value) << feature;
 }
 
 // A retrieval that fails changes no setting: the kept address and community
