@@ -23,7 +23,7 @@ namespace {
 using namespace Kvpf;
 using job_test::Lines;
 
-const std::filesystem::path kGoldenFolder = std::filesystem::path(__FILE__).parent_path() / "data" / "jobheader";
+const std::filesystem::path kGoldenFolder = std::filesystem::path(CORE_TEST_DATA) / "jobheader";
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
