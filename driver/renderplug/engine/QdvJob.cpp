@@ -85,6 +85,14 @@ int Write(QdvContext* c, const std::string& bytes) {
   return QdvWriteBytes(QdvJobOutput(c), static_cast<DWORD>(bytes.size()), bytes.data()) < 0 ? -1 : 0;
 }
 
+// The names in a comment are outside text inside the command stream: a line
+// end or an escape there (the universal exit above all) would end the
+// command stream early for the printer, so control bytes are left out.
+std::string CommentName(std::string text) {
+  std::erase_if(text, [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+  return text;
+}
+
 std::string PortName(HANDLE printer) {
   DWORD needed = 0;
   GetPrinterW(printer, 5, nullptr, 0, &needed);
@@ -500,8 +508,8 @@ int QdvComment(QdvContext* context, const WCHAR* message, WORD flags) {
     std::snprintf(stamp, sizeof stamp, "[%04d,%02d/%02d,%02d:%02d:%02d]", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute, t.wSecond);
     text += stamp;
-    text += "[" + Ansi(QdvJob(context)->document_name, 64) + "]";
-    text += "[" + PortName(QdvJob(context)->printer) + "]";
+    text += "[" + CommentName(Ansi(QdvJob(context)->document_name, 64)) + "]";
+    text += "[" + CommentName(PortName(QdvJob(context)->printer)) + "]";
   }
   if (flags & 2) {
     char elapsed[32];

@@ -404,6 +404,24 @@ TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
   }
 }
 
+// A document name is outside text: its control bytes (a carriage return,
+// a tab, the escape of the universal exit) never reach the command stream,
+// where the exit would hand the rest of the name to the printer as PJL.
+TEST_F(SampleHost, ControlBytesOfTheDocumentNameStayOutOfTheStampComment) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"Q1\r\t\x1B%-12345X@PJL RESET\x01\"\npage\nrect 10 10 20 20\nendpage\n"
+                          "enddocument\n"))
+      << host->message();
+  const std::string bytes = SpoolBytes(host->job_id());
+  auto job = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_NE(job.commands[2].operands.find("][Q1%-12345X@PJL RESET]["), std::string::npos) << job.commands[2].operands;
+  // The exit sequence ahead of the head's PJL and ahead of the trailer's.
+  size_t exits = 0;
+  for (size_t at = bytes.find("\x1B%-12345X"); at != std::string::npos; at = bytes.find("\x1B%-12345X", at + 1)) ++exits;
+  EXPECT_EQ(exits, 2u);
+}
+
 TEST_F(SampleHost, AbortedDocumentHasNoJobEnd) {
   auto host = Host();
   ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nabort\n")) << host->message();
