@@ -26,6 +26,7 @@
 #include "QdvFaxCover.h"
 #include "QdvSealwise.h"
 #include "description/DxdSingleton.h"
+#include "job/JobOrientation.h"
 #include "pal/codepage.h"
 #include "pal/memory.h"
 #include "pal/spooler.h"
@@ -737,6 +738,14 @@ int QdvSetupJobOutput(QdvContext* context) {
   if (QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type), true) != 0) result = -1;
   if (forced) QdvSetItem(1339, context, saved == kQdvNoValue ? 0 : static_cast<DWORD>(saved));
   if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
+  // The orientation the job information reports, read as the driver core's
+  // own job-information lines read it.
+  r->orientation = Kvpf::JobOrientationCode([context](const std::string& feature, std::string& value) {
+    char text[256] = {};
+    if (!context->pdev || !OemGetFeatureValue(context->pdev, feature.c_str(), sizeof text, text)) return false;
+    value = text;
+    return true;
+  });
   if (QdvSetupPageLayout(context) != 0) result = -1;
   if (QdvSetupColourProcessing(context) != 0) result = -1;
   return result;

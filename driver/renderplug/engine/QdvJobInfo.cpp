@@ -223,7 +223,7 @@ void QdvJobInfoFillJobEnd(QdvJobInfoCollector* c, const QdvJobRecord& r, const Q
 
   if (r.job_info_extension == 0) return;
 
-  Set(c, 26, c->orientation, 0);  // the orientation code is not recorded yet: UNKNOWN
+  Set(c, 26, c->orientation, r.orientation >= 1 && r.orientation <= 4 ? static_cast<int>(r.orientation) : 0);
   if ((layout.nup == 2 && (layout.nup_order == 1 || layout.nup_order == 2)) ||
       (layout.nup >= 4 && layout.nup_order >= 3 && layout.nup_order <= 6))
     Set(c, 11, c->nup_order, static_cast<int>(layout.nup_order));
