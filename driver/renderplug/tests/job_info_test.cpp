@@ -346,7 +346,7 @@ TEST_F(JobInfoInJob, PageNobodyDrewOnIsAnEmptyEntryAndNoPhysicalPage) {
   ASSERT_TRUE(QdvDrvSendPage(&surface_));
   EXPECT_EQ(QdvDrvEndDoc(context_), 0);
   const std::string tail = Tail();
-  EXPECT_NE(tail.find(std::string(kPrefix) + "PAGEINFO=SIZE[*210.0X297.0]:MODE[EMPTY]:INTRAY[32768]:DUPLEX[SIMPLEX]\n"),
+  EXPECT_NE(tail.find(std::string(kPrefix) + "PAGEINFO=SIZE[210.0X297.0]:MODE[EMPTY]:INTRAY[32768]:DUPLEX[SIMPLEX]\n"),
             std::string::npos)
       << tail;
   EXPECT_NE(tail.find(std::string(kPrefix) + "PHYSICALPAGES=0\n"), std::string::npos) << tail;
