@@ -20,6 +20,7 @@
 #include "job_settings.h"
 #include "sample_job_head.h"
 #include "sample_job_tail.h"
+#include "page_lines.h"
 #include "pal/ddi.h"
 #include "pal/files.h"
 #include "pal/modules.h"
@@ -806,6 +807,8 @@ TEST_F(CoreHost, BookletAndFourUpOfTheJobSettingsShapeTheSheets) {
   std::vector<qdvdecode::Raster> sides;
   ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, 248, 351, &sides, &error, {30, 841.89})) << error;
   ASSERT_EQ(sides.size(), 2u) << job.Codes();
+  // The job information lists the two sides sent, in colour.
+  engine_test::ExpectPageLinesFollowSetUps(job);
   // The pages seen in a half: every sampled pixel near one page's colour.
   auto pages_in = [&](const qdvdecode::Raster& r, long y0, long y1) {
     std::set<int> seen;
