@@ -85,6 +85,21 @@ class DocumentEvents : public pal::test::SandboxTest {
     dm.dmPrintQuality = dm.dmYResolution = 600;
     return CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, &dm);
   }
+  // One empty page printed by an application through a DC of the sample
+  // printer: the job's bytes.
+  static std::string PrintOnePage(const char16_t* document) {
+    HDC dc = SampleDc();
+    EXPECT_NE(dc, nullptr) << GetLastError();
+    if (!dc) return {};
+    DOCINFOW info{sizeof info, document, nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &info);
+    EXPECT_GT(job, 0) << GetLastError();
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    return job > 0 ? SpoolBytes(static_cast<DWORD>(job)) : std::string();
+  }
   static std::string SpoolBytes(DWORD job) {
     std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -108,17 +123,7 @@ TEST_F(DocumentEvents, DocumentInformationSentByEscapeReachesTheJob) {
   RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(logon.c_str()),
                  static_cast<DWORD>((logon.size() + 1) * 2));
   RegCloseKey(key);
-  HDC dc = SampleDc();
-  ASSERT_NE(dc, nullptr) << GetLastError();
-  DOCINFOW info{sizeof info, u"Budget 2027", nullptr, nullptr, 0};
-  const int job = StartDocW(dc, &info);
-  ASSERT_GT(job, 0) << GetLastError();
-  ASSERT_GT(StartPage(dc), 0);
-  ASSERT_GT(EndPage(dc), 0);
-  ASSERT_GT(EndDoc(dc), 0);
-  EXPECT_TRUE(DeleteDC(dc));
-
-  auto decoded = qdvdecode::DecodeJob(SpoolBytes(static_cast<DWORD>(job)));
+  auto decoded = qdvdecode::DecodeJob(PrintOnePage(u"Budget 2027"));
   ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
   EXPECT_NE(decoded.head.find("@PJL SET JOBATTR=\"@LUNA=operator\"\r\n"), std::string::npos) << decoded.head;
 }
@@ -126,17 +131,7 @@ TEST_F(DocumentEvents, DocumentInformationSentByEscapeReachesTheJob) {
 // The document name of an application's job leaves its control bytes
 // (line ends, the universal exit's escape) outside the job's stamp comment.
 TEST_F(DocumentEvents, ControlBytesOfTheDocumentNameStayOutOfTheStampComment) {
-  HDC dc = SampleDc();
-  ASSERT_NE(dc, nullptr) << GetLastError();
-  DOCINFOW info{sizeof info, u"Q1\r\n\x1B%-12345X@PJL RESET\r\n", nullptr, nullptr, 0};
-  const int job = StartDocW(dc, &info);
-  ASSERT_GT(job, 0) << GetLastError();
-  ASSERT_GT(StartPage(dc), 0);
-  ASSERT_GT(EndPage(dc), 0);
-  ASSERT_GT(EndDoc(dc), 0);
-  EXPECT_TRUE(DeleteDC(dc));
-
-  const std::string bytes = SpoolBytes(static_cast<DWORD>(job));
+  const std::string bytes = PrintOnePage(u"Q1\r\n\x1B%-12345X@PJL RESET\r\n");
   auto decoded = qdvdecode::DecodeJob(bytes);
   ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
   auto stamp = std::find_if(decoded.commands.begin(), decoded.commands.end(), [](const qdvdecode::Command& k) {
