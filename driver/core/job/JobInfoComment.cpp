@@ -3,6 +3,7 @@
 // also recognises by its END line.
 #include "job/CheckStringCode.h"
 #include "job/JobAttrCommands.h"
+#include "job/JobOrientation.h"
 #include "pal/time.h"
 
 namespace Kvpf {
@@ -13,48 +14,9 @@ void Item(JobAttrCommand& c, std::string& out, std::string_view word, std::strin
 }
 
 std::string Orientation(JobAttrCommand& c) {
-  std::string multiple, orientation, value;
-  const bool has_multiple = c.Get("MultipleUp", multiple);
-  const bool has_orientation = c.Get("Orientation", orientation);
-  int rotation_class = 0;
-  if (has_multiple)
-    rotation_class =
-        (multiple == "None" || multiple == "4Up" || multiple == "9Up" || multiple == "16Up") ? 1 : 2;
-  std::string sheet;
-  if (has_orientation && rotation_class != 0)
-    sheet = ((orientation == "Portrait" && rotation_class == 1) || (orientation == "Landscape" && rotation_class == 2))
-                ? "Portrait"
-                : "Landscape";
-  std::string result;
-  if (c.IsValue("BookletLayout", "On")) {
-    std::string base;
-    if (multiple == "None") {
-      if (!has_orientation) return {};
-      base = orientation;
-    } else {
-      if (sheet.empty()) return {};
-      base = sheet;
-    }
-    if (c.Get("BindEdge", value)) {
-      if (value == "LeftTop") result = base == "Portrait" ? "LANDSCAPE" : base == "Landscape" ? "ROTATEDPORTRAIT" : "";
-      if (value == "RightBottom")
-        result = base == "Portrait" ? "ROTATEDLANDSCAPE" : base == "Landscape" ? "PORTRAIT" : "";
-    }
-  } else if (multiple == "None") {
-    result = orientation == "Portrait" ? "PORTRAIT" : orientation == "Landscape" ? "LANDSCAPE" : "";
-  } else {
-    result = sheet == "Portrait" ? "PORTRAIT" : sheet == "Landscape" ? "LANDSCAPE" : "";
-  }
-  std::string rotation;
-  if (has_orientation && c.Get("ImageRotation", rotation) &&
-      (rotation == orientation || (rotation == "All" && (orientation == "Portrait" || orientation == "Landscape")))) {
-    static constexpr OptionWord kSwap[] = {{"PORTRAIT", "ROTATEDPORTRAIT"},
-                                           {"ROTATEDPORTRAIT", "PORTRAIT"},
-                                           {"LANDSCAPE", "ROTATEDLANDSCAPE"},
-                                           {"ROTATEDLANDSCAPE", "LANDSCAPE"}};
-    if (const char* w = MapOption(kSwap, result)) result = w;
-  }
-  return result;
+  const char* name = JobOrientationName(
+      JobOrientationCode([&](const std::string& feature, std::string& value) { return c.Get(feature, value); }));
+  return name ? name : "";
 }
 
 std::string NupOrder(JobAttrCommand& c) {

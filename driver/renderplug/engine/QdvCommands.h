@@ -88,6 +88,8 @@ int QdvCmdJobString(QdvOutput* out, WORD count, const char* text);   // EE
 int QdvCmdJobString2(QdvOutput* out, WORD count, const char* text);  // EH
 int QdvCmdTwoColour(QdvOutput* out, int mode, int variant);          // EJ
 int QdvCmdComment(QdvOutput* out, DWORD length, const char* text);   // EP, split in pieces of 255
+// The size code of a page set-up that carries its paper's size.
+inline constexpr BYTE kQdvCustomSizeCode = 0x51;
 int QdvCmdPageSetup(QdvOutput* out, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height);  // Ec
 int QdvCmdPlacedString(QdvOutput* out, WORD count, const char* text, const float* matrix, BYTE kind, BYTE sub_kind,
                        float a, float b);  // Eg

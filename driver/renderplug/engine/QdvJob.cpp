@@ -26,6 +26,7 @@
 #include "QdvFaxCover.h"
 #include "QdvSealwise.h"
 #include "description/DxdSingleton.h"
+#include "job/JobOrientation.h"
 #include "pal/codepage.h"
 #include "pal/memory.h"
 #include "pal/spooler.h"
@@ -83,6 +84,14 @@ bool SwitchOn(QdvContext* c, const char* name) {
 
 int Write(QdvContext* c, const std::string& bytes) {
   return QdvWriteBytes(QdvJobOutput(c), static_cast<DWORD>(bytes.size()), bytes.data()) < 0 ? -1 : 0;
+}
+
+// The names in a comment are outside text inside the command stream: a line
+// end or an escape there (the universal exit above all) would end the
+// command stream early for the printer, so control bytes are left out.
+std::string CommentName(std::string text) {
+  std::erase_if(text, [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+  return text;
 }
 
 std::string PortName(HANDLE printer) {
@@ -500,8 +509,8 @@ int QdvComment(QdvContext* context, const WCHAR* message, WORD flags) {
     std::snprintf(stamp, sizeof stamp, "[%04d,%02d/%02d,%02d:%02d:%02d]", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute, t.wSecond);
     text += stamp;
-    text += "[" + Ansi(QdvJob(context)->document_name, 64) + "]";
-    text += "[" + PortName(QdvJob(context)->printer) + "]";
+    text += "[" + CommentName(Ansi(QdvJob(context)->document_name, 64)) + "]";
+    text += "[" + CommentName(PortName(QdvJob(context)->printer)) + "]";
   }
   if (flags & 2) {
     char elapsed[32];
@@ -729,6 +738,14 @@ int QdvSetupJobOutput(QdvContext* context) {
   if (QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type), true) != 0) result = -1;
   if (forced) QdvSetItem(1339, context, saved == kQdvNoValue ? 0 : static_cast<DWORD>(saved));
   if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
+  // The orientation the job information reports, read as the driver core's
+  // own job-information lines read it.
+  r->orientation = Kvpf::JobOrientationCode([context](const std::string& feature, std::string& value) {
+    char text[256] = {};
+    if (!context->pdev || !OemGetFeatureValue(context->pdev, feature.c_str(), sizeof text, text)) return false;
+    value = text;
+    return true;
+  });
   if (QdvSetupPageLayout(context) != 0) result = -1;
   if (QdvSetupColourProcessing(context) != 0) result = -1;
   return result;

@@ -73,6 +73,7 @@ struct QdvJobRecord {
   WORD punch_position_code;
   DWORD mixed_size_pattern;
   DWORD job_info_extension;
+  DWORD orientation;  // 1 portrait, 2 rotated portrait, 3 landscape, 4 rotated landscape; 0 unknown
 };
 static_assert(sizeof(QdvJobRecord) <= sizeof(QdvContext::job_record));
 

@@ -223,7 +223,7 @@ void QdvJobInfoFillJobEnd(QdvJobInfoCollector* c, const QdvJobRecord& r, const Q
 
   if (r.job_info_extension == 0) return;
 
-  Set(c, 26, c->orientation, 0);  // the orientation code is not recorded yet: UNKNOWN
+  Set(c, 26, c->orientation, r.orientation >= 1 && r.orientation <= 4 ? static_cast<int>(r.orientation) : 0);
   if ((layout.nup == 2 && (layout.nup_order == 1 || layout.nup_order == 2)) ||
       (layout.nup >= 4 && layout.nup_order >= 3 && layout.nup_order <= 6))
     Set(c, 11, c->nup_order, static_cast<int>(layout.nup_order));
@@ -285,10 +285,14 @@ int QdvJobInfoAddPage(QdvContext* context, bool custom_size) {
   QdvJobInfoCollector* c = QdvJobInfoOf(context);
   if (!c) return -1;
   QdvJobInfoPageFacts page{};
-  page.paper_width = QdvPaperUnitsToTenths(context->current_paper.width);
-  page.paper_length = QdvPaperUnitsToTenths(context->current_paper.height);
+  // The size of the sheet the set-up chose.
+  const QdvPaperGeometry& sheet = QdvLayout(context)->output;
+  page.paper_width = sheet.width ? sheet.width : QdvPaperUnitsToTenths(context->current_paper.width);
+  page.paper_length = sheet.height ? sheet.height : QdvPaperUnitsToTenths(context->current_paper.height);
   page.custom_size = custom_size;
-  page.marking = (QdvJobStateWord(context) & kQdvSomethingDrawn) ? 2 : 0;
+  if (QdvBlankPageSetup(context)) page.marking = 1;
+  else if (QdvReplayedMarking(context)) page.marking = QdvReplayedMarking(context) - 1;
+  else page.marking = (QdvJobStateWord(context) & kQdvSomethingDrawn) ? 2 : 0;
   page.detected_colour = QdvPageColourKind(context);
   page.colour_count = QdvSheetColourCount(context);
   return QdvJobInfoAddPage(c, *QdvJob(context), page, QdvJobInfoLayoutOf(context));
@@ -315,6 +319,13 @@ void QdvJobInfoPageLeftEmpty(QdvContext* context) {
     e->mode = kQdvPageModeEmpty;
     e->colours = 0;
   }
+}
+
+void QdvJobInfoClearPages(QdvContext* context) {
+  QdvJobInfoCollector* c = QdvJobInfoOf(context);
+  if (!c) return;
+  c->pages = QdvJobInfoPageList();
+  for (int word : {30, 34, 35, 36, 40, 41, 42, 43, 44, 48, 49, 50}) c->present[word] = 0;
 }
 
 // ---- lines ----

@@ -98,11 +98,18 @@ struct QdvJobInfoFax {
 
 struct QdvJobRecord;
 
+// The marking state of the page a set-up is sent for, when it is not the
+// page being drawn: a blank page the engine inserts (slip sheets, blank back
+// faces and sides), or a stored page replayed at its sheet's turn.
+inline DWORD& QdvBlankPageSetup(QdvContext* c) { return c->job_state[6]; }
+// 0 follows the page being drawn; otherwise the replayed page's marking + 1.
+inline DWORD& QdvReplayedMarking(QdvContext* c) { return c->job_state[7]; }
+
 int QdvJobInfoOpen(QdvContext* context);
 void QdvJobInfoFree(QdvContext* context);
 QdvJobInfoCollector* QdvJobInfoOf(QdvContext* context);
 
-// One entry per page set-up; -1 without a collector or memory.
+// One entry per page set-up sent; -1 without a collector or memory.
 int QdvJobInfoAddPage(QdvJobInfoCollector* collector, const QdvJobRecord& record, const QdvJobInfoPageFacts& page,
                       const QdvJobInfoLayoutFacts& layout);
 int QdvJobInfoAddPage(QdvContext* context, bool custom_size);
@@ -112,6 +119,9 @@ void QdvJobInfoFillJobEnd(QdvJobInfoCollector* collector, const QdvJobRecord& re
 void QdvJobInfoFillJobEnd(QdvContext* context);
 // The page just ended had nothing drawn on it after all.
 void QdvJobInfoPageLeftEmpty(QdvContext* context);
+// A further output of the job (the job of a further fax recipient) lists
+// the set-ups sent to it only.
+void QdvJobInfoClearPages(QdvContext* context);
 unsigned QdvJobInfoTray(DWORD paper_source);
 
 // As many whole lines as fit into `capacity` bytes, from where the previous

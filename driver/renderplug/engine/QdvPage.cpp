@@ -146,7 +146,9 @@ int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE s
   if (r->dual_colour_pair >= 1 && r->dual_colour_pair <= 6 &&
       QdvCmdTwoColour(out, static_cast<int>(r->dual_colour_pair), r->dual_colour_saturation == 1 ? 1 : 0) != 0)
     return -1;
-  return 0;
+  // The job information lists the pages the printer is sent, so the entry
+  // follows the set-up (not its marker), with the colour it went with.
+  return QdvJobInfoAddPage(context, size_code == kQdvCustomSizeCode);
 }
 
 int QdvSetPageMatrix(QdvContext* context, const float* matrix) {
@@ -212,11 +214,7 @@ int QdvPhysicalPageStart(QdvContext* context) {
     if (page > 2) return -1;
     colour_kind = page == 2 ? 2 : 1;
   }
-  if (QdvWritePhysicalPageSetup(context, colour_kind) != 0) return -1;
-  // A page whose colour is still to be decided gets its entry when its
-  // set-up is written.
-  if (QdvDecidingPageColour(context)) return 0;
-  return QdvJobInfoAddPage(context, true);
+  return QdvWritePhysicalPageSetup(context, colour_kind);
 }
 
 int QdvOpenPage(QdvContext* context) {
@@ -272,8 +270,9 @@ int QdvLogicalPageEnd(QdvContext* context) {
     QdvBeginDrawing(context);
     if (!drawn) {
       state &= ~kQdvSomethingDrawn;
-      // A page still deciding its colour has no entry yet; it is made empty.
-      if (!QdvDecidingPageColour(context)) QdvJobInfoPageLeftEmpty(context);
+      // A page whose set-up went out has its entry made empty; a recorded
+      // set-up takes the page's emptiness along to its replay.
+      if (!QdvSetupRecorded(context)) QdvJobInfoPageLeftEmpty(context);
     }
   }
   QdvComment(context, u"EndPage of Logical", 2);

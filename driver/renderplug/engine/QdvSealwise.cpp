@@ -22,21 +22,76 @@ constexpr int kTimeStampLock = 5;
 constexpr DWORD kCopyPiece = 32768;
 LONGLONG g_time_stamp = 0;
 
-// The tool's identifiers and the engine items that answer them: a run of
-// identifiers maps to a run of items; single rows override.
+// The tool's identifiers and the engine items that answer them, by the
+// ranges of identifiers the tool publishes. Within a range, runs of
+// identifiers map to runs of items; identifiers between the runs are not
+// the tool's, and items between them (some answer identifiers of other
+// ranges) are not asked for there.
 struct IdRun {
   WORD first_id, last_id;
   WORD first_item;
 };
-constexpr IdRun kIdRuns[] = {
-    {1, 25, 1},           {257, 288, 257},      {289, 289, 1832},     {290, 290, 1833},
-    {291, 414, 291},      {415, 434, 1834},     {435, 447, 435},      {449, 512, 1281},
-    {513, 578, 1793},     {769, 835, 4097},     {897, 928, 4609},     {961, 988, 961},
-    {1025, 1025, 5121},   {1026, 1026, 1333},   {1027, 1027, 5123},   {1028, 1028, 1332},
-    {1029, 1029, 4365},   {1030, 1036, 5126},   {1037, 1037, 456},    {1038, 1054, 5134},
-    {1055, 1055, 457},    {1056, 1119, 5152},   {1281, 1679, 5889},   {2305, 2560, 2305},
-    {4097, 4137, 448},    {8193, 8312, 29195},  {36865, 36874, 29185},
+struct IdRange {
+  WORD first_id, last_id;
+  WORD pairs;  // identifiers the tool has in the range
+  const IdRun* runs;
+  size_t run_count;
 };
+
+constexpr IdRun kIds1[] = {{1, 25, 1}};
+constexpr IdRun kIds257[] = {{257, 288, 257}, {289, 289, 1832}, {290, 290, 1833}, {291, 303, 291}};
+constexpr IdRun kIds304[] = {{304, 351, 304}};
+constexpr IdRun kIds352[] = {{352, 399, 352}};
+constexpr IdRun kIds400[] = {{400, 414, 400}, {415, 434, 1834}, {435, 447, 435}};
+constexpr IdRun kIds4097[] = {{4097, 4104, 448}, {4105, 4120, 458}, {4122, 4137, 476}};
+constexpr IdRun kIds449[] = {{449, 499, 1281}, {500, 505, 1334}, {506, 512, 1341}};
+constexpr IdRun kIds961[] = {{961, 972, 961}, {977, 988, 977}};
+constexpr IdRun kIds513[] = {{513, 551, 1793}, {552, 569, 1854}, {571, 578, 1880}};
+constexpr IdRun kIds2305[] = {{2305, 2560, 2305}};
+constexpr IdRun kIds769[] = {{769, 835, 4097}};
+constexpr IdRun kIds897[] = {{897, 928, 4609}};
+constexpr IdRun kIds1025[] = {{1025, 1025, 5121}, {1026, 1026, 1333}, {1027, 1027, 5123}, {1028, 1028, 1332},
+                              {1029, 1029, 4365}, {1030, 1036, 5126}, {1037, 1037, 456},  {1038, 1054, 5134},
+                              {1055, 1055, 457},  {1056, 1119, 5152}};
+constexpr IdRun kIds1281[] = {{1281, 1410, 5889}, {1530, 1659, 6291}, {1660, 1679, 8201}};
+constexpr IdRun kIds36865[] = {{36865, 36874, 29185}};
+constexpr IdRun kIds8193[] = {{8193, 8252, 29195}, {9443, 9502, 29255}};
+
+template <size_t N>
+constexpr IdRange Range(WORD first, WORD last, WORD pairs, const IdRun (&runs)[N]) {
+  return {first, last, pairs, runs, N};
+}
+
+constexpr IdRange kIdRanges[] = {
+    Range(1, 25, 25, kIds1),          Range(257, 303, 47, kIds257),     Range(304, 351, 48, kIds304),
+    Range(352, 399, 48, kIds352),     Range(400, 447, 48, kIds400),     Range(4097, 4137, 40, kIds4097),
+    Range(449, 512, 64, kIds449),     Range(961, 988, 24, kIds961),     Range(513, 578, 65, kIds513),
+    Range(2305, 2560, 256, kIds2305), Range(769, 835, 67, kIds769),     Range(897, 928, 32, kIds897),
+    Range(1025, 1119, 95, kIds1025),  Range(1281, 1679, 280, kIds1281), Range(36865, 36874, 10, kIds36865),
+    Range(8193, 9502, 120, kIds8193),
+};
+
+// Every range holds as many pairs as it says, its runs inside its bounds and
+// in order, its first and last identifiers among them.
+constexpr bool RangesHold() {
+  size_t total = 0;
+  for (const IdRange& range : kIdRanges) {
+    size_t pairs = 0;
+    WORD next = range.first_id;
+    for (size_t i = 0; i < range.run_count; ++i) {
+      const IdRun& run = range.runs[i];
+      if (run.first_id < next || run.last_id < run.first_id || run.last_id > range.last_id) return false;
+      pairs += run.last_id - run.first_id + 1u;
+      next = static_cast<WORD>(run.last_id + 1);
+    }
+    if (range.runs[0].first_id != range.first_id || range.runs[range.run_count - 1].last_id != range.last_id ||
+        pairs != range.pairs)
+      return false;
+    total += pairs;
+  }
+  return total == 1269;
+}
+static_assert(RangesHold());
 
 std::string Narrow(const WCHAR* text, bool* ok) {
   *ok = true;
@@ -136,11 +191,17 @@ int QdvSealwiseOpen(const WCHAR* printer_name, const WCHAR* second_name, QdvSeal
 }
 
 bool QdvSealwiseItemOfId(WORD id, WORD* item) {
-  for (const IdRun& run : kIdRuns)
-    if (id >= run.first_id && id <= run.last_id) {
-      if (item) *item = static_cast<WORD>(run.first_item + (id - run.first_id));
-      return true;
+  for (const IdRange& range : kIdRanges) {
+    if (id < range.first_id || id > range.last_id) continue;
+    for (size_t i = 0; i < range.run_count; ++i) {
+      const IdRun& run = range.runs[i];
+      if (id >= run.first_id && id <= run.last_id) {
+        if (item) *item = static_cast<WORD>(run.first_item + (id - run.first_id));
+        return true;
+      }
     }
+    return false;
+  }
   return false;
 }
 

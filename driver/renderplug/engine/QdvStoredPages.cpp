@@ -28,6 +28,11 @@ constexpr DWORD kBlankPageEndFrom = 0x01020000;
 constexpr size_t kRecordColourSet = 36;
 constexpr size_t kRecordColourKind = 112;
 constexpr size_t kRecordAdjust = 0;  // switch (4), value (2), counter (2), level (4)
+constexpr size_t kRecordDrawn = 12;  // 1 when something was drawn on the page
+// The page kinds of a set-up marker: the page's own set-up, or a blank
+// page's (by the device's version).
+constexpr DWORD kPageKindPage = 2;
+constexpr DWORD kPageKindBlankOlder = 1, kPageKindBlank = 0;
 // The fax capture's place in the context's fax area.
 constexpr size_t kFaxCaptureOffset = 48;
 
@@ -67,6 +72,10 @@ RecordingValues& Values(QdvContext* c) {
 }
 
 int FcCommand(QdvContext* c) { return QdvCmd(QdvJobOutput(c), QdvCode('F', 'C')); }
+
+// The replayed markings of the job information (the marking state + 1).
+constexpr DWORD kEmptySide = 1;
+constexpr DWORD kMarkedSide = 3;
 
 }  // namespace
 
@@ -138,6 +147,11 @@ bool QdvRecordingPage(QdvContext* c) {
   return c && (Recording(c) & (kStoring | kQdvRecordPage)) == (kStoring | kQdvRecordPage);
 }
 
+bool QdvSetupRecorded(QdvContext* c) {
+  const DWORD bits = kStoring | kQdvRecordPage | kQdvRecordSetup;
+  return c && (Recording(c) & bits) == bits;
+}
+
 // ---- recording ----
 
 int QdvStoreBegin(QdvContext* c, WORD first_page, BYTE mode) {
@@ -177,6 +191,7 @@ int QdvStorePageEnd(QdvContext* c) {
   PutLe(record + kRecordAdjust + 4, v.adjust_value, 2);
   PutLe(record + kRecordAdjust + 6, v.counter, 2);
   PutLe(record + kRecordAdjust + 8, v.adjust_level, 4);
+  PutLe(record + kRecordDrawn, (QdvJobStateWord(c) & kQdvSomethingDrawn) ? 1 : 0, 4);
   std::memcpy(record + kRecordColourSet, QdvPageColours(c), sizeof(QdvColourSet));
   PutLe(record + kRecordColourKind, QdvPageColourKind(c) == 2 ? 2 : 1, 4);
   const WORD page = static_cast<WORD>(QdvFirstStoredPage(c) + QdvStoredPageCount(c));
@@ -211,7 +226,11 @@ int QdvMarkPageSetup(QdvContext* c, BYTE colour_kind, BYTE source, BYTE size_cod
   PutLe(m + 8, FloatBits(height), 4);
   std::memcpy(m + 12, &QdvLayout(c)->output, 32);
   PutLe(m + 44, QdvPaperSourceValue(c), 2);
-  PutLe(m + 48, 2, 4);
+  PutLe(m + 48,
+        !QdvBlankPageSetup(c)                      ? kPageKindPage
+        : QdvJob(c)->pdl_version < kBlankPageEndFrom ? kPageKindBlankOlder
+                                                     : kPageKindBlank,
+        4);
   PutLe(m + 52, turn_code, 4);
   PutLe(m + 56, QdvBindingKindWord(c), 4);
   return QdvPageStoreMark(QdvJobOutput(c), kQdvMarkerPageSetup, sizeof m, m) == 0 ? 1 : -1;
@@ -285,9 +304,6 @@ int QdvFlushRecordedPage(QdvContext* c) {
   int result = QdvStorePageEnd(c);
   if (result == 0) {
     result = QdvReplaySheetSide(c, page, kQdvReplaySetup, nullptr, 0x8000, QdvJob(c)->colour_mode, -1);
-    // The page's entry in the job information follows its set-up, which
-    // only now carries the page's colour.
-    if (QdvJobInfoAddPage(c, true) != 0) result = -1;
   }
   if (QdvStoreFinish(c) != 0) result = -1;
   return result;
@@ -455,8 +471,10 @@ int QdvBlankPage(QdvContext* c, WORD source) {
     float size[2] = {};
     if (QdvPaperSourceByte(c, source, &byte) != 0) result = -1;
     if (QdvPaperSizeMm(c, &QdvLayout(c)->output, &code, size) != 0) result = -1;
+    QdvBlankPageSetup(c) = 1;
     if (QdvWritePageSetup(c, r->colour_mode ? 3 : 1, byte, code, size[0], size[1], QdvTurnCodeWord(c)) != 0)
       result = -1;
+    QdvBlankPageSetup(c) = 0;
   }
   const float identity[6] = {1, 0, 0, 1, 0, 0};
   QdvSetPageMatrix(c, identity);
@@ -547,8 +565,13 @@ int QdvReplayPage(QdvContext* c, WORD page, DWORD selection, BYTE colour_kind, c
         QdvBindingKindWord(c) = GetLe(data + 56, 4);
         if (selection & kQdvReplaySetup) {
           const BYTE source = source_override >= 0 ? static_cast<BYTE>(source_override) : data[1];
+          // A blank page recorded with the page goes out as a side of the
+          // sheet with the page's colour, printed whatever the page holds.
+          const DWORD marking = QdvReplayedMarking(c);
+          if (GetLe(data + 48, 4) != kPageKindPage) QdvReplayedMarking(c) = kMarkedSide;
           ok = QdvWritePageSetup(c, colour_kind, source, data[2], BitsFloat(GetLe(data + 4, 4)),
                                  BitsFloat(GetLe(data + 8, 4)), GetLe(data + 52, 4)) == 0;
+          QdvReplayedMarking(c) = marking;
         }
         break;
       }
@@ -602,6 +625,7 @@ int QdvReplaySheetSide(QdvContext* c, WORD page, DWORD selection, const float (*
   QdvColourSet set;
   std::memcpy(&set, record + kRecordColourSet, sizeof set);
   bool colour = GetLe(record + kRecordColourKind, 4) == 2;
+  bool drawn = GetLe(record + kRecordDrawn, 4) != 0;
   if (second != 0x8000) {
     BYTE other[kQdvPageRecordSize];
     if (QdvPageRecordGet(out, second, other) != 0) return -1;
@@ -610,6 +634,7 @@ int QdvReplaySheetSide(QdvContext* c, WORD page, DWORD selection, const float (*
     for (WORD i = 0; i < std::min<WORD>(more.count, 16) && more.enabled; ++i) QdvColourSetAdd(&set, more.colours[i]);
     if (!more.enabled) set.enabled = 0;
     colour = colour || GetLe(other + kRecordColourKind, 4) == 2;
+    drawn = drawn || GetLe(other + kRecordDrawn, 4) != 0;
   }
   const BYTE decided = forced == 2 ? 2 : forced == 1 ? 1 : forced ? 3 : colour ? 2 : 1;
   BYTE kind = decided;
@@ -620,7 +645,12 @@ int QdvReplaySheetSide(QdvContext* c, WORD page, DWORD selection, const float (*
     selection |= kQdvReplayTransform;
     if (!QdvJob(c)->booklet) selection |= kQdvReplaySetup | kQdvReplayLogicalEnd;
   }
-  return QdvReplayPage(c, page, selection, kind, placements, source_override);
+  // The side's set-up is listed as drawn when either of its pages was.
+  const DWORD marking = QdvReplayedMarking(c);
+  QdvReplayedMarking(c) = drawn ? kMarkedSide : kEmptySide;
+  const int result = QdvReplayPage(c, page, selection, kind, placements, source_override);
+  QdvReplayedMarking(c) = marking;
+  return result;
 }
 
 int QdvReplayPosterTiles(QdvContext* c, WORD page) {
@@ -871,7 +901,12 @@ int QdvFaxCoverPage(QdvContext* c, WORD recipient) {
   BYTE code = 0x51;
   float size[2] = {};
   if (QdvPaperSizeMm(c, &L->output, &code, size) != 0) result = -1;
+  // The cover is drawn on in black, whatever the document's pages were.
+  const DWORD marking = QdvReplayedMarking(c);
+  QdvReplayedMarking(c) = kMarkedSide;
+  QdvPageColourKind(c) = 1;
   if (QdvWritePageSetup(c, 1, 0, code, size[0], size[1], 1) != 0) result = -1;
+  QdvReplayedMarking(c) = marking;
   state |= kQdvJobPageOpen;
   if (QdvComment(c, u"StartPage", 2) != 0) result = -1;
   QdvFaxRecipient entry{};
@@ -912,6 +947,7 @@ int QdvEndFaxJob(QdvContext* c) {
       out->kind = kQdvOutputPrinter;
       if (w && QdvResetSentState(w) != 0) result = -1;
     }
+    QdvJobInfoClearPages(c);
     if (QdvWriteJobStart(c) != 0) result = -1;
     if (capture.cover_requested &&
         (capture.cover_page ? capture.cover_page(c, i) : QdvFaxCoverPage(c, i)) != 0)

@@ -45,6 +45,8 @@ void QdvColourSetInit(QdvColourSet* set, DWORD mode);
 QdvColourSet* QdvPageColours(QdvContext* context);
 // 1 while a page is being recorded into the page store.
 bool QdvRecordingPage(QdvContext* context);
+// While a page is recorded with its set-up as a marker.
+bool QdvSetupRecorded(QdvContext* context);
 
 // ---- recording ----
 int QdvStoreBegin(QdvContext* context, WORD first_page, BYTE mode);

@@ -2,6 +2,7 @@
 // the layer's printer DC; the user-interface plug-in's document events send
 // the render-send block by escape; the rendering plug-in (the real module,
 // loaded by the DC's print core) takes it and the job it writes carries it.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -71,6 +72,34 @@ class DocumentEvents : public pal::test::SandboxTest {
     if (ui_) FreeLibrary(ui_);
     sample_.reset();
   }
+  // A DC of the sample printer for A4 pages at 600 dots per inch.
+  static HDC SampleDc() {
+    DEVMODEW dm{};
+    const std::u16string device = u"Lumeno", form = u"A4";
+    std::copy(device.begin(), device.end(), dm.dmDeviceName);
+    std::copy(form.begin(), form.end(), dm.dmFormName);
+    dm.dmSize = sizeof dm;
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
+    dm.dmPaperSize = 9;
+    dm.dmPrintQuality = dm.dmYResolution = 600;
+    return CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, &dm);
+  }
+  // One empty page printed by an application through a DC of the sample
+  // printer: the job's bytes.
+  static std::string PrintOnePage(const char16_t* document) {
+    HDC dc = SampleDc();
+    EXPECT_NE(dc, nullptr) << GetLastError();
+    if (!dc) return {};
+    DOCINFOW info{sizeof info, document, nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &info);
+    EXPECT_GT(job, 0) << GetLastError();
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    return job > 0 ? SpoolBytes(static_cast<DWORD>(job)) : std::string();
+  }
   static std::string SpoolBytes(DWORD job) {
     std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -94,28 +123,26 @@ TEST_F(DocumentEvents, DocumentInformationSentByEscapeReachesTheJob) {
   RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(logon.c_str()),
                  static_cast<DWORD>((logon.size() + 1) * 2));
   RegCloseKey(key);
-  DEVMODEW dm{};
-  const std::u16string device = u"Lumeno", form = u"A4";
-  std::copy(device.begin(), device.end(), dm.dmDeviceName);
-  std::copy(form.begin(), form.end(), dm.dmFormName);
-  dm.dmSize = sizeof dm;
-  dm.dmSpecVersion = DM_SPECVERSION;
-  dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
-  dm.dmPaperSize = 9;
-  dm.dmPrintQuality = dm.dmYResolution = 600;
-  HDC dc = CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, &dm);
-  ASSERT_NE(dc, nullptr) << GetLastError();
-  DOCINFOW info{sizeof info, u"Budget 2027", nullptr, nullptr, 0};
-  const int job = StartDocW(dc, &info);
-  ASSERT_GT(job, 0) << GetLastError();
-  ASSERT_GT(StartPage(dc), 0);
-  ASSERT_GT(EndPage(dc), 0);
-  ASSERT_GT(EndDoc(dc), 0);
-  EXPECT_TRUE(DeleteDC(dc));
-
-  auto decoded = qdvdecode::DecodeJob(SpoolBytes(static_cast<DWORD>(job)));
+  auto decoded = qdvdecode::DecodeJob(PrintOnePage(u"Budget 2027"));
   ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
   EXPECT_NE(decoded.head.find("@PJL SET JOBATTR=\"@LUNA=operator\"\r\n"), std::string::npos) << decoded.head;
+}
+
+// The document name of an application's job leaves its control bytes
+// (line ends, the universal exit's escape) outside the job's stamp comment.
+TEST_F(DocumentEvents, ControlBytesOfTheDocumentNameStayOutOfTheStampComment) {
+  const std::string bytes = PrintOnePage(u"Q1\r\n\x1B%-12345X@PJL RESET\r\n");
+  auto decoded = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  auto stamp = std::find_if(decoded.commands.begin(), decoded.commands.end(), [](const qdvdecode::Command& k) {
+    return k.code == "EP" && k.operands.find("][Q1") != std::string::npos;
+  });
+  ASSERT_NE(stamp, decoded.commands.end());
+  EXPECT_NE(stamp->operands.find("][Q1%-12345X@PJL RESET]["), std::string::npos) << stamp->operands;
+  // The exit sequence ahead of the head's PJL and ahead of the trailer's.
+  size_t exits = 0;
+  for (size_t at = bytes.find("\x1B%-12345X"); at != std::string::npos; at = bytes.find("\x1B%-12345X", at + 1)) ++exits;
+  EXPECT_EQ(exits, 2u);
 }
 
 }  // namespace

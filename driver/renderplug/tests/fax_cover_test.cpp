@@ -19,6 +19,7 @@
 #include "QdvPage.h"
 #include "QdvStoredPages.h"
 #include "fake_items.h"
+#include "page_lines.h"
 #include "pal/files.h"
 #include "pal/memory.h"
 #include "pal/paths.h"
@@ -74,7 +75,7 @@ class FaxCover : public engine_test::SamplePdevTest {
     during();
     EXPECT_EQ(QdvBeginJobOutput(context_), 0);
     for (int page = 0; page < 2; ++page) {
-      EXPECT_EQ(QdvOpenPage(context_), 0);
+      EXPECT_EQ(QdvBeginDrawing(context_), 0);
       EXPECT_EQ(QdvLogicalPageEnd(context_), 0);
     }
     const int ended = QdvDrvEndDoc(context_);
@@ -517,6 +518,8 @@ TEST_F(DirectFax, EachRecipientsJobBeginsWithItsCoverPage) {
       texts += command.code == "Dd";
     }
     EXPECT_EQ(setups, 3u) << "the cover and the document's two pages: " << codes;
+    // Each recipient's job lists its own three set-ups.
+    engine_test::ExpectPageLinesFollowSetUps(decoded);
     EXPECT_EQ(texts, lines[n]);
     // The cover comes first: its set-up, its name line, its text block, its end.
     const size_t cover = codes.find("Ec"), name = codes.find("Eg"), block = codes.find("AR");

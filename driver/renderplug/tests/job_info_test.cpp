@@ -11,6 +11,7 @@
 #include "QdvJobInfo.h"
 #include "QdvPage.h"
 #include "pal/spooler.h"
+#include "feature_model.h"
 #include "sample_pdev.h"
 
 namespace {
@@ -248,6 +249,7 @@ TEST(JobInfo, ExtensionItemsOnlyWithTheExtension) {
   r.mixed_size_pattern = 2;
   r.bifold_with_staple = 1;
   r.red_text_emphasis = 1;
+  r.orientation = 3;
   const QdvJobInfoLayoutFacts layout{2, 4, 3, 1};
   {
     Collector k;
@@ -259,9 +261,27 @@ TEST(JobInfo, ExtensionItemsOnlyWithTheExtension) {
   QdvJobInfoFillJobEnd(&k.collector, r, layout, {1, 0, 1, true}, {});
   const std::string block = k.Lines();
   for (const char* line : {"NUPEX=RIGHTTHENDOWN", "STAPLEEX=TOPLEFT", "SADDLESTAPLE=ON",
-                           "PUNCHEX=HOLES[THREE]:LOCATION[LEFT]", "ORIENTATION=UNKNOWN", "MIXEDSIZETYPE=TYPE1",
+                           "PUNCHEX=HOLES[THREE]:LOCATION[LEFT]", "ORIENTATION=LANDSCAPE", "MIXEDSIZETYPE=TYPE1",
                            "BINDMARGIN=LEFT", "CUD=ON", "DUPLEXTYPE=DUPLEX", "NUP=4"})
     EXPECT_NE(block.find(std::string(kPrefix) + line + "\n"), std::string::npos) << line << "\n" << block;
+}
+
+TEST(JobInfo, OrientationCodesOfTheRecord) {
+  const struct {
+    DWORD code;
+    const char* line;
+  } cases[] = {{0, "ORIENTATION=UNKNOWN"},   {1, "ORIENTATION=PORTRAIT"},         {2, "ORIENTATION=ROTATEDPORTRAIT"},
+               {3, "ORIENTATION=LANDSCAPE"}, {4, "ORIENTATION=ROTATEDLANDSCAPE"}, {7, "ORIENTATION=UNKNOWN"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    QdvJobRecord r = PlainRecord();
+    r.job_info_extension = 1;
+    r.orientation = c.code;
+    Collector k;
+    QdvJobInfoFillJobEnd(&k.collector, r, {0, 1, 0, 0}, {1, 0, 1, true}, {});
+    const std::string block = k.Lines();
+    EXPECT_NE(block.find(std::string(kPrefix) + c.line + "\n"), std::string::npos) << block;
+  }
 }
 
 TEST(JobInfo, PageListGrowsItsLastBlockThenAddsBlocks) {
@@ -326,11 +346,44 @@ TEST_F(JobInfoInJob, PageNobodyDrewOnIsAnEmptyEntryAndNoPhysicalPage) {
   ASSERT_TRUE(QdvDrvSendPage(&surface_));
   EXPECT_EQ(QdvDrvEndDoc(context_), 0);
   const std::string tail = Tail();
-  EXPECT_NE(tail.find(std::string(kPrefix) + "PAGEINFO=SIZE[*210.0X297.0]:MODE[EMPTY]:INTRAY[32768]:DUPLEX[SIMPLEX]\n"),
+  EXPECT_NE(tail.find(std::string(kPrefix) + "PAGEINFO=SIZE[210.0X297.0]:MODE[EMPTY]:INTRAY[32768]:DUPLEX[SIMPLEX]\n"),
             std::string::npos)
       << tail;
   EXPECT_NE(tail.find(std::string(kPrefix) + "PHYSICALPAGES=0\n"), std::string::npos) << tail;
   EXPECT_NE(tail.find(std::string(kPrefix) + "LOGICALPAGES=1\n"), std::string::npos) << tail;
+}
+
+// The job's settings decide its orientation when its output begins: a
+// landscape job, and landscape pages two to a sheet (the sheet turned).
+TEST_F(JobInfoInJob, TheJobReportsTheOrientationOfItsSettings) {
+  const struct {
+    const char* multiple_up;
+    const char* line;
+  } cases[] = {{"None", "ORIENTATION=LANDSCAPE\n"}, {"2Up", "ORIENTATION=PORTRAIT\n"}};
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.multiple_up);
+    auto model = std::make_unique<engine_test::FeatureModel>();
+    model->features = {{"Orientation", "Landscape"},
+                       {"MultipleUp", c.multiple_up},
+                       {"pfsst_PJLJobInfoCommentExtention", "On"}};
+    pdev_.SetManager(std::move(model));
+    if (!first) {
+      QdvReleaseJob(context_);
+      DOC_INFO_1W doc{const_cast<WCHAR*>(u"Report"), nullptr, const_cast<WCHAR*>(u"RAW")};
+      job_ = StartDocPrinterW(sample_->printer(), 1, reinterpret_cast<BYTE*>(&doc));
+      StartPagePrinter(sample_->printer());
+      ASSERT_EQ(QdvPrepareJob(context_, sample_->printer()), 0);
+      ASSERT_EQ(QdvOpenJob(context_, u"Report"), 0);
+    }
+    first = false;
+    ASSERT_TRUE(QdvDrvStartPage(&surface_));
+    ASSERT_EQ(QdvBeginDrawing(context_), 0);
+    ASSERT_TRUE(QdvDrvSendPage(&surface_));
+    EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+    const std::string tail = Tail();
+    EXPECT_NE(tail.find(std::string(kPrefix) + c.line), std::string::npos) << tail;
+  }
 }
 
 TEST_F(JobInfoInJob, TrailerWithoutACollectorFailsTheJobEnd) {

@@ -34,6 +34,7 @@
 #include "qdvdecode/page_raster.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "engine_job.h"
+#include "page_lines.h"
 
 namespace {
 
@@ -1209,8 +1210,10 @@ TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
       {"automatic with colour adjustment", with({{4129, 1}, {5153, 1}}), {kTwoColours, kColour, kGray},
        {50, 2, 1}, {"MODE[COLOR]:COLORS[3]", "MODE[COLOR]:COLORS[0]", "MODE[MONOCHROME]"}},
       // Pages 4 and 1 share the outer side, 2 and 3 the inner one.
-      {"automatic booklet, colour on page 1", with({{321, 2}}), {kColour, kGray, kGray, kGray}, {2, 1}, {}},
-      {"automatic booklet, colour on page 3", with({{321, 2}}), {kGray, kGray, kColour, kGray}, {1, 2}, {}},
+      {"automatic booklet, colour on page 1", with({{321, 2}}), {kColour, kGray, kGray, kGray}, {2, 1},
+       {"MODE[COLOR]", "MODE[MONOCHROME]"}},
+      {"automatic booklet, colour on page 3", with({{321, 2}}), {kGray, kGray, kColour, kGray}, {1, 2},
+       {"MODE[MONOCHROME]", "MODE[COLOR]"}},
       {"colour chosen", {{270, 2}, {20, kResolution}}, {kGray, kColour}, {2, 2}, {"MODE[COLOR]", "MODE[COLOR]"}},
       {"gray chosen", {{270, 1}, {20, kResolution}}, {kGray, kColour}, {1, 1}, {}},
   };
@@ -1253,6 +1256,56 @@ TEST_F(AutoColourJob, EachSetUpSaysColourOnlyForPagesWithColour) {
       EXPECT_EQ(coloured, c.pages[i] != kGray ? 1200u : 0u) << i;
       EXPECT_EQ(grays, c.pages[i] != kGray ? 0u : 1200u) << i;
     }
+  }
+}
+
+// The job information lists the page set-ups the printer is sent, not the
+// pages the document drew: two pages a booklet side, a poster page as its
+// tiles, each copy the driver makes, the slip sheets between the sheets;
+// each with the colour its set-up went with.
+TEST_F(AutoColourJob, PageLinesFollowTheSetUpsSent) {
+  struct Case {
+    const char* name;
+    std::map<WORD, DWORD> items;
+    void (*adjust)(QdvJobRecord* r);
+    std::vector<Picture> pages;
+    size_t setups;
+  };
+  const std::map<WORD, DWORD> kAuto = {{270, 3}, {1289, 1}, {20, kResolution}};
+  auto with = [&](std::map<WORD, DWORD> more) {
+    more.insert(kAuto.begin(), kAuto.end());
+    return more;
+  };
+  const Case cases[] = {
+      {"booklet", with({{321, 2}}), nullptr, {kGray, kGray, kColour, kGray, kGray, kGray, kGray, kGray}, 4},
+      {"automatic-colour booklet, colour on page 1", with({{321, 2}}), nullptr, {kColour, kGray, kGray, kGray}, 2},
+      {"poster", with({{321, 1}, {296, 514}}), nullptr, {kColour}, 4},
+      {"driver-made collated copies", with({{8205, 0x01020006}}),
+       [](QdvJobRecord* r) {
+         r->any_special = 1;
+         r->driver_collated_copies = 1;
+         r->copies = 3;
+       },
+       {kGray, kColour}, 6},
+      {"slip sheet", with({{8205, 0x01020006}}),
+       [](QdvJobRecord* r) {
+         r->inserter_back_switch = 1;
+         r->inserter_back_tray = 2;
+         r->inserter_pages[0] = 2;
+       },
+       {kGray, kColour, kGray}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    items_.values = c.items;
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    if (c.adjust) c.adjust(QdvJob(context_));
+    PrintPages(c.pages);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(Count(job.Codes(), "Ec"), c.setups) << job.Codes();
+    engine_test::ExpectPageLinesFollowSetUps(job);
   }
 }
 

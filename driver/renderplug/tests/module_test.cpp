@@ -20,6 +20,7 @@
 #include "job_settings.h"
 #include "sample_job_head.h"
 #include "sample_job_tail.h"
+#include "page_lines.h"
 #include "pal/ddi.h"
 #include "pal/files.h"
 #include "pal/modules.h"
@@ -402,6 +403,24 @@ TEST_F(SampleHost, JobsOfZeroOneAndSeveralPagesReachTheSpoolJob) {
     // The job-information lines: one page line per page set-up.
     EXPECT_EQ(job.tail, engine_test::SampleJobTail("GRAYSCALE", pages, pages));
   }
+}
+
+// A document name is outside text: its control bytes (a carriage return,
+// a tab, the escape of the universal exit) never reach the command stream,
+// where the exit would hand the rest of the name to the printer as PJL.
+TEST_F(SampleHost, ControlBytesOfTheDocumentNameStayOutOfTheStampComment) {
+  auto host = Host();
+  ASSERT_TRUE(host->Print("document \"Q1\r\t\x1B%-12345X@PJL RESET\x01\"\npage\nrect 10 10 20 20\nendpage\n"
+                          "enddocument\n"))
+      << host->message();
+  const std::string bytes = SpoolBytes(host->job_id());
+  auto job = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_NE(job.commands[2].operands.find("][Q1%-12345X@PJL RESET]["), std::string::npos) << job.commands[2].operands;
+  // The exit sequence ahead of the head's PJL and ahead of the trailer's.
+  size_t exits = 0;
+  for (size_t at = bytes.find("\x1B%-12345X"); at != std::string::npos; at = bytes.find("\x1B%-12345X", at + 1)) ++exits;
+  EXPECT_EQ(exits, 2u);
 }
 
 TEST_F(SampleHost, AbortedDocumentHasNoJobEnd) {
@@ -788,6 +807,8 @@ TEST_F(CoreHost, BookletAndFourUpOfTheJobSettingsShapeTheSheets) {
   std::vector<qdvdecode::Raster> sides;
   ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, 248, 351, &sides, &error, {30, 841.89})) << error;
   ASSERT_EQ(sides.size(), 2u) << job.Codes();
+  // The job information lists the two sides sent, in colour.
+  engine_test::ExpectPageLinesFollowSetUps(job);
   // The pages seen in a half: every sampled pixel near one page's colour.
   auto pages_in = [&](const qdvdecode::Raster& r, long y0, long y1) {
     std::set<int> seen;

@@ -7,7 +7,7 @@
 namespace engine_test {
 
 // `colour` is the job's colour mode; `page_lines` the number of page entries
-// (one per page set-up, each a monochrome A4 page sent as its custom size
+// (one per page set-up, each a monochrome A4 page sent with its size code
 // with the tray left to the printer); `pages` the logical pages.
 inline std::string SampleJobTail(const std::string& colour, int pages, int page_lines) {
   std::string lines[] = {"VERSION=1.5.0", "BEGIN", "PDLTYPE=PDL[OLOREN]:VERSION[1.9.0]", "JOBTYPE=PRINT",
@@ -23,7 +23,7 @@ inline std::string SampleJobTail(const std::string& colour, int pages, int page_
   if (page_lines) {
     line("PAGEINFOBEGIN");
     for (int i = 0; i < page_lines; ++i)
-      line("PAGEINFO=SIZE[*210.0X297.0]:MODE[MONOCHROME]:INTRAY[32768]:DUPLEX[SIMPLEX]");
+      line("PAGEINFO=SIZE[210.0X297.0]:MODE[MONOCHROME]:INTRAY[32768]:DUPLEX[SIMPLEX]");
     line("PAGEINFOEND");
   }
   line("WM=OFF");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,48 @@ TEST(SealwiseLink, ToolIdentifiersAreAnsweredByTheirEngineItems) {
       EXPECT_EQ(item, c.item);
     }
   }
+}
+
+// Each range of identifiers the tool publishes: its first and last
+// identifiers are answered by the range's first and last items, and it
+// holds as many identifiers as the tool names in it.
+TEST(SealwiseLink, EveryIdentifierRangeReachesItsFirstAndLastItem) {
+  const struct {
+    WORD first_id, last_id;
+    WORD first_item, last_item;
+    int pairs;
+  } ranges[] = {
+      {1, 25, 1, 25, 25},           {257, 303, 257, 303, 47},        {304, 351, 304, 351, 48},
+      {352, 399, 352, 399, 48},     {400, 447, 400, 447, 48},        {4097, 4137, 448, 491, 40},
+      {449, 512, 1281, 1347, 64},   {961, 988, 961, 988, 24},        {513, 578, 1793, 1887, 65},
+      {2305, 2560, 2305, 2560, 256}, {769, 835, 4097, 4163, 67},     {897, 928, 4609, 4640, 32},
+      {1025, 1119, 5121, 5215, 95}, {1281, 1679, 5889, 8220, 280},   {36865, 36874, 29185, 29194, 10},
+      {8193, 9502, 29195, 29314, 120},
+  };
+  int total = 0;
+  std::set<WORD> items;
+  bool reaches_6420 = false;
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(r.first_id);
+    WORD item = 0;
+    ASSERT_TRUE(QdvSealwiseItemOfId(r.first_id, &item));
+    EXPECT_EQ(item, r.first_item);
+    ASSERT_TRUE(QdvSealwiseItemOfId(r.last_id, &item));
+    EXPECT_EQ(item, r.last_item);
+    int pairs = 0;
+    for (DWORD id = r.first_id; id <= r.last_id; ++id)
+      if (QdvSealwiseItemOfId(static_cast<WORD>(id), &item)) {
+        ++pairs;
+        EXPECT_TRUE(items.insert(item).second) << "item " << item << " answers one identifier only";
+        reaches_6420 = reaches_6420 || item == 6420;
+      }
+    EXPECT_EQ(pairs, r.pairs);
+    total += pairs;
+  }
+  EXPECT_EQ(total, 1269);
+  EXPECT_TRUE(reaches_6420);
+  // Identifiers 1281 to 1679 reach the twenty items from 8201 on.
+  for (WORD item = 8201; item <= 8220; ++item) EXPECT_TRUE(items.count(item)) << item;
 }
 
 class SealwiseText : public pal::test::SandboxTest {};
