@@ -616,9 +616,14 @@ void Hand(const char* hook, SURFOBJ* src, SURFOBJ* mask, RECTL* band, POINTL* fr
   char head[64];
   std::snprintf(head, sizeof head, "%s %d,%d-%d,%d ", hook, band->left, band->top, band->right, band->bottom);
   g_handed += head;
-  for (LONG y = 0; y < band->bottom - band->top; ++y) {
+  const LONG w = band->right - band->left, h = band->bottom - band->top;
+  if (w * h > 64) {
+    g_handed += std::to_string(w) + "x" + std::to_string(h) + '\n';
+    return;
+  }
+  for (LONG y = 0; y < h; ++y) {
     if (y) g_handed += '/';
-    for (LONG x = 0; x < band->right - band->left; ++x) {
+    for (LONG x = 0; x < w; ++x) {
       bool on = !mask || GetPixel(mask, mask_from->x + x, mask_from->y + y);
       g_handed += on ? Legend(GetPixelRgb(src, from->x + x, from->y + y)) : '.';
     }
@@ -648,7 +653,8 @@ BOOL HandedCopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ*, XLATEOBJ*, RECTL* band
 // DrvBitBlt), else through DrvBitBlt with a mask of the drawn pixels; a blend
 // reads the device through DrvCopyBits first. The engine's own pixels stay
 // white paper. A surface that hooks neither gets the drawing in its own
-// pixels, as a bitmap does.
+// pixels, as a bitmap does. (Bands of more than 64 pixels are told by their
+// size only.)
 TEST(DeviceSurface, SimulatedDrawingReachesTheDriverThroughItsBlits) {
   Bitmap two(2, 1, BMF_24BPP), keyed(3, 1, BMF_24BPP), white(1, 1, BMF_32BPP);
   two.Set(0, 0, 0xFF0000);
@@ -714,6 +720,20 @@ TEST(DeviceSurface, SimulatedDrawingReachesTheDriverThroughItsBlits) {
     std::string own;
     for (LONG x = 0; x < 8; ++x) own += Legend(GetPixelRgb(so, x, 1));
     EXPECT_EQ(own, c.own);
+    EngDeleteSurface(h);
+  }
+  // A drawing of more than a few megabytes goes in bands.
+  {
+    HSURF h = EngCreateDeviceSurface(nullptr, SIZEL{4096, 1100}, BMF_24BPP);
+    ASSERT_TRUE(EngAssociateSurface(h, driver->hdev(), both));
+    TRIVERTEX v[2] = {{0, 50, 0xFF00, 0, 0, 0}, {4096, 1050, 0, 0, 0xFF00, 0}};
+    GRADIENT_RECT rect{0, 1};
+    g_handed.clear();
+    ASSERT_TRUE(EngGradientFill(EngLockSurface(h), nullptr, nullptr, v, 2, &rect, 1, nullptr, nullptr,
+                                GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(g_handed,
+              "DrvCopyBits 0,50-4096,306 4096x256\nDrvCopyBits 0,306-4096,562 4096x256\n"
+              "DrvCopyBits 0,562-4096,818 4096x256\nDrvCopyBits 0,818-4096,1050 4096x232\n");
     EngDeleteSurface(h);
   }
   // A driver that has no blits in its table gets nothing either.

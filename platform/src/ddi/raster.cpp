@@ -294,28 +294,18 @@ class Scratch {
   HBITMAP bitmap_ = nullptr;
 };
 
-// Runs a simulated drawing over `extent` of `dst`. On a device surface whose
-// driver hooks DrvBitBlt or DrvCopyBits the pixels the engine keeps of it
-// never reach the device, so the drawing is made in a bitmap of the band it
-// covers and handed to the driver, as the engine does for a device-managed
-// surface: through DrvBitBlt with a mask of the pixels drawn (the rest of
-// the band is left as it is on the device), or through DrvCopyBits when it
-// covers the band or the driver takes no masked blits. A drawing that reads
-// the destination (a blend) reads what the driver's DrvCopyBits gives back
-// of its surface; without that hook, the engine's own pixels.
+// Hands the drawing of one band of a device surface to its driver: made in a
+// bitmap of the band, through DrvBitBlt with a mask of the pixels drawn (the
+// rest of the band is left as it is on the device), or through DrvCopyBits
+// when it covers the band or the driver takes no masked blits. A drawing
+// that reads the destination (a blend) reads what the driver's DrvCopyBits
+// gives back of its surface; without that hook, or when it fails, the
+// engine's own pixels.
 template <typename F>
-BOOL Simulate(Surface& dst, CLIPOBJ* clip, const RECTL& extent, bool reads_destination, F&& draw) {
-  Device* device = dst.so.iType == STYPE_DEVICE ? DeviceFrom(dst.so.hdev) : nullptr;
-  auto bit_blt = device && (dst.hooks & HOOK_BITBLT) ? device->bit_blt : nullptr;
-  auto copy_bits = device && (dst.hooks & HOOK_COPYBITS) ? device->copy_bits : nullptr;
-  if (!bit_blt && !copy_bits) {
-    Canvas canvas{&dst, Bounds(dst)};
-    draw(canvas);
-    return TRUE;
-  }
-  RECTL band = Intersect(Ordered(extent), Bounds(dst));
-  if (clip && clip->iDComplexity != DC_TRIVIAL) band = Intersect(band, clip->rclBounds);
-  if (Empty(band)) return TRUE;
+BOOL DrawBand(Surface& dst, const Device& device, FLONG hooks, CLIPOBJ* clip, RECTL band, bool reads_destination,
+              F& draw) {
+  auto bit_blt = (hooks & HOOK_BITBLT) ? device.bit_blt : nullptr;
+  auto copy_bits = (hooks & HOOK_COPYBITS) ? device.copy_bits : nullptr;
   const LONG w = band.right - band.left, h = band.bottom - band.top;
   Scratch scratch(w, h, dst.format, dst.palette);
   Surface* temp = scratch.surface();
@@ -336,8 +326,8 @@ BOOL Simulate(Surface& dst, CLIPOBJ* clip, const RECTL& extent, bool reads_desti
   if (count == 0) return TRUE;
   if (count == drawn.size() || !bit_blt) {
     if (copy_bits) return copy_bits(&dst.so, &temp->so, clip, same->obj(), &band, &zero);
-    return bit_blt(&dst.so, &temp->so, nullptr, clip, same->obj(), &band, &zero, nullptr, nullptr, nullptr,
-                   ROP4_SRCCOPY);
+    return bit_blt(&dst.so, &temp->so, nullptr, clip, same->obj(), &band, &zero, nullptr, nullptr,
+                   nullptr, ROP4_SRCCOPY);
   }
   Scratch mask(w, h, BMF_1BPP, nullptr);
   Surface* bits = mask.surface();
@@ -346,7 +336,36 @@ BOOL Simulate(Surface& dst, CLIPOBJ* clip, const RECTL& extent, bool reads_desti
     for (LONG x = 0; x < w; ++x) WritePixel(*bits, x, y, drawn[static_cast<size_t>(y) * w + x]);
   // The source where the mask is set, the device's own pixels elsewhere.
   constexpr ROP4 kMaskedCopy = 0xAACC;
-  return bit_blt(&dst.so, &temp->so, &bits->so, clip, same->obj(), &band, &zero, &zero, nullptr, nullptr, kMaskedCopy);
+  return bit_blt(&dst.so, &temp->so, &bits->so, clip, same->obj(), &band, &zero, &zero, nullptr,
+                 nullptr, kMaskedCopy);
+}
+
+// Runs a simulated drawing over `extent` of `dst`. On a device surface whose
+// driver hooks DrvBitBlt or DrvCopyBits the pixels the engine keeps of it
+// never reach the device, so the drawing goes to the driver band by band,
+// as the engine does for a device-managed surface; bands of a few megabytes
+// keep a page-sized drawing from needing a page-sized copy.
+template <typename F>
+BOOL Simulate(Surface& dst, CLIPOBJ* clip, const RECTL& extent, bool reads_destination, F&& draw) {
+  const Device* device = dst.so.iType == STYPE_DEVICE ? DeviceFrom(dst.so.hdev) : nullptr;
+  const bool hooked =
+      device && (((dst.hooks & HOOK_BITBLT) && device->bit_blt) || ((dst.hooks & HOOK_COPYBITS) && device->copy_bits));
+  if (!hooked) {
+    Canvas canvas{&dst, Bounds(dst)};
+    draw(canvas);
+    return TRUE;
+  }
+  RECTL area = Intersect(Ordered(extent), Bounds(dst));
+  if (clip && clip->iDComplexity != DC_TRIVIAL) area = Intersect(area, clip->rclBounds);
+  if (Empty(area)) return TRUE;
+  constexpr size_t kBandBytes = size_t{4} << 20;
+  const size_t row_bytes = static_cast<size_t>(area.right - area.left) * 4;
+  const LONG rows = static_cast<LONG>(std::max<size_t>(1, kBandBytes / row_bytes));
+  for (LONG top = area.top; top < area.bottom; top += rows) {
+    const RECTL band{area.left, top, area.right, std::min(area.bottom, top + rows)};
+    if (!DrawBand(dst, *device, dst.hooks, clip, band, reads_destination, draw)) return FALSE;
+  }
+  return TRUE;
 }
 
 }  // namespace
