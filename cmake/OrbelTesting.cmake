@@ -1,7 +1,7 @@
 # Test helpers shared by every component: the platform layer's (PalBuild.cmake),
 # under the package's names.
 #
-# orbel_add_tests(<target> LABEL <component> SOURCES ... [LIBRARIES ...])
+# orbel_add_tests(<target> LABEL <component> [ONE_PROCESS] SOURCES ... [LIBRARIES ...])
 #   One GoogleTest executable per component (pal_add_tests); the tests also
 #   get ORBEL_SAMPLES_DIR, the folder of the bundled sample data.
 #

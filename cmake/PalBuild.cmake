@@ -11,11 +11,14 @@
 #   by (LoadLibraryW("name.dll")). Only its extern "C" exports are visible; it
 #   links libpal.
 #
-# pal_add_tests(<target> LABEL <label> SOURCES ... [LIBRARIES ...])
+# pal_add_tests(<target> LABEL <label> [ONE_PROCESS] SOURCES ... [LIBRARIES ...])
 #   One GoogleTest executable; every test it holds is registered with CTest
 #   under the label. Suites named *ChildProcess are the second half of a
 #   two-process test: the first half starts them with a filter, so CTest does
-#   not list them itself.
+#   not list them itself. ONE_PROCESS also registers <target>.one_process,
+#   the whole executable run once, so that state one test leaves in the
+#   process (as a driver's does across the documents a spooler prints) is
+#   met by the tests after it.
 #
 # pal_add_fuzzer(<target> LABEL <label> SOURCES ... [CORPUS <dir>] [LIBRARIES ...])
 #   A libFuzzer target (entry LLVMFuzzerTestOneInput). With PAL_FUZZ it is built
@@ -69,13 +72,17 @@ function(pal_add_tests target)
   if(NOT PAL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_PROCESS" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE pal_testing GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
   gtest_discover_tests(${target}
     TEST_FILTER "-*ChildProcess.*"
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 120)
+  if(ARG_ONE_PROCESS)
+    add_test(NAME ${target}.one_process COMMAND ${target} --gtest_filter=-*ChildProcess.*)
+    set_tests_properties(${target}.one_process PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 3000)
+  endif()
 endfunction()
 
 function(pal_add_fuzzer target)

@@ -595,6 +595,157 @@ TEST(EngGradientFill, RectanglesAndTrianglesInterpolateTheVertexColours) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+// What a driver's hooked blits were handed for its device surface, one line
+// a call: the hook, the destination band and the band's pixels as they would
+// reach the device ('.' where the mask keeps the device's own). A read of
+// the device surface answers black paper.
+std::string g_handed;
+
+char Legend(ULONG rgb) {
+  switch (rgb) {
+    case 0xFF0000: return 'R';
+    case 0x0000FF: return 'B';
+    case 0xFFFFFF: return 'w';
+    case 0x000000: return 'k';
+    case 0x808080: return 'g';
+    default: return '*';
+  }
+}
+
+void Hand(const char* hook, SURFOBJ* src, SURFOBJ* mask, RECTL* band, POINTL* from, POINTL* mask_from) {
+  char head[64];
+  std::snprintf(head, sizeof head, "%s %d,%d-%d,%d ", hook, band->left, band->top, band->right, band->bottom);
+  g_handed += head;
+  const LONG w = band->right - band->left, h = band->bottom - band->top;
+  if (w * h > 64) {
+    g_handed += std::to_string(w) + "x" + std::to_string(h) + '\n';
+    return;
+  }
+  for (LONG y = 0; y < h; ++y) {
+    if (y) g_handed += '/';
+    for (LONG x = 0; x < w; ++x) {
+      bool on = !mask || GetPixel(mask, mask_from->x + x, mask_from->y + y);
+      g_handed += on ? Legend(GetPixelRgb(src, from->x + x, from->y + y)) : '.';
+    }
+  }
+  g_handed += '\n';
+}
+
+BOOL HandedBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ*, XLATEOBJ*, RECTL* band, POINTL* from,
+                  POINTL* mask_from, BRUSHOBJ*, POINTL*, ROP4 rop4) {
+  if (dst->iType != STYPE_DEVICE || (mask && rop4 != 0xAACC) || (!mask && rop4 != ROP4_SRCCOPY)) return FALSE;
+  Hand("DrvBitBlt", src, mask, band, from, mask_from);
+  return TRUE;
+}
+
+BOOL HandedCopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ*, XLATEOBJ*, RECTL* band, POINTL* from) {
+  if (src->iType == STYPE_DEVICE) {
+    g_handed += "read\n";
+    return EngEraseSurface(dst, band, 0);
+  }
+  Hand("DrvCopyBits", src, nullptr, band, from, nullptr);
+  return TRUE;
+}
+
+// The engine's simulations on a device surface of a driver that hooks its
+// blits reach the driver as a bitmap of the band they cover: through
+// DrvCopyBits when every pixel of the band is drawn (or the driver takes no
+// DrvBitBlt), else through DrvBitBlt with a mask of the drawn pixels; a blend
+// reads the device through DrvCopyBits first. The engine's own pixels stay
+// white paper. A surface that hooks neither gets the drawing in its own
+// pixels, as a bitmap does. (Bands of more than 64 pixels are told by their
+// size only.)
+TEST(DeviceSurface, SimulatedDrawingReachesTheDriverThroughItsBlits) {
+  Bitmap two(2, 1, BMF_24BPP), keyed(3, 1, BMF_24BPP), white(1, 1, BMF_32BPP);
+  two.Set(0, 0, 0xFF0000);
+  two.Set(1, 0, 0x0000FF);
+  keyed.Fill(0xFF0000);
+  keyed.Set(1, 0, 0x00FF00);
+  white.Fill(0xFFFFFF);
+  struct Case {
+    const char* name;
+    FLONG hooks;
+    std::vector<RECTL> clip;
+    std::function<BOOL(SURFOBJ*, CLIPOBJ*)> draw;
+    const char* handed;
+    const char* own;  // the engine's pixels of row 1, from column 0
+  };
+  auto gradient = [](SURFOBJ* so, CLIPOBJ* clip) {
+    TRIVERTEX v[2] = {{1, 1, 0xFF00, 0, 0, 0}, {4, 3, 0xFF00, 0, 0, 0}};
+    GRADIENT_RECT rect{0, 1};
+    return EngGradientFill(so, clip, nullptr, v, 2, &rect, 1, nullptr, nullptr, GRADIENT_FILL_RECT_H);
+  };
+  auto transparent = [&](SURFOBJ* so, CLIPOBJ* clip) {
+    RECTL d{2, 1, 5, 2}, s{0, 0, 3, 1};
+    return EngTransparentBlt(so, keyed.so, clip, nullptr, &d, &s, 0x00FF00, 0);
+  };
+  auto blend = [&](SURFOBJ* so, CLIPOBJ* clip) {
+    RECTL d{1, 1, 3, 2}, s{0, 0, 1, 1};
+    BLENDOBJ half{{AC_SRC_OVER, 0, 128, 0}};
+    return EngAlphaBlend(so, white.so, clip, nullptr, &d, &s, &half);
+  };
+  auto turned = [&](SURFOBJ* so, CLIPOBJ* clip) {
+    // A quarter turn: the pair runs down column 3 from row 1.
+    POINTFIX corners[3] = {Fx(4, 1), Fx(4, 3), Fx(3, 1)};
+    RECTL s{0, 0, 2, 1};
+    return EngPlgBlt(so, two.so, nullptr, clip, nullptr, nullptr, nullptr, corners, &s, nullptr, 0);
+  };
+  const FLONG both = HOOK_BITBLT | HOOK_COPYBITS;
+  const Case cases[] = {
+      {"a gradient covers its band", both, {}, gradient, "DrvCopyBits 1,1-4,3 RRR/RRR\n", "wwwwwwww"},
+      {"a gradient within the clip", both, {{2, 0, 3, 4}}, gradient, "DrvCopyBits 2,1-3,3 R/R\n", "wwwwwwww"},
+      {"transparent pixels stay the device's", both, {}, transparent, "DrvBitBlt 2,1-5,2 R.R\n", "wwwwwwww"},
+      {"without DrvBitBlt the read band is copied", HOOK_COPYBITS, {}, transparent,
+       "read\nDrvCopyBits 2,1-5,2 RkR\n", "wwwwwwww"},
+      {"a blend reads the device", both, {}, blend, "read\nDrvCopyBits 1,1-3,2 gg\n", "wwwwwwww"},
+      {"a blend without DrvCopyBits reads the engine's pixels", HOOK_BITBLT, {}, blend,
+       "DrvBitBlt 1,1-3,2 ww\n", "wwwwwwww"},
+      {"a turned image", both, {}, turned, "DrvCopyBits 3,1-4,3 R/B\n", "wwwwwwww"},
+      {"no hooked blits: the engine's pixels", HOOK_STROKEPATH, {}, transparent, "", "wwRwRwww"},
+  };
+  auto device = pal::ddi::CreateDevice(nullptr, 0);
+  auto entry = [](auto f) { return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f)); };
+  DRVFN functions[] = {{INDEX_DrvBitBlt, entry(&HandedBitBlt)}, {INDEX_DrvCopyBits, entry(&HandedCopyBits)}};
+  auto driver = pal::ddi::CreateDevice(functions, 2);
+  ASSERT_NE(driver, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HSURF h = EngCreateDeviceSurface(nullptr, SIZEL{8, 4}, BMF_24BPP);
+    ASSERT_TRUE(EngAssociateSurface(h, driver->hdev(), c.hooks));
+    SURFOBJ* so = EngLockSurface(h);
+    std::unique_ptr<pal::ddi::Clip> clip = c.clip.empty() ? nullptr : pal::ddi::CreateClip(c.clip);
+    g_handed.clear();
+    ASSERT_TRUE(c.draw(so, clip ? clip->obj() : nullptr));
+    EXPECT_EQ(g_handed, c.handed);
+    std::string own;
+    for (LONG x = 0; x < 8; ++x) own += Legend(GetPixelRgb(so, x, 1));
+    EXPECT_EQ(own, c.own);
+    EngDeleteSurface(h);
+  }
+  // A drawing of more than a few megabytes goes in bands.
+  {
+    HSURF h = EngCreateDeviceSurface(nullptr, SIZEL{4096, 1100}, BMF_24BPP);
+    ASSERT_TRUE(EngAssociateSurface(h, driver->hdev(), both));
+    TRIVERTEX v[2] = {{0, 50, 0xFF00, 0, 0, 0}, {4096, 1050, 0, 0, 0xFF00, 0}};
+    GRADIENT_RECT rect{0, 1};
+    g_handed.clear();
+    ASSERT_TRUE(EngGradientFill(EngLockSurface(h), nullptr, nullptr, v, 2, &rect, 1, nullptr, nullptr,
+                                GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(g_handed,
+              "DrvCopyBits 0,50-4096,306 4096x256\nDrvCopyBits 0,306-4096,562 4096x256\n"
+              "DrvCopyBits 0,562-4096,818 4096x256\nDrvCopyBits 0,818-4096,1050 4096x232\n");
+    EngDeleteSurface(h);
+  }
+  // A driver that has no blits in its table gets nothing either.
+  HSURF h = EngCreateDeviceSurface(nullptr, SIZEL{8, 4}, BMF_24BPP);
+  ASSERT_TRUE(EngAssociateSurface(h, device->hdev(), both));
+  g_handed.clear();
+  ASSERT_TRUE(gradient(EngLockSurface(h), nullptr));
+  EXPECT_EQ(g_handed, "");
+  EXPECT_EQ(GetPixelRgb(EngLockSurface(h), 2, 1), 0xFF0000u);
+  EngDeleteSurface(h);
+}
+
 // ---- brushes, transforms ----
 
 TEST(Brush, RealizesThroughTheDriverOnceAndKeepsItsBlock) {

@@ -104,10 +104,16 @@ enddocument
       "TextOut 2 glyphs at 5,30 em 2048 first 15 rows scale 640\n"
       "CopyBits 0,0,4,4 from 4x4 xlate 123456\n"
       "StretchBlt 10,0,18,8 from 0,0,4,4 mode 3\n"
+      // What the engine simulates for the plug-in comes back through its
+      // blits: a blend read back and copied, a keyed copy through a mask.
       "AlphaBlend 20,0,24,4 alpha 128\n"
+      "CopyBits 20,0,24,4 from 4x4 xlate 123456\n"
       "TransparentBlt 30,0,34,4 key FFFFFF\n"
+      "BitBlt 30,0,34,4 rop 00AACC brush - clip none\n"
       "PlgBlt 44,0\n"
+      "CopyBits 40,0,44,4 from 4x4 xlate 123456\n"
       "GradientFill 0,70,20,80 mode 0\n"
+      "CopyBits 0,70,20,80 from 20x10 xlate 123456\n"
       "Escape 4096 0102\n"
       "SendPage\n"
       "EndDoc 0\n";
@@ -121,8 +127,9 @@ enddocument
       "DrvStartPage", "DrvBitBlt", "EngBitBlt", "DrvBitBlt", "EngBitBlt", "DrvLineTo", "EngLineTo",
       "DrvStrokePath", "EngStrokePath", "DrvFillPath", "EngFillPath", "DrvStrokeAndFillPath", "EngFillPath",
       "EngStrokePath", "DrvGetGlyphMode", "DrvTextOut", "EngTextOut", "DrvCopyBits", "EngCopyBits",
-      "DrvStretchBlt", "EngStretchBlt", "DrvAlphaBlend", "EngAlphaBlend", "DrvTransparentBlt",
-      "EngTransparentBlt", "DrvPlgBlt", "EngPlgBlt", "DrvGradientFill", "EngGradientFill", "DrvEscape 4096",
+      "DrvStretchBlt", "EngStretchBlt", "DrvAlphaBlend", "EngAlphaBlend", "EngCopyBits", "EngCopyBits",
+      "DrvTransparentBlt", "EngTransparentBlt", "EngBitBlt", "DrvPlgBlt", "EngPlgBlt", "EngCopyBits",
+      "DrvGradientFill", "EngGradientFill", "EngCopyBits", "DrvEscape 4096",
       "DrvSendPage", "DrvEndDoc", "DisablePDEV", "DisableDriver"};
   std::vector<std::string> calls;
   for (const std::string& c : host->calls())

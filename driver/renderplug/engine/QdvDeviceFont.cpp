@@ -318,7 +318,6 @@ struct GlyphSets {
   std::mutex lock;
   FD_GLYPHSET* ansi = nullptr;
   FD_GLYPHSET* shift_jis = nullptr;
-  bool shift_jis_tried = false;
 };
 GlyphSets& Sets() {
   static GlyphSets sets;
@@ -650,7 +649,6 @@ void QdvFreeDefaultGlyphSet() {
   if (sets.ansi) EngFreeMem(sets.ansi);
   if (sets.shift_jis) EngFreeMem(sets.shift_jis);
   sets.ansi = sets.shift_jis = nullptr;
-  sets.shift_jis_tried = false;
 }
 
 void QdvEnterGlyphSetLock() { Sets().lock.lock(); }
@@ -660,11 +658,11 @@ FD_GLYPHSET* QdvDrvQueryFontTree(QdvContext* context, ULONG face) {
   QdvDeviceFont* font = QdvDeviceFontOf(context, face);
   if (!font) return nullptr;
   if (QdvFontIfi(font)->jWinCharSet != 0x80) return QdvGetDefaultGlyphSet();
+  // Only a set that was built is kept: a query made while the resource
+  // library was not there must not leave every later document of the
+  // process without Japanese device fonts.
   GlyphSets& sets = Sets();
-  if (!sets.shift_jis_tried) {
-    sets.shift_jis_tried = true;
-    sets.shift_jis = LoadShiftJisSet();
-  }
+  if (!sets.shift_jis) sets.shift_jis = LoadShiftJisSet();
   return sets.shift_jis;
 }
 

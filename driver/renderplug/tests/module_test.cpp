@@ -530,10 +530,25 @@ class DrawnPage : public SampleHost {
       }
     ASSERT_TRUE(pal::ddi::SaveSurfacePng(s, u"C:\\pictures\\tile.png"));
     EngUnlockSurface(s);
+    // The photo with a green disc of the key colour in its middle.
+    keyed_ = EngCreateBitmap(SIZEL{kPhotoWidth, kPhotoHeight}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+    s = EngLockSurface(reinterpret_cast<HSURF>(keyed_));
+    SURFOBJ* photo = EngLockSurface(reinterpret_cast<HSURF>(photo_));
+    for (LONG y = 0; y < kPhotoHeight; ++y)
+      for (LONG x = 0; x < kPhotoWidth; ++x) {
+        const LONG dx = x - kPhotoWidth / 2, dy = y - kPhotoHeight / 2;
+        const ULONG c = dx * dx + dy * dy < 15 * 15 ? kKey : pal::ddi::GetPixel(photo, x, y);
+        RECTL one{x, y, x + 1, y + 1};
+        EngEraseSurface(s, &one, c);
+      }
+    ASSERT_TRUE(pal::ddi::SaveSurfacePng(s, u"C:\\pictures\\keyed.png"));
+    EngUnlockSurface(photo);
+    EngUnlockSurface(s);
   }
   void TearDown() override {
     EngDeleteSurface(reinterpret_cast<HSURF>(photo_));
     EngDeleteSurface(reinterpret_cast<HSURF>(tile_));
+    EngDeleteSurface(reinterpret_cast<HSURF>(keyed_));
     SampleHost::TearDown();
   }
 
@@ -592,7 +607,34 @@ class DrawnPage : public SampleHost {
       } else if (c.op == pal::printcore::Op::Image) {
         RECTL r{n[0], n[1], n[0] + n[2], n[1] + n[3]};
         RECTL whole{0, 0, kPhotoWidth, kPhotoHeight};
-        EngStretchBlt(dst, photo, nullptr, co, xlate->obj(), nullptr, nullptr, &r, &whole, nullptr, 3);
+        SURFOBJ* picture = c.text == "keyed.png" ? EngLockSurface(reinterpret_cast<HSURF>(keyed_)) : photo;
+        if (c.mode == "transparent") {
+          EngTransparentBlt(dst, picture, co, xlate->obj(), &r, &whole, static_cast<ULONG>(n[4]), 0);
+        } else if (c.mode == "alpha") {
+          // The photo is opaque: premultiplied, its pixels are its colours.
+          HBITMAP with_alpha = EngCreateBitmap(SIZEL{kPhotoWidth, kPhotoHeight}, 0, BMF_32BPP, BMF_TOPDOWN, nullptr);
+          SURFOBJ* a = EngLockSurface(reinterpret_cast<HSURF>(with_alpha));
+          for (LONG y = 0; y < kPhotoHeight; ++y)
+            for (LONG x = 0; x < kPhotoWidth; ++x) {
+              RECTL one{x, y, x + 1, y + 1};
+              EngEraseSurface(a, &one, 0xFF000000 | pal::ddi::GetPixel(picture, x, y));
+            }
+          BLENDOBJ blend{{AC_SRC_OVER, 0, static_cast<BYTE>(n[4]), AC_SRC_ALPHA}};
+          EngAlphaBlend(dst, a, co, xlate->obj(), &r, &whole, &blend);
+          EngDeleteSurface(reinterpret_cast<HSURF>(with_alpha));
+        } else if (c.mode == "rotate") {
+          POINTFIX corners[3] = {{r.right * 16, r.top * 16}, {r.right * 16, r.bottom * 16}, {r.left * 16, r.top * 16}};
+          EngPlgBlt(dst, picture, nullptr, co, xlate->obj(), nullptr, nullptr, corners, &whole, nullptr, 3);
+        } else {
+          EngStretchBlt(dst, picture, nullptr, co, xlate->obj(), nullptr, nullptr, &r, &whole, nullptr, 3);
+        }
+      } else if (c.op == pal::printcore::Op::Gradient) {
+        auto channel = [](LONG rgb, int shift) { return static_cast<COLOR16>(((rgb >> shift) & 0xFF) << 8); };
+        TRIVERTEX v[2] = {{n[0], n[1], channel(n[4], 16), channel(n[4], 8), channel(n[4], 0), 0},
+                          {n[0] + n[2], n[1] + n[3], channel(n[5], 16), channel(n[5], 8), channel(n[5], 0), 0}};
+        GRADIENT_RECT mesh{0, 1};
+        EngGradientFill(dst, co, nullptr, v, 2, &mesh, 1, nullptr, nullptr,
+                        c.mode == "h" ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
       }
     }
     std::vector<ULONG> pixels;
@@ -633,8 +675,10 @@ class DrawnPage : public SampleHost {
     return differ;
   }
 
+  static constexpr ULONG kKey = 0x00FF00;
   HBITMAP photo_ = nullptr;
   HBITMAP tile_ = nullptr;
+  HBITMAP keyed_ = nullptr;
 };
 
 TEST_F(DrawnPage, FillsClipsAndImagesMatchTheEngine) {
@@ -669,6 +713,23 @@ TEST_F(DrawnPage, PathsPatternsAndLinesMatchTheEngine) {
   // the same pixel for pixel.
   EXPECT_LE(PrintedDifferences(page, {"DrvFillPath", "DrvStrokePath"}, &codes, &first), 1) << first;
   for (const char* code : {" BD", " AP", " CG"}) EXPECT_NE(codes.find(code), std::string::npos) << code;
+}
+
+TEST_F(DrawnPage, SimulatedGradientsBlendsAndTurnedImagesArePrinted) {
+  // What the plug-in leaves to the engine's simulations reaches the job:
+  // gradients, a keyed copy over a fill (whose key colour shows the fill),
+  // a constant-alpha image over the paper, a quarter-turned image.
+  const std::string page =
+      "gradient h 10 10 120 40 FF0000 0000FF\ngradient v 150 10 60 90 00C000 FFFFFF\n"
+      "clip 240 10 40 100\ngradient h 220 10 120 60 000000 FFFF00\nclip none\n"
+      "color C03000\nrect 10 120 90 70\nimage 20 130 64 48 \"keyed.png\" transparent 00FF00\n"
+      "image 150 130 64 48 \"photo.png\" alpha 128\n"
+      "image 250 130 48 64 \"photo.png\" rotate\n";
+  std::string codes, first;
+  EXPECT_EQ(PrintedDifferences(page, {"EngGradientFill", "DrvTransparentBlt", "DrvAlphaBlend", "EngPlgBlt"}, &codes,
+                               &first),
+            0)
+      << first;
 }
 
 // The call-tracing switch is decided once per load of the plug-in, at the

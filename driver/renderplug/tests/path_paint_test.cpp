@@ -2,6 +2,7 @@
 // the pen's attributes, and fills painted back by the test decoder against
 // the engine's own fill of the same path.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,8 +12,10 @@
 
 #include "DocHooks.h"
 #include "QdvBrushBlend.h"
+#include "QdvCommands.h"
 #include "QdvDeferredImages.h"
 #include "QdvPathPaint.h"
+#include "QdvWriter.h"
 #include "drawing_fixture.h"
 #include "pal/memory.h"
 #include "qdvdecode/page_raster.h"
@@ -364,6 +367,52 @@ TEST_F(PathPaint, HeldImagesGoOutBeforeThePath) {
   ASSERT_TRUE(qdvdecode::DrawPages(bytes_, job, 60, 60, &pages, &error)) << error;
   EXPECT_EQ(pages[0].At(12, 12), pal::ddi::GetPixelRgb(photo, 2, 2));
   EXPECT_EQ(pages[0].At(30, 30), 0u);
+}
+
+// The test painter paints a rectangle in the paint mode in force (fill,
+// stroke or both) and widens strokes through the page matrix, as the
+// printer does: a frame stroked round a picture is an outline, not a band.
+TEST_F(PathPaint, PainterPaintsRectanglesInThePaintModeAndWidensThroughTheMatrix) {
+  struct Case {
+    const char* name;
+    BYTE mode;
+    float width, scale;
+    const char* row;  // row 30, columns 0 to 59: '#' pen, 'r' brush, '.' paper
+  };
+  const Case cases[] = {
+      {"fill", 2, 4, 1, "..........rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr.........."},
+      {"stroke", 1, 4, 1, "........####....................................####........"},
+      {"fill and stroke", 3, 4, 1, "........####rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr####........"},
+      {"stroke at half scale", 1, 4, 0.5f, ".........##......................................##........."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ASSERT_EQ(QdvBeginDrawing(context_), 0);
+    QdvWriterState* w = Writer();
+    const float matrix[6] = {c.scale, 0, 0, c.scale, 0, 0};
+    const LONG at = std::lround(10 / c.scale), to = std::lround(50 / c.scale);
+    ASSERT_EQ(QdvSetTransform(w, matrix), 0);
+    ASSERT_EQ(QdvSetRop(w, 1, 13), 0);
+    ASSERT_EQ(QdvSetColor(w, 1, kQdvRgb, 0x000000), 0);
+    ASSERT_EQ(QdvSetColor(w, 2, kQdvRgb, 0xFF0000), 0);
+    ASSERT_EQ(QdvSetLineWidth(w, c.width), 0);
+    ASSERT_EQ(QdvSetPaintMode(w, c.mode), 0);
+    ASSERT_EQ(QdvFillRectInt(w, RECTL{at, at, to, to}), 0);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    // Placed at 72 dots per inch on a sheet 60 points high: a point of the
+    // matrix's space is a pixel.
+    std::vector<qdvdecode::Raster> pages;
+    std::string error;
+    ASSERT_TRUE(qdvdecode::DrawPages(bytes_, job, 60, 60, &pages, &error, {72, 60})) << error;
+    std::string row;
+    for (LONG x = 0; x < 60; ++x) {
+      const uint32_t p = pages[0].At(x, 30);
+      row += p == 0 ? '#' : p == 0xFF0000 ? 'r' : p == 0xFFFFFF ? '.' : '?';
+    }
+    EXPECT_EQ(row, c.row);
+  }
 }
 
 }  // namespace

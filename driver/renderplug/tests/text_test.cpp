@@ -404,6 +404,22 @@ TEST_F(TextTest, ShiftJisGlyphSetIsTheModelsResource) {
       << "0x8200 lies in no range: the average";
 }
 
+TEST_F(TextTest, ShiftJisGlyphSetIsBuiltOnceItsResourceCanBeRead) {
+  // A process that asked for the Japanese font's set while the resource
+  // library was not loaded gets the set once the library is back.
+  QdvFreeDefaultGlyphSet();
+  int uses = 0;
+  for (; QdvGetResourceDll() && uses < 100; ++uses) QdvFreeResourceDll();
+  ASSERT_EQ(QdvGetResourceDll(), nullptr);
+  ULONG_PTR id = 0;
+  EXPECT_EQ(Kvpf::DrvQueryFontTree(device_.dhpdev, 0, 3, QFT_GLYPHSET, &id), nullptr);
+  for (int i = 0; i < uses; ++i) ASSERT_TRUE(QdvLoadResourceDll(&pdev_));
+  auto* set = static_cast<FD_GLYPHSET*>(Kvpf::DrvQueryFontTree(device_.dhpdev, 0, 3, QFT_GLYPHSET, &id));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->cGlyphsSupported, 185u);
+  EXPECT_EQ(Kvpf::DrvQueryFontTree(device_.dhpdev, 0, 3, QFT_GLYPHSET, &id), set) << "built once, then kept";
+}
+
 TEST(RedText, ColourTestTakesHueSaturationAndLightness) {
   struct Case {
     BYTE r, g, b;

@@ -839,6 +839,19 @@ PAL_EXPORT FD_GLYPHSET* EngComputeGlyphSet(INT code_page, INT first_char, INT co
 // freed with it.
 namespace pal::ddi {
 
+// The driver behind device surfaces, known by the functions of its enable
+// table (DrvEnableDriver): the HDEV a device surface is associated with
+// (EngAssociateSurface). What the engine simulates on a device surface that
+// hooks DrvBitBlt or DrvCopyBits (gradients, transparent, alpha and
+// parallelogram blits) is drawn into a bitmap of the engine's own and handed
+// to the driver through those hooks, so that it reaches the device.
+class PAL_API Device {
+ public:
+  virtual ~Device() = default;
+  virtual HDEV hdev() = 0;
+};
+PAL_API std::unique_ptr<Device> CreateDevice(const DRVFN* functions, ULONG count);
+
 // A clip region: none (DC_TRIVIAL), one rectangle (DC_RECT), or a union of
 // rectangles or a filled path (DC_COMPLEX), kept as bands of disjoint
 // rectangles.

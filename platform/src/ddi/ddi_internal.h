@@ -35,7 +35,7 @@ class Registry {
 };
 
 // The registries of the engine's object kinds.
-enum class Kind { Surface, Palette, Clip, Path, Brush, Xlate, Xform, Font, Text, Count };
+enum class Kind { Surface, Palette, Clip, Path, Brush, Xlate, Xform, Font, Text, Device, Count };
 Registry& Live(Kind kind);
 
 struct Palette {
@@ -44,7 +44,12 @@ struct Palette {
 };
 Palette* PaletteFrom(HPALETTE h);
 
-struct Device;  // an HDEV: the driver functions of a device surface
+// An HDEV: the driver functions the engine calls for its device surfaces.
+struct Device {
+  decltype(&EngBitBlt) bit_blt = nullptr;
+  decltype(&EngCopyBits) copy_bits = nullptr;
+};
+Device* DeviceFrom(HDEV hdev);
 
 struct Surface {
   SURFOBJ so{};  // first member: a SURFOBJ* is the surface's address

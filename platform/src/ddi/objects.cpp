@@ -246,6 +246,34 @@ BOOL EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG hooks) {
   return TRUE;
 }
 
+namespace pal::ddi::internal {
+Device* DeviceFrom(HDEV hdev) { return Live(Kind::Device).Has(hdev) ? reinterpret_cast<Device*>(hdev) : nullptr; }
+
+namespace {
+class DeviceHolder final : public pal::ddi::Device {
+ public:
+  DeviceHolder() { Live(Kind::Device).Add(&impl_); }
+  ~DeviceHolder() override { Live(Kind::Device).Remove(&impl_); }
+  HDEV hdev() override { return reinterpret_cast<HDEV>(&impl_); }
+  internal::Device impl_;
+};
+}  // namespace
+}  // namespace pal::ddi::internal
+
+std::unique_ptr<pal::ddi::Device> pal::ddi::CreateDevice(const DRVFN* functions, ULONG count) {
+  if (count && !functions) return Invalid<std::unique_ptr<Device>>(nullptr);
+  auto d = std::make_unique<internal::DeviceHolder>();
+  // The table's entries are untyped; each is cast back by its index.
+  auto entry = [](PFN f) { return reinterpret_cast<void (*)()>(f); };
+  for (ULONG i = 0; i < count; ++i) {
+    if (functions[i].iFunc == INDEX_DrvBitBlt)
+      d->impl_.bit_blt = reinterpret_cast<decltype(&EngBitBlt)>(entry(functions[i].pfn));
+    if (functions[i].iFunc == INDEX_DrvCopyBits)
+      d->impl_.copy_bits = reinterpret_cast<decltype(&EngCopyBits)>(entry(functions[i].pfn));
+  }
+  return d;
+}
+
 SURFOBJ* EngLockSurface(HSURF hsurf) {
   Surface* s = SurfaceFrom(hsurf);
   return s ? &s->so : Invalid<SURFOBJ*>(nullptr);

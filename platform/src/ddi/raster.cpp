@@ -254,6 +254,120 @@ bool MakeStretch(const RECTL& dst_rect, const RECTL& src_rect, Stretch* st) {
   return st->w > 0 && st->h > 0 && s.right > s.left && s.bottom > s.top;
 }
 
+// Where a simulated drawing puts its pixels, addressed in the destination's
+// coordinates: the destination itself, or a band of it in a bitmap of the
+// destination's format that goes to the driver afterwards, with a mark for
+// every pixel written.
+struct Canvas {
+  Surface* pixels;
+  RECTL area;  // the destination pixels it holds
+  std::vector<BYTE>* drawn = nullptr;
+  ULONG Read(LONG x, LONG y) const { return ReadPixel(*pixels, x - area.left, y - area.top); }
+  void Write(LONG x, LONG y, ULONG value) {
+    WritePixel(*pixels, x - area.left, y - area.top, value);
+    if (drawn) (*drawn)[static_cast<size_t>(y - area.top) * (area.right - area.left) + (x - area.left)] = 1;
+  }
+};
+
+template <typename F>
+void ForEachPixel(Canvas& canvas, CLIPOBJ* clip, const RECTL& area, F&& value) {
+  for (const RECTL& r : ClipRects(clip, Intersect(area, canvas.area)))
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x) value(x, y);
+}
+
+// A bitmap of the engine's, deleted with its holder.
+class Scratch {
+ public:
+  Scratch(LONG width, LONG height, ULONG format, HPALETTE palette) {
+    bitmap_ = EngCreateBitmap(SIZEL{width, height}, 0, format, BMF_TOPDOWN, nullptr);
+    if (Surface* s = SurfaceFrom(reinterpret_cast<HSURF>(bitmap_))) s->palette = palette;
+  }
+  ~Scratch() {
+    if (bitmap_) EngDeleteSurface(reinterpret_cast<HSURF>(bitmap_));
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  Surface* surface() const { return SurfaceFrom(reinterpret_cast<HSURF>(bitmap_)); }
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+};
+
+// Hands the drawing of one band of a device surface to its driver: made in a
+// bitmap of the band, through DrvBitBlt with a mask of the pixels drawn (the
+// rest of the band is left as it is on the device), or through DrvCopyBits
+// when it covers the band or the driver takes no masked blits. A drawing
+// that reads the destination (a blend) reads what the driver's DrvCopyBits
+// gives back of its surface; without that hook, or when it fails, the
+// engine's own pixels.
+template <typename F>
+BOOL DrawBand(Surface& dst, const Device& device, FLONG hooks, CLIPOBJ* clip, RECTL band, bool reads_destination,
+              F& draw) {
+  auto bit_blt = (hooks & HOOK_BITBLT) ? device.bit_blt : nullptr;
+  auto copy_bits = (hooks & HOOK_COPYBITS) ? device.copy_bits : nullptr;
+  const LONG w = band.right - band.left, h = band.bottom - band.top;
+  Scratch scratch(w, h, dst.format, dst.palette);
+  Surface* temp = scratch.surface();
+  if (!temp) return FALSE;
+  auto same = pal::ddi::CreateXlate(dst.palette, dst.palette);
+  if (!same) return FALSE;
+  RECTL whole{0, 0, w, h};
+  POINTL corner{band.left, band.top}, zero{0, 0};
+  if (reads_destination || !bit_blt) {
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x) WritePixel(*temp, x, y, ReadPixel(dst, band.left + x, band.top + y));
+    if (copy_bits) copy_bits(&temp->so, &dst.so, nullptr, same->obj(), &whole, &corner);
+  }
+  std::vector<BYTE> drawn(static_cast<size_t>(w) * h, 0);
+  Canvas canvas{temp, band, &drawn};
+  draw(canvas);
+  const size_t count = static_cast<size_t>(std::count(drawn.begin(), drawn.end(), BYTE{1}));
+  if (count == 0) return TRUE;
+  if (count == drawn.size() || !bit_blt) {
+    if (copy_bits) return copy_bits(&dst.so, &temp->so, clip, same->obj(), &band, &zero);
+    return bit_blt(&dst.so, &temp->so, nullptr, clip, same->obj(), &band, &zero, nullptr, nullptr,
+                   nullptr, ROP4_SRCCOPY);
+  }
+  Scratch mask(w, h, BMF_1BPP, nullptr);
+  Surface* bits = mask.surface();
+  if (!bits) return FALSE;
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) WritePixel(*bits, x, y, drawn[static_cast<size_t>(y) * w + x]);
+  // The source where the mask is set, the device's own pixels elsewhere.
+  constexpr ROP4 kMaskedCopy = 0xAACC;
+  return bit_blt(&dst.so, &temp->so, &bits->so, clip, same->obj(), &band, &zero, &zero, nullptr,
+                 nullptr, kMaskedCopy);
+}
+
+// Runs a simulated drawing over `extent` of `dst`. On a device surface whose
+// driver hooks DrvBitBlt or DrvCopyBits the pixels the engine keeps of it
+// never reach the device, so the drawing goes to the driver band by band,
+// as the engine does for a device-managed surface; bands of a few megabytes
+// keep a page-sized drawing from needing a page-sized copy.
+template <typename F>
+BOOL Simulate(Surface& dst, CLIPOBJ* clip, const RECTL& extent, bool reads_destination, F&& draw) {
+  const Device* device = dst.so.iType == STYPE_DEVICE ? DeviceFrom(dst.so.hdev) : nullptr;
+  const bool hooked =
+      device && (((dst.hooks & HOOK_BITBLT) && device->bit_blt) || ((dst.hooks & HOOK_COPYBITS) && device->copy_bits));
+  if (!hooked) {
+    Canvas canvas{&dst, Bounds(dst)};
+    draw(canvas);
+    return TRUE;
+  }
+  RECTL area = Intersect(Ordered(extent), Bounds(dst));
+  if (clip && clip->iDComplexity != DC_TRIVIAL) area = Intersect(area, clip->rclBounds);
+  if (Empty(area)) return TRUE;
+  constexpr size_t kBandBytes = size_t{4} << 20;
+  const size_t row_bytes = static_cast<size_t>(area.right - area.left) * 4;
+  const LONG rows = static_cast<LONG>(std::max<size_t>(1, kBandBytes / row_bytes));
+  for (LONG top = area.top; top < area.bottom; top += rows) {
+    const RECTL band{area.left, top, area.right, std::min(area.bottom, top + rows)};
+    if (!DrawBand(dst, *device, dst.hooks, clip, band, reads_destination, draw)) return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
 }  // namespace pal::ddi::internal
 
@@ -326,16 +440,17 @@ BOOL EngPlgBlt(SURFOBJ* pdst, SURFOBJ* psrc, SURFOBJ* pmask, CLIPOBJ* clip, XLAT
               static_cast<LONG>(std::floor(*std::min_element(ys, ys + 4))),
               static_cast<LONG>(std::ceil(*std::max_element(xs, xs + 4))),
               static_cast<LONG>(std::ceil(*std::max_element(ys, ys + 4)))};
-    ForEachPixel(*dst, clip, box, [&](LONG x, LONG y) {
-      double px = x + 0.5 - ax, py = y + 0.5 - ay;
-      double u = (px * vy - py * vx) / det, v = (ux * py - uy * px) / det;
-      if (u < 0 || v < 0 || u >= 1 || v >= 1) return;
-      LONG sx = s.left + static_cast<LONG>(u * sw), sy = s.top + static_cast<LONG>(v * sh);
-      if (sx < 0 || sy < 0 || sx >= src->width() || sy >= src->height()) return;
-      if (!MaskLets(mask, mask_point, sx - s.left, sy - s.top)) return;
-      WritePixel(*dst, x, y, Convert(*src, ReadPixel(*src, sx, sy), *dst, xlate));
+    return Simulate(*dst, clip, box, false, [&](Canvas& canvas) {
+      ForEachPixel(canvas, clip, box, [&](LONG x, LONG y) {
+        double px = x + 0.5 - ax, py = y + 0.5 - ay;
+        double u = (px * vy - py * vx) / det, v = (ux * py - uy * px) / det;
+        if (u < 0 || v < 0 || u >= 1 || v >= 1) return;
+        LONG sx = s.left + static_cast<LONG>(u * sw), sy = s.top + static_cast<LONG>(v * sh);
+        if (sx < 0 || sy < 0 || sx >= src->width() || sy >= src->height()) return;
+        if (!MaskLets(mask, mask_point, sx - s.left, sy - s.top)) return;
+        canvas.Write(x, y, Convert(*src, ReadPixel(*src, sx, sy), *dst, xlate));
+      });
     });
-    return TRUE;
   });
 }
 
@@ -348,15 +463,16 @@ BOOL EngTransparentBlt(SURFOBJ* pdst, SURFOBJ* psrc, CLIPOBJ* clip, XLATEOBJ* xl
   return Guard([&] {
     Stretch st{};
     if (!MakeStretch(*dst_rect, *src_rect, &st)) return TRUE;
-    ForEachPixel(*dst, clip, st.area, [&](LONG x, LONG y) {
-      LONG sx, sy;
-      if (!SourceOf(st, *src, x, y, &sx, &sy)) return;
-      // The transparent colour is a value of the source's format.
-      ULONG v = ReadPixel(*src, sx, sy);
-      if (v == (transparent & PixelMask(*src))) return;
-      WritePixel(*dst, x, y, Convert(*src, v, *dst, xlate));
+    return Simulate(*dst, clip, st.area, false, [&](Canvas& canvas) {
+      ForEachPixel(canvas, clip, st.area, [&](LONG x, LONG y) {
+        LONG sx, sy;
+        if (!SourceOf(st, *src, x, y, &sx, &sy)) return;
+        // The transparent colour is a value of the source's format.
+        ULONG v = ReadPixel(*src, sx, sy);
+        if (v == (transparent & PixelMask(*src))) return;
+        canvas.Write(x, y, Convert(*src, v, *dst, xlate));
+      });
     });
-    return TRUE;
   });
 }
 
@@ -373,23 +489,27 @@ BOOL EngAlphaBlend(SURFOBJ* pdst, SURFOBJ* psrc, CLIPOBJ* clip, XLATEOBJ* xlate,
     Stretch st{};
     if (!MakeStretch(*dst_rect, *src_rect, &st)) return TRUE;
     ULONG sca = bf.SourceConstantAlpha;
-    ForEachPixel(*dst, clip, st.area, [&](LONG x, LONG y) {
-      LONG sx, sy;
-      if (!SourceOf(st, *src, x, y, &sx, &sy)) return;
-      ULONG raw = ReadPixel(*src, sx, sy);
-      ULONG s = (xlate && !(xlate->flXlate & XO_TRIVIAL)) ? XLATEOBJ_iXlate(xlate, raw) : PixelToRgb(*src, raw);
-      ULONG d = PixelToRgb(*dst, ReadPixel(*dst, x, y));
-      // A per-pixel alpha source is premultiplied: out = src * sca + dst * (1 - alpha * sca).
-      ULONG a = per_pixel ? ((raw >> 24) & 0xFF) * sca / 255 : sca;
-      ULONG out = 0;
-      for (int shift = 0; shift < 24; shift += 8) {
-        ULONG sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        ULONG c = per_pixel ? (sc * sca + dc * (255 - a) + 127) / 255 : (sc * a + dc * (255 - a) + 127) / 255;
-        out |= std::min<ULONG>(c, 255) << shift;
-      }
-      WritePixel(*dst, x, y, RgbToPixel(*dst, out));
+    return Simulate(*dst, clip, st.area, true, [&](Canvas& canvas) {
+      ForEachPixel(canvas, clip, st.area, [&](LONG x, LONG y) {
+        LONG sx, sy;
+        if (!SourceOf(st, *src, x, y, &sx, &sy)) return;
+        ULONG raw = ReadPixel(*src, sx, sy);
+        // No constant alpha, or a premultiplied pixel that is all zero,
+        // leaves the destination as it is.
+        if (sca == 0 || (per_pixel && raw == 0)) return;
+        ULONG a = per_pixel ? ((raw >> 24) & 0xFF) * sca / 255 : sca;
+        ULONG s = (xlate && !(xlate->flXlate & XO_TRIVIAL)) ? XLATEOBJ_iXlate(xlate, raw) : PixelToRgb(*src, raw);
+        ULONG d = PixelToRgb(*dst, canvas.Read(x, y));
+        // A per-pixel alpha source is premultiplied: out = src * sca + dst * (1 - alpha * sca).
+        ULONG out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          ULONG sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+          ULONG c = per_pixel ? (sc * sca + dc * (255 - a) + 127) / 255 : (sc * a + dc * (255 - a) + 127) / 255;
+          out |= std::min<ULONG>(c, 255) << shift;
+        }
+        canvas.Write(x, y, RgbToPixel(*dst, out));
+      });
     });
-    return TRUE;
   });
 }
 
@@ -402,53 +522,71 @@ BOOL EngGradientFill(SURFOBJ* pdst, CLIPOBJ* clip, XLATEOBJ* /*xlate*/, TRIVERTE
     auto c = [](double v) { return static_cast<ULONG>(std::clamp(std::lround(v / 256.0), 0L, 255L)); };
     return (c(r) << 16) | (c(g) << 8) | c(b);
   };
+  // The box of every piece of the mesh: the extent of the drawing.
+  RECTL extent{0, 0, 0, 0};
+  auto cover = [&](const RECTL& box) {
+    extent = Empty(extent) ? box
+                           : RECTL{std::min(extent.left, box.left), std::min(extent.top, box.top),
+                                   std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)};
+  };
   if (mode == GRADIENT_FILL_TRIANGLE) {
     auto* tris = static_cast<GRADIENT_TRIANGLE*>(mesh);
     for (ULONG i = 0; i < mesh_count; ++i)
       if (tris[i].Vertex1 >= vertex_count || tris[i].Vertex2 >= vertex_count || tris[i].Vertex3 >= vertex_count)
         return Fail();
+    auto box_of = [&](ULONG i) {
+      const TRIVERTEX &a = vertices[tris[i].Vertex1], &b = vertices[tris[i].Vertex2], &c = vertices[tris[i].Vertex3];
+      return RECTL{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                   std::max({a.y, b.y, c.y})};
+    };
     return Guard([&] {
-      for (ULONG i = 0; i < mesh_count; ++i) {
-        const TRIVERTEX &a = vertices[tris[i].Vertex1], &b = vertices[tris[i].Vertex2], &c = vertices[tris[i].Vertex3];
-        double det = static_cast<double>(b.y - c.y) * (a.x - c.x) + static_cast<double>(c.x - b.x) * (a.y - c.y);
-        if (det == 0) continue;
-        RECTL box{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
-                  std::max({a.y, b.y, c.y})};
-        ForEachPixel(*dst, clip, box, [&](LONG x, LONG y) {
-          double px = x + 0.5, py = y + 0.5;
-          double wa = ((b.y - c.y) * (px - c.x) + (c.x - b.x) * (py - c.y)) / det;
-          double wb = ((c.y - a.y) * (px - c.x) + (a.x - c.x) * (py - c.y)) / det;
-          double wc = 1 - wa - wb;
-          if (wa < 0 || wb < 0 || wc < 0) return;
-          ULONG color = rgb(wa * a.Red + wb * b.Red + wc * c.Red, wa * a.Green + wb * b.Green + wc * c.Green,
-                            wa * a.Blue + wb * b.Blue + wc * c.Blue);
-          WritePixel(*dst, x, y, RgbToPixel(*dst, color));
-        });
-      }
-      return TRUE;
+      for (ULONG i = 0; i < mesh_count; ++i) cover(box_of(i));
+      return Simulate(*dst, clip, extent, false, [&](Canvas& canvas) {
+        for (ULONG i = 0; i < mesh_count; ++i) {
+          const TRIVERTEX &a = vertices[tris[i].Vertex1], &b = vertices[tris[i].Vertex2], &c = vertices[tris[i].Vertex3];
+          double det = static_cast<double>(b.y - c.y) * (a.x - c.x) + static_cast<double>(c.x - b.x) * (a.y - c.y);
+          if (det == 0) continue;
+          ForEachPixel(canvas, clip, box_of(i), [&](LONG x, LONG y) {
+            double px = x + 0.5, py = y + 0.5;
+            double wa = ((b.y - c.y) * (px - c.x) + (c.x - b.x) * (py - c.y)) / det;
+            double wb = ((c.y - a.y) * (px - c.x) + (a.x - c.x) * (py - c.y)) / det;
+            double wc = 1 - wa - wb;
+            if (wa < 0 || wb < 0 || wc < 0) return;
+            ULONG color = rgb(wa * a.Red + wb * b.Red + wc * c.Red, wa * a.Green + wb * b.Green + wc * c.Green,
+                              wa * a.Blue + wb * b.Blue + wc * c.Blue);
+            canvas.Write(x, y, RgbToPixel(*dst, color));
+          });
+        }
+      });
     });
   }
   auto* rects = static_cast<GRADIENT_RECT*>(mesh);
   for (ULONG i = 0; i < mesh_count; ++i)
     if (rects[i].UpperLeft >= vertex_count || rects[i].LowerRight >= vertex_count) return Fail();
+  auto box_of = [&](ULONG i) {
+    const TRIVERTEX &a = vertices[rects[i].UpperLeft], &b = vertices[rects[i].LowerRight];
+    return Ordered(RECTL{a.x, a.y, b.x, b.y});
+  };
   return Guard([&] {
-    for (ULONG i = 0; i < mesh_count; ++i) {
-      const TRIVERTEX &a = vertices[rects[i].UpperLeft], &b = vertices[rects[i].LowerRight];
-      RECTL box = Ordered(RECTL{a.x, a.y, b.x, b.y});
-      bool horizontal = mode == GRADIENT_FILL_RECT_H;
-      LONG span = horizontal ? box.right - box.left : box.bottom - box.top;
-      if (span <= 0) continue;
-      // From the first vertex's colour at its edge toward the second's.
-      const TRIVERTEX& from = (horizontal ? a.x <= b.x : a.y <= b.y) ? a : b;
-      const TRIVERTEX& to = &from == &a ? b : a;
-      ForEachPixel(*dst, clip, box, [&](LONG x, LONG y) {
-        double t = static_cast<double>(horizontal ? x - box.left : y - box.top) / span;
-        ULONG color = rgb(from.Red + t * (to.Red - from.Red), from.Green + t * (to.Green - from.Green),
-                          from.Blue + t * (to.Blue - from.Blue));
-        WritePixel(*dst, x, y, RgbToPixel(*dst, color));
-      });
-    }
-    return TRUE;
+    for (ULONG i = 0; i < mesh_count; ++i) cover(box_of(i));
+    return Simulate(*dst, clip, extent, false, [&](Canvas& canvas) {
+      for (ULONG i = 0; i < mesh_count; ++i) {
+        const TRIVERTEX &a = vertices[rects[i].UpperLeft], &b = vertices[rects[i].LowerRight];
+        RECTL box = box_of(i);
+        bool horizontal = mode == GRADIENT_FILL_RECT_H;
+        LONG span = horizontal ? box.right - box.left : box.bottom - box.top;
+        if (span <= 0) continue;
+        // From the first vertex's colour at its edge toward the second's.
+        const TRIVERTEX& from = (horizontal ? a.x <= b.x : a.y <= b.y) ? a : b;
+        const TRIVERTEX& to = &from == &a ? b : a;
+        ForEachPixel(canvas, clip, box, [&](LONG x, LONG y) {
+          double t = static_cast<double>(horizontal ? x - box.left : y - box.top) / span;
+          ULONG color = rgb(from.Red + t * (to.Red - from.Red), from.Green + t * (to.Green - from.Green),
+                            from.Blue + t * (to.Blue - from.Blue));
+          canvas.Write(x, y, RgbToPixel(*dst, color));
+        });
+      }
+    });
   });
 }
 

@@ -213,6 +213,7 @@ BOOL HostSession::Open(const DEVMODEW* devmode) {
     return Fail(ERROR_INVALID_PARAMETER, "the plug-in's hook table is malformed");
   for (ULONG i = 0; i < enable_.c; ++i)
     if (enable_.pdrvfn[i].iFunc <= INDEX_LAST && enable_.pdrvfn[i].pfn) hooks_[enable_.pdrvfn[i].iFunc] = enable_.pdrvfn[i].pfn;
+  device_ = pal::ddi::CreateDevice(enable_.pdrvfn, enable_.c);
 
   pdev_ = std::make_unique<Pdev>();
   if (!EnablePdev(pdev_.get())) return FALSE;
@@ -311,7 +312,7 @@ BOOL HostSession::MakeSurface() {
   else
     hsurf_ = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, format, BMF_TOPDOWN, nullptr));
   if (!hsurf_) return Fail(ERROR_NOT_ENOUGH_MEMORY, "the page surface cannot be made");
-  EngAssociateSurface(hsurf_, reinterpret_cast<HDEV>(pdev_.get()), surface_hooks_);
+  EngAssociateSurface(hsurf_, device_ ? device_->hdev() : nullptr, surface_hooks_);
   surface_ = EngLockSurface(hsurf_);
   surface_->dhpdev = reinterpret_cast<DHPDEV>(&pdev_->devobj);
   return TRUE;
@@ -434,6 +435,7 @@ void HostSession::Close() {
   pdev_.reset();
   driver_enabled_ = false;
   DeleteSurface();
+  device_.reset();
   if (services_) {
     static_cast<CoreServices*>(static_cast<IPrintOemDriverUni*>(services_))->Detach();
     services_->Release();

@@ -91,6 +91,7 @@ class HostSession {
   IUnknown* services_ = nullptr;  // the core's IPrintOemDriverUni
   DRVENABLEDATA enable_{};
   std::map<ULONG, PFN> hooks_;
+  std::unique_ptr<pal::ddi::Device> device_;  // the HDEV of the page surface
   std::vector<BYTE> devmode_;    // public part, the core's part, the plug-in's part
   std::vector<BYTE> core_part_;  // the core's part of a default DEVMODE
   DWORD oem_size_ = 0;           // the plug-in's part (DevMode(OEMDM_SIZE))

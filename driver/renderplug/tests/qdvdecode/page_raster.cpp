@@ -210,7 +210,7 @@ class Painter {
         } else if (k == "BC") {
           if (!figures_.empty()) figures_.back().closed = true;
         } else if (k == "AC") {
-          Narrow(Coverage(OnSheet(), winding_));
+          Narrow(Coverage(OnSheet(figures_), winding_));
         } else if (k == "AJ") {
           int rule;
           in >> rule;
@@ -255,27 +255,28 @@ class Painter {
           in >> line_width_;
         } else if (k == "BD") {
           if (!Rop(error)) return false;
-          if (paint_ & 2) PaintCoverage(Coverage(OnSheet(), winding_), brush_);
-          if (paint_ & 1) Stroke();
+          Paint(figures_);
           figures_.clear();
         } else if (k == "Cc") {
           double cx, cy, rx, ry, from, to;
           in >> cx >> cy >> rx >> ry >> from >> to;
           if (from != 0 || to != 360) return Fail(error, "an arc that is not a whole ellipse");
           if (!Rop(error)) return false;
-          std::vector<uint8_t> area(page_.rgb.size() / 3, 0);
-          for (long y = 0; y < height_; ++y)
-            for (long x = 0; x < width_; ++x) {
-              const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
-              area[y * width_ + x] = dx * dx + dy * dy <= 1.0;
-            }
-          if (paint_ & 2) PaintCoverage(area, brush_);
-          if (paint_ & 1) return Fail(error, "the painter does not stroke ellipses");
+          // Drawn as a polygon fine enough that no pixel centre falls
+          // between it and the curve.
+          Figure ellipse{{}, true};
+          const int steps = static_cast<int>(std::clamp((std::abs(rx) + std::abs(ry)) * 4, 64.0, 4096.0));
+          for (int i = 0; i < steps; ++i) {
+            const double a = 2 * M_PI * i / steps;
+            ellipse.points.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+          }
+          Paint({ellipse});
         } else if (k == "CG" || k == "Cg") {
           double l, t, r, b;
           in >> l >> t >> r >> b;
           if (!Rop(error)) return false;
-          Fill(Placed(l, t, r, b), brush_);
+          if (paint_ & 2) Fill(Placed(l, t, r, b), brush_);
+          if (paint_ & 1) Stroke({Figure{{{l, t}, {r, t}, {r, b}, {l, b}}, true}});
         } else if (k == "AV") {
           Bytes b(bytes, c.offset + 2);
           table_kind_ = static_cast<int>(b.U(1));
@@ -405,10 +406,10 @@ class Painter {
     }
     ToSheet(x, y, px, py);
   }
-  // The path's figures in raster pixels.
-  std::vector<Figure> OnSheet() const {
-    if (placement_.resolution <= 0) return figures_;
-    std::vector<Figure> placed = figures_;
+  // Figures of the page in raster pixels.
+  std::vector<Figure> OnSheet(const std::vector<Figure>& figures) const {
+    if (placement_.resolution <= 0) return figures;
+    std::vector<Figure> placed = figures;
     for (Figure& f : placed)
       for (auto& [x, y] : f.points) ToSheet(x, y, &x, &y);
     return placed;
@@ -455,11 +456,24 @@ class Painter {
         if (area[y * width_ + x]) PutBrush(x, y, brush);
   }
 
+  // Paints figures of the page in the current paint mode: the fill with
+  // the brush, then the outline with the pen.
+  void Paint(const std::vector<Figure>& figures) {
+    if (paint_ & 2) PaintCoverage(Coverage(OnSheet(figures), winding_), brush_);
+    if (paint_ & 1) Stroke(figures);
+  }
+
   // Strokes as lines of the pen, one pixel wide or as wide as the line
-  // width, square-ended.
-  void Stroke() {
-    const double half = std::min(static_cast<double>(width_ + height_), std::max(0.5, line_width_ / 2));
-    for (const Figure& f : OnSheet()) {
+  // width, square-ended. The width is one of the page's lengths: placed
+  // pages scale it with their matrix as they do the points.
+  void Stroke(const std::vector<Figure>& figures) {
+    double scale = 1;
+    if (placement_.resolution > 0) {
+      const auto& m = page_matrix_;
+      scale = std::sqrt(std::abs(m[0] * m[3] - m[1] * m[2])) * placement_.resolution / 72.0;
+    }
+    const double half = std::min(static_cast<double>(width_ + height_), std::max(0.5, line_width_ * scale / 2));
+    for (const Figure& f : OnSheet(figures)) {
       const size_t n = f.points.size();
       for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i) {
         const auto& [xa, ya] = f.points[i];

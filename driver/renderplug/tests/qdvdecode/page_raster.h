@@ -1,14 +1,16 @@
 // Draws the pages of a decoded job into RGB rasters, as the printer would
 // paint them: clips (rectangles and paths, each narrowing the clip in
 // force), solid colours, hatches and patterns (one-bit with their
-// background, or pixels) tiled from their origin, filled rectangles, paths
-// (even-odd or winding, Béziers flattened) and ellipses, plain strokes, one-
-// bit masks, and images of every encoding the engine sends (plain, its own
-// row compression, JPEG through libjpeg, the bitmap module's row delta
-// through its own reader) in RGB, gray or palette colours, with their own
-// masks and under the constant-alpha dot pattern, downloaded glyphs, and
-// strings in the printer's own fonts. The window of each page
-// that is drawn is given, so that a test need not hold whole pages.
+// background, or pixels) tiled from their origin, rectangles, paths (even-
+// odd or winding, Béziers flattened) and ellipses, each filled, stroked or
+// both as the paint mode says (strokes plain, as wide as the line width
+// through the page matrix), one-bit masks, and images of every encoding the
+// engine sends (plain, its own row compression, JPEG through libjpeg, the
+// bitmap module's row delta through its own reader) in RGB, gray or palette
+// colours, with their own masks and under the constant-alpha dot pattern,
+// downloaded glyphs, and strings in the printer's own fonts. The window of
+// each page that is drawn is given, so that a test need not hold whole
+// pages.
 #pragma once
 
 #include <cstdint>
