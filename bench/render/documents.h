@@ -40,6 +40,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pal/ddi.h"
@@ -145,12 +146,6 @@ inline const char* NameOf(Kind kind) {
     case Kind::Mixed: return "mixed";
   }
   return "";
-}
-
-inline bool KindOf(const std::string& name, Kind* kind) {
-  for (Kind k : {Kind::Empty, Kind::Text, Kind::Vector, Kind::Photo, Kind::Mixed})
-    if (name == NameOf(k)) return *kind = k, true;
-  return false;
 }
 
 // A picture of a page: where it stands and its files.
@@ -274,18 +269,26 @@ class DocumentWriter {
 
 // ---- the child process that prints our side ----
 
-// Arguments of the child: --print-document KIND PAGES RUNS PICTURES.
+// Arguments of the child: --print-document SCRIPT RUNS PICTURES.
 constexpr const char* kChildSwitch = "--print-document";
 
 // Installs the sample printer in a root of its own, takes the pictures from
-// `pictures` (a Linux folder) and prints the document `runs` times through
-// the host, writing each run's nanoseconds and spooled bytes on a line of
-// its own. The answer is the process's exit code.
+// `pictures` (a Linux folder) and prints the page script in the file
+// `script` `runs` times through the host, writing each run's nanoseconds
+// and spooled bytes on a line of its own. The script is read as an
+// application holds its document, whole and once; the answer is the
+// process's exit code.
 inline int PrintDocumentChild(int argc, char** argv) {
-  Kind kind;
-  if (argc != 6 || !KindOf(argv[2], &kind)) return 2;
-  const int pages = std::atoi(argv[3]), runs = std::atoi(argv[4]);
-  const std::string pictures = argv[5];
+  if (argc != 5) return 2;
+  const int runs = std::atoi(argv[3]);
+  const std::string pictures = argv[4];
+  std::string script;
+  {
+    std::ifstream in(argv[2], std::ios::binary);
+    std::error_code ec;
+    script.resize(static_cast<size_t>(std::filesystem::file_size(argv[2], ec)));
+    if (ec || !in.read(script.data(), static_cast<std::streamsize>(script.size()))) return 2;
+  }
   pal::test::Sandbox sandbox;
   engine_test::SampleEngine sample;
   if (!CreateDirectoryW(u"C:\\pictures", nullptr)) return 3;
@@ -298,13 +301,12 @@ inline int PrintDocumentChild(int argc, char** argv) {
     if (ec) std::filesystem::copy_file(from, *folder / p.png, ec);
     if (ec) return 3;
   }
-  const Document document = DocumentWriter(pictures).Make(kind, pages);
   pal::printcore::HostSettings settings = engine_test::SampleHostSettings(u"C:\\pictures");
   settings.record_calls = false;  // as a printer's device context prints
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     auto host = pal::printcore::CreatePrintHost(settings);
-    const bool printed = host->Print(document.script);
+    const bool printed = host->Print(script);
     const DWORD job = host->job_id();
     host.reset();
     const auto took = std::chrono::steady_clock::now() - start;
@@ -416,13 +418,10 @@ class Inputs {
     return inputs;
   }
   const std::string& folder() const { return folder_; }
-  // Ghostscript's PostScript of the document, written on first use.
-  std::string PostScript(Kind kind, int pages) {
-    const std::string path = folder_ + "/" + NameOf(kind) + "-" + std::to_string(pages) + ".ps";
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) std::ofstream(path, std::ios::binary) << DocumentWriter(folder_).Make(kind, pages).postscript;
-    return path;
-  }
+  // The files of the document, written on first use: the page script and
+  // Ghostscript's PostScript.
+  std::string Script(Kind kind, int pages) { return Written(kind, pages).first; }
+  std::string PostScript(Kind kind, int pages) { return Written(kind, pages).second; }
   bool ready() const { return ready_; }
   ~Inputs() {
     std::error_code ec;
@@ -439,6 +438,17 @@ class Inputs {
     for (const Picture& p : {kFullPhoto, kSmallPhoto})
       ready_ = ready_ && WritePhotoFiles(photo, p.width, p.height, folder_ + "/" + p.png, folder_ + "/" + p.raw);
   }
+  std::pair<std::string, std::string> Written(Kind kind, int pages) {
+    const std::string base = folder_ + "/" + NameOf(kind) + "-" + std::to_string(pages);
+    std::error_code ec;
+    if (!std::filesystem::exists(base + ".ps", ec)) {
+      const Document document = DocumentWriter(folder_).Make(kind, pages);
+      std::ofstream(base + ".script", std::ios::binary) << document.script;
+      std::ofstream(base + ".ps", std::ios::binary) << document.postscript;
+    }
+    return {base + ".script", base + ".ps"};
+  }
+
   std::string folder_;
   bool ready_ = false;
 };
@@ -451,7 +461,7 @@ inline void OursDocument(benchmark::State& state, Kind kind, int pages, bool war
   double peak = 0, bytes = 0;
   for (auto _ : state) {
     const ChildResult r =
-        RunChild({SelfPath(), kChildSwitch, NameOf(kind), std::to_string(pages), warm ? "2" : "1", inputs.folder()});
+        RunChild({SelfPath(), kChildSwitch, inputs.Script(kind, pages), warm ? "2" : "1", inputs.folder()});
     long long ns = 0;
     unsigned long long spooled = 0;
     std::istringstream lines(r.out);
