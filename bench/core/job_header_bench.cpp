@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "SampleInstall.h"
+#include "bench_support.h"
 #include "description/DxdSingleton.h"
 #include "job/JobAttrMaker.h"
 #include "job/JobInfoRecord.h"
@@ -30,10 +31,7 @@ using namespace Kvpf;
 // DEVMODE carrying the plug-in's part, as the rendering plug-in has it.
 struct Sample {
   Sample() {
-    const auto root = std::filesystem::temp_directory_path() / ("job-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    ::setenv("PAL_ROOT", root.c_str(), 1);
-    pal::ResetRoot();
+    core_bench::UseOwnRoot("job-bench");
     printer = mainjob::InstallSampleModel(ORBEL_SAMPLES_DIR, LUMENO4200_RESOURCE_LIBRARY);
     core = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
     void* p = nullptr;

@@ -21,6 +21,11 @@
 // host likewise prints a whole document (plug-in loaded, PDEV enabled, job
 // opened and closed) of ten vector pages per run. Without a `gs` on the path
 // the Ghostscript benchmarks are skipped.
+//
+// Beside them, whole documents of 1 to 50 pages (an empty page, shapes,
+// photos, and text, shapes and a photo together), each printed by a process
+// of its own against Ghostscript's, with the peak memory of both: see
+// documents.h. Text alone is text_bench's.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -46,6 +51,7 @@
 #include "QdvPathPaint.h"
 #include "QdvWriter.h"
 #include "device_job.h"
+#include "documents.h"
 #include "pal/files.h"
 #include "pal/paths.h"
 #include "pal/printhost.h"
@@ -57,40 +63,8 @@ namespace {
 
 constexpr LONG kWidth = 4960, kHeight = 7016;
 
-// A photo-like page: smooth gradients, soft discs and a little grain, so
-// that neither encoding meets a trivial image.
-struct Photo {
-  HBITMAP bitmap = nullptr;
-  SURFOBJ* surface = nullptr;
-  Photo() {
-    bitmap = EngCreateBitmap(SIZEL{kWidth, kHeight}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
-    surface = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
-    uint32_t grain = 12345;
-    for (LONG y = 0; y < kHeight; ++y) {
-      BYTE* row = static_cast<BYTE*>(surface->pvScan0) + static_cast<ptrdiff_t>(y) * surface->lDelta;
-      for (LONG x = 0; x < kWidth; ++x) {
-        grain = grain * 1103515245u + 12345u;
-        const int noise = static_cast<int>((grain >> 16) & 7) - 3;
-        const double dx = x - kWidth * 0.4, dy = y - kHeight * 0.45;
-        const double disc = std::exp(-(dx * dx + dy * dy) / (2.0 * 900.0 * 900.0));
-        const int r = static_cast<int>(60 + 150 * disc + x * 40 / kWidth) + noise;
-        const int g = static_cast<int>(90 + 100 * std::sin(y * 0.0009) * disc + y * 50 / kHeight) + noise;
-        const int b = static_cast<int>(180 - 120 * disc + (x + y) % 17) + noise;
-        BYTE* p = row + 3 * x;
-        p[0] = static_cast<BYTE>(std::clamp(b, 0, 255));
-        p[1] = static_cast<BYTE>(std::clamp(g, 0, 255));
-        p[2] = static_cast<BYTE>(std::clamp(r, 0, 255));
-      }
-    }
-  }
-  ~Photo() {
-    EngUnlockSurface(surface);
-    EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
-  }
-};
-
-const Photo& ThePhoto() {
-  static const Photo photo;
+const render_bench::Photo& ThePhoto() {
+  static const render_bench::Photo photo(kWidth, kHeight);
   return photo;
 }
 
@@ -137,11 +111,12 @@ struct EngineJob {
     QdvJobCleanup(context.get());
     QdvCloseOutputFile(output);
     QdvFreeOutput(output);
+    std::remove(TempPath("render_bench_engine.qdv").c_str());
   }
 };
 
 void EnginePage(benchmark::State& state) {
-  const Photo& photo = ThePhoto();
+  const auto& photo = ThePhoto();
   EngineJob job(static_cast<DWORD>(state.range(0)));
   const RECTL area{0, 0, kWidth, kHeight};
   for (auto _ : state) {
@@ -156,7 +131,7 @@ void EnginePage(benchmark::State& state) {
 
 // The compression alone, on rows already converted.
 void Compression(benchmark::State& state) {
-  const Photo& photo = ThePhoto();
+  const auto& photo = ThePhoto();
   std::vector<BYTE> rows(static_cast<size_t>(kWidth) * kHeight * 3);
   for (LONG y = 0; y < kHeight; ++y) {
     const BYTE* src = static_cast<const BYTE*>(photo.surface->pvScan0) + static_cast<ptrdiff_t>(y) * photo.surface->lDelta;
@@ -199,7 +174,7 @@ std::string PostScriptPage() {
      << "<< /ImageType 1 /Width " << kWidth << " /Height " << kHeight
      << " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" << kWidth << " 0 0 -" << kHeight << " 0 "
      << kHeight << "] /DataSource currentfile >> image\n";
-  const Photo& photo = ThePhoto();
+  const auto& photo = ThePhoto();
   std::vector<char> row(static_cast<size_t>(kWidth) * 3);
   for (LONG y = 0; y < kHeight; ++y) {
     const BYTE* src = static_cast<const BYTE*>(photo.surface->pvScan0) + static_cast<ptrdiff_t>(y) * photo.surface->lDelta;
@@ -246,80 +221,18 @@ void GhostscriptPage(benchmark::State& state) {
 // The printable area of the sample's A4 page at 600 dpi, as the host's page
 // surface has it.
 constexpr LONG kVectorWidth = 4762, kVectorHeight = 6803;
-constexpr int kVectorShapes = 5000;
 // Both print a document of ten such pages per run, so that the start-up of
 // a job (Ghostscript's process, the host's plug-in and PDEV) is shared.
 constexpr int kVectorPages = 10;
 
-// A document of pages of 5,000 shapes from a fixed seed: filled rectangles
-// (half of them), one-pixel lines and lines stroked by round pens 2 to 12
-// pixels wide, in eight colours.
-std::string VectorPageScript() {
-  static const char* const kColours[] = {"000000", "C01010", "10A030", "1040C0",
-                                         "E0A000", "8020A0", "00A0A0", "808080"};
-  std::mt19937 random(24);
-  auto below = [&](LONG n) { return static_cast<LONG>(random() % static_cast<unsigned>(n)); };
-  std::ostringstream page;
-  for (int i = 0; i < kVectorShapes; ++i) {
-    page << "color " << kColours[below(8)] << "\n";
-    const LONG x = below(kVectorWidth - 400), y = below(kVectorHeight - 400);
-    switch (i % 4) {
-      case 0:
-      case 1:
-        page << "rect " << x << " " << y << " " << 4 + below(390) << " " << 4 + below(390) << "\n";
-        break;
-      case 2:
-        page << "line " << x << " " << y << " " << x + below(400) << " " << y + below(400) << "\n";
-        break;
-      default:
-        page << "width " << 2 + below(11) << "\npath stroke\nmove " << x << " " << y << "\nto "
-               << x + below(400) << " " << y + below(400) << "\nendpath\n";
-        break;
-    }
-  }
-  std::string script = "document \"vector pages\"\n";
-  for (int i = 0; i < kVectorPages; ++i) script += "page\n" + page.str() + "endpage\n";
-  return script + "enddocument\n";
+// A document of ten pages of 5,000 shapes (the documents' vector page),
+// and Ghostscript's PostScript of it.
+const render_bench::Document& VectorDocument() {
+  static const render_bench::Document document =
+      render_bench::DocumentWriter(TempPath("")).Make(render_bench::Kind::Vector, kVectorPages);
+  return document;
 }
-
-// The same page script as PostScript: device pixels mapped onto A4 points
-// from the top left, as the host's page has them; one-pixel lines as the
-// thinnest line, pens with round joins and caps as the host's pens are.
-std::string PostScriptOf(const std::string& text) {
-  pal::printcore::PageScript script;
-  std::string message;
-  if (!pal::printcore::ParsePageScript(text, &script, &message)) return {};
-  std::ostringstream ps;
-  ps << "%!PS-Adobe-3.0\n<< /PageSize [595.28 841.89] >> setpagedevice\n"
-     << "0 841.89 translate 0.12 -0.12 scale 1 setlinejoin\n";
-  LONG width = 0;
-  for (const auto& c : script.commands) {
-    const auto& n = c.numbers;
-    using pal::printcore::Op;
-    switch (c.op) {
-      case Op::Color:
-        ps << ((n[0] >> 16) & 0xFF) / 255.0 << " " << ((n[0] >> 8) & 0xFF) / 255.0 << " " << (n[0] & 0xFF) / 255.0
-           << " setrgbcolor\n";
-        break;
-      case Op::Rect: ps << n[0] << " " << n[1] << " " << n[2] << " " << n[3] << " rectfill\n"; break;
-      case Op::Line:
-        ps << "0 setlinewidth 0 setlinecap " << n[0] << " " << n[1] << " moveto " << n[2] << " " << n[3]
-           << " lineto stroke\n";
-        break;
-      case Op::Width: width = n[0]; break;
-      case Op::Path:
-        ps << width << " setlinewidth 1 setlinecap newpath";
-        for (const auto& step : c.steps)
-          ps << " " << step.coords[0] << " " << step.coords[1]
-             << (step.kind == pal::printcore::PathStep::Move ? " moveto" : " lineto");
-        ps << " stroke\n";
-        break;
-      case Op::EndPage: ps << "showpage\n"; break;
-      default: break;
-    }
-  }
-  return ps.str();
-}
+std::string VectorPageScript() { return VectorDocument().script; }
 
 // The sample printer installed in a root of the run's own, its engine data
 // staged, and a host printing onto it through the plug-in module; pictures
@@ -327,8 +240,12 @@ std::string PostScriptOf(const std::string& text) {
 struct SampleHost {
   pal::test::Sandbox sandbox;
   engine_test::SampleEngine sample;
-  std::unique_ptr<pal::printcore::PrintHost> host =
-      pal::printcore::CreatePrintHost(engine_test::SampleHostSettings(u"C:\\pictures"));
+  std::unique_ptr<pal::printcore::PrintHost> host = pal::printcore::CreatePrintHost(Settings());
+  static pal::printcore::HostSettings Settings() {
+    pal::printcore::HostSettings settings = engine_test::SampleHostSettings(u"C:\\pictures");
+    settings.record_calls = false;  // as a printer's device context prints
+    return settings;
+  }
 };
 
 // Prints `script` of `pages` pages through the host per run, its spool file
@@ -352,31 +269,9 @@ void PrintThroughHost(benchmark::State& state, SampleHost& sample, const std::st
       benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
 }
 
-// The photo cut to the page's printable area, stored as a PNG without
-// compression or filters: the nearest a page script comes to the bitmap an
-// application hands the printer, so that the host's share is not inflating.
+// The photo cut to the page's printable area (see WritePhotoFiles).
 bool WritePhotoPng(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, kVectorWidth, kVectorHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 0);
-  png_set_filter(png, 0, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  png_set_bgr(png);
-  const SURFOBJ* photo = ThePhoto().surface;
-  for (LONG y = 0; y < kVectorHeight; ++y)
-    png_write_row(png, static_cast<png_const_bytep>(photo->pvScan0) + static_cast<ptrdiff_t>(y) * photo->lDelta);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  return render_bench::WritePhotoFiles(ThePhoto(), kVectorWidth, kVectorHeight, path);
 }
 
 // The photo page through the host: the picture read from its file and
@@ -520,7 +415,7 @@ void EngineVectorPage(benchmark::State& state) {
 void GhostscriptVectorPage(benchmark::State& state) {
   if (!HaveGhostscript(state)) return;
   const std::string ps = TempPath("render_bench_vector.ps");
-  std::ofstream(ps, std::ios::binary) << PostScriptOf(VectorPageScript());
+  std::ofstream(ps, std::ios::binary) << VectorDocument().postscript;
   RunGhostscript(state, ps, kVectorPages);
 }
 
@@ -535,4 +430,7 @@ BENCHMARK(HostVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GhostscriptVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using render_bench::Kind;
+  return render_bench::DocumentsMain(argc, argv, {Kind::Empty, Kind::Vector, Kind::Photo, Kind::Mixed});
+}

@@ -39,6 +39,7 @@ class PrintHostTest : public pal::test::SandboxTest {
     s.printer = u"Lab";
     s.plugin = pal::ToWindowsPath(PAL_TEST_RENDER_PLUGIN);
     s.files = u"C:\\images";
+    s.record_calls = true;
     return s;
   }
 };

@@ -95,4 +95,7 @@ WORD QdvReadRecordByOrdinal(bool full, QdvDataFile* main, QdvDataFile* companion
 WORD QdvFreeRecord(QdvRecord** record, int kind);
 WORD QdvCountRecords(QdvDataFile* main, WORD kind, WORD* count);
 DWORD QdvGetFieldValue(QdvDataFile* file, WORD field, WORD element_size, WORD index);
+// The field that holds the bytes of the printer's memory for downloaded
+// glyphs (one 32-bit value).
+inline constexpr WORD kQdvDownloadMemoryField = 26;
 WORD QdvReadFieldText(QdvDataFile* file, WORD field, WORD index, std::u16string* text);

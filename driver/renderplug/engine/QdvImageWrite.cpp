@@ -193,13 +193,14 @@ constexpr LONG kBandRows = 16;
 
 enum class Banded { Sent, Failed, NotBanded };
 
-// Direct-colour images coded with encoding 8 need none of the whole image at
-// once when nothing else looks at all of it: no hold-back, turn, mask or
-// reduction, no colour step beyond the gray test, and a colour test and gray
-// test that the first band settles by holding a coloured pixel. Each band is
-// converted and its rows coded straight into the result; the bytes are those
-// of the whole-image route. When coding does not make the data smaller, the
-// rows go plain, converted again band by band.
+// Direct-colour images sent plain or coded with encoding 8 need none of the
+// whole image at once when nothing else looks at all of it: no hold-back,
+// turn, mask or reduction, no colour step beyond the gray test, and a colour
+// test and gray test that the first band settles by holding a coloured
+// pixel. Each band is converted and its rows coded straight into the result;
+// the bytes are those of the whole-image route. When coding does not make
+// the data smaller, or the job codes no images, the rows go plain, converted
+// band by band.
 Banded SendInBands(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, QdvPreparedImage& image) {
   const int bits = QdvFormatBits(src->iBitmapFormat);
   const LONG width = area.right - area.left, height = area.bottom - area.top;
@@ -209,7 +210,7 @@ Banded SendInBands(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const REC
   // answers the colour test for the whole image, unless the page's colours
   // are being counted.
   const bool detect = QdvPageColourKind(context) == 0 && context->job.colour_test;
-  if (image.method != kQdvMethodRows || bits <= 8 || (!xlate && bits != 24 && bits != 32) || !w ||
+  if ((image.method != kQdvMethodRows && image.method != kQdvMethodNone) || bits <= 8 || (!xlate && bits != 24 && bits != 32) || !w ||
       QdvDeferralActive(context) || QdvPageTurnValue(context) != 0 || (pipeline && HasImageSteps(*pipeline)) ||
       (detect && QdvJob(context)->colour_adjust_switch == 1 && QdvRecordingPage(context)))
     return Banded::NotBanded;
@@ -238,7 +239,7 @@ Banded SendInBands(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const REC
   // The coded result must come out smaller than the plain rows; memory that
   // is never written is never touched, so the room is not cleared.
   const DWORD limit = static_cast<DWORD>(total);
-  std::unique_ptr<BYTE[]> coded(new (std::nothrow) BYTE[limit]);
+  std::unique_ptr<BYTE[]> coded(image.method == kQdvMethodRows ? new (std::nothrow) BYTE[limit] : nullptr);
   QdvRowCompressor* rows = coded ? QdvRowCompressorCreate(static_cast<DWORD>(width), static_cast<DWORD>(height), 24)
                                  : nullptr;
   DWORD used = 0;

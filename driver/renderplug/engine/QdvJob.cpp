@@ -685,8 +685,11 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   }
   QdvOutput* out = QdvJobOutput(context);
   if (!out) return -1;
-  if (!(context->job.writer_state =
-            QdvCreateWriterState(out, 0, r->pdl_version, Item(context, 8205, 5), r->item1343 != 0)))
+  // Glyphs are downloaded into the printer's memory for them, as large as
+  // the device data says (none: each glyph goes with each use).
+  const DWORD download_memory = QdvGetFieldValue(context->main_file, kQdvDownloadMemoryField, 4, 0);
+  if (!(context->job.writer_state = QdvCreateWriterState(out, download_memory, r->pdl_version,
+                                                         Item(context, 8205, 5), r->item1343 != 0)))
     result = -1;
   QdvBindCompression(context);
   if (result != 0) return -1;

@@ -40,7 +40,9 @@ bool ConversionMode(QdvContext* context) {
 
 // The block of a downloaded glyph, moved to the most recently used end.
 bool FindCachedGlyph(QdvDownloadPool* pool, WORD glyph, WORD font, DWORD kind, ULONGLONG* address) {
-  for (QdvPoolBlock* b = pool ? pool->least_recent : nullptr; b; b = b->next) {
+  // A triple owns one block at most; the walk starts at the most recent end,
+  // where the glyphs of running text are.
+  for (QdvPoolBlock* b = pool ? pool->most_recent : nullptr; b; b = b->previous) {
     if (b->glyph_tag != glyph || b->font_tag != font || b->kind_tag != kind) continue;
     if (b != pool->most_recent) {
       if (b->previous)

@@ -697,6 +697,43 @@ TEST_F(DrawnPage, FillsClipsAndImagesMatchTheEngine) {
   EXPECT_NE(codes.find("AC"), std::string::npos);
 }
 
+TEST_F(DrawnPage, ALargePictureGoesInBandsThatPrintItWhole) {
+  // 4700 x 400 pixels, 5.6 MB as a bitmap: more than the host holds of a
+  // picture at once, so it is copied in bands; each pixel lands where the
+  // whole picture would put it.
+  constexpr LONG kLargeWidth = 4700, kLargeHeight = 400;
+  auto colour = [](LONG x, LONG y) { return static_cast<ULONG>((x * 7 & 0xFF) << 16 | (y * 5 & 0xFF) << 8 | ((x + y) & 0xFF)); };
+  HBITMAP large = EngCreateBitmap(SIZEL{kLargeWidth, kLargeHeight}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  SURFOBJ* surface = EngLockSurface(reinterpret_cast<HSURF>(large));
+  for (LONG y = 0; y < kLargeHeight; ++y)
+    for (LONG x = 0; x < kLargeWidth; ++x) {
+      BYTE* p = static_cast<BYTE*>(surface->pvScan0) + y * surface->lDelta + 3 * x;
+      const ULONG rgb = colour(x, y);
+      p[0] = static_cast<BYTE>(rgb), p[1] = static_cast<BYTE>(rgb >> 8), p[2] = static_cast<BYTE>(rgb >> 16);
+    }
+  ASSERT_TRUE(pal::ddi::SaveSurfacePng(surface, u"C:\\pictures\\large.png"));
+  EngUnlockSurface(surface);
+  EngDeleteSurface(reinterpret_cast<HSURF>(large));
+
+  auto host = Host(u"C:\\pictures");
+  ASSERT_TRUE(host->Print("document \"Large\"\npage\nimage 10 20 4700 400 \"large.png\"\nendpage\nenddocument\n"))
+      << host->message();
+  EXPECT_GT(std::count(host->calls().begin(), host->calls().end(), "DrvCopyBits"), 1);
+  const std::string bytes = SpoolBytes(host->job_id());
+  auto job = qdvdecode::DecodeJob(bytes);
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  std::vector<qdvdecode::Raster> pages;
+  std::string error;
+  ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, kWindow, kWindow, &pages, &error)) << error;
+  ASSERT_EQ(pages.size(), 1u);
+  int differ = 0;
+  for (LONG y = 20; y < kWindow; ++y)
+    for (LONG x = 10; x < kWindow; ++x)
+      if (pages[0].At(x, y) != colour(x - 10, y - 20) && differ++ < 5)
+        ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << pages[0].At(x, y) << " not " << colour(x - 10, y - 20);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(DrawnPage, PathsPatternsAndLinesMatchTheEngine) {
   const std::string page =
       "color 3060A0\npath fill\nmove 20 20\nto 120 20\nto 70 100\nclose\nendpath\n"

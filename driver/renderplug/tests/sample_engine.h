@@ -103,6 +103,7 @@ inline pal::printcore::HostSettings SampleHostSettings(const std::u16string& fil
   settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
   DEVMODEW dm = SampleDevmode();
   settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
+  settings.record_calls = true;
   return settings;
 }
 

@@ -120,6 +120,15 @@ class TextTest : public engine_test::DrawingTest {
     w->pool_size = size;
     w->pool_active = true;
   }
+  // A printer without memory for downloaded glyphs: each glyph goes inline.
+  void TakeDownloadMemory() {
+    auto* w = static_cast<QdvWriterState*>(context_->job.writer_state);
+    ASSERT_NE(w, nullptr);
+    QdvPoolFree(w->pool);
+    w->pool = nullptr;
+    w->pool_size = 0;
+    w->pool_active = false;
+  }
 };
 
 // DejaVu Sans from the system at 40 pixels an em.
@@ -128,6 +137,7 @@ std::unique_ptr<pal::ddi::Font> TrueTypeFont() {
 }
 
 TEST_F(TextTest, DownloadedGlyphsPrintLikeTheEnginesOwnText) {
+  TakeDownloadMemory();
   auto font = TrueTypeFont();
   ASSERT_NE(font, nullptr);
   auto text = pal::ddi::CreateText(*font, u"Quick brown fox, 42!", POINTL{20, 100});
@@ -145,6 +155,7 @@ TEST_F(TextTest, DownloadedGlyphsPrintLikeTheEnginesOwnText) {
 }
 
 TEST_F(TextTest, CompressedGlyphsDecodeToTheSameText) {
+  TakeDownloadMemory();  // the records go inline, where they are read below
   // The glyph slot holds the bitmap module (bound by the job, or here).
   if (!context_->job.glyph_compression) {
     QdvCompressModule* module = LoadCompressionModule(pal::ToWindowsPath(BITPACK_MODULE).c_str());
@@ -255,7 +266,8 @@ TEST_F(TextTest, TrueTypeFontWithASubstituteMixesDeviceCodesAndGlyphs) {
   ASSERT_TRUE(job.ok()) << job.problems.front();
   const std::string codes = Drawing(job);
   EXPECT_NE(job.Listing().find("DA 417\n"), std::string::npos) << job.Listing();
-  EXPECT_EQ(Count(codes, "DE"), 1u) << codes;
+  EXPECT_EQ(Count(codes, "DL"), 1u) << codes;
+  EXPECT_EQ(Count(codes, "DM"), 1u) << codes;
   EXPECT_EQ(Count(codes, "DC") + Count(codes, "DD") + Count(codes, "Dc") + Count(codes, "Dd"), 2u) << codes;
 }
 
@@ -299,8 +311,8 @@ TEST_F(TextTest, HeldImagesGoOutBeforeTheText) {
   ASSERT_TRUE(job.ok()) << job.problems.front();
   const std::string codes = job.Codes();
   ASSERT_NE(codes.find("Cq"), std::string::npos) << codes;
-  ASSERT_NE(codes.find("DE"), std::string::npos) << codes;
-  EXPECT_LT(codes.find("Cq"), codes.find("DE")) << codes;
+  ASSERT_NE(codes.find("DL"), std::string::npos) << codes;
+  EXPECT_LT(codes.find("Cq"), codes.find("DL")) << codes;
 }
 
 TEST_F(TextTest, TextCallChecksItsArguments) {
@@ -554,7 +566,7 @@ class HostText : public pal::test::SandboxTest {
 TEST_F(HostText, DeviceFontAndTrueTypeTextReachTheSpoolJob) {
   auto host = pal::printcore::CreatePrintHost(engine_test::SampleHostSettings());
   ASSERT_TRUE(host->Print("document \"text\"\npage\nfont device 1 50\ntext 100 200 \"Hello\"\n"
-                          "font 40\ntext 100 300 \"World\"\nendpage\nenddocument\n"))
+                          "font 40\ntext 100 300 \"Hello World\"\nendpage\nenddocument\n"))
       << host->message();
   const auto& calls = host->calls();
   for (const char* name : {"DrvQueryFont", "DrvQueryFontTree(QFT_GLYPHSET)", "DrvQueryAdvanceWidths", "DrvTextOut"})
@@ -564,12 +576,16 @@ TEST_F(HostText, DeviceFontAndTrueTypeTextReachTheSpoolJob) {
   const qdvdecode::Job job = qdvdecode::DecodeJob(bytes);
   ASSERT_TRUE(job.ok()) << job.problems.front();
   const std::string listing = job.Listing();
-  // "Hello" as codes of the sample's Lumeno Sans, "World" as five glyphs.
+  // "Hello" as codes of the sample's Lumeno Sans; "Hello World" as glyphs
+  // downloaded once into the printer's memory (H e l o, space, W r d) and
+  // each of its eleven shown by address.
   EXPECT_NE(listing.find("DA 417\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find(" 10 72 101 108 108 111\n"), std::string::npos) << listing;
-  size_t glyphs = 0;
-  for (const auto& c : job.commands) glyphs += c.code == "DE";
-  EXPECT_EQ(glyphs, 5u);
+  std::map<std::string, size_t> codes;
+  for (const auto& c : job.commands) ++codes[c.code];
+  EXPECT_EQ(codes["DL"] + codes["DH"], 8u) << listing;
+  EXPECT_EQ(codes["DM"] + codes["DI"], 11u) << listing;
+  EXPECT_EQ(codes["DE"], 0u) << listing;
 }
 
 }  // namespace

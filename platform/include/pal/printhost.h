@@ -91,6 +91,9 @@ struct HostSettings {
   LONG height = 3508;
   ULONG dpi = 300;
   ULONG format = BMF_24BPP;
+  // Whether the calls are recorded for calls(): a record of every call of a
+  // long document costs more memory than its pages.
+  bool record_calls = false;
 };
 
 class PAL_API PrintHost {
@@ -101,9 +104,10 @@ class PAL_API PrintHost {
   // of the plug-in fails.
   virtual BOOL Print(std::string_view script) = 0;
   virtual const std::string& message() const = 0;
-  // The calls made, in order: the plug-in's methods ("EnablePDEV"), the DDI
-  // entries of its table ("DrvBitBlt"), the engine's services entered while
-  // printing ("EngBitBlt") and the job's writes ("DrvWriteSpoolBuf 12").
+  // The calls made, in order, when the settings record them: the plug-in's
+  // methods ("EnablePDEV"), the DDI entries of its table ("DrvBitBlt"), the
+  // engine's services entered while printing ("EngBitBlt") and the job's
+  // writes ("DrvWriteSpoolBuf 12").
   virtual const std::vector<std::string>& calls() const = 0;
   // The spooler job of the last document.
   virtual DWORD job_id() const = 0;

@@ -101,6 +101,7 @@ char16_t DecodeOne(iconv_t cd, const char* bytes, size_t n) {
   return (c >= 0xD800 && c <= 0xDFFF) ? kUnmapped : c;
 }
 
+// The decoding half of a page's table: what each byte and byte pair reads as.
 std::unique_ptr<Table> Build(const PageInfo& info) {
   auto t = std::make_unique<Table>();
   t->id = info.id;
@@ -108,12 +109,7 @@ std::unique_ptr<Table> Build(const PageInfo& info) {
   t->unicode_default = info.id == 932 ? u'\u30FB' : u'?';
   std::string name = "CP" + std::to_string(info.id);
   iconv_t from = iconv_open("UTF-16LE", name.c_str());
-  iconv_t to = iconv_open(name.c_str(), "UTF-16LE");
-  if (from == reinterpret_cast<iconv_t>(-1) || to == reinterpret_cast<iconv_t>(-1)) {
-    if (from != reinterpret_cast<iconv_t>(-1)) iconv_close(from);
-    if (to != reinterpret_cast<iconv_t>(-1)) iconv_close(to);
-    return nullptr;
-  }
+  if (from == reinterpret_cast<iconv_t>(-1)) return nullptr;
 
   for (int b = 0; b < 256; ++b) {
     char byte = static_cast<char>(b);
@@ -134,6 +130,18 @@ std::unique_ptr<Table> Build(const PageInfo& info) {
     }
   }
 
+  iconv_close(from);
+  return t;
+}
+
+// The encoding half: the bytes of each BMP character, made only when text
+// is first encoded in the page (reading alone needs none of it, and asking
+// the converter for every character takes a while).
+bool BuildEncoding(Table* t) {
+  std::string name = "CP" + std::to_string(t->id);
+  iconv_t to = iconv_open(name.c_str(), "UTF-16LE");
+  if (to == reinterpret_cast<iconv_t>(-1)) return false;
+  const Table& info = *t;
   auto decode = [&](uint16_t code) { return code > 0xFF ? t->pairs[code] : t->single[code]; };
   t->encode.assign(65536, 0);
   t->encoding.assign(65536, Encoding::kNone);
@@ -168,18 +176,34 @@ std::unique_ptr<Table> Build(const PageInfo& info) {
       t->encoding[c] = Encoding::kExact;
     }
   }
-  iconv_close(from);
   iconv_close(to);
-  return t;
+  return true;
 }
 
+std::array<std::unique_ptr<Table>, kPages.size()>& Tables() {
+  static std::array<std::unique_ptr<Table>, kPages.size()> tables;
+  return tables;
+}
+
+// The page's table, ready for decoding.
 const Table* GetTable(UINT id) {
   static std::array<std::once_flag, kPages.size()> once;
-  static std::array<std::unique_ptr<Table>, kPages.size()> tables;
   int i = PageIndex(id);
   if (i < 0) return nullptr;
-  std::call_once(once[i], [i] { tables[i] = Build(kPages[i]); });
-  return tables[i].get();
+  std::call_once(once[i], [i] { Tables()[i] = Build(kPages[i]); });
+  return Tables()[i].get();
+}
+
+// The page's table, ready for encoding as well.
+const Table* GetEncodingTable(UINT id) {
+  static std::array<std::once_flag, kPages.size()> once;
+  const Table* table = GetTable(id);
+  if (!table) return nullptr;
+  const int i = PageIndex(id);
+  std::call_once(once[i], [i] {
+    if (!BuildEncoding(Tables()[i].get())) Tables()[i]->encode.clear();
+  });
+  return table->encode.empty() ? nullptr : table;
 }
 
 UINT ResolveCodePage(UINT code_page) {
@@ -426,7 +450,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_len,
     if (PageIndex(cp) < 0) return Fail(ERROR_INVALID_PARAMETER);
     if (flags & ~(WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS))
       return Fail(ERROR_INVALID_FLAGS);
-    const Table* table = GetTable(cp);
+    const Table* table = GetEncodingTable(cp);
     if (!table) return Fail(ERROR_INVALID_PARAMETER);
     std::string default_bytes = "?";
     if (default_char) {

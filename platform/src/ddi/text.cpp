@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -95,14 +96,16 @@ class FontImpl final : public pal::ddi::Font {
 
   HGLYPH GlyphOf(char32_t ch) const override { return face_ ? FT_Get_Char_Index(face_, ch) : 0; }
   LONG AdvanceOf(HGLYPH glyph) const override {
-    if (!face_ || FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return 0;
-    LONG a = static_cast<LONG>((face_->glyph->advance.x + 32) >> 6);
+    const FT_Vector* advance = Advance(glyph);
+    if (!advance) return 0;
+    LONG a = static_cast<LONG>((advance->x + 32) >> 6);
     return (sims_ & FO_SIM_BOLD) ? a + 1 : a;
   }
   // The advance along a turned baseline, in 26.6 device units with y down.
   FT_Vector TurnedAdvance(HGLYPH glyph) const {
-    if (!face_ || FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return FT_Vector{0, 0};
-    FT_Vector a{face_->glyph->advance.x, -face_->glyph->advance.y};
+    const FT_Vector* advance = Advance(glyph);
+    if (!advance) return FT_Vector{0, 0};
+    FT_Vector a{advance->x, -advance->y};
     if (sims_ & FO_SIM_BOLD) {
       a.x += static_cast<FT_Pos>(std::lround(64 * cos_));
       a.y -= static_cast<FT_Pos>(std::lround(64 * sin_));
@@ -304,6 +307,17 @@ class FontImpl final : public pal::ddi::Font {
     if (os2) std::memcpy(&m->panose, os2->panose, sizeof(PANOSE));
   }
 
+  // The hinted advance of a glyph (26.6, y up), loaded once: laying out a
+  // string asks for every glyph's, and loading a glyph costs far more than
+  // the string's other work.
+  const FT_Vector* Advance(HGLYPH glyph) const {
+    if (!face_) return nullptr;
+    auto it = advances_.find(glyph);
+    if (it != advances_.end()) return &it->second;
+    if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return nullptr;
+    return &advances_.emplace(glyph, face_->glyph->advance).first->second;
+  }
+
   static FT_Fixed Fixed(double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); }
 
   static std::u16string Utf16(const char* s) {
@@ -322,6 +336,7 @@ class FontImpl final : public pal::ddi::Font {
   std::unique_ptr<pal::ddi::Xform> xform_;
   std::vector<BYTE> ifi_;
   std::map<HGLYPH, Glyph> glyphs_;
+  mutable std::unordered_map<HGLYPH, FT_Vector> advances_;
 };
 
 FontImpl* FontFrom(FONTOBJ* pfo) {

@@ -49,7 +49,7 @@ constexpr ULONG kColorOnColor = 3;  // stretch mode
 // Observes the engine's services for the session that is drawing.
 thread_local HostSession* g_drawing = nullptr;
 void ObserveService(const char* service, void*) {
-  if (g_drawing) g_drawing->calls().push_back(service);
+  if (g_drawing && g_drawing->records_calls()) g_drawing->calls().push_back(service);
 }
 
 // The core's rendering services to the plug-in (IPrintOemDriverUni).
@@ -134,7 +134,7 @@ PFN HostSession::Entry(ULONG index) const {
 bool HostSession::HasEscape() const { return Entry(INDEX_DrvEscape) != nullptr; }
 
 HRESULT HostSession::WriteSpool(PVOID buffer, DWORD size, DWORD* written) {
-  Log("DrvWriteSpoolBuf " + std::to_string(size));
+  if (settings_.record_calls) Log("DrvWriteSpoolBuf " + std::to_string(size));
   *written = 0;
   if (!printer_ || !job_) return E_FAIL;
   return WritePrinter(printer_, buffer, size, written) ? S_OK : E_FAIL;
@@ -408,7 +408,7 @@ BOOL HostSession::Reset(const DEVMODEW* devmode) {
 ULONG HostSession::Escape(ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
   auto esc = Hook<PFN_Escape>(INDEX_DrvEscape);
   if (!esc || !surface_) return 0;
-  Log("DrvEscape " + std::to_string(escape));
+  if (settings_.record_calls) Log("DrvEscape " + std::to_string(escape));
   Drawing d(this);
   return esc(surface_, escape, in_size, in, out_size, out);
 }
@@ -418,6 +418,7 @@ void HostSession::Close() {
   pattern_.reset();
   if (pattern_surface_) EngDeleteSurface(pattern_surface_), pattern_surface_ = nullptr;
   font_.reset();
+  fonts_.clear();
   clip_.reset();
   if (plugin_) {
     if (pdev_ && pdev_->oem) {
@@ -528,7 +529,7 @@ BOOL HostSession::Draw(const ScriptCommand& c) {
       if (c.mode == "device")
         return SelectDeviceFont(static_cast<ULONG>(c.numbers[1]), c.numbers[0], c.numbers.size() > 2 ? c.numbers[2] : 0);
       FLONG sims = (c.flag_a ? FO_SIM_BOLD : 0) | (c.flag_b ? FO_SIM_ITALIC : 0);
-      font_ = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), c.numbers[0], settings_.dpi, sims);
+      font_ = TrueTypeFont(c.numbers[0], sims);
       glyph_mode_font_ = 0;
       return font_ ? TRUE : Fail(ERROR_FILE_NOT_FOUND, "no font file for text");
     }
@@ -762,10 +763,16 @@ BOOL HostSession::DrawDeviceText(const ScriptCommand& c) {
   return Fail(ERROR_INVALID_FUNCTION, "DrvTextOut failed");
 }
 
+std::shared_ptr<pal::ddi::Font> HostSession::TrueTypeFont(LONG em, FLONG sims) {
+  std::shared_ptr<pal::ddi::Font>& font = fonts_[{em, sims}];
+  if (!font) font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), em, settings_.dpi, sims);
+  return font;
+}
+
 BOOL HostSession::DrawText(const ScriptCommand& c) {
   if (font_ && (font_->obj()->flFontType & FO_TYPE_DEVICE)) return DrawDeviceText(c);
   if (!font_) {
-    font_ = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 12 * static_cast<LONG>(settings_.dpi) / 72, settings_.dpi);
+    font_ = TrueTypeFont(12 * static_cast<LONG>(settings_.dpi) / 72, 0);
     if (!font_) return Fail(ERROR_FILE_NOT_FOUND, "no font file for text");
   }
   auto text = pal::ddi::CreateText(*font_, ToUtf16(c.text), POINTL{c.numbers[0], c.numbers[1]});
@@ -866,8 +873,92 @@ ULONG HostSession::PixelOf(DWORD colorref) const {
 
 ULONG HostSession::dpi() const { return pdev_ && pdev_->gdi.ulLogPixelsX ? pdev_->gdi.ulLogPixelsX : settings_.dpi; }
 
+namespace {
+// libpng answers a damaged file by jumping back to where it was told; these
+// frames hold nothing that must be destroyed on the way.
+bool ReadPngInfo(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  return true;
+}
+bool ReadPngRows(png_structp png, png_bytepp rows, png_uint_32 count) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_rows(png, rows, nullptr, count);
+  return true;
+}
+}  // namespace
+
+std::optional<BOOL> HostSession::DrawPngInBands(const ScriptCommand& c) {
+  // Bands of about 4 MB: a page-sized photo is 100 MB as a bitmap, more
+  // than all else a page needs.
+  constexpr size_t kBandBytes = 4 << 20;
+  std::u16string path = settings_.files.empty() ? ToUtf16(c.text) : settings_.files + u"\\" + ToUtf16(c.text);
+  auto file = pal::ToLinuxPath(path);
+  if (!file) return std::nullopt;
+  std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file->c_str(), "rb"), &std::fclose);
+  if (!in) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  auto damaged = [&] {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return Fail(ERROR_INVALID_DATA, "image \"" + c.text + "\" is damaged");
+  };
+  if (!info) return damaged();
+  png_init_io(png, in.get());
+  if (!ReadPngInfo(png, info)) return damaged();
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  const LONG x = c.numbers[0], y = c.numbers[1];
+  // Only plain 8-bit RGB rows read as they are stored: any other kind of
+  // picture takes the conversions of the whole read.
+  const bool plain = png_get_bit_depth(png, info) == 8 && png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
+                     png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+                     !png_get_valid(png, info, PNG_INFO_gAMA | PNG_INFO_sRGB | PNG_INFO_iCCP | PNG_INFO_cHRM |
+                                                   PNG_INFO_tRNS | PNG_INFO_sBIT);
+  const size_t row_bytes = 3 * static_cast<size_t>(width);
+  if (!plain || width > 16384 || height > 16384 || c.numbers[2] != static_cast<LONG>(width) ||
+      c.numbers[3] != static_cast<LONG>(height) || row_bytes * height <= kBandBytes) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return std::nullopt;
+  }
+  png_set_bgr(png);
+  const LONG rows = static_cast<LONG>(std::max<size_t>(1, kBandBytes / row_bytes));
+  HSURF band = reinterpret_cast<HSURF>(
+      EngCreateBitmap(SIZEL{static_cast<LONG>(width), rows}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
+  SURFOBJ* so = band ? EngLockSurface(band) : nullptr;
+  if (!so) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Fail(ERROR_NOT_ENOUGH_MEMORY, "no memory for image \"" + c.text + "\"");
+  }
+  std::vector<png_bytep> row_pointers(static_cast<size_t>(rows));
+  for (LONG i = 0; i < rows; ++i) row_pointers[i] = static_cast<png_bytep>(so->pvScan0) + static_cast<ptrdiff_t>(i) * so->lDelta;
+  CLIPOBJ* clip = clip_ ? clip_->obj() : nullptr;
+  auto xlate = pal::ddi::CreateXlate(nullptr, nullptr);
+  auto copy = Hook<PFN_CopyBits>(INDEX_DrvCopyBits);
+  POINTL zero{0, 0};
+  BOOL ok = TRUE;
+  for (LONG top = 0; ok && top < static_cast<LONG>(height); top += rows) {
+    const LONG n = std::min<LONG>(rows, static_cast<LONG>(height) - top);
+    if (!ReadPngRows(png, row_pointers.data(), static_cast<png_uint_32>(n))) {
+      EngDeleteSurface(band);
+      return damaged();
+    }
+    RECTL dst{x, y + top, x + static_cast<LONG>(width), y + top + n};
+    if (copy) {
+      Log("DrvCopyBits");
+      ok = copy(surface_, so, clip, xlate->obj(), &dst, &zero);
+    } else {
+      ok = EngCopyBits(surface_, so, clip, xlate->obj(), &dst, &zero);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  EngDeleteSurface(band);
+  return ok ? TRUE : Fail(GetLastError() ? GetLastError() : ERROR_INVALID_FUNCTION, "the image could not be drawn");
+}
+
 BOOL HostSession::DrawImage(const ScriptCommand& c) {
   bool alpha = c.mode == "alpha";
+  if (c.mode.empty())
+    if (std::optional<BOOL> banded = DrawPngInBands(c)) return *banded;
   HSURF h = nullptr;
   if (!LoadPng(c.text, alpha, &h)) return FALSE;
   SURFOBJ* src = EngLockSurface(h);
@@ -945,11 +1036,15 @@ class ScriptHost final : public PrintHost {
   const std::vector<std::string>& calls() const override { return calls_; }
   DWORD job_id() const override { return job_; }
   SURFOBJ* surface() override {
+    if (!page_ && blank_) {
+      // A page the engine never drew on is one colour; its copy is made and
+      // painted only when someone looks.
+      page_ = reinterpret_cast<HSURF>(EngCreateBitmap(kept_size_, 0, kept_format_, BMF_TOPDOWN, nullptr));
+      if (auto* d = pal::ddi::internal::SurfaceFrom(page_)) d->palette = kept_palette_;
+    }
     if (!page_) return nullptr;
     SURFOBJ* so = EngLockSurface(page_);
     if (blank_) {
-      // A page the engine never drew on is one colour; it is painted only
-      // when someone looks.
       RECTL all{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
       EngEraseSurface(so, &all, *blank_);
       blank_.reset();
@@ -962,8 +1057,18 @@ class ScriptHost final : public PrintHost {
 
  private:
   BOOL Run(std::string_view text) {
-    PageScript script;
-    if (!ParsePageScript(text, &script, &message_)) return FALSE;
+    // The script is read twice: once whole, so that a bad script prints
+    // nothing, then command by command as it is printed, so that no more of
+    // it is held than the command being drawn. Only the script's last page
+    // is kept: a copy of each page of a document would cost a page-sized
+    // copy per page that nobody can see.
+    size_t commands = 0, last_page_end = 0;
+    if (!ReadPageScript(text, [&](ScriptCommand& c) {
+          if (c.op == Op::EndPage) last_page_end = commands;
+          ++commands;
+          return true;
+        }, &message_))
+      return FALSE;
     calls_.clear();
     job_ = 0;
     HostSession session(settings_);
@@ -976,64 +1081,67 @@ class ScriptHost final : public PrintHost {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    // Only the script's last page is kept: a copy of each page of a
-    // document would cost a page-sized copy per page that nobody can see.
-    size_t last_page_end = script.commands.size();
-    for (size_t i = 0; i < script.commands.size(); ++i)
-      if (script.commands[i].op == Op::EndPage) last_page_end = i;
     BOOL ok = session.Open(devmode);
-    for (size_t i = 0; ok && i < script.commands.size(); ++i) {
-      const ScriptCommand& c = script.commands[i];
-      switch (c.op) {
-        case Op::Document: ok = session.StartDoc(ToUtf16(c.text), &job_); break;
-        case Op::Page: ok = session.StartPage(); break;
-        case Op::EndPage:
-          ok = session.EndPage();
-          if (i == last_page_end) KeepPage(session.surface());
-          break;
-        case Op::EndDocument: ok = session.EndDoc(false); break;
-        case Op::Abort: ok = session.EndDoc(true); break;
-        case Op::Reset: ok = session.Reset(); break;
-        default: ok = session.Draw(c); break;
-      }
-      if (!ok) {
-        DWORD error = GetLastError();
-        message_ = "line " + std::to_string(c.line) + ": " + session.message();
-        session.Close();
-        calls_ = session.calls();
-        SetLastError(error);
-        return FALSE;
-      }
+    int failed_line = 0;
+    size_t index = 0;
+    if (ok) {
+      std::string unused;
+      ReadPageScript(text, [&](ScriptCommand& c) {
+        switch (c.op) {
+          case Op::Document: ok = session.StartDoc(ToUtf16(c.text), &job_); break;
+          case Op::Page: ok = session.StartPage(); break;
+          case Op::EndPage:
+            ok = session.EndPage();
+            if (index == last_page_end) KeepPage(session.surface());
+            break;
+          case Op::EndDocument: ok = session.EndDoc(false); break;
+          case Op::Abort: ok = session.EndDoc(true); break;
+          case Op::Reset: ok = session.Reset(); break;
+          default: ok = session.Draw(c); break;
+        }
+        ++index;
+        if (!ok) failed_line = c.line;
+        return ok != FALSE;
+      }, &unused);
     }
-    if (!ok) message_ = session.message();
     DWORD error = GetLastError();
+    if (failed_line) {
+      message_ = "line " + std::to_string(failed_line) + ": " + session.message();
+    } else if (!ok) {
+      message_ = session.message();
+    }
     session.Close();
-    calls_ = session.calls();
+    calls_ = std::move(session.calls());
     if (!ok) SetLastError(error);
     return ok;
   }
 
   // A copy of the page, kept for the caller after the session ends; the
   // copy of an earlier Print is written over when it has the same size and
-  // format.
+  // format. A page that is one colour keeps only its colour.
   void KeepPage(SURFOBJ* so) {
     auto* s = pal::ddi::internal::SurfaceFrom(so);
     auto* d = page_ ? pal::ddi::internal::SurfaceFrom(page_) : nullptr;
-    if (!s || !d || d->format != s->format || d->width() != s->width() || d->height() != s->height()) {
-      if (page_) EngDeleteSurface(page_);
+    blank_.reset();
+    if (d && (!s || d->format != s->format || d->width() != s->width() || d->height() != s->height())) {
+      EngDeleteSurface(page_);
       page_ = nullptr;
-      blank_.reset();
-      if (!s) return;
+      d = nullptr;
+    }
+    if (!s) return;
+    kept_size_ = so->sizlBitmap;
+    kept_format_ = s->format;
+    kept_palette_ = s->palette;
+    if (s->unmade) {
+      blank_ = s->pending;
+      return;
+    }
+    if (!d) {
       page_ = reinterpret_cast<HSURF>(EngCreateBitmap(so->sizlBitmap, 0, s->format, BMF_TOPDOWN, nullptr));
       d = pal::ddi::internal::SurfaceFrom(page_);
       if (!d) return;
     }
     d->palette = s->palette;
-    if (s->unmade) {
-      blank_ = s->pending;
-      return;
-    }
-    blank_.reset();
     for (LONG y = 0; y < s->height(); ++y)
       std::memcpy(d->scan0 + static_cast<ptrdiff_t>(y) * d->delta, s->scan0 + static_cast<ptrdiff_t>(y) * s->delta,
                   static_cast<size_t>(std::abs(d->delta)));
@@ -1044,7 +1152,10 @@ class ScriptHost final : public PrintHost {
   std::vector<std::string> calls_;
   DWORD job_ = 0;
   HSURF page_ = nullptr;
-  std::optional<ULONG> blank_;  // the colour of every pixel of page_, not painted yet
+  std::optional<ULONG> blank_;  // the colour of every pixel of the kept page, not painted yet
+  SIZEL kept_size_{};           // the kept page's size, format and palette
+  ULONG kept_format_ = 0;
+  HPALETTE kept_palette_ = nullptr;
 };
 
 }  // namespace

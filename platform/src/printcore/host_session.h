@@ -6,12 +6,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pal/printhost.h"
 
 namespace pal::printcore {
+
+// Reads a page script as ParsePageScript does, handing each command to
+// `sink` as soon as it is whole instead of keeping them all; a sink that
+// answers false stops the reading, which then answers false.
+using CommandSink = std::function<bool(ScriptCommand&)>;
+bool ReadPageScript(std::string_view text, const CommandSink& sink, std::string* message);
 
 class HostSession {
  public:
@@ -51,6 +59,7 @@ class HostSession {
 
   const std::string& message() const { return message_; }
   std::vector<std::string>& calls() { return calls_; }
+  bool records_calls() const { return settings_.record_calls; }
   SURFOBJ* surface() { return surface_; }
   DWORD job_id() const { return job_; }
   bool in_document() const { return in_document_; }
@@ -74,7 +83,9 @@ class HostSession {
   F Hook(ULONG index) const {
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(Entry(index)));
   }
-  void Log(std::string entry) { calls_.push_back(std::move(entry)); }
+  void Log(std::string_view entry) {
+    if (settings_.record_calls) calls_.emplace_back(entry);
+  }
   ULONG Solid(ULONG rgb) const;
   BOOL DrawImage(const ScriptCommand& c);
   BOOL DrawPath(const ScriptCommand& c);
@@ -82,6 +93,9 @@ class HostSession {
   BOOL SelectDeviceFont(ULONG face, LONG em, LONG escapement);
   BOOL DrawDeviceText(const ScriptCommand& c);
   bool LoadPng(const std::string& name, bool with_alpha, HSURF* out);
+  // A large picture copied as it stands, drawn band by band as it is read;
+  // nullopt when the picture is not one for bands (drawn whole instead).
+  std::optional<BOOL> DrawPngInBands(const ScriptCommand& c);
 
   HostSettings settings_;
   std::string message_;
@@ -109,7 +123,13 @@ class HostSession {
   ULONG color_ = 0;
   std::unique_ptr<pal::ddi::Brush> pattern_;
   HSURF pattern_surface_ = nullptr;
-  std::unique_ptr<pal::ddi::Font> font_;
+  std::shared_ptr<pal::ddi::Font> font_;
+  // The document's TrueType fonts by size and simulations: a font chosen
+  // again (on each page, say) keeps the glyphs already made for it.
+  std::map<std::pair<LONG, FLONG>, std::shared_ptr<pal::ddi::Font>> fonts_;
+  // The font of `em` pixels with `sims`, made on first use; null when there
+  // is no font file.
+  std::shared_ptr<pal::ddi::Font> TrueTypeFont(LONG em, FLONG sims);
   ULONG glyph_mode_font_ = 0;  // the font DrvGetGlyphMode was last asked about
   const FD_GLYPHSET* glyph_set_ = nullptr;  // the driver's, of the device font
   LONG device_em_ = 0;

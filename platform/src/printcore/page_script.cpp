@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "pal/errors.h"
+#include "host_session.h"
 #include "pal/printhost.h"
 
 namespace pal::printcore {
@@ -92,9 +93,12 @@ const std::map<std::string_view, Op>& Ops() {
 
 class Reader {
  public:
-  bool Read(std::string_view text, PageScript* script, std::string* message) {
+  // Hands each command to `sink` as soon as it is whole (a path at its
+  // endpath); a sink that answers false stops the reading.
+  bool Read(std::string_view text, const CommandSink& sink, std::string* message) {
     int number = 0;
     size_t pos = 0;
+    ScriptCommand path;
     ScriptCommand* open_path = nullptr;
     bool in_document = false, in_page = false;
     // One set of tokens for all lines, so that its storage is made once.
@@ -121,6 +125,7 @@ class Reader {
         if (word == "endpath") {
           if (open_path->steps.empty()) return Fail(message, "path without figures");
           open_path = nullptr;
+          if (!sink(path)) return false;
         }
         continue;
       }
@@ -164,8 +169,12 @@ class Reader {
         default:
           break;
       }
-      script->commands.push_back(std::move(c));
-      if (script->commands.back().op == Op::Path) open_path = &script->commands.back();
+      if (c.op == Op::Path) {
+        path = std::move(c);
+        open_path = &path;
+      } else if (!sink(c)) {
+        return false;
+      }
       if (end == text.size()) break;
     }
     at_end_ = true;
@@ -356,6 +365,16 @@ class Reader {
 
 }  // namespace
 
+bool ReadPageScript(std::string_view text, const CommandSink& sink, std::string* message) {
+  try {
+    return Reader().Read(text, sink, message);
+  } catch (const std::bad_alloc&) {
+    if (message) *message = "out of memory";
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+}
+
 bool ParsePageScript(std::string_view text, PageScript* script, std::string* message) {
   if (!script) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -363,7 +382,10 @@ bool ParsePageScript(std::string_view text, PageScript* script, std::string* mes
   }
   try {
     script->commands.clear();
-    return Reader().Read(text, script, message);
+    return Reader().Read(text, [script](ScriptCommand& c) {
+      script->commands.push_back(std::move(c));
+      return true;
+    }, message);
   } catch (...) {
     if (message) *message = "out of memory";
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

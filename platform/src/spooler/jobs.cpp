@@ -29,8 +29,13 @@ struct Job {
   SYSTEMTIME submitted{};
   std::filesystem::path spool;
   int fd = -1;
+  // Bytes written but not yet in the spool file: a job arrives in many small
+  // writes, and a system call for each would cost more than making them.
+  std::vector<BYTE> pending;
   bool cancelled = false;
 };
+
+constexpr size_t kSpoolBuffer = 64 * 1024;
 
 void DropAll();
 
@@ -58,6 +63,29 @@ void Remove(Job& job) {
   std::error_code ec;
   std::filesystem::remove(job.spool, ec);
   Jobs().erase(job.id);
+}
+
+// Writes `size` bytes into the spool file; `done` tells how many got there.
+bool WriteAll(int fd, const BYTE* data, size_t size, size_t* done) {
+  *done = 0;
+  while (*done < size) {
+    ssize_t w = write(fd, data + *done, size - *done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return Fail<bool>(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+    }
+    *done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Moves the job's pending bytes into its spool file; what could not be
+// written stays pending, with the error set.
+bool Flush(Job& job) {
+  size_t done = 0;
+  const bool ok = WriteAll(job.fd, job.pending.data(), job.pending.size(), &done);
+  job.pending.erase(job.pending.begin(), job.pending.begin() + static_cast<ptrdiff_t>(done));
+  return ok;
 }
 
 // Where the port sends a finished job: a file named at StartDocPrinterW, or
@@ -119,7 +147,10 @@ void SetWriteFaults(DWORD max_bytes, long fail_after) {
 std::filesystem::path SpoolFileOf(DWORD job_id) {
   std::lock_guard lock(Lock());
   auto it = Jobs().find(job_id);
-  return it == Jobs().end() ? std::filesystem::path() : it->second.spool;
+  if (it == Jobs().end()) return {};
+  // Whoever reads the file of a job still spooling sees every byte written.
+  if (it->second.fd >= 0) Flush(it->second);
+  return it->second.spool;
 }
 
 // A handle that closes in the middle of a document abandons the job.
@@ -226,17 +257,17 @@ PAL_EXPORT BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD wr
     DWORD limit = g_max_write.load();
     DWORD n = limit && size > limit ? limit : size;
     const BYTE* p = static_cast<const BYTE*>(data);
-    DWORD done = 0;
-    while (done < n) {
-      ssize_t w = write(job->fd, p + done, n - done);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return Fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-      }
-      done += static_cast<DWORD>(w);
+    if (job->pending.size() + n > kSpoolBuffer && !Flush(*job)) return FALSE;
+    if (n >= kSpoolBuffer) {
+      // A large write goes straight to the file.
+      size_t done = 0;
+      if (!WriteAll(job->fd, p, n, &done)) return FALSE;
+    } else {
+      if (job->pending.capacity() < kSpoolBuffer) job->pending.reserve(kSpoolBuffer);
+      job->pending.insert(job->pending.end(), p, p + n);
     }
-    job->size += done;
-    *written = done;
+    job->size += n;
+    *written = n;
     return TRUE;
   });
 }
@@ -248,6 +279,14 @@ PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
     if (!job) return FALSE;
     h->job = 0;
     h->in_page = false;
+    // A job whose last bytes cannot reach its file is not kept: the caller
+    // is told, and nothing of it stays behind.
+    if (!job->cancelled && !Flush(*job)) {
+      const DWORD error = GetLastError();
+      Remove(*job);
+      SetLastError(error);
+      return FALSE;
+    }
     close(job->fd);
     job->fd = -1;
     if (job->cancelled) {
