@@ -83,12 +83,14 @@ Lists& ConstantLists() {
 }
 
 // The dmFields flag without which a row's field holds nothing; 0 for the
-// rows read as they stand. The copies are the count a job prints: a DEVMODE
-// that names none asks for one copy, not for the zero its field may hold.
-// The other fields keep their values, which the paper and settings logic
-// reads with its own regard for the flags.
+// rows read as they stand. A DEVMODE that names no copies asks for one, not
+// for the zero its field may hold, and one that names no orientation prints
+// portrait. The other fields keep their values, which the paper and
+// settings logic reads with its own regard for the flags.
 DWORD FieldFlag(const Row& row) {
-  return row.offset == offsetof(DEVMODEW, dmCopies) ? DM_COPIES : 0;
+  if (row.offset == offsetof(DEVMODEW, dmCopies)) return DM_COPIES;
+  if (row.offset == offsetof(DEVMODEW, dmOrientation)) return DM_ORIENTATION;
+  return 0;
 }
 
 DWORD ReadField(const DEVMODEW* dm, const Row& row) {

@@ -211,20 +211,28 @@ TEST_F(PublicDeviceModel, ReadsFieldsByKeyword) {
   }
 }
 
-// Copies the DEVMODE does not claim in dmFields are one copy, whatever the
-// field holds; copies written are claimed.
-TEST_F(PublicDeviceModel, CopiesOutsideDmFieldsReadAsOneCopy) {
+// Copies and an orientation the DEVMODE does not claim in dmFields are one
+// copy and portrait, whatever the fields hold; copies written are claimed.
+TEST_F(PublicDeviceModel, CopiesAndOrientationOutsideDmFieldsReadAsTheirDefaults) {
   struct Case {
     DWORD fields;
-    SHORT copies;
+    SHORT value;
+    const char* feature;
     const char* expected;
-  } cases[] = {{0, 0, "1"}, {DM_ORIENTATION, 5, "1"}, {DM_COPIES, 5, "5"}};
+  } cases[] = {
+      {0, 0, "Copies", "1"},
+      {DM_ORIENTATION, 5, "Copies", "1"},
+      {DM_COPIES, 5, "Copies", "5"},
+      {0, 0, "Orientation", "Portrait"},
+      {DM_COPIES, DMORIENT_LANDSCAPE, "Orientation", "Portrait"},
+      {DM_ORIENTATION, DMORIENT_LANDSCAPE, "Orientation", "Landscape"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
+    SCOPED_TRACE(std::string(c.feature) + " " + c.expected);
     dm_.dmFields = c.fields;
-    dm_.dmCopies = c.copies;
+    dm_.dmCopies = dm_.dmOrientation = c.value;
     PCSTR option = nullptr;
-    ASSERT_EQ(model_.GetOption("Copies", &option), S_OK);
+    ASSERT_EQ(model_.GetOption(c.feature, &option), S_OK);
     EXPECT_STREQ(option, c.expected);
   }
   dm_.dmFields = 0;
