@@ -6,10 +6,12 @@
 #include "DdmAdapters.h"
 #include "DevmodeLog.h"
 #include "description/DxdSingleton.h"
+#include "features/FeatureHelpers.h"
 #include "pal/files.h"
 #include "pal/registry.h"
 #include "pal/spooler.h"
 #include "pal/sync.h"
+#include "settings/DevmodeHandler.h"
 #include "settings/ModifyDevmode.h"
 #include "settings/PrivateDevmode.h"
 
@@ -137,11 +139,40 @@ bool COemPDEVUni::GetUserMargins(WORD* margins) {
   return true;
 }
 
-// The document information that carries a job's private settings across a
-// reset is made at StartDoc, which is not built yet: with none there is
-// nothing to move.
+bool COemPDEVUni::RefreshPrivateDevmode(const std::vector<BYTE>& part) {
+  if (part.size() < kPrivateDevmodeHeaderSize || private_copy_.size() != part.size()) return false;
+  auto current = [](const std::vector<BYTE>& bytes, DWORD size) {
+    PrivateDevmode header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    return header.signature == kPrivateDevmodeSignature && header.version == kDevmodeVersionCurrent &&
+           header.size == size;
+  };
+  const DWORD size = CDevmodeHandler(printer_, 2).GetPrivateSize();
+  if (!current(part, size) || !current(private_copy_, size)) return false;
+  // Same size: the manager's view of the copy stays where it is.
+  std::copy(part.begin(), part.end(), private_copy_.begin());
+  return true;
+}
+
+// A reset hands the document under way to the new PDEV: its information,
+// the side job and the job's state, and once a page has begun the private
+// settings the job started with.
 bool COemPDEVUni::TakeOver(COemPDEVUni* old_pdev) {
-  (void)old_pdev;
+  if (!old_pdev || !old_pdev->document_info) return true;
+  document_info = std::move(old_pdev->document_info);
+  if (old_pdev->side_job_file) side_job_file = std::move(old_pdev->side_job_file);
+  job_state = old_pdev->job_state;
+  create_job = old_pdev->create_job;
+  if (old_pdev->private_copy_.empty()) return true;
+  if (document_info->page_started) RefreshPrivateDevmode(old_pdev->private_copy_);
+  if (!manager_) return true;
+  DevmodeLock lock;
+  // A manager without features (Reinit refuses it) reads the built-in
+  // defaults: it has no models to rebind, only the settings to load.
+  manager_->Reinit(0);
+  manager_->LoadSettings(printer_, 4, 0, 0);
+  const std::vector<BYTE>& block = document_info->settings_block;
+  if (!block.empty()) SetFeatureValuesFromPairs(manager_.get(), static_cast<DWORD>(block.size()), block.data());
   return true;
 }
 
@@ -314,7 +345,8 @@ HRESULT ResetPdev(DEVOBJ* old_devobj, DEVOBJ* new_devobj) {
   if (!r) return E_FAIL;
   if (!new_pdev->TakeOver(old_pdev)) return E_FAIL;
   if (new_pdev->Context()) QdvResetItemDefaults(new_pdev->Context(), false);
-  if (!new_pdev->ApplicationColor().empty() && new_pdev->Manager())
+  const DocumentInfoBase* info = new_pdev->document_info.get();
+  if (info && !info->page_started && !new_pdev->ApplicationColor().empty() && new_pdev->Manager())
     new_pdev->Manager()->SetValue("OutputColor", new_pdev->ApplicationColor());
   return S_OK;
 }

@@ -47,6 +47,9 @@ class COemPDEVUni {
   HRESULT Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper);
   bool StorePrivateDevmode(const void* part);
   bool TakeOver(COemPDEVUni* old_pdev);
+  // Copies a private part over this PDEV's copy when both are of this
+  // version and the printer's size; false otherwise.
+  bool RefreshPrivateDevmode(const std::vector<BYTE>& part);
 
   CDeviceModelMgr* Manager() const { return manager_.get(); }
   // A manager made elsewhere (the data map's, or a test's); later binds

@@ -82,6 +82,17 @@ Lists& ConstantLists() {
   return lists;
 }
 
+// The dmFields flag without which a row's field holds nothing; 0 for the
+// rows read as they stand. A DEVMODE that names no copies asks for one, not
+// for the zero its field may hold, and one that names no orientation prints
+// portrait. The other fields keep their values, which the paper and
+// settings logic reads with its own regard for the flags.
+DWORD FieldFlag(const Row& row) {
+  if (row.offset == offsetof(DEVMODEW, dmCopies)) return DM_COPIES;
+  if (row.offset == offsetof(DEVMODEW, dmOrientation)) return DM_ORIENTATION;
+  return 0;
+}
+
 DWORD ReadField(const DEVMODEW* dm, const Row& row) {
   const auto* p = reinterpret_cast<const BYTE*>(dm) + row.offset;
   if (row.bytes == 2) {
@@ -150,6 +161,12 @@ HRESULT CDeviceModel_public::GetOptionIn(const DEVMODEW* devmode, DWORD, PCSTR f
   if (!dm || !option) return E_INVALIDARG;
   const Row* row = FindRow(feature);
   if (!row) return E_FAIL;
+  // A field the DEVMODE does not claim holds nothing: it reads as its
+  // default.
+  if (const DWORD flag = FieldFlag(*row); flag && !(dm->dmFields & flag)) {
+    *option = row->default_option;
+    return S_OK;
+  }
   std::string text;
   switch (row->kind) {
     case Kind::Short:
@@ -195,6 +212,7 @@ HRESULT CDeviceModel_public::SetOptionIn(DEVMODEW* devmode, DWORD, const Kvpf::F
   if (!dm || !pair.pszOption) return E_INVALIDARG;
   const Row* row = FindRow(pair.pszFeature);
   if (!row) return E_FAIL;
+  bool written = true;
   switch (row->kind) {
     case Kind::Short:
     case Kind::Long:
@@ -216,14 +234,17 @@ HRESULT CDeviceModel_public::SetOptionIn(DEVMODEW* devmode, DWORD, const Kvpf::F
       break;
     }
     case Kind::Choice:
-      for (DWORD c = 0; c < row->choice_count; ++c) {
+      written = false;
+      for (DWORD c = 0; c < row->choice_count && !written; ++c) {
         if (std::strcmp(row->choices[c].keyword, pair.pszOption) == 0) {
           WriteField(dm, *row, row->choices[c].value);
-          break;
+          written = true;
         }
       }
       break;
   }
+  // A field given a value is one the DEVMODE holds.
+  if (written) dm->dmFields |= FieldFlag(*row);
   if (result) *result = 0;
   return S_OK;
 }

@@ -211,6 +211,39 @@ TEST_F(PublicDeviceModel, ReadsFieldsByKeyword) {
   }
 }
 
+// Copies and an orientation the DEVMODE does not claim in dmFields are one
+// copy and portrait, whatever the fields hold; copies written are claimed.
+TEST_F(PublicDeviceModel, CopiesAndOrientationOutsideDmFieldsReadAsTheirDefaults) {
+  struct Case {
+    DWORD fields;
+    SHORT value;
+    const char* feature;
+    const char* expected;
+  } cases[] = {
+      {0, 0, "Copies", "1"},
+      {DM_ORIENTATION, 5, "Copies", "1"},
+      {DM_COPIES, 5, "Copies", "5"},
+      {0, 0, "Orientation", "Portrait"},
+      {DM_COPIES, DMORIENT_LANDSCAPE, "Orientation", "Portrait"},
+      {DM_ORIENTATION, DMORIENT_LANDSCAPE, "Orientation", "Landscape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + " " + c.expected);
+    dm_.dmFields = c.fields;
+    dm_.dmCopies = dm_.dmOrientation = c.value;
+    PCSTR option = nullptr;
+    ASSERT_EQ(model_.GetOption(c.feature, &option), S_OK);
+    EXPECT_STREQ(option, c.expected);
+  }
+  dm_.dmFields = 0;
+  DWORD result = 0;
+  ASSERT_EQ(model_.SetOption({"Copies", "3"}, &result), S_OK);
+  EXPECT_EQ(dm_.dmFields, DM_COPIES);
+  PCSTR option = nullptr;
+  ASSERT_EQ(model_.GetOption("Copies", &option), S_OK);
+  EXPECT_STREQ(option, "3");
+}
+
 TEST_F(PublicDeviceModel, AnEmptyReadLeavesTheOutUntouched) {
   dm_.dmColor = 7;  // no option has this value
   const char* sentinel = "untouched";
@@ -356,6 +389,7 @@ TEST(DeviceModelContainer, KeepsTheFirstCoreModelAndRoutesHelpersToIt) {
   DEVMODEW first{}, second{};
   first.dmCopies = 1;
   second.dmCopies = 2;
+  second.dmFields = DM_COPIES;
   container.SetPublicDevmode(&first);
   Kvpf::CDeviceModel* pub = container.GetModel(2);
   ASSERT_NE(pub, nullptr);
@@ -439,6 +473,7 @@ TEST_F(Favorites, ModelsKeepAFavoritesOptionsAndBringThemBack) {
   ASSERT_EQ(from->SetOption({"PageSize", "Letter"}, &result), S_OK);
   ASSERT_EQ(from->SetOption({"Tray3", "Installed"}, &result), S_OK);
   DEVMODEW dm_from{}, dm_to{};
+  dm_from.dmFields = DM_COPIES | DM_ORIENTATION;
   dm_from.dmCopies = 7;
   dm_from.dmOrientation = 2;
   CDeviceModel_public pub_from(&dm_from), pub_to(&dm_to);

@@ -64,14 +64,15 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     EXPECT_EQ(List(*mgr),
               (std::vector<std::string>{
                   "RESDLL", "ModelName", "PaperSize", "SelectedFormName", "SelectedFormType", "PaperType",
-                  "MediaWeight", "FuserMode", "InputBin", "Duplex", "DuplexOption", "OutputColor", "Resolution",
+                  "MediaWeight", "FuserMode", "InputBin", "Duplex", "Orientation", "DuplexOption", "OutputColor",
+                  "Resolution",
                   "Finisher", "Staple", "OutputBin", "JobType", "HardDisk", "SecurePassword", "Booklet", "JobOffset",
                   "TonerSave", "MailboxBin", "WarningDisplaying", "IsOpenNaviDialog", "NaviStatus",
                   // The settings the job header reports.
                   "PDLKind", "pfsst_PJLUTF8", "pfsst_FeatureSet", "pfsst_DeviceType", "pfsst_ImagerType",
                   "pfsst_PJLJobInfoCommentExtention", "OutputPSLevel", "PJLInfo", "AccountingSystem",
                   "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp", "ImageOrder", "BindingMargin",
-                  "PageLayout", "StapleInMenu", "1Staple", "2Staple", "PunchHoleInMenu", "ImageQuality", "ImageType",
+                  "PageLayout", "PosterMode", "StapleInMenu", "1Staple", "2Staple", "PunchHoleInMenu", "ImageQuality", "ImageType",
                   "ImageAdjustmentMode", "pfsst_AutoColorDetection", "Screen", "GuaranteePrint", "HalftonePrint",
                   "pfsst_TonerSave", "BannerSheet",
                   "TabMarginShift", "OffsetStacking", "PJLOutputBin", "OutputOption", "LineWeightAdjustment",
@@ -98,6 +99,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
 
     // Public-only features answer by keyword but are not listed.
     EXPECT_EQ(std::count(got.begin(), got.end(), "Copies"), 0);
+    devmode_.dmFields |= DM_COPIES;
     devmode_.dmCopies = 3;
     std::string value;
     ASSERT_EQ(mgr->GetValue("Copies", value), S_OK);
@@ -268,6 +270,7 @@ TEST_F(SampleManager, ASecondInitKeepsTheFeaturesAndSeesTheNewDevmode) {
   DWORD count = 0;
   ASSERT_EQ(mgr->GetFeatureList(&before, &count), S_OK);
   DEVMODEW other{};
+  other.dmFields = DM_COPIES;
   other.dmCopies = 9;
   mgr->SetPublicDevmode(&other);
   ASSERT_EQ(mgr->Init(0), S_OK);

@@ -180,8 +180,8 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
 // option's "*Value:" sets it (an option's "*DdmMap:" does not); an integer
 // is one word; a STR(n) is n UTF-16 units; a BYTE(n) is n bytes.
 constexpr char kSampleDefaultPart[] =
-    "04020000" "4650564b" "0100016c"   // size 516, "KVPF", version 6.12.1.1
-    "04020000" "4650564b" "0100016c"   // the three again
+    "08020000" "4650564b" "0100016c"   // size 520, "KVPF", version 6.12.1.1
+    "08020000" "4650564b" "0100016c"   // the three again
     "00000000" "01" "01" "0000"        // model identifier, first use, Letter region
     // SelectedFormName "" (32 UTF-16 units), SelectedFormType Fixed
     "00000000000000000000000000000000" "00000000000000000000000000000000"
@@ -196,9 +196,9 @@ constexpr char kSampleDefaultPart[] =
     // ImageOrder Regular_Horz, BindingMargin 0
     "01000000" "02000000" "01000000" "02000000" "01000000"
     "01000000" "00000000"
-    // PageLayout Normal, StapleInMenu Off, 1Staple P_TL_L_TL, 2Staple P_L_L_T,
-    // PunchHoleInMenu None
-    "01000000" "01000000" "01000000" "01000000" "01000000"
+    // PageLayout Normal, PosterMode 2x2, StapleInMenu Off, 1Staple P_TL_L_TL,
+    // 2Staple P_L_L_T, PunchHoleInMenu None
+    "01000000" "04000000" "01000000" "01000000" "01000000" "01000000"
     // ImageQuality Standard, ImageType Standard, ImageAdjustmentMode
     // Recommended, Screen Auto, GuaranteePrint Off, HalftonePrint Off,
     // BannerSheet None, TabMarginShift NoShift, OffsetStacking OffsetPerJob,

@@ -169,7 +169,11 @@ BOOL SourceBlit(QdvContext* context, SURFOBJ* src, SURFOBJ* mask_surface, const 
                  : SelectBrush(context, brush, nullptr);
     if (r != 0) return FALSE;
   }
-  if (!held && QdvSetClip(context, clip, nullptr) != 0) return FALSE;
+  if (!held) {
+    const int clipped = QdvSetClip(context, clip, nullptr);
+    if (clipped == -2) return TRUE;  // nothing of the source is visible
+    if (clipped != 0) return FALSE;
+  }
   const LONG src_width = src_rect.right - src_rect.left, src_height = src_rect.bottom - src_rect.top;
   const LONG dst_width = dst.right - dst.left, dst_height = dst.bottom - dst.top;
   if (QdvJob(context)->item29253_switch && clip && clip->iDComplexity == DC_RECT && src_width == dst_width &&
@@ -251,8 +255,8 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
         if (r.left >= r.right || r.top >= r.bottom) return TRUE;
         // Whatever clip the printer holds must not cut the rectangle.
         if (QdvSetClip(context, nullptr, nullptr) != 0) return FALSE;
-      } else if (QdvSetClip(context, clip, &d) != 0) {
-        return FALSE;
+      } else if (const int clipped = QdvSetClip(context, clip, &d); clipped != 0) {
+        return clipped == -2;  // nothing of the rectangle is visible
       }
       if (KindOf(rop4) == RopKind::Solid) {
         if (QdvSetColor(w, kTargetBrush, kQdvRgb, (rop4 & 0xFFFF) == 0 ? 0x000000 : 0xFFFFFF) != 0 ||

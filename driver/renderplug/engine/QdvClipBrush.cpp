@@ -348,7 +348,8 @@ int SelectPattern(QdvContext* context, BYTE target, const POINTL* origin, const 
                               static_cast<WORD>(b.height), out.data()) == 0;
   }
   const DWORD pixels = b.width * b.height;
-  if (pixels > 65535) return 0;
+  // The command counts its bytes in 32 bits.
+  if (3ull * pixels > 0xFFFFFFFFull) return 0;
   // Three bytes a pixel, blue first, as the colour steps take them.
   std::vector<BYTE> bgr(3 * static_cast<size_t>(pixels));
   const ULONG* table = b.palette_entries ? b.Palette() : nullptr;
@@ -367,20 +368,42 @@ int SelectPattern(QdvContext* context, BYTE target, const POINTL* origin, const 
       p[2] = static_cast<BYTE>(c >> 16);
     }
   }
-  int converted = 1;
-  if (const auto* pipeline = static_cast<const QdvColorPipeline*>(context->job.colour_pipeline))
-    converted = QdvConvertPixels(pipeline, kQdvClassGraphics, bgr.data(), pixels, false, false);
-  if (converted == 0) return 0;
-  BYTE kind = kQdvRgb;
-  if (converted == 2) {
-    kind = kQdvGray;
-    out.assign(bgr.begin(), bgr.begin() + pixels);
-  } else {
-    out.resize(3 * static_cast<size_t>(pixels));
-    for (DWORD i = 0; i < pixels; ++i) {
-      out[3 * i] = bgr[3 * i + 2];
-      out[3 * i + 1] = bgr[3 * i + 1];
-      out[3 * i + 2] = bgr[3 * i];
+  // The colour steps take at most 65,535 pixels a call: whole rows at a
+  // time. The brush goes out gray when every run came out gray; a run that
+  // did in a colour brush goes out as its gray in RGB.
+  const auto* pipeline = static_cast<const QdvColorPipeline*>(context->job.colour_pipeline);
+  const DWORD run_rows = std::max<DWORD>(1, 65535 / b.width);
+  std::vector<int> results;
+  for (DWORD first_row = 0; first_row < b.height; first_row += run_rows) {
+    const DWORD n = std::min(run_rows, b.height - first_row) * b.width;
+    const int r = pipeline ? QdvConvertPixels(pipeline, kQdvClassGraphics,
+                                              bgr.data() + 3 * static_cast<size_t>(first_row) * b.width, n, false,
+                                              false)
+                           : 1;
+    if (r == 0) return 0;
+    results.push_back(r);
+  }
+  const bool gray = std::all_of(results.begin(), results.end(), [](int r) { return r == 2; });
+  const BYTE kind = gray ? kQdvGray : kQdvRgb;
+  out.resize((gray ? 1 : 3) * static_cast<size_t>(pixels));
+  BYTE* at = out.data();
+  for (size_t i = 0; i < results.size(); ++i) {
+    const size_t first = i * run_rows * b.width;
+    const size_t n = std::min<size_t>(static_cast<size_t>(run_rows) * b.width, pixels - first);
+    const BYTE* p = bgr.data() + 3 * first;
+    if (gray) {
+      std::memcpy(at, p, n);
+      at += n;
+      continue;
+    }
+    for (size_t j = 0; j < n; ++j, at += 3) {
+      if (results[i] == 2) {
+        at[0] = at[1] = at[2] = static_cast<BYTE>(255 - p[j]);
+      } else {
+        at[0] = p[3 * j + 2];
+        at[1] = p[3 * j + 1];
+        at[2] = p[3 * j];
+      }
     }
   }
   return QdvSetImageBrush(w, x, y, target, kind, static_cast<WORD>(b.width), static_cast<WORD>(b.height),

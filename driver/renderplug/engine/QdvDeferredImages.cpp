@@ -73,8 +73,10 @@ int QdvFlushDeferredImages(QdvContext* context) {
   QdvWriterState* w = Writer(context);
   while (QdvDeferredImage* node = list->first) {
     if (!w || QdvSetRop(w, 2, 204) != 0) return 0;
-    if (SendClip(context, *node) != 0) return 0;
-    if (QdvSendPreparedImage(context, node->image) != 1) return 0;
+    const int clipped = SendClip(context, *node);
+    if (clipped != 0 && clipped != -2) return 0;
+    // An image whose clip lets nothing through is dropped unsent.
+    if (clipped == 0 && QdvSendPreparedImage(context, node->image) != 1) return 0;
     Unlink(list, node);
   }
   return 1;

@@ -123,6 +123,13 @@ const char* JobTypeText(DWORD type) {
   return nullptr;
 }
 
+// The job type the user-interface side stored in the document's job
+// information; none without a document or a record.
+const char* DocumentJobType(QdvContext* c) {
+  if (!c || !c->pdev || !c->pdev->document_info) return nullptr;
+  return c->pdev->document_info->record.GetString(Kvpf::kJobItemJobType);
+}
+
 }  // namespace
 
 DWORD QdvJobTypeOf(const char* text) {
@@ -622,6 +629,7 @@ QdvFontTableSet QdvCurrentFontTables() {
 int QdvPrepareJob(QdvContext* context, HANDLE printer, const char* job_type_text) {
   std::memset(context->job_record, 0, sizeof context->job_record);
   QdvJobRecord* r = QdvJob(context);
+  if (!job_type_text) job_type_text = DocumentJobType(context);
   int settings = QdvReadJobSettings(r, context, QdvGetPdlVersion(context), job_type_text);
   if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
   std::memset(context->page_layout, 0, sizeof context->page_layout);

@@ -569,8 +569,10 @@ int QdvSweepTempFiles() {
   return result;
 }
 
-// Nobody can answer the warning inside the spooler: a folder that cannot be
-// made fails the job rather than print it without the file it asked for.
+// Nobody can answer the warning inside the spooler. A folder that cannot be
+// made takes the warning's OK: the job prints without the file. Its pages
+// reach the printer either way, and failing it would report a job the
+// printer got whole as not printed.
 int QdvCreateFolderPath(HMODULE, const WCHAR* path) {
   if (!path || !*path) return -2;
   std::u16string p(path);
@@ -591,8 +593,8 @@ int QdvCreateFolderPath(HMODULE, const WCHAR* path) {
       continue;
     }
     if (level.empty() || (level.size() == 2 && level[1] == u':')) continue;
-    if (!make(level)) return -2;
+    if (!make(level)) return -1;
   }
-  if (p.back() != u'\\' && !make(p)) return -2;
+  if (p.back() != u'\\' && !make(p)) return -1;
   return 0;
 }

@@ -155,6 +155,22 @@ TEST_F(Blit, ClipsAreSentOnlyWhenTheyChange) {
   EXPECT_EQ(Drawing(job), "AL AR AB Cq AB Cq AR AB Cq AR BA BB B0 BC BB B0 BC AK AC Cq Cq AR Cq");
 }
 
+// A rectangle clip without area lets nothing through: the blit draws
+// nothing and the drawing goes on.
+TEST_F(Blit, AnEmptyRectangleClipDrawsNothingAndSucceeds) {
+  SURFOBJ* photo = Bitmap(20, 20, BMF_24BPP);
+  RECTL r{120, 120, 140, 140};
+  POINTL zero{0, 0};
+  CLIPOBJ empty{};
+  empty.iDComplexity = DC_RECT;
+  empty.rclBounds = RECTL{130, 100, 130, 200};
+  EXPECT_TRUE(Kvpf::DrvCopyBits(&device_, photo, &empty, nullptr, &r, &zero));
+  ASSERT_TRUE(Kvpf::DrvCopyBits(&device_, photo, nullptr, nullptr, &r, &zero));
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_EQ(Drawing(job), "AL AR Cq");
+}
+
 TEST_F(Blit, DrawingAfterTheJobClosedFailsAndMarksTheError) {
   ASSERT_EQ(QdvCloseJob(context_), 0);
   RECTL r{0, 0, 5, 5};

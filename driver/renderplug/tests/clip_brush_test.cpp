@@ -180,6 +180,24 @@ TEST_F(Brushes, EachKindOfBrushSendsItsCommands) {
   }
 }
 
+// A colour pattern brush is sent whole however many pixels it has: its
+// command counts the bytes in 32 bits.
+TEST_F(Brushes, AColourPatternOfManyPixelsGoesOutWhole) {
+  SURFOBJ* photo = Bitmap(256, 256, BMF_24BPP);
+  BYTE* bits = static_cast<BYTE*>(photo->pvScan0);
+  for (LONG y = 0; y < 256; ++y)
+    for (LONG x = 0; x < 256; ++x) std::memcpy(bits + y * photo->lDelta + 3 * x, "\x30\x20\x10", 3);
+  auto trivial = pal::ddi::CreateXlate(nullptr, nullptr);
+  auto brush = Realized(photo, trivial->obj(), 6);
+  const DWORD rop = 0xF0F0;
+  const POINTL origin{0, 0};
+  ASSERT_EQ(QdvBeginDrawing(context_), 0);
+  ASSERT_EQ(QdvSelectBrush(context_, kQdvTargetBrush, &origin, brush->obj(), &rop), 1);
+  const auto commands = Commands();
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[1].rfind("AP 0 0 2 4 8 256 256 1 196608 <102030102030", 0), 0u) << commands[1].substr(0, 60);
+}
+
 TEST_F(Brushes, WithoutABrushOnlyTheInversionIsDrawn) {
   ASSERT_EQ(QdvBeginDrawing(context_), 0);
   const DWORD invert = 0x5555, copy = 0xF0F0;

@@ -15,6 +15,7 @@
 #include "OemPDEV.h"
 #include "Qdv.h"
 #include "QdvEscape.h"
+#include "QdvJob.h"
 #include "job/JobInfoFile.h"
 #include "job/JobInfoRecord.h"
 #include "pal/environment.h"
@@ -22,6 +23,8 @@
 #include "pal/paths.h"
 #include "pal/spooler.h"
 #include "sample_pdev.h"
+#include "settings/DevmodeHandler.h"
+#include "settings/PrivateDevmode.h"
 
 namespace {
 
@@ -397,6 +400,81 @@ TEST_F(JobInfoFileAtStartDoc, SideJobDocumentDrawsNothingAndHasNoJobEnd) {
     EXPECT_EQ(bytes.find("@PJL EOJ") != std::string::npos, create_job == 0) << bytes.size();
   }
   pdev_.create_job = 0;
+}
+
+// The job type the user-interface side chose reaches the job and its
+// information comment: a stored job is not printed as an immediate one.
+TEST_F(JobInfoFileAtStartDoc, JobTypeOfTheFileDecidesTheStoredJob) {
+  struct Case {
+    const char* job_type;
+    DWORD engine_type;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"NormalPrint", 0, "STOREDJOBTYPE=IMMEDIATE"},   {"SecurePrint", 1, "STOREDJOBTYPE=SECURITY"},
+      {"SamplePrint", 2, "STOREDJOBTYPE=PROOF"},       {"SaveToMailBox", 3, "STOREDJOBTYPE=PERSONALBOX"},
+      {"DelayedPrint", 5, "STOREDJOBTYPE=DELAY"},      {"UnknownPrint", 0, "STOREDJOBTYPE=IMMEDIATE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job_type);
+    const DWORD job = SpoolJob();
+    JobInfoRecord record;
+    record.SetText(Kvpf::kJobItemDocumentName, "Budget.ods");
+    record.SetText(Kvpf::kJobItemJobType, c.job_type);
+    const std::vector<BYTE> serial = Serialized(record);
+    CRenderSendData data;
+    data.AddItem(Kvpf::kRenderItemJobInfo, serial.data(), static_cast<DWORD>(serial.size()));
+    ASSERT_TRUE(Kvpf::WriteJobInfoFile(FileOf(job), data.GetBlock()));
+    ASSERT_TRUE(Kvpf::DrvStartDoc(&surface_, const_cast<WCHAR*>(u"Report"), job));
+    EXPECT_EQ(QdvJob(context_)->job_type, c.engine_type);
+    EXPECT_TRUE(Kvpf::DrvStartPage(&surface_));
+    EXPECT_TRUE(Kvpf::DrvSendPage(&surface_));
+    EXPECT_TRUE(Kvpf::DrvEndDoc(&surface_, 0));
+    EndDocPrinter(sample_->printer());
+    std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(bytes.find(c.stored), std::string::npos) << bytes.size();
+  }
+}
+
+// At a reset the new PDEV takes the document over from the old one; once a
+// page has begun the job also keeps the private settings it started with.
+TEST_F(DocumentEscapes, ResetHandsTheDocumentAndItsStateToTheNewPdev) {
+  // Two private parts of this version and the printer's size that differ
+  // in their settings.
+  const DWORD size = Kvpf::CDevmodeHandler(sample_->printer(), 2).GetPrivateSize();
+  ASSERT_GT(size, Kvpf::kPrivateDevmodeHeaderSize);
+  std::vector<BYTE> started(size);
+  const Kvpf::PrivateDevmode header{size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
+                                    size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent};
+  std::memcpy(started.data(), &header, sizeof header);
+  std::vector<BYTE> changed = started;
+  changed.back() ^= 0x5A;
+  for (bool page_started : {false, true}) {
+    SCOPED_TRACE(page_started);
+    DEVOBJ old_devobj = devobj_, new_devobj = devobj_;
+    old_devobj.pOEMDM = started.data();
+    new_devobj.pOEMDM = changed.data();
+    Kvpf::COemPDEVUni old_pdev, new_pdev;
+    ASSERT_TRUE(SUCCEEDED(old_pdev.Bind(&old_devobj, nullptr)));
+    ASSERT_TRUE(SUCCEEDED(new_pdev.Bind(&new_devobj, nullptr)));
+    old_pdev.document_info = std::make_unique<Kvpf::DocumentInfoUni>();
+    old_pdev.document_info->page_started = page_started;
+    old_pdev.document_info->record.SetText(Kvpf::kJobItemDocumentName, "Budget.ods");
+    old_pdev.side_job_file = std::make_unique<Kvpf::CKvFile>();
+    old_pdev.job_state = 3;
+    old_pdev.create_job = 1;
+    const Kvpf::DocumentInfoBase* info = old_pdev.document_info.get();
+    const Kvpf::CKvFile* side_job = old_pdev.side_job_file.get();
+    new_pdev.document_info = std::make_unique<Kvpf::DocumentInfoUni>();
+    ASSERT_TRUE(new_pdev.TakeOver(&old_pdev));
+    EXPECT_EQ(new_pdev.document_info.get(), info);
+    EXPECT_EQ(old_pdev.document_info, nullptr);
+    EXPECT_EQ(new_pdev.side_job_file.get(), side_job);
+    EXPECT_EQ(new_pdev.job_state, 3u);
+    EXPECT_EQ(new_pdev.create_job, 1u);
+    EXPECT_EQ(new_pdev.PrivateCopy(), page_started ? started : changed);
+  }
 }
 
 TEST_F(JobInfoFileAtStartDoc, DocumentStringsReachTheEngine) {

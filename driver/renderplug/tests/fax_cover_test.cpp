@@ -647,6 +647,25 @@ TEST_F(FaxCoverPage, StoredJobFileIsRefusedOutsideTheDriversFolder) {
   }
 }
 
+// A folder that cannot be made leaves the job to the printer alone: the job
+// goes on, without the file.
+TEST_F(FaxCoverPage, StoredJobWhoseFolderCannotBeMadePrintsWithoutTheFile) {
+  WCHAR folder[MAX_PATH];
+  ASSERT_TRUE(QdvGetModuleFolder(folder, MAX_PATH));
+  const std::u16string sub = u"StoredJobsTest" + pal::ToUtf16(std::to_string(std::random_device()()));
+  const auto blocked = pal::ToLinuxPath(std::u16string(folder) + sub);
+  ASSERT_TRUE(blocked);
+  std::ofstream(*blocked) << "a file where the folder would be";
+  items_.texts[1829] = sub + u"\\Saved";
+  items_.texts[338] = u"Report";
+  const DWORD job = BeginJob();
+  EXPECT_EQ(QdvOpenStoredJobFile(context_), 0);
+  EXPECT_EQ(QdvJobOutput(context_)->kind, kQdvOutputPrinter);
+  auto decoded = EndJob(job);
+  EXPECT_TRUE(decoded.ok());
+  std::filesystem::remove(*blocked);
+}
+
 TEST_F(FaxCoverPage, StoredJobIsSavedBesideThePrinterOutput) {
   WCHAR folder[MAX_PATH];
   ASSERT_TRUE(QdvGetModuleFolder(folder, MAX_PATH));

@@ -300,8 +300,14 @@ TEST_F(BitmapCompression, OneBitImagesReadBackThroughTheirPeers) {
 TEST(CompressionModule, LoadedOnlyWithAllItsEntries) {
   EXPECT_EQ(LoadCompressionModule(nullptr), nullptr);
   EXPECT_EQ(LoadCompressionModule(u"C:\\nowhere\\bitpack.dll"), nullptr);
-  // A library without the six entries is unloaded again.
-  EXPECT_EQ(LoadCompressionModule(pal::ToWindowsPath(LUMENO4200_RESOURCE_LIBRARY).c_str()), nullptr);
+  // A library that cannot serve is unloaded again: one without the six
+  // entries, one without the bitmap read-out, one that makes no compressor.
+  for (const char* path : {LUMENO4200_RESOURCE_LIBRARY, COMPRESSOR_PARTIAL, COMPRESSOR_REFUSING}) {
+    SCOPED_TRACE(path);
+    const std::u16string module = pal::ToWindowsPath(path);
+    EXPECT_EQ(LoadCompressionModule(module.c_str()), nullptr);
+    EXPECT_EQ(GetModuleHandleW(module.c_str()), nullptr);
+  }
 }
 
 class CompressionBinding : public engine_test::SamplePdevTest {
@@ -375,6 +381,21 @@ TEST_F(CompressionBinding, SlotsFollowTheDeviceVersion) {
     TearDown();
     context_ = nullptr;
   }
+}
+
+// A model that names no compression module prints without one.
+TEST_F(CompressionBinding, NoModuleNamedLeavesTheJobUncompressed) {
+  items_.values = {{8205, 0x01010901}};
+  Open();
+  ASSERT_NE(context_->job.raster_compression, nullptr);
+  QdvReleaseCompression(context_);
+  // Without the plug-in's PDEV the engine reads no device keyword.
+  Kvpf::COemPDEVUni* pdev = context_->pdev;
+  context_->pdev = nullptr;
+  QdvBindCompression(context_);
+  context_->pdev = pdev;
+  EXPECT_EQ(context_->job.glyph_compression, nullptr);
+  EXPECT_EQ(context_->job.raster_compression, nullptr);
 }
 
 // An image sent by the engine with each image method of the device, painted

@@ -499,6 +499,33 @@ TEST_F(SampleHost, RepeatedResetsHandTheContextOverOnce) {
   EXPECT_EQ(job.Codes(), "EA FA EP EP EP" + page + page + page + " EP EP EB");
 }
 
+// A reset of the device context hands the document to the new PDEV: a job
+// reset before its first page or between pages prints as it would without.
+TEST_F(SampleHost, AResetBeforeOrBetweenPagesKeepsTheJob) {
+  auto host = Host();
+  const std::string page = "page\nrect 10 10 20 20\nendpage\n";
+  ASSERT_TRUE(host->Print("document \"d\"\n" + page + page + "enddocument\n")) << host->message();
+  const auto plain = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
+  ASSERT_TRUE(plain.ok()) << plain.problems[0];
+  struct Case {
+    const char* name;
+    std::string script;
+  };
+  const Case cases[] = {
+      {"before the first page", "document \"d\"\nreset\n" + page + page + "enddocument\n"},
+      {"between the pages", "document \"d\"\n" + page + "reset\n" + page + "enddocument\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(host->Print(c.script)) << host->message();
+    const auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(job.head, plain.head);
+    EXPECT_EQ(job.Codes(), plain.Codes());
+    EXPECT_EQ(job.tail, plain.tail);
+  }
+}
+
 // A page of fills, clips and images printed through the plug-in and drawn
 // back from the printer stream, against the same page drawn by the
 // platform's engine services on a memory surface.
@@ -843,8 +870,8 @@ class CoreHost : public SampleHost {
 
 // With the core's helper the plug-in makes the job's default private part
 // from the sample's settings and the job's head follows them (the output
-// bin's PJL name, the page description language of the PDL feature);
-// without it no default part can be made and the head is the engine's
+// bin's PJL name, the copies, the page description language of the PDL
+// feature); without it no default part can be made and the head is the engine's
 // built-in one. The core-less job runs first: a made default is kept in the
 // printer's data for later jobs.
 TEST_F(CoreHost, JobHeadIsMadeFromTheSettingsReadThroughTheCore) {
@@ -855,9 +882,73 @@ TEST_F(CoreHost, JobHeadIsMadeFromTheSettingsReadThroughTheCore) {
     ASSERT_TRUE(host->Print("document \"d\"\npage\nrect 10 10 20 20\nendpage\nenddocument\n")) << host->message();
     auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
     ASSERT_TRUE(job.ok()) << job.problems[0];
-    for (const char* line : {"@PJL SET OUTBIN=MAINTRAY\n", "@PJL ENTER LANGUAGE=PCLXL\n"})
+    // The job's DEVMODE names no copies: one copy, the core's default.
+    for (const char* line : {"@PJL SET OUTBIN=MAINTRAY\n", "@PJL SET QTY=1\n", "@PJL ENTER LANGUAGE=PCLXL\n"})
       EXPECT_EQ(job.head.find(line) != std::string::npos, core) << line << job.head;
     EXPECT_EQ(job.head == engine_test::SampleJobHead(), !core) << job.head;
+  }
+}
+
+// The page's orientation is the job DEVMODE's: a landscape page is turned
+// on the sheet (its matrix exchanges the axes) and drawn on a surface wider
+// than high.
+TEST_F(CoreHost, TheDevmodesOrientationTurnsThePage) {
+  struct Case {
+    const char* name;
+    SHORT orientation;
+    LONG width, height;
+    bool turned;
+  };
+  const Case cases[] = {
+      {"portrait", DMORIENT_PORTRAIT, 4762, 6817, false},
+      {"landscape", DMORIENT_LANDSCAPE, 6817, 4762, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto host = Host(u"", [&](DEVMODEW& dm) {
+      dm.dmOrientation = c.orientation;
+      dm.dmFields |= DM_ORIENTATION;
+    });
+    ASSERT_TRUE(host->Print("document \"d\"\npage\nrect 10 10 20 20\nendpage\nenddocument\n")) << host->message();
+    EXPECT_EQ(host->surface()->sizlBitmap.cx, c.width);
+    EXPECT_EQ(host->surface()->sizlBitmap.cy, c.height);
+    auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    auto matrix = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Aa"; });
+    ASSERT_NE(matrix, job.commands.end());
+    std::istringstream operands(matrix->operands);
+    std::vector<double> m(6);
+    for (double& v : m) operands >> v;
+    EXPECT_EQ(m[0] == 0 && m[3] == 0 && m[1] != 0 && m[2] != 0, c.turned) << matrix->operands;
+  }
+}
+
+// A poster page is printed on its tiles: one page set-up and one placement
+// of the page for each sheet of the poster size.
+TEST_F(CoreHost, APosterPageIsPrintedOnEachOfItsSheets) {
+  struct Case {
+    const char* size;
+    size_t sheets;
+  };
+  for (const Case& c : {Case{"2x2", 4}, Case{"1x3", 3}, Case{"3x3", 9}}) {
+    SCOPED_TRACE(c.size);
+    if (!core_) core_ = SampleCore();
+    std::string error;
+    job_devmode_ = job_settings::JobDevmode(sample_->printer(), core_, u"Lumeno",
+                                            {{"PageLayout", "Poster"}, {"PosterMode", c.size}}, &error);
+    ASSERT_FALSE(job_devmode_.empty()) << error;
+    auto host = Host();
+    ASSERT_TRUE(host->Print("document \"d\"\npage\nrect 10 10 20 20\nendpage\nenddocument\n")) << host->message();
+    auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    std::set<std::string> placements;
+    size_t setups = 0;
+    for (const auto& k : job.commands) {
+      setups += k.code == "Ec";
+      if (k.code == "Aa") placements.insert(k.operands);
+    }
+    EXPECT_EQ(setups, c.sheets) << job.Codes();
+    EXPECT_EQ(placements.size(), c.sheets);
   }
 }
 

@@ -226,10 +226,10 @@ TEST_F(TempFiles, FolderPathsAreMadeLevelByLevel) {
     EXPECT_EQ(QdvCreateFolderPath(nullptr, c.path.c_str()), c.result);
     for (const auto& folder : c.made) EXPECT_TRUE(std::filesystem::is_directory(Linux(folder)));
   }
-  // A level that is a file cannot become a folder: the job fails rather than
-  // print without the file it asked for.
+  // A level that is a file cannot become a folder: the job is to print
+  // without the file.
   PutFile(u"C:\\Blocked");
-  EXPECT_EQ(QdvCreateFolderPath(nullptr, u"C:\\Blocked\\inner"), -2);
+  EXPECT_EQ(QdvCreateFolderPath(nullptr, u"C:\\Blocked\\inner"), -1);
 }
 
 // ---- the page store ----

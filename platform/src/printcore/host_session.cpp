@@ -230,6 +230,12 @@ std::vector<BYTE> HostSession::MakeDevmode(const DEVMODEW* from, const BYTE* oem
   if (!from) std::memcpy(dm->dmDeviceName, settings_.printer.data(), n * sizeof(WCHAR));
   dm->dmSpecVersion = from ? dm->dmSpecVersion : DM_SPECVERSION;
   dm->dmSize = sizeof(DEVMODEW);
+  // The fields a core owns take its defaults where the caller leaves them
+  // out, as a core's merge does: the job's DEVMODE names them all.
+  if (!(dm->dmFields & DM_ORIENTATION)) dm->dmOrientation = DMORIENT_PORTRAIT;
+  if (!(dm->dmFields & DM_COPIES)) dm->dmCopies = 1;
+  if (!(dm->dmFields & DM_COLLATE)) dm->dmCollate = DMCOLLATE_FALSE;
+  dm->dmFields |= DM_ORIENTATION | DM_COPIES | DM_COLLATE;
   dm->dmDriverExtra = static_cast<WORD>(core_part_.size() + oem_size_);
   BYTE* core = block.data() + sizeof(DEVMODEW);
   BYTE* oem = core + core_part_.size();
