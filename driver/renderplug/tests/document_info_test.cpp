@@ -446,7 +446,9 @@ TEST_F(DocumentEscapes, ResetHandsTheDocumentAndItsStateToTheNewPdev) {
   ASSERT_GT(size, Kvpf::kPrivateDevmodeHeaderSize);
   std::vector<BYTE> started(size);
   const Kvpf::PrivateDevmode header{size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
-                                    size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent};
+                                    size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
+                                    0,    0,
+                                    0,    {}};
   std::memcpy(started.data(), &header, sizeof header);
   std::vector<BYTE> changed = started;
   changed.back() ^= 0x5A;
