@@ -287,7 +287,7 @@ bool CBitmap::Scale(double factor) {
 
 // ---------------------------------------------------------------- surface
 
-CGraphics::CGraphics(CDC* dc) : dc_(dc) {
+CGraphics::CGraphics(CDC* dc) {
   CGSToken& token = CGSToken::Instance();
   token.state = 0;
   token.current = dc;
