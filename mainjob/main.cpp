@@ -18,6 +18,10 @@
 // booklet of 4-up pages, and its sheets are written as PNGs into the output
 // folder (the second argument). Last, the installer's road through the setup
 // engine against a simulated printer on a network of the job's own.
+//
+// The terminal gets a short report of each step (what it did, its result and
+// where its files are); each step's full listing goes to a file in the output
+// folder, named in the report.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -32,6 +36,7 @@
 #include "DeviceStep.h"
 #include "DriverSetupStep.h"
 #include "JobHeaderStep.h"
+#include "Report.h"
 #include "EngineClientStep.h"
 #include "InstallRoadStep.h"
 #include "SetupDataStep.h"
@@ -303,43 +308,99 @@ bool ShowSettings(HANDLE printer, CDeviceDescription_PlugIn* description) {
 
 int main(int argc, char** argv) {
   std::string samples = argc > 1 ? argv[1] : "samples";
-  std::printf("Orbel package main job\n");
+  mainjob::SetOutputFolder(argc > 2 ? argv[2] : "mainjob-output");
+  using mainjob::LinesStartingWith;
+  using mainjob::OutlineLines;
+  using mainjob::StepListing;
+  std::printf("Orbel package main job: a short report per step; the full listings are in the output folder\n");
   std::printf("  sandbox root: %s\n", pal::Root().c_str());
   std::printf("  sample data:  %s\n", samples.c_str());
+  std::printf("  output:       %s\n", mainjob::OutputFolder().c_str());
+  std::fflush(stdout);
   try {
 #ifdef LUMENO4200_RESOURCE_LIBRARY
     const std::filesystem::path library = LUMENO4200_RESOURCE_LIBRARY;
 #else
     const std::filesystem::path library;
 #endif
-    HANDLE printer = mainjob::InstallSampleModel(samples, library);
+    HANDLE printer = nullptr;
+    bool kept = false;
+    {
+      StepListing step(1, "step1-model-and-settings.txt",
+                       LinesStartingWith({"Device description", "  model:", "  loaded from:", "  features:",
+                                          "  next process:", "Settings of the sample model", "  set Duplex:",
+                                          "  saved:", "  fresh load:", "no Unidrv core"}));
+      printer = mainjob::InstallSampleModel(samples, library);
+      if (printer) {
+        std::printf("Device description of the sample model\n");
+        CDXDSingleton& loader = CDXDSingleton::GetInstance();
+        CDeviceDescription_PlugIn* description = loader.GetDescription(printer);
+        std::printf("  loaded from:  %s\n", loader.LoadedFrom().c_str());
+        std::printf("  source stamp: %08x (of the source files' names, sizes and times; the cache must carry it)\n",
+                    description->GetStamp());
+        PrintSummary(description, printer);
+        // What the next process does: the cache written above serves it.
+        CDXDSingleton next;
+        next.GetDescription(printer);
+        std::printf("  next process: loads from the %s\n", next.LoadedFrom().c_str());
+        kept = ShowSettings(printer, description);
+      }
+    }
     if (!printer) return 1;
-    std::printf("Device description of the sample model\n");
-    CDXDSingleton& loader = CDXDSingleton::GetInstance();
-    CDeviceDescription_PlugIn* description = loader.GetDescription(printer);
-    std::printf("  loaded from:  %s\n", loader.LoadedFrom().c_str());
-    std::printf("  source stamp: %08x (of the source files' names, sizes and times; the cache must carry it)\n",
-                description->GetStamp());
-    PrintSummary(description, printer);
-    // What the next process does: the cache written above serves it.
-    CDXDSingleton next;
-    next.GetDescription(printer);
-    std::printf("  next process: loads from the %s\n", next.LoadedFrom().c_str());
-    const bool kept = ShowSettings(printer, description);
-    mainjob::PrintJobHeaderStep(printer, description, StoredDevmode(printer));
-    const bool rules = mainjob::RunConstraintStep(printer, description);
+    CDeviceDescription_PlugIn* description = CDXDSingleton::GetInstance().GetDescription(printer);
+    {
+      StepListing step(2, "step2-job-header.txt", LinesStartingWith({"PJL job header", "  language ", "  no "}));
+      mainjob::PrintJobHeaderStep(printer, description, StoredDevmode(printer));
+    }
+    bool rules = false;
+    {
+      StepListing step(3, "step3-constraints.txt", [](const std::string& line) {
+        return OutlineLines()(line) || line.starts_with("      level ") || line.starts_with("      applied") ||
+               line.starts_with("      refused");
+      });
+      rules = mainjob::RunConstraintStep(printer, description);
+    }
     ClosePrinter(printer);
     if (!kept || !rules) return 1;
-    mainjob::RunDeviceDiscoveryStep(samples);
-    mainjob::RunAutoconfStep(samples);
-    if (!mainjob::RunDriverSetupStep(samples)) return 1;
-    if (!mainjob::RunSetupDataStep(samples)) return 1;
-    if (!mainjob::RunEngineClientStep(samples)) return 1;
+    {
+      StepListing step(4, "step4-discovery.txt",
+                       LinesStartingWith({"Device discovery", "  search:", "  printer ", "  network:", "  port ",
+                                          "  no printer data", "  the simulator"}));
+      mainjob::RunDeviceDiscoveryStep(samples);
+    }
+    {
+      StepListing step(4, "step4-autoconfiguration.txt",
+                       LinesStartingWith({"Driver auto-configuration", "  queue:", "  memory:", "  units:",
+                                          "  input trays:", "  the printer's network"}));
+      mainjob::RunAutoconfStep(samples);
+    }
+    {
+      StepListing step(5, "step5-driver-setup.txt",
+                       LinesStartingWith({"Driver setup", "  InstallPrinterDriver:", "  installed drivers",
+                                          "  printers:", "  PrintTestPageWithArray", "  spooled jobs:",
+                                          "  earlier installation:", "  Orbel Lumeno 4100 PCL6 now:"}));
+      if (!mainjob::RunDriverSetupStep(samples)) return 1;
+    }
+    {
+      StepListing step(6, "step6-setup-data.txt", OutlineLines());
+      if (!mainjob::RunSetupDataStep(samples)) return 1;
+    }
+    {
+      StepListing step(7, "step7-engine-client.txt", OutlineLines());
+      if (!mainjob::RunEngineClientStep(samples)) return 1;
+    }
 #ifdef MAINJOB_BOOKLET_STEP
-    if (!mainjob::RunBookletStep(samples, argc > 2 ? argv[2] : "mainjob-output")) return 1;
+    {
+      StepListing step(8, "step8-booklet.txt", OutlineLines());
+      if (!mainjob::RunBookletStep(samples, mainjob::OutputFolder())) return 1;
+    }
 #endif
-    if (!mainjob::RunInstallRoadStep(samples)) return 1;
+    {
+      StepListing step(9, "step9-installation-road.txt", OutlineLines());
+      if (!mainjob::RunInstallRoadStep(samples)) return 1;
+    }
   } catch (const std::exception& e) {
+    std::fflush(stdout);
     std::fprintf(stderr, "main job failed: %s\n", e.what());
     return 1;
   }

@@ -8,5 +8,6 @@ cmake --preset release
 cmake --build --preset release --target orbel-mainjob
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-# The printed sheets (PNGs) stay in build/release/mainjob-output.
+# The printer job, its painted sheets (PNGs) and the steps' full listings stay
+# in build/release/mainjob-output.
 PAL_ROOT="$root" ./build/release/mainjob/orbel-mainjob "$top/samples" "$top/build/release/mainjob-output"

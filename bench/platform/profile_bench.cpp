@@ -4,6 +4,10 @@
 //   ParseWholeSection:    the peer: one GetPrivateProfileSectionW after the
 //                         file's time changed, that is one read and parse of
 //                         the whole file and a copy of all its entries;
+//   ReadEachKeyMapping:   every key once, each read preceded by the mapping of
+//                         the file's name onto the Linux file (a look-up of
+//                         each folder of the path), as every call made before
+//                         calls kept where a name leads;
 //   ReadEachKeyChanging:  every key once while the file's time changes before
 //                         each read, so that each call reads and parses the
 //                         whole file, as every call did before files were kept
@@ -65,21 +69,6 @@ std::vector<std::u16string> KeyNames(int keys) {
   return names;
 }
 
-void ReadEachKey(benchmark::State& state) {
-  const int keys = static_cast<int>(state.range(0));
-  const std::u16string file = IniWithKeys(keys);
-  const std::vector<std::u16string> names = KeyNames(keys);
-  WCHAR value[64];
-  for (auto _ : state) {
-    for (const auto& key : names) {
-      DWORD n = GetPrivateProfileStringW(u"Settings", key.c_str(), u"", value, 64, file.c_str());
-      if (n == 0) state.SkipWithError("a key was not found");
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * keys);
-}
-
 // Setting the file's times changes its change time: a kept copy is stale.
 void Touch(const std::string& path) {
   ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
@@ -99,7 +88,10 @@ void ParseWholeSection(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * keys);
 }
 
-void ReadEachKeyChanging(benchmark::State& state) {
+// What happens before each read of a key.
+enum class BeforeEachRead { kNothing, kPathMapped, kFileTouched };
+
+void ReadKeys(benchmark::State& state, BeforeEachRead before) {
   const int keys = static_cast<int>(state.range(0));
   const std::u16string file = IniWithKeys(keys);
   const std::string path = pal::ToLinuxPath(file)->string();
@@ -107,7 +99,8 @@ void ReadEachKeyChanging(benchmark::State& state) {
   WCHAR value[64];
   for (auto _ : state) {
     for (const auto& key : names) {
-      Touch(path);
+      if (before == BeforeEachRead::kPathMapped) benchmark::DoNotOptimize(pal::ToLinuxPath(file));
+      if (before == BeforeEachRead::kFileTouched) Touch(path);
       DWORD n = GetPrivateProfileStringW(u"Settings", key.c_str(), u"", value, 64, file.c_str());
       if (n == 0) state.SkipWithError("a key was not found");
       benchmark::DoNotOptimize(value);
@@ -116,7 +109,12 @@ void ReadEachKeyChanging(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * keys);
 }
 
+void ReadEachKey(benchmark::State& state) { ReadKeys(state, BeforeEachRead::kNothing); }
+void ReadEachKeyMapping(benchmark::State& state) { ReadKeys(state, BeforeEachRead::kPathMapped); }
+void ReadEachKeyChanging(benchmark::State& state) { ReadKeys(state, BeforeEachRead::kFileTouched); }
+
 BENCHMARK(ReadEachKey)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadEachKeyMapping)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseWholeSection)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadEachKeyChanging)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

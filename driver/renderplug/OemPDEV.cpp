@@ -102,6 +102,10 @@ bool COemPDEVUni::StorePrivateDevmode(const void* part) {
 }
 
 HRESULT COemPDEVUni::Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper) {
+  if (!reads_ || printer_ != devobj->hPrinter) {
+    reads_.reset();
+    reads_ = std::make_unique<PrinterDocumentReads>(devobj->hPrinter);
+  }
   printer_ = devobj->hPrinter;
   public_devmode_ = devobj->pPublicDM;
   // The description loader reports a printer it cannot read by throwing;

@@ -14,6 +14,7 @@
 #include "pal/printdriver.h"
 #include "settings/PrinterDriverSettings.h"
 #include "util/KvFile.h"
+#include "util/PrinterData.h"
 
 namespace Kvpf {
 
@@ -82,6 +83,8 @@ class COemPDEVUni {
 
  private:
   HANDLE printer_ = nullptr;
+  // What the document reads of its printer, read once for the PDEV's life.
+  std::unique_ptr<PrinterDocumentReads> reads_;
   std::vector<BYTE> private_copy_;
   std::unique_ptr<CPrivateDevmodeContext> private_context_;
   CDeviceDescription_PlugIn* description_ = nullptr;

@@ -340,11 +340,25 @@ TEST_F(ProfileTest, ChangesByOtherWritersAreSeenAtTheNextCall) {
        u"bbbb"},
       {"grown", [&] { Put("[S]\r\nK=bbbb and more\r\n"); }, u"bbbb and more"},
       {"removed", [&] { fs::remove(path); }, u"default"},
+      {"renamed to another case of its name",
+       [&] {
+         fs::remove(path);
+         Put(after, u"C:\\Model\\SETUP.INI");
+       },
+       u"bbbb"},
+      {"its folder replaced by another of the name in another case",
+       [&] {
+         fs::rename(path.parent_path(), path.parent_path().string() + ".old");
+         Put(after, u"C:\\MODEL\\Setup.ini");
+       },
+       u"bbbb"},
       {"written by the layer", [&] { WritePrivateProfileStringW(u"S", u"K", u"bbbb", kIni); }, u"bbbb"},
   };
   for (bool settled : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (settled ? ", file settled" : ", file just written"));
+      fs::remove_all(Linux(u"C:\\Model"));
+      fs::remove_all(Linux(u"C:\\Model") += ".old");
       Put(before);
       // A file older than the clock's tick is kept parsed; a newer one is not.
       if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -353,6 +367,17 @@ TEST_F(ProfileTest, ChangesByOtherWritersAreSeenAtTheNextCall) {
       c.change();
       EXPECT_EQ(Read(u"S", u"K", u"default"), c.expected);
     }
+  }
+}
+
+TEST_F(ProfileTest, RelativeNamesFollowTheCurrentDirectory) {
+  Put("[S]\r\nK=first\r\n", u"C:\\First\\local.ini");
+  Put("[S]\r\nK=second\r\n", u"C:\\Second\\local.ini");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  for (const char16_t* folder : {u"C:\\First", u"C:\\Second", u"C:\\First"}) {
+    SCOPED_TRACE(pal::ToUtf8(folder));
+    ASSERT_TRUE(SetCurrentDirectoryW(folder));
+    EXPECT_EQ(Read(u"S", u"K", u"default", u".\\local.ini"), std::u16string(folder) == u"C:\\First" ? u"first" : u"second");
   }
 }
 

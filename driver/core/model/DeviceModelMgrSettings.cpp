@@ -11,6 +11,7 @@
 #include "model/DeviceModelMgr.h"
 #include "settings/CustomForms.h"
 #include "settings/PreConfigInfo.h"
+#include "util/PrinterData.h"
 
 namespace Kvpf {
 
@@ -50,6 +51,9 @@ HRESULT CDeviceModelMgr::SaveSettings(HANDLE printer, SettingKind kind) {
 void CDeviceModelMgr::LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_loaded, BYTE special_paper) {
   CDeviceModel* model = models_.GetModel(0);
   if (!model) return;
+  // After an upgrade or a printer event the printer's stored values are read
+  // again, also where a document had read them.
+  if (kind == kKindPrinterEvent || kind == kKindUpgrade) PrinterDocumentReads::Forget(printer);
   std::u16string name;
   if (kind == kKindFavorite && GetValueW("SettingName", name) == S_OK) {
     for (INT index : {2, 1})

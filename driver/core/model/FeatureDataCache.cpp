@@ -8,6 +8,7 @@
 #include "pal/registry.h"
 #include "pal/spooler.h"
 #include "util/CoreUtil.h"
+#include "util/PrinterData.h"
 
 namespace Kvpf {
 
@@ -17,7 +18,7 @@ constexpr WCHAR kKey[] = u"PrinterDriverData";
 
 bool ReadDword(HANDLE printer, const WCHAR* name, DWORD* out) {
   DWORD type = 0, needed = 0, value = 0;
-  if (GetPrinterDataExW(printer, kKey, name, &type, reinterpret_cast<BYTE*>(&value), sizeof value, &needed) !=
+  if (ReadPrinterData(printer, kKey, name, &type, reinterpret_cast<BYTE*>(&value), sizeof value, &needed) !=
           ERROR_SUCCESS ||
       needed != sizeof value)
     return false;
@@ -37,11 +38,11 @@ BYTE* CFeatureDataCache::Read(HANDLE printer, const WCHAR* value_name, DWORD* si
   if (size) *size = 0;
   if (!value_name || !CheckID(printer, id)) return nullptr;
   DWORD type = 0, needed = 0;
-  DWORD rc = GetPrinterDataExW(printer, kKey, value_name, &type, nullptr, 0, &needed);
+  DWORD rc = ReadPrinterData(printer, kKey, value_name, &type, nullptr, 0, &needed);
   if ((rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) || needed == 0) return nullptr;
   auto* buffer = static_cast<BYTE*>(KvAlloc(needed));
   if (!buffer) return nullptr;
-  if (GetPrinterDataExW(printer, kKey, value_name, &type, buffer, needed, &needed) != ERROR_SUCCESS) {
+  if (ReadPrinterData(printer, kKey, value_name, &type, buffer, needed, &needed) != ERROR_SUCCESS) {
     KvFree(buffer);
     return nullptr;
   }
@@ -62,7 +63,7 @@ bool CFeatureDataCache::Write(HANDLE printer, const WCHAR* value_name, const BYT
   bytes[4] = 1;
   bytes[6] = 8;
   if (length) std::memcpy(bytes.data() + 8, data, length);
-  return SetPrinterDataExW(printer, kKey, value_name, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())) ==
+  return WritePrinterData(printer, kKey, value_name, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())) ==
          ERROR_SUCCESS;
 }
 

@@ -146,7 +146,7 @@ const BYTE* CDevmodeHandler::ReadStoredDefault() {
   if (!printer_) return nullptr;
   std::vector<BYTE> bytes(kStoredDefaultMax);
   DWORD type = 0, needed = 0;
-  if (GetPrinterDataExW(printer_, kDriverDataKey, kStoredDefaultRead, &type, bytes.data(), kStoredDefaultMax,
+  if (ReadPrinterData(printer_, kDriverDataKey, kStoredDefaultRead, &type, bytes.data(), kStoredDefaultMax,
                         &needed) != ERROR_SUCCESS)
     return nullptr;
   bytes.resize(std::min(needed, kStoredDefaultMax));
@@ -172,7 +172,7 @@ bool CDevmodeHandler::WriteStoredDefault(const BYTE* part) {
   if (!part || !printer_) return false;
   HANDLE h = OpenWithAllAccess(printer_);
   if (!h) return false;
-  const DWORD status = SetPrinterDataExW(h, kDriverDataKey, kStoredDefaultWrite, REG_BINARY,
+  const DWORD status = WritePrinterData(h, kDriverDataKey, kStoredDefaultWrite, REG_BINARY,
                                          const_cast<BYTE*>(part), ReadDword(part));
   ClosePrinter(h);
   return status == ERROR_SUCCESS;

@@ -401,7 +401,7 @@ bool CPreservation::WritePrinterDataBinary(const std::u16string& section, const 
   if (!bytes || length == 0) return false;
   std::vector<BYTE> masked(bytes, bytes + length);
   for (auto& b : masked) b ^= kPrinterDataMask;
-  return SetPrinterDataExW(printer_, PrinterDataKey(section).c_str(), name.c_str(), REG_BINARY, masked.data(),
+  return WritePrinterData(printer_, PrinterDataKey(section).c_str(), name.c_str(), REG_BINARY, masked.data(),
                            length) == ERROR_SUCCESS;
 }
 
@@ -410,10 +410,10 @@ bool CPreservation::ReadPrinterDataBinary(const std::u16string& section, const s
   if (!length || !buffer) return false;
   const std::u16string key = PrinterDataKey(section);
   DWORD type = 0, needed = 0;
-  DWORD rc = GetPrinterDataExW(printer_, key.c_str(), name.c_str(), &type, nullptr, 0, &needed);
+  DWORD rc = ReadPrinterData(printer_, key.c_str(), name.c_str(), &type, nullptr, 0, &needed);
   if ((rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) || needed == 0 || needed != *length) return false;
   std::vector<BYTE> stored(needed);
-  if (GetPrinterDataExW(printer_, key.c_str(), name.c_str(), &type, stored.data(), needed, &needed) != ERROR_SUCCESS ||
+  if (ReadPrinterData(printer_, key.c_str(), name.c_str(), &type, stored.data(), needed, &needed) != ERROR_SUCCESS ||
       needed != *length)
     return false;
   for (DWORD i = 0; i < needed; ++i) buffer[i] = stored[i] ^ kPrinterDataMask;

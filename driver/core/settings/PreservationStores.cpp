@@ -139,7 +139,7 @@ bool CPreservation_NonDev::Initialize(CDeviceDescription_PlugIn* description, HA
         PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
         HANDLE h = nullptr;
         if (OpenPrinterW(name.data(), &h, &defaults) && h) {
-          DeletePrinterDataExW(h, u"PrinterDriverData\\NonDev", u"SpecialPagesSummary");
+          DeletePrinterData(h, u"PrinterDriverData\\NonDev", u"SpecialPagesSummary");
           ClosePrinter(h);
         }
       }

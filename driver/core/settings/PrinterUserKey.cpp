@@ -70,7 +70,7 @@ bool Root(HANDLE printer, std::u16string& root) {
 bool ReadStoredPrinterId(HANDLE printer, std::u16string& id, bool* failed) {
   *failed = false;
   DWORD type = 0, needed = 0;
-  DWORD rc = GetPrinterDataExW(printer, u"PrinterDriverData", u"PRNID", &type, nullptr, 0, &needed);
+  DWORD rc = ReadPrinterData(printer, u"PrinterDriverData", u"PRNID", &type, nullptr, 0, &needed);
   if (rc == ERROR_FILE_NOT_FOUND) return false;
   if (rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) {
     *failed = true;

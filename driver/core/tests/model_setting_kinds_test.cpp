@@ -11,6 +11,9 @@
 
 #include "model/DeviceModelMgr.h"
 #include "model_fixture.h"
+#include "pal/registry.h"
+#include "pal/spooler.h"
+#include "util/PrinterData.h"
 
 namespace {
 
@@ -118,6 +121,29 @@ TEST_F(SettingKindsTest, UpgradeResetsWhatTheStoreLacks) {
   std::string value;
   EXPECT_EQ(mgr_->GetValue("AccountingSystem", value), S_OK);
   EXPECT_EQ(value, "Initial");
+}
+
+// A document reads the printer's values once, but an upgrade or a printer
+// event reads them again: what changed meanwhile is seen.
+TEST_F(SettingKindsTest, UpgradesAndPrinterEventsReadThePrinterAgain) {
+  Make(false);
+  auto write = [&](std::u16string text) {
+    SetPrinterDataExW(printer_, u"PrinterDriverData", u"Probe", REG_SZ, reinterpret_cast<BYTE*>(text.data()),
+                      static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+  };
+  auto read = [&] {
+    std::u16string text;
+    return Kvpf::GetPrinterDataString(printer_, u"", u"Probe", text) ? text : u"(none)";
+  };
+  for (Kvpf::SettingKind kind : {4, 7, 8}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    Kvpf::PrinterDocumentReads document(printer_);
+    write(u"before");
+    ASSERT_EQ(read(), u"before");
+    write(u"after");
+    mgr_->LoadSettings(printer_, kind, 0, 0);
+    EXPECT_EQ(read(), kind == 4 ? u"before" : u"after");
+  }
 }
 
 // An upgrade keeps a setting whose store holds a value of its own.

@@ -1,6 +1,7 @@
 // Printer data under "PrinterDriverData", the printer identifier, driver
 // information look-ups and the file wrapper, against the sandbox's spooler
 // and files.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "SampleDriver.h"
 #include "pal/registry.h"
+#include "pal/spooler.h"
 #include "sandbox.h"
 #include "util/CoreUtil.h"
 #include "util/KvFile.h"
@@ -80,6 +82,57 @@ TEST_F(PrinterData, DriverInformationNamesTheDependentFiles) {
   PrinterInfoBuffer info(driver_.printer());
   EXPECT_TRUE(info.Get());
   EXPECT_NE(info.buffer, nullptr);
+}
+
+// A writer the driver core does not see: the spooler called directly, as
+// another process would change the printer's data.
+void WriteOutside(HANDLE printer, const std::u16string& text) {
+  ASSERT_EQ(SetPrinterDataExW(printer, u"PrinterDriverData", u"Text", REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(text.c_str())),
+                              static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))),
+            static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+std::u16string TextOf(HANDLE printer) {
+  std::u16string text;
+  return GetPrinterDataString(printer, u"", u"Text", text) ? text : u"(none)";
+}
+
+TEST_F(PrinterData, AnOpenDocumentAsksEachValueOnceAndSeesTheCoresWrites) {
+  HANDLE p = driver_.printer();
+  HANDLE other = nullptr;
+  std::u16string name = u"Lumeno";
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(name.data(), &other, &defaults));
+  WriteOutside(p, u"first");
+  {
+    PrinterDocumentReads document(p);
+    EXPECT_EQ(TextOf(p), u"first");
+    EXPECT_EQ(GetDriverName(p), kDriverName);
+    WriteOutside(p, u"second");
+    EXPECT_EQ(TextOf(p), u"first");  // read once for the document
+    EXPECT_EQ(TextOf(other), u"second");  // a handle without a document asks each time
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+      std::u16string seen;
+    } steps[] = {
+        {"written through the core", [&] { ASSERT_TRUE(SetPrinterDataString(p, u"", u"Text", u"third")); }, u"third"},
+        {"written through another handle", [&] { ASSERT_TRUE(SetPrinterDataString(other, u"", u"TEXT", u"fourth")); },
+         u"fourth"},
+        {"written outside", [&] { WriteOutside(p, u"fifth"); }, u"fourth"},
+        {"forgotten", [&] { PrinterDocumentReads::Forget(p); }, u"fifth"},
+        {"deleted through the core", [&] { ASSERT_TRUE(DeletePrinterDataValue(other, u"", u"Text")); }, u"(none)"},
+        {"written outside after a deletion", [&] { WriteOutside(p, u"sixth"); }, u"(none)"},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change();
+      EXPECT_EQ(TextOf(p), step.seen);
+    }
+  }
+  EXPECT_EQ(TextOf(p), u"sixth");  // the document closed: each read asks again
+  ClosePrinter(other);
 }
 
 class KvFileTest : public pal::test::SandboxTest {};

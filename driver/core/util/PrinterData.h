@@ -11,6 +11,33 @@
 
 namespace Kvpf {
 
+// What a document reads of its printer through the spooler, read once. While
+// a document is open on a printer handle (the rendering plug-in's PDEV holds
+// one of these for its life), the printer-data values and the driver's name
+// and dependent files read through the calls below are kept for that handle:
+// each is asked of the spooler once. A write or deletion of printer data
+// through these calls drops the value from every open document, so the next
+// read sees it; `Forget` drops all a document kept, where settings are to be
+// read again from the spooler.
+class PrinterDocumentReads {
+ public:
+  explicit PrinterDocumentReads(HANDLE printer);
+  ~PrinterDocumentReads();
+  PrinterDocumentReads(const PrinterDocumentReads&) = delete;
+  PrinterDocumentReads& operator=(const PrinterDocumentReads&) = delete;
+  static void Forget(HANDLE printer);
+
+ private:
+  HANDLE printer_;
+};
+
+// GetPrinterDataExW, SetPrinterDataExW and DeletePrinterDataExW (same
+// arguments and answers) through an open document's reads.
+DWORD ReadPrinterData(HANDLE printer, const WCHAR* key, const WCHAR* name, DWORD* type, BYTE* data, DWORD size,
+                      DWORD* needed);
+DWORD WritePrinterData(HANDLE printer, const WCHAR* key, const WCHAR* name, DWORD type, const BYTE* data, DWORD size);
+DWORD DeletePrinterData(HANDLE printer, const WCHAR* key, const WCHAR* name);
+
 bool GetPrinterDataString(HANDLE printer, const std::u16string& subkey, const std::u16string& name,
                           std::u16string& out);
 bool GetPrinterDataMultiSz(HANDLE printer, const std::u16string& subkey, const std::u16string& name,

@@ -542,11 +542,10 @@ namespace {
 // A requested font: metrics with a face name, as the graphics engine
 // hands a TrueType font's.
 struct Request {
-  std::vector<BYTE> buffer;
+  std::vector<BYTE> buffer = std::vector<BYTE>(sizeof(IFIMETRICS) + 64);
   std::unique_ptr<pal::ddi::Font> font;
   Request(std::u16string_view face, BYTE charset, BYTE pitch_family, USHORT weight, bool italic,
           FLONG sims = 0) {
-    buffer.resize(sizeof(IFIMETRICS) + 64, 0);
     auto* ifi = reinterpret_cast<IFIMETRICS*>(buffer.data());
     ifi->cjThis = static_cast<ULONG>(buffer.size());
     ifi->dpwszFaceName = ifi->dpwszFamilyName = sizeof(IFIMETRICS);

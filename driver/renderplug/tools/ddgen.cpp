@@ -52,6 +52,12 @@ void Put16(Bytes& b, unsigned v) {
 void Put32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+// A text and the zero that ends it.
+void PutText(Bytes& b, const std::string& text) {
+  const size_t at = b.size();
+  b.resize(at + text.size() + 1);
+  std::memcpy(b.data() + at, text.data(), text.size());
+}
 
 [[noreturn]] void Die(int line, const std::string& message) {
   std::cerr << "ddgen: line " << line << ": " << message << "\n";
@@ -195,10 +201,8 @@ Bytes MetricsBlock(const FontMetrics& m) {
   b[37] = static_cast<uint8_t>(m.def - m.first);
   b[38] = static_cast<uint8_t>(m.brk - m.first);
   Set32(b, 45, here());
-  b.insert(b.end(), m.face.begin(), m.face.end());
-  b.push_back(0);
-  b.insert(b.end(), m.group.begin(), m.group.end());
-  b.push_back(0);
+  PutText(b, m.face);
+  PutText(b, m.group);
   Set32(b, 59, here());
   for (int v : m.ext) Put16(b, static_cast<unsigned>(v));
   if (!m.widths.empty()) {
@@ -216,8 +220,7 @@ Bytes MetricsBlock(const FontMetrics& m) {
     }
   }
   Set32(b, 79, here());
-  b.insert(b.end(), m.number.begin(), m.number.end());
-  b.push_back(0);
+  PutText(b, m.number);
   if (!m.ranges.empty() || !m.arrays.empty() || !m.codes.empty()) {
     const size_t map = b.size();
     Set32(b, 83, here());

@@ -132,11 +132,10 @@ bool CPath::AddRectangle(const RECT& r) { return AddFigure(&Rectangle, r); }
 
 void CPath::Reverse() {
   if (points.size() < 2) return;
-  PointList reversed(points.rbegin(), points.rend());
-  reversed.front().type = PT_MOVETO;
-  auto last = std::prev(reversed.end());
+  points.reverse();
+  points.begin()->type = PT_MOVETO;
+  auto last = std::prev(points.end());
   last->type = std::prev(last)->type;
-  points = std::move(reversed);
 }
 
 // ---------------------------------------------------------------- bitmap
@@ -288,7 +287,7 @@ bool CBitmap::Scale(double factor) {
 
 // ---------------------------------------------------------------- surface
 
-CGraphics::CGraphics(CDC* dc) : dc_(dc) {
+CGraphics::CGraphics(CDC* dc) {
   CGSToken& token = CGSToken::Instance();
   token.state = 0;
   token.current = dc;

@@ -285,7 +285,6 @@ class CGraphics {
 
  private:
   void TransformPoints(const PointList& from);
-  CDC* dc_;
   std::unique_ptr<IXDriver> driver_;
   DrawContext context_{};
   PenRecord pen_{};

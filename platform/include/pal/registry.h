@@ -166,6 +166,9 @@ class PAL_API RegKey {
     const Value* Find(std::u16string_view value_name) const;
   };
   std::vector<SubKeyValues> SubKeysWithValues() const;
+  // The key's own values read at once (its name left empty); none when the
+  // key cannot be read.
+  SubKeyValues AllValues() const;
   std::vector<std::u16string> ValueNames() const;
 
   // Deletes a subkey with everything below it.

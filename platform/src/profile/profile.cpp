@@ -20,6 +20,7 @@
 #include "../files/names.h"
 #include "ini_document.h"
 #include "pal/errors.h"
+#include "pal/root.h"
 #include "pal/strings.h"
 
 namespace pal::profile {
@@ -31,13 +32,20 @@ T Fail(DWORD error, T result) {
   return result;
 }
 
-// A bare file name lives in the Windows folder, as on Windows.
-DWORD Locate(LPCWSTR file, std::filesystem::path& out) {
+// The full Windows name of a profile file: a bare file name lives in the
+// Windows folder, as on Windows.
+DWORD FullName(LPCWSTR file, std::u16string& out) {
   std::u16string_view name = WideView(file);
   if (name.empty()) return ERROR_INVALID_PARAMETER;
   std::u16string windows(name);
   if (name.find_first_of(u"\\/:") == std::u16string_view::npos) windows = files::WindowsFolder() + u"\\" + windows;
-  return files::MapPath(windows, out);
+  return files::FullPath(windows, out);
+}
+
+DWORD Locate(LPCWSTR file, std::filesystem::path& out) {
+  std::u16string full;
+  if (DWORD err = FullName(file, full); err != ERROR_SUCCESS) return err;
+  return files::MapPath(full, out);
 }
 
 struct Loaded {
@@ -90,33 +98,46 @@ FileStamp StampOf(const struct stat& st) {
 }
 
 // The parsed files of the process, so that a program reading a file key by
-// key parses it once rather than at every call. A copy serves while the file
-// keeps its stamp; the layer's own writes drop it at once. The file system
-// takes its times from a clock that advances in ticks: two writes within one
-// tick may leave the same times and size, so a copy of a file changed in the
-// current tick is not kept.
+// key maps its name and parses it once rather than at every call. A copy is
+// kept under the file's full Windows name with the Linux file the name led to,
+// and serves while that file keeps its stamp: a file replaced, removed or
+// renamed (a folder of its path among them) no longer has it, and the name is
+// then mapped afresh. The layer's own writes drop the copy at once. The file
+// system takes its times from a clock that advances in ticks: two writes
+// within one tick may leave the same times and size, so a copy of a file
+// changed in the current tick is not kept.
 class ParsedFiles {
  public:
   static ParsedFiles& Instance() {
-    static auto* files = new ParsedFiles;  // lives until exit, used by late callers
+    static auto* files = [] {
+      auto* made = new ParsedFiles;  // lives until exit, used by late callers
+      // The same names lead into another root after a reset.
+      OnRootReset([made] {
+        std::lock_guard lock(made->mutex_);
+        made->kept_.clear();
+      });
+      return made;
+    }();
     return *files;
   }
 
-  // The document of the file at `path`: the kept copy while the file is as it
-  // was, else the file read and parsed afresh.
-  std::shared_ptr<const IniDocument> Read(const std::filesystem::path& path, bool& exists) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    struct stat st;
-    exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && S_ISREG(st.st_mode)) {
-      std::lock_guard lock(mutex_);
-      auto it = kept_.find(path.native());
-      if (it != kept_.end() && it->second.stamp == StampOf(st)) {
-        it->second.used = ++clock_;
-        return it->second.doc;
+  // The document of the file named `file`: the kept copy while its file is as
+  // it was, else the name mapped and the file read and parsed afresh.
+  DWORD Read(LPCWSTR file, std::shared_ptr<const IniDocument>& doc, bool& exists) {
+    std::u16string name;
+    if (DWORD err = FullName(file, name); err != ERROR_SUCCESS) return err;
+    if (Kept kept; Find(name, kept)) {
+      struct stat st;
+      if (::stat(kept.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && StampOf(st) == kept.stamp) {
+        doc = std::move(kept.doc);
+        exists = true;
+        return ERROR_SUCCESS;
       }
     }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    std::filesystem::path path;
+    if (DWORD err = files::MapPath(name, path); err != ERROR_SUCCESS) return err;
     auto loaded = std::make_shared<Loaded>();
     Load(path, *loaded);
     exists = loaded->exists;
@@ -124,27 +145,39 @@ class ParsedFiles {
         loaded->exists && S_ISREG(loaded->st.st_mode) && Nanoseconds(loaded->st.st_ctim) < Nanoseconds(now);
     // Only a copy that serves later calls is worth its index.
     if (keep) loaded->doc.BuildIndex();
-    std::shared_ptr<const IniDocument> doc(loaded, &loaded->doc);
-    if (keep) {
-      std::lock_guard lock(mutex_);
-      if (kept_.size() >= kFiles && !kept_.contains(path.native())) DropLeastUsed();
-      kept_[path.native()] = Kept{StampOf(loaded->st), doc, ++clock_};
+    doc = std::shared_ptr<const IniDocument>(loaded, &loaded->doc);
+    std::lock_guard lock(mutex_);
+    if (!keep) {
+      kept_.erase(name);
+      return ERROR_SUCCESS;
     }
-    return doc;
+    if (kept_.size() >= kFiles && !kept_.contains(name)) DropLeastUsed();
+    kept_[std::move(name)] = Kept{path.native(), StampOf(loaded->st), doc, ++clock_};
+    return ERROR_SUCCESS;
   }
 
   void Forget(const std::filesystem::path& path) {
     std::lock_guard lock(mutex_);
-    kept_.erase(path.native());
+    std::erase_if(kept_, [&](const auto& entry) { return entry.second.path == path.native(); });
   }
 
  private:
   static constexpr size_t kFiles = 16;
   struct Kept {
+    std::string path;  // the Linux file the name led to
     FileStamp stamp;
     std::shared_ptr<const IniDocument> doc;
     std::uint64_t used = 0;
   };
+
+  bool Find(const std::u16string& name, Kept& out) {
+    std::lock_guard lock(mutex_);
+    auto it = kept_.find(name);
+    if (it == kept_.end()) return false;
+    it->second.used = ++clock_;
+    out = it->second;
+    return true;
+  }
 
   void DropLeastUsed() {
     auto oldest = std::min_element(kept_.begin(), kept_.end(),
@@ -153,7 +186,7 @@ class ParsedFiles {
   }
 
   std::mutex mutex_;
-  std::unordered_map<std::string, Kept> kept_;
+  std::unordered_map<std::u16string, Kept> kept_;
   std::uint64_t clock_ = 0;
 };
 
@@ -163,10 +196,8 @@ struct Snapshot {
   bool exists = false;
 };
 
-Snapshot Read(const std::filesystem::path& path) {
-  Snapshot s;
-  s.doc = ParsedFiles::Instance().Read(path, s.exists);
-  return s;
+DWORD Read(LPCWSTR file, Snapshot& out) {
+  return ParsedFiles::Instance().Read(file, out.doc, out.exists);
 }
 
 // Writes the bytes to a temporary file beside the target and renames it over
@@ -300,12 +331,11 @@ PAL_EXPORT DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR 
                                           LPCWSTR file) {
   try {
     if (!buffer || size == 0) return 0;
-    std::filesystem::path path;
-    if (DWORD err = Locate(file, path); err != ERROR_SUCCESS) {
+    Snapshot loaded;
+    if (DWORD err = Read(file, loaded); err != ERROR_SUCCESS) {
       buffer[0] = 0;
       return Fail(err, DWORD{0});
     }
-    Snapshot loaded = Read(path);
     if (!section) {
       SetLastError(loaded.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
       return CopyList(loaded.doc->SectionNames(), buffer, size);
@@ -332,9 +362,8 @@ PAL_EXPORT DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR 
 PAL_EXPORT UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT default_value, LPCWSTR file) {
   try {
     if (!section || !key) return static_cast<UINT>(default_value);
-    std::filesystem::path path;
-    if (DWORD err = Locate(file, path); err != ERROR_SUCCESS) return Fail(err, static_cast<UINT>(default_value));
-    Snapshot loaded = Read(path);
+    Snapshot loaded;
+    if (DWORD err = Read(file, loaded); err != ERROR_SUCCESS) return Fail(err, static_cast<UINT>(default_value));
     auto value = loaded.doc->Value(pal::WideView(section), pal::WideView(key));
     if (!value || value->empty()) return static_cast<UINT>(default_value);
     std::u16string_view v = *value;
@@ -368,12 +397,11 @@ PAL_EXPORT DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD
       buffer[0] = 0;
       return Fail(ERROR_INVALID_PARAMETER, DWORD{0});
     }
-    std::filesystem::path path;
-    if (DWORD err = Locate(file, path); err != ERROR_SUCCESS) {
+    Snapshot loaded;
+    if (DWORD err = Read(file, loaded); err != ERROR_SUCCESS) {
       buffer[0] = 0;
       return Fail(err, DWORD{0});
     }
-    Snapshot loaded = Read(path);
     auto lines = loaded.doc->SectionLines(pal::WideView(section));
     SetLastError(lines ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
     return CopyList(lines ? *lines : std::vector<std::u16string>{}, buffer, size);
@@ -410,9 +438,8 @@ PAL_EXPORT BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR
 PAL_EXPORT BOOL GetPrivateProfileStructW(LPCWSTR section, LPCWSTR key, LPVOID data, UINT size, LPCWSTR file) {
   try {
     if (!section || !key || (!data && size)) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-    std::filesystem::path path;
-    if (DWORD err = Locate(file, path); err != ERROR_SUCCESS) return Fail(err, FALSE);
-    Snapshot loaded = Read(path);
+    Snapshot loaded;
+    if (DWORD err = Read(file, loaded); err != ERROR_SUCCESS) return Fail(err, FALSE);
     auto value = loaded.doc->Value(pal::WideView(section), pal::WideView(key));
     if (!value) return Fail(ERROR_FILE_NOT_FOUND, FALSE);
     if (value->size() != 2 * static_cast<size_t>(size) + 2) return Fail(ERROR_BAD_LENGTH, FALSE);

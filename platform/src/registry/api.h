@@ -18,4 +18,7 @@ LSTATUS ReadChangeStamp(ChangeStamp& out);
 // Every subkey's name and values, read in one transaction.
 LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out);
 
+// The key's own values, read in one transaction.
+LSTATUS ReadKeyValues(HKEY key, std::vector<RegKey::NamedValue>& out);
+
 }  // namespace pal::reg

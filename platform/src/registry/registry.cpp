@@ -281,6 +281,19 @@ LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out) {
   });
 }
 
+LSTATUS ReadKeyValues(HKEY key, std::vector<RegKey::NamedValue>& out) {
+  return Guard([&] {
+    PrepareHive(key);
+    Transaction t(Transaction::Kind::kRead);
+    Target target = Resolve(key);
+    Require(target, KEY_QUERY_VALUE);
+    out.clear();
+    for (ValueRow& v : ValuesOf(target.id))
+      out.push_back(RegKey::NamedValue{std::move(v.name), RegKey::Value{v.type, std::move(v.data)}});
+    return Status(ERROR_SUCCESS);
+  });
+}
+
 }  // namespace pal::reg
 
 using namespace pal::reg;

@@ -167,6 +167,12 @@ std::vector<RegKey::SubKeyValues> RegKey::SubKeysWithValues() const {
   return out;
 }
 
+RegKey::SubKeyValues RegKey::AllValues() const {
+  SubKeyValues out;
+  if (reg::ReadKeyValues(key_, out.values) != kSuccess) out.values.clear();
+  return out;
+}
+
 const RegKey::Value* RegKey::SubKeyValues::Find(std::u16string_view value_name) const {
   for (const NamedValue& v : values)
     if (v.name.size() == value_name.size() &&

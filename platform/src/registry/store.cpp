@@ -557,6 +557,14 @@ std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent) {
   return rows;
 }
 
+std::vector<ValueRow> ValuesOf(KeyId key) {
+  std::vector<ValueRow> rows;
+  Stmt s("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
+  s.Bind(1, key);
+  while (s.Step()) rows.push_back(ValueRow{s.Text16(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)});
+  return rows;
+}
+
 ChangeStamp CurrentChangeStamp() {
   ChangeStamp stamp{Conn().generation, Conn().commits, 0};
   Stmt s("PRAGMA data_version");

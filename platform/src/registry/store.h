@@ -107,6 +107,8 @@ struct SubKeyValuesRow {
   std::vector<ValueRow> values;
 };
 std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent);
+// The values of `key`, in enumeration order, in one query.
+std::vector<ValueRow> ValuesOf(KeyId key);
 
 // What tells one state of the registry from another: the connection (a new
 // one after every reopening), the writes committed through it and the

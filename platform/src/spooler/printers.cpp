@@ -189,11 +189,9 @@ PrinterRecord MakePrinter(std::u16string_view name, Get get) {
 std::optional<PrinterRecord> ReadPrinter(std::u16string_view name) {
   RegKey key;
   if (RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
-  std::optional<RegKey::Value> held;
-  return MakePrinter(name, [&](const char16_t* value) -> const RegKey::Value* {
-    held = key.Get(value);
-    return held ? &*held : nullptr;
-  });
+  // One reading of all the printer's values rather than one per field.
+  const RegKey::SubKeyValues values = key.AllValues();
+  return MakePrinter(name, [&](const char16_t* value) { return values.Find(value); });
 }
 
 std::shared_ptr<const std::vector<PrinterRecord>> ReadAllPrinters() {
