@@ -37,7 +37,7 @@ class CPjlCommand {
   BOOL IsEchoReply();
 
   // Values a command carries that the log must never show (keys, pass
-  // phrases, PINs): LoggedText shows each of them as asterisks.
+  // phrases, PINs): LoggedText shows each of them as the fixed mask.
   void AddSecret(std::u16string_view value);
   std::u16string LoggedText(std::u16string_view text) const;
 

@@ -111,8 +111,14 @@ BOOL CCommunicationIml::SetTarget(const WCHAR* pTargetInfo, WCHAR* pOutTargetInf
 
   if (!pTargetInfo) {
     if (!pOutTargetInfo) return FALSE;
+    // The record is in the caller's buffer, which need not hold a
+    // terminator: it is read no further than its size.
+    const size_t capacity = cbOutBufferSize / sizeof(WCHAR);
+    size_t length = 0;
+    while (length < capacity && pOutTargetInfo[length]) ++length;
+    const std::u16string text(pOutTargetInfo, length);
     DeviceRecord given{};
-    if (!CParamDeserializer::XMLDeviceRecord(pOutTargetInfo, given)) return FALSE;
+    if (!CParamDeserializer::XMLDeviceRecord(text.c_str(), given)) return FALSE;
     *m_selectedDevice = given;
     return TRUE;
   }

@@ -195,7 +195,7 @@ TEST_F(NetConnectTest, SecretsOfACommandNeverReachTheLog) {
   EXPECT_EQ(received, kUel + "@PJL SET PASSPHRASE=\"Geheim\xe9\"\r\n" + kUel);
   std::string log = ReadLog();
   EXPECT_THAT(log, Not(HasSubstr("Geheim")));
-  EXPECT_THAT(log, HasSubstr("PASSPHRASE=\"*******\""));
+  EXPECT_THAT(log, HasSubstr("PASSPHRASE=\"********\""));
 }
 
 // Sends that take a few bytes at a time, or fail after the first piece.

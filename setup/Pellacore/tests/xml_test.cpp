@@ -74,7 +74,7 @@ TEST_F(XmlDocumentTest, DocumentWithoutRootElementGivesAnEmptyWrapper) {
 TEST_F(XmlDocumentTest, EngineReaderNeedsVersion6) {
   sandbox_.Set("msxml.versions", "30");
   CEngineXmlReader reader(COINIT_APARTMENTTHREADED);
-  EXPECT_THROW(reader.Load(u"<root/>"), ComError);
+  EXPECT_EQ(reader.Load(u"<root/>"), FALSE);
   reader.Close();
 }
 
