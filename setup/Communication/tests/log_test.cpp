@@ -126,5 +126,15 @@ TEST_F(EngineLogTest, ANewLogIsReadableByItsOwnerOnly) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST_F(EngineLogTest, ACountCutToItsSectionsKeysIsLogged) {
+  SetEngineIni(u"Setting", u"MODEL_NAME_NUM", u"2147483647");
+  BuildModuleLogInfo(EngineIni());
+  CEngineSettings settings(EngineIni());
+  settings.Load();
+  BuildModuleLogInfo(u"");
+  EXPECT_NE(ReadLog().find("Error: Key \"MODEL_NAME_NUM\", section \"Setting\" counts 2147483647 entries"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace setupengine::test
