@@ -55,7 +55,10 @@ INT CCommunicationIml::EnumTarget(const WCHAR* pEnumInfo) {
       break;
     case kConnectionNetwork:
     case kConnectionNetworkWithWsd: {
-      SnmpSearchOptions options{};
+      // The request's options go over the engine's own: a request that names
+      // no version or community keeps those of the earlier search. A request
+      // that cannot be read changes nothing.
+      SnmpSearchOptions options = m_snmpOptions;
       if (!CParamDeserializer::XMLEnumTargetCommunityName(pEnumInfo, options)) return 0;
       m_snmpOptions = options;
       ClearTargets();

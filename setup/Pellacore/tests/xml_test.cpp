@@ -51,6 +51,7 @@ TEST_F(XmlDocumentTest, DocumentsSelectWithXPathWhateverTheClass) {
       return hr;
     };
     VARIANT value;
+    VariantInit(&value);
     ASSERT_EQ(property(u"SelectionLanguage", value), S_OK);
     EXPECT_EQ(std::u16string(value.bstrVal), u"XPath");
     VariantClear(&value);
