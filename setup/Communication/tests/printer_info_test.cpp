@@ -58,7 +58,7 @@ class PrinterInfoTest : public SearchNetworkTest {
 
   // SetTarget of an address-only record right after a USB search that found
   // nothing; the answered document when it succeeds, else "".
-  std::string Identify(const std::string& ipv4, const std::string& ipv6) {
+  std::u16string Answer(const std::string& ipv4, const std::string& ipv6) {
     engine_->m_connectionKind = kConnectionUsb;
     engine_->m_targetRecords.clear();
     engine_->m_targetList.clear();
@@ -67,7 +67,11 @@ class PrinterInfoTest : public SearchNetworkTest {
     DWORD needed = 0;
     BOOL ok = FALSE;
     InClient([&] { ok = engine_->SetTarget(Record(ipv4, ipv6).c_str(), out.data(), 16384, &needed); });
-    return ok ? std::regex_replace(pal::ToUtf8(out.data()), std::regex(">\\s+<"), "><") : std::string();
+    return ok ? std::u16string(out.data()) : std::u16string();
+  }
+  // The same with the blanks between elements left out.
+  std::string Identify(const std::string& ipv4, const std::string& ipv6) {
+    return std::regex_replace(pal::ToUtf8(Answer(ipv4, ipv6)), std::regex(">\\s+<"), "><");
   }
 
   std::unique_ptr<CCommunicationIml> engine_;
@@ -160,21 +164,14 @@ TEST_F(PrinterInfoTest, ThePrintersModelAnswerArrivesAsTextOrNotAtAll) {
     std::unique_ptr<PjlPrinter> pjl;
     net_->Run(2, [&] { pjl = std::make_unique<PjlPrinter>("0.0.0.0", std::vector<PjlStep>{{c.reply}}); });
     ASSERT_TRUE(pjl && pjl->listening());
-    engine_->m_connectionKind = kConnectionUsb;
-    engine_->m_targetRecords.clear();
-    engine_->m_targetList.clear();
-    engine_->m_currentTarget = nullptr;
-    std::vector<WCHAR> out(8192, u'\0');
-    DWORD needed = 0;
-    BOOL ok = FALSE;
-    InClient([&] { ok = engine_->SetTarget(Record("10.78.0.20", "").c_str(), out.data(), 16384, &needed); });
-    ASSERT_EQ(ok, c.model.empty() ? FALSE : TRUE);
+    const std::u16string answer = Answer("10.78.0.20", "");
+    ASSERT_EQ(answer.empty(), c.model.empty());
     if (c.model.empty()) {
       EXPECT_TRUE(engine_->m_targetRecords.empty());
       continue;
     }
-    const std::vector<std::u16string> read = InstallerReads("ReadDeviceRecordFields", out.data());
-    ASSERT_EQ(read.size(), 9u) << pal::ToUtf8(out.data());
+    const std::vector<std::u16string> read = InstallerReads("ReadDeviceRecordFields", answer);
+    ASSERT_EQ(read.size(), 9u) << pal::ToUtf8(answer);
     EXPECT_EQ(read[0], c.model);
     EXPECT_EQ(read[2], u"10.78.0.20");
     EXPECT_EQ(read[8], u"10.78.0.20") << "the port the job goes to";

@@ -310,31 +310,20 @@ TEST_F(EngineClientTest, LogTimeIsTheLocalTimeAndATimeWithoutOneIsRefused) {
   EXPECT_THROW(FormatLogTime(FILETIME{0xffffffff, 0xffffffff}), std::invalid_argument);
 }
 
-// The installer's log masks as the engine's does, from the document its
-// reader takes: a key hidden from a search of the text behind a comment or
-// in a CDATA section is masked all the same.
+// The installer's log masks with the engine's helper, from the document its
+// reader takes (the cases are the engine log's): a key hidden behind a
+// comment is masked all the same, and a text that does not load shows
+// nothing from its first secret element on.
 TEST(LogMaskingTest, KeysAndCommunitiesAreMaskedAsTheReaderFindsThem) {
   struct Case {
     std::u16string in, out;
   };
   const Case cases[] = {
-      {u"<shared_key><string>a&lt;b&amp;c&quot;d&apos;</string></shared_key>", u"<shared_key>********</shared_key>"},
-      {u"<r><shared_key></shared_key><shared_key/></r>", u"<r><shared_key/><shared_key/></r>"},
-      {u"<r><shared_key><string/></shared_key><string>kept</string></r>",
-       u"<r><shared_key>********</shared_key><string>kept</string></r>"},
-      {u"<r><ssid><string>Office</string></ssid><shared_keys><string>v</string></shared_keys></r>",
-       u"<r><ssid><string>Office</string></ssid><shared_keys><string>v</string></shared_keys></r>"},
       {u"<r><shared_key><!--</shared_key>--><string>KEY</string></shared_key></r>",
        u"<r><shared_key>********</shared_key></r>"},
-      {u"<r><shared_key><string><![CDATA[</string></shared_key>KEY]]></string></shared_key></r>",
-       u"<r><shared_key>********</shared_key></r>"},
-      {u"<r>\n    <snmp_opt_attr name=\"ro_community_name\">&quot;pub&lt;&amp;&quot;</snmp_opt_attr>\n"
-       u"    <snmp_opt_attr name=\"auth_pass\">KEY</snmp_opt_attr>\n</r>",
-       u"<r>\n    <snmp_opt_attr name=\"ro_community_name\">********</snmp_opt_attr>\n"
-       u"    <snmp_opt_attr name=\"auth_pass\">********</snmp_opt_attr>\n</r>"},
-      // Not well-formed: nothing from the first secret element on.
+      {u"<r>\n    <snmp_opt_attr name=\"ro_community_name\">&quot;pub&lt;&amp;&quot;</snmp_opt_attr>\n</r>",
+       u"<r>\n    <snmp_opt_attr name=\"ro_community_name\">********</snmp_opt_attr>\n</r>"},
       {u"<r><shared_key><string>a<b&c\"d'</string></r>", u"<r><********"},
-      {u"<snmp_opt_attr name=\"ro_community_name\">\"a>b", u"<********"},
       {u"plain text", u"plain text"},
   };
   for (const auto& c : cases) {
