@@ -3,7 +3,10 @@
 #include <cstdarg>
 #include <memory>
 
+#include "engine/LogFile.h"
+#include "engine/XmlText.h"
 #include "pal/codepage.h"
+#include "pal/com.h"
 #include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/strings.h"
@@ -76,10 +79,8 @@ CLogStream::~CLogStream() {
 
 void CLogStream::Open(const std::u16string& path) {
   if (file_ || path.empty()) return;
-  HANDLE h = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = OpenAppendLog(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   if (h == INVALID_HANDLE_VALUE) return;
-  SetFilePointer(h, 0, nullptr, FILE_END);
   file_ = h;
 }
 
@@ -117,34 +118,13 @@ const CLogInfo& ModuleLogInfo() {
 }
 
 std::u16string MaskSecrets(std::u16string_view text) {
-  std::u16string out(text);
-  for (std::u16string_view name : {std::u16string_view(u"shared_key"), std::u16string_view(u"snmp_opt_attr")}) {
-    std::u16string open = u"<" + std::u16string(name);
-    std::u16string close = u"</" + std::u16string(name) + u">";
-    size_t at = 0;
-    while ((at = out.find(open, at)) != std::u16string::npos) {
-      size_t after = at + open.size();
-      // The name must end here ("<shared_keys" is another element).
-      if (after >= out.size() || !(out[after] == u'>' || out[after] == u' ' || out[after] == u'\t' ||
-                                   out[after] == u'\r' || out[after] == u'\n' || out[after] == u'/')) {
-        at = after;
-        continue;
-      }
-      size_t tag_end = out.find(u'>', after);
-      if (tag_end == std::u16string::npos) break;
-      if (out[tag_end - 1] == u'/') {  // an empty element holds nothing to hide
-        at = tag_end;
-        continue;
-      }
-      size_t content = tag_end + 1;
-      size_t end = out.find(close, content);
-      // An element that is never closed hides the rest of the text.
-      if (end == std::u16string::npos) end = out.size();
-      out.replace(content, end - content, u"********");
-      at = content + 8;
-    }
+  std::u16string shown = MaskDocumentSecrets(text, COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE);
+  // A request may be as large as its sender likes; the log keeps its head.
+  if (shown.size() > kLoggedTextChars) {
+    shown.resize(kLoggedTextChars);
+    shown += pal::Format(u" ... (%lu characters)", static_cast<unsigned long>(text.size()));
   }
-  return out;
+  return shown;
 }
 
 std::u16string EscapePercent(std::u16string_view text) {

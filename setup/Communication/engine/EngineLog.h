@@ -70,7 +70,10 @@ class OperationLog {
 };
 
 // A request or answer text as the log may show it: the content of every
-// "shared_key" and "snmp_opt_attr" element replaced by "********".
+// "shared_key" and "snmp_opt_attr" element replaced by "********" as the
+// document's reader finds them (MaskDocumentSecrets), cut after
+// kLoggedTextChars characters.
 std::u16string MaskSecrets(std::u16string_view text);
+inline constexpr size_t kLoggedTextChars = 8192;
 // Every "%" of an outside text turned into the escape, for use as a format.
 std::u16string EscapePercent(std::u16string_view text);

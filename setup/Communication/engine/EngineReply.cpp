@@ -75,8 +75,17 @@ const std::u16string_view* FindName(std::span<const Name> names, INT code) {
   return nullptr;
 }
 
+// Every text placed in a template goes through the one writer: much of it
+// comes from a printer (models, fax texts, network names) and must arrive as
+// text, whatever characters it holds.
+std::u16string Text(std::u16string_view text) { return EscapeXmlText(text); }
+template <size_t N>
+std::u16string Field(const WCHAR (&field)[N]) {
+  return EscapeXmlText(engine::FieldText(field));
+}
+
 std::u16string ListEntry(int i, std::u16string_view name, INT code) {
-  return pal::Format(kListEntry, i, std::u16string(name), code, i);
+  return pal::Format(kListEntry, i, Text(name), code, i);
 }
 
 // A fixed list: every code must have a name.
@@ -109,24 +118,11 @@ BOOL BuildNamedList(const std::vector<INT>& codes, std::span<const Name> names, 
 
 }  // namespace
 
-std::u16string EscapeXmlText(std::u16string_view text) {
-  std::u16string out(text);
-  static constexpr std::pair<std::u16string_view, std::u16string_view> kReplacements[] = {
-      {u"&", u"&amp;"}, {u"\"", u"&quot;"}, {u"'", u"&apos;"}, {u">", u"&gt;"}, {u"<", u"&lt;"}};
-  for (const auto& [from, to] : kReplacements)
-    for (size_t at = out.find(from); at != std::u16string::npos; at = out.find(from, at + to.size()))
-      out.replace(at, from.size(), to);
-  return out;
-}
-
 BOOL BuildDeviceRecordDocument(DeviceRecord r, std::u16string& out) {
-  using engine::FieldText;
-  out = pal::Format(kDeviceRecordTemplate, FieldText(r.model), FieldText(r.macText), FieldText(r.macValue),
-                    EscapeXmlText(FieldText(r.ipv4Text)), EscapeXmlText(FieldText(r.ipv4Value)),
-                    EscapeXmlText(FieldText(r.ipv6Text)), EscapeXmlText(FieldText(r.ipv6Value)),
-                    EscapeXmlText(FieldText(r.usbPortName)), FieldText(r.nodeName),
-                    EscapeXmlText(FieldText(r.uncName)), std::u16string(r.usingWsd ? u"ON" : u"OFF"),
-                    FieldText(r.existPortName), EscapeXmlText(FieldText(r.portName)));
+  out = pal::Format(kDeviceRecordTemplate, Field(r.model), Field(r.macText), Field(r.macValue), Field(r.ipv4Text),
+                    Field(r.ipv4Value), Field(r.ipv6Text), Field(r.ipv6Value), Field(r.usbPortName),
+                    Field(r.nodeName), Field(r.uncName), Text(r.usingWsd ? u"ON" : u"OFF"), Field(r.existPortName),
+                    Field(r.portName));
   return TRUE;
 }
 
@@ -172,15 +168,14 @@ BOOL BuildFaxDrpdPatternList(const std::vector<INT>& codes, std::u16string& out)
 }
 
 BOOL BuildFaxSettingsDocument(FaxSettingsRecord f, std::u16string& out) {
-  using engine::FieldText;
-  out = pal::Format(kFaxTemplate, FieldText(f.countryName), f.country, FieldText(f.lineTypeName), f.lineType,
-                    FieldText(f.dialTypeName), f.dialType, FieldText(f.receiveModeName), f.receiveMode,
-                    FieldText(f.drpdPatternName), f.drpdPattern, FieldText(f.headerName), FieldText(f.g3Id));
+  out = pal::Format(kFaxTemplate, Field(f.countryName), f.country, Field(f.lineTypeName), f.lineType,
+                    Field(f.dialTypeName), f.dialType, Field(f.receiveModeName), f.receiveMode, Field(f.drpdPatternName),
+                    f.drpdPattern, Field(f.headerName), Field(f.g3Id));
   return TRUE;
 }
 
 BOOL BuildResultDocument(INT result, std::u16string& out) {
-  std::u16string entry = pal::Format(kTextEntry, 0, std::u16string(result == 0 ? u"success" : u"error"), 0);
+  std::u16string entry = pal::Format(kTextEntry, 0, Text(result == 0 ? u"success" : u"error"), 0);
   out = pal::Format(kResultDocument, 1, entry);
   return TRUE;
 }
@@ -188,7 +183,7 @@ BOOL BuildResultDocument(INT result, std::u16string& out) {
 BOOL BuildInfoDocument(const std::vector<std::u16string>& texts, std::u16string& out) {
   std::u16string entries;
   for (size_t i = 0; i < texts.size(); ++i)
-    entries += pal::Format(kTextEntry, static_cast<int>(i), texts[i], static_cast<int>(i));
+    entries += pal::Format(kTextEntry, static_cast<int>(i), Text(texts[i]), static_cast<int>(i));
   out = pal::Format(kInfoDocument, static_cast<int>(texts.size()), entries);
   return TRUE;
 }
@@ -197,7 +192,7 @@ BOOL BuildAccessPointDocument(AccessPointEntry entry, std::u16string& out) {
   out.clear();
   const std::u16string_view* security = FindName(kWirelessProtocols, entry.security);
   if (!security) return FALSE;
-  out = pal::Format(kAccessPointTemplate, entry.ssid, entry.channel, entry.signal, std::u16string(*security));
+  out = pal::Format(kAccessPointTemplate, Text(entry.ssid), entry.channel, entry.signal, Text(*security));
   return TRUE;
 }
 

@@ -1,12 +1,13 @@
-// The answer documents: fixed templates filled with the wide printf rules.
-// Each builder empties its output first and answers TRUE when it built the
-// document.
+// The answer documents: fixed templates filled with the wide printf rules,
+// every text through EscapeXmlText. Each builder empties its output first and
+// answers TRUE when it built the document.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/EngineTypes.h"
+#include "engine/XmlText.h"
 
 // One entry of the printer's site survey.
 struct AccessPointEntry {
@@ -15,8 +16,6 @@ struct AccessPointEntry {
   INT signal = 0;
   INT security = 0;
 };
-
-std::u16string EscapeXmlText(std::u16string_view text);
 
 BOOL BuildDeviceRecordDocument(DeviceRecord record, std::u16string& out);
 BOOL BuildPanelLanguageList(const std::vector<LANGID>& langs, std::u16string& out);

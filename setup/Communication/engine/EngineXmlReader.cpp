@@ -40,7 +40,7 @@ void CEngineXmlReader::Close() {
   comInit_ = E_FAIL;
 }
 
-BOOL CEngineXmlReader::Load(const WCHAR* text) {
+BOOL CEngineXmlReader::Load(const WCHAR* text, bool keepBlanks) {
   if (document_) {
     document_->Release();
     document_ = nullptr;
@@ -49,14 +49,20 @@ BOOL CEngineXmlReader::Load(const WCHAR* text) {
   // A thread already set to the other apartment mode still has COM.
   if (FAILED(comInit_) && comInit_ != RPC_E_CHANGED_MODE) return FALSE;
 
+  // Without the document class there is nothing to read with: a plain
+  // failure, as for a text that does not load.
   Ref<IUnknown> unknown;
-  Check(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                         reinterpret_cast<void**>(unknown.Out())));
-  Check(OleRun(unknown.operator->()));
-  Check(unknown->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&document_)));
+  if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                              reinterpret_cast<void**>(unknown.Out()))) ||
+      FAILED(OleRun(unknown.operator->())) ||
+      FAILED(unknown->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&document_)))) {
+    document_ = nullptr;
+    return FALSE;
+  }
   Check(document_->put_async(VARIANT_FALSE));
   Check(document_->put_validateOnParse(VARIANT_FALSE));
   Check(document_->put_resolveExternals(VARIANT_FALSE));
+  if (keepBlanks) Check(document_->put_preserveWhiteSpace(VARIANT_TRUE));
   Bstr source(text);
   VARIANT_BOOL ok = VARIANT_FALSE;
   Check(document_->loadXML(source, &ok));
@@ -92,4 +98,31 @@ XmlNodeValue CEngineXmlReader::ReadNode(const WCHAR* path) {
     value.attributes.emplace_back(attrText.Text(), attrName.Text());
   }
   return value;
+}
+
+std::u16string CEngineXmlReader::MaskElements(std::initializer_list<const WCHAR*> names, const WCHAR* mask) {
+  if (!document_) throw ComError{E_POINTER};
+  Bstr maskText(mask);
+  for (const WCHAR* name : names) {
+    Bstr query((u"//" + std::u16string(name)).c_str());
+    Ref<IXMLDOMNodeList> nodes;
+    Check(document_->selectNodes(query, nodes.Out()));
+    if (!nodes) continue;
+    LONG count = 0;
+    Check(nodes->get_length(&count));
+    for (LONG i = 0; i < count; ++i) {
+      Ref<IXMLDOMNode> node;
+      Check(nodes->get_item(i, node.Out()));
+      if (!node) continue;
+      // Whatever the element holds goes: its text, elements, comments and
+      // character data alike, so no reading of the markup can find the value.
+      Ref<IXMLDOMNode> child;
+      Check(node->get_firstChild(child.Out()));
+      if (!child) continue;  // an empty element hides nothing
+      Check(node->put_text(maskText));
+    }
+  }
+  Bstr xml;
+  Check(document_->get_xml(xml.Out()));
+  return xml.Text();
 }

@@ -1,6 +1,7 @@
 // The reader of request documents over the XML DOM, reached through COM.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,10 +35,16 @@ class CEngineXmlReader {
   CEngineXmlReader& operator=(const CEngineXmlReader&) = delete;
 
   // Initialises COM for the thread and loads the text; FALSE when COM cannot
-  // be initialised or the text is no well-formed document. Throws ComError.
-  BOOL Load(const WCHAR* text);
+  // be initialised, the document class cannot be made or the text is no
+  // well-formed document. With `keepBlanks` the text between elements stays
+  // in the document as it was. Throws ComError.
+  BOOL Load(const WCHAR* text, bool keepBlanks = false);
   // The first node the path selects. Throws ComError.
   XmlNodeValue ReadNode(const WCHAR* path);
+  // The loaded document written out again with the content of every element
+  // of the given names, at any depth, replaced by `mask` (empty elements
+  // stay empty). Throws ComError.
+  std::u16string MaskElements(std::initializer_list<const WCHAR*> names, const WCHAR* mask);
   // Releases the document and undoes this reader's COM initialisation.
   void Close();
 

@@ -1,12 +1,14 @@
 // PJL over raw TCP port 9100.
 #include "net/NetConnect.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
 #include "engine/EngineLog.h"
 #include "net/Winsock.h"
 #include "pal/sync.h"
+#include "pal/time.h"
 
 namespace {
 
@@ -28,6 +30,25 @@ std::u16string AsLogged(const std::string& bytes) {
   std::u16string text;
   if (!bytes.empty()) AnsiToWideString(static_cast<int>(bytes.size()), &text, bytes.data());
   return text;
+}
+
+// Connects within `waitMs`: an address whose port drops the connection
+// request would otherwise hold the engine for the system's own connect
+// time-out, minutes long. The exchange then runs in blocking mode, each of
+// its waits bounded on its own.
+bool ConnectWithin(const WinsockApi& ws, SOCKET socket, const SOCKADDR* address, int length, int waitMs) {
+  ULONG nonBlocking = 1, blocking = 0;
+  if (ws.ioctlsocket(socket, FIONBIO, &nonBlocking) != 0) return false;
+  if (ws.connect(socket, address, length) != 0) {
+    const int error = ws.WSAGetLastError();
+    if (error != WSAEWOULDBLOCK && error != WSAEINPROGRESS) return false;
+    if (WaitForSocket(ws, socket, true, waitMs) != 1) return false;
+    int outcome = 0;
+    int size = sizeof outcome;
+    if (ws.getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&outcome), &size) != 0 || outcome != 0)
+      return false;
+  }
+  return ws.ioctlsocket(socket, FIONBIO, &blocking) == 0;
 }
 
 }  // namespace
@@ -63,9 +84,7 @@ BOOL CNetConnect::Connect(std::u16string_view address) {
   for (ADDRINFOA* r = results; r; r = r->ai_next) {
     socket = ws->socket(r->ai_family, r->ai_socktype, r->ai_protocol);
     if (socket == INVALID_SOCKET) continue;
-    ULONG blocking = 0;
-    if (ws->ioctlsocket(socket, FIONBIO, &blocking) == 0 &&
-        ws->connect(socket, r->ai_addr, static_cast<int>(r->ai_addrlen)) == 0) {
+    if (ConnectWithin(*ws, socket, r->ai_addr, static_cast<int>(r->ai_addrlen), receiveTimeoutMs)) {
       log.Line(u"Connect successful");
       ws->freeaddrinfo(results);
       return TRUE;
@@ -104,19 +123,19 @@ BOOL CNetConnect::Send() {
   return TRUE;
 }
 
-int CNetConnect::ReadSome(char* buffer, int capacity) {
+int CNetConnect::ReadSome(char* buffer, int capacity, int waitMs) {
   const WinsockApi* ws = Winsock();
   if (!ws || socket == INVALID_SOCKET) return -1;
   // A printer that accepts the connection and never answers must not hold
   // the engine: an expired wait is a failed read.
-  if (WaitForSocket(*ws, socket, false, receiveTimeoutMs) <= 0) return -1;
+  if (WaitForSocket(*ws, socket, false, waitMs) <= 0) return -1;
   return ws->recv(socket, buffer, capacity, 0);
 }
 
 BOOL CNetConnect::ReceiveOnce() {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kReceiveBytes + 1]());
   if (!buffer) return FALSE;
-  int got = ReadSome(buffer.get(), kReceiveBytes);
+  int got = ReadSome(buffer.get(), kReceiveBytes, receiveTimeoutMs);
   std::u16string text;
   if (got > 0) AnsiToWideString(got, &text, buffer.get());
   exchange.SetReply(text);
@@ -127,10 +146,19 @@ BOOL CNetConnect::ReceiveReplies(std::vector<PjlReplyItem>& items) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kReceiveBytes + 1]);
   if (!buffer) return FALSE;
   std::u16string collected;
+  size_t bytes = 0;
+  const DWORD start = GetTickCount();
   BOOL outcome = FALSE;
   for (;;) {
+    const DWORD spent = GetTickCount() - start;
+    if (bytes >= kPjlReplyLimitBytes || spent >= kPjlReplyTimeLimitMs) {
+      replyCut = true;
+      outcome = FALSE;
+      break;
+    }
     std::fill(buffer.get(), buffer.get() + kReceiveBytes + 1, '\0');
-    int got = ReadSome(buffer.get(), kReceiveBytes);
+    const int wait = static_cast<int>(std::min<DWORD>(static_cast<DWORD>(receiveTimeoutMs), kPjlReplyTimeLimitMs - spent));
+    int got = ReadSome(buffer.get(), kReceiveBytes, wait);
     if (got < 0) {
       outcome = FALSE;
       break;
@@ -139,9 +167,13 @@ BOOL CNetConnect::ReceiveReplies(std::vector<PjlReplyItem>& items) {
       outcome = TRUE;
       break;
     }
+    bytes += static_cast<size_t>(got);
     std::u16string piece;
     AnsiToWideString(got, &piece, buffer.get());
     collected += piece;
+    // Each item's section ends in a form feed: only a piece that brings one
+    // can complete the list, so the text is not read again for every piece.
+    if (piece.find(u'\f') == std::u16string::npos) continue;
     exchange.SetReply(collected);
     if (exchange.CollectReplies(items)) {
       outcome = TRUE;
@@ -199,7 +231,8 @@ BOOL CNetConnect::ExchangeReplies(std::u16string_view address, std::u16string_vi
   if (!session.started()) return FALSE;
   BOOL result = FALSE;
   if (ConnectAndSend(address, command)) {
-    for (int attempt = 0; attempt < kAttempts && !result; ++attempt) {
+    replyCut = false;
+    for (int attempt = 0; attempt < kAttempts && !result && !replyCut; ++attempt) {
       Sleep(kRetryWaitMs);
       result = ReceiveReplies(items);
     }

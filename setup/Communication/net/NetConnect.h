@@ -31,14 +31,18 @@ class CNetConnect {
   // First member, where the USB connections keep theirs too.
   CPjlCommand exchange;
   SOCKET socket = INVALID_SOCKET;
-  // The bound on each wait for data; past it the read fails.
+  // The bound on each wait for data, and on a connect; past it the read or
+  // the connect fails.
   int receiveTimeoutMs = 3000;
+  // The last reply went past its size or time bound (kPjlReplyLimitBytes,
+  // kPjlReplyTimeLimitMs): no further attempt reads more of it.
+  bool replyCut = false;
 
  private:
   // Connects, and sends the command as one packet; FALSE at the first step
   // that fails.
   BOOL ConnectAndSend(std::u16string_view address, std::u16string_view command);
   void Close();
-  // -1 error or time-out, else the bytes read into `buffer`.
-  int ReadSome(char* buffer, int capacity);
+  // -1 error or no data within `waitMs`, else the bytes read into `buffer`.
+  int ReadSome(char* buffer, int capacity, int waitMs);
 };

@@ -27,7 +27,8 @@ const WinsockApi* LoadReal() {
            Bind(module, "WSAGetLastError", &api.WSAGetLastError) && Bind(module, "socket", &api.socket) &&
            Bind(module, "bind", &api.bind) && Bind(module, "connect", &api.connect) &&
            Bind(module, "closesocket", &api.closesocket) && Bind(module, "ioctlsocket", &api.ioctlsocket) &&
-           Bind(module, "setsockopt", &api.setsockopt) && Bind(module, "send", &api.send) &&
+           Bind(module, "setsockopt", &api.setsockopt) &&
+           Bind(module, "getsockopt", &api.getsockopt) && Bind(module, "send", &api.send) &&
            Bind(module, "recv", &api.recv) && Bind(module, "sendto", &api.sendto) &&
            Bind(module, "recvfrom", &api.recvfrom) && Bind(module, "select", &api.select) &&
            Bind(module, "__WSAFDIsSet", &api.WSAFDIsSet) && Bind(module, "gethostname", &api.gethostname) &&

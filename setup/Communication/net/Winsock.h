@@ -15,6 +15,7 @@ struct WinsockApi {
   LPFN_CLOSESOCKET closesocket;
   LPFN_IOCTLSOCKET ioctlsocket;
   LPFN_SETSOCKOPT setsockopt;
+  LPFN_GETSOCKOPT getsockopt;
   LPFN_SEND send;
   LPFN_RECV recv;
   LPFN_SENDTO sendto;

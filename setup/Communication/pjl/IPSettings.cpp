@@ -7,6 +7,7 @@
 #include "net/IPv6Utl.h"
 #include "net/NetConnect.h"
 #include "net/SnmpClient.h"
+#include "net/Winsock.h"
 #include "pal/debug.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
@@ -40,6 +41,16 @@ std::u16string FullIPv6(std::u16string_view text) {
 }
 
 void Debug(const char* text) { OutputDebugStringA(text); }
+
+// A plain IPv6 address text as the socket library reads one (no scope, no
+// prefix).
+bool IsIPv6Address(std::u16string_view text) {
+  std::string ansi;
+  if (text.empty() || !WideToAnsiString(text, &ansi) || ansi.size() != text.size()) return false;
+  const WinsockApi* ws = Winsock();
+  unsigned char bytes[16];
+  return ws && ws->inet_pton && ws->inet_pton(AF_INET6, ansi.c_str(), bytes) == 1;
+}
 
 }  // namespace
 
@@ -285,6 +296,12 @@ BOOL CCommunicationIml::StoreIPAddressSettings(const IpAddressSettings& request)
                                 std::pair{&request.defaultGateway, &ip.defaultGateway}})
       if (!ParseDottedIPv4(*text, number)) *number = 0;
   }
+  // A manual IPv6 address is sent in its full form: a text that is no
+  // address would reach the printer as a wrong or a zero address.
+  if (request.ipv6Manual == 1 && request.ipMode != 2 &&
+      (!IsIPv6Address(request.ipv6Address) || request.ipv6PrefixLength < 0 || request.ipv6PrefixLength > 128 ||
+       (!request.ipv6Gateway.empty() && !IsIPv6Address(request.ipv6Gateway))))
+    return FALSE;
   ip.ipv6Manual = request.ipv6Manual;
   ip.ipv6Address = request.ipv6Address;
   ip.ipv6PrefixLength = request.ipv6PrefixLength;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/XmlText.h"
 #include "pal/codepage.h"
 #include "pal/strings.h"
 
@@ -107,8 +108,8 @@ void CPjlCommand::AddSecret(std::u16string_view value) {
 std::u16string CPjlCommand::LoggedText(std::u16string_view text) const {
   std::u16string shown(text);
   for (const std::u16string& secret : secrets_) {
-    for (size_t at = shown.find(secret); at != std::u16string::npos; at = shown.find(secret, at + secret.size()))
-      shown.replace(at, secret.size(), std::u16string(secret.size(), u'*'));
+    for (size_t at = shown.find(secret); at != std::u16string::npos; at = shown.find(secret, at + kSecretMask.size()))
+      shown.replace(at, secret.size(), kSecretMask);
   }
   return shown;
 }

@@ -19,6 +19,13 @@ struct PjlReplyItem {
 
 using PjlValueMap = std::map<std::u16string, std::u16string>;
 
+// The most one reply may bring, in bytes and in time from its first read. A
+// printer that sends without end must not hold the engine or its memory:
+// past either bound the reply is cut and the exchange fails. The largest
+// reply (a site survey of a crowded network) is a few kilobytes.
+inline constexpr size_t kPjlReplyLimitBytes = 64 * 1024;
+inline constexpr DWORD kPjlReplyTimeLimitMs = 10000;
+
 class CPjlCommand {
  public:
   CPjlCommand() = default;
@@ -37,7 +44,7 @@ class CPjlCommand {
   BOOL IsEchoReply();
 
   // Values a command carries that the log must never show (keys, pass
-  // phrases, PINs): LoggedText shows each of them as asterisks.
+  // phrases, PINs): LoggedText shows each of them as the fixed mask.
   void AddSecret(std::u16string_view value);
   std::u16string LoggedText(std::u16string_view text) const;
 

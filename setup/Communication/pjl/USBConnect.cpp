@@ -8,6 +8,7 @@
 #include "engine/EngineLog.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
+#include "pal/time.h"
 
 namespace {
 
@@ -186,23 +187,33 @@ BOOL CUSBConnect::ReadReply() { return ReadPieces(nullptr); }
 BOOL CUSBConnect::ReadReplies(std::vector<PjlReplyItem>& items) { return ReadPieces(&items); }
 
 // Reads piece after piece until a read fails or brings nothing, or the reply
-// is complete: a piece with a form feed, or, with `items`, every item found.
+// is complete: a piece with a form feed, or, with `items`, every item found;
+// or until the reply passes its size or time bound.
 BOOL CUSBConnect::ReadPieces(std::vector<PjlReplyItem>* items) {
   char buffer[kReadBytes + 1];
   std::u16string collected;
+  size_t bytes = 0;
+  const DWORD start = GetTickCount();
   BOOL outcome = TRUE;
   for (;;) {
+    if (bytes >= kPjlReplyLimitBytes || GetTickCount() - start >= kPjlReplyTimeLimitMs) {
+      replyCut = true;
+      outcome = FALSE;
+      break;
+    }
     std::memset(buffer, 0, sizeof buffer);
     DWORD got = 0;
     outcome = ReadFile(device, buffer, kReadBytes, &got, nullptr);
     if (!outcome || got == 0) break;
+    bytes += got;
     std::u16string piece;
     AnsiToWideString(static_cast<int>(got), &piece, buffer);
     collected += piece;
-    if (items == nullptr) {
-      if (piece.find(u'\f') != std::u16string::npos) break;
-      continue;
-    }
+    // Replies and their sections end in a form feed: only a piece that
+    // brings one can complete them, so the text is not read again for every
+    // piece.
+    if (piece.find(u'\f') == std::u16string::npos) continue;
+    if (items == nullptr) break;
     exchange.SetReply(collected);
     if (exchange.CollectReplies(*items)) break;
   }
@@ -228,7 +239,8 @@ BOOL CUSBConnect::Exchange(const WCHAR* path, std::u16string_view command, DWORD
   // The echo test compares the reply with the echo text; the packet sent stays.
   if (echo != nullptr) exchange.SetCommand(echo);
   BOOL result = FALSE;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
+  replyCut = false;
+  for (int attempt = 0; attempt < attempts && !replyCut; ++attempt) {
     if (ReadReply() && exchange.IsEchoReply()) {
       result = TRUE;
       break;
@@ -243,7 +255,8 @@ BOOL CUSBConnect::ExchangeReplies(const WCHAR* path, std::u16string_view command
                                   DWORD waitMs, int attempts) {
   if (!OpenAndWrite(path, command)) return FALSE;
   BOOL result = FALSE;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
+  replyCut = false;
+  for (int attempt = 0; attempt < attempts && !replyCut; ++attempt) {
     if (ReadReplies(items)) {
       result = TRUE;
       break;

@@ -57,6 +57,9 @@ class CUSBConnect {
   std::vector<UsbPrinterInterface> interfaces;
   int currentIndex = -1;
   std::vector<std::pair<std::u16string, std::u16string>> deviceIdFields;
+  // The last reply went past its size or time bound (kPjlReplyLimitBytes,
+  // kPjlReplyTimeLimitMs): no further attempt reads more of it.
+  bool replyCut = false;
 
  protected:
   const UsbPrinterInterface* Current() const;

@@ -1,10 +1,13 @@
 #include "pjl/WirelessSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/CommunicationIml.h"
 #include "engine/EngineLog.h"
+#include "engine/XmlText.h"
 #include "net/IPv6Utl.h"
 #include "net/NetConnect.h"
 #include "pal/strings.h"
@@ -221,8 +224,14 @@ void ForEachSecretValue(std::u16string_view job, Fn fn) {
 }  // namespace
 
 std::u16string MaskJobSecrets(std::u16string_view job) {
+  // The mask has one length whatever it hides: the log tells nothing of the
+  // secret, not even its size. Replaced from the end so the earlier places
+  // stay where they were found.
+  std::vector<std::pair<size_t, size_t>> places;
+  ForEachSecretValue(job, [&](size_t begin, size_t length) { places.emplace_back(begin, length); });
+  std::sort(places.begin(), places.end());
   std::u16string shown(job);
-  ForEachSecretValue(job, [&](size_t begin, size_t length) { shown.replace(begin, length, length, u'*'); });
+  for (auto it = places.rbegin(); it != places.rend(); ++it) shown.replace(it->first, it->second, kSecretMask);
   return shown;
 }
 

@@ -55,7 +55,7 @@ INT ReadPreWLParamsStatus(const std::u16string& devicePath, INT* connectStatus, 
 INT ClearPreWLParamsStatus(const std::u16string& devicePath, INT* status);
 
 // A job as the log may show it: the quoted value of every PASSPHRASE= and
-// WEPKEY= (all four key slots) written as asterisks.
+// WEPKEY= (all four key slots) written as the fixed mask "********".
 std::u16string MaskJobSecrets(std::u16string_view job);
 // The quoted secret values of a job, for a transport to mask in its own log.
 void RegisterJobSecrets(CPjlCommand& exchange, std::u16string_view job);

@@ -43,7 +43,8 @@ BOOL ReadSettingInt(const CEngineSettings& s, const char16_t* section, const std
 BOOL ReadIndexedList(const CEngineSettings& s, const char16_t* section, const char16_t* countKey,
                      const char16_t* pattern, std::vector<std::u16string>& out, bool log) {
   out.clear();
-  UINT count = GetPrivateProfileIntW(section, countKey, 0, s.iniPath.c_str());
+  const INT given = static_cast<INT>(GetPrivateProfileIntW(section, countKey, 0, s.iniPath.c_str()));
+  const UINT count = static_cast<UINT>(engine_ini::BoundedCount(s.iniPath, section, countKey, given));
   if (count == 0) {
     if (log) engine_ini::LogMissingKey(countKey, section);
     return FALSE;
@@ -279,6 +280,32 @@ INT ReadIniInt(const std::u16string& file, const char16_t* section, const std::u
   return static_cast<INT>(value);
 }
 
+INT SectionKeyCount(const std::u16string& file, const char16_t* section) {
+  std::u16string names(4096, u'\0');
+  DWORD n = 0;
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(names.size());
+    n = GetPrivateProfileStringW(section, nullptr, u"", names.data(), size, file.c_str());
+    if (n + 2 < size) break;
+    names.assign(names.size() * 2, u'\0');
+  }
+  INT keys = 0;
+  for (size_t at = 0; at < n; at = names.find(u'\0', at) + 1) ++keys;
+  return keys;
+}
+
+INT BoundedCount(const std::u16string& file, const char16_t* section, const char16_t* countKey, INT count) {
+  if (count <= 0) return count;
+  const INT keys = SectionKeyCount(file, section);
+  if (count <= keys) return count;
+  CLogStream log;
+  const CLogInfo& info = ModuleLogInfo();
+  OpenLogStream(info, log);
+  WriteLog(log, info, TRUE, TRUE, u"Error: Key \"%s\", section \"%s\" counts %d entries, the section holds %d keys",
+           countKey, section, count, keys);
+  return keys;
+}
+
 void LogMissingKey(const std::u16string& key, const char16_t* section) {
   CLogStream log;
   const CLogInfo& info = ModuleLogInfo();
@@ -325,7 +352,7 @@ bool CEngineSettings::LoadUnguarded() {
 
   auto read_names = [&](const char16_t* countKey, const char16_t* pattern, const char16_t* single,
                         std::vector<std::u16string>& out) {
-    INT n = ReadIniInt(f, kSetting, countKey, 0);
+    INT n = BoundedCount(f, kSetting, countKey, ReadIniInt(f, kSetting, countKey, 0));
     for (INT i = 0; i < n; ++i) out.push_back(ReadIniString(f, kSetting, Key(pattern, i), u""));
     if (n == 0) {
       std::u16string one = ReadIniString(f, kSetting, single, u"");
@@ -347,7 +374,7 @@ bool CEngineSettings::LoadUnguarded() {
   webPack = ReadIniInt(f, kSetting, u"WebPack", -1000) > 0 ? 1 : 0;
 
   auto read_usb = [&](const char16_t* countKey, const char16_t* pattern, std::vector<std::u16string>& out) {
-    INT n = ReadIniInt(f, kUsbSearch, countKey, -1000);
+    INT n = BoundedCount(f, kUsbSearch, countKey, ReadIniInt(f, kUsbSearch, countKey, -1000));
     for (INT i = 0; i < n; ++i) {
       std::u16string key = Key(pattern, i);
       std::u16string text = ReadIniString(f, kUsbSearch, key, u"NULL");
@@ -390,7 +417,7 @@ bool CEngineSettings::LoadUnguarded() {
   }
   if (softwareSection) {
     LoadSoftwareTitles(softwareSection, lang);
-    softwareList.count = ReadIniInt(f, softwareSection, u"Count", -1000);
+    softwareList.count = BoundedCount(f, softwareSection, u"Count", ReadIniInt(f, softwareSection, u"Count", -1000));
     for (INT i = 0; i < softwareList.count; ++i) {
       std::u16string key = Key(u"Software_%d", i);
       std::u16string text = ReadIniString(f, softwareSection, key, u"NULL");
@@ -402,7 +429,7 @@ bool CEngineSettings::LoadUnguarded() {
       std::u16string update = ReadIniString(f, softwareSection, Key(u"Software_UPDATE_%d", i), u"NULL");
       if (!update.empty()) softwareList.updates.push_back(update);
     }
-    scanSoftwareList.count = ReadIniInt(f, scanSection, u"Count", -1000);
+    scanSoftwareList.count = BoundedCount(f, scanSection, u"Count", ReadIniInt(f, scanSection, u"Count", -1000));
     for (INT i = 0; i < scanSoftwareList.count; ++i) {
       auto add = [&](const char16_t* pattern, std::vector<std::u16string>& out) {
         std::u16string text = ReadIniString(f, scanSection, Key(pattern, i), u"NULL");
@@ -419,7 +446,7 @@ bool CEngineSettings::LoadUnguarded() {
 BOOL CEngineSettings::LoadSoftwareTitles(const std::u16string& section, LANGID lang) {
   try {
     if (!FileExists(iniPath)) return FALSE;
-    INT count = ReadIniInt(iniPath, section.c_str(), u"Count", -1000);
+    INT count = BoundedCount(iniPath, section.c_str(), u"Count", ReadIniInt(iniPath, section.c_str(), u"Count", -1000));
     auto read = [&](const char16_t* name, INT i) {
       std::u16string text = ReadIniString(iniPath, section.c_str(), pal::Format(u"%s_%d.%d", name, i, lang), u"NULL");
       if (IsNullText(text)) text = ReadIniString(iniPath, section.c_str(), pal::Format(u"%s_%d", name, i), u"NULL");

@@ -127,6 +127,13 @@ std::u16string ReadIniString(const std::u16string& file, const char16_t* section
                              const std::u16string& fallback);
 // The value as a decimal number; the default when missing or out of range.
 INT ReadIniInt(const std::u16string& file, const char16_t* section, const std::u16string& key, INT fallback);
+// The number of keys the section holds.
+INT SectionKeyCount(const std::u16string& file, const char16_t* section);
+// A list's count as its count key gives it, bounded by the keys its section
+// holds: a list has no more entries than its section has keys, and a count
+// beyond them must not keep the engine asking for keys that are not there.
+// A count cut to the keys gets a log line.
+INT BoundedCount(const std::u16string& file, const char16_t* section, const char16_t* countKey, INT count);
 // The value read with an empty default into 260 characters; empty: FALSE and,
 // with `log`, the missing-key line.
 BOOL ReadSettingText(const CEngineSettings& settings, const char16_t* section, const std::u16string& key, bool log,

@@ -55,7 +55,10 @@ INT CCommunicationIml::EnumTarget(const WCHAR* pEnumInfo) {
       break;
     case kConnectionNetwork:
     case kConnectionNetworkWithWsd: {
-      SnmpSearchOptions options{};
+      // The request's options go over the engine's own: a request that names
+      // no version or community keeps those of the earlier search. A request
+      // that cannot be read changes nothing.
+      SnmpSearchOptions options = m_snmpOptions;
       if (!CParamDeserializer::XMLEnumTargetCommunityName(pEnumInfo, options)) return 0;
       m_snmpOptions = options;
       ClearTargets();
@@ -111,8 +114,14 @@ BOOL CCommunicationIml::SetTarget(const WCHAR* pTargetInfo, WCHAR* pOutTargetInf
 
   if (!pTargetInfo) {
     if (!pOutTargetInfo) return FALSE;
+    // The record is in the caller's buffer, which need not hold a
+    // terminator: it is read no further than its size.
+    const size_t capacity = cbOutBufferSize / sizeof(WCHAR);
+    size_t length = 0;
+    while (length < capacity && pOutTargetInfo[length]) ++length;
+    const std::u16string text(pOutTargetInfo, length);
     DeviceRecord given{};
-    if (!CParamDeserializer::XMLDeviceRecord(pOutTargetInfo, given)) return FALSE;
+    if (!CParamDeserializer::XMLDeviceRecord(text.c_str(), given)) return FALSE;
     *m_selectedDevice = given;
     return TRUE;
   }

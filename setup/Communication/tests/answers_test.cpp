@@ -75,25 +75,6 @@ TEST_F(AnswerDocumentsTest, DeviceRecordDocumentIsTheExactTemplate) {
   EXPECT_EQ(XPath(doc, "/root/device/ipv6/string"), "fe80::1%4");
 }
 
-TEST_F(AnswerDocumentsTest, EscapingCoversTheMarkedFieldsOnly) {
-  EXPECT_EQ(EscapeXmlText(u"a&b<c>\"d'"), u"a&amp;b&lt;c&gt;&quot;d&apos;");
-  EXPECT_EQ(EscapeXmlText(u"&lt;"), u"&amp;lt;");
-  DeviceRecord r = SampleRecord();
-  engine::CopyToField(r.ipv4Text, u"10.0.0.1&x<y");
-  engine::CopyToField(r.uncName, u"\\\\srv\\Lumeno & Co");
-  engine::CopyToField(r.model, u"A&B");
-  std::u16string doc;
-  BuildDeviceRecordDocument(r, doc);
-  EXPECT_THAT(pal::ToUtf8(doc), HasSubstr("<string>10.0.0.1&amp;x&lt;y</string>"));
-  EXPECT_THAT(pal::ToUtf8(doc), HasSubstr("<model>A&B</model>"));  // the model is placed as it stands
-  EXPECT_FALSE(WellFormed(doc));
-  engine::CopyToField(r.model, u"A and B");
-  BuildDeviceRecordDocument(r, doc);
-  ASSERT_TRUE(WellFormed(doc));
-  EXPECT_EQ(XPath(doc, "/root/device/ip/string"), "10.0.0.1&x<y");
-  EXPECT_EQ(XPath(doc, "/root/device/unc_name/string"), "\\\\srv\\Lumeno & Co");
-}
-
 TEST_F(AnswerDocumentsTest, PanelLanguageListSkipsUnknownLanguagesButCountsThem) {
   std::u16string doc;
   ASSERT_EQ(BuildPanelLanguageList({1033, 1048, 1041}, doc), TRUE);

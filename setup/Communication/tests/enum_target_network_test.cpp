@@ -115,6 +115,25 @@ TEST_F(EnumTargetNetworkTest, NetworkTitlesListTheirRecordsAndClearPendingSettin
   EXPECT_EQ(engine_->m_currentTarget->macAddress, u"020000000015");
 }
 
+// A search request may name only its title: it searches with the version and
+// community the earlier search was given. Here the printers do not know that
+// community, so the title-only search finds none either.
+TEST_F(EnumTargetNetworkTest, ATitleOnlySearchKeepsTheEarlierVersionAndCommunity) {
+  std::u16string unknown = Request("EnumTarget/network-connection");
+  unknown.replace(unknown.find(u"\"public\""), 8, u"\"orbel\"");
+  unknown.replace(unknown.find(u"2c"), 2, u"1");
+  INT found = -1;
+  InClient([&] { found = engine_->EnumTarget(unknown.c_str()); });
+  EXPECT_EQ(found, 0);
+  InClient([&] { found = engine_->EnumTarget(u"<root><title>Network Connection</title></root>"); });
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(engine::FieldText(engine_->m_snmpOptions.version), u"1");
+  EXPECT_EQ(engine_->m_snmpOptions.options[u"ro_community_name"], u"\"orbel\"");
+  // The printers' own community finds them.
+  InClient([&] { found = engine_->EnumTarget(Request("EnumTarget/network-connection").c_str()); });
+  EXPECT_GT(found, 0);
+}
+
 class EnumTargetWsdTest : public InstallationTest {};
 
 TEST_F(EnumTargetWsdTest, WsdTitleListsTheDevicesTheComponentReports) {

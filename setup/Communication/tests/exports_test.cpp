@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/CommunicationIml.h"
 #include "net_peers.h"
 #include "netns.h"
 #include "pal/strings.h"
@@ -137,6 +138,24 @@ TEST_F(EngineExportsTest, WirelessLibraryOfTheSystemFolderIsFound) {
     ASSERT_EQ(Initialize(), TRUE);
     Terminate();
     EXPECT_THAT(ReadLog(), Not(HasSubstr("Could not load library")));
+  }
+}
+
+// The wireless LAN functions exist from Windows 7 on: an older system does not
+// load the library at all.
+TEST_F(EngineExportsTest, WirelessLibraryIsLoadedFromWindows7On) {
+  struct Case {
+    const char* version;
+    bool loaded;
+  } cases[] = {{"6.0.6002", false}, {"6.1.7601", true}, {"10.0.19045", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    sandbox_.Set("windows.version", c.version);
+    sandbox_.Set("windows.producttype", "workstation");
+    CCommunicationIml engine(EngineIni());
+    ASSERT_EQ(engine.InitializeBody(), TRUE);
+    EXPECT_EQ(engine.m_hWlanLibrary != nullptr, c.loaded);
+    EXPECT_EQ(g_wlan.openHandle != nullptr, c.loaded);
   }
 }
 

@@ -42,6 +42,26 @@ class GetRequestsTest : public DeviceSettingsTest {
   std::unique_ptr<CCommunicationIml> engine_;
 };
 
+// The fax texts are the printer's: each reaches the installer's reader as
+// that text, and markup in the country answer adds no country.
+TEST_F(GetRequestsTest, ThePrintersFaxTextsReachTheInstallerAsText) {
+  const std::string country = "JAPAN</string><value>1</value></country><country><string>X";
+  UsbPrinter([&](PjlDeviceState& s) {
+    s.fax["FAX_SET_SD_HEAD_NAME"] = "Smith & Sons";
+    s.fax["FAX_SET_G3ID"] = "+1 555 <0100>";
+    s.fax["FAX_SET_COUNTRY"] = country;
+  });
+  std::vector<WCHAR> buffer(16384);
+  DWORD needed = 0;
+  ASSERT_EQ(engine_->Get(GetRequest(u"Current Fax Settings").c_str(), buffer.data(), 32768, &needed), TRUE);
+  const std::vector<std::u16string> read = InstallerReads("ReadFaxSettingsFields", buffer.data());
+  ASSERT_EQ(read.size(), 8u) << pal::ToUtf8(buffer.data());
+  EXPECT_EQ(read[0], pal::ToUtf16(country));
+  EXPECT_EQ(read[1], u"-1") << "no country of that name";
+  EXPECT_EQ(read[6], u"Smith & Sons");
+  EXPECT_EQ(read[7], u"+1 555 <0100>");
+}
+
 TEST_F(GetRequestsTest, CurrentFaxSettingsArePrintersWithTrueOrDefaultsWithFalseBySize) {
   UsbPrinter();
   CTargetInfo* target = engine_->m_currentTarget;

@@ -147,6 +147,65 @@ TEST_F(NetConnectTest, SeveralInquiriesAreCollectedAcrossPieces) {
   }
 }
 
+// A printer that sends without end, or dribbles without end, holds the
+// engine no longer than the reply's bounds, and no further attempt goes on
+// reading it.
+TEST_F(NetConnectTest, AReplyThatNeverEndsIsCutAtItsSizeOrTime) {
+  const std::string noFormFeed(1000, 'x');
+  struct Case {
+    const char* name;
+    std::vector<PjlStep> script;
+  } cases[] = {
+      {"endless text without a form feed", std::vector<PjlStep>(3000, PjlStep{noFormFeed})},
+      {"endless sections that never hold the items",
+       std::vector<PjlStep>(3000, PjlStep{"@PJL USTATUS DEVICE\r\nCODE=10001\r\n\f"})},
+      {"a dribble that never ends", std::vector<PjlStep>(400, PjlStep{"xy", 20, false, 1000})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PjlReplyItem> items = UnansweredInquiries();
+    BOOL result = TRUE;
+    size_t replyBytes = 0;
+    double seconds = 0;
+    WithPrinter(c.script, [&] {
+      CNetConnect net;
+      const auto start = std::chrono::steady_clock::now();
+      result = net.ExchangeReplies(u"127.0.0.1", kTwoInquiries, items);
+      seconds = Seconds(start);
+      replyBytes = net.exchange.reply().size();
+    });
+    EXPECT_EQ(result, FALSE);
+    EXPECT_LE(replyBytes, kPjlReplyLimitBytes + 1024);
+    EXPECT_GT(replyBytes, 0u);
+    // One wait before the only attempt, then the reply as fast as it comes.
+    EXPECT_LT(seconds, 3.0);
+  }
+}
+
+// A connect to an address that drops the request ends within the receive
+// bound, not after the system's minutes of retries.
+TEST_F(NetConnectTest, AConnectThatIsNeverAnsweredEndsWithinItsBound) {
+  // The link's far end takes no address and answers nothing: the request
+  // leaves and is never answered, as behind a firewall that drops it.
+  dqtest::NetNamespaces dropping({"d"},
+                                 "ip -n $NS_d link add d0 type veth peer name d1; ip -n $NS_d link set d0 up; "
+                                 "ip -n $NS_d link set d1 up; ip -n $NS_d addr add 10.99.0.1/24 dev d0; "
+                                 "ip -n $NS_d neigh add 10.99.0.2 lladdr 02:00:00:00:00:99 dev d0");
+  ASSERT_TRUE(dropping.made());
+  int reach = -1;
+  double seconds = 0;
+  dropping.Run(0, [&] {
+    CNetConnect net;
+    net.receiveTimeoutMs = 500;
+    const auto start = std::chrono::steady_clock::now();
+    reach = net.TestConnection(u"10.99.0.2");
+    seconds = Seconds(start);
+  });
+  EXPECT_EQ(reach, 2);
+  EXPECT_GE(seconds, 0.4);
+  EXPECT_LT(seconds, 2.0);
+}
+
 TEST_F(NetConnectTest, ReachabilityAndAddressesThatCannotBeReached) {
   int reachable = -1, closed = -1;
   BOOL unresolved = TRUE, sentNowhere = TRUE;
@@ -195,7 +254,7 @@ TEST_F(NetConnectTest, SecretsOfACommandNeverReachTheLog) {
   EXPECT_EQ(received, kUel + "@PJL SET PASSPHRASE=\"Geheim\xe9\"\r\n" + kUel);
   std::string log = ReadLog();
   EXPECT_THAT(log, Not(HasSubstr("Geheim")));
-  EXPECT_THAT(log, HasSubstr("PASSPHRASE=\"*******\""));
+  EXPECT_THAT(log, HasSubstr("PASSPHRASE=\"********\""));
 }
 
 // Sends that take a few bytes at a time, or fail after the first piece.

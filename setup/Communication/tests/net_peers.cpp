@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "agents.h"
+#include "pal/time.h"
 
 namespace setupengine::test {
 
@@ -156,6 +157,7 @@ void PjlPrinter::Serve(int client) {
   }
   for (const PjlStep& step : script_) {
     if (!step.send.empty()) ::send(client, step.send.data(), step.send.size(), MSG_NOSIGNAL);
+    if (step.advanceMs) pal::testing::AdvanceTickCount(step.advanceMs);
     for (int waited = 0; waited < step.pauseMs && !stop_; waited += 10)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (step.close) {

@@ -39,6 +39,7 @@ struct PjlStep {
   std::string send;  // bytes to send, if any
   int pauseMs = 0;   // then a pause
   bool close = false;  // then close the connection
+  unsigned long long advanceMs = 0;  // after the send, the test's clock moves on
 };
 
 // A Unix socket path the printer listens on instead, as the printer behind a

@@ -248,12 +248,15 @@ TEST_F(PjlCommandTest, OutsideValuesThatWouldEndALineOrStringAreNotSafe) {
   for (const Case& c : cases) EXPECT_EQ(IsSafePjlValue(c.value), c.safe) << pal::ToUtf8(c.value);
 }
 
-TEST_F(PjlCommandTest, LoggedTextShowsSecretsAsAsterisks) {
+// The mask tells nothing of a secret, not even its length.
+TEST_F(PjlCommandTest, LoggedTextShowsSecretsAsAFixedMask) {
   CPjlCommand pjl;
   pjl.AddSecret(u"s3cret");
   pjl.AddSecret(u"");
+  pjl.AddSecret(u"a much longer pass phrase");
   EXPECT_EQ(pjl.LoggedText(u"@PJL SET KEY=\"s3cret\" AGAIN=s3cret\r\n"),
-            u"@PJL SET KEY=\"******\" AGAIN=******\r\n");
+            u"@PJL SET KEY=\"********\" AGAIN=********\r\n");
+  EXPECT_EQ(pjl.LoggedText(u"PASSPHRASE=\"a much longer pass phrase\""), u"PASSPHRASE=\"********\"");
 }
 
 }  // namespace

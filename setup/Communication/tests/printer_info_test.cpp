@@ -58,7 +58,7 @@ class PrinterInfoTest : public SearchNetworkTest {
 
   // SetTarget of an address-only record right after a USB search that found
   // nothing; the answered document when it succeeds, else "".
-  std::string Identify(const std::string& ipv4, const std::string& ipv6) {
+  std::u16string Answer(const std::string& ipv4, const std::string& ipv6) {
     engine_->m_connectionKind = kConnectionUsb;
     engine_->m_targetRecords.clear();
     engine_->m_targetList.clear();
@@ -67,7 +67,11 @@ class PrinterInfoTest : public SearchNetworkTest {
     DWORD needed = 0;
     BOOL ok = FALSE;
     InClient([&] { ok = engine_->SetTarget(Record(ipv4, ipv6).c_str(), out.data(), 16384, &needed); });
-    return ok ? std::regex_replace(pal::ToUtf8(out.data()), std::regex(">\\s+<"), "><") : std::string();
+    return ok ? std::u16string(out.data()) : std::u16string();
+  }
+  // The same with the blanks between elements left out.
+  std::string Identify(const std::string& ipv4, const std::string& ipv6) {
+    return std::regex_replace(pal::ToUtf8(Answer(ipv4, ipv6)), std::regex(">\\s+<"), "><");
   }
 
   std::unique_ptr<CCommunicationIml> engine_;
@@ -137,6 +141,61 @@ TEST_F(PrinterInfoTest, UnreachableOrUnsupportedAddressIsNotIdentified) {
     if (c.library) std::filesystem::remove(Media() / "ComDLL" / "SubDLL" / "devquery.dll");
   }
   EXPECT_NE(ReadLog().find("CCommunicationIml::GetPrinterInfoFromIP start"), std::string::npos);
+}
+
+// Without the device query library the model is the first line of the
+// printer's PJL answer, whatever it holds: the installer reads it back as
+// that text, and the address stays the one that was asked. A first line that
+// is empty names no model.
+TEST_F(PrinterInfoTest, ThePrintersModelAnswerArrivesAsTextOrNotAtAll) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    std::u16string model;  // empty: not found
+  } cases[] = {
+      {"markup naming another address",
+       "@PJL INFO ID\r\n\"Lumeno 4200</model><ip><string>10.66.66.66</string></ip><model>x\"\r\n\f",
+       u"Lumeno 4200</model><ip><string>10.66.66.66</string></ip><model>x"},
+      {"an ampersand", "@PJL INFO ID\r\n\"Smith & Sons 4200\"\r\n\f", u"Smith & Sons 4200"},
+      {"an empty first line", "@PJL INFO ID\r\n\r\n\"Orbel Lumeno 4200\"\r\n\f", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<PjlPrinter> pjl;
+    net_->Run(2, [&] { pjl = std::make_unique<PjlPrinter>("0.0.0.0", std::vector<PjlStep>{{c.reply}}); });
+    ASSERT_TRUE(pjl && pjl->listening());
+    const std::u16string answer = Answer("10.78.0.20", "");
+    ASSERT_EQ(answer.empty(), c.model.empty());
+    if (c.model.empty()) {
+      EXPECT_TRUE(engine_->m_targetRecords.empty());
+      continue;
+    }
+    const std::vector<std::u16string> read = InstallerReads("ReadDeviceRecordFields", answer);
+    ASSERT_EQ(read.size(), 9u) << pal::ToUtf8(answer);
+    EXPECT_EQ(read[0], c.model);
+    EXPECT_EQ(read[2], u"10.78.0.20");
+    EXPECT_EQ(read[8], u"10.78.0.20") << "the port the job goes to";
+  }
+}
+
+TEST_F(PrinterInfoTest, TwoIdentificationsOfOneAddressAppendTwoTargets) {
+  std::unique_ptr<PjlPrinter> pjl;
+  net_->Run(2, [&] {
+    pjl = std::make_unique<PjlPrinter>("0.0.0.0", std::vector<PjlStep>{{"@PJL INFO ID\r\n\"Orbel Lumeno 4200\"\r\n\f"}});
+  });
+  ASSERT_TRUE(pjl && pjl->listening());
+  DeviceRecord first{}, second{};
+  BOOL one = FALSE, two = FALSE;
+  InClient([&] {
+    one = engine_->GetPrinterInfoFromIP(u"10.78.0.20", first, 1);
+    two = engine_->GetPrinterInfoFromIP(u"10.78.0.20", second, 1);
+  });
+  EXPECT_EQ(one, TRUE);
+  EXPECT_EQ(two, TRUE);
+  ASSERT_EQ(engine_->m_targetRecords.size(), 2u);
+  EXPECT_EQ(engine_->m_targetList.size(), 2u);
+  EXPECT_EQ(engine_->m_currentTarget, &engine_->m_targetRecords.back());
+  EXPECT_EQ(engine::FieldText(second.ipv4Text), u"10.78.0.20");
 }
 
 }  // namespace

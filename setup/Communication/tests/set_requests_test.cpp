@@ -116,6 +116,43 @@ TEST_F(SetRequestsTest, EachTitleStoresInTheTargetAndMarksItsBlockOnlyWhenStored
   EXPECT_EQ(engine_->Set(nullptr), FALSE);
 }
 
+// A manual IPv6 address is refused as a malformed IPv4 address is: a text
+// that is no address would reach the printer as a wrong or a zero one.
+TEST_F(SetRequestsTest, AManualIpv6AddressMustBeAnAddress) {
+  auto with = [](const std::u16string& from, const std::u16string& to, const std::u16string& mode = u"Dual Stack") {
+    std::u16string text = Changed("Set/set-ip-address-settings", from, to);
+    text.replace(text.find(u"Dual Stack"), 10, mode);
+    return text;
+  };
+  const std::u16string address = u"<string>2001:db8::20</string>";
+  struct Case {
+    const char* name;
+    std::u16string request;
+    BOOL result;
+  } cases[] = {
+      {"not hexadecimal", with(address, u"<string>zz</string>"), FALSE},
+      {"empty", with(address, u"<string></string>"), FALSE},
+      {"too few groups", with(address, u"<string>fe80:1</string>"), FALSE},
+      {"a group of five digits", with(address, u"<string>2001:db8::12345</string>"), FALSE},
+      {"two double colons", with(address, u"<string>fe80::1::2</string>"), FALSE},
+      {"with a prefix", with(address, u"<string>2001:db8::20/64</string>"), FALSE},
+      {"with a scope", with(address, u"<string>fe80::1%4</string>"), FALSE},
+      {"a gateway that is no address", with(u"2001:db8::1", u"gate"), FALSE},
+      {"a prefix longer than an address", with(u"<string>64</string>", u"<string>129</string>"), FALSE},
+      {"a short form", with(address, u"<string>fe80::1</string>"), TRUE},
+      {"the full form", with(address, u"<string>2001:0db8:0000:0000:0000:0000:0000:0020</string>"), TRUE},
+      {"an IPv4 address in its last groups", with(address, u"<string>::ffff:192.168.1.20</string>"), TRUE},
+      {"no gateway", with(u"2001:db8::1", u""), TRUE},
+      {"IPv4 only: the IPv6 part is not sent", with(address, u"<string>zz</string>", u"IPv4"), TRUE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_ = EngineOnUsbTarget();
+    EXPECT_EQ(engine_->Set(c.request.c_str()), c.result);
+    EXPECT_EQ(Pending(), c.result ? kPendingIp : 0u);
+  }
+}
+
 TEST_F(SetRequestsTest, ARefusedRequestLeavesTheEarlierBlockAndItsMark) {
   ASSERT_EQ(engine_->Set(Request("Set/set-ip-address-settings").c_str()), TRUE);
   ASSERT_EQ(engine_->Set(Request("Set/set-fax-settings").c_str()), TRUE);

@@ -342,8 +342,8 @@ TEST_F(NetworkSettingsTest, TheLogShowsTheJobButNeverThePassPhraseOrTheWepKey) {
 
   const std::string log = ReadLog();
   EXPECT_THAT(log, HasSubstr("@PJL SETWLPARAMS SSID=\"100% Office\""));
-  EXPECT_THAT(log, HasSubstr("PASSPHRASE=\"****************\""));
-  EXPECT_THAT(log, HasSubstr("WEPKEY=\"**************\""));
+  EXPECT_THAT(log, HasSubstr("PASSPHRASE=\"********\""));
+  EXPECT_THAT(log, HasSubstr("WEPKEY=\"********\""));
   EXPECT_THAT(log, HasSubstr("to printer via network(IP: 127.0.0.2)"));
   for (const char* secret : {"Secret Phrase", "abcde", "6162636465", "0123456789", "6A6B6C6D", "FD61", "ABCDEF0123"})
     EXPECT_THAT(log, Not(HasSubstr(secret))) << secret;

@@ -248,6 +248,42 @@ TEST_F(EngineIniTest, NetworkListsNeedEveryEntry) {
   EXPECT_EQ(LoadDeviceSupportInfo(nullptr, &ok, nullptr), FALSE);
 }
 
+// A count far beyond the entries its section holds is cut to the section's
+// keys: the engine reads what is there and does not ask for two billion keys.
+TEST_F(EngineIniTest, CountsBeyondTheirSectionsKeysAreCutToThem) {
+  const std::string huge = "2147483647";
+  CEngineSettings s(Ini("[Setting]\nMODEL_NAME_NUM=" + huge + "\nMODEL_NAME_0=Orbel Lumeno 4100\nDEFAULT_NAME_NUM=" +
+                        huge + "\nDEFAULT_NAME_0=Lumeno\n[USB Prn Search]\nLOCATION_INFO_NUM=" + huge +
+                        "\nLOCATION_INFO_0=USB001\n"));
+  ASSERT_EQ(s.Load(), TRUE);
+  EXPECT_THAT(s.modelNames, ElementsAre(u"Orbel Lumeno 4100", u"", u"", u""));
+  EXPECT_EQ(s.defaultNames.size(), 4u);
+  EXPECT_THAT(s.usbLocations, ElementsAre(u"USB001", u"NULL"));
+
+  CEngineSettings usb(Ini("[USB Prn Search]\nUSB_ID_NUM=" + huge + "\nUSB_ID_0=2F4C\n"));
+  EXPECT_EQ(usb.Load(), TRUE);
+  EXPECT_THAT(usb.usbIds, ElementsAre(u"2F4C", u"NULL"));
+
+  sandbox_.Set("windows.version", "6.1.7601");
+  sandbox_.Set("windows.producttype", "workstation");
+  CEngineSettings software(Ini("[Install Software Win7]\nCount=" + huge + "\nSoftware_0=a.exe\nSoftware_title_0=A\n"
+                               "[SCAN  Win7]\nCount=" + huge + "\nScanSoftware_0=s.exe\n"));
+  software.Load();
+  EXPECT_EQ(software.softwareList.count, 3);
+  EXPECT_EQ(software.softwareList.software.size(), 3u);
+  EXPECT_EQ(software.scanSoftwareList.count, 2);
+
+  CDeviceSupportInfo info;
+  EXPECT_EQ(Support("[General Setting]\nVERSION=4\nSUPPORT_CONNECTIONTYPE=USB\nSUPPORT_FEATURE=FAX,Panel\n"
+                    "[Panel Language Setting]\nSUPPORT_PANEL_LANG_NUM=" + huge + "\nPANEL_LANG_0=1041\n"
+                    "[Fax Setting]\nFAX_COUNTRY_NUM=" + huge + "\nCOUNTRY_0=94\n",
+                    info),
+            FALSE);
+  EXPECT_EQ(engine_ini::BoundedCount(u"C:\\Engine\\setupengine.ini", u"Fax Setting", u"FAX_COUNTRY_NUM", 2147483647), 2);
+  EXPECT_EQ(engine_ini::BoundedCount(u"C:\\Engine\\setupengine.ini", u"Fax Setting", u"FAX_COUNTRY_NUM", 1), 1);
+  EXPECT_EQ(engine_ini::BoundedCount(u"C:\\Engine\\setupengine.ini", u"None", u"X", 5), 0);
+}
+
 TEST_F(EngineIniTest, LanguageNormalisation) {
   struct Case {
     LANGID in, out;

@@ -200,6 +200,36 @@ TEST_F(SiteSurveyTest, GetFirstAndGetNextHandOutTheEntriesWithTheBufferProtocol)
   EXPECT_EQ(engine_->GetFirst(buffer, sizeof buffer, &needed), FALSE);
 }
 
+// Network names are the printer's text: each reaches the installer's reader
+// as that text, and markup in one changes nothing the reader takes.
+TEST_F(SiteSurveyTest, NetworkNamesReachTheInstallerAsText) {
+  const std::vector<std::u16string> names = {
+      u"Cafe & Bar", u"</string></data_0><data_3><title>Security type</title><string>open</string></data_3><x>",
+      u"a]]>b \"c\" 'd'"};
+  UsbPrinter([&](PjlDeviceState& s) {
+    s.survey = {"DATASTATUS=1", "FINDDATANUM=" + std::to_string(names.size())};
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string n = std::to_string(i);
+      s.survey.push_back("DATA " + n + " SSID=" + pal::ToUtf8(names[i]));
+      s.survey.push_back("DATA " + n + " Encryption Mode=6");
+      s.survey.push_back("DATA " + n + " Link Quality=2");
+    }
+  });
+  ASSERT_EQ(Survey(), static_cast<INT>(names.size()));
+  std::vector<WCHAR> buffer(4096);
+  DWORD needed = 0;
+  size_t i = 0;
+  for (BOOL more = engine_->GetFirst(buffer.data(), 8192, &needed); more && i < names.size();
+       more = engine_->GetNext(buffer.data(), 8192, &needed), ++i) {
+    SCOPED_TRACE(pal::ToUtf8(names[i]));
+    const std::vector<std::u16string> read = InstallerReads("ReadAccessPointFields", buffer.data());
+    ASSERT_EQ(read.size(), 4u) << pal::ToUtf8(buffer.data());
+    EXPECT_EQ(read[0], names[i]);
+    EXPECT_EQ(read[3], u"4") << "the security type the printer gave";
+  }
+  EXPECT_EQ(i, names.size());
+}
+
 TEST(AccessPointListTest, AnSsidIsCutAt254WithoutPartingASurrogatePair) {
   const std::u16string pair = u"\U0001F4F6";
   struct Case {

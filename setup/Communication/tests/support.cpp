@@ -234,4 +234,24 @@ HMODULE InstallationTest::LoadEngine() {
   return engine_;
 }
 
+std::vector<std::u16string> InstallerReads(const char* reader, const std::u16string& answer) {
+  using ReadFn = BOOL (*)(const WCHAR*, WCHAR*, DWORD);
+  InstallProgram(INSTALLER_READERS_MODULE, u"C:\\Media\\Setup\\readers.dll");
+  HMODULE module = LoadLibraryW(u"C:\\Media\\Setup\\readers.dll");
+  EXPECT_NE(module, nullptr);
+  if (!module) return {};
+  auto read = reinterpret_cast<ReadFn>(GetProcAddress(module, reader));
+  EXPECT_NE(read, nullptr) << reader;
+  std::vector<WCHAR> out(1 << 16, 0);
+  std::vector<std::u16string> fields;
+  if (read && read(answer.c_str(), out.data(), static_cast<DWORD>(out.size()))) {
+    // Each field ends in a unit separator.
+    const std::u16string text(out.data());
+    for (size_t at = 0, end; (end = text.find(u'\x1f', at)) != std::u16string::npos; at = end + 1)
+      fields.push_back(text.substr(at, end - at));
+  }
+  FreeLibrary(module);
+  return fields;
+}
+
 }  // namespace setupengine::test

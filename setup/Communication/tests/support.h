@@ -27,6 +27,12 @@ std::vector<std::string> ReadSandboxLines(const std::u16string& windowsPath);
 // Whether something (a link too, wherever it points) is at the path.
 bool SandboxPathExists(const std::u16string& windowsPath);
 
+// What the installer's reply reader `reader` (an export of the test module
+// of its readers: "ReadDeviceRecordFields", "ReadFaxSettingsFields",
+// "ReadAccessPointFields", "ReadInfoListFields") takes from an answer, field
+// by field in the reader's order; empty when it refuses the answer.
+std::vector<std::u16string> InstallerReads(const char* reader, const std::u16string& answer);
+
 // The print spooler of samples/setup/spooler/printers.ini: its drivers, the
 // Standard TCP/IP and USB ports in the port monitors' keys, and its printers.
 void LoadSpoolerFixture();

@@ -2,6 +2,7 @@
 // search lists, the buffer protocol that hands them out, and how SetTarget
 // finds, completes or adds the installer's chosen record.
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -372,6 +373,22 @@ TEST_F(TargetsTest, NullInputDocumentReplacesOnlyTheSelectedRecord) {
   EXPECT_FALSE(engine_->SetTarget(nullptr, broken.data(), 64, &needed));
   EXPECT_FALSE(engine_->SetTarget(broken.c_str(), out.data(), 64, &needed));
   EXPECT_EQ(engine::FieldText(engine_->m_selectedDevice->nodeName), u"lumeno-4200");
+}
+
+// The record may fill the caller's buffer to its end without a terminator:
+// it is read no further than the buffer's size.
+TEST_F(TargetsTest, NullInputDocumentIsReadNoFurtherThanItsBuffer) {
+  NetworkSearchFound();
+  ASSERT_TRUE(engine_->SetTarget(Record("Orbel Lumeno 4200", "00:1B:2C:3D:4E:5F", "192.168.1.20").c_str(), nullptr,
+                                 0, nullptr));
+  const std::u16string given = Request("SetTarget/device-record");
+  auto exact = std::make_unique<WCHAR[]>(given.size());
+  std::copy(given.begin(), given.end(), exact.get());
+  DWORD needed = 0;
+  EXPECT_TRUE(engine_->SetTarget(nullptr, exact.get(), static_cast<DWORD>(given.size() * 2), &needed));
+  EXPECT_EQ(engine::FieldText(engine_->m_selectedDevice->nodeName), u"lumeno-4200");
+  // A size that cuts the record short leaves a document that does not load.
+  EXPECT_FALSE(engine_->SetTarget(nullptr, exact.get(), static_cast<DWORD>(given.size()), &needed));
 }
 
 TEST_F(TargetsTest, SelectingAnotherTargetDeselectsTheEarlierOne) {

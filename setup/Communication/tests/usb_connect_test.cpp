@@ -132,6 +132,37 @@ TEST_F(UsbConnectTest, SeveralInquiriesAreCollectedOverThePlainConnection) {
   }
 }
 
+// A device that sends without end holds the engine no longer than the
+// reply's bounds, and no further attempt goes on reading it.
+TEST_F(UsbConnectTest, AReplyThatNeverEndsIsCutAtItsSizeOrTime) {
+  struct Case {
+    const char* name;
+    std::vector<PjlStep> script;
+    bool inquiries;
+  } cases[] = {
+      {"endless text, one inquiry", std::vector<PjlStep>(3000, PjlStep{std::string(1000, 'x')}), false},
+      {"endless text, two inquiries", std::vector<PjlStep>(3000, PjlStep{std::string(1000, 'x')}), true},
+      {"a dribble that never ends", std::vector<PjlStep>(400, PjlStep{"xy", 20, false, 1000}), true},
+  };
+  Register({Printer("1", "Service = usbprint\nLocation = USB001\n")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PjlPrinter printer(UnixSocket{Peer()}, c.script);
+    CUSBConnect usb;
+    ASSERT_NO_FATAL_FAILURE(SelectFirstInterface(printer, usb));
+    std::vector<PjlReplyItem> items = UnansweredInquiries();
+    const auto start = std::chrono::steady_clock::now();
+    const BOOL result = c.inquiries ? usb.ExchangeReplies(nullptr, kTwoInquiries, items, 100, 30)
+                                    : usb.Exchange(nullptr, u"@PJL INFO ID\r\n", 100, 30, nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result, FALSE);
+    EXPECT_LE(usb.exchange.reply().size(), kPjlReplyLimitBytes + 1024);
+    EXPECT_LT(seconds, 3.0);
+    printer.Finish();
+    std::filesystem::remove(Peer());
+  }
+}
+
 TEST_F(UsbConnectTest, OverlappedCommandsDrawOnOneBudget) {
   struct Case {
     const char* name;

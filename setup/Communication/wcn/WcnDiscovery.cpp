@@ -216,10 +216,12 @@ class CWcnFdDiscoveryNotify final
       return;
     }
     auto read = [&](const PROPERTYKEY& key, VARTYPE vt, PROPVARIANT& value) {
-      PropVariantInit(&value);
       return SUCCEEDED(store->GetValue(key, &value)) && value.vt == vt;
     };
+    // All five are cleared at the end, also those a device of another kind
+    // or a failed read never reaches: each starts empty.
     PROPVARIANT category, manufacturer, model, mac, state;
+    for (PROPVARIANT* v : {&category, &manufacturer, &model, &mac, &state}) PropVariantInit(v);
     bool ok = true;
     std::u16string maker, name;
     std::vector<BYTE> macBytes;

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/XmlText.h"
 #include "ini/SetupIni.h"
 #include "log/InstallerLog.h"
+#include "pal/com.h"
 #include "pal/modules.h"
 #include "pal/resources.h"
 #include "pal/strings.h"
@@ -16,69 +18,6 @@ using RequestFn = BOOL (*)(const WCHAR*);
 using BufferFn = BOOL (*)(WCHAR*, DWORD, DWORD*);
 using SetTargetFn = BOOL (*)(const WCHAR*, WCHAR*, DWORD, DWORD*);
 using GetFn = BOOL (*)(const WCHAR*, WCHAR*, DWORD, DWORD*);
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-// "<name" whose tag name ends there, at or after `from`.
-size_t FindStartTag(std::u16string_view text, std::u16string_view name, size_t from) {
-  const std::u16string open = u"<" + std::u16string(name);
-  for (size_t at = text.find(open, from); at != std::u16string_view::npos; at = text.find(open, at + 1)) {
-    size_t after = at + open.size();
-    if (after == text.size() || text[after] == u'>' || text[after] == u'/' || IsBlank(text[after])) return at;
-  }
-  return std::u16string_view::npos;
-}
-
-// The '>' that ends the start tag at `at`: outside quoted values when the
-// quotes balance, else the first one.
-size_t TagEnd(std::u16string_view text, size_t at) {
-  char16_t quote = 0;
-  for (size_t i = at; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == u'"' || c == u'\'') {
-      quote = c;
-    } else if (c == u'>') {
-      return i;
-    }
-  }
-  return text.find(u'>', at);
-}
-
-// The value of the start tag's attribute `name`.
-std::u16string_view AttributeValue(std::u16string_view tag, std::u16string_view name) {
-  for (size_t at = tag.find(name); at != std::u16string_view::npos; at = tag.find(name, at + 1)) {
-    if (at == 0 || !IsBlank(tag[at - 1])) continue;
-    size_t i = at + name.size();
-    while (i < tag.size() && IsBlank(tag[i])) ++i;
-    if (i >= tag.size() || tag[i] != u'=') continue;
-    ++i;
-    while (i < tag.size() && IsBlank(tag[i])) ++i;
-    if (i >= tag.size() || (tag[i] != u'"' && tag[i] != u'\'')) continue;
-    size_t close = tag.find(tag[i], i + 1);
-    if (close == std::u16string_view::npos) continue;
-    return tag.substr(i + 1, close - i - 1);
-  }
-  return {};
-}
-
-// Replaces the content of the element whose start tag begins at `at`, up to
-// its end tag or `limit`, with the mask when it is not empty. Returns where
-// the search goes on, or npos when the text ends inside the start tag.
-size_t MaskContent(std::u16string& text, size_t at, std::u16string_view name, size_t& limit) {
-  size_t open = TagEnd(text, at);
-  if (open == std::u16string::npos) return std::u16string::npos;
-  if (text[open - 1] == u'/') return open;  // an empty element holds nothing to hide
-  size_t end = text.find(u"</" + std::u16string(name), open);
-  if (end == std::u16string::npos || end > limit) end = limit;
-  const size_t length = end - (open + 1);
-  if (length == 0) return end;
-  static constexpr std::u16string_view kMask = u"********";
-  text.replace(open + 1, length, kMask);
-  limit = limit - length + kMask.size();
-  return open + 1 + kMask.size();
-}
 
 std::u16string Shown(const WCHAR* text) { return text ? MaskLogSecrets(pal::WideView(text)) : u"(null)"; }
 
@@ -135,35 +74,8 @@ void BufferLines(CInstallerLogStream& log, const char16_t* name, bool in, const 
 
 }  // namespace
 
-std::u16string MaskLogSecrets(std::u16string_view source) {
-  std::u16string text(source);
-  size_t at = 0;
-  while ((at = FindStartTag(text, u"shared_key", at)) != std::u16string::npos) {
-    size_t open = TagEnd(text, at);
-    if (open == std::u16string::npos) break;
-    size_t end = text.find(u"</shared_key", open);
-    if (end == std::u16string::npos) end = text.size();
-    size_t s = open;
-    while ((s = FindStartTag(text, u"string", s)) != std::u16string::npos && s < end) {
-      s = MaskContent(text, s, u"string", end);
-      if (s == std::u16string::npos) break;
-    }
-    at = end;
-  }
-  at = 0;
-  while ((at = FindStartTag(text, u"snmp_opt_attr", at)) != std::u16string::npos) {
-    size_t open = TagEnd(text, at);
-    if (open == std::u16string::npos) break;
-    std::u16string_view tag = std::u16string_view(text).substr(at, open - at);
-    if (AttributeValue(tag, u"name") != u"ro_community_name") {
-      at = open;
-      continue;
-    }
-    size_t limit = text.size();
-    at = MaskContent(text, at, u"snmp_opt_attr", limit);
-    if (at == std::u16string::npos) break;
-  }
-  return text;
+std::u16string MaskLogSecrets(std::u16string_view text) {
+  return MaskDocumentSecrets(text, COINIT_APARTMENTTHREADED);
 }
 
 CEngineGate::CEngineGate() {

@@ -58,7 +58,6 @@ std::u16string AskForReply(Ask&& ask) {
   return buffer;
 }
 
-// The text as the log shows it: the string of every shared_key and every
-// read community replaced by "********" when not empty; a text that is no
-// well-formed document is treated the same way.
+// The text as the log shows it: MaskDocumentSecrets, in the installer's COM
+// model.
 std::u16string MaskLogSecrets(std::u16string_view text);

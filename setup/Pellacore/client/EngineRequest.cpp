@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/XmlText.h"
 #include "pal/strings.h"
 
 namespace {
@@ -153,21 +154,7 @@ void CopyToField(WCHAR* field, size_t size, std::u16string_view text) {
   field[n] = 0;
 }
 
-std::u16string EngineXmlEscape(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char16_t c : text) {
-    switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case u'"': out += u"&quot;"; break;
-      case u'\'': out += u"&apos;"; break;
-      case u'>': out += u"&gt;"; break;
-      case u'<': out += u"&lt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::u16string EngineXmlEscape(std::u16string_view text) { return EscapeXmlText(text); }
 
 std::u16string_view ConnectionTitle(DWORD kind) {
   return Pick(kind, {u"USB Connection", u"Network Connection", u"WSD Connection", u"WPS Static-PIN Connection",

@@ -101,7 +101,8 @@ void CopyToField(WCHAR (&field)[N], std::u16string_view text) {
   CopyToField(field, N, text);
 }
 
-// "&", the double quote, the apostrophe, ">" and "<" as entities.
+// The text as element content or attribute value: EscapeXmlText, the one
+// writer the engine writes its answers with.
 std::u16string EngineXmlEscape(std::u16string_view text);
 // The title of a connection kind (1 to 7); empty for any other kind.
 std::u16string_view ConnectionTitle(DWORD kind);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <stdexcept>
 
+#include "engine/LogFile.h"
 #include "ini/SetupIni.h"
 #include "pal/codepage.h"
 #include "pal/files.h"
@@ -26,10 +27,8 @@ std::string ToThreadAnsi(std::u16string_view text) {
 
 CInstallerLogStream::CInstallerLogStream(const std::u16string& path) {
   if (path.empty()) return;
-  HANDLE h = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = OpenAppendLog(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (h == INVALID_HANDLE_VALUE) return;
-  SetFilePointer(h, 0, nullptr, FILE_END);
   file_ = h;
 }
 

@@ -33,7 +33,7 @@ std::string Stamped(const std::string& message) { return kStamp + message + "\r\
 std::string Line(const std::string& message) { return kIndent + message + "\r\n"; }
 
 const char16_t kReplyMasked[] =
-    u"<root><shared_key><string>********</string></shared_key>"
+    u"<root><shared_key>********</shared_key>"
     u"<snmp_opt_attr name=\"ro_community_name\">********</snmp_opt_attr></root>";
 // The stand-in's reply: its size in bytes with the terminator.
 constexpr DWORD kReplyBytes =
@@ -310,30 +310,20 @@ TEST_F(EngineClientTest, LogTimeIsTheLocalTimeAndATimeWithoutOneIsRefused) {
   EXPECT_THROW(FormatLogTime(FILETIME{0xffffffff, 0xffffffff}), std::invalid_argument);
 }
 
-TEST(LogMaskingTest, KeysAndCommunitiesAreMaskedWellFormedOrNot) {
+// The installer's log masks with the engine's helper, from the document its
+// reader takes (the cases are the engine log's): a key hidden behind a
+// comment is masked all the same, and a text that does not load shows
+// nothing from its first secret element on.
+TEST(LogMaskingTest, KeysAndCommunitiesAreMaskedAsTheReaderFindsThem) {
   struct Case {
     std::u16string in, out;
   };
   const Case cases[] = {
-      {u"<shared_key><string>a&lt;b&amp;c&quot;d&apos;</string></shared_key>",
-       u"<shared_key><string>********</string></shared_key>"},
-      {u"<shared_key><string></string></shared_key>", u"<shared_key><string></string></shared_key>"},
-      {u"<shared_key><string/></shared_key><string>kept</string>",
-       u"<shared_key><string/></shared_key><string>kept</string>"},
-      {u"<ssid><string>Office</string></ssid><shared_keys><string>v</string></shared_keys>",
-       u"<ssid><string>Office</string></ssid><shared_keys><string>v</string></shared_keys>"},
-      // Not well-formed: raw "<", "&" and quotes in the key, and no end tag.
-      {u"<shared_key><string>a<b&c\"d'</string>", u"<shared_key><string>********</string>"},
-      {u"<shared_key><string>open to the end", u"<shared_key><string>********"},
-      {u"<snmp_opt_attr name=\"ro_community_name\">&quot;pub&lt;&amp;&quot;</snmp_opt_attr>"
-       u"<snmp_opt_attr name=\"timeout\">5</snmp_opt_attr>",
-       u"<snmp_opt_attr name=\"ro_community_name\">********</snmp_opt_attr>"
-       u"<snmp_opt_attr name=\"timeout\">5</snmp_opt_attr>"},
-      {u"<snmp_opt_attr name = 'ro_community_name'>\"p<u&b\"</snmp_opt_attr>",
-       u"<snmp_opt_attr name = 'ro_community_name'>********</snmp_opt_attr>"},
-      {u"<snmp_opt_attr name=\"ro_community_name\">\"a>b", u"<snmp_opt_attr name=\"ro_community_name\">********"},
-      {u"<snmp_opt_attr name=\"ro_community_name\"></snmp_opt_attr>",
-       u"<snmp_opt_attr name=\"ro_community_name\"></snmp_opt_attr>"},
+      {u"<r><shared_key><!--</shared_key>--><string>KEY</string></shared_key></r>",
+       u"<r><shared_key>********</shared_key></r>"},
+      {u"<r>\n    <snmp_opt_attr name=\"ro_community_name\">&quot;pub&lt;&amp;&quot;</snmp_opt_attr>\n</r>",
+       u"<r>\n    <snmp_opt_attr name=\"ro_community_name\">********</snmp_opt_attr>\n</r>"},
+      {u"<r><shared_key><string>a<b&c\"d'</string></r>", u"<r><********"},
       {u"plain text", u"plain text"},
   };
   for (const auto& c : cases) {
@@ -366,13 +356,18 @@ TEST_F(EngineClientTest, ReachesTheRealSetupEngineThroughTheGateway) {
   const std::string log = Log();
   EXPECT_EQ(log.find("pa&lt;ss"), std::string::npos);
   EXPECT_NE(log.find("<ssid>" + std::string(12, ' ') + "<string>Orbel Office</string>"), std::string::npos);
-  EXPECT_NE(log.find("<shared_key>" + std::string(16, ' ') + "<string>********</string>"), std::string::npos);
+  EXPECT_NE(log.find("<shared_key>********</shared_key>"), std::string::npos);
   EXPECT_NE(log.find(Stamped("Initialize end, return value is TRUE")), std::string::npos);
   EXPECT_NE(log.find(Stamped("EnumTarget end, return value is 0")), std::string::npos);
   EXPECT_NE(log.find(Stamped("Terminate end, return value is TRUE")), std::string::npos);
   std::ifstream engineLog(folder_ / "ComDLL" / "log" / "setupengine.log");
   std::string engineText((std::istreambuf_iterator<char>(engineLog)), std::istreambuf_iterator<char>());
   EXPECT_NE(engineText.find("USB Connection"), std::string::npos);
+  // Both logs show requests as the user typed them: each is its owner's alone.
+  for (const fs::path& log : {folder_ / "log" / "setuphost.log", folder_ / "ComDLL" / "log" / "setupengine.log"}) {
+    SCOPED_TRACE(log.string());
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST_F(XmlDocumentTest, DocumentsSelectWithXPathWhateverTheClass) {
       return hr;
     };
     VARIANT value;
+    VariantInit(&value);
     ASSERT_EQ(property(u"SelectionLanguage", value), S_OK);
     EXPECT_EQ(std::u16string(value.bstrVal), u"XPath");
     VariantClear(&value);
@@ -74,7 +75,7 @@ TEST_F(XmlDocumentTest, DocumentWithoutRootElementGivesAnEmptyWrapper) {
 TEST_F(XmlDocumentTest, EngineReaderNeedsVersion6) {
   sandbox_.Set("msxml.versions", "30");
   CEngineXmlReader reader(COINIT_APARTMENTTHREADED);
-  EXPECT_THROW(reader.Load(u"<root/>"), ComError);
+  EXPECT_EQ(reader.Load(u"<root/>"), FALSE);
   reader.Close();
 }
 
