@@ -84,8 +84,44 @@ TEST(CoreNumbers, ParsersAcceptTheirRangeAndRejectTheRest) {
       EXPECT_EQ(got, c.value);
     }
   }
-  EXPECT_EQ(ParseULongAuto("  0x1fz"), 31u);
-  EXPECT_EQ(ParseULongAuto("12.5"), 12u);
+}
+
+// The unsigned-long conversion of the C library with Windows widths: a sign is
+// taken (a negative value wraps), an out-of-range value gives the maximum, and
+// only a text that itself begins with the prefix is read as hexadecimal.
+TEST(CoreNumbers, ParseULongAutoFollowsTheLibraryConversion) {
+  struct Case {
+    const char* text;
+    unsigned long value;
+  } cases[] = {
+      {nullptr, 0},
+      {"", 0},
+      {"abc", 0},
+      {"12.5", 12},
+      {"  \t\n42", 42},
+      {"+5", 5},
+      {"-1", 0xFFFFFFFFu},
+      {"-5", 0xFFFFFFFBu},
+      {" -0", 0},
+      {"+", 0},
+      {"4294967295", 0xFFFFFFFFu},
+      {"4294967296", 0xFFFFFFFFu},
+      {"99999999999999999999999", 0xFFFFFFFFu},
+      {"-4294967296", 0xFFFFFFFFu},
+      {"0x1fz", 31},
+      {"0XfF", 255},
+      {"0x", 0},
+      {"0xFFFFFFFF", 0xFFFFFFFFu},
+      {"0x100000000", 0xFFFFFFFFu},
+      {"  0x1f", 0},  // blanks first: decimal, so "0" and a stop at 'x'
+      {"-0x10", 0},
+      {"0x-1", 0},
+      {"017", 17},  // no octal
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(null)");
+    EXPECT_EQ(ParseULongAuto(c.text), c.value);
+  }
 }
 
 TEST(CoreNumbers, TenthMmToPointsRoundsHalvesAwayFromZero) {

@@ -176,17 +176,24 @@ bool ParseUIntAuto(const char* text, DWORD* out) {
   return ParseUInt(text, out);
 }
 
-unsigned long ParseULongAuto(const char* text) {
+ULONG ParseULongAuto(const char* text) {
   if (!text) return 0;
+  // The library's unsigned-long conversion at the Windows width, done here so
+  // that the C locale has no say in it. Only a text that itself begins with
+  // the prefix is hexadecimal; blanks and a sign count only in decimal.
+  constexpr unsigned long long kMax = 0xFFFFFFFFULL;
   const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  // Own conversion so that the C locale has no say in it.
-  int base = 10;
+  int base = 16;
+  bool negative = false;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    base = 16;
     p += 2;
+  } else {
+    base = 10;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
   }
   unsigned long long v = 0;
+  bool overflow = false;
   for (; *p; ++p) {
     int d;
     if (*p >= '0' && *p <= '9')
@@ -197,10 +204,13 @@ unsigned long ParseULongAuto(const char* text) {
       d = *p - 'A' + 10;
     else
       break;
-    v = v * base + d;
-    if (v > 0xFFFFFFFFFFFFFFFFULL / 16) break;
+    if (!overflow) {
+      v = v * base + d;
+      overflow = v > kMax;
+    }
   }
-  return static_cast<unsigned long>(v);
+  if (overflow) return static_cast<ULONG>(kMax);
+  return static_cast<ULONG>(negative ? (kMax + 1 - v) & kMax : v);
 }
 
 std::string IntToString(LONG value) { return std::to_string(value); }

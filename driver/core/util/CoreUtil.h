@@ -33,7 +33,7 @@ bool ParseUInt(const char* text, DWORD* out);
 bool ParseInt(const char* text, LONG* out);
 bool ParseHex(const char* text, DWORD* out);
 bool ParseUIntAuto(const char* text, DWORD* out);
-unsigned long ParseULongAuto(const char* text);
+ULONG ParseULongAuto(const char* text);
 std::string IntToString(LONG value);
 std::u16string IntToWString(LONG value);
 LONG TenthMmToPoints(LONG value);
