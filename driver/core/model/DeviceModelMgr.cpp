@@ -12,12 +12,11 @@
 #include "features/Feature_Special.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "settings/DmeSettings.h"
+#include "settings/PrivateDevmode.h"
 #include "util/PrinterData.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
-
-INT g_IsPostScriptCore = 0;
 
 namespace {
 
@@ -95,11 +94,11 @@ HRESULT CDeviceModelMgr::Init(BYTE caller) {
   if (public_devmode_) models_.CreatePublicModel(public_devmode_);
   if (ps_helper_) {
     models_.CreatePpdModel(ps_helper_);
-    g_IsPostScriptCore = 1;
+    SetHostCoreKind(kCorePScript5);
   }
   if (uni_helper_) {
     models_.CreateGpdModel(uni_helper_);
-    g_IsPostScriptCore = 0;
+    SetHostCoreKind(kCoreUnidrv);
   }
   if (description_) models_.CreatePlugInModel(description_, private_context_, printer_);
   if (!dme_ && printer_) {
