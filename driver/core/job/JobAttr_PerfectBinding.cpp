@@ -46,8 +46,8 @@ bool Edges(JobAttrCommand& c, const char* feature, long& shorter, long& longer) 
   if (!c.Get(feature, option) ||
       !c.Settings().GetOptionAttributeValues(feature, option, "PaperDimension", dimension) || dimension.size() < 2)
     return false;
-  const long a = std::strtol(dimension[0].c_str(), nullptr, 10) / 100;
-  const long b = std::strtol(dimension[1].c_str(), nullptr, 10) / 100;
+  const long a = StrToLong(dimension[0].c_str()) / 100;
+  const long b = StrToLong(dimension[1].c_str()) / 100;
   shorter = std::min(a, b), longer = std::max(a, b);
   return true;
 }

@@ -296,7 +296,7 @@ HRESULT CDeviceModelMgr::GetIntValue(const std::string& feature, LONG* out) {
   *out = 0;
   PCSTR option = nullptr;
   if (GetCurrentOption(feature.c_str(), &option) != S_OK || !option) return E_FAIL;
-  *out = static_cast<LONG>(std::strtol(option, nullptr, 10));
+  *out = StrToLong(option);
   return S_OK;
 }
 
@@ -710,7 +710,7 @@ HRESULT CDeviceModelMgr::GetSubstFontNameID(const std::string& font, LONG* out) 
   if (FAILED(model->GetDeviceFontEntry(font.c_str(), "*SubstFont:", entry))) return E_FAIL;
   std::string id;
   if (FAILED(entry.GetAttributeValue("*rcNameID:", id))) return E_FAIL;
-  *out = static_cast<LONG>(std::strtol(id.c_str(), nullptr, 10));
+  *out = StrToLong(id.c_str());
   return S_OK;
 }
 

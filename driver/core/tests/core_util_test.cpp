@@ -124,6 +124,32 @@ TEST(CoreNumbers, ParseULongAutoFollowsTheLibraryConversion) {
   }
 }
 
+// Description numbers past the 32-bit range stop at its limits, as the
+// library's decimal conversions do at the Windows widths, instead of wrapping.
+TEST(CoreNumbers, DecimalConversionsStopAtTheLimits) {
+  struct Case {
+    const char* text;
+    LONG as_long;
+    ULONG as_ulong;
+  } cases[] = {
+      {"", 0, 0},
+      {" -42x", -42, 0xFFFFFFD6u},
+      {"+7", 7, 7},
+      {"2147483647", 2147483647, 2147483647u},
+      {"2147483648", 2147483647, 2147483648u},
+      {"4294967296", 2147483647, 0xFFFFFFFFu},
+      {"-2147483648", -2147483647 - 1, 2147483648u},
+      {"-2147483649", -2147483647 - 1, 2147483647u},
+      {"-99999999999", -2147483647 - 1, 0xFFFFFFFFu},
+      {"0x10", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(StrToLong(c.text), c.as_long);
+    EXPECT_EQ(StrToULong(c.text), c.as_ulong);
+  }
+}
+
 TEST(CoreNumbers, TenthMmToPointsRoundsHalvesAwayFromZero) {
   EXPECT_EQ(TenthMmToPoints(2970), 842);
   EXPECT_EQ(TenthMmToPoints(-2970), -842);
