@@ -491,19 +491,26 @@ TEST_F(JobAttrFamilies, StaplePositionWords) {
   }
 }
 
+// A perfect-bound job's sizes: an A4 body and an A3 cover, each a fixed
+// size, and the finishing size given with its fixed list and dimensions.
+void SetBindingSizes(FakeSettings& s, std::vector<std::string> fixed_finishing, const std::string& finishing,
+                     std::vector<std::string> finishing_dimension) {
+  s.macros["@CM_PaperSize_Fixed_PerfectBinding_FinishingPaper"] = std::move(fixed_finishing);
+  s.macros["@CM_PaperSize_Fixed_PerfectBinding_BodyPaper"] = {"A4"};
+  s.macros["@CM_PaperSize_Fixed_PerfectBinding_CoverPaper"] = {"A3"};
+  s.attributes["FinishingSize|" + finishing + "|PaperDimension"] = std::move(finishing_dimension);
+  s.attributes["BodyPaperSize|A4|PaperDimension"] = {"21000", "29700"};
+  s.attributes["CoverPaperSize|A3|PaperDimension"] = {"29700", "42000"};
+}
+
 TEST_F(JobAttrFamilies, PerfectBinding) {
   FakeSettings s{{"EnablePerfectBinding", "True"}, {"FinishingSize", "A5"},       {"BodyPaperSize", "A4"},
                  {"CoverPaperSize", "A3"},         {"CutMethod", "Auto"},         {"BindingPosition", "LeftBind"},
                  {"CoverPaperTray", "Tray5"},      {"CoverPaperType", "Coated3B"}, {"CoverPaperColor", "Custom02"},
                  {"EnableCoverPositionShift", "True"}, {"CoverPositionShift_Vertical", "3"},
                  {"CoverPositionShift_Horizontal", "5"}};
-  s.macros["@CM_PaperSize_Fixed_PerfectBinding_FinishingPaper"] = {};
-  s.macros["@CM_PaperSize_Fixed_PerfectBinding_BodyPaper"] = {"A4"};
-  s.macros["@CM_PaperSize_Fixed_PerfectBinding_CoverPaper"] = {"A3"};
   // Finishing 100 shorter than the body, longer edges equal: FACE, a = 50.
-  s.attributes["FinishingSize|A5|PaperDimension"] = {"11000", "29700"};
-  s.attributes["BodyPaperSize|A4|PaperDimension"] = {"21000", "29700"};
-  s.attributes["CoverPaperSize|A3|PaperDimension"] = {"29700", "42000"};
+  SetBindingSizes(s, {}, "A5", {"11000", "29700"});
   JobInfoRecord record;
   EXPECT_EQ(Lines(job_test::RunCommand(jobattr::PerfectBinding, s, record, kPdlQdv)),
             (std::vector<std::string>{Attr("PBRE", "LEFT"), Attr("PBTC", "FACE"), Attr("PBBP", "FORMALSIZE"),
@@ -563,12 +570,7 @@ TEST_F(JobAttrFamilies, PerfectBindingUntrimmedRightBinding) {
                  {"ImagePositionShift_Width", "7"},
                  {"EnableTrimAngleShift_Fore", "True"},
                  {"TrimAngleShift_Fore", "4"}};
-  s.macros["@CM_PaperSize_Fixed_PerfectBinding_FinishingPaper"] = {"A4"};
-  s.macros["@CM_PaperSize_Fixed_PerfectBinding_BodyPaper"] = {"A4"};
-  s.macros["@CM_PaperSize_Fixed_PerfectBinding_CoverPaper"] = {"A3"};
-  s.attributes["FinishingSize|A4|PaperDimension"] = {"21000", "29700"};
-  s.attributes["BodyPaperSize|A4|PaperDimension"] = {"21000", "29700"};
-  s.attributes["CoverPaperSize|A3|PaperDimension"] = {"29700", "42000"};
+  SetBindingSizes(s, {"A4"}, "A4", {"21000", "29700"});
   JobInfoRecord record;
   // a = 0, so the image shift is the width and height as they stand.
   EXPECT_EQ(Lines(job_test::RunCommand(jobattr::PerfectBinding, s, record, kPdlPcl)),
