@@ -22,7 +22,7 @@
 namespace Kvpf {
 
 LONG MessageTextToLong(const std::string& text) {
-  const long value = std::strtol(text.c_str(), nullptr, 10);
+  const long value = StrToLong(text.c_str());
   return static_cast<LONG>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 

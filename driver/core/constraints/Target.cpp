@@ -3,6 +3,7 @@
 // out of a list, "#>=2" tests a number, "^RANGE(...)" paper dimensions,
 // "@Name" a macro of the description and ".A4+A3-B5" a logical expression.
 #include "constraints/Target.h"
+#include "util/CoreUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,7 +213,7 @@ void CTarget_Option::AddSizesByOpening(LONG opening, OptionList& list) {
   for (const std::string& size : sizes) {
     std::vector<std::string> type;
     if (view_->GetOptionAttributeValues("PaperSize", size, "FormPaperType", type) == S_OK && !type.empty() &&
-        std::strtol(type.front().c_str(), nullptr, 10) == opening)
+        StrToLong(type.front().c_str()) == opening)
       list.push_back(size);
   }
   std::string current;
@@ -243,7 +244,7 @@ void CTarget_String::ParseComparison() {
 
 void CTarget_String::ParseLength() {
   const size_t start = text_.find_first_not_of("<>=");
-  length_ = start == std::string::npos ? 0 : static_cast<INT>(std::strtol(text_.c_str() + start, nullptr, 10));
+  length_ = start == std::string::npos ? 0 : static_cast<INT>(StrToLong(text_.c_str() + start));
 }
 
 bool CTarget_String::MatchesText(const std::u16string& text) {

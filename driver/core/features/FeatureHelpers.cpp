@@ -519,7 +519,7 @@ bool GetPaperEdges(IDeviceModelMgr* mgr, const std::string& feature, DWORD edges
   // A dimension of fewer than two numbers counts its missing edge as 0.
   DWORD n[2] = {0, 0};
   for (size_t i = 0; i < 2 && i < values.size(); ++i)
-    n[i] = static_cast<DWORD>(std::strtol(values[i].c_str(), nullptr, 10) / 100);
+    n[i] = static_cast<DWORD>(StrToLong(values[i].c_str()) / 100);
   edges[0] = std::min(n[0], n[1]);
   edges[1] = std::max(n[0], n[1]);
   return true;

@@ -24,7 +24,7 @@ bool Equal(const char* a, const char* b) {
 
 // A signed decimal number after leading blanks; 0 when there are no digits.
 LONG ToNumber(const char* text) {
-  return text ? static_cast<LONG>(std::strtol(text, nullptr, 10)) : 0;
+  return text ? StrToLong(text) : 0;
 }
 
 }  // namespace

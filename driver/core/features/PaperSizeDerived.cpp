@@ -12,6 +12,7 @@
 #include "layout/ResourceHandler.h"
 #include "model/DeviceModel.h"
 #include "model/IDeviceModelMgr.h"
+#include "util/CoreUtil.h"
 
 namespace Kvpf {
 
@@ -25,7 +26,7 @@ constexpr char kSpecifySize[] = "SpecifySize";
 constexpr DWORD kFormGroups = kPaperGroupStandard | kPaperGroupCustomSize | kPaperGroupCommon | kPaperGroupLocal;
 
 LONG ToNumber(const std::string& text) {
-  return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 10));
+  return StrToLong(text.c_str());
 }
 
 // The PaperSize options of the groups, asked through the manager so that

@@ -296,7 +296,7 @@ void Tabs(JobAttrCommand& c, std::string& out) {
   if (!c.Get("TabMarginShift", shift)) return;
   if (shift == "NoShift") return c.WriteAttribute(out, "TABS", "OFF");
   if (!c.Get("TabMarginShiftValue", value)) return;
-  c.WriteAttribute(out, "TABS", Dec(std::strtol(value.c_str(), nullptr, 10)));
+  c.WriteAttribute(out, "TABS", Dec(StrToLong(value.c_str())));
 }
 
 void Fax(JobAttrCommand& c, std::string& out) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "job/JobAttrCommands.h"
+#include "util/CoreUtil.h"
 
 namespace Kvpf {
 namespace {
@@ -38,7 +39,7 @@ void TrimValues(const JobAttrCommand& c, long& fore, long& head_tail) {
   if (!c.Get("StandardPaperSize", size_feature) || !c.Get(size_feature, size)) return;
   if (!c.Settings().GetOptionAttributeValues("PaperSize", size, "PaperDimension", dimension) || dimension.size() < 2)
     return;
-  const long a = std::strtol(dimension[0].c_str(), nullptr, 10), b = std::strtol(dimension[1].c_str(), nullptr, 10);
+  const long a = StrToLong(dimension[0].c_str()), b = StrToLong(dimension[1].c_str());
   if (!c.Settings().GetIntValue("TrimWidth", width) || !c.Settings().GetIntValue("TrimHeight", height)) return;
   fore = (std::max(a, b) + 50) / 200 - width;
   head_tail = (std::min(a, b) + 50) / 100 - height;

@@ -41,16 +41,13 @@ void WriteCutName(JobAttrCommand& c, std::string& out, const char* name, std::u1
 bool Edges(JobAttrCommand& c, const char* feature, long& shorter, long& longer) {
   std::string option;
   std::vector<std::string> dimension;
-  if (!c.Get(feature, option)) return false;
-  // The finishing size answers its own dimensions; the others are sizes of
-  // the paper-size list.
-  const bool own = c.Settings().GetOptionAttributeValues(feature, option, "PaperDimension", dimension) &&
-                   dimension.size() >= 2;
-  if (!own && !(c.Settings().GetOptionAttributeValues("PaperSize", option, "PaperDimension", dimension) &&
-                dimension.size() >= 2))
+  // Each size feature answers its own dimensions (the finishing size
+  // computes those of its custom size); one without them has no edges.
+  if (!c.Get(feature, option) ||
+      !c.Settings().GetOptionAttributeValues(feature, option, "PaperDimension", dimension) || dimension.size() < 2)
     return false;
-  const long a = std::strtol(dimension[0].c_str(), nullptr, 10) / 100;
-  const long b = std::strtol(dimension[1].c_str(), nullptr, 10) / 100;
+  const long a = StrToLong(dimension[0].c_str()) / 100;
+  const long b = StrToLong(dimension[1].c_str()) / 100;
   shorter = std::min(a, b), longer = std::max(a, b);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "job/JobAttrCommands.h"
+#include "util/CoreUtil.h"
 
 namespace Kvpf {
 namespace {
@@ -26,7 +27,7 @@ unsigned Code(const JobAttrCommand& c, const char* feature, const OptionWord* ta
   std::string value;
   if (!c.GetValueOrDefault(feature, value)) return 0;
   for (size_t i = 0; i < rows; ++i)
-    if (value == table[i].option) return static_cast<unsigned>(std::strtoul(table[i].word, nullptr, 10));
+    if (value == table[i].option) return static_cast<unsigned>(StrToULong(table[i].word));
   return 0;
 }
 template <size_t N>

@@ -12,12 +12,11 @@
 #include "features/Feature_Special.h"
 #include "model/DeviceModel_PlugIn.h"
 #include "settings/DmeSettings.h"
+#include "settings/PrivateDevmode.h"
 #include "util/PrinterData.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
-
-INT g_IsPostScriptCore = 0;
 
 namespace {
 
@@ -95,11 +94,11 @@ HRESULT CDeviceModelMgr::Init(BYTE caller) {
   if (public_devmode_) models_.CreatePublicModel(public_devmode_);
   if (ps_helper_) {
     models_.CreatePpdModel(ps_helper_);
-    g_IsPostScriptCore = 1;
+    SetHostCoreKind(kCorePScript5);
   }
   if (uni_helper_) {
     models_.CreateGpdModel(uni_helper_);
-    g_IsPostScriptCore = 0;
+    SetHostCoreKind(kCoreUnidrv);
   }
   if (description_) models_.CreatePlugInModel(description_, private_context_, printer_);
   if (!dme_ && printer_) {
@@ -297,7 +296,7 @@ HRESULT CDeviceModelMgr::GetIntValue(const std::string& feature, LONG* out) {
   *out = 0;
   PCSTR option = nullptr;
   if (GetCurrentOption(feature.c_str(), &option) != S_OK || !option) return E_FAIL;
-  *out = static_cast<LONG>(std::strtol(option, nullptr, 10));
+  *out = StrToLong(option);
   return S_OK;
 }
 
@@ -711,7 +710,7 @@ HRESULT CDeviceModelMgr::GetSubstFontNameID(const std::string& font, LONG* out) 
   if (FAILED(model->GetDeviceFontEntry(font.c_str(), "*SubstFont:", entry))) return E_FAIL;
   std::string id;
   if (FAILED(entry.GetAttributeValue("*rcNameID:", id))) return E_FAIL;
-  *out = static_cast<LONG>(std::strtol(id.c_str(), nullptr, 10));
+  *out = StrToLong(id.c_str());
   return S_OK;
 }
 

@@ -25,10 +25,6 @@ namespace Kvpf {
 
 struct DmeSettings;
 
-// Which core the user-interface plug-in of this process talks to: 1 the
-// PostScript core, 0 the Unidrv core. Written when a core is chosen.
-extern INT g_IsPostScriptCore;
-
 class CDeviceModelMgr : public IDeviceModelMgr {
  public:
   CDeviceModelMgr() = default;

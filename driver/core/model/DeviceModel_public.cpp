@@ -218,7 +218,7 @@ HRESULT CDeviceModel_public::SetOptionIn(DEVMODEW* devmode, DWORD, const Kvpf::F
     case Kind::Long:
       // Wraps to the field's width as the C library's conversion stored in
       // a short would; out-of-range texts saturate first.
-      WriteField(dm, *row, static_cast<DWORD>(static_cast<int32_t>(std::strtol(pair.pszOption, nullptr, 10))));
+      WriteField(dm, *row, static_cast<DWORD>(static_cast<int32_t>(Kvpf::StrToLong(pair.pszOption))));
       break;
     case Kind::Text: {
       const std::u16string wide = Kvpf::Utf8ToWide(pair.pszOption);

@@ -42,7 +42,7 @@ constexpr RegionalPaperEntry kRegional[] = {
 static_assert(std::size(kRegional) == 68);
 
 LONG ToLong(const std::string& text) {
-  return static_cast<LONG>(std::strtol(text.c_str(), nullptr, 10));
+  return StrToLong(text.c_str());
 }
 
 // Units of 1/1200 inch to micrometres, in unsigned 32-bit arithmetic.
@@ -72,7 +72,7 @@ std::string ResolvePaperOption(IDeviceModelMgr* manager, const std::string& opti
 bool ReadInchUnits(IDeviceModelMgr* manager, const std::string& option, const char* keyword, LONG* out) {
   std::vector<std::string> texts;
   if (!ReadTexts(manager, option, keyword, texts, 1)) return false;
-  *out = InchUnitsToMicrometres(static_cast<DWORD>(std::strtoul(texts[0].c_str(), nullptr, 10)));
+  *out = InchUnitsToMicrometres(static_cast<DWORD>(StrToULong(texts[0].c_str())));
   return true;
 }
 
@@ -177,8 +177,8 @@ bool GetPrintableOrigin(IDeviceModelMgr* manager, const std::string& option, LON
   const size_t comma = open == std::string::npos ? open : text.find(',', open + 1);
   const size_t close = comma == std::string::npos ? comma : text.find(')', comma + 1);
   if (close == std::string::npos) return false;
-  const auto first = static_cast<DWORD>(std::strtoul(text.substr(open + 1, comma - open - 1).c_str(), nullptr, 10));
-  const auto second = static_cast<DWORD>(std::strtoul(text.substr(comma + 1, close - comma - 1).c_str(), nullptr, 10));
+  const auto first = static_cast<DWORD>(StrToULong(text.substr(open + 1, comma - open - 1).c_str()));
+  const auto second = static_cast<DWORD>(StrToULong(text.substr(comma + 1, close - comma - 1).c_str()));
   if (x) *x = InchUnitsToMicrometres(first);
   if (y) *y = InchUnitsToMicrometres(second);
   return true;
@@ -230,8 +230,8 @@ bool GetPosterTiles(IDeviceModelMgr* manager, SHORT* columns, SHORT* rows) {
   const std::string mode = Current(manager, "PosterMode");
   const size_t x = mode.find('x');
   if (x == std::string::npos || x + 1 >= mode.size()) return false;
-  if (columns) *columns = static_cast<SHORT>(std::strtol(mode.substr(0, x).c_str(), nullptr, 10));
-  if (rows) *rows = static_cast<SHORT>(std::strtol(mode.substr(x + 1).c_str(), nullptr, 10));
+  if (columns) *columns = static_cast<SHORT>(StrToLong(mode.substr(0, x).c_str()));
+  if (rows) *rows = static_cast<SHORT>(StrToLong(mode.substr(x + 1).c_str()));
   return true;
 }
 

@@ -28,7 +28,8 @@ inline constexpr DWORD kCoreUnidrv = 0;
 inline constexpr DWORD kCorePScript5 = 1;
 
 // The core that hosts the plug-in in this process, recorded when the core
-// publishes its helper interface; Unidrv until then.
+// publishes its helper interface and when a device model manager is built
+// over a core's helper; Unidrv until then. The one record of the core kind.
 void SetHostCoreKind(DWORD core_kind);
 DWORD GetHostCoreKind();
 

@@ -84,8 +84,70 @@ TEST(CoreNumbers, ParsersAcceptTheirRangeAndRejectTheRest) {
       EXPECT_EQ(got, c.value);
     }
   }
-  EXPECT_EQ(ParseULongAuto("  0x1fz"), 31u);
-  EXPECT_EQ(ParseULongAuto("12.5"), 12u);
+}
+
+// The unsigned-long conversion of the C library with Windows widths: a sign is
+// taken (a negative value wraps), an out-of-range value gives the maximum, and
+// only a text that itself begins with the prefix is read as hexadecimal.
+TEST(CoreNumbers, ParseULongAutoFollowsTheLibraryConversion) {
+  struct Case {
+    const char* text;
+    unsigned long value;
+  } cases[] = {
+      {nullptr, 0},
+      {"", 0},
+      {"abc", 0},
+      {"12.5", 12},
+      {"  \t\n42", 42},
+      {"+5", 5},
+      {"-1", 0xFFFFFFFFu},
+      {"-5", 0xFFFFFFFBu},
+      {" -0", 0},
+      {"+", 0},
+      {"4294967295", 0xFFFFFFFFu},
+      {"4294967296", 0xFFFFFFFFu},
+      {"99999999999999999999999", 0xFFFFFFFFu},
+      {"-4294967296", 0xFFFFFFFFu},
+      {"0x1fz", 31},
+      {"0XfF", 255},
+      {"0x", 0},
+      {"0xFFFFFFFF", 0xFFFFFFFFu},
+      {"0x100000000", 0xFFFFFFFFu},
+      {"  0x1f", 0},  // blanks first: decimal, so "0" and a stop at 'x'
+      {"-0x10", 0},
+      {"0x-1", 0},
+      {"017", 17},  // no octal
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(null)");
+    EXPECT_EQ(ParseULongAuto(c.text), c.value);
+  }
+}
+
+// Description numbers past the 32-bit range stop at its limits, as the
+// library's decimal conversions do at the Windows widths, instead of wrapping.
+TEST(CoreNumbers, DecimalConversionsStopAtTheLimits) {
+  struct Case {
+    const char* text;
+    LONG as_long;
+    ULONG as_ulong;
+  } cases[] = {
+      {"", 0, 0},
+      {" -42x", -42, 0xFFFFFFD6u},
+      {"+7", 7, 7},
+      {"2147483647", 2147483647, 2147483647u},
+      {"2147483648", 2147483647, 2147483648u},
+      {"4294967296", 2147483647, 0xFFFFFFFFu},
+      {"-2147483648", -2147483647 - 1, 2147483648u},
+      {"-2147483649", -2147483647 - 1, 2147483647u},
+      {"-99999999999", -2147483647 - 1, 0xFFFFFFFFu},
+      {"0x10", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(StrToLong(c.text), c.as_long);
+    EXPECT_EQ(StrToULong(c.text), c.as_ulong);
+  }
 }
 
 TEST(CoreNumbers, TenthMmToPointsRoundsHalvesAwayFromZero) {

@@ -491,19 +491,26 @@ TEST_F(JobAttrFamilies, StaplePositionWords) {
   }
 }
 
+// A perfect-bound job's sizes: an A4 body and an A3 cover, each a fixed
+// size, and the finishing size given with its fixed list and dimensions.
+void SetBindingSizes(FakeSettings& s, std::vector<std::string> fixed_finishing, const std::string& finishing,
+                     std::vector<std::string> finishing_dimension) {
+  s.macros["@CM_PaperSize_Fixed_PerfectBinding_FinishingPaper"] = std::move(fixed_finishing);
+  s.macros["@CM_PaperSize_Fixed_PerfectBinding_BodyPaper"] = {"A4"};
+  s.macros["@CM_PaperSize_Fixed_PerfectBinding_CoverPaper"] = {"A3"};
+  s.attributes["FinishingSize|" + finishing + "|PaperDimension"] = std::move(finishing_dimension);
+  s.attributes["BodyPaperSize|A4|PaperDimension"] = {"21000", "29700"};
+  s.attributes["CoverPaperSize|A3|PaperDimension"] = {"29700", "42000"};
+}
+
 TEST_F(JobAttrFamilies, PerfectBinding) {
   FakeSettings s{{"EnablePerfectBinding", "True"}, {"FinishingSize", "A5"},       {"BodyPaperSize", "A4"},
                  {"CoverPaperSize", "A3"},         {"CutMethod", "Auto"},         {"BindingPosition", "LeftBind"},
                  {"CoverPaperTray", "Tray5"},      {"CoverPaperType", "Coated3B"}, {"CoverPaperColor", "Custom02"},
                  {"EnableCoverPositionShift", "True"}, {"CoverPositionShift_Vertical", "3"},
                  {"CoverPositionShift_Horizontal", "5"}};
-  s.macros["@CM_PaperSize_Fixed_PerfectBinding_FinishingPaper"] = {};
-  s.macros["@CM_PaperSize_Fixed_PerfectBinding_BodyPaper"] = {"A4"};
-  s.macros["@CM_PaperSize_Fixed_PerfectBinding_CoverPaper"] = {"A3"};
   // Finishing 100 shorter than the body, longer edges equal: FACE, a = 50.
-  s.attributes["FinishingSize|A5|PaperDimension"] = {"11000", "29700"};
-  s.attributes["PaperSize|A4|PaperDimension"] = {"21000", "29700"};
-  s.attributes["PaperSize|A3|PaperDimension"] = {"29700", "42000"};
+  SetBindingSizes(s, {}, "A5", {"11000", "29700"});
   JobInfoRecord record;
   EXPECT_EQ(Lines(job_test::RunCommand(jobattr::PerfectBinding, s, record, kPdlQdv)),
             (std::vector<std::string>{Attr("PBRE", "LEFT"), Attr("PBTC", "FACE"), Attr("PBBP", "FORMALSIZE"),
@@ -525,6 +532,56 @@ TEST_F(JobAttrFamilies, PerfectBinding) {
   EXPECT_EQ(job_test::RunCommand(jobattr::PerfectBinding, s, plain, kPdlPcl), "");
 }
 
+// Each size feature answers its own dimensions; one that has none fails the
+// preparation even where the paper-size list knows the option.
+TEST_F(JobAttrFamilies, PerfectBindingWithoutASizeDimensionWritesNothing) {
+  FakeSettings s{{"EnablePerfectBinding", "True"}, {"FinishingSize", "A4"}, {"BodyPaperSize", "A4"},
+                 {"CoverPaperSize", "A3"},         {"CutMethod", "Auto"},   {"BindingPosition", "LeftBind"}};
+  for (const char* macro : {"@CM_PaperSize_Fixed_PerfectBinding_FinishingPaper",
+                            "@CM_PaperSize_Fixed_PerfectBinding_BodyPaper",
+                            "@CM_PaperSize_Fixed_PerfectBinding_CoverPaper"})
+    s.macros[macro] = {"A4", "A3"};
+  s.attributes["PaperSize|A4|PaperDimension"] = {"21000", "29700"};
+  s.attributes["PaperSize|A3|PaperDimension"] = {"29700", "42000"};
+  const char* const features[] = {"FinishingSize", "BodyPaperSize", "CoverPaperSize"};
+  for (const char* missing : features) {
+    SCOPED_TRACE(missing);
+    FakeSettings t = s;
+    for (const char* feature : features)
+      if (feature != missing)
+        t.attributes[std::string(feature) + "|" + t.values[feature] + "|PaperDimension"] =
+            t.attributes["PaperSize|" + t.values[feature] + "|PaperDimension"];
+    JobInfoRecord record;
+    EXPECT_EQ(job_test::RunCommand(jobattr::PerfectBinding, t, record, kPdlPcl), "");
+  }
+}
+
+// Equal finishing and body edges under "Auto": no trimming and no trim
+// offset; a right binding turns the fore-edge trim angle round.
+TEST_F(JobAttrFamilies, PerfectBindingUntrimmedRightBinding) {
+  FakeSettings s{{"EnablePerfectBinding", "True"},
+                 {"FinishingSize", "A4"},
+                 {"BodyPaperSize", "A4"},
+                 {"CoverPaperSize", "A3"},
+                 {"CutMethod", "Auto"},
+                 {"BindingPosition", "RightBind"},
+                 {"EnableImagePositionShift", "True"},
+                 {"ImagePositionShift_Height", "2"},
+                 {"ImagePositionShift_Width", "7"},
+                 {"EnableTrimAngleShift_Fore", "True"},
+                 {"TrimAngleShift_Fore", "4"}};
+  SetBindingSizes(s, {"A4"}, "A4", {"21000", "29700"});
+  JobInfoRecord record;
+  // a = 0, so the image shift is the width and height as they stand.
+  EXPECT_EQ(Lines(job_test::RunCommand(jobattr::PerfectBinding, s, record, kPdlPcl)),
+            (std::vector<std::string>{Attr("PBRE", "RIGHT"), Attr("PBTC", "OFF"), Attr("PBBP", "FORMALSIZE"),
+                                      Attr("PBBW", "210"), Attr("PBBH", "297"), Attr("PBTP", "FORMALSIZE"),
+                                      Attr("PBTW", "210"), Attr("PBTH", "297"), Attr("PBCP", "FORMALSIZE"),
+                                      Attr("PBCH", "297"), Attr("PBCW", "420"), Attr("ISXO", "7"),
+                                      Attr("ISXT", "-7"), Attr("ISYO", "2"), Attr("ISYT", "2"),
+                                      Attr("PBAF", "-4")}));
+}
+
 TEST_F(JobAttrFamilies, NameAttributesOfQdvJobs) {
   FakeSettings s{{"pfsst_RQ4520", "On"}, {"EGSIName", "Finance department"}, {"CHHYName", "Quarterly report"}};
   s.attributes["EGSIName|*MaxLength:"] = {"7"};
@@ -534,7 +591,9 @@ TEST_F(JobAttrFamilies, NameAttributesOfQdvJobs) {
   EXPECT_EQ(Lines(job_test::RunCommand(jobattr::Sfna, s, record, kPdlQdv)),
             (std::vector<std::string>{Attr("SFNA", "Quarterly")}));
   EXPECT_EQ(Lines(job_test::RunCommand(jobattr::Ssna, s, record, kPdlQdv)), (std::vector<std::string>{Attr("SSNA", "Finance")}));
-  EXPECT_EQ(job_test::RunCommand(jobattr::Mscf, s, record, kPdlPcl), "");
+  for (int pdl : {kPdlPcl, kPdlPostScript})
+    for (JobAttrCommandFn fn : {jobattr::Mscf, jobattr::Sfna, jobattr::Ssna})
+      EXPECT_EQ(job_test::RunCommand(fn, s, record, pdl), "");
   s.values["EGSIName"] = "";
   for (JobAttrCommandFn fn : {jobattr::Mscf, jobattr::Sfna, jobattr::Ssna})
     EXPECT_EQ(job_test::RunCommand(fn, s, record, kPdlQdv), "");

@@ -540,4 +540,60 @@ TEST_F(LiteOwnTest, CustomizedDriverFixesFeatures) {
   EXPECT_EQ(values, std::vector<std::string>{"None"});
 }
 
+// A feature that the two cores keep under different names: the reader asks
+// the core by the name of the core the process has.
+constexpr char kMappedByCore[] = R"(*RegSubKey: "Orbel\LiteMapped"
+*Feature: Sides
+{
+    *OEMDataType: PUBDM
+    *InputType: PickOne
+    *GPDKeywordMap: UniSides
+    *PPDKeywordMap: PsSides
+    *DefaultOption: One
+    *Option: One
+    {
+        *GPDKeywordMap: UniOne
+        *PPDKeywordMap: PsOne
+    }
+    *Option: Two
+    {
+        *GPDKeywordMap: UniTwo
+        *PPDKeywordMap: PsTwo
+    }
+}
+)";
+
+class LiteMappedTest : public pal::test::SandboxTest {
+ protected:
+  void TearDown() override { Kvpf::SetHostCoreKind(Kvpf::kCoreUnidrv); }
+  model_test::OwnDrivers drivers_;
+};
+
+// Nothing but the device model manager tells a PostScript process its core:
+// once the manager is built over a PostScript core, the reader asks that
+// core by its PostScript names.
+TEST_F(LiteMappedTest, ReaderFollowsTheCoreTheManagerWasBuiltOver) {
+  for (CoreKind kind : {CoreKind::PostScript, CoreKind::Unidrv}) {
+    SCOPED_TRACE(model_test::KindName(kind));
+    // What a process starts with, and what a PostScript one keeps until its
+    // manager is built: nothing else sets the core kind there.
+    Kvpf::SetHostCoreKind(kind == CoreKind::PostScript ? Kvpf::kCoreUnidrv : Kvpf::kCorePScript5);
+    const bool ps = kind == CoreKind::PostScript;
+    pal::printcore::CoreModel model;
+    model.features.push_back({ps ? "PsSides" : "UniSides", {{ps ? "PsOne" : "UniOne", {}}, {ps ? "PsTwo" : "UniTwo", {}}},
+                              ps ? "PsTwo" : "UniTwo", {}});
+    Core core(kind, model);
+    HANDLE printer = drivers_.Install(kMappedByCore);
+    auto mgr = model_test::MakeManager(core, printer, drivers_.Loader(printer));
+    std::vector<BYTE> dm = pal::printcore::CoreDevmode(core.unknown);
+    IPrintCoreHelper* helper = ps ? static_cast<IPrintCoreHelper*>(core.ps) : static_cast<IPrintCoreHelper*>(core.uni);
+    CDMLiteAccess lite(printer, drivers_.Loader(printer).GetDescription(printer),
+                       reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, 0, helper);
+    ASSERT_TRUE(lite.Initialize(false));
+    std::string value;
+    EXPECT_EQ(lite.GetValue("Sides", value), S_OK);
+    EXPECT_EQ(value, "Two");
+  }
+}
+
 }  // namespace

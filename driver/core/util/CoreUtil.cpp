@@ -176,16 +176,13 @@ bool ParseUIntAuto(const char* text, DWORD* out) {
   return ParseUInt(text, out);
 }
 
-unsigned long ParseULongAuto(const char* text) {
-  if (!text) return 0;
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  // Own conversion so that the C locale has no say in it.
-  int base = 10;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    base = 16;
-    p += 2;
-  }
+namespace {
+
+constexpr unsigned long long kULongMax = 0xFFFFFFFFULL;
+
+// Digits of the base from `p` on, stopping at the first other character; the
+// maximum when the value does not fit.
+ULONG ConvertDigits(const char* p, int base, bool negative) {
   unsigned long long v = 0;
   for (; *p; ++p) {
     int d;
@@ -198,9 +195,45 @@ unsigned long ParseULongAuto(const char* text) {
     else
       break;
     v = v * base + d;
-    if (v > 0xFFFFFFFFFFFFFFFFULL / 16) break;
+    if (v > kULongMax) return static_cast<ULONG>(kULongMax);
   }
-  return static_cast<unsigned long>(v);
+  return static_cast<ULONG>(negative ? (kULongMax + 1 - v) & kULongMax : v);
+}
+
+const char* SkipBlanksAndSign(const char* p, bool* negative) {
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  *negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  return p;
+}
+
+}  // namespace
+
+// The library's conversions at the Windows widths, done here so that the C
+// locale has no say in them.
+ULONG ParseULongAuto(const char* text) {
+  if (!text) return 0;
+  // Only a text that itself begins with the prefix is hexadecimal; blanks
+  // and a sign count only in decimal.
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return ConvertDigits(text + 2, 16, false);
+  return StrToULong(text);
+}
+
+ULONG StrToULong(const char* text) {
+  if (!text) return 0;
+  bool negative = false;
+  const char* p = SkipBlanksAndSign(text, &negative);
+  return ConvertDigits(p, 10, negative);
+}
+
+LONG StrToLong(const char* text) {
+  if (!text) return 0;
+  bool negative = false;
+  const char* p = SkipBlanksAndSign(text, &negative);
+  // The magnitude first: past the range the value stops at the limit.
+  const ULONG magnitude = ConvertDigits(p, 10, false);
+  if (negative) return magnitude >= 0x80000000u ? static_cast<LONG>(-2147483647 - 1) : -static_cast<LONG>(magnitude);
+  return magnitude >= 0x7FFFFFFFu ? 2147483647 : static_cast<LONG>(magnitude);
 }
 
 std::string IntToString(LONG value) { return std::to_string(value); }

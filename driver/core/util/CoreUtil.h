@@ -33,7 +33,11 @@ bool ParseUInt(const char* text, DWORD* out);
 bool ParseInt(const char* text, LONG* out);
 bool ParseHex(const char* text, DWORD* out);
 bool ParseUIntAuto(const char* text, DWORD* out);
-unsigned long ParseULongAuto(const char* text);
+ULONG ParseULongAuto(const char* text);
+// Decimal conversions as the C library's strtol and strtoul at the Windows
+// widths: blanks and a sign are taken, a value out of range gives the limit.
+LONG StrToLong(const char* text);
+ULONG StrToULong(const char* text);
 std::string IntToString(LONG value);
 std::u16string IntToWString(LONG value);
 LONG TenthMmToPoints(LONG value);

@@ -31,6 +31,10 @@ struct ChoiceCase {
   DWORD shared_seen, extra;             // of the first driver record
 };
 
+// The case by its name: GoogleTest would otherwise print the raw bytes,
+// padding included.
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 class ChoiceTest : public DrvSetupTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(ChoiceTest, ChoosesPrintersDriversAndTheDefault) {
@@ -143,6 +147,10 @@ struct InfPathCase {
   DWORD kind;
   const char16_t* expected;  // null: no path
 };
+
+// The case by its name: GoogleTest would otherwise print the raw bytes,
+// padding included.
+void PrintTo(const InfPathCase& c, std::ostream* os) { *os << c.name; }
 
 class InfPathTest : public DrvSetupTest, public ::testing::WithParamInterface<InfPathCase> {};
 

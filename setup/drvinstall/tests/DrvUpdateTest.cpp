@@ -222,6 +222,10 @@ struct CommandCase {
   const char* inf;
 };
 
+// The case by its name: GoogleTest would otherwise print the raw bytes,
+// padding included.
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
 class UpdateCommandTest : public DrvUpdateTest, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(UpdateCommandTest, WindowsXpUpdatesWithThePrinterSettingsCommand) {

@@ -106,6 +106,10 @@ struct TestPageSystem {
   bool redirection_off_at_start;
 };
 
+// The case by its name: GoogleTest would otherwise print the raw bytes,
+// padding included.
+void PrintTo(const TestPageSystem& c, std::ostream* os) { *os << c.name; }
+
 class TestPageSystemTest : public AfterInstallTest, public ::testing::WithParamInterface<TestPageSystem> {};
 
 TEST_P(TestPageSystemTest, TestPageByPlatform) {

@@ -384,11 +384,90 @@ TEST_F(JobData, TheDevmodeOfTheDcIsTakenOnlyWhenItIsWhole) {
   h->CaptureDevmode(reinterpret_cast<DEVMODEW*>(good.data()), false, static_cast<DWORD>(good.size()));
   EXPECT_EQ(h->private_part(), h->devmode_copy().data() + sizeof(DEVMODEW) + 16);
 
-  // A renderer answering with less than a public DEVMODE changes nothing.
-  const BYTE tiny[100] = {};
-  r_.set_devmode(tiny, sizeof tiny);
-  h->RefreshDevmodeFromRenderer(false);
-  EXPECT_EQ(h->devmode_copy(), good);
+  // A renderer answering with less than a public DEVMODE, one byte short of
+  // it included, changes nothing.
+  const BYTE tiny[sizeof(DEVMODEW)] = {};
+  for (DWORD size : {DWORD{100}, static_cast<DWORD>(sizeof(DEVMODEW) - 1)}) {
+    SCOPED_TRACE(size);
+    r_.set_devmode(tiny, size);
+    h->RefreshDevmodeFromRenderer(false);
+    EXPECT_EQ(h->devmode_copy(), good);
+  }
+  DeleteDC(dc);
+}
+
+// The orders a PostScript job may print in; the renderer cannot take the
+// job data by escape for a reversed page or image order.
+constexpr char kOrderFeatures[] = R"(*Feature: PageOrderEx
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: FrontToBack
+    *Option: FrontToBack
+    {
+        *Value: 0
+    }
+    *Option: BackToFront
+    {
+        *Value: 1
+    }
+}
+*Feature: ImageOrderEx
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Regular_Horz
+    *Option: Regular_Horz
+    {
+        *Value: 0
+    }
+    *Option: Reverse_Horz
+    {
+        *Value: 1
+    }
+}
+)";
+
+class JobDataOrder : public JobData {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Install(kOrderFeatures));
+  }
+};
+
+TEST_F(JobDataOrder, AReversedPostScriptJobNeverSendsItsDataByEscape) {
+  struct Case {
+    const char* pdl;
+    const char* page_order;
+    const char* image_order;
+    bool by_escape;
+  } cases[] = {
+      {"PS", "FrontToBack", "Regular_Horz", true},
+      {"PS", "BackToFront", "Regular_Horz", false},
+      {"PS", "FrontToBack", "Reverse_Horz", false},
+      {"PCL", "BackToFront", "Reverse_Horz", true},
+  };
+  HDC dc = OpenDc();
+  ASSERT_NE(dc, nullptr) << GetLastError();
+  Kvpf::CDocEvent* h = Handler();
+  ASSERT_NE(h, nullptr);
+  // The document binds the handler's settings to the job's DEVMODE.
+  DOCINFOW info{sizeof info, u"Orders", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0) << GetLastError();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pdl) + " " + c.page_order + " " + c.image_order);
+    ASSERT_EQ(h->manager().SetValue("PDLKind", c.pdl), S_OK);
+    ASSERT_EQ(h->manager().SetValue("PageOrderEx", c.page_order), S_OK);
+    ASSERT_EQ(h->manager().SetValue("ImageOrderEx", c.image_order), S_OK);
+    const DWORD before = r_.job_count();
+    Kvpf::CRenderSendData data;
+    const BYTE marker[4] = {1, 2, 3, 4};
+    data.AddItem(Kvpf::kRenderItemExtraData, marker, sizeof marker);
+    EXPECT_EQ(h->DeliverJobData(data), 1);
+    EXPECT_EQ(r_.job_count() - before, c.by_escape ? 1u : 0u) << r_.log();
+  }
+  EndDoc(dc);
   DeleteDC(dc);
 }
 
