@@ -2,6 +2,7 @@
 // RegKey wrapper, behind the exported surface.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "pal/registry.h"
@@ -17,5 +18,9 @@ LSTATUS ReadChangeStamp(ChangeStamp& out);
 
 // Every subkey's name and values, read in one transaction.
 LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out);
+
+// Opens or creates the key and writes the values, all in one transaction.
+LSTATUS WriteKeyWithValues(HKEY key, std::u16string_view sub_key, std::span<const RegKey::NamedValue> values,
+                           bool* created);
 
 }  // namespace pal::reg
