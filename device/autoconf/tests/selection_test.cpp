@@ -242,6 +242,18 @@ TEST_F(AdcSelectionTest, ASecondSelectionOnOneHandleReadsTheNewPrintersTrays) {
   });
 }
 
+// A community set empty still goes to the printer, as "public".
+TEST_F(AdcSelectionTest, AnEmptyCommunityAsksThePrinterWithPublic) {
+  OnClient([&] {
+    void* d = Open(3);
+    ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_CommunityName", ""), 0);
+    EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, hall_.c_str(), kDriver, kSupportedModels), 0);
+    EXPECT_EQ(Text(d, "_KVZADC_CommunityName"), "");
+    EXPECT_EQ(Version(d), 1) << "the community answered";
+    EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
+  });
+}
+
 // Without the wizard every failure ends the selection with 1 and leaves no
 // device open. A port the library cannot resolve is a failure at once: no
 // made-up address is asked instead.
