@@ -13,7 +13,7 @@ cd "$top"
 targets() {
   { find platform driver device setup -path '*/tests/fuzz/*_fuzz.cpp' 2>/dev/null || true; } | sort | while read -r src; do
     dir=${src%/tests/fuzz/*}
-    prefix=$(sed -n 's/.*orbel_add_fuzzer(\([a-z]*_\).*/\1/p' "$dir/CMakeLists.txt" | head -n1)
+    prefix=$(sed -n 's/.*[a-z]*_add_fuzzer(\([a-z]*_\).*/\1/p' "$dir/CMakeLists.txt" | head -n1)
     echo "$prefix$(basename "$src" .cpp) $dir/tests/fuzz/corpus/$(basename "$src" .cpp)"
   done
 }

@@ -86,6 +86,9 @@ void CAdcDevice::EndContext() {
   if (!context_) return;
   tamsin_.ZPHUnInit(context_);
   context_ = nullptr;
+  // The tray table was counted in the context that ends; the next printer's
+  // must be counted again before its rows can be read.
+  tray_table_read_ = false;
 }
 
 std::int32_t CAdcDevice::MapStatus(std::int32_t status) const {

@@ -108,7 +108,7 @@ class CAdcDevice {
   ZPHSecurityInfo credential_{};
   std::int32_t version_state_ = 0;
   bool version_fixed_ = false;
-  bool tray_table_read_ = false;
+  bool tray_table_read_ = false;  // counted in the current context
   static constexpr int kMaxExclusions = 256;
   char* exclusions_[kMaxExclusions] = {};
   int exclusion_count_ = 0;

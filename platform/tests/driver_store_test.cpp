@@ -2,14 +2,21 @@
 // drivers installed from them per environment.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "pal/driver_store.h"
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/spooler.h"
+#include "pal/strings.h"
+#include "peers.h"
 #include "sandbox.h"
 
 namespace {
@@ -61,6 +68,34 @@ TEST(InfReaderTest, TextFormsAndOtherClasses) {
     EXPECT_FALSE(pal::ReadInfDriver(pal::InfText(damaged), u"x", u"NTamd64")) << damaged;
 }
 
+TEST(InfReaderTest, FileNamesMustStayInThePackagesFolder) {
+  struct Case {
+    const char* copy_files;
+    bool read;
+  } cases[] = {
+      {"@extra.dat", true},
+      {"@sub\\extra.dat", true},
+      {"@sub\\..\\extra.dat", true},
+      {"@..\\..\\..\\secret.txt", false},
+      {"@sub\\..\\..\\secret.txt", false},
+      {"@../secret.txt", false},
+      {"@\\Windows\\secret.txt", false},
+      {"@C:\\secret.txt", false},
+      {"@..", false},
+      {"LIST", false},  // a list entry that leads out
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy_files);
+    std::string inf(kInf);
+    inf.replace(inf.find("COMMON,@extra.dat"), 17, c.copy_files);
+    inf += "[LIST]\r\n..\\ui.dll\r\n";
+    EXPECT_EQ(pal::ReadInfDriver(pal::InfText(inf), u"Model; One", u"NTamd64").has_value(), c.read);
+  }
+  std::string outside(kInf);
+  outside.replace(outside.find("DriverFile=drv.dll"), 18, "DriverFile=..\\drv.dll");
+  EXPECT_FALSE(pal::ReadInfDriver(pal::InfText(outside), u"Model; One", u"NTamd64"));
+}
+
 class DriverStoreTest : public pal::test::SandboxTest {
  protected:
   void Package(const std::u16string& folder, const std::string& version) {
@@ -73,9 +108,26 @@ class DriverStoreTest : public pal::test::SandboxTest {
       std::ofstream(p / f) << version;
   }
   static std::string Content(const std::u16string& path) {
-    std::ifstream in(*pal::ToLinuxPath(path));
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(*pal::ToLinuxPath(path), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
   }
+  static void Write(const std::u16string& path, const std::string& bytes) {
+    fs::path p = *pal::ToLinuxPath(path);
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  // The drivers listed for the running environment.
+  static std::vector<DRIVER_INFO_3W> Drivers(std::vector<BYTE>& buffer) {
+    DWORD needed = 0, returned = 0;
+    EnumPrinterDriversW(nullptr, nullptr, 3, nullptr, 0, &needed, &returned);
+    buffer.assign(needed, 0);
+    if (!EnumPrinterDriversW(nullptr, nullptr, 3, buffer.data(), needed, &needed, &returned)) return {};
+    auto* first = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data());
+    return std::vector<DRIVER_INFO_3W>(first, first + returned);
+  }
+  static constexpr char16_t kDriverFiles[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 };
 
 TEST_F(DriverStoreTest, CopyOemInfNamesEachPackageOnce) {
@@ -142,6 +194,145 @@ TEST_F(DriverStoreTest, InstallsTheStoresBestPackagePerEnvironment) {
             HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(InstallPrinterDriverFromPackageW(nullptr, nullptr, u"Model; One", u"Windows IA64", 0),
             HRESULT_FROM_WIN32(ERROR_INVALID_ENVIRONMENT));
+}
+
+// --- several processes, killed processes, failed installations ---------------
+
+using pal::test::Peers;
+constexpr char kPeer[] = "spooler_peer";
+
+long long RealTimeNs(std::chrono::milliseconds from_now) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             (std::chrono::system_clock::now() + from_now).time_since_epoch())
+      .count();
+}
+
+TEST_F(DriverStoreTest, ProcessesStoringPackagesAtOnceKeepEveryPackageUnderItsOwnName) {
+  constexpr int kRounds = 5;
+  std::vector<std::u16string> infs;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    Peers peers(kPeer);
+    long long at = RealTimeNs(std::chrono::milliseconds(400));
+    for (char which : {'a', 'b'}) {
+      std::u16string folder = u"C:\\pkg\\r" + pal::ToUtf16(std::to_string(round)) + static_cast<char16_t>(which);
+      Package(folder, "1." + std::to_string(round) + "." + std::string(1, which) + ".0");
+      infs.push_back(folder + u"\\maker.inf");
+      ASSERT_TRUE(peers.Start({"at", std::to_string(at), "store", pal::ToUtf8(infs.back())}));
+    }
+    EXPECT_EQ(peers.Wait(), (std::vector<int>{0, 0}));
+  }
+  // Each package is found stored, under a name no other package has.
+  size_t stored = 0;
+  for (const auto& entry : fs::directory_iterator(*pal::ToLinuxPath(u"C:\\Windows\\INF")))
+    stored += entry.path().filename().string().starts_with("oem");
+  EXPECT_EQ(stored, infs.size());
+  std::set<std::u16string> names;
+  for (const std::u16string& inf : infs) {
+    SCOPED_TRACE(pal::ToUtf8(inf));
+    WCHAR name[MAX_PATH];
+    ASSERT_TRUE(SetupCopyOEMInfW(inf.c_str(), nullptr, SPOST_PATH, 0, name, MAX_PATH, nullptr, nullptr));
+    EXPECT_EQ(Content(name), Content(inf));
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), infs.size());
+  EXPECT_EQ(std::distance(fs::directory_iterator(*pal::ToLinuxPath(u"C:\\Windows\\INF")), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(infs.size()));
+}
+
+TEST_F(DriverStoreTest, AnUpdateKilledWhileCopyingLeavesTheInstalledDriverWhole) {
+  constexpr size_t kSize = 2 << 20;
+  for (char version : {'o', 'n'}) {
+    std::u16string folder = version == 'o' ? u"C:\\old" : u"C:\\new";
+    Write(folder + u"\\drv.dll", std::string(kSize, version));
+    Write(folder + u"\\data.dat", std::string(1, version));
+    Write(folder + u"\\ui.dll", std::string(1, version));
+  }
+  ASSERT_EQ(Peers::Run(kPeer, {"install", "Updated", "C:\\old", "1"}), 0);
+  const std::u16string installed = std::u16string(kDriverFiles) + u"\\drv.dll";
+  std::mt19937 random(20261218);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const fs::file_time_type before = fs::last_write_time(*pal::ToLinuxPath(installed));
+    Peers updater(kPeer);
+    ASSERT_TRUE(updater.Start({"install", "Updated", "C:\\new", "0"}));
+    // Killed at some moment after the update has begun its work.
+    for (int waited = 0; waited < 2000 && fs::last_write_time(*pal::ToLinuxPath(installed)) == before; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    updater.Kill();
+    std::string bytes = Content(installed);
+    ASSERT_EQ(bytes.size(), kSize);
+    EXPECT_TRUE(bytes == std::string(kSize, 'o') || bytes == std::string(kSize, 'n'));
+    // What the killed update left is overwritten by the next one.
+    ASSERT_EQ(Peers::Run(kPeer, {"install", "Updated", "C:\\old", "1"}), 0);
+    ASSERT_EQ(Content(installed), std::string(kSize, 'o'));
+  }
+}
+
+TEST_F(DriverStoreTest, AFirstInstallationKilledAtAnyMomentListsTheDriverWholeOrNotAtAll) {
+  Write(u"C:\\src\\drv.dll", "driver");
+  Write(u"C:\\src\\data.dat", "data");
+  Write(u"C:\\src\\ui.dll", "ui");
+  std::mt19937 random(1218);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    Peers installer(kPeer);
+    std::string name = "Fresh " + std::to_string(round) + "-#";
+    ASSERT_TRUE(installer.Start({"install", name, "C:\\src", "0"}));
+    std::vector<BYTE> buffer;
+    const size_t listed = Drivers(buffer).size();
+    for (int waited = 0; waited < 2000 && Drivers(buffer).size() == listed; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
+    installer.Kill();
+    for (const DRIVER_INFO_3W& d : Drivers(buffer)) {
+      SCOPED_TRACE(pal::ToUtf8(d.pName));
+      EXPECT_EQ(pal::WideView(d.pDriverPath), std::u16string(kDriverFiles) + u"\\drv.dll");
+      EXPECT_EQ(pal::WideView(d.pDataFile), std::u16string(kDriverFiles) + u"\\data.dat");
+      EXPECT_EQ(pal::WideView(d.pConfigFile), std::u16string(kDriverFiles) + u"\\ui.dll");
+      EXPECT_EQ(d.cVersion, 3u);
+    }
+  }
+}
+
+TEST_F(DriverStoreTest, AFailedInstallationLeavesNothingOfWhatItCopied) {
+  // An earlier version is installed; each package below fails.
+  Package(u"C:\\pkg\\good", "1.0.0.0");
+  ASSERT_TRUE(SetupCopyOEMInfW(u"C:\\pkg\\good\\maker.inf", nullptr, SPOST_PATH, 0, nullptr, 0, nullptr, nullptr));
+  ASSERT_EQ(InstallPrinterDriverFromPackageW(nullptr, nullptr, u"Model; One", nullptr, 0), S_OK);
+  Write(u"C:\\Windows\\System32\\secret.txt", "secret");
+  struct Case {
+    const char* name;
+    const char* copy_files;  // in place of the model's own
+    HRESULT result;
+  } cases[] = {
+      {"a name that leads out of the package", "COMMON,@..\\..\\..\\secret.txt", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+      {"a file the package lacks", "COMMON,@extra.dat,@missing.dat", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string folder = u"C:\\pkg\\bad" + pal::ToUtf16(std::to_string(n++));
+    Package(folder, "2.0.0." + std::to_string(n));
+    std::string inf = Content(folder + u"\\maker.inf");
+    inf.replace(inf.find("COMMON,@extra.dat"), 17, c.copy_files);
+    Write(folder + u"\\maker.inf", inf);
+    WCHAR stored[MAX_PATH];
+    ULONG size = MAX_PATH;
+    ASSERT_EQ(UploadPrinterDriverPackageW(nullptr, (folder + u"\\maker.inf").c_str(), nullptr, 0, nullptr, stored,
+                                          &size),
+              S_OK);
+    EXPECT_EQ(InstallPrinterDriverFromPackageW(nullptr, stored, u"Model; One", nullptr, 0), c.result);
+    EXPECT_FALSE(fs::exists(*pal::ToLinuxPath(std::u16string(kDriverFiles) + u"\\secret.txt")));
+    EXPECT_FALSE(fs::exists(*pal::ToLinuxPath(std::u16string(kDriverFiles) + u"\\missing.dat")));
+    for (const char16_t* file : {u"drv.dll", u"ui.dll", u"one.dat", u"help.hlp", u"shared.dll", u"extra.dat"})
+      EXPECT_EQ(Content(std::u16string(kDriverFiles) + u"\\" + file), "1.0.0.0") << pal::ToUtf8(file);
+    size_t others = 0;
+    for (const auto& entry : fs::directory_iterator(*pal::ToLinuxPath(kDriverFiles)))
+      others += entry.path().filename().string().starts_with("~");
+    EXPECT_EQ(others, 0u);
+  }
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include "pal/registry.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
@@ -21,9 +19,9 @@
 #include "pal/errors.h"
 #include "pal/root.h"
 #include "pal/strings.h"
+#include "peers.h"
 #include "sandbox.h"
 
-extern char** environ;
 
 namespace {
 
@@ -716,72 +714,23 @@ TEST_F(RegistryTest, RegKeyReadsTypedValuesStrictly) {
 
 // --- several processes -------------------------------------------------------
 
-// Second processes of a test. Every peer started is waited for, also when the
-// test stops early at a failed assertion, so that no peer outlives the test and
-// keeps working in a root that is being removed.
-class Peers {
- public:
-  Peers() = default;
-  Peers(const Peers&) = delete;
-  Peers& operator=(const Peers&) = delete;
-  ~Peers() {
-    for (pid_t pid : running_) Reap(pid);
-  }
-
-  // Starts a peer; false when it could not be started.
-  bool Start(const std::vector<std::string>& args) {
-    std::string path = std::string(PAL_TEST_BIN_DIR) + "/registry_peer";
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv{path.data()};
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    running_.push_back(pid);
-    return true;
-  }
-
-  // Waits for every peer started so far; the exit status of each, in order
-  // (-1 for one that did not exit normally).
-  std::vector<int> Wait() {
-    std::vector<int> codes;
-    for (pid_t pid : running_) codes.push_back(Reap(pid));
-    running_.clear();
-    return codes;
-  }
-
-  // Starts one peer and waits for it.
-  static int Run(const std::vector<std::string>& args) {
-    Peers one;
-    if (!one.Start(args)) return -1;
-    return one.Wait().front();
-  }
-
- private:
-  static int Reap(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) != pid) {
-      if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::vector<pid_t> running_;
-};
+using pal::test::Peers;
+constexpr char kPeer[] = "registry_peer";
 
 TEST_F(RegistryTest, WritesOfOneProcessAreSeenByAnother) {
   pal::RegKey mine;
   ASSERT_EQ(pal::RegKey::Create(HKEY_CURRENT_USER, u"Software\\Shared", KEY_ALL_ACCESS, mine), ERROR_SUCCESS);
   ASSERT_EQ(mine.SetString(u"From test", u"hello"), ERROR_SUCCESS);
   // The peer finds the same user's hive, and its answer is here at once.
-  EXPECT_EQ(Peers::Run({"read", "HKCU", "Software\\Shared", "From test", "hello"}), 0);
-  EXPECT_EQ(Peers::Run({"set", "HKCU", "Software\\Shared", "From peer", "hi"}), 0);
+  EXPECT_EQ(Peers::Run(kPeer, {"read", "HKCU", "Software\\Shared", "From test", "hello"}), 0);
+  EXPECT_EQ(Peers::Run(kPeer, {"set", "HKCU", "Software\\Shared", "From peer", "hi"}), 0);
   EXPECT_EQ(mine.GetString(u"From peer"), u"hi");
-  EXPECT_EQ(Peers::Run({"read", "HKCU", "Software\\Shared", "From peer", "hi"}), 0);
+  EXPECT_EQ(Peers::Run(kPeer, {"read", "HKCU", "Software\\Shared", "From peer", "hi"}), 0);
 }
 
 TEST_F(RegistryTest, ProcessesWritingOneKeyAtOnceLoseNothing) {
   constexpr int kCount = 150;
-  Peers peers;
+  Peers peers(kPeer);
   ASSERT_TRUE(peers.Start({"write", "Software\\Shared", "p", std::to_string(kCount)}));
   ASSERT_TRUE(peers.Start({"write", "Software\\Shared", "q", std::to_string(kCount)}));
   pal::RegKey key;
@@ -818,7 +767,7 @@ TEST_F(RegistryTest, ProcessesUsingAFreshRegistryAtOnceAllGetIn) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     long long at = now.tv_sec * 1000000000LL + now.tv_nsec + 400000000LL;
-    Peers peers;
+    Peers peers(kPeer);
     for (int i = 0; i < kPeers; ++i)
       ASSERT_TRUE(peers.Start({"at", std::to_string(at), "write", "Software\\First", "p" + std::to_string(i) + "-", "3"}));
     EXPECT_EQ(peers.Wait(), std::vector<int>(kPeers, 0));

@@ -226,6 +226,34 @@ TEST_F(AdcSelectionTest, ARefusedCommunityFallsBackToSnmpV3WithEitherCredentialV
   });
 }
 
+// A handle selects one printer after another: the values read afterwards are
+// the printer selected last, its tray table included.
+TEST_F(AdcSelectionTest, ASecondSelectionOnOneHandleReadsTheNewPrintersTrays) {
+  OnClient([&] {
+    void* d = Open(3);
+    ASSERT_EQ(x_.KVZADC_SelectDevice(d, nullptr, hall_.c_str(), kDriver, kSupportedModels), 0);
+    EXPECT_EQ(Text(d, "_KVZADC_MediaColor", 2), "yellow");
+    ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_EWSTryAddress", "10.78.0.12"), 0);
+    ASSERT_EQ(x_.KVZADC_SelectDevice(d, nullptr, hall_.c_str(), kDriver, kSupportedModels), 0);
+    EXPECT_EQ(Text(d, "_KVZADC_NetworkAddress"), "10.78.0.12");
+    EXPECT_EQ(Text(d, "_KVZADC_MediaColor", 0), "white");
+    EXPECT_EQ(Text(d, "_KVZADC_MediaColor", 2), "white");
+    EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
+  });
+}
+
+// A community set empty still goes to the printer, as "public".
+TEST_F(AdcSelectionTest, AnEmptyCommunityAsksThePrinterWithPublic) {
+  OnClient([&] {
+    void* d = Open(3);
+    ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_CommunityName", ""), 0);
+    EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, hall_.c_str(), kDriver, kSupportedModels), 0);
+    EXPECT_EQ(Text(d, "_KVZADC_CommunityName"), "");
+    EXPECT_EQ(Version(d), 1) << "the community answered";
+    EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
+  });
+}
+
 // Without the wizard every failure ends the selection with 1 and leaves no
 // device open. A port the library cannot resolve is a failure at once: no
 // made-up address is asked instead.

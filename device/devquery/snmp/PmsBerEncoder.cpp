@@ -136,7 +136,9 @@ class CPmsBerEncoder final : public IPmsTransEncoder, public CPmcPooled {
   }
 
   // The trap identifier E.0.s stands for enterprise E with specific-trap s;
-  // snmpTraps.0.(g+1) for the generic trap g.
+  // snmpTraps.0.(g+1) for the generic trap g (0 to 5). An enterprise trap of
+  // snmpTraps itself decodes to the same form; where its number names no
+  // generic trap it goes out as it came in, an enterprise trap.
   PmcStatus visit_v1_trap_fields(IPmsPdu* pdu) override {
     IPmsValue* timestamp = pdu->get_timestamp();
     IPmsOid* identifier = pdu->get_enterprise();
@@ -150,7 +152,7 @@ class CPmsBerEncoder final : public IPmsTransEncoder, public CPmcPooled {
     std::uint32_t last = enterprise->get_element(size - 1, nullptr);
     enterprise->remove_range(size - 2, 2);
     std::int32_t generic = 6, specific = static_cast<std::int32_t>(last);
-    if (enterprise->compare_text(kSnmpTraps, nullptr) == 0) {
+    if (last >= 1 && last <= 6 && enterprise->compare_text(kSnmpTraps, nullptr) == 0) {
       generic = static_cast<std::int32_t>(last - 1);
       specific = 0;
     }

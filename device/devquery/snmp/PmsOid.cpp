@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "snmp/PmcMake.h"
 #include "snmp/PmsValueImpl.h"
@@ -67,6 +68,7 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
   void clear() override {
     text_.clear();
     size_ = 0;
+    parsed_ = false;
   }
   std::uint32_t get_type() const override { return PMS_OID; }
   bool equals(const IPmsValue* other) const override {
@@ -104,6 +106,7 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
     return SetText(reinterpret_cast<const char*>(bytes), length);
   }
   size_t get_size() const override {
+    if (parsed_) return elements_.size();
     if (size_ == kUnknown) size_ = CountElements(text_.c_str(), text_.length());
     return size_;
   }
@@ -119,7 +122,8 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
       return 0xFFFFFFFFu;
     }
     PmcSetStatus(status, PMC_OK);
-    return ReadNumber(text_.c_str() + Offset(index));
+    Parse();
+    return elements_[index];
   }
   PmcStatus append_index_to(IPmsOid* oid, bool implied) const override {
     if (!oid) return PMC_E_ARG;
@@ -205,9 +209,11 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
       if (PmcStatus s = text_.append('.'); s != PMC_OK) return s;
     }
     size_ = kUnknown;
+    parsed_ = false;
     return text_.append(text);
   }
   PmcStatus append_number(std::uint32_t number) override {
+    const std::uint32_t number_appended = number;
     char digits[12];
     char* p = digits + sizeof digits;
     do {
@@ -216,8 +222,17 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
     } while (number);
     if (!text_.empty()) *--p = '.';
     size_t known = get_size();
+    size_t start = text_.length() + (text_.empty() ? 0 : 1);
     PmcStatus s = text_.append(p, static_cast<size_t>(digits + sizeof digits - p));
-    if (s == PMC_OK) size_ = known + 1;
+    if (s != PMC_OK) {
+      parsed_ = false;
+      return s;
+    }
+    size_ = known + 1;
+    if (parsed_) {  // the decoder builds every name this way: keep what is read
+      elements_.push_back(number_appended);
+      starts_.push_back(start);
+    }
     return s;
   }
   PmcStatus append_oid(const IPmsOid* other) override {
@@ -315,6 +330,7 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
       text_.erase(from, Offset(last) - from);
     }
     size_ = size - (last - first);
+    parsed_ = false;
     return PMC_OK;
   }
   IPmsValue* read_index_value(std::uint32_t type, PmcStatus* status, bool implied) const override {
@@ -346,10 +362,35 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
   PmcStatus SetText(const char* text, size_t length) {
     PmcStatus s = text_.assign(text, length);
     if (s == PMC_OK) size_ = kUnknown;
+    parsed_ = false;
     return s;
   }
+  // Reads the sub-identifiers and where each starts, once per text: a walk
+  // compares every answer with its base element by element, and reading an
+  // element from the text costs a pass over the text before it.
+  void Parse() const {
+    if (parsed_) return;
+    elements_.clear();
+    starts_.clear();
+    const char* t = text_.c_str();
+    const size_t length = text_.length();
+    if (length) {
+      size_t at = 0;
+      for (;;) {
+        starts_.push_back(at);
+        elements_.push_back(ReadNumber(t + at));
+        while (at < length && t[at] != '.') ++at;
+        if (at == length) break;
+        ++at;
+      }
+    }
+    parsed_ = true;
+  }
   // Character offset of the start of sub-identifier `index` (below the size).
-  size_t Offset(size_t index) const { return OffsetIn(text_.c_str(), index); }
+  size_t Offset(size_t index) const {
+    Parse();
+    return starts_[index];
+  }
   static size_t OffsetIn(const char* t, size_t index) {
     size_t at = 0;
     for (size_t seen = 0; seen < index; ++at)
@@ -359,6 +400,10 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
 
   CPmcText text_;
   mutable size_t size_ = 0;
+  // The sub-identifiers of the text and their offsets, when parsed_.
+  mutable std::vector<std::uint32_t> elements_;
+  mutable std::vector<size_t> starts_;
+  mutable bool parsed_ = false;
 };
 
 }  // namespace

@@ -49,9 +49,6 @@ class CPmsSessionTransport {
   // Replaces the socket by a new one of the protocol, bound to the local
   // port (0: any).
   PmcStatus open(std::int32_t protocol, std::uint16_t local_port);
-  // Keeps the socket of the last operation when it was opened for the same
-  // protocol and local port; else opens a new one.
-  PmcStatus reuse_or_open(std::int32_t protocol, std::uint16_t local_port);
   // Encodes the PDU under a fresh request-id; `count` receives the number of
   // bindings that fitted (what a split needs when the message is too big).
   IPmcByteBuffer* encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status, size_t* count);
@@ -65,9 +62,12 @@ class CPmsSessionTransport {
 
  protected:
   DataGramSocket* socket_ = nullptr;
-  std::int32_t socket_protocol_ = 0;
-  std::uint16_t socket_port_ = 0;
 };
+
+// Whether a broadcast answer from `source` is kept: every answer over IPv4
+// and IPv6; over IPX when the destination is the local network (network
+// number 00000000) or the sender is on the destination's network.
+bool pms_is_acceptable_source(IPmcNetworkAddress* destination, IPmcNetworkAddress* source);
 
 // The community session of SNMPv1 and SNMPv2c.
 IPmsSession* pms_create_request_session(PmcStatus* status);

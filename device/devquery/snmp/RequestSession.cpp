@@ -81,7 +81,9 @@ PmcStatus RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   if (!pdu || !target) return PMC_E_ARG;
   IPmcNetworkAddress* address = target->get_address();
   if (!address || !UsableTimes(target)) return PMC_E_ARG;
-  PmcStatus s = reuse_or_open(address->get_protocol(), target->get_local_port());
+  // A socket of its own for every operation: a late answer to an earlier
+  // exchange never reaches this one.
+  PmcStatus s = open(address->get_protocol(), target->get_local_port());
   if (s != PMC_OK) return s;
   size_t fragments = 0;
   s = SendAndReceive(pdu, target, &fragments);
@@ -311,15 +313,17 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsSnmpPacket* packet, IPmsSnmpP
   return s;
 }
 
-// An IPX answer counts when the destination is the local network (network
-// number 00000000) or when the sender is on the destination's network.
-bool AcceptableSource(IPmcNetworkAddress* destination, IPmcNetworkAddress* source) {
+}  // namespace
+
+bool pms_is_acceptable_source(IPmcNetworkAddress* destination, IPmcNetworkAddress* source) {
   if (destination->get_protocol() != IPmcNetworkAddress::kIPX) return true;
   const char* to = TextOf(destination);
   const char* from = TextOf(source);
   if (std::strncmp(to, "00000000", 8) == 0) return true;
   return std::strncmp(to, from, 8) == 0;
 }
+
+namespace {
 
 PmcStatus RequestSession::AddAnswer(IPmcByteBuffer* datagram, IPmsSnmpTarget* request_target,
                                     IPmcNetworkAddress* source, IPmsSnmpPacketList* list) {
@@ -386,7 +390,7 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
       }
       // Agents answer from the port they were asked on, and with the
       // request-id sent; other datagrams are not answers to this search.
-      bool ours = AcceptableSource(destination, source) && source->get_port() == destination->get_port() &&
+      bool ours = pms_is_acceptable_source(destination, source) && source->get_port() == destination->get_port() &&
                   CheckReceived(pdu, target, datagram) == PMC_OK;
       if (ours) {
         bool known = false;
@@ -436,19 +440,8 @@ CPmsSessionTransport::~CPmsSessionTransport() {
 PmcStatus CPmsSessionTransport::open(std::int32_t protocol, std::uint16_t local_port) {
   if (socket_) socket_->release();
   socket_ = nullptr;
-  socket_protocol_ = protocol;
-  socket_port_ = local_port;
   return local_port == 0 ? pmc_open_datagram_socket(protocol, &socket_)
                          : pmc_open_datagram_socket_on_port(protocol, local_port, &socket_);
-}
-
-// A table walk is one request per row through one session: opening and
-// binding a socket for each would cost more than the exchange itself. A
-// late answer to an earlier request on the kept socket is dropped by its
-// request-id like any foreign datagram.
-PmcStatus CPmsSessionTransport::reuse_or_open(std::int32_t protocol, std::uint16_t local_port) {
-  if (socket_ && socket_protocol_ == protocol && socket_port_ == local_port) return PMC_OK;
-  return open(protocol, local_port);
 }
 
 IPmcByteBuffer* CPmsSessionTransport::encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status,

@@ -11,7 +11,8 @@
 
 namespace {
 
-std::atomic<PmsUsmSessionFactory> g_usm_factory{nullptr};
+std::atomic<PmsSessionFactory> g_usm_factory{nullptr};
+std::atomic<PmsSessionFactory> g_community_factory{nullptr};
 
 class SessionDispatcher final : public IPmsSession {
  public:
@@ -54,10 +55,11 @@ class SessionDispatcher final : public IPmsSession {
     if (!target || !out) return PMC_E_ARG;
     std::int32_t kind = target->get_kind(), version = target->get_version();
     std::atomic<IPmsSession*>* slot;
-    PmsUsmSessionFactory factory;
+    PmsSessionFactory factory;
     if (kind == PMS_TARGET_COMMUNITY && (version == PMS_SNMP_V1 || version == PMS_SNMP_V2C)) {
       slot = &community_;
-      factory = &pms_create_request_session;
+      factory = g_community_factory.load();
+      if (!factory) factory = &pms_create_request_session;
     } else if (kind == PMS_TARGET_USM && version == PMS_SNMP_V3) {
       slot = &usm_;
       factory = g_usm_factory.load();
@@ -93,3 +95,5 @@ IPmsSession* pms_create_session_dispatcher(PmcStatus* status) {
 }
 
 void pms_set_usm_session_factory(PmsUsmSessionFactory factory) { g_usm_factory.store(factory); }
+
+void pms_set_community_session_factory(PmsSessionFactory factory) { g_community_factory.store(factory); }

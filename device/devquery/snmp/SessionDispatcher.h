@@ -12,5 +12,8 @@ IPmsSession* pms_create_session_dispatcher(PmcStatus* status);
 
 // Makes the USM session of SNMPv3 targets in place of the library's own
 // v3RequestSession (none: the library's own again).
-using PmsUsmSessionFactory = IPmsSession* (*)(PmcStatus* status);
+using PmsSessionFactory = IPmsSession* (*)(PmcStatus* status);
+using PmsUsmSessionFactory = PmsSessionFactory;
 void pms_set_usm_session_factory(PmsUsmSessionFactory factory);
+// The same for the community session of SNMPv1 and SNMPv2c targets.
+void pms_set_community_session_factory(PmsSessionFactory factory);

@@ -100,9 +100,21 @@ TEST_F(NetBinding, MissingSocketLibraryOrRequiredNameFailsEveryStart) {
 TEST_F(NetBinding, RacingLoadsBindOnceAndEveryStartNeedsItsCleanup) {
   std::vector<std::thread> threads;
   std::atomic<int> failures{0};
-  for (int i = 0; i < 8; ++i)
-    threads.emplace_back([&] { failures += NPmcSocketAPI::load() != PMC_OK; });
-  for (auto& t : threads) t.join();
+  std::atomic<bool> go{false};
+  {
+    dqtest::LogCapture capture;
+    for (int i = 0; i < 8; ++i)
+      threads.emplace_back([&] {
+        while (!go) std::this_thread::yield();
+        failures += NPmcSocketAPI::load() != PMC_OK;
+      });
+    go = true;
+    for (auto& t : threads) t.join();
+    // Exactly one thread bound the names; the others found the binding done.
+    int bindings = 0;
+    for (const std::string& m : capture.messages()) bindings += m == "[NPmcSocketAPI::set_api] enter.";
+    EXPECT_EQ(bindings, 1);
+  }
   EXPECT_EQ(failures, 0);
 
   ASSERT_EQ(NPmcSocketAPI::startup_v22(), PMC_OK);

@@ -118,10 +118,13 @@ TEST(Semaphore, CountsWaitsAndRefusesAZeroRelease) {
 }
 
 TEST(RequestId, IsUniqueAcrossThreadsAndDoesNotStartAtZero) {
+  // A fixed start would repeat the identifiers of every other run of the
+  // library: the counter starts at a random place, which is zero only once in
+  // 2^32 runs.
   std::uint32_t first = pmc_next_request_id();
+  EXPECT_NE(first, 0u);
   std::uint32_t second = pmc_next_request_id();
   EXPECT_EQ(second, first + 1);
-  // A fixed start would repeat the identifiers of every other run of the library.
   std::set<std::uint32_t> seen;
   std::vector<std::uint32_t> ids[4];
   std::vector<std::thread> threads;

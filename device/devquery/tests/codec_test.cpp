@@ -281,6 +281,9 @@ TEST(Codec, V1TrapIdentifiersMapToTheTrapFields) {
       {"1.3.6.1.6.3.1.1.5.0.3", "1.3.6.1.6.3.1.1.5", 2, 0},
       {"1.3.6.1.6.3.1.1.5.0.1", "1.3.6.1.6.3.1.1.5", 0, 0},
       {"1.3.6.1.4.1.2699.0.7", "1.3.6.1.4.1.2699", 6, 7},
+      // Enterprise traps of snmpTraps itself whose number names no generic trap.
+      {"1.3.6.1.6.3.1.1.5.0.0", "1.3.6.1.6.3.1.1.5", 6, 0},
+      {"1.3.6.1.6.3.1.1.5.0.7", "1.3.6.1.6.3.1.1.5", 6, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.identifier);

@@ -234,9 +234,18 @@ TEST_F(Session, ARequestTooLargeForOneMessageGoesOutInFragmentsThatFit) {
   constexpr std::uint64_t kMaxSize = 120;
   Own<IPmsSnmpTarget> target = Target(agent.host(), agent.port(), 500, 0, PMS_SNMP_V1, kMaxSize);
   Own<IPmsPdu> pdu = GetPdu(7);
+  // The bindings that fit one message, as the codec counts them.
+  Bytes unused;
+  size_t fitted = 0;
+  ASSERT_EQ(Encode(GetPdu(7).get(), target.get(), &unused, &fitted), PMC_E_TOOBIG);
+  ASSERT_GT(fitted, 0u);
+  ASSERT_LT(fitted, 7u);
   ASSERT_EQ(session_->send_sync(pdu.get(), target.get()), PMC_OK);
   std::vector<Request> seen = agent.requests();
-  ASSERT_GE(seen.size(), 2u);
+  // Split into ceil(7 / fitted) fragments, the larger ones first.
+  const size_t n = (7 + fitted - 1) / fitted;
+  ASSERT_EQ(seen.size(), n);
+  for (size_t i = 0; i < n; ++i) EXPECT_EQ(seen[i].oids.size(), 7 / n + (i < 7 % n ? 1 : 0)) << i;
   std::vector<std::string> asked;
   for (const Request& r : seen) {
     EXPECT_LE(r.raw.size(), kMaxSize);
@@ -278,6 +287,30 @@ TEST_F(Session, ABroadcastKeepsOneAnswerPerAgentInOrderOfFirstAnswer) {
   EXPECT_EQ(seen[0].raw, seen[1].raw) << "every try sends the same message";
 }
 
+TEST(BroadcastSource, IpxAnswersComeFromTheDestinationsNetworkUnlessItIsTheLocalOne) {
+  struct Case {
+    const char* destination;
+    std::int32_t protocol;
+    const char* source;
+    bool kept;
+  } cases[] = {
+      {"0000000A:FFFFFFFFFFFF", IPmcNetworkAddress::kIPX, "0000000A:0080C7A1B2C3", true},
+      {"0000000A:FFFFFFFFFFFF", IPmcNetworkAddress::kIPX, "0000000B:0080C7A1B2C3", false},
+      {"00000000:FFFFFFFFFFFF", IPmcNetworkAddress::kIPX, "0000000B:0080C7A1B2C3", true},
+      {"127.255.255.255", IPmcNetworkAddress::kIPv4, "10.0.0.1", true},
+      {"ff02::1", IPmcNetworkAddress::kIPv6, "fe80::1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.destination) + " from " + c.source);
+    PmcStatus s = PMC_OK;
+    Own<IPmcNetworkAddress> to(pmc_create_network_address_by_protocol(c.destination, c.protocol, 161, &s));
+    ASSERT_EQ(s, PMC_OK);
+    Own<IPmcNetworkAddress> from(pmc_create_network_address_by_protocol(c.source, c.protocol, 161, &s));
+    ASSERT_EQ(s, PMC_OK);
+    EXPECT_EQ(pms_is_acceptable_source(to.get(), from.get()), c.kept);
+  }
+}
+
 TEST_F(Session, ABroadcastThatHearsNothingSucceedsWithAnEmptyList) {
   Responder silent([](const Request&) { return std::vector<Reply>{}; });
   Own<IPmsSnmpTarget> target = Target(silent.host(), silent.port(), 50, 0);
@@ -298,25 +331,38 @@ TEST_F(Session, WorksOverIPv6Loopback) {
   EXPECT_EQ(agent.requests().at(0).version, PMS_SNMP_V2C);
 }
 
-TEST_F(Session, RequestsLeaveFromTheTargetsLocalPortOrOneSocketPerSession) {
+TEST_F(Session, RequestsLeaveFromTheTargetsLocalPortWhenItHasOne) {
   Responder agent([](const Request& r) { return std::vector<Reply>{{EchoNumbers(r, 1)}}; });
-  Own<IPmsSnmpTarget> any_port = Target(agent.host(), agent.port(), 500, 0);
-  for (int i = 0; i < 3; ++i) {
-    Own<IPmsPdu> pdu = GetPdu(1);
-    ASSERT_EQ(session_->send_sync(pdu.get(), any_port.get()), PMC_OK);
-  }
   std::uint16_t fixed = FreeLoopbackPort();
   Own<IPmsSnmpTarget> fixed_port = Target(agent.host(), agent.port(), 500, 0);
   fixed_port->set_local_port(fixed);
-  Own<IPmsPdu> pdu = GetPdu(1);
-  ASSERT_EQ(session_->send_sync(pdu.get(), fixed_port.get()), PMC_OK);
-
+  for (int i = 0; i < 2; ++i) {
+    Own<IPmsPdu> pdu = GetPdu(1);
+    ASSERT_EQ(session_->send_sync(pdu.get(), fixed_port.get()), PMC_OK);
+  }
   std::vector<Request> seen = agent.requests();
-  ASSERT_EQ(seen.size(), 4u);
-  // The exchanges of one session (the rows of one walk) share its socket.
-  EXPECT_EQ(seen[1].source_port, seen[0].source_port);
-  EXPECT_EQ(seen[2].source_port, seen[0].source_port);
-  EXPECT_EQ(seen[3].source_port, fixed);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].source_port, fixed);
+  EXPECT_EQ(seen[1].source_port, fixed);
+}
+
+// The answer to a request that timed out arrives while the session already
+// waits for its next exchange: a socket of its own keeps it out of that one.
+TEST_F(Session, ALateAnswerToAnEarlierExchangeNeverReachesTheNext) {
+  Responder agent([](const Request& r) {
+    if (r.number == 0) return std::vector<Reply>{Reply{EchoNumbers(r, 1), false, {}, 200}};
+    return std::vector<Reply>{};
+  });
+  Own<IPmsSnmpTarget> first = Target(agent.host(), agent.port(), 100, 0);
+  Own<IPmsPdu> pdu = GetPdu(1);
+  ASSERT_EQ(session_->send_sync(pdu.get(), first.get()), PMS_E_NO_ANSWER);
+
+  LogCapture log;
+  Own<IPmsSnmpTarget> second = Target(agent.host(), agent.port(), 400, 0);
+  pdu = GetPdu(1);
+  EXPECT_EQ(session_->send_sync(pdu.get(), second.get()), PMS_E_NO_ANSWER);
+  ASSERT_EQ(agent.requests().size(), 2u);
+  for (const std::string& m : log.messages()) EXPECT_EQ(m.find("receive from"), std::string::npos) << m;
 }
 
 TEST_F(Session, MissingArgumentsAreRefused) {
@@ -334,31 +380,41 @@ TEST_F(Session, MissingArgumentsAreRefused) {
 
 // ---- dispatcher ----------------------------------------------------------------
 
-int g_usm_created = 0, g_usm_released = 0, g_usm_calls = 0;
+// A stand-in session that counts what the dispatcher does with it.
+struct Counts {
+  int created = 0, released = 0, calls = 0;
+};
+Counts g_usm, g_community;
 
-class FakeUsmSession final : public IPmsSession {
+template <Counts* counts>
+class FakeSession final : public IPmsSession {
  public:
   void release() override {
-    ++g_usm_released;
+    ++counts->released;
     delete this;
   }
-  PmcStatus send_sync(IPmsPdu*, IPmsSnmpTarget*) override { return ++g_usm_calls, -77; }
-  PmcStatus send_sync(IPmsSnmpPacket*) override { return ++g_usm_calls, -77; }
-  PmcStatus send_broad_cast_sync(IPmsSnmpPacket*, IPmsSnmpPacketList**) override { return ++g_usm_calls, -77; }
+  PmcStatus send_sync(IPmsPdu*, IPmsSnmpTarget*) override { return ++counts->calls, -77; }
+  PmcStatus send_sync(IPmsSnmpPacket*) override { return ++counts->calls, -77; }
+  PmcStatus send_broad_cast_sync(IPmsSnmpPacket*, IPmsSnmpPacketList**) override { return ++counts->calls, -77; }
   PmcStatus send_broad_cast_sync(IPmsPdu*, IPmsSnmpTarget*, IPmsSnmpPacketList**) override {
-    return ++g_usm_calls, -77;
+    return ++counts->calls, -77;
   }
 };
 
-IPmsSession* MakeFakeUsm(PmcStatus* status) {
-  ++g_usm_created;
+template <Counts* counts>
+IPmsSession* MakeFake(PmcStatus* status) {
+  ++counts->created;
   PmcSetStatus(status, PMC_OK);
-  return new FakeUsmSession;
+  return new FakeSession<counts>;
 }
 
 class Dispatcher : public pal::test::SandboxTest {
  protected:
-  void TearDown() override { pms_set_usm_session_factory(nullptr); }
+  void SetUp() override { g_usm = g_community = Counts{}; }
+  void TearDown() override {
+    pms_set_usm_session_factory(nullptr);
+    pms_set_community_session_factory(nullptr);
+  }
 };
 
 TEST_F(Dispatcher, TargetsWhoseKindAndVersionDoNotMatchAreRefused) {
@@ -382,18 +438,17 @@ TEST_F(Dispatcher, TargetsWhoseKindAndVersionDoNotMatchAreRefused) {
 }
 
 TEST_F(Dispatcher, CreatesEachSessionOnceAndReleasesBoth) {
-  g_usm_created = g_usm_released = g_usm_calls = 0;
   Own<IPmsPdu> pdu = GetPdu(1);
   Own<IPmsSnmpTarget> usm(pms_create_usm_target(nullptr));
   usm->set_version(PMS_SNMP_V3);
   {
     Own<IPmsSession> dispatcher(pms_create_session_dispatcher(nullptr));
-    pms_set_usm_session_factory(&MakeFakeUsm);
+    pms_set_usm_session_factory(&MakeFake<&g_usm>);
     EXPECT_EQ(dispatcher->send_sync(pdu.get(), usm.get()), -77);
     IPmsSnmpPacketList* list = nullptr;
     EXPECT_EQ(dispatcher->send_broad_cast_sync(pdu.get(), usm.get(), &list), -77);
-    EXPECT_EQ(g_usm_created, 1);
-    EXPECT_EQ(g_usm_calls, 2);
+    EXPECT_EQ(g_usm.created, 1);
+    EXPECT_EQ(g_usm.calls, 2);
 
     Responder agent([](const Request& r) { return std::vector<Reply>{{EchoNumbers(r, 1)}}; });
     Own<IPmsSnmpTarget> community = Target(agent.host(), agent.port(), 500, 0);
@@ -401,7 +456,29 @@ TEST_F(Dispatcher, CreatesEachSessionOnceAndReleasesBoth) {
     Own<IPmsPdu> again = GetPdu(1);
     EXPECT_EQ(dispatcher->send_sync(again.get(), community.get()), PMC_OK);
   }
-  EXPECT_EQ(g_usm_released, 1);
+  EXPECT_EQ(g_usm.released, 1);
+}
+
+TEST_F(Dispatcher, OneCommunitySessionServesEveryCommunityCallAndARefusedTargetMakesNone) {
+  pms_set_community_session_factory(&MakeFake<&g_community>);
+  pms_set_usm_session_factory(&MakeFake<&g_usm>);
+  Own<IPmsPdu> pdu = GetPdu(1);
+  {
+    Own<IPmsSession> dispatcher(pms_create_session_dispatcher(nullptr));
+    Own<IPmsSnmpTarget> refused = Community(PMS_SNMP_V3, "public");
+    EXPECT_EQ(dispatcher->send_sync(pdu.get(), refused.get()), PMC_E_ARG);
+    EXPECT_EQ(g_community.created + g_usm.created, 0);
+
+    Own<IPmsSnmpTarget> v1 = Community(PMS_SNMP_V1, "public");
+    Own<IPmsSnmpTarget> v2c = Community(PMS_SNMP_V2C, "private");
+    EXPECT_EQ(dispatcher->send_sync(pdu.get(), v1.get()), -77);
+    IPmsSnmpPacketList* list = nullptr;
+    EXPECT_EQ(dispatcher->send_broad_cast_sync(pdu.get(), v2c.get(), &list), -77);
+    EXPECT_EQ(g_community.created, 1);
+    EXPECT_EQ(g_community.calls, 2);
+    EXPECT_EQ(g_usm.created, 0);
+  }
+  EXPECT_EQ(g_community.released, 1);
 }
 
 }  // namespace

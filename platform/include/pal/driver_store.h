@@ -44,8 +44,9 @@ struct InfDriver {
 
 // Reads the INF text for the driver named in the environment's models
 // section ("NTamd64" or "NTx86" decoration, else the undecorated one).
-// Nothing when the INF is no printer INF, lacks the model or its install
-// section lacks one of the driver, data and configuration files.
+// Nothing when the INF is no printer INF, lacks the model, its install
+// section lacks one of the driver, data and configuration files, or one of
+// the driver's file names leads out of the INF's folder.
 PAL_API std::optional<InfDriver> ReadInfDriver(std::u16string_view inf_text, std::u16string_view driver_name,
                                                std::u16string_view decoration);
 

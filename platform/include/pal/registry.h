@@ -169,6 +169,16 @@ class PAL_API RegKey {
   // The key's own values read at once (its name left empty); none when the
   // key cannot be read.
   SubKeyValues AllValues() const;
+
+  // Opens or creates a key and writes every value given in the same
+  // transaction: another process, or one killed meanwhile, finds the key
+  // with all of them or without any (a new key not at all).
+  static LSTATUS CreateWithValues(HKEY parent, std::u16string_view path, std::span<const NamedValue> values,
+                                  bool* created = nullptr);
+  // Values as SetString, SetDword and SetMultiString store them.
+  static Value StringValue(std::u16string_view text, DWORD type = REG_SZ);
+  static Value DwordValue(DWORD value);
+  static Value MultiStringValue(const std::vector<std::u16string>& strings);
   std::vector<std::u16string> ValueNames() const;
 
   // Deletes a subkey with everything below it.

@@ -40,8 +40,32 @@ bool Started() {
 
 int Fd(SOCKET s) { return s > static_cast<SOCKET>(INT_MAX) ? -1 : static_cast<int>(s); }
 
+// The kind of each descriptor this layer made a socket of, from its socket()
+// or accept() to its closesocket(): a call on a known socket is checked
+// without a system call of its own (a table walk sends and receives
+// thousands of datagrams). Descriptors beyond the table, or that came from
+// elsewhere, are asked of the system each time.
+enum Kind : unsigned char { kUnknown, kStreamSocket, kDatagramSocket };
+constexpr int kKnownDescriptors = 4096;
+std::atomic<unsigned char> g_kinds[kKnownDescriptors];
+
+Kind KnownKind(int fd) {
+  return fd >= 0 && fd < kKnownDescriptors ? static_cast<Kind>(g_kinds[fd].load(std::memory_order_relaxed)) : kUnknown;
+}
+
+void Remember(int fd, Kind kind) {
+  if (fd >= 0 && fd < kKnownDescriptors) g_kinds[fd].store(kind, std::memory_order_relaxed);
+}
+
+bool IsSocketDescriptor(int fd) { return KnownKind(fd) != kUnknown || os::IsSocket(fd); }
+
+bool IsDatagramSocket(int fd) {
+  Kind kind = KnownKind(fd);
+  return kind == kUnknown ? os::IsDatagram(fd) : kind == kDatagramSocket;
+}
+
 bool ValidSocket(SOCKET s) {
-  if (Fd(s) >= 0 && os::IsSocket(Fd(s))) return true;
+  if (Fd(s) >= 0 && IsSocketDescriptor(Fd(s))) return true;
   SetLastError(WSAENOTSOCK);
   return false;
 }
@@ -177,6 +201,7 @@ SOCKET Socket(int af, int type, int protocol) {
     SetLastError(static_cast<DWORD>(WsaErrorFromErrno(errno)));
     return INVALID_SOCKET;
   }
+  Remember(fd, type == SOCK_STREAM ? kStreamSocket : kDatagramSocket);
   return static_cast<SOCKET>(fd);
 }
 
@@ -207,6 +232,7 @@ SOCKET Accept(SOCKET s, SOCKADDR* addr, int* addrlen) {
     FailErrno();
     return INVALID_SOCKET;
   }
+  Remember(fd, kStreamSocket);
   if (addr && addrlen) ToWindowsAddress(peer, addr, addrlen);
   return static_cast<SOCKET>(fd);
 }
@@ -222,6 +248,7 @@ int GetSockName(SOCKET s, SOCKADDR* name, int* namelen) {
 
 int CloseSocket(SOCKET s) {
   if (!Started() || !ValidSocket(s)) return SOCKET_ERROR;
+  Remember(Fd(s), kUnknown);
   return os::Close(Fd(s)) == 0 ? 0 : FailErrno();
 }
 
@@ -251,7 +278,7 @@ int RecvFrom(SOCKET s, char* buf, int len, int flags, SOCKADDR* from, int* froml
   if (flags != 0) return Fail(WSAEOPNOTSUPP);
   os::Endpoint source;
   std::size_t full = 0;
-  const bool datagram = os::IsDatagram(Fd(s));
+  const bool datagram = IsDatagramSocket(Fd(s));
   long got = os::ReceiveFrom(Fd(s), buf, static_cast<std::size_t>(len), &source, &full, datagram);
   if (got < 0) return FailErrno();
   if (from && source.family != os::Family::kUnspec)
@@ -273,7 +300,7 @@ int SelectUnguarded(int, FD_SET* readfds, FD_SET* writefds, FD_SET* exceptfds, c
     if (sets[k]->fd_count > WSA_FD_SETSIZE) return Fail(WSAEINVAL);
     for (UINT i = 0; i < sets[k]->fd_count; ++i) {
       int fd = Fd(sets[k]->fd_array[i]);
-      if (fd < 0 || !os::IsSocket(fd)) return Fail(WSAENOTSOCK);
+      if (fd < 0 || !IsSocketDescriptor(fd)) return Fail(WSAENOTSOCK);
       os::PollEntry e{fd, k == 0, k == 1, k == 2};
       entries.push_back(e);
     }

@@ -2,6 +2,7 @@
 // RegKey wrapper, behind the exported surface.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "pal/registry.h"
@@ -20,5 +21,8 @@ LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out);
 
 // The key's own values, read in one transaction.
 LSTATUS ReadKeyValues(HKEY key, std::vector<RegKey::NamedValue>& out);
+// Opens or creates the key and writes the values, all in one transaction.
+LSTATUS WriteKeyWithValues(HKEY key, std::u16string_view sub_key, std::span<const RegKey::NamedValue> values,
+                           bool* created);
 
 }  // namespace pal::reg

@@ -219,6 +219,24 @@ LSTATUS Guard(F&& f) noexcept {
   }
 }
 
+// The key at `sub_key` below `from`, made with the keys on its way where
+// they are missing; `created` tells whether the last one was made.
+KeyId CreatePath(KeyId from, std::u16string_view sub_key, std::uint64_t now, bool* created) {
+  KeyId id = from;
+  *created = false;
+  for (const auto& part : SplitPath(sub_key)) {
+    Name n = MakeName(part);
+    auto next = *created ? std::nullopt : FindSubKey(id, n);
+    if (next) {
+      id = *next;
+    } else {
+      id = AddSubKey(id, n, now);
+      *created = true;
+    }
+  }
+  return id;
+}
+
 // Deletes a key below `key` (or the key itself for an empty path): with
 // subkeys only when `tree`, refusing a predefined key.
 LSTATUS DeleteKey(HKEY key, std::u16string_view sub_key, bool tree) {
@@ -294,6 +312,27 @@ LSTATUS ReadKeyValues(HKEY key, std::vector<RegKey::NamedValue>& out) {
   });
 }
 
+LSTATUS WriteKeyWithValues(HKEY key, std::u16string_view sub_key, std::span<const RegKey::NamedValue> values,
+                           bool* created) {
+  return Guard([&] {
+    for (const RegKey::NamedValue& v : values) {
+      CheckValueName(v.name);
+      if (v.value.bytes.size() > 0xFFFFFFFFu) throw Failure{Status(ERROR_INVALID_PARAMETER)};
+    }
+    PrepareHive(key);
+    Transaction t(Transaction::Kind::kWrite);
+    Target target = Resolve(key);
+    std::uint64_t now = NowFileTime();
+    bool made = false;
+    KeyId id = CreatePath(target.id, sub_key, now, &made);
+    for (const RegKey::NamedValue& v : values)
+      SetValue(id, MakeName(v.name), v.value.type, v.value.bytes.data(), v.value.bytes.size(), now);
+    t.Commit();
+    if (created) *created = made;
+    return Status(ERROR_SUCCESS);
+  });
+}
+
 }  // namespace pal::reg
 
 using namespace pal::reg;
@@ -307,19 +346,8 @@ PAL_EXPORT LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD /*reserved*/
     PrepareHive(key);
     Transaction t(Transaction::Kind::kWrite);
     Target target = Resolve(key);
-    KeyId id = target.id;
     bool created = false;
-    std::uint64_t now = NowFileTime();
-    for (const auto& part : SplitPath(pal::WideView(sub_key))) {
-      Name n = MakeName(part);
-      auto next = created ? std::nullopt : FindSubKey(id, n);
-      if (next) {
-        id = *next;
-      } else {
-        id = AddSubKey(id, n, now);
-        created = true;
-      }
-    }
+    KeyId id = CreatePath(target.id, pal::WideView(sub_key), NowFileTime(), &created);
     t.Commit();
     *result = NewHandle(id, access);
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;

@@ -122,19 +122,18 @@ LSTATUS RegKey::Set(std::u16string_view name, DWORD type, std::span<const BYTE> 
   return RegSetValueExW(key_, Z(name).c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-LSTATUS RegKey::SetString(std::u16string_view name, std::u16string_view text, DWORD type) {
+RegKey::Value RegKey::StringValue(std::u16string_view text, DWORD type) {
   std::vector<BYTE> bytes = BytesOf(text);
   bytes.resize(bytes.size() + 2);  // the terminating NUL is part of the stored value
-  return Set(name, type, bytes);
+  return Value{type, std::move(bytes)};
 }
 
-LSTATUS RegKey::SetDword(std::u16string_view name, DWORD value) {
-  const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                         static_cast<BYTE>(value >> 24)};
-  return Set(name, REG_DWORD, bytes);
+RegKey::Value RegKey::DwordValue(DWORD value) {
+  return Value{REG_DWORD, {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+                           static_cast<BYTE>(value >> 24)}};
 }
 
-LSTATUS RegKey::SetMultiString(std::u16string_view name, const std::vector<std::u16string>& strings) {
+RegKey::Value RegKey::MultiStringValue(const std::vector<std::u16string>& strings) {
   std::vector<BYTE> bytes;
   for (const auto& s : strings) {
     std::vector<BYTE> b = BytesOf(s);
@@ -143,7 +142,24 @@ LSTATUS RegKey::SetMultiString(std::u16string_view name, const std::vector<std::
   }
   // The list ends with one more NUL; an empty list is that NUL alone.
   bytes.insert(bytes.end(), 2, 0);
-  return Set(name, REG_MULTI_SZ, bytes);
+  return Value{REG_MULTI_SZ, std::move(bytes)};
+}
+
+LSTATUS RegKey::SetString(std::u16string_view name, std::u16string_view text, DWORD type) {
+  return Set(name, type, StringValue(text, type).bytes);
+}
+
+LSTATUS RegKey::SetDword(std::u16string_view name, DWORD value) {
+  return Set(name, REG_DWORD, DwordValue(value).bytes);
+}
+
+LSTATUS RegKey::SetMultiString(std::u16string_view name, const std::vector<std::u16string>& strings) {
+  return Set(name, REG_MULTI_SZ, MultiStringValue(strings).bytes);
+}
+
+LSTATUS RegKey::CreateWithValues(HKEY parent, std::u16string_view path, std::span<const NamedValue> values,
+                                 bool* created) {
+  return reg::WriteKeyWithValues(parent, path, values, created);
 }
 
 LSTATUS RegKey::DeleteValue(std::u16string_view name) {

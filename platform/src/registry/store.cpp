@@ -508,14 +508,17 @@ void DeleteTree(KeyId id, bool keep_root, std::uint64_t now) {
     s.Bind(1, id);
     if (s.Step()) parent = s.Int(0);
   }
+  // The subtree is collected as a set (UNION, not UNION ALL): in a damaged
+  // file whose parent links run in a circle the walk ends instead of going
+  // round for ever.
   {
-    Stmt s(R"sql(WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id)
+    Stmt s(R"sql(WITH RECURSIVE t(id) AS (SELECT ?1 UNION SELECT k.id FROM keys k JOIN t ON k.parent = t.id)
                  DELETE FROM vals WHERE key IN t)sql");
     s.Bind(1, id);
     s.Run();
   }
   {
-    Stmt s(R"sql(WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id)
+    Stmt s(R"sql(WITH RECURSIVE t(id) AS (SELECT ?1 UNION SELECT k.id FROM keys k JOIN t ON k.parent = t.id)
                  DELETE FROM keys WHERE id IN t AND (?2 = 0 OR id <> ?1))sql");
     s.Bind(1, id).Bind(2, keep_root ? 1 : 0);
     s.Run();

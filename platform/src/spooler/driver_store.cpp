@@ -2,6 +2,11 @@
 // the store's repository and known under a numbered "oemN.inf" name in the
 // INF folder. Printer drivers are installed from stored packages into the
 // place of their environment.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -64,6 +69,31 @@ std::vector<StoredPackage> StoredPackages() {
   return out;
 }
 
+// Held while a package is stored: the store is shared by every process of
+// the root, and two of them must neither pick the same "oemN.inf" name nor
+// miss each other's package. The lock is on the INF folder, where the names
+// are picked.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 // Stores the package of the INF (the regular files of its folder) unless the
 // same INF is stored already. The stored package, or nothing with the error
 // set.
@@ -79,6 +109,10 @@ std::optional<StoredPackage> StorePackage(std::u16string_view source_inf) {
   if (text.find(u"[version]") == std::u16string::npos)
     return Fail<std::optional<StoredPackage>>(ERROR_INVALID_DATA, std::nullopt);
 
+  std::optional<std::filesystem::path> inf_folder = pal::ToLinuxPath(kInfFolder);
+  if (!inf_folder) return Fail<std::optional<StoredPackage>>(ERROR_PATH_NOT_FOUND, std::nullopt);
+  StoreLock lock(*inf_folder);
+  if (!lock.held()) return Fail<std::optional<StoredPackage>>(ERROR_ACCESS_DENIED, std::nullopt);
   std::vector<StoredPackage> stored = StoredPackages();
   unsigned next = 0;
   for (const StoredPackage& p : stored) {

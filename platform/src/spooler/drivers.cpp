@@ -1,5 +1,8 @@
 // Printer drivers: a driver is a set of files in the driver folder and its
 // record in the registry, which names the files without their folder.
+#include <unistd.h>
+
+#include <cstdio>
 #include <system_error>
 
 #include "driver_places.h"
@@ -90,15 +93,33 @@ const DriverPlace* CheckQuery(bool level_known, LPCWSTR environment) {
   return place;
 }
 
-// Brings one file of a driver into the driver folder: a full path is
-// copied there, a bare name must be there already. False with the error set.
-bool InstallFile(const DriverPlace& place, std::u16string_view given, DWORD flags) {
-  if (given.empty()) return true;
-  std::u16string name = FileName(given);
-  std::optional<std::filesystem::path> target = pal::ToLinuxPath(FullPath(place, name));
-  if (!target) return Fail<bool>(ERROR_INVALID_PARAMETER);
-  std::error_code ec;
-  if (name.size() != given.size()) {
+// The files of one driver on their way into the driver folder. Each is
+// copied beside its place under a name of its own and put in place by a
+// rename only once every file has arrived: a copy cut short (a failure, a
+// killed process) leaves the installed driver whole, and a failed
+// installation leaves nothing of what it copied.
+class DriverFiles {
+ public:
+  explicit DriverFiles(const DriverPlace& place) : place_(place) {}
+  ~DriverFiles() {
+    std::error_code ec;
+    for (const Staged& f : staged_) std::filesystem::remove(f.copy, ec);
+  }
+  DriverFiles(const DriverFiles&) = delete;
+  DriverFiles& operator=(const DriverFiles&) = delete;
+
+  // Takes one file of the driver: a full path is copied, a bare name must be
+  // in the driver folder already. False with the error set.
+  bool Add(std::u16string_view given, DWORD flags) {
+    if (given.empty()) return true;
+    std::u16string name = FileName(given);
+    std::optional<std::filesystem::path> target = pal::ToLinuxPath(FullPath(place_, name));
+    if (!target) return Fail<bool>(ERROR_INVALID_PARAMETER);
+    std::error_code ec;
+    if (name.size() == given.size()) {
+      if (!std::filesystem::is_regular_file(*target, ec)) return Fail<bool>(ERROR_FILE_NOT_FOUND);
+      return true;
+    }
     std::optional<std::filesystem::path> source = pal::ToLinuxPath(given);
     if (!source || !std::filesystem::is_regular_file(*source, ec)) return Fail<bool>(ERROR_FILE_NOT_FOUND);
     std::filesystem::create_directories(target->parent_path(), ec);
@@ -107,13 +128,32 @@ bool InstallFile(const DriverPlace& place, std::u16string_view given, DWORD flag
     if (newer_only && std::filesystem::exists(*target, ec) &&
         std::filesystem::last_write_time(*target, ec) >= std::filesystem::last_write_time(*source, ec))
       return true;
-    if (!std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::overwrite_existing, ec))
+    std::filesystem::path copy = *target;
+    copy.replace_filename("~" + target->filename().string() + "." + std::to_string(::getpid()) + "." +
+                          std::to_string(staged_.size()) + ".tmp");
+    staged_.push_back({copy, *target});
+    if (!std::filesystem::copy_file(*source, copy, std::filesystem::copy_options::overwrite_existing, ec))
       return Fail<bool>(ERROR_ACCESS_DENIED);
     return true;
   }
-  if (!std::filesystem::is_regular_file(*target, ec)) return Fail<bool>(ERROR_FILE_NOT_FOUND);
-  return true;
-}
+
+  // Puts every copied file in its place. False with the error set.
+  bool Place() {
+    for (Staged& f : staged_) {
+      if (::rename(f.copy.c_str(), f.target.c_str()) != 0) return Fail<bool>(ERROR_ACCESS_DENIED);
+      f.copy.clear();
+    }
+    staged_.clear();
+    return true;
+  }
+
+ private:
+  struct Staged {
+    std::filesystem::path copy, target;
+  };
+  const DriverPlace& place_;
+  std::vector<Staged> staged_;
+};
 
 }  // namespace
 
@@ -130,27 +170,30 @@ PAL_EXPORT BOOL AddPrinterDriverExW(LPWSTR, DWORD level, LPBYTE info, DWORD copy
     std::vector<std::u16string> dependent;
     for (const WCHAR* p = in.pDependentFiles; p && *p; p += pal::WideLength(p) + 1) dependent.emplace_back(p);
 
+    DriverFiles files(*place);
     for (LPCWSTR f : {in.pDriverPath, in.pDataFile, in.pConfigFile, in.pHelpFile})
-      if (f && !InstallFile(*place, pal::WideView(f), copy_flags)) return FALSE;
+      if (f && !files.Add(pal::WideView(f), copy_flags)) return FALSE;
     for (auto& f : dependent)
-      if (!InstallFile(*place, f, copy_flags)) return FALSE;
-    RegKey key;
-    bool created = false;
-    if (LSTATUS st =
-            RegKey::Create(HKEY_LOCAL_MACHINE, place->DriverKey(pal::WideView(in.pName)), KEY_ALL_ACCESS, key,
-                           &created);
-        st != ERROR_SUCCESS)
-      return Fail(static_cast<DWORD>(st));
+      if (!files.Add(f, copy_flags)) return FALSE;
+    if (!files.Place()) return FALSE;
     std::vector<std::u16string> names;
     for (auto& f : dependent) names.push_back(FileName(f));
-    key.SetString(u"Driver", FileName(pal::WideView(in.pDriverPath)));
-    key.SetString(u"Data File", FileName(pal::WideView(in.pDataFile)));
-    key.SetString(u"Configuration File", FileName(pal::WideView(in.pConfigFile)));
-    key.SetString(u"Help File", FileName(pal::WideView(in.pHelpFile)));
-    key.SetMultiString(u"Dependent Files", names);
-    key.SetString(u"Monitor", pal::WideView(in.pMonitorName));
-    key.SetString(u"Datatype", pal::WideView(in.pDefaultDataType));
-    key.SetDword(u"Version", 3);
+    // One transaction: a driver is listed with all its values or not at all.
+    const RegKey::NamedValue values[] = {
+        {u"Driver", RegKey::StringValue(FileName(pal::WideView(in.pDriverPath)))},
+        {u"Data File", RegKey::StringValue(FileName(pal::WideView(in.pDataFile)))},
+        {u"Configuration File", RegKey::StringValue(FileName(pal::WideView(in.pConfigFile)))},
+        {u"Help File", RegKey::StringValue(FileName(pal::WideView(in.pHelpFile)))},
+        {u"Dependent Files", RegKey::MultiStringValue(names)},
+        {u"Monitor", RegKey::StringValue(pal::WideView(in.pMonitorName))},
+        {u"Datatype", RegKey::StringValue(pal::WideView(in.pDefaultDataType))},
+        {u"Version", RegKey::DwordValue(3)},
+    };
+    bool created = false;
+    if (LSTATUS st = RegKey::CreateWithValues(HKEY_LOCAL_MACHINE, place->DriverKey(pal::WideView(in.pName)), values,
+                                              &created);
+        st != ERROR_SUCCESS)
+      return Fail(static_cast<DWORD>(st));
     if (!created && place == &RunningPlace()) NotifyDriverChange(pal::WideView(in.pName), PRINTER_CHANGE_SET_PRINTER_DRIVER);
     return TRUE;
   });

@@ -133,6 +133,25 @@ std::vector<std::u16string> ModelSections(const Inf& inf, std::u16string_view de
   return out;
 }
 
+// A file name of a package names a file in the package's folder or below
+// it: neither a drive, nor a rooted path, nor a ".." that climbs out.
+bool StaysInPackage(std::u16string_view name) {
+  if (name.empty() || name.front() == u'\\' || name.front() == u'/' || name.find(u':') != std::u16string_view::npos)
+    return false;
+  int depth = 0;
+  while (!name.empty()) {
+    size_t end = name.find_first_of(u"\\/");
+    std::u16string_view part = Trim(name.substr(0, end));
+    name = end == std::u16string_view::npos ? std::u16string_view() : name.substr(end + 1);
+    if (part == u"..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != u".") {
+      ++depth;
+    }
+  }
+  return depth > 0;
+}
+
 }  // namespace
 
 std::u16string InfText(std::string_view bytes) {
@@ -193,6 +212,11 @@ std::optional<InfDriver> ReadInfDriver(std::u16string_view inf_text, std::u16str
       }
     }
   }
+  for (const std::u16string* name : {&d.driver_file, &d.data_file, &d.config_file})
+    if (!StaysInPackage(*name)) return std::nullopt;
+  if (!d.help_file.empty() && !StaysInPackage(d.help_file)) return std::nullopt;
+  for (const std::u16string& name : d.other_files)
+    if (!StaysInPackage(name)) return std::nullopt;
   if (std::optional<std::u16string> ver = inf.Value(u"Version", u"DriverVer")) d.driver_ver = Unquote(*ver);
   return d;
 }

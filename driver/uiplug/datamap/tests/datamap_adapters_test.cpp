@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "DdmAdapters.h"
+#include "pal/spooler.h"
+#include "pal/strings.h"
 #include "datamap_fixture.h"
 #include "settings/PrivateDevmode.h"
 #include "util/CoreUtil.h"
@@ -33,6 +35,26 @@ class DataMapAdapters : public SampleDataMap {
     UINT length = sizeof buffer;
     EXPECT_EQ(mgr().DdmGetStringA(nullptr, 0, id, buffer, &length), S_OK) << "id " << id;
     return buffer;
+  }
+  // Gives the sample printer a copy of its driver under another name.
+  void UseDriverNamed(std::u16string name) {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer(), nullptr, 3, nullptr, 0, &needed);
+    std::vector<BYTE> driver(needed);
+    ASSERT_TRUE(GetPrinterDriverW(printer(), nullptr, 3, driver.data(), needed, &needed));
+    DRIVER_INFO_3W copy = *reinterpret_cast<DRIVER_INFO_3W*>(driver.data());
+    copy.pName = name.data();
+    ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&copy), APD_COPY_NEW_FILES));
+    PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE handle = nullptr;
+    GetPrinterW(printer(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetPrinterW(printer(), 2, info.data(), needed, &needed));
+    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    ASSERT_TRUE(OpenPrinterW(p2->pPrinterName, &handle, &admin));
+    p2->pDriverName = name.data();
+    EXPECT_TRUE(SetPrinterW(handle, 2, info.data(), 0));
+    ClosePrinter(handle);
   }
 };
 
@@ -364,6 +386,18 @@ TEST_F(DataMapAdapters, JobAndIdentity) {
   EXPECT_EQ(mgr().DdmSetStringA(nullptr, 0, 435, "123456", 6), E_FAIL) << "five characters at most";
   EXPECT_EQ(Text(259), "Orbel Lumeno 4200") << "the printer's driver";
   EXPECT_EQ(mgr().DdmSetStringA(nullptr, 0, 259, "x", 1), S_OK);
+  // The model name holds a driver name of up to 32 characters.
+  for (size_t length : {32u, 33u}) {
+    SCOPED_TRACE(length);
+    std::string name = "Orbel Lumeno 4200 " + std::string(length - 18, 'x');
+    ASSERT_NO_FATAL_FAILURE(UseDriverNamed(pal::ToUtf16(name)));
+    char buffer[64] = {};
+    UINT size = sizeof buffer;
+    EXPECT_EQ(mgr().DdmGetStringA(nullptr, 0, 259, buffer, &size), length <= 32 ? S_OK : E_FAIL);
+    if (length <= 32) {
+      EXPECT_EQ(std::string(buffer), name);
+    }
+  }
   EXPECT_EQ(Get(5137), 0) << "the sample's model id is no number";
   EXPECT_EQ(Get(5126), 516);
   EXPECT_EQ(Get(5153), 0) << "PCL";
@@ -462,6 +496,7 @@ TEST_F(DataMapAdapters, PrinterSetUpAndTrayPapers) {
   EXPECT_EQ(Text(8213), "") << "not an IPv6 address";
   EXPECT_EQ(mgr().DdmSetStringA(nullptr, 0, 8209, "fe80::10", 8), S_OK);
   EXPECT_EQ(Text(8213), "fe80::10");
+  EXPECT_EQ(Text(8209), "") << "not an IPv4 address";
   // No custom forms on the sample printer: empty places.
   EXPECT_EQ(Get(5889), 0);
   EXPECT_EQ(Text(5929), "");
