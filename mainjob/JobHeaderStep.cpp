@@ -98,8 +98,9 @@ bool PrintJobHeaderStep(HANDLE printer, CDeviceDescription_PlugIn* description, 
       maker.Make(header);
       maker.MakeTrailer(trailer);
       mgr.GetValue("PDLKind", value);
-      std::printf("  language %s, job type %s, %zu bytes; header:\n", value.c_str(),
+      std::printf("  language %s, job type %s, a header of %zu bytes\n", value.c_str(),
                   record.GetString(kJobItemJobType), header.size());
+      std::printf("  header:\n");
       PrintText(header);
       std::printf("  trailer:\n");
       PrintText(trailer);
