@@ -174,10 +174,7 @@ bool RunStep(const fs::path& samples, std::FILE* out) {
     return false;
   }
   TestNetwork net;
-  Printer printer;
-  printer.model = kModel;
-  printer.data = samples / "printers" / (std::string(kModel) + ".snmprec");
-  net.printers.push_back(printer);
+  net.printers.push_back(SamplePrinter(samples / "printers", kModel));
   std::string failed;
   if (!PrepareData(net, &failed) || !MakeNamespaces(net, &failed)) {
     std::fprintf(out, "  %s: step skipped\n", failed.c_str());

@@ -76,7 +76,7 @@ bool MakeNamespaces(TestNetwork& net, std::string* failed) {
       return false;
     }
     p.name_space = name;
-    p.address = kSubnet + std::to_string(10 + i + 1);
+    p.address = kSubnet + std::to_string(p.host != 0 ? p.host : 10 + static_cast<int>(i) + 1);
     const std::vector<std::string> setup = {
         "ip -n " + name + " link set lo up",
         "ip" + c + "link add vp" + n + " type veth peer name eth0 netns " + name,
@@ -98,6 +98,32 @@ bool MakeNamespaces(TestNetwork& net, std::string* failed) {
 static void OpenUp(const fs::path& path) {
   std::error_code ignored;
   fs::permissions(path, fs::perms::all, ignored);
+}
+
+std::vector<Printer> SamplePrinters(const fs::path& folder) {
+  std::vector<Printer> printers;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".snmprec") continue;
+    Printer p;
+    p.model = entry.path().stem().string();
+    p.data = entry.path();
+    printers.push_back(p);
+  }
+  // Nine printers fit the loopback fall-back's addresses and the subnet.
+  std::sort(printers.begin(), printers.end(), [](const Printer& a, const Printer& b) { return a.model < b.model; });
+  if (printers.size() > 9) printers.resize(9);
+  for (size_t i = 0; i < printers.size(); ++i) printers[i].host = 10 + static_cast<int>(i) + 1;
+  return printers;
+}
+
+Printer SamplePrinter(const fs::path& folder, const std::string& model) {
+  for (const Printer& p : SamplePrinters(folder))
+    if (p.model == model) return p;
+  Printer none;
+  none.model = model;
+  none.data = folder / (model + ".snmprec");
+  return none;
 }
 
 bool PrepareData(TestNetwork& net, std::string* failed) {
@@ -414,22 +440,11 @@ int RunStep(const fs::path& samples, std::FILE* out, const DeviceStepOptions& op
   std::fprintf(out, "Device discovery on the test network\n");
   const fs::path folder = samples / "printers";
   TestNetwork net;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().extension() != ".snmprec") continue;
-    Printer p;
-    p.model = entry.path().stem().string();
-    p.data = entry.path();
-    net.printers.push_back(p);
-  }
+  net.printers = SamplePrinters(folder);
   if (net.printers.empty()) {
     std::fprintf(out, "  no printer data in %s: step skipped\n", folder.c_str());
     return -1;
   }
-  // Four printers fit the loopback fall-back's addresses and the subnet.
-  std::sort(net.printers.begin(), net.printers.end(),
-            [](const Printer& a, const Printer& b) { return a.model < b.model; });
-  if (net.printers.size() > 9) net.printers.resize(9);
 
   std::string failed;
   if (!PrepareData(net, &failed)) {

@@ -364,10 +364,7 @@ bool RunInstallRoadStep(const fs::path& samples) {
   return true;
 #endif
   TestNetwork net;
-  Printer lumeno;
-  lumeno.model = "lumeno-4200";
-  lumeno.data = samples / "printers" / "lumeno-4200.snmprec";
-  net.printers.push_back(lumeno);
+  net.printers.push_back(SamplePrinter(samples / "printers", "lumeno-4200"));
   std::string failed;
   if (!MakeNamespaces(net, &failed)) {
     std::printf("  network namespaces cannot be made (%s): the road's search needs a network of its own; not run\n",

@@ -27,6 +27,7 @@ struct Printer {
   std::filesystem::path data;
   std::string name_space;  // empty on loopback
   std::string address;
+  int host = 0;  // the address's last number; 0 takes the printer's place in the list
   pid_t agent = -1;
 };
 
@@ -84,6 +85,14 @@ class TestNetwork {
 };
 
 // The steps of making the network, each false with what failed in `failed`.
+// The sample printers (data files of `folder`), in the order the discovery
+// step lays them out on the subnet; at most nine.
+std::vector<Printer> SamplePrinters(const std::filesystem::path& folder);
+// The sample printer of `model` as the discovery step places it, so that each
+// step finds a model at the same address; its host number is 0 when the
+// folder has no such printer.
+Printer SamplePrinter(const std::filesystem::path& folder, const std::string& model);
+
 bool PrepareData(TestNetwork& net, std::string* failed);  // the data files, open to the agents
 bool MakeNamespaces(TestNetwork& net, std::string* failed);
 bool StartAgent(const TestNetwork& net, Printer& p);
