@@ -893,6 +893,35 @@ TEST_F(InstalledOptionRetrieval, AFailedInteractiveRetrievalEmptiesTheAddressAnd
   EXPECT_EQ(Value("CapsOtherChanged"), "On");
 }
 
+// The interactive retrieval leaves what it came to in the settings, in the
+// words of the model's string library.
+TEST_F(InstalledOptionRetrieval, TheInteractiveRetrievalTellsItsResultInTheModelsWords) {
+  struct Case {
+    const char* what;
+    INT open, select;
+    const char* status;
+    const char* result;
+  } cases[] = {
+      {"read", 0, 0, "On", "The printer's options and trays were read."},
+      {"an address chosen, nothing read", 0, 8, "On", "The printer could not be asked for its options."},
+      {"no device", 1, 0, "Off", "The printer could not be asked for its options."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(context_->manager()->SetValue("ADCResult", ""), S_OK);
+    Restart();
+    Answer("open", c.open);
+    Answer("select", c.select);
+    Answer("_KVZADC_NetworkAddress", 0, 0, "10.0.0.7");
+    Answer("_KVZADC_CommunityName", 0, 0, "public");
+    Kvpf::CADCInfomationControl control(nullptr, data_->get());
+    std::string address;
+    control.RetrieveWithResult(address);
+    EXPECT_EQ(Value("GetTrayInfomation"), c.status);
+    EXPECT_EQ(Value("ADCResult"), c.result);
+  }
+}
+
 // The device's values as the model's list of options asks for them.
 TEST_F(InstalledOptionRetrieval, DeviceValuesBecomeTheModelsOptions) {
   struct Case {
