@@ -15,6 +15,7 @@
 #include "agents.h"
 #include "datamap_fixture.h"
 #include "features/FeatureHelpers.h"
+#include "layout/ResourceHandler.h"
 #include "netns.h"
 #include "pal/handles.h"
 #include "pal/modules.h"
@@ -920,6 +921,24 @@ TEST_F(InstalledOptionRetrieval, TheInteractiveRetrievalTellsItsResultInTheModel
     EXPECT_EQ(Value("GetTrayInfomation"), c.status);
     EXPECT_EQ(Value("ADCResult"), c.result);
   }
+}
+
+// A string library without the language string (a module of no strings in
+// the library's place): the module is told no language, and no result text
+// can be loaded, so none is written.
+TEST_F(InstalledOptionRetrieval, WithoutTheLanguageStringTheModuleIsToldNoLanguage) {
+  const std::u16string folder = u"C:\\NoLanguage";
+  core_test::PutCopy(folder + u"\\Lumeno4200Res.dll", ADC_STANDIN);
+  Kvpf::CResourceHandler strings(folder);
+  data_->get()->SetResourceHandler(&strings);
+  ASSERT_EQ(context_->manager()->SetValue("ADCResult", "before"), S_OK);
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address;
+  control.RetrieveWithResult(address);
+  const std::string log = Log();
+  EXPECT_EQ(log.rfind("open portreso.dll devquery.dll\nset _KVZADC_Mode 1\n", 0), 0u) << log;
+  EXPECT_EQ(Value("GetTrayInfomation"), "On");
+  EXPECT_EQ(Value("ADCResult"), "before");
 }
 
 // The device's values as the model's list of options asks for them.
