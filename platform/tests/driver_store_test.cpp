@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -260,7 +261,7 @@ TEST_F(DriverStoreTest, AnUpdateKilledWhileCopyingLeavesTheInstalledDriverWhole)
     SCOPED_TRACE(round);
     const fs::file_time_type before = fs::last_write_time(*pal::ToLinuxPath(installed));
     Peers updater(kPeer);
-    ASSERT_TRUE(updater.Start({"install", "Updated", "C:\\new", "0"}));
+    ASSERT_TRUE(updater.Start({"install", "Updated", "C:\\new", "100000"}));
     // Killed at some moment after the update has begun its work.
     for (int waited = 0; waited < 2000 && fs::last_write_time(*pal::ToLinuxPath(installed)) == before; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -275,22 +276,23 @@ TEST_F(DriverStoreTest, AnUpdateKilledWhileCopyingLeavesTheInstalledDriverWhole)
   }
 }
 
-// Held back: on an idle machine the installing peer outruns the listing and
-// the test does not end; it runs again once its wait is bounded.
-TEST_F(DriverStoreTest, DISABLED_AFirstInstallationKilledAtAnyMomentListsTheDriverWholeOrNotAtAll) {
+TEST_F(DriverStoreTest, AFirstInstallationKilledAtAnyMomentListsTheDriverWholeOrNotAtAll) {
   Write(u"C:\\src\\drv.dll", "driver");
   Write(u"C:\\src\\data.dat", "data");
   Write(u"C:\\src\\ui.dll", "ui");
   std::mt19937 random(1218);
+  std::vector<BYTE> buffer;
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
     Peers installer(kPeer);
     std::string name = "Fresh " + std::to_string(round) + "-#";
-    ASSERT_TRUE(installer.Start({"install", name, "C:\\src", "0"}));
-    std::vector<BYTE> buffer;
+    // Enough new drivers to be killed among, few enough to end on their own.
+    ASSERT_TRUE(installer.Start({"install", name, "C:\\src", "100"}));
     const size_t listed = Drivers(buffer).size();
-    for (int waited = 0; waited < 2000 && Drivers(buffer).size() == listed; ++waited)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Killed at some moment after the installations have begun.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (Drivers(buffer).size() == listed && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 10000));
     installer.Kill();
     for (const DRIVER_INFO_3W& d : Drivers(buffer)) {
@@ -301,6 +303,38 @@ TEST_F(DriverStoreTest, DISABLED_AFirstInstallationKilledAtAnyMomentListsTheDriv
       EXPECT_EQ(d.cVersion, 3u);
     }
   }
+  // The installers did install: the checks above saw drivers.
+  EXPECT_GT(Drivers(buffer).size(), 0u);
+}
+
+// Drivers another process installs meanwhile sort before the settled ones,
+// so that a listing read piece by piece would meet some settled driver twice
+// or miss one.
+TEST_F(DriverStoreTest, AListingWhileAnotherProcessInstallsNamesEveryDriverOnce) {
+  Write(u"C:\\src\\drv.dll", "driver");
+  Write(u"C:\\src\\data.dat", "data");
+  Write(u"C:\\src\\ui.dll", "ui");
+  constexpr size_t kSettled = 60;
+  ASSERT_EQ(Peers::Run(kPeer, {"install", "Settled #", "C:\\src", std::to_string(kSettled)}), 0);
+  Peers installer(kPeer);
+  ASSERT_TRUE(installer.Start({"install", "Added #", "C:\\src", "200"}));
+  // Room for every driver at once: each listing is one reading.
+  std::vector<BYTE> buffer(4 << 20);
+  for (int listing = 0; listing < 10; ++listing) {
+    SCOPED_TRACE(listing);
+    DWORD needed = 0, returned = 0;
+    ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, 3, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
+                                    &returned));
+    auto* first = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+    std::set<std::u16string> names;
+    size_t settled = 0;
+    for (const DRIVER_INFO_3W& d : std::span(first, returned)) {
+      EXPECT_TRUE(names.emplace(pal::WideView(d.pName)).second) << pal::ToUtf8(d.pName);
+      settled += pal::WideView(d.pName).starts_with(u"Settled ");
+    }
+    EXPECT_EQ(settled, kSettled);
+  }
+  EXPECT_EQ(installer.Wait(), std::vector<int>{0});
 }
 
 TEST_F(DriverStoreTest, AFailedInstallationLeavesNothingOfWhatItCopied) {

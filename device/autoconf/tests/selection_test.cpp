@@ -25,6 +25,10 @@ class AdcSelectionTest : public adctest::PrinterNetworkTest {
     ASSERT_NO_FATAL_FAILURE(adctest::AddDriver());
     ASSERT_NO_FATAL_FAILURE(adctest::AddQueue(u"Lumeno 4200 hall", u"IP_10.78.0.11", u"10.78.0.11", &hall_));
     ASSERT_NO_FATAL_FAILURE(adctest::AddQueue(u"Lumeno 4200 hall v6", u"lumeno-hall-v6", u"fd78::11", &hall_v6_));
+    // The same printer by an address with a zone index (0, the default zone,
+    // which reaches it from any link of the client).
+    ASSERT_NO_FATAL_FAILURE(
+        adctest::AddQueue(u"Lumeno 4200 hall v6 zoned", u"lumeno-hall-v6-zoned", u"fd78::11%0", &hall_v6_zoned_));
     ASSERT_NO_FATAL_FAILURE(adctest::AddQueue(u"Lumeno secure", u"IP_10.78.0.13", u"10.78.0.13", &secure_));
     ASSERT_NO_FATAL_FAILURE(adctest::AddQueue(u"Nobody", u"IP_10.78.0.50", u"10.78.0.50", &nobody_));
     module_ = adctest::LoadAutoconf();
@@ -67,7 +71,7 @@ class AdcSelectionTest : public adctest::PrinterNetworkTest {
 
   HMODULE module_ = nullptr;
   adctest::Exports x_;
-  std::string hall_, hall_v6_, secure_, nobody_;
+  std::string hall_, hall_v6_, hall_v6_zoned_, secure_, nobody_;
 };
 
 TEST_F(AdcSelectionTest, EachModeFindsThePrinterBehindTheQueuesPort) {
@@ -84,6 +88,8 @@ TEST_F(AdcSelectionTest, EachModeFindsThePrinterBehindTheQueuesPort) {
       {"try address or port", 3, &hall_, nullptr, "10.78.0.11", true},
       {"automatic over IPv6", 1, &hall_v6_, nullptr, "fd78::11", true},
       {"IP only over IPv6, as a browser takes it", 2, &hall_v6_, nullptr, "[fd78::11]", true},
+      {"automatic over IPv6 keeps the zone index", 1, &hall_v6_zoned_, nullptr, "fd78::11%0", true},
+      {"IP only over IPv6 drops the zone index", 2, &hall_v6_zoned_, nullptr, "[fd78::11]", true},
       {"the try address before the port", 3, &hall_, "10.78.0.12", "10.78.0.12", false},
       {"IP only falls back on the try address", 2, &nobody_, "10.78.0.12", "10.78.0.12", true},
   };

@@ -36,15 +36,15 @@ TEST_F(DeviceStep, ListsTheSupportedSamplePrintersWithTheirOptionsAndRemovesItsN
   struct Case {
     const char* name;
     bool namespaces;
-    const char* addresses[4];  // of Lumeno 4100, 4200, 4300, 4300b
+    const char* addresses[5];  // of Lumeno 4100, 4100 (first firmware), 4200, 4300, 4300b
   } cases[] = {
-      {"namespace network", true, {"10.79.0.11", "10.79.0.12", "10.79.0.13", "10.79.0.14"}},
-      {"loopback fall-back", false, {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14"}},
+      {"namespace network", true, {"10.79.0.11", "10.79.0.12", "10.79.0.13", "10.79.0.14", "10.79.0.15"}},
+      {"loopback fall-back", false, {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15"}},
   };
   // The basic edition's bare agent has no memory size: it reads as -1 KB.
-  const char* models[] = {"Lumeno 4100", "Lumeno 4200", "Lumeno 4300", "Lumeno 4300"};
-  const char* names[] = {"lumeno-4100", "lumeno-4200", "lumeno-4300", "lumeno-4300b"};
-  const char* memory[] = {"256", "512", "1023", "0"};
+  const char* models[] = {"Lumeno 4100", "Lumeno 4100", "Lumeno 4200", "Lumeno 4300", "Lumeno 4300"};
+  const char* names[] = {"lumeno-4100", "lumeno-4100-fw1", "lumeno-4200", "lumeno-4300", "lumeno-4300b"};
+  const char* memory[] = {"256", "256", "512", "1023", "0"};
   const std::string pid = std::to_string(::getpid());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,9 +53,9 @@ TEST_F(DeviceStep, ListsTheSupportedSamplePrintersWithTheirOptionsAndRemovesItsN
     int read = 0;
     std::string report = Report(DEVQUERY_SAMPLES_DIR, options, &read);
     SCOPED_TRACE(report);
-    ASSERT_EQ(read, 4);
-    EXPECT_NE(report.find("4 of 5 agents are supported printers"), std::string::npos);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(read, 5);
+    EXPECT_NE(report.find("5 of 6 agents are supported printers"), std::string::npos);
+    for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(models[i]);
       size_t at = report.find(std::string("  printer ") + c.addresses[i] + ": " + models[i] + " (sysObjectID");
       ASSERT_NE(at, std::string::npos);
@@ -72,7 +72,7 @@ TEST_F(DeviceStep, ListsTheSupportedSamplePrintersWithTheirOptionsAndRemovesItsN
         R"(tray 1 "Tray 1"       fixed tray, A4 long edge first, holds 250 sheets, 50 % full, media "plain")",
         R"(tray 2 "Tray 2"       fixed tray, Letter short edge first, holds 500 sheets, empty, media "recycled")",
     };
-    const size_t from = report.find(std::string(c.addresses[1]) + ": Lumeno 4200");
+    const size_t from = report.find(std::string(c.addresses[2]) + ": Lumeno 4200");
     ASSERT_NE(from, std::string::npos);
     const std::string block = report.substr(from, report.find("  printer ", from) - from);
     for (const std::string& tray : trays) EXPECT_NE(block.find(tray), std::string::npos) << tray;

@@ -505,6 +505,39 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
   EXPECT_EQ(seen.substr(0, 4), "1414");
 }
 
+// A printer without the enterprise localization table, which answers the
+// character set of its current localization too late.
+TEST_F(ZphDeviceTest, WithoutItsLocalizationsAPrinterKeepsTheCharacterSetAndTextsOfSetZero) {
+  ZPH_BIND_TABLE_FUNCTIONS();
+  constexpr std::int32_t kNoAnswer = -203;  // nothing within the time-out and the retries
+  ASSERT_NO_FATAL_FAILURE(StartPrinter("l", "lumeno-4100-fw1"));
+
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    // No enterprise rows: the enterprise set stays 0, and the message texts
+    // are those of set 0.
+    std::int32_t rows = -1, char_set = -1;
+    ASSERT_EQ(ZPHGetNumberOfJobInfo(ctx, 0, &rows), ZPH_OK);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(ZPHGetCharSet(ctx, 1, &char_set), ZPH_OK);
+    EXPECT_EQ(char_set, 0);
+    ZPHJobInfo job{};
+    ASSERT_EQ(ZPHGetJobInfo(ctx, 0, &job), ZPH_OK);
+    EXPECT_STREQ(job.text6_5, "Printing");
+    EXPECT_STREQ(job.text6_6, "Print job");
+    EXPECT_STREQ(job.text10_7, "No error");
+    EXPECT_STREQ(job.jobId, "abc");
+    // The look-up of the current localization's set goes unanswered: its
+    // status is the answer and the caller's value stays.
+    char_set = 12345;
+    EXPECT_EQ(ZPHGetCharSet(ctx, 0, &char_set), kNoAnswer);
+    EXPECT_EQ(char_set, 12345);
+    UnInit(ctx);
+  });
+}
+
 TEST_F(ZphDeviceTest, SnmpV3AuthPrivBindsAndReadsThroughTheDeliverable) {
   auto InitDeviceEx = Bind<decltype(&ZPHInitDeviceEx)>(module_, "ZPHInitDeviceEx");
   auto StorageCount = Bind<decltype(&ZPHGetNumberOfStorageInfo)>(module_, "ZPHGetNumberOfStorageInfo");

@@ -87,7 +87,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "PaperLength_Tray1", "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperWidth_Tray2",
                   "PaperLength_Tray2", "NetworkAddress", "CommunityName", "InstallableOptionList", "ROMVersion", "CapsOtherChanged",
                   "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
-                  "PaperColor_Tray1", "PaperColor_Tray2", "Custom01_CustomName", "GetTrayInfomation", "OutputPaperSize", "FitToNewPage",
+                  "PaperColor_Tray1", "PaperColor_Tray2", "Custom01_CustomName", "ADCResult", "GetTrayInfomation", "OutputPaperSize", "FitToNewPage",
                   "FinishingSize", "BodyPaperSize", "CoverPaperSize", "SeparatorOptions", "CenterMargin",
                   "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection",
                   "HFUserNameToPrint", "HFUserNamePosition", "HFUserIDToPrint", "HFUserIDPosition", "HFDocNameToPrint",

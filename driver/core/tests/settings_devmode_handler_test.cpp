@@ -220,13 +220,14 @@ constexpr char kSampleDefaultPart[] =
     "00000000000000000000000000000000000000000000000000000000"
     "01000000" "64000000"              // wmColor Gray (its "*DdmMap: 0" is not a value), wmScale 100
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
-    // OutputPaperSize Letter, FitToNewPage Off, FinishingSize Letter,
-    // BodyPaperSize Letter, CoverPaperSize Tabloid (the region's papers: the
-    // output and perfect-binding sizes default as the paper size does, not
-    // to their descriptions' defaults), SeparatorOptions None,
-    // CenterMargin Off, ProfileInputImage None, MixPageOrientation Portrait,
-    // ProColorTemperature 6500K, ProGammaCorrection Standard, HFFontSize 12
-    "05000000" "01000000" "03000000" "03000000" "06000000" "01000000"
+    // OutputPaperSize SameAsPaperSize (the sample's output paper macro
+    // lists it), FitToNewPage Off, FinishingSize Letter, BodyPaperSize
+    // Letter, CoverPaperSize Tabloid (the region's papers: the perfect-binding
+    // sizes default as the paper size does, not to their descriptions'
+    // defaults), SeparatorOptions None, CenterMargin Off, ProfileInputImage
+    // None, MixPageOrientation Portrait, ProColorTemperature 6500K,
+    // ProGammaCorrection Standard, HFFontSize 12
+    "01000000" "01000000" "03000000" "03000000" "06000000" "01000000"
     "01000000" "01000000" "01000000" "02000000" "03000000" "0c000000"
     "310030002e0035000000000000000000"  // FontSetupNotAppFontSize "10.5"
     // PaperSize Letter, the paper of the sandbox user's region (the United
@@ -537,8 +538,9 @@ TEST_F(DevmodeHandlerTest, FirstMergeBringsTheCoresOptionsInStepOnce) {
       EXPECT_EQ(Public(out)->dmICMIntent, 1u);
       EXPECT_NE(Public(out)->dmFields & DM_ICMMETHOD, 0u);
     }
-    // The sample's language is PCL: TrueType fonts as the region has them.
-    EXPECT_EQ(Public(out)->dmTTOption, Kvpf::IsBitmapFontRegion() ? DMTT_BITMAP : DMTT_SUBDEV);
+    // The sample's language is QDV: the region's TrueType choice is made for
+    // PCL models only, and the core's own stays.
+    EXPECT_EQ(Public(out)->dmTTOption, Public(in)->dmTTOption);
     // A later merge of the same part leaves the user's choice alone.
     const PRINT_FEATURE_OPTION pair{c.paper_feature, "A4"};
     DWORD written = 0, result = 0;

@@ -883,7 +883,7 @@ TEST_F(CoreHost, JobHeadIsMadeFromTheSettingsReadThroughTheCore) {
     auto job = qdvdecode::DecodeJob(SpoolBytes(host->job_id()));
     ASSERT_TRUE(job.ok()) << job.problems[0];
     // The job's DEVMODE names no copies: one copy, the core's default.
-    for (const char* line : {"@PJL SET OUTBIN=MAINTRAY\n", "@PJL SET QTY=1\n", "@PJL ENTER LANGUAGE=PCLXL\n"})
+    for (const char* line : {"@PJL SET OUTBIN=MAINTRAY\n", "@PJL SET QTY=1\n", "@PJL ENTER LANGUAGE=QDV\n"})
       EXPECT_EQ(job.head.find(line) != std::string::npos, core) << line << job.head;
     EXPECT_EQ(job.head == engine_test::SampleJobHead(), !core) << job.head;
   }

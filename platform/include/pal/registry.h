@@ -143,6 +143,7 @@ class PAL_API RegKey {
   static std::optional<DWORD> DwordOf(const Value* v);
   // REG_MULTI_SZ strings up to the first empty one.
   std::optional<std::vector<std::u16string>> GetMultiString(std::u16string_view name) const;
+  static std::optional<std::vector<std::u16string>> MultiStringOf(const Value* v);
 
   LSTATUS Set(std::u16string_view name, DWORD type, std::span<const BYTE> bytes);
   LSTATUS SetString(std::u16string_view name, std::u16string_view text, DWORD type = REG_SZ);

@@ -16,6 +16,9 @@ LSTATUS ReadValue(HKEY key, std::u16string_view name, DWORD& type, std::vector<B
 // The registry's change stamp now: equal stamps, equal contents.
 LSTATUS ReadChangeStamp(ChangeStamp& out);
 
+// Every subkey's name, read in one transaction.
+LSTATUS ReadSubKeyNames(HKEY key, std::vector<std::u16string>& out);
+
 // Every subkey's name and values, read in one transaction.
 LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out);
 

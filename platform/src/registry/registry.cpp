@@ -282,6 +282,17 @@ LSTATUS ReadChangeStamp(ChangeStamp& out) {
   });
 }
 
+LSTATUS ReadSubKeyNames(HKEY key, std::vector<std::u16string>& out) {
+  return Guard([&] {
+    PrepareHive(key);
+    Transaction t(Transaction::Kind::kRead);
+    Target target = Resolve(key);
+    Require(target, KEY_ENUMERATE_SUB_KEYS);
+    out = SubKeyNamesOf(target.id);
+    return Status(ERROR_SUCCESS);
+  });
+}
+
 LSTATUS ReadSubKeyValues(HKEY key, std::vector<RegKey::SubKeyValues>& out) {
   return Guard([&] {
     PrepareHive(key);

@@ -105,6 +105,10 @@ std::optional<DWORD> RegKey::GetDword(std::u16string_view name) const {
 
 std::optional<std::vector<std::u16string>> RegKey::GetMultiString(std::u16string_view name) const {
   auto v = Get(name);
+  return MultiStringOf(v ? &*v : nullptr);
+}
+
+std::optional<std::vector<std::u16string>> RegKey::MultiStringOf(const Value* v) {
   if (!v || v->type != REG_MULTI_SZ) return std::nullopt;
   std::vector<std::u16string> strings;
   std::size_t units = v->bytes.size() / 2;
@@ -167,13 +171,10 @@ LSTATUS RegKey::DeleteValue(std::u16string_view name) {
 }
 
 std::vector<std::u16string> RegKey::SubKeyNames() const {
+  // One reading: asking by index, one call each, costs a walk to that index
+  // every time and lets another process's change shift the names between calls.
   std::vector<std::u16string> names;
-  WCHAR buffer[256];
-  for (DWORD i = 0;; ++i) {
-    DWORD chars = 256;
-    if (RegEnumKeyExW(key_, i, buffer, &chars, nullptr, nullptr, nullptr, nullptr) != kSuccess) break;
-    names.emplace_back(buffer, chars);
-  }
+  if (reg::ReadSubKeyNames(key_, names) != kSuccess) names.clear();
   return names;
 }
 

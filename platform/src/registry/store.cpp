@@ -467,6 +467,14 @@ std::optional<SubKeyRow> SubKeyAt(KeyId parent, std::uint64_t index) {
   return SubKeyRow{s.Text16(0), static_cast<std::uint64_t>(s.Int(1))};
 }
 
+std::vector<std::u16string> SubKeyNamesOf(KeyId parent) {
+  std::vector<std::u16string> names;
+  Stmt s("SELECT name FROM keys WHERE parent = ?1 ORDER BY folded");
+  s.Bind(1, parent);
+  while (s.Step()) names.push_back(s.Text16(0));
+  return names;
+}
+
 bool HasSubKeys(KeyId id) {
   Stmt s("SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
   s.Bind(1, id);

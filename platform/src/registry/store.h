@@ -77,6 +77,8 @@ struct SubKeyRow {
   std::uint64_t written = 0;
 };
 std::optional<SubKeyRow> SubKeyAt(KeyId parent, std::uint64_t index);
+// The names of every subkey of `parent` in enumeration order, in one query.
+std::vector<std::u16string> SubKeyNamesOf(KeyId parent);
 bool HasSubKeys(KeyId id);
 
 struct KeyInfo {

@@ -31,21 +31,26 @@ std::u16string FullPath(const DriverPlace& place, const std::u16string& file) {
   return file.empty() ? std::u16string() : std::u16string(place.files) + u"\\" + file;
 }
 
-std::optional<DriverRecord> ReadDriver(const DriverPlace& place, std::u16string_view name) {
-  RegKey key;
-  if (RegKey::Open(HKEY_LOCAL_MACHINE, place.DriverKey(name), KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
+DriverRecord MakeDriver(const DriverPlace& place, std::u16string_view name, const RegKey::SubKeyValues& values) {
+  auto text = [&](const char16_t* value) { return RegKey::StringOf(values.Find(value)).value_or(u""); };
   DriverRecord d;
   d.place = &place;
   d.name = std::u16string(name);
-  d.driver = key.GetString(u"Driver").value_or(u"");
-  d.data = key.GetString(u"Data File").value_or(u"");
-  d.config = key.GetString(u"Configuration File").value_or(u"");
-  d.help = key.GetString(u"Help File").value_or(u"");
-  d.monitor = key.GetString(u"Monitor").value_or(u"");
-  d.datatype = key.GetString(u"Datatype").value_or(u"");
-  d.dependent = key.GetMultiString(u"Dependent Files").value_or(std::vector<std::u16string>());
-  d.version = key.GetDword(u"Version").value_or(3);
+  d.driver = text(u"Driver");
+  d.data = text(u"Data File");
+  d.config = text(u"Configuration File");
+  d.help = text(u"Help File");
+  d.monitor = text(u"Monitor");
+  d.datatype = text(u"Datatype");
+  d.dependent = RegKey::MultiStringOf(values.Find(u"Dependent Files")).value_or(std::vector<std::u16string>());
+  d.version = RegKey::DwordOf(values.Find(u"Version")).value_or(3);
   return d;
+}
+
+std::optional<DriverRecord> ReadDriver(const DriverPlace& place, std::u16string_view name) {
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, place.DriverKey(name), KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
+  return MakeDriver(place, name, key.AllValues());
 }
 
 size_t DriverInfoSize(DWORD level) {
@@ -225,8 +230,9 @@ PAL_EXPORT BOOL EnumPrinterDriversW(LPWSTR, LPWSTR environment, DWORD level, LPB
     std::vector<DriverRecord> drivers;
     RegKey key;
     if (RegKey::Open(HKEY_LOCAL_MACHINE, place->drivers_key, KEY_READ, key) == ERROR_SUCCESS)
-      for (auto& n : key.SubKeyNames())
-        if (auto d = ReadDriver(*place, n)) drivers.push_back(std::move(*d));
+      // One reading of every driver with its values: the listing is one state
+      // of the registry, and its cost grows with the drivers, not their square.
+      for (const RegKey::SubKeyValues& d : key.SubKeysWithValues()) drivers.push_back(MakeDriver(*place, d.name, d));
     return FillBuffer(DriverInfoSize(level), drivers.size(), buffer, size, needed, returned,
                       [&](Packer& p, BYTE* slot, size_t i) { FillDriver(p, slot, level, drivers[i]); });
   });

@@ -6,8 +6,8 @@
 //   spooler_peer install <name> <folder> <rounds>
 //       installs the printer driver <name> from drv.dll, data.dat and ui.dll
 //       of the folder (a Windows path), copying every file, <rounds> times
-//       (0: until it is killed); a '#' in the name is replaced by the number
-//       of the round, so that every round installs a new driver;
+//       (at least once); a '#' in the name is replaced by the number of the
+//       round, so that every round installs a new driver;
 //   spooler_peer at <realtime-ns> <command> ...
 //       sleeps until the given CLOCK_REALTIME instant, then runs the command,
 //       so that several peers meet the spooler at the same moment.
@@ -39,7 +39,7 @@ int Store(const std::u16string& inf) {
 int Install(const std::u16string& name, const std::u16string& folder, long rounds) {
   std::u16string driver = folder + u"\\drv.dll", data = folder + u"\\data.dat", config = folder + u"\\ui.dll";
   std::u16string environment = u"Windows x64";
-  for (long n = 0; rounds == 0 || n < rounds; ++n) {
+  for (long n = 0; n == 0 || n < rounds; ++n) {
     std::u16string this_name = name;
     if (size_t hash = this_name.find(u'#'); hash != std::u16string::npos)
       this_name.replace(hash, 1, pal::ToUtf16(std::to_string(n)));

@@ -153,6 +153,10 @@
 // The driver kind the document-security stamping tool is told.
 #define IDS_SWB_DRIVER_KIND 8308
 
+// What the settings show after the printer was asked for its options.
+#define IDS_ADC_RETRIEVED 30107
+#define IDS_ADC_NOT_RETRIEVED 30108
+
 // The fax cover sheet: block titles and the labels of the two labelled sender lines.
 #define IDS_COVER_SENDER 22547
 #define IDS_COVER_RECIPIENT 22548

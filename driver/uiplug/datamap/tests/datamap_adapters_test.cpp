@@ -366,7 +366,7 @@ TEST_F(DataMapAdapters, FinishingAndLayout) {
   EXPECT_EQ(orientations, (std::vector<INT>{2, 1})) << "not a family of inverted gradation";
   std::vector<INT> layouts;
   EXPECT_TRUE(mgr().DdmGetValueRange(321, layouts));
-  EXPECT_EQ(layouts, (std::vector<INT>{0, 2})) << "poster only for QDV";
+  EXPECT_EQ(layouts, (std::vector<INT>{0, 2, 1})) << "poster for QDV";
   std::vector<INT> range;
   EXPECT_TRUE(mgr().DdmGetValueRange(445, range));
   EXPECT_EQ(range, (std::vector<INT>{0, 2, 1}));
@@ -400,7 +400,7 @@ TEST_F(DataMapAdapters, JobAndIdentity) {
   }
   EXPECT_EQ(Get(5137), 0) << "the sample's model id is no number";
   EXPECT_EQ(Get(5126), 516);
-  EXPECT_EQ(Get(5153), 0) << "PCL";
+  EXPECT_EQ(Get(5153), 1) << "QDV";
 }
 
 TEST_F(DataMapAdapters, PasswordsTravelProtectedOrOneWay) {
@@ -443,6 +443,8 @@ TEST_F(DataMapAdapters, ImageAndMarking) {
 }
 
 TEST_F(DataMapAdapters, OutputAndBindingPaperSizes) {
+  // The PCL models fit pages to the output paper only on request.
+  ASSERT_NO_FATAL_FAILURE(SpeakPdl("PCL"));
   RunIntegerCases(*this, {
       {"same as the paper", 262, {{"OutputPaperSize", "SameAsPaperSize"}, {"FitToNewPage", "On"}}, S_OK, 267, 8,
        S_OK, "OutputPaperSize", "A3"},
@@ -503,6 +505,9 @@ TEST_F(DataMapAdapters, PrinterSetUpAndTrayPapers) {
 }
 
 TEST_F(DataMapAdapters, SeparatorsMarginsProfilesColourAndFonts) {
+  // Separator sheets and centre margins are items of the PostScript and PCL
+  // models only.
+  ASSERT_NO_FATAL_FAILURE(SpeakPdl("PCL"));
   RunIntegerCases(*this, {
       // One option seen as two numbers: 1313 separators at all, 441 printed.
       {"separator sheets printed", 441, {{"SeparatorOptions", "None"}}, S_OK, 0, 1, S_OK, "SeparatorOptions",

@@ -15,6 +15,7 @@
 #include "agents.h"
 #include "datamap_fixture.h"
 #include "features/FeatureHelpers.h"
+#include "layout/ResourceHandler.h"
 #include "netns.h"
 #include "pal/handles.h"
 #include "pal/modules.h"
@@ -891,6 +892,53 @@ TEST_F(InstalledOptionRetrieval, AFailedInteractiveRetrievalEmptiesTheAddressAnd
   EXPECT_EQ(Value("NetworkAddress"), "10.0.0.7");
   EXPECT_EQ(Value("GetTrayInfomation"), "On");
   EXPECT_EQ(Value("CapsOtherChanged"), "On");
+}
+
+// The interactive retrieval leaves what it came to in the settings, in the
+// words of the model's string library.
+TEST_F(InstalledOptionRetrieval, TheInteractiveRetrievalTellsItsResultInTheModelsWords) {
+  struct Case {
+    const char* what;
+    INT open, select;
+    const char* status;
+    const char* result;
+  } cases[] = {
+      {"read", 0, 0, "On", "The printer's options and trays were read."},
+      {"an address chosen, nothing read", 0, 8, "On", "The printer could not be asked for its options."},
+      {"no device", 1, 0, "Off", "The printer could not be asked for its options."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(context_->manager()->SetValue("ADCResult", ""), S_OK);
+    Restart();
+    Answer("open", c.open);
+    Answer("select", c.select);
+    Answer("_KVZADC_NetworkAddress", 0, 0, "10.0.0.7");
+    Answer("_KVZADC_CommunityName", 0, 0, "public");
+    Kvpf::CADCInfomationControl control(nullptr, data_->get());
+    std::string address;
+    control.RetrieveWithResult(address);
+    EXPECT_EQ(Value("GetTrayInfomation"), c.status);
+    EXPECT_EQ(Value("ADCResult"), c.result);
+  }
+}
+
+// A string library without the language string (a module of no strings in
+// the library's place): the module is told no language, and no result text
+// can be loaded, so none is written.
+TEST_F(InstalledOptionRetrieval, WithoutTheLanguageStringTheModuleIsToldNoLanguage) {
+  const std::u16string folder = u"C:\\NoLanguage";
+  core_test::PutCopy(folder + u"\\Lumeno4200Res.dll", ADC_STANDIN);
+  Kvpf::CResourceHandler strings(folder);
+  data_->get()->SetResourceHandler(&strings);
+  ASSERT_EQ(context_->manager()->SetValue("ADCResult", "before"), S_OK);
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address;
+  control.RetrieveWithResult(address);
+  const std::string log = Log();
+  EXPECT_EQ(log.rfind("open portreso.dll devquery.dll\nset _KVZADC_Mode 1\n", 0), 0u) << log;
+  EXPECT_EQ(Value("GetTrayInfomation"), "On");
+  EXPECT_EQ(Value("ADCResult"), "before");
 }
 
 // The device's values as the model's list of options asks for them.

@@ -61,6 +61,21 @@ class SampleDataMap : public pal::test::SandboxTest {
 
   HANDLE printer() const { return driver_->printer(); }
   Kvpf::CDeviceModelMgrDdm& mgr() { return *mgr_; }
+  // The manager again, for a model of the family that speaks `pdl` (the
+  // sample's own speaks QDV): the data map offers that language's items.
+  void SpeakPdl(const char* pdl) {
+    mgr_.reset();
+    mgr_ = std::make_unique<Kvpf::CDeviceModelMgrDdm>();
+    core_->HandTo(*mgr_);
+    mgr_->SetPublicDevmode(&devmode_);
+    mgr_->SetPrivateDevmode(part_.Make(core_->unknown, {core_->uni, core_->ps}, printer(), loader_));
+    mgr_->SetPrinterHandle(printer());
+    mgr_->SetDescription(loader_.GetDescription(printer()));
+    ASSERT_EQ(mgr_->Init(1), S_OK);
+    ASSERT_EQ(mgr_->SetValue("PDLKind", pdl), S_OK);
+    mgr_->LoadSettings(printer(), 0, 1, 0);
+    ASSERT_EQ(Option("PDLKind"), pdl);
+  }
   std::string Option(const char* feature) { return OptionOf(*mgr_, feature); }
   void Select(const char* feature, const char* option) { SelectOption(*mgr_, feature, option); }
 

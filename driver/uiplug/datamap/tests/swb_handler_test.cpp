@@ -83,19 +83,19 @@ TEST_F(StampingTool, OutputsAreAskedWithBothBlobsAndTheToolIsReleasedAfterEachEx
   int outputs = 0;
   ASSERT_TRUE(handler.GetNumOfOutputs(Bytes("outputs=3"), Bytes("doc"), &outputs));
   EXPECT_EQ(outputs, 3);
-  // The printer, the driver recorded by the interaction check, the PCL
+  // The printer, the driver recorded by the interaction check, the QDV
   // model's language and the driver kind of the model's string library.
-  EXPECT_EQ(tool_.Log(), "create Lumeno|" + pal::ToUtf8(driver_name_) + "|PCLXL|1\nsettings outputs=3|doc\nrelease\n");
+  EXPECT_EQ(tool_.Log(), "create Lumeno|" + pal::ToUtf8(driver_name_) + "|OLOREN|1\nsettings outputs=3|doc\nrelease\n");
   EXPECT_EQ(GetModuleHandleW(swb_test::kToolModule) != nullptr, true) << "only the test's reference is left";
 
   tool_.ResetLog();
   EXPECT_FALSE(handler.GetNumOfOutputs(Bytes("outputs=-1"), {}, &outputs)) << "a refusal";
-  EXPECT_EQ(tool_.Log(), "create Lumeno|" + pal::ToUtf8(driver_name_) + "|PCLXL|1\nsettings outputs=-1|\nrelease\n");
+  EXPECT_EQ(tool_.Log(), "create Lumeno|" + pal::ToUtf8(driver_name_) + "|OLOREN|1\nsettings outputs=-1|\nrelease\n");
 
   const struct {
     const char* pdl;
     const char* tool_name;  // null: no handle
-  } kinds[] = {{"QDV", "OLOREN"}, {"PS", nullptr}};
+  } kinds[] = {{"PCL", "PCLXL"}, {"PS", nullptr}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.pdl);
     tool_.ResetLog();
