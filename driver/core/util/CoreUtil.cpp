@@ -298,24 +298,6 @@ std::string AnsiToUtf8(std::string_view text) { return WideToUtf8(AnsiToWide(tex
 // ---------------------------------------------------------------------------
 // Languages
 
-std::u16string QuoteCommandLineArgument(std::u16string_view argument) {
-  std::u16string out = u"\"";
-  size_t backslashes = 0;
-  for (char16_t c : argument) {
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes count double only before a quote.
-    out.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, u'\\');
-  out += u'"';
-  return out;
-}
-
 LANGID GetUserUILanguage() {
   // Read once per process: the interface language does not change under a
   // running program.

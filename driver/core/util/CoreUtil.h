@@ -53,12 +53,6 @@ std::string WideToAnsi(std::u16string_view text);
 std::string Utf8ToAnsi(std::string_view text);
 std::string AnsiToUtf8(std::string_view text);
 
-// One argument of a command line, quoted so that the Windows command-line
-// rules (CommandLineToArgvW) give it back whole: within double quotes, each
-// quote escaped and the backslashes before a quote or the closing quote
-// doubled. Every outside text enters a command line through this writer.
-std::u16string QuoteCommandLineArgument(std::u16string_view argument);
-
 // Languages of localised files.
 LANGID GetUserUILanguage();
 std::u16string GetLanguageSuffix(LANGID language);

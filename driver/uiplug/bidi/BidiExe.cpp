@@ -7,6 +7,7 @@
 #include "model/DataMgr.h"
 #include "pal/shell.h"
 #include "pal/spooler.h"
+#include "pal/system.h"
 #include "pal/user.h"
 #include "settings/PrinterUserKey.h"
 #include "util/CoreUtil.h"
@@ -57,7 +58,8 @@ bool CBidiExe::Init(IDataMgr* data) {
 
 bool CBidiExe::Execute(bool uninstall) {
   if (program_path_.empty()) return false;
-  std::u16string parameters = QuoteCommandLineArgument(printer_name_);
+  // The name is the program's one argument, whatever blanks and quotes it holds.
+  std::u16string parameters = pal::QuoteCommandLineArgument(printer_name_);
   if (uninstall) parameters += u" -u";
   const auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, nullptr, program_path_.c_str(), parameters.c_str(), nullptr, SW_SHOW));

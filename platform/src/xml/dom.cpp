@@ -96,6 +96,15 @@ HRESULT ReturnText(std::u16string_view text, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
+// A text of the tree as a BSTR variant.
+HRESULT ReturnVariantText(const char* utf8, VARIANT* value) {
+  BSTR text = MakeBstr(pal::ToUtf16(utf8));
+  if (!text) return E_OUTOFMEMORY;
+  value->vt = VT_BSTR;
+  value->bstrVal = text;
+  return S_OK;
+}
+
 std::u16string BstrView(BSTR text) { return text ? std::u16string(text, SysStringLen(text)) : std::u16string(); }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
@@ -449,11 +458,7 @@ class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement, IXMLD
     VariantInit(value);
     if (!attribute_) return E_NOTIMPL;
     try {
-      BSTR text = MakeBstr(pal::ToUtf16(attribute_.value()));
-      if (!text) return E_OUTOFMEMORY;
-      value->vt = VT_BSTR;
-      value->bstrVal = text;
-      return S_OK;
+      return ReturnVariantText(attribute_.value(), value);
     } catch (...) {
       return E_OUTOFMEMORY;
     }
@@ -855,11 +860,7 @@ HRESULT Node::getAttribute(BSTR name, VARIANT* value) {
   try {
     pugi::xml_attribute a = node_.attribute(pal::ToUtf8(BstrView(name)).c_str());
     if (!a) return S_FALSE;
-    BSTR text = MakeBstr(pal::ToUtf16(a.value()));
-    if (!text) return E_OUTOFMEMORY;
-    value->vt = VT_BSTR;
-    value->bstrVal = text;
-    return S_OK;
+    return ReturnVariantText(a.value(), value);
   } catch (...) {
     return E_OUTOFMEMORY;
   }

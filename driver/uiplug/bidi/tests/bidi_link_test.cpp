@@ -15,13 +15,10 @@
 #include "SampleDriver.h"
 #include "model/DataMgr.h"
 #include "model_fixture.h"
-#include "pal/memory.h"
 #include "pal/paths.h"
 #include "pal/registry.h"
 #include "pal/sync.h"
-#include "pal/system.h"
 #include "settings/PrinterUserKey.h"
-#include "util/CoreUtil.h"
 
 namespace {
 
@@ -187,23 +184,6 @@ TEST_F(BidiLink, AnUnreadableCommunityStopsAfterTheAddress) {
   EXPECT_FALSE(Kvpf::WriteBidiSettings(printer_, Kvpf::kBidiSubKey, &data_));
   const std::vector<std::pair<std::u16string, std::u16string>> expected = {{u"DeviceAddress", u"192.0.2.7"}};
   EXPECT_EQ(Written(), expected);
-}
-
-TEST(CommandLineQuoting, ArgumentsComeBackWhole) {
-  const std::u16string cases[] = {u"",          u"plain",           u"two words",    u"say \"hi\"",
-                                  u"ends\\",    u"ends\\\\",        u"a\\\"b",       u"\\\\server\\share",
-                                  u"tab\there", u"\"\" -u \"x\" \\"};
-  for (const std::u16string& argument : cases) {
-    SCOPED_TRACE(pal::ToUtf8(argument));
-    const std::u16string line = u"prog.exe " + Kvpf::QuoteCommandLineArgument(argument) + u" -u";
-    int count = 0;
-    LPWSTR* parsed = CommandLineToArgvW(line.c_str(), &count);
-    ASSERT_NE(parsed, nullptr);
-    ASSERT_EQ(count, 3);
-    EXPECT_EQ(std::u16string(parsed[1]), argument);
-    EXPECT_EQ(std::u16string(parsed[2]), u"-u");
-    LocalFree(parsed);
-  }
 }
 
 }  // namespace
