@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "pal/printdriver.h"
+#include "pal/xml.h"
 
 namespace {
 
@@ -92,6 +93,36 @@ TEST(PrintCore, AnswersTheHelperInterfacesOfItsKind) {
       if (got) got->Release();
     }
   }
+}
+
+TEST(PrintCore, BothHelpersMakeOnlyTheXmlLibrarysObjects) {
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  struct Case {
+    const CLSID* clsid;
+    const IID* iid;
+    HRESULT result;
+  } cases[] = {{&CLSID_DOMDocument60, &IID_IXMLDOMDocument2, S_OK},
+               {&CLSID_MXNamespaceManager60, &IID_IMXNamespaceManager, S_OK},
+               {&CLSID_MXNamespaceManager60, &IID_IXMLDOMDocument2, E_NOINTERFACE},
+               {&IID_IPrintOemUI, &IID_IUnknown, REGDB_E_CLASSNOTREG}};
+  for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
+    Core core(kind);
+    IPrintCoreHelper* helper = Query<IPrintCoreHelper>(core.unknown, IID_IPrintCoreHelper);
+    ASSERT_TRUE(helper);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (kind == CoreKind::Unidrv ? "Unidrv " : "PostScript ") << (&c - cases));
+      void* object = reinterpret_cast<void*>(1);
+      EXPECT_EQ(helper->CreateInstanceOfMSXMLObject(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, *c.iid, &object),
+                c.result);
+      EXPECT_EQ(object != nullptr, c.result == S_OK);
+      if (object) static_cast<IUnknown*>(object)->Release();
+    }
+    EXPECT_EQ(helper->CreateInstanceOfMSXMLObject(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                                  nullptr),
+              E_INVALIDARG);
+    helper->Release();
+  }
+  CoUninitialize();
 }
 
 TEST(PrintCore, KeepsCurrentOptionsApartFromThoseOfADevmode) {

@@ -80,7 +80,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "RetrieveDocType", "RetrieveDocName", "FormFolder", "FormName", "ShareCustomForm", "WatermarkOptions",
                   "wmText", "wmLogfont", "wmColor", "wmScale", "wmName", "wmID", "wmType", "wmBitmap", "wmTimeFormat",
                   "wmAngle", "wmDensity", "wmPosition", "wmHorizontal", "wmVertical", "wmBorder", "wmRepeatOnWholePage",
-                  "WaterMarkDefaultList", "FaxResolution", "FaxPrintReport",
+                  "WaterMarkDefaultList", "FaxResolution", "FaxPrintReport", "PhonebookAddressMax",
+                  "PhonebookExpansion", "ReentryFaxAddress", "RestrictMultiaddressSend", "AddressSpecifyingMethod",
                   // The printer's set-up and the settings programs' document settings.
                   "TrayComposition", "HCFTray", "InstalledMemory", "pfsst_FeedDirection", "CustomPageWidth",
                   "CustomPageLength", "PaperSize_Tray1", "PaperDirection_Tray1", "PaperType_Tray1", "PaperWidth_Tray1",

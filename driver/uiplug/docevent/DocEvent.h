@@ -210,6 +210,8 @@ class CDocEvent {
   bool tool_details() const { return tool_details_; }
   std::string JobType() const;
   bool job_type_fixed() const { return job_type_fixed_; }
+  // The direct-fax module's destinations of the job, packed (none: empty).
+  const std::vector<BYTE>& fax_addresses() const { return fax_addresses_; }
   // The cover sheet of a direct fax the job carries (none: null).
   void SetCoverSheet(std::unique_ptr<CoverSheetDescription> cover) { cover_ = std::move(cover); }
 
@@ -254,6 +256,8 @@ class CDocEvent {
   bool model_bound_ = false;
   bool renderer_settings_ = false;
   std::unique_ptr<DdmIfContext> ddm_;
+  // Its pointers point into its own buffer: moved, never copied.
+  std::vector<BYTE> fax_addresses_;
 };
 
 class CDocEventPS : public CDocEvent {

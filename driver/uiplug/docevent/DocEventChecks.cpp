@@ -3,6 +3,7 @@
 // delivery of the job data to the renderer.
 #include <cstring>
 
+#include "DFaxHandlerProxy.h"
 #include "DocEvent.h"
 #include "DocMonClient.h"
 #include "DocPropFile.h"
@@ -225,11 +226,25 @@ bool CDocEvent::ReadOneTimeFaxFile() {
   return stored;
 }
 
-bool CDocEvent::RunFaxDialog(HWND, bool* cancelled) {
-  // The direct-fax module's dialog is the fax tool's; without it the
-  // destinations cannot be asked for.
+bool CDocEvent::RunFaxDialog(HWND owner, bool* cancelled) {
   if (cancelled) *cancelled = false;
-  return false;
+  try {
+    LocalDataMgr data(&manager_);
+    if (!data.get()) return false;
+    std::vector<std::u16string> help;
+    if (!GetHelpFilePaths(printer_, help)) help.clear();
+    CDFaxHandlerProxy proxy(printer_, data.get(), description_, help.empty() ? std::u16string() : help.front(),
+                            PluginModuleFolder());
+    const bool cover_sheet = IsCapSupported(&manager_, "CapSupport_ENABLE_FAX_COVER_SHEET");
+    std::string answer;
+    std::vector<BYTE> addresses;
+    if (proxy.Start(owner, cover_sheet, answer, addresses, cancelled) != 1) return false;
+    if (!addresses.empty()) fax_addresses_ = std::move(addresses);
+    // The module's lines go to the job as the one-time file's text does.
+    return record_.SetText(kJobItemFaxData, answer.c_str());
+  } catch (...) {
+    return false;
+  }
 }
 
 bool CDocEvent::NeedsSecurePrintUserID(const std::string& job_type) {

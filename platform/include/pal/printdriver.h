@@ -410,6 +410,39 @@ class IPrintOemUni3 : public IPrintOemUni2 {
   ~IPrintOemUni3() = default;
 };
 
+// ---- the print-ticket provider a UI plug-in may offer ----
+
+class IXMLDOMDocument2;
+
+constexpr IID IID_IPrintOemPrintTicketProvider = {0xBCF5E011, 0xF60A, 0x49FF, {0xAB, 0x2F, 0xE0, 0x6F, 0x4A, 0xBD, 0xF2, 0x81}};
+
+// A version the provider does not serve; a ticket without conflicts.
+constexpr HRESULT E_VERSION_NOT_SUPPORTED = static_cast<HRESULT>(0x80040001);
+constexpr HRESULT S_PT_NO_CONFLICT = static_cast<HRESULT>(0x00040001);
+
+// The options a provider asks of the conversions (none: 0).
+using OEMPTOPTS = DWORD;
+using POEMPTOPTS = OEMPTOPTS*;
+
+class IPrintOemPrintTicketProvider : public IUnknown {
+ public:
+  virtual HRESULT GetSupportedVersions(HANDLE printer, INT* versions[], INT* count) = 0;
+  virtual HRESULT BindPrinter(HANDLE printer, INT version, POEMPTOPTS options, INT* namespace_count,
+                              BSTR** namespaces) = 0;
+  virtual HRESULT PublishPrintTicketHelperInterface(IUnknown* helper) = 0;
+  virtual HRESULT QueryDeviceDefaultNamespace(BSTR* uri) = 0;
+  virtual HRESULT ConvertPrintTicketToDevMode(IXMLDOMDocument2* ticket, ULONG devmode_size, PDEVMODEW devmode,
+                                              ULONG private_size, PVOID private_part) = 0;
+  virtual HRESULT ConvertDevModeToPrintTicket(ULONG devmode_size, PDEVMODEW devmode, ULONG private_size,
+                                              PVOID private_part, IXMLDOMDocument2* ticket) = 0;
+  virtual HRESULT CompletePrintCapabilities(IXMLDOMDocument2* ticket, IXMLDOMDocument2* capabilities) = 0;
+  virtual HRESULT ExpandIntentOptions(IXMLDOMDocument2* ticket) = 0;
+  virtual HRESULT ValidatePrintTicket(IXMLDOMDocument2* ticket) = 0;
+
+ protected:
+  ~IPrintOemPrintTicketProvider() = default;
+};
+
 // ---- the layer's own core ----
 
 namespace pal::printcore {

@@ -16,6 +16,7 @@
 //                        Windows (IsWow64Process), else a native one
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "pal/types.h"
@@ -198,6 +199,13 @@ PAL_EXPORT BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
 // returns is one block for LocalFree.
 PAL_EXPORT LPWSTR GetCommandLineW();
 PAL_EXPORT LPWSTR* CommandLineToArgvW(LPCWSTR command_line, int* count);
+
+namespace pal {
+// One argument for a command line, written so that CommandLineToArgvW gives
+// it back whole: a plain word as it stands, anything else within double
+// quotes with its quotes escaped and the backslashes before a quote doubled.
+PAL_API std::u16string QuoteCommandLineArgument(std::u16string_view argument);
+}  // namespace pal
 
 namespace pal::testing {
 // Whether the calling thread has file-system redirection turned off now.

@@ -37,7 +37,35 @@
 // A property a class does not know, or a value it does not take, gives
 // E_FAIL; a value of the wrong type E_INVALIDARG.
 //
-// get_documentElement and element nodes answer IXMLDOMElement.
+// get_documentElement and element nodes answer IXMLDOMElement, attribute
+// nodes IXMLDOMAttribute.
+//
+// Edits: removeChild takes a direct child out of its parent (any other node
+// gives E_INVALIDARG); the node and the objects standing for its descendants
+// stay valid, now outside the document. appendChild moves a node to the end of
+// an element's children, from the same document, from another one or from
+// outside any (a node that is the element itself or one of its ancestors gives
+// E_INVALIDARG). The document's createNode makes an element or attribute
+// (NODE_ELEMENT, NODE_ATTRIBUTE as a VT_I4 type) outside the
+// document: a prefixed name needs a namespace URI, which the node declares
+// itself (xmlns:prefix) until it is placed where the prefix is already bound
+// to it. setAttributeNode places such an attribute on an element (declaring
+// its prefix there when unbound; E_FAIL when the prefix is bound to another
+// URI or the attribute already belongs to an element) and answers no old
+// attribute. get_prefix and get_baseName split the node's name at its colon;
+// get_namespaceURI answers the URI bound to the prefix where the node stands
+// (an unprefixed attribute has none).
+//
+// The namespace manager MXNamespaceManager60 (IMXNamespaceManager) keeps a
+// stack of contexts of prefix declarations; "xml" and "xmlns" are always
+// bound. pushNodeContext pushes the declarations of a node, with `deep` also
+// those of its ancestors (nearer ones win). getDeclaredPrefixes lists every
+// prefix in scope, getPrefixes those bound to a URI, innermost first; an index
+// past the end gives E_INVALIDARG. The text calls take a buffer and its size
+// in characters: without a buffer the size needed (terminator included) is
+// answered; too small a buffer gives HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)
+// with the size needed. getURI of an unbound prefix gives S_FALSE and an
+// empty text.
 #pragma once
 
 #include "pal/com.h"
@@ -65,6 +93,9 @@ constexpr IID IID_IXMLDOMDocument = {0x2933bf81, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x
 constexpr IID IID_IXMLDOMNodeList = {0x2933bf82, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID IID_IXMLDOMDocument2 = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID IID_IXMLDOMElement = {0x2933bf86, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+constexpr IID IID_IXMLDOMAttribute = {0x2933bf85, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+constexpr CLSID CLSID_MXNamespaceManager60 = {0x88d96a11, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
+constexpr IID IID_IMXNamespaceManager = {0xc90352f6, 0x643c, 0x4fbc, {0xbb, 0x23, 0xe9, 0x96, 0xeb, 0x2d, 0x51, 0xfd}};
 constexpr IID IID_IXMLDOMNamedNodeMap = {0x2933bf83, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 
 class IXMLDOMNode;
@@ -224,4 +255,31 @@ class IXMLDOMElement : public IXMLDOMNode {
 
  protected:
   ~IXMLDOMElement() = default;
+};
+
+class IXMLDOMAttribute : public IXMLDOMNode {
+ public:
+  virtual HRESULT get_name(BSTR* name) = 0;
+  virtual HRESULT get_value(VARIANT* value) = 0;
+  virtual HRESULT put_value(VARIANT value) = 0;
+
+ protected:
+  ~IXMLDOMAttribute() = default;
+};
+
+class IMXNamespaceManager : public IUnknown {
+ public:
+  virtual HRESULT putAllowOverride(VARIANT_BOOL allow) = 0;
+  virtual HRESULT getAllowOverride(VARIANT_BOOL* allow) = 0;
+  virtual HRESULT reset() = 0;
+  virtual HRESULT pushContext() = 0;
+  virtual HRESULT pushNodeContext(IXMLDOMNode* node, VARIANT_BOOL deep) = 0;
+  virtual HRESULT popContext() = 0;
+  virtual HRESULT declarePrefix(const WCHAR* prefix, const WCHAR* uri) = 0;
+  virtual HRESULT getDeclaredPrefixes(LONG index, WCHAR* prefix, int* size) = 0;
+  virtual HRESULT getPrefixes(const WCHAR* uri, LONG index, WCHAR* prefix, int* size) = 0;
+  virtual HRESULT getURI(const WCHAR* prefix, IXMLDOMNode* context, WCHAR* uri, int* size) = 0;
+
+ protected:
+  ~IMXNamespaceManager() = default;
 };

@@ -38,6 +38,8 @@ HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   for (const auto& d : kDocuments)
     if (IsEqualCLSID(clsid, *d.clsid) && HasXmlVersion(d.version))
       return pal::xml::DomDocumentFactory(std::atoi(d.version))->QueryInterface(riid, ppv);
+  if (IsEqualCLSID(clsid, CLSID_MXNamespaceManager60) && HasXmlVersion("60"))
+    return pal::xml::NamespaceManagerFactory()->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_FileOpenDialog)) return pal::shell::FileDialogFactory(false)->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_FileSaveDialog)) return pal::shell::FileDialogFactory(true)->QueryInterface(riid, ppv);
   if (IsEqualCLSID(clsid, CLSID_NetFwPolicy2)) return pal::firewall::PolicyFactory()->QueryInterface(riid, ppv);

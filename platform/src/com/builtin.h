@@ -80,6 +80,8 @@ namespace pal::xml {
 // The class factory of the document class of this version (60, 40, 30, 26,
 // or 20 for the version-independent class); never freed.
 IClassFactory* DomDocumentFactory(int version);
+// The class factory of the namespace manager MXNamespaceManager60.
+IClassFactory* NamespaceManagerFactory();
 }  // namespace pal::xml
 
 namespace pal::shell {

@@ -17,6 +17,7 @@
 #include "pal/errors.h"
 #include "pal/printdriver.h"
 #include "pal/strings.h"
+#include "pal/xml.h"
 
 namespace pal::printcore {
 
@@ -238,9 +239,17 @@ class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, p
     }
   }
 
-  HRESULT CreateInstanceOfMSXMLObject(REFCLSID, IUnknown*, DWORD, REFIID, LPVOID* ppv) override {
-    if (ppv) *ppv = nullptr;
-    return E_NOTIMPL;
+  // Only the classes of the XML library: the document classes and the
+  // namespace manager.
+  HRESULT CreateInstanceOfMSXMLObject(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID riid,
+                                      LPVOID* ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    static const CLSID* const kClasses[] = {&CLSID_DOMDocument60, &CLSID_DOMDocument40, &CLSID_DOMDocument30,
+                                            &CLSID_DOMDocument26, &CLSID_DOMDocument, &CLSID_MXNamespaceManager60};
+    for (const CLSID* known : kClasses)
+      if (IsEqualCLSID(clsid, *known)) return CoCreateInstance(clsid, outer, clsctx, riid, ppv);
+    return REGDB_E_CLASSNOTREG;
   }
 
   // ---- IPrintCoreHelperUni ----

@@ -23,25 +23,6 @@ bool IsBlank(WCHAR c) {
   return c == u' ' || c == u'\t';
 }
 
-// Quotes an argument so that the splitting rules below give it back.
-std::u16string Quote(std::u16string_view arg) {
-  if (!arg.empty() && arg.find_first_of(u" \t\n\v\"") == std::u16string_view::npos) return std::u16string(arg);
-  std::u16string out = u"\"";
-  size_t backslashes = 0;
-  for (WCHAR c : arg) {
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a quote are doubled and the quote escaped.
-    out.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(backslashes * 2, u'\\');  // before the closing quote
-  out.push_back(u'"');
-  return out;
-}
 
 std::u16string ProgramPath() {
   std::error_code ec;
@@ -68,7 +49,7 @@ std::u16string BuildCommandLine() {
   if (blank) line.push_back(u'"');
   for (size_t i = 1; i < args.size(); ++i) {
     line.push_back(u' ');
-    line.append(Quote(pal::ToUtf16(args[i])));
+    line.append(pal::QuoteCommandLineArgument(pal::ToUtf16(args[i])));
   }
   return line;
 }
@@ -141,6 +122,31 @@ std::vector<std::u16string> Split(std::u16string_view line) {
 }
 
 }  // namespace
+
+namespace pal {
+
+// Quotes an argument so that the splitting rules of CommandLineToArgvW give it
+// back.
+std::u16string QuoteCommandLineArgument(std::u16string_view arg) {
+  if (!arg.empty() && arg.find_first_of(u" \t\n\v\"") == std::u16string_view::npos) return std::u16string(arg);
+  std::u16string out = u"\"";
+  size_t backslashes = 0;
+  for (WCHAR c : arg) {
+    if (c == u'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled and the quote escaped.
+    out.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+    backslashes = 0;
+    out.push_back(c);
+  }
+  out.append(backslashes * 2, u'\\');  // before the closing quote
+  out.push_back(u'"');
+  return out;
+}
+
+}  // namespace pal
 
 namespace pal::testing {
 

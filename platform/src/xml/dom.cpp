@@ -7,10 +7,12 @@
 // stays valid after its document was released or loaded anew.
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <pugixml.hpp>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "../com/builtin.h"
+#include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/strings.h"
 #include "pal/xml.h"
@@ -37,11 +40,53 @@ struct Properties {
   bool allow_document_function;
 };
 
+class Node;
+
 struct Tree {
   pugi::xml_document doc;
   // One per document object, shared by the trees of its loads.
   std::shared_ptr<Properties> properties;
+  // A tree outside any document: it holds one node that createNode made or
+  // removeChild took out (an attribute sits on a holder element). Its top
+  // node has no parent.
+  bool detached = false;
+  // The node objects over this tree, so that a node moved to another tree
+  // takes them along instead of leaving them on freed memory.
+  std::mutex mutex;
+  std::unordered_set<Node*> live;
 };
+
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+// The URI bound to `prefix` (empty: the default namespace) in scope at
+// `element`; nothing when it is unbound.
+std::optional<std::string> LookupNamespace(pugi::xml_node element, std::string_view prefix) {
+  if (prefix == "xml") return std::string(kXmlNamespace);
+  if (prefix == "xmlns") return std::string(kXmlnsNamespace);
+  const std::string name = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+  for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent())
+    if (pugi::xml_attribute a = n.attribute(name.c_str())) return std::string(a.value());
+  return std::nullopt;
+}
+
+std::string_view PrefixOf(std::string_view name) {
+  size_t colon = name.find(':');
+  return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+std::string_view LocalOf(std::string_view name) {
+  size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// A name createNode takes: not empty, at most one colon, with text on both
+// sides of it.
+bool IsQualifiedName(std::string_view name) {
+  if (name.empty() || name.find_first_of(" \t\r\n<>&\"'=/") != std::string_view::npos) return false;
+  size_t colon = name.find(':');
+  if (colon == std::string_view::npos) return true;
+  return colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string_view::npos;
+}
 
 BSTR MakeBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
 
@@ -49,6 +94,15 @@ HRESULT ReturnText(std::u16string_view text, BSTR* out) {
   if (!out) return E_INVALIDARG;
   *out = MakeBstr(text);
   return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// A text of the tree as a BSTR variant.
+HRESULT ReturnVariantText(const char* utf8, VARIANT* value) {
+  BSTR text = MakeBstr(pal::ToUtf16(utf8));
+  if (!text) return E_OUTOFMEMORY;
+  value->vt = VT_BSTR;
+  value->bstrVal = text;
+  return S_OK;
 }
 
 std::u16string BstrView(BSTR text) { return text ? std::u16string(text, SysStringLen(text)) : std::u16string(); }
@@ -156,16 +210,20 @@ class DispatchObject : public pal::com::Object<First, I...> {
   virtual void* FindInterface(REFIID riid) = 0;
 };
 
-class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
+class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement, IXMLDOMAttribute> {
  public:
   // The document itself, made from the document class of this version.
   explicit Node(int class_version) : tree_(std::make_shared<Tree>()), is_document_(true) {
     tree_->properties = std::make_shared<Properties>(class_version);
     node_ = tree_->doc;
+    Register();
   }
-  Node(std::shared_ptr<Tree> tree, pugi::xml_node node) : tree_(std::move(tree)), node_(node) {}
+  Node(std::shared_ptr<Tree> tree, pugi::xml_node node) : tree_(std::move(tree)), node_(node) { Register(); }
   Node(std::shared_ptr<Tree> tree, pugi::xml_attribute attribute, pugi::xml_node owner)
-      : tree_(std::move(tree)), node_(owner), attribute_(attribute) {}
+      : tree_(std::move(tree)), node_(owner), attribute_(attribute) {
+    Register();
+  }
+  ~Node() override { Unregister(); }
 
   static HRESULT Wrap(const std::shared_ptr<Tree>& tree, const pugi::xpath_node& found, IXMLDOMNode** out) {
     *out = nullptr;
@@ -203,7 +261,7 @@ class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
     *parent = nullptr;
     if (attribute_ || is_document_) return S_FALSE;
     pugi::xml_node up = node_.parent();
-    if (!up) return S_FALSE;
+    if (!up || (tree_->detached && up.type() == pugi::node_document)) return S_FALSE;
     if (up.type() == pugi::node_document) {
       // The document object stands for the tree's root.
       auto* doc = new (std::nothrow) Node(tree_, up);
@@ -242,8 +300,8 @@ class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
   HRESULT get_attributes(IXMLDOMNamedNodeMap** attributes) override;
   HRESULT insertBefore(IXMLDOMNode*, VARIANT, IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT replaceChild(IXMLDOMNode*, IXMLDOMNode*, IXMLDOMNode**) override { return E_NOTIMPL; }
-  HRESULT removeChild(IXMLDOMNode*, IXMLDOMNode**) override { return E_NOTIMPL; }
-  HRESULT appendChild(IXMLDOMNode*, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT removeChild(IXMLDOMNode* child, IXMLDOMNode** out) override;
+  HRESULT appendChild(IXMLDOMNode* child, IXMLDOMNode** out) override;
   HRESULT hasChildNodes(VARIANT_BOOL* has) override {
     if (!has) return E_INVALIDARG;
     *has = (!attribute_ && node_.first_child()) ? VARIANT_TRUE : VARIANT_FALSE;
@@ -308,9 +366,21 @@ class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
     *parsed = VARIANT_TRUE;
     return S_OK;
   }
-  HRESULT get_namespaceURI(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_prefix(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_baseName(BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_namespaceURI(BSTR* uri) override;
+  HRESULT get_prefix(BSTR* prefix) override {
+    try {
+      return ReturnText(pal::ToUtf16(std::string(PrefixOf(QualifiedName()))), prefix);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT get_baseName(BSTR* name) override {
+    try {
+      return ReturnText(pal::ToUtf16(std::string(LocalOf(QualifiedName()))), name);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
   HRESULT transformNodeToObject(IXMLDOMNode*, VARIANT) override { return E_NOTIMPL; }
 
   // IXMLDOMDocument (answered only by the document)
@@ -327,7 +397,7 @@ class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
   HRESULT createAttribute(BSTR, IXMLDOMAttribute**) override { return E_NOTIMPL; }
   HRESULT createEntityReference(BSTR, IXMLDOMEntityReference**) override { return E_NOTIMPL; }
   HRESULT getElementsByTagName(BSTR name, IXMLDOMNodeList** nodes) override;
-  HRESULT createNode(VARIANT, BSTR, BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
+  HRESULT createNode(VARIANT type, BSTR name, BSTR uri, IXMLDOMNode** node) override;
   HRESULT nodeFromID(BSTR, IXMLDOMNode**) override { return E_NOTIMPL; }
   HRESULT load(VARIANT source, VARIANT_BOOL* ok) override {
     if (source.vt != VT_BSTR) {
@@ -376,14 +446,70 @@ class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
   HRESULT getAttribute(BSTR name, VARIANT* value) override;
   HRESULT setAttribute(BSTR name, VARIANT value) override;
   HRESULT removeAttribute(BSTR name) override;
-  HRESULT getAttributeNode(BSTR, IXMLDOMAttribute**) override { return E_NOTIMPL; }
-  HRESULT setAttributeNode(IXMLDOMAttribute*, IXMLDOMAttribute**) override { return E_NOTIMPL; }
+  HRESULT getAttributeNode(BSTR name, IXMLDOMAttribute** attribute) override;
+  HRESULT setAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** out) override;
   HRESULT removeAttributeNode(IXMLDOMAttribute*, IXMLDOMAttribute**) override { return E_NOTIMPL; }
   HRESULT normalize() override { return E_NOTIMPL; }
 
+  // IXMLDOMAttribute (answered only by attributes)
+  HRESULT get_name(BSTR* name) override { return get_nodeName(name); }
+  HRESULT get_value(VARIANT* value) override {
+    if (!value) return E_INVALIDARG;
+    VariantInit(value);
+    if (!attribute_) return E_NOTIMPL;
+    try {
+      return ReturnVariantText(attribute_.value(), value);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT put_value(VARIANT value) override {
+    if (!attribute_) return E_NOTIMPL;
+    if (value.vt != VT_BSTR) return E_INVALIDARG;
+    return put_text(value.bstrVal);
+  }
+
+  // The layer's own node behind an interface pointer; null for any other.
+  static Node* From(IUnknown* unknown) { return unknown ? dynamic_cast<Node*>(unknown) : nullptr; }
+  static Node* From(IXMLDOMNode* node) { return node ? dynamic_cast<Node*>(node) : nullptr; }
+  static Node* From(IXMLDOMAttribute* node) { return node ? dynamic_cast<Node*>(node) : nullptr; }
+
+  // The element a namespace lookup for this node starts at.
+  pugi::xml_node ScopeElement() const {
+    if (is_document_) return tree_->doc.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+    return node_;
+  }
+
  private:
+  void Register() {
+    std::lock_guard lock(tree_->mutex);
+    tree_->live.insert(this);
+  }
+  void Unregister() {
+    std::lock_guard lock(tree_->mutex);
+    tree_->live.erase(this);
+  }
+
+  // The name as the document holds it (prefix included); empty for nodes
+  // without one.
+  std::string QualifiedName() const {
+    if (attribute_) return attribute_.name();
+    if (!is_document_ && node_.type() == pugi::node_element) return node_.name();
+    return std::string();
+  }
+
+  // Copies `from` (a node of `source`) to the end of `parent` (a node of
+  // `target`), moves the node objects over the subtree to the copy and
+  // removes the original. The copy.
+  static pugi::xml_node Transplant(std::shared_ptr<Tree> source, pugi::xml_node from, std::shared_ptr<Tree> target,
+                                   pugi::xml_node parent);
+
+  // Drops the declarations of an element that its new place already makes.
+  static void DropRedundantDeclarations(pugi::xml_node element);
+
   void* FindInterface(REFIID riid) override {
     if (IsEqualIID(riid, IID_IXMLDOMNode)) return AsNode();
+    if (attribute_ && IsEqualIID(riid, IID_IXMLDOMAttribute)) return static_cast<IXMLDOMAttribute*>(this);
     if (is_document_ && (IsEqualIID(riid, IID_IXMLDOMDocument) || IsEqualIID(riid, IID_IXMLDOMDocument2)))
       return static_cast<IXMLDOMDocument2*>(this);
     if (IsElement() && IsEqualIID(riid, IID_IXMLDOMElement)) return static_cast<IXMLDOMElement*>(this);
@@ -422,8 +548,10 @@ class Node final : public DispatchObject<IXMLDOMDocument2, IXMLDOMElement> {
     try {
       auto tree = std::make_shared<Tree>();
       tree->properties = tree_->properties;
+      Unregister();
       node_ = tree->doc;
       tree_ = tree;
+      Register();
       std::u16string text;
       if (!read(text) || !Parse(*tree, text)) {
         tree->doc.reset();
@@ -732,11 +860,7 @@ HRESULT Node::getAttribute(BSTR name, VARIANT* value) {
   try {
     pugi::xml_attribute a = node_.attribute(pal::ToUtf8(BstrView(name)).c_str());
     if (!a) return S_FALSE;
-    BSTR text = MakeBstr(pal::ToUtf16(a.value()));
-    if (!text) return E_OUTOFMEMORY;
-    value->vt = VT_BSTR;
-    value->bstrVal = text;
-    return S_OK;
+    return ReturnVariantText(a.value(), value);
   } catch (...) {
     return E_OUTOFMEMORY;
   }
@@ -816,6 +940,395 @@ HRESULT Node::getProperty(BSTR name, VARIANT* value) {
   return E_FAIL;
 }
 
+pugi::xml_node Node::Transplant(std::shared_ptr<Tree> source, pugi::xml_node from, std::shared_ptr<Tree> target,
+                                pugi::xml_node parent) {
+  pugi::xml_node copy = parent.append_copy(from);
+  if (!copy) throw std::bad_alloc();
+  std::unordered_map<pugi::xml_node_struct*, pugi::xml_node> moved;
+  for (pugi::xml_node a = from, b = copy; a && b; a = NextInTree(a, from), b = NextInTree(b, copy))
+    moved.emplace(a.internal_object(), b);
+  {
+    std::unique_lock<std::mutex> lock_source(source->mutex, std::defer_lock);
+    std::unique_lock<std::mutex> lock_target(target->mutex, std::defer_lock);
+    if (source == target)
+      lock_source.lock();
+    else
+      std::lock(lock_source, lock_target);
+    for (auto it = source->live.begin(); it != source->live.end();) {
+      Node* n = *it;
+      auto found = n->is_document_ ? moved.end() : moved.find(n->node_.internal_object());
+      if (found == moved.end()) {
+        ++it;
+        continue;
+      }
+      if (n->attribute_) {
+        // The same attribute by its place on the copied element.
+        size_t index = 0;
+        for (pugi::xml_attribute a = n->node_.first_attribute(); a && a != n->attribute_; a = a.next_attribute()) ++index;
+        pugi::xml_attribute b = found->second.first_attribute();
+        while (b && index--) b = b.next_attribute();
+        n->attribute_ = b;
+      }
+      n->node_ = found->second;
+      if (source == target) {
+        ++it;
+        continue;
+      }
+      n->tree_ = target;
+      target->live.insert(n);
+      it = source->live.erase(it);
+    }
+  }
+  from.parent().remove_child(from);
+  return copy;
+}
+
+void Node::DropRedundantDeclarations(pugi::xml_node element) {
+  pugi::xml_node outer = element.parent();
+  for (pugi::xml_attribute a = element.first_attribute(); a;) {
+    pugi::xml_attribute next = a.next_attribute();
+    std::string_view name = a.name();
+    if (name == "xmlns" || PrefixOf(name) == "xmlns") {
+      auto bound = LookupNamespace(outer, name == "xmlns" ? std::string_view() : LocalOf(name));
+      if (bound && *bound == a.value()) element.remove_attribute(a);
+    }
+    a = next;
+  }
+}
+
+HRESULT Node::removeChild(IXMLDOMNode* child, IXMLDOMNode** out) {
+  if (out) *out = nullptr;
+  Node* c = From(child);
+  if (!c || attribute_ || c->attribute_ || c->is_document_ || c->tree_ != tree_ || c->node_.parent() != node_ ||
+      (tree_->detached && node_.type() == pugi::node_document))
+    return E_INVALIDARG;
+  try {
+    auto outside = std::make_shared<Tree>();
+    outside->properties = tree_->properties;
+    outside->detached = true;
+    Transplant(tree_, c->node_, outside, outside->doc);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  if (out) {
+    child->AddRef();
+    *out = child;
+  }
+  return S_OK;
+}
+
+HRESULT Node::appendChild(IXMLDOMNode* child, IXMLDOMNode** out) {
+  if (out) *out = nullptr;
+  Node* c = From(child);
+  if (!c || c->attribute_ || c->is_document_ || attribute_ || !c->node_) return E_INVALIDARG;
+  if (is_document_) {
+    // A document holds one element, and nothing is added beside it here.
+    if (c->node_.type() != pugi::node_element || ScopeElement()) return E_INVALIDARG;
+  } else if (node_.type() != pugi::node_element) {
+    return E_INVALIDARG;
+  }
+  if (c->tree_ == tree_)
+    for (pugi::xml_node n = node_; n; n = n.parent())
+      if (n == c->node_) return E_INVALIDARG;
+  try {
+    pugi::xml_node placed;
+    if (c->tree_ == tree_) {
+      placed = node_.append_move(c->node_);
+      if (!placed) return E_FAIL;
+    } else {
+      placed = Transplant(c->tree_, c->node_, tree_, node_);
+    }
+    if (placed.type() == pugi::node_element) DropRedundantDeclarations(placed);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  if (out) {
+    child->AddRef();
+    *out = child;
+  }
+  return S_OK;
+}
+
+HRESULT Node::get_namespaceURI(BSTR* uri) {
+  if (!uri) return E_INVALIDARG;
+  *uri = nullptr;
+  try {
+    std::string name = QualifiedName();
+    std::optional<std::string> bound;
+    if (attribute_) {
+      if (name == "xmlns")
+        bound = std::string(kXmlnsNamespace);
+      else if (!PrefixOf(name).empty())
+        bound = LookupNamespace(node_, PrefixOf(name));
+    } else if (!name.empty()) {
+      bound = LookupNamespace(node_, PrefixOf(name));
+    }
+    return ReturnText(pal::ToUtf16(bound.value_or(std::string())), uri);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Node::createNode(VARIANT type, BSTR name, BSTR uri, IXMLDOMNode** node) {
+  if (!node) return E_INVALIDARG;
+  *node = nullptr;
+  if (!is_document_) return E_NOTIMPL;
+  if (type.vt != VT_I4) return E_INVALIDARG;
+  const LONG kind = type.lVal;
+  if (kind != NODE_ELEMENT && kind != NODE_ATTRIBUTE) return E_NOTIMPL;
+  try {
+    const std::string qualified = pal::ToUtf8(BstrView(name));
+    const std::string space = pal::ToUtf8(BstrView(uri));
+    const std::string_view prefix = PrefixOf(qualified);
+    if (!IsQualifiedName(qualified) || prefix == "xmlns" || qualified == "xmlns") return E_INVALIDARG;
+    // A prefix needs its URI; an unprefixed attribute is in no namespace.
+    if ((!prefix.empty() && space.empty()) || (kind == NODE_ATTRIBUTE && prefix.empty() && !space.empty()))
+      return E_INVALIDARG;
+    if (prefix == "xml" && space != kXmlNamespace) return E_INVALIDARG;
+    auto tree = std::make_shared<Tree>();
+    tree->properties = tree_->properties;
+    tree->detached = true;
+    const std::string declaration = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    Node* made = nullptr;
+    if (kind == NODE_ELEMENT) {
+      pugi::xml_node element = tree->doc.append_child(qualified.c_str());
+      if (!space.empty() && prefix != "xml") element.append_attribute(declaration.c_str()).set_value(space.c_str());
+      made = new Node(tree, element);
+    } else {
+      pugi::xml_node holder = tree->doc.append_child("a");
+      if (!space.empty() && prefix != "xml") holder.append_attribute(declaration.c_str()).set_value(space.c_str());
+      made = new Node(tree, holder.append_attribute(qualified.c_str()), holder);
+    }
+    *node = made->AsNode();
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Node::getAttributeNode(BSTR name, IXMLDOMAttribute** attribute) {
+  if (!attribute) return E_INVALIDARG;
+  *attribute = nullptr;
+  if (!IsElement()) return E_NOTIMPL;
+  try {
+    pugi::xml_attribute a = node_.attribute(pal::ToUtf8(BstrView(name)).c_str());
+    if (!a) return S_FALSE;
+    *attribute = new Node(tree_, a, node_);
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Node::setAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** out) {
+  if (out) *out = nullptr;
+  if (!IsElement()) return E_NOTIMPL;
+  Node* a = From(attribute);
+  if (!a || !a->attribute_) return E_INVALIDARG;
+  // An attribute that belongs to an element stays where it is.
+  if (!a->tree_->detached) return E_FAIL;
+  try {
+    const std::string name = a->attribute_.name();
+    const std::string value = a->attribute_.value();
+    const std::string_view prefix = PrefixOf(name);
+    std::optional<std::string> wanted;
+    if (!prefix.empty() && prefix != "xml") wanted = LookupNamespace(a->node_, prefix);
+    if (wanted) {
+      auto bound = LookupNamespace(node_, prefix);
+      if (bound && *bound != *wanted) return E_FAIL;
+      if (!bound) node_.append_attribute(("xmlns:" + std::string(prefix)).c_str()).set_value(wanted->c_str());
+    }
+    pugi::xml_attribute placed = node_.attribute(name.c_str());
+    if (!placed) placed = node_.append_attribute(name.c_str());
+    if (!placed.set_value(value.c_str())) return E_OUTOFMEMORY;
+    // The caller's object now stands for the attribute on this element.
+    std::shared_ptr<Tree> old = a->tree_;
+    {
+      std::scoped_lock lock(old->mutex, tree_->mutex);
+      old->live.erase(a);
+      tree_->live.insert(a);
+    }
+    a->tree_ = tree_;
+    a->node_ = node_;
+    a->attribute_ = placed;
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+// The namespace manager: a stack of contexts of declarations.
+class NamespaceManager final : public pal::com::Object<IMXNamespaceManager> {
+ public:
+  NamespaceManager() { reset(); }
+
+  HRESULT putAllowOverride(VARIANT_BOOL allow) override {
+    allow_override_ = allow != VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT getAllowOverride(VARIANT_BOOL* allow) override {
+    if (!allow) return E_INVALIDARG;
+    *allow = allow_override_ ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT reset() override {
+    try {
+      contexts_.assign(1, Context{{u"xml", pal::ToUtf16(std::string(kXmlNamespace))},
+                                  {u"xmlns", pal::ToUtf16(std::string(kXmlnsNamespace))}});
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT pushContext() override {
+    try {
+      contexts_.emplace_back();
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT pushNodeContext(IXMLDOMNode* node, VARIANT_BOOL deep) override {
+    Node* n = Node::From(node);
+    if (!n) return E_INVALIDARG;
+    try {
+      pugi::xml_node start = n->ScopeElement();
+      if (start.type() != pugi::node_element) start = start.parent();
+      std::vector<pugi::xml_node> chain;
+      for (pugi::xml_node e = start; e && e.type() == pugi::node_element; e = e.parent()) {
+        chain.push_back(e);
+        if (deep == VARIANT_FALSE) break;
+      }
+      Context context;
+      // Outermost first, so that a nearer declaration replaces a farther one.
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (pugi::xml_attribute a : it->attributes()) {
+          std::string_view name = a.name();
+          if (name != "xmlns" && PrefixOf(name) != "xmlns") continue;
+          Declare(context, pal::ToUtf16(std::string(name == "xmlns" ? std::string_view() : LocalOf(name))),
+                  pal::ToUtf16(a.value()));
+        }
+      contexts_.push_back(std::move(context));
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT popContext() override {
+    if (contexts_.size() <= 1) return E_FAIL;
+    contexts_.pop_back();
+    return S_OK;
+  }
+  HRESULT declarePrefix(const WCHAR* prefix, const WCHAR* uri) override {
+    try {
+      std::u16string p = prefix ? std::u16string(prefix) : std::u16string();
+      if (p == u"xml" || p == u"xmlns" || p.find(u':') != std::u16string::npos) return E_INVALIDARG;
+      Context& top = contexts_.back();
+      for (auto& d : top)
+        if (d.first == p) {
+          if (!allow_override_) return E_FAIL;
+          d.second = uri ? uri : u"";
+          return S_OK;
+        }
+      top.emplace_back(std::move(p), uri ? uri : u"");
+      return S_OK;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT getDeclaredPrefixes(LONG index, WCHAR* prefix, int* size) override {
+    try {
+      auto scope = InScope();
+      if (index < 0 || static_cast<size_t>(index) >= scope.size()) return E_INVALIDARG;
+      return CopyOut(scope[static_cast<size_t>(index)].first, prefix, size);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT getPrefixes(const WCHAR* uri, LONG index, WCHAR* prefix, int* size) override {
+    if (!uri) return E_INVALIDARG;
+    try {
+      std::vector<std::u16string> found;
+      for (auto& d : InScope())
+        if (d.second == uri) found.push_back(d.first);
+      if (index < 0 || static_cast<size_t>(index) >= found.size()) return E_INVALIDARG;
+      return CopyOut(found[static_cast<size_t>(index)], prefix, size);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT getURI(const WCHAR* prefix, IXMLDOMNode* context, WCHAR* uri, int* size) override {
+    try {
+      std::u16string p = prefix ? std::u16string(prefix) : std::u16string();
+      std::optional<std::u16string> bound;
+      if (context) {
+        Node* n = Node::From(context);
+        if (!n) return E_INVALIDARG;
+        auto found = LookupNamespace(n->ScopeElement(), pal::ToUtf8(p));
+        if (found) bound = pal::ToUtf16(*found);
+      } else {
+        for (auto& d : InScope())
+          if (d.first == p) {
+            bound = d.second;
+            break;
+          }
+      }
+      HRESULT hr = CopyOut(bound.value_or(std::u16string()), uri, size);
+      return hr == S_OK && !bound ? S_FALSE : hr;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+
+ private:
+  using Context = std::vector<std::pair<std::u16string, std::u16string>>;
+
+  static void Declare(Context& context, std::u16string prefix, std::u16string uri) {
+    for (auto& d : context)
+      if (d.first == prefix) {
+        d.second = std::move(uri);
+        return;
+      }
+    context.emplace_back(std::move(prefix), std::move(uri));
+  }
+
+  // Every binding in scope, innermost first, each prefix once.
+  Context InScope() const {
+    Context scope;
+    for (auto c = contexts_.rbegin(); c != contexts_.rend(); ++c)
+      for (auto d = c->rbegin(); d != c->rend(); ++d) {
+        bool seen = false;
+        for (auto& s : scope) seen = seen || s.first == d->first;
+        if (!seen) scope.push_back(*d);
+      }
+    return scope;
+  }
+
+  static HRESULT CopyOut(const std::u16string& text, WCHAR* buffer, int* size) {
+    if (!size) return E_INVALIDARG;
+    const int needed = static_cast<int>(text.size()) + 1;
+    if (!buffer) {
+      *size = needed;
+      return S_OK;
+    }
+    if (*size < needed) {
+      *size = needed;
+      return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
+    *size = needed;
+    return S_OK;
+  }
+
+  void* Find(REFIID riid) override {
+    return IsEqualIID(riid, IID_IMXNamespaceManager) ? static_cast<IMXNamespaceManager*>(this) : nullptr;
+  }
+
+  std::vector<Context> contexts_;
+  bool allow_override_ = true;
+};
+
 // The class object of one document class: its documents keep the version.
 class DocumentFactory final : public IClassFactory {
  public:
@@ -851,6 +1364,11 @@ class DocumentFactory final : public IClassFactory {
 };
 
 }  // namespace
+
+IClassFactory* NamespaceManagerFactory() {
+  static pal::com::BuiltinClassFactory<NamespaceManager> factory;
+  return &factory;
+}
 
 IClassFactory* DomDocumentFactory(int version) {
   static DocumentFactory factories[] = {DocumentFactory(60), DocumentFactory(40), DocumentFactory(30),

@@ -241,7 +241,7 @@ TEST_F(JobStart, AOneTimeFaxFileIsReadOnceWhenItIsTheDriversToRead) {
   struct Case {
     const char* name;
     std::u16string path;
-    bool prints;  // without the file the fax tool's dialog would be needed
+    bool from_file;  // else the direct-fax module beside the plug-in is asked
     bool deleted;
   } cases[] = {
       {"largest file", FaxFile(25711, u"fax1.txt"), true, true},
@@ -259,11 +259,10 @@ TEST_F(JobStart, AOneTimeFaxFileIsReadOnceWhenItIsTheDriversToRead) {
     const std::string path = pal::ToUtf8(c.path);
     const int job = Start({{"JobType", "Fax"}, {"FaxModule", "True"}, {"FileNameOneTime", path.c_str()}}, {}, &error,
                           &record);
-    EXPECT_EQ(job > 0, c.prints);
-    if (c.prints) {
-      EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), "Fax");
-      EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemFaxData)).substr(0, 17), "@PJL SET JOBATTR=");
-    }
+    ASSERT_GT(job, 0);
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), "Fax");
+    EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemFaxData)).substr(0, 28),
+              c.from_file ? "@PJL SET JOBATTR=\"@DESE=1234" : "@PJL SET JOBATTR=\"@DESE=0123");
     if (c.path.find(u"pipe") == std::u16string::npos) {
       EXPECT_EQ(!Exists(c.path), c.deleted);
     }

@@ -322,6 +322,9 @@ class PrinterDc : public pal::test::SandboxTest {
     PutCopy(kStaging + u"evui.dll", DOCEVENT_UI);
     PutCopy(kStaging + u"kvdh.dll", DOCEVENT_JOBOWNER);
     files.push_back(u"kvdh.dll");
+    // The help file the direct-fax module is told of.
+    PutText(kStaging + u"Lumeno4200.chm", "help");
+    files.push_back(u"Lumeno4200.chm");
     // Another description is another driver: the process keeps descriptions
     // by driver name and files.
     const std::u16string name = kDriverName + (additions.empty() ? u"" : u" (checks)") +
