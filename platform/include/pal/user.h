@@ -427,8 +427,8 @@ constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
 PAL_EXPORT int GetSystemMetrics(int index);
 
-// The system's cursors (LoadCursorW with no module; other modules' cursor
-// resources are not read) and the cursor the thread shows.
+// The system's cursors (LoadCursorW with no module), a module's cursor
+// resources (released with DestroyCursor), and the cursor the thread shows.
 #define IDC_ARROW (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32512)))
 #define IDC_IBEAM (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32513)))
 #define IDC_WAIT (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32514)))
@@ -439,6 +439,7 @@ PAL_EXPORT int GetSystemMetrics(int index);
 #define IDC_APPSTARTING (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32650)))
 #define IDC_HELP (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32651)))
 PAL_EXPORT HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+PAL_EXPORT BOOL DestroyCursor(HCURSOR cursor);
 PAL_EXPORT HCURSOR SetCursor(HCURSOR cursor);
 PAL_EXPORT HCURSOR GetCursor();
 
