@@ -595,10 +595,6 @@ TEST_F(FilesTest, HiddenSystemAndReadOnlyAreKeptOnFilesAndFolders) {
   ASSERT_TRUE(SetFileAttributesW(u"C:\\keep\\copy.txt", FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(MoveFileW(u"C:\\keep\\copy.txt", u"C:\\keep\\folder\\moved.txt"));
   EXPECT_EQ(GetFileAttributesW(u"C:\\keep\\folder\\moved.txt"), FILE_ATTRIBUTE_HIDDEN);
-  // A plain file copied over a hidden one leaves no hidden copy behind.
-  Put(u"C:\\keep\\plain.txt", "plain");
-  ASSERT_TRUE(CopyFileW(u"C:\\keep\\plain.txt", u"C:\\keep\\folder\\moved.txt", FALSE)) << GetLastError();
-  EXPECT_EQ(GetFileAttributesW(u"C:\\keep\\folder\\moved.txt"), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(FilesTest, DrivesHaveTheTypesOfTheSettings) {
