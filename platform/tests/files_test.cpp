@@ -471,6 +471,9 @@ TEST_F(FilesTest, FoldersAreMadeAndRemovedWithWindowsErrors) {
   EXPECT_FALSE(CreateDirectoryW(u"C:\\no\\such", nullptr));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
+  // Beyond MAX_PATH in folders of a length Linux takes.
+  std::u16string deep = u"C:\\top";
+  while (deep.size() <= MAX_PATH) deep += u"\\deeper-and-deeper";
   struct Case {
     std::u16string path;
     int result;
@@ -480,6 +483,10 @@ TEST_F(FilesTest, FoldersAreMadeAndRemovedWithWindowsErrors) {
       {u"relative\\x", ERROR_BAD_PATHNAME},
       {u"C:\\top\\file.txt", ERROR_FILE_EXISTS},
       {u"C:\\top\\file.txt\\below", ERROR_PATH_NOT_FOUND},
+      {u"Q:\\no\\such\\drive", ERROR_PATH_NOT_FOUND},  // the root has no drive Q:
+      {deep, ERROR_FILENAME_EXCED_RANGE},
+      {u"C:\\top\\" + std::u16string(MAX_PATH - 12 - 7, u'n'), ERROR_FILENAME_EXCED_RANGE},
+      {u"C:\\top\\" + std::u16string(MAX_PATH - 12 - 8, u'n'), ERROR_SUCCESS},  // the longest a folder may be
   };
   Put(u"C:\\Top\\file.txt", "x");
   for (const Case& c : cases) {
@@ -488,6 +495,10 @@ TEST_F(FilesTest, FoldersAreMadeAndRemovedWithWindowsErrors) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.result));
   }
   EXPECT_TRUE(fs::is_directory(root() / "drive_c/Top/a/b/c"));
+  // Nothing was made for the refused paths.
+  EXPECT_FALSE(fs::exists(root() / "drive_q"));
+  EXPECT_FALSE(fs::exists(root() / "drive_c/Top/deeper-and-deeper"));
+  EXPECT_FALSE(fs::exists(root() / "drive_c/Top" / std::string(MAX_PATH - 12 - 7, 'n')));
 
   EXPECT_FALSE(RemoveDirectoryW(u"C:\\top\\a"));
   EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
@@ -533,6 +544,102 @@ TEST_F(FilesTest, AttributesAndReadOnlyFiles) {
   EXPECT_TRUE(DeleteFileW(u"C:\\f\\ro.txt"));
   EXPECT_FALSE(DeleteFileW(u"C:\\f\\ro.txt"));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// Hidden, system and read-only are kept on files and folders: set, read back
+// by every call that reports them, and carried by a copy and a move.
+TEST_F(FilesTest, HiddenSystemAndReadOnlyAreKeptOnFilesAndFolders) {
+  Put(u"C:\\keep\\file.txt", "data");
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\keep\\folder", nullptr));
+  struct Case {
+    const char16_t* path;
+    DWORD set;
+    DWORD read;
+  } cases[] = {
+      {u"C:\\keep\\file.txt", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+      {u"C:\\keep\\file.txt", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY,
+       FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY},
+      {u"C:\\keep\\file.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY,
+       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY},
+      {u"C:\\keep\\file.txt", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+      {u"C:\\keep\\file.txt", FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL},
+      {u"C:\\keep\\folder", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+      {u"C:\\keep\\folder", FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY},
+      {u"C:\\keep\\folder", 0, FILE_ATTRIBUTE_DIRECTORY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.path) + " " + std::to_string(c.set));
+    ASSERT_TRUE(SetFileAttributesW(c.path, c.set)) << GetLastError();
+    EXPECT_EQ(GetFileAttributesW(c.path), c.read);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(c.path, GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.dwFileAttributes, c.read);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(c.path, &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(found.dwFileAttributes, c.read);
+    FindClose(find);
+  }
+  // A read-only folder still takes new files, as on Windows.
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\keep\\folder", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  HANDLE inside = CreateFileW(u"C:\\keep\\folder\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  EXPECT_NE(inside, INVALID_HANDLE_VALUE);
+  CloseHandle(inside);
+
+  const DWORD all = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\keep\\file.txt", all));
+  ASSERT_TRUE(CopyFileW(u"C:\\keep\\file.txt", u"C:\\keep\\copy.txt", TRUE)) << GetLastError();
+  EXPECT_EQ(GetFileAttributesW(u"C:\\keep\\copy.txt"), all);
+  EXPECT_EQ(Get(u"C:\\keep\\copy.txt"), "data");
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\keep\\copy.txt", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(MoveFileW(u"C:\\keep\\copy.txt", u"C:\\keep\\folder\\moved.txt"));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\keep\\folder\\moved.txt"), FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST_F(FilesTest, DrivesHaveTheTypesOfTheSettings) {
+  sandbox_.Set("drive.d", "cdrom");
+  sandbox_.Set("drive.e", "Removable");
+  sandbox_.Set("drive.n", "remote");
+  sandbox_.Set("drive.r", "ramdisk");
+  sandbox_.Set("drive.f", "fixed");
+  sandbox_.Set("drive.x", "tape");  // no such type: as if unset
+  fs::create_directories(root() / "drive_g");
+  struct Case {
+    const char16_t* root;
+    UINT type;
+  } cases[] = {
+      {u"C:\\", DRIVE_FIXED},        {u"c:", DRIVE_FIXED},          {u"D:\\", DRIVE_CDROM},
+      {u"e:\\", DRIVE_REMOVABLE},    {u"N:\\", DRIVE_REMOTE},       {u"R:\\", DRIVE_RAMDISK},
+      {u"F:\\", DRIVE_FIXED},        {u"G:\\", DRIVE_FIXED},        {u"Q:\\", DRIVE_NO_ROOT_DIR},
+      {u"X:\\", DRIVE_NO_ROOT_DIR},  {u"Z:\\", DRIVE_FIXED},        {u"C:\\Windows\\", DRIVE_NO_ROOT_DIR},
+      {u"\\\\server\\share\\", DRIVE_REMOTE},                      {u"\\\\server", DRIVE_NO_ROOT_DIR},
+      {u"", DRIVE_NO_ROOT_DIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.root));
+    EXPECT_EQ(GetDriveTypeW(c.root), c.type);
+  }
+  EXPECT_EQ(GetDriveTypeW(nullptr), DRIVE_FIXED);  // the current directory is on C:
+  // A drive with a type but no folder yet still takes folders.
+  EXPECT_EQ(SHCreateDirectoryExW(nullptr, u"F:\\made", nullptr), ERROR_SUCCESS);
+}
+
+TEST_F(FilesTest, PathIsDirectoryAnswersForFoldersOnly) {
+  Put(u"C:\\dir\\file.txt", "x");
+  struct Case {
+    const char16_t* path;
+    BOOL expected;
+  } cases[] = {
+      {u"C:\\dir", FILE_ATTRIBUTE_DIRECTORY},   {u"c:\\DIR\\", FILE_ATTRIBUTE_DIRECTORY},
+      {u"C:\\", FILE_ATTRIBUTE_DIRECTORY},      {u"C:\\dir\\file.txt", FALSE},
+      {u"C:\\dir\\none", FALSE},                {u"Q:\\dir", FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.path));
+    EXPECT_EQ(PathIsDirectoryW(c.path), c.expected);
+  }
+  EXPECT_FALSE(PathIsDirectoryW(nullptr));
 }
 
 TEST_F(FilesTest, CopyAndMoveKeepOrRefuseExistingTargets) {

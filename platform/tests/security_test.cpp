@@ -1,6 +1,8 @@
 // Security: descriptors given to CreateFileW become the new file's mode, and
 // the owner and DACL of an open file come from its owner and mode.
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,214 @@ TEST_F(Security, OwnerAndDaclOfAnOpenFileComeFromItsOwnerAndMode) {
     CloseHandle(file);
     std::filesystem::remove(Linux(name));  // a file without write bits is read-only to DeleteFileW
   }
+}
+
+GENERIC_MAPPING FileMapping() {
+  return GENERIC_MAPPING{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+}
+
+// A file's descriptor through GetFileSecurityW's size protocol.
+Bytes FileDescriptor(const std::u16string& name, SECURITY_INFORMATION what) {
+  DWORD needed = 0;
+  EXPECT_FALSE(GetFileSecurityW(name.c_str(), what, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  Bytes sd(needed);
+  EXPECT_TRUE(GetFileSecurityW(name.c_str(), what, sd.data(), needed, &needed)) << GetLastError();
+  return sd;
+}
+
+struct Answer {
+  BOOL called;
+  BOOL status;
+  DWORD granted;
+  DWORD error;
+};
+
+Answer Check(PSECURITY_DESCRIPTOR sd, HANDLE token, DWORD desired) {
+  GENERIC_MAPPING mapping = FileMapping();
+  MapGenericMask(&desired, &mapping);
+  PRIVILEGE_SET privileges{};
+  DWORD length = sizeof privileges;
+  Answer a{};
+  SetLastError(0);
+  a.called = AccessCheck(sd, token, desired, &mapping, &privileges, &length, &a.granted, &a.status);
+  a.error = GetLastError();
+  return a;
+}
+
+// The installer's test of a destination folder: its owner, group and DACL, an
+// impersonation copy of the process token, and read and write asked of
+// AccessCheck; the thread's own impersonation gives the same answer.
+TEST_F(Security, AccessCheckAnswersForAFoldersAccessList) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  const DWORD rw = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
+  struct Case {
+    const char* what;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    BOOL granted;
+  } cases[] = {
+      {"own folder", 0755, geteuid(), getegid(), TRUE},
+      {"only its owner may write", 0755, 65534, 65534, FALSE},
+      {"only its owner may write, though we share its group", 0755, 65534, getegid(), FALSE},
+      {"its group may write, and we are in it", 0775, 65534, getegid(), TRUE},
+      {"everyone may write", 0757, 65534, 65534, TRUE},
+      {"no one may write, the owner neither", 0555, geteuid(), getegid(), FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string name = u"C:\\Destination";
+    ASSERT_TRUE(CreateDirectoryW(name.c_str(), nullptr));
+    ASSERT_EQ(::chmod(Linux(name).c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(Linux(name).c_str(), c.owner, c.group), 0);
+    Bytes sd = FileDescriptor(name, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                        DACL_SECURITY_INFORMATION);
+
+    HANDLE process = nullptr, copy = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process));
+    ASSERT_TRUE(DuplicateToken(process, SecurityImpersonation, &copy));
+    Answer a = Check(sd.data(), copy, GENERIC_READ | GENERIC_WRITE);
+    EXPECT_TRUE(a.called);
+    EXPECT_EQ(a.status, c.granted);
+    EXPECT_EQ(a.granted, c.granted ? rw : 0u);
+    EXPECT_EQ(a.error, c.granted ? 0u : ERROR_ACCESS_DENIED);
+    // What a refused writer may still do: read and pass through.
+    Answer most = Check(sd.data(), copy, MAXIMUM_ALLOWED);
+    EXPECT_TRUE(most.status);
+    EXPECT_EQ(most.granted & rw, c.granted ? rw : FILE_GENERIC_READ);
+
+    ASSERT_TRUE(ImpersonateSelf(SecurityImpersonation));
+    HANDLE thread = nullptr;
+    ASSERT_TRUE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &thread));
+    EXPECT_TRUE(RevertToSelf());
+    EXPECT_EQ(Check(sd.data(), thread, GENERIC_READ | GENERIC_WRITE).status, c.granted);
+    CloseHandle(thread);
+    CloseHandle(copy);
+    CloseHandle(process);
+    std::filesystem::remove(Linux(name));
+  }
+}
+
+// The order of the ACEs decides, as on Windows: a denial counts only for
+// rights that no earlier ACE granted.
+TEST_F(Security, AccessCheckTakesTheAcesInOrder) {
+  const Bytes everyone = Sid(1, {0}), owner = Sid(22, {1, 65534}), group = Sid(22, {2, 65534});
+  auto ace = [](BYTE type, DWORD mask, const Bytes& sid) {
+    Bytes a(8);
+    a[0] = type;
+    const WORD size = static_cast<WORD>(8 + sid.size());
+    std::memcpy(&a[2], &size, 2);
+    std::memcpy(&a[4], &mask, 4);
+    a.insert(a.end(), sid.begin(), sid.end());
+    return a;
+  };
+  const Bytes deny_write = ace(ACCESS_DENIED_ACE_TYPE, FILE_WRITE_DATA, everyone);
+  const Bytes allow_all = ace(ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, everyone);
+  struct Case {
+    const char* what;
+    std::vector<Bytes> aces;
+    BOOL write;
+  } cases[] = {
+      {"denied first", {deny_write, allow_all}, FALSE},
+      {"granted first", {allow_all, deny_write}, TRUE},
+      {"an empty list", {}, FALSE},
+  };
+  HANDLE process = nullptr, copy = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE, &process));
+  ASSERT_TRUE(DuplicateToken(process, SecurityIdentification, &copy));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes acl(sizeof(ACL));
+    for (const Bytes& a : c.aces) acl.insert(acl.end(), a.begin(), a.end());
+    const ACL head{ACL_REVISION, 0, static_cast<WORD>(acl.size()), static_cast<WORD>(c.aces.size()), 0};
+    std::memcpy(acl.data(), &head, sizeof head);
+    SECURITY_DESCRIPTOR sd{};
+    ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl.data(), FALSE));
+    sd.Owner = const_cast<BYTE*>(owner.data());
+    sd.Group = const_cast<BYTE*>(group.data());
+    EXPECT_EQ(Check(&sd, copy, GENERIC_WRITE).status, c.write);
+    EXPECT_TRUE(Check(&sd, copy, GENERIC_READ).status == (c.aces.size() > 0));
+  }
+  CloseHandle(copy);
+  CloseHandle(process);
+}
+
+TEST_F(Security, SecurityCallsRefuseBadCallsWithWindowsErrors) {
+  const std::u16string name = u"C:\\Folder";
+  ASSERT_TRUE(CreateDirectoryW(name.c_str(), nullptr));
+  Bytes full = FileDescriptor(name, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                        DACL_SECURITY_INFORMATION);
+  Bytes dacl_only = FileDescriptor(name, DACL_SECURITY_INFORMATION);
+  HANDLE process = nullptr, identify = nullptr, impersonate = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE, &process));
+  ASSERT_TRUE(DuplicateToken(process, SecurityIdentification, &identify));
+  ASSERT_TRUE(DuplicateToken(process, SecurityImpersonation, &impersonate));
+  GENERIC_MAPPING mapping = FileMapping();
+  PRIVILEGE_SET privileges{};
+  DWORD granted = 0, needed = 0, short_length = 4;
+  BOOL status = FALSE;
+  BYTE small[8];
+  HANDLE out = nullptr;
+  struct Case {
+    const char* what;
+    std::function<BOOL()> call;
+    DWORD error;
+  } cases[] = {
+      {"a process token", [&] {
+         DWORD length = sizeof privileges;
+         return AccessCheck(full.data(), process, FILE_GENERIC_READ, &mapping, &privileges, &length, &granted, &status);
+       }, ERROR_NO_IMPERSONATION_TOKEN},
+      {"generic rights not mapped", [&] {
+         DWORD length = sizeof privileges;
+         return AccessCheck(full.data(), identify, GENERIC_READ, &mapping, &privileges, &length, &granted, &status);
+       }, ERROR_GENERIC_NOT_MAPPED},
+      {"a descriptor without owner", [&] {
+         DWORD length = sizeof privileges;
+         return AccessCheck(dacl_only.data(), identify, FILE_GENERIC_READ, &mapping, &privileges, &length, &granted,
+                            &status);
+       }, ERROR_INVALID_SECURITY_DESCR},
+      {"no room for the privileges", [&] {
+         return AccessCheck(full.data(), identify, FILE_GENERIC_READ, &mapping, &privileges, &short_length, &granted,
+                            &status);
+       }, ERROR_INSUFFICIENT_BUFFER},
+      {"a descriptor too big for the buffer",
+       [&] { return GetFileSecurityW(name.c_str(), OWNER_SECURITY_INFORMATION, small, sizeof small, &needed); },
+       ERROR_INSUFFICIENT_BUFFER},
+      {"the system access list",
+       [&] { return GetFileSecurityW(name.c_str(), SACL_SECURITY_INFORMATION, small, sizeof small, &needed); },
+       ERROR_PRIVILEGE_NOT_HELD},
+      {"a missing file",
+       [&] { return GetFileSecurityW(u"C:\\Folder\\none", OWNER_SECURITY_INFORMATION, small, sizeof small, &needed); },
+       ERROR_FILE_NOT_FOUND},
+      {"a thread without a token", [&] { return OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &out); },
+       ERROR_NO_TOKEN},
+      {"a copy above its level", [&] { return DuplicateToken(identify, SecurityImpersonation, &out); },
+       ERROR_BAD_IMPERSONATION_LEVEL},
+      {"no token", [&] { return DuplicateToken(INVALID_HANDLE_VALUE, SecurityImpersonation, &out); },
+       ERROR_INVALID_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    EXPECT_FALSE(c.call());
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  EXPECT_EQ(short_length, sizeof(PRIVILEGE_SET));
+  EXPECT_EQ(needed, 20u + 16u);  // the header and the owner's SID
+  // The owner's own folder: read and write both.
+  DWORD desired = GENERIC_READ | GENERIC_WRITE;
+  MapGenericMask(&desired, &mapping);
+  EXPECT_EQ(desired, FILE_GENERIC_READ | FILE_GENERIC_WRITE);
+  DWORD length = sizeof privileges;
+  EXPECT_TRUE(AccessCheck(full.data(), impersonate, desired, &mapping, &privileges, &length, &granted, &status));
+  EXPECT_TRUE(status);
+  EXPECT_EQ(granted, desired);
+  EXPECT_EQ(privileges.PrivilegeCount, 0u);
+  CloseHandle(impersonate);
+  CloseHandle(identify);
+  CloseHandle(process);
 }
 
 TEST_F(Security, SecurityInfoNeedsAFileHandle) {

@@ -135,6 +135,12 @@ PAL_EXPORT BOOL FindClose(HANDLE find);
 // Folders, deletion, copies and moves.
 PAL_EXPORT BOOL CreateDirectoryW(LPCWSTR name, LPSECURITY_ATTRIBUTES sa);
 PAL_EXPORT BOOL RemoveDirectoryW(LPCWSTR name);
+// Creates the folder and its missing parents: ERROR_SUCCESS, or the error
+// (also the last error): ERROR_ALREADY_EXISTS for a folder that exists,
+// ERROR_BAD_PATHNAME for a relative path, ERROR_FILENAME_EXCED_RANGE for a
+// path of MAX_PATH - 12 characters or more (a folder must leave room for an
+// 8.3 name), ERROR_PATH_NOT_FOUND on a drive the root does not have; nothing
+// is created then.
 PAL_EXPORT int SHCreateDirectoryExW(HWND owner, LPCWSTR name, const SECURITY_ATTRIBUTES* sa);
 PAL_EXPORT BOOL DeleteFileW(LPCWSTR name);
 PAL_EXPORT BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists);
@@ -158,6 +164,22 @@ PAL_EXPORT BOOL SetCurrentDirectoryW(LPCWSTR name);
 
 // The shell's path helpers (buffers of MAX_PATH characters).
 PAL_EXPORT BOOL PathFileExistsW(LPCWSTR path);
+// FILE_ATTRIBUTE_DIRECTORY when the path is a folder, else FALSE.
+PAL_EXPORT BOOL PathIsDirectoryW(LPCWSTR path);
+
+// The type of a drive from its root ("C:\", or a share's "\\server\share\";
+// null: the current directory's). A drive's type comes from the setting
+// "drive.<letter>" (removable, fixed, remote, cdrom or ramdisk); without one,
+// C: and Z: are fixed, and another drive is fixed when its folder exists under
+// the root, else DRIVE_NO_ROOT_DIR, as is any path that is not a root.
+constexpr UINT DRIVE_UNKNOWN = 0;
+constexpr UINT DRIVE_NO_ROOT_DIR = 1;
+constexpr UINT DRIVE_REMOVABLE = 2;
+constexpr UINT DRIVE_FIXED = 3;
+constexpr UINT DRIVE_REMOTE = 4;
+constexpr UINT DRIVE_CDROM = 5;
+constexpr UINT DRIVE_RAMDISK = 6;
+PAL_EXPORT UINT GetDriveTypeW(LPCWSTR root);
 PAL_EXPORT BOOL PathAppendW(LPWSTR path, LPCWSTR more);
 PAL_EXPORT LPWSTR PathCombineW(LPWSTR dest, LPCWSTR dir, LPCWSTR file);
 PAL_EXPORT BOOL PathRemoveFileSpecW(LPWSTR path);

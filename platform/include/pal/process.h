@@ -72,6 +72,8 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
                                LPPROCESS_INFORMATION process_information);
 // The pseudo handle of the calling process.
 PAL_EXPORT HANDLE GetCurrentProcess();
+// The pseudo handle of the calling thread.
+PAL_EXPORT HANDLE GetCurrentThread();
 // Ends the calling program with a 32-bit exit code that GetExitCodeProcess
 // of the program that started it reads whole (Linux keeps only its low 8
 // bits).

@@ -13,9 +13,13 @@
 //   (specific or generic) of each mask. A DACL the mode cannot express (any
 //   ACE other than an allowed one) fails the create with
 //   ERROR_INVALID_SECURITY_DESCR rather than grant something else;
-// - GetSecurityInfo reports the file's owner and a DACL built from its mode:
-//   one allowed ACE each for the owner, the group and Everyone (the others),
-//   left out when its class has no bits.
+// - GetSecurityInfo and GetFileSecurityW report the file's owner, its group
+//   and a DACL built from its mode: one allowed ACE each for the owner, the
+//   group and Everyone (the others), left out when its class has no bits;
+// - a token holds the process's effective user, its groups and Everyone;
+//   AccessCheck walks a DACL's ACEs against them in order, as Windows does,
+//   and so answers for the access list, not for Linux's own checks (root
+//   included).
 // Descriptors are the absolute form of the x64 layout; ACLs, ACEs and SIDs
 // have Windows' byte layout and are built in the caller's memory.
 #pragma once
@@ -75,12 +79,46 @@ constexpr DWORD FILE_GENERIC_READ = 0x00120089;
 constexpr DWORD FILE_GENERIC_WRITE = 0x00120116;
 constexpr DWORD FILE_GENERIC_EXECUTE = 0x001200A0;
 
+constexpr DWORD READ_CONTROL = 0x00020000;
+constexpr DWORD WRITE_DAC = 0x00040000;
+constexpr DWORD MAXIMUM_ALLOWED = 0x02000000;
+
 using SECURITY_INFORMATION = DWORD;
 constexpr SECURITY_INFORMATION OWNER_SECURITY_INFORMATION = 0x1;
+constexpr SECURITY_INFORMATION GROUP_SECURITY_INFORMATION = 0x2;
 constexpr SECURITY_INFORMATION DACL_SECURITY_INFORMATION = 0x4;
+constexpr SECURITY_INFORMATION SACL_SECURITY_INFORMATION = 0x8;
 enum SE_OBJECT_TYPE { SE_UNKNOWN_OBJECT_TYPE = 0, SE_FILE_OBJECT = 1 };
 
+constexpr DWORD TOKEN_DUPLICATE = 0x0002;
+constexpr DWORD TOKEN_IMPERSONATE = 0x0004;
 constexpr DWORD TOKEN_QUERY = 0x0008;
+enum SECURITY_IMPERSONATION_LEVEL {
+  SecurityAnonymous = 0,
+  SecurityIdentification = 1,
+  SecurityImpersonation = 2,
+  SecurityDelegation = 3
+};
+
+struct GENERIC_MAPPING {
+  DWORD GenericRead;
+  DWORD GenericWrite;
+  DWORD GenericExecute;
+  DWORD GenericAll;
+};
+using PGENERIC_MAPPING = GENERIC_MAPPING*;
+struct LUID_AND_ATTRIBUTES {
+  DWORD LowPart;  // the LUID
+  LONG HighPart;
+  DWORD Attributes;
+};
+struct PRIVILEGE_SET {
+  DWORD PrivilegeCount;
+  DWORD Control;
+  LUID_AND_ATTRIBUTES Privilege[1];
+};
+static_assert(sizeof(PRIVILEGE_SET) == 20);
+using PPRIVILEGE_SET = PRIVILEGE_SET*;
 enum TOKEN_INFORMATION_CLASS { TokenUser = 1 };
 struct SID_AND_ATTRIBUTES {
   PSID Sid;
@@ -116,3 +154,31 @@ PAL_EXPORT BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS what, 
 // freed with LocalFree. Returns a Win32 error code.
 PAL_EXPORT DWORD GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
                                  PSID* group, PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor);
+
+// The owner, group and/or DACL of a file or folder by name, as a
+// self-relative descriptor in the caller's buffer; a buffer too small gives
+// ERROR_INSUFFICIENT_BUFFER with the bytes needed. The SACL is refused with
+// ERROR_PRIVILEGE_NOT_HELD.
+PAL_EXPORT BOOL GetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION what, PSECURITY_DESCRIPTOR descriptor,
+                                 DWORD length, LPDWORD needed);
+
+// Impersonation: the thread takes a copy of the process token (ImpersonateSelf,
+// read back with OpenThreadToken of GetCurrentThread, ERROR_NO_TOKEN when the
+// thread has none) until RevertToSelf; DuplicateToken makes an impersonation
+// copy of a token. Tokens are closed with CloseHandle.
+PAL_EXPORT BOOL ImpersonateSelf(SECURITY_IMPERSONATION_LEVEL level);
+PAL_EXPORT BOOL RevertToSelf();
+PAL_EXPORT BOOL OpenThreadToken(HANDLE thread, DWORD access, BOOL open_as_self, PHANDLE token);
+PAL_EXPORT BOOL DuplicateToken(HANDLE existing, SECURITY_IMPERSONATION_LEVEL level, PHANDLE duplicate);
+
+// Replaces the generic rights of the mask by the mapping's specific ones.
+PAL_EXPORT void MapGenericMask(PDWORD mask, PGENERIC_MAPPING mapping);
+// Whether the impersonation token gets `desired` (mapped, or MAXIMUM_ALLOWED)
+// from the descriptor (absolute or self-relative, with its owner and group):
+// TRUE with *status and *granted the answer, or FALSE with the error for a
+// bad call (ERROR_NO_IMPERSONATION_TOKEN for a process token,
+// ERROR_GENERIC_NOT_MAPPED, ERROR_INVALID_SECURITY_DESCR, and
+// ERROR_INSUFFICIENT_BUFFER when *privileges_length is short of a
+// PRIVILEGE_SET). A refusal leaves ERROR_ACCESS_DENIED as the last error.
+PAL_EXPORT BOOL AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD desired, PGENERIC_MAPPING mapping,
+                            PPRIVILEGE_SET privileges, LPDWORD privileges_length, LPDWORD granted, LPBOOL status);

@@ -104,7 +104,7 @@ bool Describe(const std::filesystem::path& path, std::u16string name, FoundEntry
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
   out.name = std::move(name);
-  out.attributes = AttributesOf(st);
+  out.attributes = AttributesOf(path, st);
   out.created = CreationTimeOf(path, st);
   out.accessed = ToFileTime(st.st_atim);
   out.written = ToFileTime(st.st_mtim);
@@ -227,6 +227,8 @@ BOOL CopyImpl(LPCWSTR from, LPCWSTR to, bool fail_if_exists) {
   if (ok && ::fstat(source->fd, &st) == 0) {
     timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(target->fd, times);
+    // Before the mode: a read-only file takes no attributes of the user's.
+    CopyKeptAttributes(source->fd, target->fd);
     ::fchmod(target->fd, st.st_mode & 07777);
   }
   std::filesystem::path target_path = target->path;
@@ -282,7 +284,7 @@ PAL_EXPORT DWORD GetFileAttributesW(LPCWSTR name) {
     auto p = Mapped(name);
     struct stat st;
     if (!p || !StatOrFail(*p, st)) return INVALID_FILE_ATTRIBUTES;
-    return AttributesOf(st);
+    return AttributesOf(*p, st);
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY, INVALID_FILE_ATTRIBUTES);
   }
@@ -295,7 +297,7 @@ PAL_EXPORT BOOL GetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level,
     struct stat st;
     if (!p || !StatOrFail(*p, st)) return FALSE;
     auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(info);
-    data->dwFileAttributes = AttributesOf(st);
+    data->dwFileAttributes = AttributesOf(*p, st);
     data->ftCreationTime = CreationTimeOf(*p, st);
     data->ftLastAccessTime = ToFileTime(st.st_atim);
     data->ftLastWriteTime = ToFileTime(st.st_mtim);
@@ -313,9 +315,12 @@ PAL_EXPORT BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
     auto p = Mapped(name);
     struct stat st;
     if (!p || !StatOrFail(*p, st)) return FALSE;
-    // Only read-only is kept (as the owner's write permission); hidden, system
-    // and archive have no home on Linux and are accepted without effect.
-    if (S_ISDIR(st.st_mode)) return TRUE;
+    // A file's read-only is the owner's write permission; hidden, system and
+    // a folder's read-only are kept beside it. Archive and the rest are
+    // accepted without effect.
+    const bool folder = S_ISDIR(st.st_mode);
+    if (!KeepAttributes(*p, folder, attributes)) return FALSE;
+    if (folder) return TRUE;
     mode_t mode = st.st_mode & 07777;
     if (attributes & FILE_ATTRIBUTE_READONLY)
       mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
@@ -393,6 +398,9 @@ PAL_EXPORT int SHCreateDirectoryExW(HWND, LPCWSTR name, const SECURITY_ATTRIBUTE
     // Only full paths are taken: a drive with its root, or a UNC name.
     bool absolute = (text.size() >= 3 && text[1] == u':' && (text[2] == u'\\' || text[2] == u'/')) || text.starts_with(u"\\\\");
     if (!absolute) return done(static_cast<int>(ERROR_BAD_PATHNAME));
+    if (text.size() >= MAX_PATH - 12) return done(static_cast<int>(ERROR_FILENAME_EXCED_RANGE));
+    // A missing drive is not made up as a folder of the root.
+    if (text[1] == u':' && !DriveExists(text[0])) return done(static_cast<int>(ERROR_PATH_NOT_FOUND));
     std::filesystem::path p;
     if (DWORD err = MapPath(text, p); err != ERROR_SUCCESS) return done(static_cast<int>(err));
     struct stat st;

@@ -53,8 +53,16 @@ bool OthersDenyDelete(const std::filesystem::path& path);
 FILETIME ToFileTime(const timespec& ts);
 timespec FromFileTime(const FILETIME& ft);
 
-// The Windows attributes of a file from its status.
+// The Windows attributes of a file from its status, and with its path also
+// those the layer keeps beside it: hidden and system on files and folders,
+// and read-only on folders (whose write permission stays, as on Windows).
 DWORD AttributesOf(const struct stat& st);
+DWORD AttributesOf(const std::filesystem::path& path, const struct stat& st);
+// Keeps the attributes above for the file or folder (those of `attributes`
+// it holds; false with the error set when they cannot be kept), and copies
+// them from one open file to another.
+bool KeepAttributes(const std::filesystem::path& path, bool folder, DWORD attributes);
+void CopyKeptAttributes(int from_fd, int to_fd);
 
 // FILETIME of the creation of a file: its birth time when the file system keeps
 // one, else its last change.

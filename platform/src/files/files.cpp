@@ -5,10 +5,12 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "../security/security_map.h"
@@ -137,6 +139,66 @@ DWORD AttributesOf(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
   if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+namespace {
+
+// Hidden, system and a folder's read-only have no home in Linux permissions;
+// they are kept as an extended attribute, a decimal number.
+constexpr char kKeptName[] = "user.pal.attributes";
+
+DWORD KeptBits(bool folder) {
+  return FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | (folder ? FILE_ATTRIBUTE_READONLY : 0);
+}
+
+DWORD ParseKept(const char* text, ssize_t n) {
+  DWORD value = 0;
+  for (ssize_t i = 0; i < n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    value = value * 10 + static_cast<DWORD>(text[i] - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+DWORD AttributesOf(const std::filesystem::path& path, const struct stat& st) {
+  char text[16];
+  ssize_t n = ::getxattr(path.c_str(), kKeptName, text, sizeof text);
+  DWORD kept = n > 0 ? ParseKept(text, n) & KeptBits(S_ISDIR(st.st_mode)) : 0;
+  if (!kept) return AttributesOf(st);
+  return (AttributesOf(st) & ~FILE_ATTRIBUTE_NORMAL) | kept;
+}
+
+bool KeepAttributes(const std::filesystem::path& path, bool folder, DWORD attributes) {
+  const DWORD kept = attributes & KeptBits(folder);
+  const std::string text = std::to_string(kept);
+  auto write = [&] {
+    if (kept) return ::setxattr(path.c_str(), kKeptName, text.data(), text.size(), 0) == 0;
+    return ::removexattr(path.c_str(), kKeptName) == 0 || errno == ENODATA || errno == ENOTSUP;
+  };
+  if (write()) return true;
+  // A read-only file's attributes need its write permission for a moment.
+  struct stat st;
+  if (errno == EACCES && ::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR) &&
+      ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0) {
+    const bool ok = write();
+    const int error = errno;
+    ::chmod(path.c_str(), st.st_mode & 07777);
+    if (ok) return true;
+    errno = error;
+  }
+  SetLastError(errno == ENOTSUP ? ERROR_NOT_SUPPORTED : ErrorFromErrno(errno));
+  return false;
+}
+
+void CopyKeptAttributes(int from_fd, int to_fd) {
+  char text[16];
+  ssize_t n = ::fgetxattr(from_fd, kKeptName, text, sizeof text);
+  if (n > 0)
+    ::fsetxattr(to_fd, kKeptName, text, static_cast<size_t>(n), 0);
+  else
+    ::fremovexattr(to_fd, kKeptName);
 }
 
 FILETIME CreationTimeOf(const std::filesystem::path& path, const struct stat& st) {

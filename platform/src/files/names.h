@@ -35,6 +35,10 @@ DWORD MapPath(std::u16string_view path, std::filesystem::path& out);
 // Windows path.
 std::u16string EnsureFolder(std::u16string_view windows_path);
 
+// Whether the drive of the letter exists (its folder under the root, or a
+// type the settings give it).
+bool DriveExists(char16_t letter);
+
 // Makes an already validated full path the process's current directory.
 void SetCurrentDirectoryPath(std::u16string full_path);
 

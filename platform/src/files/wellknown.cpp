@@ -251,6 +251,13 @@ PAL_EXPORT BOOL PathFileExistsW(LPCWSTR path) {
   return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+PAL_EXPORT BOOL PathIsDirectoryW(LPCWSTR path) {
+  if (!path) return FALSE;
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return FALSE;
+  return static_cast<BOOL>(FILE_ATTRIBUTE_DIRECTORY);
+}
+
 PAL_EXPORT LPWSTR PathCombineW(LPWSTR dest, LPCWSTR dir, LPCWSTR file) {
   try {
     if (!dest) return nullptr;

@@ -257,6 +257,10 @@ PAL_EXPORT HANDLE GetCurrentProcess() {
   return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 }
 
+PAL_EXPORT HANDLE GetCurrentThread() {
+  return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
+}
+
 PAL_EXPORT void ExitProcess(UINT exit_code) {
   if (g_exit_code_fd >= 0) {
     DWORD whole = exit_code;

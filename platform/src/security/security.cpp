@@ -1,17 +1,22 @@
 // Security descriptors, ACLs and SIDs in the caller's memory, the process's
 // token, and the owner and DACL of an open file read from its Linux status.
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "../files/file_object.h"
+#include "../files/names.h"
 #include "pal/errors.h"
+#include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/memory.h"
 #include "pal/process.h"
 #include "pal/security.h"
+#include "pal/strings.h"
 #include "security_map.h"
 
 namespace pal::security {
@@ -112,7 +117,115 @@ BYTE* AceAt(PACL acl, DWORD index) {
 class TokenObject : public pal::HandleObject {
  public:
   uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;  // supplementary
+  int level = -1;             // an impersonation level, or -1 for a primary token
 };
+
+std::shared_ptr<TokenObject> ProcessToken() {
+  auto token = std::make_shared<TokenObject>();
+  token->uid = geteuid();
+  token->gid = getegid();
+  int n = getgroups(0, nullptr);
+  if (n > 0) {
+    token->groups.resize(static_cast<size_t>(n));
+    n = getgroups(n, token->groups.data());
+    token->groups.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  return token;
+}
+
+// The thread's impersonation token, between ImpersonateSelf and RevertToSelf.
+thread_local std::shared_ptr<TokenObject> t_impersonation;
+
+bool TokenHolds(const TokenObject& token, const BYTE* sid) {
+  if (SameSid(sid, UserSid(token.uid)) || SameSid(sid, GroupSid(token.gid)) || SameSid(sid, EveryoneSid()))
+    return true;
+  for (gid_t g : token.groups)
+    if (SameSid(sid, GroupSid(g))) return true;
+  return false;
+}
+
+DWORD Mapped(DWORD mask, const GENERIC_MAPPING& mapping) {
+  if (mask & GENERIC_READ) mask |= mapping.GenericRead;
+  if (mask & GENERIC_WRITE) mask |= mapping.GenericWrite;
+  if (mask & GENERIC_EXECUTE) mask |= mapping.GenericExecute;
+  if (mask & GENERIC_ALL) mask |= mapping.GenericAll;
+  return mask & ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL);
+}
+
+// The owner, group and DACL of a descriptor in either form.
+struct DescriptorParts {
+  const BYTE* owner = nullptr;
+  const BYTE* group = nullptr;
+  const ACL* dacl = nullptr;
+  bool dacl_present = false;
+};
+
+std::optional<DescriptorParts> PartsOf(const void* descriptor) {
+  if (!descriptor) return std::nullopt;
+  const auto* bytes = static_cast<const BYTE*>(descriptor);
+  WORD control;
+  std::memcpy(&control, bytes + 2, 2);
+  if (bytes[0] != SECURITY_DESCRIPTOR_REVISION) return std::nullopt;
+  DescriptorParts parts;
+  parts.dacl_present = control & SE_DACL_PRESENT;
+  if (control & SE_SELF_RELATIVE) {
+    DWORD owner, group, dacl;
+    std::memcpy(&owner, bytes + 4, 4);
+    std::memcpy(&group, bytes + 8, 4);
+    std::memcpy(&dacl, bytes + 16, 4);
+    parts.owner = owner ? bytes + owner : nullptr;
+    parts.group = group ? bytes + group : nullptr;
+    parts.dacl = parts.dacl_present && dacl ? reinterpret_cast<const ACL*>(bytes + dacl) : nullptr;
+  } else {
+    SECURITY_DESCRIPTOR sd;
+    std::memcpy(&sd, descriptor, sizeof sd);
+    parts.owner = static_cast<const BYTE*>(sd.Owner);
+    parts.group = static_cast<const BYTE*>(sd.Group);
+    parts.dacl = parts.dacl_present ? static_cast<const ACL*>(sd.Dacl) : nullptr;
+  }
+  return parts;
+}
+
+// What the DACL grants the token of `desired` (mapped), and whether an
+// ACE denies some of it first. Windows' order: each ACE in turn, a denial
+// counting only for rights not yet granted.
+struct Evaluation {
+  DWORD allowed = 0;
+  bool denied = false;
+  bool damaged = false;
+};
+
+Evaluation Evaluate(const ACL* dacl, const TokenObject& token, DWORD desired, const GENERIC_MAPPING& mapping) {
+  Evaluation e;
+  if (dacl->AclRevision != ACL_REVISION) {
+    e.damaged = true;
+    return e;
+  }
+  const BYTE* at = reinterpret_cast<const BYTE*>(dacl) + sizeof(ACL);
+  const BYTE* end = reinterpret_cast<const BYTE*>(dacl) + dacl->AclSize;
+  for (WORD i = 0; i < dacl->AceCount; ++i) {
+    ACE_HEADER header;
+    if (end - at < static_cast<ptrdiff_t>(sizeof header)) break;
+    std::memcpy(&header, at, sizeof header);
+    if (header.AceSize < 16 || header.AceSize > end - at) {
+      e.damaged = true;
+      return e;
+    }
+    DWORD mask;
+    std::memcpy(&mask, at + 4, 4);
+    const BYTE* sid = at + 8;
+    const bool applies = ValidSid(sid) && SidLength(sid) <= header.AceSize - 8u && TokenHolds(token, sid);
+    if (applies && header.AceType == ACCESS_ALLOWED_ACE_TYPE) {
+      e.allowed |= Mapped(mask, mapping);
+    } else if (applies && header.AceType == ACCESS_DENIED_ACE_TYPE) {
+      if (Mapped(mask, mapping) & desired & ~e.allowed) e.denied = true;
+    }
+    at += header.AceSize;
+  }
+  return e;
+}
 
 }  // namespace
 
@@ -198,10 +311,12 @@ PAL_EXPORT BOOL EqualSid(PSID a, PSID b) {
 PAL_EXPORT BOOL OpenProcessToken(HANDLE process, DWORD, PHANDLE token) {
   if (!token) return Fail(ERROR_INVALID_PARAMETER);
   if (process != GetCurrentProcess()) return Fail(ERROR_ACCESS_DENIED);
-  auto object = std::make_shared<TokenObject>();
-  object->uid = geteuid();
-  *token = pal::RegisterHandle(object);
-  return TRUE;
+  try {
+    *token = pal::RegisterHandle(ProcessToken());
+    return TRUE;
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
 }
 
 PAL_EXPORT BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS what, LPVOID info, DWORD length,
@@ -220,18 +335,12 @@ PAL_EXPORT BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS what, 
   return TRUE;
 }
 
-PAL_EXPORT DWORD GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
-                                 PSID* group, PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor) {
-  if (type != SE_FILE_OBJECT || group || sacl || !what ||
-      (what & ~(OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION)) ||
-      ((what & OWNER_SECURITY_INFORMATION) && !owner) || ((what & DACL_SECURITY_INFORMATION) && !dacl) ||
-      !descriptor)
-    return ERROR_INVALID_PARAMETER;
-  auto file = pal::LookupHandle<pal::files::FileObject>(handle);
-  if (!file || file->fd < 0) return ERROR_INVALID_HANDLE;
-  struct stat st;
-  if (::fstat(file->fd, &st) != 0) return ERROR_ACCESS_DENIED;
+namespace pal::security {
+namespace {
 
+// A self-relative descriptor of a file's status: the 20-byte header with
+// offsets, then the owner, the group and the DACL asked for.
+std::vector<BYTE> DescriptorOfStatus(const struct stat& st, SECURITY_INFORMATION what) {
   const std::vector<BYTE> owner_sid = UserSid(st.st_uid);
   std::vector<BYTE> group_sid = GroupSid(st.st_gid), everyone_sid = EveryoneSid();
   const std::pair<const std::vector<BYTE>*, int> classes[] = {
@@ -244,27 +353,169 @@ PAL_EXPORT DWORD GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_IN
   InitializeAcl(built, acl_size, ACL_REVISION);
   for (const auto& [sid, bits] : classes)
     if (bits) AddAccessAllowedAce(built, ACL_REVISION, MaskOfBits(bits), const_cast<BYTE*>(sid->data()));
-  const std::vector<BYTE> acl(acl_bytes, acl_bytes + acl_size);
 
-  // Self-relative: the 20-byte header with offsets, then the owner, then the DACL.
-  const bool want_owner = what & OWNER_SECURITY_INFORMATION, want_dacl = what & DACL_SECURITY_INFORMATION;
-  const DWORD owner_at = 20, dacl_at = owner_at + (want_owner ? static_cast<DWORD>(owner_sid.size()) : 0);
-  const DWORD size = dacl_at + (want_dacl ? static_cast<DWORD>(acl.size()) : 0);
-  auto* block = static_cast<BYTE*>(LocalAlloc(LPTR, size));
-  if (!block) return ERROR_NOT_ENOUGH_MEMORY;
+  const bool want_owner = what & OWNER_SECURITY_INFORMATION, want_group = what & GROUP_SECURITY_INFORMATION,
+             want_dacl = what & DACL_SECURITY_INFORMATION;
+  std::vector<BYTE> block(20);
   block[0] = static_cast<BYTE>(SECURITY_DESCRIPTOR_REVISION);
   const WORD control = SE_SELF_RELATIVE | (want_dacl ? SE_DACL_PRESENT : 0);
-  std::memcpy(block + 2, &control, 2);
-  if (want_owner) {
-    std::memcpy(block + 4, &owner_at, 4);
-    std::memcpy(block + owner_at, owner_sid.data(), owner_sid.size());
-    *owner = block + owner_at;
+  std::memcpy(&block[2], &control, 2);
+  auto append = [&](size_t offset_at, const BYTE* data, size_t size) {
+    const DWORD at = static_cast<DWORD>(block.size());
+    std::memcpy(&block[offset_at], &at, 4);
+    block.insert(block.end(), data, data + size);
+  };
+  if (want_owner) append(4, owner_sid.data(), owner_sid.size());
+  if (want_group) append(8, group_sid.data(), group_sid.size());
+  if (want_dacl) append(16, acl_bytes, acl_size);
+  return block;
+}
+
+}  // namespace
+}  // namespace pal::security
+
+PAL_EXPORT DWORD GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
+                                 PSID* group, PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor) {
+  if (type != SE_FILE_OBJECT || group || sacl || !what ||
+      (what & ~(OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION)) ||
+      ((what & OWNER_SECURITY_INFORMATION) && !owner) || ((what & DACL_SECURITY_INFORMATION) && !dacl) ||
+      !descriptor)
+    return ERROR_INVALID_PARAMETER;
+  auto file = pal::LookupHandle<pal::files::FileObject>(handle);
+  if (!file || file->fd < 0) return ERROR_INVALID_HANDLE;
+  struct stat st;
+  if (::fstat(file->fd, &st) != 0) return ERROR_ACCESS_DENIED;
+  try {
+    const std::vector<BYTE> built = DescriptorOfStatus(st, what);
+    auto* block = static_cast<BYTE*>(LocalAlloc(LPTR, built.size()));
+    if (!block) return ERROR_NOT_ENOUGH_MEMORY;
+    std::memcpy(block, built.data(), built.size());
+    DWORD at;
+    if (what & OWNER_SECURITY_INFORMATION) {
+      std::memcpy(&at, block + 4, 4);
+      *owner = block + at;
+    }
+    if (what & DACL_SECURITY_INFORMATION) {
+      std::memcpy(&at, block + 16, 4);
+      *dacl = reinterpret_cast<PACL>(block + at);
+    }
+    *descriptor = block;
+    return ERROR_SUCCESS;
+  } catch (...) {
+    return ERROR_NOT_ENOUGH_MEMORY;
   }
-  if (want_dacl) {
-    std::memcpy(block + 16, &dacl_at, 4);
-    std::memcpy(block + dacl_at, acl.data(), acl.size());
-    *dacl = reinterpret_cast<PACL>(block + dacl_at);
+}
+
+PAL_EXPORT BOOL GetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION what, PSECURITY_DESCRIPTOR descriptor,
+                                 DWORD length, LPDWORD needed) {
+  try {
+    if (!name || !needed || (length && !descriptor)) return Fail(ERROR_INVALID_PARAMETER);
+    if (what & SACL_SECURITY_INFORMATION) return Fail(ERROR_PRIVILEGE_NOT_HELD);
+    if (what & ~(OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION))
+      return Fail(ERROR_INVALID_PARAMETER);
+    std::filesystem::path path;
+    if (DWORD error = pal::files::MapPath(pal::WideView(name), path); error != ERROR_SUCCESS) return Fail(error);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+      return Fail(errno == ENOENT ? pal::files::MissingFileError(path) : pal::files::ErrorFromErrno(errno));
+    const std::vector<BYTE> built = DescriptorOfStatus(st, what);
+    *needed = static_cast<DWORD>(built.size());
+    if (length < built.size()) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    std::memcpy(descriptor, built.data(), built.size());
+    return TRUE;
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
-  *descriptor = block;
-  return ERROR_SUCCESS;
+}
+
+PAL_EXPORT BOOL ImpersonateSelf(SECURITY_IMPERSONATION_LEVEL level) {
+  try {
+    if (level < SecurityAnonymous || level > SecurityDelegation) return Fail(ERROR_INVALID_PARAMETER);
+    auto token = ProcessToken();
+    token->level = level;
+    t_impersonation = std::move(token);
+    return TRUE;
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+PAL_EXPORT BOOL RevertToSelf() {
+  t_impersonation.reset();
+  return TRUE;
+}
+
+PAL_EXPORT BOOL OpenThreadToken(HANDLE thread, DWORD, BOOL, PHANDLE token) {
+  try {
+    if (!token) return Fail(ERROR_INVALID_PARAMETER);
+    *token = nullptr;
+    if (thread != GetCurrentThread()) return Fail(ERROR_INVALID_HANDLE);
+    if (!t_impersonation) return Fail(ERROR_NO_TOKEN);
+    // The handle holds its own copy: a later RevertToSelf leaves it as it was.
+    *token = pal::RegisterHandle(std::make_shared<TokenObject>(*t_impersonation));
+    return TRUE;
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+PAL_EXPORT BOOL DuplicateToken(HANDLE existing, SECURITY_IMPERSONATION_LEVEL level, PHANDLE duplicate) {
+  try {
+    if (!duplicate) return Fail(ERROR_INVALID_PARAMETER);
+    *duplicate = nullptr;
+    auto object = pal::LookupHandle<TokenObject>(existing);
+    if (!object) return Fail(ERROR_INVALID_HANDLE);
+    if (level < SecurityAnonymous || level > SecurityDelegation) return Fail(ERROR_INVALID_PARAMETER);
+    // An impersonation token copies at its own level or below.
+    if (object->level >= 0 && level > object->level) return Fail(ERROR_BAD_IMPERSONATION_LEVEL);
+    auto copy = std::make_shared<TokenObject>(*object);
+    copy->level = level;
+    *duplicate = pal::RegisterHandle(copy);
+    return TRUE;
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+PAL_EXPORT void MapGenericMask(PDWORD mask, PGENERIC_MAPPING mapping) {
+  if (mask && mapping) *mask = Mapped(*mask, *mapping);
+}
+
+PAL_EXPORT BOOL AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD desired, PGENERIC_MAPPING mapping,
+                            PPRIVILEGE_SET privileges, LPDWORD privileges_length, LPDWORD granted, LPBOOL status) {
+  try {
+    if (!mapping || !privileges_length || !granted || !status) return Fail(ERROR_INVALID_PARAMETER);
+    auto object = pal::LookupHandle<TokenObject>(token);
+    if (!object) return Fail(ERROR_INVALID_HANDLE);
+    if (object->level < 0) return Fail(ERROR_NO_IMPERSONATION_TOKEN);
+    if (object->level < SecurityIdentification) return Fail(ERROR_BAD_IMPERSONATION_LEVEL);
+    if (desired & (GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL)) return Fail(ERROR_GENERIC_NOT_MAPPED);
+    std::optional<DescriptorParts> parts = PartsOf(descriptor);
+    if (!parts || !ValidSid(parts->owner) || !ValidSid(parts->group)) return Fail(ERROR_INVALID_SECURITY_DESCR);
+    if (*privileges_length < sizeof(PRIVILEGE_SET) || !privileges) {
+      *privileges_length = sizeof(PRIVILEGE_SET);
+      return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    *privileges = PRIVILEGE_SET{};
+    const bool maximum = desired & MAXIMUM_ALLOWED;
+    const DWORD wanted = desired & ~MAXIMUM_ALLOWED;
+    // No DACL at all lets everyone do everything.
+    DWORD allowed = Mapped(GENERIC_ALL, *mapping) | wanted;
+    bool denied = false;
+    if (parts->dacl_present && parts->dacl) {
+      Evaluation e = Evaluate(parts->dacl, *object, maximum ? ~0u : wanted, *mapping);
+      if (e.damaged) return Fail(ERROR_INVALID_SECURITY_DESCR);
+      allowed = e.allowed;
+      denied = e.denied;
+    }
+    // The owner may always read and change the access list.
+    if (SameSid(parts->owner, UserSid(object->uid))) allowed |= READ_CONTROL | WRITE_DAC;
+    const bool ok = !denied && (wanted & ~allowed) == 0 && (!maximum || allowed != 0);
+    *status = ok;
+    *granted = ok ? (maximum ? allowed | wanted : wanted) : 0;
+    if (!ok) SetLastError(ERROR_ACCESS_DENIED);
+    return TRUE;
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
 }
