@@ -562,6 +562,49 @@ TEST_F(PointerTest, CaptionButtonsAndTheSystemMenuDriveTheWindow) {
                                                 u"&Close\tAlt+F4"}));
 }
 
+TEST_F(PointerTest, TheMenusMoveFollowsThePointerUntilEnterOrEscape) {
+  struct Case {
+    const char* name;
+    UINT key;
+    POINT expected;  // the window's top-left afterwards
+  } cases[] = {{"Enter keeps the place", VK_RETURN, {140, 120}}, {"Escape goes back", VK_ESCAPE, {100, 100}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    seen.clear();
+    HWND w = Top(kSizable, RECT{100, 100, 400, 300});
+    SetFocus(w);
+    Drive(w, {ui::ClickAt(POINT{200, 110}, ui::Button::Right), ui::Click(static_cast<int>(SC_MOVE)),
+              ui::MoveTo(POINT{240, 130}), ui::Key(c.key)});
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, c.expected.x);
+    EXPECT_EQ(r.top, c.expected.y);
+    EXPECT_EQ(Messages(w, {WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}),
+              (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(PointerTest, TheCursorIsTheClasssOverTheClientAreaAndAnArrowOverTheFrame) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = PointedProc;
+  wc.hCursor = LoadCursorW(nullptr, IDC_HAND);
+  wc.lpszClassName = u"HandPointed";
+  RegisterClassExW(&wc);
+  HWND w = Top(kSizable, RECT{100, 100, 400, 300}, u"HandPointed");
+  SetCursor(nullptr);
+  Drive(w, {ui::MoveTo(POINT{200, 200})});
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+  Drive(w, {ui::MoveTo(POINT{200, 110})});
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
+  const Seen* last = LastOf(WM_SETCURSOR);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(static_cast<short>(LOWORD(static_cast<ULONG_PTR>(last->lparam))), HTCAPTION);
+  EXPECT_EQ(HIWORD(static_cast<ULONG_PTR>(last->lparam)), WM_MOUSEMOVE);  // the client's message, over the frame too
+}
+
 TEST_F(PointerDialogTest, ADialogsCloseBoxCancelsIt) {
   EXPECT_EQ(Run({ui::Call([](HWND d) {
               RECT r{};

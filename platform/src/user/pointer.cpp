@@ -348,8 +348,12 @@ void PointerInput(PointerAction action, int button, POINT at, int wheel_delta, H
                                                                  : (double_click ? kClientDouble : kClientDown)[button])
                                                     : (nonclient ? kNcUp : kClientUp)[button];
   if (!capture) {
+    // The cursor is told the client area's message, wherever the pointer is.
+    UINT told = action == PointerAction::Move    ? WM_MOUSEMOVE
+                : action == PointerAction::Press ? kClientDown[button]
+                                                 : kClientUp[button];
     SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(nonclient ? kClientDown[button] : message)));
+                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(told)));
     if (hit == HTERROR || !IsWindow(target)) return;
   }
   if (action == PointerAction::Press && SameThread(target)) {
