@@ -287,20 +287,28 @@ bool CBitmap::Scale(double factor) {
 
 // ---------------------------------------------------------------- surface
 
-CGraphics::CGraphics(CDC* dc) {
+CGraphics::CGraphics(CDC* dc) : hold_(CGSToken::Instance().guard) {
   CGSToken& token = CGSToken::Instance();
+  outer_state_ = token.state;
+  outer_current_ = token.current;
   token.state = 0;
   token.current = dc;
   driver_.reset(dc ? dc->CreateDriver() : nullptr);
   if (dc) context_ = {dc->manager(), dc->devmode(), dc->dc(), {}, nullptr};
-  if (driver_) driver_->Init(&context_, resolution);
+  // A driver that cannot start (no job settings, no usable resolution)
+  // draws nothing rather than drawing at a scale of zero.
+  if (driver_ && !driver_->Init(&context_, resolution)) {
+    driver_.reset();
+    resolution[0] = resolution[1] = 0;
+  }
 }
 
 CGraphics::~CGraphics() {
   if (driver_) driver_->End();
+  driver_.reset();
   CGSToken& token = CGSToken::Instance();
-  token.state = 1;
-  token.current = nullptr;
+  token.state = outer_state_;
+  token.current = outer_current_;
 }
 
 void CGraphics::TransformPoints(const PointList& from) {

@@ -1,6 +1,5 @@
 #include "WatermarkInfo.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -9,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "pal/system.h"
+#include "pal/time.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -124,6 +125,90 @@ const wchar_t* TimeFormatPattern(int format) {
                                                                                      : nullptr;
 }
 }  // namespace watermark_words
+
+namespace time_stamp {
+
+namespace {
+
+// The user's locale family: the three whose formats the package knows; any
+// other writes as English does.
+enum class Family { kEnglish, kGerman, kJapanese };
+
+Family UserFamily() {
+  switch (GetUserDefaultLangID() & 0x3FF) {
+    case 0x07:
+      return Family::kGerman;
+    case 0x11:
+      return Family::kJapanese;
+    default:
+      return Family::kEnglish;
+  }
+}
+
+std::u16string Digits(unsigned value, size_t width) {
+  std::u16string out;
+  do {
+    out.insert(out.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value);
+  while (out.size() < width) out.insert(out.begin(), u'0');
+  return out;
+}
+
+}  // namespace
+
+std::u16string Date(const SYSTEMTIME& t) {
+  switch (UserFamily()) {
+    case Family::kGerman:  // dd.MM.yyyy
+      return Digits(t.wDay, 2) + u"." + Digits(t.wMonth, 2) + u"." + Digits(t.wYear, 4);
+    case Family::kJapanese:  // yyyy/MM/dd
+      return Digits(t.wYear, 4) + u"/" + Digits(t.wMonth, 2) + u"/" + Digits(t.wDay, 2);
+    case Family::kEnglish:  // M/d/yyyy
+      break;
+  }
+  return Digits(t.wMonth, 1) + u"/" + Digits(t.wDay, 1) + u"/" + Digits(t.wYear, 4);
+}
+
+std::u16string Time(const SYSTEMTIME& t) {
+  const std::u16string rest = u":" + Digits(t.wMinute, 2) + u":" + Digits(t.wSecond, 2);
+  switch (UserFamily()) {
+    case Family::kGerman:  // HH:mm:ss
+      return Digits(t.wHour, 2) + rest;
+    case Family::kJapanese:  // H:mm:ss
+      return Digits(t.wHour, 1) + rest;
+    case Family::kEnglish:  // h:mm:ss tt
+      break;
+  }
+  const unsigned hour = t.wHour % 12 ? t.wHour % 12 : 12;
+  return Digits(hour, 1) + rest + (t.wHour < 12 ? u" AM" : u" PM");
+}
+
+std::u16string DayName(const SYSTEMTIME& t) {
+  static const char16_t* const kEnglish[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+  static const char16_t* const kGerman[] = {u"So", u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa"};
+  static const char16_t* const kJapanese[] = {u"\u65E5", u"\u6708", u"\u706B", u"\u6C34",
+                                              u"\u6728", u"\u91D1", u"\u571F"};
+  const unsigned day = t.wDayOfWeek % 7;
+  switch (UserFamily()) {
+    case Family::kGerman:
+      return kGerman[day];
+    case Family::kJapanese:
+      return kJapanese[day];
+    case Family::kEnglish:
+      break;
+  }
+  return kEnglish[day];
+}
+
+std::u16string ZoneName() {
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD id = GetTimeZoneInformation(&zone);
+  if (id == TIME_ZONE_ID_INVALID) return {};
+  const WCHAR* name = id == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightName : zone.StandardName;
+  return std::u16string(name, std::char_traits<char16_t>::length(name));
+}
+
+}  // namespace time_stamp
 
 const char* BuiltInWatermarkKeyword(LONG id) { return id >= 1 && id <= 6 ? kBuiltInKeywords[id - 1] : nullptr; }
 
@@ -249,21 +334,32 @@ bool CWatermarkInfo::FormatTimeStamp() {
   if (manager_->GetValue("wmTimeFormat", word) != S_OK) return false;
   const wchar_t* pattern = watermark_words::TimeFormatPattern(watermark_words::TimeFormatOf(word));
   if (!pattern) return false;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return false;
-  // The user's default locale, left in force for the rest of the process.
-  std::setlocale(LC_ALL, "");
-  wchar_t buffer[kWatermarkTextSize] = {};
-  const size_t n = std::wcsftime(buffer, kWatermarkTextSize, pattern, &local);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  // The user's formats are asked for each stamp; the process's C locale is
+  // never touched, so numbers written into jobs keep their point.
   std::u16string text;
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<char32_t>(buffer[i]);
-    if (c < 0x10000) {
-      text.push_back(static_cast<char16_t>(c));
-    } else {
-      text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  for (const wchar_t* p = pattern; *p; ++p) {
+    if (*p != L'%' || !p[1]) {
+      text.push_back(static_cast<char16_t>(*p));
+      continue;
+    }
+    switch (*++p) {
+      case L'a':
+        text += time_stamp::DayName(now);
+        break;
+      case L'x':
+        text += time_stamp::Date(now);
+        break;
+      case L'X':
+        text += time_stamp::Time(now);
+        break;
+      case L'Z':
+        text += time_stamp::ZoneName();
+        break;
+      default:
+        text.push_back(static_cast<char16_t>(*p));
+        break;
     }
   }
   // A surrogate pair cut at the end of the field is dropped whole.
