@@ -12,6 +12,7 @@
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/strings.h"
 #include "pal/user.h"
 #include "resources/uitest_ids.h"
 #include "sandbox.h"
@@ -226,6 +227,10 @@ TEST_F(CommonPropertySheetTest, TheTreePageShowsItsItemsAndReportsChoices) {
   EXPECT_EQ(tree_.items[1].Sel, 0);
   EXPECT_TRUE(tree_.items[1].Flags & OPTIF_ECB_CHECKED);
   EXPECT_EQ(tree_.items[2].Sel, 99);  // held to the range
+  // The items the user changed say so once the sheet is closed; the others,
+  // though selected or shown, do not.
+  const bool changed_once[5] = {false, true, true, false, false};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ((tree_.items[i].Flags & OPTIF_CHANGEONCE) != 0, changed_once[i]) << i;
   auto shown = ui::Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, u"Printing Preferences");
@@ -247,6 +252,8 @@ TEST_F(CommonPropertySheetTest, APushButtonActionRefreshesTheTree) {
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetFunction, 0x77, &result), CPSUI_CANCEL);
   EXPECT_EQ(result, 0u);
   EXPECT_EQ(events, (Events{"init", "tree setactive", "tree focus", "tree push", "destroy 0"}));
+  // A push and the callback's own changes are not the user's choices.
+  for (const OPTITEM& item : tree_.items) EXPECT_FALSE(item.Flags & OPTIF_CHANGEONCE) << pal::ToUtf8(item.pName);
 }
 
 TEST_F(CommonPropertySheetTest, ARefusedApplyKeepsTheSheetOpen) {

@@ -13,6 +13,8 @@ palrc::CompileResult Compile(const std::string& script) {
     if (name == "ids.h") return std::string("#define IDS_A 7\n");
     if (name == "text.bmp") return std::string("not a bitmap at all, but long enough");
     if (name == "loop.rc") return std::string("#include \"loop.rc\"\n");
+    if (name == "icon.cur") return std::string("\0\0\1\0\1\0", 6);  // an icon file's head
+    if (name == "short.cur") return std::string("\0\0\2\0\1\0", 6);  // one image, no entry
     return std::nullopt;
   };
   return palrc::Compile(script, read);
@@ -35,6 +37,8 @@ TEST(ResourceCompiler, MistakesInScriptsGiveErrorsWithTheirLine) {
       {"1 RCDATA { 1 / 0 }\n", "line 1: division by zero"},
       {"1 RCDATA { UNKNOWN_NAME }\n", "line 1: unknown name UNKNOWN_NAME"},
       {"1 ACCELERATORS { }\n", "line 1: resource type ACCELERATORS is not supported"},
+      {"1 CURSOR \"icon.cur\"\n", "line 1: not a cursor file"},
+      {"1 CURSOR \"short.cur\"\n", "line 1: damaged cursor file"},
       {"1 RCDATA { " + std::string(300, '(') + "1" + std::string(300, ')') + " }\n", "nested too deeply"},
       {"#include \"loop.rc\"\n", "line 1: #include nested too deeply"},
       {"STRINGTABLE\nBEGIN\n 1 \"a\"\n", "missing END"},

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "pal/errors.h"
+#include "pal/gdi.h"
+#include "pal/screen_gdi.h"
+#include "pal/user.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/resources.h"
@@ -112,7 +115,7 @@ TEST_F(ResourcesTest, FindResourceTellsWhatIsMissing) {
       {"named resource of a user type, any case", u"png", u"Splash", 0, true, 0},
       {"id written as #number", RT_BITMAP, u"#400", 0, true, 0},
       {"missing name", RT_BITMAP, MAKEINTRESOURCEW(401), 0, false, ERROR_RESOURCE_NAME_NOT_FOUND},
-      {"missing type", RT_CURSOR, MAKEINTRESOURCEW(1), 0, false, ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {"missing type", MAKEINTRESOURCEW(9), MAKEINTRESOURCEW(1), 0, false, ERROR_RESOURCE_TYPE_NOT_FOUND},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -269,6 +272,153 @@ TEST_F(ResourcesTest, BitmapsAndIconsLoadAsImages) {
   }
   EXPECT_EQ(LoadBitmapW(module_, MAKEINTRESOURCEW(IDI_APP)), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+// The first image of a module's cursor group and its RT_CURSOR id.
+struct CursorEntry {
+  WORD width, height, planes, bits;
+  DWORD bytes;
+  WORD id;
+};
+
+TEST_F(ResourcesTest, CursorsLoadFromAModuleWithTheirHotSpots) {
+  // The compiled group: word sizes, the height doubled, the bytes with the
+  // hot spot's four.
+  std::vector<BYTE> group = Bytes(MAKEINTRESOURCEW(IDC_POINTER), RT_GROUP_CURSOR);
+  ASSERT_EQ(group.size(), 6u + 2 * 14);
+  EXPECT_EQ(group[2], 2);
+  CursorEntry first;
+  std::memcpy(&first, group.data() + 6, 8);
+  std::memcpy(&first.bytes, group.data() + 6 + 8, 4);
+  std::memcpy(&first.id, group.data() + 6 + 12, 2);
+  EXPECT_EQ(first.width, 32);
+  EXPECT_EQ(first.height, 64);
+  EXPECT_EQ(first.bits, 1);
+  EXPECT_EQ(first.bytes, Bytes(MAKEINTRESOURCEW(first.id), RT_CURSOR).size());
+
+  struct Case {
+    const char* what;
+    HANDLE cursor;
+    int size;
+    int hotspot;
+  } cases[] = {
+      {"LoadCursorW", LoadCursorW(module_, MAKEINTRESOURCEW(IDC_POINTER)), 32, 2},
+      {"LoadImageW 16", LoadImageW(module_, MAKEINTRESOURCEW(IDC_POINTER), IMAGE_CURSOR, 16, 16, 0), 16, 1},
+      {"LoadImageW 30", LoadImageW(module_, MAKEINTRESOURCEW(IDC_POINTER), IMAGE_CURSOR, 30, 30, 0), 32, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.cursor, nullptr);
+    const pal::ResourceImage* image = pal::GetResourceImage(c.cursor);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type, IMAGE_CURSOR);
+    EXPECT_EQ(image->width, c.size);
+    EXPECT_EQ(image->hotspot_x, c.hotspot);
+    EXPECT_EQ(image->hotspot_y, c.hotspot);
+    // The image starts past the hot spot: drawn, its tip is black at the hot
+    // spot and the corner before it left as it was.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP surface = CreateCompatibleBitmap(dc, 40, 40);
+    HGDIOBJ old = SelectObject(dc, surface);
+    RECT all{0, 0, 40, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    EXPECT_TRUE(DrawIconEx(dc, 0, 0, static_cast<HICON>(c.cursor), 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(GetPixel(dc, c.hotspot, c.hotspot + 1), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 0, 0), GetPixel(dc, 39, 39));
+    SelectObject(dc, old);
+    DeleteObject(surface);
+    DeleteDC(dc);
+    EXPECT_TRUE(DestroyCursor(static_cast<HCURSOR>(c.cursor)));
+    EXPECT_FALSE(DestroyCursor(static_cast<HCURSOR>(c.cursor)));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_CURSOR_HANDLE);
+  }
+  EXPECT_EQ(LoadCursorW(module_, MAKEINTRESOURCEW(IDI_APP)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_FALSE(DestroyCursor(LoadCursorW(nullptr, IDC_ARROW)));  // shared
+}
+
+TEST_F(ResourcesTest, IconsAndCursorsAreMadeFromResourceBytes) {
+  std::vector<BYTE> group = Bytes(MAKEINTRESOURCEW(IDC_POINTER), RT_GROUP_CURSOR);
+  ASSERT_GE(group.size(), 6u + 14);
+  WORD cursor_id;
+  std::memcpy(&cursor_id, group.data() + 6 + 12, 2);
+  std::vector<BYTE> cursor = Bytes(MAKEINTRESOURCEW(cursor_id), RT_CURSOR);
+  std::vector<BYTE> icon_group = Bytes(MAKEINTRESOURCEW(IDI_APP), RT_GROUP_ICON);
+  ASSERT_GE(icon_group.size(), 6u + 14);
+  WORD icon_id;
+  std::memcpy(&icon_id, icon_group.data() + 6 + 12, 2);
+  std::vector<BYTE> icon = Bytes(MAKEINTRESOURCEW(icon_id), RT_ICON);
+  const int icon_size = icon_group[6] ? icon_group[6] : 256;
+  ASSERT_FALSE(cursor.empty());
+  ASSERT_FALSE(icon.empty());
+  std::vector<BYTE> bad_header = icon;
+  bad_header[0] = 12;  // an old core header
+  std::vector<BYTE> huge = icon;
+  const LONG wide = 100000;
+  std::memcpy(huge.data() + 4, &wide, 4);
+
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+    DWORD size;  // of the bytes given
+    BOOL is_icon;
+    DWORD version;
+    int cx, cy;
+    UINT flags;
+    UINT type;  // 0: refused
+    int width;
+    int hotspot;
+    DWORD error;
+  } cases[] = {
+      {"a cursor at the default size", cursor, 0, FALSE, 0x00030000, 0, 0, LR_DEFAULTSIZE, IMAGE_CURSOR, 32, 2, 0},
+      {"an icon at its own size", icon, 0, TRUE, 0x00030000, 0, 0, 0, IMAGE_ICON, icon_size, 0, 0},
+      {"an icon made larger", icon, 0, TRUE, 0x00030000, 48, 48, 0, IMAGE_ICON, 48, 0, 0},
+      {"the older version", icon, 0, TRUE, 0x00020000, 0, 0, 0, IMAGE_ICON, icon_size, 0, 0},
+      {"an unknown version", icon, 0, TRUE, 0x00010000, 0, 0, 0, 0, 0, 0, ERROR_INVALID_PARAMETER},
+      {"a cut image", icon, static_cast<DWORD>(icon.size() / 2), TRUE, 0x00030000, 0, 0, 0, 0, 0, 0,
+       ERROR_INVALID_DATA},
+      {"a cursor without its image", cursor, 3, FALSE, 0x00030000, 0, 0, 0, 0, 0, 0, ERROR_INVALID_DATA},
+      {"an icon read as a cursor", icon, 0, FALSE, 0x00030000, 0, 0, 0, 0, 0, 0, ERROR_INVALID_DATA},
+      {"a core header", bad_header, 0, TRUE, 0x00030000, 0, 0, 0, 0, 0, 0, ERROR_INVALID_DATA},
+      {"a huge width", huge, 0, TRUE, 0x00030000, 0, 0, 0, 0, 0, 0, ERROR_INVALID_DATA},
+      {"negative size", icon, 0, TRUE, 0x00030000, -1, 0, 0, 0, 0, 0, ERROR_INVALID_PARAMETER},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    const DWORD size = c.size ? c.size : static_cast<DWORD>(c.bytes.size());
+    HICON made = CreateIconFromResourceEx(c.bytes.data(), size, c.is_icon, c.version, c.cx, c.cy, c.flags);
+    if (!c.type) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(GetLastError(), c.error);
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    // The bytes were copied: the caller may reuse its buffer.
+    std::fill(c.bytes.begin(), c.bytes.end(), 0xEE);
+    const pal::ResourceImage* image = pal::GetResourceImage(made);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type, c.type);
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.width);
+    EXPECT_EQ(image->hotspot_x, c.hotspot);
+    EXPECT_NE(image->data[0], 0xEE);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP surface = CreateCompatibleBitmap(dc, 64, 64);
+    HGDIOBJ old = SelectObject(dc, surface);
+    EXPECT_TRUE(DrawIconEx(dc, 0, 0, made, 0, 0, 0, nullptr, DI_NORMAL));
+    SelectObject(dc, old);
+    DeleteObject(surface);
+    DeleteDC(dc);
+    EXPECT_TRUE(c.type == IMAGE_CURSOR ? DestroyCursor(made) : DestroyIcon(made));
+  }
+  EXPECT_EQ(CreateIconFromResource(nullptr, 40, TRUE, 0x00030000), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  // CreateIconFromResource takes the default size.
+  HICON plain = CreateIconFromResource(cursor.data(), static_cast<DWORD>(cursor.size()), FALSE, 0x00030000);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(pal::GetResourceImage(plain)->width, 32);
+  EXPECT_TRUE(DestroyCursor(plain));
 }
 
 TEST_F(ResourcesTest, ALibraryWithCodeFindsItsOwnTable) {

@@ -559,6 +559,66 @@ TEST_F(SpoolerTest, UserAndPrinterFormsFollowTheBuiltInOnes) {
   ClosePrinter(h);
 }
 
+// Each job call made to fail by a test fails alone, with the error set and
+// nothing changed; once the fault is lifted the same call goes through.
+TEST_F(SpoolerTest, EachJobCallFailsUnderItsFaultAndGoesOnAfterIt) {
+  const char* calls[] = {"StartDocPrinterW", "StartPagePrinter", "EndPagePrinter", "EndDocPrinter", "ClosePrinter"};
+  for (const char* faulted : calls) {
+    SCOPED_TRACE(faulted);
+    HANDLE h = Open(u"Lab");
+    std::u16string doc = u"Report", raw = u"RAW";
+    DOC_INFO_1W di{doc.data(), nullptr, raw.data()};
+    DWORD job = 0;
+    auto pages = [&] {
+      std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetJobW(h, job, 1, b, s, n); });
+      return buf.empty() ? ~0u : reinterpret_cast<JOB_INFO_1W*>(buf.data())->TotalPages;
+    };
+    // Runs one call, with its fault first when it is the one faulted.
+    auto step = [&](const char* call, auto run) {
+      if (std::string_view(call) == faulted) {
+        pal::spooler::SetCallFault(call, ERROR_DISK_FULL);
+        SetLastError(0);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+        if (job) {
+          EXPECT_EQ(pages(), std::string_view(call) == "StartPagePrinter" ? 0u : 1u);
+        }
+        pal::spooler::SetCallFault(call, 0);
+      }
+      EXPECT_TRUE(run()) << call << " " << GetLastError();
+    };
+    step("StartDocPrinterW", [&] { return (job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di))) != 0; });
+    step("StartPagePrinter", [&] { return StartPagePrinter(h) != FALSE; });
+    DWORD written = 0;
+    EXPECT_TRUE(WritePrinter(h, const_cast<char*>("page"), 4, &written));
+    step("EndPagePrinter", [&] { return EndPagePrinter(h) != FALSE; });
+    step("EndDocPrinter", [&] { return EndDocPrinter(h) != FALSE; });
+    EXPECT_EQ(ReadAll(pal::spooler::SpoolFileOf(job)), "page");
+    step("ClosePrinter", [&] { return ClosePrinter(h) != FALSE; });
+  }
+}
+
+TEST_F(SpoolerTest, SetFormCanBeRefusedWhileTheOtherFormCallsGoOn) {
+  HANDLE h = Open(u"Office");
+  std::u16string custom = u"Custom 100";
+  FORM_INFO_1W form{FORM_USER, custom.data(), {100000, 150000}, {0, 0, 100000, 150000}};
+  pal::spooler::SetCallFault("SetFormW", ERROR_ACCESS_DENIED);
+  ASSERT_TRUE(AddFormW(h, 1, reinterpret_cast<LPBYTE>(&form))) << GetLastError();
+  FORM_INFO_1W wider = form;
+  wider.Size.cx = wider.ImageableArea.right = 120000;
+  EXPECT_FALSE(SetFormW(h, custom.data(), 1, reinterpret_cast<LPBYTE>(&wider)));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  std::vector<BYTE> buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetFormW(h, custom.data(), 1, b, s, n); });
+  ASSERT_FALSE(buf.empty());
+  EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(buf.data())->Size.cx, 100000);
+  pal::spooler::SetCallFault("SetFormW", 0);
+  EXPECT_TRUE(SetFormW(h, custom.data(), 1, reinterpret_cast<LPBYTE>(&wider))) << GetLastError();
+  pal::spooler::SetCallFault("SetFormW", ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(DeleteFormW(h, custom.data())) << GetLastError();
+  pal::spooler::SetCallFault("SetFormW", 0);
+  ClosePrinter(h);
+}
+
 TEST_F(SpoolerTest, RawJobBytesLandInTheSpoolFileThroughShortWrites) {
   HANDLE h = Open(u"Lab");
   std::u16string doc = u"Report", raw = u"RAW";

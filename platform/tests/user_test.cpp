@@ -14,6 +14,7 @@
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/registry.h"
+#include "pal/screen_gdi.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/user.h"
@@ -119,6 +120,92 @@ TEST_F(UserTest, ClassRegistrationAnswersWindowsErrors) {
   WCHAR name[32];
   EXPECT_EQ(GetClassNameW(w, name, 32), 13);
   EXPECT_EQ(std::u16string(name), u"LoggingWindow");
+}
+
+TEST_F(UserTest, ClassFieldsAreReadAndChangedForEveryWindowOfTheClass) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = LoggingProc;
+  wc.cbClsExtra = 16;
+  wc.cbWndExtra = 8;
+  wc.hInstance = Instance();
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOW + 1));
+  wc.lpszClassName = u"ClassFieldsWindow";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  auto make = [&] {
+    HWND w = CreateWindowExW(0, u"ClassFieldsWindow", u"w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, Instance(),
+                             nullptr);
+    made_.push_back(w);
+    return w;
+  };
+  HWND first = make(), second = make();
+  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  struct Case {
+    const char* what;
+    int index;
+    ULONG_PTR before;
+    LONG_PTR after;
+  } cases[] = {
+      {"style", GCL_STYLE, CS_DBLCLKS, CS_HREDRAW | CS_VREDRAW},
+      {"cursor", GCLP_HCURSOR, reinterpret_cast<ULONG_PTR>(wc.hCursor), reinterpret_cast<LONG_PTR>(hand)},
+      {"background", GCLP_HBRBACKGROUND, COLOR_WINDOW + 1, COLOR_BTNFACE + 1},
+      {"icon", GCLP_HICON, 0, 0x5678},
+      {"module", GCLP_HMODULE, reinterpret_cast<ULONG_PTR>(Instance()), 0x4321},
+      {"extra bytes", 8, 0, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    EXPECT_EQ(GetClassLongPtrW(first, c.index), c.before);
+    EXPECT_EQ(SetClassLongPtrW(first, c.index, c.after), c.before);
+    EXPECT_EQ(GetLastError(), 0u);
+    // The class is one: its other window and a new one see the change.
+    EXPECT_EQ(GetClassLongPtrW(second, c.index), static_cast<ULONG_PTR>(c.after));
+    EXPECT_EQ(GetClassLongPtrW(make(), c.index), static_cast<ULONG_PTR>(c.after));
+  }
+  WNDCLASSEXW read{};
+  read.cbSize = sizeof read;
+  ASSERT_TRUE(GetClassInfoExW(reinterpret_cast<HINSTANCE>(0x4321), u"ClassFieldsWindow", &read));
+  EXPECT_EQ(read.style, CS_HREDRAW | CS_VREDRAW);
+  EXPECT_EQ(read.hCursor, hand);
+  EXPECT_EQ(GetClassLongPtrW(first, GCL_CBCLSEXTRA), 16u);
+  EXPECT_EQ(GetClassLongPtrW(first, GCL_CBWNDEXTRA), 8u);
+  EXPECT_EQ(GetClassLongPtrW(first, GCLP_WNDPROC), reinterpret_cast<ULONG_PTR>(&LoggingProc));
+
+  struct Refused {
+    const char* what;
+    HWND window;
+    int index;
+    bool set;
+    DWORD error;
+  } refused[] = {
+      {"extra bytes past the end", first, 9, false, ERROR_INVALID_INDEX},
+      {"an unknown index", first, -77, false, ERROR_INVALID_INDEX},
+      {"the size of the extra bytes", first, GCL_CBCLSEXTRA, true, ERROR_INVALID_INDEX},
+      {"no procedure", first, GCLP_WNDPROC, true, ERROR_INVALID_PARAMETER},
+      {"a dead window", reinterpret_cast<HWND>(0x7777), GCL_STYLE, false, ERROR_INVALID_WINDOW_HANDLE},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    EXPECT_EQ(c.set ? SetClassLongPtrW(c.window, c.index, 0) : GetClassLongPtrW(c.window, c.index), 0u);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  EXPECT_EQ(GetClassLongPtrW(first, GCL_CBCLSEXTRA), 16u);
+  EXPECT_EQ(GetClassLongPtrW(first, GCLP_WNDPROC), reinterpret_cast<ULONG_PTR>(&LoggingProc));
+}
+
+TEST_F(UserTest, AStaticControlsClassLosesDoubleClicksForEveryStatic) {
+  HWND owner = Make(u"owner");
+  HWND one = CreateWindowExW(0, u"Static", u"a", WS_CHILD, 0, 0, 10, 10, owner, nullptr, Instance(), nullptr);
+  HWND two = CreateWindowExW(0, u"STATIC", u"b", WS_CHILD, 0, 0, 10, 10, owner, nullptr, Instance(), nullptr);
+  const ULONG_PTR style = GetClassLongPtrW(one, GCL_STYLE);
+  ASSERT_TRUE(style & CS_DBLCLKS);
+  EXPECT_EQ(SetClassLongPtrW(one, GCL_STYLE, static_cast<LONG_PTR>(style & ~CS_DBLCLKS)), style);
+  EXPECT_EQ(GetClassLongPtrW(two, GCL_STYLE), style & ~CS_DBLCLKS);
+  SetClassLongPtrW(one, GCL_STYLE, static_cast<LONG_PTR>(style));  // the class outlives the test
 }
 
 TEST_F(UserTest, CreationFailuresSetTheLastError) {
@@ -768,6 +855,44 @@ TEST_F(UserTest, MessageBoxesAreAnsweredByTheirButtons) {
   }
   EXPECT_EQ(MessageBoxW(nullptr, u"x", nullptr, 0x7), 0);  // no such button set
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(UserTest, AnsiMessageBoxesShowTheirTextsInTheCodePage) {
+  struct Case {
+    const char* codepage;
+    const char* text;
+    const char* caption;
+    std::u16string shown_text;
+    std::u16string shown_caption;
+  } cases[] = {
+      {"1252", "Papier \xe4ndern", "Drucker", u"Papier \u00e4ndern", u"Drucker"},
+      // Shift-JIS: "警告" and "予期しない".
+      {"932", "\x97\x5c\x8a\xfa\x82\xb5\x82\xc8\x82\xa2", "\x8c\x78\x8d\x90", u"\u4e88\u671f\u3057\u306a\u3044",
+       u"\u8b66\u544a"},
+  };
+  HWND owner = Make(u"owner");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codepage);
+    sandbox_.Set("codepage", c.codepage);
+    ui::Reset();
+    ui::Queue(ui::Answer(IDOK));
+    EXPECT_EQ(MessageBoxA(owner, c.text, c.caption, MB_OK | MB_ICONEXCLAMATION), IDOK);
+    auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, c.shown_text);
+    EXPECT_EQ(shown[0].caption, c.shown_caption);
+    EXPECT_EQ(shown[0].type, MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+TEST_F(UserTest, BeepsAreKeptInTheRecordUntilItIsReset) {
+  EXPECT_TRUE(MessageBeep(MB_ICONEXCLAMATION));
+  EXPECT_TRUE(MessageBeep(0xFFFFFFFF));
+  EXPECT_TRUE(MessageBeep(MB_OK));
+  EXPECT_EQ(ui::Beeps(), (std::vector<UINT>{MB_ICONEXCLAMATION, 0xFFFFFFFF, MB_OK}));
+  EXPECT_TRUE(ui::Shown().empty());
+  ui::Reset();
+  EXPECT_TRUE(ui::Beeps().empty());
 }
 
 TEST_F(UserTest, TheOwnerIsDisabledWhileAMessageBoxIsUp) {

@@ -23,6 +23,7 @@ inline bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<ULONG_PTR>(
 #define RT_DIALOG MAKEINTRESOURCEW(5)
 #define RT_STRING MAKEINTRESOURCEW(6)
 #define RT_RCDATA MAKEINTRESOURCEW(10)
+#define RT_GROUP_CURSOR MAKEINTRESOURCEW(12)
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
 #define RT_VERSION MAKEINTRESOURCEW(16)
 
@@ -73,15 +74,29 @@ PAL_EXPORT HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx
 // HRESULT of the Win32 error.
 PAL_EXPORT HRESULT LoadIconWithScaleDown(HINSTANCE instance, LPCWSTR name, int cx, int cy, HICON* icon);
 
+// An icon (or, with `icon` FALSE, a cursor: its hot spot's two WORDs, then
+// the image) from the bytes of one RT_ICON or RT_CURSOR resource: a DIB with
+// its mask, or PNG. `version` is 0x00030000 (or the older 0x00020000); cx and
+// cy 0 take 32 by 32 with LR_DEFAULTSIZE, else the image's own size. The bytes
+// are copied. Damaged images give null and ERROR_INVALID_DATA.
+PAL_EXPORT HICON CreateIconFromResource(PBYTE bits, DWORD size, BOOL icon, DWORD version);
+PAL_EXPORT HICON CreateIconFromResourceEx(PBYTE bits, DWORD size, BOOL icon, DWORD version, int cx, int cy,
+                                          UINT flags);
+
 namespace pal {
 
+// The cursor of a module's RT_GROUP_CURSOR resource (LoadCursorW with a module).
+PAL_API HCURSOR LoadModuleCursor(HINSTANCE instance, LPCWSTR name);
+
 struct ResourceImage {
-  UINT type;          // IMAGE_BITMAP or IMAGE_ICON
+  UINT type;          // IMAGE_BITMAP, IMAGE_ICON or IMAGE_CURSOR
   int width;
   int height;         // of the image (an icon's DIB stores twice this)
   int bits_per_pixel;
   const BYTE* data;   // the DIB (BITMAPINFOHEADER, colours, bits) or PNG bytes, read-only
   DWORD size;
+  int hotspot_x = 0;  // a cursor's hot spot
+  int hotspot_y = 0;
 };
 
 // The record behind a handle from LoadBitmapW/LoadIconW/LoadImageW; null for

@@ -429,8 +429,11 @@ PAL_API void SetAccessRefused(std::u16string_view printer_name, bool refused);
 // calls fails with ERROR_WRITE_FAULT (-1: never). Per process.
 PAL_API void SetWriteFaults(DWORD max_bytes, long fail_after);
 
-// Faults of named calls, for tests: the call named ("SetDefaultPrinterW")
-// fails with `error` until the fault is set to 0 again. Per process.
+// Faults of named calls, for tests: the call named fails with `error`,
+// changing nothing, until the fault is set to 0 again. Per process. The calls
+// that can be made to fail: SetDefaultPrinterW, StartDocPrinterW,
+// StartPagePrinter, EndPagePrinter, EndDocPrinter, ClosePrinter (the handle
+// stays open) and SetFormW (the other form calls go on working).
 PAL_API void SetCallFault(std::string_view call, DWORD error);
 
 // The Linux path of a queued job's spool file; empty when there is no such job.

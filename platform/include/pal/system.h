@@ -14,6 +14,18 @@
 //   windows.suitemask    the suite bits as a number, 0x100 (single user) when unset
 //   windows.wow64        "on": the process is a 32-bit program on 64-bit
 //                        Windows (IsWow64Process), else a native one
+// The user's own choices in the regional settings, which hold for the user's
+// locale unless a call asks with LOCALE_NOUSEROVERRIDE (UTF-8; a value in
+// double quotes keeps spaces at its ends):
+//   locale.decimal        the decimal separator (1 to 3 characters, no digit)
+//   locale.thousand       the digit-group separator (0 to 3 characters)
+//   locale.grouping       the digit groups, "3;0" (threes), "3;2;0", "3"
+//   locale.shortdate      the short date picture ("dd.MM.yyyy")
+//   locale.longdate       the long date picture
+//   locale.timeformat     the time picture ("HH:mm:ss")
+//   locale.shorttime      the short time picture
+//   locale.firstdayofweek 0 (Monday) to 6 (Sunday)
+// A value that is not sound is passed over for the locale's own.
 #pragma once
 
 #include <string_view>
@@ -25,12 +37,38 @@ constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 constexpr LCID LOCALE_NEUTRAL = 0x0000;
 constexpr LCID LOCALE_INVARIANT = 0x007F;
-constexpr DWORD LOCALE_NOUSEROVERRIDE = 0x80000000;
-constexpr DWORD LOCALE_RETURN_NUMBER = 0x20000000;
-constexpr DWORD LOCALE_SDECIMAL = 0x0000000E;
-constexpr DWORD LOCALE_IDATE = 0x00000021;
-constexpr DWORD LOCALE_ICOUNTRY = 0x00000005;
-constexpr DWORD LOCALE_IMEASURE = 0x0000000D;
+using LCTYPE = DWORD;
+constexpr LCTYPE LOCALE_NOUSEROVERRIDE = 0x80000000;
+constexpr LCTYPE LOCALE_RETURN_NUMBER = 0x20000000;
+constexpr LCTYPE LOCALE_ICOUNTRY = 0x00000005;
+constexpr LCTYPE LOCALE_SLIST = 0x0000000C;
+constexpr LCTYPE LOCALE_IMEASURE = 0x0000000D;
+constexpr LCTYPE LOCALE_SDECIMAL = 0x0000000E;
+constexpr LCTYPE LOCALE_STHOUSAND = 0x0000000F;
+constexpr LCTYPE LOCALE_SGROUPING = 0x00000010;
+constexpr LCTYPE LOCALE_IDIGITS = 0x00000011;
+constexpr LCTYPE LOCALE_ILZERO = 0x00000012;
+constexpr LCTYPE LOCALE_SSHORTDATE = 0x0000001F;
+constexpr LCTYPE LOCALE_SLONGDATE = 0x00000020;
+constexpr LCTYPE LOCALE_IDATE = 0x00000021;
+constexpr LCTYPE LOCALE_S1159 = 0x00000028;
+constexpr LCTYPE LOCALE_S2359 = 0x00000029;
+constexpr LCTYPE LOCALE_SDAYNAME1 = 0x0000002A;  // Monday; SDAYNAME7 (0x30) is Sunday
+constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x00000031;
+constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x00000038;
+constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x00000044;
+constexpr LCTYPE LOCALE_SNAME = 0x0000005C;
+constexpr LCTYPE LOCALE_SSHORTTIME = 0x00000079;
+constexpr LCTYPE LOCALE_STIMEFORMAT = 0x00001003;
+constexpr LCTYPE LOCALE_SYEARMONTH = 0x00001006;
+constexpr LCTYPE LOCALE_IFIRSTDAYOFWEEK = 0x0000100C;  // 0 Monday ... 6 Sunday
+constexpr LCTYPE LOCALE_INEGNUMBER = 0x00001010;
+
+// Locale names: nullptr is the user's locale, "" the invariant one.
+inline constexpr const WCHAR* LOCALE_NAME_USER_DEFAULT = nullptr;
+inline constexpr const WCHAR LOCALE_NAME_INVARIANT[] = u"";
+inline constexpr const WCHAR LOCALE_NAME_SYSTEM_DEFAULT[] = u"!x-sys-default-locale";
+constexpr int LOCALE_NAME_MAX_LENGTH = 85;
 
 constexpr LANGID MAKELANGID(WORD primary, WORD sub) {
   return static_cast<LANGID>((sub << 10) | primary);
@@ -65,7 +103,44 @@ PAL_EXPORT GEOID GetUserGeoID(GEOCLASS geo_class);
 // The size protocol of Windows: with `size` 0 the answer is the characters
 // needed with the NUL; a buffer too small gives 0 and ERROR_INSUFFICIENT_BUFFER.
 // With LOCALE_RETURN_NUMBER a numeric field comes back as a DWORD (size 2).
-PAL_EXPORT int GetLocaleInfoW(LCID locale, DWORD type, LPWSTR data, int size);
+PAL_EXPORT int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size);
+PAL_EXPORT int GetLocaleInfoEx(LPCWSTR name, LCTYPE type, LPWSTR data, int size);
+
+// Numbers, dates and times as a locale writes them, with the size protocol
+// above. A number is given as text ("-1234.5"); with a NUMBERFMTW the call's
+// flags must be 0. Grouping in NUMBERFMTW: 3 is threes throughout, 32 a three
+// then twos, 30 a single three, 0 none.
+struct NUMBERFMTW {
+  UINT NumDigits;
+  UINT LeadingZero;
+  UINT Grouping;
+  LPWSTR lpDecimalSep;
+  LPWSTR lpThousandSep;
+  UINT NegativeOrder;  // 0 "(1.1)", 1 "-1.1", 2 "- 1.1", 3 "1.1-", 4 "1.1 -"
+};
+PAL_EXPORT int GetNumberFormatW(LCID locale, DWORD flags, LPCWSTR value, const NUMBERFMTW* format, LPWSTR out,
+                                int size);
+PAL_EXPORT int GetNumberFormatEx(LPCWSTR name, DWORD flags, LPCWSTR value, const NUMBERFMTW* format, LPWSTR out,
+                                 int size);
+
+// A date picture has d, dd (day), ddd, dddd (day name), M, MM, MMM, MMMM, y,
+// yy, yyyy and 'quoted text'; a time picture h, hh (12 hours), H, HH, m, mm,
+// s, ss, t, tt (AM/PM). Without a time (nullptr) the local time is written.
+// A picture and a DATE_ kind together are refused with ERROR_INVALID_FLAGS.
+constexpr DWORD DATE_SHORTDATE = 0x00000001;
+constexpr DWORD DATE_LONGDATE = 0x00000002;
+constexpr DWORD DATE_YEARMONTH = 0x00000008;
+constexpr DWORD DATE_LTRREADING = 0x00000010;
+constexpr DWORD TIME_NOMINUTESORSECONDS = 0x00000001;
+constexpr DWORD TIME_NOSECONDS = 0x00000002;
+constexpr DWORD TIME_NOTIMEMARKER = 0x00000004;
+constexpr DWORD TIME_FORCE24HOURFORMAT = 0x00000008;
+PAL_EXPORT int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out, int size);
+// `calendar` must be nullptr (the Gregorian calendar).
+PAL_EXPORT int GetDateFormatEx(LPCWSTR name, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out, int size,
+                               LPCWSTR calendar);
+PAL_EXPORT int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out, int size);
+PAL_EXPORT int GetTimeFormatEx(LPCWSTR name, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out, int size);
 
 // The Windows version.
 struct OSVERSIONINFOW {

@@ -311,6 +311,22 @@ PAL_EXPORT ATOM RegisterClassExW(const WNDCLASSEXW* wc);
 PAL_EXPORT BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE instance);
 PAL_EXPORT BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR class_name, WNDCLASSEXW* wc);
 PAL_EXPORT int GetClassNameW(HWND window, LPWSTR buffer, int size);
+// A field of the window's class (or, at 0 and up, of its cbClsExtra bytes).
+// Set answers the previous value; a change holds for every window of the
+// class, system classes included, as on Windows. An index the class lacks,
+// or a size or the atom to be set, gives 0 and ERROR_INVALID_INDEX.
+constexpr int GCL_STYLE = -26;
+constexpr int GCLP_WNDPROC = -24;
+constexpr int GCL_CBCLSEXTRA = -20;
+constexpr int GCL_CBWNDEXTRA = -18;
+constexpr int GCLP_HMODULE = -16;
+constexpr int GCLP_HICON = -14;
+constexpr int GCLP_HCURSOR = -12;
+constexpr int GCLP_HBRBACKGROUND = -10;
+constexpr int GCLP_HICONSM = -34;
+constexpr int GCW_ATOM = -32;
+PAL_EXPORT ULONG_PTR GetClassLongPtrW(HWND window, int index);
+PAL_EXPORT ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value);
 PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
                                 int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance,
                                 LPVOID param);
@@ -411,8 +427,8 @@ constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
 PAL_EXPORT int GetSystemMetrics(int index);
 
-// The system's cursors (LoadCursorW with no module; other modules' cursor
-// resources are not read) and the cursor the thread shows.
+// The system's cursors (LoadCursorW with no module), a module's cursor
+// resources (released with DestroyCursor), and the cursor the thread shows.
 #define IDC_ARROW (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32512)))
 #define IDC_IBEAM (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32513)))
 #define IDC_WAIT (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32514)))
@@ -423,6 +439,7 @@ PAL_EXPORT int GetSystemMetrics(int index);
 #define IDC_APPSTARTING (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32650)))
 #define IDC_HELP (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32651)))
 PAL_EXPORT HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+PAL_EXPORT BOOL DestroyCursor(HCURSOR cursor);
 PAL_EXPORT HCURSOR SetCursor(HCURSOR cursor);
 PAL_EXPORT HCURSOR GetCursor();
 
@@ -503,6 +520,11 @@ constexpr UINT MB_TASKMODAL = 0x2000;
 constexpr UINT MB_SETFOREGROUND = 0x10000;
 constexpr UINT MB_TOPMOST = 0x40000;
 PAL_EXPORT int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// As MessageBoxW, the texts in the ANSI code page (GetACP).
+PAL_EXPORT int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// Makes no sound; the scripted driver's record keeps each beep's type
+// (pal::ui::Beeps).
+PAL_EXPORT BOOL MessageBeep(UINT type);
 // The shell's box with a "do not show again" check box (MB_OK, MB_OKCANCEL or
 // MB_YESNO). Once the user answers it with the box ticked (Cancel excepted),
 // `value_name` is written as the string "no" under HKEY_CURRENT_USER
@@ -850,6 +872,8 @@ struct PAL_API WindowShown {
   const ControlShown* Control(int id) const;
 };
 PAL_API std::vector<WindowShown> Shown();
+// The types of the MessageBeep calls since the last Reset, in order.
+PAL_API std::vector<UINT> Beeps();
 
 // A description of a window as it stands now, as the record would hold it;
 // and of one control (its items: a list's or combo box's strings, a tab

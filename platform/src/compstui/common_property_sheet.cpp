@@ -251,7 +251,9 @@ void SelectionChanged(TreePage& tp, LONG sel) {
   LONG old = item.Sel;
   if (old == sel) return;
   item.Sel = sel;
-  item.Flags |= OPTIF_CHANGED;
+  // CHANGEONCE stays for the sheet's life: the driver reads it on apply to
+  // learn what the user touched; CHANGED is cleared at each refresh.
+  item.Flags |= OPTIF_CHANGED | OPTIF_CHANGEONCE;
   LONG action = (item.Flags & OPTIF_CALLBACK) ? Callback(tp, CPSUICB_REASON_SEL_CHANGED, &item, old) : 0;
   AfterAction(tp, action);
   SendMessageW(GetParent(tp.window), PSM_CHANGED, reinterpret_cast<WPARAM>(tp.window), 0);
@@ -320,7 +322,7 @@ INT_PTR TreePageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
         AfterAction(*tp, Callback(*tp, CPSUICB_REASON_PUSHBUTTON, &item, item.Sel));
       } else if (id == IDC_CPSUI_EXTCHKBOX && code == BN_CLICKED) {
         item.Flags ^= OPTIF_ECB_CHECKED;
-        item.Flags |= OPTIF_CHANGED;
+        item.Flags |= OPTIF_CHANGED | OPTIF_CHANGEONCE;
         AfterAction(*tp, Callback(*tp, CPSUICB_REASON_ECB_CHANGED, &item, item.Sel));
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
       } else if (id == IDC_CPSUI_EXTPUSH && code == BN_CLICKED) {

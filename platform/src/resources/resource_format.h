@@ -35,6 +35,7 @@ inline constexpr std::uint16_t kRtMenu = 4;
 inline constexpr std::uint16_t kRtDialog = 5;
 inline constexpr std::uint16_t kRtString = 6;
 inline constexpr std::uint16_t kRtRcData = 10;
+inline constexpr std::uint16_t kRtGroupCursor = 12;
 inline constexpr std::uint16_t kRtGroupIcon = 14;
 inline constexpr std::uint16_t kRtVersion = 16;
 

@@ -241,6 +241,7 @@ PAL_EXPORT BOOL AddFormW(HANDLE printer, DWORD level, LPBYTE form) {
 
 PAL_EXPORT BOOL SetFormW(HANDLE printer, LPWSTR name, DWORD level, LPBYTE form) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (DWORD fault = CallFault("SetFormW")) return Fail(fault);
     PrinterHandle* h = HandleOf(printer);
     if (!h) return FALSE;
     if (level != 1) return Fail(ERROR_INVALID_LEVEL);

@@ -166,6 +166,7 @@ using namespace pal::spooler;
 
 PAL_EXPORT DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE doc_info) {
   return Call<DWORD>(0, [&]() -> DWORD {
+    if (DWORD fault = CallFault("StartDocPrinterW")) return Fail<DWORD>(fault);
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return 0;
     if (level != 1) return Fail<DWORD>(ERROR_INVALID_LEVEL);
@@ -221,6 +222,7 @@ PAL_EXPORT DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE doc_info) 
 
 PAL_EXPORT BOOL StartPagePrinter(HANDLE printer) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (DWORD fault = CallFault("StartPagePrinter")) return Fail(fault);
     PrinterHandle* h = nullptr;
     Job* job = WritingJob(printer, &h);
     if (!job) return FALSE;
@@ -232,6 +234,7 @@ PAL_EXPORT BOOL StartPagePrinter(HANDLE printer) {
 
 PAL_EXPORT BOOL EndPagePrinter(HANDLE printer) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
+    if (DWORD fault = CallFault("EndPagePrinter")) return Fail(fault);
     PrinterHandle* h = nullptr;
     if (!WritingJob(printer, &h)) return FALSE;
     h->in_page = false;
@@ -274,6 +277,8 @@ PAL_EXPORT BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD wr
 
 PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
+    // A refused end leaves the job open, as a failed call on Windows does.
+    if (DWORD fault = CallFault("EndDocPrinter")) return Fail(fault);
     PrinterHandle* h = nullptr;
     Job* job = WritingJob(printer, &h);
     if (!job) return FALSE;

@@ -388,6 +388,9 @@ void EndJobOfHandle(PrinterHandle* h);  // jobs.cpp
 
 PAL_EXPORT BOOL ClosePrinter(HANDLE printer) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
+    // A refused close keeps the handle, which stays usable and must be
+    // closed again.
+    if (DWORD fault = CallFault("ClosePrinter")) return Fail(fault);
     PrinterHandle* h = HandleOf(printer);
     if (!h) return FALSE;
     try {

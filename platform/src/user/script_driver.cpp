@@ -5,8 +5,10 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
+#include "pal/codepage.h"
 #include "pal/controls.h"
 #include "pal/errors.h"
 #include "pal/registry.h"
@@ -24,6 +26,7 @@ struct Driver {
   std::map<HWND, std::pair<std::u16string, UINT>> boxes;
   std::map<HWND, std::vector<std::u16string>> notes;
   std::set<HWND> asked_to_close;
+  std::vector<UINT> beeps;
 };
 
 Driver& D() {
@@ -382,7 +385,13 @@ void Reset() {
   D().shown.clear();
   D().notes.clear();
   D().asked_to_close.clear();
+  D().beeps.clear();
   D().idle = 500;
+}
+
+std::vector<UINT> Beeps() {
+  std::lock_guard guard(D().lock);
+  return D().beeps;
 }
 
 void SetIdleTime(DWORD milliseconds) {
@@ -630,6 +639,38 @@ constexpr char16_t kDontShowAgainKey[] =
 
 PAL_EXPORT int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   return ShowBox(owner, text, caption, type, nullptr);
+}
+
+PAL_EXPORT int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  try {
+    // Both texts are in the layer's ANSI code page, as the program wrote them.
+    auto wide = [](LPCSTR narrow) -> std::optional<std::u16string> {
+      if (!narrow) return std::nullopt;
+      int n = MultiByteToWideChar(CP_ACP, 0, narrow, -1, nullptr, 0);
+      if (n <= 0) return std::u16string();
+      std::u16string out(static_cast<size_t>(n), u'\0');
+      MultiByteToWideChar(CP_ACP, 0, narrow, -1, out.data(), n);
+      out.pop_back();
+      return out;
+    };
+    auto wide_text = wide(text), wide_caption = wide(caption);
+    return MessageBoxW(owner, wide_text ? wide_text->c_str() : nullptr, wide_caption ? wide_caption->c_str() : nullptr,
+                       type);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}
+
+PAL_EXPORT BOOL MessageBeep(UINT type) {
+  try {
+    std::lock_guard guard(pal::user::D().lock);
+    pal::user::D().beeps.push_back(type);
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
 }
 
 PAL_EXPORT int SHMessageBoxCheckW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, int default_answer,

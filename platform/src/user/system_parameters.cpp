@@ -7,6 +7,7 @@
 
 #include "pal/errors.h"
 #include "pal/gdi.h"
+#include "pal/resources.h"
 #include "pal/user.h"
 
 namespace {
@@ -34,10 +35,10 @@ LOGFONTW SystemFont(int dpi, LONG weight) {
 }  // namespace
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+  if (instance) return pal::LoadModuleCursor(instance, name);
   const auto id = reinterpret_cast<ULONG_PTR>(name);
-  if (!instance)
-    for (const Cursor& c : kCursors)
-      if (c.id == id) return HandleOf(c);
+  for (const Cursor& c : kCursors)
+    if (c.id == id) return HandleOf(c);
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return nullptr;
 }

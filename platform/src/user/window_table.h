@@ -22,6 +22,10 @@ struct WindowClass {
   int window_extra = 0;
   HINSTANCE instance = nullptr;
   HBRUSH background = nullptr;
+  HICON icon = nullptr;
+  HICON small_icon = nullptr;
+  HCURSOR cursor = nullptr;
+  std::vector<BYTE> extra;  // cbClsExtra bytes, zeroed
   bool system = false;
 };
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "pal/actctx.h"
@@ -182,7 +184,7 @@ LRESULT CallProc(WNDPROC proc, HWND window, UINT message, WPARAM wparam, LPARAM 
 
 ATOM RegisterClassInternal(const WNDCLASSEXW& wc, bool system) {
   if (wc.lpszClassName == nullptr || wc.lpfnWndProc == nullptr || wc.cbWndExtra < 0 || wc.cbClsExtra < 0 ||
-      wc.cbWndExtra > 40000) {
+      wc.cbWndExtra > 40000 || wc.cbClsExtra > 40000) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -204,6 +206,10 @@ ATOM RegisterClassInternal(const WNDCLASSEXW& wc, bool system) {
   c->window_extra = wc.cbWndExtra;
   c->instance = wc.hInstance;
   c->background = wc.hbrBackground;
+  c->icon = wc.hIcon;
+  c->small_icon = wc.hIconSm;
+  c->cursor = wc.hCursor;
+  c->extra.assign(static_cast<size_t>(wc.cbClsExtra), 0);
   c->system = system;
   T().classes.push_back(c);
   return c->atom;
@@ -279,8 +285,94 @@ PAL_EXPORT BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR class_name, WNDCLASS
   wc->cbWndExtra = c->window_extra;
   wc->hInstance = c->instance;
   wc->hbrBackground = c->background;
+  wc->hIcon = c->icon;
+  wc->hIconSm = c->small_icon;
+  wc->hCursor = c->cursor;
   wc->lpszClassName = class_name;
   return c->atom;
+}
+
+namespace {
+
+// A field of a window's class, read and (with `value`) written under the
+// table's lock; the class is shared, so a change holds for every window of it
+// and for the windows made after. Success leaves the last error as it was.
+LONG_PTR ClassField(HWND window, int index, std::optional<LONG_PTR> value) {
+  auto w = Find(window);
+  if (!w) return 0;
+  std::lock_guard guard(T().lock);
+  WindowClass& c = *w->window_class;
+  if (index >= 0) {
+    if (static_cast<size_t>(index) + sizeof(LONG_PTR) > c.extra.size()) {
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
+    }
+    LONG_PTR old = 0;
+    std::memcpy(&old, c.extra.data() + index, sizeof old);
+    if (value) std::memcpy(c.extra.data() + index, &*value, sizeof *value);
+    return old;
+  }
+  auto swap = [&](auto& field) {
+    using Field = std::remove_reference_t<decltype(field)>;
+    LONG_PTR old;
+    if constexpr (std::is_pointer_v<Field>) {
+      old = reinterpret_cast<LONG_PTR>(field);
+      if (value) field = reinterpret_cast<Field>(*value);
+    } else {
+      old = static_cast<LONG_PTR>(field);
+      if (value) field = static_cast<Field>(*value);
+    }
+    return old;
+  };
+  switch (index) {
+    case GCL_STYLE:
+      return swap(c.style);
+    case GCLP_WNDPROC:
+      if (value && *value == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      return swap(c.proc);
+    case GCLP_HBRBACKGROUND:
+      return swap(c.background);
+    case GCLP_HCURSOR:
+      return swap(c.cursor);
+    case GCLP_HICON:
+      return swap(c.icon);
+    case GCLP_HICONSM:
+      return swap(c.small_icon);
+    case GCLP_HMODULE:
+      return swap(c.instance);
+    case GCL_CBCLSEXTRA:
+    case GCL_CBWNDEXTRA:
+    case GCW_ATOM:
+      // Sizes and the atom are fixed when the class is registered.
+      if (!value) return index == GCW_ATOM ? c.atom : index == GCL_CBCLSEXTRA ? c.class_extra : c.window_extra;
+      [[fallthrough]];
+    default:
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
+  }
+}
+
+}  // namespace
+
+PAL_EXPORT ULONG_PTR GetClassLongPtrW(HWND window, int index) {
+  try {
+    return static_cast<ULONG_PTR>(ClassField(window, index, std::nullopt));
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}
+
+PAL_EXPORT ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value) {
+  try {
+    return static_cast<ULONG_PTR>(ClassField(window, index, value));
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
 }
 
 PAL_EXPORT int GetClassNameW(HWND window, LPWSTR buffer, int size) {

@@ -12,6 +12,7 @@
 #define IDM_EXIT 302
 #define IDB_LOGO 400
 #define IDI_APP 500
+#define IDC_POINTER 501
 #define IDR_DATA 600
 #ifdef NOT_DEFINED_ANYWHERE
 #define IDS_GREETING 999

@@ -859,6 +859,11 @@ class Parser {
         Icon(name, CommonOptions(language_));
         return;
       }
+      if (kw == "CURSOR") {
+        Take();
+        Cursor(name, CommonOptions(language_));
+        return;
+      }
       if (kw == "VERSIONINFO") {
         Take();
         VersionInfo(name);
@@ -880,7 +885,7 @@ class Parser {
           return;
         }
       }
-      if (kw == "CURSOR" || kw == "ACCELERATORS" || kw == "MENUEX" || kw == "FONT" || kw == "MESSAGETABLE" ||
+      if (kw == "ACCELERATORS" || kw == "MENUEX" || kw == "FONT" || kw == "MESSAGETABLE" ||
           kw == "DLGINCLUDE" || kw == "TEXTINCLUDE") {
         Error("resource type " + kw + " is not supported");
       }
@@ -1274,6 +1279,47 @@ class Parser {
       group.U16(id);
     }
     Add(Id(fmt::kRtGroupIcon), name, lang, std::move(group.b));
+  }
+
+  // A cursor file becomes one RT_CURSOR per image (its hot spot, then the
+  // image) and an RT_GROUP_CURSOR directory, as the resource compiler of
+  // Windows lays them out.
+  void Cursor(const ResId& name, std::uint16_t lang) {
+    int line = 0;
+    std::vector<std::uint8_t> cur = ReadFile(&line);
+    auto u16 = [&](size_t at) { return static_cast<unsigned>(cur[at] | cur[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
+    if (cur.size() < 6 || u16(0) != 0 || u16(2) != 2) Fail(line, "not a cursor file");
+    unsigned count = u16(4);
+    if (count == 0 || cur.size() < 6 + 16 * static_cast<size_t>(count)) Fail(line, "damaged cursor file");
+    Bytes group;
+    group.U16(0);
+    group.U16(2);
+    group.U16(count);
+    for (unsigned i = 0; i < count; ++i) {
+      size_t e = 6 + 16 * i;
+      std::uint32_t size = u32(e + 8), offset = u32(e + 12);
+      if (offset > cur.size() || size > cur.size() - offset || size < 40) Fail(line, "damaged cursor file");
+      // The colour depth is the image's own: the file's entry holds the hot
+      // spot where an icon's holds planes and depth.
+      static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
+      unsigned bits = std::equal(std::begin(kPng), std::end(kPng), cur.begin() + offset) ? 32 : u16(offset + 14);
+      Bytes image;
+      image.U16(u16(e + 4));
+      image.U16(u16(e + 6));
+      image.b.insert(image.b.end(), cur.begin() + offset, cur.begin() + offset + size);
+      std::uint16_t id = next_icon_id_++;
+      out_.push_back({Id(fmt::kRtCursor), Id(id), lang, std::move(image.b)});
+      unsigned width = cur[e] ? cur[e] : 256, height = cur[e + 1] ? cur[e + 1] : 256;
+      group.U16(width);
+      group.U16(height * 2);
+      group.U16(1);
+      group.U16(bits);
+      group.U16((size + 4) & 0xFFFF);
+      group.U16((size + 4) >> 16);
+      group.U16(id);
+    }
+    Add(Id(fmt::kRtGroupCursor), name, lang, std::move(group.b));
   }
 
   // -- VERSIONINFO --
