@@ -130,74 +130,31 @@ namespace time_stamp {
 
 namespace {
 
-// The user's locale family: the three whose formats the package knows; any
-// other writes as English does.
-enum class Family { kEnglish, kGerman, kJapanese };
-
-Family UserFamily() {
-  switch (GetUserDefaultLangID() & 0x3FF) {
-    case 0x07:
-      return Family::kGerman;
-    case 0x11:
-      return Family::kJapanese;
-    default:
-      return Family::kEnglish;
-  }
-}
-
-std::u16string Digits(unsigned value, size_t width) {
-  std::u16string out;
-  do {
-    out.insert(out.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value);
-  while (out.size() < width) out.insert(out.begin(), u'0');
-  return out;
+// A text of the layer's locale formats for the user's locale; empty when it
+// cannot be made.
+template <typename Call>
+std::u16string Formatted(Call call) {
+  WCHAR buffer[kWatermarkTextSize * 2] = {};
+  const int n = call(buffer, static_cast<int>(std::size(buffer)));
+  return n > 0 ? std::u16string(buffer, static_cast<size_t>(n - 1)) : std::u16string();
 }
 
 }  // namespace
 
 std::u16string Date(const SYSTEMTIME& t) {
-  switch (UserFamily()) {
-    case Family::kGerman:  // dd.MM.yyyy
-      return Digits(t.wDay, 2) + u"." + Digits(t.wMonth, 2) + u"." + Digits(t.wYear, 4);
-    case Family::kJapanese:  // yyyy/MM/dd
-      return Digits(t.wYear, 4) + u"/" + Digits(t.wMonth, 2) + u"/" + Digits(t.wDay, 2);
-    case Family::kEnglish:  // M/d/yyyy
-      break;
-  }
-  return Digits(t.wMonth, 1) + u"/" + Digits(t.wDay, 1) + u"/" + Digits(t.wYear, 4);
+  return Formatted([&](LPWSTR out, int size) {
+    return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, out, size);
+  });
 }
 
 std::u16string Time(const SYSTEMTIME& t) {
-  const std::u16string rest = u":" + Digits(t.wMinute, 2) + u":" + Digits(t.wSecond, 2);
-  switch (UserFamily()) {
-    case Family::kGerman:  // HH:mm:ss
-      return Digits(t.wHour, 2) + rest;
-    case Family::kJapanese:  // H:mm:ss
-      return Digits(t.wHour, 1) + rest;
-    case Family::kEnglish:  // h:mm:ss tt
-      break;
-  }
-  const unsigned hour = t.wHour % 12 ? t.wHour % 12 : 12;
-  return Digits(hour, 1) + rest + (t.wHour < 12 ? u" AM" : u" PM");
+  return Formatted([&](LPWSTR out, int size) { return GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, out, size); });
 }
 
 std::u16string DayName(const SYSTEMTIME& t) {
-  static const char16_t* const kEnglish[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
-  static const char16_t* const kGerman[] = {u"So", u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa"};
-  static const char16_t* const kJapanese[] = {u"\u65E5", u"\u6708", u"\u706B", u"\u6C34",
-                                              u"\u6728", u"\u91D1", u"\u571F"};
-  const unsigned day = t.wDayOfWeek % 7;
-  switch (UserFamily()) {
-    case Family::kGerman:
-      return kGerman[day];
-    case Family::kJapanese:
-      return kJapanese[day];
-    case Family::kEnglish:
-      break;
-  }
-  return kEnglish[day];
+  return Formatted([&](LPWSTR out, int size) {
+    return GetDateFormatW(LOCALE_USER_DEFAULT, 0, &t, u"ddd", out, size);
+  });
 }
 
 std::u16string ZoneName() {

@@ -185,7 +185,7 @@ TEST_F(WatermarkInfoTest, TimeStampIsTheLocalTimeInTheUsersFormats) {
       {"0x0407", "TimeAndTimeZone", 7, u"22:45:30 Tokyo Standard Time"},
       {"0x0411", "WeekdayDateAndTime", 3, u"\u6728 2024/02/29 22:45:30"},
       {"0x0411", "Time", 2, u"22:45:30"},
-      {"0x040C", "DateTimeAndTimeZone", 6, u"2/29/2024 10:45:30 PM Tokyo Standard Time"},
+      {"0x0809", "DateTimeAndTimeZone", 6, u"29/02/2024 22:45:30 Tokyo Standard Time"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.language) + " " + c.word);
