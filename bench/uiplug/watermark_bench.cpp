@@ -13,7 +13,8 @@
 //                    footer pass (four items) on an A4 600-dpi page of a job
 //                    DC of the print-core host.
 //
-// The time per page is the counter "ms_per_page". No other program draws
+// An iteration is one page, except in Fragments/* (the whole job; pages per
+// second in items_per_second). No other program draws
 // these watermarks, so there is no peer in the run. Goals: preview under
 // 10 ms, tiled fragment under 30 ms, bitmap under 50 ms, fragments under 1 ms
 // a page by procedure and under 10 ms drawn in place, the DC watermark under
@@ -107,10 +108,9 @@ Sample& TheSample() {
   return *sample;
 }
 
+// Pages per second; an iteration of the job benchmarks is 200 pages.
 void PerPage(benchmark::State& state, int pages) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pages);
-  state.counters["ms_per_page"] = benchmark::Counter(static_cast<double>(state.iterations()) * pages / 1000.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // An A4 page in the painter's screen pixels.

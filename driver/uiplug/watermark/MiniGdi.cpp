@@ -237,7 +237,10 @@ bool CBitmap::Load() {
 bool CBitmap::ApplyDensity(int density) {
   if (!loaded || !bits || width <= 0 || height == 0) return false;
   const size_t n = static_cast<size_t>(Stride(width)) * std::abs(height);
-  for (size_t i = 0; i < n; ++i) bits[i] = static_cast<BYTE>(bits[i] + (255 - bits[i]) * (100 - density) / 100);
+  // One division per value, not per byte of a large picture.
+  BYTE lighter[256];
+  for (int v = 0; v < 256; ++v) lighter[v] = static_cast<BYTE>(v + (255 - v) * (100 - density) / 100);
+  for (size_t i = 0; i < n; ++i) bits[i] = lighter[bits[i]];
   return true;
 }
 

@@ -236,7 +236,12 @@ std::string CXDriverPS::PathCommands(const PointList& points) {
 
 std::string CXDriverPS::Ascii85(const BYTE* bytes, size_t length) {
   std::string out;
-  out.reserve(length * 5 / 4 + 8);
+  AppendAscii85(out, bytes, length);
+  return out;
+}
+
+void CXDriverPS::AppendAscii85(std::string& out, const BYTE* bytes, size_t length) {
+  out.reserve(out.size() + length * 5 / 4 + 8);
   for (size_t i = 0; i < length; i += 4) {
     const size_t k = std::min<size_t>(4, length - i);
     uint32_t value = 0;
@@ -253,7 +258,6 @@ std::string CXDriverPS::Ascii85(const BYTE* bytes, size_t length) {
     out.append(digits, k == 4 ? 5 : k + 1);
   }
   out += "~>";
-  return out;
 }
 
 bool CXDriverPS::StrokePath(DrawContext*, void*, const PointList& points, const BrushRecord* pen_brush,
@@ -293,10 +297,12 @@ bool CXDriverPS::DrawImage(DrawContext*, void*, const INT rect[4], const ImageRe
       "def\r\nloadimage\r\n",
       height, height, 3 * width);
   std::vector<BYTE> row(3 * static_cast<size_t>(width));
+  // Every row grows by a quarter in the encoding: one allocation for all.
+  out.reserve(out.size() + static_cast<size_t>(height) * (row.size() * 5 / 4 + 8) + 1024);
   for (int i = 0; i < height; ++i) {
     const BYTE* stored = image->bits + stride * static_cast<size_t>(height - 1 - i);
     for (size_t j = 0; j < row.size(); ++j) row[j] = stored[row.size() - 1 - j];
-    out += Ascii85(row.data(), row.size());
+    AppendAscii85(out, row.data(), row.size());
   }
   out += "\r\n";
   out += Format(
