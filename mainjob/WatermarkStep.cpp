@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "JobHeaderStep.h"
 #include "MiniGdiDrivers.h"
 #include "WatermarkInfo.h"
 #include "WatermarkLists.h"
@@ -93,108 +94,78 @@ std::string Fragment(IDeviceModelMgr* manager, const WatermarkData& data, const 
 bool RunWatermarkStep(HANDLE printer, CDeviceDescription_PlugIn* description, std::vector<BYTE> devmode,
                       const std::filesystem::path& output) {
   std::printf("Predefined watermarks of the sample model\n");
-  DWORD available = 0;
-  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
-  PrivateDevmode* part = devmode.size() >= sizeof(DEVMODEW) ? FindPrivateDevmode(dm, kCoreUnidrv, &available) : nullptr;
-  if (!part) {
-    std::printf("  no stored DEVMODE with the plug-in's part\n");
-    return false;
-  }
-  IUnknown* core = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
-  void* p = nullptr;
-  if (!core || FAILED(core->QueryInterface(IID_IPrintCoreHelperUni, &p))) {
-    if (core) core->Release();
-    std::printf("  no Unidrv core\n");
-    return false;
-  }
-  auto* uni = static_cast<IPrintCoreHelperUni*>(p);
-  bool ok = false;
-  {
-    CPrivateDevmodeContext context(reinterpret_cast<BYTE*>(part), available);
-    CDeviceModelMgr mgr;
-    mgr.SetCoreHelperUni(uni);
-    mgr.SetPublicDevmode(dm);
-    mgr.SetPrivateDevmode(&context);
-    mgr.SetPrinterHandle(printer);
-    mgr.SetDescription(description);
-    if (mgr.Init(0) == S_OK) {
-      mgr.LoadSettings(printer, 4, 1, 0);
-      // Each predefined watermark chosen as the watermark sheet chooses it:
-      // its definition written into the settings, then the record read.
-      CDataMgr settings;
-      settings.SetDeviceModelMgr(&mgr);
-      CWaterMarkPreDef list(&settings);
-      const std::vector<std::u16string> keywords = list.GetNames();
-      const int count = static_cast<int>(keywords.size());
-      const int rows = (count + kColumns - 1) / kColumns;
-      const int width = kColumns * (kPageWidth + kMargin) + kMargin;
-      const int height = rows * (kPageHeight + kLabel + kMargin) + kMargin;
-      HDC sheet = CreateCompatibleDC(nullptr);
-      HBITMAP sheet_bitmap = CreateBitmap(width, height, 1, 32, nullptr);
-      HGDIOBJ sheet_old = SelectObject(sheet, sheet_bitmap);
-      RECT all{0, 0, width, height};
-      HBRUSH grey = CreateSolidBrush(RGB(224, 224, 224));
-      FillRect(sheet, &all, grey);
-      DeleteObject(grey);
-      SetBkMode(sheet, TRANSPARENT);
-      int drawn = 0;
-      WatermarkData first{};
-      std::string first_name;
-      for (int i = 0; i < count; ++i) {
-        const std::string label = pal::ToUtf8(keywords[i]);
-        WatermarkData data{};
-        if (list.ApplyToSettings(&settings, keywords[i]) != S_OK || !CWatermarkInfo(&mgr).GetData(data)) {
-          std::printf("  %s: not readable\n", label.c_str());
-          continue;
-        }
-        Page page;
-        bool painted = false;
-        {
-          CPaintDC dc(page.dc, &mgr);
-          CGraphics surface(&dc);
-          CWatermarkPainter painter(&surface, page.dc, SIZE{kPageWidth, kPageHeight},
-                                    RECT{0, 0, kPageWidth, kPageHeight}, RECT{0, 0, 0, 0});
-          painter.data = data;
-          // The preview shows the page at a quarter of its size, as the
-          // watermark sheet's sample does.
-          painter.drawingScale = 0.25f;
-          painted = painter.DrawSample();
-        }
-        const int x = kMargin + (i % kColumns) * (kPageWidth + kMargin);
-        const int y = kMargin + (i / kColumns) * (kPageHeight + kLabel + kMargin);
-        BitBlt(sheet, x, y, kPageWidth, kPageHeight, page.dc, 0, 0, SRCCOPY);
-        TextOutW(sheet, x, y + kPageHeight + 4, keywords[i].c_str(), static_cast<int>(keywords[i].size()));
-        std::printf("  %s: \"%s\", %d degrees, colour %06lX%s\n", label.c_str(), pal::ToUtf8(std::u16string(data.text)).c_str(),
-                    static_cast<int>(data.angle), static_cast<unsigned long>(data.color),
-                    painted ? "" : " (not drawn)");
-        if (painted && drawn++ == 0) first_name = label, first = data;
+  return WithStoredSettings(printer, description, devmode, [&](CDeviceModelMgr& mgr, DEVMODEW& job) {
+    // Each predefined watermark chosen as the watermark sheet chooses it:
+    // its definition written into the settings, then the record read.
+    CDataMgr settings;
+    settings.SetDeviceModelMgr(&mgr);
+    CWaterMarkPreDef list(&settings);
+    const std::vector<std::u16string> keywords = list.GetNames();
+    const int count = static_cast<int>(keywords.size());
+    const int rows = (count + kColumns - 1) / kColumns;
+    const int width = kColumns * (kPageWidth + kMargin) + kMargin;
+    const int height = rows * (kPageHeight + kLabel + kMargin) + kMargin;
+    HDC sheet = CreateCompatibleDC(nullptr);
+    HBITMAP sheet_bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+    HGDIOBJ sheet_old = SelectObject(sheet, sheet_bitmap);
+    RECT all{0, 0, width, height};
+    HBRUSH grey = CreateSolidBrush(RGB(224, 224, 224));
+    FillRect(sheet, &all, grey);
+    DeleteObject(grey);
+    SetBkMode(sheet, TRANSPARENT);
+    int drawn = 0;
+    WatermarkData first{};
+    std::string first_name;
+    for (int i = 0; i < count; ++i) {
+      const std::string label = pal::ToUtf8(keywords[i]);
+      WatermarkData data{};
+      if (list.ApplyToSettings(&settings, keywords[i]) != S_OK || !CWatermarkInfo(&mgr).GetData(data)) {
+        std::printf("  %s: not readable\n", label.c_str());
+        continue;
       }
-      const auto png = output / "watermarks-preview.png";
-      const bool saved = drawn > 0 && SavePng(sheet, width, height, png);
-      SelectObject(sheet, sheet_old);
-      DeleteObject(sheet_bitmap);
-      DeleteDC(sheet);
-      std::printf("  preview: %d of %d drawn into %s\n", drawn, count, saved ? png.string().c_str() : "(not saved)");
-      ok = saved && drawn == count;
-      if (drawn > 0) {
-        std::string name = first_name;
-        std::replace(name.begin(), name.end(), ' ', '-');
-        for (const auto& [pdl, suffix] : {std::pair{"PS", ".ps"}, std::pair{"PCL", ".pclxl"}}) {
-          const std::string fragment = Fragment(&mgr, first, pdl, *dm);
-          const auto file = output / ("watermark-" + name + suffix);
-          std::ofstream(file, std::ios::binary) << fragment;
-          std::printf("  %s fragment of %s: %zu bytes in %s\n", pdl, name.c_str(), fragment.size(),
-                      file.string().c_str());
-          ok = ok && !fragment.empty();
-        }
+      Page page;
+      bool painted = false;
+      {
+        CPaintDC dc(page.dc, &mgr);
+        CGraphics surface(&dc);
+        CWatermarkPainter painter(&surface, page.dc, SIZE{kPageWidth, kPageHeight}, RECT{0, 0, kPageWidth, kPageHeight},
+                                  RECT{0, 0, 0, 0});
+        painter.data = data;
+        // The preview shows the page at a quarter of its size, as the
+        // watermark sheet's sample does.
+        painter.drawingScale = 0.25f;
+        painted = painter.DrawSample();
       }
-    } else {
-      std::printf("  the device model manager could not start\n");
+      const int x = kMargin + (i % kColumns) * (kPageWidth + kMargin);
+      const int y = kMargin + (i / kColumns) * (kPageHeight + kLabel + kMargin);
+      BitBlt(sheet, x, y, kPageWidth, kPageHeight, page.dc, 0, 0, SRCCOPY);
+      TextOutW(sheet, x, y + kPageHeight + 4, keywords[i].c_str(), static_cast<int>(keywords[i].size()));
+      std::printf("  %s: \"%s\", %d degrees, colour %06lX%s\n", label.c_str(),
+                  pal::ToUtf8(std::u16string(data.text)).c_str(), static_cast<int>(data.angle),
+                  static_cast<unsigned long>(data.color), painted ? "" : " (not drawn)");
+      if (painted && drawn++ == 0) first_name = label, first = data;
     }
-  }
-  uni->Release();
-  core->Release();
-  return ok;
+    const auto png = output / "watermarks-preview.png";
+    const bool saved = drawn > 0 && SavePng(sheet, width, height, png);
+    SelectObject(sheet, sheet_old);
+    DeleteObject(sheet_bitmap);
+    DeleteDC(sheet);
+    std::printf("  preview: %d of %d drawn into %s\n", drawn, count, saved ? png.string().c_str() : "(not saved)");
+    bool ok = saved && drawn == count;
+    if (drawn > 0) {
+      std::string name = first_name;
+      std::replace(name.begin(), name.end(), ' ', '-');
+      for (const auto& [pdl, suffix] : {std::pair{"PS", ".ps"}, std::pair{"PCL", ".pclxl"}}) {
+        const std::string fragment = Fragment(&mgr, first, pdl, job);
+        const auto file = output / ("watermark-" + name + suffix);
+        std::ofstream(file, std::ios::binary) << fragment;
+        std::printf("  %s fragment of %s: %zu bytes in %s\n", pdl, name.c_str(), fragment.size(),
+                    file.string().c_str());
+        ok = ok && !fragment.empty();
+      }
+    }
+    return ok;
+  });
 }
 
 }  // namespace mainjob

@@ -119,8 +119,9 @@ SIZE A4Screen() {
   return {MulDiv(2100, screen.x, 254), MulDiv(2970, screen.y, 254)};
 }
 
-void BM_PainterPostScriptTiledTurnedFramedA4(benchmark::State& state) {
-  TheSample();
+// The painter drawing `data` on an A4 page of a PostScript job at 600 dots
+// per inch, once an iteration.
+void PaintPostScript(benchmark::State& state, const Kvpf::WatermarkData& data) {
   ValueManager manager;
   manager.values["PDLKind"] = "PS";
   DEVMODEW devmode = PrintDevmode(600);
@@ -134,15 +135,23 @@ void BM_PainterPostScriptTiledTurnedFramedA4(benchmark::State& state) {
     {
       Kvpf::CGraphics surface(&dc);
       Kvpf::CWatermarkPainter painter(&surface, measure.dc, page, RECT{0, 0, page.cx, page.cy}, RECT{0, 0, 0, 0});
-      painter.data = Confidential();
-      if (!painter.DrawText()) state.SkipWithError("the painter drew nothing");
+      painter.data = data;
+      const bool drawn = data.type == Kvpf::kWatermarkBitmap ? painter.DrawBitmap() : painter.DrawText();
+      if (!drawn) state.SkipWithError("the painter drew nothing");
     }
     bytes = spooler.buffer.str().size();
   }
   state.counters["fragment_bytes"] = static_cast<double>(bytes);
   PerPage(state, 1);
 }
-BENCHMARK(BM_PainterPostScriptTiledTurnedFramedA4)->Name("Painter/PostScriptTiledTurnedFramedA4")->Unit(benchmark::kMillisecond);
+
+void BM_PainterPostScriptTiledTurnedFramedA4(benchmark::State& state) {
+  TheSample();
+  PaintPostScript(state, Confidential());
+}
+BENCHMARK(BM_PainterPostScriptTiledTurnedFramedA4)
+    ->Name("Painter/PostScriptTiledTurnedFramedA4")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PainterPreviewOnScreen(benchmark::State& state) {
   TheSample();
@@ -168,31 +177,12 @@ void BM_PainterPostScriptBitmap1000(benchmark::State& state) {
   std::vector<uint32_t> pixels(1000 * 1000);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);
   const std::u16string path = PutFile(u"C:\\images\\bench-1000.bmp", Bmp(1000, 1000, 24, pixels, {}, 3780));
-  ValueManager manager;
-  manager.values["PDLKind"] = "PS";
-  DEVMODEW devmode = PrintDevmode(600);
-  Canvas measure(8, 8);
-  const SIZE page = A4Screen();
   Kvpf::WatermarkData data = Confidential();
   data.type = Kvpf::kWatermarkBitmap;
   data.repeatOnWholePage = 0;
   data.density = 100;
   std::copy(path.begin(), path.end(), data.bitmapPath);
-  size_t bytes = 0;
-  for (auto _ : state) {
-    Kvpf::CPrintDC dc(measure.dc, &manager, &devmode);
-    Kvpf::CXSpooler spooler;
-    dc.SetSpooler(&spooler);
-    {
-      Kvpf::CGraphics surface(&dc);
-      Kvpf::CWatermarkPainter painter(&surface, measure.dc, page, RECT{0, 0, page.cx, page.cy}, RECT{0, 0, 0, 0});
-      painter.data = data;
-      if (!painter.DrawBitmap()) state.SkipWithError("the bitmap was not drawn");
-    }
-    bytes = spooler.buffer.str().size();
-  }
-  state.counters["fragment_bytes"] = static_cast<double>(bytes);
-  PerPage(state, 1);
+  PaintPostScript(state, data);
 }
 BENCHMARK(BM_PainterPostScriptBitmap1000)->Name("Painter/PostScriptBitmap1000")->Unit(benchmark::kMillisecond);
 
@@ -203,8 +193,8 @@ void Fragments(benchmark::State& state, const char* repeat) {
   for (auto _ : state) {
     bytes = 0;
     for (WORD page = 0; page < kJobPages; ++page) {
-      Kvpf::WatermarkPageContext c{nullptr, 1, 600, s.manager.get(), &s.devmode, 0, 2970, 2100,
-                                   {4233, 4233, 205767, 292767}, s.printer, page};
+      Kvpf::WatermarkPageContext c{
+          nullptr, 1, 600, s.manager.get(), &s.devmode, 0, 2970, 2100, {4233, 4233, 205767, 292767}, s.printer, page};
       c.nupCount = Kvpf::wm_page::GetMultipleUpCount(c);
       std::string setup, procedure, show;
       Kvpf::wm_job::MakePageSetupWatermark(c, setup);
@@ -217,8 +207,12 @@ void Fragments(benchmark::State& state, const char* repeat) {
   state.counters["job_bytes"] = static_cast<double>(bytes);
   PerPage(state, kJobPages);
 }
-void BM_FragmentsByProcedure(benchmark::State& state) { Fragments(state, "Off"); }
-void BM_FragmentsDrawnInPlace(benchmark::State& state) { Fragments(state, "On"); }
+void BM_FragmentsByProcedure(benchmark::State& state) {
+  Fragments(state, "Off");
+}
+void BM_FragmentsDrawnInPlace(benchmark::State& state) {
+  Fragments(state, "On");
+}
 BENCHMARK(BM_FragmentsByProcedure)->Name("Fragments/200PagesByProcedure")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FragmentsDrawnInPlace)->Name("Fragments/200PagesDrawnInPlace")->Unit(benchmark::kMillisecond);
 
