@@ -5,6 +5,7 @@
 #include "JobHeaderStep.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,8 +44,8 @@ void PrintText(const std::string& text) {
 
 }  // namespace
 
-bool PrintJobHeaderStep(HANDLE printer, CDeviceDescription_PlugIn* description, std::vector<BYTE> devmode) {
-  std::printf("PJL job header of the sample model (its current settings)\n");
+bool WithStoredSettings(HANDLE printer, CDeviceDescription_PlugIn* description, std::vector<BYTE>& devmode,
+                        const std::function<bool(CDeviceModelMgr&, DEVMODEW&)>& use) {
   DWORD available = 0;
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
   PrivateDevmode* part = devmode.size() >= sizeof(DEVMODEW) ? FindPrivateDevmode(dm, kCoreUnidrv, &available) : nullptr;
@@ -79,32 +80,7 @@ bool PrintJobHeaderStep(HANDLE printer, CDeviceDescription_PlugIn* description, 
     mgr.SetDescription(description);
     if (mgr.Init(0) == S_OK) {
       mgr.LoadSettings(printer, 4, 1, 0);
-      // The job's facts as the document events would hand them over.
-      JobInfoRecord record;
-      std::string value;
-      record.SetUtf8(mgr.GetValue("pfsst_PJLUTF8", value) == S_OK && value == "On");
-      record.InitDefaults();
-      record.SetStringW(kJobItemDocumentName, u"Orbel main job");
-      record.SetStringW(kJobItemPrinterName, u"Lumeno 4200 (sample)");
-      record.SetStringW(kJobItemPortName, u"FILE:");
-      record.SetText(kJobItemJobType, mgr.GetValue("JobType", value) == S_OK ? value.c_str() : "NormalPrint");
-      record.SetWord(kJobItemPagesPerSheet, 1);
-      std::u16string jcid;
-      const std::u16string root = GetUserRegistryRoot(printer);
-      if (BuildJcid(&jcid, &root) == kJcidOk) record.SetStringW(kJobItemJobClientId, jcid);
-
-      JobAttrMaker maker(&mgr, &record);
-      std::string header, trailer;
-      maker.Make(header);
-      maker.MakeTrailer(trailer);
-      mgr.GetValue("PDLKind", value);
-      std::printf("  language %s, job type %s, a header of %zu bytes\n", value.c_str(),
-                  record.GetString(kJobItemJobType), header.size());
-      std::printf("  header:\n");
-      PrintText(header);
-      std::printf("  trailer:\n");
-      PrintText(trailer);
-      ok = !header.empty();
+      ok = use(mgr, *dm);
     } else {
       std::printf("  the device model manager could not start\n");
     }
@@ -112,6 +88,38 @@ bool PrintJobHeaderStep(HANDLE printer, CDeviceDescription_PlugIn* description, 
   uni->Release();
   core->Release();
   return ok;
+}
+
+bool PrintJobHeaderStep(HANDLE printer, CDeviceDescription_PlugIn* description, std::vector<BYTE> devmode) {
+  std::printf("PJL job header of the sample model (its current settings)\n");
+  return WithStoredSettings(printer, description, devmode, [&](CDeviceModelMgr& mgr, DEVMODEW&) {
+    // The job's facts as the document events would hand them over.
+    JobInfoRecord record;
+    std::string value;
+    record.SetUtf8(mgr.GetValue("pfsst_PJLUTF8", value) == S_OK && value == "On");
+    record.InitDefaults();
+    record.SetStringW(kJobItemDocumentName, u"Orbel main job");
+    record.SetStringW(kJobItemPrinterName, u"Lumeno 4200 (sample)");
+    record.SetStringW(kJobItemPortName, u"FILE:");
+    record.SetText(kJobItemJobType, mgr.GetValue("JobType", value) == S_OK ? value.c_str() : "NormalPrint");
+    record.SetWord(kJobItemPagesPerSheet, 1);
+    std::u16string jcid;
+    const std::u16string root = GetUserRegistryRoot(printer);
+    if (BuildJcid(&jcid, &root) == kJcidOk) record.SetStringW(kJobItemJobClientId, jcid);
+
+    JobAttrMaker maker(&mgr, &record);
+    std::string header, trailer;
+    maker.Make(header);
+    maker.MakeTrailer(trailer);
+    mgr.GetValue("PDLKind", value);
+    std::printf("  language %s, job type %s, a header of %zu bytes\n", value.c_str(), record.GetString(kJobItemJobType),
+                header.size());
+    std::printf("  header:\n");
+    PrintText(header);
+    std::printf("  trailer:\n");
+    PrintText(trailer);
+    return !header.empty();
+  });
 }
 
 }  // namespace mainjob

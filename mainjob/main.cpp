@@ -14,6 +14,8 @@
 // added for one simulated printer, and the auto-configuration module reads
 // through that queue's port what the printer has. Then the installer's
 // set-up data of the sample models is read, and its models and texts printed.
+// Then the model's predefined watermarks are drawn into a preview picture,
+// with the PostScript and PCL XL fragments of one beside it.
 // Then the sample document is printed through the rendering plug-in as a
 // booklet of 4-up pages, and its sheets are written as PNGs into the output
 // folder (the second argument). Last, the installer's road through the setup
@@ -40,6 +42,7 @@
 #include "EngineClientStep.h"
 #include "InstallRoadStep.h"
 #include "SetupDataStep.h"
+#include "WatermarkStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
 #include "description/DxdSingleton.h"
@@ -351,6 +354,13 @@ int main(int argc, char** argv) {
     {
       StepListing step(2, "step2-job-header.txt", LinesStartingWith({"PJL job header", "  language ", "  no "}));
       mainjob::PrintJobHeaderStep(printer, description, StoredDevmode(printer));
+    }
+    {
+      StepListing step(2, "step2-watermarks.txt", OutlineLines());
+      if (!mainjob::RunWatermarkStep(printer, description, StoredDevmode(printer), mainjob::OutputFolder())) {
+        ClosePrinter(printer);
+        return 1;
+      }
     }
     bool rules = false;
     {

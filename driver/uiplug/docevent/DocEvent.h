@@ -43,6 +43,10 @@ inline constexpr int kEscapeJobStart = 0x5028;
 inline constexpr int kEscapeFormJob = 0x502B;
 inline constexpr int kEscapeToolData = 0x502E;
 inline constexpr int kEscapeExtraData = 0x5034;
+// The renderer's second block has a fixed size; the stamping tool's data is
+// bounded well above any settings blob the tool writes.
+inline constexpr DWORD kExtraDataSize = 850;
+inline constexpr DWORD kToolDataLimit = 1u << 20;
 inline constexpr int kEscapeExtraPage = 0x5044;
 
 // Queries of kEscapeQuery.

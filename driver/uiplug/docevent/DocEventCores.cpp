@@ -141,6 +141,10 @@ void CDocEventPCLQDV::FetchVector(int code, std::vector<BYTE>& into) {
   const WORD ask_size = 0, ask_data = 1;
   DWORD size = 0;
   if (RenderEscape(code, sizeof ask_size, &ask_size, sizeof size, &size) <= 0 || size == 0) return;
+  // The size comes from the other side: one beyond what the block can hold
+  // leaves the job without the block instead of allocating it.
+  const DWORD limit = code == kEscapeExtraData ? kExtraDataSize : kToolDataLimit;
+  if (size > limit) return;
   std::vector<BYTE> bytes(size);
   if (RenderEscape(code, sizeof ask_data, &ask_data, static_cast<int>(size), bytes.data()) > 0)
     into.insert(into.begin(), bytes.begin(), bytes.end());
@@ -278,7 +282,7 @@ int CDocEventPCLQDV::SendJobData() {
   header_footer_printer_.Refresh(&manager_, devmode_.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode_.data()),
                                  printer_);
   header_footer_printer_.SetDocumentName(document_name_);
-  header_footer_printer_.BuildHeaderFooterFromSettings();
+  header_footer_printer_.BuildHeaderFooterFromSettings(dc_);
   std::memcpy(header_footer_, &header_footer_printer_.record(), kHeaderFooterSize);
   data.AddItem(kRenderItemHeaderFooter, header_footer_, kHeaderFooterSize);
   const int stamping = AddSealwiseData(data);

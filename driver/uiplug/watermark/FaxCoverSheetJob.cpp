@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "JobNumber.h"
 #include "MiniGdiDrivers.h"
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
@@ -176,11 +177,12 @@ void CDFaxCoverSheetInjection_PS::Begin(const std::string&, const int32_t paperS
   };
   char text[512];
   std::snprintf(text, sizeof text,
-                "%%%%DFax Cover Sheet\r\nsave\r\n<</PageSize [%ld %ld]>>setpagedevice\r\n0 %ld translate\r\n"
-                "%.2f %.2f scale\r\n%.2f %.2f scale\r\n",
-                points(paperSize[0]), points(paperSize[1]), points(paperSize[1]), 1.0, -1.0,
-                resolution[0] ? 72.0 / resolution[0] : 0.0, resolution[1] ? 72.0 / resolution[1] : 0.0);
-  Put(*buffer, text);
+                "%%%%DFax Cover Sheet\r\nsave\r\n<</PageSize [%ld %ld]>>setpagedevice\r\n0 %ld translate\r\n",
+                points(paperSize[0]), points(paperSize[1]), points(paperSize[1]));
+  const std::string scale = FixedNumber(1.0, 2) + " " + FixedNumber(-1.0, 2) + " scale\r\n" +
+                            FixedNumber(resolution[0] ? 72.0 / resolution[0] : 0.0, 2) + " " +
+                            FixedNumber(resolution[1] ? 72.0 / resolution[1] : 0.0, 2) + " scale\r\n";
+  Put(*buffer, text + scale);
 }
 
 void CDFaxCoverSheetInjection_PS::End(SpoolBuffer** buffer) { Put(*buffer, "showpage\r\nrestore\r\n"); }

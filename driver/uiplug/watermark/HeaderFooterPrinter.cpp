@@ -103,31 +103,18 @@ size_t CopyLimitedText(IDeviceModelMgr* manager, const std::u16string& text, WCH
   return cut.size();
 }
 
-bool GetPrintingUserName(std::u16string& name) {
+bool GetPrintingUserName(std::u16string& name, const std::function<std::u16string()>& job_owner) {
   name.clear();
   WCHAR buffer[1024] = {};
   DWORD size = 1024;
   bool found = GetUserNameW(buffer, &size) != FALSE;
   if (found) name = buffer;
   if (!found || name == u"SYSTEM") {
-    // Printing from a service: the user who last logged on stands for it.
-    name.clear();
-    found = false;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0, KEY_READ,
-                      &key) == ERROR_SUCCESS) {
-      DWORD type = 0, bytes = 0;
-      if (RegQueryValueExW(key, u"DefaultUserName", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
-          bytes <= 1024) {
-        std::vector<WCHAR> value(bytes / sizeof(WCHAR) + 1, 0);
-        if (RegQueryValueExW(key, u"DefaultUserName", nullptr, &type, reinterpret_cast<BYTE*>(value.data()),
-                             &bytes) == ERROR_SUCCESS) {
-          name = value.data();
-          found = true;
-        }
-      }
-      RegCloseKey(key);
-    }
+    // Printing from a service: the job's owner as the spooler records it.
+    // The user who last logged on may be someone else, whose name must not
+    // go on this page.
+    name = job_owner ? job_owner() : std::u16string();
+    found = !IsBlankText(name);
   }
   if (IsBlankText(name)) name = u"UnknownUser";
   return found;
@@ -263,9 +250,21 @@ bool HeaderFooterPrinter::ChosenOwnerName(std::u16string& text) const {
   return false;
 }
 
-bool HeaderFooterPrinter::MakeUserId(std::u16string& id) const {
+std::u16string HeaderFooterPrinter::JobOwner(HDC dc) const {
+  struct FreeGlobal {
+    void operator()(JOB_INFO_1W* job) const { GlobalFree(job); }
+  };
+  const std::unique_ptr<JOB_INFO_1W, FreeGlobal> job(dc ? GetSpoolerJob(dc) : nullptr);
+  return job && job->pUserName ? std::u16string(job->pUserName) : std::u16string();
+}
+
+bool HeaderFooterPrinter::PrintingUserName(HDC dc, std::u16string& name) const {
+  return GetPrintingUserName(name, [&] { return JobOwner(dc); });
+}
+
+bool HeaderFooterPrinter::MakeUserId(HDC dc, std::u16string& id) const {
   std::u16string user;
-  const bool found = GetPrintingUserName(user);
+  const bool found = PrintingUserName(dc, user);
   if (!HasJobAccounting(manager_)) {
     WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
@@ -329,11 +328,11 @@ void HeaderFooterPrinter::MakeHeaderFooterFont(LOGFONTW* font) const {
   if (IsOn("HFFontItalic")) font->lfItalic = 1;
 }
 
-int HeaderFooterPrinter::BuildHeaderFooterFromSettings() {
+int HeaderFooterPrinter::BuildHeaderFooterFromSettings(HDC dc) {
   const bool user_name_on = IsOn("HFUserNameToPrint");
   if (user_name_on) {
     std::u16string name;
-    if (!GetPrintingUserName(name)) name.clear();
+    if (!PrintingUserName(dc, name)) name.clear();
     CopyLimitedText(manager_, name, record_.user_name, kHeaderFooterUserNameLimit);
   } else {
     record_.user_name[0] = 0;
@@ -342,7 +341,7 @@ int HeaderFooterPrinter::BuildHeaderFooterFromSettings() {
   const bool user_id_on = IsOn("HFUserIDToPrint");
   if (user_id_on) {
     std::u16string id;
-    if (MakeUserId(id)) CopyLimitedText(manager_, id, record_.user_id, kHeaderFooterUserIdLimit);
+    if (MakeUserId(dc, id)) CopyLimitedText(manager_, id, record_.user_id, kHeaderFooterUserIdLimit);
   } else {
     record_.user_id[0] = 0;
   }
@@ -519,6 +518,9 @@ int HeaderFooterPrinter::PrintHeaderFooter(HDC dc, BYTE* page_record, DWORD end_
       if (!BuildHeaderFooterFromJob(dc, &record)) return -1;
     }
     if (record.flag == 0) return 1;
+    // dmPrintQuality may hold a DMRES_ quality word: without dots per inch
+    // there is no font size to draw at, and nothing is drawn.
+    if (!devmode_ || devmode_->dmPrintQuality <= 0) return 1;
     const INT begin = 1;
     INT answer = 0;
     if (ExtEscape(dc, kEscapeHeaderFooterDrawing, sizeof begin, reinterpret_cast<LPCSTR>(&begin), sizeof answer,

@@ -67,9 +67,10 @@ bool GetHeaderFooterColor(IDeviceModelMgr* manager, const std::string& keyword, 
 // Copies `text` into `field` (limit + 1 characters) cut to `limit`
 // characters (UTF-8 job language) or to `limit` bytes of the ANSI code page.
 size_t CopyLimitedText(IDeviceModelMgr* manager, const std::u16string& text, WCHAR* field, size_t limit);
-// The process's user, or the Winlogon default user for "SYSTEM"; a blank
-// name becomes "UnknownUser". True when a name was found either way.
-bool GetPrintingUserName(std::u16string& name);
+// The process's user, or for "SYSTEM" (a service prints) the job's owner
+// that `job_owner` reads from the spooler; a blank name becomes
+// "UnknownUser". True when a name was found either way.
+bool GetPrintingUserName(std::u16string& name, const std::function<std::u16string()>& job_owner = nullptr);
 // The user locale's date order (0 month first, 1 day first, 2 year first).
 int GetDateOrder();
 void MakeDateText(int order, const SYSTEMTIME& time, WCHAR (&date)[11]);
@@ -106,7 +107,9 @@ class HeaderFooterPrinter {
 
   // Fills the texts and the flag from the current settings; positions and
   // page number keep what the record holds.
-  int BuildHeaderFooterFromSettings();
+  // `dc`, the job's device context, names the job's owner when a service
+  // prints.
+  int BuildHeaderFooterFromSettings(HDC dc = nullptr);
 
   // String 26101 of the model's library, "Page %d" when it has none.
   std::u16string PageNumberFormat() const;
@@ -143,7 +146,9 @@ class HeaderFooterPrinter {
  private:
   bool IsOn(const char* keyword) const;
   std::u16string Text(const std::string& keyword) const;
-  bool MakeUserId(std::u16string& id) const;
+  bool MakeUserId(HDC dc, std::u16string& id) const;
+  std::u16string JobOwner(HDC dc) const;
+  bool PrintingUserName(HDC dc, std::u16string& name) const;
   bool ChosenOwnerName(std::u16string& text) const;
   std::u16string MakeJobUserId(const JOB_INFO_1W& job) const;
   bool LoadModelString(UINT id, std::u16string& out) const;

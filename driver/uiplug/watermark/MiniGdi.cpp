@@ -237,7 +237,10 @@ bool CBitmap::Load() {
 bool CBitmap::ApplyDensity(int density) {
   if (!loaded || !bits || width <= 0 || height == 0) return false;
   const size_t n = static_cast<size_t>(Stride(width)) * std::abs(height);
-  for (size_t i = 0; i < n; ++i) bits[i] = static_cast<BYTE>(bits[i] + (255 - bits[i]) * (100 - density) / 100);
+  // One division per value, not per byte of a large picture.
+  BYTE lighter[256];
+  for (int v = 0; v < 256; ++v) lighter[v] = static_cast<BYTE>(v + (255 - v) * (100 - density) / 100);
+  for (size_t i = 0; i < n; ++i) bits[i] = lighter[bits[i]];
   return true;
 }
 
@@ -287,20 +290,28 @@ bool CBitmap::Scale(double factor) {
 
 // ---------------------------------------------------------------- surface
 
-CGraphics::CGraphics(CDC* dc) {
+CGraphics::CGraphics(CDC* dc) : hold_(CGSToken::Instance().guard) {
   CGSToken& token = CGSToken::Instance();
+  outer_state_ = token.state;
+  outer_current_ = token.current;
   token.state = 0;
   token.current = dc;
   driver_.reset(dc ? dc->CreateDriver() : nullptr);
   if (dc) context_ = {dc->manager(), dc->devmode(), dc->dc(), {}, nullptr};
-  if (driver_) driver_->Init(&context_, resolution);
+  // A driver that cannot start (no job settings, no usable resolution)
+  // draws nothing rather than drawing at a scale of zero.
+  if (driver_ && !driver_->Init(&context_, resolution)) {
+    driver_.reset();
+    resolution[0] = resolution[1] = 0;
+  }
 }
 
 CGraphics::~CGraphics() {
   if (driver_) driver_->End();
+  driver_.reset();
   CGSToken& token = CGSToken::Instance();
-  token.state = 1;
-  token.current = nullptr;
+  token.state = outer_state_;
+  token.current = outer_current_;
 }
 
 void CGraphics::TransformPoints(const PointList& from) {

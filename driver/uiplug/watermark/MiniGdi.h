@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class CGSToken {
   virtual ~CGSToken() = default;
   int state = 1;  // 1 not started, 0 started
   CDC* current = nullptr;
+  // Held by the surface that draws: a second one (a preview while a job
+  // prints) waits for it instead of sharing `current`. The same thread may
+  // nest surfaces.
+  std::recursive_mutex guard;
 };
 
 struct PathPoint {
@@ -285,6 +290,10 @@ class CGraphics {
 
  private:
   void TransformPoints(const PointList& from);
+  // First: released after the driver has ended.
+  std::unique_lock<std::recursive_mutex> hold_;
+  int outer_state_ = 1;
+  CDC* outer_current_ = nullptr;
   std::unique_ptr<IXDriver> driver_;
   DrawContext context_{};
   PenRecord pen_{};

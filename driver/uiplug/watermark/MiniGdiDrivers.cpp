@@ -19,6 +19,14 @@ std::string Format(const char* format, ...) {
 
 BYTE BaseType(BYTE type) { return static_cast<BYTE>(type & ~PT_CLOSEFIGURE); }
 
+// A curve needs its point and the two that follow it; a list cut short
+// ends the path there instead of writing a curve with missing points.
+bool WholeCurve(PointList::const_iterator it, PointList::const_iterator end) {
+  for (int n = 0; n < 3; ++n, ++it)
+    if (it == end) return false;
+  return true;
+}
+
 const char* HatchMask(INT hatch) {
   switch (hatch) {
     case 0:
@@ -173,7 +181,8 @@ bool CXDriverDisp::DrawImage(DrawContext* context, void*, const INT rect[4], con
 // ---------------------------------------------------------------- PostScript
 
 bool CXDriverPS::Init(DrawContext* context, INT resolution[2]) {
-  if (!context || !context->devmode) return false;
+  // dmPrintQuality may hold a DMRES_ quality word (negative), not dots per inch.
+  if (!context || !context->devmode || context->devmode->dmPrintQuality <= 0) return false;
   resolution[0] = resolution[1] = context->devmode->dmPrintQuality;
   return true;
 }
@@ -205,16 +214,13 @@ std::string CXDriverPS::PathCommands(const PointList& points) {
         out += Format("%d %d %s ", it->x, it->y, "lineto");
         break;
       case PT_BEZIERTO: {
+        if (!WholeCurve(it, points.end())) return out;
         INT c[6] = {};
-        int n = 0;
-        for (; n < 3; ++n) {
+        for (int n = 0; n < 3; ++n) {
+          if (n > 0) ++it;
           c[2 * n] = it->x;
           c[2 * n + 1] = it->y;
           closing = it->type;
-          if (n < 2) {
-            if (std::next(it) == points.end()) break;
-            ++it;
-          }
         }
         out += Format("%d %d %d %d %d %d %s ", c[0], c[1], c[2], c[3], c[4], c[5], "curveto");
         break;
@@ -230,7 +236,12 @@ std::string CXDriverPS::PathCommands(const PointList& points) {
 
 std::string CXDriverPS::Ascii85(const BYTE* bytes, size_t length) {
   std::string out;
-  out.reserve(length * 5 / 4 + 8);
+  AppendAscii85(out, bytes, length);
+  return out;
+}
+
+void CXDriverPS::AppendAscii85(std::string& out, const BYTE* bytes, size_t length) {
+  out.reserve(out.size() + length * 5 / 4 + 8);
   for (size_t i = 0; i < length; i += 4) {
     const size_t k = std::min<size_t>(4, length - i);
     uint32_t value = 0;
@@ -247,7 +258,6 @@ std::string CXDriverPS::Ascii85(const BYTE* bytes, size_t length) {
     out.append(digits, k == 4 ? 5 : k + 1);
   }
   out += "~>";
-  return out;
 }
 
 bool CXDriverPS::StrokePath(DrawContext*, void*, const PointList& points, const BrushRecord* pen_brush,
@@ -287,10 +297,12 @@ bool CXDriverPS::DrawImage(DrawContext*, void*, const INT rect[4], const ImageRe
       "def\r\nloadimage\r\n",
       height, height, 3 * width);
   std::vector<BYTE> row(3 * static_cast<size_t>(width));
+  // Every row grows by a quarter in the encoding: one allocation for all.
+  out.reserve(out.size() + static_cast<size_t>(height) * (row.size() * 5 / 4 + 8) + 1024);
   for (int i = 0; i < height; ++i) {
     const BYTE* stored = image->bits + stride * static_cast<size_t>(height - 1 - i);
     for (size_t j = 0; j < row.size(); ++j) row[j] = stored[row.size() - 1 - j];
-    out += Ascii85(row.data(), row.size());
+    AppendAscii85(out, row.data(), row.size());
   }
   out += "\r\n";
   out += Format(
@@ -309,7 +321,8 @@ bool CXDriverPS::DrawImage(DrawContext*, void*, const INT rect[4], const ImageRe
 // ---------------------------------------------------------------- PCL XL
 
 bool CXDriverPCL::Init(DrawContext* context, INT resolution[2]) {
-  if (!context || !context->devmode) return false;
+  // dmPrintQuality may hold a DMRES_ quality word (negative), not dots per inch.
+  if (!context || !context->devmode || context->devmode->dmPrintQuality <= 0) return false;
   resolution[0] = resolution[1] = context->devmode->dmPrintQuality;
   return true;
 }
@@ -336,7 +349,8 @@ bool CXDriverPCL::StrokeAndFillPath(DrawContext*, void*, const PointList& points
     PutBytes(out, {0xC0, 0x00, 0xF8, 0x04, 0x63});
   }
   PutBytes(out, {0x85});
-  for (auto it = points.begin(); it != points.end(); ++it) {
+  bool ended = false;
+  for (auto it = points.begin(); it != points.end() && !ended; ++it) {
     BYTE closing = it->type;
     switch (BaseType(it->type)) {
       case PT_MOVETO:
@@ -348,15 +362,17 @@ bool CXDriverPCL::StrokeAndFillPath(DrawContext*, void*, const PointList& points
         PutBytes(out, {0xF8, 0x45, 0x9B});
         break;
       case PT_BEZIERTO: {
+        if (!WholeCurve(it, points.end())) {
+          ended = true;
+          closing = 0;
+          break;
+        }
         static const int kAttributes[3] = {0x51, 0x52, 0x45};
         for (int n = 0; n < 3; ++n) {
+          if (n > 0) ++it;
           PutPoint(out, it->x, it->y);
           PutBytes(out, {0xF8, kAttributes[n]});
           closing = it->type;
-          if (n < 2) {
-            if (std::next(it) == points.end()) break;
-            ++it;
-          }
         }
         PutBytes(out, {0x93});
         break;

@@ -52,6 +52,7 @@ class CXDriverPS : public CXDriver {
   static std::string PathCommands(const PointList& points);
   // One row in ASCII85 with its end marker.
   static std::string Ascii85(const BYTE* bytes, size_t length);
+  static void AppendAscii85(std::string& out, const BYTE* bytes, size_t length);
 };
 
 class CXDriverPCL : public CXDriver {

@@ -1,6 +1,5 @@
 #include "WatermarkInfo.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -9,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "pal/system.h"
+#include "pal/time.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -124,6 +125,47 @@ const wchar_t* TimeFormatPattern(int format) {
                                                                                      : nullptr;
 }
 }  // namespace watermark_words
+
+namespace time_stamp {
+
+namespace {
+
+// A text of the layer's locale formats for the user's locale; empty when it
+// cannot be made.
+template <typename Call>
+std::u16string Formatted(Call call) {
+  WCHAR buffer[kWatermarkTextSize * 2] = {};
+  const int n = call(buffer, static_cast<int>(std::size(buffer)));
+  return n > 0 ? std::u16string(buffer, static_cast<size_t>(n - 1)) : std::u16string();
+}
+
+}  // namespace
+
+std::u16string Date(const SYSTEMTIME& t) {
+  return Formatted([&](LPWSTR out, int size) {
+    return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, out, size);
+  });
+}
+
+std::u16string Time(const SYSTEMTIME& t) {
+  return Formatted([&](LPWSTR out, int size) { return GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, out, size); });
+}
+
+std::u16string DayName(const SYSTEMTIME& t) {
+  return Formatted([&](LPWSTR out, int size) {
+    return GetDateFormatW(LOCALE_USER_DEFAULT, 0, &t, u"ddd", out, size);
+  });
+}
+
+std::u16string ZoneName() {
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD id = GetTimeZoneInformation(&zone);
+  if (id == TIME_ZONE_ID_INVALID) return {};
+  const WCHAR* name = id == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightName : zone.StandardName;
+  return std::u16string(name, std::char_traits<char16_t>::length(name));
+}
+
+}  // namespace time_stamp
 
 const char* BuiltInWatermarkKeyword(LONG id) { return id >= 1 && id <= 6 ? kBuiltInKeywords[id - 1] : nullptr; }
 
@@ -249,21 +291,32 @@ bool CWatermarkInfo::FormatTimeStamp() {
   if (manager_->GetValue("wmTimeFormat", word) != S_OK) return false;
   const wchar_t* pattern = watermark_words::TimeFormatPattern(watermark_words::TimeFormatOf(word));
   if (!pattern) return false;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return false;
-  // The user's default locale, left in force for the rest of the process.
-  std::setlocale(LC_ALL, "");
-  wchar_t buffer[kWatermarkTextSize] = {};
-  const size_t n = std::wcsftime(buffer, kWatermarkTextSize, pattern, &local);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  // The user's formats are asked for each stamp; the process's C locale is
+  // never touched, so numbers written into jobs keep their point.
   std::u16string text;
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<char32_t>(buffer[i]);
-    if (c < 0x10000) {
-      text.push_back(static_cast<char16_t>(c));
-    } else {
-      text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  for (const wchar_t* p = pattern; *p; ++p) {
+    if (*p != L'%' || !p[1]) {
+      text.push_back(static_cast<char16_t>(*p));
+      continue;
+    }
+    switch (*++p) {
+      case L'a':
+        text += time_stamp::DayName(now);
+        break;
+      case L'x':
+        text += time_stamp::Date(now);
+        break;
+      case L'X':
+        text += time_stamp::Time(now);
+        break;
+      case L'Z':
+        text += time_stamp::ZoneName();
+        break;
+      default:
+        text.push_back(static_cast<char16_t>(*p));
+        break;
     }
   }
   // A surrogate pair cut at the end of the field is dropped whole.

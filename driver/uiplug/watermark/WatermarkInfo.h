@@ -29,6 +29,15 @@ const char* BorderWord(int border);
 const wchar_t* TimeFormatPattern(int format);
 }  // namespace watermark_words
 
+// The parts of a time stamp as the user's locale (the `language` setting)
+// writes them: short date, long time, short day name; the zone's name.
+namespace time_stamp {
+std::u16string Date(const SYSTEMTIME& time);
+std::u16string Time(const SYSTEMTIME& time);
+std::u16string DayName(const SYSTEMTIME& time);
+std::u16string ZoneName();
+}  // namespace time_stamp
+
 // The option keyword of a built-in predefined watermark (1 to 6), else
 // nullptr.
 const char* BuiltInWatermarkKeyword(LONG id);

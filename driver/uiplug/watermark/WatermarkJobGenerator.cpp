@@ -76,7 +76,9 @@ void DrawOnScaledPage(const WatermarkPageContext& c, std::string& out) {
     out += Render(c, GetTargetPaperSizeMicrons(c), GetTargetImageableRectMicrons(c));
   } else {
     out += MakeScaledPageTranslate(c);
-    if (IsText(d)) out += "DrawWatermark";
+    // The procedure exists only where page 0 defined it; elsewhere the text
+    // is drawn in place.
+    if (IsText(d)) MakeTextDrawing(c, out);
     else out += Render(c, GetPaperSizeMicrons(c), GetImageableRectMicrons(c));
   }
   out += "\r\ngrestore\r\n";
@@ -85,6 +87,9 @@ void DrawOnScaledPage(const WatermarkPageContext& c, std::string& out) {
 }  // namespace
 
 void MakePageSetupWatermark(const WatermarkPageContext& c, std::string& out) {
+  // A resolution that is not positive (dmPrintQuality holding a DMRES_
+  // quality word) has no pixel geometry: none of the fragments is written.
+  if (c.resolution <= 0) return;
   if (!IsWatermarkSet(c.manager) || !IsFeatureOption(c, "WatermarkOptions", "Background")) return;
   if (IsFeatureOption(c, "WatermarkFirstPageOnly", "On") && c.pageIndex != 0) return;
   const WORD n = c.nupCount ? c.nupCount : 1;
@@ -94,6 +99,7 @@ void MakePageSetupWatermark(const WatermarkPageContext& c, std::string& out) {
 }
 
 void MakeShowPageWatermark(const WatermarkPageContext& c, std::string& out) {
+  if (c.resolution <= 0) return;
   if (!IsWatermarkSet(c.manager) || IsFeatureOption(c, "WatermarkOptions", "Background")) return;
   if (IsFeatureOption(c, "WatermarkFirstPageOnly", "On") && c.pageIndex != 0) {
     if (c.nupCount <= 1 || IsFeatureOption(c, "wmRepeatOnWholePage", "Off")) return;
@@ -105,7 +111,7 @@ void MakeShowPageWatermark(const WatermarkPageContext& c, std::string& out) {
 }
 
 void MakeWatermarkProcedure(const WatermarkPageContext& c, std::string& out) {
-  if (c.pageIndex != 0 || !IsWatermarkSet(c.manager)) return;
+  if (c.resolution <= 0 || c.pageIndex != 0 || !IsWatermarkSet(c.manager)) return;
   WatermarkData d{};
   if (!Record(c, d)) return;
   if (!ProcedureDefined(c) || !IsText(d)) return;

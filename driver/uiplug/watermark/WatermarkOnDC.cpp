@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "JobNumber.h"
 #include "WatermarkBitmapFile.h"
 #include "WatermarkInfo.h"
 #include "pal/memory.h"
@@ -134,8 +135,8 @@ bool GetOffsetPixels(const DcDrawContext& draw, const DcExtent& page, DcPoint& o
   if (draw.manager->GetOptionAttributeValues("PaperSize", paper, "ImageableArea", values) != S_OK ||
       values.size() < 4)
     return false;
-  const double left = std::atof(values[3].c_str()), top = std::atof(values[1].c_str());
-  const double right = std::atof(values[2].c_str()), bottom = std::atof(values[0].c_str());
+  const double left = ReadNumber(values[3]), top = ReadNumber(values[1]);
+  const double right = ReadNumber(values[2]), bottom = ReadNumber(values[0]);
   // The right edge less twice the left one, as the stored offsets were
   // measured against it.
   double x = (right - 2 * left) / 100, y = (bottom - 2 * top) / 100;
@@ -416,7 +417,9 @@ bool DrawBitmapWatermarkOnDC(const DcPageContext& page, const DcDrawContext& dra
 bool DrawWatermarkOnDC(const DcPageContext& page, const BYTE* record) {
   if (!page.manager || !page.devmode || !record) return false;
   try {
+    // dmPrintQuality may hold a DMRES_ quality word, no dots per inch.
     const int resolution = page.devmode->dmPrintQuality;
+    if (resolution <= 0) return false;
     CWatermarkInfo info(page.manager);
     WatermarkData data{};
     if (!info.GetData(data)) return false;  // nothing drawn

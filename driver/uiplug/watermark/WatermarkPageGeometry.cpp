@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "JobNumber.h"
 #include "features/FeatureHelpers.h"
 #include "paper/PaperInfo.h"
 
@@ -231,8 +232,8 @@ std::string MakeSheetRotate(const WatermarkPageContext& c) {
 
 std::string MakeDeviceScale(const WatermarkPageContext& c) {
   if (!SheetTransform(c)) return {};
-  const float s = DeviceScale(c);
-  return Line("%.2f -%.2f %s", s, s, "scale");
+  const std::string s = FixedNumber(DeviceScale(c), 2);
+  return s + " -" + s + " scale\r\n";
 }
 
 std::string MakePageClip(const WatermarkPageContext& c) {
@@ -276,8 +277,8 @@ std::string MakeWholeSheetTransform(const WatermarkPageContext& c) {
     const float points = static_cast<float>(h) * 72.0f / 25.4f / 1000.0f;
     out += Line("0 %d %s", static_cast<int>(static_cast<double>(points) + 0.5), "translate");
   }
-  const float s = DeviceScale(c);
-  out += Line("%.2f -%.2f %s", s, s, "scale");
+  const std::string s = FixedNumber(DeviceScale(c), 2);
+  out += s + " -" + s + " scale\r\n";
   out += RectClip(GetImageableRectPixels(c));
   return out + MakeImageTransform(c);
 }
@@ -311,8 +312,9 @@ std::string MakeScaledPageClip(const WatermarkPageContext& c) {
 
 std::string MakeScaledPageRepeatFrame(const WatermarkPageContext& c) {
   const Scaled s = ScaledFrame(c);
-  return Line("%.0f %.0f %s", s.x - s.t.left / s.a, s.y - s.t.top / s.a, "translate") +
-         Line("%.2f %.2f %s", 1 / s.a, 1 / s.a, "scale");
+  const std::string scale = FixedNumber(1 / s.a, 2);
+  return FixedNumber(s.x - s.t.left / s.a, 0) + " " + FixedNumber(s.y - s.t.top / s.a, 0) + " translate\r\n" +
+         scale + " " + scale + " scale\r\n";
 }
 
 std::string MakeScaledPageTranslate(const WatermarkPageContext& c) {

@@ -188,6 +188,8 @@ TEST_F(JobData, TwoDocumentsOnOneDcEachDeliverTheirOwnJobByEscape) {
 // of its own: its fax goes without one, and a PCL model's carries a PCL XL
 // page.
 TEST_F(JobData, ADirectFaxWithACoverSheetCarriesItsPageAfterTheJobInformation) {
+  // The page is drawn at the job's resolution.
+  public_.dmPrintQuality = 600;
   HDC dc = OpenDc();
   ASSERT_NE(dc, nullptr) << GetLastError();
   // The DC goes also when an assertion ends the test early.
@@ -297,6 +299,41 @@ TEST_F(StampedJobData, ARefusedStampStillDeliversTheJobDataThenCancels) {
                                                   Kvpf::kRenderItemJobStart}))
       << "no stamping items";
   DeleteDC(dc_);
+}
+
+// The rendering side answers the sizes of its two blocks; a size beyond what
+// a block holds (the second is 850 bytes) is not allocated, and the job goes
+// on without that block.
+TEST_F(JobData, ABlockSizeOutOfBoundsLeavesTheBlockOut) {
+  const std::vector<BYTE> extra(850, 0x5A);
+  struct Case {
+    const char* name;
+    BOOL tool;
+    DWORD size;
+    bool extra_item;
+  } cases[] = {
+      {"second block of its size", FALSE, 850, true},
+      {"second block one byte over", FALSE, 851, false},
+      {"second block 0x7FFFFFFF", FALSE, 0x7FFFFFFF, false},
+      {"second block 0xFFFFFFFF", FALSE, 0xFFFFFFFF, false},
+      {"stamping data 0x7FFFFFFF", TRUE, 0x7FFFFFFF, true},
+      {"stamping data 0xFFFFFFFF", TRUE, 0xFFFFFFFF, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r_.set_data(FALSE, extra.data(), static_cast<DWORD>(extra.size()));
+    r_.set_data_size(TRUE, 0);
+    r_.set_data_size(FALSE, 0);
+    r_.set_data_size(c.tool, c.size);
+    const DWORD before = r_.job_count();
+    ASSERT_GT(StartDocWithToolData("outputs=2", u"Bounded"), 0) << GetLastError();
+    ASSERT_EQ(r_.job_count(), before + 1) << r_.log();
+    const std::vector<DWORD> kinds = Kinds(r_.Job(before));
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kvpf::kRenderItemExtraData), c.extra_item ? 1 : 0);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kvpf::kRenderItemToolData), 0);
+    EndDoc(dc_);
+    DeleteDC(dc_);
+  }
 }
 
 TEST_F(JobData, WithoutTheToolNoStampingItemsGoWithTheJob) {

@@ -35,6 +35,7 @@ struct Renderer {
   void (*set_spooled)(BOOL) = nullptr;
   void (*set_page_record)(const BYTE*) = nullptr;
   void (*set_data)(BOOL, const BYTE*, DWORD) = nullptr;
+  void (*set_data_size)(BOOL, DWORD) = nullptr;
   void (*set_header_footer)(const BYTE*, DWORD) = nullptr;
   DWORD (*job_count)() = nullptr;
   DWORD (*job)(DWORD, const BYTE**) = nullptr;
@@ -341,6 +342,7 @@ class PrinterDc : public pal::test::SandboxTest {
     Bind(render_module_, "RendererSetSpooled", r_.set_spooled);
     Bind(render_module_, "RendererSetPageRecord", r_.set_page_record);
     Bind(render_module_, "RendererSetData", r_.set_data);
+    Bind(render_module_, "RendererSetDataSize", r_.set_data_size);
     Bind(render_module_, "RendererSetHeaderFooter", r_.set_header_footer);
     Bind(render_module_, "RendererJobCount", r_.job_count);
     Bind(render_module_, "RendererJob", r_.job);

@@ -123,19 +123,30 @@ TEST_F(HeaderFooter, LimitedTextsKeepWholeCharacters) {
   EXPECT_EQ(std::u16string(field), u"a?z");
 }
 
-TEST_F(HeaderFooter, PrintingUserFromAServiceIsTheWinlogonDefault) {
-  std::u16string name;
-  EXPECT_TRUE(Kvpf::GetPrintingUserName(name));
-  EXPECT_EQ(name, u"kim");
-
-  sandbox_.Set("user", "SYSTEM");
-  EXPECT_FALSE(Kvpf::GetPrintingUserName(name));  // no Winlogon value yet
-  EXPECT_EQ(name, u"UnknownUser");
+// A job printed by a service (the process runs as SYSTEM) names the job's
+// owner from the spooler; the user who last logged on is someone else.
+TEST_F(HeaderFooter, PrintingUserFromAServiceIsTheJobsOwner) {
   SetWinlogonUser(u"ana");
-  EXPECT_TRUE(Kvpf::GetPrintingUserName(name));
-  EXPECT_EQ(name, u"ana");
-  SetWinlogonUser(u" \x3000");
-  EXPECT_TRUE(Kvpf::GetPrintingUserName(name));
+  struct Case {
+    const char* process_user;
+    const char16_t* owner;  // null: the job cannot be read
+    bool found;
+    std::u16string name;
+  } cases[] = {
+      {"kim", u"lee", true, u"kim"},
+      {"SYSTEM", u"lee", true, u"lee"},
+      {"SYSTEM", nullptr, false, u"UnknownUser"},
+      {"SYSTEM", u" \x3000", false, u"UnknownUser"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.process_user) + " " + (c.owner ? pal::ToUtf8(c.owner) : "(no job)"));
+    sandbox_.Set("user", c.process_user);
+    std::u16string name;
+    EXPECT_EQ(Kvpf::GetPrintingUserName(name, [&] { return std::u16string(c.owner ? c.owner : u""); }), c.found);
+    EXPECT_EQ(name, c.name);
+  }
+  std::u16string name;
+  EXPECT_FALSE(Kvpf::GetPrintingUserName(name));
   EXPECT_EQ(name, u"UnknownUser");
 }
 
@@ -562,6 +573,36 @@ TEST_F(HeaderFooterPass, WithoutTheRenderersRecordTheJobGivesTheTexts) {
   EXPECT_EQ(r.page_number, 13);
   EXPECT_EQ(std::u16string(r.user_name), u"kim");
   EXPECT_EQ(Sent(), std::vector<std::string>{"500D:"});
+}
+
+// A DMRES_ quality word where the resolution belongs gives no font size:
+// the pass draws nothing and opens no drawing bracket.
+TEST_F(HeaderFooterPass, NoHeaderOrFooterWithoutAPositiveResolution) {
+  for (const short quality : {0, -1, -4}) {
+    SCOPED_TRACE(quality);
+    reset_();
+    devmode_.dmPrintQuality = quality;
+    Hold(Record({{0, 0x0101}, {2, 0x0203}}));
+    EXPECT_EQ(printer_.PrintHeaderFooter(dc_, page_.data(), 0), 1);
+    EXPECT_EQ(Brackets(), (std::vector<std::string>{"5006:", "5008:00000000"}));
+    EXPECT_TRUE(Offsets().empty());
+  }
+}
+
+// Built from the settings while a service prints, the user name is the
+// job's owner as the spooler has it, not the last user who logged on.
+TEST_F(HeaderFooterPass, SettingsOfAJobPrintedAsSystemNameTheJobsOwner) {
+  SetWinlogonUser(u"ana");
+  Plant({{"HFUserNameToPrint", "On"}, {"HFUserIDToPrint", "Off"}});
+  const std::vector<BYTE> buffer = Job();
+  ASSERT_GE(buffer.size(), sizeof(JOB_INFO_1W));
+  const std::u16string owner = reinterpret_cast<const JOB_INFO_1W*>(buffer.data())->pUserName;
+  ASSERT_EQ(owner, u"kim");
+  sandbox_.Set("user", "SYSTEM");
+  printer_.BuildHeaderFooterFromSettings(dc_);
+  EXPECT_EQ(std::u16string(printer_.record().user_name), owner);
+  printer_.BuildHeaderFooterFromSettings();
+  EXPECT_EQ(std::u16string(printer_.record().user_name), u"") << "no job, no name";
 }
 
 TEST_F(HeaderFooterPass, APageNumberTheRendererCannotGiveIsNotPrinted) {

@@ -216,6 +216,77 @@ TEST_F(PclDriverTest, InitTakesThePrintQualityAndNeedsADevmode) {
   EXPECT_EQ(resolution[1], 1200);
 }
 
+// A print quality that is no resolution (0, or a DMRES_ word such as draft
+// -1 and high -4) starts neither print driver: the surface draws nothing.
+TEST(PrintDrivers, AQualityWordInsteadOfDotsPerInchDrawsNothing) {
+  pal::test::Sandbox sandbox;
+  Canvas canvas(10, 10);
+  for (const char* kind : {"PS", "PCL"}) {
+    for (const short quality : {0, -1, -4}) {
+      SCOPED_TRACE(std::string(kind) + " " + std::to_string(quality));
+      ValueManager manager;
+      manager.values["PDLKind"] = kind;
+      DEVMODEW devmode = PrintDevmode(quality);
+      Kvpf::CPrintDC dc(canvas.dc, &manager, &devmode);
+      Kvpf::CXSpooler spooler;
+      dc.SetSpooler(&spooler);
+      Kvpf::CGraphics surface(&dc);
+      EXPECT_EQ(surface.driver(), nullptr);
+      EXPECT_EQ(surface.resolution[0], 0);
+      Kvpf::CPath path;
+      ASSERT_TRUE(path.AddRectangle(RECT{1, 1, 5, 5}));
+      EXPECT_FALSE(surface.FillPath(Kvpf::CSolidBrush(RGB(1, 2, 3)), path));
+      EXPECT_EQ(spooler.buffer.str(), "");
+    }
+  }
+}
+
+// A curve point without its two followers ends the path: each driver gives
+// what it gives for the list without the cut-short curve.
+TEST(PrintDrivers, ACurveCutShortEndsThePath) {
+  pal::test::Sandbox sandbox;
+  const PointList whole = {{2, 2, PT_MOVETO}, {30, 2, PT_LINETO}, {30, 30, PT_LINETO}};
+  struct Case {
+    const char* name;
+    PointList tail;
+  } cases[] = {
+      {"one point", {{10, 30, PT_BEZIERTO}}},
+      {"two points", {{10, 30, PT_BEZIERTO}, {2, 20, PT_BEZIERTO}}},
+  };
+  const Kvpf::BrushRecord fill{0, RGB(0, 0, 255), -1};
+  const Kvpf::BrushRecord pen_brush{0, RGB(255, 0, 0), -1};
+  const Kvpf::PenRecord pen{0, 1};
+  auto pcl = [&](const PointList& points) {
+    Kvpf::CXSpooler spooler;
+    Kvpf::CXDriverPCL driver;
+    driver.SetOutput(&spooler);
+    Kvpf::DrawContext context{};
+    EXPECT_TRUE(driver.StrokeAndFillPath(&context, nullptr, points, &pen_brush, &pen, &fill));
+    return spooler.buffer.str();
+  };
+  auto screen = [&](const PointList& points) {
+    Canvas canvas(40, 40);
+    Kvpf::DrawContext context{};
+    context.dc = canvas.dc;
+    Kvpf::CXDriverDisp driver;
+    EXPECT_TRUE(driver.StrokeAndFillPath(&context, nullptr, points, &pen_brush, &pen, &fill));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) pixels.push_back(GetPixel(canvas.dc, x, y));
+    return pixels;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointList cut = whole;
+    cut.insert(cut.end(), c.tail.begin(), c.tail.end());
+    const std::string ps = Kvpf::CXDriverPS::PathCommands(cut);
+    EXPECT_EQ(ps, Kvpf::CXDriverPS::PathCommands(whole));
+    EXPECT_EQ(ps.find("curveto"), std::string::npos);
+    EXPECT_EQ(pcl(cut), pcl(whole));
+    EXPECT_EQ(screen(cut), screen(whole));
+  }
+}
+
 TEST(ScreenDriver, FillsStrokesAndImagesOnTheScreenContext) {
   pal::test::Sandbox sandbox;
   Canvas canvas(60, 60);

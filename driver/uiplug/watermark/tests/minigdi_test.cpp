@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "MiniGdi.h"
 #include "minigdi_fixture.h"
@@ -144,6 +147,79 @@ TEST_F(MiniGdiTest, EllipsePathIsMadeOfBezierQuarters) {
   ASSERT_EQ(path.points.size(), 13u);
   EXPECT_EQ(path.points.front().type, PT_MOVETO);
   EXPECT_EQ(path.points.back().type, PT_BEZIERTO | PT_CLOSEFIGURE);
+}
+
+// One drawing on a surface of `dc`: a filled ellipse and a stroked square.
+// False when a drawing object could not be made or a step failed.
+bool DrawFigures(Kvpf::CDC* dc) {
+  try {
+    Kvpf::CGraphics surface(dc);
+    Kvpf::CPath ellipse, square;
+    if (!ellipse.AddEllipse(RECT{4, 4, 36, 24}) || !square.AddRectangle(RECT{10, 10, 30, 30})) return false;
+    return surface.FillPath(Kvpf::CSolidBrush(RGB(0, 0, 255)), ellipse) &&
+           surface.StrokePath(Kvpf::CPen(0, 1, RGB(255, 0, 0)), square);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+std::vector<COLORREF> Pixels(HDC dc, int width, int height) {
+  std::vector<COLORREF> out;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.push_back(GetPixel(dc, x, y));
+  return out;
+}
+
+// A preview on the screen and a PostScript job drawn on two threads at once:
+// the second surface waits for the first, so each gives what it gives alone.
+TEST_F(MiniGdiTest, APreviewAndAPrintJobOnTwoThreadsEachDrawAsAlone) {
+  ValueManager screen_manager, print_manager;
+  print_manager.values["PDLKind"] = "PS";
+  DEVMODEW devmode = PrintDevmode(600);
+  Canvas print_canvas(40, 40);
+  auto print = [&]() {
+    Kvpf::CPrintDC dc(print_canvas.dc, &print_manager, &devmode);
+    Kvpf::CXSpooler spooler;
+    dc.SetSpooler(&spooler);
+    return DrawFigures(&dc) ? spooler.buffer.str() : std::string("(failed)");
+  };
+  auto preview = [&]() {
+    Canvas canvas(40, 40);
+    Kvpf::CPaintDC dc(canvas.dc, &screen_manager);
+    return DrawFigures(&dc) ? Pixels(canvas.dc, 40, 40) : std::vector<COLORREF>();
+  };
+  const std::string job_alone = print();
+  const std::vector<COLORREF> preview_alone = preview();
+  ASSERT_NE(job_alone.find("fill"), std::string::npos) << job_alone;
+  ASSERT_FALSE(preview_alone.empty());
+
+  constexpr int kRounds = 40;
+  std::vector<std::string> jobs(kRounds);
+  std::vector<std::vector<COLORREF>> previews(kRounds);
+  std::thread printing([&] {
+    for (auto& job : jobs) job = print();
+  });
+  for (auto& picture : previews) picture = preview();
+  printing.join();
+  for (int i = 0; i < kRounds; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(jobs[i], job_alone);
+    EXPECT_TRUE(previews[i] == preview_alone);
+  }
+  EXPECT_EQ(Kvpf::CGSToken::Instance().current, nullptr);
+}
+
+TEST_F(MiniGdiTest, ASurfaceInsideAnotherOnOneThreadGivesItBackItsContext) {
+  Canvas canvas(10, 10);
+  ValueManager manager;
+  Kvpf::CPaintDC outer_dc(canvas.dc, &manager), inner_dc(canvas.dc, &manager);
+  Kvpf::CGraphics outer(&outer_dc);
+  {
+    Kvpf::CGraphics inner(&inner_dc);
+    EXPECT_EQ(Kvpf::CGSToken::Instance().current, &inner_dc);
+  }
+  EXPECT_EQ(Kvpf::CGSToken::Instance().current, &outer_dc);
+  EXPECT_EQ(Message([] { Kvpf::CSolidBrush brush(RGB(1, 2, 3)); }), "(no exception)");
 }
 
 class BitmapTest : public pal::test::SandboxTest {

@@ -48,7 +48,16 @@ class PlantedManager : public Kvpf::CDeviceModelMgr {
     }
     return CDeviceModelMgr::GetIntValue(feature, out);
   }
+  // Options the job's DEVMODE answers before the sample's own.
+  HRESULT GetOptionOfDevmode(const DEVMODEW* devmode, DWORD size, PCSTR feature, PCSTR* option) override {
+    if (auto it = devmode_options.find(feature); it != devmode_options.end()) {
+      *option = it->second.c_str();
+      return S_OK;
+    }
+    return CDeviceModelMgr::GetOptionOfDevmode(devmode, size, feature, option);
+  }
   std::map<std::string, std::string> planted;
+  std::map<std::string, std::string> devmode_options;
   std::set<std::string> failing;
 };
 

@@ -2,7 +2,6 @@
 // its predefined watermarks, and written back.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
@@ -167,35 +166,48 @@ TEST_F(WatermarkInfoTest, OwnWatermarkIsBuiltFromTheSettingsAlone) {
   }
 }
 
-TEST_F(WatermarkInfoTest, TimeStampIsTheCurrentLocalTimeInItsFormat) {
+// The time stamp is the local time written as the user's locale writes it
+// (short date, long time, short day name) and the zone's name.
+TEST_F(WatermarkInfoTest, TimeStampIsTheLocalTimeInTheUsersFormats) {
+  sandbox_.Set("clock", "2024-02-29T13:45:30Z");
+  sandbox_.Set("timezone", "+09:00 Tokyo Standard Time");  // a Thursday, 22:45:30 local
   mgr_->planted = {{"wmID", "0"}, {"wmName", "Stamp"}, {"wmType", "TimeStamp"}};
   struct Case {
+    const char* language;
     const char* word;
     int value;
-    const wchar_t* pattern;
-  } cases[] = {{"Date", 1, L"%x"}, {"WeekdayAndDate", 4, L"%a %x"}, {"TimeAndTimeZone", 7, L"%Z"}};
+    std::u16string text;
+  } cases[] = {
+      {"0x0409", "DateAndTime", 0, u"2/29/2024 10:45:30 PM"},
+      {"0x0409", "WeekdayDateTimeAndTimeZone", 5, u"Thu 2/29/2024 10:45:30 PM Tokyo Standard Time"},
+      {"0x0407", "Date", 1, u"29.02.2024"},
+      {"0x0407", "WeekdayAndDate", 4, u"Do 29.02.2024"},
+      {"0x0407", "TimeAndTimeZone", 7, u"22:45:30 Tokyo Standard Time"},
+      {"0x0411", "WeekdayDateAndTime", 3, u"\u6728 2024/02/29 22:45:30"},
+      {"0x0411", "Time", 2, u"22:45:30"},
+      {"0x0809", "DateTimeAndTimeZone", 6, u"29/02/2024 22:45:30 Tokyo Standard Time"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.word);
+    SCOPED_TRACE(std::string(c.language) + " " + c.word);
+    sandbox_.Set("language", c.language);
     Set("wmTimeFormat", c.word);
     const Kvpf::WatermarkData d = Build();
     EXPECT_EQ(d.type, Kvpf::kWatermarkTimeStamp);
     EXPECT_EQ(d.timeFormat, c.value);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    wchar_t expected[65] = {};
-    std::wcsftime(expected, 65, c.pattern, &local);
-    std::u16string want;
-    for (const wchar_t* p = expected; *p; ++p) want.push_back(static_cast<char16_t>(*p));
-    if (c.value == 7) {
-      // The time itself moves on; the zone ends the text.
-      const std::u16string text = Text(d.text);
-      ASSERT_GE(text.size(), want.size());
-      EXPECT_EQ(text.substr(text.size() - want.size()), want);
-    } else {
-      EXPECT_EQ(Text(d.text), want);
-    }
+    EXPECT_EQ(Text(d.text), c.text);
   }
+}
+
+TEST(TimeStampParts, MidnightAndNoonInTheTwelveHourClock) {
+  pal::test::Sandbox sandbox;
+  sandbox.Set("language", "0x0409");
+  SYSTEMTIME t{};
+  t.wYear = 2025, t.wMonth = 1, t.wDay = 5, t.wDayOfWeek = 0;
+  EXPECT_EQ(Kvpf::time_stamp::Time(t), u"12:00:00 AM");
+  t.wHour = 12, t.wMinute = 7, t.wSecond = 9;
+  EXPECT_EQ(Kvpf::time_stamp::Time(t), u"12:07:09 PM");
+  EXPECT_EQ(Kvpf::time_stamp::Date(t), u"1/5/2025");
+  EXPECT_EQ(Kvpf::time_stamp::DayName(t), u"Sun");
 }
 
 TEST_F(WatermarkInfoTest, BuildFailsOnUnreadableOrUnknownWordsAndLeavesTheRecordUntouched) {

@@ -2,11 +2,15 @@
 // page gets, and the page Ghostscript renders from them.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "WatermarkInfo.h"
 #include "WatermarkJobGenerator.h"
 #include "ghostscript.h"
 #include "sample_manager.h"
@@ -129,6 +133,90 @@ TEST_F(WatermarkJob, GhostscriptShowsTheWatermarkCentredOnTheSheetInItsColour) {
   EXPECT_LT(other, red / 10) << "only the edges are blended";
   EXPECT_NEAR((left + right) / 2.0, 297.5, 12);
   EXPECT_NEAR((top + bottom) / 2.0, 421, 12);
+}
+
+// A page printed on another paper: the text is drawn by the procedure only
+// where page 0 defined it (repeat "Off" without mixed sizes), in place
+// everywhere else; Ghostscript renders every case without an error.
+TEST_F(WatermarkJob, AScaledPageCallsTheProcedureOnlyWhereItWasDefined) {
+  mgr_->devmode_options = {{"PaperSize", "A4"}, {"OutputPaperSize", "A5"}};
+  mgr_->planted["FitToNewPage"] = "On";
+  struct Case {
+    const char* name;
+    const char* mixed;
+    const char* repeat;
+    bool by_procedure;
+  } cases[] = {
+      {"single size, repeat off", "False", "Off", true},
+      {"mixed sizes", "True", "Off", false},
+      // The record takes "False" for off; the page's setting reads as
+      // neither "On" nor "Off".
+      {"repeat setting unreadable", "False", "False", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mgr_->planted["EnableMixSizePrint"] = c.mixed;
+    mgr_->planted["wmRepeatOnWholePage"] = c.repeat;
+    ASSERT_TRUE(Kvpf::wm_page::IsPaperScaled(Context(0)));
+    const Fragments first = Page(0), second = Page(1);
+    EXPECT_EQ(!first.procedure.empty(), c.by_procedure);
+    for (const std::string& show : {first.show, second.show}) {
+      EXPECT_EQ(show.find("DrawWatermark\r\n") != std::string::npos &&
+                    show.find("%%DrawWatermark") == std::string::npos,
+                c.by_procedure)
+          << show;
+      EXPECT_EQ(show.find("%%DrawWatermark\r\n") != std::string::npos, !c.by_procedure) << show;
+    }
+    // The fragments work in the job's 600 dots per inch.
+    const std::string job = "0.12 0.12 scale\n" + first.procedure + first.show + second.show;
+    const gs_test::Raster page = gs_test::Render(job, 595, 842, root());
+    EXPECT_EQ(page.width, 595);
+  }
+}
+
+// A resolution that is not positive (a DMRES_ quality word in the DEVMODE)
+// gives none of the three fragments.
+TEST_F(WatermarkJob, NoFragmentWithoutAPositiveResolution) {
+  for (const bool background : {false, true}) {
+    mgr_->planted["WatermarkOptions"] = background ? "Background" : "Foreground";
+    for (const INT resolution : {0, -1, -4}) {
+      SCOPED_TRACE(std::to_string(resolution) + (background ? " background" : " foreground"));
+      Kvpf::WatermarkPageContext c = Context(0);
+      c.resolution = resolution;
+      std::string setup, procedure, show;
+      Kvpf::wm_job::MakePageSetupWatermark(c, setup);
+      Kvpf::wm_job::MakeWatermarkProcedure(c, procedure);
+      Kvpf::wm_job::MakeShowPageWatermark(c, show);
+      EXPECT_EQ(setup + procedure + show, "");
+    }
+  }
+}
+
+// A time stamp formatted for a German user leaves the process's C locale as
+// it was, so the numbers of a scaled page still have their point.
+TEST_F(WatermarkJob, ATimeStampLeavesTheCLocaleAndTheJobsNumbersAlone) {
+  sandbox_.Set("language", "0x0407");
+  sandbox_.Set("clock", "2024-02-29T13:45:30Z");
+  sandbox_.Set("timezone", "+01:00 W. Europe Standard Time");
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  // The environment names another locale than the process's: switching to
+  // "the user's default" would be seen.
+  const char* saved = std::getenv("LC_ALL");
+  const std::string saved_value = saved ? saved : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  mgr_->planted["wmType"] = "TimeStamp";
+  mgr_->planted["wmTimeFormat"] = "DateAndTime";
+  mgr_->planted["wmRepeatOnWholePage"] = "On";
+  mgr_->devmode_options = {{"PaperSize", "A5"}, {"OutputPaperSize", "A3"}};
+  mgr_->planted["FitToNewPage"] = "On";
+  Kvpf::WatermarkData data{};
+  ASSERT_TRUE(Kvpf::CWatermarkInfo(mgr_.get()).GetData(data));
+  EXPECT_EQ(std::u16string(data.text), u"29.02.2024 14:45:30");
+  const Fragments page = Page(0);
+  if (saved) setenv("LC_ALL", saved_value.c_str(), 1);
+  else unsetenv("LC_ALL");
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+  EXPECT_NE(page.show.find("0.50 0.50 scale\r\n"), std::string::npos) << page.show;
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ struct State {
   std::vector<BYTE> page_record = std::vector<BYTE>(44, 0);
   std::vector<BYTE> header_footer;      // what 0x5006 answers; none: refused
   std::vector<BYTE> tool_data, extra_data;
+  // Sizes answered for the two blocks in place of their own (0: their own).
+  DWORD tool_size = 0, extra_size = 0;
   BYTE job_start[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   std::string log;
   std::string inputs;                   // one "code:input bytes" line per escape (small inputs)
@@ -114,7 +116,8 @@ ULONG Respond(ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out) 
       WORD which = 0;
       if (in && in_size >= 2) std::memcpy(&which, in, 2);
       if (which == 0) {
-        const DWORD size = static_cast<DWORD>(data.size());
+        const DWORD claimed = escape == 0x502E ? g.tool_size : g.extra_size;
+        const DWORD size = claimed ? claimed : static_cast<DWORD>(data.size());
         if (out && out_size >= 4) std::memcpy(out, &size, 4);
         return 1;
       }
@@ -202,6 +205,7 @@ PAL_EXPORT void RendererSetHeaderFooter(const BYTE* bytes, DWORD size) {
 PAL_EXPORT void RendererSetData(BOOL tool, const BYTE* bytes, DWORD size) {
   (tool ? g.tool_data : g.extra_data).assign(bytes, bytes + size);
 }
+PAL_EXPORT void RendererSetDataSize(BOOL tool, DWORD size) { (tool ? g.tool_size : g.extra_size) = size; }
 PAL_EXPORT DWORD RendererJobCount() { return static_cast<DWORD>(g.jobs.size()); }
 PAL_EXPORT DWORD RendererJob(DWORD index, const BYTE** bytes) {
   if (index >= g.jobs.size()) return 0;
