@@ -723,6 +723,18 @@ int TimeFormat(const std::optional<Locale>& l, DWORD flags, const SYSTEMTIME* ti
   std::u16string picture = format ? std::u16string(format) : FieldText(*l, LOCALE_STIMEFORMAT);
   return Answer(FormatTime(*l, t, picture, flags), out, size);
 }
+// No exception leaves a call: running out of memory is answered as Windows
+// answers it.
+template <typename Body>
+int Guarded(Body body) {
+  try {
+    return body();
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}
+
 }  // namespace
 
 PAL_EXPORT LANGID GetUserDefaultLangID() {
@@ -774,83 +786,55 @@ PAL_EXPORT LANGID GetSystemDefaultUILanguage() {
 }
 
 PAL_EXPORT int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size) {
-  try {
+  return Guarded([&] {
     if (!SoundBuffer(data, size)) return 0;
     return LocaleInfo(ResolveLcid(locale, type & LOCALE_NOUSEROVERRIDE), type, data, size);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }
 
 PAL_EXPORT int GetLocaleInfoEx(LPCWSTR name, LCTYPE type, LPWSTR data, int size) {
-  try {
+  return Guarded([&] {
     if (!SoundBuffer(data, size)) return 0;
     return LocaleInfo(ResolveName(name, type & LOCALE_NOUSEROVERRIDE), type, data, size);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }
 
 PAL_EXPORT int GetNumberFormatW(LCID locale, DWORD flags, LPCWSTR value, const NUMBERFMTW* format, LPWSTR out,
                                 int size) {
-  try {
+  return Guarded([&] {
     return NumberFormat(ResolveLcid(locale, flags & LOCALE_NOUSEROVERRIDE), flags, value, format, out, size);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }
 
 PAL_EXPORT int GetNumberFormatEx(LPCWSTR name, DWORD flags, LPCWSTR value, const NUMBERFMTW* format, LPWSTR out,
                                  int size) {
-  try {
-    return NumberFormat(ResolveName(name, flags & LOCALE_NOUSEROVERRIDE), flags, value, format, out, size);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  return Guarded(
+      [&] { return NumberFormat(ResolveName(name, flags & LOCALE_NOUSEROVERRIDE), flags, value, format, out, size); });
 }
 
 PAL_EXPORT int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out, int size) {
-  try {
-    return DateFormat(ResolveLcid(locale, flags & LOCALE_NOUSEROVERRIDE), flags, time, format, out, size);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  return Guarded(
+      [&] { return DateFormat(ResolveLcid(locale, flags & LOCALE_NOUSEROVERRIDE), flags, time, format, out, size); });
 }
 
 PAL_EXPORT int GetDateFormatEx(LPCWSTR name, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out, int size,
                                LPCWSTR calendar) {
-  try {
+  return Guarded([&] {
     if (calendar) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
     return DateFormat(ResolveName(name, flags & LOCALE_NOUSEROVERRIDE), flags, time, format, out, size);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }
 
 PAL_EXPORT int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out, int size) {
-  try {
-    return TimeFormat(ResolveLcid(locale, flags & LOCALE_NOUSEROVERRIDE), flags, time, format, out, size);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  return Guarded(
+      [&] { return TimeFormat(ResolveLcid(locale, flags & LOCALE_NOUSEROVERRIDE), flags, time, format, out, size); });
 }
 
 PAL_EXPORT int GetTimeFormatEx(LPCWSTR name, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out,
                                int size) {
-  try {
-    return TimeFormat(ResolveName(name, flags & LOCALE_NOUSEROVERRIDE), flags, time, format, out, size);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  return Guarded(
+      [&] { return TimeFormat(ResolveName(name, flags & LOCALE_NOUSEROVERRIDE), flags, time, format, out, size); });
 }
