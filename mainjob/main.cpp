@@ -40,6 +40,7 @@
 #include "EngineClientStep.h"
 #include "InstallRoadStep.h"
 #include "SetupDataStep.h"
+#include "UiPluginStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
 #include "description/DxdSingleton.h"
@@ -398,6 +399,13 @@ int main(int argc, char** argv) {
     {
       StepListing step(9, "step9-installation-road.txt", OutlineLines());
       if (!mainjob::RunInstallRoadStep(samples)) return 1;
+    }
+    {
+      StepListing step(10, "step10-ui-plugin.txt",
+                       LinesStartingWith({"User-interface plug-in", "  signature:", "  version:", "  private size:",
+                                          "  document sheet tabs", "  device sheet tabs", "  sheets:",
+                                          "  uiplug.dll"}));
+      if (!mainjob::RunUiPluginStep()) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);
