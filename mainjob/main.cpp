@@ -403,7 +403,7 @@ int main(int argc, char** argv) {
     {
       StepListing step(10, "step10-ui-plugin.txt",
                        LinesStartingWith({"User-interface plug-in", "  signature:", "  version:", "  private size:",
-                                          "  document sheet tabs", "  device sheet tabs", "  sheets:",
+                                          "  document sheet tabs", "  device sheet tabs", "    TAB_", "  sheets:",
                                           "  uiplug.dll"}));
       if (!mainjob::RunUiPluginStep()) return 1;
     }
