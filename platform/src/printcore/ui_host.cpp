@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "host_session.h"
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/printuihost.h"
@@ -15,8 +16,6 @@
 namespace pal::printcore {
 
 namespace {
-
-using PFN_DllGetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
 
 std::string Hex(LONG value) {
   char text[16];
@@ -118,6 +117,15 @@ class UiHostImpl final : public UiHost {
     Log(std::string("DevMode(") + name + ") = " + HrText(hr));
     return hr;
   }
+  // A sheet of a loaded plug-in; false with ERROR_INVALID_FUNCTION before.
+  bool StartRun(SheetRun& run, bool document, DWORD flags) {
+    if (!plugin_) {
+      SetLastError(ERROR_INVALID_FUNCTION);
+      return false;
+    }
+    PrepareRun(run, document, flags);
+    return true;
+  }
   LONG Sheet(bool document, HWND owner, DWORD flags);
   BYTE* PluginPart() { return oem_size_ ? devmode_.data() + sizeof(DEVMODEW) + core_size_ : nullptr; }
 
@@ -136,13 +144,8 @@ class UiHostImpl final : public UiHost {
 };
 
 BOOL UiHostImpl::Load() {
-  std::u16string printer = settings_.printer;
-  if (!OpenPrinterW(printer.data(), &printer_, nullptr))
-    return Fail(GetLastError(), "the printer \"" + ToUtf8(printer) + "\" cannot be opened");
-  module_ = LoadLibraryW(settings_.plugin.c_str());
-  if (!module_) return Fail(GetLastError(), "the plug-in \"" + ToUtf8(settings_.plugin) + "\" cannot be loaded");
-  auto get = reinterpret_cast<PFN_DllGetClassObject>(GetProcAddress(module_, "DllGetClassObject"));
-  if (!get) return Fail(ERROR_PROC_NOT_FOUND, "the plug-in has no DllGetClassObject");
+  PFN_DllGetClassObject get = nullptr;
+  if (!OpenPlugin(settings_.printer, settings_.plugin, &printer_, &module_, &get, &message_)) return FALSE;
   IClassFactory* factory = nullptr;
   HRESULT hr = get(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   Log("DllGetClassObject = " + HrText(hr));
@@ -325,12 +328,8 @@ LONG_PTR UiHostImpl::RecordedComPropSheet(HANDLE sheet, UINT function, LPARAM pa
 }
 
 LONG UiHostImpl::Sheet(bool document, HWND owner, DWORD flags) {
-  if (!plugin_) {
-    SetLastError(ERROR_INVALID_FUNCTION);
-    return ERR_CPSUI_GETLASTERROR;
-  }
   SheetRun run;
-  PrepareRun(run, document, flags);
+  if (!StartRun(run, document, flags)) return ERR_CPSUI_GETLASTERROR;
   DWORD result = 0;
   const LONG answer = CommonPropertySheetUIW(owner, &CoreSheetUi, reinterpret_cast<LPARAM>(&run), &result);
   Log("CommonPropertySheetUIW = " + std::to_string(answer));
@@ -354,12 +353,8 @@ LONG_PTR ReplaySheetProc(HANDLE, UINT function, LPARAM, LPARAM) {
 }
 
 LONG UiHostImpl::ReplayPropertySheets(bool document, DWORD flags, int applies) {
-  if (!plugin_) {
-    SetLastError(ERROR_INVALID_FUNCTION);
-    return ERR_CPSUI_GETLASTERROR;
-  }
   SheetRun run;
-  PrepareRun(run, document, flags);
+  if (!StartRun(run, document, flags)) return ERR_CPSUI_GETLASTERROR;
   PROPSHEETUI_INFO info{};
   info.cbSize = sizeof info;
   info.Version = PROPSHEETUI_INFO_VERSION;
