@@ -17,6 +17,7 @@
 #include "model/DeviceModelMgr.h"
 #include "pal/printdriver.h"
 #include "pal/user.h"
+#include "settings/DevmodeHandler.h"
 #include "settings/PrinterDriverSettings.h"
 
 namespace mainjob {
@@ -70,7 +71,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
   {
     // The settings of a new document: a DEVMODE part of the plug-in's size
     // with every document setting at its default.
-    std::vector<BYTE> part(1024);
+    std::vector<BYTE> part(CDevmodeHandler(printer, kMergeModeUserInterface).GetPrivateSize());
     CPrivateDevmodeContext context(part.data(), static_cast<DWORD>(part.size()));
     CDeviceModelMgr mgr;
     CDataMgr data;

@@ -42,6 +42,7 @@
 #include "EngineClientStep.h"
 #include "InstallRoadStep.h"
 #include "SetupDataStep.h"
+#include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
 #include "description/DeviceDescription.h"
@@ -356,7 +357,7 @@ int main(int argc, char** argv) {
       mainjob::PrintJobHeaderStep(printer, description, StoredDevmode(printer));
     }
     {
-      StepListing step(2, "step2-watermarks.txt", OutlineLines());
+      StepListing step(3, "step3-watermarks.txt", OutlineLines());
       if (!mainjob::RunWatermarkStep(printer, description, StoredDevmode(printer), mainjob::OutputFolder())) {
         ClosePrinter(printer);
         return 1;
@@ -364,7 +365,7 @@ int main(int argc, char** argv) {
     }
     bool rules = false;
     {
-      StepListing step(3, "step3-constraints.txt", [](const std::string& line) {
+      StepListing step(4, "step4-constraints.txt", [](const std::string& line) {
         return OutlineLines()(line) || line.starts_with("      level ") || line.starts_with("      applied") ||
                line.starts_with("      refused");
       });
@@ -373,41 +374,48 @@ int main(int argc, char** argv) {
     ClosePrinter(printer);
     if (!kept || !rules) return 1;
     {
-      StepListing step(4, "step4-discovery.txt",
+      StepListing step(5, "step5-discovery.txt",
                        LinesStartingWith({"Device discovery", "  search:", "  printer ", "  network:", "  port ",
                                           "  no printer data", "  the simulator"}));
       mainjob::RunDeviceDiscoveryStep(samples);
     }
     {
-      StepListing step(4, "step4-autoconfiguration.txt",
+      StepListing step(6, "step6-autoconfiguration.txt",
                        LinesStartingWith({"Driver auto-configuration", "  queue:", "  memory:", "  units:",
                                           "  input trays:", "  the printer's network"}));
       mainjob::RunAutoconfStep(samples);
     }
     {
-      StepListing step(5, "step5-driver-setup.txt",
+      StepListing step(7, "step7-driver-setup.txt",
                        LinesStartingWith({"Driver setup", "  InstallPrinterDriver:", "  installed drivers",
                                           "  printers:", "  PrintTestPageWithArray", "  spooled jobs:",
                                           "  earlier installation:", "  Orbel Lumeno 4100 PCL6 now:"}));
       if (!mainjob::RunDriverSetupStep(samples)) return 1;
     }
     {
-      StepListing step(6, "step6-setup-data.txt", OutlineLines());
+      StepListing step(8, "step8-setup-data.txt", OutlineLines());
       if (!mainjob::RunSetupDataStep(samples)) return 1;
     }
     {
-      StepListing step(7, "step7-engine-client.txt", OutlineLines());
+      StepListing step(9, "step9-engine-client.txt", OutlineLines());
       if (!mainjob::RunEngineClientStep(samples)) return 1;
     }
 #ifdef MAINJOB_BOOKLET_STEP
     {
-      StepListing step(8, "step8-booklet.txt", OutlineLines());
+      StepListing step(10, "step10-booklet.txt", OutlineLines());
       if (!mainjob::RunBookletStep(samples, mainjob::OutputFolder())) return 1;
     }
 #endif
     {
-      StepListing step(9, "step9-installation-road.txt", OutlineLines());
+      StepListing step(11, "step11-installation-road.txt", OutlineLines());
       if (!mainjob::RunInstallRoadStep(samples)) return 1;
+    }
+    {
+      StepListing step(12, "step12-ui-plugin.txt",
+                       LinesStartingWith({"User-interface plug-in", "  signature:", "  version:", "  private size:",
+                                          "  document sheet tabs", "  device sheet tabs", "    TAB_", "  sheets:",
+                                          "  uiplug.dll"}));
+      if (!mainjob::RunUiPluginStep()) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

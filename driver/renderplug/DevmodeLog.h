@@ -7,6 +7,7 @@
 
 #include "model/IDeviceModelMgr.h"
 #include "pal/printdriver.h"
+#include "util/DevmodeDump.h"
 
 namespace Kvpf {
 
@@ -14,10 +15,6 @@ inline constexpr DWORD kLogDevModeMerge = 0x10000;
 inline constexpr DWORD kLogDevModeConvert = 0x20000;
 inline constexpr DWORD kLogPdevCalls = 0x40000;
 inline constexpr DWORD kLogStartPage = 0x200000;
-
-// The public DEVMODE (flag 0x1) and its dmFields (flag 0x2); a missing
-// DEVMODE is named as such in each.
-void TracePublicDevmode(std::ostream& log, DWORD flags, const DEVMODEW* devmode);
 
 // "<COemUni3::EnablePDEV> in" and the like: the caption, the public DEVMODE
 // trace and, with flag 0x4, the manager's private settings.

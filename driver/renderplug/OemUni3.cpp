@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "ComServer.h"
 #include "DevmodeLog.h"
 #include "DocHooks.h"
 #include "OemPDEV.h"
@@ -22,70 +23,20 @@ namespace {
 constexpr CLSID kRenderClass = {0x6D6ABF26, 0x9F38, 0x11D1, {0x88, 0x2A, 0x00, 0xC0, 0x4F, 0xB9, 0x61, 0xEC}};
 constexpr IID kCoreHelperUni = {0xA89EC53E, 0x3905, 0x49C6, {0x9C, 0x1A, 0xC0, 0xA8, 0x81, 0x17, 0xFD, 0xB6}};
 
-std::atomic<LONG> g_objects{0};
-std::atomic<LONG> g_locks{0};
-
-
-// QueryInterface of an object that answers IUnknown and its own interface.
-template <typename T>
-HRESULT Answer(T* self, REFIID own, REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (!(riid == IID_IUnknown || riid == own)) return E_NOINTERFACE;
-  *ppv = self;
-  self->AddRef();
-  return S_OK;
-}
-
-template <typename T>
-ULONG Drop(T* self, std::atomic<LONG>& refs) {
-  LONG r = --refs;
-  if (r == 0) delete self;
-  return static_cast<ULONG>(r);
-}
-
-// No C++ exception leaves a method the core calls; one that reaches here is
-// a failure of the call.
-template <typename F>
-HRESULT Guarded(F body) {
-  try {
-    return body();
-  } catch (...) {
-    return E_FAIL;
-  }
-}
+using Kvpf::com::Answer;
+using Kvpf::com::Drop;
+using Kvpf::com::Guarded;
 
 class COemUni3 final : public IPrintOemUni3 {
  public:
-  COemUni3() { ++g_objects; }
+  COemUni3() { Kvpf::com::ObjectCreated(); }
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(this, IID_IPrintOemUni3, riid, ppv); }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(this, {IID_IPrintOemUni3}, riid, ppv); }
   ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
   ULONG Release() override { return Drop(this, refs_); }
 
   HRESULT GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) override {
-    if (!needed || !(mode == OEMGI_GETSIGNATURE || mode == OEMGI_GETVERSION || mode == OEMGI_GETPUBLISHERINFO ||
-                     mode == OEMGI_GETREQUESTEDHELPERINTERFACES)) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return E_FAIL;
-    }
-    *needed = 4;
-    if (size < 4 || !buffer) {
-      SetLastError(ERROR_INSUFFICIENT_BUFFER);
-      return E_FAIL;
-    }
-    DWORD value = 0;
-    switch (mode) {
-      case OEMGI_GETSIGNATURE: value = Kvpf::kPrivateDevmodeSignature; break;
-      case OEMGI_GETVERSION: value = Kvpf::PackDevmodeVersion("6.12.1.1"); break;
-      case OEMGI_GETREQUESTEDHELPERINTERFACES: value = 1; break;
-      default:
-        *needed = 0;
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return E_FAIL;
-    }
-    std::memcpy(buffer, &value, 4);
-    return S_OK;
+    return Kvpf::com::GetPluginInfo(mode, buffer, size, needed);
   }
 
   // The private part is the driver core's: its handler answers the four
@@ -230,11 +181,11 @@ class COemUni3 final : public IPrintOemUni3 {
 
  private:
   template <typename T>
-  friend ULONG Drop(T* self, std::atomic<LONG>& refs);
+  friend ULONG Kvpf::com::Drop(T* self, std::atomic<LONG>& refs);
   ~COemUni3() {
     if (driver_) driver_->Release();
     if (core_) core_->Release();
-    --g_objects;
+    Kvpf::com::ObjectDestroyed();
   }
 
   std::atomic<LONG> refs_{1};
@@ -244,35 +195,14 @@ class COemUni3 final : public IPrintOemUni3 {
   Kvpf::PdevAdjustmentCache cache_{};
 };
 
-class COemCF final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override { return Answer(this, IID_IClassFactory, riid, ppv); }
-  ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
-  ULONG Release() override { return Drop(this, refs_); }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* object = new (std::nothrow) COemUni3;
-    if (!object) return E_OUTOFMEMORY;
-    HRESULT hr = object->QueryInterface(riid, ppv);
-    object->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL lock) override {
-    if (lock)
-      ++g_locks;
-    else
-      --g_locks;
-    return S_OK;
-  }
-
- private:
-  template <typename T>
-  friend ULONG Drop(T* self, std::atomic<LONG>& refs);
-  ~COemCF() = default;
-  std::atomic<LONG> refs_{1};
-};
+// The factory builds the rendering object for whatever interface it is asked.
+HRESULT CreateRenderObject(REFIID riid, void** ppv) {
+  auto* object = new (std::nothrow) COemUni3;
+  if (!object) return E_OUTOFMEMORY;
+  HRESULT hr = object->QueryInterface(riid, ppv);
+  object->Release();
+  return hr;
+}
 
 }  // namespace
 
@@ -290,14 +220,7 @@ PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
 }
 
 PAL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (!(clsid == kRenderClass)) return CLASS_E_CLASSNOTAVAILABLE;
-  auto* factory = new (std::nothrow) COemCF;
-  if (!factory) return E_OUTOFMEMORY;
-  HRESULT hr = factory->QueryInterface(riid, ppv);
-  factory->Release();
-  return hr;
+  return Kvpf::com::GetClassObject({kRenderClass}, clsid, riid, ppv, &CreateRenderObject);
 }
 
-PAL_EXPORT HRESULT DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+PAL_EXPORT HRESULT DllCanUnloadNow() { return Kvpf::com::CanUnload() ? S_OK : S_FALSE; }

@@ -95,7 +95,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "HFDocNamePosition", "HFPageNumberToPrint", "HFPageNumberPosition", "HFDateToPrint", "HFDatePosition",
                   "HFTimeToPrint", "HFTimePosition", "HFFont", "HFFontColor", "HFFontBold", "HFFontItalic", "HFFontSize",
                   "MarginsEntryList", "Margins_Left", "Margins_Top", "Margins_Right", "Margins_Bottom", "MarginsEntry1_PaperSize", "MarginsEntry1_Left", "MarginsEntry1_Top", "MarginsEntry1_Right", "MarginsEntry1_Bottom", "MarginsEntry2_PaperSize", "MarginsEntry2_Left", "MarginsEntry2_Top", "MarginsEntry2_Right", "MarginsEntry2_Bottom",
-                  "Sealwise", "FontSetupNotAppFontSize", "PageSize", "InputSlot", "ColorModel"}));
+                  "Sealwise", "FontSetupNotAppFontSize", "DocPropFileName", "PrinterPreference", "IsIEProtectedProcess",
+                  "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
     // Public-only features answer by keyword but are not listed.

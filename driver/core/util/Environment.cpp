@@ -13,6 +13,7 @@
 #include "pal/resources.h"
 #include "pal/strings.h"
 #include "pal/system.h"
+#include "pal/user.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -146,6 +147,38 @@ int ClassifyUIHostByTitle(const std::u16string& owner_title, const std::u16strin
     default:
       return 10;
   }
+}
+
+int ClassifyUIHost(HWND window, const std::u16string& printer_name, int kind, int* match) {
+  if (!IsXPOrLater()) {
+    if (!IsShell32Owner(window))
+      kind = 2;
+    else if (kind == 2)
+      kind = 1;
+  }
+  if (match) *match = 0;
+  std::u16string title;
+  for (HWND w = window; w && GetParent(w); w = GetParent(w)) {
+    WCHAR text[261] = {};
+    GetWindowTextW(w, text, 261);
+    title = text;
+  }
+  return ClassifyUIHostByTitle(title, printer_name, kind, match);
+}
+
+bool IsShell32Owner(HWND window) {
+  HWND top = window ? GetAncestor(window, GA_ROOT) : nullptr;
+  if (!top) return false;
+  auto module = reinterpret_cast<HMODULE>(GetWindowLongPtrW(top, GWLP_HINSTANCE));
+  if (!module) return false;
+  WCHAR path[MAX_PATH] = {};
+  if (GetModuleFileNameW(module, path, MAX_PATH) == 0) return false;
+  std::u16string name = path;
+  const size_t slash = name.find_last_of(u"\\/");
+  if (slash != std::u16string::npos) name.erase(0, slash + 1);
+  const size_t dot = name.rfind(u'.');
+  if (dot != std::u16string::npos) name.erase(dot);
+  return _wcsicmp(name.c_str(), u"SHELL32") == 0;
 }
 
 std::u16string TitleFromPrintUiString(const std::u16string& text, UINT id) {

@@ -28,6 +28,15 @@ int GetOSVersionClass();
 int ClassifyUIHostByTitle(const std::u16string& owner_title, const std::u16string& printer_name, int kind,
                           int* match);
 
+// The same for a window: the title is the one of the highest window above
+// `window` that still has a parent. Before Windows 5.1 a sheet whose
+// top-level window is not the shell's is taken for an application's
+// document sheet, and a shell's document sheet for the printing defaults.
+int ClassifyUIHost(HWND window, const std::u16string& printer_name, int kind, int* match);
+// Whether the top-level window above `window` belongs to the module whose
+// file name without extension is "SHELL32".
+bool IsShell32Owner(HWND window);
+
 // Whether `title` occurs in `text` in a way that counts: a printer named
 // after the title needs a second occurrence.
 bool IsTitleOccurrenceAccepted(const std::u16string& text, const std::u16string& title,

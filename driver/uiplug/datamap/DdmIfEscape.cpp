@@ -30,7 +30,7 @@ const WCHAR kDdmIfMutexUnidrv[] = u"Local\\Mutex for UniDrv DDM IF";
 namespace {
 
 // Size of the plug-in's part of a DEVMODE made here because the printer has
-// none of the driver's stored.
+// none of the driver's stored, when the model's own size cannot be had.
 constexpr DWORD kPrivatePartSize = 1024;
 
 // External item numbers of the stamping settings listed by the list query,
@@ -140,9 +140,13 @@ bool DdmIfContext::SetupManager(BYTE* part, DWORD part_size, bool postscript) {
 // once the manager is loaded.
 namespace {
 
-std::vector<BYTE> FreshDevmode(const std::vector<BYTE>& stored, bool postscript) {
+// The part takes the model's size: a fixed size smaller than the model's
+// settings would leave them all unreadable.
+std::vector<BYTE> FreshDevmode(const std::vector<BYTE>& stored, bool postscript, HANDLE printer) {
   const DWORD core_size = postscript ? 120 : 16;
-  std::vector<BYTE> made(sizeof(DEVMODEW) + core_size + kPrivatePartSize);
+  DWORD part_size = CDevmodeHandler(printer, kMergeModeUserInterface).GetPrivateSize();
+  if (part_size < sizeof(PrivateDevmode) || part_size > kStoredDefaultMax) part_size = kPrivatePartSize;
+  std::vector<BYTE> made(sizeof(DEVMODEW) + core_size + part_size);
   auto* dm = reinterpret_cast<DEVMODEW*>(made.data());
   if (!stored.empty()) {
     const auto* old = reinterpret_cast<const DEVMODEW*>(stored.data());
@@ -150,11 +154,11 @@ std::vector<BYTE> FreshDevmode(const std::vector<BYTE>& stored, bool postscript)
   }
   dm->dmSpecVersion = DM_SPECVERSION;
   dm->dmSize = sizeof(DEVMODEW);
-  dm->dmDriverExtra = static_cast<WORD>(core_size + kPrivatePartSize);
+  dm->dmDriverExtra = static_cast<WORD>(core_size + part_size);
   BYTE* core = made.data() + sizeof(DEVMODEW);
   Store<WORD>(core + (postscript ? 114 : 8), static_cast<WORD>(core_size));
   PrivateDevmode header{};
-  header.size = header.size_copy = kPrivatePartSize;
+  header.size = header.size_copy = part_size;
   header.signature = header.signature_copy = kPrivateDevmodeSignature;
   header.version = header.version_copy = kDevmodeVersionCurrent;
   std::memcpy(core + core_size, &header, sizeof header);
@@ -168,7 +172,7 @@ INT DdmIfContext::Begin(bool postscript) {
   devmode_ = PrinterDevmode(printer_, kind_ == 1 ? 8 : 2);
   const DWORD core_kind = postscript ? kCorePScript5 : kCoreUnidrv;
   const bool fresh = devmode_.empty() || !FindPrivateDevmode(devmode(), core_kind);
-  if (fresh) devmode_ = FreshDevmode(devmode_, postscript);
+  if (fresh) devmode_ = FreshDevmode(devmode_, postscript, printer_);
   DWORD available = 0;
   PrivateDevmode* part = FindPrivateDevmode(devmode(), core_kind, &available);
   if (!part || !SetupManager(reinterpret_cast<BYTE*>(part), available, postscript)) {

@@ -43,22 +43,11 @@ std::u16string UserDetails::Field(size_t offset, size_t chars) const {
 
 LocalDataMgr::LocalDataMgr(IDeviceModelMgr* manager) {
   data_ = std::make_unique<CDataMgr>();
-  data_->SetDeviceModelMgr(manager);
-  CDeviceDescription_PlugIn* description = manager ? manager->GetDescription() : nullptr;
-  if (description) {
-    layout_ = std::make_unique<CLayoutHandler>();
-    layout_->Initialize(description, manager);
-    resources_ = std::make_unique<CResourceHandler>(description->GetDescriptionFolder());
-    data_->SetLayoutHandler(layout_.get());
-    data_->SetResourceHandler(resources_.get());
-    if (!data_->GetDefaultResourceDll("String", strings_)) strings_.clear();
-  }
+  binding_.Bind(*data_, manager, false);
+  if (binding_.resources() && !data_->GetDefaultResourceDll("String", strings_)) strings_.clear();
 }
 
-LocalDataMgr::~LocalDataMgr() {
-  data_->SetLayoutHandler(nullptr);
-  data_->SetResourceHandler(nullptr);
-}
+LocalDataMgr::~LocalDataMgr() { CDataMgrBinding::Unbind(*data_); }
 
 int ShowJobMessage(const LocalDataMgr& data, HWND owner, UINT title, UINT text, UINT style,
                    const std::vector<std::u16string>& parameters) {

@@ -15,6 +15,7 @@
 #include "HeaderFooterPrinter.h"
 #include "job/JobInfoFile.h"
 #include "job/JobInfoRecord.h"
+#include "model/DataMgrBinding.h"
 #include "model/DeviceModelMgr.h"
 #include "pal/gdi.h"
 #include "pal/printdriver.h"
@@ -87,9 +88,8 @@ class LocalDataMgr {
   const std::u16string& strings() const { return strings_; }
 
  private:
-  std::unique_ptr<CLayoutHandler> layout_;
-  std::unique_ptr<CResourceHandler> resources_;
   std::unique_ptr<CDataMgr> data_;
+  CDataMgrBinding binding_;
   std::u16string strings_;
 };
 

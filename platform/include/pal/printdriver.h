@@ -76,6 +76,13 @@ constexpr DWORD OEMDM_MERGE = 4;
 constexpr DWORD OEMCUIP_DOCPROP = 1;
 constexpr DWORD OEMCUIP_PRNPROP = 2;
 
+// Flags of the sheets' parameter block (OEMUIPSPARAM.dwFlags): the user may
+// not change the document settings, the document sheet shows the user's
+// default settings, the user may not change the printer's settings.
+constexpr DWORD DM_NOPERMISSION = 0x20;
+constexpr DWORD DM_USER_DEFAULT = 0x40;
+constexpr DWORD DPS_NOPERMISSION = 0x1;
+
 // PrinterEvent events.
 constexpr INT PRINTER_EVENT_CONFIGURATION_CHANGE = 0;
 constexpr INT PRINTER_EVENT_ADD_CONNECTION = 1;

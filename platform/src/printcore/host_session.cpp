@@ -21,7 +21,6 @@ namespace pal::printcore {
 
 namespace {
 
-using PFN_DllGetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
 using PFN_StartDoc = BOOL (*)(SURFOBJ*, LPWSTR, DWORD);
 using PFN_EndDoc = BOOL (*)(SURFOBJ*, FLONG);
 using PFN_Page = BOOL (*)(SURFOBJ*);
@@ -120,6 +119,23 @@ HostSession::HostSession(HostSettings settings) : settings_(std::move(settings))
 
 HostSession::~HostSession() { Close(); }
 
+BOOL OpenPlugin(const std::u16string& printer, const std::u16string& plugin, HANDLE* printer_out,
+                HMODULE* module_out, PFN_DllGetClassObject* get, std::string* message) {
+  auto fail = [&](DWORD error, const std::string& what) {
+    *message = what;
+    SetLastError(error);
+    return FALSE;
+  };
+  std::u16string name = printer;
+  if (!OpenPrinterW(name.data(), printer_out, nullptr))
+    return fail(GetLastError(), "the printer \"" + ToUtf8(printer) + "\" cannot be opened");
+  *module_out = LoadLibraryW(plugin.c_str());
+  if (!*module_out) return fail(GetLastError(), "the plug-in \"" + ToUtf8(plugin) + "\" cannot be loaded");
+  *get = reinterpret_cast<PFN_DllGetClassObject>(GetProcAddress(*module_out, "DllGetClassObject"));
+  if (!*get) return fail(ERROR_PROC_NOT_FOUND, "the plug-in has no DllGetClassObject");
+  return TRUE;
+}
+
 BOOL HostSession::Fail(DWORD error, const std::string& what) {
   message_ = what;
   SetLastError(error);
@@ -141,13 +157,8 @@ HRESULT HostSession::WriteSpool(PVOID buffer, DWORD size, DWORD* written) {
 }
 
 BOOL HostSession::Open(const DEVMODEW* devmode) {
-  std::u16string printer = settings_.printer;
-  if (!OpenPrinterW(printer.data(), &printer_, nullptr))
-    return Fail(GetLastError(), "the printer \"" + ToUtf8(printer) + "\" cannot be opened");
-  module_ = LoadLibraryW(settings_.plugin.c_str());
-  if (!module_) return Fail(GetLastError(), "the plug-in \"" + ToUtf8(settings_.plugin) + "\" cannot be loaded");
-  auto get = reinterpret_cast<PFN_DllGetClassObject>(GetProcAddress(module_, "DllGetClassObject"));
-  if (!get) return Fail(ERROR_PROC_NOT_FOUND, "the plug-in has no DllGetClassObject");
+  PFN_DllGetClassObject get = nullptr;
+  if (!OpenPlugin(settings_.printer, settings_.plugin, &printer_, &module_, &get, &message_)) return FALSE;
   IClassFactory* factory = nullptr;
   HRESULT hr = get(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   Log("DllGetClassObject");

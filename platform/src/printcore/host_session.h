@@ -21,6 +21,13 @@ namespace pal::printcore {
 using CommandSink = std::function<bool(ScriptCommand&)>;
 bool ReadPageScript(std::string_view text, const CommandSink& sink, std::string* message);
 
+// Opens the printer and loads the plug-in, finding its DllGetClassObject.
+// FALSE with the last error and `message` naming what failed; what was
+// opened stays in the out values for the caller to close.
+using PFN_DllGetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
+BOOL OpenPlugin(const std::u16string& printer, const std::u16string& plugin, HANDLE* printer_out,
+                HMODULE* module_out, PFN_DllGetClassObject* get, std::string* message);
+
 class HostSession {
  public:
   explicit HostSession(HostSettings settings);

@@ -3,6 +3,7 @@
 // resource library as the driver's dependent files) and opens a printer on it.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,17 +92,24 @@ inline HANDLE InstallDriver(const std::u16string& driver_name, const std::vector
   return h;
 }
 
+// Stages the sample's files for its driver, all but those in `skip` (which
+// the caller stages itself).
+inline void StageSampleFiles(const std::vector<std::u16string>& skip = {}) {
+  const auto samples = pal::test::SamplePath("Lumeno4200");
+  for (const auto& f : SampleFiles()) {
+    if (std::find(skip.begin(), skip.end(), f) != skip.end()) continue;
+    if (f == u"Lumeno4200Res.dll")
+      PutCopy(kStaging + f, LUMENO4200_RESOURCE_LIBRARY);
+    else
+      PutCopy(kStaging + f, samples / pal::ToUtf8(f));
+  }
+}
+
 // The sample model installed as its vendor ships it.
 class SampleDriver {
  public:
   SampleDriver() {
-    const auto samples = pal::test::SamplePath("Lumeno4200");
-    for (const auto& f : SampleFiles()) {
-      if (f == u"Lumeno4200Res.dll")
-        PutCopy(kStaging + f, LUMENO4200_RESOURCE_LIBRARY);
-      else
-        PutCopy(kStaging + f, samples / pal::ToUtf8(f));
-    }
+    StageSampleFiles();
     printer_ = InstallDriver(kDriverName, SampleFiles());
   }
   ~SampleDriver() {

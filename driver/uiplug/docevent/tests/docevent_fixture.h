@@ -298,12 +298,7 @@ class PrinterDc : public pal::test::SandboxTest {
     using namespace core_test;
     const auto samples = pal::test::SamplePath("Lumeno4200");
     std::vector<std::u16string> files = SampleFiles();
-    for (const auto& f : files) {
-      if (f == u"Lumeno4200Res.dll")
-        PutCopy(kStaging + f, LUMENO4200_RESOURCE_LIBRARY);
-      else if (f != u"Lumeno4200.dxd" && f != u"Lumeno4200.cfg")
-        PutCopy(kStaging + f, samples / pal::ToUtf8(f));
-    }
+    StageSampleFiles({u"Lumeno4200.dxd", u"Lumeno4200.cfg"});
     std::string dxd = ReadFile(samples / "Lumeno4200.dxd");
     if (!additions.empty()) {
       const std::string fax = "    *Option: Fax\r\n}";
