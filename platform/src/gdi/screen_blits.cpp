@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "pal/resources.h"
@@ -66,7 +67,7 @@ BOOL Blit(HDC dst_h, int x, int y, int w, int h, HDC src_h, int sx, int sy, int 
     LONG ty = y + j + dst->origin.y;
     for (int i = 0; i < w; ++i) {
       LONG tx = x + i + dst->origin.x;
-      if (!Inside(dt.bounds, tx, ty)) continue;
+      if (!dt.Allows(tx, ty)) continue;
       ULONG s = 0;
       if (source) {
         LONG fx = sx + static_cast<LONG>(static_cast<long long>(i) * sw / w) + src->origin.x;
@@ -252,7 +253,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     RECT r = Shifted(dc, *rect);
     // A dotted frame that inverts what lies under it, every other pixel.
     auto dot = [&](LONG x, LONG y) {
-      if (!Inside(t.bounds, x, y) || ((x + y) & 1)) return;
+      if (!t.Allows(x, y) || ((x + y) & 1)) return;
       ULONG d = pal::ddi::internal::ReadPixel(*t.bitmap->s, x, y);
       pal::ddi::internal::WritePixel(*t.bitmap->s, x, y, ~d & Mask(*t.bitmap));
     };
@@ -426,4 +427,35 @@ HBITMAP pal::LoadBitmapFromBytes(const BYTE* data, size_t size) {
   BitmapObj* b = BitmapFromDib(data + 14, size - 14, data + offset);
   if (!b) SetLastError(ERROR_INVALID_DATA);
   return reinterpret_cast<HBITMAP>(b);
+}
+
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+  if (bits) *bits = nullptr;
+  DibLayout d;
+  if (!info || !bits || usage != DIB_RGB_COLORS || section || !Layout(info->bmiHeader, &d) || d.bpp != 32) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  if (hdc && !DcFrom(hdc)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  auto b = std::make_unique<BitmapObj>();
+  b->dib_bits.assign(d.stride * static_cast<size_t>(d.height), 0);
+  // The engine's surface over the caller's bits, laid out as the DIB is.
+  b->surface = EngCreateBitmap(SIZEL{d.width, d.height}, static_cast<LONG>(d.stride), BMF_32BPP,
+                               d.bottom_up ? 0 : BMF_TOPDOWN, b->dib_bits.data());
+  if (!b->surface) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  b->s = pal::ddi::internal::SurfaceFrom(reinterpret_cast<HSURF>(b->surface));
+  b->width = d.width;
+  b->height = d.height;
+  b->bpp = 32;
+  *bits = b->dib_bits.data();
+  st.objects.insert(b.get());
+  return reinterpret_cast<HBITMAP>(b.release());
 }

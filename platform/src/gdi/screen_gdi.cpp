@@ -167,8 +167,8 @@ Target TargetOf(Dc& dc) {
       t.bounds = RECT{0, 0, dc.bitmap->width, dc.bitmap->height};
       break;
     case DcKind::Screen:
-      t.bitmap = S().screen_surface;
-      t.bounds = RECT{0, 0, 1, 1};
+      t.bitmap = ScreenLocked();
+      if (t.bitmap) t.bounds = RECT{0, 0, t.bitmap->width, t.bitmap->height};
       break;
     case DcKind::Printer:
       // No bitmap: the drawing goes to the session.
@@ -180,18 +180,37 @@ Target TargetOf(Dc& dc) {
       if (!t.bitmap) return t;
       // The window may have moved since the context was made.
       Placement(dc.window, &dc.origin, &dc.clip);
-      dc.origin.x += dc.viewport.x;
-      dc.origin.y += dc.viewport.y;
       RECT all{0, 0, t.bitmap->width, t.bitmap->height};
       IntersectRect(&t.bounds, &dc.clip, &all);
+      // A window's region (its own, and its top-level window's) clips what
+      // is drawn in it.
+      for (HWND w : {dc.window, dc.top}) {
+        const Area* region = WindowAreaLocked(w);
+        if (!region) continue;
+        POINT at{0, 0};
+        RECT ignored{};
+        if (w != dc.top) Placement(w, &at, &ignored);
+        Area shifted = *region;
+        shifted.Offset(at.x, at.y);
+        t.mask = std::make_shared<const Area>(t.mask ? Area::Combine(*t.mask, shifted, RGN_AND) : std::move(shifted));
+        if (w == dc.top) break;
+      }
+      dc.origin.x += dc.viewport.x - dc.window_org.x;
+      dc.origin.y += dc.viewport.y - dc.window_org.y;
       break;
     }
+  }
+  if (dc.clip_area && t.bitmap) {
+    // The clip region counts from the context's device origin.
+    Area shifted = *dc.clip_area;
+    shifted.Offset(dc.origin.x - dc.viewport.x + dc.window_org.x, dc.origin.y - dc.viewport.y + dc.window_org.y);
+    t.mask = std::make_shared<const Area>(t.mask ? Area::Combine(*t.mask, shifted, RGN_AND) : std::move(shifted));
   }
   return t;
 }
 
 void Plot(Target& t, LONG x, LONG y, COLORREF c) {
-  if (!Inside(t.bounds, x, y)) return;
+  if (!t.Allows(x, y)) return;
   pal::ddi::internal::WritePixel(*t.bitmap->s, x, y, ToPixel(*t.bitmap, c));
 }
 
@@ -203,6 +222,7 @@ void FillTarget(Target& t, RECT r, COLORREF color, BYTE rop3) {
   ULONG mask = Mask(*t.bitmap);
   for (LONG y = r.top; y < r.bottom; ++y)
     for (LONG x = r.left; x < r.right; ++x) {
+      if (t.mask && !t.mask->Contains(x, y)) continue;
       ULONG d = pal::ddi::internal::ReadPixel(*t.bitmap->s, x, y);
       pal::ddi::internal::WritePixel(*t.bitmap->s, x, y, pal::ddi::internal::Rop3(rop3, p, 0, d) & mask);
     }
@@ -391,6 +411,8 @@ DWORD GetObjectType(HGDIOBJ h) {
       return OBJ_BITMAP;
     case Kind::Palette:
       return OBJ_PAL;
+    case Kind::Region:
+      return OBJ_REGION;
   }
   return 0;
 }
@@ -581,6 +603,7 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
     bm.bmWidthBytes = ((b->width * b->bpp + 15) / 16) * 2;
     bm.bmPlanes = 1;
     bm.bmBitsPixel = static_cast<WORD>(b->bpp);
+    if (!b->dib_bits.empty()) bm.bmBits = b->dib_bits.data();
     std::memcpy(buffer, &bm, sizeof bm);
     return sizeof(BITMAP);
   }
@@ -783,8 +806,19 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
 
 BOOL GetWindowOrgEx(HDC hdc, POINT* origin) {
   if (!origin) return FALSE;
-  return WithDc(hdc, FALSE, [&](Dc&) {
-    *origin = POINT{0, 0};
+  return WithDc(hdc, FALSE, [&](Dc& dc) {
+    *origin = dc.window_org;
+    return TRUE;
+  });
+}
+
+// The window origin is the logical point drawn at the viewport origin.
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* previous) {
+  return WithDc(hdc, FALSE, [&](Dc& dc) {
+    if (previous) *previous = dc.window_org;
+    dc.origin.x -= x - dc.window_org.x;
+    dc.origin.y -= y - dc.window_org.y;
+    dc.window_org = POINT{x, y};
     return TRUE;
   });
 }

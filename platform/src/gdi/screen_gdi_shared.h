@@ -36,7 +36,7 @@ inline void IntersectRect(RECT* out, const RECT* a, const RECT* b) {
   *out = IsRectEmpty(&r) ? RECT{0, 0, 0, 0} : r;
 }
 
-enum class Kind { Pen, Brush, Font, Bitmap, Palette };
+enum class Kind { Pen, Brush, Font, Bitmap, Palette, Region };
 
 struct Object {
   explicit Object(Kind k) : kind(k) {}
@@ -81,11 +81,39 @@ struct BitmapObj : Object {
   Surface* s = nullptr;
   int width = 0, height = 0, bpp = 0;
   HANDLE resource = nullptr;  // the resource image it stands for, if any
+  std::vector<BYTE> dib_bits;  // a DIB section's bits, which the caller writes
 };
 
 struct PaletteObj : Object {
   PaletteObj() : Object(Kind::Palette) {}
   std::vector<PALETTEENTRY> entries;
+};
+
+// An area of pixels: for each row from `top` down, its runs [x0, x1) from
+// left to right, apart and not touching. No row is empty at either end.
+struct Area {
+  using Runs = std::vector<std::pair<LONG, LONG>>;
+  LONG top = 0;
+  std::vector<Runs> rows;
+
+  static Area Of(const RECT& r);
+  bool Empty() const { return rows.empty(); }
+  RECT Box() const;
+  bool Contains(LONG x, LONG y) const;
+  void Offset(LONG dx, LONG dy);
+  // NULLREGION, SIMPLEREGION (one rectangle) or COMPLEXREGION.
+  int Complexity() const;
+  // RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF of two areas.
+  static Area Combine(const Area& a, const Area& b, int mode);
+  // Drops empty rows at either end.
+  void Trim();
+  // The runs as rectangles, one per run of a row.
+  std::vector<RECTL> Rectangles() const;
+};
+
+struct RegionObj : Object {
+  RegionObj() : Object(Kind::Region) {}
+  Area area;
 };
 
 // A printer's context draws through its print-core session: the page's
@@ -123,6 +151,8 @@ struct Dc {
   std::vector<PathPoint> path;
   POINT position{0, 0};
   int rop2 = static_cast<int>(R2_COPYPEN);
+  std::shared_ptr<const Area> clip_area;  // SelectClipRgn's, in device terms of the context; null: none
+  POINT window_org{0, 0};       // SetWindowOrgEx's, taken from every logical point
   std::vector<Dc> saved;  // SaveDC's states, the latest last
 };
 
@@ -137,6 +167,20 @@ struct State {
   BitmapObj* default_bitmap = nullptr;  // 1 x 1 monochrome
   BitmapObj* screen_surface = nullptr;  // what GetDC(nullptr) draws on
   std::map<int, BrushObj*> sys_brushes;
+  // Layered windows: SetLayeredWindowAttributes' key and alpha, and the
+  // image UpdateLayeredWindow gave (which then stands for the picture).
+  struct Layered {
+    COLORREF key = 0;
+    BYTE alpha = 255;
+    DWORD flags = 0;  // LWA_COLORKEY, LWA_ALPHA
+    std::unique_ptr<BitmapObj> image;
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, 0};
+    bool per_pixel = false;  // ULW_ALPHA with AC_SRC_ALPHA
+    COLORREF image_key = 0;
+    bool image_keyed = false;  // ULW_COLORKEY
+  };
+  std::map<HWND, Layered> layered;
+  std::map<HWND, Area> window_areas;  // SetWindowRgn's, in window coordinates
 };
 
 State& S();
@@ -191,9 +235,22 @@ bool BrushColor(HBRUSH h, COLORREF* color);
 struct Target {
   BitmapObj* bitmap = nullptr;
   RECT bounds{};  // where the context may draw, on the target
+  // Within the bounds, only these pixels when set (a clip region, a
+  // window's region), on the target.
+  std::shared_ptr<const Area> mask;
+  bool Allows(LONG x, LONG y) const {
+    return x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom &&
+           (!mask || mask->Contains(x, y));
+  }
 };
 
 HWND TopLevel(HWND window);
+// The composed screen's surface, of the screen's size (what GetDC(nullptr)
+// draws on and reads from).
+BitmapObj* ScreenLocked();
+// The region a window was given (SetWindowRgn), in window coordinates;
+// null when it has none.
+const Area* WindowAreaLocked(HWND window);
 BitmapObj* PictureLocked(HWND top);
 // Where a window lies on its top-level window's picture, and what of it
 // its ancestors leave visible.

@@ -2,6 +2,7 @@
 // paths filled and stroked on pictures or handed to a printer's driver,
 // world transforms and clipping.
 #include <algorithm>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -551,15 +552,6 @@ BOOL LPtoDP(HDC hdc, POINT* points, int count) {
   });
 }
 
-int SelectClipRgn(HDC hdc, HRGN region) {
-  return WithDc(hdc, ERROR, [&](Dc&) {
-    if (region) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return ERROR;
-    }
-    return SIMPLEREGION;
-  });
-}
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (!points || count < 2) {
@@ -586,5 +578,379 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     dc.xform = xform;
     dc.path.swap(kept);
     return TRUE;
+  });
+}
+
+// ---- regions ----
+
+namespace pal::gdi {
+
+Area Area::Of(const RECT& r) {
+  Area a;
+  if (r.right <= r.left || r.bottom <= r.top) return a;
+  a.top = r.top;
+  a.rows.assign(static_cast<size_t>(r.bottom - r.top), Runs{{r.left, r.right}});
+  return a;
+}
+
+RECT Area::Box() const {
+  if (rows.empty()) return RECT{0, 0, 0, 0};
+  RECT box{INT32_MAX, top, INT32_MIN, top + static_cast<LONG>(rows.size())};
+  for (const Runs& row : rows) {
+    if (row.empty()) continue;
+    box.left = std::min(box.left, row.front().first);
+    box.right = std::max(box.right, row.back().second);
+  }
+  return box.left < box.right ? box : RECT{0, 0, 0, 0};
+}
+
+bool Area::Contains(LONG x, LONG y) const {
+  if (y < top || y >= top + static_cast<LONG>(rows.size())) return false;
+  const Runs& row = rows[static_cast<size_t>(y - top)];
+  auto it = std::upper_bound(row.begin(), row.end(), x, [](LONG v, const auto& run) { return v < run.second; });
+  return it != row.end() && it->first <= x;
+}
+
+void Area::Offset(LONG dx, LONG dy) {
+  top += dy;
+  for (Runs& row : rows)
+    for (auto& run : row) {
+      run.first += dx;
+      run.second += dx;
+    }
+}
+
+int Area::Complexity() const {
+  if (rows.empty()) return NULLREGION;
+  for (const Runs& row : rows)
+    if (row.size() != 1 || row.front() != rows.front().front()) return COMPLEXREGION;
+  return rows.front().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+void Area::Trim() {
+  size_t first = 0;
+  while (first < rows.size() && rows[first].empty()) ++first;
+  size_t last = rows.size();
+  while (last > first && rows[last - 1].empty()) --last;
+  if (first == last) {
+    rows.clear();
+    top = 0;
+    return;
+  }
+  rows = std::vector<Runs>(rows.begin() + static_cast<std::ptrdiff_t>(first),
+                           rows.begin() + static_cast<std::ptrdiff_t>(last));
+  top += static_cast<LONG>(first);
+}
+
+Area Area::Combine(const Area& a, const Area& b, int mode) {
+  auto keep = [mode](bool in_a, bool in_b) {
+    switch (mode) {
+      case RGN_AND:
+        return in_a && in_b;
+      case RGN_OR:
+        return in_a || in_b;
+      case RGN_XOR:
+        return in_a != in_b;
+      default:  // RGN_DIFF
+        return in_a && !in_b;
+    }
+  };
+  if (a.Empty() && b.Empty()) return {};
+  const LONG top = a.Empty() ? b.top : b.Empty() ? a.top : std::min(a.top, b.top);
+  const LONG bottom = std::max(a.top + static_cast<LONG>(a.rows.size()), b.top + static_cast<LONG>(b.rows.size()));
+  static const Runs none;
+  auto row_of = [](const Area& area, LONG y) -> const Runs& {
+    if (y < area.top || y >= area.top + static_cast<LONG>(area.rows.size())) return none;
+    return area.rows[static_cast<size_t>(y - area.top)];
+  };
+  Area out;
+  out.top = top;
+  out.rows.resize(static_cast<size_t>(bottom - top));
+  std::vector<LONG> edges;
+  for (LONG y = top; y < bottom; ++y) {
+    const Runs& ra = row_of(a, y);
+    const Runs& rb = row_of(b, y);
+    edges.clear();
+    for (const auto& run : ra) edges.insert(edges.end(), {run.first, run.second});
+    for (const auto& run : rb) edges.insert(edges.end(), {run.first, run.second});
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    Runs& row = out.rows[static_cast<size_t>(y - top)];
+    size_t ia = 0, ib = 0;
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+      const LONG x = edges[i];
+      while (ia < ra.size() && ra[ia].second <= x) ++ia;
+      while (ib < rb.size() && rb[ib].second <= x) ++ib;
+      const bool in_a = ia < ra.size() && ra[ia].first <= x;
+      const bool in_b = ib < rb.size() && rb[ib].first <= x;
+      if (!keep(in_a, in_b)) continue;
+      if (!row.empty() && row.back().second == x)
+        row.back().second = edges[i + 1];
+      else
+        row.emplace_back(x, edges[i + 1]);
+    }
+  }
+  out.Trim();
+  return out;
+}
+
+std::vector<RECTL> Area::Rectangles() const {
+  // Rows alike are one band of rectangles.
+  std::vector<RECTL> out;
+  size_t i = 0;
+  while (i < rows.size()) {
+    size_t j = i + 1;
+    while (j < rows.size() && rows[j] == rows[i]) ++j;
+    for (const auto& run : rows[i])
+      out.push_back(RECTL{run.first, top + static_cast<LONG>(i), run.second, top + static_cast<LONG>(j)});
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace pal::gdi
+
+namespace {
+
+HRGN NewRegion(Area area) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  auto* r = new RegionObj;
+  r->area = std::move(area);
+  st.objects.insert(r);
+  return reinterpret_cast<HRGN>(r);
+}
+
+RegionObj* RegionFrom(HRGN h) { return ObjectFrom<RegionObj>(h, pal::gdi::Kind::Region); }
+
+}  // namespace
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  return NewRegion(Area::Of(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                                 std::max(top, bottom)}));
+}
+
+HRGN CreateRectRgnIndirect(const RECT* rect) {
+  if (!rect) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
+}
+
+// The corners are quarters of an ellipse `width` by `height`.
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const double a = std::min(std::abs(width), right - left) / 2.0, b = std::min(std::abs(height), bottom - top) / 2.0;
+  Area area;
+  area.top = top;
+  for (LONG y = top; y < bottom; ++y) {
+    double inset = 0;
+    const double cy = y + 0.5;
+    double dy = 0;
+    if (b > 0 && cy < top + b) dy = (top + b - cy) / b;
+    else if (b > 0 && cy > bottom - b) dy = (cy - (bottom - b)) / b;
+    if (dy > 0) inset = a * (1 - std::sqrt(std::max(0.0, 1 - dy * dy)));
+    const LONG l = left + static_cast<LONG>(std::lround(inset)), r = right - static_cast<LONG>(std::lround(inset));
+    area.rows.push_back(l < r ? Area::Runs{{l, r}} : Area::Runs{});
+  }
+  area.Trim();
+  return NewRegion(std::move(area));
+}
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+  return CreateRoundRectRgn(left, top, right, bottom, right - left, bottom - top);
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fill_mode) {
+  if (!points || count < 2 || (fill_mode != ALTERNATE && fill_mode != WINDING)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  pal::ddi::internal::Polygon polygon;
+  LONG l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+  for (int i = 0; i < count; ++i) {
+    polygon.x.push_back(points[i].x);
+    polygon.y.push_back(points[i].y);
+    l = std::min(l, points[i].x);
+    t = std::min(t, points[i].y);
+    r = std::max(r, points[i].x);
+    b = std::max(b, points[i].y);
+  }
+  Area area;
+  area.top = t;
+  area.rows.resize(static_cast<size_t>(std::max<LONG>(0, b - t)));
+  for (const auto& span : pal::ddi::internal::ScanPolygons({polygon}, fill_mode == WINDING, RECTL{l, t, r, b})) {
+    if (span.y < t || span.y >= b || span.x0 >= span.x1) continue;
+    auto& row = area.rows[static_cast<size_t>(span.y - t)];
+    row.emplace_back(span.x0, span.x1);
+  }
+  for (auto& row : area.rows) {
+    // Spans of one row as sorted, joined runs.
+    std::sort(row.begin(), row.end());
+    Area::Runs joined;
+    for (const auto& run : row) {
+      if (!joined.empty() && run.first <= joined.back().second)
+        joined.back().second = std::max(joined.back().second, run.second);
+      else
+        joined.push_back(run);
+    }
+    row = std::move(joined);
+  }
+  area.Trim();
+  return NewRegion(std::move(area));
+}
+
+int CombineRgn(HRGN out, HRGN a, HRGN b, int mode) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  RegionObj* d = RegionFrom(out);
+  RegionObj* ra = RegionFrom(a);
+  RegionObj* rb = mode == RGN_COPY ? ra : RegionFrom(b);
+  if (!d || !ra || !rb || mode < RGN_AND || mode > RGN_COPY) {
+    SetLastError(d && ra && rb ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return ERROR;
+  }
+  d->area = mode == RGN_COPY ? ra->area : Area::Combine(ra->area, rb->area, mode);
+  return d->area.Complexity();
+}
+
+BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  RegionObj* r = RegionFrom(region);
+  if (!r) return FALSE;
+  r->area = Area::Of(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+  return TRUE;
+}
+
+int OffsetRgn(HRGN region, int dx, int dy) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  RegionObj* r = RegionFrom(region);
+  if (!r) return ERROR;
+  r->area.Offset(dx, dy);
+  return r->area.Complexity();
+}
+
+BOOL PtInRegion(HRGN region, int x, int y) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  RegionObj* r = RegionFrom(region);
+  return r && r->area.Contains(x, y) ? TRUE : FALSE;
+}
+
+BOOL EqualRgn(HRGN a, HRGN b) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  RegionObj* ra = RegionFrom(a);
+  RegionObj* rb = RegionFrom(b);
+  if (!ra || !rb) return ERROR;
+  return ra->area.top == rb->area.top && ra->area.rows == rb->area.rows ? TRUE : FALSE;
+}
+
+int GetRgnBox(HRGN region, RECT* box) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  RegionObj* r = RegionFrom(region);
+  if (!r || !box) return ERROR;
+  *box = r->area.Box();
+  return r->area.Complexity();
+}
+
+namespace {
+// Fills an area of logical coordinates with a brush handle's colour.
+BOOL FillArea(HDC hdc, const Area& area, HBRUSH brush) {
+  return WithDc(hdc, FALSE, [&](Dc& dc) {
+    COLORREF color = 0;
+    if (!BrushColor(brush, &color)) return FALSE;
+    Target t = TargetOf(dc);
+    if (!t.bitmap) return FALSE;
+    for (const RECTL& r : area.Rectangles())
+      FillTarget(t, Shifted(dc, RECT{r.left, r.top, r.right, r.bottom}), color, 0xF0);
+    return TRUE;
+  });
+}
+
+Area RegionArea(HRGN region, bool* found) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  RegionObj* r = RegionFrom(region);
+  *found = r != nullptr;
+  if (!r) SetLastError(ERROR_INVALID_HANDLE);
+  return r ? r->area : Area{};
+}
+}  // namespace
+
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
+  bool found = false;
+  Area area = RegionArea(region, &found);
+  return found ? FillArea(hdc, area, brush) : FALSE;
+}
+
+// The frame is what of the region lies within `width` and `height` of its
+// edge.
+BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
+  bool found = false;
+  Area area = RegionArea(region, &found);
+  if (!found) return FALSE;
+  if (width <= 0 || height <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // The inside is the region shrunk: what stays in it when moved by up to
+  // the frame's width and height each way.
+  Area inside = area;
+  for (LONG dx : {-width, width}) {
+    Area moved = area;
+    moved.Offset(dx, 0);
+    inside = Area::Combine(inside, moved, RGN_AND);
+  }
+  for (LONG dy : {-height, height}) {
+    Area moved = area;
+    moved.Offset(0, dy);
+    inside = Area::Combine(inside, moved, RGN_AND);
+  }
+  return FillArea(hdc, Area::Combine(area, inside, RGN_DIFF), brush);
+}
+
+int SelectClipRgn(HDC hdc, HRGN region) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  Dc* dc = DcFrom(hdc);
+  if (!dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return ERROR;
+  }
+  if (!region) {
+    dc->clip_area.reset();
+    return SIMPLEREGION;
+  }
+  RegionObj* r = RegionFrom(region);
+  if (!r) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return ERROR;
+  }
+  // The context keeps a copy: the region may be changed or deleted after.
+  dc->clip_area = std::make_shared<const Area>(r->area);
+  return r->area.Complexity();
+}
+
+int GetClipBox(HDC hdc, RECT* box) {
+  if (!box) return ERROR;
+  return WithDc(hdc, ERROR, [&](Dc& dc) {
+    Target t = TargetOf(dc);
+    RECT r = t.bounds;
+    int kind = IsRectEmpty(&r) ? NULLREGION : SIMPLEREGION;
+    if (t.mask) {
+      Area within = Area::Combine(*t.mask, Area::Of(r), RGN_AND);
+      r = within.Box();
+      kind = within.Complexity();
+    }
+    // In logical terms of the context.
+    OffsetRect(&r, -dc.origin.x, -dc.origin.y);
+    *box = kind == NULLREGION ? RECT{0, 0, 0, 0} : r;
+    return kind;
   });
 }

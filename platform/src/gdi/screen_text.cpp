@@ -129,7 +129,20 @@ bool DrawLine(Dc& dc, Target& t, FontObj& f, LONG x, LONG y, std::u16string_view
   const bool turned = Escapement(f) != 0;
   const POINT down = TurnOf(f).Of(0, f.ascent);
   auto glyphs = pal::ddi::CreateText(*font, text, POINTL{x + dc.origin.x + down.x, y + dc.origin.y + down.y});
-  auto area = pal::ddi::CreateClip({RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom}});
+  std::vector<RECTL> pieces{RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom}};
+  if (t.mask) {
+    // The clip's runs that lie within the bounds.
+    pieces.clear();
+    for (RECTL r : t.mask->Rectangles()) {
+      r.left = std::max(r.left, bounds.left);
+      r.top = std::max(r.top, bounds.top);
+      r.right = std::min(r.right, bounds.right);
+      r.bottom = std::min(r.bottom, bounds.bottom);
+      if (r.left < r.right && r.top < r.bottom) pieces.push_back(r);
+    }
+    if (pieces.empty()) return true;
+  }
+  auto area = pal::ddi::CreateClip(pieces);
   if (!glyphs || !area) return false;
   // The background of a turned line is left alone.
   const bool opaque = dc.bk_mode == OPAQUE && !turned;
