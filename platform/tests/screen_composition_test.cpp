@@ -1,8 +1,10 @@
 // The composed screen: regions and clipping, the stacking of top-level
 // windows, layered and shaped windows laid on the desktop, the screen's
 // context, and the gallery that shows pictures to people.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -479,6 +481,183 @@ TEST_F(ScreenTest, TheGalleryListsEachPictureWithItsCaption) {
   EXPECT_LT(plain, screen);
   EXPECT_LT(screen, third);
   EXPECT_EQ(later.IndexPath(), pal::ToWindowsPath(folder / "index.html"));
+}
+
+}  // namespace
+
+// ---- faces per script ----
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace {
+
+// Ink of a bitmap: which pixels of a width x height area are set.
+struct Ink {
+  int width = 0, height = 0;
+  std::vector<bool> on;
+  bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && on[y * width + x]; }
+  RECT Box() const {
+    RECT box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (At(x, y)) box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                                 std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+    return box;
+  }
+  size_t Count() const { return static_cast<size_t>(std::count(on.begin(), on.end(), true)); }
+};
+
+// The text as FreeType itself renders it with IPA Gothic at `em` pixels:
+// each glyph's one-bit image placed by the advances along one baseline.
+Ink FreeTypeInk(const char32_t* text, int em) {
+  Ink ink;
+  ink.width = 40 * em;
+  ink.height = 3 * em;
+  ink.on.assign(static_cast<size_t>(ink.width * ink.height), false);
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return ink;
+  if (FT_New_Face(library, "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 0, &face) == 0 &&
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) == 0) {
+    int pen = em;
+    const int baseline = 2 * em;
+    for (const char32_t* c = text; *c; ++c) {
+      if (FT_Load_Char(face, *c, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
+        continue;
+      const FT_Bitmap& b = face->glyph->bitmap;
+      for (unsigned y = 0; y < b.rows; ++y)
+        for (unsigned x = 0; x < b.width; ++x)
+          if (b.buffer[y * static_cast<unsigned>(b.pitch) + x / 8] & (0x80 >> (x % 8))) {
+            const int px = pen + face->glyph->bitmap_left + static_cast<int>(x);
+            const int py = baseline - face->glyph->bitmap_top + static_cast<int>(y);
+            if (px >= 0 && py >= 0 && px < ink.width && py < ink.height) ink.on[py * ink.width + px] = true;
+          }
+      pen += static_cast<int>(face->glyph->advance.x >> 6);
+    }
+  }
+  if (face) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return ink;
+}
+
+// The pixels of a window's picture in an area that differ from `back`.
+Ink PictureInk(HWND window, RECT area, COLORREF back) {
+  Ink ink;
+  ink.width = area.right - area.left;
+  ink.height = area.bottom - area.top;
+  ink.on.assign(static_cast<size_t>(ink.width * ink.height), false);
+  for (int y = 0; y < ink.height; ++y)
+    for (int x = 0; x < ink.width; ++x)
+      ink.on[y * ink.width + x] = pal::ui::PictureColor(window, area.left + x, area.top + y) != back;
+  return ink;
+}
+
+// The share of the two inks' pixels that agree, each taken from the top
+// left of its ink.
+double Agreement(const Ink& a, const Ink& b) {
+  const RECT ba = a.Box(), bb = b.Box();
+  size_t both = 0, either = 0;
+  for (int y = 0; y < std::max(ba.bottom - ba.top, bb.bottom - bb.top); ++y)
+    for (int x = 0; x < std::max(ba.right - ba.left, bb.right - bb.left); ++x) {
+      const bool in_a = a.At(ba.left + x, ba.top + y), in_b = b.At(bb.left + x, bb.top + y);
+      both += in_a && in_b;
+      either += in_a || in_b;
+    }
+  return either ? static_cast<double>(both) / static_cast<double>(either) : 0;
+}
+
+class ScriptFaceTest : public pal::test::SandboxTest {};
+
+TEST_F(ScriptFaceTest, JapaneseLabelsAndListItemsPaintWithIpaGothicGlyphs) {
+  HWND window = CreateWindowExW(0, u"#32770", u"印刷設定", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                                nullptr);
+  ASSERT_NE(window, nullptr);
+  HWND label = CreateWindowExW(0, u"Static", u"印刷設定", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 10, 200, 20, window,
+                               nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExW(0, u"ListBox", nullptr, WS_CHILD | WS_VISIBLE, 10, 40, 200, 80, window, nullptr,
+                              nullptr, nullptr);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"両面印刷"));
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"用紙サイズ"));
+  ASSERT_TRUE(pal::ui::PaintWindow(window));
+  // The layer's controls draw in the default GUI font, 11 pixels to the em.
+  struct Case {
+    HWND control;
+    RECT area;
+    COLORREF back;
+    const char32_t* text;
+  } const cases[] = {
+      {label, RECT{0, 0, 200, 20}, GetSysColor(COLOR_BTNFACE), U"印刷設定"},
+      {list, RECT{2, 1, 198, 17}, GetSysColor(COLOR_WINDOW), U"両面印刷"},
+      {list, RECT{2, 17, 198, 33}, GetSysColor(COLOR_WINDOW), U"用紙サイズ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area.top);
+    const Ink drawn = PictureInk(c.control, c.area, c.back);
+    const Ink expected = FreeTypeInk(c.text, 11);
+    ASSERT_GT(expected.Count(), 20u) << "IPA Gothic (fonts-ipafont-gothic) is not installed";
+    EXPECT_GT(drawn.Count(), expected.Count() / 2);
+    EXPECT_GE(Agreement(drawn, expected), 0.9);
+  }
+  // Measured in the same face: the width is what FreeType advances.
+  HDC dc = GetDC(label);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, u"印刷設定", 4, &size);
+  ReleaseDC(label, dc);
+  const Ink four = FreeTypeInk(U"印刷設定", 11);
+  EXPECT_EQ(size.cx, 4 * 11);  // IPA Gothic's full-width glyphs advance one em
+  EXPECT_GT(four.Count(), 0u);
+  DestroyWindow(window);
+}
+
+TEST_F(ScriptFaceTest, FamiliesOfEveryScriptAreListedAndMemoryFacesDraw) {
+  struct Seen {
+    std::vector<std::pair<std::u16string, BYTE>> faces;
+  } seen;
+  auto collect = [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM data) -> int {
+    reinterpret_cast<Seen*>(data)->faces.emplace_back(pal::WideView(lf->lfFaceName), lf->lfCharSet);
+    return 1;
+  };
+  LOGFONTW all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  EXPECT_EQ(EnumFontFamiliesExW(nullptr, &all, collect, reinterpret_cast<LPARAM>(&seen), 0), 1);
+  bool japanese = false;
+  for (const auto& [name, charset] : seen.faces) japanese = japanese || (charset == SHIFTJIS_CHARSET);
+  EXPECT_TRUE(japanese);
+  seen.faces.clear();
+  LOGFONTW jis{};
+  jis.lfCharSet = SHIFTJIS_CHARSET;
+  EnumFontFamiliesExW(nullptr, &jis, collect, reinterpret_cast<LPARAM>(&seen), 0);
+  ASSERT_EQ(seen.faces.size(), 1u);
+  EXPECT_EQ(seen.faces[0].first, u"IPAGothic");
+  EXPECT_EQ(EnumFontFamiliesExW(nullptr, nullptr, collect, 0, 0), 0);
+
+  // A face shipped as bytes draws under its family name.
+  std::ifstream file("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  DWORD count = 0;
+  HANDLE face = AddFontMemResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &count);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(count, 1u);
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  std::u16string name = u"IPAGothic";
+  std::copy(name.begin(), name.end(), lf.lfFaceName);
+  HFONT font = CreateFontIndirectW(&lf);
+  Canvas canvas(100, 30);
+  HGDIOBJ old = SelectObject(canvas.dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(canvas.dc, u"MM", 2, &size);
+  EXPECT_EQ(size.cx, 20);  // IPA Gothic's Latin letters are half an em, unlike the screen face's
+  SelectObject(canvas.dc, old);
+  DeleteObject(font);
+  EXPECT_TRUE(RemoveFontMemResourceEx(face));
+  EXPECT_FALSE(RemoveFontMemResourceEx(face));
+  char junk[64] = {};
+  EXPECT_EQ(AddFontMemResourceEx(junk, sizeof junk, nullptr, &count), nullptr);
+  EXPECT_EQ(count, 0u);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 // background colour. Raster operations are the 256 ternary ROPs.
 //
 // Text is drawn through FreeType with the system's sans-serif face whatever
-// the face name asked for (the layer has one face); the height of a LOGFONTW
+// the face name asked for (but for faces added from memory), and what that
+// face cannot show in IPA Gothic; the height of a LOGFONTW
 // is read as Windows reads it (negative: the em height in pixels; positive:
 // the cell height; 0: the default 8-point font at the screen's resolution).
 // A font's lfEscapement turns the drawn line counter-clockwise about its
@@ -449,6 +450,22 @@ using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, 
 // call per style of that family. The callback's last answer (0 stops), or 1
 // when nothing was listed.
 PAL_EXPORT int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LPARAM data);
+// Faces per script: text the Latin face cannot show (Japanese) is drawn and
+// measured in the script face, IPA Gothic, whatever the font asks for.
+// EnumFontFamiliesExW lists the families of every script, one call each
+// (its regular style) per character set: the Latin face's in ANSI_CHARSET,
+// the script face's in SHIFTJIS_CHARSET, the faces added from memory; the
+// LOGFONTW picks a family by its face name (empty: all) and a character set
+// (DEFAULT_CHARSET: all).
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+PAL_EXPORT int EnumFontFamiliesExW(HDC dc, LOGFONTW* filter, FONTENUMPROCW callback, LPARAM data, DWORD flags);
+// A face from a font file's bytes (a resource), for this process only: a
+// font whose face name is its family draws with it until it is removed.
+// `*count` is the number of faces added (1).
+PAL_EXPORT HANDLE AddFontMemResourceEx(PVOID data, DWORD size, PVOID reserved, DWORD* count);
+PAL_EXPORT BOOL RemoveFontMemResourceEx(HANDLE font);
 // "DISPLAY" gives a screen context; any other driver or a printer name an
 // information context of the printer (its document events see bIC TRUE, and
 // it cannot print).

@@ -68,6 +68,11 @@ struct FontObj : Object {
   // escapement for drawing when it has one.
   std::unique_ptr<pal::ddi::Font> font;
   std::unique_ptr<pal::ddi::Font> turned;
+  std::string file;  // the face's file
+  // The face for what the first cannot show (Japanese script), upright and
+  // turned, made when first needed.
+  std::unique_ptr<pal::ddi::Font> script;
+  std::unique_ptr<pal::ddi::Font> script_turned;
   LONG ascent = 0, descent = 0, em = 0;
   FLONG sims = 0;
 };

@@ -2,6 +2,11 @@
 // faces, lines drawn on pictures and printers' pages, measuring, DrawTextW
 // and the font families.
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include <stdlib.h>
+#include <unistd.h>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -20,9 +25,30 @@ namespace {
 
 FontObj* CurrentFont(Dc& dc) { return dc.font ? dc.font : static_cast<FontObj*>(StockObject(SYSTEM_FONT)); }
 
+// Faces added from memory (AddFontMemResourceEx): their family names and
+// the private files they were written to.
+struct MemoryFace {
+  HANDLE handle;
+  std::u16string family;
+  std::string file;
+};
+std::vector<MemoryFace>& MemoryFaces() {
+  static auto* faces = new std::vector<MemoryFace>;
+  return *faces;
+}
+
+// The face file a LOGFONTW's face name asks for: a face added from memory
+// by its family name, else the system's one face.
+std::string FaceFile(const LOGFONTW& lf) {
+  const std::u16string_view name = pal::WideView(lf.lfFaceName);
+  for (const MemoryFace& face : MemoryFaces())
+    if (!name.empty() && _wcsicmp(face.family.c_str(), std::u16string(name).c_str()) == 0) return face.file;
+  return pal::ddi::DefaultFontFile();
+}
+
 bool Realise(FontObj& f) {
   if (f.font) return true;
-  static const std::string file = pal::ddi::DefaultFontFile();
+  const std::string file = FaceFile(f.lf);
   if (file.empty()) return false;
   FLONG sims = 0;
   if (f.lf.lfWeight >= 600) sims |= FO_SIM_BOLD;
@@ -40,6 +66,7 @@ bool Realise(FontObj& f) {
   em = std::clamp<LONG>(em, 1, 4096);
   f.font = pal::ddi::CreateFont(file, em, 96, sims);
   if (!f.font) return false;
+  f.file = file;
   f.em = em;
   f.sims = sims;
   f.ascent = static_cast<LONG>(std::ceil(asc * em));
@@ -60,13 +87,6 @@ std::u32string Codepoints(std::u16string_view text) {
   return out;
 }
 
-LONG TextWidth(FontObj& f, std::u16string_view text) {
-  if (!Realise(f)) return 0;
-  LONG w = 0;
-  for (char32_t c : Codepoints(text)) w += f.font->AdvanceOf(f.font->GlyphOf(c));
-  return w;
-}
-
 // The turn of a font's escapement (counter-clockwise as the page shows it).
 struct Turn {
   double c = 1, s = 0;
@@ -82,11 +102,79 @@ Turn TurnOf(const FontObj& f) {
   return {std::cos(radians), std::sin(radians)};
 }
 
+// The face of the scripts the Latin face lacks (IPA Gothic).
+const std::string& ScriptFaceFile() {
+  static const std::string file = [] {
+    for (const char* c : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                          "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"}) {
+      std::error_code ignored;
+      if (std::filesystem::exists(c, ignored)) return std::string(c);
+    }
+    return std::string();
+  }();
+  return file;
+}
+
+pal::ddi::Font* ScriptFont(FontObj& f, bool turned) {
+  if (ScriptFaceFile().empty() || !Realise(f)) return nullptr;
+  auto& slot = turned ? f.script_turned : f.script;
+  if (!slot) slot = pal::ddi::CreateFont(ScriptFaceFile(), f.em, 96, f.sims, 0, turned ? Escapement(f) : 0);
+  return slot.get();
+}
+
+// Whether a character is drawn in the script face: the font's own face has
+// no glyph for it and the script face has one.
+bool InScriptFace(FontObj& f, char32_t c) {
+  if (c < 0x2E80 || f.font->GlyphOf(c) != 0) return false;
+  pal::ddi::Font* script = ScriptFont(f, false);
+  return script && script->GlyphOf(c) != 0;
+}
+
+// A line cut where the face changes, in UTF-16 offsets.
+struct Run {
+  size_t begin, end;
+  bool script;
+};
+std::vector<Run> Runs(FontObj& f, std::u16string_view text) {
+  std::vector<Run> runs;
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = text[i];
+    size_t next = i + 1;
+    if (c >= 0xD800 && c < 0xDC00 && next < text.size() && text[next] >= 0xDC00 && text[next] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[next] - 0xDC00);
+      ++next;
+    }
+    const bool script = InScriptFace(f, c);
+    if (!runs.empty() && runs.back().script == script)
+      runs.back().end = next;
+    else
+      runs.push_back(Run{i, next, script});
+    i = next;
+  }
+  return runs;
+}
+
+LONG RunWidth(pal::ddi::Font& font, std::u16string_view text) {
+  LONG w = 0;
+  for (char32_t c : Codepoints(text)) w += font.AdvanceOf(font.GlyphOf(c));
+  return w;
+}
+
+LONG TextWidth(FontObj& f, std::u16string_view text) {
+  if (!Realise(f)) return 0;
+  LONG w = 0;
+  for (const Run& run : Runs(f, text)) {
+    pal::ddi::Font* font = run.script ? ScriptFont(f, false) : f.font.get();
+    w += RunWidth(*font, text.substr(run.begin, run.end - run.begin));
+  }
+  return w;
+}
+
 // The font that draws: the realised one, or its turned twin.
 pal::ddi::Font* DrawingFont(FontObj& f) {
   if (!Realise(f)) return nullptr;
   if (Escapement(f) == 0) return f.font.get();
-  if (!f.turned) f.turned = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), f.em, 96, f.sims, 0, Escapement(f));
+  if (!f.turned) f.turned = pal::ddi::CreateFont(f.file, f.em, 96, f.sims, 0, Escapement(f));
   return f.turned.get();
 }
 
@@ -127,8 +215,6 @@ bool DrawLine(Dc& dc, Target& t, FontObj& f, LONG x, LONG y, std::u16string_view
   }
   if (IsRectEmpty(&bounds)) return true;
   const bool turned = Escapement(f) != 0;
-  const POINT down = TurnOf(f).Of(0, f.ascent);
-  auto glyphs = pal::ddi::CreateText(*font, text, POINTL{x + dc.origin.x + down.x, y + dc.origin.y + down.y});
   std::vector<RECTL> pieces{RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom}};
   if (t.mask) {
     // The clip's runs that lie within the bounds.
@@ -143,27 +229,48 @@ bool DrawLine(Dc& dc, Target& t, FontObj& f, LONG x, LONG y, std::u16string_view
     if (pieces.empty()) return true;
   }
   auto area = pal::ddi::CreateClip(pieces);
-  if (!glyphs || !area) return false;
+  if (!area) return false;
   // The background of a turned line is left alone.
   const bool opaque = dc.bk_mode == OPAQUE && !turned;
+  std::unique_ptr<pal::ddi::Brush> fore, back;
   if (printer) {
-    RECT shifted = Shifted(dc, cell);
-    RECTL box{shifted.left, shifted.top, shifted.right, shifted.bottom};
-    auto fore = PrinterBrush(dc, dc.text);
-    auto back = PrinterBrush(dc, dc.back);
-    return dc.session->TextOut(glyphs->obj(), font->obj(), clip ? area->obj() : nullptr, opaque ? &box : nullptr,
-                               fore->obj(), back->obj(), R2_COPYPEN | (R2_NOP << 8)) != FALSE;
+    fore = PrinterBrush(dc, dc.text);
+    back = PrinterBrush(dc, dc.back);
+  } else {
+    if (opaque) {
+      Target limited = t;
+      limited.bounds = bounds;
+      FillTarget(limited, Shifted(dc, cell), dc.back, 0xF0);
+    }
+    fore = pal::ddi::CreateSolidBrush(ToPixel(*t.bitmap, dc.text));
   }
-  if (opaque) {
-    Target limited = t;
-    limited.bounds = bounds;
-    FillTarget(limited, Shifted(dc, cell), dc.back, 0xF0);
+  if (!fore || (printer && !back)) return false;
+  // Each run in its face, one after the other along the baseline.
+  LONG along = 0;
+  bool first = true;
+  for (const Run& run : Runs(f, text)) {
+    pal::ddi::Font* face = run.script ? ScriptFont(f, turned) : font;
+    if (!face) return false;
+    const std::u16string_view part = text.substr(run.begin, run.end - run.begin);
+    const POINT at = TurnOf(f).Of(along, f.ascent);
+    along += RunWidth(run.script ? *ScriptFont(f, false) : *f.font, part);
+    auto glyphs = pal::ddi::CreateText(*face, part, POINTL{x + dc.origin.x + at.x, y + dc.origin.y + at.y});
+    if (!glyphs) return false;
+    if (printer) {
+      // The opaque box goes with the first run.
+      RECT shifted = Shifted(dc, cell);
+      RECTL box{shifted.left, shifted.top, shifted.right, shifted.bottom};
+      if (!dc.session->TextOut(glyphs->obj(), face->obj(), clip ? area->obj() : nullptr,
+                               opaque && first ? &box : nullptr, fore->obj(), back->obj(),
+                               R2_COPYPEN | (R2_NOP << 8)))
+        return false;
+    } else {
+      POINTL origin{0, 0};
+      EngTextOut(&t.bitmap->s->so, glyphs->obj(), face->obj(), area->obj(), nullptr, nullptr, fore->obj(), nullptr,
+                 &origin, R2_COPYPEN | (R2_COPYPEN << 8));
+    }
+    first = false;
   }
-  auto brush = pal::ddi::CreateSolidBrush(ToPixel(*t.bitmap, dc.text));
-  if (!brush) return false;
-  POINTL origin{0, 0};
-  EngTextOut(&t.bitmap->s->so, glyphs->obj(), font->obj(), area->obj(), nullptr, nullptr, brush->obj(), nullptr,
-             &origin, R2_COPYPEN | (R2_COPYPEN << 8));
   return true;
 }
 
@@ -183,9 +290,10 @@ static bool AddTextOutlines(Dc& dc, FontObj& font, LONG x, LONG y, std::u16strin
   else if (dc.align & TA_BOTTOM) baseline = y - font.descent;
   double pen = x;
   for (char32_t c : Codepoints(line)) {
-    HGLYPH glyph = font.font->GlyphOf(c);
+    pal::ddi::Font* face = InScriptFace(font, c) ? ScriptFont(font, false) : font.font.get();
+    HGLYPH glyph = face->GlyphOf(c);
     GLYPHDATA* data = nullptr;
-    if (FONTOBJ_cGetGlyphs(font.font->obj(), FO_PATHOBJ, 1, &glyph, reinterpret_cast<PVOID*>(&data)) == 1 && data &&
+    if (FONTOBJ_cGetGlyphs(face->obj(), FO_PATHOBJ, 1, &glyph, reinterpret_cast<PVOID*>(&data)) == 1 && data &&
         data->gdf.ppo) {
       PATHOBJ* outline = data->gdf.ppo;
       PATHOBJ_vEnumStart(outline);
@@ -203,7 +311,7 @@ static bool AddTextOutlines(Dc& dc, FontObj& font, LONG x, LONG y, std::u16strin
           dc.path.back().type |= PT_CLOSEFIGURE;
       }
     }
-    pen += font.font->AdvanceOf(glyph);
+    pen += face->AdvanceOf(glyph);
   }
   return true;
 }
@@ -426,54 +534,161 @@ std::vector<std::u16string> pal::ScreenFontFamilies() {
   return families;
 }
 
+namespace {
+
+struct FaceStyle {
+  const char16_t* name;
+  LONG weight;
+  BYTE italic;
+  DWORD flag;
+};
+constexpr FaceStyle kStyles[] = {{u"Regular", 400, 0, NTM_REGULAR},
+                                 {u"Bold", 700, 0, NTM_BOLD},
+                                 {u"Italic", 400, 1, NTM_ITALIC},
+                                 {u"Bold Italic", 700, 1, NTM_BOLD | NTM_ITALIC}};
+
+// Calls back with one style of a family in a character set; the callback's
+// answer (0 stops the listing).
+int ListFace(const std::u16string& name, BYTE charset, const FaceStyle& style, FONTENUMPROCW callback,
+             LPARAM data) {
+  ENUMLOGFONTW elf{};
+  LOGFONTW& lf = elf.elfLogFont;
+  lf.lfHeight = -MulDiv(12, ScreenDpi(), 72);
+  lf.lfWeight = style.weight;
+  lf.lfItalic = style.italic;
+  lf.lfCharSet = charset;
+  lf.lfOutPrecision = 3;
+  lf.lfClipPrecision = 2;
+  lf.lfQuality = 1;
+  lf.lfPitchAndFamily = 0x22;  // variable pitch, Swiss
+  std::copy_n(name.begin(), std::min<size_t>(name.size(), LF_FACESIZE - 1), lf.lfFaceName);
+  std::u16string full = style.flag == NTM_REGULAR ? name : name + u" " + style.name;
+  std::copy_n(full.begin(), std::min<size_t>(full.size(), 63), elf.elfFullName);
+  std::copy_n(style.name, pal::WideView(style.name).size(), elf.elfStyle);
+  NEWTEXTMETRICW ntm{};
+  ntm.tm.tmHeight = -lf.lfHeight;
+  ntm.tm.tmWeight = style.weight;
+  ntm.tm.tmItalic = style.italic;
+  ntm.tm.tmPitchAndFamily = 0x26;
+  ntm.tm.tmCharSet = charset;
+  ntm.ntmFlags = style.flag;
+  ntm.ntmSizeEM = 2048;
+  try {
+    return callback(&lf, &ntm.tm, TRUETYPE_FONTTYPE, data);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The family name a face file gives.
+std::u16string FamilyOf(const std::string& file) {
+  auto font = pal::ddi::CreateFont(file, 12, 96, 0);
+  const IFIMETRICS* ifi = font ? FONTOBJ_pifi(font->obj()) : nullptr;
+  if (!ifi || !ifi->dpwszFamilyName) return {};
+  return std::u16string(
+      pal::WideView(reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName)));
+}
+
+constexpr BYTE kAnsiCharset = 0;
+constexpr BYTE kShiftJisCharset = 128;
+
+}  // namespace
+
 int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW callback, LPARAM data) {
   if (!callback) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  int dpi = ScreenDpi();
-  struct Style {
-    const char16_t* name;
-    LONG weight;
-    BYTE italic;
-    DWORD flag;
-  } const styles[] = {{u"Regular", 400, 0, NTM_REGULAR},
-                      {u"Bold", 700, 0, NTM_BOLD},
-                      {u"Italic", 400, 1, NTM_ITALIC},
-                      {u"Bold Italic", 700, 1, NTM_BOLD | NTM_ITALIC}};
   int answer = 1;
   for (const std::u16string& name : pal::ScreenFontFamilies()) {
     if (family && _wcsicmp(family, name.c_str()) != 0) continue;
-    for (const Style& style : styles) {
-      ENUMLOGFONTW elf{};
-      LOGFONTW& lf = elf.elfLogFont;
-      lf.lfHeight = -MulDiv(12, dpi, 72);
-      lf.lfWeight = style.weight;
-      lf.lfItalic = style.italic;
-      lf.lfCharSet = 0;  // ANSI_CHARSET
-      lf.lfOutPrecision = 3;
-      lf.lfClipPrecision = 2;
-      lf.lfQuality = 1;
-      lf.lfPitchAndFamily = 0x22;  // variable pitch, Swiss
-      std::copy(name.begin(), name.end(), lf.lfFaceName);
-      std::u16string full = style.flag == NTM_REGULAR ? name : name + u" " + style.name;
-      std::copy_n(full.begin(), std::min<size_t>(full.size(), 63), elf.elfFullName);
-      std::copy_n(style.name, pal::WideView(style.name).size(), elf.elfStyle);
-      NEWTEXTMETRICW ntm{};
-      ntm.tm.tmHeight = -lf.lfHeight;
-      ntm.tm.tmWeight = style.weight;
-      ntm.tm.tmItalic = style.italic;
-      ntm.tm.tmPitchAndFamily = 0x26;
-      ntm.ntmFlags = style.flag;
-      ntm.ntmSizeEM = 2048;
-      try {
-        answer = callback(&lf, &ntm.tm, TRUETYPE_FONTTYPE, data);
-      } catch (...) {
-        answer = 0;
-      }
+    for (const FaceStyle& style : kStyles) {
+      answer = ListFace(name, kAnsiCharset, style, callback, data);
       if (answer == 0) return 0;
       if (!family) break;  // one call per family
     }
   }
   return answer;
+}
+
+// The families of every script: the screen's (ANSI), the script face's
+// (Shift-JIS) and those added from memory, each once per character set the
+// LOGFONTW asks for (DEFAULT_CHARSET: any) and, with a face name, that
+// family only.
+int EnumFontFamiliesExW(HDC, LOGFONTW* filter, FONTENUMPROCW callback, LPARAM data, DWORD) {
+  if (!filter || !callback) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::vector<std::pair<std::u16string, BYTE>> families;
+  for (const std::u16string& name : pal::ScreenFontFamilies()) families.emplace_back(name, kAnsiCharset);
+  if (!ScriptFaceFile().empty()) {
+    static const std::u16string script = FamilyOf(ScriptFaceFile());
+    if (!script.empty()) families.emplace_back(script, kShiftJisCharset);
+  }
+  {
+    auto& st = S();
+    std::lock_guard hold(st.lock);
+    for (const MemoryFace& face : MemoryFaces()) families.emplace_back(face.family, kAnsiCharset);
+  }
+  const std::u16string wanted(pal::WideView(filter->lfFaceName));
+  int answer = 1;
+  for (const auto& [name, charset] : families) {
+    if (!wanted.empty() && _wcsicmp(wanted.c_str(), name.c_str()) != 0) continue;
+    if (filter->lfCharSet != DEFAULT_CHARSET && filter->lfCharSet != charset) continue;
+    answer = ListFace(name, charset, kStyles[0], callback, data);
+    if (answer == 0) return 0;
+  }
+  return answer;
+}
+
+HANDLE AddFontMemResourceEx(PVOID data, DWORD size, PVOID, DWORD* count) {
+  if (count) *count = 0;
+  if (!data || size == 0 || !count) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  // The face is written to a file of its own that only this process knows.
+  std::string path = (std::filesystem::temp_directory_path() / "pal-face-XXXXXX").string();
+  const int fd = mkstemp(path.data());
+  if (fd < 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  const auto* bytes = static_cast<const char*>(data);
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, bytes + written, size - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  close(fd);
+  const std::u16string family = written == size ? FamilyOf(path) : std::u16string();
+  if (family.empty()) {
+    std::remove(path.c_str());
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  static ULONG_PTR next = 0x4F00;
+  HANDLE handle = reinterpret_cast<HANDLE>(next += 4);
+  MemoryFaces().push_back(MemoryFace{handle, family, path});
+  *count = 1;
+  return handle;
+}
+
+BOOL RemoveFontMemResourceEx(HANDLE handle) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  auto& faces = MemoryFaces();
+  auto it = std::find_if(faces.begin(), faces.end(), [&](const MemoryFace& f) { return f.handle == handle; });
+  if (it == faces.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  // Fonts made from the face keep it open; the file's name goes now.
+  std::remove(it->file.c_str());
+  faces.erase(it);
+  return TRUE;
 }
