@@ -472,6 +472,9 @@ PAL_EXPORT HCURSOR GetCursor();
 // of 9 points in "Segoe UI" at the screen's resolution).
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+// Whether captions are shaded from the caption colour to its gradient colour
+// (a BOOL; the root setting "screen.gradient_captions", on by default).
+constexpr UINT SPI_GETGRADIENTCAPTIONS = 0x1008;
 struct NONCLIENTMETRICSW;
 PAL_EXPORT BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT update);
 PAL_EXPORT BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);

@@ -223,6 +223,69 @@ void Lay(BitmapObj& screen, BitmapObj& image, POINT at, const RECT& window, cons
   }
 }
 
+// The frame and caption of a top-level window, in the band between its
+// window rectangle and its client area (when it has one): the border in the
+// border colour with a one-pixel outline, the caption bar shaded from the
+// caption colour to its gradient colour (plain when gradient captions are
+// off), the title in the caption font and the close box; the active
+// window's colours or the inactive ones.
+void PaintNonClient(HWND window, const RECT& frame, const RECT& client) {
+  if (frame.left == client.left && frame.top == client.top && frame.right == client.right &&
+      frame.bottom == client.bottom)
+    return;
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  const bool active = GetActiveWindow() == window;
+  HDC dc = GetDC(nullptr);
+  RECT whole = frame;
+  FillRect(dc, &whole, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
+  FrameRect(dc, &whole, GetSysColorBrush(COLOR_WINDOWFRAME));
+  const LONG border = std::max<LONG>(1, client.left - frame.left);
+  RECT bar{frame.left + border, frame.top + border, frame.right - border, client.top};
+  if ((style & WS_CAPTION) == WS_CAPTION && bar.bottom > bar.top && bar.right > bar.left) {
+    BOOL gradient = TRUE;
+    SystemParametersInfoW(SPI_GETGRADIENTCAPTIONS, 0, &gradient, 0);
+    const COLORREF from = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    const COLORREF to = gradient ? GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION)
+                                 : from;
+    const LONG width = bar.right - bar.left;
+    for (LONG x = 0; x < width; ++x) {
+      auto mix = [&](BYTE a, BYTE b) { return static_cast<BYTE>(a + (b - a) * x / std::max<LONG>(1, width - 1)); };
+      HBRUSH column = CreateSolidBrush(RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
+                                           mix(GetBValue(from), GetBValue(to))));
+      RECT line{bar.left + x, bar.top, bar.left + x + 1, bar.bottom};
+      FillRect(dc, &line, column);
+      DeleteObject(column);
+    }
+    const LONG box = bar.bottom - bar.top;
+    RECT title{bar.left + 6, bar.top, bar.right - ((style & WS_SYSMENU) ? box + 4 : 4), bar.bottom};
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    WCHAR text[256] = {};
+    GetWindowTextW(window, text, 256);
+    DrawTextW(dc, text, -1, &title, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    if (style & WS_SYSMENU) {
+      // A cross in the close box.
+      HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+      HGDIOBJ old_pen = SelectObject(dc, pen);
+      const LONG cx = bar.right - box / 2 - 2, cy = bar.top + box / 2, arm = std::max<LONG>(2, box / 5);
+      MoveToEx(dc, cx - arm, cy - arm, nullptr);
+      LineTo(dc, cx + arm + 1, cy + arm + 1);
+      MoveToEx(dc, cx + arm, cy - arm, nullptr);
+      LineTo(dc, cx - arm - 1, cy + arm + 1);
+      SelectObject(dc, old_pen);
+      DeleteObject(pen);
+    }
+  }
+  ReleaseDC(nullptr, dc);
+}
+
 }  // namespace
 
 bool ComposeScreen() {
@@ -255,6 +318,8 @@ bool ComposeScreen() {
     if (!picture) continue;
     POINT client{0, 0};
     ClientToScreen(window, &client);
+    if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED))
+      PaintNonClient(window, frame, RECT{client.x, client.y, client.x + picture->width, client.y + picture->height});
     const auto* l = is_layered ? &layered->second : nullptr;
     Lay(*screen, *picture, client, frame, shape, l && (l->flags & LWA_ALPHA) ? l->alpha : 255,
         l && (l->flags & LWA_COLORKEY), l ? ToPixel(*screen, l->key) : 0, false);

@@ -114,36 +114,16 @@ ULONG Mask(const BitmapObj& b) { return b.bpp == 1 ? 1u : 0xFFFFFFu; }
 
 // The system colours of a plain, flat look.
 COLORREF SysColor(int index) {
-  switch (index) {
-    case COLOR_WINDOW:
-    case COLOR_BTNHIGHLIGHT:
-    case COLOR_HIGHLIGHTTEXT:
-      return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT:
-    case COLOR_INFOTEXT:
-    case COLOR_WINDOWFRAME:
-    case COLOR_3DDKSHADOW:
-      return RGB(0, 0, 0);
-    case COLOR_HIGHLIGHT:
-    case COLOR_HOTLIGHT:
-      return RGB(0, 120, 215);
-    case COLOR_BTNFACE:
-    case COLOR_SCROLLBAR:
-      return RGB(240, 240, 240);
-    case COLOR_BTNSHADOW:
-      return RGB(160, 160, 160);
-    case COLOR_GRAYTEXT:
-      return RGB(109, 109, 109);
-    case COLOR_3DLIGHT:
-      return RGB(227, 227, 227);
-    case COLOR_INFOBK:
-      return RGB(255, 255, 225);
-    case COLOR_BACKGROUND:
-      return RGB(0, 0, 0);
-    default:
-      return RGB(240, 240, 240);
-  }
+  // Windows' defaults, COLOR_SCROLLBAR (0) to COLOR_MENUBAR (30).
+  static constexpr COLORREF kDefaults[] = {
+      RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
+      RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
+      RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255),
+      RGB(240, 240, 240), RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(0, 0, 0),
+      RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),       RGB(255, 255, 225),
+      RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234), RGB(215, 228, 242), RGB(0, 120, 215),
+      RGB(240, 240, 240)};
+  return index >= 0 && index < static_cast<int>(std::size(kDefaults)) ? kDefaults[index] : 0;
 }
 
 // A brush handle: an object, or a system colour index + 1 as FillRect takes.
