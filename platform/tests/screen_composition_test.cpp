@@ -165,6 +165,20 @@ TEST_F(RegionTest, WindowOriginMovesLogicalPoints) {
   EXPECT_EQ(GetPixel(canvas.dc, 5, 5), kWhite);
 }
 
+TEST_F(RegionTest, CopiesWithinOnePictureKeepTheirRowsWhenTheyOverlap) {
+  Canvas canvas(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(canvas.dc, x, y, RGB(10 * y, 10 * x, 0));
+  // Down and right by two, over itself.
+  ASSERT_TRUE(BitBlt(canvas.dc, 2, 2, 6, 6, canvas.dc, 0, 0, SRCCOPY));
+  for (int y = 2; y < 8; ++y)
+    for (int x = 2; x < 8; ++x) ASSERT_EQ(GetPixel(canvas.dc, x, y), RGB(10 * (y - 2), 10 * (x - 2), 0)) << x << y;
+  // And back up.
+  ASSERT_TRUE(BitBlt(canvas.dc, 0, 0, 6, 6, canvas.dc, 2, 2, SRCCOPY));
+  EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(canvas.dc, 5, 5), RGB(50, 50, 0));
+}
+
 // ---- the screen ----
 
 // A top-level window filled with one colour.

@@ -58,6 +58,25 @@ BOOL Blit(HDC dst_h, int x, int y, int w, int h, HDC src_h, int sx, int sy, int 
     return dst->session->Blit(&stg.bitmap->s->so, nullptr, &to, &from, rop3);
   }
   if (source && (!stg.bitmap || sw == 0 || sh == 0)) return source && stg.bitmap ? TRUE : FALSE;
+  if (rop3 == 0xCC && sw == w && sh == h && dt.bitmap->bpp == 32 && stg.bitmap->bpp == 32 && !dt.mask) {
+    // A plain copy between colour pictures: the rows that lie within both,
+    // moved whole (bottom up when they overlap downwards in one picture).
+    const LONG dx = x + dst->origin.x, dy = y + dst->origin.y, fx = sx + src->origin.x, fy = sy + src->origin.y;
+    const LONG i0 = std::max({0L, static_cast<long>(dt.bounds.left - dx), static_cast<long>(stg.bounds.left - fx)});
+    const LONG i1 = std::min({static_cast<long>(w), static_cast<long>(dt.bounds.right - dx),
+                              static_cast<long>(stg.bounds.right - fx)});
+    const LONG j0 = std::max({0L, static_cast<long>(dt.bounds.top - dy), static_cast<long>(stg.bounds.top - fy)});
+    const LONG j1 = std::min({static_cast<long>(h), static_cast<long>(dt.bounds.bottom - dy),
+                              static_cast<long>(stg.bounds.bottom - fy)});
+    if (i0 >= i1 || j0 >= j1) return TRUE;
+    const bool upwards = dt.bitmap == stg.bitmap && dy > fy;
+    for (LONG k = 0; k < j1 - j0; ++k) {
+      const LONG j = upwards ? j1 - 1 - k : j0 + k;
+      std::memmove(Row32(*dt.bitmap, dy + j) + dx + i0, Row32(*stg.bitmap, fy + j) + fx + i0,
+                   static_cast<size_t>(i1 - i0) * sizeof(ULONG));
+    }
+    return TRUE;
+  }
   COLORREF pattern_color = 0;
   bool pattern = dst->brush && dst->brush->style != BS_NULL;
   if (pattern) pattern_color = BrushColorOf(*dst);

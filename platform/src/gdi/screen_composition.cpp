@@ -208,9 +208,25 @@ void Lay(BitmapObj& screen, BitmapObj& image, POINT at, const RECT& window, cons
          bool keyed, ULONG key, bool per_pixel) {
   const LONG top = std::max<LONG>(0, at.y), bottom = std::min<LONG>(screen.height, at.y + image.height);
   const LONG left = std::max<LONG>(0, at.x), right = std::min<LONG>(screen.width, at.x + image.width);
+  const bool plain = alpha == 255 && !keyed && !per_pixel;
   for (LONG y = top; y < bottom; ++y) {
     ULONG* to = Row(screen, y);
     const ULONG* from = Row(image, y - at.y);
+    if (plain && !shape) {
+      std::memcpy(to + left, from + (left - at.x), static_cast<size_t>(right - left) * sizeof(ULONG));
+      continue;
+    }
+    if (plain) {
+      // Through the shape's runs on this row.
+      const LONG row = y - window.top;
+      if (row < shape->top || row >= shape->top + static_cast<LONG>(shape->rows.size())) continue;
+      for (const auto& run : shape->rows[static_cast<size_t>(row - shape->top)]) {
+        const LONG from_x = std::max(left, run.first + window.left), to_x = std::min(right, run.second + window.left);
+        if (from_x < to_x)
+          std::memcpy(to + from_x, from + (from_x - at.x), static_cast<size_t>(to_x - from_x) * sizeof(ULONG));
+      }
+      continue;
+    }
     for (LONG x = left; x < right; ++x) {
       if (shape && !shape->Contains(x - window.left, y - window.top)) continue;
       const ULONG pixel = from[x - at.x];

@@ -200,6 +200,22 @@ void FillTarget(Target& t, RECT r, COLORREF color, BYTE rop3) {
   IntersectRect(&r, &r, &t.bounds);
   ULONG p = ToPixel(*t.bitmap, color);
   ULONG mask = Mask(*t.bitmap);
+  if (rop3 == 0xF0 && t.bitmap->bpp == 32) {
+    // A plain fill of a colour picture, row by row (through the mask's runs).
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      ULONG* row = Row32(*t.bitmap, y);
+      if (!t.mask) {
+        std::fill(row + r.left, row + r.right, p);
+        continue;
+      }
+      if (y < t.mask->top || y >= t.mask->top + static_cast<LONG>(t.mask->rows.size())) continue;
+      for (const auto& run : t.mask->rows[static_cast<size_t>(y - t.mask->top)]) {
+        const LONG from = std::max(run.first, r.left), to = std::min(run.second, r.right);
+        if (from < to) std::fill(row + from, row + to, p);
+      }
+    }
+    return;
+  }
   for (LONG y = r.top; y < r.bottom; ++y)
     for (LONG x = r.left; x < r.right; ++x) {
       if (t.mask && !t.mask->Contains(x, y)) continue;

@@ -116,6 +116,12 @@ struct Area {
   std::vector<RECTL> Rectangles() const;
 };
 
+// A row of a 32-bit bitmap's pixels (0x00RRGGBB), top row 0.
+inline ULONG* Row32(const BitmapObj& b, LONG y) {
+  SURFOBJ& so = b.s->so;
+  return reinterpret_cast<ULONG*>(static_cast<BYTE*>(so.pvScan0) + static_cast<ptrdiff_t>(y) * so.lDelta);
+}
+
 struct RegionObj : Object {
   RegionObj() : Object(Kind::Region) {}
   Area area;
