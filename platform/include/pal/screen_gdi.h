@@ -203,6 +203,9 @@ constexpr UINT DT_NOCLIP = 0x0100;
 constexpr UINT DT_CALCRECT = 0x0400;
 constexpr UINT DT_NOPREFIX = 0x0800;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
+// Each line too wide loses its last words (and letters of a word too wide
+// alone) and ends in "...".
+constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
 
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
@@ -259,6 +262,7 @@ constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 
 // RedrawWindow.
 constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_INTERNALPAINT = 0x0002;
 constexpr UINT RDW_ERASE = 0x0004;
 constexpr UINT RDW_ALLCHILDREN = 0x0080;
 constexpr UINT RDW_UPDATENOW = 0x0100;
@@ -411,6 +415,27 @@ PAL_EXPORT BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, in
 PAL_EXPORT BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
                            int src_width, int src_height, DWORD rop);
 PAL_EXPORT BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+// The source laid on the destination under the blend's constant alpha and,
+// with AC_SRC_ALPHA, the source's premultiplied alpha byte (32-bit sources);
+// stretched by the nearest pixels. The source rectangle must lie within its
+// bitmap. Not on a printer's context.
+// DrawStateW: text (DST_TEXT; DST_PREFIXTEXT shows '&' prefixes), a bitmap
+// (DST_BITMAP) or the caller's drawing (DST_COMPLEX, with the viewport at
+// the place) as it is, embossed in the highlight and shadow colours
+// (DSS_DISABLED) or in the brush's colour (DSS_MONO). A bitmap's state
+// draws every pixel unlike its top-left one. Zero sizes are measured.
+using DRAWSTATEPROC = BOOL (*)(HDC dc, LPARAM ldata, WPARAM wdata, int cx, int cy);
+constexpr UINT DST_COMPLEX = 0x0;
+constexpr UINT DST_TEXT = 0x1;
+constexpr UINT DST_PREFIXTEXT = 0x2;
+constexpr UINT DST_BITMAP = 0x4;
+constexpr UINT DSS_NORMAL = 0x0;
+constexpr UINT DSS_DISABLED = 0x20;
+constexpr UINT DSS_MONO = 0x80;
+PAL_EXPORT BOOL DrawStateW(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM ldata, WPARAM wdata, int x, int y,
+                           int cx, int cy, UINT flags);
+PAL_EXPORT BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                           int src_width, int src_height, BLENDFUNCTION blend);
 PAL_EXPORT int StretchDIBits(HDC dc, int x, int y, int width, int height, int src_x, int src_y, int src_width,
                              int src_height, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 PAL_EXPORT int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
@@ -425,6 +450,10 @@ PAL_EXPORT BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 PAL_EXPORT BOOL LineTo(HDC dc, int x, int y);
 PAL_EXPORT COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 PAL_EXPORT COLORREF GetPixel(HDC dc, int x, int y);
+// Spreads `extra` pixels over the spaces of each later line TextOutW and
+// ExtTextOutW draw (one share per space, `breaks` of them), and counts them
+// in GetTextExtentPoint32W of a line with spaces; 0 breaks stops it.
+PAL_EXPORT BOOL SetTextJustification(HDC dc, int extra, int breaks);
 PAL_EXPORT BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 PAL_EXPORT BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                             const INT* dx);
@@ -591,6 +620,12 @@ constexpr int HS_BDIAGONAL = 3;
 constexpr int HS_CROSS = 4;
 constexpr int HS_DIAGCROSS = 5;
 constexpr UINT BS_HATCHED = 2;
+constexpr UINT BS_PATTERN = 3;
+// A brush that tiles a copy of the bitmap from the context's origin (a
+// monochrome one in the context's text and background colours). Hatched
+// and pattern brushes paint their tiles wherever brushes fill: FillRect,
+// FrameRect, PatBlt, rectangles, ellipses, polygons and paths.
+PAL_EXPORT HBRUSH CreatePatternBrush(HBITMAP bitmap);
 PAL_EXPORT COLORREF SetDCBrushColor(HDC dc, COLORREF color);
 PAL_EXPORT HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 

@@ -81,6 +81,7 @@ BOOL Blit(HDC dst_h, int x, int y, int w, int h, HDC src_h, int sx, int sy, int 
   bool pattern = dst->brush && dst->brush->style != BS_NULL;
   if (pattern) pattern_color = BrushColorOf(*dst);
   ULONG p = ToPixel(*dt.bitmap, pattern_color);
+  const bool tiled = pattern && (dst->brush->style == BS_HATCHED || dst->brush->style == BS_PATTERN);
   ULONG mask = Mask(*dt.bitmap);
   for (int j = 0; j < h; ++j) {
     LONG ty = y + j + dst->origin.y;
@@ -95,7 +96,13 @@ BOOL Blit(HDC dst_h, int x, int y, int w, int h, HDC src_h, int sx, int sy, int 
         s = Convert(*stg.bitmap, *src, pal::ddi::internal::ReadPixel(*stg.bitmap->s, fx, fy), *dt.bitmap, *dst);
       }
       ULONG d = pal::ddi::internal::ReadPixel(*dt.bitmap->s, tx, ty);
-      pal::ddi::internal::WritePixel(*dt.bitmap->s, tx, ty, pal::ddi::internal::Rop3(rop3, p, s, d) & mask);
+      ULONG pat = p;
+      if (tiled) {
+        COLORREF c = 0;
+        if (BrushPixel(*dst, *dst->brush, tx, ty, &c)) pat = ToPixel(*dt.bitmap, c);
+        else pat = d;  // a hatch's gap on a transparent background
+      }
+      pal::ddi::internal::WritePixel(*dt.bitmap->s, tx, ty, pal::ddi::internal::Rop3(rop3, pat, s, d) & mask);
     }
   }
   return TRUE;
@@ -248,13 +255,18 @@ int BrushRect(HDC hdc, const RECT* rect, HBRUSH brush, bool frame) {
     Target t = TargetOf(dc);
     if (!t.bitmap) return 0;
     RECT r = Shifted(dc, *rect);
+    // A hatched or pattern brush paints its tile; any other its colour.
+    BrushObj solid;
+    solid.color = color;
+    const BrushObj* b = ObjectFrom<BrushObj>(brush, Kind::Brush);
+    if (!b || (b->style != BS_HATCHED && b->style != BS_PATTERN)) b = &solid;
     if (!frame) {
-      FillTarget(t, r, color, 0xF0);
+      FillWithBrush(dc, t, r, *b);
     } else if (r.right > r.left && r.bottom > r.top) {
-      FillTarget(t, RECT{r.left, r.top, r.right, r.top + 1}, color, 0xF0);
-      FillTarget(t, RECT{r.left, r.bottom - 1, r.right, r.bottom}, color, 0xF0);
-      FillTarget(t, RECT{r.left, r.top, r.left + 1, r.bottom}, color, 0xF0);
-      FillTarget(t, RECT{r.right - 1, r.top, r.right, r.bottom}, color, 0xF0);
+      FillWithBrush(dc, t, RECT{r.left, r.top, r.right, r.top + 1}, *b);
+      FillWithBrush(dc, t, RECT{r.left, r.bottom - 1, r.right, r.bottom}, *b);
+      FillWithBrush(dc, t, RECT{r.left, r.top, r.left + 1, r.bottom}, *b);
+      FillWithBrush(dc, t, RECT{r.right - 1, r.top, r.right, r.bottom}, *b);
     }
     return 1;
   });
@@ -477,4 +489,148 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
   *bits = b->dib_bits.data();
   st.objects.insert(b.get());
   return reinterpret_cast<HBITMAP>(b.release());
+}
+
+// Lays a source rectangle on the destination (stretched by its nearest
+// pixels) under a constant alpha, and with AC_SRC_ALPHA through the
+// source's own premultiplied alpha byte.
+BOOL AlphaBlend(HDC dst_h, int x, int y, int w, int h, HDC src_h, int sx, int sy, int sw, int sh,
+                BLENDFUNCTION blend) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  Dc* dst = DcFrom(dst_h);
+  Dc* src = DcFrom(src_h);
+  if (!dst || !src) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (w < 0 || h < 0 || sw < 0 || sh < 0 || blend.BlendOp != AC_SRC_OVER) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Target dt = TargetOf(*dst);
+  Target stg = TargetOf(*src);
+  if (!dt.bitmap || !stg.bitmap) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  // The source rectangle must lie within its bitmap, as Windows asks.
+  const RECT from{sx + src->origin.x, sy + src->origin.y, sx + sw + src->origin.x, sy + sh + src->origin.y};
+  if (from.left < stg.bounds.left || from.top < stg.bounds.top || from.right > stg.bounds.right ||
+      from.bottom > stg.bounds.bottom) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (w == 0 || h == 0 || sw == 0 || sh == 0) return TRUE;
+  const bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) && stg.bitmap->bpp == 32;
+  const ULONG constant = blend.SourceConstantAlpha;
+  for (int j = 0; j < h; ++j) {
+    const LONG ty = y + j + dst->origin.y;
+    const LONG fy = from.top + static_cast<LONG>(static_cast<long long>(j) * sh / h);
+    for (int i = 0; i < w; ++i) {
+      const LONG tx = x + i + dst->origin.x;
+      if (!dt.Allows(tx, ty)) continue;
+      const LONG fx = from.left + static_cast<LONG>(static_cast<long long>(i) * sw / w);
+      const ULONG raw = pal::ddi::internal::ReadPixel(*stg.bitmap->s, fx, fy);
+      const COLORREF s = ToColor(*stg.bitmap, raw);
+      const COLORREF d = ToColor(*dt.bitmap, pal::ddi::internal::ReadPixel(*dt.bitmap->s, tx, ty));
+      const ULONG alpha = per_pixel ? ((raw >> 24) * constant + 127) / 255 : constant;
+      auto channel = [&](BYTE sc, BYTE dc) {
+        const ULONG over = (sc * constant + 127) / 255;
+        return static_cast<BYTE>(std::min<ULONG>(255, over + (dc * (255 - alpha) + 127) / 255));
+      };
+      const COLORREF out = RGB(channel(GetRValue(s), GetRValue(d)), channel(GetGValue(s), GetGValue(d)),
+                               channel(GetBValue(s), GetBValue(d)));
+      pal::ddi::internal::WritePixel(*dt.bitmap->s, tx, ty, ToPixel(*dt.bitmap, out));
+    }
+  }
+  return TRUE;
+}
+
+namespace {
+
+// The silhouette of a bitmap (every pixel unlike its top-left corner's
+// colour) in one colour, at (x, y).
+void Silhouette(HDC dc, HDC image, const BITMAP& bm, int x, int y, COLORREF color) {
+  const COLORREF back = GetPixel(image, 0, 0);
+  for (int j = 0; j < bm.bmHeight; ++j)
+    for (int i = 0; i < bm.bmWidth; ++i)
+      if (GetPixel(image, i, j) != back) SetPixel(dc, x + i, y + j, color);
+}
+
+}  // namespace
+
+// Text (DST_TEXT, DST_PREFIXTEXT), a bitmap (DST_BITMAP) or the caller's
+// drawing (DST_COMPLEX) at (x, y): as it is, embossed in the highlight and
+// shadow colours when DSS_DISABLED, or in the brush's colour when DSS_MONO.
+BOOL DrawStateW(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM ldata, WPARAM wdata, int x, int y, int cx, int cy,
+                UINT flags) {
+  const UINT type = flags & 0xF;
+  const bool disabled = flags & DSS_DISABLED, mono = flags & DSS_MONO;
+  COLORREF mono_color = 0;
+  if (mono) {
+    LOGBRUSH lb{};
+    if (!brush || !GetObjectW(brush, sizeof lb, &lb)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    mono_color = lb.lbColor;
+  }
+  switch (type) {
+    case DST_TEXT:
+    case DST_PREFIXTEXT: {
+      const auto* text = reinterpret_cast<LPCWSTR>(ldata);
+      if (!text) return FALSE;
+      const int count = wdata ? static_cast<int>(wdata) : -1;
+      const UINT format = DT_SINGLELINE | DT_LEFT | DT_TOP | (type == DST_TEXT ? DT_NOPREFIX : 0);
+      RECT r{x, y, x + cx, y + cy};
+      if (cx == 0 || cy == 0) {
+        DrawTextW(dc, text, count, &r, format | DT_CALCRECT);
+      }
+      const int mode = SetBkMode(dc, TRANSPARENT);
+      const COLORREF previous = GetTextColor(dc);
+      if (disabled) {
+        RECT lit{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+        SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawTextW(dc, text, count, &lit, format);
+        SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
+      } else if (mono) {
+        SetTextColor(dc, mono_color);
+      }
+      DrawTextW(dc, text, count, &r, format);
+      SetTextColor(dc, previous);
+      SetBkMode(dc, mode);
+      return TRUE;
+    }
+    case DST_BITMAP: {
+      auto bitmap = reinterpret_cast<HBITMAP>(ldata);
+      BITMAP bm{};
+      if (!GetObjectW(bitmap, sizeof bm, &bm)) return FALSE;
+      HDC image = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(image, bitmap);
+      if (disabled) {
+        Silhouette(dc, image, bm, x + 1, y + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        Silhouette(dc, image, bm, x, y, GetSysColor(COLOR_BTNSHADOW));
+      } else if (mono) {
+        Silhouette(dc, image, bm, x, y, mono_color);
+      } else {
+        BitBlt(dc, x, y, cx ? cx : bm.bmWidth, cy ? cy : bm.bmHeight, image, 0, 0, SRCCOPY);
+      }
+      SelectObject(image, old);
+      DeleteDC(image);
+      return TRUE;
+    }
+    case DST_COMPLEX: {
+      if (!proc) return FALSE;
+      POINT previous{};
+      SetViewportOrgEx(dc, 0, 0, &previous);
+      SetViewportOrgEx(dc, previous.x + x, previous.y + y, nullptr);
+      const BOOL done = proc(dc, ldata, wdata, cx, cy);
+      SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+      return done;
+    }
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+  }
 }

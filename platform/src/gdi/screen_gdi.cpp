@@ -224,6 +224,41 @@ void FillTarget(Target& t, RECT r, COLORREF color, BYTE rop3) {
     }
 }
 
+bool BrushPixel(const Dc& dc, const BrushObj& brush, LONG x, LONG y, COLORREF* color) {
+  const LONG bx = x - (dc.origin.x - dc.viewport.x + dc.window_org.x);
+  const LONG by = y - (dc.origin.y - dc.viewport.y + dc.window_org.y);
+  if (brush.style == BS_NULL) return false;
+  if (brush.style == BS_HATCHED && brush.hatch >= 0) {
+    if (HatchBit(brush.hatch, bx, by)) {
+      *color = brush.color;
+      return true;
+    }
+    *color = dc.back;
+    return dc.bk_mode == OPAQUE;
+  }
+  if (brush.style == BS_PATTERN && brush.pattern_width > 0 && brush.pattern_height > 0) {
+    const LONG px = ((bx % brush.pattern_width) + brush.pattern_width) % brush.pattern_width;
+    const LONG py = ((by % brush.pattern_height) + brush.pattern_height) % brush.pattern_height;
+    const COLORREF c = brush.pattern[static_cast<size_t>(py) * brush.pattern_width + px];
+    *color = brush.pattern_mono ? (c ? dc.back : dc.text) : c;
+    return true;
+  }
+  *color = brush.dc_colour ? dc.dc_brush : brush.color;
+  return true;
+}
+
+void FillWithBrush(const Dc& dc, Target& t, RECT r, const BrushObj& brush) {
+  if (brush.style == BS_SOLID || brush.dc_colour) {
+    FillTarget(t, r, brush.dc_colour ? dc.dc_brush : brush.color, 0xF0);
+    return;
+  }
+  IntersectRect(&r, &r, &t.bounds);
+  COLORREF c = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x)
+      if (BrushPixel(dc, brush, x, y, &c)) Plot(t, x, y, c);
+}
+
 RECT Shifted(const Dc& dc, RECT r) {
   OffsetRect(&r, dc.origin.x, dc.origin.y);
   return r;
@@ -429,12 +464,47 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
-  if (!brush || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL)) {
+  if (!brush) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (brush->lbStyle == BS_NULL) return reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-  return CreateSolidBrush(brush->lbColor);
+  switch (brush->lbStyle) {
+    case BS_NULL:
+      return reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    case BS_SOLID:
+      return CreateSolidBrush(brush->lbColor);
+    case BS_HATCHED:
+      return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
+    case BS_PATTERN:
+      return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+  }
+}
+
+// The brush keeps its own copy of the bitmap's pixels, as Windows does.
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  BitmapObj* b = BitmapFrom(bitmap);
+  if (!b) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  auto* brush = new BrushObj;
+  brush->style = BS_PATTERN;
+  brush->pattern_width = b->width;
+  brush->pattern_height = b->height;
+  brush->pattern_mono = b->bpp == 1;
+  brush->pattern.reserve(static_cast<size_t>(b->width) * b->height);
+  for (LONG y = 0; y < b->height; ++y)
+    for (LONG x = 0; x < b->width; ++x) {
+      const ULONG pixel = pal::ddi::internal::ReadPixel(*b->s, x, y);
+      brush->pattern.push_back(b->bpp == 1 ? (pixel & 1) : ToColor(*b, pixel));
+    }
+  st.objects.insert(brush);
+  return reinterpret_cast<HBRUSH>(brush);
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {

@@ -59,6 +59,11 @@ struct BrushObj : Object {
   COLORREF color = 0;
   int hatch = -1;           // HS_ style of a hatched brush
   bool dc_colour = false;   // DC_BRUSH: the context's own colour
+  // A pattern brush's tile: colours, or for a monochrome bitmap its bits
+  // (0 drawn in the context's text colour, 1 in its background colour).
+  int pattern_width = 0, pattern_height = 0;
+  bool pattern_mono = false;
+  std::vector<COLORREF> pattern;
 };
 
 struct FontObj : Object {
@@ -164,6 +169,7 @@ struct Dc {
   int rop2 = static_cast<int>(R2_COPYPEN);
   std::shared_ptr<const Area> clip_area;  // SelectClipRgn's, in device terms of the context; null: none
   POINT window_org{0, 0};       // SetWindowOrgEx's, taken from every logical point
+  int justify_extra = 0, justify_breaks = 0;  // SetTextJustification's
   std::vector<Dc> saved;  // SaveDC's states, the latest last
 };
 
@@ -271,6 +277,14 @@ Target TargetOf(Dc& dc);
 inline bool Inside(const RECT& r, LONG x, LONG y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 void Plot(Target& t, LONG x, LONG y, COLORREF c);
+// Whether a hatch style has its line at a target pixel.
+bool HatchBit(int hatch, LONG x, LONG y);
+// The colour a brush gives a target pixel of the context's, its tiles and
+// hatches counted from the context's device origin; false where it leaves
+// the pixel alone (a hatch's gaps on a transparent background).
+bool BrushPixel(const Dc& dc, const BrushObj& brush, LONG x, LONG y, COLORREF* color);
+// Fills a rectangle of target coordinates with a brush.
+void FillWithBrush(const Dc& dc, Target& t, RECT r, const BrushObj& brush);
 // Fills a rectangle of target coordinates with a brush colour under a ROP3
 // (pattern and destination only).
 void FillTarget(Target& t, RECT r, COLORREF color, BYTE rop3);

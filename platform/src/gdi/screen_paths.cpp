@@ -87,7 +87,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     if (dc.brush->style != BS_NULL)
-      FillTarget(t, Shifted(dc, RECT{left + 1, top + 1, right - 1, bottom - 1}), BrushColorOf(dc), 0xF0);
+      FillWithBrush(dc, t, Shifted(dc, RECT{left + 1, top + 1, right - 1, bottom - 1}), *dc.brush);
     if (dc.pen->style != PS_NULL) {
       int step = 0;
       for (int x = left; x < right; ++x, ++step)
@@ -131,8 +131,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
         if (edge && outline)
           Plot(t, x + dc.origin.x, y + dc.origin.y, dc.pen->color);
-        else if (dc.brush->style != BS_NULL)
-          Plot(t, x + dc.origin.x, y + dc.origin.y, BrushColorOf(dc));
+        else if (COLORREF c = 0; BrushPixel(dc, *dc.brush, x + dc.origin.x, y + dc.origin.y, &c))
+          Plot(t, x + dc.origin.x, y + dc.origin.y, c);
       }
     return TRUE;
   });
@@ -240,7 +240,7 @@ std::vector<pal::ddi::internal::Polygon> PathPolygons(const Dc& dc) {
   return polygons;
 }
 
-bool HatchBit(int hatch, LONG x, LONG y) {
+bool HatchLine(int hatch, LONG x, LONG y) {
   const int i = static_cast<int>(x & 7), j = static_cast<int>(y & 7);
   switch (hatch) {
     case HS_HORIZONTAL:
@@ -262,15 +262,10 @@ void FillPathArea(Dc& dc, Target& t) {
   if (dc.brush->style == BS_NULL) return;
   auto spans = pal::ddi::internal::ScanPolygons(PathPolygons(dc), dc.fill_mode == WINDING,
                                                 RECTL{t.bounds.left, t.bounds.top, t.bounds.right, t.bounds.bottom});
-  const COLORREF color = BrushColorOf(dc);
+  COLORREF color = 0;
   for (const auto& span : spans)
-    for (LONG x = span.x0; x < span.x1; ++x) {
-      if (dc.brush->hatch >= 0 && !HatchBit(dc.brush->hatch, x, span.y)) {
-        if (dc.bk_mode == OPAQUE) Plot(t, x, span.y, dc.back);
-        continue;
-      }
-      Plot(t, x, span.y, color);
-    }
+    for (LONG x = span.x0; x < span.x1; ++x)
+      if (BrushPixel(dc, *dc.brush, x, span.y, &color)) Plot(t, x, span.y, color);
 }
 
 void StrokePathOutline(Dc& dc, Target& t) {
@@ -584,6 +579,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 // ---- regions ----
 
 namespace pal::gdi {
+
+bool HatchBit(int hatch, LONG x, LONG y) { return HatchLine(hatch, x, y); }
 
 Area Area::Of(const RECT& r) {
   Area a;

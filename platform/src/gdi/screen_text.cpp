@@ -271,6 +271,22 @@ bool DrawLine(Dc& dc, Target& t, FontObj& f, LONG x, LONG y, std::u16string_view
     }
     first = false;
   }
+  if (!printer && !turned && (f.lf.lfUnderline || f.lf.lfStrikeOut)) {
+    // Lines of the text colour under the baseline and through the middle
+    // of the small letters, a tenth of the em thick.
+    Target limited = t;
+    limited.bounds = bounds;
+    const LONG thickness = std::max<LONG>(1, f.em / 14);
+    const LONG baseline = y + f.ascent;
+    if (f.lf.lfUnderline) {
+      const LONG top = baseline + std::max<LONG>(1, f.descent / 3);
+      FillTarget(limited, Shifted(dc, RECT{x, top, x + width, top + thickness}), dc.text, 0xF0);
+    }
+    if (f.lf.lfStrikeOut) {
+      const LONG top = baseline - f.em * 3 / 10;
+      FillTarget(limited, Shifted(dc, RECT{x, top, x + width, top + thickness}), dc.text, 0xF0);
+    }
+  }
   return true;
 }
 
@@ -343,7 +359,28 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
       x += shift.x;
       y += shift.y;
     }
-    const bool drawn = DrawLine(dc, t, font, x, y, line, (options & ETO_CLIPPED) ? rect : nullptr);
+    const RECT* clip = (options & ETO_CLIPPED) ? rect : nullptr;
+    bool drawn = true;
+    const size_t breaks = static_cast<size_t>(std::count(line.begin(), line.end(), u' '));
+    if (dc.justify_extra != 0 && dc.justify_breaks > 0 && breaks > 0 && Escapement(font) == 0) {
+      // SetTextJustification's extra pixels go to the spaces, the first
+      // ones taking what does not divide evenly.
+      const int share = dc.justify_extra / dc.justify_breaks, rest = dc.justify_extra % dc.justify_breaks;
+      LONG pen = x;
+      size_t start = 0, space_index = 0;
+      while (start <= line.size()) {
+        const size_t space = line.find(u' ', start);
+        const std::u16string_view word = line.substr(start, space == std::u16string_view::npos ? line.npos : space - start);
+        drawn = DrawLine(dc, t, font, pen, y, word, clip) && drawn;
+        if (space == std::u16string_view::npos) break;
+        pen += TextWidth(font, line.substr(start, space - start + 1)) + share +
+               (static_cast<int>(space_index) < rest ? 1 : 0);
+        ++space_index;
+        start = space + 1;
+      }
+    } else {
+      drawn = DrawLine(dc, t, font, x, y, line, clip);
+    }
     dc.bk_mode = mode;
     return drawn ? TRUE : FALSE;
   });
@@ -359,7 +396,10 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
   return WithDc(hdc, FALSE, [&](Dc& dc) {
     FontObj& f = *CurrentFont(dc);
     if (!Realise(f)) return FALSE;
-    size->cx = TextWidth(f, std::u16string_view(text ? text : u"", static_cast<size_t>(count)));
+    const std::u16string_view line(text ? text : u"", static_cast<size_t>(count));
+    size->cx = TextWidth(f, line);
+    // Justified text is as wide as it will be drawn.
+    if (dc.justify_breaks > 0 && line.find(u' ') != line.npos) size->cx += dc.justify_extra;
     size->cy = f.ascent + f.descent;
     return TRUE;
   });
@@ -458,6 +498,20 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
       std::u16string& line = lines[0];
       while (!line.empty() && TextWidth(f, line + u"...") > width) line.pop_back();
       line += u"...";
+    }
+    if (format & DT_WORD_ELLIPSIS) {
+      // A line too wide loses its last words, then the letters of a word
+      // that alone is too wide, and ends in an ellipsis.
+      for (std::u16string& line : lines) {
+        if (TextWidth(f, line) <= width) continue;
+        while (true) {
+          const size_t space = line.find_last_of(u' ');
+          if (space == std::u16string::npos || TextWidth(f, line + u"...") <= width) break;
+          line.erase(space);
+        }
+        while (!line.empty() && TextWidth(f, line + u"...") > width) line.pop_back();
+        line += u"...";
+      }
     }
     LONG height = line_height * static_cast<LONG>(lines.size());
     if (format & DT_CALCRECT) {
@@ -691,4 +745,18 @@ BOOL RemoveFontMemResourceEx(HANDLE handle) {
   std::remove(it->file.c_str());
   faces.erase(it);
   return TRUE;
+}
+
+// The extra pixels the next lines spread over their spaces (`breaks` of
+// them); 0 stops it.
+BOOL SetTextJustification(HDC hdc, int extra, int breaks) {
+  if (breaks < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return WithDc(hdc, FALSE, [&](Dc& dc) {
+    dc.justify_extra = breaks ? extra : 0;
+    dc.justify_breaks = breaks;
+    return TRUE;
+  });
 }

@@ -518,6 +518,10 @@ BOOL RedrawWindow(HWND window, const RECT*, HANDLE, UINT flags) {
       if (auto w = Find(windows[i], false)) windows.insert(windows.end(), w->children.begin(), w->children.end());
   if (flags & RDW_INVALIDATE)
     for (HWND w : windows) Mark(w, (flags & RDW_ERASE) != 0);
+  // A paint message without anything invalid: the window paints, its
+  // background stays.
+  else if (flags & RDW_INTERNALPAINT)
+    for (HWND w : windows) Mark(w, false);
   if (flags & RDW_UPDATENOW)
     for (HWND w : windows) UpdateWindow(w);
   return TRUE;

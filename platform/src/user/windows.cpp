@@ -924,6 +924,8 @@ PAL_EXPORT HWND SetActiveWindow(HWND window) {
   }
   if (old && IsWindow(old)) SendMessageW(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(window));
   if (window) SendMessageW(window, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
+  // The window that comes forward may realise its palette.
+  if (window && IsWindow(window)) SendMessageW(window, WM_QUERYNEWPALETTE, 0, 0);
   return old;
 }
 
