@@ -20,6 +20,7 @@
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "canvas.h"
 #include "sandbox.h"
 
 namespace {
@@ -32,24 +33,7 @@ constexpr COLORREF kGreen = RGB(0, 160, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-// A memory context with a 32-bit bitmap of its own, white at first.
-struct Canvas {
-  Canvas(int width, int height) {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateBitmap(width, height, 1, 32, nullptr);
-    old = SelectObject(dc, bitmap);
-    RECT all{0, 0, width, height};
-    FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
-};
+using pal::test::Canvas;
 
 class RegionTest : public pal::test::SandboxTest {};
 

@@ -8,6 +8,7 @@
 
 #include "pal/gdi.h"
 #include "pal/user.h"
+#include "canvas.h"
 #include "sandbox.h"
 
 namespace {
@@ -17,33 +18,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-// A memory context with a 32-bit bitmap of its own, white at first.
-struct Canvas {
-  Canvas(int width, int height) : width(width), height(height) {
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateBitmap(width, height, 1, 32, nullptr);
-    old = SelectObject(dc, bitmap);
-    RECT all{0, 0, width, height};
-    FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  // The pixels of a colour within an area.
-  int Count(COLORREF color, RECT area) const {
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) n += GetPixel(dc, x, y) == color;
-    return n;
-  }
-  int Count(COLORREF color) const { return Count(color, RECT{0, 0, width, height}); }
-  int width, height;
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
-};
+using pal::test::Canvas;
 
 class ScreenDrawingTest : public pal::test::SandboxTest {};
 
