@@ -313,3 +313,34 @@ TEST_F(PropertySheetTest, APageMakesItsControlsInItsOwnActivationContext) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt with a page's access key reaches the page's control; the sheet's own
+// buttons answer theirs.
+TEST_F(PropertySheetTest, AccessKeysReachThePagesControlsAndTheSheetsButtons) {
+  PageData finishing{"finishing", &log_};
+  PROPSHEETPAGEW pages[] = {Page(IDD_PAGE_FINISHING, &finishing), Page(IDD_PAGE_GENERAL, &general_)};
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE;
+  h.hInstance = module_;
+  h.pszCaption = u"Printing Preferences";
+  h.nPages = 2;
+  h.ppsp = pages;
+  int focus_after_label = 0;
+  ui::Queue(ui::Chord({VK_MENU, 'P'}));
+  ui::Queue(ui::Call([&](HWND) { focus_after_label = GetDlgCtrlID(GetFocus()); }));
+  ui::Queue(ui::Chord({VK_MENU, 'S'}));
+  ui::Queue(ui::Chord({VK_MENU, 'A'}));
+  ui::Queue(ui::Click(IDOK));
+  EXPECT_EQ(PropertySheetW(&h), 1);
+  EXPECT_EQ(focus_after_label, IDC_COPIES);
+  EXPECT_EQ(log_, (Log{"finishing init", "finishing setactive", "finishing changed", "finishing killactive",
+                       "finishing apply now", "finishing killactive", "finishing apply ok"}));
+  auto shown = ui::Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Control(IDC_STAPLE)->check, BST_CHECKED);
+}
+
+}  // namespace

@@ -401,12 +401,13 @@ TEST_F(ScreenTest, TheScreensContextDrawsOnTheComposedScreen) {
 // A dialog with an owned pop-up, a tool tip over it, a half-transparent
 // window and a round one, as the user sees them together.
 TEST_F(ScreenTest, ComposedScreenMatchesItsGoldenPng) {
-  HWND dialog = CreateWindowExW(0, u"#32770", u"Settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 200, 140,
+  HWND dialog = CreateWindowExW(0, u"#32770", u"Settings", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 10,
+                                200, 150,
                                 nullptr, nullptr, nullptr, nullptr);
   made_.push_back(dialog);
   CreateWindowExW(0, u"Static", u"Paper type:", WS_CHILD | WS_VISIBLE, 10, 12, 80, 16, dialog, nullptr, nullptr,
                   nullptr);
-  CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 110, 100, 70, 24, dialog, nullptr,
+  CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 110, 85, 70, 24, dialog, nullptr,
                   nullptr, nullptr);
   Plain(RGB(255, 255, 225), RECT{120, 50, 250, 110}, dialog);  // the owned pop-up
   HWND tip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, u"Envelopes only", WS_POPUP, 40, 60,

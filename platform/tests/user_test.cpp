@@ -445,9 +445,9 @@ TEST_F(DialogTest, ResourceDialogOpensWithItsControlsAndEndsWithTheResult) {
                           EXPECT_EQ(r.bottom, 15);
                           RECT ok;
                           GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
-                          RECT box;
-                          GetWindowRect(dialog, &box);
-                          EXPECT_EQ(ok.left - box.left, 130 * 7 / 4);
+                          POINT client{0, 0};
+                          ClientToScreen(dialog, &client);
+                          EXPECT_EQ(ok.left - client.x, 130 * 7 / 4);
                           EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_NAME));
                           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_DISABLED)));
                         }),

@@ -206,6 +206,8 @@ constexpr UINT DT_END_ELLIPSIS = 0x8000;
 // Each line too wide loses its last words (and letters of a word too wide
 // alone) and ends in "...".
 constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
+// The access key's character ("&N") is underlined unless this hides it.
+constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,7 @@ constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_DLGFRAME = 0x00400000;
 constexpr DWORD WS_BORDER = 0x00800000;
-constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
-constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_CHILD = 0x40000000;
@@ -110,7 +109,6 @@ constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
-constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
@@ -142,14 +140,10 @@ constexpr int DWLP_USER = 16;
 constexpr int SW_HIDE = 0;
 #endif
 constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
-constexpr int SW_MINIMIZE = 6;
 constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_SHOWNA = 8;
-constexpr int SW_RESTORE = 9;
 constexpr UINT GW_HWNDFIRST = 0;
 constexpr UINT GW_HWNDLAST = 1;
 constexpr UINT GW_HWNDNEXT = 2;
@@ -391,7 +385,8 @@ PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOO
 // (WS_EX_TOPMOST, HWND_TOPMOST) above the others, each owned window above
 // its owner. The window may change what it is given in
 // WM_WINDOWPOSCHANGING and hears the outcome in WM_WINDOWPOSCHANGED; a
-// shown top-level window becomes the active one unless SWP_NOACTIVATE.
+// top-level window shown by SWP_SHOWWINDOW becomes the active one unless
+// SWP_NOACTIVATE.
 #define HWND_TOP (reinterpret_cast<HWND>(0))
 #define HWND_BOTTOM (reinterpret_cast<HWND>(1))
 #define HWND_TOPMOST (reinterpret_cast<HWND>(-1))
@@ -418,8 +413,6 @@ PAL_EXPORT BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int w
 // The window's top-level window comes to the top and becomes active.
 PAL_EXPORT BOOL SetForegroundWindow(HWND window);
 PAL_EXPORT HWND GetForegroundWindow();
-PAL_EXPORT BOOL IsIconic(HWND window);
-PAL_EXPORT BOOL IsZoomed(HWND window);
 // Screen and client coordinates (windows have no frame in the layer).
 PAL_EXPORT BOOL ScreenToClient(HWND window, POINT* point);
 PAL_EXPORT BOOL ClientToScreen(HWND window, POINT* point);
@@ -829,27 +822,227 @@ PAL_EXPORT DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 PAL_EXPORT BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 PAL_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
+// The pointer. The cursor is one for the process (the desktop's), at the
+// centre of the screen until something moves it. WindowFromPoint finds the
+// visible top-level window under a screen point in z-order (topmost first,
+// owned windows above their owners, the most recently activated above the
+// others), then its deepest visible and enabled child there, passing over
+// windows with WS_EX_TRANSPARENT, points outside a window's region and
+// windows that answer WM_NCHITTEST with HTTRANSPARENT (statics without
+// SS_NOTIFY, group boxes); the desktop when nothing else is there.
+// Top-level windows with a caption or a frame have a non-client area around
+// the client area (AdjustWindowRectEx tells its size); a dialog's template
+// gives its client size.
+constexpr UINT WM_CANCELMODE = 0x001F;
+constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+constexpr UINT WM_KEYF1 = 0x004D;
+constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+constexpr UINT WM_NCRBUTTONDBLCLK = 0x00A6;
+constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_CAPTURECHANGED = 0x0215;
+constexpr UINT WM_MOVING = 0x0216;
+constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
+constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+constexpr UINT WM_NCMOUSEHOVER = 0x02A0;
+constexpr UINT WM_MOUSEHOVER = 0x02A1;
+constexpr UINT WM_NCMOUSELEAVE = 0x02A2;
+
+constexpr LRESULT HTERROR = -2;
+constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTNOWHERE = 0;
+constexpr LRESULT HTCLIENT = 1;
+constexpr LRESULT HTCAPTION = 2;
+constexpr LRESULT HTSYSMENU = 3;
+constexpr LRESULT HTMINBUTTON = 8;
+constexpr LRESULT HTMAXBUTTON = 9;
+constexpr LRESULT HTLEFT = 10;
+constexpr LRESULT HTRIGHT = 11;
+constexpr LRESULT HTTOP = 12;
+constexpr LRESULT HTTOPLEFT = 13;
+constexpr LRESULT HTTOPRIGHT = 14;
+constexpr LRESULT HTBOTTOM = 15;
+constexpr LRESULT HTBOTTOMLEFT = 16;
+constexpr LRESULT HTBOTTOMRIGHT = 17;
+constexpr LRESULT HTBORDER = 18;
+constexpr LRESULT HTCLOSE = 20;
+
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;  // top-level windows (WS_TABSTOP on children)
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;  // top-level windows (WS_GROUP on children)
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
+
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr int WHEEL_DELTA = 120;
+
+constexpr UINT SC_SIZE = 0xF000;
+constexpr UINT SC_MOVE = 0xF010;
+constexpr UINT SC_MINIMIZE = 0xF020;
+constexpr UINT SC_MAXIMIZE = 0xF030;
+constexpr UINT SC_CLOSE = 0xF060;
+constexpr UINT SC_KEYMENU = 0xF100;
+constexpr UINT SC_RESTORE = 0xF120;
+constexpr UINT SC_CONTEXTHELP = 0xF180;
+
+constexpr UINT CWP_ALL = 0x0000;
+constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
+constexpr UINT CWP_SKIPDISABLED = 0x0002;
+constexpr UINT CWP_SKIPTRANSPARENT = 0x0004;
+
+constexpr int SM_SWAPBUTTON = 23;
+constexpr int SM_CXSIZE = 30;
+constexpr int SM_CYSIZE = 31;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
+constexpr int SM_CXDRAG = 68;
+constexpr int SM_CYDRAG = 69;
+constexpr int SM_MOUSEWHEELPRESENT = 75;
+
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+static_assert(sizeof(TRACKMOUSEEVENT) == 24);
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_NONCLIENT = 0x00000010;
+constexpr DWORD TME_QUERY = 0x40000000;
+constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+
+PAL_EXPORT BOOL GetCursorPos(POINT* point);
+// Moves the cursor (kept on the screen) as the user's hand would: the window
+// under it gets WM_SETCURSOR and WM_MOUSEMOVE (or WM_NCMOUSEMOVE).
+PAL_EXPORT BOOL SetCursorPos(int x, int y);
+PAL_EXPORT HWND WindowFromPoint(POINT point);
+// The child of `parent` under a point in the parent's client coordinates
+// (any child: hidden and disabled ones too), the parent itself where no
+// child is, null outside the parent.
+PAL_EXPORT HWND ChildWindowFromPoint(HWND parent, POINT point);
+PAL_EXPORT HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
+// The time within which a second press is a double click ("mouse.doubleclicktime",
+// 500 ms unset); the second press must also fall within the rectangle
+// SM_CXDOUBLECLK by SM_CYDOUBLECLK around the first.
+PAL_EXPORT UINT GetDoubleClickTime();
+// Hover (after the hover time, "mouse.hovertime", 400 ms unset, on the
+// layer's clock, with the pointer still within the hover rectangle) and
+// leave, once per call.
+PAL_EXPORT BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+PAL_EXPORT BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style);
+PAL_EXPORT BOOL IsIconic(HWND window);
+PAL_EXPORT BOOL IsZoomed(HWND window);
+
+// The window's menu of Restore, Move, Size, Minimize, Maximize and Close
+// (as its styles allow), made on first use; `revert` drops the window's
+// copy. A Close taken out or greyed leaves the close box, Alt+F4 and
+// SC_CLOSE without effect.
+PAL_EXPORT HMENU GetSystemMenu(HWND window, BOOL revert);
+PAL_EXPORT BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
+PAL_EXPORT BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+
+// The keyboard: the state of each key as the driver's presses left it
+// (high bit: down; low bit of GetKeyState: toggled).
+constexpr UINT VK_LBUTTON = 0x01;
+constexpr UINT VK_RBUTTON = 0x02;
+constexpr UINT VK_MBUTTON = 0x04;
+constexpr UINT VK_CONTROL = 0x11;
+constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_CAPITAL = 0x14;
+constexpr UINT VK_INSERT = 0x2D;
+constexpr UINT VK_APPS = 0x5D;
+constexpr UINT VK_F10 = 0x79;
+PAL_EXPORT SHORT GetKeyState(int virtual_key);
+PAL_EXPORT SHORT GetAsyncKeyState(int virtual_key);
+
+// Keyboard cues: whether access keys are underlined before the user
+// presses Alt ("keyboard.cues", off unset).
+constexpr UINT SPI_GETKEYBOARDCUES = 0x100A;
+constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;
+constexpr int HELPINFO_WINDOW = 1;
+
+// Waits for one of the objects (all of them with `wait_all`) or for input
+// of the kinds in `wake_mask` in the thread's queue: WAIT_OBJECT_0 + i for
+// object i, WAIT_OBJECT_0 + count for input, WAIT_TIMEOUT. Timers follow
+// the layer's clock.
+constexpr DWORD QS_KEY = 0x0001;
+constexpr DWORD QS_MOUSEMOVE = 0x0002;
+constexpr DWORD QS_MOUSEBUTTON = 0x0004;
+constexpr DWORD QS_POSTMESSAGE = 0x0008;
+constexpr DWORD QS_TIMER = 0x0010;
+constexpr DWORD QS_PAINT = 0x0020;
+constexpr DWORD QS_SENDMESSAGE = 0x0040;
+constexpr DWORD QS_HOTKEY = 0x0080;
+constexpr DWORD QS_ALLPOSTMESSAGE = 0x0100;
+constexpr DWORD QS_MOUSE = QS_MOUSEMOVE | QS_MOUSEBUTTON;
+constexpr DWORD QS_INPUT = QS_MOUSE | QS_KEY | 0x0400;
+constexpr DWORD QS_ALLEVENTS = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY;
+constexpr DWORD QS_ALLINPUT = QS_ALLEVENTS | QS_SENDMESSAGE;
+PAL_EXPORT DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
+                                           DWORD wake_mask);
+
 // The scripted driver: the test's stand-in for the user.
 //
 // Steps wait in a queue and are taken, one at a time, whenever a modal loop
-// of the layer (DialogBoxParamW, MessageBoxW) has nothing left to do. Each
+// of the layer (DialogBoxParamW, MessageBoxW), or any loop that calls Idle,
+// has nothing left to do. Each
 // step acts on the innermost modal window, finding its control by id or by
 // the control's text, as a user would: clicks go through the mouse messages,
 // typing through WM_CHAR, selections as the control's own click would make
 // them. When a modal loop has nothing to do and no step is queued, the
 // driver waits for the loop's timers or for messages from other threads up
-// to its idle time and then closes the window with IDCANCEL (so that a test
-// never hangs); the record says so.
+// to its idle time ("driver.idletime", 500 ms unset) and then closes the
+// window with IDCANCEL (so that a test never hangs); the record says so.
+//
+// Pointer steps act at a screen point, or at the centre of a control found
+// by id, and reach whatever window lies there as the user's pointer would
+// (capture, hit tests, double clicks, the non-client area); Click by id and
+// by text, and Check, deliver to the control found even where another
+// window covers it. Key steps change the keys' state (GetKeyState) and send
+// their messages to the focus.
 namespace pal::ui {
 
+enum class Button { Left, Right, Middle };
+
 struct Step {
-  enum class Kind { Click, Type, SetText, Select, Check, Key, Close, Call } kind;
+  enum class Kind { Click, Type, SetText, Select, Check, Key, Close, Call, Move, Press, Release, DoubleClick, Wheel,
+                    Drag, KeyDown, KeyUp } kind;
   int id = 0;              // the control, or 0 to find it by `target`
   std::u16string target;   // the control's text (ampersands ignored) when id is 0
   std::u16string text;     // Type/SetText text, Select item text
   int index = -1;          // Select: the item's place (a trackbar's position); Check state; Key virtual key
   std::function<void(HWND)> call;  // Call: runs with the modal window
   std::u16string window;   // only for a window whose caption is this (empty: any)
+  bool at_point = false;   // pointer steps: at `point` rather than over the control
+  POINT point{};           // screen coordinates
+  POINT to{};              // Drag: where the pointer is let go
+  Button button = Button::Left;
+  int delta = 0;           // Wheel: WHEEL_DELTA per notch, away from the user positive
 };
 
 PAL_API Step Click(int id);
@@ -862,6 +1055,26 @@ PAL_API Step Check(int id, UINT state);
 PAL_API Step Key(UINT virtual_key);
 // The window's close box (WM_CLOSE).
 PAL_API Step Close();
+// The pointer.
+PAL_API Step MoveTo(POINT screen);
+PAL_API Step MoveOver(int id);
+PAL_API Step Press(POINT screen, Button button = Button::Left);
+PAL_API Step PressOn(int id, Button button = Button::Left);
+PAL_API Step Release(POINT screen, Button button = Button::Left);
+PAL_API Step ReleaseOn(int id, Button button = Button::Left);
+PAL_API Step ClickAt(POINT screen, Button button = Button::Left);
+PAL_API Step ClickOn(int id, Button button);
+PAL_API Step DoubleClickAt(POINT screen);
+PAL_API Step DoubleClickOn(int id);
+PAL_API Step WheelAt(POINT screen, int delta);
+PAL_API Step WheelOn(int id, int delta);
+PAL_API Step Drag(POINT from, POINT to, Button button = Button::Left);
+PAL_API Step DragFrom(int id, POINT to);
+// Keys held and let go; a chord presses its keys in order and lets them go
+// in the reverse order (Chord({VK_MENU, 'N'}) is Alt+N).
+PAL_API Step KeyDown(UINT virtual_key);
+PAL_API Step KeyUp(UINT virtual_key);
+PAL_API std::vector<Step> Chord(std::initializer_list<UINT> keys);
 PAL_API Step Call(std::function<void(HWND)> action);
 // A message box is answered by the button it shows (IDOK, IDYES, ...).
 PAL_API Step Answer(int button);
@@ -871,9 +1084,16 @@ inline constexpr int kDontShowAgainCheck = 0x3001;
 PAL_API void Queue(Step step);
 PAL_API void Queue(std::vector<Step> steps);
 PAL_API size_t PendingSteps();
-// Forgets queued steps and the record; sets the idle time back (500 ms).
+// Forgets queued steps and the record, lets go of every key and button and
+// sets the idle time back to the setting's.
 PAL_API void Reset();
 PAL_API void SetIdleTime(DWORD milliseconds);
+// The driver's turn in a loop of the program's own (a worker's progress
+// window, a class library's modal loop) that has nothing left to do: takes
+// the next step for `window`, or waits up to the idle time for input and
+// then asks the window to close (a dialog ends with IDCANCEL, another window
+// is destroyed). True when a step ran or input came.
+PAL_API bool Idle(HWND window);
 
 // What a modal window showed when it ended: its class, caption, the result it ended with, whether the driver closed it
 // for want of a step, and each control as it stood.

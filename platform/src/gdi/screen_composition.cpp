@@ -47,10 +47,11 @@ bool Placement(HWND window, POINT* origin, RECT* visible) {
   for (HWND w = window; w && w != top; w = GetParent(w)) {
     RECT wr{};
     GetWindowRect(w, &wr);
-    RECT pr{};
+    // A child lies in its parent's client area, inside any frame.
     HWND parent = GetParent(w);
-    GetWindowRect(parent, &pr);
-    LONG dx = wr.left - pr.left, dy = wr.top - pr.top;
+    POINT pc_origin{0, 0};
+    ClientToScreen(parent, &pc_origin);
+    LONG dx = wr.left - pc_origin.x, dy = wr.top - pc_origin.y;
     origin->x += dx;
     origin->y += dy;
     OffsetRect(visible, dx, dy);

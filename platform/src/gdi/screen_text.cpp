@@ -435,16 +435,40 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
 namespace {
 // The lines DrawTextW shows: prefixes resolved, broken at line ends and, with
 // DT_WORDBREAK, between words to fit the width.
-std::vector<std::u16string> Lines(FontObj& f, std::u16string_view text, UINT format, LONG width) {
+std::vector<std::u16string> Lines(FontObj& f, std::u16string_view text, UINT format, LONG width,
+                                  size_t* mark = nullptr) {
   std::u16string plain;
+  if (mark) *mark = std::u16string::npos;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'&' && !(format & DT_NOPREFIX)) {
       if (i + 1 < text.size() && text[i + 1] == u'&') plain += u'&';
       if (i + 1 < text.size()) ++i;
-      if (text[i] != u'&') plain += text[i];
+      if (text[i] != u'&') {
+        // The first single ampersand marks the access key.
+        if (mark && *mark == std::u16string::npos) *mark = plain.size();
+        plain += text[i];
+      }
       continue;
     }
     plain += text[i];
+  }
+  if (mark && *mark != std::u16string::npos) {
+    // Tell the caller where the marked character lies: its line in the
+    // high half, its place in the line in the low half.
+    const size_t target = *mark;
+    *mark = std::u16string::npos;
+    auto lines = Lines(f, plain, format | DT_NOPREFIX, width);
+    size_t p = 0;
+    for (size_t l = 0; l < lines.size() && *mark == std::u16string::npos; ++l)
+      for (size_t c = 0; c < lines[l].size(); ++c) {
+        while (p < plain.size() && plain[p] != lines[l][c]) ++p;
+        if (p == target) {
+          *mark = (l << 32) | c;
+          break;
+        }
+        ++p;
+      }
+    return lines;
   }
   std::vector<std::u16string> lines;
   if (format & DT_SINGLELINE) {
@@ -493,11 +517,13 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     if (!Realise(f)) return 0;
     LONG line_height = f.ascent + f.descent;
     LONG width = rect->right - rect->left;
-    auto lines = Lines(f, view, format, width);
+    size_t mark = std::u16string::npos;
+    auto lines = Lines(f, view, format, width, (format & DT_HIDEPREFIX) ? nullptr : &mark);
     if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE) && !lines.empty() && TextWidth(f, lines[0]) > width) {
       std::u16string& line = lines[0];
       while (!line.empty() && TextWidth(f, line + u"...") > width) line.pop_back();
       line += u"...";
+      if (mark != std::u16string::npos && (mark & 0xFFFFFFFF) + 3 >= line.size()) mark = std::u16string::npos;
     }
     if (format & DT_WORD_ELLIPSIS) {
       // A line too wide loses its last words, then the letters of a word
@@ -511,6 +537,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         }
         while (!line.empty() && TextWidth(f, line + u"...") > width) line.pop_back();
         line += u"...";
+        mark = std::u16string::npos;  // the access key may be cut
       }
     }
     LONG height = line_height * static_cast<LONG>(lines.size());
@@ -532,13 +559,23 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     // whatever the text alignment, and unclipped as paths are.
     const UINT align = dc.align;
     if (dc.recording) dc.align = TA_LEFT | TA_TOP;
-    for (auto& line : lines) {
+    for (size_t l = 0; l < lines.size(); ++l) {
+      const auto& line = lines[l];
       LONG w = TextWidth(f, line);
       LONG x = rect->left;
       if (format & DT_CENTER) x = rect->left + (width - w) / 2;
       if (format & DT_RIGHT) x = rect->right - w;
       if (dc.recording) AddTextOutlines(dc, f, x, y, line);
       else DrawLine(dc, t, f, x, y, line, (format & DT_NOCLIP) ? nullptr : rect);
+      if (!dc.recording && mark != std::u16string::npos && (mark >> 32) == l && !Escapement(f)) {
+        // The access key's underline, a pixel below the baseline.
+        const size_t column = mark & 0xFFFFFFFF;
+        LONG from = x + TextWidth(f, std::u16string_view(line).substr(0, column));
+        LONG to = from + TextWidth(f, std::u16string_view(line).substr(column, 1));
+        RECT underline{from, y + f.ascent + 1, to, y + f.ascent + 2};
+        if (!(format & DT_NOCLIP)) IntersectRect(&underline, &underline, rect);
+        FillBox(dc, t, underline, dc.text);
+      }
       y += line_height;
     }
     dc.align = align;

@@ -216,8 +216,13 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   HWND parent = owner;
   if (owner && !(style & WS_CHILD)) parent = GetAncestor(owner, GA_ROOT);
   std::u16string klass = t.class_name.empty() ? std::u16string(u"#32770") : t.class_name;
-  HWND dialog = CreateWindowExW(t.ex_style, klass.c_str(), t.caption.c_str(), style & ~WS_VISIBLE, du_x(t.x),
-                                du_y(t.y), du_x(t.cx), du_y(t.cy), parent, nullptr, instance, nullptr);
+  // The template gives the client area; the caption and frame come around it.
+  DWORD ex_style = t.ex_style | ((style & DS_MODALFRAME) && !(style & WS_CHILD) ? WS_EX_DLGMODALFRAME : 0);
+  RECT outer{0, 0, du_x(t.cx), du_y(t.cy)};
+  AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+  HWND dialog = CreateWindowExW(ex_style, klass.c_str(), t.caption.c_str(), style & ~WS_VISIBLE, du_x(t.x),
+                                du_y(t.y), outer.right - outer.left, outer.bottom - outer.top, parent, nullptr,
+                                instance, nullptr);
   if (!dialog) return nullptr;
   if ((t.style & DS_CENTER) && !(style & WS_CHILD)) {
     // Centred over the owner's window, or on the screen without one.
@@ -585,6 +590,15 @@ PAL_EXPORT BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
         break;
     }
   }
+  // Access keys: Alt with the key, or the key alone where the focus takes
+  // no characters.
+  if (msg->message == WM_SYSCHAR || (msg->message == WM_CHAR && msg->wParam > u' ')) {
+    HWND focus = GetFocus();
+    UINT code = focus ? static_cast<UINT>(SendMessageW(focus, WM_GETDLGCODE, msg->wParam, 0)) : 0;
+    if ((msg->message == WM_SYSCHAR || !(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_HASSETSEL))) &&
+        ActOnAccessKey(dialog, static_cast<char16_t>(msg->wParam)))
+      return TRUE;
+  }
   if (msg->message == WM_CHAR && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_TAB)) {
     HWND focus = GetFocus();
     UINT code = focus ? static_cast<UINT>(SendMessageW(focus, WM_GETDLGCODE, msg->wParam, 0)) : 0;
@@ -731,3 +745,74 @@ PAL_EXPORT BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
       SendMessageW(control, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
   return TRUE;
 }
+
+namespace pal::user {
+namespace {
+
+char16_t Folded(char16_t c) {
+  if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char16_t>(c - 32);
+  return c;
+}
+
+// The character that a single ampersand marks in a control's text, or 0.
+char16_t AccessKeyOf(std::u16string_view text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return Folded(text[i + 1]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ActOnAccessKey(HWND dialog, char16_t key) {
+  key = Folded(key);
+  struct Search {
+    HWND dialog;
+    char16_t key;
+    std::vector<HWND> matches;
+  } search{dialog, key, {}};
+  EnumChildWindows(
+      dialog,
+      [](HWND control, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return TRUE;
+        UINT code = static_cast<UINT>(SendMessageW(control, WM_GETDLGCODE, 0, 0));
+        if (!(code & (DLGC_STATIC | DLGC_BUTTON))) return TRUE;
+        if (IsClass(control, u"Static") && (GetWindowLongW(control, GWL_STYLE) & SS_NOPREFIX)) return TRUE;
+        int n = GetWindowTextLengthW(control);
+        std::u16string text(static_cast<size_t>(n) + 1, 0);
+        text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), n + 1)));
+        if (AccessKeyOf(text) == s->key) s->matches.push_back(control);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.matches.empty()) return false;
+  // Among controls with the same key, the next after the focus.
+  HWND focus = GetFocus();
+  HWND control = search.matches.front();
+  for (size_t i = 0; i < search.matches.size(); ++i)
+    if (search.matches[i] == focus) control = search.matches[(i + 1) % search.matches.size()];
+  UINT code = static_cast<UINT>(SendMessageW(control, WM_GETDLGCODE, 0, 0));
+  if (code & DLGC_STATIC) {
+    // A label, or a group box, hands the key to the control after it.
+    HWND next = GetWindow(control, GW_HWNDNEXT);
+    while (next && (!IsWindowVisible(next) || !IsWindowEnabled(next) ||
+                    (static_cast<UINT>(SendMessageW(next, WM_GETDLGCODE, 0, 0)) & DLGC_STATIC)))
+      next = GetWindow(next, GW_HWNDNEXT);
+    if (!next) return true;
+    SetFocus(next);
+    if (IsClass(next, u"Edit")) SendMessageW(next, EM_SETSEL, 0, -1);
+    return true;
+  }
+  DWORD kind = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) & BS_TYPEMASK;
+  if (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON && kind != BS_OWNERDRAW) SetFocus(control);
+  SendMessageW(control, BM_CLICK, 0, 0);
+  return true;
+}
+
+}  // namespace pal::user

@@ -233,6 +233,12 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_KEYDOWN: {
+      NMLVKEYDOWN key{};
+      key.hdr = NMHDR{window, static_cast<UINT_PTR>(GetDlgCtrlID(window)), LVN_KEYDOWN};
+      key.wVKey = static_cast<WORD>(wparam);
+      if (HWND parent = GetParent(window))
+        SendMessageW(parent, WM_NOTIFY, key.hdr.idFrom, reinterpret_cast<LPARAM>(&key));
+      if (!IsWindow(window)) return 0;
       int current = static_cast<int>(SendMessageW(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
       int target = wparam == VK_DOWN ? current + 1 : wparam == VK_UP ? current - 1 : wparam == VK_HOME ? 0 : wparam == VK_END ? n - 1 : -2;
       if (target != -2 && valid(target)) {

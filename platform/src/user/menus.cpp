@@ -229,3 +229,24 @@ PAL_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner
   if (chosen && !(flags & TPM_NONOTIFY)) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
   return chosen ? TRUE : FALSE;
 }
+
+namespace {
+constexpr DWORD kMenuItemNotFound = 1456;  // ERROR_MENU_ITEM_NOT_FOUND
+
+// Takes an item out of its menu (the menu found by command may be a submenu).
+BOOL TakeOut(HMENU handle, UINT item, UINT flags, bool destroy_submenu) {
+  std::shared_ptr<Menu> keep;
+  Item* entry = Locate(handle, item, (flags & MF_BYPOSITION) != 0, &keep);
+  if (!entry || !keep) {
+    SetLastError(kMenuItemNotFound);
+    return FALSE;
+  }
+  HMENU submenu = entry->submenu;
+  keep->items.erase(keep->items.begin() + (entry - keep->items.data()));
+  if (destroy_submenu && submenu) DestroyMenu(submenu);
+  return TRUE;
+}
+}  // namespace
+
+PAL_EXPORT BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) { return TakeOut(menu, item, flags, false); }
+PAL_EXPORT BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) { return TakeOut(menu, item, flags, true); }

@@ -12,6 +12,8 @@
 #include "pal/errors.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
+#include "pal/time.h"
+#include "../time/time_internal.h"
 #include "window_table.h"
 
 namespace pal::user {
@@ -29,14 +31,19 @@ struct SentMessage {
   LRESULT result = 0;
   bool done = false;
   std::shared_ptr<Queue> sender;
+  bool abandoned = false;  // its window went before it was served
 };
 
+// Timers run on the layer's clock (GetTickCount64), which a test may hold
+// still and move on by hand.
+constexpr UINT WM_SYSTIMER = 0x0118;
 struct Timer {
   HWND window;
   UINT_PTR id;
   UINT elapse;
   TIMERPROC proc;
-  Clock::time_point due;
+  ULONGLONG due;
+  void (*system)(HWND, UINT_PTR) = nullptr;  // a system timer's action
 };
 
 struct Queue {
@@ -119,10 +126,7 @@ bool Matches(const MSG& m, HWND window, UINT min, UINT max) {
   return m.message >= min && m.message <= max;
 }
 
-DWORD Ticks() {
-  return static_cast<DWORD>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
-}
+DWORD Ticks() { return GetTickCount(); }
 
 // Takes a posted message or a due timer; false when there is none.
 bool TakeMessage(const std::shared_ptr<Queue>& q, MSG* msg, HWND window, UINT min, UINT max, bool remove) {
@@ -138,22 +142,42 @@ bool TakeMessage(const std::shared_ptr<Queue>& q, MSG* msg, HWND window, UINT mi
     if (remove) q->quit = false;
     return true;
   }
-  auto now = Clock::now();
+  // The timer that fell due first goes first.
+  const ULONGLONG now = GetTickCount64();
+  Timer* next = nullptr;
+  MSG found{};
   for (auto& t : q->timers) {
-    if (t.due > now) continue;
-    MSG m{t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), Ticks(), {}, 0};
-    if (!Matches(m, window, min, max)) continue;
-    *msg = m;
-    if (remove) t.due = now + std::chrono::milliseconds(t.elapse);
-    return true;
+    if (t.due > now || (next && next->due <= t.due)) continue;
+    MSG m = t.system ? MSG{t.window, WM_SYSTIMER, t.id, reinterpret_cast<LPARAM>(t.system), Ticks(), {}, 0}
+                     : MSG{t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), Ticks(), {}, 0};
+    if (t.system ? (min != 0 || max != 0) && !(WM_TIMER >= min && WM_TIMER <= max) : !Matches(m, window, min, max))
+      continue;
+    if (t.system && window != nullptr && m.hwnd != window && !IsChild(window, m.hwnd)) continue;
+    next = &t;
+    found = m;
   }
-  return false;
+  if (!next) return false;
+  *msg = found;
+  if (remove) next->due = now + next->elapse;
+  return true;
+}
+
+// How long a wait may last before the first timer falls due: real time
+// when the clock runs; while a test holds it, a short slice, since only the
+// test moves it on.
+Clock::time_point TimerLimit(const std::shared_ptr<Queue>& q, Clock::time_point until) {
+  if (q->timers.empty()) return until;
+  if (pal::time::TicksFrozen()) return std::min(until, Clock::now() + std::chrono::milliseconds(5));
+  const ULONGLONG now = GetTickCount64();
+  ULONGLONG first = q->timers.front().due;
+  for (auto& t : q->timers) first = std::min(first, t.due);
+  return std::min(until, Clock::now() + std::chrono::milliseconds(first > now ? first - now : 0));
 }
 
 // Waits on the queue until something may have arrived, at most until `until`.
 void Wait(const std::shared_ptr<Queue>& q, Clock::time_point until) {
   std::unique_lock guard(q->lock);
-  for (auto& t : q->timers) until = std::min(until, t.due);
+  until = TimerLimit(q, until);
   if (!q->posted.empty() || !q->sent.empty() || q->quit) return;
   q->wake.wait_until(guard, until);
 }
@@ -161,6 +185,55 @@ void Wait(const std::shared_ptr<Queue>& q, Clock::time_point until) {
 }  // namespace
 
 void AttachQueue() { MyQueue(); }
+
+void AbandonMessagesTo(HWND window) {
+  std::vector<std::shared_ptr<Queue>> queues;
+  {
+    std::lock_guard guard(queues_lock);
+    for (auto& [thread, q] : Queues()) queues.push_back(q);
+  }
+  for (auto& q : queues) {
+    std::vector<std::shared_ptr<SentMessage>> dropped;
+    {
+      std::lock_guard guard(q->lock);
+      for (auto it = q->sent.begin(); it != q->sent.end();) {
+        if ((*it)->window == window) {
+          dropped.push_back(*it);
+          it = q->sent.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    for (auto& m : dropped) {
+      {
+        std::lock_guard guard(m->sender->lock);
+        m->result = 0;
+        m->abandoned = true;
+        m->done = true;
+      }
+      m->sender->wake.notify_all();
+    }
+  }
+}
+
+void SetSystemTimer(HWND window, UINT_PTR id, UINT elapse, void (*action)(HWND, UINT_PTR)) {
+  auto w = Find(window, false);
+  if (!w || !action) return;
+  auto q = QueueOf(w->thread, true);
+  std::lock_guard guard(q->lock);
+  std::erase_if(q->timers, [&](const Timer& t) { return t.system && t.window == window && t.id == id; });
+  q->timers.push_back(Timer{window, id, elapse, nullptr, GetTickCount64() + elapse, action});
+  q->wake.notify_all();
+}
+
+void KillSystemTimer(HWND window, UINT_PTR id) {
+  auto w = Find(window, false);
+  auto q = QueueOf(w ? w->thread : GetCurrentThreadId(), false);
+  if (!q) return;
+  std::lock_guard guard(q->lock);
+  std::erase_if(q->timers, [&](const Timer& t) { return t.system && t.window == window && t.id == id; });
+}
 
 bool WaitForInput(DWORD milliseconds) {
   auto q = MyQueue();
@@ -198,14 +271,18 @@ PAL_EXPORT LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM
     target->sent.push_back(m);
   }
   target->wake.notify_all();
+  auto answer = [&] {
+    if (m->abandoned) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return m->result;
+  };
   for (;;) {
     ServeSent(me);
     std::unique_lock guard(me->lock);
-    if (m->done) return m->result;
+    if (m->done) return answer();
     if (!me->sent.empty()) continue;
     // A window whose thread has gone never answers.
     me->wake.wait_for(guard, std::chrono::milliseconds(50));
-    if (m->done) return m->result;
+    if (m->done) return answer();
     guard.unlock();
     if (!IsWindow(window) || !QueueOf(w->thread, false)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -280,6 +357,11 @@ PAL_EXPORT LRESULT DispatchMessageW(const MSG* msg) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  if (msg->message == WM_SYSTIMER && msg->lParam != 0) {
+    auto action = reinterpret_cast<void (*)(HWND, UINT_PTR)>(msg->lParam);
+    if (IsWindow(msg->hwnd)) action(msg->hwnd, msg->wParam);
+    return 0;
+  }
   if (msg->message == WM_TIMER && msg->lParam != 0) {
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
     try {
@@ -301,6 +383,19 @@ PAL_EXPORT LRESULT DispatchMessageW(const MSG* msg) {
 // Only the keys whose character does not depend on the keyboard layout give
 // a WM_CHAR; typed text comes to the controls as WM_CHAR directly.
 PAL_EXPORT BOOL TranslateMessage(const MSG* msg) {
+  if (msg != nullptr && msg->message == WM_SYSKEYDOWN) {
+    // Alt with a letter, a digit or the space bar: the character of the US
+    // layout, for access keys and the system menu.
+    auto vk = static_cast<UINT>(msg->wParam);
+    char16_t c = 0;
+    if (vk >= 'A' && vk <= 'Z')
+      c = static_cast<char16_t>((GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) ? vk : vk + 32);
+    else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
+      c = static_cast<char16_t>(vk);
+    if (!c) return FALSE;
+    PostMessageW(msg->hwnd, WM_SYSCHAR, c, msg->lParam);
+    return TRUE;
+  }
   if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
   switch (msg->wParam) {
     case VK_BACK:
@@ -331,12 +426,12 @@ PAL_EXPORT UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC pr
     // A thread timer gets an id of its own.
     UINT_PTR next = 1;
     for (auto& t : q->timers)
-      if (t.window == nullptr) next = std::max(next, t.id + 1);
+      if (t.window == nullptr && !t.system) next = std::max(next, t.id + 1);
     id = next;
   }
-  auto due = Clock::now() + std::chrono::milliseconds(elapse);
+  auto due = GetTickCount64() + elapse;
   for (auto& t : q->timers)
-    if (t.window == window && t.id == id) {
+    if (!t.system && t.window == window && t.id == id) {
       t = Timer{window, id, elapse, proc, due};
       return window ? 1 : id;
     }
@@ -355,7 +450,8 @@ PAL_EXPORT BOOL KillTimer(HWND window, UINT_PTR id) {
   if (!q) return FALSE;
   std::lock_guard guard(q->lock);
   bool all = w && w->destroying && id == 0;
-  auto removed = std::erase_if(q->timers, [&](const Timer& t) { return t.window == window && (all || t.id == id); });
+  auto removed =
+      std::erase_if(q->timers, [&](const Timer& t) { return t.window == window && (all || (!t.system && t.id == id)); });
   std::erase_if(q->posted, [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == window && (all || m.wParam == id); });
   if (removed == 0 && !all) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -377,4 +473,38 @@ PAL_EXPORT UINT RegisterWindowMessageW(LPCWSTR name) {
   std::lock_guard guard(lock);
   auto [it, added] = names->emplace(key, static_cast<UINT>(0xC000 + names->size()));
   return it->second;
+}
+
+PAL_EXPORT DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
+                                           DWORD wake_mask) {
+  if (count > 63 || (count > 0 && handles == nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  auto q = MyQueue();
+  auto input_ready = [&] {
+    std::lock_guard guard(q->lock);
+    if ((wake_mask & QS_SENDMESSAGE) && !q->sent.empty()) return true;
+    if ((wake_mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT)) && (!q->posted.empty() || q->quit)) return true;
+    if (wake_mask & QS_TIMER) {
+      const ULONGLONG now = GetTickCount64();
+      for (auto& t : q->timers)
+        if (t.due <= now) return true;
+    }
+    return false;
+  };
+  const bool forever = milliseconds == INFINITE;
+  const auto until = Clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
+  for (;;) {
+    if (count > 0) {
+      DWORD r = WaitForMultipleObjects(count, handles, wait_all, 0);
+      if (r != WAIT_TIMEOUT) return r;
+    }
+    if (input_ready()) return WAIT_OBJECT_0 + count;
+    if (!forever && Clock::now() >= until) return WAIT_TIMEOUT;
+    // Objects are looked at again after a short slice; the queue wakes the
+    // wait at once.
+    auto slice = Clock::now() + std::chrono::milliseconds(count > 0 ? 2 : 50);
+    Wait(q, forever ? slice : std::min(slice, until));
+  }
 }

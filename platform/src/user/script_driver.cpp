@@ -2,6 +2,7 @@
 // which is a dialog of the layer's own that the driver answers like any
 // other.
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -10,7 +11,9 @@
 #include "pal/controls.h"
 #include "pal/errors.h"
 #include "pal/registry.h"
+#include "pal/root.h"
 #include "pal/strings.h"
+#include "pal/sync.h"
 #include "window_table.h"
 
 namespace pal::user {
@@ -20,7 +23,7 @@ struct Driver {
   std::mutex lock;
   std::deque<ui::Step> steps;
   std::vector<ui::WindowShown> shown;
-  DWORD idle = 500;
+  DWORD idle = 0;  // 0: the setting's
   std::map<HWND, std::pair<std::u16string, UINT>> boxes;
   std::map<HWND, std::vector<std::u16string>> notes;
   std::set<HWND> asked_to_close;
@@ -112,24 +115,107 @@ bool Reachable(HWND modal, HWND control) {
   return true;
 }
 
-void ClickControl(HWND control) {
+DWORD IdleTime() {
+  {
+    std::lock_guard guard(D().lock);
+    if (D().idle) return D().idle;
+  }
+  auto text = pal::Setting("driver.idletime");
+  int value = text ? std::atoi(text->c_str()) : 0;
+  return value > 0 ? static_cast<DWORD>(value) : 500;
+}
+
+POINT CentreOf(HWND control) {
   RECT r{};
-  GetClientRect(control, &r);
-  LPARAM at = MAKELPARAM(static_cast<WORD>(r.right / 2), static_cast<WORD>(r.bottom / 2));
-  SendMessageW(control, WM_LBUTTONDOWN, 1, at);
-  if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, at);
+  GetWindowRect(control, &r);
+  return POINT{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+}
+
+// A whole click: the pointer goes there, presses and lets go; a click of a
+// step of its own is never the second of a double click.
+void ClickAt(POINT at, int button, HWND forced, int presses) {
+  ForgetLastClick();
+  PointerInput(PointerAction::Move, button, at, 0, forced);
+  for (int i = 0; i < presses; ++i) {
+    if (forced && !IsWindow(forced)) return;
+    PointerInput(PointerAction::Press, button, at, 0, forced);
+    if (forced && !IsWindow(forced)) return;
+    PointerInput(PointerAction::Release, button, at, 0, forced);
+  }
+}
+
+void ClickControl(HWND control) { ClickAt(CentreOf(control), 0, control, 1); }
+
+bool IsPointerStep(ui::Step::Kind kind) {
+  using Kind = ui::Step::Kind;
+  return kind == Kind::Move || kind == Kind::Press || kind == Kind::Release || kind == Kind::DoubleClick ||
+         kind == Kind::Wheel || kind == Kind::Drag || kind == Kind::Click;
+}
+
+void RunPointer(const ui::Step& step, HWND modal) {
+  using Kind = ui::Step::Kind;
+  POINT at = step.point;
+  HWND control = nullptr;
+  if (!step.at_point) {
+    control = ControlFor(modal, step);
+    if (!control || !Reachable(modal, control)) return;
+    at = CentreOf(control);
+  }
+  int button = static_cast<int>(step.button);
+  switch (step.kind) {
+    case Kind::Click:
+      // A click by id reaches its control wherever it lies; at a point,
+      // whatever is there.
+      ClickAt(at, button, step.at_point || step.button != ui::Button::Left ? nullptr : control, 1);
+      break;
+    case Kind::DoubleClick:
+      ClickAt(at, button, nullptr, 2);
+      break;
+    case Kind::Move:
+      PointerInput(PointerAction::Move, button, at, 0, nullptr);
+      break;
+    case Kind::Press:
+      PointerInput(PointerAction::Move, button, at, 0, nullptr);
+      PointerInput(PointerAction::Press, button, at, 0, nullptr);
+      break;
+    case Kind::Release:
+      PointerInput(PointerAction::Move, button, at, 0, nullptr);
+      PointerInput(PointerAction::Release, button, at, 0, nullptr);
+      break;
+    case Kind::Wheel:
+      PointerInput(PointerAction::Move, button, at, 0, nullptr);
+      PointerInput(PointerAction::Wheel, button, at, step.delta, nullptr);
+      break;
+    case Kind::Drag: {
+      ForgetLastClick();
+      PointerInput(PointerAction::Move, button, at, 0, nullptr);
+      PointerInput(PointerAction::Press, button, at, 0, nullptr);
+      POINT half{at.x + (step.to.x - at.x) / 2, at.y + (step.to.y - at.y) / 2};
+      PointerInput(PointerAction::Move, button, half, 0, nullptr);
+      PointerInput(PointerAction::Move, button, step.to, 0, nullptr);
+      PointerInput(PointerAction::Release, button, step.to, 0, nullptr);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void Run(const ui::Step& step, HWND modal) {
   using Kind = ui::Step::Kind;
+  if (IsPointerStep(step.kind) && (step.kind != Kind::Click || step.at_point || step.button != ui::Button::Left)) {
+    RunPointer(step, modal);
+    return;
+  }
   switch (step.kind) {
-    case Kind::Key: {
-      HWND focus = GetFocus();
-      HWND target = focus && IsChild(modal, focus) ? focus : modal;
-      PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(step.index), 1);
-      PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(step.index), static_cast<LPARAM>(0xC0000001u));
+    case Kind::Key:
+      KeyInput(static_cast<UINT>(step.index), true, modal);
+      KeyInput(static_cast<UINT>(step.index), false, modal);
       return;
-    }
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      KeyInput(static_cast<UINT>(step.index), step.kind == Kind::KeyDown, modal);
+      return;
     case Kind::Close:
       PostMessageW(modal, WM_CLOSE, 0, 0);
       return;
@@ -202,7 +288,7 @@ void Run(const ui::Step& step, HWND modal) {
 
 }  // namespace
 
-void DriverIdle(HWND modal) {
+bool DriverTurn(HWND modal) {
   ui::Step step;
   bool have = false;
   {
@@ -215,24 +301,25 @@ void DriverIdle(HWND modal) {
   }
   if (have) {
     Run(step, modal);
-    return;
+    return true;
   }
-  DWORD idle;
-  {
-    std::lock_guard guard(D().lock);
-    idle = D().idle;
-  }
-  if (WaitForInput(idle)) return;
+  if (WaitForInput(IdleTime())) return true;
   bool asked;
   {
     std::lock_guard guard(D().lock);
     asked = !D().asked_to_close.insert(modal).second;
   }
+  auto w = Find(modal, false);
   if (!asked)
     PostMessageW(modal, WM_CLOSE, 0, 0);
-  else
+  else if (w && w->is_dialog)
     EndDialog(modal, IDCANCEL);
+  else if (w && w->thread == GetCurrentThreadId())
+    DestroyWindow(modal);
+  return false;
 }
+
+void DriverIdle(HWND modal) { DriverTurn(modal); }
 
 namespace {
 void MenuControls(HMENU menu, std::vector<ui::ControlShown>* out) {
@@ -269,10 +356,9 @@ UINT DriverTrackMenu(HWND owner, HMENU menu) {
     }
     ui::Step step;
     bool have = false;
-    DWORD idle;
+    DWORD idle = IdleTime();
     {
       std::lock_guard guard(D().lock);
-      idle = D().idle;
       if (!D().steps.empty() && (D().steps.front().window.empty() || D().steps.front().window == u"#32768")) {
         step = std::move(D().steps.front());
         D().steps.pop_front();
@@ -361,6 +447,66 @@ Step Close() { return Step{Step::Kind::Close, 0, {}, {}, -1, {}, {}}; }
 Step Call(std::function<void(HWND)> action) { return Step{Step::Kind::Call, 0, {}, {}, -1, std::move(action), {}}; }
 Step Answer(int button) { return Click(button); }
 
+namespace {
+Step PointerStep(Step::Kind kind, POINT at, Button button) {
+  Step s{kind, 0, {}, {}, -1, {}, {}};
+  s.at_point = true;
+  s.point = at;
+  s.button = button;
+  return s;
+}
+Step ControlStep(Step::Kind kind, int id, Button button) {
+  Step s{kind, id, {}, {}, -1, {}, {}};
+  s.button = button;
+  return s;
+}
+Step KeyStep(Step::Kind kind, UINT virtual_key) { return Step{kind, 0, {}, {}, static_cast<int>(virtual_key), {}, {}}; }
+}  // namespace
+
+Step MoveTo(POINT screen) { return PointerStep(Step::Kind::Move, screen, Button::Left); }
+Step MoveOver(int id) { return ControlStep(Step::Kind::Move, id, Button::Left); }
+Step Press(POINT screen, Button button) { return PointerStep(Step::Kind::Press, screen, button); }
+Step PressOn(int id, Button button) { return ControlStep(Step::Kind::Press, id, button); }
+Step Release(POINT screen, Button button) { return PointerStep(Step::Kind::Release, screen, button); }
+Step ReleaseOn(int id, Button button) { return ControlStep(Step::Kind::Release, id, button); }
+Step ClickAt(POINT screen, Button button) { return PointerStep(Step::Kind::Click, screen, button); }
+Step ClickOn(int id, Button button) { return ControlStep(Step::Kind::Click, id, button); }
+Step DoubleClickAt(POINT screen) { return PointerStep(Step::Kind::DoubleClick, screen, Button::Left); }
+Step DoubleClickOn(int id) { return ControlStep(Step::Kind::DoubleClick, id, Button::Left); }
+Step WheelAt(POINT screen, int delta) {
+  Step s = PointerStep(Step::Kind::Wheel, screen, Button::Left);
+  s.delta = delta;
+  return s;
+}
+Step WheelOn(int id, int delta) {
+  Step s = ControlStep(Step::Kind::Wheel, id, Button::Left);
+  s.delta = delta;
+  return s;
+}
+Step Drag(POINT from, POINT to, Button button) {
+  Step s = PointerStep(Step::Kind::Drag, from, button);
+  s.to = to;
+  return s;
+}
+Step DragFrom(int id, POINT to) {
+  Step s = ControlStep(Step::Kind::Drag, id, Button::Left);
+  s.to = to;
+  return s;
+}
+Step KeyDown(UINT virtual_key) { return KeyStep(Step::Kind::KeyDown, virtual_key); }
+Step KeyUp(UINT virtual_key) { return KeyStep(Step::Kind::KeyUp, virtual_key); }
+std::vector<Step> Chord(std::initializer_list<UINT> keys) {
+  std::vector<Step> steps;
+  for (UINT k : keys) steps.push_back(KeyDown(k));
+  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) steps.push_back(KeyUp(*it));
+  return steps;
+}
+
+bool Idle(HWND window) {
+  if (!IsWindow(window)) return false;
+  return user::DriverTurn(window);
+}
+
 void Queue(Step step) {
   std::lock_guard guard(D().lock);
   D().steps.push_back(std::move(step));
@@ -382,7 +528,8 @@ void Reset() {
   D().shown.clear();
   D().notes.clear();
   D().asked_to_close.clear();
-  D().idle = 500;
+  D().idle = 0;
+  user::ReleaseAllInput();
 }
 
 void SetIdleTime(DWORD milliseconds) {

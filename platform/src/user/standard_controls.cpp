@@ -30,9 +30,19 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
 struct ButtonState : ControlState {
   UINT check = BST_UNCHECKED;
   bool pushed = false;
+  bool tracking = false;  // pressed by the pointer, which the button holds
   bool focused = false;
   HANDLE image = nullptr;
 };
+
+// Whether a point of a mouse message lies over the control.
+bool Over(HWND window, LPARAM lparam) {
+  RECT r{};
+  GetClientRect(window, &r);
+  int x = static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam)));
+  int y = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)));
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 void ButtonClicked(HWND button) {
   auto* s = StateOf<ButtonState>(button);
@@ -82,20 +92,36 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (kind == BS_PUSHBUTTON || kind == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
       if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
       return DLGC_BUTTON;
+    case WM_NCHITTEST:
+      // A group box lets the pointer through to the controls it frames.
+      if (kind == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProcW(window, message, wparam, lparam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (kind == BS_GROUPBOX) return 0;
       SetFocus(window);
       s->pushed = true;
+      s->tracking = true;
       SetCapture(window);
       if (message == WM_LBUTTONDBLCLK && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON || (style & BS_NOTIFY)))
         NotifyParent(window, BN_DOUBLECLICKED);
       return 0;
-    case WM_LBUTTONUP:
-      if (!s->pushed) return 0;
+    case WM_MOUSEMOVE:
+      // Held, the button looks pushed only while the pointer is over it.
+      if (s->tracking) s->pushed = Over(window, lparam);
+      return 0;
+    case WM_LBUTTONUP: {
+      // A click is a press and a release both over the button.
+      if (!s->tracking) return 0;
+      bool over = Over(window, lparam);
+      s->tracking = false;
       s->pushed = false;
       ReleaseCapture();
-      ButtonClicked(window);
+      if (over) ButtonClicked(window);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      if (s->tracking && reinterpret_cast<HWND>(lparam) != window) s->tracking = s->pushed = false;
       return 0;
     case WM_KEYDOWN:
       if (wparam == VK_SPACE && kind != BS_GROUPBOX) s->pushed = true;
@@ -107,9 +133,14 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case BM_CLICK:
+      // The program's click needs no pointer over the button.
       if (!IsWindowEnabled(window) || kind == BS_GROUPBOX) return 0;
       SendMessageW(window, WM_LBUTTONDOWN, 0, 0);
-      SendMessageW(window, WM_LBUTTONUP, 0, 0);
+      if (auto* held = StateOf<ButtonState>(window); held && held->tracking) {
+        held->tracking = held->pushed = false;
+        ReleaseCapture();
+        ButtonClicked(window);
+      }
       return 0;
     case BM_GETCHECK:
       return s->check;
@@ -160,6 +191,10 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_STATIC;
+    case WM_NCHITTEST:
+      // The pointer passes through a label to what lies below, unless it
+      // asks to be told of clicks.
+      return (StyleOf(window) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case STM_SETIMAGE:
     case STM_SETICON: {
       HANDLE old = s->image;
@@ -613,6 +648,16 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   int n = static_cast<int>(s->items.size());
   auto valid = [&](LONG_PTR i) { return i >= 0 && i < n; };
   switch (message) {
+    case WM_NCHITTEST: {
+      // Closed, a drop-down box is its field: the height its window keeps
+      // for the list lets the pointer through to what lies below.
+      LRESULT hit = DefWindowProcW(window, message, wparam, lparam);
+      if (hit != HTCLIENT || s->dropped || (style & 3) == CBS_SIMPLE) return hit;
+      RECT r{};
+      GetWindowRect(window, &r);
+      LONG field = std::max<LONG>(static_cast<LONG>(SendMessageW(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)), 8) + 2;
+      return static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) >= r.top + field ? HTTRANSPARENT : HTCLIENT;
+    }
     case WM_CREATE:
       MeasureItems(window, s, true);
       return 0;

@@ -81,7 +81,12 @@ void Frame(HDC dc, RECT r, int color) { FrameRect(dc, &r, GetSysColorBrush(color
 
 void Fill(HDC dc, RECT r, HBRUSH brush) { FillRect(dc, &r, brush); }
 
+// Whether the control being painted hides its access keys' underlines (the
+// keyboard cues are off and the user has not pressed Alt in its window).
+thread_local bool hide_prefix = false;
+
 void Text(HDC dc, std::u16string_view text, RECT r, UINT format) {
+  if (hide_prefix) format |= DT_HIDEPREFIX;
   DrawTextW(dc, text.data(), static_cast<int>(text.size()), &r, format);
 }
 
@@ -351,6 +356,7 @@ void PaintScrollBar(HWND bar, HDC dc, RECT r, DWORD style) {
 // any other class.
 bool PaintControl(HWND window, HDC dc) {
   const std::u16string cls = ClassOf(window);
+  hide_prefix = !ShowsKeyboardCues(window);
   const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
   RECT r{};
   GetClientRect(window, &r);

@@ -22,6 +22,7 @@ struct WindowClass {
   int window_extra = 0;
   HINSTANCE instance = nullptr;
   HBRUSH background = nullptr;
+  HCURSOR cursor = nullptr;
   bool system = false;
 };
 
@@ -48,7 +49,6 @@ struct Window {
   HINSTANCE instance = nullptr;
   std::u16string text;
   RECT rect{};  // in the parent's client coordinates (screen for top-level windows)
-  RECT normal_rect{};  // where a minimised or maximised window is restored to
   LONG_PTR user_data = 0;
   std::vector<BYTE> extra;
   std::vector<std::pair<std::u16string, HANDLE>> props;
@@ -67,6 +67,8 @@ struct Window {
   INT_PTR dialog_result = 0;
   HWND saved_focus = nullptr;
   int base_x = 8, base_y = 16;  // dialog base units in pixels
+  HMENU system_menu = nullptr;
+  RECT normal_rect{};  // where a minimised or maximised window goes back to
 };
 
 // The record behind a handle, or null (the last error is then
@@ -80,12 +82,47 @@ void RegisterSystemClasses();
 void RegisterStandardControls();
 LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-// Top-level windows from the topmost down (hidden ones too, the desktop
-// excepted).
+// The non-client area of a window: the caption and frame of a top-level
+// window, as insets from its window rectangle (children have none).
+RECT FrameInsets(HWND window);
+// Top-level windows from the topmost down (the desktop excepted).
 std::vector<HWND> TopLevelOrder();
 // Brings a top-level window to the top of its band (topmost or not), its
 // owned windows above it.
 void BringToTop(HWND window);
+// Whether a screen point lies within a window's region (every point of its
+// window rectangle when it has none).
+bool WindowRegionContains(HWND window, POINT screen);
+// The window under a screen point and its WM_NCHITTEST answer, as
+// WindowFromPoint finds it; null outside every window.
+HWND HitTest(POINT screen, LRESULT* code);
+// The pointer's part of DefWindowProcW: non-client hit tests and buttons,
+// the caption drag, the system menu and system commands, WM_SETCURSOR,
+// the context menu, F1. Answers false for a message it does not handle.
+bool DefaultPointerMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+// The window manager's non-client answer for a window (no message sent).
+LRESULT NonClientHit(HWND window, POINT screen);
+// The user's hand: pointer input at a screen point (to `forced` whatever
+// lies there, when given: the driver's steps on a control by id) and keys
+// (to the focus, else to `fallback`), as the input system delivers them.
+enum class PointerAction { Move, Press, Release, Wheel };
+void PointerInput(PointerAction action, int button, POINT screen, int wheel_delta, HWND forced);
+// Forgets the last press, so that the next is no double click.
+void ForgetLastClick();
+// Lets go of every key and button.
+void ReleaseAllInput();
+void KeyInput(UINT virtual_key, bool down, HWND fallback);
+// Whether a window shows its access keys underlined: the keyboard-cues
+// setting, or the user pressed Alt in its top-level window.
+bool ShowsKeyboardCues(HWND window);
+// Drops what the pointer and the keyboard kept of a window that goes.
+void ForgetPointerWindow(HWND window);
+// Senders waiting on a window that goes get 0 at once.
+void AbandonMessagesTo(HWND window);
+// Access keys: the control of `dialog` (its child dialogs with
+// WS_EX_CONTROLPARENT included) whose text marks `key` with an ampersand,
+// acted on as the user's Alt+key would; false when none does.
+bool ActOnAccessKey(HWND dialog, char16_t key);
 
 // Whether the window is of the class named (without case).
 bool IsClass(HWND window, std::u16string_view name);
@@ -140,6 +177,13 @@ UINT DriverTrackMenu(HWND owner, HMENU menu);
 void RecordDialog(HWND dialog);
 // Called by a modal loop that has nothing to do.
 void DriverIdle(HWND modal);
+// The same, answering whether a step ran or input came.
+bool DriverTurn(HWND modal);
+// A system timer: `action` runs on the window's thread when it falls due
+// (on the layer's clock), through the thread's message loop, and is not
+// seen by the window's procedure.
+void SetSystemTimer(HWND window, UINT_PTR id, UINT elapse, void (*action)(HWND, UINT_PTR));
+void KillSystemTimer(HWND window, UINT_PTR id);
 void NoteMessageBox(HWND box, std::u16string text, UINT type);
 
 // The default painting of DefWindowProcW: WM_PAINT (the layer's controls in

@@ -23,7 +23,7 @@ struct Tables {
   std::recursive_mutex lock;
   std::map<ULONG_PTR, std::shared_ptr<Window>> windows;
   std::vector<std::shared_ptr<WindowClass>> classes;
-  std::vector<HWND> z_order;  // top-level windows, the topmost first
+  std::vector<HWND> z;  // top-level windows, topmost first
   ULONG_PTR next_handle = 0x10020;
   ATOM next_atom = 0xC000;
 };
@@ -60,11 +60,12 @@ thread_local FocusState focus_state;
 
 void Unlink(const std::shared_ptr<Window>& w) {
   std::lock_guard guard(T().lock);
+  std::erase(T().z, w->handle);
   if (w->parent) {
     auto parent = T().windows.find(reinterpret_cast<ULONG_PTR>(w->parent));
     if (parent != T().windows.end()) std::erase(parent->second->children, w->handle);
   }
-  std::erase(T().z_order, w->handle);
+  std::erase(T().z, w->handle);
   T().windows.erase(reinterpret_cast<ULONG_PTR>(w->handle));
 }
 
@@ -79,7 +80,7 @@ std::vector<HWND> OwnedBy(HWND owner) {
 // Keeps the stacking rules: topmost windows above the others, and each owned
 // window above its owner (in a band of its own when the owner is topmost).
 void RestackLocked() {
-  auto& z = T().z_order;
+  auto& z = T().z;
   auto record = [](HWND h) {
     auto it = T().windows.find(reinterpret_cast<ULONG_PTR>(h));
     return it == T().windows.end() ? nullptr : it->second.get();
@@ -110,7 +111,7 @@ void RestackLocked() {
 // (HWND_BOTTOM) or just below another top-level window.
 bool Restack(HWND window, HWND after) {
   std::lock_guard guard(T().lock);
-  auto& z = T().z_order;
+  auto& z = T().z;
   auto self = std::find(z.begin(), z.end(), window);
   if (self == z.end() || after == window) return true;
   if (after != HWND_TOP && after != HWND_BOTTOM && std::find(z.begin(), z.end(), after) == z.end()) return false;
@@ -151,11 +152,14 @@ void SendNcDestroy(const std::shared_ptr<Window>& w) {
   SendMessageW(w->handle, WM_NCDESTROY, 0, 0);
   KillTimer(w->handle, 0);  // drops every timer of the window
   ForgetPaintMarks(w->handle);
+  ForgetPointerWindow(w->handle);
+  if (w->system_menu) DestroyMenu(std::exchange(w->system_menu, nullptr));
   if (w->owned_font) DeleteObject(std::exchange(w->owned_font, nullptr));
   if (focus_state.focus == w->handle) focus_state.focus = nullptr;
   if (focus_state.active == w->handle) focus_state.active = nullptr;
   if (focus_state.capture == w->handle) focus_state.capture = nullptr;
   Unlink(w);
+  AbandonMessagesTo(w->handle);
 }
 
 LONG Edge(int start, int extent) {
@@ -191,6 +195,7 @@ void ForgetThreadWindows(DWORD thread) {
   std::lock_guard guard(T().lock);
   for (auto it = T().windows.begin(); it != T().windows.end();) {
     if (it->second->thread == thread) {
+      std::erase(T().z, it->second->handle);
       if (auto parent = T().windows.find(reinterpret_cast<ULONG_PTR>(it->second->parent)); parent != T().windows.end())
         std::erase(parent->second->children, it->second->handle);
       it = T().windows.erase(it);
@@ -255,6 +260,7 @@ ATOM RegisterClassInternal(const WNDCLASSEXW& wc, bool system) {
   c->window_extra = wc.cbWndExtra;
   c->instance = wc.hInstance;
   c->background = wc.hbrBackground;
+  c->cursor = wc.hCursor;
   c->system = system;
   T().classes.push_back(c);
   return c->atom;
@@ -330,6 +336,7 @@ PAL_EXPORT BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR class_name, WNDCLASS
   wc->cbWndExtra = c->window_extra;
   wc->hInstance = c->instance;
   wc->hbrBackground = c->background;
+  wc->hCursor = c->cursor;
   wc->lpszClassName = class_name;
   return c->atom;
 }
@@ -393,7 +400,7 @@ PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR wind
     T().windows[reinterpret_cast<ULONG_PTR>(w->handle)] = w;
     if (parent_window && (style & WS_CHILD)) parent_window->children.push_back(w->handle);
     if (!(style & WS_CHILD) && !SameName(cls->name, u"#32769")) {
-      T().z_order.insert(T().z_order.begin(), w->handle);
+      T().z.insert(T().z.begin(), w->handle);
       RestackLocked();
     }
   }
@@ -807,6 +814,7 @@ PAL_EXPORT BOOL EnableWindow(HWND window, BOOL enable) {
     w->style &= ~WS_DISABLED;
     SendMessageW(window, WM_ENABLE, TRUE, 0);
   } else if (!enable && !was_disabled) {
+    SendMessageW(window, WM_CANCELMODE, 0, 0);
     w->style |= WS_DISABLED;
     if (focus_state.focus == window || IsChild(window, focus_state.focus)) SetFocus(nullptr);
     SendMessageW(window, WM_ENABLE, FALSE, 0);
@@ -819,35 +827,71 @@ PAL_EXPORT BOOL IsWindowEnabled(HWND window) {
   return w && !(w->style & WS_DISABLED);
 }
 
-// Answers whether the window was visible before. A top-level window shown
-// by a command that activates comes to the top of its band and becomes the
-// active window; SW_SHOWNA and SW_SHOWNOACTIVATE leave both alone. A
-// minimised window keeps its place and is not drawn on the screen; a
-// maximised one fills the work area until it is restored.
+namespace {
+// Minimised, maximised (to the work area) and back, with WM_SIZE telling
+// how; a minimised window gives up the activation.
+void ChangeState(const std::shared_ptr<Window>& w, int command) {
+  constexpr WPARAM kRestored = 0, kMinimized = 1, kMaximized = 2;
+  constexpr int kShowMinNoActive = 7;
+  DWORD before = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
+  DWORD after = before;
+  if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == kShowMinNoActive)
+    after = WS_MINIMIZE | (before & WS_MAXIMIZE);
+  else if (command == SW_MAXIMIZE)
+    after = WS_MAXIMIZE;
+  else if (command == SW_RESTORE)
+    after = (before & WS_MINIMIZE) ? (before & WS_MAXIMIZE) : 0;
+  if (after == before) return;
+  HWND window = w->handle;
+  if (!before) w->normal_rect = w->rect;
+  w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | after;
+  if (after & WS_MINIMIZE) {
+    SendMessageW(window, WM_SIZE, kMinimized, 0);
+    if (focus_state.active == window) {
+      HWND owner = w->owner;
+      SetActiveWindow(owner && IsWindow(owner) ? owner : nullptr);
+    }
+    return;
+  }
+  RECT target = w->normal_rect;
+  if (after & WS_MAXIMIZE) {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT inset = FrameInsets(window);
+    target = RECT{area.left - inset.left, area.top - inset.top, area.right + inset.right, area.bottom + inset.bottom};
+  }
+  if (target.left != w->rect.left || target.top != w->rect.top || target.right != w->rect.right ||
+      target.bottom != w->rect.bottom) {
+    w->rect = target;
+    SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(target.left), static_cast<WORD>(target.top)));
+  }
+  RECT client{};
+  GetClientRect(window, &client);
+  SendMessageW(window, WM_SIZE, (after & WS_MAXIMIZE) ? kMaximized : kRestored,
+               MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+}
+}  // namespace
+
+PAL_EXPORT BOOL IsIconic(HWND window) {
+  auto w = Find(window);
+  return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+PAL_EXPORT BOOL IsZoomed(HWND window) {
+  auto w = Find(window);
+  return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+// Answers whether the window was visible before.
 PAL_EXPORT BOOL ShowWindow(HWND window, int command) {
   auto w = Find(window);
   if (!w) return FALSE;
   bool was_visible = (w->style & WS_VISIBLE) != 0;
   bool show = command != SW_HIDE;
-  const bool minimise = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
-  const bool maximise = command == SW_MAXIMIZE;
-  const bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL;
-  if (minimise || maximise || restore) {
-    const DWORD state = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
-    const DWORD wanted = minimise ? WS_MINIMIZE : maximise ? WS_MAXIMIZE : 0;
-    if (state != wanted) {
-      if (!state) w->normal_rect = w->rect;
-      w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | wanted;
-      RECT target = w->normal_rect;
-      if (maximise && !w->parent) {
-        RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        target = work;
-      }
-      if (!minimise)
-        MoveWindow(window, target.left, target.top, target.right - target.left, target.bottom - target.top, TRUE);
-    }
-  }
+  if (show && !w->parent) ChangeState(w, command);
+  if (show && !was_visible && !w->parent && command != SW_SHOWNA && command != SW_SHOWMINIMIZED &&
+      command != SW_MINIMIZE)
+    BringToTop(window);
   if (show != was_visible) {
     SendMessageW(window, WM_SHOWWINDOW, show, 0);
     if (show)
@@ -860,12 +904,6 @@ PAL_EXPORT BOOL ShowWindow(HWND window, int command) {
       else
         SetFocus(nullptr);
     }
-  }
-  const bool activates = show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
-                         command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE;
-  if (activates && !w->parent && w->thread == GetCurrentThreadId() && !(w->style & WS_DISABLED)) {
-    BringToTop(window);
-    SetActiveWindow(window);
   }
   return was_visible ? TRUE : FALSE;
 }
@@ -922,6 +960,7 @@ PAL_EXPORT HWND SetActiveWindow(HWND window) {
         SendMessageW(top, WM_ACTIVATEAPP, window ? TRUE : FALSE, 0);
     }
   }
+  if (window) BringToTop(window);
   if (old && IsWindow(old)) SendMessageW(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(window));
   if (window) SendMessageW(window, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
   // The window that comes forward may realise its palette.
@@ -931,14 +970,18 @@ PAL_EXPORT HWND SetActiveWindow(HWND window) {
 
 PAL_EXPORT HWND GetCapture() { return focus_state.capture; }
 
+// The window that loses the capture is told, with the one that takes it.
 PAL_EXPORT HWND SetCapture(HWND window) {
   HWND old = focus_state.capture;
   focus_state.capture = IsWindow(window) ? window : nullptr;
+  if (old && old != focus_state.capture && IsWindow(old))
+    SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(focus_state.capture));
   return old;
 }
 
 PAL_EXPORT BOOL ReleaseCapture() {
-  focus_state.capture = nullptr;
+  HWND old = std::exchange(focus_state.capture, nullptr);
+  if (old && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
 
@@ -947,10 +990,11 @@ PAL_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect) {
   if (!w || rect == nullptr) return FALSE;
   RECT r = w->rect;
   for (auto p = w->parent ? Find(w->parent, false) : nullptr; p; p = p->parent ? Find(p->parent, false) : nullptr) {
-    r.left = Edge(r.left, p->rect.left);
-    r.right = Edge(r.right, p->rect.left);
-    r.top = Edge(r.top, p->rect.top);
-    r.bottom = Edge(r.bottom, p->rect.top);
+    RECT inset = FrameInsets(p->handle);
+    r.left = Edge(r.left, p->rect.left + inset.left);
+    r.right = Edge(r.right, p->rect.left + inset.left);
+    r.top = Edge(r.top, p->rect.top + inset.top);
+    r.bottom = Edge(r.bottom, p->rect.top + inset.top);
   }
   *rect = r;
   return TRUE;
@@ -959,7 +1003,9 @@ PAL_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect) {
 PAL_EXPORT BOOL GetClientRect(HWND window, LPRECT rect) {
   auto w = Find(window);
   if (!w || rect == nullptr) return FALSE;
-  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  RECT inset = FrameInsets(window);
+  *rect = RECT{0, 0, std::max<LONG>(0, w->rect.right - w->rect.left - inset.left - inset.right),
+               std::max<LONG>(0, w->rect.bottom - w->rect.top - inset.top - inset.bottom)};
   return TRUE;
 }
 
@@ -969,8 +1015,15 @@ PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOO
   bool moved = x != w->rect.left || y != w->rect.top;
   bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
   w->rect = RECT{x, y, Edge(x, width), Edge(y, height)};
-  if (moved) SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
-  if (sized) SendMessageW(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+  // Both tell the client area: its origin and its size.
+  RECT inset = FrameInsets(window);
+  if (moved)
+    SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x + inset.left), static_cast<WORD>(y + inset.top)));
+  if (sized) {
+    RECT client{};
+    GetClientRect(window, &client);
+    SendMessageW(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+  }
   return TRUE;
 }
 
@@ -1041,7 +1094,8 @@ PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, i
     MoveWindow(window, x, y, width, height, !(flags & SWP_NOREDRAW));
   if (flags & SWP_SHOWWINDOW) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
-  if (!(flags & SWP_NOACTIVATE) && !w->parent && !(flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE) &&
+  // A top-level window it shows becomes the active one unless SWP_NOACTIVATE.
+  if ((flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && !w->parent && (w->style & WS_VISIBLE) &&
       !(w->style & WS_DISABLED) && w->thread == GetCurrentThreadId())
     SetActiveWindow(window);
   if (IsWindow(window)) {
@@ -1050,13 +1104,6 @@ PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, i
   }
   return TRUE;
 }
-
-std::vector<HWND> pal::user::TopLevelOrder() {
-  std::lock_guard guard(T().lock);
-  return T().z_order;
-}
-
-void pal::user::BringToTop(HWND window) { Restack(window, HWND_TOP); }
 
 PAL_EXPORT BOOL SetForegroundWindow(HWND window) {
   auto w = Find(window);
@@ -1069,22 +1116,13 @@ PAL_EXPORT BOOL SetForegroundWindow(HWND window) {
 
 PAL_EXPORT HWND GetForegroundWindow() { return focus_state.active; }
 
-PAL_EXPORT BOOL IsIconic(HWND window) {
-  auto w = Find(window, false);
-  return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
-}
-
-PAL_EXPORT BOOL IsZoomed(HWND window) {
-  auto w = Find(window, false);
-  return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
-}
-
 namespace {
 BOOL ShiftPoint(HWND window, POINT* point, int sign) {
   RECT r{};
   if (!point || !GetWindowRect(window, &r)) return FALSE;
-  point->x += sign * r.left;
-  point->y += sign * r.top;
+  RECT inset = FrameInsets(window);
+  point->x += sign * (r.left + inset.left);
+  point->y += sign * (r.top + inset.top);
   return TRUE;
 }
 }  // namespace
@@ -1144,6 +1182,19 @@ PAL_EXPORT int GetSystemMetrics(int index) {
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK:
       return scaled(15);
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+      return scaled(4);
+    case SM_CXSIZE:
+    case SM_CYSIZE:
+      return scaled(23);
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+      return 4;
+    case SM_MOUSEWHEELPRESENT:
+      return 1;
     default:
       return 0;
   }
@@ -1152,6 +1203,7 @@ PAL_EXPORT int GetSystemMetrics(int index) {
 PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto w = Find(window);
   if (!w) return 0;
+  if (LRESULT result = 0; DefaultPointerMessage(window, message, wparam, lparam, &result)) return result;
   switch (message) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
@@ -1198,3 +1250,210 @@ PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
   }
 }
+
+namespace pal::user {
+
+RECT FrameInsets(HWND window) {
+  auto w = Find(window, false);
+  if (!w || (w->style & WS_CHILD)) return RECT{};
+  RECT r{};
+  AdjustWindowRectEx(&r, w->style, FALSE, w->ex_style);
+  return RECT{-r.left, -r.top, r.right, r.bottom};
+}
+
+std::vector<HWND> TopLevelOrder() {
+  std::lock_guard guard(T().lock);
+  return T().z;
+}
+
+void BringToTop(HWND window) {
+  std::lock_guard guard(T().lock);
+  auto& z = T().z;
+  auto topmost = [&](HWND h) {
+    auto it = T().windows.find(reinterpret_cast<ULONG_PTR>(h));
+    return it != T().windows.end() && (it->second->ex_style & WS_EX_TOPMOST);
+  };
+  auto raise = [&](auto&& self, HWND h, int depth) -> void {
+    if (depth > 64 || std::find(z.begin(), z.end(), h) == z.end()) return;
+    std::erase(z, h);
+    auto at = z.begin();
+    if (!topmost(h))
+      while (at != z.end() && topmost(*at)) ++at;
+    z.insert(at, h);
+    // Owned windows stay above their owner, in their order among themselves.
+    std::vector<HWND> owned;
+    for (auto it = z.rbegin(); it != z.rend(); ++it) {
+      auto o = T().windows.find(reinterpret_cast<ULONG_PTR>(*it));
+      if (o != T().windows.end() && o->second->owner == h) owned.push_back(*it);
+    }
+    for (HWND o : owned) self(self, o, depth + 1);
+  };
+  raise(raise, window, 0);
+}
+
+namespace {
+
+bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// Whether the pointer may find the window at the point: shown, not passed
+// through, within its rectangle and region.
+bool Receives(HWND window, POINT screen, bool skip_disabled) {
+  auto w = Find(window, false);
+  if (!w || !(w->style & WS_VISIBLE) || (w->ex_style & WS_EX_TRANSPARENT) || (w->style & WS_MINIMIZE)) return false;
+  if (skip_disabled && (w->style & WS_DISABLED)) return false;
+  RECT r{};
+  GetWindowRect(window, &r);
+  return Contains(r, screen) && WindowRegionContains(window, screen);
+}
+
+// The hit-test answer of a window, asked only of the calling thread's
+// windows (others are taken as answering from their rectangles).
+LRESULT AskHit(HWND window, POINT screen) {
+  auto w = Find(window, false);
+  if (!w) return HTNOWHERE;
+  if (w->thread != GetCurrentThreadId() && w->thread != 0) return NonClientHit(window, screen);
+  return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+}
+
+// The deepest child under the point, below `parent` whose client area holds it.
+HWND Descend(HWND parent, POINT screen, LRESULT* code) {
+  auto p = Find(parent, false);
+  std::vector<HWND> children;
+  {
+    std::lock_guard guard(T().lock);
+    if (p) children = p->children;
+  }
+  for (HWND child : children) {
+    if (!Receives(child, screen, true)) continue;
+    LRESULT hit = AskHit(child, screen);
+    if (hit == HTTRANSPARENT || hit == HTNOWHERE) continue;
+    *code = hit;
+    if (hit != HTCLIENT) return child;
+    return Descend(child, screen, code);
+  }
+  return parent;
+}
+
+}  // namespace
+
+HWND HitTest(POINT screen, LRESULT* code) {
+  LRESULT ignored = 0;
+  if (!code) code = &ignored;
+  for (HWND top : TopLevelOrder()) {
+    if (!Receives(top, screen, false)) continue;
+    LRESULT hit = AskHit(top, screen);
+    if (hit == HTTRANSPARENT || hit == HTNOWHERE) continue;
+    *code = hit;
+    if (hit != HTCLIENT) return top;
+    return Descend(top, screen, code);
+  }
+  HWND desktop = GetDesktopWindow();
+  RECT r{};
+  GetWindowRect(desktop, &r);
+  *code = HTCLIENT;
+  return Contains(r, screen) ? desktop : nullptr;
+}
+
+LRESULT NonClientHit(HWND window, POINT p) {
+  auto w = Find(window, false);
+  if (!w) return HTNOWHERE;
+  RECT r{};
+  GetWindowRect(window, &r);
+  if (!Contains(r, p)) return HTNOWHERE;
+  RECT inset = FrameInsets(window);
+  RECT client{r.left + inset.left, r.top + inset.top, r.right - inset.right, r.bottom - inset.bottom};
+  if (Contains(client, p)) return HTCLIENT;
+  DWORD style = w->style;
+  int caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  LONG border = inset.left;
+  RECT inner{r.left + border, r.top + border, r.right - border, r.bottom - border};
+  if (!Contains(inner, p)) {
+    if (!(style & WS_THICKFRAME)) return HTBORDER;
+    // Corners reach a caption's height along each edge, as on Windows.
+    LONG corner = std::max<LONG>(border, GetSystemMetrics(SM_CYCAPTION));
+    bool left = p.x < r.left + corner, right = p.x >= r.right - corner;
+    bool top = p.y < r.top + corner, bottom = p.y >= r.bottom - corner;
+    if (top && left) return HTTOPLEFT;
+    if (top && right) return HTTOPRIGHT;
+    if (bottom && left) return HTBOTTOMLEFT;
+    if (bottom && right) return HTBOTTOMRIGHT;
+    if (p.x < inner.left) return HTLEFT;
+    if (p.x >= inner.right) return HTRIGHT;
+    return p.y < inner.top ? HTTOP : HTBOTTOM;
+  }
+  if (caption && p.y < inner.top + caption) {
+    LONG button = GetSystemMetrics(SM_CXSIZE);
+    LONG x = inner.right;
+    if (style & WS_SYSMENU) {
+      if (p.x >= x - button) return HTCLOSE;
+      x -= button;
+      if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
+        if (p.x >= x - button) return HTMAXBUTTON;
+        x -= button;
+        if (p.x >= x - button) return HTMINBUTTON;
+      }
+      // Windows with a modal frame show no icon to open the menu by.
+      bool modal_frame = (w->ex_style & WS_EX_DLGMODALFRAME) || (w->is_dialog && (style & DS_MODALFRAME));
+      if (!modal_frame && p.x < inner.left + GetSystemMetrics(SM_CXSMICON) + 4) return HTSYSMENU;
+    }
+    return HTCAPTION;
+  }
+  return HTBORDER;
+}
+
+}  // namespace pal::user
+
+PAL_EXPORT BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style) {
+  if (!rect) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (style & WS_CHILD) return TRUE;
+  int border = 0;
+  if (style & WS_THICKFRAME)
+    border = GetSystemMetrics(SM_CXFRAME);
+  else if ((style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
+    border = GetSystemMetrics(SM_CXDLGFRAME);
+  else if (style & WS_BORDER)
+    border = GetSystemMetrics(SM_CXBORDER);
+  int caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  if (menu) caption += GetSystemMetrics(SM_CYMENU);
+  rect->left -= border;
+  rect->right += border;
+  rect->top -= border + caption;
+  rect->bottom += border;
+  return TRUE;
+}
+
+PAL_EXPORT HWND WindowFromPoint(POINT point) { return HitTest(point, nullptr); }
+
+PAL_EXPORT HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
+  auto p = Find(parent);
+  if (!p) return nullptr;
+  RECT client{};
+  GetClientRect(parent, &client);
+  if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom)
+    return nullptr;
+  POINT screen = point;
+  ClientToScreen(parent, &screen);
+  std::vector<HWND> children;
+  {
+    std::lock_guard guard(T().lock);
+    children = p->children;
+  }
+  for (HWND child : children) {
+    auto c = Find(child, false);
+    if (!c) continue;
+    if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
+    if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
+    if ((flags & CWP_SKIPTRANSPARENT) && (c->ex_style & WS_EX_TRANSPARENT)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom &&
+        WindowRegionContains(child, screen))
+      return child;
+  }
+  return parent;
+}
+
+PAL_EXPORT HWND ChildWindowFromPoint(HWND parent, POINT point) { return ChildWindowFromPointEx(parent, point, CWP_ALL); }
