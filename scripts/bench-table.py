@@ -19,6 +19,7 @@ PEERS = [
     (r"Document/(.*)/Ours(?:Warm)?", r"Document/\1/Ghostscript", "Ghostscript"),
     (r"HostVectorPage", r"GhostscriptVectorPage", "Ghostscript"),
     (r"HostImagePage", r"GhostscriptPage", "Ghostscript"),
+    (r"ComposeScreen/Ours", r"ComposeScreen/Pixman", "pixman"),
 ]
 
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}

@@ -13,7 +13,8 @@
 // background colour. Raster operations are the 256 ternary ROPs.
 //
 // Text is drawn through FreeType with the system's sans-serif face whatever
-// the face name asked for (the layer has one face); the height of a LOGFONTW
+// the face name asked for (but for faces added from memory), and what that
+// face cannot show in IPA Gothic; the height of a LOGFONTW
 // is read as Windows reads it (negative: the em height in pixels; positive:
 // the cell height; 0: the default 8-point font at the screen's resolution).
 // A font's lfEscapement turns the drawn line counter-clockwise about its
@@ -30,6 +31,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pal/ddi.h"
@@ -200,13 +203,17 @@ constexpr UINT DT_NOCLIP = 0x0100;
 constexpr UINT DT_CALCRECT = 0x0400;
 constexpr UINT DT_NOPREFIX = 0x0800;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
+// Each line too wide loses its last words (and letters of a word too wide
+// alone) and ends in "...".
+constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
 // The access key's character ("&N") is underlined unless this hides it.
 constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
 
-// System colours.
+// System colours, with the defaults of a Windows desktop (GetSysColor answers
+// 0 for an index it does not know).
 constexpr int COLOR_SCROLLBAR = 0;
 constexpr int COLOR_BACKGROUND = 1;
 constexpr int COLOR_WINDOW = 5;
@@ -227,6 +234,19 @@ constexpr int COLOR_3DLIGHT = 22;
 constexpr int COLOR_INFOTEXT = 23;
 constexpr int COLOR_INFOBK = 24;
 constexpr int COLOR_HOTLIGHT = 26;
+constexpr int COLOR_ACTIVECAPTION = 2;
+constexpr int COLOR_INACTIVECAPTION = 3;
+constexpr int COLOR_MENU = 4;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_CAPTIONTEXT = 9;
+constexpr int COLOR_ACTIVEBORDER = 10;
+constexpr int COLOR_INACTIVEBORDER = 11;
+constexpr int COLOR_APPWORKSPACE = 12;
+constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
+constexpr int COLOR_GRADIENTACTIVECAPTION = 27;
+constexpr int COLOR_GRADIENTINACTIVECAPTION = 28;
+constexpr int COLOR_MENUHILIGHT = 29;
+constexpr int COLOR_MENUBAR = 30;
 
 // GetDeviceCaps indexes beyond the resolution.
 constexpr int HORZRES = 8;
@@ -244,6 +264,7 @@ constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 
 // RedrawWindow.
 constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_INTERNALPAINT = 0x0002;
 constexpr UINT RDW_ERASE = 0x0004;
 constexpr UINT RDW_ALLCHILDREN = 0x0080;
 constexpr UINT RDW_UPDATENOW = 0x0100;
@@ -311,13 +332,69 @@ PAL_EXPORT UINT GetTextAlign(HDC dc);
 // and answers the new depth; RestoreDC takes a depth (or -n, the nth latest)
 // back, dropping the states saved after it. The layer maps MM_TEXT only
 // (another mode is refused with 0), has no window origin other than (0, 0)
-// and no clip regions: SelectClipRgn takes only null, which leaves the
-// context unclipped. The viewport origin moves every later drawing.
+// SetWindowOrgEx names the logical point drawn at the viewport origin. A
+// clip region (SelectClipRgn keeps a copy; null drops it) counts in device
+// terms from the context's origin and clips every later drawing, as the
+// region of the window a context draws in does (SetWindowRgn); GetClipBox
+// answers what may be drawn, in logical terms. The viewport origin moves
+// every later drawing.
 PAL_DECLARE_HANDLE(HRGN);
 constexpr int MM_TEXT = 1;
 constexpr int ERROR = 0;
 constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+constexpr DWORD OBJ_REGION = 8;
+PAL_EXPORT BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
+PAL_EXPORT int GetClipBox(HDC dc, RECT* box);
+
+// Regions: areas of pixels made of rectangles, ellipses, round rectangles
+// and polygons (ALTERNATE or WINDING), combined (RGN_AND, RGN_OR, RGN_XOR,
+// RGN_DIFF, RGN_COPY into the first handle). Calls that answer a kind give
+// NULLREGION, SIMPLEREGION (one rectangle), COMPLEXREGION or ERROR.
+PAL_EXPORT HRGN CreateRectRgn(int left, int top, int right, int bottom);
+PAL_EXPORT HRGN CreateRectRgnIndirect(const RECT* rect);
+PAL_EXPORT HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int corner_width, int corner_height);
+PAL_EXPORT HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+PAL_EXPORT HRGN CreatePolygonRgn(const POINT* points, int count, int fill_mode);
+PAL_EXPORT int CombineRgn(HRGN out, HRGN a, HRGN b, int mode);
+PAL_EXPORT BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
+PAL_EXPORT int OffsetRgn(HRGN region, int dx, int dy);
+PAL_EXPORT BOOL PtInRegion(HRGN region, int x, int y);
+PAL_EXPORT BOOL EqualRgn(HRGN a, HRGN b);
+PAL_EXPORT int GetRgnBox(HRGN region, RECT* box);
+PAL_EXPORT BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
+// Paints what of the region lies within `width` by `height` of its edge.
+PAL_EXPORT BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height);
+
+// A window's region (SetWindowRgn; the window owns the region from then on
+// and the handle goes; null gives the whole window back) clips what is drawn
+// in it, what of it the composed screen shows and where it is hit.
+PAL_EXPORT int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+// Copies the window's region into `region`; ERROR when it has none.
+PAL_EXPORT int GetWindowRgn(HWND window, HRGN region);
+
+// Layered windows (WS_EX_LAYERED). The screen shows one only once it has
+// attributes or an image: SetLayeredWindowAttributes lays its own painting
+// with a constant alpha (LWA_ALPHA) and leaves out a key colour
+// (LWA_COLORKEY); UpdateLayeredWindow gives it an image of its own from a
+// memory context (its alpha byte premultiplied when the blend's AlphaFormat
+// has AC_SRC_ALPHA, under the blend's constant alpha with ULW_ALPHA; the key
+// colour left out with ULW_COLORKEY), and may move and size it.
+constexpr DWORD LWA_COLORKEY = 0x1;
+constexpr DWORD LWA_ALPHA = 0x2;
+constexpr DWORD ULW_COLORKEY = 0x1;
+constexpr DWORD ULW_ALPHA = 0x2;
+constexpr DWORD ULW_OPAQUE = 0x4;
+PAL_EXPORT BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+PAL_EXPORT BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
+PAL_EXPORT BOOL UpdateLayeredWindow(HWND window, HDC screen, POINT* position, SIZE* size, HDC source,
+                                    POINT* source_at, COLORREF key, BLENDFUNCTION* blend, DWORD flags);
 PAL_EXPORT int SaveDC(HDC dc);
 PAL_EXPORT BOOL RestoreDC(HDC dc, int level);
 PAL_EXPORT int SetMapMode(HDC dc, int mode);
@@ -340,6 +417,27 @@ PAL_EXPORT BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, in
 PAL_EXPORT BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
                            int src_width, int src_height, DWORD rop);
 PAL_EXPORT BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+// The source laid on the destination under the blend's constant alpha and,
+// with AC_SRC_ALPHA, the source's premultiplied alpha byte (32-bit sources);
+// stretched by the nearest pixels. The source rectangle must lie within its
+// bitmap. Not on a printer's context.
+// DrawStateW: text (DST_TEXT; DST_PREFIXTEXT shows '&' prefixes), a bitmap
+// (DST_BITMAP) or the caller's drawing (DST_COMPLEX, with the viewport at
+// the place) as it is, embossed in the highlight and shadow colours
+// (DSS_DISABLED) or in the brush's colour (DSS_MONO). A bitmap's state
+// draws every pixel unlike its top-left one. Zero sizes are measured.
+using DRAWSTATEPROC = BOOL (*)(HDC dc, LPARAM ldata, WPARAM wdata, int cx, int cy);
+constexpr UINT DST_COMPLEX = 0x0;
+constexpr UINT DST_TEXT = 0x1;
+constexpr UINT DST_PREFIXTEXT = 0x2;
+constexpr UINT DST_BITMAP = 0x4;
+constexpr UINT DSS_NORMAL = 0x0;
+constexpr UINT DSS_DISABLED = 0x20;
+constexpr UINT DSS_MONO = 0x80;
+PAL_EXPORT BOOL DrawStateW(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM ldata, WPARAM wdata, int x, int y,
+                           int cx, int cy, UINT flags);
+PAL_EXPORT BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                           int src_width, int src_height, BLENDFUNCTION blend);
 PAL_EXPORT int StretchDIBits(HDC dc, int x, int y, int width, int height, int src_x, int src_y, int src_width,
                              int src_height, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 PAL_EXPORT int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
@@ -354,6 +452,10 @@ PAL_EXPORT BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 PAL_EXPORT BOOL LineTo(HDC dc, int x, int y);
 PAL_EXPORT COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 PAL_EXPORT COLORREF GetPixel(HDC dc, int x, int y);
+// Spreads `extra` pixels over the spaces of each later line TextOutW and
+// ExtTextOutW draw (one share per space, `breaks` of them), and counts them
+// in GetTextExtentPoint32W of a line with spaces; 0 breaks stops it.
+PAL_EXPORT BOOL SetTextJustification(HDC dc, int extra, int breaks);
 PAL_EXPORT BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 PAL_EXPORT BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                             const INT* dx);
@@ -393,6 +495,22 @@ using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, 
 // call per style of that family. The callback's last answer (0 stops), or 1
 // when nothing was listed.
 PAL_EXPORT int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LPARAM data);
+// Faces per script: text the Latin face cannot show (Japanese) is drawn and
+// measured in the script face, IPA Gothic, whatever the font asks for.
+// EnumFontFamiliesExW lists the families of every script, one call each
+// (its regular style) per character set: the Latin face's in ANSI_CHARSET,
+// the script face's in SHIFTJIS_CHARSET, the faces added from memory; the
+// LOGFONTW picks a family by its face name (empty: all) and a character set
+// (DEFAULT_CHARSET: all).
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+PAL_EXPORT int EnumFontFamiliesExW(HDC dc, LOGFONTW* filter, FONTENUMPROCW callback, LPARAM data, DWORD flags);
+// A face from a font file's bytes (a resource), for this process only: a
+// font whose face name is its family draws with it until it is removed.
+// `*count` is the number of faces added (1).
+PAL_EXPORT HANDLE AddFontMemResourceEx(PVOID data, DWORD size, PVOID reserved, DWORD* count);
+PAL_EXPORT BOOL RemoveFontMemResourceEx(HANDLE font);
 // "DISPLAY" gives a screen context; any other driver or a printer name an
 // information context of the printer (its document events see bIC TRUE, and
 // it cannot print).
@@ -410,6 +528,11 @@ PAL_API std::vector<std::u16string> ScreenFontFamilies();
 PAL_EXPORT int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
 PAL_EXPORT int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
                          UINT usage);
+// A DIB section: a 32-bit BI_RGB bitmap whose bits the caller reads and
+// writes at `*bits` (rows bottom-up for a positive height, each pixel blue,
+// green, red and alpha), kept until the bitmap is deleted. No file mapping.
+PAL_EXPORT HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                    DWORD offset);
 
 // Logical palettes. The screen has true colour: selecting and realising a
 // palette changes no colour, as on a true-colour display.
@@ -499,6 +622,12 @@ constexpr int HS_BDIAGONAL = 3;
 constexpr int HS_CROSS = 4;
 constexpr int HS_DIAGCROSS = 5;
 constexpr UINT BS_HATCHED = 2;
+constexpr UINT BS_PATTERN = 3;
+// A brush that tiles a copy of the bitmap from the context's origin (a
+// monochrome one in the context's text and background colours). Hatched
+// and pattern brushes paint their tiles wherever brushes fill: FillRect,
+// FrameRect, PatBlt, rectangles, ellipses, polygons and paths.
+PAL_EXPORT HBRUSH CreatePatternBrush(HBITMAP bitmap);
 PAL_EXPORT COLORREF SetDCBrushColor(HDC dc, COLORREF color);
 PAL_EXPORT HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 
@@ -539,4 +668,37 @@ PAL_API BOOL SavePicture(HWND window, const std::u16string& path);
 // The colour of a pixel of a window's picture as it stands (client
 // coordinates; PaintWindow first), as 0x00BBGGRR; CLR_INVALID outside it.
 PAL_API COLORREF PictureColor(HWND window, int x, int y);
+// Paints every visible top-level window (PaintWindow) and composes the
+// screen: the desktop, then each window bottom to top at its place, through
+// its region, alpha and colour key, tool tips, drop lists and menus with
+// their shadows. GetDC(nullptr) draws on and reads from the composed screen.
+PAL_API BOOL ComposeScreen();
+// Composes the screen and writes it as a PNG file at a Windows path.
+PAL_API BOOL SaveScreen(const std::u16string& path);
+// The colour of a pixel of the screen as last composed; CLR_INVALID outside.
+PAL_API COLORREF ScreenColor(int x, int y);
+
+// A folder of pictures for people to look at: windows and the composed
+// screen saved as PNG files, and an index.html that lists every picture
+// with its caption, in the order they were added. A gallery opened on a
+// folder that already has pictures (listed in its "pictures.txt") adds to
+// them; a name added again replaces its picture. Names are of letters,
+// digits, '-', '_' and '.'; the index is written again after each picture.
+class PAL_API Gallery {
+ public:
+  // The folder is a Windows path, made when missing.
+  explicit Gallery(std::u16string folder);
+  // The window's picture (SavePicture) as `name`.png.
+  BOOL AddWindow(HWND window, std::u16string_view name, std::u16string_view caption);
+  // The composed screen (SaveScreen) as `name`.png.
+  BOOL AddScreen(std::u16string_view name, std::u16string_view caption);
+  // The Windows path of the index.
+  std::u16string IndexPath() const;
+
+ private:
+  BOOL Add(std::u16string_view name, std::u16string_view caption, bool screen, HWND window);
+  BOOL WriteIndex() const;
+  std::u16string folder_;
+  std::vector<std::pair<std::u16string, std::u16string>> pictures_;  // name, caption
+};
 }  // namespace pal::ui

@@ -8,6 +8,7 @@
 #include "pal/errors.h"
 #include "pal/gdi.h"
 #include "pal/resources.h"
+#include "pal/root.h"
 #include "pal/user.h"
 
 namespace {
@@ -52,6 +53,13 @@ BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT) {
     return FALSE;
   }
   switch (action) {
+    case SPI_GETGRADIENTCAPTIONS: {
+      // A root setting; on unless "screen.gradient_captions" is "0".
+      const auto setting = pal::Setting("screen.gradient_captions");
+      const BOOL on = !(setting && *setting == "0");
+      std::memcpy(data, &on, sizeof on);
+      return TRUE;
+    }
     case SPI_GETWORKAREA: {
       RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 40};
       std::memcpy(data, &area, sizeof area);

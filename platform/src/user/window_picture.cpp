@@ -376,6 +376,13 @@ bool PaintControl(HWND window, HDC dc) {
     PaintComboBox(window, dc, r, style);
   } else if (Same(cls, u"ScrollBar")) {
     PaintScrollBar(window, dc, r, style);
+  } else if (Same(cls, u"tooltips_class32")) {
+    // A tip: its text on the info colours, in a thin frame.
+    Fill(dc, r, GetSysColorBrush(COLOR_INFOBK));
+    Frame(dc, r, COLOR_WINDOWFRAME);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    Text(dc, TextOf(window), RECT{r.left + 4, r.top, r.right - 4, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   } else if (Same(cls, u"msctls_progress32")) {
     PaintProgress(window, dc, r);
   } else if (Same(cls, u"SysListView32") || Same(cls, u"SysTreeView32")) {
@@ -517,6 +524,10 @@ BOOL RedrawWindow(HWND window, const RECT*, HANDLE, UINT flags) {
       if (auto w = Find(windows[i], false)) windows.insert(windows.end(), w->children.begin(), w->children.end());
   if (flags & RDW_INVALIDATE)
     for (HWND w : windows) Mark(w, (flags & RDW_ERASE) != 0);
+  // A paint message without anything invalid: the window paints, its
+  // background stays.
+  else if (flags & RDW_INTERNALPAINT)
+    for (HWND w : windows) Mark(w, false);
   if (flags & RDW_UPDATENOW)
     for (HWND w : windows) UpdateWindow(w);
   return TRUE;

@@ -67,6 +67,7 @@ void Unlink(const std::shared_ptr<Window>& w) {
     auto parent = T().windows.find(reinterpret_cast<ULONG_PTR>(w->parent));
     if (parent != T().windows.end()) std::erase(parent->second->children, w->handle);
   }
+  std::erase(T().z, w->handle);
   T().windows.erase(reinterpret_cast<ULONG_PTR>(w->handle));
 }
 
@@ -76,6 +77,55 @@ std::vector<HWND> OwnedBy(HWND owner) {
   for (auto& [h, w] : T().windows)
     if (w->owner == owner && !w->destroying) owned.push_back(w->handle);
   return owned;
+}
+
+// Keeps the stacking rules: topmost windows above the others, and each owned
+// window above its owner (in a band of its own when the owner is topmost).
+void RestackLocked() {
+  auto& z = T().z;
+  auto record = [](HWND h) {
+    auto it = T().windows.find(reinterpret_cast<ULONG_PTR>(h));
+    return it == T().windows.end() ? nullptr : it->second.get();
+  };
+  std::stable_partition(z.begin(), z.end(), [&](HWND h) {
+    auto* w = record(h);
+    return w && (w->ex_style & WS_EX_TOPMOST);
+  });
+  // Each pass lifts one owned window found below its owner; owners form no
+  // cycles, so the passes end.
+  for (size_t pass = 0; pass <= z.size() * z.size(); ++pass) {
+    bool lifted = false;
+    for (size_t i = 0; i < z.size() && !lifted; ++i) {
+      auto* w = record(z[i]);
+      if (!w || !w->owner) continue;
+      auto owner = std::find(z.begin(), z.begin() + static_cast<std::ptrdiff_t>(i), w->owner);
+      if (owner == z.begin() + static_cast<std::ptrdiff_t>(i)) continue;
+      HWND moved = z[i];
+      z.erase(z.begin() + static_cast<std::ptrdiff_t>(i));
+      z.insert(owner, moved);
+      lifted = true;
+    }
+    if (!lifted) break;
+  }
+}
+
+// Puts a top-level window at the top of its band (HWND_TOP), at the bottom
+// (HWND_BOTTOM) or just below another top-level window.
+bool Restack(HWND window, HWND after) {
+  std::lock_guard guard(T().lock);
+  auto& z = T().z;
+  auto self = std::find(z.begin(), z.end(), window);
+  if (self == z.end() || after == window) return true;
+  if (after != HWND_TOP && after != HWND_BOTTOM && std::find(z.begin(), z.end(), after) == z.end()) return false;
+  z.erase(self);
+  if (after == HWND_TOP)
+    z.insert(z.begin(), window);
+  else if (after == HWND_BOTTOM)
+    z.push_back(window);
+  else
+    z.insert(std::find(z.begin(), z.end(), after) + 1, window);
+  RestackLocked();
+  return true;
 }
 
 void SendDestroy(const std::shared_ptr<Window>& w) {
@@ -439,17 +489,9 @@ PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR wind
     T().next_handle += 4;
     T().windows[reinterpret_cast<ULONG_PTR>(w->handle)] = w;
     if (parent_window && (style & WS_CHILD)) parent_window->children.push_back(w->handle);
-    // A new top-level window comes out on top of its band.
     if (!(style & WS_CHILD) && !SameName(cls->name, u"#32769")) {
-      auto& z = T().z;
-      auto at = z.begin();
-      if (!(ex_style & WS_EX_TOPMOST))
-        while (at != z.end()) {
-          auto other = T().windows.find(reinterpret_cast<ULONG_PTR>(*at));
-          if (other == T().windows.end() || !(other->second->ex_style & WS_EX_TOPMOST)) break;
-          ++at;
-        }
-      z.insert(at, w->handle);
+      T().z.insert(T().z.begin(), w->handle);
+      RestackLocked();
     }
   }
   HWND handle = w->handle;
@@ -999,9 +1041,20 @@ PAL_EXPORT HWND SetActiveWindow(HWND window) {
   HWND old = focus_state.active;
   if (old == window) return old;
   focus_state.active = window;
+  // The program gains activation with its first active window and loses it
+  // with its last: each of its top-level windows hears it (WM_ACTIVATEAPP).
+  if (!old || !window) {
+    for (HWND top : pal::user::TopLevelOrder()) {
+      auto t = Find(top, false);
+      if (t && t->thread == GetCurrentThreadId())
+        SendMessageW(top, WM_ACTIVATEAPP, window ? TRUE : FALSE, 0);
+    }
+  }
   if (window) BringToTop(window);
   if (old && IsWindow(old)) SendMessageW(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(window));
   if (window) SendMessageW(window, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
+  // The window that comes forward may realise its palette.
+  if (window && IsWindow(window)) SendMessageW(window, WM_QUERYNEWPALETTE, 0, 0);
   return old;
 }
 
@@ -1067,19 +1120,16 @@ PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOO
 PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
   auto w = Find(window);
   if (!w) return FALSE;
-  if (!(flags & SWP_NOZORDER) && !w->parent && (after == HWND_TOP || after == HWND_BOTTOM || Find(after, false))) {
-    if (after == HWND_TOP) {
-      BringToTop(window);
-    } else if (after != window) {
-      std::lock_guard guard(T().lock);
-      auto& z = T().z;
-      if (std::find(z.begin(), z.end(), window) != z.end()) {
-        std::erase(z, window);
-        auto at = after == HWND_BOTTOM ? z.end() : std::find(z.begin(), z.end(), after);
-        z.insert(at == z.end() ? z.end() : at + 1, window);
-      }
-    }
-  }
+  // The window may change the place it is given (WM_WINDOWPOSCHANGING) and
+  // hears where it went (WM_WINDOWPOSCHANGED).
+  WINDOWPOS pos{window, after, x, y, width, height, flags};
+  SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  after = pos.hwndInsertAfter;
+  flags = pos.flags;
+  x = pos.x;
+  y = pos.y;
+  width = pos.cx;
+  height = pos.cy;
   if (!(flags & SWP_NOZORDER) && w->parent) {
     auto parent = Find(w->parent, false);
     if (!parent) return FALSE;
@@ -1105,6 +1155,21 @@ PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, i
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
+  } else if (!(flags & SWP_NOZORDER)) {
+    if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+      {
+        std::lock_guard guard(T().lock);
+        if (after == HWND_TOPMOST)
+          w->ex_style |= WS_EX_TOPMOST;
+        else
+          w->ex_style &= ~WS_EX_TOPMOST;
+      }
+      after = HWND_TOP;
+    }
+    if (!Restack(window, after)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
   }
   RECT r = w->rect;
   if (flags & SWP_NOMOVE) {
@@ -1119,8 +1184,27 @@ PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, i
     MoveWindow(window, x, y, width, height, !(flags & SWP_NOREDRAW));
   if (flags & SWP_SHOWWINDOW) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
+  // A top-level window it shows becomes the active one unless SWP_NOACTIVATE.
+  if ((flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && !w->parent && (w->style & WS_VISIBLE) &&
+      !(w->style & WS_DISABLED) && w->thread == GetCurrentThreadId())
+    SetActiveWindow(window);
+  if (IsWindow(window)) {
+    pos = WINDOWPOS{window, after, x, y, width, height, flags};
+    SendMessageW(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  }
   return TRUE;
 }
+
+PAL_EXPORT BOOL SetForegroundWindow(HWND window) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  HWND root = GetAncestor(window, GA_ROOT);
+  BringToTop(root);
+  if (w->thread == GetCurrentThreadId()) SetActiveWindow(root);
+  return TRUE;
+}
+
+PAL_EXPORT HWND GetForegroundWindow() { return focus_state.active; }
 
 namespace {
 BOOL ShiftPoint(HWND window, POINT* point, int sign) {
@@ -1150,9 +1234,13 @@ PAL_EXPORT int GetSystemMetrics(int index) {
   auto scaled = [&](int pixels) { return MulDiv(pixels, dpi, 96); };
   switch (index) {
     case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
       return setting("screen.width", 1920);
     case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
       return setting("screen.height", 1080);
+    case SM_CMONITORS:
+      return 1;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
