@@ -7,6 +7,7 @@
 
 #include "ComServer.h"
 #include "OemUI.h"
+#include "PrintTicketProvider.h"
 #include "pal/debug.h"
 #include "pal/modules.h"
 #include "pal/handles.h"
@@ -24,15 +25,20 @@ std::atomic<LONG> g_unload_pending{0};
 // Asked once, on the first unload query; a race only asks twice.
 std::atomic<int> g_windows7{-1};
 
+// Live print-ticket providers; they keep the module loaded as IOemUI
+// objects do.
+LONG volatile g_providers = 0;
+
 // The interface asked for decides the object: the IOemUI object answers
-// its own interfaces for either class; the print-ticket provider is not
-// served here yet, so its interface finds no object.
+// its own interfaces for either class; any other interface is the
+// print-ticket provider's, which the PostScript core never gets.
 HRESULT CreatePlugInObject(REFIID riid, void** ppv) {
   auto* object = new (std::nothrow) IOemUI;
   if (!object) return E_OUTOFMEMORY;
   const HRESULT hr = object->QueryInterface(riid, ppv);
   object->Release();
-  return hr;
+  if (SUCCEEDED(hr) || Kvpf::GetHostCoreKind() == 1) return hr;
+  return Kvpf::CreatePrintTicketProvider(riid, ppv, &g_providers);
 }
 
 DWORD DelayedUnloadThreadProc(LPVOID) {
@@ -87,5 +93,5 @@ PAL_EXPORT HRESULT DllCanUnloadNow() {
     PinForDelayedUnload();
   } catch (...) {
   }
-  return Kvpf::com::CanUnload() ? S_OK : S_FALSE;
+  return Kvpf::com::CanUnload() && g_providers == 0 ? S_OK : S_FALSE;
 }

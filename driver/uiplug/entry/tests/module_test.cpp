@@ -17,8 +17,7 @@ using CanUnloadNowFn = HRESULT (*)();
 constexpr CLSID kOemUIClass = pal::printcore::CLSID_OEMUI;
 constexpr CLSID kTicketClass = {0x91723892, 0x45D2, 0x48E2, {0x9E, 0xC9, 0x56, 0x23, 0x79, 0xDA, 0xF9, 0x92}};
 constexpr CLSID kOtherClass = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
-// An interface the plug-in serves with no object yet: the print-ticket
-// provider's, and any other.
+// An interface no plug-in object answers.
 constexpr IID kOtherInterface = {0x87654321, 0x4321, 0x4321, {8, 7, 6, 5, 4, 3, 2, 1}};
 
 class ModuleTest : public EntryTest {
@@ -79,15 +78,26 @@ TEST_F(ModuleTest, ClassObjectsAreServedForBothClassesAndFactoryInterfacesOnly) 
 }
 
 TEST_F(ModuleTest, TheInterfaceAskedForDecidesTheObject) {
-  const Case cases[] = {
-      {"IUnknown", kOemUIClass, IID_IUnknown, S_OK},
-      {"IPrintOemUI", kOemUIClass, IID_IPrintOemUI, S_OK},
-      {"IPrintOemUI2", kOemUIClass, IID_IPrintOemUI2, S_OK},
-      {"IUnknown through the print-ticket class", kTicketClass, IID_IUnknown, S_OK},
-      {"IPrintOemUI2 through the print-ticket class", kTicketClass, IID_IPrintOemUI2, S_OK},
-      {"an interface without an object", kOemUIClass, kOtherInterface, E_NOINTERFACE},
+  struct ObjectCase {
+    const char* name;
+    CLSID clsid;
+    IID iid;
+    HRESULT expected;
+    IID object;  // an interface the object made answers
   };
-  for (const Case& c : cases) {
+  const ObjectCase cases[] = {
+      {"IUnknown", kOemUIClass, IID_IUnknown, S_OK, IID_IPrintOemUI2},
+      {"IPrintOemUI", kOemUIClass, IID_IPrintOemUI, S_OK, IID_IPrintOemUI2},
+      {"IPrintOemUI2", kOemUIClass, IID_IPrintOemUI2, S_OK, IID_IPrintOemUI2},
+      {"IUnknown through the print-ticket class", kTicketClass, IID_IUnknown, S_OK, IID_IPrintOemUI2},
+      {"IPrintOemUI2 through the print-ticket class", kTicketClass, IID_IPrintOemUI2, S_OK, IID_IPrintOemUI2},
+      {"the provider through its class", kTicketClass, IID_IPrintOemPrintTicketProvider, S_OK,
+       IID_IPrintOemPrintTicketProvider},
+      {"the provider through the user-interface class", kOemUIClass, IID_IPrintOemPrintTicketProvider, S_OK,
+       IID_IPrintOemPrintTicketProvider},
+      {"an interface without an object", kOemUIClass, kOtherInterface, E_NOINTERFACE, IID_IUnknown},
+  };
+  for (const ObjectCase& c : cases) {
     SCOPED_TRACE(c.name);
     IClassFactory* factory = Factory(c.clsid);
     ASSERT_NE(factory, nullptr);
@@ -96,10 +106,10 @@ TEST_F(ModuleTest, TheInterfaceAskedForDecidesTheObject) {
     factory->Release();
     if (c.expected == S_OK) {
       ASSERT_NE(p, nullptr);
-      void* ui = nullptr;
-      EXPECT_EQ(static_cast<IUnknown*>(p)->QueryInterface(IID_IPrintOemUI2, &ui), S_OK) << "the IOemUI object";
-      EXPECT_EQ(can_unload_(), S_FALSE);
-      static_cast<IUnknown*>(ui)->Release();
+      void* object = nullptr;
+      EXPECT_EQ(static_cast<IUnknown*>(p)->QueryInterface(c.object, &object), S_OK);
+      EXPECT_EQ(can_unload_(), S_FALSE) << "a live object keeps the module";
+      if (object) static_cast<IUnknown*>(object)->Release();
       static_cast<IUnknown*>(p)->Release();
     } else {
       EXPECT_EQ(p, nullptr);
