@@ -372,9 +372,6 @@ bool PaintControl(HWND window, HDC dc) {
     PaintScrollBar(window, dc, r, style);
   } else if (Same(cls, u"msctls_progress32")) {
     PaintProgress(window, dc, r);
-  } else if (Same(cls, u"SysListView32") || Same(cls, u"SysTreeView32")) {
-    Fill(dc, r, GetSysColorBrush(COLOR_WINDOW));
-    Frame(dc, r, COLOR_BTNSHADOW);
   } else if (Same(cls, u"SysTabControl32") || Same(cls, u"msctls_trackbar32") || Same(cls, u"msctls_updown32") ||
              Same(cls, u"SysDateTimePick32")) {
     Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));

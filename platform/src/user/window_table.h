@@ -200,6 +200,8 @@ bool ChooseListViewItem(HWND list, int index);
 // A user's drag of a trackbar's thumb to `pos`.
 bool DragTrackbar(HWND bar, int pos);
 void RegisterListView();
+void RegisterHeaderControl();
+void RegisterTreeView();
 void RegisterTooltipAndProgress();
 void RegisterDateTimePicker();
 
