@@ -571,6 +571,15 @@ constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
+// The formatting rectangle the text is laid out in, and the margins.
+constexpr UINT EM_GETRECT = 0x00B2;
+constexpr UINT EM_SETRECT = 0x00B3;
+constexpr UINT EM_SETRECTNP = 0x00B4;
+constexpr UINT EM_SETMARGINS = 0x00D3;
+constexpr UINT EM_GETMARGINS = 0x00D4;
+constexpr WPARAM EC_LEFTMARGIN = 0x1;
+constexpr WPARAM EC_RIGHTMARGIN = 0x2;
+constexpr WORD EC_USEFONTINFO = 0xFFFF;
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_CHANGE = 0x0300;
@@ -611,6 +620,11 @@ constexpr DWORD LBS_MULTIPLESEL = 0x0008;
 constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 constexpr DWORD LBS_OWNERDRAWVARIABLE = 0x0020;
 constexpr DWORD LBS_HASSTRINGS = 0x0040;
+constexpr DWORD LBS_USETABSTOPS = 0x0080;
+// Tab stops in dialog units: none given, every 32; one, every that many.
+constexpr UINT LB_SETTABSTOPS = 0x0192;
+// The number of items a column shows.
+PAL_EXPORT DWORD GetListBoxInfo(HWND list);
 constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 constexpr int LB_OKAY = 0;
 constexpr int LB_ERR = -1;

@@ -186,7 +186,23 @@ struct EditState : ControlState {
   bool can_undo = false;
   std::u16string undo;
   WCHAR password = u'*';
+  int left_margin = 3, right_margin = 3;
+  bool own_rect = false;  // EM_SETRECT gave the formatting rectangle
+  RECT rect{};
 };
+
+// The rectangle the text is laid out in: the one set, or the client area
+// within the margins.
+RECT FormattingRect(HWND window, const EditState& s) {
+  if (s.own_rect) return s.rect;
+  RECT r{};
+  GetClientRect(window, &r);
+  r.left += s.left_margin;
+  r.right = std::max(r.left, r.right - s.right_margin);
+  r.top += 1;
+  r.bottom = std::max(r.top, r.bottom - 1);
+  return r;
+}
 
 std::u16string& TextOf(HWND window) { return Find(window, false)->text; }
 
@@ -336,8 +352,38 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       s->undo.clear();
       return 0;
     case EM_SETPASSWORDCHAR:
-      s->password = static_cast<WCHAR>(wparam);
+      // A zero shows the text as it is; any other character masks it again.
+      if (style & ES_MULTILINE) return 0;
+      if (wparam) s->password = static_cast<WCHAR>(wparam);
+      SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(wparam ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD)));
+      InvalidateRect(window, nullptr, TRUE);
       return 0;
+    case EM_GETRECT:
+      if (lparam) *reinterpret_cast<RECT*>(lparam) = FormattingRect(window, *s);
+      return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      if (!lparam) {
+        s->own_rect = false;
+      } else {
+        s->rect = *reinterpret_cast<const RECT*>(lparam);
+        s->own_rect = true;
+      }
+      if (message == EM_SETRECT) InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case EM_SETMARGINS: {
+      const WORD left = LOWORD(static_cast<ULONG_PTR>(lparam)), right = HIWORD(static_cast<ULONG_PTR>(lparam));
+      // The font's own margins: a few pixels, as the average width gives them.
+      const int font_margin = 3;
+      if (wparam & EC_LEFTMARGIN) s->left_margin = wparam == EC_USEFONTINFO || left == EC_USEFONTINFO ? font_margin : left;
+      if (wparam & EC_RIGHTMARGIN)
+        s->right_margin = wparam == EC_USEFONTINFO || right == EC_USEFONTINFO ? font_margin : right;
+      s->own_rect = false;
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    }
+    case EM_GETMARGINS:
+      return MAKELONG(static_cast<WORD>(s->left_margin), static_cast<WORD>(s->right_margin));
     case EM_GETPASSWORDCHAR:
       return (style & ES_PASSWORD) ? s->password : 0;
     case WM_LBUTTONDOWN:
@@ -369,6 +415,7 @@ struct ListState : ControlState {
   int item_height = 16;
   int horizontal_extent = 0;
   bool measured = false;
+  std::vector<int> tab_stops;  // in dialog units; empty: every 32
   // Combo box only.
   bool dropped = false;
   size_t limit = 0x7FFFFFFE;
@@ -479,6 +526,19 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_SETTABSTOPS: {
+      if (!(style & LBS_USETABSTOPS)) return FALSE;
+      auto* stops = reinterpret_cast<const int*>(lparam);
+      if (wparam && !stops) return FALSE;
+      std::vector<int> set(stops, stops + std::min<WPARAM>(wparam, 256));
+      // Stops must grow; a single one repeats.
+      for (size_t i = 1; i < set.size(); ++i)
+        if (set[i] <= set[i - 1]) return FALSE;
+      if (!set.empty() && set[0] <= 0) return FALSE;
+      s->tab_stops = std::move(set);
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    }
     case LB_ADDSTRING:
       return ListInsert(s, -1, lparam, (style & LBS_SORT) != 0, strings);
     case LB_INSERTSTRING:
@@ -863,6 +923,24 @@ bool PasteText(HWND edit, std::u16string_view text) {
   s->sel_end = TextOf(edit).size();
   EditReplace(edit, s, std::u16string(text), true);
   return true;
+}
+
+}  // namespace pal::user
+
+DWORD GetListBoxInfo(HWND list) {
+  using namespace pal::user;
+  auto* s = IsClass(list, u"ListBox") ? StateOf<ListState>(list) : nullptr;
+  if (!s) return 0;
+  RECT r{};
+  GetClientRect(list, &r);
+  return static_cast<DWORD>(std::max<LONG>(1, r.bottom / std::max(1, s->item_height)));
+}
+
+namespace pal::user {
+
+std::vector<int> ListBoxTabStops(HWND list) {
+  auto* s = StateOf<ListState>(list);
+  return s ? s->tab_stops : std::vector<int>{};
 }
 
 bool ChooseListItem(HWND control, int index) {

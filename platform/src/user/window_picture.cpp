@@ -245,8 +245,9 @@ void PaintEdit(HWND edit, HDC dc, RECT r, DWORD style) {
   if (!IsWindowEnabled(edit)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   SetBkMode(dc, TRANSPARENT);
   std::u16string text = TextOf(edit);
-  if (style & ES_PASSWORD) text.assign(text.size(), u'*');
-  RECT inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
+  if (style & ES_PASSWORD) text.assign(text.size(), static_cast<char16_t>(SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0)));
+  RECT inner{};
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inner));
   UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
   Text(dc, text, inner, DT_NOPREFIX | align | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER));
 }
@@ -258,6 +259,36 @@ std::u16string ItemText(HWND control, UINT length_message, UINT text_message, in
   SendMessageW(control, text_message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(n));
   return text;
+}
+
+// A row whose tabs move the text on to the list's tab stops (dialog units
+// of the font's average width), each piece drawn where its stop lies.
+void TabbedRow(HWND list, HDC dc, std::u16string_view text, RECT r) {
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const int unit = std::max<int>(1, tm.tmAveCharWidth);
+  const std::vector<int> stops = ListBoxTabStops(list);
+  auto next_stop = [&](int x) {
+    const int at = x - r.left;
+    for (int stop : stops)
+      if (stop * unit / 4 > at) return r.left + stop * unit / 4;
+    const int every = (stops.size() == 1 ? stops[0] : 32) * unit / 4;
+    if (stops.size() > 1) return x + 1;  // past the last stop: a space's worth
+    return r.left + (at / every + 1) * every;
+  };
+  int x = r.left;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t tab = text.find(u'\t', start);
+    std::u16string_view piece = text.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start);
+    RECT place{x, r.top, r.right, r.bottom};
+    Text(dc, piece, place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, piece.data(), static_cast<int>(piece.size()), &size);
+    if (tab == std::u16string_view::npos) break;
+    x = next_stop(x + size.cx);
+    start = tab + 1;
+  }
 }
 
 void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
@@ -283,8 +314,11 @@ void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
         SetTextColor(dc, GetSysColor(IsWindowEnabled(list) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
       }
       SetBkMode(dc, TRANSPARENT);
-      Text(dc, ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, i), RECT{item.left + 2, item.top, item.right, item.bottom},
-           DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      RECT text{item.left + 2, item.top, item.right, item.bottom};
+      if (style & LBS_USETABSTOPS)
+        TabbedRow(list, dc, ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, i), text);
+      else
+        Text(dc, ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, i), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     y += height;
   }
