@@ -1,35 +1,16 @@
 // The report-view list of a sheet: filling 1,000 rows of 5 columns and
 // painting the page shown, and sorting the rows by the caller's comparer.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include "own_root.h"
 #include "pal/controls.h"
 #include "pal/gdi.h"
-#include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 
 namespace {
-
-void UseScratchRoot() {
-  static const std::filesystem::path root = [] {
-    auto path = std::filesystem::temp_directory_path() / ("pal-bench-listview-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    ::setenv("PAL_ROOT", path.c_str(), 1);
-    pal::ResetRoot();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(pal::Root(), ec);
-    });
-    return path;
-  }();
-  (void)root;
-}
 
 HWND MakeList(HWND parent) {
   HWND list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600, 400, parent,
@@ -66,7 +47,7 @@ void Fill(HWND list, int rows) {
 }
 
 HWND Parent() {
-  UseScratchRoot();
+  pal_bench::UseOwnRoot("list-view-bench");
   return CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 620, 420, nullptr, nullptr, nullptr, nullptr);
 }
 
