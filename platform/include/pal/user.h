@@ -696,6 +696,24 @@ constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 constexpr UINT CB_SETMINVISIBLE = 0x1701;
 constexpr UINT CB_GETMINVISIBLE = 0x1702;
+constexpr UINT CB_GETDROPPEDCONTROLRECT = 0x0152;
+constexpr UINT CB_SETEXTENDEDUI = 0x0155;
+constexpr UINT CB_GETEXTENDEDUI = 0x0156;
+// A combo's parts: its field and button (client coordinates), its edit
+// (the combo itself for a drop-down list) and its drop list window.
+struct COMBOBOXINFO {
+  DWORD cbSize;
+  RECT rcItem;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndCombo;
+  HWND hwndItem;
+  HWND hwndList;
+};
+static_assert(sizeof(COMBOBOXINFO) == 64);
+constexpr DWORD STATE_SYSTEM_PRESSED = 0x8;
+constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x8000;
+PAL_EXPORT BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info);
 constexpr WORD CBN_ERRSPACE = static_cast<WORD>(-1);
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr WORD CBN_DBLCLK = 2;

@@ -304,7 +304,10 @@ void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
     RECT item{r.left + 1, y, r.right - 1, y + height};
     const bool selected = SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
     if (owner_drawn) {
-      DrawItem(list, dc, ODT_LISTBOX, static_cast<UINT>(i), selected ? ODS_SELECTED : 0, item,
+      // A combo's drop list draws its items as the combo's.
+      const bool dropped = Same(ClassOf(list), u"ComboLBox");
+      DrawItem(dropped ? GetParent(list) : list, dc, dropped ? ODT_COMBOBOX : ODT_LISTBOX, static_cast<UINT>(i),
+               selected ? ODS_SELECTED : 0, item,
                static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
     } else {
       if (selected) {
@@ -323,6 +326,12 @@ void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
     y += height;
   }
   Frame(dc, r, COLOR_BTNSHADOW);
+}
+
+// The list-box styles of a combo's drop list: its combo's owner drawing.
+DWORD ComboListStyle(HWND list) {
+  const DWORD combo = static_cast<DWORD>(GetWindowLongW(GetParent(list), GWL_STYLE));
+  return ((combo & CBS_OWNERDRAWFIXED) ? LBS_OWNERDRAWFIXED : 0) | ((combo & CBS_OWNERDRAWVARIABLE) ? LBS_OWNERDRAWVARIABLE : 0);
 }
 
 void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
@@ -400,6 +409,8 @@ bool PaintControl(HWND window, HDC dc) {
     PaintEdit(window, dc, r, style);
   } else if (Same(cls, u"ListBox")) {
     PaintListBox(window, dc, r, style);
+  } else if (Same(cls, u"ComboLBox")) {
+    PaintListBox(window, dc, r, ComboListStyle(window));
   } else if (Same(cls, u"ComboBox")) {
     PaintComboBox(window, dc, r, style);
   } else if (Same(cls, u"ScrollBar")) {
