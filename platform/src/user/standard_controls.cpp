@@ -674,9 +674,8 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-// The ids Windows gives a combo's edit and drop list.
+// The id Windows gives a combo's edit.
 constexpr int kComboEditId = 1001;
-constexpr int kComboListId = 1000;
 
 bool ComboHasEdit(DWORD style) { return (style & 3) == CBS_SIMPLE || (style & 3) == CBS_DROPDOWN; }
 
@@ -727,15 +726,16 @@ void ComboDrop(HWND window, ListState* s, bool drop) {
   }
 }
 
-// The user's pick in the drop list: the selection, then the list closes.
+// The user's pick in the drop list: the list closes on the selection,
+// then the parent hears of the change.
 void ComboPick(HWND window, ListState* s, int index) {
   const bool changed = s->current != index;
   s->current = index;
   ComboShowItem(window, s);
-  if (changed) NotifyParent(window, CBN_SELCHANGE);
-  if ((s = StateOf<ListState>(window)) == nullptr) return;
   NotifyParent(window, CBN_SELENDOK);
-  if ((s = StateOf<ListState>(window)) != nullptr) ComboDrop(window, s, false);
+  if ((s = StateOf<ListState>(window)) == nullptr) return;
+  ComboDrop(window, s, false);
+  if (changed) NotifyParent(window, CBN_SELCHANGE);
 }
 
 // The edit of a combo hands the keys that move the selection or open and
@@ -749,10 +749,17 @@ LRESULT ComboEditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UIN
   return DefSubclassProc(edit, message, wparam, lparam);
 }
 
+// A drop list is a top-level window (its owner is the dialog's, as Windows
+// makes owned windows); it knows its combo from here.
+struct ComboListState : ControlState {
+  HWND combo = nullptr;
+};
+
 // The drop list answers the list-box messages a program sends it from the
 // combo's items, and takes the user's click.
 LRESULT ComboListProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  HWND combo = GetParent(window);
+  auto* link = StateOf<ComboListState>(window);
+  HWND combo = link ? link->combo : nullptr;
   auto* s = combo ? StateOf<ListState>(combo) : nullptr;
   if (!s) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
@@ -812,9 +819,13 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         if ((s = StateOf<ListState>(window)) == nullptr) return -1;
         if (s->edit) SetWindowSubclass(s->edit, ComboEditProc, 1, 0);
       }
-      if ((style & 3) != CBS_SIMPLE)
-        s->list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, window,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboListId)), nullptr, nullptr);
+      if ((style & 3) != CBS_SIMPLE) {
+        HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, window, nullptr, nullptr,
+                                    nullptr);
+        if ((s = StateOf<ListState>(window)) == nullptr) return -1;
+        if (auto* link = list ? StateOf<ComboListState>(list) : nullptr) link->combo = window;
+        s->list = list;
+      }
       return 0;
     }
     case WM_DESTROY:
@@ -1119,6 +1130,11 @@ bool PasteText(HWND edit, std::u16string_view text) {
   return true;
 }
 
+HWND ComboOfList(HWND list) {
+  auto* link = IsClass(list, u"ComboLBox") ? StateOf<ComboListState>(list) : nullptr;
+  return link ? link->combo : nullptr;
+}
+
 std::vector<int> ListBoxTabStops(HWND list) {
   auto* s = StateOf<ListState>(list);
   return s ? s->tab_stops : std::vector<int>{};
@@ -1139,12 +1155,7 @@ bool ChooseListItem(HWND control, int index) {
     auto* s = StateOf<ListState>(control);
     if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return false;
     ComboDrop(control, s, true);
-    bool changed = s->current != index;
-    s->current = index;
-    ComboShowItem(control, s);
-    NotifyParent(control, CBN_SELENDOK);
-    ComboDrop(control, s, false);
-    if (changed) NotifyParent(control, CBN_SELCHANGE);
+    if ((s = StateOf<ListState>(control)) != nullptr) ComboPick(control, s, index);
     return true;
   }
   if (IsClass(control, u"SysTabControl32")) return ChooseTab(control, index);

@@ -53,7 +53,9 @@ bool Same(std::u16string_view a, std::u16string_view b) {
 // The brush the parent gives a control for its background (WM_CTLCOLOR*),
 // with the colours it set on the context.
 HBRUSH ControlColor(HWND control, HDC dc, UINT message) {
-  HWND parent = GetParent(control);
+  // A combo's drop list asks through its combo.
+  HWND combo = ComboOfList(control);
+  HWND parent = combo ? combo : GetParent(control);
   LRESULT brush = parent ? SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc),
                                         reinterpret_cast<LPARAM>(control))
                          : 0;
@@ -305,8 +307,9 @@ void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
     const bool selected = SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
     if (owner_drawn) {
       // A combo's drop list draws its items as the combo's.
-      const bool dropped = Same(ClassOf(list), u"ComboLBox");
-      DrawItem(dropped ? GetParent(list) : list, dc, dropped ? ODT_COMBOBOX : ODT_LISTBOX, static_cast<UINT>(i),
+      HWND combo = ComboOfList(list);
+      const bool dropped = combo != nullptr;
+      DrawItem(dropped ? combo : list, dc, dropped ? ODT_COMBOBOX : ODT_LISTBOX, static_cast<UINT>(i),
                selected ? ODS_SELECTED : 0, item,
                static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
     } else {
@@ -330,7 +333,7 @@ void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
 
 // The list-box styles of a combo's drop list: its combo's owner drawing.
 DWORD ComboListStyle(HWND list) {
-  const DWORD combo = static_cast<DWORD>(GetWindowLongW(GetParent(list), GWL_STYLE));
+  const DWORD combo = static_cast<DWORD>(GetWindowLongW(ComboOfList(list), GWL_STYLE));
   return ((combo & CBS_OWNERDRAWFIXED) ? LBS_OWNERDRAWFIXED : 0) | ((combo & CBS_OWNERDRAWVARIABLE) ? LBS_OWNERDRAWVARIABLE : 0);
 }
 

@@ -185,6 +185,8 @@ INT_PTR RunModal(HWND dialog, HWND owner);
 // What a user's pick of item `index` from a list box or combo box does,
 // notifications included; false when the control has no such item.
 bool ChooseListItem(HWND control, int index);
+// The combo box of a drop list (null for any other window).
+HWND ComboOfList(HWND list);
 // A list box's tab stops in dialog units (empty: every 32).
 std::vector<int> ListBoxTabStops(HWND list);
 
