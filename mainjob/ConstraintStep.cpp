@@ -7,15 +7,22 @@
 #include "ConstraintStep.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "constraints/CstHandler.h"
 #include "constraints/CstMessage.h"
+#include "description/DeviceDescription.h"
+#include "layout/LayoutHandler.h"
+#include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
+#include "Report.h"
+#include "pal/paths.h"
 #include "pal/printdriver.h"
+#include "pal/screen_gdi.h"
 #include "pal/user.h"
 #include "settings/PrinterDriverSettings.h"
 
@@ -55,6 +62,81 @@ struct Change {
   bool applied;
   std::vector<const char*> follow_ups;  // features the change brings along
 };
+
+// A window standing for the model's printing preferences, with the paper
+// type and 2-sided printing as the sheet shows them.
+HWND MakePreferencesWindow() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = u"OrbelMainJobPreferences";
+  RegisterClassExW(&wc);
+  HWND sheet = CreateWindowExW(0, wc.lpszClassName, u"Orbel Lumeno 4200 Printing Preferences",
+                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 160, 100, 520, 360, nullptr,
+                               nullptr, nullptr, nullptr);
+  if (!sheet) return nullptr;
+  struct Field {
+    const char16_t* label;
+    std::vector<const char16_t*> choices;
+    int chosen;
+  } const fields[] = {{u"Paper &type:", {u"Plain", u"Envelope", u"Labels", u"Cardstock"}, 1},
+                      {u"&2-sided printing:", {u"Off", u"Long edge", u"Short edge"}, 0}};
+  int y = 24;
+  for (const Field& f : fields) {
+    CreateWindowExW(0, u"Static", f.label, WS_CHILD | WS_VISIBLE, 24, y + 3, 140, 20, sheet, nullptr, nullptr,
+                    nullptr);
+    HWND box = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 170, y, 200, 160,
+                               sheet, nullptr, nullptr, nullptr);
+    for (const char16_t* c : f.choices) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c));
+    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(f.chosen), 0);
+    y += 36;
+  }
+  CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 330, 290, 80, 26, sheet, nullptr,
+                  nullptr, nullptr);
+  CreateWindowExW(0, u"Button", u"Cancel", WS_CHILD | WS_VISIBLE, 420, 290, 80, 26, sheet, nullptr, nullptr,
+                  nullptr);
+  return sheet;
+}
+
+// The refusal of duplex on envelopes as the user meets it: the model's own
+// message box over the preferences that asked for it, pictured in the job's
+// gallery (ui/index.html in the output folder).
+void PictureRefusal(CDataMgr& data, CDeviceModelMgr& mgr, CCstHandler* handler,
+                    CDeviceDescription_PlugIn* description) {
+  const std::filesystem::path folder = OutputFolder() / "ui";
+  HWND sheet = MakePreferencesWindow();
+  if (!sheet) {
+    std::printf("  gallery: the preferences window could not be made\n");
+    return;
+  }
+  pal::ui::Gallery gallery(pal::ToWindowsPath(folder));
+  bool pictured = false;
+  pal::ui::Queue({pal::ui::Call([&](HWND box) {
+                    WCHAR title[128] = {};
+                    GetWindowTextW(box, title, 128);
+                    pictured = gallery.AddScreen(u"duplex-on-envelopes-refused",
+                                                 std::u16string(title) +
+                                                     u" (WARNING_221) over Orbel Lumeno 4200 Printing Preferences") !=
+                               FALSE;
+                  }),
+                  pal::ui::Answer(IDOK)});
+  // The property sheets' layout and the model's resource libraries give the
+  // message its texts.
+  CLayoutHandler layout;
+  layout.Initialize(description, &mgr);
+  CResourceHandler resources(description->GetDescriptionFolder());
+  data.SetLayoutHandler(&layout);
+  data.SetResourceHandler(&resources);
+  std::unique_ptr<CCstMessageCreator> creator(data.CreateDefaultMessageCreator(sheet));
+  if (creator) data.ChangeOption("Duplex", std::string("DuplexLongEdge"), handler, creator.get());
+  data.SetLayoutHandler(nullptr);
+  data.SetResourceHandler(nullptr);
+  if (pal::ui::PendingSteps()) pal::ui::Reset();
+  DestroyWindow(sheet);
+  std::printf("  gallery:      %s%s\n", (folder / "index.html").c_str(),
+              pictured ? " (the refusal's message box over its owner)" : " not written");
+}
 
 }  // namespace
 
@@ -132,6 +214,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
              (after == c.option) == c.applied;
       }
       std::printf("  rules behaved as the sample states: %s\n", ok ? "yes" : "no");
+      PictureRefusal(data, mgr, handler.get(), description);
     }
   }
   uni->Release();

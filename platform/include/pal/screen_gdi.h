@@ -13,7 +13,8 @@
 // background colour. Raster operations are the 256 ternary ROPs.
 //
 // Text is drawn through FreeType with the system's sans-serif face whatever
-// the face name asked for (the layer has one face); the height of a LOGFONTW
+// the face name asked for (but for faces added from memory), and what that
+// face cannot show in IPA Gothic; the height of a LOGFONTW
 // is read as Windows reads it (negative: the em height in pixels; positive:
 // the cell height; 0: the default 8-point font at the screen's resolution).
 // A font's lfEscapement turns the drawn line counter-clockwise about its
@@ -30,6 +31,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pal/ddi.h"
@@ -309,13 +312,69 @@ PAL_EXPORT UINT GetTextAlign(HDC dc);
 // and answers the new depth; RestoreDC takes a depth (or -n, the nth latest)
 // back, dropping the states saved after it. The layer maps MM_TEXT only
 // (another mode is refused with 0), has no window origin other than (0, 0)
-// and no clip regions: SelectClipRgn takes only null, which leaves the
-// context unclipped. The viewport origin moves every later drawing.
+// SetWindowOrgEx names the logical point drawn at the viewport origin. A
+// clip region (SelectClipRgn keeps a copy; null drops it) counts in device
+// terms from the context's origin and clips every later drawing, as the
+// region of the window a context draws in does (SetWindowRgn); GetClipBox
+// answers what may be drawn, in logical terms. The viewport origin moves
+// every later drawing.
 PAL_DECLARE_HANDLE(HRGN);
 constexpr int MM_TEXT = 1;
 constexpr int ERROR = 0;
 constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+constexpr DWORD OBJ_REGION = 8;
+PAL_EXPORT BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
+PAL_EXPORT int GetClipBox(HDC dc, RECT* box);
+
+// Regions: areas of pixels made of rectangles, ellipses, round rectangles
+// and polygons (ALTERNATE or WINDING), combined (RGN_AND, RGN_OR, RGN_XOR,
+// RGN_DIFF, RGN_COPY into the first handle). Calls that answer a kind give
+// NULLREGION, SIMPLEREGION (one rectangle), COMPLEXREGION or ERROR.
+PAL_EXPORT HRGN CreateRectRgn(int left, int top, int right, int bottom);
+PAL_EXPORT HRGN CreateRectRgnIndirect(const RECT* rect);
+PAL_EXPORT HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int corner_width, int corner_height);
+PAL_EXPORT HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+PAL_EXPORT HRGN CreatePolygonRgn(const POINT* points, int count, int fill_mode);
+PAL_EXPORT int CombineRgn(HRGN out, HRGN a, HRGN b, int mode);
+PAL_EXPORT BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
+PAL_EXPORT int OffsetRgn(HRGN region, int dx, int dy);
+PAL_EXPORT BOOL PtInRegion(HRGN region, int x, int y);
+PAL_EXPORT BOOL EqualRgn(HRGN a, HRGN b);
+PAL_EXPORT int GetRgnBox(HRGN region, RECT* box);
+PAL_EXPORT BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
+// Paints what of the region lies within `width` by `height` of its edge.
+PAL_EXPORT BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height);
+
+// A window's region (SetWindowRgn; the window owns the region from then on
+// and the handle goes; null gives the whole window back) clips what is drawn
+// in it, what of it the composed screen shows and where it is hit.
+PAL_EXPORT int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+// Copies the window's region into `region`; ERROR when it has none.
+PAL_EXPORT int GetWindowRgn(HWND window, HRGN region);
+
+// Layered windows (WS_EX_LAYERED). The screen shows one only once it has
+// attributes or an image: SetLayeredWindowAttributes lays its own painting
+// with a constant alpha (LWA_ALPHA) and leaves out a key colour
+// (LWA_COLORKEY); UpdateLayeredWindow gives it an image of its own from a
+// memory context (its alpha byte premultiplied when the blend's AlphaFormat
+// has AC_SRC_ALPHA, under the blend's constant alpha with ULW_ALPHA; the key
+// colour left out with ULW_COLORKEY), and may move and size it.
+constexpr DWORD LWA_COLORKEY = 0x1;
+constexpr DWORD LWA_ALPHA = 0x2;
+constexpr DWORD ULW_COLORKEY = 0x1;
+constexpr DWORD ULW_ALPHA = 0x2;
+constexpr DWORD ULW_OPAQUE = 0x4;
+PAL_EXPORT BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+PAL_EXPORT BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
+PAL_EXPORT BOOL UpdateLayeredWindow(HWND window, HDC screen, POINT* position, SIZE* size, HDC source,
+                                    POINT* source_at, COLORREF key, BLENDFUNCTION* blend, DWORD flags);
 PAL_EXPORT int SaveDC(HDC dc);
 PAL_EXPORT BOOL RestoreDC(HDC dc, int level);
 PAL_EXPORT int SetMapMode(HDC dc, int mode);
@@ -391,6 +450,22 @@ using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, 
 // call per style of that family. The callback's last answer (0 stops), or 1
 // when nothing was listed.
 PAL_EXPORT int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LPARAM data);
+// Faces per script: text the Latin face cannot show (Japanese) is drawn and
+// measured in the script face, IPA Gothic, whatever the font asks for.
+// EnumFontFamiliesExW lists the families of every script, one call each
+// (its regular style) per character set: the Latin face's in ANSI_CHARSET,
+// the script face's in SHIFTJIS_CHARSET, the faces added from memory; the
+// LOGFONTW picks a family by its face name (empty: all) and a character set
+// (DEFAULT_CHARSET: all).
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+PAL_EXPORT int EnumFontFamiliesExW(HDC dc, LOGFONTW* filter, FONTENUMPROCW callback, LPARAM data, DWORD flags);
+// A face from a font file's bytes (a resource), for this process only: a
+// font whose face name is its family draws with it until it is removed.
+// `*count` is the number of faces added (1).
+PAL_EXPORT HANDLE AddFontMemResourceEx(PVOID data, DWORD size, PVOID reserved, DWORD* count);
+PAL_EXPORT BOOL RemoveFontMemResourceEx(HANDLE font);
 // "DISPLAY" gives a screen context; any other driver or a printer name an
 // information context of the printer (its document events see bIC TRUE, and
 // it cannot print).
@@ -408,6 +483,11 @@ PAL_API std::vector<std::u16string> ScreenFontFamilies();
 PAL_EXPORT int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
 PAL_EXPORT int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
                          UINT usage);
+// A DIB section: a 32-bit BI_RGB bitmap whose bits the caller reads and
+// writes at `*bits` (rows bottom-up for a positive height, each pixel blue,
+// green, red and alpha), kept until the bitmap is deleted. No file mapping.
+PAL_EXPORT HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                    DWORD offset);
 
 // Logical palettes. The screen has true colour: selecting and realising a
 // palette changes no colour, as on a true-colour display.
@@ -537,4 +617,37 @@ PAL_API BOOL SavePicture(HWND window, const std::u16string& path);
 // The colour of a pixel of a window's picture as it stands (client
 // coordinates; PaintWindow first), as 0x00BBGGRR; CLR_INVALID outside it.
 PAL_API COLORREF PictureColor(HWND window, int x, int y);
+// Paints every visible top-level window (PaintWindow) and composes the
+// screen: the desktop, then each window bottom to top at its place, through
+// its region, alpha and colour key, tool tips, drop lists and menus with
+// their shadows. GetDC(nullptr) draws on and reads from the composed screen.
+PAL_API BOOL ComposeScreen();
+// Composes the screen and writes it as a PNG file at a Windows path.
+PAL_API BOOL SaveScreen(const std::u16string& path);
+// The colour of a pixel of the screen as last composed; CLR_INVALID outside.
+PAL_API COLORREF ScreenColor(int x, int y);
+
+// A folder of pictures for people to look at: windows and the composed
+// screen saved as PNG files, and an index.html that lists every picture
+// with its caption, in the order they were added. A gallery opened on a
+// folder that already has pictures (listed in its "pictures.txt") adds to
+// them; a name added again replaces its picture. Names are of letters,
+// digits, '-', '_' and '.'; the index is written again after each picture.
+class PAL_API Gallery {
+ public:
+  // The folder is a Windows path, made when missing.
+  explicit Gallery(std::u16string folder);
+  // The window's picture (SavePicture) as `name`.png.
+  BOOL AddWindow(HWND window, std::u16string_view name, std::u16string_view caption);
+  // The composed screen (SaveScreen) as `name`.png.
+  BOOL AddScreen(std::u16string_view name, std::u16string_view caption);
+  // The Windows path of the index.
+  std::u16string IndexPath() const;
+
+ private:
+  BOOL Add(std::u16string_view name, std::u16string_view caption, bool screen, HWND window);
+  BOOL WriteIndex() const;
+  std::u16string folder_;
+  std::vector<std::pair<std::u16string, std::u16string>> pictures_;  // name, caption
+};
 }  // namespace pal::ui

@@ -48,7 +48,9 @@ constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
+constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
@@ -91,7 +93,9 @@ constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_DLGFRAME = 0x00400000;
 constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_CHILD = 0x40000000;
@@ -100,6 +104,9 @@ constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+constexpr DWORD WS_EX_LAYERED = 0x00080000;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 constexpr DWORD DS_SETFONT = 0x40;
@@ -129,8 +136,14 @@ constexpr int DWLP_USER = 16;
 constexpr int SW_HIDE = 0;
 #endif
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
 constexpr UINT GW_HWNDFIRST = 0;
 constexpr UINT GW_HWNDLAST = 1;
 constexpr UINT GW_HWNDNEXT = 2;
@@ -193,6 +206,7 @@ constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
 constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr UINT CS_GLOBALCLASS = 0x4000;
+constexpr UINT CS_DROPSHADOW = 0x00020000;
 
 struct WNDCLASSEXW {
   UINT cbSize;
@@ -367,9 +381,25 @@ PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOO
 
 // SetWindowPos: place, size (WM_MOVE/WM_SIZE as MoveWindow), showing and
 // the place among the siblings (the z order, which is the tab order):
-// HWND_TOP first, HWND_BOTTOM last, a sibling: just after it.
+// HWND_TOP first, HWND_BOTTOM last, a sibling: just after it. Top-level
+// windows have a z order of their own, the top first: topmost windows
+// (WS_EX_TOPMOST, HWND_TOPMOST) above the others, each owned window above
+// its owner. The window may change what it is given in
+// WM_WINDOWPOSCHANGING and hears the outcome in WM_WINDOWPOSCHANGED; a
+// shown top-level window becomes the active one unless SWP_NOACTIVATE.
 #define HWND_TOP (reinterpret_cast<HWND>(0))
 #define HWND_BOTTOM (reinterpret_cast<HWND>(1))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(-1))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(-2))
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
@@ -380,12 +410,23 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 PAL_EXPORT BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
+// The window's top-level window comes to the top and becomes active.
+PAL_EXPORT BOOL SetForegroundWindow(HWND window);
+PAL_EXPORT HWND GetForegroundWindow();
+PAL_EXPORT BOOL IsIconic(HWND window);
+PAL_EXPORT BOOL IsZoomed(HWND window);
 // Screen and client coordinates (windows have no frame in the layer).
 PAL_EXPORT BOOL ScreenToClient(HWND window, POINT* point);
 PAL_EXPORT BOOL ClientToScreen(HWND window, POINT* point);
 // The sizes of a plain Windows desktop at the screen's resolution (96 dots
 // per inch: 17-pixel scroll bars, 32-pixel icons, 16-pixel small icons...);
-// the screen is "screen.width" by "screen.height" (1920 by 1080 unset).
+// the screen is "screen.width" by "screen.height" (1920 by 1080 unset), one
+// monitor, the whole virtual screen.
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+constexpr int SM_CMONITORS = 80;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXVSCROLL = 2;

@@ -25,7 +25,17 @@ bool IsPrinterDc(HDC dc);
 // and dropped with it.
 void AttachPrinterDc(HDC dc, pal::printcore::HostSession* session);
 void DetachPrinterDc(HDC dc);
-// Drops the pictures of windows that are gone.
+// Drops the pictures, regions and layers of windows that are gone.
 void ForgetGonePictures();
+// Composes the screen from the top-level windows' pictures as they stand;
+// false when there is no memory for it.
+bool ComposeScreen();
+// Writes the screen as last composed as a PNG file at a Windows path.
+BOOL SaveScreenPng(const std::u16string& path);
+// A pixel of the screen as last composed; CLR_INVALID outside it.
+COLORREF ScreenPixel(int x, int y);
+// Whether a point of the screen lies in the window's region (true for a
+// window without one).
+bool WindowRegionContains(HWND window, POINT point);
 
 }  // namespace pal::gdi

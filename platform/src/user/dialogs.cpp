@@ -219,6 +219,16 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   HWND dialog = CreateWindowExW(t.ex_style, klass.c_str(), t.caption.c_str(), style & ~WS_VISIBLE, du_x(t.x),
                                 du_y(t.y), du_x(t.cx), du_y(t.cy), parent, nullptr, instance, nullptr);
   if (!dialog) return nullptr;
+  if ((t.style & DS_CENTER) && !(style & WS_CHILD)) {
+    // Centred over the owner's window, or on the screen without one.
+    RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (parent) GetWindowRect(parent, &around);
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    SetWindowPos(dialog, nullptr, around.left + (around.right - around.left - (r.right - r.left)) / 2,
+                 around.top + (around.bottom - around.top - (r.bottom - r.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   auto w = Find(dialog, false);
   w->is_dialog = true;
   w->base_x = base_x;

@@ -578,7 +578,7 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, BoxState* stat
   const auto& buttons = kSets[set];
   size_t default_index = std::min<size_t>((type >> 8) & 0xF, buttons.size() - 1);
   pal::user::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
   t.point_size = 9;
   t.face = u"Segoe UI";
   t.caption = caption ? std::u16string(pal::WideView(caption)) : u"Error";

@@ -418,6 +418,13 @@ bool PaintControl(HWND window, HDC dc) {
     PaintComboBox(window, dc, r, style);
   } else if (Same(cls, u"ScrollBar")) {
     PaintScrollBar(window, dc, r, style);
+  } else if (Same(cls, u"tooltips_class32")) {
+    // A tip: its text on the info colours, in a thin frame.
+    Fill(dc, r, GetSysColorBrush(COLOR_INFOBK));
+    Frame(dc, r, COLOR_WINDOWFRAME);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    Text(dc, TextOf(window), RECT{r.left + 4, r.top, r.right - 4, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   } else if (Same(cls, u"msctls_progress32")) {
     PaintProgress(window, dc, r);
   } else if (Same(cls, u"SysTabControl32") || Same(cls, u"msctls_trackbar32") || Same(cls, u"msctls_updown32") ||

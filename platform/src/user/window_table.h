@@ -48,6 +48,7 @@ struct Window {
   HINSTANCE instance = nullptr;
   std::u16string text;
   RECT rect{};  // in the parent's client coordinates (screen for top-level windows)
+  RECT normal_rect{};  // where a minimised or maximised window is restored to
   LONG_PTR user_data = 0;
   std::vector<BYTE> extra;
   std::vector<std::pair<std::u16string, HANDLE>> props;
@@ -78,6 +79,13 @@ std::shared_ptr<WindowClass> FindClass(std::u16string_view name, HINSTANCE insta
 void RegisterSystemClasses();
 void RegisterStandardControls();
 LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Top-level windows from the topmost down (hidden ones too, the desktop
+// excepted).
+std::vector<HWND> TopLevelOrder();
+// Brings a top-level window to the top of its band (topmost or not), its
+// owned windows above it.
+void BringToTop(HWND window);
 
 // Whether the window is of the class named (without case).
 bool IsClass(HWND window, std::u16string_view name);

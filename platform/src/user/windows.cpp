@@ -23,6 +23,7 @@ struct Tables {
   std::recursive_mutex lock;
   std::map<ULONG_PTR, std::shared_ptr<Window>> windows;
   std::vector<std::shared_ptr<WindowClass>> classes;
+  std::vector<HWND> z_order;  // top-level windows, the topmost first
   ULONG_PTR next_handle = 0x10020;
   ATOM next_atom = 0xC000;
 };
@@ -63,6 +64,7 @@ void Unlink(const std::shared_ptr<Window>& w) {
     auto parent = T().windows.find(reinterpret_cast<ULONG_PTR>(w->parent));
     if (parent != T().windows.end()) std::erase(parent->second->children, w->handle);
   }
+  std::erase(T().z_order, w->handle);
   T().windows.erase(reinterpret_cast<ULONG_PTR>(w->handle));
 }
 
@@ -72,6 +74,55 @@ std::vector<HWND> OwnedBy(HWND owner) {
   for (auto& [h, w] : T().windows)
     if (w->owner == owner && !w->destroying) owned.push_back(w->handle);
   return owned;
+}
+
+// Keeps the stacking rules: topmost windows above the others, and each owned
+// window above its owner (in a band of its own when the owner is topmost).
+void RestackLocked() {
+  auto& z = T().z_order;
+  auto record = [](HWND h) {
+    auto it = T().windows.find(reinterpret_cast<ULONG_PTR>(h));
+    return it == T().windows.end() ? nullptr : it->second.get();
+  };
+  std::stable_partition(z.begin(), z.end(), [&](HWND h) {
+    auto* w = record(h);
+    return w && (w->ex_style & WS_EX_TOPMOST);
+  });
+  // Each pass lifts one owned window found below its owner; owners form no
+  // cycles, so the passes end.
+  for (size_t pass = 0; pass <= z.size() * z.size(); ++pass) {
+    bool lifted = false;
+    for (size_t i = 0; i < z.size() && !lifted; ++i) {
+      auto* w = record(z[i]);
+      if (!w || !w->owner) continue;
+      auto owner = std::find(z.begin(), z.begin() + static_cast<std::ptrdiff_t>(i), w->owner);
+      if (owner == z.begin() + static_cast<std::ptrdiff_t>(i)) continue;
+      HWND moved = z[i];
+      z.erase(z.begin() + static_cast<std::ptrdiff_t>(i));
+      z.insert(owner, moved);
+      lifted = true;
+    }
+    if (!lifted) break;
+  }
+}
+
+// Puts a top-level window at the top of its band (HWND_TOP), at the bottom
+// (HWND_BOTTOM) or just below another top-level window.
+bool Restack(HWND window, HWND after) {
+  std::lock_guard guard(T().lock);
+  auto& z = T().z_order;
+  auto self = std::find(z.begin(), z.end(), window);
+  if (self == z.end() || after == window) return true;
+  if (after != HWND_TOP && after != HWND_BOTTOM && std::find(z.begin(), z.end(), after) == z.end()) return false;
+  z.erase(self);
+  if (after == HWND_TOP)
+    z.insert(z.begin(), window);
+  else if (after == HWND_BOTTOM)
+    z.push_back(window);
+  else
+    z.insert(std::find(z.begin(), z.end(), after) + 1, window);
+  RestackLocked();
+  return true;
 }
 
 void SendDestroy(const std::shared_ptr<Window>& w) {
@@ -341,6 +392,10 @@ PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR wind
     T().next_handle += 4;
     T().windows[reinterpret_cast<ULONG_PTR>(w->handle)] = w;
     if (parent_window && (style & WS_CHILD)) parent_window->children.push_back(w->handle);
+    if (!(style & WS_CHILD) && !SameName(cls->name, u"#32769")) {
+      T().z_order.insert(T().z_order.begin(), w->handle);
+      RestackLocked();
+    }
   }
   HWND handle = w->handle;
   CREATESTRUCTW cs{param, instance, menu_or_id, parent, height, width, y, x, static_cast<LONG>(style),
@@ -764,12 +819,35 @@ PAL_EXPORT BOOL IsWindowEnabled(HWND window) {
   return w && !(w->style & WS_DISABLED);
 }
 
-// Answers whether the window was visible before.
+// Answers whether the window was visible before. A top-level window shown
+// by a command that activates comes to the top of its band and becomes the
+// active window; SW_SHOWNA and SW_SHOWNOACTIVATE leave both alone. A
+// minimised window keeps its place and is not drawn on the screen; a
+// maximised one fills the work area until it is restored.
 PAL_EXPORT BOOL ShowWindow(HWND window, int command) {
   auto w = Find(window);
   if (!w) return FALSE;
   bool was_visible = (w->style & WS_VISIBLE) != 0;
   bool show = command != SW_HIDE;
+  const bool minimise = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
+  const bool maximise = command == SW_MAXIMIZE;
+  const bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL;
+  if (minimise || maximise || restore) {
+    const DWORD state = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
+    const DWORD wanted = minimise ? WS_MINIMIZE : maximise ? WS_MAXIMIZE : 0;
+    if (state != wanted) {
+      if (!state) w->normal_rect = w->rect;
+      w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | wanted;
+      RECT target = w->normal_rect;
+      if (maximise && !w->parent) {
+        RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        target = work;
+      }
+      if (!minimise)
+        MoveWindow(window, target.left, target.top, target.right - target.left, target.bottom - target.top, TRUE);
+    }
+  }
   if (show != was_visible) {
     SendMessageW(window, WM_SHOWWINDOW, show, 0);
     if (show)
@@ -782,6 +860,12 @@ PAL_EXPORT BOOL ShowWindow(HWND window, int command) {
       else
         SetFocus(nullptr);
     }
+  }
+  const bool activates = show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+                         command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE;
+  if (activates && !w->parent && w->thread == GetCurrentThreadId() && !(w->style & WS_DISABLED)) {
+    BringToTop(window);
+    SetActiveWindow(window);
   }
   return was_visible ? TRUE : FALSE;
 }
@@ -829,6 +913,15 @@ PAL_EXPORT HWND SetActiveWindow(HWND window) {
   HWND old = focus_state.active;
   if (old == window) return old;
   focus_state.active = window;
+  // The program gains activation with its first active window and loses it
+  // with its last: each of its top-level windows hears it (WM_ACTIVATEAPP).
+  if (!old || !window) {
+    for (HWND top : pal::user::TopLevelOrder()) {
+      auto t = Find(top, false);
+      if (t && t->thread == GetCurrentThreadId())
+        SendMessageW(top, WM_ACTIVATEAPP, window ? TRUE : FALSE, 0);
+    }
+  }
   if (old && IsWindow(old)) SendMessageW(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(window));
   if (window) SendMessageW(window, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
   return old;
@@ -882,6 +975,16 @@ PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOO
 PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
   auto w = Find(window);
   if (!w) return FALSE;
+  // The window may change the place it is given (WM_WINDOWPOSCHANGING) and
+  // hears where it went (WM_WINDOWPOSCHANGED).
+  WINDOWPOS pos{window, after, x, y, width, height, flags};
+  SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  after = pos.hwndInsertAfter;
+  flags = pos.flags;
+  x = pos.x;
+  y = pos.y;
+  width = pos.cx;
+  height = pos.cy;
   if (!(flags & SWP_NOZORDER) && w->parent) {
     auto parent = Find(w->parent, false);
     if (!parent) return FALSE;
@@ -907,6 +1010,21 @@ PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, i
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
+  } else if (!(flags & SWP_NOZORDER)) {
+    if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+      {
+        std::lock_guard guard(T().lock);
+        if (after == HWND_TOPMOST)
+          w->ex_style |= WS_EX_TOPMOST;
+        else
+          w->ex_style &= ~WS_EX_TOPMOST;
+      }
+      after = HWND_TOP;
+    }
+    if (!Restack(window, after)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
   }
   RECT r = w->rect;
   if (flags & SWP_NOMOVE) {
@@ -921,7 +1039,42 @@ PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, i
     MoveWindow(window, x, y, width, height, !(flags & SWP_NOREDRAW));
   if (flags & SWP_SHOWWINDOW) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
+  if (!(flags & SWP_NOACTIVATE) && !w->parent && !(flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE) &&
+      !(w->style & WS_DISABLED) && w->thread == GetCurrentThreadId())
+    SetActiveWindow(window);
+  if (IsWindow(window)) {
+    pos = WINDOWPOS{window, after, x, y, width, height, flags};
+    SendMessageW(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  }
   return TRUE;
+}
+
+std::vector<HWND> pal::user::TopLevelOrder() {
+  std::lock_guard guard(T().lock);
+  return T().z_order;
+}
+
+void pal::user::BringToTop(HWND window) { Restack(window, HWND_TOP); }
+
+PAL_EXPORT BOOL SetForegroundWindow(HWND window) {
+  auto w = Find(window);
+  if (!w) return FALSE;
+  HWND root = GetAncestor(window, GA_ROOT);
+  BringToTop(root);
+  if (w->thread == GetCurrentThreadId()) SetActiveWindow(root);
+  return TRUE;
+}
+
+PAL_EXPORT HWND GetForegroundWindow() { return focus_state.active; }
+
+PAL_EXPORT BOOL IsIconic(HWND window) {
+  auto w = Find(window, false);
+  return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+PAL_EXPORT BOOL IsZoomed(HWND window) {
+  auto w = Find(window, false);
+  return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
 namespace {
@@ -951,9 +1104,13 @@ PAL_EXPORT int GetSystemMetrics(int index) {
   auto scaled = [&](int pixels) { return MulDiv(pixels, dpi, 96); };
   switch (index) {
     case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
       return setting("screen.width", 1920);
     case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
       return setting("screen.height", 1080);
+    case SM_CMONITORS:
+      return 1;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:

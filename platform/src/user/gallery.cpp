@@ -1,0 +1,149 @@
+// The composed screen as the user side asks for it (each visible window
+// painted first), and the gallery of pictures with its index.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "../gdi/screen_gdi_internal.h"
+#include "pal/errors.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+#include "pal/user.h"
+#include "window_table.h"
+
+BOOL pal::ui::ComposeScreen() {
+  for (HWND window : pal::user::TopLevelOrder())
+    if (IsWindowVisible(window) && !IsIconic(window)) PaintWindow(window);
+  if (!pal::gdi::ComposeScreen()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL pal::ui::SaveScreen(const std::u16string& path) {
+  if (!ComposeScreen()) return FALSE;
+  return pal::gdi::SaveScreenPng(path);
+}
+
+COLORREF pal::ui::ScreenColor(int x, int y) { return pal::gdi::ScreenPixel(x, y); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The one writer of outside text into the index: HTML's special characters
+// as entities.
+std::string Html(std::u16string_view text) {
+  std::string out;
+  for (char c : pal::ToUtf8(text)) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+bool NameIsPlain(std::u16string_view name) {
+  if (name.empty() || name.size() > 120 || name.front() == u'.') return false;
+  return std::all_of(name.begin(), name.end(), [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+           c == u'_' || c == u'.';
+  });
+}
+
+// A caption on one line of the list file.
+std::u16string OneLine(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out)
+    if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
+  return out;
+}
+
+std::optional<fs::path> Local(const std::u16string& windows_path) { return pal::ToLinuxPath(windows_path); }
+
+}  // namespace
+
+pal::ui::Gallery::Gallery(std::u16string folder) : folder_(std::move(folder)) {
+  while (!folder_.empty() && (folder_.back() == u'\\' || folder_.back() == u'/')) folder_.pop_back();
+  auto local = Local(folder_);
+  if (!local) return;
+  std::error_code ignored;
+  fs::create_directories(*local, ignored);
+  std::ifstream list(*local / "pictures.txt");
+  std::string line;
+  while (std::getline(list, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::u16string name = pal::ToUtf16(line.substr(0, tab));
+    if (NameIsPlain(name)) pictures_.emplace_back(name, pal::ToUtf16(line.substr(tab + 1)));
+  }
+}
+
+std::u16string pal::ui::Gallery::IndexPath() const { return folder_ + u"\\index.html"; }
+
+BOOL pal::ui::Gallery::AddWindow(HWND window, std::u16string_view name, std::u16string_view caption) {
+  return Add(name, caption, false, window);
+}
+
+BOOL pal::ui::Gallery::AddScreen(std::u16string_view name, std::u16string_view caption) {
+  return Add(name, caption, true, nullptr);
+}
+
+BOOL pal::ui::Gallery::Add(std::u16string_view name, std::u16string_view caption, bool screen, HWND window) {
+  if (!NameIsPlain(name)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return FALSE;
+  }
+  const std::u16string file = folder_ + u"\\" + std::u16string(name) + u".png";
+  if (!(screen ? SaveScreen(file) : SavePicture(window, file))) return FALSE;
+  auto same = std::find_if(pictures_.begin(), pictures_.end(), [&](const auto& p) { return p.first == name; });
+  if (same != pictures_.end())
+    same->second = OneLine(caption);
+  else
+    pictures_.emplace_back(std::u16string(name), OneLine(caption));
+  return WriteIndex();
+}
+
+BOOL pal::ui::Gallery::WriteIndex() const {
+  auto local = Local(folder_);
+  if (!local) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  std::ofstream list(*local / "pictures.txt", std::ios::trunc);
+  std::ofstream index(*local / "index.html", std::ios::trunc);
+  if (!list || !index) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  index << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Pictures</title>\n"
+           "<style>body{font-family:sans-serif;background:#f4f4f4}figure{display:inline-block;margin:12px;"
+           "vertical-align:top}img{border:1px solid #999}</style>\n</head>\n<body>\n";
+  for (const auto& [name, caption] : pictures_) {
+    list << pal::ToUtf8(name) << '\t' << pal::ToUtf8(caption) << '\n';
+    index << "<figure><img src=\"" << Html(name) << ".png\" alt=\"" << Html(caption) << "\"><figcaption>"
+          << Html(caption) << "</figcaption></figure>\n";
+  }
+  index << "</body>\n</html>\n";
+  return list && index ? TRUE : FALSE;
+}
