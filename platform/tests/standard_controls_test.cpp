@@ -335,18 +335,22 @@ TEST_F(ComboBoxTest, VariableOwnerDrawnItemsAreMeasuredEachAndDrawnForTheCombo) 
   RemoveWindowSubclass(info.hwndList, WatchList, 1);
 }
 
-// An open drop-down combo's list over its dialog, and a scrolled list.
+// An open drop-down combo's list over its dialog on the composed screen,
+// and a scrolled list.
 TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
+  sandbox_.Set("screen.width", "320");
+  sandbox_.Set("screen.height", "240");
+  HWND label = host_.Add(u"Static", SS_LEFT, 20, 4, 150, 14, 10, u"Paper source:");
+  ASSERT_TRUE(label);
   HWND combo = MakeCombo(CBS_DROPDOWNLIST);
   SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  host_.Add(u"Button", BS_PUSHBUTTON, 200, 160, 80, 24, IDOK, u"OK");
+  ShowWindow(host_.window(), SW_SHOWNA);
   SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-  COMBOBOXINFO info{};
-  info.cbSize = sizeof info;
-  GetComboBoxInfo(combo, &info);
-  const std::u16string drop = u"C:\\combo_list.png";
-  ASSERT_TRUE(pal::ui::SavePicture(info.hwndList, drop));
-  EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(drop),
-                                       std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "combo_list.png"));
+  const std::u16string screen = pal::ToWindowsPath(root() / "combo_open.png");
+  ASSERT_TRUE(pal::ui::SaveScreen(screen));
+  EXPECT_TRUE(pal::test::MatchesGolden(root() / "combo_open.png",
+                                       std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "combo_open.png"));
   SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 
   HWND list = host_.Add(u"ListBox", LBS_USETABSTOPS | WS_BORDER, 20, 60, 200, 70, 9);
