@@ -312,6 +312,26 @@ TEST_F(ListViewTest, ScrollingKeepsWholeRowsAndPagesByKeys) {
   }
   // The rectangles move with the scroll.
   EXPECT_EQ(ItemRect(list, 40 - per_page, LVIR_BOUNDS).top, HeaderHeight(list));
+  // The vertical bar tells the rows, and its messages scroll the list.
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 39);
+  EXPECT_EQ(info.nPage, static_cast<UINT>(per_page));
+  EXPECT_EQ(info.nPos, 40 - per_page);
+  struct Scroll {
+    WORD code, thumb;
+    int top;
+  };
+  const Scroll scrolls[] = {{SB_TOP, 0, 0},           {SB_LINEDOWN, 0, 1},
+                            {SB_PAGEDOWN, 0, 1 + per_page}, {SB_LINEUP, 0, per_page},
+                            {SB_THUMBPOSITION, 7, 7}, {SB_BOTTOM, 0, 40 - per_page}};
+  for (const Scroll& scroll : scrolls) {
+    SCOPED_TRACE(scroll.code);
+    SendMessageW(list, WM_VSCROLL, MAKEWPARAM(scroll.code, scroll.thumb), 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), scroll.top);
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nPos, scroll.top);
+  }
 }
 
 TEST_F(ListViewTest, ClicksNotifyWithItemAndSubItem) {

@@ -12,6 +12,7 @@
 
 #include "control_host.h"
 #include "golden.h"
+#include "pal/errors.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/user.h"
@@ -366,6 +367,65 @@ TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
   ASSERT_TRUE(pal::ui::SavePicture(list, out));
   EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
                                        std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "scrolled_list.png"));
+}
+
+TEST_F(StandardControlsTest, ScrollInfoHoldsThePositionWithinRangeAndPage) {
+  HWND bar = host_.Add(u"ScrollBar", SBS_VERT, 250, 10, 17, 150, 20);
+  HWND plain = host_.Add(u"Static", 0, 10, 10, 100, 100, 21);
+  struct Case {
+    const char* name;
+    int bar;
+    SCROLLINFO set;
+    int answer;  // SetScrollInfo's position
+    int min, max;
+    UINT page;
+  };
+  const Case cases[] = {
+      {"range, page and position", SB_CTL, {sizeof(SCROLLINFO), SIF_ALL, 0, 99, 10, 50, 0}, 50, 0, 99, 10},
+      {"the position stops where a page still fits", SB_CTL, {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 95, 0}, 90, 0, 99, 10},
+      {"a page larger than the range is cut to it", SB_CTL, {sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 500, 0, 0}, 0, 0, 99,
+       100},
+      {"a new range keeps the position in it", SB_CTL, {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 10, 20, 1, 0, 0}, 10,
+       10, 20, 1},
+      {"a window's own bar", SB_VERT, {sizeof(SCROLLINFO), SIF_ALL, 0, 9, 3, 8, 0}, 7, 0, 9, 3},
+      {"below the range", SB_HORZ, {sizeof(SCROLLINFO), SIF_ALL, 5, 9, 0, -4, 0}, 5, 5, 9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND target = c.bar == SB_CTL ? bar : plain;
+    EXPECT_EQ(SetScrollInfo(target, c.bar, &c.set, TRUE), c.answer);
+    SCROLLINFO got{sizeof got, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(target, c.bar, &got));
+    EXPECT_EQ(got.nMin, c.min);
+    EXPECT_EQ(got.nMax, c.max);
+    EXPECT_EQ(got.nPage, c.page);
+    EXPECT_EQ(got.nPos, c.answer);
+  }
+  EXPECT_EQ(SendMessageW(bar, SBM_GETPOS, 0, 0), 10);
+  // Bad calls.
+  SCROLLINFO bad{sizeof bad, SIF_ALL, 0, 0, 0, 0, 0};
+  bad.cbSize = 4;
+  EXPECT_FALSE(GetScrollInfo(bar, SB_CTL, &bad));
+  SCROLLINFO none{sizeof none, SIF_ALL, 0, 0, 0, 0, 0};
+  HWND fresh = host_.Add(u"Static", 0, 10, 120, 50, 20, 22);
+  EXPECT_FALSE(GetScrollInfo(fresh, SB_VERT, &none));
+  EXPECT_EQ(GetLastError(), ERROR_NO_SCROLLBARS);
+  // Showing and enabling.
+  EXPECT_TRUE(ShowScrollBar(plain, SB_BOTH, TRUE));
+  EXPECT_EQ(GetWindowLongW(plain, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), static_cast<LONG>(WS_HSCROLL | WS_VSCROLL));
+  EXPECT_TRUE(ShowScrollBar(plain, SB_HORZ, FALSE));
+  EXPECT_EQ(GetWindowLongW(plain, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), static_cast<LONG>(WS_VSCROLL));
+  EXPECT_TRUE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH));
+  EXPECT_FALSE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH));  // already so
+  EXPECT_TRUE(EnableScrollBar(plain, SB_VERT, ESB_DISABLE_LTUP));
+  EXPECT_FALSE(EnableScrollBar(plain, SB_VERT, ESB_DISABLE_LTUP));
+  // The thumb is as long as the page is of the range.
+  SCROLLINFO half{sizeof half, SIF_ALL, 0, 99, 50, 0, 0};
+  SetScrollInfo(bar, SB_CTL, &half, TRUE);
+  pal::ui::PaintWindow(bar);
+  const COLORREF thumb = GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_EQ(pal::ui::PictureColor(bar, 8, 70), thumb);
+  EXPECT_NE(pal::ui::PictureColor(bar, 8, 80), thumb);
 }
 
 }  // namespace

@@ -196,6 +196,13 @@ TEST_F(TreeViewTest, NextItemCodesFollowWhatIsShown) {
   ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(tray2_)));
   EXPECT_TRUE(Expanded(trays_));
   EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), tray2_);
+  // The vertical bar follows the rows shown, and scrolls the tree.
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 6);  // seven rows with both branches open
+  EXPECT_EQ(info.nPos, 2);
+  SendMessageW(tree_, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+  EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), tray1_);
   // Selecting the caret scrolls it into view.
   ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(trays_)));
   EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), trays_);

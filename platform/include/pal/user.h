@@ -784,6 +784,36 @@ constexpr WORD SB_THUMBTRACK = 5;
 constexpr WORD SB_TOP = 6;
 constexpr WORD SB_BOTTOM = 7;
 constexpr WORD SB_ENDSCROLL = 8;
+constexpr int SB_BOTH = 3;
+constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
+constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+constexpr UINT SIF_RANGE = 0x1;
+constexpr UINT SIF_PAGE = 0x2;
+constexpr UINT SIF_POS = 0x4;
+constexpr UINT SIF_DISABLENOSCROLL = 0x8;
+constexpr UINT SIF_TRACKPOS = 0x10;
+constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+constexpr UINT ESB_ENABLE_BOTH = 0x0;
+constexpr UINT ESB_DISABLE_LTUP = 0x1;
+constexpr UINT ESB_DISABLE_RTDN = 0x2;
+constexpr UINT ESB_DISABLE_BOTH = 0x3;
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+static_assert(sizeof(SCROLLINFO) == 28);
+// A window's own bars (SB_VERT, SB_HORZ) or a scroll bar control (SB_CTL):
+// the position answered is held within min..max - page + 1.
+PAL_EXPORT int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
+PAL_EXPORT BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
+PAL_EXPORT BOOL ShowScrollBar(HWND window, int bar, BOOL show);
+PAL_EXPORT BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows);
 constexpr UINT SBM_SETPOS = 0x00E0;
 constexpr UINT SBM_GETPOS = 0x00E1;
 constexpr UINT SBM_SETRANGE = 0x00E2;

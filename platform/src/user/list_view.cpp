@@ -258,11 +258,19 @@ void CopyText(const std::u16string& text, LPWSTR out, int size) {
   out[n] = 0;
 }
 
+// The vertical bar tells the rows: all of them, a page, the first shown.
+void SyncScrollBar(HWND window, ListViewState* s) {
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, static_cast<int>(s->items.size()) - 1),
+                  static_cast<UINT>(PerPage(window, s)), s->top, s->top};
+  SetScrollInfo(window, SB_VERT, &info, FALSE);
+}
+
 void ScrollTo(HWND window, ListViewState* s, int top) {
   const int n = static_cast<int>(s->items.size());
   top = std::clamp(top, 0, std::max(0, n - PerPage(window, s)));
   if (top == s->top) return;
   s->top = top;
+  SyncScrollBar(window, s);
   InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -606,7 +614,11 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_SIZE:
       LayoutHeader(window, s);
+      SyncScrollBar(window, s);
       return DefWindowProcW(window, message, wparam, lparam);
+    case WM_VSCROLL:
+      ScrollTo(window, s, ScrolledTop(LOWORD(wparam), HIWORD(wparam), s->top, PerPage(window, s), n));
+      return 0;
     case WM_PAINT:
       Paint(window, s);
       return 0;
@@ -668,6 +680,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       s->items.insert(s->items.begin() + index, std::move(added));
       if (s->mark >= index) ++s->mark;
+      SyncScrollBar(window, s);
       NMLISTVIEW nm{};
       nm.iItem = index;
       Notify(window, LVN_INSERTITEM, &nm);
@@ -759,6 +772,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (s->mark == index) s->mark = -1;
       else if (s->mark > index) --s->mark;
       s->top = std::clamp(s->top, 0, std::max(0, static_cast<int>(s->items.size()) - PerPage(window, s)));
+      SyncScrollBar(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
@@ -777,6 +791,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       s->items.clear();
       s->top = 0;
       s->mark = -1;
+      SyncScrollBar(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }

@@ -1053,7 +1053,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 // ---- Scroll bar -----------------------------------------------------------
 
 struct ScrollState : ControlState {
-  int pos = 0, min = 0, max = 100;
+  ScrollData data;
 };
 
 LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -1063,21 +1063,38 @@ LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     case SBM_SETPOS: {
-      int old = s->pos;
-      s->pos = std::clamp(static_cast<int>(wparam), s->min, std::max(s->min, s->max));
+      int old = s->data.pos;
+      SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, static_cast<int>(wparam), 0};
+      ApplyScrollInfo(&s->data, info);
+      if (lparam) InvalidateRect(window, nullptr, TRUE);
       return old;
     }
     case SBM_GETPOS:
-      return s->pos;
-    case SBM_SETRANGE:
-      s->min = static_cast<int>(wparam);
-      s->max = static_cast<int>(lparam);
-      s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max));
-      return s->pos;
+      return s->data.pos;
+    case SBM_SETRANGE: {
+      SCROLLINFO info{sizeof info, SIF_RANGE, static_cast<int>(wparam), static_cast<int>(lparam), 0, 0, 0};
+      return ApplyScrollInfo(&s->data, info);
+    }
     case SBM_GETRANGE:
-      if (wparam) *reinterpret_cast<int*>(wparam) = s->min;
-      if (lparam) *reinterpret_cast<int*>(lparam) = s->max;
+      if (wparam) *reinterpret_cast<int*>(wparam) = s->data.min;
+      if (lparam) *reinterpret_cast<int*>(lparam) = s->data.max;
       return 0;
+    case SBM_SETSCROLLINFO: {
+      auto* info = reinterpret_cast<const SCROLLINFO*>(lparam);
+      if (!info || info->cbSize != sizeof(SCROLLINFO)) return 0;
+      int pos = ApplyScrollInfo(&s->data, *info);
+      if (wparam) InvalidateRect(window, nullptr, TRUE);
+      return pos;
+    }
+    case SBM_GETSCROLLINFO:
+      return ReadScrollInfo(s->data, reinterpret_cast<SCROLLINFO*>(lparam));
+    case SBM_ENABLE_ARROWS: {
+      // TRUE when the arrows changed, FALSE when they already were so.
+      const bool changed = s->data.disabled != wparam;
+      s->data.disabled = static_cast<UINT>(wparam);
+      InvalidateRect(window, nullptr, TRUE);
+      return changed;
+    }
     case WM_KEYDOWN: {
       // The scroll bar only reports; its owner moves it.
       WORD code;

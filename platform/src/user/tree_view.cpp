@@ -196,9 +196,12 @@ bool Select(HWND window, TreeState* s, TreeNode* node, UINT action) {
   return true;
 }
 
+// Holds the first row within the rows and tells the vertical bar.
 void ClampTop(HWND window, TreeState* s) {
   int rows = static_cast<int>(Rows(s).size());
   s->top = std::clamp(s->top, 0, std::max(0, rows - PerPage(window, s)));
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, rows - 1), static_cast<UINT>(PerPage(window, s)), s->top, s->top};
+  SetScrollInfo(window, SB_VERT, &info, FALSE);
 }
 
 void Forget(HWND window, TreeState* s, TreeNode& n, bool notify);
@@ -258,6 +261,7 @@ void EnsureVisible(HWND window, TreeState* s, TreeNode* node) {
   int row = RowOf(Rows(s), node);
   if (row < s->top) s->top = row;
   else if (row >= s->top + PerPage(window, s)) s->top = row - PerPage(window, s) + 1;
+  ClampTop(window, s);
   InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -494,6 +498,12 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_VSCROLL:
+      s->top = ScrolledTop(LOWORD(wparam), HIWORD(wparam), s->top, PerPage(window, s),
+                           static_cast<int>(Rows(s).size()));
+      ClampTop(window, s);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
     case TVM_INSERTITEMW: {
       auto* insert = reinterpret_cast<const TVINSERTSTRUCTW*>(lparam);
       if (!insert) return 0;
@@ -526,6 +536,7 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       TreeNode* raw = node.get();
       list.insert(where, std::move(node));
       s->live.insert(raw);
+      ClampTop(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(Handle(raw));
     }

@@ -151,6 +151,7 @@ void SendNcDestroy(const std::shared_ptr<Window>& w) {
   SendMessageW(w->handle, WM_NCDESTROY, 0, 0);
   KillTimer(w->handle, 0);  // drops every timer of the window
   ForgetPaintMarks(w->handle);
+  ForgetScrollBars(w->handle);
   if (w->owned_font) DeleteObject(std::exchange(w->owned_font, nullptr));
   if (focus_state.focus == w->handle) focus_state.focus = nullptr;
   if (focus_state.active == w->handle) focus_state.active = nullptr;
