@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "own_root.h"
+#include "../support/own_root.h"
 #include "pal/controls.h"
 #include "pal/gdi.h"
 #include "pal/strings.h"

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "pal/paths.h"
-#include "own_root.h"
+#include "../support/own_root.h"
 #include "pal/profile.h"
 #include "pal/root.h"
 #include "pal/strings.h"

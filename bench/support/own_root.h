@@ -1,4 +1,4 @@
-// What the platform layer's benchmarks share: a root folder of the run's own.
+// What the benchmarks share: a root folder of the run's own.
 #pragma once
 
 #include <cstdlib>
