@@ -20,6 +20,7 @@
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
 #include "Report.h"
+#include "pal/controls.h"
 #include "pal/paths.h"
 #include "pal/printdriver.h"
 #include "pal/screen_gdi.h"
@@ -139,6 +140,99 @@ void PictureRefusal(CDataMgr& data, CDeviceModelMgr& mgr, CCstHandler* handler,
               pictured ? " (the refusal's message box over its owner)" : " not written");
 }
 
+// The controls the sheets are made of, pictured in the job's gallery: the
+// forms as a report-view list, the installable options as a tree, and the
+// paper type's drop-down open over the preferences.
+void PictureControls() {
+  const std::filesystem::path folder = OutputFolder() / "ui";
+  pal::ui::Gallery gallery(pal::ToWindowsPath(folder));
+  HWND window = CreateWindowExW(0, u"OrbelMainJobPreferences", u"Orbel Lumeno 4200 Forms and Options",
+                                WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 120, 80, 560, 240, nullptr, nullptr, nullptr,
+                                nullptr);
+  if (!window) return;
+  HWND forms = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
+                               12, 12, 300, 180, window, nullptr, nullptr, nullptr);
+  SendMessageW(forms, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+  struct Column {
+    const char16_t* title;
+    int width;
+    int fmt;
+  } const columns[] = {{u"Form", 120, LVCFMT_LEFT}, {u"Width (mm)", 85, LVCFMT_RIGHT}, {u"Height (mm)", 85, LVCFMT_RIGHT}};
+  for (int i = 0; i < 3; ++i) {
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    c.pszText = const_cast<LPWSTR>(columns[i].title);
+    c.cx = columns[i].width;
+    c.fmt = columns[i].fmt;
+    SendMessageW(forms, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&c));
+  }
+  const std::vector<std::vector<const char16_t*>> rows = {{u"Letter", u"215.9", u"279.4"}, {u"Legal", u"215.9", u"355.6"},
+                                                          {u"A4", u"210", u"297"},         {u"A5", u"148", u"210"},
+                                                          {u"Envelope #10", u"104.8", u"241.3"}};
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = const_cast<LPWSTR>(rows[i][0]);
+    SendMessageW(forms, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    for (int sub = 1; sub < 3; ++sub) {
+      item.iSubItem = sub;
+      item.pszText = const_cast<LPWSTR>(rows[i][sub]);
+      SendMessageW(forms, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+    }
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(i == 4 ? 1 : 2);
+    SendMessageW(forms, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&item));
+  }
+  LVITEMW selected{};
+  selected.stateMask = selected.state = LVIS_SELECTED;
+  SendMessageW(forms, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&selected));
+  HWND options = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, u"",
+                                 WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES |
+                                     TVS_SHOWSELALWAYS,
+                                 324, 12, 212, 180, window, nullptr, nullptr, nullptr);
+  auto add = [&](HTREEITEM parent, const char16_t* text, bool checked) {
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_STATE;
+    insert.item.pszText = const_cast<LPWSTR>(text);
+    insert.item.stateMask = TVIS_STATEIMAGEMASK;
+    insert.item.state = (checked ? 2u : 1u) << 12;
+    return reinterpret_cast<HTREEITEM>(SendMessageW(options, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  };
+  HTREEITEM trays = add(TVI_ROOT, u"Paper trays", true);
+  add(trays, u"Tray 2 (500 sheets)", true);
+  HTREEITEM tray3 = add(trays, u"Tray 3 (500 sheets)", false);
+  HTREEITEM finishing = add(TVI_ROOT, u"Finisher", false);
+  add(finishing, u"Stapler", false);
+  add(TVI_ROOT, u"Hard disk", true);
+  SendMessageW(options, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays));
+  SendMessageW(options, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(tray3));
+  const bool listed = gallery.AddWindow(window, u"forms-and-options",
+                                        u"The forms as a report-view list and the installable options as a tree") != FALSE;
+  DestroyWindow(window);
+
+  HWND sheet = MakePreferencesWindow();
+  HWND paper_type = nullptr;  // the first drop-down of the sheet
+  for (HWND child = sheet ? GetWindow(sheet, GW_CHILD) : nullptr; child && !paper_type;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    WCHAR name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (std::u16string(name) == u"ComboBox") paper_type = child;
+  }
+  bool opened = false;
+  if (paper_type) {
+    SendMessageW(paper_type, CB_SHOWDROPDOWN, TRUE, 0);
+    opened = gallery.AddScreen(u"paper-type-open", u"The paper type's drop-down list open over the printing preferences") !=
+             FALSE;
+    SendMessageW(paper_type, CB_SHOWDROPDOWN, FALSE, 0);
+  }
+  if (sheet) DestroyWindow(sheet);
+  std::printf("  gallery:      %s%s\n", (folder / "index.html").c_str(),
+              listed && opened ? " (a report-view list, a tree and an open drop-down)" : " not complete");
+}
+
 }  // namespace
 
 bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
@@ -216,6 +310,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       }
       std::printf("  rules behaved as the sample states: %s\n", ok ? "yes" : "no");
       PictureRefusal(data, mgr, handler.get(), description);
+      PictureControls();
     }
   }
   uni->Release();

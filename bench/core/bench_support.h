@@ -13,26 +13,13 @@
 #include "description/DeviceDescription.h"
 #include "description/DxdBinary.h"
 #include "description/DxdTree.h"
+#include "../support/own_root.h"
 #include "pal/paths.h"
 #include "pal/root.h"
 
 namespace core_bench {
 
-// Points the platform layer at a fresh root named after `name` and the
-// process, removed when the run ends. Once per run.
-inline void UseOwnRoot(const char* name) {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const auto root = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root);
-  ::setenv("PAL_ROOT", root.c_str(), 1);
-  pal::ResetRoot();
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(pal::Root(), ec);
-  });
-}
+using ::pal_bench::UseOwnRoot;
 
 // `text` written to the Windows path `path` and compiled.
 inline std::unique_ptr<Kvpf::CDeviceDescription_PlugIn_bin> CompileText(const std::u16string& path,

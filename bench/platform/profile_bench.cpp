@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "pal/paths.h"
+#include "../support/own_root.h"
 #include "pal/profile.h"
 #include "pal/root.h"
 #include "pal/strings.h"
@@ -35,18 +36,7 @@ namespace {
 
 // The file of `keys` keys, written once per size into a root of the run's own.
 std::u16string IniWithKeys(int keys) {
-  static bool rooted = false;
-  if (!rooted) {
-    rooted = true;
-    const auto root = std::filesystem::temp_directory_path() / ("profile-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    ::setenv("PAL_ROOT", root.c_str(), 1);
-    pal::ResetRoot();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(pal::Root(), ec);
-    });
-  }
+  pal_bench::UseOwnRoot("profile-bench");
   const std::u16string name = u"C:\\bench\\keys" + pal::ToUtf16(std::to_string(keys)) + u".ini";
   const auto path = *pal::ToLinuxPath(name);
   if (!std::filesystem::exists(path)) {

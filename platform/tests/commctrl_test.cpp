@@ -12,6 +12,7 @@
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/errors.h"
+#include "pal/gdi.h"
 #include "pal/user.h"
 #include "resources/uitest_ids.h"
 #include "sandbox.h"
@@ -166,10 +167,20 @@ TEST_F(CommonControlsTest, ListViewMessagesAnswerAsWindowsDoes) {
                EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
                EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, 2, LVNI_SELECTED), -1);
                EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 2, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED);
-               LVHITTESTINFO hit{{5, 20}, 0, 0, 0, 0};
+               RECT second{LVIR_BOUNDS, 0, 0, 0};
+               EXPECT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+               LVHITTESTINFO hit{{5, second.top + 2}, 0, 0, 0, 0};
                EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+               // Autosizing fits the widest text ("Letter") with a margin.
                EXPECT_TRUE(SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(static_cast<WORD>(LVSCW_AUTOSIZE), 0)));
-               EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 6 * 7 + 12);
+               HDC dc = GetDC(list);
+               SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+               SIZE letter{};
+               GetTextExtentPoint32W(dc, u"Letter", 6, &letter);
+               ReleaseDC(list, dc);
+               const LRESULT width = SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0);
+               EXPECT_GT(width, letter.cx);
+               EXPECT_LT(width, letter.cx + 20);
                EXPECT_FALSE(SendMessageW(list, LVM_DELETEITEM, 3, 0));
                EXPECT_TRUE(SendMessageW(list, LVM_DELETEALLITEMS, 0, 0));
                EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pal/gdi.h"
+#include "pal/controls.h"
 #include "pal/image_list.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -92,6 +93,65 @@ TEST_F(ImageListTest, StripsAddOneImagePerWidthAndMasksHideTheirWhitePixels) {
   DeleteObject(narrow);
   DeleteObject(image);
   DeleteObject(mask);
+}
+
+// A strip masked by a colour, an overlay drawn over an image, the blend
+// of a cut item and the list's own bitmaps as ImageList_GetImageInfo gives
+// them.
+TEST_F(ImageListTest, MaskColourOverlaysBlendAndImageInfo) {
+  // Two 2 x 2 images: red with a magenta top-left pixel, and green.
+  const BYTE colours[] = {255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 0, 0,
+                          0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 0, 0};
+  HBITMAP strip = CreateBitmap(4, 2, 1, 32, colours);
+  HIMAGELIST list = ImageList_Create(2, 2, ILC_MASK | ILC_COLOR32, 2, 0);
+  ASSERT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(ImageList_GetImageCount(list), 2);
+  // Image 0 as overlay 1: its masked pixel lets the image below show.
+  EXPECT_FALSE(ImageList_SetOverlayImage(list, 0, 16));
+  EXPECT_FALSE(ImageList_SetOverlayImage(list, 5, 1));
+  ASSERT_TRUE(ImageList_SetOverlayImage(list, 0, 1));
+  const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+  const COLORREF half_green = RGB((0 + GetRValue(GetSysColor(COLOR_HIGHLIGHT))) / 2,
+                                  (255 + GetGValue(GetSysColor(COLOR_HIGHLIGHT))) / 2,
+                                  (0 + GetBValue(GetSysColor(COLOR_HIGHLIGHT))) / 2);
+  struct Case {
+    const char* name;
+    int index;
+    UINT style;
+    int x;
+    COLORREF expected[4];
+  } cases[] = {
+      {"the mask colour is left out", 0, ILD_TRANSPARENT, 0, {kBlue, red, red, red}},
+      {"the overlay goes over the image", 1, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1), 4, {green, red, red, red}},
+      {"an overlay never set draws nothing more", 1, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2), 8,
+       {green, green, green, green}},
+      {"blending mixes in the highlight", 1, ILD_BLEND50, 12, {half_green, half_green, half_green, half_green}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ImageList_Draw(list, c.index, dc_, c.x, 0, c.style));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(GetPixel(dc_, c.x + i % 2, i / 2), c.expected[i]) << i;
+  }
+  IMAGEINFO info{};
+  ASSERT_TRUE(ImageList_GetImageInfo(list, 1, &info));
+  EXPECT_EQ(info.rcImage.left, 2);
+  EXPECT_EQ(info.rcImage.right, 4);
+  EXPECT_EQ(info.rcImage.bottom, 2);
+  ASSERT_TRUE(info.hbmImage);
+  ASSERT_TRUE(info.hbmMask);
+  HDC read = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(read, info.hbmImage);
+  EXPECT_EQ(GetPixel(read, 2, 0), green);
+  EXPECT_EQ(GetPixel(read, 1, 0), red);
+  SelectObject(read, info.hbmMask);
+  EXPECT_EQ(GetPixel(read, 0, 0), RGB(255, 255, 255));  // left out
+  EXPECT_EQ(GetPixel(read, 1, 0), RGB(0, 0, 0));
+  SelectObject(read, old);
+  DeleteDC(read);
+  EXPECT_FALSE(ImageList_GetImageInfo(list, 2, &info));
+  EXPECT_FALSE(ImageList_GetImageInfo(list, 0, nullptr));
+  ImageList_Destroy(list);
+  DeleteObject(strip);
 }
 
 TEST_F(ImageListTest, IconsAreStretchedToTheListSize) {

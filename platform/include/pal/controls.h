@@ -10,6 +10,8 @@
 
 #include "pal/user.h"
 
+using COLORREF = DWORD;
+
 PAL_DECLARE_HANDLE(HPROPSHEETPAGE);
 PAL_DECLARE_HANDLE(HTREEITEM);
 PAL_DECLARE_HANDLE(HIMAGELIST);
@@ -270,6 +272,94 @@ struct NMTREEVIEWW {
   POINT ptDrag;
 };
 
+// Tree view painting, expansion, scrolling, sorting, hit tests, check
+// boxes and label editing.
+#define TVI_SORT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFD)))
+constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;
+constexpr UINT TVM_GETINDENT = TV_FIRST + 6;
+constexpr UINT TVM_SETINDENT = TV_FIRST + 7;
+constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
+constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
+constexpr UINT TVM_GETEDITCONTROL = TV_FIRST + 15;
+constexpr UINT TVM_GETVISIBLECOUNT = TV_FIRST + 16;
+constexpr UINT TVM_HITTEST = TV_FIRST + 17;
+constexpr UINT TVM_SORTCHILDREN = TV_FIRST + 19;
+constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
+constexpr UINT TVM_SORTCHILDRENCB = TV_FIRST + 21;
+constexpr UINT TVM_ENDEDITLABELNOW = TV_FIRST + 22;
+constexpr UINT TVM_SETITEMHEIGHT = TV_FIRST + 27;
+constexpr UINT TVM_GETITEMHEIGHT = TV_FIRST + 28;
+constexpr UINT TVM_GETITEMSTATE = TV_FIRST + 39;
+constexpr UINT TVM_EDITLABELW = TV_FIRST + 65;
+constexpr UINT TVGN_FIRSTVISIBLE = 0x5;
+constexpr UINT TVGN_NEXTVISIBLE = 0x6;
+constexpr UINT TVGN_PREVIOUSVISIBLE = 0x7;
+constexpr UINT TVGN_DROPHILITE = 0x8;
+constexpr UINT TVGN_LASTVISIBLE = 0xA;
+constexpr UINT TVE_COLLAPSERESET = 0x8000;
+constexpr UINT TVIF_IMAGE = 0x2;
+constexpr UINT TVIF_SELECTEDIMAGE = 0x20;
+constexpr UINT TVIF_INTEGRAL = 0x80;
+constexpr UINT TVIS_DROPHILITED = 0x8;
+constexpr UINT TVIS_BOLD = 0x10;
+constexpr UINT TVIS_EXPANDEDONCE = 0x40;
+constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
+constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT TVSIL_NORMAL = 0;
+constexpr UINT TVSIL_STATE = 2;
+constexpr DWORD TVS_HASBUTTONS = 0x1;
+constexpr DWORD TVS_HASLINES = 0x2;
+constexpr DWORD TVS_LINESATROOT = 0x4;
+constexpr DWORD TVS_EDITLABELS = 0x8;
+constexpr DWORD TVS_SHOWSELALWAYS = 0x20;
+constexpr DWORD TVS_CHECKBOXES = 0x100;
+constexpr DWORD TVS_SINGLEEXPAND = 0x400;
+constexpr DWORD TVS_FULLROWSELECT = 0x1000;
+constexpr UINT TVHT_NOWHERE = 0x1;
+constexpr UINT TVHT_ONITEMICON = 0x2;
+constexpr UINT TVHT_ONITEMLABEL = 0x4;
+constexpr UINT TVHT_ONITEMINDENT = 0x8;
+constexpr UINT TVHT_ONITEMBUTTON = 0x10;
+constexpr UINT TVHT_ONITEMRIGHT = 0x20;
+constexpr UINT TVHT_ONITEMSTATEICON = 0x40;
+constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+constexpr UINT TVHT_BELOW = 0x200;
+constexpr UINT TVC_BYKEYBOARD = 0x2;
+constexpr UINT TVN_BEGINLABELEDITW = TVN_FIRST - 59;
+constexpr UINT TVN_ENDLABELEDITW = TVN_FIRST - 60;
+struct TVITEMEXW {
+  UINT mask;
+  HTREEITEM hItem;
+  UINT state;
+  UINT stateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+  int iIntegral;
+  UINT uStateEx;
+  HWND hwnd;
+  int iExpandedImage;
+  int iReserved;
+};
+struct TVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  HTREEITEM hItem;
+};
+using PFNTVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+struct TVSORTCB {
+  HTREEITEM hParent;
+  PFNTVCOMPARE lpfnCompare;
+  LPARAM lParam;
+};
+struct NMTVDISPINFOW {
+  NMHDR hdr;
+  TVITEMW item;
+};
+
 PAL_EXPORT void InitCommonControls();
 struct INITCOMMONCONTROLSEX {
   DWORD dwSize;
@@ -439,6 +529,177 @@ struct NMITEMACTIVATE {
   POINT ptAction;
   LPARAM lParam;
   UINT uKeyFlags;
+};
+
+// Report view: the header control (child id 0 of the list), columns,
+// rectangles, hit tests, sorting, scrolling, drawing and label editing.
+constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
+constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
+constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
+constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
+constexpr UINT LVM_GETEDITCONTROL = LVM_FIRST + 24;
+constexpr UINT LVM_DELETECOLUMN = LVM_FIRST + 28;
+constexpr UINT LVM_GETHEADER = LVM_FIRST + 31;
+constexpr UINT LVM_GETTOPINDEX = LVM_FIRST + 39;
+constexpr UINT LVM_GETCOUNTPERPAGE = LVM_FIRST + 40;
+constexpr UINT LVM_UPDATE = LVM_FIRST + 42;
+constexpr UINT LVM_SORTITEMS = LVM_FIRST + 48;
+constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
+constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;
+constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
+constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
+constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
+constexpr UINT LVM_SETTOOLTIPS = LVM_FIRST + 74;
+constexpr UINT LVM_GETTOOLTIPS = LVM_FIRST + 78;
+constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
+constexpr UINT LVM_GETCOLUMNW = LVM_FIRST + 95;
+constexpr UINT LVM_SETCOLUMNW = LVM_FIRST + 96;
+constexpr UINT LVM_EDITLABELW = LVM_FIRST + 118;
+constexpr UINT LVM_CANCELEDITLABEL = LVM_FIRST + 179;
+constexpr UINT LVIF_INDENT = 0x10;
+constexpr UINT LVIS_CUT = 0x4;
+constexpr UINT LVIS_DROPHILITED = 0x8;
+constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
+constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+constexpr UINT INDEXTOOVERLAYMASK(UINT i) { return i << 8; }
+constexpr UINT LVNI_DROPHILITED = 0x8;
+constexpr DWORD LVS_ICON = 0x0;
+constexpr DWORD LVS_REPORT = 0x1;
+constexpr DWORD LVS_SMALLICON = 0x2;
+constexpr DWORD LVS_LIST = 0x3;
+constexpr DWORD LVS_TYPEMASK = 0x3;
+constexpr DWORD LVS_SHOWSELALWAYS = 0x8;
+constexpr DWORD LVS_SORTASCENDING = 0x10;
+constexpr DWORD LVS_SORTDESCENDING = 0x20;
+constexpr DWORD LVS_EDITLABELS = 0x200;
+constexpr DWORD LVS_OWNERDRAWFIXED = 0x400;
+constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
+constexpr DWORD LVS_NOSORTHEADER = 0x8000;
+constexpr DWORD LVS_EX_GRIDLINES = 0x1;
+constexpr DWORD LVS_EX_SUBITEMIMAGES = 0x2;
+constexpr DWORD LVS_EX_CHECKBOXES = 0x4;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
+constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
+constexpr UINT LVN_BEGINLABELEDITW = LVN_FIRST - 75;
+constexpr UINT LVN_ENDLABELEDITW = LVN_FIRST - 76;
+constexpr UINT LVCF_FMT = 0x1;
+constexpr UINT LVCF_SUBITEM = 0x8;
+constexpr int LVCFMT_LEFT = 0x0;
+constexpr int LVCFMT_RIGHT = 0x1;
+constexpr int LVCFMT_CENTER = 0x2;
+constexpr int LVCFMT_JUSTIFYMASK = 0x3;
+constexpr int LVIR_BOUNDS = 0;
+constexpr int LVIR_ICON = 1;
+constexpr int LVIR_LABEL = 2;
+constexpr int LVIR_SELECTBOUNDS = 3;
+constexpr UINT LVHT_ONITEMICON = 0x2;
+constexpr UINT LVHT_ONITEMLABEL = 0x4;
+constexpr UINT LVHT_ONITEMSTATEICON = 0x8;
+constexpr UINT LVHT_BELOW = 0x10;
+constexpr UINT ODT_LISTVIEW = 102;
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+struct NMLVDISPINFOW {
+  NMHDR hdr;
+  LVITEMW item;
+};
+
+// Custom draw (NM_CUSTOMDRAW): the parent's answer at each stage.
+constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
+constexpr DWORD CDDS_PREPAINT = 0x1;
+constexpr DWORD CDDS_POSTPAINT = 0x2;
+constexpr DWORD CDDS_ITEM = 0x10000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr DWORD CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT;
+constexpr DWORD CDDS_SUBITEM = 0x20000;
+constexpr LRESULT CDRF_DODEFAULT = 0x0;
+constexpr LRESULT CDRF_NEWFONT = 0x2;
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x4;
+constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x10;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x20;
+constexpr LRESULT CDRF_NOTIFYSUBITEMDRAW = 0x20;
+constexpr UINT CDIS_SELECTED = 0x1;
+constexpr UINT CDIS_FOCUS = 0x10;
+constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  DWORD_PTR dwItemSpec;
+  UINT uItemState;
+  LPARAM lItemlParam;
+};
+struct NMLVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iSubItem;
+  DWORD dwItemType;
+  COLORREF clrFace;
+  int iIconEffect;
+  int iIconPhase;
+  int iPartId;
+  int iStateId;
+  RECT rcText;
+  UINT uAlign;
+};
+
+// Header control.
+#define WC_HEADERW u"SysHeader32"
+constexpr DWORD HDS_BUTTONS = 0x2;
+constexpr UINT HDM_FIRST = 0x1200;
+constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;
+constexpr UINT HDM_DELETEITEM = HDM_FIRST + 2;
+constexpr UINT HDM_HITTEST = HDM_FIRST + 6;
+constexpr UINT HDM_GETITEMRECT = HDM_FIRST + 7;
+constexpr UINT HDM_INSERTITEMW = HDM_FIRST + 10;
+constexpr UINT HDM_GETITEMW = HDM_FIRST + 11;
+constexpr UINT HDM_SETITEMW = HDM_FIRST + 12;
+constexpr UINT HDI_WIDTH = 0x1;
+constexpr UINT HDI_TEXT = 0x2;
+constexpr UINT HDI_FORMAT = 0x4;
+constexpr UINT HDI_LPARAM = 0x8;
+constexpr int HDF_LEFT = 0x0;
+constexpr int HDF_RIGHT = 0x1;
+constexpr int HDF_CENTER = 0x2;
+constexpr int HDF_JUSTIFYMASK = 0x3;
+constexpr int HDF_SORTDOWN = 0x200;
+constexpr int HDF_SORTUP = 0x400;
+constexpr int HDF_STRING = 0x4000;
+constexpr UINT HHT_NOWHERE = 0x1;
+constexpr UINT HHT_ONHEADER = 0x2;
+constexpr UINT HHT_ONDIVIDER = 0x4;
+constexpr UINT HDN_FIRST = static_cast<UINT>(-300);
+constexpr UINT HDN_ITEMCHANGINGW = HDN_FIRST - 20;
+constexpr UINT HDN_ITEMCHANGEDW = HDN_FIRST - 21;
+constexpr UINT HDN_ITEMCLICKW = HDN_FIRST - 22;
+constexpr UINT HDN_DIVIDERDBLCLICKW = HDN_FIRST - 25;
+struct HDITEMW {
+  UINT mask;
+  int cxy;
+  LPWSTR pszText;
+  HBITMAP hbm;
+  int cchTextMax;
+  int fmt;
+  LPARAM lParam;
+  int iImage;
+  int iOrder;
+  UINT type;
+  void* pvFilter;
+  UINT state;
+};
+static_assert(sizeof(HDITEMW) == 72);
+struct NMHEADERW {
+  NMHDR hdr;
+  int iItem;
+  int iButton;
+  HDITEMW* pitem;
+};
+struct HDHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  int iItem;
 };
 
 // Progress bar.

@@ -130,6 +130,7 @@ constexpr DWORD ERROR_FAILED_SERVICE_CONTROLLER_CONNECT = 1063;
 constexpr DWORD ERROR_UNKNOWN_REVISION = 1305;
 constexpr DWORD ERROR_INVALID_SECURITY_DESCR = 1338;
 constexpr DWORD ERROR_ALLOTTED_SPACE_EXCEEDED = 1344;
+constexpr DWORD ERROR_NO_SCROLLBARS = 1447;
 
 // Structured-exception code of an access violation. The layer's printer-driver
 // core answers a faulting call with this code as its result instead of

@@ -22,6 +22,10 @@ constexpr UINT ILC_COLOR32 = 0x0020;
 constexpr UINT ILD_NORMAL = 0x0000;
 constexpr UINT ILD_TRANSPARENT = 0x0001;
 constexpr UINT ILD_MASK = 0x0010;
+constexpr UINT ILD_BLEND25 = 0x0002;
+constexpr UINT ILD_BLEND50 = 0x0004;
+constexpr UINT ILD_SELECTED = ILD_BLEND50;
+constexpr UINT ILD_OVERLAYMASK = 0x0F00;
 
 constexpr UINT LVSIL_NORMAL = 0;
 constexpr UINT LVSIL_SMALL = 1;
@@ -42,4 +46,18 @@ PAL_EXPORT int ImageList_GetImageCount(HIMAGELIST list);
 PAL_EXPORT BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 // ILD_TRANSPARENT (or a list with a mask) leaves the masked pixels alone;
 // ILD_MASK draws the mask itself (black where the image is, white around).
+// ILD_BLEND50 blends the image with the highlight colour; an overlay index
+// (INDEXTOOVERLAYMASK) draws the overlay image set for it on top.
 PAL_EXPORT BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+PAL_EXPORT BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
+// Adds the images of a strip; pixels of `mask_color` are left out when the
+// list has a mask.
+PAL_EXPORT int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask_color);
+struct IMAGEINFO {
+  HBITMAP hbmImage;  // the list's own: not to be deleted
+  HBITMAP hbmMask;
+  int Unused1;
+  int Unused2;
+  RECT rcImage;
+};
+PAL_EXPORT BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info);

@@ -198,6 +198,7 @@ constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F2 = 0x71;
 constexpr UINT VK_F4 = 0x73;
 
 // Class styles and the class record.
@@ -635,6 +636,15 @@ constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
+// The formatting rectangle the text is laid out in, and the margins.
+constexpr UINT EM_GETRECT = 0x00B2;
+constexpr UINT EM_SETRECT = 0x00B3;
+constexpr UINT EM_SETRECTNP = 0x00B4;
+constexpr UINT EM_SETMARGINS = 0x00D3;
+constexpr UINT EM_GETMARGINS = 0x00D4;
+constexpr WPARAM EC_LEFTMARGIN = 0x1;
+constexpr WPARAM EC_RIGHTMARGIN = 0x2;
+constexpr WORD EC_USEFONTINFO = 0xFFFF;
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_CHANGE = 0x0300;
@@ -675,6 +685,11 @@ constexpr DWORD LBS_MULTIPLESEL = 0x0008;
 constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 constexpr DWORD LBS_OWNERDRAWVARIABLE = 0x0020;
 constexpr DWORD LBS_HASSTRINGS = 0x0040;
+constexpr DWORD LBS_USETABSTOPS = 0x0080;
+// Tab stops in dialog units: none given, every 32; one, every that many.
+constexpr UINT LB_SETTABSTOPS = 0x0192;
+// The number of items a column shows.
+PAL_EXPORT DWORD GetListBoxInfo(HWND list);
 constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 constexpr int LB_OKAY = 0;
 constexpr int LB_ERR = -1;
@@ -746,6 +761,24 @@ constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 constexpr UINT CB_SETMINVISIBLE = 0x1701;
 constexpr UINT CB_GETMINVISIBLE = 0x1702;
+constexpr UINT CB_GETDROPPEDCONTROLRECT = 0x0152;
+constexpr UINT CB_SETEXTENDEDUI = 0x0155;
+constexpr UINT CB_GETEXTENDEDUI = 0x0156;
+// A combo's parts: its field and button (client coordinates), its edit
+// (the combo itself for a drop-down list) and its drop list window.
+struct COMBOBOXINFO {
+  DWORD cbSize;
+  RECT rcItem;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndCombo;
+  HWND hwndItem;
+  HWND hwndList;
+};
+static_assert(sizeof(COMBOBOXINFO) == 64);
+constexpr DWORD STATE_SYSTEM_PRESSED = 0x8;
+constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x8000;
+PAL_EXPORT BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info);
 constexpr WORD CBN_ERRSPACE = static_cast<WORD>(-1);
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr WORD CBN_DBLCLK = 2;
@@ -775,6 +808,36 @@ constexpr WORD SB_THUMBTRACK = 5;
 constexpr WORD SB_TOP = 6;
 constexpr WORD SB_BOTTOM = 7;
 constexpr WORD SB_ENDSCROLL = 8;
+constexpr int SB_BOTH = 3;
+constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
+constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+constexpr UINT SIF_RANGE = 0x1;
+constexpr UINT SIF_PAGE = 0x2;
+constexpr UINT SIF_POS = 0x4;
+constexpr UINT SIF_DISABLENOSCROLL = 0x8;
+constexpr UINT SIF_TRACKPOS = 0x10;
+constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+constexpr UINT ESB_ENABLE_BOTH = 0x0;
+constexpr UINT ESB_DISABLE_LTUP = 0x1;
+constexpr UINT ESB_DISABLE_RTDN = 0x2;
+constexpr UINT ESB_DISABLE_BOTH = 0x3;
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+static_assert(sizeof(SCROLLINFO) == 28);
+// A window's own bars (SB_VERT, SB_HORZ) or a scroll bar control (SB_CTL):
+// the position answered is held within min..max - page + 1.
+PAL_EXPORT int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
+PAL_EXPORT BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
+PAL_EXPORT BOOL ShowScrollBar(HWND window, int bar, BOOL show);
+PAL_EXPORT BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows);
 constexpr UINT SBM_SETPOS = 0x00E0;
 constexpr UINT SBM_GETPOS = 0x00E1;
 constexpr UINT SBM_SETRANGE = 0x00E2;

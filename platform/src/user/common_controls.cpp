@@ -1,5 +1,6 @@
-// Common controls of the layer: the tab control of property sheets and the
-// tree view that shows the printer-driver core's option tree. Like the
+// Common controls of the layer: the tab control of property sheets, the
+// up-down control and the trackbar (the tree view, the list view and its
+// header have files of their own). Like the
 // standard controls, they keep their state and tell their parent through
 // WM_NOTIFY what the user did.
 #include <algorithm>
@@ -94,183 +95,6 @@ LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam == VK_RIGHT && s->current + 1 < n) ChooseTab(window, s->current + 1);
       if (wparam == VK_LEFT && s->current > 0) ChooseTab(window, s->current - 1);
       return 0;
-    default:
-      return DefWindowProcW(window, message, wparam, lparam);
-  }
-}
-
-// ---- Tree view ----------------------------------------------------------------
-
-struct TreeNode {
-  std::u16string text;
-  LPARAM param = 0;
-  UINT state = 0;
-  int children_flag = 0;
-  TreeNode* parent = nullptr;
-  std::vector<std::unique_ptr<TreeNode>> children;
-};
-struct TreeState : ControlState {
-  TreeNode root;
-  TreeNode* selected = nullptr;
-  size_t count = 0;
-};
-
-HTREEITEM Handle(TreeNode* node) { return reinterpret_cast<HTREEITEM>(node); }
-
-// A handle is checked against the tree before it is used.
-TreeNode* Lookup(TreeNode& parent, HTREEITEM handle) {
-  for (auto& child : parent.children) {
-    if (Handle(child.get()) == handle) return child.get();
-    if (TreeNode* found = Lookup(*child, handle)) return found;
-  }
-  return nullptr;
-}
-
-void FillItem(const TreeNode& node, TVITEMW* item) {
-  item->hItem = Handle(const_cast<TreeNode*>(&node));
-  if ((item->mask & TVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-    size_t len = std::min(node.text.size(), static_cast<size_t>(item->cchTextMax - 1));
-    std::copy_n(node.text.data(), len, item->pszText);
-    item->pszText[len] = 0;
-  }
-  if (item->mask & TVIF_PARAM) item->lParam = node.param;
-  if (item->mask & TVIF_STATE) item->state = node.state & (item->stateMask ? item->stateMask : ~0u);
-  if (item->mask & TVIF_CHILDREN) item->cChildren = node.children.empty() ? node.children_flag : 1;
-}
-
-size_t CountNodes(const TreeNode& node) {
-  size_t n = node.children.size();
-  for (auto& c : node.children) n += CountNodes(*c);
-  return n;
-}
-
-bool TreeSelect(HWND window, TreeState* s, TreeNode* node, UINT action) {
-  if (node == s->selected) return true;
-  NMTREEVIEWW nm{};
-  nm.action = action;
-  nm.itemOld.mask = nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
-  if (s->selected) FillItem(*s->selected, &nm.itemOld);
-  if (node) FillItem(*node, &nm.itemNew);
-  if (Notify(window, &nm.hdr, TVN_SELCHANGINGW)) return false;
-  if (s->selected) s->selected->state &= ~TVIS_SELECTED;
-  s->selected = node;
-  if (node) node->state |= TVIS_SELECTED;
-  NMTREEVIEWW changed = nm;
-  if (node) FillItem(*node, &changed.itemNew);
-  Notify(window, &changed.hdr, TVN_SELCHANGEDW);
-  return true;
-}
-
-LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* s = StateOf<TreeState>(window);
-  if (!s) return DefWindowProcW(window, message, wparam, lparam);
-  switch (message) {
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case TVM_INSERTITEMW: {
-      auto* insert = reinterpret_cast<const TVINSERTSTRUCTW*>(lparam);
-      if (!insert) return 0;
-      TreeNode* parent = &s->root;
-      if (insert->hParent && insert->hParent != TVI_ROOT) {
-        parent = Lookup(s->root, insert->hParent);
-        if (!parent) return 0;
-      }
-      auto node = std::make_unique<TreeNode>();
-      node->parent = parent;
-      if ((insert->item.mask & TVIF_TEXT) && insert->item.pszText) node->text = WideView(insert->item.pszText);
-      if (insert->item.mask & TVIF_PARAM) node->param = insert->item.lParam;
-      if (insert->item.mask & TVIF_STATE) node->state = insert->item.state & ~TVIS_SELECTED;
-      if (insert->item.mask & TVIF_CHILDREN) node->children_flag = insert->item.cChildren;
-      auto& list = parent->children;
-      auto where = list.end();
-      if (insert->hInsertAfter == TVI_FIRST) {
-        where = list.begin();
-      } else if (insert->hInsertAfter != TVI_LAST && insert->hInsertAfter != nullptr) {
-        where = std::find_if(list.begin(), list.end(), [&](auto& c) { return Handle(c.get()) == insert->hInsertAfter; });
-        if (where != list.end()) ++where;
-      }
-      TreeNode* raw = node.get();
-      list.insert(where, std::move(node));
-      return reinterpret_cast<LRESULT>(Handle(raw));
-    }
-    case TVM_DELETEITEM: {
-      auto handle = reinterpret_cast<HTREEITEM>(lparam);
-      TreeNode* node = handle == TVI_ROOT || handle == nullptr ? &s->root : Lookup(s->root, handle);
-      if (!node) return FALSE;
-      auto forget = [&](auto&& self, TreeNode& n) -> void {
-        for (auto& c : n.children) self(self, *c);
-        if (s->selected == &n) s->selected = nullptr;
-        NMTREEVIEWW nm{};
-        nm.itemOld.mask = TVIF_HANDLE | TVIF_PARAM;
-        FillItem(n, &nm.itemOld);
-        if (&n != &s->root) Notify(window, &nm.hdr, TVN_DELETEITEMW);
-      };
-      forget(forget, *node);
-      if (node == &s->root) {
-        s->root.children.clear();
-      } else {
-        auto& siblings = node->parent->children;
-        std::erase_if(siblings, [&](auto& c) { return c.get() == node; });
-      }
-      return TRUE;
-    }
-    case TVM_GETCOUNT:
-      return static_cast<LRESULT>(CountNodes(s->root));
-    case TVM_GETNEXTITEM: {
-      auto handle = reinterpret_cast<HTREEITEM>(lparam);
-      if (wparam == TVGN_ROOT) return s->root.children.empty() ? 0 : reinterpret_cast<LRESULT>(Handle(s->root.children.front().get()));
-      if (wparam == TVGN_CARET) return reinterpret_cast<LRESULT>(s->selected ? Handle(s->selected) : nullptr);
-      TreeNode* node = Lookup(s->root, handle);
-      if (!node) return 0;
-      switch (wparam) {
-        case TVGN_CHILD:
-          return node->children.empty() ? 0 : reinterpret_cast<LRESULT>(Handle(node->children.front().get()));
-        case TVGN_PARENT:
-          return node->parent == &s->root ? 0 : reinterpret_cast<LRESULT>(Handle(node->parent));
-        case TVGN_NEXT:
-        case TVGN_PREVIOUS: {
-          auto& list = node->parent->children;
-          auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == node; });
-          if (wparam == TVGN_NEXT) return it + 1 == list.end() ? 0 : reinterpret_cast<LRESULT>(Handle((it + 1)->get()));
-          return it == list.begin() ? 0 : reinterpret_cast<LRESULT>(Handle((it - 1)->get()));
-        }
-        default:
-          return 0;
-      }
-    }
-    case TVM_SELECTITEM: {
-      if (wparam != TVGN_CARET) return FALSE;
-      auto handle = reinterpret_cast<HTREEITEM>(lparam);
-      TreeNode* node = handle ? Lookup(s->root, handle) : nullptr;
-      if (handle && !node) return FALSE;
-      return TreeSelect(window, s, node, TVC_UNKNOWN);
-    }
-    case TVM_EXPAND: {
-      TreeNode* node = Lookup(s->root, reinterpret_cast<HTREEITEM>(lparam));
-      if (!node) return FALSE;
-      UINT how = static_cast<UINT>(wparam) & 3;
-      bool expand = how == TVE_EXPAND || (how == TVE_TOGGLE && !(node->state & TVIS_EXPANDED));
-      if (expand) node->state |= TVIS_EXPANDED;
-      else node->state &= ~TVIS_EXPANDED;
-      return TRUE;
-    }
-    case TVM_GETITEMW: {
-      auto* item = reinterpret_cast<TVITEMW*>(lparam);
-      TreeNode* node = item ? Lookup(s->root, item->hItem) : nullptr;
-      if (!node) return FALSE;
-      FillItem(*node, item);
-      return TRUE;
-    }
-    case TVM_SETITEMW: {
-      auto* item = reinterpret_cast<const TVITEMW*>(lparam);
-      TreeNode* node = item ? Lookup(s->root, item->hItem) : nullptr;
-      if (!node) return FALSE;
-      if ((item->mask & TVIF_TEXT) && item->pszText) node->text = WideView(item->pszText);
-      if (item->mask & TVIF_PARAM) node->param = item->lParam;
-      if (item->mask & TVIF_STATE)
-        node->state = (node->state & ~item->stateMask) | (item->state & item->stateMask & ~TVIS_SELECTED);
-      return TRUE;
-    }
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
@@ -504,13 +328,6 @@ LRESULT TrackbarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void InOrder(TreeNode& node, std::vector<TreeNode*>* out) {
-  for (auto& c : node.children) {
-    out->push_back(c.get());
-    InOrder(*c, out);
-  }
-}
-
 }  // namespace
 
 bool ChooseTab(HWND tab, int index) {
@@ -535,23 +352,12 @@ bool DragTrackbar(HWND bar, int pos) {
   return true;
 }
 
-bool ChooseTreeItem(HWND tree, int index) {
-  auto* s = StateOf<TreeState>(tree);
-  if (!s) return false;
-  std::vector<TreeNode*> order;
-  InOrder(s->root, &order);
-  if (index < 0 || static_cast<size_t>(index) >= order.size()) return false;
-  TreeSelect(tree, s, order[static_cast<size_t>(index)], TVC_BYMOUSE);
-  NMHDR nm{};
-  Notify(tree, &nm, NM_CLICK);
-  return true;
-}
-
 void RegisterCommonControls() {
   RegisterLayerClasses({{WC_TABCONTROLW, TabProc},
-                         {WC_TREEVIEWW, TreeProc},
                          {UPDOWN_CLASSW, UpDownProc},
                          {TRACKBAR_CLASSW, TrackbarProc}});
+  RegisterHeaderControl();
+  RegisterTreeView();
   RegisterListView();
   RegisterTooltipAndProgress();
   RegisterDateTimePicker();

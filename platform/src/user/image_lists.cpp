@@ -21,7 +21,38 @@ struct ImageList {
   int cx, cy;
   UINT flags;
   std::vector<Picture> images;
+  int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // The images as one strip of bitmaps, made when a caller asks for them.
+  HBITMAP strip = nullptr, strip_mask = nullptr;
+  void DropStrip() {
+    if (strip) DeleteObject(strip);
+    if (strip_mask) DeleteObject(strip_mask);
+    strip = strip_mask = nullptr;
+  }
+  ~ImageList() { DropStrip(); }
 };
+
+// Half of each shown pixel's colour and half of `with`.
+COLORREF Blend(COLORREF c, COLORREF with) {
+  return RGB((GetRValue(c) + GetRValue(with)) / 2, (GetGValue(c) + GetGValue(with)) / 2,
+             (GetBValue(c) + GetBValue(with)) / 2);
+}
+
+void DrawPicture(const ImageList& list, const Picture& p, HDC dc, int x, int y, UINT style) {
+  const bool masked = (style & ILD_TRANSPARENT) || (list.flags & ILC_MASK);
+  const bool blend = (style & (ILD_BLEND50 | ILD_BLEND25)) != 0;
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  for (int j = 0; j < list.cy; ++j)
+    for (int i = 0; i < list.cx; ++i) {
+      const size_t at = static_cast<size_t>(j) * list.cx + i;
+      if (style & ILD_MASK) {
+        SetPixel(dc, x + i, y + j, p.shown[at] ? RGB(0, 0, 0) : RGB(255, 255, 255));
+      } else if (!masked || p.shown[at]) {
+        // Blending marks a cut or selected image with the highlight colour.
+        SetPixel(dc, x + i, y + j, blend && p.shown[at] ? Blend(p.colors[at], highlight) : p.colors[at]);
+      }
+    }
+}
 
 std::mutex g_lock;
 std::set<ImageList*> g_lists;
@@ -137,6 +168,7 @@ int ImageList_Add(HIMAGELIST h, HBITMAP image, HBITMAP mask) {
     if (!list || !image || GetObjectW(image, sizeof bm, &bm) != sizeof bm || bm.bmWidth < list->cx ||
         bm.bmHeight < list->cy)
       return -1;
+    list->DropStrip();
     const int first = static_cast<int>(list->images.size());
     for (int x0 = 0; x0 + list->cx <= bm.bmWidth; x0 += list->cx) {
       Picture p;
@@ -163,6 +195,7 @@ int ImageList_ReplaceIcon(HIMAGELIST h, int index, HICON icon) {
       return -1;
     Picture p;
     if (!ReadIcon(*image, list->cx, list->cy, &p)) return -1;
+    list->DropStrip();
     if (index == -1) {
       list->images.push_back(std::move(p));
       return static_cast<int>(list->images.size()) - 1;
@@ -178,6 +211,7 @@ BOOL ImageList_Remove(HIMAGELIST h, int index) {
   std::lock_guard hold(g_lock);
   ImageList* list = ListFrom(h);
   if (!list || index < -1 || index >= static_cast<int>(list->images.size())) return FALSE;
+  list->DropStrip();
   if (index == -1)
     list->images.clear();
   else
@@ -204,17 +238,60 @@ BOOL ImageList_Draw(HIMAGELIST h, int index, HDC dc, int x, int y, UINT style) {
   std::lock_guard hold(g_lock);
   ImageList* list = ListFrom(h);
   if (!list || index < 0 || index >= static_cast<int>(list->images.size()) || !dc) return FALSE;
-  const Picture& p = list->images[static_cast<size_t>(index)];
-  const bool masked = (style & ILD_TRANSPARENT) || (list->flags & ILC_MASK);
-  for (int j = 0; j < list->cy; ++j)
-    for (int i = 0; i < list->cx; ++i) {
-      const size_t at = static_cast<size_t>(j) * list->cx + i;
-      if (style & ILD_MASK) {
-        SetPixel(dc, x + i, y + j, p.shown[at] ? RGB(0, 0, 0) : RGB(255, 255, 255));
-      } else if (!masked || p.shown[at]) {
-        SetPixel(dc, x + i, y + j, p.colors[at]);
-      }
-    }
+  DrawPicture(*list, list->images[static_cast<size_t>(index)], dc, x, y, style & ~ILD_OVERLAYMASK);
+  // The overlay goes over the image, always through its mask.
+  const UINT overlay = (style & ILD_OVERLAYMASK) >> 8;
+  const int over = overlay ? list->overlays[overlay] : -1;
+  if (over >= 0 && over < static_cast<int>(list->images.size()))
+    DrawPicture(*list, list->images[static_cast<size_t>(over)], dc, x, y, ILD_TRANSPARENT);
+  return TRUE;
+}
+
+BOOL ImageList_SetOverlayImage(HIMAGELIST h, int image, int overlay) {
+  std::lock_guard hold(g_lock);
+  ImageList* list = ListFrom(h);
+  if (!list || overlay < 1 || overlay > 15 || image < -1 || image >= static_cast<int>(list->images.size()))
+    return FALSE;
+  list->overlays[overlay] = image;
+  return TRUE;
+}
+
+int ImageList_AddMasked(HIMAGELIST h, HBITMAP image, COLORREF mask_color) {
+  int first = ImageList_Add(h, image, nullptr);
+  if (first < 0) return -1;
+  std::lock_guard hold(g_lock);
+  ImageList* list = ListFrom(h);
+  if (!list || !(list->flags & ILC_MASK)) return first;
+  for (size_t i = static_cast<size_t>(first); i < list->images.size(); ++i) {
+    Picture& p = list->images[i];
+    for (size_t k = 0; k < p.colors.size(); ++k) p.shown[k] = p.colors[k] != mask_color;
+  }
+  return first;
+}
+
+BOOL ImageList_GetImageInfo(HIMAGELIST h, int index, IMAGEINFO* info) {
+  std::lock_guard hold(g_lock);
+  ImageList* list = ListFrom(h);
+  if (!list || !info || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
+  if (!list->strip) {
+    const int count = static_cast<int>(list->images.size());
+    HDC screen = GetDC(nullptr);
+    list->strip = CreateCompatibleBitmap(screen, list->cx * count, list->cy);
+    list->strip_mask = CreateBitmap(list->cx * count, list->cy, 1, 1, nullptr);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, list->strip);
+    for (int i = 0; i < count; ++i) DrawPicture(*list, list->images[static_cast<size_t>(i)], dc, i * list->cx, 0, 0);
+    SelectObject(dc, list->strip_mask);
+    for (int i = 0; i < count; ++i)
+      DrawPicture(*list, list->images[static_cast<size_t>(i)], dc, i * list->cx, 0, ILD_MASK);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  *info = IMAGEINFO{};
+  info->hbmImage = list->strip;
+  info->hbmMask = (list->flags & ILC_MASK) ? list->strip_mask : nullptr;
+  info->rcImage = RECT{index * list->cx, 0, (index + 1) * list->cx, list->cy};
   return TRUE;
 }
 

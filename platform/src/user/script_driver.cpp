@@ -652,6 +652,12 @@ WindowShown Describe(HWND window) {
   EnumChildWindows(
       window,
       [](HWND child, LPARAM lparam) -> BOOL {
+        // The parts a control makes of its own (a combo's edit, a list's
+        // header, a label being edited) are shown as that control.
+        HWND parent = GetParent(child);
+        if (user::IsClass(parent, u"ComboBox") || user::IsClass(parent, u"SysListView32") ||
+            user::IsClass(parent, u"SysTreeView32"))
+          return TRUE;
         reinterpret_cast<WindowShown*>(lparam)->controls.push_back(DescribeControl(child));
         return TRUE;
       },

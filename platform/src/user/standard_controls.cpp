@@ -5,6 +5,7 @@
 // in the order Windows sends them. Nothing is painted: without a display
 // the state is what a test reads back.
 #include <algorithm>
+#include <utility>
 
 #include "pal/errors.h"
 #include "pal/strings.h"
@@ -221,7 +222,23 @@ struct EditState : ControlState {
   bool can_undo = false;
   std::u16string undo;
   WCHAR password = u'*';
+  int left_margin = 3, right_margin = 3;
+  bool own_rect = false;  // EM_SETRECT gave the formatting rectangle
+  RECT rect{};
 };
+
+// The rectangle the text is laid out in: the one set, or the client area
+// within the margins.
+RECT FormattingRect(HWND window, const EditState& s) {
+  if (s.own_rect) return s.rect;
+  RECT r{};
+  GetClientRect(window, &r);
+  r.left += s.left_margin;
+  r.right = std::max(r.left, r.right - s.right_margin);
+  r.top += 1;
+  r.bottom = std::max(r.top, r.bottom - 1);
+  return r;
+}
 
 std::u16string& TextOf(HWND window) { return Find(window, false)->text; }
 
@@ -371,8 +388,38 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       s->undo.clear();
       return 0;
     case EM_SETPASSWORDCHAR:
-      s->password = static_cast<WCHAR>(wparam);
+      // A zero shows the text as it is; any other character masks it again.
+      if (style & ES_MULTILINE) return 0;
+      if (wparam) s->password = static_cast<WCHAR>(wparam);
+      SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(wparam ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD)));
+      InvalidateRect(window, nullptr, TRUE);
       return 0;
+    case EM_GETRECT:
+      if (lparam) *reinterpret_cast<RECT*>(lparam) = FormattingRect(window, *s);
+      return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      if (!lparam) {
+        s->own_rect = false;
+      } else {
+        s->rect = *reinterpret_cast<const RECT*>(lparam);
+        s->own_rect = true;
+      }
+      if (message == EM_SETRECT) InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case EM_SETMARGINS: {
+      const WORD left = LOWORD(static_cast<ULONG_PTR>(lparam)), right = HIWORD(static_cast<ULONG_PTR>(lparam));
+      // The font's own margins: a few pixels, as the average width gives them.
+      const int font_margin = 3;
+      if (wparam & EC_LEFTMARGIN) s->left_margin = wparam == EC_USEFONTINFO || left == EC_USEFONTINFO ? font_margin : left;
+      if (wparam & EC_RIGHTMARGIN)
+        s->right_margin = wparam == EC_USEFONTINFO || right == EC_USEFONTINFO ? font_margin : right;
+      s->own_rect = false;
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    }
+    case EM_GETMARGINS:
+      return MAKELONG(static_cast<WORD>(s->left_margin), static_cast<WORD>(s->right_margin));
     case EM_GETPASSWORDCHAR:
       return (style & ES_PASSWORD) ? s->password : 0;
     case WM_LBUTTONDOWN:
@@ -395,6 +442,7 @@ struct ListItem {
   std::u16string text;
   ULONG_PTR data = 0;
   bool selected = false;
+  int height = 0;  // an owner-drawn variable item's own; 0: the list's
 };
 
 struct ListState : ControlState {
@@ -404,6 +452,7 @@ struct ListState : ControlState {
   int item_height = 16;
   int horizontal_extent = 0;
   bool measured = false;
+  std::vector<int> tab_stops;  // in dialog units; empty: every 32
   // Combo box only.
   bool dropped = false;
   size_t limit = 0x7FFFFFFE;
@@ -411,6 +460,10 @@ struct ListState : ControlState {
   int dropped_width = 0;
   int min_visible = 30;
   int field_height = 18;
+  bool extended_ui = false;
+  HWND edit = nullptr;  // the edit child of a drop-down or simple combo
+  HWND list = nullptr;  // the drop list, a window of its own
+  bool syncing = false;  // the combo itself is setting the edit's text
 };
 
 bool HasStrings(DWORD style, bool combo) {
@@ -497,6 +550,25 @@ void MeasureItems(HWND window, ListState* s, bool combo) {
   s->item_height = static_cast<int>(m.itemHeight);
 }
 
+// An owner-drawn variable item is measured by the parent when it is added.
+void MeasureVariableItem(HWND window, ListState* s, LRESULT index, bool combo) {
+  if (index < 0 || !(StyleOf(window) & (combo ? CBS_OWNERDRAWVARIABLE : LBS_OWNERDRAWVARIABLE))) return;
+  HWND parent = GetParent(window);
+  ListItem& item = s->items[static_cast<size_t>(index)];
+  MEASUREITEMSTRUCT m{combo ? ODT_COMBOBOX : ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(window)),
+                      static_cast<UINT>(index), 0, static_cast<UINT>(s->item_height),
+                      item.text.empty() ? item.data : reinterpret_cast<ULONG_PTR>(item.text.c_str())};
+  if (parent) SendMessageW(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+  // The parent may have changed the list meanwhile.
+  if (static_cast<size_t>(index) < s->items.size()) s->items[static_cast<size_t>(index)].height = static_cast<int>(m.itemHeight);
+}
+
+int ItemHeight(const ListState& s, LONG_PTR index) {
+  if (index >= 0 && static_cast<size_t>(index) < s.items.size() && s.items[static_cast<size_t>(index)].height > 0)
+    return s.items[static_cast<size_t>(index)].height;
+  return s.item_height;
+}
+
 bool ListNotifies(HWND window) { return (StyleOf(window) & LBS_NOTIFY) != 0; }
 bool IsMultiple(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
@@ -514,10 +586,26 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_SETTABSTOPS: {
+      if (!(style & LBS_USETABSTOPS)) return FALSE;
+      auto* stops = reinterpret_cast<const int*>(lparam);
+      if (wparam && !stops) return FALSE;
+      std::vector<int> set(stops, stops + std::min<WPARAM>(wparam, 256));
+      // Stops must grow; a single one repeats.
+      for (size_t i = 1; i < set.size(); ++i)
+        if (set[i] <= set[i - 1]) return FALSE;
+      if (!set.empty() && set[0] <= 0) return FALSE;
+      s->tab_stops = std::move(set);
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    }
     case LB_ADDSTRING:
-      return ListInsert(s, -1, lparam, (style & LBS_SORT) != 0, strings);
-    case LB_INSERTSTRING:
-      return ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
+    case LB_INSERTSTRING: {
+      LRESULT index = message == LB_ADDSTRING ? ListInsert(s, -1, lparam, (style & LBS_SORT) != 0, strings)
+                                              : ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
+      MeasureVariableItem(window, s, index, false);
+      return index;
+    }
     case LB_DELETESTRING:
       return ListDelete(s, static_cast<int>(wparam));
     case LB_RESETCONTENT:
@@ -579,7 +667,7 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       s->item_height = LOWORD(static_cast<ULONG_PTR>(lparam));
       return 0;
     case LB_GETITEMHEIGHT:
-      return s->item_height;
+      return ItemHeight(*s, static_cast<LONG_PTR>(wparam));
     case LB_SETTOPINDEX:
       if (!valid(static_cast<int>(wparam))) return LB_ERR;
       s->top = static_cast<int>(wparam);
@@ -621,22 +709,128 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+// The id Windows gives a combo's edit.
+constexpr int kComboEditId = 1001;
+
 bool ComboHasEdit(DWORD style) { return (style & 3) == CBS_SIMPLE || (style & 3) == CBS_DROPDOWN; }
 
+// The combo's text is its edit's when it has one; the combo sets it
+// without telling its parent of an edit change.
+void ComboSetText(HWND window, ListState* s, const std::u16string& text) {
+  TextOf(window) = text;
+  if (!s->edit) return;
+  s->syncing = true;
+  SetWindowTextW(s->edit, text.c_str());
+  if ((s = StateOf<ListState>(window)) != nullptr) s->syncing = false;
+}
+
 void ComboShowItem(HWND window, ListState* s) {
-  std::u16string& text = TextOf(window);
-  text = s->current >= 0 && static_cast<size_t>(s->current) < s->items.size() ? s->items[static_cast<size_t>(s->current)].text
-                                                                               : std::u16string();
+  ComboSetText(window, s,
+               s->current >= 0 && static_cast<size_t>(s->current) < s->items.size()
+                   ? s->items[static_cast<size_t>(s->current)].text
+                   : std::u16string());
+}
+
+// Where the drop list shows, on the screen: under the field, as wide as the
+// combo or its dropped width, as tall as the items up to the visible count.
+RECT DropRect(HWND window, const ListState& s) {
+  RECT combo{};
+  GetWindowRect(window, &combo);
+  const int shown = std::clamp(static_cast<int>(s.items.size()), 1, s.min_visible);
+  int height = 2;
+  for (int i = 0; i < shown; ++i) height += ItemHeight(s, i);
+  const LONG top = combo.top + s.field_height + 2;
+  return RECT{combo.left, top, combo.left + std::max<LONG>(combo.right - combo.left, s.dropped_width), top + height};
 }
 
 void ComboDrop(HWND window, ListState* s, bool drop) {
   if (s->dropped == drop || (StyleOf(window) & 3) == CBS_SIMPLE) return;
   if (drop) {
     NotifyParent(window, CBN_DROPDOWN);
+    if ((s = StateOf<ListState>(window)) == nullptr) return;
     s->dropped = true;
+    if (s->list) {
+      RECT r = DropRect(window, *s);
+      SetWindowPos(s->list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+      ShowWindow(s->list, SW_SHOWNA);
+    }
   } else {
     s->dropped = false;
+    if (s->list) ShowWindow(s->list, SW_HIDE);
     NotifyParent(window, CBN_CLOSEUP);
+  }
+}
+
+// The user's pick in the drop list: the list closes on the selection,
+// then the parent hears of the change.
+void ComboPick(HWND window, ListState* s, int index) {
+  const bool changed = s->current != index;
+  s->current = index;
+  ComboShowItem(window, s);
+  NotifyParent(window, CBN_SELENDOK);
+  if ((s = StateOf<ListState>(window)) == nullptr) return;
+  ComboDrop(window, s, false);
+  if (changed) NotifyParent(window, CBN_SELCHANGE);
+}
+
+// The edit of a combo hands the keys that move the selection or open and
+// close the list to the combo, as Windows' combo does.
+LRESULT ComboEditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  HWND combo = GetParent(edit);
+  if (message == WM_KEYDOWN &&
+      (wparam == VK_UP || wparam == VK_DOWN || wparam == VK_F4 || wparam == VK_RETURN || wparam == VK_ESCAPE))
+    return SendMessageW(combo, WM_KEYDOWN, wparam, lparam);
+  if (message == WM_GETDLGCODE) return DefSubclassProc(edit, message, wparam, lparam) | SendMessageW(combo, message, wparam, lparam);
+  return DefSubclassProc(edit, message, wparam, lparam);
+}
+
+// A drop list is a top-level window (its owner is the dialog's, as Windows
+// makes owned windows); it knows its combo from here.
+struct ComboListState : ControlState {
+  HWND combo = nullptr;
+};
+
+// The drop list answers the list-box messages a program sends it from the
+// combo's items, and takes the user's click.
+LRESULT ComboListProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* link = StateOf<ComboListState>(window);
+  HWND combo = link ? link->combo : nullptr;
+  auto* s = combo ? StateOf<ListState>(combo) : nullptr;
+  if (!s) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case LB_GETCOUNT:
+      return static_cast<LRESULT>(s->items.size());
+    case LB_GETCURSEL:
+      return s->current;
+    case LB_SETCURSEL:
+      return SendMessageW(combo, CB_SETCURSEL, wparam, lparam);
+    case LB_GETSEL:
+      return static_cast<int>(wparam) == s->current && s->current >= 0;
+    case LB_GETTEXT:
+      return SendMessageW(combo, CB_GETLBTEXT, wparam, lparam);
+    case LB_GETTEXTLEN:
+      return SendMessageW(combo, CB_GETLBTEXTLEN, wparam, lparam);
+    case LB_GETITEMDATA:
+      return SendMessageW(combo, CB_GETITEMDATA, wparam, lparam);
+    case LB_GETITEMHEIGHT:
+      return ItemHeight(*s, static_cast<LONG_PTR>(wparam));
+    case LB_GETTOPINDEX:
+      return 0;
+    case WM_CTLCOLORLISTBOX:
+      return SendMessageW(combo, message, wparam, lparam);
+    case WM_LBUTTONUP: {
+      int y = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) - 1;
+      for (int i = 0; i < static_cast<int>(s->items.size()); ++i) {
+        y -= ItemHeight(*s, i);
+        if (y < 0) {
+          ComboPick(combo, s, i);
+          return 0;
+        }
+      }
+      return 0;
+    }
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
   }
 }
 
@@ -658,24 +852,84 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       LONG field = std::max<LONG>(static_cast<LONG>(SendMessageW(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)), 8) + 2;
       return static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) >= r.top + field ? HTTRANSPARENT : HTCLIENT;
     }
-    case WM_CREATE:
+    case WM_CREATE: {
       MeasureItems(window, s, true);
+      RECT r{};
+      GetClientRect(window, &r);
+      if (ComboHasEdit(style)) {
+        const DWORD edit_style = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
+        s->edit = CreateWindowExW(0, u"Edit", TextOf(window).c_str(), edit_style, 1, 1,
+                                  std::max<LONG>(1, r.right - 18), s->field_height, window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
+        if ((s = StateOf<ListState>(window)) == nullptr) return -1;
+        if (s->edit) SetWindowSubclass(s->edit, ComboEditProc, 1, 0);
+      }
+      if ((style & 3) != CBS_SIMPLE) {
+        HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, window, nullptr, nullptr,
+                                    nullptr);
+        if ((s = StateOf<ListState>(window)) == nullptr) return -1;
+        if (auto* link = list ? StateOf<ComboListState>(list) : nullptr) link->combo = window;
+        s->list = list;
+      }
       return 0;
+    }
+    case WM_DESTROY:
+      if (s->list) DestroyWindow(std::exchange(s->list, nullptr));
+      return DefWindowProcW(window, message, wparam, lparam);
+    case WM_COMMAND:
+      // The edit's changes are the combo's.
+      if (s->edit && reinterpret_cast<HWND>(lparam) == s->edit) {
+        if (HIWORD(wparam) == EN_CHANGE) {
+          TextOf(window) = [&] {
+            int length = GetWindowTextLengthW(s->edit);
+            std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+            GetWindowTextW(s->edit, text.data(), length + 1);
+            text.resize(static_cast<size_t>(length));
+            return text;
+          }();
+          if (!s->syncing) NotifyParent(window, CBN_EDITCHANGE);
+        } else if (HIWORD(wparam) == EN_UPDATE && !s->syncing) {
+          NotifyParent(window, CBN_EDITUPDATE);
+        }
+      }
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      // The edit and the drop list take the colours the dialog gives the combo.
+      if (HWND parent = GetParent(window)) return SendMessageW(parent, message, wparam, reinterpret_cast<LPARAM>(window));
+      return DefWindowProcW(window, message, wparam, lparam);
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
       if (s->dropped && (wparam == VK_RETURN || wparam == VK_ESCAPE)) code |= DLGC_WANTALLKEYS;
       return code;
     }
     case CB_ADDSTRING:
-      return ListInsert(s, -1, lparam, (style & CBS_SORT) != 0, strings);
-    case CB_INSERTSTRING:
-      return ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
+    case CB_INSERTSTRING: {
+      LRESULT index = message == CB_ADDSTRING ? ListInsert(s, -1, lparam, (style & CBS_SORT) != 0, strings)
+                                              : ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
+      MeasureVariableItem(window, s, index, true);
+      return index;
+    }
+    case CB_SETEXTENDEDUI:
+      s->extended_ui = wparam != 0;
+      return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+      return s->extended_ui;
+    case CB_GETDROPPEDCONTROLRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lparam);
+      if (!rect) return CB_ERR;
+      RECT combo{};
+      GetWindowRect(window, &combo);
+      RECT drop = DropRect(window, *s);
+      *rect = RECT{combo.left, combo.top, drop.right, drop.bottom};
+      return TRUE;
+    }
     case CB_DELETESTRING:
       return ListDelete(s, static_cast<int>(wparam));
     case CB_RESETCONTENT:
       s->items.clear();
       s->current = -1;
-      if (!ComboHasEdit(style)) TextOf(window).clear();
+      if (!ComboHasEdit(style)) ComboSetText(window, s, u"");
       return CB_OKAY;
     case CB_GETCOUNT:
       return n;
@@ -716,13 +970,18 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case CB_LIMITTEXT:
       if (!ComboHasEdit(style)) return CB_ERR;
       s->limit = wparam ? static_cast<size_t>(wparam) : 0x7FFFFFFE;
+      if (s->edit) SendMessageW(s->edit, EM_LIMITTEXT, wparam, 0);
       return TRUE;
     case CB_SETEDITSEL:
       if (!ComboHasEdit(style)) return CB_ERR;
       s->edit_sel = static_cast<DWORD>(lparam);
+      if (s->edit)
+        SendMessageW(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam)))),
+                     static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))));
       return TRUE;
     case CB_GETEDITSEL:
       if (!ComboHasEdit(style)) return CB_ERR;
+      if (s->edit) return SendMessageW(s->edit, EM_GETSEL, wparam, lparam);
       if (wparam) *reinterpret_cast<DWORD*>(wparam) = LOWORD(s->edit_sel);
       if (lparam) *reinterpret_cast<DWORD*>(lparam) = HIWORD(s->edit_sel);
       return s->edit_sel;
@@ -734,7 +993,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         s->item_height = LOWORD(static_cast<ULONG_PTR>(lparam));
       return CB_OKAY;
     case CB_GETITEMHEIGHT:
-      return static_cast<int>(wparam) == -1 ? s->field_height : s->item_height;
+      return static_cast<int>(wparam) == -1 ? s->field_height : ItemHeight(*s, static_cast<LONG_PTR>(wparam));
     case CB_SETDROPPEDWIDTH:
       s->dropped_width = static_cast<int>(wparam);
       return s->dropped_width;
@@ -749,7 +1008,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETTEXT: {
       std::u16string text = lparam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lparam))) : std::u16string();
       if (ComboHasEdit(style)) {
-        TextOf(window) = text;
+        ComboSetText(window, s, text);
         return TRUE;
       }
       int found = FindItem(*s, -1, reinterpret_cast<LPARAM>(text.c_str()), true, strings);
@@ -760,6 +1019,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_CHAR: {
       char16_t c = static_cast<char16_t>(wparam);
+      if (s->edit) return SendMessageW(s->edit, message, wparam, lparam);
       if (ComboHasEdit(style)) {
         std::u16string& text = TextOf(window);
         if (c == VK_BACK) {
@@ -786,8 +1046,13 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_KEYDOWN: {
-      if (wparam == VK_F4) {
+      // The extended interface opens the list by the down arrow instead of F4.
+      if (wparam == VK_F4 && !s->extended_ui) {
         ComboDrop(window, s, !s->dropped);
+        return 0;
+      }
+      if (wparam == VK_DOWN && s->extended_ui && !s->dropped) {
+        ComboDrop(window, s, true);
         return 0;
       }
       if (s->dropped && (wparam == VK_RETURN || wparam == VK_ESCAPE)) {
@@ -833,7 +1098,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 // ---- Scroll bar -----------------------------------------------------------
 
 struct ScrollState : ControlState {
-  int pos = 0, min = 0, max = 100;
+  ScrollData data;
 };
 
 LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -843,21 +1108,38 @@ LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     case SBM_SETPOS: {
-      int old = s->pos;
-      s->pos = std::clamp(static_cast<int>(wparam), s->min, std::max(s->min, s->max));
+      int old = s->data.pos;
+      SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, static_cast<int>(wparam), 0};
+      ApplyScrollInfo(&s->data, info);
+      if (lparam) InvalidateRect(window, nullptr, TRUE);
       return old;
     }
     case SBM_GETPOS:
-      return s->pos;
-    case SBM_SETRANGE:
-      s->min = static_cast<int>(wparam);
-      s->max = static_cast<int>(lparam);
-      s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max));
-      return s->pos;
+      return s->data.pos;
+    case SBM_SETRANGE: {
+      SCROLLINFO info{sizeof info, SIF_RANGE, static_cast<int>(wparam), static_cast<int>(lparam), 0, 0, 0};
+      return ApplyScrollInfo(&s->data, info);
+    }
     case SBM_GETRANGE:
-      if (wparam) *reinterpret_cast<int*>(wparam) = s->min;
-      if (lparam) *reinterpret_cast<int*>(lparam) = s->max;
+      if (wparam) *reinterpret_cast<int*>(wparam) = s->data.min;
+      if (lparam) *reinterpret_cast<int*>(lparam) = s->data.max;
       return 0;
+    case SBM_SETSCROLLINFO: {
+      auto* info = reinterpret_cast<const SCROLLINFO*>(lparam);
+      if (!info || info->cbSize != sizeof(SCROLLINFO)) return 0;
+      int pos = ApplyScrollInfo(&s->data, *info);
+      if (wparam) InvalidateRect(window, nullptr, TRUE);
+      return pos;
+    }
+    case SBM_GETSCROLLINFO:
+      return ReadScrollInfo(s->data, reinterpret_cast<SCROLLINFO*>(lparam));
+    case SBM_ENABLE_ARROWS: {
+      // TRUE when the arrows changed, FALSE when they already were so.
+      const bool changed = s->data.disabled != wparam;
+      s->data.disabled = static_cast<UINT>(wparam);
+      InvalidateRect(window, nullptr, TRUE);
+      return changed;
+    }
     case WM_KEYDOWN: {
       // The scroll bar only reports; its owner moves it.
       WORD code;
@@ -910,6 +1192,16 @@ bool PasteText(HWND edit, std::u16string_view text) {
   return true;
 }
 
+HWND ComboOfList(HWND list) {
+  auto* link = IsClass(list, u"ComboLBox") ? StateOf<ComboListState>(list) : nullptr;
+  return link ? link->combo : nullptr;
+}
+
+std::vector<int> ListBoxTabStops(HWND list) {
+  auto* s = StateOf<ListState>(list);
+  return s ? s->tab_stops : std::vector<int>{};
+}
+
 bool ChooseListItem(HWND control, int index) {
   if (IsClass(control, u"ListBox")) {
     auto* s = StateOf<ListState>(control);
@@ -925,12 +1217,7 @@ bool ChooseListItem(HWND control, int index) {
     auto* s = StateOf<ListState>(control);
     if (!s || index < 0 || index >= static_cast<int>(s->items.size())) return false;
     ComboDrop(control, s, true);
-    bool changed = s->current != index;
-    s->current = index;
-    ComboShowItem(control, s);
-    NotifyParent(control, CBN_SELENDOK);
-    ComboDrop(control, s, false);
-    if (changed) NotifyParent(control, CBN_SELCHANGE);
+    if ((s = StateOf<ListState>(control)) != nullptr) ComboPick(control, s, index);
     return true;
   }
   if (IsClass(control, u"SysTabControl32")) return ChooseTab(control, index);
@@ -946,7 +1233,38 @@ void RegisterStandardControls() {
                          {u"Edit", EditProc},
                          {u"ListBox", ListBoxProc},
                          {u"ComboBox", ComboBoxProc},
+                         {u"ComboLBox", ComboListProc},
                          {u"ScrollBar", ScrollBarProc}});
 }
 
 }  // namespace pal::user
+
+DWORD GetListBoxInfo(HWND list) {
+  using namespace pal::user;
+  auto* s = IsClass(list, u"ListBox") ? StateOf<ListState>(list) : nullptr;
+  if (!s) return 0;
+  RECT r{};
+  GetClientRect(list, &r);
+  return static_cast<DWORD>(std::max<LONG>(1, r.bottom / std::max(1, s->item_height)));
+}
+
+BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info) {
+  using namespace pal::user;
+  auto* s = IsClass(combo, u"ComboBox") ? StateOf<ListState>(combo) : nullptr;
+  if (!s || !info || info->cbSize != sizeof(COMBOBOXINFO)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECT r{};
+  GetClientRect(combo, &r);
+  const LONG bottom = std::min<LONG>(r.bottom, s->field_height + 1);
+  info->rcButton = RECT{r.right - 17, 1, r.right - 1, bottom};
+  info->rcItem = RECT{3, 3, info->rcButton.left - 1, bottom - 2};
+  info->stateButton = (StyleOf(combo) & 3) == CBS_SIMPLE ? STATE_SYSTEM_INVISIBLE
+                      : s->dropped                       ? STATE_SYSTEM_PRESSED
+                                                         : 0;
+  info->hwndCombo = combo;
+  info->hwndItem = s->edit ? s->edit : combo;
+  info->hwndList = s->list;
+  return TRUE;
+}

@@ -53,7 +53,9 @@ bool Same(std::u16string_view a, std::u16string_view b) {
 // The brush the parent gives a control for its background (WM_CTLCOLOR*),
 // with the colours it set on the context.
 HBRUSH ControlColor(HWND control, HDC dc, UINT message) {
-  HWND parent = GetParent(control);
+  // A combo's drop list asks through its combo.
+  HWND combo = ComboOfList(control);
+  HWND parent = combo ? combo : GetParent(control);
   LRESULT brush = parent ? SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc),
                                         reinterpret_cast<LPARAM>(control))
                          : 0;
@@ -250,8 +252,9 @@ void PaintEdit(HWND edit, HDC dc, RECT r, DWORD style) {
   if (!IsWindowEnabled(edit)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   SetBkMode(dc, TRANSPARENT);
   std::u16string text = TextOf(edit);
-  if (style & ES_PASSWORD) text.assign(text.size(), u'*');
-  RECT inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
+  if (style & ES_PASSWORD) text.assign(text.size(), static_cast<char16_t>(SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0)));
+  RECT inner{};
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inner));
   UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
   Text(dc, text, inner, DT_NOPREFIX | align | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER));
 }
@@ -263,6 +266,36 @@ std::u16string ItemText(HWND control, UINT length_message, UINT text_message, in
   SendMessageW(control, text_message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(n));
   return text;
+}
+
+// A row whose tabs move the text on to the list's tab stops (dialog units
+// of the font's average width), each piece drawn where its stop lies.
+void TabbedRow(HWND list, HDC dc, std::u16string_view text, RECT r) {
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const int unit = std::max<int>(1, tm.tmAveCharWidth);
+  const std::vector<int> stops = ListBoxTabStops(list);
+  auto next_stop = [&](int x) {
+    const int at = x - r.left;
+    for (int stop : stops)
+      if (stop * unit / 4 > at) return r.left + stop * unit / 4;
+    const int every = (stops.size() == 1 ? stops[0] : 32) * unit / 4;
+    if (stops.size() > 1) return x + 1;  // past the last stop: a space's worth
+    return r.left + (at / every + 1) * every;
+  };
+  int x = r.left;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t tab = text.find(u'\t', start);
+    std::u16string_view piece = text.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start);
+    RECT place{x, r.top, r.right, r.bottom};
+    Text(dc, piece, place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, piece.data(), static_cast<int>(piece.size()), &size);
+    if (tab == std::u16string_view::npos) break;
+    x = next_stop(x + size.cx);
+    start = tab + 1;
+  }
 }
 
 void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
@@ -278,7 +311,11 @@ void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
     RECT item{r.left + 1, y, r.right - 1, y + height};
     const bool selected = SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
     if (owner_drawn) {
-      DrawItem(list, dc, ODT_LISTBOX, static_cast<UINT>(i), selected ? ODS_SELECTED : 0, item,
+      // A combo's drop list draws its items as the combo's.
+      HWND combo = ComboOfList(list);
+      const bool dropped = combo != nullptr;
+      DrawItem(dropped ? combo : list, dc, dropped ? ODT_COMBOBOX : ODT_LISTBOX, static_cast<UINT>(i),
+               selected ? ODS_SELECTED : 0, item,
                static_cast<ULONG_PTR>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
     } else {
       if (selected) {
@@ -288,12 +325,21 @@ void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
         SetTextColor(dc, GetSysColor(IsWindowEnabled(list) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
       }
       SetBkMode(dc, TRANSPARENT);
-      Text(dc, ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, i), RECT{item.left + 2, item.top, item.right, item.bottom},
-           DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      RECT text{item.left + 2, item.top, item.right, item.bottom};
+      if (style & LBS_USETABSTOPS)
+        TabbedRow(list, dc, ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, i), text);
+      else
+        Text(dc, ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, i), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     y += height;
   }
   Frame(dc, r, COLOR_BTNSHADOW);
+}
+
+// The list-box styles of a combo's drop list: its combo's owner drawing.
+DWORD ComboListStyle(HWND list) {
+  const DWORD combo = static_cast<DWORD>(GetWindowLongW(ComboOfList(list), GWL_STYLE));
+  return ((combo & CBS_OWNERDRAWFIXED) ? LBS_OWNERDRAWFIXED : 0) | ((combo & CBS_OWNERDRAWVARIABLE) ? LBS_OWNERDRAWVARIABLE : 0);
 }
 
 void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
@@ -340,13 +386,16 @@ void PaintProgress(HWND bar, HDC dc, RECT r) {
 void PaintScrollBar(HWND bar, HDC dc, RECT r, DWORD style) {
   Fill(dc, r, GetSysColorBrush(COLOR_SCROLLBAR));
   Frame(dc, r, COLOR_BTNSHADOW);
-  int low = 0, high = 0;
-  SendMessageW(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
-  const int pos = static_cast<int>(SendMessageW(bar, SBM_GETPOS, 0, 0));
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  SendMessageW(bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info));
   const bool vertical = (style & SBS_VERT) != 0;
   const LONG length = vertical ? r.bottom - r.top : r.right - r.left;
-  const LONG thumb = std::max<LONG>(8, length / 8);
-  LONG at = high > low ? (length - thumb) * (std::clamp(pos, low, high) - low) / (high - low) : 0;
+  // The thumb is as long as the page is of the range, never shorter than 8.
+  const long long span = static_cast<long long>(info.nMax) - info.nMin + 1;
+  const LONG thumb = info.nPage && span > 0 ? std::max<LONG>(8, static_cast<LONG>(length * static_cast<long long>(info.nPage) / span))
+                                            : std::max<LONG>(8, length / 8);
+  const long long last = static_cast<long long>(info.nMax) - std::max<long long>(static_cast<long long>(info.nPage) - 1, 0);
+  LONG at = last > info.nMin ? static_cast<LONG>((length - thumb) * (static_cast<long long>(info.nPos) - info.nMin) / (last - info.nMin)) : 0;
   RECT t = vertical ? RECT{r.left + 1, r.top + at, r.right - 1, r.top + at + thumb}
                     : RECT{r.left + at, r.top + 1, r.left + at + thumb, r.bottom - 1};
   Fill(dc, t, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -372,6 +421,8 @@ bool PaintControl(HWND window, HDC dc) {
     PaintEdit(window, dc, r, style);
   } else if (Same(cls, u"ListBox")) {
     PaintListBox(window, dc, r, style);
+  } else if (Same(cls, u"ComboLBox")) {
+    PaintListBox(window, dc, r, ComboListStyle(window));
   } else if (Same(cls, u"ComboBox")) {
     PaintComboBox(window, dc, r, style);
   } else if (Same(cls, u"ScrollBar")) {
@@ -385,9 +436,6 @@ bool PaintControl(HWND window, HDC dc) {
     Text(dc, TextOf(window), RECT{r.left + 4, r.top, r.right - 4, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   } else if (Same(cls, u"msctls_progress32")) {
     PaintProgress(window, dc, r);
-  } else if (Same(cls, u"SysListView32") || Same(cls, u"SysTreeView32")) {
-    Fill(dc, r, GetSysColorBrush(COLOR_WINDOW));
-    Frame(dc, r, COLOR_BTNSHADOW);
   } else if (Same(cls, u"SysTabControl32") || Same(cls, u"msctls_trackbar32") || Same(cls, u"msctls_updown32") ||
              Same(cls, u"SysDateTimePick32")) {
     Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));

@@ -240,6 +240,25 @@ INT_PTR RunModal(HWND dialog, HWND owner);
 // What a user's pick of item `index` from a list box or combo box does,
 // notifications included; false when the control has no such item.
 bool ChooseListItem(HWND control, int index);
+// The combo box of a drop list (null for any other window).
+HWND ComboOfList(HWND list);
+// What a scroll bar holds, as SCROLLINFO gives it.
+struct ScrollData {
+  int min = 0, max = 100;
+  UINT page = 0;
+  int pos = 0, track = 0;
+  UINT disabled = ESB_ENABLE_BOTH;
+};
+// Takes what `info` sets (the position held in range); the new position.
+int ApplyScrollInfo(ScrollData* data, const SCROLLINFO& info);
+// Answers what `info` asks; false for a bad size or an empty mask.
+bool ReadScrollInfo(const ScrollData& data, SCROLLINFO* info);
+void ForgetScrollBars(HWND window);
+// The first row a view scrolled by rows shows after WM_VSCROLL's `code`
+// (not yet held within the rows).
+int ScrolledTop(WORD code, WORD thumb, int top, int page, int count);
+// A list box's tab stops in dialog units (empty: every 32).
+std::vector<int> ListBoxTabStops(HWND list);
 
 int DialogUnitsToPixels(LONG units, int base, int per_base);
 
@@ -255,6 +274,8 @@ bool ChooseListViewItem(HWND list, int index);
 // A user's drag of a trackbar's thumb to `pos`.
 bool DragTrackbar(HWND bar, int pos);
 void RegisterListView();
+void RegisterHeaderControl();
+void RegisterTreeView();
 void RegisterTooltipAndProgress();
 void RegisterDateTimePicker();
 

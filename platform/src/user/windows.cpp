@@ -156,6 +156,7 @@ void SendNcDestroy(const std::shared_ptr<Window>& w) {
   ForgetPaintMarks(w->handle);
   ForgetPointerWindow(w->handle);
   if (w->system_menu) DestroyMenu(std::exchange(w->system_menu, nullptr));
+  ForgetScrollBars(w->handle);
   if (w->owned_font) DeleteObject(std::exchange(w->owned_font, nullptr));
   if (focus_state.focus == w->handle) focus_state.focus = nullptr;
   if (focus_state.active == w->handle) focus_state.active = nullptr;

@@ -1,0 +1,382 @@
+// The tree view as a sheet uses it: expansion and its notifications, the
+// next-item codes, sorting, hit tests and clicks, check boxes, label
+// editing, and its picture pinned by a golden PNG.
+#include <filesystem>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "control_host.h"
+#include "golden.h"
+#include "pal/controls.h"
+#include "pal/image_list.h"
+#include "pal/paths.h"
+#include "pal/user.h"
+#include "sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+HTREEITEM Insert(HWND tree, HTREEITEM parent, const char16_t* text, LPARAM data = 0, int image = 0) {
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  insert.item.pszText = const_cast<LPWSTR>(text);
+  insert.item.lParam = data;
+  insert.item.iImage = insert.item.iSelectedImage = image;
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+std::u16string TextOf(HWND tree, HTREEITEM item) {
+  WCHAR text[64] = {};
+  TVITEMW tv{};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = text;
+  tv.cchTextMax = 64;
+  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return u"(none)";
+  return text;
+}
+
+HTREEITEM Next(HWND tree, UINT code, HTREEITEM item) {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+}
+
+RECT RowRect(HWND tree, HTREEITEM item, bool text_only = false) {
+  RECT r{};
+  std::memcpy(&r, &item, sizeof item);
+  EXPECT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, text_only, reinterpret_cast<LPARAM>(&r)));
+  return r;
+}
+
+// Trays (Tray 1, Tray 2), Finishing (Staple, Punch), Paper.
+class TreeViewTest : public pal::test::SandboxTest {
+ protected:
+  HWND MakeTree(DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, int height = 200) {
+    tree_ = host_.Add(WC_TREEVIEWW, style, 10, 10, 200, height, 200);
+    EXPECT_TRUE(tree_);
+    trays_ = Insert(tree_, TVI_ROOT, u"Trays", 3);
+    tray1_ = Insert(tree_, trays_, u"Tray 1", 31);
+    tray2_ = Insert(tree_, trays_, u"Tray 2", 32);
+    finishing_ = Insert(tree_, TVI_ROOT, u"Finishing", 1);
+    staple_ = Insert(tree_, finishing_, u"Staple", 11);
+    punch_ = Insert(tree_, finishing_, u"Punch", 12);
+    paper_ = Insert(tree_, TVI_ROOT, u"Paper", 2);
+    host_.heard.clear();
+    return tree_;
+  }
+  Lines Expansions() { return host_.Heard({TVN_ITEMEXPANDINGW, TVN_ITEMEXPANDEDW, TVN_DELETEITEMW}); }
+  bool Expanded(HTREEITEM item) {
+    return SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) != 0;
+  }
+  pal::test::ControlHost host_{300, 260};
+  HWND tree_ = nullptr;
+  HTREEITEM trays_{}, tray1_{}, tray2_{}, finishing_{}, staple_{}, punch_{}, paper_{};
+};
+
+TEST_F(TreeViewTest, ExpansionNotifiesAsWindowsDoes) {
+  MakeTree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SINGLEEXPAND);
+  bool refuse = false;
+  host_.on_notify = [&](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ITEMEXPANDINGW && refuse; };
+  auto button_of = [&](HTREEITEM item) {
+    RECT r = RowRect(tree_, item);
+    TVHITTESTINFO hit{};
+    for (int x = 0; x < 60; ++x) {
+      hit.pt = POINT{x, (r.top + r.bottom) / 2};
+      SendMessageW(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+      if (hit.flags == TVHT_ONITEMBUTTON) return hit.pt;
+    }
+    ADD_FAILURE() << "no button";
+    return hit.pt;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    Lines heard;
+    bool trays_expanded;
+  };
+  const Case cases[] = {
+      {"the first expansion by the program is told",
+       [&] { EXPECT_TRUE(SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_))); },
+       {"TVN_ITEMEXPANDINGW", "TVN_ITEMEXPANDEDW"}, true},
+      {"once expanded, the program's collapse is silent",
+       [&] { SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(trays_)); }, {}, false},
+      {"the program's expansion again is silent",
+       [&] { SendMessageW(tree_, TVM_EXPAND, TVE_TOGGLE, reinterpret_cast<LPARAM>(trays_)); }, {}, true},
+      {"the user's click on the button is always told",
+       [&] {
+         POINT pt = button_of(trays_);
+         SendMessageW(tree_, WM_LBUTTONDOWN, 0, At(pt.x, pt.y));
+       },
+       {"TVN_ITEMEXPANDINGW", "TVN_ITEMEXPANDEDW"}, false},
+      {"the parent may refuse the user's expansion",
+       [&] {
+         refuse = true;
+         POINT pt = button_of(trays_);
+         SendMessageW(tree_, WM_LBUTTONDOWN, 0, At(pt.x, pt.y));
+         refuse = false;
+       },
+       {"TVN_ITEMEXPANDINGW"}, false},
+      {"collapse-reset drops the children and the once-expanded mark",
+       [&] {
+         SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET, reinterpret_cast<LPARAM>(trays_));
+         EXPECT_EQ(Next(tree_, TVGN_CHILD, trays_), nullptr);
+         EXPECT_EQ(SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(trays_), TVIS_EXPANDEDONCE), 0);
+       },
+       {"TVN_DELETEITEMW", "TVN_DELETEITEMW"}, false},
+      {"an item without children does not expand",
+       [&] { EXPECT_FALSE(SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_))); }, {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.heard.clear();
+    c.act();
+    EXPECT_EQ(Expansions(), c.heard);
+    EXPECT_EQ(Expanded(trays_), c.trays_expanded);
+  }
+  // A single-expand tree opens the chosen branch and closes the others.
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(paper_));  // no children: stays
+  Insert(tree_, trays_, u"Tray 3");
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_));
+  RECT finishing = RowRect(tree_, finishing_, true);
+  SendMessageW(tree_, WM_LBUTTONDOWN, 0, At(finishing.left + 3, finishing.top + 3));
+  EXPECT_TRUE(Expanded(finishing_));
+  EXPECT_FALSE(Expanded(trays_));
+  EXPECT_EQ(Next(tree_, TVGN_CARET, nullptr), finishing_);
+}
+
+TEST_F(TreeViewTest, NextItemCodesFollowWhatIsShown) {
+  MakeTree(TVS_HASBUTTONS | TVS_LINESATROOT, 60);  // three rows a page
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(finishing_));
+  struct Case {
+    const char* name;
+    UINT code;
+    HTREEITEM from;
+    HTREEITEM expected;
+  };
+  const Case cases[] = {
+      {"root", TVGN_ROOT, nullptr, trays_},
+      {"child", TVGN_CHILD, finishing_, staple_},
+      {"parent", TVGN_PARENT, punch_, finishing_},
+      {"a root item has no parent", TVGN_PARENT, trays_, nullptr},
+      {"next sibling", TVGN_NEXT, staple_, punch_},
+      {"previous sibling", TVGN_PREVIOUS, finishing_, trays_},
+      {"the first visible row", TVGN_FIRSTVISIBLE, nullptr, trays_},
+      {"next visible skips a collapsed branch", TVGN_NEXTVISIBLE, trays_, finishing_},
+      {"next visible enters an expanded one", TVGN_NEXTVISIBLE, finishing_, staple_},
+      {"previous visible leaves it", TVGN_PREVIOUSVISIBLE, paper_, punch_},
+      {"an item inside a collapsed branch has no visible neighbour", TVGN_NEXTVISIBLE, tray1_, nullptr},
+      {"the last visible item", TVGN_LASTVISIBLE, nullptr, paper_},
+      {"no caret yet", TVGN_CARET, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextOf(tree_, Next(tree_, c.code, c.from)), TextOf(tree_, c.expected));
+  }
+  // Scrolling an item to the top makes it the first visible one, as far as
+  // the rows below fill the page.
+  EXPECT_EQ(SendMessageW(tree_, TVM_GETVISIBLECOUNT, 0, 0), 60 / SendMessageW(tree_, TVM_GETITEMHEIGHT, 0, 0));
+  ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(staple_)));
+  EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), staple_);
+  EXPECT_EQ(RowRect(tree_, staple_).top, 0);
+  ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(paper_)));
+  EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), staple_);
+  // Making a hidden item the first visible one opens its branch.
+  ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(tray2_)));
+  EXPECT_TRUE(Expanded(trays_));
+  EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), tray2_);
+  // The vertical bar follows the rows shown, and scrolls the tree.
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 6);  // seven rows with both branches open
+  EXPECT_EQ(info.nPos, 2);
+  SendMessageW(tree_, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+  EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), tray1_);
+  // Selecting the caret scrolls it into view.
+  ASSERT_TRUE(SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(trays_)));
+  EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), trays_);
+  EXPECT_EQ(Next(tree_, TVGN_CARET, nullptr), trays_);
+}
+
+int ByDataDescending(LPARAM a, LPARAM b, LPARAM) { return a < b ? 1 : a > b ? -1 : 0; }
+int Contradict(LPARAM, LPARAM, LPARAM) { return -1; }
+
+TEST_F(TreeViewTest, ChildrenSortByTextOrByTheCallersComparer) {
+  MakeTree();
+  auto roots = [&] {
+    std::vector<std::u16string> out;
+    for (HTREEITEM i = Next(tree_, TVGN_ROOT, nullptr); i; i = Next(tree_, TVGN_NEXT, i)) out.push_back(TextOf(tree_, i));
+    return out;
+  };
+  ASSERT_TRUE(SendMessageW(tree_, TVM_SORTCHILDREN, FALSE, reinterpret_cast<LPARAM>(TVI_ROOT)));
+  EXPECT_EQ(roots(), (std::vector<std::u16string>{u"Finishing", u"Paper", u"Trays"}));
+  TVSORTCB sort{TVI_ROOT, ByDataDescending, 0};
+  ASSERT_TRUE(SendMessageW(tree_, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
+  EXPECT_EQ(roots(), (std::vector<std::u16string>{u"Trays", u"Paper", u"Finishing"}));
+  sort.hParent = finishing_;
+  ASSERT_TRUE(SendMessageW(tree_, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
+  EXPECT_EQ(TextOf(tree_, Next(tree_, TVGN_CHILD, finishing_)), u"Punch");
+  // A comparer that contradicts itself loses no item; bad calls are refused.
+  sort.lpfnCompare = Contradict;
+  ASSERT_TRUE(SendMessageW(tree_, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
+  EXPECT_EQ(SendMessageW(tree_, TVM_GETCOUNT, 0, 0), 7);
+  sort.lpfnCompare = nullptr;
+  EXPECT_FALSE(SendMessageW(tree_, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
+  TVSORTCB gone{reinterpret_cast<HTREEITEM>(&sort), ByDataDescending, 0};
+  EXPECT_FALSE(SendMessageW(tree_, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&gone)));
+  // Inserting with TVI_SORT puts the item in its place.
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_SORT;
+  insert.item.mask = TVIF_TEXT;
+  insert.item.pszText = const_cast<LPWSTR>(u"Output");
+  SendMessageW(tree_, TVM_SORTCHILDREN, FALSE, reinterpret_cast<LPARAM>(TVI_ROOT));
+  SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+  EXPECT_EQ(roots(), (std::vector<std::u16string>{u"Finishing", u"Output", u"Paper", u"Trays"}));
+}
+
+TEST_F(TreeViewTest, ClicksHitTheirPartOfTheRow) {
+  MakeTree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES);
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(finishing_));
+  RECT label = RowRect(tree_, staple_, true);
+  const int y = (label.top + label.bottom) / 2;
+  struct Case {
+    const char* name;
+    POINT pt;
+    UINT flags;
+    HTREEITEM item;
+  };
+  const Case cases[] = {
+      {"the label", {label.left + 4, y}, TVHT_ONITEMLABEL, staple_},
+      {"right of the label", {label.right + 5, y}, TVHT_ONITEMRIGHT, staple_},
+      {"the check box", {label.left - 8, y}, TVHT_ONITEMSTATEICON, staple_},
+      {"the indent", {2, y}, TVHT_ONITEMINDENT, staple_},
+      {"below the rows", {label.left, 190}, TVHT_NOWHERE | TVHT_BELOW, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVHITTESTINFO hit{};
+    hit.pt = c.pt;
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), c.item);
+    EXPECT_EQ(hit.flags, c.flags);
+  }
+  auto checked = [&](HTREEITEM item) {
+    return (SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) >> 12) == 2;
+  };
+  EXPECT_FALSE(checked(staple_));
+  SendMessageW(tree_, WM_LBUTTONDOWN, 0, At(label.left - 8, y));
+  EXPECT_TRUE(checked(staple_));
+  EXPECT_EQ(Next(tree_, TVGN_CARET, nullptr), staple_);
+  EXPECT_EQ(host_.Heard({TVN_SELCHANGINGW, TVN_SELCHANGEDW, NM_CLICK}),
+            (Lines{"TVN_SELCHANGINGW", "TVN_SELCHANGEDW", "NM_CLICK"}));
+  SendMessageW(tree_, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_FALSE(checked(staple_));
+  // A double click toggles the item unless the parent takes it.
+  RECT trays = RowRect(tree_, trays_, true);
+  host_.heard.clear();
+  SendMessageW(tree_, WM_LBUTTONDBLCLK, 0, At(trays.left + 3, trays.top + 3));
+  EXPECT_TRUE(Expanded(trays_));
+  host_.on_notify = [](NMHDR* hdr) -> LRESULT { return hdr->code == NM_DBLCLK; };
+  SendMessageW(tree_, WM_LBUTTONDBLCLK, 0, At(trays.left + 3, trays.top + 3));
+  EXPECT_TRUE(Expanded(trays_));
+  // Left collapses the selected branch, then climbs to the parent.
+  SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(tray2_));
+  SendMessageW(tree_, WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_EQ(Next(tree_, TVGN_CARET, nullptr), trays_);
+  SendMessageW(tree_, WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_FALSE(Expanded(trays_));
+}
+
+TEST_F(TreeViewTest, LabelEditingKeepsWhatTheParentAccepts) {
+  MakeTree(TVS_HASBUTTONS | TVS_EDITLABELS);
+  LRESULT keep = TRUE;
+  host_.on_notify = [&](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ENDLABELEDITW ? keep : 0; };
+  for (LRESULT answer : {TRUE, FALSE}) {
+    SCOPED_TRACE(answer);
+    keep = answer;
+    HWND edit = reinterpret_cast<HWND>(SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(paper_)));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(tree_, TVM_GETEDITCONTROL, 0, 0)), edit);
+    SetWindowTextW(edit, answer ? u"Media" : u"Stock");
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(TextOf(tree_, paper_), u"Media");
+  }
+  HWND edit = reinterpret_cast<HWND>(SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(paper_)));
+  ASSERT_TRUE(edit);
+  SetWindowTextW(edit, u"Stock");
+  EXPECT_TRUE(SendMessageW(tree_, TVM_ENDEDITLABELNOW, TRUE, 0));  // cancelled
+  EXPECT_EQ(TextOf(tree_, paper_), u"Media");
+  EXPECT_EQ(host_.Heard({TVN_ENDLABELEDITW}).size(), 3u);
+}
+
+HBITMAP Strip(std::initializer_list<COLORREF> colors) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 16 * static_cast<int>(colors.size()), 16);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 16 * static_cast<LONG>(colors.size()), 16};
+  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+  FillRect(dc, &all, magenta);
+  DeleteObject(magenta);
+  int x = 0;
+  for (COLORREF c : colors) {
+    RECT inner{x + 2, 3, x + 14, 13};
+    HBRUSH brush = CreateSolidBrush(c);
+    FillRect(dc, &inner, brush);
+    DeleteObject(brush);
+    x += 16;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
+// Expanded and collapsed branches with lines, buttons, images, state
+// images and a selection.
+TEST_F(TreeViewTest, TreePictureMatchesItsGoldenPng) {
+  MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 0);
+  HBITMAP icons = Strip({RGB(220, 170, 40), RGB(0, 90, 200), RGB(0, 150, 60)});
+  ImageList_AddMasked(images, icons, RGB(255, 0, 255));
+  HIMAGELIST states = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 0);
+  HBITMAP marks = Strip({RGB(255, 255, 255), RGB(200, 0, 0), RGB(0, 160, 0)});
+  ImageList_AddMasked(states, marks, RGB(255, 0, 255));
+  SendMessageW(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+  SendMessageW(tree_, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(states));
+  for (auto [item, image, state] : {std::tuple{trays_, 0, 0}, {tray1_, 1, 2}, {tray2_, 1, 1}, {finishing_, 0, 0},
+                                     {staple_, 2, 2}, {punch_, 2, 1}, {paper_, 0, 0}}) {
+    TVITEMW tv{};
+    tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
+    tv.hItem = item;
+    tv.iImage = tv.iSelectedImage = image;
+    tv.stateMask = TVIS_STATEIMAGEMASK;
+    tv.state = static_cast<UINT>(state) << 12;
+    SendMessageW(tree_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+  }
+  Insert(tree_, paper_, u"Plain");
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_));
+  SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(tray2_));
+  const std::u16string out = u"C:\\tree_view.png";
+  ASSERT_TRUE(pal::ui::SavePicture(host_.window(), out));
+  EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "tree_view.png"));
+  DestroyWindow(tree_);
+  ImageList_Destroy(images);
+  ImageList_Destroy(states);
+  DeleteObject(icons);
+  DeleteObject(marks);
+}
+
+}  // namespace
