@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AutoconfStep.h"
+#include "PrinterNetwork.h"
 #include "agents.h"
 #include "queue.h"
 #include "sandbox.h"
@@ -26,16 +27,21 @@ TEST_F(AutoconfStep, AddsAQueueAndPrintsWhatAutoConfigurationRead) {
   const std::string report(text, size);
   std::free(text);
   EXPECT_TRUE(read) << report;
-  for (const char* line : {
-           "  queue:        \"Lumeno 4200 (network)\" on port IP_10.79.0.11 (standard TCP/IP, host 10.79.0.11)\n",
-           "  selected:     code 0 (mode 1, by the queue's port)\n",
-           "  address:      10.79.0.11\n",
-           "  SNMP version: 1\n",
-           "  host name:    lumeno-4200\n",
-           "  memory:       512 MB\n",
-           "  input trays:  3\n",
-           "    tray 2 \"Tray 2\"       500 sheets, media \"recycled\", colour yellow\n",
-           "  character set: 106 (MIBenum)\n",
+  // The step puts the printer where the discovery step lists it.
+  const std::string address =
+      mainjob::kSubnet +
+      std::to_string(mainjob::SamplePrinter(pal::test::SamplePath() / "printers", "lumeno-4200").host);
+  for (const std::string& line : {
+           "  queue:        \"Lumeno 4200 (network)\" on port IP_" + address + " (standard TCP/IP, host " + address +
+               ")\n",
+           std::string("  selected:     code 0 (mode 1, by the queue's port)\n"),
+           "  address:      " + address + "\n",
+           std::string("  SNMP version: 1\n"),
+           std::string("  host name:    lumeno-4200\n"),
+           std::string("  memory:       512 MB\n"),
+           std::string("  input trays:  3\n"),
+           std::string("    tray 2 \"Tray 2\"       500 sheets, media \"recycled\", colour yellow\n"),
+           std::string("  character set: 106 (MIBenum)\n"),
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << "missing: " << line << "in:\n" << report;
   }
