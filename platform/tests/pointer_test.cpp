@@ -146,6 +146,10 @@ TEST_F(PointerTest, HitTestCodesCoverTheFrameCaptionAndButtons) {
   HWND sizable = Top(kSizable, RECT{100, 100, 400, 300});
   HWND dialog = Top(WS_POPUP | WS_CAPTION | WS_SYSMENU, RECT{500, 100, 700, 250}, u"Pointed", nullptr,
                     WS_EX_DLGMODALFRAME);
+  // A tool window: a 17-pixel small caption holding its close box alone,
+  // whatever boxes its style asks for.
+  HWND tool = Top(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, RECT{100, 350, 300, 450}, u"Pointed", nullptr,
+                  WS_EX_TOOLWINDOW);
   RECT client{};
   ASSERT_TRUE(GetClientRect(sizable, &client));
   EXPECT_EQ(client.right, 300 - 8);
@@ -160,6 +164,9 @@ TEST_F(PointerTest, HitTestCodesCoverTheFrameCaptionAndButtons) {
   EXPECT_EQ(outer.top, -27);
   EXPECT_EQ(outer.right, 104);
   EXPECT_EQ(outer.bottom, 54);
+  RECT small{0, 0, 100, 50};
+  ASSERT_TRUE(AdjustWindowRectEx(&small, WS_POPUP | WS_CAPTION, FALSE, WS_EX_TOOLWINDOW));
+  EXPECT_EQ(small.top, -3 - 17);
 
   struct Case {
     const char* name;
@@ -186,6 +193,10 @@ TEST_F(PointerTest, HitTestCodesCoverTheFrameCaptionAndButtons) {
       {"modal frame has no icon", dialog, {508, 110}, HTCAPTION},
       {"modal frame close box", dialog, {690, 110}, HTCLOSE},
       {"no minimise box without the style", dialog, {650, 110}, HTCAPTION},
+      {"tool window close box", tool, {290, 360}, HTCLOSE},
+      {"tool window has no minimise box", tool, {270, 360}, HTCAPTION},
+      {"tool window has no icon", tool, {104, 360}, HTCAPTION},
+      {"tool window client under its small caption", tool, {150, 371}, HTCLIENT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

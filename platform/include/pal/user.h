@@ -999,6 +999,10 @@ constexpr UINT CWP_SKIPTRANSPARENT = 0x0004;
 constexpr int SM_SWAPBUTTON = 23;
 constexpr int SM_CXSIZE = 30;
 constexpr int SM_CYSIZE = 31;
+// Tool windows' small caption and its buttons.
+constexpr int SM_CYSMCAPTION = 51;
+constexpr int SM_CXSMSIZE = 52;
+constexpr int SM_CYSMSIZE = 53;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_CXDOUBLECLK = 36;

@@ -85,7 +85,7 @@ BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT) {
       out.iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
       out.iCaptionWidth = out.iCaptionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
       out.lfCaptionFont = SystemFont(dpi, 400);
-      out.iSmCaptionWidth = out.iSmCaptionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
+      out.iSmCaptionWidth = out.iSmCaptionHeight = GetSystemMetrics(SM_CYSMCAPTION) - 1;
       out.lfSmCaptionFont = SystemFont(dpi, 400);
       out.iMenuWidth = out.iMenuHeight = GetSystemMetrics(SM_CYMENU) - 1;
       out.lfMenuFont = SystemFont(dpi, 400);

@@ -88,6 +88,9 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 // The non-client area of a window: the caption and frame of a top-level
 // window, as insets from its window rectangle (children have none).
 RECT FrameInsets(HWND window);
+// The height of a window's caption bar: the small caption of a tool window,
+// 0 without a caption.
+int CaptionHeight(DWORD style, DWORD ex_style);
 // Top-level windows from the topmost down (the desktop excepted).
 std::vector<HWND> TopLevelOrder();
 // Brings a top-level window to the top of its band (topmost or not), its

@@ -1279,6 +1279,10 @@ PAL_EXPORT int GetSystemMetrics(int index) {
     case SM_CXSIZE:
     case SM_CYSIZE:
       return scaled(23);
+    case SM_CYSMCAPTION:
+    case SM_CXSMSIZE:
+    case SM_CYSMSIZE:
+      return scaled(17);
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
     case SM_CXDRAG:
@@ -1343,6 +1347,11 @@ PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPAR
 }
 
 namespace pal::user {
+
+int CaptionHeight(DWORD style, DWORD ex_style) {
+  if ((style & WS_CAPTION) != WS_CAPTION) return 0;
+  return GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+}
 
 RECT FrameInsets(HWND window) {
   auto w = Find(window, false);
@@ -1455,13 +1464,14 @@ LRESULT NonClientHit(HWND window, POINT p) {
   RECT client{r.left + inset.left, r.top + inset.top, r.right - inset.right, r.bottom - inset.bottom};
   if (Contains(client, p)) return HTCLIENT;
   DWORD style = w->style;
-  int caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  const bool tool = (w->ex_style & WS_EX_TOOLWINDOW) != 0;
+  int caption = CaptionHeight(style, w->ex_style);
   LONG border = inset.left;
   RECT inner{r.left + border, r.top + border, r.right - border, r.bottom - border};
   if (!Contains(inner, p)) {
     if (!(style & WS_THICKFRAME)) return HTBORDER;
     // Corners reach a caption's height along each edge, as on Windows.
-    LONG corner = std::max<LONG>(border, GetSystemMetrics(SM_CYCAPTION));
+    LONG corner = std::max<LONG>(border, GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION));
     bool left = p.x < r.left + corner, right = p.x >= r.right - corner;
     bool top = p.y < r.top + corner, bottom = p.y >= r.bottom - corner;
     if (top && left) return HTTOPLEFT;
@@ -1473,11 +1483,13 @@ LRESULT NonClientHit(HWND window, POINT p) {
     return p.y < inner.top ? HTTOP : HTBOTTOM;
   }
   if (caption && p.y < inner.top + caption) {
-    LONG button = GetSystemMetrics(SM_CXSIZE);
+    LONG button = GetSystemMetrics(tool ? SM_CXSMSIZE : SM_CXSIZE);
     LONG x = inner.right;
     if (style & WS_SYSMENU) {
       if (p.x >= x - button) return HTCLOSE;
       x -= button;
+      // A tool window's small caption holds its close box alone.
+      if (tool) return HTCAPTION;
       if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
         if (p.x >= x - button) return HTMAXBUTTON;
         x -= button;
@@ -1507,7 +1519,7 @@ PAL_EXPORT BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_
     border = GetSystemMetrics(SM_CXDLGFRAME);
   else if (style & WS_BORDER)
     border = GetSystemMetrics(SM_CXBORDER);
-  int caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  int caption = pal::user::CaptionHeight(style, ex_style);
   if (menu) caption += GetSystemMetrics(SM_CYMENU);
   rect->left -= border;
   rect->right += border;
