@@ -610,6 +610,36 @@ TEST_F(ScriptFaceTest, JapaneseLabelsAndListItemsPaintWithIpaGothicGlyphs) {
   DestroyWindow(window);
 }
 
+// A caption's title is painted on the composed screen in the caption font,
+// 9 points (12 pixels to the em at 96 dots per inch), over a plain bar.
+TEST_F(ScriptFaceTest, AJapaneseCaptionPaintsWithIpaGothicGlyphs) {
+  sandbox_.Set("screen.gradient_captions", "0");
+  HWND window = CreateWindowExW(0, u"#32770", u"印刷設定", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 300, 120,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(pal::ui::ComposeScreen());
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  const LONG border = client.x - frame.left;
+  const RECT bar{frame.left + border, frame.top + border, frame.right - border, client.y};
+  ASSERT_GT(bar.bottom, bar.top);
+  const COLORREF back = pal::ui::ScreenColor(bar.left, bar.top);
+  Ink drawn;
+  drawn.width = bar.right - bar.left;
+  drawn.height = bar.bottom - bar.top;
+  drawn.on.assign(static_cast<size_t>(drawn.width * drawn.height), false);
+  for (int y = 0; y < drawn.height; ++y)
+    for (int x = 0; x < drawn.width; ++x)
+      drawn.on[y * drawn.width + x] = pal::ui::ScreenColor(bar.left + x, bar.top + y) != back;
+  const Ink expected = FreeTypeInk(U"印刷設定", 12);
+  ASSERT_GT(expected.Count(), 20u) << "IPA Gothic (fonts-ipafont-gothic) is not installed";
+  EXPECT_GT(drawn.Count(), expected.Count() / 2);
+  EXPECT_GE(Agreement(drawn, expected), 0.9);
+  DestroyWindow(window);
+}
+
 TEST_F(ScriptFaceTest, FamiliesOfEveryScriptAreListedAndMemoryFacesDraw) {
   struct Seen {
     std::vector<std::pair<std::u16string, BYTE>> faces;
