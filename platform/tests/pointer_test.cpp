@@ -54,6 +54,9 @@ bool Logged(UINT message) {
     case WM_SETCURSOR:
     case WM_CONTEXTMENU:
     case WM_CLOSE:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_SIZE:
       return true;
     default:
       return false;
@@ -205,6 +208,177 @@ TEST_F(PointerTest, HitTestCodesCoverTheFrameCaptionAndButtons) {
               c.code);
     EXPECT_EQ(WindowFromPoint(c.point), c.code == HTNOWHERE ? GetDesktopWindow() : c.window);
   }
+}
+
+// ---- a window's own scroll bars -----------------------------------------------
+
+TEST_F(PointerTest, OwnScrollBarsTakeTheirRoomFromTheClientArea) {
+  const LONG bar = GetSystemMetrics(SM_CXVSCROLL), low = GetSystemMetrics(SM_CYHSCROLL);
+  struct Case {
+    const char* name;
+    DWORD style;
+    DWORD ex_style;
+    RECT client;  // on the screen, the window being at (100, 100) and 200 x 100
+  } cases[] = {
+      {"none", 0, 0, {100, 100, 300, 200}},
+      {"vertical", WS_VSCROLL, 0, {100, 100, 300 - bar, 200}},
+      {"horizontal", WS_HSCROLL, 0, {100, 100, 300, 200 - low}},
+      {"both", WS_VSCROLL | WS_HSCROLL, 0, {100, 100, 300 - bar, 200 - low}},
+      {"vertical at the left", WS_VSCROLL, WS_EX_LEFTSCROLLBAR, {100 + bar, 100, 300, 200}},
+      {"both, under a caption", WS_VSCROLL | WS_HSCROLL | WS_CAPTION, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND w = Top(WS_POPUP | c.style, RECT{100, 100, 300, 200}, u"Pointed", nullptr, c.ex_style);
+    RECT expected = c.client;
+    if ((c.style & WS_CAPTION) == WS_CAPTION) {
+      // The frame comes off first, the bars from what is left.
+      RECT frame{};
+      AdjustWindowRectEx(&frame, WS_POPUP | c.style, FALSE, 0);
+      expected = RECT{100 - frame.left, 100 - frame.top, 300 - frame.right - bar, 200 - frame.bottom - low};
+    }
+    RECT client{};
+    GetClientRect(w, &client);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.x, expected.left);
+    EXPECT_EQ(origin.y, expected.top);
+    EXPECT_EQ(client.right, expected.right - expected.left);
+    EXPECT_EQ(client.bottom, expected.bottom - expected.top);
+    // The default answer to WM_NCCALCSIZE agrees.
+    RECT proposed{100, 100, 300, 200};
+    EXPECT_EQ(DefWindowProcW(w, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed)), 0);
+    EXPECT_EQ(proposed.left, expected.left);
+    EXPECT_EQ(proposed.top, expected.top);
+    EXPECT_EQ(proposed.right, expected.right);
+    EXPECT_EQ(proposed.bottom, expected.bottom);
+  }
+}
+
+TEST_F(PointerTest, ShowingAnOwnScrollBarResizesTheClientArea) {
+  HWND w = Top(WS_POPUP, RECT{100, 100, 300, 200});
+  const LONG bar = GetSystemMetrics(SM_CXVSCROLL);
+  seen.clear();
+  ASSERT_TRUE(ShowScrollBar(w, SB_VERT, TRUE));
+  RECT client{};
+  GetClientRect(w, &client);
+  EXPECT_EQ(client.right, 200 - bar);
+  const Seen* size = LastOf(WM_SIZE);
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(LOWORD(static_cast<ULONG_PTR>(size->lparam)), 200 - bar);
+  ASSERT_TRUE(ShowScrollBar(w, SB_VERT, FALSE));
+  GetClientRect(w, &client);
+  EXPECT_EQ(client.right, 200);
+  // Showing a bar already shown tells nothing.
+  seen.clear();
+  ASSERT_TRUE(ShowScrollBar(w, SB_VERT, FALSE));
+  EXPECT_EQ(LastOf(WM_SIZE), nullptr);
+}
+
+// A 200 x 200 window at (100, 100) with both bars, each over 0..99 with a
+// page of 20 at 40: the arrows take 17 pixels at each end, the thumb 29 of
+// the 149-pixel track, from 77 to 106 along the bar.
+class OwnScrollBarTest : public PointerTest {
+ protected:
+  void SetUp() override {
+    PointerTest::SetUp();
+    window_ = Top(WS_POPUP | WS_VSCROLL | WS_HSCROLL, RECT{100, 100, 300, 300});
+    for (int bar : {SB_VERT, SB_HORZ}) {
+      SCROLLINFO info{sizeof info, SIF_ALL, 0, 99, 20, 40, 0};
+      SetScrollInfo(window_, bar, &info, FALSE);
+    }
+    seen.clear();
+  }
+  // A point on a bar, `along` pixels from its top or left end.
+  static POINT OnBar(int bar, LONG along) {
+    const LONG client = 200 - GetSystemMetrics(SM_CXVSCROLL);
+    return bar == SB_VERT ? POINT{100 + client + 8, 100 + along} : POINT{100 + along, 100 + client + 8};
+  }
+  // The scroll codes the window heard, with the thumb's place for the thumb's.
+  std::vector<std::pair<WORD, WORD>> Codes(UINT message) const {
+    std::vector<std::pair<WORD, WORD>> out;
+    for (const Seen& s : seen)
+      if (s.window == window_ && s.message == message)
+        out.emplace_back(LOWORD(s.wparam), static_cast<WORD>(LOWORD(s.wparam) == SB_THUMBTRACK ||
+                                                                     LOWORD(s.wparam) == SB_THUMBPOSITION
+                                                                 ? HIWORD(s.wparam)
+                                                                 : 0));
+    return out;
+  }
+  HWND window_ = nullptr;
+};
+
+TEST_F(OwnScrollBarTest, HitTestsAnswerTheBarUnderThePoint) {
+  const LONG client = 200 - GetSystemMetrics(SM_CXVSCROLL);
+  struct Case {
+    const char* name;
+    POINT at;
+    LRESULT hit;
+  } cases[] = {
+      {"vertical bar's top arrow", OnBar(SB_VERT, 2), HTVSCROLL},
+      {"vertical bar's track", OnBar(SB_VERT, 150), HTVSCROLL},
+      {"horizontal bar's left arrow", OnBar(SB_HORZ, 2), HTHSCROLL},
+      {"horizontal bar's right end", OnBar(SB_HORZ, client - 1), HTHSCROLL},
+      {"client area by the bar", POINT{100 + client - 1, 150}, HTCLIENT},
+      {"square where the bars meet", POINT{100 + client + 8, 100 + client + 8}, HTBORDER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SendMessageW(window_, WM_NCHITTEST, 0, MAKELPARAM(c.at.x, c.at.y)), c.hit);
+  }
+  // A bar at the left is hit there.
+  HWND left = Top(WS_POPUP | WS_VSCROLL, RECT{400, 100, 600, 300}, u"Pointed", nullptr, WS_EX_LEFTSCROLLBAR);
+  EXPECT_EQ(SendMessageW(left, WM_NCHITTEST, 0, MAKELPARAM(405, 150)), HTVSCROLL);
+  EXPECT_EQ(SendMessageW(left, WM_NCHITTEST, 0, MAKELPARAM(595, 150)), HTCLIENT);
+}
+
+TEST_F(OwnScrollBarTest, AClickOnEachPartSendsItsScrollCode) {
+  const LONG client = 200 - GetSystemMetrics(SM_CXVSCROLL);
+  struct Case {
+    const char* name;
+    int bar;
+    LONG along;
+    WORD code;
+  } cases[] = {
+      {"top arrow", SB_VERT, 5, SB_LINEUP},
+      {"bottom arrow", SB_VERT, client - 5, SB_LINEDOWN},
+      {"track above the thumb", SB_VERT, 40, SB_PAGEUP},
+      {"track below the thumb", SB_VERT, 140, SB_PAGEDOWN},
+      {"left arrow", SB_HORZ, 5, SB_LINELEFT},
+      {"right arrow", SB_HORZ, client - 5, SB_LINERIGHT},
+      {"track left of the thumb", SB_HORZ, 40, SB_PAGEUP},
+      {"track right of the thumb", SB_HORZ, 140, SB_PAGEDOWN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    Drive(window_, {ui::ClickAt(OnBar(c.bar, c.along))});
+    const UINT message = c.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    EXPECT_EQ(Codes(message), (std::vector<std::pair<WORD, WORD>>{{c.code, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_TRUE(Codes(c.bar == SB_VERT ? WM_HSCROLL : WM_VSCROLL).empty());
+  }
+}
+
+TEST_F(OwnScrollBarTest, DraggingTheThumbTracksThenSetsThePosition) {
+  // From 90 (13 into the thumb) to 120: the thumb's start moves to 107,
+  // 90 of the 120 pixels it can travel, so position 60 of 0..80.
+  Drive(window_, {ui::Press(OnBar(SB_VERT, 90)), ui::MoveTo(OnBar(SB_VERT, 105)), ui::MoveTo(OnBar(SB_VERT, 120)),
+                  ui::Release(OnBar(SB_VERT, 120))});
+  const auto codes = Codes(WM_VSCROLL);
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ(codes.front().first, SB_THUMBTRACK);
+  EXPECT_EQ(codes[codes.size() - 3], (std::pair<WORD, WORD>{SB_THUMBTRACK, 60}));
+  EXPECT_EQ(codes[codes.size() - 2], (std::pair<WORD, WORD>{SB_THUMBPOSITION, 60}));
+  EXPECT_EQ(codes.back(), (std::pair<WORD, WORD>{SB_ENDSCROLL, 0}));
+  SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(window_, SB_VERT, &info));
+  EXPECT_EQ(info.nTrackPos, 60);
+  // Dragged past the end the position stops at the last page.
+  seen.clear();
+  Drive(window_, {ui::Press(OnBar(SB_VERT, 90)), ui::MoveTo(OnBar(SB_VERT, 190)), ui::Release(OnBar(SB_VERT, 190))});
+  const auto past = Codes(WM_VSCROLL);
+  ASSERT_GE(past.size(), 2u);
+  EXPECT_EQ(past[past.size() - 2], (std::pair<WORD, WORD>{SB_THUMBPOSITION, 80}));
 }
 
 TEST_F(PointerTest, WindowFromPointFindsTheDeepestWindowAUserCouldReach) {

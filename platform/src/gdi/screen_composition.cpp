@@ -300,6 +300,7 @@ void PaintNonClient(HWND window, const RECT& frame, const RECT& client) {
       DeleteObject(pen);
     }
   }
+  pal::user::PaintOwnScrollBars(window, dc, POINT{0, 0});
   ReleaseDC(nullptr, dc);
 }
 

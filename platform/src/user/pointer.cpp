@@ -305,6 +305,10 @@ void PointerInput(PointerAction action, int button, POINT at, int wheel_delta, H
     if (action == PointerAction::Release) EndMove(false);
     return;
   }
+  // A pressed scroll bar owns the pointer until the button comes up.
+  if ((action == PointerAction::Move || (action == PointerAction::Release && button == 0)) &&
+      DriveOwnScrollBar(at, action == PointerAction::Release))
+    return;
   HWND capture = GetCapture();
   LRESULT hit = HTCLIENT;
   HWND target = capture ? capture : forced ? forced : HitTest(at, &hit);
@@ -461,6 +465,10 @@ bool DefaultPointerMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpar
           break;
         case HTSYSMENU:
           SendMessageW(window, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lparam);
+          break;
+        case HTVSCROLL:
+        case HTHSCROLL:
+          PressOwnScrollBar(window, static_cast<LRESULT>(wparam), ParamPoint(lparam));
           break;
         case HTCLOSE:
         case HTMINBUTTON:

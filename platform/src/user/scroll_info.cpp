@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "pal/errors.h"
+#include "pal/gdi.h"
 #include "window_table.h"
 
 namespace pal::user {
@@ -75,6 +76,190 @@ void ForgetScrollBars(HWND window) {
   g_bars.erase(window);
 }
 
+namespace {
+
+ScrollData BarData(HWND window, int bar) {
+  std::lock_guard hold(g_lock);
+  auto found = g_bars.find(window);
+  return found == g_bars.end() ? ScrollData{} : found->second.bars[bar];
+}
+
+// Where the parts of a bar lie along it, from its top or left edge.
+struct BarLayout {
+  LONG length = 0, arrow = 0, thumb_at = 0, thumb = 0;
+};
+
+BarLayout LayOut(const RECT& r, int bar, const ScrollData& data) {
+  BarLayout l;
+  const bool vertical = bar == SB_VERT;
+  l.length = vertical ? r.bottom - r.top : r.right - r.left;
+  l.arrow = std::min<LONG>(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), l.length / 2);
+  const LONG track = l.length - 2 * l.arrow;
+  const long long span = static_cast<long long>(data.max) - data.min + 1;
+  l.thumb = data.page && span > 0 ? std::max<LONG>(8, static_cast<LONG>(track * static_cast<long long>(data.page) / span))
+                                  : l.arrow;
+  // A track too short for the thumb shows none.
+  if (l.thumb > track || data.max <= data.min) l.thumb = 0;
+  const long long last = static_cast<long long>(data.max) - std::max<long long>(static_cast<long long>(data.page) - 1, 0);
+  l.thumb_at = l.arrow + (last > data.min ? static_cast<LONG>((track - l.thumb) * (static_cast<long long>(data.pos) - data.min) /
+                                                               (last - data.min))
+                                          : 0);
+  return l;
+}
+
+constexpr int kThumb = -1;
+
+// SB_LINEUP, SB_PAGEUP, SB_PAGEDOWN, SB_LINEDOWN or kThumb at an offset.
+int PartAt(const BarLayout& l, LONG offset) {
+  if (offset < l.arrow) return SB_LINEUP;
+  if (offset >= l.length - l.arrow) return SB_LINEDOWN;
+  if (l.thumb && offset >= l.thumb_at && offset < l.thumb_at + l.thumb) return kThumb;
+  return offset < l.thumb_at ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
+void Tell(HWND window, int bar, WORD code, int pos) {
+  SendMessageW(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), 0);
+}
+
+// The bar the pointer holds down.
+struct Pressed {
+  HWND window = nullptr;
+  int bar = SB_VERT;
+  bool thumb = false;
+  LONG grab = 0;  // from the thumb's start to the pointer
+  int pos = 0;
+};
+Pressed g_pressed;
+
+LONG Along(int bar, POINT p, const RECT& r) { return bar == SB_VERT ? p.y - r.top : p.x - r.left; }
+
+void FillPart(HDC dc, RECT r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
+
+void RaisedBox(HDC dc, RECT r) {
+  FillPart(dc, r, COLOR_BTNFACE);
+  FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+// A solid triangle pointing up, down, left or right in the middle of a box.
+void Arrow(HDC dc, RECT r, bool vertical, bool forward, bool enabled) {
+  const LONG size = std::max<LONG>(2, std::min(r.right - r.left, r.bottom - r.top) / 4);
+  const LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  HBRUSH brush = GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  for (LONG i = 0; i < size; ++i) {
+    const LONG row = forward ? size - 1 - i : i;  // half the width of line i; the tip is 0
+    const RECT line = vertical ? RECT{cx - row, cy - size / 2 + i, cx + row + 1, cy - size / 2 + i + 1}
+                               : RECT{cx - size / 2 + i, cy - row, cx - size / 2 + i + 1, cy + row + 1};
+    FillRect(dc, &line, brush);
+  }
+}
+
+}  // namespace
+
+bool OwnScrollBarRect(HWND window, int bar, RECT* r) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  if (!(style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) || IsClass(window, u"ComboBox")) return false;
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  client = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  if (bar == SB_VERT) {
+    const LONG width = GetSystemMetrics(SM_CXVSCROLL);
+    const LONG x = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR) ? client.left - width : client.right;
+    *r = RECT{x, client.top, x + width, client.bottom};
+  } else {
+    *r = RECT{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+  }
+  return true;
+}
+
+LRESULT ScrollBarHit(HWND window, POINT screen) {
+  RECT r{};
+  for (int bar : {SB_VERT, SB_HORZ})
+    if (OwnScrollBarRect(window, bar, &r) && screen.x >= r.left && screen.x < r.right && screen.y >= r.top &&
+        screen.y < r.bottom) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+  return HTNOWHERE;
+}
+
+void PaintOwnScrollBars(HWND window, HDC dc, POINT screen_origin) {
+  RECT both[2]{};
+  bool shown[2]{};
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    RECT r{};
+    if (!OwnScrollBarRect(window, bar, &r)) continue;
+    r = RECT{r.left - screen_origin.x, r.top - screen_origin.y, r.right - screen_origin.x, r.bottom - screen_origin.y};
+    shown[bar] = true;
+    both[bar] = r;
+    const ScrollData data = BarData(window, bar);
+    const BarLayout l = LayOut(r, bar, data);
+    const bool vertical = bar == SB_VERT;
+    FillPart(dc, r, COLOR_SCROLLBAR);
+    auto span = [&](LONG from, LONG to) {
+      return vertical ? RECT{r.left, r.top + from, r.right, r.top + to} : RECT{r.left + from, r.top, r.left + to, r.bottom};
+    };
+    const RECT first = span(0, l.arrow), second = span(l.length - l.arrow, l.length);
+    RaisedBox(dc, first);
+    RaisedBox(dc, second);
+    Arrow(dc, first, vertical, false, !(data.disabled & ESB_DISABLE_LTUP));
+    Arrow(dc, second, vertical, true, !(data.disabled & ESB_DISABLE_RTDN));
+    if (l.thumb) RaisedBox(dc, span(l.thumb_at, l.thumb_at + l.thumb));
+  }
+  // The square where both bars meet.
+  if (shown[SB_HORZ] && shown[SB_VERT])
+    FillPart(dc, RECT{both[SB_VERT].left, both[SB_HORZ].top, both[SB_VERT].right, both[SB_HORZ].bottom}, COLOR_BTNFACE);
+}
+
+void PressOwnScrollBar(HWND window, LRESULT hit, POINT screen) {
+  const int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
+  RECT r{};
+  if (!OwnScrollBarRect(window, bar, &r)) return;
+  const ScrollData data = BarData(window, bar);
+  const BarLayout l = LayOut(r, bar, data);
+  const LONG offset = Along(bar, screen, r);
+  const int part = PartAt(l, offset);
+  {
+    std::lock_guard hold(g_lock);
+    g_pressed = Pressed{window, bar, part == kThumb, offset - l.thumb_at, data.pos};
+  }
+  if (part != kThumb) Tell(window, bar, static_cast<WORD>(part), 0);
+}
+
+bool DriveOwnScrollBar(POINT screen, bool release) {
+  Pressed pressed;
+  {
+    std::lock_guard hold(g_lock);
+    if (!g_pressed.window) return false;
+    pressed = g_pressed;
+    if (release) g_pressed = Pressed{};
+  }
+  RECT r{};
+  if (!IsWindow(pressed.window) || !OwnScrollBarRect(pressed.window, pressed.bar, &r)) {
+    std::lock_guard hold(g_lock);
+    g_pressed = Pressed{};
+    return true;
+  }
+  if (pressed.thumb) {
+    const ScrollData data = BarData(pressed.window, pressed.bar);
+    const BarLayout l = LayOut(r, pressed.bar, data);
+    const LONG room = l.length - 2 * l.arrow - l.thumb;
+    const long long last = static_cast<long long>(data.max) - std::max<long long>(static_cast<long long>(data.page) - 1, 0);
+    const LONG at = std::clamp<LONG>(Along(pressed.bar, screen, r) - pressed.grab - l.arrow, 0, std::max<LONG>(0, room));
+    const int pos = room > 0 ? static_cast<int>(data.min + (last - data.min) * at / room) : data.min;
+    if (!release) {
+      {
+        std::lock_guard hold(g_lock);
+        g_bars[pressed.window].bars[pressed.bar].track = pos;
+        g_pressed.pos = pos;
+      }
+      Tell(pressed.window, pressed.bar, SB_THUMBTRACK, pos);
+      return true;
+    }
+    Tell(pressed.window, pressed.bar, SB_THUMBPOSITION, pos);
+  }
+  if (release) Tell(pressed.window, pressed.bar, SB_ENDSCROLL, 0);
+  return true;
+}
+
 }  // namespace pal::user
 
 using namespace pal::user;
@@ -129,7 +314,14 @@ BOOL ShowScrollBar(HWND window, int bar, BOOL show) {
     return FALSE;
   }
   DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(show ? style | bits : style & ~bits));
+  DWORD after = show ? style | bits : style & ~bits;
+  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(after));
+  if (after != style) {
+    // The bars take their room from the client area, which hears its new size.
+    RECT client{};
+    GetClientRect(window, &client);
+    SendMessageW(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+  }
   InvalidateRect(window, nullptr, TRUE);
   return TRUE;
 }

@@ -458,6 +458,15 @@ void PaintTree(HWND window, bool root) {
   SendMessageW(window, WM_PAINT, 0, 0);
   auto w = Find(window, false);
   if (!w) return;
+  // A child's own bars lie in its parent's client area.
+  if ((w->style & (WS_VSCROLL | WS_HSCROLL)) && (w->style & WS_CHILD) && w->parent) {
+    if (HDC dc = GetDC(w->parent)) {
+      POINT origin{0, 0};
+      ClientToScreen(w->parent, &origin);
+      PaintOwnScrollBars(window, dc, origin);
+      ReleaseDC(w->parent, dc);
+    }
+  }
   const std::vector<HWND> children = w->children;
   for (HWND child : children) PaintTree(child, false);
 }

@@ -86,7 +86,8 @@ void RegisterStandardControls();
 LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The non-client area of a window: the caption and frame of a top-level
-// window, as insets from its window rectangle (children have none).
+// window and the window's own scroll bars, as insets from its window
+// rectangle.
 RECT FrameInsets(HWND window);
 // The height of a window's caption bar: the small caption of a tool window,
 // 0 without a caption.
@@ -257,6 +258,20 @@ int ApplyScrollInfo(ScrollData* data, const SCROLLINFO& info);
 // Answers what `info` asks; false for a bad size or an empty mask.
 bool ReadScrollInfo(const ScrollData& data, SCROLLINFO* info);
 void ForgetScrollBars(HWND window);
+// A window's own bar (SB_HORZ, SB_VERT) in screen coordinates; false when
+// the window shows no such bar.
+bool OwnScrollBarRect(HWND window, int bar, RECT* r);
+// HTVSCROLL or HTHSCROLL over a window's own bars, HTNOWHERE elsewhere.
+LRESULT ScrollBarHit(HWND window, POINT screen);
+// Paints a window's own bars on a device context whose origin lies at
+// `screen_origin` on the screen.
+void PaintOwnScrollBars(HWND window, HDC dc, POINT screen_origin);
+// A press of the left button on a window's own bar: an arrow or the track
+// scrolls at once, the thumb starts a drag.
+void PressOwnScrollBar(HWND window, LRESULT hit, POINT screen);
+// While a bar is pressed the pointer drives it: moves drag the thumb, the
+// release ends the scroll. False when no bar is pressed.
+bool DriveOwnScrollBar(POINT screen, bool release);
 // The first row a view scrolled by rows shows after WM_VSCROLL's `code`
 // (not yet held within the rows).
 int ScrolledTop(WORD code, WORD thumb, int top, int page, int count);

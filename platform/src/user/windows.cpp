@@ -1300,6 +1300,15 @@ PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPAR
   if (!w) return 0;
   if (LRESULT result = 0; DefaultPointerMessage(window, message, wparam, lparam, &result)) return result;
   switch (message) {
+    case WM_NCCALCSIZE: {
+      // The frame and the window's own bars come off the rectangle given.
+      if (!lparam) return 0;
+      RECT* r = wparam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0] : reinterpret_cast<RECT*>(lparam);
+      const RECT inset = FrameInsets(window);
+      *r = RECT{r->left + inset.left, r->top + inset.top, std::max(r->left + inset.left, r->right - inset.right),
+                std::max(r->top + inset.top, r->bottom - inset.bottom)};
+      return 0;
+    }
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = WideView(cs->lpszName);
@@ -1355,10 +1364,17 @@ int CaptionHeight(DWORD style, DWORD ex_style) {
 
 RECT FrameInsets(HWND window) {
   auto w = Find(window, false);
-  if (!w || (w->style & WS_CHILD)) return RECT{};
+  if (!w) return RECT{};
   RECT r{};
-  AdjustWindowRectEx(&r, w->style, FALSE, w->ex_style);
-  return RECT{-r.left, -r.top, r.right, r.bottom};
+  if (!(w->style & WS_CHILD)) AdjustWindowRectEx(&r, w->style, FALSE, w->ex_style);
+  RECT inset{-r.left, -r.top, r.right, r.bottom};
+  if (w->style & (WS_VSCROLL | WS_HSCROLL)) {
+    // A combo box hands its bars to its drop list and keeps none itself.
+    if (IsClass(window, u"ComboBox")) return inset;
+    if (w->style & WS_VSCROLL) ((w->ex_style & WS_EX_LEFTSCROLLBAR) ? inset.left : inset.right) += GetSystemMetrics(SM_CXVSCROLL);
+    if (w->style & WS_HSCROLL) inset.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  }
+  return inset;
 }
 
 std::vector<HWND> TopLevelOrder() {
@@ -1463,6 +1479,7 @@ LRESULT NonClientHit(HWND window, POINT p) {
   RECT inset = FrameInsets(window);
   RECT client{r.left + inset.left, r.top + inset.top, r.right - inset.right, r.bottom - inset.bottom};
   if (Contains(client, p)) return HTCLIENT;
+  if (LRESULT bar = ScrollBarHit(window, p); bar != HTNOWHERE) return bar;
   DWORD style = w->style;
   const bool tool = (w->ex_style & WS_EX_TOOLWINDOW) != 0;
   int caption = CaptionHeight(style, w->ex_style);
