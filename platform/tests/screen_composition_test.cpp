@@ -398,6 +398,27 @@ TEST_F(ScreenTest, TheScreensContextDrawsOnTheComposedScreen) {
   for (const Case& c : metrics) EXPECT_EQ(GetSystemMetrics(c.index), c.expected) << c.index;
 }
 
+// A captioned window with both of its own bars, the vertical one scrolled
+// part way, and a child with its bar at the left, as the user sees them.
+TEST_F(ScreenTest, OwnScrollBarsMatchTheirGoldenPng) {
+  HWND window = Plain(RGB(255, 255, 255), RECT{20, 10, 300, 220}, nullptr, 0,
+                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL | WS_HSCROLL);
+  SetWindowTextW(window, u"Scrolled");
+  SCROLLINFO vertical{sizeof vertical, SIF_ALL, 0, 99, 20, 40, 0};
+  SetScrollInfo(window, SB_VERT, &vertical, TRUE);
+  SCROLLINFO horizontal{sizeof horizontal, SIF_ALL, 0, 49, 25, 0, 0};
+  SetScrollInfo(window, SB_HORZ, &horizontal, TRUE);
+  EnableScrollBar(window, SB_HORZ, ESB_DISABLE_LTUP);
+  HWND child = Plain(RGB(255, 255, 225), RECT{10, 10, 130, 110}, window, WS_EX_LEFTSCROLLBAR,
+                     WS_CHILD | WS_VSCROLL);
+  SCROLLINFO rows{sizeof rows, SIF_ALL, 0, 9, 5, 5, 0};
+  SetScrollInfo(child, SB_VERT, &rows, TRUE);
+  const std::u16string out = pal::ToWindowsPath(root() / "scrolled.png");
+  ASSERT_TRUE(pal::ui::SaveScreen(out));
+  EXPECT_TRUE(pal::test::MatchesGolden(root() / "scrolled.png",
+                                       fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "own_scroll_bars.png"));
+}
+
 // A dialog with an owned pop-up, a tool tip over it, a half-transparent
 // window and a round one, as the user sees them together.
 TEST_F(ScreenTest, ComposedScreenMatchesItsGoldenPng) {
