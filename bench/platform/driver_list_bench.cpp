@@ -8,7 +8,6 @@
 //                    reading of every driver with its values.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "pal/root.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
+#include "../support/own_root.h"
 
 namespace {
 
@@ -32,14 +32,7 @@ constexpr char16_t kDriversKey[] =
 void InstallDrivers(int count) {
   static int installed = -1;
   if (installed < 0) {
-    const auto root = std::filesystem::temp_directory_path() / ("driver-list-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    ::setenv("PAL_ROOT", root.c_str(), 1);
-    pal::ResetRoot();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(pal::Root(), ec);
-    });
+    pal_bench::UseOwnRoot("driver-list-bench");
     const auto folder = *pal::ToLinuxPath(u"C:\\src");
     std::filesystem::create_directories(folder);
     for (const char* f : {"drv.dll", "data.dat", "ui.dll"}) std::ofstream(folder / f) << f;
