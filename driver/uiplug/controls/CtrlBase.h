@@ -13,6 +13,7 @@
 #include "DspInfo.h"
 #include "MsgInfo.h"
 #include "PropSheet.h"
+#include "constraints/CstMessage.h"
 #include "pal/screen_gdi.h"
 
 namespace Kvpf {
