@@ -17,6 +17,7 @@
 #include "pal/controls.h"
 #include "pal/shell.h"
 #include "resource.h"
+#include "util/CoreUtil.h"
 
 namespace {
 
@@ -384,5 +385,37 @@ TEST_F(OwnControls, AccessKeysComeFromTheTitleOrElseTheOptions) {
     EXPECT_EQ(keys, c.keys);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The unit setting's name in the user's language: its access key and the
+// tip without it.
+class Languages : public pal::test::SandboxTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Languages, DisplayNamesCarryTheirAccessKeyInEveryLanguage) {
+  sandbox_.Set("uilanguage", GetParam());
+  if (Kvpf::GetUserUILanguage() != std::stoul(GetParam(), nullptr, 16))
+    GTEST_SKIP() << "this process fixed its UI language before";
+  const bool japanese = std::string(GetParam()) == "0x0411";
+  Model model;
+  UIInfo ui;
+  Kvpf::CCtrlBase control(ui, model.Data(), nullptr, "CMB_D090_ImageQuality", 0);
+  Kvpf::CDspInfo* info = Kvpf::CreateDspInfo(model.Data(), "Units", nullptr);
+  info->Update("Units");
+  control.SetDspInfo(info);
+  EXPECT_EQ(control.GetFeatureDisplayName(), japanese ? u"単位(&U)" : u"&Units");
+  std::string keys;
+  control.GetHotKeys(keys);
+  EXPECT_EQ(keys, "U");
+  NMTTDISPINFOW tip{};
+  Kvpf::CMsgInfo msg(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip), nullptr);
+  control.OnGetToolTipText(msg);
+  EXPECT_EQ(std::u16string(tip.lpszText), japanese ? u"単位" : u"Units");
+  EXPECT_EQ(info->GetOptionDisplayName(1), japanese ? u"インチ" : u"in");
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndJapanese, Languages, ::testing::Values("0x0409", "0x0411"));
 
 }  // namespace
