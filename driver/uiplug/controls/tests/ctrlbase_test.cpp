@@ -295,6 +295,34 @@ TEST_F(Controls, OneBoldFontServesTheTitlesWhileAnyControlLives) {
   EXPECT_NE(CCtrlBase::GetSharedBoldFont(), nullptr);
 }
 
+TEST_F(Controls, WindowsMoveByDialogUnitsAndTellWhetherTheirTextFits) {
+  auto label = Make("TXT_D090_MarginLabel");
+  HWND window = Item(IDC_DETAILS_MARGIN_LABEL);
+  auto place = [&] {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+  };
+  const RECT before = place();
+  label->MoveByDialogUnits(SIZE{0, 0}, window);
+  EXPECT_EQ(place().left, before.left);
+  label->MoveByDialogUnits(SIZE{8, 16}, window);  // two characters left, two lines up
+  const RECT after = place();
+  EXPECT_LT(after.left, before.left);
+  EXPECT_LT(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  label->MoveByDialogUnits(SIZE{-8, -16}, window);  // and back
+  EXPECT_EQ(place().left, before.left);
+  EXPECT_EQ(place().top, before.top);
+
+  SetWindowTextW(window, u"Margin");
+  EXPECT_TRUE(label->IsTextFitting(window));
+  SetWindowTextW(window, u"A binding margin far too long for its label");
+  EXPECT_FALSE(label->IsTextFitting(window));
+  EXPECT_FALSE(label->IsTextFitting(nullptr));
+}
+
 // ---------------------------------------------------------------- of a model of the test's own
 
 std::string PermissionDescription() {
