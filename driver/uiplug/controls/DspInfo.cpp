@@ -36,13 +36,6 @@ int ParseDecimal(const std::string& text) {
   return value;
 }
 
-// The text limits of free-text features: *MaxLength: and *MinLength:.
-void ReadTextLimits(IDataMgr& data, const std::string& feature, int& maxLength, int& minLength) {
-  std::string value;
-  maxLength = FirstAttributeValue(data, feature, "*MaxLength:", value) ? ParseDecimal(value) : 0;
-  minLength = FirstAttributeValue(data, feature, "*MinLength:", value) ? ParseDecimal(value) : 0;
-}
-
 bool IsLockedTo(IDataMgr& data, const std::string& feature, const std::string& option) {
   IDeviceModelMgr* manager = data.GetDeviceModelMgr();
   CDeviceDescription_PlugIn* description = manager ? manager->GetDescription() : nullptr;
@@ -52,6 +45,12 @@ bool IsLockedTo(IDataMgr& data, const std::string& feature, const std::string& o
 }
 
 }  // namespace
+
+void ReadTextLimits(IDataMgr& data, const std::string& feature, int& maxLength, int& minLength) {
+  std::string value;
+  maxLength = FirstAttributeValue(data, feature, "*MaxLength:", value) ? ParseDecimal(value) : 0;
+  minLength = FirstAttributeValue(data, feature, "*MinLength:", value) ? ParseDecimal(value) : 0;
+}
 
 int DisplayStateOfLevel(ConstraintLevel level, int current) {
   switch (level) {
@@ -270,24 +269,11 @@ int CDspInfo_Select::GetNextSelectableOption() const {
 
 // ---------------------------------------------------------------- text
 
-bool CDspInfo_Text::SetFeature(const std::string& feature) {
-  if (!CDspInfo::SetFeature(feature)) return false;
-  text_.clear();
-  ReadTextLimits(dataMgr_, feature_, maxLength_, minLength_);
-  return true;
-}
-
 bool CDspInfo_Text::LoadValue() {
   std::u16string value;
   if (dataMgr_.GetValueW(feature_, value) != S_OK || value == text_) return false;
   text_ = value;
   return true;
-}
-
-bool CDspInfo_Text::SaveValue() {
-  std::u16string value;
-  if (dataMgr_.GetValueW(feature_, value) == S_OK && value == text_) return false;
-  return dataMgr_.SetValueW(feature_, text_) == S_OK;
 }
 
 // ---------------------------------------------------------------- value
@@ -329,13 +315,6 @@ bool CDspInfo_Value::ChangeIntValue(CCstMessageCreator* creator, int number) {
 
 // ---------------------------------------------------------------- select and text
 
-bool CDspInfo_SelectText::SetFeature(const std::string& feature) {
-  if (!CDspInfo_Select::SetFeature(feature)) return false;
-  text_.clear();
-  ReadTextLimits(dataMgr_, feature_, maxLength_, minLength_);
-  return true;
-}
-
 bool CDspInfo_SelectText::LoadValue() {
   std::u16string value;
   if (dataMgr_.GetValueW(feature_, value) != S_OK) return false;
@@ -349,12 +328,6 @@ bool CDspInfo_SelectText::LoadValue() {
       break;
     }
   return true;
-}
-
-bool CDspInfo_SelectText::SaveValue() {
-  std::u16string value;
-  if (dataMgr_.GetValueW(feature_, value) == S_OK && value == text_) return false;
-  return dataMgr_.SetValueW(feature_, text_) == S_OK;
 }
 
 // ---------------------------------------------------------------- factory and messages

@@ -34,6 +34,10 @@ int DisplayStateOfLevel(ConstraintLevel level, int current);
 // customization locks the feature to this very option.
 int OptionStateOfLevel(ConstraintLevel level, bool warnings, bool locked, int current);
 
+// The limits of a free-text feature: *MaxLength: and *MinLength: (0 each
+// when missing).
+void ReadTextLimits(IDataMgr& data, const std::string& feature, int& maxLength, int& minLength);
+
 class CDspInfo {
  public:
   CDspInfo(IDataMgr& dataMgr, ICstHandler* cstHandler) : dataMgr_(dataMgr), cstHandler_(cstHandler) {}
@@ -130,22 +134,43 @@ class CDspInfo_Select : public CDspInfo {
   int selected_ = 0;
 };
 
-// Free text.
-class CDspInfo_Text : public CDspInfo {
+// The free text of a display information and its limits (*MaxLength:,
+// *MinLength:), for the text classes over either base.
+template <typename Base>
+class CDspInfoWithText : public Base {
  public:
-  using CDspInfo::CDspInfo;
-  bool SetFeature(const std::string& feature) override;
-  bool LoadValue() override;
-  bool SaveValue() override;
+  using Base::Base;
   int GetMaxLength() const override { return maxLength_; }
   int GetMinLength() const override { return minLength_; }
   const std::u16string& GetText() const override { return text_; }
   void SetText(const std::u16string& text) override { text_ = text; }
+  // The text written as the feature's value when the value differs.
+  bool SaveValue() override {
+    std::u16string value;
+    if (this->dataMgr_.GetValueW(this->feature_, value) == S_OK && value == text_) return false;
+    return this->dataMgr_.SetValueW(this->feature_, text_) == S_OK;
+  }
 
- private:
+ protected:
+  // After a new binding: the text empties and the limits are read again.
+  bool BindText(bool bound) {
+    if (!bound) return false;
+    text_.clear();
+    ReadTextLimits(this->dataMgr_, this->feature_, maxLength_, minLength_);
+    return true;
+  }
+
   int maxLength_ = 0;
   int minLength_ = 0;
   std::u16string text_;
+};
+
+// Free text.
+class CDspInfo_Text : public CDspInfoWithText<CDspInfo> {
+ public:
+  using CDspInfoWithText::CDspInfoWithText;
+  bool SetFeature(const std::string& feature) override { return BindText(CDspInfo::SetFeature(feature)); }
+  bool LoadValue() override;
 };
 
 // Whole numbers.
@@ -173,21 +198,11 @@ class CDspInfo_Value : public CDspInfo {
 
 // Options and free text together: the text is the value, and the option
 // whose display name it is counts as selected.
-class CDspInfo_SelectText : public CDspInfo_Select {
+class CDspInfo_SelectText : public CDspInfoWithText<CDspInfo_Select> {
  public:
-  using CDspInfo_Select::CDspInfo_Select;
-  bool SetFeature(const std::string& feature) override;
+  using CDspInfoWithText::CDspInfoWithText;
+  bool SetFeature(const std::string& feature) override { return BindText(CDspInfo_Select::SetFeature(feature)); }
   bool LoadValue() override;
-  bool SaveValue() override;
-  int GetMaxLength() const override { return maxLength_; }
-  int GetMinLength() const override { return minLength_; }
-  const std::u16string& GetText() const override { return text_; }
-  void SetText(const std::u16string& text) override { text_ = text; }
-
- private:
-  int maxLength_ = 0;
-  int minLength_ = 0;
-  std::u16string text_;
 };
 
 // A new display information for the feature, of the class its description
