@@ -167,6 +167,22 @@ TEST_F(Controls, DisplayStatesShowAndEnableTheControlAndItsTitle) {
   EXPECT_TRUE(IsWindowEnabled(Item(IDC_DETAILS_DUPLEX)));
 }
 
+TEST_F(Controls, AControlWithoutATitleWritesNoOtherItem) {
+  std::vector<std::u16string> before;
+  for (int id = IDC_DETAILS_QUALITY_TITLE; id <= IDC_DETAILS_RULE; ++id) {
+    WCHAR text[128] = {};
+    GetDlgItemTextW(dialog_, id, text, 128);
+    before.push_back(text);
+  }
+  auto quality = Make("CMB_D090_ImageQuality");
+  quality->UpdateTitle();  // to item 0, which the template does not hold
+  for (int id = IDC_DETAILS_QUALITY_TITLE; id <= IDC_DETAILS_RULE; ++id) {
+    WCHAR text[128] = {};
+    GetDlgItemTextW(dialog_, id, text, 128);
+    EXPECT_EQ(text, before[static_cast<size_t>(id - IDC_DETAILS_QUALITY_TITLE)]) << id;
+  }
+}
+
 TEST_F(Controls, AConstraintLevelReachesTheWindowsAfterTheRefresh) {
   auto duplex = Make("CMB_D090_Duplex");
   EXPECT_TRUE(IsWindowEnabled(Item(IDC_DETAILS_DUPLEX)));
