@@ -15,6 +15,7 @@
 #include "pal/errors.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
+#include "pal/time.h"
 #include "pal/user.h"
 #include "sandbox.h"
 
@@ -336,6 +337,35 @@ TEST_F(ComboBoxTest, VariableOwnerDrawnItemsAreMeasuredEachAndDrawnForTheCombo) 
   RemoveWindowSubclass(info.hwndList, WatchList, 1);
 }
 
+TEST_F(ComboBoxTest, ThePointerOpensPicksAndTheWheelSteps) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST);
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  // A click on the field opens the list; a click on its third row picks it.
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(combo, 40, 8))});
+  EXPECT_TRUE(IsWindowVisible(info.hwndList));
+  const int row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(info.hwndList, 30, 1 + 2 * row + row / 2))});
+  EXPECT_FALSE(IsWindowVisible(info.hwndList));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Commands(), (std::vector<std::string>{std::to_string(CBN_SETFOCUS), std::to_string(CBN_DROPDOWN),
+                                                  std::to_string(CBN_SELENDOK), std::to_string(CBN_CLOSEUP),
+                                                  std::to_string(CBN_SELCHANGE)}));
+  // Closed, each notch of the wheel steps the selection, held at the ends.
+  struct Case {
+    int delta;
+    LRESULT selection;
+  };
+  for (const Case& c : {Case{WHEEL_DELTA, 1}, Case{WHEEL_DELTA / 2, 1}, Case{WHEEL_DELTA / 2, 0}, Case{WHEEL_DELTA, 0},
+                        Case{-2 * WHEEL_DELTA, 2}}) {
+    SCOPED_TRACE(c.delta);
+    host_.Drive({pal::ui::WheelAt(pal::test::ControlHost::OnScreen(combo, 40, 8), c.delta)});
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.selection);
+  }
+}
+
 // An open drop-down combo's list over its dialog on the composed screen,
 // and a scrolled list.
 TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
@@ -419,13 +449,248 @@ TEST_F(StandardControlsTest, ScrollInfoHoldsThePositionWithinRangeAndPage) {
   EXPECT_FALSE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH));  // already so
   EXPECT_TRUE(EnableScrollBar(plain, SB_VERT, ESB_DISABLE_LTUP));
   EXPECT_FALSE(EnableScrollBar(plain, SB_VERT, ESB_DISABLE_LTUP));
-  // The thumb is as long as the page is of the range.
+  // Disabled, the control shows no thumb; enabled, the thumb is as long as
+  // the page is of the range: half of the 116 pixels between the arrows.
   SCROLLINFO half{sizeof half, SIF_ALL, 0, 99, 50, 0, 0};
   SetScrollInfo(bar, SB_CTL, &half, TRUE);
+  const COLORREF thumb = GetSysColor(COLOR_BTNFACE), track = GetSysColor(COLOR_SCROLLBAR);
   pal::ui::PaintWindow(bar);
-  const COLORREF thumb = GetSysColor(COLOR_BTNSHADOW);
-  EXPECT_EQ(pal::ui::PictureColor(bar, 8, 70), thumb);
-  EXPECT_NE(pal::ui::PictureColor(bar, 8, 80), thumb);
+  EXPECT_EQ(pal::ui::PictureColor(bar, 8, 50), track);
+  EnableScrollBar(bar, SB_CTL, ESB_ENABLE_BOTH);
+  pal::ui::PaintWindow(bar);
+  EXPECT_EQ(pal::ui::PictureColor(bar, 8, 50), thumb);
+  EXPECT_EQ(pal::ui::PictureColor(bar, 8, 80), track);
+}
+
+// Range and page decide whether a window's own bar shows at all.
+TEST_F(StandardControlsTest, AWindowsBarWithNothingToScrollGoesUnlessKeptDisabled) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    UINT mask;
+    int max;
+    UINT page;
+    bool shown;
+    UINT disabled;
+  };
+  const Case cases[] = {
+      {"a range beyond the page shows the bar", 0, SIF_RANGE | SIF_PAGE, 99, 20, true, ESB_ENABLE_BOTH},
+      {"a page that covers the range hides it", WS_VSCROLL, SIF_RANGE | SIF_PAGE, 9, 10, false, ESB_ENABLE_BOTH},
+      {"an empty range without a page hides it", WS_VSCROLL, SIF_RANGE, 0, 0, false, ESB_ENABLE_BOTH},
+      {"kept, the bar stays disabled", WS_VSCROLL, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 9, 10, true,
+       ESB_DISABLE_BOTH},
+      {"kept, a hidden bar does not show", 0, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 9, 10, false,
+       ESB_DISABLE_BOTH},
+      {"the position alone changes nothing", WS_VSCROLL, SIF_POS, 0, 0, true, ESB_ENABLE_BOTH},
+  };
+  int id = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND w = host_.Add(u"Static", c.style, 10, 10, 100, 100, id++);
+    RECT before{};
+    GetClientRect(w, &before);
+    SCROLLINFO info{sizeof info, c.mask, 0, c.max, c.page, 0, 0};
+    SetScrollInfo(w, SB_VERT, &info, TRUE);
+    EXPECT_EQ((GetWindowLongW(w, GWL_STYLE) & WS_VSCROLL) != 0, c.shown);
+    RECT after{};
+    GetClientRect(w, &after);
+    EXPECT_EQ(after.right, 100 - (c.shown ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+    // A disabled bar answers no arrow, as EnableScrollBar's answer shows.
+    EXPECT_EQ(EnableScrollBar(w, SB_VERT, c.disabled), FALSE);
+  }
+  // Kept disabled, the bar is enabled again once there is something to scroll.
+  HWND w = host_.Add(u"Static", WS_VSCROLL, 10, 10, 100, 100, id++);
+  SCROLLINFO fits{sizeof fits, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 9, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &fits, TRUE);
+  SCROLLINFO more{sizeof more, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 29, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &more, TRUE);
+  EXPECT_EQ(EnableScrollBar(w, SB_VERT, ESB_ENABLE_BOTH), FALSE);
+}
+
+// A list box of forms with a bar, driven by the user's pointer.
+class ListBoxTest : public StandardControlsTest {
+ protected:
+  HWND MakeList(int count, DWORD style = WS_VSCROLL, int height = 70) {
+    HWND list = host_.Add(u"ListBox", LBS_NOTIFY | style, 20, 20, 150, height, 9);
+    for (int i = 1; i <= count; ++i) {
+      std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i));
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    host_.heard.clear();
+    return list;
+  }
+  static LRESULT Top(HWND list) { return SendMessageW(list, LB_GETTOPINDEX, 0, 0); }
+  // A point on the list's bar, `along` pixels down from its top.
+  static POINT OnBar(HWND list, int along) {
+    RECT r{};
+    GetWindowRect(list, &r);
+    return POINT{r.right - GetSystemMetrics(SM_CXVSCROLL) / 2, r.top + along};
+  }
+};
+
+TEST_F(ListBoxTest, TheBarShowsOnlyWhileTheItemsDoNotFit) {
+  // 70 pixels hold four rows of 16 inside the frame.
+  struct Case {
+    const char* name;
+    DWORD style;
+    int count;
+    bool shown;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"more items than rows show the bar", WS_VSCROLL, 12, true, true},
+      {"items that all fit hide it", WS_VSCROLL, 4, false, true},
+      {"an empty list hides it", WS_VSCROLL, 0, false, true},
+      {"kept, it shows disabled", WS_VSCROLL | LBS_DISABLENOSCROLL, 4, true, false},
+      {"a list without the style never shows one", 0, 12, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND list = MakeList(c.count, c.style);
+    EXPECT_EQ((GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0, c.shown);
+    EXPECT_EQ(EnableScrollBar(list, SB_VERT, c.enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH), FALSE);
+    DestroyWindow(list);
+  }
+  // Items that come and go bring the bar and take it away again.
+  HWND list = MakeList(4);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Form 5"));
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 4);
+  EXPECT_EQ(info.nPage, 4u);
+  SendMessageW(list, LB_DELETESTRING, 0, 0);
+  EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(ListBoxTest, ThePointerScrollsAndPicksAsTheUserDoes) {
+  HWND list = MakeList(12);
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    LRESULT top;
+  };
+  const Case cases[] = {
+      {"the down arrow scrolls a row", {pal::ui::ClickAt(OnBar(list, 70 - arrow / 2))}, 1},
+      {"the track below the thumb scrolls a page", {pal::ui::ClickAt(OnBar(list, 60 - arrow))}, 5},
+      {"the up arrow scrolls back a row", {pal::ui::ClickAt(OnBar(list, arrow / 2))}, 4},
+      {"the thumb dragged to the bottom shows the last page",
+       {pal::ui::Drag(OnBar(list, 35), OnBar(list, 200))}, 8},
+      {"a notch of the wheel towards the user scrolls three rows down",
+       {pal::ui::Call([&](HWND) { SendMessageW(list, LB_SETTOPINDEX, 0, 0); }),
+        pal::ui::WheelAt(pal::test::ControlHost::OnScreen(list, 20, 20), -WHEEL_DELTA)},
+       3},
+      {"a notch away from the user scrolls back", {pal::ui::WheelAt(pal::test::ControlHost::OnScreen(list, 20, 20), WHEEL_DELTA)},
+       0},
+  };
+  SetFocus(list);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Drive(c.steps);
+    EXPECT_EQ(Top(list), c.top);
+    SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nPos, c.top);
+  }
+  // A click on a row picks the item shown there.
+  SendMessageW(list, LB_SETTOPINDEX, 3, 0);
+  host_.heard.clear();
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(list, 30, 1 + 16 + 8))});
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(host_.heard, (std::vector<std::string>{"command 1 id 9"}));  // LBN_SELCHANGE
+  // The selection set by the program scrolls into view.
+  SendMessageW(list, LB_SETCURSEL, 11, 0);
+  EXPECT_EQ(Top(list), 8);
+}
+
+// Held down, an arrow repeats its step on the clock, and the track its page
+// until the thumb reaches the pointer.
+TEST_F(ListBoxTest, AHeldArrowOrTrackRepeatsUntilReleased) {
+  pal::testing::FreezeTickCount(true);
+  HWND list = MakeList(40, WS_VSCROLL, 170);  // ten rows a page
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  };
+  const POINT down_arrow = OnBar(list, 170 - arrow / 2);
+  host_.Drive({pal::ui::Press(down_arrow)});
+  EXPECT_EQ(Top(list), 1);
+  struct Tick {
+    ULONGLONG advance;
+    LRESULT top;
+  };
+  // The first repeat after 4/5 of the double-click time, then every tenth.
+  for (const Tick& t : {Tick{399, 1}, Tick{1, 2}, Tick{49, 2}, Tick{1, 3}, Tick{50, 4}}) {
+    pal::testing::AdvanceTickCount(t.advance);
+    pump();
+    EXPECT_EQ(Top(list), t.top) << "after " << t.advance;
+  }
+  // Off the arrow the repeats pause; back on it they go on.
+  host_.Drive({pal::ui::MoveTo(OnBar(list, 100))});
+  pal::testing::AdvanceTickCount(50);
+  pump();
+  EXPECT_EQ(Top(list), 4);
+  host_.Drive({pal::ui::MoveTo(down_arrow)});
+  pal::testing::AdvanceTickCount(50);
+  pump();
+  EXPECT_EQ(Top(list), 5);
+  host_.Drive({pal::ui::Release(down_arrow)});
+  pal::testing::AdvanceTickCount(500);
+  pump();
+  EXPECT_EQ(Top(list), 5);
+
+  // The track below the thumb pages down until the thumb is under the
+  // pointer, then stops though the button stays down.
+  SendMessageW(list, LB_SETTOPINDEX, 0, 0);
+  const POINT low = OnBar(list, 100);
+  host_.Drive({pal::ui::Press(low)});
+  EXPECT_EQ(Top(list), 10);
+  for (int i = 0; i < 6; ++i) {
+    pal::testing::AdvanceTickCount(400);
+    pump();
+  }
+  // At row 20 the thumb (34 of the 136 pixels between the arrows, from 85)
+  // covers the pointer: no more pages, though 10 rows are left.
+  EXPECT_EQ(Top(list), 20);
+  host_.Drive({pal::ui::Release(low)});
+  pal::testing::FreezeTickCount(false);
+}
+
+// A scroll bar control tells its parent what the pointer does to it, with
+// its own handle, through the same parts as a window's own bar.
+TEST_F(StandardControlsTest, AScrollBarControlTellsItsParentWhatThePointerDoes) {
+  HWND bar = host_.Add(u"ScrollBar", SBS_VERT, 250, 10, 17, 150, 20);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 99, 20, 40, 0};
+  SetScrollInfo(bar, SB_CTL, &info, TRUE);
+  // Arrows of 17, a thumb of 23 at 17 + 40 * 93 / 80 = 63.
+  auto at = [&](int along) { return pal::test::ControlHost::OnScreen(bar, 8, along); };
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"up arrow", {pal::ui::ClickAt(at(5))}, {"vscroll 0 0", "vscroll 8 0"}},
+      {"down arrow", {pal::ui::ClickAt(at(145))}, {"vscroll 1 0", "vscroll 8 0"}},
+      {"track above the thumb", {pal::ui::ClickAt(at(30))}, {"vscroll 2 0", "vscroll 8 0"}},
+      {"track below the thumb", {pal::ui::ClickAt(at(120))}, {"vscroll 3 0", "vscroll 8 0"}},
+      {"thumb dragged to the end, by way of the middle",
+       {pal::ui::Drag(at(70), at(149))},
+       {"vscroll 5 73", "vscroll 5 80", "vscroll 4 80", "vscroll 8 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.heard.clear();
+    host_.Drive(c.steps);
+    EXPECT_EQ(host_.heard, c.heard);
+  }
+  // A disabled arrow takes no press.
+  EnableScrollBar(bar, SB_CTL, ESB_DISABLE_LTUP);
+  host_.heard.clear();
+  host_.Drive({pal::ui::ClickAt(at(5))});
+  EXPECT_TRUE(host_.heard.empty());
 }
 
 }  // namespace

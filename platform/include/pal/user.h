@@ -692,6 +692,8 @@ constexpr UINT LB_SETTABSTOPS = 0x0192;
 // The number of items a column shows.
 PAL_EXPORT DWORD GetListBoxInfo(HWND list);
 constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
+// The bar of a list whose items all fit shows disabled rather than going.
+constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;
 constexpr int LB_OKAY = 0;
 constexpr int LB_ERR = -1;
 constexpr int LB_ERRSPACE = -2;
@@ -803,11 +805,15 @@ constexpr WORD SB_LINELEFT = 0;
 constexpr WORD SB_LINEDOWN = 1;
 constexpr WORD SB_LINERIGHT = 1;
 constexpr WORD SB_PAGEUP = 2;
+constexpr WORD SB_PAGELEFT = 2;
 constexpr WORD SB_PAGEDOWN = 3;
+constexpr WORD SB_PAGERIGHT = 3;
 constexpr WORD SB_THUMBPOSITION = 4;
 constexpr WORD SB_THUMBTRACK = 5;
 constexpr WORD SB_TOP = 6;
 constexpr WORD SB_BOTTOM = 7;
+constexpr WORD SB_LEFT = 6;
+constexpr WORD SB_RIGHT = 7;
 constexpr WORD SB_ENDSCROLL = 8;
 constexpr int SB_BOTH = 3;
 constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
@@ -1083,6 +1089,8 @@ PAL_EXPORT SHORT GetAsyncKeyState(int virtual_key);
 // presses Alt ("keyboard.cues", off unset).
 constexpr UINT SPI_GETKEYBOARDCUES = 0x100A;
 constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;
+// The rows a view scrolls per notch of the wheel ("mouse.wheel_lines", 3).
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr int HELPINFO_WINDOW = 1;
 
 // Waits for one of the objects (all of them with `wait_all`) or for input

@@ -452,6 +452,8 @@ struct ListState : ControlState {
   int item_height = 16;
   int horizontal_extent = 0;
   bool measured = false;
+  bool has_bar = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
+  int wheel = 0;         // the part of a wheel notch not yet scrolled
   std::vector<int> tab_stops;  // in dialog units; empty: every 32
   // Combo box only.
   bool dropped = false;
@@ -569,6 +571,40 @@ int ItemHeight(const ListState& s, LONG_PTR index) {
   return s.item_height;
 }
 
+// The whole rows the list shows inside its frame.
+int ListPerPage(HWND window, const ListState& s) {
+  RECT r{};
+  GetClientRect(window, &r);
+  return std::max(1, static_cast<int>(r.bottom - 2) / std::max(1, s.item_height));
+}
+
+// The first row stays where a whole page of rows still follows; the bar
+// tells the rows, a page and the first shown, and goes when all fit unless
+// LBS_DISABLENOSCROLL keeps it, disabled.
+void ListSyncBar(HWND window, ListState* s) {
+  const int n = static_cast<int>(s->items.size());
+  s->top = std::clamp(s->top, 0, std::max(0, n - ListPerPage(window, *s)));
+  if (!s->has_bar) return;
+  const UINT keep = (StyleOf(window) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+  SCROLLINFO info{sizeof info, SIF_ALL | keep, 0, std::max(0, n - 1), static_cast<UINT>(ListPerPage(window, *s)), s->top,
+                  0};
+  SetScrollInfo(window, SB_VERT, &info, TRUE);
+}
+
+void ListScrollTo(HWND window, ListState* s, int top) {
+  if (top == s->top) return;
+  s->top = top;
+  ListSyncBar(window, s);
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+void ListEnsureVisible(HWND window, ListState* s, int index) {
+  if (index < 0) return;
+  const int page = ListPerPage(window, *s);
+  if (index < s->top) ListScrollTo(window, s, index);
+  else if (index >= s->top + page) ListScrollTo(window, s, index - page + 1);
+}
+
 bool ListNotifies(HWND window) { return (StyleOf(window) & LBS_NOTIFY) != 0; }
 bool IsMultiple(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
@@ -583,6 +619,21 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
       MeasureItems(window, s, false);
+      s->has_bar = (style & WS_VSCROLL) != 0;
+      ListSyncBar(window, s);
+      return 0;
+    case WM_SIZE:
+      ListSyncBar(window, s);
+      return 0;
+    case WM_VSCROLL:
+      ListScrollTo(window, s,
+                   std::clamp(ScrolledTop(LOWORD(wparam), HIWORD(wparam), s->top, ListPerPage(window, *s), n), 0,
+                              std::max(0, n - ListPerPage(window, *s))));
+      return 0;
+    case WM_MOUSEWHEEL:
+      ListScrollTo(window, s,
+                   std::clamp(s->top - WheelLines(&s->wheel, static_cast<short>(HIWORD(wparam))), 0,
+                              std::max(0, n - ListPerPage(window, *s))));
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -604,20 +655,28 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       LRESULT index = message == LB_ADDSTRING ? ListInsert(s, -1, lparam, (style & LBS_SORT) != 0, strings)
                                               : ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
       MeasureVariableItem(window, s, index, false);
+      if ((s = StateOf<ListState>(window)) != nullptr) ListSyncBar(window, s);
       return index;
     }
-    case LB_DELETESTRING:
-      return ListDelete(s, static_cast<int>(wparam));
+    case LB_DELETESTRING: {
+      const LRESULT left = ListDelete(s, static_cast<int>(wparam));
+      ListSyncBar(window, s);
+      return left;
+    }
     case LB_RESETCONTENT:
       s->items.clear();
       s->current = -1;
       s->top = 0;
+      ListSyncBar(window, s);
       return 0;
     case LB_GETCOUNT:
       return n;
     case LB_SETCURSEL:
       if (multiple) return LB_ERR;
       s->current = valid(static_cast<int>(wparam)) ? static_cast<int>(wparam) : -1;
+      // The selection scrolls into view.
+      ListEnsureVisible(window, s, s->current);
+      InvalidateRect(window, nullptr, TRUE);
       return s->current == -1 ? LB_ERR : s->current;
     case LB_GETCURSEL:
       return s->current;
@@ -665,12 +724,15 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case LB_SETITEMHEIGHT:
       if (LOWORD(static_cast<ULONG_PTR>(lparam)) == 0 || LOWORD(static_cast<ULONG_PTR>(lparam)) > 255) return LB_ERR;
       s->item_height = LOWORD(static_cast<ULONG_PTR>(lparam));
+      ListSyncBar(window, s);
       return 0;
     case LB_GETITEMHEIGHT:
       return ItemHeight(*s, static_cast<LONG_PTR>(wparam));
     case LB_SETTOPINDEX:
       if (!valid(static_cast<int>(wparam))) return LB_ERR;
       s->top = static_cast<int>(wparam);
+      ListSyncBar(window, s);
+      InvalidateRect(window, nullptr, TRUE);
       return 0;
     case LB_GETTOPINDEX:
       return s->top;
@@ -681,8 +743,8 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return s->horizontal_extent;
     case WM_LBUTTONDOWN: {
       SetFocus(window);
-      int index = s->top + static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) / std::max(1, s->item_height);
-      ChooseListItem(window, index);
+      int index = s->top + (static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) - 1) / std::max(1, s->item_height);
+      if (ChooseListItem(window, index) && (s = StateOf<ListState>(window)) != nullptr) ListEnsureVisible(window, s, index);
       return 0;
     }
     case WM_LBUTTONDBLCLK:
@@ -696,6 +758,7 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       else if (wparam == VK_END) target = n - 1;
       else return 0;
       if (target != s->current && target >= 0) ChooseListItem(window, target);
+      if ((s = StateOf<ListState>(window)) != nullptr) ListEnsureVisible(window, s, s->current);
       return 0;
     }
     case WM_SETFOCUS:
@@ -1071,6 +1134,21 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     }
+    case WM_MOUSEWHEEL: {
+      // Closed, each notch moves the selection by one item, as the arrow
+      // keys do; the open list stays as it is.
+      s->wheel += static_cast<short>(HIWORD(wparam));
+      const int notches = s->wheel / WHEEL_DELTA;
+      s->wheel -= notches * WHEEL_DELTA;
+      if (s->dropped || notches == 0 || n == 0) return 0;
+      const int target = std::clamp(s->current < 0 ? 0 : s->current - notches, 0, n - 1);
+      if (target != s->current) {
+        s->current = target;
+        ComboShowItem(window, s);
+        NotifyParent(window, CBN_SELCHANGE);
+      }
+      return 0;
+    }
     case WM_LBUTTONDOWN:
       SetFocus(window);
       if (s->dropped) {
@@ -1133,6 +1211,13 @@ LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case SBM_GETSCROLLINFO:
       return ReadScrollInfo(s->data, reinterpret_cast<SCROLLINFO*>(lparam));
+    case WM_LBUTTONDOWN: {
+      POINT at{static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam))),
+               static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)))};
+      ClientToScreen(window, &at);
+      PressScrollBarControl(window, at);
+      return 0;
+    }
     case SBM_ENABLE_ARROWS: {
       // TRUE when the arrows changed, FALSE when they already were so.
       const bool changed = s->data.disabled != wparam;
@@ -1181,6 +1266,15 @@ LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 }  // namespace
+
+UINT ControlScrollArrows(HWND bar) {
+  auto* s = IsClass(bar, u"ScrollBar") ? StateOf<ScrollState>(bar) : nullptr;
+  return s ? s->data.disabled : ESB_ENABLE_BOTH;
+}
+
+void SetControlScrollTrack(HWND bar, int pos) {
+  if (auto* s = IsClass(bar, u"ScrollBar") ? StateOf<ScrollState>(bar) : nullptr) s->data.track = pos;
+}
 
 bool PasteText(HWND edit, std::u16string_view text) {
   if (!IsClass(edit, u"Edit")) return false;

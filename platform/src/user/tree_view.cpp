@@ -38,6 +38,7 @@ struct TreeState : ControlState {
   int top = 0;  // the first visible row shown
   int indent = 19;
   int item_height = 0;  // 0: from the font
+  int wheel = 0;        // the part of a wheel notch not yet scrolled
   HWND edit = nullptr;
   TreeNode* edit_node = nullptr;
   bool ending_edit = false;
@@ -504,6 +505,14 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       ClampTop(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return 0;
+    case WM_MOUSEWHEEL:
+      s->top -= WheelLines(&s->wheel, static_cast<short>(HIWORD(wparam)));
+      ClampTop(window, s);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_SIZE:
+      ClampTop(window, s);
+      return DefWindowProcW(window, message, wparam, lparam);
     case TVM_INSERTITEMW: {
       auto* insert = reinterpret_cast<const TVINSERTSTRUCTW*>(lparam);
       if (!insert) return 0;
@@ -688,6 +697,7 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case TVM_SETITEMHEIGHT: {
       int old = RowHeight(window, s);
       s->item_height = static_cast<int>(static_cast<short>(wparam)) == -1 ? 0 : std::max(1, static_cast<int>(wparam));
+      ClampTop(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return old;
     }

@@ -383,24 +383,6 @@ void PaintProgress(HWND bar, HDC dc, RECT r) {
   }
 }
 
-void PaintScrollBar(HWND bar, HDC dc, RECT r, DWORD style) {
-  Fill(dc, r, GetSysColorBrush(COLOR_SCROLLBAR));
-  Frame(dc, r, COLOR_BTNSHADOW);
-  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
-  SendMessageW(bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info));
-  const bool vertical = (style & SBS_VERT) != 0;
-  const LONG length = vertical ? r.bottom - r.top : r.right - r.left;
-  // The thumb is as long as the page is of the range, never shorter than 8.
-  const long long span = static_cast<long long>(info.nMax) - info.nMin + 1;
-  const LONG thumb = info.nPage && span > 0 ? std::max<LONG>(8, static_cast<LONG>(length * static_cast<long long>(info.nPage) / span))
-                                            : std::max<LONG>(8, length / 8);
-  const long long last = static_cast<long long>(info.nMax) - std::max<long long>(static_cast<long long>(info.nPage) - 1, 0);
-  LONG at = last > info.nMin ? static_cast<LONG>((length - thumb) * (static_cast<long long>(info.nPos) - info.nMin) / (last - info.nMin)) : 0;
-  RECT t = vertical ? RECT{r.left + 1, r.top + at, r.right - 1, r.top + at + thumb}
-                    : RECT{r.left + at, r.top + 1, r.left + at + thumb, r.bottom - 1};
-  Fill(dc, t, GetSysColorBrush(COLOR_BTNSHADOW));
-}
-
 // The plain look of the layer's own control classes; false for a window of
 // any other class.
 bool PaintControl(HWND window, HDC dc) {
@@ -426,7 +408,7 @@ bool PaintControl(HWND window, HDC dc) {
   } else if (Same(cls, u"ComboBox")) {
     PaintComboBox(window, dc, r, style);
   } else if (Same(cls, u"ScrollBar")) {
-    PaintScrollBar(window, dc, r, style);
+    PaintScrollBarControl(window, dc, r);
   } else if (Same(cls, u"tooltips_class32")) {
     // A tip: its text on the info colours, in a thin frame.
     Fill(dc, r, GetSysColorBrush(COLOR_INFOBK));

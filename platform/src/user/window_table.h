@@ -252,6 +252,7 @@ struct ScrollData {
   UINT page = 0;
   int pos = 0, track = 0;
   UINT disabled = ESB_ENABLE_BOTH;
+  bool auto_disabled = false;  // disabled by SIF_DISABLENOSCROLL, enabled again once needed
 };
 // Takes what `info` sets (the position held in range); the new position.
 int ApplyScrollInfo(ScrollData* data, const SCROLLINFO& info);
@@ -269,12 +270,24 @@ void PaintOwnScrollBars(HWND window, HDC dc, POINT screen_origin);
 // A press of the left button on a window's own bar: an arrow or the track
 // scrolls at once, the thumb starts a drag.
 void PressOwnScrollBar(HWND window, LRESULT hit, POINT screen);
+// A scroll bar control: painted as a window's own bars are, and pressed by
+// the pointer in the same way (telling its parent, with its handle).
+void PaintScrollBarControl(HWND bar, HDC dc, RECT r);
+void PressScrollBarControl(HWND bar, POINT screen);
+// A scroll bar control's disabled arrows, and the thumb's place while the
+// user drags it.
+UINT ControlScrollArrows(HWND bar);
+void SetControlScrollTrack(HWND bar, int pos);
 // While a bar is pressed the pointer drives it: moves drag the thumb, the
 // release ends the scroll. False when no bar is pressed.
 bool DriveOwnScrollBar(POINT screen, bool release);
 // The first row a view scrolled by rows shows after WM_VSCROLL's `code`
 // (not yet held within the rows).
 int ScrolledTop(WORD code, WORD thumb, int top, int page, int count);
+// The rows a view scrolls for the wheel's `delta` (up positive), as many
+// per notch as the user's setting says; `carry` keeps the part of a notch
+// not yet scrolled.
+int WheelLines(int* carry, short delta);
 // A list box's tab stops in dialog units (empty: every 32).
 std::vector<int> ListBoxTabStops(HWND list);
 
