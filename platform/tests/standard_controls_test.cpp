@@ -384,7 +384,10 @@ TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
                                        std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "combo_open.png"));
   SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 
-  HWND list = host_.Add(u"ListBox", LBS_USETABSTOPS | WS_BORDER, 20, 60, 200, 70, 9);
+  // The scrolled lists with their own bars: a list box of tabbed rows, and
+  // a report view scrolled down and to the right.
+  pal::test::ControlHost scrolled(440, 110);
+  HWND list = scrolled.Add(u"ListBox", LBS_USETABSTOPS | WS_BORDER | WS_VSCROLL, 10, 10, 200, 70, 9);
   for (int i = 1; i <= 12; ++i) {
     std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i)) + u"\t" + pal::ToUtf16(std::to_string(i * 10)) + u" mm";
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
@@ -393,8 +396,30 @@ TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
   SendMessageW(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
   SendMessageW(list, LB_SETTOPINDEX, 5, 0);
   SendMessageW(list, LB_SETCURSEL, 6, 0);
+  HWND view = scrolled.Add(WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS, 230, 10, 200, 90, 10, u"", WS_EX_CLIENTEDGE);
+  int column = 0;
+  for (auto [title, width] : {std::pair{u"Form", 90}, std::pair{u"Width", 70}, std::pair{u"Height", 70}}) {
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH;
+    c.pszText = const_cast<LPWSTR>(title);
+    c.cx = width;
+    SendMessageW(view, LVM_INSERTCOLUMNW, column++, reinterpret_cast<LPARAM>(&c));
+  }
+  for (int i = 1; i <= 12; ++i) {
+    std::u16string form = u"Form " + pal::ToUtf16(std::to_string(i));
+    std::u16string width = pal::ToUtf16(std::to_string(i * 10)) + u" mm";
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i - 1;
+    item.pszText = form.data();
+    SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    item.iSubItem = 1;
+    item.pszText = width.data();
+    SendMessageW(view, LVM_SETITEMTEXTW, i - 1, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(view, LVM_SCROLL, 24, 64);
   const std::u16string out = u"C:\\scrolled_list.png";
-  ASSERT_TRUE(pal::ui::SavePicture(list, out));
+  ASSERT_TRUE(pal::ui::SavePicture(scrolled.window(), out));
   EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
                                        std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "scrolled_list.png"));
 }
