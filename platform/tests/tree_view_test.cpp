@@ -246,6 +246,46 @@ TEST_F(TreeViewTest, ChildrenSortByTextOrByTheCallersComparer) {
   EXPECT_EQ(roots(), (std::vector<std::u16string>{u"Finishing", u"Output", u"Paper", u"Trays"}));
 }
 
+// The tree's own bar shows while its rows do not fit, and the pointer and
+// the wheel scroll it.
+TEST_F(TreeViewTest, TheOwnBarFollowsTheRowsShownAndThePointerScrollsIt) {
+  MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0);
+  const int h = static_cast<int>(SendMessageW(tree_, TVM_GETITEMHEIGHT, 0, 0));
+  MoveWindow(tree_, 10, 10, 200, 4 * h, TRUE);  // four rows a page
+  auto shown = [&] { return (GetWindowLongW(tree_, GWL_STYLE) & WS_VSCROLL) != 0; };
+  EXPECT_FALSE(shown());  // three rows
+  // A click on the button of Trays expands it: five rows.
+  RECT trays = RowRect(tree_, trays_, true);
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(tree_, trays.left - 10, (trays.top + trays.bottom) / 2))});
+  EXPECT_TRUE(Expanded(trays_));
+  EXPECT_TRUE(shown());
+  RECT window{};
+  GetWindowRect(tree_, &window);
+  const LONG bar = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYVSCROLL);
+  struct Case {
+    const char* name;
+    pal::ui::Step step;
+    HTREEITEM first;
+  };
+  const Case cases[] = {
+      {"the down arrow scrolls a row", pal::ui::ClickAt(POINT{window.right - bar / 2, window.bottom - arrow / 2}), tray1_},
+      {"it stops at the last page", pal::ui::ClickAt(POINT{window.right - bar / 2, window.bottom - arrow / 2}), tray1_},
+      {"the up arrow scrolls back", pal::ui::ClickAt(POINT{window.right - bar / 2, window.top + arrow / 2}), trays_},
+      {"a notch of the wheel scrolls down as far as it can",
+       pal::ui::WheelAt(pal::test::ControlHost::OnScreen(tree_, 50, 5), -WHEEL_DELTA), tray1_},
+  };
+  SetFocus(tree_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Drive({pal::ui::MoveTo(POINT{0, 0}), c.step});
+    EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), c.first);
+  }
+  // Collapsed again, all rows fit: the first row shows and the bar goes.
+  SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(trays_));
+  EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), trays_);
+  EXPECT_FALSE(shown());
+}
+
 TEST_F(TreeViewTest, ClicksHitTheirPartOfTheRow) {
   MakeTree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES);
   SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(finishing_));
@@ -275,7 +315,7 @@ TEST_F(TreeViewTest, ClicksHitTheirPartOfTheRow) {
     return (SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) >> 12) == 2;
   };
   EXPECT_FALSE(checked(staple_));
-  SendMessageW(tree_, WM_LBUTTONDOWN, 0, At(label.left - 8, y));
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(tree_, label.left - 8, y))});
   EXPECT_TRUE(checked(staple_));
   EXPECT_EQ(Next(tree_, TVGN_CARET, nullptr), staple_);
   EXPECT_EQ(host_.Heard({TVN_SELCHANGINGW, TVN_SELCHANGEDW, NM_CLICK}),
@@ -285,10 +325,11 @@ TEST_F(TreeViewTest, ClicksHitTheirPartOfTheRow) {
   // A double click toggles the item unless the parent takes it.
   RECT trays = RowRect(tree_, trays_, true);
   host_.heard.clear();
-  SendMessageW(tree_, WM_LBUTTONDBLCLK, 0, At(trays.left + 3, trays.top + 3));
+  const POINT on_trays = pal::test::ControlHost::OnScreen(tree_, trays.left + 3, trays.top + 3);
+  host_.Drive({pal::ui::DoubleClickAt(on_trays)});
   EXPECT_TRUE(Expanded(trays_));
   host_.on_notify = [](NMHDR* hdr) -> LRESULT { return hdr->code == NM_DBLCLK; };
-  SendMessageW(tree_, WM_LBUTTONDBLCLK, 0, At(trays.left + 3, trays.top + 3));
+  host_.Drive({pal::ui::MoveTo(POINT{0, 0}), pal::ui::DoubleClickAt(on_trays)});
   EXPECT_TRUE(Expanded(trays_));
   // Left collapses the selected branch, then climbs to the parent.
   SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(tray2_));
