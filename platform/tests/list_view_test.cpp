@@ -1,6 +1,7 @@
 // The report-view list as a sheet uses it: its header, rectangles and hit
-// tests, sorting, scrolling, clicks and check boxes, custom and owner
-// drawing, label editing, and its picture pinned by a golden PNG.
+// tests, sorting, scrolling through its own bars, the user's clicks and
+// check boxes, the tip of a cut-off label, custom and owner drawing, label
+// editing, and its picture pinned by a golden PNG.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -423,8 +424,7 @@ TEST_F(ListViewTest, ACutOffLabelShowsItsWholeTextInTheTip) {
   auto rest = [&](POINT at) {
     host_.Drive({pal::ui::MoveTo(pal::test::ControlHost::OnScreen(list, at.x, at.y))});
     pal::testing::AdvanceTickCount(GetDoubleClickTime());
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    pal::test::ControlHost::Pump();
   };
   auto shown = [&]() -> std::u16string {
     if (!IsWindowVisible(tip)) return u"(none)";

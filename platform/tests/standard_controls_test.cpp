@@ -635,10 +635,7 @@ TEST_F(ListBoxTest, AHeldArrowOrTrackRepeatsUntilReleased) {
   pal::testing::FreezeTickCount(true);
   HWND list = MakeList(40, WS_VSCROLL, 170);  // ten rows a page
   const int arrow = GetSystemMetrics(SM_CYVSCROLL);
-  auto pump = [] {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-  };
+  auto pump = pal::test::ControlHost::Pump;
   const POINT down_arrow = OnBar(list, 170 - arrow / 2);
   host_.Drive({pal::ui::Press(down_arrow)});
   EXPECT_EQ(Top(list), 1);

@@ -3,8 +3,9 @@
 // header control in report view, and the LVN_ notifications Windows sends
 // when states change — by the program or by the user's click or key.
 // Report view paints its rows (grid lines, full-row selection, owner draw
-// and custom draw at every stage), scrolls by rows, hit-tests by sub-item,
-// sorts through the caller's comparer and edits labels in an edit child.
+// and custom draw at every stage), scrolls by rows through its own bars,
+// hit-tests by sub-item, unfolds cut-off labels in its tool tip, sorts
+// through the caller's comparer and edits labels in an edit child.
 #include <algorithm>
 #include <memory>
 #include <utility>

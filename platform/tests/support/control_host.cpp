@@ -118,21 +118,22 @@ HWND ControlHost::Add(const char16_t* klass, DWORD style, int x, int y, int widt
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
 }
 
+void ControlHost::Pump() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
 void ControlHost::Drive(std::vector<pal::ui::Step> steps) {
   if (!IsWindowVisible(window_)) ShowWindow(window_, SW_SHOWNA);
-  auto pump = [] {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-  };
   pal::ui::Queue(std::move(steps));
   while (pal::ui::PendingSteps() > 0 && IsWindow(window_)) {
-    pump();
+    Pump();
     pal::ui::Idle(window_);
   }
-  pump();
+  Pump();
 }
 
 POINT ControlHost::OnScreen(HWND control, int x, int y) {

@@ -28,6 +28,8 @@ class ControlHost {
   // Shows the host and runs the driver's steps through its own loop, as a
   // program waiting for its user does.
   void Drive(std::vector<pal::ui::Step> steps);
+  // Dispatches what the thread's queue holds (timers that fell due too).
+  static void Pump();
   // A point of a control's client area on the screen.
   static POINT OnScreen(HWND control, int x, int y);
 
