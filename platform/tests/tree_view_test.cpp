@@ -286,6 +286,90 @@ TEST_F(TreeViewTest, TheOwnBarFollowsTheRowsShownAndThePointerScrollsIt) {
   EXPECT_FALSE(shown());
 }
 
+// Rows wider than the view scroll sideways: the horizontal bar spans the
+// widest row shown, WM_HSCROLL moves by an indent or a page, and making an
+// item visible brings its label into view, its start first.
+TEST_F(TreeViewTest, WideRowsScrollSidewaysAndEnsureVisibleBringsTheLabelIn) {
+  MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 200);
+  MoveWindow(tree_, 10, 10, 120, 200, TRUE);
+  HTREEITEM manual = Insert(tree_, tray1_, u"Manual feed for envelopes and heavy card stock");
+  HTREEITEM envelopes = Insert(tree_, tray2_, u"Envelopes C5");
+  auto shown = [&] { return (GetWindowLongW(tree_, GWL_STYLE) & WS_HSCROLL) != 0; };
+  auto bar = [&] {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(GetScrollInfo(tree_, SB_HORZ, &info));
+    return info;
+  };
+  auto client = [&] {
+    RECT r{};
+    GetClientRect(tree_, &r);
+    return r;
+  };
+  EXPECT_FALSE(shown());  // the wide rows are in collapsed branches
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_));
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(tray1_));
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(tray2_));
+  ASSERT_TRUE(shown());
+  const RECT wide = RowRect(tree_, manual, true);
+  const SCROLLINFO first = bar();
+  EXPECT_EQ(first.nMax + 1, wide.right);  // from the left edge to the widest label's end
+  EXPECT_EQ(static_cast<LONG>(first.nPage), client().right);
+  EXPECT_EQ(first.nPos, 0);
+  const int indent = static_cast<int>(SendMessageW(tree_, TVM_GETINDENT, 0, 0));
+  const int last = first.nMax - static_cast<int>(first.nPage) + 1;
+  struct Case {
+    const char* name;
+    WORD code, thumb;
+    int pos;
+  };
+  const Case cases[] = {
+      {"a step right is an indent", SB_LINERIGHT, 0, indent},
+      {"a page right is the view's width, held at the end", SB_PAGERIGHT, 0, std::min(indent + static_cast<int>(first.nPage), last)},
+      {"a step left from the end", SB_LINELEFT, 0, std::min(indent + static_cast<int>(first.nPage), last) - indent},
+      {"the thumb puts it where it is dragged", SB_THUMBPOSITION, 5, 5},
+      {"left goes to the start", SB_LEFT, 0, 0},
+      {"a step left at the start stays", SB_LINELEFT, 0, 0},
+      {"right goes to the end", SB_RIGHT, 0, last},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(tree_, WM_HSCROLL, MAKEWPARAM(c.code, c.thumb), 0);
+    EXPECT_EQ(bar().nPos, c.pos);
+    // Rows, hit tests and item rectangles move with the scroll.
+    EXPECT_EQ(RowRect(tree_, manual, true).left, wide.left - c.pos);
+  }
+  // The left arrow of the bar, pressed by the pointer, steps back.
+  RECT window{};
+  GetWindowRect(tree_, &window);
+  const LONG arrow = GetSystemMetrics(SM_CXHSCROLL), height = GetSystemMetrics(SM_CYHSCROLL);
+  host_.Drive({pal::ui::ClickAt(POINT{window.left + arrow / 2, window.bottom - height / 2})});
+  EXPECT_EQ(bar().nPos, last - indent);
+  // Making an item visible: a short one scrolled off to the left comes back
+  // to the left edge; one cut at the right ends at the right edge; one wider
+  // than the view shows its start.
+  SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(trays_));
+  EXPECT_EQ(RowRect(tree_, trays_, true).left, 0);
+  SendMessageW(tree_, WM_HSCROLL, MAKEWPARAM(SB_LEFT, 0), 0);
+  ASSERT_GT(RowRect(tree_, envelopes, true).right, client().right);
+  SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(envelopes));
+  const RECT cut = RowRect(tree_, envelopes, true);
+  EXPECT_EQ(cut.right, client().right);
+  EXPECT_GT(cut.left, 0);
+  SendMessageW(tree_, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(manual));
+  EXPECT_EQ(RowRect(tree_, manual, true).left, 0);
+  // Collapsed, the rows fit again: the bar goes and the view is back at its
+  // left edge.
+  SendMessageW(tree_, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(trays_));
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(RowRect(tree_, trays_, true).left, wide.left - 2 * indent);
+  // TVS_NOHSCROLL cuts wide rows without a bar.
+  SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) | TVS_NOHSCROLL);
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_));
+  EXPECT_FALSE(shown());
+}
+
 TEST_F(TreeViewTest, ClicksHitTheirPartOfTheRow) {
   MakeTree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES);
   SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(finishing_));

@@ -49,12 +49,14 @@ bool ReadScrollInfo(const ScrollData& data, SCROLLINFO* info) {
   return true;
 }
 
-int ScrolledTop(WORD code, WORD thumb, int top, int page, int count) {
+int ScrolledTop(WORD code, WORD thumb, int top, int page, int count) { return ScrolledBy(code, thumb, top, 1, page, count); }
+
+int ScrolledBy(WORD code, WORD thumb, int top, int line, int page, int count) {
   switch (code) {
     case SB_LINEUP:
-      return top - 1;
+      return top - line;
     case SB_LINEDOWN:
-      return top + 1;
+      return top + line;
     case SB_PAGEUP:
       return top - page;
     case SB_PAGEDOWN:

@@ -284,6 +284,8 @@ bool DriveOwnScrollBar(POINT screen, bool release);
 // The first row a view scrolled by rows shows after WM_VSCROLL's `code`
 // (not yet held within the rows).
 int ScrolledTop(WORD code, WORD thumb, int top, int page, int count);
+// The same for a view scrolled by `line` (pixels, say) a step.
+int ScrolledBy(WORD code, WORD thumb, int top, int line, int page, int count);
 // The rows a view scrolls for the wheel's `delta` (up positive), as many
 // per notch as the user's setting says; `carry` keeps the part of a notch
 // not yet scrolled.
