@@ -596,8 +596,6 @@ void Paint(HWND list, ListViewState* s) {
     }
   }
   if (answer & CDRF_NOTIFYPOSTPAINT) CustomDraw(list, &cd, CDDS_POSTPAINT);
-  if (GetWindowLongW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE || Style(list) & WS_BORDER)
-    FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
   EndPaint(list, &ps);
 }
 

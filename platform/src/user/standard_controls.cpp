@@ -451,8 +451,10 @@ struct ListState : ControlState {
   int top = 0;
   int item_height = 16;
   int horizontal_extent = 0;
+  int left = 0;  // the pixels scrolled off to the left
   bool measured = false;
-  bool has_bar = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
+  bool has_bar = false;   // made with WS_VSCROLL: the bar shows when the items do not fit
+  bool has_hbar = false;  // made with WS_HSCROLL: the bar shows when the extent is wider than the list
   int wheel = 0;         // the part of a wheel notch not yet scrolled
   std::vector<int> tab_stops;  // in dialog units; empty: every 32
   // Combo box only.
@@ -571,24 +573,36 @@ int ItemHeight(const ListState& s, LONG_PTR index) {
   return s.item_height;
 }
 
-// The whole rows the list shows inside its frame.
+// The whole rows the list shows (its border lies outside its client area).
 int ListPerPage(HWND window, const ListState& s) {
   RECT r{};
   GetClientRect(window, &r);
-  return std::max(1, static_cast<int>(r.bottom - 2) / std::max(1, s.item_height));
+  return std::max(1, static_cast<int>(r.bottom) / std::max(1, s.item_height));
 }
 
-// The first row stays where a whole page of rows still follows; the bar
-// tells the rows, a page and the first shown, and goes when all fit unless
-// LBS_DISABLENOSCROLL keeps it, disabled.
+// The first row stays where a whole page of rows still follows, and the
+// sideways scroll within the horizontal extent; the bars tell the rows, a
+// page and the first shown, and the extent, the list's width and the
+// scroll; each goes when all fits unless LBS_DISABLENOSCROLL keeps it,
+// disabled.
 void ListSyncBar(HWND window, ListState* s) {
   const int n = static_cast<int>(s->items.size());
   s->top = std::clamp(s->top, 0, std::max(0, n - ListPerPage(window, *s)));
-  if (!s->has_bar) return;
   const UINT keep = (StyleOf(window) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
-  SCROLLINFO info{sizeof info, SIF_ALL | keep, 0, std::max(0, n - 1), static_cast<UINT>(ListPerPage(window, *s)), s->top,
-                  0};
-  SetScrollInfo(window, SB_VERT, &info, TRUE);
+  if (s->has_bar) {
+    SCROLLINFO info{sizeof info, SIF_ALL | keep, 0, std::max(0, n - 1), static_cast<UINT>(ListPerPage(window, *s)),
+                    s->top, 0};
+    SetScrollInfo(window, SB_VERT, &info, TRUE);
+    // The bar may have changed the client area and set both anew.
+    if ((s = StateOf<ListState>(window)) == nullptr) return;
+  }
+  RECT r{};
+  GetClientRect(window, &r);
+  s->left = s->has_hbar ? std::clamp(s->left, 0, std::max(0, s->horizontal_extent - static_cast<int>(r.right))) : 0;
+  if (!s->has_hbar) return;
+  SCROLLINFO info{sizeof info, SIF_ALL | keep, 0, std::max(0, s->horizontal_extent - 1),
+                  static_cast<UINT>(std::max<LONG>(0, r.right)), s->left, 0};
+  SetScrollInfo(window, SB_HORZ, &info, TRUE);
 }
 
 void ListScrollTo(HWND window, ListState* s, int top) {
@@ -603,6 +617,18 @@ void ListEnsureVisible(HWND window, ListState* s, int index) {
   const int page = ListPerPage(window, *s);
   if (index < s->top) ListScrollTo(window, s, index);
   else if (index >= s->top + page) ListScrollTo(window, s, index - page + 1);
+}
+
+// The font's average character width: a list's step sideways.
+int ListCharWidth(HWND window) {
+  HDC dc = GetDC(window);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return std::max<int>(1, tm.tmAveCharWidth);
 }
 
 bool ListNotifies(HWND window) { return (StyleOf(window) & LBS_NOTIFY) != 0; }
@@ -620,6 +646,7 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CREATE:
       MeasureItems(window, s, false);
       s->has_bar = (style & WS_VSCROLL) != 0;
+      s->has_hbar = (style & WS_HSCROLL) != 0;
       ListSyncBar(window, s);
       return 0;
     case WM_SIZE:
@@ -635,6 +662,21 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
                    std::clamp(s->top - WheelLines(&s->wheel, static_cast<short>(HIWORD(wparam))), 0,
                               std::max(0, n - ListPerPage(window, *s))));
       return 0;
+    case WM_HSCROLL: {
+      // A step sideways is the font's average character; a page the list's
+      // width.
+      if (!s->has_hbar) return 0;
+      RECT r{};
+      GetClientRect(window, &r);
+      const int left = ScrolledBy(LOWORD(wparam), HIWORD(wparam), s->left, ListCharWidth(window),
+                                  std::max<int>(1, r.right), s->horizontal_extent);
+      if (left != s->left) {
+        s->left = left;
+        ListSyncBar(window, s);
+        InvalidateRect(window, nullptr, TRUE);
+      }
+      return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_SETTABSTOPS: {
@@ -737,13 +779,17 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case LB_GETTOPINDEX:
       return s->top;
     case LB_SETHORIZONTALEXTENT:
-      s->horizontal_extent = static_cast<int>(wparam);
+      // The width the rows scroll across; only a list made with WS_HSCROLL
+      // scrolls.
+      s->horizontal_extent = static_cast<int>(std::min<WPARAM>(wparam, 0x7FFF));
+      ListSyncBar(window, s);
+      InvalidateRect(window, nullptr, TRUE);
       return 0;
     case LB_GETHORIZONTALEXTENT:
       return s->horizontal_extent;
     case WM_LBUTTONDOWN: {
       SetFocus(window);
-      int index = s->top + (static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) - 1) / std::max(1, s->item_height);
+      int index = s->top + static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) / std::max(1, s->item_height);
       if (ChooseListItem(window, index) && (s = StateOf<ListState>(window)) != nullptr) ListEnsureVisible(window, s, index);
       return 0;
     }
@@ -1294,6 +1340,16 @@ HWND ComboOfList(HWND list) {
 std::vector<int> ListBoxTabStops(HWND list) {
   auto* s = StateOf<ListState>(list);
   return s ? s->tab_stops : std::vector<int>{};
+}
+
+int ListBoxScrolledLeft(HWND list) {
+  auto* s = IsClass(list, u"ListBox") ? StateOf<ListState>(list) : nullptr;
+  return s ? s->left : 0;
+}
+
+int ListBoxExtent(HWND list) {
+  auto* s = IsClass(list, u"ListBox") ? StateOf<ListState>(list) : nullptr;
+  return s && s->has_hbar ? s->horizontal_extent : 0;
 }
 
 bool ChooseListItem(HWND control, int index) {

@@ -545,8 +545,6 @@ void Paint(HWND window, TreeState* s) {
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (selected && focused) DrawFocusRect(dc, &p.label);
   }
-  if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE || style & WS_BORDER)
-    FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
   EndPaint(window, &ps);
 }
 

@@ -89,6 +89,10 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 // window and the window's own scroll bars, as insets from its window
 // rectangle.
 RECT FrameInsets(HWND window);
+// The border a child list box, list view or tree view keeps in its
+// non-client area (WS_BORDER one pixel, WS_EX_CLIENTEDGE the edge's
+// width); 0 for other windows.
+LONG ChildBorder(HWND window);
 // The height of a window's caption bar: the small caption of a tool window,
 // 0 without a caption.
 int CaptionHeight(DWORD style, DWORD ex_style);
@@ -292,6 +296,10 @@ int ScrolledBy(WORD code, WORD thumb, int top, int line, int page, int count);
 int WheelLines(int* carry, short delta);
 // A list box's tab stops in dialog units (empty: every 32).
 std::vector<int> ListBoxTabStops(HWND list);
+// A list box's sideways scroll in pixels, and the extent its rows span
+// (0 without WS_HSCROLL).
+int ListBoxScrolledLeft(HWND list);
+int ListBoxExtent(HWND list);
 
 int DialogUnitsToPixels(LONG units, int base, int per_base);
 
