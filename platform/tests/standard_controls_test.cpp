@@ -629,6 +629,125 @@ TEST_F(ListBoxTest, ThePointerScrollsAndPicksAsTheUserDoes) {
   EXPECT_EQ(Top(list), 8);
 }
 
+// The border lies outside the client area and the bar inside the border,
+// as on Windows: one pixel for WS_BORDER, the edge's width for
+// WS_EX_CLIENTEDGE.
+TEST_F(ListBoxTest, TheBorderFramesTheClientAreaAndTheBar) {
+  const LONG bar = GetSystemMetrics(SM_CXVSCROLL);
+  struct Case {
+    const char* name;
+    DWORD style, ex_style;
+    LONG border;
+  };
+  const Case cases[] = {
+      {"no border", 0, 0, 0},
+      {"WS_BORDER", WS_BORDER, 0, 1},
+      {"WS_EX_CLIENTEDGE", 0, WS_EX_CLIENTEDGE, GetSystemMetrics(SM_CXEDGE)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND list = host_.Add(u"ListBox", LBS_NOTIFY | WS_VSCROLL | c.style, 20, 20, 150, 70, 9, u"", c.ex_style);
+    for (int i = 1; i <= 12; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Form"));
+    RECT window{}, client{};
+    GetWindowRect(list, &window);
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, 150 - 2 * c.border - bar);
+    EXPECT_EQ(client.bottom, 70 - 2 * c.border);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    EXPECT_EQ(origin.x, window.left + c.border);
+    EXPECT_EQ(origin.y, window.top + c.border);
+    // The rows the list shows, and the bar's page, are what the client area
+    // holds.
+    SCROLLINFO info{sizeof info, SIF_PAGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nPage, static_cast<UINT>((70 - 2 * c.border) / 16));
+    auto hit = [&](LONG x, LONG y) { return SendMessageW(list, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };
+    const LONG middle = (window.top + window.bottom) / 2;
+    EXPECT_EQ(hit(window.right - c.border - 1, middle), HTVSCROLL);
+    if (c.border) {
+      EXPECT_EQ(hit(window.right - 1, middle), HTBORDER);
+      EXPECT_EQ(hit(window.left, middle), HTBORDER);
+    }
+    EXPECT_EQ(hit(window.left + c.border, middle), HTCLIENT);
+    DestroyWindow(list);
+  }
+}
+
+// LB_SETHORIZONTALEXTENT gives a list made with WS_HSCROLL rows wider than
+// itself: the bar spans the extent, WM_HSCROLL moves by a character or a
+// page, and the rows are drawn from where the scroll puts them.
+TEST_F(ListBoxTest, AWideExtentScrollsTheRowsSideways) {
+  HWND list = MakeList(3, WS_BORDER | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 90);
+  auto shown = [&] { return (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) != 0; };
+  EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 0);
+  EXPECT_FALSE(shown());
+  RECT client{};
+  GetClientRect(list, &client);
+  const LONG width = client.right;  // 148 inside the border
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, width, 0);
+  EXPECT_FALSE(shown());  // the rows fit the list
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, 400, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  ASSERT_TRUE(shown());
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+  EXPECT_EQ(info.nMax, 399);
+  EXPECT_EQ(info.nPage, static_cast<UINT>(width));
+  HDC dc = GetDC(list);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  ReleaseDC(list, dc);
+  const int step = tm.tmAveCharWidth, last = 400 - static_cast<int>(width);
+  RECT drawn{};
+  host_.on_draw = [&](DRAWITEMSTRUCT* dis) { drawn = dis->rcItem; };
+  struct Case {
+    const char* name;
+    WORD code, thumb;
+    int pos;
+  };
+  const Case cases[] = {
+      {"a step right is a character", SB_LINERIGHT, 0, step},
+      {"a page right is the list's width", SB_PAGERIGHT, 0, step + static_cast<int>(width)},
+      {"a page past the end is held there", SB_PAGERIGHT, 0, last},
+      {"the thumb puts it where it is dragged", SB_THUMBTRACK, 30, 30},
+      {"left goes to the start", SB_LEFT, 0, 0},
+      {"a step left at the start stays", SB_LINELEFT, 0, 0},
+      {"right goes to the end", SB_RIGHT, 0, last},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(list, WM_HSCROLL, MAKEWPARAM(c.code, c.thumb), 0);
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+    EXPECT_EQ(info.nPos, c.pos);
+    pal::ui::PaintWindow(list);
+    EXPECT_EQ(drawn.left, -c.pos);
+    EXPECT_EQ(drawn.right, 400 - c.pos);
+  }
+  // The bar's left arrow, pressed by the pointer, steps back.
+  RECT window{};
+  GetWindowRect(list, &window);
+  host_.Drive({pal::ui::ClickAt(POINT{window.left + 1 + GetSystemMetrics(SM_CXHSCROLL) / 2,
+                                      window.bottom - 1 - GetSystemMetrics(SM_CYHSCROLL) / 2})});
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+  EXPECT_EQ(info.nPos, last - step);
+  // Narrowed back within the list, the bar goes and the rows start at the
+  // left again.
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, 100, 0);
+  EXPECT_FALSE(shown());
+  pal::ui::PaintWindow(list);
+  EXPECT_EQ(drawn.left, 0);
+  // A list without WS_HSCROLL keeps the extent but does not scroll.
+  HWND plain = MakeList(3, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 90);
+  SendMessageW(plain, LB_SETHORIZONTALEXTENT, 400, 0);
+  EXPECT_EQ(SendMessageW(plain, LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  EXPECT_FALSE(GetWindowLongW(plain, GWL_STYLE) & WS_HSCROLL);
+  SendMessageW(plain, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  pal::ui::PaintWindow(plain);
+  EXPECT_EQ(drawn.left, 0);
+}
+
 // Held down, an arrow repeats its step on the clock, and the track its page
 // until the thumb reaches the pointer.
 TEST_F(ListBoxTest, AHeldArrowOrTrackRepeatsUntilReleased) {
