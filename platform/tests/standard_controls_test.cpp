@@ -366,6 +366,113 @@ TEST_F(ComboBoxTest, ThePointerOpensPicksAndTheWheelSteps) {
   }
 }
 
+// More items than the drop list's rows: the list scrolls by its own bar,
+// the keys and the wheel, and opens with the selection in view.
+TEST_F(ComboBoxTest, TheOpenListScrollsByItsBarTheKeysAndTheWheel) {
+  HWND combo = host_.Add(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 150, 60, 7);
+  for (int i = 1; i <= 12; ++i) {
+    std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+  }
+  SendMessageW(combo, CB_SETMINVISIBLE, 5, 0);
+  SendMessageW(combo, CB_SETCURSEL, 9, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  HWND list = info.hwndList;
+  auto top = [&] { return SendMessageW(list, LB_GETTOPINDEX, 0, 0); };
+  auto bar = [&] {
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    return si;
+  };
+  SetFocus(combo);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  // Five rows, the selection the last of them.
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.bottom, 5 * 16);
+  EXPECT_EQ(top(), 5);
+  ASSERT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(bar().nMax, 11);
+  EXPECT_EQ(bar().nPage, 5u);
+  EXPECT_EQ(bar().nPos, 5);
+  RECT r{};
+  GetWindowRect(list, &r);
+  const LONG across = r.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2, arrow = GetSystemMetrics(SM_CYVSCROLL);
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    LRESULT top, selection;
+  };
+  auto key = [&](WPARAM k) { return pal::ui::Call([=](HWND) { SendMessageW(combo, WM_KEYDOWN, k, 0); }); };
+  const Case cases[] = {
+      {"the bar's down arrow scrolls a row", {pal::ui::ClickAt(POINT{across, r.bottom - 1 - arrow / 2})}, 6, 9},
+      {"a notch of the wheel towards the user scrolls down as far as it goes",
+       {pal::ui::WheelAt(pal::test::ControlHost::OnScreen(list, 20, 20), -WHEEL_DELTA)}, 7, 9},
+      {"a notch away scrolls three rows up", {pal::ui::WheelAt(pal::test::ControlHost::OnScreen(list, 20, 20), WHEEL_DELTA)}, 4, 9},
+      {"the up arrow key moves the selection within the rows shown", {key(VK_UP)}, 4, 8},
+      {"Home goes to the first item and the list follows", {key(VK_HOME)}, 0, 0},
+      {"Page Down moves by the rows less one", {key(VK_NEXT)}, 0, 4},
+      {"and again past the rows shown", {key(VK_NEXT)}, 4, 8},
+      {"End goes to the last item", {key(VK_END)}, 7, 11},
+      {"the bar's up arrow scrolls a row back", {pal::ui::ClickAt(POINT{across, r.top + 1 + arrow / 2})}, 6, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Drive(c.steps);
+    ASSERT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(top(), c.top);
+    EXPECT_EQ(bar().nPos, c.top);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.selection);
+  }
+  // A click on the second row shown picks the item there.
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(list, 30, 16 + 8))});
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 7);
+
+  // The rows shown: the visible count, or the room the combo's own height
+  // leaves below its field when that holds more; a list whose items all fit
+  // has no bar unless CBS_DISABLENOSCROLL keeps it disabled.
+  struct Rows {
+    const char* name;
+    DWORD style;
+    int height, min_visible, items;
+    LONG rows;
+    bool bar, enabled;
+  };
+  const Rows sizes[] = {
+      {"the visible count", WS_VSCROLL, 60, 5, 12, 5, true, true},
+      {"the combo's height holds more", WS_VSCROLL, 200, 5, 12, 11, true, true},
+      {"all items fit", WS_VSCROLL, 60, 5, 3, 3, false, true},
+      {"all fit, kept disabled", WS_VSCROLL | CBS_DISABLENOSCROLL, 60, 5, 3, 3, true, false},
+      {"a combo without WS_VSCROLL has no bar", 0, 60, 5, 12, 5, false, true},
+  };
+  for (const Rows& c : sizes) {
+    SCOPED_TRACE(c.name);
+    HWND box = host_.Add(u"ComboBox", CBS_DROPDOWNLIST | c.style, 200, 20, 100, c.height, 8);
+    for (int i = 0; i < c.items; ++i) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Form"));
+    SendMessageW(box, CB_SETMINVISIBLE, static_cast<WPARAM>(c.min_visible), 0);
+    COMBOBOXINFO cbi{};
+    cbi.cbSize = sizeof cbi;
+    ASSERT_TRUE(GetComboBoxInfo(box, &cbi));
+    SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT rows{};
+    GetClientRect(cbi.hwndList, &rows);
+    EXPECT_EQ(rows.bottom, c.rows * 16);
+    EXPECT_EQ((GetWindowLongW(cbi.hwndList, GWL_STYLE) & WS_VSCROLL) != 0, c.bar);
+    if (c.bar) {
+      EXPECT_EQ(EnableScrollBar(cbi.hwndList, SB_VERT, c.enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH), FALSE);
+    }
+    // The wheel scrolls the open list with or without a bar.
+    SetFocus(box);
+    SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(SendMessageW(cbi.hwndList, LB_GETTOPINDEX, 0, 0), std::min<LRESULT>(3, c.items - c.rows));
+    DestroyWindow(box);
+  }
+}
+
 // An open drop-down combo's list over its dialog on the composed screen,
 // and a scrolled list.
 TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
@@ -383,6 +490,23 @@ TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
   EXPECT_TRUE(pal::test::MatchesGolden(root() / "combo_open.png",
                                        std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "combo_open.png"));
   SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+
+  // A longer list opened on a selection below its rows: scrolled to it,
+  // with its own bar inside the frame.
+  HWND forms = host_.Add(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 60, 150, 60, 11);
+  for (int i = 1; i <= 12; ++i) {
+    std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i));
+    SendMessageW(forms, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+  }
+  SendMessageW(forms, CB_SETMINVISIBLE, 5, 0);
+  SendMessageW(forms, CB_SETCURSEL, 9, 0);
+  SetFocus(forms);
+  SendMessageW(forms, CB_SHOWDROPDOWN, TRUE, 0);
+  const std::u16string long_list = pal::ToWindowsPath(root() / "combo_open_scrolled.png");
+  ASSERT_TRUE(pal::ui::SaveScreen(long_list));
+  EXPECT_TRUE(pal::test::MatchesGolden(root() / "combo_open_scrolled.png",
+                                       std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "combo_open_scrolled.png"));
+  SendMessageW(forms, CB_SHOWDROPDOWN, FALSE, 0);
 
   // The scrolled lists with their own bars: a list box of tabbed rows, and
   // a report view scrolled down and to the right.

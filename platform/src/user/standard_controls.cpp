@@ -463,6 +463,7 @@ struct ListState : ControlState {
   DWORD edit_sel = 0;
   int dropped_width = 0;
   int min_visible = 30;
+  int drop_top = 0;  // the first item the drop list shows
   int field_height = 18;
   bool extended_ui = false;
   HWND edit = nullptr;  // the edit child of a drop-down or simple combo
@@ -833,22 +834,69 @@ void ComboSetText(HWND window, ListState* s, const std::u16string& text) {
   if ((s = StateOf<ListState>(window)) != nullptr) s->syncing = false;
 }
 
+// The rows the drop list shows: the items, up to the visible count or as
+// many as the combo's own height leaves room for below its field, whichever
+// is more.
+int DropRows(HWND window, const ListState& s) {
+  RECT combo{};
+  GetWindowRect(window, &combo);
+  const int below = static_cast<int>(combo.bottom - combo.top) - (s.field_height + 2) - 2;
+  const int room = below > 0 ? below / std::max(1, s.item_height) : 0;
+  return std::clamp(static_cast<int>(s.items.size()), 1, std::max(s.min_visible, room));
+}
+
+// The drop list's first item held where a whole page still follows, and
+// its bar (a combo made with WS_VSCROLL has one) telling the items, the
+// page and the first shown; CBS_DISABLENOSCROLL keeps it, disabled, while
+// all items fit.
+void DropSyncBar(HWND window, ListState* s) {
+  const int n = static_cast<int>(s->items.size()), rows = DropRows(window, *s);
+  s->drop_top = std::clamp(s->drop_top, 0, std::max(0, n - rows));
+  if (!s->list || !(StyleOf(window) & WS_VSCROLL)) return;
+  const UINT keep = (StyleOf(window) & CBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+  SCROLLINFO info{sizeof info, SIF_ALL | keep, 0, std::max(0, n - 1), static_cast<UINT>(rows), s->drop_top, 0};
+  SetScrollInfo(s->list, SB_VERT, &info, TRUE);
+}
+
+void DropScrollTo(HWND window, ListState* s, int top) {
+  const int before = s->drop_top;
+  s->drop_top = top;
+  DropSyncBar(window, s);
+  if (s->list && s->drop_top != before) InvalidateRect(s->list, nullptr, TRUE);
+}
+
+// The selection in the open list scrolls into view.
+void DropShowCurrent(HWND window, ListState* s) {
+  if (!s->dropped || s->current < 0) return;
+  const int rows = DropRows(window, *s);
+  if (s->current < s->drop_top) DropScrollTo(window, s, s->current);
+  else if (s->current >= s->drop_top + rows) DropScrollTo(window, s, s->current - rows + 1);
+  if (s->list) InvalidateRect(s->list, nullptr, TRUE);
+}
+
 void ComboShowItem(HWND window, ListState* s) {
   ComboSetText(window, s,
                s->current >= 0 && static_cast<size_t>(s->current) < s->items.size()
                    ? s->items[static_cast<size_t>(s->current)].text
                    : std::u16string());
+  if ((s = StateOf<ListState>(window)) != nullptr) DropShowCurrent(window, s);
 }
 
-// Where the drop list shows, on the screen: under the field, as wide as the
-// combo or its dropped width, as tall as the items up to the visible count.
+// Where the drop list shows, on the screen: under the field (over it when
+// the screen's work area has no room below and more above), as wide as the
+// combo or its dropped width, as tall as its rows.
 RECT DropRect(HWND window, const ListState& s) {
   RECT combo{};
   GetWindowRect(window, &combo);
-  const int shown = std::clamp(static_cast<int>(s.items.size()), 1, s.min_visible);
+  const int shown = DropRows(window, s);
   int height = 2;
-  for (int i = 0; i < shown; ++i) height += ItemHeight(s, i);
-  const LONG top = combo.top + s.field_height + 2;
+  for (int i = 0; i < shown; ++i) height += ItemHeight(s, std::clamp(s.drop_top + i, 0, std::max(0, static_cast<int>(s.items.size()) - 1)));
+  const LONG field_bottom = combo.top + s.field_height + 2;
+  LONG top = field_bottom;
+  RECT area{};
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) && top + height > area.bottom &&
+      combo.top - area.top > area.bottom - field_bottom)
+    top = combo.top - height;
   return RECT{combo.left, top, combo.left + std::max<LONG>(combo.right - combo.left, s.dropped_width), top + height};
 }
 
@@ -858,9 +906,14 @@ void ComboDrop(HWND window, ListState* s, bool drop) {
     NotifyParent(window, CBN_DROPDOWN);
     if ((s = StateOf<ListState>(window)) == nullptr) return;
     s->dropped = true;
+    // The list opens with the selection in view.
+    DropSyncBar(window, s);
+    DropShowCurrent(window, s);
     if (s->list) {
       RECT r = DropRect(window, *s);
       SetWindowPos(s->list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+      if ((s = StateOf<ListState>(window)) == nullptr) return;
+      DropSyncBar(window, s);
       ShowWindow(s->list, SW_SHOWNA);
     }
   } else {
@@ -887,7 +940,8 @@ void ComboPick(HWND window, ListState* s, int index) {
 LRESULT ComboEditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
   HWND combo = GetParent(edit);
   if (message == WM_KEYDOWN &&
-      (wparam == VK_UP || wparam == VK_DOWN || wparam == VK_F4 || wparam == VK_RETURN || wparam == VK_ESCAPE))
+      (wparam == VK_UP || wparam == VK_DOWN || wparam == VK_PRIOR || wparam == VK_NEXT || wparam == VK_F4 ||
+       wparam == VK_RETURN || wparam == VK_ESCAPE))
     return SendMessageW(combo, WM_KEYDOWN, wparam, lparam);
   if (message == WM_GETDLGCODE) return DefSubclassProc(edit, message, wparam, lparam) | SendMessageW(combo, message, wparam, lparam);
   return DefSubclassProc(edit, message, wparam, lparam);
@@ -924,12 +978,23 @@ LRESULT ComboListProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case LB_GETITEMHEIGHT:
       return ItemHeight(*s, static_cast<LONG_PTR>(wparam));
     case LB_GETTOPINDEX:
+      return s->drop_top;
+    case LB_SETTOPINDEX:
+      if (static_cast<int>(wparam) < 0 || static_cast<size_t>(wparam) >= s->items.size()) return LB_ERR;
+      DropScrollTo(combo, s, static_cast<int>(wparam));
       return 0;
+    case WM_VSCROLL: {
+      const int n = static_cast<int>(s->items.size()), rows = DropRows(combo, *s);
+      DropScrollTo(combo, s, ScrolledTop(LOWORD(wparam), HIWORD(wparam), s->drop_top, rows, n));
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      return SendMessageW(combo, message, wparam, lparam);
     case WM_CTLCOLORLISTBOX:
       return SendMessageW(combo, message, wparam, lparam);
     case WM_LBUTTONUP: {
-      int y = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) - 1;
-      for (int i = 0; i < static_cast<int>(s->items.size()); ++i) {
+      int y = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)));
+      for (int i = s->drop_top; i < static_cast<int>(s->items.size()); ++i) {
         y -= ItemHeight(*s, i);
         if (y < 0) {
           ComboPick(combo, s, i);
@@ -974,8 +1039,9 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         if (s->edit) SetWindowSubclass(s->edit, ComboEditProc, 1, 0);
       }
       if ((style & 3) != CBS_SIMPLE) {
-        HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, window, nullptr, nullptr,
-                                    nullptr);
+        // The combo's bar is its list's, shown while the items do not fit.
+        HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER | (style & WS_VSCROLL), 0, 0, 0, 0, window,
+                                    nullptr, nullptr, nullptr);
         if ((s = StateOf<ListState>(window)) == nullptr) return -1;
         if (auto* link = list ? StateOf<ComboListState>(list) : nullptr) link->combo = window;
         s->list = list;
@@ -1017,6 +1083,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       LRESULT index = message == CB_ADDSTRING ? ListInsert(s, -1, lparam, (style & CBS_SORT) != 0, strings)
                                               : ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
       MeasureVariableItem(window, s, index, true);
+      if ((s = StateOf<ListState>(window)) != nullptr && s->dropped) DropSyncBar(window, s);
       return index;
     }
     case CB_SETEXTENDEDUI:
@@ -1033,11 +1100,16 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       *rect = RECT{combo.left, combo.top, drop.right, drop.bottom};
       return TRUE;
     }
-    case CB_DELETESTRING:
-      return ListDelete(s, static_cast<int>(wparam));
+    case CB_DELETESTRING: {
+      const LRESULT left = ListDelete(s, static_cast<int>(wparam));
+      if (s->dropped) DropSyncBar(window, s);
+      return left;
+    }
     case CB_RESETCONTENT:
       s->items.clear();
       s->current = -1;
+      s->drop_top = 0;
+      if (s->dropped) DropSyncBar(window, s);
       if (!ComboHasEdit(style)) ComboSetText(window, s, u"");
       return CB_OKAY;
     case CB_GETCOUNT:
@@ -1169,9 +1241,17 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         ComboDrop(window, s, false);
         return 0;
       }
+      // The arrows step the selection, Page Up and Page Down by the drop
+      // list's rows, Home and End (a drop-down's edit keeps those) go to the
+      // ends; the open list follows.
+      const int page = DropRows(window, *s);
       int target = s->current;
       if (wparam == VK_DOWN) target = std::min(s->current + 1, n - 1);
       else if (wparam == VK_UP) target = std::max(s->current - 1, 0);
+      else if (wparam == VK_NEXT) target = std::min(std::max(s->current, 0) + page - 1, n - 1);
+      else if (wparam == VK_PRIOR) target = std::max(s->current - page + 1, 0);
+      else if (wparam == VK_HOME) target = 0;
+      else if (wparam == VK_END) target = n - 1;
       else return 0;
       if (target != s->current && target >= 0) {
         s->current = target;
@@ -1181,8 +1261,12 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_MOUSEWHEEL: {
-      // Closed, each notch moves the selection by one item, as the arrow
-      // keys do; the open list stays as it is.
+      // Open, the wheel scrolls the list as a list box's does; closed, each
+      // notch moves the selection by one item, as the arrow keys do.
+      if (s->dropped) {
+        DropScrollTo(window, s, s->drop_top - WheelLines(&s->wheel, static_cast<short>(HIWORD(wparam))));
+        return 0;
+      }
       s->wheel += static_cast<short>(HIWORD(wparam));
       const int notches = s->wheel / WHEEL_DELTA;
       s->wheel -= notches * WHEEL_DELTA;
