@@ -498,6 +498,24 @@ TEST_F(TreeViewTest, TreePictureMatchesItsGoldenPng) {
   ASSERT_TRUE(pal::ui::SavePicture(host_.window(), out));
   EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "tree_view.png"));
   DestroyWindow(tree_);
+
+  // A narrow tree in a client edge, its rows longer and more than it shows:
+  // both bars inside the edge, scrolled down and to the right.
+  pal::test::ControlHost narrow(160, 120);
+  HWND small = narrow.Add(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 10, 10, 140, 100, 201, u"",
+                          WS_EX_CLIENTEDGE);
+  HTREEITEM sources = Insert(small, TVI_ROOT, u"Paper sources");
+  for (const char16_t* text : {u"Tray 1 (plain paper)", u"Tray 2 (letterhead)", u"Manual feed for envelopes",
+                               u"Large capacity feeder"})
+    Insert(small, sources, text);
+  Insert(small, TVI_ROOT, u"Finishing");
+  SendMessageW(small, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(sources));
+  SendMessageW(small, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  SendMessageW(small, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+  const std::u16string scrolled = u"C:\\tree_scrolled.png";
+  ASSERT_TRUE(pal::ui::SavePicture(narrow.window(), scrolled));
+  EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(scrolled),
+                                       fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "tree_scrolled.png"));
   ImageList_Destroy(images);
   ImageList_Destroy(states);
   DeleteObject(icons);
