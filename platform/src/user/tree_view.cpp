@@ -168,25 +168,36 @@ struct RowParts {
   RECT state, icon, label;
 };
 
+// What every row's parts share: the root column and the widths of the
+// state image and the image.
+struct RowColumns {
+  bool root_column;
+  int state_w, icon_w;
+};
+
+RowColumns ColumnsOf(HWND window, const TreeState* s) {
+  const DWORD style = Style(window);
+  return RowColumns{(style & TVS_LINESATROOT) != 0,
+                    s->images[TVSIL_STATE] ? static_cast<int>(ImageSize(s->images[TVSIL_STATE]).cx)
+                    : (style & TVS_CHECKBOXES) ? kCheckBox + 3
+                                               : 0,
+                    static_cast<int>(ImageSize(s->images[TVSIL_NORMAL]).cx)};
+}
+
 // The parts of a row `h` high in a view `width` wide.
-RowParts PartsIn(HWND window, TreeState* s, TreeNode* node, int row, int h, LONG width) {
+RowParts PartsIn(HWND window, TreeState* s, TreeNode* node, int row, int h, LONG width, const RowColumns& columns) {
   RowParts p{};
   const int top = (row - s->top) * h;
   p.row = RECT{0, top, width, top + h};
-  const bool root_column = (Style(window) & (TVS_LINESATROOT)) != 0;
-  const int column = (Level(node) + (root_column ? 1 : 0)) * s->indent;
+  const int column = (Level(node) + (columns.root_column ? 1 : 0)) * s->indent;
   p.button_room = column - s->indent / 2 > 0;
   int x = column - s->left;
   p.button_x = x - s->indent / 2;
-  int state_w = s->images[TVSIL_STATE] ? ImageSize(s->images[TVSIL_STATE]).cx
-                : (Style(window) & TVS_CHECKBOXES) ? kCheckBox + 3
-                                                   : 0;
-  if (!((node->state & TVIS_STATEIMAGEMASK) >> 12)) state_w = 0;
+  const int state_w = (node->state & TVIS_STATEIMAGEMASK) >> 12 ? columns.state_w : 0;
   p.state = RECT{x, top, x + state_w, top + h};
   x += state_w;
-  const int icon_w = ImageSize(s->images[TVSIL_NORMAL]).cx;
-  p.icon = RECT{x, top, x + icon_w, top + h};
-  x += icon_w + (icon_w ? 3 : 0);
+  p.icon = RECT{x, top, x + columns.icon_w, top + h};
+  x += columns.icon_w + (columns.icon_w ? 3 : 0);
   p.label = RECT{x, top, x + TextWidth(window, node) + 4, top + h};
   return p;
 }
@@ -194,7 +205,7 @@ RowParts PartsIn(HWND window, TreeState* s, TreeNode* node, int row, int h, LONG
 RowParts Parts(HWND window, TreeState* s, TreeNode* node, int row) {
   RECT client{};
   GetClientRect(window, &client);
-  return PartsIn(window, s, node, row, RowHeight(window, s), client.right);
+  return PartsIn(window, s, node, row, RowHeight(window, s), client.right, ColumnsOf(window, s));
 }
 
 // ---- selection and expansion ----
@@ -223,7 +234,8 @@ int WidestRow(HWND window, TreeState* s, const std::vector<TreeNode*>& rows) {
   const int scrolled = s->left;
   s->left = 0;
   int widest = 0;
-  for (TreeNode* row : rows) widest = std::max<int>(widest, PartsIn(window, s, row, 0, 0, 0).label.right);
+  const RowColumns columns = ColumnsOf(window, s);
+  for (TreeNode* row : rows) widest = std::max<int>(widest, PartsIn(window, s, row, 0, 0, 0, columns).label.right);
   s->left = scrolled;
   return widest;
 }
