@@ -473,6 +473,30 @@ TEST_F(ComboBoxTest, TheOpenListScrollsByItsBarTheKeysAndTheWheel) {
   }
 }
 
+// A combo near the bottom of the screen opens its list over its field when
+// the room below is too little and there is more above; the dropped
+// control rectangle still tells where it lies under the field.
+TEST_F(ComboBoxTest, AListWithoutRoomBelowOpensAboveTheField) {
+  sandbox_.Set("screen.width", "320");
+  sandbox_.Set("screen.height", "240");
+  pal::test::ControlHost low(320, 240);
+  HWND combo = low.Add(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 200, 150, 30, 7);
+  for (int i = 1; i <= 12; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Form"));
+  SendMessageW(combo, CB_SETMINVISIBLE, 5, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT field{}, list{}, dropped{};
+  GetWindowRect(combo, &field);
+  GetWindowRect(info.hwndList, &list);
+  EXPECT_EQ(list.bottom, field.top);
+  EXPECT_EQ(list.bottom - list.top, 5 * 16 + 2);
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_EQ(dropped.top, field.top);
+  EXPECT_GT(dropped.bottom, field.bottom);
+}
+
 // An open drop-down combo's list over its dialog on the composed screen,
 // and a scrolled list.
 TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {

@@ -49,7 +49,9 @@ bool ReadScrollInfo(const ScrollData& data, SCROLLINFO* info) {
   return true;
 }
 
-int ScrolledTop(WORD code, WORD thumb, int top, int page, int count) { return ScrolledBy(code, thumb, top, 1, page, count); }
+int ScrolledTop(WORD code, WORD thumb, int top, int page, int count) {
+  return ScrolledBy(code, thumb, top, 1, page, count);
+}
 
 int ScrolledBy(WORD code, WORD thumb, int top, int line, int page, int count) {
   switch (code) {

@@ -882,22 +882,29 @@ void ComboShowItem(HWND window, ListState* s) {
   if ((s = StateOf<ListState>(window)) != nullptr) DropShowCurrent(window, s);
 }
 
-// Where the drop list shows, on the screen: under the field (over it when
-// the screen's work area has no room below and more above), as wide as the
+// Where the drop list lies, on the screen: under the field, as wide as the
 // combo or its dropped width, as tall as its rows.
 RECT DropRect(HWND window, const ListState& s) {
   RECT combo{};
   GetWindowRect(window, &combo);
-  const int shown = DropRows(window, s);
+  const int shown = DropRows(window, s), last = std::max(0, static_cast<int>(s.items.size()) - 1);
   int height = 2;
-  for (int i = 0; i < shown; ++i) height += ItemHeight(s, std::clamp(s.drop_top + i, 0, std::max(0, static_cast<int>(s.items.size()) - 1)));
-  const LONG field_bottom = combo.top + s.field_height + 2;
-  LONG top = field_bottom;
-  RECT area{};
-  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) && top + height > area.bottom &&
-      combo.top - area.top > area.bottom - field_bottom)
-    top = combo.top - height;
+  for (int i = 0; i < shown; ++i) height += ItemHeight(s, std::min(s.drop_top + i, last));
+  const LONG top = combo.top + s.field_height + 2;
   return RECT{combo.left, top, combo.left + std::max<LONG>(combo.right - combo.left, s.dropped_width), top + height};
+}
+
+// Where the list opens: under the field, or over it when the screen's work
+// area has no room below and more above.
+RECT OpenRect(HWND window, const ListState& s) {
+  RECT r = DropRect(window, s);
+  RECT combo{}, area{};
+  GetWindowRect(window, &combo);
+  const LONG height = r.bottom - r.top;
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) && r.bottom > area.bottom &&
+      combo.top - area.top > area.bottom - r.top)
+    r = RECT{r.left, combo.top - height, r.right, combo.top};
+  return r;
 }
 
 void ComboDrop(HWND window, ListState* s, bool drop) {
@@ -910,7 +917,7 @@ void ComboDrop(HWND window, ListState* s, bool drop) {
     DropSyncBar(window, s);
     DropShowCurrent(window, s);
     if (s->list) {
-      RECT r = DropRect(window, *s);
+      RECT r = OpenRect(window, *s);
       SetWindowPos(s->list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
       if ((s = StateOf<ListState>(window)) == nullptr) return;
       DropSyncBar(window, s);
@@ -1040,8 +1047,8 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       if ((style & 3) != CBS_SIMPLE) {
         // The combo's bar is its list's, shown while the items do not fit.
-        HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER | (style & WS_VSCROLL), 0, 0, 0, 0, window,
-                                    nullptr, nullptr, nullptr);
+        HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER | (style & WS_VSCROLL), 0, 0, 0, 0,
+                                    window, nullptr, nullptr, nullptr);
         if ((s = StateOf<ListState>(window)) == nullptr) return -1;
         if (auto* link = list ? StateOf<ComboListState>(list) : nullptr) link->combo = window;
         s->list = list;
