@@ -702,7 +702,7 @@ class ListBoxTest : public StandardControlsTest {
 };
 
 TEST_F(ListBoxTest, TheBarShowsOnlyWhileTheItemsDoNotFit) {
-  // 70 pixels hold four rows of 16 inside the frame.
+  // 70 pixels hold four rows of 16.
   struct Case {
     const char* name;
     DWORD style;

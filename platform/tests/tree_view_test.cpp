@@ -364,10 +364,19 @@ TEST_F(TreeViewTest, WideRowsScrollSidewaysAndEnsureVisibleBringsTheLabelIn) {
   SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(trays_));
   EXPECT_FALSE(shown());
   EXPECT_EQ(RowRect(tree_, trays_, true).left, wide.left - 2 * indent);
-  // TVS_NOHSCROLL cuts wide rows without a bar.
+  // TVS_NOHSCROLL cuts wide rows without a bar; TVS_NOSCROLL shows neither
+  // bar however many rows there are, and takes away those shown.
   SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) | TVS_NOHSCROLL);
   SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_));
   EXPECT_FALSE(shown());
+  SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) & ~TVS_NOHSCROLL);
+  MoveWindow(tree_, 10, 10, 120, 40, TRUE);
+  ASSERT_TRUE(shown());
+  ASSERT_TRUE(GetWindowLongW(tree_, GWL_STYLE) & WS_VSCROLL);
+  SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) | TVS_NOSCROLL);
+  MoveWindow(tree_, 10, 10, 120, 50, TRUE);
+  EXPECT_FALSE(shown());
+  EXPECT_FALSE(GetWindowLongW(tree_, GWL_STYLE) & WS_VSCROLL);
 }
 
 TEST_F(TreeViewTest, ClicksHitTheirPartOfTheRow) {

@@ -247,6 +247,13 @@ void ClampTop(HWND window, TreeState* s) {
   const std::vector<TreeNode*> rows = Rows(s);
   const int count = static_cast<int>(rows.size());
   const DWORD style = Style(window);
+  // A style that takes the bars away hides those already shown.
+  const DWORD barred = (style & TVS_NOSCROLL) ? WS_VSCROLL | WS_HSCROLL : (style & TVS_NOHSCROLL) ? WS_HSCROLL : 0;
+  if (style & barred) {
+    ShowScrollBar(window, (style & barred) == WS_HSCROLL ? SB_HORZ : (style & barred) == WS_VSCROLL ? SB_VERT : SB_BOTH,
+                  FALSE);
+    if ((s = StateOf(window)) == nullptr) return;
+  }
   s->top = std::clamp(s->top, 0, std::max(0, count - PerPage(window, s)));
   if (!(style & TVS_NOSCROLL)) {
     SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, count - 1), static_cast<UINT>(PerPage(window, s)), s->top, s->top};
