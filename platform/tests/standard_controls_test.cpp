@@ -177,6 +177,17 @@ class ComboBoxTest : public StandardControlsTest {
     host_.heard.clear();
     return combo;
   }
+  // Twelve forms, five shown when open, the tenth selected.
+  HWND MakeFormsCombo(int y, int id) {
+    HWND combo = host_.Add(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 20, y, 150, 60, id);
+    for (int i = 1; i <= 12; ++i) {
+      std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i));
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    SendMessageW(combo, CB_SETMINVISIBLE, 5, 0);
+    SendMessageW(combo, CB_SETCURSEL, 9, 0);
+    return combo;
+  }
   std::vector<std::string> Commands() {
     std::vector<std::string> out;
     for (const std::string& line : host_.heard)
@@ -369,13 +380,7 @@ TEST_F(ComboBoxTest, ThePointerOpensPicksAndTheWheelSteps) {
 // More items than the drop list's rows: the list scrolls by its own bar,
 // the keys and the wheel, and opens with the selection in view.
 TEST_F(ComboBoxTest, TheOpenListScrollsByItsBarTheKeysAndTheWheel) {
-  HWND combo = host_.Add(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 150, 60, 7);
-  for (int i = 1; i <= 12; ++i) {
-    std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i));
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
-  }
-  SendMessageW(combo, CB_SETMINVISIBLE, 5, 0);
-  SendMessageW(combo, CB_SETCURSEL, 9, 0);
+  HWND combo = MakeFormsCombo(20, 7);
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   ASSERT_TRUE(GetComboBoxInfo(combo, &info));
@@ -517,13 +522,7 @@ TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
 
   // A longer list opened on a selection below its rows: scrolled to it,
   // with its own bar inside the frame.
-  HWND forms = host_.Add(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 60, 150, 60, 11);
-  for (int i = 1; i <= 12; ++i) {
-    std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i));
-    SendMessageW(forms, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
-  }
-  SendMessageW(forms, CB_SETMINVISIBLE, 5, 0);
-  SendMessageW(forms, CB_SETCURSEL, 9, 0);
+  HWND forms = MakeFormsCombo(60, 11);
   SetFocus(forms);
   SendMessageW(forms, CB_SHOWDROPDOWN, TRUE, 0);
   const std::u16string long_list = pal::ToWindowsPath(root() / "combo_open_scrolled.png");
