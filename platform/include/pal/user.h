@@ -482,6 +482,9 @@ PAL_EXPORT int GetSystemMetrics(int index);
 #define IDC_HELP (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32651)))
 PAL_EXPORT HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 PAL_EXPORT BOOL DestroyCursor(HCURSOR cursor);
+// A copy of an icon or cursor of a module, released on its own; null for a
+// shared system cursor or a handle that is neither.
+PAL_EXPORT HICON CopyIcon(HICON icon);
 PAL_EXPORT HCURSOR SetCursor(HCURSOR cursor);
 PAL_EXPORT HCURSOR GetCursor();
 
