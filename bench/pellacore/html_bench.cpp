@@ -1,0 +1,83 @@
+// The tooltips' HTML renderer on the installer's two tooltip markups, the
+// centred one and the one with a heading, each holding 200 characters of
+// text, at the tooltips' maximum width of 300 pixels: one measuring pass
+// (when a balloon is about to show) and one drawing pass (every paint).
+// The goal is under 1 ms each.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "own_root.h"
+#include "pal/gdi.h"
+#include "skin/HtmlDrawer.h"
+
+namespace {
+
+// 200 characters of an installer's help text.
+constexpr const char16_t* kText =
+    u"Select the printer you want to set up from the list. If the printer is not listed, check that it is "
+    u"switched on and connected to the network, then click Search again to look for it once more, please.";
+static_assert(std::char_traits<char16_t>::length(kText) == 200);
+
+std::u16string Centred() { return u"<middle><center><span>" + std::u16string(kText) + u"</span></center></middle>"; }
+std::u16string Heading() {
+  const std::u16string text = kText;
+  return u"<left><h2>" + text.substr(0, 20) + u"</h2><br><hr color=#E5E5E5></left><br>" + text.substr(20) +
+         u"</span>";
+}
+
+struct Surface {
+  Surface() {
+    pal_bench::UseOwnRoot("pellacore-html-bench");
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateBitmap(320, 400, 1, 32, nullptr);
+    old = SelectObject(dc, bitmap);
+  }
+  ~Surface() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+};
+
+void Prepare(CHtmlDrawer& drawer) {
+  drawer.m_maxWidth = 300;
+  drawer.m_fitToMaxWidth = true;
+  drawer.m_margins = RECT{0, 0, 0, 13};
+}
+
+void Measure(benchmark::State& state, const std::u16string& markup) {
+  Surface surface;
+  CHtmlDrawer drawer;
+  Prepare(drawer);
+  SIZE size{};
+  for (auto _ : state) {
+    drawer.Measure(surface.dc, markup.c_str(), &size);
+    benchmark::DoNotOptimize(size);
+  }
+  state.counters["lines"] = static_cast<double>(drawer.Lines().size());
+}
+
+void Draw(benchmark::State& state, const std::u16string& markup) {
+  Surface surface;
+  CHtmlDrawer drawer;
+  Prepare(drawer);
+  SIZE size{};
+  drawer.Measure(surface.dc, markup.c_str(), &size);
+  for (auto _ : state) drawer.Draw(surface.dc, RECT{0, 0, size.cx, size.cy});
+  state.counters["lines"] = static_cast<double>(drawer.Lines().size());
+}
+
+void BM_HtmlMeasureCentred(benchmark::State& state) { Measure(state, Centred()); }
+void BM_HtmlDrawCentred(benchmark::State& state) { Draw(state, Centred()); }
+void BM_HtmlMeasureHeading(benchmark::State& state) { Measure(state, Heading()); }
+void BM_HtmlDrawHeading(benchmark::State& state) { Draw(state, Heading()); }
+BENCHMARK(BM_HtmlMeasureCentred)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HtmlDrawCentred)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HtmlMeasureHeading)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HtmlDrawHeading)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
