@@ -15,8 +15,8 @@ namespace {
 
 // 200 characters of an installer's help text.
 constexpr const char16_t* kText =
-    u"Select the printer you want to set up from the list. If the printer is not listed, check that it is "
-    u"switched on and connected to the network, then click Search again to look for it once more, please.";
+    u"Select the printer you want to set up from the list. If the printer is not listed, please check it is "
+    u"switched on and connected to the network, then click Search again to look for it once more please.";
 static_assert(std::char_traits<char16_t>::length(kText) == 200);
 
 std::u16string Centred() { return u"<middle><center><span>" + std::u16string(kText) + u"</span></center></middle>"; }

@@ -5,6 +5,7 @@
 #include "skin/HtmlDrawer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pal/modules.h"
 #include "pal/resources.h"
@@ -58,7 +59,7 @@ CHtmlDrawer::CHtmlDrawer() {
 
 CHtmlDrawer::~CHtmlDrawer() {
   if (m_handCursor && m_ownsHandCursor) DestroyCursor(m_handCursor);
-  if (m_font) DeleteObject(m_font);
+  for (const auto& [description, font] : m_fonts) DeleteObject(font);
 }
 
 BOOL CHtmlDrawer::Measure(HDC dc, const WCHAR* text, SIZE* size) {
@@ -103,6 +104,7 @@ void CHtmlDrawer::RenderText(const RECT& rect, SIZE& size) {
   font.lfStrikeOut = static_cast<BYTE>(m_style.strikeOut != 0);
   font.lfCharSet = DEFAULT_CHARSET;
   m_style.fontFace.copy(font.lfFaceName, LF_FACESIZE - 1);
+  GetSkinLogFont(&m_skinFont);
   m_originalFont = GetCurrentObject(m_dc, OBJ_FONT);
   m_originalBkMode = GetBkMode(m_dc);
   m_originalTextColor = GetTextColor(m_dc);
@@ -131,7 +133,6 @@ void CHtmlDrawer::RenderText(const RECT& rect, SIZE& size) {
   SetTextColor(m_dc, m_originalTextColor);
   SelectObject(m_dc, m_originalFont);
   m_styleStack.clear();
-  if (m_font) DeleteObject(m_font);
   m_font = nullptr;
 }
 
@@ -449,8 +450,7 @@ void CHtmlDrawer::DrawPiece(std::u16string_view text, int x, int top, const SIZE
 }
 
 void CHtmlDrawer::SelectStyleFont() {
-  LOGFONTW font{};
-  GetSkinLogFont(&font);
+  LOGFONTW font = m_skinFont;
   font.lfHeight = m_style.fontSize;
   font.lfWeight = m_style.fontWeight;
   font.lfItalic = static_cast<BYTE>(m_style.italic != 0);
@@ -461,9 +461,19 @@ void CHtmlDrawer::SelectStyleFont() {
 
 void CHtmlDrawer::SelectFont(const LOGFONTW& font) {
   SelectObject(m_dc, m_originalFont);
-  if (m_font) DeleteObject(m_font);
   m_logFont = font;
-  m_font = CreateFontIndirectW(&m_logFont);
+  m_font = nullptr;
+  for (const auto& [description, made] : m_fonts)
+    if (std::memcmp(&description, &font, sizeof font) == 0) m_font = made;
+  if (!m_font) {
+    // A text of many styles must not hold fonts without end.
+    if (m_fonts.size() >= kMaxFonts) {
+      for (const auto& [description, made] : m_fonts) DeleteObject(made);
+      m_fonts.clear();
+    }
+    m_font = CreateFontIndirectW(&m_logFont);
+    if (m_font) m_fonts.emplace_back(m_logFont, m_font);
+  }
   if (m_font) SelectObject(m_dc, m_font);
   GetTextMetricsW(m_dc, &m_metrics);
   SetBkMode(m_dc, m_style.bkMode);

@@ -67,6 +67,7 @@ class CHtmlDrawer {
   static constexpr UINT kFaceStringId = 2097;
   static constexpr UINT kFirstSheetStringId = 2100;
   static constexpr UINT kLastSheetStringId = 2109;
+  static constexpr size_t kMaxFonts = 32;
 
   CHtmlDrawer();
   ~CHtmlDrawer();
@@ -185,7 +186,11 @@ class CHtmlDrawer {
   int m_linkCounter = -1;
   TEXTMETRICW m_metrics{};
   LOGFONTW m_logFont{};
+  LOGFONTW m_skinFont{};  // the skin's font, read once a pass
   HFONT m_font = nullptr;
+  // The fonts made so far, kept for the drawer's life: a pass selects a font
+  // at every tag, mostly one it has made before.
+  std::vector<std::pair<LOGFONTW, HFONT>> m_fonts;
   std::u16string m_styleSheet;
   std::vector<HtmlLine> m_lines;
   std::vector<HtmlStyle> m_styleStack;
