@@ -67,7 +67,7 @@ class HtmlScreenTest : public pal::test::SandboxTest {
   ::testing::AssertionResult Matches(const char* golden) {
     const fs::path picture = root() / "screen.png";
     if (!pal::ui::SaveScreen(pal::ToWindowsPath(picture))) return ::testing::AssertionFailure() << "no screen";
-    return pal::test::MatchesGolden(picture, fs::path(PELLACORE_TEST_SOURCE_DIR) / "golden" / golden);
+    return pal::test::MatchesGolden(picture, fs::path(PELLACORE_TESTS_DIR) / "golden" / golden);
   }
 };
 
