@@ -169,8 +169,11 @@ class HtmlOpenLinkTest : public pal::test::SandboxTest {
   // What the browser received, waited for; empty when it was not started.
   static std::string Received(bool expectStart) {
     const fs::path path = *pal::ToLinuxPath(u"C:\\browser-args.txt");
-    for (int i = 0; i < (expectStart ? 200 : 8) && !fs::exists(path); ++i)
+    // The browser makes its file, then writes it: wait for the words.
+    std::error_code error;
+    for (int i = 0; i < (expectStart ? 400 : 8) && fs::file_size(path, error) == 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    if (fs::exists(path)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
