@@ -42,6 +42,7 @@
 #include "EngineClientStep.h"
 #include "InstallRoadStep.h"
 #include "SetupDataStep.h"
+#include "ToolTipStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
@@ -416,6 +417,10 @@ int main(int argc, char** argv) {
                                           "  document sheet tabs", "  device sheet tabs", "    TAB_", "  sheets:",
                                           "  uiplug.dll"}));
       if (!mainjob::RunUiPluginStep()) return 1;
+    }
+    {
+      StepListing step(13, "step13-tooltip.txt", OutlineLines());
+      if (!mainjob::RunToolTipStep(samples)) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

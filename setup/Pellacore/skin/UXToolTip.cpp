@@ -58,6 +58,8 @@ BOOL CUXToolTip::Create(CWnd* owner, BOOL balloon) {
     return FALSE;
   SetBalloonStyle(balloon);
   m_drawer.SetHotLinkNotify(m_hWnd, kToolTipRepaintMessage, 0);
+  // A steady tick for the window's life; the balloon itself keeps time with
+  // the show and display timers.
   ::SetTimer(m_hWnd, kPollTimer, 100, nullptr);
   return TRUE;
 }
@@ -306,10 +308,9 @@ void CUXToolTip::Hide() {
   ::KillTimer(m_hWnd, kDisplayTimer);
   const bool wasShown = m_state == kShown;
   m_state = kHiding;
-  m_transparency = 100;
+  m_current.transparency = 100;
   if (m_hWnd) ::ShowWindow(m_hWnd, SW_HIDE);
   m_state = kHidden;
-  m_transparency = 0;
   if (wasShown && (m_current.flags & kToolKeepWithinTool)) m_hasCurrent = false;
   if (m_hasPending) StartShowing();
 }

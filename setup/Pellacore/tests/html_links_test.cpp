@@ -170,8 +170,12 @@ class HtmlOpenLinkTest : public pal::test::SandboxTest {
   static std::string Received(bool expectStart) {
     const fs::path path = *pal::ToLinuxPath(u"C:\\browser-args.txt");
     // The browser makes its file, then writes it: wait for the words.
-    std::error_code error;
-    for (int i = 0; i < (expectStart ? 400 : 8) && fs::file_size(path, error) == 0; ++i)
+    auto empty = [&] {
+      std::error_code error;
+      const auto size = fs::file_size(path, error);
+      return error || size == 0;
+    };
+    for (int i = 0; i < (expectStart ? 400 : 8) && empty(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     if (fs::exists(path)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(path);
