@@ -9,6 +9,7 @@
 #include "pal/root.h"
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
+#include "pal/sync.h"
 #include "pal/time.h"
 #include "pal/user.h"
 #include "Report.h"
@@ -77,10 +78,11 @@ bool ShowFor(LANGID language, pal::ui::Gallery& gallery) {
     Rest(150);
     shown = IsWindowVisible(tip.m_hWnd) != FALSE;
     const UXStyle::BalloonLayout& layout = tip.Layout();
-    std::printf("  %s user: %s, direction %d, balloon %ld x %ld at (%ld, %ld)\n",
+    std::printf("  %s user: %s, direction %d, balloon %d x %d at (%d, %d)\n",
                 language == 1041 ? "Japanese" : "English", shown ? "shown after 100 ms of rest" : "not shown",
-                layout.direction, layout.window.right - layout.window.left, layout.window.bottom - layout.window.top,
-                layout.window.left, layout.window.top);
+                layout.direction, static_cast<int>(layout.window.right - layout.window.left),
+                static_cast<int>(layout.window.bottom - layout.window.top), static_cast<int>(layout.window.left),
+                static_cast<int>(layout.window.top));
     if (shown) {
       const std::u16string name = language == 1041 ? u"tooltip-search-ja" : u"tooltip-search-en";
       shown = gallery.AddScreen(name, title + u" with the Search button's tooltip (CUXToolTip, heading markup)") !=

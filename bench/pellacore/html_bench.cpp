@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "canvas.h"
 #include "own_root.h"
 #include "pal/gdi.h"
 #include "skin/HtmlDrawer.h"
@@ -26,23 +27,6 @@ std::u16string Heading() {
          u"</span>";
 }
 
-struct Surface {
-  Surface() {
-    pal_bench::UseOwnRoot("pellacore-html-bench");
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateBitmap(320, 400, 1, 32, nullptr);
-    old = SelectObject(dc, bitmap);
-  }
-  ~Surface() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
-};
-
 void Prepare(CHtmlDrawer& drawer) {
   drawer.m_maxWidth = 300;
   drawer.m_fitToMaxWidth = true;
@@ -50,9 +34,10 @@ void Prepare(CHtmlDrawer& drawer) {
 }
 
 void Measure(benchmark::State& state, const std::u16string& markup) {
-  Surface surface;
+  pal_bench::UseOwnRoot("pellacore-html-bench");
   CHtmlDrawer drawer;
   Prepare(drawer);
+  pal::test::Canvas surface(320, 400);
   SIZE size{};
   for (auto _ : state) {
     drawer.Measure(surface.dc, markup.c_str(), &size);
@@ -62,9 +47,10 @@ void Measure(benchmark::State& state, const std::u16string& markup) {
 }
 
 void Draw(benchmark::State& state, const std::u16string& markup) {
-  Surface surface;
+  pal_bench::UseOwnRoot("pellacore-html-bench");
   CHtmlDrawer drawer;
   Prepare(drawer);
+  pal::test::Canvas surface(320, 400);
   SIZE size{};
   drawer.Measure(surface.dc, markup.c_str(), &size);
   for (auto _ : state) drawer.Draw(surface.dc, RECT{0, 0, size.cx, size.cy});

@@ -90,6 +90,7 @@ void CHtmlDrawer::RenderText(const RECT& rect, SIZE& size) {
     m_linkAreas.clear();
     m_lines.clear();
   }
+  m_inPass = true;
   m_lineIndex = 0;
   m_linkCounter = -1;
   m_styleStack.clear();
@@ -134,6 +135,7 @@ void CHtmlDrawer::RenderText(const RECT& rect, SIZE& size) {
   SelectObject(m_dc, m_originalFont);
   m_styleStack.clear();
   m_font = nullptr;
+  m_inPass = false;
 }
 
 void CHtmlDrawer::RenderBlock(SIZE& blockSize, std::u16string_view block, const RECT& rect) {

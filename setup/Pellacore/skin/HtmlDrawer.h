@@ -143,6 +143,7 @@ class CHtmlDrawer {
   void ApplyTag(std::u16string_view tagText, SIZE& blockSize);
   void ApplyOpeningTag(const Tag& tag, std::u16string_view attributes);
   void ApplyFontAttributes(std::u16string_view attributes);
+  void SetBackground(std::u16string_view value, HtmlStyle& style) const;
   void SelectStyleFont();
   void SelectFont(const LOGFONTW& font);
 
@@ -180,6 +181,7 @@ class CHtmlDrawer {
   HDC m_dc = nullptr;
   std::u16string m_text;
   int m_mode = 1;  // 1 measuring, 0 drawing
+  bool m_inPass = false;
   int m_lineIndex = 0;
   int m_hotLink = -2;
   int m_screenDpi = 96;  // LOGPIXELSX of the screen when the drawer was made

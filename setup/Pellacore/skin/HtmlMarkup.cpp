@@ -344,13 +344,18 @@ void CHtmlDrawer::ApplyFontAttributes(std::u16string_view attributes) {
     } else if (name == u"weight") {
       m_style.fontWeight = WeightOf(value);
     } else if (name == u"bkgnd") {
-      if (value.empty() || value == u"transparent") {
-        m_style.bkMode = TRANSPARENT;
-      } else {
-        m_style.bkMode = OPAQUE;
-        m_style.bkColor = ParseColor(value, m_style.bkColor);
-      }
+      SetBackground(value, m_style);
     }
+  }
+}
+
+// "transparent" or nothing: no background; else an opaque one of the colour.
+void CHtmlDrawer::SetBackground(std::u16string_view value, HtmlStyle& style) const {
+  if (value.empty() || value == u"transparent") {
+    style.bkMode = TRANSPARENT;
+  } else {
+    style.bkMode = OPAQUE;
+    style.bkColor = ParseColor(value, style.bkColor);
   }
 }
 
@@ -454,12 +459,7 @@ void CHtmlDrawer::ApplyStyleText(std::u16string_view declarations, HtmlStyle& st
     } else if (name == u"color") {
       style.textColor = ParseColor(value, style.textColor);
     } else if (name == u"background-color") {
-      if (value.empty() || value == u"transparent") {
-        style.bkMode = TRANSPARENT;
-      } else {
-        style.bkMode = OPAQUE;
-        style.bkColor = ParseColor(value, style.bkColor);
-      }
+      SetBackground(value, style);
     } else if (name == u"text-decoration") {
       if (value.empty()) style.underline = style.strikeOut = style.overline = 0;
       for (std::u16string_view word : SplitWords(value, u" ,")) {
@@ -509,7 +509,8 @@ int CHtmlDrawer::ParseLength(std::u16string_view value, int base, bool fontMode)
     if (value.front() == u'+' || value.front() == u'-') value.remove_prefix(1);
     const long long number = LeadingDecimal(value);
     const std::u16string_view unit = value.size() >= 2 ? value.substr(value.size() - 2) : std::u16string_view();
-    HDC dc = m_dc ? m_dc : GetDC(nullptr);
+    // Outside a pass the kept context may be gone: the screen's then.
+    HDC dc = m_inPass ? m_dc : GetDC(nullptr);
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     if (unit == u"px") {
       n = number;
@@ -537,7 +538,7 @@ int CHtmlDrawer::ParseLength(std::u16string_view value, int base, bool fontMode)
       constexpr int kHtmlSizes[] = {8, 10, 12, 14, 18, 24, 36};
       if (fontMode && n >= 1 && n <= 7) n = kHtmlSizes[n - 1];
     }
-    if (!m_dc) ReleaseDC(nullptr, dc);
+    if (!m_inPass) ReleaseDC(nullptr, dc);
   }
   if (m_screenDpi <= 0) return static_cast<int>(n);
   const float converted = static_cast<float>(n) * 96.0f / static_cast<float>(m_screenDpi);

@@ -60,6 +60,15 @@ class ToolTipTest : public ComMediaTest {
     msg.pt = screen;
     EXPECT_EQ(tip_.RelayEvent(&msg), 0);
   }
+  // The mouse brought to a point and left there for the show delay.
+  static void RestOn(CUXToolTip& tip, POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    MSG msg{};
+    msg.message = WM_MOUSEMOVE;
+    msg.pt = screen;
+    tip.RelayEvent(&msg);
+    Wait(100);
+  }
   static void Wait(ULONGLONG milliseconds) {
     pal::testing::AdvanceTickCount(milliseconds);
     MSG m;
@@ -217,13 +226,7 @@ TEST_F(ToolTipTest, ABorderOfWidthZeroDrawsNoFrame) {
     ASSERT_TRUE(tip.Create(CWnd::FromHandle(page_), TRUE));
     tip.AddTool(CWnd::FromHandle(next_), u"Go on.");
     if (c.width == 0) tip.SetBorder(kFrame, 0, 1);
-    const POINT point = Over(next_);
-    SetCursorPos(point.x, point.y);
-    MSG msg{};
-    msg.message = WM_MOUSEMOVE;
-    msg.pt = point;
-    tip.RelayEvent(&msg);
-    Wait(100);
+    RestOn(tip, Over(next_));
     ASSERT_TRUE(IsWindowVisible(tip.m_hWnd));
     ASSERT_TRUE(pal::ui::ComposeScreen());
     RECT window{};
@@ -353,12 +356,7 @@ TEST_F(ToolTipScreenTest, HeadingAndCentredTooltipsMatchTheirGoldenPngs) {
       tip.AddTool(CWnd::FromHandle(next_), markup.c_str());
     }
     const POINT point = c.heading ? Over(search_, 30, 3) : Over(next_, 80, 3);
-    SetCursorPos(point.x, point.y);
-    MSG msg{};
-    msg.message = WM_MOUSEMOVE;
-    msg.pt = point;
-    tip.RelayEvent(&msg);
-    Wait(100);
+    RestOn(tip, point);
     ASSERT_TRUE(IsWindowVisible(tip.m_hWnd));
     EXPECT_TRUE(Matches(c.golden));
     tip.DestroyWindow();
