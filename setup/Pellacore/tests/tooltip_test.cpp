@@ -240,6 +240,41 @@ TEST_F(ToolTipTest, ABorderOfWidthZeroDrawsNoFrame) {
   }
 }
 
+// A half-transparent balloon lets the screen under it show through: its
+// white body over the page's grey comes out between the two.
+TEST_F(ToolTipTest, ATransparentBalloonIsBlendedOverTheScreenUnderIt) {
+  struct Case {
+    int transparency;
+    int expectedRed;  // of the page's grey and the balloon's white
+  } const cases[] = {{0, 255}, {50, -1}, {100, -2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transparency);
+    ASSERT_TRUE(pal::ui::ComposeScreen());
+    CUXToolTip tip;
+    ASSERT_TRUE(tip.Create(CWnd::FromHandle(page_), TRUE));
+    tip.m_transparency = c.transparency;
+    tip.AddTool(CWnd::FromHandle(next_), u"Go on.");
+    RestOn(tip, Over(next_));
+    ASSERT_TRUE(IsWindowVisible(tip.m_hWnd));
+    RECT window{};
+    GetWindowRect(tip.m_hWnd, &window);
+    const POINT inside{window.left + 4, window.top + 4};  // in the body, clear of text and frame
+    const int page = GetRValue(pal::ui::ScreenColor(inside.x, inside.y));
+    ASSERT_TRUE(pal::ui::ComposeScreen());
+    const int seen = GetRValue(pal::ui::ScreenColor(inside.x, inside.y));
+    if (c.expectedRed == -1) {
+      EXPECT_GT(seen, page);
+      EXPECT_LT(seen, 255);
+    } else if (c.expectedRed == -2) {
+      EXPECT_EQ(seen, page);
+    } else {
+      EXPECT_EQ(seen, c.expectedRed);
+    }
+    tip.DestroyWindow();
+    MoveTo(POINT{200, 100});
+  }
+}
+
 TEST_F(ToolTipTest, TheOwnerIsToldBeforeTheBalloonShowsAndMayChangeItsText) {
   static UXStyle::UXToolInfo* told = nullptr;
   static POINT toldAt{};
@@ -282,6 +317,63 @@ TEST_F(ToolTipTest, TheOwnerIsToldBeforeTheBalloonShowsAndMayChangeItsText) {
   EXPECT_EQ(told, nullptr);
   tip_.DestroyWindow();
   DestroyWindow(owner);
+}
+
+// The page gives a tool its behaviour when it is told the balloon shows.
+TEST_F(ToolTipTest, BehaviourFlagsKeepMoveOrTimeTheBalloon) {
+  static UINT flags = 0;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpszClassName = u"FlagsOwner";
+  wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == UXStyle::kToolTipShowNotify) {
+      reinterpret_cast<UXStyle::NMUXTOOLTIP*>(lp)->tool->flags = flags;
+      return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+  };
+  RegisterClassExW(&wc);
+  struct Case {
+    const char* what;
+    UINT flags;
+    bool afterMove;      // shown after a move within the tool
+    bool movedWith;      // the balloon followed the mouse
+    bool afterDisplay;   // shown once the display time (5 s) ran out after that move
+  } const cases[] = {
+      {"no flag: a move hides it", 0, false, false, false},
+      {"kept within the tool, untimed", UXStyle::kToolKeepWithinTool, true, false, true},
+      {"following the mouse, timed", UXStyle::kToolFollowMouse, true, true, false},
+      {"timed again by each move", UXStyle::kToolRestartOnMove, true, false, false},
+      {"timed but never hidden by it", UXStyle::kToolRestartOnMove | UXStyle::kToolNoDisplayTime, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flags = c.flags;
+    HWND owner = CreateWindowExW(0, u"FlagsOwner", u"", WS_POPUP | WS_VISIBLE, 20, 20, 360, 260, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND button = CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE, 100, 150, 120, 40, owner, nullptr,
+                                  nullptr, nullptr);
+    CUXToolTip tip;
+    ASSERT_TRUE(tip.Create(CWnd::FromHandle(owner), TRUE));
+    tip.AddTool(CWnd::FromHandle(button), u"Flags.");
+    RestOn(tip, Over(button, 10, 10));
+    ASSERT_TRUE(IsWindowVisible(tip.m_hWnd));
+    RECT before{}, after{};
+    GetWindowRect(tip.m_hWnd, &before);
+    const POINT moved = Over(button, 40, 20);
+    SetCursorPos(moved.x, moved.y);
+    MSG msg{};
+    msg.message = WM_MOUSEMOVE;
+    msg.pt = moved;
+    tip.RelayEvent(&msg);
+    EXPECT_EQ(IsWindowVisible(tip.m_hWnd) != FALSE, c.afterMove);
+    GetWindowRect(tip.m_hWnd, &after);
+    EXPECT_EQ(after.left - before.left == 30 && after.top - before.top == 10, c.movedWith);
+    Wait(5000);
+    EXPECT_EQ(IsWindowVisible(tip.m_hWnd) != FALSE, c.afterDisplay);
+    tip.DestroyWindow();
+    DestroyWindow(owner);
+  }
 }
 
 TEST_F(ToolTipTest, RectangleToolsAndScrollViewsFindTheToolUnderThePoint) {
