@@ -27,34 +27,34 @@ std::u16string Heading() {
          u"</span>";
 }
 
-void Prepare(CHtmlDrawer& drawer) {
-  drawer.m_maxWidth = 300;
-  drawer.m_fitToMaxWidth = true;
-  drawer.m_margins = RECT{0, 0, 0, 13};
-}
+// A drawer as the tooltip sets it up (its maximum width, fitted, and its
+// bottom margin) and a surface to draw on, in the run's own root.
+struct Tooltip {
+  Tooltip() {
+    drawer.m_maxWidth = 300;
+    drawer.m_fitToMaxWidth = true;
+    drawer.m_margins = RECT{0, 0, 0, 13};
+  }
+  bool root = (pal_bench::UseOwnRoot("pellacore-html-bench"), true);
+  CHtmlDrawer drawer;
+  pal::test::Canvas surface{320, 400};
+  SIZE size{};
+};
 
 void Measure(benchmark::State& state, const std::u16string& markup) {
-  pal_bench::UseOwnRoot("pellacore-html-bench");
-  CHtmlDrawer drawer;
-  Prepare(drawer);
-  pal::test::Canvas surface(320, 400);
-  SIZE size{};
+  Tooltip tip;
   for (auto _ : state) {
-    drawer.Measure(surface.dc, markup.c_str(), &size);
-    benchmark::DoNotOptimize(size);
+    tip.drawer.Measure(tip.surface.dc, markup.c_str(), &tip.size);
+    benchmark::DoNotOptimize(tip.size);
   }
-  state.counters["lines"] = static_cast<double>(drawer.Lines().size());
+  state.counters["lines"] = static_cast<double>(tip.drawer.Lines().size());
 }
 
 void Draw(benchmark::State& state, const std::u16string& markup) {
-  pal_bench::UseOwnRoot("pellacore-html-bench");
-  CHtmlDrawer drawer;
-  Prepare(drawer);
-  pal::test::Canvas surface(320, 400);
-  SIZE size{};
-  drawer.Measure(surface.dc, markup.c_str(), &size);
-  for (auto _ : state) drawer.Draw(surface.dc, RECT{0, 0, size.cx, size.cy});
-  state.counters["lines"] = static_cast<double>(drawer.Lines().size());
+  Tooltip tip;
+  tip.drawer.Measure(tip.surface.dc, markup.c_str(), &tip.size);
+  for (auto _ : state) tip.drawer.Draw(tip.surface.dc, RECT{0, 0, tip.size.cx, tip.size.cy});
+  state.counters["lines"] = static_cast<double>(tip.drawer.Lines().size());
 }
 
 void BM_HtmlMeasureCentred(benchmark::State& state) { Measure(state, Centred()); }

@@ -14,31 +14,30 @@ struct Placement {
   int tip;      // of the anchor along the edge, screen coordinates
 };
 
+RECT Transposed(const RECT& r) { return RECT{r.top, r.left, r.bottom, r.right}; }
+
 Placement Place(int side, int place, int shift, SIZE body, const BalloonMetrics& m, POINT point) {
-  const int length = Vertical(side) ? body.cx : body.cy;
+  // A balloon beside the point is one above or below it with x and y
+  // exchanged.
+  if (!Vertical(side)) {
+    Placement p = Place(side == kBalloonRight ? kBalloonBelow : kBalloonAbove, place, shift, SIZE{body.cy, body.cx}, m,
+                        POINT{point.y, point.x});
+    p.body = Transposed(p.body);
+    p.window = Transposed(p.window);
+    return p;
+  }
   // The anchor's distance from the body's start, kept where its base fits.
-  int offset = place == 0 ? m.anchorOffset : place == 1 ? length - m.anchorOffset : length / 2;
-  const int low = std::min(m.anchorWidth / 2, length / 2), high = std::max(length - m.anchorWidth / 2, length / 2);
+  int offset = place == 0 ? m.anchorOffset : place == 1 ? body.cx - m.anchorOffset : body.cx / 2;
+  const int low = std::min(m.anchorWidth / 2, body.cx / 2), high = std::max(body.cx - m.anchorWidth / 2, body.cx / 2);
   offset = std::clamp(offset, low, high);
   Placement p{};
-  const int h = m.anchorHeight;
-  if (Vertical(side)) {
-    p.body.left = point.x - offset + shift;
-    p.body.right = p.body.left + body.cx;
-    p.body.top = side == kBalloonBelow ? point.y + h : point.y - h - body.cy;
-    p.body.bottom = p.body.top + body.cy;
-    p.window = p.body;
-    (side == kBalloonBelow ? p.window.top : p.window.bottom) = point.y;
-    p.tip = point.x;
-  } else {
-    p.body.top = point.y - offset + shift;
-    p.body.bottom = p.body.top + body.cy;
-    p.body.left = side == kBalloonRight ? point.x + h : point.x - h - body.cx;
-    p.body.right = p.body.left + body.cx;
-    p.window = p.body;
-    (side == kBalloonRight ? p.window.left : p.window.right) = point.x;
-    p.tip = point.y;
-  }
+  p.body.left = point.x - offset + shift;
+  p.body.right = p.body.left + body.cx;
+  p.body.top = side == kBalloonBelow ? point.y + m.anchorHeight : point.y - m.anchorHeight - body.cy;
+  p.body.bottom = p.body.top + body.cy;
+  p.window = p.body;
+  (side == kBalloonBelow ? p.window.top : p.window.bottom) = point.y;
+  p.tip = point.x;
   return p;
 }
 
