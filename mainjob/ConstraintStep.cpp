@@ -19,6 +19,7 @@
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
+#include "PrintDetailsPicture.h"
 #include "Report.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -311,6 +312,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       std::printf("  rules behaved as the sample states: %s\n", ok ? "yes" : "no");
       PictureRefusal(data, mgr, handler.get(), description);
       PictureControls();
+      PicturePrintDetails(data, mgr, description);
     }
   }
   uni->Release();

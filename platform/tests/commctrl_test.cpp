@@ -271,6 +271,30 @@ TEST_F(CommonControlsTest, TooltipsAnswerTheirToolsText) {
   EXPECT_FALSE(IsWindow(tip));  // owned by the window it serves
 }
 
+// Programs written for older common controls pass smaller tool records:
+// the version-2 record ends after lParam, the first one before it.
+TEST_F(CommonControlsTest, TooltipsTakeTheRecordsOfEarlierVersions) {
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, nullptr,
+                             nullptr, module_, nullptr);
+  ASSERT_NE(tip, nullptr);
+  struct Case {
+    UINT size;
+    BOOL accepted;
+  } cases[] = {{sizeof(TOOLINFOW), TRUE}, {TTTOOLINFOW_V2_SIZE, TRUE}, {offsetof(TOOLINFOW, lParam), TRUE},
+               {offsetof(TOOLINFOW, hinst), FALSE}};
+  UINT_PTR id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    TOOLINFOW info{};
+    info.cbSize = c.size;
+    info.uId = ++id;
+    info.lpszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(u"tip"));
+    EXPECT_EQ(static_cast<BOOL>(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info))), c.accepted);
+  }
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 3);
+  DestroyWindow(tip);
+}
+
 TEST_F(CommonControlsTest, ProgressBarsKeepToTheirRange) {
   HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_POPUP, 0, 0, 100, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(bar, nullptr);

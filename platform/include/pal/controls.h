@@ -8,6 +8,8 @@
 // the scripted driver of pal/user.h.
 #pragma once
 
+#include <cstddef>
+
 #include "pal/user.h"
 
 using COLORREF = DWORD;
@@ -756,6 +758,10 @@ struct TOOLINFOW {
   void* lpReserved;
 };
 static_assert(sizeof(TOOLINFOW) == 72);
+// The record of version 2 of the common controls (Windows 2000): up to and
+// including lParam.
+constexpr UINT TTTOOLINFOW_V2_SIZE = static_cast<UINT>(offsetof(TOOLINFOW, lParam) + sizeof(LPARAM));
+static_assert(TTTOOLINFOW_V2_SIZE == 64);
 struct NMTTDISPINFOW {
   NMHDR hdr;
   LPWSTR lpszText;

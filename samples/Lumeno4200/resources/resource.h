@@ -206,3 +206,24 @@
 #define IDC_DEVICE_DUPLEXOPTION 2301
 #define IDC_DEVICE_FINISHER_TITLE 2302
 #define IDC_DEVICE_FINISHER 2303
+
+// The controls' own strings: the text that follows a title, the names of
+// the units lengths are shown in, and the display name of the unit setting.
+#define IDS_TITLE_SUFFIX 3
+#define IDS_UNITS_MILLIMETER 13093
+#define IDS_UNITS_INCHES 13094
+#define IDS_UNITS 13100
+#define IDS_UNITS_POINT 35235
+
+// The print details dialog: its template and the dialog items of its
+// controls (DLG_D090_PrintDetails in the layout).
+#define IDD_DLG_PRINT_DETAILS 2400
+#define IDC_DETAILS_QUALITY_TITLE 2401
+#define IDC_DETAILS_QUALITY_LABEL 2402
+#define IDC_DETAILS_QUALITY 2403
+#define IDC_DETAILS_QUALITY_DESCRIPTION 2404
+#define IDC_DETAILS_DUPLEX_TITLE 2405
+#define IDC_DETAILS_DUPLEX 2406
+#define IDC_DETAILS_MARGIN_LABEL 2407
+#define IDC_DETAILS_MARGIN_UNIT 2408
+#define IDC_DETAILS_RULE 2409

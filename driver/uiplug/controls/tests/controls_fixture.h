@@ -1,0 +1,197 @@
+// Test fixture of the controls: the sample model installed with the spooler
+// (its description optionally extended by a test), a device model manager
+// over the layer's Unidrv core with the model's constraint handler, and a
+// data manager with the layout and the resource libraries of the
+// description, as a property sheet binds it. Also a constraint handler that
+// answers the levels a test gives it, and the sheet's UI information.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PropSheet.h"
+#include "SampleDriver.h"
+#include "constraints/CstHandler.h"
+#include "description/DxdSingleton.h"
+#include "layout/LayoutHandler.h"
+#include "layout/ResourceHandler.h"
+#include "model/DataMgr.h"
+#include "model/DeviceModelMgr.h"
+#include "model_fixture.h"
+#include "sandbox.h"
+#include "settings/PrinterUserKey.h"
+#include "util/PrinterData.h"
+
+namespace controls_test {
+
+// A constraint handler that answers the feature and option levels it is
+// given and counts the changes it is asked to decide.
+class LevelHandler : public Kvpf::ICstHandler {
+ public:
+  std::map<std::string, Kvpf::ConstraintLevel> features;
+  std::vector<Kvpf::CstRecord> options;  // feature, option, level
+  int actions = 0;
+
+  bool GetConstrainedFeatures(void*, DWORD, Kvpf::CCstFeaturesInfo&) override { return false; }
+  bool GetHiddenFeatures(Kvpf::CCstFeaturesInfo**) override { return false; }
+  bool GetConstrainedOptions(void*, DWORD, const std::string& feature, Kvpf::CCstOptionsInfo& info) override {
+    for (const auto& o : options)
+      if (o.feature == feature) info.Add(o.option, o.level, "");
+    return true;
+  }
+  bool CheckConstraints(void*, DWORD, const std::string&, const std::string&, Kvpf::CWhyCstInfo&, bool) override {
+    return true;
+  }
+  bool CheckConstraintsWithMacroCache(void*, DWORD, const std::string&, const std::string&,
+                                      Kvpf::CWhyCstInfo&) override {
+    return true;
+  }
+  bool GetSolutions(void*, DWORD, const std::string&, const std::string&, Kvpf::CFinalSolutionsInfo&) override {
+    return true;
+  }
+  void RefreshConstrainedFeatures() override {}
+  Kvpf::ConstraintLevel GetFeatureConstraintLevel(const std::string& feature) override {
+    auto it = features.find(feature);
+    return it == features.end() ? Kvpf::kCstNormal : it->second;
+  }
+  bool EvaluateMacro(const std::string&, const std::string&, std::vector<std::string>&) override { return false; }
+  Kvpf::CConstraintAction* CreateAction(const std::string&, const std::string&, Kvpf::CWhyCstInfo&) override {
+    ++actions;
+    return nullptr;
+  }
+  Kvpf::CCstDMM* GetCstDMM() override { return nullptr; }
+  bool IsSelectableLevel(Kvpf::ConstraintLevel level) override { return !Kvpf::IsNonSelectableLevel(level); }
+};
+
+// The sheet's UI information with a help file of the test's choice.
+class UIInfo : public Kvpf::CSystemUIInfo {
+ public:
+  explicit UIInfo(int ui_kind = Kvpf::kUiDocument, bool permission = true)
+      : CSystemUIInfo(nullptr, nullptr, nullptr, ui_kind) {
+    this->permission = permission;
+  }
+  bool GetHelpFileName(std::u16string& name) override {
+    name = help_file;
+    return !name.empty();
+  }
+  std::u16string help_file;
+};
+
+// The data manager of a sheet, with values a test makes the model answer
+// for settings it cannot hold (a unit it does not know, a value that cannot
+// be read).
+class DataMgr : public Kvpf::CDataMgr {
+ public:
+  std::map<std::string, std::string> answers;
+  std::vector<std::string> unreadable;
+  HRESULT GetValue(const std::string& feature, std::string& out) override {
+    for (const auto& f : unreadable)
+      if (f == feature) return E_FAIL;
+    auto it = answers.find(feature);
+    if (it == answers.end()) return CDataMgr::GetValue(feature, out);
+    out = it->second;
+    return S_OK;
+  }
+};
+
+// One printer on the sample model. `extra` is appended to the main source
+// of the description; a text of the test's own replaces the sample.
+class Model {
+ public:
+  struct Own {
+    std::string text;
+  };
+  explicit Model(const std::string& extra = "") : core_(pal::printcore::CoreKind::Unidrv, {}) {
+    using namespace core_test;
+    StageSampleFiles({u"Lumeno4200.dxd"});
+    std::string dxd = ReadFile(pal::test::SamplePath("Lumeno4200") / "Lumeno4200.dxd");
+    PutText(kStaging + u"Lumeno4200.dxd", dxd + extra);
+    printer_ = InstallDriver(kDriverName, SampleFiles());
+    // The printer's identity and per-user key, as its installation leaves
+    // them: the choice of showing warnings is kept there.
+    std::u16string id, user_key;
+    EXPECT_TRUE(Kvpf::GetPrinterID(printer_, id));
+    EXPECT_TRUE(Kvpf::GetPrinterUserKeyPath(printer_, user_key));
+    EXPECT_TRUE(Kvpf::EnsurePrinterUserKey(printer_, user_key));
+    Bind(printer_, loader_);
+  }
+  explicit Model(const Own& own) : core_(pal::printcore::CoreKind::Unidrv, {}) {
+    HANDLE printer = own_.Install(own.text);
+    Bind(printer, own_.Loader(printer));
+  }
+  ~Model() {
+    data_.SetLayoutHandler(nullptr);
+    data_.SetResourceHandler(nullptr);
+    data_.SetCstHandler(nullptr);
+    mgr_.reset();
+    if (printer_) ClosePrinter(printer_);
+  }
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  DataMgr& Data() { return data_; }
+  Kvpf::CDeviceModelMgr& Mgr() { return *mgr_; }
+  Kvpf::ICstHandler& Handler() { return *handler_; }
+  std::string Value(const std::string& feature) {
+    std::string v;
+    return mgr_->GetValue(feature, v) == S_OK ? v : "-";
+  }
+  void Set(const std::string& feature, const std::string& option) {
+    ASSERT_EQ(mgr_->SetValue(feature, option), S_OK) << feature << "." << option;
+  }
+
+  static std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  void Bind(HANDLE printer, Kvpf::CDXDSingleton& loader) {
+    mgr_ = model_test::MakeManager(core_, printer, loader, nullptr, &part_);
+    handler_.reset(Kvpf::CCstHandler::Create(mgr_->GetDescription(), mgr_.get()));
+    layout_.Initialize(mgr_->GetDescription(), mgr_.get());
+    resources_ = std::make_unique<Kvpf::CResourceHandler>(mgr_->GetDescription()->GetDescriptionFolder());
+    data_.SetDeviceModelMgr(mgr_.get());
+    data_.SetCstHandler(handler_.get());
+    data_.SetLayoutHandler(&layout_);
+    data_.SetResourceHandler(resources_.get());
+  }
+
+  model_test::Core core_;
+  model_test::OwnDrivers own_;
+  Kvpf::CDXDSingleton loader_;
+  model_test::PrivatePart part_;
+  HANDLE printer_ = nullptr;
+  std::unique_ptr<Kvpf::CDeviceModelMgr> mgr_;
+  std::unique_ptr<Kvpf::CCstHandler> handler_;
+  Kvpf::CLayoutHandler layout_;
+  std::unique_ptr<Kvpf::CResourceHandler> resources_;
+  DataMgr data_;
+};
+
+// A description of the test's own: TEMPORARY features, each with its
+// attribute lines and options.
+struct OwnFeature {
+  std::string name;
+  std::vector<std::string> options;
+  std::string lines;  // further attribute lines
+};
+inline std::string OwnDescription(const std::vector<OwnFeature>& features) {
+  std::string text = "*DXDSpecVersion: \"2.1\"\n";
+  for (const auto& f : features) {
+    text += "*Feature: " + f.name + "\n{\n" + f.lines;
+    if (f.lines.find("*OEMDataType:") == std::string::npos) text += "    *OEMDataType: TEMPORARY\n";
+    if (!f.options.empty()) {
+      text += "    *InputType: PickOne\n    *DefaultOption: " + f.options.front() + "\n";
+      for (const auto& o : f.options) text += "    *Option: " + o + "\n";
+    }
+    text += "}\n";
+  }
+  return text;
+}
+
+}  // namespace controls_test
