@@ -69,7 +69,12 @@ class SampleModel {
  private:
   void Open() {
     loader_ = std::make_unique<Kvpf::CDXDSingleton>();
-    mgr_ = model_test::MakeManager(core_, driver_.printer(), *loader_, nullptr, nullptr);
+    devmode_ = DEVMODEW{};
+    devmode_.dmSize = sizeof(DEVMODEW);
+    devmode_.dmSpecVersion = 0x0401;
+    devmode_.dmDriverVersion = 0x0612;
+    part_ = std::make_unique<model_test::PrivatePart>();
+    mgr_ = model_test::MakeManager(core_, driver_.printer(), *loader_, &devmode_, part_.get());
     binding_ = std::make_unique<Kvpf::CDataMgrBinding>();
     binding_->Bind(data_, mgr_.get(), true);
   }
@@ -78,12 +83,16 @@ class SampleModel {
     data_.SetDeviceModelMgr(nullptr);
     binding_.reset();
     mgr_.reset();
+    part_.reset();
     loader_.reset();
   }
 
   core_test::SampleDriver driver_;
   model_test::Core core_;
   std::unique_ptr<Kvpf::CDXDSingleton> loader_;
+  // The document's DEVMODE with the plug-in's part.
+  DEVMODEW devmode_{};
+  std::unique_ptr<model_test::PrivatePart> part_;
   std::unique_ptr<Kvpf::CDeviceModelMgr> mgr_;
   std::unique_ptr<Kvpf::CDataMgrBinding> binding_;
   LevelDataMgr data_;
