@@ -49,9 +49,14 @@ void CSP_ListViewDisplayInfo::FillCodeMap(IDataMgr* dm, const std::string& featu
   for (const std::string& option : options) {
     std::vector<std::string> values;
     if (dm->GetOptionAttributeValues(feature, option, "*Value:", values) != S_OK || values.empty()) continue;
-    const DWORD code = CodeOf(values[0]);
-    map[sixteen_bits ? static_cast<WORD>(code) : static_cast<BYTE>(code)] = option;
+    const DWORD value = CodeOf(values[0]);
+    const WORD code = sixteen_bits ? static_cast<WORD>(value) : static_cast<BYTE>(value);
+    map.keywords[code] = option;
+    map.codes[option] = code;
   }
+  // A keyword is written by the lowest code that still names it; one whose
+  // codes later options took keeps the last it was given.
+  for (auto it = map.keywords.rbegin(); it != map.keywords.rend(); ++it) map.codes[it->second] = it->first;
 }
 
 void CSP_ListViewDisplayInfo::BuildCodeMaps(IDataMgr* dm) {
@@ -72,14 +77,13 @@ void CSP_ListViewDisplayInfo::BuildCodeMaps(IDataMgr* dm) {
 }
 
 WORD CSP_ListViewDisplayInfo::FindCode(const CodeMap& map, const std::string& keyword) {
-  for (const auto& [code, option] : map)
-    if (option == keyword) return code;
-  return 0;
+  auto it = map.codes.find(keyword);
+  return it == map.codes.end() ? 0 : it->second;
 }
 
 std::string CSP_ListViewDisplayInfo::FindKeyword(const CodeMap& map, WORD code) {
-  auto it = map.find(code);
-  return it == map.end() ? std::string() : it->second;
+  auto it = map.keywords.find(code);
+  return it == map.keywords.end() ? std::string() : it->second;
 }
 
 // ---------------------------------------------------------------- writing

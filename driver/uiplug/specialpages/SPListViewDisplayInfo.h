@@ -49,8 +49,13 @@ inline constexpr INT kSPResultNothingToChange = 7;
 class CSP_ListViewDisplayInfo {
  public:
   using Entries = std::vector<std::unique_ptr<CSPElement>>;
-  // A code map: an option's "*Value:" code to its keyword.
-  using CodeMap = std::map<WORD, std::string>;
+  // A code map: an option's "*Value:" code to its keyword. A later option of
+  // the same code takes the code over; the earlier one is still written by
+  // its code, and so reads back as the later.
+  struct CodeMap {
+    std::map<WORD, std::string> keywords;
+    std::map<std::string, WORD> codes;  // the code each keyword is written by
+  };
 
   CSP_ListViewDisplayInfo() = default;
   CSP_ListViewDisplayInfo(const CSP_ListViewDisplayInfo&) = delete;
