@@ -98,7 +98,9 @@ constexpr size_t SPRecordSize(BYTE kind) {
   }
 }
 
-inline WORD SPReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+inline WORD SPReadWord(const BYTE* p) {
+  return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 inline void SPWriteWord(BYTE* p, WORD value) {
   p[0] = static_cast<BYTE>(value);
   p[1] = static_cast<BYTE>(value >> 8);

@@ -1,6 +1,10 @@
 // The VPIF special-pages ticket: the summary read from the settings, the
 // description's value tables, the XML text (byte-exact against fixtures,
 // well-formed by xmllint) and its place ahead of the job header.
+#include "Vpif.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "DocumentInfo.h"
 #include "HexFixture.h"
 #include "OemPDEV.h"
-#include "Vpif.h"
 #include "feature_model.h"
 #include "sample_pdev.h"
 

@@ -15,8 +15,7 @@ bool Holds(const CSPConstraintMgr::OptionList& list, const std::string& option) 
   return std::find(list.begin(), list.end(), option) != list.end();
 }
 
-constexpr const char* kOpenDialogs[] = {"IsOpenAddCoversDialog", "IsOpenAddInsertsDialog",
-                                        "IsOpenAddExceptionsDialog"};
+constexpr const char* kOpenDialogs[] = {"IsOpenAddCoversDialog", "IsOpenAddInsertsDialog", "IsOpenAddExceptionsDialog"};
 
 }  // namespace
 
@@ -68,8 +67,7 @@ void CSPConstraintMgr::CollectHiddenOptions(IDataMgr* dm, const std::string& fea
 }
 
 void CSPConstraintMgr::ApplyWithAddDialogsOpen(IDataMgr* dm) {
-  for (OptionList* list : {&cover_options_, &printing_options_, &duplex_, &paper_sizes_, &paper_types_})
-    list->clear();
+  for (OptionList* list : {&cover_options_, &printing_options_, &duplex_, &paper_sizes_, &paper_types_}) list->clear();
   if (!dm) return;
   std::string saved[3];
   for (int i = 0; i < 3; ++i) {

@@ -31,7 +31,9 @@ std::u16string FeatureName(IDataMgr* dm, const char* feature) {
   return text;
 }
 
-std::u16string Number(LONG value) { return IntToWString(value); }
+std::u16string Number(LONG value) {
+  return IntToWString(value);
+}
 
 // A number in fixed notation with `decimals` places, independent of any
 // locale: always "." before the decimals.
@@ -56,7 +58,9 @@ LONG ToHundredthsOfInch(LONG tenth_mm) {
   return static_cast<LONG>(tenth_mm < 0 ? -v : v);
 }
 
-bool ContainsCustom(const std::string& option) { return option.find("Custom") != std::string::npos; }
+bool ContainsCustom(const std::string& option) {
+  return option.find("Custom") != std::string::npos;
+}
 
 // The inserter feeds the sheets: the paper is the inserter's, unless a rule
 // hides the inserter.
@@ -79,10 +83,18 @@ CSPElement::CSPElement(std::string paper_size, std::string paper_color, std::str
       kind_(kind),
       state_(state) {}
 
-std::u16string CSPElement::GetPagesText(IDataMgr*) const { return {}; }
-std::u16string CSPElement::GetKindText(IDataMgr*) const { return {}; }
-std::u16string CSPElement::GetPaperText(IDataMgr*) const { return {}; }
-bool CSPElement::IsDifferent(const CSPElement*) const { return true; }
+std::u16string CSPElement::GetPagesText(IDataMgr*) const {
+  return {};
+}
+std::u16string CSPElement::GetKindText(IDataMgr*) const {
+  return {};
+}
+std::u16string CSPElement::GetPaperText(IDataMgr*) const {
+  return {};
+}
+bool CSPElement::IsDifferent(const CSPElement*) const {
+  return true;
+}
 
 std::u16string CSPElement::PaperPartsText(IDataMgr* dm) const {
   std::u16string text;
@@ -109,8 +121,8 @@ bool CSPElement::SamePaper(const CSPElement& o) const {
 CSP_CoverElement::CSP_CoverElement(std::string cover_option, std::string paper_size, std::string paper_color,
                                    std::string paper_type, std::string printing_option, std::string tray8_inserter,
                                    std::string units, INT custom_length, INT custom_width, INT kind, INT state)
-    : CSPElement(std::move(paper_size), std::move(paper_color), std::move(paper_type), std::move(units),
-                 custom_length, custom_width, kind, state),
+    : CSPElement(std::move(paper_size), std::move(paper_color), std::move(paper_type), std::move(units), custom_length,
+                 custom_width, kind, state),
       cover_option_(std::move(cover_option)),
       printing_option_(std::move(printing_option)),
       tray8_inserter_(std::move(tray8_inserter)) {}
@@ -121,7 +133,9 @@ std::u16string CSP_CoverElement::GetPagesText(IDataMgr* dm) const {
   return {};
 }
 
-std::u16string CSP_CoverElement::GetKindText(IDataMgr* dm) const { return String(dm, kIdsSPCoverKind); }
+std::u16string CSP_CoverElement::GetKindText(IDataMgr* dm) const {
+  return String(dm, kIdsSPCoverKind);
+}
 
 std::u16string CSP_CoverElement::GetPaperText(IDataMgr* dm) const {
   std::u16string text = OptionName(dm, "CoverPrintingOptions", printing_option_) + u"; ";
@@ -137,15 +151,17 @@ bool CSP_CoverElement::IsDifferent(const CSPElement* other) const {
          GetCustomWidth() != other->GetCustomWidth();
 }
 
-std::unique_ptr<CSPElement> CSP_CoverElement::Clone() const { return std::make_unique<CSP_CoverElement>(*this); }
+std::unique_ptr<CSPElement> CSP_CoverElement::Clone() const {
+  return std::make_unique<CSP_CoverElement>(*this);
+}
 
 // ---------------------------------------------------------------- insert
 
 CSP_InsertElement::CSP_InsertElement(std::string insert_option, std::string paper_size, std::string paper_color,
                                      std::string paper_type, std::string tray8_inserter, std::string units,
                                      INT quantity, INT insert_page, INT custom_length, INT custom_width, INT state)
-    : CSPElement(std::move(paper_size), std::move(paper_color), std::move(paper_type), std::move(units),
-                 custom_length, custom_width, kSPInsert, state),
+    : CSPElement(std::move(paper_size), std::move(paper_color), std::move(paper_type), std::move(units), custom_length,
+                 custom_width, kSPInsert, state),
       insert_option_(std::move(insert_option)),
       tray8_inserter_(std::move(tray8_inserter)),
       quantity_(quantity),
@@ -156,7 +172,9 @@ std::u16string CSP_InsertElement::GetPagesText(IDataMgr* dm) const {
   return OptionName(dm, "InsertOptions", "Before");
 }
 
-std::u16string CSP_InsertElement::GetKindText(IDataMgr* dm) const { return String(dm, kIdsSPInsertKind); }
+std::u16string CSP_InsertElement::GetKindText(IDataMgr* dm) const {
+  return String(dm, kIdsSPInsertKind);
+}
 
 std::u16string CSP_InsertElement::GetPaperText(IDataMgr* dm) const {
   std::u16string text = String(dm, kIdsSPInsertQuantity) + Number(quantity_) + u"; ";
@@ -172,7 +190,9 @@ bool CSP_InsertElement::IsDifferent(const CSPElement* other) const {
          GetCustomLength() != other->GetCustomLength() || GetCustomWidth() != other->GetCustomWidth();
 }
 
-std::unique_ptr<CSPElement> CSP_InsertElement::Clone() const { return std::make_unique<CSP_InsertElement>(*this); }
+std::unique_ptr<CSPElement> CSP_InsertElement::Clone() const {
+  return std::make_unique<CSP_InsertElement>(*this);
+}
 
 // ---------------------------------------------------------------- exception
 
@@ -182,7 +202,9 @@ std::u16string CSP_ExceptionElement::GetPagesText(IDataMgr*) const {
   return text;
 }
 
-std::u16string CSP_ExceptionElement::GetKindText(IDataMgr* dm) const { return String(dm, kIdsSPExceptionKind); }
+std::u16string CSP_ExceptionElement::GetKindText(IDataMgr* dm) const {
+  return String(dm, kIdsSPExceptionKind);
+}
 
 std::u16string CSP_ExceptionElement::GetPaperText(IDataMgr* dm) const {
   if (duplex_ == "None") return PaperPartsText(dm);
@@ -202,7 +224,9 @@ std::unique_ptr<CSPElement> CSP_ExceptionElement::Clone() const {
 
 // ---------------------------------------------------------------- helpers
 
-bool IsStartPageBefore(const CSPElement* a, const CSPElement* b) { return a->GetStartPage() < b->GetStartPage(); }
+bool IsStartPageBefore(const CSPElement* a, const CSPElement* b) {
+  return a->GetStartPage() < b->GetStartPage();
+}
 
 std::u16string FormatCustomSizeText(INT width, INT length, const std::string& units, IDataMgr* dm) {
   std::u16string separator;

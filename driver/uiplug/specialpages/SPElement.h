@@ -119,9 +119,9 @@ class CSP_CoverElement : public CSPElement {
 
 class CSP_InsertElement : public CSPElement {
  public:
-  CSP_InsertElement(std::string insert_option, std::string paper_size, std::string paper_color,
-                    std::string paper_type, std::string tray8_inserter, std::string units, INT quantity,
-                    INT insert_page, INT custom_length, INT custom_width, INT state);
+  CSP_InsertElement(std::string insert_option, std::string paper_size, std::string paper_color, std::string paper_type,
+                    std::string tray8_inserter, std::string units, INT quantity, INT insert_page, INT custom_length,
+                    INT custom_width, INT state);
 
   std::string GetInsertOption() const override { return insert_option_; }
   std::string GetTray8Inserter() const override { return tray8_inserter_; }

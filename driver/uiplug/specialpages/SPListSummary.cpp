@@ -32,7 +32,9 @@ BYTE Code8(const CSP_ListViewDisplayInfo::CodeMap& map, const std::string& keywo
   return static_cast<BYTE>(CSP_ListViewDisplayInfo::FindCode(map, keyword));
 }
 
-WORD Low16(INT value) { return static_cast<WORD>(value); }
+WORD Low16(INT value) {
+  return static_cast<WORD>(value);
+}
 
 void PutCount(BYTE* p, DWORD count) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(count >> (8 * i));
@@ -42,8 +44,7 @@ void PutCount(BYTE* p, DWORD count) {
 
 // ---------------------------------------------------------------- code maps
 
-void CSP_ListViewDisplayInfo::FillCodeMap(IDataMgr* dm, const std::string& feature, CodeMap& map,
-                                          bool sixteen_bits) {
+void CSP_ListViewDisplayInfo::FillCodeMap(IDataMgr* dm, const std::string& feature, CodeMap& map, bool sixteen_bits) {
   std::vector<std::string> options;
   if (!dm || dm->GetOptionKeywords(feature, options, 0) != S_OK) return;
   for (const std::string& option : options) {

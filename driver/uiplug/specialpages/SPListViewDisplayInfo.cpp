@@ -10,7 +10,9 @@ namespace Kvpf {
 
 namespace {
 
-bool IsSelected(const CSPElement* e) { return (e->GetState() & kSPStateSelected) != 0; }
+bool IsSelected(const CSPElement* e) {
+  return (e->GetState() & kSPStateSelected) != 0;
+}
 
 std::string Value(IDataMgr* dm, const char* feature) {
   std::string value;
@@ -26,8 +28,12 @@ INT IntValue(IDataMgr* dm, const char* feature) {
 
 }  // namespace
 
-bool CSP_ListViewDisplayInfo::IsFrontCover(const CSPElement* e) const { return e->GetKind() == kSPFrontCover; }
-bool CSP_ListViewDisplayInfo::IsBackCover(const CSPElement* e) const { return e->GetKind() == kSPBackCover; }
+bool CSP_ListViewDisplayInfo::IsFrontCover(const CSPElement* e) const {
+  return e->GetKind() == kSPFrontCover;
+}
+bool CSP_ListViewDisplayInfo::IsBackCover(const CSPElement* e) const {
+  return e->GetKind() == kSPBackCover;
+}
 
 void CSP_ListViewDisplayInfo::TakeUndoSnapshot() {
   undo_.clear();
@@ -262,7 +268,7 @@ bool CSP_ListViewDisplayInfo::CanUndoLastOperation(IDataMgr* dm) const {
 // ---------------------------------------------------------------- covers
 
 std::unique_ptr<CSPElement> CSP_ListViewDisplayInfo::MakeFrontCover(IDataMgr* dm,
-                                                                     const std::string& cover_option) const {
+                                                                    const std::string& cover_option) const {
   return std::make_unique<CSP_CoverElement>(
       cover_option, Value(dm, "SPPaperSize"), Value(dm, "SPPaperColor"), Value(dm, "SPPaperType"),
       Value(dm, "CoverPrintingOptions"), Value(dm, "SPTray8Inserter"), Value(dm, "Units"),
@@ -270,7 +276,7 @@ std::unique_ptr<CSPElement> CSP_ListViewDisplayInfo::MakeFrontCover(IDataMgr* dm
 }
 
 std::unique_ptr<CSPElement> CSP_ListViewDisplayInfo::MakeBackCover(IDataMgr* dm,
-                                                                    const std::string& cover_option) const {
+                                                                   const std::string& cover_option) const {
   return std::make_unique<CSP_CoverElement>(
       cover_option, Value(dm, "SPPaperSize2nd"), Value(dm, "SPPaperColor2nd"), Value(dm, "SPPaperType2nd"),
       Value(dm, "BackCoverPrintingOptions"), Value(dm, "SPTray8Inserter2nd"), Value(dm, "Units"),

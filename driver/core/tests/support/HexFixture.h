@@ -2,12 +2,12 @@
 // digits after the other, with "#" starting a comment to the end of the line.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "pal/types.h"
 

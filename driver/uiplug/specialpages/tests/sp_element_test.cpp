@@ -15,7 +15,9 @@ using sp_test::Cover;
 using sp_test::Exception;
 using sp_test::Insert;
 
-std::string U8(const std::u16string& text) { return pal::ToUtf8(text); }
+std::string U8(const std::u16string& text) {
+  return pal::ToUtf8(text);
+}
 
 class Entries : public sp_test::SampleTest {};
 
@@ -62,8 +64,8 @@ TEST_F(Entries, ColumnTextsOfEachKind) {
   auto inserter = std::make_unique<CSP_CoverElement>("FrontOnly", "A3", "Blue", "Thick", "PrintOutside", "On",
                                                      "Millimeter", 0, 0, kSPFrontCover, 0);
   auto before = Insert(0, 2);
-  auto after = std::make_unique<CSP_InsertElement>("After", "Letter", "Yellow", "Custom01", "Off", "Inches", 3, 12,
-                                                   0, 0, 0);
+  auto after =
+      std::make_unique<CSP_InsertElement>("After", "Letter", "Yellow", "Custom01", "Off", "Inches", 3, 12, 0, 0, 0);
   struct Case {
     const char* name;
     const CSPElement* entry;
@@ -74,8 +76,7 @@ TEST_F(Entries, ColumnTextsOfEachKind) {
       {"front cover from the inserter", inserter.get(), "Front Cover", "Cover", "Print on Outside; Inserter"},
       {"back cover of a custom size and colour on tab paper", custom.get(), "Back Cover", "Cover",
        "Print on Both Sides; 210,0 x 297,0 mm, Custom Colour: Custom Colour 1, Tab Paper 2(3)"},
-      {"insert before the first page", before.get(), "Before Page 1", "Insert",
-       "Sheets: 2; A4, White, Plain"},
+      {"insert before the first page", before.get(), "Before Page 1", "Insert", "Sheets: 2; A4, White, Plain"},
       {"insert after a page on a custom type", after.get(), "12", "Insert",
        "Sheets: 3; Letter, Yellow, Custom Type: Custom Type 1"},
   };
@@ -105,8 +106,8 @@ TEST_F(Entries, ColumnTextsOfEachKind) {
 }
 
 TEST_F(Entries, AnInserterHiddenByTheRulesShowsThePaperItself) {
-  auto cover = std::make_unique<CSP_CoverElement>("FrontOnly", "A4", "White", "Plain", "Blank", "On", "Millimeter",
-                                                  0, 0, kSPFrontCover, 0);
+  auto cover = std::make_unique<CSP_CoverElement>("FrontOnly", "A4", "White", "Plain", "Blank", "On", "Millimeter", 0,
+                                                  0, kSPFrontCover, 0);
   EXPECT_EQ(U8(cover->GetPaperText(dm())), "Blank; Inserter");
   dm()->levels["SPTray8Inserter"] = kCstHide;
   EXPECT_EQ(U8(cover->GetPaperText(dm())), "Blank; A4, White, Plain");

@@ -125,18 +125,18 @@ class SampleTest : public pal::test::SandboxTest {
 // Entries on A4 white plain paper unless a test says otherwise.
 inline std::unique_ptr<Kvpf::CSPElement> Cover(INT kind, const char* option = "FrontOnly",
                                                const char* printing = "PrintOutside", const char* size = "A4") {
-  return std::make_unique<Kvpf::CSP_CoverElement>(option, size, "White", "Plain", printing, "Off", "Millimeter", 0,
-                                                  0, kind, 0);
+  return std::make_unique<Kvpf::CSP_CoverElement>(option, size, "White", "Plain", printing, "Off", "Millimeter", 0, 0,
+                                                  kind, 0);
 }
 
 inline std::unique_ptr<Kvpf::CSPElement> Insert(INT page, INT quantity = 1, const char* type = "Plain") {
-  return std::make_unique<Kvpf::CSP_InsertElement>(page ? "After" : "Before", "A4", "White", type, "Off",
-                                                   "Millimeter", quantity, page, 0, 0, 0);
+  return std::make_unique<Kvpf::CSP_InsertElement>(page ? "After" : "Before", "A4", "White", type, "Off", "Millimeter",
+                                                   quantity, page, 0, 0, 0);
 }
 
 inline std::unique_ptr<Kvpf::CSPElement> Exception(INT first, INT last, const char* duplex = "None") {
-  auto e = std::make_unique<Kvpf::CSP_ExceptionElement>("A4", "White", "Plain", "Millimeter", 0, 0,
-                                                        Kvpf::kSPException, 0);
+  auto e =
+      std::make_unique<Kvpf::CSP_ExceptionElement>("A4", "White", "Plain", "Millimeter", 0, 0, Kvpf::kSPException, 0);
   e->SetExceptionDuplex(duplex);
   e->SetStartPage(first);
   e->SetEndPage(last);

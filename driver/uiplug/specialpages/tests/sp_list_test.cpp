@@ -118,13 +118,10 @@ TEST_F(SpecialPagesList, InsertsOfOnePageMoveAsABlock) {
     std::initializer_list<size_t> rows;
     bool up, down;
   } cases[] = {
-      {{}, false, false},
-      {{0}, false, false},      // the first entry; an exception range
-      {{4}, false, false},      // the last entry
-      {{1}, false, true},
-      {{1, 3}, false, false},   // the gap is an insert of the page, but the block reaches the 4
-      {{1, 2}, false, true},
-      {{3}, true, false},
+      {{}, false, false},    {{0}, false, false},     // the first entry; an exception range
+      {{4}, false, false},                            // the last entry
+      {{1}, false, true},    {{1, 3}, false, false},  // the gap is an insert of the page, but the block reaches the 4
+      {{1, 2}, false, true}, {{3}, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rows.size() << " rows from " << (c.rows.size() ? *c.rows.begin() : 99));
@@ -247,20 +244,41 @@ TEST_F(SpecialPagesList, CoversFromTheSettings) {
     bool changed;
   } cases[] = {
       {"front cover on an empty list", "FrontOnly", [] { return Of(); }, {"F"}, true},
-      {"front cover replaces the leading inserts", "FrontOnly", [] { return Of(Insert(0), Insert(0), Insert(2)); },
-       {"F", "I2x1"}, true},
-      {"front cover replaces a back cover", "FrontOnly", [] { return Of(Insert(2), Cover(kSPBackCover, "BackOnly")); },
-       {"F", "I2x1"}, true},
-      {"back cover replaces a front cover", "BackOnly", [] { return Of(Cover(kSPFrontCover), Insert(2)); },
-       {"I2x1", "B"}, true},
-      {"back cover after leading inserts", "BackOnly", [] { return Of(Insert(0), Insert(2)); },
-       {"I0x1", "I2x1", "B"}, true},
-      {"both covers replace a back cover", "Both", [] { return Of(Insert(0), Cover(kSPBackCover, "BackOnly")); },
-       {"F", "B"}, true},
-      {"both covers replace a front cover", "BothDifferent",
-       [] { return Of(Cover(kSPFrontCover), Insert(0), Exception(3, 3)); }, {"F", "I0x1", "E3-3", "B"}, true},
-      {"no covers", "None", [] { return Of(Cover(kSPFrontCover, "Both"), Insert(2), Cover(kSPBackCover, "Both")); },
-       {"I2x1"}, true},
+      {"front cover replaces the leading inserts",
+       "FrontOnly",
+       [] { return Of(Insert(0), Insert(0), Insert(2)); },
+       {"F", "I2x1"},
+       true},
+      {"front cover replaces a back cover",
+       "FrontOnly",
+       [] { return Of(Insert(2), Cover(kSPBackCover, "BackOnly")); },
+       {"F", "I2x1"},
+       true},
+      {"back cover replaces a front cover",
+       "BackOnly",
+       [] { return Of(Cover(kSPFrontCover), Insert(2)); },
+       {"I2x1", "B"},
+       true},
+      {"back cover after leading inserts",
+       "BackOnly",
+       [] { return Of(Insert(0), Insert(2)); },
+       {"I0x1", "I2x1", "B"},
+       true},
+      {"both covers replace a back cover",
+       "Both",
+       [] { return Of(Insert(0), Cover(kSPBackCover, "BackOnly")); },
+       {"F", "B"},
+       true},
+      {"both covers replace a front cover",
+       "BothDifferent",
+       [] { return Of(Cover(kSPFrontCover), Insert(0), Exception(3, 3)); },
+       {"F", "I0x1", "E3-3", "B"},
+       true},
+      {"no covers",
+       "None",
+       [] { return Of(Cover(kSPFrontCover, "Both"), Insert(2), Cover(kSPBackCover, "Both")); },
+       {"I2x1"},
+       true},
       {"no covers of a list without", "None", [] { return Of(Insert(2)); }, {"I2x1"}, false},
   };
   for (const Case& c : cases) {

@@ -21,14 +21,20 @@ using sp_test::Exception;
 using sp_test::Fixture;
 using sp_test::Insert;
 
-std::vector<BYTE> Head(DWORD count) { return {BYTE(count), BYTE(count >> 8), BYTE(count >> 16), BYTE(count >> 24)}; }
+std::vector<BYTE> Head(DWORD count) {
+  return {BYTE(count), BYTE(count >> 8), BYTE(count >> 16), BYTE(count >> 24)};
+}
 
-void Append(std::vector<BYTE>& v, std::initializer_list<BYTE> bytes) { v.insert(v.end(), bytes); }
+void Append(std::vector<BYTE>& v, std::initializer_list<BYTE> bytes) {
+  v.insert(v.end(), bytes);
+}
 
 std::vector<BYTE> InsertRecord(WORD page, BYTE length = 17) {
   return {3, length, 1, 9, 0, 1, 1, 0, 0, 1, 0, BYTE(page), BYTE(page >> 8), 0, 0, 0, 0};
 }
-std::vector<BYTE> CoverRecord(BYTE kind) { return {kind, 14, 1, 9, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}; }
+std::vector<BYTE> CoverRecord(BYTE kind) {
+  return {kind, 14, 1, 9, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+}
 
 class Summary : public sp_test::SampleTest {
  protected:
@@ -79,11 +85,12 @@ TEST_F(Summary, FixturesReadAsTheirEntries) {
     const char* fixture;
     std::vector<std::string> pages, paper;
   } cases[] = {
-      {"front-cover-and-exception.hex", {"Front Cover", "3-7"},
+      {"front-cover-and-exception.hex",
+       {"Front Cover", "3-7"},
        {"Print on Outside; A4, Blue, Thick", "Long Edge; A4, White, Plain"}},
-      {"count-five-two-records.hex", {"4", "9"},
-       {"Sheets: 2; Letter, Yellow, Tab Paper 1(1)",
-        "595 x 842 Points, Pink, Custom Type: Custom Type 1"}},
+      {"count-five-two-records.hex",
+       {"4", "9"},
+       {"Sheets: 2; Letter, Yellow, Tab Paper 1(1)", "595 x 842 Points, Pink, Custom Type: Custom Type 1"}},
       {"short-length-byte.hex", {"3-7"}, {"A4, White, Plain"}},
   };
   for (const Case& c : cases) {
