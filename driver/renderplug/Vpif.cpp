@@ -3,7 +3,6 @@
 #include "Vpif.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "job/SpecialPagesRecord.h"
@@ -12,17 +11,9 @@
 namespace Kvpf {
 namespace {
 
-// A key: the decimal text of the option's "*Value:" (blanks and a sign
-// first, digits up to the first other character), kept as 16 bits.
+// A key: the option's "*Value:" code, kept as 16 bits.
 WORD KeyOf(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    value = (value * 10 + (text[i] - '0')) & 0xFFFFFFL;
-  return static_cast<WORD>(negative ? -value : value);
+  return static_cast<WORD>(SPOptionCode(text));
 }
 
 bool FirstValue(IDeviceModelMgr* manager, const std::string& feature, const std::string& option, const char* attribute,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "pal/types.h"
 
@@ -96,6 +97,20 @@ constexpr size_t SPRecordSize(BYTE kind) {
     default:
       return 0;
   }
+}
+
+// The code an option is stored by: the decimal number at the start of its
+// "*Value:" text (blanks and a sign first, digits up to the first other
+// character, 0 without digits), cut by the reader to the field's width.
+inline DWORD SPOptionCode(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  DWORD value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + static_cast<DWORD>(text[i] - '0');
+  return negative ? 0u - value : value;
 }
 
 inline WORD SPReadWord(const BYTE* p) {

@@ -2,7 +2,6 @@
 // between option keywords and the options' "*Value:" codes, writing the
 // list into its 8283-byte block and rebuilding it from a value read back.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "SPListViewDisplayInfo.h"
@@ -13,20 +12,6 @@ namespace Kvpf {
 namespace {
 
 constexpr const char* kSummaryFeature = "SpecialPagesSummary";
-
-// The decimal number at the start of a "*Value:" text: blanks and a sign
-// first, digits up to the first other character, 0 without digits. Kept to
-// 32 bits as the setting's own reader does, then cut by the caller.
-DWORD CodeOf(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  DWORD value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    value = value * 10 + static_cast<DWORD>(text[i] - '0');
-  return negative ? 0u - value : value;
-}
 
 BYTE Code8(const CSP_ListViewDisplayInfo::CodeMap& map, const std::string& keyword) {
   return static_cast<BYTE>(CSP_ListViewDisplayInfo::FindCode(map, keyword));
@@ -50,7 +35,7 @@ void CSP_ListViewDisplayInfo::FillCodeMap(IDataMgr* dm, const std::string& featu
   for (const std::string& option : options) {
     std::vector<std::string> values;
     if (dm->GetOptionAttributeValues(feature, option, "*Value:", values) != S_OK || values.empty()) continue;
-    const DWORD value = CodeOf(values[0]);
+    const DWORD value = SPOptionCode(values[0]);
     const WORD code = sixteen_bits ? static_cast<WORD>(value) : static_cast<BYTE>(value);
     map.keywords[code] = option;
     map.codes[option] = code;

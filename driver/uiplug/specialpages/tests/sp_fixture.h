@@ -24,7 +24,6 @@
 namespace sp_test {
 
 using pal::printcore::CoreKind;
-using pal::printcore::CoreModel;
 
 // A data manager whose constraint levels a test may plant over the rules'.
 class LevelDataMgr : public Kvpf::CDataMgr {
@@ -36,13 +35,6 @@ class LevelDataMgr : public Kvpf::CDataMgr {
   std::map<std::string, Kvpf::ConstraintLevel> levels;
 };
 
-inline CoreModel SmallCore() {
-  CoreModel model;
-  model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
-  model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
-  return model;
-}
-
 inline std::vector<BYTE> Fixture(const char* name) {
   return core_test::ReadHexFixture(std::string(SPECIALPAGES_FIXTURES) + "/" + name);
 }
@@ -51,7 +43,7 @@ inline std::vector<BYTE> Fixture(const char* name) {
 // has it.
 class SampleModel {
  public:
-  SampleModel() : core_(CoreKind::Unidrv, SmallCore()) { Open(); }
+  SampleModel() : core_(CoreKind::Unidrv, model_test::SmallCore()) { Open(); }
   ~SampleModel() { Close(); }
   SampleModel(const SampleModel&) = delete;
   SampleModel& operator=(const SampleModel&) = delete;
