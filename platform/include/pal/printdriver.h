@@ -93,6 +93,40 @@ constexpr INT PRINTER_EVENT_CACHE_REFRESH = 5;
 constexpr INT PRINTER_EVENT_CACHE_DELETE = 6;
 constexpr INT PRINTER_EVENT_ATTRIBUTES_CHANGED = 7;
 
+// QueryJobAttributes records: how the core and the driver share the making
+// of a job's pages and copies (x64 layouts).
+struct ATTRIBUTE_INFO_3 {
+  DWORD dwJobNumberOfPagesPerSide;
+  DWORD dwDrvNumberOfPagesPerSide;
+  DWORD dwNupBorderFlags;
+  DWORD dwJobPageOrderFlags;
+  DWORD dwDrvPageOrderFlags;
+  DWORD dwJobNumberOfCopies;
+  DWORD dwDrvNumberOfCopies;
+  DWORD dwColorOptimization;
+  short dmPrintQuality;
+  short dmYResolution;
+};
+struct ATTRIBUTE_INFO_4 {
+  DWORD dwJobNumberOfPagesPerSide;
+  DWORD dwDrvNumberOfPagesPerSide;
+  DWORD dwNupBorderFlags;
+  DWORD dwJobPageOrderFlags;
+  DWORD dwDrvPageOrderFlags;
+  DWORD dwJobNumberOfCopies;
+  DWORD dwDrvNumberOfCopies;
+  DWORD dwColorOptimization;
+  short dmPrintQuality;
+  short dmYResolution;
+  DWORD dwDuplexFlags;
+  DWORD dwNupDirection;
+  DWORD dwBookletFlags;
+  DWORD dwScalingPercentX;
+  DWORD dwScalingPercentY;
+};
+static_assert(sizeof(ATTRIBUTE_INFO_3) == 36 && sizeof(ATTRIBUTE_INFO_4) == 56);
+static_assert(offsetof(ATTRIBUTE_INFO_4, dwDrvNumberOfCopies) == offsetof(ATTRIBUTE_INFO_3, dwDrvNumberOfCopies));
+
 // SetOptions flags and results.
 constexpr DWORD SETOPTIONS_FLAG_RESOLVE_CONFLICT = 0x00000001;
 constexpr DWORD SETOPTIONS_FLAG_KEEP_CONFLICT = 0x00000002;
