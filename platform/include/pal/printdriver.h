@@ -524,10 +524,17 @@ struct Feature {
   bool faults = false;
 };
 
+// A font resident in the printer, as its contexts list it.
+struct DeviceFont {
+  std::u16string name;
+  bool opentype = false;  // an OpenType font of the PostScript core (NTM_PS_OPENTYPE)
+};
+
 struct CoreModel {
   std::vector<Feature> features;
   std::vector<Attribute> global_attributes;
   std::vector<std::pair<std::u16string, std::u16string>> font_substitutions;  // TrueType font -> device font
+  std::vector<DeviceFont> device_fonts;
 };
 
 enum class CoreKind { Unidrv, PostScript };
@@ -546,5 +553,8 @@ PAL_API IUnknown* CreatePrintCore(CoreModel model, CoreKind kind);
 // core keeps it), so a plug-in finds its own part behind it. Empty when
 // `core` is not a core of the layer.
 PAL_API std::vector<BYTE> CoreDevmode(IUnknown* core, std::u16string_view device_name = {});
+
+// The device fonts of a core of the layer; empty for any other.
+PAL_API std::vector<DeviceFont> CoreDeviceFonts(IUnknown* core);
 
 }  // namespace pal::printcore
