@@ -558,12 +558,14 @@ bool CDevCap_EnumResolutions::BuildList() {
   std::vector<std::string> keywords;
   if (model_->GetOptionKeywords("Resolution", keywords, 0) != S_OK) return false;
   for (const auto& keyword : keywords) {
-    // "DPI600" and its kin; another keyword gives the number it ends with
-    // (0 without one).
+    // "DPI600", "DPI1200", "DPI300" and "DPI200"; any other keyword gives
+    // the first number it holds ("600dpi"), or 0 without one.
     LONG dpi = 0;
-    const size_t digits = keyword.find_last_not_of("0123456789");
-    const std::string tail = digits == std::string::npos ? keyword : keyword.substr(digits + 1);
-    if (!tail.empty() && tail.size() < 7) dpi = static_cast<LONG>(std::stol(tail));
+    const size_t first = keyword.find_first_of("0123456789");
+    for (size_t i = first; i != std::string::npos && i < keyword.size() && dpi < 100000; ++i) {
+      if (keyword[i] < '0' || keyword[i] > '9') break;
+      dpi = dpi * 10 + (keyword[i] - '0');
+    }
     resolutions_.emplace_back(dpi, dpi);
   }
   return true;
