@@ -328,13 +328,16 @@ bool CDevCap_PaperCaps_PS::BuildList() {
   std::vector<std::string> keywords;
   if (model_->GetOptionKeywords("PaperSize", keywords, 23) != S_OK) return false;
   AddPapers(keywords, papers_);
+  // The custom size closes the list where its default size and name can be
+  // read. Without them the list stands as built: a list that failed once
+  // and answered on the next call would give the same question two answers.
   std::vector<std::string> defaults;
   DevCapPaper custom;
   std::u16string name;
   if (model_->GetFeatureAttributeValues("PaperSize", "DefaultOption", defaults) != S_OK || defaults.empty() ||
       !GetPaperDimension(defaults.front(), custom.width, custom.length) ||
       !GetDisplayName("SpecifySize", name, 0))
-    return false;
+    return true;
   custom.index = 256;
   custom.keyword = "SpecifySize";
   custom.form_name = custom.display_name = name;

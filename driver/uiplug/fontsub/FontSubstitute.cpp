@@ -300,8 +300,9 @@ void CFontSubstituteUni::SaveTable() {
     pairs.emplace_back(truetype, file);
   }
   std::vector<BYTE> bytes = EncodeFontSubTable(pairs);
-  SetPrinterDataBinary(printer_, u"", u"FontSubTable", bytes);
-  SetPrinterDataDword(printer_, u"", u"FontSubTableSize", static_cast<DWORD>(bytes.size()));
+  const auto size = static_cast<DWORD>(bytes.size());
+  SetPrinterDataRaw(printer_, u"", u"FontSubTable", bytes.data(), size);
+  SetPrinterDataDword(printer_, u"", u"FontSubTableSize", size);
 }
 
 void CFontSubstituteUni::LoadTable() {

@@ -451,6 +451,7 @@ PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
     if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_ALL_ACCESS, key); st != ERROR_SUCCESS)
       return Fail<HANDLE>(static_cast<DWORD>(st));
     WritePrinterRecord(key, r);
+    EnsureFormsKey();
     RegKey data;
     RegKey::Create(key.get(), u"PrinterDriverData", KEY_ALL_ACCESS, data);
     HANDLE h = nullptr;
