@@ -62,10 +62,10 @@ bool CDevCaps::ReadRecentUserAnswer(WORD index, void* output, DWORD, DWORD* resu
   // The array's size follows from the count kept with it.
   DWORD count = 0;
   if (!cache_->ReadUserAnswer(name, nullptr, 0, &count)) return false;
-  const DWORD size = output ? GetDataSize(index, count) : 0;
+  const DWORD size = GetDataSize(index, count);
+  if (IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsUserDataSize(name, size)) return false;
   if (output && size == 0) return false;
-  if (!cache_->ReadUserAnswer(name, output ? static_cast<BYTE*>(output) : nullptr, size, result)) return false;
-  return true;
+  return cache_->ReadUserAnswer(name, output ? static_cast<BYTE*>(output) : nullptr, output ? size : 0, result);
 }
 
 bool CDevCaps::ReadStoredAnswer(WORD index, void* output, DWORD old_result, DWORD* result, bool compute_now) {
@@ -79,16 +79,18 @@ bool CDevCaps::ReadStoredAnswer(WORD index, void* output, DWORD old_result, DWOR
     if (!cache_->IsUserCopyCurrent(user_key, name, forms_check)) return false;
     DWORD count = 0;
     if (!cache_->ReadUserAnswer(name, nullptr, 0, &count)) return false;
-    const DWORD size = output ? GetDataSize(index, count) : 0;
+    const DWORD size = GetDataSize(index, count);
+    if (IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsUserDataSize(name, size)) return false;
     if (output && size == 0) return false;
-    return cache_->ReadUserAnswer(name, static_cast<BYTE*>(output), size, result);
+    return cache_->ReadUserAnswer(name, static_cast<BYTE*>(output), output ? size : 0, result);
   }
   if (forms_check && !cache_->IsPrinterFormsTimeCurrent()) return false;
   DWORD count = 0;
   if (!cache_->ReadPrinterAnswer(name, nullptr, 0, &count)) return false;
-  const DWORD size = output ? GetDataSize(index, count) : 0;
+  const DWORD size = GetDataSize(index, count);
+  if (IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsPrinterDataSize(name, size)) return false;
   if (output && size == 0) return false;
-  return cache_->ReadPrinterAnswer(name, static_cast<BYTE*>(output), size, result);
+  return cache_->ReadPrinterAnswer(name, static_cast<BYTE*>(output), output ? size : 0, result);
 }
 
 bool CDevCaps::WriteRecentUserAnswer(WORD index, void* output, DWORD result) {

@@ -292,6 +292,17 @@ bool CDevCapsCache::WriteUserAnswerLanguage(WORD index) {
   return WriteUserValue(user_key + u"\\" + kCapabilities, name, REG_BINARY, &language, sizeof language);
 }
 
+bool CDevCapsCache::IsUserDataSize(const std::u16string& name, DWORD size) {
+  std::u16string user_key;
+  DWORD stored = 0;
+  return GetUserKey(user_key) && UserValueSize(GetUserAnswerKey(user_key, name), u"Data", &stored) && stored == size;
+}
+
+bool CDevCapsCache::IsPrinterDataSize(const std::u16string& name, DWORD size) {
+  DWORD stored = 0;
+  return PrinterValueSize(printer_, GetPrinterAnswerKey(name, 0), u"Data", &stored) && stored == size;
+}
+
 bool CDevCapsCache::IsLocalPrinter() {
   DWORD needed = 0;
   GetPrinterW(printer_, 4, nullptr, 0, &needed);

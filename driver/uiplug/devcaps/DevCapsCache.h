@@ -70,6 +70,11 @@ class CDevCapsCache {
   virtual bool IsBinIndex(WORD index);
   virtual bool IsNameListStoredName(const std::u16string& name);
   virtual bool StampUserAnswer(const std::u16string& name);
+  // Whether a kept answer's array has the size its count calls for; a count
+  // is given only with an array that fits it, so that the count and the
+  // array of one question never disagree.
+  virtual bool IsUserDataSize(const std::u16string& name, DWORD size);
+  virtual bool IsPrinterDataSize(const std::u16string& name, DWORD size);
 
   HANDLE printer() const { return printer_; }
 
