@@ -12,8 +12,8 @@ namespace entry_test {
 
 class ServicesTest : public EntryTest {
  protected:
-  HANDLE InstallThroughCore(CoreKind kind, const std::string& description_edit_from = {},
-                            const std::string& description_edit_to = {}) {
+  // `edits` replace texts of the sample's description before it is installed.
+  HANDLE InstallThroughCore(CoreKind kind, const std::vector<std::pair<std::string, std::string>>& edits = {}) {
     using namespace core_test;
     // The screen's TrueType fonts, among them those the device fonts replace.
     sandbox_.Set("screen.fonts", "Arial,Courier New,MS Mincho,Verdana");
@@ -24,10 +24,10 @@ class ServicesTest : public EntryTest {
     std::vector<std::u16string> files = SampleFiles();
     StageSampleFiles({u"Lumeno4200.dxd"});
     std::string dxd = ReadFile(samples / "Lumeno4200.dxd");
-    if (!description_edit_from.empty()) {
-      const size_t at = dxd.find(description_edit_from);
-      EXPECT_NE(at, std::string::npos) << description_edit_from;
-      if (at != std::string::npos) dxd.replace(at, description_edit_from.size(), description_edit_to);
+    for (const auto& [from, to] : edits) {
+      const size_t at = dxd.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      if (at != std::string::npos) dxd.replace(at, from.size(), to);
     }
     PutText(kStaging + u"Lumeno4200.dxd", dxd);
     PutCopy(kStaging + u"uiplug.dll", UIPLUG_MODULE);

@@ -176,4 +176,49 @@ TEST_F(ServicesTest, AnUpgradeOfAFreshObjectDoesNothing) {
   EXPECT_FALSE(Kvpf::GetPrinterDataDword(printer_, u"", u"DeviceFontTable", &kept));
 }
 
+
+// How a job's copies are made: under Unidrv the core is told only of duplex
+// and colour; under PostScript the driver makes single copies when it
+// collates and the printer has no disk to collate on.
+using Edit = std::pair<std::string, std::string>;
+const Edit kNoHardDisk{"*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True",
+                       "*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False"};
+const Edit kRamDisk{"*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False",
+                    "*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True"};
+const Edit kNoCollate{"*DefaultOption: On\n    *Option: Off\n    *Option: On\n}\n\n*% The JIS2004",
+                      "*DefaultOption: Off\n    *Option: Off\n    *Option: On\n}\n\n*% The JIS2004"};
+
+struct CopiesCase {
+  const char* name;
+  CoreKind kind;
+  std::vector<Edit> edits;
+  DWORD copies;  // dwDrvNumberOfCopies after the call, 5 before
+};
+
+class JobAttributes : public ServicesTest, public ::testing::WithParamInterface<CopiesCase> {};
+
+TEST_P(JobAttributes, TellWhoMakesTheCopies) {
+  const CopiesCase& c = GetParam();
+  ASSERT_NE(InstallThroughCore(c.kind, c.edits), nullptr);
+  auto& host = Host(c.kind);
+  auto* dm = reinterpret_cast<DEVMODEW*>(host.devmode().data());
+  ATTRIBUTE_INFO_4 info{};
+  info.dwDrvNumberOfCopies = 5;
+  info.dwColorOptimization = 3;
+  EXPECT_EQ(host.plugin()->QueryJobAttributes(host.printer(), dm, 4, reinterpret_cast<LPBYTE>(&info)), S_OK);
+  EXPECT_EQ(info.dwDuplexFlags, 0x2u);
+  EXPECT_EQ(info.dwColorOptimization, 0u);
+  EXPECT_EQ(info.dwDrvNumberOfCopies, c.copies);
+  EXPECT_EQ(host.plugin()->QueryJobAttributes(host.printer(), dm, 4, nullptr), E_NOTIMPL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JobAttributes,
+    ::testing::Values(CopiesCase{"UnidrvWithoutDisks", CoreKind::Unidrv, {kNoHardDisk}, 5},
+                      CopiesCase{"PostScriptWithTheHardDisk", CoreKind::PostScript, {}, 5},
+                      CopiesCase{"PostScriptWithoutDisks", CoreKind::PostScript, {kNoHardDisk}, 1},
+                      CopiesCase{"PostScriptWithTheRamDisk", CoreKind::PostScript, {kNoHardDisk, kRamDisk}, 5},
+                      CopiesCase{"PostScriptUncollated", CoreKind::PostScript, {kNoHardDisk, kNoCollate}, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
