@@ -105,12 +105,12 @@ void PrintDeviceCapabilities(pal::printcore::UiHost& host) {
   AskCapability(host, DC_PAPERNAMES, names, 128);
   std::printf("  papers (DC_PAPERS, DC_PAPERNAMES): %u\n", papers);
   for (DWORD i = 0; i < papers && (i + 1) * 128 <= names.size(); ++i)
-    std::printf("    %3u %s\n", WordAt(numbers, i), Utf8Slot(names, i, 64).c_str());
+    std::printf("    paper %3u %s\n", WordAt(numbers, i), Utf8Slot(names, i, 64).c_str());
   const DWORD bins = AskCapability(host, DC_BINS, numbers, 2);
   AskCapability(host, DC_BINNAMES, names, 48);
   std::printf("  bins (DC_BINS, DC_BINNAMES): %u\n", bins);
   for (DWORD i = 0; i < bins && (i + 1) * 48 <= names.size(); ++i)
-    std::printf("    %3u %s\n", WordAt(numbers, i), Utf8Slot(names, i, 24).c_str());
+    std::printf("    bin %3u %s\n", WordAt(numbers, i), Utf8Slot(names, i, 24).c_str());
   // The user's copies settle: the copy, then the forms time it was made under.
   for (int round = 0; round < 2; ++round) {
     AskCapability(host, DC_PAPERS, numbers, 2);

@@ -1,6 +1,7 @@
 // coreui.dll: the printer-driver core's user-interface module, as a printer
-// driver names it for its configuration file. Its sheets run through the
-// layer's user-interface host (pal/printuihost.h).
+// driver names it for its configuration file. Its sheets, device
+// capabilities, printer events, upgrade, job attributes and document events
+// run through the layer's user-interface host (pal/printuihost.h).
 #include "pal/export.h"
 #include "pal/printuihost.h"
 

@@ -63,9 +63,13 @@ bool CDevCaps::ReadRecentUserAnswer(WORD index, void* output, DWORD, DWORD* resu
   DWORD count = 0;
   if (!cache_->ReadUserAnswer(name, nullptr, 0, &count)) return false;
   const DWORD size = GetDataSize(index, count);
-  if (IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsUserDataSize(name, size)) return false;
-  if (output && size == 0) return false;
-  return cache_->ReadUserAnswer(name, output ? static_cast<BYTE*>(output) : nullptr, output ? size : 0, result);
+  if (!output && IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsUserDataSize(name, size)) return false;
+  if (!output) {
+    if (result) *result = count;
+    return true;
+  }
+  if (size == 0) return false;
+  return cache_->ReadUserAnswer(name, static_cast<BYTE*>(output), size, result);
 }
 
 bool CDevCaps::ReadStoredAnswer(WORD index, void* output, DWORD old_result, DWORD* result, bool compute_now) {
@@ -76,21 +80,34 @@ bool CDevCaps::ReadStoredAnswer(WORD index, void* output, DWORD old_result, DWOR
   const bool forms_check = cache_->IsPaperIndex(index);
   std::u16string user_key;
   if (cache_->GetUserKey(user_key)) {
-    if (!cache_->IsUserCopyCurrent(user_key, name, forms_check)) return false;
+    if (!cache_->WasUserCopyCurrent(name)) {
+      if (!cache_->IsUserCopyCurrent(user_key, name, forms_check)) return false;
+      cache_->NoteUserCopyCurrent(name);
+    }
     DWORD count = 0;
     if (!cache_->ReadUserAnswer(name, nullptr, 0, &count)) return false;
     const DWORD size = GetDataSize(index, count);
-    if (IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsUserDataSize(name, size)) return false;
-    if (output && size == 0) return false;
-    return cache_->ReadUserAnswer(name, static_cast<BYTE*>(output), output ? size : 0, result);
+    // A count is given only where the array that goes with it fits it; an
+    // array read checks its size itself.
+    if (!output && IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsUserDataSize(name, size)) return false;
+    if (!output) {
+      if (result) *result = count;
+      return true;
+    }
+    if (size == 0) return false;
+    return cache_->ReadUserAnswer(name, static_cast<BYTE*>(output), size, result);
   }
   if (forms_check && !cache_->IsPrinterFormsTimeCurrent()) return false;
   DWORD count = 0;
   if (!cache_->ReadPrinterAnswer(name, nullptr, 0, &count)) return false;
   const DWORD size = GetDataSize(index, count);
-  if (IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsPrinterDataSize(name, size)) return false;
-  if (output && size == 0) return false;
-  return cache_->ReadPrinterAnswer(name, static_cast<BYTE*>(output), output ? size : 0, result);
+  if (!output && IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsPrinterDataSize(name, size)) return false;
+  if (!output) {
+    if (result) *result = count;
+    return true;
+  }
+  if (size == 0) return false;
+  return cache_->ReadPrinterAnswer(name, static_cast<BYTE*>(output), size, result);
 }
 
 bool CDevCaps::WriteRecentUserAnswer(WORD index, void* output, DWORD result) {

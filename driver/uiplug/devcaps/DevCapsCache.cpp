@@ -41,9 +41,9 @@ bool PrinterValueSize(HANDLE printer, const std::u16string& subkey, const char16
   return true;
 }
 
+// One read: a value of another size than `size` is refused (a larger one
+// answers ERROR_MORE_DATA and copies nothing).
 bool ReadPrinterExact(HANDLE printer, const std::u16string& subkey, const char16_t* name, void* data, DWORD size) {
-  DWORD stored = 0;
-  if (!PrinterValueSize(printer, subkey, name, &stored) || stored != size) return false;
   DWORD type = 0, needed = 0;
   return ReadPrinterData(printer, PrinterKey(subkey).c_str(), name, &type, static_cast<BYTE*>(data), size, &needed) ==
              ERROR_SUCCESS &&
@@ -76,8 +76,6 @@ bool UserValueSize(const std::u16string& path, const char16_t* name, DWORD* size
 }
 
 bool ReadUserExact(const std::u16string& path, const char16_t* name, void* data, DWORD size) {
-  DWORD stored = 0;
-  if (!UserValueSize(path, name, &stored) || stored != size) return false;
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD type = 0, bytes = size;
@@ -120,9 +118,18 @@ bool CDevCapsCache::ReadFormsTime(FILETIME& out) {
 }
 
 bool CDevCapsCache::GetUserKey(std::u16string& user_key) {
+  if (user_key_known_) {
+    user_key = user_key_;
+    return !user_key_.empty();
+  }
+  user_key_known_ = true;
+  // The path the printer's initialise event kept spares the description,
+  // which names the root of the path.
   std::u16string path;
-  if (!GetPrinterUserKeyPath(printer_, path) || path.empty() || !UserKeyExists(path)) return false;
-  user_key = path;
+  if (!GetPrinterDataString(printer_, u"", u"UserEntrySubPath", path) || path.empty())
+    if (!GetPrinterUserKeyPath(printer_, path)) return false;
+  if (path.empty() || !UserKeyExists(path)) return false;
+  user_key_ = user_key = path;
   return true;
 }
 
@@ -157,12 +164,19 @@ bool CDevCapsCache::WriteUserAnswer(const std::u16string& name, const BYTE* data
 bool CDevCapsCache::ReadUserAnswer(const std::u16string& name, BYTE* data, DWORD size, DWORD* result) {
   std::u16string user_key;
   if (!GetUserKey(user_key)) return false;
-  const std::u16string key = GetUserAnswerKey(user_key, name);
-  if (data && !ReadUserExact(key, u"Data", data, size)) return false;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, GetUserAnswerKey(user_key, name).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  auto exact = [&](const char16_t* value, void* into, DWORD bytes) {
+    DWORD type = 0, got = bytes;
+    return RegQueryValueExW(key, value, nullptr, &type, static_cast<BYTE*>(into), &got) == ERROR_SUCCESS &&
+           got == bytes;
+  };
   DWORD value = 0;
-  if (!ReadUserExact(key, u"Result", &value, sizeof value)) return false;
-  if (result) *result = value;
-  return true;
+  const bool read = (!data || exact(u"Data", data, size)) && exact(u"Result", &value, sizeof value);
+  RegCloseKey(key);
+  if (read && result) *result = value;
+  return read;
 }
 
 bool CDevCapsCache::WritePrinterAnswer(const std::u16string& name, const BYTE* data, DWORD size, DWORD result,
@@ -292,6 +306,15 @@ bool CDevCapsCache::WriteUserAnswerLanguage(WORD index) {
   return WriteUserValue(user_key + u"\\" + kCapabilities, name, REG_BINARY, &language, sizeof language);
 }
 
+bool CDevCapsCache::WasUserCopyCurrent(const std::u16string& name) {
+  return !current_copy_.empty() && current_copy_ == name && GetTickCount64() - current_copy_at_ < 1000;
+}
+
+void CDevCapsCache::NoteUserCopyCurrent(const std::u16string& name) {
+  current_copy_ = name;
+  current_copy_at_ = GetTickCount64();
+}
+
 bool CDevCapsCache::IsUserDataSize(const std::u16string& name, DWORD size) {
   std::u16string user_key;
   DWORD stored = 0;
@@ -304,6 +327,7 @@ bool CDevCapsCache::IsPrinterDataSize(const std::u16string& name, DWORD size) {
 }
 
 bool CDevCapsCache::IsLocalPrinter() {
+  if (local_ >= 0) return local_ == 1;
   DWORD needed = 0;
   GetPrinterW(printer_, 4, nullptr, 0, &needed);
   if (needed < sizeof(PRINTER_INFO_4W)) return false;
@@ -311,7 +335,8 @@ bool CDevCapsCache::IsLocalPrinter() {
   if (!GetPrinterW(printer_, 4, buffer.data(), needed, &needed)) return false;
   PRINTER_INFO_4W info{};
   std::memcpy(&info, buffer.data(), sizeof info);
-  return (info.Attributes & PRINTER_ATTRIBUTE_LOCAL) != 0;
+  local_ = (info.Attributes & PRINTER_ATTRIBUTE_LOCAL) != 0 ? 1 : 0;
+  return local_ == 1;
 }
 
 bool CDevCapsCache::IsPaperAnswerName(const std::u16string& name) { return StartsWith(name, u"DC_PAPER"); }

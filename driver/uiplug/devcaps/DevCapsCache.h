@@ -70,6 +70,10 @@ class CDevCapsCache {
   virtual bool IsBinIndex(WORD index);
   virtual bool IsNameListStoredName(const std::u16string& name);
   virtual bool StampUserAnswer(const std::u16string& name);
+  // A user copy found current stays current for this cache for a second:
+  // the count and then the array of one question check it once.
+  virtual bool WasUserCopyCurrent(const std::u16string& name);
+  virtual void NoteUserCopyCurrent(const std::u16string& name);
   // Whether a kept answer's array has the size its count calls for; a count
   // is given only with an array that fits it, so that the count and the
   // array of one question never disagree.
@@ -89,6 +93,13 @@ class CDevCapsCache {
   FILETIME printer_stamp_seen_{};
   FILETIME forms_time_seen_{};
   FILETIME constructed_{};
+  // Known for the cache's life once asked: the user's key (when it exists)
+  // and whether the printer is local.
+  std::u16string user_key_;
+  bool user_key_known_ = false;
+  std::u16string current_copy_;
+  ULONGLONG current_copy_at_ = 0;
+  int local_ = -1;
 };
 
 }  // namespace Kvpf

@@ -72,6 +72,13 @@ std::vector<BYTE> EncodeFontSubTable(const std::vector<std::pair<std::u16string,
   return bytes;
 }
 
+bool WriteFontSubTable(HANDLE printer, const std::vector<std::pair<std::u16string, std::u16string>>& pairs) {
+  const std::vector<BYTE> bytes = EncodeFontSubTable(pairs);
+  const auto size = static_cast<DWORD>(bytes.size());
+  return SetPrinterDataRaw(printer, u"", u"FontSubTable", bytes.data(), size) &&
+         SetPrinterDataDword(printer, u"", u"FontSubTableSize", size);
+}
+
 std::vector<std::pair<std::u16string, std::u16string>> DecodeFontSubTable(const BYTE* bytes, size_t size) {
   std::vector<std::pair<std::u16string, std::u16string>> pairs;
   if (!bytes) return pairs;
@@ -299,10 +306,7 @@ void CFontSubstituteUni::SaveTable() {
       }
     pairs.emplace_back(truetype, file);
   }
-  std::vector<BYTE> bytes = EncodeFontSubTable(pairs);
-  const auto size = static_cast<DWORD>(bytes.size());
-  SetPrinterDataRaw(printer_, u"", u"FontSubTable", bytes.data(), size);
-  SetPrinterDataDword(printer_, u"", u"FontSubTableSize", size);
+  WriteFontSubTable(printer_, pairs);
 }
 
 void CFontSubstituteUni::LoadTable() {

@@ -96,6 +96,9 @@ class CFontSubstituteUni final : public CFontSubstitute {
 // The stored table's bytes: pairs of NUL-terminated UTF-16LE texts (TrueType
 // name, device font file name) and one more NUL.
 std::vector<BYTE> EncodeFontSubTable(const std::vector<std::pair<std::u16string, std::u16string>>& pairs);
+// Writes the pairs as the printer's "FontSubTable" with its
+// "FontSubTableSize", under PrinterDriverData itself.
+bool WriteFontSubTable(HANDLE printer, const std::vector<std::pair<std::u16string, std::u16string>>& pairs);
 // The pairs of a stored table, read from its start up to an empty TrueType
 // name or the value's end; a text that would run past the end is not taken.
 std::vector<std::pair<std::u16string, std::u16string>> DecodeFontSubTable(const BYTE* bytes, size_t size);

@@ -18,7 +18,7 @@ class ServicesTest : public EntryTest {
     // The screen's TrueType fonts, among them those the device fonts replace.
     sandbox_.Set("screen.fonts", "Arial,Courier New,MS Mincho,Verdana");
     kind_ = kind;
-    core_ = std::make_unique<model_test::Core>(kind, CoreFeatures());
+    core_ = std::make_unique<model_test::Core>(kind, core_model_);
     pal::printcore::SetPrinterUiPlugin(u"Lumeno", kPlugin, core_->unknown);
     const auto samples = pal::test::SamplePath("Lumeno4200");
     std::vector<std::u16string> files = SampleFiles();
@@ -82,6 +82,8 @@ class ServicesTest : public EntryTest {
   }
 
   CoreKind kind_ = CoreKind::Unidrv;
+  // The core's own settings and font substitutions.
+  pal::printcore::CoreModel core_model_ = CoreFeatures();
 };
 
 }  // namespace entry_test
