@@ -604,12 +604,7 @@ bool CDevCap_EnumResolutions::Refresh(WORD index, int, bool) {
 
 bool CDevCap_EnumResolutions::ReadStoredAnswer(WORD index, void* output, DWORD, DWORD* result, bool compute_now) {
   if (!UsesCache(compute_now)) return false;
-  const std::u16string name = std::u16string(u"DC_ENUMRESOLUTIONS") + kLongTime;
-  DWORD count = 0;
-  if (!cache_->ReadPrinterAnswer(name, nullptr, 0, &count)) return false;
-  const DWORD size = output ? GetDataSize(index, count) : 0;
-  if (output && size == 0) return false;
-  return cache_->ReadPrinterAnswer(name, static_cast<BYTE*>(output), size, result);
+  return ReadKeptAnswer(index, std::u16string(u"DC_ENUMRESOLUTIONS") + kLongTime, false, output, result);
 }
 
 // ---------------------------------------------------------------- values

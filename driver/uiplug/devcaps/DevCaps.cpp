@@ -59,17 +59,27 @@ DWORD CDevCaps::GetDataSize(WORD, DWORD) { return 0; }
 bool CDevCaps::ReadRecentUserAnswer(WORD index, void* output, DWORD, DWORD* result) {
   std::u16string name;
   if (!cache_ || !GetAnswerName(index, name)) return false;
-  // The array's size follows from the count kept with it.
+  return ReadKeptAnswer(index, name, true, output, result);
+}
+
+bool CDevCaps::ReadKeptAnswer(WORD index, const std::u16string& name, bool user, void* output, DWORD* result) {
   DWORD count = 0;
-  if (!cache_->ReadUserAnswer(name, nullptr, 0, &count)) return false;
+  if (!(user ? cache_->ReadUserAnswer(name, nullptr, 0, &count) : cache_->ReadPrinterAnswer(name, nullptr, 0, &count)))
+    return false;
+  // The array's size follows from the count kept with it. A count is given
+  // only where the array that goes with it fits it; an array read checks its
+  // size itself.
   const DWORD size = GetDataSize(index, count);
-  if (!output && IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsUserDataSize(name, size)) return false;
   if (!output) {
+    if (IsListAnswerer() && GetDataSize(index, 1) != 0 &&
+        !(user ? cache_->IsUserDataSize(name, size) : cache_->IsPrinterDataSize(name, size)))
+      return false;
     if (result) *result = count;
     return true;
   }
   if (size == 0) return false;
-  return cache_->ReadUserAnswer(name, static_cast<BYTE*>(output), size, result);
+  auto* data = static_cast<BYTE*>(output);
+  return user ? cache_->ReadUserAnswer(name, data, size, result) : cache_->ReadPrinterAnswer(name, data, size, result);
 }
 
 bool CDevCaps::ReadStoredAnswer(WORD index, void* output, DWORD old_result, DWORD* result, bool compute_now) {
@@ -84,30 +94,10 @@ bool CDevCaps::ReadStoredAnswer(WORD index, void* output, DWORD old_result, DWOR
       if (!cache_->IsUserCopyCurrent(user_key, name, forms_check)) return false;
       cache_->NoteUserCopyCurrent(name);
     }
-    DWORD count = 0;
-    if (!cache_->ReadUserAnswer(name, nullptr, 0, &count)) return false;
-    const DWORD size = GetDataSize(index, count);
-    // A count is given only where the array that goes with it fits it; an
-    // array read checks its size itself.
-    if (!output && IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsUserDataSize(name, size)) return false;
-    if (!output) {
-      if (result) *result = count;
-      return true;
-    }
-    if (size == 0) return false;
-    return cache_->ReadUserAnswer(name, static_cast<BYTE*>(output), size, result);
+    return ReadKeptAnswer(index, name, true, output, result);
   }
   if (forms_check && !cache_->IsPrinterFormsTimeCurrent()) return false;
-  DWORD count = 0;
-  if (!cache_->ReadPrinterAnswer(name, nullptr, 0, &count)) return false;
-  const DWORD size = GetDataSize(index, count);
-  if (!output && IsListAnswerer() && GetDataSize(index, 1) != 0 && !cache_->IsPrinterDataSize(name, size)) return false;
-  if (!output) {
-    if (result) *result = count;
-    return true;
-  }
-  if (size == 0) return false;
-  return cache_->ReadPrinterAnswer(name, static_cast<BYTE*>(output), size, result);
+  return ReadKeptAnswer(index, name, false, output, result);
 }
 
 bool CDevCaps::WriteRecentUserAnswer(WORD index, void* output, DWORD result) {

@@ -48,6 +48,9 @@ class CDevCaps {
 
  protected:
   bool IsListAnswerer() const { return return_code_ == kDevCapsListReplaces; }
+  // A kept answer of the user's key or of printer data: its count, and its
+  // array when `output` is given.
+  bool ReadKeptAnswer(WORD index, const std::u16string& name, bool user, void* output, DWORD* result);
   // The current option of a feature of the model; false when unreadable.
   bool CurrentOption(const char* feature, std::string& option);
   bool FlagIsOn(const char* feature);

@@ -1,9 +1,12 @@
 // The spooler's calls into a printer's driver: DeviceCapabilitiesW and the
 // printer events, through the entries of the driver's configuration file.
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "pal/errors.h"
 #include "pal/modules.h"
+#include "pal/paths.h"
 #include "pal/printdriver.h"
 #include "pal/spooler.h"
 #include "spooler_internal.h"
@@ -12,8 +15,10 @@ namespace pal::spooler {
 
 namespace {
 
-// The configuration file of the printer's driver, loaded; null when it names
-// none or it is no module.
+// The configuration file of the printer's driver, loaded once for the
+// process and kept, as the spooler keeps a driver's modules; null when it
+// names none or it is no module. Unloading it after each call would also
+// leave the thread-local storage of a module the driver loaded behind.
 HMODULE LoadConfigFile(HANDLE printer) {
   DWORD needed = 0;
   GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
@@ -22,7 +27,19 @@ HMODULE LoadConfigFile(HANDLE printer) {
   if (!GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) return nullptr;
   const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
   if (!info->pConfigFile || !*info->pConfigFile) return nullptr;
-  return LoadLibraryW(info->pConfigFile);
+  static std::mutex lock;
+  static std::map<std::string, HMODULE> loaded;
+  std::lock_guard guard(lock);
+  const std::u16string path(info->pConfigFile);
+  // By the file itself: the same Windows path names another file under
+  // another root.
+  const auto file = pal::ToLinuxPath(path);
+  const std::string key = file ? file->string() : std::string();
+  auto found = loaded.find(key);
+  if (found != loaded.end()) return found->second;
+  HMODULE module = LoadLibraryW(path.c_str());
+  if (module) loaded[key] = module;
+  return module;
 }
 
 }  // namespace
@@ -35,7 +52,6 @@ void SendDriverPrinterEvent(const std::u16string& printer, int event) {
   if (HMODULE module = LoadConfigFile(h)) {
     if (auto entry = reinterpret_cast<PFN_DrvPrinterEvent>(GetProcAddress(module, "DrvPrinterEvent")))
       entry(name.data(), event, 0, 0);
-    FreeLibrary(module);
   }
   ClosePrinter(h);
   SetLastError(error);
@@ -62,7 +78,6 @@ PAL_EXPORT int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR, WORD capability, LPW
       SetLastError(ERROR_NOT_SUPPORTED);
     }
     const DWORD error = GetLastError();
-    if (module) FreeLibrary(module);
     ClosePrinter(printer);
     SetLastError(error);
     return answer;
