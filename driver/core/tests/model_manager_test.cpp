@@ -97,7 +97,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "MarginsEntryList", "Margins_Left", "Margins_Top", "Margins_Right", "Margins_Bottom", "MarginsEntry1_PaperSize", "MarginsEntry1_Left", "MarginsEntry1_Top", "MarginsEntry1_Right", "MarginsEntry1_Bottom", "MarginsEntry2_PaperSize", "MarginsEntry2_Left", "MarginsEntry2_Top", "MarginsEntry2_Right", "MarginsEntry2_Bottom",
                   "Sealwise", "FontSetupNotAppFontSize", "DocPropFileName", "PrinterPreference", "IsIEProtectedProcess",
                   // The paper source, the RAM disk and the font substitution.
-                  "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "pfsst_RQ6931_JIS2004", "DontSubstiture",
+                  "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "Collate", "pfsst_RQ6931_JIS2004",
+                  "DontSubstiture",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

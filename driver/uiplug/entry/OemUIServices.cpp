@@ -184,7 +184,12 @@ HRESULT IOemUI::PrinterEvent(PWSTR printer_name, INT event, DWORD, LPARAM) {
 
 HRESULT IOemUI::SetDriverCopies(ATTRIBUTE_INFO_3* info) {
   std::string collate, disk, ram;
-  if (manager_.GetValue("Collate", collate) != S_OK) return E_NOTIMPL;
+  if (manager_.GetValue("Collate", collate) != S_OK) {
+    // The job's collation lives in its public DEVMODE.
+    PCSTR option = nullptr;
+    if (manager_.GetCurrentOption("Collate", &option) != S_OK || !option) return E_NOTIMPL;
+    collate = option;
+  }
   if (collate != "Off" && manager_.GetValue("HardDisk", disk) == S_OK && manager_.GetValue("RamDisk", ram) == S_OK &&
       disk == "False" && ram == "False" && info)
     info->dwDrvNumberOfCopies = 1;

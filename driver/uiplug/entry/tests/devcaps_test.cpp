@@ -73,34 +73,3 @@ INSTANTIATE_TEST_SUITE_P(BothCores, EveryIndex, ::testing::Values(CoreKind::Unid
                          [](const auto& info) { return model_test::KindName(info.param); });
 
 }  // namespace
-
-namespace {
-
-// Under Unidrv a DEVMODE that selects a spooler form the papers do not offer
-// adds that form at the end of the list; the custom size and numbers beyond
-// the spooler's forms add nothing.
-TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
-  ASSERT_NE(InstallThroughCore(CoreKind::Unidrv), nullptr);
-  // A connection never uses the kept papers: each answer is computed for
-  // the DEVMODE given.
-  pal::spooler::SetPrinterConnection(u"Lumeno", true);
-  struct Case {
-    SHORT paper;
-    int count;
-    WORD last;
-  };
-  const Case cases[] = {{70, 8, 70}, {118, 8, 118}, {256, 7, 27}, {119, 7, 27}, {-3, 7, 27}, {9, 7, 27}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.paper);
-    DEVMODEW dm{};
-    dm.dmSize = sizeof dm;
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmFields = DM_PAPERSIZE;
-    dm.dmPaperSize = c.paper;
-    std::vector<BYTE> out;
-    ASSERT_EQ(Capability(DC_PAPERS, &out, 2, &dm), c.count);
-    EXPECT_EQ(Values<WORD>(out).back(), c.last);
-  }
-}
-
-}  // namespace

@@ -183,6 +183,8 @@ TEST_F(ServicesTest, AnUpgradeOfAFreshObjectDoesNothing) {
 using Edit = std::pair<std::string, std::string>;
 const Edit kNoHardDisk{"*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True",
                        "*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False"};
+const Edit kNoCollate{"*DefaultOption: On\n    *Option: Off\n    *Option: On\n}\n\n*% The JIS2004",
+                      "*DefaultOption: Off\n    *Option: Off\n    *Option: On\n}\n\n*% The JIS2004"};
 const Edit kRamDisk{"*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False",
                     "*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True"};
 
@@ -190,7 +192,6 @@ struct CopiesCase {
   const char* name;
   CoreKind kind;
   std::vector<Edit> edits;
-  bool collate;  // the job's DEVMODE asks for collated copies
   DWORD copies;  // dwDrvNumberOfCopies after the call, 5 before
 };
 
@@ -201,8 +202,6 @@ TEST_P(JobAttributes, TellWhoMakesTheCopies) {
   ASSERT_NE(InstallThroughCore(c.kind, c.edits), nullptr);
   auto& host = Host(c.kind);
   auto* dm = reinterpret_cast<DEVMODEW*>(host.devmode().data());
-  dm->dmFields |= DM_COLLATE;
-  dm->dmCollate = c.collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
   ATTRIBUTE_INFO_4 info{};
   info.dwDrvNumberOfCopies = 5;
   info.dwColorOptimization = 3;
@@ -215,11 +214,11 @@ TEST_P(JobAttributes, TellWhoMakesTheCopies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JobAttributes,
-    ::testing::Values(CopiesCase{"UnidrvWithoutDisks", CoreKind::Unidrv, {kNoHardDisk}, true, 5},
-                      CopiesCase{"PostScriptWithTheHardDisk", CoreKind::PostScript, {}, true, 5},
-                      CopiesCase{"PostScriptWithoutDisks", CoreKind::PostScript, {kNoHardDisk}, true, 1},
-                      CopiesCase{"PostScriptWithTheRamDisk", CoreKind::PostScript, {kNoHardDisk, kRamDisk}, true, 5},
-                      CopiesCase{"PostScriptUncollated", CoreKind::PostScript, {kNoHardDisk}, false, 5}),
+    ::testing::Values(CopiesCase{"UnidrvWithoutDisks", CoreKind::Unidrv, {kNoHardDisk}, 5},
+                      CopiesCase{"PostScriptWithTheHardDisk", CoreKind::PostScript, {}, 5},
+                      CopiesCase{"PostScriptWithoutDisks", CoreKind::PostScript, {kNoHardDisk}, 1},
+                      CopiesCase{"PostScriptWithTheRamDisk", CoreKind::PostScript, {kNoHardDisk, kRamDisk}, 5},
+                      CopiesCase{"PostScriptUncollated", CoreKind::PostScript, {kNoHardDisk, kNoCollate}, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
