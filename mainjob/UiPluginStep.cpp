@@ -1,9 +1,13 @@
 #include "UiPluginStep.h"
 
 #include <cstdio>
+#include <cstring>
+#include <tuple>
+#include <vector>
 #include <list>
 #include <string>
 
+#include "DevCaps.h"
 #include "description/DxdSingleton.h"
 #include "model/DataMgr.h"
 #include "model/DataMgrBinding.h"
@@ -61,6 +65,70 @@ void PrintTabs(const pal::printcore::UiHost& host, IUnknown* core) {
   if (helper) static_cast<IUnknown*>(helper)->Release();
 }
 
+// One DeviceCapabilities answer of the plug-in: the count, then the array.
+DWORD AskCapability(pal::printcore::UiHost& host, WORD index, std::vector<BYTE>& out, size_t element) {
+  std::u16string device = kPrinter;
+  OEMUIOBJ object{sizeof(OEMUIOBJ), nullptr};
+  auto* dm = reinterpret_cast<DEVMODEW*>(host.devmode().data());
+  BYTE* part = host.devmode().data() + host.devmode().size() - host.private_size();
+  DWORD count = 0;
+  if (FAILED(host.plugin()->DeviceCapabilities(&object, host.printer(), device.data(), index, nullptr, dm, part, 0,
+                                               &count)))
+    return 0;
+  out.assign(count * element, 0);
+  DWORD again = 0;
+  if (FAILED(host.plugin()->DeviceCapabilities(&object, host.printer(), device.data(), index, out.data(), dm, part,
+                                               0, &again)))
+    return 0;
+  return again;
+}
+
+std::string Utf8Slot(const std::vector<BYTE>& out, size_t i, size_t chars) {
+  return pal::ToUtf8(reinterpret_cast<const char16_t*>(out.data() + i * chars * 2));
+}
+
+WORD WordAt(const std::vector<BYTE>& out, size_t i) {
+  WORD w = 0;
+  std::memcpy(&w, out.data() + i * 2, 2);
+  return w;
+}
+
+// The printer's papers and bins as applications ask for them, then a kept
+// answer served to a handler whose device model has no description at all:
+// only a cache hit can answer it.
+void PrintDeviceCapabilities(pal::printcore::UiHost& host) {
+  std::u16string name = kPrinter;
+  const HRESULT event = host.plugin()->PrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0);
+  std::printf("  printer event initialise: 0x%08X\n", static_cast<unsigned>(event));
+  std::vector<BYTE> numbers, names;
+  const DWORD papers = AskCapability(host, DC_PAPERS, numbers, 2);
+  AskCapability(host, DC_PAPERNAMES, names, 128);
+  std::printf("  papers (DC_PAPERS, DC_PAPERNAMES): %u\n", papers);
+  for (DWORD i = 0; i < papers && (i + 1) * 128 <= names.size(); ++i)
+    std::printf("    paper %3u %s\n", WordAt(numbers, i), Utf8Slot(names, i, 64).c_str());
+  const DWORD bins = AskCapability(host, DC_BINS, numbers, 2);
+  AskCapability(host, DC_BINNAMES, names, 48);
+  std::printf("  bins (DC_BINS, DC_BINNAMES): %u\n", bins);
+  for (DWORD i = 0; i < bins && (i + 1) * 48 <= names.size(); ++i)
+    std::printf("    bin %3u %s\n", WordAt(numbers, i), Utf8Slot(names, i, 24).c_str());
+  // The user's copies settle: the copy, then the forms time it was made under.
+  for (int round = 0; round < 2; ++round) {
+    AskCapability(host, DC_PAPERS, numbers, 2);
+    AskCapability(host, DC_BINNAMES, names, 48);
+  }
+  Kvpf::CDeviceModelMgr empty;
+  Kvpf::CDevCaps_Handler handler(&empty, false, host.printer(), true);
+  for (const auto& [index, label, element] : {std::tuple{DC_PAPERS, "DC_PAPERS", 2}, std::tuple{DC_BINNAMES, "DC_BINNAMES", 48}}) {
+    DWORD count = 0;
+    const bool counted = handler.Answer(false, index, nullptr, 0, &count);
+    std::vector<BYTE> out(count * static_cast<size_t>(element) + 1);
+    DWORD listed = 0;
+    const bool hit = counted && handler.Answer(false, index, out.data(), 0, &listed) && listed == count;
+    std::printf("  cache hit: %s %s (%u entries from the kept answers, no device model)\n", label,
+                hit ? "answered" : "not answered", listed);
+  }
+}
+
 }  // namespace
 
 bool RunUiPluginStep() {
@@ -83,6 +151,7 @@ bool RunUiPluginStep() {
   const LONG device = host->ReplayPropertySheets(false, 0, 2);
   std::printf("  sheets: document %ld, device %ld, titled \"%s\"\n", static_cast<long>(document),
               static_cast<long>(device), pal::ToUtf8(host->sheet_title()).c_str());
+  PrintDeviceCapabilities(*host);
   std::printf("  calls of the core:\n");
   for (const auto& call : host->calls()) std::printf("    %s\n", call.c_str());
   return true;

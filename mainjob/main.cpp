@@ -418,7 +418,8 @@ int main(int argc, char** argv) {
       StepListing step(12, "step12-ui-plugin.txt",
                        LinesStartingWith({"User-interface plug-in", "  signature:", "  version:", "  private size:",
                                           "  document sheet tabs", "  device sheet tabs", "    TAB_", "  sheets:",
-                                          "  uiplug.dll"}));
+                                          "  uiplug.dll", "  printer event", "  papers", "    paper ", "  bins", "    bin ",
+                                          "  cache hit"}));
       if (!mainjob::RunUiPluginStep()) return 1;
     }
     {

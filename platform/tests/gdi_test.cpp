@@ -12,7 +12,9 @@
 #include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/printdriver.h"
 #include "pal/printhost.h"
+#include "pal/screen_gdi.h"
 #include "pal/root.h"
 #include "pal/spooler.h"
 #include "printhost/test_printer.h"
@@ -273,6 +275,135 @@ TEST_F(PrinterDcTest, ThePrintersCoreGivesThePluginItsHelper) {
   pal::printcore::SetPrinterCore(u"Desk", nullptr);
   EXPECT_EQ(pal::printcore::PrinterCore(u"Desk"), nullptr);
   FreeLibrary(plugin);
+}
+
+TEST_F(PrinterDcTest, DeviceCapabilitiesGoToTheDriversConfigurationFile) {
+  reset_(nullptr, -1, 0);
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmCopies = 4;
+  struct Case {
+    const char16_t* device;
+    WORD capability;
+    const DEVMODEW* devmode;
+    int answer;
+    DWORD error;
+    const char* log;
+  };
+  const Case cases[] = {
+      {u"Desk", DC_PAPERS, nullptr, 20, 0, "DEVICECAPABILITIES Desk 2\n"},
+      {u"Desk", DC_MEDIATYPES, &dm, 350, 0, "DEVICECAPABILITIES Desk 35 copies 4\n"},
+      {u"Nowhere", DC_PAPERS, nullptr, -1, ERROR_INVALID_PRINTER_NAME, ""},
+      {nullptr, DC_PAPERS, nullptr, -1, ERROR_INVALID_PARAMETER, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capability);
+    reset_(nullptr, -1, 0);
+    WORD out = 0;
+    SetLastError(0);
+    EXPECT_EQ(DeviceCapabilitiesW(c.device, nullptr, c.capability, reinterpret_cast<LPWSTR>(&out), c.devmode),
+              c.answer);
+    if (c.answer >= 0) {
+      EXPECT_EQ(out, c.capability);
+    }
+    if (c.error) {
+      EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_EQ(std::string(log_()), c.log);
+  }
+}
+
+TEST_F(PrinterDcTest, AddingAndDeletingAPrinterSendItsDriverThePrinterEvents) {
+  reset_(nullptr, -1, 0);
+  ASSERT_NO_FATAL_FAILURE(pal::test::AddTestPrinter(u"Second"));
+  EXPECT_EQ(std::string(log_()), "PRINTEREVENT Second 3\n");
+
+  // A user who may not administer the printer deletes nothing: no event.
+  reset_(nullptr, -1, 0);
+  pal::spooler::SetAccessRefused(u"Second", true);
+  HANDLE h = nullptr;
+  std::u16string name = u"Second";
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+  EXPECT_FALSE(DeletePrinter(h));
+  ClosePrinter(h);
+  EXPECT_EQ(std::string(log_()), "");
+  pal::spooler::SetAccessRefused(u"Second", false);
+
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, &all));
+  EXPECT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  EXPECT_EQ(std::string(log_()), "PRINTEREVENT Second 4\n");
+}
+
+TEST_F(PrinterDcTest, AConnectionIsNotALocalPrinter) {
+  auto attributes = [] {
+    HANDLE h = nullptr;
+    std::u16string name = u"Desk";
+    EXPECT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+    DWORD needed = 0;
+    GetPrinterW(h, 4, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    EXPECT_TRUE(GetPrinterW(h, 4, buffer.data(), needed, &needed));
+    ClosePrinter(h);
+    return reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data())->Attributes &
+           (PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK);
+  };
+  EXPECT_EQ(attributes(), PRINTER_ATTRIBUTE_LOCAL);
+  pal::spooler::SetPrinterConnection(u"Desk", true);
+  EXPECT_EQ(attributes(), PRINTER_ATTRIBUTE_NETWORK);
+  pal::spooler::SetPrinterConnection(u"Desk", false);
+  EXPECT_EQ(attributes(), PRINTER_ATTRIBUTE_LOCAL);
+}
+
+TEST_F(PrinterDcTest, APrintersInformationContextListsItsCoresDeviceFonts) {
+  pal::printcore::CoreModel model;
+  model.device_fonts = {{u"Courier Device", false}, {u"Ryumin Light", true}};
+  IUnknown* core = pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::PostScript);
+  pal::printcore::SetPrinterCore(u"Desk", core);
+  core->Release();
+  struct Seen {
+    std::u16string full;
+    DWORD type;
+    DWORD flags;
+  };
+  auto list = [](HDC dc, const char16_t* family) {
+    std::vector<Seen> seen;
+    EnumFontFamiliesW(
+        dc, family,
+        [](const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM data) -> int {
+          const auto* named = reinterpret_cast<const ENUMLOGFONTW*>(font);
+          reinterpret_cast<std::vector<Seen>*>(data)->push_back(
+              {named->elfFullName, type, reinterpret_cast<const NEWTEXTMETRICW*>(metrics)->ntmFlags});
+          return 1;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    return seen;
+  };
+  HDC ic = CreateICW(nullptr, u"Desk", nullptr, nullptr);
+  ASSERT_NE(ic, nullptr) << GetLastError();
+  const auto screen = list(GetDC(nullptr), nullptr);
+  const auto printer = list(ic, nullptr);
+  ASSERT_EQ(printer.size(), screen.size() + 2);
+  struct Case {
+    const char16_t* full;
+    DWORD type;
+    DWORD opentype;
+  };
+  const Case cases[] = {{u"Courier Device", DEVICE_FONTTYPE, 0}, {u"Ryumin Light", DEVICE_FONTTYPE, NTM_PS_OPENTYPE}};
+  for (size_t i = 0; i < 2; ++i) {
+    const Seen& s = printer[screen.size() + i];
+    EXPECT_EQ(s.full, cases[i].full);
+    EXPECT_EQ(s.type, cases[i].type);
+    EXPECT_EQ(s.flags & NTM_PS_OPENTYPE, cases[i].opentype);
+  }
+  for (const auto& s : screen) EXPECT_EQ(s.type, TRUETYPE_FONTTYPE);
+  // A family named lists only that device font.
+  const auto one = list(ic, u"Ryumin Light");
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].type, DEVICE_FONTTYPE);
+  EXPECT_TRUE(DeleteDC(ic));
+  pal::printcore::SetPrinterCore(u"Desk", nullptr);
 }
 
 TEST_F(PrinterDcTest, BadArgumentsAreRefused) {

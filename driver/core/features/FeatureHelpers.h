@@ -141,6 +141,11 @@ bool GetMd5HexDigest(const std::string& bytes, std::string& hex);
 
 // ---------------------------------------------------------------- debug-log switch
 
+// The name of the printer's log enabler file (the MD5 digest, in lower-case
+// hexadecimal, of its driver name turned by ROT47) written as the printer
+// data "LogEnablerFileName"; `name` gets it. False when the digest cannot be
+// made (nothing is written) or the write fails.
+bool WriteLogEnablerFileName(HANDLE printer, std::u16string* name = nullptr);
 // The enabler file of the printer in the temporary folder and its three
 // settings. Its destination folder is kept only when it lies under the
 // user's own or the driver's log folder (`log_folder`); any other

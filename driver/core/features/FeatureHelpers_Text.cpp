@@ -221,6 +221,14 @@ bool IsLogDestinationAllowed(const std::u16string& destination, const std::u16st
   return true;
 }
 
+bool WriteLogEnablerFileName(HANDLE printer, std::u16string* name) {
+  std::string hex;
+  if (!GetMd5HexDigest(WideToUtf8(ApplyRot47(GetDriverName(printer))), hex)) return false;
+  const std::u16string text = AnsiToWide(hex);
+  if (name) *name = text;
+  return SetPrinterDataString(printer, u"", u"LogEnablerFileName", text);
+}
+
 bool ReadLogEnablerSettings(HANDLE printer, std::u16string& folder, DWORD& flag, DWORD& expiry,
                             std::u16string& path) {
   folder.clear();
@@ -228,10 +236,9 @@ bool ReadLogEnablerSettings(HANDLE printer, std::u16string& folder, DWORD& flag,
   expiry = 0;
   std::u16string name;
   if (!GetPrinterDataString(printer, u"", u"LogEnablerFileName", name)) {
-    std::string hex;
-    GetMd5HexDigest(WideToUtf8(ApplyRot47(GetDriverName(printer))), hex);
-    SetPrinterDataString(printer, u"", u"LogEnablerFileName", AnsiToWide(hex));
-    if (!GetPrinterDataString(printer, u"", u"LogEnablerFileName", name)) name = AnsiToWide(hex);
+    std::u16string computed;
+    WriteLogEnablerFileName(printer, &computed);
+    if (!GetPrinterDataString(printer, u"", u"LogEnablerFileName", name)) name = computed;
   }
   std::u16string temp;
   GetTempDirectory(temp);

@@ -714,6 +714,17 @@ HRESULT CDeviceModelMgr::GetSubstFontNameID(const std::string& font, LONG* out) 
   return S_OK;
 }
 
+HRESULT CDeviceModelMgr::GetSubstFontNames(const std::string& font, std::vector<std::string>& out) {
+  CDeviceModel* model = models_.GetModel(0);
+  if (!model) return E_FAIL;
+  CDDAttribute entry;
+  if (FAILED(model->GetDeviceFontEntry(font.c_str(), "*SubstFont:", entry))) return E_FAIL;
+  std::list<std::string> names;
+  if (FAILED(entry.GetValueTextsUtf8("*rcNameID:", names))) return E_FAIL;
+  out.assign(names.begin(), names.end());
+  return S_OK;
+}
+
 HRESULT CDeviceModelMgr::GetDeviceFontAttribute(const std::string& font, const std::string& attribute,
                                                 std::vector<std::string>& out) {
   DWORD type = 0, size = 0;

@@ -144,6 +144,10 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   // False while the rules dim or hide the feature itself.
   virtual bool IsFeatureSelectable(const std::string& feature);
 
+  // The TrueType font names a device font substitutes by default: the
+  // "*rcNameID:" texts of its "*SubstFont:" entry.
+  HRESULT GetSubstFontNames(const std::string& font, std::vector<std::string>& out);
+
   CFeature* FindFeature(PCSTR feature) const;
   CDeviceModelContainer& Models() { return models_; }
 

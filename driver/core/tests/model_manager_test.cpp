@@ -108,6 +108,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "Sealwise", "FontSetupNotAppFontSize", "DocPropFileName", "PrinterPreference", "IsIEProtectedProcess",
                   // What the controls of the sheets read.
                   "Units", "HotKeyTable", "IsHelpHotKeyDown", "IsDefultCancelBtnDown", "pfsst_UseToolTip",
+                  // The paper source, the RAM disk and the font substitution.
+                  "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "Collate", "pfsst_RQ6931_JIS2004",
+                  "DontSubstiture",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

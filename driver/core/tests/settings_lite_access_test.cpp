@@ -116,7 +116,11 @@ TEST_F(LiteAccessTest, AnswersAgreeWithTheFullModelForEveryFeatureOfTheSample) {
       SCOPED_TRACE(feature + " in " + kind_text);
       const HRESULT hr = lite.GetValue(feature, answered);
       if (!ReachedByReader(kind_text)) {
-        EXPECT_EQ(hr, E_FAIL);
+        // "Collate" is also the public DEVMODE's dmCollate, which the
+        // reader answers from there.
+        if (feature != "Collate") {
+          EXPECT_EQ(hr, E_FAIL);
+        }
         continue;
       }
       ASSERT_EQ(full->GetValue(feature, expected), S_OK);

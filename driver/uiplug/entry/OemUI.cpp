@@ -1,5 +1,6 @@
 #include "OemUI.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "pal/sync.h"
 #include "settings/PrivateDevmode.h"
 #include "util/DebugLog.h"
+#include "util/CoreUtil.h"
 #include "util/DevmodeDump.h"
 
 namespace Kvpf {
@@ -54,6 +56,18 @@ class CallTrace {
 };
 
 const char* ResultText(HRESULT hr) { return hr == S_OK ? "S_OK" : "S_FALSE"; }
+
+// The DeviceCapabilities indices by name, 1 to 35.
+constexpr const char* kCapabilityNames[] = {
+    "DC_FIELDS",       "DC_PAPERS",          "DC_PAPERSIZE",        "DC_MINEXTENT",        "DC_MAXEXTENT",
+    "DC_BINS",         "DC_DUPLEX",          "DC_SIZE",             "DC_EXTRA",            "DC_VERSION",
+    "DC_DRIVER",       "DC_BINNAMES",        "DC_ENUMRESOLUTIONS",  "DC_FILEDEPENDENCIES", "DC_TRUETYPE",
+    "DC_PAPERNAMES",   "DC_ORIENTATION",     "DC_COPIES",           "DC_BINADJUST",        "DC_EMF_COMPLIANT",
+    "DC_DATATYPE_PRODUCED", "DC_COLLATE",    "DC_MANUFACTURER",     "DC_MODEL",            "DC_PERSONALITY",
+    "DC_PRINTRATE",    "DC_PRINTRATEUNIT",   "DC_PRINTERMEM",       "DC_MEDIAREADY",       "DC_STAPLE",
+    "DC_PRINTRATEPPM", "DC_COLORDEVICE",     "DC_NUP",              "DC_MEDIATYPENAMES",   "DC_MEDIATYPES",
+};
+static_assert(std::size(kCapabilityNames) == 35);
 
 // A dump of the default log under its own flag: the heading, the public
 // DEVMODE blocks and, with flag 0x4, what `private_part` writes.
@@ -289,5 +303,22 @@ HRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) {
   return com::Guarded([&]() -> HRESULT {
     if (info && EnsureSheet(info, false)) return propSheet_->OnPropSheetUI(info, lparam);
     return 0;
+  });
+}
+
+HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD capability, PVOID output, PDEVMODEW devmode,
+                                   PVOID private_part, DWORD old_result, DWORD* result) {
+  return com::Guarded([&]() -> HRESULT {
+    CallTrace trace("IOemUI::DeviceCapabilities");
+    const std::string name =
+        capability >= 1 && capability <= std::size(kCapabilityNames) ? kCapabilityNames[capability - 1] : "UNKNOWN";
+    trace.Entry(("Capability = " + name).c_str());
+    HRESULT hr = E_NOTIMPL;
+    if (IsPluginDeviceCapability(capability, pscript_))
+      hr = AnswerDeviceCapability(printer, capability, output, devmode, private_part, old_result, result);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(hr));
+    trace.Exit(std::string("IOemUI::DeviceCapabilities RetValue = 0X") + hex);
+    return hr;
   });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ComServer.h"
+#include "DevCaps.h"
 #include "PropSheet.h"
 #include "model/DataMgr.h"
 #include "model/DataMgrBinding.h"
@@ -38,21 +39,21 @@ class IOemUI final : public IPrintOemUI2 {
   HRESULT DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) override;
   HRESULT DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) override;
   HRESULT DevQueryPrintEx(POEMUIOBJ, PDEVQUERYPRINT_INFO, PDEVMODEW, PVOID) override { return E_NOTIMPL; }
-  HRESULT DeviceCapabilities(POEMUIOBJ, HANDLE, PWSTR, WORD, PVOID, PDEVMODEW, PVOID, DWORD, DWORD*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT UpgradePrinter(DWORD, PBYTE) override { return E_NOTIMPL; }
-  HRESULT PrinterEvent(PWSTR, INT, DWORD, LPARAM) override { return E_NOTIMPL; }
+  HRESULT DeviceCapabilities(POEMUIOBJ ui_object, HANDLE printer, PWSTR device, WORD capability, PVOID output,
+                             PDEVMODEW devmode, PVOID private_part, DWORD old_result, DWORD* result) override;
+  HRESULT UpgradePrinter(DWORD level, PBYTE upgrade_info) override;
+  HRESULT PrinterEvent(PWSTR printer_name, INT event, DWORD flags, LPARAM lparam) override;
   HRESULT DriverEvent(DWORD, DWORD, LPBYTE, LPARAM) override { return E_NOTIMPL; }
   HRESULT QueryColorProfile(HANDLE, POEMUIOBJ, PDEVMODEW, PVOID, ULONG, void*, ULONG*, FLONG*) override {
     return E_NOTIMPL;
   }
   HRESULT FontInstallerDlgProc(HWND, UINT, WPARAM, LPARAM) override { return E_NOTIMPL; }
   HRESULT UpdateExternalFonts(HANDLE, HANDLE, PWSTR) override { return E_NOTIMPL; }
-  HRESULT QueryJobAttributes(HANDLE, PDEVMODEW, DWORD, LPBYTE) override { return E_NOTIMPL; }
+  HRESULT QueryJobAttributes(HANDLE printer, PDEVMODEW devmode, DWORD level, LPBYTE info) override;
   // The core's standard pages are hidden in both sheets.
   HRESULT HideStandardUI(DWORD) override { return S_OK; }
-  HRESULT DocumentEvent(HANDLE, HDC, INT, ULONG, PVOID, ULONG, PVOID, INT*) override { return E_NOTIMPL; }
+  HRESULT DocumentEvent(HANDLE printer, HDC dc, INT escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out,
+                        INT* result) override;
 
  private:
   template <typename T>
@@ -68,6 +69,15 @@ class IOemUI final : public IPrintOemUI2 {
   LONG Dispatch(PROPSHEETUI_INFO* info, LPARAM lparam);
   HRESULT DevModeLocked(DWORD mode, POEMDMPARAM param);
   Kvpf::CoreHelpers Helpers() const;
+  // The printer and job services.
+  HRESULT AnswerDeviceCapability(HANDLE printer, WORD capability, PVOID output, PDEVMODEW devmode,
+                                 PVOID private_part, DWORD old_result, DWORD* result);
+  void RefreshDeviceCaps(HANDLE printer);
+  HRESULT SetDriverCopies(ATTRIBUTE_INFO_3* info);
+  HRESULT InitialisePrinter(HANDLE printer);
+  // What the services bound to a printer handle they opened themselves is
+  // let go before the handle is closed.
+  void ForgetPrinter(HANDLE printer);
 
   std::atomic<LONG> refs_{1};
   IPrintCoreHelper* coreHelper_ = nullptr;
@@ -82,6 +92,9 @@ class IOemUI final : public IPrintOemUI2 {
   Kvpf::CDataMgrBinding binding_;
   Kvpf::CDataMgr dataMgr_;
   bool pscript_ = false;
+  std::unique_ptr<Kvpf::CDevCaps_Handler> capsHandler_;
+  // The stored default private part a printer event bound the model to.
+  std::vector<BYTE> eventPart_;
 };
 
 namespace Kvpf {

@@ -1,5 +1,7 @@
 #include "PropSheet.h"
 
+#include "DevCaps.h"
+
 #include "ComServer.h"
 #include "DocPropFile.h"
 #include "constraints/CstHandlerOutputBin.h"
@@ -185,7 +187,28 @@ LONG CPropSheet::SetResult(PROPSHEETUI_INFO* info, SETRESULT_INFO* result) {
   if (manager) CModifyDevmode(manager).SyncFeaturesWithPublicDevmode();
   dataMgr_->SaveSettings(printer, caller);
   if (manager && manager->GetSwbInfo()) manager->GetSwbInfo()->Save(printer, static_cast<DWORD>(caller));
+  RefreshCapabilities(printer, dynamic_cast<CDeviceModelMgr*>(manager), caller);
   return 0;
+}
+
+void CPropSheet::RefreshCapabilities(HANDLE printer, CDeviceModelMgr* model, int kind) {
+  if (!model) return;
+  const bool pscript = model->GetCoreHelperPS() != nullptr;
+  std::unique_ptr<CDevCaps_Handler> handler;
+  int target = kStorePrinter;
+  if (uiInfo_.uiKind == kUiDevice) {
+    // The device's answers change only with its options or the forms.
+    if (CDevCaps_Handler::IsRefreshNeeded(printer, model))
+      handler = std::make_unique<CDevCaps_HandlerForDevice>(model, pscript, printer);
+  } else if (kind == 1) {
+    // The printer's defaults: rewritten, the users' copies left current.
+    handler = std::make_unique<CDevCaps_Handler>(model, pscript, printer, false);
+  } else if (kind == 2) {
+    handler = std::make_unique<CDevCaps_Handler>(model, pscript, printer, true);
+    target = kStoreUser;
+  }
+  if (handler)
+    handler->RefreshList(kSheetRefreshList, static_cast<DWORD>(std::size(kSheetRefreshList)), target, true);
 }
 
 LONG CPropSheet::Destroy(PROPSHEETUI_INFO*, LPARAM) {

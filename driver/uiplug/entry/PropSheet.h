@@ -16,6 +16,8 @@
 
 namespace Kvpf {
 
+class CDeviceModelMgr;
+
 // Caller types: how a sheet was opened.
 inline constexpr int kCallerDeviceSheet = 0;
 inline constexpr int kCallerPrintingDefaults = 1;
@@ -89,6 +91,9 @@ class CPropSheet {
   virtual LONG SetResult(PROPSHEETUI_INFO* info, SETRESULT_INFO* result);
   virtual LONG Destroy(PROPSHEETUI_INFO* info, LPARAM lparam);
   virtual LONG AddTabs();
+  // After the settings of `kind` were saved: the kept DeviceCapabilities
+  // answers that they change.
+  virtual void RefreshCapabilities(HANDLE printer, CDeviceModelMgr* model, int kind);
 
   // The core's PROPSHEETUI call: 0 with ERROR_INVALID_PARAMETER for a call
   // that is not one; else the reason's answer, also left in Result.

@@ -95,3 +95,6 @@ PAL_EXPORT HRESULT DllCanUnloadNow() {
   }
   return Kvpf::com::CanUnload() && g_providers == 0 ? S_OK : S_FALSE;
 }
+
+// Named by the font substitution's callers; it does nothing.
+PAL_EXPORT void Pr_NotStealModule() {}

@@ -93,6 +93,40 @@ constexpr INT PRINTER_EVENT_CACHE_REFRESH = 5;
 constexpr INT PRINTER_EVENT_CACHE_DELETE = 6;
 constexpr INT PRINTER_EVENT_ATTRIBUTES_CHANGED = 7;
 
+// QueryJobAttributes records: how the core and the driver share the making
+// of a job's pages and copies (x64 layouts).
+struct ATTRIBUTE_INFO_3 {
+  DWORD dwJobNumberOfPagesPerSide;
+  DWORD dwDrvNumberOfPagesPerSide;
+  DWORD dwNupBorderFlags;
+  DWORD dwJobPageOrderFlags;
+  DWORD dwDrvPageOrderFlags;
+  DWORD dwJobNumberOfCopies;
+  DWORD dwDrvNumberOfCopies;
+  DWORD dwColorOptimization;
+  short dmPrintQuality;
+  short dmYResolution;
+};
+struct ATTRIBUTE_INFO_4 {
+  DWORD dwJobNumberOfPagesPerSide;
+  DWORD dwDrvNumberOfPagesPerSide;
+  DWORD dwNupBorderFlags;
+  DWORD dwJobPageOrderFlags;
+  DWORD dwDrvPageOrderFlags;
+  DWORD dwJobNumberOfCopies;
+  DWORD dwDrvNumberOfCopies;
+  DWORD dwColorOptimization;
+  short dmPrintQuality;
+  short dmYResolution;
+  DWORD dwDuplexFlags;
+  DWORD dwNupDirection;
+  DWORD dwBookletFlags;
+  DWORD dwScalingPercentX;
+  DWORD dwScalingPercentY;
+};
+static_assert(sizeof(ATTRIBUTE_INFO_3) == 36 && sizeof(ATTRIBUTE_INFO_4) == 56);
+static_assert(offsetof(ATTRIBUTE_INFO_4, dwDrvNumberOfCopies) == offsetof(ATTRIBUTE_INFO_3, dwDrvNumberOfCopies));
+
 // SetOptions flags and results.
 constexpr DWORD SETOPTIONS_FLAG_RESOLVE_CONFLICT = 0x00000001;
 constexpr DWORD SETOPTIONS_FLAG_KEEP_CONFLICT = 0x00000002;
@@ -490,10 +524,17 @@ struct Feature {
   bool faults = false;
 };
 
+// A font resident in the printer, as its contexts list it.
+struct DeviceFont {
+  std::u16string name;
+  bool opentype = false;  // an OpenType font of the PostScript core (NTM_PS_OPENTYPE)
+};
+
 struct CoreModel {
   std::vector<Feature> features;
   std::vector<Attribute> global_attributes;
   std::vector<std::pair<std::u16string, std::u16string>> font_substitutions;  // TrueType font -> device font
+  std::vector<DeviceFont> device_fonts;
 };
 
 enum class CoreKind { Unidrv, PostScript };
@@ -512,5 +553,8 @@ PAL_API IUnknown* CreatePrintCore(CoreModel model, CoreKind kind);
 // core keeps it), so a plug-in finds its own part behind it. Empty when
 // `core` is not a core of the layer.
 PAL_API std::vector<BYTE> CoreDevmode(IUnknown* core, std::u16string_view device_name = {});
+
+// The device fonts of a core of the layer; empty for any other.
+PAL_API std::vector<DeviceFont> CoreDeviceFonts(IUnknown* core);
 
 }  // namespace pal::printcore

@@ -111,6 +111,22 @@ PAL_API void SetPrinterUiPlugin(std::u16string_view printer, std::u16string_view
 PAL_API LONG CoreDocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM lparam);
 PAL_API LONG CoreDevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM lparam);
 
+// coreui.dll's other entries, each over a plug-in object made for the call
+// (for the document events: one per DC, from its first event to
+// DOCUMENTEVENT_DELETEDC). DeviceCapabilities hands the caller's DEVMODE,
+// merged, to the plug-in: E_NOTIMPL leaves the answer to the core's own
+// (what its model and the DEVMODE tell), any success gives the plug-in's
+// result (0x0004DC01: its list replaces the core's), a failure -1. A printer
+// without a plug-in gets the core's answers, its events and upgrade succeed
+// doing nothing, and its document events are DOCUMENTEVENT_UNSUPPORTED.
+PAL_API DWORD CoreDeviceCapabilities(HANDLE printer, PWSTR device, WORD capability, PVOID output,
+                                     PDEVMODEW devmode);
+PAL_API BOOL CorePrinterEvent(PWSTR printer, int event, DWORD flags, LPARAM lparam);
+PAL_API BOOL CoreUpgradePrinter(DWORD level, LPBYTE upgrade_info);
+PAL_API BOOL CoreQueryJobAttributes(HANDLE printer, PDEVMODEW devmode, DWORD level, LPBYTE info);
+PAL_API int CoreDocumentEvent(HANDLE printer, HDC dc, int event, ULONG in_size, PVOID in, ULONG out_size,
+                              PVOID out);
+
 // The class id of the core's user-interface plug-in.
 constexpr CLSID CLSID_OEMUI = {0xABCE80D7, 0x9F46, 0x11D1, {0x88, 0x2A, 0x00, 0xC0, 0x4F, 0xB9, 0x61, 0xEC}};
 

@@ -475,7 +475,8 @@ PAL_EXPORT BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // separated by commas), else the family of the face the layer draws with;
 // each has the four styles Regular, Bold, Italic and Bold Italic, all drawn
 // with that face, all TrueType. A printer's context lists the same families
-// (the layer knows no device fonts).
+// and then the device fonts of the core set for the printer
+// (DEVICE_FONTTYPE; NTM_PS_OPENTYPE for its OpenType fonts).
 struct ENUMLOGFONTW {
   LOGFONTW elfLogFont;
   WCHAR elfFullName[64];

@@ -417,7 +417,64 @@ PAL_EXPORT BOOL FindNextPrinterChangeNotification(HANDLE change, PDWORD change_f
                                                   LPVOID* notify_info);
 PAL_EXPORT BOOL FindClosePrinterChangeNotification(HANDLE change);
 
+// DeviceCapabilities: what a printer's driver can do, by index. The call
+// goes to DrvDeviceCapabilities of the driver's configuration file; -1 with
+// the last error when the printer cannot be opened or its driver has no
+// such entry.
+constexpr WORD DC_FIELDS = 1;
+constexpr WORD DC_PAPERS = 2;
+constexpr WORD DC_PAPERSIZE = 3;
+constexpr WORD DC_MINEXTENT = 4;
+constexpr WORD DC_MAXEXTENT = 5;
+constexpr WORD DC_BINS = 6;
+constexpr WORD DC_DUPLEX = 7;
+constexpr WORD DC_SIZE = 8;
+constexpr WORD DC_EXTRA = 9;
+constexpr WORD DC_VERSION = 10;
+constexpr WORD DC_DRIVER = 11;
+constexpr WORD DC_BINNAMES = 12;
+constexpr WORD DC_ENUMRESOLUTIONS = 13;
+constexpr WORD DC_FILEDEPENDENCIES = 14;
+constexpr WORD DC_TRUETYPE = 15;
+constexpr WORD DC_PAPERNAMES = 16;
+constexpr WORD DC_ORIENTATION = 17;
+constexpr WORD DC_COPIES = 18;
+constexpr WORD DC_BINADJUST = 19;
+constexpr WORD DC_EMF_COMPLIANT = 20;
+constexpr WORD DC_DATATYPE_PRODUCED = 21;
+constexpr WORD DC_COLLATE = 22;
+constexpr WORD DC_MANUFACTURER = 23;
+constexpr WORD DC_MODEL = 24;
+constexpr WORD DC_PERSONALITY = 25;
+constexpr WORD DC_PRINTRATE = 26;
+constexpr WORD DC_PRINTRATEUNIT = 27;
+constexpr WORD DC_PRINTERMEM = 28;
+constexpr WORD DC_MEDIAREADY = 29;
+constexpr WORD DC_STAPLE = 30;
+constexpr WORD DC_PRINTRATEPPM = 31;
+constexpr WORD DC_COLORDEVICE = 32;
+constexpr WORD DC_NUP = 33;
+constexpr WORD DC_MEDIATYPENAMES = 34;
+constexpr WORD DC_MEDIATYPES = 35;
+PAL_EXPORT int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output,
+                                   const DEVMODEW* devmode);
+
+// The driver's configuration-file entries the spooler calls: the printer
+// events (PRINTER_EVENT_INITIALIZE after AddPrinterW, PRINTER_EVENT_DELETE
+// before DeletePrinter removes the printer), the upgrade and the job
+// attributes.
+using PFN_DrvDeviceCapabilities = DWORD (*)(HANDLE printer, PWSTR device, WORD capability, PVOID output,
+                                            PDEVMODEW devmode);
+using PFN_DrvPrinterEvent = BOOL (*)(PWSTR printer, int event, DWORD flags, LPARAM lparam);
+using PFN_DrvUpgradePrinter = BOOL (*)(DWORD level, LPBYTE upgrade_info);
+using PFN_DrvQueryJobAttributes = BOOL (*)(HANDLE printer, PDEVMODEW devmode, DWORD level, LPBYTE info);
+
 namespace pal::spooler {
+
+// A printer as a connection to another machine's queue, for tests: its
+// attributes carry PRINTER_ATTRIBUTE_NETWORK instead of
+// PRINTER_ATTRIBUTE_LOCAL while `connection` holds.
+PAL_API void SetPrinterConnection(std::u16string_view printer_name, bool connection);
 
 // Acts as an ordinary user toward the printer: opening it for
 // administration and the calls that change it or the forms are refused with

@@ -186,6 +186,12 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
 
 namespace pal::gdi {
 bool IsPrinterDc(HDC dc) { return DcFrom(dc) != nullptr; }
+IUnknown* PrinterDcCore(HDC hdc) {
+  PrinterDc* dc = DcFrom(hdc);
+  if (!dc || !dc->core) return nullptr;
+  dc->core->AddRef();
+  return dc->core;
+}
 }  // namespace pal::gdi
 
 BOOL DeleteDC(HDC hdc) {

@@ -21,6 +21,9 @@ SURFOBJ* Picture(HWND top_level);
 BOOL SaveBitmapPng(HBITMAP bitmap, const std::u16string& path);
 // Whether a handle is a printer's context (CreateDCW on a printer).
 bool IsPrinterDc(HDC dc);
+// The core set for the printer of a printer's context, with a reference for
+// the caller; null for any other context or a printer without one.
+IUnknown* PrinterDcCore(HDC dc);
 // The state and drawing of a printer's context, made when the context is
 // and dropped with it.
 void AttachPrinterDc(HDC dc, pal::printcore::HostSession* session);

@@ -17,6 +17,7 @@
 #include "pal/resources.h"
 #include "pal/root.h"
 #include "pal/strings.h"
+#include "pal/printdriver.h"
 #include "screen_gdi_internal.h"
 #include "screen_gdi_shared.h"
 
@@ -685,7 +686,30 @@ constexpr BYTE kShiftJisCharset = 128;
 
 }  // namespace
 
-int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW callback, LPARAM data) {
+// One of a printer's device fonts: DEVICE_FONTTYPE, with NTM_PS_OPENTYPE
+// for an OpenType font of the PostScript core.
+int ListDeviceFont(const pal::printcore::DeviceFont& font, FONTENUMPROCW callback, LPARAM data) {
+  ENUMLOGFONTW elf{};
+  LOGFONTW& lf = elf.elfLogFont;
+  lf.lfHeight = -MulDiv(12, ScreenDpi(), 72);
+  lf.lfWeight = 400;
+  lf.lfCharSet = kAnsiCharset;
+  lf.lfPitchAndFamily = 0x31;  // fixed pitch, modern
+  std::copy_n(font.name.begin(), std::min<size_t>(font.name.size(), LF_FACESIZE - 1), lf.lfFaceName);
+  std::copy_n(font.name.begin(), std::min<size_t>(font.name.size(), 63), elf.elfFullName);
+  NEWTEXTMETRICW ntm{};
+  ntm.tm.tmHeight = -lf.lfHeight;
+  ntm.tm.tmWeight = 400;
+  ntm.tm.tmPitchAndFamily = 0x38;
+  ntm.ntmFlags = NTM_REGULAR | (font.opentype ? NTM_PS_OPENTYPE : 0);
+  try {
+    return callback(&lf, &ntm.tm, DEVICE_FONTTYPE, data);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW callback, LPARAM data) {
   if (!callback) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -697,6 +721,16 @@ int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW callback, LPARAM data) 
       answer = ListFace(name, kAnsiCharset, style, callback, data);
       if (answer == 0) return 0;
       if (!family) break;  // one call per family
+    }
+  }
+  // A printer's context also lists the fonts resident in the printer.
+  if (IUnknown* core = dc ? pal::gdi::PrinterDcCore(dc) : nullptr) {
+    const auto fonts = pal::printcore::CoreDeviceFonts(core);
+    core->Release();
+    for (const auto& font : fonts) {
+      if (family && _wcsicmp(family, font.name.c_str()) != 0) continue;
+      answer = ListDeviceFont(font, callback, data);
+      if (answer == 0) return 0;
     }
   }
   return answer;

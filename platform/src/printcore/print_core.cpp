@@ -69,6 +69,7 @@ constexpr WORD kFreeText = 0xFFFE;
 
 class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, public IPrintCoreUI2 {
  public:
+  const std::vector<DeviceFont>& DeviceFonts() const { return model_.device_fonts; }
   PrintCore(CoreModel model, CoreKind kind) : model_(std::move(model)), kind_(kind) {
     for (Feature& f : model_.features) {
       WORD d = DefaultIndex(f);
@@ -574,6 +575,17 @@ IUnknown* CreatePrintCore(CoreModel model, CoreKind kind) {
   } catch (...) {
     return nullptr;
   }
+}
+
+std::vector<DeviceFont> CoreDeviceFonts(IUnknown* core) {
+  if (!core) return {};
+  void* ui = nullptr;
+  if (FAILED(core->QueryInterface(IID_IPrintCoreUI2, &ui))) return {};
+  auto* pc = dynamic_cast<PrintCore*>(static_cast<IPrintCoreUI2*>(ui));
+  std::vector<DeviceFont> fonts;
+  if (pc) fonts = pc->DeviceFonts();
+  static_cast<IPrintCoreUI2*>(ui)->Release();
+  return fonts;
 }
 
 std::vector<BYTE> CoreDevmode(IUnknown* core, std::u16string_view device_name) {

@@ -8,6 +8,7 @@
 
 #include "host_session.h"
 #include "pal/errors.h"
+#include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/printuihost.h"
 #include "pal/spooler.h"
@@ -85,6 +86,11 @@ class UiHostImpl final : public UiHost {
   }
 
   BOOL Load() override;
+  // The plug-in's object with the core's helpers, without a document.
+  BOOL LoadObject();
+  BYTE* PluginPart() { return oem_size_ ? devmode_.data() + sizeof(DEVMODEW) + core_size_ : nullptr; }
+  OEMUIOBJ* ui_object() { return &ui_object_; }
+  const std::u16string& printer_name() const { return settings_.printer; }
   const std::string& message() const override { return message_; }
   DWORD signature() const override { return signature_; }
   DWORD version() const override { return version_; }
@@ -127,7 +133,6 @@ class UiHostImpl final : public UiHost {
     return true;
   }
   LONG Sheet(bool document, HWND owner, DWORD flags);
-  BYTE* PluginPart() { return oem_size_ ? devmode_.data() + sizeof(DEVMODEW) + core_size_ : nullptr; }
 
   UiHostSettings settings_;
   std::string message_;
@@ -141,9 +146,31 @@ class UiHostImpl final : public UiHost {
   size_t core_size_ = 0;
   std::vector<BYTE> devmode_;
   std::u16string title_;
+  OEMUIOBJ ui_object_{sizeof(OEMUIOBJ), nullptr};
 };
 
 BOOL UiHostImpl::Load() {
+  if (!LoadObject()) return FALSE;
+  MakeDevmode();
+  OEMCUIPPARAM common{};
+  HRESULT hr = S_OK;
+  common.cbSize = sizeof common;
+  common.hPrinter = printer_;
+  common.pPrinterName = settings_.printer.data();
+  common.hModule = module_;
+  common.pPublicDM = reinterpret_cast<DEVMODEW*>(devmode_.data());
+  common.pOEMDM = PluginPart();
+  common.cOEMOptItems = 0xFFFF;  // what the plug-in leaves here is its item count
+  for (DWORD mode : {OEMCUIP_DOCPROP, OEMCUIP_PRNPROP}) {
+    common.cOEMOptItems = 0xFFFF;
+    hr = plugin_->CommonUIProp(mode, &common);
+    Log(std::string("CommonUIProp(") + (mode == OEMCUIP_DOCPROP ? "OEMCUIP_DOCPROP" : "OEMCUIP_PRNPROP") +
+        ") = " + HrText(hr) + ", " + std::to_string(common.cOEMOptItems) + " items");
+  }
+  return TRUE;
+}
+
+BOOL UiHostImpl::LoadObject() {
   PFN_DllGetClassObject get = nullptr;
   if (!OpenPlugin(settings_.printer, settings_.plugin, &printer_, &module_, &get, &message_)) return FALSE;
   IClassFactory* factory = nullptr;
@@ -166,22 +193,6 @@ BOOL UiHostImpl::Load() {
   Log("GetInfo(OEMGI_GETVERSION) = " + HrText(hr));
   if (FAILED(hr)) version_ = 0;
   PublishHelpers();
-  MakeDevmode();
-
-  OEMCUIPPARAM common{};
-  common.cbSize = sizeof common;
-  common.hPrinter = printer_;
-  common.pPrinterName = settings_.printer.data();
-  common.hModule = module_;
-  common.pPublicDM = reinterpret_cast<DEVMODEW*>(devmode_.data());
-  common.pOEMDM = PluginPart();
-  common.cOEMOptItems = 0xFFFF;  // what the plug-in leaves here is its item count
-  for (DWORD mode : {OEMCUIP_DOCPROP, OEMCUIP_PRNPROP}) {
-    common.cOEMOptItems = 0xFFFF;
-    hr = plugin_->CommonUIProp(mode, &common);
-    Log(std::string("CommonUIProp(") + (mode == OEMCUIP_DOCPROP ? "OEMCUIP_DOCPROP" : "OEMCUIP_PRNPROP") +
-        ") = " + HrText(hr) + ", " + std::to_string(common.cOEMOptItems) + " items");
-  }
   return TRUE;
 }
 
@@ -481,7 +492,161 @@ LONG CoreSheetEntry(bool document, PROPSHEETUI_INFO* info, LPARAM lparam) {
   return answer;
 }
 
+// ---- coreui.dll's services ----
+
+// The plug-in and core registered for a printer; false when it has none.
+bool RegistrationOf(const std::u16string& printer, Registration& out) {
+  std::lock_guard guard(g_sheets_lock);
+  auto found = Plugins().find(printer);
+  if (found == Plugins().end()) return false;
+  out = found->second;
+  return true;
+}
+
+std::u16string PrinterNameOf(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 4, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_4W)) return {};
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 4, buffer.data(), needed, &needed)) return {};
+  const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
+  return info->pPrinterName ? std::u16string(info->pPrinterName) : std::u16string();
+}
+
+// A plug-in object of the printer's registration, loaded without a
+// document; null when the printer has none or it does not load.
+std::unique_ptr<UiHostImpl> ServiceHost(const std::u16string& printer, std::vector<BYTE> devmode = {},
+                                        bool document = false) {
+  Registration registration;
+  if (printer.empty() || !RegistrationOf(printer, registration)) return nullptr;
+  auto host = std::make_unique<UiHostImpl>(
+      UiHostSettings{printer, registration.plugin, registration.core, std::move(devmode)});
+  if (!(document ? host->Load() : host->LoadObject())) return nullptr;
+  return host;
+}
+
+// What the layer's core answers itself: the DEVMODE's own fields, its copies
+// and orientation; it lists nothing.
+DWORD CoreOwnAnswer(WORD capability, const DEVMODEW* devmode) {
+  switch (capability) {
+    case DC_FIELDS: return devmode ? devmode->dmFields : 0;
+    case DC_SIZE: return devmode ? devmode->dmSize : sizeof(DEVMODEW);
+    case DC_EXTRA: return devmode ? devmode->dmDriverExtra : 0;
+    case DC_VERSION: return devmode ? devmode->dmSpecVersion : DM_SPECVERSION;
+    case DC_DRIVER: return 0x0400;
+    case DC_COPIES: return 999;
+    case DC_ORIENTATION: return 90;
+    default:
+      if (capability >= DC_FIELDS && capability <= DC_MEDIATYPES) return 0;
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return static_cast<DWORD>(-1);
+  }
+}
+
+std::mutex g_events_lock;
+// The plug-in object of each DC that document events reach.
+std::map<HDC, std::unique_ptr<UiHostImpl>>& EventObjects() {
+  static std::map<HDC, std::unique_ptr<UiHostImpl>> objects;
+  return objects;
+}
+
 }  // namespace
+
+DWORD CoreDeviceCapabilities(HANDLE printer, PWSTR device, WORD capability, PVOID output, PDEVMODEW devmode) {
+  try {
+    const std::u16string name = device && *device ? std::u16string(device) : PrinterNameOf(printer);
+    std::vector<BYTE> given;
+    if (devmode && devmode->dmSize >= offsetof(DEVMODEW, dmFields)) {
+      const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+      given.assign(bytes, bytes + devmode->dmSize + devmode->dmDriverExtra);
+    }
+    auto host = ServiceHost(name, std::move(given), true);
+    if (!host) return CoreOwnAnswer(capability, devmode);
+    auto* merged = host->devmode().empty() ? nullptr : reinterpret_cast<DEVMODEW*>(host->devmode().data());
+    const DWORD core_answer = CoreOwnAnswer(capability, merged);
+    DWORD result = 0;
+    std::u16string device_name = name;
+    const HRESULT hr = host->plugin()->DeviceCapabilities(host->ui_object(), printer ? printer : host->printer(),
+                                                          device_name.data(), capability, output, merged,
+                                                          host->PluginPart(), core_answer, &result);
+    if (hr == E_NOTIMPL) return CoreOwnAnswer(capability, merged);
+    if (SUCCEEDED(hr)) return result;
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return static_cast<DWORD>(-1);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return static_cast<DWORD>(-1);
+  }
+}
+
+BOOL CorePrinterEvent(PWSTR printer, int event, DWORD flags, LPARAM lparam) {
+  try {
+    auto host = ServiceHost(printer ? std::u16string(printer) : std::u16string());
+    if (!host) return TRUE;
+    const HRESULT hr = host->plugin()->PrinterEvent(printer, event, flags, lparam);
+    return SUCCEEDED(hr) || hr == E_NOTIMPL;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+BOOL CoreUpgradePrinter(DWORD level, LPBYTE upgrade_info) {
+  try {
+    if (!upgrade_info) return FALSE;
+    // The record starts with the printer's name.
+    const WCHAR* name = nullptr;
+    std::memcpy(&name, upgrade_info, sizeof name);
+    auto host = ServiceHost(name ? std::u16string(name) : std::u16string());
+    if (!host) return TRUE;
+    const HRESULT hr = host->plugin()->UpgradePrinter(level, upgrade_info);
+    return SUCCEEDED(hr) || hr == E_NOTIMPL;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+BOOL CoreQueryJobAttributes(HANDLE printer, PDEVMODEW devmode, DWORD level, LPBYTE info) {
+  try {
+    auto host = ServiceHost(PrinterNameOf(printer));
+    if (!host) return TRUE;
+    const HRESULT hr = host->plugin()->QueryJobAttributes(printer, devmode, level, info);
+    return SUCCEEDED(hr) || hr == E_NOTIMPL;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+int CoreDocumentEvent(HANDLE printer, HDC dc, int event, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
+  try {
+    UiHostImpl* host = nullptr;
+    {
+      std::lock_guard guard(g_events_lock);
+      auto found = EventObjects().find(dc);
+      if (found != EventObjects().end()) host = found->second.get();
+    }
+    if (!host) {
+      auto made = ServiceHost(PrinterNameOf(printer));
+      if (!made) return DOCUMENTEVENT_UNSUPPORTED;
+      std::lock_guard guard(g_events_lock);
+      host = made.get();
+      EventObjects()[dc] = std::move(made);
+    }
+    INT result = DOCUMENTEVENT_UNSUPPORTED;
+    const HRESULT hr = host->plugin()->DocumentEvent(printer, dc, event, in_size, in, out_size, out, &result);
+    if (event == DOCUMENTEVENT_DELETEDC) {
+      std::unique_ptr<UiHostImpl> gone;
+      std::lock_guard guard(g_events_lock);
+      auto found = EventObjects().find(dc);
+      if (found != EventObjects().end()) {
+        gone = std::move(found->second);
+        EventObjects().erase(found);
+      }
+    }
+    return hr == S_OK ? result : DOCUMENTEVENT_UNSUPPORTED;
+  } catch (...) {
+    return DOCUMENTEVENT_UNSUPPORTED;
+  }
+}
 
 std::unique_ptr<UiHost> CreateUiHost(UiHostSettings settings) {
   return std::make_unique<UiHostImpl>(std::move(settings));

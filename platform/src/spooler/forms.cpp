@@ -225,6 +225,12 @@ void FillForm(Packer& p, BYTE* slot, const Form& f) {
 
 }  // namespace
 
+void pal::spooler::EnsureFormsKey() {
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, kFormsKey, KEY_READ, key) == ERROR_SUCCESS) return;
+  RegKey::Create(HKEY_LOCAL_MACHINE, kFormsKey, KEY_ALL_ACCESS, key);
+}
+
 PAL_EXPORT BOOL AddFormW(HANDLE printer, DWORD level, LPBYTE form) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = HandleOf(printer);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "pal/printdriver.h"
 #include "pal/strings.h"
 #include "pal/system.h"
 #include "../registry/api.h"
@@ -121,6 +122,17 @@ void SetAccessRefused(std::u16string_view printer_name, bool refused) {
     key.SetDword(printer_name, 1);
   else
     key.DeleteValue(printer_name);
+}
+
+void SetPrinterConnection(std::u16string_view printer_name, bool connection) {
+  const auto record = ReadPrinter(printer_name);
+  if (!record) return;
+  std::lock_guard lock(Lock());
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, PrinterKey(record->name), KEY_ALL_ACCESS, key) != ERROR_SUCCESS) return;
+  DWORD attributes = record->attributes & ~(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK);
+  attributes |= connection ? PRINTER_ATTRIBUTE_NETWORK : PRINTER_ATTRIBUTE_LOCAL;
+  key.SetDword(u"Attributes", attributes);
 }
 
 std::u16string MachineName() {
@@ -406,7 +418,9 @@ PAL_EXPORT BOOL ClosePrinter(HANDLE printer) {
 }
 
 PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
-  return Call<HANDLE>(nullptr, [&]() -> HANDLE {
+  // The driver's printer event runs outside the spooler's lock, as the
+  // driver calls back into the spooler from other threads too.
+  HANDLE added = Call<HANDLE>(nullptr, [&]() -> HANDLE {
     if (level != 2) return Fail<HANDLE>(ERROR_INVALID_LEVEL);
     if (!info) return Fail<HANDLE>(ERROR_INVALID_PARAMETER);
     const auto* in = reinterpret_cast<const PRINTER_INFO_2W*>(info);
@@ -437,6 +451,7 @@ PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
     if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_ALL_ACCESS, key); st != ERROR_SUCCESS)
       return Fail<HANDLE>(static_cast<DWORD>(st));
     WritePrinterRecord(key, r);
+    EnsureFormsKey();
     RegKey data;
     RegKey::Create(key.get(), u"PrinterDriverData", KEY_ALL_ACCESS, data);
     HANDLE h = nullptr;
@@ -445,9 +460,29 @@ PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
     if (!OpenPrinterW(n.data(), &h, &d)) return nullptr;
     return h;
   });
+  if (added) {
+    const DWORD error = GetLastError();
+    try {
+      SendDriverPrinterEvent(reinterpret_cast<const PRINTER_INFO_2W*>(info)->pPrinterName, PRINTER_EVENT_INITIALIZE);
+    } catch (...) {
+    }
+    SetLastError(error);
+  }
+  return added;
 }
 
 PAL_EXPORT BOOL DeletePrinter(HANDLE printer) {
+  std::u16string deleted;
+  {
+    std::lock_guard lock(Lock());
+    if (PrinterHandle* h = HandleOf(printer); h && h->magic && HasAdmin(h)) deleted = h->printer;
+  }
+  if (!deleted.empty()) {
+    try {
+      SendDriverPrinterEvent(deleted, PRINTER_EVENT_DELETE);
+    } catch (...) {
+    }
+  }
   return Call<BOOL>(FALSE, [&]() -> BOOL {
     PrinterHandle* h = PrinterOf(printer);
     if (!h) return FALSE;

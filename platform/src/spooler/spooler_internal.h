@@ -131,6 +131,12 @@ void NotifyDriverChange(std::u16string_view driver, DWORD change);
 void EndNotificationsOf(const PrinterHandle* handle);
 
 std::u16string MachineName();  // "\\NAME"
+// DrvPrinterEvent of the printer's driver's configuration file, when it has
+// one; what it answers changes nothing of the spooler's own work.
+void SendDriverPrinterEvent(const std::u16string& printer, int event);
+// The forms key exists from the first printer on, as on Windows, so that its
+// last-write time tells when the forms last changed.
+void EnsureFormsKey();
 std::u16string UserName();
 
 // Packs fixed-size records at the start of a caller buffer and their strings

@@ -83,3 +83,18 @@ PAL_EXPORT int DrvDocumentEvent(HANDLE, HDC dc, int event, ULONG in_size, PVOID 
   g_log += line + "\n";
   return event == g_fail_on ? DOCUMENTEVENT_FAILURE : DOCUMENTEVENT_SUCCESS;
 }
+
+// The configuration file's capability and printer-event entries: each call
+// is logged; a capability answers ten times its index and writes the index
+// as its one list entry.
+PAL_EXPORT DWORD DrvDeviceCapabilities(HANDLE, PWSTR device, WORD capability, PVOID output, PDEVMODEW devmode) {
+  g_log += "DEVICECAPABILITIES " + Narrow(device) + " " + std::to_string(capability) +
+           (devmode ? " copies " + std::to_string(devmode->dmCopies) : "") + "\n";
+  if (output) *static_cast<WORD*>(output) = capability;
+  return capability * 10u;
+}
+
+PAL_EXPORT BOOL DrvPrinterEvent(PWSTR printer, int event, DWORD, LPARAM) {
+  g_log += "PRINTEREVENT " + Narrow(printer) + " " + std::to_string(event) + "\n";
+  return TRUE;
+}

@@ -295,3 +295,44 @@ TEST_F(EntryTest, ASheetBeforeAnyDevModeWritesNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// DeviceCapabilities in the call trace: the index by name, UNKNOWN outside
+// 1 to 35, the result in lower-case hexadecimal.
+TEST_F(EntryTest, DeviceCapabilitiesTracesItsIndexAndResult) {
+  ASSERT_NE(Install({"0x10000000", {}}), nullptr);
+  auto& host = Host(CoreKind::Unidrv);
+  std::u16string device = u"Lumeno";
+  OEMUIOBJ object{sizeof(OEMUIOBJ), nullptr};
+  auto* dm = reinterpret_cast<DEVMODEW*>(host.devmode().data());
+  struct Case {
+    WORD index;
+    HRESULT hr;
+  };
+  const Case cases[] = {{0, E_NOTIMPL}, {DC_PAPERS, 0x0004DC01}, {DC_SIZE, E_NOTIMPL}, {DC_MEDIATYPES, E_NOTIMPL},
+                        {36, E_NOTIMPL}};
+  for (const Case& c : cases) {
+    DWORD result = 0;
+    EXPECT_EQ(host.plugin()->DeviceCapabilities(&object, host.printer(), device.data(), c.index, nullptr, dm, nullptr,
+                                                0, &result),
+              c.hr)
+        << c.index;
+  }
+  const std::string text = LogText();
+  for (const char* line :
+       {"IN <<IOemUI::DeviceCapabilities\nIN <<Capability = UNKNOWN\nOUT>>IOemUI::DeviceCapabilities RetValue = "
+        "0X80004001\n",
+        "IN <<Capability = DC_PAPERS\nOUT>>IOemUI::DeviceCapabilities RetValue = 0X4dc01\n",
+        "IN <<Capability = DC_SIZE\n", "IN <<Capability = DC_MEDIATYPES\n",
+        "OUT>>IOemUI::DeviceCapabilities -> Calling Time is "})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  // Index 0 and 36 both trace UNKNOWN.
+  size_t unknown = 0;
+  for (size_t at = text.find("Capability = UNKNOWN"); at != std::string::npos;
+       at = text.find("Capability = UNKNOWN", at + 1))
+    ++unknown;
+  EXPECT_EQ(unknown, 2u);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// A document printed on the sample printer's DC with the layer's coreui.dll
+// as the driver's configuration file: the document events reach the
+// user-interface plug-in's DocumentEvent, which hands them to its dispatcher
+// under the core's code, and the rendering side prints what they prepared.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "SampleDriver.h"
+#include "pal/gdi.h"
+#include "pal/paths.h"
+#include "pal/printdriver.h"
+#include "pal/printuihost.h"
+#include "pal/registry.h"
+#include "pal/spooler.h"
+#include "qdvdecode/qdv_decoder.h"
+#include "sample_engine.h"
+#include "sandbox.h"
+
+namespace {
+
+using pal::printcore::CoreKind;
+
+class PluginDocumentEvents : public pal::test::SandboxTest, public ::testing::WithParamInterface<CoreKind> {
+ protected:
+  void SetUp() override {
+    using namespace core_test;
+    pal::printcore::CoreModel model;
+    model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
+    model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
+    core_ = pal::printcore::CreatePrintCore(std::move(model), GetParam());
+    pal::printcore::SetPrinterUiPlugin(u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_);
+    PutCopy(kStaging + u"renderplug.dll", RENDERPLUG_MODULE);
+    PutCopy(kStaging + u"coreui.dll", COREUI_MODULE);
+    sample_ = std::make_unique<engine_test::SampleEngine>("0", u"renderplug.dll", u"coreui.dll");
+    ASSERT_NE(sample_->printer(), nullptr);
+    static HMODULE plugin = LoadLibraryW((kDriverFolder + u"renderplug.dll").c_str());
+    ASSERT_NE(plugin, nullptr);
+  }
+  void TearDown() override {
+    pal::printcore::SetPrinterUiPlugin(u"Lumeno", u"", nullptr);
+    sample_.reset();
+    if (core_) core_->Release();
+  }
+
+  std::unique_ptr<engine_test::SampleEngine> sample_;
+  IUnknown* core_ = nullptr;
+};
+
+TEST_P(PluginDocumentEvents, TheUserInterfaceSidesRecordReachesTheJob) {
+  // Run as SYSTEM on a machine whose logon names a default user: only the
+  // user-interface side's record names that user.
+  sandbox_.Set("user", "SYSTEM");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
+                            nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string logon = u"operator";
+  RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(logon.c_str()),
+                 static_cast<DWORD>((logon.size() + 1) * 2));
+  RegCloseKey(key);
+
+  DEVMODEW dm{};
+  const std::u16string device = u"Lumeno", form = u"A4";
+  std::copy(device.begin(), device.end(), dm.dmDeviceName);
+  std::copy(form.begin(), form.end(), dm.dmFormName);
+  dm.dmSize = sizeof dm;
+  dm.dmSpecVersion = DM_SPECVERSION;
+  dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
+  dm.dmPaperSize = 9;
+  dm.dmPrintQuality = dm.dmYResolution = 600;
+  HDC dc = CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, &dm);
+  ASSERT_NE(dc, nullptr) << GetLastError();
+  DOCINFOW info{sizeof info, u"Budget 2027", nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &info);
+  ASSERT_GT(job, 0) << GetLastError();
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  std::ifstream in(pal::spooler::SpoolFileOf(static_cast<DWORD>(job)), std::ios::binary);
+  auto decoded = qdvdecode::DecodeJob(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  EXPECT_NE(decoded.head.find("@PJL SET JOBATTR=\"@LUNA=operator\"\r\n"), std::string::npos) << decoded.head;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCores, PluginDocumentEvents, ::testing::Values(CoreKind::Unidrv, CoreKind::PostScript),
+                         [](const auto& info) {
+                           return info.param == CoreKind::Unidrv ? std::string("Unidrv") : std::string("PostScript");
+                         });
+
+}  // namespace
