@@ -98,6 +98,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "Sealwise", "FontSetupNotAppFontSize", "DocPropFileName", "PrinterPreference", "IsIEProtectedProcess",
                   // What the controls of the sheets read.
                   "Units", "HotKeyTable", "IsHelpHotKeyDown", "IsDefultCancelBtnDown", "pfsst_UseToolTip",
+                  // Which display the user is on; where the document sheet opens.
+                  "CurrentDisplay", "StartFaxSheetPage",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

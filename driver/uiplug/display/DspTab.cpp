@@ -65,6 +65,18 @@ LONG_PTR CallComPropSheet(CSystemUIInfo& info, UINT function, LPARAM param1, LPA
   return info.comPropSheetProc(info.comPropSheet, function, param1, param2);
 }
 
+// A display whose layout names no title string keeps the caption of its
+// template, rather than showing an empty one.
+void SetPageTitle(PROPSHEETPAGEW& page, const std::u16string& title) {
+  if (title.empty()) return;
+  page.dwFlags |= PSP_USETITLE;
+  page.pszTitle = title.c_str();
+}
+
+void SetCaption(HWND window, const std::u16string& title) {
+  if (!title.empty()) SetWindowTextW(window, title.c_str());
+}
+
 INT_PTR Dispatch(CDspBasic* display, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CMsgInfo msg(message, wParam, lParam, window);
   return static_cast<INT_PTR>(display->OnMessage(msg));
@@ -145,10 +157,9 @@ HANDLE CDspTab::Create() {
   HMODULE module = FindTemplateModule(id);
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof(page);
-  page.dwFlags = PSP_USETITLE;
+  SetPageTitle(page, GetTitle());
   page.hInstance = reinterpret_cast<HINSTANCE>(module);
   page.pszTemplate = MAKEINTRESOURCEW(id);
-  page.pszTitle = GetTitle().c_str();
   page.pfnDlgProc = &DspPageProc;
   page.lParam = reinterpret_cast<LPARAM>(this);
   if (actCtx_ == INVALID_HANDLE_VALUE) {
@@ -204,7 +215,7 @@ LRESULT CDspTab::OnMessage(CMsgInfo& msg) {
 
 LRESULT CDspTab::OnInitDialog(CMsgInfo& /*msg*/) {
   RunOpeningChecks(true, GetWindow());
-  SetWindowTextW(GetWindow(), GetTitle().c_str());
+  SetCaption(GetWindow(), GetTitle());
   CreateControls();
   return 1;
 }
@@ -277,10 +288,9 @@ bool CDspPropPage::FillPage(PROPSHEETPAGEW& page) {
   HMODULE module = FindTemplateModule(id);
   page = PROPSHEETPAGEW{};
   page.dwSize = sizeof(page);
-  page.dwFlags = PSP_USETITLE;
+  SetPageTitle(page, GetTitle());
   page.hInstance = reinterpret_cast<HINSTANCE>(module);
   page.pszTemplate = MAKEINTRESOURCEW(id);
-  page.pszTitle = GetTitle().c_str();
   page.pfnDlgProc = &DspPageProc;
   page.lParam = reinterpret_cast<LPARAM>(this);
   return true;
@@ -296,7 +306,7 @@ LRESULT CDspDlg::OnMessage(CMsgInfo& msg) {
 LRESULT CDspDlg::OnInitDialog(CMsgInfo& msg) {
   GetDataMgr().SetValue("CurrentDisplay", GetName());
   ResetUnits();
-  SetWindowTextW(GetWindow(), GetTitle().c_str());
+  SetCaption(GetWindow(), GetTitle());
   CreateControls();
   GetDataMgr().RefreshConstrainedFeatures();
   return InitControls(msg);
