@@ -92,8 +92,11 @@ HANDLE GetPluginActCtx() {
     if (GetModuleFileNameW(OwnModule(), path, 259) != 0) {
       ACTCTXW request{};
       request.cbSize = sizeof(request);
-      request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+      // The manifest is read from the module already loaded, by its
+      // handle, and named by its file.
+      request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_HMODULE_VALID;
       request.lpSource = path;
+      request.hModule = OwnModule();
       request.lpResourceName = MAKEINTRESOURCEW(2);
       g_actCtx = CreateActCtxW(&request);
     }

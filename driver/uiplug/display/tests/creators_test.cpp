@@ -58,7 +58,7 @@ const char kExtra[] = R"(
 }
 *Dialog: DLG_D098_Kinds
 {
-    *Resource: DLG.2900
+    *Resource: RESDLL.StringRes.2900
     *StaticText: KIND_Static
     {
         *Feature: Staple
@@ -126,11 +126,11 @@ const char kExtra[] = R"(
 }
 *Tab: tab_t003_paperoutput
 {
-    *Resource: DLG.2100
+    *Resource: RESDLL.StringRes.2100
 }
 *Dialog: DLG_D032_InstallableOptions
 {
-    *Resource: DLG.2900
+    *Resource: RESDLL.StringRes.2900
 }
 )";
 
