@@ -8,10 +8,9 @@
 #include <memory>
 
 #include "DspCreator.h"
+#include "LayoutBinding.h"
 #include "PropSheet.h"
 #include "Report.h"
-#include "layout/LayoutHandler.h"
-#include "layout/ResourceHandler.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
@@ -42,13 +41,8 @@ bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, co
 }  // namespace
 
 int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_PlugIn* description) {
-  CLayoutHandler layout;
-  layout.Initialize(description, &mgr);
-  CResourceHandler resources(description->GetDescriptionFolder());
-  data.SetLayoutHandler(&layout);
-  data.SetResourceHandler(&resources);
-  CSystemUIInfo ui(nullptr, nullptr, nullptr, kUiDocument);
-  ui.permission = true;
+  LayoutBinding binding(data, mgr, description);
+  CSystemUIInfo& ui = binding.ui;
   pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
   int pictured = 0;
   CDspCreator creator;
@@ -89,8 +83,6 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   if (frame) DestroyWindow(frame);
   summary.reset();
   sheet.reset();
-  data.SetLayoutHandler(nullptr);
-  data.SetResourceHandler(nullptr);
   std::printf("  gallery:      %d pictures of the sample's own dialog and dialog sheet\n", pictured);
   return pictured;
 }

@@ -113,13 +113,16 @@ void IsolationAwareCleanup() {
 
 bool CheckJobTypeSettings(IDataMgr& /*dataMgr*/, CSystemUIInfo& /*uiInfo*/, HWND /*window*/) { return true; }
 
-// No exception leaves a dialog procedure: a failing message answers 0.
-INT_PTR DspPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// Both dialog procedures: the display object comes with WM_INITDIALOG
+// (`initial` finds it in the message's lParam) and is kept as the window's
+// DWLP_USER value after. No exception leaves a dialog procedure: a failing
+// message answers 0.
+template <typename Initial>
+INT_PTR DisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Initial initial) {
   try {
     CDspBasic* display = nullptr;
     if (message == WM_INITDIALOG) {
-      const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
-      display = page ? reinterpret_cast<CDspBasic*>(page->lParam) : nullptr;
+      display = initial(lParam);
       if (!display) return 0;
       display->AttachWindow(window);
     } else {
@@ -132,21 +135,15 @@ INT_PTR DspPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+INT_PTR DspPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DisplayProc(window, message, wParam, lParam, [](LPARAM init) {
+    const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(init);
+    return page ? reinterpret_cast<CDspBasic*>(page->lParam) : nullptr;
+  });
+}
+
 INT_PTR DspDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    CDspBasic* display = nullptr;
-    if (message == WM_INITDIALOG) {
-      display = reinterpret_cast<CDspBasic*>(lParam);
-      if (!display) return 0;
-      display->AttachWindow(window);
-    } else {
-      display = reinterpret_cast<CDspBasic*>(GetWindowLongPtrW(window, DWLP_USER));
-      if (!display) return 0;
-    }
-    return Dispatch(display, window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return DisplayProc(window, message, wParam, lParam, [](LPARAM init) { return reinterpret_cast<CDspBasic*>(init); });
 }
 
 // ---------------------------------------------------------------- CDspTab
