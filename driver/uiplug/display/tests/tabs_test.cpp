@@ -18,6 +18,7 @@
 #include "pal/controls.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/resources.h"
 #include "pal/strings.h"
 #include "pal/screen_gdi.h"
 
@@ -207,6 +208,27 @@ TEST_F(Tabs, EveryTabOfTheSampleLooksAsItsGoldenPicture) {
                    }),
                    ui::Click(IDCANCEL)});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The module's manifest (resource 2 of type RT_MANIFEST) makes the
+// context under which the plug-in's windows get version 6 of the common
+// controls.
+TEST(PluginContext, TheManifestAsksForVersion6OfTheCommonControls) {
+  HMODULE module = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCWSTR>(&Kvpf::GetPluginActCtx), &module));
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(2), RT_MANIFEST), nullptr);
+  HANDLE context = Kvpf::GetPluginActCtx();
+  ASSERT_NE(context, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Kvpf::GetPluginActCtx(), context) << "made once";
+  ULONG_PTR cookie = 0;
+  ASSERT_TRUE(ActivateActCtx(context, &cookie));
+  EXPECT_EQ(pal::ActiveCommonControlsVersion(), 6);
+  EXPECT_TRUE(DeactivateActCtx(0, cookie));
 }
 
 }  // namespace
