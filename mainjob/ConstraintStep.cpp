@@ -19,6 +19,7 @@
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
+#include "DisplaysPicture.h"
 #include "PrintDetailsPicture.h"
 #include "Report.h"
 #include "pal/controls.h"
@@ -313,6 +314,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureRefusal(data, mgr, handler.get(), description);
       PictureControls();
       PicturePrintDetails(data, mgr, description);
+      PictureDisplays(data, mgr, description);
     }
   }
   uni->Release();

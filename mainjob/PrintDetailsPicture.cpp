@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "LayoutBinding.h"
 #include "PropSheet.h"
 #include "Report.h"
 #include "StaticText.h"
@@ -69,14 +70,8 @@ INT_PTR PrintDetailsProc(HWND dialog, UINT message, WPARAM, LPARAM lparam) {
 }  // namespace
 
 bool PicturePrintDetails(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_PlugIn* description) {
-  CLayoutHandler layout;
-  layout.Initialize(description, &mgr);
-  CResourceHandler resources(description->GetDescriptionFolder());
-  data.SetLayoutHandler(&layout);
-  data.SetResourceHandler(&resources);
-  CSystemUIInfo ui(nullptr, nullptr, nullptr, kUiDocument);
-  ui.permission = true;
-  Display display{&data, &ui, {}};
+  LayoutBinding binding(data, mgr, description);
+  Display display{&data, &binding.ui, {}};
   bool pictured = false;
   std::u16string libraries;
   HMODULE library = data.GetDefaultResourceDll("Layout", libraries)
@@ -96,8 +91,6 @@ bool PicturePrintDetails(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescriptio
     display.controls.clear();
     DestroyWindow(dialog);
   }
-  data.SetLayoutHandler(nullptr);
-  data.SetResourceHandler(nullptr);
   std::printf("  gallery:      %s%s\n", (folder / "index.html").c_str(),
               pictured ? " (the print details dialog with its static texts)" : " not written");
   return pictured;

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 #include <list>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "DevCaps.h"
@@ -12,8 +14,11 @@
 #include "model/DataMgr.h"
 #include "model/DataMgrBinding.h"
 #include "model/DeviceModelMgr.h"
+#include "Report.h"
+#include "pal/controls.h"
 #include "pal/errors.h"
 #include "pal/paths.h"
+#include "pal/screen_gdi.h"
 #include "pal/printuihost.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -38,7 +43,8 @@ std::string Version(DWORD packed) {
 
 // The tab names the sheets' layout roots hold, read through a data manager
 // bound as the plug-in binds its own.
-void PrintTabs(const pal::printcore::UiHost& host, IUnknown* core) {
+std::map<std::string, std::vector<std::string>> PrintTabs(const pal::printcore::UiHost& host, IUnknown* core) {
+  std::map<std::string, std::vector<std::string>> found;
   Kvpf::CDeviceModelMgr manager;
   void* helper = nullptr;
   if (SUCCEEDED(core->QueryInterface(IID_IPrintCoreHelperUni, &helper)))
@@ -48,7 +54,7 @@ void PrintTabs(const pal::printcore::UiHost& host, IUnknown* core) {
   if (manager.Init(1) != S_OK) {
     std::printf("  tabs: the model cannot be read\n");
     if (helper) static_cast<IUnknown*>(helper)->Release();
-    return;
+    return found;
   }
   Kvpf::CDataMgr data;
   Kvpf::CDataMgrBinding binding;
@@ -60,9 +66,39 @@ void PrintTabs(const pal::printcore::UiHost& host, IUnknown* core) {
     for (const auto& tab : tabs) {
       std::printf("    %s\n", tab.c_str());
     }
+    found[root].assign(tabs.begin(), tabs.end());
   }
   Kvpf::CDataMgrBinding::Unbind(data);
   if (helper) static_cast<IUnknown*>(helper)->Release();
+  return found;
+}
+
+// Each tab's page of a sheet as the host shows it, into the gallery: the
+// user goes through the tabs and cancels.
+int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<std::string>& names) {
+  pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
+  int pictured = 0;
+  std::vector<pal::ui::Step> steps;
+  for (size_t i = 0; i < names.size(); ++i) {
+    steps.push_back(pal::ui::Select(IDD_PROPSHEET_TABS, static_cast<int>(i)));
+    steps.push_back(pal::ui::Call([&, i](HWND sheet) {
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      std::u16string title;
+      for (const auto& control : pal::ui::Describe(sheet).controls)
+        if (control.class_name == u"SysTabControl32" && i < control.items.size()) title = control.items[i];
+      const std::u16string name = pal::ToUtf16(names[i]);
+      if (gallery.AddWindow(page, name, title + u" (" + name + u"): a tab of the " +
+                                            (document ? u"document" : u"device") + u" sheet"))
+        ++pictured;
+    }));
+  }
+  steps.push_back(pal::ui::Click(IDCANCEL));
+  pal::ui::Queue(std::move(steps));
+  if (document)
+    host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT);
+  else
+    host.DevicePropertySheets(nullptr, 0);
+  return pictured;
 }
 
 // One DeviceCapabilities answer of the plug-in: the count, then the array.
@@ -143,10 +179,17 @@ bool RunUiPluginStep() {
   std::printf("  signature:    \"%s\"\n", FourCharacters(host->signature()).c_str());
   std::printf("  version:      %s (0x%08X)\n", Version(host->version()).c_str(), host->version());
   std::printf("  private size: %u bytes of the DEVMODE\n", host->private_size());
-  PrintTabs(*host, core);
+  const auto tabs = PrintTabs(*host, core);
   core->Release();
+  // The sheets as the user sees them: a page per tab of the layout.
+  const auto doc_tabs = tabs.count("DOCPROP") ? tabs.at("DOCPROP") : std::vector<std::string>{};
+  const auto dev_tabs = tabs.count("DEVPROP") ? tabs.at("DEVPROP") : std::vector<std::string>{};
+  const int doc_pictures = PictureSheet(*host, true, doc_tabs);
+  const int dev_pictures = PictureSheet(*host, false, dev_tabs);
+  std::printf("  sheets shown: %d of %zu document tabs and %d of %zu device tabs pictured in the gallery\n",
+              doc_pictures, doc_tabs.size(), dev_pictures, dev_tabs.size());
   // The sheets as the common property sheet runs them when the user applies
-  // twice; their pages come with the display objects.
+  // twice.
   const LONG document = host->ReplayPropertySheets(true, DM_USER_DEFAULT, 2);
   const LONG device = host->ReplayPropertySheets(false, 0, 2);
   std::printf("  sheets: document %ld, device %ld, titled \"%s\"\n", static_cast<long>(document),

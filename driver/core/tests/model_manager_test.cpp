@@ -111,6 +111,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The paper source, the RAM disk and the font substitution.
                   "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "Collate", "pfsst_RQ6931_JIS2004",
                   "DontSubstiture",
+                  // Which display the user is on; where the document sheet opens.
+                  "CurrentDisplay", "StartFaxSheetPage",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

@@ -263,6 +263,13 @@ HRESULT IOemUI::DevModeLocked(DWORD mode, POEMDMPARAM param) {
   return hr;
 }
 
+// A sheet object lives for one showing of its sheet: it keeps the core's
+// parameters and callback of that showing, so the next sheet (of either
+// kind) gets an object of its own.
+void IOemUI::EndSheetOnDestroy(PROPSHEETUI_INFO* info) {
+  if (info && info->Reason == PROPSHEETUI_REASON_DESTROY) propSheet_.reset();
+}
+
 bool IOemUI::EnsureSheet(PROPSHEETUI_INFO* info, bool document) {
   if (propSheet_) return true;
   auto* params = reinterpret_cast<OEMUIPSPARAM*>(info->lParamInit);
@@ -293,6 +300,7 @@ HRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) {
     sheet_dump("<IOemUI::DocumentPropertySheets> in");
     HRESULT hr = 0;
     if (info && EnsureSheet(info, true)) hr = propSheet_->OnPropSheetUI(info, lparam);
+    EndSheetOnDestroy(info);
     sheet_dump("<IOemUI::DocumentPropertySheets> out");
     trace.Exit(std::string("IOemUI::DocumentPropertySheets = ") + ResultText(hr));
     return hr;
@@ -301,8 +309,10 @@ HRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) {
 
 HRESULT IOemUI::DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lparam) {
   return com::Guarded([&]() -> HRESULT {
-    if (info && EnsureSheet(info, false)) return propSheet_->OnPropSheetUI(info, lparam);
-    return 0;
+    HRESULT hr = 0;
+    if (info && EnsureSheet(info, false)) hr = propSheet_->OnPropSheetUI(info, lparam);
+    EndSheetOnDestroy(info);
+    return hr;
   });
 }
 

@@ -65,6 +65,7 @@ class IOemUI final : public IPrintOemUI2 {
   void BindDataMgr();
   // The first sheet call makes the sheet object; false when the model of
   // the printer cannot be had.
+  void EndSheetOnDestroy(PROPSHEETUI_INFO* info);
   bool EnsureSheet(PROPSHEETUI_INFO* info, bool document);
   LONG Dispatch(PROPSHEETUI_INFO* info, LPARAM lparam);
   HRESULT DevModeLocked(DWORD mode, POEMDMPARAM param);

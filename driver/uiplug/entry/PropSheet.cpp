@@ -4,6 +4,7 @@
 
 #include "ComServer.h"
 #include "DocPropFile.h"
+#include "DspCreator.h"
 #include "constraints/CstHandlerOutputBin.h"
 #include "constraints/CstResults.h"
 #include "model/IDeviceModelMgr.h"
@@ -146,13 +147,20 @@ LONG CPropSheet::Init(PROPSHEETUI_INFO*, LPARAM) {
 }
 
 // Each tab of the layout is a display object made by the display-object
-// factory; until that factory serves a name, the sheet knows the tab's name
-// only and shows no page for it.
+// factory, which adds its page to the core's sheet; a name that gives no
+// tab is skipped.
 LONG CPropSheet::AddTabs() {
   tabNames_.clear();
   std::list<std::string> names;
   if (!dataMgr_ || !dataMgr_->EnumTabs(uiInfo_.uiKind == kUiDocument ? "DOCPROP" : "DEVPROP", names)) return 0;
   tabNames_.assign(names.begin(), names.end());
+  CDspCreator creator;
+  for (const auto& name : tabNames_) {
+    std::unique_ptr<CDspBase> tab(creator.CreateTab(uiInfo_, *dataMgr_, uiInfo_.permission, name));
+    if (!tab) continue;
+    tab->Create();
+    tabs_.push_back(std::move(tab));
+  }
   return 0;
 }
 
@@ -212,6 +220,7 @@ void CPropSheet::RefreshCapabilities(HANDLE printer, CDeviceModelMgr* model, int
 }
 
 LONG CPropSheet::Destroy(PROPSHEETUI_INFO*, LPARAM) {
+  tabs_.clear();
   CoUninitialize();
   return 0;
 }

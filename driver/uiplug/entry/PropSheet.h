@@ -17,6 +17,7 @@
 namespace Kvpf {
 
 class CDeviceModelMgr;
+class CDspBase;
 
 // Caller types: how a sheet was opened.
 inline constexpr int kCallerDeviceSheet = 0;
@@ -102,6 +103,8 @@ class CPropSheet {
   CSystemUIInfo& uiInfo() { return uiInfo_; }
   // The tab layout names of the sheet's root as the last AddTabs read them.
   const std::vector<std::string>& tabNames() const { return tabNames_; }
+  // The tab objects whose pages the sheet added, in layout order.
+  const std::vector<std::unique_ptr<CDspBase>>& tabs() const { return tabs_; }
 
  protected:
   LONG Dispatch(PROPSHEETUI_INFO* info, LPARAM lparam);
@@ -109,6 +112,7 @@ class CPropSheet {
   CSystemUIInfo uiInfo_;
   IDataMgr* dataMgr_;
   std::vector<std::string> tabNames_;
+  std::vector<std::unique_ptr<CDspBase>> tabs_;
 };
 
 class CDocumentPropSheet : public CPropSheet {

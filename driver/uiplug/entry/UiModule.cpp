@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "ComServer.h"
+#include "DspTab.h"
 #include "OemUI.h"
 #include "PrintTicketProvider.h"
 #include "pal/debug.h"
@@ -74,6 +75,7 @@ PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
         break;
       case DLL_PROCESS_DETACH:
         OutputDebugStringW(u"UI Process detach.\n");
+        Kvpf::IsolationAwareCleanup();
         Kvpf::DeleteDevModeLock();
         break;
       default:

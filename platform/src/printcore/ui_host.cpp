@@ -342,7 +342,12 @@ LONG UiHostImpl::Sheet(bool document, HWND owner, DWORD flags) {
   SheetRun run;
   if (!StartRun(run, document, flags)) return ERR_CPSUI_GETLASTERROR;
   DWORD result = 0;
+  // The pages call the core's callback while the sheet is shown too (a
+  // page reports its result when it applies), not only inside a reason.
+  SheetRun* outer = t_run;
+  t_run = &run;
   const LONG answer = CommonPropertySheetUIW(owner, &CoreSheetUi, reinterpret_cast<LPARAM>(&run), &result);
+  t_run = outer;
   Log("CommonPropertySheetUIW = " + std::to_string(answer));
   return answer;
 }

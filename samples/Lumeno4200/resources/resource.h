@@ -241,3 +241,24 @@
 #define IDC_DETAILS_MARGIN_LABEL 2407
 #define IDC_DETAILS_MARGIN_UNIT 2408
 #define IDC_DETAILS_RULE 2409
+
+// The printer set-up dialogs: the output summary (DLG_D091_OutputSummary)
+// and the two pages of the set-up sheet (DLG_D092_PrinterSetup with
+// CTAB_C091_Paper and CTAB_C092_Units), their titles and dialog items.
+#define IDS_DLG_OUTPUT_SUMMARY 2950
+#define IDS_DLG_PRINTER_SETUP 2951
+#define IDS_PAGE_PAPER 2952
+#define IDS_PAGE_UNITS 2953
+#define IDD_DLG_OUTPUT_SUMMARY 2900
+#define IDC_SUMMARY_STAPLE_TITLE 2901
+#define IDC_SUMMARY_STAPLE_LABEL 2902
+#define IDC_SUMMARY_OUTPUTBIN_LABEL 2903
+#define IDC_SUMMARY_RULE 2904
+#define IDD_PAGE_PAPER 2910
+#define IDC_PAPER_TITLE 2911
+#define IDC_PAPER_SIZE_LABEL 2912
+#define IDC_PAPER_INPUTBIN_LABEL 2913
+#define IDD_PAGE_UNITS 2920
+#define IDC_UNITS_TITLE 2921
+#define IDC_UNITS_MARGIN_LABEL 2922
+#define IDC_UNITS_NAME 2923

@@ -10,6 +10,8 @@
 #include "entry_fixture.h"
 #include "model/DataMgrBinding.h"
 #include "pal/files.h"
+#include "pal/actctx.h"
+#include "pal/controls.h"
 #include "pal/registry.h"
 #include "pal/user.h"
 #include "settings/PrinterUserKey.h"
@@ -62,16 +64,42 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(model_test::KindName(info.param.kind)) + (info.param.document ? "Document" : "Device");
     });
 
+// What the sheet showed: the names on its tabs, and the common-controls
+// version of the page the user was on.
+struct SheetSeen {
+  std::vector<std::u16string> tabs;
+  int version = 0;
+};
+
+std::vector<pal::ui::Step> LookThenOK(SheetSeen& seen) {
+  return {pal::ui::Call([&seen](HWND sheet) {
+            HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            seen.version = pal::ui::CommonControlsVersion(page);
+            for (const auto& control : pal::ui::Describe(sheet).controls)
+              if (control.class_name == u"SysTabControl32") seen.tabs = control.items;
+          }),
+          pal::ui::Click(IDOK)};
+}
+
 // Under the common property sheet the core adds none of its own pages
-// beside the plug-in's, so a sheet without tabs has nothing to show.
-TEST_F(EntryTest, TheCommonPropertySheetRunsThePlugInsReasonsAndShowsNoCorePage) {
+// beside the plug-in's: the sheet holds a page per tab of the layout, made
+// with version 6 of the common controls, and OK applies the pages made.
+TEST_F(EntryTest, TheDocumentSheetShowsEveryTabOfTheLayoutAndOKAppliesItsPages) {
   ASSERT_NE(Install(), nullptr);
   auto& host = Host();
-  EXPECT_EQ(host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT), ERR_CPSUI_NO_PROPSHEETPAGE);
+  pal::ui::Reset();
+  SheetSeen seen;
+  pal::ui::Queue(LookThenOK(seen));
+  EXPECT_EQ(host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT), CPSUI_OK);
+  EXPECT_EQ(seen.tabs, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Finishing"}));
+  EXPECT_EQ(seen.version, 6);
   EXPECT_EQ(CallsStartingWith("Document"),
             (std::vector<std::string>{"DocumentPropertySheets(INIT) = 0x00000000 Result 0",
                                       "DocumentPropertySheets(GET_INFO_HEADER) = 0x00000000 Result 0",
+                                      // Only the page the user saw was made, and applies.
+                                      "DocumentPropertySheets(SET_RESULT) = 0x00000000 Result 0",
                                       "DocumentPropertySheets(DESTROY) = 0x00000000 Result 0"}));
+  pal::ui::Reset();
 }
 
 // A driver that names the layer's coreui.dll as its configuration file
@@ -88,20 +116,25 @@ TEST_F(EntryTest, TheCoresUserInterfaceModuleRunsThePrintersSheets) {
   ASSERT_TRUE(document && device);
   model_test::Core core(CoreKind::Unidrv, entry_test::CoreFeatures());
   pal::printcore::SetPrinterUiPlugin(u"Lumeno", entry_test::kPlugin, core.unknown);
+  pal::ui::Reset();
 
   std::u16string name = u"Lumeno";
   DOCUMENTPROPERTYHEADER header{sizeof header, 0, printer_, name.data(), nullptr, nullptr, 0, DM_USER_DEFAULT};
   DWORD result = 0;
-  // The sheet runs init, header and destroy; without tabs it has no page.
-  EXPECT_EQ(CommonPropertySheetUIW(nullptr, document, reinterpret_cast<LPARAM>(&header), &result),
-            ERR_CPSUI_NO_PROPSHEETPAGE);
+  SheetSeen seen;
+  pal::ui::Queue(LookThenOK(seen));
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, document, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
+  EXPECT_EQ(seen.tabs, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Finishing"}));
   DWORD count = 0xEEEEEEEE;
   EXPECT_TRUE(Kvpf::ReadPrinterUserDword(printer_, u"Printer Bidi", u"ReferenceCounter", &count))
       << "the document sheet was opened";
   EXPECT_EQ(count, 0u) << "and closed";
   DEVICEPROPERTYHEADER device_header{sizeof device_header, 0, printer_, name.data()};
-  EXPECT_EQ(CommonPropertySheetUIW(nullptr, device, reinterpret_cast<LPARAM>(&device_header), &result),
-            ERR_CPSUI_NO_PROPSHEETPAGE);
+  SheetSeen device_seen;
+  pal::ui::Queue(LookThenOK(device_seen));
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, device, reinterpret_cast<LPARAM>(&device_header), &result), CPSUI_OK);
+  EXPECT_EQ(device_seen.tabs, (std::vector<std::u16string>{u"Options"}));
+  EXPECT_EQ(device_seen.version, 6);
 
   std::u16string other = u"Other";
   DOCUMENTPROPERTYHEADER unknown{sizeof unknown, 0, bare, other.data(), nullptr, nullptr, 0, 0};
@@ -111,6 +144,7 @@ TEST_F(EntryTest, TheCoresUserInterfaceModuleRunsThePrintersSheets) {
   pal::printcore::SetPrinterUiPlugin(u"Lumeno", u"", nullptr);
   FreeLibrary(coreui);
   ClosePrinter(bare);
+  pal::ui::Reset();
 }
 
 // The parameter block of the core's sheet call for a printer.

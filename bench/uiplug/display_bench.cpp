@@ -1,0 +1,117 @@
+// The display objects of the user-interface plug-in on the sample printer:
+//
+//   Open/<name>      a display made by the display-object factory, its
+//                    window made from its template with the display's own
+//                    dialog procedure (controls created from the layout and
+//                    bound to their features), made active as the sheet
+//                    makes a page active (controls initialised), and
+//                    destroyed: the sample's largest tab (TAB_Finishing) and
+//                    the display with the most controls made today (the
+//                    print details dialog).
+//   Refresh/<name>   one WM_UPDATECONTROLS on the open display: the
+//                    constraint state refreshed and every control updated.
+//
+// No other program shows these displays, so there is no peer in the run.
+// Goals: the refresh well under 16 ms (one frame), the opening under 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "DspCreator.h"
+#include "controls_fixture.h"
+#include "pal/controls.h"
+#include "sandbox.h"
+
+namespace {
+
+using namespace Kvpf;
+
+INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The sample printer and its data manager, in a sandbox of the run's own,
+// with a plain frame window the pages are made in.
+struct Sample {
+  Sample() {
+    DWORD id = 0;
+    std::u16string library;
+    model.Data().GetLayoutResource("DLG_D090_PrintDetails", "Resource", library, id);
+    HMODULE module = model.Data().FindResourceModule(library, id, 5, 0);
+    frame = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &FrameProc, 0);
+  }
+  pal::test::Sandbox sandbox;
+  controls_test::UIInfo ui;
+  controls_test::Model model;
+  HWND frame = nullptr;
+};
+
+Sample& TheSample() {
+  static Sample* sample = new Sample;
+  return *sample;
+}
+
+// One open display: a tab made as a page, or a dialog.
+struct Open {
+  Open(Sample& s, const std::string& name) {
+    CDspCreator creator;
+    if (auto* dialog = creator.CreateDlg(s.ui, s.model.Data(), true, name)) {
+      display.reset(dialog);
+      DWORD id = 0;
+      std::u16string library;
+      s.model.Data().GetLayoutResource(name, "Resource", library, id);
+      HMODULE module = s.model.Data().FindResourceModule(library, id, 5, 0);
+      window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &DspDialogProc,
+                                  reinterpret_cast<LPARAM>(dialog));
+      return;
+    }
+    auto* page = new CDspPropPage(s.ui, s.model.Data(), name, true);
+    display.reset(page);
+    PROPSHEETPAGEW record{};
+    page->FillPage(record);
+    window = CreateDialogParamW(record.hInstance, record.pszTemplate, s.frame, &DspPageProc,
+                                reinterpret_cast<LPARAM>(&record));
+    PSHNOTIFY active{{s.frame, 0, PSN_SETACTIVE}, 0};
+    if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  }
+  ~Open() {
+    if (window) DestroyWindow(window);
+  }
+  std::unique_ptr<CDspBasic> display;
+  HWND window = nullptr;
+};
+
+void BM_Open(benchmark::State& state, const std::string& name) {
+  Sample& s = TheSample();
+  size_t controls = 0;
+  for (auto _ : state) {
+    Open open(s, name);
+    if (!open.window) {
+      state.SkipWithError("the display's window was not made");
+      return;
+    }
+    controls = open.display->Controls().size();
+  }
+  state.counters["controls"] = static_cast<double>(controls);
+}
+
+void BM_Refresh(benchmark::State& state, const std::string& name) {
+  Sample& s = TheSample();
+  Open open(s, name);
+  if (!open.window) {
+    state.SkipWithError("the display's window was not made");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(open.window, WM_UPDATECONTROLS, 0, 0));
+  state.counters["controls"] = static_cast<double>(open.display->Controls().size());
+}
+
+BENCHMARK_CAPTURE(BM_Open, TAB_Finishing, std::string("TAB_Finishing"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, DLG_D090_PrintDetails, std::string("DLG_D090_PrintDetails"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Refresh, TAB_Finishing, std::string("TAB_Finishing"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Refresh, DLG_D090_PrintDetails, std::string("DLG_D090_PrintDetails"))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,97 @@
+#include "CtrCreator.h"
+
+#include <vector>
+
+#include "StaticText.h"
+#include "constraints/CstResults.h"
+
+namespace Kvpf {
+
+CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog, const std::string& parentName,
+                                      void* companion) {
+  if (CCtrlBase* control = CreateControlByName(name, dialog, parentName, companion)) return control;
+  return CreateControlByType(name, dialog, parentName);
+}
+
+CCtrlBase* CCtrCreator::CreateControlByName(const std::string& /*name*/, HWND /*dialog*/,
+                                            const std::string& /*parentName*/, void* /*companion*/) {
+  return nullptr;
+}
+
+// Kinds whose classes come with their own controls (combo, list and edit
+// boxes, buttons, pictures, icons, time, slider and tree controls) answer
+// null until those classes are built.
+CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog, const std::string& parentName) {
+  switch (dataMgr_.GetLayoutTypeID(name)) {
+    case 5:
+      return new CStaticText(uiInfo_, dataMgr_, dialog, name, parentName, 0);
+    case 6:
+      return new CStaticTextWithGroup(uiInfo_, dataMgr_, dialog, name, parentName, 0);
+    case 7:
+      return new CStaticTextTitle(uiInfo_, dataMgr_, dialog, name, parentName, 3);
+    case 8:
+      return new CStaticTextDescription(uiInfo_, dataMgr_, dialog, name, parentName, 0);
+    case kLayoutEditBox:
+      return CreateEditBox(name, dialog);
+    case kLayoutClickBitmap:
+      // ChooseClickBitmap picks among the picture classes, which come with
+      // the picture controls.
+      return nullptr;
+    case 32:
+      return new CStaticControl(uiInfo_, dataMgr_, dialog, name, 3);
+    default:
+      return nullptr;
+  }
+}
+
+CCtrCreator::EditKind CCtrCreator::ChooseEditBox(const std::string& name) {
+  std::string feature;
+  if (!dataMgr_.GetLayoutFeature(name, feature)) return EditKind::None;
+  std::vector<std::string> values;
+  if (dataMgr_.GetFeatureAttributeValues(feature, "*InputType:", values) != S_OK || values.empty())
+    return EditKind::None;
+  if (values.front() == "Text") return EditKind::Text;
+  if (values.front() == "Integer") return EditKind::Integer;
+  return EditKind::None;
+}
+
+// ChooseEditBox picks the class; the edit boxes come with their own
+// controls.
+CCtrlBase* CCtrCreator::CreateEditBox(const std::string& /*name*/, HWND /*dialog*/) { return nullptr; }
+
+CCtrCreator::ClickBitmapKind CCtrCreator::ChooseClickBitmap(const std::string& name) {
+  std::string feature;
+  dataMgr_.GetLayoutFeature(name, feature);
+  std::vector<std::string> values;
+  if (dataMgr_.GetFeatureAttributeValues(feature, "*Action:", values) == S_OK && values.size() == 2)
+    return ClickBitmapKind::Action;
+  std::vector<std::string> options;
+  if (dataMgr_.GetOptionKeywords(feature, options, 0) == S_OK && !options.empty())
+    return ClickBitmapKind::SelectOption;
+  return ClickBitmapKind::Click;
+}
+
+bool CCtrCreator::IsMenuItemShown(const std::string& name) {
+  std::string feature;
+  dataMgr_.GetLayoutFeature(name, feature);
+  return dataMgr_.GetFeatureConstraintLevel(feature) != kCstHide;
+}
+
+// The menus and their entries come with the menus; IsMenuItemShown is the
+// rule both paths apply to a menu item.
+CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int type, const std::string& name, WORD commandId) {
+  if (CMenuEntry* entry = CreateMenuEntryByName(dialog, type, name, commandId)) return entry;
+  return CreateMenuEntryByType(dialog, type, name, commandId);
+}
+
+CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND /*dialog*/, int /*type*/, const std::string& /*name*/,
+                                               WORD /*commandId*/) {
+  return nullptr;
+}
+
+CMenuEntry* CCtrCreator::CreateMenuEntryByType(HWND /*dialog*/, int /*type*/, const std::string& /*name*/,
+                                               WORD /*commandId*/) {
+  return nullptr;
+}
+
+}  // namespace Kvpf

@@ -1,0 +1,98 @@
+// The dialog-backed display objects: a tab of the core's document or device
+// sheet, a page of a property sheet the plug-in shows itself, a modal dialog
+// and a modal property sheet of such pages. Every window of theirs is made
+// under the plug-in's activation context, so that it gets version 6 of the
+// common controls.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+
+#include "DspBase.h"
+#include "pal/controls.h"
+
+namespace Kvpf {
+
+// The plug-in's activation context, made once from its manifest (resource
+// 2 of its own module); INVALID_HANDLE_VALUE when it cannot be made.
+HANDLE GetPluginActCtx();
+// Releases the context; calls made after it run without one and say so on
+// the debug output.
+void IsolationAwareCleanup();
+
+// The dialog procedures: tabs and pages find their object in the page
+// record, dialogs in the init parameter.
+INT_PTR DspPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR DspDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The job-type check of the main tabs, run when the opening messages have
+// been shown: false when it told the user what the job type misses. The
+// main tabs give it its checks; until then every job type passes.
+bool CheckJobTypeSettings(IDataMgr& dataMgr, CSystemUIInfo& uiInfo, HWND window);
+
+class CDspTab : public CDspBasic {
+ public:
+  using CDspBasic::CDspBasic;
+  ~CDspTab() override;
+
+  // Adds the tab's page to the core's common property sheet.
+  HANDLE Create() override;
+  LRESULT OnMessage(CMsgInfo& msg) override;
+  LRESULT OnInitDialog(CMsgInfo& msg) override;
+
+  virtual LRESULT OnUpdateControls(CMsgInfo& msg);
+  virtual LRESULT OnSetActive(CMsgInfo& msg);
+  virtual LRESULT OnApply(CMsgInfo& msg);
+  virtual LRESULT OnKillActive(CMsgInfo& msg);
+  virtual LRESULT OnReset(CMsgInfo& /*msg*/) { return 0; }
+  virtual LRESULT OnQueryCancel(CMsgInfo& msg);
+  virtual LRESULT ShowOpeningMessages(CMsgInfo& msg);
+
+ protected:
+  HANDLE actCtx_ = INVALID_HANDLE_VALUE;
+};
+
+class CDspPropPage : public CDspTab {
+ public:
+  using CDspTab::CDspTab;
+  LRESULT OnUpdateControls(CMsgInfo& msg) override;
+  LRESULT OnApply(CMsgInfo& msg) override;
+  // The page's record for the plug-in's own sheet.
+  virtual bool FillPage(PROPSHEETPAGEW& page);
+};
+
+class CDspDlg : public CDspBasic {
+ public:
+  using CDspBasic::CDspBasic;
+  ~CDspDlg() override = default;
+  HANDLE Create() override { return nullptr; }
+  LRESULT OnMessage(CMsgInfo& msg) override;
+  LRESULT OnInitDialog(CMsgInfo& msg) override;
+  LRESULT OnCommand(CMsgInfo& msg) override;
+
+  // IDOK, IDCANCEL, or -1 when the dialog could not be shown.
+  virtual INT_PTR Open();
+  virtual LRESULT OnOK(CMsgInfo& msg);
+  virtual LRESULT OnCancel(CMsgInfo& msg);
+};
+
+class CDspPropSheet : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+  ~CDspPropSheet() override;
+  // IDOK, IDCANCEL, or -1 when the sheet could not be shown.
+  INT_PTR Open() override;
+  // The page of that name among the sheet's pages; the first when none is.
+  virtual void SetStartPage(const std::string& pageName);
+  virtual void CreatePages();
+
+  const std::list<std::unique_ptr<CDspPropPage>>& Pages() const { return pages_; }
+  int GetStartPage() const { return startPage_; }
+
+ private:
+  std::list<std::unique_ptr<CDspPropPage>> pages_;
+  int startPage_ = 0;
+};
+
+}  // namespace Kvpf

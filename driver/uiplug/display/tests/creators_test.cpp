@@ -1,0 +1,367 @@
+// The control creator and the display-object factories, over layout
+// elements and features appended to the sample's description: which class
+// each name and layout type gives, and which give nothing.
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CtrCreator.h"
+#include "DspCreator.h"
+#include "DspNamed.h"
+#include "StaticText.h"
+#include "controls_fixture.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::LevelHandler;
+using controls_test::Model;
+using controls_test::UIInfo;
+
+// Layout elements of each kind the creators look at, on features of the
+// test's own.
+const char kExtra[] = R"(
+*Feature: EditText
+{
+    *OEMDataType: TEMPORARY
+    *InputType: Text
+    *DefaultOption: ""
+}
+*Feature: EditInteger
+{
+    *OEMDataType: TEMPORARY
+    *InputType: Integer
+    *DefaultOption: 1
+}
+*Feature: ActionTwo
+{
+    *OEMDataType: TEMPORARY
+    *Action: OpenDialog DLG_D091_OutputSummary
+}
+*Feature: ActionOne
+{
+    *OEMDataType: TEMPORARY
+    *Action: OpenDialog
+}
+*Feature: ActionThreeWithOptions
+{
+    *OEMDataType: TEMPORARY
+    *Action: OpenDialog DLG_D091_OutputSummary Now
+    *InputType: PickOne
+    *DefaultOption: A
+    *Option: A
+    *Option: B
+}
+*Dialog: DLG_D098_Kinds
+{
+    *Resource: RESDLL.StringRes.2900
+    *StaticText: KIND_Static
+    {
+        *Feature: Staple
+    }
+    *StaticTextWithGroup: KIND_Group
+    {
+        *Feature: Staple
+    }
+    *StaticTextTitle: KIND_Title
+    {
+        *Feature: Staple
+    }
+    *StaticTextDescription: KIND_Description
+    {
+        *Feature: Staple
+    }
+    *StaticControl: KIND_Control
+    {
+        *Feature: Staple
+    }
+    *ComboBox: KIND_Combo
+    {
+        *Feature: Staple
+    }
+    *EditBox: KIND_EditText
+    {
+        *Feature: EditText
+    }
+    *EditBox: KIND_EditInteger
+    {
+        *Feature: EditInteger
+    }
+    *EditBox: KIND_EditPickOne
+    {
+        *Feature: Staple
+    }
+    *ClickBitmap: KIND_ActionTwo
+    {
+        *Feature: ActionTwo
+    }
+    *ClickBitmap: KIND_ActionOne
+    {
+        *Feature: ActionOne
+    }
+    *ClickBitmap: KIND_ActionThreeWithOptions
+    {
+        *Feature: ActionThreeWithOptions
+    }
+    *RadioButtons: KIND_Radios
+    {
+        *Feature: Staple
+        *RadioButton: KIND_Radio
+        {
+            *Feature: Staple
+        }
+    }
+}
+*Menu: MN_Kinds
+{
+    *MenuItem: MI_InputBin
+    {
+        *Feature: InputBin
+    }
+    *MenuSeparator: MS_Kinds
+}
+*Tab: tab_t003_paperoutput
+{
+    *Resource: RESDLL.StringRes.2100
+}
+*Dialog: DLG_D032_InstallableOptions
+{
+    *Resource: RESDLL.StringRes.2900
+}
+)";
+
+class Creators : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override { model_ = std::make_unique<Model>(kExtra); }
+  void TearDown() override { model_.reset(); }
+  IDataMgr& Data() { return model_->Data(); }
+
+  UIInfo ui_;
+  std::unique_ptr<Model> model_;
+};
+
+TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
+  CCtrCreator creator(ui_, Data());
+  struct Case {
+    const char* name;
+    const std::type_info* type;  // null: no control
+    int textId;
+  };
+  const Case cases[] = {
+      {"KIND_Static", &typeid(CStaticText), 0},
+      {"KIND_Group", &typeid(CStaticTextWithGroup), 0},
+      {"KIND_Title", &typeid(CStaticTextTitle), 3},
+      {"KIND_Description", &typeid(CStaticTextDescription), 0},
+      {"KIND_Control", &typeid(CStaticControl), 3},
+      // The combo boxes, edit boxes, pictures and radio buttons come with
+      // their own controls.
+      {"KIND_Combo", nullptr, 0},
+      {"KIND_EditText", nullptr, 0},
+      {"KIND_ActionTwo", nullptr, 0},
+      {"KIND_Radios", nullptr, 0},
+      // Types no control is made of: a radio button of a group (17), a
+      // menu (26), a menu item (27), a separator (28), a tab (1).
+      {"KIND_Radio", nullptr, 0},
+      {"MN_Kinds", nullptr, 0},
+      {"MI_InputBin", nullptr, 0},
+      {"MS_Kinds", nullptr, 0},
+      {"TAB_Basic", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CCtrlBase> control(creator.CreateControl(c.name, nullptr, "DLG_D098_Kinds", nullptr));
+    if (!c.type) {
+      EXPECT_EQ(control, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(control, nullptr) << c.name;
+    EXPECT_EQ(typeid(*control), *c.type) << c.name;
+    EXPECT_EQ(control->GetTextId(), c.textId) << c.name;
+    EXPECT_EQ(control->GetName(), c.name);
+    if (auto* text = dynamic_cast<CStaticText*>(control.get())) {
+      EXPECT_EQ(text->GetParentName(), "DLG_D098_Kinds");
+    }
+  }
+}
+
+TEST_F(Creators, ANameTheLayoutDoesNotHoldPassesTheLayoutsErrorOn) {
+  CCtrCreator creator(ui_, Data());
+  EXPECT_THROW(creator.CreateControl("KIND_Missing", nullptr, "DLG_D098_Kinds", nullptr), std::invalid_argument);
+}
+
+TEST_F(Creators, AnEditBoxIsChosenByTheFirstInputType) {
+  CCtrCreator creator(ui_, Data());
+  EXPECT_EQ(creator.ChooseEditBox("KIND_EditText"), CCtrCreator::EditKind::Text);
+  EXPECT_EQ(creator.ChooseEditBox("KIND_EditInteger"), CCtrCreator::EditKind::Integer);
+  EXPECT_EQ(creator.ChooseEditBox("KIND_EditPickOne"), CCtrCreator::EditKind::None);
+}
+
+// The model reads an action as its verb and its argument; other counts of
+// values are answered by a data manager of the test's own.
+class ActionAnswers : public controls_test::DataMgr {
+ public:
+  explicit ActionAnswers(IDataMgr& model) {
+    SetDeviceModelMgr(model.GetDeviceModelMgr());
+    SetLayoutHandler(model.GetLayoutHandler());
+    SetCstHandler(model.GetCstHandler());
+  }
+  HRESULT GetFeatureAttributeValues(const std::string& feature, const std::string& attribute,
+                                    std::vector<std::string>& out) override {
+    auto it = actions.find(feature);
+    if (attribute != "*Action:" || it == actions.end())
+      return controls_test::DataMgr::GetFeatureAttributeValues(feature, attribute, out);
+    out = it->second;
+    return S_OK;
+  }
+  std::map<std::string, std::vector<std::string>> actions;
+};
+
+TEST_F(Creators, AClickPictureIsChosenByItsActionThenItsOptions) {
+  ActionAnswers data(Data());
+  data.actions["ActionOne"] = {"OpenDialog"};
+  data.actions["ActionThreeWithOptions"] = {"OpenDialog", "DLG_D091_OutputSummary", "Now"};
+  CCtrCreator creator(ui_, data);
+  const std::pair<const char*, CCtrCreator::ClickBitmapKind> cases[] = {
+      {"KIND_ActionTwo", CCtrCreator::ClickBitmapKind::Action},
+      {"KIND_ActionOne", CCtrCreator::ClickBitmapKind::Click},
+      {"KIND_ActionThreeWithOptions", CCtrCreator::ClickBitmapKind::SelectOption},
+      {"KIND_Static", CCtrCreator::ClickBitmapKind::SelectOption},  // no action, the options of Staple
+  };
+  for (const auto& [name, kind] : cases) EXPECT_EQ(creator.ChooseClickBitmap(name), kind) << name;
+  data.SetLayoutHandler(nullptr);
+  data.SetCstHandler(nullptr);
+}
+
+TEST_F(Creators, AMenuItemOfAHiddenFeatureIsNotShown) {
+  LevelHandler levels;
+  levels.features["InputBin"] = kCstHide;
+  CCtrCreator creator(ui_, Data());
+  EXPECT_TRUE(creator.IsMenuItemShown("MI_InputBin"));
+  ICstHandler* before = Data().GetCstHandler();
+  Data().SetCstHandler(&levels);
+  EXPECT_FALSE(creator.IsMenuItemShown("MI_InputBin"));
+  Data().SetCstHandler(before);
+}
+
+// ---------------------------------------------------------------- displays
+
+TEST_F(Creators, TabsComeFromTheirNamesFirstThenTheirLayoutType) {
+  CDspCreator creator;
+  struct Case {
+    const char* name;
+    const std::type_info* type;
+  };
+  const Case cases[] = {
+      {"TAB_T013_Basic", &typeid(CTabBasic)},
+      {"TAB_T013_Basic_Heron", &typeid(CTabBasic)},
+      {"TAB_T003_PaperOutput", &typeid(CTabPaperOutput)},
+      {"TAB_T012_Fax", &typeid(CTabFax)},
+      {"TAB_T016_TrayOutput_Heron", &typeid(CTabTrayOutput)},
+      {"TAB_T018_PerfectBinding", &typeid(CTabPerfectBinding)},
+      // Written in lower case it is no known name; its layout type is 1.
+      {"tab_t003_paperoutput", &typeid(CDspTab)},
+      {"TAB_Basic", &typeid(CDspTab)},
+      // The tree-view tabs come with their own part of the plug-in.
+      {"TAB_T007_Advanced", nullptr},
+      {"DLG_D091_OutputSummary", nullptr},
+      {"TAB_NotInTheLayout", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CDspBase> tab(creator.CreateTab(ui_, Data(), true, c.name));
+    if (!c.type) {
+      EXPECT_EQ(tab, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(tab, nullptr) << c.name;
+    EXPECT_EQ(typeid(*tab), *c.type) << c.name;
+    EXPECT_EQ(tab->GetName(), c.name);
+    EXPECT_TRUE(tab->HasPermission());
+  }
+}
+
+TEST_F(Creators, DialogsComeFromTheirNamesFirstThenTheirLayoutType) {
+  CDspCreator creator;
+  struct Case {
+    const char* name;
+    const std::type_info* type;
+  };
+  const Case cases[] = {
+      {"DLG_D001_Accounting", &typeid(CDlgAccounting)},
+      {"DLG_D025_BookletFinishing", &typeid(CDlgBookletCreation)},
+      {"DLG_D061_PosterBookletWithTrimmer_Creep", &typeid(CDlgPosterBooklet)},
+      {"DLG_D040_SPSpecifyPaperSize2nd", &typeid(CDlgSPSpecifyPaperSize2nd)},
+      // The unprefixed row, as the layouts name it; with the prefix the
+      // name is unknown and its layout type (2) gives the plain dialog.
+      {"D032_InstallableOptions", &typeid(CDlgSpecifyPaperSize)},
+      {"DLG_D032_InstallableOptions", &typeid(CDspDlg)},
+      {"DLG_D091_OutputSummary", &typeid(CDspDlg)},
+      {"DLG_D092_PrinterSetup", &typeid(CDspPropSheet)},
+      {"TAB_Basic", nullptr},
+      {"CTAB_C091_Paper", nullptr},
+      {"DLG_NotInTheLayout", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui_, Data(), false, c.name));
+    if (!c.type) {
+      EXPECT_EQ(dialog, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(dialog, nullptr) << c.name;
+    EXPECT_EQ(typeid(*dialog), *c.type) << c.name;
+    EXPECT_FALSE(dialog->HasPermission());
+  }
+}
+
+TEST_F(Creators, AnUnknownSheetGetsItsPagesFromTheLayoutAtOnce) {
+  CDspCreator creator;
+  std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui_, Data(), true, "DLG_D092_PrinterSetup"));
+  auto* sheet = dynamic_cast<CDspPropSheet*>(dialog.get());
+  ASSERT_NE(sheet, nullptr);
+  std::vector<std::string> pages;
+  for (const auto& page : sheet->Pages()) pages.push_back(page->GetName());
+  EXPECT_EQ(pages, (std::vector<std::string>{"CTAB_C091_Paper", "CTAB_C092_Units"}));
+  EXPECT_EQ(sheet->GetStartPage(), 0);
+}
+
+// Counted among the pages, whatever else the layout lists below the sheet.
+TEST_F(Creators, TheStartPageIsFoundAmongTheSheetsPages) {
+  CDspCreator creator;
+  std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui_, Data(), true, "DLG_D092_PrinterSetup"));
+  auto* sheet = dynamic_cast<CDspPropSheet*>(dialog.get());
+  ASSERT_NE(sheet, nullptr);
+  const std::pair<const char*, int> cases[] = {
+      {"CTAB_C092_Units", 1}, {"CTAB_C091_Paper", 0}, {"CTAB_C099_Missing", 0}, {"ctab_c092_units", 0}};
+  for (const auto& [name, index] : cases) {
+    sheet->SetStartPage(name);
+    EXPECT_EQ(sheet->GetStartPage(), index) << name;
+  }
+}
+
+TEST_F(Creators, PagesComeFromTheirNamesOrTheirLayoutType) {
+  CDspCreator creator;
+  struct Case {
+    const char* name;
+    const std::type_info* type;
+  };
+  const Case cases[] = {
+      {"CTAB_C004_EdgeErase", &typeid(CPropPageEdgeErase)},
+      {"CTAB_C008_BodyFinishingSettings", &typeid(CDlgBodyFinishingSettings)},
+      {"CTAB_C091_Paper", &typeid(CDspPropPage)},
+      {"TAB_Basic", nullptr},  // a tab is no page
+      {"DLG_D092_PrinterSetup", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CDspPropPage> page(creator.CreatePropPage(ui_, Data(), true, c.name));
+    if (!c.type) {
+      EXPECT_EQ(page, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(page, nullptr) << c.name;
+    EXPECT_EQ(typeid(*page), *c.type) << c.name;
+  }
+}
+
+}  // namespace

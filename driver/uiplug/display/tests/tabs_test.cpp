@@ -1,0 +1,234 @@
+// The tabs on the layer's common property sheet, as the core shows a
+// plug-in's pages: each tab adds its page, says which display the user is
+// on, keeps its page when it does not validate, reports its result when it
+// applies, and lets the sheet be cancelled. The scripted driver plays the
+// user.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DspTab.h"
+#include "controls_fixture.h"
+#include "golden.h"
+#include "pal/actctx.h"
+#include "pal/compstui.h"
+#include "pal/controls.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/resources.h"
+#include "pal/strings.h"
+#include "pal/screen_gdi.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::Model;
+namespace ui = pal::ui;
+
+// A tab whose validation the test decides; it counts what reaches it.
+class TestTab : public CDspTab {
+ public:
+  using CDspTab::CDspTab;
+  bool ValidateOnApply(CMsgInfo& msg) override {
+    ++validations;
+    return valid && CDspTab::ValidateOnApply(msg);
+  }
+  bool NotifyDisplayEnd(CMsgInfo& msg) override {
+    ++ends;
+    return CDspTab::NotifyDisplayEnd(msg);
+  }
+  bool valid = true;
+  int validations = 0;
+  int ends = 0;
+};
+
+// One showing of the common property sheet with the tabs of `names`.
+struct SheetRun {
+  IDataMgr* data = nullptr;
+  int uiKind = kUiDocument;
+  std::vector<std::string> names;
+  OEMUIPSPARAM params{};
+  std::unique_ptr<CSystemUIInfo> info;
+  std::vector<std::unique_ptr<TestTab>> tabs;
+  std::vector<LRESULT> results;  // what SET_RESULT reported, per page
+
+  static LONG Ui(PROPSHEETUI_INFO* sheet, LPARAM lparam) {
+    auto* run = reinterpret_cast<SheetRun*>(sheet->lParamInit);
+    switch (sheet->Reason) {
+      case PROPSHEETUI_REASON_INIT:
+        run->params.cbSize = sizeof(run->params);
+        run->info = std::make_unique<CSystemUIInfo>(sheet->hComPropSheet, &run->params, sheet->pfnComPropSheet,
+                                                    run->uiKind);
+        run->info->permission = true;
+        for (const auto& name : run->names) {
+          run->tabs.push_back(std::make_unique<TestTab>(*run->info, *run->data, name, true));
+          run->tabs.back()->Create();
+        }
+        break;
+      case PROPSHEETUI_REASON_GET_INFO_HEADER:
+        if (auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lparam))
+          header->pTitle = const_cast<LPWSTR>(u"Lumeno");
+        break;
+      case PROPSHEETUI_REASON_SET_RESULT:
+        run->results.push_back(reinterpret_cast<SETRESULT_INFO*>(lparam)->Result);
+        break;
+      default:
+        break;
+    }
+    sheet->Result = 1;
+    return 1;
+  }
+};
+
+class Tabs : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override { ui::Reset(); }
+  void TearDown() override {
+    run_.reset();
+    model_.reset();
+    ui::Reset();
+  }
+  LONG Show(std::vector<std::string> names, std::vector<ui::Step> steps, const std::string& extra = "") {
+    if (!model_) model_ = std::make_unique<Model>(extra);
+    run_ = std::make_unique<SheetRun>();
+    run_->data = &model_->Data();
+    run_->names = std::move(names);
+    ui::Queue(std::move(steps));
+    DWORD result = 0;
+    return CommonPropertySheetUIW(nullptr, &SheetRun::Ui, reinterpret_cast<LPARAM>(run_.get()), &result);
+  }
+  static HWND CurrentPage(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  }
+  static ui::Step SelectTab(int index) { return ui::Select(IDD_PROPSHEET_TABS, index); }
+  ui::Step Expect(std::function<void(HWND)> check) { return ui::Call(std::move(check)); }
+
+  std::unique_ptr<Model> model_;
+  std::unique_ptr<SheetRun> run_;
+};
+
+TEST_F(Tabs, EachTabAddsItsPageAndSaysWhichDisplayTheUserIsOn) {
+  std::vector<std::string> seen;
+  int version = 0;
+  const LONG result = Show({"TAB_Basic", "TAB_Finishing"},
+                           {Expect([&](HWND sheet) {
+                              seen.push_back(model_->Value("CurrentDisplay"));
+                              version = ui::CommonControlsVersion(CurrentPage(sheet));
+                            }),
+                            SelectTab(1), Expect([&](HWND) { seen.push_back(model_->Value("CurrentDisplay")); }),
+                            ui::Click(IDOK)});
+  EXPECT_EQ(result, CPSUI_OK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"TAB_Basic", "TAB_Finishing"}));
+  EXPECT_EQ(version, 6);
+  EXPECT_EQ(run_->results, (std::vector<LRESULT>{CPSUI_OK, CPSUI_OK})) << "each page applies with OK";
+  EXPECT_EQ(run_->tabs[0]->ends, 1) << "the first tab was left";
+}
+
+TEST_F(Tabs, APageThatDoesNotValidateIsNotLeftNorApplied) {
+  HWND stayed = nullptr, basic = nullptr;
+  const LONG result = Show({"TAB_Basic", "TAB_Finishing"},
+                           {Expect([&](HWND sheet) {
+                              run_->tabs[0]->valid = false;
+                              basic = CurrentPage(sheet);
+                            }),
+                            SelectTab(1), Expect([&](HWND sheet) { stayed = CurrentPage(sheet); }), ui::Click(IDOK),
+                            ui::Click(IDCANCEL)});
+  EXPECT_EQ(result, CPSUI_CANCEL);
+  EXPECT_EQ(stayed, basic);
+  EXPECT_EQ(model_->Value("CurrentDisplay"), "TAB_Basic");
+  EXPECT_TRUE(run_->results.empty()) << "OK did not apply the invalid page";
+  EXPECT_GE(run_->tabs[0]->validations, 2);
+  EXPECT_EQ(run_->tabs[0]->ends, 1) << "cancel ends the display";
+}
+
+// An update on a tab that is not the sheet's page enables Apply but leaves
+// the current display as it is.
+TEST_F(Tabs, AnUpdateElsewhereEnablesApplyButKeepsTheCurrentDisplay) {
+  bool apply_before = true, apply_after = false;
+  std::string current;
+  Show({"TAB_Basic", "TAB_Finishing"},
+       {SelectTab(1), SelectTab(0), Expect([&](HWND sheet) {
+          apply_before = IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW));
+          SendMessageW(run_->tabs[1]->GetWindow(), WM_UPDATECONTROLS, 0, 0);
+          apply_after = IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW));
+          current = model_->Value("CurrentDisplay");
+          SendMessageW(run_->tabs[0]->GetWindow(), WM_UPDATECONTROLS, 0, 0);
+        }),
+        ui::Click(IDCANCEL)});
+  EXPECT_FALSE(apply_before);
+  EXPECT_TRUE(apply_after);
+  EXPECT_EQ(current, "TAB_Basic");
+}
+
+// The fax tab opens the sheet only when "StartFaxSheetPage" is exactly
+// "True".
+TEST_F(Tabs, TheFaxTabIsTheStartPageOnlyForTrue) {
+  const char fax[] = "\n*Tab: TAB_T012_Fax\n{\n    *Resource: RESDLL.StringRes.2300\n}\n";
+  const std::pair<const char*, bool> cases[] = {{"True", true}, {"False", false}, {"true", false}};
+  model_ = std::make_unique<Model>(fax);
+  for (const auto& [value, starts] : cases) {
+    model_->Data().answers["StartFaxSheetPage"] = value;
+    HWND first = nullptr;
+    Show({"TAB_Basic", "TAB_T012_Fax"}, {Expect([&](HWND sheet) { first = CurrentPage(sheet); }), ui::Click(IDCANCEL)});
+    EXPECT_EQ(first == run_->tabs[1]->GetWindow(), starts) << value;
+  }
+}
+
+TEST_F(Tabs, WithoutTheCoresCallbackNoPageIsAdded) {
+  model_ = std::make_unique<Model>();
+  CSystemUIInfo info(nullptr, nullptr, nullptr, kUiDocument);
+  TestTab tab(info, model_->Data(), "TAB_Basic", true);
+  EXPECT_EQ(tab.Create(), nullptr);
+  EXPECT_EQ(tab.GetPageHandle(), nullptr);
+}
+
+// The tabs' pages as the user sees them, pinned by golden pictures;
+// regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change of a
+// template.
+TEST_F(Tabs, EveryTabOfTheSampleLooksAsItsGoldenPicture) {
+  struct Case {
+    std::vector<std::string> names;
+    int index;
+    const char* golden;
+  };
+  const Case cases[] = {
+      {{"TAB_Basic", "TAB_Finishing"}, 0, "tab_basic.png"},
+      {{"TAB_Basic", "TAB_Finishing"}, 1, "tab_finishing.png"},
+      {{"TAB_Device"}, 0, "tab_device.png"},
+  };
+  for (const auto& c : cases) {
+    const std::u16string out = u"C:\\" + std::u16string(c.golden, c.golden + strlen(c.golden));
+    Show(c.names, {SelectTab(c.index), Expect([&](HWND sheet) {
+                     ASSERT_TRUE(ui::SavePicture(CurrentPage(sheet), out));
+                     EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                                          std::filesystem::path(DISPLAY_GOLDEN_DIR) / c.golden));
+                   }),
+                   ui::Click(IDCANCEL)});
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The module's manifest (resource 2 of type RT_MANIFEST) makes the
+// context under which the plug-in's windows get version 6 of the common
+// controls.
+TEST(PluginContext, TheManifestAsksForVersion6OfTheCommonControls) {
+  HMODULE module = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCWSTR>(&Kvpf::GetPluginActCtx), &module));
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(2), RT_MANIFEST), nullptr);
+  HANDLE context = Kvpf::GetPluginActCtx();
+  ASSERT_NE(context, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Kvpf::GetPluginActCtx(), context) << "made once";
+  ULONG_PTR cookie = 0;
+  ASSERT_TRUE(ActivateActCtx(context, &cookie));
+  EXPECT_EQ(pal::ActiveCommonControlsVersion(), 6);
+  EXPECT_TRUE(DeactivateActCtx(0, cookie));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The output summary dialog (DLG_D091_OutputSummary) and the two pages of
+// the printer set-up sheet (DLG_D092_PrinterSetup), each window made from
+// its template with the display object's own dialog procedure, so that the
+// display creates its controls from the layout as it does when opened.
+#include "DisplaysPicture.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "DspCreator.h"
+#include "LayoutBinding.h"
+#include "PropSheet.h"
+#include "Report.h"
+#include "pal/controls.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+
+namespace mainjob {
+
+namespace {
+
+using namespace Kvpf;
+
+HMODULE TemplateModule(CDataMgr& data, const std::string& name, DWORD& id) {
+  std::u16string library;
+  if (!data.GetLayoutResource(name, "Resource", library, id)) return nullptr;
+  return data.FindResourceModule(library, id, 5, 0);
+}
+
+INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, const std::u16string& caption) {
+  if (!window) return false;
+  ShowWindow(window, SW_SHOW);
+  const bool added = gallery.AddWindow(window, pal::ToUtf16(name), caption) != FALSE;
+  DestroyWindow(window);
+  return added;
+}
+
+}  // namespace
+
+int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_PlugIn* description) {
+  LayoutBinding binding(data, mgr, description);
+  CSystemUIInfo& ui = binding.ui;
+  pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
+  int pictured = 0;
+  CDspCreator creator;
+
+  const std::string summary_name = "DLG_D091_OutputSummary";
+  std::unique_ptr<CDspDlg> summary(creator.CreateDlg(ui, data, true, summary_name));
+  DWORD id = 0;
+  if (HMODULE module = summary ? TemplateModule(data, summary_name, id) : nullptr) {
+    HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr,
+                                     &DspDialogProc, reinterpret_cast<LPARAM>(summary.get()));
+    pictured += Picture(gallery, window, summary_name,
+                        summary->GetTitle() + u" (" + pal::ToUtf16(summary_name) +
+                            u"): a plain dialog of the layout, its static texts made by their layout type");
+  }
+
+  const std::string sheet_name = "DLG_D092_PrinterSetup";
+  std::unique_ptr<CDspDlg> sheet(creator.CreateDlg(ui, data, true, sheet_name));
+  // A page is a child window: it is made inside a plain frame window, as
+  // the sheet would hold it.
+  HMODULE frame_module = TemplateModule(data, "DLG_D090_PrintDetails", id);
+  HWND frame = frame_module ? CreateDialogParamW(reinterpret_cast<HINSTANCE>(frame_module), MAKEINTRESOURCEW(id),
+                                                 nullptr, &FrameProc, 0)
+                            : nullptr;
+  if (auto* pages = dynamic_cast<CDspPropSheet*>(sheet.get()); pages && frame) {
+    for (const auto& page : pages->Pages()) {
+      PROPSHEETPAGEW record{};
+      page->FillPage(record);
+      HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
+                                       reinterpret_cast<LPARAM>(&record));
+      // The sheet makes the page active when it shows it.
+      PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
+      if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+      pictured += Picture(gallery, window, page->GetName(),
+                          sheet->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
+                              u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
+    }
+  }
+  if (frame) DestroyWindow(frame);
+  summary.reset();
+  sheet.reset();
+  std::printf("  gallery:      %d pictures of the sample's own dialog and dialog sheet\n", pictured);
+  return pictured;
+}
+
+}  // namespace mainjob

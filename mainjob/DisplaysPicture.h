@@ -1,0 +1,14 @@
+// The sample's own dialog and dialog sheet, made by their display objects
+// from the layout and pictured in the job's gallery.
+#pragma once
+
+#include "description/DeviceDescription.h"
+#include "model/DataMgr.h"
+#include "model/DeviceModelMgr.h"
+
+namespace mainjob {
+
+// The number of pictures written.
+int PictureDisplays(Kvpf::CDataMgr& data, Kvpf::CDeviceModelMgr& mgr, Kvpf::CDeviceDescription_PlugIn* description);
+
+}  // namespace mainjob
