@@ -357,6 +357,8 @@ int ReleaseDC(HWND, HDC dc) {
   return DeleteScreenDc(dc) ? 1 : 0;
 }
 
+constexpr int kRasterCaps = RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+
 int GetDeviceCaps(HDC hdc, int index) {
   auto& st = S();
   std::lock_guard hold(st.lock);
@@ -374,6 +376,8 @@ int GetDeviceCaps(HDC hdc, int index) {
         return so ? so->sizlBitmap.cy : 0;
       case PLANES:
         return 1;
+      case RASTERCAPS:
+        return kRasterCaps;
       default:
         return 0;
     }
@@ -402,6 +406,8 @@ int GetDeviceCaps(HDC hdc, int index) {
       return 1;
     case NUMCOLORS:
       return -1;
+    case RASTERCAPS:
+      return kRasterCaps;
     default:
       return 0;
   }
