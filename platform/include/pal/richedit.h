@@ -105,6 +105,8 @@ struct CHARFORMAT2W {
   BYTE bUnderlineColor;
 };
 #pragma pack(pop)
+using CHARFORMAT = CHARFORMATW;
+using CHARFORMAT2 = CHARFORMAT2W;
 static_assert(sizeof(CHARFORMATW) == 92);
 static_assert(sizeof(CHARFORMAT2W) == 116);
 static_assert(offsetof(CHARFORMATW, szFaceName) == 26);

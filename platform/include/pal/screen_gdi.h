@@ -409,6 +409,7 @@ PAL_EXPORT BOOL RestoreDC(HDC dc, int level);
 PAL_EXPORT int SetMapMode(HDC dc, int mode);
 PAL_EXPORT BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
 PAL_EXPORT BOOL GetWindowOrgEx(HDC dc, POINT* origin);
+PAL_EXPORT BOOL GetViewportOrgEx(HDC dc, POINT* origin);
 PAL_EXPORT int SelectClipRgn(HDC dc, HRGN region);
 // The mix of pens and fills (R2_BLACK .. R2_WHITE of the engine's MIX
 // codes); a printer's driver receives it with every figure.

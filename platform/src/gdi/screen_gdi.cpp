@@ -876,6 +876,14 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
   });
 }
 
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
+  if (!origin) return FALSE;
+  return WithDc(hdc, FALSE, [&](Dc& dc) {
+    *origin = dc.viewport;
+    return TRUE;
+  });
+}
+
 BOOL GetWindowOrgEx(HDC hdc, POINT* origin) {
   if (!origin) return FALSE;
   return WithDc(hdc, FALSE, [&](Dc& dc) {
