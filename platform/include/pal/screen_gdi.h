@@ -284,6 +284,10 @@ constexpr UINT RDW_FRAME = 0x0400;
 // A memory context; compatible with the screen, a window's, a memory or a
 // printer's context (the last drawing like the screen's).
 PAL_EXPORT HDC CreateCompatibleDC(HDC dc);
+// A context on the whole window. The layer draws frames and captions
+// itself as it composes the screen, so for a framed window it is the client
+// area's context; released by ReleaseDC.
+PAL_EXPORT HDC GetWindowDC(HWND window);
 PAL_EXPORT HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 PAL_EXPORT BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 PAL_EXPORT DWORD GetObjectType(HGDIOBJ object);

@@ -377,6 +377,23 @@ PAL_EXPORT BOOL SetPropW(HWND window, LPCWSTR name, HANDLE data);
 PAL_EXPORT HANDLE GetPropW(HWND window, LPCWSTR name);
 PAL_EXPORT HANDLE RemovePropW(HWND window, LPCWSTR name);
 
+// Window hooks of the calling thread. WH_CBT hears HCBT_CREATEWND for each
+// window the thread creates, once the window exists and before its
+// WM_NCCREATE (wparam the window, lparam a CBT_CREATEWNDW); a nonzero answer
+// refuses the window. Hooks are called newest first; CallNextHookEx passes
+// on to the next one. Only WH_CBT on the calling thread is kept.
+PAL_DECLARE_HANDLE(HHOOK);
+using HOOKPROC = LRESULT (*)(int code, WPARAM wparam, LPARAM lparam);
+constexpr int WH_CBT = 5;
+constexpr int HCBT_CREATEWND = 3;
+struct CBT_CREATEWNDW {
+  CREATESTRUCTW* lpcs;
+  HWND hwndInsertAfter;
+};
+PAL_EXPORT HHOOK SetWindowsHookExW(int id, HOOKPROC proc, HINSTANCE module, DWORD thread_id);
+PAL_EXPORT BOOL UnhookWindowsHookEx(HHOOK hook);
+PAL_EXPORT LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam);
+
 // State: text, enabling, visibility, focus, position.
 PAL_EXPORT BOOL SetWindowTextW(HWND window, LPCWSTR text);
 PAL_EXPORT int GetWindowTextW(HWND window, LPWSTR buffer, int size);
@@ -534,6 +551,13 @@ PAL_EXPORT UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_sig
 PAL_EXPORT BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 PAL_EXPORT UINT IsDlgButtonChecked(HWND dialog, int id);
 PAL_EXPORT BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+
+namespace pal {
+// Whether EndDialog has been called for the dialog (its result in
+// `*result`): lets a modal loop of the program's own see a dialog that the
+// scripted driver or its own code ended.
+PAL_API BOOL IsDialogEnded(HWND dialog, INT_PTR* result);
+}  // namespace pal
 
 namespace pal {
 // A dialog from template bytes of a known size (a resource's, or a fuzz
@@ -984,6 +1008,10 @@ constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
 
+// The kinds of WM_SIZE (its wparam).
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOWMAXIMIZED = 3;

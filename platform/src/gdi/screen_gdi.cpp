@@ -349,6 +349,13 @@ HDC GetDC(HWND window) {
   return NewDc(new Dc);
 }
 
+HDC GetWindowDC(HWND window) {
+  if (!window) return GetDC(nullptr);
+  HDC dc = WindowDc(window);
+  if (!dc) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return dc;
+}
+
 int ReleaseDC(HWND, HDC dc) {
   auto& st = S();
   std::lock_guard hold(st.lock);

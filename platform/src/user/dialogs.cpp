@@ -660,6 +660,13 @@ PAL_EXPORT BOOL EndDialog(HWND dialog, INT_PTR result) {
   return TRUE;
 }
 
+BOOL pal::IsDialogEnded(HWND dialog, INT_PTR* result) {
+  auto w = Find(dialog, false);
+  if (!w || !w->dialog_ended) return FALSE;
+  if (result) *result = w->dialog_result;
+  return TRUE;
+}
+
 PAL_EXPORT BOOL MapDialogRect(HWND dialog, LPRECT rect) {
   auto w = Find(dialog);
   if (!w) return FALSE;

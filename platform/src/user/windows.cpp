@@ -445,6 +445,54 @@ PAL_EXPORT int GetClassNameW(HWND window, LPWSTR buffer, int size) {
   return static_cast<int>(n);
 }
 
+// The calling thread's WH_CBT hooks, newest last.
+namespace {
+struct Hook {
+  HHOOK handle;
+  HOOKPROC proc;
+};
+thread_local std::vector<Hook> cbt_hooks;
+ULONG_PTR next_hook = 0x7000;
+
+// The hooks from `from` (an index into the list, counted from the newest)
+// onwards; 0 when none is left.
+LRESULT CallHooksFrom(size_t from, int code, WPARAM wparam, LPARAM lparam) {
+  if (from >= cbt_hooks.size()) return 0;
+  HOOKPROC proc = cbt_hooks[cbt_hooks.size() - 1 - from].proc;
+  try {
+    return proc(code, wparam, lparam);
+  } catch (...) {
+    return 0;
+  }
+}
+}  // namespace
+
+PAL_EXPORT HHOOK SetWindowsHookExW(int id, HOOKPROC proc, HINSTANCE, DWORD thread_id) {
+  if (id != WH_CBT || !proc || (thread_id != 0 && thread_id != GetCurrentThreadId())) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HHOOK handle = reinterpret_cast<HHOOK>(__atomic_add_fetch(&next_hook, 4, __ATOMIC_RELAXED));
+  cbt_hooks.push_back({handle, proc});
+  return handle;
+}
+
+PAL_EXPORT BOOL UnhookWindowsHookEx(HHOOK hook) {
+  auto it = std::find_if(cbt_hooks.begin(), cbt_hooks.end(), [&](const Hook& h) { return h.handle == hook; });
+  if (it == cbt_hooks.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  cbt_hooks.erase(it);
+  return TRUE;
+}
+
+PAL_EXPORT LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
+  for (size_t i = 0; i < cbt_hooks.size(); ++i)
+    if (cbt_hooks[cbt_hooks.size() - 1 - i].handle == hook) return CallHooksFrom(i + 1, code, wparam, lparam);
+  return 0;
+}
+
 PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
                                 int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance,
                                 LPVOID param) {
@@ -500,6 +548,14 @@ PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR wind
                    window_name, class_name, ex_style};
   bool visible = (style & WS_VISIBLE) != 0;
   w->style &= ~WS_VISIBLE;
+  if (!cbt_hooks.empty()) {
+    CBT_CREATEWNDW cbt{&cs, HWND_TOP};
+    if (CallHooksFrom(0, HCBT_CREATEWND, reinterpret_cast<WPARAM>(handle), reinterpret_cast<LPARAM>(&cbt))) {
+      if (IsWindow(handle)) DestroyWindow(handle);
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+  }
   if (!SendMessageW(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
       SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     if (IsWindow(handle)) DestroyWindow(handle);
@@ -922,7 +978,6 @@ namespace {
 // Minimised, maximised (to the work area) and back, with WM_SIZE telling
 // how; a minimised window gives up the activation.
 void ChangeState(const std::shared_ptr<Window>& w, int command) {
-  constexpr WPARAM kRestored = 0, kMinimized = 1, kMaximized = 2;
   constexpr int kShowMinNoActive = 7;
   DWORD before = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
   DWORD after = before;
@@ -937,7 +992,7 @@ void ChangeState(const std::shared_ptr<Window>& w, int command) {
   if (!before) w->normal_rect = w->rect;
   w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | after;
   if (after & WS_MINIMIZE) {
-    SendMessageW(window, WM_SIZE, kMinimized, 0);
+    SendMessageW(window, WM_SIZE, SIZE_MINIMIZED, 0);
     if (focus_state.active == window) {
       HWND owner = w->owner;
       SetActiveWindow(owner && IsWindow(owner) ? owner : nullptr);
@@ -958,7 +1013,7 @@ void ChangeState(const std::shared_ptr<Window>& w, int command) {
   }
   RECT client{};
   GetClientRect(window, &client);
-  SendMessageW(window, WM_SIZE, (after & WS_MAXIMIZE) ? kMaximized : kRestored,
+  SendMessageW(window, WM_SIZE, (after & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
 }
 }  // namespace
