@@ -15,6 +15,7 @@
 #include "sandbox.h"
 #include "skin/UXDC.h"
 #include "skin/UXSelect.h"
+#include "support.h"
 
 namespace {
 
@@ -102,17 +103,16 @@ class SkinDcTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     pal::test::SandboxTest::SetUp();
-    window_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr, nullptr,
-                              nullptr);
-    ASSERT_NE(window_, nullptr);
-    source_.Attach(GetDC(window_));
+    window_ = std::make_unique<pellacore::test::HostWindow>(80, 60);
+    ASSERT_NE(window_->hwnd(), nullptr);
+    source_.Attach(GetDC(window_->hwnd()));
   }
   void TearDown() override {
-    ReleaseDC(window_, source_.Detach());
-    DestroyWindow(window_);
+    ReleaseDC(window_->hwnd(), source_.Detach());
+    window_.reset();
     pal::test::SandboxTest::TearDown();
   }
-  HWND window_ = nullptr;
+  std::unique_ptr<pellacore::test::HostWindow> window_;
   CDC source_;
 };
 

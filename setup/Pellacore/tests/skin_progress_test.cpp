@@ -4,6 +4,7 @@
 // bar.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "pal/user.h"
 #include "sandbox.h"
 #include "skin/UXProgressBar.h"
+#include "support.h"
 
 namespace {
 
@@ -29,12 +31,12 @@ class SkinProgressTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     pal::test::SandboxTest::SetUp();
-    parent_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 160, nullptr, nullptr, nullptr,
-                              nullptr);
+    host_ = std::make_unique<pellacore::test::HostWindow>(240, 160);
+    parent_ = host_->hwnd();
     ASSERT_NE(parent_, nullptr);
   }
   void TearDown() override {
-    DestroyWindow(parent_);
+    host_.reset();
     pal::test::SandboxTest::TearDown();
   }
   // A bar of the program bound as the pages bind theirs.
@@ -52,6 +54,7 @@ class SkinProgressTest : public pal::test::SandboxTest {
       for (int x = area.left; x < area.right; ++x) n += pal::ui::PictureColor(bar.GetSafeHwnd(), x, y) == color;
     return n;
   }
+  std::unique_ptr<pellacore::test::HostWindow> host_;
   HWND parent_ = nullptr;
 };
 

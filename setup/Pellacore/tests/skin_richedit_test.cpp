@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,15 @@ class SkinRichEditTest : public pellacore::test::MediaTest {
  protected:
   void SetUp() override {
     MediaTest::SetUp();
-    parent_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 420, 300, nullptr, nullptr, nullptr,
-                              nullptr);
+    host_ = std::make_unique<pellacore::test::HostWindow>(420, 300);
+    parent_ = host_->hwnd();
     ASSERT_NE(parent_, nullptr);
     ASSERT_TRUE(box_.Create(WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY, RECT{10, 10, 410, 290},
                             CWnd::FromHandle(parent_), 1));
   }
   void TearDown() override {
     box_.DestroyWindow();
-    DestroyWindow(parent_);
+    host_.reset();
     MediaTest::TearDown();
   }
   std::u16string Text() {
@@ -54,6 +55,7 @@ class SkinRichEditTest : public pellacore::test::MediaTest {
     fs::copy_file(fs::path(PELLACORE_TEST_SOURCE_DIR) / "data" / name, *pal::ToLinuxPath(to),
                   fs::copy_options::overwrite_existing);
   }
+  std::unique_ptr<pellacore::test::HostWindow> host_;
   HWND parent_ = nullptr;
   CUXRichEdit box_;
 };

@@ -2,6 +2,7 @@
 // brightness, whatever colour it was given, and nothing beside it changes;
 // pinned by pixels and by a golden PNG of a coloured dialog half veiled.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "pal/user.h"
 #include "sandbox.h"
 #include "skin/UXStaticTransparency.h"
+#include "support.h"
 
 namespace {
 
@@ -48,14 +50,15 @@ class SkinVeilTest : public pal::test::SandboxTest {
     wc.lpfnWndProc = GroundProc;
     wc.lpszClassName = u"VeilGround";
     RegisterClassExW(&wc);
-    ground_ = CreateWindowExW(0, u"VeilGround", u"", WS_POPUP | WS_VISIBLE, 0, 0, 260, 140, nullptr, nullptr, nullptr,
-                              nullptr);
+    host_ = std::make_unique<pellacore::test::HostWindow>(260, 140, u"VeilGround");
+    ground_ = host_->hwnd();
     ASSERT_NE(ground_, nullptr);
   }
   void TearDown() override {
-    DestroyWindow(ground_);
+    host_.reset();
     pal::test::SandboxTest::TearDown();
   }
+  std::unique_ptr<pellacore::test::HostWindow> host_;
   HWND ground_ = nullptr;
 };
 
