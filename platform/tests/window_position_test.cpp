@@ -1,6 +1,7 @@
 // Window places: SetWindowPos (moves, sizes, showing, the place among the
 // siblings, which is the tab order), screen and client coordinates, and the
 // system's metrics at the screen's resolution.
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +95,28 @@ TEST_F(WindowPositionTest, SetWindowPosMovesSizesShowsAndReorders) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
   DestroyWindow(stranger);
   EXPECT_FALSE(SetWindowPos(stranger, nullptr, 0, 0, 0, 0, 0));
+}
+
+// Top-level windows are each other's siblings in their z order: topmost
+// ones first, an owned window above its owner.
+TEST_F(WindowPositionTest, GetWindowWalksTopLevelWindowsInTheirZOrder) {
+  HWND owner = CreateWindowExW(0, u"Placed", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  HWND topmost = CreateWindowExW(WS_EX_TOPMOST, u"Placed", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+  HWND owned = CreateWindowExW(0, u"Placed", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+  SetWindowPos(parent_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  std::vector<HWND> order;
+  for (HWND w = GetWindow(owner, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) order.push_back(w);
+  auto place = [&](HWND h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), topmost);
+  EXPECT_LT(place(parent_), place(owned));
+  EXPECT_LT(place(owned), place(owner));
+  EXPECT_EQ(GetWindow(owner, GW_HWNDPREV), owned);
+  EXPECT_EQ(GetWindow(order.back(), GW_HWNDNEXT), nullptr);
+  EXPECT_EQ(GetWindow(owner, GW_HWNDLAST), order.back());
+  DestroyWindow(owner);
+  DestroyWindow(topmost);
 }
 
 TEST_F(WindowPositionTest, ScreenAndClientCoordinates) {

@@ -654,7 +654,9 @@ PAL_EXPORT HWND GetWindow(HWND window, UINT relation) {
   if (w->parent) {
     if (auto p = Find(w->parent, false)) siblings = p->children;
   } else {
-    siblings.push_back(window);
+    // Top-level windows are siblings in their z order, the top first.
+    siblings = TopLevelOrder();
+    if (std::find(siblings.begin(), siblings.end(), window) == siblings.end()) siblings = {window};
   }
   auto it = std::find(siblings.begin(), siblings.end(), window);
   switch (relation) {

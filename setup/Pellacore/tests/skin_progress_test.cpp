@@ -216,7 +216,7 @@ TEST_F(SkinProgressTest, EmptyHalfAndFullBarsMatchTheirGoldenPng) {
   const std::u16string out = u"C:\\progress_bars.png";
   ASSERT_TRUE(pal::ui::SavePicture(parent_, out));
   EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
-                                       fs::path(PELLACORE_TEST_SOURCE_DIR) / "golden" / "progress_bars.png"));
+                                       fs::path(PELLACORE_TESTS_DIR) / "golden" / "progress_bars.png"));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class SkinRichEditTest : public pellacore::test::MediaTest {
     return cf;
   }
   void CopyFixture(const char* name, const std::u16string& to) {
-    fs::copy_file(fs::path(PELLACORE_TEST_SOURCE_DIR) / "data" / name, *pal::ToLinuxPath(to),
+    fs::copy_file(fs::path(PELLACORE_TESTS_DIR) / "data" / name, *pal::ToLinuxPath(to),
                   fs::copy_options::overwrite_existing);
   }
   std::unique_ptr<pellacore::test::HostWindow> host_;
@@ -168,7 +168,7 @@ TEST_F(SkinRichEditTest, LicencePictureMatchesItsGoldenPng) {
   const std::u16string out = u"C:\\licence_rtf.png";
   ASSERT_TRUE(pal::ui::SavePicture(parent_, out));
   EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
-                                       fs::path(PELLACORE_TEST_SOURCE_DIR) / "golden" / "licence_rtf.png"));
+                                       fs::path(PELLACORE_TESTS_DIR) / "golden" / "licence_rtf.png"));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(SkinVeilTest, VeiledDialogMatchesItsGoldenPng) {
   const std::u16string out = u"C:\\veil.png";
   ASSERT_TRUE(pal::ui::SavePicture(ground_, out));
   EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
-                                       fs::path(PELLACORE_TEST_SOURCE_DIR) / "golden" / "veil.png"));
+                                       fs::path(PELLACORE_TESTS_DIR) / "golden" / "veil.png"));
 }
 
 }  // namespace
