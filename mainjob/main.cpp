@@ -18,8 +18,10 @@
 // with the PostScript and PCL XL fragments of one beside it.
 // Then the sample document is printed through the rendering plug-in as a
 // booklet of 4-up pages, and its sheets are written as PNGs into the output
-// folder (the second argument). Last, the installer's road through the setup
-// engine against a simulated printer on a network of the job's own.
+// folder (the second argument). Then the installer's road through the setup
+// engine against a simulated printer on a network of the job's own, the
+// user-interface plug-in, and last a page of the installer with its frame
+// shadow, pictured in the gallery.
 //
 // The terminal gets a short report of each step (what it did, its result and
 // where its files are); each step's full listing goes to a file in the output
@@ -42,6 +44,7 @@
 #include "EngineClientStep.h"
 #include "InstallRoadStep.h"
 #include "SetupDataStep.h"
+#include "SkinShadowStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
@@ -416,6 +419,10 @@ int main(int argc, char** argv) {
                                           "  document sheet tabs", "  device sheet tabs", "    TAB_", "  sheets:",
                                           "  uiplug.dll"}));
       if (!mainjob::RunUiPluginStep()) return 1;
+    }
+    {
+      StepListing step(13, "step13-frame-shadow.txt", OutlineLines());
+      if (!mainjob::RunSkinShadowStep(mainjob::OutputFolder())) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

@@ -610,6 +610,14 @@ TEST_F(MfcWindowTest, PaintAndClientContextsDrawIntoTheWindowsPicture) {
     dc.SetPixel(2, 2, RGB(0, 0, 255));
   }
   EXPECT_EQ(ui::PictureColor(window, 2, 2), RGB(0, 0, 255));
+  // A context of GetDC goes back with ReleaseDC, its temporary object too.
+  const size_t before = pal::testing::TemporaryObjectCount();
+  CDC* dc = window.GetDC();
+  ASSERT_NE(dc, nullptr);
+  dc->SetPixel(3, 3, RGB(255, 0, 255));
+  EXPECT_EQ(window.ReleaseDC(dc), 1);
+  EXPECT_EQ(pal::testing::TemporaryObjectCount(), before);
+  EXPECT_EQ(ui::PictureColor(window, 3, 3), RGB(255, 0, 255));
   window.DestroyWindow();
 }
 

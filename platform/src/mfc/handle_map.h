@@ -46,6 +46,18 @@ class HandleMap {
     return made;
   }
 
+  // Deletes the temporary objects of one handle (a handle given back, whose
+  // value may come again for something else).
+  void DropTemporary(Handle h) {
+    for (auto it = temporary_.lower_bound(std::make_pair(h, static_cast<const CRuntimeClass*>(nullptr)));
+         it != temporary_.end() && it->first.first == h;) {
+      Object* object = it->second;
+      it = temporary_.erase(it);
+      forget_(object);
+      delete object;
+    }
+  }
+
   void DeleteTemporary() {
     auto gone = std::move(temporary_);
     temporary_.clear();

@@ -92,10 +92,11 @@ const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 CWnd::CWnd() = default;
 
-CWnd::CWnd(HWND place) : m_hWnd(place) {}
+// The places stand for no window and never enter the map.
+CWnd::CWnd(HWND place) : m_hWnd(place), m_nFlags(WF_TEMPORARY) {}
 
 CWnd::~CWnd() {
-  if (!m_hWnd) return;
+  if (!m_hWnd || (m_nFlags & WF_TEMPORARY)) return;
   if (FromHandlePermanent(m_hWnd) == this) {
     // The window outlives no object of its own: its messages would reach
     // a freed object.
@@ -537,8 +538,10 @@ CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 int CWnd::ReleaseDC(CDC* pDC) {
   if (!pDC) return 0;
   HDC h = pDC->m_hDC;
-  // A temporary object of the context must not keep its handle.
-  if (CDC::FromHandle(h) == pDC && pDC->m_hDC == h) pDC->m_hDC = nullptr;
+  // No object keeps the handle: a permanent one lets go of it, a temporary
+  // one goes.
+  if (pal::mfc::DcMap().Permanent(h) == pDC) pDC->Detach();
+  else pal::mfc::DcMap().DropTemporary(h);
   return ::ReleaseDC(m_hWnd, h);
 }
 CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint) { return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint)); }
