@@ -113,6 +113,11 @@ bool RunSkinShadowStep(const std::filesystem::path& output) {
   std::printf("  restored:     shadow %s at %s\n", shadow && IsWindowVisible(shadow) ? "shown" : "hidden",
               shadow ? Place(shadow).c_str() : "none");
   pal::ui::Gallery gallery(pal::ToWindowsPath(output / "ui"));
+  const bool pictured =
+      gallery.AddScreen(u"page-with-frame-shadow",
+                        u"Orbel Lumeno 4200 Setup: a 1024 x 600 page with its frame shadow (HALYARD_SHADOW_BORDER)") !=
+      FALSE;
+  std::printf("  gallery:      %s\n", pictured ? "ui/page-with-frame-shadow.png" : "the screen could not be saved");
 
   // The installation's progress bar at half and the licence box, as the
   // pages show them.
@@ -134,14 +139,9 @@ bool RunSkinShadowStep(const std::filesystem::path& output) {
               licence.GetTextLength(), licence.GetLineCount());
   const bool controls_pictured =
       gallery.AddWindow(page, u"page-progress-and-licence",
-                        u"Orbel Lumeno 4200 Setup: the progress bar at half and the licence text on the page") != FALSE;
+                        u"Orbel Lumeno 4200 Setup (1024 x 600 page): the progress bar at half and the licence text") != FALSE;
   std::printf("  gallery:      %s\n",
               controls_pictured ? "ui/page-progress-and-licence.png" : "the page could not be saved");
-  const bool pictured =
-      gallery.AddScreen(u"page-with-frame-shadow",
-                        u"Orbel Lumeno 4200 Setup: a 1024 x 600 page with its frame shadow (HALYARD_SHADOW_BORDER)") !=
-      FALSE;
-  std::printf("  gallery:      %s\n", pictured ? "ui/page-with-frame-shadow.png" : "the screen could not be saved");
   progress.DestroyWindow();
   licence.DestroyWindow();
   page.DestroyWindow();
