@@ -32,6 +32,21 @@ namespace {
 constexpr UINT WM_PROBE = WM_APP + 7;
 constexpr int kShadow = 5;
 
+void Fill(HDC dc, const RECT& r, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+void RegisterTestClass(HINSTANCE instance, const char16_t* name, WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);
+}
+
 // A plain page: its own procedure writes down every message and gives the
 // page its shadow on WM_SHOWWINDOW, as the page base does.
 struct Page {
@@ -52,13 +67,8 @@ struct Page {
       HDC dc = BeginPaint(window, &ps);
       RECT r{};
       GetClientRect(window, &r);
-      HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-      FillRect(dc, &r, white);
-      DeleteObject(white);
-      RECT band{0, 0, r.right, 64};
-      HBRUSH blue = CreateSolidBrush(RGB(0, 84, 166));
-      FillRect(dc, &band, blue);
-      DeleteObject(blue);
+      Fill(dc, r, RGB(255, 255, 255));
+      Fill(dc, RECT{0, 0, r.right, 64}, RGB(0, 84, 166));
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, RGB(255, 255, 255));
       RECT title{24, 0, r.right, 64};
@@ -79,12 +89,7 @@ class FrameShadowTest : public pal::test::SandboxTest {
     // The first test of the process binds the system function; later
     // ones find it bound.
     CFrameShadow::RegisterWindowClass(instance_);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &Page::Proc;
-    wc.hInstance = instance_;
-    wc.lpszClassName = u"ShadowTestPage";
-    RegisterClassExW(&wc);
+    RegisterTestClass(instance_, u"ShadowTestPage", &Page::Proc);
     Page::Heard().clear();
     Page::Shadow() = &shadow_;
   }
@@ -415,12 +420,7 @@ TEST(FrameShadowWithoutLayering, PagesOpenWithoutAShadow) {
         pal::testing::HideSystemExport(u"user32.dll", "UpdateLayeredWindow", true);
         HINSTANCE instance = GetModuleHandleW(nullptr);
         bool ok = CFrameShadow::RegisterWindowClass(instance) == 0;
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &Page::Proc;
-        wc.hInstance = instance;
-        wc.lpszClassName = u"ShadowlessPage";
-        RegisterClassExW(&wc);
+        RegisterTestClass(instance, u"ShadowlessPage", &Page::Proc);
         CFrameShadow shadow;
         Page::Shadow() = &shadow;
         HWND page = CreateWindowExW(0, u"ShadowlessPage", u"Page", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
@@ -449,21 +449,14 @@ TEST_F(FrameShadowTest, PageWithItsShadowOnTheComposedScreenMatchesItsGoldenPict
         HDC dc = BeginPaint(window, &ps);
         RECT r{};
         GetClientRect(window, &r);
-        HBRUSH teal = CreateSolidBrush(RGB(46, 139, 132));
-        FillRect(dc, &r, teal);
-        DeleteObject(teal);
+        Fill(dc, r, RGB(46, 139, 132));
         EndPaint(window, &ps);
         return 0;
       }
       return DefWindowProcW(window, message, wparam, lparam);
     }
   };
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = &Background::Proc;
-  wc.hInstance = instance_;
-  wc.lpszClassName = u"ShadowTestBackground";
-  RegisterClassExW(&wc);
+  RegisterTestClass(instance_, u"ShadowTestBackground", &Background::Proc);
   HWND background = CreateWindowExW(0, u"ShadowTestBackground", u"", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 680, nullptr,
                                     nullptr, instance_, nullptr);
   HWND page = MakePage(38, 40, 1024, 600);
