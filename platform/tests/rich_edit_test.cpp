@@ -275,6 +275,21 @@ TEST_F(RichEditTest, LinesScrollWithinTheText) {
     EXPECT_TRUE(SendMessageW(edit, EM_LINESCROLL, 0, c.lines));
     EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), c.first);
   }
+  // The wheel turns three lines a notch, the arrow keys one.
+  struct Input {
+    UINT message;
+    WPARAM wparam;
+    LRESULT first;
+  };
+  const Input inputs[] = {{WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 3},
+                          {WM_KEYDOWN, VK_DOWN, 4},
+                          {WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 1},
+                          {WM_KEYDOWN, VK_UP, 0}};
+  for (const Input& in : inputs) {
+    SCOPED_TRACE(in.message);
+    SendMessageW(edit, in.message, in.wparam, 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), in.first);
+  }
   // Long text wraps at words to the width.
   SetWindowTextW(edit, u"several words that do not fit on one line of this narrow box, "
                        u"nor on two lines of it, nor even on three");

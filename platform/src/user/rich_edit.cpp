@@ -15,7 +15,10 @@ namespace pal::user {
 namespace {
 
 constexpr int kMargin = 1;
+// A stream is read whole before it is shown; what goes beyond this is cut.
 constexpr size_t kMaxStream = size_t{64} << 20;
+// The background is the system's window colour until one is given.
+constexpr COLORREF kSystemBackground = 0xFFFFFFFF;
 
 struct Line {
   LONG start = 0, end = 0;  // characters shown, the break excluded
@@ -31,8 +34,7 @@ struct RichEditState : ControlState {
   int insertion = -1;  // the format typed text takes, set on an empty selection
   bool hide_selection = false;
   int first_line = 0;
-  COLORREF background = CLR_INVALID_COLOR;
-  static constexpr COLORREF CLR_INVALID_COLOR = 0xFFFFFFFF;
+  COLORREF background = kSystemBackground;
   // The layout, made again after any change.
   std::vector<Line> lines;
   int layout_width = -1;
@@ -470,7 +472,7 @@ void Paint(HWND window, RichEditState* s) {
   Layout(window, s);
   RECT client{};
   GetClientRect(window, &client);
-  const COLORREF back = s->background != RichEditState::CLR_INVALID_COLOR ? s->background : GetSysColor(COLOR_WINDOW);
+  const COLORREF back = s->background != kSystemBackground ? s->background : GetSysColor(COLOR_WINDOW);
   HBRUSH brush = CreateSolidBrush(back);
   FillRect(dc, &client, brush);
   DeleteObject(brush);
@@ -594,8 +596,8 @@ LRESULT RichEditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       InvalidateRect(window, nullptr, TRUE);
       return 0;
     case EM_SETBKGNDCOLOR: {
-      const COLORREF old = s->background != RichEditState::CLR_INVALID_COLOR ? s->background : GetSysColor(COLOR_WINDOW);
-      s->background = wparam ? RichEditState::CLR_INVALID_COLOR : static_cast<COLORREF>(lparam) & 0xFFFFFF;
+      const COLORREF old = s->background != kSystemBackground ? s->background : GetSysColor(COLOR_WINDOW);
+      s->background = wparam ? kSystemBackground : static_cast<COLORREF>(lparam) & 0xFFFFFF;
       InvalidateRect(window, nullptr, TRUE);
       return old;
     }
