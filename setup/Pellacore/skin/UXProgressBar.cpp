@@ -176,7 +176,6 @@ void CUXProgressBar::DrawProgressText(const ProgressDrawInfo& info, ProgressSpan
   } else if (text_bits == kProgressPositionText) {
     value = info.nPos;
   }
-  if (format.IsEmpty()) return;
 
   CDC* dc = info.pDC;
   CFont* font = GetFont();

@@ -142,6 +142,9 @@ TEST_F(SkinProgressTest, TextStylesShowTheValueWhereTheyAsk) {
   turned.lfEscapement = 900;
   CFont turned_font;
   turned_font.CreateFontIndirect(&turned);
+  turned.lfEscapement = 2700;
+  CFont down_font;
+  down_font.CreateFontIndirect(&turned);
   LOGFONTW plain{};
   plain.lfHeight = -14;
   CFont plain_font;
@@ -167,6 +170,13 @@ TEST_F(SkinProgressTest, TextStylesShowTheValueWhereTheyAsk) {
        {12, 2, 198, 38}, false, false},
       {"turned on a vertical bar", UXStyle::kProgressPercentText | PBS_VERTICAL, true, &turned_font, 50,
        {2, 102, 38, 198}, {2, 2, 38, 98}, true, true},
+      {"turned the other way on a vertical bar", UXStyle::kProgressPercentText | PBS_VERTICAL, true, &down_font, 50,
+       {2, 102, 38, 198}, {2, 2, 38, 98}, true, true},
+      {"position turned on a vertical bar", UXStyle::kProgressPositionText | PBS_VERTICAL, true, &turned_font, 95,
+       {2, 12, 38, 198}, {2, 2, 38, 8}, true, false},
+      {"turned on the filled part only",
+       UXStyle::kProgressPercentText | UXStyle::kProgressTextOnBar | PBS_VERTICAL, true, &turned_font, 60,
+       {2, 82, 38, 198}, {2, 2, 38, 78}, true, false},
   };
   int id = 10;
   for (const Case& c : cases) {
