@@ -296,6 +296,7 @@ void RegisterHeaderControl();
 void RegisterTreeView();
 void RegisterTooltipAndProgress();
 void RegisterDateTimePicker();
+void RegisterRichEdit();
 
 void RegisterCommonControls();
 

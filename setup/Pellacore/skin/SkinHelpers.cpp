@@ -1,8 +1,13 @@
 #include "skin/SkinHelpers.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "pal/modules.h"
 #include "pal/process.h"
 #include "pal/system.h"
+#include "pal/user.h"
 
 namespace {
 
@@ -64,4 +69,19 @@ BOOL IsWow64() {
   }
   FreeLibrary(kernel);
   return wow64;
+}
+
+LANGID SkinUiLangId = 0;
+
+LOGFONTW* GetSkinLogFont(LOGFONTW* font) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  // A failed query leaves the record zero: the face is set all the same.
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  LOGFONTW result = metrics.lfMessageFont;
+  const std::u16string_view face = SkinUiLangId == 1041 ? u"Meiryo" : u"Segoe UI";
+  std::fill(std::begin(result.lfFaceName), std::end(result.lfFaceName), u'\0');
+  std::copy(face.begin(), face.end(), result.lfFaceName);
+  *font = result;
+  return font;
 }

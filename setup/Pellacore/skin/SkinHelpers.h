@@ -1,6 +1,8 @@
-// Process-wide helpers of the skin: which Windows the installer runs on.
+// Process-wide helpers of the skin: which Windows the installer runs on,
+// and the font its controls write in.
 #pragma once
 
+#include "pal/gdi.h"
 #include "pal/types.h"
 
 // The operating-system code: 1-3 Windows 95 family, 11 NT 3.51, 12 NT 4,
@@ -10,3 +12,10 @@
 UINT GetWindowsVersionCode();
 // TRUE for a 32-bit process on 64-bit Windows.
 BOOL IsWow64();
+
+// The user-interface language, written once by the start-up; the skin's
+// font face follows it.
+extern LANGID SkinUiLangId;
+// The system's message font with the skin's face: "Meiryo" for Japanese
+// (1041), else "Segoe UI". Fills the caller's record and answers it.
+LOGFONTW* GetSkinLogFont(LOGFONTW* font);
