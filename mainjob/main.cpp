@@ -45,6 +45,7 @@
 #include "InstallRoadStep.h"
 #include "SetupDataStep.h"
 #include "SkinShadowStep.h"
+#include "ToolTipStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
@@ -423,6 +424,10 @@ int main(int argc, char** argv) {
     {
       StepListing step(13, "step13-frame-shadow.txt", OutlineLines());
       if (!mainjob::RunSkinShadowStep(mainjob::OutputFolder())) return 1;
+    }
+    {
+      StepListing step(14, "step14-tooltip.txt", OutlineLines());
+      if (!mainjob::RunToolTipStep(samples)) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

@@ -204,6 +204,48 @@ TEST_F(MfcWindowTest, RunTimeClassesAnswerIsKindOfAlongTheirBases) {
   EXPECT_EQ(RUNTIME_CLASS(CDialog)->CreateObject(), nullptr);
 }
 
+// A failed registration is thrown as the resource exception; a class that
+// keeps the screen under its pop-ups registers like any other.
+TEST_F(MfcWindowTest, ResourceExceptionsAndScrollViewsHaveTheirRunTimeClasses) {
+  EXPECT_TRUE(RUNTIME_CLASS(CResourceException)->IsDerivedFrom(RUNTIME_CLASS(CException)));
+  EXPECT_TRUE(RUNTIME_CLASS(CScrollView)->IsDerivedFrom(RUNTIME_CLASS(CWnd)));
+  bool caught = false;
+  try {
+    AfxThrowResourceException();
+  } catch (CException* e) {
+    caught = e->IsKindOf(RUNTIME_CLASS(CResourceException));
+    e->Delete();
+  }
+  EXPECT_TRUE(caught);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_SAVEBITS;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = AfxGetInstanceHandle();
+  wc.lpszClassName = u"SavedBits";
+  ASSERT_TRUE(AfxRegisterClass(&wc));
+  HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, u"SavedBits", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               AfxGetInstanceHandle(), nullptr);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(GetClassLongPtrW(popup, GCL_STYLE), CS_SAVEBITS);
+  DestroyWindow(popup);
+
+  // A scroll view's position is its window's scroll bars'.
+  CObject* made = RUNTIME_CLASS(CScrollView)->CreateObject();
+  ASSERT_NE(made, nullptr);
+  auto* view = static_cast<CScrollView*>(made);
+  ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_POPUP | WS_HSCROLL | WS_VSCROLL, 0, 0, 100, 100, nullptr, nullptr));
+  SCROLLINFO across{sizeof across, SIF_ALL, 0, 99, 10, 30, 0}, down{sizeof down, SIF_ALL, 0, 99, 10, 45, 0};
+  SetScrollInfo(view->m_hWnd, SB_HORZ, &across, FALSE);
+  SetScrollInfo(view->m_hWnd, SB_VERT, &down, FALSE);
+  const CPoint position = view->GetScrollPosition();
+  EXPECT_EQ(position.x, 30);
+  EXPECT_EQ(position.y, 45);
+  view->DestroyWindow();
+  delete made;
+}
+
 TEST_F(MfcWindowTest, MessageMapsDispatchMessagesCommandsAndNotifications) {
   DerivedProbe probe;
   ASSERT_TRUE(probe.Make());

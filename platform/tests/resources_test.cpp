@@ -328,13 +328,22 @@ TEST_F(ResourcesTest, CursorsLoadFromAModuleWithTheirHotSpots) {
     SelectObject(dc, old);
     DeleteObject(surface);
     DeleteDC(dc);
+    // A copy outlives the cursor it was made from.
+    HCURSOR copy = CopyIcon(static_cast<HCURSOR>(c.cursor));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, c.cursor);
     EXPECT_TRUE(DestroyCursor(static_cast<HCURSOR>(c.cursor)));
     EXPECT_FALSE(DestroyCursor(static_cast<HCURSOR>(c.cursor)));
+    ASSERT_NE(pal::GetResourceImage(copy), nullptr);
+    EXPECT_EQ(pal::GetResourceImage(copy)->hotspot_x, c.hotspot);
+    EXPECT_EQ(pal::GetResourceImage(copy)->width, c.size);
+    EXPECT_TRUE(DestroyCursor(copy));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_CURSOR_HANDLE);
   }
   EXPECT_EQ(LoadCursorW(module_, MAKEINTRESOURCEW(IDI_APP)), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
   EXPECT_FALSE(DestroyCursor(LoadCursorW(nullptr, IDC_ARROW)));  // shared
+  EXPECT_EQ(CopyIcon(LoadCursorW(nullptr, IDC_ARROW)), nullptr);
 }
 
 TEST_F(ResourcesTest, IconsAndCursorsAreMadeFromResourceBytes) {

@@ -180,6 +180,33 @@ TEST_F(ScreenDrawingTest, JustificationSpreadsExtraPixelsOverTheSpaces) {
   EXPECT_FALSE(SetTextJustification(justified.dc, 5, -1));
 }
 
+// Each pen style's pattern along a line, one character a pixel.
+TEST_F(ScreenDrawingTest, PenStylesDrawTheirPatterns) {
+  struct Case {
+    int style;
+    const char* pattern;
+  } const cases[] = {
+      {PS_SOLID, "########################"},      {PS_DASH, "######..######..######.."},
+      {PS_DOT, "#.#.#.#.#.#.#.#.#.#.#.#."},        {PS_DASHDOT, "######..#.######..#.####"},
+      {PS_DASHDOTDOT, "######..#.#.######..#.#."}, {PS_NULL, "........................"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    Canvas canvas(30, 5);
+    HPEN pen = CreatePen(c.style, 1, kRed);
+    ASSERT_NE(pen, nullptr);
+    HGDIOBJ old = SelectObject(canvas.dc, pen);
+    MoveToEx(canvas.dc, 0, 2, nullptr);
+    LineTo(canvas.dc, 24, 2);
+    std::string seen;
+    for (int x = 0; x < 24; ++x) seen += GetPixel(canvas.dc, x, 2) == kRed ? '#' : '.';
+    EXPECT_EQ(seen, c.pattern);
+    SelectObject(canvas.dc, old);
+    DeleteObject(pen);
+  }
+  EXPECT_EQ(CreatePen(7, 1, kRed), nullptr);
+}
+
 TEST_F(ScreenDrawingTest, DrawStateShowsTextAndBitmapsInTheirState) {
   struct Case {
     UINT flags;

@@ -162,6 +162,9 @@ constexpr UINT BS_HOLLOW = BS_NULL;
 constexpr int PS_SOLID = 0;
 constexpr int PS_DASH = 1;
 constexpr int PS_DOT = 2;
+// A dash and a dot, a dash and two dots, repeated along the line.
+constexpr int PS_DASHDOT = 3;
+constexpr int PS_DASHDOTDOT = 4;
 constexpr int PS_NULL = 5;
 
 constexpr int TRANSPARENT = 1;

@@ -207,6 +207,8 @@ constexpr UINT VK_F4 = 0x73;
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
 constexpr UINT CS_DBLCLKS = 0x0008;
+// The screen under the class's pop-ups is kept while they show.
+constexpr UINT CS_SAVEBITS = 0x0800;
 constexpr UINT CS_GLOBALCLASS = 0x4000;
 constexpr UINT CS_DROPSHADOW = 0x00020000;
 
@@ -500,6 +502,9 @@ PAL_EXPORT int GetSystemMetrics(int index);
 #define IDC_HELP (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32651)))
 PAL_EXPORT HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 PAL_EXPORT BOOL DestroyCursor(HCURSOR cursor);
+// A copy of an icon or cursor of a module, released on its own; null for a
+// shared system cursor or a handle that is neither.
+PAL_EXPORT HICON CopyIcon(HICON icon);
 PAL_EXPORT HCURSOR SetCursor(HCURSOR cursor);
 PAL_EXPORT HCURSOR GetCursor();
 
@@ -967,6 +972,9 @@ constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
 constexpr UINT WM_NCRBUTTONUP = 0x00A5;
 constexpr UINT WM_NCRBUTTONDBLCLK = 0x00A6;
+constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
+constexpr UINT WM_NCMBUTTONUP = 0x00A8;
+constexpr UINT WM_NCMBUTTONDBLCLK = 0x00A9;
 constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;

@@ -521,7 +521,8 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
-  if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_NULL) {
+  if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_DASHDOT && style != PS_DASHDOTDOT &&
+      style != PS_NULL) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

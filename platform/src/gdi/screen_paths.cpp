@@ -62,6 +62,10 @@ bool PenOn(const PenObj& pen, int step) {
       return step % 2 == 0;
     case PS_DASH:
       return step % 8 < 6;
+    case PS_DASHDOT:  // six on, two off, one on, one off
+      return step % 10 < 6 || step % 10 == 8;
+    case PS_DASHDOTDOT:  // six on, two off, then two single dots
+      return step % 12 < 6 || step % 12 == 8 || step % 12 == 10;
     default:
       return true;
   }

@@ -7,6 +7,7 @@ IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
+IMPLEMENT_DYNCREATE(CScrollView, CWnd)
 
 namespace {
 BOOL CreateControl(CWnd* wnd, LPCWSTR cls, LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -112,4 +113,13 @@ BOOL CScrollBar::GetScrollInfo(SCROLLINFO* lpScrollInfo, UINT nMask) {
   lpScrollInfo->cbSize = sizeof(SCROLLINFO);
   lpScrollInfo->fMask = nMask;
   return ::GetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo);
+}
+
+CPoint CScrollView::GetScrollPosition() const {
+  CPoint position;
+  SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, 0, 0};
+  if (::GetScrollInfo(m_hWnd, SB_HORZ, &info)) position.x = info.nPos;
+  info.nPos = 0;
+  if (::GetScrollInfo(m_hWnd, SB_VERT, &info)) position.y = info.nPos;
+  return position;
 }

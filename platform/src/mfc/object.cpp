@@ -26,6 +26,10 @@ const CRuntimeClass* CObject::GetRuntimeClass() const { return CObject::GetThisC
 BOOL CObject::IsKindOf(const CRuntimeClass* cls) const { return cls && GetRuntimeClass()->IsDerivedFrom(cls); }
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+IMPLEMENT_DYNAMIC(CException, CObject)
+IMPLEMENT_DYNAMIC(CResourceException, CException)
+
+void AfxThrowResourceException() { throw new CResourceException; }
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   static const AFX_MSGMAP_ENTRY kEntries[] = {{0, 0, 0, 0, nullptr}};

@@ -315,6 +315,27 @@ PAL_EXPORT BOOL DestroyCursor(HCURSOR cursor) {
   return pal::ReleaseResourceImage(cursor) ? TRUE : FALSE;
 }
 
+PAL_EXPORT HICON CopyIcon(HICON icon) {
+  std::lock_guard lock(g_images_mutex);
+  auto* image = static_cast<pal::ResourceImage*>(static_cast<HANDLE>(icon));
+  if (!Images().count(image) || image->type == IMAGE_BITMAP) {
+    SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+    return nullptr;
+  }
+  auto* copy = new (std::nothrow) pal::ResourceImage(*image);
+  if (!copy) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  // Bytes made for the image (not the module's own) go with the copy.
+  if (auto owned = OwnedBytes().find(image); owned != OwnedBytes().end()) {
+    std::vector<BYTE> bytes = owned->second;
+    copy->data = OwnedBytes().emplace(copy, std::move(bytes)).first->second.data();
+  }
+  Images().insert(copy);
+  return static_cast<HICON>(static_cast<HANDLE>(copy));
+}
+
 namespace pal {
 
 HCURSOR LoadModuleCursor(HINSTANCE instance, LPCWSTR name) {

@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "pal/modules.h"
+#include "pal/resources.h"
+#include "pal/user.h"
 #include "pal/process.h"
 #include "pal/system.h"
-#include "pal/user.h"
 
 namespace {
 
@@ -76,12 +77,49 @@ LANGID SkinUiLangId = 0;
 LOGFONTW* GetSkinLogFont(LOGFONTW* font) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  // A failed query leaves the record zero: the face is set all the same.
+  // Unchecked on purpose: without metrics the font is all zero but its face.
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  LOGFONTW result = metrics.lfMessageFont;
+  LOGFONTW skin = metrics.lfMessageFont;
   const std::u16string_view face = SkinUiLangId == 1041 ? u"Meiryo" : u"Segoe UI";
-  std::fill(std::begin(result.lfFaceName), std::end(result.lfFaceName), u'\0');
-  std::copy(face.begin(), face.end(), result.lfFaceName);
-  *font = result;
+  std::fill(std::begin(skin.lfFaceName), std::end(skin.lfFaceName), u'\0');
+  face.copy(skin.lfFaceName, LF_FACESIZE - 1);
+  *font = skin;
   return font;
+}
+
+namespace {
+// The skin's font resources, in the order the registry lists them.
+constexpr UINT kSkinFontResources[] = {2065, 2066, 2067, 2090, 2091, 2092};
+constexpr size_t kMaxFonts = 0x3FFFFFFE;
+}  // namespace
+
+SkinFontRegistry& SkinFontRegistry::Instance() {
+  static SkinFontRegistry registry;
+  return registry;
+}
+
+SkinFontRegistry::~SkinFontRegistry() {
+  for (HANDLE font : m_fonts)
+    if (font) RemoveFontMemResourceEx(font);
+}
+
+BOOL SkinFontRegistry::LoadFonts() {
+  for (UINT id : kSkinFontResources) {
+    // "list<T> too long": the list's own limit, kept as a refusal.
+    if (m_count >= kMaxFonts) return FALSE;
+    m_fonts.push_back(LoadFontResource(id));
+    ++m_count;
+  }
+  return TRUE;
+}
+
+HANDLE SkinFontRegistry::LoadFontResource(UINT id) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), u"BINARY");
+  if (!found) return nullptr;
+  HGLOBAL data = LoadResource(module, found);
+  void* bytes = data ? LockResource(data) : nullptr;
+  if (!bytes) return nullptr;
+  DWORD count = 0;
+  return AddFontMemResourceEx(bytes, SizeofResource(module, found), nullptr, &count);
 }

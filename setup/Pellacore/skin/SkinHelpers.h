@@ -2,6 +2,8 @@
 // and the font its controls write in.
 #pragma once
 
+#include <list>
+
 #include "pal/gdi.h"
 #include "pal/types.h"
 
@@ -13,9 +15,38 @@ UINT GetWindowsVersionCode();
 // TRUE for a 32-bit process on 64-bit Windows.
 BOOL IsWow64();
 
-// The user-interface language, written once by the start-up; the skin's
-// font face follows it.
+// The user-interface language the skin draws for, written once by the
+// start-up before any window exists: 1041 makes every skin font "Meiryo".
 extern LANGID SkinUiLangId;
-// The system's message font with the skin's face: "Meiryo" for Japanese
-// (1041), else "Segoe UI". Fills the caller's record and answers it.
+
+// The skin's font: the system's message font under the skin's face ("Meiryo"
+// for Japanese, else "Segoe UI"). Fills the caller's record and returns it.
 LOGFONTW* GetSkinLogFont(LOGFONTW* font);
+
+// The process's private fonts (the program's "BINARY" font resources) and the
+// user-interface language the skin was started for.
+class SkinFontRegistry {
+ public:
+  static SkinFontRegistry& Instance();
+  ~SkinFontRegistry();
+  SkinFontRegistry(const SkinFontRegistry&) = delete;
+  SkinFontRegistry& operator=(const SkinFontRegistry&) = delete;
+
+  // One entry for each of the skin's font resources, null where the program
+  // has none. FALSE when the list would outgrow its limit.
+  BOOL LoadFonts();
+  // The resource's font registered with AddFontMemResourceEx; null when the
+  // program has no such resource.
+  static HANDLE LoadFontResource(UINT id);
+
+  LANGID GetLangId() const { return m_langId; }
+  void SetLangId(LANGID langId) { m_langId = langId; }
+  const std::list<HANDLE>& Fonts() const { return m_fonts; }
+  size_t Count() const { return m_count; }
+
+ private:
+  SkinFontRegistry() = default;
+  std::list<HANDLE> m_fonts;
+  size_t m_count = 0;
+  LANGID m_langId = 0;
+};

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "pal/user.h"
+
 #include "app/AppChecks.h"
 #include "sandbox.h"
 #include "skin/SkinHelpers.h"
@@ -43,6 +48,44 @@ TEST(SkinHelpersTest, Wow64AndWindows8) {
   EXPECT_FALSE(IsWindows8OrLater());
   sandbox.Set("windows.version", "6.2.9200");
   EXPECT_TRUE(IsWindows8OrLater());
+}
+
+TEST(SkinHelpersTest, TheSkinFontIsTheMessageFontInTheLanguagesFace) {
+  pal::test::Sandbox sandbox;
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  struct Case {
+    LANGID language;
+    const char16_t* face;
+  } const cases[] = {{1041, u"Meiryo"}, {1033, u"Segoe UI"}, {2052, u"Segoe UI"}, {0, u"Segoe UI"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SkinUiLangId = c.language;
+    LOGFONTW font;
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'x');
+    EXPECT_EQ(GetSkinLogFont(&font), &font);
+    EXPECT_EQ(std::u16string(font.lfFaceName), c.face);
+    EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
+    EXPECT_EQ(font.lfWeight, metrics.lfMessageFont.lfWeight);
+  }
+  SkinUiLangId = 0;
+}
+
+// The program carries no font resources: six empty entries, in order.
+TEST(SkinHelpersTest, TheFontRegistryHoldsAnEntryForEachFontResource) {
+  pal::test::Sandbox sandbox;
+  SkinFontRegistry& registry = SkinFontRegistry::Instance();
+  EXPECT_EQ(&registry, &SkinFontRegistry::Instance());
+  const size_t before = registry.Count();
+  EXPECT_TRUE(registry.LoadFonts());
+  EXPECT_EQ(registry.Count(), before + 6);
+  EXPECT_EQ(registry.Fonts().size(), registry.Count());
+  for (HANDLE font : registry.Fonts()) EXPECT_EQ(font, nullptr);
+  EXPECT_EQ(SkinFontRegistry::LoadFontResource(2065), nullptr);
+  registry.SetLangId(1041);
+  EXPECT_EQ(registry.GetLangId(), 1041);
+  registry.SetLangId(0);
 }
 
 }  // namespace

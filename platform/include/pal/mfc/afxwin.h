@@ -673,6 +673,37 @@ PAL_API BOOL AfxRegisterClass(WNDCLASSEXW* lpWndClass);
 PAL_API HINSTANCE AfxGetResourceHandle();
 PAL_API void AfxSetResourceHandle(HINSTANCE hInstResource);
 
+// A scrolled view: its scroll position is its window's own scroll bars'.
+class PAL_API CScrollView : public CWnd {
+  DECLARE_DYNCREATE(CScrollView)
+
+ public:
+  CPoint GetScrollPosition() const;
+};
+
+// Exceptions of the class library, thrown as pointers and freed by the
+// catcher with Delete.
+class PAL_API CException : public CObject {
+  DECLARE_DYNAMIC(CException)
+
+ public:
+  void Delete() { delete this; }
+
+ protected:
+  CException() = default;
+};
+
+// A window class, a resource or another object of the system that could not
+// be made.
+class PAL_API CResourceException : public CException {
+  DECLARE_DYNAMIC(CResourceException)
+
+ public:
+  CResourceException() = default;
+};
+
+[[noreturn]] PAL_API void AfxThrowResourceException();
+
 class PAL_API CScrollBar : public CWnd {
   DECLARE_DYNAMIC(CScrollBar)
 

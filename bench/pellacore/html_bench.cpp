@@ -1,0 +1,69 @@
+// The tooltips' HTML renderer on the installer's two tooltip markups, the
+// centred one and the one with a heading, each holding 200 characters of
+// text, at the tooltips' maximum width of 300 pixels: one measuring pass
+// (when a balloon is about to show) and one drawing pass (every paint).
+// The goal is under 1 ms each.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "canvas.h"
+#include "own_root.h"
+#include "pal/gdi.h"
+#include "skin/HtmlDrawer.h"
+
+namespace {
+
+// 200 characters of an installer's help text.
+constexpr const char16_t* kText =
+    u"Select the printer you want to set up from the list. If the printer is not listed, please check it is "
+    u"switched on and connected to the network, then click Search again to look for it once more please.";
+static_assert(std::char_traits<char16_t>::length(kText) == 200);
+
+std::u16string Centred() { return u"<middle><center><span>" + std::u16string(kText) + u"</span></center></middle>"; }
+std::u16string Heading() {
+  const std::u16string text = kText;
+  return u"<left><h2>" + text.substr(0, 20) + u"</h2><br><hr color=#E5E5E5></left><br>" + text.substr(20) +
+         u"</span>";
+}
+
+// A drawer as the tooltip sets it up (its maximum width, fitted, and its
+// bottom margin) and a surface to draw on, in the run's own root.
+struct Tooltip {
+  Tooltip() {
+    drawer.m_maxWidth = 300;
+    drawer.m_fitToMaxWidth = true;
+    drawer.m_margins = RECT{0, 0, 0, 13};
+  }
+  bool root = (pal_bench::UseOwnRoot("pellacore-html-bench"), true);
+  CHtmlDrawer drawer;
+  pal::test::Canvas surface{320, 400};
+  SIZE size{};
+};
+
+void Measure(benchmark::State& state, const std::u16string& markup) {
+  Tooltip tip;
+  for (auto _ : state) {
+    tip.drawer.Measure(tip.surface.dc, markup.c_str(), &tip.size);
+    benchmark::DoNotOptimize(tip.size);
+  }
+  state.counters["lines"] = static_cast<double>(tip.drawer.Lines().size());
+}
+
+void Draw(benchmark::State& state, const std::u16string& markup) {
+  Tooltip tip;
+  tip.drawer.Measure(tip.surface.dc, markup.c_str(), &tip.size);
+  for (auto _ : state) tip.drawer.Draw(tip.surface.dc, RECT{0, 0, tip.size.cx, tip.size.cy});
+  state.counters["lines"] = static_cast<double>(tip.drawer.Lines().size());
+}
+
+void BM_HtmlMeasureCentred(benchmark::State& state) { Measure(state, Centred()); }
+void BM_HtmlDrawCentred(benchmark::State& state) { Draw(state, Centred()); }
+void BM_HtmlMeasureHeading(benchmark::State& state) { Measure(state, Heading()); }
+void BM_HtmlDrawHeading(benchmark::State& state) { Draw(state, Heading()); }
+BENCHMARK(BM_HtmlMeasureCentred)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HtmlDrawCentred)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HtmlMeasureHeading)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HtmlDrawHeading)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
