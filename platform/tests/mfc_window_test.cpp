@@ -505,6 +505,47 @@ TEST_F(MfcWindowTest, InMemoryTemplateRunsModallyAndAMissingTemplateGivesMinusOn
   EXPECT_EQ(missing.DoModal(), -1);
 }
 
+// A dialog that refuses Cancel: the driver ends it with the layer's
+// EndDialog on its next turn, and the library's loop sees that.
+TEST_F(MfcWindowTest, DialogRefusingCancelIsStillEndedByTheDriver) {
+  class Stubborn : public CDialog {
+   public:
+    Stubborn() : CDialog(IDD_CONTROLS) {}
+    int refused = 0;
+    void OnCancel() override { ++refused; }
+  } dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.refused, 1);
+  auto shown = ui::Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].closed_by_driver);
+}
+
+TEST_F(MfcWindowTest, RegisteredWindowClassesAreNamedByTheirAttributes) {
+  HBRUSH brush = GetSysColorBrush(COLOR_BTNFACE);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  LPCWSTR plain = AfxRegisterWndClass(0);
+  LPCWSTR styled = AfxRegisterWndClass(CS_DBLCLKS, arrow, brush);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(styled, nullptr);
+  EXPECT_NE(std::u16string(plain), std::u16string(styled));
+  EXPECT_EQ(AfxRegisterWndClass(CS_DBLCLKS, arrow, brush), styled);  // once per set of attributes
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  ASSERT_TRUE(GetClassInfoExW(AfxGetInstanceHandle(), styled, &wc));
+  EXPECT_EQ(wc.style, CS_DBLCLKS);
+  EXPECT_EQ(wc.hCursor, arrow);
+  EXPECT_EQ(wc.hbrBackground, brush);
+  EXPECT_EQ(wc.lpfnWndProc, &DefWindowProcW);
+  // A class registered already under that name is kept as it is.
+  WNDCLASSEXW again = wc;
+  again.style = CS_HREDRAW;
+  EXPECT_TRUE(AfxRegisterClass(&again));
+  ASSERT_TRUE(GetClassInfoExW(AfxGetInstanceHandle(), styled, &wc));
+  EXPECT_EQ(wc.style, CS_DBLCLKS);
+  EXPECT_FALSE(AfxRegisterClass(nullptr));
+}
+
 TEST_F(MfcWindowTest, LibraryModalLoopGivesTheScriptedDriverItsTurn) {
   Probe window;
   ASSERT_TRUE(window.Make());

@@ -34,7 +34,13 @@ struct Span {
 
 CFrameShadow::CFrameShadow() = default;
 
-CFrameShadow::~CFrameShadow() = default;
+CFrameShadow::~CFrameShadow() {
+  if (!m_hOwner || FromOwner(m_hOwner) != this) return;
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hOwner, GWLP_WNDPROC)) == &CFrameShadow::OwnerSubclassProc)
+    SetWindowLongPtrW(m_hOwner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_prevProc));
+  Owners().erase(m_hOwner);
+  if (IsWindow(m_hShadow)) DestroyWindow(m_hShadow);
+}
 
 CFrameShadow* CFrameShadow::FromOwner(HWND owner) {
   auto it = Owners().find(owner);
@@ -67,6 +73,7 @@ void CFrameShadow::Create(HWND owner) {
   } catch (...) {
     return;
   }
+  m_hOwner = owner;
   m_hShadow = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, kClassName, nullptr, WS_POPUPWINDOW, CW_USEDEFAULT, 0,
                               0, 0, owner, nullptr, shadow_instance, nullptr);
   m_state = kCreated;

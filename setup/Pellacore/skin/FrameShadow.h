@@ -13,8 +13,11 @@
 class CFrameShadow {
  public:
   CFrameShadow();
-  // Leaves the window and the owner map alone: the owner's WM_DESTROY and
-  // WM_NCDESTROY have cleaned them up.
+  // Normally the owner's WM_DESTROY and WM_NCDESTROY have taken the shadow
+  // window and the owner's entry already. A shadow that goes while its
+  // owner lives (a page object whose window outlives its members) gives the
+  // owner its procedure back and takes its window and entry with it, so
+  // that no message reaches the gone object.
   virtual ~CFrameShadow();
   CFrameShadow(const CFrameShadow&) = delete;
   CFrameShadow& operator=(const CFrameShadow&) = delete;
@@ -52,6 +55,7 @@ class CFrameShadow {
   static constexpr uint8_t kVisible = 2;
 
   HWND m_hShadow = nullptr;
+  HWND m_hOwner = nullptr;
   WNDPROC m_prevProc = nullptr;
   uint8_t m_state = 0;
   DWORD m_opacity = 75;

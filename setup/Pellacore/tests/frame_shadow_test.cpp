@@ -411,6 +411,40 @@ TEST_F(FrameShadowTest, ClassLibraryDialogKeepsItsMessageMapUnderTheShadow) {
   pal::ui::Reset();
 }
 
+// A page object of the class library whose window is still up when it
+// goes: its members (the shadow) go before the window, and no message may
+// reach them afterwards.
+class ModelessPage : public CWnd {
+ public:
+  CFrameShadow shadow;
+
+ protected:
+  afx_msg void OnShowWindow(BOOL show, UINT status) {
+    CWnd::OnShowWindow(show, status);
+    shadow.Create(m_hWnd);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ModelessPage, CWnd)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+TEST_F(FrameShadowTest, ShadowGoingBeforeItsOwnersWindowLeavesNoMessageToIt) {
+  HWND window = nullptr, shadow_window = nullptr;
+  {
+    ModelessPage page;
+    ASSERT_TRUE(page.CreateEx(0, AfxRegisterWndClass(0), u"Modeless", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    page.ShowWindow(SW_SHOW);
+    window = page.m_hWnd;
+    shadow_window = page.shadow.GetShadowWindow();
+    ASSERT_NE(shadow_window, nullptr);
+  }  // the page's object destroys its window after its members are gone
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(IsWindow(shadow_window));
+  EXPECT_EQ(CFrameShadow::FromOwner(window), nullptr);
+}
+
 TEST(FrameShadowWithoutLayering, PagesOpenWithoutAShadow) {
   // In a process of its own, so that the system function is not bound yet.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
