@@ -19,3 +19,6 @@ extern LANGID SkinUiLangId;
 // The system's message font with the skin's face: "Meiryo" for Japanese
 // (1041), else "Segoe UI". Fills the caller's record and answers it.
 LOGFONTW* GetSkinLogFont(LOGFONTW* font);
+// The description of a bottom-up 32-bit DIB of the size given (one
+// plane, BI_RGB), as the skin's per-pixel drawing makes them.
+BITMAPINFO Dib32Info(int width, int height);
