@@ -123,3 +123,15 @@ HANDLE SkinFontRegistry::LoadFontResource(UINT id) {
   DWORD count = 0;
   return AddFontMemResourceEx(bytes, SizeofResource(module, found), nullptr, &count);
 }
+
+BITMAPINFO Dib32Info(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+  return info;
+}

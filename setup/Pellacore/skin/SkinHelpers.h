@@ -50,3 +50,7 @@ class SkinFontRegistry {
   size_t m_count = 0;
   LANGID m_langId = 0;
 };
+
+// The description of a bottom-up 32-bit DIB of the size given (one
+// plane, BI_RGB), as the skin's per-pixel drawing makes them.
+BITMAPINFO Dib32Info(int width, int height);

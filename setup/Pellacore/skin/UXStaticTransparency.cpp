@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "skin/SkinHelpers.h"
+
 namespace UXStyle {
 
 BEGIN_MESSAGE_MAP(CUXStaticTransparency, CStatic)
@@ -20,13 +22,7 @@ void CUXStaticTransparency::OnPaint() {
   if (width == 0 || height == 0 || !dc.GetSafeHdc()) return;
   CDC memory;
   memory.CreateCompatibleDC(&dc);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = Dib32Info(width, height);
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(dc.GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (dib && bits) {

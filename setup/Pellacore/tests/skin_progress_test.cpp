@@ -134,6 +134,31 @@ TEST_F(SkinProgressTest, BarColoursComeFromTheColourMessages) {
   EXPECT_EQ(At(bar, 50, 10), RGB(0, 0, 90));
 }
 
+TEST_F(SkinProgressTest, AGradientIsOneFillOnADeviceOfFewColours) {
+  CUXProgressBar bar;
+  Make(bar, 0, RECT{0, 0, 64, 8});
+  struct Case {
+    const char* name;
+    int bits;
+    COLORREF right_end;  // the last column of a black-to-white segment
+  };
+  const Case cases[] = {{"32 bits: every step", 32, RGB(252, 252, 252)}, {"1 bit: one fill", 1, RGB(0, 0, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDC dc;
+    dc.Attach(CreateCompatibleDC(nullptr));
+    HBITMAP bitmap = CreateBitmap(64, 8, 1, static_cast<UINT>(c.bits), nullptr);
+    HGDIOBJ old = SelectObject(dc.GetSafeHdc(), bitmap);
+    const UXStyle::ProgressDrawInfo info{&dc, 0, RECT{0, 0, 64, 8}, 64, 0, 64};
+    bar.DrawGradientSegment(info, {0, 64}, {0, 64}, RGB(0, 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(0, 4), RGB(0, 0, 0));
+    const COLORREF end = dc.GetPixel(63, 4);
+    EXPECT_NEAR(GetRValue(end), GetRValue(c.right_end), 4);
+    SelectObject(dc.GetSafeHdc(), old);
+    DeleteObject(bitmap);
+  }
+}
+
 TEST_F(SkinProgressTest, TextStylesShowTheValueWhereTheyAsk) {
   const COLORREF over_bar = GetSysColor(COLOR_CAPTIONTEXT);
   const COLORREF over_empty = GetSysColor(COLOR_BTNTEXT);
