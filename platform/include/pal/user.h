@@ -413,6 +413,14 @@ PAL_EXPORT HWND GetCapture();
 PAL_EXPORT HWND SetCapture(HWND window);
 PAL_EXPORT BOOL ReleaseCapture();
 PAL_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect);
+// The caret: one per thread, owned by the window that made it; made hidden,
+// each HideCaret needs a ShowCaret before it shows again. A window that
+// does not own the thread's caret (null: whichever owns it) fails with
+// ERROR_ACCESS_DENIED.
+PAL_EXPORT BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+PAL_EXPORT BOOL DestroyCaret();
+PAL_EXPORT BOOL ShowCaret(HWND window);
+PAL_EXPORT BOOL HideCaret(HWND window);
 PAL_EXPORT BOOL GetClientRect(HWND window, LPRECT rect);
 PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 

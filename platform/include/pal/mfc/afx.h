@@ -6,20 +6,9 @@
 
 #include "pal/export.h"
 #include "pal/mfc/afxstr.h"
+#include "pal/mfc/afxwin.h"  // CException
 #include "pal/types.h"
 
-class PAL_API CException {
- public:
-  CException() = default;
-  virtual ~CException() = default;
-  CException(const CException&) = delete;
-  CException& operator=(const CException&) = delete;
-  // Ends an exception that the library made.
-  void Delete() { delete this; }
-  // The text for the user, cut to `size` units with its NUL; FALSE when
-  // there is none.
-  virtual BOOL GetErrorMessage(LPWSTR text, UINT size, UINT* help_context = nullptr) const;
-};
 
 class PAL_API CFileException : public CException {
  public:

@@ -687,7 +687,11 @@ class PAL_API CException : public CObject {
   DECLARE_DYNAMIC(CException)
 
  public:
+  // Ends an exception that the library made.
   void Delete() { delete this; }
+  // The text for the user, cut to `size` units with its NUL; FALSE when
+  // there is none.
+  virtual BOOL GetErrorMessage(LPWSTR text, UINT size, UINT* help_context = nullptr) const;
 
  protected:
   CException() = default;
