@@ -205,7 +205,9 @@ TEST_F(WindowPositionTest, TheCaretBelongsToTheWindowThatMadeIt) {
     SetLastError(0);
     EXPECT_EQ(HideCaret(c.window), c.hide);
     EXPECT_EQ(ShowCaret(c.window), c.hide);
-    if (!c.hide) EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    if (!c.hide) {
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
   }
   EXPECT_TRUE(DestroyCaret());
   EXPECT_FALSE(ShowCaret(owner));

@@ -85,11 +85,9 @@ BOOL CUXDialog::OnInitDialog() {
 
 void CUXDialog::ShowOverlay(BOOL show) {
   m_overlayShown = show;
-  if (m_overlay.m_hWnd) {
-    // Above the page's controls, which it dims.
-    if (show) m_overlay.SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    m_overlay.ShowWindow(show ? SW_SHOWNORMAL : SW_HIDE);
-  }
+  // Made after the template's controls and the caption buttons, the
+  // overlay is drawn over them.
+  if (m_overlay.m_hWnd) m_overlay.ShowWindow(show ? SW_SHOWNORMAL : SW_HIDE);
   if (m_hWnd) PostMessage(kOverlayShownMessage, static_cast<WPARAM>(show), 0);
 }
 

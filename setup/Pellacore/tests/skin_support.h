@@ -26,8 +26,9 @@ inline std::vector<WORD> SkinDialogTemplate(DWORD style) {
 template <class Dialog = UXStyle::CUXDialog>
 class ModelessSkinDialog {
  public:
-  explicit ModelessSkinDialog(DWORD style = WS_POPUP | WS_VISIBLE) : template_(SkinDialogTemplate(style)) {
-    dialog_.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(template_.data()), nullptr);
+  explicit ModelessSkinDialog(DWORD style = WS_POPUP | WS_VISIBLE, CWnd* owner = nullptr)
+      : template_(SkinDialogTemplate(style)) {
+    dialog_.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(template_.data()), owner);
   }
   ~ModelessSkinDialog() {
     if (dialog_.m_hWnd) dialog_.DestroyWindow();
