@@ -155,7 +155,7 @@ TEST_F(SkinMessageBoxTest, WithoutAnOwnerTheBoxSitsAtTheScreensOrigin) {
   pal::ui::Queue(pal::ui::Call([&](HWND box) { seen = Look(box, nullptr); }));
   pal::ui::Queue(pal::ui::Click(IDOK));
   EXPECT_EQ(ShowLocalizedMessageBox(1033, nullptr, u"MSG_ERR_NOT_FOUND_PRINTER", MSG_ERR_NOT_FOUND_PRINTER,
-                                    u"IDS_ERR_TITLE", IDS_ERR_TITLE, 0, 0, 40),
+                                    u"IDS_TITLE_APP", IDS_TITLE_APP, 0, 0, 40),
             IDOK);
   EXPECT_EQ(seen.box, CRect(0, 0, 1024, 300));
 }
