@@ -57,6 +57,23 @@ class ListeningDialog : public CUXDialog {
   }
 };
 
+// A listening skin dialog to be run modally by the driver, and a control
+// of the test's made on it by the first step.
+template <class Control>
+struct ModalPage {
+  std::vector<WORD> bytes = SkinDialogTemplate(WS_POPUP | WS_VISIBLE);
+  ListeningDialog dialog;
+  Control control;
+  ModalPage(const char16_t* text, DWORD style, const RECT& rect, UINT id) {
+    dialog.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()));
+    pal::ui::Reset();
+    pal::ui::Queue(pal::ui::Call([this, text, style, rect, id](HWND d) {
+      control.Create(text, style, rect, CWnd::FromHandle(d), id);
+      dialog.commands.clear();
+    }));
+  }
+};
+
 class SkinControlsTest : public pal::test::SandboxTest {
  protected:
   ModelessSkinDialog<ListeningDialog> dialog_;
@@ -151,15 +168,9 @@ TEST_F(SkinControlsTest, ButtonLightsUnderThePointerButNotForADragEnteringIt) {
 }
 
 TEST_F(SkinControlsTest, ButtonReleasedOutsideDoesNotClick) {
-  std::vector<WORD> bytes = SkinDialogTemplate(WS_POPUP | WS_VISIBLE);
-  ListeningDialog dialog;
-  ASSERT_TRUE(dialog.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data())));
-  CUXButton button;
-  pal::ui::Reset();
-  pal::ui::Queue(pal::ui::Call([&](HWND d) {
-    button.Create(u"Next", WS_CHILD | WS_VISIBLE, CRect(100, 100, 220, 130), CWnd::FromHandle(d), 11);
-    dialog.commands.clear();
-  }));
+  ModalPage<CUXButton> modal(u"Next", WS_CHILD | WS_VISIBLE, CRect(100, 100, 220, 130), 11);
+  CUXButton& button = modal.control;
+  ListeningDialog& dialog = modal.dialog;
   // A drag that enters the button does not light it.
   pal::ui::Queue(pal::ui::Press(POINT{700, 500}));
   pal::ui::Queue(pal::ui::MoveOver(11));
@@ -547,15 +558,10 @@ TEST_F(SkinControlsTest, LinkNotificationsClimbToThePage) {
 }
 
 TEST_F(SkinControlsTest, SpaceBarOnAFocusedLinkPostsTheKeyThenTheMouseNotification) {
-  std::vector<WORD> bytes = SkinDialogTemplate(WS_POPUP | WS_VISIBLE);
-  ListeningDialog dialog;
-  ASSERT_TRUE(dialog.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data())));
-  CUXHyperLink link;
-  pal::ui::Reset();
-  pal::ui::Queue(pal::ui::Call([&](HWND d) {
-    link.Create(u"Open", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 100, 300, 130), CWnd::FromHandle(d), 41);
-    link.SetFocus();
-  }));
+  ModalPage<CUXHyperLink> modal(u"Open", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 100, 300, 130), 41);
+  CUXHyperLink& link = modal.control;
+  ListeningDialog& dialog = modal.dialog;
+  pal::ui::Queue(pal::ui::Call([&](HWND) { link.SetFocus(); }));
   pal::ui::Queue(pal::ui::KeyDown(VK_SPACE));
   pal::ui::Queue(pal::ui::Call([&](HWND) {
     dialog.linkMessages.clear();
