@@ -23,15 +23,47 @@ namespace mainjob {
 
 namespace {
 
-// The template of a page: a pop-up at the screen's corner; the skin dialog
-// makes it 1024 x 600.
+// The template of a page: a pop-up at the screen's corner with a heading
+// and the Back, Next and Cancel buttons, which the page binds and places
+// once the skin dialog has made it 1024 x 600.
+constexpr int kHeadingId = 1000;
+constexpr int kBackId = 1001;
+constexpr int kNextId = 1002;
+constexpr int kCancelId = 1003;
+
+void AddText(std::vector<WORD>& words, std::u16string_view text) {
+  for (char16_t c : text) words.push_back(c);
+  words.push_back(0);
+}
+
 std::vector<WORD> PageTemplate() {
   std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
-  const DLGTEMPLATE head{WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 0, 0, 0, 200, 120};
+  const DLGTEMPLATE head{WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 4, 0, 0, 200, 120};
   std::memcpy(words.data(), &head, sizeof head);
-  for (WORD w : {WORD{0}, WORD{0}, WORD{0}, WORD{8}}) words.push_back(w);
-  for (char16_t c : std::u16string_view(u"MS Shell Dlg")) words.push_back(c);
-  words.push_back(0);
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the dialog class
+  words.push_back(0);  // no title
+  words.push_back(8);
+  AddText(words, u"MS Shell Dlg");
+  const struct {
+    int id;
+    WORD kind;  // 0x0080 button, 0x0082 static
+    DWORD style;
+  } items[] = {{kHeadingId, 0x0082, WS_CHILD | WS_VISIBLE},
+               {kBackId, 0x0080, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+               {kNextId, 0x0080, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+               {kCancelId, 0x0080, WS_CHILD | WS_VISIBLE | WS_TABSTOP}};
+  for (const auto& item : items) {
+    if (words.size() % 2) words.push_back(0);  // items start on a 4-byte boundary
+    const DLGITEMTEMPLATE entry{item.style, 0, 0, 0, 40, 12, static_cast<WORD>(item.id)};
+    const size_t at = words.size();
+    words.resize(at + sizeof entry / sizeof(WORD));
+    std::memcpy(words.data() + at, &entry, sizeof entry);
+    words.push_back(0xFFFF);
+    words.push_back(item.kind);
+    AddText(words, u"");
+    words.push_back(0);  // no creation data
+  }
   return words;
 }
 
@@ -57,21 +89,24 @@ bool ShowFor(LANGID language, bool exit, pal::ui::Gallery& gallery) {
   page.SetWindowText(GetLocalizedString(language, u"IDS_TITLE_APP", IDS_TITLE_APP).c_str());
   UXStyle::CUXStaticText heading;
   heading.SetText(title, FALSE);
-  heading.Create(title.c_str(), WS_CHILD | WS_VISIBLE, CRect(60, 60, 964, 100), &page, 1000);
+  heading.SubclassDlgItem(kHeadingId, &page);
+  heading.MoveWindow(60, 60, 904, 40);
   heading.SetFontSize(18, TRUE);
   UXStyle::CUXButton back, next, cancel;
   const struct {
     UXStyle::CUXButton* button;
+    int control;
     const char16_t* key;
     UINT id;
     int type;
     int left;
-  } buttons[] = {{&back, u"IDS_BTN_BACK", IDS_BTN_BACK, 2, 604},
-                 {&next, u"IDS_BTN_NEXT", IDS_BTN_NEXT, 1, 744},
-                 {&cancel, u"IDS_BTN_CANCEL", IDS_BTN_CANCEL, 2, 884}};
+  } buttons[] = {{&back, kBackId, u"IDS_BTN_BACK", IDS_BTN_BACK, 2, 604},
+                 {&next, kNextId, u"IDS_BTN_NEXT", IDS_BTN_NEXT, 1, 744},
+                 {&cancel, kCancelId, u"IDS_BTN_CANCEL", IDS_BTN_CANCEL, 2, 884}};
   for (const auto& b : buttons) {
-    b.button->Create(GetLocalizedString(language, b.key, b.id).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                     CRect(b.left, 530, b.left + 120, 560), &page, b.id);
+    b.button->SubclassDlgItem(static_cast<UINT>(b.control), &page);
+    b.button->SetWindowText(GetLocalizedString(language, b.key, b.id).c_str());
+    b.button->MoveWindow(b.left, 530, 120, 30);
     b.button->SetButtonType(b.type);
   }
   next.SetFocus();
