@@ -11,6 +11,7 @@
 
 #include "golden.h"
 #include "pal/mfc/afxwin.h"
+#include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
 #include "pal/user.h"
@@ -475,8 +476,18 @@ TEST_F(SkinControlsTest, KeyboardCuesFollowTheSystemSetting) {
   EXPECT_FALSE(IsKeyboardCuesOn());
 }
 
-TEST_F(SkinControlsTest, TheProgramHasNoBinaryCursor) {
-  EXPECT_EQ(LoadCursorFromBinaryResource(2072), nullptr);
+TEST_F(SkinControlsTest, BinaryCursorComesFromTheResourceModuleWhenItHasOne) {
+  EXPECT_EQ(LoadCursorFromBinaryResource(2072), nullptr);  // the program ships none
+  HMODULE module = LoadLibraryW(pal::ToWindowsPath(SKIN_BINARY_MODULE).c_str());
+  ASSERT_NE(module, nullptr);
+  HINSTANCE program = AfxGetResourceHandle();
+  AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(module));
+  HCURSOR cursor = LoadCursorFromBinaryResource(2072);
+  EXPECT_NE(cursor, nullptr);
+  EXPECT_EQ(LoadCursorFromBinaryResource(2073), nullptr);
+  AfxSetResourceHandle(program);
+  if (cursor) DestroyCursor(cursor);
+  FreeLibrary(module);
 }
 
 // --- Hyperlinks ----------------------------------------------------------
@@ -509,7 +520,9 @@ TEST_F(SkinControlsTest, FocusedLinkStaysUnderlinedWhenThePointerLeaves) {
   CUXHyperLink link;
   ASSERT_TRUE(link.Create(u"Open the manual", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 100, 300, 130), page(), 41));
   EXPECT_NE(link.GetStyle() & SS_NOTIFY, 0u);
+  // The program's own hand, not the system's.
   EXPECT_NE(link.GetHandCursor(), nullptr);
+  EXPECT_NE(link.GetHandCursor(), LoadCursorW(nullptr, IDC_HAND));
   link.SetFocus();
   EXPECT_TRUE(link.IsUnderlined());
   link.SendMessage(WM_MOUSELEAVE, 0, 0);
