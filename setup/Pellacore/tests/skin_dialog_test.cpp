@@ -286,5 +286,30 @@ TEST_F(SkinDialogTest, AltReachesTheDirectChildrenAndCountsItsKeystrokes) {
   EXPECT_EQ(direct.heard, 2);
 }
 
+// The counter: a letter seen at count 1 or 3 gets the Alt lParam, and every
+// letter that goes through sets it to 2.
+TEST_F(SkinDialogTest, LetterAfterTheFirstOrThirdAltKeystrokeGetsTheAltLParam) {
+  ModelessSkinDialog<> dialog;
+  UXStyle::CUXButton button;
+  ASSERT_TRUE(button.Create(u"&Next", WS_CHILD | WS_VISIBLE, CRect(20, 140, 140, 170), &*dialog, 11));
+  button.SetFocus();
+  struct Step {
+    int alts;  // Alt keystrokes before the letter
+    LPARAM seen;
+  } const steps[] = {{1, CUXDialog::kAltLetterLParam}, {0, 0x00310001}, {1, CUXDialog::kAltLetterLParam},
+                     {2, 0x00310001}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.alts);
+    for (int i = 0; i < step.alts; ++i) {
+      MSG alt = Msg(dialog.hwnd(), WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+      dialog->PreTranslateMessage(&alt);
+    }
+    MSG letter = Msg(button.m_hWnd, WM_KEYDOWN, 'N', 0x00310001);
+    dialog->PreTranslateMessage(&letter);
+    EXPECT_EQ(letter.lParam, step.seen);
+    EXPECT_EQ(dialog->GetKeystrokeCount(), 2);
+  }
+}
+
 }  // namespace
 }  // namespace pellacore::test
