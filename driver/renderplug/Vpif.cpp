@@ -3,27 +3,17 @@
 #include "Vpif.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "job/SpecialPagesRecord.h"
 #include "model/IDeviceModelMgr.h"
 
 namespace Kvpf {
 namespace {
 
-WORD Word(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
-// A key: the decimal text of the option's "*Value:" (blanks and a sign
-// first, digits up to the first other character), kept as 16 bits.
+// A key: the option's "*Value:" code, kept as 16 bits.
 WORD KeyOf(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    value = (value * 10 + (text[i] - '0')) & 0xFFFFFFL;
-  return static_cast<WORD>(negative ? -value : value);
+  return static_cast<WORD>(SPOptionCode(text));
 }
 
 bool FirstValue(IDeviceModelMgr* manager, const std::string& feature, const std::string& option, const char* attribute,
@@ -124,7 +114,7 @@ int CVPIFSpecialPages::Parse(const BYTE* bytes, DWORD size) {
   records_.clear();
   cursor_ = 0;
   count_ = 0;
-  size_t at = 4;
+  size_t at = kSPSummaryHeadSize;
   auto invalid = [&] {
     records_.clear();
     cursor_ = 0;
@@ -134,52 +124,53 @@ int CVPIFSpecialPages::Parse(const BYTE* bytes, DWORD size) {
   while (bytes && at < size) {
     const BYTE* p = bytes + at;
     VPIFPageRecord r;
-    r.type = p[0];
-    if (r.type == 0) {
+    r.type = p[kSPRecordKindAt];
+    if (r.type == kSPRecordEnd) {
       records_.push_back(r);
       cursor_ = 0;
       return count_;
     }
-    const size_t need = r.type == 1 || r.type == 2 ? 14 : r.type == 3 ? 17 : r.type == 4 ? 16 : 0;
+    const size_t need = SPRecordSize(r.type);
     if (need == 0 || at + need > size) return invalid();
     switch (r.type) {
-      case 1:
-      case 2:
-        r.paper_size = Word(p + 3);
-        r.media_colour = p[5];
-        r.media_type = p[6];
-        r.cover_type = p[7];
-        r.tray8_inserter = p[8];
-        r.custom_height = Word(p + 10);
-        r.custom_width = Word(p + 12);
+      case kSPRecordFrontCover:
+      case kSPRecordBackCover:
+        r.paper_size = SPReadWord(p + SPCoverLayout::kPaperSize);
+        r.media_colour = p[SPCoverLayout::kPaperColor];
+        r.media_type = p[SPCoverLayout::kPaperType];
+        r.cover_type = p[SPCoverLayout::kPrintingOption];
+        r.tray8_inserter = p[SPCoverLayout::kTray8Inserter];
+        r.custom_height = SPReadWord(p + SPCoverLayout::kCustomLength);
+        r.custom_width = SPReadWord(p + SPCoverLayout::kCustomWidth);
         break;
-      case 3:
-        r.insert_position = p[2];
-        r.paper_size = Word(p + 3);
-        r.media_colour = p[5];
-        r.media_type = p[6];
-        r.tray8_inserter = p[7];
-        r.second = Word(p + 9);
-        r.page = Word(p + 11);
-        r.custom_height = Word(p + 13);
-        r.custom_width = Word(p + 15);
+      case kSPRecordInsert:
+        r.insert_position = p[SPInsertLayout::kInsertOption];
+        r.paper_size = SPReadWord(p + SPInsertLayout::kPaperSize);
+        r.media_colour = p[SPInsertLayout::kPaperColor];
+        r.media_type = p[SPInsertLayout::kPaperType];
+        r.tray8_inserter = p[SPInsertLayout::kTray8Inserter];
+        r.second = SPReadWord(p + SPInsertLayout::kQuantity);
+        r.page = SPReadWord(p + SPInsertLayout::kInsertPage);
+        r.custom_height = SPReadWord(p + SPInsertLayout::kCustomLength);
+        r.custom_width = SPReadWord(p + SPInsertLayout::kCustomWidth);
         break;
       default:
-        r.paper_size = Word(p + 2);
-        r.media_colour = p[4];
-        r.media_type = p[5];
-        r.sides = p[6];
-        r.page = Word(p + 8);
-        r.second = Word(p + 10);
-        r.custom_height = Word(p + 12);
-        r.custom_width = Word(p + 14);
-        r.tray8_inserter = 256;
+        r.paper_size = SPReadWord(p + SPExceptionLayout::kPaperSize);
+        r.media_colour = p[SPExceptionLayout::kPaperColor];
+        r.media_type = p[SPExceptionLayout::kPaperType];
+        r.sides = p[SPExceptionLayout::kDuplex];
+        r.page = SPReadWord(p + SPExceptionLayout::kFirstPage);
+        r.second = SPReadWord(p + SPExceptionLayout::kLastPage);
+        r.custom_height = SPReadWord(p + SPExceptionLayout::kCustomLength);
+        r.custom_width = SPReadWord(p + SPExceptionLayout::kCustomWidth);
+        r.tray8_inserter = kSPNoTray8Inserter;
         break;
     }
     records_.push_back(r);
     ++count_;
-    if (p[1] == 0) return invalid();
-    at += p[1];
+    const BYTE length = p[kSPRecordLengthAt];
+    if (length == 0) return invalid();
+    at += length;
     if (at > size) return invalid();
   }
   return invalid();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "job/JobAttrMaker.h"
+#include "job/SpecialPagesRecord.h"
 #include "pal/types.h"
 
 namespace Kvpf {
@@ -18,7 +19,7 @@ class IDeviceModelMgr;
 class JobInfoRecord;
 
 struct VPIFPageRecord {
-  BYTE type = 0;  // 0 end, 1 front cover, 2 back cover, 3 insert sheet, 4 exception page
+  BYTE type = kSPRecordEnd;  // an SPRecordKind
   BYTE cover_type = 0;
   BYTE insert_position = 0;
   BYTE sides = 0;
@@ -27,7 +28,7 @@ struct VPIFPageRecord {
   WORD paper_size = 0;
   WORD custom_height = 0, custom_width = 0;  // tenths of a millimetre
   BYTE media_type = 0, media_colour = 0;
-  WORD tray8_inserter = 256;  // 256: no inserter
+  WORD tray8_inserter = kSPNoTray8Inserter;
 };
 
 // Option keys of the description mapped to {syntax, value}.

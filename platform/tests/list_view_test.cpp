@@ -1,6 +1,7 @@
 // The report-view list as a sheet uses it: its header, rectangles and hit
-// tests, sorting, scrolling, clicks and check boxes, custom and owner
-// drawing, label editing, and its picture pinned by a golden PNG.
+// tests, sorting, scrolling through its own bars, the user's clicks and
+// check boxes, the tip of a cut-off label, custom and owner drawing, label
+// editing, and its picture pinned by a golden PNG.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "pal/image_list.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
+#include "pal/time.h"
 #include "pal/user.h"
 #include "sandbox.h"
 
@@ -334,6 +336,146 @@ TEST_F(ListViewTest, ScrollingKeepsWholeRowsAndPagesByKeys) {
   }
 }
 
+// The view's own bars come and go with what there is to scroll, lie in
+// its non-client area, and take the user's pointer and wheel.
+TEST_F(ListViewTest, OwnBarsShowWhileRowsOrColumnsDoNotFitAndThePointerScrollsThem) {
+  HWND list = MakeList(0, 0, 120);
+  const LONG bar = GetSystemMetrics(SM_CXVSCROLL);
+  auto bars = [&] { return GetWindowLongW(list, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL); };
+  EXPECT_EQ(bars(), 0);  // three rows and 240 pixels of columns fit
+  for (int i = 3; i < 40; ++i) AddRow(list, {u"Form " + pal::ToUtf16(std::to_string(i))});
+  EXPECT_EQ(bars(), static_cast<LONG>(WS_VSCROLL));
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.right, 300 - bar);
+  // Columns wider than the view bring the horizontal bar.
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, 200);
+  EXPECT_EQ(bars(), static_cast<LONG>(WS_VSCROLL | WS_HSCROLL));
+  SCROLLINFO across{sizeof across, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &across));
+  EXPECT_EQ(across.nMax, 379);
+  EXPECT_EQ(across.nPage, static_cast<UINT>(300 - bar));
+  // The bars are hit over them, not over the rows.
+  RECT window{};
+  GetWindowRect(list, &window);
+  EXPECT_EQ(SendMessageW(list, WM_NCHITTEST, 0, MAKELPARAM(window.right - 3, window.top + 50)), HTVSCROLL);
+  EXPECT_EQ(SendMessageW(list, WM_NCHITTEST, 0, MAKELPARAM(window.left + 50, window.bottom - 3)), HTHSCROLL);
+
+  const int per_page = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  const LONG arrow = GetSystemMetrics(SM_CYVSCROLL);
+  const POINT down{window.right - bar / 2, window.bottom - bar - arrow / 2};
+  const POINT right{window.right - bar - arrow / 2, window.bottom - bar / 2};
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    int top, x;
+  };
+  const Case cases[] = {
+      {"the down arrow scrolls a row", {pal::ui::ClickAt(down)}, 1, 0},
+      {"the thumb, near the top, dragged to the bottom",
+       {pal::ui::Drag(POINT{down.x, window.top + arrow + 5}, POINT{down.x, window.bottom + 100})}, 40 - per_page, 0},
+      {"the track above the thumb scrolls a page back", {pal::ui::ClickAt(POINT{down.x, window.top + arrow + 2})},
+       40 - 2 * per_page, 0},
+      {"a notch of the wheel towards the user scrolls three rows",
+       {pal::ui::WheelAt(pal::test::ControlHost::OnScreen(list, 50, 50), -WHEEL_DELTA)}, 43 - 2 * per_page, 0},
+      {"the right arrow scrolls the columns a character", {pal::ui::ClickAt(right)}, 43 - 2 * per_page, -1},
+      {"the track right of the thumb scrolls a page of columns",
+       {pal::ui::ClickAt(POINT{right.x - arrow - 2, right.y})}, 43 - 2 * per_page, 380 - (300 - bar)},
+  };
+  SetFocus(list);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Drive(c.steps);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), c.top);
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &across));
+    if (c.x >= 0) EXPECT_EQ(across.nPos, c.x);
+    else EXPECT_GT(across.nPos, 0);
+    // The rows and the header move with the columns.
+    EXPECT_EQ(SubItemRect(list, c.top, 1, LVIR_BOUNDS).left, 100 - across.nPos);
+  }
+  // Narrow columns again take the horizontal bar away and scroll back.
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, 60);
+  EXPECT_EQ(bars(), static_cast<LONG>(WS_VSCROLL));
+  EXPECT_EQ(SubItemRect(list, 0, 1, LVIR_BOUNDS).left, 100);
+  // Emptied, the vertical bar goes too.
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  EXPECT_EQ(bars(), 0);
+  // A bar asked at the left lies there.
+  HWND left = host_.Add(WC_LISTVIEWW, LVS_REPORT, 10, 140, 300, 100, 102, u"", WS_EX_LEFTSCROLLBAR);
+  AddColumn(left, 0, u"Form", 100);
+  for (int i = 0; i < 20; ++i) AddRow(left, {u"Form"});
+  RECT at{};
+  GetWindowRect(left, &at);
+  EXPECT_EQ(SendMessageW(left, WM_NCHITTEST, 0, MAKELPARAM(at.left + 3, at.top + 50)), HTVSCROLL);
+  EXPECT_EQ(SendMessageW(left, WM_NCHITTEST, 0, MAKELPARAM(at.right - 3, at.top + 50)), HTCLIENT);
+}
+
+// The list's own tool tip unfolds a label cut off by its column when the
+// pointer rests on it; a label that fits shows none. Who subclasses the
+// list may answer the tip's question instead.
+TEST_F(ListViewTest, ACutOffLabelShowsItsWholeTextInTheTip) {
+  pal::testing::FreezeTickCount(true);
+  HWND list = MakeList();
+  AddRow(list, {u"Envelope Monarch 3 7/8 x 7 1/2 in", u"98.4"});
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, 100);
+  HWND tip = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETTOOLTIPS, 0, 0));
+  ASSERT_TRUE(tip);
+  const int top = HeaderHeight(list), h = RowHeight(list);
+  auto rest = [&](POINT at) {
+    host_.Drive({pal::ui::MoveTo(pal::test::ControlHost::OnScreen(list, at.x, at.y))});
+    pal::testing::AdvanceTickCount(GetDoubleClickTime());
+    pal::test::ControlHost::Pump();
+  };
+  auto shown = [&]() -> std::u16string {
+    if (!IsWindowVisible(tip)) return u"(none)";
+    WCHAR text[128] = {};
+    GetWindowTextW(tip, text, 128);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    POINT at;
+    std::u16string tip;
+  };
+  const Case cases[] = {
+      {"a label cut off", {40, top + 3 * h + 3}, u"Envelope Monarch 3 7/8 x 7 1/2 in"},
+      {"a label that fits", {40, top + 3}, u"(none)"},
+      {"a sub-item that fits", {150, top + 3 * h + 3}, u"(none)"},
+      {"no item", {40, top + 8 * h}, u"(none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rest(c.at);
+    EXPECT_EQ(shown(), c.tip);
+  }
+  // The tip lies over the label it unfolds.
+  rest(POINT{40, top + 3 * h + 3});
+  RECT r{};
+  GetWindowRect(tip, &r);
+  POINT label = pal::test::ControlHost::OnScreen(list, 0, top + 3 * h);
+  EXPECT_EQ(r.top, label.y);
+  EXPECT_GT(r.right - r.left, 100);
+  // Moving away hides it.
+  host_.Drive({pal::ui::MoveTo(pal::test::ControlHost::OnScreen(list, 40, top + 3))});
+  EXPECT_FALSE(IsWindowVisible(tip));
+  // A subclass answers the tip's question for every row.
+  SetWindowSubclass(
+      list,
+      [](HWND w, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) -> LRESULT {
+        auto* hdr = reinterpret_cast<NMHDR*>(lparam);
+        if (message == WM_NOTIFY && hdr->code == TTN_GETDISPINFOW) {
+          static WCHAR text[] = u"Form details";
+          reinterpret_cast<NMTTDISPINFOW*>(lparam)->lpszText = text;
+          return 0;
+        }
+        return DefSubclassProc(w, message, wparam, lparam);
+      },
+      1, 0);
+  rest(POINT{40, top + h + 3});
+  EXPECT_EQ(shown(), u"Form details");
+  pal::testing::FreezeTickCount(false);
+}
+
 TEST_F(ListViewTest, ClicksNotifyWithItemAndSubItem) {
   HWND list = MakeList(0, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
   const int top = HeaderHeight(list), h = RowHeight(list);
@@ -364,8 +506,15 @@ TEST_F(ListViewTest, ClicksNotifyWithItemAndSubItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host_.heard.clear();
-    SendMessageW(list, c.message, 0, At(c.pt.x, c.pt.y));
-    EXPECT_EQ(host_.Heard({LVN_ITEMCHANGED, NM_CLICK, NM_DBLCLK, NM_RCLICK}), c.expected);
+    const POINT at = pal::test::ControlHost::OnScreen(list, c.pt.x, c.pt.y);
+    // The user's pointer: a double click is a second press soon after.
+    host_.Drive({c.message == WM_LBUTTONDBLCLK ? pal::ui::DoubleClickAt(at)
+                 : c.message == WM_RBUTTONDOWN ? pal::ui::ClickAt(at, pal::ui::Button::Right)
+                                               : pal::ui::ClickAt(at)});
+    Lines heard = host_.Heard({LVN_ITEMCHANGED, NM_CLICK, NM_DBLCLK, NM_RCLICK});
+    // The double click's first press is a click of its own.
+    if (c.message == WM_LBUTTONDBLCLK) std::erase(heard, "NM_CLICK item 2 sub 0");
+    EXPECT_EQ(heard, c.expected);
   }
   EXPECT_TRUE(checked(1));
   // Space toggles the focused item's box.

@@ -15,6 +15,7 @@
 #include "pal/errors.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
+#include "pal/time.h"
 #include "pal/user.h"
 #include "sandbox.h"
 
@@ -174,6 +175,17 @@ class ComboBoxTest : public StandardControlsTest {
     for (const char16_t* tray : {u"Tray 1", u"Tray 2", u"Manual feed"})
       SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tray));
     host_.heard.clear();
+    return combo;
+  }
+  // Twelve forms, five shown when open, the tenth selected.
+  HWND MakeFormsCombo(int y, int id) {
+    HWND combo = host_.Add(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 20, y, 150, 60, id);
+    for (int i = 1; i <= 12; ++i) {
+      std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i));
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    SendMessageW(combo, CB_SETMINVISIBLE, 5, 0);
+    SendMessageW(combo, CB_SETCURSEL, 9, 0);
     return combo;
   }
   std::vector<std::string> Commands() {
@@ -336,6 +348,160 @@ TEST_F(ComboBoxTest, VariableOwnerDrawnItemsAreMeasuredEachAndDrawnForTheCombo) 
   RemoveWindowSubclass(info.hwndList, WatchList, 1);
 }
 
+TEST_F(ComboBoxTest, ThePointerOpensPicksAndTheWheelSteps) {
+  HWND combo = MakeCombo(CBS_DROPDOWNLIST);
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  // A click on the field opens the list; a click on its third row picks it.
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(combo, 40, 8))});
+  EXPECT_TRUE(IsWindowVisible(info.hwndList));
+  const int row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(info.hwndList, 30, 1 + 2 * row + row / 2))});
+  EXPECT_FALSE(IsWindowVisible(info.hwndList));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Commands(), (std::vector<std::string>{std::to_string(CBN_SETFOCUS), std::to_string(CBN_DROPDOWN),
+                                                  std::to_string(CBN_SELENDOK), std::to_string(CBN_CLOSEUP),
+                                                  std::to_string(CBN_SELCHANGE)}));
+  // Closed, each notch of the wheel steps the selection, held at the ends.
+  struct Case {
+    int delta;
+    LRESULT selection;
+  };
+  for (const Case& c : {Case{WHEEL_DELTA, 1}, Case{WHEEL_DELTA / 2, 1}, Case{WHEEL_DELTA / 2, 0}, Case{WHEEL_DELTA, 0},
+                        Case{-2 * WHEEL_DELTA, 2}}) {
+    SCOPED_TRACE(c.delta);
+    host_.Drive({pal::ui::WheelAt(pal::test::ControlHost::OnScreen(combo, 40, 8), c.delta)});
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.selection);
+  }
+}
+
+// More items than the drop list's rows: the list scrolls by its own bar,
+// the keys and the wheel, and opens with the selection in view.
+TEST_F(ComboBoxTest, TheOpenListScrollsByItsBarTheKeysAndTheWheel) {
+  HWND combo = MakeFormsCombo(20, 7);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  HWND list = info.hwndList;
+  auto top = [&] { return SendMessageW(list, LB_GETTOPINDEX, 0, 0); };
+  auto bar = [&] {
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    return si;
+  };
+  SetFocus(combo);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  // Five rows, the selection the last of them.
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.bottom, 5 * 16);
+  EXPECT_EQ(top(), 5);
+  ASSERT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(bar().nMax, 11);
+  EXPECT_EQ(bar().nPage, 5u);
+  EXPECT_EQ(bar().nPos, 5);
+  RECT r{};
+  GetWindowRect(list, &r);
+  const LONG across = r.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2, arrow = GetSystemMetrics(SM_CYVSCROLL);
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    LRESULT top, selection;
+  };
+  auto key = [&](WPARAM k) { return pal::ui::Call([=](HWND) { SendMessageW(combo, WM_KEYDOWN, k, 0); }); };
+  const Case cases[] = {
+      {"the bar's down arrow scrolls a row", {pal::ui::ClickAt(POINT{across, r.bottom - 1 - arrow / 2})}, 6, 9},
+      {"a notch of the wheel towards the user scrolls down as far as it goes",
+       {pal::ui::WheelAt(pal::test::ControlHost::OnScreen(list, 20, 20), -WHEEL_DELTA)}, 7, 9},
+      {"a notch away scrolls three rows up", {pal::ui::WheelAt(pal::test::ControlHost::OnScreen(list, 20, 20), WHEEL_DELTA)}, 4, 9},
+      {"the up arrow key moves the selection within the rows shown", {key(VK_UP)}, 4, 8},
+      {"Home goes to the first item and the list follows", {key(VK_HOME)}, 0, 0},
+      {"Page Down moves by the rows less one", {key(VK_NEXT)}, 0, 4},
+      {"and again past the rows shown", {key(VK_NEXT)}, 4, 8},
+      {"End goes to the last item", {key(VK_END)}, 7, 11},
+      {"the bar's up arrow scrolls a row back", {pal::ui::ClickAt(POINT{across, r.top + 1 + arrow / 2})}, 6, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Drive(c.steps);
+    ASSERT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(top(), c.top);
+    EXPECT_EQ(bar().nPos, c.top);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.selection);
+  }
+  // A click on the second row shown picks the item there.
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(list, 30, 16 + 8))});
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 7);
+
+  // The rows shown: the visible count, or the room the combo's own height
+  // leaves below its field when that holds more; a list whose items all fit
+  // has no bar unless CBS_DISABLENOSCROLL keeps it disabled.
+  struct Rows {
+    const char* name;
+    DWORD style;
+    int height, min_visible, items;
+    LONG rows;
+    bool bar, enabled;
+  };
+  const Rows sizes[] = {
+      {"the visible count", WS_VSCROLL, 60, 5, 12, 5, true, true},
+      {"the combo's height holds more", WS_VSCROLL, 200, 5, 12, 11, true, true},
+      {"all items fit", WS_VSCROLL, 60, 5, 3, 3, false, true},
+      {"all fit, kept disabled", WS_VSCROLL | CBS_DISABLENOSCROLL, 60, 5, 3, 3, true, false},
+      {"a combo without WS_VSCROLL has no bar", 0, 60, 5, 12, 5, false, true},
+  };
+  for (const Rows& c : sizes) {
+    SCOPED_TRACE(c.name);
+    HWND box = host_.Add(u"ComboBox", CBS_DROPDOWNLIST | c.style, 200, 20, 100, c.height, 8);
+    for (int i = 0; i < c.items; ++i) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Form"));
+    SendMessageW(box, CB_SETMINVISIBLE, static_cast<WPARAM>(c.min_visible), 0);
+    COMBOBOXINFO cbi{};
+    cbi.cbSize = sizeof cbi;
+    ASSERT_TRUE(GetComboBoxInfo(box, &cbi));
+    SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT rows{};
+    GetClientRect(cbi.hwndList, &rows);
+    EXPECT_EQ(rows.bottom, c.rows * 16);
+    EXPECT_EQ((GetWindowLongW(cbi.hwndList, GWL_STYLE) & WS_VSCROLL) != 0, c.bar);
+    if (c.bar) {
+      EXPECT_EQ(EnableScrollBar(cbi.hwndList, SB_VERT, c.enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH), FALSE);
+    }
+    // The wheel scrolls the open list with or without a bar.
+    SetFocus(box);
+    SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(SendMessageW(cbi.hwndList, LB_GETTOPINDEX, 0, 0), std::min<LRESULT>(3, c.items - c.rows));
+    DestroyWindow(box);
+  }
+}
+
+// A combo near the bottom of the screen opens its list over its field when
+// the room below is too little and there is more above; the dropped
+// control rectangle still tells where it lies under the field.
+TEST_F(ComboBoxTest, AListWithoutRoomBelowOpensAboveTheField) {
+  sandbox_.Set("screen.width", "320");
+  sandbox_.Set("screen.height", "240");
+  pal::test::ControlHost low(320, 240);
+  HWND combo = low.Add(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 200, 150, 30, 7);
+  for (int i = 1; i <= 12; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Form"));
+  SendMessageW(combo, CB_SETMINVISIBLE, 5, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT field{}, list{}, dropped{};
+  GetWindowRect(combo, &field);
+  GetWindowRect(info.hwndList, &list);
+  EXPECT_EQ(list.bottom, field.top);
+  EXPECT_EQ(list.bottom - list.top, 5 * 16 + 2);
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_EQ(dropped.top, field.top);
+  EXPECT_GT(dropped.bottom, field.bottom);
+}
+
 // An open drop-down combo's list over its dialog on the composed screen,
 // and a scrolled list.
 TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
@@ -354,7 +520,21 @@ TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
                                        std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "combo_open.png"));
   SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 
-  HWND list = host_.Add(u"ListBox", LBS_USETABSTOPS | WS_BORDER, 20, 60, 200, 70, 9);
+  // A longer list opened on a selection below its rows: scrolled to it,
+  // with its own bar inside the frame.
+  HWND forms = MakeFormsCombo(60, 11);
+  SetFocus(forms);
+  SendMessageW(forms, CB_SHOWDROPDOWN, TRUE, 0);
+  const std::u16string long_list = pal::ToWindowsPath(root() / "combo_open_scrolled.png");
+  ASSERT_TRUE(pal::ui::SaveScreen(long_list));
+  EXPECT_TRUE(pal::test::MatchesGolden(root() / "combo_open_scrolled.png",
+                                       std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "combo_open_scrolled.png"));
+  SendMessageW(forms, CB_SHOWDROPDOWN, FALSE, 0);
+
+  // The scrolled lists with their own bars: a list box of tabbed rows, and
+  // a report view scrolled down and to the right.
+  pal::test::ControlHost scrolled(440, 110);
+  HWND list = scrolled.Add(u"ListBox", LBS_USETABSTOPS | WS_BORDER | WS_VSCROLL, 10, 10, 200, 70, 9);
   for (int i = 1; i <= 12; ++i) {
     std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i)) + u"\t" + pal::ToUtf16(std::to_string(i * 10)) + u" mm";
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
@@ -363,8 +543,30 @@ TEST_F(ComboBoxTest, OpenComboAndScrolledListPicturesMatchTheirGoldenPngs) {
   SendMessageW(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
   SendMessageW(list, LB_SETTOPINDEX, 5, 0);
   SendMessageW(list, LB_SETCURSEL, 6, 0);
+  HWND view = scrolled.Add(WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS, 230, 10, 200, 90, 10, u"", WS_EX_CLIENTEDGE);
+  int column = 0;
+  for (auto [title, width] : {std::pair{u"Form", 90}, std::pair{u"Width", 70}, std::pair{u"Height", 70}}) {
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH;
+    c.pszText = const_cast<LPWSTR>(title);
+    c.cx = width;
+    SendMessageW(view, LVM_INSERTCOLUMNW, column++, reinterpret_cast<LPARAM>(&c));
+  }
+  for (int i = 1; i <= 12; ++i) {
+    std::u16string form = u"Form " + pal::ToUtf16(std::to_string(i));
+    std::u16string width = pal::ToUtf16(std::to_string(i * 10)) + u" mm";
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i - 1;
+    item.pszText = form.data();
+    SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    item.iSubItem = 1;
+    item.pszText = width.data();
+    SendMessageW(view, LVM_SETITEMTEXTW, i - 1, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(view, LVM_SCROLL, 24, 64);
   const std::u16string out = u"C:\\scrolled_list.png";
-  ASSERT_TRUE(pal::ui::SavePicture(list, out));
+  ASSERT_TRUE(pal::ui::SavePicture(scrolled.window(), out));
   EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
                                        std::filesystem::path(PAL_TEST_SOURCE_DIR) / "golden" / "scrolled_list.png"));
 }
@@ -419,13 +621,364 @@ TEST_F(StandardControlsTest, ScrollInfoHoldsThePositionWithinRangeAndPage) {
   EXPECT_FALSE(EnableScrollBar(bar, SB_CTL, ESB_DISABLE_BOTH));  // already so
   EXPECT_TRUE(EnableScrollBar(plain, SB_VERT, ESB_DISABLE_LTUP));
   EXPECT_FALSE(EnableScrollBar(plain, SB_VERT, ESB_DISABLE_LTUP));
-  // The thumb is as long as the page is of the range.
+  // Disabled, the control shows no thumb; enabled, the thumb is as long as
+  // the page is of the range: half of the 116 pixels between the arrows.
   SCROLLINFO half{sizeof half, SIF_ALL, 0, 99, 50, 0, 0};
   SetScrollInfo(bar, SB_CTL, &half, TRUE);
+  const COLORREF thumb = GetSysColor(COLOR_BTNFACE), track = GetSysColor(COLOR_SCROLLBAR);
   pal::ui::PaintWindow(bar);
-  const COLORREF thumb = GetSysColor(COLOR_BTNSHADOW);
-  EXPECT_EQ(pal::ui::PictureColor(bar, 8, 70), thumb);
-  EXPECT_NE(pal::ui::PictureColor(bar, 8, 80), thumb);
+  EXPECT_EQ(pal::ui::PictureColor(bar, 8, 50), track);
+  EnableScrollBar(bar, SB_CTL, ESB_ENABLE_BOTH);
+  pal::ui::PaintWindow(bar);
+  EXPECT_EQ(pal::ui::PictureColor(bar, 8, 50), thumb);
+  EXPECT_EQ(pal::ui::PictureColor(bar, 8, 80), track);
+}
+
+// Range and page decide whether a window's own bar shows at all.
+TEST_F(StandardControlsTest, AWindowsBarWithNothingToScrollGoesUnlessKeptDisabled) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    UINT mask;
+    int max;
+    UINT page;
+    bool shown;
+    UINT disabled;
+  };
+  const Case cases[] = {
+      {"a range beyond the page shows the bar", 0, SIF_RANGE | SIF_PAGE, 99, 20, true, ESB_ENABLE_BOTH},
+      {"a page that covers the range hides it", WS_VSCROLL, SIF_RANGE | SIF_PAGE, 9, 10, false, ESB_ENABLE_BOTH},
+      {"an empty range without a page hides it", WS_VSCROLL, SIF_RANGE, 0, 0, false, ESB_ENABLE_BOTH},
+      {"kept, the bar stays disabled", WS_VSCROLL, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 9, 10, true,
+       ESB_DISABLE_BOTH},
+      {"kept, a hidden bar does not show", 0, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 9, 10, false,
+       ESB_DISABLE_BOTH},
+      {"the position alone changes nothing", WS_VSCROLL, SIF_POS, 0, 0, true, ESB_ENABLE_BOTH},
+  };
+  int id = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND w = host_.Add(u"Static", c.style, 10, 10, 100, 100, id++);
+    RECT before{};
+    GetClientRect(w, &before);
+    SCROLLINFO info{sizeof info, c.mask, 0, c.max, c.page, 0, 0};
+    SetScrollInfo(w, SB_VERT, &info, TRUE);
+    EXPECT_EQ((GetWindowLongW(w, GWL_STYLE) & WS_VSCROLL) != 0, c.shown);
+    RECT after{};
+    GetClientRect(w, &after);
+    EXPECT_EQ(after.right, 100 - (c.shown ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+    // A disabled bar answers no arrow, as EnableScrollBar's answer shows.
+    EXPECT_EQ(EnableScrollBar(w, SB_VERT, c.disabled), FALSE);
+  }
+  // Kept disabled, the bar is enabled again once there is something to scroll.
+  HWND w = host_.Add(u"Static", WS_VSCROLL, 10, 10, 100, 100, id++);
+  SCROLLINFO fits{sizeof fits, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 9, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &fits, TRUE);
+  SCROLLINFO more{sizeof more, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 29, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &more, TRUE);
+  EXPECT_EQ(EnableScrollBar(w, SB_VERT, ESB_ENABLE_BOTH), FALSE);
+}
+
+// A list box of forms with a bar, driven by the user's pointer.
+class ListBoxTest : public StandardControlsTest {
+ protected:
+  HWND MakeList(int count, DWORD style = WS_VSCROLL, int height = 70) {
+    HWND list = host_.Add(u"ListBox", LBS_NOTIFY | style, 20, 20, 150, height, 9);
+    for (int i = 1; i <= count; ++i) {
+      std::u16string row = u"Form " + pal::ToUtf16(std::to_string(i));
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    host_.heard.clear();
+    return list;
+  }
+  static LRESULT Top(HWND list) { return SendMessageW(list, LB_GETTOPINDEX, 0, 0); }
+  // A point on the list's bar, `along` pixels down from its top.
+  static POINT OnBar(HWND list, int along) {
+    RECT r{};
+    GetWindowRect(list, &r);
+    return POINT{r.right - GetSystemMetrics(SM_CXVSCROLL) / 2, r.top + along};
+  }
+};
+
+TEST_F(ListBoxTest, TheBarShowsOnlyWhileTheItemsDoNotFit) {
+  // 70 pixels hold four rows of 16.
+  struct Case {
+    const char* name;
+    DWORD style;
+    int count;
+    bool shown;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"more items than rows show the bar", WS_VSCROLL, 12, true, true},
+      {"items that all fit hide it", WS_VSCROLL, 4, false, true},
+      {"an empty list hides it", WS_VSCROLL, 0, false, true},
+      {"kept, it shows disabled", WS_VSCROLL | LBS_DISABLENOSCROLL, 4, true, false},
+      {"a list without the style never shows one", 0, 12, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND list = MakeList(c.count, c.style);
+    EXPECT_EQ((GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0, c.shown);
+    EXPECT_EQ(EnableScrollBar(list, SB_VERT, c.enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH), FALSE);
+    DestroyWindow(list);
+  }
+  // Items that come and go bring the bar and take it away again.
+  HWND list = MakeList(4);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Form 5"));
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 4);
+  EXPECT_EQ(info.nPage, 4u);
+  SendMessageW(list, LB_DELETESTRING, 0, 0);
+  EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(ListBoxTest, ThePointerScrollsAndPicksAsTheUserDoes) {
+  HWND list = MakeList(12);
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    LRESULT top;
+  };
+  const Case cases[] = {
+      {"the down arrow scrolls a row", {pal::ui::ClickAt(OnBar(list, 70 - arrow / 2))}, 1},
+      {"the track below the thumb scrolls a page", {pal::ui::ClickAt(OnBar(list, 60 - arrow))}, 5},
+      {"the up arrow scrolls back a row", {pal::ui::ClickAt(OnBar(list, arrow / 2))}, 4},
+      {"the thumb dragged to the bottom shows the last page",
+       {pal::ui::Drag(OnBar(list, 35), OnBar(list, 200))}, 8},
+      {"a notch of the wheel towards the user scrolls three rows down",
+       {pal::ui::Call([&](HWND) { SendMessageW(list, LB_SETTOPINDEX, 0, 0); }),
+        pal::ui::WheelAt(pal::test::ControlHost::OnScreen(list, 20, 20), -WHEEL_DELTA)},
+       3},
+      {"a notch away from the user scrolls back", {pal::ui::WheelAt(pal::test::ControlHost::OnScreen(list, 20, 20), WHEEL_DELTA)},
+       0},
+  };
+  SetFocus(list);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Drive(c.steps);
+    EXPECT_EQ(Top(list), c.top);
+    SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nPos, c.top);
+  }
+  // A click on a row picks the item shown there.
+  SendMessageW(list, LB_SETTOPINDEX, 3, 0);
+  host_.heard.clear();
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(list, 30, 1 + 16 + 8))});
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(host_.heard, (std::vector<std::string>{"command 1 id 9"}));  // LBN_SELCHANGE
+  // The selection set by the program scrolls into view.
+  SendMessageW(list, LB_SETCURSEL, 11, 0);
+  EXPECT_EQ(Top(list), 8);
+}
+
+// The border lies outside the client area and the bar inside the border,
+// as on Windows: one pixel for WS_BORDER, the edge's width for
+// WS_EX_CLIENTEDGE.
+TEST_F(ListBoxTest, TheBorderFramesTheClientAreaAndTheBar) {
+  const LONG bar = GetSystemMetrics(SM_CXVSCROLL);
+  struct Case {
+    const char* name;
+    DWORD style, ex_style;
+    LONG border;
+  };
+  const Case cases[] = {
+      {"no border", 0, 0, 0},
+      {"WS_BORDER", WS_BORDER, 0, 1},
+      {"WS_EX_CLIENTEDGE", 0, WS_EX_CLIENTEDGE, GetSystemMetrics(SM_CXEDGE)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND list = host_.Add(u"ListBox", LBS_NOTIFY | WS_VSCROLL | c.style, 20, 20, 150, 70, 9, u"", c.ex_style);
+    for (int i = 1; i <= 12; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Form"));
+    RECT window{}, client{};
+    GetWindowRect(list, &window);
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, 150 - 2 * c.border - bar);
+    EXPECT_EQ(client.bottom, 70 - 2 * c.border);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    EXPECT_EQ(origin.x, window.left + c.border);
+    EXPECT_EQ(origin.y, window.top + c.border);
+    // The rows the list shows, and the bar's page, are what the client area
+    // holds.
+    SCROLLINFO info{sizeof info, SIF_PAGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nPage, static_cast<UINT>((70 - 2 * c.border) / 16));
+    auto hit = [&](LONG x, LONG y) { return SendMessageW(list, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };
+    const LONG middle = (window.top + window.bottom) / 2;
+    EXPECT_EQ(hit(window.right - c.border - 1, middle), HTVSCROLL);
+    if (c.border) {
+      EXPECT_EQ(hit(window.right - 1, middle), HTBORDER);
+      EXPECT_EQ(hit(window.left, middle), HTBORDER);
+    }
+    EXPECT_EQ(hit(window.left + c.border, middle), HTCLIENT);
+    DestroyWindow(list);
+  }
+}
+
+// LB_SETHORIZONTALEXTENT gives a list made with WS_HSCROLL rows wider than
+// itself: the bar spans the extent, WM_HSCROLL moves by a character or a
+// page, and the rows are drawn from where the scroll puts them.
+TEST_F(ListBoxTest, AWideExtentScrollsTheRowsSideways) {
+  HWND list = MakeList(3, WS_BORDER | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 90);
+  auto shown = [&] { return (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) != 0; };
+  EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 0);
+  EXPECT_FALSE(shown());
+  RECT client{};
+  GetClientRect(list, &client);
+  const LONG width = client.right;  // 148 inside the border
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, width, 0);
+  EXPECT_FALSE(shown());  // the rows fit the list
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, 400, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  ASSERT_TRUE(shown());
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+  EXPECT_EQ(info.nMax, 399);
+  EXPECT_EQ(info.nPage, static_cast<UINT>(width));
+  HDC dc = GetDC(list);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  ReleaseDC(list, dc);
+  const int step = tm.tmAveCharWidth, last = 400 - static_cast<int>(width);
+  RECT drawn{};
+  host_.on_draw = [&](DRAWITEMSTRUCT* dis) { drawn = dis->rcItem; };
+  struct Case {
+    const char* name;
+    WORD code, thumb;
+    int pos;
+  };
+  const Case cases[] = {
+      {"a step right is a character", SB_LINERIGHT, 0, step},
+      {"a page right is the list's width", SB_PAGERIGHT, 0, step + static_cast<int>(width)},
+      {"a page past the end is held there", SB_PAGERIGHT, 0, last},
+      {"the thumb puts it where it is dragged", SB_THUMBTRACK, 30, 30},
+      {"left goes to the start", SB_LEFT, 0, 0},
+      {"a step left at the start stays", SB_LINELEFT, 0, 0},
+      {"right goes to the end", SB_RIGHT, 0, last},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(list, WM_HSCROLL, MAKEWPARAM(c.code, c.thumb), 0);
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+    EXPECT_EQ(info.nPos, c.pos);
+    pal::ui::PaintWindow(list);
+    EXPECT_EQ(drawn.left, -c.pos);
+    EXPECT_EQ(drawn.right, 400 - c.pos);
+  }
+  // The bar's left arrow, pressed by the pointer, steps back.
+  RECT window{};
+  GetWindowRect(list, &window);
+  host_.Drive({pal::ui::ClickAt(POINT{window.left + 1 + GetSystemMetrics(SM_CXHSCROLL) / 2,
+                                      window.bottom - 1 - GetSystemMetrics(SM_CYHSCROLL) / 2})});
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+  EXPECT_EQ(info.nPos, last - step);
+  // Narrowed back within the list, the bar goes and the rows start at the
+  // left again.
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, 100, 0);
+  EXPECT_FALSE(shown());
+  pal::ui::PaintWindow(list);
+  EXPECT_EQ(drawn.left, 0);
+  // A list without WS_HSCROLL keeps the extent but does not scroll.
+  HWND plain = MakeList(3, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 90);
+  SendMessageW(plain, LB_SETHORIZONTALEXTENT, 400, 0);
+  EXPECT_EQ(SendMessageW(plain, LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  EXPECT_FALSE(GetWindowLongW(plain, GWL_STYLE) & WS_HSCROLL);
+  SendMessageW(plain, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  pal::ui::PaintWindow(plain);
+  EXPECT_EQ(drawn.left, 0);
+}
+
+// Held down, an arrow repeats its step on the clock, and the track its page
+// until the thumb reaches the pointer.
+TEST_F(ListBoxTest, AHeldArrowOrTrackRepeatsUntilReleased) {
+  pal::testing::FreezeTickCount(true);
+  HWND list = MakeList(40, WS_VSCROLL, 170);  // ten rows a page
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  auto pump = pal::test::ControlHost::Pump;
+  const POINT down_arrow = OnBar(list, 170 - arrow / 2);
+  host_.Drive({pal::ui::Press(down_arrow)});
+  EXPECT_EQ(Top(list), 1);
+  struct Tick {
+    ULONGLONG advance;
+    LRESULT top;
+  };
+  // The first repeat after 4/5 of the double-click time, then every tenth.
+  for (const Tick& t : {Tick{399, 1}, Tick{1, 2}, Tick{49, 2}, Tick{1, 3}, Tick{50, 4}}) {
+    pal::testing::AdvanceTickCount(t.advance);
+    pump();
+    EXPECT_EQ(Top(list), t.top) << "after " << t.advance;
+  }
+  // Off the arrow the repeats pause; back on it they go on.
+  host_.Drive({pal::ui::MoveTo(OnBar(list, 100))});
+  pal::testing::AdvanceTickCount(50);
+  pump();
+  EXPECT_EQ(Top(list), 4);
+  host_.Drive({pal::ui::MoveTo(down_arrow)});
+  pal::testing::AdvanceTickCount(50);
+  pump();
+  EXPECT_EQ(Top(list), 5);
+  host_.Drive({pal::ui::Release(down_arrow)});
+  pal::testing::AdvanceTickCount(500);
+  pump();
+  EXPECT_EQ(Top(list), 5);
+
+  // The track below the thumb pages down until the thumb is under the
+  // pointer, then stops though the button stays down.
+  SendMessageW(list, LB_SETTOPINDEX, 0, 0);
+  const POINT low = OnBar(list, 100);
+  host_.Drive({pal::ui::Press(low)});
+  EXPECT_EQ(Top(list), 10);
+  for (int i = 0; i < 6; ++i) {
+    pal::testing::AdvanceTickCount(400);
+    pump();
+  }
+  // At row 20 the thumb (34 of the 136 pixels between the arrows, from 85)
+  // covers the pointer: no more pages, though 10 rows are left.
+  EXPECT_EQ(Top(list), 20);
+  host_.Drive({pal::ui::Release(low)});
+  pal::testing::FreezeTickCount(false);
+}
+
+// A scroll bar control tells its parent what the pointer does to it, with
+// its own handle, through the same parts as a window's own bar.
+TEST_F(StandardControlsTest, AScrollBarControlTellsItsParentWhatThePointerDoes) {
+  HWND bar = host_.Add(u"ScrollBar", SBS_VERT, 250, 10, 17, 150, 20);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 99, 20, 40, 0};
+  SetScrollInfo(bar, SB_CTL, &info, TRUE);
+  // Arrows of 17, a thumb of 23 at 17 + 40 * 93 / 80 = 63.
+  auto at = [&](int along) { return pal::test::ControlHost::OnScreen(bar, 8, along); };
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"up arrow", {pal::ui::ClickAt(at(5))}, {"vscroll 0 0", "vscroll 8 0"}},
+      {"down arrow", {pal::ui::ClickAt(at(145))}, {"vscroll 1 0", "vscroll 8 0"}},
+      {"track above the thumb", {pal::ui::ClickAt(at(30))}, {"vscroll 2 0", "vscroll 8 0"}},
+      {"track below the thumb", {pal::ui::ClickAt(at(120))}, {"vscroll 3 0", "vscroll 8 0"}},
+      {"thumb dragged to the end, by way of the middle",
+       {pal::ui::Drag(at(70), at(149))},
+       {"vscroll 5 73", "vscroll 5 80", "vscroll 4 80", "vscroll 8 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.heard.clear();
+    host_.Drive(c.steps);
+    EXPECT_EQ(host_.heard, c.heard);
+  }
+  // A disabled arrow takes no press.
+  EnableScrollBar(bar, SB_CTL, ESB_DISABLE_LTUP);
+  host_.heard.clear();
+  host_.Drive({pal::ui::ClickAt(at(5))});
+  EXPECT_TRUE(host_.heard.empty());
 }
 
 }  // namespace

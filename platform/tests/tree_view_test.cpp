@@ -246,6 +246,139 @@ TEST_F(TreeViewTest, ChildrenSortByTextOrByTheCallersComparer) {
   EXPECT_EQ(roots(), (std::vector<std::u16string>{u"Finishing", u"Output", u"Paper", u"Trays"}));
 }
 
+// The tree's own bar shows while its rows do not fit, and the pointer and
+// the wheel scroll it.
+TEST_F(TreeViewTest, TheOwnBarFollowsTheRowsShownAndThePointerScrollsIt) {
+  MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0);
+  const int h = static_cast<int>(SendMessageW(tree_, TVM_GETITEMHEIGHT, 0, 0));
+  MoveWindow(tree_, 10, 10, 200, 4 * h, TRUE);  // four rows a page
+  auto shown = [&] { return (GetWindowLongW(tree_, GWL_STYLE) & WS_VSCROLL) != 0; };
+  EXPECT_FALSE(shown());  // three rows
+  // A click on the button of Trays expands it: five rows.
+  RECT trays = RowRect(tree_, trays_, true);
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(tree_, trays.left - 10, (trays.top + trays.bottom) / 2))});
+  EXPECT_TRUE(Expanded(trays_));
+  EXPECT_TRUE(shown());
+  RECT window{};
+  GetWindowRect(tree_, &window);
+  const LONG bar = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYVSCROLL);
+  struct Case {
+    const char* name;
+    pal::ui::Step step;
+    HTREEITEM first;
+  };
+  const Case cases[] = {
+      {"the down arrow scrolls a row", pal::ui::ClickAt(POINT{window.right - bar / 2, window.bottom - arrow / 2}), tray1_},
+      {"it stops at the last page", pal::ui::ClickAt(POINT{window.right - bar / 2, window.bottom - arrow / 2}), tray1_},
+      {"the up arrow scrolls back", pal::ui::ClickAt(POINT{window.right - bar / 2, window.top + arrow / 2}), trays_},
+      {"a notch of the wheel scrolls down as far as it can",
+       pal::ui::WheelAt(pal::test::ControlHost::OnScreen(tree_, 50, 5), -WHEEL_DELTA), tray1_},
+  };
+  SetFocus(tree_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Drive({pal::ui::MoveTo(POINT{0, 0}), c.step});
+    EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), c.first);
+  }
+  // Collapsed again, all rows fit: the first row shows and the bar goes.
+  SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(trays_));
+  EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), trays_);
+  EXPECT_FALSE(shown());
+}
+
+// Rows wider than the view scroll sideways: the horizontal bar spans the
+// widest row shown, WM_HSCROLL moves by an indent or a page, and making an
+// item visible brings its label into view, its start first.
+TEST_F(TreeViewTest, WideRowsScrollSidewaysAndEnsureVisibleBringsTheLabelIn) {
+  MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 200);
+  MoveWindow(tree_, 10, 10, 120, 200, TRUE);
+  HTREEITEM manual = Insert(tree_, tray1_, u"Manual feed for envelopes and heavy card stock");
+  HTREEITEM envelopes = Insert(tree_, tray2_, u"Envelopes C5");
+  auto shown = [&] { return (GetWindowLongW(tree_, GWL_STYLE) & WS_HSCROLL) != 0; };
+  auto bar = [&] {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(GetScrollInfo(tree_, SB_HORZ, &info));
+    return info;
+  };
+  auto client = [&] {
+    RECT r{};
+    GetClientRect(tree_, &r);
+    return r;
+  };
+  EXPECT_FALSE(shown());  // the wide rows are in collapsed branches
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_));
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(tray1_));
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(tray2_));
+  ASSERT_TRUE(shown());
+  const RECT wide = RowRect(tree_, manual, true);
+  const SCROLLINFO first = bar();
+  EXPECT_EQ(first.nMax + 1, wide.right);  // from the left edge to the widest label's end
+  EXPECT_EQ(static_cast<LONG>(first.nPage), client().right);
+  EXPECT_EQ(first.nPos, 0);
+  const int indent = static_cast<int>(SendMessageW(tree_, TVM_GETINDENT, 0, 0));
+  const int last = first.nMax - static_cast<int>(first.nPage) + 1;
+  struct Case {
+    const char* name;
+    WORD code, thumb;
+    int pos;
+  };
+  const Case cases[] = {
+      {"a step right is an indent", SB_LINERIGHT, 0, indent},
+      {"a page right is the view's width, held at the end", SB_PAGERIGHT, 0, std::min(indent + static_cast<int>(first.nPage), last)},
+      {"a step left from the end", SB_LINELEFT, 0, std::min(indent + static_cast<int>(first.nPage), last) - indent},
+      {"the thumb puts it where it is dragged", SB_THUMBPOSITION, 5, 5},
+      {"left goes to the start", SB_LEFT, 0, 0},
+      {"a step left at the start stays", SB_LINELEFT, 0, 0},
+      {"right goes to the end", SB_RIGHT, 0, last},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(tree_, WM_HSCROLL, MAKEWPARAM(c.code, c.thumb), 0);
+    EXPECT_EQ(bar().nPos, c.pos);
+    // Rows, hit tests and item rectangles move with the scroll.
+    EXPECT_EQ(RowRect(tree_, manual, true).left, wide.left - c.pos);
+  }
+  // The left arrow of the bar, pressed by the pointer, steps back.
+  RECT window{};
+  GetWindowRect(tree_, &window);
+  const LONG arrow = GetSystemMetrics(SM_CXHSCROLL), height = GetSystemMetrics(SM_CYHSCROLL);
+  host_.Drive({pal::ui::ClickAt(POINT{window.left + arrow / 2, window.bottom - height / 2})});
+  EXPECT_EQ(bar().nPos, last - indent);
+  // Making an item visible: a short one scrolled off to the left comes back
+  // to the left edge; one cut at the right ends at the right edge; one wider
+  // than the view shows its start.
+  SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(trays_));
+  EXPECT_EQ(RowRect(tree_, trays_, true).left, 0);
+  SendMessageW(tree_, WM_HSCROLL, MAKEWPARAM(SB_LEFT, 0), 0);
+  ASSERT_GT(RowRect(tree_, envelopes, true).right, client().right);
+  SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(envelopes));
+  const RECT cut = RowRect(tree_, envelopes, true);
+  EXPECT_EQ(cut.right, client().right);
+  EXPECT_GT(cut.left, 0);
+  SendMessageW(tree_, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(manual));
+  EXPECT_EQ(RowRect(tree_, manual, true).left, 0);
+  // Collapsed, the rows fit again: the bar goes and the view is back at its
+  // left edge.
+  SendMessageW(tree_, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(trays_));
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(RowRect(tree_, trays_, true).left, wide.left - 2 * indent);
+  // TVS_NOHSCROLL cuts wide rows without a bar; TVS_NOSCROLL shows neither
+  // bar however many rows there are, and takes away those shown.
+  SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) | TVS_NOHSCROLL);
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_));
+  EXPECT_FALSE(shown());
+  SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) & ~TVS_NOHSCROLL);
+  MoveWindow(tree_, 10, 10, 120, 40, TRUE);
+  ASSERT_TRUE(shown());
+  ASSERT_TRUE(GetWindowLongW(tree_, GWL_STYLE) & WS_VSCROLL);
+  SetWindowLongW(tree_, GWL_STYLE, GetWindowLongW(tree_, GWL_STYLE) | TVS_NOSCROLL);
+  MoveWindow(tree_, 10, 10, 120, 50, TRUE);
+  EXPECT_FALSE(shown());
+  EXPECT_FALSE(GetWindowLongW(tree_, GWL_STYLE) & WS_VSCROLL);
+}
+
 TEST_F(TreeViewTest, ClicksHitTheirPartOfTheRow) {
   MakeTree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES);
   SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(finishing_));
@@ -275,7 +408,7 @@ TEST_F(TreeViewTest, ClicksHitTheirPartOfTheRow) {
     return (SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) >> 12) == 2;
   };
   EXPECT_FALSE(checked(staple_));
-  SendMessageW(tree_, WM_LBUTTONDOWN, 0, At(label.left - 8, y));
+  host_.Drive({pal::ui::ClickAt(pal::test::ControlHost::OnScreen(tree_, label.left - 8, y))});
   EXPECT_TRUE(checked(staple_));
   EXPECT_EQ(Next(tree_, TVGN_CARET, nullptr), staple_);
   EXPECT_EQ(host_.Heard({TVN_SELCHANGINGW, TVN_SELCHANGEDW, NM_CLICK}),
@@ -285,10 +418,11 @@ TEST_F(TreeViewTest, ClicksHitTheirPartOfTheRow) {
   // A double click toggles the item unless the parent takes it.
   RECT trays = RowRect(tree_, trays_, true);
   host_.heard.clear();
-  SendMessageW(tree_, WM_LBUTTONDBLCLK, 0, At(trays.left + 3, trays.top + 3));
+  const POINT on_trays = pal::test::ControlHost::OnScreen(tree_, trays.left + 3, trays.top + 3);
+  host_.Drive({pal::ui::DoubleClickAt(on_trays)});
   EXPECT_TRUE(Expanded(trays_));
   host_.on_notify = [](NMHDR* hdr) -> LRESULT { return hdr->code == NM_DBLCLK; };
-  SendMessageW(tree_, WM_LBUTTONDBLCLK, 0, At(trays.left + 3, trays.top + 3));
+  host_.Drive({pal::ui::MoveTo(POINT{0, 0}), pal::ui::DoubleClickAt(on_trays)});
   EXPECT_TRUE(Expanded(trays_));
   // Left collapses the selected branch, then climbs to the parent.
   SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(tray2_));
@@ -373,6 +507,24 @@ TEST_F(TreeViewTest, TreePictureMatchesItsGoldenPng) {
   ASSERT_TRUE(pal::ui::SavePicture(host_.window(), out));
   EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "tree_view.png"));
   DestroyWindow(tree_);
+
+  // A narrow tree in a client edge, its rows longer and more than it shows:
+  // both bars inside the edge, scrolled down and to the right.
+  pal::test::ControlHost narrow(160, 120);
+  HWND small = narrow.Add(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 10, 10, 140, 100, 201, u"",
+                          WS_EX_CLIENTEDGE);
+  HTREEITEM sources = Insert(small, TVI_ROOT, u"Paper sources");
+  for (const char16_t* text : {u"Tray 1 (plain paper)", u"Tray 2 (letterhead)", u"Manual feed for envelopes",
+                               u"Large capacity feeder"})
+    Insert(small, sources, text);
+  Insert(small, TVI_ROOT, u"Finishing");
+  SendMessageW(small, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(sources));
+  SendMessageW(small, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  SendMessageW(small, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+  const std::u16string scrolled = u"C:\\tree_scrolled.png";
+  ASSERT_TRUE(pal::ui::SavePicture(narrow.window(), scrolled));
+  EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(scrolled),
+                                       fs::path(PAL_TEST_SOURCE_DIR) / "golden" / "tree_scrolled.png"));
   ImageList_Destroy(images);
   ImageList_Destroy(states);
   DeleteObject(icons);

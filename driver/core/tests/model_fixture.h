@@ -28,6 +28,15 @@ inline const char* KindName(CoreKind kind) {
   return kind == CoreKind::Unidrv ? "Unidrv" : "PostScript";
 }
 
+// The smallest core a plug-in's tests need beside the sample model: the
+// resource-library pseudo-feature and a page size of its own.
+inline CoreModel SmallCore() {
+  CoreModel model;
+  model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
+  model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
+  return model;
+}
+
 // A core of the layer and the helpers of its kind.
 struct Core {
   Core(CoreKind kind, CoreModel model) : kind(kind) {

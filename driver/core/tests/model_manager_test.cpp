@@ -64,7 +64,12 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     EXPECT_EQ(List(*mgr),
               (std::vector<std::string>{
                   "RESDLL", "ModelName", "PaperSize", "SelectedFormName", "SelectedFormType", "PaperType",
-                  "MediaWeight", "FuserMode", "InputBin", "Duplex", "Orientation", "DuplexOption", "OutputColor",
+                  "MediaWeight", "FuserMode", "InputBin",
+                  // The paper of special pages.
+                  "SPPaperSize", "SPPaperColor", "SPPaperType", "SPTray8Inserter", "SPCustomPageWidth",
+                  "SPCustomPageLength", "SPPaperSize2nd", "SPPaperColor2nd", "SPPaperType2nd", "SPTray8Inserter2nd",
+                  "SPCustomPageWidth2nd", "SPCustomPageLength2nd",
+                  "Duplex", "Orientation", "DuplexOption", "OutputColor",
                   "Resolution",
                   "Finisher", "Staple", "OutputBin", "JobType", "HardDisk", "SecurePassword", "Booklet", "JobOffset",
                   "TonerSave", "MailboxBin", "WarningDisplaying", "IsOpenNaviDialog", "NaviStatus",
@@ -91,6 +96,11 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "PaperColor_Tray1", "PaperColor_Tray2", "Custom01_CustomName", "ADCResult", "GetTrayInfomation", "OutputPaperSize", "FitToNewPage",
                   "FinishingSize", "BodyPaperSize", "CoverPaperSize", "SeparatorOptions", "CenterMargin",
                   "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection",
+                  // Special pages.
+                  "SpecialPagesSummary", "CoverOptions", "CoverPrintingOptions", "BackCoverPrintingOptions",
+                  "InsertOptions", "InsertPages", "InsertQuantity", "ExceptionPages", "ExceptionDuplex", "DecimalComma",
+                  "NumberInSequence", "Parentheses_Left", "Parentheses_Right", "OpenAddCovers", "OpenAddInserts",
+                  "OpenAddExceptions", "IsOpenAddCoversDialog", "IsOpenAddInsertsDialog", "IsOpenAddExceptionsDialog",
                   "HFUserNameToPrint", "HFUserNamePosition", "HFUserIDToPrint", "HFUserIDPosition", "HFDocNameToPrint",
                   "HFDocNamePosition", "HFPageNumberToPrint", "HFPageNumberPosition", "HFDateToPrint", "HFDatePosition",
                   "HFTimeToPrint", "HFTimePosition", "HFFont", "HFFontColor", "HFFontBold", "HFFontItalic", "HFFontSize",

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HexFixture.h"
 #include "features/FeatureHelpers.h"
 #include "model/DeviceModelMgr.h"
 #include "model_fixture.h"
@@ -61,26 +62,10 @@ std::string Hex(const BYTE* p, size_t n) {
   return out;
 }
 
-std::vector<BYTE> FromHex(const std::string& text) {
-  std::vector<BYTE> out;
-  std::string digits;
-  for (char c : text)
-    if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(static_cast<BYTE>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
 // A fixture of the component's test data: a private part written out as
 // hexadecimal words with comments.
 std::vector<BYTE> Fixture(const char* name) {
-  std::ifstream in(std::string(CORE_TEST_DATA) + "/" + name);
-  std::string text, line;
-  while (std::getline(in, line)) {
-    const size_t hash = line.find('#');
-    text += line.substr(0, hash) + "\n";
-  }
-  EXPECT_FALSE(text.empty()) << name;
-  return FromHex(text);
+  return core_test::ReadHexFixture(std::string(CORE_TEST_DATA) + "/" + name);
 }
 
 class DevmodeHandlerTest : public pal::test::SandboxTest {
@@ -667,7 +652,7 @@ TEST_F(DevmodeEmulationTest, ManagerReportsEmulationOfTheFormDatabase) {
 TEST_F(DevmodeHandlerTest, DefaultFileServesWhenPrinterDataHasNone) {
   Core core(CoreKind::Unidrv, HandlerCore(CoreKind::Unidrv));
   // The shipped default: today's layout with a marker in its store data.
-  std::vector<BYTE> shipped = FromHex(kSampleDefaultPart);
+  std::vector<BYTE> shipped = core_test::BytesOfHexText(kSampleDefaultPart);
   shipped[36] = 3;
   const auto samples = pal::test::SamplePath("Lumeno4200");
   std::vector<std::u16string> files = core_test::SampleFiles();

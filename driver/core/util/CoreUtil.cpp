@@ -364,6 +364,24 @@ int HexDigit(char16_t c) {
   return -1;
 }
 constexpr char kLowerHex[] = "0123456789abcdef";
+
+// The value of each byte as a hexadecimal digit, -1 for others; and each
+// byte's two lower-case digits.
+struct HexTables {
+  signed char digit[256];
+  char pair[256][2];
+  constexpr HexTables() : digit(), pair() {
+    for (int c = 0; c < 256; ++c) {
+      digit[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                 : -1);
+      pair[c][0] = kLowerHex[c >> 4];
+      pair[c][1] = kLowerHex[c & 15];
+    }
+  }
+};
+constexpr HexTables kHex;
 }  // namespace
 
 std::u16string WideToHexString(std::u16string_view text) {
@@ -392,11 +410,11 @@ std::u16string HexStringToWide(std::u16string_view text) {
 std::string BytesToHexString(const BYTE* bytes, size_t count) {
   std::string out;
   if (!bytes) return out;
-  out.reserve(count * 2);
-  for (size_t i = 0; i < count; ++i) {
-    out += kLowerHex[bytes[i] >> 4];
-    out += kLowerHex[bytes[i] & 15];
-  }
+  // Written in place: binary settings of several kilobytes pass here on
+  // every read.
+  out.resize(count * 2);
+  char* p = out.data();
+  for (size_t i = 0; i < count; ++i, p += 2) std::memcpy(p, kHex.pair[bytes[i]], 2);
   return out;
 }
 
@@ -428,12 +446,16 @@ HRESULT HexStringToBytes(const char* text, BYTE* buffer, DWORD* size) {
 
 bool HexTextToBytes(std::string_view text, std::vector<BYTE>& bytes) {
   if (text.size() % 2 != 0) return false;
-  bytes.clear();
+  bytes.resize(text.size() / 2);
+  BYTE* out = bytes.data();
   for (size_t i = 0; i < text.size(); i += 2) {
-    const int hi = HexDigit(static_cast<unsigned char>(text[i]));
-    const int lo = HexDigit(static_cast<unsigned char>(text[i + 1]));
-    if (hi < 0 || lo < 0) return false;
-    bytes.push_back(static_cast<BYTE>(hi << 4 | lo));
+    const int hi = kHex.digit[static_cast<unsigned char>(text[i])];
+    const int lo = kHex.digit[static_cast<unsigned char>(text[i + 1])];
+    if ((hi | lo) < 0) {
+      bytes.clear();
+      return false;
+    }
+    *out++ = static_cast<BYTE>(hi << 4 | lo);
   }
   return true;
 }

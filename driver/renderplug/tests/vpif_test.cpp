@@ -1,6 +1,10 @@
 // The VPIF special-pages ticket: the summary read from the settings, the
 // description's value tables, the XML text (byte-exact against fixtures,
 // well-formed by xmllint) and its place ahead of the job header.
+#include "Vpif.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "DocumentInfo.h"
+#include "HexFixture.h"
 #include "OemPDEV.h"
-#include "Vpif.h"
 #include "feature_model.h"
 #include "sample_pdev.h"
 
@@ -197,6 +199,62 @@ TEST(Vpif, CoverOfExactlyFourteenBytesBeforeTheEndIsAccepted) {
   Kvpf::CVPIFSpecialPages pages(&model);
   EXPECT_EQ(pages.Parse(summary.data(), static_cast<DWORD>(summary.size())), 1);
   EXPECT_EQ(pages.Parse(summary.data(), static_cast<DWORD>(summary.size() - 1)), 0);
+}
+
+// The summaries of the special-pages list's own tests read as the list
+// reads them: the same records with the same fields.
+TEST(Vpif, ReadsTheSpecialPagesListsFixturesAsTheListDoes) {
+  auto fixture = [](const char* name) {
+    return core_test::ReadHexFixture(std::string(SPECIALPAGES_FIXTURES) + "/" + name);
+  };
+  VpifModel model;
+  Kvpf::CVPIFSpecialPages pages(&model);
+  std::vector<BYTE> bytes = fixture("count-five-two-records.hex");
+  ASSERT_EQ(pages.Parse(bytes.data(), static_cast<DWORD>(bytes.size())), 2);
+  ASSERT_EQ(pages.Records().size(), 3u);
+  const Kvpf::VPIFPageRecord& insert = pages.Records()[0];
+  EXPECT_EQ(insert.type, 3);
+  EXPECT_EQ(insert.insert_position, 1);
+  EXPECT_EQ(insert.paper_size, 1);
+  EXPECT_EQ(insert.media_colour, 2);
+  EXPECT_EQ(insert.media_type, 11);
+  EXPECT_EQ(insert.tray8_inserter, 0);
+  EXPECT_EQ(insert.second, 2) << "sheets";
+  EXPECT_EQ(insert.page, 4);
+  const Kvpf::VPIFPageRecord& exception = pages.Records()[1];
+  EXPECT_EQ(exception.type, 4);
+  EXPECT_EQ(exception.paper_size, 256);
+  EXPECT_EQ(exception.media_colour, 4);
+  EXPECT_EQ(exception.media_type, 20);
+  EXPECT_EQ(exception.sides, 0);
+  EXPECT_EQ(exception.page, 9);
+  EXPECT_EQ(exception.second, 9);
+  EXPECT_EQ(exception.custom_height, 2970);
+  EXPECT_EQ(exception.custom_width, 2100);
+  EXPECT_EQ(exception.tray8_inserter, Kvpf::kSPNoTray8Inserter);
+  EXPECT_EQ(pages.Records()[2].type, 0);
+
+  bytes = fixture("front-cover-and-exception.hex");
+  ASSERT_EQ(pages.Parse(bytes.data(), static_cast<DWORD>(bytes.size())), 2);
+  EXPECT_EQ(pages.Records()[0].cover_type, 1);
+  EXPECT_EQ(pages.Records()[1].page, 3);
+  EXPECT_EQ(pages.Records()[1].second, 7);
+  EXPECT_EQ(pages.Records()[1].sides, 2);
+
+  // A length byte below its kind's size: the fields at their places, the
+  // next record where the length byte says.
+  bytes = fixture("short-length-byte.hex");
+  ASSERT_EQ(pages.Parse(bytes.data(), static_cast<DWORD>(bytes.size())), 1);
+  EXPECT_EQ(pages.Records()[0].page, 3);
+  EXPECT_EQ(pages.Records()[0].second, 7);
+
+  const BYTE terminator_only[] = {1, 2, 3, 4, 0};
+  EXPECT_EQ(pages.Parse(terminator_only, 5), 0);
+  EXPECT_EQ(pages.Records().size(), 1u) << "the terminator alone";
+  bytes = fixture("front-cover-and-exception.hex");
+  bytes[5] = 0;
+  EXPECT_EQ(pages.Parse(bytes.data(), static_cast<DWORD>(bytes.size())), 0) << "a length byte of 0";
+  EXPECT_TRUE(pages.Records().empty());
 }
 
 TEST(Vpif, BookletDropsTheBackCoverThatFollows) {

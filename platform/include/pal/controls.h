@@ -317,6 +317,9 @@ constexpr DWORD TVS_SHOWSELALWAYS = 0x20;
 constexpr DWORD TVS_CHECKBOXES = 0x100;
 constexpr DWORD TVS_SINGLEEXPAND = 0x400;
 constexpr DWORD TVS_FULLROWSELECT = 0x1000;
+// No bars at all, or no horizontal one: rows wider than the view are cut.
+constexpr DWORD TVS_NOSCROLL = 0x2000;
+constexpr DWORD TVS_NOHSCROLL = 0x8000;
 constexpr UINT TVHT_NOWHERE = 0x1;
 constexpr UINT TVHT_ONITEMICON = 0x2;
 constexpr UINT TVHT_ONITEMLABEL = 0x4;

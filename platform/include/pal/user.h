@@ -735,6 +735,8 @@ constexpr UINT LB_SETTABSTOPS = 0x0192;
 // The number of items a column shows.
 PAL_EXPORT DWORD GetListBoxInfo(HWND list);
 constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
+// The bar of a list whose items all fit shows disabled rather than going.
+constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;
 constexpr int LB_OKAY = 0;
 constexpr int LB_ERR = -1;
 constexpr int LB_ERRSPACE = -2;
@@ -777,6 +779,8 @@ constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x0020;
 constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
 constexpr DWORD CBS_SORT = 0x0100;
 constexpr DWORD CBS_HASSTRINGS = 0x0200;
+// The drop list's bar shows disabled while all items fit.
+constexpr DWORD CBS_DISABLENOSCROLL = 0x0800;
 constexpr int CB_OKAY = 0;
 constexpr int CB_ERR = -1;
 constexpr int CB_ERRSPACE = -2;
@@ -846,11 +850,15 @@ constexpr WORD SB_LINELEFT = 0;
 constexpr WORD SB_LINEDOWN = 1;
 constexpr WORD SB_LINERIGHT = 1;
 constexpr WORD SB_PAGEUP = 2;
+constexpr WORD SB_PAGELEFT = 2;
 constexpr WORD SB_PAGEDOWN = 3;
+constexpr WORD SB_PAGERIGHT = 3;
 constexpr WORD SB_THUMBPOSITION = 4;
 constexpr WORD SB_THUMBTRACK = 5;
 constexpr WORD SB_TOP = 6;
 constexpr WORD SB_BOTTOM = 7;
+constexpr WORD SB_LEFT = 6;
+constexpr WORD SB_RIGHT = 7;
 constexpr WORD SB_ENDSCROLL = 8;
 constexpr int SB_BOTH = 3;
 constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
@@ -1133,6 +1141,8 @@ PAL_EXPORT SHORT GetAsyncKeyState(int virtual_key);
 // presses Alt ("keyboard.cues", off unset).
 constexpr UINT SPI_GETKEYBOARDCUES = 0x100A;
 constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;
+// The rows a view scrolls per notch of the wheel ("mouse.wheel_lines", 3).
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr int HELPINFO_WINDOW = 1;
 
 // Waits for one of the objects (all of them with `wait_all`) or for input

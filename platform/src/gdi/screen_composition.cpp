@@ -45,13 +45,13 @@ bool Placement(HWND window, POINT* origin, RECT* visible) {
   *visible = r;
   HWND top = TopLevel(window);
   for (HWND w = window; w && w != top; w = GetParent(w)) {
-    RECT wr{};
-    GetWindowRect(w, &wr);
-    // A child lies in its parent's client area, inside any frame.
+    // A child's client area lies in its parent's, inside the child's own
+    // border and the parent's frame.
     HWND parent = GetParent(w);
-    POINT pc_origin{0, 0};
+    POINT at{0, 0}, pc_origin{0, 0};
+    ClientToScreen(w, &at);
     ClientToScreen(parent, &pc_origin);
-    LONG dx = wr.left - pc_origin.x, dy = wr.top - pc_origin.y;
+    LONG dx = at.x - pc_origin.x, dy = at.y - pc_origin.y;
     origin->x += dx;
     origin->y += dy;
     OffsetRect(visible, dx, dy);

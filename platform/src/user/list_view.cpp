@@ -3,8 +3,9 @@
 // header control in report view, and the LVN_ notifications Windows sends
 // when states change — by the program or by the user's click or key.
 // Report view paints its rows (grid lines, full-row selection, owner draw
-// and custom draw at every stage), scrolls by rows, hit-tests by sub-item,
-// sorts through the caller's comparer and edits labels in an edit child.
+// and custom draw at every stage), scrolls by rows through its own bars,
+// hit-tests by sub-item, unfolds cut-off labels in its tool tip, sorts
+// through the caller's comparer and edits labels in an edit child.
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -42,6 +43,10 @@ struct ListViewState : ControlState {
   HWND tooltip = nullptr;
   int top = 0;        // the first row shown
   int scroll_x = 0;   // pixels the columns are scrolled left
+  int wheel = 0;      // the part of a wheel notch not yet scrolled
+  int char_width = 0; // the font's average, a step of the horizontal bar
+  POINT tip_cell{-1, -1};  // the item and sub-item the pointer rests on
+  std::u16string tip_text; // the list's answer to its tip
   int mark = -1;      // the selection mark
   int text_height = 0;    // of the font, 0 until measured
   int owner_height = 0;   // the parent's answer to WM_MEASUREITEM
@@ -79,6 +84,7 @@ int TextHeight(HWND window, ListViewState* s) {
   SelectObject(dc, old);
   ReleaseDC(window, dc);
   s->text_height = std::max<int>(tm.tmHeight, 8);
+  s->char_width = std::max<int>(tm.tmAveCharWidth, 1);
   return s->text_height;
 }
 
@@ -258,11 +264,31 @@ void CopyText(const std::u16string& text, LPWSTR out, int size) {
   out[n] = 0;
 }
 
-// The vertical bar tells the rows: all of them, a page, the first shown.
+int ClientWidth(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return static_cast<int>(client.right);
+}
+
+// The view's own bars: the vertical one tells the rows (all of them, a
+// page, the first shown), the horizontal one of a report view the columns'
+// pixels. Each shows only while there is something to scroll; the first
+// row and the columns' offset stay where a whole page still fits.
 void SyncScrollBar(HWND window, ListViewState* s) {
-  SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, static_cast<int>(s->items.size()) - 1),
-                  static_cast<UINT>(PerPage(window, s)), s->top, s->top};
+  const int n = static_cast<int>(s->items.size());
+  s->top = std::clamp(s->top, 0, std::max(0, n - PerPage(window, s)));
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, n - 1), static_cast<UINT>(PerPage(window, s)), s->top, s->top};
   SetScrollInfo(window, SB_VERT, &info, FALSE);
+  if ((s = StateOf(window)) == nullptr) return;
+  const int width = IsReport(window) ? TotalWidth(*s) : 0;
+  const int room = ClientWidth(window);
+  const int x = std::clamp(s->scroll_x, 0, std::max(0, width - room));
+  if (x != s->scroll_x) {
+    s->scroll_x = x;
+    LayoutHeader(window, s);
+  }
+  SCROLLINFO across{sizeof across, SIF_ALL, 0, std::max(0, width - 1), static_cast<UINT>(std::max(0, room)), s->scroll_x, 0};
+  SetScrollInfo(window, SB_HORZ, &across, FALSE);
 }
 
 void ScrollTo(HWND window, ListViewState* s, int top) {
@@ -270,6 +296,15 @@ void ScrollTo(HWND window, ListViewState* s, int top) {
   top = std::clamp(top, 0, std::max(0, n - PerPage(window, s)));
   if (top == s->top) return;
   s->top = top;
+  SyncScrollBar(window, s);
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+void ScrollXTo(HWND window, ListViewState* s, int x) {
+  x = std::clamp(x, 0, std::max(0, TotalWidth(*s) - ClientWidth(window)));
+  if (!IsReport(window) || x == s->scroll_x) return;
+  s->scroll_x = x;
+  LayoutHeader(window, s);
   SyncScrollBar(window, s);
   InvalidateRect(window, nullptr, TRUE);
 }
@@ -561,9 +596,124 @@ void Paint(HWND list, ListViewState* s) {
     }
   }
   if (answer & CDRF_NOTIFYPOSTPAINT) CustomDraw(list, &cd, CDDS_POSTPAINT);
-  if (GetWindowLongW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE || Style(list) & WS_BORDER)
-    FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
   EndPaint(list, &ps);
+}
+
+// ---- the tip of a cut-off label ----
+
+// The list's own tool tip, made on first use, with one tool: the list,
+// whose text it asks for when the pointer rests.
+HWND Tooltip(HWND window, ListViewState* s) {
+  if (!s->tooltip)
+    s->tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_NOPREFIX, 0, 0, 0, 0, window, nullptr, nullptr,
+                                 nullptr);
+  return s->tooltip;
+}
+
+TOOLINFOW ListTool(HWND window) {
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window;
+  tool.uId = 0;
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  GetClientRect(window, &tool.rect);
+  return tool;
+}
+
+// The cell under a client point (item and sub-item), or (-1, -1).
+POINT CellAt(HWND window, ListViewState* s, POINT at) {
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  HitTest(window, s, &hit, true);
+  return hit.iItem >= 0 && hit.flags == LVHT_ONITEMLABEL ? POINT{hit.iItem, hit.iSubItem} : POINT{-1, -1};
+}
+
+// Where a cell's label is drawn, and whether its text is cut off there.
+RECT CellLabel(HWND window, ListViewState* s, POINT cell) {
+  RECT label = SubItemRect(window, s, cell.x, cell.y, LVIR_LABEL);
+  if (cell.y == 0 && !s->columns.empty()) label.right = ColumnLeft(*s, 1);
+  return label;
+}
+
+const std::u16string* CellText(const ListViewState& s, POINT cell) {
+  const auto& texts = s.items[static_cast<size_t>(cell.x)].texts;
+  return static_cast<size_t>(cell.y) < texts.size() ? &texts[static_cast<size_t>(cell.y)] : nullptr;
+}
+
+bool LabelCut(HWND window, ListViewState* s, POINT cell) {
+  const std::u16string* text = CellText(*s, cell);
+  if (!text || text->empty()) return false;
+  const RECT label = CellLabel(window, s, cell);
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, FontOf(window));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text->c_str(), static_cast<int>(text->size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return size.cx > label.right - label.left - kMargin;
+}
+
+void HideTip(ListViewState* s) {
+  if (s->tooltip && IsWindowVisible(s->tooltip)) ShowWindow(s->tooltip, SW_HIDE);
+}
+
+// The list's own answer to its tip's question: the whole text of a label
+// cut off under the pointer, else none.
+void CutLabelTip(HWND window, ListViewState* s, NMTTDISPINFOW* info) {
+  info->lpszText = info->szText;
+  info->szText[0] = 0;
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(window, &at);
+  const POINT cell = CellAt(window, s, at);
+  if (cell.x < 0 || !LabelCut(window, s, cell)) return;
+  s->tip_text = *CellText(*s, cell);
+  info->lpszText = s->tip_text.data();
+}
+
+// A move onto another cell hides the tip and waits for the pointer to rest.
+void FollowTip(HWND window, ListViewState* s, LPARAM lparam) {
+  const POINT at{static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam))),
+                 static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)))};
+  const POINT cell = CellAt(window, s, at);
+  if (cell.x == s->tip_cell.x && cell.y == s->tip_cell.y) return;
+  s->tip_cell = cell;
+  HideTip(s);
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE | (cell.x >= 0 ? TME_HOVER : 0u), window, GetDoubleClickTime()};
+  TrackMouseEvent(&track);
+}
+
+// The pointer rests: the tip asks the list (or whoever subclassed it) for
+// its text and shows it over the label, unfolding it in place.
+void ShowTip(HWND window, ListViewState* s, LPARAM lparam) {
+  const POINT at{static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam))),
+                 static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)))};
+  const POINT cell = CellAt(window, s, at);
+  if (cell.x < 0) return;
+  HWND tip = Tooltip(window, s);
+  TOOLINFOW tool = ListTool(window);
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  WCHAR text[1024] = {};
+  tool.lpszText = text;
+  const LRESULT length = SendMessageW(tip, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+  if ((s = StateOf(window)) == nullptr || !IsWindow(tip)) return;
+  if (length <= 0) {
+    HideTip(s);
+    return;
+  }
+  SetWindowTextW(tip, text);
+  SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(window)), FALSE);
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, FontOf(window));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, static_cast<int>(length), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  const RECT label = CellLabel(window, s, cell);
+  POINT corner{label.left + kMargin / 2 - 4, label.top};
+  ClientToScreen(window, &corner);
+  SetWindowPos(tip, HWND_TOPMOST, corner.x, corner.y, size.cx + 8, label.bottom - label.top,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 // ---- columns ----
@@ -611,6 +761,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       s->text_height = 0;
       if (s->header) SendMessageW(s->header, WM_SETFONT, wparam, lparam);
       LayoutHeader(window, s);
+      SyncScrollBar(window, s);
       return 0;
     case WM_SIZE:
       LayoutHeader(window, s);
@@ -619,6 +770,37 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_VSCROLL:
       ScrollTo(window, s, ScrolledTop(LOWORD(wparam), HIWORD(wparam), s->top, PerPage(window, s), n));
       return 0;
+    case WM_HSCROLL: {
+      // A step is a character, a page the view's width.
+      TextHeight(window, s);
+      const int page = std::max(1, ClientWidth(window));
+      int x = s->scroll_x;
+      switch (LOWORD(wparam)) {
+        case SB_LINELEFT: x -= s->char_width; break;
+        case SB_LINERIGHT: x += s->char_width; break;
+        case SB_PAGELEFT: x -= page; break;
+        case SB_PAGERIGHT: x += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: x = HIWORD(wparam); break;
+        case SB_LEFT: x = 0; break;
+        case SB_RIGHT: x = TotalWidth(*s); break;
+        default: return 0;
+      }
+      ScrollXTo(window, s, x);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      ScrollTo(window, s, s->top - WheelLines(&s->wheel, static_cast<short>(HIWORD(wparam))));
+      return 0;
+    case WM_MOUSEMOVE:
+      FollowTip(window, s, lparam);
+      return DefWindowProcW(window, message, wparam, lparam);
+    case WM_MOUSEHOVER:
+      ShowTip(window, s, lparam);
+      return 0;
+    case WM_MOUSELEAVE:
+      HideTip(s);
+      return 0;
     case WM_PAINT:
       Paint(window, s);
       return 0;
@@ -626,11 +808,16 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 1;
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(lparam);
+      if (hdr && hdr->hwndFrom == s->tooltip && s->tooltip && hdr->code == TTN_GETDISPINFOW) {
+        CutLabelTip(window, s, reinterpret_cast<NMTTDISPINFOW*>(lparam));
+        return 0;
+      }
       if (!hdr || hdr->hwndFrom != s->header) return 0;
       auto* nm = reinterpret_cast<NMHEADERW*>(lparam);
       if (hdr->code == HDN_ITEMCHANGEDW && nm->pitem && (nm->pitem->mask & HDI_WIDTH) &&
           static_cast<size_t>(nm->iItem) < s->columns.size()) {
         s->columns[static_cast<size_t>(nm->iItem)].width = std::max(0, nm->pitem->cxy);
+        SyncScrollBar(window, s);
         InvalidateRect(window, nullptr, TRUE);
       }
       // The parent hears its list's header.
@@ -808,6 +995,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       s->columns.insert(s->columns.begin() + static_cast<long>(index), std::move(c));
       SyncHeaderItem(s, index, true);
       LayoutHeader(window, s);
+      SyncScrollBar(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return static_cast<LRESULT>(index);
     }
@@ -819,6 +1007,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       for (auto& item : s->items)
         if (index > 0 && index < item.texts.size()) item.texts.erase(item.texts.begin() + static_cast<long>(index));
       LayoutHeader(window, s);
+      SyncScrollBar(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
@@ -842,6 +1031,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (column->mask & LVCF_SUBITEM) c.sub_item = column->iSubItem;
       SyncHeaderItem(s, wparam, false);
       LayoutHeader(window, s);
+      SyncScrollBar(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
@@ -869,6 +1059,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       s->columns[index].width = std::max(0, width);
       SyncHeaderItem(s, index, s->header && SendMessageW(s->header, HDM_GETITEMCOUNT, 0, 0) <= static_cast<LRESULT>(index));
       LayoutHeader(window, s);
+      SyncScrollBar(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
@@ -929,14 +1120,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       const int h = RowHeight(window, s);
       const int dy = static_cast<int>(lparam), dx = static_cast<int>(wparam);
       ScrollTo(window, s, s->top + (dy >= 0 ? (dy + h - 1) / h : -((-dy + h - 1) / h)));
-      RECT client{};
-      GetClientRect(window, &client);
-      int new_x = std::clamp(s->scroll_x + dx, 0, std::max(0, TotalWidth(*s) - static_cast<int>(client.right)));
-      if (new_x != s->scroll_x) {
-        s->scroll_x = new_x;
-        LayoutHeader(window, s);
-        InvalidateRect(window, nullptr, TRUE);
-      }
+      if ((s = StateOf(window)) != nullptr) ScrollXTo(window, s, s->scroll_x + dx);
       return TRUE;
     }
     case LVM_REDRAWITEMS:
@@ -944,10 +1128,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     case LVM_GETTOOLTIPS:
-      if (!s->tooltip)
-        s->tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_NOPREFIX, 0, 0, 0, 0, window, nullptr,
-                                     nullptr, nullptr);
-      return reinterpret_cast<LRESULT>(s->tooltip);
+      return reinterpret_cast<LRESULT>(Tooltip(window, s));
     case LVM_SETTOOLTIPS:
       return reinterpret_cast<LRESULT>(std::exchange(s->tooltip, reinterpret_cast<HWND>(wparam)));
     case LVM_EDITLABELW:
@@ -961,6 +1142,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      HideTip(s);
       SetFocus(window);
       if ((s = StateOf(window)) == nullptr) return 0;
       LVHITTESTINFO hit{};

@@ -50,11 +50,15 @@ bool ReadScrollInfo(const ScrollData& data, SCROLLINFO* info) {
 }
 
 int ScrolledTop(WORD code, WORD thumb, int top, int page, int count) {
+  return ScrolledBy(code, thumb, top, 1, page, count);
+}
+
+int ScrolledBy(WORD code, WORD thumb, int top, int line, int page, int count) {
   switch (code) {
     case SB_LINEUP:
-      return top - 1;
+      return top - line;
     case SB_LINEDOWN:
-      return top + 1;
+      return top + line;
     case SB_PAGEUP:
       return top - page;
     case SB_PAGEDOWN:
@@ -71,6 +75,15 @@ int ScrolledTop(WORD code, WORD thumb, int top, int page, int count) {
   }
 }
 
+int WheelLines(int* carry, short delta) {
+  UINT per_notch = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &per_notch, 0);
+  *carry += delta;
+  const int notches = *carry / WHEEL_DELTA;
+  *carry -= notches * WHEEL_DELTA;
+  return notches * static_cast<int>(per_notch);
+}
+
 void ForgetScrollBars(HWND window) {
   std::lock_guard hold(g_lock);
   g_bars.erase(window);
@@ -78,10 +91,38 @@ void ForgetScrollBars(HWND window) {
 
 namespace {
 
-ScrollData BarData(HWND window, int bar) {
+// A bar the pointer works: a window's own (SB_HORZ, SB_VERT) or a scroll
+// bar control (SB_CTL), which tells its parent.
+struct BarRef {
+  HWND window = nullptr;
+  int bar = SB_VERT;
+};
+
+bool Vertical(const BarRef& b) {
+  if (b.bar != SB_CTL) return b.bar == SB_VERT;
+  return (GetWindowLongW(b.window, GWL_STYLE) & SBS_VERT) != 0;
+}
+
+ScrollData BarData(const BarRef& b) {
+  if (b.bar == SB_CTL) {
+    ScrollData data;
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    if (SendMessageW(b.window, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info))) {
+      data = ScrollData{info.nMin, info.nMax, info.nPage, info.nPos, info.nTrackPos};
+      data.disabled = ControlScrollArrows(b.window);
+    }
+    return data;
+  }
   std::lock_guard hold(g_lock);
-  auto found = g_bars.find(window);
-  return found == g_bars.end() ? ScrollData{} : found->second.bars[bar];
+  auto found = g_bars.find(b.window);
+  return found == g_bars.end() ? ScrollData{} : found->second.bars[b.bar];
+}
+
+// The bar on the screen: a window's own in its non-client area, a control
+// its whole window.
+bool BarRect(const BarRef& b, RECT* r) {
+  if (b.bar != SB_CTL) return OwnScrollBarRect(b.window, b.bar, r);
+  return GetWindowRect(b.window, r) != FALSE;
 }
 
 // Where the parts of a bar lie along it, from its top or left edge.
@@ -89,17 +130,17 @@ struct BarLayout {
   LONG length = 0, arrow = 0, thumb_at = 0, thumb = 0;
 };
 
-BarLayout LayOut(const RECT& r, int bar, const ScrollData& data) {
+BarLayout LayOut(const RECT& r, bool vertical, const ScrollData& data) {
   BarLayout l;
-  const bool vertical = bar == SB_VERT;
   l.length = vertical ? r.bottom - r.top : r.right - r.left;
   l.arrow = std::min<LONG>(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), l.length / 2);
   const LONG track = l.length - 2 * l.arrow;
   const long long span = static_cast<long long>(data.max) - data.min + 1;
   l.thumb = data.page && span > 0 ? std::max<LONG>(8, static_cast<LONG>(track * static_cast<long long>(data.page) / span))
                                   : l.arrow;
-  // A track too short for the thumb shows none.
-  if (l.thumb > track || data.max <= data.min) l.thumb = 0;
+  // A track too short for the thumb, or a bar with nothing to scroll, shows
+  // none.
+  if (l.thumb > track || data.max <= data.min || data.disabled == ESB_DISABLE_BOTH) l.thumb = 0;
   const long long last = static_cast<long long>(data.max) - std::max<long long>(static_cast<long long>(data.page) - 1, 0);
   l.thumb_at = l.arrow + (last > data.min ? static_cast<LONG>((track - l.thumb) * (static_cast<long long>(data.pos) - data.min) /
                                                                (last - data.min))
@@ -117,21 +158,62 @@ int PartAt(const BarLayout& l, LONG offset) {
   return offset < l.thumb_at ? SB_PAGEUP : SB_PAGEDOWN;
 }
 
-void Tell(HWND window, int bar, WORD code, int pos) {
-  SendMessageW(window, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), 0);
+// Whether a disabled arrow (or both, for the track) refuses the part.
+bool PartDisabled(const ScrollData& data, int part) {
+  if (data.disabled == ESB_DISABLE_BOTH) return true;
+  if (part == SB_LINEUP) return (data.disabled & ESB_DISABLE_LTUP) != 0;
+  if (part == SB_LINEDOWN) return (data.disabled & ESB_DISABLE_RTDN) != 0;
+  return false;
+}
+
+void Tell(const BarRef& b, WORD code, int pos) {
+  const UINT message = Vertical(b) ? WM_VSCROLL : WM_HSCROLL;
+  const WPARAM wparam = MAKEWPARAM(code, static_cast<WORD>(pos));
+  if (b.bar == SB_CTL) {
+    if (HWND parent = GetParent(b.window)) SendMessageW(parent, message, wparam, reinterpret_cast<LPARAM>(b.window));
+    return;
+  }
+  SendMessageW(b.window, message, wparam, 0);
 }
 
 // The bar the pointer holds down.
 struct Pressed {
-  HWND window = nullptr;
-  int bar = SB_VERT;
-  bool thumb = false;
+  BarRef ref;
+  int part = 0;  // the part pressed: an arrow, the track or kThumb
   LONG grab = 0;  // from the thumb's start to the pointer
   int pos = 0;
 };
 Pressed g_pressed;
 
-LONG Along(int bar, POINT p, const RECT& r) { return bar == SB_VERT ? p.y - r.top : p.x - r.left; }
+// A held arrow or track repeats its step: the first time after a pause,
+// then at a steady rate, while the pointer stays over the part pressed (the
+// track stops once the thumb reaches the pointer).
+constexpr UINT_PTR kRepeatTimer = 0xFFF3;
+UINT FirstRepeat() { return GetDoubleClickTime() * 4 / 5; }
+UINT RepeatRate() { return std::max(1u, GetDoubleClickTime() / 10); }
+
+LONG Along(bool vertical, POINT p, const RECT& r) { return vertical ? p.y - r.top : p.x - r.left; }
+
+void RepeatStep(HWND window, UINT_PTR) {
+  Pressed pressed;
+  {
+    std::lock_guard hold(g_lock);
+    pressed = g_pressed;
+  }
+  if (pressed.ref.window != window || pressed.part == kThumb) {
+    KillSystemTimer(window, kRepeatTimer);
+    return;
+  }
+  SetSystemTimer(window, kRepeatTimer, RepeatRate(), RepeatStep);
+  RECT r{};
+  POINT at{};
+  if (!BarRect(pressed.ref, &r) || !GetCursorPos(&at)) return;
+  if (at.x < r.left || at.x >= r.right || at.y < r.top || at.y >= r.bottom) return;
+  const ScrollData data = BarData(pressed.ref);
+  const bool vertical = Vertical(pressed.ref);
+  if (PartAt(LayOut(r, vertical, data), Along(vertical, at, r)) != pressed.part) return;
+  Tell(pressed.ref, static_cast<WORD>(pressed.part), 0);
+}
 
 void FillPart(HDC dc, RECT r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
 
@@ -151,6 +233,38 @@ void Arrow(HDC dc, RECT r, bool vertical, bool forward, bool enabled) {
                                : RECT{cx - size / 2 + i, cy - row, cx - size / 2 + i + 1, cy + row + 1};
     FillRect(dc, &line, brush);
   }
+}
+
+void PaintBar(HDC dc, RECT r, bool vertical, const ScrollData& data) {
+  const BarLayout l = LayOut(r, vertical, data);
+  FillPart(dc, r, COLOR_SCROLLBAR);
+  auto span = [&](LONG from, LONG to) {
+    return vertical ? RECT{r.left, r.top + from, r.right, r.top + to} : RECT{r.left + from, r.top, r.left + to, r.bottom};
+  };
+  const RECT first = span(0, l.arrow), second = span(l.length - l.arrow, l.length);
+  RaisedBox(dc, first);
+  RaisedBox(dc, second);
+  Arrow(dc, first, vertical, false, !(data.disabled & ESB_DISABLE_LTUP));
+  Arrow(dc, second, vertical, true, !(data.disabled & ESB_DISABLE_RTDN));
+  if (l.thumb) RaisedBox(dc, span(l.thumb_at, l.thumb_at + l.thumb));
+}
+
+void PressBar(const BarRef& ref, POINT screen) {
+  RECT r{};
+  if (!BarRect(ref, &r)) return;
+  const ScrollData data = BarData(ref);
+  const bool vertical = Vertical(ref);
+  const BarLayout l = LayOut(r, vertical, data);
+  const LONG offset = Along(vertical, screen, r);
+  const int part = PartAt(l, offset);
+  if (part != kThumb && PartDisabled(data, part)) return;
+  {
+    std::lock_guard hold(g_lock);
+    g_pressed = Pressed{ref, part, offset - l.thumb_at, data.pos};
+  }
+  if (part == kThumb) return;
+  Tell(ref, static_cast<WORD>(part), 0);
+  if (IsWindow(ref.window)) SetSystemTimer(ref.window, kRepeatTimer, FirstRepeat(), RepeatStep);
 }
 
 }  // namespace
@@ -190,73 +304,57 @@ void PaintOwnScrollBars(HWND window, HDC dc, POINT screen_origin) {
     r = RECT{r.left - screen_origin.x, r.top - screen_origin.y, r.right - screen_origin.x, r.bottom - screen_origin.y};
     shown[bar] = true;
     both[bar] = r;
-    const ScrollData data = BarData(window, bar);
-    const BarLayout l = LayOut(r, bar, data);
-    const bool vertical = bar == SB_VERT;
-    FillPart(dc, r, COLOR_SCROLLBAR);
-    auto span = [&](LONG from, LONG to) {
-      return vertical ? RECT{r.left, r.top + from, r.right, r.top + to} : RECT{r.left + from, r.top, r.left + to, r.bottom};
-    };
-    const RECT first = span(0, l.arrow), second = span(l.length - l.arrow, l.length);
-    RaisedBox(dc, first);
-    RaisedBox(dc, second);
-    Arrow(dc, first, vertical, false, !(data.disabled & ESB_DISABLE_LTUP));
-    Arrow(dc, second, vertical, true, !(data.disabled & ESB_DISABLE_RTDN));
-    if (l.thumb) RaisedBox(dc, span(l.thumb_at, l.thumb_at + l.thumb));
+    PaintBar(dc, r, bar == SB_VERT, BarData(BarRef{window, bar}));
   }
   // The square where both bars meet.
   if (shown[SB_HORZ] && shown[SB_VERT])
     FillPart(dc, RECT{both[SB_VERT].left, both[SB_HORZ].top, both[SB_VERT].right, both[SB_HORZ].bottom}, COLOR_BTNFACE);
 }
 
+void PaintScrollBarControl(HWND bar, HDC dc, RECT r) { PaintBar(dc, r, Vertical(BarRef{bar, SB_CTL}), BarData(BarRef{bar, SB_CTL})); }
+
 void PressOwnScrollBar(HWND window, LRESULT hit, POINT screen) {
-  const int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
-  RECT r{};
-  if (!OwnScrollBarRect(window, bar, &r)) return;
-  const ScrollData data = BarData(window, bar);
-  const BarLayout l = LayOut(r, bar, data);
-  const LONG offset = Along(bar, screen, r);
-  const int part = PartAt(l, offset);
-  {
-    std::lock_guard hold(g_lock);
-    g_pressed = Pressed{window, bar, part == kThumb, offset - l.thumb_at, data.pos};
-  }
-  if (part != kThumb) Tell(window, bar, static_cast<WORD>(part), 0);
+  PressBar(BarRef{window, hit == HTVSCROLL ? SB_VERT : SB_HORZ}, screen);
 }
+
+void PressScrollBarControl(HWND bar, POINT screen) { PressBar(BarRef{bar, SB_CTL}, screen); }
 
 bool DriveOwnScrollBar(POINT screen, bool release) {
   Pressed pressed;
   {
     std::lock_guard hold(g_lock);
-    if (!g_pressed.window) return false;
+    if (!g_pressed.ref.window) return false;
     pressed = g_pressed;
     if (release) g_pressed = Pressed{};
   }
+  if (release && IsWindow(pressed.ref.window)) KillSystemTimer(pressed.ref.window, kRepeatTimer);
   RECT r{};
-  if (!IsWindow(pressed.window) || !OwnScrollBarRect(pressed.window, pressed.bar, &r)) {
+  if (!IsWindow(pressed.ref.window) || !BarRect(pressed.ref, &r)) {
     std::lock_guard hold(g_lock);
     g_pressed = Pressed{};
     return true;
   }
-  if (pressed.thumb) {
-    const ScrollData data = BarData(pressed.window, pressed.bar);
-    const BarLayout l = LayOut(r, pressed.bar, data);
+  if (pressed.part == kThumb) {
+    const ScrollData data = BarData(pressed.ref);
+    const bool vertical = Vertical(pressed.ref);
+    const BarLayout l = LayOut(r, vertical, data);
     const LONG room = l.length - 2 * l.arrow - l.thumb;
     const long long last = static_cast<long long>(data.max) - std::max<long long>(static_cast<long long>(data.page) - 1, 0);
-    const LONG at = std::clamp<LONG>(Along(pressed.bar, screen, r) - pressed.grab - l.arrow, 0, std::max<LONG>(0, room));
+    const LONG at = std::clamp<LONG>(Along(vertical, screen, r) - pressed.grab - l.arrow, 0, std::max<LONG>(0, room));
     const int pos = room > 0 ? static_cast<int>(data.min + (last - data.min) * at / room) : data.min;
     if (!release) {
       {
         std::lock_guard hold(g_lock);
-        g_bars[pressed.window].bars[pressed.bar].track = pos;
+        if (pressed.ref.bar != SB_CTL) g_bars[pressed.ref.window].bars[pressed.ref.bar].track = pos;
         g_pressed.pos = pos;
       }
-      Tell(pressed.window, pressed.bar, SB_THUMBTRACK, pos);
+      if (pressed.ref.bar == SB_CTL) SetControlScrollTrack(pressed.ref.window, pos);
+      Tell(pressed.ref, SB_THUMBTRACK, pos);
       return true;
     }
-    Tell(pressed.window, pressed.bar, SB_THUMBPOSITION, pos);
+    Tell(pressed.ref, SB_THUMBPOSITION, pos);
   }
-  if (release) Tell(pressed.window, pressed.bar, SB_ENDSCROLL, 0);
+  if (release) Tell(pressed.ref, SB_ENDSCROLL, 0);
   return true;
 }
 
@@ -275,9 +373,34 @@ int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw) {
     return 0;
   }
   int pos = 0;
+  bool needed = true;
   {
     std::lock_guard hold(g_lock);
-    pos = ApplyScrollInfo(&g_bars[window].bars[bar], *info);
+    ScrollData& data = g_bars[window].bars[bar];
+    pos = ApplyScrollInfo(&data, *info);
+    const long long span = static_cast<long long>(data.max) - data.min + 1;
+    needed = data.page ? span > static_cast<long long>(data.page) : data.max > data.min;
+    if ((info->fMask & (SIF_RANGE | SIF_PAGE)) && needed && data.auto_disabled) {
+      data.disabled = ESB_ENABLE_BOTH;
+      data.auto_disabled = false;
+    } else if ((info->fMask & (SIF_RANGE | SIF_PAGE)) && !needed && (info->fMask & SIF_DISABLENOSCROLL)) {
+      data.disabled = ESB_DISABLE_BOTH;
+      data.auto_disabled = true;
+    }
+  }
+  // A bar with nothing to scroll goes, unless asked to stay disabled; one
+  // that has something to scroll shows. The client area that changes size
+  // may set the bars again: a bounded depth keeps a view that shows one bar
+  // because of the other from going round.
+  static thread_local int depth = 0;
+  if ((info->fMask & (SIF_RANGE | SIF_PAGE)) && depth < 4) {
+    const DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    const bool shown = (GetWindowLongW(window, GWL_STYLE) & bit) != 0;
+    const bool show = needed || ((info->fMask & SIF_DISABLENOSCROLL) && shown);
+    ++depth;
+    if (show != shown) ShowScrollBar(window, bar, show);
+    --depth;
+    if (!IsWindow(window)) return pos;
   }
   if (redraw) InvalidateRect(window, nullptr, TRUE);
   return pos;

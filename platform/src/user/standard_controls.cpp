@@ -451,7 +451,11 @@ struct ListState : ControlState {
   int top = 0;
   int item_height = 16;
   int horizontal_extent = 0;
+  int left = 0;  // the pixels scrolled off to the left
   bool measured = false;
+  bool has_bar = false;   // made with WS_VSCROLL: the bar shows when the items do not fit
+  bool has_hbar = false;  // made with WS_HSCROLL: the bar shows when the extent is wider than the list
+  int wheel = 0;         // the part of a wheel notch not yet scrolled
   std::vector<int> tab_stops;  // in dialog units; empty: every 32
   // Combo box only.
   bool dropped = false;
@@ -459,6 +463,7 @@ struct ListState : ControlState {
   DWORD edit_sel = 0;
   int dropped_width = 0;
   int min_visible = 30;
+  int drop_top = 0;  // the first item the drop list shows
   int field_height = 18;
   bool extended_ui = false;
   HWND edit = nullptr;  // the edit child of a drop-down or simple combo
@@ -569,6 +574,64 @@ int ItemHeight(const ListState& s, LONG_PTR index) {
   return s.item_height;
 }
 
+// The whole rows the list shows (its border lies outside its client area).
+int ListPerPage(HWND window, const ListState& s) {
+  RECT r{};
+  GetClientRect(window, &r);
+  return std::max(1, static_cast<int>(r.bottom) / std::max(1, s.item_height));
+}
+
+// The first row stays where a whole page of rows still follows, and the
+// sideways scroll within the horizontal extent; the bars tell the rows, a
+// page and the first shown, and the extent, the list's width and the
+// scroll; each goes when all fits unless LBS_DISABLENOSCROLL keeps it,
+// disabled.
+void ListSyncBar(HWND window, ListState* s) {
+  const int n = static_cast<int>(s->items.size());
+  s->top = std::clamp(s->top, 0, std::max(0, n - ListPerPage(window, *s)));
+  const UINT keep = (StyleOf(window) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+  if (s->has_bar) {
+    SCROLLINFO info{sizeof info, SIF_ALL | keep, 0, std::max(0, n - 1), static_cast<UINT>(ListPerPage(window, *s)),
+                    s->top, 0};
+    SetScrollInfo(window, SB_VERT, &info, TRUE);
+    // The bar may have changed the client area and set both anew.
+    if ((s = StateOf<ListState>(window)) == nullptr) return;
+  }
+  RECT r{};
+  GetClientRect(window, &r);
+  s->left = s->has_hbar ? std::clamp(s->left, 0, std::max(0, s->horizontal_extent - static_cast<int>(r.right))) : 0;
+  if (!s->has_hbar) return;
+  SCROLLINFO info{sizeof info, SIF_ALL | keep, 0, std::max(0, s->horizontal_extent - 1),
+                  static_cast<UINT>(std::max<LONG>(0, r.right)), s->left, 0};
+  SetScrollInfo(window, SB_HORZ, &info, TRUE);
+}
+
+void ListScrollTo(HWND window, ListState* s, int top) {
+  if (top == s->top) return;
+  s->top = top;
+  ListSyncBar(window, s);
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+void ListEnsureVisible(HWND window, ListState* s, int index) {
+  if (index < 0) return;
+  const int page = ListPerPage(window, *s);
+  if (index < s->top) ListScrollTo(window, s, index);
+  else if (index >= s->top + page) ListScrollTo(window, s, index - page + 1);
+}
+
+// The font's average character width: a list's step sideways.
+int ListCharWidth(HWND window) {
+  HDC dc = GetDC(window);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return std::max<int>(1, tm.tmAveCharWidth);
+}
+
 bool ListNotifies(HWND window) { return (StyleOf(window) & LBS_NOTIFY) != 0; }
 bool IsMultiple(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
@@ -583,7 +646,38 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
       MeasureItems(window, s, false);
+      s->has_bar = (style & WS_VSCROLL) != 0;
+      s->has_hbar = (style & WS_HSCROLL) != 0;
+      ListSyncBar(window, s);
       return 0;
+    case WM_SIZE:
+      ListSyncBar(window, s);
+      return 0;
+    case WM_VSCROLL:
+      ListScrollTo(window, s,
+                   std::clamp(ScrolledTop(LOWORD(wparam), HIWORD(wparam), s->top, ListPerPage(window, *s), n), 0,
+                              std::max(0, n - ListPerPage(window, *s))));
+      return 0;
+    case WM_MOUSEWHEEL:
+      ListScrollTo(window, s,
+                   std::clamp(s->top - WheelLines(&s->wheel, static_cast<short>(HIWORD(wparam))), 0,
+                              std::max(0, n - ListPerPage(window, *s))));
+      return 0;
+    case WM_HSCROLL: {
+      // A step sideways is the font's average character; a page the list's
+      // width.
+      if (!s->has_hbar) return 0;
+      RECT r{};
+      GetClientRect(window, &r);
+      const int left = ScrolledBy(LOWORD(wparam), HIWORD(wparam), s->left, ListCharWidth(window),
+                                  std::max<int>(1, r.right), s->horizontal_extent);
+      if (left != s->left) {
+        s->left = left;
+        ListSyncBar(window, s);
+        InvalidateRect(window, nullptr, TRUE);
+      }
+      return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_SETTABSTOPS: {
@@ -604,20 +698,28 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       LRESULT index = message == LB_ADDSTRING ? ListInsert(s, -1, lparam, (style & LBS_SORT) != 0, strings)
                                               : ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
       MeasureVariableItem(window, s, index, false);
+      if ((s = StateOf<ListState>(window)) != nullptr) ListSyncBar(window, s);
       return index;
     }
-    case LB_DELETESTRING:
-      return ListDelete(s, static_cast<int>(wparam));
+    case LB_DELETESTRING: {
+      const LRESULT left = ListDelete(s, static_cast<int>(wparam));
+      ListSyncBar(window, s);
+      return left;
+    }
     case LB_RESETCONTENT:
       s->items.clear();
       s->current = -1;
       s->top = 0;
+      ListSyncBar(window, s);
       return 0;
     case LB_GETCOUNT:
       return n;
     case LB_SETCURSEL:
       if (multiple) return LB_ERR;
       s->current = valid(static_cast<int>(wparam)) ? static_cast<int>(wparam) : -1;
+      // The selection scrolls into view.
+      ListEnsureVisible(window, s, s->current);
+      InvalidateRect(window, nullptr, TRUE);
       return s->current == -1 ? LB_ERR : s->current;
     case LB_GETCURSEL:
       return s->current;
@@ -665,24 +767,31 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case LB_SETITEMHEIGHT:
       if (LOWORD(static_cast<ULONG_PTR>(lparam)) == 0 || LOWORD(static_cast<ULONG_PTR>(lparam)) > 255) return LB_ERR;
       s->item_height = LOWORD(static_cast<ULONG_PTR>(lparam));
+      ListSyncBar(window, s);
       return 0;
     case LB_GETITEMHEIGHT:
       return ItemHeight(*s, static_cast<LONG_PTR>(wparam));
     case LB_SETTOPINDEX:
       if (!valid(static_cast<int>(wparam))) return LB_ERR;
       s->top = static_cast<int>(wparam);
+      ListSyncBar(window, s);
+      InvalidateRect(window, nullptr, TRUE);
       return 0;
     case LB_GETTOPINDEX:
       return s->top;
     case LB_SETHORIZONTALEXTENT:
-      s->horizontal_extent = static_cast<int>(wparam);
+      // The width the rows scroll across; only a list made with WS_HSCROLL
+      // scrolls.
+      s->horizontal_extent = static_cast<int>(std::min<WPARAM>(wparam, 0x7FFF));
+      ListSyncBar(window, s);
+      InvalidateRect(window, nullptr, TRUE);
       return 0;
     case LB_GETHORIZONTALEXTENT:
       return s->horizontal_extent;
     case WM_LBUTTONDOWN: {
       SetFocus(window);
       int index = s->top + static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) / std::max(1, s->item_height);
-      ChooseListItem(window, index);
+      if (ChooseListItem(window, index) && (s = StateOf<ListState>(window)) != nullptr) ListEnsureVisible(window, s, index);
       return 0;
     }
     case WM_LBUTTONDBLCLK:
@@ -696,6 +805,7 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       else if (wparam == VK_END) target = n - 1;
       else return 0;
       if (target != s->current && target >= 0) ChooseListItem(window, target);
+      if ((s = StateOf<ListState>(window)) != nullptr) ListEnsureVisible(window, s, s->current);
       return 0;
     }
     case WM_SETFOCUS:
@@ -724,23 +834,77 @@ void ComboSetText(HWND window, ListState* s, const std::u16string& text) {
   if ((s = StateOf<ListState>(window)) != nullptr) s->syncing = false;
 }
 
+// The rows the drop list shows: the items, up to the visible count or as
+// many as the combo's own height leaves room for below its field, whichever
+// is more.
+int DropRows(HWND window, const ListState& s) {
+  RECT combo{};
+  GetWindowRect(window, &combo);
+  const int below = static_cast<int>(combo.bottom - combo.top) - (s.field_height + 2) - 2;
+  const int room = below > 0 ? below / std::max(1, s.item_height) : 0;
+  return std::clamp(static_cast<int>(s.items.size()), 1, std::max(s.min_visible, room));
+}
+
+// The drop list's first item held where a whole page still follows, and
+// its bar (a combo made with WS_VSCROLL has one) telling the items, the
+// page and the first shown; CBS_DISABLENOSCROLL keeps it, disabled, while
+// all items fit.
+void DropSyncBar(HWND window, ListState* s) {
+  const int n = static_cast<int>(s->items.size()), rows = DropRows(window, *s);
+  s->drop_top = std::clamp(s->drop_top, 0, std::max(0, n - rows));
+  if (!s->list || !(StyleOf(window) & WS_VSCROLL)) return;
+  const UINT keep = (StyleOf(window) & CBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+  SCROLLINFO info{sizeof info, SIF_ALL | keep, 0, std::max(0, n - 1), static_cast<UINT>(rows), s->drop_top, 0};
+  SetScrollInfo(s->list, SB_VERT, &info, TRUE);
+}
+
+void DropScrollTo(HWND window, ListState* s, int top) {
+  const int before = s->drop_top;
+  s->drop_top = top;
+  DropSyncBar(window, s);
+  if (s->list && s->drop_top != before) InvalidateRect(s->list, nullptr, TRUE);
+}
+
+// The selection in the open list scrolls into view.
+void DropShowCurrent(HWND window, ListState* s) {
+  if (!s->dropped || s->current < 0) return;
+  const int rows = DropRows(window, *s);
+  if (s->current < s->drop_top) DropScrollTo(window, s, s->current);
+  else if (s->current >= s->drop_top + rows) DropScrollTo(window, s, s->current - rows + 1);
+  if (s->list) InvalidateRect(s->list, nullptr, TRUE);
+}
+
 void ComboShowItem(HWND window, ListState* s) {
   ComboSetText(window, s,
                s->current >= 0 && static_cast<size_t>(s->current) < s->items.size()
                    ? s->items[static_cast<size_t>(s->current)].text
                    : std::u16string());
+  if ((s = StateOf<ListState>(window)) != nullptr) DropShowCurrent(window, s);
 }
 
-// Where the drop list shows, on the screen: under the field, as wide as the
-// combo or its dropped width, as tall as the items up to the visible count.
+// Where the drop list lies, on the screen: under the field, as wide as the
+// combo or its dropped width, as tall as its rows.
 RECT DropRect(HWND window, const ListState& s) {
   RECT combo{};
   GetWindowRect(window, &combo);
-  const int shown = std::clamp(static_cast<int>(s.items.size()), 1, s.min_visible);
+  const int shown = DropRows(window, s), last = std::max(0, static_cast<int>(s.items.size()) - 1);
   int height = 2;
-  for (int i = 0; i < shown; ++i) height += ItemHeight(s, i);
+  for (int i = 0; i < shown; ++i) height += ItemHeight(s, std::min(s.drop_top + i, last));
   const LONG top = combo.top + s.field_height + 2;
   return RECT{combo.left, top, combo.left + std::max<LONG>(combo.right - combo.left, s.dropped_width), top + height};
+}
+
+// Where the list opens: under the field, or over it when the screen's work
+// area has no room below and more above.
+RECT OpenRect(HWND window, const ListState& s) {
+  RECT r = DropRect(window, s);
+  RECT combo{}, area{};
+  GetWindowRect(window, &combo);
+  const LONG height = r.bottom - r.top;
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) && r.bottom > area.bottom &&
+      combo.top - area.top > area.bottom - r.top)
+    r = RECT{r.left, combo.top - height, r.right, combo.top};
+  return r;
 }
 
 void ComboDrop(HWND window, ListState* s, bool drop) {
@@ -749,9 +913,14 @@ void ComboDrop(HWND window, ListState* s, bool drop) {
     NotifyParent(window, CBN_DROPDOWN);
     if ((s = StateOf<ListState>(window)) == nullptr) return;
     s->dropped = true;
+    // The list opens with the selection in view.
+    DropSyncBar(window, s);
+    DropShowCurrent(window, s);
     if (s->list) {
-      RECT r = DropRect(window, *s);
+      RECT r = OpenRect(window, *s);
       SetWindowPos(s->list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+      if ((s = StateOf<ListState>(window)) == nullptr) return;
+      DropSyncBar(window, s);
       ShowWindow(s->list, SW_SHOWNA);
     }
   } else {
@@ -778,7 +947,8 @@ void ComboPick(HWND window, ListState* s, int index) {
 LRESULT ComboEditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
   HWND combo = GetParent(edit);
   if (message == WM_KEYDOWN &&
-      (wparam == VK_UP || wparam == VK_DOWN || wparam == VK_F4 || wparam == VK_RETURN || wparam == VK_ESCAPE))
+      (wparam == VK_UP || wparam == VK_DOWN || wparam == VK_PRIOR || wparam == VK_NEXT || wparam == VK_F4 ||
+       wparam == VK_RETURN || wparam == VK_ESCAPE))
     return SendMessageW(combo, WM_KEYDOWN, wparam, lparam);
   if (message == WM_GETDLGCODE) return DefSubclassProc(edit, message, wparam, lparam) | SendMessageW(combo, message, wparam, lparam);
   return DefSubclassProc(edit, message, wparam, lparam);
@@ -815,12 +985,23 @@ LRESULT ComboListProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case LB_GETITEMHEIGHT:
       return ItemHeight(*s, static_cast<LONG_PTR>(wparam));
     case LB_GETTOPINDEX:
+      return s->drop_top;
+    case LB_SETTOPINDEX:
+      if (static_cast<int>(wparam) < 0 || static_cast<size_t>(wparam) >= s->items.size()) return LB_ERR;
+      DropScrollTo(combo, s, static_cast<int>(wparam));
       return 0;
+    case WM_VSCROLL: {
+      const int n = static_cast<int>(s->items.size()), rows = DropRows(combo, *s);
+      DropScrollTo(combo, s, ScrolledTop(LOWORD(wparam), HIWORD(wparam), s->drop_top, rows, n));
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      return SendMessageW(combo, message, wparam, lparam);
     case WM_CTLCOLORLISTBOX:
       return SendMessageW(combo, message, wparam, lparam);
     case WM_LBUTTONUP: {
-      int y = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) - 1;
-      for (int i = 0; i < static_cast<int>(s->items.size()); ++i) {
+      int y = static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)));
+      for (int i = s->drop_top; i < static_cast<int>(s->items.size()); ++i) {
         y -= ItemHeight(*s, i);
         if (y < 0) {
           ComboPick(combo, s, i);
@@ -865,8 +1046,9 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         if (s->edit) SetWindowSubclass(s->edit, ComboEditProc, 1, 0);
       }
       if ((style & 3) != CBS_SIMPLE) {
-        HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER, 0, 0, 0, 0, window, nullptr, nullptr,
-                                    nullptr);
+        // The combo's bar is its list's, shown while the items do not fit.
+        HWND list = CreateWindowExW(0, u"ComboLBox", u"", WS_POPUP | WS_BORDER | (style & WS_VSCROLL), 0, 0, 0, 0,
+                                    window, nullptr, nullptr, nullptr);
         if ((s = StateOf<ListState>(window)) == nullptr) return -1;
         if (auto* link = list ? StateOf<ComboListState>(list) : nullptr) link->combo = window;
         s->list = list;
@@ -908,6 +1090,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       LRESULT index = message == CB_ADDSTRING ? ListInsert(s, -1, lparam, (style & CBS_SORT) != 0, strings)
                                               : ListInsert(s, static_cast<int>(wparam), lparam, false, strings);
       MeasureVariableItem(window, s, index, true);
+      if ((s = StateOf<ListState>(window)) != nullptr && s->dropped) DropSyncBar(window, s);
       return index;
     }
     case CB_SETEXTENDEDUI:
@@ -924,11 +1107,16 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       *rect = RECT{combo.left, combo.top, drop.right, drop.bottom};
       return TRUE;
     }
-    case CB_DELETESTRING:
-      return ListDelete(s, static_cast<int>(wparam));
+    case CB_DELETESTRING: {
+      const LRESULT left = ListDelete(s, static_cast<int>(wparam));
+      if (s->dropped) DropSyncBar(window, s);
+      return left;
+    }
     case CB_RESETCONTENT:
       s->items.clear();
       s->current = -1;
+      s->drop_top = 0;
+      if (s->dropped) DropSyncBar(window, s);
       if (!ComboHasEdit(style)) ComboSetText(window, s, u"");
       return CB_OKAY;
     case CB_GETCOUNT:
@@ -1060,11 +1248,38 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         ComboDrop(window, s, false);
         return 0;
       }
+      // The arrows step the selection, Page Up and Page Down by the drop
+      // list's rows, Home and End (a drop-down's edit keeps those) go to the
+      // ends; the open list follows.
+      const int page = DropRows(window, *s);
       int target = s->current;
       if (wparam == VK_DOWN) target = std::min(s->current + 1, n - 1);
       else if (wparam == VK_UP) target = std::max(s->current - 1, 0);
+      else if (wparam == VK_NEXT) target = std::min(std::max(s->current, 0) + page - 1, n - 1);
+      else if (wparam == VK_PRIOR) target = std::max(s->current - page + 1, 0);
+      else if (wparam == VK_HOME) target = 0;
+      else if (wparam == VK_END) target = n - 1;
       else return 0;
       if (target != s->current && target >= 0) {
+        s->current = target;
+        ComboShowItem(window, s);
+        NotifyParent(window, CBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // Open, the wheel scrolls the list as a list box's does; closed, each
+      // notch moves the selection by one item, as the arrow keys do.
+      if (s->dropped) {
+        DropScrollTo(window, s, s->drop_top - WheelLines(&s->wheel, static_cast<short>(HIWORD(wparam))));
+        return 0;
+      }
+      s->wheel += static_cast<short>(HIWORD(wparam));
+      const int notches = s->wheel / WHEEL_DELTA;
+      s->wheel -= notches * WHEEL_DELTA;
+      if (s->dropped || notches == 0 || n == 0) return 0;
+      const int target = std::clamp(s->current < 0 ? 0 : s->current - notches, 0, n - 1);
+      if (target != s->current) {
         s->current = target;
         ComboShowItem(window, s);
         NotifyParent(window, CBN_SELCHANGE);
@@ -1133,6 +1348,13 @@ LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case SBM_GETSCROLLINFO:
       return ReadScrollInfo(s->data, reinterpret_cast<SCROLLINFO*>(lparam));
+    case WM_LBUTTONDOWN: {
+      POINT at{static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam))),
+               static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)))};
+      ClientToScreen(window, &at);
+      PressScrollBarControl(window, at);
+      return 0;
+    }
     case SBM_ENABLE_ARROWS: {
       // TRUE when the arrows changed, FALSE when they already were so.
       const bool changed = s->data.disabled != wparam;
@@ -1182,6 +1404,15 @@ LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
+UINT ControlScrollArrows(HWND bar) {
+  auto* s = IsClass(bar, u"ScrollBar") ? StateOf<ScrollState>(bar) : nullptr;
+  return s ? s->data.disabled : ESB_ENABLE_BOTH;
+}
+
+void SetControlScrollTrack(HWND bar, int pos) {
+  if (auto* s = IsClass(bar, u"ScrollBar") ? StateOf<ScrollState>(bar) : nullptr) s->data.track = pos;
+}
+
 bool PasteText(HWND edit, std::u16string_view text) {
   if (!IsClass(edit, u"Edit")) return false;
   auto* s = StateOf<EditState>(edit);
@@ -1200,6 +1431,16 @@ HWND ComboOfList(HWND list) {
 std::vector<int> ListBoxTabStops(HWND list) {
   auto* s = StateOf<ListState>(list);
   return s ? s->tab_stops : std::vector<int>{};
+}
+
+int ListBoxScrolledLeft(HWND list) {
+  auto* s = IsClass(list, u"ListBox") ? StateOf<ListState>(list) : nullptr;
+  return s ? s->left : 0;
+}
+
+int ListBoxExtent(HWND list) {
+  auto* s = IsClass(list, u"ListBox") ? StateOf<ListState>(list) : nullptr;
+  return s && s->has_hbar ? s->horizontal_extent : 0;
 }
 
 bool ChooseListItem(HWND control, int index) {

@@ -1,6 +1,7 @@
 // The system's cursors and parameters.
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,13 @@ BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT) {
       const auto setting = pal::Setting("keyboard.cues");
       const BOOL on = setting && *setting == "1";
       std::memcpy(data, &on, sizeof on);
+      return TRUE;
+    }
+    case SPI_GETWHEELSCROLLLINES: {
+      const auto setting = pal::Setting("mouse.wheel_lines");
+      UINT lines = 3;
+      if (setting) lines = static_cast<UINT>(std::clamp(std::atoi(setting->c_str()), 0, 100));
+      std::memcpy(data, &lines, sizeof lines);
       return TRUE;
     }
     case SPI_GETWORKAREA: {

@@ -26,6 +26,7 @@ struct TreeNode {
   int image = 0;
   int selected_image = 0;
   int children_flag = 0;
+  int text_width = -1;  // the label's text in the tree's font; -1: not yet measured
   TreeNode* parent = nullptr;
   std::vector<std::unique_ptr<TreeNode>> children;
 };
@@ -35,9 +36,11 @@ struct TreeState : ControlState {
   TreeNode* drop = nullptr;
   std::unordered_set<const TreeNode*> live;
   HIMAGELIST images[3] = {};  // normal, -, state: the caller's
-  int top = 0;  // the first visible row shown
+  int top = 0;   // the first visible row shown
+  int left = 0;  // the pixels scrolled off to the left
   int indent = 19;
   int item_height = 0;  // 0: from the font
+  int wheel = 0;        // the part of a wheel notch not yet scrolled
   HWND edit = nullptr;
   TreeNode* edit_node = nullptr;
   bool ending_edit = false;
@@ -138,41 +141,71 @@ int PerPage(HWND window, TreeState* s) {
   return std::max(1, static_cast<int>(client.bottom) / RowHeight(window, s));
 }
 
-// Where the parts of a row lie: the button's column, the state image, the
-// image and the label.
-struct RowParts {
-  RECT row;
-  int button_x;  // the centre of the button's column
-  RECT state, icon, label;
-};
-
-RowParts Parts(HWND window, TreeState* s, const TreeNode* node, int row) {
-  RowParts p{};
-  RECT client{};
-  GetClientRect(window, &client);
-  const int h = RowHeight(window, s);
-  const int top = (row - s->top) * h;
-  p.row = RECT{0, top, client.right, top + h};
-  const bool root_column = (Style(window) & (TVS_LINESATROOT)) != 0;
-  int x = (Level(node) + (root_column ? 1 : 0)) * s->indent;
-  p.button_x = x - s->indent / 2;
-  int state_w = s->images[TVSIL_STATE] ? ImageSize(s->images[TVSIL_STATE]).cx
-                : (Style(window) & TVS_CHECKBOXES) ? kCheckBox + 3
-                                                   : 0;
-  if (!((node->state & TVIS_STATEIMAGEMASK) >> 12)) state_w = 0;
-  p.state = RECT{x, top, x + state_w, top + h};
-  x += state_w;
-  const int icon_w = ImageSize(s->images[TVSIL_NORMAL]).cx;
-  p.icon = RECT{x, top, x + icon_w, top + h};
-  x += icon_w + (icon_w ? 3 : 0);
+// The label's text width, measured once in the tree's font.
+int TextWidth(HWND window, TreeNode* node) {
+  if (node->text_width >= 0) return node->text_width;
   HDC dc = GetDC(window);
   HGDIOBJ old = SelectObject(dc, FontOf(window));
   SIZE extent{};
   GetTextExtentPoint32W(dc, node->text.c_str(), static_cast<int>(node->text.size()), &extent);
   SelectObject(dc, old);
   ReleaseDC(window, dc);
-  p.label = RECT{x, top, x + extent.cx + 4, top + h};
+  node->text_width = extent.cx;
+  return node->text_width;
+}
+
+void ForgetTextWidths(TreeNode* node) {
+  node->text_width = -1;
+  for (auto& c : node->children) ForgetTextWidths(c.get());
+}
+
+// Where the parts of a row lie: the button's column, the state image, the
+// image and the label, moved left by what the tree has scrolled sideways.
+struct RowParts {
+  RECT row;
+  int button_x;       // the centre of the button's column
+  bool button_room;   // the row's level leaves a column for a button
+  RECT state, icon, label;
+};
+
+// What every row's parts share: the root column and the widths of the
+// state image and the image.
+struct RowColumns {
+  bool root_column;
+  int state_w, icon_w;
+};
+
+RowColumns ColumnsOf(HWND window, const TreeState* s) {
+  const DWORD style = Style(window);
+  return RowColumns{(style & TVS_LINESATROOT) != 0,
+                    s->images[TVSIL_STATE] ? static_cast<int>(ImageSize(s->images[TVSIL_STATE]).cx)
+                    : (style & TVS_CHECKBOXES) ? kCheckBox + 3
+                                               : 0,
+                    static_cast<int>(ImageSize(s->images[TVSIL_NORMAL]).cx)};
+}
+
+// The parts of a row `h` high in a view `width` wide.
+RowParts PartsIn(HWND window, TreeState* s, TreeNode* node, int row, int h, LONG width, const RowColumns& columns) {
+  RowParts p{};
+  const int top = (row - s->top) * h;
+  p.row = RECT{0, top, width, top + h};
+  const int column = (Level(node) + (columns.root_column ? 1 : 0)) * s->indent;
+  p.button_room = column - s->indent / 2 > 0;
+  int x = column - s->left;
+  p.button_x = x - s->indent / 2;
+  const int state_w = (node->state & TVIS_STATEIMAGEMASK) >> 12 ? columns.state_w : 0;
+  p.state = RECT{x, top, x + state_w, top + h};
+  x += state_w;
+  p.icon = RECT{x, top, x + columns.icon_w, top + h};
+  x += columns.icon_w + (columns.icon_w ? 3 : 0);
+  p.label = RECT{x, top, x + TextWidth(window, node) + 4, top + h};
   return p;
+}
+
+RowParts Parts(HWND window, TreeState* s, TreeNode* node, int row) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return PartsIn(window, s, node, row, RowHeight(window, s), client.right, ColumnsOf(window, s));
 }
 
 // ---- selection and expansion ----
@@ -196,12 +229,46 @@ bool Select(HWND window, TreeState* s, TreeNode* node, UINT action) {
   return true;
 }
 
-// Holds the first row within the rows and tells the vertical bar.
+// The width the rows shown need: the right end of the widest label.
+int WidestRow(HWND window, TreeState* s, const std::vector<TreeNode*>& rows) {
+  const int scrolled = s->left;
+  s->left = 0;
+  int widest = 0;
+  const RowColumns columns = ColumnsOf(window, s);
+  for (TreeNode* row : rows) widest = std::max<int>(widest, PartsIn(window, s, row, 0, 0, 0, columns).label.right);
+  s->left = scrolled;
+  return widest;
+}
+
+// Holds the first row within the rows and the sideways scroll within the
+// widest row, and tells the bars: the vertical one counts rows, the
+// horizontal one pixels up to the widest row shown.
 void ClampTop(HWND window, TreeState* s) {
-  int rows = static_cast<int>(Rows(s).size());
-  s->top = std::clamp(s->top, 0, std::max(0, rows - PerPage(window, s)));
-  SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, rows - 1), static_cast<UINT>(PerPage(window, s)), s->top, s->top};
-  SetScrollInfo(window, SB_VERT, &info, FALSE);
+  const std::vector<TreeNode*> rows = Rows(s);
+  const int count = static_cast<int>(rows.size());
+  const DWORD style = Style(window);
+  // A style that takes the bars away hides those already shown.
+  const DWORD barred = (style & TVS_NOSCROLL) ? WS_VSCROLL | WS_HSCROLL : (style & TVS_NOHSCROLL) ? WS_HSCROLL : 0;
+  if (style & barred) {
+    ShowScrollBar(window, (style & barred) == WS_HSCROLL ? SB_HORZ : (style & barred) == WS_VSCROLL ? SB_VERT : SB_BOTH,
+                  FALSE);
+    if ((s = StateOf(window)) == nullptr) return;
+  }
+  s->top = std::clamp(s->top, 0, std::max(0, count - PerPage(window, s)));
+  if (!(style & TVS_NOSCROLL)) {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, count - 1), static_cast<UINT>(PerPage(window, s)), s->top, s->top};
+    SetScrollInfo(window, SB_VERT, &info, FALSE);
+    // The bar may have changed the client area and set both anew.
+    if ((s = StateOf(window)) == nullptr) return;
+  }
+  RECT client{};
+  GetClientRect(window, &client);
+  const int widest = (style & (TVS_NOSCROLL | TVS_NOHSCROLL)) ? 0 : WidestRow(window, s, rows);
+  s->left = std::clamp(s->left, 0, std::max(0, widest - static_cast<int>(client.right)));
+  if (style & (TVS_NOSCROLL | TVS_NOHSCROLL)) return;
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, widest - 1), static_cast<UINT>(std::max<LONG>(0, client.right)),
+                  s->left, s->left};
+  SetScrollInfo(window, SB_HORZ, &info, FALSE);
 }
 
 void Forget(HWND window, TreeState* s, TreeNode& n, bool notify);
@@ -262,6 +329,16 @@ void EnsureVisible(HWND window, TreeState* s, TreeNode* node) {
   if (row < s->top) s->top = row;
   else if (row >= s->top + PerPage(window, s)) s->top = row - PerPage(window, s) + 1;
   ClampTop(window, s);
+  if ((s = StateOf(window)) == nullptr) return;
+  // Sideways the label comes into view, its start first when it is wider
+  // than the view.
+  RECT client{};
+  GetClientRect(window, &client);
+  const RECT label = Parts(window, s, node, row).label;
+  int shift = label.right > client.right ? label.right - client.right : 0;
+  if (label.left - shift < 0) shift = label.left;
+  s->left += shift;
+  ClampTop(window, s);
   InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -300,7 +377,7 @@ TreeNode* HitTest(HWND window, TreeState* s, TVHITTESTINFO* hit) {
   TreeNode* node = rows[static_cast<size_t>(row)];
   RowParts p = Parts(window, s, node, row);
   const int x = hit->pt.x;
-  const bool button = (Style(window) & TVS_HASBUTTONS) && HasChildren(*node) && p.button_x > 0 &&
+  const bool button = (Style(window) & TVS_HASBUTTONS) && HasChildren(*node) && p.button_room &&
                       x >= p.button_x - 5 && x <= p.button_x + 5;
   hit->flags = button                  ? TVHT_ONITEMBUTTON
                : x < p.state.left      ? TVHT_ONITEMINDENT
@@ -367,10 +444,15 @@ void EndEdit(HWND tree, TreeState* s, bool keep) {
   if (node && s->live.count(node)) info.item.lParam = node->param;
   LRESULT take = Notify(tree, &info.hdr, TVN_ENDLABELEDITW);
   if (TreeState* now = StateOf(tree)) {
-    if (keep && take && node && now->live.count(node)) node->text = text;
+    const bool renamed = keep && take && node && now->live.count(node);
+    if (renamed) {
+      node->text = text;
+      node->text_width = -1;
+    }
     now->edit = nullptr;
     now->edit_node = nullptr;
     now->ending_edit = false;
+    if (renamed) ClampTop(tree, now);
   }
   DropLabelEdit(tree, edit);
 }
@@ -437,7 +519,7 @@ void Paint(HWND window, TreeState* s) {
   const std::vector<TreeNode*> rows = Rows(s);
   const int last = std::min(static_cast<int>(rows.size()), s->top + PerPage(window, s) + 1);
   for (int row = s->top; row < last; ++row) {
-    const TreeNode* node = rows[static_cast<size_t>(row)];
+    TreeNode* node = rows[static_cast<size_t>(row)];
     RowParts p = Parts(window, s, node, row);
     const int cy = (p.row.top + p.row.bottom) / 2;
     const bool root_column = (style & TVS_LINESATROOT) != 0;
@@ -453,7 +535,7 @@ void Paint(HWND window, TreeState* s) {
            a = a->parent, x -= s->indent)
         if (a->parent->children.back().get() != a) DottedLine(dc, x, p.row.top, x, p.row.bottom - 1);
     }
-    if ((style & TVS_HASBUTTONS) && HasChildren(*node) && p.button_x > 0)
+    if ((style & TVS_HASBUTTONS) && HasChildren(*node) && p.button_room)
       DrawButton(dc, p.button_x, cy, (node->state & TVIS_EXPANDED) != 0);
     const UINT state_image = (node->state & TVIS_STATEIMAGEMASK) >> 12;
     if (state_image && s->images[TVSIL_STATE]) {
@@ -482,8 +564,6 @@ void Paint(HWND window, TreeState* s) {
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (selected && focused) DrawFocusRect(dc, &p.label);
   }
-  if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE || style & WS_BORDER)
-    FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
   EndPaint(window, &ps);
 }
 
@@ -503,6 +583,31 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
                            static_cast<int>(Rows(s).size()));
       ClampTop(window, s);
       InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_HSCROLL: {
+      // A step sideways is an indent; a page the view's width.
+      RECT client{};
+      GetClientRect(window, &client);
+      s->left = ScrolledBy(LOWORD(wparam), HIWORD(wparam), s->left, s->indent, std::max<int>(1, client.right),
+                           WidestRow(window, s, Rows(s)));
+      ClampTop(window, s);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      s->top -= WheelLines(&s->wheel, static_cast<short>(HIWORD(wparam)));
+      ClampTop(window, s);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_SIZE:
+      ClampTop(window, s);
+      return DefWindowProcW(window, message, wparam, lparam);
+    case WM_SETFONT:
+      // Labels measured in the old font are measured again.
+      DefWindowProcW(window, message, wparam, lparam);
+      if ((s = StateOf(window)) == nullptr) return 0;
+      ForgetTextWidths(&s->root);
+      ClampTop(window, s);
       return 0;
     case TVM_INSERTITEMW: {
       auto* insert = reinterpret_cast<const TVINSERTSTRUCTW*>(lparam);
@@ -659,19 +764,25 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       auto* item = reinterpret_cast<const TVITEMW*>(lparam);
       TreeNode* node = item ? Lookup(s, item->hItem) : nullptr;
       if (!node) return FALSE;
-      if ((item->mask & TVIF_TEXT) && item->pszText) node->text = WideView(item->pszText);
+      if ((item->mask & TVIF_TEXT) && item->pszText) {
+        node->text = WideView(item->pszText);
+        node->text_width = -1;
+      }
       if (item->mask & TVIF_PARAM) node->param = item->lParam;
       if (item->mask & TVIF_IMAGE) node->image = item->iImage;
       if (item->mask & TVIF_SELECTEDIMAGE) node->selected_image = item->iSelectedImage;
       if (item->mask & TVIF_CHILDREN) node->children_flag = item->cChildren;
       if (item->mask & TVIF_STATE)
         node->state = (node->state & ~item->stateMask) | (item->state & item->stateMask & ~TVIS_SELECTED);
+      // A new text or state image may widen the row.
+      ClampTop(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
     case TVM_SETIMAGELIST: {
       if (wparam != TVSIL_NORMAL && wparam != TVSIL_STATE) return 0;
       LRESULT old = reinterpret_cast<LRESULT>(std::exchange(s->images[wparam], reinterpret_cast<HIMAGELIST>(lparam)));
+      ClampTop(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return old;
     }
@@ -681,6 +792,7 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return s->indent;
     case TVM_SETINDENT:
       s->indent = std::max(static_cast<int>(wparam), 4);
+      ClampTop(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return 0;
     case TVM_GETITEMHEIGHT:
@@ -688,6 +800,7 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case TVM_SETITEMHEIGHT: {
       int old = RowHeight(window, s);
       s->item_height = static_cast<int>(static_cast<short>(wparam)) == -1 ? 0 : std::max(1, static_cast<int>(wparam));
+      ClampTop(window, s);
       InvalidateRect(window, nullptr, TRUE);
       return old;
     }

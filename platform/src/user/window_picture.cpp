@@ -303,12 +303,16 @@ void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
   Fill(dc, r, back);
   const bool owner_drawn = (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
   const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-  int y = r.top + 1;
+  // The rows move left by what the list has scrolled sideways, and are as
+  // wide as its horizontal extent when that is wider.
+  const int left = ListBoxScrolledLeft(list);
+  const LONG right = std::max<LONG>(r.right, r.left + ListBoxExtent(list)) - left;
+  int y = r.top;
   for (int i = std::max(0, static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0))); i < count && y < r.bottom;
        ++i) {
     int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
     if (height <= 0) height = 16;
-    RECT item{r.left + 1, y, r.right - 1, y + height};
+    RECT item{r.left - left, y, right, y + height};
     const bool selected = SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
     if (owner_drawn) {
       // A combo's drop list draws its items as the combo's.
@@ -333,7 +337,6 @@ void PaintListBox(HWND list, HDC dc, RECT r, DWORD style) {
     }
     y += height;
   }
-  Frame(dc, r, COLOR_BTNSHADOW);
 }
 
 // The list-box styles of a combo's drop list: its combo's owner drawing.
@@ -396,24 +399,6 @@ void PaintProgress(HWND bar, HDC dc, RECT r, DWORD style) {
   if (made_bar) DeleteObject(made_bar);
 }
 
-void PaintScrollBar(HWND bar, HDC dc, RECT r, DWORD style) {
-  Fill(dc, r, GetSysColorBrush(COLOR_SCROLLBAR));
-  Frame(dc, r, COLOR_BTNSHADOW);
-  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
-  SendMessageW(bar, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info));
-  const bool vertical = (style & SBS_VERT) != 0;
-  const LONG length = vertical ? r.bottom - r.top : r.right - r.left;
-  // The thumb is as long as the page is of the range, never shorter than 8.
-  const long long span = static_cast<long long>(info.nMax) - info.nMin + 1;
-  const LONG thumb = info.nPage && span > 0 ? std::max<LONG>(8, static_cast<LONG>(length * static_cast<long long>(info.nPage) / span))
-                                            : std::max<LONG>(8, length / 8);
-  const long long last = static_cast<long long>(info.nMax) - std::max<long long>(static_cast<long long>(info.nPage) - 1, 0);
-  LONG at = last > info.nMin ? static_cast<LONG>((length - thumb) * (static_cast<long long>(info.nPos) - info.nMin) / (last - info.nMin)) : 0;
-  RECT t = vertical ? RECT{r.left + 1, r.top + at, r.right - 1, r.top + at + thumb}
-                    : RECT{r.left + at, r.top + 1, r.left + at + thumb, r.bottom - 1};
-  Fill(dc, t, GetSysColorBrush(COLOR_BTNSHADOW));
-}
-
 // The plain look of the layer's own control classes; false for a window of
 // any other class.
 bool PaintControl(HWND window, HDC dc) {
@@ -439,7 +424,7 @@ bool PaintControl(HWND window, HDC dc) {
   } else if (Same(cls, u"ComboBox")) {
     PaintComboBox(window, dc, r, style);
   } else if (Same(cls, u"ScrollBar")) {
-    PaintScrollBar(window, dc, r, style);
+    PaintScrollBarControl(window, dc, r);
   } else if (Same(cls, u"tooltips_class32")) {
     // A tip: its text on the info colours, in a thin frame.
     Fill(dc, r, GetSysColorBrush(COLOR_INFOBK));
@@ -463,6 +448,30 @@ bool PaintControl(HWND window, HDC dc) {
   return true;
 }
 
+// A view's border kept outside its client area: one line for WS_BORDER,
+// a sunken edge (shadow over dark shadow, light under highlight) for
+// WS_EX_CLIENTEDGE.
+void PaintChildBorder(HWND window, HDC dc, POINT origin) {
+  const LONG edge = ChildBorder(window);
+  if (edge <= 0) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  r = RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+  if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) {
+    Frame(dc, r, COLOR_BTNSHADOW);
+    return;
+  }
+  auto sides = [&](RECT box, LONG width, int top_left, int bottom_right) {
+    Fill(dc, RECT{box.left, box.top, box.right, box.top + width}, GetSysColorBrush(top_left));
+    Fill(dc, RECT{box.left, box.top, box.left + width, box.bottom}, GetSysColorBrush(top_left));
+    Fill(dc, RECT{box.left, box.bottom - width, box.right, box.bottom}, GetSysColorBrush(bottom_right));
+    Fill(dc, RECT{box.right - width, box.top + width, box.right, box.bottom}, GetSysColorBrush(bottom_right));
+  };
+  const LONG outer = edge / 2, inner = edge - outer;
+  sides(r, outer, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+  sides(RECT{r.left + outer, r.top + outer, r.right - outer, r.bottom - outer}, inner, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+}
+
 // A hidden child is not painted; the window asked for is, shown or not, so
 // that a dialog can be looked at before it shows.
 void PaintTree(HWND window, bool root) {
@@ -471,11 +480,12 @@ void PaintTree(HWND window, bool root) {
   SendMessageW(window, WM_PAINT, 0, 0);
   auto w = Find(window, false);
   if (!w) return;
-  // A child's own bars lie in its parent's client area.
-  if ((w->style & (WS_VSCROLL | WS_HSCROLL)) && (w->style & WS_CHILD) && w->parent) {
+  // A child's own bars and border lie in its parent's client area.
+  if ((w->style & (WS_VSCROLL | WS_HSCROLL) || ChildBorder(window) > 0) && (w->style & WS_CHILD) && w->parent) {
     if (HDC dc = GetDC(w->parent)) {
       POINT origin{0, 0};
       ClientToScreen(w->parent, &origin);
+      PaintChildBorder(window, dc, origin);
       PaintOwnScrollBars(window, dc, origin);
       ReleaseDC(w->parent, dc);
     }

@@ -89,6 +89,10 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 // window and the window's own scroll bars, as insets from its window
 // rectangle.
 RECT FrameInsets(HWND window);
+// The border a child list box, list view or tree view keeps in its
+// non-client area (WS_BORDER one pixel, WS_EX_CLIENTEDGE the edge's
+// width); 0 for other windows.
+LONG ChildBorder(HWND window);
 // The height of a window's caption bar: the small caption of a tool window,
 // 0 without a caption.
 int CaptionHeight(DWORD style, DWORD ex_style);
@@ -252,6 +256,7 @@ struct ScrollData {
   UINT page = 0;
   int pos = 0, track = 0;
   UINT disabled = ESB_ENABLE_BOTH;
+  bool auto_disabled = false;  // disabled by SIF_DISABLENOSCROLL, enabled again once needed
 };
 // Takes what `info` sets (the position held in range); the new position.
 int ApplyScrollInfo(ScrollData* data, const SCROLLINFO& info);
@@ -269,14 +274,32 @@ void PaintOwnScrollBars(HWND window, HDC dc, POINT screen_origin);
 // A press of the left button on a window's own bar: an arrow or the track
 // scrolls at once, the thumb starts a drag.
 void PressOwnScrollBar(HWND window, LRESULT hit, POINT screen);
+// A scroll bar control: painted as a window's own bars are, and pressed by
+// the pointer in the same way (telling its parent, with its handle).
+void PaintScrollBarControl(HWND bar, HDC dc, RECT r);
+void PressScrollBarControl(HWND bar, POINT screen);
+// A scroll bar control's disabled arrows, and the thumb's place while the
+// user drags it.
+UINT ControlScrollArrows(HWND bar);
+void SetControlScrollTrack(HWND bar, int pos);
 // While a bar is pressed the pointer drives it: moves drag the thumb, the
 // release ends the scroll. False when no bar is pressed.
 bool DriveOwnScrollBar(POINT screen, bool release);
 // The first row a view scrolled by rows shows after WM_VSCROLL's `code`
 // (not yet held within the rows).
 int ScrolledTop(WORD code, WORD thumb, int top, int page, int count);
+// The same for a view scrolled by `line` (pixels, say) a step.
+int ScrolledBy(WORD code, WORD thumb, int top, int line, int page, int count);
+// The rows a view scrolls for the wheel's `delta` (up positive), as many
+// per notch as the user's setting says; `carry` keeps the part of a notch
+// not yet scrolled.
+int WheelLines(int* carry, short delta);
 // A list box's tab stops in dialog units (empty: every 32).
 std::vector<int> ListBoxTabStops(HWND list);
+// A list box's sideways scroll in pixels, and the extent its rows span
+// (0 without WS_HSCROLL).
+int ListBoxScrolledLeft(HWND list);
+int ListBoxExtent(HWND list);
 
 int DialogUnitsToPixels(LONG units, int base, int per_base);
 

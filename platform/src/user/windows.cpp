@@ -1419,12 +1419,24 @@ int CaptionHeight(DWORD style, DWORD ex_style) {
   return GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
 }
 
+LONG ChildBorder(HWND window) {
+  auto w = Find(window, false);
+  if (!w || !(w->style & WS_CHILD) ||
+      !(IsClass(window, u"ListBox") || IsClass(window, u"SysListView32") || IsClass(window, u"SysTreeView32")))
+    return 0;
+  if (w->ex_style & WS_EX_CLIENTEDGE) return GetSystemMetrics(SM_CXEDGE);
+  return (w->style & WS_BORDER) ? GetSystemMetrics(SM_CXBORDER) : 0;
+}
+
 RECT FrameInsets(HWND window) {
   auto w = Find(window, false);
   if (!w) return RECT{};
   RECT r{};
   if (!(w->style & WS_CHILD)) AdjustWindowRectEx(&r, w->style, FALSE, w->ex_style);
   RECT inset{-r.left, -r.top, r.right, r.bottom};
+  // List boxes, list views and tree views keep their border outside their
+  // client area, their bars inside the border, as Windows' do.
+  if (LONG edge = ChildBorder(window); edge > 0) inset = RECT{edge, edge, edge, edge};
   if (w->style & (WS_VSCROLL | WS_HSCROLL)) {
     // A combo box hands its bars to its drop list and keeps none itself.
     if (IsClass(window, u"ComboBox")) return inset;

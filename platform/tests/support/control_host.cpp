@@ -81,6 +81,12 @@ LRESULT ControlHost::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
       if (host->on_draw) host->on_draw(dis);
       return TRUE;
     }
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      if (lparam)
+        host->heard.push_back(std::string(message == WM_VSCROLL ? "vscroll " : "hscroll ") +
+                              std::to_string(LOWORD(wparam)) + " " + std::to_string(HIWORD(wparam)));
+      return 0;
     case WM_MEASUREITEM:
       host->heard.push_back("measure");
       if (host->measured_height) reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight = host->measured_height;
@@ -110,6 +116,30 @@ HWND ControlHost::Add(const char16_t* klass, DWORD style, int x, int y, int widt
                       const char16_t* text, DWORD ex_style) {
   return CreateWindowExW(ex_style, klass, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, window_,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+void ControlHost::Pump() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+void ControlHost::Drive(std::vector<pal::ui::Step> steps) {
+  if (!IsWindowVisible(window_)) ShowWindow(window_, SW_SHOWNA);
+  pal::ui::Queue(std::move(steps));
+  while (pal::ui::PendingSteps() > 0 && IsWindow(window_)) {
+    Pump();
+    pal::ui::Idle(window_);
+  }
+  Pump();
+}
+
+POINT ControlHost::OnScreen(HWND control, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(control, &p);
+  return p;
 }
 
 std::vector<std::string> ControlHost::Heard(std::initializer_list<UINT> codes) const {

@@ -25,6 +25,14 @@ class ControlHost {
   HWND Add(const char16_t* klass, DWORD style, int x, int y, int width, int height, int id,
            const char16_t* text = u"", DWORD ex_style = 0);
 
+  // Shows the host and runs the driver's steps through its own loop, as a
+  // program waiting for its user does.
+  void Drive(std::vector<pal::ui::Step> steps);
+  // Dispatches what the thread's queue holds (timers that fell due too).
+  static void Pump();
+  // A point of a control's client area on the screen.
+  static POINT OnScreen(HWND control, int x, int y);
+
   // What the host heard, one line each ("notify <code> item <i> sub <s>",
   // "command <code>", "draw <item>", "measure"), and a way to forget it.
   std::vector<std::string> heard;

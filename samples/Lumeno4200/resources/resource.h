@@ -166,6 +166,20 @@
 #define IDS_COVER_SENDER_TEL 22550
 #define IDS_COVER_SENDER_FAX 22551
 
+// Special pages: the columns of the special-pages list, the labels in an
+// entry's paper text and the headings of the list's columns.
+#define IDS_SP_FRONT_COVER_PAGES 54435
+#define IDS_SP_BACK_COVER_PAGES 54436
+#define IDS_SP_COVER_KIND 54437
+#define IDS_SP_INSERT_QUANTITY 54438
+#define IDS_SP_INSERT_KIND 54439
+#define IDS_SP_EXCEPTION_KIND 54440
+#define IDS_SP_PAGES_HEADING 54441
+#define IDS_SP_KIND_HEADING 54442
+#define IDS_SP_PAPER_HEADING 54443
+#define IDS_SP_CUSTOM_COLOR 54444
+#define IDS_SP_CUSTOM_TYPE 54445
+
 // Property-sheet tabs: one dialog template per tab and the dialog items of
 // its controls. The layout (Lumeno4200UI.dxdt) names each by its
 // "*Resource:", "*Title:" (the control's label) and "*SubResource:" (the

@@ -30,12 +30,7 @@ inline void SelectOption(Kvpf::IDeviceModelMgr& mgr, const char* feature, const 
 }
 
 // The layer's core of a kind over a small model of its own.
-inline CoreModel SmallCore() {
-  CoreModel model;
-  model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
-  model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
-  return model;
-}
+using model_test::SmallCore;
 
 // A manager with data map over the printer, loaded as the user interface
 // loads one; the document settings at their defaults.

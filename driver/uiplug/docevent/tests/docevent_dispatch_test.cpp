@@ -162,8 +162,9 @@ TEST_F(JobData, TwoDocumentsOnOneDcEachDeliverTheirOwnJobByEscape) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const std::vector<BYTE> block = r_.Job(i);
-    EXPECT_EQ(Kinds(block), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
-                                                Kvpf::kRenderItemJobStart, Kvpf::kRenderItemExtraData}));
+    EXPECT_EQ(Kinds(block), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemDeviceOptions,
+                                                Kvpf::kRenderItemHeaderFooter, Kvpf::kRenderItemJobStart,
+                                                Kvpf::kRenderItemExtraData}));
     Kvpf::JobInfoRecord record;
     Record(block, record);
     EXPECT_EQ(record.GetNumber(Kvpf::kJobItemJobId), static_cast<DWORD>(jobs[i]));
@@ -278,9 +279,10 @@ TEST_F(StampedJobData, TheToolsSettingsAndOutputsGoWithTheJob) {
   ASSERT_GT(StartDocWithToolData(tool_data, u"Stamped"), 0) << GetLastError();
   ASSERT_EQ(r_.job_count(), 1u) << r_.log();
   const std::vector<BYTE> block = r_.Job(0);
-  EXPECT_EQ(Kinds(block), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
-                                              Kvpf::kRenderItemSwbBlob, Kvpf::kRenderItemToolData,
-                                              Kvpf::kRenderItemSwbOutputs, Kvpf::kRenderItemJobStart}));
+  EXPECT_EQ(Kinds(block),
+            (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemDeviceOptions, Kvpf::kRenderItemHeaderFooter,
+                                Kvpf::kRenderItemSwbBlob, Kvpf::kRenderItemToolData, Kvpf::kRenderItemSwbOutputs,
+                                Kvpf::kRenderItemJobStart}));
   // Without settings of its own the document takes the renderer's.
   const std::vector<BYTE> bytes(tool_data.begin(), tool_data.end());
   EXPECT_EQ(Item(block, Kvpf::kRenderItemSwbBlob), bytes);
@@ -295,8 +297,8 @@ TEST_F(StampedJobData, ARefusedStampStillDeliversTheJobDataThenCancels) {
   EXPECT_LE(StartDocWithToolData("outputs=-1", u"Refused"), 0);
   EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
   ASSERT_EQ(r_.job_count(), 1u) << r_.log();
-  EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
-                                                  Kvpf::kRenderItemJobStart}))
+  EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemDeviceOptions,
+                                                  Kvpf::kRenderItemHeaderFooter, Kvpf::kRenderItemJobStart}))
       << "no stamping items";
   DeleteDC(dc_);
 }
@@ -339,8 +341,8 @@ TEST_F(JobData, ABlockSizeOutOfBoundsLeavesTheBlockOut) {
 TEST_F(JobData, WithoutTheToolNoStampingItemsGoWithTheJob) {
   ASSERT_GT(StartDocWithToolData("outputs=2", u"Plain"), 0) << GetLastError();
   ASSERT_EQ(r_.job_count(), 1u);
-  EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemHeaderFooter,
-                                                  Kvpf::kRenderItemJobStart}));
+  EXPECT_EQ(Kinds(r_.Job(0)), (std::vector<DWORD>{Kvpf::kRenderItemJobInfo, Kvpf::kRenderItemDeviceOptions,
+                                                  Kvpf::kRenderItemHeaderFooter, Kvpf::kRenderItemJobStart}));
   EndDoc(dc_);
   DeleteDC(dc_);
 }

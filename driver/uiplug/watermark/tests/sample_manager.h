@@ -61,12 +61,7 @@ class PlantedManager : public Kvpf::CDeviceModelMgr {
   std::set<std::string> failing;
 };
 
-inline CoreModel SmallCore() {
-  CoreModel model;
-  model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
-  model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
-  return model;
-}
+using model_test::SmallCore;
 
 #ifdef WATERMARK_RENDER_PLUGIN
 // A printer of the sample whose DCs the layer can make: the rendering

@@ -1,0 +1,138 @@
+// Test support of the special-pages tests: the sample model installed, a
+// device model manager over it and a data manager bound to its layout,
+// constraint rules and resource library; list 0 and 1 emptied before each
+// test (they live for the process); and the entries a test builds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HexFixture.h"
+#include "SPElement.h"
+#include "SPListViewDisplayInfo.h"
+#include "SampleDriver.h"
+#include "model/DataMgr.h"
+#include "model/DataMgrBinding.h"
+#include "model/DeviceModelMgr.h"
+#include "model_fixture.h"
+#include "sandbox.h"
+
+namespace sp_test {
+
+using pal::printcore::CoreKind;
+
+// A data manager whose constraint levels a test may plant over the rules'.
+class LevelDataMgr : public Kvpf::CDataMgr {
+ public:
+  Kvpf::ConstraintLevel GetFeatureConstraintLevel(const std::string& feature) override {
+    if (auto it = levels.find(feature); it != levels.end()) return it->second;
+    return CDataMgr::GetFeatureConstraintLevel(feature);
+  }
+  std::map<std::string, Kvpf::ConstraintLevel> levels;
+};
+
+inline std::vector<BYTE> Fixture(const char* name) {
+  return core_test::ReadHexFixture(std::string(SPECIALPAGES_FIXTURES) + "/" + name);
+}
+
+// The sample model with a data manager over it, as a sheet of the plug-in
+// has it.
+class SampleModel {
+ public:
+  SampleModel() : core_(CoreKind::Unidrv, model_test::SmallCore()) { Open(); }
+  ~SampleModel() { Close(); }
+  SampleModel(const SampleModel&) = delete;
+  SampleModel& operator=(const SampleModel&) = delete;
+
+  // A fresh manager over the printer's stored settings, as a new process
+  // makes it.
+  void Reopen() {
+    Close();
+    Open();
+  }
+  Kvpf::CDeviceModelMgr* manager() { return mgr_.get(); }
+  LevelDataMgr* dm() { return &data_; }
+  HANDLE printer() const { return driver_.printer(); }
+
+ private:
+  void Open() {
+    loader_ = std::make_unique<Kvpf::CDXDSingleton>();
+    devmode_ = DEVMODEW{};
+    devmode_.dmSize = sizeof(DEVMODEW);
+    devmode_.dmSpecVersion = 0x0401;
+    devmode_.dmDriverVersion = 0x0612;
+    part_ = std::make_unique<model_test::PrivatePart>();
+    mgr_ = model_test::MakeManager(core_, driver_.printer(), *loader_, &devmode_, part_.get());
+    binding_ = std::make_unique<Kvpf::CDataMgrBinding>();
+    binding_->Bind(data_, mgr_.get(), true);
+  }
+  void Close() {
+    Kvpf::CDataMgrBinding::Unbind(data_);
+    data_.SetDeviceModelMgr(nullptr);
+    binding_.reset();
+    mgr_.reset();
+    part_.reset();
+    loader_.reset();
+  }
+
+  core_test::SampleDriver driver_;
+  model_test::Core core_;
+  std::unique_ptr<Kvpf::CDXDSingleton> loader_;
+  // The document's DEVMODE with the plug-in's part.
+  DEVMODEW devmode_{};
+  std::unique_ptr<model_test::PrivatePart> part_;
+  std::unique_ptr<Kvpf::CDeviceModelMgr> mgr_;
+  std::unique_ptr<Kvpf::CDataMgrBinding> binding_;
+  LevelDataMgr data_;
+};
+
+class SampleTest : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    model_ = std::make_unique<SampleModel>();
+    list_ = List(0);
+    List(0)->ResetList();
+    List(1)->ResetList();
+  }
+  void TearDown() override {
+    List(0)->ResetList();
+    List(1)->ResetList();
+    model_.reset();
+  }
+  static Kvpf::CSP_ListViewDisplayInfo* List(INT id) {
+    return Kvpf::CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(id);
+  }
+  LevelDataMgr* dm() { return model_->dm(); }
+  void Set(const char* feature, const char* value) { ASSERT_EQ(dm()->SetValue(feature, value), S_OK) << feature; }
+
+  std::unique_ptr<SampleModel> model_;
+  Kvpf::CSP_ListViewDisplayInfo* list_ = nullptr;
+};
+
+// Entries on A4 white plain paper unless a test says otherwise.
+inline std::unique_ptr<Kvpf::CSPElement> Cover(INT kind, const char* option = "FrontOnly",
+                                               const char* printing = "PrintOutside", const char* size = "A4") {
+  return std::make_unique<Kvpf::CSP_CoverElement>(option, size, "White", "Plain", printing, "Off", "Millimeter", 0, 0,
+                                                  kind, 0);
+}
+
+inline std::unique_ptr<Kvpf::CSPElement> Insert(INT page, INT quantity = 1, const char* type = "Plain") {
+  return std::make_unique<Kvpf::CSP_InsertElement>(page ? "After" : "Before", "A4", "White", type, "Off", "Millimeter",
+                                                   quantity, page, 0, 0, 0);
+}
+
+inline std::unique_ptr<Kvpf::CSPElement> Exception(INT first, INT last, const char* duplex = "None") {
+  auto e =
+      std::make_unique<Kvpf::CSP_ExceptionElement>("A4", "White", "Plain", "Millimeter", 0, 0, Kvpf::kSPException, 0);
+  e->SetExceptionDuplex(duplex);
+  e->SetStartPage(first);
+  e->SetEndPage(last);
+  return e;
+}
+
+}  // namespace sp_test
