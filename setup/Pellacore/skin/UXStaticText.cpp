@@ -64,22 +64,14 @@ void CUXStaticText::SetText(const std::u16string& text, BOOL redraw) {
   }
 }
 
-void CUXStaticText::SetBkColor(COLORREF color, BOOL redraw) {
-  m_bkColor = color;
+void CUXStaticText::SetColor(COLORREF& field, COLORREF color, BOOL redraw) {
+  field = color;
   if (redraw) Redraw();
 }
-void CUXStaticText::SetTextColor(COLORREF color, BOOL redraw) {
-  m_textColor = color;
-  if (redraw) Redraw();
-}
-void CUXStaticText::SetReservedColor(COLORREF color, BOOL redraw) {
-  m_reservedColor = color;
-  if (redraw) Redraw();
-}
-void CUXStaticText::SetSpareColor(COLORREF color, BOOL redraw) {
-  m_spareColor = color;
-  if (redraw) Redraw();
-}
+void CUXStaticText::SetBkColor(COLORREF color, BOOL redraw) { SetColor(m_bkColor, color, redraw); }
+void CUXStaticText::SetTextColor(COLORREF color, BOOL redraw) { SetColor(m_textColor, color, redraw); }
+void CUXStaticText::SetReservedColor(COLORREF color, BOOL redraw) { SetColor(m_reservedColor, color, redraw); }
+void CUXStaticText::SetSpareColor(COLORREF color, BOOL redraw) { SetColor(m_spareColor, color, redraw); }
 
 void CUXStaticText::RebuildFont(BOOL redraw) {
   m_font.DeleteObject();

@@ -65,6 +65,7 @@ class CUXStaticText : public CStatic {
   void PreSubclassWindow() override;
   virtual void DrawText(CDC* dc, const std::u16string& text, int left, int top, int right, int bottom, UINT align);
   void Redraw();
+  void SetColor(COLORREF& field, COLORREF color, BOOL redraw);
   BOOL Split(const std::vector<int>& kinds, const std::vector<std::u16string>& second, bool all, int index);
   afx_msg void OnPaint();
   afx_msg void OnEnable(BOOL enable);
