@@ -46,6 +46,7 @@
 #include "SetupDataStep.h"
 #include "SkinShadowStep.h"
 #include "ToolTipStep.h"
+#include "SkinMessageBoxStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
@@ -429,6 +430,10 @@ int main(int argc, char** argv) {
     {
       StepListing step(14, "step14-tooltip.txt", OutlineLines());
       if (!mainjob::RunToolTipStep(samples)) return 1;
+    }
+    {
+      StepListing step(15, "step15-skin-dialog.txt", OutlineLines());
+      if (!mainjob::RunSkinMessageBoxStep(samples)) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

@@ -119,6 +119,27 @@ TEST_F(WindowPositionTest, GetWindowWalksTopLevelWindowsInTheirZOrder) {
   DestroyWindow(topmost);
 }
 
+TEST_F(WindowPositionTest, ShowNormalAndRestoreBringAWindowBackFromItsStates) {
+  struct Case {
+    int into;
+    int back;
+    bool restored;
+  } const cases[] = {{SW_MAXIMIZE, SW_RESTORE, true}, {SW_MAXIMIZE, SW_SHOWNORMAL, true},
+                     {SW_MINIMIZE, SW_RESTORE, true}, {SW_MINIMIZE, SW_SHOWNORMAL, true},
+                     {SW_MAXIMIZE, SW_SHOW, false},   {SW_MINIMIZE, SW_SHOW, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.into << " then " << c.back);
+    ShowWindow(parent_, c.into);
+    ShowWindow(parent_, c.back);
+    EXPECT_EQ(!IsZoomed(parent_) && !IsIconic(parent_), c.restored);
+    ShowWindow(parent_, SW_RESTORE);
+    RECT r{};
+    GetWindowRect(parent_, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.right - r.left, 300);
+  }
+}
+
 TEST_F(WindowPositionTest, ScreenAndClientCoordinates) {
   POINT p{5, 7};
   ASSERT_TRUE(ClientToScreen(children_[1], &p));
@@ -170,6 +191,41 @@ TEST(DesktopWindowTest, TheDesktopIsTheScreenAndOutlivesItsThreads) {
   EXPECT_EQ(SendMessageW(desktop, WM_GETTEXTLENGTH, 0, 0), 0);
   EXPECT_FALSE(DestroyWindow(desktop));
   EXPECT_TRUE(IsWindow(desktop));
+}
+
+TEST_F(WindowPositionTest, TheCaretBelongsToTheWindowThatMadeIt) {
+  HWND owner = children_[0], other = children_[1];
+  EXPECT_FALSE(HideCaret(owner));  // no caret yet
+  ASSERT_TRUE(CreateCaret(owner, nullptr, 1, 16));
+  struct Case {
+    HWND window;
+    BOOL hide;
+  } const cases[] = {{owner, TRUE}, {nullptr, TRUE}, {other, FALSE}};
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(HideCaret(c.window), c.hide);
+    EXPECT_EQ(ShowCaret(c.window), c.hide);
+    if (!c.hide) {
+      EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+  }
+  EXPECT_TRUE(DestroyCaret());
+  EXPECT_FALSE(ShowCaret(owner));
+  EXPECT_FALSE(DestroyCaret());
+}
+
+TEST(SystemParametersTest, KeyboardCuesFollowTheirSetting) {
+  pal::test::Sandbox sandbox;
+  struct Case {
+    const char* setting;
+    BOOL on;
+  } const cases[] = {{"1", TRUE}, {"0", FALSE}, {"", FALSE}};
+  for (const Case& c : cases) {
+    sandbox.Set("keyboard.cues", c.setting);
+    BOOL on = 7;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &on, 0));
+    EXPECT_EQ(on, c.on) << c.setting;
+  }
 }
 
 TEST(SystemParametersTest, CursorsWorkAreaAndNonClientMetrics) {

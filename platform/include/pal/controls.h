@@ -717,6 +717,16 @@ constexpr UINT PBM_STEPIT = WM_USER + 5;
 constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
 constexpr UINT PBM_GETRANGE = WM_USER + 7;
 constexpr UINT PBM_GETPOS = WM_USER + 8;
+// The bar's and the background's colours (CLR_DEFAULT: the system colours);
+// each setter answers the colour it replaced. A vertical bar fills upwards.
+constexpr DWORD PBS_SMOOTH = 0x1;
+constexpr DWORD PBS_VERTICAL = 0x4;
+constexpr UINT PBM_SETBARCOLOR = WM_USER + 9;
+constexpr UINT PBM_GETBKCOLOR = WM_USER + 14;
+constexpr UINT PBM_GETBARCOLOR = WM_USER + 15;
+constexpr UINT CCM_FIRST = 0x2000;
+constexpr UINT CCM_SETBKCOLOR = CCM_FIRST + 1;
+constexpr UINT PBM_SETBKCOLOR = CCM_SETBKCOLOR;
 struct PBRANGE {
   int iLow;
   int iHigh;

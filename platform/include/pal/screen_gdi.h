@@ -258,6 +258,15 @@ constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 constexpr int NUMCOLORS = 24;
 constexpr int RASTERCAPS = 38;
+// RASTERCAPS bits. Every surface of the layer holds its colours directly:
+// none is a palette device (RC_PALETTE).
+constexpr int RC_BITBLT = 0x1;
+constexpr int RC_BITMAP64 = 0x8;
+constexpr int RC_DI_BITMAP = 0x80;
+constexpr int RC_PALETTE = 0x100;
+constexpr int RC_DIBTODEV = 0x200;
+constexpr int RC_STRETCHBLT = 0x800;
+constexpr int RC_STRETCHDIB = 0x2000;
 
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT ODT_STATIC = 5;
@@ -407,6 +416,7 @@ PAL_EXPORT BOOL RestoreDC(HDC dc, int level);
 PAL_EXPORT int SetMapMode(HDC dc, int mode);
 PAL_EXPORT BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
 PAL_EXPORT BOOL GetWindowOrgEx(HDC dc, POINT* origin);
+PAL_EXPORT BOOL GetViewportOrgEx(HDC dc, POINT* origin);
 PAL_EXPORT int SelectClipRgn(HDC dc, HRGN region);
 // The mix of pens and fills (R2_BLACK .. R2_WHITE of the engine's MIX
 // codes); a printer's driver receives it with every figure.

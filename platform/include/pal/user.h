@@ -413,6 +413,14 @@ PAL_EXPORT HWND GetCapture();
 PAL_EXPORT HWND SetCapture(HWND window);
 PAL_EXPORT BOOL ReleaseCapture();
 PAL_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect);
+// The caret: one per thread, owned by the window that made it; made hidden,
+// each HideCaret needs a ShowCaret before it shows again. A window that
+// does not own the thread's caret (null: whichever owns it) fails with
+// ERROR_ACCESS_DENIED.
+PAL_EXPORT BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+PAL_EXPORT BOOL DestroyCaret();
+PAL_EXPORT BOOL ShowCaret(HWND window);
+PAL_EXPORT BOOL HideCaret(HWND window);
 PAL_EXPORT BOOL GetClientRect(HWND window, LPRECT rect);
 PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 
@@ -650,6 +658,7 @@ constexpr DWORD ES_UPPERCASE = 0x8;
 constexpr DWORD ES_LOWERCASE = 0x10;
 constexpr DWORD ES_PASSWORD = 0x20;
 constexpr DWORD ES_AUTOHSCROLL = 0x80;
+constexpr DWORD ES_NOHIDESEL = 0x100;
 constexpr DWORD ES_READONLY = 0x800;
 constexpr DWORD ES_WANTRETURN = 0x1000;
 constexpr DWORD ES_NUMBER = 0x2000;
@@ -667,6 +676,10 @@ constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
+// Scrolling of a multiline edit by lines, and what it shows.
+constexpr UINT EM_LINESCROLL = 0x00B6;
+constexpr UINT EM_GETLINECOUNT = 0x00BA;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 // The formatting rectangle the text is laid out in, and the margins.
 constexpr UINT EM_GETRECT = 0x00B2;
 constexpr UINT EM_SETRECT = 0x00B3;

@@ -364,6 +364,8 @@ int ReleaseDC(HWND, HDC dc) {
   return DeleteScreenDc(dc) ? 1 : 0;
 }
 
+constexpr int kRasterCaps = RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+
 int GetDeviceCaps(HDC hdc, int index) {
   auto& st = S();
   std::lock_guard hold(st.lock);
@@ -381,6 +383,8 @@ int GetDeviceCaps(HDC hdc, int index) {
         return so ? so->sizlBitmap.cy : 0;
       case PLANES:
         return 1;
+      case RASTERCAPS:
+        return kRasterCaps;
       default:
         return 0;
     }
@@ -409,6 +413,8 @@ int GetDeviceCaps(HDC hdc, int index) {
       return 1;
     case NUMCOLORS:
       return -1;
+    case RASTERCAPS:
+      return kRasterCaps;
     default:
       return 0;
   }
@@ -874,6 +880,14 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) {
     dc.origin.x += x - dc.viewport.x;
     dc.origin.y += y - dc.viewport.y;
     dc.viewport = POINT{x, y};
+    return TRUE;
+  });
+}
+
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin) {
+  if (!origin) return FALSE;
+  return WithDc(hdc, FALSE, [&](Dc& dc) {
+    *origin = dc.viewport;
     return TRUE;
   });
 }

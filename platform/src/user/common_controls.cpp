@@ -361,6 +361,7 @@ void RegisterCommonControls() {
   RegisterListView();
   RegisterTooltipAndProgress();
   RegisterDateTimePicker();
+  RegisterRichEdit();
 }
 
 }  // namespace pal::user

@@ -61,6 +61,13 @@ BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT) {
       std::memcpy(data, &on, sizeof on);
       return TRUE;
     }
+    case SPI_GETKEYBOARDCUES: {
+      // Access keys underlined before Alt only when "keyboard.cues" is "1".
+      const auto setting = pal::Setting("keyboard.cues");
+      const BOOL on = setting && *setting == "1";
+      std::memcpy(data, &on, sizeof on);
+      return TRUE;
+    }
     case SPI_GETWHEELSCROLLLINES: {
       const auto setting = pal::Setting("mouse.wheel_lines");
       UINT lines = 3;

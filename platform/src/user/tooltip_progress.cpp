@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "pal/controls.h"
+#include "pal/gdi.h"
 #include "pal/strings.h"
 #include "window_table.h"
 
@@ -148,6 +149,7 @@ LRESULT TooltipProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 struct ProgressState : ControlState {
   int low = 0, high = 100, pos = 0, step = 10;
+  COLORREF bar = CLR_DEFAULT, background = CLR_DEFAULT;
 };
 
 LRESULT ProgressProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -194,6 +196,18 @@ LRESULT ProgressProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case PBM_GETPOS:
       return s->pos;
+    case PBM_SETBARCOLOR:
+    case CCM_SETBKCOLOR: {
+      COLORREF& color = message == PBM_SETBARCOLOR ? s->bar : s->background;
+      const COLORREF old = color;
+      color = static_cast<COLORREF>(lparam);
+      InvalidateRect(window, nullptr, TRUE);
+      return static_cast<LRESULT>(old);
+    }
+    case PBM_GETBARCOLOR:
+      return static_cast<LRESULT>(s->bar);
+    case PBM_GETBKCOLOR:
+      return static_cast<LRESULT>(s->background);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }

@@ -373,17 +373,30 @@ void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
   Text(dc, text, RECT{field.left + 2, field.top, field.right, field.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
-void PaintProgress(HWND bar, HDC dc, RECT r) {
-  Fill(dc, r, GetSysColorBrush(COLOR_3DLIGHT));
+void PaintProgress(HWND bar, HDC dc, RECT r, DWORD style) {
+  // The colours the control was given, else the system's.
+  auto brush_of = [](COLORREF color, int fallback, HBRUSH* made) {
+    if (color == CLR_DEFAULT) return GetSysColorBrush(fallback);
+    *made = CreateSolidBrush(color);
+    return *made;
+  };
+  HBRUSH made_back = nullptr, made_bar = nullptr;
+  Fill(dc, r, brush_of(static_cast<COLORREF>(SendMessageW(bar, PBM_GETBKCOLOR, 0, 0)), COLOR_3DLIGHT, &made_back));
   Frame(dc, r, COLOR_BTNSHADOW);
   const int pos = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
   PBRANGE range{};
   SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
   if (range.iHigh > range.iLow) {
-    LONG width = (r.right - r.left - 2) * (std::clamp(pos, range.iLow, range.iHigh) - range.iLow) /
-                 (range.iHigh - range.iLow);
-    Fill(dc, RECT{r.left + 1, r.top + 1, r.left + 1 + width, r.bottom - 1}, GetSysColorBrush(COLOR_HIGHLIGHT));
+    const bool vertical = (style & PBS_VERTICAL) != 0;
+    const long long extent = vertical ? r.bottom - r.top - 2 : r.right - r.left - 2;
+    const LONG filled = static_cast<LONG>(extent * (std::clamp(pos, range.iLow, range.iHigh) - range.iLow) /
+                                          (static_cast<long long>(range.iHigh) - range.iLow));
+    const RECT part = vertical ? RECT{r.left + 1, r.bottom - 1 - filled, r.right - 1, r.bottom - 1}
+                               : RECT{r.left + 1, r.top + 1, r.left + 1 + filled, r.bottom - 1};
+    Fill(dc, part, brush_of(static_cast<COLORREF>(SendMessageW(bar, PBM_GETBARCOLOR, 0, 0)), COLOR_HIGHLIGHT, &made_bar));
   }
+  if (made_back) DeleteObject(made_back);
+  if (made_bar) DeleteObject(made_bar);
 }
 
 // The plain look of the layer's own control classes; false for a window of
@@ -420,7 +433,7 @@ bool PaintControl(HWND window, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     Text(dc, TextOf(window), RECT{r.left + 4, r.top, r.right - 4, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   } else if (Same(cls, u"msctls_progress32")) {
-    PaintProgress(window, dc, r);
+    PaintProgress(window, dc, r, style);
   } else if (Same(cls, u"SysTabControl32") || Same(cls, u"msctls_trackbar32") || Same(cls, u"msctls_updown32") ||
              Same(cls, u"SysDateTimePick32")) {
     Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));

@@ -319,6 +319,7 @@ void RegisterHeaderControl();
 void RegisterTreeView();
 void RegisterTooltipAndProgress();
 void RegisterDateTimePicker();
+void RegisterRichEdit();
 
 void RegisterCommonControls();
 

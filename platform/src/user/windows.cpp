@@ -987,7 +987,7 @@ void ChangeState(const std::shared_ptr<Window>& w, int command) {
     after = WS_MINIMIZE | (before & WS_MAXIMIZE);
   else if (command == SW_MAXIMIZE)
     after = WS_MAXIMIZE;
-  else if (command == SW_RESTORE)
+  else if (command == SW_RESTORE || command == SW_SHOWNORMAL)
     after = (before & WS_MINIMIZE) ? (before & WS_MAXIMIZE) : 0;
   if (after == before) return;
   HWND window = w->handle;

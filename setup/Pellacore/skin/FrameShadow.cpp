@@ -8,6 +8,7 @@
 
 #include "pal/gdi.h"
 #include "pal/modules.h"
+#include "skin/SkinHelpers.h"
 
 namespace {
 
@@ -101,14 +102,7 @@ void CFrameShadow::Redraw(HWND owner) {
   const int width = static_cast<int>(r.right - r.left) + 2 * m_size;
   const int height = static_cast<int>(r.bottom - r.top) + 2 * m_size;
   if (width <= 0 || height <= 0) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+  const BITMAPINFO info = Dib32Info(width, height);
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!dib || !bits) {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "pal/mfc/afxwin.h"
 #include "pal/modules.h"
 #include "pal/resources.h"
 #include "pal/user.h"
@@ -122,4 +123,62 @@ HANDLE SkinFontRegistry::LoadFontResource(UINT id) {
   if (!bytes) return nullptr;
   DWORD count = 0;
   return AddFontMemResourceEx(bytes, SizeofResource(module, found), nullptr, &count);
+}
+
+BITMAPINFO Dib32Info(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+  return info;
+}
+
+BOOL IsKeyboardCuesOn() {
+  BOOL cues = 1;
+  SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+  return cues == 1;
+}
+
+HCURSOR LoadCursorFromBinaryResource(UINT id) {
+  HMODULE module = AfxGetResourceHandle();
+  if (!module) return nullptr;
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), u"BINARY");
+  if (!found) return nullptr;
+  HGLOBAL data = LoadResource(module, found);
+  auto* bytes = static_cast<PBYTE>(data ? LockResource(data) : nullptr);
+  if (!bytes) return nullptr;
+  return static_cast<HCURSOR>(CreateIconFromResource(bytes, SizeofResource(module, found), FALSE, 0x30000));
+}
+
+void SplitString(const std::u16string& text, const std::u16string& delimiter, std::vector<std::u16string>& parts) {
+  parts.clear();
+  std::u16string rest = text;
+  if (delimiter.empty()) return;
+  size_t at = rest.find(delimiter);
+  if (at == std::u16string::npos || at == 0) return;
+  while (at != std::u16string::npos && at > 0) {
+    parts.push_back(rest.substr(0, at));
+    rest.erase(0, at + delimiter.size());
+    at = rest.find(delimiter);
+  }
+  if (!rest.empty()) parts.push_back(rest);
+}
+
+namespace {
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+}  // namespace
+
+BOOL IsAllDigits(const std::u16string& text) { return std::all_of(text.begin(), text.end(), IsDigit); }
+
+BOOL IsSlashDateText(const std::u16string& text) {
+  if (text.size() != 10) return FALSE;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool slash = i == 2 || i == 5;
+    if (slash ? text[i] != u'/' : !IsDigit(text[i])) return FALSE;
+  }
+  return TRUE;
 }

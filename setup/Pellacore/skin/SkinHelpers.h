@@ -1,6 +1,10 @@
-// Process-wide helpers of the skin: which Windows the installer runs on.
+// Process-wide helpers of the skin: which Windows the installer runs on,
+// and the font its controls write in.
 #pragma once
 
+#include <list>
+
+#include "pal/gdi.h"
 #include "pal/types.h"
 
 // The operating-system code: 1-3 Windows 95 family, 11 NT 3.51, 12 NT 4,
@@ -10,10 +14,6 @@
 UINT GetWindowsVersionCode();
 // TRUE for a 32-bit process on 64-bit Windows.
 BOOL IsWow64();
-
-#include <list>
-
-#include "pal/gdi.h"
 
 // The user-interface language the skin draws for, written once by the
 // start-up before any window exists: 1041 makes every skin font "Meiryo".
@@ -50,3 +50,31 @@ class SkinFontRegistry {
   size_t m_count = 0;
   LANGID m_langId = 0;
 };
+
+// The description of a bottom-up 32-bit DIB of the size given (one
+// plane, BI_RGB), as the skin's per-pixel drawing makes them.
+BITMAPINFO Dib32Info(int width, int height);
+
+#include <string>
+#include <vector>
+
+#include "pal/user.h"
+
+// TRUE when the system shows keyboard cues, and also when the query fails.
+BOOL IsKeyboardCuesOn();
+
+// The cursor of the program's "BINARY" resource `id` (a cursor image with
+// its hot spot, as CreateIconFromResource takes it); null when there is no
+// resource module or no such resource.
+HCURSOR LoadCursorFromBinaryResource(UINT id);
+
+// The parts of `text` between single delimiters. A text that lacks the
+// delimiter or begins with it gives none; a trailing delimiter adds nothing;
+// two delimiters in a row end the split, the rest (from the second one on)
+// becoming the last part.
+void SplitString(const std::u16string& text, const std::u16string& delimiter, std::vector<std::u16string>& parts);
+
+// TRUE when every character is a decimal digit (an empty text too).
+BOOL IsAllDigits(const std::u16string& text);
+// TRUE for "dd/dd/dddd": two digits, "/", two digits, "/", four digits.
+BOOL IsSlashDateText(const std::u16string& text);

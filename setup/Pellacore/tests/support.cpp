@@ -47,4 +47,12 @@ void ComMediaTest::TearDown() {
   MediaTest::TearDown();
 }
 
+HostWindow::HostWindow(int width, int height, const char16_t* window_class)
+    : window_(CreateWindowExW(0, window_class, u"", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                              nullptr, nullptr)) {}
+
+HostWindow::~HostWindow() {
+  if (window_) DestroyWindow(window_);
+}
+
 }  // namespace pellacore::test

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ini/SetupIni.h"
+#include "pal/user.h"
 #include "sandbox.h"
 
 namespace pellacore::test {
@@ -31,6 +32,20 @@ class ComMediaTest : public MediaTest {
  public:
   void SetUp() override;
   void TearDown() override;
+};
+
+// A visible top-level window without a frame for the skin's controls to
+// live in; it goes with the object.
+class HostWindow {
+ public:
+  HostWindow(int width, int height, const char16_t* window_class = u"Static");
+  ~HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+  HWND hwnd() const { return window_; }
+
+ private:
+  HWND window_;
 };
 
 }  // namespace pellacore::test

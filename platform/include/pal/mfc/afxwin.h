@@ -687,7 +687,11 @@ class PAL_API CException : public CObject {
   DECLARE_DYNAMIC(CException)
 
  public:
+  // Ends an exception that the library made.
   void Delete() { delete this; }
+  // The text for the user, cut to `size` units with its NUL; FALSE when
+  // there is none.
+  virtual BOOL GetErrorMessage(LPWSTR text, UINT size, UINT* help_context = nullptr) const;
 
  protected:
   CException() = default;
@@ -908,6 +912,10 @@ class PAL_API CDC : public CObject {
   ~CDC() override;
   HDC m_hDC = nullptr;
   HDC m_hAttribDC = nullptr;
+  // Set by whoever hands the context to code that prints; drawing helpers
+  // that would buffer a screen's painting draw on a printer directly.
+  BOOL m_bPrinting = FALSE;
+  BOOL IsPrinting() const { return m_bPrinting; }
   operator HDC() const { return m_hDC; }
   HDC GetSafeHdc() const { return m_hDC; }
   // The context's permanent CDC, or a temporary one.
@@ -967,6 +975,13 @@ class PAL_API CDC : public CObject {
   BOOL AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                   int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend);
   void FillRect(LPCRECT lpRect, CBrush* pBrush);
+  // A rectangle in one colour, through the background colour (which keeps
+  // the colour afterwards), and a rectangle's edges in two colours (top and
+  // left, then right and bottom).
+  void FillSolidRect(LPCRECT lpRect, COLORREF clr);
+  void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
+  void Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight);
+  void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
   void FrameRect(LPCRECT lpRect, CBrush* pBrush);
   BOOL FillRgn(CRgn* pRgn, CBrush* pBrush);
   BOOL FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight);

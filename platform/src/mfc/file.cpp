@@ -1,0 +1,163 @@
+// The class library's file class over the layer's file handles, and the
+// exceptions it throws.
+#include <algorithm>
+
+#include "pal/errors.h"
+#include "pal/files.h"
+#include "pal/handles.h"
+#include "pal/mfc/afx.h"
+#include "pal/strings.h"
+
+BOOL CException::GetErrorMessage(LPWSTR text, UINT size, UINT* help_context) const {
+  if (help_context) *help_context = 0;
+  if (text && size) text[0] = 0;
+  return FALSE;
+}
+
+int CFileException::OsErrorToException(LONG os_error) {
+  switch (static_cast<DWORD>(os_error)) {
+    case NO_ERROR: return none;
+    case ERROR_FILE_NOT_FOUND: return fileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
+    case ERROR_ACCESS_DENIED: return accessDenied;
+    case ERROR_INVALID_HANDLE: return invalidFile;
+    case ERROR_SHARING_VIOLATION: return sharingViolation;
+    case ERROR_LOCK_VIOLATION: return lockViolation;
+    case ERROR_DISK_FULL: return diskFull;
+    case ERROR_HANDLE_EOF: return endOfFile;
+    default: return genericException;
+  }
+}
+
+BOOL CFileException::GetErrorMessage(LPWSTR text, UINT size, UINT* help_context) const {
+  if (help_context) *help_context = 0;
+  if (!text || size == 0) return FALSE;
+  static const char16_t* const kCauses[] = {
+      u"No error occurred.", u"An unspecified error occurred.", u"%s was not found.", u"%s contains an invalid path.",
+      u"%s could not be opened because there are too many open files.", u"Access to %s was denied.",
+      u"An unsupported operation was attempted.", u"%s could not be removed because it is the current directory.",
+      u"%s could not be created because the directory is full.", u"Seek failed on %s.",
+      u"A hardware I/O error was reported while accessing %s.", u"A sharing violation occurred while accessing %s.",
+      u"A locking violation occurred while locking %s.", u"The disk is full while accessing %s.",
+      u"An attempt was made to access %s past its end."};
+  const int cause = m_cause >= 0 && m_cause <= endOfFile ? m_cause : genericException;
+  std::u16string message = kCauses[cause];
+  const size_t at = message.find(u"%s");
+  if (at != std::u16string::npos)
+    message.replace(at, 2, m_strFileName.IsEmpty() ? std::u16string(u"an unnamed file") : std::u16string(m_strFileName.GetString()));
+  const size_t n = std::min<size_t>(message.size(), size - 1);
+  std::copy_n(message.data(), n, text);
+  text[n] = 0;
+  return TRUE;
+}
+
+void AfxThrowFileException(int cause, LONG os_error, LPCWSTR file_name) {
+  throw new CFileException(cause, os_error, file_name);
+}
+
+CFile::CFile(LPCWSTR file_name, UINT open_flags) {
+  CFileException error;
+  if (!Open(file_name, open_flags, &error))
+    AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+}
+
+CFile::~CFile() {
+  if (m_hFile) Abort();
+}
+
+BOOL CFile::Open(LPCWSTR file_name, UINT open_flags, CFileException* error) {
+  if (m_hFile) Abort();
+  m_strFileName = file_name;
+  DWORD access = GENERIC_READ;
+  switch (open_flags & 0x3) {
+    case modeWrite: access = GENERIC_WRITE; break;
+    case modeReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
+    default: break;
+  }
+  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  switch (open_flags & 0x70) {
+    case shareExclusive: share = 0; break;
+    case shareDenyWrite: share = FILE_SHARE_READ; break;
+    case shareDenyRead: share = FILE_SHARE_WRITE; break;
+    default: break;
+  }
+  DWORD disposition = OPEN_EXISTING;
+  if (open_flags & modeCreate) disposition = (open_flags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+  HANDLE file = file_name ? CreateFileW(file_name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr)
+                          : INVALID_HANDLE_VALUE;
+  if (file == INVALID_HANDLE_VALUE) {
+    const LONG os_error = file_name ? static_cast<LONG>(GetLastError()) : static_cast<LONG>(ERROR_INVALID_NAME);
+    if (error) {
+      error->m_cause = CFileException::OsErrorToException(os_error);
+      error->m_lOsError = os_error;
+      error->m_strFileName = file_name;
+    }
+    return FALSE;
+  }
+  m_hFile = file;
+  return TRUE;
+}
+
+void CFile::ThrowLastError() const {
+  const LONG os_error = static_cast<LONG>(GetLastError());
+  AfxThrowFileException(CFileException::OsErrorToException(os_error), os_error, m_strFileName);
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+  if (count == 0) return 0;
+  if (!m_hFile || !buffer) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+  DWORD read = 0;
+  if (!ReadFile(m_hFile, buffer, count, &read, nullptr)) ThrowLastError();
+  return read;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+  if (count == 0) return;
+  if (!m_hFile || !buffer) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+  DWORD written = 0;
+  if (!WriteFile(m_hFile, buffer, count, &written, nullptr)) ThrowLastError();
+  if (written != count) AfxThrowFileException(CFileException::diskFull, ERROR_DISK_FULL, m_strFileName);
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+  if (!m_hFile) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+  LARGE_INTEGER distance{};
+  distance.QuadPart = offset;
+  LARGE_INTEGER at{};
+  if (!SetFilePointerEx(m_hFile, distance, &at, from)) ThrowLastError();
+  return static_cast<ULONGLONG>(at.QuadPart);
+}
+
+ULONGLONG CFile::GetLength() const {
+  if (!m_hFile) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(m_hFile, &size)) ThrowLastError();
+  return static_cast<ULONGLONG>(size.QuadPart);
+}
+
+ULONGLONG CFile::GetPosition() const {
+  if (!m_hFile) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER at{};
+  if (!SetFilePointerEx(m_hFile, zero, &at, FILE_CURRENT)) ThrowLastError();
+  return static_cast<ULONGLONG>(at.QuadPart);
+}
+
+void CFile::Flush() {
+  if (m_hFile && !FlushFileBuffers(m_hFile)) ThrowLastError();
+}
+
+void CFile::Close() {
+  if (!m_hFile) return;
+  HANDLE file = m_hFile;
+  m_hFile = nullptr;
+  if (!CloseHandle(file)) ThrowLastError();
+}
+
+void CFile::Abort() {
+  if (!m_hFile) return;
+  CloseHandle(m_hFile);
+  m_hFile = nullptr;
+}
