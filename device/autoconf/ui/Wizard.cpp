@@ -328,9 +328,8 @@ CAdcWizardUI::CAdcWizardUI(CAdcDevice* device) : CUiWizard(&device->UiTools()), 
 
 INT_PTR CAdcWizardUI::Run(HWND parent) {
   CTamsinDll& tamsin = device_->Tamsin();
-  ipv4_ = tamsin.ZPHTransportAvailable(ZPH_TRANSPORT_IPV4);
-  ipv6_ = tamsin.ZPHTransportAvailable(ZPH_TRANSPORT_IPV6);
-  ipx_ = device_->Mode() != 2 && tamsin.ZPHTransportAvailable(ZPH_TRANSPORT_IPX);
+  SetTransports(tamsin.ZPHTransportAvailable(ZPH_TRANSPORT_IPV4), tamsin.ZPHTransportAvailable(ZPH_TRANSPORT_IPV6),
+                device_->Mode() != 2 && tamsin.ZPHTransportAvailable(ZPH_TRANSPORT_IPX));
   const bool built = AddPage(AdcNew<CSelectMethodPage>(device_, this)) && AddPage(AdcNew<CBroadcastPage>(device_)) &&
                      AddPage(AdcNew<CInputAddressPage>(device_, this));
   if (!built) {

@@ -92,6 +92,12 @@ class CAdcWizardUI : public CUiWizard {
   // Shows the wizard; what it leaves is the device's result code.
   INT_PTR Run(HWND parent) override;
 
+  // The transports this computer can use, as Run takes them.
+  void SetTransports(bool ipv4, bool ipv6, bool ipx) {
+    ipv4_ = ipv4;
+    ipv6_ = ipv6;
+    ipx_ = ipx;
+  }
   bool HasIpv4() const { return ipv4_; }
   bool HasIpv6() const { return ipv6_; }
   bool HasIpx() const { return ipx_; }
