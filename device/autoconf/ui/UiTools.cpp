@@ -172,15 +172,15 @@ INT_PTR CUiDialog::Dispatch(CUiDialog* self, HWND window, UINT message, WPARAM w
   }
 }
 
-INT_PTR CUiDialog::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR CUiDialog::Route(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CUiDialog* created) {
   try {
     if (message == WM_INITDIALOG) {
-      auto* self = reinterpret_cast<CUiDialog*>(lparam);
-      if (!self) return FALSE;
-      SetWindowLongPtrW(window, GWLP_USERDATA, lparam);
-      self->Attach(window);
+      if (!created) return FALSE;
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+      created->Attach(window);
+      created->OnAttached();
       INT_PTR answer = 0;
-      return self->OnMessage(message, wparam, lparam, &answer) ? answer : self->OnInitDialog();
+      return created->OnMessage(message, wparam, lparam, &answer) ? answer : created->OnInitDialog();
     }
     auto* self = reinterpret_cast<CUiDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self) return FALSE;
@@ -188,6 +188,11 @@ INT_PTR CUiDialog::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM l
   } catch (...) {
     return FALSE;
   }
+}
+
+INT_PTR CUiDialog::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return Route(window, message, wparam, lparam,
+               message == WM_INITDIALOG ? reinterpret_cast<CUiDialog*>(lparam) : nullptr);
 }
 
 // --- wizard pages ---------------------------------------------------------------
@@ -222,7 +227,7 @@ HPROPSHEETPAGE CUiWizPage::CreatePage(const CUiTools* tools, CUiWizard* wizard) 
   return CreatePropertySheetPageW(&record_);
 }
 
-void CUiWizPage::ApplyTitleFont() {
+void CUiWizPage::OnAttached() {
   if (!title_id_ || !window_) return;
   HWND title = GetDlgItem(window_, title_id_);
   if (!title) return;
@@ -267,24 +272,10 @@ bool CUiWizPage::OnNotify(int, NMHDR* header) {
   }
 }
 
+// The page object comes with the page record the sheet hands over.
 INT_PTR CUiWizPage::PageProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  try {
-    if (message == WM_INITDIALOG) {
-      auto* record = reinterpret_cast<PROPSHEETPAGEW*>(lparam);
-      auto* self = record ? reinterpret_cast<CUiWizPage*>(record->lParam) : nullptr;
-      if (!self) return FALSE;
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<CUiDialog*>(self)));
-      self->Attach(window);
-      self->ApplyTitleFont();
-      INT_PTR answer = 0;
-      return self->OnMessage(message, wparam, lparam, &answer) ? answer : self->OnInitDialog();
-    }
-    auto* self = reinterpret_cast<CUiDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return FALSE;
-    return Dispatch(self, window, message, wparam, lparam);
-  } catch (...) {
-    return FALSE;
-  }
+  auto* record = message == WM_INITDIALOG ? reinterpret_cast<PROPSHEETPAGEW*>(lparam) : nullptr;
+  return Route(window, message, wparam, lparam, record ? reinterpret_cast<CUiWizPage*>(record->lParam) : nullptr);
 }
 
 // --- wizard ---------------------------------------------------------------------

@@ -86,6 +86,11 @@ class CUiDialog {
   void Attach(HWND window) { window_ = window; }
   // The messages after initialisation, for DialogProc and the page procedure.
   static INT_PTR Dispatch(CUiDialog* self, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // The procedure of every toolkit window; `created` is the object that a
+  // dialog initialisation brings (none for the other messages).
+  static INT_PTR Route(HWND window, UINT message, WPARAM wparam, LPARAM lparam, CUiDialog* created);
+  // Right after the object is given its window, before its initialisation.
+  virtual void OnAttached() {}
   virtual void Detach() { window_ = nullptr; }
 
   UINT template_id_;
@@ -115,7 +120,8 @@ class CUiWizPage : public CUiDialog {
   CUiWizard* Wizard() const { return wizard_; }
 
  protected:
-  void ApplyTitleFont();
+  // The title control gets its bold font.
+  void OnAttached() override;
 
   Position position_;
   UINT previous_id_;
