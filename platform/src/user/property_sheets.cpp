@@ -443,15 +443,21 @@ PAL_EXPORT INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
   t.point_size = 9;
   t.face = u"Segoe UI";
   t.caption = StringOrResource(header->hInstance, header->pszCaption);
-  // A wizard grows to hold its largest page (in the pages' dialog units)
-  // above its row of buttons, which keep their places from its bottom right
-  // corner.
+  // A wizard takes the font of its first page, so that its dialog units are
+  // the pages' own, and grows to hold its largest page above its row of
+  // buttons, which keep their places from its bottom right corner.
   short cx = 280, cy = 220;
+  bool font_taken = false;
   for (auto& page : sheet.pages) {
     DialogTemplate pt;
     if (!sheet.wizard() || !ReadTemplate(*page.record->psp(), &pt)) continue;
+    if (!font_taken && (pt.style & DS_SETFONT) && !pt.face.empty()) {
+      t.point_size = pt.point_size;
+      t.face = pt.face;
+      font_taken = true;
+    }
     cx = std::max<short>(cx, static_cast<short>(std::min(pt.x + pt.cx, 2000)));
-    cy = std::max<short>(cy, static_cast<short>(std::min(pt.y + pt.cy + 30, 2000)));
+    cy = std::max<short>(cy, static_cast<short>(std::min(pt.y + pt.cy + 26, 2000)));
   }
   t.cx = cx;
   t.cy = cy;
