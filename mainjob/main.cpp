@@ -381,8 +381,9 @@ int main(int argc, char** argv) {
     }
     {
       StepListing step(6, "step6-autoconfiguration.txt",
-                       LinesStartingWith({"Driver auto-configuration", "  queue:", "  memory:", "  units:",
-                                          "  input trays:", "  the printer's network"}));
+                       LinesStartingWith({"Driver auto-configuration", "  queue:", "  selected:", "  memory:",
+                                          "  units:", "  input trays:", "  wizard:", "  picked:", "  gallery:",
+                                          "  the printer's network"}));
       mainjob::RunAutoconfStep(samples, mainjob::OutputFolder() / "ui");
     }
     {
