@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "installed.h"
 #include "pal/user.h"
@@ -316,6 +317,31 @@ TEST_F(AdcSelectionTest, APrinterThatCannotBeUsedLeavesNoDeviceOpen) {
       EXPECT_EQ(Text(d, "_KVZADC_NetworkAddress"), "");
       EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
     }
+  });
+}
+
+// A retrieval that outlasts the UI time-out is given up and kept: closing
+// the device returns at once, and the module stays loaded until the kept
+// worker has ended on the close thread.
+TEST_F(AdcSelectionTest, ClosingWaitsForAKeptWorkerOnTheCloseThread) {
+  OnClient([&] {
+    void* d = Open(1);
+    std::int32_t one = 1, three = 3;
+    ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_UiTimeout", &one), 0);
+    ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_RetrTimeout", &three), 0);
+    pal::ui::Queue(CancelTheWizard());
+    EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, nobody_.c_str(), kDriver, kSupportedModels), 4);
+    FreeLibrary(module_);
+    module_ = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_NE(GetModuleHandleW(u"autoconf.dll"), nullptr) << "the kept worker still runs";
+    // Three attempts of three seconds each, the first begun before the close.
+    for (int i = 0; i < 1500 && GetModuleHandleW(u"autoconf.dll"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(GetModuleHandleW(u"autoconf.dll"), nullptr);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   });
 }
 
