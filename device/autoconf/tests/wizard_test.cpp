@@ -22,7 +22,9 @@
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "netns.h"
 #include "printers.h"
+#include "sandbox.h"
 #include "queue.h"
 #include "ui/AdcResource.h"
 #include "ui/Wizard.h"
@@ -367,6 +369,53 @@ TEST_F(AdcWizardTest, PagesAndDialogsLookAsTheirTemplates) {
       AdcDelete(device);
     }
   });
+}
+
+// A computer with IPv6 alone: the search details offer TCP/IP without a
+// broadcast address, and the search finds the printer by the IPv6 all-nodes
+// group. The printer namespace answers over IPv6 only too.
+TEST(AdcWizardIpv6Only, TheSearchGoesToTheAllNodesGroup) {
+  pal::test::Sandbox sandbox;
+  ASSERT_TRUE(AdcModuleAttach(GetModuleHandleW(nullptr)));
+  ASSERT_NO_FATAL_FAILURE(adctest::InstallLibraries());
+  dqtest::NetNamespaces net(
+      {"c", "p"},
+      "ip -n $NS_c link add v0 type veth peer name eth0 netns $NS_p; ip -n $NS_c link set v0 addrgenmode none; "
+      "ip -n $NS_p link set eth0 addrgenmode none; ip -n $NS_c addr add fd79::1/64 dev v0 nodad; "
+      "ip -n $NS_c link set v0 up; ip -n $NS_c -6 route add default dev v0; "
+      "ip -n $NS_p addr add fd79::11/64 dev eth0 nodad; ip -n $NS_p link set eth0 up");
+  ASSERT_TRUE(net.made()) << "the test network cannot be made: network namespaces need root and iproute2";
+  std::string error;
+  auto printer = dqtest::Agent::StartPrinterIn(net.name(1), "lumeno-4200", &error);
+  ASSERT_TRUE(printer) << error;
+  ui::Reset();
+  ui::SetIdleTime(30000);
+  net.Run(0, [&] {
+    auto* device = AdcNew<CAdcDevice>(kPortReso, kDevquery);
+    std::int16_t mode = 1;
+    std::int32_t one = 1;
+    ASSERT_EQ(device->SetAttribute("_KVZADC_Mode", &mode), 0);
+    ASSERT_EQ(device->SetAttribute("_KVZADC_RetrTimeout", &one), 0);
+    ASSERT_EQ(device->SetAttribute("_KVZADC_FindTimeout", &one), 0);
+    bool box_enabled = true;
+    UINT tcpip = BST_UNCHECKED;
+    std::vector<std::u16string> rows;
+    ui::Queue({Wizard(ui::Click(IDC_ADC_SEARCH_DETAILS)), For(u"Search Details", ui::Call([&](HWND details) {
+                 box_enabled = IsWindowEnabled(GetDlgItem(details, IDC_ADC_SPECIFY_BROADCAST));
+                 tcpip = IsDlgButtonChecked(details, IDC_ADC_TCPIP);
+               })),
+               For(u"Search Details", ui::Click(IDOK)), Wizard(ui::Click(ID_WIZNEXT)),
+               Wizard(ui::Call([&](HWND sheet) { rows = Rows(sheet); })), Wizard(ui::Click(ID_WIZFINISH))});
+    EXPECT_EQ(device->SelectDevice(nullptr, "", kDriver, kSupportedModels), 0);
+    EXPECT_FALSE(box_enabled);
+    EXPECT_EQ(tcpip, static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"fd79::11\tlumeno-4200"}));
+    EXPECT_EQ(Text(device, "_KVZADC_NetworkAddress"), "fd79::11");
+    AdcDelete(device);
+  });
+  ui::Reset();
+  printer.reset();
+  AdcModuleDetach();
 }
 
 }  // namespace
