@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AdcDevice.h"
@@ -412,6 +413,78 @@ TEST(AdcWizardIpv6Only, TheSearchGoesToTheAllNodesGroup) {
     EXPECT_EQ(rows, (std::vector<std::u16string>{u"fd79::11\tlumeno-4200"}));
     EXPECT_EQ(Text(device, "_KVZADC_NetworkAddress"), "fd79::11");
     AdcDelete(device);
+  });
+  ui::Reset();
+  printer.reset();
+  AdcModuleDetach();
+}
+
+
+// A printer that answers, but slowly: a dialog left to wait gets its answer;
+// the time-out and Cancel end the progress dialog before the answer comes,
+// and the answer that comes later is not taken into the device.
+TEST(AdcSlowPrinter, TheProgressDialogEndsBeforeTheSlowAnswerWhichIsNotTaken) {
+  constexpr auto kDelay = std::chrono::milliseconds(2000);
+  pal::test::Sandbox sandbox;
+  ASSERT_TRUE(AdcModuleAttach(GetModuleHandleW(nullptr)));
+  ASSERT_NO_FATAL_FAILURE(adctest::InstallLibraries());
+  ASSERT_NO_FATAL_FAILURE(adctest::AddDriver());
+  std::string slow;
+  ASSERT_NO_FATAL_FAILURE(adctest::AddQueue(u"Lumeno slow", u"IP_10.79.0.11", u"10.79.0.11", &slow));
+  dqtest::NetNamespaces net({"c", "p"},
+                            "ip -n $NS_c link add v0 type veth peer name eth0 netns $NS_p; "
+                            "ip -n $NS_c addr add 10.79.0.1/24 dev v0; ip -n $NS_c link set v0 up; "
+                            "ip -n $NS_p addr add 10.79.0.11/24 dev eth0; ip -n $NS_p link set eth0 up");
+  ASSERT_TRUE(net.made()) << "the test network cannot be made: network namespaces need root and iproute2";
+  std::string error;
+  auto printer = dqtest::Agent::StartPrinterIn(net.name(1), "lumeno-4200", &error, false,
+                                               static_cast<int>(kDelay.count()));
+  ASSERT_TRUE(printer) << error;
+  struct Case {
+    const char* name;
+    std::int16_t mode;
+    std::int32_t ui_timeout;  // seconds
+    std::vector<ui::Step> steps;
+    std::int32_t code;        // of the selection
+    INT_PTR dialog_result;
+    bool waited;              // whether the selection outlasted the printer's wait
+    const char* host_name;    // afterwards
+  } cases[] = {
+      {"a dialog left to wait", 1, 60, {}, 0, 0, true, "lumeno-4200"},
+      {"the time-out", 1, 1, {Wizard(ui::Click(IDCANCEL))}, 4, -3, false, "code 7"},
+      {"Cancel", 1, 60, {For(u"Get Printer Information", ui::Click(IDCANCEL)), Wizard(ui::Click(IDCANCEL))}, 4, -2,
+       false, "code 7"},
+      {"the time-out, IP only", 2, 1, {Wizard(ui::Click(IDCANCEL))}, 4, -3, false, "code 7"},
+  };
+  net.Run(0, [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto* device = AdcNew<CAdcDevice>(kPortReso, kDevquery);
+      std::int32_t five = 5, none = 0;
+      ASSERT_EQ(device->SetAttribute("_KVZADC_Mode", &c.mode), 0);
+      ASSERT_EQ(device->SetAttribute("_KVZADC_RetrTimeout", &five), 0);
+      ASSERT_EQ(device->SetAttribute("_KVZADC_RetrRetries", &none), 0);
+      ASSERT_EQ(device->SetAttribute("_KVZADC_UiTimeout", &c.ui_timeout), 0);
+      ui::Reset();
+      ui::SetIdleTime(30000);
+      ui::Queue(c.steps);
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(device->SelectDevice(nullptr, slow.c_str(), kDriver, kSupportedModels), c.code);
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(took > kDelay, c.waited) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                         << " ms";
+      EXPECT_EQ(ui::PendingSteps(), 0u);
+      const auto shown = ui::Shown();
+      ASSERT_GE(shown.size(), 1u);
+      EXPECT_EQ(shown[0].caption, u"Get Printer Information");
+      EXPECT_EQ(shown[0].result, c.dialog_result);
+      // A selection the printer did not end goes on in the wizard.
+      EXPECT_EQ(shown.size() >= 2 && shown[1].caption == u"Search Printer", c.code != 0);
+      // Long enough for every slow answer of the retrieval to have come.
+      if (!c.waited) std::this_thread::sleep_for(4 * kDelay);
+      EXPECT_EQ(Text(device, "_KVZADC_HostName"), c.host_name);
+      AdcDelete(device);
+    }
   });
   ui::Reset();
   printer.reset();
