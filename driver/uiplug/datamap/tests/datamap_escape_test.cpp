@@ -1191,6 +1191,35 @@ TEST_F(InstalledOptionRetrieval, AValueTheModelDoesNotOfferIsNotWritten) {
   EXPECT_EQ(Value("InstalledMemory"), "1GB");
 }
 
+// A number the printer reports for a feature with limits, not options, is
+// written only within the model's *MinValue and *MaxValue; one outside them
+// leaves the setting as it was.
+TEST_F(InstalledOptionRetrieval, ANumberOutsideTheFeaturesLimitsIsNotWritten) {
+  struct Case {
+    const char* name;
+    INT reported;
+    const char* mapped;   // what the rule makes of it
+    const char* setting;  // afterwards
+  } cases[] = {
+      {"within the limits", 7, "7", "7"},
+      {"the lowest", 0, "0", "0"},
+      {"the highest", 10, "10", "10"},
+      {"above the highest", 11, "11", "10"},
+      {"below the lowest", -2, "-2", "10"},
+      {"\"not set\", taken as the lowest", -1, "0", "0"},
+  };
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Answer("DiffusionValueOfInitialLightK", 0, c.reported);
+    ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+    EXPECT_EQ(control.result_map().at("Config_DiffusionValue_BlackLow"), c.mapped);
+    EXPECT_EQ(Value("Config_DiffusionValue_BlackLow"), c.setting);
+  }
+}
+
 // The model names the module by a plain file name only: it is loaded from
 // the driver's folder and from nowhere else.
 TEST(AdcModuleName, OnlyAPlainFileNameNamesTheModule) {
