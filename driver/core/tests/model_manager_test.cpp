@@ -96,6 +96,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "HFTimeToPrint", "HFTimePosition", "HFFont", "HFFontColor", "HFFontBold", "HFFontItalic", "HFFontSize",
                   "MarginsEntryList", "Margins_Left", "Margins_Top", "Margins_Right", "Margins_Bottom", "MarginsEntry1_PaperSize", "MarginsEntry1_Left", "MarginsEntry1_Top", "MarginsEntry1_Right", "MarginsEntry1_Bottom", "MarginsEntry2_PaperSize", "MarginsEntry2_Left", "MarginsEntry2_Top", "MarginsEntry2_Right", "MarginsEntry2_Bottom",
                   "Sealwise", "FontSetupNotAppFontSize", "DocPropFileName", "PrinterPreference", "IsIEProtectedProcess",
+                  "Config_DiffusionValue_BlackLow",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
