@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "pal/gdi.h"
+#include "model_fixture.h"
 #include "services_fixture.h"
+#include "settings/ModifyDevmode.h"
 #include "settings/PrinterUserKey.h"
 
 namespace {
@@ -220,5 +222,42 @@ INSTANTIATE_TEST_SUITE_P(
                       CopiesCase{"PostScriptWithTheRamDisk", CoreKind::PostScript, {kNoHardDisk, kRamDisk}, 5},
                       CopiesCase{"PostScriptUncollated", CoreKind::PostScript, {kNoHardDisk, kNoCollate}, 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// The machine's collate answer, written when the printer is added, is what
+// the PostScript DEVMODE's synchronisation reads back: the application's
+// collation stays only while the device has a disk to collate on.
+struct CollateCase {
+  const char* name;
+  std::vector<Edit> edits;
+  DWORD answer;
+  bool keeps_collate;
+};
+
+class LocalMachineCollate : public ServicesTest, public ::testing::WithParamInterface<CollateCase> {};
+
+TEST_P(LocalMachineCollate, IsReadBackByTheDevmodeSynchronisation) {
+  const CollateCase& c = GetParam();
+  ASSERT_NE(InstallThroughCore(CoreKind::PostScript, c.edits), nullptr);
+  DWORD answer = 7;
+  ASSERT_TRUE(Kvpf::GetPrinterDataDword(printer_, u"DriverSettings\\Capabilities\\DC_COLLATE_LOCALMACHINE",
+                                        u"Result", &answer));
+  EXPECT_EQ(answer, c.answer);
+
+  Kvpf::CDXDSingleton loader;
+  model_test::PrivatePart part;
+  std::vector<BYTE> pub = pal::printcore::CoreDevmode(core_->unknown);
+  auto* dm = reinterpret_cast<DEVMODEW*>(pub.data());
+  dm->dmFields |= DM_COLLATE;
+  auto manager = model_test::MakeManager(*core_, printer_, loader, dm, &part);
+  EXPECT_TRUE(Kvpf::CModifyDevmode(manager.get()).SyncCollateFlag(core_->ps, printer_));
+  EXPECT_EQ((dm->dmFields & DM_COLLATE) != 0, c.keeps_collate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocalMachineCollate,
+                         ::testing::Values(CollateCase{"WithTheHardDisk", {}, 1, true},
+                                           CollateCase{"WithTheRamDisk", {kNoHardDisk, kRamDisk}, 1, true},
+                                           CollateCase{"WithoutDisks", {kNoHardDisk}, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
