@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "pal/gdi.h"
+#include "DevCaps.h"
+#include "model_fixture.h"
 #include "services_fixture.h"
+#include "settings/ModifyDevmode.h"
 #include "settings/PrinterUserKey.h"
+#include "util/PrinterData.h"
 
 namespace {
 
@@ -220,5 +224,100 @@ INSTANTIATE_TEST_SUITE_P(
                       CopiesCase{"PostScriptWithTheRamDisk", CoreKind::PostScript, {kNoHardDisk, kRamDisk}, 5},
                       CopiesCase{"PostScriptUncollated", CoreKind::PostScript, {kNoHardDisk, kNoCollate}, 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// The machine's collate answer, written when the printer is added, is what
+// the PostScript DEVMODE's synchronisation reads back: the application's
+// collation stays only while the device has a disk to collate on.
+struct CollateCase {
+  const char* name;
+  std::vector<Edit> edits;
+  DWORD answer;
+  bool keeps_collate;
+};
+
+class LocalMachineCollate : public ServicesTest, public ::testing::WithParamInterface<CollateCase> {};
+
+TEST_P(LocalMachineCollate, IsReadBackByTheDevmodeSynchronisation) {
+  const CollateCase& c = GetParam();
+  ASSERT_NE(InstallThroughCore(CoreKind::PostScript, c.edits), nullptr);
+  DWORD answer = 7;
+  ASSERT_TRUE(Kvpf::GetPrinterDataDword(printer_, u"DriverSettings\\Capabilities\\DC_COLLATE_LOCALMACHINE",
+                                        u"Result", &answer));
+  EXPECT_EQ(answer, c.answer);
+
+  Kvpf::CDXDSingleton loader;
+  model_test::PrivatePart part;
+  std::vector<BYTE> pub = pal::printcore::CoreDevmode(core_->unknown);
+  auto* dm = reinterpret_cast<DEVMODEW*>(pub.data());
+  dm->dmFields |= DM_COLLATE;
+  auto manager = model_test::MakeManager(*core_, printer_, loader, dm, &part);
+  EXPECT_TRUE(Kvpf::CModifyDevmode(manager.get()).SyncCollateFlag(core_->ps, printer_));
+  EXPECT_EQ((dm->dmFields & DM_COLLATE) != 0, c.keeps_collate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocalMachineCollate,
+                         ::testing::Values(CollateCase{"WithTheHardDisk", {}, 1, true},
+                                           CollateCase{"WithTheRamDisk", {kNoHardDisk, kRamDisk}, 1, true},
+                                           CollateCase{"WithoutDisks", {kNoHardDisk}, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+// A refresh of the kept answers, as the sheets and the device's events run
+// it: the PostScript core answers the bins, extents, resolutions and colour
+// itself, so those are never kept for it; the change flags are turned off
+// only when the caller asks.
+struct RefreshCase {
+  const char* name;
+  CoreKind kind;
+  bool reset_flags;
+};
+
+class AnswerRefresh : public ServicesTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(AnswerRefresh, KeepsThePluginsAnswersAndResetsTheFlagsWhenAsked) {
+  const RefreshCase& c = GetParam();
+  const bool uni = c.kind == CoreKind::Unidrv;
+  ASSERT_NE(InstallThroughCore(c.kind), nullptr);
+  struct Answer {
+    const char16_t* key;
+    bool unidrv_only;
+  };
+  const Answer answers[] = {
+      {u"DC_PAPERS_LONGTIME", false},         {u"DC_DUPLEX_LONGTIME", false},
+      {u"DC_STAPLE_LONGTIME", false},         {u"DC_BINS_LONGTIME", true},
+      {u"DC_MAXEXTENT_LONGTIME", true},       {u"DC_ENUMRESOLUTIONS_LONGTIME", true},
+      {u"DC_COLORDEVICE_LONGTIME", true},
+  };
+  const std::u16string base = u"DriverSettings\\Capabilities\\";
+  for (const Answer& a : answers) Kvpf::DeletePrinterDataValue(printer_, base + a.key, u"Result");
+
+  Kvpf::CDXDSingleton loader;
+  model_test::PrivatePart part;
+  std::vector<BYTE> pub = pal::printcore::CoreDevmode(core_->unknown);
+  auto manager = model_test::MakeManager(*core_, printer_, loader, reinterpret_cast<DEVMODEW*>(pub.data()), &part);
+  const char* const flags[] = {"CapsOtherChanged", "CapsInputBinsChanged", "CapsExtentChanged", "CapsPapersChanged"};
+  for (const char* flag : flags) ASSERT_EQ(manager->SetValue(flag, "On"), S_OK) << flag;
+
+  Kvpf::CDevCaps_Handler handler(manager.get(), !uni, printer_, false);
+  handler.RefreshList(Kvpf::kDeviceRefreshList, static_cast<DWORD>(std::size(Kvpf::kDeviceRefreshList)),
+                      Kvpf::kStorePrinter, c.reset_flags);
+  for (const Answer& a : answers) {
+    SCOPED_TRACE(pal::ToUtf8(a.key));
+    DWORD result = 0;
+    EXPECT_EQ(Kvpf::GetPrinterDataDword(printer_, base + a.key, u"Result", &result), uni || !a.unidrv_only);
+  }
+  for (const char* flag : flags) {
+    PCSTR value = nullptr;
+    ASSERT_EQ(manager->GetCurrentOption(flag, &value), S_OK) << flag;
+    EXPECT_STREQ(value, c.reset_flags ? "Off" : "On") << flag;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerRefresh,
+                         ::testing::Values(RefreshCase{"UnidrvResetting", CoreKind::Unidrv, true},
+                                           RefreshCase{"UnidrvKeepingTheFlags", CoreKind::Unidrv, false},
+                                           RefreshCase{"PostScriptResetting", CoreKind::PostScript, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
