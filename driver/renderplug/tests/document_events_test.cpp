@@ -115,14 +115,7 @@ TEST_F(DocumentEvents, DocumentInformationSentByEscapeReachesTheJob) {
   // user: the user-interface side's record names that user, while a record
   // the renderer made itself would name the account.
   sandbox_.Set("user", "SYSTEM");
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
-                            nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string logon = u"operator";
-  RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(logon.c_str()),
-                 static_cast<DWORD>((logon.size() + 1) * 2));
-  RegCloseKey(key);
+  ASSERT_TRUE(engine_test::SetLogonDefaultUser(u"operator"));
   auto decoded = qdvdecode::DecodeJob(PrintOnePage(u"Budget 2027"));
   ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
   EXPECT_NE(decoded.head.find("@PJL SET JOBATTR=\"@LUNA=operator\"\r\n"), std::string::npos) << decoded.head;

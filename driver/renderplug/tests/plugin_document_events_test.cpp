@@ -52,14 +52,7 @@ TEST_P(PluginDocumentEvents, TheUserInterfaceSidesRecordReachesTheJob) {
   // Run as SYSTEM on a machine whose logon names a default user: only the
   // user-interface side's record names that user.
   sandbox_.Set("user", "SYSTEM");
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0,
-                            nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string logon = u"operator";
-  RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(logon.c_str()),
-                 static_cast<DWORD>((logon.size() + 1) * 2));
-  RegCloseKey(key);
+  ASSERT_TRUE(engine_test::SetLogonDefaultUser(u"operator"));
 
   DEVMODEW dm{};
   const std::u16string device = u"Lumeno", form = u"A4";

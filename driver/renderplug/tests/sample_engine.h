@@ -14,6 +14,7 @@
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/printhost.h"
+#include "pal/registry.h"
 
 namespace engine_test {
 
@@ -105,6 +106,19 @@ inline pal::printcore::HostSettings SampleHostSettings(const std::u16string& fil
   settings.devmode.assign(reinterpret_cast<BYTE*>(&dm), reinterpret_cast<BYTE*>(&dm) + sizeof dm);
   settings.record_calls = true;
   return settings;
+}
+
+// The machine's logon names `user` as its default user, as a job printed
+// as SYSTEM may meet it.
+inline bool SetLogonDefaultUser(const std::u16string& user) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0, nullptr, 0,
+                      KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  const LONG set = RegSetValueExW(key, u"DefaultUserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(user.c_str()),
+                                  static_cast<DWORD>((user.size() + 1) * 2));
+  RegCloseKey(key);
+  return set == ERROR_SUCCESS;
 }
 
 }  // namespace engine_test
