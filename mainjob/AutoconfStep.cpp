@@ -10,16 +10,21 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PrinterNetwork.h"
 #include "autoconf/KVZADC.h"
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/controls.h"
+#include "pal/screen_gdi.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
+#include "pal/user.h"
 
 namespace mainjob {
 
@@ -108,22 +113,111 @@ bool AddNetworkQueue(const std::u16string& queue_name, const std::u16string& nam
 
 namespace {
 
+// A device as the user-interface plug-in opens it for mode 1: the mode, a
+// one-second retrieval and the community; searches of one second too.
+void* OpenDevice(const KVZADC_Binding& x, std::FILE* out) {
+  void* d = x.KVZADC_OpenDevice("portreso.dll", "devquery.dll");
+  if (!d) {
+    std::fprintf(out, "  KVZADC_OpenDevice failed\n");
+    return nullptr;
+  }
+  std::int16_t mode = KVZADC_MODE_AUTO;
+  std::int16_t english = 1033;
+  std::int32_t seconds = 1;
+  x.KVZADC_SetAttribute(d, "_KVZADC_LangId", &english);
+  x.KVZADC_SetAttribute(d, "_KVZADC_Mode", &mode);
+  x.KVZADC_SetAttribute(d, "_KVZADC_RetrTimeout", &seconds);
+  x.KVZADC_SetAttribute(d, "_KVZADC_FindTimeout", &seconds);
+  x.KVZADC_SetAttribute(d, "_KVZADC_CommunityName", "public");
+  return d;
+}
+
+bool PrintWhatWasRead(const KVZADC_Binding& x, void* d, std::int32_t code, std::FILE* out);
+
 // What the user-interface plug-in does when the user asks the printer for
 // its options: open, set the mode and the community, select by the queue's
 // port, read, close.
 bool ReadPrinter(const KVZADC_Binding& x, const std::string& port, std::FILE* out) {
-  void* d = x.KVZADC_OpenDevice("portreso.dll", "devquery.dll");
-  if (!d) {
-    std::fprintf(out, "  KVZADC_OpenDevice failed\n");
-    return false;
-  }
-  std::int16_t mode = KVZADC_MODE_AUTO;
-  std::int32_t seconds = 1;
-  x.KVZADC_SetAttribute(d, "_KVZADC_Mode", &mode);
-  x.KVZADC_SetAttribute(d, "_KVZADC_RetrTimeout", &seconds);
-  x.KVZADC_SetAttribute(d, "_KVZADC_CommunityName", "public");
+  void* d = OpenDevice(x, out);
+  if (!d) return false;
   const std::int32_t code = x.KVZADC_SelectDevice(d, nullptr, port.c_str(), "Orbel Lumeno 4200", kModelPrefix);
   std::fprintf(out, "  selected:     code %d (mode 1, by the queue's port)\n", code);
+  return PrintWhatWasRead(x, d, code, out);
+}
+
+// The ids of the wizard's pages and controls (autoconf's resources).
+enum WizardId {
+  kSearchDetailsButton = 3201, kSpecifyAddress = 3203, kBroadcast = 3202, kFoundList = 3401,
+};
+
+pal::ui::Step For(const char16_t* caption, pal::ui::Step step) {
+  step.window = caption;
+  return step;
+}
+
+// A port that leads nowhere leaves the choice to the user: the device-finder
+// wizard, played by the scripted driver, searches the network and picks the
+// printer at `address`. Each page and dialog goes to the gallery on the way.
+bool ReadThroughTheWizard(const KVZADC_Binding& x, const std::string& address, const fs::path& gallery_folder,
+                          std::FILE* out) {
+  void* d = OpenDevice(x, out);
+  if (!d) return false;
+  namespace ui = pal::ui;
+  std::unique_ptr<ui::Gallery> gallery;
+  if (!gallery_folder.empty()) gallery = std::make_unique<ui::Gallery>(pal::ToWindowsPath(gallery_folder));
+  int pictured = 0;
+  auto picture = [&](const char16_t* name, const char16_t* caption) {
+    return ui::Call([&, name, caption](HWND window) {
+      if (gallery && gallery->AddWindow(window, name, caption)) ++pictured;
+    });
+  };
+  std::vector<std::string> rows;
+  bool picked = false;
+  const char16_t* wizard = u"Search Printer";
+  ui::Reset();
+  // The progress dialogs wait for the printers.
+  ui::SetIdleTime(30000);
+  ui::Queue({For(wizard, picture(u"autoconf-3002", u"Search Printer: the printer searching method (dialog 3002)")),
+             For(wizard, ui::Click(kSearchDetailsButton)),
+             For(u"Search Details", picture(u"autoconf-3101", u"Search Details (dialog 3101)")),
+             For(u"Search Details", ui::Click(IDCANCEL)), For(wizard, ui::Click(kSpecifyAddress)),
+             For(wizard, ui::Click(ID_WIZNEXT)),
+             For(wizard, picture(u"autoconf-3004", u"Search Printer: the printer's address (dialog 3004)")),
+             For(wizard, ui::Click(ID_WIZBACK)), For(wizard, ui::Click(kBroadcast)), For(wizard, ui::Click(ID_WIZNEXT)),
+             For(u"Searching for a Printer", picture(u"autoconf-3102", u"Searching for a Printer (dialog 3102)")),
+             For(wizard, ui::Call([&](HWND sheet) {
+               HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+               HWND list = GetDlgItem(page, kFoundList);
+               const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+               for (LRESULT i = 0; i < n; ++i) {
+                 WCHAR row[256] = {};
+                 SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+                 rows.push_back(pal::ToUtf8(row));
+               }
+               picked = SendMessageW(list, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(pal::ToUtf16(address + "\t").c_str())) >= 0;
+             })),
+             For(wizard, picture(u"autoconf-3003", u"Search Printer: the printers found (dialog 3003)")),
+             For(wizard, ui::Click(ID_WIZFINISH)),
+             For(u"Get Printer Information", picture(u"autoconf-3103", u"Get Printer Information (dialog 3103)"))});
+  const std::int32_t code = x.KVZADC_SelectDevice(d, nullptr, "", "Orbel Lumeno 4200", kModelPrefix);
+  const bool played = ui::PendingSteps() == 0;
+  ui::Reset();
+  std::fprintf(out, "  wizard:       mode 1 with no port: the device-finder wizard, played headless\n");
+  for (const std::string& row : rows) {
+    const size_t tab = row.find('\t');
+    std::fprintf(out, "    found       %-16s %s\n", row.substr(0, tab).c_str(),
+                 tab == std::string::npos ? "" : row.substr(tab + 1).c_str());
+  }
+  std::fprintf(out, "  picked:       %s%s\n", address.c_str(), picked ? "" : " (not in the list)");
+  std::fprintf(out, "  selected:     code %d (mode 1, through the wizard)\n", code);
+  if (gallery)
+    std::fprintf(out, "  gallery:      %d pictures of the wizard in %s\n", pictured,
+                 (gallery_folder / "index.html").c_str());
+  return PrintWhatWasRead(x, d, played ? code : -1, out) && picked && played;
+}
+
+bool PrintWhatWasRead(const KVZADC_Binding& x, void* d, std::int32_t code, std::FILE* out) {
   auto text = [&](const char* name, std::uint16_t index = 0) {
     char buffer[256] = {};
     const std::int32_t c = x.KVZADC_GetValueString(d, name, index, buffer);
@@ -167,7 +261,7 @@ bool ReadPrinter(const KVZADC_Binding& x, const std::string& port, std::FILE* ou
   return true;
 }
 
-bool RunStep(const fs::path& samples, std::FILE* out) {
+bool RunStep(const fs::path& samples, std::FILE* out, const fs::path& gallery_folder) {
   std::fprintf(out, "Driver auto-configuration of a network queue\n");
   if (::geteuid() != 0 || !Run("ip netns list")) {
     std::fprintf(out, "  the printer's network needs root and ip netns: step skipped\n");
@@ -212,6 +306,7 @@ bool RunStep(const fs::path& samples, std::FILE* out) {
       std::fprintf(out, "  autoconf.dll cannot be loaded (%u)\n", GetLastError());
     } else {
       read = ReadPrinter(x, port, out);
+      read = ReadThroughTheWizard(x, p.address, gallery_folder, out) && read;
     }
     if (module) FreeLibrary(module);
   });
@@ -227,9 +322,9 @@ bool RunStep(const fs::path& samples, std::FILE* out) {
 
 }  // namespace
 
-bool RunAutoconfStep(const fs::path& samples, std::FILE* out) {
+bool RunAutoconfStep(const fs::path& samples, std::FILE* out, const fs::path& gallery_folder) {
   try {
-    return RunStep(samples, out);
+    return RunStep(samples, out, gallery_folder);
   } catch (const std::exception& e) {
     std::fprintf(out, "  auto-configuration step failed: %s\n", e.what());
   } catch (...) {
@@ -238,8 +333,8 @@ bool RunAutoconfStep(const fs::path& samples, std::FILE* out) {
   return false;
 }
 
-void RunAutoconfStep(const fs::path& samples) {
-  RunAutoconfStep(samples, stdout);
+void RunAutoconfStep(const fs::path& samples, const fs::path& gallery_folder) {
+  RunAutoconfStep(samples, stdout, gallery_folder);
   std::fflush(stdout);
 }
 

@@ -2,7 +2,10 @@
 // simulated printer on a standard TCP/IP port, and autoconf.dll, loaded from
 // the driver folder as the user-interface plug-in loads it, selects the
 // printer behind the queue's port and reads its options, trays and
-// character set, which the step prints.
+// character set, which the step prints. Then a selection with no port opens
+// the device-finder wizard, which the scripted driver plays: it searches the
+// network, picks the printer and has its options read, and each page and
+// dialog is pictured in the gallery.
 #pragma once
 
 #include <cstdio>
@@ -11,14 +14,16 @@
 
 namespace mainjob {
 
-// Writes its report to `out`; true when the printer was selected and read.
-// Needs the sample driver installed (the job's first step). The printer's
-// network goes when the step ends; the queue and the installed libraries
-// stay, as an installation leaves them.
-bool RunAutoconfStep(const std::filesystem::path& samples, std::FILE* out);
+// Writes its report to `out`; true when the printer was selected and read
+// both ways. The wizard's pictures go to the gallery in `gallery_folder`
+// (none when empty). Needs the sample driver installed (the job's first
+// step). The printer's network goes when the step ends; the queue and the
+// installed libraries stay, as an installation leaves them.
+bool RunAutoconfStep(const std::filesystem::path& samples, std::FILE* out,
+                     const std::filesystem::path& gallery_folder = {});
 
 // The step as the main job runs it, reporting on standard output.
-void RunAutoconfStep(const std::filesystem::path& samples);
+void RunAutoconfStep(const std::filesystem::path& samples, const std::filesystem::path& gallery_folder);
 
 // The sample driver's name, which the new queue uses.
 inline constexpr const char16_t* kDriver = u"Orbel Lumeno 4200";

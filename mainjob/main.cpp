@@ -385,9 +385,10 @@ int main(int argc, char** argv) {
     }
     {
       StepListing step(6, "step6-autoconfiguration.txt",
-                       LinesStartingWith({"Driver auto-configuration", "  queue:", "  memory:", "  units:",
-                                          "  input trays:", "  the printer's network"}));
-      mainjob::RunAutoconfStep(samples);
+                       LinesStartingWith({"Driver auto-configuration", "  queue:", "  selected:", "  memory:",
+                                          "  units:", "  input trays:", "  wizard:", "  picked:", "  gallery:",
+                                          "  the printer's network"}));
+      mainjob::RunAutoconfStep(samples, mainjob::OutputFolder() / "ui");
     }
     {
       StepListing step(7, "step7-driver-setup.txt",

@@ -10,6 +10,9 @@
 #include "AdcModule.h"
 #include "autoconf/KVZADC.h"
 #include "pal/system.h"
+#include "ui/AdcResource.h"
+#include "ui/Wizard.h"
+#include "ui/Workers.h"
 
 namespace {
 
@@ -49,6 +52,7 @@ void CopyField(char* out, std::size_t room, const char* text, std::size_t text_r
 CAdcDevice::CAdcDevice(const char* address_library, const char* device_library)
     : magic_(kDeviceMagic),
       language_(GetUserDefaultUILanguage()),
+      ui_tools_(AdcModule().module, language_),
       address_resolution_(address_library),
       tamsin_(device_library) {
   std::lock_guard guard(g_open_lock);
@@ -57,6 +61,9 @@ CAdcDevice::CAdcDevice(const char* address_library, const char* device_library)
 }
 
 CAdcDevice::~CAdcDevice() {
+  // The kept workers first, waiting for each: they still use the device.
+  AdcDelete(kept_);
+  kept_ = nullptr;
   {
     std::lock_guard guard(g_open_lock);
     for (CAdcDevice** at = &g_open_first; *at; at = &(*at)->next_open_) {
@@ -106,9 +113,8 @@ std::int32_t CAdcDevice::MapStatus(std::int32_t status) const {
   }
 }
 
-// The message boxes come with the module's user interface; the codes they
-// stand for are kept here already.
-std::int32_t CAdcDevice::ShowError(int message_id) {
+std::int32_t CAdcDevice::ShowError(HWND owner, int message_id) {
+  ui_tools_.ShowMessage(owner, static_cast<UINT>(message_id), IDS_ADC_ERROR, CUiTools::Box::Error);
   switch (message_id) {
     case kInternalError:
       result_code_ = 1;
@@ -124,6 +130,50 @@ std::int32_t CAdcDevice::ShowError(int message_id) {
       return 1;
   }
 }
+
+void CAdcDevice::ShowWarning(HWND owner, int message_id) {
+  ui_tools_.ShowMessage(owner, static_cast<UINT>(message_id), IDS_ADC_WARNING, CUiTools::Box::Warning);
+}
+
+void CAdcDevice::ShowWarningFormat(HWND owner, int message_id, const char* argument) {
+  ui_tools_.ShowMessageFormat(owner, static_cast<UINT>(message_id), IDS_ADC_WARNING, CUiTools::Box::Warning,
+                              argument);
+}
+
+AdcWorkSettings CAdcDevice::Settings() const {
+  AdcWorkSettings s;
+  s.mode = mode_;
+  s.community_set = community_set_;
+  AdcCopyText(s.community, community_);
+  AdcCopyText(s.model_prefix, model_prefix_);
+  s.find_timeout = find_timeout_;
+  s.find_retries = find_retries_;
+  s.retrieval_timeout = retrieval_timeout_;
+  s.retrieval_retries = retrieval_retries_;
+  s.version_fixed = version_fixed_;
+  s.version_state = version_state_;
+  s.exclusion_count = exclusion_count_;
+  s.credential = credential_;
+  return s;
+}
+
+void CAdcDevice::KeepWorker(CWorkerThread* worker) {
+  if (!worker) return;
+  if (worker->IsRunning() && worker->LinkNext(kept_)) {
+    kept_ = worker;
+    return;
+  }
+  AdcDelete(worker);
+}
+
+void CAdcDevice::SetWorkingCommunity(const char* community) { AdcCopyText(community_, community); }
+
+void CAdcDevice::FixVersion(std::int32_t version) {
+  version_state_ = version;
+  version_fixed_ = true;
+}
+
+void CAdcDevice::SetNetworkAddress(const char* address) { CopyField(network_address_, 255, address, 255); }
 
 // --- attributes and values ---------------------------------------------------
 
@@ -141,6 +191,7 @@ std::int32_t CAdcDevice::SetAttribute(const char* name, const void* value) {
   const char* text = static_cast<const char*>(value);
   if (Is(name, "_KVZADC_LangId")) {
     language_ = static_cast<LANGID>(i16());
+    ui_tools_.SetLanguage(language_);
   } else if (Is(name, "_KVZADC_UiTimeout")) {
     ui_timeout_ = Milliseconds(i32());
   } else if (Is(name, "_KVZADC_FindTimeout")) {
@@ -270,74 +321,92 @@ void CAdcDevice::CutZoneIndex(char* text) {
 // variants leave the user and pass phrases empty, which makes the library
 // use the credential it reads from that setting, so the secret is kept in
 // one place and never passes through this module.
-void CAdcDevice::SetCredentialVariant1() {
-  credential_ = ZPHSecurityInfo{};
-  credential_.securityLevel = 2;
-  credential_.authProtocol = 1;
-  credential_.privProtocol = 1;
+void CAdcDevice::SetCredentialVariant1(ZPHSecurityInfo& credential) {
+  credential = ZPHSecurityInfo{};
+  credential.securityLevel = 2;
+  credential.authProtocol = 1;
+  credential.privProtocol = 1;
 }
 
-void CAdcDevice::SetCredentialVariant2() {
-  credential_ = ZPHSecurityInfo{};
-  credential_.securityLevel = 2;
-  credential_.authProtocol = 2;
-  credential_.privProtocol = 2;
+void CAdcDevice::SetCredentialVariant2(ZPHSecurityInfo& credential) {
+  credential = ZPHSecurityInfo{};
+  credential.securityLevel = 2;
+  credential.authProtocol = 2;
+  credential.privProtocol = 2;
 }
 
-bool CAdcDevice::SendCommunity(void* ctx, const char* command) {
-  return tamsin_.ZPHCommandString(ctx, command, community_[0] ? community_ : "public") == 0;
+bool CAdcDevice::SendCommunity(void* ctx, const char* command, const char* community) {
+  return tamsin_.ZPHCommandString(ctx, command, community[0] ? community : "public") == 0;
 }
 
-std::int32_t CAdcDevice::RetrieveInfo(const CWorkerCancel* worker, const char* address, int transport) {
-  EndContext();
+// With a worker, the retrieval reads the settings the worker took and
+// writes into the device only while the worker is not cancelled, under the
+// lock its cancel takes: a given-up retrieval never meets a newer one in
+// the device.
+std::int32_t CAdcDevice::RetrieveInfo(CWorkerCancel* worker, const char* address, int transport) {
+  const AdcWorkSettings s = worker ? worker->Settings() : Settings();
+  auto write = [&](auto change) {
+    if (!worker) {
+      change();
+      return true;
+    }
+    return worker->WriteUnlessCancelled(change);
+  };
+  if (!write([&] { EndContext(); })) return -2;
   void* ctx = nullptr;
   if (tamsin_.ZPHInit(&ctx) != 0 || !ctx) return -1;
   if (transport == ZPH_TRANSPORT_IPV4 || transport == ZPH_TRANSPORT_IPV6) transport = ClassifyAddress(address);
 
+  ZPHSecurityInfo credential = s.credential;
   bool community_answered = false;
-  if (!version_fixed_ || version_state_ == 0) {
-    if (community_set_ && !SendCommunity(ctx, "CmdSetCommunityGetOption")) {
+  if (!s.version_fixed || s.version_state == 0) {
+    if (s.community_set && !SendCommunity(ctx, "CmdSetCommunityGetOption", s.community)) {
       tamsin_.ZPHUnInit(ctx);
       return -6;
     }
-    community_answered = tamsin_.ZPHInitDeviceEx(ctx, address, transport, ZPH_SNMP_V1, credential_,
-                                                 retrieval_timeout_, retrieval_retries_) == 0;
+    community_answered = tamsin_.ZPHInitDeviceEx(ctx, address, transport, ZPH_SNMP_V1, credential,
+                                                 s.retrieval_timeout, s.retrieval_retries) == 0;
   }
   bool v3_answered = false;
-  if (!community_answered && (!version_fixed_ || version_state_ == ZPH_SNMP_V3)) {
-    SetCredentialVariant1();
-    v3_answered = tamsin_.ZPHInitDeviceEx(ctx, address, transport, ZPH_SNMP_V3, credential_, retrieval_timeout_,
-                                          retrieval_retries_) == 0;
+  if (!community_answered && (!s.version_fixed || s.version_state == ZPH_SNMP_V3)) {
+    SetCredentialVariant1(credential);
+    v3_answered = tamsin_.ZPHInitDeviceEx(ctx, address, transport, ZPH_SNMP_V3, credential, s.retrieval_timeout,
+                                          s.retrieval_retries) == 0;
     if (!v3_answered) {
-      SetCredentialVariant2();
-      v3_answered = tamsin_.ZPHInitDeviceEx(ctx, address, transport, ZPH_SNMP_V3, credential_, retrieval_timeout_,
-                                            retrieval_retries_) == 0;
+      SetCredentialVariant2(credential);
+      v3_answered = tamsin_.ZPHInitDeviceEx(ctx, address, transport, ZPH_SNMP_V3, credential, s.retrieval_timeout,
+                                            s.retrieval_retries) == 0;
     }
   }
   bool failed = !community_answered && !v3_answered;
   if (!failed) {
-    if (!tamsin_.ZPHIsSupportedOID(ctx, model_prefix_)) {
+    if (!tamsin_.ZPHIsSupportedOID(ctx, s.model_prefix)) {
       tamsin_.ZPHUnInit(ctx);
       return -6;
     }
-    if (mode_ != KVZADC_MODE_IP_ONLY) failed = tamsin_.ZPHRefreshOptions(ctx) != 0;
+    if (s.mode != KVZADC_MODE_IP_ONLY) failed = tamsin_.ZPHRefreshOptions(ctx) != 0;
   }
   if (failed) {
     tamsin_.ZPHUnInit(ctx);
     return -6;
   }
-  if (worker && worker->IsCancelled()) {
+  const bool kept = write([&] {
+    // A context a cancelled worker opened before this one is gone with it.
+    EndContext();
+    context_ = ctx;
+    transport_ = transport;
+    CopyField(network_address_, 255, address, 255);
+    version_state_ = community_answered ? 0 : ZPH_SNMP_V3;
+    credential_ = credential;
+  });
+  if (!kept) {
     tamsin_.ZPHUnInit(ctx);
     return -2;
   }
-  context_ = ctx;
-  transport_ = transport;
-  CopyField(network_address_, 255, address, 255);
-  version_state_ = community_answered ? 0 : ZPH_SNMP_V3;
   return 0;
 }
 
-bool CAdcDevice::RetrieveFromAddress(HWND, const char* port_or_address, int transport, int message_id) {
+bool CAdcDevice::RetrieveFromAddress(HWND parent, const char* port_or_address, int transport, int message_id) {
   if (!port_or_address) return false;
   char resolved[256] = {};
   const char* address = port_or_address;
@@ -345,34 +414,24 @@ bool CAdcDevice::RetrieveFromAddress(HWND, const char* port_or_address, int tran
     // A port the library cannot resolve is a failure: no address is made up
     // for it (0.0.0.0 would reach this computer's own agent).
     transport = port_or_address[0] ? address_resolution_.GetAddressFromPort(port_or_address, resolved) : 0;
-    if (transport == 0) return false;
+    if (transport == 0) {
+      if (mode_ != KVZADC_MODE_TRY_ADDRESS && message_id > 0) ShowWarning(parent, message_id);
+      return false;
+    }
     resolved[sizeof resolved - 1] = '\0';
     address = resolved;
   }
   if (transport == ZPH_TRANSPORT_IPV4 || transport == ZPH_TRANSPORT_IPV6) transport = ClassifyAddress(address);
 
-  // Until the progress dialogs exist, every retrieval runs as mode 3 runs
-  // it: at once, on the caller's thread, and its result is handled as the
-  // dialog's would be.
-  const std::int32_t r = RetrieveInfo(nullptr, address, transport);
-  if (mode_ == KVZADC_MODE_TRY_ADDRESS) return r == 0;
-  switch (r) {
-    case 0:
-      result_code_ = 0;
-      break;
-    case -6:
-    case -5:
-    case -3:
-      (void)message_id;  // the warning of a failed retrieval comes with the dialogs
-      break;
-    case -2:
-      result_code_ = 4;
-      break;
-    default:
-      ShowError(kInternalError);
-      break;
+  if (mode_ == KVZADC_MODE_TRY_ADDRESS) return RetrieveInfo(nullptr, address, transport) == 0;
+  CInfoRetriever* worker = AdcNew<CInfoRetriever>(this, address, transport);
+  if (!worker) {
+    ShowError(parent, kOutOfMemory);
+    return false;
   }
-  return r == 0;
+  const bool done = worker->RunWithMessage(parent, message_id);
+  KeepWorker(worker);
+  return done;
 }
 
 std::int32_t CAdcDevice::SelectAuto() {
@@ -416,14 +475,18 @@ std::int32_t CAdcDevice::SelectTryAddress() {
   return RetrieveFromAddress(nullptr, address, code, -1) ? 0 : 1;
 }
 
-std::int32_t CAdcDevice::SelectDevice(HWND, const char* port, const char* driver, const char* model_prefix) {
+std::int32_t CAdcDevice::SelectDevice(HWND parent, const char* port, const char* driver, const char* model_prefix) {
   AdcCopyText(port_, port);
   AdcCopyText(driver_, driver);
   AdcCopyText(model_prefix_, model_prefix);
   if (mode_ < KVZADC_MODE_AUTO || mode_ > KVZADC_MODE_TRY_ADDRESS || !tamsin_.Load()) return ShowError(kInternalError);
   const std::int32_t r =
       mode_ == KVZADC_MODE_AUTO ? SelectAuto() : mode_ == KVZADC_MODE_IP_ONLY ? SelectIpOnly() : SelectTryAddress();
-  // Where the device-finder wizard would take over (modes 1 and 2), the
-  // selection ends as mode 3 ends it until the wizard exists.
-  return r;
+  if (r != 1 || mode_ == KVZADC_MODE_TRY_ADDRESS) return r;
+  // The printer could not be found by itself: the user finds it.
+  CAdcWizardUI* wizard = AdcNew<CAdcWizardUI>(this);
+  if (!wizard) return ShowError(kOutOfMemory);
+  wizard->Run(parent);
+  AdcDelete(wizard);
+  return static_cast<std::int32_t>(result_code_);
 }

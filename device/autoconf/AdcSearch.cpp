@@ -26,21 +26,28 @@ constexpr std::uint32_t kDualStackFindTimeout = 1000;
 
 }  // namespace
 
-std::int32_t CAdcDevice::FindDevices(const CWorkerCancel* worker, const char* target, int transport,
-                                     CFoundList* list) {
+// With a worker, the search reads the settings the worker took; what it
+// leaves in the device (the find time-out and the credential variant) is
+// written only while the worker is not cancelled.
+std::int32_t CAdcDevice::FindDevices(CWorkerCancel* worker, const char* target, int transport, CFoundList* list) {
+  Search search;
+  search.settings = worker ? worker->Settings() : Settings();
+  search.credential = search.settings.credential;
+  search.find_timeout = search.settings.find_timeout;
+  const AdcWorkSettings& s = search.settings;
   void* ctx = nullptr;
   if (tamsin_.ZPHInit(&ctx) != 0 || !ctx) return -1;
   tamsin_.ZPHFindClearFilter(ctx);
-  tamsin_.ZPHFindAddFilter(ctx, model_prefix_);
-  if (exclusion_count_ > 0) {
+  tamsin_.ZPHFindAddFilter(ctx, s.model_prefix);
+  if (s.exclusion_count > 0) {
     tamsin_.ZPHFindClearExcludeFilter(ctx);
-    for (int i = 0; i < exclusion_count_; ++i) tamsin_.ZPHFindExcludeFilter(ctx, exclusions_[i]);
+    for (int i = 0; i < s.exclusion_count; ++i) tamsin_.ZPHFindExcludeFilter(ctx, exclusions_[i]);
   }
-  if (community_set_ && !SendCommunity(ctx, "CmdSetCommunityFind")) {
+  if (s.community_set && !SendCommunity(ctx, "CmdSetCommunityFind", s.community)) {
     tamsin_.ZPHUnInit(ctx);
     return -6;
   }
-  SetCredentialVariant1();
+  SetCredentialVariant1(search.credential);
 
   const Pair* pairs = transport == ZPH_TRANSPORT_IPX ? kIpxPairs : kIpPairs;
   const int pair_count = transport == ZPH_TRANSPORT_IPX ? 2 : 4;
@@ -48,26 +55,35 @@ std::int32_t CAdcDevice::FindDevices(const CWorkerCancel* worker, const char* ta
   bool cancelled = false;
   for (int i = 0; i < pair_count && !cancelled; ++i) {
     const Pair& p = pairs[i];
-    rows = FindOnePair(ctx, target, p.transport, p.version, list, rows);
+    rows = FindOnePair(ctx, search, target, p.transport, p.version, list, rows);
     cancelled = worker && worker->IsCancelled();
     if (cancelled || p.version != ZPH_SNMP_V3) continue;
-    SetCredentialVariant2();
-    rows = FindOnePair(ctx, target, p.transport, p.version, list, rows);
+    SetCredentialVariant2(search.credential);
+    rows = FindOnePair(ctx, search, target, p.transport, p.version, list, rows);
     cancelled = worker && worker->IsCancelled();
-    SetCredentialVariant1();
+    SetCredentialVariant1(search.credential);
   }
   tamsin_.ZPHUnInit(ctx);
+  auto leave = [&] {
+    find_timeout_ = search.find_timeout;
+    credential_ = search.credential;
+  };
+  if (worker)
+    cancelled = !worker->WriteUnlessCancelled(leave) || cancelled;
+  else
+    leave();
   if (cancelled) return -2;
   return rows > 0 ? 0 : -5;
 }
 
-int CAdcDevice::FindOnePair(void* ctx, const char* target, int transport, int version, CFoundList* list, int rows) {
+int CAdcDevice::FindOnePair(void* ctx, Search& search, const char* target, int transport, int version,
+                            CFoundList* list, int rows) {
   if (transport == ZPH_TRANSPORT_IPV6) {
     // A broadcast address the user typed is an IPv4 one: IPv6 is searched
     // only with the default target, by the all-nodes group.
     if (!tamsin_.ZPHTransportAvailable(ZPH_TRANSPORT_IPV6) || !target || std::strcmp(target, kLimitedBroadcast) != 0)
       return rows;
-    if (tamsin_.ZPHTransportAvailable(ZPH_TRANSPORT_IPV4)) find_timeout_ = kDualStackFindTimeout;
+    if (tamsin_.ZPHTransportAvailable(ZPH_TRANSPORT_IPV4)) search.find_timeout = kDualStackFindTimeout;
     target = kAllNodes;
   } else if (!tamsin_.ZPHTransportAvailable(transport)) {
     // Each transport answers for itself: IPX is not searched because IPv4
@@ -75,20 +91,20 @@ int CAdcDevice::FindOnePair(void* ctx, const char* target, int transport, int ve
     return rows;
   }
   std::int32_t found = 0;
-  const ZPHSecurityInfo credential = credential_;
-  if (tamsin_.ZPHFindDeviceSNMPEx(ctx, target, transport, version, credential, find_timeout_, find_retries_, &found) !=
-          0 ||
+  const ZPHSecurityInfo credential = search.credential;
+  if (tamsin_.ZPHFindDeviceSNMPEx(ctx, target, transport, version, credential, search.find_timeout,
+                                  search.settings.find_retries, &found) != 0 ||
       found <= 0)
     return rows;
-  return AddFoundDevices(ctx, transport, version, list, rows);
+  return AddFoundDevices(ctx, search, transport, version, list, rows);
 }
 
-int CAdcDevice::AddFoundDevices(void* ctx, int transport, int version, CFoundList* list, int rows) {
+int CAdcDevice::AddFoundDevices(void* ctx, Search& search, int transport, int version, CFoundList* list, int rows) {
   char address[CTamsinDll::kAddressRoom], model[256], reserved[256], sys_object_id[256];
   while (tamsin_.ZPHGetDeviceNext(ctx, address, model, reserved, sys_object_id)) {
     address[sizeof address - 1] = '\0';
     char name[256] = {};
-    if (!ReadFoundHostName(address, transport, version, name) || tamsin_.LastStatus() != 0) continue;
+    if (!ReadFoundHostName(search, address, transport, version, name) || tamsin_.LastStatus() != 0) continue;
     name[sizeof name - 1] = '\0';
     std::string row = std::string(address) + "\t" + name;
     // A printer found again by a later pair keeps the row of the first.
@@ -99,12 +115,15 @@ int CAdcDevice::AddFoundDevices(void* ctx, int transport, int version, CFoundLis
   return rows;
 }
 
-bool CAdcDevice::ReadFoundHostName(const char* address, int transport, int version, char (&name)[256]) {
+bool CAdcDevice::ReadFoundHostName(const Search& search, const char* address, int transport, int version,
+                                   char (&name)[256]) {
   void* ctx = nullptr;
   if (tamsin_.ZPHInit(&ctx) != 0 || !ctx) return false;
   bool read = false;
-  if (!community_set_ || SendCommunity(ctx, "CmdSetCommunityGetOption")) {
-    tamsin_.ZPHInitDeviceEx(ctx, address, transport, version, credential_, retrieval_timeout_, retrieval_retries_);
+  const AdcWorkSettings& s = search.settings;
+  if (!s.community_set || SendCommunity(ctx, "CmdSetCommunityGetOption", s.community)) {
+    tamsin_.ZPHInitDeviceEx(ctx, address, transport, version, search.credential, s.retrieval_timeout,
+                            s.retrieval_retries);
     tamsin_.ZPHRefreshOptions(ctx);
     read = ReadHostName(ctx, transport, name) == 0;
   }

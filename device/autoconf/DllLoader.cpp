@@ -111,19 +111,25 @@ FARPROC CDllLoader::Lookup(const char* name) const { return handle_ ? GetProcAdd
 
 CTamsinDll::~CTamsinDll() { Unload(); }
 
+thread_local std::int32_t CTamsinDll::last_status_ = 0;
+
 void CTamsinDll::ResetPointers() {
-  for (FARPROC& slot : slots_) slot = nullptr;
+  for (auto& slot : slots_) slot.store(nullptr);
 }
 
 template <class F>
-F CTamsinDll::Entry(FARPROC& slot, const char* name) {
+F CTamsinDll::Entry(std::atomic<FARPROC>& slot, const char* name) {
   if (!Load()) return nullptr;
-  if (!slot) slot = Lookup(name);
-  return reinterpret_cast<F>(slot);
+  FARPROC f = slot.load();
+  if (!f) {
+    f = Lookup(name);
+    slot.store(f);
+  }
+  return reinterpret_cast<F>(f);
 }
 
 template <class F, class... A>
-std::int32_t CTamsinDll::Recorded(FARPROC& slot, const char* name, A... args) {
+std::int32_t CTamsinDll::Recorded(std::atomic<FARPROC>& slot, const char* name, A... args) {
   last_status_ = -1;
   F f = Entry<F>(slot, name);
   if (!f) return -1;

@@ -7,6 +7,7 @@
 // library named from outside cannot be picked up from anywhere else.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "devquery/ZPH.h"
@@ -51,6 +52,8 @@ class CTamsinDll final : public CDllLoader {
   ~CTamsinDll() override;
   void ResetPointers() override;
 
+  // The status of this thread's last status-recording call: a search and a
+  // retrieval may run on threads of their own at once.
   std::int32_t LastStatus() const { return last_status_; }
 
   std::int32_t ZPHInit(void** ctx);
@@ -86,18 +89,19 @@ class CTamsinDll final : public CDllLoader {
 
  private:
   template <class F>
-  F Entry(FARPROC& slot, const char* name);
+  F Entry(std::atomic<FARPROC>& slot, const char* name);
   template <class F, class... A>
-  std::int32_t Recorded(FARPROC& slot, const char* name, A... args);
+  std::int32_t Recorded(std::atomic<FARPROC>& slot, const char* name, A... args);
 
-  std::int32_t last_status_ = 0;
+  static thread_local std::int32_t last_status_;
   enum Slot {
     kInit, kUnInit, kCommandString, kTransportAvailable, kFindAddFilter, kFindClearFilter, kFindExcludeFilter,
     kFindClearExcludeFilter, kFindDeviceSNMPEx, kGetDeviceNext, kInitDeviceEx, kIsSupportedOID, kRefreshOptions,
     kGetBoolean, kGetInteger, kGetUInteger, kGetString, kTrayCount, kTray, kTrayCountEx, kTrayEx, kCharSet,
     kSlotCount
   };
-  FARPROC slots_[kSlotCount] = {};
+  // Filled by whichever thread first needs an entry point.
+  std::atomic<FARPROC> slots_[kSlotCount] = {};
 };
 
 // The address-resolution binding. Every instance of the process shares one

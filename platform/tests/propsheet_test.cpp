@@ -2,7 +2,9 @@
 // uitest.dll, driven through the scripted driver: which notifications each
 // page gets, in which order, and what the sheet answers.
 #include <cstddef>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct PageData {
   std::vector<std::string>* log;
   LONG_PTR apply_answer = PSNRET_NOERROR;
   LONG_PTR wizard_next_answer = 0;
+  LONG_PTR wizard_back_answer = 0;
+  LONG_PTR set_active_answer = 0;
 };
 
 std::string NotificationName(UINT code) {
@@ -80,9 +84,13 @@ INT_PTR PageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       if (nm->hdr.code == PSN_APPLY) answer = data->apply_answer;
       if (nm->hdr.code == PSN_WIZNEXT) answer = data->wizard_next_answer;
+      if (nm->hdr.code == PSN_WIZBACK) answer = data->wizard_back_answer;
       if (nm->hdr.code == PSN_SETACTIVE && GetDlgItem(GetParent(page), ID_WIZNEXT))
         SendMessageW(GetParent(page), PSM_SETWIZBUTTONS, 0,
-                     std::string(data->name) == "paper" ? PSWIZB_BACK | PSWIZB_FINISH : PSWIZB_NEXT);
+                     std::string(data->name) == "paper"       ? PSWIZB_BACK | PSWIZB_FINISH
+                     : std::string(data->name) == "finishing" ? PSWIZB_BACK | PSWIZB_NEXT
+                                                              : PSWIZB_NEXT);
+      if (nm->hdr.code == PSN_SETACTIVE) answer = data->set_active_answer;
       SetWindowLongPtrW(page, DWLP_MSGRESULT, answer);
       return TRUE;
     }
@@ -99,7 +107,7 @@ class PropertySheetTest : public pal::test::SandboxTest {
     module_ = LoadLibraryW(
         pal::ToWindowsPath(std::filesystem::path(PAL_TEST_BIN_DIR) / ".." / "bin" / "uitest.dll").c_str());
     ASSERT_NE(module_, nullptr);
-    for (auto* data : {&general_, &paper_}) data->log = &log_;
+    for (auto* data : {&general_, &paper_, &finishing_}) data->log = &log_;
   }
   void TearDown() override {
     FreeLibrary(module_);
@@ -131,6 +139,7 @@ class PropertySheetTest : public pal::test::SandboxTest {
   std::vector<std::string> log_;
   PageData general_{"general", nullptr};
   PageData paper_{"paper", nullptr};
+  PageData finishing_{"finishing", nullptr};
   std::vector<PROPSHEETPAGEW> pages_;
 };
 
@@ -206,6 +215,100 @@ TEST_F(PropertySheetTest, AWizardPageCanHoldTheUser) {
   Open({ui::Click(ID_WIZNEXT), ui::Click(IDCANCEL)}, PSH_PROPSHEETPAGE | PSH_WIZARD);
   EXPECT_EQ(log_, (Log{"general init", "general setactive", "general wiznext", "general querycancel",
                        "general reset"}));
+}
+
+// Wizard pages made from templates in memory, as a program that picks its
+// pages' language itself makes them: a page's answer to Next, Back or its
+// activation names the page to go to by the address of its template.
+TEST_F(PropertySheetTest, WizardAnswersNameIndirectPagesByTheirTemplates) {
+  auto in_memory = [&](int id) {
+    HRSRC found = FindResourceW(module_, MAKEINTRESOURCEW(id), RT_DIALOG);
+    return found ? static_cast<LPCDLGTEMPLATEW>(LockResource(LoadResource(module_, found))) : nullptr;
+  };
+  const LPCDLGTEMPLATEW general = in_memory(IDD_PAGE_GENERAL), paper = in_memory(IDD_PAGE_PAPER),
+                        finishing = in_memory(IDD_PAGE_FINISHING);
+  ASSERT_TRUE(general && paper && finishing);
+  const auto named = [](LPCDLGTEMPLATEW t) { return reinterpret_cast<LONG_PTR>(t); };
+  struct Case {
+    const char* name;
+    std::function<void()> answers;
+    std::vector<ui::Step> steps;
+    Log log;
+    const char* ends_on;
+  } cases[] = {
+      {"Next names the last page",
+       [&] { general_.wizard_next_answer = named(finishing); },
+       {ui::Click(ID_WIZNEXT)},
+       {"general init", "general setactive", "general wiznext", "general killactive", "finishing init",
+        "finishing setactive"},
+       "finishing"},
+      {"Back names the first page",
+       [&] {
+         general_.wizard_next_answer = named(finishing);
+         finishing_.wizard_back_answer = named(general);
+       },
+       {ui::Click(ID_WIZNEXT), ui::Click(ID_WIZBACK)},
+       {"general init", "general setactive", "general wiznext", "general killactive", "finishing init",
+        "finishing setactive", "finishing wizback", "finishing killactive", "general setactive"},
+       "general"},
+      {"an activation sends the user on",
+       [&] { paper_.set_active_answer = named(finishing); },
+       {ui::Click(ID_WIZNEXT)},
+       {"general init", "general setactive", "general wiznext", "general killactive", "paper init", "paper setactive",
+        "finishing init", "finishing setactive"},
+       "finishing"},
+      {"an activation sends the user back to the page left",
+       [&] { paper_.set_active_answer = named(general); },
+       {ui::Click(ID_WIZNEXT)},
+       {"general init", "general setactive", "general wiznext", "general killactive", "paper init", "paper setactive",
+        "general setactive"},
+       "general"},
+      {"an answer that names no page leaves the order",
+       [&] { general_.wizard_next_answer = named(general) + 1; },
+       {ui::Click(ID_WIZNEXT)},
+       {"general init", "general setactive", "general wiznext", "general killactive", "paper init", "paper setactive"},
+       "paper"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    ui::SetIdleTime(100);
+    log_.clear();
+    for (PageData* data : {&general_, &paper_, &finishing_})
+      data->wizard_next_answer = data->wizard_back_answer = data->set_active_answer = 0;
+    c.answers();
+    std::vector<PROPSHEETPAGEW> pages;
+    for (auto [t, data] : {std::pair{general, &general_}, {paper, &paper_}, {finishing, &finishing_}}) {
+      PROPSHEETPAGEW p{};
+      p.dwSize = sizeof p;
+      p.dwFlags = PSP_DLGINDIRECT;
+      p.hInstance = module_;
+      p.pResource = t;
+      p.pfnDlgProc = PageProc;
+      p.lParam = reinterpret_cast<LPARAM>(data);
+      pages.push_back(p);
+    }
+    std::string current;
+    std::vector<ui::Step> steps = c.steps;
+    steps.push_back(ui::Call([&](HWND sheet) {
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      auto* data = reinterpret_cast<PageData*>(GetWindowLongPtrW(page, DWLP_USER));
+      current = data ? data->name : "none";
+    }));
+    steps.push_back(ui::Click(IDCANCEL));
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_PROPSHEETPAGE | PSH_WIZARD;
+    h.hInstance = module_;
+    h.pszCaption = u"Wizard";
+    h.nPages = 3;
+    h.ppsp = pages.data();
+    ui::Queue(std::move(steps));
+    PropertySheetW(&h);
+    Log log(log_.begin(), std::find(log_.begin(), log_.end(), std::string(c.ends_on) + " querycancel"));
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(current, c.ends_on);
+  }
 }
 
 TEST_F(PropertySheetTest, BadSheetsAnswerMinusOne) {

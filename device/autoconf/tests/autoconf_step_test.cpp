@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "AutoconfStep.h"
@@ -22,7 +23,8 @@ TEST_F(AutoconfStep, AddsAQueueAndPrintsWhatAutoConfigurationRead) {
   char* text = nullptr;
   size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
-  const bool read = mainjob::RunAutoconfStep(pal::test::SamplePath(), out);
+  const std::filesystem::path gallery = root() / "gallery";
+  const bool read = mainjob::RunAutoconfStep(pal::test::SamplePath(), out, gallery);
   std::fclose(out);
   const std::string report(text, size);
   std::free(text);
@@ -42,9 +44,16 @@ TEST_F(AutoconfStep, AddsAQueueAndPrintsWhatAutoConfigurationRead) {
            std::string("  input trays:  3\n"),
            std::string("    tray 2 \"Tray 2\"       500 sheets, media \"recycled\", colour yellow\n"),
            std::string("  character set: 106 (MIBenum)\n"),
+           // The same printer found by the wizard's search and picked there.
+           "    found       " + address + std::string(16 - address.size(), ' ') + " lumeno-4200\n",
+           "  picked:       " + address + "\n",
+           std::string("  selected:     code 0 (mode 1, through the wizard)\n"),
+           std::string("  gallery:      6 pictures of the wizard in "),
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << "missing: " << line << "in:\n" << report;
   }
+  for (const char* page : {"3002", "3003", "3004", "3101", "3102", "3103"})
+    EXPECT_TRUE(std::filesystem::exists(gallery / ("autoconf-" + std::string(page) + ".png"))) << page;
   const std::string namespaces = dqtest::RunCommand("ip netns list");
   EXPECT_EQ(namespaces.find("orbc" + std::to_string(::getpid())), std::string::npos) << namespaces;
 }

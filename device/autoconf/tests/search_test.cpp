@@ -117,7 +117,7 @@ TEST_F(AdcSearchTest, ACancelledSearchStopsAfterTheRunningBroadcast) {
   OnClient([&] {
     CAdcDevice device(adctest::kAddressLibrary, kDevquery);
     ASSERT_NO_FATAL_FAILURE(Prepare(device, kSupportedModels));
-    CWorkerCancel worker;
+    CWorkerCancel worker(device.Settings());
     worker.Cancel();
     CFoundList list;
     EXPECT_EQ(device.FindDevices(&worker, "255.255.255.255", ZPH_TRANSPORT_IPV4, &list), -2);

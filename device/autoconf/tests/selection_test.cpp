@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "installed.h"
+#include "pal/user.h"
 #include "printers.h"
 #include "queue.h"
 
@@ -17,6 +19,13 @@ namespace {
 
 constexpr const char* kSupportedModels = "1.3.6.1.4.1.119.1.40.297.93.1.38.20";
 constexpr const char* kDriver = "Orbel Lumeno 4200";
+
+// The user cancels the device-finder wizard (its pages' caption).
+pal::ui::Step CancelTheWizard() {
+  pal::ui::Step cancel = pal::ui::Click(IDCANCEL);
+  cancel.window = u"Search Printer";
+  return cancel;
+}
 
 class AdcSelectionTest : public adctest::PrinterNetworkTest {
  protected:
@@ -35,8 +44,13 @@ class AdcSelectionTest : public adctest::PrinterNetworkTest {
     ASSERT_NE(module_, nullptr) << GetLastError();
     ASSERT_TRUE(x_.Bind(module_));
     ASSERT_NO_FATAL_FAILURE(StartPrinters());
+    // The progress dialogs wait for their printers: the driver closes
+    // nothing by itself while a retrieval runs.
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(30000);
   }
   void TearDown() override {
+    pal::ui::Reset();
     if (module_) FreeLibrary(module_);
     EXPECT_TRUE(adctest::WaitForUnload());
     PrinterNetworkTest::TearDown();
@@ -208,8 +222,9 @@ TEST_F(AdcSelectionTest, ARefusedCommunityFallsBackToSnmpV3WithEitherCredentialV
       {"first variant", u"md5des", u"md5authpass", u"md5privpass", 0, 0},
       {"second variant", u"shaaes", u"shaauthpass", u"shaprivpass", 0, 0},
       {"SNMPv3 fixed", u"md5des", u"md5authpass", u"md5privpass", 2, 0},
-      {"community-based SNMP fixed", u"md5des", u"md5authpass", u"md5privpass", 1, 1},
-      {"a credential the printer does not know", u"md5des", u"wrongpassphrase", u"md5privpass", 0, 1},
+      // Mode 1 then leaves the choice to the user, who cancels.
+      {"community-based SNMP fixed", u"md5des", u"md5authpass", u"md5privpass", 1, 4},
+      {"a credential the printer does not know", u"md5des", u"wrongpassphrase", u"md5privpass", 0, 4},
   };
   OnClient([&] {
     for (const Case& c : cases) {
@@ -219,6 +234,7 @@ TEST_F(AdcSelectionTest, ARefusedCommunityFallsBackToSnmpV3WithEitherCredentialV
       if (c.fixed_version) {
         ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_SNMPVersion", &c.fixed_version), 0);
       }
+      if (c.code != 0) pal::ui::Queue(CancelTheWizard());
       EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, secure_.c_str(), kDriver, kSupportedModels), c.code);
       if (c.code == 0) {
         EXPECT_EQ(Version(d), 2);
@@ -260,9 +276,10 @@ TEST_F(AdcSelectionTest, AnEmptyCommunityAsksThePrinterWithPublic) {
   });
 }
 
-// Without the wizard every failure ends the selection with 1 and leaves no
-// device open. A port the library cannot resolve is a failure at once: no
-// made-up address is asked instead.
+// Every failure leaves no device open: mode 3 ends the selection with 1,
+// mode 1 opens the device-finder wizard, which the user cancels (4). A port
+// the library cannot resolve is a failure at once: no made-up address is
+// asked instead.
 TEST_F(AdcSelectionTest, APrinterThatCannotBeUsedLeavesNoDeviceOpen) {
   struct Case {
     const char* name;
@@ -286,8 +303,12 @@ TEST_F(AdcSelectionTest, APrinterThatCannotBeUsedLeavesNoDeviceOpen) {
       if (c.community) {
         ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_CommunityName", c.community), 0);
       }
+      pal::ui::Reset();
+      pal::ui::SetIdleTime(30000);
+      if (c.mode == 1) pal::ui::Queue(CancelTheWizard());
       const auto start = std::chrono::steady_clock::now();
-      EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, c.port, kDriver, c.model_prefix), 1);
+      EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, c.port, kDriver, c.model_prefix), c.mode == 1 ? 4 : 1);
+      EXPECT_EQ(pal::ui::PendingSteps(), 0u);
       const auto took = std::chrono::steady_clock::now() - start;
       if (c.quick) {
         EXPECT_LT(took, std::chrono::milliseconds(900)) << "no printer was asked";
@@ -296,6 +317,31 @@ TEST_F(AdcSelectionTest, APrinterThatCannotBeUsedLeavesNoDeviceOpen) {
       EXPECT_EQ(Text(d, "_KVZADC_NetworkAddress"), "");
       EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
     }
+  });
+}
+
+// A retrieval that outlasts the UI time-out is given up and kept: closing
+// the device returns at once, and the module stays loaded until the kept
+// worker has ended on the close thread.
+TEST_F(AdcSelectionTest, ClosingWaitsForAKeptWorkerOnTheCloseThread) {
+  OnClient([&] {
+    void* d = Open(1);
+    std::int32_t one = 1, three = 3;
+    ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_UiTimeout", &one), 0);
+    ASSERT_EQ(x_.KVZADC_SetAttribute(d, "_KVZADC_RetrTimeout", &three), 0);
+    pal::ui::Queue(CancelTheWizard());
+    EXPECT_EQ(x_.KVZADC_SelectDevice(d, nullptr, nobody_.c_str(), kDriver, kSupportedModels), 4);
+    FreeLibrary(module_);
+    module_ = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_NE(GetModuleHandleW(u"autoconf.dll"), nullptr) << "the kept worker still runs";
+    // Three attempts of three seconds each, the first begun before the close.
+    for (int i = 0; i < 1500 && GetModuleHandleW(u"autoconf.dll"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(GetModuleHandleW(u"autoconf.dll"), nullptr);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   });
 }
 

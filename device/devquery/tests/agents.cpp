@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -178,8 +179,30 @@ std::unique_ptr<Agent> Agent::StartPrinter(const std::string& model, std::string
   return StartPrinterIn({}, model, error);
 }
 
+namespace {
+
+// Rewrites the system group's records of a data file as delay records.
+bool SlowDown(const fs::path& file, int delay_ms) {
+  std::ifstream in(file);
+  std::string text, line;
+  while (std::getline(in, line)) {
+    for (const char* oid : {"1.3.6.1.2.1.1.1.0|", "1.3.6.1.2.1.1.2.0|", "1.3.6.1.2.1.1.5.0|"}) {
+      const size_t bar = line.find('|', std::strlen(oid));
+      if (line.rfind(oid, 0) != 0 || bar == std::string::npos || line.find(',') != std::string::npos) continue;
+      line = line.substr(0, bar) + ":delay|value=" + line.substr(bar + 1) + ",wait=" + std::to_string(delay_ms);
+    }
+    text += line + "\n";
+  }
+  in.close();
+  std::ofstream out(file, std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
 std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, const std::string& model,
-                                             std::string* error, bool one_socket) {
+                                             std::string* error, bool one_socket, int answer_delay_ms) {
   std::unique_ptr<Agent> agent(new Agent);
   agent->folder_ = MakeFolder();
   std::error_code failed;
@@ -192,6 +215,10 @@ std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, cons
     fs::copy_file(source, data / (std::string(community) + ".snmprec"), failed);
     if (failed) {
       *error = "cannot copy " + source.string() + ": " + failed.message();
+      return nullptr;
+    }
+    if (answer_delay_ms > 0 && !SlowDown(data / (std::string(community) + ".snmprec"), answer_delay_ms)) {
+      *error = "cannot write the slow printer's data";
       return nullptr;
     }
     OpenUp(data / (std::string(community) + ".snmprec"));

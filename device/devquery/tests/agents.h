@@ -26,9 +26,14 @@ class Agent {
   static std::unique_ptr<Agent> StartPrinter(const std::string& model, std::string* error);
   // The same inside a network namespace of the test's own, listening on
   // port 161 of every address there; with `one_socket` on a single
-  // dual-stack socket, so that an IPv4 broadcast is answered once.
+  // dual-stack socket, so that an IPv4 broadcast is answered once. With
+  // `answer_delay_ms` the printer is a slow one: each request that reads
+  // its description, object identifier or name is answered only after that
+  // wait (the simulator's own delay records; its up-time, which the start
+  // probe reads, comes at once).
   static std::unique_ptr<Agent> StartPrinterIn(const std::string& name_space, const std::string& model,
-                                               std::string* error, bool one_socket = false);
+                                               std::string* error, bool one_socket = false,
+                                               int answer_delay_ms = 0);
   // snmpd with read community "public" and write community "private";
   // `extra_config` lines are added to its configuration.
   static std::unique_ptr<Agent> StartNetSnmp(std::string* error, const std::string& extra_config = {});

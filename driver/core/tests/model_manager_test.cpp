@@ -113,6 +113,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "DontSubstiture",
                   // Which display the user is on; where the document sheet opens.
                   "CurrentDisplay", "StartFaxSheetPage",
+                  "Config_DiffusionValue_BlackLow",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

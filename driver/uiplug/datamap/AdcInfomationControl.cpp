@@ -110,7 +110,8 @@ bool CADCInfomationControl::CollectInputs() {
   module_path_.clear();
   const std::vector<BYTE> driver = DriverInfo(printer, 3);
   std::string module;
-  if (!driver.empty() && data_->GetGlobalAttributeString("*DriverADCDLL:", module) == S_OK && !module.empty()) {
+  if (!driver.empty() && data_->GetGlobalAttributeString("*DriverADCDLL:", module) == S_OK &&
+      IsPlainModuleName(module)) {
     const auto* files = reinterpret_cast<const DRIVER_INFO_3W*>(driver.data());
     const std::string first = files->pDependentFiles ? Ansi(files->pDependentFiles) : std::string();
     const size_t folder_end = first.find_last_of("\\/");
@@ -123,6 +124,10 @@ bool CADCInfomationControl::CollectInputs() {
   std::string community;
   community_ = data_->GetValue("CommunityName", community) == S_OK ? Convert(community, CP_UTF8, CP_ACP) : "";
   return true;
+}
+
+bool CADCInfomationControl::IsPlainModuleName(const std::string& name) {
+  return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
 AdcResult CADCInfomationControl::OpenAndSelect() {
@@ -259,6 +264,22 @@ std::string CADCInfomationControl::FeatureDefault(const std::string& feature) {
 
 // ---------------------------------------------------------------- writing
 
+bool CADCInfomationControl::IsAdmissible(const std::string& feature, const std::string& value) {
+  std::vector<std::string> options;
+  if (data_->GetOptionKeywords(feature, options, 0) == S_OK && !options.empty())
+    return std::find(options.begin(), options.end(), value) != options.end();
+  std::vector<std::string> low, high;
+  const bool has_low = data_->GetFeatureAttributeValues(feature, "*MinValue:", low) == S_OK && !low.empty();
+  const bool has_high = data_->GetFeatureAttributeValues(feature, "*MaxValue:", high) == S_OK && !high.empty();
+  if (!has_low && !has_high) return true;
+  char* end = nullptr;
+  const long long number = std::strtoll(value.c_str(), &end, 10);
+  if (value.empty() || !end || *end) return false;
+  if (has_low && number < std::strtoll(low[0].c_str(), nullptr, 10)) return false;
+  if (has_high && number > std::strtoll(high[0].c_str(), nullptr, 10)) return false;
+  return true;
+}
+
 bool CADCInfomationControl::ApplyInstalledOptions() {
   std::vector<std::string> entries;
   if (data_->GetOptionKeywords("InstallableOptionList", entries, 0) != S_OK) entries.clear();
@@ -271,7 +292,8 @@ bool CADCInfomationControl::ApplyInstalledOptions() {
   for (const std::string& entry : entries) MapEntry(entry);
   MapDualColorPrint();
   std::int32_t number = 0;
-  if (DeviceInt("AddressDataMaxVolume", number)) data_->SetValue("PhonebookAddressMax", std::to_string(number));
+  if (DeviceInt("AddressDataMaxVolume", number) && IsAdmissible("PhonebookAddressMax", std::to_string(number)))
+    data_->SetValue("PhonebookAddressMax", std::to_string(number));
   static constexpr std::pair<const char*, const char*> kDiffusion[] = {
       {"DiffusionValueOfInitialLightK", "Config_DiffusionValue_BlackLow"},
       {"DiffusionValueOfInitialLightC", "Config_DiffusionValue_CyanLow"},
@@ -289,7 +311,10 @@ bool CADCInfomationControl::ApplyInstalledOptions() {
     result_map_.clear();
     return false;
   }
-  for (const auto& [feature, option] : result_map_) data_->SetValue(feature, option);
+  // A value the printer reports that the model does not offer is not
+  // written: the setting keeps what it had.
+  for (const auto& [feature, option] : result_map_)
+    if (IsAdmissible(feature, option)) data_->SetValue(feature, option);
   if (MapTrayPapers(tray_paper_map_) == S_OK)
     for (const auto& [feature, value] : tray_paper_map_) data_->SetValue(feature, value);
   if (mode_ == kAdcInteractive) {

@@ -52,6 +52,10 @@ class CADCInfomationControl {
   // code page): silent, with the address the module found read back.
   AdcResult RetrieveForAddress(const std::string& address, const std::string& community);
 
+  // The model names the auto-configuration module by a plain file name,
+  // which is loaded from the driver's own folder: no folder, drive or "..".
+  static bool IsPlainModuleName(const std::string& name);
+
   const InstalledOptionMap& result_map() const { return result_map_; }
   // The tray papers of the last retrieval that read them all; empty otherwise.
   const InstalledOptionMap& tray_paper_map() const { return tray_paper_map_; }
@@ -100,6 +104,9 @@ class CADCInfomationControl {
   void ClearCustomNames();
   void SetCustomName(const std::string& option, const std::string& name);
   bool IsLockRefused();
+  // Whether `value` may be written to `feature`: one of its options, or
+  // within its limits; a feature with neither takes any value.
+  bool IsAdmissible(const std::string& feature, const std::string& value);
   void ShowLockMessage();
 
   IDataMgr* data_;

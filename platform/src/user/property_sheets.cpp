@@ -123,6 +123,20 @@ HWND PageWindow(Sheet& sheet, int index) {
   return page.window;
 }
 
+// The page a wizard page's answer names: a page made from a resource by
+// its template id (or name), a page made from memory by its template's
+// address, as the record holds them.
+int PageOfResult(Sheet& sheet, LRESULT answer, int fallback) {
+  for (size_t i = 0; i < sheet.pages.size(); ++i) {
+    PROPSHEETPAGEW& psp = *sheet.pages[i].record->psp();
+    const auto named = reinterpret_cast<ULONG_PTR>((psp.dwFlags & PSP_DLGINDIRECT)
+                                                        ? static_cast<const void*>(psp.pResource)
+                                                        : static_cast<const void*>(psp.pszTemplate));
+    if (named && named == static_cast<ULONG_PTR>(answer)) return static_cast<int>(i);
+  }
+  return fallback;
+}
+
 // Switches to page `index`; the page being left is asked first unless
 // `ask` is false (the tab control asked already). False when the switch
 // did not happen.
@@ -138,6 +152,14 @@ bool ShowPage(Sheet& sheet, int index, bool ask, int direction = 1) {
     HWND page = PageWindow(sheet, index);
     if (page) {
       LRESULT answer = NotifyPage(sheet, page, PSN_SETACTIVE);
+      // A wizard page may send the user on to another page by naming it;
+      // the named page is asked in turn.
+      const int named = sheet.wizard() && answer != 0 && answer != -1 ? PageOfResult(sheet, answer, -1) : -1;
+      if (named >= 0 && named != index) {
+        if (named < index) direction = -1;
+        index = named;
+        continue;
+      }
       if (answer != -1) {
         if (sheet.current >= 0 && sheet.current != index)
           if (HWND old = sheet.pages[static_cast<size_t>(sheet.current)].window) ShowWindow(old, SW_HIDE);
@@ -177,16 +199,6 @@ bool Apply(Sheet& sheet, bool ok) {
 void Finish(Sheet& sheet, INT_PTR result) {
   sheet.result = result;
   EndDialog(sheet.window, result);
-}
-
-int PageOfResult(Sheet& sheet, LRESULT answer, int fallback) {
-  for (size_t i = 0; i < sheet.pages.size(); ++i) {
-    PROPSHEETPAGEW& psp = *sheet.pages[i].record->psp();
-    if (!(psp.dwFlags & PSP_DLGINDIRECT) && IS_INTRESOURCE(psp.pszTemplate) &&
-        reinterpret_cast<ULONG_PTR>(psp.pszTemplate) == static_cast<ULONG_PTR>(answer))
-      return static_cast<int>(i);
-  }
-  return fallback;
 }
 
 void Command(Sheet& sheet, int id) {
@@ -326,11 +338,11 @@ INT_PTR SheetProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-DialogItem Button(int id, const char16_t* text, short x, DWORD style) {
+DialogItem Button(int id, const char16_t* text, short x, short y, DWORD style) {
   DialogItem b;
   b.style = WS_VISIBLE | WS_TABSTOP | style;
   b.x = x;
-  b.y = 200;
+  b.y = y;
   b.cx = 50;
   b.cy = 14;
   b.id = static_cast<DWORD>(id);
@@ -431,28 +443,45 @@ PAL_EXPORT INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
   t.point_size = 9;
   t.face = u"Segoe UI";
   t.caption = StringOrResource(header->hInstance, header->pszCaption);
-  t.cx = 280;
-  t.cy = 220;
+  // A wizard takes the font of its first page, so that its dialog units are
+  // the pages' own, and grows to hold its largest page above its row of
+  // buttons, which keep their places from its bottom right corner.
+  short cx = 280, cy = 220;
+  bool font_taken = false;
+  for (auto& page : sheet.pages) {
+    DialogTemplate pt;
+    if (!sheet.wizard() || !ReadTemplate(*page.record->psp(), &pt)) continue;
+    if (!font_taken && (pt.style & DS_SETFONT) && !pt.face.empty()) {
+      t.point_size = pt.point_size;
+      t.face = pt.face;
+      font_taken = true;
+    }
+    cx = std::max<short>(cx, static_cast<short>(std::min(pt.x + pt.cx, 2000)));
+    cy = std::max<short>(cy, static_cast<short>(std::min(pt.y + pt.cy + 26, 2000)));
+  }
+  t.cx = cx;
+  t.cy = cy;
+  const short right = static_cast<short>(cx - 280), bottom = static_cast<short>(cy - 20);
   if (sheet.wizard()) {
-    t.items.push_back(Button(ID_WIZBACK, u"< &Back", 60, 0));
-    t.items.push_back(Button(ID_WIZNEXT, u"&Next >", 115, BS_DEFPUSHBUTTON));
-    t.items.push_back(Button(ID_WIZFINISH, u"Finish", 115, 0));
+    t.items.push_back(Button(ID_WIZBACK, u"< &Back", static_cast<short>(right + 60), bottom, 0));
+    t.items.push_back(Button(ID_WIZNEXT, u"&Next >", static_cast<short>(right + 115), bottom, BS_DEFPUSHBUTTON));
+    t.items.push_back(Button(ID_WIZFINISH, u"Finish", static_cast<short>(right + 115), bottom, 0));
     t.items.back().style &= ~WS_VISIBLE;
-    t.items.push_back(Button(IDCANCEL, u"Cancel", 170, 0));
+    t.items.push_back(Button(IDCANCEL, u"Cancel", static_cast<short>(right + 170), bottom, 0));
   } else {
     DialogItem tabs;
     tabs.style = WS_VISIBLE | WS_TABSTOP;
     tabs.x = 4;
     tabs.y = 4;
-    tabs.cx = 272;
-    tabs.cy = 190;
+    tabs.cx = static_cast<short>(cx - 8);
+    tabs.cy = static_cast<short>(cy - 30);
     tabs.id = IDD_PROPSHEET_TABS;
     tabs.class_name = WC_TABCONTROLW;
     t.items.push_back(tabs);
-    t.items.push_back(Button(IDOK, u"OK", 115, BS_DEFPUSHBUTTON));
-    t.items.push_back(Button(IDCANCEL, u"Cancel", 170, 0));
+    t.items.push_back(Button(IDOK, u"OK", static_cast<short>(right + 115), bottom, BS_DEFPUSHBUTTON));
+    t.items.push_back(Button(IDCANCEL, u"Cancel", static_cast<short>(right + 170), bottom, 0));
     if (!(header->dwFlags & PSH_NOAPPLYNOW)) {
-      t.items.push_back(Button(ID_APPLY_NOW, u"&Apply", 225, WS_DISABLED));
+      t.items.push_back(Button(ID_APPLY_NOW, u"&Apply", static_cast<short>(right + 225), bottom, WS_DISABLED));
     }
   }
   HWND window = CreateDialogFromTemplate(header->hInstance, t, header->hwndParent, SheetProc,

@@ -10,6 +10,7 @@
 #include "AdcDevice.h"
 #include "AdcModule.h"
 #include "pal/modules.h"
+#include "pal/user.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ const char* const kNames[] = {"_KVZADC_LangId",        "_KVZADC_UiTimeout",     
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool attached = AdcModuleAttach(GetModuleHandleW(nullptr));
+  // The error box of a selection without its library closes at once.
+  static const bool quick = (pal::ui::SetIdleTime(1), true);
+  (void)quick;
   if (!attached || size == 0) return 0;
   // The value as a caller passes it: terminated, and at least as long as
   // the widest number an attribute takes.
@@ -39,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CAdcDevice::IsAddressLiteral(value.data());
   CAdcDevice::ClassifyAddress(value.data());
   CAdcDevice::CutZoneIndex(value.data());
-  // A selection without its device query library ends at once.
+  // A selection without its device query library ends at once, with its
+  // error box.
   device.SelectDevice(nullptr, value.data(), "driver", value.data());
   return 0;
 }

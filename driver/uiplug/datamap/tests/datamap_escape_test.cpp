@@ -17,11 +17,13 @@
 #include "features/FeatureHelpers.h"
 #include "layout/ResourceHandler.h"
 #include "netns.h"
+#include "pal/controls.h"
 #include "pal/handles.h"
 #include "pal/modules.h"
 #include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
+#include "pal/user.h"
 #include "util/CoreUtil.h"
 
 namespace {
@@ -723,6 +725,45 @@ TEST_F(PrinterConfiguration, AFailedRetrievalAnswersItsReasonAndChangesNoSetting
   });
 }
 
+// The user asks the printer for its options through a queue whose port
+// leads to no printer: the real module opens its device-finder wizard, the
+// user gives the printer's address there, and what the printer has reaches
+// the settings.
+TEST_F(PrinterConfiguration, APrinterGivenInTheWizardReachesTheSettings) {
+  if (!StartPrinter()) {
+    if (!net_->made()) GTEST_SKIP() << "network namespaces need root and iproute2";
+    return;
+  }
+  namespace ui = pal::ui;
+  auto wizard = [](ui::Step step) {
+    step.window = u"Search Printer";
+    return step;
+  };
+  net_->Run(0, [&] {
+    TakeMutex();
+    Begin();
+    ASSERT_EQ(Value("InstalledMemory"), "1GB");
+    auto data = std::make_unique<Kvpf::CDdmDataMgr>(context_->manager());
+    ui::Reset();
+    // The progress dialog waits for the printer.
+    ui::SetIdleTime(30000);
+    // "Specify Address", Next, the address, Finish.
+    ui::Queue({wizard(ui::Click(3203)), wizard(ui::Click(ID_WIZNEXT)), wizard(ui::Type(3350, u"10.78.0.11")),
+               wizard(ui::Click(ID_WIZFINISH))});
+    Kvpf::CADCInfomationControl control(nullptr, data->get());
+    std::string address;
+    control.RetrieveWithResult(address);
+    EXPECT_EQ(ui::PendingSteps(), 0u);
+    for (const auto& shown : ui::Shown()) EXPECT_FALSE(shown.closed_by_driver) << pal::ToUtf8(shown.caption);
+    EXPECT_EQ(address, "10.78.0.11");
+    data.reset();
+    ui::Reset();
+  });
+  EXPECT_EQ(Value("InstalledMemory"), "512MB");
+  EXPECT_EQ(Value("DuplexOption"), "True");
+  EXPECT_EQ(Value("NetworkAddress"), "10.78.0.11");
+}
+
 TEST_F(SettingsProgram, DeviceConfigurationWithoutDataOrModuleFails) {
   TakeMutex();
   Begin();
@@ -1131,6 +1172,68 @@ TEST_F(InstalledOptionRetrieval, AnUnreadableTrayWritesNoTraySetting) {
   EXPECT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
   EXPECT_TRUE(control.tray_paper_map().empty());
   EXPECT_EQ(Count(Log(), "tray"), 2u);  // only the first retrieval's rows
+}
+
+// A value the printer reports that is no option of the model's feature is
+// not written: the setting keeps what it had, and the rest is written.
+TEST_F(InstalledOptionRetrieval, AValueTheModelDoesNotOfferIsNotWritten) {
+  Answer("FinisherType", 0, 2);
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address;
+  ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+  ASSERT_EQ(Value("Finisher"), "BFinisher");
+  Restart();
+  Answer("FinisherType", 0, 13);  // a finisher this model has no option for
+  Answer("MemorySizeInMByte", 0, 1024);
+  ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+  EXPECT_EQ(control.result_map().at("Finisher"), "GB3Finisher");
+  EXPECT_EQ(Value("Finisher"), "BFinisher");
+  EXPECT_EQ(Value("InstalledMemory"), "1GB");
+}
+
+// A number the printer reports for a feature with limits, not options, is
+// written only within the model's *MinValue and *MaxValue; one outside them
+// leaves the setting as it was.
+TEST_F(InstalledOptionRetrieval, ANumberOutsideTheFeaturesLimitsIsNotWritten) {
+  struct Case {
+    const char* name;
+    INT reported;
+    const char* mapped;   // what the rule makes of it
+    const char* setting;  // afterwards
+  } cases[] = {
+      {"within the limits", 7, "7", "7"},
+      {"the lowest", 0, "0", "0"},
+      {"the highest", 10, "10", "10"},
+      {"above the highest", 11, "11", "10"},
+      {"below the lowest", -2, "-2", "10"},
+      {"\"not set\", taken as the lowest", -1, "0", "0"},
+  };
+  Kvpf::CADCInfomationControl control(nullptr, data_->get());
+  std::string address;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Answer("DiffusionValueOfInitialLightK", 0, c.reported);
+    ASSERT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), 0);
+    EXPECT_EQ(control.result_map().at("Config_DiffusionValue_BlackLow"), c.mapped);
+    EXPECT_EQ(Value("Config_DiffusionValue_BlackLow"), c.setting);
+  }
+}
+
+// The model names the module by a plain file name only: it is loaded from
+// the driver's folder and from nowhere else.
+TEST(AdcModuleName, OnlyAPlainFileNameNamesTheModule) {
+  struct Case {
+    const char* name;
+    bool plain;
+  } cases[] = {{"autoconf.dll", true},          {"", false},
+               {"..\\autoconf.dll", false},     {"sub\\autoconf.dll", false},
+               {"C:autoconf.dll", false},        {"/tmp/autoconf.dll", false},
+               {"C:\\Windows\\autoconf.dll", false}, {"..", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Kvpf::CADCInfomationControl::IsPlainModuleName(c.name), c.plain);
+  }
 }
 
 }  // namespace
