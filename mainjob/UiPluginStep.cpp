@@ -73,8 +73,8 @@ std::map<std::string, std::vector<std::string>> PrintTabs(const pal::printcore::
   return found;
 }
 
-// Each tab's page of a sheet as the host shows it, into the gallery: the
-// user goes through the tabs and cancels.
+// The sheet as the host shows it with each of its tabs chosen in turn, into
+// the gallery: the user goes through the tabs and cancels.
 int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<std::string>& names) {
   pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
   int pictured = 0;
@@ -82,12 +82,11 @@ int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<
   for (size_t i = 0; i < names.size(); ++i) {
     steps.push_back(pal::ui::Select(IDD_PROPSHEET_TABS, static_cast<int>(i)));
     steps.push_back(pal::ui::Call([&, i](HWND sheet) {
-      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
       std::u16string title;
       for (const auto& control : pal::ui::Describe(sheet).controls)
         if (control.class_name == u"SysTabControl32" && i < control.items.size()) title = control.items[i];
       const std::u16string name = pal::ToUtf16(names[i]);
-      if (gallery.AddWindow(page, name, title + u" (" + name + u"): a tab of the " +
+      if (gallery.AddWindow(sheet, name, title + u" (" + name + u"): a tab of the " +
                                             (document ? u"document" : u"device") + u" sheet"))
         ++pictured;
     }));

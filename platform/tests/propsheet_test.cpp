@@ -15,9 +15,11 @@
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/screen_gdi.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 #include "resources/uitest_ids.h"
+#include "golden.h"
 #include "sandbox.h"
 
 namespace {
@@ -444,6 +446,132 @@ TEST_F(PropertySheetTest, AccessKeysReachThePagesControlsAndTheSheetsButtons) {
   auto shown = ui::Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Control(IDC_STAPLE)->check, BST_CHECKED);
+}
+
+}  // namespace
+
+namespace {
+
+RECT ClientRectIn(HWND window, HWND parent) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  POINT corner{r.left, r.top};
+  ScreenToClient(parent, &corner);
+  return RECT{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
+}
+
+// A tabbed sheet holds its largest page in the tab control's display area,
+// with its buttons in a row under the tabs at the bottom right.
+TEST_F(PropertySheetTest, ATabbedSheetSizesItselfToItsPagesAndLinesUpItsButtons) {
+  struct Case {
+    const char* name;
+    DWORD flags;
+    std::vector<int> buttons;  // left to right
+  };
+  const Case cases[] = {
+      {"ok cancel apply", PSH_PROPSHEETPAGE, {IDOK, IDCANCEL, ID_APPLY_NOW}},
+      {"no apply", PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW, {IDOK, IDCANCEL}},
+      {"help", PSH_PROPSHEETPAGE | PSH_HASHELP, {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    log_.clear();
+    Open({ui::Call([&](HWND sheet) {
+            HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+            ASSERT_NE(tabs, nullptr);
+            WCHAR cls[32] = {};
+            GetClassNameW(tabs, cls, 32);
+            EXPECT_EQ(std::u16string(cls), u"SysTabControl32");
+            HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            // The page fills the display area and is at least its template's size.
+            RECT area = ClientRectIn(tabs, sheet);
+            SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            RECT placed = ClientRectIn(page, sheet);
+            EXPECT_EQ(placed.left, area.left);
+            EXPECT_EQ(placed.top, area.top);
+            EXPECT_EQ(placed.right, area.right);
+            EXPECT_EQ(placed.bottom, area.bottom);
+            RECT units{0, 0, 200, 120};
+            MapDialogRect(page, &units);
+            EXPECT_GE(placed.right - placed.left, units.right);
+            EXPECT_GE(placed.bottom - placed.top, units.bottom);
+            // The labels sit in the row above the display area, side by side.
+            RECT first{}, second{};
+            ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)));
+            ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+            EXPECT_EQ(first.right, second.left);
+            EXPECT_LT(first.bottom, area.top - ClientRectIn(tabs, sheet).top);
+            // The buttons: under the tabs, right to left from the corner, none overlapping.
+            RECT client{};
+            GetClientRect(sheet, &client);
+            const RECT tab_box = ClientRectIn(tabs, sheet);
+            LONG left = tab_box.left;
+            for (int id : c.buttons) {
+              HWND b = GetDlgItem(sheet, id);
+              ASSERT_NE(b, nullptr) << id;
+              RECT br = ClientRectIn(b, sheet);
+              EXPECT_GT(br.top, tab_box.bottom);
+              EXPECT_LE(br.bottom, client.bottom);
+              EXPECT_GE(br.left, left);
+              left = br.right;
+            }
+            EXPECT_EQ(ClientRectIn(GetDlgItem(sheet, c.buttons.back()), sheet).right, tab_box.right);
+            EXPECT_GE(client.right, tab_box.right);
+            if (!(c.flags & PSH_HASHELP)) {
+              EXPECT_EQ(GetDlgItem(sheet, IDHELP), nullptr);
+            }
+            if (c.flags & PSH_NOAPPLYNOW) {
+              EXPECT_EQ(GetDlgItem(sheet, ID_APPLY_NOW), nullptr);
+            }
+          }),
+          ui::Click(IDCANCEL)},
+         c.flags);
+    auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    const ui::ControlShown* tabs = shown[0].Control(IDD_PROPSHEET_TABS);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->items, (std::vector<std::u16string>{u"General", u"Paper"}));
+  }
+}
+
+// A click on a tab, Ctrl+Tab and Ctrl+Shift+Tab (round from either end)
+// turn the pages with the same notifications as a selection.
+TEST_F(PropertySheetTest, ClickingATabAndCtrlTabTurnThePages) {
+  std::vector<int> seen;
+  auto note = ui::Call([&](HWND sheet) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    seen.push_back(static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)));
+  });
+  // The pointer goes to the second tab's middle, found once the sheet is up.
+  Open({ui::Call([&](HWND sheet) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    RECT r{};
+    SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tabs, &at);
+    ui::Queue(ui::ClickAt(at));
+    ui::Queue(note);
+    ui::Queue(ui::Chord({VK_CONTROL, VK_TAB}));
+    ui::Queue(note);
+    ui::Queue(ui::Chord({VK_CONTROL, VK_SHIFT, VK_TAB}));
+    ui::Queue(note);
+    ui::Queue(ui::Click(IDCANCEL));
+  })});
+  EXPECT_EQ(seen, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(log_, (Log{"general init", "general setactive", "general killactive", "paper init", "paper setactive",
+                       "paper killactive", "general setactive", "general killactive", "paper setactive",
+                       "paper querycancel", "general reset", "paper reset"}));
+}
+
+TEST_F(PropertySheetTest, ATwoPageSheetLooksAsItsGoldenPicture) {
+  Open({ui::Call([](HWND sheet) {
+          const std::u16string out = u"C:\\sheet.png";
+          ASSERT_TRUE(pal::ui::SavePicture(sheet, out));
+          EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(PAL_TEST_SOURCE_DIR) /
+                                                                           "golden" / "propsheet_two_pages.png"));
+        }),
+        ui::Click(IDCANCEL)});
 }
 
 }  // namespace

@@ -33,6 +33,42 @@ struct TabState : ControlState {
   int current = -1;
 };
 
+// The tabs' geometry in the control's font: a row of tabs along the top,
+// each as wide as its label with a margin, the display area inside the
+// panel's frame below them.
+constexpr LONG kTabPad = 6, kTabLeft = 2, kPanelInset = 4;
+
+LONG TabRowHeight(HWND window) {
+  HDC dc = GetDC(window);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, u"Ag", 2, &size);
+  ReleaseDC(window, dc);
+  return size.cy + 8;
+}
+
+bool TabItemRect(HWND window, const TabState& s, int index, RECT* out) {
+  if (index < 0 || index >= static_cast<int>(s.tabs.size())) return false;
+  HDC dc = GetDC(window);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  LONG x = kTabLeft;
+  RECT r{};
+  for (int i = 0; i <= index; ++i) {
+    const std::u16string& text = s.tabs[static_cast<size_t>(i)].text;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.empty() ? u" " : text.c_str(), text.empty() ? 1 : static_cast<int>(text.size()),
+                          &size);
+    r = RECT{x, 2, x + size.cx + 2 * kTabPad, 0};
+    x = r.right;
+  }
+  ReleaseDC(window, dc);
+  r.bottom = TabRowHeight(window);
+  *out = r;
+  return true;
+}
+
 LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* s = StateOf<TabState>(window);
   if (!s) return DefWindowProcW(window, message, wparam, lparam);
@@ -90,6 +126,30 @@ LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       int old = s->current;
       s->current = index;
       return old;
+    }
+    case TCM_GETITEMRECT:
+      return lparam && TabItemRect(window, *s, index, reinterpret_cast<RECT*>(lparam));
+    case TCM_ADJUSTRECT: {
+      // TRUE: the window rectangle that holds this display area; FALSE:
+      // the display area of this window rectangle.
+      auto* r = reinterpret_cast<RECT*>(lparam);
+      if (!r) return 0;
+      const LONG top = TabRowHeight(window) + kPanelInset, side = kPanelInset;
+      const LONG sign = wparam ? -1 : 1;
+      *r = RECT{r->left + sign * side, r->top + sign * top, r->right - sign * side, r->bottom - sign * side};
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      const POINT at{static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam))),
+                     static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam)))};
+      for (int i = 0; i < n; ++i) {
+        RECT r{};
+        if (TabItemRect(window, *s, i, &r) && at.x >= r.left && at.x < r.right && at.y >= 0 && at.y < r.bottom) {
+          if (i != s->current) ChooseTab(window, i);
+          break;
+        }
+      }
+      return 0;
     }
     case WM_KEYDOWN:
       if (wparam == VK_RIGHT && s->current + 1 < n) ChooseTab(window, s->current + 1);

@@ -9,6 +9,7 @@
 #include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/strings.h"
+#include "pal/controls.h"
 #include "window_table.h"
 
 namespace pal::user {
@@ -546,6 +547,18 @@ PAL_EXPORT BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
     }
     switch (msg->wParam) {
       case VK_TAB:
+        // Ctrl+Tab and Ctrl+Shift+Tab turn a property sheet's pages, round.
+        if (GetKeyState(VK_CONTROL) < 0) {
+          HWND tabs = GetDlgItem(dialog, IDD_PROPSHEET_TABS);
+          const int n = tabs && IsClass(tabs, u"SysTabControl32")
+                            ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0))
+                            : 0;
+          if (n > 1) {
+            const int current = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+            ChooseTab(tabs, (current + (GetKeyState(VK_SHIFT) < 0 ? n - 1 : 1)) % n);
+            return TRUE;
+          }
+        }
         if (code & DLGC_WANTTAB) break;
         FocusControl(dialog, GetNextDlgTabItem(dialog, focus && IsChild(dialog, focus) ? focus : nullptr,
                                                FALSE));

@@ -63,6 +63,7 @@ struct Sheet {
   int current = -1;
   bool applied = false;
   INT_PTR result = 0;
+  RECT page_area{};  // where a tabbed sheet's pages sit: the tabs' display area
   bool wizard() const { return (flags & (PSH_WIZARD | PSH_WIZARD97)) != 0; }
 };
 
@@ -120,6 +121,10 @@ HWND PageWindow(Sheet& sheet, int index) {
                                          false);
   if (own_context) DeactivateActCtx(0, cookie);
   if (!page.window) page.failed = true;
+  else if (!sheet.wizard())
+    SetWindowPos(page.window, nullptr, sheet.page_area.left, sheet.page_area.top,
+                 sheet.page_area.right - sheet.page_area.left, sheet.page_area.bottom - sheet.page_area.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   return page.window;
 }
 
@@ -351,6 +356,44 @@ DialogItem Button(int id, const char16_t* text, short x, short y, DWORD style) {
   return b;
 }
 
+// A tabbed sheet in pixels of its font: the tab control around the largest
+// page, margins of 4 dialog units, and the buttons in a row along the
+// bottom right under the tabs; the sheet's frame grows to hold them.
+void LayOutTabbedSheet(Sheet& sheet, SIZE page_units) {
+  auto pixels = [&](LONG cx, LONG cy) {
+    RECT r{0, 0, cx, cy};
+    MapDialogRect(sheet.window, &r);
+    return SIZE{r.right, r.bottom};
+  };
+  const SIZE margin = pixels(4, 4), button = pixels(50, 14), page = pixels(page_units.cx, page_units.cy);
+  RECT tabs{0, 0, page.cx, page.cy};
+  SendMessageW(sheet.tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tabs));
+  std::vector<HWND> row;  // right to left
+  for (int id : {IDHELP, ID_APPLY_NOW, IDCANCEL, IDOK})
+    if (HWND b = GetDlgItem(sheet.window, id)) row.push_back(b);
+  const LONG row_width = static_cast<LONG>(row.size()) * (button.cx + margin.cx) - margin.cx;
+  const LONG tabs_width = std::max(tabs.right - tabs.left, row_width);
+  const LONG tabs_height = tabs.bottom - tabs.top;
+  const LONG width = tabs_width + 2 * margin.cx;
+  const LONG height = margin.cy + tabs_height + margin.cy + button.cy + margin.cy;
+  SetWindowPos(sheet.tabs, nullptr, margin.cx, margin.cy, tabs_width, tabs_height, SWP_NOZORDER | SWP_NOACTIVATE);
+  LONG x = width - margin.cx;
+  for (HWND b : row) {
+    x -= button.cx;
+    SetWindowPos(b, nullptr, x, margin.cy + tabs_height + margin.cy, button.cx, button.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    x -= margin.cx;
+  }
+  RECT area{0, 0, tabs_width, tabs_height};
+  SendMessageW(sheet.tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  sheet.page_area = RECT{area.left + margin.cx, area.top + margin.cy, area.right + margin.cx, area.bottom + margin.cy};
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(sheet.window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(sheet.window, GWL_EXSTYLE)));
+  SetWindowPos(sheet.window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 HWND SheetPageWindow(HWND sheet_window, HPROPSHEETPAGE page) {
@@ -446,16 +489,22 @@ PAL_EXPORT INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
   // A wizard takes the font of its first page, so that its dialog units are
   // the pages' own, and grows to hold its largest page above its row of
   // buttons, which keep their places from its bottom right corner.
+  // A tabbed sheet likewise takes its first page's font, and sizes itself
+  // to its largest page once it is made.
   short cx = 280, cy = 220;
+  SIZE page_units{0, 0};
   bool font_taken = false;
   for (auto& page : sheet.pages) {
     DialogTemplate pt;
-    if (!sheet.wizard() || !ReadTemplate(*page.record->psp(), &pt)) continue;
+    if (!ReadTemplate(*page.record->psp(), &pt)) continue;
     if (!font_taken && (pt.style & DS_SETFONT) && !pt.face.empty()) {
       t.point_size = pt.point_size;
       t.face = pt.face;
       font_taken = true;
     }
+    page_units.cx = std::max<LONG>(page_units.cx, std::min<LONG>(pt.cx, 2000));
+    page_units.cy = std::max<LONG>(page_units.cy, std::min<LONG>(pt.cy, 2000));
+    if (!sheet.wizard()) continue;
     cx = std::max<short>(cx, static_cast<short>(std::min(pt.x + pt.cx, 2000)));
     cy = std::max<short>(cy, static_cast<short>(std::min(pt.y + pt.cy + 26, 2000)));
   }
@@ -483,6 +532,7 @@ PAL_EXPORT INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
     if (!(header->dwFlags & PSH_NOAPPLYNOW)) {
       t.items.push_back(Button(ID_APPLY_NOW, u"&Apply", static_cast<short>(right + 225), bottom, WS_DISABLED));
     }
+    if (header->dwFlags & PSH_HASHELP) t.items.push_back(Button(IDHELP, u"Help", 0, bottom, 0));
   }
   HWND window = CreateDialogFromTemplate(header->hInstance, t, header->hwndParent, SheetProc,
                                          reinterpret_cast<LPARAM>(&sheet), true);
@@ -492,6 +542,7 @@ PAL_EXPORT INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
   }
   sheet.window = window;
   sheet.tabs = GetDlgItem(window, IDD_PROPSHEET_TABS);
+  if (sheet.tabs) LayOutTabbedSheet(sheet, page_units);
   SetLastError(ERROR_SUCCESS);
   for (size_t i = 0; i < sheet.pages.size() && sheet.tabs; ++i) {
     std::u16string title = PageTitle(sheet.pages[i].record);

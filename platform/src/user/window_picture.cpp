@@ -399,6 +399,50 @@ void PaintProgress(HWND bar, HDC dc, RECT r, DWORD style) {
   if (made_bar) DeleteObject(made_bar);
 }
 
+// Tabs: a raised panel below a row of tabs, each framed on three sides
+// with its label; the selected one stands two pixels taller and wider and
+// opens into the panel.
+void PaintTabs(HWND tabs, HDC dc, RECT r) {
+  Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+  RECT area = r;
+  SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  const LONG top = area.top - 4;  // the panel's top edge, below the tab row
+  auto raised = [&](RECT box, bool open_bottom) {
+    Fill(dc, RECT{box.left, box.top, box.right - 1, box.top + 1}, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+    Fill(dc, RECT{box.left, box.top, box.left + 1, box.bottom - (open_bottom ? 0 : 1)},
+         GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+    Fill(dc, RECT{box.right - 2, box.top + 1, box.right - 1, box.bottom}, GetSysColorBrush(COLOR_BTNSHADOW));
+    Fill(dc, RECT{box.right - 1, box.top + 1, box.right, box.bottom}, GetSysColorBrush(COLOR_3DDKSHADOW));
+    if (!open_bottom) {
+      Fill(dc, RECT{box.left + 1, box.bottom - 2, box.right - 1, box.bottom - 1}, GetSysColorBrush(COLOR_BTNSHADOW));
+      Fill(dc, RECT{box.left, box.bottom - 1, box.right, box.bottom}, GetSysColorBrush(COLOR_3DDKSHADOW));
+    }
+  };
+  raised(RECT{r.left, top, r.right, r.bottom}, false);
+  const int n = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  const int current = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  // The selected tab last, so that it covers its neighbours' edges.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < n; ++i) {
+      const bool selected = i == current;
+      if (selected != (pass == 1)) continue;
+      RECT box{};
+      if (!SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&box))) continue;
+      box.bottom = top + 1;
+      if (selected) box = RECT{box.left - 2, box.top - 2, box.right + 2, top + 1};
+      Fill(dc, box, GetSysColorBrush(COLOR_BTNFACE));
+      raised(box, true);
+      if (!selected) Fill(dc, RECT{box.left, top, box.right, top + 1}, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+      WCHAR text[256] = {};
+      TCITEMW item{TCIF_TEXT, 0, 0, text, 256, 0, 0};
+      SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      Text(dc, text, RECT{box.left, box.top + (selected ? 1 : 0), box.right, top}, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    }
+  }
+}
+
 // The plain look of the layer's own control classes; false for a window of
 // any other class.
 bool PaintControl(HWND window, HDC dc) {
@@ -434,7 +478,9 @@ bool PaintControl(HWND window, HDC dc) {
     Text(dc, TextOf(window), RECT{r.left + 4, r.top, r.right - 4, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   } else if (Same(cls, u"msctls_progress32")) {
     PaintProgress(window, dc, r, style);
-  } else if (Same(cls, u"SysTabControl32") || Same(cls, u"msctls_trackbar32") || Same(cls, u"msctls_updown32") ||
+  } else if (Same(cls, u"SysTabControl32")) {
+    PaintTabs(window, dc, r);
+  } else if (Same(cls, u"msctls_trackbar32") || Same(cls, u"msctls_updown32") ||
              Same(cls, u"SysDateTimePick32")) {
     Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
     Frame(dc, r, COLOR_BTNSHADOW);

@@ -355,7 +355,8 @@ TEST_F(Lumeno4200Tabs, CancelResetsTheMadePagesAndAppliesNothing) {
   EXPECT_TRUE(sheet_.finishing.applied.empty());
 }
 
-// The basic tab as the user sees it, pinned by a golden picture; regenerate
+// The sheet with its basic tab chosen as the user sees it, pinned by a
+// golden picture; regenerate
 // with PAL_UPDATE_GOLDEN=1 after a deliberate change of the template or of
 // the layer's look.
 TEST_F(Lumeno4200Tabs, TheBasicTabLooksAsItsGoldenPicture) {
@@ -363,7 +364,7 @@ TEST_F(Lumeno4200Tabs, TheBasicTabLooksAsItsGoldenPicture) {
   DWORD result = 0;
   Open({ui::SelectText(IDC_BASIC_INPUTBIN, u"Tray 2"), ui::Click(IDC_BASIC_DUPLEX_SHORTEDGE), ui::Call([](HWND window) {
           const std::u16string out = u"C:\\basic_tab.png";
-          ASSERT_TRUE(ui::SavePicture(CurrentPage(window), out));
+          ASSERT_TRUE(ui::SavePicture(window, out));
           EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
                                                fs::path(LUMENO4200_RESOURCES_DIR) / "golden" / "basic_tab.png"));
         }),

@@ -154,10 +154,11 @@ TEST_F(Dialogs, AWindowThatCannotBeShownAnswersMinusOne) {
   EXPECT_EQ(missing->Open(), -1) << "a dialog without its template";
 }
 
-// The dialog and the dialog sheet's pages as the user sees them, pinned by
+// The dialog and the dialog sheet (with each of its pages chosen) as the
+// user sees them, pinned by
 // golden pictures; regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate
 // change of a template.
-TEST_F(Dialogs, TheDialogAndTheSheetsPagesLookAsTheirGoldenPictures) {
+TEST_F(Dialogs, TheDialogAndTheSheetLookAsTheirGoldenPictures) {
   auto save = [](HWND window, const char* golden) {
     const std::u16string out = u"C:\\" + std::u16string(golden, golden + strlen(golden));
     ASSERT_TRUE(ui::SavePicture(window, out));
@@ -167,12 +168,9 @@ TEST_F(Dialogs, TheDialogAndTheSheetsPagesLookAsTheirGoldenPictures) {
   ui::Queue({ui::Call([&](HWND window) { save(window, "output_summary.png"); }), ui::Click(IDCANCEL)});
   dialog->Open();
   auto sheet = Make("DLG_D092_PrinterSetup");
-  auto page = [](HWND sheet_window) {
-    return reinterpret_cast<HWND>(SendMessageW(sheet_window, PSM_GETCURRENTPAGEHWND, 0, 0));
-  };
-  ui::Queue({ui::Call([&](HWND window) { save(page(window), "printer_setup_paper.png"); }),
+  ui::Queue({ui::Call([&](HWND window) { save(window, "printer_setup_paper.png"); }),
              ui::Select(IDD_PROPSHEET_TABS, 1),
-             ui::Call([&](HWND window) { save(page(window), "printer_setup_units.png"); }), ui::Click(IDCANCEL)});
+             ui::Call([&](HWND window) { save(window, "printer_setup_units.png"); }), ui::Click(IDCANCEL)});
   sheet->Open();
 }
 

@@ -185,7 +185,8 @@ TEST_F(Tabs, WithoutTheCoresCallbackNoPageIsAdded) {
   EXPECT_EQ(tab.GetPageHandle(), nullptr);
 }
 
-// The tabs' pages as the user sees them, pinned by golden pictures;
+// The sheets as the user sees them, each with a tab's page shown, pinned
+// by golden pictures;
 // regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change of a
 // template.
 TEST_F(Tabs, EveryTabOfTheSampleLooksAsItsGoldenPicture) {
@@ -202,7 +203,7 @@ TEST_F(Tabs, EveryTabOfTheSampleLooksAsItsGoldenPicture) {
   for (const auto& c : cases) {
     const std::u16string out = u"C:\\" + std::u16string(c.golden, c.golden + strlen(c.golden));
     Show(c.names, {SelectTab(c.index), Expect([&](HWND sheet) {
-                     ASSERT_TRUE(ui::SavePicture(CurrentPage(sheet), out));
+                     ASSERT_TRUE(ui::SavePicture(sheet, out));
                      EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
                                                           std::filesystem::path(DISPLAY_GOLDEN_DIR) / c.golden));
                    }),
