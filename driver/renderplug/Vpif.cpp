@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "job/SpecialPagesRecord.h"
+#include "job/SPSummaryRecord.h"
 #include "model/IDeviceModelMgr.h"
 
 namespace Kvpf {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "job/JobAttrMaker.h"
-#include "job/SpecialPagesRecord.h"
+#include "job/SPSummaryRecord.h"
 #include "pal/types.h"
 
 namespace Kvpf {

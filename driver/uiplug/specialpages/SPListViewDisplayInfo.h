@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "SPElement.h"
-#include "SpecialPagesDecoder.h"
+#include "SPSummaryDecoder.h"
 #include "pal/types.h"
 
 namespace Kvpf {

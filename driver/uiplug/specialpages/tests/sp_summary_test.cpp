@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "SPListViewDisplayInfo.h"
-#include "SpecialPagesDecoder.h"
+#include "SPSummaryDecoder.h"
 #include "pal/spooler.h"
 #include "sp_fixture.h"
 #include "util/PrinterData.h"

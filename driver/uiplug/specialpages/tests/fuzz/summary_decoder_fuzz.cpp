@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "SpecialPagesDecoder.h"
+#include "SPSummaryDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kvpf::SPDecodedList list;

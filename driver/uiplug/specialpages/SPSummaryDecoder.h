@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "job/SpecialPagesRecord.h"
+#include "job/SPSummaryRecord.h"
 #include "pal/types.h"
 
 namespace Kvpf {

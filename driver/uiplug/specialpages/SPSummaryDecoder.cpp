@@ -1,5 +1,5 @@
 // The special-pages summary decoder.
-#include "SpecialPagesDecoder.h"
+#include "SPSummaryDecoder.h"
 
 namespace Kvpf {
 
