@@ -74,15 +74,7 @@ class DocumentEvents : public pal::test::SandboxTest {
   }
   // A DC of the sample printer for A4 pages at 600 dots per inch.
   static HDC SampleDc() {
-    DEVMODEW dm{};
-    const std::u16string device = u"Lumeno", form = u"A4";
-    std::copy(device.begin(), device.end(), dm.dmDeviceName);
-    std::copy(form.begin(), form.end(), dm.dmFormName);
-    dm.dmSize = sizeof dm;
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
-    dm.dmPaperSize = 9;
-    dm.dmPrintQuality = dm.dmYResolution = 600;
+    DEVMODEW dm = engine_test::SampleDevmode();
     return CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, &dm);
   }
   // One empty page printed by an application through a DC of the sample

@@ -54,15 +54,7 @@ TEST_P(PluginDocumentEvents, TheUserInterfaceSidesRecordReachesTheJob) {
   sandbox_.Set("user", "SYSTEM");
   ASSERT_TRUE(engine_test::SetLogonDefaultUser(u"operator"));
 
-  DEVMODEW dm{};
-  const std::u16string device = u"Lumeno", form = u"A4";
-  std::copy(device.begin(), device.end(), dm.dmDeviceName);
-  std::copy(form.begin(), form.end(), dm.dmFormName);
-  dm.dmSize = sizeof dm;
-  dm.dmSpecVersion = DM_SPECVERSION;
-  dm.dmFields = DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION;
-  dm.dmPaperSize = 9;
-  dm.dmPrintQuality = dm.dmYResolution = 600;
+  DEVMODEW dm = engine_test::SampleDevmode();
   HDC dc = CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, &dm);
   ASSERT_NE(dc, nullptr) << GetLastError();
   DOCINFOW info{sizeof info, u"Budget 2027", nullptr, nullptr, 0};
