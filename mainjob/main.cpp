@@ -47,6 +47,7 @@
 #include "SkinShadowStep.h"
 #include "ToolTipStep.h"
 #include "SkinMessageBoxStep.h"
+#include "SpecialPagesStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
@@ -435,6 +436,18 @@ int main(int argc, char** argv) {
     {
       StepListing step(15, "step15-skin-dialog.txt", OutlineLines());
       if (!mainjob::RunSkinMessageBoxStep(samples)) return 1;
+    }
+    {
+      StepListing step(16, "step16-special-pages.txt", OutlineLines());
+      HANDLE sample = nullptr;
+      std::u16string name = u"Lumeno 4200 (sample)";
+      if (!OpenPrinterW(name.data(), &sample, nullptr)) {
+        std::printf("Special pages: the sample printer cannot be opened\n");
+        return 1;
+      }
+      const bool checked = mainjob::RunSpecialPagesStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
+      ClosePrinter(sample);
+      if (!checked) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);
