@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Report.h"
 #include "SPConstraintChecker.h"
 #include "SPListViewDisplayInfo.h"
 #include "constraints/CstHandler.h"
@@ -20,18 +21,20 @@
 #include "model/DataMgr.h"
 #include "model/DataMgrBinding.h"
 #include "model/DeviceModelMgr.h"
-#include "Report.h"
-#include "pal/printcore.h"
+#include "pal/printdriver.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 #include "settings/DevmodeHandler.h"
+#include "settings/PrinterDriverSettings.h"
 
 namespace mainjob {
 namespace {
 
 using namespace Kvpf;
 
-std::string Text(const std::u16string& wide) { return pal::ToUtf8(wide); }
+std::string Text(const std::u16string& wide) {
+  return pal::ToUtf8(wide);
+}
 
 void PrintRows(IDataMgr& data, const CSP_ListViewDisplayInfo& list) {
   for (const auto& e : list.GetEntries())
@@ -39,35 +42,65 @@ void PrintRows(IDataMgr& data, const CSP_ListViewDisplayInfo& list) {
                 Text(e->GetPaperText(&data)).c_str());
 }
 
-}  // namespace
-
-bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
-  std::printf("Special pages on the sample model\n");
-  IUnknown* core = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
-  void* p = nullptr;
-  if (!core || FAILED(core->QueryInterface(IID_IPrintCoreHelperUni, &p))) {
-    if (core) core->Release();
-    std::printf("  no Unidrv core\n");
-    return false;
+// The Unidrv core's helper interface, released at the end of the step.
+struct UnidrvHelper {
+  UnidrvHelper() : core(pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv)) {
+    void* p = nullptr;
+    if (core && SUCCEEDED(core->QueryInterface(IID_IPrintCoreHelperUni, &p)))
+      uni = static_cast<IPrintCoreHelperUni*>(p);
   }
-  auto* uni = static_cast<IPrintCoreHelperUni*>(p);
-  bool ok = false;
-  {
-    // A new document's settings, with the sheet's handlers bound.
-    std::vector<BYTE> part(CDevmodeHandler(printer, kMergeModeUserInterface).GetPrivateSize());
-    CPrivateDevmodeContext context(part.data(), static_cast<DWORD>(part.size()));
-    CDeviceModelMgr mgr;
-    CDataMgr data;
+  ~UnidrvHelper() {
+    if (uni) uni->Release();
+    if (core) core->Release();
+  }
+  UnidrvHelper(const UnidrvHelper&) = delete;
+  UnidrvHelper& operator=(const UnidrvHelper&) = delete;
+  IUnknown* core;
+  IPrintCoreHelperUni* uni = nullptr;
+};
+
+// A new document's settings as a sheet has them: a private DEVMODE part of
+// the plug-in's size, the device model and a data manager with the layout,
+// the rules and the resources bound.
+struct SheetSettings {
+  SheetSettings(HANDLE printer, CDeviceDescription_PlugIn* description, IPrintCoreHelperUni* uni)
+      : part(CDevmodeHandler(printer, kMergeModeUserInterface).GetPrivateSize()),
+        context(part.data(), static_cast<DWORD>(part.size())) {
     data.SetDeviceModelMgr(&mgr);
     data.SetCoreHelperUni(uni);
     data.SetPrivateDevmode(&context);
     data.SetPrinterHandle(printer);
     data.SetDescription(description);
-    CDataMgrBinding binding;
-    if (mgr.Init(1) == S_OK) {
-      data.LoadSettings(printer, 0, 1, 0);
-      binding.Bind(data, &mgr, true);
-    }
+    if (mgr.Init(1) != S_OK) return;
+    data.LoadSettings(printer, 0, 1, 0);
+    binding.Bind(data, &mgr, true);
+  }
+  ~SheetSettings() {
+    CDataMgrBinding::Unbind(data);
+    data.SetDeviceModelMgr(nullptr);
+  }
+  SheetSettings(const SheetSettings&) = delete;
+  SheetSettings& operator=(const SheetSettings&) = delete;
+  std::vector<BYTE> part;
+  CPrivateDevmodeContext context;
+  CDeviceModelMgr mgr;
+  CDataMgr data;
+  CDataMgrBinding binding;
+};
+
+}  // namespace
+
+bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
+  std::printf("Special pages on the sample model\n");
+  UnidrvHelper helper;
+  if (!helper.uni) {
+    std::printf("  no Unidrv core\n");
+    return false;
+  }
+  bool ok = false;
+  {
+    SheetSettings settings(printer, description, helper.uni);
+    CDataMgr& data = settings.data;
     CSPListRegistry_Singleton& registry = CSPListRegistry_Singleton::GetInstance();
     CSP_ListViewDisplayInfo* list = registry.GetListViewDisplayInfo(0);
     if (!data.GetCstHandler() || !list) {
@@ -75,18 +108,19 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
     } else {
       list->LoadSummaryFromSettings(&data);
       // The covers dialog's settings, applied as its OK applies them.
-      for (const auto& [feature, value] : {std::pair{"CoverOptions", "FrontOnly"}, std::pair{"SPPaperSize", "A3"},
-                                           std::pair{"SPPaperType", "Plain"}, std::pair{"CoverPrintingOptions", "Blank"}})
+      for (const auto& [feature, value] :
+           {std::pair{"CoverOptions", "FrontOnly"}, std::pair{"SPPaperSize", "A3"}, std::pair{"SPPaperType", "Plain"},
+            std::pair{"CoverPrintingOptions", "Blank"}})
         data.SetValue(feature, value);
       list->SetOperationInProgress(kSPOpCovers);
       const INT covers = list->ApplyCoverSettings(&data);
       // The inserts and the exception range, in page order after the cover.
       auto& entries = list->GetEntries();
       for (INT page = 3; page <= 5; ++page)
-        entries.push_back(std::make_unique<CSP_InsertElement>("After", "A4", "Blue", "Plain", "Off", "Millimeter", 1,
-                                                              page, 0, 0, 0));
-      auto range = std::make_unique<CSP_ExceptionElement>("Letter", "White", "Recycled", "Millimeter", 0, 0,
-                                                          kSPException, 0);
+        entries.push_back(
+            std::make_unique<CSP_InsertElement>("After", "A4", "Blue", "Plain", "Off", "Millimeter", 1, page, 0, 0, 0));
+      auto range =
+          std::make_unique<CSP_ExceptionElement>("Letter", "White", "Recycled", "Millimeter", 0, 0, kSPException, 0);
       range->SetStartPage(7);
       range->SetEndPage(9);
       range->SetExceptionDuplex("DuplexShortEdge");
@@ -144,17 +178,15 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
       for (size_t at = 0; (at = shown.find('\n', at)) != std::string::npos;) shown.replace(at, 1, "\n                ");
       std::printf("                %s\n", shown.c_str());
       std::printf("  punching:     %s (%s)\n", punch.c_str(), changed ? "changed" : "refused");
-      const auto holds = [&](const char* flag) { return std::find(raised.begin(), raised.end(), flag) != raised.end(); };
+      const auto holds = [&](const char* flag) {
+        return std::find(raised.begin(), raised.end(), flag) != raised.end();
+      };
       ok = holds("SP_CNST_6626_2HOLES") && holds("SP_CNST_7108_2HOLES") && holds("SP_CNST_6589") &&
            holds("SP_CNST_6558") && holds("SP_CNST_8975") && holds("SP_CNST_7031") && !changed &&
            why.GetMessageId() == "WARNING_230";
       list->ResetList();
     }
-    CDataMgrBinding::Unbind(data);
-    data.SetDeviceModelMgr(nullptr);
   }
-  uni->Release();
-  core->Release();
   return ok;
 }
 

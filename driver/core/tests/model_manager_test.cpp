@@ -60,8 +60,18 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     Core core(kind, SampleCore());
     auto mgr = Make(core);
     // The description's features in its order, then the core's that no
-    // description feature maps, without "RESDLL" and the "%" names.
-    EXPECT_EQ(List(*mgr),
+    // description feature maps, without "RESDLL" and the "%" names. The 252
+    // special-pages flags stand in one block after the add dialogs' states.
+    std::vector<std::string> listed = List(*mgr);
+    const auto is_flag = [](const std::string& f) { return f.starts_with("SP_CNST_"); };
+    const auto flags = std::find_if(listed.begin(), listed.end(), is_flag);
+    const auto after = std::find_if_not(flags, listed.end(), is_flag);
+    EXPECT_EQ(after - flags, 252);
+    ASSERT_NE(flags, listed.begin());
+    EXPECT_EQ(*(flags - 1), "IsOpenAddExceptionsDialog");
+    EXPECT_EQ(std::find_if(after, listed.end(), is_flag), listed.end());
+    listed.erase(flags, after);
+    EXPECT_EQ(listed,
               (std::vector<std::string>{
                   "RESDLL", "ModelName", "PaperSize", "SelectedFormName", "SelectedFormType", "PaperType",
                   "MediaWeight", "FuserMode", "InputBin",
