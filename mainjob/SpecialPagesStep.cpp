@@ -107,7 +107,9 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
       std::printf("  the settings could not be opened\n");
     } else {
       list->LoadSummaryFromSettings(&data);
-      // The covers dialog's settings, applied as its OK applies them.
+      // A new document does not punch; the covers dialog's settings,
+      // applied as its OK applies them.
+      data.SetValue("PunchHoleInMenu", "None");
       for (const auto& [feature, value] :
            {std::pair{"CoverOptions", "FrontOnly"}, std::pair{"SPPaperSize", "A3"}, std::pair{"SPPaperType", "Plain"},
             std::pair{"CoverPrintingOptions", "Blank"}})
@@ -175,7 +177,10 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
       data.GetValue("PunchHoleInMenu", punch);
       std::printf("  message box:  \"%s\"\n", Text(caption).c_str());
       std::string shown = Text(body);
-      for (size_t at = 0; (at = shown.find('\n', at)) != std::string::npos;) shown.replace(at, 1, "\n                ");
+      while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r' || shown.back() == ' ')) shown.pop_back();
+      const std::string indent = "\n                ";
+      for (size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += indent.size())
+        shown.replace(at, 1, indent);
       std::printf("                %s\n", shown.c_str());
       std::printf("  punching:     %s (%s)\n", punch.c_str(), changed ? "changed" : "refused");
       const auto holds = [&](const char* flag) {
