@@ -30,11 +30,11 @@ CSkinScrollBar::Layout CSkinScrollBar::ComputeLayout(int length, int cell, const
   const int free = Free(state);
   // No thumb without a range to divide by, for content that fits, or on a
   // track too short to hold one.
-  if (l.track > kMinTrack && free != 0 && range > 0)
+  if (l.track > kMinTrack && free > 0 && range > 0)
     l.thumb = std::max(kMinThumb, static_cast<int>(static_cast<long long>(state.nPage) * l.track / range));
   l.arrow = l.track == 0 ? length / 2 : cell;
   const int position = state.nTrackPos != -1 ? state.nTrackPos : state.nPos;
-  l.offset = (free == 0 || range <= 0) ? (l.track - l.thumb) / 2
+  l.offset = (free <= 0 || range <= 0) ? (l.track - l.thumb) / 2
                                        : static_cast<int>(static_cast<long long>(position) * (l.track - l.thumb) / free);
   l.upEnd = l.arrow;
   l.thumbStart = l.arrow + l.offset;
@@ -88,7 +88,7 @@ int CSkinScrollBar::HitTest(int x, int y) const {
     thumb = std::max(kMinThumb, static_cast<int>(static_cast<long long>(m_info.nPage) * track / range));
   const int arrow = track == 0 ? m_length / 2 : m_cell;
   const int position = m_info.nTrackPos != -1 ? m_info.nTrackPos : m_info.nPos;
-  const int offset = (free == 0 || range <= 0)
+  const int offset = (free <= 0 || range <= 0)
                          ? (track - thumb) / 2
                          : static_cast<int>(static_cast<long long>(position) * (track - thumb) / free);
   if (along < arrow) return kLineUp;
@@ -295,7 +295,7 @@ void CSkinScrollBar::TrackMove(CPoint point, BOOL startTracking) {
     const int free = Free(m_info);
     int position = m_dragStartPos;
     if (track != thumb) position += static_cast<int>(static_cast<long long>(delta) * free / (track - thumb));
-    position = std::min(std::max(position, m_info.nMin), free);
+    position = std::max(std::min(position, free), m_info.nMin);
     if (position == m_info.nTrackPos) return;
     const CRect old = GetPartRect(kThumb);
     m_info.nTrackPos = position;
