@@ -25,6 +25,7 @@ END_MESSAGE_MAP()
 CUXComboBox::CUXComboBox() = default;
 
 CUXComboBox::~CUXComboBox() {
+  // Detaching deletes the frame object too.
   if (m_list && IsWindow(m_list)) DetachSkinScrollFrame(m_list);
   if (m_sheet) DeleteObject(m_sheet);
 }

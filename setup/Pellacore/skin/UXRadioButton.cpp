@@ -113,7 +113,9 @@ void CUXRadioButton::BuildCaptionFont() {
 
 void CUXRadioButton::PreSubclassWindow() {
   CButton::PreSubclassWindow();
-  ModifyStyle(0, kOwnerStyles);
+  // Owner-drawn whatever button kind the template gave (OR-ing the bits
+  // into a BS_RADIOBUTTON would make a kind of no button at all).
+  ModifyStyle(BS_TYPEMASK, kOwnerStyles);
   BuildCaptionFont();
   if (m_font.GetSafeHandle()) {
     FitToText();

@@ -4,6 +4,7 @@
 // golden pictures), the frame's detaching, and the maximise caption button.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,16 @@ TEST_F(SkinnedListTest, AListDestroyedWhileSkinnedDetachesItself) {
   const HWND frameWnd = frame->m_hWnd;
   list.DestroyWindow();
   EXPECT_FALSE(IsWindow(frameWnd));
+}
+
+TEST_F(SkinnedListTest, ADialogClosedWithASkinnedListInItTakesTheFrameAlong) {
+  auto dialog = std::make_unique<ModelessSkinDialog<>>();
+  UXStyle::CUXListCtrl list;
+  UXStyle::CUXFrameWnd* frame = MakeList(list, &**dialog, 0, 3);
+  const HWND frameWnd = frame->m_hWnd;
+  dialog.reset();
+  EXPECT_FALSE(IsWindow(frameWnd));
+  EXPECT_EQ(list.m_hWnd, nullptr);
 }
 
 // --- The maximise caption button ----------------------------------------
