@@ -34,7 +34,7 @@ class CUXListCtrl : public CListCtrl {
 
   // "name,width;name,width;...": a left-aligned column per pair. 0 as soon
   // as an insertion fails, else 1.
-  BOOL SetColumnHeadings(const std::u16string& spec);
+  BOOL SetColumnHeadings(const std::u16string& headings);
   // The row at the end: its first text and picture, then a text and a
   // picture for each further column (pictures as decimal texts, "-1" for
   // none). The row's index.

@@ -101,12 +101,7 @@ int CUXRadioButton::ResetColors(BOOL repaint) {
 }
 
 void CUXRadioButton::BuildCaptionFont() {
-  LOGFONTW skin{};
-  GetSkinLogFont(&skin);
-  m_logFont = LOGFONTW{};
-  m_logFont.lfHeight = MulDiv(14, 96, 72);
-  std::copy(std::begin(skin.lfFaceName), std::end(skin.lfFaceName), m_logFont.lfFaceName);
-  m_logFont.lfCharSet = ANSI_CHARSET;
+  m_logFont = SkinPointFont(14);
   m_font.DeleteObject();
   m_font.CreateFontIndirect(&m_logFont);
 }

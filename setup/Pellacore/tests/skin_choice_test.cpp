@@ -4,6 +4,7 @@
 // pressed, fitting to the caption, colours, mnemonics); an open and a
 // disabled combo and every radio and check state pinned by golden pictures.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,22 @@ void Bind(Control& control, CWnd* parent, const char16_t* cls, const char16_t* t
   ASSERT_NE(made, nullptr);
   ASSERT_TRUE(control.SubclassWindow(made));
 }
+
+// A skin page run modally by the scripted driver, its first step making
+// the test's controls.
+struct ModalSkinPage {
+  std::vector<WORD> bytes = SkinDialogTemplate(WS_POPUP | WS_VISIBLE);
+  UXStyle::CUXDialog dialog;
+  explicit ModalSkinPage(std::function<void(CWnd*)> make) {
+    dialog.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()));
+    pal::ui::Reset();
+    pal::ui::Queue(pal::ui::Call([make](HWND d) { make(CWnd::FromHandle(d)); }));
+  }
+  void Run() {
+    pal::ui::Queue(pal::ui::Close());
+    dialog.DoModal();
+  }
+};
 
 class SkinComboTest : public pal::test::SandboxTest {
  protected:
@@ -123,17 +140,13 @@ TEST_F(SkinComboTest, MeasuresItsItemsAtTheSizesItWasGiven) {
 }
 
 TEST_F(SkinComboTest, AltDownOpensAndAltF4ClosesTheList) {
-  std::vector<WORD> bytes = SkinDialogTemplate(WS_POPUP | WS_VISIBLE);
-  UXStyle::CUXDialog dialog;
-  dialog.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()));
   CUXComboBox combo;
   bool opened = false, closed = false;
-  pal::ui::Reset();
-  pal::ui::Queue(pal::ui::Call([&](HWND d) {
-    Bind(combo, CWnd::FromHandle(d), u"ComboBox", u"", kComboStyle, CRect(100, 100, 300, 130), 1400);
+  ModalSkinPage page([&](CWnd* d) {
+    Bind(combo, d, u"ComboBox", u"", kComboStyle, CRect(100, 100, 300, 130), 1400);
     Fill(combo, 4);
     combo.SetFocus();
-  }));
+  });
   pal::ui::Queue(pal::ui::Chord({VK_MENU, VK_DOWN}));
   pal::ui::Queue(pal::ui::Call([&](HWND) { opened = IsWindowVisible(combo.GetListHost()) != FALSE; }));
   // Alt+F4 as the combo sees it first (the page goes on to handle it).
@@ -148,8 +161,7 @@ TEST_F(SkinComboTest, AltDownOpensAndAltF4ClosesTheList) {
     closed = !IsWindowVisible(combo.GetListHost());
   }));
   pal::ui::Queue(pal::ui::KeyUp(VK_MENU));
-  pal::ui::Queue(pal::ui::Close());
-  dialog.DoModal();
+  page.Run();
   EXPECT_TRUE(opened);
   EXPECT_TRUE(closed);
 }
@@ -268,22 +280,17 @@ TEST_F(SkinChoiceTest, TheFocusComingToARadioButtonSelectsIt) {
 }
 
 TEST_F(SkinChoiceTest, ADoubleClickActsAsTwoClicks) {
-  std::vector<WORD> bytes = SkinDialogTemplate(WS_POPUP | WS_VISIBLE);
-  UXStyle::CUXDialog dialog;
-  dialog.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()));
   CUXCheckBox box;
   BOOL afterOne = FALSE, afterDouble = TRUE;
-  pal::ui::Reset();
-  pal::ui::Queue(pal::ui::Call([&](HWND d) {
-    Bind(box, CWnd::FromHandle(d), u"Button", u"Print a test page",
-         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, CRect(40, 40, 300, 70), 1510);
-  }));
+  ModalSkinPage page([&](CWnd* d) {
+    Bind(box, d, u"Button", u"Print a test page", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX,
+         CRect(40, 40, 300, 70), 1510);
+  });
   pal::ui::Queue(pal::ui::ClickOn(1510, pal::ui::Button::Left));
   pal::ui::Queue(pal::ui::Call([&](HWND) { afterOne = box.GetChecked(); }));
   pal::ui::Queue(pal::ui::DoubleClickOn(1510));
   pal::ui::Queue(pal::ui::Call([&](HWND) { afterDouble = box.GetChecked(); }));
-  pal::ui::Queue(pal::ui::Close());
-  dialog.DoModal();
+  page.Run();
   EXPECT_TRUE(afterOne);
   EXPECT_TRUE(afterDouble);  // toggled twice more
 }

@@ -1,4 +1,4 @@
-// The skin's report lists: heading specs, rows and their records,
+// The skin's report lists: heading lists, rows and their records,
 // separator rows that the keys skip, check marks toggled by a click and by
 // the space bar, sorting by a heading, thumb scrolling, localised headings,
 // and rows drawn with more columns than their records hold.
@@ -29,9 +29,9 @@ class SkinListTest : public pal::test::SandboxTest {
  protected:
   ModelessSkinDialog<> dialog_;
   template <class List = CUXListCtrl>
-  void Make(List& list, const std::vector<std::u16string>& rows, const char16_t* spec = u"Name,200;Address,150") {
+  void Make(List& list, const std::vector<std::u16string>& rows, const char16_t* headings = u"Name,200;Address,150") {
     ASSERT_TRUE(list.Create(kListStyle, CRect(40, 60, 440, 260), &*dialog_, 1300));
-    list.SetColumnHeadings(spec);
+    list.SetColumnHeadings(headings);
     for (const auto& row : rows) list.AddItem(row, u"-1", {{row + u" address", u"-1"}});
   }
   static void Select(CListCtrl& list, int row) {
@@ -44,9 +44,9 @@ class SkinListTest : public pal::test::SandboxTest {
   }
 };
 
-TEST_F(SkinListTest, HeadingSpecsMakeTheirColumnsInOrder) {
+TEST_F(SkinListTest, HeadingListsMakeTheirColumnsInOrder) {
   struct Case {
-    const char16_t* spec;
+    const char16_t* headings;
     BOOL result;
     std::vector<int> widths;
   } const cases[] = {
@@ -60,7 +60,7 @@ TEST_F(SkinListTest, HeadingSpecsMakeTheirColumnsInOrder) {
     SCOPED_TRACE(&c - cases);
     CUXListCtrl list;
     ASSERT_TRUE(list.Create(kListStyle, CRect(0, 0, 300, 100), &*dialog_, 1301));
-    EXPECT_EQ(list.SetColumnHeadings(c.spec), c.result);
+    EXPECT_EQ(list.SetColumnHeadings(c.headings), c.result);
     EXPECT_EQ(list.GetColumnCount(), static_cast<int>(c.widths.size()));
     for (size_t i = 0; i < c.widths.size(); ++i) EXPECT_EQ(list.GetColumnWidth(static_cast<int>(i)), c.widths[i]);
     LVCOLUMNW extra{};
