@@ -113,6 +113,24 @@ TEST_F(SkinComboTest, DropsToItsItemsHeightAndAtLeast200Wide) {
   }
 }
 
+TEST_F(SkinComboTest, ASystemColourChangeMakesTheComboAsTallAsItsOpenList) {
+  CUXComboBox combo;
+  Bind(combo, &*dialog_, u"ComboBox", u"", kComboStyle, CRect(100, 100, 300, 130), 1400);
+  Fill(combo, 3);
+  combo.SetFocus();
+  combo.ShowDropDown(TRUE);
+  combo.ShowDropDown(FALSE);
+  CRect client;
+  combo.GetClientRect(&client);
+  combo.SendMessage(WM_SYSCOLORCHANGE);
+  CRect after;
+  combo.GetWindowRect(&after);
+  dialog_->ScreenToClient(&after);
+  EXPECT_EQ(after.Height(), 63 + client.Height());
+  EXPECT_EQ(after.left, 100);
+  EXPECT_EQ(after.top, 100);
+}
+
 TEST_F(SkinComboTest, DoesNotDropWithoutTheFocus) {
   CUXComboBox combo;
   Bind(combo, &*dialog_, u"ComboBox", u"", kComboStyle, CRect(100, 100, 300, 130), 1400);

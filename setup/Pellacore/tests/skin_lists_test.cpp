@@ -299,6 +299,49 @@ TEST_F(SkinListTest, HeadingsComeFromTheLanguageTexts) {
   EXPECT_EQ(column.cx, 120);
 }
 
+TEST_F(SkinListTest, AccessPointRowsCentreTheirPictureInTheThirdColumn) {
+  CMyImageListCtrl list;
+  ASSERT_TRUE(list.Create(kListStyle, CRect(40, 60, 440, 260), &*dialog_, 1304));
+  list.InitExtendedStyles();
+  EXPECT_EQ(list.GetExtendedStyle() & (LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES),
+            LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
+  list.SetColumnHeadings(u"Network,150;Security,100;Signal,60");
+  // One picture: a red square of 16 x 16.
+  CImageList pictures;
+  ASSERT_TRUE(pictures.Create(16, 16, ILC_COLOR24, 1, 0));
+  HDC screen = GetDC(nullptr);
+  HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+  HDC memory = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(memory, red);
+  RECT square{0, 0, 16, 16};
+  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(memory, &square, brush);
+  DeleteObject(brush);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ASSERT_EQ(ImageList_Add(pictures.m_hImageList, red, nullptr), 0);
+  DeleteObject(red);
+  list.SetImageList(&pictures, LVSIL_SMALL);
+  list.AddItem(u"Office", u"-1", {{u"WPA2", u"-1"}, {u"", u"-1"}});
+  LVITEMW signal{};
+  signal.mask = LVIF_IMAGE;
+  signal.iItem = 0;
+  signal.iSubItem = 2;
+  signal.iImage = 0;
+  ASSERT_TRUE(list.SetItem(&signal));
+  pal::ui::PaintWindow(dialog_.hwnd());
+  RECT cell{};
+  ASSERT_TRUE(list.GetSubItemRect(0, 2, LVIR_BOUNDS, cell));
+  // Client coordinates of the list: the picture's 16 columns in the middle
+  // of the cell's 60, from its top.
+  const int middle = cell.left + (cell.right - cell.left) / 2;
+  EXPECT_EQ(pal::ui::PictureColor(list.m_hWnd, middle, cell.top + 4), RGB(255, 0, 0));
+  EXPECT_NE(pal::ui::PictureColor(list.m_hWnd, cell.left + 3, cell.top + 4), RGB(255, 0, 0));
+  EXPECT_NE(pal::ui::PictureColor(list.m_hWnd, cell.right - 3, cell.top + 4), RGB(255, 0, 0));
+  list.SetImageList(nullptr, LVSIL_SMALL);
+}
+
 TEST_F(SkinListTest, PaintsItsGreyFrameUnlessItsFrameWindowDoes) {
   CUXListCtrl list;
   Make(list, {u"A"});
