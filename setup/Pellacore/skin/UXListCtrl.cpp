@@ -321,7 +321,7 @@ void CUXListCtrl::ThumbScroll(UINT message, WPARAM wParam) {
   ::GetScrollInfo(m_hWnd, SB_HORZ, &h);
   CRect client;
   GetClientRect(&client);
-  const int position = static_cast<short>(HIWORD(wParam));
+  const int position = static_cast<int>(HIWORD(wParam));
   const bool vertical = message == WM_VSCROLL;
   const SCROLLINFO& s = vertical ? v : h;
   const long long span = static_cast<long long>(s.nMax) + 1;
@@ -471,6 +471,15 @@ void CUXListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
 }
 
 int CUXListCtrl::CompareRows(LPARAM record1, LPARAM record2, LPARAM list) {
+  // A sort callback: nothing may leave it.
+  try {
+    return CompareRecords(record1, record2, list);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CUXListCtrl::CompareRecords(LPARAM record1, LPARAM record2, LPARAM list) {
   const auto* self = reinterpret_cast<const CUXListCtrl*>(list);
   const auto* a = reinterpret_cast<const RowRecord*>(record1);
   const auto* b = reinterpret_cast<const RowRecord*>(record2);

@@ -75,6 +75,7 @@ class CUXListCtrl : public CListCtrl {
   int Inset(CDC* dc) const;
   // A picture index written as decimal text ("-1" for none).
   static long long LeadingSigned(const std::u16string& text);
+  static int CompareRecords(LPARAM record1, LPARAM record2, LPARAM list);
 
   // TRUE keeps the notification from the parent.
   afx_msg BOOL OnCustomDrawEx(NMHDR* header, LRESULT* result);
