@@ -48,6 +48,7 @@
 #include "ToolTipStep.h"
 #include "SkinMessageBoxStep.h"
 #include "SpecialPagesStep.h"
+#include "SkinControlsStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
@@ -448,6 +449,10 @@ int main(int argc, char** argv) {
       const bool checked = mainjob::RunSpecialPagesStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
       ClosePrinter(sample);
       if (!checked) return 1;
+    }
+    {
+      StepListing step(17, "step17-skin-controls.txt", OutlineLines());
+      if (!mainjob::RunSkinControlsStep()) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);
