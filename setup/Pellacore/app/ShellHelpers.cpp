@@ -249,11 +249,11 @@ int GetFirstAdapterAddress(std::u16string& ip, std::u16string& mask, std::u16str
         ip = AddressText(adapter->IpAddressList.IpAddress.String);
         mask = AddressText(adapter->IpAddressList.IpMask.String);
         gateway = AddressText(adapter->GatewayList.IpAddress.String);
-        if (mask.empty()) mask = u"0.0.0.0";
-        if (gateway.empty()) gateway = u"0.0.0.0";
         break;
       }
     }
+    if (mask.empty()) mask = u"0.0.0.0";
+    if (gateway.empty()) gateway = u"0.0.0.0";
   }
   FreeLibrary(helper);
   return 0;

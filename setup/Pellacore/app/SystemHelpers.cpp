@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/PellacoreApp.h"
+#include "app/ShellHelpers.h"
 #include "ini/SetupIni.h"
 #include "pal/files.h"
 #include "pal/registry.h"
@@ -51,7 +52,7 @@ void ReadNetFrameworkRequirement(std::u16string& version, DWORD& release) {
     }
   }
   const CPellacoreApp* app = GetPellacoreApp();
-  const std::u16string dir = app ? app->m_strProgramDir : std::u16string();
+  const std::u16string dir = app ? app->m_strProgramDir : GetModuleDirectory();
   const std::u16string path = dir + folder + u"\\" + gINIFile->m_strIntergratedUtilityIniFileName;
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
