@@ -259,10 +259,11 @@ int GetFirstAdapterAddress(std::u16string& ip, std::u16string& mask, std::u16str
   return 0;
 }
 
-int AddCenteredToolTip(CWnd* control, const std::u16string& key, UINT stringId, LANGID lang, int width,
-                       UXStyle::CUXToolTip& tooltip) {
-  const std::u16string markup =
-      u"<middle><center><span>" + GetLocalizedString(lang, key, stringId) + u"</span></center></middle>";
+namespace {
+
+// The markup as a whole-window tool of the control, wrapped to the width,
+// in a light grey border below the pointer.
+int AddMarkupToolTip(CWnd* control, const std::u16string& markup, int width, UXStyle::CUXToolTip& tooltip) {
   tooltip.Drawer().m_maxWidth = width;
   tooltip.Drawer().m_fitToMaxWidth = true;
   tooltip.AddTool(control, markup.c_str());
@@ -271,15 +272,20 @@ int AddCenteredToolTip(CWnd* control, const std::u16string& key, UINT stringId, 
   return 1;
 }
 
+}  // namespace
+
+int AddCenteredToolTip(CWnd* control, const std::u16string& key, UINT stringId, LANGID lang, int width,
+                       UXStyle::CUXToolTip& tooltip) {
+  return AddMarkupToolTip(
+      control, u"<middle><center><span>" + GetLocalizedString(lang, key, stringId) + u"</span></center></middle>",
+      width, tooltip);
+}
+
 int AddHeadingToolTip(CWnd* control, const std::u16string& titleKey, UINT titleId, const std::u16string& bodyKey,
                       UINT bodyId, LANGID lang, int width, UXStyle::CUXToolTip& tooltip) {
-  const std::u16string markup = u"<left><h2>" + GetLocalizedString(lang, titleKey, titleId) +
-                                u"</h2><br><hr color=#E5E5E5></left><br>" + GetLocalizedString(lang, bodyKey, bodyId) +
-                                u"</span>";
-  tooltip.Drawer().m_maxWidth = width;
-  tooltip.Drawer().m_fitToMaxWidth = true;
-  tooltip.AddTool(control, markup.c_str());
-  tooltip.SetBorder(0xE9E9E9, 1, 1);
-  tooltip.SetDirection(UXStyle::kBalloonBelow);
-  return 1;
+  return AddMarkupToolTip(control,
+                          u"<left><h2>" + GetLocalizedString(lang, titleKey, titleId) +
+                              u"</h2><br><hr color=#E5E5E5></left><br>" + GetLocalizedString(lang, bodyKey, bodyId) +
+                              u"</span>",
+                          width, tooltip);
 }

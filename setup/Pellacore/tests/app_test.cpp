@@ -168,6 +168,51 @@ TEST_F(AppTest, LicenceStartWithoutAdministratorRightsOpensTheMainMenuWithNoFlow
   }
 }
 
+// The language files are the program's name with its extension replaced,
+// whatever its case: SETUPHOST.EXE reads setuphost's texts, not itself.
+TEST_F(AppTest, LanguageFilesAreFoundForAProgramNamedInCapitals) {
+  struct Case {
+    const char16_t* program;
+  } const cases[] = {{u"C:\\Media\\Setup\\setuphost.exe"}, {u"C:\\Media\\Setup\\setuphost.EXE"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.program));
+    pal::testing::SetExecutablePath(c.program);
+    pal::ui::Reset();
+    CPellacoreApp app;
+    std::u16string title;
+    pal::ui::Queue(pal::ui::Call([&](HWND window) {
+      WCHAR text[128] = {};
+      GetWindowTextW(window, text, 128);
+      title = text;
+    }));
+    pal::ui::Queue(LeavePage(0));
+    app.InitInstance();
+    EXPECT_EQ(title, u"Orbel Lumeno Setup");  // the "_uniq" file's title
+  }
+}
+
+// Where the search path cannot be restricted (no SetDefaultDllDirectories,
+// or Vista and Server 2008) 23 system DLLs more are loaded from the system
+// folder; the last four always are.
+TEST_F(AppTest, DllSearchPathIsRestrictedOrTheSystemDllsPreloaded) {
+  struct Case {
+    const char* version;
+    bool hideExport;
+    size_t preloaded;
+  } const cases[] = {{"10.0.19045", false, 4}, {"6.0.6002", false, 27}, {"6.1.7601", true, 27}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + (c.hideExport ? " without SetDefaultDllDirectories" : ""));
+    pal::SetSetting("windows.version", c.version);
+    pal::testing::HideSystemExport(u"kernel32.dll", "SetDefaultDllDirectories", c.hideExport);
+    std::vector<HMODULE> preloaded;
+    HardenDllSearchPath(preloaded);
+    EXPECT_EQ(preloaded.size(), c.preloaded);
+    for (HMODULE module : preloaded)
+      if (module) FreeLibrary(module);
+    pal::testing::HideSystemExport(u"kernel32.dll", "SetDefaultDllDirectories", false);
+  }
+}
+
 TEST_F(AppTest, WebPackFitsTheSystemByItsDriversAndOsType) {
   struct Case {
     DWORD pdl;
