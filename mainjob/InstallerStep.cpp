@@ -61,8 +61,8 @@ bool RunInstallerStep(const fs::path& samples) {
     auto picture = [&](const char16_t* name, const char16_t* layout, LONG code) {
       return pal::ui::Call([&, name, layout, code](HWND window) {
         const std::u16string caption = TextOf(window);
-        const std::u16string heading = code == kNetFrameworkPage ? u"" : TextOf(window, 1000);
-        seen.push_back(Utf8(PageName(code)) + (heading.empty() ? "" : " \"" + Utf8(heading) + "\""));
+        seen.push_back(std::to_string(code) + " " + Utf8(PageName(code)) + ", titled \"" + Utf8(caption) + "\"" +
+                       (FindPage(code) && !FindPage(code)->make ? " (stand-in)" : ""));
         ok = gallery.AddWindow(window, name, (caption.empty() ? u"" : caption + u" ") + u"(" + layout + u")") && ok;
       });
     };
@@ -87,7 +87,8 @@ bool RunInstallerStep(const fs::path& samples) {
     }));
     CPellacoreApp app;
     app.InitInstance();
-    std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID, static_cast<long>(8),
+    std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
+                static_cast<long>(app.m_nFirstPage),
                 app.m_vecPagesShown.empty() ? "no page shown" : "page loop run");
     std::string pages;
     for (LONG code : app.m_vecPagesShown)
