@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "SetupDataStep.h"
+#include "app/EngineFilter.h"
 #include "client/EngineGate.h"
-#include "client/EngineReply.h"
 #include "client/EngineRequest.h"
 #include "ini/CommonIni.h"
 #include "ini/SetupIni.h"
@@ -25,49 +25,25 @@ namespace fs = std::filesystem;
 
 std::string Utf8(const std::u16string& text) { return pal::ToUtf8(text); }
 
-// A Get of a title-only request through the reply-size protocol, read as an
-// info list; false when the engine gives no reply of that kind.
-bool AskList(CEngineGate& gate, const char16_t* title, std::vector<std::u16string>& items) {
-  const std::u16string request = TitleOnlyRequest(title);
-  std::u16string reply = AskForReply([&](WCHAR* b, DWORD s, DWORD* n) { return gate.Get(request.c_str(), b, s, n); });
-  return !reply.empty() && ReadInfoList(reply.c_str(), items);
-}
-
-// The start-up's engine filters: models the engine does not list, then
-// models none of whose drivers the engine offers, then the groups.
-void FilterByEngine(CEngineGate& gate) {
-  std::vector<std::u16string> models;
-  if (!AskList(gate, u"Model List", models)) {
+// The start-up's engine filters, as the installer runs them, reported.
+void FilterByEngineReported(CEngineGate& gate) {
+  const EngineFilterReport report = FilterByEngine(gate);
+  if (!report.modelListAnswered) {
     std::printf("  Model List:   no answer from the engine; the set-up INI's models stay\n");
     return;
   }
-  if (models.empty()) {
+  if (report.engineModels.empty() && report.checks.empty()) {
     std::printf("  Model List:   empty; the set-up INI's models stay\n");
     return;
   }
-  std::printf("  Model List:   %zu models\n", models.size());
-  DropUnsupportedModels(models);
-  std::vector<std::u16string> unsupported;
-  for (const auto& [key, model] : gINIFile->m_mapModels) {
-    DeviceRecord device{};
-    CopyToField(device.m_szModelName, key);
-    std::u16string target;
-    // Before any search the engine has no printer to choose, so it keeps
-    // the model unchecked, as the installer's start-up does.
-    if (!BuildTargetInfoXml(device, target) || gate.SetTarget(target.c_str(), nullptr, 0, nullptr) != 1) {
-      std::printf("  PDL List of %s: not asked, no printer chosen; the model stays\n", Utf8(key).c_str());
-      continue;
-    }
-    std::vector<std::u16string> pdls;
-    AskList(gate, u"PDL List", pdls);
-    std::printf("  PDL List of %s: %zu drivers\n", Utf8(key).c_str(), pdls.size());
-    if (!ModelSupportsAnyPdl(key, pdls)) unsupported.push_back(key);
+  std::printf("  Model List:   %zu models\n", report.engineModels.size());
+  for (const auto& check : report.checks) {
+    if (!check.asked)
+      std::printf("  PDL List of %s: not asked, no printer chosen; the model stays\n", Utf8(check.model).c_str());
+    else
+      std::printf("  PDL List of %s: %zu drivers%s\n", Utf8(check.model).c_str(), check.pdlCount,
+                  check.dropped ? "; the model is dropped" : "");
   }
-  for (const auto& key : unsupported) {
-    gINIFile->m_mapModels.erase(key);
-    std::erase_if(models, [&](const std::u16string& m) { return setup_ini::EqualsNoCase(m, key); });
-  }
-  if (!models.empty()) gCommonINIFile->FilterModelGroups(models, gINIFile->m_strSupportManufacturer);
 }
 
 }  // namespace
@@ -93,7 +69,7 @@ bool RunEngineClientStep(const fs::path& samples) {
       std::printf("  Initialize:   %s\n", gate.Initialize() ? "TRUE" : "FALSE");
       std::u16string language;
       if (BuildInstallationLanguageRequest(lang, language)) gate.Set(language.c_str());
-      FilterByEngine(gate);
+      FilterByEngineReported(gate);
       gate.Terminate();
       if (gate.GatewayModule()) FreeLibrary(gate.GatewayModule());
       std::ifstream log(media / "Setup" / "log" / "setuphost.log");

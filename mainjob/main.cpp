@@ -20,8 +20,9 @@
 // booklet of 4-up pages, and its sheets are written as PNGs into the output
 // folder (the second argument). Then the installer's road through the setup
 // engine against a simulated printer on a network of the job's own, the
-// user-interface plug-in, and last a page of the installer with its frame
-// shadow, pictured in the gallery.
+// user-interface plug-in, a page of the installer with its frame shadow,
+// pictured in the gallery, and last the installer program's start-up and page
+// loop on the sample media, its pages answered by script and pictured too.
 //
 // The terminal gets a short report of each step (what it did, its result and
 // where its files are); each step's full listing goes to a file in the output
@@ -43,6 +44,7 @@
 #include "Report.h"
 #include "EngineClientStep.h"
 #include "InstallRoadStep.h"
+#include "InstallerStep.h"
 #include "SetupDataStep.h"
 #include "SkinShadowStep.h"
 #include "ToolTipStep.h"
@@ -453,6 +455,16 @@ int main(int argc, char** argv) {
     {
       StepListing step(17, "step17-skin-controls.txt", OutlineLines());
       if (!mainjob::RunSkinControlsStep()) return 1;
+    }
+    {
+      StepListing step(18, "step18-installer.txt", [](const std::string& line) {
+        // The log's page, start and end events; its engine calls in the listing.
+        if (line.starts_with("    2"))
+          return line.find("Page ") != std::string::npos || line.find("Initialize end") != std::string::npos ||
+                 line.find("Terminate end") != std::string::npos || line.find("start-up ends") != std::string::npos;
+        return !line.starts_with("    ") || line.starts_with("    shown:");
+      });
+      if (!mainjob::RunInstallerStep(samples)) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

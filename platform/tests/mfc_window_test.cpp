@@ -705,3 +705,31 @@ TEST_F(MfcWindowTest, PaintAndClientContextsDrawIntoTheWindowsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+class EntryApp : public CWinAppEx {
+ public:
+  BOOL InitInstance() override {
+    order += "init ";
+    return FALSE;
+  }
+  int ExitInstance() override {
+    order += "exit";
+    return 7;
+  }
+  std::string order;
+};
+
+TEST(MfcEntry, ProgramEntryRunsInitThenExitAndAnswersExitsCode) {
+  EXPECT_EQ(AfxWinMain(), 1);  // no application object
+  EntryApp app;
+  app.EnableTaskbarInteraction(FALSE);
+  app.LoadStdProfileSettings(4);
+  EXPECT_EQ(AfxWinMain(), 7);
+  EXPECT_EQ(app.order, "init exit");
+  EXPECT_FALSE(app.m_bTaskbarInteraction);
+  EXPECT_TRUE(AfxInitRichEdit2());
+}
+
+}  // namespace

@@ -476,3 +476,51 @@ TEST_F(Security, SecurityInfoNeedsAFileHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Built-in Administrators (S-1-5-32-544) and Users (S-1-5-32-545).
+PSID AliasSid(DWORD alias) {
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID sid = nullptr;
+  EXPECT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, alias, 0, 0, 0, 0, 0, 0, &sid));
+  return sid;
+}
+
+TEST_F(Security, AdministratorsMembershipFollowsTheSettingAndAnElevatedStart) {
+  PSID admins = AliasSid(DOMAIN_ALIAS_RID_ADMINS);
+  PSID users = AliasSid(545);
+  ASSERT_EQ(GetLengthSid(admins), 16u);
+  struct Case {
+    const char* setting;  // nullptr: none
+    const char* elevated;
+    BOOL member;
+  } const cases[] = {{nullptr, nullptr, FALSE}, {"no", nullptr, FALSE}, {"yes", nullptr, TRUE},
+                     {nullptr, "1", TRUE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.setting ? c.setting : "-") << (c.elevated ? " elevated" : ""));
+    sandbox_.Set("administrator", c.setting ? c.setting : "");
+    if (c.elevated) ::setenv("PAL_ELEVATED", c.elevated, 1);
+    BOOL member = 2;
+    EXPECT_TRUE(CheckTokenMembership(nullptr, admins, &member));
+    EXPECT_EQ(member, c.member);
+    EXPECT_TRUE(CheckTokenMembership(nullptr, users, &member));
+    EXPECT_FALSE(member);  // no other alias is held
+    ::unsetenv("PAL_ELEVATED");
+  }
+  // The token's own user is a member.
+  HANDLE token = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  alignas(8) BYTE user[128] = {};
+  DWORD needed = 0;
+  ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof user, &needed));
+  BOOL member = FALSE;
+  EXPECT_TRUE(CheckTokenMembership(token, reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &member));
+  EXPECT_TRUE(member);
+  CloseHandle(token);
+  EXPECT_FALSE(CheckTokenMembership(nullptr, nullptr, &member));
+  EXPECT_EQ(FreeSid(admins), nullptr);
+  FreeSid(users);
+}
+
+}  // namespace

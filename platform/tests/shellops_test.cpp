@@ -100,6 +100,43 @@ TEST_F(ShellOpsTest, ExecuteRefusesWhatItCannotStart) {
   }
 }
 
+// "runas" asks the user; agreed, the program runs as an administrator.
+TEST_F(ShellOpsTest, RunAsStartsTheProgramAsAnAdministratorOnceTheUserAgrees) {
+  fs::create_directories(Linux(u"C:\\Tools"));
+  fs::copy_file(fs::path(PAL_TEST_BIN_DIR) / "process_peer", Linux(u"C:\\Tools\\peer.exe"));
+  struct Case {
+    const char* answer;
+    BOOL started;
+    std::string written;
+  } const cases[] = {{"", TRUE, "x\nadministrator\n"}, {"refuse", FALSE, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    sandbox_.Set("elevation", c.answer);
+    fs::remove(Linux(u"C:\\out.txt"));
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpVerb = u"runas";
+    info.lpFile = u"C:\\Tools\\peer.exe";
+    info.lpParameters = u"0 \"C:\\out.txt\" x";
+    EXPECT_EQ(ShellExecuteExW(&info), c.started);
+    if (!c.started) {
+      EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+      EXPECT_EQ(info.hProcess, nullptr);
+      continue;
+    }
+    ASSERT_NE(info.hProcess, nullptr);
+    EXPECT_NE(GetProcessId(info.hProcess), 0u);
+    EXPECT_NE(GetProcessId(info.hProcess), GetCurrentProcessId());
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
+    CloseHandle(info.hProcess);
+    EXPECT_EQ(Read(u"C:\\out.txt"), c.written);
+  }
+  // Not a process: no id.
+  EXPECT_EQ(GetProcessId(nullptr), 0u);
+  EXPECT_EQ(GetProcessId(GetCurrentProcess()), GetCurrentProcessId());
+}
+
 TEST_F(ShellOpsTest, CopyPutsAFoldersContentIntoAnotherOverwritingSilently) {
   Write(u"C:\\Src\\setup.exe", "new program");
   Write(u"C:\\Src\\Data\\a.txt", "a");

@@ -122,6 +122,48 @@ TEST_F(UserTest, ClassRegistrationAnswersWindowsErrors) {
   EXPECT_EQ(std::u16string(name), u"LoggingWindow");
 }
 
+TEST_F(UserTest, TopLevelWindowsAreFoundByClassAndTitle) {
+  HWND first = Make(u"First");
+  HWND second = Make(u"Second");
+  HWND child = Make(u"Child", first, 7);
+  struct Case {
+    const char16_t* klass;
+    const char16_t* title;
+    HWND found;
+  } const cases[] = {
+      {u"LoggingWindow", u"First", first}, {u"loggingwindow", u"Second", second}, {u"LoggingWindow", u"Child", nullptr},
+      {u"LoggingWindow", u"None", nullptr}, {u"NoSuchClass", nullptr, nullptr},  {nullptr, u"Second", second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.title ? pal::ToUtf8(c.title) : "any"));
+    EXPECT_EQ(FindWindowW(c.klass, c.title), c.found);
+  }
+  // Without a title the topmost of the class.
+  SetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(FindWindowW(u"LoggingWindow", nullptr), second);
+  EXPECT_EQ(GetTopWindow(first), child);
+  EXPECT_EQ(GetTopWindow(nullptr), second);
+  DWORD process = 0;
+  EXPECT_NE(GetWindowThreadProcessId(second, &process), 0u);
+  EXPECT_EQ(process, GetCurrentProcessId());
+}
+
+TEST_F(UserTest, WindowIconsAnswerTheOneTheyReplace) {
+  HWND w = Make(u"Icons");
+  HICON big = reinterpret_cast<HICON>(0x4000), small = reinterpret_cast<HICON>(0x5000);
+  EXPECT_EQ(SendMessageW(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+  EXPECT_EQ(SendMessageW(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+  EXPECT_EQ(SendMessageW(w, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessageW(w, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessageW(w, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
+  // SW_SHOWDEFAULT brings a minimised window back as SW_SHOWNORMAL does.
+  ShowWindow(w, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(w));
+  ShowWindow(w, SW_SHOWDEFAULT);
+  EXPECT_FALSE(IsIconic(w));
+  EXPECT_TRUE(IsWindowVisible(w));
+}
+
 TEST_F(UserTest, ClassFieldsAreReadAndChangedForEveryWindowOfTheClass) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;

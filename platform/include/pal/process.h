@@ -78,6 +78,9 @@ PAL_EXPORT HANDLE GetCurrentThread();
 // of the program that started it reads whole (Linux keeps only its low 8
 // bits).
 PAL_EXPORT void ExitProcess(UINT exit_code) __attribute__((noreturn));
+// The id of a process by its handle (the pseudo handle: the caller's); 0
+// for a handle that is no process.
+PAL_EXPORT DWORD GetProcessId(HANDLE process);
 // STILL_ACTIVE while the program runs.
 PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code);
 

@@ -139,6 +139,27 @@ PAL_EXPORT BOOL AddAccessAllowedAce(PACL acl, DWORD revision, DWORD mask, PSID s
 PAL_EXPORT BOOL GetAce(PACL acl, DWORD index, LPVOID* ace);
 
 PAL_EXPORT BOOL IsValidSid(PSID sid);
+
+// SIDs by authority and sub-authorities, freed with FreeSid.
+struct SID_IDENTIFIER_AUTHORITY {
+  BYTE Value[6];
+};
+using PSID_IDENTIFIER_AUTHORITY = SID_IDENTIFIER_AUTHORITY*;
+inline constexpr SID_IDENTIFIER_AUTHORITY SECURITY_NT_AUTHORITY{{0, 0, 0, 0, 0, 5}};
+constexpr DWORD SECURITY_BUILTIN_DOMAIN_RID = 32;
+constexpr DWORD DOMAIN_ALIAS_RID_ADMINS = 544;
+// Up to eight sub-authorities, the first `count` of them used.
+PAL_EXPORT BOOL AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0, DWORD sub1,
+                                         DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
+                                         PSID* sid);
+PAL_EXPORT PVOID FreeSid(PSID sid);
+// Whether the token (null: the calling thread's, else the process's) holds
+// the SID: its user, its groups, Everyone, and the built-in Administrators
+// (S-1-5-32-544) when the process runs as an administrator. A process runs
+// as one when the root's setting "administrator" is "yes", or when it was
+// started elevated (the "runas" verb of ShellExecuteExW, which hands the
+// mark on to the programs it starts).
+PAL_EXPORT BOOL CheckTokenMembership(HANDLE token, PSID sid, LPBOOL is_member);
 PAL_EXPORT DWORD GetLengthSid(PSID sid);
 PAL_EXPORT BOOL EqualSid(PSID a, PSID b);
 

@@ -2,7 +2,9 @@
 // and HTML Help windows (HtmlHelpW).
 //
 // ShellExecuteW: a program (".exe", ".com") is started with the parameters
-// in the given folder (CreateProcessW). An address ("scheme:...", a scheme of
+// in the given folder (CreateProcessW); the verb "runas" asks the user and
+// starts it as an administrator, as ShellExecuteExW does (pal/shellops.h),
+// answering SE_ERR_ACCESSDENIED for a refusal. An address ("scheme:...", a scheme of
 // two letters or more) and any other existing file or folder are opened by
 // the command their class holds under HKEY_CLASSES_ROOT, as the shell does:
 // the scheme's key, or the class the extension's key names ("Directory" for

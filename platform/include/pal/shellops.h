@@ -34,8 +34,11 @@ constexpr LONG_PTR SE_ERR_ACCESSDENIED = 5;
 constexpr LONG_PTR SE_ERR_NOASSOC = 31;
 
 // Starts lpFile (a program) with lpParameters in lpDirectory (null: the
-// caller's current folder). Only the verbs none and "open" start a program;
-// another verb fails with ERROR_NO_ASSOCIATION. With SEE_MASK_NOCLOSEPROCESS
+// caller's current folder). The verbs none and "open" start a program;
+// "runas" first asks the user (the root's setting "elevation": "refuse"
+// fails with ERROR_CANCELLED, anything else agrees) and starts it as an
+// administrator (pal/security.h); another verb fails with
+// ERROR_NO_ASSOCIATION. With SEE_MASK_NOCLOSEPROCESS
 // hProcess is the program's process handle, which the caller closes.
 PAL_EXPORT BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
 

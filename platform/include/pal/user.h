@@ -55,6 +55,12 @@ constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+// A window's icons (wparam ICON_BIG or ICON_SMALL, lparam the icon);
+// WM_SETICON answers the icon it replaces.
+constexpr UINT WM_GETICON = 0x007F;
+constexpr UINT WM_SETICON = 0x0080;
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_GETDLGCODE = 0x0087;
@@ -367,6 +373,14 @@ PAL_EXPORT HWND GetWindow(HWND window, UINT relation);
 PAL_EXPORT HWND GetDlgItem(HWND dialog, int id);
 PAL_EXPORT int GetDlgCtrlID(HWND window);
 PAL_EXPORT BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam);
+// The top-level window of the class (ignoring case) and title given (null:
+// any), the topmost first; without a title a window of another program of
+// the root is found too, with a handle of its own that only
+// GetWindowThreadProcessId answers for (SetActiveWindow refuses it, as
+// Windows refuses another queue's window).
+PAL_EXPORT HWND FindWindowW(LPCWSTR class_name, LPCWSTR window_name);
+// The first child of the window (null: of the desktop) in the z order.
+PAL_EXPORT HWND GetTopWindow(HWND window);
 PAL_EXPORT DWORD GetWindowThreadProcessId(HWND window, LPDWORD process_id);
 
 PAL_EXPORT LONG_PTR GetWindowLongPtrW(HWND window, int index);
@@ -1049,6 +1063,8 @@ constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
+// What the program's start asked for; a window without one shows normally.
+constexpr int SW_SHOWDEFAULT = 10;
 
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;

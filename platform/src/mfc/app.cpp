@@ -65,6 +65,17 @@ void CWinApp::DoWaitCursor(int code) {
 
 CWinApp* AfxGetApp() { return g_app.load(); }
 
+int AfxWinMain() {
+  CWinApp* app = g_app.load();
+  if (!app) return 1;
+  try {
+    app->InitInstance();
+    return app->ExitInstance();
+  } catch (...) {
+    return 1;
+  }
+}
+
 HINSTANCE AfxGetInstanceHandle() {
   CWinApp* app = g_app.load();
   return app ? app->m_hInstance : GetModuleHandleW(nullptr);

@@ -22,6 +22,7 @@ namespace {
 constexpr const char16_t* kSystemModules[] = {
     u"kernel32.dll", u"advapi32.dll", u"ws2_32.dll", u"wsock32.dll", u"iphlpapi.dll", u"shell32.dll",
     u"winspool.drv", u"mscms.dll", u"user32.dll", u"comctl32.dll", u"comdlg32.dll", u"wlanapi.dll",
+    u"netapi32.dll",
 };
 
 // Distinct handle values for the system modules other than kernel32 (which is

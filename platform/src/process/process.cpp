@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "../files/file_object.h"
+#include "elevation.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/memory.h"
 #include "pal/modules.h"
+#include "pal/root.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
@@ -38,6 +40,7 @@ constexpr DWORD kErrorBadExeFormat = 193;  // ERROR_BAD_EXE_FORMAT
 class ProcessObject : public pal::Completion {
  public:
   std::atomic<DWORD> exit_code{STILL_ACTIVE};
+  DWORD id = 0;
 };
 
 BOOL Fail(DWORD error) {
@@ -142,6 +145,11 @@ int g_exit_code_fd = [] {
   return fd;
 }();
 
+// The mark of a program started as an administrator, handed on to the
+// programs it starts, as an elevated token is.
+constexpr char kElevatedVariable[] = "PAL_ELEVATED=1";
+thread_local bool t_start_elevated = false;
+
 // The caller's environment without a starter's descriptor, with ours.
 std::vector<char*> ChildEnvironment(std::string* own) {
   std::vector<char*> env;
@@ -149,6 +157,7 @@ std::vector<char*> ChildEnvironment(std::string* own) {
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, kExitCodeFdVariable, length) != 0 || (*e)[length] != '=') env.push_back(*e);
   env.push_back(own->data());
+  if (t_start_elevated && !pal::process::RunsElevated()) env.push_back(const_cast<char*>(kElevatedVariable));
   env.push_back(nullptr);
   return env;
 }
@@ -156,6 +165,16 @@ std::vector<char*> ChildEnvironment(std::string* own) {
 void (*g_start_hook)(void*) = nullptr;
 void* g_start_hook_context = nullptr;
 }  // namespace
+
+namespace pal::process {
+bool RunsElevated() {
+  const char* mark = ::getenv("PAL_ELEVATED");
+  return mark && std::strcmp(mark, "1") == 0;
+}
+bool ElevationConsented() { return pal::Setting("elevation").value_or("") != "refuse"; }
+ElevatedStart::ElevatedStart() { t_start_elevated = true; }
+ElevatedStart::~ElevatedStart() { t_start_elevated = false; }
+}  // namespace pal::process
 
 namespace pal::testing {
 void SetCreateProcessHook(void (*hook)(void* context), void* context) {
@@ -242,6 +261,7 @@ PAL_EXPORT BOOL CreateProcessW(LPCWSTR application, LPWSTR command_line, LPSECUR
       thread->Complete();
       process->Complete();
     }).detach();
+    process->id = static_cast<DWORD>(pid);
     process_information->hProcess = pal::RegisterHandle(process);
     process_information->hThread = pal::RegisterHandle(thread);
     process_information->dwProcessId = static_cast<DWORD>(pid);
@@ -267,6 +287,16 @@ PAL_EXPORT void ExitProcess(UINT exit_code) {
     [[maybe_unused]] ssize_t written = ::write(g_exit_code_fd, &whole, sizeof whole);
   }
   std::exit(static_cast<int>(exit_code & 0xFF));
+}
+
+PAL_EXPORT DWORD GetProcessId(HANDLE process) {
+  if (process == GetCurrentProcess()) return GetCurrentProcessId();
+  auto object = pal::LookupHandle<ProcessObject>(process);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return object->id;
 }
 
 PAL_EXPORT BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code) {

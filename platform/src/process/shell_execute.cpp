@@ -1,11 +1,14 @@
 // The shell's execute call over CreateProcessW: a program started by its path
 // with its parameters, hidden or shown.
+#include <optional>
 #include <string>
 
+#include "elevation.h"
 #include "pal/errors.h"
 #include "pal/handles.h"
 #include "pal/process.h"
 #include "pal/shellops.h"
+#include "pal/root.h"
 #include "pal/strings.h"
 
 namespace {
@@ -28,11 +31,19 @@ PAL_EXPORT BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
       return FALSE;
     }
     info->hProcess = nullptr;
-    if (info->lpVerb && *info->lpVerb && _wcsicmp(info->lpVerb, u"open") != 0) {
+    const bool runas = info->lpVerb && _wcsicmp(info->lpVerb, u"runas") == 0;
+    if (info->lpVerb && *info->lpVerb && !runas && _wcsicmp(info->lpVerb, u"open") != 0) {
       info->hInstApp = ShellError(kErrorNoAssociation);
       SetLastError(kErrorNoAssociation);
       return FALSE;
     }
+    if (runas && !pal::process::ElevationConsented()) {
+      info->hInstApp = ShellError(ERROR_CANCELLED);
+      SetLastError(ERROR_CANCELLED);
+      return FALSE;
+    }
+    std::optional<pal::process::ElevatedStart> elevated;
+    if (runas) elevated.emplace();
     std::u16string line = u"\"" + std::u16string(pal::WideView(info->lpFile)) + u"\"";
     if (info->lpParameters && *info->lpParameters) line += u" " + std::u16string(pal::WideView(info->lpParameters));
     STARTUPINFOW startup{};

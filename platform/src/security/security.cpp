@@ -10,11 +10,13 @@
 
 #include "../files/file_object.h"
 #include "../files/names.h"
+#include "../process/elevation.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/memory.h"
 #include "pal/process.h"
+#include "pal/root.h"
 #include "pal/security.h"
 #include "pal/strings.h"
 #include "security_map.h"
@@ -306,6 +308,39 @@ PAL_EXPORT BOOL EqualSid(PSID a, PSID b) {
   if (!ValidSid(a) || !ValidSid(b)) return Fail(ERROR_INVALID_SID);
   SetLastError(ERROR_SUCCESS);
   return SidLength(a) == SidLength(b) && std::memcmp(a, b, SidLength(a)) == 0;
+}
+
+PAL_EXPORT BOOL AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0, DWORD sub1,
+                                         DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
+                                         PSID* sid) {
+  if (!authority || !sid || count > 8) return Fail(ERROR_INVALID_PARAMETER);
+  const DWORD subs[8] = {sub0, sub1, sub2, sub3, sub4, sub5, sub6, sub7};
+  const DWORD size = 8 + 4u * count;
+  auto* bytes = static_cast<BYTE*>(LocalAlloc(LMEM_ZEROINIT, size));
+  if (!bytes) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  bytes[0] = kSidRevision;
+  bytes[1] = count;
+  std::memcpy(bytes + 2, authority->Value, 6);
+  std::memcpy(bytes + 8, subs, 4u * count);
+  *sid = bytes;
+  return TRUE;
+}
+
+PAL_EXPORT PVOID FreeSid(PSID sid) {
+  LocalFree(sid);
+  return nullptr;
+}
+
+PAL_EXPORT BOOL CheckTokenMembership(HANDLE token, PSID sid, LPBOOL is_member) {
+  if (!is_member || !ValidSid(sid)) return Fail(ERROR_INVALID_PARAMETER);
+  std::shared_ptr<TokenObject> object = token ? pal::LookupHandle<TokenObject>(token)
+                                              : (t_impersonation ? t_impersonation : ProcessToken());
+  if (!object) return Fail(ERROR_INVALID_HANDLE);
+  bool member = TokenHolds(*object, static_cast<const BYTE*>(sid));
+  if (!member && SameSid(sid, MakeSid(5, {SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS})))
+    member = pal::Setting("administrator").value_or("") == "yes" || pal::process::RunsElevated();
+  *is_member = member ? TRUE : FALSE;
+  return TRUE;
 }
 
 PAL_EXPORT BOOL OpenProcessToken(HANDLE process, DWORD, PHANDLE token) {

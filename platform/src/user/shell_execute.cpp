@@ -1,7 +1,9 @@
 // ShellExecuteW over the class associations of the registry and
 // CreateProcessW.
+#include <optional>
 #include <string>
 
+#include "../process/elevation.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/process.h"
@@ -126,9 +128,18 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file_name, LPCWSTR parameter
       return Answer(error == ERROR_PATH_NOT_FOUND ? SE_ERR_PNF : SE_ERR_FNF);
     }
     const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const bool open_or_default = !verb || !*verb || pal::WideView(verb) == u"open" || pal::WideView(verb) == u"runas";
-    if (!folder && open_or_default && (EndsWithNoCase(file, u".exe") || EndsWithNoCase(file, u".com")))
+    const bool runas = verb && pal::WideView(verb) == u"runas";
+    const bool open_or_default = !verb || !*verb || pal::WideView(verb) == u"open" || runas;
+    if (!folder && open_or_default && (EndsWithNoCase(file, u".exe") || EndsWithNoCase(file, u".com"))) {
+      // "runas" asks the user first, as ShellExecuteExW does.
+      if (runas && !pal::process::ElevationConsented()) {
+        SetLastError(ERROR_CANCELLED);
+        return Answer(SE_ERR_ACCESSDENIED);
+      }
+      std::optional<pal::process::ElevatedStart> elevated;
+      if (runas) elevated.emplace();
       return Start(u"\"" + file + u"\"" + (params.empty() ? u"" : u" " + params), directory, show);
+    }
     std::u16string cls;
     if (folder) {
       cls = u"Directory";

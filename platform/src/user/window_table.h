@@ -62,6 +62,8 @@ struct Window {
   WNDPROC subclassed_proc = nullptr;  // the procedure below the subclasses
   std::unique_ptr<ControlState> control;
   HFONT font = nullptr;
+  HICON big_icon = nullptr;  // WM_SETICON
+  HICON small_icon = nullptr;
   int common_controls = 5;  // the version active when it was made
   HFONT owned_font = nullptr;  // a dialog's font from its template, deleted with it
   // Dialogs.

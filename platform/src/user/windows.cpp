@@ -16,6 +16,7 @@
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
+#include "window_registry.h"
 #include "window_table.h"
 
 namespace pal::user {
@@ -69,6 +70,7 @@ void Unlink(const std::shared_ptr<Window>& w) {
   }
   std::erase(T().z, w->handle);
   T().windows.erase(reinterpret_cast<ULONG_PTR>(w->handle));
+  if (!(w->style & WS_CHILD)) pal::user::ForgetTopLevelWindow(w->handle);
 }
 
 std::vector<HWND> OwnedBy(HWND owner) {
@@ -199,6 +201,7 @@ void ForgetThreadWindows(DWORD thread) {
   for (auto it = T().windows.begin(); it != T().windows.end();) {
     if (it->second->thread == thread) {
       std::erase(T().z, it->second->handle);
+      if (!(it->second->style & WS_CHILD)) ForgetTopLevelWindow(it->second->handle);
       if (auto parent = T().windows.find(reinterpret_cast<ULONG_PTR>(it->second->parent)); parent != T().windows.end())
         std::erase(parent->second->children, it->second->handle);
       it = T().windows.erase(it);
@@ -255,8 +258,14 @@ ATOM RegisterClassInternal(const WNDCLASSEXW& wc, bool system) {
     }
   }
   auto c = std::make_shared<WindowClass>();
+  // The system's "#32770" and its kind are named by their atoms (the dialog
+  // class is atom 0x8002).
+  ATOM numbered = 0;
+  if (system && name.size() > 1 && name[0] == u'#' &&
+      std::all_of(name.begin() + 1, name.end(), [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }))
+    numbered = static_cast<ATOM>(std::strtoul(pal::ToUtf8(name.substr(1)).c_str(), nullptr, 10));
   c->name = std::move(name);
-  c->atom = T().next_atom++;
+  c->atom = numbered ? numbered : T().next_atom++;
   c->style = wc.style | (system ? CS_GLOBALCLASS : 0);
   c->proc = wc.lpfnWndProc;
   c->class_extra = wc.cbClsExtra;
@@ -544,6 +553,7 @@ PAL_EXPORT HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR wind
     }
   }
   HWND handle = w->handle;
+  if (!(style & WS_CHILD)) pal::user::NoteTopLevelWindow(handle, cls->name);
   CREATESTRUCTW cs{param, instance, menu_or_id, parent, height, width, y, x, static_cast<LONG>(style),
                    window_name, class_name, ex_style};
   bool visible = (style & WS_VISIBLE) != 0;
@@ -739,7 +749,31 @@ PAL_EXPORT BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam) {
   return TRUE;
 }
 
+PAL_EXPORT HWND FindWindowW(LPCWSTR class_name, LPCWSTR window_name) {
+  const bool by_class = class_name && !IS_INTRESOURCE(class_name);
+  for (HWND top : TopLevelOrder()) {
+    auto w = Find(top, false);
+    if (!w || w->destroying) continue;
+    if (by_class && !SameName(w->window_class->name, WideView(class_name))) continue;
+    if (window_name && w->text != WideView(window_name)) continue;
+    return top;
+  }
+  // Another program's windows are found by their class alone.
+  if (by_class && !window_name) return pal::user::FindForeignWindow(WideView(class_name));
+  return nullptr;
+}
+
+PAL_EXPORT HWND GetTopWindow(HWND window) {
+  if (window && window != GetDesktopWindow()) return GetWindow(window, GW_CHILD);
+  const std::vector<HWND> tops = TopLevelOrder();
+  return tops.empty() ? nullptr : tops.front();
+}
+
 PAL_EXPORT DWORD GetWindowThreadProcessId(HWND window, LPDWORD process_id) {
+  if (DWORD pid = pal::user::ForeignWindowProcess(window)) {
+    if (process_id) *process_id = pid;
+    return pid;
+  }
   auto w = Find(window);
   if (!w) return 0;
   if (process_id) *process_id = GetCurrentProcessId();
@@ -1009,7 +1043,7 @@ void ChangeState(const std::shared_ptr<Window>& w, int command) {
     after = WS_MINIMIZE | (before & WS_MAXIMIZE);
   else if (command == SW_MAXIMIZE)
     after = WS_MAXIMIZE;
-  else if (command == SW_RESTORE || command == SW_SHOWNORMAL)
+  else if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT)
     after = (before & WS_MINIMIZE) ? (before & WS_MAXIMIZE) : 0;
   if (after == before) return;
   HWND window = w->handle;
@@ -1129,6 +1163,11 @@ PAL_EXPORT HWND GetFocus() { return focus_state.focus; }
 PAL_EXPORT HWND GetActiveWindow() { return focus_state.active; }
 
 PAL_EXPORT HWND SetActiveWindow(HWND window) {
+  // As on Windows, a window of another program's queue cannot be activated.
+  if (pal::user::ForeignWindowProcess(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
   if (window && !Find(window)) return nullptr;
   HWND old = focus_state.active;
   if (old == window) return old;
@@ -1434,6 +1473,15 @@ PAL_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(w->font);
+    case WM_SETICON: {
+      // The window's own icons; the previous one is the answer.
+      HICON& slot = wparam == ICON_BIG ? w->big_icon : w->small_icon;
+      HICON old = slot;
+      slot = reinterpret_cast<HICON>(lparam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      return reinterpret_cast<LRESULT>(wparam == ICON_BIG ? w->big_icon : w->small_icon);
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;

@@ -31,6 +31,30 @@ void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_v
 
 CIPv6Utl::~CIPv6Utl() = default;
 
+BOOL CIPv6Utl::IsValidIPv6Address(std::u16string_view text) {
+  if (text.empty()) return FALSE;
+  for (char16_t c : text) {
+    const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    if (!hex && c != u':') return FALSE;
+  }
+  const size_t doubleColon = text.find(u"::");
+  const bool compressed = doubleColon != std::u16string_view::npos;
+  if (compressed && text.find(u"::", doubleColon + 1) != std::u16string_view::npos) return FALSE;
+  // A single colon at either end leaves an empty group that no "::" stands for.
+  if (text.front() == u':' && !text.starts_with(u"::")) return FALSE;
+  if (text.back() == u':' && !text.ends_with(u"::")) return FALSE;
+  size_t groups = 0;
+  for (size_t start = 0;;) {
+    const size_t colon = text.find(u':', start);
+    const size_t end = colon == std::u16string_view::npos ? text.size() : colon;
+    if (end - start > 4) return FALSE;
+    ++groups;
+    if (colon == std::u16string_view::npos) break;
+    start = colon + 1;
+  }
+  return groups == 8 || (compressed && groups >= 3 && groups <= 8) ? TRUE : FALSE;
+}
+
 int CIPv6Utl::CountColons(std::u16string_view text) {
   return static_cast<int>(std::count(text.begin(), text.end(), u':'));
 }

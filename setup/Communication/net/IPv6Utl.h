@@ -1,6 +1,7 @@
-// IPv6 address texts: the one full form the printer's settings commands take
-// (eight groups of at least four hexadecimal digits), and the comparison of
-// two texts whatever form each side uses.
+// IPv6 address texts: whether a text the user typed is an address, the one
+// full form the printer's settings commands take (eight groups of at least
+// four hexadecimal digits), and the comparison of two texts whatever form
+// each side uses. Shared by the installer and its engine.
 #pragma once
 
 #include <string>
@@ -13,6 +14,10 @@ class CIPv6Utl {
   CIPv6Utl() = default;
   virtual ~CIPv6Utl();
 
+  // Hexadecimal digits and colons only, groups of at most four digits, at
+  // most one "::" and no other empty group; eight groups, or three to
+  // eight (the empty ones around "::" counted) with a "::".
+  BOOL IsValidIPv6Address(std::u16string_view text);
   // "::" expanded to the missing zero groups, upper case; FALSE for an empty
   // text or a "::" text with more than seven colons.
   BOOL Normalize(std::u16string_view text, std::u16string* out);

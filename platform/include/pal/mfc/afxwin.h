@@ -58,18 +58,32 @@ class PAL_API CWinApp {
   void SetRegistryKey(const WCHAR* key);
   // +1 starts showing the wait cursor, -1 ends one such request, 0 restores it.
   virtual void DoWaitCursor(int code);
+  // The recent-file list and the profile settings: no file list exists here.
+  void LoadStdProfileSettings(UINT maxMruFiles = 4) { m_nMaxMruFiles = maxMruFiles; }
 
   HINSTANCE m_hInstance = nullptr;
   std::u16string m_strAppName;
   std::u16string m_strAppID;
   std::u16string m_strRegistryKey;
   int m_nWaitCursorCount = 0;
+  UINT m_nMaxMruFiles = 0;
 };
 
 class PAL_API CWinAppEx : public CWinApp {
  public:
   using CWinApp::CWinApp;
+  // There is no taskbar: the wish is kept.
+  void EnableTaskbarInteraction(BOOL enable = TRUE) { m_bTaskbarInteraction = enable; }
+  BOOL m_bTaskbarInteraction = TRUE;
 };
+
+// The program's entry for its application object: InitInstance, then
+// ExitInstance, whose answer is the program's exit code (1 without an
+// application object). There is no message loop of the application's own:
+// a program whose InitInstance answers TRUE ends there too.
+PAL_API int AfxWinMain();
+// The rich-edit 2 control is one of the layer's own classes.
+inline BOOL AfxInitRichEdit2() { return TRUE; }
 
 // The application object, set by its construction; null when there is none.
 PAL_API CWinApp* AfxGetApp();

@@ -1,0 +1,117 @@
+// The installer program's one application object: what its construction
+// does before anything else runs, the start-up up to the page loop, the
+// release of its resources after the loop and the wait for an elevated copy
+// of the program at exit. The pages share its state without a lock: the
+// start-up fills it before the first page exists.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/EngineRequest.h"
+#include "lang/TextKeys.h"
+#include "pal/mfc/afxwin.h"
+#include "pal/security.h"
+
+class CEngineGate;
+
+// The install flows the install worker follows.
+enum InstallFlow : LONG {
+  INSTALL_NONE = 0,
+  INSTALL_WIRELESS = 1,
+  INSTALL_ETHERNET = 2,
+  INSTALL_USB = 3,
+  INSTALL_ETHERNET_TOO = 4,  // handled as INSTALL_ETHERNET
+  UPDATE_USB = 5,
+  INSTALL_CONNECT_SW = 6,
+};
+
+class CPellacoreApp : public CWinAppEx {
+ public:
+  static constexpr size_t kBitmapSlots = 100;
+  static constexpr UINT kAppIconId = 101;
+
+  // Hardens the DLL search path and fills the members' defaults.
+  CPellacoreApp();
+  // Frees the pre-loaded DLLs, waits for an elevated copy's first page and
+  // deletes the cached bitmaps.
+  ~CPellacoreApp() override;
+
+  // The start-up and the page loop; always FALSE: there is no main window.
+  BOOL InitInstance() override;
+
+  CEngineGate* m_pEngineGate = nullptr;
+  DWORD m_dwElevatedChildPid = 0;
+  BOOL m_bStartedForSupportTool = 0;
+  BOOL m_bForgetPlacement = 0;
+  BOOL m_bSearchOnDiscovery = 1;
+  std::vector<DeviceRecord> m_vecTargets;
+  std::vector<DWORD> m_vecInstallPdl{9};
+  LONG m_flow = 0;
+  LONG m_flowInstall = INSTALL_NONE;
+  std::u16string m_strProgramFilesDir;
+  std::u16string m_strNetFrameworkVersion = u"4.5.2";
+  std::u16string m_strProgramDir;
+  std::u16string m_strProgramFileName;
+  TextKeyTable m_mapTextKeys;
+  BOOL m_bInstallScannerDriver = 1;
+  BOOL m_bWebPack = 0;
+  std::vector<HMODULE> m_vecPreloadedDlls;
+  HICON m_hAppIcon = nullptr;
+  RECT m_rcPagePlacement{};
+  BOOL m_bPageMinimized = 0;
+  HANDLE m_hSingleInstanceMutex = nullptr;
+  std::u16string m_strLogPath;
+  LANGID m_wUILangID = 1033;
+  std::pair<DWORD, HBITMAP> m_bitmapCache[kBitmapSlots]{};
+
+  // The page state the wizard pages share.
+  IpAddressSettings m_ipSettings[3];
+  WirelessSetupSettings m_wirelessSetup;
+  WirelessNetworkSettings m_wirelessNetwork;
+  InstallPrinterSettings m_installSettings;
+  FaxSettings m_faxSettings{};
+
+  // The first page code the start-up hands to the page loop (read after
+  // InitInstance by tests and the main job), and the codes the loop showed.
+  LONG m_nFirstPage = 8;
+  std::vector<LONG> m_vecPagesShown;
+
+ private:
+  // The start-up of steps 1 to 21; false after a failure (reported, and
+  // the resources released).
+  bool StartUp();
+  // Ends the start-up after failure `key`/`id` in `lang`.
+  void FailStartUp(const char16_t* key, UINT id, LANGID lang);
+  // The wait of the destructor for the elevated copy's first page.
+  void WaitForElevatedCopy();
+};
+
+// The application object of the running program (the program's theApp, or
+// a test's own); null before one is made.
+CPellacoreApp* GetPellacoreApp();
+
+// The DLL search path restricted to the system folder, or (without that
+// function and on Vista and Server 2008) the fixed list of system DLLs
+// loaded from there; their handles are appended to `preloaded`.
+void HardenDllSearchPath(std::vector<HMODULE>& preloaded);
+
+// The access the single-instance mutex grants: a DACL for its creator and
+// the built-in administrators, in the caller's buffers.
+struct MutexSecurity {
+  SECURITY_DESCRIPTOR descriptor{};
+  alignas(8) BYTE acl[256]{};
+  SECURITY_ATTRIBUTES attributes{};
+};
+// False when the descriptor cannot be built.
+bool BuildMutexSecurity(MutexSecurity& security);
+// "Global\" + name for OS codes above 12; null when another instance holds
+// the name or the mutex cannot be made.
+HANDLE CreateSingleInstanceMutex(const std::u16string& name, UINT osCode);
+void RecreateSingleInstanceMutex(CPellacoreApp& app);
+void ReleaseAppResources(CPellacoreApp& app);
+// Whether the web pack's drivers fit this system; writes the web pack's PDL
+// bits into the first element of m_vecInstallPdl.
+BOOL IsWebPackOsMatch(CPellacoreApp& app);
