@@ -275,10 +275,18 @@ ReadCache* CacheOfRead() {
   return &c.cache;
 }
 
-// Keeps an answer in the cache of the current read, dropping the whole cache
-// first when it has grown too large.
+// The answer the cache of the current read holds for `key`, or null.
+template <class Map, class Key>
+const typename Map::mapped_type* Kept(const ReadCache* cache, Map ReadCache::*map, const Key& key) {
+  if (!cache) return nullptr;
+  auto it = (cache->*map).find(key);
+  return it == (cache->*map).end() ? nullptr : &it->second;
+}
+
+// Keeps an answer in the cache of the current read (none: nothing is kept),
+// dropping the whole cache first when it has grown too large.
 template <class Map, class Key, class Value>
-void Keep(ReadCache* cache, Map& map, Key&& key, Value&& value, std::size_t bytes) {
+void Keep(ReadCache* cache, Map ReadCache::*map, Key&& key, Value&& value, std::size_t bytes) {
   if (!cache) return;
   if (cache->bytes + bytes > kCacheMaxBytes) {
     std::uint64_t counter = cache->counter;
@@ -287,7 +295,7 @@ void Keep(ReadCache* cache, Map& map, Key&& key, Value&& value, std::size_t byte
     cache->counter = counter;
   }
   cache->bytes += bytes + 64;
-  map.insert_or_assign(std::forward<Key>(key), std::forward<Value>(value));
+  (cache->*map).insert_or_assign(std::forward<Key>(key), std::forward<Value>(value));
 }
 
 std::size_t BytesOf(const ValueRow& v) {
@@ -611,26 +619,24 @@ KeyId UsersRoot() {
 
 bool KeyExists(KeyId id) {
   ReadCache* cache = CacheOfRead();
-  if (cache)
-    if (auto it = cache->exists.find(id); it != cache->exists.end()) return it->second;
+  if (auto* kept = Kept(cache, &ReadCache::exists, id)) return *kept;
   Stmt s("SELECT 1 FROM keys WHERE id = ?1");
   s.Bind(1, id);
   bool found = s.Step();
-  if (cache) Keep(cache, cache->exists, id, found, 0);
+  Keep(cache, &ReadCache::exists, id, found, 0);
   return found;
 }
 
 std::optional<KeyId> FindSubKey(KeyId parent, const Name& name) {
   ReadCache* cache = CacheOfRead();
-  if (cache)
-    if (auto it = cache->sub_keys.find({parent, name.folded}); it != cache->sub_keys.end()) return it->second;
+  if (auto* kept = Kept(cache, &ReadCache::sub_keys, std::pair{parent, name.folded})) return *kept;
   std::optional<KeyId> found;
   {
     Stmt s("SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");
     s.Bind(1, parent).Bind(2, name.folded);
     if (s.Step()) found = s.Int(0);
   }
-  if (cache) Keep(cache, cache->sub_keys, std::pair{parent, name.folded}, found, name.folded.size());
+  Keep(cache, &ReadCache::sub_keys, std::pair{parent, name.folded}, found, name.folded.size());
   return found;
 }
 
@@ -660,8 +666,7 @@ std::optional<SubKeyRow> SubKeyAt(KeyId parent, std::uint64_t index) {
 
 std::vector<std::u16string> SubKeyNamesOf(KeyId parent) {
   ReadCache* cache = CacheOfRead();
-  if (cache)
-    if (auto it = cache->names.find(parent); it != cache->names.end()) return it->second;
+  if (auto* kept = Kept(cache, &ReadCache::names, parent)) return *kept;
   std::vector<std::u16string> names;
   {
     Stmt s("SELECT name FROM keys WHERE parent = ?1 ORDER BY folded");
@@ -670,7 +675,7 @@ std::vector<std::u16string> SubKeyNamesOf(KeyId parent) {
   }
   std::size_t bytes = 0;
   for (const auto& n : names) bytes += n.size() * 2 + 32;
-  if (cache) Keep(cache, cache->names, parent, names, bytes);
+  Keep(cache, &ReadCache::names, parent, names, bytes);
   return names;
 }
 
@@ -682,8 +687,7 @@ bool HasSubKeys(KeyId id) {
 
 KeyInfo Info(KeyId id) {
   ReadCache* cache = CacheOfRead();
-  if (cache)
-    if (auto it = cache->info.find(id); it != cache->info.end()) return it->second;
+  if (auto* kept = Kept(cache, &ReadCache::info, id)) return *kept;
   KeyInfo info;
   {
     Stmt s("SELECT count(*), coalesce(max(length(name)), 0) / 2 FROM keys WHERE parent = ?1");
@@ -708,7 +712,7 @@ KeyInfo Info(KeyId id) {
     s.Bind(1, id);
     if (s.Step()) info.written = static_cast<std::uint64_t>(s.Int(0));
   }
-  if (cache) Keep(cache, cache->info, id, info, 0);
+  Keep(cache, &ReadCache::info, id, info, 0);
   return info;
 }
 
@@ -742,16 +746,15 @@ void DeleteTree(KeyId id, bool keep_root, std::uint64_t now) {
 
 std::optional<ValueRow> GetValue(KeyId key, const Name& name) {
   ReadCache* cache = CacheOfRead();
-  if (cache)
-    if (auto it = cache->values.find({key, name.folded}); it != cache->values.end()) return it->second;
+  if (auto* kept = Kept(cache, &ReadCache::values, std::pair{key, name.folded})) return *kept;
   std::optional<ValueRow> found;
   {
     Stmt s("SELECT name, type, data FROM vals WHERE key = ?1 AND folded = ?2");
     s.Bind(1, key).Bind(2, name.folded);
     if (s.Step()) found = ValueRow{s.Text16(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)};
   }
-  if (cache)
-    Keep(cache, cache->values, std::pair{key, name.folded}, found, name.folded.size() + (found ? BytesOf(*found) : 0));
+  Keep(cache, &ReadCache::values, std::pair{key, name.folded}, found,
+       name.folded.size() + (found ? BytesOf(*found) : 0));
   return found;
 }
 
@@ -764,8 +767,7 @@ std::optional<ValueRow> ValueAt(KeyId key, std::uint64_t index) {
 
 std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent) {
   ReadCache* cache = CacheOfRead();
-  if (cache)
-    if (auto it = cache->sub_key_values.find(parent); it != cache->sub_key_values.end()) return it->second;
+  if (auto* kept = Kept(cache, &ReadCache::sub_key_values, parent)) return *kept;
   std::vector<SubKeyValuesRow> rows;
   {
     Stmt s(R"sql(SELECT k.id, k.name, v.name, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id
@@ -787,15 +789,14 @@ std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent) {
       bytes += row.name.size() * 2 + 32;
       for (const auto& v : row.values) bytes += BytesOf(v) + 32;
     }
-    Keep(cache, cache->sub_key_values, parent, rows, bytes);
+    Keep(cache, &ReadCache::sub_key_values, parent, rows, bytes);
   }
   return rows;
 }
 
 std::vector<ValueRow> ValuesOf(KeyId key) {
   ReadCache* cache = CacheOfRead();
-  if (cache)
-    if (auto it = cache->values_of.find(key); it != cache->values_of.end()) return it->second;
+  if (auto* kept = Kept(cache, &ReadCache::values_of, key)) return *kept;
   std::vector<ValueRow> rows;
   {
     Stmt s("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
@@ -805,7 +806,7 @@ std::vector<ValueRow> ValuesOf(KeyId key) {
   if (cache) {
     std::size_t bytes = 0;
     for (const auto& v : rows) bytes += BytesOf(v) + 32;
-    Keep(cache, cache->values_of, key, rows, bytes);
+    Keep(cache, &ReadCache::values_of, key, rows, bytes);
   }
   return rows;
 }
