@@ -42,7 +42,7 @@ bool AddDeviceData() {
       return false;
   }
   return AddSampleDriver({u"Lumeno4200.dxd", u"Lumeno4200Paper.dxi", u"Lumeno4200UI.dxdt", u"Lumeno4200.cfg",
-                          u"Lumeno4200Res.dll", u"Lumeno4200.ddd", u"Lumeno4200.cdd"});
+                          u"Lumeno4200Res.dll", u"Lumeno4200.chm", u"Lumeno4200.ddd", u"Lumeno4200.cdd"});
 }
 
 // The job's DEVMODE: the user's choices in the plug-in's part, A4 at 600

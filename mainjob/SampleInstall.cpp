@@ -49,7 +49,7 @@ bool AddSampleDriver(const std::vector<std::u16string>& dependent) {
 
 HANDLE InstallSampleModel(const std::filesystem::path& samples, const std::filesystem::path& resource_library) {
   const std::vector<std::u16string> dependent = {u"Lumeno4200.dxd", u"Lumeno4200Paper.dxi", u"Lumeno4200UI.dxdt",
-                                                 u"Lumeno4200.cfg", u"Lumeno4200Res.dll"};
+                                                 u"Lumeno4200.cfg", u"Lumeno4200Res.dll", u"Lumeno4200.chm"};
   for (const auto& f : dependent) {
     const auto from = f == u"Lumeno4200Res.dll" ? resource_library : samples / "Lumeno4200" / pal::ToUtf8(f);
     if (!Stage(f, from)) {

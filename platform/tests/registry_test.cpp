@@ -728,6 +728,49 @@ TEST_F(RegistryTest, WritesOfOneProcessAreSeenByAnother) {
   EXPECT_EQ(Peers::Run(kPeer, {"read", "HKCU", "Software\\Shared", "From peer", "hi"}), 0);
 }
 
+TEST_F(RegistryTest, WhatAProcessHasReadGivesWayToAnothersWrites) {
+  // Everything read here before the peer's changes, hits and misses, is asked
+  // again after them: none of it may be answered from the earlier state.
+  pal::RegKey base = Key(u"Seen");
+  ASSERT_EQ(base.SetString(u"Text", u"before"), ERROR_SUCCESS);
+  pal::RegKey gone = Key(u"Seen\\Gone");
+  ASSERT_EQ(gone.SetDword(u"v", 1), ERROR_SUCCESS);
+  auto text = [&](const char16_t* name) { return base.GetString(name).value_or(u"<none>"); };
+  auto sub_keys = [&] { return base.SubKeyNames(); };
+  auto value_count = [&] {
+    DWORD values = 0;
+    EXPECT_EQ(RegQueryInfoKeyW(base.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                               nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    return values;
+  };
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass meets what the first kept
+    EXPECT_EQ(text(u"Text"), u"before");
+    EXPECT_EQ(text(u"Later"), u"<none>");
+    EXPECT_EQ(sub_keys(), std::vector<std::u16string>{u"Gone"});
+    EXPECT_EQ(value_count(), 1u);
+    EXPECT_EQ(gone.GetDword(u"v"), 1u);
+    EXPECT_FALSE(Exists(HKEY_LOCAL_MACHINE, u"Software\\Test\\Seen\\New"));
+  }
+  const char* key = "Software\\Test\\Seen";
+  ASSERT_EQ(Peers::Run(kPeer, {"set", "HKLM", key, "Text", "after"}), 0);
+  ASSERT_EQ(Peers::Run(kPeer, {"set", "HKLM", key, "Later", "new"}), 0);
+  ASSERT_EQ(Peers::Run(kPeer, {"set", "HKLM", "Software\\Test\\Seen\\New", "x", "y"}), 0);
+  ASSERT_EQ(Peers::Run(kPeer, {"delete", "HKLM", "Software\\Test\\Seen\\Gone"}), 0);
+  EXPECT_EQ(text(u"Text"), u"after");
+  EXPECT_EQ(text(u"Later"), u"new");
+  EXPECT_EQ(sub_keys(), std::vector<std::u16string>{u"New"});
+  EXPECT_EQ(value_count(), 2u);
+  DWORD v = 0, size = sizeof v;
+  EXPECT_EQ(RegQueryValueExW(gone.get(), u"v", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            E(ERROR_KEY_DELETED));
+  EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"Software\\Test\\Seen\\New"));
+  // And this process's own writes are read back at once.
+  ASSERT_EQ(base.SetString(u"Text", u"mine"), ERROR_SUCCESS);
+  EXPECT_EQ(text(u"Text"), u"mine");
+  EXPECT_EQ(Peers::Run(kPeer, {"read", "HKLM", key, "Text", "mine"}), 0);
+}
+
 TEST_F(RegistryTest, ProcessesWritingOneKeyAtOnceLoseNothing) {
   constexpr int kCount = 150;
   Peers peers(kPeer);

@@ -118,8 +118,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "Sealwise", "FontSetupNotAppFontSize", "DocPropFileName", "PrinterPreference", "IsIEProtectedProcess",
                   // What the controls of the sheets read.
                   "Units", "HotKeyTable", "IsHelpHotKeyDown", "IsDefultCancelBtnDown", "pfsst_UseToolTip",
-                  // The paper source, the RAM disk and the font substitution.
-                  "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "Collate", "pfsst_RQ6931_JIS2004",
+                  // The paper source, the RAM disk, the devmode emulation and the font substitution.
+                  "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "DevmodeEmulation", "Collate",
+                  "pfsst_RQ6931_JIS2004",
                   "DontSubstiture",
                   // Which display the user is on; where the document sheet opens.
                   "CurrentDisplay", "StartFaxSheetPage",

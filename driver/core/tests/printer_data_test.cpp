@@ -78,7 +78,7 @@ TEST_F(PrinterData, DriverInformationNamesTheDependentFiles) {
   EXPECT_EQ(GetDependentFileByExt(driver_.printer(), u".dxdm"), u"");
   std::vector<std::u16string> help = {u"stale"};
   EXPECT_TRUE(GetHelpFilePaths(driver_.printer(), help));
-  EXPECT_TRUE(help.empty());
+  EXPECT_EQ(help, std::vector<std::u16string>{kDriverFolder + u"Lumeno4200.chm"});
   PrinterInfoBuffer info(driver_.printer());
   EXPECT_TRUE(info.Get());
   EXPECT_NE(info.buffer, nullptr);

@@ -465,8 +465,16 @@ bool CDevCap_InputBinCaps::BuildBinList(const std::vector<std::string>& keywords
   if (pairs.empty()) {
     list.insert(list.end(), working.begin(), working.end());
   } else {
+    // A bin gives way to the copy that takes its number; a pair whose
+    // source bin this model does not have adds no copy, so the bin keeps
+    // its place (else the list would lose it, "Auto Select" among them).
+    auto has_bin = [&](DWORD number) {
+      return std::any_of(working.begin(), working.end(), [&](const DevCapBin& b) { return b.number == number; });
+    };
     for (const auto& bin : working) {
-      const bool replaced = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == bin.number; });
+      const bool replaced = std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) {
+        return static_cast<WORD>(p.second & 0xFFFF) == bin.number && has_bin(p.first);
+      });
       if (!replaced) list.push_back(bin);
     }
     for (const auto& [from, to] : pairs) {

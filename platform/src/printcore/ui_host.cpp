@@ -252,15 +252,23 @@ void UiHostImpl::MakeDevmode() {
   CallDevMode(OEMDM_DEFAULT, "OEMDM_DEFAULT", param);
   dm->dmDriverExtra = static_cast<WORD>(core_size_ + oem_size_);
 
-  // A caller's DEVMODE brings its own part: converted to the plug-in's
-  // current part, then merged over the defaults.
+  // A caller's DEVMODE brings its public fields and, where it has one, its
+  // own part: converted to the plug-in's current part, then merged over the
+  // defaults. One without the plug-in's part (an application's own) keeps
+  // the plug-in's defaults.
   std::vector<BYTE> input = PluginPart() ? std::vector<BYTE>(PluginPart(), PluginPart() + oem_size_) : std::vector<BYTE>();
   const auto& from = settings_.devmode;
   if (from.size() >= sizeof(DEVMODEW)) {
     const auto* their = reinterpret_cast<const DEVMODEW*>(from.data());
     const size_t extra_at = their->dmSize;
-    if (extra_at + core_size_ < from.size() && their->dmDriverExtra > core_size_ &&
-        extra_at + their->dmDriverExtra <= from.size()) {
+    const bool has_part = extra_at + core_size_ < from.size() && their->dmDriverExtra > core_size_ &&
+                          extra_at + their->dmDriverExtra <= from.size();
+    if (!has_part && extra_at >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD) && extra_at <= from.size()) {
+      std::memcpy(dm, their, std::min<size_t>(sizeof(DEVMODEW), extra_at));
+      dm->dmSize = sizeof(DEVMODEW);
+      dm->dmDriverExtra = static_cast<WORD>(core_size_ + oem_size_);
+    }
+    if (has_part) {
       std::vector<BYTE> theirs(from.begin() + static_cast<std::ptrdiff_t>(extra_at + core_size_),
                                from.begin() + static_cast<std::ptrdiff_t>(extra_at + their->dmDriverExtra));
       OEMDMPARAM convert = param;

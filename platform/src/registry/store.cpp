@@ -2,17 +2,20 @@
 // the key and value rows. Win32 semantics live in registry.cpp above it.
 #include "store.h"
 
-#include <sqlite3.h>
-
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "pal/errors.h"
 #include "pal/root.h"
@@ -55,6 +58,43 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// What the reads of one state of the database found, served again while no
+// process has committed a change since. Each map holds the answer of one store
+// query by its arguments, misses included.
+struct ReadCache {
+  bool usable = false;  // filled for the state `counter` names
+  std::uint64_t counter = 0;
+  std::size_t bytes = 0;  // a rough measure of what it holds
+  std::map<std::pair<KeyId, std::string>, std::optional<KeyId>> sub_keys;
+  std::unordered_map<KeyId, bool> exists;
+  std::map<std::pair<KeyId, std::string>, std::optional<ValueRow>> values;
+  std::unordered_map<KeyId, std::vector<ValueRow>> values_of;
+  std::unordered_map<KeyId, std::vector<SubKeyValuesRow>> sub_key_values;
+  std::unordered_map<KeyId, std::vector<std::u16string>> names;
+  std::unordered_map<KeyId, KeyInfo> info;
+  std::optional<ChangeStamp> change_stamp;
+
+  void Clear() {
+    usable = false;
+    bytes = 0;
+    sub_keys.clear();
+    exists.clear();
+    values.clear();
+    values_of.clear();
+    sub_key_values.clear();
+    names.clear();
+    info.clear();
+    change_stamp.reset();
+  }
+};
+
+// A cache this large is dropped and filled afresh.
+constexpr std::size_t kCacheMaxBytes = 8u << 20;
+
+// Where the transaction of the call stands: a read begins its SQLite
+// transaction only when a query is not answered by the cache.
+enum class Phase { kNone, kReadPending, kRead, kWrite };
+
 struct Connection {
   sqlite3* db = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> statements;
@@ -67,6 +107,16 @@ struct Connection {
   bool hook_registered = false;
   std::uint64_t generation = 0;  // of the open connection
   std::uint64_t commits = 0;     // write transactions committed through it
+  // The change counter every process shares, in the registry's lock file: a
+  // writer makes it odd before it commits a change and even, one state
+  // further, after. While it stays even and unchanged no process has
+  // committed anything, and the read cache stands. Null where the file
+  // could not be mapped: every read then goes to the database.
+  std::uint64_t* counter = nullptr;
+  Phase phase = Phase::kNone;
+  std::uint64_t read_counter = 0;  // the counter as the current read began
+  int changes_at_begin = 0;        // sqlite3_total_changes as the write began
+  ReadCache cache;
 };
 
 // Every opening of the database is a new generation.
@@ -77,7 +127,23 @@ Connection& Conn() {
   return *c;
 }
 
+std::uint64_t LoadCounter(const Connection& c) {
+  return std::atomic_ref<std::uint64_t>(*c.counter).load(std::memory_order_seq_cst);
+}
+
+void StoreCounter(Connection& c, std::uint64_t value) {
+  std::atomic_ref<std::uint64_t>(*c.counter).store(value, std::memory_order_seq_cst);
+}
+
+void UnmapCounter(Connection& c) {
+  if (c.counter) ::munmap(c.counter, sizeof(std::uint64_t));
+  c.counter = nullptr;
+}
+
 void Close(Connection& c) {
+  c.cache.Clear();
+  c.phase = Phase::kNone;
+  UnmapCounter(c);
   for (auto& [sql, stmt] : c.statements) sqlite3_finalize(stmt);
   c.statements.clear();
   if (c.db) sqlite3_close_v2(c.db);
@@ -124,6 +190,22 @@ class OpenLock {
   OpenLock(const OpenLock&) = delete;
   OpenLock& operator=(const OpenLock&) = delete;
 
+  // The shared change counter: the lock file's first eight bytes, mapped for
+  // this process. Null when the file cannot be grown or mapped. The mapping
+  // is made through a descriptor of its own: one that stayed mapped would
+  // keep the turn's lock held after the turn.
+  static std::uint64_t* MapCounter() {
+    int fd = ::open((pal::Root() / "registry.lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    void* p = MAP_FAILED;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 &&
+        (st.st_size >= static_cast<off_t>(sizeof(std::uint64_t)) || ::ftruncate(fd, sizeof(std::uint64_t)) == 0))
+      p = ::mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    return p == MAP_FAILED ? nullptr : static_cast<std::uint64_t*>(p);
+  }
+
  private:
   int fd_ = -1;
 };
@@ -158,18 +240,74 @@ void Check(int rc) {
   if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
 }
 
+sqlite3_stmt* Prepared(const char* sql) {
+  Connection& c = Conn();
+  auto it = c.statements.find(sql);
+  if (it != c.statements.end()) return it->second;
+  sqlite3_stmt* stmt = nullptr;
+  Check(sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
+  c.statements.emplace(sql, stmt);
+  return stmt;
+}
+
+// Runs one of the transaction statements (BEGIN, COMMIT, ROLLBACK), prepared
+// once. With `check` false its failure is ignored.
+void RunControl(const char* sql, bool check = true) {
+  sqlite3_stmt* stmt = Prepared(sql);
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (check && rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc);
+}
+
+// A read that the cache did not answer begins its SQLite transaction here.
+void BeginPendingRead() {
+  Connection& c = Conn();
+  if (c.phase != Phase::kReadPending) return;
+  RunControl("BEGIN");
+  c.phase = Phase::kRead;
+}
+
+// The cache of the current read transaction, or null in a write (which sees
+// its own changes only in the database) and while it cannot be trusted.
+ReadCache* CacheOfRead() {
+  Connection& c = Conn();
+  if ((c.phase != Phase::kReadPending && c.phase != Phase::kRead) || !c.cache.usable) return nullptr;
+  return &c.cache;
+}
+
+// The answer the cache of the current read holds for `key`, or null.
+template <class Map, class Key>
+const typename Map::mapped_type* Kept(const ReadCache* cache, Map ReadCache::*map, const Key& key) {
+  if (!cache) return nullptr;
+  auto it = (cache->*map).find(key);
+  return it == (cache->*map).end() ? nullptr : &it->second;
+}
+
+// Keeps an answer in the cache of the current read (none: nothing is kept),
+// dropping the whole cache first when it has grown too large.
+template <class Map, class Key, class Value>
+void Keep(ReadCache* cache, Map ReadCache::*map, Key&& key, Value&& value, std::size_t bytes) {
+  if (!cache) return;
+  if (cache->bytes + bytes > kCacheMaxBytes) {
+    std::uint64_t counter = cache->counter;
+    cache->Clear();
+    cache->usable = true;
+    cache->counter = counter;
+  }
+  cache->bytes += bytes + 64;
+  (cache->*map).insert_or_assign(std::forward<Key>(key), std::forward<Value>(value));
+}
+
+std::size_t BytesOf(const ValueRow& v) {
+  return v.name.size() * 2 + v.data.size();
+}
+
 // A cached prepared statement, reset when the scope ends.
 class Stmt {
  public:
   explicit Stmt(const char* sql) {
-    Connection& c = Conn();
-    auto it = c.statements.find(sql);
-    if (it != c.statements.end()) {
-      stmt_ = it->second;
-    } else {
-      Check(sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr));
-      c.statements.emplace(sql, stmt_);
-    }
+    BeginPendingRead();
+    stmt_ = Prepared(sql);
   }
   ~Stmt() {
     sqlite3_reset(stmt_);
@@ -269,6 +407,9 @@ void Open(Connection& c) {
   OpenLock turn;
   c.generation = ++g_generations;
   c.commits = 0;
+  c.cache.Clear();
+  c.phase = Phase::kNone;
+  if (!c.counter) c.counter = OpenLock::MapCounter();
   std::string path = DatabasePath().string();
   int rc =
       sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -311,7 +452,14 @@ void Open(Connection& c) {
       if (!machine || !users) throw Failure{static_cast<LSTATUS>(ERROR_REGISTRY_CORRUPT)};
       c.machine = *machine;
       c.users = *users;
-      Exec("COMMIT");
+      if (version == 0) {
+        std::uint64_t before = c.counter ? LoadCounter(c) : 0;
+        if (c.counter) StoreCounter(c, before | 1);
+        Exec("COMMIT");
+        if (c.counter) StoreCounter(c, (before | 1) + 1);
+      } else {
+        Exec("COMMIT");
+      }
     } catch (...) {
       sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
@@ -408,18 +556,57 @@ Transaction::Transaction(Kind kind) {
     Close(c);
   }
   if (!c.db) Open(c);
-  Exec(kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
+  if (kind == Kind::kWrite) {
+    RunControl("BEGIN IMMEDIATE");
+    c.phase = Phase::kWrite;
+    c.changes_at_begin = sqlite3_total_changes(c.db);
+  } else {
+    // The cache stands for the state the shared counter names while it is
+    // even; an odd counter is a commit under way (or one that never ended),
+    // during which nothing is kept.
+    c.phase = Phase::kReadPending;
+    c.read_counter = c.counter ? LoadCounter(c) : 1;
+    bool steady = (c.read_counter & 1) == 0;
+    if (!steady || !c.cache.usable || c.cache.counter != c.read_counter) {
+      c.cache.Clear();
+      c.cache.usable = steady;
+      c.cache.counter = c.read_counter;
+    }
+  }
   open_ = true;
 }
 
 Transaction::~Transaction() {
   Connection& c = Conn();
-  if (open_ && c.db) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!open_) return;
+  if (c.phase == Phase::kRead || c.phase == Phase::kWrite) RunControl("ROLLBACK", false);
+  // What a read kept holds only if no commit came between the counter's
+  // reading and the end of the read.
+  if ((c.phase == Phase::kRead || c.phase == Phase::kReadPending) && c.counter && LoadCounter(c) != c.read_counter)
+    c.cache.Clear();
+  c.phase = Phase::kNone;
 }
 
 void Transaction::Commit() {
-  Exec("COMMIT");
-  ++Conn().commits;
+  Connection& c = Conn();
+  if (c.phase != Phase::kWrite) return;  // a read has nothing to commit
+  // A commit that changes rows is bracketed by the shared counter: odd while
+  // it is under way, even and one state further once it is done, failed or not.
+  const bool changed = sqlite3_total_changes(c.db) != c.changes_at_begin;
+  std::uint64_t marked = 0;
+  if (changed && c.counter) {
+    marked = LoadCounter(c) | 1;
+    StoreCounter(c, marked);
+  }
+  try {
+    RunControl("COMMIT");
+  } catch (...) {
+    if (changed && c.counter) StoreCounter(c, marked + 1);
+    throw;
+  }
+  if (changed && c.counter) StoreCounter(c, marked + 1);
+  ++c.commits;
+  c.phase = Phase::kNone;
   open_ = false;
 }
 
@@ -431,16 +618,26 @@ KeyId UsersRoot() {
 }
 
 bool KeyExists(KeyId id) {
+  ReadCache* cache = CacheOfRead();
+  if (auto* kept = Kept(cache, &ReadCache::exists, id)) return *kept;
   Stmt s("SELECT 1 FROM keys WHERE id = ?1");
   s.Bind(1, id);
-  return s.Step();
+  bool found = s.Step();
+  Keep(cache, &ReadCache::exists, id, found, 0);
+  return found;
 }
 
 std::optional<KeyId> FindSubKey(KeyId parent, const Name& name) {
-  Stmt s("SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");
-  s.Bind(1, parent).Bind(2, name.folded);
-  if (!s.Step()) return std::nullopt;
-  return s.Int(0);
+  ReadCache* cache = CacheOfRead();
+  if (auto* kept = Kept(cache, &ReadCache::sub_keys, std::pair{parent, name.folded})) return *kept;
+  std::optional<KeyId> found;
+  {
+    Stmt s("SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");
+    s.Bind(1, parent).Bind(2, name.folded);
+    if (s.Step()) found = s.Int(0);
+  }
+  Keep(cache, &ReadCache::sub_keys, std::pair{parent, name.folded}, found, name.folded.size());
+  return found;
 }
 
 KeyId AddSubKey(KeyId parent, const Name& name, std::uint64_t now) {
@@ -468,10 +665,17 @@ std::optional<SubKeyRow> SubKeyAt(KeyId parent, std::uint64_t index) {
 }
 
 std::vector<std::u16string> SubKeyNamesOf(KeyId parent) {
+  ReadCache* cache = CacheOfRead();
+  if (auto* kept = Kept(cache, &ReadCache::names, parent)) return *kept;
   std::vector<std::u16string> names;
-  Stmt s("SELECT name FROM keys WHERE parent = ?1 ORDER BY folded");
-  s.Bind(1, parent);
-  while (s.Step()) names.push_back(s.Text16(0));
+  {
+    Stmt s("SELECT name FROM keys WHERE parent = ?1 ORDER BY folded");
+    s.Bind(1, parent);
+    while (s.Step()) names.push_back(s.Text16(0));
+  }
+  std::size_t bytes = 0;
+  for (const auto& n : names) bytes += n.size() * 2 + 32;
+  Keep(cache, &ReadCache::names, parent, names, bytes);
   return names;
 }
 
@@ -482,6 +686,8 @@ bool HasSubKeys(KeyId id) {
 }
 
 KeyInfo Info(KeyId id) {
+  ReadCache* cache = CacheOfRead();
+  if (auto* kept = Kept(cache, &ReadCache::info, id)) return *kept;
   KeyInfo info;
   {
     Stmt s("SELECT count(*), coalesce(max(length(name)), 0) / 2 FROM keys WHERE parent = ?1");
@@ -506,6 +712,7 @@ KeyInfo Info(KeyId id) {
     s.Bind(1, id);
     if (s.Step()) info.written = static_cast<std::uint64_t>(s.Int(0));
   }
+  Keep(cache, &ReadCache::info, id, info, 0);
   return info;
 }
 
@@ -538,10 +745,17 @@ void DeleteTree(KeyId id, bool keep_root, std::uint64_t now) {
 }
 
 std::optional<ValueRow> GetValue(KeyId key, const Name& name) {
-  Stmt s("SELECT name, type, data FROM vals WHERE key = ?1 AND folded = ?2");
-  s.Bind(1, key).Bind(2, name.folded);
-  if (!s.Step()) return std::nullopt;
-  return ValueRow{s.Text16(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)};
+  ReadCache* cache = CacheOfRead();
+  if (auto* kept = Kept(cache, &ReadCache::values, std::pair{key, name.folded})) return *kept;
+  std::optional<ValueRow> found;
+  {
+    Stmt s("SELECT name, type, data FROM vals WHERE key = ?1 AND folded = ?2");
+    s.Bind(1, key).Bind(2, name.folded);
+    if (s.Step()) found = ValueRow{s.Text16(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)};
+  }
+  Keep(cache, &ReadCache::values, std::pair{key, name.folded}, found,
+       name.folded.size() + (found ? BytesOf(*found) : 0));
+  return found;
 }
 
 std::optional<ValueRow> ValueAt(KeyId key, std::uint64_t index) {
@@ -552,34 +766,61 @@ std::optional<ValueRow> ValueAt(KeyId key, std::uint64_t index) {
 }
 
 std::vector<SubKeyValuesRow> SubKeysWithValues(KeyId parent) {
+  ReadCache* cache = CacheOfRead();
+  if (auto* kept = Kept(cache, &ReadCache::sub_key_values, parent)) return *kept;
   std::vector<SubKeyValuesRow> rows;
-  Stmt s(R"sql(SELECT k.id, k.name, v.name, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id
+  {
+    Stmt s(R"sql(SELECT k.id, k.name, v.name, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id
                WHERE k.parent = ?1 ORDER BY k.folded, v.id)sql");
-  s.Bind(1, parent);
-  std::int64_t current = -1;
-  while (s.Step()) {
-    if (s.Int(0) != current) {
-      current = s.Int(0);
-      rows.push_back(SubKeyValuesRow{s.Text16(1), {}});
+    s.Bind(1, parent);
+    std::int64_t current = -1;
+    while (s.Step()) {
+      if (s.Int(0) != current) {
+        current = s.Int(0);
+        rows.push_back(SubKeyValuesRow{s.Text16(1), {}});
+      }
+      if (s.IsNull(2)) continue;  // a key without values
+      rows.back().values.push_back(ValueRow{s.Text16(2), static_cast<DWORD>(s.Int(3)), s.Blob(4)});
     }
-    if (s.IsNull(2)) continue;  // a key without values
-    rows.back().values.push_back(ValueRow{s.Text16(2), static_cast<DWORD>(s.Int(3)), s.Blob(4)});
+  }
+  if (cache) {
+    std::size_t bytes = 0;
+    for (const auto& row : rows) {
+      bytes += row.name.size() * 2 + 32;
+      for (const auto& v : row.values) bytes += BytesOf(v) + 32;
+    }
+    Keep(cache, &ReadCache::sub_key_values, parent, rows, bytes);
   }
   return rows;
 }
 
 std::vector<ValueRow> ValuesOf(KeyId key) {
+  ReadCache* cache = CacheOfRead();
+  if (auto* kept = Kept(cache, &ReadCache::values_of, key)) return *kept;
   std::vector<ValueRow> rows;
-  Stmt s("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
-  s.Bind(1, key);
-  while (s.Step()) rows.push_back(ValueRow{s.Text16(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)});
+  {
+    Stmt s("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
+    s.Bind(1, key);
+    while (s.Step()) rows.push_back(ValueRow{s.Text16(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)});
+  }
+  if (cache) {
+    std::size_t bytes = 0;
+    for (const auto& v : rows) bytes += BytesOf(v) + 32;
+    Keep(cache, &ReadCache::values_of, key, rows, bytes);
+  }
   return rows;
 }
 
 ChangeStamp CurrentChangeStamp() {
-  ChangeStamp stamp{Conn().generation, Conn().commits, 0};
-  Stmt s("PRAGMA data_version");
-  if (s.Step()) stamp.version = static_cast<std::uint64_t>(s.Int(0));
+  Connection& c = Conn();
+  ReadCache* cache = CacheOfRead();
+  if (cache && cache->change_stamp) return *cache->change_stamp;
+  ChangeStamp stamp{c.generation, c.commits, 0};
+  {
+    Stmt s("PRAGMA data_version");
+    if (s.Step()) stamp.version = static_cast<std::uint64_t>(s.Int(0));
+  }
+  if (cache) cache->change_stamp = stamp;
   return stamp;
 }
 

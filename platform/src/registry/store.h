@@ -6,6 +6,12 @@
 // immediate write transaction for changes, so that a key and its parent's
 // last-write time change together or not at all. Failures travel as Failure
 // up to the exported function, which answers its status.
+//
+// Reads are kept: what the queries of a read found is answered again, with no
+// SQLite transaction, while no process has committed a change since. Every
+// process shares a change counter in <root>/registry.lock that a committing
+// writer makes odd before its commit and even after; a read whose counter is
+// unchanged and even meets the state the kept answers were read in.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,8 @@
 //       checks that the REG_SZ value of <hive> (HKLM or HKCU) is <text>;
 //   registry_peer set <hive> <key> <value> <text>
 //       writes <text> as a REG_SZ value;
+//   registry_peer delete <hive> <key>
+//       deletes the key and everything below it;
 //   registry_peer at <realtime-ns> <command> ...
 //       sleeps until the given CLOCK_REALTIME instant, then runs the command,
 //       so that several peers meet the registry at the same moment.
@@ -91,6 +93,11 @@ int Set(HKEY hive, const std::u16string& key_path, const std::u16string& name, c
   return rc == 0 ? 0 : Failed("set", rc);
 }
 
+int Delete(HKEY hive, const std::u16string& key_path) {
+  LSTATUS rc = RegDeleteTreeW(hive, key_path.c_str());
+  return rc == 0 ? 0 : Failed("delete", rc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +113,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "write") == 0) return Write(arg(2), arg(3), std::atoi(argv[4]));
   if (argc == 6 && std::strcmp(argv[1], "read") == 0) return Read(HiveOf(argv[2]), arg(3), arg(4), arg(5));
   if (argc == 6 && std::strcmp(argv[1], "set") == 0) return Set(HiveOf(argv[2]), arg(3), arg(4), arg(5));
-  std::fprintf(stderr, "usage: registry_peer write|read|set ...\n");
+  if (argc == 4 && std::strcmp(argv[1], "delete") == 0) return Delete(HiveOf(argv[2]), arg(3));
+  std::fprintf(stderr, "usage: registry_peer write|read|set|delete ...\n");
   return 2;
 }

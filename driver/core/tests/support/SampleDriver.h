@@ -51,7 +51,7 @@ inline void PutCopy(const std::u16string& windows_path, const std::filesystem::p
 // The sample's files in the order its driver lists them.
 inline std::vector<std::u16string> SampleFiles() {
   return {u"Lumeno4200.dxd", u"Lumeno4200Paper.dxi", u"Lumeno4200UI.dxdt", u"Lumeno4200.cfg",
-          u"Lumeno4200Res.dll"};
+          u"Lumeno4200Res.dll", u"Lumeno4200.chm"};
 }
 
 // Installs a driver whose dependent files are `dependent` (names staged in

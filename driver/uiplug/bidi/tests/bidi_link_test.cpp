@@ -45,8 +45,6 @@ class BidiLink : public pal::test::SandboxTest {
         PutCopy(kStaging + f, samples / pal::ToUtf8(f));
       }
     }
-    PutText(kStaging + u"help_1041.chm", "help");
-    files.push_back(u"help_1041.chm");
     printer_ = InstallDriver(driver_name, files, printer_name);
     ASSERT_NE(printer_, nullptr);
     PutCopy(kDriverFolder + u"LumenoStatus.exe", STATUS_PROGRAM);
@@ -170,7 +168,7 @@ TEST_F(BidiLink, TheSixSettingsAreWrittenInOrder) {
   const std::vector<std::pair<std::u16string, std::u16string>> expected = {
       {u"DeviceAddress", u"192.0.2.7"},          {u"SNMPCNString", u"s3cret"},
       {u"DataFileName", u"LumenoStatus.dat"},    {u"TamsinFileName", u"devquery.dll"},
-      {u"HelpFileID", u"help_1041.chm,11250"}, {u"PollingInterval", u"dword:10"}};
+      {u"HelpFileID", u"Lumeno4200.chm,11250"}, {u"PollingInterval", u"dword:10"}};
   EXPECT_EQ(Written(), expected);
 }
 

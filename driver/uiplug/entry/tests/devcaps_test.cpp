@@ -69,6 +69,133 @@ TEST_P(EveryIndex, IsAnsweredByThePluginOrLeftToTheCore) {
   EXPECT_EQ(Values<DWORD>(out), (std::vector<DWORD>{1}));
 }
 
+// Under Unidrv an application's DEVMODE that selects a spooler form the
+// model's paper sizes do not offer adds that form at the end of the papers,
+// the user's own last form too; the custom size, a form past the spooler's
+// list, a negative number and an offered paper add nothing.
+TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
+  ASSERT_NE(InstallThroughCore(CoreKind::Unidrv), nullptr);
+  // A form of the user's own, the last of the spooler's list.
+  std::u16string postcard = u"Postcard Wide";
+  FORM_INFO_1W added{FORM_USER, postcard.data(), {150000, 100000}, {0, 0, 150000, 100000}};
+  ASSERT_TRUE(AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(&added)));
+  DWORD needed = 0, count = 0;
+  EnumFormsW(printer_, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumFormsW(printer_, 1, buffer.data(), needed, &needed, &count));
+  ASSERT_GT(count, 118u);
+  ASSERT_EQ(std::u16string(reinterpret_cast<const FORM_INFO_1W*>(buffer.data())[count - 1].pName), postcard);
+  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buffer.data());
+  const std::vector<WORD> offered{9, 8, 11, 1, 5, 3, 27};
+  struct Case {
+    SHORT paper;
+    bool added;
+  } cases[] = {
+      {2, true}, {static_cast<SHORT>(count), true}, {256, false}, {static_cast<SHORT>(count + 1), false}, {9, false},
+      {-3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paper);
+    DEVMODEW dm{};
+    std::memcpy(dm.dmDeviceName, u"Lumeno", sizeof(u"Lumeno"));
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_PAPERSIZE;
+    dm.dmPaperSize = c.paper;
+    std::vector<WORD> papers = offered;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Capability(DC_PAPERS, &out, 2, &dm), static_cast<int>(offered.size() + (c.added ? 1 : 0)));
+    if (c.added) papers.push_back(static_cast<WORD>(c.paper));
+    EXPECT_EQ(Values<WORD>(out), papers);
+    if (!c.added) continue;
+    ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128, &dm), static_cast<int>(papers.size()));
+    EXPECT_EQ(Names(out, 64).back(), std::u16string(forms[c.paper - 1].pName));
+    ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8, &dm), static_cast<int>(papers.size()));
+    const std::vector<LONG> sizes = Values<LONG>(out);
+    EXPECT_EQ(sizes[sizes.size() - 2], forms[c.paper - 1].Size.cx / 100);
+    EXPECT_EQ(sizes.back(), forms[c.paper - 1].Size.cy / 100);
+  }
+}
+
+// Under PostScript the custom size closes the paper list: number 256, the
+// default paper's size and the name of the "SpecifySize" option (which the
+// sample's paper sizes gain here).
+TEST_F(ServicesTest, UnderPostScriptTheCustomSizeClosesThePaperList) {
+  paper_edits_ = {
+      {"        *Name: \"Custom Size\"\r\n        *dmPaperSize: 256\r\n    }\r\n",
+       "        *Name: \"Custom Size\"\r\n        *dmPaperSize: 256\r\n    }\r\n    *Option: SpecifySize\r\n    {\r\n"
+       "        *Name: \"User-Defined Size\"\r\n    }\r\n"},
+  };
+  ASSERT_NE(InstallThroughCore(CoreKind::PostScript), nullptr);
+  std::vector<BYTE> out;
+  ASSERT_EQ(Capability(DC_PAPERS, &out, 2), 8);
+  EXPECT_EQ(Values<WORD>(out), (std::vector<WORD>{9, 8, 11, 1, 5, 3, 27, 256}));
+  ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128), 8);
+  EXPECT_EQ(Names(out, 64).back(), u"User-Defined Size");
+  ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8), 8);
+  const std::vector<LONG> sizes = Values<LONG>(out);
+  EXPECT_EQ(sizes[14], 2159) << "the default paper, Letter in the sandbox's region";
+  EXPECT_EQ(sizes[15], 2794);
+}
+
+// The bin list under Unidrv as the model's settings and the configuration's
+// devmode-emulation map shape it: the form-source bin first, the map's
+// copies last, hidden bins left out.
+struct BinCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> edits, cfg_edits;
+  std::vector<WORD> bins;
+  std::vector<std::u16string> names;
+};
+
+const std::pair<std::string, std::string> kEmulationOn{
+    "*Name: \"4100 Compatibility\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: Off",
+    "*Name: \"4100 Compatibility\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: On"};
+
+class BinList : public ServicesTest, public ::testing::WithParamInterface<BinCase> {};
+
+TEST_P(BinList, FollowsTheTraySelectionTheBinMapAndTheHidingRules) {
+  const BinCase& c = GetParam();
+  cfg_edits_ = c.cfg_edits;
+  ASSERT_NE(InstallThroughCore(CoreKind::Unidrv, c.edits), nullptr);
+  std::vector<BYTE> out;
+  ASSERT_EQ(Capability(DC_BINS, &out, 2), static_cast<int>(c.bins.size()));
+  EXPECT_EQ(Values<WORD>(out), c.bins);
+  ASSERT_EQ(Capability(DC_BINNAMES, &out, 48), static_cast<int>(c.names.size()));
+  EXPECT_EQ(Names(out, 24), c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BinList,
+    ::testing::Values(
+        // Emulation off: the configuration's map is not used, and the
+        // manual-feed bin (260) is hidden by its rule.
+        BinCase{"HiddenBinIsLeftOut",
+                {},
+                {},
+                {15, 7, 1, 2, 4},
+                {u"Form Source", u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray"}},
+        BinCase{"ApplicationsChoiceHasNoFormSourceBin",
+                {{"*DefaultOption: PrinterDriver", "*DefaultOption: Application"}},
+                {},
+                {7, 1, 2, 4},
+                {u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray"}},
+        // The pair 260 -> 7: bin 260 stays, its copy numbered 7 comes last
+        // and the model's own bin 7 gives way to it.
+        BinCase{"MappedBinIsCopiedUnderTheApplicationsNumber",
+                {kEmulationOn},
+                {},
+                {15, 1, 2, 4, 260, 7},
+                {u"Form Source", u"Tray 1", u"Tray 2", u"Bypass Tray", u"Manual Feed", u"Manual Feed"}},
+        // A pair whose source bin the model lacks (257) copies nothing, and
+        // the bin with the pair's number keeps its place.
+        BinCase{"PairWithoutItsSourceBinTakesNoBinAway",
+                {kEmulationOn},
+                {{"bin.MANUAL_CONFIRM=7", "bin.TRAY4=7"}},
+                {15, 7, 1, 2, 4, 260},
+                {u"Form Source", u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray", u"Manual Feed"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(BothCores, EveryIndex, ::testing::Values(CoreKind::Unidrv, CoreKind::PostScript),
                          [](const auto& info) { return model_test::KindName(info.param); });
 

@@ -35,6 +35,7 @@ inline pal::printcore::CoreModel CoreFeatures() {
 struct InstallOptions {
   std::string log = "0";                     // the configuration file's [LOG] Log word
   std::vector<std::u16string> extra_files;   // further dependent files, staged empty
+  bool help_file = true;                     // the sample's help file among the dependent files
 };
 
 class EntryTest : public pal::test::SandboxTest {
@@ -44,6 +45,7 @@ class EntryTest : public pal::test::SandboxTest {
     using namespace core_test;
     const auto samples = pal::test::SamplePath("Lumeno4200");
     std::vector<std::u16string> files = SampleFiles();
+    if (!options.help_file) std::erase(files, std::u16string(u"Lumeno4200.chm"));
     StageSampleFiles({u"Lumeno4200.cfg"});
     std::string cfg = ReadFile(samples / "Lumeno4200.cfg");
     const size_t log = cfg.find("\nLog=0");

@@ -22,19 +22,25 @@ class ServicesTest : public EntryTest {
     pal::printcore::SetPrinterUiPlugin(u"Lumeno", kPlugin, core_->unknown);
     const auto samples = pal::test::SamplePath("Lumeno4200");
     std::vector<std::u16string> files = SampleFiles();
-    StageSampleFiles({u"Lumeno4200.dxd"});
-    std::string dxd = ReadFile(samples / "Lumeno4200.dxd");
-    for (const auto& [from, to] : edits) {
-      const size_t at = dxd.find(from);
-      EXPECT_NE(at, std::string::npos) << from;
-      if (at != std::string::npos) dxd.replace(at, from.size(), to);
-    }
-    PutText(kStaging + u"Lumeno4200.dxd", dxd);
+    StageSampleFiles({u"Lumeno4200.dxd", u"Lumeno4200Paper.dxi", u"Lumeno4200.cfg"});
+    PutText(kStaging + u"Lumeno4200Paper.dxi", Edited(ReadFile(samples / "Lumeno4200Paper.dxi"), paper_edits_));
+    PutText(kStaging + u"Lumeno4200.dxd", Edited(ReadFile(samples / "Lumeno4200.dxd"), edits));
+    PutText(kStaging + u"Lumeno4200.cfg", Edited(ReadFile(samples / "Lumeno4200.cfg"), cfg_edits_));
     PutCopy(kStaging + u"uiplug.dll", UIPLUG_MODULE);
     PutCopy(kStaging + u"coreui.dll", COREUI_MODULE);
     files.push_back(u"uiplug.dll");
     printer_ = InstallDriver(kDriverName, files, u"Lumeno", u"kvdrv.dll", u"coreui.dll");
     return printer_;
+  }
+
+  // Each edit replaces the first place of its text.
+  static std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (const auto& [from, to] : edits) {
+      const size_t at = text.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
   }
 
   void TearDown() override {
@@ -81,6 +87,9 @@ class ServicesTest : public EntryTest {
     return std::u16string(reinterpret_cast<const char16_t*>(bytes.data()));
   }
 
+  // Edits of the paper description (".dxi", CR LF lines) and of the driver
+  // configuration (".cfg") installed with the printer.
+  std::vector<std::pair<std::string, std::string>> paper_edits_, cfg_edits_;
   CoreKind kind_ = CoreKind::Unidrv;
   // The core's own settings and font substitutions.
   pal::printcore::CoreModel core_model_ = CoreFeatures();

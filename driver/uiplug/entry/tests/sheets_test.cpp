@@ -352,7 +352,20 @@ INSTANTIATE_TEST_SUITE_P(UiLanguages, HelpFile,
                          ::testing::Values(std::pair{"0x0411", u"a_1041.chm"}, std::pair{"0x0409", u"b.chm"}),
                          [](const auto& info) { return std::string(info.param.first + 2); });
 
-TEST_F(SheetObjects, APrinterWithoutHelpFilesHasNone) {
+TEST_F(SheetObjects, ThePrintersHelpFileIsTheSamplesOwn) {
+  Bind();
+  Kvpf::CSystemUIInfo info(nullptr, &params_, nullptr, Kvpf::kUiDocument);
+  std::u16string name;
+  EXPECT_TRUE(info.GetHelpFileName(name));
+  EXPECT_EQ(name, core_test::kDriverFolder + u"Lumeno4200.chm");
+}
+
+class WithoutHelpFile : public SheetObjects {
+ protected:
+  void SetUp() override { ASSERT_NE(Install({"0", {}, false}), nullptr); }
+};
+
+TEST_F(WithoutHelpFile, APrinterWithoutHelpFilesHasNone) {
   Bind();
   Kvpf::CSystemUIInfo info(nullptr, &params_, nullptr, Kvpf::kUiDocument);
   std::u16string name = u"x";
