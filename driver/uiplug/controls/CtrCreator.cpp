@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "CheckBox.h"
+#include "EditBox.h"
+#include "RadioButtons.h"
+#include "SpinEditBox.h"
 #include "StaticText.h"
 #include "constraints/CstResults.h"
 
@@ -13,8 +17,12 @@ CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog, cons
   return CreateControlByType(name, dialog, parentName);
 }
 
-CCtrlBase* CCtrCreator::CreateControlByName(const std::string& /*name*/, HWND /*dialog*/,
+CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog,
                                             const std::string& /*parentName*/, void* /*companion*/) {
+  // The print position's shifts: tenths of a millimetre, shown in the
+  // user's unit.
+  if (name == "SPN_D024_LeftRightShift" || name == "SPN_D024_UpDownShift")
+    return new CSpinEditBox_Decimal(uiInfo_, dataMgr_, dialog, name, 1, 10, true);
   return nullptr;
 }
 
@@ -33,10 +41,20 @@ CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog
       return new CStaticTextDescription(uiInfo_, dataMgr_, dialog, name, parentName, 0);
     case kLayoutEditBox:
       return CreateEditBox(name, dialog);
+    case 15:
+      return new CRadioButtons(uiInfo_, dataMgr_, dialog, name, 3);
+    case 16:
+      return new CRadioButtons_withGroupBox(uiInfo_, dataMgr_, dialog, name, 0);
+    case 18:
+      return new CCheckBox(uiInfo_, dataMgr_, dialog, name, 0);
+    case 19:
+      return new CSpinEditBox(uiInfo_, dataMgr_, dialog, name);
     case kLayoutClickBitmap:
       // ChooseClickBitmap picks among the picture classes, which come with
       // the picture controls.
       return nullptr;
+    case 29:
+      return new CTreeView(uiInfo_, dataMgr_, dialog, name);
     case 32:
       return new CStaticControl(uiInfo_, dataMgr_, dialog, name, 3);
     default:
@@ -55,9 +73,19 @@ CCtrCreator::EditKind CCtrCreator::ChooseEditBox(const std::string& name) {
   return EditKind::None;
 }
 
-// ChooseEditBox picks the class; the edit boxes come with their own
-// controls.
-CCtrlBase* CCtrCreator::CreateEditBox(const std::string& /*name*/, HWND /*dialog*/) { return nullptr; }
+CCtrlBase* CCtrCreator::CreateEditBox(const std::string& name, HWND dialog) {
+  switch (ChooseEditBox(name)) {
+    case EditKind::Text:
+      return new CEditBox(uiInfo_, dataMgr_, dialog, name);
+    case EditKind::Integer: {
+      auto* box = new CEditBox_Value(uiInfo_, dataMgr_, dialog, name);
+      box->SetMultiplier(1);
+      return box;
+    }
+    default:
+      return nullptr;
+  }
+}
 
 CCtrCreator::ClickBitmapKind CCtrCreator::ChooseClickBitmap(const std::string& name) {
   std::string feature;
