@@ -242,6 +242,23 @@
 #define IDC_DETAILS_MARGIN_UNIT 2408
 #define IDC_DETAILS_RULE 2409
 
+// The print position dialog (DLG_D024_PrintPosition): its template and the
+// dialog items of its controls.
+#define IDD_DLG_PRINT_POSITION 2500
+#define IDC_POSITION_NAME_TITLE 2501
+#define IDC_POSITION_NAME 2502
+#define IDC_POSITION_LEFTRIGHT_TITLE 2503
+#define IDC_POSITION_LEFTRIGHT 2504
+#define IDC_POSITION_LEFTRIGHT_SPIN 2505
+#define IDC_POSITION_UPDOWN_TITLE 2506
+#define IDC_POSITION_UPDOWN 2507
+#define IDC_POSITION_UPDOWN_SPIN 2508
+#define IDC_POSITION_UNITS_TITLE 2509
+#define IDC_POSITION_UNITS_MM 2510
+#define IDC_POSITION_UNITS_INCHES 2511
+#define IDC_POSITION_UNITS_POINT 2512
+#define IDC_POSITION_BACKSIDE 2513
+
 // The printer set-up dialogs: the output summary (DLG_D091_OutputSummary)
 // and the two pages of the set-up sheet (DLG_D092_PrinterSetup with
 // CTAB_C091_Paper and CTAB_C092_Units), their titles and dialog items.

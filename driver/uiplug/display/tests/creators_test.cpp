@@ -11,6 +11,8 @@
 
 #include "CtrCreator.h"
 #include "DspCreator.h"
+#include "EditBox.h"
+#include "RadioButtons.h"
 #include "DspNamed.h"
 #include "StaticText.h"
 #include "controls_fixture.h"
@@ -157,12 +159,11 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_Title", &typeid(CStaticTextTitle), 3},
       {"KIND_Description", &typeid(CStaticTextDescription), 0},
       {"KIND_Control", &typeid(CStaticControl), 3},
-      // The combo boxes, edit boxes, pictures and radio buttons come with
-      // their own controls.
+      {"KIND_EditText", &typeid(CEditBox), 3},
+      {"KIND_Radios", &typeid(CRadioButtons), 3},
+      // The combo boxes and pictures come with their own controls.
       {"KIND_Combo", nullptr, 0},
-      {"KIND_EditText", nullptr, 0},
       {"KIND_ActionTwo", nullptr, 0},
-      {"KIND_Radios", nullptr, 0},
       // Types no control is made of: a radio button of a group (17), a
       // menu (26), a menu item (27), a separator (28), a tab (1).
       {"KIND_Radio", nullptr, 0},
