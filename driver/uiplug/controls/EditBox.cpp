@@ -124,6 +124,35 @@ void FormatDecimalText(std::u16string& out, int value, int scale, int places, co
   }
 }
 
+bool IsInvalidIntegerText(std::u16string& text, const std::function<int(int)>& toStored, int minimum, int maximum) {
+  if (text.empty()) return true;
+  for (size_t i = text[0] == u'-' ? 1 : 0; i < text.size(); ++i)
+    if (!IsDigit(text[i])) return true;
+  if (text == u"-") return true;
+  if (text == u"-0") {
+    text = u"-";
+    return true;
+  }
+  const int number = WideToInt(text);
+  const int stored = toStored(number);
+  if (stored < minimum || stored > maximum) return true;
+  const std::u16string usual = Decimal(number);
+  if (usual != text) text = usual;
+  return false;
+}
+
+bool IsInvalidDecimalText(const std::u16string& text, int scale, int places, const std::u16string& separator,
+                          int minimum, int maximum, int& value) {
+  if (text.empty() || text == u"-") return true;
+  for (size_t i = text[0] == u'-' ? 1 : 0; i < text.size(); ++i)
+    if (!IsDigit(text[i]) && separator.find(text[i]) == std::u16string::npos) return true;
+  int parsed = 0;
+  if (!ParseDecimalText(text, parsed, scale, places, separator, false)) return true;
+  if (parsed < minimum || parsed > maximum) return true;
+  value = parsed;
+  return false;
+}
+
 // ---------------------------------------------------------------- checker
 
 CEditTextChecker::CEditTextChecker(IDataMgr& dataMgr, const std::string& feature)
@@ -414,21 +443,7 @@ int CEditBox_Value::GetMinimum() { return GetDspInfo() ? GetDspInfo()->GetMinVal
 int CEditBox_Value::GetMaximum() { return GetDspInfo() ? GetDspInfo()->GetMaxValue() : 0; }
 
 bool CEditBox_Value::IsInvalidText(std::u16string& text) {
-  if (text.empty()) return true;
-  const size_t start = text[0] == u'-' ? 1 : 0;
-  for (size_t i = start; i < text.size(); ++i)
-    if (!IsDigit(text[i])) return true;
-  if (text == u"-") return true;
-  if (text == u"-0") {
-    text = u"-";
-    return true;
-  }
-  const int number = WideToInt(text);
-  const int stored = ToStored(number);
-  if (stored < GetMinimum() || stored > GetMaximum()) return true;
-  const std::u16string usual = Decimal(number);
-  if (usual != text) text = usual;
-  return false;
+  return IsInvalidIntegerText(text, [this](int number) { return ToStored(number); }, GetMinimum(), GetMaximum());
 }
 
 LRESULT CEditBox_Value::OnKillFocus(CMsgInfo& msg) {
@@ -598,14 +613,10 @@ void CEditBox_Decimal::ShowValue(int value) {
 }
 
 bool CEditBox_Decimal::IsInvalidText(std::u16string& text) {
-  if (text.empty() || text == u"-") return true;
-  for (size_t i = text[0] == u'-' ? 1 : 0; i < text.size(); ++i)
-    if (!IsDigit(text[i]) && separator_.find(text[i]) == std::u16string::npos) return true;
-  int value = 0;
-  if (!ParseDecimalText(text, value, GetScale(), GetDecimalPlaces(), separator_, false)) return true;
   int maximum = 0, minimum = 0;
   GetRange(maximum, minimum);
-  if (value < minimum || value > maximum) return true;
+  int value = 0;
+  if (IsInvalidDecimalText(text, GetScale(), GetDecimalPlaces(), separator_, minimum, maximum, value)) return true;
   displayValue_ = value;
   return false;
 }

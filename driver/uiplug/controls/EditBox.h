@@ -7,6 +7,7 @@
 // while Cancel is being pressed; a refused text never reaches the feature.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,14 @@ void FormatDecimalText(std::u16string& out, int value, int scale, int places, co
 // A whole number as the edit boxes read it: leading digits after an
 // optional sign, held at the int range on overflow.
 int WideToInt(const std::u16string& text);
+// The whole-number boxes' check: true for a text that is refused (empty, a
+// sign alone, minus zero, not digits, or a stored value outside the range);
+// an accepted text is put in its usual form ("007" becomes "7").
+bool IsInvalidIntegerText(std::u16string& text, const std::function<int(int)>& toStored, int minimum, int maximum);
+// The decimal boxes' check: true for a refused text; an accepted one gives
+// its display integer.
+bool IsInvalidDecimalText(const std::u16string& text, int scale, int places, const std::u16string& separator,
+                          int minimum, int maximum, int& value);
 // True for a text that is not empty and is white space only; other parts
 // refuse blank names with it.
 bool IsWhiteSpaceOnly(const std::u16string& text);
