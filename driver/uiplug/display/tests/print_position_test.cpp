@@ -136,6 +136,35 @@ TEST_F(PrintPosition, ANumberOutsideItsRangeIsRefusedWithTheRange) {
   EXPECT_EQ(model_->Value("LeftRightShift"), "-5");
 }
 
+// Cancel pressed while a field holds a number it refuses closes the dialog
+// without a message and keeps the stored value; a click on Cancel that is
+// let go outside the button is no Cancel, and the field is checked then.
+TEST_F(PrintPosition, CancelLeavesAnInvalidFieldUncheckedUnlessTheClickIsAbandoned) {
+  struct Case {
+    const char* name;
+    std::vector<ui::Step> press;
+    INT_PTR result;
+    size_t messages;
+  };
+  const Case cases[] = {
+      {"Cancel clicked", {ui::Click(IDCANCEL)}, IDCANCEL, 0},
+      {"Cancel pressed, let go over the name",
+       {ui::PressOn(IDCANCEL), ui::ReleaseOn(IDC_POSITION_NAME), ui::Answer(IDOK), ui::Key(VK_ESCAPE)},
+       IDCANCEL, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    model_->Set("LeftRightShift", "55");
+    std::vector<ui::Step> steps = Enter(IDC_POSITION_LEFTRIGHT, u"99");
+    steps.insert(steps.end(), c.press.begin(), c.press.end());
+    EXPECT_EQ(Open(steps), c.result);
+    EXPECT_EQ(Messages().size(), c.messages);
+    EXPECT_EQ(model_->Value("LeftRightShift"), "55");
+    EXPECT_EQ(model_->Value("IsDefultCancelBtnDown"), "False");
+  }
+}
+
 // The arrows step the shown number by one unit of its last decimal place,
 // in every unit, and stop at the range.
 TEST_F(PrintPosition, TheArrowsStepByTheLastDecimalPlaceShown) {
