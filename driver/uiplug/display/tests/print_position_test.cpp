@@ -165,6 +165,29 @@ TEST_F(PrintPosition, CancelLeavesAnInvalidFieldUncheckedUnlessTheClickIsAbandon
   }
 }
 
+// Keys pressed in a field go to the dialog: an access key of another
+// control, Alt+N for the name, checks the field first and keeps the focus
+// there while it refuses the text; F1 over a number it takes leaves the
+// help key let go again.
+TEST_F(PrintPosition, AccessKeysAndF1InAFieldCheckItFirst) {
+  HWND focus_after_refusal = nullptr, field = nullptr;
+  std::vector<ui::Step> steps = Enter(IDC_POSITION_LEFTRIGHT, u"99");
+  for (ui::Step& step : ui::Chord({VK_MENU, 'N'})) steps.push_back(step);
+  steps.push_back(ui::Answer(IDOK));
+  steps.push_back(ui::Call([&](HWND dialog) {
+    focus_after_refusal = GetFocus();
+    field = GetDlgItem(dialog, IDC_POSITION_LEFTRIGHT);
+  }));
+  steps.push_back(ui::SetText(IDC_POSITION_LEFTRIGHT, u"2.5"));
+  steps.push_back(ui::Key(VK_F1));
+  steps.push_back(ui::Click(IDOK));
+  EXPECT_EQ(Open(steps), IDOK);
+  EXPECT_EQ(focus_after_refusal, field);
+  EXPECT_EQ(Messages().size(), 1u) << "the refused number";
+  EXPECT_EQ(model_->Value("LeftRightShift"), "25");
+  EXPECT_EQ(model_->Value("IsHelpHotKeyDown"), "False");
+}
+
 // The arrows step the shown number by one unit of its last decimal place,
 // in every unit, and stop at the range.
 TEST_F(PrintPosition, TheArrowsStepByTheLastDecimalPlaceShown) {
