@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DspTab.h"
+#include "pal/actctx.h"
 #include "pal/files.h"
 #include "pal/modules.h"
 #include "pal/system.h"
@@ -14,6 +16,26 @@ namespace {
 using GetFileNameProc = BOOL (*)(OPENFILENAMEW*);
 using ExtendedErrorProc = DWORD (*)();
 using CreateItemProc = HRESULT (*)(LPCWSTR, IBindCtx*, REFIID, void**);
+
+// The plug-in's activation context active for as long as it lives, so that
+// the common dialogs and the shell run in the version the plug-in asks for;
+// without a context the calls run as they are.
+class ActiveContext {
+ public:
+  ActiveContext() {
+    HANDLE context = GetPluginActCtx();
+    active_ = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie_);
+  }
+  ~ActiveContext() {
+    if (active_) DeactivateActCtx(0, cookie_);
+  }
+  ActiveContext(const ActiveContext&) = delete;
+  ActiveContext& operator=(const ActiveContext&) = delete;
+
+ private:
+  ULONG_PTR cookie_ = 0;
+  bool active_ = false;
+};
 
 // The system's own modules, never one found on the search path.
 HMODULE LoadSystemModule(const char16_t* name) { return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
@@ -208,6 +230,7 @@ bool CCommOpenFileDlg::InitOpenFileName(OPENFILENAMEW& ofn) {
 }
 
 bool CCommOpenFileDlg::ShowClassicDialog(std::u16string& folder, std::u16string& fileName) {
+  ActiveContext context;
   OPENFILENAMEW ofn;
   InitOpenFileName(ofn);
   if (!Comdlg().open || !Comdlg().open(&ofn)) return false;
@@ -236,6 +259,7 @@ bool CCommOpenFileDlg::PrepareFileOpenDialog(IFileDialog* dialog) {
 }
 
 bool CCommOpenFileDlg::ShowItemDialog(std::u16string& folder, std::u16string& fileName) {
+  ActiveContext context;
   IFileDialog* dialog = nullptr;
   if (CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
                        reinterpret_cast<void**>(&dialog)) != S_OK ||
@@ -264,6 +288,7 @@ bool CCommSaveFileDlg::PrepareFolder(std::u16string& folder) {
 }
 
 bool CCommSaveFileDlg::ShowClassicDialog(std::u16string& folder, std::u16string& fileName) {
+  ActiveContext context;
   WCHAR file[MAX_PATH] = {};
   WCHAR fileTitle[MAX_PATH] = {};
   CopyCut(file, fileName_);
@@ -295,6 +320,7 @@ bool CCommSaveFileDlg::ShowClassicDialog(std::u16string& folder, std::u16string&
 }
 
 bool CCommSaveFileDlg::ShowItemDialog(std::u16string& folder, std::u16string& fileName) {
+  ActiveContext context;
   IFileSaveDialog* dialog = nullptr;
   if (CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
                        reinterpret_cast<void**>(&dialog)) != S_OK ||
@@ -312,7 +338,7 @@ bool CCommSaveFileDlg::ShowItemDialog(std::u16string& folder, std::u16string& fi
     if (!fileName_.empty()) dialog->SetFileName(fileName_.c_str());
   }
   std::u16string path;
-  const bool chosen = set && dialog->Show(owner_) == S_OK && ReadResult(dialog, path);
+  const bool chosen = dialog->Show(owner_) == S_OK && ReadResult(dialog, path);
   dialog->Release();
   if (!chosen) return false;
   SplitChosenPath(path, folder, fileName);
