@@ -6,6 +6,7 @@
 #include "CheckBox.h"
 #include "ComboBox.h"
 #include "EditBox.h"
+#include "EditComboBox.h"
 #include "Menu.h"
 #include "RadioButtons.h"
 #include "SpinEditBox.h"
@@ -48,6 +49,8 @@ CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog
       return new CIconicComboBox(uiInfo_, dataMgr_, dialog, name);
     case kLayoutEditBox:
       return CreateEditBox(name, dialog);
+    case 13:
+      return new CEditComboBox(uiInfo_, dataMgr_, dialog, name);
     case 14:
       return new CButton(uiInfo_, dataMgr_, dialog, name, parentName);
     case 15:
