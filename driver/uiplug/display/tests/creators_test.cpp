@@ -13,7 +13,10 @@
 #include "ComboBox.h"
 #include "CtrCreator.h"
 #include "DspCreator.h"
+#include "CheckBox.h"
 #include "EditBox.h"
+#include "EditComboBox.h"
+#include "SpinEditBox.h"
 #include "RadioButtons.h"
 #include "DspNamed.h"
 #include "Menu.h"
@@ -128,6 +131,29 @@ const char kExtra[] = R"(
             *Feature: Staple
         }
     }
+    *RadioButtonsWithGroup: KIND_RadiosWithGroup
+    {
+        *Feature: Staple
+    }
+    *EditComboBox: KIND_EditCombo
+    {
+        *Feature: EditText
+    }
+    *CheckBox: KIND_Check
+    {
+        *Feature: Staple
+    }
+    *SpinEditBox: KIND_Spin
+    {
+        *Feature: EditInteger
+    }
+    *Tree: KIND_Tree
+    {
+        *Node: KIND_Node
+        {
+            *Feature: Staple
+        }
+    }
 }
 *Menu: MN_Kinds
 {
@@ -178,7 +204,17 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_Iconic", &typeid(CIconicComboBox), 3},
       {"KIND_Button", &typeid(CButton), 0},
       {"KIND_EditText", &typeid(CEditBox), 3},
+      {"KIND_EditInteger", &typeid(CEditBox_Value), 3},
+      // An edit box of a feature that is neither text nor a number.
+      {"KIND_EditPickOne", nullptr, 0},
       {"KIND_Radios", &typeid(CRadioButtons), 3},
+      {"KIND_RadiosWithGroup", &typeid(CRadioButtons_withGroupBox), 0},
+      {"KIND_EditCombo", &typeid(CEditComboBox), 3},
+      {"KIND_Check", &typeid(CCheckBox), 0},
+      {"KIND_Spin", &typeid(CSpinEditBox), 3},
+      {"KIND_Tree", &typeid(CTreeView), 3},
+      // A tree's item is made by its tree (30).
+      {"KIND_Node", nullptr, 0},
       // The pictures come with their own controls.
       {"KIND_ActionTwo", nullptr, 0},
       // Types no control is made of: a radio button of a group (17), a
