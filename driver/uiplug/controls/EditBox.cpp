@@ -600,6 +600,20 @@ int CEditBox_Decimal::RoundValue(int value, int maximum, int minimum, int scale,
   return r;
 }
 
+int CEditBox_Decimal::StoredValueOfText(const std::u16string& text) {
+  CDspInfo* info = GetDspInfo();
+  if (info) {
+    const int stored = info->GetCurrentValue();
+    std::u16string shown;
+    int maximum = 0, minimum = 0;
+    GetRange(maximum, minimum);
+    const int display = ToDisplay(stored);
+    FormatValue(unitAware_ ? RoundValue(display, maximum, minimum, GetScale(), GetDecimalPlaces()) : display, shown);
+    if (shown == text) return stored;
+  }
+  return std::clamp(ToStored(displayValue_), GetMinimum(), std::max(GetMinimum(), GetMaximum()));
+}
+
 void CEditBox_Decimal::ShowValue(int value) {
   std::u16string text;
   if (unitAware_) {
@@ -626,7 +640,7 @@ LRESULT CEditBox_Decimal::OnKillFocus(CMsgInfo& msg) {
   if (!info) return 1;
   std::u16string text = GetEditText();
   if (!IsInvalidText(text)) {
-    info->SetCurrentValue(std::clamp(ToStored(displayValue_), GetMinimum(), GetMaximum()));
+    info->SetCurrentValue(StoredValueOfText(GetEditText()));
     info->SaveValue();
     PostUpdateControls(msg);
   } else if (ShouldValidate(&msg)) {

@@ -197,6 +197,10 @@ class CEditBox_Decimal : public CEditBox_Value {
   virtual int GetDecimalPlaces();
   virtual int GetScale();
   virtual int RoundValue(int value, int maximum, int minimum, int scale, int places);
+  // The stored value the text stands for: the stored value itself while the
+  // text is still the one the box shows for it (a length shown in another
+  // unit is not rounded again), else the display integer converted.
+  int StoredValueOfText(const std::u16string& text);
 
   int GetDisplayValue() const { return displayValue_; }
   const std::u16string& GetSeparator() const { return separator_; }

@@ -162,7 +162,7 @@ bool CSpinEditBox_Decimal::Validate() {
     validating_ = false;
     return false;
   }
-  info->SetCurrentValue(std::clamp(ToStored(displayValue_), GetMinimum(), std::max(GetMinimum(), GetMaximum())));
+  info->SetCurrentValue(StoredValueOfText(GetEditText()));
   info->SaveValue();
   return true;
 }

@@ -107,6 +107,15 @@ TEST_F(PrintPosition, LengthsTypedInEachUnitAreKeptAndShownInTheUnitChosen) {
   EXPECT_EQ(model_->Value("Units"), "Point");
 }
 
+// A length typed in one unit and applied while another is shown keeps its
+// value: 12.5 mm shows as 0.49 in, and OK does not store 0.49 in (12.4 mm).
+TEST_F(PrintPosition, ALengthIsNotRoundedAgainByTheUnitItIsShownIn) {
+  EXPECT_EQ(Open(Join({Enter(IDC_POSITION_LEFTRIGHT, u"12.5"), {ui::Click(IDC_POSITION_UNITS_INCHES)},
+                       {ui::Click(IDC_POSITION_UPDOWN), ui::Click(IDC_POSITION_LEFTRIGHT), ui::Key(VK_RETURN)}})),
+            IDOK);
+  EXPECT_EQ(model_->Value("LeftRightShift"), "125");
+}
+
 // A number outside the range, or one that is no number, is refused when
 // the field is left and again when the dialog is applied: the message names
 // the setting and its range, the stored value comes back and the focus
