@@ -6,7 +6,9 @@
 #include <cwctype>
 #include <exception>
 
+#include "CtrCreator.h"
 #include "HotKeyEvent.h"
+#include "Menu.h"
 #include "constraints/CstMessage.h"
 #include "constraints/CstMessageUI.h"
 #include "features/FeatureHelpers.h"
@@ -424,6 +426,52 @@ void CEditBoxMBCS_UserID::ShowInputError() {
     return;
   }
   CEditBoxMBCS::ShowInputError();
+}
+
+// ---------------------------------------------------------------- summary box
+
+LRESULT CSubClass_Summary::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CONTEXTMENU || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) return 1;
+  return CSubClassBase::WindowProc(window, message, wParam, lParam);
+}
+
+CEditBox_Summary::~CEditBox_Summary() {
+  HWND window = subclass_.GetWindow();
+  if (!window || !IsWindow(window) || GetPropW(window, kSubClassProperty) != &subclass_) return;
+  if (subclass_.GetPreviousProc())
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_.GetPreviousProc()));
+  RemovePropW(window, kSubClassProperty);
+}
+
+LRESULT CEditBox_Summary::OnInitDialog(LPARAM arg) {
+  subclass_.Attach(GetCtrlWindow());
+  displayEnded_ = false;
+  return UpdateState(arg);
+}
+
+LRESULT CEditBox_Summary::OnCommand(CMsgInfo& msg) {
+  if (HIWORD(msg.wParam) != EN_SETFOCUS) return CEditBox::OnCommand(msg);
+  HWND next = GetNextDlgTabItem(GetDialog(), GetCtrlWindow(), FALSE);
+  SetFocus(next && next != GetCtrlWindow() ? next : nullptr);
+  std::string menu;
+  GetMenuName(menu);
+  if (OpenMenu(menu)) PostUpdateControls(msg);
+  return 1;
+}
+
+bool CEditBox_Summary::OpenMenu(const std::string& name) {
+  if (name.empty()) return false;
+  CCtrCreator creator(GetUIInfo(), GetDataMgr());
+  std::unique_ptr<CMenuEntry> entry(creator.CreateMenuEntry(GetDialog(), 26, name, 1));
+  if (auto* menu = dynamic_cast<CMenu*>(entry.get())) menu->DropDown(GetCtrlWindow());
+  return true;
+}
+
+LRESULT CEditBox_Summary::OnCtlColorStatic(CMsgInfo& msg) {
+  HDC dc = reinterpret_cast<HDC>(msg.wParam);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
 }
 
 // ---------------------------------------------------------------- whole numbers

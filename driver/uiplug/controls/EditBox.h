@@ -144,6 +144,31 @@ class CEditBoxMBCS_UserID : public CEditBoxMBCS {
   void ShowInputError() override;
 };
 
+// The subclass of a summary box's window: no context menu of the field.
+class CSubClass_Summary : public CSubClassBase {
+ public:
+  LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// A read-only summary text that never keeps the focus: a click into it
+// moves the focus on and opens the box's menu. Its subclasses name the menu.
+class CEditBox_Summary : public CEditBox {
+ public:
+  using CEditBox::CEditBox;
+  // The field's own procedure comes back when the box goes first.
+  ~CEditBox_Summary() override;
+  LRESULT OnInitDialog(LPARAM arg) override;
+  LRESULT OnCommand(CMsgInfo& msg) override;
+  LRESULT OnCtlColorStatic(CMsgInfo& msg) override;
+
+  // Drops the menu of the name down from the box; false for no name.
+  virtual bool OpenMenu(const std::string& name);
+  virtual void GetMenuName(std::string& out) { out.clear(); }
+
+ private:
+  CSubClass_Summary subclass_;
+};
+
 // Whole numbers: stored value = typed number x multiplier.
 class CEditBox_Value : public CEditBox {
  public:
