@@ -1,0 +1,110 @@
+// The checked text boxes on the print position template, driven as a user
+// would: a single-byte box refuses a double-byte character with its message
+// and puts the last text it took back; the plain box undoes a text beyond
+// its lengths.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EditBox.h"
+#include "controls_fixture.h"
+#include "dialog_harness.h"
+#include "resource.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::DialogHarness;
+using controls_test::Model;
+using controls_test::UIInfo;
+namespace ui = pal::ui;
+
+const char* const kLayout = R"(
+*Feature: TestUserId
+{
+    *Name: "User &ID"
+    *OEMDataType: TEMPORARY
+    *DataType: STR(20)
+    *InputType: Text
+    *MaxLength: 8
+    *MinLength: 1
+    *DefaultOption: "guest"
+    *CodeRange: Ascii
+    {
+        *MinMaxSb: "20,7e"
+    }
+}
+*Dialog: DLG_D094_UserId
+{
+    *Resource: RESDLL.StringRes.2500
+    *EditBox: EDT_D094_UserId
+    {
+        *Feature: TestUserId
+        *Resource: RESDLL.StringRes.2502
+        *Title: RESDLL.StringRes.2501
+    }
+}
+)";
+
+class TextBoxes : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(kLayout);
+  }
+  void TearDown() override {
+    harness_.reset();
+    model_.reset();
+    ui::Reset();
+  }
+  template <typename Box>
+  INT_PTR Run(std::vector<ui::Step> steps) {
+    harness_ = std::make_unique<DialogHarness>(model_->Data(), [this](HWND dialog, auto& controls) {
+      controls.push_back(std::make_unique<Box>(ui_, model_->Data(), dialog, "EDT_D094_UserId"));
+    });
+    steps.push_back(ui::Click(IDOK));
+    return harness_->Run(IDD_DLG_PRINT_POSITION, std::move(steps));
+  }
+  static ui::Step Read(std::u16string& out) {
+    return ui::Call([&out](HWND dialog) {
+      WCHAR text[64] = {};
+      GetDlgItemTextW(dialog, IDC_POSITION_NAME, text, 64);
+      out = text;
+    });
+  }
+  static std::vector<std::u16string> Messages() {
+    std::vector<std::u16string> boxes;
+    for (const ui::WindowShown& w : ui::Shown())
+      if (!w.text.empty()) boxes.push_back(w.caption + u": " + w.text);
+    return boxes;
+  }
+
+  UIInfo ui_;
+  std::unique_ptr<Model> model_;
+  std::unique_ptr<DialogHarness> harness_;
+};
+
+TEST_F(TextBoxes, ASingleByteBoxRefusesADoubleByteCharacter) {
+  std::u16string after_refusal;
+  const int field = IDC_POSITION_NAME;
+  Run<CEditBoxSBCS>({ui::Click(field), ui::SetText(field, u"\uff21dmin"), ui::Click(IDC_POSITION_LEFTRIGHT),
+                     ui::Answer(IDOK), Read(after_refusal), ui::Click(field), ui::SetText(field, u"admin"),
+                     ui::Click(IDC_POSITION_LEFTRIGHT)});
+  EXPECT_EQ(after_refusal, u"guest") << "the last text taken comes back";
+  EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"Text Too Long: User ID takes 1 to 8 characters."}));
+  EXPECT_EQ(model_->Value("TestUserId"), "admin");
+}
+
+TEST_F(TextBoxes, APlainBoxUndoesATextBeyondItsLengths) {
+  std::u16string after;
+  const int field = IDC_POSITION_NAME;
+  // An emptied field is below the minimum length: the paste is undone.
+  Run<CEditBox>({ui::Click(field), ui::SetText(field, u""), ui::Click(IDC_POSITION_LEFTRIGHT), Read(after)});
+  EXPECT_EQ(after, u"guest");
+  EXPECT_EQ(model_->Value("TestUserId"), "guest");
+  EXPECT_TRUE(Messages().empty()) << "the plain box shows no message";
+}
+
+}  // namespace
