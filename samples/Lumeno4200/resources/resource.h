@@ -262,3 +262,25 @@
 #define IDC_UNITS_TITLE 2921
 #define IDC_UNITS_MARGIN_LABEL 2922
 #define IDC_UNITS_NAME 2923
+
+// Buttons, menus and combo boxes: the tabs' buttons, the finishing details
+// dialog (DLG_D093_FinishingDetails) with its owner-drawn lists, the text
+// after the title of a button or menu item that opens a dialog or menu, the
+// punch submenu's title, and the icons of the lists' rows.
+#define IDS_OPENS_MORE 4
+#define IDS_MENU_PUNCH 2960
+#define IDS_DLG_FINISHING_DETAILS 2961
+#define IDC_BASIC_DEFAULTALL 2110
+#define IDC_FINISHING_MENU 2220
+#define IDC_FINISHING_DETAILS 2221
+#define IDC_FINISHING_DEFAULTS 2222
+#define IDC_DEVICE_PRINTERSETUP 2304
+#define IDD_DLG_FINISHING_DETAILS 2500
+#define IDC_FDETAILS_PAPERTYPE_TITLE 2501
+#define IDC_FDETAILS_PAPERTYPE 2502
+#define IDC_FDETAILS_BOOKLET_TITLE 2503
+#define IDC_FDETAILS_BOOKLET 2504
+#define IDC_FDETAILS_DEFAULTS 2505
+#define IDI_BOOKLET_OFF 3101
+#define IDI_BOOKLET_ON 3102
+#define IDI_LAYOUT_STATE 28709
