@@ -28,11 +28,11 @@ using namespace Kvpf;
 namespace ui = pal::ui;
 
 // The template's dialog items (the sample's resource library).
-constexpr int kName = 2502;
-constexpr int kLeftRight = 2504;
-constexpr int kUpDown = 2507;
-constexpr int kInches = 2511;
-constexpr int kBackSide = 2513;
+constexpr int kName = 2602;
+constexpr int kLeftRight = 2604;
+constexpr int kUpDown = 2607;
+constexpr int kInches = 2611;
+constexpr int kBackSide = 2613;
 
 std::vector<ui::Step> Enter(int id, const char16_t* text) { return {ui::Click(id), ui::SetText(id, text)}; }
 

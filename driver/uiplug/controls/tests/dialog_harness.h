@@ -82,6 +82,13 @@ class DialogHarness {
       case WM_HELP:
         if (auto* c = Target(msg)) c->OnHelp(msg);
         return TRUE;
+      case WM_DRAWITEM: {
+        // Owner-drawn lists ask the control whose id they carry.
+        auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
+        for (auto& c : controls_)
+          if (draw && c->IsCtrlId(static_cast<int>(draw->CtlID))) return c->OnDrawItem(draw) != 0;
+        return FALSE;
+      }
       case WM_CONTEXTMENU:
         if (auto* c = Target(msg)) {
           SetWindowLongPtrW(dialog, DWLP_MSGRESULT, c->OnContextMenu(msg));

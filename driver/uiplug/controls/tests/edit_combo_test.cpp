@@ -24,7 +24,7 @@ constexpr int kComboId = 300;
 const char* const kLayout = R"(
 *Dialog: DLG_D096_Names
 {
-    *Resource: RESDLL.StringRes.2500
+    *Resource: RESDLL.StringRes.2600
     *EditComboBox: CMB_D096_Name
     {
         *Feature: PrintPositionName

@@ -32,7 +32,7 @@ class SummaryBox : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     model_ = std::make_unique<Model>(
-        "\n*Dialog: DLG_D095_Summary\n{\n    *Resource: RESDLL.StringRes.2500\n"
+        "\n*Dialog: DLG_D095_Summary\n{\n    *Resource: RESDLL.StringRes.2600\n"
         "    *EditBox: EDT_Summary\n    {\n        *Feature: PrintPositionName\n"
         "        *Resource: RESDLL.StringRes.10\n    }\n}\n");
   }

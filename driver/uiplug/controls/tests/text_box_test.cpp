@@ -38,12 +38,12 @@ const char* const kLayout = R"(
 }
 *Dialog: DLG_D094_UserId
 {
-    *Resource: RESDLL.StringRes.2500
+    *Resource: RESDLL.StringRes.2600
     *EditBox: EDT_D094_UserId
     {
         *Feature: TestUserId
-        *Resource: RESDLL.StringRes.2502
-        *Title: RESDLL.StringRes.2501
+        *Resource: RESDLL.StringRes.2602
+        *Title: RESDLL.StringRes.2601
     }
 }
 )";

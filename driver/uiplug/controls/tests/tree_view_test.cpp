@@ -22,7 +22,7 @@ constexpr int kTreeId = 100;
 const char* const kLayout = R"(
 *Dialog: DLG_D097_Tree
 {
-    *Resource: RESDLL.StringRes.2500
+    *Resource: RESDLL.StringRes.2600
     *Tree: TV_D097_Settings
     {
         *Resource: RESDLL.StringRes.100
