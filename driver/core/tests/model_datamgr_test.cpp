@@ -94,7 +94,12 @@ TEST_F(SampleDataMgr, EveryListedFeatureHasOptionsAndACurrentOneAmongThem) {
     std::vector<std::string> input;
     const bool font = data_.GetFeatureAttributeValues(feature, "*InputType:", input) == S_OK && !input.empty() &&
                       input[0] == "Logfont";
-    if (feature == "RESDLL" || data_.GetInputType(feature) == 7 || data_.GetInputType(feature) == 2 || font) continue;
+    // Nor do the actions of buttons, which hold no setting.
+    std::vector<std::string> kind;
+    const bool no_data = data_.GetFeatureAttributeValues(feature, "*OEMDataType:", kind) == S_OK && !kind.empty() &&
+                         kind[0] == "NODATA";
+    if (feature == "RESDLL" || data_.GetInputType(feature) == 7 || data_.GetInputType(feature) == 2 || font || no_data)
+      continue;
     ASSERT_EQ(data_.GetValue(feature, current), S_OK);
     EXPECT_LT(data_.GetOptionIndex(feature, current), options.size()) << current;
   }

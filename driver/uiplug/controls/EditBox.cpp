@@ -30,6 +30,14 @@ int Saturate(int64_t value) {
   return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
+// A conversion of the magnitude, in 64 bits, with the sign put back at the
+// end.
+template <typename Convert>
+int Signed(int value, Convert convert) {
+  const int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
+  return Saturate(value < 0 ? -convert(magnitude) : convert(magnitude));
+}
+
 int64_t Power10(int exponent) {
   int64_t result = 1;
   for (int i = 0; i < exponent; ++i) result *= 10;
@@ -603,13 +611,11 @@ int CEditBox_Decimal::GetScale() {
 
 int CEditBox_Decimal::ToStored(int number) {
   if (!unitAware_) return number;
-  const int64_t magnitude = number < 0 ? -static_cast<int64_t>(number) : number;
-  const int64_t sign = number < 0 ? -1 : 1;
   switch (GetUnits()) {
     case 1:
-      return Saturate(sign * ((magnitude * 254 / 10 + 5) / 10));
+      return Signed(number, [](int64_t n) { return (n * 254 / 10 + 5) / 10; });
     case 2:
-      return Saturate(sign * ((magnitude * 1000 / 72 * 254 / 100 + 5) / 10));
+      return Signed(number, [](int64_t n) { return (n * 1000 / 72 * 254 / 100 + 5) / 10; });
     default:
       return number;
   }
@@ -617,11 +623,9 @@ int CEditBox_Decimal::ToStored(int number) {
 
 int CEditBox_Decimal::ToDisplay(int value) {
   if (!unitAware_) return value;
-  const int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
-  const int64_t sign = value < 0 ? -1 : 1;
   switch (GetUnits()) {
     case 1:
-      return Saturate(sign * ((magnitude * 1000 / 254 + 5) / 10));
+      return Signed(value, [](int64_t v) { return (v * 1000 / 254 + 5) / 10; });
     case 2:
       return TenthMmToPoints(value);
     default:

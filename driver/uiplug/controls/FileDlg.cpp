@@ -98,6 +98,24 @@ void CopyCut(WCHAR (&buffer)[MAX_PATH], const std::u16string& text) {
   buffer[length] = 0;
 }
 
+// The record of a classic dialog over the caller's buffers of MAX_PATH.
+OPENFILENAMEW FileNameRecord(HWND owner, const std::u16string& filterText, WCHAR* file, WCHAR* fileTitle,
+                             LPCWSTR initialDir, LPCWSTR title, DWORD flags) {
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filterText.empty() ? nullptr : filterText.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = MAX_PATH;
+  ofn.lpstrFileTitle = fileTitle;
+  ofn.nMaxFileTitle = MAX_PATH;
+  ofn.lpstrInitialDir = initialDir;
+  ofn.lpstrTitle = title;
+  ofn.Flags = flags;
+  return ofn;
+}
+
 // A shell item of the folder, through Shell32's own export.
 IShellItem* CreateFolderItem(const std::u16string& folder, const std::u16string* retry) {
   HMODULE shell = LoadSystemModule(u"Shell32.dll");
@@ -206,26 +224,15 @@ bool CCommOpenFileDlg::PrepareFolder(std::u16string& folder) {
 }
 
 bool CCommOpenFileDlg::InitOpenFileName(OPENFILENAMEW& ofn) {
-  ofn = OPENFILENAMEW{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_;
   // Filters that do not fit the dialog's buffer are left out.
   BuildFilterText(filters_, filterText_);
-  ofn.lpstrFilter = filterText_.empty() ? nullptr : filterText_.c_str();
-  ofn.nFilterIndex = 1;
   file_[0] = 0;
-  ofn.lpstrFile = file_;
-  ofn.nMaxFile = MAX_PATH;
   fileTitle_[0] = 0;
-  ofn.lpstrFileTitle = fileTitle_;
-  ofn.nMaxFileTitle = MAX_PATH;
   std::u16string folder = folder_;
   PrepareFolder(folder);
   CopyCut(initialDir_, folder);
-  ofn.lpstrInitialDir = initialDir_;
   CopyCut(titleBuffer_, title_);
-  ofn.lpstrTitle = titleBuffer_;
-  ofn.Flags = flags_;
+  ofn = FileNameRecord(owner_, filterText_, file_, fileTitle_, initialDir_, titleBuffer_, flags_);
   return true;
 }
 
@@ -296,19 +303,8 @@ bool CCommSaveFileDlg::ShowClassicDialog(std::u16string& folder, std::u16string&
   BuildFilterText(filters_, filterText);
   std::u16string initial = folder_;
   PrepareFolder(initial);
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_;
-  ofn.lpstrFilter = filterText.empty() ? nullptr : filterText.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = MAX_PATH;
-  ofn.lpstrFileTitle = fileTitle;
-  ofn.nMaxFileTitle = MAX_PATH;
-  ofn.lpstrInitialDir = initial.c_str();
-  ofn.lpstrTitle = title_.c_str();
+  OPENFILENAMEW ofn = FileNameRecord(owner_, filterText, file, fileTitle, initial.c_str(), title_.c_str(), flags_);
   ofn.lpstrDefExt = extension_.empty() ? nullptr : extension_.c_str();
-  ofn.Flags = flags_;
   if (!Comdlg().save || !Comdlg().save(&ofn)) {
     if (Comdlg().error) Comdlg().error();
     return false;

@@ -5,9 +5,8 @@
 
 namespace Kvpf {
 
-namespace {
-
-int SpinIdOf(IDataMgr& data, const std::string& name) {
+template <typename Box>
+int CSpinArrows<Box>::SpinIdOf(IDataMgr& data, const std::string& name) {
   try {
     std::u16string library;
     DWORD id = 0;
@@ -18,50 +17,19 @@ int SpinIdOf(IDataMgr& data, const std::string& name) {
   return 0;
 }
 
-// What both spin boxes do around their base: the arrows follow the field.
-template <typename Box>
-bool HideWithArrows(Box& box, HWND arrows) {
-  if (box.IsFeatureInModel()) return true;
-  if (arrows) {
-    ShowWindow(arrows, SW_HIDE);
-    EnableWindow(arrows, FALSE);
-  } else {
-    box.SetDisplayState(kDspHidden, nullptr);
-  }
-  return false;
-}
-
-}  // namespace
+template class CSpinArrows<CEditBox_Value>;
+template class CSpinArrows<CEditBox_Decimal>;
 
 // ---------------------------------------------------------------- whole numbers
 
 CSpinEditBox::CSpinEditBox(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name)
-    : CEditBox_Value(uiInfo, dataMgr, dialog, name), spinId_(SpinIdOf(dataMgr, name)) {
+    : CSpinArrows(uiInfo, dataMgr, dialog, name) {
   multiplier_ = 1;
-}
-
-bool CSpinEditBox::Initialize(CToolTip* toolTip) {
-  CEditBox_Value::Initialize(toolTip);
-  return HideWithArrows(*this, spinId_ ? GetDlgItem(GetDialog(), spinId_) : nullptr);
-}
-
-void CSpinEditBox::RefreshWindows() {
-  RefreshWindow(nullptr);
-  if (HWND arrows = spinId_ ? GetDlgItem(GetDialog(), spinId_) : nullptr) CCtrlBase::RefreshWindow(arrows);
-}
-
-bool CSpinEditBox::IsCtrlId(int id) { return id != 0 && (id == GetCtrlId() || id == spinId_); }
-
-bool CSpinEditBox::IsCtrlWindow(HWND window) {
-  return window && (window == GetCtrlWindow() || (spinId_ && window == GetDlgItem(GetDialog(), spinId_)));
 }
 
 void CSpinEditBox::OnFeatureRebound() {
   CEditBox_Value::OnFeatureRebound();
-  CDspInfo* info = GetDspInfo();
-  if (!info || !spinId_) return;
-  SendDlgItemMessageW(GetDialog(), spinId_, UDM_SETRANGE32, static_cast<WPARAM>(ToDisplay(info->GetMinValue())),
-                      ToDisplay(info->GetMaxValue()));
+  if (CDspInfo* info = GetDspInfo()) SetArrowRange(ToDisplay(info->GetMinValue()), ToDisplay(info->GetMaxValue()));
 }
 
 LRESULT CSpinEditBox::OnDeltaPos(CMsgInfo& msg) {
@@ -73,7 +41,7 @@ LRESULT CSpinEditBox::OnDeltaPos(CMsgInfo& msg) {
   // From the stored value when the field holds no number it takes.
   if (IsInvalidText(text)) value = info->GetCurrentValue();
   updown->iPos = value;
-  SendDlgItemMessageW(GetDialog(), spinId_, UDM_SETPOS32, 0, value);
+  SendDlgItemMessageW(GetDialog(), GetSpinId(), UDM_SETPOS32, 0, value);
   value = std::clamp(value + updown->iDelta, info->GetMinValue(), std::max(info->GetMinValue(), info->GetMaxValue()));
   info->SetCurrentValue(value);
   if (info->SaveValue()) PostUpdateControls(msg);
@@ -95,33 +63,11 @@ LRESULT CSpinEditBox::OnUpdate(CMsgInfo& /*msg*/) {
 
 // ---------------------------------------------------------------- decimal numbers
 
-CSpinEditBox_Decimal::CSpinEditBox_Decimal(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog,
-                                           const std::string& name, int decimals, int scale, bool unitAware)
-    : CEditBox_Decimal(uiInfo, dataMgr, dialog, name, decimals, scale, unitAware),
-      spinId_(SpinIdOf(dataMgr, name)) {}
-
-bool CSpinEditBox_Decimal::Initialize(CToolTip* toolTip) {
-  CEditBox_Decimal::Initialize(toolTip);
-  return HideWithArrows(*this, spinId_ ? GetDlgItem(GetDialog(), spinId_) : nullptr);
-}
-
-void CSpinEditBox_Decimal::RefreshWindows() {
-  RefreshWindow(nullptr);
-  if (HWND arrows = spinId_ ? GetDlgItem(GetDialog(), spinId_) : nullptr) CCtrlBase::RefreshWindow(arrows);
-}
-
-bool CSpinEditBox_Decimal::IsCtrlId(int id) { return id != 0 && (id == GetCtrlId() || id == spinId_); }
-
-bool CSpinEditBox_Decimal::IsCtrlWindow(HWND window) {
-  return window && (window == GetCtrlWindow() || (spinId_ && window == GetDlgItem(GetDialog(), spinId_)));
-}
-
 void CSpinEditBox_Decimal::OnFeatureRebound() {
   CEditBox_Decimal::OnFeatureRebound();
-  if (!spinId_) return;
   int maximum = 0, minimum = 0;
   GetRange(maximum, minimum);
-  SendDlgItemMessageW(GetDialog(), spinId_, UDM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
+  SetArrowRange(minimum, maximum);
 }
 
 int CSpinEditBox_Decimal::GetSpinValue(const NMUPDOWN& updown) {

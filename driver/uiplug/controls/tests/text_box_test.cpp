@@ -11,13 +11,16 @@
 #include "EditBox.h"
 #include "controls_fixture.h"
 #include "dialog_harness.h"
+#include "dialog_texts.h"
 #include "resource.h"
 
 namespace {
 
 using namespace Kvpf;
 using controls_test::DialogHarness;
+using controls_test::ItemText;
 using controls_test::Model;
+using controls_test::ShownMessages;
 using controls_test::UIInfo;
 namespace ui = pal::ui;
 
@@ -68,17 +71,7 @@ class TextBoxes : public pal::test::SandboxTest {
     return harness_->Run(IDD_DLG_PRINT_POSITION, std::move(steps));
   }
   static ui::Step Read(std::u16string& out) {
-    return ui::Call([&out](HWND dialog) {
-      WCHAR text[64] = {};
-      GetDlgItemTextW(dialog, IDC_POSITION_NAME, text, 64);
-      out = text;
-    });
-  }
-  static std::vector<std::u16string> Messages() {
-    std::vector<std::u16string> boxes;
-    for (const ui::WindowShown& w : ui::Shown())
-      if (!w.text.empty()) boxes.push_back(w.caption + u": " + w.text);
-    return boxes;
+    return ui::Call([&out](HWND dialog) { out = ItemText(dialog, IDC_POSITION_NAME); });
   }
 
   UIInfo ui_;
@@ -93,7 +86,7 @@ TEST_F(TextBoxes, ASingleByteBoxRefusesADoubleByteCharacter) {
                      ui::Answer(IDOK), Read(after_refusal), ui::Click(field), ui::SetText(field, u"admin"),
                      ui::Click(IDC_POSITION_LEFTRIGHT)});
   EXPECT_EQ(after_refusal, u"guest") << "the last text taken comes back";
-  EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"Text Too Long: User ID takes 1 to 8 characters."}));
+  EXPECT_EQ(ShownMessages(), (std::vector<std::u16string>{u"Text Too Long: User ID takes 1 to 8 characters."}));
   EXPECT_EQ(model_->Value("TestUserId"), "admin");
 }
 
@@ -104,7 +97,7 @@ TEST_F(TextBoxes, APlainBoxUndoesATextBeyondItsLengths) {
   Run<CEditBox>({ui::Click(field), ui::SetText(field, u""), ui::Click(IDC_POSITION_LEFTRIGHT), Read(after)});
   EXPECT_EQ(after, u"guest");
   EXPECT_EQ(model_->Value("TestUserId"), "guest");
-  EXPECT_TRUE(Messages().empty()) << "the plain box shows no message";
+  EXPECT_TRUE(ShownMessages().empty()) << "the plain box shows no message";
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "SpinEditBox.h"
 #include "controls_fixture.h"
 #include "dialog_harness.h"
+#include "dialog_texts.h"
 #include "resource.h"
 
 namespace {
 
 using namespace Kvpf;
 using controls_test::DialogHarness;
+using controls_test::ItemText;
 using controls_test::Model;
 using controls_test::UIInfo;
 namespace ui = pal::ui;
@@ -55,11 +57,7 @@ class Units : public pal::test::SandboxTest {
     });
   }
   static ui::Step Read(std::vector<std::u16string>& out) {
-    return ui::Call([&out](HWND dialog) {
-      WCHAR text[64] = {};
-      GetDlgItemTextW(dialog, IDC_POSITION_LEFTRIGHT, text, 64);
-      out.push_back(text);
-    });
+    return ui::Call([&out](HWND dialog) { out.push_back(ItemText(dialog, IDC_POSITION_LEFTRIGHT)); });
   }
 
   UIInfo ui_;

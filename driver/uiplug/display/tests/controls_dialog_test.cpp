@@ -13,12 +13,14 @@
 #include "CheckBox.h"
 #include "DspCreator.h"
 #include "controls_fixture.h"
+#include "dialog_texts.h"
 #include "pal/controls.h"
 #include "resource.h"
 
 namespace {
 
 using namespace Kvpf;
+using controls_test::ItemText;
 using controls_test::LevelHandler;
 using controls_test::Model;
 using controls_test::UIInfo;
@@ -70,13 +72,8 @@ class ControlsDialog : public pal::test::SandboxTest {
     ui::Queue(std::move(steps));
     return dialog_->Open();
   }
-  static std::u16string Text(HWND dialog, int id) {
-    WCHAR text[256] = {};
-    GetDlgItemTextW(dialog, id, text, 256);
-    return text;
-  }
   static ui::Step Read(std::u16string& out, int id) {
-    return ui::Call([&out, id](HWND dialog) { out = Text(dialog, id); });
+    return ui::Call([&out, id](HWND dialog) { out = ItemText(dialog, id); });
   }
 
   UIInfo ui_;

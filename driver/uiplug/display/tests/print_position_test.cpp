@@ -11,6 +11,7 @@
 
 #include "DspCreator.h"
 #include "controls_fixture.h"
+#include "dialog_texts.h"
 #include "golden.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -20,7 +21,9 @@
 namespace {
 
 using namespace Kvpf;
+using controls_test::ItemText;
 using controls_test::Model;
+using controls_test::ShownMessages;
 using controls_test::UIInfo;
 namespace ui = pal::ui;
 
@@ -42,17 +45,12 @@ class PrintPosition : public pal::test::SandboxTest {
     ui::Queue(std::move(steps));
     return dialog_->Open();
   }
-  static std::u16string Text(HWND dialog, int id) {
-    WCHAR text[256] = {};
-    GetDlgItemTextW(dialog, id, text, 256);
-    return text;
-  }
   // Records what the dialog shows at this step.
   ui::Step Note(std::vector<std::u16string>& out, std::initializer_list<int> ids) {
     std::vector<int> items(ids);
     return ui::Call([&out, items](HWND dialog) {
       std::u16string line;
-      for (int id : items) line += (line.empty() ? u"" : u" | ") + Text(dialog, id);
+      for (int id : items) line += (line.empty() ? u"" : u" | ") + ItemText(dialog, id);
       out.push_back(line);
     });
   }
@@ -62,13 +60,6 @@ class PrintPosition : public pal::test::SandboxTest {
     std::vector<ui::Step> steps;
     for (const auto& part : parts) steps.insert(steps.end(), part.begin(), part.end());
     return steps;
-  }
-  // The message boxes shown: caption and text.
-  static std::vector<std::u16string> Messages() {
-    std::vector<std::u16string> boxes;
-    for (const ui::WindowShown& w : ui::Shown())
-      if (!w.text.empty()) boxes.push_back(w.caption + u": " + w.text);
-    return boxes;
   }
 
   UIInfo ui_;
@@ -99,7 +90,7 @@ TEST_F(PrintPosition, LengthsTypedInEachUnitAreKeptAndShownInTheUnitChosen) {
                       u"Left/&Right Shift (-85 to 85 pt): | 35 | -36",
                       u"Left/&Right Shift (-85 to 85 pt): | 20 | -36",
                   }));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(ShownMessages().empty());
   EXPECT_EQ(model_->Value("PrintPositionName"), "Left Tray");
   EXPECT_EQ(model_->Value("LeftRightShift"), "70") << "20 pt";
   EXPECT_EQ(model_->Value("UpDownShift"), "-127") << "-0.50 in";
@@ -141,7 +132,7 @@ TEST_F(PrintPosition, ANumberOutsideItsRangeIsRefusedWithTheRange) {
   EXPECT_EQ(seen, (std::vector<std::u16string>{u"5.5", u"5.5"})) << "the stored value comes back";
   EXPECT_EQ(focus_after, field);
   const std::u16string range = u"Value Out of Range: Enter a value for Left/Right Shift from -30.0 to 30.0.";
-  EXPECT_EQ(Messages(), (std::vector<std::u16string>{range, range}));
+  EXPECT_EQ(ShownMessages(), (std::vector<std::u16string>{range, range}));
   EXPECT_EQ(model_->Value("LeftRightShift"), "-5");
 }
 
@@ -168,7 +159,7 @@ TEST_F(PrintPosition, CancelLeavesAnInvalidFieldUncheckedUnlessTheClickIsAbandon
     std::vector<ui::Step> steps = Enter(IDC_POSITION_LEFTRIGHT, u"99");
     steps.insert(steps.end(), c.press.begin(), c.press.end());
     EXPECT_EQ(Open(steps), c.result);
-    EXPECT_EQ(Messages().size(), c.messages);
+    EXPECT_EQ(ShownMessages().size(), c.messages);
     EXPECT_EQ(model_->Value("LeftRightShift"), "55");
     EXPECT_EQ(model_->Value("IsDefultCancelBtnDown"), "False");
   }
@@ -192,7 +183,7 @@ TEST_F(PrintPosition, AccessKeysAndF1InAFieldCheckItFirst) {
   steps.push_back(ui::Click(IDOK));
   EXPECT_EQ(Open(steps), IDOK);
   EXPECT_EQ(focus_after_refusal, field);
-  EXPECT_EQ(Messages().size(), 1u) << "the refused number";
+  EXPECT_EQ(ShownMessages().size(), 1u) << "the refused number";
   EXPECT_EQ(model_->Value("LeftRightShift"), "25");
   EXPECT_EQ(model_->Value("IsHelpHotKeyDown"), "False");
 }
@@ -220,7 +211,7 @@ TEST_F(PrintPosition, TheArrowsStepByTheLastDecimalPlaceShown) {
                {ui::Key(VK_UP), Note(seen, field), ui::Key(VK_UP), Note(seen, field), ui::Key(VK_DOWN), Note(seen, field),
                 ui::Click(IDOK)}}));
     EXPECT_EQ(seen, c.expected);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(ShownMessages().empty());
   }
 }
 
