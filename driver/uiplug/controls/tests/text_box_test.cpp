@@ -100,4 +100,22 @@ TEST_F(TextBoxes, APlainBoxUndoesATextBeyondItsLengths) {
   EXPECT_TRUE(ShownMessages().empty()) << "the plain box shows no message";
 }
 
+// The double-byte box cuts a text to its maximum in bytes of the code page,
+// or in characters when the printer takes UTF-8 texts.
+TEST_F(TextBoxes, TheDoubleByteBoxCutsToTheMaximumInBytesOrCharacters) {
+  sandbox_.Set("codepage", "932");
+  std::u16string bytes_cut, chars_cut;
+  Run<CEditBoxMBCS>({ui::Call([&](HWND) {
+    auto* box = dynamic_cast<CEditBoxMBCS*>(harness_->controls().front().get());
+    ASSERT_NE(box, nullptr);
+    bytes_cut = u"\u3042\u3044\u3046\u3048\u304a";
+    EXPECT_TRUE(box->TruncateToLimit(bytes_cut));
+    model_->Set("pfsst_PJLUTF8", "On");
+    chars_cut = u"\u3042\u3044\u3046\u3048\u304a";
+    EXPECT_FALSE(box->TruncateToLimit(chars_cut));
+  })});
+  EXPECT_EQ(bytes_cut, u"\u3042\u3044\u3046\u3048") << "8 bytes: four double-byte characters";
+  EXPECT_EQ(chars_cut, u"\u3042\u3044\u3046\u3048\u304a") << "five characters of eight";
+}
+
 }  // namespace
