@@ -36,10 +36,12 @@ class SheetControls : public pal::test::SandboxTest {
     model_.reset();
     ui::Reset();
   }
-  LONG Show(std::vector<ui::Step> steps) {
+  LONG Show(std::vector<ui::Step> steps, std::vector<std::string> names = {"TAB_Basic", "TAB_Finishing"},
+            int uiKind = kUiDocument) {
     run_ = std::make_unique<Run>();
     run_->data = &model_->Data();
-    run_->names = {"TAB_Basic", "TAB_Finishing"};
+    run_->names = std::move(names);
+    run_->uiKind = uiKind;
     ui::Queue(std::move(steps));
     DWORD result = 0;
     return CommonPropertySheetUIW(nullptr, &Run::Ui, reinterpret_cast<LPARAM>(run_.get()), &result);
@@ -162,6 +164,22 @@ TEST_F(SheetControls, DefaultsResetTheTabAndItsDialogAndRestoreAllTheSheet) {
   Show({ui::Click(IDC_BASIC_DEFAULTALL), ui::Click(IDCANCEL)});
   for (const char* feature : {"MultipleUp", "PaperType", "PaperSize"})
     EXPECT_EQ(model_->Value(feature), defaultOf(feature)) << feature;
+}
+
+// A button whose "*Action:" also names a page opens its property sheet
+// through the sheet command, at that page.
+TEST_F(SheetControls, AnActionWithAPageOpensItsSheetAtThatPage) {
+  bool units = false, paper = true;
+  Show({ui::Click(IDC_DEVICE_PRINTERSETUP), ui::Call([&](HWND sheet) {
+          HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+          units = GetDlgItem(page, IDC_UNITS_TITLE) != nullptr;
+          paper = GetDlgItem(page, IDC_PAPER_TITLE) != nullptr;
+        }),
+        ui::Click(IDCANCEL), ui::Click(IDCANCEL)},
+       {"TAB_Device"}, kUiDevice);
+  EXPECT_TRUE(units);
+  EXPECT_FALSE(paper);
+  EXPECT_EQ(ui::Shown().size(), 2u);  // the set-up sheet, then the device sheet
 }
 
 }  // namespace
