@@ -10,6 +10,7 @@
 
 #include "Button.h"
 #include "controls_fixture.h"
+#include "dialog_harness.h"
 #include "resource.h"
 
 namespace {
@@ -61,20 +62,14 @@ class Buttons : public pal::test::SandboxTest {
   void SetUp() override {
     pal::ui::Reset();
     model_ = std::make_unique<Model>(kButtons);
-    std::u16string libraries;
-    ASSERT_TRUE(model_->Data().GetDefaultResourceDll("Layout", libraries));
-    HMODULE library = model_->Data().FindResourceModule(libraries, IDD_DLG_FINISHING_DETAILS, 5, 0);
-    dialog_ = CreateDialogParamW(reinterpret_cast<HINSTANCE>(library), MAKEINTRESOURCEW(IDD_DLG_FINISHING_DETAILS),
-                                 nullptr, &Quiet, 0);
+    dialog_ = controls_test::ShowQuietDialog(model_->Data(), IDD_DLG_FINISHING_DETAILS);
     ASSERT_NE(dialog_, nullptr);
-    ShowWindow(dialog_, SW_SHOW);
   }
   void TearDown() override {
     DestroyWindow(dialog_);
     model_.reset();
     pal::ui::Reset();
   }
-  static INT_PTR Quiet(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
   template <typename Button = CButton>
   std::unique_ptr<Button> Make(const std::string& name, UIInfo& ui) {

@@ -144,4 +144,30 @@ class ComboUnderTest : public Kvpf::CCtrlBase {
   using CCtrlBase::MakeMessageCreator;
 };
 
+// A dialog of the model's resource library, shown without a modal loop;
+// its procedure does nothing, the test routes what it needs itself.
+inline INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+inline HWND ShowQuietDialog(Kvpf::IDataMgr& data, int template_id) {
+  std::u16string libraries;
+  EXPECT_TRUE(data.GetDefaultResourceDll("Layout", libraries));
+  HMODULE library = data.FindResourceModule(libraries, static_cast<UINT>(template_id), 5, 0);
+  HWND dialog = CreateDialogParamW(reinterpret_cast<HINSTANCE>(library), MAKEINTRESOURCEW(template_id), nullptr,
+                                   &QuietDialogProc, 0);
+  if (dialog) ShowWindow(dialog, SW_SHOW);
+  return dialog;
+}
+
+// A control that records the option dialogs it would open instead of
+// opening them.
+template <typename Base>
+class RecordingOptionDialogs : public Base {
+ public:
+  using Base::Base;
+  LRESULT OpenOptionDialog(int option) override {
+    opened.push_back(option);
+    return 0;
+  }
+  std::vector<int> opened;
+};
+
 }  // namespace controls_test
