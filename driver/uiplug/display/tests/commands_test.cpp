@@ -216,4 +216,25 @@ TEST_F(Commands, AllDefaultsApplyTheOpeningRulesOnlyOnTheDocumentSheet) {
   }
 }
 
+// The tabs whose layouts a tab's defaults take in as well are those of
+// the model at hand: a second model in the process expands its own tab by
+// its own hierarchy, not by the first model's tabs.
+TEST_F(Commands, EachModelsTabsExpandByTheirOwnHierarchy) {
+  model_->Data().answers["PDLKind"] = "PCL";  // the sample's QDV expands nothing
+  model_->Set("MultipleUp", "4Up");
+  EXPECT_EQ(CUICmd_Default(Data(), kUiDocument, "TAB_Finishing").Execute(), 1);
+  EXPECT_EQ(model_->Value("MultipleUp"), "None");
+
+  std::string own = controls_test::OwnDescription({{"OnTab", {"A", "B"}, ""}, {"Below", {"A", "B"}, ""}});
+  own += "*Tab: TAB_Own\n{\n    *ComboBox: CMB_Own_OnTab\n    {\n        *Feature: OnTab\n    }\n}\n"
+         "*Dialog: DLG_Own_Below\n{\n    *ComboBox: CMB_Own_Below\n    {\n        *Feature: Below\n    }\n}\n"
+         "*LayoutHierarchy: DOCPROP\n{\n    *Tab: TAB_Own\n    {\n        *Dialog: DLG_Own_Below\n    }\n}\n";
+  Model second(Model::Own{own});
+  second.Set("OnTab", "B");
+  second.Set("Below", "B");
+  EXPECT_EQ(CUICmd_Default(second.Data(), kUiDocument, "TAB_Own").Execute(), 1);
+  EXPECT_EQ(second.Value("OnTab"), "A");
+  EXPECT_EQ(second.Value("Below"), "A");
+}
+
 }  // namespace

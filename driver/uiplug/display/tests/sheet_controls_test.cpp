@@ -141,8 +141,10 @@ TEST_F(SheetControls, TheDetailsDialogsCancelRestoresEverySetting) {
 }
 
 // Defaults resets the features of the tab and of the dialog below it in
-// the sheet's hierarchy, not the other tab's; Restore All resets the sheet.
+// the sheet's hierarchy (for a description language other than the
+// sample's QDV), not the other tab's; Restore All resets the sheet.
 TEST_F(SheetControls, DefaultsResetTheTabAndItsDialogAndRestoreAllTheSheet) {
+  model_->Data().answers["PDLKind"] = "PCL";
   auto defaultOf = [&](const char* feature) {
     std::vector<std::string> values;
     EXPECT_EQ(model_->Data().GetFeatureAttributeValues(feature, "DefaultOption", values), S_OK);
@@ -151,18 +153,18 @@ TEST_F(SheetControls, DefaultsResetTheTabAndItsDialogAndRestoreAllTheSheet) {
   const std::string paper = defaultOf("PaperSize") == "A4" ? "Letter" : "A4";
   auto changeAll = [&] {
     model_->Set("MultipleUp", "4Up");
-    model_->Set("PaperType", "Thick");
+    model_->Set("FuserMode", "High");  // on the dialog only
     model_->Set("PaperSize", paper);
   };
   changeAll();
   Show({SelectTab(1), ui::Click(IDC_FINISHING_DEFAULTS), ui::Click(IDCANCEL)});
   EXPECT_EQ(model_->Value("MultipleUp"), defaultOf("MultipleUp"));
-  EXPECT_EQ(model_->Value("PaperType"), defaultOf("PaperType"));
+  EXPECT_EQ(model_->Value("FuserMode"), defaultOf("FuserMode"));
   EXPECT_EQ(model_->Value("PaperSize"), paper);
 
   changeAll();
   Show({ui::Click(IDC_BASIC_DEFAULTALL), ui::Click(IDCANCEL)});
-  for (const char* feature : {"MultipleUp", "PaperType", "PaperSize"})
+  for (const char* feature : {"MultipleUp", "FuserMode", "PaperSize"})
     EXPECT_EQ(model_->Value(feature), defaultOf(feature)) << feature;
 }
 
