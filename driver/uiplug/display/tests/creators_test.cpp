@@ -94,6 +94,10 @@ const char kExtra[] = R"(
     {
         *Feature: ActionTwo
     }
+    *StaticText: BTN_T003_InvokeEWS
+    {
+        *Feature: Staple
+    }
     *EditBox: KIND_EditText
     {
         *Feature: EditText
@@ -175,6 +179,8 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_Combo", &typeid(CComboBox), 3},
       {"KIND_Iconic", &typeid(CIconicComboBox), 3},
       {"KIND_Button", &typeid(CButton), 0},
+      // Bound by name whatever the layout says of its type.
+      {"BTN_T003_InvokeEWS", &typeid(CButton_PrinterStatus), 0},
       // The edit boxes, pictures and radio buttons come with their own
       // controls.
       {"KIND_EditText", nullptr, 0},
