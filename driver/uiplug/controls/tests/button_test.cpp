@@ -57,19 +57,9 @@ const char kButtons[] = R"(
 }
 )";
 
-class Buttons : public pal::test::SandboxTest {
+class Buttons : public controls_test::OnFinishingDetails {
  protected:
-  void SetUp() override {
-    pal::ui::Reset();
-    model_ = std::make_unique<Model>(kButtons);
-    dialog_ = controls_test::ShowQuietDialog(model_->Data(), IDD_DLG_FINISHING_DETAILS);
-    ASSERT_NE(dialog_, nullptr);
-  }
-  void TearDown() override {
-    DestroyWindow(dialog_);
-    model_.reset();
-    pal::ui::Reset();
-  }
+  Buttons() : OnFinishingDetails(kButtons) {}
 
   template <typename Button = CButton>
   std::unique_ptr<Button> Make(const std::string& name, UIInfo& ui) {
@@ -80,9 +70,6 @@ class Buttons : public pal::test::SandboxTest {
   }
   HWND Item(int id) { return GetDlgItem(dialog_, id); }
 
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
-  HWND dialog_ = nullptr;
 };
 
 // A button that opens a dialog or a menu says so after its name ("OpenVersions"

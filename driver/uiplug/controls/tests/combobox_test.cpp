@@ -101,20 +101,16 @@ const char kLongNames[] = R"(
 }
 )";
 
-class ComboBoxes : public pal::test::SandboxTest {
+class ComboBoxes : public controls_test::OnFinishingDetails {
  protected:
+  ComboBoxes() : OnFinishingDetails(kLongNames) {}
   void SetUp() override {
-    pal::ui::Reset();
-    model_ = std::make_unique<Model>(kLongNames);
+    OnFinishingDetails::SetUp();
     overlay_ = std::make_unique<Overlay>(model_->Handler());
-    dialog_ = controls_test::ShowQuietDialog(model_->Data(), IDD_DLG_FINISHING_DETAILS);
-    ASSERT_NE(dialog_, nullptr);
   }
   void TearDown() override {
-    DestroyWindow(dialog_);
     overlay_.reset();
-    model_.reset();
-    pal::ui::Reset();
+    OnFinishingDetails::TearDown();
   }
 
   // A combo box of the layout bound through the overlay of option levels.
@@ -143,10 +139,7 @@ class ComboBoxes : public pal::test::SandboxTest {
     return combo.OnCommand(msg);
   }
 
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
   std::unique_ptr<Overlay> overlay_;
-  HWND dialog_ = nullptr;
 };
 
 // A hidden option is not listed: the n-th list entry selects the option

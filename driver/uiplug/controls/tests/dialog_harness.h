@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CtrlBase.h"
+#include "controls_fixture.h"
 #include "ToolTip.h"
 #include "pal/controls.h"
 #include "pal/modules.h"
@@ -156,6 +157,31 @@ inline HWND ShowQuietDialog(Kvpf::IDataMgr& data, int template_id) {
   if (dialog) ShowWindow(dialog, SW_SHOW);
   return dialog;
 }
+
+// The tests on the sample's finishing details dialog: the model (its
+// description extended by the test's own text) and the dialog, shown.
+class OnFinishingDetails : public pal::test::SandboxTest {
+ protected:
+  explicit OnFinishingDetails(std::string extra = "") : extra_(std::move(extra)) {}
+  void SetUp() override {
+    pal::ui::Reset();
+    model_ = std::make_unique<Model>(extra_);
+    dialog_ = ShowQuietDialog(model_->Data(), 2500);  // IDD_DLG_FINISHING_DETAILS
+    ASSERT_NE(dialog_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(dialog_);
+    model_.reset();
+    pal::ui::Reset();
+  }
+
+  UIInfo ui_;
+  std::unique_ptr<Model> model_;
+  HWND dialog_ = nullptr;
+
+ private:
+  std::string extra_;
+};
 
 // A control that records the option dialogs it would open instead of
 // opening them.

@@ -23,21 +23,9 @@ using namespace Kvpf;
 using controls_test::Model;
 using controls_test::UIInfo;
 
-class Menus : public pal::test::SandboxTest {
+// The popups' owner is the finishing details dialog.
+class Menus : public controls_test::OnFinishingDetails {
  protected:
-  void SetUp() override {
-    pal::ui::Reset();
-    model_ = std::make_unique<Model>();
-    // The popups' owner: the finishing details dialog of the model's
-    // resource library.
-    dialog_ = controls_test::ShowQuietDialog(model_->Data(), IDD_DLG_FINISHING_DETAILS);
-    ASSERT_NE(dialog_, nullptr);
-  }
-  void TearDown() override {
-    DestroyWindow(dialog_);
-    model_.reset();
-    pal::ui::Reset();
-  }
   std::unique_ptr<CMenu> DropDownMenu(UIInfo& ui) {
     CCtrCreator creator(ui, model_->Data());
     CMenuEntry* entry = creator.CreateMenuEntry(dialog_, kLayoutMenu, "MN_FinishingMenu", 1);
@@ -52,9 +40,6 @@ class Menus : public pal::test::SandboxTest {
     return kinds;
   }
 
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
-  HWND dialog_ = nullptr;
 };
 
 // The sample's drop-down menu begins with a separator, doubles one and ends
