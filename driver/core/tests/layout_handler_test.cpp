@@ -42,7 +42,7 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   EXPECT_EQ(tabs, (Names{"TAB_Device"}));
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
-  // The finishing details dialog stands in the sheet's hierarchy beside its tabs.
+  // The finishing details dialog stands below the finishing tab.
   EXPECT_EQ(top, (Names{"DLG_D093_FinishingDetails", "TAB_Basic", "TAB_Finishing", "TAB_Zeta"}));
 
   struct Case {
@@ -117,7 +117,8 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
     return std::u16string(name);
   };
   const std::map<int, std::u16string> class_of_type = {
-      {9, u"ComboBox"}, {14, u"Button"}, {15, u"Button"}, {17, u"Button"}, {18, u"Button"}, {19, u"Edit"}, {20, u"Static"}};
+      {9, u"ComboBox"}, {14, u"Button"}, {15, u"Button"}, {17, u"Button"},
+      {18, u"Button"},   {19, u"Edit"},   {20, u"Static"}};
   int checked = 0;
   for (const char* root : {"DOCPROP", "DEVPROP"}) {
     Names tabs;

@@ -115,7 +115,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "CurrentDisplay", "StartFaxSheetPage",
                   // What auto-configuration reads into a number with limits.
                   "Config_DiffusionValue_BlackLow",
-                  // The actions of buttons and menu items.
+                  // The push buttons' and menu items' actions, and the combo
+                  // boxes' extension.
                   "Defaults", "DefaultAll", "Help", "OpenVersions", "FinishingMenu", "FinishingDetails",
                   "OutputSummary", "PrinterSetup", "pfsst_UseComboBoxExtension",
                   // The print position dialog, and the names its range texts are built from.

@@ -21,10 +21,14 @@ CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog, cons
   return CreateControlByType(name, dialog, parentName);
 }
 
-CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog,
-                                            const std::string& /*parentName*/, void* /*companion*/) {
-  // The print position's shifts: tenths of a millimetre, shown in the
-  // user's unit.
+// The name tables come with the feature-specific controls; the printer
+// status buttons of the main tabs and the print position's shifts are bound
+// already.
+CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog, const std::string& parentName,
+                                            void* /*companion*/) {
+  if (name == "BTN_T003_InvokeEWS" || name == "BTN_T013_InvokeEWS" || name == "BTN_T016_InvokeEWS")
+    return CreateButton(uiInfo_, dataMgr_, dialog, name, parentName);
+  // Tenths of a millimetre, shown in the user's unit.
   if (name == "SPN_D024_LeftRightShift" || name == "SPN_D024_UpDownShift")
     return new CSpinEditBox_Decimal(uiInfo_, dataMgr_, dialog, name, 1, 10, true);
   return nullptr;

@@ -71,17 +71,7 @@ class Overlay : public ICstHandler {
   ICstHandler& rules_;
 };
 
-// A combo box that records the option dialogs it would open.
-template <typename Base = CComboBox>
-class Recording : public Base {
- public:
-  using Base::Base;
-  LRESULT OpenOptionDialog(int option) override {
-    opened.push_back(option);
-    return 0;
-  }
-  std::vector<int> opened;
-};
+using Recording = controls_test::RecordingOptionDialogs<CComboBox>;
 
 // A feature with a name too long for the paper-type field.
 const char kLongNames[] = R"(
@@ -111,27 +101,17 @@ const char kLongNames[] = R"(
 }
 )";
 
-class ComboBoxes : public pal::test::SandboxTest {
+class ComboBoxes : public controls_test::OnFinishingDetails {
  protected:
+  ComboBoxes() : OnFinishingDetails(kLongNames) {}
   void SetUp() override {
-    pal::ui::Reset();
-    model_ = std::make_unique<Model>(kLongNames);
+    OnFinishingDetails::SetUp();
     overlay_ = std::make_unique<Overlay>(model_->Handler());
-    std::u16string libraries;
-    ASSERT_TRUE(model_->Data().GetDefaultResourceDll("Layout", libraries));
-    library_ = model_->Data().FindResourceModule(libraries, IDD_DLG_FINISHING_DETAILS, 5, 0);
-    dialog_ = CreateDialogParamW(reinterpret_cast<HINSTANCE>(library_), MAKEINTRESOURCEW(IDD_DLG_FINISHING_DETAILS),
-                                 nullptr, &Quiet, 0);
-    ASSERT_NE(dialog_, nullptr);
-    ShowWindow(dialog_, SW_SHOW);
   }
   void TearDown() override {
-    DestroyWindow(dialog_);
     overlay_.reset();
-    model_.reset();
-    pal::ui::Reset();
+    OnFinishingDetails::TearDown();
   }
-  static INT_PTR Quiet(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
   // A combo box of the layout bound through the overlay of option levels.
   template <typename Combo>
@@ -159,18 +139,14 @@ class ComboBoxes : public pal::test::SandboxTest {
     return combo.OnCommand(msg);
   }
 
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
   std::unique_ptr<Overlay> overlay_;
-  HMODULE library_ = nullptr;
-  HWND dialog_ = nullptr;
 };
 
 // A hidden option is not listed: the n-th list entry selects the option
 // GetOptionIndex(n) gives, past the hidden one.
 TEST_F(ComboBoxes, ListAndOptionIndexesStepAroundHiddenOptions) {
   overlay_->options.push_back({"PaperType", "Thick", kCstHide});
-  auto combo = Make<Recording<>>("CMB_D093_PaperType", "PaperType");
+  auto combo = Make<Recording>("CMB_D093_PaperType", "PaperType");
   EXPECT_EQ(Listed(IDC_FDETAILS_PAPERTYPE),
             (std::vector<std::u16string>{u"Plain", u"Envelope", u"Labels", u"Cardstock"}));
   EXPECT_EQ(Choose(*combo, 1), 1);
@@ -181,7 +157,7 @@ TEST_F(ComboBoxes, ListAndOptionIndexesStepAroundHiddenOptions) {
 // Choosing the current option again still opens its dialog; a choice the
 // rules refuse opens none, and the refresh it asked for shows the old one.
 TEST_F(ComboBoxes, ReselectingOpensTheDialogAndARefusedChoiceSpringsBack) {
-  auto combo = Make<Recording<>>("CMB_D093_PaperType", "PaperType");
+  auto combo = Make<Recording>("CMB_D093_PaperType", "PaperType");
   EXPECT_EQ(Choose(*combo, 0), 1);
   EXPECT_EQ(combo->opened, std::vector<int>{0});
   combo->opened.clear();

@@ -11,6 +11,7 @@
 #include "CtrCreator.h"
 #include "Menu.h"
 #include "controls_fixture.h"
+#include "dialog_harness.h"
 #include "pal/gdi.h"
 #include "pal/screen_gdi.h"
 #include "pal/shell.h"
@@ -22,27 +23,9 @@ using namespace Kvpf;
 using controls_test::Model;
 using controls_test::UIInfo;
 
-class Menus : public pal::test::SandboxTest {
+// The popups' owner is the finishing details dialog.
+class Menus : public controls_test::OnFinishingDetails {
  protected:
-  void SetUp() override {
-    pal::ui::Reset();
-    model_ = std::make_unique<Model>();
-    // The popups' owner: the finishing details dialog of the model's
-    // resource library.
-    std::u16string libraries;
-    ASSERT_TRUE(model_->Data().GetDefaultResourceDll("Layout", libraries));
-    HMODULE library = model_->Data().FindResourceModule(libraries, IDD_DLG_FINISHING_DETAILS, 5, 0);
-    dialog_ = CreateDialogParamW(reinterpret_cast<HINSTANCE>(library), MAKEINTRESOURCEW(IDD_DLG_FINISHING_DETAILS),
-                                 nullptr, &Quiet, 0);
-    ASSERT_NE(dialog_, nullptr);
-    ShowWindow(dialog_, SW_SHOW);
-  }
-  void TearDown() override {
-    DestroyWindow(dialog_);
-    model_.reset();
-    pal::ui::Reset();
-  }
-  static INT_PTR Quiet(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
   std::unique_ptr<CMenu> DropDownMenu(UIInfo& ui) {
     CCtrCreator creator(ui, model_->Data());
     CMenuEntry* entry = creator.CreateMenuEntry(dialog_, kLayoutMenu, "MN_FinishingMenu", 1);
@@ -57,9 +40,6 @@ class Menus : public pal::test::SandboxTest {
     return kinds;
   }
 
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
-  HWND dialog_ = nullptr;
 };
 
 // The sample's drop-down menu begins with a separator, doubles one and ends
@@ -133,15 +113,7 @@ TEST_F(Menus, WithoutPermissionAllButTheSelectedOptionAreDisabled) {
 
 // Picking an option sets it through the rules; picking the selected one
 // again changes nothing but opens the option's dialog again.
-class RecordingItems : public CMenuItems {
- public:
-  using CMenuItems::CMenuItems;
-  LRESULT OpenOptionDialog(int option) override {
-    opened.push_back(option);
-    return 0;
-  }
-  std::vector<int> opened;
-};
+using RecordingItems = controls_test::RecordingOptionDialogs<CMenuItems>;
 
 TEST_F(Menus, PickingAnOptionSelectsItAndTheSelectedOneOpensItsDialogAgain) {
   struct Case {

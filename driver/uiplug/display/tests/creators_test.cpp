@@ -99,6 +99,10 @@ const char kExtra[] = R"(
     {
         *Feature: ActionTwo
     }
+    *StaticText: BTN_T003_InvokeEWS
+    {
+        *Feature: Staple
+    }
     *EditBox: KIND_EditText
     {
         *Feature: EditText
@@ -203,6 +207,8 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_Combo", &typeid(CComboBox), 3},
       {"KIND_Iconic", &typeid(CIconicComboBox), 3},
       {"KIND_Button", &typeid(CButton), 0},
+      // Bound by name whatever the layout says of its type.
+      {"BTN_T003_InvokeEWS", &typeid(CButton_PrinterStatus), 0},
       {"KIND_EditText", &typeid(CEditBox), 3},
       {"KIND_EditInteger", &typeid(CEditBox_Value), 3},
       // An edit box of a feature that is neither text nor a number.

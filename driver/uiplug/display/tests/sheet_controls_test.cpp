@@ -36,10 +36,12 @@ class SheetControls : public pal::test::SandboxTest {
     model_.reset();
     ui::Reset();
   }
-  LONG Show(std::vector<ui::Step> steps) {
+  LONG Show(std::vector<ui::Step> steps, std::vector<std::string> names = {"TAB_Basic", "TAB_Finishing"},
+            int uiKind = kUiDocument) {
     run_ = std::make_unique<Run>();
     run_->data = &model_->Data();
-    run_->names = {"TAB_Basic", "TAB_Finishing"};
+    run_->names = std::move(names);
+    run_->uiKind = uiKind;
     ui::Queue(std::move(steps));
     DWORD result = 0;
     return CommonPropertySheetUIW(nullptr, &Run::Ui, reinterpret_cast<LPARAM>(run_.get()), &result);
@@ -139,8 +141,10 @@ TEST_F(SheetControls, TheDetailsDialogsCancelRestoresEverySetting) {
 }
 
 // Defaults resets the features of the tab and of the dialog below it in
-// the sheet's hierarchy, not the other tab's; Restore All resets the sheet.
+// the sheet's hierarchy (for a description language other than the
+// sample's QDV), not the other tab's; Restore All resets the sheet.
 TEST_F(SheetControls, DefaultsResetTheTabAndItsDialogAndRestoreAllTheSheet) {
+  model_->Data().answers["PDLKind"] = "PCL";
   auto defaultOf = [&](const char* feature) {
     std::vector<std::string> values;
     EXPECT_EQ(model_->Data().GetFeatureAttributeValues(feature, "DefaultOption", values), S_OK);
@@ -149,19 +153,35 @@ TEST_F(SheetControls, DefaultsResetTheTabAndItsDialogAndRestoreAllTheSheet) {
   const std::string paper = defaultOf("PaperSize") == "A4" ? "Letter" : "A4";
   auto changeAll = [&] {
     model_->Set("MultipleUp", "4Up");
-    model_->Set("PaperType", "Thick");
+    model_->Set("FuserMode", "High");  // on the dialog only
     model_->Set("PaperSize", paper);
   };
   changeAll();
   Show({SelectTab(1), ui::Click(IDC_FINISHING_DEFAULTS), ui::Click(IDCANCEL)});
   EXPECT_EQ(model_->Value("MultipleUp"), defaultOf("MultipleUp"));
-  EXPECT_EQ(model_->Value("PaperType"), defaultOf("PaperType"));
+  EXPECT_EQ(model_->Value("FuserMode"), defaultOf("FuserMode"));
   EXPECT_EQ(model_->Value("PaperSize"), paper);
 
   changeAll();
   Show({ui::Click(IDC_BASIC_DEFAULTALL), ui::Click(IDCANCEL)});
-  for (const char* feature : {"MultipleUp", "PaperType", "PaperSize"})
+  for (const char* feature : {"MultipleUp", "FuserMode", "PaperSize"})
     EXPECT_EQ(model_->Value(feature), defaultOf(feature)) << feature;
+}
+
+// A button whose "*Action:" also names a page opens its property sheet
+// through the sheet command, at that page.
+TEST_F(SheetControls, AnActionWithAPageOpensItsSheetAtThatPage) {
+  bool units = false, paper = true;
+  Show({ui::Click(IDC_DEVICE_PRINTERSETUP), ui::Call([&](HWND sheet) {
+          HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+          units = GetDlgItem(page, IDC_UNITS_TITLE) != nullptr;
+          paper = GetDlgItem(page, IDC_PAPER_TITLE) != nullptr;
+        }),
+        ui::Click(IDCANCEL), ui::Click(IDCANCEL)},
+       {"TAB_Device"}, kUiDevice);
+  EXPECT_TRUE(units);
+  EXPECT_FALSE(paper);
+  EXPECT_EQ(ui::Shown().size(), 2u);  // the set-up sheet, then the device sheet
 }
 
 }  // namespace
