@@ -21,6 +21,7 @@
 #include "model/DeviceModelMgr.h"
 #include "DisplaysPicture.h"
 #include "PrintDetailsPicture.h"
+#include "PrintPositionPicture.h"
 #include "Report.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -315,6 +316,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureControls();
       PicturePrintDetails(data, mgr, description);
       PictureDisplays(data, mgr, description);
+      PicturePrintPosition(data, mgr, description);
     }
   }
   uni->Release();

@@ -126,6 +126,13 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "CurrentDisplay", "StartFaxSheetPage",
                   // What auto-configuration reads into a number with limits.
                   "Config_DiffusionValue_BlackLow",
+                  // The push buttons' and menu items' actions, and the combo
+                  // boxes' extension.
+                  "Defaults", "DefaultAll", "Help", "OpenVersions", "FinishingMenu", "FinishingDetails",
+                  "OutputSummary", "PrinterSetup", "pfsst_UseComboBoxExtension",
+                  // The print position dialog, and the names its range texts are built from.
+                  "PrintPositionName", "LeftRightShift", "UpDownShift", "PrintPositionBackSide", "Cancel", "InputRange",
+                  "Units_Millimeter", "Units_Inches", "Units_Points",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

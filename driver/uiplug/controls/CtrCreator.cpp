@@ -2,6 +2,14 @@
 
 #include <vector>
 
+#include "Button.h"
+#include "CheckBox.h"
+#include "ComboBox.h"
+#include "EditBox.h"
+#include "EditComboBox.h"
+#include "Menu.h"
+#include "RadioButtons.h"
+#include "SpinEditBox.h"
 #include "StaticText.h"
 #include "constraints/CstResults.h"
 
@@ -13,14 +21,22 @@ CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog, cons
   return CreateControlByType(name, dialog, parentName);
 }
 
-CCtrlBase* CCtrCreator::CreateControlByName(const std::string& /*name*/, HWND /*dialog*/,
-                                            const std::string& /*parentName*/, void* /*companion*/) {
+// The name tables come with the feature-specific controls; the printer
+// status buttons of the main tabs and the print position's shifts are bound
+// already.
+CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog, const std::string& parentName,
+                                            void* /*companion*/) {
+  if (name == "BTN_T003_InvokeEWS" || name == "BTN_T013_InvokeEWS" || name == "BTN_T016_InvokeEWS")
+    return CreateButton(uiInfo_, dataMgr_, dialog, name, parentName);
+  // Tenths of a millimetre, shown in the user's unit.
+  if (name == "SPN_D024_LeftRightShift" || name == "SPN_D024_UpDownShift")
+    return new CSpinEditBox_Decimal(uiInfo_, dataMgr_, dialog, name, 1, 10, true);
   return nullptr;
 }
 
-// Kinds whose classes come with their own controls (combo, list and edit
-// boxes, buttons, pictures, icons, time, slider and tree controls) answer
-// null until those classes are built.
+// Kinds whose classes come with their own controls (list and edit boxes,
+// pictures, icons, time, slider and tree controls) answer null until those
+// classes are built.
 CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog, const std::string& parentName) {
   switch (dataMgr_.GetLayoutTypeID(name)) {
     case 5:
@@ -31,12 +47,30 @@ CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog
       return new CStaticTextTitle(uiInfo_, dataMgr_, dialog, name, parentName, 3);
     case 8:
       return new CStaticTextDescription(uiInfo_, dataMgr_, dialog, name, parentName, 0);
+    case 9:
+      return new CComboBox(uiInfo_, dataMgr_, dialog, name);
+    case 10:
+      return new CIconicComboBox(uiInfo_, dataMgr_, dialog, name);
     case kLayoutEditBox:
       return CreateEditBox(name, dialog);
+    case 13:
+      return new CEditComboBox(uiInfo_, dataMgr_, dialog, name);
+    case 14:
+      return new CButton(uiInfo_, dataMgr_, dialog, name, parentName);
+    case 15:
+      return new CRadioButtons(uiInfo_, dataMgr_, dialog, name, 3);
+    case 16:
+      return new CRadioButtons_withGroupBox(uiInfo_, dataMgr_, dialog, name, 0);
+    case 18:
+      return new CCheckBox(uiInfo_, dataMgr_, dialog, name, 0);
+    case 19:
+      return new CSpinEditBox(uiInfo_, dataMgr_, dialog, name);
     case kLayoutClickBitmap:
       // ChooseClickBitmap picks among the picture classes, which come with
       // the picture controls.
       return nullptr;
+    case 29:
+      return new CTreeView(uiInfo_, dataMgr_, dialog, name);
     case 32:
       return new CStaticControl(uiInfo_, dataMgr_, dialog, name, 3);
     default:
@@ -55,9 +89,19 @@ CCtrCreator::EditKind CCtrCreator::ChooseEditBox(const std::string& name) {
   return EditKind::None;
 }
 
-// ChooseEditBox picks the class; the edit boxes come with their own
-// controls.
-CCtrlBase* CCtrCreator::CreateEditBox(const std::string& /*name*/, HWND /*dialog*/) { return nullptr; }
+CCtrlBase* CCtrCreator::CreateEditBox(const std::string& name, HWND dialog) {
+  switch (ChooseEditBox(name)) {
+    case EditKind::Text:
+      return new CEditBox(uiInfo_, dataMgr_, dialog, name);
+    case EditKind::Integer: {
+      auto* box = new CEditBox_Value(uiInfo_, dataMgr_, dialog, name);
+      box->SetMultiplier(1);
+      return box;
+    }
+    default:
+      return nullptr;
+  }
+}
 
 CCtrCreator::ClickBitmapKind CCtrCreator::ChooseClickBitmap(const std::string& name) {
   std::string feature;
@@ -77,21 +121,40 @@ bool CCtrCreator::IsMenuItemShown(const std::string& name) {
   return dataMgr_.GetFeatureConstraintLevel(feature) != kCstHide;
 }
 
-// The menus and their entries come with the menus; IsMenuItemShown is the
-// rule both paths apply to a menu item.
+// The entry is set up before it is handed over: a menu that is not hidden
+// builds its own item and its children, any other entry its items.
 CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int type, const std::string& name, WORD commandId) {
-  if (CMenuEntry* entry = CreateMenuEntryByName(dialog, type, name, commandId)) return entry;
-  return CreateMenuEntryByType(dialog, type, name, commandId);
+  CMenuEntry* entry = CreateMenuEntryByName(dialog, type, name, commandId);
+  if (!entry) entry = CreateMenuEntryByType(dialog, type, name, commandId);
+  if (entry) entry->Populate();
+  return entry;
 }
 
+// The menus and menu items bound to classes of their own by name come with
+// their features; until then every name goes by its type.
 CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND /*dialog*/, int /*type*/, const std::string& /*name*/,
                                                WORD /*commandId*/) {
   return nullptr;
 }
 
-CMenuEntry* CCtrCreator::CreateMenuEntryByType(HWND /*dialog*/, int /*type*/, const std::string& /*name*/,
-                                               WORD /*commandId*/) {
-  return nullptr;
+CMenuEntry* CCtrCreator::CreateMenuEntryByType(HWND dialog, int type, const std::string& name, WORD commandId) {
+  switch (type) {
+    case kLayoutMenu:
+      return new CMenu(uiInfo_, dataMgr_, dialog, name, commandId);
+    case kLayoutMenuItem: {
+      if (!IsMenuItemShown(name)) return nullptr;
+      std::string feature;
+      dataMgr_.GetLayoutFeature(name, feature);
+      std::vector<std::string> action;
+      if (dataMgr_.GetFeatureAttributeValues(feature, "*Action:", action) == S_OK)
+        return new CMenuAction(uiInfo_, dataMgr_, dialog, name, commandId);
+      return new CMenuItems(uiInfo_, dataMgr_, dialog, name, commandId);
+    }
+    case kLayoutMenuSeparator:
+      return new CMenuSeparator(uiInfo_, dataMgr_, dialog, name, commandId);
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace Kvpf

@@ -113,6 +113,29 @@ void Arrow(HDC dc, int cx, int cy, int color) {
   }
 }
 
+// The same triangle pointing up.
+void UpArrow(HDC dc, int cx, int cy, int color) {
+  for (int row = 0; row < 4; ++row) {
+    RECT line{cx - row, cy - 2 + row, cx + 1 + row, cy - 1 + row};
+    FillRect(dc, &line, GetSysColorBrush(color));
+  }
+}
+
+// An up-down control: two buttons, the upper one's arrow up, the lower
+// one's down (side by side, without arrows, for a horizontal one).
+void PaintUpDown(HWND window, HDC dc, RECT r, DWORD style) {
+  Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+  Frame(dc, r, COLOR_BTNSHADOW);
+  if (style & UDS_HORZ) return;
+  const int middle = (r.top + r.bottom) / 2;
+  RECT upper{r.left, r.top, r.right, middle + 1};
+  Frame(dc, upper, COLOR_BTNSHADOW);
+  const int color = IsWindowEnabled(window) ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+  const int cx = (r.left + r.right) / 2;
+  UpArrow(dc, cx, (r.top + middle) / 2, color);
+  Arrow(dc, cx, (middle + r.bottom) / 2 + 1, color);
+}
+
 void PaintButton(HWND button, HDC dc, RECT r, DWORD style) {
   const DWORD type = style & BS_TYPEMASK;
   if (type == BS_OWNERDRAW) {
@@ -480,8 +503,9 @@ bool PaintControl(HWND window, HDC dc) {
     PaintProgress(window, dc, r, style);
   } else if (Same(cls, u"SysTabControl32")) {
     PaintTabs(window, dc, r);
-  } else if (Same(cls, u"msctls_trackbar32") || Same(cls, u"msctls_updown32") ||
-             Same(cls, u"SysDateTimePick32")) {
+  } else if (Same(cls, u"msctls_updown32")) {
+    PaintUpDown(window, dc, r, style);
+  } else if (Same(cls, u"msctls_trackbar32") || Same(cls, u"SysDateTimePick32")) {
     Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
     Frame(dc, r, COLOR_BTNSHADOW);
     if (Same(cls, u"SysDateTimePick32")) {

@@ -242,6 +242,23 @@
 #define IDC_DETAILS_MARGIN_UNIT 2408
 #define IDC_DETAILS_RULE 2409
 
+// The print position dialog (DLG_D024_PrintPosition): its template and the
+// dialog items of its controls.
+#define IDD_DLG_PRINT_POSITION 2600
+#define IDC_POSITION_NAME_TITLE 2601
+#define IDC_POSITION_NAME 2602
+#define IDC_POSITION_LEFTRIGHT_TITLE 2603
+#define IDC_POSITION_LEFTRIGHT 2604
+#define IDC_POSITION_LEFTRIGHT_SPIN 2605
+#define IDC_POSITION_UPDOWN_TITLE 2606
+#define IDC_POSITION_UPDOWN 2607
+#define IDC_POSITION_UPDOWN_SPIN 2608
+#define IDC_POSITION_UNITS_TITLE 2609
+#define IDC_POSITION_UNITS_MM 2610
+#define IDC_POSITION_UNITS_INCHES 2611
+#define IDC_POSITION_UNITS_POINT 2612
+#define IDC_POSITION_BACKSIDE 2613
+
 // The printer set-up dialogs: the output summary (DLG_D091_OutputSummary)
 // and the two pages of the set-up sheet (DLG_D092_PrinterSetup with
 // CTAB_C091_Paper and CTAB_C092_Units), their titles and dialog items.
@@ -262,3 +279,27 @@
 #define IDC_UNITS_TITLE 2921
 #define IDC_UNITS_MARGIN_LABEL 2922
 #define IDC_UNITS_NAME 2923
+
+// Buttons, menus and combo boxes: the tabs' buttons, the finishing details
+// dialog (DLG_D093_FinishingDetails) with its owner-drawn lists, the text
+// after the title of a button or menu item that opens a dialog or menu, the
+// punch submenu's title, and the icons of the lists' rows.
+#define IDS_OPENS_MORE 4
+#define IDS_MENU_PUNCH 2960
+#define IDS_DLG_FINISHING_DETAILS 2961
+#define IDC_BASIC_DEFAULTALL 2110
+#define IDC_FINISHING_MENU 2220
+#define IDC_FINISHING_DETAILS 2221
+#define IDC_FINISHING_DEFAULTS 2222
+#define IDC_DEVICE_PRINTERSETUP 2304
+#define IDD_DLG_FINISHING_DETAILS 2500
+#define IDC_FDETAILS_PAPERTYPE_TITLE 2501
+#define IDC_FDETAILS_PAPERTYPE 2502
+#define IDC_FDETAILS_BOOKLET_TITLE 2503
+#define IDC_FDETAILS_BOOKLET 2504
+#define IDC_FDETAILS_DEFAULTS 2505
+#define IDC_FDETAILS_FUSER_TITLE 2506
+#define IDC_FDETAILS_FUSER 2507
+#define IDI_BOOKLET_OFF 3101
+#define IDI_BOOKLET_ON 3102
+#define IDI_LAYOUT_STATE 28709

@@ -9,9 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "Button.h"
+#include "ComboBox.h"
 #include "CtrCreator.h"
 #include "DspCreator.h"
+#include "CheckBox.h"
+#include "EditBox.h"
+#include "EditComboBox.h"
+#include "SpinEditBox.h"
+#include "RadioButtons.h"
 #include "DspNamed.h"
+#include "Menu.h"
 #include "StaticText.h"
 #include "controls_fixture.h"
 
@@ -83,6 +91,18 @@ const char kExtra[] = R"(
     {
         *Feature: Staple
     }
+    *IconicComboBox: KIND_Iconic
+    {
+        *Feature: Staple
+    }
+    *PushButton: KIND_Button
+    {
+        *Feature: ActionTwo
+    }
+    *StaticText: BTN_T003_InvokeEWS
+    {
+        *Feature: Staple
+    }
     *EditBox: KIND_EditText
     {
         *Feature: EditText
@@ -115,6 +135,29 @@ const char kExtra[] = R"(
             *Feature: Staple
         }
     }
+    *RadioButtonsWithGroup: KIND_RadiosWithGroup
+    {
+        *Feature: Staple
+    }
+    *EditComboBox: KIND_EditCombo
+    {
+        *Feature: EditText
+    }
+    *CheckBox: KIND_Check
+    {
+        *Feature: Staple
+    }
+    *SpinEditBox: KIND_Spin
+    {
+        *Feature: EditInteger
+    }
+    *Tree: KIND_Tree
+    {
+        *Node: KIND_Node
+        {
+            *Feature: Staple
+        }
+    }
 }
 *Menu: MN_Kinds
 {
@@ -123,6 +166,10 @@ const char kExtra[] = R"(
         *Feature: InputBin
     }
     *MenuSeparator: MS_Kinds
+    *MenuItem: MI_Kinds_Action
+    {
+        *Feature: ActionOne
+    }
 }
 *Tab: tab_t003_paperoutput
 {
@@ -157,12 +204,25 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_Title", &typeid(CStaticTextTitle), 3},
       {"KIND_Description", &typeid(CStaticTextDescription), 0},
       {"KIND_Control", &typeid(CStaticControl), 3},
-      // The combo boxes, edit boxes, pictures and radio buttons come with
-      // their own controls.
-      {"KIND_Combo", nullptr, 0},
-      {"KIND_EditText", nullptr, 0},
+      {"KIND_Combo", &typeid(CComboBox), 3},
+      {"KIND_Iconic", &typeid(CIconicComboBox), 3},
+      {"KIND_Button", &typeid(CButton), 0},
+      // Bound by name whatever the layout says of its type.
+      {"BTN_T003_InvokeEWS", &typeid(CButton_PrinterStatus), 0},
+      {"KIND_EditText", &typeid(CEditBox), 3},
+      {"KIND_EditInteger", &typeid(CEditBox_Value), 3},
+      // An edit box of a feature that is neither text nor a number.
+      {"KIND_EditPickOne", nullptr, 0},
+      {"KIND_Radios", &typeid(CRadioButtons), 3},
+      {"KIND_RadiosWithGroup", &typeid(CRadioButtons_withGroupBox), 0},
+      {"KIND_EditCombo", &typeid(CEditComboBox), 3},
+      {"KIND_Check", &typeid(CCheckBox), 0},
+      {"KIND_Spin", &typeid(CSpinEditBox), 3},
+      {"KIND_Tree", &typeid(CTreeView), 3},
+      // A tree's item is made by its tree (30).
+      {"KIND_Node", nullptr, 0},
+      // The pictures come with their own controls.
       {"KIND_ActionTwo", nullptr, 0},
-      {"KIND_Radios", nullptr, 0},
       // Types no control is made of: a radio button of a group (17), a
       // menu (26), a menu item (27), a separator (28), a tab (1).
       {"KIND_Radio", nullptr, 0},
@@ -183,6 +243,9 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
     EXPECT_EQ(control->GetName(), c.name);
     if (auto* text = dynamic_cast<CStaticText*>(control.get())) {
       EXPECT_EQ(text->GetParentName(), "DLG_D098_Kinds");
+    }
+    if (auto* button = dynamic_cast<CButton*>(control.get())) {
+      EXPECT_EQ(button->GetGroupName(), "DLG_D098_Kinds");
     }
   }
 }
@@ -243,6 +306,41 @@ TEST_F(Creators, AMenuItemOfAHiddenFeatureIsNotShown) {
   ICstHandler* before = Data().GetCstHandler();
   Data().SetCstHandler(&levels);
   EXPECT_FALSE(creator.IsMenuItemShown("MI_InputBin"));
+  Data().SetCstHandler(before);
+}
+
+// Menu entries by type: a menu, an item per option or an item that runs the
+// feature's action, a separator; an item of a hidden feature gives none,
+// whatever the name says of its kind.
+TEST_F(Creators, MenuEntriesComeFromTheirLayoutType) {
+  CCtrCreator creator(ui_, Data());
+  struct Case {
+    int type;
+    const char* name;
+    const std::type_info* kind;  // null: no entry
+  };
+  const Case cases[] = {
+      {kLayoutMenu, "MN_Kinds", &typeid(CMenu)},
+      {kLayoutMenu, "MI_InputBin", &typeid(CMenu)},
+      {kLayoutMenuItem, "MI_InputBin", &typeid(CMenuItems)},
+      {kLayoutMenuItem, "MI_Kinds_Action", &typeid(CMenuAction)},
+      {kLayoutMenuSeparator, "MS_Kinds", &typeid(CMenuSeparator)},
+      {kLayoutComboBox, "KIND_Combo", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CMenuEntry> entry(creator.CreateMenuEntry(nullptr, c.type, c.name, 1));
+    if (!c.kind) {
+      EXPECT_EQ(entry, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(entry, nullptr) << c.name;
+    EXPECT_EQ(typeid(*entry), *c.kind) << c.name;
+  }
+  LevelHandler levels;
+  levels.features["InputBin"] = kCstHide;
+  ICstHandler* before = Data().GetCstHandler();
+  Data().SetCstHandler(&levels);
+  EXPECT_EQ(std::unique_ptr<CMenuEntry>(creator.CreateMenuEntry(nullptr, kLayoutMenuItem, "MI_InputBin", 1)), nullptr);
   Data().SetCstHandler(before);
 }
 
