@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pal/controls.h"
+#include "pal/image_list.h"
 #include "pal/mfc/afxwin.h"
 #include "pal/richedit.h"
 
@@ -51,4 +52,63 @@ class PAL_API CRichEditCtrl : public CWnd {
   DWORD GetSelectionCharFormat(CHARFORMAT2& cf) const;
   COLORREF SetBackgroundColor(BOOL bSysColor, COLORREF cr);
   long StreamIn(int nFormat, EDITSTREAM& es);
+};
+
+// An image list held by handle. The object destroys the list it holds when
+// it goes, unless the list was detached first (as a shared list must be).
+class PAL_API CImageList : public CObject {
+  DECLARE_DYNAMIC(CImageList)
+
+ public:
+  CImageList() = default;
+  ~CImageList() override;
+
+  HIMAGELIST m_hImageList = nullptr;
+  operator HIMAGELIST() const { return m_hImageList; }
+  HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+  BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
+  // FALSE when the object holds a list already or the handle is null.
+  BOOL Attach(HIMAGELIST hImageList);
+  HIMAGELIST Detach();
+  BOOL DeleteImageList();
+  int GetImageCount() const;
+};
+
+// The tree view.
+class PAL_API CTreeCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTreeCtrl)
+
+ public:
+  using CWnd::Create;
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  HTREEITEM InsertItem(const TVINSERTSTRUCTW* lpInsertStruct);
+  HTREEITEM InsertItem(UINT nMask, LPCWSTR lpszItem, int nImage, int nSelectedImage, UINT nState, UINT nStateMask,
+                       LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
+  HTREEITEM InsertItem(LPCWSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
+  BOOL DeleteItem(HTREEITEM hItem);
+  BOOL DeleteAllItems();
+  BOOL Expand(HTREEITEM hItem, UINT nCode);
+  BOOL GetItem(TVITEMW* pItem) const;
+  BOOL SetItem(TVITEMW* pItem);
+  DWORD_PTR GetItemData(HTREEITEM hItem) const;
+  BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
+  UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
+  BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
+  CString GetItemText(HTREEITEM hItem) const;
+  BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
+  BOOL ItemHasChildren(HTREEITEM hItem) const;
+  HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const;
+  HTREEITEM GetRootItem() const;
+  HTREEITEM GetChildItem(HTREEITEM hItem) const;
+  HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const;
+  HTREEITEM GetParentItem(HTREEITEM hItem) const;
+  HTREEITEM GetSelectedItem() const;
+  BOOL SelectItem(HTREEITEM hItem);
+  UINT GetCount() const;
+  BOOL SortChildrenCB(const TVSORTCB* pSort);
+  CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  HIMAGELIST GetImageList(int nImageListType) const;
+  HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+  BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
+  BOOL EnsureVisible(HTREEITEM hItem);
 };
