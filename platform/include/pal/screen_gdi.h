@@ -469,6 +469,8 @@ PAL_EXPORT BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 PAL_EXPORT BOOL LineTo(HDC dc, int x, int y);
 PAL_EXPORT COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 PAL_EXPORT COLORREF GetPixel(HDC dc, int x, int y);
+// SetPixel without the colour read back: FALSE where no pixel was set.
+PAL_EXPORT BOOL SetPixelV(HDC dc, int x, int y, COLORREF color);
 // Spreads `extra` pixels over the spaces of each later line TextOutW and
 // ExtTextOutW draw (one share per space, `breaks` of them), and counts them
 // in GetTextExtentPoint32W of a line with spaces; 0 breaks stops it.

@@ -357,6 +357,11 @@ PAL_EXPORT HWND GetAncestor(HWND window, UINT flags);
 // The desktop: a window of the class "#32769" as large as the screen that
 // belongs to no thread of the process (nobody can destroy it; messages sent
 // to it are answered by DefWindowProcW on the sender's thread).
+// Moves a child window under another parent, on top of its new siblings,
+// keeping its rectangle (now in the new parent's client coordinates); the
+// old parent, or null (ERROR_INVALID_PARAMETER) for a parent that is the
+// window itself or one of its descendants.
+PAL_EXPORT HWND SetParent(HWND window, HWND parent);
 PAL_EXPORT HWND GetDesktopWindow();
 PAL_EXPORT HWND GetWindow(HWND window, UINT relation);
 PAL_EXPORT HWND GetDlgItem(HWND dialog, int id);
@@ -630,6 +635,8 @@ constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 constexpr DWORD BS_OWNERDRAW = 0xB;
 constexpr DWORD BS_TYPEMASK = 0xF;
 constexpr DWORD BS_BITMAP = 0x80;
+// An icon button; with BS_OWNERDRAW the owner draws whatever it shows.
+constexpr DWORD BS_ICON = 0x40;
 constexpr DWORD BS_NOTIFY = 0x4000;
 constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_SETCHECK = 0x00F1;
@@ -1114,6 +1121,19 @@ PAL_EXPORT BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 PAL_EXPORT BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style);
 PAL_EXPORT BOOL IsIconic(HWND window);
 PAL_EXPORT BOOL IsZoomed(HWND window);
+// Where the window is and goes back to: rcNormalPosition is the rectangle
+// of the window at rest (in its parent's client coordinates for a child,
+// the screen's for a top-level window), also while it is minimised or
+// maximised; showCmd SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+PAL_EXPORT BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 
 // The window's menu of Restore, Move, Size, Minimize, Maximize and Close
 // (as its styles allow), made on first use; `revert` drops the window's

@@ -300,6 +300,8 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   });
 }
 
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   return WithDc(hdc, CLR_INVALID, [&](Dc& dc) {
     Target t = TargetOf(dc);

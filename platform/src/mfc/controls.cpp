@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 IMPLEMENT_DYNCREATE(CScrollView, CWnd)
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace {
 BOOL CreateControl(CWnd* wnd, LPCWSTR cls, LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -123,6 +124,67 @@ CPoint CScrollView::GetScrollPosition() const {
   info.nPos = 0;
   if (::GetScrollInfo(m_hWnd, SB_VERT, &info)) position.y = info.nPos;
   return position;
+}
+
+BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CreateControl(this, u"ComboBox", u"", dwStyle, rect, pParentWnd, nID);
+}
+int CComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT, 0, 0)); }
+int CComboBox::GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL, 0, 0)); }
+int CComboBox::SetCurSel(int nSelect) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(nSelect), 0)); }
+int CComboBox::AddString(LPCWSTR lpszString) {
+  return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString)));
+}
+int CComboBox::InsertString(int nIndex, LPCWSTR lpszString) {
+  return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszString)));
+}
+int CComboBox::DeleteString(UINT nIndex) { return static_cast<int>(SendMessage(CB_DELETESTRING, nIndex, 0)); }
+void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT, 0, 0); }
+int CComboBox::GetLBText(int nIndex, LPWSTR lpszText) const {
+  return static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszText)));
+}
+void CComboBox::GetLBText(int nIndex, CString& rString) const {
+  const int length = GetLBTextLen(nIndex);
+  if (length <= 0) {
+    rString = u"";
+    return;
+  }
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  const int got = GetLBText(nIndex, text.data());
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  rString = text.c_str();
+}
+int CComboBox::GetLBTextLen(int nIndex) const {
+  return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex), 0));
+}
+int CComboBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
+  return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(cyItemHeight)));
+}
+int CComboBox::GetItemHeight(int nIndex) const {
+  return static_cast<int>(SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex), 0));
+}
+void CComboBox::GetDroppedControlRect(LPRECT lprect) const {
+  SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(lprect));
+}
+BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE, 0, 0)); }
+void CComboBox::ShowDropDown(BOOL bShowIt) { SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt), 0); }
+int CComboBox::SetExtendedUI(BOOL bExtended) {
+  return static_cast<int>(SendMessage(CB_SETEXTENDEDUI, static_cast<WPARAM>(bExtended), 0));
+}
+BOOL CComboBox::GetExtendedUI() const { return static_cast<BOOL>(SendMessage(CB_GETEXTENDEDUI, 0, 0)); }
+BOOL CComboBox::GetComboBoxInfo(COMBOBOXINFO* pcbi) const { return ::GetComboBoxInfo(m_hWnd, pcbi); }
+void CComboBox::DrawItem(DRAWITEMSTRUCT*) {}
+void CComboBox::MeasureItem(MEASUREITEMSTRUCT*) {}
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+  } else if (message == WM_MEASUREITEM) {
+    MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+  } else {
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  }
+  if (pResult) *pResult = TRUE;
+  return TRUE;
 }
 
 // The bitmap button.

@@ -1,8 +1,10 @@
-// The class library's progress bar and rich-edit box.
+// The class library's progress bar, rich-edit box, image list and list view.
 #include "pal/mfc/afxcmn.h"
 
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CImageList, CObject)
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
 BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CreateEx(0, PROGRESS_CLASSW, u"", dwStyle | WS_CHILD, rect, pParentWnd, nID, nullptr);
@@ -100,13 +102,17 @@ long CRichEditCtrl::StreamIn(int nFormat, EDITSTREAM& es) {
   return static_cast<long>(SendMessage(EM_STREAMIN, static_cast<WPARAM>(nFormat), reinterpret_cast<LPARAM>(&es)));
 }
 
-// Image lists and the tree view.
-IMPLEMENT_DYNAMIC(CImageList, CObject)
-IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
-
 CImageList::~CImageList() { DeleteImageList(); }
 BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
-  return Attach(ImageList_Create(cx, cy, nFlags, nInitial, nGrow));
+  DeleteImageList();
+  m_hImageList = ImageList_Create(cx, cy, nFlags, nInitial, nGrow);
+  return m_hImageList != nullptr;
+}
+BOOL CImageList::DeleteImageList() {
+  if (!m_hImageList) return FALSE;
+  ImageList_Destroy(m_hImageList);
+  m_hImageList = nullptr;
+  return TRUE;
 }
 BOOL CImageList::Attach(HIMAGELIST hImageList) {
   if (m_hImageList || !hImageList) return FALSE;
@@ -118,11 +124,194 @@ HIMAGELIST CImageList::Detach() {
   m_hImageList = nullptr;
   return list;
 }
-BOOL CImageList::DeleteImageList() {
-  if (!m_hImageList) return FALSE;
-  return ImageList_Destroy(Detach());
+int CImageList::GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
+int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask) {
+  return ImageList_Add(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr,
+                       pbmMask ? static_cast<HBITMAP>(*pbmMask) : nullptr);
 }
-int CImageList::GetImageCount() const { return m_hImageList ? ImageList_GetImageCount(m_hImageList) : 0; }
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
+  return ImageList_AddMasked(m_hImageList, pbmImage ? static_cast<HBITMAP>(*pbmImage) : nullptr, crMask);
+}
+BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
+  return pDC && ImageList_Draw(m_hImageList, nImage, pDC->m_hDC, pt.x, pt.y, nStyle);
+}
+BOOL CImageList::GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const {
+  return ImageList_GetImageInfo(m_hImageList, nImage, pImageInfo);
+}
+BOOL CImageList::SetOverlayImage(int nImage, int nOverlay) {
+  return ImageList_SetOverlayImage(m_hImageList, nImage, nOverlay);
+}
+
+BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CreateEx(0, WC_LISTVIEWW, u"", dwStyle | WS_CHILD, rect, pParentWnd, nID, nullptr);
+}
+int CListCtrl::GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT, 0, 0)); }
+int CListCtrl::InsertColumn(int nCol, const LVCOLUMNW* pColumn) {
+  return static_cast<int>(SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+}
+int CListCtrl::InsertColumn(int nCol, LPCWSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem) {
+  LVCOLUMNW column{};
+  column.mask = LVCF_FMT | LVCF_TEXT;
+  column.fmt = nFormat;
+  column.pszText = const_cast<LPWSTR>(lpszColumnHeading);
+  if (nWidth != -1) {
+    column.mask |= LVCF_WIDTH;
+    column.cx = nWidth;
+  }
+  if (nSubItem != -1) {
+    column.mask |= LVCF_SUBITEM;
+    column.iSubItem = nSubItem;
+  }
+  return InsertColumn(nCol, &column);
+}
+BOOL CListCtrl::GetColumn(int nCol, LVCOLUMNW* pColumn) const {
+  return static_cast<BOOL>(SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+}
+int CListCtrl::GetColumnWidth(int nCol) const {
+  return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nCol), 0));
+}
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
+  return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(cx, 0)));
+}
+int CListCtrl::InsertItem(const LVITEMW* pItem) {
+  return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+int CListCtrl::InsertItem(int nItem, LPCWSTR lpszItem) {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = nItem;
+  item.pszText = const_cast<LPWSTR>(lpszItem);
+  return InsertItem(&item);
+}
+int CListCtrl::InsertItem(int nItem, LPCWSTR lpszItem, int nImage) {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_IMAGE;
+  item.iItem = nItem;
+  item.pszText = const_cast<LPWSTR>(lpszItem);
+  item.iImage = nImage;
+  return InsertItem(&item);
+}
+BOOL CListCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(nItem), 0)); }
+BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS, 0, 0)); }
+BOOL CListCtrl::GetItem(LVITEMW* pItem) const {
+  return static_cast<BOOL>(SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+BOOL CListCtrl::SetItem(const LVITEMW* pItem) {
+  return static_cast<BOOL>(SendMessage(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCWSTR lpszText) {
+  LVITEMW item{};
+  item.iSubItem = nSubItem;
+  item.pszText = const_cast<LPWSTR>(lpszText);
+  return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
+  // Grows the buffer until the text fits.
+  for (int size = 256;; size *= 2) {
+    std::u16string buffer(static_cast<size_t>(size), u'\0');
+    LVITEMW item{};
+    item.iSubItem = nSubItem;
+    item.pszText = buffer.data();
+    item.cchTextMax = size;
+    const int length =
+        static_cast<int>(SendMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+    if (length < size - 1 || size >= (1 << 20)) {
+      buffer.resize(length > 0 ? static_cast<size_t>(length) : 0);
+      return CString(buffer.c_str());
+    }
+  }
+}
+DWORD_PTR CListCtrl::GetItemData(int nItem) const {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = nItem;
+  return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
+}
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = nItem;
+  item.lParam = static_cast<LPARAM>(dwData);
+  return SetItem(&item);
+}
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
+  return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nMask)));
+}
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
+  LVITEMW item{};
+  item.state = nState;
+  item.stateMask = nMask;
+  return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)));
+}
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
+  if (!lpRect) return FALSE;
+  lpRect->left = static_cast<LONG>(nCode);
+  return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+}
+BOOL CListCtrl::GetSubItemRect(int nItem, int nSubItem, int nArea, RECT& rect) const {
+  rect.top = nSubItem;
+  rect.left = nArea;
+  return static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&rect)));
+}
+int CListCtrl::GetNextItem(int nItem, int nFlags) const {
+  return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), MAKELPARAM(nFlags, 0)));
+}
+int CListCtrl::GetSelectedCount() const { return static_cast<int>(SendMessage(LVM_GETSELECTEDCOUNT, 0, 0)); }
+int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const {
+  return static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
+}
+int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const {
+  LVHITTESTINFO info{};
+  info.pt = pt;
+  const int item = HitTest(&info);
+  if (pFlags) *pFlags = info.flags;
+  return item;
+}
+int CListCtrl::GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX, 0, 0)); }
+int CListCtrl::GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE, 0, 0)); }
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
+  return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK));
+}
+BOOL CListCtrl::Scroll(CSize size) {
+  return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), static_cast<LPARAM>(size.cy)));
+}
+BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
+  return static_cast<BOOL>(
+      SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(dwData), reinterpret_cast<LPARAM>(pfnCompare)));
+}
+BOOL CListCtrl::RedrawItems(int nFirst, int nLast) {
+  return static_cast<BOOL>(SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), static_cast<LPARAM>(nLast)));
+}
+BOOL CListCtrl::GetCheck(int nItem) const {
+  return ((GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12) - 1) == 1;
+}
+BOOL CListCtrl::SetCheck(int nItem, BOOL fCheck) {
+  return SetItemState(nItem, INDEXTOSTATEIMAGEMASK(fCheck ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+HIMAGELIST CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
+  return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
+                                                  reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr)));
+}
+HIMAGELIST CListCtrl::GetImageList(int nImageListType) const {
+  return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0));
+}
+CWnd* CListCtrl::GetHeaderCtrl() const {
+  return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER, 0, 0)));
+}
+DWORD CListCtrl::GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)); }
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
+  return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
+}
+void CListCtrl::DrawItem(DRAWITEMSTRUCT*) {}
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}
+
+// The tree view.
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
 BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CreateEx(0, WC_TREEVIEWW, u"", dwStyle | WS_CHILD, rect, pParentWnd, nID, nullptr);

@@ -441,6 +441,7 @@ BOOL ShowScrollBar(HWND window, int bar, BOOL show) {
   SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(after));
   if (after != style) {
     // The bars take their room from the client area, which hears its new size.
+    SendFrameCalc(window);
     RECT client{};
     GetClientRect(window, &client);
     SendMessageW(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));

@@ -89,6 +89,10 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 // window and the window's own scroll bars, as insets from its window
 // rectangle.
 RECT FrameInsets(HWND window);
+// Tells the window its frame changed: WM_NCCALCSIZE (wParam TRUE) with its
+// window rectangle in its parent's client coordinates. The answer is the
+// window's to read; the client area stays the frame's and bars' remainder.
+void SendFrameCalc(HWND window);
 // The border a child list box, list view or tree view keeps in its
 // non-client area (WS_BORDER one pixel, WS_EX_CLIENTEDGE the edge's
 // width); 0 for other windows.

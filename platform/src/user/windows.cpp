@@ -602,6 +602,28 @@ PAL_EXPORT HWND GetParent(HWND window) {
   return nullptr;
 }
 
+PAL_EXPORT HWND SetParent(HWND window, HWND parent) {
+  auto w = Find(window);
+  auto p = parent ? Find(parent) : nullptr;
+  if (!w || (parent && !p) || window == parent || (parent && IsChild(window, parent))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HWND old = w->parent;
+  if (old) InvalidateRect(old, &w->rect, TRUE);
+  {
+    std::lock_guard guard(T().lock);
+    if (old)
+      if (auto it = T().windows.find(reinterpret_cast<ULONG_PTR>(old)); it != T().windows.end())
+        std::erase(it->second->children, window);
+    w->parent = parent;
+    // On top of its new siblings, at the same place in the new parent.
+    if (p) p->children.insert(p->children.begin(), window);
+  }
+  InvalidateRect(window, nullptr, TRUE);
+  return old;
+}
+
 PAL_EXPORT HWND GetDesktopWindow() {
   static const HWND desktop = [] {
     RegisterSystemClasses();
@@ -1025,6 +1047,18 @@ PAL_EXPORT BOOL IsIconic(HWND window) {
   return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
+PAL_EXPORT BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+  auto w = Find(window);
+  if (!w || !placement) return FALSE;
+  const DWORD state = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
+  placement->flags = 0;
+  placement->showCmd = (state & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (state & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  placement->ptMinPosition = POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  placement->rcNormalPosition = state ? w->normal_rect : w->rect;
+  return TRUE;
+}
+
 PAL_EXPORT BOOL IsZoomed(HWND window) {
   auto w = Find(window);
   return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
@@ -1168,11 +1202,20 @@ PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOO
   if (moved)
     SendMessageW(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x + inset.left), static_cast<WORD>(y + inset.top)));
   if (sized) {
+    SendFrameCalc(window);
     RECT client{};
     GetClientRect(window, &client);
     SendMessageW(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
   }
   return TRUE;
+}
+
+void pal::user::SendFrameCalc(HWND window) {
+  auto w = Find(window, false);
+  if (!w) return;
+  NCCALCSIZE_PARAMS params{};
+  params.rgrc[0] = params.rgrc[1] = params.rgrc[2] = w->rect;
+  SendMessageW(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
 }
 
 PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
@@ -1238,8 +1281,10 @@ PAL_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, i
     width = r.right - r.left;
     height = r.bottom - r.top;
   }
+  const bool sized = !(flags & SWP_NOSIZE) && (width != r.right - r.left || height != r.bottom - r.top);
   if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
     MoveWindow(window, x, y, width, height, !(flags & SWP_NOREDRAW));
+  if ((flags & SWP_FRAMECHANGED) && !sized && IsWindow(window)) SendFrameCalc(window);
   if (flags & SWP_SHOWWINDOW) ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
   // A top-level window it shows becomes the active one unless SWP_NOACTIVATE.

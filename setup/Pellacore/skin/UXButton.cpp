@@ -375,6 +375,14 @@ void CUXButton::DrawImage(CDC* dc, BOOL hasCaption, const RECT& item, RECT* capt
                place.top, image.width, image.height, DST_BITMAP | DSS_DISABLED);
     return;
   }
+  DrawImageSlot(dc, static_cast<int>(&image - m_images), place);
+}
+
+void CUXButton::DrawImageSlot(CDC* dc, int slot, const RECT& place) const {
+  const Image& image = m_images[slot];
+  if (!image.bitmap || !image.mask) return;
+  CDC memory;
+  memory.CreateCompatibleDC(dc);
   const COLORREF oldText = dc->SetTextColor(kBlack);
   HGDIOBJ oldMemory = memory.SelectObject(image.mask);
   dc->BitBlt(place.left, place.top, image.width, image.height, &memory, 0, 0, SRCAND);

@@ -74,6 +74,12 @@ class CUXButton : public CButton {
   virtual void DrawImage(CDC* dc, BOOL hasCaption, const RECT& item, RECT* caption);
   virtual void DrawCaption(CDC* dc, const std::u16string& caption, RECT* rect);
 
+  // For buttons drawn otherwise: the pressed flag, and a slot's picture
+  // drawn at `place` as mask (SRCAND) then picture (SRCPAINT).
+  void SetPressedFlag(BOOL pressed) { m_pressed = pressed; }
+  SIZE GetImageSize(int slot) const { return SIZE{m_images[slot].width, m_images[slot].height}; }
+  void DrawImageSlot(CDC* dc, int slot, const RECT& place) const;
+
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnMouseHover(UINT flags, CPoint point);
   afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);

@@ -1,6 +1,7 @@
 #include "skin/UXDialog.h"
 
 #include "skin/UXButton.h"
+#include "skin/UXButtonHelper.h"
 #include "skin/UXEditBox.h"
 
 namespace UXStyle {
@@ -68,6 +69,12 @@ BOOL CUXDialog::OnInitDialog() {
     m_pCloseButton->Create(u"", kCaptionButtonStyle, CRect(1002, 0, 1024, 20), this, kCloseButtonId);
     m_pCloseButton->SetCaptionButtonType(4);
     m_pCloseButton->ShowWindow(SW_SHOW);
+  }
+  if (maximizeBox) {
+    auto* maximize = new CUXButtonHelper;
+    m_pMaxButton = maximize;
+    maximize->Create(u"", kCaptionButtonStyle, CRect(980, 0, 1002, 20), this, kMaximizeButtonId);
+    maximize->ShowWindow(SW_SHOW);
   }
   m_pMinButton = new CUXButton;
   const CRect minimize = maximizeBox ? CRect(958, 0, 980, 20) : CRect(980, 0, 1002, 20);

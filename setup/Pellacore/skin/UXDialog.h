@@ -49,6 +49,7 @@ class CUXDialog : public CDialog {
   BOOL IsOverlayShown() const { return m_overlayShown; }
   CWnd* GetCloseButton() const;
   CWnd* GetMinimizeButton() const;
+  CWnd* GetMaximizeButton() const { return m_pMaxButton; }
   CUXStaticTransparency& Overlay() { return m_overlay; }
 
   BOOL IsAltSeen() const { return m_altSeen; }
@@ -82,8 +83,7 @@ class CUXDialog : public CDialog {
   BOOL m_overlayShown = FALSE;
   int m_keystrokes = 0;
   CUXButton* m_pCloseButton = nullptr;
-  // The maximise caption button is a button helper of the skinned scroll
-  // bars' set; until a derived dialog supplies one, none is made.
+  // A CUXButtonHelper, made when the template has WS_MAXIMIZEBOX.
   CWnd* m_pMaxButton = nullptr;
   CUXButton* m_pMinButton = nullptr;
   CUXStaticTransparency m_overlay;

@@ -1,5 +1,5 @@
-// The class library's common controls: the progress bar and the rich-edit
-// box, thin views of the layer's controls.
+// The class library's common controls: the progress bar, the rich-edit
+// box, image lists and the list view, thin views of the layer's controls.
 #pragma once
 
 #include "pal/controls.h"
@@ -54,24 +54,79 @@ class PAL_API CRichEditCtrl : public CWnd {
   long StreamIn(int nFormat, EDITSTREAM& es);
 };
 
-// An image list held by handle. The object destroys the list it holds when
-// it goes, unless the list was detached first (as a shared list must be).
+// An image list it owns: destroyed with the object unless detached.
 class PAL_API CImageList : public CObject {
   DECLARE_DYNAMIC(CImageList)
 
  public:
   CImageList() = default;
   ~CImageList() override;
-
   HIMAGELIST m_hImageList = nullptr;
   operator HIMAGELIST() const { return m_hImageList; }
   HIMAGELIST GetSafeHandle() const { return m_hImageList; }
   BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
-  // FALSE when the object holds a list already or the handle is null.
+  BOOL DeleteImageList();
   BOOL Attach(HIMAGELIST hImageList);
   HIMAGELIST Detach();
-  BOOL DeleteImageList();
   int GetImageCount() const;
+  // The bitmap's images, with a mask bitmap or a mask colour.
+  int Add(CBitmap* pbmImage, CBitmap* pbmMask);
+  int Add(CBitmap* pbmImage, COLORREF crMask);
+  BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
+  BOOL GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const;
+  BOOL SetOverlayImage(int nImage, int nOverlay);
+};
+
+// The list view. GetCheck and SetCheck read and write the state image
+// (1 not checked, 2 checked); an owner-drawn list (LVS_OWNERDRAWFIXED) draws
+// its rows in DrawItem (the parent's WM_DRAWITEM, reflected).
+class PAL_API CListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CListCtrl)
+
+ public:
+  using CWnd::Create;
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  int GetItemCount() const;
+  int InsertColumn(int nCol, const LVCOLUMNW* pColumn);
+  int InsertColumn(int nCol, LPCWSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                   int nSubItem = -1);
+  BOOL GetColumn(int nCol, LVCOLUMNW* pColumn) const;
+  int GetColumnWidth(int nCol) const;
+  BOOL SetColumnWidth(int nCol, int cx);
+  int InsertItem(const LVITEMW* pItem);
+  int InsertItem(int nItem, LPCWSTR lpszItem);
+  int InsertItem(int nItem, LPCWSTR lpszItem, int nImage);
+  BOOL DeleteItem(int nItem);
+  BOOL DeleteAllItems();
+  BOOL GetItem(LVITEMW* pItem) const;
+  BOOL SetItem(const LVITEMW* pItem);
+  BOOL SetItemText(int nItem, int nSubItem, LPCWSTR lpszText);
+  CString GetItemText(int nItem, int nSubItem) const;
+  DWORD_PTR GetItemData(int nItem) const;
+  BOOL SetItemData(int nItem, DWORD_PTR dwData);
+  UINT GetItemState(int nItem, UINT nMask) const;
+  BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+  BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+  BOOL GetSubItemRect(int nItem, int nSubItem, int nArea, RECT& rect) const;
+  int GetNextItem(int nItem, int nFlags) const;
+  int GetSelectedCount() const;
+  int HitTest(LVHITTESTINFO* pHitTestInfo) const;
+  int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+  int GetTopIndex() const;
+  int GetCountPerPage() const;
+  BOOL EnsureVisible(int nItem, BOOL bPartialOK);
+  BOOL Scroll(CSize size);
+  BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
+  BOOL RedrawItems(int nFirst, int nLast);
+  BOOL GetCheck(int nItem) const;
+  BOOL SetCheck(int nItem, BOOL fCheck = TRUE);
+  HIMAGELIST SetImageList(CImageList* pImageList, int nImageListType);
+  HIMAGELIST GetImageList(int nImageListType) const;
+  CWnd* GetHeaderCtrl() const;
+  DWORD GetExtendedStyle() const;
+  DWORD SetExtendedStyle(DWORD dwNewStyle);
+  virtual void DrawItem(DRAWITEMSTRUCT* lpDrawItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // The tree view.

@@ -541,6 +541,7 @@ class PAL_API CWnd : public CCmdTarget {
   BOOL EnableWindow(BOOL bEnable = TRUE);
   BOOL IsIconic() const;
   BOOL IsZoomed() const;
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
   CWnd* SetFocus();
   static CWnd* GetFocus();
   CWnd* SetCapture();
@@ -1100,6 +1101,37 @@ class PAL_API CEdit : public CWnd {
   BOOL CanUndo() const;
   BOOL Undo();
   void EmptyUndoBuffer();
+};
+
+// A combo box; an owner-drawn one draws and measures its items in DrawItem
+// and MeasureItem (the parent's WM_DRAWITEM and WM_MEASUREITEM, reflected).
+class PAL_API CComboBox : public CWnd {
+  DECLARE_DYNAMIC(CComboBox)
+
+ public:
+  using CWnd::Create;
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  int GetCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int nSelect);
+  int AddString(LPCWSTR lpszString);
+  int InsertString(int nIndex, LPCWSTR lpszString);
+  int DeleteString(UINT nIndex);
+  void ResetContent();
+  int GetLBText(int nIndex, LPWSTR lpszText) const;
+  void GetLBText(int nIndex, CString& rString) const;
+  int GetLBTextLen(int nIndex) const;
+  int SetItemHeight(int nIndex, UINT cyItemHeight);
+  int GetItemHeight(int nIndex) const;
+  void GetDroppedControlRect(LPRECT lprect) const;
+  BOOL GetDroppedState() const;
+  void ShowDropDown(BOOL bShowIt = TRUE);
+  int SetExtendedUI(BOOL bExtended = TRUE);
+  BOOL GetExtendedUI() const;
+  BOOL GetComboBoxInfo(COMBOBOXINFO* pcbi) const;
+  virtual void DrawItem(DRAWITEMSTRUCT* lpDrawItemStruct);
+  virtual void MeasureItem(MEASUREITEMSTRUCT* lpMeasureItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 namespace pal::testing {
