@@ -21,9 +21,15 @@ void CUXButtonImage::PreSubclassWindow() {
   CBitmapButton::PreSubclassWindow();
 }
 
-void CUXButtonImage::Load(UINT normal, UINT selected, UINT focus, UINT disabled) {
-  LoadBitmaps(normal, selected, focus, disabled);
+BOOL CUXButtonImage::Load(UINT normal, UINT selected, UINT focus, UINT disabled) {
+  const BOOL loaded = LoadBitmaps(normal, selected, focus, disabled);
+  m_loaded[0] = normal;
+  m_loaded[1] = selected;
+  m_loaded[2] = focus;
+  m_loaded[3] = disabled;
+  ++m_loads;
   if (m_hWnd) Invalidate(TRUE);
+  return loaded;
 }
 
 BOOL CUXButtonImage::SetBitmapIds(UINT normal, UINT selected, UINT focus, UINT hover, UINT disabled) {
@@ -32,9 +38,7 @@ BOOL CUXButtonImage::SetBitmapIds(UINT normal, UINT selected, UINT focus, UINT h
   m_focusId = focus ? focus : normal;
   m_hoverId = hover ? hover : normal;
   m_disabledId = disabled ? disabled : normal;
-  const BOOL loaded = LoadBitmaps(normal, selected, focus, disabled);
-  if (m_hWnd) Invalidate(TRUE);
-  return loaded;
+  return Load(normal, selected, focus, disabled);
 }
 
 void CUXButtonImage::ShowAtRest() { Load(m_normalId, m_selectedId, m_focusId, m_disabledId); }

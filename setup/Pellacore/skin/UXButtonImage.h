@@ -23,6 +23,10 @@ class CUXButtonImage : public CBitmapButton {
 
   BOOL IsPressed() const { return m_pressed; }
   BOOL IsTrackingLeave() const { return m_tracking; }
+  // The ids last loaded into the normal, selected, focus and disabled
+  // places, and how often the places have been loaded.
+  const UINT* LoadedIds() const { return m_loaded; }
+  int LoadCount() const { return m_loads; }
 
  protected:
   void PreSubclassWindow() override;
@@ -48,7 +52,9 @@ class CUXButtonImage : public CBitmapButton {
   UINT m_disabledId = 0;
 
  private:
-  void Load(UINT normal, UINT selected, UINT focus, UINT disabled);
+  UINT m_loaded[4] = {};
+  int m_loads = 0;
+  BOOL Load(UINT normal, UINT selected, UINT focus, UINT disabled);
 };
 
 }  // namespace UXStyle

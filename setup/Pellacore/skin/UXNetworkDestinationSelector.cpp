@@ -2,6 +2,8 @@
 // duties, OK enabled only with a path, and its own keyboard and mouse rules.
 #include "skin/UXNetworkDestinationSelector.h"
 
+#include "skin/UXFrameWnd.h"
+
 namespace UXStyle {
 
 IMPLEMENT_DYNAMIC(CUXNetworkDestinationSelector, CUXDialog)
@@ -80,6 +82,8 @@ void CUXNetworkDestinationSelector::OnShowWindow(BOOL show, UINT) {
     m_hidden2.ShowWindow(SW_HIDE);
     m_pathEdit.ShowWindow(SW_HIDE);
     m_tree.StartFill();
+    // The tree is framed once, however often the dialog is shown again.
+    if (m_shown == 0) m_scrollFrame = AttachSkinScrollFrame(&m_tree, m_partSheet, nullptr);
     ++m_shown;
   }
   m_cancel.SetFocus();

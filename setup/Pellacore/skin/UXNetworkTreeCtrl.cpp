@@ -306,7 +306,16 @@ int CUXNetworkTreeCtrl::StartFill() {
   // belongs to items that are gone.
   ++m_generation;
   DeleteAllItems();
+  // The owner is the dialog the tree belongs to, also when the tree sits
+  // in the window of its skinned scroll bars.
   CWnd* parent = GetParent();
+  for (CWnd* up = parent; up; up = up->GetParent()) {
+    if (CWnd* object = CWnd::FromHandlePermanent(up->m_hWnd); object && object->IsKindOf(RUNTIME_CLASS(CDialog))) {
+      parent = object;
+      break;
+    }
+    if (!(up->GetStyle() & WS_CHILD)) break;
+  }
   g_owner = parent ? parent->m_hWnd : nullptr;
   if (parent && parent->m_hWnd) parent->SendMessage(kBrowseResetMessage, 0, 0);
   auto job = std::make_unique<NetworkEnumJob>();
