@@ -238,7 +238,8 @@ void CFoldersTreeCtrlEx::OnDeleteItem(NMHDR* header, LRESULT* result) {
 }
 
 void CFoldersTreeCtrlEx::FreeRecords(HTREEITEM parent) {
-  for (HTREEITEM child = GetChildItem(parent); child; child = GetNextSiblingItem(child)) {
+  for (HTREEITEM child = parent == TVI_ROOT ? GetRootItem() : GetChildItem(parent); child;
+       child = GetNextSiblingItem(child)) {
     FreeRecords(child);
     if (ShellTreeItem* record = ShellTreeItemOf(*this, child)) {
       SetItemData(child, 0);
@@ -307,7 +308,7 @@ LRESULT CFoldersTreeCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     const long long content = info.nPage ? range * extent / info.nPage : extent;
     const long long moved = range ? (static_cast<long long>(HIWORD(wParam)) - info.nPos) * content / range : 0;
     const WORD step = moved > 0 ? (bar == SB_VERT ? SB_LINEDOWN : SB_LINERIGHT) : (bar == SB_VERT ? SB_LINEUP : SB_LINELEFT);
-    CTreeCtrl::WindowProc(message, MAKEWPARAM(step, 0), 0);
+    SendMessage(message, MAKEWPARAM(step, 0), 0);
     return 1;
   }
   return CTreeCtrl::WindowProc(message, wParam, lParam);

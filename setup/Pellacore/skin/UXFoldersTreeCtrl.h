@@ -177,6 +177,9 @@ class CUXNetworkTreeCtrl : public CFoldersTreeCtrlEx {
   static LONG IsExpansionInProgress();
   static LONG IsDoubleClickBlocked();
   static void ClearBrowseFlags();
+  static void SetDoubleClickBlocked(LONG blocked);
+  // Workers of any network tree that have not ended yet.
+  static int LiveWorkers();
   static HWND OwnerWindow();
   static BOOL IsStopping();
   static void ClearRunningFlag();

@@ -11,6 +11,7 @@
 #include "skin/UXDialog.h"
 #include "skin/UXEditBox.h"
 #include "skin/UXFoldersTreeCtrl.h"
+#include "skin/UXFrameWnd.h"
 #include "skin/UXStaticText.h"
 
 namespace UXStyle {
@@ -79,7 +80,7 @@ class CUXNetworkDestinationSelector : public CUXDialog {
   int m_rememberedFocus = 0;
   int m_headingPoints = 0;
   int m_shown = 0;  // showings so far: the tree is filled and framed once
-  CWnd* m_scrollFrame = nullptr;
+  CUXFrameWnd* m_scrollFrame = nullptr;
 };
 
 // Runs the selector with the texts given; on IDOK the chosen path is

@@ -22,6 +22,7 @@ std::atomic<LONG> g_expansionInProgress{0};
 std::atomic<LONG> g_doubleClickBlock{0};
 std::atomic<HWND> g_owner{nullptr};
 std::atomic<bool> g_stopping{false};
+std::atomic<int> g_liveWorkers{0};
 IShellFolder* g_desktop = nullptr;
 CRITICAL_SECTION g_lock;
 
@@ -168,6 +169,7 @@ DWORD NetworkEnumWorker(LPVOID parameter) {
   } catch (...) {
   }
   if (SUCCEEDED(com)) CoUninitialize();
+  --g_liveWorkers;
   return 0;
 }
 
@@ -270,6 +272,8 @@ LONG CUXNetworkTreeCtrl::IsDoubleClickBlocked() { return g_doubleClickBlock; }
 HWND CUXNetworkTreeCtrl::OwnerWindow() { return g_owner; }
 BOOL CUXNetworkTreeCtrl::IsStopping() { return g_stopping; }
 void CUXNetworkTreeCtrl::ClearRunningFlag() { g_running = 0; }
+void CUXNetworkTreeCtrl::SetDoubleClickBlocked(LONG blocked) { g_doubleClickBlock = blocked; }
+int CUXNetworkTreeCtrl::LiveWorkers() { return g_liveWorkers; }
 void CUXNetworkTreeCtrl::ClearBrowseFlags() {
   g_expansionInProgress = 0;
   g_doubleClickBlock = 0;
@@ -292,8 +296,12 @@ void CUXNetworkTreeCtrl::StartWorker(std::unique_ptr<NetworkEnumJob> job) {
     }
   }
   job->generation = m_generation;
+  ++g_liveWorkers;
   HANDLE thread = CreateThread(nullptr, 0, &NetworkEnumWorker, job.get(), 0, nullptr);
-  if (!thread) return;
+  if (!thread) {
+    --g_liveWorkers;
+    return;
+  }
   SetThreadPriority(thread, THREAD_PRIORITY_LOWEST);
   ++m_started;
   m_workers.push_back({thread, std::move(job)});
