@@ -47,6 +47,7 @@
 #include "SkinShadowStep.h"
 #include "ToolTipStep.h"
 #include "SkinMessageBoxStep.h"
+#include "NetworkSelectorStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
@@ -435,6 +436,10 @@ int main(int argc, char** argv) {
     {
       StepListing step(15, "step15-skin-dialog.txt", OutlineLines());
       if (!mainjob::RunSkinMessageBoxStep(samples)) return 1;
+    }
+    {
+      StepListing step(16, "step16-network-selector.txt", OutlineLines());
+      if (!mainjob::RunNetworkSelectorStep(samples)) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);
