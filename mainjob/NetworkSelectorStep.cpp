@@ -59,12 +59,13 @@ bool ShowImageButtons(pal::ui::Gallery& gallery) {
   }
   // The pointer over the second tile shows its hover picture.
   hovered.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
-  const bool pictured =
-      gallery.AddWindow(page.m_hWnd, u"image-buttons", u"Quick Setup (CImageButtonEx tiles 337-339, 1767 at rest and "
-                                                      u"under the pointer, CUXButtonImage Back 2030-2033)") != FALSE;
-  std::printf("  a page with the round Back button (bitmaps 2030-2033) and two quick set-up tiles, the second under "
-              "the pointer (bitmap %u): ui/image-buttons.png\n",
-              hovered.LoadedIds()[0]);
+  const bool pictured = gallery.AddWindow(page.m_hWnd, u"image-buttons",
+                                          u"Quick Setup (CImageButtonEx tiles 337-339, 1767 at rest and "
+                                          u"under the pointer, CUXButtonImage Back 2030-2033)") != FALSE;
+  std::printf(
+      "  a page with the round Back button (bitmaps 2030-2033) and two quick set-up tiles, the second under "
+      "the pointer (bitmap %u): ui/image-buttons.png\n",
+      hovered.LoadedIds()[0]);
   page.DestroyWindow();
   return pictured;
 }
@@ -84,7 +85,8 @@ bool PumpUntil(const std::function<bool()>& done) {
 }
 
 HTREEITEM Child(const CTreeCtrl& tree, HTREEITEM parent, std::u16string_view text) {
-  for (HTREEITEM item = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item))
+  for (HTREEITEM item = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); item;
+       item = tree.GetNextSiblingItem(item))
     if (std::u16string_view(static_cast<LPCWSTR>(tree.GetItemText(item))) == text) return item;
   return nullptr;
 }

@@ -1,10 +1,10 @@
 // The class library's folder listing, image list and tree view.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "pal/mfc/afx.h"
 #include "pal/mfc/afxcmn.h"
@@ -89,8 +89,7 @@ TEST_F(MfcBrowseTest, TreeControlInsertsWalksAndChangesItems) {
   EXPECT_TRUE(tree.ItemHasChildren(root));
   EXPECT_FALSE(tree.ItemHasChildren(a));
   EXPECT_EQ(tree.GetCount(), 3u);
-  TVSORTCB sort{root,
-                [](LPARAM x, LPARAM y, LPARAM) { return static_cast<int>(x) - static_cast<int>(y); }, 0};
+  TVSORTCB sort{root, [](LPARAM x, LPARAM y, LPARAM) { return static_cast<int>(x) - static_cast<int>(y); }, 0};
   tree.SetItemData(a, 1);
   tree.SetItemData(b, 2);
   EXPECT_TRUE(tree.SortChildrenCB(&sort));

@@ -1,22 +1,23 @@
 // The shell namespace over the root: what the Desktop, drives, folders, the
 // Network folder, servers and shares list for each flag, with their names,
 // attributes, paths and icons.
+#include "pal/shell_namespace.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "pal/files.h"
 #include "pal/image_list.h"
 #include "pal/paths.h"
 #include "pal/root.h"
-#include "pal/shell_namespace.h"
 #include "pal/strings.h"
 #include "sandbox.h"
 
@@ -76,7 +77,8 @@ std::vector<Listed> List(IShellFolder* folder, PCIDLIST_ABSOLUTE where, SHCONTF 
     WCHAR path[MAX_PATH];
     if (SHGetPathFromIDListW(whole, path)) l.path = path;
     SHFILEINFOW info{};
-    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(whole), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(whole), 0, &info, sizeof info,
+                   SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
     l.icon = info.iIcon;
     SHGetFileInfoW(reinterpret_cast<LPCWSTR>(whole), 0, &info, sizeof info,
                    SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON);
@@ -100,8 +102,10 @@ void BindPath(const std::vector<std::u16string>& names, Bound* bound) {
     ASSERT_EQ(folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN, &items), S_OK);
     PITEMID_CHILD id = nullptr, found = nullptr;
     while (!found && items->Next(1, &id, nullptr) == S_OK) {
-      if (Name(folder, id, SHGDN_NORMAL) == name) found = id;
-      else CoTaskMemFree(id);
+      if (Name(folder, id, SHGDN_NORMAL) == name)
+        found = id;
+      else
+        CoTaskMemFree(id);
     }
     items->Release();
     ASSERT_NE(found, nullptr) << pal::ToUtf8(name);
@@ -196,13 +200,15 @@ TEST_F(ShellNamespaceTest, EachFolderListsItsItemsWithNamesAttributesAndPaths) {
 
 TEST_F(ShellNamespaceTest, TheSystemListGivesEveryKindItsIconAndFoldersAnOpenOne) {
   SHFILEINFOW info{};
-  auto small = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(u"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  auto small = reinterpret_cast<HIMAGELIST>(
+      SHGetFileInfoW(u"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   ASSERT_NE(small, nullptr);
   int cx = 0, cy = 0;
   ImageList_GetIconSize(small, &cx, &cy);
   EXPECT_EQ(cx, 16);
   EXPECT_EQ(cy, 16);
-  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(u"C:\\Data", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON)),
+  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(
+                SHGetFileInfoW(u"C:\\Data", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON)),
             small);
   auto large = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(u"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX));
   ImageList_GetIconSize(large, &cx, &cy);
@@ -221,7 +227,8 @@ TEST_F(ShellNamespaceTest, TheSystemListGivesEveryKindItsIconAndFoldersAnOpenOne
   const int network = top[1].icon;
   PIDLIST_ABSOLUTE known = nullptr;
   ASSERT_EQ(SHGetKnownFolderIDList(FOLDERID_NetworkFolder, 0, nullptr, &known), S_OK);
-  SHGetFileInfoW(reinterpret_cast<LPCWSTR>(known), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+  SHGetFileInfoW(reinterpret_cast<LPCWSTR>(known), 0, &info, sizeof info,
+                 SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
   CoTaskMemFree(known);
   EXPECT_EQ(info.iIcon, network);
   // The two shares share an icon; the drive, the network, a share and the

@@ -6,6 +6,8 @@
 // share, 'N' the Network folder, 'S' a server, 'H' a share, 'P' a printer and
 // 'L' a network shortcut (its name, U+0001, its target). A folder object
 // keeps the decoded ids of its absolute list.
+#include "pal/shell_namespace.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,7 +23,6 @@
 #include "pal/image_list.h"
 #include "pal/root.h"
 #include "pal/screen_gdi.h"
-#include "pal/shell_namespace.h"
 #include "pal/strings.h"
 
 namespace {
@@ -62,6 +63,17 @@ std::u16string Lower(std::u16string text) {
 }
 bool SameName(std::u16string_view a, std::u16string_view b) {
   return Lower(std::u16string(a)) == Lower(std::u16string(b));
+}
+
+// No C++ exception leaves a method or a function of the namespace: a
+// failure to allocate answers as the call's own failure would.
+template <class Result, class Body>
+Result Guarded(Result failure, Body&& body) {
+  try {
+    return body();
+  } catch (...) {
+    return failure;
+  }
 }
 
 // Item ids.
@@ -118,7 +130,9 @@ std::optional<Location> Decode(LPCITEMIDLIST list, size_t levels = SIZE_MAX) {
   return items;
 }
 
-std::u16string ShortcutName(const Item& item) { return item.name.substr(0, item.name.find(kShortcutSeparator)); }
+std::u16string ShortcutName(const Item& item) {
+  return item.name.substr(0, item.name.find(kShortcutSeparator));
+}
 std::u16string ShortcutTarget(const Item& item) {
   const size_t at = item.name.find(kShortcutSeparator);
   return at == std::u16string::npos ? std::u16string() : item.name.substr(at + 1);
@@ -138,7 +152,9 @@ Place Where(const Location& items) {
   Place place;
   for (const Item& i : items) {
     switch (i.kind) {
-      case 'D': place.path = i.name + u":\\"; break;
+      case 'D':
+        place.path = i.name + u":\\";
+        break;
       case 'F':
       case 'f':
         if (!place.path) return Place{};
@@ -146,19 +162,33 @@ Place Where(const Location& items) {
         *place.path += i.name;
         place.file = i.kind == 'f';
         break;
-      case 'N': place.network = true; break;
-      case 'S': place.server = i.name; break;
-      case 'H': place.path = u"\\\\" + place.server + u"\\" + i.name; break;
-      case 'P': place.printer = true; break;
-      case 'L': place.path = ShortcutTarget(i); break;
+      case 'N':
+        place.network = true;
+        break;
+      case 'S':
+        place.server = i.name;
+        break;
+      case 'H':
+        place.path = u"\\\\" + place.server + u"\\" + i.name;
+        break;
+      case 'P':
+        place.printer = true;
+        break;
+      case 'L':
+        place.path = ShortcutTarget(i);
+        break;
     }
   }
   return place;
 }
 
-bool IsFolderKind(char kind) { return kind != 'f' && kind != 'P'; }
+bool IsFolderKind(char kind) {
+  return kind != 'f' && kind != 'P';
+}
 
-DWORD Attributes(const std::u16string& path) { return GetFileAttributesW(path.c_str()); }
+DWORD Attributes(const std::u16string& path) {
+  return GetFileAttributesW(path.c_str());
+}
 
 // The entries of a folder as the file functions list them.
 struct Entry {
@@ -258,7 +288,8 @@ SFGAOF AttributesOf(const Location& parent, const Item& item) {
       attributes = SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_LINK;
       if (place.path && HasFolder(*place.path)) attributes |= SFGAO_HASSUBFOLDER;
       break;
-    case 'P': break;
+    case 'P':
+      break;
   }
   return attributes;
 }
@@ -277,11 +308,16 @@ std::u16string DisplayName(const Location& parent, const Item& item, SHGDNF flag
              item.name + u":)";
     case 'F':
     case 'f':
-    case 'H': return parsing && !(flags & SHGDN_INFOLDER) ? *place.path : item.name;
-    case 'N': return parsing ? kNetworkParsingName : u"Network";
-    case 'S': return parsing ? u"\\\\" + item.name : item.name;
-    case 'P': return parsing ? u"\\\\" + place.server + u"\\" + item.name : item.name;
-    case 'L': return parsing ? ShortcutTarget(item) : ShortcutName(item);
+    case 'H':
+      return parsing && !(flags & SHGDN_INFOLDER) ? *place.path : item.name;
+    case 'N':
+      return parsing ? kNetworkParsingName : u"Network";
+    case 'S':
+      return parsing ? u"\\\\" + item.name : item.name;
+    case 'P':
+      return parsing ? u"\\\\" + place.server + u"\\" + item.name : item.name;
+    case 'L':
+      return parsing ? ShortcutTarget(item) : ShortcutName(item);
   }
   return {};
 }
@@ -355,14 +391,22 @@ enum Icon : int {
 
 int IconOf(const Location& parent, const Item& item, bool open) {
   switch (item.kind) {
-    case 'D': return AttributesOf(parent, item) & SFGAO_REMOVABLE ? kRemovableIcon : kDriveIcon;
-    case 'F': return open ? kOpenFolderIcon : kFolderIcon;
-    case 'f': return kFileIcon;
-    case 'N': return kNetworkIcon;
-    case 'S': return kServerIcon;
-    case 'H': return kShareIcon;
-    case 'P': return kPrinterIcon;
-    case 'L': return kShortcutIcon;
+    case 'D':
+      return AttributesOf(parent, item) & SFGAO_REMOVABLE ? kRemovableIcon : kDriveIcon;
+    case 'F':
+      return open ? kOpenFolderIcon : kFolderIcon;
+    case 'f':
+      return kFileIcon;
+    case 'N':
+      return kNetworkIcon;
+    case 'S':
+      return kServerIcon;
+    case 'H':
+      return kShareIcon;
+    case 'P':
+      return kPrinterIcon;
+    case 'L':
+      return kShortcutIcon;
   }
   return kFileIcon;
 }
@@ -377,14 +421,18 @@ std::vector<Box> Picture(int icon) {
                      kWhite = 0xFFFFFF, kBlue = 0xD08030, kGreen = 0x40B040, kLight = 0xA0E8FF;
   std::vector<Box> folder = {{1, 3, 7, 5, kEdge}, {2, 3, 6, 4, kTab}, {1, 5, 15, 14, kEdge}, {2, 6, 14, 13, kBody}};
   switch (icon) {
-    case kFileIcon: return {{3, 1, 13, 15, kDark}, {4, 2, 12, 14, kWhite}, {5, 5, 11, 6, kGrey}, {5, 8, 11, 9, kGrey}};
-    case kFolderIcon: return folder;
+    case kFileIcon:
+      return {{3, 1, 13, 15, kDark}, {4, 2, 12, 14, kWhite}, {5, 5, 11, 6, kGrey}, {5, 8, 11, 9, kGrey}};
+    case kFolderIcon:
+      return folder;
     case kOpenFolderIcon:
       folder.push_back({3, 8, 15, 14, kEdge});
       folder.push_back({4, 9, 14, 13, kLight});
       return folder;
-    case kDriveIcon: return {{1, 6, 15, 12, kDark}, {2, 7, 14, 11, kGrey}, {11, 9, 13, 10, kGreen}};
-    case kRemovableIcon: return {{2, 5, 14, 13, kDark}, {3, 6, 13, 12, kGrey}, {5, 8, 11, 9, kDark}};
+    case kDriveIcon:
+      return {{1, 6, 15, 12, kDark}, {2, 7, 14, 11, kGrey}, {11, 9, 13, 10, kGreen}};
+    case kRemovableIcon:
+      return {{2, 5, 14, 13, kDark}, {3, 6, 13, 12, kGrey}, {5, 8, 11, 9, kDark}};
     case kNetworkIcon:
       return {{2, 2, 14, 14, kBlue}, {3, 3, 13, 13, 0xF0C070}, {7, 2, 9, 14, kBlue}, {2, 7, 14, 9, kBlue}};
     case kServerIcon:
@@ -394,9 +442,10 @@ std::vector<Box> Picture(int icon) {
       folder.push_back({3, 15, 13, 16, kGreen});
       return folder;
     case kPrinterIcon:
-      return {{4, 1, 12, 7, kDark},  {5, 2, 11, 7, kWhite}, {1, 6, 15, 12, kDark},
+      return {{4, 1, 12, 7, kDark},  {5, 2, 11, 7, kWhite},  {1, 6, 15, 12, kDark},
               {2, 7, 14, 11, kGrey}, {4, 11, 12, 15, kDark}, {5, 12, 11, 14, kWhite}};
-    case kDesktopIcon: return {{1, 2, 15, 12, kDark}, {2, 3, 14, 11, 0xC0A040}, {4, 12, 12, 14, kDark}};
+    case kDesktopIcon:
+      return {{1, 2, 15, 12, kDark}, {2, 3, 14, 11, 0xC0A040}, {4, 12, 12, 14, kDark}};
     case kShortcutIcon:
       folder.push_back({1, 9, 7, 15, kDark});
       folder.push_back({2, 10, 6, 14, kWhite});
@@ -414,9 +463,7 @@ HIMAGELIST MakeSystemList(int size) {
   const int scale = size / 16;
   std::vector<DWORD> pixels(static_cast<size_t>(size) * size * kIconCount);
   const int width = size * kIconCount;
-  auto toPixel = [](COLORREF c) {
-    return static_cast<DWORD>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-  };
+  auto toPixel = [](COLORREF c) { return static_cast<DWORD>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
   std::fill(pixels.begin(), pixels.end(), toPixel(kKeyColor));
   for (int icon = 0; icon < kIconCount; ++icon)
     for (const Box& b : Picture(icon))
@@ -487,16 +534,18 @@ class IdEnumerator final : public RefCounted<IEnumIDList> {
     return E_NOINTERFACE;
   }
   HRESULT Next(ULONG celt, PITEMID_CHILD* rgelt, ULONG* fetched) override {
-    if (!rgelt || (celt > 1 && !fetched)) return E_INVALIDARG;
-    ULONG n = 0;
-    while (n < celt && next_ < items_.size()) {
-      if (delay_) std::this_thread::sleep_for(std::chrono::milliseconds(delay_));
-      rgelt[n] = MakeId(items_[next_++]);
-      if (!rgelt[n]) return E_OUTOFMEMORY;
-      ++n;
-    }
-    if (fetched) *fetched = n;
-    return n == celt ? S_OK : S_FALSE;
+    return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+      if (!rgelt || (celt > 1 && !fetched)) return E_INVALIDARG;
+      ULONG n = 0;
+      while (n < celt && next_ < items_.size()) {
+        if (delay_) std::this_thread::sleep_for(std::chrono::milliseconds(delay_));
+        rgelt[n] = MakeId(items_[next_++]);
+        if (!rgelt[n]) return E_OUTOFMEMORY;
+        ++n;
+      }
+      if (fetched) *fetched = n;
+      return n == celt ? S_OK : S_FALSE;
+    });
   }
   HRESULT Skip(ULONG celt) override {
     const size_t left = items_.size() - next_;
@@ -508,11 +557,13 @@ class IdEnumerator final : public RefCounted<IEnumIDList> {
     return S_OK;
   }
   HRESULT Clone(IEnumIDList** out) override {
-    if (!out) return E_POINTER;
-    auto* copy = new IdEnumerator(items_, delay_);
-    copy->next_ = next_;
-    *out = copy;
-    return S_OK;
+    return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+      if (!out) return E_POINTER;
+      auto* copy = new IdEnumerator(items_, delay_);
+      copy->next_ = next_;
+      *out = copy;
+      return S_OK;
+    });
   }
 
  private:
@@ -539,90 +590,100 @@ class Folder final : public RefCounted<IShellFolder> {
     return E_NOTIMPL;
   }
   HRESULT EnumObjects(HWND, SHCONTF flags, IEnumIDList** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    const Place place = Where(where_);
-    if (!where_.empty() && (place.printer || place.file)) return E_FAIL;
-    if (!where_.empty() && place.path && Attributes(*place.path) == INVALID_FILE_ATTRIBUTES)
-      return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    *out = new IdEnumerator(Children(where_, flags), place.server.empty() ? 0 : DelayOf(place.server));
-    return S_OK;
+    return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+      if (!out) return E_INVALIDARG;
+      *out = nullptr;
+      const Place place = Where(where_);
+      if (!where_.empty() && (place.printer || place.file)) return E_FAIL;
+      if (!where_.empty() && place.path && Attributes(*place.path) == INVALID_FILE_ATTRIBUTES)
+        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+      *out = new IdEnumerator(Children(where_, flags), place.server.empty() ? 0 : DelayOf(place.server));
+      return S_OK;
+    });
   }
   HRESULT BindToObject(PCUIDLIST_RELATIVE pidl, IBindCtx*, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    auto more = Decode(pidl);
-    if (!more || more->empty()) return E_INVALIDARG;
-    for (const Item& i : *more)
-      if (!IsFolderKind(i.kind)) return E_FAIL;
-    Location whole = where_;
-    whole.insert(whole.end(), more->begin(), more->end());
-    auto* folder = new Folder(std::move(whole));
-    HRESULT hr = folder->QueryInterface(riid, ppv);
-    folder->Release();
-    return hr;
+    return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+      if (!ppv) return E_POINTER;
+      *ppv = nullptr;
+      auto more = Decode(pidl);
+      if (!more || more->empty()) return E_INVALIDARG;
+      for (const Item& i : *more)
+        if (!IsFolderKind(i.kind)) return E_FAIL;
+      Location whole = where_;
+      whole.insert(whole.end(), more->begin(), more->end());
+      auto* folder = new Folder(std::move(whole));
+      HRESULT hr = folder->QueryInterface(riid, ppv);
+      folder->Release();
+      return hr;
+    });
   }
   HRESULT BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** ppv) override {
     if (ppv) *ppv = nullptr;
     return E_NOTIMPL;
   }
   HRESULT CompareIDs(LPARAM, PCUIDLIST_RELATIVE a, PCUIDLIST_RELATIVE b) override {
-    auto first = Decode(a, 1), second = Decode(b, 1);
-    if (!first || !second) return E_INVALIDARG;
-    int order = 0;
-    if (first->empty() || second->empty()) {
-      order = first->empty() == second->empty() ? 0 : first->empty() ? -1 : 1;
-    } else {
-      const bool f1 = IsFolderKind(first->front().kind), f2 = IsFolderKind(second->front().kind);
-      if (f1 != f2) {
-        order = f1 ? -1 : 1;
+    return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+      auto first = Decode(a, 1), second = Decode(b, 1);
+      if (!first || !second) return E_INVALIDARG;
+      int order = 0;
+      if (first->empty() || second->empty()) {
+        order = first->empty() == second->empty() ? 0 : first->empty() ? -1 : 1;
       } else {
-        const std::u16string n1 = DisplayName(where_, first->front(), SHGDN_NORMAL);
-        const std::u16string n2 = DisplayName(where_, second->front(), SHGDN_NORMAL);
-        const int c = lstrcmpiW(n1.c_str(), n2.c_str());
-        order = c < 0 ? -1 : c > 0 ? 1 : 0;
+        const bool f1 = IsFolderKind(first->front().kind), f2 = IsFolderKind(second->front().kind);
+        if (f1 != f2) {
+          order = f1 ? -1 : 1;
+        } else {
+          const std::u16string n1 = DisplayName(where_, first->front(), SHGDN_NORMAL);
+          const std::u16string n2 = DisplayName(where_, second->front(), SHGDN_NORMAL);
+          const int c = lstrcmpiW(n1.c_str(), n2.c_str());
+          order = c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
       }
-    }
-    return MAKE_HRESULT(0, 0, static_cast<USHORT>(static_cast<short>(order)));
+      return MAKE_HRESULT(0, 0, static_cast<USHORT>(static_cast<short>(order)));
+    });
   }
   HRESULT CreateViewObject(HWND, REFIID, void** ppv) override {
     if (ppv) *ppv = nullptr;
     return E_NOTIMPL;
   }
   HRESULT GetAttributesOf(UINT cidl, PCUITEMID_CHILD_ARRAY apidl, SFGAOF* inout) override {
-    if (!inout || (cidl && !apidl)) return E_INVALIDARG;
-    SFGAOF shared = ~SFGAOF{0};
-    for (UINT i = 0; i < cidl; ++i) {
-      auto item = Decode(apidl[i], 1);
-      if (!item || item->empty()) return E_INVALIDARG;
-      shared &= AttributesOf(where_, item->front());
-    }
-    *inout &= shared;
-    return S_OK;
+    return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+      if (!inout || (cidl && !apidl)) return E_INVALIDARG;
+      SFGAOF shared = ~SFGAOF{0};
+      for (UINT i = 0; i < cidl; ++i) {
+        auto item = Decode(apidl[i], 1);
+        if (!item || item->empty()) return E_INVALIDARG;
+        shared &= AttributesOf(where_, item->front());
+      }
+      *inout &= shared;
+      return S_OK;
+    });
   }
   HRESULT GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void** ppv) override {
     if (ppv) *ppv = nullptr;
     return E_NOTIMPL;
   }
   HRESULT GetDisplayNameOf(PCUITEMID_CHILD pidl, SHGDNF flags, STRRET* name) override {
-    if (!name) return E_INVALIDARG;
-    auto item = Decode(pidl, 1);
-    if (!item) return E_INVALIDARG;
-    std::u16string text;
-    if (item->empty()) {
-      // The folder itself: only the Desktop is asked so.
-      if (!where_.empty()) return E_INVALIDARG;
-      text = u"Desktop";
-    } else {
-      text = DisplayName(where_, item->front(), flags);
-    }
-    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
-    if (!copy) return E_OUTOFMEMORY;
-    std::copy(text.begin(), text.end(), copy);
-    copy[text.size()] = 0;
-    name->uType = STRRET_WSTR;
-    name->pOleStr = copy;
-    return S_OK;
+    return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+      if (!name) return E_INVALIDARG;
+      auto item = Decode(pidl, 1);
+      if (!item) return E_INVALIDARG;
+      std::u16string text;
+      if (item->empty()) {
+        // The folder itself: only the Desktop is asked so.
+        if (!where_.empty()) return E_INVALIDARG;
+        text = u"Desktop";
+      } else {
+        text = DisplayName(where_, item->front(), flags);
+      }
+      auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
+      if (!copy) return E_OUTOFMEMORY;
+      std::copy(text.begin(), text.end(), copy);
+      copy[text.size()] = 0;
+      name->uType = STRRET_WSTR;
+      name->pOleStr = copy;
+      return S_OK;
+    });
   }
   HRESULT SetNameOf(HWND, PCUITEMID_CHILD, LPCWSTR, SHGDNF, PITEMID_CHILD* out) override {
     if (out) *out = nullptr;
@@ -655,19 +716,25 @@ HRESULT SHGetMalloc(IMalloc** out) {
 }
 
 HRESULT SHGetDesktopFolder(IShellFolder** out) {
-  if (!out) return E_INVALIDARG;
-  *out = new Folder(Location{});
-  return S_OK;
+  return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+    if (!out) return E_INVALIDARG;
+    *out = new Folder(Location{});
+    return S_OK;
+  });
 }
 
 HRESULT SHGetSpecialFolderLocation(HWND, int csidl, PIDLIST_ABSOLUTE* out) {
-  if (!out) return E_INVALIDARG;
-  *out = nullptr;
-  Location where;
-  if (csidl == CSIDL_NETWORK) where.push_back({'N', u"Network"});
-  else if (csidl != CSIDL_DESKTOP) return E_INVALIDARG;
-  *out = MakeList(where);
-  return *out ? S_OK : E_OUTOFMEMORY;
+  return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    Location where;
+    if (csidl == CSIDL_NETWORK)
+      where.push_back({'N', u"Network"});
+    else if (csidl != CSIDL_DESKTOP)
+      return E_INVALIDARG;
+    *out = MakeList(where);
+    return *out ? S_OK : E_OUTOFMEMORY;
+  });
 }
 
 HRESULT SHGetKnownFolderIDList(REFKNOWNFOLDERID id, DWORD, HANDLE, PIDLIST_ABSOLUTE* out) {
@@ -679,44 +746,51 @@ HRESULT SHGetKnownFolderIDList(REFKNOWNFOLDERID id, DWORD, HANDLE, PIDLIST_ABSOL
 }
 
 BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path) {
-  if (!path) return FALSE;
-  path[0] = 0;
-  auto items = Decode(pidl);
-  if (!items || items->empty()) return FALSE;
-  const Item last = items->back();
-  items->pop_back();
-  if (!(AttributesOf(*items, last) & SFGAO_FILESYSTEM)) return FALSE;
-  items->push_back(last);
-  const Place place = Where(*items);
-  if (!place.path || place.path->size() >= MAX_PATH) return FALSE;
-  std::copy(place.path->begin(), place.path->end(), path);
-  path[place.path->size()] = 0;
-  return TRUE;
+  return Guarded<BOOL>(FALSE, [&]() -> BOOL {
+    if (!path) return FALSE;
+    path[0] = 0;
+    auto items = Decode(pidl);
+    if (!items || items->empty()) return FALSE;
+    const Item last = items->back();
+    items->pop_back();
+    if (!(AttributesOf(*items, last) & SFGAO_FILESYSTEM)) return FALSE;
+    items->push_back(last);
+    const Place place = Where(*items);
+    if (!place.path || place.path->size() >= MAX_PATH) return FALSE;
+    std::copy(place.path->begin(), place.path->end(), path);
+    path[place.path->size()] = 0;
+    return TRUE;
+  });
 }
 
 HRESULT StrRetToStrW(STRRET* str, PCUITEMID_CHILD pidl, LPWSTR* out) {
-  if (!str || !out) return E_INVALIDARG;
-  *out = nullptr;
-  std::u16string text;
-  switch (str->uType) {
-    case STRRET_WSTR:
-      *out = str->pOleStr;
-      str->pOleStr = nullptr;
-      return *out ? S_OK : E_FAIL;
-    case STRRET_CSTR: text = pal::ToUtf16(std::string_view(str->cStr, strnlen(str->cStr, sizeof str->cStr))); break;
-    case STRRET_OFFSET: {
-      if (!pidl) return E_INVALIDARG;
-      const char* at = reinterpret_cast<const char*>(pidl) + str->uOffset;
-      text = pal::ToUtf16(at);
-      break;
+  return Guarded<HRESULT>(E_OUTOFMEMORY, [&]() -> HRESULT {
+    if (!str || !out) return E_INVALIDARG;
+    *out = nullptr;
+    std::u16string text;
+    switch (str->uType) {
+      case STRRET_WSTR:
+        *out = str->pOleStr;
+        str->pOleStr = nullptr;
+        return *out ? S_OK : E_FAIL;
+      case STRRET_CSTR:
+        text = pal::ToUtf16(std::string_view(str->cStr, strnlen(str->cStr, sizeof str->cStr)));
+        break;
+      case STRRET_OFFSET: {
+        if (!pidl) return E_INVALIDARG;
+        const char* at = reinterpret_cast<const char*>(pidl) + str->uOffset;
+        text = pal::ToUtf16(at);
+        break;
+      }
+      default:
+        return E_FAIL;
     }
-    default: return E_FAIL;
-  }
-  *out = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
-  if (!*out) return E_OUTOFMEMORY;
-  std::copy(text.begin(), text.end(), *out);
-  (*out)[text.size()] = 0;
-  return S_OK;
+    *out = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
+    if (!*out) return E_OUTOFMEMORY;
+    std::copy(text.begin(), text.end(), *out);
+    (*out)[text.size()] = 0;
+    return S_OK;
+  });
 }
 
 UINT ILGetSize(PCUIDLIST_RELATIVE pidl) {
@@ -731,43 +805,47 @@ UINT ILGetSize(PCUIDLIST_RELATIVE pidl) {
   }
 }
 
-void ILFree(PIDLIST_RELATIVE pidl) { CoTaskMemFree(pidl); }
+void ILFree(PIDLIST_RELATIVE pidl) {
+  CoTaskMemFree(pidl);
+}
 
 DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD, SHFILEINFOW* info, UINT size, UINT flags) {
-  if (!path) return 0;
-  if (info && size < sizeof(SHFILEINFOW)) return 0;
-  std::optional<int> icon;
-  std::u16string display;
-  SFGAOF attributes = 0;
-  if (flags & SHGFI_PIDL) {
-    auto items = Decode(reinterpret_cast<LPCITEMIDLIST>(path));
-    if (!items) return 0;
-    if (items->empty()) {
-      icon = kDesktopIcon;
-      display = u"Desktop";
+  return Guarded<DWORD_PTR>(0, [&]() -> DWORD_PTR {
+    if (!path) return 0;
+    if (info && size < sizeof(SHFILEINFOW)) return 0;
+    std::optional<int> icon;
+    std::u16string display;
+    SFGAOF attributes = 0;
+    if (flags & SHGFI_PIDL) {
+      auto items = Decode(reinterpret_cast<LPCITEMIDLIST>(path));
+      if (!items) return 0;
+      if (items->empty()) {
+        icon = kDesktopIcon;
+        display = u"Desktop";
+      } else {
+        const Item last = items->back();
+        items->pop_back();
+        icon = IconOf(*items, last, (flags & SHGFI_OPENICON) != 0);
+        display = DisplayName(*items, last, SHGDN_NORMAL);
+        attributes = AttributesOf(*items, last);
+      }
     } else {
-      const Item last = items->back();
-      items->pop_back();
-      icon = IconOf(*items, last, (flags & SHGFI_OPENICON) != 0);
-      display = DisplayName(*items, last, SHGDN_NORMAL);
-      attributes = AttributesOf(*items, last);
+      icon = IconOfPath(path);
+      if (!icon) return 0;
+      if ((flags & SHGFI_OPENICON) && *icon == kFolderIcon) icon = kOpenFolderIcon;
+      std::u16string_view p(path);
+      display =
+          std::u16string(p.substr(p.find_last_of(u'\\') == std::u16string_view::npos ? 0 : p.find_last_of(u'\\') + 1));
     }
-  } else {
-    icon = IconOfPath(path);
-    if (!icon) return 0;
-    if ((flags & SHGFI_OPENICON) && *icon == kFolderIcon) icon = kOpenFolderIcon;
-    std::u16string_view p(path);
-    display = std::u16string(p.substr(p.find_last_of(u'\\') == std::u16string_view::npos ? 0
-                                                                                        : p.find_last_of(u'\\') + 1));
-  }
-  if (info) {
-    info->hIcon = nullptr;
-    info->iIcon = *icon;
-    if (flags & SHGFI_ATTRIBUTES) info->dwAttributes = attributes;
-    if (flags & SHGFI_DISPLAYNAME) lstrcpynW(info->szDisplayName, display.c_str(), 260);
-  }
-  if (flags & SHGFI_SYSICONINDEX) return reinterpret_cast<DWORD_PTR>(SystemList((flags & SHGFI_SMALLICON) != 0));
-  return TRUE;
+    if (info) {
+      info->hIcon = nullptr;
+      info->iIcon = *icon;
+      if (flags & SHGFI_ATTRIBUTES) info->dwAttributes = attributes;
+      if (flags & SHGFI_DISPLAYNAME) lstrcpynW(info->szDisplayName, display.c_str(), 260);
+    }
+    if (flags & SHGFI_SYSICONINDEX) return reinterpret_cast<DWORD_PTR>(SystemList((flags & SHGFI_SMALLICON) != 0));
+    return TRUE;
+  });
 }
 
 namespace pal::testing {

@@ -7,10 +7,10 @@
 namespace UXStyle {
 
 BEGIN_MESSAGE_MAP(CUXButtonImage, CBitmapButton)
-  ON_WM_MOUSEMOVE()
-  ON_WM_MOUSELEAVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSELEAVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CUXButtonImage::~CUXButtonImage() = default;
@@ -41,17 +41,27 @@ BOOL CUXButtonImage::SetBitmapIds(UINT normal, UINT selected, UINT focus, UINT h
   return Load(normal, selected, focus, disabled);
 }
 
-void CUXButtonImage::ShowAtRest() { Load(m_normalId, m_selectedId, m_focusId, m_disabledId); }
-void CUXButtonImage::ShowHover() { Load(m_hoverId, m_selectedId, m_hoverId, m_disabledId); }
-void CUXButtonImage::ShowPressed() { Load(m_focusId, m_hoverId, m_focusId, m_disabledId); }
-void CUXButtonImage::ShowReleased() { Load(m_focusId, m_selectedId, m_focusId, m_disabledId); }
+void CUXButtonImage::ShowAtRest() {
+  Load(m_normalId, m_selectedId, m_focusId, m_disabledId);
+}
+void CUXButtonImage::ShowHover() {
+  Load(m_hoverId, m_selectedId, m_hoverId, m_disabledId);
+}
+void CUXButtonImage::ShowPressed() {
+  Load(m_focusId, m_hoverId, m_focusId, m_disabledId);
+}
+void CUXButtonImage::ShowReleased() {
+  Load(m_focusId, m_selectedId, m_focusId, m_disabledId);
+}
 
 void CUXButtonImage::OnMouseMove(UINT, CPoint point) {
   if (m_pressed) return;
   CRect client;
   GetClientRect(&client);
-  if (client.PtInRect(point)) ShowHover();
-  else ShowAtRest();
+  if (client.PtInRect(point))
+    ShowHover();
+  else
+    ShowAtRest();
   if (!m_tracking) {
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
     if (TrackMouseEvent(&track)) m_tracking = TRUE;
@@ -95,14 +105,14 @@ BOOL CUXButtonImage::PreTranslateMessage(MSG* pMsg) {
 }  // namespace UXStyle
 
 BEGIN_MESSAGE_MAP(CImageButtonEx, UXStyle::CUXButtonImage)
-  ON_WM_MOUSEMOVE()
-  ON_WM_MOUSELEAVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSELEAVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-void CImageButtonEx::AddTextLine(const std::u16string& text, int anchor, int offset, int left, int formatA,
-                                 int formatB, int pointSize, int lineHeight, BOOL bold) {
+void CImageButtonEx::AddTextLine(const std::u16string& text, int anchor, int offset, int left, int formatA, int formatB,
+                                 int pointSize, int lineHeight, BOOL bold) {
   ImageButtonTextLine line;
   line.text = text;
   if (anchor != -1) line.anchor = static_cast<UINT>(anchor);
@@ -152,7 +162,7 @@ void CImageButtonEx::CalcLayout() {
 }
 
 std::vector<std::pair<std::u16string, RECT>> CImageButtonEx::PlaceTextLine(const ImageButtonTextLine& line, int width,
-                                                                         int height) {
+                                                                           int height) {
   RECT rect{line.left, 0, width, 0};
   const bool fromBottom = (line.anchor & 2) != 0;
   if (fromBottom) {
@@ -224,5 +234,9 @@ void CImageButtonEx::OnMouseLeave() {
   m_hoverSeen = FALSE;
 }
 
-void CImageButtonEx::OnLButtonDown(UINT flags, CPoint point) { CUXButtonImage::OnLButtonDown(flags, point); }
-void CImageButtonEx::OnLButtonUp(UINT flags, CPoint point) { CUXButtonImage::OnLButtonUp(flags, point); }
+void CImageButtonEx::OnLButtonDown(UINT flags, CPoint point) {
+  CUXButtonImage::OnLButtonDown(flags, point);
+}
+void CImageButtonEx::OnLButtonUp(UINT flags, CPoint point) {
+  CUXButtonImage::OnLButtonUp(flags, point);
+}

@@ -68,7 +68,7 @@ struct ImageButtonTextLine {
   UINT formatA = 0;     // DrawText flags, with formatB and DT_SINGLELINE
   UINT formatB = 0;
   int pointSize = 0;
-  int lineHeight = 0;   // each line's height and the step between lines
+  int lineHeight = 0;  // each line's height and the step between lines
   BOOL bold = FALSE;
 };
 
@@ -99,7 +99,7 @@ class CImageButtonEx : public UXStyle::CUXButtonImage {
   // The rectangles a line's parts are drawn in, in drawing order, for a
   // client of the size given (empty parts take none).
   static std::vector<std::pair<std::u16string, RECT>> PlaceTextLine(const ImageButtonTextLine& line, int width,
-                                                                   int height);
+                                                                    int height);
 
  protected:
   void DrawTextLine(const ImageButtonTextLine& line, CDC* dc);

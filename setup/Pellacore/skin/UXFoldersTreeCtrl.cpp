@@ -105,10 +105,10 @@ BOOL ProbeFolderChildren(const std::u16string& path, const std::function<DWORD()
 }
 
 BEGIN_MESSAGE_MAP(CFoldersTreeCtrlEx, CTreeCtrl)
-  ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGW, OnItemExpanding)
-  ON_NOTIFY_REFLECT(TVN_DELETEITEMW, OnDeleteItem)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_DESTROY()
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGW, OnItemExpanding)
+ON_NOTIFY_REFLECT(TVN_DELETEITEMW, OnDeleteItem)
+ON_WM_LBUTTONDOWN()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CFoldersTreeCtrlEx::~CFoldersTreeCtrlEx() {
@@ -307,7 +307,8 @@ LRESULT CFoldersTreeCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     const long long range = static_cast<long long>(info.nMax) + 1;
     const long long content = info.nPage ? range * extent / info.nPage : extent;
     const long long moved = range ? (static_cast<long long>(HIWORD(wParam)) - info.nPos) * content / range : 0;
-    const WORD step = moved > 0 ? (bar == SB_VERT ? SB_LINEDOWN : SB_LINERIGHT) : (bar == SB_VERT ? SB_LINEUP : SB_LINELEFT);
+    const WORD step =
+        moved > 0 ? (bar == SB_VERT ? SB_LINEDOWN : SB_LINERIGHT) : (bar == SB_VERT ? SB_LINEUP : SB_LINELEFT);
     SendMessage(message, MAKEWPARAM(step, 0), 0);
     return 1;
   }

@@ -116,7 +116,7 @@ struct NetworkEnumJob {
   HRESULT enumResult = S_OK;
   LPITEMIDLIST parentList = nullptr;  // a copy of the parent's absolute list; null for the root pass
   std::vector<NetworkInsert> results;
-  int mode = 1;  // 1 fill, 2 expansion
+  int mode = 1;             // 1 fill, 2 expansion
   unsigned generation = 0;  // the fill it belongs to
 
   NetworkEnumJob() = default;

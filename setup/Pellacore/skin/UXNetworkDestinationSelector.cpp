@@ -9,14 +9,14 @@ namespace UXStyle {
 IMPLEMENT_DYNAMIC(CUXNetworkDestinationSelector, CUXDialog)
 
 BEGIN_MESSAGE_MAP(CUXNetworkDestinationSelector, CUXDialog)
-  ON_BN_CLICKED(IDCANCEL, OnCancelButton)
-  ON_BN_CLICKED(kCloseId, OnCancelButton)
-  ON_NOTIFY(TVN_SELCHANGEDW, kTreeId, OnTreeSelChanged)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_SHOWWINDOW()
-  ON_MESSAGE(CUXNetworkTreeCtrl::kEnumResultsMessage, OnEnumResults)
-  ON_MESSAGE(CUXNetworkTreeCtrl::kExpansionDoneMessage, OnExpansionDone)
-  ON_MESSAGE(CUXNetworkTreeCtrl::kBrowseResetMessage, OnBrowseReset)
+ON_BN_CLICKED(IDCANCEL, OnCancelButton)
+ON_BN_CLICKED(kCloseId, OnCancelButton)
+ON_NOTIFY(TVN_SELCHANGEDW, kTreeId, OnTreeSelChanged)
+ON_WM_LBUTTONDOWN()
+ON_WM_SHOWWINDOW()
+ON_MESSAGE(CUXNetworkTreeCtrl::kEnumResultsMessage, OnEnumResults)
+ON_MESSAGE(CUXNetworkTreeCtrl::kExpansionDoneMessage, OnExpansionDone)
+ON_MESSAGE(CUXNetworkTreeCtrl::kBrowseResetMessage, OnBrowseReset)
 END_MESSAGE_MAP()
 
 CUXNetworkDestinationSelector::CUXNetworkDestinationSelector(CWnd* parent) : CUXDialog(kTemplateId, parent) {
@@ -58,7 +58,8 @@ BOOL CUXNetworkDestinationSelector::OnInitDialog() {
   m_cancel.SetButtonType(0);
   m_ok.SetWindowText(m_okLabel.c_str());
   m_cancel.SetWindowText(m_cancelLabel.c_str());
-  m_partSheet = static_cast<HBITMAP>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kPartSheetId), IMAGE_BITMAP, 0, 0, 0));
+  m_partSheet =
+      static_cast<HBITMAP>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kPartSheetId), IMAGE_BITMAP, 0, 0, 0));
   LayoutControls();
   m_cancel.SetFocus();
   m_rememberedFocus = IDCANCEL;
@@ -70,7 +71,7 @@ void CUXNetworkDestinationSelector::LayoutControls() {
     CWnd* control;
     int x, y, w, h;
   } const places[] = {
-      {&m_heading, 50, 40, 600, 40}, {&m_tree, 50, 90, 530, 240}, {&m_close, 818, 0, 22, 22},
+      {&m_heading, 50, 40, 600, 40}, {&m_tree, 50, 90, 530, 240},    {&m_close, 818, 0, 22, 22},
       {&m_ok, 530, 388, 120, 45},    {&m_cancel, 670, 388, 120, 45},
   };
   for (const Place& p : places)
@@ -130,8 +131,10 @@ LRESULT CUXNetworkDestinationSelector::OnEnumResults(WPARAM wParam, LPARAM) {
 
 void CUXNetworkDestinationSelector::OnLButtonDown(UINT flags, CPoint point) {
   // The window can be dragged once an expansion has completed.
-  if (m_dragAllowed) CUXDialog::OnLButtonDown(flags, point);
-  else Default();
+  if (m_dragAllowed)
+    CUXDialog::OnLButtonDown(flags, point);
+  else
+    Default();
 }
 
 int CUXNetworkDestinationSelector::FocusId() const {
@@ -156,10 +159,17 @@ int CUXNetworkDestinationSelector::MoveFocusByTab(BOOL backwards) {
   const bool path = !m_chosenPath.empty();
   int next = m_rememberedFocus;
   switch (m_rememberedFocus) {
-    case kTreeId: next = backwards ? IDCANCEL : (path ? IDOK : IDCANCEL); break;
-    case IDOK: next = backwards ? kTreeId : IDCANCEL; break;
-    case IDCANCEL: next = backwards ? (path ? IDOK : kTreeId) : kTreeId; break;
-    default: break;
+    case kTreeId:
+      next = backwards ? IDCANCEL : (path ? IDOK : IDCANCEL);
+      break;
+    case IDOK:
+      next = backwards ? kTreeId : IDCANCEL;
+      break;
+    case IDCANCEL:
+      next = backwards ? (path ? IDOK : kTreeId) : kTreeId;
+      break;
+    default:
+      break;
   }
   FocusControl(next);
   return 1;

@@ -192,8 +192,10 @@ HTREEITEM InsertUniqueItems(CUXNetworkTreeCtrl* tree, std::vector<NetworkInsert>
     insert.hInsertAfter = r.hInsertAfter;
     std::memcpy(&insert.item, &r.itemex, sizeof(TVITEMW));
     HTREEITEM item = tree->InsertItem(&insert);
-    if (item) last = item;
-    else FreeShellTreeItem(reinterpret_cast<ShellTreeItem*>(r.itemex.lParam));
+    if (item)
+      last = item;
+    else
+      FreeShellTreeItem(reinterpret_cast<ShellTreeItem*>(r.itemex.lParam));
   }
   results.clear();
   return last;
@@ -220,12 +222,12 @@ int GetNetworkSelectedPath(CUXNetworkTreeCtrl* tree, LRESULT* result, std::u16st
 }
 
 BEGIN_MESSAGE_MAP(CUXNetworkTreeCtrl, CFoldersTreeCtrlEx)
-  ON_WM_CREATE()
-  ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGW, OnItemExpanding)
-  ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDW, OnItemExpanded)
-  ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDblClk)
-  ON_MESSAGE(kBusyCursorMessage, OnSetBusyCursor)
-  ON_WM_TIMER()
+ON_WM_CREATE()
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGW, OnItemExpanding)
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDW, OnItemExpanded)
+ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDblClk)
+ON_MESSAGE(kBusyCursorMessage, OnSetBusyCursor)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CUXNetworkTreeCtrl::CUXNetworkTreeCtrl() {
@@ -266,14 +268,30 @@ void CUXNetworkTreeCtrl::JoinWorkers() {
   m_workers.clear();
 }
 
-LONG CUXNetworkTreeCtrl::IsRunning() { return g_running; }
-LONG CUXNetworkTreeCtrl::IsExpansionInProgress() { return g_expansionInProgress; }
-LONG CUXNetworkTreeCtrl::IsDoubleClickBlocked() { return g_doubleClickBlock; }
-HWND CUXNetworkTreeCtrl::OwnerWindow() { return g_owner; }
-BOOL CUXNetworkTreeCtrl::IsStopping() { return g_stopping; }
-void CUXNetworkTreeCtrl::ClearRunningFlag() { g_running = 0; }
-void CUXNetworkTreeCtrl::SetDoubleClickBlocked(LONG blocked) { g_doubleClickBlock = blocked; }
-int CUXNetworkTreeCtrl::LiveWorkers() { return g_liveWorkers; }
+LONG CUXNetworkTreeCtrl::IsRunning() {
+  return g_running;
+}
+LONG CUXNetworkTreeCtrl::IsExpansionInProgress() {
+  return g_expansionInProgress;
+}
+LONG CUXNetworkTreeCtrl::IsDoubleClickBlocked() {
+  return g_doubleClickBlock;
+}
+HWND CUXNetworkTreeCtrl::OwnerWindow() {
+  return g_owner;
+}
+BOOL CUXNetworkTreeCtrl::IsStopping() {
+  return g_stopping;
+}
+void CUXNetworkTreeCtrl::ClearRunningFlag() {
+  g_running = 0;
+}
+void CUXNetworkTreeCtrl::SetDoubleClickBlocked(LONG blocked) {
+  g_doubleClickBlock = blocked;
+}
+int CUXNetworkTreeCtrl::LiveWorkers() {
+  return g_liveWorkers;
+}
 void CUXNetworkTreeCtrl::ClearBrowseFlags() {
   g_expansionInProgress = 0;
   g_doubleClickBlock = 0;
@@ -328,8 +346,10 @@ int CUXNetworkTreeCtrl::StartFill() {
   if (parent && parent->m_hWnd) parent->SendMessage(kBrowseResetMessage, 0, 0);
   auto job = std::make_unique<NetworkEnumJob>();
   job->folder = g_desktop;
-  if (job->folder) job->folder->AddRef();
-  else return 1;
+  if (job->folder)
+    job->folder->AddRef();
+  else
+    return 1;
   job->treeWindow = m_hWnd;
   job->mode = 1;
   g_running = 1;
@@ -408,8 +428,10 @@ LRESULT CUXNetworkTreeCtrl::OnSetBusyCursor(WPARAM busy, LPARAM) {
 }
 
 void CUXNetworkTreeCtrl::OnTimer(UINT_PTR id) {
-  if (id == kBusyTimer) SetCursor(m_busyCursor);
-  else Default();
+  if (id == kBusyTimer)
+    SetCursor(m_busyCursor);
+  else
+    Default();
 }
 
 }  // namespace UXStyle

@@ -37,7 +37,8 @@ inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 1000
 
 // The child of `parent` (TVI_ROOT for the top) with this text, or null.
 inline HTREEITEM ChildNamed(const CTreeCtrl& tree, HTREEITEM parent, const std::u16string& text) {
-  for (HTREEITEM item = tree.GetNextItem(parent == TVI_ROOT ? nullptr : parent, parent == TVI_ROOT ? TVGN_ROOT : TVGN_CHILD);
+  for (HTREEITEM item =
+           tree.GetNextItem(parent == TVI_ROOT ? nullptr : parent, parent == TVI_ROOT ? TVGN_ROOT : TVGN_CHILD);
        item; item = tree.GetNextSiblingItem(item))
     if (std::u16string(static_cast<LPCWSTR>(tree.GetItemText(item))) == text) return item;
   return nullptr;
@@ -45,7 +46,8 @@ inline HTREEITEM ChildNamed(const CTreeCtrl& tree, HTREEITEM parent, const std::
 
 inline std::vector<std::u16string> ChildTexts(const CTreeCtrl& tree, HTREEITEM parent) {
   std::vector<std::u16string> texts;
-  for (HTREEITEM item = tree.GetNextItem(parent == TVI_ROOT ? nullptr : parent, parent == TVI_ROOT ? TVGN_ROOT : TVGN_CHILD);
+  for (HTREEITEM item =
+           tree.GetNextItem(parent == TVI_ROOT ? nullptr : parent, parent == TVI_ROOT ? TVGN_ROOT : TVGN_CHILD);
        item; item = tree.GetNextSiblingItem(item))
     texts.emplace_back(static_cast<LPCWSTR>(tree.GetItemText(item)));
   return texts;
@@ -67,7 +69,8 @@ class NeighbourhoodTest : public pal::test::SandboxTest {
     fs::create_directories(unc / "office" / "Scans" / "Inbox");
     fs::create_directories(unc / "office" / "Public");
     fs::create_directories(unc / "archive-srv" / "Old");
-    for (const char* file : {"page.pdf", "backup.ZIP", "setup.cab", "old.Rar"}) std::ofstream(unc / "office" / "Scans" / file) << "x";
+    for (const char* file : {"page.pdf", "backup.ZIP", "setup.cab", "old.Rar"})
+      std::ofstream(unc / "office" / "Scans" / file) << "x";
     pal::testing::RegisterNetworkPrinter(u"office", u"Lumeno");
     pal::testing::RegisterNetworkShortcut(u"Team folder", u"C:\\Data");
   }

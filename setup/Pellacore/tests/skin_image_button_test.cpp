@@ -1,11 +1,11 @@
 // The picture buttons: which bitmaps each pointer event loads, the click on
 // release inside and on Enter, the fallback to the normal picture, the text
 // lines over a tile, and a page of them pinned by a golden PNG.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "canvas.h"
 #include "golden.h"
@@ -158,7 +158,9 @@ TEST_F(SkinImageButtonTest, TextLinesSplitAtTheMarkFromTheirEdge) {
       {"a block from the top: the first part highest",
        line(u"one{\\n}two{\\n}three", 1, 80, 0, 22),
        {{u"one", {0, 80, 380, 102}}, {u"two", {0, 102, 380, 124}}, {u"three", {0, 124, 380, 146}}}},
-      {"empty parts take no line", line(u"a{\\n}{\\n}b{\\n}", 1, 0, 0, 10), {{u"a", {0, 0, 380, 10}}, {u"b", {0, 10, 380, 20}}}},
+      {"empty parts take no line",
+       line(u"a{\\n}{\\n}b{\\n}", 1, 0, 0, 10),
+       {{u"a", {0, 0, 380, 10}}, {u"b", {0, 10, 380, 20}}}},
       {"the bottom wins when both are set", line(u"x", 3, 0, 0, 10), {{u"x", {0, 290, 380, 300}}}},
   };
   for (const Case& c : cases) {
@@ -232,7 +234,8 @@ TEST_F(SkinImageButtonTest, APageOfImageButtonsMatchesItsGoldenPng) {
   hot.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
   const std::u16string out = u"C:\\image_buttons.png";
   ASSERT_TRUE(pal::ui::SavePicture(page_.hwnd(), out));
-  EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PELLACORE_TESTS_DIR) / "golden" / "image_buttons.png"));
+  EXPECT_TRUE(
+      pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PELLACORE_TESTS_DIR) / "golden" / "image_buttons.png"));
 }
 
 }  // namespace

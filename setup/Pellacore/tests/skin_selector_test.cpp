@@ -2,12 +2,12 @@
 // chosen path, the Tab cycle and the arrows, the ways it closes and what
 // they leave of the browse state, dragging, the close button's release, a
 // second showing, closing while a slow server is listed, and its picture.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "browse_support.h"
 #include "golden.h"
@@ -23,11 +23,17 @@ using UXStyle::CUXNetworkDestinationSelector;
 using UXStyle::CUXNetworkTreeCtrl;
 using Selector = CUXNetworkDestinationSelector;
 
-Selector* Of(HWND window) { return dynamic_cast<Selector*>(CWnd::FromHandlePermanent(window)); }
+Selector* Of(HWND window) {
+  return dynamic_cast<Selector*>(CWnd::FromHandlePermanent(window));
+}
 
-bool Idle(Selector* s) { return CUXNetworkTreeCtrl::LiveWorkers() == 0 && s->Tree().GetPendingExpansion() == 0; }
+bool Idle(Selector* s) {
+  return CUXNetworkTreeCtrl::LiveWorkers() == 0 && s->Tree().GetPendingExpansion() == 0;
+}
 
-HTREEITEM NetworkNode(Selector* s) { return ChildNamed(s->Tree(), TVI_ROOT, u"Network"); }
+HTREEITEM NetworkNode(Selector* s) {
+  return ChildNamed(s->Tree(), TVI_ROOT, u"Network");
+}
 
 // Waits for the fill: the Network node with its machines.
 void WaitFilled(Selector* s) {
@@ -89,8 +95,7 @@ TEST_F(SelectorTest, OkIsEnabledOnlyWithAPathAndGivesTheChosenShare) {
     auto look = [&](const std::u16string& what) {
       CString edit;
       s->GetDlgItemText(Selector::kPathEditId, edit);
-      seen.push_back({what, s->GetDlgItem(IDOK)->IsWindowEnabled(), s->GetChosenPath(),
-                      static_cast<LPCWSTR>(edit)});
+      seen.push_back({what, s->GetDlgItem(IDOK)->IsWindowEnabled(), s->GetChosenPath(), static_cast<LPCWSTR>(edit)});
     };
     look(u"filled");
     ClickItem(s, ChildNamed(s->Tree(), office, u"Scans"));
@@ -121,7 +126,9 @@ TEST_F(SelectorTest, TabSkipsOkWithoutAPathAndArrowsStayOnTheButtons) {
   std::vector<int> focus;
   auto record = pal::ui::Call([&](HWND) { focus.push_back(FocusId()); });
   auto tab = [&] { pal::ui::Queue({pal::ui::Key(VK_TAB), record}); };
-  auto backTab = [&] { pal::ui::Queue({pal::ui::KeyDown(VK_SHIFT), pal::ui::Key(VK_TAB), pal::ui::KeyUp(VK_SHIFT), record}); };
+  auto backTab = [&] {
+    pal::ui::Queue({pal::ui::KeyDown(VK_SHIFT), pal::ui::Key(VK_TAB), pal::ui::KeyUp(VK_SHIFT), record});
+  };
   pal::ui::Queue(pal::ui::Call([&](HWND window) {
     WaitFilled(Of(window));
     Of(window)->Tree().SetFocus();
@@ -146,8 +153,7 @@ TEST_F(SelectorTest, TabSkipsOkWithoutAPathAndArrowsStayOnTheButtons) {
   // The arrows on Cancel change nothing; on the tree they move its selection.
   std::u16string selectedBefore, selectedAfter;
   pal::ui::Queue({pal::ui::Call([&](HWND window) { Of(window)->GetDlgItem(IDCANCEL)->SetFocus(); }),
-                  pal::ui::Key(VK_LEFT), pal::ui::Key(VK_DOWN), record,
-                  pal::ui::Call([&](HWND window) {
+                  pal::ui::Key(VK_LEFT), pal::ui::Key(VK_DOWN), record, pal::ui::Call([&](HWND window) {
                     Selector* s = Of(window);
                     EXPECT_EQ(s->GetRememberedFocusId(), IDCANCEL);
                     s->Tree().SetFocus();
@@ -161,7 +167,7 @@ TEST_F(SelectorTest, TabSkipsOkWithoutAPathAndArrowsStayOnTheButtons) {
   std::u16string path;
   EXPECT_EQ(Run(path), IDCANCEL);
   const int tree = Selector::kTreeId;
-  EXPECT_EQ(focus, (std::vector<int>{IDCANCEL, tree, IDCANCEL, tree,       // no path: OK is never a step
+  EXPECT_EQ(focus, (std::vector<int>{IDCANCEL, tree, IDCANCEL, tree,              // no path: OK is never a step
                                      IDOK, IDCANCEL, tree, IDCANCEL, IDOK, tree,  // with a path
                                      IDCANCEL}));
   EXPECT_EQ(selectedBefore, u"Public");
@@ -224,8 +230,10 @@ TEST_F(SelectorTest, ReleasingTheCloseButtonOutsideGivesTheFocusBack) {
     Selector* s = Of(window);
     WaitFilled(s);
     for (const Case& c : cases) {
-      if (c.before == Selector::kTreeId) s->Tree().SetFocus();
-      else s->GetDlgItem(c.before)->SetFocus();
+      if (c.before == Selector::kTreeId)
+        s->Tree().SetFocus();
+      else
+        s->GetDlgItem(c.before)->SetFocus();
       HWND close = s->GetDlgItem(Selector::kCloseId)->m_hWnd;
       Deliver(close, WM_LBUTTONDOWN, POINT{5, 5});
       Deliver(close, WM_LBUTTONUP, c.release);
@@ -292,7 +300,8 @@ TEST_F(ShownSelectorTest, ASecondShowingFillsAgainAndFramesTheTreeOnce) {
   EXPECT_EQ(selector_->GetShowCount(), 2);
   EXPECT_EQ(scrollWindows(), 1);
   EXPECT_EQ(::GetParent(::GetParent(selector_->Tree().m_hWnd)), frame);
-  EXPECT_EQ(ChildTexts(selector_->Tree(), NetworkNode(&*selector_)), (std::vector<std::u16string>{u"archive-srv", u"office"}));
+  EXPECT_EQ(ChildTexts(selector_->Tree(), NetworkNode(&*selector_)),
+            (std::vector<std::u16string>{u"archive-srv", u"office"}));
   for (int id : {Selector::kHiddenText1Id, Selector::kHiddenText2Id, Selector::kPathEditId})
     EXPECT_FALSE(selector_->GetDlgItem(id)->IsWindowVisible()) << id;
 }
@@ -330,7 +339,8 @@ TEST_F(SelectorTest, TheSelectorWithAShareChosenMatchesItsGoldenPng) {
   pal::ui::Queue(pal::ui::Click(IDCANCEL));
   std::u16string path;
   Run(path);
-  EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PELLACORE_TESTS_DIR) / "golden" / "network_selector.png"));
+  EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                       fs::path(PELLACORE_TESTS_DIR) / "golden" / "network_selector.png"));
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // what each level shows, children inserted once, paths of the chosen items,
 // thumb drags, the workers' deliveries with their filters and duplicates,
 // and the double-click block.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "browse_support.h"
 #include "pal/mfc/afxwin.h"
@@ -45,7 +45,7 @@ class FolderPage : public UXStyle::CUXDialog {
 };
 
 BEGIN_MESSAGE_MAP(FolderPage, UXStyle::CUXDialog)
-  ON_NOTIFY(TVN_SELCHANGEDW, kTreeId, OnSelChanged)
+ON_NOTIFY(TVN_SELCHANGEDW, kTreeId, OnSelChanged)
 END_MESSAGE_MAP()
 
 class FolderTreeTest : public NeighbourhoodTest {
@@ -136,7 +136,9 @@ TEST_F(FolderTreeTest, TheDesktopAndTheNetworkGiveNoPath) {
 
 TEST_F(FolderTreeTest, AThumbDragScrollsOneLinePerMessage) {
   namespace fs = std::filesystem;
-  for (int i = 0; i < 30; ++i) fs::create_directories(*pal::ToLinuxPath(u"C:\\Many\\Folder " + std::u16string(1, u'A' + i % 26) + std::u16string(1, u'a' + i / 26)));
+  for (int i = 0; i < 30; ++i)
+    fs::create_directories(
+        *pal::ToLinuxPath(u"C:\\Many\\Folder " + std::u16string(1, u'A' + i % 26) + std::u16string(1, u'a' + i / 26)));
   page_->tree.FillRoot();
   desktop_ = tree().GetRootItem();
   ASSERT_NE(Open({u"Local Disk (C:)", u"Many"}), nullptr);
@@ -171,10 +173,13 @@ TEST(FolderItemTests, ArchivesAreKnownByTheirLastLettersInAnyCase) {
   struct Case {
     const char16_t* name;
     BOOL archive;
-  } const cases[] = {{u"\\\\s\\a\\x.zip", TRUE}, {u"X.CAB", TRUE},     {u"y.Rar", TRUE},  {u"z.7zip", TRUE},
-                     {u".zip", TRUE},            {u"zip", FALSE},      {u"a.zipx", FALSE}, {u"", FALSE},
-                     {u"\\\\s\\share", FALSE},   {u"file.tar", FALSE}};
-  for (const Case& c : cases) EXPECT_EQ(UXStyle::HasArchiveExtension(c.name), c.archive) << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+  } const cases[] = {{u"\\\\s\\a\\x.zip", TRUE}, {u"X.CAB", TRUE}, {u"y.Rar", TRUE},
+                     {u"z.7zip", TRUE},          {u".zip", TRUE},  {u"zip", FALSE},
+                     {u"a.zipx", FALSE},         {u"", FALSE},     {u"\\\\s\\share", FALSE},
+                     {u"file.tar", FALSE}};
+  for (const Case& c : cases)
+    EXPECT_EQ(UXStyle::HasArchiveExtension(c.name), c.archive)
+        << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
 }
 
 TEST_F(FolderTreeTest, AProbeAnswersWhetherAFolderHoldsAFolderAndMaybeWhenItRunsOutOfTime) {
@@ -183,7 +188,7 @@ TEST_F(FolderTreeTest, AProbeAnswersWhetherAFolderHoldsAFolderAndMaybeWhenItRuns
     DWORD step;  // milliseconds the clock moves per look
     BOOL want;
   } const cases[] = {
-      {u"C:\\Data", 0, TRUE},          {u"C:\\Data\\Empty", 0, FALSE}, {u"C:\\Data\\Reports\\2026", 0, FALSE},
+      {u"C:\\Data", 0, TRUE},          {u"C:\\Data\\Empty", 0, FALSE},  {u"C:\\Data\\Reports\\2026", 0, FALSE},
       {u"C:\\Missing", 0, FALSE},      {u"\\\\office\\Scans", 0, TRUE}, {u"\\\\office\\Public", 0, FALSE},
       {u"C:\\Data\\Empty", 600, TRUE},  // an empty listing that ran out of time may hold one
   };
