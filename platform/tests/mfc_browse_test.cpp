@@ -8,6 +8,10 @@
 
 #include "pal/mfc/afx.h"
 #include "pal/mfc/afxcmn.h"
+#include "pal/mfc/afxext.h"
+#include "pal/modules.h"
+#include "canvas.h"
+#include "resources/rctest_ids.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "sandbox.h"
@@ -103,6 +107,60 @@ TEST_F(MfcBrowseTest, TreeControlInsertsWalksAndChangesItems) {
   EXPECT_EQ(tree.GetCount(), 0u);
   tree.DestroyWindow();
   parent.DestroyWindow();
+}
+
+// A bitmap of one colour, for the states' places.
+HBITMAP Solid(COLORREF color) {
+  std::vector<DWORD> pixels(8 * 8, (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color));
+  return CreateBitmap(8, 8, 1, 32, pixels.data());
+}
+
+TEST_F(MfcBrowseTest, BitmapButtonDrawsTheBitmapOfItsStateElseTheNormalOne) {
+  HMODULE module = LoadLibraryExW(
+      pal::ToWindowsPath(fs::path(PAL_TEST_BIN_DIR) / ".." / "bin" / "rctest.dll").c_str(), nullptr,
+      LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HINSTANCE before = AfxGetResourceHandle();
+  AfxSetResourceHandle(module);
+  CBitmapButton button;
+  EXPECT_FALSE(button.LoadBitmaps(9999, IDB_LOGO));
+  EXPECT_EQ(button.m_bitmapSel.m_hObject, nullptr);
+  EXPECT_TRUE(button.LoadBitmaps(IDB_LOGO, 9999, 0, 0));  // a missing state bitmap leaves its place empty
+  EXPECT_EQ(button.m_bitmapSel.m_hObject, nullptr);
+  AfxSetResourceHandle(before);
+  pal::test::Canvas logo(8, 8);
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_BUTTON;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.rcItem = RECT{0, 0, 8, 8};
+  item.hDC = logo.dc;
+  button.DrawItem(&item);
+  const COLORREF normal = GetPixel(logo.dc, 4, 4);
+  struct Case {
+    bool places;  // the selected, focus and disabled places hold bitmaps
+    UINT state;
+    COLORREF want;  // kNormal for the normal bitmap
+  };
+  constexpr COLORREF kNormal = 0xFFFFFFFF, red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
+  const Case cases[] = {
+      {false, ODS_SELECTED, kNormal}, {false, ODS_FOCUS, kNormal},   {false, ODS_DISABLED, kNormal},
+      {true, 0, kNormal},             {true, ODS_SELECTED, red},     {true, ODS_SELECTED | ODS_FOCUS, red},
+      {true, ODS_FOCUS, green},       {true, ODS_FOCUS | ODS_DISABLED, green}, {true, ODS_DISABLED, blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.places << " " << c.state);
+    if (c.places && !button.m_bitmapSel.m_hObject) {
+      button.m_bitmapSel.Attach(Solid(red));
+      button.m_bitmapFocus.Attach(Solid(green));
+      button.m_bitmapDisabled.Attach(Solid(blue));
+    }
+    pal::test::Canvas canvas(8, 8);
+    item.hDC = canvas.dc;
+    item.itemState = c.state;
+    button.DrawItem(&item);
+    EXPECT_EQ(GetPixel(canvas.dc, 4, 4), c.want == kNormal ? normal : c.want);
+  }
+  FreeLibrary(module);
 }
 
 }  // namespace

@@ -150,8 +150,11 @@ TEST_F(SelectorTest, TabSkipsOkWithoutAPathAndArrowsStayOnTheButtons) {
   backTab();
   backTab();
   backTab();
-  // The arrows on Cancel change nothing; on the tree they move its selection.
+  // The arrows on OK and Cancel change nothing; on the tree they move its
+  // selection.
   std::u16string selectedBefore, selectedAfter;
+  pal::ui::Queue({pal::ui::Call([&](HWND window) { Of(window)->GetDlgItem(IDOK)->SetFocus(); }),
+                  pal::ui::Key(VK_RIGHT), pal::ui::Key(VK_UP), record});
   pal::ui::Queue({pal::ui::Call([&](HWND window) { Of(window)->GetDlgItem(IDCANCEL)->SetFocus(); }),
                   pal::ui::Key(VK_LEFT), pal::ui::Key(VK_DOWN), record, pal::ui::Call([&](HWND window) {
                     Selector* s = Of(window);
@@ -169,7 +172,7 @@ TEST_F(SelectorTest, TabSkipsOkWithoutAPathAndArrowsStayOnTheButtons) {
   const int tree = Selector::kTreeId;
   EXPECT_EQ(focus, (std::vector<int>{IDCANCEL, tree, IDCANCEL, tree,              // no path: OK is never a step
                                      IDOK, IDCANCEL, tree, IDCANCEL, IDOK, tree,  // with a path
-                                     IDCANCEL}));
+                                     IDOK, IDCANCEL}));
   EXPECT_EQ(selectedBefore, u"Public");
   EXPECT_NE(selectedAfter, selectedBefore);
 }
