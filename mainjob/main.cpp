@@ -48,6 +48,7 @@
 #include "ToolTipStep.h"
 #include "SkinMessageBoxStep.h"
 #include "NetworkSelectorStep.h"
+#include "SkinControlsStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
@@ -438,7 +439,11 @@ int main(int argc, char** argv) {
       if (!mainjob::RunSkinMessageBoxStep(samples)) return 1;
     }
     {
-      StepListing step(16, "step16-network-selector.txt", OutlineLines());
+      StepListing step(16, "step16-skin-controls.txt", OutlineLines());
+      if (!mainjob::RunSkinControlsStep()) return 1;
+    }
+    {
+      StepListing step(17, "step17-network-selector.txt", OutlineLines());
       if (!mainjob::RunNetworkSelectorStep(samples)) return 1;
     }
   } catch (const std::exception& e) {

@@ -440,6 +440,16 @@ TEST_F(ScreenGdiTest, MappingViewportAndClipCallsOfTheTextMode) {
   EXPECT_EQ(GetPixel(canvas.dc, 11, 6), kRed);
   EXPECT_EQ(GetPixel(canvas.dc, 1, 1), kWhite);
   EXPECT_EQ(SetROP2(canvas.dc, 0), 0);
+  // SetPixelV tells only whether a pixel was set.
+  struct Case {
+    int x, y;
+    BOOL set;
+  } const pixels[] = {{2, 3, TRUE}, {-1, 3, FALSE}, {2, 10000, FALSE}};
+  for (const Case& c : pixels) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(SetPixelV(canvas.dc, c.x, c.y, kRed), c.set);
+    if (c.set) EXPECT_EQ(GetPixel(canvas.dc, c.x, c.y), kRed);
+  }
 }
 
 TEST_F(ScreenGdiTest, PolygonsFillWithTheBrushAndOutlineWithThePen) {

@@ -231,6 +231,34 @@ TEST_F(ComboBoxTest, DropDownHasAnEditAndADropListOfItsOwn) {
   EXPECT_FALSE(GetComboBoxInfo(host_.window(), &only));
 }
 
+TEST_F(ComboBoxTest, ADropListGivenAHostLiesAndCountsItsRowsWhereTheHostPutsIt) {
+  HWND combo = MakeFormsCombo(20, 9);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  const int item = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 300, 300, 200, 4 * item + 2, nullptr, nullptr, nullptr,
+                              nullptr);
+  SetWindowLongW(info.hwndList, GWL_STYLE,
+                 static_cast<LONG>((static_cast<DWORD>(GetWindowLongW(info.hwndList, GWL_STYLE)) & ~WS_POPUP) | WS_CHILD));
+  ASSERT_EQ(SetParent(info.hwndList, host), nullptr);
+  MoveWindow(info.hwndList, 0, 0, 200, 4 * item + 2, TRUE);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT r{};
+  GetWindowRect(info.hwndList, &r);
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.top, 300);
+  EXPECT_TRUE(IsWindowVisible(info.hwndList) || !IsWindowVisible(host));
+  // Four rows fit: the bar's page is four.
+  SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(info.hwndList, SB_VERT, &bar));
+  EXPECT_EQ(bar.nPage, 4u);
+  EXPECT_EQ(bar.nMax, 11);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  DestroyWindow(combo);
+  DestroyWindow(host);
+}
+
 TEST_F(ComboBoxTest, MessagesAndNotificationsAnswerAsWindowsDoes) {
   HWND combo = MakeCombo();
   COMBOBOXINFO info{};

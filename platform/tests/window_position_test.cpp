@@ -2,6 +2,7 @@
 // siblings, which is the tab order), screen and client coordinates, and the
 // system's metrics at the screen's resolution.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,3 +264,107 @@ TEST(SystemParametersTest, CursorsWorkAreaAndNonClientMetrics) {
 }
 
 }  // namespace
+
+TEST_F(WindowPositionTest, SetParentMovesAChildUnderAnotherWindowKeepingItsRectangle) {
+  HWND other = CreateWindowExW(0, u"Placed", u"", WS_CHILD | WS_VISIBLE, 100, 100, 150, 80, parent_, nullptr, nullptr,
+                               nullptr);
+  struct Case {
+    const char* name;
+    HWND window, to;
+    HWND result;  // the old parent, or null for a refusal
+  } const cases[] = {
+      {"into a sibling", children_[1], other, parent_},
+      {"back out", children_[1], parent_, other},
+      {"under itself", children_[0], children_[0], nullptr},
+      {"under its own child", parent_, children_[2], nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT before{};
+    GetWindowRect(c.window, &before);
+    POINT offset{before.left, before.top};
+    ScreenToClient(GetParent(c.window) ? GetParent(c.window) : c.window, &offset);
+    EXPECT_EQ(SetParent(c.window, c.to), c.result);
+    if (!c.result) continue;
+    EXPECT_EQ(GetParent(c.window), c.to);
+    // The same place within the new parent, on top of its new siblings.
+    RECT after{};
+    GetWindowRect(c.window, &after);
+    POINT now{after.left, after.top};
+    ScreenToClient(c.to, &now);
+    EXPECT_EQ(now.x, offset.x);
+    EXPECT_EQ(now.y, offset.y);
+    EXPECT_EQ(GetWindow(c.to, GW_CHILD), c.window);
+  }
+  EXPECT_EQ(Order(), (std::vector<int>{2, 1, 3, 0}));
+}
+
+TEST_F(WindowPositionTest, PlacementKeepsTheRestingRectangleThroughMaximiseAndMinimise) {
+  struct Case {
+    int command;
+    UINT show;
+  } const cases[] = {{SW_SHOWNORMAL, SW_SHOWNORMAL}, {SW_MAXIMIZE, SW_SHOWMAXIMIZED}, {SW_MINIMIZE, SW_SHOWMINIMIZED},
+                     {SW_RESTORE, SW_SHOWMAXIMIZED}, {SW_SHOWNORMAL, SW_SHOWNORMAL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ShowWindow(parent_, c.command);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(GetWindowPlacement(parent_, &placement));
+    EXPECT_EQ(placement.showCmd, c.show);
+    EXPECT_EQ(placement.rcNormalPosition.left, 100);
+    EXPECT_EQ(placement.rcNormalPosition.top, 50);
+    EXPECT_EQ(placement.rcNormalPosition.right, 400);
+    EXPECT_EQ(placement.rcNormalPosition.bottom, 250);
+  }
+  // A child's is in its parent's client coordinates.
+  WINDOWPLACEMENT child{};
+  child.length = sizeof child;
+  ASSERT_TRUE(GetWindowPlacement(children_[0], &child));
+  EXPECT_EQ(child.rcNormalPosition.left, 10);
+  EXPECT_EQ(child.rcNormalPosition.top, 5);
+  EXPECT_FALSE(GetWindowPlacement(nullptr, &child));
+}
+
+// Keeps the frame calculations a window hears.
+std::vector<RECT> g_frames;
+LRESULT FrameRecorder(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCALCSIZE && wparam) g_frames.push_back(reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]);
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST_F(WindowPositionTest, AWindowHearsItsFrameChangeWhenSizedReframedOrGivenABar) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = FrameRecorder;
+  wc.lpszClassName = u"Framed";
+  ASSERT_TRUE(RegisterClassExW(&wc));
+  HWND w = CreateWindowExW(0, u"Framed", u"", WS_CHILD | WS_VISIBLE, 10, 20, 100, 50, parent_, nullptr, nullptr, nullptr);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    size_t heard;
+    RECT rect;
+  } const cases[] = {
+      {"a size", [&] { MoveWindow(w, 10, 20, 120, 60, TRUE); }, 1, {10, 20, 130, 80}},
+      {"a move alone", [&] { MoveWindow(w, 15, 20, 120, 60, TRUE); }, 0, {}},
+      {"a frame change", [&] { SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED); }, 1,
+       {15, 20, 135, 80}},
+      {"a bar shown", [&] { ShowScrollBar(w, SB_VERT, TRUE); }, 1, {15, 20, 135, 80}},
+      {"a bar already shown", [&] { ShowScrollBar(w, SB_VERT, TRUE); }, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_frames.clear();
+    c.act();
+    ASSERT_EQ(g_frames.size(), c.heard);
+    if (c.heard) {
+      EXPECT_EQ(g_frames[0].left, c.rect.left);
+      EXPECT_EQ(g_frames[0].top, c.rect.top);
+      EXPECT_EQ(g_frames[0].right, c.rect.right);
+      EXPECT_EQ(g_frames[0].bottom, c.rect.bottom);
+    }
+  }
+  DestroyWindow(w);
+  UnregisterClassW(u"Framed", nullptr);
+}

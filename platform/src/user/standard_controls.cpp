@@ -838,6 +838,13 @@ void ComboSetText(HWND window, ListState* s, const std::u16string& text) {
 // many as the combo's own height leaves room for below its field, whichever
 // is more.
 int DropRows(HWND window, const ListState& s) {
+  // A list its host sizes shows the rows its own height holds.
+  if (s.list && (StyleOf(s.list) & WS_CHILD)) {
+    RECT client{};
+    GetClientRect(s.list, &client);
+    const int fit = static_cast<int>(client.bottom) / std::max(1, s.item_height);
+    return std::clamp(static_cast<int>(s.items.size()), 1, std::max(1, fit));
+  }
   RECT combo{};
   GetWindowRect(window, &combo);
   const int below = static_cast<int>(combo.bottom - combo.top) - (s.field_height + 2) - 2;
@@ -916,10 +923,14 @@ void ComboDrop(HWND window, ListState* s, bool drop) {
     // The list opens with the selection in view.
     DropSyncBar(window, s);
     DropShowCurrent(window, s);
-    if (s->list) {
+    // A list that was made a child of a window of the program's (a host
+    // that draws its bars) lies where its host puts it.
+    if (s->list && !(StyleOf(s->list) & WS_CHILD)) {
       RECT r = OpenRect(window, *s);
       SetWindowPos(s->list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
       if ((s = StateOf<ListState>(window)) == nullptr) return;
+    }
+    if (s->list) {
       DropSyncBar(window, s);
       ShowWindow(s->list, SW_SHOWNA);
     }

@@ -182,3 +182,13 @@ BOOL IsSlashDateText(const std::u16string& text) {
   }
   return TRUE;
 }
+
+LOGFONTW SkinPointFont(int points) {
+  LOGFONTW skin{};
+  GetSkinLogFont(&skin);
+  LOGFONTW font{};
+  font.lfHeight = MulDiv(points, 96, 72);
+  std::copy(std::begin(skin.lfFaceName), std::end(skin.lfFaceName), font.lfFaceName);
+  font.lfCharSet = ANSI_CHARSET;
+  return font;
+}

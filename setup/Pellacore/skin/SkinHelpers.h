@@ -22,6 +22,9 @@ extern LANGID SkinUiLangId;
 // The skin's font: the system's message font under the skin's face ("Meiryo"
 // for Japanese, else "Segoe UI"). Fills the caller's record and returns it.
 LOGFONTW* GetSkinLogFont(LOGFONTW* font);
+// A font description of the skin's face at a point size (its height
+// MulDiv(points, 96, 72)), ANSI_CHARSET, every other field 0.
+LOGFONTW SkinPointFont(int points);
 
 // The process's private fonts (the program's "BINARY" font resources) and the
 // user-interface language the skin was started for.

@@ -25,6 +25,7 @@ END_MESSAGE_MAP()
 CUXComboBox::CUXComboBox() = default;
 
 CUXComboBox::~CUXComboBox() {
+  // Detaching deletes the frame object too.
   if (m_list && IsWindow(m_list)) DetachSkinScrollFrame(m_list);
   if (m_sheet) DeleteObject(m_sheet);
 }
@@ -40,12 +41,7 @@ void CUXComboBox::PreSubclassWindow() {
   m_sheet = static_cast<HBITMAP>(
       LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kScrollSheet), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
   if (m_list) m_frame = AttachSkinScrollFrame(CWnd::FromHandle(m_list), m_sheet);
-  LOGFONTW skin{};
-  GetSkinLogFont(&skin);
-  m_logFont = LOGFONTW{};
-  m_logFont.lfHeight = MulDiv(14, 96, 72);
-  std::copy(std::begin(skin.lfFaceName), std::end(skin.lfFaceName), m_logFont.lfFaceName);
-  m_logFont.lfCharSet = ANSI_CHARSET;
+  m_logFont = SkinPointFont(14);
   if (m_font.CreateFontIndirect(&m_logFont)) {
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), TRUE);

@@ -45,6 +45,7 @@ BOOL CUXFrameWnd::WrapControl(CWnd* control, HBITMAP sheet, const RECT* margins)
     inside.bottom += add.bottom;
     control->MoveWindow(&inside, TRUE);
   }
+  m_scroll.SetOwnerFrame(this);
   m_scroll.SkinWindow(control, sheet);
   return 1;
 }
@@ -68,26 +69,34 @@ CUXFrameWnd* AttachSkinScrollFrame(CWnd* control, HBITMAP sheet, const RECT* mar
 BOOL DetachSkinScrollFrame(HWND control) {
   auto* scroll = reinterpret_cast<CUXSkinScrollWnd*>(GetWindowLongPtrW(control, GWLP_USERDATA));
   if (!scroll || !scroll->m_hWnd) return 1;
+  auto* owner = dynamic_cast<CUXFrameWnd*>(scroll->GetOwnerFrame());
   HWND scrollParent = ::GetParent(scroll->m_hWnd);
   auto* frame = dynamic_cast<CUXFrameWnd*>(CWnd::FromHandlePermanent(scrollParent));
   const bool list = dynamic_cast<CUXListCtrl*>(CWnd::FromHandlePermanent(control)) != nullptr;
   if (list && !frame) return 1;
   // The container the control goes back out of: the frame of a list, else
-  // the scroll window itself.
+  // the scroll window itself; a pop-up host gives back a pop-up.
   HWND container = frame ? frame->m_hWnd : scroll->m_hWnd;
-  HWND parent = ::GetParent(container);
+  const bool popup = !(GetWindowLongW(container, GWL_STYLE) & WS_CHILD);
+  HWND parent = popup ? nullptr : ::GetParent(container);
   RECT rect{};
   ::GetWindowRect(container, &rect);
-  ::ScreenToClient(parent, reinterpret_cast<POINT*>(&rect.left));
-  ::ScreenToClient(parent, reinterpret_cast<POINT*>(&rect.right));
+  if (parent) {
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&rect.left));
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&rect.right));
+  }
   scroll->ReleaseTarget();
   ::SetParent(control, parent);
+  if (popup) {
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    SetWindowLongW(control, GWL_STYLE, static_cast<LONG>((static_cast<DWORD>(style) & ~WS_CHILD) | WS_POPUP));
+  }
   ::MoveWindow(control, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
   scroll->DestroyWindow();
-  if (frame) {
-    frame->DestroyWindow();
-    delete frame;
-  }
+  if (frame && frame->m_hWnd) frame->DestroyWindow();
+  // The frame object goes with its scroll window, framed or not.
+  if (owner) delete owner;
+  else if (frame) delete frame;
   return 1;
 }
 

@@ -64,18 +64,18 @@ void CUXListCtrl::PreSubclassWindow() {
     header->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), FALSE);
 }
 
-BOOL CUXListCtrl::SetColumnHeadings(const std::u16string& spec) {
+BOOL CUXListCtrl::SetColumnHeadings(const std::u16string& headings) {
   size_t at = 0;
   for (;;) {
-    const size_t comma = spec.find(u',', at);
+    const size_t comma = headings.find(u',', at);
     if (comma == std::u16string::npos) break;
-    const std::u16string name = spec.substr(at, comma - at);
-    size_t end = spec.find(u';', comma + 1);
-    if (end == std::u16string::npos) end = spec.size();
-    const int width = static_cast<int>(LeadingNumber(spec, comma + 1, end - comma - 1));
+    const std::u16string name = headings.substr(at, comma - at);
+    size_t end = headings.find(u';', comma + 1);
+    if (end == std::u16string::npos) end = headings.size();
+    const int width = static_cast<int>(LeadingNumber(headings, comma + 1, end - comma - 1));
     if (InsertColumn(m_columnCount, name.c_str(), LVCFMT_LEFT, width) == -1) return 0;
     ++m_columnCount;
-    if (end >= spec.size()) break;
+    if (end >= headings.size()) break;
     at = end + 1;
   }
   return 1;
@@ -321,7 +321,7 @@ void CUXListCtrl::ThumbScroll(UINT message, WPARAM wParam) {
   ::GetScrollInfo(m_hWnd, SB_HORZ, &h);
   CRect client;
   GetClientRect(&client);
-  const int position = static_cast<short>(HIWORD(wParam));
+  const int position = static_cast<int>(HIWORD(wParam));
   const bool vertical = message == WM_VSCROLL;
   const SCROLLINFO& s = vertical ? v : h;
   const long long span = static_cast<long long>(s.nMax) + 1;
@@ -471,6 +471,15 @@ void CUXListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
 }
 
 int CUXListCtrl::CompareRows(LPARAM record1, LPARAM record2, LPARAM list) {
+  // A sort callback: nothing may leave it.
+  try {
+    return CompareRecords(record1, record2, list);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CUXListCtrl::CompareRecords(LPARAM record1, LPARAM record2, LPARAM list) {
   const auto* self = reinterpret_cast<const CUXListCtrl*>(list);
   const auto* a = reinterpret_cast<const RowRecord*>(record1);
   const auto* b = reinterpret_cast<const RowRecord*>(record2);

@@ -34,7 +34,7 @@ class CUXListCtrl : public CListCtrl {
 
   // "name,width;name,width;...": a left-aligned column per pair. 0 as soon
   // as an insertion fails, else 1.
-  BOOL SetColumnHeadings(const std::u16string& spec);
+  BOOL SetColumnHeadings(const std::u16string& headings);
   // The row at the end: its first text and picture, then a text and a
   // picture for each further column (pictures as decimal texts, "-1" for
   // none). The row's index.
@@ -75,6 +75,7 @@ class CUXListCtrl : public CListCtrl {
   int Inset(CDC* dc) const;
   // A picture index written as decimal text ("-1" for none).
   static long long LeadingSigned(const std::u16string& text);
+  static int CompareRecords(LPARAM record1, LPARAM record2, LPARAM list);
 
   // TRUE keeps the notification from the parent.
   afx_msg BOOL OnCustomDrawEx(NMHDR* header, LRESULT* result);

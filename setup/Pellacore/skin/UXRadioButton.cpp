@@ -101,19 +101,16 @@ int CUXRadioButton::ResetColors(BOOL repaint) {
 }
 
 void CUXRadioButton::BuildCaptionFont() {
-  LOGFONTW skin{};
-  GetSkinLogFont(&skin);
-  m_logFont = LOGFONTW{};
-  m_logFont.lfHeight = MulDiv(14, 96, 72);
-  std::copy(std::begin(skin.lfFaceName), std::end(skin.lfFaceName), m_logFont.lfFaceName);
-  m_logFont.lfCharSet = ANSI_CHARSET;
+  m_logFont = SkinPointFont(14);
   m_font.DeleteObject();
   m_font.CreateFontIndirect(&m_logFont);
 }
 
 void CUXRadioButton::PreSubclassWindow() {
   CButton::PreSubclassWindow();
-  ModifyStyle(0, kOwnerStyles);
+  // Owner-drawn whatever button kind the template gave (OR-ing the bits
+  // into a BS_RADIOBUTTON would make a kind of no button at all).
+  ModifyStyle(BS_TYPEMASK, kOwnerStyles);
   BuildCaptionFont();
   if (m_font.GetSafeHandle()) {
     FitToText();

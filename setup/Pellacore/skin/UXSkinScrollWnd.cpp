@@ -30,11 +30,11 @@ CSkinScrollBar::Layout CSkinScrollBar::ComputeLayout(int length, int cell, const
   const int free = Free(state);
   // No thumb without a range to divide by, for content that fits, or on a
   // track too short to hold one.
-  if (l.track > kMinTrack && free != 0 && range > 0)
+  if (l.track > kMinTrack && free > 0 && range > 0)
     l.thumb = std::max(kMinThumb, static_cast<int>(static_cast<long long>(state.nPage) * l.track / range));
   l.arrow = l.track == 0 ? length / 2 : cell;
   const int position = state.nTrackPos != -1 ? state.nTrackPos : state.nPos;
-  l.offset = (free == 0 || range <= 0) ? (l.track - l.thumb) / 2
+  l.offset = (free <= 0 || range <= 0) ? (l.track - l.thumb) / 2
                                        : static_cast<int>(static_cast<long long>(position) * (l.track - l.thumb) / free);
   l.upEnd = l.arrow;
   l.thumbStart = l.arrow + l.offset;
@@ -88,7 +88,7 @@ int CSkinScrollBar::HitTest(int x, int y) const {
     thumb = std::max(kMinThumb, static_cast<int>(static_cast<long long>(m_info.nPage) * track / range));
   const int arrow = track == 0 ? m_length / 2 : m_cell;
   const int position = m_info.nTrackPos != -1 ? m_info.nTrackPos : m_info.nPos;
-  const int offset = (free == 0 || range <= 0)
+  const int offset = (free <= 0 || range <= 0)
                          ? (track - thumb) / 2
                          : static_cast<int>(static_cast<long long>(position) * (track - thumb) / free);
   if (along < arrow) return kLineUp;
@@ -295,7 +295,7 @@ void CSkinScrollBar::TrackMove(CPoint point, BOOL startTracking) {
     const int free = Free(m_info);
     int position = m_dragStartPos;
     if (track != thumb) position += static_cast<int>(static_cast<long long>(delta) * free / (track - thumb));
-    position = std::min(std::max(position, m_info.nMin), free);
+    position = std::max(std::min(position, free), m_info.nMin);
     if (position == m_info.nTrackPos) return;
     const CRect old = GetPartRect(kThumb);
     m_info.nTrackPos = position;
@@ -412,15 +412,20 @@ BOOL CUXSkinScrollWnd::SkinWindow(CWnd* target, HBITMAP sheet) {
   m_sheet = sheet;
   m_thickness = kBarThickness;
   m_target = target->m_hWnd;
+  // A pop-up target (a combo box's drop list) gets a pop-up host of its
+  // own, owned by its owner, and becomes the host's child.
+  const bool popup = !(target->GetStyle() & WS_CHILD);
   HWND parent = ::GetParent(m_target);
   CRect outer;
   target->GetWindowRect(&outer);
-  ::ScreenToClient(parent, reinterpret_cast<POINT*>(&outer.left));
-  ::ScreenToClient(parent, reinterpret_cast<POINT*>(&outer.right));
+  if (!popup) {
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&outer.left));
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&outer.right));
+  }
   CRect inner(0, 0, outer.Width(), outer.Height());
 
-  DWORD style = kScrollWndStyle | (target->GetStyle() & WS_VISIBLE);
-  DWORD exStyle = (target->GetExStyle() & WS_EX_TOOLWINDOW) ? kToolTopmost : 0;
+  DWORD style = (popup ? WS_POPUP | 0x100 : kScrollWndStyle) | (target->GetStyle() & WS_VISIBLE);
+  DWORD exStyle = (popup || (target->GetExStyle() & WS_EX_TOOLWINDOW)) ? kToolTopmost : 0;
   if (auto* list = dynamic_cast<CUXListCtrl*>(CWnd::FromHandlePermanent(m_target))) {
     list->ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
     inner.right -= 1;
@@ -439,10 +444,11 @@ BOOL CUXSkinScrollWnd::SkinWindow(CWnd* target, HBITMAP sheet) {
     inner.bottom -= 2 * GetSystemMetrics(SM_CXEDGE);
   }
   const UINT id = static_cast<UINT>(target->GetDlgCtrlID());
+  if (popup && parent) parent = GetAncestor(parent, GA_ROOT);
   if (!CreateEx(exStyle | WS_EX_CONTROLPARENT, AfxRegisterWndClass(0), u"CUXSkinScrollWnd", style, outer,
-                CWnd::FromHandle(parent), id))
+                CWnd::FromHandle(parent), popup ? 0 : id))
     return 1;
-  SetWindowPos(target, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!popup) SetWindowPos(target, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   m_limit.Create(nullptr, u"LIMIT", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 0, 0), this, kLimitId);
   m_limit.ModifyStyleEx(0, WS_EX_CONTROLPARENT);
   m_horz.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 0, 0), this, kHorzBarId);
@@ -450,6 +456,7 @@ BOOL CUXSkinScrollWnd::SkinWindow(CWnd* target, HBITMAP sheet) {
   m_horz.SetBitmap(sheet);
   m_vert.SetBitmap(sheet);
 
+  if (popup) target->ModifyStyle(WS_POPUP, WS_CHILD);
   ::SetParent(m_target, m_limit.m_hWnd);
   SetWindowLongPtrW(m_target, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_previousProc = reinterpret_cast<WNDPROC>(

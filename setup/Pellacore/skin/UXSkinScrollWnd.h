@@ -149,6 +149,10 @@ class CUXSkinScrollWnd : public CWnd {
   // Gives the target back its own procedure and forgets it (the
   // detaching of the frame calls it before it destroys the window).
   void ReleaseTarget();
+  // The frame object that embeds this window, deleted with it when the
+  // target is detached.
+  void SetOwnerFrame(CWnd* frame) { m_ownerFrame = frame; }
+  CWnd* GetOwnerFrame() const { return m_ownerFrame; }
 
   // The target's window procedure while it is skinned.
   static LRESULT TargetSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -178,6 +182,7 @@ class CUXSkinScrollWnd : public CWnd {
   HBITMAP m_sheet = nullptr;
   HWND m_target = nullptr;
   WNDPROC m_previousProc = nullptr;
+  CWnd* m_ownerFrame = nullptr;
 };
 
 }  // namespace UXStyle
