@@ -24,9 +24,6 @@ CUXNetworkDestinationSelector::CUXNetworkDestinationSelector(CWnd* parent) : CUX
 }
 
 CUXNetworkDestinationSelector::~CUXNetworkDestinationSelector() {
-  // The tree's going took its scroll window away; the frame object of a
-  // control that is not a list is left to the one who attached it.
-  delete m_scrollFrame;
   if (m_partSheet) DeleteObject(m_partSheet);
 }
 

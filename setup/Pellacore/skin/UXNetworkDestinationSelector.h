@@ -80,7 +80,7 @@ class CUXNetworkDestinationSelector : public CUXDialog {
   int m_rememberedFocus = 0;
   int m_headingPoints = 0;
   int m_shown = 0;  // showings so far: the tree is filled and framed once
-  CUXFrameWnd* m_scrollFrame = nullptr;
+  CUXFrameWnd* m_scrollFrame = nullptr;  // goes with the tree (DetachSkinScrollFrame)
 };
 
 // Runs the selector with the texts given; on IDOK the chosen path is
