@@ -1,6 +1,5 @@
 #include "NetworkSelectorStep.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,19 +69,7 @@ bool ShowImageButtons(pal::ui::Gallery& gallery) {
   return pictured;
 }
 
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-  return true;
-}
+bool PumpUntil(const std::function<bool()>& done) { return pal::ui::PumpUntil(done, 10000); }
 
 HTREEITEM Child(const CTreeCtrl& tree, HTREEITEM parent, std::u16string_view text) {
   for (HTREEITEM item = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); item;

@@ -3,7 +3,6 @@
 // trees' workers while a test waits for them.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,17 +21,7 @@ namespace pellacore::test {
 // Pumps the thread's messages (and what other threads send it) until `done`
 // holds; false when `milliseconds` pass first.
 inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-  return true;
+  return pal::ui::PumpUntil(done, static_cast<DWORD>(milliseconds));
 }
 
 // The child of `parent` (TVI_ROOT for the top) with this text, or null.
