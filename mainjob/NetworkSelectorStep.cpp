@@ -45,26 +45,29 @@ bool ShowImageButtons(pal::ui::Gallery& gallery) {
   if (!page.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr)) return false;
   page.SetWindowPos(nullptr, 0, 0, 1024, 600, SWP_NOZORDER);
   UXStyle::CUXButtonImage back;
-  CImageButtonEx quick, hovered;
+  CImageButtonEx quick, driver, software;
   back.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(55, 147, 102, 194), &page, 1011);
   back.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
   quick.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(120, 200, 500, 500), &page, 1034);
-  hovered.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(540, 200, 920, 500), &page, 1035);
-  for (CImageButtonEx* tile : {&quick, &hovered}) {
-    tile->SetBitmapIds(337, 339, 1767, 338, 0);
-    tile->AddTextLine(u"Quick Setup", 1, 20, -1, DT_CENTER, -1, 26, 40, FALSE);
-    tile->AddTextLine(u"Printer and Wi-Fi setup", 1, 80, -1, DT_CENTER, -1, 16, 22, FALSE);
-    tile->AddTextLine(u"Installs:{\\n}PCL driver{\\n}Scan driver", 2, 20, 50, -1, -1, 14, 20, FALSE);
-  }
-  // The pointer over the second tile shows its hover picture.
-  hovered.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
-  const bool pictured = gallery.AddWindow(page.m_hWnd, u"image-buttons",
-                                          u"Quick Setup (CImageButtonEx tiles 337-339, 1767 at rest and "
-                                          u"under the pointer, CUXButtonImage Back 2030-2033)") != FALSE;
-  std::printf(
-      "  a page with the round Back button (bitmaps 2030-2033) and two quick set-up tiles, the second under "
-      "the pointer (bitmap %u): ui/image-buttons.png\n",
-      hovered.LoadedIds()[0]);
+  quick.SetBitmapIds(337, 339, 1767, 338, 0);
+  quick.AddTextLine(u"Quick Setup", 1, 20, -1, DT_CENTER, -1, 26, 40, FALSE);
+  quick.AddTextLine(u"Printer and Wi-Fi setup", 1, 80, -1, DT_CENTER, -1, 16, 22, FALSE);
+  quick.AddTextLine(u"Installs:{\\n}PCL driver{\\n}Scan driver", 2, 20, 50, -1, -1, 14, 20, FALSE);
+  driver.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(530, 220, 730, 480), &page, 1019);
+  driver.SetBitmapIds(333, 335, 1766, 334, 0);
+  driver.AddTextLine(u"Install Drivers", 2, 50, -1, DT_CENTER, -1, 16, 22, FALSE);
+  software.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(750, 220, 950, 480), &page, 1014);
+  software.SetBitmapIds(314, 316, 1765, 315, 0);
+  software.AddTextLine(u"Install Software", 2, 50, -1, DT_CENTER, -1, 16, 22, FALSE);
+  // The pointer over the driver tile shows its hover picture.
+  driver.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+  const bool pictured =
+      gallery.AddWindow(page.m_hWnd, u"image-buttons",
+                        u"Main menu tiles (CImageButtonEx 1034, 1019 under the pointer and 1014; CUXButtonImage Back "
+                        u"1011, bitmaps 2030-2033)") != FALSE;
+  std::printf("  a page with the round Back button (bitmaps 2030-2033) and the main menu's quick set-up, driver and "
+              "software tiles, the driver tile under the pointer (bitmap %u): ui/image-buttons.png\n",
+              driver.LoadedIds()[0]);
   page.DestroyWindow();
   return pictured;
 }

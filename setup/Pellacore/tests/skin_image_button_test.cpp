@@ -217,21 +217,25 @@ TEST_F(SkinImageButtonTest, ATileReloadsItsPicturesOncePerEntryAndLaysOutItsArea
   EXPECT_EQ(font.lfWeight, 400);
 }
 
-// The main menu's quick set-up tile at rest and under the pointer beside
-// the round Back button, each with its text lines.
+// The main menu's tiles beside the round Back button: the quick set-up tile
+// with its three text lines, the driver and software tiles with one each,
+// the driver tile under the pointer.
 TEST_F(SkinImageButtonTest, APageOfImageButtonsMatchesItsGoldenPng) {
   page_->SetWindowPos(nullptr, 0, 0, 1024, 600, SWP_NOZORDER);
   back_.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
-  CImageButtonEx quick, hot;
+  CImageButtonEx quick, driver, software;
   ASSERT_TRUE(quick.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(120, 200, 500, 500), &*page_, kTile));
-  ASSERT_TRUE(hot.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(540, 200, 920, 500), &*page_, kTile + 1));
-  for (CImageButtonEx* tile : {&quick, &hot}) {
-    tile->SetBitmapIds(337, 339, 1767, 338, 0);
-    tile->AddTextLine(u"Quick Setup", 1, 20, -1, DT_CENTER, -1, 26, 40, FALSE);
-    tile->AddTextLine(u"Printer and Wi-Fi setup", 1, 80, -1, DT_CENTER, -1, 16, 22, FALSE);
-    tile->AddTextLine(u"Installs:{\\n}PCL driver{\\n}Scan driver", 2, 20, 50, -1, -1, 14, 20, FALSE);
-  }
-  hot.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+  ASSERT_TRUE(driver.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(530, 220, 730, 480), &*page_, 1019));
+  ASSERT_TRUE(software.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(750, 220, 950, 480), &*page_, 1014));
+  quick.SetBitmapIds(337, 339, 1767, 338, 0);
+  quick.AddTextLine(u"Quick Setup", 1, 20, -1, DT_CENTER, -1, 26, 40, FALSE);
+  quick.AddTextLine(u"Printer and Wi-Fi setup", 1, 80, -1, DT_CENTER, -1, 16, 22, FALSE);
+  quick.AddTextLine(u"Installs:{\\n}PCL driver{\\n}Scan driver", 2, 20, 50, -1, -1, 14, 20, FALSE);
+  driver.SetBitmapIds(333, 335, 1766, 334, 0);
+  driver.AddTextLine(u"Install Drivers", 2, 50, -1, DT_CENTER, -1, 16, 22, FALSE);
+  software.SetBitmapIds(314, 316, 1765, 315, 0);
+  software.AddTextLine(u"Install Software", 2, 50, -1, DT_CENTER, -1, 16, 22, FALSE);
+  driver.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
   const std::u16string out = u"C:\\image_buttons.png";
   ASSERT_TRUE(pal::ui::SavePicture(page_.hwnd(), out));
   EXPECT_TRUE(
