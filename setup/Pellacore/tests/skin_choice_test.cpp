@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas.h"
 #include "golden.h"
 #include "pal/mfc/afxwin.h"
 #include "pal/paths.h"
@@ -197,28 +198,21 @@ TEST_F(SkinComboTest, ADisabledComboIsGreyAndItsItemsGetNoBackground) {
   EXPECT_EQ(at(0, client.Height() / 2), CUXComboBox::kDisabledColor);  // the frame
   EXPECT_EQ(at(5, 5), GetSysColor(COLOR_BTNFACE));                     // the field
   // An item drawn while disabled leaves what lies under it.
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP canvas = CreateCompatibleBitmap(screen, 200, 20);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(memory, canvas);
+  pal::test::Canvas canvas(200, 20);
   RECT all{0, 0, 200, 20};
   HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
-  FillRect(memory, &all, green);
+  FillRect(canvas.dc, &all, green);
   DeleteObject(green);
   DRAWITEMSTRUCT item{};
   item.CtlType = ODT_COMBOBOX;
   item.itemID = 0;
   item.itemAction = ODA_DRAWENTIRE;
   item.itemState = ODS_SELECTED;
-  item.hDC = memory;
+  item.hDC = canvas.dc;
   item.rcItem = all;
   combo.DrawItem(&item);
-  EXPECT_EQ(GetPixel(memory, 199, 0), RGB(0, 200, 0));
-  EXPECT_EQ(GetPixel(memory, 0, 19), RGB(0, 200, 0));
-  SelectObject(memory, old);
-  DeleteObject(canvas);
-  DeleteDC(memory);
+  EXPECT_EQ(GetPixel(canvas.dc, 199, 0), RGB(0, 200, 0));
+  EXPECT_EQ(GetPixel(canvas.dc, 0, 19), RGB(0, 200, 0));
 }
 
 TEST_F(SkinComboTest, AnOpenAndADisabledComboMatchTheirGoldenPicture) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas.h"
 #include "lang/Localization.h"
 #include "lang/resource.h"
 #include "pal/mfc/afxcmn.h"
@@ -309,19 +310,16 @@ TEST_F(SkinListTest, AccessPointRowsCentreTheirPictureInTheThirdColumn) {
   // One picture: a red square of 16 x 16.
   CImageList pictures;
   ASSERT_TRUE(pictures.Create(16, 16, ILC_COLOR24, 1, 0));
-  HDC screen = GetDC(nullptr);
-  HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
-  HDC memory = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(memory, red);
-  RECT square{0, 0, 16, 16};
-  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(memory, &square, brush);
-  DeleteObject(brush);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  ASSERT_EQ(ImageList_Add(pictures.m_hImageList, red, nullptr), 0);
-  DeleteObject(red);
+  {
+    pal::test::Canvas red(16, 16);
+    RECT square{0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(red.dc, &square, brush);
+    DeleteObject(brush);
+    SelectObject(red.dc, red.old);
+    ASSERT_EQ(ImageList_Add(pictures.m_hImageList, red.bitmap, nullptr), 0);
+    SelectObject(red.dc, red.bitmap);
+  }
   list.SetImageList(&pictures, LVSIL_SMALL);
   list.AddItem(u"Office", u"-1", {{u"WPA2", u"-1"}, {u"", u"-1"}});
   LVITEMW signal{};
