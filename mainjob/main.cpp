@@ -50,6 +50,7 @@
 #include "ToolTipStep.h"
 #include "SkinMessageBoxStep.h"
 #include "SpecialPagesStep.h"
+#include "NetworkSelectorStep.h"
 #include "SkinControlsStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
@@ -465,6 +466,10 @@ int main(int argc, char** argv) {
         return !line.starts_with("    ") || line.starts_with("    shown:");
       });
       if (!mainjob::RunInstallerStep(samples)) return 1;
+    }
+    {
+      StepListing step(19, "step19-network-selector.txt", OutlineLines());
+      if (!mainjob::RunNetworkSelectorStep(samples)) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

@@ -162,6 +162,24 @@ TEST_F(MessageWaitTest, ASendToAWindowThatGoesWhileTheSenderWaitsAnswersZero) {
   CloseHandle(answered);
 }
 
+// A loop of the caller's own serves what a worker sends while it waits, and
+// gives up when its time runs out.
+TEST_F(MessageWaitTest, PumpUntilServesAWorkersSendsAndGivesUpInTime) {
+  HWND window = Make();
+  std::atomic<int> answered{0};
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) answered += SendMessageW(window, WM_APP, 0, 0) == 0;
+  });
+  EXPECT_TRUE(ui::PumpUntil([&] { return apps_seen == 3; }, 10000));
+  worker.join();
+  EXPECT_EQ(answered, 3);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ui::PumpUntil([] { return false; }, 60));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+  EXPECT_TRUE(ui::PumpUntil([] { return true; }, 0));
+  DestroyWindow(window);
+}
+
 // A worker's progress window: its own loop gives the driver a turn whenever
 // it has nothing to do.
 struct Progress {

@@ -156,6 +156,20 @@ TEST_F(TreeViewTest, ExpansionNotifiesAsWindowsDoes) {
   EXPECT_EQ(Next(tree_, TVGN_CARET, nullptr), finishing_);
 }
 
+// As with Windows' common controls, the tree tells the parent it was made
+// with, also once it has been moved into another window (a scroll frame).
+TEST_F(TreeViewTest, AMovedTreeStillNotifiesTheParentItWasMadeWith) {
+  MakeTree();
+  HWND frame = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 250, 230, GetParent(tree_), nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(frame);
+  SetParent(tree_, frame);
+  ASSERT_EQ(GetParent(tree_), frame);
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_));
+  EXPECT_EQ(Expansions(), (Lines{"TVN_ITEMEXPANDINGW", "TVN_ITEMEXPANDEDW"}));
+  DestroyWindow(frame);
+}
+
 TEST_F(TreeViewTest, NextItemCodesFollowWhatIsShown) {
   MakeTree(TVS_HASBUTTONS | TVS_LINESATROOT, 60);  // three rows a page
   SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(finishing_));

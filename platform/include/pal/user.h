@@ -1289,6 +1289,11 @@ PAL_API void SetIdleTime(DWORD milliseconds);
 // then asks the window to close (a dialog ends with IDCANCEL, another window
 // is destroyed). True when a step ran or input came.
 PAL_API bool Idle(HWND window);
+// A loop of the caller's own while it waits for work of other threads:
+// dispatches the calling thread's messages and serves what other threads
+// send it until `done` holds; false when `milliseconds` of real time pass
+// first.
+PAL_API bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds);
 
 // What a modal window showed when it ended: its class, caption, the result it ended with, whether the driver closed it
 // for want of a step, and each control as it stood.

@@ -1,6 +1,7 @@
 // The static, button, edit and scroll-bar controls of the class library:
 // thin views of the layer's controls.
 #include "handle_map.h"
+#include "pal/mfc/afxext.h"
 #include "pal/mfc/afxwin.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -184,4 +185,44 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   }
   if (pResult) *pResult = TRUE;
   return TRUE;
+}
+
+// The bitmap button.
+
+IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
+
+BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel, UINT nIDBitmapResourceFocus,
+                                UINT nIDBitmapResourceDisabled) {
+  m_bitmap.DeleteObject();
+  m_bitmapSel.DeleteObject();
+  m_bitmapFocus.DeleteObject();
+  m_bitmapDisabled.DeleteObject();
+  if (!nIDBitmapResource || !m_bitmap.LoadBitmap(nIDBitmapResource)) return FALSE;
+  if (nIDBitmapResourceSel) m_bitmapSel.LoadBitmap(nIDBitmapResourceSel);
+  if (nIDBitmapResourceFocus) m_bitmapFocus.LoadBitmap(nIDBitmapResourceFocus);
+  if (nIDBitmapResourceDisabled) m_bitmapDisabled.LoadBitmap(nIDBitmapResourceDisabled);
+  return TRUE;
+}
+
+void CBitmapButton::SizeToContent() {
+  BITMAP info{};
+  if (!m_bitmap.m_hObject || !m_bitmap.GetBitmap(&info)) return;
+  SetWindowPos(nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CBitmapButton::DrawItem(DRAWITEMSTRUCT* lpDIS) {
+  if (!lpDIS) return;
+  CBitmap* bitmap = &m_bitmap;
+  const UINT state = lpDIS->itemState;
+  if ((state & ODS_SELECTED) && m_bitmapSel.m_hObject) bitmap = &m_bitmapSel;
+  else if ((state & ODS_FOCUS) && m_bitmapFocus.m_hObject) bitmap = &m_bitmapFocus;
+  else if ((state & ODS_DISABLED) && m_bitmapDisabled.m_hObject) bitmap = &m_bitmapDisabled;
+  if (!bitmap->m_hObject) return;
+  CDC* dc = CDC::FromHandle(lpDIS->hDC);
+  CDC memory;
+  if (!memory.CreateCompatibleDC(dc)) return;
+  CBitmap* old = memory.SelectObject(bitmap);
+  const RECT& r = lpDIS->rcItem;
+  dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &memory, 0, 0, SRCCOPY);
+  memory.SelectObject(old);
 }

@@ -309,3 +309,128 @@ BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   if (pResult) *pResult = TRUE;
   return TRUE;
 }
+
+// The tree view.
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+
+BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CreateEx(0, WC_TREEVIEWW, u"", dwStyle | WS_CHILD, rect, pParentWnd, nID, nullptr);
+}
+HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCTW* lpInsertStruct) {
+  return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(lpInsertStruct)));
+}
+HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCWSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
+                                UINT nStateMask, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter) {
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = hParent;
+  insert.hInsertAfter = hInsertAfter;
+  insert.item.mask = nMask;
+  insert.item.pszText = const_cast<LPWSTR>(lpszItem);
+  insert.item.iImage = nImage;
+  insert.item.iSelectedImage = nSelectedImage;
+  insert.item.state = nState;
+  insert.item.stateMask = nStateMask;
+  insert.item.lParam = lParam;
+  return InsertItem(&insert);
+}
+HTREEITEM CTreeCtrl::InsertItem(LPCWSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter) {
+  return InsertItem(TVIF_TEXT, lpszItem, 0, 0, 0, 0, 0, hParent, hInsertAfter);
+}
+BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
+  return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(hItem)));
+}
+BOOL CTreeCtrl::DeleteAllItems() { return DeleteItem(TVI_ROOT); }
+BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
+  return static_cast<BOOL>(SendMessage(TVM_EXPAND, nCode, reinterpret_cast<LPARAM>(hItem)));
+}
+BOOL CTreeCtrl::GetItem(TVITEMW* pItem) const {
+  return static_cast<BOOL>(SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+BOOL CTreeCtrl::SetItem(TVITEMW* pItem) {
+  return static_cast<BOOL>(SendMessage(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const {
+  TVITEMW item{};
+  item.mask = TVIF_PARAM;
+  item.hItem = hItem;
+  return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
+}
+BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData) {
+  TVITEMW item{};
+  item.mask = TVIF_PARAM;
+  item.hItem = hItem;
+  item.lParam = static_cast<LPARAM>(dwData);
+  return SetItem(&item);
+}
+UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const {
+  return static_cast<UINT>(SendMessage(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(hItem), nStateMask));
+}
+BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask) {
+  TVITEMW item{};
+  item.mask = TVIF_STATE;
+  item.hItem = hItem;
+  item.state = nState;
+  item.stateMask = nStateMask;
+  return SetItem(&item);
+}
+CString CTreeCtrl::GetItemText(HTREEITEM hItem) const {
+  WCHAR text[1024] = {};
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = hItem;
+  item.pszText = text;
+  item.cchTextMax = 1024;
+  return GetItem(&item) ? CString(text) : CString();
+}
+BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const {
+  TVITEMW item{};
+  item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  item.hItem = hItem;
+  if (!GetItem(&item)) return FALSE;
+  nImage = item.iImage;
+  nSelectedImage = item.iSelectedImage;
+  return TRUE;
+}
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
+  TVITEMW item{};
+  item.mask = TVIF_CHILDREN;
+  item.hItem = hItem;
+  return GetItem(&item) && item.cChildren != 0;
+}
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const {
+  return reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, nCode, reinterpret_cast<LPARAM>(hItem)));
+}
+HTREEITEM CTreeCtrl::GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_CHILD); }
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXT); }
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
+HTREEITEM CTreeCtrl::GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
+BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) {
+  return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hItem)));
+}
+UINT CTreeCtrl::GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT, 0, 0)); }
+BOOL CTreeCtrl::SortChildrenCB(const TVSORTCB* pSort) {
+  return static_cast<BOOL>(SendMessage(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(pSort)));
+}
+CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
+  SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
+              reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr));
+  // The list the tree held before has no object here to answer with.
+  return nullptr;
+}
+HIMAGELIST CTreeCtrl::GetImageList(int nImageListType) const {
+  return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0));
+}
+HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
+  TVHITTESTINFO info{pt, 0, nullptr};
+  auto item = reinterpret_cast<HTREEITEM>(SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+  if (pFlags) *pFlags = info.flags;
+  return item;
+}
+BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const {
+  *reinterpret_cast<HTREEITEM*>(lpRect) = hItem;
+  return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(bTextOnly), reinterpret_cast<LPARAM>(lpRect)));
+}
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem) {
+  return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(hItem)));
+}

@@ -161,3 +161,50 @@ void CFile::Abort() {
   CloseHandle(m_hFile);
   m_hFile = nullptr;
 }
+
+// The folder listing.
+CFileFind::~CFileFind() { Close(); }
+
+void CFileFind::Close() {
+  if (m_hContext && m_hContext != INVALID_HANDLE_VALUE) FindClose(m_hContext);
+  m_hContext = nullptr;
+  m_found = FALSE;
+  m_more = FALSE;
+}
+
+BOOL CFileFind::FindFile(LPCWSTR pstrName, DWORD) {
+  Close();
+  std::u16string pattern = pstrName && *pstrName ? std::u16string(pstrName) : std::u16string(u"*.*");
+  const size_t slash = pattern.find_last_of(u"\\/:");
+  m_strRoot = slash == std::u16string::npos ? CString() : CString(pattern.substr(0, slash + 1).c_str());
+  HANDLE find = FindFirstFileW(pattern.c_str(), &m_next);
+  if (find == INVALID_HANDLE_VALUE) return FALSE;
+  m_hContext = find;
+  m_more = TRUE;
+  return TRUE;
+}
+
+BOOL CFileFind::FindNextFile() {
+  if (!m_hContext || !m_more) return FALSE;
+  m_current = m_next;
+  m_found = TRUE;
+  m_more = FindNextFileW(m_hContext, &m_next);
+  return m_more;
+}
+
+CString CFileFind::GetFileName() const { return m_found ? CString(m_current.cFileName) : CString(); }
+CString CFileFind::GetFilePath() const {
+  if (!m_found) return CString();
+  CString path = m_strRoot;
+  path += m_current.cFileName;
+  return path;
+}
+ULONGLONG CFileFind::GetLength() const {
+  return m_found ? (static_cast<ULONGLONG>(m_current.nFileSizeHigh) << 32) | m_current.nFileSizeLow : 0;
+}
+BOOL CFileFind::IsDots() const {
+  if (!m_found || !IsDirectory()) return FALSE;
+  const std::u16string_view name(m_current.cFileName);
+  return name == u"." || name == u"..";
+}
+BOOL CFileFind::MatchesMask(DWORD dwMask) const { return m_found && (m_current.dwFileAttributes & dwMask) != 0; }

@@ -2,6 +2,7 @@
 // which is a dialog of the layer's own that the driver answers like any
 // other.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -503,6 +504,20 @@ std::vector<Step> Chord(std::initializer_list<UINT> keys) {
   for (UINT k : keys) steps.push_back(KeyDown(k));
   for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) steps.push_back(KeyUp(*it));
   return steps;
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return true;
 }
 
 bool Idle(HWND window) {

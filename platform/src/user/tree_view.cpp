@@ -44,6 +44,9 @@ struct TreeState : ControlState {
   HWND edit = nullptr;
   TreeNode* edit_node = nullptr;
   bool ending_edit = false;
+  // The parent the tree was made with: its notifications go there even
+  // after the tree has been moved into another window.
+  HWND notify_parent = nullptr;
 };
 
 constexpr int kCheckBox = 13;
@@ -54,7 +57,8 @@ HTREEITEM Handle(const TreeNode* node) { return reinterpret_cast<HTREEITEM>(cons
 
 LRESULT Notify(HWND control, NMHDR* header, UINT code) {
   *header = NMHDR{control, static_cast<UINT_PTR>(GetDlgCtrlID(control)), code};
-  HWND parent = GetParent(control);
+  TreeState* s = StateOf(control);
+  HWND parent = s && s->notify_parent && IsWindow(s->notify_parent) ? s->notify_parent : GetParent(control);
   return parent ? SendMessageW(parent, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header)) : 0;
 }
 
@@ -571,6 +575,9 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* s = StateOf(window);
   if (!s) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
+    case WM_CREATE:
+      s->notify_parent = GetParent(window);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT:

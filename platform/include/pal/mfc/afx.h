@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pal/export.h"
+#include "pal/files.h"
 #include "pal/mfc/afxstr.h"
 #include "pal/mfc/afxwin.h"  // CException
 #include "pal/types.h"
@@ -94,4 +95,37 @@ class PAL_API CFile {
  private:
   [[noreturn]] void ThrowLastError() const;
   CString m_strFileName;
+};
+
+// A folder's listing through FindFirstFileW and FindNextFileW. FindFile
+// starts the search; each FindNextFile then steps to the next entry and
+// answers FALSE once the entry it stepped to is the last one (whose details
+// are still there to read).
+class PAL_API CFileFind : public CObject {
+ public:
+  CFileFind() = default;
+  ~CFileFind() override;
+
+  // A pattern ("C:\Data\*.*"); null is "*.*" in the current folder.
+  virtual BOOL FindFile(LPCWSTR pstrName = nullptr, DWORD dwUnused = 0);
+  virtual BOOL FindNextFile();
+  void Close();
+
+  CString GetFileName() const;
+  CString GetFilePath() const;
+  CString GetRoot() const { return m_strRoot; }
+  ULONGLONG GetLength() const;
+  BOOL IsDots() const;
+  BOOL IsDirectory() const { return MatchesMask(FILE_ATTRIBUTE_DIRECTORY); }
+  BOOL IsHidden() const { return MatchesMask(FILE_ATTRIBUTE_HIDDEN); }
+  BOOL IsReadOnly() const { return MatchesMask(FILE_ATTRIBUTE_READONLY); }
+  virtual BOOL MatchesMask(DWORD dwMask) const;
+
+ private:
+  HANDLE m_hContext = nullptr;
+  BOOL m_found = FALSE;  // an entry has been stepped to
+  BOOL m_more = FALSE;   // the search holds one more entry in m_next
+  WIN32_FIND_DATAW m_current{};
+  WIN32_FIND_DATAW m_next{};
+  CString m_strRoot;  // the pattern's folder, with its backslash
 };
