@@ -448,7 +448,9 @@ TEST_F(ScreenGdiTest, MappingViewportAndClipCallsOfTheTextMode) {
   for (const Case& c : pixels) {
     SCOPED_TRACE(c.x);
     EXPECT_EQ(SetPixelV(canvas.dc, c.x, c.y, kRed), c.set);
-    if (c.set) EXPECT_EQ(GetPixel(canvas.dc, c.x, c.y), kRed);
+    if (c.set) {
+      EXPECT_EQ(GetPixel(canvas.dc, c.x, c.y), kRed);
+    }
   }
 }
 
