@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "BitmapCtrl.h"
+#include "IconCtrl.h"
+#include "ListBox.h"
 #include "StaticText.h"
 #include "constraints/CstResults.h"
 
@@ -18,9 +21,9 @@ CCtrlBase* CCtrCreator::CreateControlByName(const std::string& /*name*/, HWND /*
   return nullptr;
 }
 
-// Kinds whose classes come with their own controls (combo, list and edit
-// boxes, buttons, pictures, icons, time, slider and tree controls) answer
-// null until those classes are built.
+// Kinds whose classes come with their own controls (combo and edit boxes,
+// buttons, time, slider and tree controls) answer null until those classes
+// are built.
 CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog, const std::string& parentName) {
   switch (dataMgr_.GetLayoutTypeID(name)) {
     case 5:
@@ -31,12 +34,26 @@ CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog
       return new CStaticTextTitle(uiInfo_, dataMgr_, dialog, name, parentName, 3);
     case 8:
       return new CStaticTextDescription(uiInfo_, dataMgr_, dialog, name, parentName, 0);
+    case 11:
+      return new CListBox(uiInfo_, dataMgr_, dialog, name);
     case kLayoutEditBox:
       return CreateEditBox(name, dialog);
+    case 20:
+      return new CBitmapCtrl(uiInfo_, dataMgr_, dialog, name);
     case kLayoutClickBitmap:
-      // ChooseClickBitmap picks among the picture classes, which come with
-      // the picture controls.
+      switch (ChooseClickBitmap(name)) {
+        case ClickBitmapKind::Action:
+          return new CActionBitmap(uiInfo_, dataMgr_, dialog, name);
+        case ClickBitmapKind::SelectOption:
+          return new CSelectOptionBitmap(uiInfo_, dataMgr_, dialog, name);
+        case ClickBitmapKind::Click:
+          return new CClickBitmap(uiInfo_, dataMgr_, dialog, name);
+      }
       return nullptr;
+    case 22:
+      return new CIconCtrl(uiInfo_, dataMgr_, dialog, name);
+    case 23:
+      return new CClickIconCtrl(uiInfo_, dataMgr_, dialog, name, 8, 8);
     case 32:
       return new CStaticControl(uiInfo_, dataMgr_, dialog, name, 3);
     default:

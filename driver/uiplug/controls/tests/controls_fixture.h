@@ -29,12 +29,14 @@
 namespace controls_test {
 
 // A constraint handler that answers the feature and option levels it is
-// given and counts the changes it is asked to decide.
+// given and counts the changes it is asked to decide; given a model's own
+// handler, that handler carries the changes out.
 class LevelHandler : public Kvpf::ICstHandler {
  public:
   std::map<std::string, Kvpf::ConstraintLevel> features;
   std::vector<Kvpf::CstRecord> options;  // feature, option, level
   int actions = 0;
+  Kvpf::ICstHandler* changes = nullptr;
 
   bool GetConstrainedFeatures(void*, DWORD, Kvpf::CCstFeaturesInfo&) override { return false; }
   bool GetHiddenFeatures(Kvpf::CCstFeaturesInfo**) override { return false; }
@@ -59,9 +61,10 @@ class LevelHandler : public Kvpf::ICstHandler {
     return it == features.end() ? Kvpf::kCstNormal : it->second;
   }
   bool EvaluateMacro(const std::string&, const std::string&, std::vector<std::string>&) override { return false; }
-  Kvpf::CConstraintAction* CreateAction(const std::string&, const std::string&, Kvpf::CWhyCstInfo&) override {
+  Kvpf::CConstraintAction* CreateAction(const std::string& feature, const std::string& option,
+                                        Kvpf::CWhyCstInfo& why) override {
     ++actions;
-    return nullptr;
+    return changes ? changes->CreateAction(feature, option, why) : nullptr;
   }
   Kvpf::CCstDMM* GetCstDMM() override { return nullptr; }
   bool IsSelectableLevel(Kvpf::ConstraintLevel level) override { return !Kvpf::IsNonSelectableLevel(level); }
