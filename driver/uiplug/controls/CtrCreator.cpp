@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "BitmapCtrl.h"
+#include "Button.h"
+#include "ComboBox.h"
 #include "IconCtrl.h"
 #include "ListBox.h"
+#include "Menu.h"
 #include "StaticText.h"
 #include "constraints/CstResults.h"
 
@@ -21,9 +24,8 @@ CCtrlBase* CCtrCreator::CreateControlByName(const std::string& /*name*/, HWND /*
   return nullptr;
 }
 
-// Kinds whose classes come with their own controls (combo and edit boxes,
-// buttons, time, slider and tree controls) answer null until those classes
-// are built.
+// Kinds whose classes come with their own controls (edit boxes, time,
+// slider and tree controls) answer null until those classes are built.
 CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog, const std::string& parentName) {
   switch (dataMgr_.GetLayoutTypeID(name)) {
     case 5:
@@ -34,10 +36,16 @@ CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog
       return new CStaticTextTitle(uiInfo_, dataMgr_, dialog, name, parentName, 3);
     case 8:
       return new CStaticTextDescription(uiInfo_, dataMgr_, dialog, name, parentName, 0);
+    case 9:
+      return new CComboBox(uiInfo_, dataMgr_, dialog, name);
+    case 10:
+      return new CIconicComboBox(uiInfo_, dataMgr_, dialog, name);
     case 11:
       return new CListBox(uiInfo_, dataMgr_, dialog, name);
     case kLayoutEditBox:
       return CreateEditBox(name, dialog);
+    case 14:
+      return new CButton(uiInfo_, dataMgr_, dialog, name, parentName);
     case 20:
       return new CBitmapCtrl(uiInfo_, dataMgr_, dialog, name);
     case kLayoutClickBitmap:
@@ -94,21 +102,40 @@ bool CCtrCreator::IsMenuItemShown(const std::string& name) {
   return dataMgr_.GetFeatureConstraintLevel(feature) != kCstHide;
 }
 
-// The menus and their entries come with the menus; IsMenuItemShown is the
-// rule both paths apply to a menu item.
+// The entry is set up before it is handed over: a menu that is not hidden
+// builds its own item and its children, any other entry its items.
 CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int type, const std::string& name, WORD commandId) {
-  if (CMenuEntry* entry = CreateMenuEntryByName(dialog, type, name, commandId)) return entry;
-  return CreateMenuEntryByType(dialog, type, name, commandId);
+  CMenuEntry* entry = CreateMenuEntryByName(dialog, type, name, commandId);
+  if (!entry) entry = CreateMenuEntryByType(dialog, type, name, commandId);
+  if (entry) entry->Populate();
+  return entry;
 }
 
+// The menus and menu items bound to classes of their own by name come with
+// their features; until then every name goes by its type.
 CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND /*dialog*/, int /*type*/, const std::string& /*name*/,
                                                WORD /*commandId*/) {
   return nullptr;
 }
 
-CMenuEntry* CCtrCreator::CreateMenuEntryByType(HWND /*dialog*/, int /*type*/, const std::string& /*name*/,
-                                               WORD /*commandId*/) {
-  return nullptr;
+CMenuEntry* CCtrCreator::CreateMenuEntryByType(HWND dialog, int type, const std::string& name, WORD commandId) {
+  switch (type) {
+    case kLayoutMenu:
+      return new CMenu(uiInfo_, dataMgr_, dialog, name, commandId);
+    case kLayoutMenuItem: {
+      if (!IsMenuItemShown(name)) return nullptr;
+      std::string feature;
+      dataMgr_.GetLayoutFeature(name, feature);
+      std::vector<std::string> action;
+      if (dataMgr_.GetFeatureAttributeValues(feature, "*Action:", action) == S_OK)
+        return new CMenuAction(uiInfo_, dataMgr_, dialog, name, commandId);
+      return new CMenuItems(uiInfo_, dataMgr_, dialog, name, commandId);
+    }
+    case kLayoutMenuSeparator:
+      return new CMenuSeparator(uiInfo_, dataMgr_, dialog, name, commandId);
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace Kvpf

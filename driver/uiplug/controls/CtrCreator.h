@@ -13,11 +13,13 @@
 
 namespace Kvpf {
 
-// The menu entries come with the menus; until then none is made.
 class CMenuEntry;
 
 // Layout element types the creator knows.
+inline constexpr int kLayoutComboBox = 9;
+inline constexpr int kLayoutIconicComboBox = 10;
 inline constexpr int kLayoutEditBox = 12;
+inline constexpr int kLayoutButton = 14;
 inline constexpr int kLayoutClickBitmap = 21;
 inline constexpr int kLayoutMenu = 26;
 inline constexpr int kLayoutMenuItem = 27;

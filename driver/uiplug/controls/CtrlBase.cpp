@@ -4,6 +4,10 @@
 #include <list>
 #include <new>
 
+#include "CtrlSupport.h"
+#include "DspCreator.h"
+#include "Menu.h"
+#include "UICommand.h"
 #include "ToolTip.h"
 #include "constraints/CstMessage.h"
 #include "features/FeatureHelpers.h"
@@ -38,25 +42,13 @@ std::string FirstValue(IDataMgr& data, const std::string& feature, const char* a
   return values.front();
 }
 
-// The id a layout attribute gives the control; 0 when the layout gives none.
-int LayoutId(IDataMgr& data, const std::string& name, const char* attribute) {
-  try {
-    std::u16string library;
-    DWORD number = 0;
-    if (data.GetLayoutResource(name, attribute, library, number)) return static_cast<int>(number);
-  } catch (const std::exception&) {
-    // A name the layout does not hold gives the control no window.
-  }
-  return 0;
-}
-
 }  // namespace
 
 CCtrlBase::CCtrlBase(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name, int textId)
     : uiInfo_(uiInfo), dataMgr_(dataMgr), dialog_(dialog), name_(name), textId_(textId) {
-  ctrlId_ = LayoutId(dataMgr_, name_, "Resource");
+  ctrlId_ = GetLayoutItemId(dataMgr_, name_, "Resource");
   if (ctrlId_) ctrlWindow_ = GetDlgItem(dialog_, ctrlId_);
-  titleId_ = LayoutId(dataMgr_, name_, "Title");
+  titleId_ = GetLayoutItemId(dataMgr_, name_, "Title");
   if (titleId_) titleWindow_ = GetDlgItem(dialog_, titleId_);
   InterlockedIncrement(&g_liveControls);
 }
@@ -309,11 +301,14 @@ LRESULT CCtrlBase::OnHelp(CMsgInfo& /*msg*/) {
   return 0;
 }
 
-LRESULT CCtrlBase::OnContextMenu(CMsgInfo& /*msg*/) {
+LRESULT CCtrlBase::OnContextMenu(CMsgInfo& msg) {
   std::string topic;
   GetHelpTopic(topic);
-  // The help context menu is made by the menus of the display objects.
-  return 0;
+  if (topic.empty()) return 0;
+  CContextMenu menu(uiInfo_, dataMgr_, dialog_, "MN_ContextMenu", 1, topic);
+  menu.BuildEntries();
+  const POINT point{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+  return menu.TrackPopup(point) ? 1 : 0;
 }
 
 bool CCtrlBase::IsUseToolTip() {
@@ -343,10 +338,17 @@ LRESULT CCtrlBase::OpenOptionDialog(int optionIndex) {
   return OpenDialog(values[1]);
 }
 
-LRESULT CCtrlBase::OpenDialog(const std::string& /*dialogName*/) {
-  // Dialog display objects are made by the display-object factory, which
-  // answers none here: as for a name that is no dialog.
-  return 0;
+LRESULT CCtrlBase::OpenDialog(const std::string& dialogName) {
+  CDspCreator creator;
+  std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(uiInfo_, dataMgr_, uiInfo_.permission, dialogName));
+  if (!dialog) return 0;
+  dialog->SetParentWindow(dialog_);
+  if (dialogName == "DLG_D002_SecurePrint" || dialogName == "DLG_D003_SamplePrint" ||
+      dialogName == "DLG_D047_CreateBackgroundForm")
+    return static_cast<LRESULT>(CUICmd_OpenDlg_JobType(dialog.get(), dataMgr_, dialogName).Execute());
+  if (dialogName == "DLG_D052_CustomForm" || dialogName == "DLG_D007_AdvancedPaperSelection")
+    return static_cast<LRESULT>(CUICmd_OpenDlg_CustomPaperSize(dialog.get(), dataMgr_, ctrlWindow_).Execute());
+  return static_cast<LRESULT>(CUICmd_OpenDlg(dialog.get(), dataMgr_).Execute());
 }
 
 void CCtrlBase::MoveByDialogUnits(SIZE offset, HWND window) {

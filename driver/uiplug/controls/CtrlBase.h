@@ -95,7 +95,8 @@ class CCtrlBase {
   // Moves the window left and up by a count of dialog units.
   virtual void MoveByDialogUnits(SIZE offset, HWND window);
   virtual void GetHelpTopic(std::string& out);
-  // Finished with the display objects and commands that open dialogs.
+  // The dialog an option's "*Action:" names, and a dialog by its layout
+  // name, each run by its dialog command.
   virtual LRESULT OpenOptionDialog(int optionIndex);
   virtual LRESULT OpenDialog(const std::string& dialogName);
   virtual void SetTitleFont();

@@ -1,6 +1,7 @@
 #include "CtrlSupport.h"
 
 #include <cstdarg>
+#include <exception>
 #include <string>
 
 #include "pal/strings.h"
@@ -101,6 +102,27 @@ bool GetOptionCustomName(IDataMgr& dataMgr, const std::string& option, std::u16s
   if (dataMgr.GetValueW(option + "_CustomName", value) != S_OK || value.empty()) return false;
   out = value;
   return true;
+}
+
+}  // namespace Kvpf
+
+namespace Kvpf {
+
+HMODULE GetLayoutResourceModule(IDataMgr& dataMgr, UINT id, UINT type) {
+  std::u16string libraries;
+  if (!dataMgr.GetDefaultResourceDll("Layout", libraries)) return nullptr;
+  return dataMgr.FindResourceModule(libraries, id, type, 0);
+}
+
+int GetLayoutItemId(IDataMgr& dataMgr, const std::string& name, const char* attribute) {
+  try {
+    std::u16string library;
+    DWORD number = 0;
+    if (dataMgr.GetLayoutResource(name, attribute, library, number)) return static_cast<int>(number);
+  } catch (const std::exception&) {
+    // A name the layout does not hold gives no item.
+  }
+  return 0;
 }
 
 }  // namespace Kvpf

@@ -46,3 +46,14 @@ int FormatString256(WCHAR (&out)[256], const WCHAR* format, ...);
 bool GetOptionCustomName(IDataMgr& dataMgr, const std::string& option, std::u16string& out);
 
 }  // namespace Kvpf
+
+namespace Kvpf {
+
+// The module of the layout's resource libraries (the layout node "Layout")
+// that holds the resource; null when none does.
+HMODULE GetLayoutResourceModule(IDataMgr& dataMgr, UINT id, UINT type);
+// The dialog item id a layout attribute ("Resource", "Title") gives the
+// element; 0 when the layout gives none or does not hold the name.
+int GetLayoutItemId(IDataMgr& dataMgr, const std::string& name, const char* attribute);
+
+}  // namespace Kvpf

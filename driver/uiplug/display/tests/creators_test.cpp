@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Button.h"
+#include "ComboBox.h"
 #include "CtrCreator.h"
 #include "DspCreator.h"
 #include "DspNamed.h"
+#include "Menu.h"
 #include "StaticText.h"
 #include "controls_fixture.h"
 
@@ -83,6 +86,14 @@ const char kExtra[] = R"(
     {
         *Feature: Staple
     }
+    *IconicComboBox: KIND_Iconic
+    {
+        *Feature: Staple
+    }
+    *PushButton: KIND_Button
+    {
+        *Feature: ActionTwo
+    }
     *EditBox: KIND_EditText
     {
         *Feature: EditText
@@ -123,6 +134,10 @@ const char kExtra[] = R"(
         *Feature: InputBin
     }
     *MenuSeparator: MS_Kinds
+    *MenuItem: MI_Kinds_Action
+    {
+        *Feature: ActionOne
+    }
 }
 *Tab: tab_t003_paperoutput
 {
@@ -157,9 +172,11 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_Title", &typeid(CStaticTextTitle), 3},
       {"KIND_Description", &typeid(CStaticTextDescription), 0},
       {"KIND_Control", &typeid(CStaticControl), 3},
-      // The combo boxes, edit boxes, pictures and radio buttons come with
-      // their own controls.
-      {"KIND_Combo", nullptr, 0},
+      {"KIND_Combo", &typeid(CComboBox), 3},
+      {"KIND_Iconic", &typeid(CIconicComboBox), 3},
+      {"KIND_Button", &typeid(CButton), 0},
+      // The edit boxes, pictures and radio buttons come with their own
+      // controls.
       {"KIND_EditText", nullptr, 0},
       {"KIND_ActionTwo", nullptr, 0},
       {"KIND_Radios", nullptr, 0},
@@ -183,6 +200,9 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
     EXPECT_EQ(control->GetName(), c.name);
     if (auto* text = dynamic_cast<CStaticText*>(control.get())) {
       EXPECT_EQ(text->GetParentName(), "DLG_D098_Kinds");
+    }
+    if (auto* button = dynamic_cast<CButton*>(control.get())) {
+      EXPECT_EQ(button->GetGroupName(), "DLG_D098_Kinds");
     }
   }
 }
@@ -243,6 +263,41 @@ TEST_F(Creators, AMenuItemOfAHiddenFeatureIsNotShown) {
   ICstHandler* before = Data().GetCstHandler();
   Data().SetCstHandler(&levels);
   EXPECT_FALSE(creator.IsMenuItemShown("MI_InputBin"));
+  Data().SetCstHandler(before);
+}
+
+// Menu entries by type: a menu, an item per option or an item that runs the
+// feature's action, a separator; an item of a hidden feature gives none,
+// whatever the name says of its kind.
+TEST_F(Creators, MenuEntriesComeFromTheirLayoutType) {
+  CCtrCreator creator(ui_, Data());
+  struct Case {
+    int type;
+    const char* name;
+    const std::type_info* kind;  // null: no entry
+  };
+  const Case cases[] = {
+      {kLayoutMenu, "MN_Kinds", &typeid(CMenu)},
+      {kLayoutMenu, "MI_InputBin", &typeid(CMenu)},
+      {kLayoutMenuItem, "MI_InputBin", &typeid(CMenuItems)},
+      {kLayoutMenuItem, "MI_Kinds_Action", &typeid(CMenuAction)},
+      {kLayoutMenuSeparator, "MS_Kinds", &typeid(CMenuSeparator)},
+      {kLayoutComboBox, "KIND_Combo", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CMenuEntry> entry(creator.CreateMenuEntry(nullptr, c.type, c.name, 1));
+    if (!c.kind) {
+      EXPECT_EQ(entry, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(entry, nullptr) << c.name;
+    EXPECT_EQ(typeid(*entry), *c.kind) << c.name;
+  }
+  LevelHandler levels;
+  levels.features["InputBin"] = kCstHide;
+  ICstHandler* before = Data().GetCstHandler();
+  Data().SetCstHandler(&levels);
+  EXPECT_EQ(std::unique_ptr<CMenuEntry>(creator.CreateMenuEntry(nullptr, kLayoutMenuItem, "MI_InputBin", 1)), nullptr);
   Data().SetCstHandler(before);
 }
 
