@@ -9,6 +9,7 @@
 #include "ListBox.h"
 #include "Menu.h"
 #include "StaticText.h"
+#include "TrayPaperMenu.h"
 #include "constraints/CstResults.h"
 
 namespace Kvpf {
@@ -111,10 +112,11 @@ CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int type, const std::strin
   return entry;
 }
 
-// The menus and menu items bound to classes of their own by name come with
-// their features; until then every name goes by its type.
-CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND /*dialog*/, int /*type*/, const std::string& /*name*/,
-                                               WORD /*commandId*/) {
+// The menus and menu items bound to classes of their own by name; the
+// others come with their features and go by their type until then.
+CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND dialog, int type, const std::string& name, WORD commandId) {
+  if (type != kLayoutMenuItem || !IsMenuItemShown(name)) return nullptr;
+  if (name == "MI_PaperInDevice") return new CMenuItems_PaperInDevice(uiInfo_, dataMgr_, dialog, name, commandId);
   return nullptr;
 }
 

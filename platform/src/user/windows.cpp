@@ -283,6 +283,7 @@ void RegisterSystemClasses() {
     RegisterClassInternal(dialog, true);
     RegisterStandardControls();
     RegisterCommonControls();
+    RegisterMenuClass();
   });
 }
 
