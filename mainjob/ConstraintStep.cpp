@@ -21,6 +21,7 @@
 #include "model/DeviceModelMgr.h"
 #include "DisplaysPicture.h"
 #include "PrintDetailsPicture.h"
+#include "TrayFinishingPicture.h"
 #include "Report.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -314,6 +315,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureRefusal(data, mgr, handler.get(), description);
       PictureControls();
       PicturePrintDetails(data, mgr, description);
+      PictureTrayFinishing(data, mgr, description);
       PictureDisplays(data, mgr, description);
     }
   }

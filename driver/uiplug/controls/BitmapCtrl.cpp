@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "OwnWindow.h"
 #include "constraints/CstMessage.h"
 #include "pal/gdi.h"
 #include "pal/resources.h"
@@ -46,11 +47,7 @@ CBitmapCtrl::CBitmapCtrl(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, 
 }
 
 CBitmapCtrl::~CBitmapCtrl() {
-  HWND window = GetCtrlWindow();
-  if (previousProc_ && window && IsWindow(window)) {
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  }
+  RestoreOwnWindow(GetCtrlWindow(), previousProc_);
   DeleteDcAndBitmap(backgroundDC_, backgroundBitmap_, backgroundOld_);
   ClearOverlays();
 }
@@ -96,15 +93,8 @@ LRESULT CBitmapCtrl::OnPaint(CMsgInfo& /*msg*/) {
 }
 
 void CBitmapCtrl::GetRectInDialog(RECT& out) {
-  out = RECT{};
-  HWND window = GetCtrlWindow();
-  if (!window) return;
-  GetWindowRect(window, &out);
-  POINT corners[2] = {{out.left, out.top}, {out.right, out.bottom}};
-  ScreenToClient(GetDialog(), &corners[0]);
-  ScreenToClient(GetDialog(), &corners[1]);
-  out = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-  if (IsImageMixed()) return;
+  out = WindowRectInDialog(GetCtrlWindow(), GetDialog());
+  if (!GetCtrlWindow() || IsImageMixed()) return;
   out.right = std::max(out.right, out.left + minWidth_);
   out.bottom = std::max(out.bottom, out.top + minHeight_);
 }
@@ -112,7 +102,7 @@ void CBitmapCtrl::GetRectInDialog(RECT& out) {
 LRESULT CBitmapCtrl::Redraw() {
   RECT rect{};
   GetRectInDialog(rect);
-  return RedrawWindow(GetDialog(), &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+  return RedrawInDialog(GetDialog(), rect);
 }
 
 bool CBitmapCtrl::CreateMaskedBitmap(HMODULE module, int id, MaskedBitmap& out) {
@@ -169,21 +159,7 @@ void CBitmapCtrl::FreeMaskedBitmap(MaskedBitmap& record) {
 void CBitmapCtrl::SubclassWindow() {
   HWND window = GetCtrlWindow();
   if (previousProc_ || !window) return;
-  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  previousProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CBitmapCtrl::PictureProc)));
-}
-
-LRESULT CBitmapCtrl::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CBitmapCtrl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  CMsgInfo msg(message, wParam, lParam, self->GetDialog());
-  try {
-    return self->WindowProc(msg);
-  } catch (const std::exception&) {
-    // A layout the picture cannot read leaves the message to the window.
-    return self->previousProc_ ? CallWindowProcW(self->previousProc_, window, message, wParam, lParam) : 0;
-  }
+  previousProc_ = SubclassOwnWindow(window, this, &OwnWindowProc<CBitmapCtrl>);
 }
 
 LRESULT CBitmapCtrl::CallPreviousProc(CMsgInfo& msg) {
@@ -381,10 +357,7 @@ void CBitmapCtrl::Blit(HDC dc, int destWidth, int destHeight, HDC srcDC, int src
 LRESULT CClickBitmap::OnInitDialog(LPARAM arg) {
   // The static control's class answers no double clicks: two quick clicks
   // are two clicks.
-  if (HWND window = GetCtrlWindow()) {
-    const ULONG_PTR style = GetClassLongPtrW(window, GCL_STYLE);
-    SetClassLongPtrW(window, GCL_STYLE, static_cast<LONG_PTR>(style & ~static_cast<ULONG_PTR>(CS_DBLCLKS)));
-  }
+  DisableClassDoubleClicks(GetCtrlWindow());
   return UpdateState(arg);
 }
 
@@ -404,8 +377,7 @@ LRESULT CClickBitmap::WindowProc(CMsgInfo& msg) {
 }
 
 LRESULT CClickBitmap::OnSetCursor(CMsgInfo& /*msg*/) {
-  HWND window = GetCtrlWindow();
-  if (window && IsWindowEnabled(window) && IsWindowVisible(window)) SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  SetHandOver(GetCtrlWindow());
   return 1;
 }
 

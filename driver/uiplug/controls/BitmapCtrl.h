@@ -79,8 +79,7 @@ class CBitmapCtrl : public CCtrlBase {
   int GetMinWidth() const { return minWidth_; }
   int GetMinHeight() const { return minHeight_; }
 
-  // The procedure the picture's static control runs while subclassed.
-  static LRESULT PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  WNDPROC GetPreviousProc() const { return previousProc_; }
 
  protected:
   // The two "*Bitmap:" values (module name, id) of the selected option, or

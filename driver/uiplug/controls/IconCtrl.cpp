@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "OwnWindow.h"
 #include "ToolTip.h"
 #include "constraints/CstMessage.h"
 #include "pal/controls.h"
@@ -22,13 +23,7 @@ HMODULE LayoutIconModule(IDataMgr& data, int id) {
 
 }  // namespace
 
-CIconCtrl::~CIconCtrl() {
-  HWND window = GetCtrlWindow();
-  if (previousProc_ && window && IsWindow(window)) {
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  }
-}
+CIconCtrl::~CIconCtrl() { RestoreOwnWindow(GetCtrlWindow(), previousProc_); }
 
 bool CIconCtrl::Initialize(CToolTip* toolTip) {
   SetToolTip(toolTip);
@@ -65,20 +60,7 @@ LRESULT CIconCtrl::OnGetToolTipText(CMsgInfo& msg) {
 void CIconCtrl::SubclassWindow() {
   HWND window = GetCtrlWindow();
   if (previousProc_ || !window) return;
-  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  previousProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CIconCtrl::IconProc)));
-}
-
-LRESULT CIconCtrl::IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CIconCtrl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wParam, lParam);
-  CMsgInfo msg(message, wParam, lParam, self->GetDialog());
-  try {
-    return self->WindowProc(msg);
-  } catch (const std::exception&) {
-    return self->previousProc_ ? CallWindowProcW(self->previousProc_, window, message, wParam, lParam) : 0;
-  }
+  previousProc_ = SubclassOwnWindow(window, this, &OwnWindowProc<CIconCtrl>);
 }
 
 LRESULT CIconCtrl::WindowProc(CMsgInfo& msg) {
@@ -123,21 +105,12 @@ void CIconCtrl::DrawIcon(HMODULE library, HDC dc, int id, POINT position, SIZE s
   DrawIconEx(dc, at.x, at.y, icon, extent.x, extent.y, 0, nullptr, DI_NORMAL);
 }
 
-void CIconCtrl::GetCtrlRectInDialog(RECT& out) {
-  out = RECT{};
-  HWND window = GetCtrlWindow();
-  if (!window) return;
-  GetWindowRect(window, &out);
-  POINT corners[2] = {{out.left, out.top}, {out.right, out.bottom}};
-  ScreenToClient(GetDialog(), &corners[0]);
-  ScreenToClient(GetDialog(), &corners[1]);
-  out = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
+void CIconCtrl::GetCtrlRectInDialog(RECT& out) { out = WindowRectInDialog(GetCtrlWindow(), GetDialog()); }
 
 LRESULT CIconCtrl::Redraw() {
   RECT rect{};
   GetCtrlRectInDialog(rect);
-  return RedrawWindow(GetDialog(), &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+  return RedrawInDialog(GetDialog(), rect);
 }
 
 // ---------------------------------------------------------------- click icon
@@ -149,12 +122,7 @@ LRESULT CClickIconCtrl::OnInitDialog(LPARAM arg) {
   return result;
 }
 
-void CClickIconCtrl::DisableDoubleClicks() {
-  HWND window = GetCtrlWindow();
-  if (!window) return;
-  const ULONG_PTR style = GetClassLongPtrW(window, GCL_STYLE);
-  SetClassLongPtrW(window, GCL_STYLE, static_cast<LONG_PTR>(style & ~static_cast<ULONG_PTR>(CS_DBLCLKS)));
-}
+void CClickIconCtrl::DisableDoubleClicks() { DisableClassDoubleClicks(GetCtrlWindow()); }
 
 LRESULT CClickIconCtrl::WindowProc(CMsgInfo& msg) {
   switch (msg.message) {
@@ -181,8 +149,7 @@ LRESULT CClickIconCtrl::WindowProc(CMsgInfo& msg) {
 }
 
 LRESULT CClickIconCtrl::OnSetCursor(CMsgInfo& /*msg*/) {
-  HWND window = GetCtrlWindow();
-  if (window && IsWindowEnabled(window) && IsWindowVisible(window)) SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  SetHandOver(GetCtrlWindow());
   return 1;
 }
 

@@ -55,7 +55,7 @@ class CIconCtrl : public CCtrlBase {
   int GetBackIconId() const { return backIconId_; }
   const std::u16string& GetTipText() const { return tipText_; }
 
-  static LRESULT IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  WNDPROC GetPreviousProc() const { return previousProc_; }
 
  private:
   WNDPROC previousProc_ = nullptr;

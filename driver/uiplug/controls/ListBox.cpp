@@ -1,5 +1,6 @@
 #include "ListBox.h"
 
+#include "OwnWindow.h"
 #include "constraints/CstMessage.h"
 #include "pal/gdi.h"
 #include "pal/resources.h"
@@ -80,22 +81,11 @@ LRESULT CListBox::OnDrawItem(DRAWITEMSTRUCT* drawItem) {
 }
 
 void CListBox::SetItemTextColor(const DRAWITEMSTRUCT& drawItem, COLORREF& previous) {
-  previous = GetTextColor(drawItem.hDC);
-  if (drawItem.itemState & ODS_DISABLED)
-    SetTextColor(drawItem.hDC, GetSysColor(COLOR_GRAYTEXT));
-  else if (drawItem.itemState & ODS_SELECTED)
-    SetTextColor(drawItem.hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  SetOwnerDrawTextColor(drawItem, previous);
 }
 
 void CListBox::FillItemBackground(const DRAWITEMSTRUCT& drawItem, COLORREF& previous) {
-  previous = GetBkColor(drawItem.hDC);
-  COLORREF fill = previous;
-  if (drawItem.itemState & ODS_SELECTED)
-    fill = GetSysColor(drawItem.itemState & ODS_DISABLED ? COLOR_BTNFACE : COLOR_HIGHLIGHT);
-  HBRUSH brush = CreateSolidBrush(fill);
-  if (!brush) return;
-  FillRect(drawItem.hDC, &drawItem.rcItem, brush);
-  DeleteObject(brush);
+  FillOwnerDrawBackground(drawItem, previous);
 }
 
 void CListBox::DrawItemIcon(const DRAWITEMSTRUCT& drawItem) {

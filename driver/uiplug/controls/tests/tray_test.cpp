@@ -33,12 +33,45 @@ namespace ui = pal::ui;
 
 using Settings = std::map<std::string, std::string>;
 
+// The paper colours the trays report, and a paper type whose name notes its
+// weight, for a model that names them.
+const char kPaperColours[] = R"(
+*Feature: PaperColor
+{
+    *Name: "Paper Colour"
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *DefaultOption: White
+    *Option: White
+    {
+        *Name: "White"
+    }
+    *Option: Blue
+    {
+        *Name: "Blue"
+    }
+    *Option: Yellow
+    {
+        *Name: "Yellow"
+    }
+}
+)";
+
+// The sample model with its paper colours; its heavy paper's name notes
+// the weight.
+class TrayModel : public Model {
+ public:
+  explicit TrayModel(const std::string& extra = "") : Model(kPaperColours + extra) {
+    Data().option_names[{"PaperType", "Thick"}] = u"Heavyweight 1 (106-163 g/m2)";
+  }
+};
+
 // ---------------------------------------------------------------- texts
 
 class TrayTexts : public pal::test::SandboxTest {
  protected:
   UIInfo ui_;
-  Model model_;
+  TrayModel model_;
 };
 
 TEST_F(TrayTexts, BracketsGoAroundNotesAndOnlyAroundWeightsForTypes) {
@@ -65,7 +98,8 @@ TEST_F(TrayTexts, BracketsGoAroundNotesAndOnlyAroundWeightsForTypes) {
 // A paper-size name keeps its note only where another visible size has the
 // same name without it.
 TEST_F(TrayTexts, ASizeNameKeepsItsNoteOnlyWhereAnotherSizeSharesTheName) {
-  model_.Data().option_names = {{{"PaperSize", "A3"}, u"A4 (Wide)"}, {{"PaperSize", "Letter"}, u"Letter (Note)"}};
+  model_.Data().option_names[{"PaperSize", "A3"}] = u"A4 (Wide)";
+  model_.Data().option_names[{"PaperSize", "Letter"}] = u"Letter (Note)";
   std::u16string list;
   MakePaperSizeDisplayList(list, model_.Data());
   EXPECT_EQ(list, u"|A4|");
@@ -113,7 +147,7 @@ class TrayChoice : public pal::test::SandboxTest {
     return combo;
   }
   UIInfo ui_;
-  Model model_;
+  TrayModel model_;
 };
 
 TEST_F(TrayChoice, TraysAfterAListedBypassNumberOneMoreAndWithoutOneEveryTrayDoes) {
@@ -209,7 +243,7 @@ class TrayDialog : public pal::test::SandboxTest {
   // The tray choice on the sample's dialog, its field `field` pixels wide
   // (0: as the template has it).
   void Open(const Settings& answers, int field = 0) {
-    model_ = std::make_unique<Model>();
+    model_ = std::make_unique<TrayModel>();
     model_->Data().answers = answers;
     harness_ = std::make_unique<DialogHarness>(model_->Data(), [this, field](HWND dialog, auto& controls) {
       if (field) {
@@ -231,12 +265,12 @@ class TrayDialog : public pal::test::SandboxTest {
 
   UIInfo ui_;
   CComboBox_InputBinAndPaperInfo* combo_ = nullptr;
-  std::unique_ptr<Model> model_;
+  std::unique_ptr<TrayModel> model_;
   std::unique_ptr<DialogHarness> harness_;
 };
 
 TEST_F(TrayDialog, ValidTrayIsTheDevicesOrderLessTheHiddenTrays) {
-  model_ = std::make_unique<Model>();
+  model_ = std::make_unique<TrayModel>();
   LevelHandler levels;
   levels.changes = &model_->Handler();
   levels.options = {{"InputBin", "Tray2", kCstHide}};
@@ -344,7 +378,7 @@ class TrayPaperMenu : public pal::test::SandboxTest {
     return out;
   }
   UIInfo ui_;
-  Model model_;
+  TrayModel model_;
 };
 
 TEST_F(TrayPaperMenu, ThePapersOfTheTraysBecomeItemsOnceEach) {
@@ -444,7 +478,7 @@ TEST_F(TrayDialog, TheTrayPaperMenuLooksAsItsGoldenPictureAndPicksThePaper) {
                       {"PaperSize_Tray2", "A3"},   {"PaperColor_Tray2", "Blue"},  {"PaperType_Tray2", "Thick"},
                       {"PaperSize_Tray3", "*Size:210000,297000"}, {"PaperColor_Tray3", "Yellow"},
                       {"PaperType_Tray3", "Plain"}};
-  model_ = std::make_unique<Model>();
+  model_ = std::make_unique<TrayModel>();
   model_->Data().answers = answers;
   model_->Set("PaperSize", "A4");
   model_->Set("PaperType", "Plain");

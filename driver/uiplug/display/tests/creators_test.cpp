@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "BitmapCtrl.h"
 #include "Button.h"
 #include "ComboBox.h"
 #include "CtrCreator.h"
+#include "IconCtrl.h"
+#include "ListBox.h"
 #include "DspCreator.h"
 #include "DspNamed.h"
 #include "Menu.h"
@@ -110,6 +113,30 @@ const char kExtra[] = R"(
     {
         *Feature: ActionTwo
     }
+    *ListBox: KIND_List
+    {
+        *Feature: Staple
+    }
+    *Bitmap: KIND_Picture
+    {
+        *Feature: Staple
+    }
+    *ClickBitmap: KIND_StepPicture
+    {
+        *Feature: Staple
+    }
+    *ClickBitmap: KIND_ClickPicture
+    {
+        *Feature: EditText
+    }
+    *Icon: KIND_Icon
+    {
+        *Feature: Staple
+    }
+    *ClickIcon: KIND_ClickIcon
+    {
+        *Feature: Staple
+    }
     *ClickBitmap: KIND_ActionOne
     {
         *Feature: ActionOne
@@ -175,10 +202,16 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_Combo", &typeid(CComboBox), 3},
       {"KIND_Iconic", &typeid(CIconicComboBox), 3},
       {"KIND_Button", &typeid(CButton), 0},
-      // The edit boxes, pictures and radio buttons come with their own
-      // controls.
+      {"KIND_List", &typeid(CListBox), 3},
+      {"KIND_Picture", &typeid(CBitmapCtrl), 3},
+      // A click picture by its feature: two action values, options, neither.
+      {"KIND_ActionTwo", &typeid(CActionBitmap), 3},
+      {"KIND_StepPicture", &typeid(CSelectOptionBitmap), 3},
+      {"KIND_ClickPicture", &typeid(CClickBitmap), 3},
+      {"KIND_Icon", &typeid(CIconCtrl), 3},
+      {"KIND_ClickIcon", &typeid(CClickIconCtrl), 3},
+      // The edit boxes and radio buttons come with their own controls.
       {"KIND_EditText", nullptr, 0},
-      {"KIND_ActionTwo", nullptr, 0},
       {"KIND_Radios", nullptr, 0},
       // Types no control is made of: a radio button of a group (17), a
       // menu (26), a menu item (27), a separator (28), a tab (1).
