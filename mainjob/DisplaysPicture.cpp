@@ -1,5 +1,6 @@
-// The output summary dialog (DLG_D091_OutputSummary) and the two pages of
-// the printer set-up sheet (DLG_D092_PrinterSetup), each window made from
+// The output summary dialog (DLG_D091_OutputSummary), the two pages of
+// the printer set-up sheet (DLG_D092_PrinterSetup) and the finishing
+// details dialog (DLG_D093_FinishingDetails), each window made from
 // its template with the display object's own dialog procedure, so that the
 // display creates its controls from the layout as it does when opened.
 #include "DisplaysPicture.h"
@@ -47,16 +48,18 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   int pictured = 0;
   CDspCreator creator;
 
-  const std::string summary_name = "DLG_D091_OutputSummary";
-  std::unique_ptr<CDspDlg> summary(creator.CreateDlg(ui, data, true, summary_name));
   DWORD id = 0;
-  if (HMODULE module = summary ? TemplateModule(data, summary_name, id) : nullptr) {
-    HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr,
-                                     &DspDialogProc, reinterpret_cast<LPARAM>(summary.get()));
-    pictured += Picture(gallery, window, summary_name,
-                        summary->GetTitle() + u" (" + pal::ToUtf16(summary_name) +
-                            u"): a plain dialog of the layout, its static texts made by their layout type");
-  }
+  // A dialog of the layout made by its display object, pictured.
+  auto pictureDialog = [&](const std::string& name, const std::u16string& about) {
+    std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui, data, true, name));
+    DWORD template_id = 0;
+    HMODULE module = dialog ? TemplateModule(data, name, template_id) : nullptr;
+    if (!module) return;
+    HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(template_id), nullptr,
+                                     &DspDialogProc, reinterpret_cast<LPARAM>(dialog.get()));
+    pictured += Picture(gallery, window, name, dialog->GetTitle() + u" (" + pal::ToUtf16(name) + u"): " + about);
+  };
+  pictureDialog("DLG_D091_OutputSummary", u"a plain dialog of the layout, its static texts made by their layout type");
 
   const std::string sheet_name = "DLG_D092_PrinterSetup";
   std::unique_ptr<CDspDlg> sheet(creator.CreateDlg(ui, data, true, sheet_name));
@@ -81,9 +84,10 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
     }
   }
   if (frame) DestroyWindow(frame);
-  summary.reset();
+
+  pictureDialog("DLG_D093_FinishingDetails", u"owner-drawn lists, the booklet choice with its option's picture");
   sheet.reset();
-  std::printf("  gallery:      %d pictures of the sample's own dialog and dialog sheet\n", pictured);
+  std::printf("  gallery:      %d pictures of the sample's own dialogs and dialog sheet\n", pictured);
   return pictured;
 }
 

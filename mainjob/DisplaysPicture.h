@@ -1,4 +1,4 @@
-// The sample's own dialog and dialog sheet, made by their display objects
+// The sample's own dialogs and dialog sheet, made by their display objects
 // from the layout and pictured in the job's gallery.
 #pragma once
 

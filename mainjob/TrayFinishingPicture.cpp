@@ -1,5 +1,5 @@
 // The paper and finishing dialog of the sample's resource library
-// (DLG_D093_TrayAndFinishing in its layout), its controls made by the
+// (DLG_D094_TrayAndFinishing in its layout), its controls made by the
 // control creator as a display object makes them: the paper sources in an
 // owner-drawn list, the finishing picture of the staple with its magenta
 // showing the dialog, the printer with its finisher stacked by the rules,
@@ -38,12 +38,12 @@ INT_PTR TrayFinishingProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpara
     SetWindowLongPtrW(dialog, DWLP_USER, lparam);
     display = reinterpret_cast<Display*>(lparam);
     CCtrCreator creator(*display->ui, *display->data);
-    for (const char* name : {"LST_D093_InputBin", "BMP_D093_StaplePicture", "BMP_D093_DeviceImage",
-                             "CLI_D093_OutputColor"})
-      if (CCtrlBase* c = creator.CreateControl(name, dialog, "DLG_D093_TrayAndFinishing", nullptr))
+    for (const char* name : {"LST_D094_InputBin", "BMP_D094_StaplePicture", "BMP_D094_DeviceImage",
+                             "CLI_D094_OutputColor"})
+      if (CCtrlBase* c = creator.CreateControl(name, dialog, "DLG_D094_TrayAndFinishing", nullptr))
         display->controls.emplace_back(c);
     display->controls.push_back(std::make_unique<CComboBox_InputBinAndPaperInfo>(
-        *display->ui, *display->data, dialog, "CMB_D093_InputBin", true));
+        *display->ui, *display->data, dialog, "CMB_D094_InputBin", true));
     for (auto& c : display->controls)
       if (c->Initialize(nullptr)) c->OnInitDialog(0);
     return TRUE;
@@ -78,8 +78,8 @@ bool PictureTrayFinishing(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescripti
     // A picture grows to its bitmap at its first paint.
     pal::ui::PaintWindow(dialog);
     pal::ui::Gallery gallery(pal::ToWindowsPath(folder));
-    pictured = gallery.AddWindow(dialog, u"DLG_D093_TrayAndFinishing",
-                                 u"Paper and Finishing (DLG_D093_TrayAndFinishing): the paper sources, the finishing "
+    pictured = gallery.AddWindow(dialog, u"DLG_D094_TrayAndFinishing",
+                                 u"Paper and Finishing (DLG_D094_TrayAndFinishing): the paper sources, the finishing "
                                  u"picture, the printer with its finisher, the colour-mode icon and the tray choice "
                                  u"with what each tray holds") != FALSE;
     display.controls.clear();

@@ -42,7 +42,8 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   EXPECT_EQ(tabs, (Names{"TAB_Device"}));
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
-  EXPECT_EQ(top, (Names{"TAB_Basic", "TAB_Finishing", "TAB_Zeta"}));
+  // The finishing details dialog stands below the finishing tab.
+  EXPECT_EQ(top, (Names{"DLG_D093_FinishingDetails", "TAB_Basic", "TAB_Finishing", "TAB_Zeta"}));
 
   struct Case {
     const char* tab;
@@ -51,13 +52,13 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
     std::vector<std::string> features;
   } cases[] = {
       {"TAB_Basic",
-       {"RB_Duplex", "CB_PaperSize", "CB_InputBin", "BMP_ModelPicture"},
-       {"CB_PaperSize", "CB_InputBin", "RB_Duplex", "BMP_ModelPicture"},
-       {"Duplex", "InputBin", "ModelName", "PaperSize"}},
+       {"RB_Duplex", "CB_PaperSize", "CB_InputBin", "BTN_Basic_DefaultAll", "BMP_ModelPicture"},
+       {"CB_PaperSize", "CB_InputBin", "RB_Duplex", "BMP_ModelPicture", "BTN_Basic_DefaultAll"},
+       {"DefaultAll", "Duplex", "InputBin", "ModelName", "PaperSize"}},
       {"TAB_Device",
-       {"CB_Finisher", "CK_DuplexOption"},
-       {"CK_DuplexOption", "CB_Finisher"},
-       {"DuplexOption", "Finisher"}},
+       {"CB_Finisher", "BTN_Device_PrinterSetup", "CK_DuplexOption"},
+       {"CK_DuplexOption", "CB_Finisher", "BTN_Device_PrinterSetup"},
+       {"DuplexOption", "Finisher", "PrinterSetup"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tab);
@@ -116,7 +117,8 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
     return std::u16string(name);
   };
   const std::map<int, std::u16string> class_of_type = {
-      {9, u"ComboBox"}, {15, u"Button"}, {17, u"Button"}, {18, u"Button"}, {19, u"Edit"}, {20, u"Static"}};
+      {9, u"ComboBox"}, {14, u"Button"}, {15, u"Button"}, {17, u"Button"},
+      {18, u"Button"},   {19, u"Edit"},   {20, u"Static"}};
   int checked = 0;
   for (const char* root : {"DOCPROP", "DEVPROP"}) {
     Names tabs;
@@ -158,7 +160,7 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
       DestroyWindow(page);
     }
   }
-  EXPECT_EQ(checked, 30);
+  EXPECT_EQ(checked, 35);
   DestroyWindow(owner);
 }
 

@@ -89,12 +89,17 @@ TEST_F(SampleDataMgr, EveryListedFeatureHasOptionsAndACurrentOneAmongThem) {
     std::vector<std::string> options;
     ASSERT_EQ(data_.GetOptionKeywords(feature, options, 0), S_OK);
     std::string current;
-    // The resource libraries' pseudo-feature and free values (texts, numbers,
-    // font records) have no option from a list.
+    // The resource libraries' pseudo-feature, free values (texts, numbers,
+    // font records) and the buttons' actions, which hold no setting, have no
+    // option from a list.
     std::vector<std::string> input;
     const bool font = data_.GetFeatureAttributeValues(feature, "*InputType:", input) == S_OK && !input.empty() &&
                       input[0] == "Logfont";
-    if (feature == "RESDLL" || data_.GetInputType(feature) == 7 || data_.GetInputType(feature) == 2 || font) continue;
+    std::vector<std::string> kept;
+    const bool action = data_.GetFeatureAttributeValues(feature, "*OEMDataType:", kept) == S_OK && !kept.empty() &&
+                        kept[0] == "NODATA";
+    if (feature == "RESDLL" || data_.GetInputType(feature) == 7 || data_.GetInputType(feature) == 2 || font || action)
+      continue;
     ASSERT_EQ(data_.GetValue(feature, current), S_OK);
     EXPECT_LT(data_.GetOptionIndex(feature, current), options.size()) << current;
   }

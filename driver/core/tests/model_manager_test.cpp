@@ -116,6 +116,10 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "CurrentDisplay", "StartFaxSheetPage",
                   // What auto-configuration reads into a number with limits.
                   "Config_DiffusionValue_BlackLow",
+                  // The push buttons' and menu items' actions, and the combo
+                  // boxes' extension.
+                  "Defaults", "DefaultAll", "Help", "OpenVersions", "FinishingMenu", "FinishingDetails",
+                  "OutputSummary", "PrinterSetup", "pfsst_UseComboBoxExtension",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

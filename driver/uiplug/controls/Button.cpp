@@ -20,7 +20,8 @@ LRESULT ButtonWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
   try {
     CMsgInfo msg(message, wParam, lParam, button->GetDialog());
     return button->ButtonWindowProc(msg);
-  } catch (const std::exception&) {
+  } catch (...) {
+    // Nothing escapes into the window system; the message counts as handled.
     return 0;
   }
 }

@@ -326,8 +326,12 @@ void CIconicComboBox::DrawPicture(DRAWITEMSTRUCT& drawItem) {
                                             values) != S_OK ||
       values.empty())
     return;
+  // The model answers a picture reference of its resource library as the
+  // library and the number; the number is the icon's id in the layout's
+  // libraries.
   DWORD id = 0;
-  if (!ParseUInt(values.front().c_str(), &id) || id == 0 || id > 0xFFFF) return;
+  const std::string& number = values.size() >= 2 ? values[1] : values.front();
+  if (!ParseUInt(number.c_str(), &id) || id == 0 || id > 0xFFFF) return;
   HMODULE module = LayoutIconModule(id);
   if (!module) return;
   auto icon = static_cast<HICON>(

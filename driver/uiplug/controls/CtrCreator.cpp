@@ -20,8 +20,12 @@ CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog, cons
   return CreateControlByType(name, dialog, parentName);
 }
 
-CCtrlBase* CCtrCreator::CreateControlByName(const std::string& /*name*/, HWND /*dialog*/,
-                                            const std::string& /*parentName*/, void* /*companion*/) {
+// The name tables come with the feature-specific controls; the printer
+// status buttons of the main tabs are bound already.
+CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog, const std::string& parentName,
+                                            void* /*companion*/) {
+  if (name == "BTN_T003_InvokeEWS" || name == "BTN_T013_InvokeEWS" || name == "BTN_T016_InvokeEWS")
+    return CreateButton(uiInfo_, dataMgr_, dialog, name, parentName);
   return nullptr;
 }
 

@@ -38,7 +38,7 @@ class CCtrCreator {
   virtual CMenuEntry* CreateMenuEntryByName(HWND dialog, int type, const std::string& name, WORD commandId);
   virtual CCtrlBase* CreateControlByType(const std::string& name, HWND dialog, const std::string& parentName);
 
-  // The control name tables come with the feature-specific controls.
+  // The control name tables.
   CCtrlBase* CreateControlByName(const std::string& name, HWND dialog, const std::string& parentName,
                                  void* companion);
   // Type 12, by the feature's "*InputType:".

@@ -78,8 +78,9 @@ UINT CMenuEntry::ToMenuState(int displayState) {
   return 0;
 }
 
-bool CMenuEntry::FitToWidth(HWND window, int width) {
-  (void)window;
+// Measured in the dialog's window context with the menu font, as the
+// popup will draw the text.
+bool CMenuEntry::FitToWidth(HWND /*window*/, int width) {
   if (items_.empty()) return false;
   HDC dc = GetWindowDC(GetDialog());
   NONCLIENTMETRICSW metrics{};

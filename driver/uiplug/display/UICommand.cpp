@@ -384,7 +384,7 @@ void CUICmd_Default::CollectLayoutFeatures(const std::string& layoutName, Featur
 
 void CUICmd_Default::CollectFeatures(FeatureList& features) {
   LayoutList layouts;
-  ExpandLayouts(*layoutName_, layouts);
+  ExpandLayouts(layoutName_, layouts);
   for (const std::string& layout : layouts) CollectLayoutFeatures(layout, features);
   KeepSheetFeatures(features);
   RemoveFeaturesWithoutData(features);

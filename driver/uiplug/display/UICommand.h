@@ -164,8 +164,10 @@ class CUICmd_DefaultBase : public CUICommand {
 // Defaults of the features of one tab or dialog and the layouts below it.
 class CUICmd_Default : public CUICmd_DefaultBase {
  public:
+  // The command keeps its own copy of the name, so that a name built for
+  // the call outlives it.
   CUICmd_Default(IDataMgr& dataMgr, int uiKind, const std::string& layoutName)
-      : CUICmd_DefaultBase(dataMgr, uiKind), layoutName_(&layoutName) {}
+      : CUICmd_DefaultBase(dataMgr, uiKind), layoutName_(layoutName) {}
 
   INT64 Execute() override;
   virtual void ExpandLayouts(const std::string& layoutName, LayoutList& out);
@@ -173,10 +175,10 @@ class CUICmd_Default : public CUICmd_DefaultBase {
   virtual void CollectChangedFeatures(const FeatureList& features, FeatureList& changed);
   virtual void CollectFeatures(FeatureList& features);
 
-  const std::string& GetLayoutName() const { return *layoutName_; }
+  const std::string& GetLayoutName() const { return layoutName_; }
 
  private:
-  const std::string* layoutName_;
+  std::string layoutName_;
 };
 
 class CUICmd_Default_FuncID1646 : public CUICmd_Default {

@@ -263,10 +263,34 @@
 #define IDC_UNITS_MARGIN_LABEL 2922
 #define IDC_UNITS_NAME 2923
 
+// Buttons, menus and combo boxes: the tabs' buttons, the finishing details
+// dialog (DLG_D093_FinishingDetails) with its owner-drawn lists, the text
+// after the title of a button or menu item that opens a dialog or menu, the
+// punch submenu's title, and the icons of the lists' rows.
+#define IDS_OPENS_MORE 4
+#define IDS_MENU_PUNCH 2960
+#define IDS_DLG_FINISHING_DETAILS 2961
+#define IDC_BASIC_DEFAULTALL 2110
+#define IDC_FINISHING_MENU 2220
+#define IDC_FINISHING_DETAILS 2221
+#define IDC_FINISHING_DEFAULTS 2222
+#define IDC_DEVICE_PRINTERSETUP 2304
+#define IDD_DLG_FINISHING_DETAILS 2500
+#define IDC_FDETAILS_PAPERTYPE_TITLE 2501
+#define IDC_FDETAILS_PAPERTYPE 2502
+#define IDC_FDETAILS_BOOKLET_TITLE 2503
+#define IDC_FDETAILS_BOOKLET 2504
+#define IDC_FDETAILS_DEFAULTS 2505
+#define IDC_FDETAILS_FUSER_TITLE 2506
+#define IDC_FDETAILS_FUSER 2507
+#define IDI_BOOKLET_OFF 3101
+#define IDI_BOOKLET_ON 3102
+#define IDI_LAYOUT_STATE 28709
+
 // Pictures and icons of the tray and finishing controls: the finishing
 // pictures of the staples, the printer and its finisher (stacked by the
-// rules), the feed direction of a tray's paper, the frames of a click icon,
-// the mark of an option the rules mark, and the colour-mode icons.
+// rules), the feed direction of a tray's paper, the frames of a click icon
+// and the colour-mode icons.
 #define IDB_FINISHING_NONE 5101
 #define IDB_FINISHING_TOPLEFT 5102
 #define IDB_FINISHING_DUALLEFT 5103
@@ -281,14 +305,13 @@
 #define IDI_CLICKICON_NORMAL 28300
 #define IDI_CLICKICON_PRESSED 28301
 #define IDI_CLICKICON_HOVER 28302
-#define IDI_OPTION_MARKED 28709
 // The tray texts: the names of the feed directions and the brackets around
 // the notes of paper-size and paper-type names.
 #define IDS_FEED_LONG_EDGE 35089
 #define IDS_FEED_SHORT_EDGE 35090
 #define IDS_SIZE_NOTE_BRACKETS 35091
 #define IDS_TYPE_NOTE_BRACKETS 35092
-// The paper and finishing dialog (DLG_D093_TrayAndFinishing).
+// The paper and finishing dialog (DLG_D094_TrayAndFinishing).
 #define IDD_DLG_TRAY_FINISHING 2930
 #define IDC_TRAYFIN_INPUTBIN_TITLE 2931
 #define IDC_TRAYFIN_INPUTBIN 2932

@@ -119,6 +119,12 @@ class DataMgr : public Kvpf::CDataMgr {
     changes.push_back(feature + "=" + option);
     return CDataMgr::ChangeOptionSilently(feature, option, handler);
   }
+  int final_solutions = 0;  // questions for the final solutions of a change
+  bool GetFinalSolutions(void* reserved1, DWORD reserved2, const std::string& feature, const std::string& option,
+                         Kvpf::CFinalSolutionsInfo& solutions) override {
+    ++final_solutions;
+    return CDataMgr::GetFinalSolutions(reserved1, reserved2, feature, option, solutions);
+  }
   HRESULT GetValue(const std::string& feature, std::string& out) override {
     for (const auto& f : unreadable)
       if (f == feature) return E_FAIL;

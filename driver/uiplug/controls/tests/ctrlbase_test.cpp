@@ -95,21 +95,12 @@ class Controls : public pal::test::SandboxTest {
     ASSERT_NE(dialog_, nullptr);
   }
   // The print details dialog of the model's resource library, shown.
-  HWND NewDialog() {
-    std::u16string libraries;
-    EXPECT_TRUE(model_->Data().GetDefaultResourceDll("Layout", libraries));
-    HMODULE library = model_->Data().FindResourceModule(libraries, IDD_DLG_PRINT_DETAILS, 5, 0);
-    HWND dialog = CreateDialogParamW(reinterpret_cast<HINSTANCE>(library), MAKEINTRESOURCEW(IDD_DLG_PRINT_DETAILS),
-                                     nullptr, &Quiet, 0);
-    ShowWindow(dialog, SW_SHOW);
-    return dialog;
-  }
+  HWND NewDialog() { return controls_test::ShowQuietDialog(model_->Data(), IDD_DLG_PRINT_DETAILS); }
   void TearDown() override {
     DestroyWindow(dialog_);
     model_.reset();
     pal::ui::Reset();
   }
-  static INT_PTR Quiet(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
   template <typename Control = CCtrlBase>
   std::unique_ptr<Control> Make(const std::string& name, int text_id = 0) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CtrlBase.h"
+#include "controls_fixture.h"
 #include "ToolTip.h"
 #include "pal/controls.h"
 #include "pal/modules.h"
@@ -84,6 +85,13 @@ class DialogHarness {
       case WM_HELP:
         if (auto* c = Target(msg)) c->OnHelp(msg);
         return TRUE;
+      case WM_DRAWITEM: {
+        // Owner-drawn lists ask the control whose id they carry.
+        auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
+        for (auto& c : controls_)
+          if (draw && c->IsCtrlId(static_cast<int>(draw->CtlID))) return c->OnDrawItem(draw) != 0;
+        return FALSE;
+      }
       case WM_CONTEXTMENU:
         if (auto* c = Target(msg)) {
           SetWindowLongPtrW(dialog, DWLP_MSGRESULT, c->OnContextMenu(msg));
@@ -100,10 +108,6 @@ class DialogHarness {
         if (!background) return FALSE;
         SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
         return reinterpret_cast<INT_PTR>(background);
-      case WM_DRAWITEM:
-        for (auto& c : controls_)
-          if (c->IsCtrlId(static_cast<int>(wparam))) return c->OnDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lparam));
-        return FALSE;
       case WM_DESTROY:
         controls_.clear();
         return FALSE;
@@ -147,6 +151,57 @@ class ComboUnderTest : public Kvpf::CCtrlBase {
     return 0;
   }
   using CCtrlBase::MakeMessageCreator;
+};
+
+// A dialog of the model's resource library, shown without a modal loop;
+// its procedure does nothing, the test routes what it needs itself.
+inline INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+inline HWND ShowQuietDialog(Kvpf::IDataMgr& data, int template_id) {
+  std::u16string libraries;
+  EXPECT_TRUE(data.GetDefaultResourceDll("Layout", libraries));
+  HMODULE library = data.FindResourceModule(libraries, static_cast<UINT>(template_id), 5, 0);
+  HWND dialog = CreateDialogParamW(reinterpret_cast<HINSTANCE>(library), MAKEINTRESOURCEW(template_id), nullptr,
+                                   &QuietDialogProc, 0);
+  if (dialog) ShowWindow(dialog, SW_SHOW);
+  return dialog;
+}
+
+// The tests on the sample's finishing details dialog: the model (its
+// description extended by the test's own text) and the dialog, shown.
+class OnFinishingDetails : public pal::test::SandboxTest {
+ protected:
+  explicit OnFinishingDetails(std::string extra = "") : extra_(std::move(extra)) {}
+  void SetUp() override {
+    pal::ui::Reset();
+    model_ = std::make_unique<Model>(extra_);
+    dialog_ = ShowQuietDialog(model_->Data(), 2500);  // IDD_DLG_FINISHING_DETAILS
+    ASSERT_NE(dialog_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(dialog_);
+    model_.reset();
+    pal::ui::Reset();
+  }
+
+  UIInfo ui_;
+  std::unique_ptr<Model> model_;
+  HWND dialog_ = nullptr;
+
+ private:
+  std::string extra_;
+};
+
+// A control that records the option dialogs it would open instead of
+// opening them.
+template <typename Base>
+class RecordingOptionDialogs : public Base {
+ public:
+  using Base::Base;
+  LRESULT OpenOptionDialog(int option) override {
+    opened.push_back(option);
+    return 0;
+  }
+  std::vector<int> opened;
 };
 
 }  // namespace controls_test

@@ -54,7 +54,7 @@ class TrayAndFinishing : public pal::test::SandboxTest {
     harness_ = std::make_unique<DialogHarness>(model_->Data(), [this, names](HWND dialog, auto& controls) {
       CCtrCreator creator(ui_, model_->Data());
       for (const std::string& name : names)
-        if (CCtrlBase* c = creator.CreateControl(name, dialog, "DLG_D093_TrayAndFinishing", nullptr))
+        if (CCtrlBase* c = creator.CreateControl(name, dialog, "DLG_D094_TrayAndFinishing", nullptr))
           controls.emplace_back(c);
     });
     teal_ = CreateSolidBrush(kTeal);
@@ -81,7 +81,7 @@ class TrayAndFinishing : public pal::test::SandboxTest {
 };
 
 TEST_F(TrayAndFinishing, MagentaShowsTheDialogUnderThePictureAndNearMagentaStays) {
-  Open({"BMP_D093_StaplePicture"});
+  Open({"BMP_D094_StaplePicture"});
   bool ran = false;
   Run({ui::Call([&](HWND dialog) {
     ran = true;
@@ -111,7 +111,7 @@ TEST_F(TrayAndFinishing, MagentaShowsTheDialogUnderThePictureAndNearMagentaStays
 TEST_F(TrayAndFinishing, At144DpiTheBitmapIsStretchedAndTheWindowGrowsToIt) {
   sandbox_.Set("screen.dpi.x", "144");
   sandbox_.Set("screen.dpi.y", "144");
-  Open({"BMP_D093_StaplePicture"});
+  Open({"BMP_D094_StaplePicture"});
   Run({ui::Call([&](HWND dialog) {
     Paint(dialog);
     auto* picture = Control<CBitmapCtrl>(0);
@@ -143,7 +143,7 @@ TEST_F(TrayAndFinishing, AMixedPictureStacksTheHiddenPartsAtTheirOffsets) {
       {"a finisher", false, "BFinisher", kBody, kFinisher},
       {"nothing hidden", true, "BFinisher", kTeal, kTeal},
   };
-  Open({"BMP_D093_DeviceImage"});
+  Open({"BMP_D094_DeviceImage"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     model_->Set("Finisher", c.finisher);
@@ -181,7 +181,7 @@ TEST_F(TrayAndFinishing, ASelectOptionPictureStepsToTheNextSelectableOption) {
   };
   model_ = std::make_unique<Model>();
   harness_ = std::make_unique<DialogHarness>(model_->Data(), [this](HWND dialog, auto& controls) {
-    controls.push_back(std::make_unique<CSelectOptionBitmap>(ui_, model_->Data(), dialog, "BMP_D093_StaplePicture"));
+    controls.push_back(std::make_unique<CSelectOptionBitmap>(ui_, model_->Data(), dialog, "BMP_D094_StaplePicture"));
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,7 +198,7 @@ TEST_F(TrayAndFinishing, ASelectOptionPictureStepsToTheNextSelectableOption) {
 TEST_F(TrayAndFinishing, TheHandShowsOnlyOverAnEnabledClickablePicture) {
   model_ = std::make_unique<Model>();
   harness_ = std::make_unique<DialogHarness>(model_->Data(), [this](HWND dialog, auto& controls) {
-    controls.push_back(std::make_unique<CActionBitmap>(ui_, model_->Data(), dialog, "BMP_D093_StaplePicture"));
+    controls.push_back(std::make_unique<CActionBitmap>(ui_, model_->Data(), dialog, "BMP_D094_StaplePicture"));
   });
   HCURSOR hand = LoadCursorW(nullptr, IDC_HAND), arrow = LoadCursorW(nullptr, IDC_ARROW);
   Run({ui::Call([&](HWND dialog) {
@@ -223,7 +223,7 @@ TEST_F(TrayAndFinishing, TheHandShowsOnlyOverAnEnabledClickablePicture) {
 // the colour-mode icon over a coloured background, pinned by a golden
 // picture (PAL_UPDATE_GOLDEN=1 regenerates it).
 TEST_F(TrayAndFinishing, TheFinishingPicturesLookAsTheirGoldenPicture) {
-  Open({"LST_D093_InputBin", "BMP_D093_StaplePicture", "BMP_D093_DeviceImage", "CLI_D093_OutputColor"});
+  Open({"LST_D094_InputBin", "BMP_D094_StaplePicture", "BMP_D094_DeviceImage", "CLI_D094_OutputColor"});
   model_->Set("Staple", "TopLeft");
   // The rules as a printer with its finisher would have them, with a
   // forbidden and a marked tray in the list.

@@ -138,7 +138,7 @@ class TrayChoice : public pal::test::SandboxTest {
   explicit TrayChoice(const std::string& extra = "") : model_(extra) {}
   std::unique_ptr<CComboBox_InputBinAndPaperInfo> Combo(const std::vector<std::string>& bins,
                                                         const std::string& validTray) {
-    auto combo = std::make_unique<CComboBox_InputBinAndPaperInfo>(ui_, model_.Data(), nullptr, "CMB_D093_InputBin", true);
+    auto combo = std::make_unique<CComboBox_InputBinAndPaperInfo>(ui_, model_.Data(), nullptr, "CMB_D094_InputBin", true);
     auto* info = new CDspInfo_Select(model_.Data(), nullptr);
     for (const std::string& bin : bins) info->AddOption(bin, pal::ToUtf16(bin), 0);
     combo->SetDspInfo(info);
@@ -254,7 +254,7 @@ class TrayDialog : public pal::test::SandboxTest {
         ScreenToClient(dialog, &at);
         MoveWindow(combo, at.x, at.y, field, r.bottom - r.top, FALSE);
       }
-      combo_ = new CComboBox_InputBinAndPaperInfo(ui_, model_->Data(), dialog, "CMB_D093_InputBin", true);
+      combo_ = new CComboBox_InputBinAndPaperInfo(ui_, model_->Data(), dialog, "CMB_D094_InputBin", true);
       controls.emplace_back(combo_);
     });
   }
@@ -275,7 +275,7 @@ TEST_F(TrayDialog, ValidTrayIsTheDevicesOrderLessTheHiddenTrays) {
   levels.changes = &model_->Handler();
   levels.options = {{"InputBin", "Tray2", kCstHide}};
   model_->Data().SetCstHandler(&levels);
-  CComboBox_InputBinAndPaperInfo combo(ui_, model_->Data(), nullptr, "CMB_D093_InputBin", false);
+  CComboBox_InputBinAndPaperInfo combo(ui_, model_->Data(), nullptr, "CMB_D094_InputBin", false);
   combo.Initialize(nullptr);
   EXPECT_EQ(model_->Value("ValidTray"), "Tray1#Tray3#BypassTray#");
   EXPECT_EQ(combo.GetValidTrays(), (std::vector<std::string>{"Tray1", "Tray3", "BypassTray"}));
@@ -487,7 +487,7 @@ TEST_F(TrayDialog, TheTrayPaperMenuLooksAsItsGoldenPictureAndPicksThePaper) {
   bool picked = false;
   Run({ui::Call([&](HWND dialog) {
          CCtrCreator creator(ui_, model_->Data());
-         std::unique_ptr<CMenuEntry> entry(creator.CreateMenuEntry(dialog, kLayoutMenu, "MN_D093_TrayPaper", 1));
+         std::unique_ptr<CMenuEntry> entry(creator.CreateMenuEntry(dialog, kLayoutMenu, "MN_D094_TrayPaper", 1));
          auto* menu = dynamic_cast<CMenu*>(entry.get());
          ASSERT_NE(menu, nullptr);
          POINT at{20, 60};

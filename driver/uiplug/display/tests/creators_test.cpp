@@ -97,6 +97,10 @@ const char kExtra[] = R"(
     {
         *Feature: ActionTwo
     }
+    *StaticText: BTN_T003_InvokeEWS
+    {
+        *Feature: Staple
+    }
     *EditBox: KIND_EditText
     {
         *Feature: EditText
@@ -210,6 +214,8 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_ClickPicture", &typeid(CClickBitmap), 3},
       {"KIND_Icon", &typeid(CIconCtrl), 3},
       {"KIND_ClickIcon", &typeid(CClickIconCtrl), 3},
+      // Bound by name whatever the layout says of its type.
+      {"BTN_T003_InvokeEWS", &typeid(CButton_PrinterStatus), 0},
       // The edit boxes and radio buttons come with their own controls.
       {"KIND_EditText", nullptr, 0},
       {"KIND_Radios", nullptr, 0},
