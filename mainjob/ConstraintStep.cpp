@@ -22,6 +22,7 @@
 #include "DisplaysPicture.h"
 #include "PrintDetailsPicture.h"
 #include "PrintPositionPicture.h"
+#include "TrayFinishingPicture.h"
 #include "Report.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -315,6 +316,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureRefusal(data, mgr, handler.get(), description);
       PictureControls();
       PicturePrintDetails(data, mgr, description);
+      PictureTrayFinishing(data, mgr, description);
       PictureDisplays(data, mgr, description);
       PicturePrintPosition(data, mgr, description);
     }

@@ -1095,6 +1095,46 @@ TEST_F(MenuTest, TheDriverPicksOrDismissesAPopupMenu) {
   EXPECT_EQ(LOWORD(m.wParam), 1);
 }
 
+// While it is open the menu shows in a window of its own at the point: its
+// items in the menu's text colour, a disabled one grey between them; the
+// window goes when the menu closes.
+TEST_F(MenuTest, ATrackedMenuShowsItsItemsAtThePointWhileItIsOpen) {
+  ui::Reset();
+  HWND seen = nullptr;
+  RECT at{};
+  WCHAR name[16] = {};
+  std::vector<int> kinds;  // per pixel row: 1 menu text, 2 grey text, 0 neither
+  ui::Queue({ui::Call([&](HWND) {
+               seen = WindowFromPoint(POINT{36, 106});
+               GetWindowRect(seen, &at);
+               GetClassNameW(seen, name, 16);
+               ui::PaintWindow(seen);
+               RECT client{};
+               GetClientRect(seen, &client);
+               for (int y = 0; y < client.bottom; ++y) {
+                 int kind = 0;
+                 for (int x = 0; x < client.right; ++x) {
+                   const COLORREF c = ui::PictureColor(seen, x, y);
+                   if (c == GetSysColor(COLOR_MENUTEXT)) kind |= 1;
+                   if (c == GetSysColor(COLOR_GRAYTEXT)) kind |= 2;
+                 }
+                 if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
+               }
+             }),
+             ui::Key(VK_ESCAPE)});
+  EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_NONOTIFY, 30, 100, 0, owner_, nullptr), 0);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(std::u16string(name), u"#32768");
+  EXPECT_EQ(at.left, 30);
+  EXPECT_EQ(at.top, 100);
+  // Help, then Defaults in grey, then More.
+  std::vector<int> texts;
+  for (int k : kinds)
+    if (k) texts.push_back(k);
+  EXPECT_EQ(texts, (std::vector<int>{1, 2, 1}));
+  EXPECT_FALSE(IsWindow(seen));
+}
+
 TEST_F(MenuTest, ItemsReadBackAndBadHandlesAreRefused) {
   EXPECT_EQ(GetMenuItemCount(menu_), 4);
   EXPECT_EQ(GetMenuItemID(menu_, 0), 1u);

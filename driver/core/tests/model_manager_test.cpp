@@ -103,7 +103,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "PaperLength_Tray1", "PaperSize_Tray2", "PaperDirection_Tray2", "PaperType_Tray2", "PaperWidth_Tray2",
                   "PaperLength_Tray2", "NetworkAddress", "CommunityName", "InstallableOptionList", "ROMVersion", "CapsOtherChanged",
                   "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged",
-                  "PaperColor_Tray1", "PaperColor_Tray2", "Custom01_CustomName", "ADCResult", "GetTrayInfomation", "OutputPaperSize", "FitToNewPage",
+                  "PaperColor_Tray1", "PaperColor_Tray2", "Custom01_CustomName", "ADCResult", "PaperSize_Tray3", "PaperDirection_Tray3", "PaperType_Tray3",
+      "PaperWidth_Tray3", "PaperLength_Tray3", "PaperColor_Tray3", "ValidTray", "DeviceImage", "GetTrayInfomation", "OutputPaperSize", "FitToNewPage",
                   "FinishingSize", "BodyPaperSize", "CoverPaperSize", "SeparatorOptions", "CenterMargin",
                   "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection",
                   // Special pages.

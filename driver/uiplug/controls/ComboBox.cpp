@@ -2,6 +2,7 @@
 
 #include "CtrlSupport.h"
 #include "DspTab.h"
+#include "OwnWindow.h"
 #include "features/FeatureHelpers.h"
 #include "pal/actctx.h"
 #include "pal/gdi.h"
@@ -135,23 +136,11 @@ LRESULT CComboBox::OnDrawItem(DRAWITEMSTRUCT* drawItem) {
 }
 
 void CComboBox::SetItemTextColor(DRAWITEMSTRUCT& drawItem, COLORREF& previous) {
-  if (drawItem.itemState & ODS_DISABLED)
-    previous = SetTextColor(drawItem.hDC, GetSysColor(COLOR_GRAYTEXT));
-  else if (drawItem.itemState & ODS_SELECTED)
-    previous = SetTextColor(drawItem.hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
-  else
-    previous = GetTextColor(drawItem.hDC);
+  SetOwnerDrawTextColor(drawItem, previous);
 }
 
 void CComboBox::FillItemBackground(DRAWITEMSTRUCT& drawItem, COLORREF& previous) {
-  COLORREF color = GetBkColor(drawItem.hDC);
-  if (drawItem.itemState & ODS_SELECTED)
-    color = GetSysColor((drawItem.itemState & ODS_DISABLED) ? COLOR_BTNFACE : COLOR_HIGHLIGHT);
-  previous = SetBkColor(drawItem.hDC, color);
-  if (HBRUSH brush = CreateSolidBrush(color)) {
-    FillRect(drawItem.hDC, &drawItem.rcItem, brush);
-    DeleteObject(brush);
-  }
+  FillOwnerDrawBackground(drawItem, previous);
 }
 
 void CComboBox::DrawItemContent(DRAWITEMSTRUCT& drawItem) { DrawStateIcon(drawItem); }

@@ -60,6 +60,11 @@ class CComboBox : public CCtrlBase {
  protected:
   // The option a list item stands for.
   int OptionOfItem(const DRAWITEMSTRUCT& drawItem);
+  // For lists whose rows are wider than their texts.
+  void SetDroppedWidth(int width, bool truncated) {
+    droppedWidth_ = width;
+    textTruncated_ = truncated;
+  }
   // The module of the layout's resource library that holds the icon.
   HMODULE LayoutIconModule(UINT id);
   bool IsOwnerDrawn();

@@ -2,15 +2,19 @@
 
 #include <vector>
 
+#include "BitmapCtrl.h"
 #include "Button.h"
 #include "CheckBox.h"
 #include "ComboBox.h"
 #include "EditBox.h"
 #include "EditComboBox.h"
+#include "IconCtrl.h"
+#include "ListBox.h"
 #include "Menu.h"
 #include "RadioButtons.h"
 #include "SpinEditBox.h"
 #include "StaticText.h"
+#include "TrayPaperMenu.h"
 #include "constraints/CstResults.h"
 
 namespace Kvpf {
@@ -34,9 +38,8 @@ CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog
   return nullptr;
 }
 
-// Kinds whose classes come with their own controls (list and edit boxes,
-// pictures, icons, time, slider and tree controls) answer null until those
-// classes are built.
+// Kinds whose classes come with their own controls (edit boxes, time,
+// slider and tree controls) answer null until those classes are built.
 CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog, const std::string& parentName) {
   switch (dataMgr_.GetLayoutTypeID(name)) {
     case 5:
@@ -51,6 +54,8 @@ CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog
       return new CComboBox(uiInfo_, dataMgr_, dialog, name);
     case 10:
       return new CIconicComboBox(uiInfo_, dataMgr_, dialog, name);
+    case 11:
+      return new CListBox(uiInfo_, dataMgr_, dialog, name);
     case kLayoutEditBox:
       return CreateEditBox(name, dialog);
     case 13:
@@ -65,10 +70,22 @@ CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog
       return new CCheckBox(uiInfo_, dataMgr_, dialog, name, 0);
     case 19:
       return new CSpinEditBox(uiInfo_, dataMgr_, dialog, name);
+    case 20:
+      return new CBitmapCtrl(uiInfo_, dataMgr_, dialog, name);
     case kLayoutClickBitmap:
-      // ChooseClickBitmap picks among the picture classes, which come with
-      // the picture controls.
+      switch (ChooseClickBitmap(name)) {
+        case ClickBitmapKind::Action:
+          return new CActionBitmap(uiInfo_, dataMgr_, dialog, name);
+        case ClickBitmapKind::SelectOption:
+          return new CSelectOptionBitmap(uiInfo_, dataMgr_, dialog, name);
+        case ClickBitmapKind::Click:
+          return new CClickBitmap(uiInfo_, dataMgr_, dialog, name);
+      }
       return nullptr;
+    case 22:
+      return new CIconCtrl(uiInfo_, dataMgr_, dialog, name);
+    case 23:
+      return new CClickIconCtrl(uiInfo_, dataMgr_, dialog, name, 8, 8);
     case 29:
       return new CTreeView(uiInfo_, dataMgr_, dialog, name);
     case 32:
@@ -130,10 +147,11 @@ CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int type, const std::strin
   return entry;
 }
 
-// The menus and menu items bound to classes of their own by name come with
-// their features; until then every name goes by its type.
-CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND /*dialog*/, int /*type*/, const std::string& /*name*/,
-                                               WORD /*commandId*/) {
+// The menus and menu items bound to classes of their own by name; the
+// others come with their features and go by their type until then.
+CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND dialog, int type, const std::string& name, WORD commandId) {
+  if (type != kLayoutMenuItem || !IsMenuItemShown(name)) return nullptr;
+  if (name == "MI_PaperInDevice") return new CMenuItems_PaperInDevice(uiInfo_, dataMgr_, dialog, name, commandId);
   return nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "pal/errors.h"
+#include "pal/gdi.h"
+#include "pal/screen_gdi.h"
 #include "pal/strings.h"
 #include "window_table.h"
 
@@ -218,13 +220,158 @@ PAL_EXPORT BOOL EnableMenuItem(HMENU handle, UINT item, UINT flags) {
   return old;
 }
 
-PAL_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
+namespace pal::user {
+namespace {
+
+// The rows of a menu window: a text row is the menu font's height and some
+// room, a separator a thin band; the text starts after the check column.
+constexpr int kTextPadding = 6;
+constexpr int kSeparatorHeight = 7;
+constexpr int kArrowRoom = 20;
+
+HFONT MenuFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+  return CreateFontIndirectW(&metrics.lfMenuFont);
+}
+
+struct Row {
+  RECT rect;
+  const Item* item;
+};
+
+// The rows of the menu at the top of the client area, and the client size.
+std::vector<Row> LayOut(HDC dc, const Menu& menu, SIZE* size) {
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int text_height = metrics.tmHeight + kTextPadding;
+  const int check = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+  int widest = 0;
+  for (const Item& item : menu.items) {
+    if (item.type & MFT_SEPARATOR) continue;
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, item.text.c_str(), static_cast<int>(item.text.size()), &extent);
+    widest = std::max<int>(widest, extent.cx);
+  }
+  const int width = check + widest + kArrowRoom;
+  std::vector<Row> rows;
+  int y = 0;
+  for (const Item& item : menu.items) {
+    const int h = (item.type & MFT_SEPARATOR) ? kSeparatorHeight : text_height;
+    rows.push_back({RECT{0, y, width, y + h}, &item});
+    y += h;
+  }
+  *size = SIZE{width, std::max(y, 1)};
+  return rows;
+}
+
+// The plain look of a popup menu: its items on the menu colour, disabled
+// ones grey, a tick before checked ones, an arrow after submenus.
+void PaintMenu(HWND window, HDC dc) {
+  auto menu = Get(reinterpret_cast<HMENU>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+  RECT client{};
+  GetClientRect(window, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
+  if (!menu) return;
+  HFONT font = MenuFont();
+  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  const int check = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+  SetBkMode(dc, TRANSPARENT);
+  for (const Row& row : LayOut(dc, *menu, &size)) {
+    const Item& item = *row.item;
+    if (item.type & MFT_SEPARATOR) {
+      const int mid = (row.rect.top + row.rect.bottom) / 2;
+      RECT line{row.rect.left + 2, mid, row.rect.right - 2, mid + 1};
+      FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+      continue;
+    }
+    const COLORREF colour = GetSysColor((item.state & MFS_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT);
+    SetTextColor(dc, colour);
+    RECT text{row.rect.left + check, row.rect.top, row.rect.right - kArrowRoom, row.rect.bottom};
+    DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text, DT_SINGLELINE | DT_VCENTER);
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    const int mid = (row.rect.top + row.rect.bottom) / 2;
+    if (item.state & MFS_CHECKED) {
+      // A tick: down to the right, then up.
+      const int x = row.rect.left + 4;
+      for (int t = 0; t < 2; ++t) {
+        MoveToEx(dc, x, mid - 1 + t, nullptr);
+        LineTo(dc, x + 3, mid + 2 + t);
+        LineTo(dc, x + 9, mid - 4 + t);
+      }
+    }
+    if (item.submenu) {
+      HBRUSH brush = CreateSolidBrush(colour);
+      HGDIOBJ old_brush = SelectObject(dc, brush);
+      const POINT arrow[] = {{row.rect.right - 12, mid - 4}, {row.rect.right - 8, mid}, {row.rect.right - 12, mid + 4}};
+      Polygon(dc, arrow, 3);
+      SelectObject(dc, old_brush);
+      DeleteObject(brush);
+    }
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+  }
+  if (previous) SelectObject(dc, previous);
+  if (font) DeleteObject(font);
+}
+
+LRESULT MenuWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    if (HDC dc = BeginPaint(window, &paint)) {
+      PaintMenu(window, dc);
+      EndPaint(window, &paint);
+    }
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// The window the menu shows in while it is tracked, at the point (kept on
+// the screen), above every other window and without taking the focus.
+HWND ShowMenuWindow(HMENU handle, int x, int y, HWND owner) {
+  auto menu = Get(handle);
+  if (!menu) return nullptr;
+  HDC dc = GetDC(nullptr);
+  HFONT font = MenuFont();
+  HGDIOBJ previous = font && dc ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  if (dc) LayOut(dc, *menu, &size);
+  if (previous) SelectObject(dc, previous);
+  if (font) DeleteObject(font);
+  if (dc) ReleaseDC(nullptr, dc);
+  RECT frame{0, 0, size.cx, size.cy};
+  AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - width));
+  y = std::max(0, std::min(y, GetSystemMetrics(SM_CYSCREEN) - height));
+  HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"#32768", u"", WS_POPUP | WS_BORDER, x, y, width,
+                                height, owner, nullptr, nullptr, nullptr);
+  if (!window) return nullptr;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(handle));
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+}  // namespace
+
+void RegisterMenuClass() { RegisterLayerClasses({{u"#32768", MenuWindowProc}}); }
+
+}  // namespace pal::user
+
+PAL_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!Get(menu)) return FALSE;
   if (!IsWindow(owner)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
+  HWND shown = ShowMenuWindow(menu, x, y, owner);
   UINT chosen = DriverTrackMenu(owner, menu);
+  if (shown) DestroyWindow(shown);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen && !(flags & TPM_NONOTIFY)) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
   return chosen ? TRUE : FALSE;

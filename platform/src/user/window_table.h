@@ -188,6 +188,8 @@ std::vector<MenuItemView> MenuItems(HMENU menu);
 // Runs a popup menu until the driver picks an item (its id) or dismisses
 // it (0), and records what it showed.
 UINT DriverTrackMenu(HWND owner, HMENU menu);
+// The class of the window a tracked popup menu shows in ("#32768").
+void RegisterMenuClass();
 
 // Called by the dialog manager when a top-level dialog ends or goes away, so
 // that the scripted driver can record what it showed.

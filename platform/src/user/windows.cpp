@@ -292,6 +292,7 @@ void RegisterSystemClasses() {
     RegisterClassInternal(dialog, true);
     RegisterStandardControls();
     RegisterCommonControls();
+    RegisterMenuClass();
   });
 }
 

@@ -303,3 +303,37 @@
 #define IDI_BOOKLET_OFF 3101
 #define IDI_BOOKLET_ON 3102
 #define IDI_LAYOUT_STATE 28709
+
+// Pictures and icons of the tray and finishing controls: the finishing
+// pictures of the staples, the printer and its finisher (stacked by the
+// rules), the feed direction of a tray's paper, the frames of a click icon
+// and the colour-mode icons.
+#define IDB_FINISHING_NONE 5101
+#define IDB_FINISHING_TOPLEFT 5102
+#define IDB_FINISHING_DUALLEFT 5103
+#define IDB_FINISHING_SADDLE 5104
+#define IDB_DEVICE_BODY 5120
+#define IDB_DEVICE_FINISHER 5121
+#define IDI_COLOUR_AUTO 3045
+#define IDI_COLOUR_COLOR 3046
+#define IDI_COLOUR_GRAY 3047
+#define IDI_FEED_LONG_EDGE 22720
+#define IDI_FEED_SHORT_EDGE 22721
+#define IDI_CLICKICON_NORMAL 28300
+#define IDI_CLICKICON_PRESSED 28301
+#define IDI_CLICKICON_HOVER 28302
+// The tray texts: the names of the feed directions and the brackets around
+// the notes of paper-size and paper-type names.
+#define IDS_FEED_LONG_EDGE 35089
+#define IDS_FEED_SHORT_EDGE 35090
+#define IDS_SIZE_NOTE_BRACKETS 35091
+#define IDS_TYPE_NOTE_BRACKETS 35092
+// The paper and finishing dialog (DLG_D094_TrayAndFinishing).
+#define IDD_DLG_TRAY_FINISHING 2930
+#define IDC_TRAYFIN_INPUTBIN_TITLE 2931
+#define IDC_TRAYFIN_INPUTBIN 2932
+#define IDC_TRAYFIN_STAPLE_PICTURE 2933
+#define IDC_TRAYFIN_DEVICE_PICTURE 2934
+#define IDC_TRAYFIN_COLOUR_ICON 2935
+#define IDC_TRAYFIN_TRAY 2936
+#define IDC_TRAYFIN_TRAY_TITLE 2937

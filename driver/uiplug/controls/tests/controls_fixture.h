@@ -29,12 +29,14 @@
 namespace controls_test {
 
 // A constraint handler that answers the feature and option levels it is
-// given and counts the changes it is asked to decide.
+// given and counts the changes it is asked to decide; given a model's own
+// handler, that handler carries the changes out.
 class LevelHandler : public Kvpf::ICstHandler {
  public:
   std::map<std::string, Kvpf::ConstraintLevel> features;
   std::vector<Kvpf::CstRecord> options;  // feature, option, level
   int actions = 0;
+  Kvpf::ICstHandler* changes = nullptr;
 
   bool GetConstrainedFeatures(void*, DWORD, Kvpf::CCstFeaturesInfo&) override { return false; }
   bool GetHiddenFeatures(Kvpf::CCstFeaturesInfo**) override { return false; }
@@ -58,10 +60,13 @@ class LevelHandler : public Kvpf::ICstHandler {
     auto it = features.find(feature);
     return it == features.end() ? Kvpf::kCstNormal : it->second;
   }
-  bool EvaluateMacro(const std::string&, const std::string&, std::vector<std::string>&) override { return false; }
-  Kvpf::CConstraintAction* CreateAction(const std::string&, const std::string&, Kvpf::CWhyCstInfo&) override {
+  bool EvaluateMacro(const std::string& macro, const std::string& feature, std::vector<std::string>& out) override {
+    return changes && changes->EvaluateMacro(macro, feature, out);
+  }
+  Kvpf::CConstraintAction* CreateAction(const std::string& feature, const std::string& option,
+                                        Kvpf::CWhyCstInfo& why) override {
     ++actions;
-    return nullptr;
+    return changes ? changes->CreateAction(feature, option, why) : nullptr;
   }
   Kvpf::CCstDMM* GetCstDMM() override { return nullptr; }
   bool IsSelectableLevel(Kvpf::ConstraintLevel level) override { return !Kvpf::IsNonSelectableLevel(level); }
@@ -83,11 +88,37 @@ class UIInfo : public Kvpf::CSystemUIInfo {
 
 // The data manager of a sheet, with values a test makes the model answer
 // for settings it cannot hold (a unit it does not know, a value that cannot
-// be read).
+// be read, what a printer reports in its trays), display names and option
+// lists of the test's own, and a record of the changes made through it.
 class DataMgr : public Kvpf::CDataMgr {
  public:
   std::map<std::string, std::string> answers;
   std::vector<std::string> unreadable;
+  std::map<std::pair<std::string, std::string>, std::u16string> option_names;  // feature, option
+  std::map<std::string, std::vector<std::string>> option_lists;
+  std::vector<std::string> changes;  // "feature=value" in the order made
+  using CDataMgr::GetOptionDisplayName;
+  using CDataMgr::GetOptionKeywords;
+  bool GetOptionDisplayName(const std::string& feature, const std::string& option, std::u16string& out) override {
+    auto it = option_names.find({feature, option});
+    if (it == option_names.end()) return CDataMgr::GetOptionDisplayName(feature, option, out);
+    out = it->second;
+    return true;
+  }
+  HRESULT GetOptionKeywords(const std::string& feature, std::vector<std::string>& out, DWORD filter) override {
+    auto it = option_lists.find(feature);
+    if (it == option_lists.end()) return CDataMgr::GetOptionKeywords(feature, out, filter);
+    out = it->second;
+    return S_OK;
+  }
+  HRESULT SetIntValue(const std::string& feature, LONG value) override {
+    changes.push_back(feature + "=" + std::to_string(value));
+    return CDataMgr::SetIntValue(feature, value);
+  }
+  bool ChangeOptionSilently(const std::string& feature, const std::string& option, Kvpf::ICstHandler* handler) override {
+    changes.push_back(feature + "=" + option);
+    return CDataMgr::ChangeOptionSilently(feature, option, handler);
+  }
   int final_solutions = 0;  // questions for the final solutions of a change
   bool GetFinalSolutions(void* reserved1, DWORD reserved2, const std::string& feature, const std::string& option,
                          Kvpf::CFinalSolutionsInfo& solutions) override {

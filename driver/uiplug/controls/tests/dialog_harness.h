@@ -41,6 +41,8 @@ class DialogHarness {
   std::vector<std::unique_ptr<Kvpf::CCtrlBase>>& controls() { return controls_; }
   int refreshes = 0;
   bool with_tips = true;
+  // The dialog's own background (WM_CTLCOLORDLG); null for the default.
+  HBRUSH background = nullptr;
   Kvpf::CToolTip tip;
 
  private:
@@ -100,6 +102,12 @@ class DialogHarness {
         if (reinterpret_cast<NMHDR*>(lparam)->code == TTN_GETDISPINFOW)
           if (auto* c = Target(msg)) c->OnGetToolTipText(msg);
         return TRUE;
+      case WM_CTLCOLORDLG:
+        return reinterpret_cast<INT_PTR>(background);
+      case WM_CTLCOLORSTATIC:
+        if (!background) return FALSE;
+        SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
+        return reinterpret_cast<INT_PTR>(background);
       case WM_DESTROY:
         controls_.clear();
         return FALSE;

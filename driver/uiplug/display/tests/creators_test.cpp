@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "BitmapCtrl.h"
 #include "Button.h"
 #include "ComboBox.h"
 #include "CtrCreator.h"
+#include "IconCtrl.h"
+#include "ListBox.h"
 #include "DspCreator.h"
 #include "CheckBox.h"
 #include "EditBox.h"
@@ -119,6 +122,30 @@ const char kExtra[] = R"(
     {
         *Feature: ActionTwo
     }
+    *ListBox: KIND_List
+    {
+        *Feature: Staple
+    }
+    *Bitmap: KIND_Picture
+    {
+        *Feature: Staple
+    }
+    *ClickBitmap: KIND_StepPicture
+    {
+        *Feature: Staple
+    }
+    *ClickBitmap: KIND_ClickPicture
+    {
+        *Feature: EditText
+    }
+    *Icon: KIND_Icon
+    {
+        *Feature: Staple
+    }
+    *ClickIcon: KIND_ClickIcon
+    {
+        *Feature: Staple
+    }
     *ClickBitmap: KIND_ActionOne
     {
         *Feature: ActionOne
@@ -207,6 +234,14 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_Combo", &typeid(CComboBox), 3},
       {"KIND_Iconic", &typeid(CIconicComboBox), 3},
       {"KIND_Button", &typeid(CButton), 0},
+      {"KIND_List", &typeid(CListBox), 3},
+      {"KIND_Picture", &typeid(CBitmapCtrl), 3},
+      // A click picture by its feature: two action values, options, neither.
+      {"KIND_ActionTwo", &typeid(CActionBitmap), 3},
+      {"KIND_StepPicture", &typeid(CSelectOptionBitmap), 3},
+      {"KIND_ClickPicture", &typeid(CClickBitmap), 3},
+      {"KIND_Icon", &typeid(CIconCtrl), 3},
+      {"KIND_ClickIcon", &typeid(CClickIconCtrl), 3},
       // Bound by name whatever the layout says of its type.
       {"BTN_T003_InvokeEWS", &typeid(CButton_PrinterStatus), 0},
       {"KIND_EditText", &typeid(CEditBox), 3},
@@ -221,8 +256,6 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"KIND_Tree", &typeid(CTreeView), 3},
       // A tree's item is made by its tree (30).
       {"KIND_Node", nullptr, 0},
-      // The pictures come with their own controls.
-      {"KIND_ActionTwo", nullptr, 0},
       // Types no control is made of: a radio button of a group (17), a
       // menu (26), a menu item (27), a separator (28), a tab (1).
       {"KIND_Radio", nullptr, 0},

@@ -85,7 +85,7 @@ TEST_F(DevCapsCache, CopiesThatNoLongerFitAreAnsweredByTheModel) {
          t.PutUser(u"", u"FormDBPaperLangID", REG_BINARY, &japanese, 4);
          t.PutUser(u"", u"FormDBBinLangID", REG_BINARY, &japanese, 4);
        },
-       7, 5, 0},
+       7, 6, 0},
       // A stored array whose size disagrees with its count is no answer.
       {"size mismatch", [](DevCapsCache& t) { t.PlantCopy(u"DC_PAPERS_LONGTIME", 3, 2, 5); }, 7, 2, 0},
       // A connection to another machine's queue never uses kept papers.

@@ -27,11 +27,11 @@ TEST_P(EveryIndex, IsAnsweredByThePluginOrLeftToTheCore) {
       {DC_PAPERSIZE, 7, 7},
       {DC_MINEXTENT, 1100 | 2100 << 16, 0},  // Envelope DL's width, A5's length; the core lists nothing
       {DC_MAXEXTENT, 2970 | 4318 << 16, 0},  // A3's width, Tabloid's length
-      {DC_BINS, 5, 0},
+      {DC_BINS, 6, 0},
       {DC_DUPLEX, 1, 1},
       {DC_SIZE, 220, 220},
       {DC_COPIES, 999, 999},
-      {DC_BINNAMES, 5, 0},
+      {DC_BINNAMES, 6, 0},
       {DC_ENUMRESOLUTIONS, 2, 0},
       {DC_TRUETYPE, 7, 0},
       {DC_PAPERNAMES, 7, 7},
@@ -58,11 +58,12 @@ TEST_P(EveryIndex, IsAnsweredByThePluginOrLeftToTheCore) {
   EXPECT_EQ(Values<LONG>(out).front(), 2100);
   EXPECT_EQ(Values<LONG>(out)[1], 2970);
   if (!uni) return;
-  ASSERT_EQ(Capability(DC_BINS, &out, 2), 5);
-  EXPECT_EQ(Values<WORD>(out), (std::vector<WORD>{15, 7, 1, 2, 4}));
-  ASSERT_EQ(Capability(DC_BINNAMES, &out, 48), 5);
+  ASSERT_EQ(Capability(DC_BINS, &out, 2), 6);
+  EXPECT_EQ(Values<WORD>(out), (std::vector<WORD>{15, 7, 1, 2, 4, 3}));
+  ASSERT_EQ(Capability(DC_BINNAMES, &out, 48), 6);
   EXPECT_EQ(Names(out, 24),
-            (std::vector<std::u16string>{u"Form Source", u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray"}));
+            (std::vector<std::u16string>{u"Form Source", u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray",
+                                          u"Tray 3"}));
   ASSERT_EQ(Capability(DC_ENUMRESOLUTIONS, &out, 8), 2);
   EXPECT_EQ(Values<LONG>(out), (std::vector<LONG>{600, 600, 1200, 1200}));
   ASSERT_EQ(Capability(DC_NUP, &out, 4), 1);
