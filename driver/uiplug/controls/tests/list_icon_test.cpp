@@ -75,8 +75,10 @@ class PaperAndColour : public pal::test::SandboxTest {
 // Line n of the list shows the option that the n-th line of the options not
 // hidden is, as the combo boxes count; choosing it selects that option.
 TEST_F(PaperAndColour, TheListShowsTheOptionsNotHiddenAndALineChoosesItsOption) {
+  // The manual-feed bin is hidden as the model's rule hides it while the
+  // 4100 emulation is off.
   levels_.options = {{"InputBin", "Tray1", kCstHide}, {"InputBin", "BypassTray", kCstNotAllow},
-                     {"InputBin", "Tray3", kCstMarked}};
+                     {"InputBin", "Tray3", kCstMarked}, {"InputBin", "ManualConfirm", kCstHide}};
   Open("LST_D094_InputBin");
   std::vector<std::u16string> items;
   LRESULT height = 0, expected_height = -1;
@@ -121,6 +123,7 @@ TEST_F(PaperAndColour, ForbiddenAndMarkedLinesCarryTheirIcons) {
 }
 
 TEST_F(PaperAndColour, AListThatIsNotOwnerDrawnShowsTextsOnlyAndKeepsItsItemHeight) {
+  levels_.options = {{"InputBin", "ManualConfirm", kCstHide}};
   LRESULT before = 0;
   Open("LST_D094_InputBin", [&](HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_TRAYFIN_INPUTBIN);

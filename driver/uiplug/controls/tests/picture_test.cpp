@@ -230,7 +230,8 @@ TEST_F(TrayAndFinishing, TheFinishingPicturesLookAsTheirGoldenPicture) {
   LevelHandler levels;
   levels.changes = &model_->Handler();
   levels.options = {{"InputBin", "BypassTray", kCstNotAllow}, {"InputBin", "Tray3", kCstMarked},
-                    {"DeviceImage", "Body", kCstHide}, {"DeviceImage", "FinisherUnit", kCstHide}};
+                    {"InputBin", "ManualConfirm", kCstHide}, {"DeviceImage", "Body", kCstHide},
+                    {"DeviceImage", "FinisherUnit", kCstHide}};
   model_->Data().SetCstHandler(&levels);
   Run({ui::Call([](HWND dialog) {
     Paint(dialog);

@@ -174,27 +174,27 @@ INSTANTIATE_TEST_SUITE_P(
         BinCase{"HiddenBinIsLeftOut",
                 {},
                 {},
-                {15, 7, 1, 2, 4},
-                {u"Form Source", u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray"}},
+                {15, 7, 1, 2, 4, 3},
+                {u"Form Source", u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray", u"Tray 3"}},
         BinCase{"ApplicationsChoiceHasNoFormSourceBin",
                 {{"*DefaultOption: PrinterDriver", "*DefaultOption: Application"}},
                 {},
-                {7, 1, 2, 4},
-                {u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray"}},
+                {7, 1, 2, 4, 3},
+                {u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray", u"Tray 3"}},
         // The pair 260 -> 7: bin 260 stays, its copy numbered 7 comes last
         // and the model's own bin 7 gives way to it.
         BinCase{"MappedBinIsCopiedUnderTheApplicationsNumber",
                 {kEmulationOn},
                 {},
-                {15, 1, 2, 4, 260, 7},
-                {u"Form Source", u"Tray 1", u"Tray 2", u"Bypass Tray", u"Manual Feed", u"Manual Feed"}},
+                {15, 1, 2, 4, 3, 260, 7},
+                {u"Form Source", u"Tray 1", u"Tray 2", u"Bypass Tray", u"Tray 3", u"Manual Feed", u"Manual Feed"}},
         // A pair whose source bin the model lacks (257) copies nothing, and
         // the bin with the pair's number keeps its place.
         BinCase{"PairWithoutItsSourceBinTakesNoBinAway",
                 {kEmulationOn},
                 {{"bin.MANUAL_CONFIRM=7", "bin.TRAY4=7"}},
-                {15, 7, 1, 2, 4, 260},
-                {u"Form Source", u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray", u"Manual Feed"}}),
+                {15, 7, 1, 2, 4, 3, 260},
+                {u"Form Source", u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray", u"Tray 3", u"Manual Feed"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(BothCores, EveryIndex, ::testing::Values(CoreKind::Unidrv, CoreKind::PostScript),
