@@ -103,6 +103,20 @@ struct PaperSettings {
 
 // ---------------------------------------------------------------- inserts
 
+INT CSP_ListViewDisplayInfo::ReAddSelected(IDataMgr* dm, INT (CSP_ListViewDisplayInfo::*add)(IDataMgr*)) {
+  // Undo returns to the list before the edit; a refusal leaves it as it was.
+  Entries saved = CloneEntries(entries_);
+  entries_.erase(std::find_if(entries_.begin(), entries_.end(), [](const auto& e) { return IsSelected(e.get()); }));
+  const INT code = (this->*add)(dm);
+  if (code != kSPResultDone) {
+    entries_ = std::move(saved);
+    return code;
+  }
+  undo_ = std::move(saved);
+  changed_ = true;
+  return kSPResultDone;
+}
+
 void CSP_ListViewDisplayInfo::AddInsertAfterPage(std::unique_ptr<CSPElement> insert) {
   const INT page = insert->GetInsertPage();
   auto at = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) {
@@ -188,20 +202,8 @@ INT CSP_ListViewDisplayInfo::EditSelectedInserts(IDataMgr* dm) {
   if (count == 0 || entries_.empty()) return kSPResultNoSelection;
   if (count == 1) {
     auto selected = std::find_if(entries_.begin(), entries_.end(), [](const auto& e) { return IsSelected(e.get()); });
-    if (IsInsertPageChanged(dm, selected->get())) {
-      // Moved to other pages: added afresh, and Undo returns to the list
-      // before the edit.
-      Entries saved = CloneEntries(entries_);
-      entries_.erase(selected);
-      const INT code = AddInserts(dm);
-      if (code != kSPResultDone) {
-        entries_ = std::move(saved);
-        return code;
-      }
-      undo_ = std::move(saved);
-      changed_ = true;
-      return kSPResultDone;
-    }
+    // Moved to other pages: added afresh.
+    if (IsInsertPageChanged(dm, selected->get())) return ReAddSelected(dm, &CSP_ListViewDisplayInfo::AddInserts);
   }
   TakeUndoSnapshot();
   for (const auto& e : entries_) {
@@ -349,21 +351,8 @@ INT CSP_ListViewDisplayInfo::EditSelectedExceptions(IDataMgr* dm) {
   INT count = 0;
   if (GetSelectionKind(count) != kSPException) return kSPResultWrongSelection;
   if (count == 0 || entries_.empty()) return kSPResultNoSelection;
-  if (count == 1) {
-    // The edited range is merged and cut like a new one; Undo returns to
-    // the list before the edit.
-    auto selected = std::find_if(entries_.begin(), entries_.end(), [](const auto& e) { return IsSelected(e.get()); });
-    Entries saved = CloneEntries(entries_);
-    entries_.erase(selected);
-    const INT code = AddExceptions(dm);
-    if (code != kSPResultDone) {
-      entries_ = std::move(saved);
-      return code;
-    }
-    undo_ = std::move(saved);
-    changed_ = true;
-    return kSPResultDone;
-  }
+  // The edited range is merged and cut like a new one.
+  if (count == 1) return ReAddSelected(dm, &CSP_ListViewDisplayInfo::AddExceptions);
   TakeUndoSnapshot();
   const bool duplex = Value(dm, "ExceptionDuplexNoChange") == "Off";
   Entries edited, kept;

@@ -172,6 +172,8 @@ class CSP_ListViewDisplayInfo {
   // into `same`, the others into `other`.
   void TakeExceptions(IDataMgr* dm, const std::u16string& paper, Entries& same, Entries& other);
   Entries CloneEntries(const Entries& from) const;
+  // The edit of one selected entry: taken out and added afresh by `add`.
+  INT ReAddSelected(IDataMgr* dm, INT (CSP_ListViewDisplayInfo::*add)(IDataMgr*));
 
   DWORD last_operation_ = kSPOpNone;
   DWORD operation_in_progress_ = 0;

@@ -51,6 +51,19 @@ class ListPages : public sp_test::ListTest {
   void Pages(const char* feature, const char* text) {
     ASSERT_EQ(dm()->SetValue(feature, text), S_OK) << feature << " " << text;
   }
+  // Page lists as texts, the number of sheets as an integer, the rest as
+  // options.
+  void Apply(const std::vector<std::pair<const char*, const char*>>& settings) {
+    for (const auto& [feature, value] : settings) {
+      const std::string f = feature;
+      if (f.ends_with("Pages"))
+        Pages(feature, value);
+      else if (f == "InsertQuantity")
+        ASSERT_EQ(dm()->SetIntValue(feature, std::stoi(value)), S_OK);
+      else
+        Set(feature, value);
+    }
+  }
   std::vector<std::string> UndoShape() const {
     std::vector<std::string> out;
     for (const auto& e : list_->GetUndoCopy()) out.push_back(std::to_string(e->GetKind()));
@@ -132,11 +145,7 @@ TEST_F(ListPages, AddedInsertsAndExceptionsAreUndoneOrRefusedWhole) {
     const auto undo_before = UndoShape();
     Set("SPPaperColor", "White");
     Set("InsertOptions", "After");
-    for (const auto& [feature, value] : c.settings)
-      if (std::string(feature).ends_with("Pages"))
-        Pages(feature, value);
-      else
-        Set(feature, value);
+    Apply(c.settings);
     const INT code = c.exceptions ? list_->AddExceptions(dm()) : list_->AddInserts(dm());
     EXPECT_EQ(code, c.code);
     if (code != kSPResultDone) {
@@ -219,15 +228,7 @@ TEST_F(ListPages, EditsChangeTheSelectedEntriesAndUndoReturnsToTheListBefore) {
     Set("SPPaperColorNoChange", "Off");
     Pages("InsertPages", "");
     ASSERT_EQ(dm()->SetIntValue("InsertQuantity", 1), S_OK);
-    for (const auto& [feature, value] : c.settings) {
-      const std::string f = feature;
-      if (f.ends_with("Pages"))
-        Pages(feature, value);
-      else if (f == "InsertQuantity")
-        ASSERT_EQ(dm()->SetIntValue(feature, std::stoi(value)), S_OK);
-      else
-        Set(feature, value);
-    }
+    Apply(c.settings);
     const INT code = c.exceptions ? list_->EditSelectedExceptions(dm()) : list_->EditSelectedInserts(dm());
     EXPECT_EQ(code, c.code);
     if (code != kSPResultDone) {
