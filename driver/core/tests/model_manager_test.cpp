@@ -101,7 +101,6 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "InsertOptions", "InsertPages", "InsertQuantity", "ExceptionPages", "ExceptionDuplex", "DecimalComma",
                   "NumberInSequence", "Parentheses_Left", "Parentheses_Right", "OpenAddCovers", "OpenAddInserts",
                   "OpenAddExceptions", "IsOpenAddCoversDialog", "IsOpenAddInsertsDialog", "IsOpenAddExceptionsDialog",
-                  "SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange", "ExceptionDuplexNoChange",
                   "HFUserNameToPrint", "HFUserNamePosition", "HFUserIDToPrint", "HFUserIDPosition", "HFDocNameToPrint",
                   "HFDocNamePosition", "HFPageNumberToPrint", "HFPageNumberPosition", "HFDateToPrint", "HFDatePosition",
                   "HFTimeToPrint", "HFTimePosition", "HFFont", "HFFontColor", "HFFontBold", "HFFontItalic", "HFFontSize",

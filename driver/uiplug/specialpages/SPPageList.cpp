@@ -39,9 +39,9 @@ INT ReadPage(std::string_view part, size_t& p) {
   return value > kLargestPage ? kLargestPage : static_cast<INT>(value);
 }
 
-// The group without the spaces next to its hyphens. A hyphen written
-// against the number before it keeps the space after it: it ends an open
-// range there.
+// The group without the spaces next to its hyphens: first those after a
+// hyphen, then those before one. A hyphen written against the number
+// before it keeps the space after it: it ends an open range there.
 std::string JoinHyphens(std::string_view group) {
   std::string kept;
   bool hyphen_joins = false;

@@ -25,9 +25,18 @@ namespace sp_test {
 
 using pal::printcore::CoreKind;
 
-// A data manager whose constraint levels a test may plant over the rules'.
+// A data manager whose constraint levels a test may plant over the rules',
+// and values of pseudo-features the sample does not define.
 class LevelDataMgr : public Kvpf::CDataMgr {
  public:
+  HRESULT GetValue(const std::string& feature, std::string& out) override {
+    if (auto it = values.find(feature); it != values.end()) {
+      out = it->second;
+      return S_OK;
+    }
+    return CDataMgr::GetValue(feature, out);
+  }
+  std::map<std::string, std::string> values;
   Kvpf::ConstraintLevel GetFeatureConstraintLevel(const std::string& feature) override {
     if (auto it = levels.find(feature); it != levels.end()) return it->second;
     return CDataMgr::GetFeatureConstraintLevel(feature);

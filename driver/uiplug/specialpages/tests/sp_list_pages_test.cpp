@@ -58,6 +58,8 @@ class ListPages : public sp_test::ListTest {
       const std::string f = feature;
       if (f.ends_with("Pages"))
         Pages(feature, value);
+      else if (f.ends_with("NoChange"))
+        dm()->values[f] = value;
       else if (f == "InsertQuantity")
         ASSERT_EQ(dm()->SetIntValue(feature, std::stoi(value)), S_OK);
       else
@@ -225,7 +227,10 @@ TEST_F(ListPages, EditsChangeTheSelectedEntriesAndUndoReturnsToTheListBefore) {
     list_->SetOperationInProgress(kSPOpEdit);
     const Shapes before = Shape(true);
     Set("SPPaperColor", "White");
-    Set("SPPaperColorNoChange", "Off");
+    // The No Change flags as a single edit leaves them.
+    for (const char* flag : {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange",
+                             "ExceptionDuplexNoChange"})
+      dm()->values[flag] = "Off";
     Pages("InsertPages", "");
     ASSERT_EQ(dm()->SetIntValue("InsertQuantity", 1), S_OK);
     Apply(c.settings);

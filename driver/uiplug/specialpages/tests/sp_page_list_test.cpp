@@ -50,6 +50,8 @@ const Case kCases[] = {
     {"4-, 9-", {{4, E}, {9, E}}, 0, kSPPagesValid},
     // A hyphen written against a number ends an open range there.
     {"4- 9-", {{4, E}, {9, E}}, 0, kSPPagesTwoOpenEnds},
+    {"3- 5", {{3, E}, {5, 5}}, 0, kSPPagesValid},
+    {"4 - 9-", {{4, 9}, {S, E}}, 1, kSPPagesBadCharacter},
     // Numbers beyond 32 bits are out of range, never wrapped into it.
     {"4294967297", {{INT_MAX - 1, INT_MAX - 1}}, 0, kSPPagesOutOfRange},
     {"99999999999999999999-2", {{INT_MAX - 1, 2}}, 0, kSPPagesOutOfRange},
