@@ -3,6 +3,7 @@
 #include "SPListViewDisplayInfo.h"
 
 #include "SPConstraintMgr.h"
+#include "SPSettingValues.h"
 #include "constraints/CstResults.h"
 #include "model/DataMgr.h"
 
@@ -14,17 +15,8 @@ bool IsSelected(const CSPElement* e) {
   return (e->GetState() & kSPStateSelected) != 0;
 }
 
-std::string Value(IDataMgr* dm, const char* feature) {
-  std::string value;
-  if (dm) dm->GetValue(feature, value);
-  return value;
-}
-
-INT IntValue(IDataMgr* dm, const char* feature) {
-  LONG value = 0;
-  if (dm) dm->GetIntValue(feature, &value);
-  return value;
-}
+using sp_detail::IntValue;
+using sp_detail::Value;
 
 }  // namespace
 
@@ -35,11 +27,14 @@ bool CSP_ListViewDisplayInfo::IsBackCover(const CSPElement* e) const {
   return e->GetKind() == kSPBackCover;
 }
 
-void CSP_ListViewDisplayInfo::TakeUndoSnapshot() {
-  undo_.clear();
-  undo_.reserve(entries_.size());
-  for (const auto& e : entries_) undo_.push_back(e->Clone());
+CSP_ListViewDisplayInfo::Entries CSP_ListViewDisplayInfo::CloneEntries(const Entries& from) const {
+  Entries copy;
+  copy.reserve(from.size());
+  for (const auto& e : from) copy.push_back(e->Clone());
+  return copy;
 }
+
+void CSP_ListViewDisplayInfo::TakeUndoSnapshot() { undo_ = CloneEntries(entries_); }
 
 // ---------------------------------------------------------------- selection
 

@@ -42,8 +42,12 @@ enum SPLastOperation : DWORD {
 
 // Selection kinds besides the entry kinds.
 inline constexpr INT kSPSelectionMixed = 5;
-// Result codes of the cover operations.
+// Result codes of the list's operations.
 inline constexpr INT kSPResultDone = 0;
+inline constexpr INT kSPResultTooManyPages = 1;       // too many inserts, or no usable maximum page
+inline constexpr INT kSPResultTooManyExceptions = 3;
+inline constexpr INT kSPResultWrongSelection = 5;     // the selection is not of the operation's kind
+inline constexpr INT kSPResultNoSelection = 6;
 inline constexpr INT kSPResultNothingToChange = 7;
 
 class CSP_ListViewDisplayInfo {
@@ -109,6 +113,16 @@ class CSP_ListViewDisplayInfo {
   virtual bool WriteInsertRecord(BYTE* out, const CSPElement* entry);
   virtual bool WriteExceptionRecord(BYTE* out, const CSPElement* entry);
   virtual bool IsUndoBlocked(IDataMgr* dm) const;
+  // Inserts and exception pages from the add dialogs' settings: added after
+  // the pages of "InsertPages" (or before the first page), exception ranges
+  // of "ExceptionPages" merged with those of the same paper and cut out of
+  // the others; the edits change the selected entries. A result code.
+  virtual INT AddInserts(IDataMgr* dm);
+  virtual INT EditSelectedInserts(IDataMgr* dm);
+  virtual INT AddExceptions(IDataMgr* dm);
+  virtual INT EditSelectedExceptions(IDataMgr* dm);
+  // False only when "InsertPages" names the one page the insert is after.
+  bool IsInsertPageChanged(IDataMgr* dm, const CSPElement* entry) const;
 
   // Several inserts or several exception ranges edited together.
   bool IsEditingSeveralEntries() const;
@@ -147,6 +161,19 @@ class CSP_ListViewDisplayInfo {
   // The decoded records hold no more than the list may: one front cover in
   // the first place, one back cover in the last, 250 of each other kind.
   bool RecordsFitTheList() const;
+  // The steps of the inserts and exception pages.
+  void AddInsertAfterPage(std::unique_ptr<CSPElement> insert);
+  void AddInsertBeforeFirstPage(std::unique_ptr<CSPElement> insert);
+  // 0, or 2 when the ranges are not all exceptions on the first one's paper.
+  static INT MergeSameSettingsRanges(IDataMgr* dm, Entries& ranges);
+  static void CutRangesAround(Entries& other, Entries& merged);
+  void MergeExceptionsIntoEntries(Entries&& ranges);
+  // Every exception entry taken out of the list, in order: those on `paper`
+  // into `same`, the others into `other`.
+  void TakeExceptions(IDataMgr* dm, const std::u16string& paper, Entries& same, Entries& other);
+  Entries CloneEntries(const Entries& from) const;
+  // The edit of one selected entry: taken out and added afresh by `add`.
+  INT ReAddSelected(IDataMgr* dm, INT (CSP_ListViewDisplayInfo::*add)(IDataMgr*));
 
   DWORD last_operation_ = kSPOpNone;
   DWORD operation_in_progress_ = 0;

@@ -180,6 +180,16 @@
 #define IDS_SP_CUSTOM_COLOR 54444
 #define IDS_SP_CUSTOM_TYPE 54445
 
+// Special pages: the messages of a refused page list and the No Change
+// entry of the paper controls when several entries are edited together.
+#define IDS_SP_PAGES_INVALID_CAPTION 4051
+#define IDS_SP_PAGES_INVALID_TEXT 4052
+#define IDS_SP_PAGES_REVERSED_CAPTION 4053
+#define IDS_SP_PAGES_REVERSED_TEXT 4054
+#define IDS_SP_PAGES_OPEN_CAPTION 4055
+#define IDS_SP_PAGES_OPEN_TEXT 4056
+#define IDS_SP_NO_CHANGE 54210
+
 // Property-sheet tabs: one dialog template per tab and the dialog items of
 // its controls. The layout (Lumeno4200UI.dxdt) names each by its
 // "*Resource:", "*Title:" (the control's label) and "*SubResource:" (the

@@ -25,9 +25,18 @@ namespace sp_test {
 
 using pal::printcore::CoreKind;
 
-// A data manager whose constraint levels a test may plant over the rules'.
+// A data manager whose constraint levels a test may plant over the rules',
+// and values of pseudo-features the sample does not define.
 class LevelDataMgr : public Kvpf::CDataMgr {
  public:
+  HRESULT GetValue(const std::string& feature, std::string& out) override {
+    if (auto it = values.find(feature); it != values.end()) {
+      out = it->second;
+      return S_OK;
+    }
+    return CDataMgr::GetValue(feature, out);
+  }
+  std::map<std::string, std::string> values;
   Kvpf::ConstraintLevel GetFeatureConstraintLevel(const std::string& feature) override {
     if (auto it = levels.find(feature); it != levels.end()) return it->second;
     return CDataMgr::GetFeatureConstraintLevel(feature);
@@ -114,6 +123,60 @@ class SampleTest : public pal::test::SandboxTest {
   Kvpf::CSP_ListViewDisplayInfo* list_ = nullptr;
 };
 
+// A test of the list of id 0 with the entries it fills in.
+class ListTest : public SampleTest {
+ protected:
+  // The list as a screen has it: loaded from the settings, then holding
+  // these entries.
+  void Fill(std::vector<std::unique_ptr<Kvpf::CSPElement>> entries) {
+    list_->LoadSummaryFromSettings(dm());
+    list_->GetEntries() = std::move(entries);
+    // The list view focuses the first row.
+    list_->SetFocusedRow(0);
+  }
+  void Select(std::initializer_list<size_t> rows) {
+    for (auto& e : list_->GetEntries()) e->SetState(0);
+    for (size_t r : rows) list_->GetEntries()[r]->SetState(Kvpf::kSPStateSelected);
+  }
+  std::vector<size_t> Selected() const {
+    std::vector<size_t> rows;
+    for (size_t i = 0; i < list_->GetEntries().size(); ++i)
+      if (list_->GetEntries()[i]->GetState() == Kvpf::kSPStateSelected) rows.push_back(i);
+    return rows;
+  }
+  // The entries by kind and page: "F", "B", "I3x2" (insert after page 3,
+  // two sheets), "E3-7"; with `colour`, inserts and exceptions end in
+  // their paper colour ("E3-7 Yellow").
+  std::vector<std::string> Shape(bool colour = false) const {
+    std::vector<std::string> out;
+    for (const auto& e : list_->GetEntries()) {
+      switch (e->GetKind()) {
+        case Kvpf::kSPFrontCover:
+          out.push_back("F");
+          break;
+        case Kvpf::kSPBackCover:
+          out.push_back("B");
+          break;
+        case Kvpf::kSPInsert:
+          out.push_back("I" + std::to_string(e->GetInsertPage()) + "x" + std::to_string(e->GetInsertQuantity()));
+          break;
+        default:
+          out.push_back("E" + std::to_string(e->GetStartPage()) + "-" + std::to_string(e->GetEndPage()));
+      }
+      if (colour && (e->GetKind() == Kvpf::kSPInsert || e->GetKind() == Kvpf::kSPException))
+        out.back() += " " + e->GetPaperColor();
+    }
+    return out;
+  }
+  template <typename... T>
+  static std::vector<std::unique_ptr<Kvpf::CSPElement>> Of(T&&... e) {
+    std::vector<std::unique_ptr<Kvpf::CSPElement>> v;
+    (v.push_back(std::move(e)), ...);
+    return v;
+  }
+  using Shapes = std::vector<std::string>;
+};
+
 // Entries on A4 white plain paper unless a test says otherwise.
 inline std::unique_ptr<Kvpf::CSPElement> Cover(INT kind, const char* option = "FrontOnly",
                                                const char* printing = "PrintOutside", const char* size = "A4") {
@@ -126,9 +189,10 @@ inline std::unique_ptr<Kvpf::CSPElement> Insert(INT page, INT quantity = 1, cons
                                                    quantity, page, 0, 0, 0);
 }
 
-inline std::unique_ptr<Kvpf::CSPElement> Exception(INT first, INT last, const char* duplex = "None") {
+inline std::unique_ptr<Kvpf::CSPElement> Exception(INT first, INT last, const char* duplex = "None",
+                                                   const char* colour = "White") {
   auto e =
-      std::make_unique<Kvpf::CSP_ExceptionElement>("A4", "White", "Plain", "Millimeter", 0, 0, Kvpf::kSPException, 0);
+      std::make_unique<Kvpf::CSP_ExceptionElement>("A4", colour, "Plain", "Millimeter", 0, 0, Kvpf::kSPException, 0);
   e->SetExceptionDuplex(duplex);
   e->SetStartPage(first);
   e->SetEndPage(last);

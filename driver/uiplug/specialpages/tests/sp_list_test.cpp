@@ -15,55 +15,7 @@ using sp_test::Cover;
 using sp_test::Exception;
 using sp_test::Insert;
 
-class SpecialPagesList : public sp_test::SampleTest {
- protected:
-  // The list as a screen has it: loaded from the settings, then holding
-  // these entries.
-  void Fill(std::vector<std::unique_ptr<CSPElement>> entries) {
-    list_->LoadSummaryFromSettings(dm());
-    list_->GetEntries() = std::move(entries);
-    // The list view focuses the first row.
-    list_->SetFocusedRow(0);
-  }
-  void Select(std::initializer_list<size_t> rows) {
-    for (auto& e : list_->GetEntries()) e->SetState(0);
-    for (size_t r : rows) list_->GetEntries()[r]->SetState(kSPStateSelected);
-  }
-  std::vector<size_t> Selected() const {
-    std::vector<size_t> rows;
-    for (size_t i = 0; i < list_->GetEntries().size(); ++i)
-      if (list_->GetEntries()[i]->GetState() == kSPStateSelected) rows.push_back(i);
-    return rows;
-  }
-  // The entries by kind and page: "F", "B", "I3x2" (insert after page 3,
-  // two sheets), "E3-7".
-  std::vector<std::string> Shape() const {
-    std::vector<std::string> out;
-    for (const auto& e : list_->GetEntries()) {
-      switch (e->GetKind()) {
-        case kSPFrontCover:
-          out.push_back("F");
-          break;
-        case kSPBackCover:
-          out.push_back("B");
-          break;
-        case kSPInsert:
-          out.push_back("I" + std::to_string(e->GetInsertPage()) + "x" + std::to_string(e->GetInsertQuantity()));
-          break;
-        default:
-          out.push_back("E" + std::to_string(e->GetStartPage()) + "-" + std::to_string(e->GetEndPage()));
-      }
-    }
-    return out;
-  }
-  template <typename... T>
-  static std::vector<std::unique_ptr<CSPElement>> Of(T&&... e) {
-    std::vector<std::unique_ptr<CSPElement>> v;
-    (v.push_back(std::move(e)), ...);
-    return v;
-  }
-  using Shapes = std::vector<std::string>;
-};
+using SpecialPagesList = sp_test::ListTest;
 
 TEST_F(SpecialPagesList, SelectionKinds) {
   Fill(Of(Cover(kSPFrontCover, "Both"), Insert(3), Insert(3), Exception(5, 6), Cover(kSPBackCover, "Both")));
