@@ -2,9 +2,11 @@
 #include "constraints/CstDMM.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "model/IDeviceModelMgr.h"
 #include "pal/debug.h"
+#include "pal/sync.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -87,24 +89,52 @@ void CCstDMM::SetDeviceModelMgr(IDeviceModelMgr* manager) {
 }
 
 namespace {
-thread_local int nesting = 0;
-// Set when the limit is reached; every build up to the outermost one then
-// fails at once. Macros with several switches would otherwise retry each
-// branch below the limit, and the work grows with the power of the depth.
-thread_local bool exhausted = false;
+// The depth of the builds on this thread, with a flag set when the limit is
+// reached: every build up to the outermost one then fails at once. Macros
+// with several switches would otherwise retry each branch below the limit,
+// and the work grows with the power of the depth.
+//
+// The count lives in a system thread slot, not in the module's own thread
+// storage: the module is loaded and unloaded many times in one process, and
+// its own thread blocks would be freed under threads that go on running.
+constexpr std::uintptr_t kExhausted = std::uintptr_t{1} << (sizeof(std::uintptr_t) * 8 - 1);
+
+class NestingSlot {
+ public:
+  NestingSlot() : index_(TlsAlloc()) {}
+  ~NestingSlot() {
+    if (index_ != TLS_OUT_OF_INDEXES) TlsFree(index_);
+  }
+  NestingSlot(const NestingSlot&) = delete;
+  NestingSlot& operator=(const NestingSlot&) = delete;
+
+  bool Usable() const { return index_ != TLS_OUT_OF_INDEXES; }
+  std::uintptr_t Get() const { return reinterpret_cast<std::uintptr_t>(TlsGetValue(index_)); }
+  void Set(std::uintptr_t value) const { TlsSetValue(index_, reinterpret_cast<LPVOID>(value)); }
+
+ private:
+  DWORD index_;
+};
+
+const NestingSlot nesting_slot;
 }  // namespace
 
 bool CCstDMM::EnterNesting() {
-  if (exhausted || nesting >= kMaxNesting) {
-    exhausted = true;
+  // Without a slot no depth can be kept, and no build is safe to start.
+  if (!nesting_slot.Usable()) return false;
+  const std::uintptr_t state = nesting_slot.Get();
+  if ((state & kExhausted) != 0 || static_cast<int>(state) >= kMaxNesting) {
+    nesting_slot.Set(state | kExhausted);
     return false;
   }
-  ++nesting;
+  nesting_slot.Set(state + 1);
   return true;
 }
 
 void CCstDMM::LeaveNesting() {
-  if (--nesting == 0) exhausted = false;
+  const std::uintptr_t depth = (nesting_slot.Get() & ~kExhausted) - 1;
+  // Back at the outermost build the flag goes with the count.
+  nesting_slot.Set(depth == 0 ? 0 : depth | (nesting_slot.Get() & kExhausted));
 }
 
 void CCstDMM::ReportOnce(const std::string& what, const std::string& text) {

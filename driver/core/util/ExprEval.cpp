@@ -9,7 +9,6 @@ namespace {
 // Parentheses nest at most this deep; a deeper text is not a rule any
 // description holds, and the guard keeps a hostile one off the stack's end.
 constexpr int kMaxNesting = 64;
-thread_local int nesting = 0;
 
 void SkipBlanks(ExprState& s) {
   while (s.current == ' ' || s.current == '\t') NextExprChar(s);
@@ -55,14 +54,14 @@ double EvalExprFactor(ExprState& s) {
   SkipBlanks(s);
   if (s.current >= '0' && s.current <= '9') return EvalExprNumber(s);
   if (s.current == '(') {
-    if (nesting >= kMaxNesting) {
+    if (s.nesting >= kMaxNesting) {
       s.position = s.text.size() + 1;
       s.current = 0;
       return 0;
     }
-    ++nesting;
+    ++s.nesting;
     const double value = EvalExprSum(s);
-    --nesting;
+    --s.nesting;
     if (s.current == ')') NextExprChar(s);
     SkipBlanks(s);
     return value;

@@ -11,6 +11,7 @@ struct ExprState {
   size_t position = 0;  // read position in text
   int current = 0;      // the character read last (0 past the end)
   std::string text;
+  int nesting = 0;      // open parentheses around the read position
 };
 
 double EvalExprSum(ExprState& state);
