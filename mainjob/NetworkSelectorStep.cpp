@@ -152,19 +152,11 @@ bool ShowSelector(pal::ui::Gallery& gallery) {
 
 bool RunNetworkSelectorStep(const std::filesystem::path& samples) {
   std::printf("Installer image buttons and network destination selector\n");
-  if (!OpenInstallerMedia(samples)) {
-    std::printf("  the set-up data cannot be read\n");
-    CloseInstallerMedia();
-    return false;
-  }
-  bool ok = false;
-  {
+  return WithInstallerMedia(samples, [] {
     pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
-    ok = ShowImageButtons(gallery);
-    ok = ShowSelector(gallery) && ok;
-  }
-  CloseInstallerMedia();
-  return ok;
+    const bool buttons = ShowImageButtons(gallery);
+    return ShowSelector(gallery) && buttons;
+  });
 }
 
 }  // namespace mainjob

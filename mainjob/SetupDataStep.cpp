@@ -68,6 +68,17 @@ void CloseInstallerMedia() {
   pal::testing::SetExecutablePath(u"");
 }
 
+bool WithInstallerMedia(const std::filesystem::path& samples, const std::function<bool()>& step) {
+  if (!OpenInstallerMedia(samples)) {
+    std::printf("  the set-up data cannot be read\n");
+    CloseInstallerMedia();
+    return false;
+  }
+  const bool ok = step();
+  CloseInstallerMedia();
+  return ok;
+}
+
 bool RunSetupDataStep(const std::filesystem::path& samples) {
   std::printf("Set-up data of the installer\n");
   const bool loaded = OpenInstallerMedia(samples);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 namespace mainjob {
 
@@ -14,6 +15,10 @@ namespace mainjob {
 // INI cannot be read. CloseInstallerMedia undoes it.
 bool OpenInstallerMedia(const std::filesystem::path& samples);
 void CloseInstallerMedia();
+
+// Runs a step on the installer media: opens it (saying so when its set-up
+// data cannot be read, and then false), runs the step and closes the media.
+bool WithInstallerMedia(const std::filesystem::path& samples, const std::function<bool()>& step);
 
 // False when the set-up INI cannot be read.
 bool RunSetupDataStep(const std::filesystem::path& samples);

@@ -154,19 +154,11 @@ bool ShowFor(LANGID language, bool exit, pal::ui::Gallery& gallery) {
 
 bool RunSkinMessageBoxStep(const std::filesystem::path& samples) {
   std::printf("Installer skin dialog and message box\n");
-  if (!OpenInstallerMedia(samples)) {
-    std::printf("  the set-up data cannot be read\n");
-    CloseInstallerMedia();
-    return false;
-  }
-  bool ok = false;
-  {
+  return WithInstallerMedia(samples, [] {
     pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
-    ok = ShowFor(1033, false, gallery);
-    ok = ShowFor(1041, true, gallery) && ok;
-  }
-  CloseInstallerMedia();
-  return ok;
+    const bool english = ShowFor(1033, false, gallery);
+    return ShowFor(1041, true, gallery) && english;
+  });
 }
 
 }  // namespace mainjob

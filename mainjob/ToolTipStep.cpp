@@ -104,21 +104,17 @@ bool ShowFor(LANGID language, pal::ui::Gallery& gallery) {
 
 bool RunToolTipStep(const std::filesystem::path& samples) {
   std::printf("Installer tooltip\n");
-  if (!OpenInstallerMedia(samples)) {
-    std::printf("  the set-up data cannot be read\n");
-    CloseInstallerMedia();
-    return false;
-  }
-  bool shown = false;
-  {
-    SmallScreen screen;
-    pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
-    shown = ShowFor(1033, gallery);
-    shown = ShowFor(1041, gallery) && shown;
-  }
-  std::printf("  gallery:  %s\n", shown ? "ui/tooltip-search-en.png, ui/tooltip-search-ja.png" : "incomplete");
-  CloseInstallerMedia();
-  return shown;
+  return WithInstallerMedia(samples, [] {
+    bool shown = false;
+    {
+      SmallScreen screen;
+      pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
+      shown = ShowFor(1033, gallery);
+      shown = ShowFor(1041, gallery) && shown;
+    }
+    std::printf("  gallery:  %s\n", shown ? "ui/tooltip-search-en.png, ui/tooltip-search-ja.png" : "incomplete");
+    return shown;
+  });
 }
 
 }  // namespace mainjob
