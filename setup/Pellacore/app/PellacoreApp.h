@@ -57,6 +57,11 @@ class CPellacoreApp : public CWinAppEx {
   std::u16string m_strProgramFileName;
   TextKeyTable m_mapTextKeys;
   BOOL m_bInstallScannerDriver = 1;
+  // The last page was left by Back; the finish pages offer the test print;
+  // the search page finds the known device again.
+  BOOL m_bBack = 0;
+  BOOL m_bShowPrintTestPage = 1;
+  BOOL m_bRefindDevice = 0;
   BOOL m_bWebPack = 0;
   std::vector<HMODULE> m_vecPreloadedDlls;
   HICON m_hAppIcon = nullptr;
