@@ -3,6 +3,7 @@
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
 #include "pages/install/FinishPages.h"
+#include "pages/search/SearchPrinterDlg.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 const PageEntry kPages[] = {
     {3, u"CLicenseAgreementDlg", 224, nullptr, 8},
     {4, u"CConnectViaWPSDlg", 211, nullptr, 2},
-    {5, u"CSearchPrinterDlg", 234, nullptr, 6},
+    {5, u"CSearchPrinterDlg", CSearchPrinterDlg::kTemplateId, &MakePage<CSearchPrinterDlg>, 6},
     {6, u"CPrinterFoundDlg", 229, nullptr, 2},
     {7, u"CWirelessConnectionDlg", 245, nullptr, 2},
     {8, u"CMainMenuDlg", 225, nullptr, 54},

@@ -36,8 +36,29 @@ BEGIN_MESSAGE_MAP(CFinishPageBase, CWizardPage)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CFinishPageBase::CFinishPageBase(UINT templateId, RememberedControl remembered, int titleId, int buttonId)
-    : CWizardPage(templateId, remembered), m_nTitleId(titleId), m_nButtonId(buttonId) {}
+CFinishPageBase::CFinishPageBase(UINT templateId, RememberedControl remembered, int titleId, int buttonId,
+                                 Leaving onCancel, Leaving onQuit)
+    : CWizardPage(templateId, remembered),
+      m_nTitleId(titleId),
+      m_nButtonId(buttonId),
+      m_onCancel(onCancel),
+      m_onQuit(onQuit) {}
+
+bool CFinishPageBase::EndAs(Leaving how) {
+  if (how == Leaving::SavePlacement)
+    CTemplateDlg::OnOK();
+  else if (how == Leaving::CloseAtOnce)
+    EndDialog(IDCLOSE);
+  return how != Leaving::Ask;
+}
+
+void CFinishPageBase::OnCancel() {
+  if (!EndAs(m_onCancel)) CWizardPage::OnCancel();
+}
+
+void CFinishPageBase::ConfirmExit() {
+  if (!EndAs(m_onQuit)) CWizardPage::ConfirmExit();
+}
 
 BOOL CFinishPageBase::OnInitDialog() {
   CWizardPage::OnInitDialog();
@@ -104,7 +125,9 @@ ON_BN_CLICKED(CFinishPnPDlg::kLinkId, OnLinkClicked)
 ON_MESSAGE(UXStyle::CUXStaticText::kLinkKeyMessage, OnLinkKey)
 END_MESSAGE_MAP()
 
-CFinishPnPDlg::CFinishPnPDlg() : CFinishPageBase(kTemplateId, RememberedControl::OwnOnClick, 1290, kFinishId) {}
+CFinishPnPDlg::CFinishPnPDlg()
+    : CFinishPageBase(kTemplateId, RememberedControl::OwnOnClick, 1290, kFinishId, Leaving::SavePlacement,
+                      Leaving::SavePlacement) {}
 
 void CFinishPnPDlg::InitControlTexts() {
   SetAppIcon();
@@ -174,13 +197,6 @@ void CFinishPnPDlg::OnFinish() {
   EndDialog(IDOK);
 }
 
-void CFinishPnPDlg::OnCancel() {
-  CTemplateDlg::OnOK();
-}
-void CFinishPnPDlg::ConfirmExit() {
-  CTemplateDlg::OnOK();
-}
-
 // --------------------------------------------------------------------- 50 --
 
 BEGIN_MESSAGE_MAP(CSdFinishRebootDlg, CFinishPageBase)
@@ -189,7 +205,8 @@ ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CSdFinishRebootDlg::CSdFinishRebootDlg()
-    : CFinishPageBase(kTemplateId, RememberedControl::OwnSetByNothing, 1290, kFinishId) {}
+    : CFinishPageBase(kTemplateId, RememberedControl::OwnSetByNothing, 1290, kFinishId, Leaving::SavePlacement,
+                      Leaving::SavePlacement) {}
 
 BOOL CSdFinishRebootDlg::OnInitDialog() {
   CFinishPageBase::OnInitDialog();
@@ -288,20 +305,15 @@ void CSdFinishRebootDlg::OnFinish() {
   FinishFlow(true);
 }
 
-void CSdFinishRebootDlg::OnCancel() {
-  CTemplateDlg::OnOK();
-}
-void CSdFinishRebootDlg::ConfirmExit() {
-  CTemplateDlg::OnOK();
-}
-
 // --------------------------------------------------------------------- 52 --
 
 BEGIN_MESSAGE_MAP(CInstallFailDlg, CFinishPageBase)
 ON_BN_CLICKED(CFinishPageBase::kFinishId, OnFinish)
 END_MESSAGE_MAP()
 
-CInstallFailDlg::CInstallFailDlg() : CFinishPageBase(kTemplateId, RememberedControl::Base, 1305, kFinishId) {}
+CInstallFailDlg::CInstallFailDlg()
+    : CFinishPageBase(kTemplateId, RememberedControl::Base, 1305, kFinishId, Leaving::CloseAtOnce,
+                      Leaving::CloseAtOnce) {}
 
 void CInstallFailDlg::InitControlTexts() {
   AttachText(m_title, 1305, u"IDS_TEXT_INSTALLFAIL", IDS_TEXT_INSTALLFAIL, kTitlePoints);
@@ -316,12 +328,6 @@ void CInstallFailDlg::LayoutControls() {
 void CInstallFailDlg::OnFinish() {
   EndDialog(IDOK);
 }
-void CInstallFailDlg::OnCancel() {
-  EndDialog(IDCLOSE);
-}
-void CInstallFailDlg::ConfirmExit() {
-  EndDialog(IDCLOSE);
-}
 
 // --------------------------------------------------------------------- 44 --
 
@@ -329,7 +335,9 @@ BEGIN_MESSAGE_MAP(CSdFinishDlg, CFinishPageBase)
 ON_BN_CLICKED(CFinishPageBase::kFinishId, OnFinish)
 END_MESSAGE_MAP()
 
-CSdFinishDlg::CSdFinishDlg() : CFinishPageBase(kTemplateId, RememberedControl::OwnSetByNothing, 1271, kFinishId) {}
+CSdFinishDlg::CSdFinishDlg()
+    : CFinishPageBase(kTemplateId, RememberedControl::OwnSetByNothing, 1271, kFinishId, Leaving::CloseAtOnce,
+                      Leaving::SavePlacement) {}
 
 void CSdFinishDlg::InitControlTexts() {
   SetAppIcon();
@@ -366,13 +374,6 @@ void CSdFinishDlg::OnFinish() {
     return;
   }
   EndDialog(IDOK);
-}
-
-void CSdFinishDlg::OnCancel() {
-  EndDialog(IDCLOSE);
-}
-void CSdFinishDlg::ConfirmExit() {
-  CTemplateDlg::OnOK();
 }
 
 // --------------------------------------------------------------------- 36 --

@@ -16,12 +16,20 @@
 class CFinishPageBase : public CWizardPage {
  public:
   static constexpr int kFinishId = 1022;
-  static constexpr RECT kTitleRect{119, 156, 919, 186};
+  // Four pixels taller than the 30 of the layout, so descenders are not cut.
+  static constexpr RECT kTitleRect{119, 156, 919, 190};
   static constexpr RECT kMainButtonRect{740, 480, 900, 520};
 
-  CFinishPageBase(UINT templateId, RememberedControl remembered, int titleId, int buttonId);
+  // How Esc, closing and the quit confirmation end a page: through the page
+  // base's OnOK (the placement saved), with IDCLOSE at once, or by asking.
+  enum class Leaving { SavePlacement, CloseAtOnce, Ask };
+
+  CFinishPageBase(UINT templateId, RememberedControl remembered, int titleId, int buttonId,
+                  Leaving onCancel = Leaving::Ask, Leaving onQuit = Leaving::Ask);
 
   BOOL OnInitDialog() override;
+  void OnCancel() override;
+  void ConfirmExit() override;
 
  protected:
   // A static of the template in the skin's text class, `points` high.
@@ -38,8 +46,13 @@ class CFinishPageBase : public CWizardPage {
   afx_msg void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
+  // Ends the page as `how` says; false for Ask.
+  bool EndAs(Leaving how);
+
   const int m_nTitleId;
   const int m_nButtonId;
+  const Leaving m_onCancel;
+  const Leaving m_onQuit;
   UXStyle::CUXStaticText m_title;
   UXStyle::CUXButton m_button;
 };
@@ -57,8 +70,6 @@ class CFinishPnPDlg : public CFinishPageBase {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void InitControlTexts() override;
   void LayoutControls() override;
-  void OnCancel() override;
-  void ConfirmExit() override;
 
  protected:
   // One "Print Testpage" action; its answer is not looked at.
@@ -87,8 +98,6 @@ class CSdFinishRebootDlg : public CFinishPageBase {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void InitControlTexts() override;
   void LayoutControls() override;
-  void OnCancel() override;
-  void ConfirmExit() override;
 
  protected:
   afx_msg void OnFinish();
@@ -110,8 +119,6 @@ class CInstallFailDlg : public CFinishPageBase {
 
   void InitControlTexts() override;
   void LayoutControls() override;
-  void OnCancel() override;
-  void ConfirmExit() override;
 
  protected:
   afx_msg void OnFinish();
@@ -133,8 +140,6 @@ class CSdFinishDlg : public CFinishPageBase {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void InitControlTexts() override;
   void LayoutControls() override;
-  void OnCancel() override;
-  void ConfirmExit() override;
 
  protected:
   afx_msg void OnFinish();
