@@ -99,6 +99,8 @@ bool RunInstallerStep(const fs::path& samples) {
         {50, u"page-restart", u"CSdFinishRebootDlg, template 1530", 1526},
         {52, u"page-installation-failed", u"CInstallFailDlg, template 257", 1022},
         {36, u"page-pull-out-usb-cable", u"CPulloutUSBCableDlg, template 232, bitmap 340", 1027},
+        // Outside a search flow the page starts no search; Esc, then Exit.
+        {5, u"page-search-printer", u"CSearchPrinterDlg, template 234", 0},
     };
     for (const Alone& page : alone) {
       if (page.code == kSplashPage) {
@@ -110,7 +112,12 @@ bool RunInstallerStep(const fs::path& samples) {
         continue;
       }
       pal::ui::Queue(picture(page.name, page.layout, page.code));
-      pal::ui::Queue(pal::ui::Click(page.button));
+      if (page.button) {
+        pal::ui::Queue(pal::ui::Click(page.button));
+      } else {
+        pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
+        pal::ui::Queue(pal::ui::Click(IDCANCEL));
+      }
       if (page.code == 50) pal::ui::Queue(pal::ui::Click(1022));  // "later", then Finish
       auto shown = BuildPage(*FindPage(page.code));
       shown->DoModal();
@@ -128,7 +135,8 @@ bool RunInstallerStep(const fs::path& samples) {
     std::printf("  gallery:      ui/page-main-menu-standin.png, ui/net-framework-notice.png,"
                 " ui/page-software-install-standin.png, ui/page-exit-confirmation.png,"
                 " ui/page-installation-interrupted.png, ui/splash.png, ui/page-ready-to-print.png,"
-                " ui/page-restart.png, ui/page-installation-failed.png, ui/page-pull-out-usb-cable.png\n");
+                " ui/page-restart.png, ui/page-installation-failed.png, ui/page-pull-out-usb-cable.png,"
+                " ui/page-search-printer.png\n");
   }
   pal::ui::Reset();
 

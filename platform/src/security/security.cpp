@@ -395,6 +395,7 @@ std::vector<BYTE> DescriptorOfStatus(const struct stat& st, SECURITY_INFORMATION
   const bool want_owner = what & OWNER_SECURITY_INFORMATION, want_group = what & GROUP_SECURITY_INFORMATION,
              want_dacl = what & DACL_SECURITY_INFORMATION;
   std::vector<BYTE> block(20);
+  block.reserve(20 + owner_sid.size() + group_sid.size() + acl_size);
   block[0] = static_cast<BYTE>(SECURITY_DESCRIPTOR_REVISION);
   const WORD control = SE_SELF_RELATIVE | (want_dacl ? SE_DACL_PRESENT : 0);
   std::memcpy(&block[2], &control, 2);
