@@ -8,6 +8,7 @@
 #include "Report.h"
 #include "app/PellacoreApp.h"
 #include "pages/PageTable.h"
+#include "pages/SplashDlg.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/root.h"
@@ -81,12 +82,46 @@ bool RunInstallerStep(const fs::path& samples) {
     }));
     pal::ui::Queue(pal::ui::Click(IDOK));  // Return: the page stays
     pal::ui::Queue(pal::ui::Click(IDOK));
-    pal::ui::Queue(pal::ui::Click(IDOK));  // the finish stand-in goes to the splash
-    pal::ui::Queue(pal::ui::Call([&](HWND window) {
-      ok = gallery.AddWindow(window, u"splash", u"splash window (CSplashDlg, template 255, bitmap 311)") && ok;
-    }));
+    pal::ui::Queue(picture(u"page-installation-interrupted", u"CSdFinishDlg, template 233", 44));
+    pal::ui::Queue(pal::ui::Click(1022));  // Finish, outside a driver flow: the wizard ends
     CPellacoreApp app;
     app.InitInstance();
+    // The splash and the finish pages the road above does not reach, each
+    // shown on its own.
+    struct Alone {
+      LONG code;
+      const char16_t* name;
+      const char16_t* layout;
+      int button;
+    } const alone[] = {
+        {kSplashPage, u"splash", u"splash window (CSplashDlg, template 255, bitmap 311)", 0},
+        {42, u"page-ready-to-print", u"CFinishPnPDlg, template 218, bitmap 336", 1022},
+        {50, u"page-restart", u"CSdFinishRebootDlg, template 1530", 1526},
+        {52, u"page-installation-failed", u"CInstallFailDlg, template 257", 1022},
+        {36, u"page-pull-out-usb-cable", u"CPulloutUSBCableDlg, template 232, bitmap 340", 1027},
+        // Outside a search flow the page starts no search; Esc, then Exit.
+        {5, u"page-search-printer", u"CSearchPrinterDlg, template 234", 0},
+    };
+    for (const Alone& page : alone) {
+      if (page.code == kSplashPage) {
+        pal::ui::Queue(pal::ui::Call([&](HWND window) {
+          ok = gallery.AddWindow(window, page.name, page.layout) && ok;
+        }));
+        CSplashDlg splash;
+        splash.DoModal();
+        continue;
+      }
+      pal::ui::Queue(picture(page.name, page.layout, page.code));
+      if (page.button) {
+        pal::ui::Queue(pal::ui::Click(page.button));
+      } else {
+        pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
+        pal::ui::Queue(pal::ui::Click(IDCANCEL));
+      }
+      if (page.code == 50) pal::ui::Queue(pal::ui::Click(1022));  // "later", then Finish
+      auto shown = BuildPage(*FindPage(page.code));
+      shown->DoModal();
+    }
     std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
                 static_cast<long>(app.m_nFirstPage),
                 app.m_vecPagesShown.empty() ? "no page shown" : "page loop run");
@@ -96,9 +131,12 @@ bool RunInstallerStep(const fs::path& samples) {
     std::printf("  pages:        %s\n", pages.c_str());
     for (const auto& line : seen) std::printf("    shown: %s\n", line.c_str());
     std::printf("  exit confirmation: \"%s\", answered Return\n", Utf8(question).c_str());
-    ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 54, 9, 44, 1}) && pal::ui::PendingSteps() == 0;
+    ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 54, 9, 44}) && pal::ui::PendingSteps() == 0;
     std::printf("  gallery:      ui/page-main-menu-standin.png, ui/net-framework-notice.png,"
-                " ui/page-software-install-standin.png, ui/page-exit-confirmation.png, ui/splash.png\n");
+                " ui/page-software-install-standin.png, ui/page-exit-confirmation.png,"
+                " ui/page-installation-interrupted.png, ui/splash.png, ui/page-ready-to-print.png,"
+                " ui/page-restart.png, ui/page-installation-failed.png, ui/page-pull-out-usb-cable.png,"
+                " ui/page-search-printer.png\n");
   }
   pal::ui::Reset();
 

@@ -303,4 +303,42 @@ TEST_F(ScreenDrawingTest, InternalPaintAndActivationSendTheirMessages) {
   UnregisterClassW(u"Listening", nullptr);
 }
 
+// WM_ACTIVATE's high word tells a minimised window from a shown one.
+std::vector<WPARAM>* g_activations = nullptr;
+LRESULT Activated(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (g_activations && message == WM_ACTIVATE) g_activations->push_back(wparam);
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST_F(ScreenDrawingTest, ActivationCarriesTheMinimisedState) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = Activated;
+  wc.lpszClassName = u"Activated";
+  RegisterClassExW(&wc);
+  std::vector<WPARAM> heard;
+  g_activations = &heard;
+  HWND window =
+      CreateWindowExW(0, u"Activated", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    int show;
+    WORD minimized;
+  } const cases[] = {{SW_MINIMIZE, 1}, {SW_RESTORE, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.show);
+    ShowWindow(window, c.show);
+    SetActiveWindow(nullptr);
+    heard.clear();
+    SetActiveWindow(window);
+    SetActiveWindow(nullptr);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], MAKEWPARAM(1, c.minimized));
+    EXPECT_EQ(heard[1], MAKEWPARAM(0, c.minimized));
+  }
+  DestroyWindow(window);
+  g_activations = nullptr;
+  UnregisterClassW(u"Activated", nullptr);
+}
+
 }  // namespace

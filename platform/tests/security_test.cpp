@@ -523,4 +523,47 @@ TEST_F(Security, AdministratorsMembershipFollowsTheSettingAndAnElevatedStart) {
   FreeSid(users);
 }
 
+// The shutdown privilege is held unless the root refuses it; a restart is
+// recorded only with the privilege enabled, and never performed.
+TEST_F(Security, ShutdownPrivilegeGatesTheRecordedRestart) {
+  struct Case {
+    const char* setting;  // nullptr: none
+    bool enable;
+    DWORD adjustError;
+    BOOL restarts;
+  } const cases[] = {{nullptr, true, ERROR_SUCCESS, TRUE},
+                     {"refused", true, ERROR_NOT_ALL_ASSIGNED, FALSE},
+                     {nullptr, false, ERROR_SUCCESS, FALSE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.setting ? c.setting : "-") << (c.enable ? " enabled" : " not enabled"));
+    pal::security::ClearRecordedShutdowns();
+    sandbox_.Set("shutdown_privilege", c.setting ? c.setting : "");
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token));
+    if (c.enable) {
+      LUID luid{};
+      ASSERT_TRUE(LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &luid));
+      TOKEN_PRIVILEGES wanted{1, {{luid.LowPart, luid.HighPart, SE_PRIVILEGE_ENABLED}}};
+      SetLastError(12345);
+      EXPECT_TRUE(AdjustTokenPrivileges(token, FALSE, &wanted, 0, nullptr, nullptr));
+      EXPECT_EQ(GetLastError(), c.adjustError);
+    }
+    CloseHandle(token);
+    const DWORD reason = SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_OPERATINGSYSTEM;
+    EXPECT_EQ(ExitWindowsEx(EWX_REBOOT, reason), c.restarts);
+    const auto calls = pal::security::RecordedShutdowns();
+    ASSERT_EQ(calls.size(), c.restarts ? 1u : 0u);
+    if (c.restarts) {
+      EXPECT_EQ(calls[0].flags, EWX_REBOOT);
+      EXPECT_EQ(calls[0].reason, reason);
+    } else {
+      EXPECT_EQ(GetLastError(), ERROR_PRIVILEGE_NOT_HELD);
+    }
+  }
+  LUID luid{};
+  EXPECT_FALSE(LookupPrivilegeValueW(nullptr, u"SeBackupPrivilege", &luid));
+  EXPECT_EQ(GetLastError(), ERROR_NO_SUCH_PRIVILEGE);
+  pal::security::ClearRecordedShutdowns();
+}
+
 }  // namespace

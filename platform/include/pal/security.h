@@ -24,6 +24,9 @@
 // have Windows' byte layout and are built in the caller's memory.
 #pragma once
 
+#include <vector>
+
+#include "pal/errors.h"
 #include "pal/types.h"
 
 constexpr DWORD SECURITY_DESCRIPTOR_REVISION = 1;
@@ -165,6 +168,42 @@ PAL_EXPORT BOOL EqualSid(PSID a, PSID b);
 
 // Only the current process's token can be opened.
 PAL_EXPORT BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token);
+// The shutdown privilege and the restart of the system. The token is opened
+// with TOKEN_ADJUST_PRIVILEGES; "SeShutdownPrivilege" is the one privilege
+// known. AdjustTokenPrivileges succeeds and leaves ERROR_SUCCESS as the last
+// error when the root's setting "shutdown_privilege" is not "refused", else
+// ERROR_NOT_ALL_ASSIGNED. ExitWindowsEx performs nothing: with the
+// privilege enabled on the process token it records the call (see
+// pal::security::RecordedShutdowns), without it fails with
+// ERROR_PRIVILEGE_NOT_HELD.
+constexpr DWORD TOKEN_ADJUST_PRIVILEGES = 0x0020;
+constexpr DWORD SE_PRIVILEGE_ENABLED = 0x00000002;
+inline constexpr const char16_t* SE_SHUTDOWN_NAME = u"SeShutdownPrivilege";
+constexpr DWORD ERROR_NO_SUCH_PRIVILEGE = 1313;
+struct LUID {
+  DWORD LowPart;
+  LONG HighPart;
+};
+using PLUID = LUID*;
+struct TOKEN_PRIVILEGES {
+  DWORD PrivilegeCount;
+  LUID_AND_ATTRIBUTES Privileges[1];
+};
+using PTOKEN_PRIVILEGES = TOKEN_PRIVILEGES*;
+PAL_EXPORT BOOL LookupPrivilegeValueW(LPCWSTR system, LPCWSTR name, PLUID luid);
+PAL_EXPORT BOOL AdjustTokenPrivileges(HANDLE token, BOOL disable_all, PTOKEN_PRIVILEGES state, DWORD length,
+                                      PTOKEN_PRIVILEGES previous, PDWORD needed);
+constexpr UINT EWX_LOGOFF = 0x0;
+constexpr UINT EWX_SHUTDOWN = 0x1;
+constexpr UINT EWX_REBOOT = 0x2;
+constexpr UINT EWX_FORCE = 0x4;
+constexpr UINT EWX_POWEROFF = 0x8;
+constexpr UINT EWX_FORCEIFHUNG = 0x10;
+constexpr DWORD SHTDN_REASON_MAJOR_OPERATINGSYSTEM = 0x00020000;
+constexpr DWORD SHTDN_REASON_MINOR_UPGRADE = 0x00000003;
+constexpr DWORD SHTDN_REASON_FLAG_PLANNED = 0x80000000;
+PAL_EXPORT BOOL ExitWindowsEx(UINT flags, DWORD reason);
+
 // TokenUser only; the size protocol answers ERROR_INSUFFICIENT_BUFFER with the
 // bytes needed (the TOKEN_USER and the SID after it).
 PAL_EXPORT BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS what, LPVOID info, DWORD length,
@@ -203,3 +242,14 @@ PAL_EXPORT void MapGenericMask(PDWORD mask, PGENERIC_MAPPING mapping);
 // PRIVILEGE_SET). A refusal leaves ERROR_ACCESS_DENIED as the last error.
 PAL_EXPORT BOOL AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD desired, PGENERIC_MAPPING mapping,
                             PPRIVILEGE_SET privileges, LPDWORD privileges_length, LPDWORD granted, LPBOOL status);
+
+namespace pal::security {
+// One ExitWindowsEx call that would have ended the session.
+struct ShutdownCall {
+  UINT flags;
+  DWORD reason;
+};
+// The calls recorded since the last ClearRecordedShutdowns.
+PAL_API std::vector<ShutdownCall> RecordedShutdowns();
+PAL_API void ClearRecordedShutdowns();
+}  // namespace pal::security

@@ -1,8 +1,11 @@
 // Security descriptors, ACLs and SIDs in the caller's memory, the process's
 // token, and the owner and DACL of an open file read from its Linux status.
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -392,6 +395,7 @@ std::vector<BYTE> DescriptorOfStatus(const struct stat& st, SECURITY_INFORMATION
   const bool want_owner = what & OWNER_SECURITY_INFORMATION, want_group = what & GROUP_SECURITY_INFORMATION,
              want_dacl = what & DACL_SECURITY_INFORMATION;
   std::vector<BYTE> block(20);
+  block.reserve(20 + owner_sid.size() + group_sid.size() + acl_size);
   block[0] = static_cast<BYTE>(SECURITY_DESCRIPTOR_REVISION);
   const WORD control = SE_SELF_RELATIVE | (want_dacl ? SE_DACL_PRESENT : 0);
   std::memcpy(&block[2], &control, 2);
@@ -554,3 +558,76 @@ PAL_EXPORT BOOL AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD
     return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
+
+// The shutdown privilege: one LUID, enabled process-wide (the one process
+// token), held unless the root's setting refuses it.
+namespace {
+
+constexpr DWORD kShutdownPrivilegeLuid = 19;
+std::atomic<bool> g_shutdownEnabled{false};
+std::mutex g_shutdownsLock;
+std::vector<pal::security::ShutdownCall> g_shutdowns;
+
+bool ShutdownPrivilegeRefused() { return pal::Setting("shutdown_privilege").value_or("") == "refused"; }
+
+}  // namespace
+
+PAL_EXPORT BOOL LookupPrivilegeValueW(LPCWSTR system, LPCWSTR name, PLUID luid) {
+  if (!name || !luid) return Fail(ERROR_INVALID_PARAMETER);
+  if (system && *system) return Fail(ERROR_ACCESS_DENIED);
+  if (std::u16string_view(name) != SE_SHUTDOWN_NAME) return Fail(ERROR_NO_SUCH_PRIVILEGE);
+  *luid = LUID{kShutdownPrivilegeLuid, 0};
+  return TRUE;
+}
+
+PAL_EXPORT BOOL AdjustTokenPrivileges(HANDLE token, BOOL disable_all, PTOKEN_PRIVILEGES state, DWORD, PTOKEN_PRIVILEGES,
+                                      PDWORD needed) {
+  if (!pal::LookupHandle<TokenObject>(token)) return Fail(ERROR_INVALID_HANDLE);
+  if (needed) *needed = 0;
+  if (disable_all) {
+    g_shutdownEnabled = false;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+  }
+  if (!state) return Fail(ERROR_INVALID_PARAMETER);
+  bool all = true;
+  for (DWORD i = 0; i < state->PrivilegeCount && i < 1; ++i) {
+    const LUID_AND_ATTRIBUTES& entry = state->Privileges[i];
+    if (entry.LowPart != kShutdownPrivilegeLuid || entry.HighPart != 0 || ShutdownPrivilegeRefused()) {
+      all = false;
+      continue;
+    }
+    g_shutdownEnabled = (entry.Attributes & SE_PRIVILEGE_ENABLED) != 0;
+  }
+  // Windows reports a privilege the token lacks through the last error of a
+  // successful call.
+  SetLastError(all ? ERROR_SUCCESS : ERROR_NOT_ALL_ASSIGNED);
+  return TRUE;
+}
+
+PAL_EXPORT BOOL ExitWindowsEx(UINT flags, DWORD reason) {
+  if ((flags & (EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF)) && (!g_shutdownEnabled || ShutdownPrivilegeRefused()))
+    return Fail(ERROR_PRIVILEGE_NOT_HELD);
+  try {
+    std::lock_guard<std::mutex> hold(g_shutdownsLock);
+    g_shutdowns.push_back({flags, reason});
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  return TRUE;
+}
+
+namespace pal::security {
+
+std::vector<ShutdownCall> RecordedShutdowns() {
+  std::lock_guard<std::mutex> hold(g_shutdownsLock);
+  return g_shutdowns;
+}
+
+void ClearRecordedShutdowns() {
+  std::lock_guard<std::mutex> hold(g_shutdownsLock);
+  g_shutdowns.clear();
+  g_shutdownEnabled = false;
+}
+
+}  // namespace pal::security

@@ -1183,8 +1183,11 @@ PAL_EXPORT HWND SetActiveWindow(HWND window) {
     }
   }
   if (window) BringToTop(window);
-  if (old && IsWindow(old)) SendMessageW(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(window));
-  if (window) SendMessageW(window, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
+  // The high word says whether the window is minimised.
+  auto minimized = [](HWND w) -> WORD { return IsIconic(w) ? 1 : 0; };
+  if (old && IsWindow(old))
+    SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(0, minimized(old)), reinterpret_cast<LPARAM>(window));
+  if (window) SendMessageW(window, WM_ACTIVATE, MAKEWPARAM(1, minimized(window)), reinterpret_cast<LPARAM>(old));
   // The window that comes forward may realise its palette.
   if (window && IsWindow(window)) SendMessageW(window, WM_QUERYNEWPALETTE, 0, 0);
   return old;

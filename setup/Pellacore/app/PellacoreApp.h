@@ -57,6 +57,22 @@ class CPellacoreApp : public CWinAppEx {
   std::u16string m_strProgramFileName;
   TextKeyTable m_mapTextKeys;
   BOOL m_bInstallScannerDriver = 1;
+  // The last page was left by Back; the finish pages offer the test print;
+  // the search page finds the known device again.
+  BOOL m_bBack = 0;
+  BOOL m_bShowPrintTestPage = 1;
+  BOOL m_bRefindDevice = 0;
+  // The search page's results: the devices found, the device of the flow,
+  // the first wireless profile, whether the profile step began, whether the
+  // WPS search runs with UPnP switched off, and whether the device was
+  // found again. The install records go with m_vecTargets.
+  std::vector<DeviceRecord> m_vecDevices;
+  DeviceRecord m_curDevice{};
+  std::vector<DeviceRecord> m_vecInstallPrinters;
+  WCHAR m_szWirelessProfile[1024]{};
+  BOOL m_bProfileSearched = 0;
+  BOOL m_bUpnpDisabledForSearch = 0;
+  BOOL m_bDeviceFound = 0;
   BOOL m_bWebPack = 0;
   std::vector<HMODULE> m_vecPreloadedDlls;
   HICON m_hAppIcon = nullptr;

@@ -2,6 +2,8 @@
 
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
+#include "pages/install/FinishPages.h"
+#include "pages/search/SearchPrinterDlg.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ namespace {
 const PageEntry kPages[] = {
     {3, u"CLicenseAgreementDlg", 224, nullptr, 8},
     {4, u"CConnectViaWPSDlg", 211, nullptr, 2},
-    {5, u"CSearchPrinterDlg", 234, nullptr, 6},
+    {5, u"CSearchPrinterDlg", CSearchPrinterDlg::kTemplateId, &MakePage<CSearchPrinterDlg>, 6},
     {6, u"CPrinterFoundDlg", 229, nullptr, 2},
     {7, u"CWirelessConnectionDlg", 245, nullptr, 2},
     {8, u"CMainMenuDlg", 225, nullptr, 54},
@@ -42,22 +44,22 @@ const PageEntry kPages[] = {
     {33, u"CConfirmConfigDlg", 206, nullptr, 2},
     {34, u"CCompleteDlg", 205, nullptr, 2},
     {35, u"CConnectTelephoneDlg", 209, nullptr, 2},
-    {36, u"CPulloutUSBCableDlg", 232, nullptr, 2},
+    {36, u"CPulloutUSBCableDlg", CPulloutUSBCableDlg::kTemplateId, &MakePage<CPulloutUSBCableDlg>, 5},
     {37, u"CSettingNowDlg", 240, nullptr, 2},
     {38, u"CWirelessSettingDlg", 246, nullptr, 2},
     {39, u"CPrinterDiscoveryDlg", 215, nullptr, 41},
     {40, u"CLogicalPrinterDlg", 1071, nullptr, 2},
     {41, u"CAddPrinterDlg", 202, nullptr, 39},
-    {42, u"CFinishPnPDlg", 218, nullptr, 2},
+    {42, u"CFinishPnPDlg", CFinishPnPDlg::kTemplateId, &MakePage<CFinishPnPDlg>, 8},
     {43, u"CProgressDlg", 231, nullptr, 2},
-    {44, u"CSdFinishDlg", 233, nullptr, 1},
+    {44, u"CSdFinishDlg", CSdFinishDlg::kTemplateId, &MakePage<CSdFinishDlg>, 8},
     {45, u"CLocalUpdateDlg", 223, nullptr, 2},
     {46, u"CSearchRetryDlg", 235, nullptr, 2},
     {47, u"CPersonalUpdateDlg", 228, nullptr, 2},
     {48, u"CDestinationFolderUns", 213, nullptr, 2},
     {49, u"CSelectWirelessConnectionDlg", 1506, nullptr, 2},
-    {50, u"CSdFinishRebootDlg", 1530, nullptr, 2},
-    {52, u"CInstallFailDlg", 257, nullptr, 2},
+    {50, u"CSdFinishRebootDlg", CSdFinishRebootDlg::kTemplateId, &MakePage<CSdFinishRebootDlg>, 8},
+    {52, u"CInstallFailDlg", CInstallFailDlg::kTemplateId, &MakePage<CInstallFailDlg>, 0},
     {53, u"CSelectPrinterDriversDlg", 426, nullptr, 2},
     {54, u"CNetFramework", CNetFramework::kTemplateId, &MakePage<CNetFramework>, 9},
     {55, u"CAddPrinterMMDlg", 1830, nullptr, 39},

@@ -295,7 +295,7 @@ TEST_F(PageTest, PlacementCarriesOnToTheNextPageMinimisedToo) {
     EXPECT_EQ(app_.m_rcPagePlacement.left, 120);
     EXPECT_EQ(app_.m_rcPagePlacement.top, 40);
     EXPECT_EQ(app_.m_bPageMinimized, c.minimise ? TRUE : FALSE);
-    CStandInPage second(*FindPage(44));
+    CStandInPage second(*FindPage(45));
     RECT at{};
     BOOL iconic = FALSE;
     pal::ui::Queue(pal::ui::Call([&](HWND window) {

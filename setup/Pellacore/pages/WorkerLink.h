@@ -1,0 +1,72 @@
+// What a page's worker thread shares with its page: the window it reports
+// to (posted messages only, and none once the page has gone), a pause the
+// worker honours at safe points (between engine calls and in its waits,
+// never inside a call, so the engine gate's lock is never held by a stopped
+// thread) and a stop request. The page and the worker each hold the link.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "pal/types.h"
+#include "pal/user.h"
+
+class CWorkerLink {
+ public:
+  explicit CWorkerLink(HWND page) : m_page(page) {}
+
+  // Page side.
+  void Pause();
+  void Resume();
+  // Asks the worker to stop at its next safe point and lets it go on.
+  void RequestStop();
+  // The page is going: nothing more is posted to it.
+  void Detach();
+
+  // Worker side. False when the page has gone or the worker is to stop.
+  bool Post(UINT message, WPARAM wParam, LPARAM lParam);
+  // Waits while paused; false when the worker is to stop.
+  bool Checkpoint();
+  // Sleeps `milliseconds` (longer while paused); false when the worker is to
+  // stop.
+  bool Wait(DWORD milliseconds);
+  bool StopRequested() const;
+
+ private:
+  mutable std::mutex m_lock;
+  std::condition_variable m_changed;
+  HWND m_page;
+  bool m_paused = false;
+  bool m_stop = false;
+};
+
+// A worker thread of a page: started with the link and a body, joined by
+// Join (and by the destructor, after a stop request).
+class CPageWorker {
+ public:
+  using Body = void (*)(CWorkerLink& link, void* context);
+
+  CPageWorker() = default;
+  CPageWorker(const CPageWorker&) = delete;
+  CPageWorker& operator=(const CPageWorker&) = delete;
+  ~CPageWorker();
+
+  // False when the thread cannot be started.
+  bool Start(HWND page, Body body, void* context);
+  bool Running() const { return m_thread != nullptr; }
+  CWorkerLink* Link() const { return m_link.get(); }
+  // Waits for the worker's end and closes its handle.
+  void Join();
+
+ private:
+  struct StartBlock {
+    std::shared_ptr<CWorkerLink> link;
+    Body body;
+    void* context;
+  };
+  static DWORD ThreadProc(LPVOID parameter);
+
+  std::shared_ptr<CWorkerLink> m_link;
+  HANDLE m_thread = nullptr;
+};

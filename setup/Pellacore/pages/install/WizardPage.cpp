@@ -1,0 +1,51 @@
+#include "pages/install/WizardPage.h"
+
+BEGIN_MESSAGE_MAP(CWizardPage, CTemplateDlg)
+ON_BN_CLICKED(CWizardPage::kMinimizeCommand, OnPageMinimize)
+ON_WM_SYSCOMMAND()
+ON_WM_ACTIVATE()
+END_MESSAGE_MAP()
+
+CWizardPage::CWizardPage(UINT templateId, RememberedControl remembered)
+    : CTemplateDlg(templateId), m_remembered(remembered) {
+  // The borderless page is dragged by any free spot of its body.
+  SetDragAnywhere(1);
+}
+
+int CWizardPage::RememberedControlId() const {
+  return m_remembered == RememberedControl::Base ? m_nFocusCtrlId : m_nOwnFocusCtrlId;
+}
+
+BOOL CWizardPage::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg && pMsg->message == WM_LBUTTONDOWN && m_remembered == RememberedControl::OwnOnClick) {
+    if (HWND focus = ::GetFocus()) m_nOwnFocusCtrlId = ::GetDlgCtrlID(focus);
+  }
+  return CTemplateDlg::PreTranslateMessage(pMsg);
+}
+
+void CWizardPage::OnPageMinimize() {
+  m_bMinimized = TRUE;
+  HWND active = ::GetActiveWindow();
+  if (!active) return;
+  ::ShowWindow(active, SW_MINIMIZE);
+  ::SetWindowPos(active, nullptr, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), 10, 10,
+                 SWP_SHOWWINDOW);
+}
+
+void CWizardPage::OnSysCommand(UINT id, LPARAM lParam) {
+  if ((id & 0xFFF0) == SC_MINIMIZE) m_bMinimized = TRUE;
+  CTemplateDlg::OnSysCommand(id, lParam);
+}
+
+void CWizardPage::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  UXStyle::CUXDialog::OnActivate(state, other, minimized);
+  if (minimized || !m_bMinimized) return;
+  CWnd* control = GetDlgItem(RememberedControlId());
+  if (!control || !control->m_hWnd) return;
+  SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
+  m_bMinimized = FALSE;
+}
+
+BOOL IsUserAdministrator() {
+  return IsUserAdmin();
+}

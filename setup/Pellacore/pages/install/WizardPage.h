@@ -1,0 +1,45 @@
+// The handlers most wizard pages attach in the same form, in one place: the
+// page-level minimise handling (the minimise caption button parks the
+// window out of sight in the screen's bottom-right corner; restoring it
+// gives the focus back to the remembered control), the drag by any free
+// spot of the page body and the quit confirmation on WM_CLOSE.
+#pragma once
+
+#include "pages/TemplateDlg.h"
+
+// Whether a page remembers the control of the last left click in the page
+// base's member or in one of its own, and whether anything sets its own.
+enum class RememberedControl {
+  Base,            // the base member, set on WM_LBUTTONDOWN by the base
+  OwnOnClick,      // the page's member, set on WM_LBUTTONDOWN
+  OwnSetByNothing  // the page's member, which no handler sets
+};
+
+class CWizardPage : public CTemplateDlg {
+ public:
+  // The minimise caption button as the command handlers see it.
+  static constexpr UINT kMinimizeCommand = kMinimizeButtonId & 0xFFFF;
+
+  CWizardPage(UINT templateId, RememberedControl remembered);
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  BOOL IsPageMinimized() const { return m_bMinimized; }
+  // The id of the control the restore gives the focus back to.
+  int RememberedControlId() const;
+
+  BOOL m_bMinimized = FALSE;
+  int m_nOwnFocusCtrlId = 0;
+
+ protected:
+  // The page's own minimise button: out of sight rather than iconic alone.
+  afx_msg void OnPageMinimize();
+  afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+  afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  DECLARE_MESSAGE_MAP()
+
+  const RememberedControl m_remembered;
+};
+
+// TRUE when the process token is a member of the local Administrators group.
+BOOL IsUserAdministrator();
