@@ -86,7 +86,9 @@ TEST_F(Thread, CancellingASuspendedThreadResumesItSoItCanEnd) {
   ASSERT_TRUE(Eventually([&] { return t->rounds > 0; }));
   t->suspend();
   t->cancel();
-  EXPECT_EQ(t->get_state(), PMC_THREAD_CANCELLED);
+  // The resumed thread may already have ended (and be idle again) by the
+  // time the state is read, so only the flag is certain here.
+  EXPECT_TRUE(t->is_cancelled());
   t->wait();  // would never return if the thread stayed suspended
   EXPECT_EQ(t->get_state(), PMC_THREAD_IDLE);
   t->release();
