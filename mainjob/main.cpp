@@ -49,7 +49,7 @@
 #include "SkinShadowStep.h"
 #include "ToolTipStep.h"
 #include "SkinMessageBoxStep.h"
-#include "SpecialPagesStep.h"
+#include "CoversAndInsertsStep.h"
 #include "NetworkSelectorStep.h"
 #include "SkinControlsStep.h"
 #include "UiPluginStep.h"

@@ -5,7 +5,7 @@
 // settings keep it, decoded again into the favorites' list and checked; the
 // model's rules then refuse two-hole punching, whose message box the
 // scripted driver reads and closes.
-#include "SpecialPagesStep.h"
+#include "CoversAndInsertsStep.h"
 
 #include <algorithm>
 #include <cstdio>
