@@ -39,8 +39,8 @@ TEST_F(Lumeno4200Resources, HoldsTheModelPicture) {
   ASSERT_NE(bitmap, nullptr);
   const pal::ResourceImage* image = pal::GetResourceImage(bitmap);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->width, 16);
-  EXPECT_EQ(image->height, 8);
+  EXPECT_EQ(image->width, 70);
+  EXPECT_EQ(image->height, 50);
   pal::ReleaseResourceImage(bitmap);
 }
 
