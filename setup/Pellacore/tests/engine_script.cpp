@@ -30,11 +30,6 @@ void ReplaceElement(std::u16string& document, const std::u16string& tag, const s
   document.replace(from, document.find(close, from) - from, text);
 }
 
-std::u16string TitleOf(const std::u16string& text) {
-  std::u16string title = ElementText(text, u"title");
-  return title.empty() ? text : title;
-}
-
 }  // namespace
 
 std::u16string DeviceReply(const std::u16string& model, const std::u16string& mac, const std::u16string& ip) {
@@ -141,7 +136,7 @@ const ReplyScript::List* ReplyScript::FindList(const std::vector<List>& lists, c
 INT ReplyScript::EnumTarget(const std::u16string& request) {
   std::this_thread::sleep_for(callTime);
   std::lock_guard hold(m_lock);
-  Rule* rule = Note(u"EnumTarget", TitleOf(request));
+  Rule* rule = Note(u"EnumTarget", request);
   m_currentTargets = FindList(m_targets, request);
   m_nextTarget = 0;
   if (rule && rule->hasValues) return Take(*rule);
@@ -166,20 +161,20 @@ BOOL ReplyScript::SetTarget(const std::u16string& target, std::u16string& reply)
 
 BOOL ReplyScript::Is(const std::u16string& request) {
   std::lock_guard hold(m_lock);
-  Rule* rule = Note(u"Is", TitleOf(request));
+  Rule* rule = Note(u"Is", request);
   return rule ? Take(*rule) : FALSE;
 }
 
 std::u16string ReplyScript::Get(const std::u16string& request) {
   std::this_thread::sleep_for(callTime);
   std::lock_guard hold(m_lock);
-  Rule* rule = Note(u"Get", TitleOf(request));
+  Rule* rule = Note(u"Get", request);
   return rule ? rule->document : std::u16string();
 }
 
 INT ReplyScript::Enum(const std::u16string& request) {
   std::lock_guard hold(m_lock);
-  Rule* rule = Note(u"Enum", TitleOf(request));
+  Rule* rule = Note(u"Enum", request);
   m_currentItems = FindList(m_items, request);
   m_nextItem = 0;
   if (rule && rule->hasValues) return Take(*rule);
@@ -199,8 +194,7 @@ BOOL ReplyScript::Set(const std::u16string& data) {
   return rule ? Take(*rule) : FALSE;
 }
 
-// Whole documents are recorded: the install requests' fields are what the
-// tests look at. Without a rule an action succeeds.
+// Without a rule an action succeeds.
 BOOL ReplyScript::Action(const std::u16string& request) {
   std::this_thread::sleep_for(callTime);
   std::lock_guard hold(m_lock);
