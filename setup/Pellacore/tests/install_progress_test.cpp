@@ -202,6 +202,30 @@ TEST(PortSwitchTest, ManualAndTypeSwitchesAreTakenOutOfThePortName) {
   }
 }
 
+// A per-language path list answers the user's language after the neutral
+// entry, else the neutral value.
+TEST_F(InstallTest, PathListAnswersTheUsersLanguage) {
+  const LanguageValueList paths = {{0, u"Neutral"}, {1033, u"English"}, {1041, u"Japanese"}};
+  struct Case {
+    const char* language;
+    LanguageValueList list;
+    const char16_t* entry;
+  } const cases[] = {
+      {"1041", paths, u"Japanese"},
+      {"1033", paths, u"English"},
+      {"2057", paths, u"English"},  // English (UK) normalises to 1033
+      {"1031", paths, u"Neutral"},
+      {"1041", {{1041, u"First"}, {1041, u"Second"}}, u"Second"},  // the first entry is the plain key's
+      {"1041", {}, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    pal::SetSetting("language", c.language);
+    EXPECT_EQ(UserLanguageEntry(c.list), c.entry);
+  }
+  pal::SetSetting("language", std::nullopt);
+}
+
 TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
   using Fields = std::map<std::string, std::u16string>;
   struct Case {
