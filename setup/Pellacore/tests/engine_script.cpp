@@ -4,9 +4,12 @@
 #include <fstream>
 #include <thread>
 
+#include "ini/SetupIni.h"
+#include "lang/Localization.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
+#include "pal/user.h"
 #include "sandbox.h"
 
 namespace pellacore::test {
@@ -232,6 +235,27 @@ ScriptedEngine::~ScriptedEngine() {
   if (m_install) m_install(nullptr);
   m_gate.reset();
   if (m_plugin) FreeLibrary(m_plugin);
+}
+
+void ScriptedPageTest::SetUp() {
+  ComMediaTest::SetUp();
+  LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
+  pal::ui::Reset();
+  pal::ui::SetIdleTime(20000);
+  engine_ = std::make_unique<ScriptedEngine>(u"C:\\Media\\Setup", nullptr);
+  ASSERT_TRUE(engine_->Ready());
+  app_.m_pEngineGate = &engine_->Gate();
+  app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
+  gINIFile = std::make_unique<CSetupIni>();
+  gINIFile->m_nSearchTimeOut = 30;
+}
+
+void ScriptedPageTest::TearDown() {
+  app_.m_pEngineGate = nullptr;
+  engine_.reset();
+  gINIFile.reset();
+  pal::ui::Reset();
+  ComMediaTest::TearDown();
 }
 
 }  // namespace pellacore::test

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/PellacoreApp.h"
 #include "client/EngineGate.h"
 #include "engineplugin/EngineScript.h"
+#include "support.h"
 
 namespace pellacore::test {
 
@@ -111,6 +113,18 @@ class ScriptedEngine {
   std::unique_ptr<CEngineGate> m_gate;
   HMODULE m_plugin = nullptr;
   InstallEngineScriptFn m_install = nullptr;
+};
+
+// A page test: the media with its language tables, the scripted driver, the
+// application object with the scripted engine (no script yet), the pages'
+// screen place and a set-up INI with a 30-second search time-out.
+class ScriptedPageTest : public ComMediaTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  CPellacoreApp app_;
+  std::unique_ptr<ScriptedEngine> engine_;
 };
 
 }  // namespace pellacore::test

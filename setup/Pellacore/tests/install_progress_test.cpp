@@ -88,32 +88,19 @@ DeviceRecord Device(const std::u16string& model, const std::u16string& port, con
   return record;
 }
 
-class InstallTest : public ComMediaTest {
+class InstallTest : public ScriptedPageTest {
  public:
   void SetUp() override {
-    ComMediaTest::SetUp();
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(20000);
+    ScriptedPageTest::SetUp();
     pal::security::ClearRecordedShutdowns();
-    engine_ = std::make_unique<ScriptedEngine>(u"C:\\Media\\Setup", nullptr);
-    ASSERT_TRUE(engine_->Ready());
-    app_.m_pEngineGate = &engine_->Gate();
-    app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
     app_.m_strProgramDir = u"C:\\Media\\Setup\\";
-    gINIFile = std::make_unique<CSetupIni>();
-    gINIFile->m_nSearchTimeOut = 30;
     gINIFile->m_vecIntergratedUtilitySource = {{0, u"Utility\\Suite"}};
     gINIFile->m_strIntergratedUtilityInstaller = u"SuiteSetup.exe";
     Model();
   }
   void TearDown() override {
-    app_.m_pEngineGate = nullptr;
-    engine_.reset();
-    gINIFile.reset();
-    pal::ui::Reset();
     pal::security::ClearRecordedShutdowns();
-    ComMediaTest::TearDown();
+    ScriptedPageTest::TearDown();
   }
   // The current model, without utilities unless a test gives them.
   ModelSettings& Model() { return gINIFile->m_mapModels[u"Lumeno 4200"]; }
@@ -167,8 +154,6 @@ class InstallTest : public ComMediaTest {
     return *pal::ToLinuxPath(temp);
   }
 
-  CPellacoreApp app_;
-  std::unique_ptr<ScriptedEngine> engine_;
   int ignored_ = 0;
 };
 

@@ -117,27 +117,8 @@ class Script : public EngineScript {
   size_t next_ = 0, wpsAt_ = 0, networkAt_ = 0;
 };
 
-class SearchPageTest : public ComMediaTest {
+class SearchPageTest : public ScriptedPageTest {
  public:
-  void SetUp() override {
-    ComMediaTest::SetUp();
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(20000);
-    engine_ = std::make_unique<ScriptedEngine>(u"C:\\Media\\Setup", nullptr);
-    ASSERT_TRUE(engine_->Ready());
-    app_.m_pEngineGate = &engine_->Gate();
-    app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
-    gINIFile = std::make_unique<CSetupIni>();
-    gINIFile->m_nSearchTimeOut = 30;
-  }
-  void TearDown() override {
-    app_.m_pEngineGate = nullptr;
-    engine_.reset();
-    gINIFile.reset();
-    pal::ui::Reset();
-    ComMediaTest::TearDown();
-  }
   static ::testing::AssertionResult MatchesGolden(HWND window) {
     const std::u16string out = u"C:\\page.png";
     if (!pal::ui::SavePicture(window, out)) return ::testing::AssertionFailure() << "no picture";
@@ -161,8 +142,6 @@ class SearchPageTest : public ComMediaTest {
     return page.m_nNextPage;
   }
 
-  CPellacoreApp app_;
-  std::unique_ptr<ScriptedEngine> engine_;
 };
 
 const std::u16string kMac = u"00:1B:2C:3D:4E:5F";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/PellacoreApp.h"
+#include "app/ShellHelpers.h"
 #include "client/EngineGate.h"
 #include "ini/SetupIni.h"
 #include "install/SetupRunner.h"
@@ -71,16 +72,6 @@ bool UtilityWindows() {
   return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 6;
 }
 
-bool FileExists(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FolderExists(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The utility's exit code as a step result.
 BOOL ExitCodeResult(INT code, BOOL& restart) {
   if (code == 0) return TRUE;
@@ -105,6 +96,18 @@ class WorkFolder {
  private:
   std::u16string m_path;
 };
+
+// The record of one printer queue: its name and its port, whose switches
+// set the manual and port-type fields.
+InstallPrinterSettings PrinterRecord(const WCHAR* printerName, const WCHAR* portName) {
+  InstallPrinterSettings settings;
+  settings.m_strPrinterName = printerName;
+  settings.m_strPortName = portName;
+  const PortSwitches switches = TakePortSwitches(settings.m_strPortName);
+  settings.m_bManualPort = switches.manual;
+  settings.m_dwPortType = switches.portType;
+  return settings;
+}
 
 }  // namespace
 
@@ -206,12 +209,7 @@ bool CInstallWorker::InstallDrivers(InstallPrinterSettings& settings) {
 LPARAM CInstallWorker::Wireless() {
   if (m_app.m_vecDevices.empty()) return kInstallFailed;
   const DeviceRecord& device = m_app.m_vecDevices.front();
-  InstallPrinterSettings settings;
-  settings.m_strPrinterName = m_app.m_strPrinterName;
-  settings.m_strPortName = device.m_szPortName;
-  const PortSwitches switches = TakePortSwitches(settings.m_strPortName);
-  settings.m_bManualPort = switches.manual;
-  settings.m_dwPortType = switches.portType;
+  InstallPrinterSettings settings = PrinterRecord(m_app.m_strPrinterName.c_str(), device.m_szPortName);
   settings.m_bDefaultPrinter = m_app.m_bSetDefaultPrinter;
   settings.m_bServerSetup = m_app.m_bServerSetup;
   settings.m_bShare = m_app.m_bSharePrinter;
@@ -228,12 +226,7 @@ LPARAM CInstallWorker::Ethernet() {
   BOOL result = FALSE;
   for (size_t i = 0; i < targets.size() && i < printers.size(); ++i) {
     if (Stopped()) return kInstallFailed;
-    InstallPrinterSettings settings;
-    settings.m_strPrinterName = printers[i].m_szModelName;
-    settings.m_strPortName = printers[i].m_szPortName;
-    const PortSwitches switches = TakePortSwitches(settings.m_strPortName);
-    settings.m_bManualPort = switches.manual;
-    settings.m_dwPortType = switches.portType;
+    InstallPrinterSettings settings = PrinterRecord(printers[i].m_szModelName, printers[i].m_szPortName);
     std::u16string target;
     if (BuildTargetInfoXml(targets[i], target)) {
       if (!settings.m_bManualPort) {
@@ -285,12 +278,7 @@ LPARAM CInstallWorker::Usb() {
   // Their answers say nothing about the installation.
   Action(u"Store Drivers");
   Action(u"Activate PnP");
-  InstallPrinterSettings settings;
-  settings.m_strPrinterName = device.m_szModelName;
-  settings.m_strPortName = device.m_szPortName;
-  const PortSwitches switches = TakePortSwitches(settings.m_strPortName);
-  settings.m_bManualPort = switches.manual;
-  settings.m_dwPortType = switches.portType;
+  InstallPrinterSettings settings = PrinterRecord(device.m_szModelName, device.m_szPortName);
   settings.m_bDefaultPrinter = m_app.m_bSetDefaultPrinter;
   settings.m_bServerSetup = m_app.m_bServerSetup;
   if (m_app.m_vecInstallPdl.empty()) return kInstallFailed;
@@ -354,7 +342,7 @@ BOOL CInstallWorker::ScanUtilityStep(BOOL& restart) {
   const ModelSettings* model = FirstModel();
   if (!UtilityWindows() || !model) return FALSE;
   const std::u16string program = m_app.m_strProgramDir + UserLanguageEntry(model->m_vecScanUtilityQsPath);
-  if (!FileExists(program)) return FALSE;
+  if (!IsFile(program)) return FALSE;
   const std::u16string parameters =
       model->m_strScanUtilityQsParameter.empty() ? kDefaultScanParameters : model->m_strScanUtilityQsParameter;
   CSetupRunner runner;
@@ -365,14 +353,14 @@ BOOL CInstallWorker::ScanUtilityStep(BOOL& restart) {
 BOOL CInstallWorker::IntegratedUtilityStep(BOOL& restart) {
   if (!UtilityWindows() || !gINIFile) return FALSE;
   const std::u16string source = m_app.m_strProgramDir + UserLanguageEntry(gINIFile->m_vecIntergratedUtilitySource);
-  if (!FolderExists(source)) return FALSE;
+  if (!IsFolder(source)) return FALSE;
   WorkFolder work(u"__IntergratedUtility");
   if (work.Path().empty()) return FALSE;
   CSetupRunner runner;
   INT code = kCopyFailedExitCode;
   if (runner.CopyFolder(source, work.Path())) {
     const std::u16string program = work.Path() + u"\\" + gINIFile->m_strIntergratedUtilityInstaller;
-    if (!FileExists(program)) return FALSE;
+    if (!IsFile(program)) return FALSE;
     if (!runner.RunProgram(program, kIntegratedParameters, TRUE)) return FALSE;
     code = runner.exitCode;
   }
@@ -391,7 +379,7 @@ BOOL CInstallWorker::SupplyMonitorStep(BOOL&) {
   CSetupRunner runner;
   if (!runner.CopyFolder(folder, work.Path())) return FALSE;
   const std::u16string program = work.Path() + u"\\" + file;
-  if (!FileExists(program)) return FALSE;
+  if (!IsFile(program)) return FALSE;
   std::u16string resultFile = program;
   if (const size_t dot = resultFile.rfind(u".exe"); dot != std::u16string::npos) resultFile.replace(dot, 4, u".log");
   DeleteFileW(resultFile.c_str());

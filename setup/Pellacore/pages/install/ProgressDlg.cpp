@@ -7,11 +7,9 @@
 #include "lang/resource.h"
 #include "pages/install/InstallWorker.h"
 #include "pal/com.h"
-#include "pal/sync.h"
 
 namespace {
 
-constexpr UINT kTimerPeriod = 200;
 constexpr int kTitlePoints = 23;
 constexpr UINT_PTR kOtherTimers[] = {102, 103};
 
@@ -45,11 +43,7 @@ BOOL CProgressDlg::OnInitDialog() {
     if (button && button->m_hWnd) button->ShowWindow(SW_HIDE);
   m_nTimeOut = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120;
   m_progress.SubclassDlgItem(kProgressId, this);
-  // The bar's upper bound is a 16-bit value.
-  m_progress.SetRange(0, static_cast<short>(20 * m_nTimeOut));
-  m_progress.SetStep(1);
-  m_progress.SetPos(0);
-  SetTimer(kProgressTimer, kTimerPeriod, nullptr);
+  StartWaitBar(*this, m_progress, m_nTimeOut, kProgressTimer);
   InitControlTexts();
   LayoutControls();
   SetForegroundWindow();
@@ -80,8 +74,7 @@ void CProgressDlg::LayoutControls() {
 void CProgressDlg::OnTimer(UINT_PTR id) {
   bool ours = id == kProgressTimer;
   for (UINT_PTR other : kOtherTimers) ours = ours || id == other;
-  if (!ours || !m_progress.m_hWnd) return;
-  if (m_progress.GetPos() < static_cast<short>(20 * m_nTimeOut)) m_progress.StepIt();
+  if (ours) StepWaitBar(m_progress, m_nTimeOut);
 }
 
 void CProgressDlg::OnSize(UINT type, int cx, int cy) { CWnd::OnSize(type, cx, cy); }
@@ -98,12 +91,7 @@ LRESULT CProgressDlg::OnInstallResult(WPARAM, LPARAM result) {
     return 0;
   if (CWorkerLink* link = m_worker.Link()) link->Detach();
   m_worker.Join();
-  int lower = 0, upper = 0;
-  m_progress.GetRange(lower, upper);
-  m_progress.SetPos(upper);
-  m_progress.Invalidate();
-  m_progress.UpdateWindow();
-  ::Sleep(1000);
+  FillWaitBar(m_progress);
   if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
   KillTimer(kProgressTimer);
   m_nNextPage = next;
