@@ -23,6 +23,7 @@ void PostNotSupported(void* link) {
 BEGIN_MESSAGE_MAP(CProgressDlg, CWizardPage)
 ON_WM_TIMER()
 ON_WM_SIZE()
+ON_WM_DESTROY()
 ON_MESSAGE(CProgressDlg::kInstallResult, OnInstallResult)
 ON_MESSAGE(CProgressDlg::kPrinterNotSupported, OnPrinterNotSupported)
 END_MESSAGE_MAP()
@@ -78,6 +79,11 @@ void CProgressDlg::OnTimer(UINT_PTR id) {
 }
 
 void CProgressDlg::OnSize(UINT type, int cx, int cy) { CWnd::OnSize(type, cx, cy); }
+
+void CProgressDlg::OnDestroy() {
+  if (CWorkerLink* link = m_worker.Link()) link->Detach();
+  CWizardPage::OnDestroy();
+}
 
 LRESULT CProgressDlg::OnInstallResult(WPARAM, LPARAM result) {
   LONG next = 0;

@@ -37,6 +37,8 @@ class CProgressDlg : public CWizardPage {
  protected:
   afx_msg void OnTimer(UINT_PTR id);
   afx_msg void OnSize(UINT type, int cx, int cy);
+  // Nothing is posted to the window once it is going.
+  afx_msg void OnDestroy();
   afx_msg LRESULT OnInstallResult(WPARAM, LPARAM result);
   afx_msg LRESULT OnPrinterNotSupported(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
