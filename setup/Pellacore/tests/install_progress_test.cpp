@@ -281,6 +281,16 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
        kInstallFailed,
        {u"SetTarget 10.0.0.7", u"Action Store Drivers", u"Action Activate PnP"},
        {}},
+      {"wireless without a PDL entry",
+       [](CPellacoreApp& a) {
+         a.m_flowInstall = INSTALL_WIRELESS;
+         a.m_vecDevices = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
+         a.m_vecInstallPdl.clear();
+       },
+       nullptr,
+       kInstallFailed,
+       {},
+       {}},
       {"USB without a device", [](CPellacoreApp& a) { a.m_flowInstall = INSTALL_USB; }, nullptr, kInstallFailed, {},
        {}},
       {"scanner only: no printer driver, no test print",

@@ -189,8 +189,10 @@ LPARAM CInstallWorker::Run() {
 
 bool CInstallWorker::InstallDrivers(InstallPrinterSettings& settings) {
   LogScannerFlag();
+  // Without a PDL entry there is nothing to install, not even the scanner.
+  if (m_app.m_vecInstallPdl.empty()) return false;
   BOOL result = FALSE;
-  const LONG pdl = m_app.m_vecInstallPdl.empty() ? 0 : static_cast<LONG>(m_app.m_vecInstallPdl.front());
+  const LONG pdl = static_cast<LONG>(m_app.m_vecInstallPdl.front());
   if (pdl <= 0 || pdl == static_cast<LONG>(kScannerBit)) {
     WriteLogLine(m_log, TRUE, u"Settings not show Link PrintTestPage on case theApp.m_flowInstall is:  %s",
                  FlowName(m_app.m_flowInstall));
