@@ -814,7 +814,14 @@ TEST_F(InstallTest, WizardRunsFromTheProgressPageToItsFinishPage) {
     app_.m_flow = 1;
     app_.m_flowInstall = INSTALL_USB;
     app_.m_vecDevices = {Device(u"Orbel Lumeno 4200", u"USB001", u"10.0.0.7")};
-    Model().m_mapQsSoftware[1] = u"IntergratedUtility";
+    // The media's own set-up data, of which the Lumeno 4200 is the model
+    // found: it has the integrated utility, whose installer the stand-in
+    // plays.
+    gINIFile = std::make_unique<CSetupIni>();
+    ASSERT_TRUE(LoadGeneralSettings());
+    std::erase_if(gINIFile->m_mapModels, [](const auto& model) { return model.first != u"Orbel Lumeno 4200"; });
+    ASSERT_EQ(gINIFile->m_mapModels.size(), 1u);
+    ASSERT_EQ(gINIFile->m_mapModels.begin()->second.m_mapQsSoftware.count(1), 1u);
     PlaceUtility("Utility/Suite/SuiteSetup.exe", std::string("ExitCode=") + c.suiteExit + "\n");
     ReplyScript script;
     engine_->Play(&script);
