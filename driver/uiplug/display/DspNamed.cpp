@@ -40,29 +40,37 @@ LRESULT CTabWatermarkForm::OnSetActive(CMsgInfo& msg) {
   return CDspTab::OnSetActive(msg);
 }
 
-LRESULT CTabWatermarkForm::OnKillActive(CMsgInfo& msg) { return KillActiveEndingOpenState(msg, kWatermarkFormTab); }
+LRESULT CTabWatermarkForm::OnKillActive(CMsgInfo& msg) {
+  return KillActiveEndingOpenState(msg, kWatermarkFormTab);
+}
 
 LRESULT CTabFax::OnSetActive(CMsgInfo& msg) {
   SetOpenState(kFaxTab, true);
   return CDspTab::OnSetActive(msg);
 }
 
-LRESULT CTabFax::OnKillActive(CMsgInfo& msg) { return KillActiveEndingOpenState(msg, kFaxTab); }
+LRESULT CTabFax::OnKillActive(CMsgInfo& msg) {
+  return KillActiveEndingOpenState(msg, kFaxTab);
+}
 
 LRESULT CPropPageEdgeErase::OnSetActive(CMsgInfo& msg) {
   SetOpenState(kEdgeErasePage, true);
   return CDspPropPage::OnSetActive(msg);
 }
 
-LRESULT CPropPageEdgeErase::OnKillActive(CMsgInfo& msg) { return KillActiveEndingOpenState(msg, kEdgeErasePage); }
+LRESULT CPropPageEdgeErase::OnKillActive(CMsgInfo& msg) {
+  return KillActiveEndingOpenState(msg, kEdgeErasePage);
+}
 
 // ---------------------------------------------------------------- dialogs
 
-#define KVPF_OPEN_STATE_DIALOG_BODY(Name)                \
-  Name::~Name() { SetOpenState(kOpenState, false); }     \
-  LRESULT Name::OnInitDialog(CMsgInfo& msg) {            \
-    SetOpenState(kOpenState, true);                      \
-    return CDspDlg::OnInitDialog(msg);                   \
+#define KVPF_OPEN_STATE_DIALOG_BODY(Name)     \
+  Name::~Name() {                             \
+    SetOpenState(kOpenState, false);          \
+  }                                           \
+  LRESULT Name::OnInitDialog(CMsgInfo& msg) { \
+    SetOpenState(kOpenState, true);           \
+    return CDspDlg::OnInitDialog(msg);        \
   }
 
 KVPF_OPEN_STATE_DIALOG_BODY(CDlgAdvancedTraySelection)
@@ -75,19 +83,19 @@ KVPF_OPEN_STATE_DIALOG_BODY(CDlgPosterBooklet)
 
 // OK ends the dialog only when its validation passes: EndDialog's non-zero
 // answer tells.
-#define KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(Name)         \
-  LRESULT Name::OnInitDialog(CMsgInfo& msg) {            \
-    SetOpenState(kOpenState, true);                      \
-    return CDspDlg::OnInitDialog(msg);                   \
-  }                                                      \
-  LRESULT Name::OnOK(CMsgInfo& msg) {                    \
-    const LRESULT ended = CDspDlg::OnOK(msg);            \
-    if (ended) SetOpenState(kOpenState, false);          \
-    return ended;                                        \
-  }                                                      \
-  LRESULT Name::OnCancel(CMsgInfo& msg) {                \
-    SetOpenState(kOpenState, false);                     \
-    return CDspDlg::OnCancel(msg);                       \
+#define KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(Name) \
+  LRESULT Name::OnInitDialog(CMsgInfo& msg) {    \
+    SetOpenState(kOpenState, true);              \
+    return CDspDlg::OnInitDialog(msg);           \
+  }                                              \
+  LRESULT Name::OnOK(CMsgInfo& msg) {            \
+    const LRESULT ended = CDspDlg::OnOK(msg);    \
+    if (ended) SetOpenState(kOpenState, false);  \
+    return ended;                                \
+  }                                              \
+  LRESULT Name::OnCancel(CMsgInfo& msg) {        \
+    SetOpenState(kOpenState, false);             \
+    return CDspDlg::OnCancel(msg);               \
   }
 
 KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgMixedSizeSettings)
@@ -99,15 +107,16 @@ KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgNavi)
 #undef KVPF_OPEN_STATE_DIALOG_BODY
 #undef KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY
 
-CDlgEditWatermark::CDlgEditWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name,
-                                     bool permission)
+CDlgEditWatermark::CDlgEditWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
     : CDspDlg(uiInfo, dataMgr, name, permission), list_(CWaterMarkList::GetInstance(&dataMgr)) {
   std::u16string current;
   if (dataMgr.GetValueW("wmName", current) == S_OK) dataMgr.SetValueW("wmOldName", current);
   SetOpenState(kOpenState, true);
 }
 
-CDlgEditWatermark::~CDlgEditWatermark() { SetOpenState(kOpenState, false); }
+CDlgEditWatermark::~CDlgEditWatermark() {
+  SetOpenState(kOpenState, false);
+}
 
 LRESULT CDlgEditWatermark::OnOK(CMsgInfo& msg) {
   const LRESULT ended = CDspDlg::OnOK(msg);
@@ -139,17 +148,25 @@ CDlgSaveSetting::CDlgSaveSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const
   SetCompanion(MakeDspFavoriteInfo(*this, "CMB_D018_SaveSettingName"));
 }
 
-CDlgSaveSetting::~CDlgSaveSetting() { ReleaseDspInfo(); }
+CDlgSaveSetting::~CDlgSaveSetting() {
+  ReleaseDspInfo();
+}
 
-void CDlgSaveSetting::ReleaseDspInfo() { ReleaseFavoriteInfo(*this); }
+void CDlgSaveSetting::ReleaseDspInfo() {
+  ReleaseFavoriteInfo(*this);
+}
 
 CDlgLoadSetting::CDlgLoadSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
     : CDspDlg(uiInfo, dataMgr, name, permission) {
   SetCompanion(MakeDspFavoriteInfo(*this, "CMB_D019_LoadSettingName"));
 }
 
-CDlgLoadSetting::~CDlgLoadSetting() { ReleaseDspInfo(); }
+CDlgLoadSetting::~CDlgLoadSetting() {
+  ReleaseDspInfo();
+}
 
-void CDlgLoadSetting::ReleaseDspInfo() { ReleaseFavoriteInfo(*this); }
+void CDlgLoadSetting::ReleaseDspInfo() {
+  ReleaseFavoriteInfo(*this);
+}
 
 }  // namespace Kvpf
