@@ -17,7 +17,9 @@ namespace {
 
 using namespace Kvpf;
 
-std::string Text(const std::u16string& wide) { return pal::ToUtf8(wide); }
+std::string Text(const std::u16string& wide) {
+  return pal::ToUtf8(wide);
+}
 
 void PrintList(CUICmd_Favorite& command) {
   FavoriteNames names;

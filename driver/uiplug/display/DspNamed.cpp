@@ -27,40 +27,20 @@ LRESULT CTabSepcialPage::OnKillActive(CMsgInfo& msg) {
   return CDspTab::OnKillActive(msg);
 }
 
-namespace {
+#define KVPF_OPEN_STATE_PAGE_BODY(Name, Base)          \
+  LRESULT Name::OnSetActive(CMsgInfo& msg) {           \
+    SetOpenState(kOpenState, true);                    \
+    return Base::OnSetActive(msg);                     \
+  }                                                    \
+  LRESULT Name::OnKillActive(CMsgInfo& msg) {          \
+    return KillActiveEndingOpenState(msg, kOpenState); \
+  }
 
-constexpr const char* kWatermarkFormTab = "IsOpenWatermarkFormTab";
-constexpr const char* kFaxTab = "IsOpenFaxTab";
-constexpr const char* kEdgeErasePage = "IsOpenEdgeErasePropPage";
+KVPF_OPEN_STATE_PAGE_BODY(CTabWatermarkForm, CDspTab)
+KVPF_OPEN_STATE_PAGE_BODY(CTabFax, CDspTab)
+KVPF_OPEN_STATE_PAGE_BODY(CPropPageEdgeErase, CDspPropPage)
 
-}  // namespace
-
-LRESULT CTabWatermarkForm::OnSetActive(CMsgInfo& msg) {
-  SetOpenState(kWatermarkFormTab, true);
-  return CDspTab::OnSetActive(msg);
-}
-
-LRESULT CTabWatermarkForm::OnKillActive(CMsgInfo& msg) {
-  return KillActiveEndingOpenState(msg, kWatermarkFormTab);
-}
-
-LRESULT CTabFax::OnSetActive(CMsgInfo& msg) {
-  SetOpenState(kFaxTab, true);
-  return CDspTab::OnSetActive(msg);
-}
-
-LRESULT CTabFax::OnKillActive(CMsgInfo& msg) {
-  return KillActiveEndingOpenState(msg, kFaxTab);
-}
-
-LRESULT CPropPageEdgeErase::OnSetActive(CMsgInfo& msg) {
-  SetOpenState(kEdgeErasePage, true);
-  return CDspPropPage::OnSetActive(msg);
-}
-
-LRESULT CPropPageEdgeErase::OnKillActive(CMsgInfo& msg) {
-  return KillActiveEndingOpenState(msg, kEdgeErasePage);
-}
+#undef KVPF_OPEN_STATE_PAGE_BODY
 
 // ---------------------------------------------------------------- dialogs
 

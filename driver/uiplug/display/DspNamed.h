@@ -33,22 +33,19 @@ class CTabSepcialPage : public CDspTab {
   LRESULT OnKillActive(CMsgInfo& msg) override;
 };
 
-// "IsOpenWatermarkFormTab" while the page is active.
-class CTabWatermarkForm : public CDspTab {
- public:
-  using CDspTab::CDspTab;
-  LRESULT OnSetActive(CMsgInfo& msg) override;
-  LRESULT OnKillActive(CMsgInfo& msg) override;
-};
+// Tabs and pages open while they are active; the state stays "True" while
+// the page refuses to be left.
+#define KVPF_OPEN_STATE_PAGE(Name, Base, Feature)      \
+  class Name : public Base {                           \
+   public:                                             \
+    static constexpr const char* kOpenState = Feature; \
+    using Base::Base;                                  \
+    LRESULT OnSetActive(CMsgInfo& msg) override;       \
+    LRESULT OnKillActive(CMsgInfo& msg) override;      \
+  };
 
-// "IsOpenFaxTab" while the page is active; it stays "True" while the page
-// refuses to be left.
-class CTabFax : public CDspTab {
- public:
-  using CDspTab::CDspTab;
-  LRESULT OnSetActive(CMsgInfo& msg) override;
-  LRESULT OnKillActive(CMsgInfo& msg) override;
-};
+KVPF_OPEN_STATE_PAGE(CTabWatermarkForm, CDspTab, "IsOpenWatermarkFormTab")
+KVPF_OPEN_STATE_PAGE(CTabFax, CDspTab, "IsOpenFaxTab")
 
 class CTabConfiguration : public CDspTab {
  public:
@@ -79,13 +76,13 @@ KVPF_DISPLAY_CLASS(CDlgAccounting, CDspDlg)
 
 // Dialogs open from their window's initialisation until the object goes
 // away, whether they were closed with OK or Cancel.
-#define KVPF_OPEN_STATE_DIALOG(Name, Feature)         \
-  class Name : public CDspDlg {                       \
-   public:                                            \
+#define KVPF_OPEN_STATE_DIALOG(Name, Feature)          \
+  class Name : public CDspDlg {                        \
+   public:                                             \
     static constexpr const char* kOpenState = Feature; \
-    using CDspDlg::CDspDlg;                           \
-    ~Name() override;                                 \
-    LRESULT OnInitDialog(CMsgInfo& msg) override;     \
+    using CDspDlg::CDspDlg;                            \
+    ~Name() override;                                  \
+    LRESULT OnInitDialog(CMsgInfo& msg) override;      \
   };
 
 KVPF_OPEN_STATE_DIALOG(CDlgAdvancedTraySelection, "IsOpenAdvancedTraySelection")
@@ -107,14 +104,14 @@ class CDlgPosterBooklet : public CDspDlg {
 
 // Dialogs open from their window's initialisation until OK or Cancel ends
 // them; an OK the dialog refuses keeps the state.
-#define KVPF_OPEN_UNTIL_CLOSED_DIALOG(Name, Feature)  \
-  class Name : public CDspDlg {                       \
-   public:                                            \
+#define KVPF_OPEN_UNTIL_CLOSED_DIALOG(Name, Feature)   \
+  class Name : public CDspDlg {                        \
+   public:                                             \
     static constexpr const char* kOpenState = Feature; \
-    using CDspDlg::CDspDlg;                           \
-    LRESULT OnInitDialog(CMsgInfo& msg) override;     \
-    LRESULT OnOK(CMsgInfo& msg) override;             \
-    LRESULT OnCancel(CMsgInfo& msg) override;         \
+    using CDspDlg::CDspDlg;                            \
+    LRESULT OnInitDialog(CMsgInfo& msg) override;      \
+    LRESULT OnOK(CMsgInfo& msg) override;              \
+    LRESULT OnCancel(CMsgInfo& msg) override;          \
   };
 
 KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgMixedSizeSettings, "IsOpenMixSizeDialog")
@@ -214,13 +211,9 @@ class CDlgSamplePrint : public CDspDlg {
 KVPF_DISPLAY_CLASS(CDlgProFileSettings, CDspPropPage)
 KVPF_DISPLAY_CLASS(CDlgBodyFinishingSettings, CDspPropPage)
 
-// "IsOpenEdgeErasePropPage" while the page is active.
-class CPropPageEdgeErase : public CDspPropPage {
- public:
-  using CDspPropPage::CDspPropPage;
-  LRESULT OnSetActive(CMsgInfo& msg) override;
-  LRESULT OnKillActive(CMsgInfo& msg) override;
-};
+KVPF_OPEN_STATE_PAGE(CPropPageEdgeErase, CDspPropPage, "IsOpenEdgeErasePropPage")
+
+#undef KVPF_OPEN_STATE_PAGE
 
 #undef KVPF_DISPLAY_CLASS
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <string_view>
 
 #include "features/FeatureHelpers.h"
@@ -74,6 +75,12 @@ bool Contains(const std::vector<T>& list, const T& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// The adapters of outside tools may build commands off the sheet's thread.
+std::mutex& FeatureListsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 std::map<DescriptionKey, FeatureList>& FeatureLists() {
   static std::map<DescriptionKey, FeatureList> lists;
   return lists;
@@ -113,15 +120,19 @@ CUICmd_Favorite::CUICmd_Favorite(IDataMgr& dataMgr) : CUICmd_DefaultBase(dataMgr
     else
       CreatePreDefFavorites(path_);
   }
+  std::lock_guard<std::mutex> hold(FeatureListsLock());
   FeatureList& list = FeatureLists()[GetDescriptionKey(&dataMgr)];
   if (list.empty()) BuildFavoriteFeatures(list);
 }
 
 void CUICmd_Favorite::ResetFavoriteFeatures() {
+  std::lock_guard<std::mutex> hold(FeatureListsLock());
   FeatureLists().clear();
 }
 
+// The map's entries stay where they are while others are added.
 const FeatureList& CUICmd_Favorite::GetFavoriteFeatures() {
+  std::lock_guard<std::mutex> hold(FeatureListsLock());
   return FeatureLists()[GetDescriptionKey(&GetDataMgr())];
 }
 

@@ -4,12 +4,12 @@
 // defaults, no secrets, the paper-size extras), the predefined favorites'
 // values and zoom, a damaged order, and saved settings of the other dialogs
 // that share the key.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "UICmdFavorite.h"
 #include "controls_fixture.h"
@@ -60,8 +60,7 @@ TEST_F(Favorites, TheModelsFavoritesAreStoredOnFirstUseAndAUsersComeLast) {
   CUICmd_Favorite command(Data());
   EXPECT_EQ(command.GetKeyPath(), KeyPath());
   EXPECT_EQ(Read(CUserRegAccess(KeyPath()), u"DriverVersion"), u"6.12.1.1");
-  EXPECT_EQ(List(command),
-            (std::vector<std::string>{"Standard:1", "Previous Settings:2", "Two-Sided A3 on A4:16"}));
+  EXPECT_EQ(List(command), (std::vector<std::string>{"Standard:1", "Previous Settings:2", "Two-Sided A3 on A4:16"}));
 
   ASSERT_TRUE(command.CreateUserFavorite(u"A"));
   const CUserRegAccess a(KeyPath() + u"\\0041005f0055007300650072004400650066");
@@ -108,8 +107,8 @@ TEST_F(Favorites, DeletingTheMiddleOfThreeClosesTheGap) {
   EXPECT_FALSE(Entry(u"Y", FavoriteKind::kUserDef).KeyExists());
   EXPECT_EQ(Read(Entry(u"X", FavoriteKind::kUserDef), u"Order"), u"3");
   EXPECT_EQ(Read(Entry(u"Z", FavoriteKind::kUserDef), u"Order"), u"4");
-  EXPECT_EQ(List(command), (std::vector<std::string>{"Standard:1", "Previous Settings:2", "Two-Sided A3 on A4:16",
-                                                      "X:0", "Z:0"}));
+  EXPECT_EQ(List(command),
+            (std::vector<std::string>{"Standard:1", "Previous Settings:2", "Two-Sided A3 on A4:16", "X:0", "Z:0"}));
 }
 
 TEST_F(Favorites, ARenamedFavoriteKeepsItsValuesAndPlace) {
@@ -262,8 +261,8 @@ TEST_F(Favorites, ANewDriverVersionMovesThePredefinedFavorites) {
   CUICmd_Favorite command(Data());
   EXPECT_EQ(Read(root, u"DriverVersion"), u"6.12.1.1");
   EXPECT_FALSE(Entry(u"Retired", FavoriteKind::kPreDef).KeyExists());
-  EXPECT_EQ(List(command), (std::vector<std::string>{"Standard:1", "Previous Settings:2", "Mine:0",
-                                                      "Two-Sided A3 on A4:16"}));
+  EXPECT_EQ(List(command),
+            (std::vector<std::string>{"Standard:1", "Previous Settings:2", "Mine:0", "Two-Sided A3 on A4:16"}));
   EXPECT_EQ(Read(Entry(kTwoSidedName, FavoriteKind::kPreDef), u"Order"), u"3");
 }
 
@@ -282,7 +281,8 @@ TEST_F(Favorites, ADamagedOrderIsRenumberedAndNoUserFavoriteIsLost) {
     }
     ASSERT_TRUE(Entry(u"Mine", FavoriteKind::kUserDef).SetString(u"Order", c.mineOrder));
     // The model's "Previous" went missing as well.
-    ASSERT_TRUE(CUserRegAccess(KeyPath()).DeleteKey(MakeFavoriteStoredName(u"Previous Settings", FavoriteKind::kPreDef)));
+    ASSERT_TRUE(
+        CUserRegAccess(KeyPath()).DeleteKey(MakeFavoriteStoredName(u"Previous Settings", FavoriteKind::kPreDef)));
 
     CUICmd_Favorite command(Data());
     const std::vector<std::string> list = List(command);
@@ -326,14 +326,61 @@ TEST_F(Favorites, SetOrderMovesTheListAndRefusesAnotherSet) {
   EXPECT_EQ(List(command).front(), "A:0");
 }
 
+// The header/footer switch of the tests' own.
+const char kHeaderFooterSwitch[] =
+    "*Feature: IsEnableChangeHF\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+    "    *DefaultOption: False\n    *Option: False\n    *Option: True\n}\n";
+
+class HeaderFooterFavorites : public Favorites {
+ protected:
+  void SetUp() override { model_ = std::make_unique<Model>(kHeaderFooterSwitch); }
+};
+
+TEST_F(HeaderFooterFavorites, TheSheetsHeaderAndFooterStayInForceWhenAFavoriteIsApplied) {
+  CUICmd_Favorite command(Data());
+  ASSERT_TRUE(command.CreateUserFavorite(u"A"));
+  const CUserRegAccess a = Entry(u"A", FavoriteKind::kUserDef);
+  for (const auto& [keyword, value] :
+       {std::pair{u"HFUserNameToPrint", u"On"}, std::pair{u"HFUserNamePosition", u"Top"},
+        std::pair{u"HFUserIDToPrint", u"Off"}, std::pair{u"HFUserIDPosition", u"Top"},
+        std::pair{u"HFDocNameToPrint", u"Off"}, std::pair{u"HFFont", u"Courier"}, std::pair{u"HFFontSize", u"10"}})
+    ASSERT_TRUE(a.SetString(keyword, value));
+  model_->Set("HFDocNamePosition", "LeftTop");
+  std::u16string size;
+  ASSERT_EQ(Data().GetValueW("HFFontSize", size), S_OK);
+  ASSERT_TRUE(a.SetString(u"HFFontSize", size)) << "the same size as the sheet's";
+
+  for (const char* enabled : {"False", "True"}) {
+    SCOPED_TRACE(enabled);
+    model_->Set("IsEnableChangeHF", enabled);
+    CFavoriteFromReg source(command, u"A", 0);
+    CFinalSolutionsInfo solutions;
+    FeatureList kept;
+    bool changed = false;
+    command.KeepHeaderFooter(source, solutions, kept, changed);
+    if (std::string(enabled) == "False") {
+      EXPECT_FALSE(changed);
+      EXPECT_TRUE(kept.empty());
+      continue;
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(kept, (FeatureList{"HFUserNameToPrint", "HFUserNamePosition", "HFUserIDToPrint", "HFUserIDPosition",
+                                 "HFDocNameToPrint", "HFFont"}));
+    EXPECT_EQ(solutions.GetList(), (CstRecordList{{"HFUserNamePosition", ""},
+                                                  {"HFUserIDPosition", "LeftTop"},
+                                                  {"HFDocNamePosition", "LeftTop"},
+                                                  {"HFFont", "Arial"}}));
+  }
+}
+
 TEST(MinDigitPasscode, OnlyTheKeywordsOneToTwelveCount) {
   pal::test::Sandbox sandbox;
   Model model;
   struct Case {
     const char* value;
     unsigned expected;
-  } cases[] = {{"1", 1},  {"4", 4},  {"12", 12}, {"0", 0},    {"13", 0}, {"abc", 0},
-               {"", 0},   {"04", 0}, {"-1", 0},  {"0x0c", 0}, {"4 ", 0}, {nullptr, 0}};
+  } cases[] = {{"1", 1}, {"4", 4},  {"12", 12}, {"0", 0},    {"13", 0}, {"abc", 0},
+               {"", 0},  {"04", 0}, {"-1", 0},  {"0x0c", 0}, {"4 ", 0}, {nullptr, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unreadable)");
     model.Data().unreadable.clear();

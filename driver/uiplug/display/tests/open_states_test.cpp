@@ -3,11 +3,11 @@
 // open, whether they close with OK or Cancel, and a tab whose page refuses
 // to be left stays open. The watermark dialog remembers the name it opened
 // with, and its watermark lists belong to the printer's model.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "DspCreator.h"
 #include "DspNamed.h"
@@ -135,10 +135,22 @@ TEST_F(OpenStates, AModelWithoutThePseudoFeatureIsLeftAsItWas) {
   EXPECT_EQ(Value("IsOpenWatermarkFormTab"), "-");
 }
 
+TEST_F(OpenStates, LeavingTheSpecialPagesTabChecksTheListAndArrivingLeavesTheAddDialogsClosed) {
+  CTabSepcialPage tab(ui_, model_->Data(), "TAB_T010_SpecialPages", true);
+  CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
+  tab.OnSetActive(msg);
+  for (const char* dialog : {"IsOpenAddCoversDialog", "IsOpenAddInsertsDialog", "IsOpenAddExceptionsDialog"})
+    EXPECT_EQ(Value(dialog), "False") << dialog;
+  // A flag left raised by an earlier check goes with the empty list.
+  model_->Set("SP_CNST_6624", "True");
+  EXPECT_EQ(tab.OnKillActive(msg), 0);
+  EXPECT_EQ(Value("SP_CNST_6624"), "False");
+}
+
 TEST_F(OpenStates, EachPrinterModelHasItsOwnWatermarkLists) {
-  Model other(Model::Own{controls_test::OwnDescription(
-      {{"WaterMarkDefaultList", {"Secret"}, "    *Name: \"Predefined Watermarks\"\n"},
-       {"Watermark", {"None", "On"}, ""}})});
+  Model other(Model::Own{
+      controls_test::OwnDescription({{"WaterMarkDefaultList", {"Secret"}, "    *Name: \"Predefined Watermarks\"\n"},
+                                     {"Watermark", {"None", "On"}, ""}})});
   CWaterMarkList* first = CWaterMarkList::GetInstance(&model_->Data());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(CWaterMarkList::GetInstance(&model_->Data()), first);
