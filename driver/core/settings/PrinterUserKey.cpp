@@ -501,7 +501,14 @@ void CFavoriteRegInfo::ReadNames() {
   std::vector<std::u16string> keys;
   if (!path_.empty()) CUserRegAccess(path_).EnumKeys(keys);
   std::vector<std::u16string> names;
-  for (const auto& k : keys) names.push_back(DecodeFavoriteName(k));
+  for (const auto& k : keys) {
+    // The favourites selector's own entries share the key; they are not
+    // saved settings of these dialogs.
+    std::u16string name;
+    FavoriteKind kind;
+    if (ParseFavoriteStoredName(k, name, kind) && kind != FavoriteKind::kSavedSetting) continue;
+    names.push_back(DecodeFavoriteName(k));
+  }
   names_ = std::move(names);
 }
 

@@ -2,7 +2,8 @@
 // hold their "IsOpen..." pseudo-feature at "True" exactly while they are
 // open, whether they close with OK or Cancel, and a tab whose page refuses
 // to be left stays open. The watermark dialog remembers the name it opened
-// with, and its watermark lists belong to the printer's model.
+// with, and its watermark lists belong to the printer's model; the saved
+// setting dialogs share a companion with their controls.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "DspCreator.h"
+#include "DspFavoriteInfo.h"
 #include "DspNamed.h"
 #include "UICommand.h"
 #include "WatermarkLists.h"
@@ -145,6 +147,58 @@ TEST_F(OpenStates, LeavingTheSpecialPagesTabChecksTheListAndArrivingLeavesTheAdd
   model_->Set("SP_CNST_6624", "True");
   EXPECT_EQ(tab.OnKillActive(msg), 0);
   EXPECT_EQ(Value("SP_CNST_6624"), "False");
+}
+
+// The saved-settings dialogs and the settings their name rules read.
+const char kSavedSettings[] =
+    "\n*Dialog: DLG_D018_SaveSetting\n{\n    *Resource: RESDLL.StringRes.2900\n"
+    "    *ComboBox: CMB_D018_SaveSettingName\n    {\n        *Feature: SettingName\n"
+    "        *Resource: RESDLL.StringRes.2502\n    }\n}\n"
+    "*Dialog: DLG_D019_LoadSetting\n{\n    *Resource: RESDLL.StringRes.2900\n"
+    "    *ComboBox: CMB_D019_LoadSettingName\n    {\n        *Feature: SettingName\n"
+    "        *Resource: RESDLL.StringRes.2503\n    }\n}\n"
+    "*Feature: SettingName\n{\n    *OEMDataType: TEMPORARY\n    *DataType: STR(33)\n    *InputType: Text\n"
+    "    *MaxLength: 32\n    *MinLength: 1\n    *DefaultOption: \"\"\n}\n"
+    "*Feature: SettingNameSelect\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+    "    *DefaultOption: None\n    *Option: None\n    *Option: S1\n    *Option: S2\n    *Option: S3\n}\n";
+
+class SavedSettingDialogs : public OpenStates {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(kSavedSettings);
+  }
+};
+
+TEST_F(SavedSettingDialogs, EachDialogSharesACompanionWithItsControlsUntilItGoesAway) {
+  const std::u16string favorites = GetFavoriteKeyPath(model_->Data().GetPrinterHandle());
+  ASSERT_TRUE(CUserRegAccess(favorites + u"\\" + MakeFavoriteStoredName(u"abc", FavoriteKind::kSavedSetting))
+                  .SetString(u"Duplex", u"DuplexShortEdge"));
+  // The favourites selector's entries beside it are not listed.
+  ASSERT_TRUE(CUserRegAccess(favorites + u"\\" + MakeFavoriteStoredName(u"abc", FavoriteKind::kUserDef))
+                  .SetString(u"Order", u"0"));
+  struct Case {
+    const char* dialog;
+    int nameBox;
+  } cases[] = {{"DLG_D018_SaveSetting", 2502}, {"DLG_D019_LoadSetting", 2503}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    auto dialog = Make(c.dialog);
+    ASSERT_NE(dialog, nullptr);
+    auto* info = static_cast<CDspFavoriteInfo*>(dialog->GetCompanion());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetUIInfo().GetNameBoxId(), c.nameBox);
+    EXPECT_EQ(info->GetUIInfo().GetMaxNameLength(), 32);
+    EXPECT_EQ(info->GetUIInfo().GetMinNameLength(), 1);
+    EXPECT_EQ(info->GetUIInfo().GetMaxCount(), 3) << "the choices less the placeholder";
+    EXPECT_TRUE(info->GetUIInfo().IsListChanged());
+    ASSERT_EQ(info->GetRegInfo().GetCount(), 1u);
+    EXPECT_EQ(info->GetRegInfo().GetName(0), u"abc");
+    if (std::string(c.dialog) == "DLG_D018_SaveSetting") {
+      static_cast<CDlgSaveSetting*>(dialog.get())->ReleaseDspInfo();
+      EXPECT_EQ(dialog->GetCompanion(), nullptr);
+    }
+  }
 }
 
 TEST_F(OpenStates, EachPrinterModelHasItsOwnWatermarkLists) {
