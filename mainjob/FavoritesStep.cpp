@@ -28,7 +28,7 @@ void PrintList(CUICmd_Favorite& command) {
   for (size_t i = 0; i < names.size() && i < ids.size(); ++i) {
     std::u16string comment;
     command.GetComment(names[i], ids[i], comment);
-    std::printf("    %zu. %-22s %-16s %s\n", i + 1, Text(names[i]).c_str(),
+    std::printf("    %zu. %-22s %-18s %s\n", i + 1, Text(names[i]).c_str(),
                 ids[i] ? ("predefined, ID " + std::to_string(ids[i])).c_str() : "the user's", Text(comment).c_str());
     FeatureList stored;
     command.GetStoredFeatures(names[i], ids[i], stored);
