@@ -37,11 +37,6 @@ bool PictureSPPaperSelection(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescri
   for (const char* f : {"SPPaperColor", "SPPaperColor2nd"}) data.SetValue(f, "White");
   data.SetValue("CoverOptions", "Both");
   std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(binding.ui, data, true, name));
-  std::u16string library;
-  DWORD id = 0;
-  HMODULE module =
-      dialog && data.GetLayoutResource(name, "Resource", library, id) ? data.FindResourceModule(library, id, 5, 0)
-                                                                        : nullptr;
   const std::filesystem::path folder = OutputFolder() / "ui";
   bool pictured = false;
   std::vector<ui::Step> steps = {ui::SelectText(kFrontColour, u"Yellow"), ui::Call([&](HWND window) {
@@ -53,12 +48,7 @@ bool PictureSPPaperSelection(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescri
                                                                     u"while both covers are on one paper") != FALSE;
                                  }),
                                  ui::Click(IDOK)};
-  INT_PTR result = -1;
-  if (module) {
-    ui::Queue(std::move(steps));
-    result = DialogBoxParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &DspDialogProc,
-                             reinterpret_cast<LPARAM>(dialog.get()));
-  }
+  const INT_PTR result = RunLayoutDialog(data, dialog.get(), name, std::move(steps));
   ui::Reset();
   std::string front, back;
   data.GetValue("SPPaperColor", front);
