@@ -160,6 +160,19 @@ TEST_F(PaperSelection, OneEntryListsItsPapersWithTheCustomSizeOfItsOwnSet) {
   EXPECT_EQ(back.back(), u"Custom Size (182 x 257 mm)") << "tenths cut to whole millimetres";
 }
 
+// The custom size is set by its own dialog: choosing it in the list leaves
+// the setting, and the list shows the setting again once the dialog's
+// controls are refreshed.
+TEST_F(PaperSelection, ChoosingTheCustomSizeLeavesTheSizeToItsDialog) {
+  Set("SPPaperSize", "A3");
+  std::u16string shown;
+  Run({ui::SelectText(IDC_SPPAPER_SIZE, u"Custom Size (210 x 297 mm)"),
+       ui::Call([&](HWND dialog) { shown = Selected(dialog, IDC_SPPAPER_SIZE); })});
+  EXPECT_EQ(Value("SPPaperSize"), "A3");
+  EXPECT_EQ(shown, u"A3");
+  EXPECT_TRUE(ui::Shown().size() <= 1u) << "no question beside the dialog itself";
+}
+
 // With the covers "Both" a front choice goes to the back cover and turns
 // both inserters off; a back choice goes to the front and leaves them.
 TEST_F(PaperSelection, WithBothCoversAChoiceOnOneSideIsMadeOnTheOther) {
@@ -331,6 +344,22 @@ TEST_F(PaperSelection, ATrayPaperWithBothCoversSetsFrontAndBackAndTurnsTheInsert
                                       Value("SPPaperColor2nd"), Value("SPTray8Inserter"), Value("SPTray8Inserter2nd"),
                                       Value("SPPaperSizeNoChange")}),
             (std::vector<std::string>{"A3", "Yellow", "A3", "Yellow", "Off", "Off", "Off"}));
+}
+
+// A tray's custom size becomes the special page's own custom size, not the
+// document's.
+TEST_F(PaperSelection, ATraysCustomSizeGoesToTheSpecialPagesCustomSize) {
+  model_->Data().answers = {{"PaperSize_Tray1", "*Size:182000,257000"}, {"PaperColor_Tray1", "White"},
+                            {"PaperType_Tray1", "Plain"}, {"PaperSize_Tray2", ""}, {"PaperSize_Tray3", ""}};
+  const std::string documentWidth = Value("CustomPageWidth");
+  auto entry = Entry("MI_SPPaperInDevice2nd");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->Items().size(), 1u);
+  EXPECT_TRUE(entry->OnMenuCommand(100));
+  EXPECT_EQ((std::vector<std::string>{Value("SPPaperSize2nd"), Value("SPCustomPageWidth2nd"),
+                                      Value("SPCustomPageLength2nd"), Value("SPPaperSize")}),
+            (std::vector<std::string>{"SpecifySize", "1820", "2570", "A4"}));
+  EXPECT_EQ(Value("CustomPageWidth"), documentWidth);
 }
 
 TEST_F(PaperSelection, DefaultsEditingSeveralEntriesKeepEachEntrysPaperAndThePages) {
