@@ -14,13 +14,14 @@
 #include "SPPaperControls.h"
 #include "SPPaperMenus.h"
 #include "control_host.h"
-#include "controls_fixture.h"
+#include "sp_controls_fixture.h"
 
 namespace {
 
 using namespace Kvpf;
-using controls_test::Model;
-using controls_test::UIInfo;
+using sp_controls_test::EditTogether;
+using sp_controls_test::ExceptionRange;
+using sp_controls_test::List;
 namespace ui = pal::ui;
 
 constexpr int kCoversId = 20;
@@ -94,28 +95,18 @@ const char kAddDialogs[] = R"(
 }
 )";
 
-CSP_ListViewDisplayInfo* List() { return CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(0); }
-
-class AddDialogControls : public pal::test::SandboxTest {
+class AddDialogControls : public sp_controls_test::SPControlsTest {
  protected:
+  AddDialogControls() : SPControlsTest(kAddDialogs) {}
   void SetUp() override {
-    ui::Reset();
-    List()->ResetList();
-    model_ = std::make_unique<Model>(kAddDialogs);
+    SPControlsTest::SetUp();
     host_ = std::make_unique<pal::test::ControlHost>(300, 160);
     covers_ = host_->Add(u"ComboBox", WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 0, 200, 100, kCoversId);
     host_->Add(u"Static", WS_VISIBLE | SS_BITMAP, 0, 30, 100, 50, kPictureId);
     host_->Add(u"Edit", WS_VISIBLE | ES_READONLY | ES_MULTILINE, 0, 90, 150, 40, kSummaryId);
     select_ = host_->Add(u"Button", WS_VISIBLE | WS_TABSTOP, 160, 90, 60, 20, kSelectPaperId, u"Select");
   }
-  void TearDown() override {
-    host_.reset();
-    List()->ResetList();
-    model_.reset();
-    ui::Reset();
-  }
-  void Set(const std::string& feature, const std::string& option) { model_->Set(feature, option); }
-  std::string Value(const std::string& feature) { return model_->Value(feature); }
+  void ReleaseControls() override { host_.reset(); }
   std::unique_ptr<CCtrlBase> Make(const char* name) {
     CCtrCreator creator(ui_, model_->Data());
     std::unique_ptr<CCtrlBase> c(creator.CreateControl(name, host_->window(), "DLG_D035_AddCovers", nullptr));
@@ -128,19 +119,10 @@ class AddDialogControls : public pal::test::SandboxTest {
   }
   void EditTwoExceptions() {
     std::vector<std::unique_ptr<CSPElement>> entries;
-    for (INT first : {2, 6}) {
-      auto e = std::make_unique<CSP_ExceptionElement>("A4", "White", "Plain", "Millimeter", 0, 0, kSPException, 0);
-      e->SetStartPage(first);
-      e->SetEndPage(first + 1);
-      e->SetState(kSPStateSelected);
-      entries.push_back(std::move(e));
-    }
-    List()->GetEntries() = std::move(entries);
-    List()->SetOperationInProgress(kSPOpEdit);
+    for (INT first : {2, 6}) entries.push_back(ExceptionRange(first, first + 1));
+    EditTogether(std::move(entries));
   }
 
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
   std::unique_ptr<pal::test::ControlHost> host_;
   HWND covers_ = nullptr, select_ = nullptr;
 };

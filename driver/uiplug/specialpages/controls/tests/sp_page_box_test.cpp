@@ -13,13 +13,14 @@
 #include "SPListViewDisplayInfo.h"
 #include "SPPageControls.h"
 #include "control_host.h"
-#include "controls_fixture.h"
+#include "sp_controls_fixture.h"
 
 namespace {
 
 using namespace Kvpf;
-using controls_test::Model;
-using controls_test::UIInfo;
+using sp_controls_test::EditTogether;
+using sp_controls_test::InsertAfter;
+using sp_controls_test::List;
 namespace ui = pal::ui;
 
 constexpr int kPagesId = 10;
@@ -54,14 +55,11 @@ const char kInsertsLayout[] = R"(
 }
 )";
 
-CSP_ListViewDisplayInfo* List() { return CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(0); }
-
-class PageBox : public pal::test::SandboxTest {
+class PageBox : public sp_controls_test::SPControlsTest {
  protected:
+  PageBox() : SPControlsTest(kInsertsLayout) {}
   void SetUp() override {
-    ui::Reset();
-    List()->ResetList();
-    model_ = std::make_unique<Model>(kInsertsLayout);
+    SPControlsTest::SetUp();
     host_ = std::make_unique<pal::test::ControlHost>(300, 120);
     position_ = host_->Add(u"ComboBox", WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 0, 120, 100, kPositionId);
     pages_ = host_->Add(u"Edit", WS_VISIBLE | WS_TABSTOP, 0, 30, 120, 20, kPagesId);
@@ -70,14 +68,10 @@ class PageBox : public pal::test::SandboxTest {
     Set("InsertOptions", "After");
     ASSERT_EQ(model_->Data().SetValue("InsertPages", ""), S_OK);
   }
-  void TearDown() override {
+  void ReleaseControls() override {
     controls_.clear();
     host_.reset();
-    List()->ResetList();
-    model_.reset();
-    ui::Reset();
   }
-  void Set(const std::string& feature, const std::string& option) { model_->Set(feature, option); }
   std::u16string Pages() {
     std::string v;
     return model_->Data().GetValue("InsertPages", v) == S_OK ? pal::ToUtf16(v) : u"-";
@@ -118,8 +112,6 @@ class PageBox : public pal::test::SandboxTest {
     return text;
   }
 
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
   std::unique_ptr<pal::test::ControlHost> host_;
   std::vector<std::unique_ptr<CCtrlBase>> controls_;
   HWND position_ = nullptr, pages_ = nullptr, ok_ = nullptr;
@@ -179,12 +171,8 @@ TEST_F(PageBox, OKWaitsForPagesAfterAPageAndBeforePageOneEmptiesTheList) {
 
 TEST_F(PageBox, EditingSeveralEntriesDimsThePagesAndThePosition) {
   std::vector<std::unique_ptr<CSPElement>> entries;
-  for (INT page : {2, 4})
-    entries.push_back(
-        std::make_unique<CSP_InsertElement>("After", "A4", "White", "Plain", "Off", "Millimeter", 1, page, 0, 0, 0));
-  for (auto& e : entries) e->SetState(kSPStateSelected);
-  List()->GetEntries() = std::move(entries);
-  List()->SetOperationInProgress(kSPOpEdit);
+  for (INT page : {2, 4}) entries.push_back(InsertAfter(page));
+  EditTogether(std::move(entries));
   Open();
   EXPECT_FALSE(IsWindowEnabled(pages_));
   EXPECT_FALSE(IsWindowEnabled(position_));

@@ -16,54 +16,38 @@
 #include "SPListViewDisplayInfo.h"
 #include "SPPaperControls.h"
 #include "SPPaperMenus.h"
-#include "controls_fixture.h"
 #include "dialog_harness.h"
 #include "golden.h"
 #include "resource.h"
+#include "sp_controls_fixture.h"
 
 namespace {
 
 using namespace Kvpf;
 using controls_test::DialogHarness;
-using controls_test::Model;
-using controls_test::UIInfo;
+using sp_controls_test::EditTogether;
+using sp_controls_test::InsertAfter;
+using sp_controls_test::List;
 namespace ui = pal::ui;
 
 constexpr char kDialog[] = "DLG_D039_SPAdvancedPaperSelection";
 
-CSP_ListViewDisplayInfo* List() { return CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(0); }
-
-std::unique_ptr<CSPElement> InsertAfter(INT page, const char* colour) {
-  return std::make_unique<CSP_InsertElement>("After", "A4", colour, "Plain", "Off", "Millimeter", 1, page, 0, 0, 0);
-}
-
-class PaperSelection : public pal::test::SandboxTest {
+class PaperSelection : public sp_controls_test::SPControlsTest {
  protected:
   void SetUp() override {
-    ui::Reset();
-    List()->ResetList();
-    model_ = std::make_unique<Model>();
+    SPControlsTest::SetUp();
     for (const char* f : {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange",
                           "ExceptionDuplexNoChange", "SPTray8Inserter", "SPTray8Inserter2nd"})
       Set(f, "Off");
     Set("CoverOptions", "FrontOnly");
   }
-  void TearDown() override {
-    harness_.reset();
-    List()->ResetList();
-    model_.reset();
-    ui::Reset();
-  }
-  void Set(const std::string& feature, const std::string& option) { model_->Set(feature, option); }
-  std::string Value(const std::string& feature) { return model_->Value(feature); }
+  void ReleaseControls() override { harness_.reset(); }
   // Two inserts of different colours selected for one edit.
   void EditTwoInserts() {
     std::vector<std::unique_ptr<CSPElement>> entries;
     entries.push_back(InsertAfter(3, "White"));
     entries.push_back(InsertAfter(5, "Yellow"));
-    for (auto& e : entries) e->SetState(kSPStateSelected);
-    List()->GetEntries() = std::move(entries);
-    List()->SetOperationInProgress(kSPOpEdit);
+    EditTogether(std::move(entries));
     for (const char* f : {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange"}) Set(f, "On");
   }
   // The dialog with every control of its layout, made by the creator.
@@ -109,8 +93,6 @@ class PaperSelection : public pal::test::SandboxTest {
     return out;
   }
 
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
   std::unique_ptr<DialogHarness> harness_;
 };
 
