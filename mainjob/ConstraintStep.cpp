@@ -22,6 +22,7 @@
 #include "DisplaysPicture.h"
 #include "PrintDetailsPicture.h"
 #include "PrintPositionPicture.h"
+#include "SPPaperSelectionPicture.h"
 #include "TrayFinishingPicture.h"
 #include "Report.h"
 #include "pal/controls.h"
@@ -319,6 +320,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureTrayFinishing(data, mgr, description);
       PictureDisplays(data, mgr, description);
       PicturePrintPosition(data, mgr, description);
+      PictureSPPaperSelection(data, mgr, description);
     }
   }
   uni->Release();

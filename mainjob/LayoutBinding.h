@@ -3,12 +3,18 @@
 // UI information of a document sheet the user may change.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DspTab.h"
 #include "PropSheet.h"
 #include "description/DeviceDescription.h"
 #include "layout/LayoutHandler.h"
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
+#include "pal/user.h"
 
 namespace mainjob {
 
@@ -35,5 +41,20 @@ class LayoutBinding {
   Kvpf::CLayoutHandler layout_;
   Kvpf::CResourceHandler resources_;
 };
+
+// Runs the display object of the layout's dialog modally over its template,
+// the steps acting as the user; -1 when there is no object or template.
+inline INT_PTR RunLayoutDialog(Kvpf::CDataMgr& data, Kvpf::CDspDlg* dialog, const std::string& name,
+                               std::vector<pal::ui::Step> steps) {
+  std::u16string library;
+  DWORD id = 0;
+  HMODULE module =
+      dialog && data.GetLayoutResource(name, "Resource", library, id) ? data.FindResourceModule(library, id, 5, 0)
+                                                                        : nullptr;
+  if (!module) return -1;
+  pal::ui::Queue(std::move(steps));
+  return DialogBoxParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &Kvpf::DspDialogProc,
+                         reinterpret_cast<LPARAM>(dialog));
+}
 
 }  // namespace mainjob

@@ -42,11 +42,6 @@ bool PicturePrintPosition(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescripti
   LayoutBinding binding(data, mgr, description);
   const std::string name = "DLG_D024_PrintPosition";
   std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(binding.ui, data, true, name));
-  std::u16string library;
-  DWORD id = 0;
-  HMODULE module =
-      dialog && data.GetLayoutResource(name, "Resource", library, id) ? data.FindResourceModule(library, id, 5, 0)
-                                                                        : nullptr;
   const std::filesystem::path folder = OutputFolder() / "ui";
   bool pictured = false;
   std::vector<ui::Step> steps;
@@ -63,12 +58,7 @@ bool PicturePrintPosition(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescripti
                                      u"group and a check box, filled in after a refused shift") != FALSE;
   }));
   steps.push_back(ui::Click(IDOK));
-  INT_PTR result = -1;
-  if (module) {
-    ui::Queue(std::move(steps));
-    result = DialogBoxParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &DspDialogProc,
-                             reinterpret_cast<LPARAM>(dialog.get()));
-  }
+  const INT_PTR result = RunLayoutDialog(data, dialog.get(), name, std::move(steps));
   size_t refusals = 0;
   for (const ui::WindowShown& w : ui::Shown())
     if (w.caption == u"Value Out of Range") ++refusals;

@@ -109,7 +109,10 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "ProfileInputImage", "MixPageOrientation", "ProColorTemperature", "ProGammaCorrection",
                   // Special pages.
                   "SpecialPagesSummary", "CoverOptions", "CoverPrintingOptions", "BackCoverPrintingOptions",
-                  "InsertOptions", "InsertPages", "InsertQuantity", "ExceptionPages", "ExceptionDuplex", "DecimalComma",
+                  "InsertOptions", "InsertPages", "InsertQuantity", "ExceptionPages", "ExceptionDuplex",
+                  // The paper controls' No Change flags and paper selection buttons.
+                  "SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange", "ExceptionDuplexNoChange",
+                  "OpenSPAdvancedPaperSelection", "OpenSPAdvancedPaperSelection2nd", "SPNoChange", "DecimalComma",
                   "NumberInSequence", "Parentheses_Left", "Parentheses_Right", "OpenAddCovers", "OpenAddInserts",
                   "OpenAddExceptions", "IsOpenAddCoversDialog", "IsOpenAddInsertsDialog", "IsOpenAddExceptionsDialog",
                   "HFUserNameToPrint", "HFUserNamePosition", "HFUserIDToPrint", "HFUserIDPosition", "HFDocNameToPrint",

@@ -12,6 +12,7 @@
 #include "ListBox.h"
 #include "Menu.h"
 #include "RadioButtons.h"
+#include "SPControlCreator.h"
 #include "SpinEditBox.h"
 #include "StaticText.h"
 #include "TrayPaperMenu.h"
@@ -35,6 +36,8 @@ CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog
   // Tenths of a millimetre, shown in the user's unit.
   if (name == "SPN_D024_LeftRightShift" || name == "SPN_D024_UpDownShift")
     return new CSpinEditBox_Decimal(uiInfo_, dataMgr_, dialog, name, 1, 10, true);
+  // The special pages' paper controls, page lists and their buttons.
+  if (CCtrlBase* control = CreateSPControl(uiInfo_, dataMgr_, dialog, name, parentName)) return control;
   return nullptr;
 }
 
@@ -150,7 +153,10 @@ CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int type, const std::strin
 // The menus and menu items bound to classes of their own by name; the
 // others come with their features and go by their type until then.
 CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND dialog, int type, const std::string& name, WORD commandId) {
+  if (type == kLayoutMenu) return CreateSPMenuEntry(uiInfo_, dataMgr_, dialog, type, name, commandId);
   if (type != kLayoutMenuItem || !IsMenuItemShown(name)) return nullptr;
+  // The special pages' paper menus.
+  if (CMenuEntry* entry = CreateSPMenuEntry(uiInfo_, dataMgr_, dialog, type, name, commandId)) return entry;
   if (name == "MI_PaperInDevice") return new CMenuItems_PaperInDevice(uiInfo_, dataMgr_, dialog, name, commandId);
   return nullptr;
 }

@@ -25,6 +25,7 @@ class CEditTextChecker {
   CEditTextChecker(IDataMgr& dataMgr, const std::string& feature);
   ~CEditTextChecker();
   bool Check(const std::u16string& text, bool singleByteOnly) const;
+  const CCheckStringCode* GetCode() const { return checker_.get(); }
 
  private:
   std::unique_ptr<JobSettingsSource> settings_;

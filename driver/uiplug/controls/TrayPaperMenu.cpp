@@ -137,7 +137,7 @@ bool CMenuItems_PaperInDevice::IsCurrentPaper(const TrayPaperInfo& record) {
   if (size != record.size || type != record.type || colour != record.colour) return false;
   if (record.size != "SpecifySize") return true;
   LONG width = 0, length = 0;
-  return data.GetIntValue("CustomPageWidth", &width) == S_OK && data.GetIntValue("CustomPageLength", &length) == S_OK &&
+  return data.GetIntValue(customWidthFeature_, &width) == S_OK && data.GetIntValue(customLengthFeature_, &length) == S_OK &&
          width == record.width / 100 && length == record.length / 100;
 }
 
@@ -147,8 +147,8 @@ bool CMenuItems_PaperInDevice::SelectSilently(const std::string& feature, const 
 
 bool CMenuItems_PaperInDevice::SelectTrayPaper(const TrayPaperInfo& record) {
   if (record.size == "SpecifySize") {
-    GetDataMgr().SetIntValue("CustomPageWidth", record.width / 100);
-    GetDataMgr().SetIntValue("CustomPageLength", record.length / 100);
+    GetDataMgr().SetIntValue(customWidthFeature_, record.width / 100);
+    GetDataMgr().SetIntValue(customLengthFeature_, record.length / 100);
   }
   return SelectSilently(sizeFeature_, record.size) && SelectSilently(typeFeature_, record.type) &&
          SelectSilently(colourFeature_, record.colour);

@@ -54,6 +54,9 @@ class CMenuItems_PaperInDevice : public CMenuItems {
   std::string sizeFeature_;
   std::string colourFeature_;
   std::string typeFeature_;
+  // The custom width and length a tray's custom size goes to.
+  std::string customWidthFeature_ = "CustomPageWidth";
+  std::string customLengthFeature_ = "CustomPageLength";
 
  private:
   std::vector<TrayPaperInfo> papers_;

@@ -347,3 +347,26 @@
 #define IDC_TRAYFIN_COLOUR_ICON 2935
 #define IDC_TRAYFIN_TRAY 2936
 #define IDC_TRAYFIN_TRAY_TITLE 2937
+
+// Special pages: the paper selection dialog of a cover, insert or exception
+// page (the front set and the back cover's), its title and the picture of
+// the exception pages' 2-sided printing while it keeps each entry's own.
+#define IDD_DLG_SP_PAPER_SELECTION 3200
+#define IDC_SPPAPER_SIZE_TITLE 3201
+#define IDC_SPPAPER_SIZE 3202
+#define IDC_SPPAPER_COLOR_TITLE 3203
+#define IDC_SPPAPER_COLOR 3204
+#define IDC_SPPAPER_TYPE_TITLE 3205
+#define IDC_SPPAPER_TYPE 3206
+#define IDC_SPPAPER_SUMMARY 3207
+#define IDC_SPPAPER_DEFAULTS 3208
+#define IDC_SPPAPER_SIZE2ND_TITLE 3209
+#define IDC_SPPAPER_SIZE2ND 3210
+#define IDC_SPPAPER_COLOR2ND_TITLE 3211
+#define IDC_SPPAPER_COLOR2ND 3212
+#define IDC_SPPAPER_TYPE2ND_TITLE 3213
+#define IDC_SPPAPER_TYPE2ND 3214
+#define IDC_SPPAPER_SUMMARY2ND 3215
+#define IDC_SPPAPER_DEFAULTS2ND 3216
+#define IDS_DLG_SP_PAPER_SELECTION 3230
+#define IDB_SP_DUPLEX_NOCHANGE 54227

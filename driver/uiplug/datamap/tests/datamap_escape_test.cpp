@@ -1163,7 +1163,7 @@ TEST_F(InstalledOptionRetrieval, AnUnreadableTrayWritesNoTraySetting) {
   EXPECT_TRUE(control.tray_paper_map().empty());
   EXPECT_EQ(Value("InstalledMemory"), "2GB");
   EXPECT_EQ(Value("PaperSize_Tray1"), "A4");  // the model's default
-  EXPECT_EQ(Value("PaperColor_Tray1"), "*Undefined");
+  EXPECT_EQ(Value("PaperColor_Tray1"), "White");  // the model's default
   EXPECT_EQ(Value("Custom01_CustomName"), "Kept");
 
   // Neither tray count read: no tray is asked for.
