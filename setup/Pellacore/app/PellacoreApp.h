@@ -5,6 +5,7 @@
 // start-up fills it before the first page exists.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -89,6 +90,30 @@ class CPellacoreApp : public CWinAppEx {
   WirelessNetworkSettings m_wirelessNetwork;
   InstallPrinterSettings m_installSettings;
   FaxSettings m_faxSettings{};
+
+  // The printer queues of a network installation: the targets parallel to
+  // the install records (their ports without the "/Manual" switches), the
+  // selected row's copies and name, the server set-up switch, the default
+  // printer, the single share switch and name and each queue's share name
+  // (empty: not shared). The driver kind is element 0 of m_vecInstallPdl.
+  std::vector<DeviceRecord> m_vecTargetDevices;
+  DeviceRecord m_curTargetDevice{};
+  DeviceRecord m_curInstallPrinter{};
+  std::u16string m_strPrinterName;
+  BOOL m_bServerSetup = 0;
+  BOOL m_bSetDefaultPrinter = 1;
+  int m_nDefaultPrinterIndex = 0;
+  BOOL m_bSharePrinter = 0;
+  std::u16string m_strShareName;
+  std::vector<std::u16string> m_vecShareNames;
+  // The printers added by hand to the discovery list, the list's check
+  // marks by row, whether the marks are rebuilt from the last visit, the
+  // list's mode and whether its Back returns to the page that opened it.
+  std::vector<DeviceRecord> m_vecAddedPrinters;
+  std::map<int, int> m_mapListChecks;
+  BOOL m_bRestoreListChecks = 0;
+  LONG m_nPrinterListMode = 0;
+  BOOL m_bBackToPreviousPage = 0;
 
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.

@@ -3,6 +3,7 @@
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
 #include "pages/install/FinishPages.h"
+#include "pages/install/LogicalPrinterDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 
 namespace {
@@ -48,7 +49,7 @@ const PageEntry kPages[] = {
     {37, u"CSettingNowDlg", 240, nullptr, 2},
     {38, u"CWirelessSettingDlg", 246, nullptr, 2},
     {39, u"CPrinterDiscoveryDlg", 215, nullptr, 41},
-    {40, u"CLogicalPrinterDlg", 1071, nullptr, 2},
+    {40, u"CLogicalPrinterDlg", CLogicalPrinterDlg::kTemplateId, &MakePage<CLogicalPrinterDlg>, 43},
     {41, u"CAddPrinterDlg", 202, nullptr, 39},
     {42, u"CFinishPnPDlg", CFinishPnPDlg::kTemplateId, &MakePage<CFinishPnPDlg>, 8},
     {43, u"CProgressDlg", 231, nullptr, 2},
