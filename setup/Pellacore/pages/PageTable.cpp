@@ -4,6 +4,7 @@
 #include "pages/StandInPage.h"
 #include "pages/install/FinishPages.h"
 #include "pages/install/LogicalPrinterDlg.h"
+#include "pages/install/UpdatePages.h"
 #include "pages/search/SearchPrinterDlg.h"
 
 namespace {
@@ -54,9 +55,9 @@ const PageEntry kPages[] = {
     {42, u"CFinishPnPDlg", CFinishPnPDlg::kTemplateId, &MakePage<CFinishPnPDlg>, 8},
     {43, u"CProgressDlg", 231, nullptr, 2},
     {44, u"CSdFinishDlg", CSdFinishDlg::kTemplateId, &MakePage<CSdFinishDlg>, 8},
-    {45, u"CLocalUpdateDlg", 223, nullptr, 2},
+    {45, u"CLocalUpdateDlg", CLocalUpdateDlg::kTemplateId, &MakePage<CLocalUpdateDlg>, 43},
     {46, u"CSearchRetryDlg", 235, nullptr, 2},
-    {47, u"CPersonalUpdateDlg", 228, nullptr, 2},
+    {47, u"CPersonalUpdateDlg", CPersonalUpdateDlg::kTemplateId, &MakePage<CPersonalUpdateDlg>, 43},
     {48, u"CDestinationFolderUns", 213, nullptr, 2},
     {49, u"CSelectWirelessConnectionDlg", 1506, nullptr, 2},
     {50, u"CSdFinishRebootDlg", CSdFinishRebootDlg::kTemplateId, &MakePage<CSdFinishRebootDlg>, 8},
