@@ -2,6 +2,7 @@
 
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
+#include "pages/install/AddPrinterPages.h"
 #include "pages/install/FinishPages.h"
 #include "pages/install/LogicalPrinterDlg.h"
 #include "pages/install/UpdatePages.h"
@@ -51,7 +52,7 @@ const PageEntry kPages[] = {
     {38, u"CWirelessSettingDlg", 246, nullptr, 2},
     {39, u"CPrinterDiscoveryDlg", 215, nullptr, 41},
     {40, u"CLogicalPrinterDlg", CLogicalPrinterDlg::kTemplateId, &MakePage<CLogicalPrinterDlg>, 43},
-    {41, u"CAddPrinterDlg", 202, nullptr, 39},
+    {41, u"CAddPrinterDlg", CAddPrinterDlg::kTemplateId, &MakePage<CAddPrinterDlg>, 39},
     {42, u"CFinishPnPDlg", CFinishPnPDlg::kTemplateId, &MakePage<CFinishPnPDlg>, 8},
     {43, u"CProgressDlg", 231, nullptr, 2},
     {44, u"CSdFinishDlg", CSdFinishDlg::kTemplateId, &MakePage<CSdFinishDlg>, 8},
@@ -64,9 +65,9 @@ const PageEntry kPages[] = {
     {52, u"CInstallFailDlg", CInstallFailDlg::kTemplateId, &MakePage<CInstallFailDlg>, 0},
     {53, u"CSelectPrinterDriversDlg", 426, nullptr, 2},
     {54, u"CNetFramework", CNetFramework::kTemplateId, &MakePage<CNetFramework>, 9},
-    {55, u"CAddPrinterMMDlg", 1830, nullptr, 39},
-    {56, u"CAddPrinterExpDlg", 1860, nullptr, 39},
-    {57, u"CAddPrinterExpMMDlg", 1859, nullptr, 39},
+    {55, u"CAddPrinterMMDlg", CAddPrinterMMDlg::kTemplateId, &MakePage<CAddPrinterMMDlg>, 39},
+    {56, u"CAddPrinterExpDlg", CAddPrinterExpDlg::kTemplateId, &MakePage<CAddPrinterExpDlg>, 53},
+    {57, u"CAddPrinterExpMMDlg", CAddPrinterExpMMDlg::kTemplateId, &MakePage<CAddPrinterExpMMDlg>, 53},
 };
 
 }  // namespace

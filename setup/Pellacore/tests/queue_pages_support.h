@@ -104,6 +104,12 @@ inline void LoadSpoolerFile(const std::string& file) {
       RegisterMonitorPort(u"USB Monitor", name, u"");
     } else if (section == u"Other Monitor Ports") {
       RegisterMonitorPort(value, name, u"");
+    } else if (section == u"Local Ports") {
+      pal::RegKey key;
+      ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports",
+                                    KEY_ALL_ACCESS, key),
+                ERROR_SUCCESS);
+      key.SetString(name, u"");
     } else if (section == u"Shares") {
       RegisterServerShare(name, value == u"secured");
     } else if (section == u"Printers") {

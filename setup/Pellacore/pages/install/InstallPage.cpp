@@ -6,6 +6,7 @@
 #include "lang/Localization.h"
 #include "lang/LocalizedMessageBox.h"
 #include "lang/resource.h"
+#include "pal/spooler.h"
 
 namespace install_pages {
 
@@ -44,6 +45,22 @@ const ModelSettings* CurrentModel() {
   return &gINIFile->m_mapModels.begin()->second;
 }
 
+std::vector<std::u16string> EnumComputerPorts() {
+  std::vector<std::u16string> names;
+  DWORD needed = 0, returned = 0;
+  EnumPortsW(nullptr, 2, nullptr, 0, &needed, &returned);
+  if (needed == 0) return names;
+  std::vector<BYTE> block(needed, 0);
+  if (!EnumPortsW(nullptr, 2, block.data(), needed, &needed, &returned)) return names;
+  const auto* ports = reinterpret_cast<const PORT_INFO_2W*>(block.data());
+  for (DWORD i = 0; i < returned; ++i) {
+    std::u16string_view name = ports[i].pPortName ? ports[i].pPortName : u"";
+    while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+    if (!name.empty()) names.emplace_back(name);
+  }
+  return names;
+}
+
 }  // namespace install_pages
 
 std::u16string CInstallPage::Text(const char16_t* key, UINT id) const { return GetLocalizedString(m_wLangID, key, id); }
@@ -60,6 +77,11 @@ void CInstallPage::AttachBackButton(UXStyle::CUXButtonImage& back) {
   if (!back.m_hWnd) return;
   back.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
   Place(back, kBackRect);
+}
+
+void CInstallPage::AttachCombo(UXStyle::CUXComboBox& combo, int id) {
+  if (!combo.m_hWnd) combo.SubclassDlgItem(id, this);
+  if (combo.m_hWnd) combo.SetItemSizes(200, 24);
 }
 
 void CInstallPage::Place(CWnd& control, int x, int y, int width, int height) {
@@ -91,4 +113,10 @@ void CInstallPage::FocusAndSelect(int id) {
   if (!box || !box->m_hWnd) return;
   box->SetFocus();
   box->SendMessage(EM_SETSEL, 0, -1);
+}
+
+std::u16string CInstallPage::ItemText(int id) const {
+  CString text;
+  if (CWnd* control = GetDlgItem(id)) control->GetWindowText(text);
+  return text.str();
 }

@@ -7,10 +7,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ini/SetupIni.h"
 #include "pages/install/WizardPage.h"
 #include "skin/UXButtonImage.h"
+#include "skin/UXComboBox.h"
 #include "skin/UXStaticText.h"
 
 class CInstallPage : public CWizardPage {
@@ -25,22 +27,26 @@ class CInstallPage : public CWizardPage {
 
   // The text of a key in the page's language.
   std::u16string Text(const char16_t* key, UINT id) const;
+  // The message in a skin box titled IDS_ERR_TITLE over the dimmed page;
+  // `type` 0 OK alone, 1 OK and Cancel. Then, for a control id, the focus
+  // to that box with its whole text selected. IDOK or IDCANCEL.
+  int ShowError(const char16_t* key, UINT id, int focusId = 0, int type = 0);
+  void FocusAndSelect(int id);
+  // The control's window text.
+  std::u16string ItemText(int id) const;
 
  protected:
   // A static of the template in the skin's text class.
   void AttachText(UXStyle::CUXStaticText& text, int id, const char16_t* key, UINT stringId, int points);
   // The round Back button with the skin's pictures 2030 to 2033.
   void AttachBackButton(UXStyle::CUXButtonImage& back);
+  // A skin combo box of the template with items of the pages' height.
+  void AttachCombo(UXStyle::CUXComboBox& combo, int id);
   void Place(CWnd& control, int x, int y, int width, int height);
   void Place(CWnd& control, const RECT& r) { Place(control, r.left, r.top, r.right - r.left, r.bottom - r.top); }
   void ShowAndEnable(CWnd& control, bool on);
   // The wait cursor, the code, the placement saved and the page ended.
   void LeaveWith(LONG code);
-  // The message in a skin box titled IDS_ERR_TITLE over the dimmed page;
-  // `type` 0 OK alone, 1 OK and Cancel. Then, for a control id, the focus
-  // to that box with its whole text selected. IDOK or IDCANCEL.
-  int ShowError(const char16_t* key, UINT id, int focusId = 0, int type = 0);
-  void FocusAndSelect(int id);
 };
 
 namespace install_pages {
@@ -55,6 +61,9 @@ std::u16string Manufacturer();
 const ModelSettings* FindModel(std::u16string_view name);
 // The first model of the table (the current model); null for none.
 const ModelSettings* CurrentModel();
+// The port names of this computer in the spooler's order (level 2), leading
+// blanks removed, empty names left out; a failing enumeration gives none.
+std::vector<std::u16string> EnumComputerPorts();
 // Copies a text into a fixed field, cut to the field's capacity.
 template <size_t N>
 void CopyField(WCHAR (&field)[N], std::u16string_view text) {
