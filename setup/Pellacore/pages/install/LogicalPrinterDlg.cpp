@@ -1,5 +1,7 @@
 #include "pages/install/LogicalPrinterDlg.h"
 
+#include <unordered_set>
+
 #include "app/PellacoreApp.h"
 #include "app/ShellHelpers.h"
 #include "lang/resource.h"
@@ -33,11 +35,9 @@ std::u16string ShownPort(const WCHAR* port) {
   return text;
 }
 
-// The first free form of `name` against `taken` and the machine's shares.
-std::u16string UniqueAgainst(const std::vector<std::u16string>& taken, const std::u16string& name) {
-  std::u16string result = name;
-  MakeUniqueShareName(taken, name, result, u"", TRUE);
-  return result;
+std::u16string Folded(std::u16string text) {
+  CharLowerW(text.data());
+  return text;
 }
 
 bool SameNonEmpty(const std::u16string& a, const std::u16string& b) { return !a.empty() && EqualNoCase(a, b); }
@@ -179,29 +179,45 @@ std::u16string CLogicalPrinterDlg::BoxText(int id) const {
   return text.str();
 }
 
+QueueNames NameQueues(std::vector<DeviceRecord>& printers, DWORD driverKind) {
+  // The machine's printers, their shares and the server's shares, read once
+  // and kept case-folded: a fill asks about every numbered candidate.
+  std::vector<std::u16string> inUse;
+  EnumLocalPrinterNames(inUse);
+  EnumNetShareNames(inUse);
+  std::unordered_set<std::u16string> taken;
+  auto take = [&](std::u16string name) {
+    if (!name.empty()) taken.insert(Folded(std::move(name)));
+  };
+  for (auto& name : inUse) take(std::move(name));
+  auto isTaken = [&](const std::u16string& candidate) { return taken.count(Folded(candidate)) != 0; };
+  QueueNames out;
+  for (DeviceRecord& entry : printers) {
+    const std::u16string name = FirstFreeName(AppendPdlSuffix(entry.m_szModelName, driverKind), isTaken);
+    CopyField(entry.m_szModelName, name);
+    const std::u16string share =
+        FirstFreeName(RemoveAll(name, u"/").substr(0, CLogicalPrinterDlg::kShareLimit), isTaken);
+    take(share);
+    take(name);
+    out.names.push_back(name);
+    out.shares.push_back(share);
+  }
+  return out;
+}
+
 void CLogicalPrinterDlg::FillPrinterList() {
   CPellacoreApp* app = GetPellacoreApp();
   if (!app || !m_list.m_hWnd) return;
   m_list.DeleteAllItems();
-  m_arrPrinterNames.clear();
-  m_arrShareNames.clear();
-  m_arrShareFlags.clear();
-  std::vector<std::u16string> taken;
-  EnumLocalPrinterNames(taken);
   const DWORD kind = app->m_vecInstallPdl.empty() ? 0 : app->m_vecInstallPdl.front();
+  QueueNames named = NameQueues(app->m_vecInstallPrinters, kind);
+  m_arrPrinterNames = std::move(named.names);
+  m_arrShareNames = std::move(named.shares);
+  m_arrShareFlags.assign(m_arrPrinterNames.size(), 0);
   for (size_t i = 0; i < app->m_vecInstallPrinters.size(); ++i) {
-    DeviceRecord& entry = app->m_vecInstallPrinters[i];
+    const DeviceRecord& entry = app->m_vecInstallPrinters[i];
     m_default.SetChecked(static_cast<int>(i) == app->m_nDefaultPrinterIndex ? app->m_bSetDefaultPrinter : FALSE);
-    const std::u16string name = UniqueAgainst(taken, AppendPdlSuffix(entry.m_szModelName, kind));
-    m_arrPrinterNames.push_back(name);
-    CopyField(entry.m_szModelName, name);
-    const int row = m_list.AddItem(name, u"-1", {{ShownPort(entry.m_szPortName), u"-1"}});
-    (void)row;
-    const std::u16string share = UniqueAgainst(taken, RemoveAll(name, u"/").substr(0, kShareLimit));
-    m_arrShareNames.push_back(share);
-    m_arrShareFlags.push_back(0);
-    taken.push_back(share);
-    taken.push_back(name);
+    m_list.AddItem(m_arrPrinterNames[i], u"-1", {{ShownPort(entry.m_szPortName), u"-1"}});
   }
   if (m_list.GetItemCount() > 0) {
     m_list.EnsureVisible(0, FALSE);

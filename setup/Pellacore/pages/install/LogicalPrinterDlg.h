@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/EngineRequest.h"
 #include "pages/install/InstallPage.h"
 #include "skin/UXButton.h"
 #include "skin/UXEditBox.h"
@@ -39,8 +40,7 @@ class CLogicalPrinterDlg : public CInstallPage {
   void InitControlTexts() override;
   void LayoutControls() override;
 
-  // Refills the rows from the install records: unique names and share
-  // names against the machine's printers, shares and the rows before.
+  // Refills the rows from the install records (NameQueues).
   void FillPrinterList();
   // The checks of Install in their order; false after the first failure
   // was shown.
@@ -78,6 +78,16 @@ class CLogicalPrinterDlg : public CInstallPage {
   UXStyle::CUXButton m_install;
   UXStyle::CUXButtonImage m_back;
 };
+
+// The rows' printer names and share names, in row order.
+struct QueueNames {
+  std::vector<std::u16string> names;
+  std::vector<std::u16string> shares;
+};
+// Gives each install record its listed name (the driver kind's suffix, then
+// the first free form against the machine's printers and shares and the
+// rows before) and derives each share name from it the same way.
+QueueNames NameQueues(std::vector<DeviceRecord>& printers, DWORD driverKind);
 
 // The name with the suffix of the driver kind (the scanner bit left out):
 // " PS", " FAX", " V4", " PS J2", " PS H2", " OSTREL", " PS H3"; any other
