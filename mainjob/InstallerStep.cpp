@@ -163,6 +163,11 @@ bool RunInstallerStep(const fs::path& samples) {
           {47, u"page-driver-already-installed-usb", u"CPersonalUpdateDlg, template 228", 0},
       };
       for (const Alone& page : queuePages) {
+        if (page.code == 55 || page.code == 57) {  // the series "Lumeno 4" and its model 200
+          pal::ui::Queue(pal::ui::Select(1787, 1));
+          pal::ui::Queue(pal::ui::Select(1831, 2));
+          pal::ui::Queue(pal::ui::Call([](HWND window) { SetFocus(GetDlgItem(window, 1027)); }));
+        }
         pal::ui::Queue(picture(page.name, page.layout, page.code));
         pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
         auto shown = BuildPage(*FindPage(page.code));
