@@ -32,21 +32,17 @@ namespace fs = std::filesystem;
 using Base = CAddPrinterTemplateDlg;
 using Exp = CAddPrinterExpDlg;
 
-class AddPrinterTest : public ComMediaTest {
+class AddPrinterTest : public QueuePageTest {
  public:
   void SetUp() override {
-    ComMediaTest::SetUp();
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
+    QueuePageTest::SetUp();
     LoadOfficeSpooler();
     UseIni("");
   }
   void TearDown() override {
-    pal::ui::Reset();
     gCommonINIFile.reset();
     gINIFile.reset();
-    ComMediaTest::TearDown();
+    QueuePageTest::TearDown();
   }
   // The set-up data of a sample INI ("" for the media's own), with its
   // series list.
@@ -59,20 +55,6 @@ class AddPrinterTest : public ComMediaTest {
     gCommonINIFile->m_strOtherModelName = GetLocalizedString(1033, u"IDS_TEXT_OTHER_MODEL", IDS_TEXT_OTHER_MODEL);
     gCommonINIFile->m_strModelNoneText = GetLocalizedString(1033, u"IDS_TEXT_MODEL_NONE", IDS_TEXT_MODEL_NONE);
     gCommonINIFile->Load();
-  }
-  LONG Run(LONG code, std::vector<pal::ui::Step> steps) {
-    auto page = BuildPage(*FindPage(code));
-    pal::ui::Queue(std::move(steps));
-    page->DoModal();
-    return page->m_nNextPage;
-  }
-  static pal::ui::Step End() {
-    return pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); });
-  }
-  static std::u16string TextOf(HWND window, int id) {
-    WCHAR text[300] = {};
-    GetDlgItemTextW(window, id, text, 300);
-    return text;
   }
   static std::vector<std::u16string> Items(HWND window, int id) {
     std::vector<std::u16string> items;
@@ -88,8 +70,6 @@ class AddPrinterTest : public ComMediaTest {
   static int Selected(HWND window, int id) {
     return static_cast<int>(SendMessageW(GetDlgItem(window, id), CB_GETCURSEL, 0, 0));
   }
-
-  CPellacoreApp app_;
 };
 
 TEST_F(AddPrinterTest, PagesMatchTheirGoldenPictures) {
@@ -113,10 +93,7 @@ TEST_F(AddPrinterTest, PagesMatchTheirGoldenPictures) {
     }
     steps.push_back(pal::ui::Call([&](HWND window) {
       SetFocus(GetDlgItem(window, Base::kNextId));
-      const std::u16string out = u"C:\\page.png";
-      ASSERT_TRUE(pal::ui::SavePicture(window, out));
-      EXPECT_TRUE(
-          pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PELLACORE_TESTS_DIR) / "golden" / c.golden));
+      EXPECT_TRUE(MatchesGolden(window, c.golden));
     }));
     steps.push_back(End());
     Run(c.code, steps);

@@ -35,20 +35,12 @@ DeviceRecord Record(const std::u16string& model, const std::u16string& port, con
   return r;
 }
 
-class LogicalPrinterTest : public ComMediaTest {
+class LogicalPrinterTest : public QueuePageTest {
  public:
   void SetUp() override {
-    ComMediaTest::SetUp();
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
+    QueuePageTest::SetUp();
     LoadOfficeSpooler();
     UseModel(1, PDL_PCL, 0);
-  }
-  void TearDown() override {
-    pal::ui::Reset();
-    gINIFile.reset();
-    ComMediaTest::TearDown();
   }
 
   // The current model with its driver kinds and a supply monitor for
@@ -67,25 +59,9 @@ class LogicalPrinterTest : public ComMediaTest {
     std::u16string clean = port.substr(0, port.find(u"/Manual"));
     app_.m_vecTargetDevices.push_back(Record(model, clean, unc));
   }
-  LONG Run(std::vector<pal::ui::Step> steps) {
-    auto page = BuildPage(*FindPage(40));
-    pal::ui::Queue(std::move(steps));
-    page->DoModal();
-    return page->m_nNextPage;
-  }
-  static ::testing::AssertionResult MatchesGolden(HWND window, const char* golden) {
-    const std::u16string out = u"C:\\page.png";
-    if (!pal::ui::SavePicture(window, out)) return ::testing::AssertionFailure() << "no picture";
-    return pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PELLACORE_TESTS_DIR) / "golden" / golden);
-  }
+  using QueuePageTest::Run;
+  LONG Run(std::vector<pal::ui::Step> steps) { return Run(40, std::move(steps)); }
   static Dlg* PageOf(HWND window) { return dynamic_cast<Dlg*>(CWnd::FromHandlePermanent(window)); }
-  static std::u16string TextOf(HWND window, int id) {
-    WCHAR text[256] = {};
-    GetDlgItemTextW(window, id, text, 256);
-    return text;
-  }
-
-  CPellacoreApp app_;
 };
 
 TEST_F(LogicalPrinterTest, PageMatchesItsGoldenPicture) {
@@ -93,7 +69,7 @@ TEST_F(LogicalPrinterTest, PageMatchesItsGoldenPicture) {
   AddQueue(u"Orbel Lumeno 4200", u"IP_192.168.0.5");
   AddQueue(u"Orbel Lumeno 4300", u"192.168.0.30/Manual/DPU");
   Run({pal::ui::Call([](HWND window) { EXPECT_TRUE(MatchesGolden(window, "logical_printer.png")); }),
-       pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); })});
+       End()});
 }
 
 // Names and share names of the rows: the driver kind's suffix, the first
@@ -142,7 +118,7 @@ TEST_F(LogicalPrinterTest, RowsGetUniqueNamesAndShareNames) {
            shares = page->m_arrShareNames;
            shownName = TextOf(window, Dlg::kNameId);
          }),
-         pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); })});
+         End()});
     EXPECT_EQ(std::u16string(app_.m_vecInstallPrinters[0].m_szModelName), c.name);
     EXPECT_EQ(shownName, c.name);
     ASSERT_EQ(shares.size(), 1u);
@@ -175,7 +151,7 @@ TEST_F(LogicalPrinterTest, LaterRowsAvoidEarlierRowsAndPortsLoseTheirSwitches) {
                    (std::vector<std::u16string>{u"Orbel Lumeno 4200 PS (2)", u"Orbel Lumeno 4200 PS (3)",
                                                 u"Orbel Lumeno 4200 PS (4)"}));
        }),
-       pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); })});
+       End()});
   std::vector<std::u16string> names;
   for (const auto& r : app_.m_vecInstallPrinters) names.emplace_back(r.m_szModelName);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Orbel Lumeno 4200 PS (2)", u"Orbel Lumeno 4200 PS (3)",
@@ -344,12 +320,12 @@ TEST_F(LogicalPrinterTest, DefaultBoxChoosesOneRowOrNone) {
     });
   };
   Run({selectRow(1), pal::ui::Click(Dlg::kDefaultId),
-       pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); })});
+       End()});
   EXPECT_EQ(app_.m_bSetDefaultPrinter, 1);
   EXPECT_EQ(app_.m_nDefaultPrinterIndex, 1);
 
   pal::ui::Reset();
-  Run({pal::ui::Click(Dlg::kDefaultId), pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); })});
+  Run({pal::ui::Click(Dlg::kDefaultId), End()});
   EXPECT_EQ(app_.m_bSetDefaultPrinter, 0);
 }
 

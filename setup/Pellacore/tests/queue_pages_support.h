@@ -10,13 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "app/PellacoreApp.h"
+#include "golden.h"
+#include "lang/Localization.h"
+#include "pages/PageTable.h"
 #include "pal/files.h"
+#include "pal/paths.h"
 #include "pal/registry.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 #include "sandbox.h"
 #include "skin/UXMessageBox.h"
+#include "support.h"
 
 namespace pellacore::test {
 
@@ -144,5 +150,44 @@ inline pal::ui::Step NoteMessage(std::u16string& message, int answer = IDOK) {
     EndDialog(box, answer);
   });
 }
+
+// The media with the language files read, the scripted driver fresh and an
+// application object whose pages open at the usual place.
+class QueuePageTest : public ComMediaTest {
+ public:
+  void SetUp() override {
+    ComMediaTest::SetUp();
+    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
+    pal::ui::Reset();
+    app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
+  }
+  void TearDown() override {
+    pal::ui::Reset();
+    ComMediaTest::TearDown();
+  }
+  // Runs the page of `code` with the steps; its next code.
+  LONG Run(LONG code, std::vector<pal::ui::Step> steps) {
+    auto page = BuildPage(*FindPage(code));
+    pal::ui::Queue(std::move(steps));
+    page->DoModal();
+    return page->m_nNextPage;
+  }
+  static pal::ui::Step End() {
+    return pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); });
+  }
+  static std::u16string TextOf(HWND window, int id) {
+    WCHAR text[300] = {};
+    GetDlgItemTextW(window, id, text, 300);
+    return text;
+  }
+  static ::testing::AssertionResult MatchesGolden(HWND window, const char* golden) {
+    const std::u16string out = u"C:\\page.png";
+    if (!pal::ui::SavePicture(window, out)) return ::testing::AssertionFailure() << "no picture";
+    return pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                    std::filesystem::path(PELLACORE_TESTS_DIR) / "golden" / golden);
+  }
+
+  CPellacoreApp app_;
+};
 
 }  // namespace pellacore::test

@@ -13,6 +13,7 @@
 #include "pages/install/UpdatePages.h"
 #include "pal/paths.h"
 #include "pal/user.h"
+#include "queue_pages_support.h"
 #include "support.h"
 
 namespace pellacore::test {
@@ -22,35 +23,12 @@ namespace fs = std::filesystem;
 using Local = CLocalUpdateDlg;
 using Personal = CPersonalUpdateDlg;
 
-class UpdatePagesTest : public ComMediaTest {
+class UpdatePagesTest : public QueuePageTest {
  public:
-  void SetUp() override {
-    ComMediaTest::SetUp();
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
-  }
-  void TearDown() override {
-    pal::ui::Reset();
-    ComMediaTest::TearDown();
-  }
-  LONG Run(LONG code, std::vector<pal::ui::Step> steps) {
-    auto page = BuildPage(*FindPage(code));
-    pal::ui::Queue(std::move(steps));
-    page->DoModal();
-    return page->m_nNextPage;
-  }
-  static std::u16string TextOf(HWND window, int id) {
-    WCHAR text[128] = {};
-    GetDlgItemTextW(window, id, text, 128);
-    return text;
-  }
   static bool Checked(HWND window, int id) {
     auto* radio = dynamic_cast<UXStyle::CUXRadioButton*>(CWnd::FromHandlePermanent(GetDlgItem(window, id)));
     return radio && radio->GetChecked();
   }
-
-  CPellacoreApp app_;
 };
 
 TEST_F(UpdatePagesTest, PagesMatchTheirGoldenPictures) {
@@ -61,13 +39,7 @@ TEST_F(UpdatePagesTest, PagesMatchTheirGoldenPictures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     pal::ui::Reset();
-    Run(c.code, {pal::ui::Call([&](HWND window) {
-                   const std::u16string out = u"C:\\page.png";
-                   ASSERT_TRUE(pal::ui::SavePicture(window, out));
-                   EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
-                                                        fs::path(PELLACORE_TESTS_DIR) / "golden" / c.golden));
-                 }),
-                 pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); })});
+    Run(c.code, {pal::ui::Call([&](HWND window) { EXPECT_TRUE(MatchesGolden(window, c.golden)); }), End()});
   }
 }
 
@@ -160,7 +132,7 @@ TEST_F(UpdatePagesTest, TabCyclesBackCheckedChoiceAndNext) {
   steps.push_back(note());  // the choice to Back
   steps.insert(steps.end(), shiftTab.begin(), shiftTab.end());
   steps.push_back(note());  // Back to Next
-  steps.push_back(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+  steps.push_back(End());
   Run(45, steps);
   EXPECT_EQ(stops, (std::vector<int>{Local::kNextId, Local::kBackId, Local::kUpdateChoiceId, Local::kNextId,
                                      Local::kNextId, Local::kInstallChoiceId, Local::kBackId, Local::kNextId}));

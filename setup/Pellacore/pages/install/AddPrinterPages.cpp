@@ -4,24 +4,14 @@
 #include "ini/CommonIni.h"
 #include "lang/resource.h"
 
-using install_pages::CopyField;
-using install_pages::EqualNoCase;
-using install_pages::Manufacturer;
-using install_pages::Trim;
-using install_pages::TrimRight;
+// The queue pages' shared text and set-up data helpers.
+using namespace install_pages;
 
 namespace {
 
-constexpr int kLabelX = 120;
-constexpr int kBoxX = 340;
 constexpr int kSeriesWidth = 140;
 constexpr int kSeriesModelX = 495;
 constexpr int kSeriesModelWidth = 185;
-
-void AddComboItem(CComboBox& box, const std::u16string& text, int data) {
-  const int index = box.AddString(text.c_str());
-  if (index >= 0) ::SendMessageW(box.m_hWnd, CB_SETITEMDATA, static_cast<WPARAM>(index), data);
-}
 
 // Series and model must both have a text; else the message, the focus to
 // the model box when the series has a text, else to the series box.
@@ -217,7 +207,7 @@ void CAddPrinterExpDlg::FillExistingPortList() {
   for (size_t i = 0; i < m_vecPorts.size(); ++i) AddComboItem(m_port, m_vecPorts[i], static_cast<int>(i));
   const int wanted = PreselectedPortIndex(m_vecPorts);
   for (int i = 0; i < m_port.GetCount(); ++i)
-    if (static_cast<int>(::SendMessageW(m_port.m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == wanted)
+    if (ComboData(m_port, i) == wanted)
       m_port.SetCurSel(i);
 }
 

@@ -9,11 +9,8 @@
 #include "skin/SkinHelpers.h"
 #include "skin/UXNetworkDestinationSelector.h"
 
-using install_pages::CopyField;
-using install_pages::EqualNoCase;
-using install_pages::Manufacturer;
-using install_pages::Trim;
-using install_pages::TrimRight;
+// The queue pages' shared text and set-up data helpers.
+using namespace install_pages;
 
 namespace {
 
@@ -21,17 +18,6 @@ namespace {
 constexpr UINT kServer2008R2 = 21;
 constexpr int kRowTop = 200;
 constexpr int kRowStep = 40;
-constexpr int kLabelX = 120;
-constexpr int kBoxX = 340;
-
-int ComboData(const CComboBox& box, int index) {
-  return static_cast<int>(::SendMessageW(box.m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-}
-
-void AddComboItem(CComboBox& box, const std::u16string& text, int data) {
-  const int index = box.AddString(text.c_str());
-  if (index >= 0) ::SendMessageW(box.m_hWnd, CB_SETITEMDATA, static_cast<WPARAM>(index), data);
-}
 
 }  // namespace
 

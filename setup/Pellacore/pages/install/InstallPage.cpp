@@ -45,6 +45,15 @@ const ModelSettings* CurrentModel() {
   return &gINIFile->m_mapModels.begin()->second;
 }
 
+void AddComboItem(CComboBox& box, const std::u16string& text, int data) {
+  const int index = box.AddString(text.c_str());
+  if (index >= 0) ::SendMessageW(box.m_hWnd, CB_SETITEMDATA, static_cast<WPARAM>(index), data);
+}
+
+int ComboData(const CComboBox& box, int index) {
+  return static_cast<int>(::SendMessageW(box.m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
 std::vector<std::u16string> EnumComputerPorts() {
   std::vector<std::u16string> names;
   DWORD needed = 0, returned = 0;

@@ -18,6 +18,9 @@
 class CInstallPage : public CWizardPage {
  public:
   static constexpr int kBackId = 1011;
+  // The label and box columns of the pages' rows.
+  static constexpr int kLabelX = 120;
+  static constexpr int kBoxX = 340;
   static constexpr int kTitlePoints = 23;
   static constexpr int kBodyPoints = 14;
   static constexpr RECT kBackRect{55, 147, 102, 194};
@@ -64,6 +67,9 @@ const ModelSettings* CurrentModel();
 // The port names of this computer in the spooler's order (level 2), leading
 // blanks removed, empty names left out; a failing enumeration gives none.
 std::vector<std::u16string> EnumComputerPorts();
+// A combo box entry with its item data, and the data of an entry.
+void AddComboItem(CComboBox& box, const std::u16string& text, int data);
+int ComboData(const CComboBox& box, int index);
 // Copies a text into a fixed field, cut to the field's capacity.
 template <size_t N>
 void CopyField(WCHAR (&field)[N], std::u16string_view text) {
