@@ -68,6 +68,7 @@ TEST_F(LogicalPrinterTest, PageMatchesItsGoldenPicture) {
   app_.m_vecInstallPdl = {PDL_PS_COLOR};
   AddQueue(u"Orbel Lumeno 4200", u"IP_192.168.0.5");
   AddQueue(u"Orbel Lumeno 4300", u"192.168.0.30/Manual/DPU");
+  AddQueue(u"Orbel Lumeno 4300", u"\\\\Server2\\Lumeno/Manual/UNC", u"\\\\Server2\\Lumeno");  // a third row scrolls
   Run({pal::ui::Call([](HWND window) { EXPECT_TRUE(MatchesGolden(window, "logical_printer.png")); }),
        End()});
 }

@@ -162,13 +162,14 @@ void CLogicalPrinterDlg::InitControlTexts() {
 void CLogicalPrinterDlg::LayoutControls() {
   Place(m_title, 119, 156, 800, 34);
   Place(m_hint, 120, 200, 300, 24);
-  Place(m_list, 120, 226, 679, 46);
+  // Two rows high, wide enough for both columns beside a vertical bar.
+  Place(m_list, 120, 226, 698, 38);
   Place(m_nameLabel, 120, 298, 210, 24);
-  Place(m_name, 340, 296, 455, 28);
+  Place(m_name, 340, 296, 478, 28);
   Place(m_default, 120, 336, 675, 24);
   Place(m_share, 120, 370, 675, 24);
   Place(m_shareLabel, 120, 406, 210, 24);
-  Place(m_shareName, 340, 404, 455, 28);
+  Place(m_shareName, 340, 404, 478, 28);
   Place(m_install, kMainButtonRect);
   Place(m_back, kBackRect);
 }
