@@ -284,23 +284,28 @@ TEST_F(AddPrinterTest, PortTypeAndModelChangesKeepOrDropWhatWasTyped) {
 }
 
 // With one model the model row is hidden and the rows move up; the network
-// path hides the address row and takes its place.
+// path hides the address row, takes its place and offers Browse.
 TEST_F(AddPrinterTest, RowsFollowTheModelCountAndThePortType) {
   struct Case {
     const char* ini;
     int portType;
     bool modelShown;
     int portTypeTop, portTop;
-  } const cases[] = {{"", 0, true, 240, 320}, {"", 1, true, 240, 280}, {"one-model.ini", 0, false, 200, 280}};
+    bool browse;
+  } const cases[] = {{"", 0, true, 240, 320, false},
+                     {"", 1, true, 240, 280, true},
+                     {"one-model.ini", 0, false, 200, 280, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.ini << " " << c.portType);
     pal::ui::Reset();
     UseIni(c.ini);
-    bool modelShown = !c.modelShown, addressShown = true;
+    bool modelShown = !c.modelShown, addressShown = true, browse = !c.browse;
     RECT type{}, port{};
     Run(41, {pal::ui::Select(Base::kPortTypeId, c.portType), pal::ui::Call([&](HWND window) {
                modelShown = IsWindowVisible(GetDlgItem(window, Base::kModelId));
                addressShown = IsWindowVisible(GetDlgItem(window, Base::kAddressId));
+               browse = IsWindowVisible(GetDlgItem(window, Base::kBrowseId)) &&
+                        IsWindowEnabled(GetDlgItem(window, Base::kBrowseId));
                GetWindowRect(GetDlgItem(window, Base::kPortTypeId), &type);
                GetWindowRect(GetDlgItem(window, Base::kPortId), &port);
                POINT origin{0, 0};
@@ -311,6 +316,7 @@ TEST_F(AddPrinterTest, RowsFollowTheModelCountAndThePortType) {
              End()});
     EXPECT_EQ(modelShown, c.modelShown);
     EXPECT_EQ(addressShown, c.portType == 0);
+    EXPECT_EQ(browse, c.browse);
     EXPECT_EQ(type.top, c.portTypeTop);
     EXPECT_EQ(port.top, c.portTop);
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +284,23 @@ TEST_F(LogicalPrinterTest, InstallHandsNamesAndSharesToTheWorker) {
   EXPECT_EQ(app_.m_vecShareNames, (std::vector<std::u16string>{u"FrontDesk", u""}));
   EXPECT_EQ(app_.m_bSetDefaultPrinter, 1);
   EXPECT_EQ(app_.m_nDefaultPrinterIndex, 0);
+}
+
+// A rename is written to the installer log with the row and the new name.
+TEST_F(LogicalPrinterTest, RenameIsLogged) {
+  gINIFile->m_bLogEnabled = 1;
+  app_.m_strLogPath = u"C:\\Media\\Setup\\log\\setuphost.log";
+  CreateDirectoryW(u"C:\\Media\\Setup\\log", nullptr);
+  AddQueue(u"Orbel Lumeno 4200", u"IP_192.168.0.5");
+  Run({pal::ui::Call([](HWND window) { SetFocus(GetDlgItem(window, Dlg::kNameId)); }),
+       pal::ui::SetText(Dlg::kNameId, u"Front Desk"), End()});
+  std::ifstream in(*pal::ToLinuxPath(app_.m_strLogPath));
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t start = log.rfind("Start OnEnChangeEditPrintername()");
+  ASSERT_NE(start, std::string::npos) << log;
+  EXPECT_NE(log.find("m_nSelectedIndex = 0", start), std::string::npos);
+  EXPECT_NE(log.find("ModelName = Front Desk", start), std::string::npos);
+  EXPECT_NE(log.find("End OnEnChangeEditPrintername()", start), std::string::npos);
 }
 
 // A connection to a shared printer hides the share controls; its share
