@@ -325,7 +325,7 @@ TEST_F(LogicalPrinterTest, ConnectionRowsHideSharingAndAnEmptyListPasses) {
 }
 
 // Unchecking the default box leaves no default printer; checking it on
-// another row makes that row the default.
+// another row makes that row the default; a server set-up starts with none.
 TEST_F(LogicalPrinterTest, DefaultBoxChoosesOneRowOrNone) {
   AddQueue(u"Lumeno A", u"IP_192.168.0.5");
   AddQueue(u"Lumeno B", u"192.168.0.7");
@@ -347,6 +347,27 @@ TEST_F(LogicalPrinterTest, DefaultBoxChoosesOneRowOrNone) {
   pal::ui::Reset();
   Run({pal::ui::Click(Dlg::kDefaultId), End()});
   EXPECT_EQ(app_.m_bSetDefaultPrinter, 0);
+
+  // A server set-up makes no default printer and shares the first queue.
+  pal::ui::Reset();
+  app_.m_bServerSetup = 1;
+  bool defaultChecked = true, shareChecked = false;
+  std::vector<int> flags;
+  Run({pal::ui::Call([&](HWND window) {
+         Dlg* page = PageOf(window);
+         ASSERT_NE(page, nullptr);
+         auto checked = [&](int id) {
+           return dynamic_cast<UXStyle::CUXCheckBox*>(CWnd::FromHandlePermanent(GetDlgItem(window, id)))->GetChecked();
+         };
+         defaultChecked = checked(Dlg::kDefaultId);
+         shareChecked = checked(Dlg::kShareId);
+         flags = page->m_arrShareFlags;
+       }),
+       End()});
+  EXPECT_EQ(app_.m_bSetDefaultPrinter, 0);
+  EXPECT_FALSE(defaultChecked);
+  EXPECT_TRUE(shareChecked);
+  EXPECT_EQ(flags, (std::vector<int>{1, 0}));
 }
 
 // Back: no warning while nothing changed; the warning's Cancel keeps the
