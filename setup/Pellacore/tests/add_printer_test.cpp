@@ -177,15 +177,20 @@ TEST_F(AddPrinterTest, NextChecksAddressPortAndPath) {
     if (c.portType == 0) steps.push_back(pal::ui::SetText(Base::kAddressId, c.address));
     steps.push_back(pal::ui::SetText(Base::kPortId, c.port));
     steps.push_back(pal::ui::Click(Base::kNextId));
+    int waiting = -1;
     if (c.message) {
       steps.push_back(NoteMessage(message));
-      steps.push_back(pal::ui::Call([&](HWND) { focus = GetDlgCtrlID(GetFocus()); }));
+      steps.push_back(pal::ui::Call([&](HWND) {
+        focus = GetDlgCtrlID(GetFocus());
+        waiting = app_.m_nWaitCursorCount;
+      }));
       steps.push_back(End());
     }
     const LONG next = Run(41, steps);
     if (c.message) {
       EXPECT_EQ(message, c.message);
       EXPECT_EQ(focus, c.focus);
+      EXPECT_EQ(waiting, 0);  // the page stays with the usual cursor
       EXPECT_EQ(app_.m_vecDevices.size(), 1u);
     } else {
       EXPECT_EQ(next, 39);

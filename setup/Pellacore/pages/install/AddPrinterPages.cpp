@@ -134,7 +134,6 @@ BOOL CAddPrinterMMDlg::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CAddPrinterMMDlg::OnNextMM() {
-  if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
   if (!RequireSeriesAndModel(*this, kSeriesId, kSeriesModelId)) return;
   OnNext();
 }
@@ -270,12 +269,14 @@ BOOL CAddPrinterExpDlg::PreTranslateMessage(MSG* pMsg) {
 void CAddPrinterExpDlg::OnNext() {
   CPellacoreApp* app = GetPellacoreApp();
   if (!app) return;
-  if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
+  ShowWait();
   std::u16string model;
-  if (!ModelName(model)) return;
   const std::u16string port = ChoosesSeries() ? BoxText(kPortId) : TrimRight(BoxText(kPortId));
   // A record without a port could never be installed.
-  if (port.empty()) return;
+  if (!ModelName(model) || port.empty()) {
+    EndWait();
+    return;
+  }
   const bool path = IsNetworkPath(port, true);
   DeviceRecord target{};
   CopyField(target.m_szModelName, model);

@@ -328,9 +328,12 @@ void CAddPrinterTemplateDlg::ReturnToDiscovery() {
 }
 
 void CAddPrinterTemplateDlg::OnNext() {
-  if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
+  ShowWait();
   const int type = SelectedPortType();
-  if (!ValidateAddPrinterInput()) return;
+  if (!ValidateAddPrinterInput()) {
+    EndWait();
+    return;
+  }
   CPellacoreApp* app = GetPellacoreApp();
   if (!app) return;
   app->m_bBack = 0;

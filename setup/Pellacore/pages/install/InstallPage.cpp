@@ -103,6 +103,14 @@ void CInstallPage::ShowAndEnable(CWnd& control, bool on) {
   control.EnableWindow(on ? TRUE : FALSE);
 }
 
+void CInstallPage::ShowWait() {
+  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
+}
+
+void CInstallPage::EndWait() {
+  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
+}
+
 void CInstallPage::LeaveWith(LONG code) {
   if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
   m_nNextPage = code;

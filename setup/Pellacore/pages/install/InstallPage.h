@@ -50,6 +50,9 @@ class CInstallPage : public CWizardPage {
   void ShowAndEnable(CWnd& control, bool on);
   // The wait cursor, the code, the placement saved and the page ended.
   void LeaveWith(LONG code);
+  // The wait cursor shown by a handler, and taken back when the page stays.
+  static void ShowWait();
+  static void EndWait();
 };
 
 namespace install_pages {

@@ -399,20 +399,19 @@ void CLogicalPrinterDlg::OnBnClickedInstall() {
   if (!app) return;
   app->m_bBack = 0;
   if (!ValidatePrinterSettings()) return;
-  CWinApp* winApp = AfxGetApp();
-  if (winApp) winApp->DoWaitCursor(1);
+  ShowWait();
   app->m_bSharePrinter = m_share.GetChecked() ? 1 : 0;
   app->m_strShareName.clear();
   if (m_nSelectedIndex >= 0 && !app->m_vecInstallPrinters.empty() && BoxText(kNameId).empty()) {
     m_name.SetFocus();
-    if (winApp) winApp->DoWaitCursor(-1);
+    EndWait();
     return;
   }
   if (app->m_bSharePrinter) {
     const std::u16string shareText = BoxText(kShareNameId);
     if (shareText.empty()) {
       m_shareName.SetFocus();
-      if (winApp) winApp->DoWaitCursor(-1);
+      EndWait();
       return;
     }
     app->m_strShareName = shareText;
@@ -451,11 +450,14 @@ LONG CLogicalPrinterDlg::BackTarget(bool warned) const {
 void CLogicalPrinterDlg::OnBnClickedBack() {
   CPellacoreApp* app = GetPellacoreApp();
   if (!app) return;
-  if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
+  ShowWait();
   const bool unchanged = !m_share.GetChecked() && BoxText(kShareNameId) == m_strShownShareName &&
                          BoxText(kNameId) == m_strShownPrinterName && app->m_nDefaultPrinterIndex == 0 &&
                          m_default.GetChecked();
-  if (!unchanged && ShowError(u"IDS_MSG_LOSE_SETTING", IDS_MSG_LOSE_SETTING, 0, 1) != IDOK) return;
+  if (!unchanged && ShowError(u"IDS_MSG_LOSE_SETTING", IDS_MSG_LOSE_SETTING, 0, 1) != IDOK) {
+    EndWait();
+    return;
+  }
   ResetPrinterSettings();
   app->m_bBack = 1;
   const LONG target = BackTarget(!unchanged);
