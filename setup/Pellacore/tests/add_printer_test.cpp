@@ -15,6 +15,7 @@
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
 #include "lang/resource.h"
+#include "app/PageLoop.h"
 #include "pages/PageTable.h"
 #include "pages/install/AddPrinterPages.h"
 #include "pages/install/InstallPage.h"
@@ -461,22 +462,28 @@ TEST(ExistingPorts, LptOneIsPreselectedElseTheFirst) {
   EXPECT_EQ(PreselectedPortIndex({}), 0);
 }
 
-// An existing-port run on to the printer names: the queue is renamed and
-// shared there and reaches the install worker's members so.
-TEST_F(AddPrinterTest, ExistingPortRunReachesThePrinterNamesPage) {
+// An existing-port run through the page loop: LPT1: and a single-driver
+// model lead past the driver choice to the printer names, where the queue
+// is renamed and shared, and on to the install progress page with what the
+// install worker reads.
+TEST_F(AddPrinterTest, ExistingPortRunReachesTheProgressPageThroughThePrinterNames) {
   UseIni("one-model.ini");
-  const LONG next = Run(56, {pal::ui::SelectText(Exp::kPortId, u"IP_192.168.0.5"), pal::ui::Click(Exp::kNextId)});
-  ASSERT_EQ(next, 40);
-  pal::ui::Reset();
-  EXPECT_EQ(Run(40, {pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Reception Lumeno 2"),
-                     pal::ui::Click(CLogicalPrinterDlg::kShareId),
-                     pal::ui::SetText(CLogicalPrinterDlg::kShareNameId, u"Reception2"),
-                     pal::ui::Click(CLogicalPrinterDlg::kInstallId)}),
-            43);
+  pal::ui::Queue({pal::ui::Click(Exp::kNextId),  // 56, LPT1: preselected
+                  pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Reception Lumeno 2"),
+                  pal::ui::Click(CLogicalPrinterDlg::kShareId),
+                  pal::ui::SetText(CLogicalPrinterDlg::kShareNameId, u"Reception2"),
+                  pal::ui::Click(CLogicalPrinterDlg::kInstallId),
+                  End()});  // the progress page
+  RunPageLoop(app_, 56);
+  EXPECT_EQ(app_.m_vecPagesShown, (std::vector<LONG>{56, 40, 43}));
+  ASSERT_EQ(app_.m_vecInstallPrinters.size(), 1u);
   EXPECT_EQ(std::u16string(app_.m_vecInstallPrinters[0].m_szModelName), u"Reception Lumeno 2");
-  EXPECT_EQ(std::u16string(app_.m_vecInstallPrinters[0].m_szPortName), u"IP_192.168.0.5/Manual/DPU");
+  EXPECT_EQ(std::u16string(app_.m_vecInstallPrinters[0].m_szPortName), u"LPT1:/Manual/DPU");
+  EXPECT_EQ(std::u16string(app_.m_vecTargetDevices[0].m_szModelName), u"Orbel Lumeno 4100");
   EXPECT_EQ(app_.m_vecShareNames, (std::vector<std::u16string>{u"Reception2"}));
   EXPECT_EQ(app_.m_bSharePrinter, 1);
+  EXPECT_EQ(app_.m_strShareName, u"Reception2");
+  EXPECT_EQ(app_.m_flow, 5);
 }
 
 }  // namespace
