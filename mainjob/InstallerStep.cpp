@@ -7,6 +7,11 @@
 
 #include "Report.h"
 #include "app/PellacoreApp.h"
+#include "ini/CommonIni.h"
+#include "ini/SetupIni.h"
+#include "lang/Localization.h"
+#include "lang/resource.h"
+#include "pages/install/InstallPage.h"
 #include "pages/PageTable.h"
 #include "pages/SplashDlg.h"
 #include "pages/install/ProgressDlg.h"
@@ -157,6 +162,55 @@ bool RunInstallerStep(const fs::path& samples) {
     ok = ok && progress.pictured && progress.m_nNextPage == 52;
     seen.push_back("43 CProgressDlg, titled \"" + Utf8(progress.caption) + "\", left for page " +
                    std::to_string(progress.m_nNextPage));
+    // The printer queue pages, each shown on its own over the media's set-up
+    // data: two queues to name (one added by hand on a new TCP/IP port), the
+    // add-printer pages by model and by series, the existing-port pages and
+    // the already-installed pages.
+    {
+      gINIFile = std::make_unique<CSetupIni>();
+      LoadGeneralSettings();
+      gCommonINIFile = std::make_unique<CCommonIni>();
+      gCommonINIFile->m_strIniPath = gINIFile->m_strIniPath;
+      gCommonINIFile->m_strOtherModelName = GetLocalizedString(app.m_wUILangID, u"IDS_TEXT_OTHER_MODEL", IDS_TEXT_OTHER_MODEL);
+      gCommonINIFile->m_strModelNoneText = GetLocalizedString(app.m_wUILangID, u"IDS_TEXT_MODEL_NONE", IDS_TEXT_MODEL_NONE);
+      gCommonINIFile->Load();
+      auto queue = [](const char16_t* model, const char16_t* port, const char16_t* target) {
+        DeviceRecord r{};
+        install_pages::CopyField(r.m_szModelName, model);
+        install_pages::CopyField(r.m_szPortName, port);
+        DeviceRecord t = r;
+        install_pages::CopyField(t.m_szPortName, target);
+        return std::pair{r, t};
+      };
+      for (const auto& [install, target] : {queue(u"Orbel Lumeno 4200", u"IP_192.168.0.5", u"IP_192.168.0.5"),
+                                             queue(u"Orbel Lumeno 4200", u"Front Desk/Manual/DPU", u"Front Desk")}) {
+        app.m_vecInstallPrinters.push_back(install);
+        app.m_vecTargetDevices.push_back(target);
+      }
+      app.m_vecInstallPdl = {PDL_PS_COLOR};
+      const Alone queuePages[] = {
+          {40, u"page-printer-names", u"CLogicalPrinterDlg, template 1071", 0},
+          {41, u"page-add-printer", u"CAddPrinterDlg, template 202", 0},
+          {55, u"page-add-printer-by-series", u"CAddPrinterMMDlg, template 1830", 0},
+          {56, u"page-add-printer-existing-port", u"CAddPrinterExpDlg, template 1860", 0},
+          {57, u"page-add-printer-existing-port-by-series", u"CAddPrinterExpMMDlg, template 1859", 0},
+          {45, u"page-driver-already-installed-network", u"CLocalUpdateDlg, template 223", 0},
+          {47, u"page-driver-already-installed-usb", u"CPersonalUpdateDlg, template 228", 0},
+      };
+      for (const Alone& page : queuePages) {
+        if (page.code == 55 || page.code == 57) {  // the series "Lumeno 4" and its model 200
+          pal::ui::Queue(pal::ui::Select(1787, 1));
+          pal::ui::Queue(pal::ui::Select(1831, 2));
+          pal::ui::Queue(pal::ui::Call([](HWND window) { SetFocus(GetDlgItem(window, 1027)); }));
+        }
+        pal::ui::Queue(picture(page.name, page.layout, page.code));
+        pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+        auto shown = BuildPage(*FindPage(page.code));
+        shown->DoModal();
+      }
+      gCommonINIFile.reset();
+      gINIFile.reset();
+    }
     std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
                 static_cast<long>(app.m_nFirstPage),
                 app.m_vecPagesShown.empty() ? "no page shown" : "page loop run");
@@ -172,6 +226,10 @@ bool RunInstallerStep(const fs::path& samples) {
                 " ui/page-installation-interrupted.png, ui/splash.png, ui/page-ready-to-print.png,"
                 " ui/page-restart.png, ui/page-installation-failed.png, ui/page-pull-out-usb-cable.png,"
                 " ui/page-search-printer.png, ui/page-install-progress.png\n");
+    std::printf("  gallery:      ui/page-printer-names.png, ui/page-add-printer.png,"
+                " ui/page-add-printer-by-series.png, ui/page-add-printer-existing-port.png,"
+                " ui/page-add-printer-existing-port-by-series.png, ui/page-driver-already-installed-network.png,"
+                " ui/page-driver-already-installed-usb.png\n");
   }
   pal::ui::Reset();
 

@@ -5,6 +5,7 @@
 // start-up fills it before the first page exists.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -101,6 +102,23 @@ class CPellacoreApp : public CWinAppEx {
   WirelessNetworkSettings m_wirelessNetwork;
   InstallPrinterSettings m_installSettings;
   FaxSettings m_faxSettings{};
+
+  // The printer queues of a network installation: the targets parallel to
+  // the install records (their ports without the "/Manual" switches) and
+  // the selected row's copies; the names, shares and default printer are
+  // the install worker's members above. The driver kind is element 0 of
+  // m_vecInstallPdl.
+  std::vector<DeviceRecord> m_vecTargetDevices;
+  DeviceRecord m_curTargetDevice{};
+  DeviceRecord m_curInstallPrinter{};
+  // The printers added by hand to the discovery list, the list's check
+  // marks by row, whether the marks are rebuilt from the last visit, the
+  // list's mode and whether its Back returns to the page that opened it.
+  std::vector<DeviceRecord> m_vecAddedPrinters;
+  std::map<int, int> m_mapListChecks;
+  BOOL m_bRestoreListChecks = 0;
+  LONG m_nPrinterListMode = 0;
+  BOOL m_bBackToPreviousPage = 0;
 
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.

@@ -198,6 +198,27 @@ BOOL MakeUniqueShareName(const std::vector<std::u16string>& names, const std::u1
                         [&](const std::u16string& c) { return InList(names, c) || IsNetShareNameUsed(c); });
 }
 
+std::u16string FirstFreeName(const std::u16string& base, const std::function<bool(const std::u16string&)>& taken) {
+  std::u16string result = base;
+  MakeUniqueName(base, result, u"", TRUE, taken);
+  return result;
+}
+
+void EnumNetShareNames(std::vector<std::u16string>& names) {
+  NetApi api;
+  auto enumerate = api.Get<PFN_NetShareEnum>("NetShareEnum");
+  auto release = api.Get<PFN_NetApiBufferFree>("NetApiBufferFree");
+  if (!enumerate || !release) return;
+  LPBYTE buffer = nullptr;
+  DWORD read = 0, total = 0, resume = 0;
+  if (enumerate(nullptr, 2, &buffer, MAX_PREFERRED_LENGTH, &read, &total, &resume) == NERR_Success && buffer) {
+    const auto* shares = reinterpret_cast<const SHARE_INFO_2*>(buffer);
+    for (DWORD i = 0; i < read; ++i)
+      if (shares[i].shi2_netname) names.emplace_back(shares[i].shi2_netname);
+  }
+  if (buffer) release(buffer);
+}
+
 BOOL IsNetShareNameUsed(const std::u16string& name) {
   NetApi api;
   auto getInfo = api.Get<PFN_NetShareGetInfo>("NetShareGetInfo");

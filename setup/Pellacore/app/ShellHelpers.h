@@ -5,6 +5,7 @@
 // balloons of a control.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ BOOL MakeUniqueShareName(const std::vector<std::u16string>& names, const std::u1
 // The stem of a colliding name: the base less a trailing bracketed group
 // and the blank before it.
 std::u16string UniqueNameStem(const std::u16string& base);
+// The first free form of the base by the same rule, where `taken` tells
+// (case folded by the caller) which names are in use; the base itself when
+// it is free or empty.
+std::u16string FirstFreeName(const std::u16string& base, const std::function<bool(const std::u16string&)>& taken);
+// The names of the local machine's shares, appended (NetShareEnum level 2,
+// one call); none when the library or the call fails.
+void EnumNetShareNames(std::vector<std::u16string>& names);
 // Whether the local machine has a share of that name (NetShareGetInfo).
 BOOL IsNetShareNameUsed(const std::u16string& name);
 // Whether a local share of that name (ignoring case) has a valid security

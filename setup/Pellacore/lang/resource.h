@@ -584,3 +584,6 @@
 
 // Looked up directly by the page base; not a text key of the table.
 #define IDS_TITLE_APP_WEBPACK 1838
+
+// The existing-port pages' port label; its text is in the language files.
+#define IDS_TEXT_EXIST_PORT 1857

@@ -2,8 +2,11 @@
 
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
+#include "pages/install/AddPrinterPages.h"
 #include "pages/install/FinishPages.h"
 #include "pages/install/ProgressDlg.h"
+#include "pages/install/LogicalPrinterDlg.h"
+#include "pages/install/UpdatePages.h"
 #include "pages/search/SearchPrinterDlg.h"
 
 namespace {
@@ -49,23 +52,23 @@ const PageEntry kPages[] = {
     {37, u"CSettingNowDlg", 240, nullptr, 2},
     {38, u"CWirelessSettingDlg", 246, nullptr, 2},
     {39, u"CPrinterDiscoveryDlg", 215, nullptr, 41},
-    {40, u"CLogicalPrinterDlg", 1071, nullptr, 2},
-    {41, u"CAddPrinterDlg", 202, nullptr, 39},
+    {40, u"CLogicalPrinterDlg", CLogicalPrinterDlg::kTemplateId, &MakePage<CLogicalPrinterDlg>, 43},
+    {41, u"CAddPrinterDlg", CAddPrinterDlg::kTemplateId, &MakePage<CAddPrinterDlg>, 39},
     {42, u"CFinishPnPDlg", CFinishPnPDlg::kTemplateId, &MakePage<CFinishPnPDlg>, 8},
     {43, u"CProgressDlg", CProgressDlg::kTemplateId, &MakePage<CProgressDlg>, 2},
     {44, u"CSdFinishDlg", CSdFinishDlg::kTemplateId, &MakePage<CSdFinishDlg>, 8},
-    {45, u"CLocalUpdateDlg", 223, nullptr, 2},
+    {45, u"CLocalUpdateDlg", CLocalUpdateDlg::kTemplateId, &MakePage<CLocalUpdateDlg>, 43},
     {46, u"CSearchRetryDlg", 235, nullptr, 2},
-    {47, u"CPersonalUpdateDlg", 228, nullptr, 2},
+    {47, u"CPersonalUpdateDlg", CPersonalUpdateDlg::kTemplateId, &MakePage<CPersonalUpdateDlg>, 43},
     {48, u"CDestinationFolderUns", 213, nullptr, 2},
     {49, u"CSelectWirelessConnectionDlg", 1506, nullptr, 2},
     {50, u"CSdFinishRebootDlg", CSdFinishRebootDlg::kTemplateId, &MakePage<CSdFinishRebootDlg>, 8},
     {52, u"CInstallFailDlg", CInstallFailDlg::kTemplateId, &MakePage<CInstallFailDlg>, 0},
     {53, u"CSelectPrinterDriversDlg", 426, nullptr, 2},
     {54, u"CNetFramework", CNetFramework::kTemplateId, &MakePage<CNetFramework>, 9},
-    {55, u"CAddPrinterMMDlg", 1830, nullptr, 39},
-    {56, u"CAddPrinterExpDlg", 1860, nullptr, 39},
-    {57, u"CAddPrinterExpMMDlg", 1859, nullptr, 39},
+    {55, u"CAddPrinterMMDlg", CAddPrinterMMDlg::kTemplateId, &MakePage<CAddPrinterMMDlg>, 39},
+    {56, u"CAddPrinterExpDlg", CAddPrinterExpDlg::kTemplateId, &MakePage<CAddPrinterExpDlg>, 53},
+    {57, u"CAddPrinterExpMMDlg", CAddPrinterExpMMDlg::kTemplateId, &MakePage<CAddPrinterExpMMDlg>, 53},
 };
 
 }  // namespace

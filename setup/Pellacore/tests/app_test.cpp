@@ -299,7 +299,7 @@ TEST_F(AppTest, DiscoveryAfterAnAddPrinterPageShowsTheKnownPrintersOnce) {
       page->EndDialog(IDOK);
     });
   };
-  pal::ui::Queue(pal::ui::Click(IDOK));  // the add-printer page goes to 39
+  pal::ui::Queue(pal::ui::Click(1011));  // the add-printer page's Back goes to 39
   pal::ui::Queue(body(39));
   pal::ui::Queue(body(0));
   RunPageLoop(app, 41);

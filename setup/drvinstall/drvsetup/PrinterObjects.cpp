@@ -139,24 +139,6 @@ bool AddTcpIpPortXcv(int os_code, LPCWSTR port, LPCWSTR host, LPCWSTR ip, LPCWST
   return AddPortThroughMonitor(u",XcvMonitor Standard TCP/IP Port", &data, sizeof data) == ERROR_SUCCESS;
 }
 
-std::u16string GetPortIpAddress(LPCWSTR port) {
-  if (View(port).empty()) return {};
-  std::u16string name = u",XcvPort " + std::u16string(View(port));
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(name.data(), &h, nullptr)) return {};
-  std::u16string address;
-  DWORD needed = 0, status = 0;
-  if (XcvDataW(h, u"IPAddress", nullptr, 0, nullptr, 0, &needed, &status) && status == ERROR_INSUFFICIENT_BUFFER &&
-      needed >= sizeof(WCHAR)) {
-    std::vector<WCHAR> buffer(needed / sizeof(WCHAR) + 1, 0);
-    if (XcvDataW(h, u"IPAddress", nullptr, 0, reinterpret_cast<LPBYTE>(buffer.data()), needed, &needed, &status) &&
-        status == ERROR_SUCCESS)
-      address = buffer.data();
-  }
-  ClosePrinter(h);
-  return address;
-}
-
 bool UniquePortForAddress(LPCWSTR port, LPCWSTR address, std::u16string& out, bool replace) {
   if (View(port).empty()) return false;
   std::u16string candidate(View(port));

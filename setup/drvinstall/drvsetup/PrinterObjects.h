@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "PortAddress.h"
 #include "pal/spooler.h"
 #include "pal/types.h"
 
@@ -20,7 +21,6 @@ PORT_DATA_2 TcpIpPortData(LPCWSTR port, LPCWSTR host, LPCWSTR ip, LPCWSTR queue,
 
 bool AddLocalPort(LPCWSTR name);
 bool AddTcpIpPortXcv(int os_code, LPCWSTR port, LPCWSTR host, LPCWSTR ip, LPCWSTR queue, DWORD byte_count);
-std::u16string GetPortIpAddress(LPCWSTR port);
 bool UniquePortForAddress(LPCWSTR port, LPCWSTR address, std::u16string& out, bool replace);
 bool IsValidUncName(LPCWSTR path);
 
