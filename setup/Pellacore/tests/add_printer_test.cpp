@@ -475,7 +475,9 @@ TEST_F(AddPrinterTest, ExistingPortRunReachesTheProgressPageThroughThePrinterNam
                   pal::ui::Click(CLogicalPrinterDlg::kInstallId),
                   End()});  // the progress page
   RunPageLoop(app_, 56);
-  EXPECT_EQ(app_.m_vecPagesShown, (std::vector<LONG>{56, 40, 43}));
+  // Without an engine the progress page's worker fails at once and leads to
+  // the installation-failed page.
+  EXPECT_EQ(app_.m_vecPagesShown, (std::vector<LONG>{56, 40, 43, 52}));
   ASSERT_EQ(app_.m_vecInstallPrinters.size(), 1u);
   EXPECT_EQ(std::u16string(app_.m_vecInstallPrinters[0].m_szModelName), u"Reception Lumeno 2");
   EXPECT_EQ(std::u16string(app_.m_vecInstallPrinters[0].m_szPortName), u"LPT1:/Manual/DPU");
