@@ -90,6 +90,13 @@ class CPellacoreApp : public CWinAppEx {
   InstallPrinterSettings m_installSettings;
   FaxSettings m_faxSettings{};
 
+  // The one-click results and the wireless guide pages: the printer name
+  // the found-printer page chose, the support tool's relaunch flag, the
+  // Back of the connection-method page to the Wi-Fi status page.
+  std::u16string m_strPrinterName;
+  BOOL m_bSupportToolRelaunch = 0;
+  BOOL m_bBackToPreviousPage = 0;
+
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.
   LONG m_nFirstPage = 8;

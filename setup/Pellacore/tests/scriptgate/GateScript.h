@@ -18,6 +18,8 @@ class GateScript {
   // The reply to a Get; empty for none.
   virtual std::u16string Get(const std::u16string& request) = 0;
   virtual BOOL Action(const std::u16string& request) = 0;
+  // A script that does not expect settings refuses them.
+  virtual BOOL Set(const std::u16string&) { return FALSE; }
   virtual BOOL Terminate() = 0;
 };
 

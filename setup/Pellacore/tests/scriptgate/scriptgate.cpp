@@ -86,8 +86,9 @@ PAL_EXPORT BOOL GetNext(WCHAR*, DWORD, DWORD* needed) {
   if (needed) *needed = 0;
   return FALSE;
 }
-PAL_EXPORT BOOL Set(const WCHAR*) {
-  return FALSE;
+PAL_EXPORT BOOL Set(const WCHAR* data) {
+  GateScript* script = g_script.load();
+  return script && data ? script->Set(data) : FALSE;
 }
 PAL_EXPORT BOOL Action(const WCHAR* request) {
   GateScript* script = g_script.load();
