@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include "app/PageLoop.h"
 #include "app/PellacoreApp.h"
 #include "client/EngineGate.h"
+#include "client/EngineReply.h"
 #include "golden.h"
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
@@ -737,6 +740,82 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
     EXPECT_EQ(script.Count(u"Set Wireless Network Profile"), c.profiles);
     EXPECT_EQ(pal::ui::PendingSteps(), 0u);
   }
+}
+
+}  // namespace
+}  // namespace pellacore::test
+
+namespace pellacore::test {
+namespace {
+
+// The connect worker against the real gateway and setup engine, whose
+// Windows Connect Now side runs over the sample office PC and the WCN
+// printers near it: the selected Lumeno 4200 gets the office profile.
+class RealEngineConnectTest : public ComMediaTest {
+ public:
+  void SetUp() override {
+    ComMediaTest::SetUp();
+    fs::copy_file(ENGINEGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
+    fs::copy_file(SETUPENGINE_MODULE, SetupFolder() / "ComDLL" / "setupengine.dll",
+                  fs::copy_options::overwrite_existing);
+    sandbox_.Set("windows.version", "10.0.19045");
+    fs::copy_file(pal::test::SamplePath("setup/wireless/wlan.ini"), root() / "wlan.ini",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(pal::test::SamplePath("setup/wireless/wcn-devices.ini"), root() / "wcn.ini",
+                  fs::copy_options::overwrite_existing);
+    gINIFile = std::make_unique<CSetupIni>();
+    gINIFile->m_mapModels[u"Lumeno 4200"].m_nWaitingPrinterRestartTime = 0;
+  }
+  void TearDown() override {
+    gINIFile.reset();
+    ComMediaTest::TearDown();
+  }
+  std::string Text(const fs::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(RealEngineConnectTest, ProfileReachesTheSelectedWpsPrinter) {
+  CPellacoreApp app;
+  CEngineGate gate;
+  ASSERT_EQ(gate.Initialize(), TRUE);
+  app.m_pEngineGate = &gate;
+  app.m_flow = 1;
+  const std::u16string profiles = AskForReply([&](WCHAR* b, DWORD s, DWORD* n) {
+    return gate.Get(TitleOnlyRequest(u"Available Wireless Profile").c_str(), b, s, n);
+  });
+  std::vector<std::u16string> names;
+  ASSERT_TRUE(ReadInfoList(profiles.c_str(), names));
+  ASSERT_EQ(names, std::vector<std::u16string>{u"OrbelOffice"});
+  CopyToField(app.m_szWirelessProfile, names.front());
+  ASSERT_EQ(gate.EnumTarget(TitleOnlyRequest(u"WPS Static-PIN Connection").c_str()), 1);
+  const std::u16string record =
+      AskForReply([&](WCHAR* b, DWORD s, DWORD* n) { return gate.GetFirstTarget(b, s, n); });
+  DeviceRecord found{};
+  ASSERT_TRUE(ReadDeviceRecord(record.c_str(), found));
+  app.m_vecDevices = {found};
+
+  // The worker runs on the test's thread; its result goes to a window of
+  // the test's own.
+  HostWindow host(100, 100);
+  CWorkerLink link(host.hwnd());
+  CPrinterFoundConnectDlg::ConnectPrinter(link, nullptr);
+  MSG result{};
+  ASSERT_TRUE(PeekMessageW(&result, host.hwnd(), CPrinterFoundConnectDlg::kConnectResult,
+                           CPrinterFoundConnectDlg::kConnectResult, PM_REMOVE));
+  EXPECT_EQ(result.lParam, CPrinterFoundConnectDlg::kConnected);
+  EXPECT_EQ(std::u16string(app.m_curDevice.m_szModelName), std::u16string(found.m_szModelName));
+  app.m_pEngineGate = nullptr;
+  EXPECT_EQ(gate.Terminate(), TRUE);
+
+  // The printer of the selection got the office network's key; the logs
+  // name no key.
+  const std::string sent = Text(root() / "wcn-connect.log");
+  EXPECT_NE(sent.find("0050C2294200"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("lumeno-office-2026"), std::string::npos);
+  for (const fs::path& log : {SetupFolder() / "log" / "setuphost.log", SetupFolder() / "ComDLL" / "log" / "setupengine.log"})
+    EXPECT_EQ(Text(log).find("lumeno-office-2026"), std::string::npos) << log;
 }
 
 }  // namespace
