@@ -153,13 +153,8 @@ class OneClickTest : public ComMediaTest {
     page->DoModal();
     return page->m_nNextPage;
   }
-  static ::testing::AssertionResult MatchesGolden(HWND window, const char* golden) {
-    const std::u16string out = u"C:\\page.png";
-    if (!pal::ui::SavePicture(window, out)) return ::testing::AssertionFailure() << "no picture";
-    return pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PELLACORE_TESTS_DIR) / "golden" / golden);
-  }
   static pal::ui::Step Picture(const char* golden) {
-    return pal::ui::Call([golden](HWND window) { EXPECT_TRUE(MatchesGolden(window, golden)); });
+    return pal::ui::Call([golden](HWND window) { EXPECT_TRUE(MatchesPageGolden(window, golden)); });
   }
   // Lets the page's worker report: the page's loop runs until the page has
   // ended (a box it shows takes the next step meanwhile).
@@ -244,36 +239,9 @@ TEST_F(OneClickTest, PrinterNameCheckRefusesBadNamesAndReportsTakenOnes) {
   for (const Case& c : cases) EXPECT_EQ(CheckPrinterName(c.name, installed, u"Copy"), c.result) << pal::ToUtf8(c.name);
 }
 
-// A printer of the machine, on LPT1: with a driver of its own.
-void InstallPrinter(const std::u16string& name) {
-  CreateDirectoryW(u"C:\\drivers", nullptr);
-  std::u16string file = u"C:\\drivers\\unidrv.dll", data = u"C:\\drivers\\model.gpd",
-                 ui = u"C:\\drivers\\unidrvui.dll", driver = u"Orbel Lumeno 4200 PCL6";
-  for (const auto& f : {file, data, ui}) {
-    HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
-  }
-  DRIVER_INFO_3W d{};
-  d.cVersion = 3;
-  d.pName = driver.data();
-  d.pDriverPath = file.data();
-  d.pDataFile = data.data();
-  d.pConfigFile = ui.data();
-  ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES));
-  std::u16string printer = name, port = u"LPT1:";
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = printer.data();
-  info.pPortName = port.data();
-  info.pDriverName = driver.data();
-  HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  ASSERT_NE(h, nullptr) << GetLastError();
-  ClosePrinter(h);
-}
-
 // What each way off page 6 leads to, and what it leaves behind.
 TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
-  InstallPrinter(u"Lumeno 4200");
+  ASSERT_TRUE(InstallLocalPrinter(u"Lumeno 4200"));
   Model().m_dwPdl = PDL_PCL | PDL_SCANNER;
   Model().m_nScanConnection = 2;
   struct Case {
@@ -521,6 +489,30 @@ TEST_F(OneClickTest, ConfirmationPausesTheConnectWorkerInItsWait) {
   EXPECT_EQ(next, 5);
 }
 
+// SearchTimeOut 10: 200 steps, of which the timer makes at most 199; the
+// result fills the bar.
+TEST_F(OneClickTest, ConnectBarStopsShortOfItsEndUntilTheResult) {
+  gINIFile->m_nSearchTimeOut = 10;
+  Model().m_nWaitingPrinterRestartTime = 2;
+  app_.m_flow = 1;
+  FoundDevice();
+  Script script;
+  install_(&script);
+  int range = 0, stopped = 0, filled = 0;
+  Run(13, {pal::ui::Call([&](HWND page) {
+    HWND bar = GetDlgItem(page, CPrinterFoundConnectDlg::kProgressId);
+    range = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+    for (int tick = 0; tick < 300; ++tick) SendMessageW(page, WM_TIMER, CPrinterFoundConnectDlg::kProgressTimer, 0);
+    stopped = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+    pal::ui::PumpUntil([page] { return !IsWindowVisible(page); }, 30000);
+    filled = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+  })});
+  install_(nullptr);
+  EXPECT_EQ(range, 200);
+  EXPECT_EQ(stopped, 199);
+  EXPECT_EQ(filled, 200);
+}
+
 TEST_F(OneClickTest, ConnectPageMatchesItsGoldenPicture) {
   app_.m_flow = 1;
   FoundDevice();
@@ -533,7 +525,7 @@ TEST_F(OneClickTest, ConnectPageMatchesItsGoldenPicture) {
              HWND minimize = GetDlgItem(window, static_cast<int>(UXStyle::CUXDialog::kMinimizeButtonId));
              HWND close = GetDlgItem(window, static_cast<int>(UXStyle::CUXDialog::kCloseButtonId));
              captionButtons = (minimize && IsWindowVisible(minimize)) || (close && IsWindowVisible(close));
-             EXPECT_TRUE(MatchesGolden(window, "printer_found_connect.png"));
+             EXPECT_TRUE(MatchesPageGolden(window, "printer_found_connect.png"));
            })});
   install_(nullptr);
   EXPECT_FALSE(captionButtons);
@@ -652,7 +644,7 @@ TEST_F(OneClickTest, RetryPageLaysOutItsOptionsWithThePagesWidths) {
         }
       }
       EXPECT_TRUE(twoLines);
-      EXPECT_TRUE(MatchesGolden(window, lang == 1033 ? "search_retry_en.png" : "search_retry_ja.png"));
+      EXPECT_TRUE(MatchesPageGolden(window, lang == 1033 ? "search_retry_en.png" : "search_retry_ja.png"));
       EndDialog(window, IDOK);
     }));
     page.DoModal();

@@ -47,11 +47,6 @@ class WirelessGuideTest : public ComMediaTest {
     page->DoModal();
     return page->m_nNextPage;
   }
-  static ::testing::AssertionResult MatchesGolden(HWND window, const char* golden) {
-    const std::u16string out = u"C:\\page.png";
-    if (!pal::ui::SavePicture(window, out)) return ::testing::AssertionFailure() << "no picture";
-    return pal::test::MatchesGolden(*pal::ToLinuxPath(out), fs::path(PELLACORE_TESTS_DIR) / "golden" / golden);
-  }
 
   CPellacoreApp app_;
 };
@@ -88,6 +83,20 @@ TEST_F(WirelessGuideTest, ButtonsChooseTheNextPageAndTheirFlags) {
     EXPECT_EQ(app_.m_bSupportToolRelaunch, c.relaunch);
     EXPECT_EQ(app_.m_bBackToPreviousPage, c.backToPrevious);
     EXPECT_EQ(app_.m_bDeviceFound, c.deviceFound);
+  }
+}
+
+// Pages 49 and 7 pass Esc to the skin dialog, whose cancel still asks
+// before the wizard ends.
+TEST_F(WirelessGuideTest, EscapeOnTheChoicePagesAsksBeforeQuitting) {
+  for (LONG code : {49, 7}) {
+    SCOPED_TRACE(code);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    EXPECT_EQ(Run(code, {pal::ui::Key(VK_ESCAPE), pal::ui::Click(IDCANCEL)}), 0);  // Exit
+    const auto shown = pal::ui::Shown();
+    ASSERT_EQ(shown.size(), 2u);  // the confirmation, then the page
+    EXPECT_FALSE(shown[1].closed_by_driver);
   }
 }
 
@@ -207,7 +216,7 @@ TEST_F(WirelessGuideTest, PagesMatchTheirGoldenPictures) {
     pal::ui::SetIdleTime(20000);
     app_.m_wUILangID = c.lang;
     Run(c.code, {pal::ui::Call([&](HWND page) {
-          EXPECT_TRUE(MatchesGolden(page, c.golden));
+          EXPECT_TRUE(MatchesPageGolden(page, c.golden));
           EndDialog(page, IDOK);
         })});
   }

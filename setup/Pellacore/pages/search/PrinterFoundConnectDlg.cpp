@@ -51,8 +51,7 @@ CPrinterFoundConnectDlg::CPrinterFoundConnectDlg() : CWizardPage(kTemplateId, Re
 CPrinterFoundConnectDlg::~CPrinterFoundConnectDlg() {
   // Nobody reads the result of a page that has gone: the worker leaves its
   // wait rather than hold the page loop.
-  if (CWorkerLink* link = m_worker.Link(); link && m_worker.Running()) link->RequestStop();
-  JoinWorker();
+  m_worker.Finish(true);
 }
 
 BOOL CPrinterFoundConnectDlg::OnInitDialog() {
@@ -113,10 +112,7 @@ void CPrinterFoundConnectDlg::OnMove(int x, int y) {
 
 void CPrinterFoundConnectDlg::OnQuit() { ConfirmExit(); }
 
-void CPrinterFoundConnectDlg::JoinWorker() {
-  if (CWorkerLink* link = m_worker.Link()) link->Detach();
-  m_worker.Join();
-}
+void CPrinterFoundConnectDlg::JoinWorker() { m_worker.Finish(false); }
 
 LRESULT CPrinterFoundConnectDlg::OnConnectResult(WPARAM, LPARAM result) {
   JoinWorker();
@@ -152,13 +148,13 @@ LRESULT CPrinterFoundConnectDlg::OnConnectResult(WPARAM, LPARAM result) {
 
 void CPrinterFoundConnectDlg::OnBeforeExitConfirm() {
   m_bSuspended = TRUE;
-  if (CWorkerLink* link = m_worker.Link(); link && m_worker.Running()) link->Pause();
+  m_worker.Pause();
 }
 
 void CPrinterFoundConnectDlg::OnExitConfirmResult(int result) {
   m_bSuspended = FALSE;
   if (result == IDOK) {
-    if (CWorkerLink* link = m_worker.Link(); link && m_worker.Running()) link->Resume();
+    m_worker.Resume();
   } else if (result == IDCANCEL) {
     KillTimer(kProgressTimer);
     QuitNow();
@@ -168,8 +164,7 @@ void CPrinterFoundConnectDlg::OnExitConfirmResult(int result) {
 }
 
 void CPrinterFoundConnectDlg::StopWorkerAndTerminate() {
-  if (CWorkerLink* link = m_worker.Link()) link->RequestStop();
-  JoinWorker();
+  m_worker.Finish(true);
   CPellacoreApp* app = GetPellacoreApp();
   if (app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
 }

@@ -139,10 +139,7 @@ void CSearchPrinterDlg::OnTimer(UINT_PTR id) {
   if (m_progress.GetPos() < static_cast<short>(20 * m_nSearchSeconds)) m_progress.StepIt();
 }
 
-void CSearchPrinterDlg::JoinWorker() {
-  if (CWorkerLink* link = m_worker.Link()) link->Detach();
-  m_worker.Join();
-}
+void CSearchPrinterDlg::JoinWorker() { m_worker.Finish(false); }
 
 void CSearchPrinterDlg::FillBar() {
   int lower = 0, upper = 0;
@@ -219,8 +216,8 @@ LRESULT CSearchPrinterDlg::OnRefindResult(WPARAM, LPARAM result) {
 
 void CSearchPrinterDlg::OnBeforeExitConfirm() {
   m_bSuspended = TRUE;
-  if (CWorkerLink* link = m_worker.Link(); link && m_worker.Running()) {
-    link->Pause();
+  if (m_worker.Running()) {
+    m_worker.Pause();
     RestoreWcnDisableUPnP();
   }
 }
@@ -230,7 +227,7 @@ void CSearchPrinterDlg::OnExitConfirmResult(int result) {
   if (result == IDOK) {
     const CPellacoreApp* app = GetPellacoreApp();
     if (gINIFile && gINIFile->m_bDisableUPnP && app && app->m_bUpnpDisabledForSearch) SetWcnDisableUPnP();
-    if (CWorkerLink* link = m_worker.Link(); link && m_worker.Running()) link->Resume();
+    m_worker.Resume();
   } else if (result == IDCANCEL && m_worker.Running()) {
     // Without a worker the page ends the wizard through the page loop.
     QuitNow();
@@ -240,8 +237,7 @@ void CSearchPrinterDlg::OnExitConfirmResult(int result) {
 }
 
 void CSearchPrinterDlg::StopWorkerAndTerminate() {
-  if (CWorkerLink* link = m_worker.Link()) link->RequestStop();
-  JoinWorker();
+  m_worker.Finish(true);
   CPellacoreApp* app = GetPellacoreApp();
   if (app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
 }
