@@ -1,5 +1,8 @@
 #include "pages/install/WizardPage.h"
 
+#include "app/PellacoreApp.h"
+#include "client/EngineGate.h"
+
 BEGIN_MESSAGE_MAP(CWizardPage, CTemplateDlg)
 ON_BN_CLICKED(CWizardPage::kMinimizeCommand, OnPageMinimize)
 ON_WM_SYSCOMMAND()
@@ -44,6 +47,12 @@ void CWizardPage::OnActivate(UINT state, CWnd* other, BOOL minimized) {
   if (!control || !control->m_hWnd) return;
   SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
   m_bMinimized = FALSE;
+}
+
+void StopWorkerAndTerminateEngine(CPageWorker& worker) {
+  worker.Finish(true);
+  CPellacoreApp* app = GetPellacoreApp();
+  if (app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
 }
 
 BOOL IsUserAdministrator() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "pages/TemplateDlg.h"
+#include "pages/WorkerLink.h"
 
 // Whether a page remembers the control of the last left click in the page
 // base's member or in one of its own, and whether anything sets its own.
@@ -40,6 +41,11 @@ class CWizardPage : public CTemplateDlg {
 
   const RememberedControl m_remembered;
 };
+
+// Quitting a page whose worker may be inside an engine call: the worker
+// stops at its next safe point (the call under way ends first), then the
+// engine ends.
+void StopWorkerAndTerminateEngine(CPageWorker& worker);
 
 // TRUE when the process token is a member of the local Administrators group.
 BOOL IsUserAdministrator();

@@ -163,11 +163,7 @@ void CPrinterFoundConnectDlg::OnExitConfirmResult(int result) {
   CWizardPage::OnExitConfirmResult(result);
 }
 
-void CPrinterFoundConnectDlg::StopWorkerAndTerminate() {
-  m_worker.Finish(true);
-  CPellacoreApp* app = GetPellacoreApp();
-  if (app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
-}
+void CPrinterFoundConnectDlg::StopWorkerAndTerminate() { StopWorkerAndTerminateEngine(m_worker); }
 
 void CPrinterFoundConnectDlg::QuitNow() {
   StopWorkerAndTerminate();

@@ -236,11 +236,7 @@ void CSearchPrinterDlg::OnExitConfirmResult(int result) {
   CWizardPage::OnExitConfirmResult(result);
 }
 
-void CSearchPrinterDlg::StopWorkerAndTerminate() {
-  m_worker.Finish(true);
-  CPellacoreApp* app = GetPellacoreApp();
-  if (app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
-}
+void CSearchPrinterDlg::StopWorkerAndTerminate() { StopWorkerAndTerminateEngine(m_worker); }
 
 void CSearchPrinterDlg::QuitNow() {
   StopWorkerAndTerminate();
