@@ -107,31 +107,11 @@ class Script : public GateScript {
   size_t networkAt_ = 0;
 };
 
-class OneClickTest : public ComMediaTest {
+class OneClickTest : public ScriptedPageTest {
  public:
   void SetUp() override {
-    ComMediaTest::SetUp();
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(20000);
-    fs::copy_file(SCRIPTGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
-    gate_ = std::make_unique<CEngineGate>();
-    ASSERT_NE(gate_->GatewayModule(), nullptr);
-    install_ = reinterpret_cast<InstallGateScriptFn>(GetProcAddress(gate_->GatewayModule(), "InstallGateScript"));
-    ASSERT_NE(install_, nullptr);
-    app_.m_pEngineGate = gate_.get();
-    app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
-    gINIFile = std::make_unique<CSetupIni>();
-    gINIFile->m_nSearchTimeOut = 30;
+    ScriptedPageTest::SetUp();
     Model().m_nWaitingPrinterRestartTime = 1;
-  }
-  void TearDown() override {
-    if (install_) install_(nullptr);
-    app_.m_pEngineGate = nullptr;
-    gate_.reset();
-    gINIFile.reset();
-    pal::ui::Reset();
-    ComMediaTest::TearDown();
   }
   // The current model: the sample's Lumeno 4200 as the set-up INI gives it.
   ModelSettings& Model() {
@@ -165,10 +145,6 @@ class OneClickTest : public ComMediaTest {
     return pal::ui::Call([](HWND window) { EndDialog(window, IDOK); });
   }
   std::u16string English(const char16_t* key) { return GetLocalizedString(1033, key, 0); }
-
-  CPellacoreApp app_;
-  std::unique_ptr<CEngineGate> gate_;
-  InstallGateScriptFn install_ = nullptr;
 };
 
 // ------------------------------------------------------------ found page --

@@ -117,31 +117,8 @@ class Script : public GateScript {
   size_t next_ = 0, wpsAt_ = 0, networkAt_ = 0;
 };
 
-class SearchPageTest : public ComMediaTest {
+class SearchPageTest : public ScriptedPageTest {
  public:
-  void SetUp() override {
-    ComMediaTest::SetUp();
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(20000);
-    fs::copy_file(SCRIPTGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
-    gate_ = std::make_unique<CEngineGate>();
-    ASSERT_NE(gate_->GatewayModule(), nullptr);
-    install_ = reinterpret_cast<InstallGateScriptFn>(GetProcAddress(gate_->GatewayModule(), "InstallGateScript"));
-    ASSERT_NE(install_, nullptr);
-    app_.m_pEngineGate = gate_.get();
-    app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
-    gINIFile = std::make_unique<CSetupIni>();
-    gINIFile->m_nSearchTimeOut = 30;
-  }
-  void TearDown() override {
-    if (install_) install_(nullptr);
-    app_.m_pEngineGate = nullptr;
-    gate_.reset();
-    gINIFile.reset();
-    pal::ui::Reset();
-    ComMediaTest::TearDown();
-  }
   static ::testing::AssertionResult MatchesGolden(HWND window) {
     const std::u16string out = u"C:\\page.png";
     if (!pal::ui::SavePicture(window, out)) return ::testing::AssertionFailure() << "no picture";
@@ -164,10 +141,6 @@ class SearchPageTest : public ComMediaTest {
     install_(nullptr);
     return page.m_nNextPage;
   }
-
-  CPellacoreApp app_;
-  std::unique_ptr<CEngineGate> gate_;
-  InstallGateScriptFn install_ = nullptr;
 };
 
 const std::u16string kMac = u"00:1B:2C:3D:4E:5F";

@@ -52,6 +52,32 @@ void ComMediaTest::TearDown() {
   MediaTest::TearDown();
 }
 
+void ScriptedPageTest::SetUp() {
+  ComMediaTest::SetUp();
+  LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
+  pal::ui::Reset();
+  pal::ui::SetIdleTime(20000);
+  std::filesystem::copy_file(SCRIPTGATE_MODULE, SetupFolder() / "enginegate.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  gate_ = std::make_unique<CEngineGate>();
+  ASSERT_NE(gate_->GatewayModule(), nullptr);
+  install_ = reinterpret_cast<InstallGateScriptFn>(GetProcAddress(gate_->GatewayModule(), "InstallGateScript"));
+  ASSERT_NE(install_, nullptr);
+  app_.m_pEngineGate = gate_.get();
+  app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
+  gINIFile = std::make_unique<CSetupIni>();
+  gINIFile->m_nSearchTimeOut = 30;
+}
+
+void ScriptedPageTest::TearDown() {
+  if (install_) install_(nullptr);
+  app_.m_pEngineGate = nullptr;
+  gate_.reset();
+  gINIFile.reset();
+  pal::ui::Reset();
+  ComMediaTest::TearDown();
+}
+
 HostWindow::HostWindow(int width, int height, const char16_t* window_class)
     : window_(CreateWindowExW(0, window_class, u"", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
                               nullptr, nullptr)) {}

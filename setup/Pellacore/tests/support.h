@@ -3,13 +3,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app/PellacoreApp.h"
+#include "client/EngineGate.h"
 #include "ini/SetupIni.h"
 #include "pal/user.h"
 #include "sandbox.h"
+#include "scriptgate/GateScript.h"
 
 namespace pellacore::test {
 
@@ -34,6 +38,20 @@ class ComMediaTest : public MediaTest {
  public:
   void SetUp() override;
   void TearDown() override;
+};
+
+// A page test against the scripted engine gateway: the media with the
+// language files read, the gateway beside the program with no script yet,
+// the application object holding its client, the pages' placement and a
+// set-up INI with a search time of 30 seconds.
+class ScriptedPageTest : public ComMediaTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  CPellacoreApp app_;
+  std::unique_ptr<CEngineGate> gate_;
+  InstallGateScriptFn install_ = nullptr;
 };
 
 // A visible top-level window without a frame for the skin's controls to
