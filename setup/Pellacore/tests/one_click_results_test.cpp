@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,9 +75,7 @@ class Script : public GateScript {
     if (request.find(u"USB Connection") != std::u16string::npos) return 0;
     return networkAt_ < networkCounts.size() ? networkCounts[networkAt_++] : 0;
   }
-  std::u16string NextTarget(bool first) override {
-    return first ? Device(u"Lumeno 4200", kMac) : std::u16string();
-  }
+  std::u16string NextTarget(bool first) override { return first ? Device(u"Lumeno 4200", kMac) : std::u16string(); }
   BOOL SetTarget(const std::u16string& target) override {
     Note(u"SetTarget " + target);
     return selectAnswer;
@@ -164,17 +162,41 @@ TEST_F(OneClickTest, AdditionListFollowsTheOneClickDriversScannerAndFlow) {
     std::u16string list;
     bool scanner;
   } const cases[] = {
-      {"PCL and PS: PCL first, then PS, then software in kind order", PDL_PCL | PDL_PS_COLOR,
-       PDL_PCL | PDL_PS_COLOR, 0, INSTALL_WIRELESS, software, pcl + u"\n" + ps + u"\n" + suite + monitor, false},
-      {"fax before PCL", PDL_PCL | PDL_FAX, PDL_PCL | PDL_FAX, 0, INSTALL_WIRELESS, {}, fax + u"\n" + pcl + u"\n",
+      {"PCL and PS: PCL first, then PS, then software in kind order", PDL_PCL | PDL_PS_COLOR, PDL_PCL | PDL_PS_COLOR, 0,
+       INSTALL_WIRELESS, software, pcl + u"\n" + ps + u"\n" + suite + monitor, false},
+      {"fax before PCL",
+       PDL_PCL | PDL_FAX,
+       PDL_PCL | PDL_FAX,
+       0,
+       INSTALL_WIRELESS,
+       {},
+       fax + u"\n" + pcl + u"\n",
        false},
-      {"scanner on any connection", PDL_PCL, PDL_PCL | PDL_SCANNER, 0, INSTALL_WIRELESS, {},
-       pcl + u"\n" + scan + u"\n", true},
-      {"USB scanner after a USB find", PDL_PCL, PDL_PCL | PDL_SCANNER, 2, INSTALL_USB, {}, pcl + u"\n" + scan + u"\n",
+      {"scanner on any connection",
+       PDL_PCL,
+       PDL_PCL | PDL_SCANNER,
+       0,
+       INSTALL_WIRELESS,
+       {},
+       pcl + u"\n" + scan + u"\n",
+       true},
+      {"USB scanner after a USB find",
+       PDL_PCL,
+       PDL_PCL | PDL_SCANNER,
+       2,
+       INSTALL_USB,
+       {},
+       pcl + u"\n" + scan + u"\n",
        true},
       {"USB scanner after a WPS find", PDL_PCL, PDL_PCL | PDL_SCANNER, 2, INSTALL_NONE, {}, pcl + u"\n", false},
-      {"network scanner after a network find", PDL_PCL, PDL_PCL | PDL_SCANNER, 1, INSTALL_ETHERNET, {},
-       pcl + u"\n" + scan + u"\n", true},
+      {"network scanner after a network find",
+       PDL_PCL,
+       PDL_PCL | PDL_SCANNER,
+       1,
+       INSTALL_ETHERNET,
+       {},
+       pcl + u"\n" + scan + u"\n",
+       true},
       {"network scanner after a USB find", PDL_PCL, PDL_PCL | PDL_SCANNER, 1, INSTALL_USB, {}, pcl + u"\n", false},
       {"PS mono has no key word", PDL_PS_MONO, PDL_PS_MONO, 0, INSTALL_WIRELESS, {}, u"", false},
       {"nothing at all", 0, 0, 0, INSTALL_WIRELESS, {}, u"", false},
@@ -231,16 +253,44 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
     LONG flowAfter;
   } const cases[] = {
       {"WPS find: connect", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1027)}, 13, 0, u"", 1},
-      {"USB find: install at once with the USB scanner", 1, INSTALL_USB, u"Lumeno 4200", {pal::ui::Click(1027)}, 43,
-       1, u"", 1},
+      {"USB find: install at once with the USB scanner",
+       1,
+       INSTALL_USB,
+       u"Lumeno 4200",
+       {pal::ui::Click(1027)},
+       43,
+       1,
+       u"",
+       1},
       {"one-click Back: the licence", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1011)}, 3, 1, u"", 1},
-      {"tool flow: the copy name is accepted", 12, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1027)}, 13, 1,
-       u"Lumeno 4200 (Copy 1)", 12},
-      {"tool flow: a name with ! keeps the page", 12, INSTALL_NONE, u"Lumeno!4200",
-       {pal::ui::Click(1027), End()}, 0, 1, u"", 12},
+      {"tool flow: the copy name is accepted",
+       12,
+       INSTALL_NONE,
+       u"Lumeno 4200",
+       {pal::ui::Click(1027)},
+       13,
+       1,
+       u"Lumeno 4200 (Copy 1)",
+       12},
+      {"tool flow: a name with ! keeps the page",
+       12,
+       INSTALL_NONE,
+       u"Lumeno!4200",
+       {pal::ui::Click(1027), End()},
+       0,
+       1,
+       u"",
+       12},
       {"tool flow: no device, no name", 12, INSTALL_NONE, u"", {pal::ui::Click(1027), End()}, 0, 1, u"", 12},
-      {"tool flow Back: the support tools, flow left", 12, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1011)}, 10,
-       1, u"", 0},
+      {"tool flow Back: the support tools, flow left",
+       12,
+       INSTALL_NONE,
+       u"Lumeno 4200",
+       {pal::ui::Click(1011)},
+       10,
+       1,
+       u"",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,8 +345,8 @@ TEST_F(OneClickTest, FoundPageAsksBeforeQuitting) {
     pal::ui::Reset();
     pal::ui::SetIdleTime(20000);
     std::vector<pal::ui::Step> steps = ways[way];
-    steps.push_back(pal::ui::Click(IDOK));      // Return
-    steps.push_back(pal::ui::Click(1027));      // the page is still there
+    steps.push_back(pal::ui::Click(IDOK));  // Return
+    steps.push_back(pal::ui::Click(1027));  // the page is still there
     EXPECT_EQ(Run(6, steps), 13);
     const auto shown = pal::ui::Shown();
     ASSERT_EQ(shown.size(), 2u);  // the confirmation, then the page
@@ -390,9 +440,9 @@ TEST_F(OneClickTest, ConnectWorkerLeadsByFlowAndAnswers) {
     int profiles, sends;
     bool box;
   } const cases[] = {
-      {1, TRUE, TRUE, TRUE, 5, 1, 1, false},   {1, TRUE, FALSE, TRUE, 8, 1, 0, true},
-      {1, TRUE, TRUE, FALSE, 8, 1, 1, true},   {1, FALSE, TRUE, TRUE, 8, 0, 0, true},
-      {12, TRUE, TRUE, TRUE, 34, 1, 1, false}, {12, TRUE, FALSE, TRUE, 15, 1, 0, false},
+      {1, TRUE, TRUE, TRUE, 5, 1, 1, false},    {1, TRUE, FALSE, TRUE, 8, 1, 0, true},
+      {1, TRUE, TRUE, FALSE, 8, 1, 1, true},    {1, FALSE, TRUE, TRUE, 8, 0, 0, true},
+      {12, TRUE, TRUE, TRUE, 34, 1, 1, false},  {12, TRUE, FALSE, TRUE, 15, 1, 0, false},
       {12, TRUE, TRUE, FALSE, 15, 1, 1, false}, {12, FALSE, TRUE, TRUE, 15, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -476,13 +526,13 @@ TEST_F(OneClickTest, ConnectBarStopsShortOfItsEndUntilTheResult) {
   install_(&script);
   int range = 0, stopped = 0, filled = 0;
   Run(13, {pal::ui::Call([&](HWND page) {
-    HWND bar = GetDlgItem(page, CPrinterFoundConnectDlg::kProgressId);
-    range = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
-    for (int tick = 0; tick < 300; ++tick) SendMessageW(page, WM_TIMER, CPrinterFoundConnectDlg::kProgressTimer, 0);
-    stopped = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
-    pal::ui::PumpUntil([page] { return !IsWindowVisible(page); }, 30000);
-    filled = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
-  })});
+        HWND bar = GetDlgItem(page, CPrinterFoundConnectDlg::kProgressId);
+        range = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+        for (int tick = 0; tick < 300; ++tick) SendMessageW(page, WM_TIMER, CPrinterFoundConnectDlg::kProgressTimer, 0);
+        stopped = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+        pal::ui::PumpUntil([page] { return !IsWindowVisible(page); }, 30000);
+        filled = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+      })});
   install_(nullptr);
   EXPECT_EQ(range, 200);
   EXPECT_EQ(stopped, 199);
@@ -498,11 +548,11 @@ TEST_F(OneClickTest, ConnectPageMatchesItsGoldenPicture) {
   // The caption buttons are hidden: the user leaves only by Esc.
   bool captionButtons = true;
   Run(13, {pal::ui::Call([&](HWND window) {
-             HWND minimize = GetDlgItem(window, static_cast<int>(UXStyle::CUXDialog::kMinimizeButtonId));
-             HWND close = GetDlgItem(window, static_cast<int>(UXStyle::CUXDialog::kCloseButtonId));
-             captionButtons = (minimize && IsWindowVisible(minimize)) || (close && IsWindowVisible(close));
-             EXPECT_TRUE(MatchesPageGolden(window, "printer_found_connect.png"));
-           })});
+        HWND minimize = GetDlgItem(window, static_cast<int>(UXStyle::CUXDialog::kMinimizeButtonId));
+        HWND close = GetDlgItem(window, static_cast<int>(UXStyle::CUXDialog::kCloseButtonId));
+        captionButtons = (minimize && IsWindowVisible(minimize)) || (close && IsWindowVisible(close));
+        EXPECT_TRUE(MatchesPageGolden(window, "printer_found_connect.png"));
+      })});
   install_(nullptr);
   EXPECT_FALSE(captionButtons);
 }
@@ -543,27 +593,28 @@ TEST_F(OneClickTest, OptionLinesSplitByMeasuredWidths) {
   } const cases[] = {
       {"at most 600: one line", u"Option 1.\n" + a50 + u";" + b10 + u";", {u"Option 1.", a50 + u";" + b10 + u";", u""}},
       {"600 exactly: one line", u"H\n" + std::u16string(60, u'x'), {u"H", std::u16string(60, u'x'), u""}},
-      {"part before the link exactly 600", u"H\n" + c60 + u";link;rest",
-       {u"H", c60, u"link;rest"}},
-      {"link would pass 600: it begins the second line", u"H\n" + a50 + u";linklinklink;rest",
+      {"part before the link exactly 600", u"H\n" + c60 + u";link;rest", {u"H", c60, u"link;rest"}},
+      {"link would pass 600: it begins the second line",
+       u"H\n" + a50 + u";linklinklink;rest",
        {u"H", a50, u";linklinklink;rest"}},
-      {"text and link exactly 600", u"H\n" + a50 + u";" + b10 + u";tail words",
+      {"text and link exactly 600",
+       u"H\n" + a50 + u";" + b10 + u";tail words",
        {u"H", a50 + u";" + b10 + u";", u"tail words"}},
       {"link inside the first line, the tail words split",
        u"H\n" + std::u16string(40, u'a') + u";" + b10 + u";" + u"xxxx yyyy zzzzzzzzz qqqq",
        {u"H", std::u16string(40, u'a') + u";" + b10 + u"; xxxx yyyy", u"zzzzzzzzz qqqq "}},
-      {"before the link above 600: the first line fills its 680 pixels", u"H\n" + words + u";try again.;",
-       {u"H",
-        u"wwwwwwwwa wwwwwwwwb wwwwwwwwc wwwwwwwwd wwwwwwwwe wwwwwwwwf ",
+      {"before the link above 600: the first line fills its 680 pixels",
+       u"H\n" + words + u";try again.;",
+       {u"H", u"wwwwwwwwa wwwwwwwwb wwwwwwwwc wwwwwwwwd wwwwwwwwe wwwwwwwwf ",
         u"wwwwwwwwg wwwwwwwwh wwwwwwwwi wwwwwwwwj wwwwwwwwk wwwwwwwwl wwwwwwwwm wwwwwwwwn;try again.;"}},
-      {"a lone period keeps no blank", u"H\n" + words + u" .;try again.;",
-       {u"H",
-        u"wwwwwwwwa wwwwwwwwb wwwwwwwwc wwwwwwwwd wwwwwwwwe wwwwwwwwf ",
+      {"a lone period keeps no blank",
+       u"H\n" + words + u" .;try again.;",
+       {u"H", u"wwwwwwwwa wwwwwwwwb wwwwwwwwc wwwwwwwwd wwwwwwwwe wwwwwwwwf ",
         u"wwwwwwwwg wwwwwwwwh wwwwwwwwi wwwwwwwwj wwwwwwwwk wwwwwwwwl wwwwwwwwm wwwwwwwwn .;try again.;"}},
       {"no heading line: all body", a50, {u"", a50, u""}},
-      {"no separators: plain lines", u"H\n" + words,
-       {u"H",
-        u"wwwwwwwwa wwwwwwwwb wwwwwwwwc wwwwwwwwd wwwwwwwwe wwwwwwwwf ",
+      {"no separators: plain lines",
+       u"H\n" + words,
+       {u"H", u"wwwwwwwwa wwwwwwwwb wwwwwwwwc wwwwwwwwd wwwwwwwwe wwwwwwwwf ",
         u"wwwwwwwwg wwwwwwwwh wwwwwwwwi wwwwwwwwj wwwwwwwwk wwwwwwwwl wwwwwwwwm wwwwwwwwn "}},
       {"empty text", u"", {u"", u"", u""}},
   };
@@ -602,10 +653,9 @@ TEST_F(OneClickTest, RetryPageLaysOutItsOptionsWithThePagesWidths) {
       };
       bool twoLines = false;
       for (const Option& option : options) {
-        const OptionLines lines =
-            SplitOptionText(MarkLinkPhrase(GetLocalizedString(lang, option.text, option.textId),
-                                           GetLocalizedString(lang, option.link, option.linkId)),
-                            [&](const std::u16string& text) { return page.MeasureText(text); });
+        const OptionLines lines = SplitOptionText(MarkLinkPhrase(GetLocalizedString(lang, option.text, option.textId),
+                                                                 GetLocalizedString(lang, option.link, option.linkId)),
+                                                  [&](const std::u16string& text) { return page.MeasureText(text); });
         twoLines = twoLines || !lines.second.empty();
         WCHAR heading[256] = {};
         GetDlgItemTextW(window, option.ids[0], heading, 256);
@@ -645,9 +695,10 @@ TEST_F(OneClickTest, RetryOptionsLeadToTheSearchOrTheMainMenu) {
         pal::ui::Key(VK_RETURN)},
        5,
        1},
-      {"Alt+F4 asks, Exit ends the wizard", {pal::ui::KeyDown(VK_MENU), pal::ui::Key(VK_F4), pal::ui::KeyUp(VK_MENU),
-                                             pal::ui::Click(IDCANCEL)},
-       0, 0},
+      {"Alt+F4 asks, Exit ends the wizard",
+       {pal::ui::KeyDown(VK_MENU), pal::ui::Key(VK_F4), pal::ui::KeyUp(VK_MENU), pal::ui::Click(IDCANCEL)},
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -672,13 +723,31 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
     std::vector<LONG> pages;
     int profiles;
   } const cases[] = {
-      {"connected and found again", TRUE, TRUE, {1},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::Click(IDOK)}, {5, 6, 13, 5, 43}, 1},
-      {"profile refused: the box, then the main menu", TRUE, FALSE, {},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), pal::ui::Click(IDOK), End()}, {5, 6, 13, 8}, 1},
-      {"selection refused: no profile sent", FALSE, TRUE, {},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), pal::ui::Click(IDOK), End()}, {5, 6, 13, 8}, 0},
-      {"re-find fails: try again finds it", TRUE, TRUE, {0, 0, 0, 0, 0, 0, 1},
+      {"connected and found again",
+       TRUE,
+       TRUE,
+       {1},
+       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::Click(IDOK)},
+       {5, 6, 13, 5, 43},
+       1},
+      {"profile refused: the box, then the main menu",
+       TRUE,
+       FALSE,
+       {},
+       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), pal::ui::Click(IDOK), End()},
+       {5, 6, 13, 8},
+       1},
+      {"selection refused: no profile sent",
+       FALSE,
+       TRUE,
+       {},
+       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), pal::ui::Click(IDOK), End()},
+       {5, 6, 13, 8},
+       0},
+      {"re-find fails: try again finds it",
+       TRUE,
+       TRUE,
+       {0, 0, 0, 0, 0, 0, 1},
        {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::ClickText(u"try again."), AwaitEnd(),
         pal::ui::Click(IDOK)},
        {5, 6, 13, 5, 46, 5, 43},
@@ -758,8 +827,7 @@ TEST_F(RealEngineConnectTest, ProfileReachesTheSelectedWpsPrinter) {
   ASSERT_EQ(names, std::vector<std::u16string>{u"OrbelOffice"});
   CopyToField(app.m_szWirelessProfile, names.front());
   ASSERT_EQ(gate.EnumTarget(TitleOnlyRequest(u"WPS Static-PIN Connection").c_str()), 1);
-  const std::u16string record =
-      AskForReply([&](WCHAR* b, DWORD s, DWORD* n) { return gate.GetFirstTarget(b, s, n); });
+  const std::u16string record = AskForReply([&](WCHAR* b, DWORD s, DWORD* n) { return gate.GetFirstTarget(b, s, n); });
   DeviceRecord found{};
   ASSERT_TRUE(ReadDeviceRecord(record.c_str(), found));
   app.m_vecDevices = {found};
@@ -782,7 +850,8 @@ TEST_F(RealEngineConnectTest, ProfileReachesTheSelectedWpsPrinter) {
   const std::string sent = Text(root() / "wcn-connect.log");
   EXPECT_NE(sent.find("0050C2294200"), std::string::npos) << sent;
   EXPECT_NE(sent.find("lumeno-office-2026"), std::string::npos);
-  for (const fs::path& log : {SetupFolder() / "log" / "setuphost.log", SetupFolder() / "ComDLL" / "log" / "setupengine.log"})
+  for (const fs::path& log :
+       {SetupFolder() / "log" / "setuphost.log", SetupFolder() / "ComDLL" / "log" / "setupengine.log"})
     EXPECT_EQ(Text(log).find("lumeno-office-2026"), std::string::npos) << log;
 }
 

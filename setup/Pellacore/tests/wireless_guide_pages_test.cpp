@@ -113,13 +113,13 @@ TEST_F(WirelessGuideTest, MinimisingPageElevenLeavesTheWindowInPlace) {
     pal::ui::SetIdleTime(20000);
     RECT before{}, after{};
     Run(c.code, {pal::ui::Call([&](HWND page) {
-                   GetWindowRect(page, &before);
-                   SendMessageW(page, WM_COMMAND, MAKEWPARAM(CWizardPage::kMinimizeCommand, BN_CLICKED), 0);
-                   GetWindowRect(page, &after);
-                   EXPECT_TRUE(IsIconic(page));
-                   ShowWindow(page, SW_RESTORE);
-                   EndDialog(page, IDOK);
-                 })});
+          GetWindowRect(page, &before);
+          SendMessageW(page, WM_COMMAND, MAKEWPARAM(CWizardPage::kMinimizeCommand, BN_CLICKED), 0);
+          GetWindowRect(page, &after);
+          EXPECT_TRUE(IsIconic(page));
+          ShowWindow(page, SW_RESTORE);
+          EndDialog(page, IDOK);
+        })});
     if (c.parked) {
       EXPECT_EQ(after.left, GetSystemMetrics(SM_CXSCREEN));
     } else {
@@ -167,8 +167,8 @@ TEST_F(WirelessGuideTest, StatusPictureIsTheCachedBitmapAtItsSize) {
     pal::ui::SetIdleTime(20000);
     // Taken slots of other ids: nothing is free for the picture.
     for (size_t i = 0; i < std::size(app_.m_bitmapCache); ++i)
-      app_.m_bitmapCache[i] = full ? std::pair<DWORD, HBITMAP>{static_cast<DWORD>(5000 + i), nullptr}
-                                   : std::pair<DWORD, HBITMAP>{};
+      app_.m_bitmapCache[i] =
+          full ? std::pair<DWORD, HBITMAP>{static_cast<DWORD>(5000 + i), nullptr} : std::pair<DWORD, HBITMAP>{};
     HBITMAP shown = nullptr;
     Run(11, {pal::ui::Call([&](HWND page) {
           shown = reinterpret_cast<HBITMAP>(

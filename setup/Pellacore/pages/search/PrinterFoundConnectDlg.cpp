@@ -110,9 +110,13 @@ void CPrinterFoundConnectDlg::OnMove(int x, int y) {
   parent->MoveWindow(x, y, client.Width(), client.Height(), TRUE);
 }
 
-void CPrinterFoundConnectDlg::OnQuit() { ConfirmExit(); }
+void CPrinterFoundConnectDlg::OnQuit() {
+  ConfirmExit();
+}
 
-void CPrinterFoundConnectDlg::JoinWorker() { m_worker.Finish(false); }
+void CPrinterFoundConnectDlg::JoinWorker() {
+  m_worker.Finish(false);
+}
 
 LRESULT CPrinterFoundConnectDlg::OnConnectResult(WPARAM, LPARAM result) {
   JoinWorker();
@@ -136,8 +140,8 @@ LRESULT CPrinterFoundConnectDlg::OnConnectResult(WPARAM, LPARAM result) {
       MessageBoxLabels labels = LocalizedMessageBoxLabels(m_wLangID);
       labels.ok = GetLocalizedString(m_wLangID, u"IDS_BTN_OK", IDS_BTN_OK);
       UXStyle::ShowUXMessageBox(
-          u"", GetLocalizedString(m_wLangID, u"MSG_CAN_NOT_CONNECT_TO_PRINTER", MSG_CAN_NOT_CONNECT_TO_PRINTER),
-          labels, 0, this, 0, 18, 14, 40, 0);
+          u"", GetLocalizedString(m_wLangID, u"MSG_CAN_NOT_CONNECT_TO_PRINTER", MSG_CAN_NOT_CONNECT_TO_PRINTER), labels,
+          0, this, 0, 18, 14, 40, 0);
       ShowOverlay(FALSE);
     }
     m_nNextPage = toolFlow ? 15 : 8;
@@ -163,7 +167,9 @@ void CPrinterFoundConnectDlg::OnExitConfirmResult(int result) {
   CWizardPage::OnExitConfirmResult(result);
 }
 
-void CPrinterFoundConnectDlg::StopWorkerAndTerminate() { StopWorkerAndTerminateEngine(m_worker); }
+void CPrinterFoundConnectDlg::StopWorkerAndTerminate() {
+  StopWorkerAndTerminateEngine(m_worker);
+}
 
 void CPrinterFoundConnectDlg::QuitNow() {
   StopWorkerAndTerminate();

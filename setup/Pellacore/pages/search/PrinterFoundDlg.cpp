@@ -20,7 +20,7 @@ constexpr size_t kLongestPrinterName = 62;
 
 // The one-click drivers in the order the list names them; 0x20 has a line
 // of its own but no key word.
-constexpr DWORD kDriverOrder[] = {PDL_OLOREN, PDL_OSTREL, PDL_PS_J2, PDL_PS_H2, PDL_PS_H3,  PDL_FAX,
+constexpr DWORD kDriverOrder[] = {PDL_OLOREN, PDL_OSTREL, PDL_PS_J2,    PDL_PS_H2,   PDL_PS_H3, PDL_FAX,
                                   PDL_HB,     PDL_PCL,    PDL_PS_COLOR, PDL_PS_MONO, PDL_PCL_V4};
 
 std::u16string Upper(std::u16string text) {
@@ -220,10 +220,10 @@ void CPrinterFoundDlg::LayoutControls() {
     ShowAndEnable(m_otherAccessPoint, false);
   } else if (flow == 12) {
     Place(m_otherAccessPoint, 120, 300, 300, 20);
-    for (CWnd* control : {static_cast<CWnd*>(&m_allInstalled), static_cast<CWnd*>(&m_guide),
-                          static_cast<CWnd*>(&m_additions), static_cast<CWnd*>(&m_supplyMonitor),
-                          static_cast<CWnd*>(&m_spareOne), static_cast<CWnd*>(&m_spareTwo),
-                          static_cast<CWnd*>(&m_printerLine)})
+    for (CWnd* control :
+         {static_cast<CWnd*>(&m_allInstalled), static_cast<CWnd*>(&m_guide), static_cast<CWnd*>(&m_additions),
+          static_cast<CWnd*>(&m_supplyMonitor), static_cast<CWnd*>(&m_spareOne), static_cast<CWnd*>(&m_spareTwo),
+          static_cast<CWnd*>(&m_printerLine)})
       ShowAndEnable(*control, false);
   }
 }
@@ -313,4 +313,6 @@ void CPrinterFoundDlg::OnSupplyMonitor() {
   model->m_mapSoftwareSelection[GetSoftwareKey(kSupplyMonitorKind)] = checked ? 1 : 0;
 }
 
-void CPrinterFoundDlg::OnQuit() { ConfirmExit(); }
+void CPrinterFoundDlg::OnQuit() {
+  ConfirmExit();
+}

@@ -123,7 +123,8 @@ void CSearchRetryDlg::DoDataExchange(CDataExchange* exchange) {
   const int* groups[] = {kConnectIds, kSearchIds, kStartOverIds};
   for (int option = 0; option < 3; ++option)
     for (int line = 0; line < 3; ++line)
-      if (!m_options[option * 3 + line].m_hWnd) m_options[option * 3 + line].SubclassDlgItem(groups[option][line], this);
+      if (!m_options[option * 3 + line].m_hWnd)
+        m_options[option * 3 + line].SubclassDlgItem(groups[option][line], this);
   if (!m_title.m_hWnd) m_title.SubclassDlgItem(kTitleId, this);
 }
 
@@ -175,8 +176,8 @@ int CSearchRetryDlg::MeasureText(const std::u16string& text) {
 
 void CSearchRetryDlg::LayOutOption(const int (&ids)[3], int headingY, const char16_t* textKey, UINT textId,
                                    const char16_t* linkKey, UINT linkId) {
-  const std::u16string marked = MarkLinkPhrase(GetLocalizedString(m_wLangID, textKey, textId),
-                                               GetLocalizedString(m_wLangID, linkKey, linkId));
+  const std::u16string marked =
+      MarkLinkPhrase(GetLocalizedString(m_wLangID, textKey, textId), GetLocalizedString(m_wLangID, linkKey, linkId));
   const OptionLines lines = SplitOptionText(marked, [this](const std::u16string& text) { return MeasureText(text); });
   auto control = [this](int id) -> UXStyle::CUXStaticText* {
     for (UXStyle::CUXStaticText& option : m_options)
@@ -255,4 +256,6 @@ LRESULT CSearchRetryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   return CWizardPage::WindowProc(message, wParam, lParam);
 }
 
-void CSearchRetryDlg::OnSize(UINT, int, int) { Default(); }
+void CSearchRetryDlg::OnSize(UINT, int, int) {
+  Default();
+}

@@ -23,7 +23,8 @@ struct OptionLines {
 std::u16string MarkLinkPhrase(std::u16string text, const std::u16string& phrase);
 // Splits a marked option text into its heading and lines: the body fits one
 // line up to 600 pixels; a longer body breaks before the link or within the
-// words around it, a first line taking at most the 680 pixels of its control. `width` measures a text as the page draws it.
+// words around it, a first line taking at most the 680 pixels of its control. `width` measures a text as the page draws
+// it.
 OptionLines SplitOptionText(const std::u16string& marked, const std::function<int(const std::u16string&)>& width);
 
 class CSearchRetryDlg : public CWizardPage {

@@ -74,11 +74,13 @@ BOOL CConfirmWifiStatusDlg::OnInitDialog() {
 }
 
 void CConfirmWifiStatusDlg::InitControlTexts() {
-  AttachText(this, m_title, kTitleId, GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_WIFI_STATUS", IDS_STATIC_DLG_WIFI_STATUS),
-             kTitlePoints, TRUE);
-  AttachText(this, m_hint, kHintId,
-             GetLocalizedString(m_wLangID, u"IDS_STATIC_CONNFIRM_WIFI_STATUS_HINT", IDS_STATIC_CONNFIRM_WIFI_STATUS_HINT),
-             kButtonPoints, TRUE);
+  AttachText(this, m_title, kTitleId,
+             GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_WIFI_STATUS", IDS_STATIC_DLG_WIFI_STATUS), kTitlePoints,
+             TRUE);
+  AttachText(
+      this, m_hint, kHintId,
+      GetLocalizedString(m_wLangID, u"IDS_STATIC_CONNFIRM_WIFI_STATUS_HINT", IDS_STATIC_CONNFIRM_WIFI_STATUS_HINT),
+      kButtonPoints, TRUE);
   AttachButton(this, m_retry, kRetryId, GetLocalizedString(m_wLangID, u"IDS_BTN_RETRY", IDS_BTN_RETRY), true);
   AttachButton(this, m_manual, kManualId, GetLocalizedString(m_wLangID, u"IDS_BTN_MANUAL", IDS_BTN_MANUAL), false);
   AttachBack(this, m_back, kBackId);
@@ -145,9 +147,10 @@ BOOL CSelectWirelessConnectionDlg::OnInitDialog() {
 }
 
 void CSelectWirelessConnectionDlg::InitControlTexts() {
-  AttachText(this, m_title, kTitleId,
-             GetLocalizedString(m_wLangID, u"IDS_STATIC_SELECT_WIRELESS_CONNECTION", IDS_STATIC_SELECT_WIRELESS_CONNECTION),
-             kTitlePoints, TRUE);
+  AttachText(
+      this, m_title, kTitleId,
+      GetLocalizedString(m_wLangID, u"IDS_STATIC_SELECT_WIRELESS_CONNECTION", IDS_STATIC_SELECT_WIRELESS_CONNECTION),
+      kTitlePoints, TRUE);
   struct Tile {
     CImageButtonEx& button;
     const char16_t* key;
@@ -217,8 +220,9 @@ BOOL CWirelessConnectionDlg::OnInitDialog() {
 }
 
 void CWirelessConnectionDlg::InitControlTexts() {
-  AttachText(this, m_title, kTitleId, GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_WIRELESS", IDS_STATIC_DLG_TLT_WIRELESS),
-             kTitlePoints, TRUE);
+  AttachText(this, m_title, kTitleId,
+             GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_WIRELESS", IDS_STATIC_DLG_TLT_WIRELESS), kTitlePoints,
+             TRUE);
   AttachText(this, m_guide, kGuideId, u"", 13, TRUE);
   m_guide.SetWindowText(WirelessGuideText(m_wLangID).c_str());
   AttachButton(this, m_next, kNextId, GetLocalizedString(m_wLangID, u"IDS_BTN_NEXT", IDS_BTN_NEXT), true);
@@ -284,8 +288,8 @@ void CSettingNowDlg::InitControlTexts() {
   // The mark has no text: out of sight, it does not paint over the band.
   m_mark.ShowWindow(SW_HIDE);
   AttachText(this, m_title, kTitleId,
-             GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_SETTING_NOW", IDS_STATIC_DLG_TLT_SETTING_NOW), kTitlePoints,
-             TRUE);
+             GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_SETTING_NOW", IDS_STATIC_DLG_TLT_SETTING_NOW),
+             kTitlePoints, TRUE);
   m_progress.SubclassDlgItem(kProgressId, this);
   const int seconds = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120;
   m_progress.SetRange(0, static_cast<short>(5 * (seconds > 0 ? seconds : 120)));

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string text = pal::ToUtf16(rest.substr(0, nul));
   const std::u16string phrase = nul == std::string::npos ? u"" : pal::ToUtf16(rest.substr(nul + 1));
   const std::u16string marked = MarkLinkPhrase(text, phrase);
-  const OptionLines lines =
-      SplitOptionText(marked, [perCharacter](const std::u16string& t) { return static_cast<int>(t.size()) * perCharacter; });
+  const OptionLines lines = SplitOptionText(
+      marked, [perCharacter](const std::u16string& t) { return static_cast<int>(t.size()) * perCharacter; });
   // Nothing is made up: every line is built from the text's own characters,
   // with at most a blank or a mark added per piece.
   if (lines.heading.size() > marked.size()) __builtin_trap();
