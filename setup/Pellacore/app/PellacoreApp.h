@@ -102,6 +102,12 @@ class CPellacoreApp : public CWinAppEx {
   InstallPrinterSettings m_installSettings;
   FaxSettings m_faxSettings{};
 
+  // The one-click results and the wireless guide pages: the support tool's
+  // relaunch flag, the Back of the connection-method page to the Wi-Fi
+  // status page (the printer name they choose is m_strPrinterName above).
+  BOOL m_bSupportToolRelaunch = 0;
+  BOOL m_bBackToPreviousPage = 0;
+
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.
   LONG m_nFirstPage = 8;
