@@ -15,6 +15,7 @@
 #include "pages/PageTable.h"
 #include "pages/SplashDlg.h"
 #include "pages/install/ProgressDlg.h"
+#include "pages/search/PrinterFoundConnectDlg.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/root.h"
@@ -68,6 +69,17 @@ std::u16string PageName(LONG code) {
   const PageEntry* entry = FindPage(code);
   return entry ? entry->className : u"?";
 }
+
+// The connect page as it stands while the printer joins the network: the
+// gallery has no engine, so the worker's answer is left unread.
+class ConnectingPage : public CPrinterFoundConnectDlg {
+ protected:
+  afx_msg LRESULT OnResultUnread(WPARAM, LPARAM) { return 0; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ConnectingPage, CPrinterFoundConnectDlg)
+ON_MESSAGE(CPrinterFoundConnectDlg::kConnectResult, OnResultUnread)
+END_MESSAGE_MAP()
 
 }  // namespace
 
@@ -210,6 +222,60 @@ bool RunInstallerStep(const fs::path& samples) {
       }
       gCommonINIFile.reset();
       gINIFile.reset();
+    // The one-click results and the wireless guide pages, each on its own
+    // with the state that shows it: the printer the WPS search found, the
+    // PC's profile, the models of the set-up INI.
+    {
+      app.m_flow = 1;
+      DeviceRecord found{};
+      CopyToField(found.m_szModelName, u"Lumeno 4200");
+      CopyToField(found.m_szMacAddress, u"00:50:c2:29:42:00");
+      app.m_vecDevices = {found};
+      CopyToField(app.m_szWirelessProfile, u"OrbelOffice");
+      struct Result {
+        LONG code, flow;
+        LANGID lang;
+        const char16_t* name;
+        const char16_t* layout;
+      } const results[] = {
+          {6, 1, 1033, u"page-printer-found", u"CPrinterFoundDlg, one-click face, template 229"},
+          {6, 1, 1041, u"page-printer-found-ja", u"CPrinterFoundDlg, one-click face in Japanese, template 229"},
+          {6, 12, 1033, u"page-printer-found-tool", u"CPrinterFoundDlg, wireless tool's face, template 229"},
+          {46, 1, 1033, u"page-search-retry", u"CSearchRetryDlg, template 235"},
+          {11, 12, 1033, u"page-wifi-status", u"CConfirmWifiStatusDlg, template 207, bitmap 313"},
+          {49, 12, 1033, u"page-select-wireless-connection",
+           u"CSelectWirelessConnectionDlg, template 1506, bitmaps 323 and 1507"},
+          {7, 12, 1033, u"page-wireless-connection", u"CWirelessConnectionDlg, template 245"},
+          {37, 12, 1033, u"page-setting-now", u"CSettingNowDlg, template 240"},
+      };
+      const LANGID language = app.m_wUILangID;
+      gINIFile = std::make_unique<CSetupIni>();
+      const bool settings = LoadGeneralSettings();
+      {
+        app.m_flow = 1;
+        pal::ui::Queue(picture(u"page-printer-found-connect", u"CPrinterFoundConnectDlg, template 230", 13));
+        pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDOK); }));
+        ConnectingPage connecting;
+        connecting.DoModal();
+      }
+      for (const Result& page : results) {
+        app.m_flow = page.flow;
+        app.m_wUILangID = page.lang;
+        pal::ui::Queue(picture(page.name, page.layout, page.code));
+        pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDOK); }));
+        auto shown = BuildPage(*FindPage(page.code));
+        shown->DoModal();
+      }
+      app.m_wUILangID = language;
+      app.m_flow = 0;
+      app.m_vecDevices.clear();
+      gINIFile.reset();
+      ok = ok && settings;
+      std::printf("  gallery:      ui/page-printer-found-connect.png, ui/page-printer-found.png,"
+                  " ui/page-printer-found-ja.png,"
+                  " ui/page-printer-found-tool.png, ui/page-search-retry.png, ui/page-wifi-status.png,"
+                  " ui/page-select-wireless-connection.png, ui/page-wireless-connection.png,"
+                  " ui/page-setting-now.png\n");
     }
     std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
                 static_cast<long>(app.m_nFirstPage),

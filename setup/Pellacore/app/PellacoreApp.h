@@ -118,6 +118,10 @@ class CPellacoreApp : public CWinAppEx {
   std::map<int, int> m_mapListChecks;
   BOOL m_bRestoreListChecks = 0;
   LONG m_nPrinterListMode = 0;
+  // The one-click results and the wireless guide pages: the support tool's
+  // relaunch flag, the Back of the connection-method page to the Wi-Fi
+  // status page (the printer name they choose is m_strPrinterName above).
+  BOOL m_bSupportToolRelaunch = 0;
   BOOL m_bBackToPreviousPage = 0;
 
   // The first page code the start-up hands to the page loop (read after

@@ -9,6 +9,7 @@
 #include "pal/files.h"
 #include "pal/registry.h"
 #include "pal/resources.h"
+#include "pal/screen_gdi.h"
 #include "pal/system.h"
 
 namespace {
@@ -133,6 +134,28 @@ HBITMAP LoadCachedBitmap(UINT id, int width, int height) {
   auto bitmap = static_cast<HBITMAP>(
       LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, width, height, LR_COLOR));
   if (!bitmap) return nullptr;
+  // The loader keeps a bitmap's own size: a requested size is drawn anew.
+  BITMAP info{};
+  if (width > 0 && height > 0 && GetObjectW(bitmap, sizeof info, &info) &&
+      (info.bmWidth != width || info.bmHeight != height)) {
+    HDC screen = GetDC(nullptr);
+    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
+    if (from && to && scaled) {
+      HGDIOBJ oldFrom = SelectObject(from, bitmap), oldTo = SelectObject(to, scaled);
+      SetStretchBltMode(to, HALFTONE);
+      StretchBlt(to, 0, 0, width, height, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+      SelectObject(from, oldFrom);
+      SelectObject(to, oldTo);
+      DeleteObject(bitmap);
+      bitmap = scaled;
+    } else if (scaled) {
+      DeleteObject(scaled);
+    }
+    if (from) DeleteDC(from);
+    if (to) DeleteDC(to);
+    ReleaseDC(nullptr, screen);
+  }
   *free = {id, bitmap};
   return bitmap;
 }

@@ -587,3 +587,12 @@
 
 // The existing-port pages' port label; its text is in the language files.
 #define IDS_TEXT_EXIST_PORT 1857
+// One-click results and the wireless guide pages: keys the key list does not
+// name yet, and the fallback ids of the addition lines, which the string
+// table leaves empty (their texts live in the language files).
+#define IDS_STATIC_PRINTER_FOUND 2380
+#define IDS_BTN_DIFFERENCE_ACCESS_POINT 2381
+#define IDS_CHECK_INSTALL_SUPPLYMONITOR 2382
+#define IDS_BTN_RETRY 2383
+#define IDS_DRIVER_ADDITION_FALLBACK 1239
+#define IDS_SOFTWARE_ADDITION_FALLBACK 1763

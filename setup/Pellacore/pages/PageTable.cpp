@@ -8,6 +8,11 @@
 #include "pages/install/LogicalPrinterDlg.h"
 #include "pages/install/UpdatePages.h"
 #include "pages/search/SearchPrinterDlg.h"
+// The one-click results and the wireless guide pages.
+#include "pages/search/PrinterFoundConnectDlg.h"
+#include "pages/search/PrinterFoundDlg.h"
+#include "pages/search/SearchRetryDlg.h"
+#include "pages/search/WirelessGuidePages.h"
 
 namespace {
 
@@ -18,14 +23,14 @@ const PageEntry kPages[] = {
     {3, u"CLicenseAgreementDlg", 224, nullptr, 8},
     {4, u"CConnectViaWPSDlg", 211, nullptr, 2},
     {5, u"CSearchPrinterDlg", CSearchPrinterDlg::kTemplateId, &MakePage<CSearchPrinterDlg>, 6},
-    {6, u"CPrinterFoundDlg", 229, nullptr, 2},
-    {7, u"CWirelessConnectionDlg", 245, nullptr, 2},
+    {6, u"CPrinterFoundDlg", CPrinterFoundDlg::kTemplateId, &MakePage<CPrinterFoundDlg>, 13},
+    {7, u"CWirelessConnectionDlg", CWirelessConnectionDlg::kTemplateId, &MakePage<CWirelessConnectionDlg>, 39},
     {8, u"CMainMenuDlg", 225, nullptr, 54},
     {9, u"CSoftwareInstallDlg", 237, nullptr, 44},
     {10, u"CSupportToolsDlg", 210, nullptr, 2},
-    {11, u"CConfirmWifiStatusDlg", 207, nullptr, 2},
+    {11, u"CConfirmWifiStatusDlg", CConfirmWifiStatusDlg::kTemplateId, &MakePage<CConfirmWifiStatusDlg>, 5},
     {12, u"CConnectDlg", 208, nullptr, 2},
-    {13, u"CPrinterFoundConnectDlg", 230, nullptr, 2},
+    {13, u"CPrinterFoundConnectDlg", CPrinterFoundConnectDlg::kTemplateId, &MakePage<CPrinterFoundConnectDlg>, 5},
     {14, u"CWelcomDlg", 244, nullptr, 2},
     {15, u"CSelectMethodDlg", 238, nullptr, 2},
     {16, u"CLauncherDlg", 249, nullptr, 2},
@@ -49,7 +54,7 @@ const PageEntry kPages[] = {
     {34, u"CCompleteDlg", 205, nullptr, 2},
     {35, u"CConnectTelephoneDlg", 209, nullptr, 2},
     {36, u"CPulloutUSBCableDlg", CPulloutUSBCableDlg::kTemplateId, &MakePage<CPulloutUSBCableDlg>, 5},
-    {37, u"CSettingNowDlg", 240, nullptr, 2},
+    {37, u"CSettingNowDlg", CSettingNowDlg::kTemplateId, &MakePage<CSettingNowDlg>, 8},
     {38, u"CWirelessSettingDlg", 246, nullptr, 2},
     {39, u"CPrinterDiscoveryDlg", 215, nullptr, 41},
     {40, u"CLogicalPrinterDlg", CLogicalPrinterDlg::kTemplateId, &MakePage<CLogicalPrinterDlg>, 43},
@@ -58,10 +63,11 @@ const PageEntry kPages[] = {
     {43, u"CProgressDlg", CProgressDlg::kTemplateId, &MakePage<CProgressDlg>, 2},
     {44, u"CSdFinishDlg", CSdFinishDlg::kTemplateId, &MakePage<CSdFinishDlg>, 8},
     {45, u"CLocalUpdateDlg", CLocalUpdateDlg::kTemplateId, &MakePage<CLocalUpdateDlg>, 43},
-    {46, u"CSearchRetryDlg", 235, nullptr, 2},
     {47, u"CPersonalUpdateDlg", CPersonalUpdateDlg::kTemplateId, &MakePage<CPersonalUpdateDlg>, 43},
+    {46, u"CSearchRetryDlg", CSearchRetryDlg::kTemplateId, &MakePage<CSearchRetryDlg>, 5},
     {48, u"CDestinationFolderUns", 213, nullptr, 2},
-    {49, u"CSelectWirelessConnectionDlg", 1506, nullptr, 2},
+    {49, u"CSelectWirelessConnectionDlg", CSelectWirelessConnectionDlg::kTemplateId,
+     &MakePage<CSelectWirelessConnectionDlg>, 12},
     {50, u"CSdFinishRebootDlg", CSdFinishRebootDlg::kTemplateId, &MakePage<CSdFinishRebootDlg>, 8},
     {52, u"CInstallFailDlg", CInstallFailDlg::kTemplateId, &MakePage<CInstallFailDlg>, 0},
     {53, u"CSelectPrinterDriversDlg", 426, nullptr, 2},

@@ -85,6 +85,22 @@ void CPageWorker::Join() {
   m_thread = nullptr;
 }
 
+void CPageWorker::Pause() {
+  if (m_link && m_thread) m_link->Pause();
+}
+
+void CPageWorker::Resume() {
+  if (m_link && m_thread) m_link->Resume();
+}
+
+void CPageWorker::Finish(bool stop) {
+  if (m_link) {
+    if (stop) m_link->RequestStop();
+    m_link->Detach();
+  }
+  Join();
+}
+
 DWORD CPageWorker::ThreadProc(LPVOID parameter) {
   std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(parameter));
   try {

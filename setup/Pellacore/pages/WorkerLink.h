@@ -58,6 +58,13 @@ class CPageWorker {
   CWorkerLink* Link() const { return m_link.get(); }
   // Waits for the worker's end and closes its handle.
   void Join();
+  // The page's side of its quit confirmation: a running worker waits at its
+  // next safe point until resumed.
+  void Pause();
+  void Resume();
+  // The page lets go of the worker (nothing more is posted to it) and waits
+  // for its end; with `stop` the worker is first asked to stop.
+  void Finish(bool stop);
 
  private:
   struct StartBlock {

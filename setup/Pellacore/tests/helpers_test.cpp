@@ -123,36 +123,8 @@ TEST_F(SharesTest, ShareNamesCountTheMachinesSharesAsTaken) {
 
 // Each printer's name, then its share name (empty when it has none).
 TEST_F(SharesTest, LocalPrintersGiveTheirNamesAndShareNames) {
-  CreateDirectoryW(u"C:\\drivers", nullptr);
-  std::u16string file = u"C:\\drivers\\unidrv.dll", data = u"C:\\drivers\\model.gpd",
-                 ui = u"C:\\drivers\\unidrvui.dll", driver = u"Orbel Lumeno 4200 PCL6";
-  for (const auto& f : {file, data, ui}) {
-    HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
-  }
-  DRIVER_INFO_3W d{};
-  d.cVersion = 3;
-  d.pName = driver.data();
-  d.pDriverPath = file.data();
-  d.pDataFile = data.data();
-  d.pConfigFile = ui.data();
-  ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES));
-  struct Printer {
-    std::u16string name, share;
-  } printers[] = {{u"Office Lumeno", u"Lumeno"}, {u"Text", u""}};
-  for (auto& p : printers) {
-    std::u16string port = u"LPT1:";
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = p.name.data();
-    info.pPortName = port.data();
-    info.pDriverName = driver.data();
-    info.pShareName = p.share.empty() ? nullptr : p.share.data();
-    info.Attributes = p.share.empty() ? 0 : PRINTER_ATTRIBUTE_SHARED;
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    ASSERT_NE(h, nullptr) << GetLastError();
-    ClosePrinter(h);
-  }
+  ASSERT_TRUE(InstallLocalPrinter(u"Office Lumeno", u"Lumeno"));
+  ASSERT_TRUE(InstallLocalPrinter(u"Text"));
   std::vector<std::u16string> names{u"kept"};
   EnumLocalPrinterNames(names);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"kept", u"Office Lumeno", u"Lumeno", u"Text", u""}));

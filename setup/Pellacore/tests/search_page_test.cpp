@@ -141,7 +141,6 @@ class SearchPageTest : public ScriptedPageTest {
     engine_->Play(nullptr);
     return page.m_nNextPage;
   }
-
 };
 
 const std::u16string kMac = u"00:1B:2C:3D:4E:5F";

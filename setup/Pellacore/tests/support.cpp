@@ -2,7 +2,12 @@
 
 #include <fstream>
 
+#include "golden.h"
 #include "lang/Localization.h"
+#include "pal/files.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/spooler.h"
 #include "pal/com.h"
 #include "pal/modules.h"
 
@@ -53,6 +58,41 @@ HostWindow::HostWindow(int width, int height, const char16_t* window_class)
 
 HostWindow::~HostWindow() {
   if (window_) DestroyWindow(window_);
+}
+
+bool InstallLocalPrinter(const std::u16string& name, const std::u16string& share) {
+  CreateDirectoryW(u"C:\\drivers", nullptr);
+  std::u16string file = u"C:\\drivers\\unidrv.dll", data = u"C:\\drivers\\model.gpd",
+                 ui = u"C:\\drivers\\unidrvui.dll", driver = u"Orbel Lumeno 4200 PCL6";
+  for (const auto& f : {file, data, ui}) {
+    HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+  }
+  DRIVER_INFO_3W d{};
+  d.cVersion = 3;
+  d.pName = driver.data();
+  d.pDriverPath = file.data();
+  d.pDataFile = data.data();
+  d.pConfigFile = ui.data();
+  if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&d), APD_COPY_NEW_FILES)) return false;
+  std::u16string printer = name, shared = share, port = u"LPT1:";
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = printer.data();
+  info.pPortName = port.data();
+  info.pDriverName = driver.data();
+  info.pShareName = shared.empty() ? nullptr : shared.data();
+  info.Attributes = shared.empty() ? 0 : PRINTER_ATTRIBUTE_SHARED;
+  HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (!h) return false;
+  ClosePrinter(h);
+  return true;
+}
+
+::testing::AssertionResult MatchesPageGolden(HWND window, const char* golden) {
+  const std::u16string out = u"C:\\page.png";
+  if (!pal::ui::SavePicture(window, out)) return ::testing::AssertionFailure() << "no picture";
+  return pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(PELLACORE_TESTS_DIR) / "golden" / golden);
 }
 
 }  // namespace pellacore::test

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "ini/SetupIni.h"
 #include "pal/user.h"
 #include "sandbox.h"
@@ -47,5 +49,12 @@ class HostWindow {
  private:
   HWND window_;
 };
+
+// A printer of the machine on LPT1:, with its driver installed first; an
+// empty share name shares nothing. False when the spooler refuses it.
+bool InstallLocalPrinter(const std::u16string& name, const std::u16string& share = u"");
+
+// The window's picture against a golden PNG of the installer's tests.
+::testing::AssertionResult MatchesPageGolden(HWND window, const char* golden);
 
 }  // namespace pellacore::test

@@ -32,8 +32,7 @@ CProgressDlg::CProgressDlg() : CWizardPage(kTemplateId, RememberedControl::Base)
 
 CProgressDlg::~CProgressDlg() {
   // The worker runs to its end: the installation is not cut off halfway.
-  if (CWorkerLink* link = m_worker.Link()) link->Detach();
-  m_worker.Join();
+  m_worker.Finish(false);
   if (SUCCEEDED(m_hrCom)) CoUninitialize();
 }
 
@@ -95,8 +94,7 @@ LRESULT CProgressDlg::OnInstallResult(WPARAM, LPARAM result) {
     next = 42;
   else
     return 0;
-  if (CWorkerLink* link = m_worker.Link()) link->Detach();
-  m_worker.Join();
+  m_worker.Finish(false);
   FillWaitBar(m_progress);
   if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
   KillTimer(kProgressTimer);

@@ -1,6 +1,8 @@
 #include "pages/install/WizardPage.h"
 
 #include "pal/sync.h"
+#include "app/PellacoreApp.h"
+#include "client/EngineGate.h"
 
 BEGIN_MESSAGE_MAP(CWizardPage, CTemplateDlg)
 ON_BN_CLICKED(CWizardPage::kMinimizeCommand, OnPageMinimize)
@@ -60,12 +62,20 @@ void StepWaitBar(CProgressCtrl& bar, int seconds) {
 }
 
 void FillWaitBar(CProgressCtrl& bar) {
-  int lower = 0, upper = 0;
-  bar.GetRange(lower, upper);
-  bar.SetPos(upper - 1);
-  bar.StepIt();
-  bar.UpdateWindow();
+  if (bar.m_hWnd) {
+    int lower = 0, upper = 0;
+    bar.GetRange(lower, upper);
+    bar.SetPos(upper - 1);
+    bar.StepIt();
+    bar.UpdateWindow();
+  }
   ::Sleep(1000);
+}
+
+void StopWorkerAndTerminateEngine(CPageWorker& worker) {
+  worker.Finish(true);
+  CPellacoreApp* app = GetPellacoreApp();
+  if (app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
 }
 
 BOOL IsUserAdministrator() {

@@ -7,6 +7,7 @@
 
 #include "pages/TemplateDlg.h"
 #include "pal/mfc/afxcmn.h"
+#include "pages/WorkerLink.h"
 
 // Whether a page remembers the control of the last left click in the page
 // base's member or in one of its own, and whether anything sets its own.
@@ -49,6 +50,11 @@ class CWizardPage : public CTemplateDlg {
 void StartWaitBar(CWnd& page, CProgressCtrl& bar, int seconds, UINT_PTR timer);
 void StepWaitBar(CProgressCtrl& bar, int seconds);
 void FillWaitBar(CProgressCtrl& bar);
+
+// Quitting a page whose worker may be inside an engine call: the worker
+// stops at its next safe point (the call under way ends first), then the
+// engine ends.
+void StopWorkerAndTerminateEngine(CPageWorker& worker);
 
 // TRUE when the process token is a member of the local Administrators group.
 BOOL IsUserAdministrator();

@@ -134,10 +134,7 @@ void CSearchPrinterDlg::OnTimer(UINT_PTR id) {
   StepWaitBar(m_progress, m_nSearchSeconds);
 }
 
-void CSearchPrinterDlg::JoinWorker() {
-  if (CWorkerLink* link = m_worker.Link()) link->Detach();
-  m_worker.Join();
-}
+void CSearchPrinterDlg::JoinWorker() { m_worker.Finish(false); }
 
 void CSearchPrinterDlg::FillBar() { FillWaitBar(m_progress); }
 
@@ -207,8 +204,8 @@ LRESULT CSearchPrinterDlg::OnRefindResult(WPARAM, LPARAM result) {
 
 void CSearchPrinterDlg::OnBeforeExitConfirm() {
   m_bSuspended = TRUE;
-  if (CWorkerLink* link = m_worker.Link(); link && m_worker.Running()) {
-    link->Pause();
+  if (m_worker.Running()) {
+    m_worker.Pause();
     RestoreWcnDisableUPnP();
   }
 }
@@ -218,7 +215,7 @@ void CSearchPrinterDlg::OnExitConfirmResult(int result) {
   if (result == IDOK) {
     const CPellacoreApp* app = GetPellacoreApp();
     if (gINIFile && gINIFile->m_bDisableUPnP && app && app->m_bUpnpDisabledForSearch) SetWcnDisableUPnP();
-    if (CWorkerLink* link = m_worker.Link(); link && m_worker.Running()) link->Resume();
+    m_worker.Resume();
   } else if (result == IDCANCEL && m_worker.Running()) {
     // Without a worker the page ends the wizard through the page loop.
     QuitNow();
@@ -227,12 +224,7 @@ void CSearchPrinterDlg::OnExitConfirmResult(int result) {
   CWizardPage::OnExitConfirmResult(result);
 }
 
-void CSearchPrinterDlg::StopWorkerAndTerminate() {
-  if (CWorkerLink* link = m_worker.Link()) link->RequestStop();
-  JoinWorker();
-  CPellacoreApp* app = GetPellacoreApp();
-  if (app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
-}
+void CSearchPrinterDlg::StopWorkerAndTerminate() { StopWorkerAndTerminateEngine(m_worker); }
 
 void CSearchPrinterDlg::QuitNow() {
   StopWorkerAndTerminate();
