@@ -222,6 +222,7 @@ bool RunInstallerStep(const fs::path& samples) {
       }
       gCommonINIFile.reset();
       gINIFile.reset();
+    }
     // The one-click results and the wireless guide pages, each on its own
     // with the state that shows it: the printer the WPS search found, the
     // PC's profile, the models of the set-up INI.
