@@ -347,3 +347,12 @@
 #define IDC_TRAYFIN_COLOUR_ICON 2935
 #define IDC_TRAYFIN_TRAY 2936
 #define IDC_TRAYFIN_TRAY_TITLE 2937
+
+// The Advanced tab (TAB_T007_Advanced): its title, the name of its tree and
+// the titles of the tree's header nodes.
+#define IDS_TAB_ADVANCED 2970
+#define IDS_TREE_ADVANCED 2971
+#define IDS_NODE_PAPER_OUTPUT 2972
+#define IDS_NODE_GRAPHIC 2973
+#define IDS_NODE_DOCUMENT_OPTIONS 2974
+#define IDS_NODE_DETAIL 2975
