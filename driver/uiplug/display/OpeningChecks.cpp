@@ -84,7 +84,7 @@ class OpeningChecks {
   bool FirstDefault(const std::string& feature, std::string& out) {
     std::vector<std::string> values;
     if (data_.GetFeatureAttributeValues(feature, "DefaultOption", values) != S_OK || values.empty()) return false;
-    out = values.front();
+    out.swap(values.front());
     return true;
   }
   HWND Owner() { return display_.GetParentWindow() ? display_.GetParentWindow() : window_; }
