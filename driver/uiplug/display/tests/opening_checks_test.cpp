@@ -254,3 +254,55 @@ TEST_F(OpeningChecks, CorrectionsComeInTheOrderOfTheChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Kvpf;
+
+// The auto-configuration module of the driver is the data map tests'
+// recording stand-in, held loaded by the test so that its record lasts.
+class OpeningRetrieval : public OpeningChecks {
+ protected:
+  void SetUp() override {
+    OpeningChecks::SetUp();
+    model_ = std::make_unique<Model>(kJobSettings);
+    core_test::PutCopy(core_test::kDriverFolder + u"autoconf.dll", ADC_STANDIN);
+    module_ = LoadLibraryW((core_test::kDriverFolder + u"autoconf.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+    answer_ = reinterpret_cast<decltype(answer_)>(GetProcAddress(module_, "AdcStandin_Answer"));
+    log_ = reinterpret_cast<decltype(log_)>(GetProcAddress(module_, "AdcStandin_Log"));
+    ASSERT_TRUE(answer_ && log_);
+    answer_("open", 0, 0, "");
+    answer_("select", 0, 0, "");
+  }
+  void TearDown() override {
+    OpeningChecks::TearDown();
+    if (module_) FreeLibrary(module_);
+  }
+  size_t Opened() const {
+    const std::string log = log_();
+    size_t n = 0;
+    for (size_t at = log.find("open "); at != std::string::npos; at = log.find("open ", at + 1)) ++n;
+    return n;
+  }
+  HMODULE module_ = nullptr;
+  void (*answer_)(const char*, INT, INT, const char*) = nullptr;
+  const char* (*log_)() = nullptr;
+};
+
+// Under bidirectional query the installed options are read once, in the
+// retrieval's start-up mode; a second opening does not read them again,
+// and a protected browser process never does.
+TEST_F(OpeningRetrieval, TheInstalledOptionsAreReadOnceUnderBidirectionalQuery) {
+  Open({{"GetTrayInfomation", "On"}}, kUiDocument, kCallerPrintingPreferences, true);
+  EXPECT_EQ(Opened(), 1u);
+  EXPECT_NE(std::string(log_()).find("set _KVZADC_Mode 3"), std::string::npos) << log_();
+  Open({{"GetTrayInfomation", "On"}}, kUiDocument, kCallerPrintingPreferences, true);
+  EXPECT_EQ(Opened(), 1u) << "the model was opened before";
+  Open({{"GetTrayInfomation", "On"}, {"IsIEProtectedProcess", "True"}});
+  EXPECT_EQ(Opened(), 1u) << "protected mode";
+  Open({{"GetTrayInfomation", "Off"}});
+  EXPECT_EQ(Opened(), 1u) << "no bidirectional query";
+}
+
+}  // namespace
