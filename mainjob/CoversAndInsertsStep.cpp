@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Report.h"
+#include "SheetSettings.h"
 #include "SPConstraintChecker.h"
 #include "SPListViewDisplayInfo.h"
 #include "constraints/CstHandler.h"
@@ -41,52 +42,6 @@ void PrintRows(IDataMgr& data, const CSP_ListViewDisplayInfo& list) {
     std::printf("    %-12s %-22s %s\n", Text(e->GetPagesText(&data)).c_str(), Text(e->GetKindText(&data)).c_str(),
                 Text(e->GetPaperText(&data)).c_str());
 }
-
-// The Unidrv core's helper interface, released at the end of the step.
-struct UnidrvHelper {
-  UnidrvHelper() : core(pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv)) {
-    void* p = nullptr;
-    if (core && SUCCEEDED(core->QueryInterface(IID_IPrintCoreHelperUni, &p)))
-      uni = static_cast<IPrintCoreHelperUni*>(p);
-  }
-  ~UnidrvHelper() {
-    if (uni) uni->Release();
-    if (core) core->Release();
-  }
-  UnidrvHelper(const UnidrvHelper&) = delete;
-  UnidrvHelper& operator=(const UnidrvHelper&) = delete;
-  IUnknown* core;
-  IPrintCoreHelperUni* uni = nullptr;
-};
-
-// A new document's settings as a sheet has them: a private DEVMODE part of
-// the plug-in's size, the device model and a data manager with the layout,
-// the rules and the resources bound.
-struct SheetSettings {
-  SheetSettings(HANDLE printer, CDeviceDescription_PlugIn* description, IPrintCoreHelperUni* uni)
-      : part(CDevmodeHandler(printer, kMergeModeUserInterface).GetPrivateSize()),
-        context(part.data(), static_cast<DWORD>(part.size())) {
-    data.SetDeviceModelMgr(&mgr);
-    data.SetCoreHelperUni(uni);
-    data.SetPrivateDevmode(&context);
-    data.SetPrinterHandle(printer);
-    data.SetDescription(description);
-    if (mgr.Init(1) != S_OK) return;
-    data.LoadSettings(printer, 0, 1, 0);
-    binding.Bind(data, &mgr, true);
-  }
-  ~SheetSettings() {
-    CDataMgrBinding::Unbind(data);
-    data.SetDeviceModelMgr(nullptr);
-  }
-  SheetSettings(const SheetSettings&) = delete;
-  SheetSettings& operator=(const SheetSettings&) = delete;
-  std::vector<BYTE> part;
-  CPrivateDevmodeContext context;
-  CDeviceModelMgr mgr;
-  CDataMgr data;
-  CDataMgrBinding binding;
-};
 
 }  // namespace
 

@@ -50,6 +50,7 @@
 #include "ToolTipStep.h"
 #include "SkinMessageBoxStep.h"
 #include "CoversAndInsertsStep.h"
+#include "FavoritesStep.h"
 #include "NetworkSelectorStep.h"
 #include "SkinControlsStep.h"
 #include "UiPluginStep.h"
@@ -470,6 +471,21 @@ int main(int argc, char** argv) {
     {
       StepListing step(19, "step19-network-selector.txt", OutlineLines());
       if (!mainjob::RunNetworkSelectorStep(samples)) return 1;
+    }
+    {
+      // The favorites in the report, what each holds in the listing.
+      StepListing step(20, "step20-favorites.txt", [](const std::string& line) {
+        return OutlineLines()(line) || (line.starts_with("    ") && line.size() > 4 && line[4] >= '1' && line[4] <= '9');
+      });
+      HANDLE sample = nullptr;
+      std::u16string name = u"Lumeno 4200 (sample)";
+      if (!OpenPrinterW(name.data(), &sample, nullptr)) {
+        std::printf("Favorites: the sample printer cannot be opened\n");
+        return 1;
+      }
+      const bool listed = mainjob::RunFavoritesStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
+      ClosePrinter(sample);
+      if (!listed) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

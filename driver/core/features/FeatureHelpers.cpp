@@ -105,6 +105,26 @@ WORD GetModelFamilyId(CDeviceDescription_PlugIn* description) {
   return static_cast<WORD>(ParseULongAuto(id.c_str()) & 0xFFF0);
 }
 
+DescriptionKey GetDescriptionKey(IDataMgr* data) {
+  IDeviceModelMgr* mgr = data ? data->GetDeviceModelMgr() : nullptr;
+  CDeviceDescription_PlugIn* description = mgr ? mgr->GetDescription() : nullptr;
+  if (!description) return {};
+  return DescriptionKey(description, description->GetDescriptionFolder(), description->GetStamp());
+}
+
+unsigned GetMinDigitPasscode(IDataMgr* data) {
+  std::string value;
+  if (!data || data->GetValue("MinDigitPasscode", value) != S_OK) return 0;
+  // Only the option keywords "1" to "12": no sign, no leading zero, no base.
+  if (value.empty() || value.size() > 2 || value[0] < '1' || value[0] > '9') return 0;
+  unsigned count = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return 0;
+    count = count * 10 + static_cast<unsigned>(c - '0');
+  }
+  return count <= 12 ? count : 0;
+}
+
 bool IsInvertedGradationModel(WORD family) {
   constexpr WORD kFamilies[] = {0x7B0, 0x7C0, 0x7D0, 0x800, 0x810, 0x820, 0x830, 0x840, 0x850, 0x860};
   return std::find(std::begin(kFamilies), std::end(kFamilies), family) != std::end(kFamilies);

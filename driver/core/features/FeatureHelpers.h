@@ -7,6 +7,7 @@
 
 #include <list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pal/types.h"
@@ -34,6 +35,20 @@ bool IsInvertedGradationModel(WORD family);
 // differently from the user's numbering.
 DWORD MapTrayNumberByComposition(const std::string& composition, DWORD tray);
 DWORD GetTrayNumberForComposition(IDataMgr* data, DWORD tray);
+
+// What tells one device description from another for lists a module keeps
+// per model: the description object, its folder and its stamp, so that a
+// description loaded later at the same address is never taken for the old
+// one. A data manager without a description gives the empty key.
+using DescriptionKey = std::tuple<const void*, std::u16string, DWORD>;
+DescriptionKey GetDescriptionKey(IDataMgr* data);
+
+// ---------------------------------------------------------------- job identity
+
+// The minimum number of passcode (and billing ID password) characters:
+// "MinDigitPasscode" reads "1" to "12" for 1 to 12; "0", any other text or
+// a value that cannot be read give 0.
+unsigned GetMinDigitPasscode(IDataMgr* data);
 
 // ---------------------------------------------------------------- locale
 

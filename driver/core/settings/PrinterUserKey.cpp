@@ -438,7 +438,48 @@ bool DeleteUserWaterMarkKey(HANDLE printer) { return DeleteRootSubkey(printer, u
 
 bool DeleteUserCustomFormsKey(HANDLE printer) { return DeleteRootSubkey(printer, u"CustomForms"); }
 
-std::u16string MakeFavoriteSubKey(const std::u16string& name) { return u"Favorite\\" + WideToHexString(name); }
+namespace {
+
+constexpr std::u16string_view kUserDefSuffix = u"_UserDef";
+constexpr std::u16string_view kPreDefSuffix = u"_PreDef";
+
+bool IsHexKey(std::u16string_view key) {
+  if (key.size() % 4 != 0) return false;
+  for (char16_t c : key) {
+    const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    if (!hex) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string MakeFavoriteStoredName(std::u16string_view name, FavoriteKind kind) {
+  std::u16string text(name);
+  if (kind == FavoriteKind::kUserDef) text += kUserDefSuffix;
+  if (kind == FavoriteKind::kPreDef) text += kPreDefSuffix;
+  return WideToHexString(text);
+}
+
+bool ParseFavoriteStoredName(std::u16string_view key, std::u16string& name, FavoriteKind& kind) {
+  if (!IsHexKey(key)) return false;
+  std::u16string text = HexStringToWide(key);
+  kind = FavoriteKind::kSavedSetting;
+  for (auto [suffix, suffixKind] : {std::pair{kUserDefSuffix, FavoriteKind::kUserDef},
+                                    std::pair{kPreDefSuffix, FavoriteKind::kPreDef}}) {
+    if (text.size() >= suffix.size() && std::u16string_view(text).substr(text.size() - suffix.size()) == suffix) {
+      text.resize(text.size() - suffix.size());
+      kind = suffixKind;
+      break;
+    }
+  }
+  name = std::move(text);
+  return true;
+}
+
+std::u16string MakeFavoriteSubKey(const std::u16string& name) {
+  return u"Favorite\\" + MakeFavoriteStoredName(name, FavoriteKind::kSavedSetting);
+}
 
 std::u16string GetFavoriteKeyPath(HANDLE printer) {
   std::u16string path;
@@ -452,14 +493,7 @@ namespace {
 
 // A subkey name that is not hex text of whole code units was not written by
 // the driver; it is listed as it stands rather than dropped or cut.
-std::u16string DecodeFavoriteName(const std::u16string& key) {
-  if (key.size() % 4 != 0) return key;
-  for (char16_t c : key) {
-    bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    if (!hex) return key;
-  }
-  return HexStringToWide(key);
-}
+std::u16string DecodeFavoriteName(const std::u16string& key) { return IsHexKey(key) ? HexStringToWide(key) : key; }
 
 }  // namespace
 
@@ -467,7 +501,14 @@ void CFavoriteRegInfo::ReadNames() {
   std::vector<std::u16string> keys;
   if (!path_.empty()) CUserRegAccess(path_).EnumKeys(keys);
   std::vector<std::u16string> names;
-  for (const auto& k : keys) names.push_back(DecodeFavoriteName(k));
+  for (const auto& k : keys) {
+    // The favourites selector's own entries share the key; they are not
+    // saved settings of these dialogs.
+    std::u16string name;
+    FavoriteKind kind;
+    if (ParseFavoriteStoredName(k, name, kind) && kind != FavoriteKind::kSavedSetting) continue;
+    names.push_back(DecodeFavoriteName(k));
+  }
   names_ = std::move(names);
 }
 
@@ -489,7 +530,7 @@ bool CFavoriteRegInfo::Delete(std::u16string name) {
   {
     Key key;
     if (path_.empty() || !key.Open(HKEY_CURRENT_USER, path_, KEY_ALL_ACCESS)) return false;
-    RegDeleteKeyW(key.get(), WideToHexString(name).c_str());
+    RegDeleteKeyW(key.get(), MakeFavoriteStoredName(name, FavoriteKind::kSavedSetting).c_str());
   }
   ReadNames();
   return true;

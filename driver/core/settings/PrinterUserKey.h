@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pal/types.h"
@@ -87,6 +88,18 @@ bool ResetPrinterUserSettings(HANDLE printer);
 bool DeleteUserWaterMarkKey(HANDLE printer);
 bool DeleteUserCustomFormsKey(HANDLE printer);
 
+// How a favourite is stored under the printer's "Favorite" key: a favourite
+// of the favourites selector is its name followed by "_UserDef" (a user's)
+// or "_PreDef" (one of the model's), a saved setting of the save and load
+// setting dialogs its bare name; every UTF-16 unit of the text is written as
+// four lower-case hexadecimal digits.
+enum class FavoriteKind { kUserDef, kPreDef, kSavedSetting };
+std::u16string MakeFavoriteStoredName(std::u16string_view name, FavoriteKind kind);
+// Reads a subkey name back. A text that ends in one of the two suffixes is a
+// selector favourite (name without it), any other a saved setting. False,
+// with nothing set, when the key is not whole groups of hexadecimal digits.
+bool ParseFavoriteStoredName(std::u16string_view key, std::u16string& name, FavoriteKind& kind);
+// "Favorite\" and the stored name of a saved setting.
 std::u16string MakeFavoriteSubKey(const std::u16string& name);
 std::u16string GetFavoriteKeyPath(HANDLE printer);
 

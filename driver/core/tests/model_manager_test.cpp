@@ -134,6 +134,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The print position dialog, and the names its range texts are built from.
                   "PrintPositionName", "LeftRightShift", "UpDownShift", "PrintPositionBackSide", "Cancel", "InputRange",
                   "Units_Millimeter", "Units_Inches", "Units_Points",
+                  // The predefined favorites, and the dialogs and tab the rules watch.
+                  "FavoriteDefaultList", "wmOldName", "IsOpenBookletCreationDialog", "IsOpenWatermarkDialog",
+                  "IsOpenFaxTab",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

@@ -342,4 +342,48 @@ TEST_F(PrinterUserKeyTest, FavoritesAreListedByTheirDecodedNames) {
   EXPECT_FALSE(favorites.FindIndex(u"A", &index));
 }
 
+// Both kinds of favourite share the printer's "Favorite" key; the stored
+// name tells them apart and reads back to the name the user gave.
+TEST(FavoriteStoredName, EachKindIsStoredAsHexAndReadBack) {
+  using Kvpf::FavoriteKind;
+  struct Case {
+    std::u16string name;
+    FavoriteKind kind;
+    std::u16string stored;
+  } cases[] = {
+      {u"A", FavoriteKind::kUserDef, u"0041005f0055007300650072004400650066"},
+      {u"A", FavoriteKind::kPreDef, u"0041005f005000720065004400650066"},
+      {u"abc", FavoriteKind::kSavedSetting, u"006100620063"},
+      // A name of the user's own with an underscore keeps it.
+      {u"my_A4", FavoriteKind::kUserDef,
+       u"006d0079005f00410034005f0055007300650072004400650066"},
+      {u"\u00e9t\u00e9", FavoriteKind::kSavedSetting, u"00e9007400e9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Kvpf::WideToUtf8(c.name));
+    EXPECT_EQ(Kvpf::MakeFavoriteStoredName(c.name, c.kind), c.stored);
+    std::u16string name;
+    FavoriteKind kind = FavoriteKind::kSavedSetting;
+    ASSERT_TRUE(Kvpf::ParseFavoriteStoredName(c.stored, name, kind));
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(kind, c.kind);
+  }
+  EXPECT_EQ(Kvpf::MakeFavoriteSubKey(u"abc"), u"Favorite\\006100620063");
+}
+
+TEST(FavoriteStoredName, KeysNotWrittenByTheDriverAreRefused) {
+  for (const char16_t* key : {u"xyz", u"00zz", u"004", u"0041-", u"0041 005f"}) {
+    SCOPED_TRACE(Kvpf::WideToUtf8(key));
+    std::u16string name = u"kept";
+    Kvpf::FavoriteKind kind = Kvpf::FavoriteKind::kUserDef;
+    EXPECT_FALSE(Kvpf::ParseFavoriteStoredName(key, name, kind));
+    EXPECT_EQ(name, u"kept");
+  }
+  // Upper-case digits are still the driver's: the registry keeps case.
+  std::u16string name;
+  Kvpf::FavoriteKind kind;
+  ASSERT_TRUE(Kvpf::ParseFavoriteStoredName(u"004A", name, kind));
+  EXPECT_EQ(name, u"J");
+}
+
 }  // namespace

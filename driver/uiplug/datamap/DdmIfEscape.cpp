@@ -470,6 +470,7 @@ void DdmIfContext::DropOwnWatermarks() {
 std::vector<std::string> DdmIfContext::WatermarkNames() {
   SessionData data(manager_.get());
   const CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data.get());
+  if (!predefined) return {};
   std::vector<std::u16string> own;
   if (own_watermarks_) own_watermarks_->GetNames(own);
   std::vector<std::string> names;
@@ -487,6 +488,7 @@ INT DdmIfContext::WatermarkOperation(INT flags, const BYTE* area, DWORD size) {
   const std::u16string name = AnsiToWide(std::string_view(text, strnlen(text, size)));
   SessionData data(manager_.get());
   CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data.get());
+  if (!predefined) return kDdmIfFailure;
   CWaterMarkUserDef* own = own_watermarks_.get();
   if (flags & 1) {
     // The predefined watermark of a name comes before the user's.

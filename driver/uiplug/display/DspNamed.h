@@ -19,12 +19,33 @@ namespace Kvpf {
 // Tabs of the document and device sheets.
 KVPF_DISPLAY_CLASS(CTabPaperOutput, CDspTab)
 KVPF_DISPLAY_CLASS(CTabGeneral, CDspTab)
-KVPF_DISPLAY_CLASS(CTabSepcialPage, CDspTab)
 KVPF_DISPLAY_CLASS(CTabLayoutWatermark, CDspTab)
 KVPF_DISPLAY_CLASS(CTabBasic, CDspTab)
-KVPF_DISPLAY_CLASS(CTabWatermarkForm, CDspTab)
-KVPF_DISPLAY_CLASS(CTabFax, CDspTab)
 KVPF_DISPLAY_CLASS(CTabTrayOutput, CDspTab)
+
+// The special pages tab: arriving gathers what the rules allow the add
+// dialogs and reloads list 0 from "SpecialPagesSummary"; leaving checks the
+// list and publishes the "SP_CNST_" flags before the page decides.
+class CTabSepcialPage : public CDspTab {
+ public:
+  using CDspTab::CDspTab;
+  LRESULT OnSetActive(CMsgInfo& msg) override;
+  LRESULT OnKillActive(CMsgInfo& msg) override;
+};
+
+// Tabs and pages open while they are active; the state stays "True" while
+// the page refuses to be left.
+#define KVPF_OPEN_STATE_PAGE(Name, Base, Feature)      \
+  class Name : public Base {                           \
+   public:                                             \
+    static constexpr const char* kOpenState = Feature; \
+    using Base::Base;                                  \
+    LRESULT OnSetActive(CMsgInfo& msg) override;       \
+    LRESULT OnKillActive(CMsgInfo& msg) override;      \
+  };
+
+KVPF_OPEN_STATE_PAGE(CTabWatermarkForm, CDspTab, "IsOpenWatermarkFormTab")
+KVPF_OPEN_STATE_PAGE(CTabFax, CDspTab, "IsOpenFaxTab")
 
 class CTabConfiguration : public CDspTab {
  public:
@@ -44,29 +65,115 @@ class CTabPerfectBinding : public CDspTab {
 };
 
 // Dialogs.
-KVPF_DISPLAY_CLASS(CDlgAdvancedTraySelection, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSeparatorsCovers, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgTransparencySeparators, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSaveSetting, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgLoadSetting, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgEditWatermark, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgEnterUserDetails, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgAddCovers, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgAddInserts, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgAddExceptions, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgSpecifyPaperSize, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgMixedSizeSettings, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgSepcialPage, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgSPSpecifyPaperSize, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgSPSpecifyPaperSize2nd, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgCustomForm, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgBookletCreation, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgTrimmerSquareFold, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgFolding, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgPosterBooklet, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgAccounting, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgNavi, CDspDlg)
+
+// Dialogs open from their window's initialisation until the object goes
+// away, whether they were closed with OK or Cancel.
+#define KVPF_OPEN_STATE_DIALOG(Name, Feature)          \
+  class Name : public CDspDlg {                        \
+   public:                                             \
+    static constexpr const char* kOpenState = Feature; \
+    using CDspDlg::CDspDlg;                            \
+    ~Name() override;                                  \
+    LRESULT OnInitDialog(CMsgInfo& msg) override;      \
+  };
+
+KVPF_OPEN_STATE_DIALOG(CDlgAdvancedTraySelection, "IsOpenAdvancedTraySelection")
+KVPF_OPEN_STATE_DIALOG(CDlgSeparatorsCovers, "IsOpenSeparatorsCoversDialog")
+KVPF_OPEN_STATE_DIALOG(CDlgTransparencySeparators, "IsOpenTransparencySeparatorsDialog")
+KVPF_OPEN_STATE_DIALOG(CDlgBookletCreation, "IsOpenBookletCreationDialog")
+KVPF_OPEN_STATE_DIALOG(CDlgTrimmerSquareFold, "IsOpenTrimmerSquareFoldDialog")
+KVPF_OPEN_STATE_DIALOG(CDlgFolding, "IsOpenFoldingDialog")
+
+// Shows tool tips whatever "pfsst_UseToolTip" says.
+class CDlgPosterBooklet : public CDspDlg {
+ public:
+  static constexpr const char* kOpenState = "IsOpenPosterBookletDialog";
+  using CDspDlg::CDspDlg;
+  ~CDlgPosterBooklet() override;
+  bool IsUseToolTip() override { return true; }
+  LRESULT OnInitDialog(CMsgInfo& msg) override;
+};
+
+// Dialogs open from their window's initialisation until OK or Cancel ends
+// them; an OK the dialog refuses keeps the state.
+#define KVPF_OPEN_UNTIL_CLOSED_DIALOG(Name, Feature)   \
+  class Name : public CDspDlg {                        \
+   public:                                             \
+    static constexpr const char* kOpenState = Feature; \
+    using CDspDlg::CDspDlg;                            \
+    LRESULT OnInitDialog(CMsgInfo& msg) override;      \
+    LRESULT OnOK(CMsgInfo& msg) override;              \
+    LRESULT OnCancel(CMsgInfo& msg) override;          \
+  };
+
+KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgMixedSizeSettings, "IsOpenMixSizeDialog")
+KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgAddCovers, "IsOpenAddCoversDialog")
+KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgAddInserts, "IsOpenAddInsertsDialog")
+KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgAddExceptions, "IsOpenAddExceptionsDialog")
+
+// Shows tool tips whatever "pfsst_UseToolTip" says.
+class CDlgNavi : public CDspDlg {
+ public:
+  static constexpr const char* kOpenState = "IsOpenNaviDialog";
+  using CDspDlg::CDspDlg;
+  bool IsUseToolTip() override { return true; }
+  LRESULT OnInitDialog(CMsgInfo& msg) override;
+  LRESULT OnOK(CMsgInfo& msg) override;
+  LRESULT OnCancel(CMsgInfo& msg) override;
+};
+
+#undef KVPF_OPEN_STATE_DIALOG
+#undef KVPF_OPEN_UNTIL_CLOSED_DIALOG
+
+class CWaterMarkList;
+
+// The watermark dialog: open from its construction. It keeps the process's
+// watermark list of its printer and remembers the name the watermark had
+// when it opened ("wmOldName").
+class CDlgEditWatermark : public CDspDlg {
+ public:
+  static constexpr const char* kOpenState = "IsOpenWatermarkDialog";
+  CDlgEditWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission);
+  // A dialog left with Cancel ends its open state here: the command's
+  // snapshot, taken after construction, would give "True" back.
+  ~CDlgEditWatermark() override;
+  LRESULT OnOK(CMsgInfo& msg) override;
+
+  CWaterMarkList* GetWaterMarkList() const { return list_; }
+
+ private:
+  CWaterMarkList* list_ = nullptr;
+};
+
+class CDspFavoriteInfo;
+
+// The save and load setting dialogs share one companion with their
+// controls: the printer's saved names and the name rules.
+class CDlgSaveSetting : public CDspDlg {
+ public:
+  CDlgSaveSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission);
+  ~CDlgSaveSetting() override;
+  virtual void ReleaseDspInfo();
+};
+
+class CDlgLoadSetting : public CDspDlg {
+ public:
+  CDlgLoadSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission);
+  ~CDlgLoadSetting() override;
+  virtual void ReleaseDspInfo();
+};
+
+// The companion the two dialogs make from the layout resource of their name
+// box ("CMB_D018_SaveSettingName", "CMB_D019_LoadSettingName").
+CDspFavoriteInfo* MakeDspFavoriteInfo(CDspBasic& dialog, const char* nameBox);
 
 class CDlgEditSetting : public CDspDlg {
  public:
@@ -102,8 +209,11 @@ class CDlgSamplePrint : public CDspDlg {
 
 // Pages of the plug-in's own property sheets.
 KVPF_DISPLAY_CLASS(CDlgProFileSettings, CDspPropPage)
-KVPF_DISPLAY_CLASS(CPropPageEdgeErase, CDspPropPage)
 KVPF_DISPLAY_CLASS(CDlgBodyFinishingSettings, CDspPropPage)
+
+KVPF_OPEN_STATE_PAGE(CPropPageEdgeErase, CDspPropPage, "IsOpenEdgeErasePropPage")
+
+#undef KVPF_OPEN_STATE_PAGE
 
 #undef KVPF_DISPLAY_CLASS
 

@@ -113,6 +113,20 @@ void IsolationAwareCleanup() {
 
 bool CheckJobTypeSettings(IDataMgr& /*dataMgr*/, CSystemUIInfo& /*uiInfo*/, HWND /*window*/) { return true; }
 
+// Destructors end open states, so nothing may leave this.
+void SetOpenState(IDataMgr& dataMgr, const char* feature, bool open) noexcept {
+  if (!feature) return;
+  try {
+    dataMgr.SetValue(feature, open ? kOpenStateTrue : kOpenStateFalse);
+  } catch (...) {
+  }
+}
+
+bool IsOpenState(IDataMgr& dataMgr, const char* feature) {
+  std::string value;
+  return feature && dataMgr.GetValue(feature, value) == S_OK && value == kOpenStateTrue;
+}
+
 // Both dialog procedures: the display object comes with WM_INITDIALOG
 // (`initial` finds it in the message's lParam) and is kept as the window's
 // DWLP_USER value after. No exception leaves a dialog procedure: a failing
@@ -243,6 +257,13 @@ LRESULT CDspTab::OnKillActive(CMsgInfo& msg) {
   }
   SetWindowLongPtrW(GetWindow(), DWLP_MSGRESULT, TRUE);
   return 1;
+}
+
+LRESULT CDspTab::KillActiveEndingOpenState(CMsgInfo& msg, const char* feature) {
+  const LRESULT keep = CDspTab::OnKillActive(msg);
+  if (keep != 0) return keep;
+  SetOpenState(feature, false);
+  return 0;
 }
 
 LRESULT CDspTab::OnApply(CMsgInfo& msg) {

@@ -31,6 +31,18 @@ INT_PTR DspDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // main tabs give it its checks; until then every job type passes.
 bool CheckJobTypeSettings(IDataMgr& dataMgr, CSystemUIInfo& uiInfo, HWND window);
 
+// Open states: a dialog or tab that the model's rules must know about keeps
+// a pseudo-feature named "IsOpen..." at "True" while it is open and at
+// "False" at every other time. Dialogs raise it when their window is
+// initialised, before their controls are made; tabs when their page becomes
+// active. The value is written plainly, without constraint resolution; a
+// model that does not know the pseudo-feature stays unchanged.
+inline constexpr const char* kOpenStateTrue = "True";
+inline constexpr const char* kOpenStateFalse = "False";
+void SetOpenState(IDataMgr& dataMgr, const char* feature, bool open) noexcept;
+// True only when the pseudo-feature reads "True".
+bool IsOpenState(IDataMgr& dataMgr, const char* feature);
+
 class CDspTab : public CDspBasic {
  public:
   using CDspBasic::CDspBasic;
@@ -50,6 +62,11 @@ class CDspTab : public CDspBasic {
   virtual LRESULT ShowOpeningMessages(CMsgInfo& msg);
 
  protected:
+  void SetOpenState(const char* feature, bool open) { Kvpf::SetOpenState(GetDataMgr(), feature, open); }
+  // The open state of a tab that may be left: OnKillActive's result, with
+  // the state lowered only when the page lets the user go.
+  LRESULT KillActiveEndingOpenState(CMsgInfo& msg, const char* feature);
+
   HANDLE actCtx_ = INVALID_HANDLE_VALUE;
 };
 
@@ -75,6 +92,9 @@ class CDspDlg : public CDspBasic {
   virtual INT_PTR Open();
   virtual LRESULT OnOK(CMsgInfo& msg);
   virtual LRESULT OnCancel(CMsgInfo& msg);
+
+ protected:
+  void SetOpenState(const char* feature, bool open) { Kvpf::SetOpenState(GetDataMgr(), feature, open); }
 };
 
 class CDspPropSheet : public CDspDlg {

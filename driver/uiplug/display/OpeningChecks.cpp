@@ -17,6 +17,7 @@
 #include "PaperTexts.h"
 #include "constraints/CstHandler.h"
 #include "description/DeviceDescription.h"
+#include "features/FeatureHelpers.h"
 #include "features/PaperSize.h"
 #include "model/DeviceModelMgr.h"
 #include "paper/PaperInfo.h"
@@ -47,16 +48,6 @@ bool IsDefaultAndCurrent(const CCustomizeInfo& customize, IDataMgr& data, const 
   std::string preferred, current;
   return customize.HasCustomDefault(feature) && customize.GetDefaultOption(feature, preferred) &&
          preferred == option && data.GetValue(feature, current) == S_OK && current == option;
-}
-
-// The least number of passcode digits: "MinDigitPasscode" from "1" to "12";
-// 0 for anything else.
-int MinDigitPasscode(IDataMgr& data) {
-  std::string value;
-  if (data.GetValue("MinDigitPasscode", value) != S_OK) return 0;
-  for (int n = 1; n <= 12; ++n)
-    if (value == std::to_string(n)) return n;
-  return 0;
 }
 
 class OpeningChecks {
@@ -309,7 +300,7 @@ bool OpeningChecks::DocPropRules() {
 void OpeningChecks::PasscodeCheck() {
   std::u16string passcode;
   if (!Is("JobType", "SecurePrint") || data_.GetValueW("SecurePrintPasscode", passcode) != S_OK) return;
-  if (static_cast<int>(passcode.size()) >= MinDigitPasscode(data_)) return;
+  if (passcode.size() >= GetMinDigitPasscode(&data_)) return;
   std::string enforced;
   if (CPreConfigInfo(data_.GetPrinterHandle(), u"").GetEnforcedOption("JobType", enforced)) return;
   data_.SetValue("JobType", "NormalPrint");

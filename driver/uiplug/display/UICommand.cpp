@@ -7,6 +7,7 @@
 #include "SPListViewDisplayInfo.h"
 #include "description/DeviceDescription.h"
 #include "model/IDeviceModelMgr.h"
+#include "features/FeatureHelpers.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -40,18 +41,14 @@ void RemoveIf(FeatureList& list, Pred pred) {
 // The tab names of both sheets, kept per device description for the
 // module's life: the description's identity is its object, its folder and
 // its stamp, so that another model's sheets never answer from this list.
-using DescriptionKey = std::tuple<const void*, std::u16string, DWORD>;
 std::map<DescriptionKey, LayoutList>& TabLists() {
   static std::map<DescriptionKey, LayoutList> lists;
   return lists;
 }
 
 const LayoutList& SheetTabs(IDataMgr& data, LayoutList& scratch) {
-  IDeviceModelMgr* mgr = data.GetDeviceModelMgr();
-  CDeviceDescription_PlugIn* description = mgr ? mgr->GetDescription() : nullptr;
-  LayoutList* list = &scratch;
-  if (description)
-    list = &TabLists()[DescriptionKey(description, description->GetDescriptionFolder(), description->GetStamp())];
+  const DescriptionKey key = GetDescriptionKey(&data);
+  LayoutList* list = std::get<0>(key) ? &TabLists()[key] : &scratch;
   if (list->empty()) {
     LayoutList tabs;
     if (data.EnumTabs("DOCPROP", tabs)) list->splice(list->end(), tabs);

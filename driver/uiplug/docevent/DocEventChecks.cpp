@@ -34,14 +34,6 @@ namespace {
 // The largest one-time fax destination file.
 constexpr DWORD kFaxFileMax = 25711;
 
-// The minimum pass-code length: "MinDigitPasscode" from "0" to "12".
-int MinDigitPasscode(IDataMgr* data) {
-  std::string value;
-  if (data->GetValue("MinDigitPasscode", value) != S_OK) return 0;
-  const unsigned long n = ParseULongAuto(value.c_str());
-  return n <= 12 ? static_cast<int>(n) : 0;
-}
-
 // An empty secure-print user ID is allowed when the login name stands in.
 bool IsSecurePrintUserIDSpecifiable(IDataMgr* data) {
   std::string specify, accounting, oem;
@@ -266,7 +258,7 @@ bool CDocEvent::CheckSecurePrint(const LocalDataMgr& data, HWND owner) {
   if (type == "SecurePrint") {
     std::string passcode;
     if (dm->GetValue("SecurePrintPasscode", passcode) != S_OK) return false;
-    if (static_cast<int>(passcode.size()) < MinDigitPasscode(dm)) {
+    if (passcode.size() < GetMinDigitPasscode(dm)) {
       if (job_type_fixed_) {
         ShowJobMessage(data, owner, messages::k79);
         return false;

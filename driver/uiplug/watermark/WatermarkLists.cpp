@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "WatermarkInfo.h"
 #include "description/DxdSingleton.h"
+#include "features/FeatureHelpers.h"
 #include "pal/errors.h"
 #include "pal/registry.h"
 #include "util/CoreUtil.h"
@@ -63,9 +65,29 @@ CWaterMarkPreDef::CWaterMarkPreDef(IDataMgr* data) {
   }
 }
 
+namespace {
+
+// The lists of the process, kept until it ends. The data map reaches them
+// from threads of its own, so each look-up holds the lock.
+std::mutex& ListsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+template <typename Key, typename List>
+List* FindOrMake(std::map<Key, std::unique_ptr<List>>& lists, const Key& key, IDataMgr* data) {
+  std::lock_guard<std::mutex> hold(ListsLock());
+  std::unique_ptr<List>& list = lists[key];
+  if (!list) list.reset(new (std::nothrow) List(data));
+  return list.get();
+}
+
+}  // namespace
+
 CWaterMarkPreDef* CWaterMarkPreDef::GetInstance(IDataMgr* data) {
-  static CWaterMarkPreDef instance(data);
-  return &instance;
+  static std::map<DescriptionKey, std::unique_ptr<CWaterMarkPreDef>> lists;
+  if (!data) return nullptr;
+  return FindOrMake(lists, GetDescriptionKey(data), data);
 }
 
 CWaterMarkPreDef::~CWaterMarkPreDef() = default;
@@ -234,8 +256,9 @@ CWaterMarkUserDef::CWaterMarkUserDef(IDataMgr* data) {
 }
 
 CWaterMarkUserDef* CWaterMarkUserDef::GetInstance(IDataMgr* data) {
-  static CWaterMarkUserDef instance(data);
-  return &instance;
+  static std::map<std::u16string, std::unique_ptr<CWaterMarkUserDef>> lists;
+  if (!data) return nullptr;
+  return FindOrMake(lists, CWaterMarkUserDef(data).list_key(), data);
 }
 
 std::unique_ptr<CWaterMarkUserDef> CWaterMarkUserDef::AtKey(const std::u16string& list_key) {
@@ -452,6 +475,38 @@ HRESULT CWaterMarkUserDef::Delete(const std::u16string& name) {
 HRESULT CWaterMarkUserDef::Clear() {
   if (GetCount() == 0) return S_OK;
   return RegDeleteTreeW(HKEY_CURRENT_USER, list_key_.c_str()) == ERROR_SUCCESS ? S_OK : E_FAIL;
+}
+
+// ---------------------------------------------------------------- both
+
+CWaterMarkList* CWaterMarkList::GetInstance(IDataMgr* data) {
+  using Key = std::pair<DescriptionKey, std::u16string>;
+  static std::map<Key, std::unique_ptr<CWaterMarkList>> lists;
+  CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data);
+  CWaterMarkUserDef* user = CWaterMarkUserDef::GetInstance(data);
+  if (!predefined || !user) return nullptr;
+  std::lock_guard<std::mutex> hold(ListsLock());
+  std::unique_ptr<CWaterMarkList>& list = lists[Key(GetDescriptionKey(data), user->list_key())];
+  if (!list) list.reset(new (std::nothrow) CWaterMarkList(predefined, user));
+  return list.get();
+}
+
+DWORD CWaterMarkList::GetCount() { return predefined_->GetCount() + user_->GetCount(); }
+
+DWORD CWaterMarkList::GetMaxCount(IDataMgr* data) {
+  std::vector<std::string> options;
+  DWORD own = 0;
+  if (data && data->GetOptionKeywords("Watermark", options, 0) == S_OK && !options.empty())
+    own = static_cast<DWORD>(options.size() - 1);
+  return predefined_->GetCount() + own;
+}
+
+bool CWaterMarkList::IsPreDefID(const LONG* id) const { return predefined_->IsValidID(id); }
+
+bool CWaterMarkList::IsPreDefName(const std::u16string& name) const { return predefined_->IsExist(name); }
+
+std::u16string CWaterMarkList::GetPreDefNameByID(IDataMgr* data, const LONG* id) {
+  return predefined_->GetNameByID(data, id);
 }
 
 }  // namespace Kvpf

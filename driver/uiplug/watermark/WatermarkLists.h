@@ -1,8 +1,10 @@
 // The two lists a watermark is chosen from: the model's predefined
 // watermarks (the options of "WaterMarkDefaultList" in its description) and
 // the user's own, kept in the user's part of the registry one key per
-// watermark. Each list is one object per process, made by the first caller's
-// data manager and kept until the process ends.
+// watermark. The process keeps one list of each kind per printer model (the
+// predefined ones) and per user key (the user's), made by the first data
+// manager that asks for it and kept until the process ends; CWaterMarkList
+// joins the two of one printer.
 #pragma once
 
 #include <map>
@@ -21,8 +23,9 @@ class CWaterMarkPreDef {
   // Reads the names and identifiers of the model's definitions; the data
   // manager is not kept.
   explicit CWaterMarkPreDef(IDataMgr* data);
-  // The process's list: made from the first caller's model, the same for
-  // every later caller.
+  // The process's list of the data manager's printer model: made from the
+  // first caller of that model, the same for every later one. Null without
+  // a data manager.
   static CWaterMarkPreDef* GetInstance(IDataMgr* data);
 
   virtual ~CWaterMarkPreDef();
@@ -60,6 +63,7 @@ class CWaterMarkUserDef {
   // The list key below the driver's per-user root of the data manager's
   // printer.
   explicit CWaterMarkUserDef(IDataMgr* data);
+  // The process's list of the data manager's user key (one per printer).
   static CWaterMarkUserDef* GetInstance(IDataMgr* data);
   // A list kept under another key of the user's (a working copy).
   static std::unique_ptr<CWaterMarkUserDef> AtKey(const std::u16string& list_key);
@@ -88,6 +92,33 @@ class CWaterMarkUserDef {
   std::u16string EntryKey(const std::u16string& name) const;
 
   std::u16string list_key_;
+};
+
+// The watermarks a printer offers: the model's predefined ones followed by
+// the user's own. Counts are sums of the two; a predefined id or name is
+// looked up among the predefined ones.
+class CWaterMarkList {
+ public:
+  // The process's list of the data manager's printer: the predefined list
+  // of its model and the user list of its key, each made once.
+  static CWaterMarkList* GetInstance(IDataMgr* data);
+
+  CWaterMarkList(CWaterMarkPreDef* predefined, CWaterMarkUserDef* user) : predefined_(predefined), user_(user) {}
+  virtual ~CWaterMarkList() = default;
+  // The predefined entries plus the user watermarks stored.
+  virtual DWORD GetCount();
+  // The predefined entries plus the choices of "Watermark" less one.
+  virtual DWORD GetMaxCount(IDataMgr* data);
+  virtual bool IsPreDefID(const LONG* id) const;
+  virtual bool IsPreDefName(const std::u16string& name) const;
+  virtual std::u16string GetPreDefNameByID(IDataMgr* data, const LONG* id);
+
+  CWaterMarkPreDef* PreDef() const { return predefined_; }
+  CWaterMarkUserDef* UserDef() const { return user_; }
+
+ private:
+  CWaterMarkPreDef* predefined_;
+  CWaterMarkUserDef* user_;
 };
 
 }  // namespace Kvpf

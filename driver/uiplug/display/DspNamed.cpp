@@ -1,0 +1,152 @@
+#include "DspNamed.h"
+
+#include <new>
+
+#include "DspFavoriteInfo.h"
+#include "SPConstraintChecker.h"
+#include "SPConstraintMgr.h"
+#include "SPListViewDisplayInfo.h"
+#include "WatermarkLists.h"
+
+namespace Kvpf {
+
+// ---------------------------------------------------------------- tabs
+
+LRESULT CTabSepcialPage::OnSetActive(CMsgInfo& msg) {
+  CSPConstraintMgr::GetInstance().ApplyWithAddDialogsOpen(&GetDataMgr());
+  if (CSP_ListViewDisplayInfo* list = CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(0))
+    list->LoadSummaryFromSettings(&GetDataMgr());
+  return CDspTab::OnSetActive(msg);
+}
+
+LRESULT CTabSepcialPage::OnKillActive(CMsgInfo& msg) {
+  {
+    CSPConstraintChecker checker(&GetDataMgr());
+    checker.Evaluate();
+  }
+  return CDspTab::OnKillActive(msg);
+}
+
+#define KVPF_OPEN_STATE_PAGE_BODY(Name, Base)          \
+  LRESULT Name::OnSetActive(CMsgInfo& msg) {           \
+    SetOpenState(kOpenState, true);                    \
+    return Base::OnSetActive(msg);                     \
+  }                                                    \
+  LRESULT Name::OnKillActive(CMsgInfo& msg) {          \
+    return KillActiveEndingOpenState(msg, kOpenState); \
+  }
+
+KVPF_OPEN_STATE_PAGE_BODY(CTabWatermarkForm, CDspTab)
+KVPF_OPEN_STATE_PAGE_BODY(CTabFax, CDspTab)
+KVPF_OPEN_STATE_PAGE_BODY(CPropPageEdgeErase, CDspPropPage)
+
+#undef KVPF_OPEN_STATE_PAGE_BODY
+
+// ---------------------------------------------------------------- dialogs
+
+#define KVPF_OPEN_STATE_DIALOG_BODY(Name)     \
+  Name::~Name() {                             \
+    SetOpenState(kOpenState, false);          \
+  }                                           \
+  LRESULT Name::OnInitDialog(CMsgInfo& msg) { \
+    SetOpenState(kOpenState, true);           \
+    return CDspDlg::OnInitDialog(msg);        \
+  }
+
+KVPF_OPEN_STATE_DIALOG_BODY(CDlgAdvancedTraySelection)
+KVPF_OPEN_STATE_DIALOG_BODY(CDlgSeparatorsCovers)
+KVPF_OPEN_STATE_DIALOG_BODY(CDlgTransparencySeparators)
+KVPF_OPEN_STATE_DIALOG_BODY(CDlgBookletCreation)
+KVPF_OPEN_STATE_DIALOG_BODY(CDlgTrimmerSquareFold)
+KVPF_OPEN_STATE_DIALOG_BODY(CDlgFolding)
+KVPF_OPEN_STATE_DIALOG_BODY(CDlgPosterBooklet)
+
+// OK ends the dialog only when its validation passes: EndDialog's non-zero
+// answer tells.
+#define KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(Name) \
+  LRESULT Name::OnInitDialog(CMsgInfo& msg) {    \
+    SetOpenState(kOpenState, true);              \
+    return CDspDlg::OnInitDialog(msg);           \
+  }                                              \
+  LRESULT Name::OnOK(CMsgInfo& msg) {            \
+    const LRESULT ended = CDspDlg::OnOK(msg);    \
+    if (ended) SetOpenState(kOpenState, false);  \
+    return ended;                                \
+  }                                              \
+  LRESULT Name::OnCancel(CMsgInfo& msg) {        \
+    SetOpenState(kOpenState, false);             \
+    return CDspDlg::OnCancel(msg);               \
+  }
+
+KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgMixedSizeSettings)
+KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgAddCovers)
+KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgAddInserts)
+KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgAddExceptions)
+KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgNavi)
+
+#undef KVPF_OPEN_STATE_DIALOG_BODY
+#undef KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY
+
+CDlgEditWatermark::CDlgEditWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
+    : CDspDlg(uiInfo, dataMgr, name, permission), list_(CWaterMarkList::GetInstance(&dataMgr)) {
+  std::u16string current;
+  if (dataMgr.GetValueW("wmName", current) == S_OK) dataMgr.SetValueW("wmOldName", current);
+  SetOpenState(kOpenState, true);
+}
+
+CDlgEditWatermark::~CDlgEditWatermark() {
+  SetOpenState(kOpenState, false);
+}
+
+LRESULT CDlgEditWatermark::OnOK(CMsgInfo& msg) {
+  const LRESULT ended = CDspDlg::OnOK(msg);
+  if (ended) SetOpenState(kOpenState, false);
+  return ended;
+}
+
+// ---------------------------------------------------------------- saved settings
+
+CDspFavoriteInfo* MakeDspFavoriteInfo(CDspBasic& dialog, const char* nameBox) {
+  std::u16string library;
+  DWORD id = 0;
+  if (!dialog.GetDataMgr().GetLayoutResource(nameBox, "Resource", library, id)) id = 0;
+  return new (std::nothrow)
+      CDspFavoriteInfo(dialog.GetDataMgr(), static_cast<int>(id), dialog.GetDataMgr().GetPrinterHandle());
+}
+
+namespace {
+
+void ReleaseFavoriteInfo(CDspBasic& dialog) {
+  delete static_cast<CDspFavoriteInfo*>(dialog.GetCompanion());
+  dialog.SetCompanion(nullptr);
+}
+
+}  // namespace
+
+CDlgSaveSetting::CDlgSaveSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
+    : CDspDlg(uiInfo, dataMgr, name, permission) {
+  SetCompanion(MakeDspFavoriteInfo(*this, "CMB_D018_SaveSettingName"));
+}
+
+CDlgSaveSetting::~CDlgSaveSetting() {
+  ReleaseDspInfo();
+}
+
+void CDlgSaveSetting::ReleaseDspInfo() {
+  ReleaseFavoriteInfo(*this);
+}
+
+CDlgLoadSetting::CDlgLoadSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
+    : CDspDlg(uiInfo, dataMgr, name, permission) {
+  SetCompanion(MakeDspFavoriteInfo(*this, "CMB_D019_LoadSettingName"));
+}
+
+CDlgLoadSetting::~CDlgLoadSetting() {
+  ReleaseDspInfo();
+}
+
+void CDlgLoadSetting::ReleaseDspInfo() {
+  ReleaseFavoriteInfo(*this);
+}
+
+}  // namespace Kvpf

@@ -1,0 +1,223 @@
+// Open states: the dialogs and tabs that the model's rules must know about
+// hold their "IsOpen..." pseudo-feature at "True" exactly while they are
+// open, whether they close with OK or Cancel, and a tab whose page refuses
+// to be left stays open. The watermark dialog remembers the name it opened
+// with, and its watermark lists belong to the printer's model; the saved
+// setting dialogs share a companion with their controls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DspCreator.h"
+#include "DspFavoriteInfo.h"
+#include "DspNamed.h"
+#include "UICommand.h"
+#include "WatermarkLists.h"
+#include "controls_fixture.h"
+#include "pal/controls.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::Model;
+using controls_test::UIInfo;
+namespace ui = pal::ui;
+
+// Two dialogs of the family on the sample's output summary template.
+const char kLayouts[] =
+    "\n*Dialog: DLG_D016_BookletCreation\n{\n    *Resource: RESDLL.StringRes.2900\n}\n"
+    "*Dialog: DLG_D026_EditWatermark\n{\n    *Resource: RESDLL.StringRes.2900\n}\n";
+
+class OpenStates : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(kLayouts);
+  }
+  void TearDown() override {
+    model_.reset();
+    ui::Reset();
+  }
+  std::string Value(const char* feature) { return model_->Value(feature); }
+  std::unique_ptr<CDspDlg> Make(const std::string& name) {
+    return std::unique_ptr<CDspDlg>(CDspCreator().CreateDlg(ui_, model_->Data(), true, name));
+  }
+  // Opens the dialog as a command does, notes the open state while it is up
+  // and closes it with `button`; the command deletes the dialog after.
+  struct Run {
+    std::string whileOpen, afterCommand, afterDelete;
+  };
+  Run OpenAndClose(const std::string& name, const char* feature, int button) {
+    Run run;
+    auto dialog = Make(name);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return run;
+    ui::Queue({ui::Call([&](HWND) { run.whileOpen = Value(feature); }), ui::Click(button)});
+    CUICmd_OpenDlg command(dialog.get(), model_->Data());
+    EXPECT_EQ(command.Execute(), button);
+    run.afterCommand = Value(feature);
+    dialog.reset();
+    run.afterDelete = Value(feature);
+    return run;
+  }
+
+  UIInfo ui_;
+  std::unique_ptr<Model> model_;
+};
+
+TEST_F(OpenStates, TheBookletDialogIsOpenUntilItGoesAwayWithOKOrCancel) {
+  for (int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+    const Run run = OpenAndClose("DLG_D016_BookletCreation", "IsOpenBookletCreationDialog", button);
+    EXPECT_EQ(run.whileOpen, "True");
+    EXPECT_EQ(run.afterDelete, "False");
+  }
+}
+
+TEST_F(OpenStates, TheWatermarkDialogRemembersTheNameItOpenedWith) {
+  ASSERT_EQ(model_->Data().SetValueW("wmName", u"Draft"), S_OK);
+  auto dialog = Make("DLG_D026_EditWatermark");
+  ASSERT_NE(dialog, nullptr);
+  auto* watermark = dynamic_cast<CDlgEditWatermark*>(dialog.get());
+  ASSERT_NE(watermark, nullptr);
+  EXPECT_EQ(watermark->GetWaterMarkList(), CWaterMarkList::GetInstance(&model_->Data()));
+  EXPECT_EQ(Value("IsOpenWatermarkDialog"), "True") << "open from its construction";
+  ASSERT_EQ(model_->Data().SetValueW("wmName", u"Final"), S_OK);
+  std::u16string old;
+  ASSERT_EQ(model_->Data().GetValueW("wmOldName", old), S_OK);
+  EXPECT_EQ(old, u"Draft");
+  dialog.reset();
+  EXPECT_EQ(Value("IsOpenWatermarkDialog"), "False");
+}
+
+TEST_F(OpenStates, ACancelledWatermarkDialogIsNotLeftOpenByTheRestoredSnapshot) {
+  for (int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+    const Run run = OpenAndClose("DLG_D026_EditWatermark", "IsOpenWatermarkDialog", button);
+    EXPECT_EQ(run.whileOpen, "True");
+    if (button == IDOK) {
+      EXPECT_EQ(run.afterCommand, "False") << "OK ends it";
+    }
+    EXPECT_EQ(run.afterDelete, "False");
+  }
+}
+
+// A fax tab whose page validation the test decides.
+class FaxTab : public CTabFax {
+ public:
+  using CTabFax::CTabFax;
+  bool ValidateOnApply(CMsgInfo& /*msg*/) override { return valid; }
+  bool valid = true;
+};
+
+TEST_F(OpenStates, TheFaxTabStaysOpenWhileItsPageRefusesToBeLeft) {
+  FaxTab tab(ui_, model_->Data(), "TAB_T012_Fax", true);
+  CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
+  EXPECT_EQ(Value("IsOpenFaxTab"), "False");
+  tab.OnSetActive(msg);
+  EXPECT_EQ(Value("IsOpenFaxTab"), "True");
+  EXPECT_EQ(Value("CurrentDisplay"), "TAB_T012_Fax");
+
+  tab.valid = false;
+  EXPECT_NE(tab.OnKillActive(msg), 0) << "the page stays";
+  EXPECT_EQ(Value("IsOpenFaxTab"), "True");
+  tab.valid = true;
+  EXPECT_EQ(tab.OnKillActive(msg), 0);
+  EXPECT_EQ(Value("IsOpenFaxTab"), "False");
+}
+
+TEST_F(OpenStates, AModelWithoutThePseudoFeatureIsLeftAsItWas) {
+  CTabWatermarkForm tab(ui_, model_->Data(), "TAB_T014_WatermarkForm", true);
+  CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
+  tab.OnSetActive(msg);
+  EXPECT_EQ(Value("IsOpenWatermarkFormTab"), "-");
+  EXPECT_EQ(tab.OnKillActive(msg), 0);
+  EXPECT_EQ(Value("IsOpenWatermarkFormTab"), "-");
+}
+
+TEST_F(OpenStates, LeavingTheSpecialPagesTabChecksTheListAndArrivingLeavesTheAddDialogsClosed) {
+  CTabSepcialPage tab(ui_, model_->Data(), "TAB_T010_SpecialPages", true);
+  CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
+  tab.OnSetActive(msg);
+  for (const char* dialog : {"IsOpenAddCoversDialog", "IsOpenAddInsertsDialog", "IsOpenAddExceptionsDialog"})
+    EXPECT_EQ(Value(dialog), "False") << dialog;
+  // A flag left raised by an earlier check goes with the empty list.
+  model_->Set("SP_CNST_6624", "True");
+  EXPECT_EQ(tab.OnKillActive(msg), 0);
+  EXPECT_EQ(Value("SP_CNST_6624"), "False");
+}
+
+// The saved-settings dialogs and the settings their name rules read.
+const char kSavedSettings[] =
+    "\n*Dialog: DLG_D018_SaveSetting\n{\n    *Resource: RESDLL.StringRes.2900\n"
+    "    *ComboBox: CMB_D018_SaveSettingName\n    {\n        *Feature: SettingName\n"
+    "        *Resource: RESDLL.StringRes.2502\n    }\n}\n"
+    "*Dialog: DLG_D019_LoadSetting\n{\n    *Resource: RESDLL.StringRes.2900\n"
+    "    *ComboBox: CMB_D019_LoadSettingName\n    {\n        *Feature: SettingName\n"
+    "        *Resource: RESDLL.StringRes.2503\n    }\n}\n"
+    "*Feature: SettingName\n{\n    *OEMDataType: TEMPORARY\n    *DataType: STR(33)\n    *InputType: Text\n"
+    "    *MaxLength: 32\n    *MinLength: 1\n    *DefaultOption: \"\"\n}\n"
+    "*Feature: SettingNameSelect\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+    "    *DefaultOption: None\n    *Option: None\n    *Option: S1\n    *Option: S2\n    *Option: S3\n}\n";
+
+class SavedSettingDialogs : public OpenStates {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(kSavedSettings);
+  }
+};
+
+TEST_F(SavedSettingDialogs, EachDialogSharesACompanionWithItsControlsUntilItGoesAway) {
+  const std::u16string favorites = GetFavoriteKeyPath(model_->Data().GetPrinterHandle());
+  ASSERT_TRUE(CUserRegAccess(favorites + u"\\" + MakeFavoriteStoredName(u"abc", FavoriteKind::kSavedSetting))
+                  .SetString(u"Duplex", u"DuplexShortEdge"));
+  // The favourites selector's entries beside it are not listed.
+  ASSERT_TRUE(CUserRegAccess(favorites + u"\\" + MakeFavoriteStoredName(u"abc", FavoriteKind::kUserDef))
+                  .SetString(u"Order", u"0"));
+  struct Case {
+    const char* dialog;
+    int nameBox;
+  } cases[] = {{"DLG_D018_SaveSetting", 2502}, {"DLG_D019_LoadSetting", 2503}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    auto dialog = Make(c.dialog);
+    ASSERT_NE(dialog, nullptr);
+    auto* info = static_cast<CDspFavoriteInfo*>(dialog->GetCompanion());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetUIInfo().GetNameBoxId(), c.nameBox);
+    EXPECT_EQ(info->GetUIInfo().GetMaxNameLength(), 32);
+    EXPECT_EQ(info->GetUIInfo().GetMinNameLength(), 1);
+    EXPECT_EQ(info->GetUIInfo().GetMaxCount(), 3) << "the choices less the placeholder";
+    EXPECT_TRUE(info->GetUIInfo().IsListChanged());
+    ASSERT_EQ(info->GetRegInfo().GetCount(), 1u);
+    EXPECT_EQ(info->GetRegInfo().GetName(0), u"abc");
+    if (std::string(c.dialog) == "DLG_D018_SaveSetting") {
+      static_cast<CDlgSaveSetting*>(dialog.get())->ReleaseDspInfo();
+      EXPECT_EQ(dialog->GetCompanion(), nullptr);
+    }
+  }
+}
+
+TEST_F(OpenStates, EachPrinterModelHasItsOwnWatermarkLists) {
+  Model other(Model::Own{
+      controls_test::OwnDescription({{"WaterMarkDefaultList", {"Secret"}, "    *Name: \"Predefined Watermarks\"\n"},
+                                     {"Watermark", {"None", "On"}, ""}})});
+  CWaterMarkList* first = CWaterMarkList::GetInstance(&model_->Data());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(CWaterMarkList::GetInstance(&model_->Data()), first);
+  CWaterMarkList* second = CWaterMarkList::GetInstance(&other.Data());
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(first->IsPreDefName(u"Confidential"));
+  EXPECT_FALSE(second->IsPreDefName(u"Confidential"));
+  EXPECT_NE(second->UserDef()->list_key(), first->UserDef()->list_key());
+  // The data map asks for the predefined list of its printer's model.
+  EXPECT_EQ(CWaterMarkPreDef::GetInstance(&model_->Data()), first->PreDef());
+  EXPECT_EQ(CWaterMarkPreDef::GetInstance(&other.Data()), second->PreDef());
+  EXPECT_EQ(first->GetCount(), first->PreDef()->GetCount() + first->UserDef()->GetCount());
+}
+
+}  // namespace
