@@ -279,16 +279,10 @@ LONG CDspAdvanced::OnSetActive(CPSUICBPARAM* param) {
   GetDataMgr().SetValue("CurrentDisplay", GetName());
   HWND page = param->hDlg;
   HWND tree = GetTreeWindow();
-  if (tree && page) {
-    RECT bounds{};
-    GetWindowRect(tree, &bounds);
-    POINT origin{bounds.left, bounds.top};
-    ScreenToClient(page, &origin);
-    RECT client{};
-    GetClientRect(page, &client);
-    const RECT row = DialogUnits(page, 0, 0, 7, 14);
-    MoveWindow(tree, origin.x, origin.y, client.right - 2 * origin.x,
-               client.bottom - 2 * origin.y - (row.bottom - row.top) - (row.right - row.left), TRUE);
+  if (page) {
+    // The bottom row of the tab's buttons: 14 and 7 dialog units high.
+    const RECT row = DialogUnits(page, 0, 0, 0, 14 + 7);
+    FitTreeToPage(page, row.bottom - row.top);
   }
   if (!GetSheetSubclass() && page) {
     CreateSubClass(page);

@@ -812,16 +812,20 @@ LONG CDspTreeTab::OnSetActive(CPSUICBPARAM* param) {
   HWND page = param->hDlg;
   if (!sheetSubclass_ && page) InstallSheetSubclass(page);
   BuildContextMenu(treeWindow_);
-  if (treeWindow_ && page) {
-    RECT tree{};
-    GetWindowRect(treeWindow_, &tree);
-    POINT origin{tree.left, tree.top};
-    ScreenToClient(page, &origin);
-    RECT client{};
-    GetClientRect(page, &client);
-    MoveWindow(treeWindow_, origin.x, origin.y, client.right - 2 * origin.x, client.bottom - 2 * origin.y, TRUE);
-  }
+  FitTreeToPage(page, 0);
   return RefreshItems() ? CPSUICB_ACTION_OPTIF_CHANGED : CPSUICB_ACTION_NONE;
+}
+
+void CDspTreeTab::FitTreeToPage(HWND page, int reserved) {
+  if (!treeWindow_ || !page) return;
+  RECT tree{};
+  GetWindowRect(treeWindow_, &tree);
+  POINT origin{tree.left, tree.top};
+  ScreenToClient(page, &origin);
+  RECT client{};
+  GetClientRect(page, &client);
+  MoveWindow(treeWindow_, origin.x, origin.y, client.right - 2 * origin.x, client.bottom - 2 * origin.y - reserved,
+             TRUE);
 }
 
 void CDspTreeTab::BuildContextMenu(HWND treeWindow) {
@@ -841,10 +845,13 @@ LONG CDspTreeTab::OnOptItemSetFocus(CPSUICBPARAM* param) {
     return CPSUICB_ACTION_NONE;
   const CTreeItemData* data = DataOf(*param->pCurItem);
   if (!data || data->feature == "OpenVersions" || data->feature == "Defaults") return CPSUICB_ACTION_NONE;
-  // Driver string 4 leads the caption; without it the caption stays.
-  std::u16string lead;
-  if (GetDataMgr().LoadDefaultString(4, lead) && !lead.empty())
-    buttonSubclass_.SetText(lead + buttonSubclass_.GetText());
+  // Driver string 4 (the mark of a button that opens more) follows the
+  // caption once; without it the caption stays as it is.
+  std::u16string more;
+  const std::u16string& text = buttonSubclass_.GetText();
+  if (GetDataMgr().LoadDefaultString(4, more) && !more.empty() &&
+      (text.size() < more.size() || text.compare(text.size() - more.size(), more.size(), more) != 0))
+    buttonSubclass_.SetText(text + more);
   return CPSUICB_ACTION_NONE;
 }
 

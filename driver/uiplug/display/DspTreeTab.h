@@ -179,6 +179,9 @@ class CDspTreeTab : public CDspBase {
   // The string of a layout element's "Name"; empty when it has none.
   std::u16string LayoutNameString(const std::string& layoutName);
   std::u16string& Keep(std::u16string text);
+  // The tree's right and bottom margins in the page become its left and
+  // top offsets, less `reserved` pixels kept free at the bottom.
+  void FitTreeToPage(HWND page, int reserved);
 
  private:
   struct OwnedType {
