@@ -222,6 +222,7 @@ TEST_F(OpeningChecks, TheHeaderFooterLimitHoldsForAUserWithoutFullAccess) {
 // sandbox of its own for each, since the layer reads the user's settings
 // once.
 struct Separator {
+  const char* name;
   const char* user;
   const char* published;
 };
@@ -233,7 +234,9 @@ TEST_P(DecimalSeparator, OnlyAOneCharacterSeparatorIsPublished) {
   EXPECT_EQ(model_->Value("DecimalComma"), GetParam().published);
 }
 INSTANTIATE_TEST_SUITE_P(UserSeparators, DecimalSeparator,
-                         ::testing::Values(Separator{",", ","}, Separator{"::", "."}, Separator{"'", "'"}));
+                         ::testing::Values(Separator{"Comma", ",", ","}, Separator{"TwoColons", "::", "."},
+                                           Separator{"Apostrophe", "'", "'"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The corrections come in the checks' order: the rules of the opening, the
 // output paper, the paper source, the passcode, the header and footer
