@@ -550,6 +550,8 @@ bool CDspTreeTab::CurrentSel(const OPTITEM& item, LONG& sel) {
 
 bool CDspTreeTab::RefreshItems() {
   if (cstHandler_) cstHandler_->RefreshConstrainedFeatures();
+  // Read once for the whole tree rather than for each list.
+  warningsShown_ = IsWarningDisplayOn(GetDataMgr().GetDeviceModelMgr());
   bool changed = false;
   for (OPTITEM& item : items_) {
     changed |= UpdateItemState(item);
@@ -634,7 +636,7 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
   if (!data || !item.pOptType || !cstHandler_) return false;
   CCstOptionsInfo info;
   if (!cstHandler_->GetConstrainedOptions(nullptr, 0, data->feature, info)) info.Clear();
-  const bool warnings = IsWarningDisplayOn(GetDataMgr().GetDeviceModelMgr());
+  const bool warnings = warningsShown_;
   bool changed = false;
   OPTTYPE& type = *item.pOptType;
   for (WORD i = 0; i < type.Count && i < data->options.size(); ++i) {

@@ -202,6 +202,7 @@ class CDspTreeTab : public CDspBase {
 
   HWND pageWindow_ = nullptr;
   HWND treeWindow_ = nullptr;
+  bool warningsShown_ = false;  // "WarningDisplaying" as the last refresh read it
   COMPROPSHEETUI sheetUi_{};
   DLGPAGE dlgPage_{};
   std::vector<std::unique_ptr<CTreeItemData>> itemData_;
