@@ -10,6 +10,12 @@
 //                    print details dialog).
 //   Refresh/<name>   one WM_UPDATECONTROLS on the open display: the
 //                    constraint state refreshed and every control updated.
+//   RefreshItems/TAB_T007_Advanced
+//                    the Advanced tab's tree brought up to date once, as
+//                    after each change: every item of the sample (the
+//                    detail node's, which list every feature no tab shows,
+//                    included) with its state, its options' states and its
+//                    value. Goal: under 10 ms.
 //
 // No other program shows these displays, so there is no peer in the run.
 // Goals: the refresh well under 16 ms (one frame), the opening under 50 ms.
@@ -18,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "DspAdvanced.h"
 #include "DspCreator.h"
 #include "controls_fixture.h"
 #include "pal/controls.h"
@@ -104,6 +111,20 @@ void BM_Refresh(benchmark::State& state, const std::string& name) {
   for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(open.window, WM_UPDATECONTROLS, 0, 0));
   state.counters["controls"] = static_cast<double>(open.display->Controls().size());
 }
+
+void BM_RefreshItems(benchmark::State& state) {
+  Sample& s = TheSample();
+  CDspCreator creator;
+  std::unique_ptr<CDspBase> made(creator.CreateTab(s.ui, s.model.Data(), true, "TAB_T007_Advanced"));
+  auto* tab = dynamic_cast<CDspTreeTab*>(made.get());
+  if (!tab || tab->GetItems().empty()) {
+    state.SkipWithError("the Advanced tab has no tree");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(tab->RefreshItems());
+  state.counters["items"] = static_cast<double>(tab->GetItems().size());
+}
+BENCHMARK(BM_RefreshItems)->Name("RefreshItems/TAB_T007_Advanced")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_Open, TAB_Finishing, std::string("TAB_Finishing"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, DLG_D090_PrintDetails, std::string("DLG_D090_PrintDetails"))

@@ -2,6 +2,7 @@
 // it: a property-sheet function adds a dialog page from uitest.dll and an
 // OPTITEM tree page, picks the start page, and hands back results; the
 // scripted driver plays the user.
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -263,6 +264,72 @@ TEST_F(CommonPropertySheetTest, ARefusedApplyKeepsTheSheetOpen) {
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetFunction, 0x77, nullptr), CPSUI_OK);
   // The dialog page was never shown, so it is never made nor asked.
   EXPECT_EQ(events, (Events{"init", "tree setactive", "tree applynow", "tree applynow", "destroy 1"}));
+}
+
+// A header opens once its children are in, unless it asks to stay closed.
+TEST_F(CommonPropertySheetTest, AHeaderIsShownOpenUnlessItAsksToStayCollapsed) {
+  struct Case {
+    DWORD flags;
+    bool expanded;
+  };
+  for (const Case& c : {Case{OPTIF_CALLBACK, true}, Case{OPTIF_CALLBACK | OPTIF_COLLAPSE, false}}) {
+    SCOPED_TRACE(c.flags);
+    tree_.items[0].Flags = c.flags;
+    bool expanded = !c.expanded;
+    ui::Queue({ui::Call([&](HWND sheet) {
+                 HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                 HWND view = GetDlgItem(page, IDC_CPSUI_TREEVIEW);
+                 auto root = reinterpret_cast<HTREEITEM>(SendMessageW(view, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+                 expanded = (SendMessageW(view, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_EXPANDED) &
+                             TVIS_EXPANDED) != 0;
+               }),
+               ui::Click(IDCANCEL)});
+    CommonPropertySheetUIW(nullptr, SheetFunction, 0x77, nullptr);
+    EXPECT_EQ(expanded, c.expanded);
+  }
+}
+
+// Below a tree of the template's size the option controls keep their row;
+// over a tree the driver made fill the page they go into the chosen item's
+// row, right of its label and inside the tree.
+TEST_F(CommonPropertySheetTest, OptionControlsGoIntoTheItemsRowOfATreeThatCoversThem) {
+  for (bool cover : {false, true}) {
+    SCOPED_TRACE(cover);
+    RECT tree_rect{}, options{}, ecb{}, label{};
+    ui::Queue({ui::Call([&](HWND sheet) {
+                 HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                 RECT client{};
+                 GetClientRect(page, &client);
+                 if (cover) MoveWindow(GetDlgItem(page, IDC_CPSUI_TREEVIEW), 5, 5, client.right - 10, client.bottom - 10, TRUE);
+               }),
+               ui::SelectText(IDC_CPSUI_TREEVIEW, u"Media: Thick"), ui::Call([&](HWND sheet) {
+                 HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                 HWND view = GetDlgItem(page, IDC_CPSUI_TREEVIEW);
+                 GetWindowRect(view, &tree_rect);
+                 GetWindowRect(GetDlgItem(page, IDC_CPSUI_OPTIONS), &options);
+                 GetWindowRect(GetDlgItem(page, IDC_CPSUI_EXTCHKBOX), &ecb);
+                 auto item = reinterpret_cast<HTREEITEM>(SendMessageW(view, TVM_GETNEXTITEM, TVGN_CARET, 0));
+                 std::memcpy(&label, &item, sizeof item);
+                 SendMessageW(view, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+                 POINT corners[2] = {{label.left, label.top}, {label.right, label.bottom}};
+                 ClientToScreen(view, &corners[0]);
+                 ClientToScreen(view, &corners[1]);
+                 label = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+               }),
+               ui::Click(IDCANCEL)});
+    CommonPropertySheetUIW(nullptr, SheetFunction, 0x77, nullptr);
+    if (!cover) {
+      EXPECT_GE(options.top, tree_rect.bottom) << "below the tree";
+      continue;
+    }
+    for (const RECT& r : {options, ecb}) {
+      EXPECT_GT(r.left, label.right);
+      EXPECT_LE(r.right, tree_rect.right);
+      EXPECT_LT(r.top, label.bottom);
+      EXPECT_GT(r.bottom, label.top);
+    }
+    EXPECT_LE(options.right, ecb.left) << "side by side";
+  }
 }
 
 TEST_F(CommonPropertySheetTest, BadCallsAreRefused) {

@@ -81,6 +81,8 @@ class IDataMgr {
   virtual void SetPrinterHandle(HANDLE printer) = 0;
   virtual HANDLE GetPrinterHandle() = 0;
   virtual BYTE IsSettingsLoaded() = 0;
+  virtual void ApplySettingKind(HANDLE printer, SettingKind kind, bool opened, bool keep_loaded) = 0;
+  virtual bool IsSettingKindApplied() = 0;
   virtual HRESULT GetFontSubstitution(PCWSTR truetype_font, PCWSTR* device_font) = 0;
   virtual HRESULT SetFontSubstitution(PCWSTR truetype_font, PCWSTR device_font) = 0;
   virtual DEVMODEW* GetPublicDevmode() = 0;
@@ -234,6 +236,10 @@ class CDataMgr : public IDataMgr {
   void SetPrinterHandle(HANDLE printer) override { Mgr()->SetPrinterHandle(printer); }
   HANDLE GetPrinterHandle() override { return Mgr()->GetPrinterHandle(); }
   BYTE IsSettingsLoaded() override { return Mgr()->IsSettingsLoaded(); }
+  void ApplySettingKind(HANDLE printer, SettingKind kind, bool opened, bool keep_loaded) override {
+    Mgr()->ApplySettingKind(printer, kind, opened ? 1 : 0, keep_loaded ? 1 : 0);
+  }
+  bool IsSettingKindApplied() override { return Mgr()->IsSettingKindApplied() != 0; }
   HRESULT GetFontSubstitution(PCWSTR truetype_font, PCWSTR* device_font) override {
     return Mgr()->GetFontSubstitution(truetype_font, device_font);
   }

@@ -89,6 +89,8 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   HANDLE GetPrinterHandle() override { return printer_; }
   CDeviceDescription_PlugIn* GetDescription() override { return description_; }
   BYTE IsSettingsLoaded() override { return settings_loaded_; }
+  void ApplySettingKind(HANDLE printer, SettingKind kind, BYTE opened, BYTE keep_loaded) override;
+  BYTE IsSettingKindApplied() override { return opened_; }
   HRESULT GetFontSubstitution(PCWSTR truetype_font, PCWSTR* device_font) override;
   HRESULT SetFontSubstitution(PCWSTR truetype_font, PCWSTR device_font) override;
   DEVMODEW* GetPublicDevmode() override { return public_devmode_; }
@@ -160,6 +162,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   SettingKind setting_kind_ = kSettingKindNone;
   HANDLE printer_ = nullptr;
   BYTE settings_loaded_ = 0;
+  BYTE opened_ = 0;
   DEVMODEW* public_devmode_ = nullptr;
   IPrintCoreHelperPS* ps_helper_ = nullptr;
   IPrintCoreHelperUni* uni_helper_ = nullptr;

@@ -65,6 +65,14 @@ void CDeviceModelMgr::LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_l
   setting_kind_ = kind;
 }
 
+void CDeviceModelMgr::ApplySettingKind(HANDLE printer, SettingKind kind, BYTE opened, BYTE keep_loaded) {
+  if (keep_loaded && settings_loaded_)
+    setting_kind_ = kind;
+  else
+    LoadSettings(printer, kind, 1, 0);
+  if (opened) opened_ = 1;
+}
+
 void CDeviceModelMgr::AfterLoadSettings(SettingKind kind, BYTE special_paper) {
   ResetFeatureGroups(kind, special_paper);
   if (!IsCustomizedDriver()) return;

@@ -83,6 +83,12 @@ class IDeviceModelMgr {
   virtual HANDLE GetPrinterHandle() = 0;
   virtual CDeviceDescription_PlugIn* GetDescription() = 0;
   virtual BYTE IsSettingsLoaded() = 0;
+  // The setting kind a sheet opened the model with. The settings are loaded
+  // for the kind unless `keep_loaded` is set and they already were; with
+  // `opened` the model is marked as opened by a sheet, a mark it keeps for
+  // its life (the sheets' opening checks run once per model).
+  virtual void ApplySettingKind(HANDLE printer, SettingKind kind, BYTE opened, BYTE keep_loaded) = 0;
+  virtual BYTE IsSettingKindApplied() = 0;
   virtual HRESULT GetFontSubstitution(PCWSTR truetype_font, PCWSTR* device_font) = 0;
   virtual HRESULT SetFontSubstitution(PCWSTR truetype_font, PCWSTR device_font) = 0;
   virtual DEVMODEW* GetPublicDevmode() = 0;

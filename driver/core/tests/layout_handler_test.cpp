@@ -36,14 +36,14 @@ class SampleLayout : public pal::test::SandboxTest {
 TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) {
   Names tabs;
   ASSERT_TRUE(handler_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (Names{"TAB_Basic", "TAB_Finishing"}));
+  EXPECT_EQ(tabs, (Names{"TAB_Basic", "TAB_Finishing", "TAB_T007_Advanced"}));
   tabs.clear();
   ASSERT_TRUE(handler_.EnumTabs("DEVPROP", tabs));
   EXPECT_EQ(tabs, (Names{"TAB_Device"}));
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
   // The finishing details dialog stands below the finishing tab.
-  EXPECT_EQ(top, (Names{"DLG_D093_FinishingDetails", "TAB_Basic", "TAB_Finishing", "TAB_Zeta"}));
+  EXPECT_EQ(top, (Names{"DLG_D093_FinishingDetails", "TAB_Basic", "TAB_Finishing", "TAB_T007_Advanced", "TAB_Zeta"}));
 
   struct Case {
     const char* tab;
@@ -125,6 +125,11 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
     ASSERT_TRUE(handler_.EnumTabs(root, tabs));
     for (const std::string& tab : tabs) {
       SCOPED_TRACE(tab);
+      // A tab of a tree (type 29) has no template: the common property
+      // sheet makes its page.
+      Names children;
+      ASSERT_TRUE(handler_.EnumLayout(tab, children, true));
+      if (!children.empty() && handler_.GetLayoutTypeID(children.front()) == 29) continue;
       std::u16string library;
       DWORD id = 0;
       ASSERT_TRUE(handler_.GetResource(tab, "Resource", library, id));

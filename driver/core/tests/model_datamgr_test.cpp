@@ -163,7 +163,7 @@ TEST_F(SampleDataMgr, BitmapReferencesSplitIntoLibraryAndName) {
 TEST_F(SampleDataMgr, LayoutAndStringsReachTheirHandlers) {
   std::list<std::string> tabs;
   ASSERT_TRUE(data_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (std::list<std::string>{"TAB_Basic", "TAB_Finishing"}));
+  EXPECT_EQ(tabs, (std::list<std::string>{"TAB_Basic", "TAB_Finishing", "TAB_T007_Advanced"}));
   std::string feature;
   ASSERT_TRUE(data_.GetLayoutFeature("CB_Staple", feature));
   EXPECT_EQ(feature, "Staple");

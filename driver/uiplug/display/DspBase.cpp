@@ -14,8 +14,6 @@ namespace Kvpf {
 
 CDspBase::~CDspBase() { DeleteOpeningMessages(); }
 
-void CDspBase::RunOpeningChecks(bool /*checkDone*/, HWND /*window*/) {}
-
 bool CDspBase::IsUseToolTip() {
   std::string value;
   return !(dataMgr_.GetValue("pfsst_UseToolTip", value) == S_OK && value == "Off");

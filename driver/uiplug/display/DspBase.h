@@ -38,8 +38,9 @@ class CDspBase {
   virtual bool HasPermission() { return permission_; }
   virtual HANDLE GetPageHandle() { return pageHandle_; }
   virtual void SetPageHandle(HANDLE handle) { pageHandle_ = handle; }
-  // The checks made once when the sheets open; they come with the opening
-  // checks of the property sheets and do nothing until then.
+  // The checks made once per device model when a sheet's first tab opens;
+  // with checkDone, nothing when the model was opened before. `window` is
+  // the opening tab's window (the tree view of a tree tab).
   virtual void RunOpeningChecks(bool checkDone, HWND window);
   // False only when "pfsst_UseToolTip" reads "Off".
   virtual bool IsUseToolTip();

@@ -1,8 +1,10 @@
 #include "DspCreator.h"
 
+#include <memory>
 #include <new>
 #include <string_view>
 
+#include "DspAdvanced.h"
 #include "DspNamed.h"
 
 namespace Kvpf {
@@ -22,13 +24,21 @@ Product* Make(CSystemUIInfo& info, IDataMgr& data, const std::string& name, bool
   return new Class(info, data, name, permission);
 }
 
-// The tree-view tabs (the advanced tabs) come with the tree-view tabs.
+// ---- tree-view tabs: made and initialised at once.
+template <typename Class>
+CDspBase* MakeTree(CSystemUIInfo& info, IDataMgr& data, const std::string& name, bool permission) {
+  auto tab = std::make_unique<Class>(info, data, name, permission);
+  tab->Initialize();
+  return tab.release();
+}
+// ---- end of the tree-view tabs
+
 const Row<CDspBase> kTabs[] = {
     {"TAB_T003_PaperOutput", &Make<CTabPaperOutput, CDspBase>},
     {"TAB_T019_General", &Make<CTabGeneral, CDspBase>},
-    {"TAB_T007_Advanced", nullptr},
-    {"TAB_T007_Advanced_Mono", nullptr},
-    {"TAB_T008_AdvancedConfiguration", nullptr},
+    {"TAB_T007_Advanced", &MakeTree<CDspAdvanced>},
+    {"TAB_T007_Advanced_Mono", &MakeTree<CDspAdvanced>},
+    {"TAB_T008_AdvancedConfiguration", &MakeTree<CDspAdvancedConfiguration>},
     {"TAB_T010_SpecialPages", &Make<CTabSepcialPage, CDspBase>},
     {"TAB_T006_LayoutWatermark", &Make<CTabLayoutWatermark, CDspBase>},
     {"TAB_T013_Basic", &Make<CTabBasic, CDspBase>},

@@ -3,6 +3,7 @@
 // them in one property sheet, and turns an OPTITEM tree into the standard
 // tree-view page whose user actions reach the caller's callback.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -22,7 +23,12 @@ struct TreePage {
   HWND window = nullptr;
   HWND tree = nullptr;
   int current = -1;
+  std::vector<HTREEITEM> handles;  // the tree item of each OPTITEM, null when not shown
+  std::vector<RECT> homes;         // where the template puts each option control
 };
+
+constexpr int kOptionControls[] = {IDC_CPSUI_OPTIONS, IDC_CPSUI_NUMBER, IDC_CPSUI_PUSH, IDC_CPSUI_EXTCHKBOX,
+                                   IDC_CPSUI_EXTPUSH};
 
 struct Host {
   HWND owner = nullptr;
@@ -155,7 +161,9 @@ LONG Callback(TreePage& tp, WORD reason, OPTITEM* item, LONG old_sel) {
 
 void FillTree(TreePage& tp) {
   SendMessageW(tp.tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  tp.handles.assign(tp.cps->cOptItem, nullptr);
   std::vector<std::pair<int, HTREEITEM>> parents;  // (level, tree item)
+  std::vector<HTREEITEM> expanded;
   int hidden_level = -1;
   for (int i = 0; i < tp.cps->cOptItem; ++i) {
     OPTITEM& item = tp.cps->pOptItem[i];
@@ -176,9 +184,13 @@ void FillTree(TreePage& tp) {
     insert.item.pszText = text.data();
     insert.item.lParam = i;
     auto handle = reinterpret_cast<HTREEITEM>(SendMessageW(tp.tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-    if (!(item.Flags & OPTIF_COLLAPSE)) SendMessageW(tp.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(handle));
+    tp.handles[static_cast<size_t>(i)] = handle;
+    if (!(item.Flags & OPTIF_COLLAPSE)) expanded.push_back(handle);
     parents.emplace_back(item.Level, handle);
   }
+  // An item opens once its children are in; one without children stays
+  // as it is.
+  for (HTREEITEM handle : expanded) SendMessageW(tp.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(handle));
 }
 
 // Brings the tree up to date when items are marked changed (their text,
@@ -191,9 +203,57 @@ void RefreshChanged(TreePage& tp) {
     }
 }
 
+RECT ChildRect(HWND page, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  ScreenToClient(page, &corners[0]);
+  ScreenToClient(page, &corners[1]);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+// The option controls sit below the tree as the template has them. A
+// driver that makes its tree cover them (a tree tab that fills its page)
+// gets them in the chosen item's row, over the tree's right part, as the
+// tree's own in-place controls.
+void PlaceOptions(TreePage& tp) {
+  const RECT tree = ChildRect(tp.window, tp.tree);
+  RECT row{};
+  HTREEITEM handle = tp.current >= 0 ? tp.handles[static_cast<size_t>(tp.current)] : nullptr;
+  std::memcpy(&row, &handle, sizeof handle);
+  const bool covered = tree.bottom > tp.homes[0].top;
+  const bool inline_row =
+      covered && handle && SendMessageW(tp.tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row));
+  std::vector<size_t> shown;
+  for (size_t k = 0; k < std::size(kOptionControls); ++k) {
+    HWND control = GetDlgItem(tp.window, kOptionControls[k]);
+    const RECT& home = tp.homes[k];
+    if (!inline_row)
+      MoveWindow(control, home.left, home.top, home.right - home.left, home.bottom - home.top, FALSE);
+    else if (IsWindowVisible(control))
+      shown.push_back(k);
+  }
+  if (shown.empty()) return;
+  // The controls share the row right of the item's label, each at most as
+  // wide as the template makes it. They come after the tree among the
+  // page's children, so they are drawn over it.
+  const int right = tree.right - GetSystemMetrics(SM_CXVSCROLL) - 2;
+  const int left = tree.left + row.right + 8;
+  const int gap = 4;
+  const int share = (right - left - gap * static_cast<int>(shown.size() - 1)) / static_cast<int>(shown.size());
+  int x = left;
+  for (size_t k : shown) {
+    const RECT& home = tp.homes[k];
+    const int width = std::max(40, std::min<int>(home.right - home.left, share));
+    const int height = std::min<int>(home.bottom - home.top, row.bottom - row.top + 4);
+    const int y = tree.top + row.top + ((row.bottom - row.top) - height) / 2;
+    MoveWindow(GetDlgItem(tp.window, kOptionControls[k]), x, y, width, height, FALSE);
+    x += width + gap;
+  }
+}
+
 void ShowOptions(TreePage& tp) {
-  for (int id : {IDC_CPSUI_OPTIONS, IDC_CPSUI_NUMBER, IDC_CPSUI_PUSH, IDC_CPSUI_EXTCHKBOX, IDC_CPSUI_EXTPUSH})
-    ShowWindow(GetDlgItem(tp.window, id), SW_HIDE);
+  for (int id : kOptionControls) ShowWindow(GetDlgItem(tp.window, id), SW_HIDE);
   if (tp.current < 0 || tp.current >= tp.cps->cOptItem) return;
   OPTITEM& item = tp.cps->pOptItem[tp.current];
   bool enabled = !(item.Flags & OPTIF_DISABLED);
@@ -235,6 +295,7 @@ void ShowOptions(TreePage& tp) {
     EnableWindow(box, !(item.Flags & OPTIF_EXT_DISABLED));
     ShowWindow(box, SW_SHOW);
   }
+  PlaceOptions(tp);
 }
 
 void AfterAction(TreePage& tp, LONG action) {
@@ -265,6 +326,8 @@ INT_PTR TreePageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
     SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(tp));
     tp->window = page;
     tp->tree = GetDlgItem(page, IDC_CPSUI_TREEVIEW);
+    tp->homes.clear();
+    for (int id : kOptionControls) tp->homes.push_back(ChildRect(page, GetDlgItem(page, id)));
     FillTree(*tp);
     ShowOptions(*tp);
     return TRUE;

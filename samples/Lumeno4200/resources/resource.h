@@ -370,3 +370,11 @@
 #define IDC_SPPAPER_DEFAULTS2ND 3216
 #define IDS_DLG_SP_PAPER_SELECTION 3230
 #define IDB_SP_DUPLEX_NOCHANGE 54227
+// The Advanced tab (TAB_T007_Advanced): its title, the name of its tree and
+// the titles of the tree's header nodes.
+#define IDS_TAB_ADVANCED 2970
+#define IDS_TREE_ADVANCED 2971
+#define IDS_NODE_PAPER_OUTPUT 2972
+#define IDS_NODE_GRAPHIC 2973
+#define IDS_NODE_DOCUMENT_OPTIONS 2974
+#define IDS_NODE_DETAIL 2975

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
 #include "model_fixture.h"
+#include "pal/strings.h"
 #include "sandbox.h"
 #include "settings/PrinterUserKey.h"
 #include "util/PrinterData.h"
@@ -124,6 +126,25 @@ class DataMgr : public Kvpf::CDataMgr {
                          Kvpf::CFinalSolutionsInfo& solutions) override {
     ++final_solutions;
     return CDataMgr::GetFinalSolutions(reserved1, reserved2, feature, option, solutions);
+  }
+  // The values written by keyword ("feature=value"), in order, while
+  // `record_writes` is set.
+  bool record_writes = false;
+  std::vector<std::string> writes;
+  HRESULT SetValue(const std::string& feature, const std::string& value) override {
+    if (record_writes) writes.push_back(feature + "=" + value);
+    return CDataMgr::SetValue(feature, value);
+  }
+  HRESULT SetValueW(const std::string& feature, const std::u16string& value) override {
+    if (record_writes) writes.push_back(feature + "=" + pal::ToUtf8(value));
+    return CDataMgr::SetValueW(feature, value);
+  }
+  // Run after the model was switched to a sheet's setting kind: what a test
+  // sets there is what the sheet opens with.
+  std::function<void()> after_apply;
+  void ApplySettingKind(HANDLE printer, Kvpf::SettingKind kind, bool opened, bool keep_loaded) override {
+    CDataMgr::ApplySettingKind(printer, kind, opened, keep_loaded);
+    if (after_apply) after_apply();
   }
   HRESULT GetValue(const std::string& feature, std::string& out) override {
     for (const auto& f : unreadable)

@@ -15,6 +15,7 @@
 #include "CtrCreator.h"
 #include "IconCtrl.h"
 #include "ListBox.h"
+#include "DspAdvanced.h"
 #include "DspCreator.h"
 #include "CheckBox.h"
 #include "EditBox.h"
@@ -395,8 +396,10 @@ TEST_F(Creators, TabsComeFromTheirNamesFirstThenTheirLayoutType) {
       // Written in lower case it is no known name; its layout type is 1.
       {"tab_t003_paperoutput", &typeid(CDspTab)},
       {"TAB_Basic", &typeid(CDspTab)},
-      // The tree-view tabs come with their own part of the plug-in.
-      {"TAB_T007_Advanced", nullptr},
+      // The tree-view tabs, by name only.
+      {"TAB_T007_Advanced", &typeid(CDspAdvanced)},
+      {"TAB_T007_Advanced_Mono", &typeid(CDspAdvanced)},
+      {"TAB_T008_AdvancedConfiguration", &typeid(CDspAdvancedConfiguration)},
       {"DLG_D091_OutputSummary", nullptr},
       {"TAB_NotInTheLayout", nullptr},
   };

@@ -125,8 +125,11 @@ TEST_F(SheetControls, TheDetailsDialogsCancelRestoresEverySetting) {
   };
   for (const Case& c : {Case{IDCANCEL, "Plain"}, Case{IDOK, "Thick"}}) {
     SCOPED_TRACE(c.button);
-    std::unique_ptr<std::map<std::string, std::string>> before(model_->Data().GetAllCurrentOptions());
-    Show({SelectTab(1), ui::Click(IDC_FINISHING_DETAILS), ui::SelectText(IDC_FDETAILS_PAPERTYPE, u"Thick"),
+    // Taken once the sheet has opened: its opening checks settle some
+    // settings first.
+    std::unique_ptr<std::map<std::string, std::string>> before;
+    Show({SelectTab(1), ui::Call([&](HWND) { before.reset(model_->Data().GetAllCurrentOptions()); }),
+          ui::Click(IDC_FINISHING_DETAILS), ui::SelectText(IDC_FDETAILS_PAPERTYPE, u"Thick"),
           ui::Call([&](HWND) { EXPECT_EQ(model_->Value("PaperType"), "Thick"); }), ui::Click(c.button),
           ui::Click(IDCANCEL)});
     EXPECT_EQ(model_->Value("PaperType"), c.paper_type);

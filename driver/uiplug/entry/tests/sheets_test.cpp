@@ -91,7 +91,7 @@ TEST_F(EntryTest, TheDocumentSheetShowsEveryTabOfTheLayoutAndOKAppliesItsPages) 
   SheetSeen seen;
   pal::ui::Queue(LookThenOK(seen));
   EXPECT_EQ(host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT), CPSUI_OK);
-  EXPECT_EQ(seen.tabs, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Finishing"}));
+  EXPECT_EQ(seen.tabs, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Finishing", u"Advanced"}));
   EXPECT_EQ(seen.version, 6);
   EXPECT_EQ(CallsStartingWith("Document"),
             (std::vector<std::string>{"DocumentPropertySheets(INIT) = 0x00000000 Result 0",
@@ -124,7 +124,7 @@ TEST_F(EntryTest, TheCoresUserInterfaceModuleRunsThePrintersSheets) {
   SheetSeen seen;
   pal::ui::Queue(LookThenOK(seen));
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, document, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
-  EXPECT_EQ(seen.tabs, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Finishing"}));
+  EXPECT_EQ(seen.tabs, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Finishing", u"Advanced"}));
   DWORD count = 0xEEEEEEEE;
   EXPECT_TRUE(Kvpf::ReadPrinterUserDword(printer_, u"Printer Bidi", u"ReferenceCounter", &count))
       << "the document sheet was opened";
