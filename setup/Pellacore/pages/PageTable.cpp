@@ -5,6 +5,10 @@
 #include "pages/install/FinishPages.h"
 #include "pages/install/ProgressDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
+// Device set-up start pages.
+#include "pages/search/SelectMethodDlg.h"
+#include "pages/search/UsbConnectDlg.h"
+#include "pages/search/WelcomeDlg.h"
 
 namespace {
 
@@ -21,13 +25,13 @@ const PageEntry kPages[] = {
     {9, u"CSoftwareInstallDlg", 237, nullptr, 44},
     {10, u"CSupportToolsDlg", 210, nullptr, 2},
     {11, u"CConfirmWifiStatusDlg", 207, nullptr, 2},
-    {12, u"CConnectDlg", 208, nullptr, 2},
+    {12, u"CConnectDlg", CConnectDlg::kTemplateId, &MakePage<CConnectDlg>, 2},
     {13, u"CPrinterFoundConnectDlg", 230, nullptr, 2},
-    {14, u"CWelcomDlg", 244, nullptr, 2},
-    {15, u"CSelectMethodDlg", 238, nullptr, 2},
+    {14, u"CWelcomDlg", CWelcomDlg::kTemplateId, &MakePage<CWelcomDlg>, 2},
+    {15, u"CSelectMethodDlg", CSelectMethodDlg::kTemplateId, &MakePage<CSelectMethodDlg>, 2},
     {16, u"CLauncherDlg", 249, nullptr, 2},
     {17, u"CUSBInstallDlg", 243, nullptr, 2},
-    {18, u"CDisconnectDlg", 214, nullptr, 2},
+    {18, u"CDisconnectDlg", CDisconnectDlg::kTemplateId, &MakePage<CDisconnectDlg>, 2},
     {19, u"CSelectPrinterDlg", 239, nullptr, 2},
     {20, u"CInstallOptionDlg", 227, nullptr, 2},
     {21, u"CSoftwareDlg", 241, nullptr, 2},
