@@ -6,6 +6,7 @@
 #include "pages/install/ProgressDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 // Device set-up start pages.
+#include "pages/install/SupportToolsDlg.h"
 #include "pages/search/SelectMethodDlg.h"
 #include "pages/search/UsbConnectDlg.h"
 #include "pages/search/WelcomeDlg.h"
@@ -23,7 +24,7 @@ const PageEntry kPages[] = {
     {7, u"CWirelessConnectionDlg", 245, nullptr, 2},
     {8, u"CMainMenuDlg", 225, nullptr, 54},
     {9, u"CSoftwareInstallDlg", 237, nullptr, 44},
-    {10, u"CSupportToolsDlg", 210, nullptr, 2},
+    {10, u"CSupportToolsDlg", CSupportToolsDlg::kTemplateId, &MakePage<CSupportToolsDlg>, 2},
     {11, u"CConfirmWifiStatusDlg", 207, nullptr, 2},
     {12, u"CConnectDlg", CConnectDlg::kTemplateId, &MakePage<CConnectDlg>, 2},
     {13, u"CPrinterFoundConnectDlg", 230, nullptr, 2},
