@@ -8,6 +8,7 @@
 // Device set-up start pages.
 #include "pages/install/SupportToolsDlg.h"
 #include "pages/search/SelectMethodDlg.h"
+#include "pages/search/SelectPrinterDlg.h"
 #include "pages/search/UsbConnectDlg.h"
 #include "pages/search/WelcomeDlg.h"
 
@@ -33,7 +34,7 @@ const PageEntry kPages[] = {
     {16, u"CLauncherDlg", 249, nullptr, 2},
     {17, u"CUSBInstallDlg", 243, nullptr, 2},
     {18, u"CDisconnectDlg", CDisconnectDlg::kTemplateId, &MakePage<CDisconnectDlg>, 2},
-    {19, u"CSelectPrinterDlg", 239, nullptr, 2},
+    {19, u"CSelectPrinterDlg", CSelectPrinterDlg::kTemplateId, &MakePage<CSelectPrinterDlg>, 2},
     {20, u"CInstallOptionDlg", 227, nullptr, 2},
     {21, u"CSoftwareDlg", 241, nullptr, 2},
     {22, u"CSoftwareExDlg", 254, nullptr, 2},
