@@ -148,6 +148,35 @@ bool RunInstallerStep(const fs::path& samples) {
       auto shown = BuildPage(*FindPage(page.code));
       shown->DoModal();
     }
+    // The device set-up start pages, without an engine: no search and no USB
+    // wait runs; each is left by Back, the welcome page by Esc and Exit.
+    app.m_pEngineGate = nullptr;
+    app.m_flow = 10;
+    struct SetupPage {
+      LONG code;
+      const char16_t* name;
+      const char16_t* layout;
+    } const setupPages[] = {
+        {10, u"page-support-tools", u"CSupportToolsDlg, template 210"},
+        {14, u"page-setup-welcome", u"CWelcomDlg, template 244"},
+        {15, u"page-setup-connection-method", u"CSelectMethodDlg, template 238"},
+        {19, u"page-setup-select-printer", u"CSelectPrinterDlg, template 239"},
+        {12, u"page-setup-connect-usb", u"CConnectDlg, template 208, bitmap 317"},
+        {18, u"page-setup-disconnect-usb", u"CDisconnectDlg, template 214, bitmap 332"},
+    };
+    for (const SetupPage& page : setupPages) {
+      app.m_flow = 10;
+      pal::ui::Queue(picture(page.name, page.layout, page.code));
+      if (page.code == 14) {
+        pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
+        pal::ui::Queue(pal::ui::Click(IDCANCEL));
+      } else {
+        pal::ui::Queue(pal::ui::Click(1011));
+      }
+      auto shown = BuildPage(*FindPage(page.code));
+      shown->DoModal();
+    }
+    app.m_flow = 0;
     // The progress page without an engine: its worker ends at once with the
     // failure, and the page leaves for the failure page.
     app.m_pEngineGate = nullptr;
@@ -171,7 +200,9 @@ bool RunInstallerStep(const fs::path& samples) {
                 " ui/page-software-install-standin.png, ui/page-exit-confirmation.png,"
                 " ui/page-installation-interrupted.png, ui/splash.png, ui/page-ready-to-print.png,"
                 " ui/page-restart.png, ui/page-installation-failed.png, ui/page-pull-out-usb-cable.png,"
-                " ui/page-search-printer.png, ui/page-install-progress.png\n");
+                " ui/page-search-printer.png, ui/page-support-tools.png, ui/page-setup-welcome.png,"
+                " ui/page-setup-connection-method.png, ui/page-setup-select-printer.png,"
+                " ui/page-setup-connect-usb.png, ui/page-setup-disconnect-usb.png, ui/page-install-progress.png\n");
   }
   pal::ui::Reset();
 

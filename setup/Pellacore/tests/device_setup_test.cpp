@@ -10,16 +10,19 @@
 #include <thread>
 #include <vector>
 
+#include "app/PageLoop.h"
 #include "app/PellacoreApp.h"
 #include "client/EngineRequest.h"
 #include "engine_script.h"
 #include "golden.h"
 #include "ini/SetupIni.h"
+#include "pages/install/SupportToolsDlg.h"
 #include "pages/search/DeviceSetupSteps.h"
 #include "pages/search/SelectMethodDlg.h"
 #include "pages/search/UsbConnectDlg.h"
 #include "pages/search/WelcomeDlg.h"
 #include "pal/paths.h"
+#include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 
@@ -515,6 +518,40 @@ TEST_F(DeviceSetupTest, BackDuringAPollStopsTheWorkerAtOnce) {
   EXPECT_EQ(script.Count(u"EnumTarget"), polls);
   EXPECT_EQ(page.m_nNextPage, 15);
   EXPECT_EQ(script.Count(u"SetTarget"), 0);
+}
+
+// IP set-up over USB from the support tools: page 15, "No" with two
+// printers on USB, page 18, one unplugged, page 28 with both IP lists.
+TEST_F(DeviceSetupTest, IpSetUpOverUsbRunsFromTheSupportTools) {
+  Fresh();
+  pal::SetSetting("administrator", "yes");
+  UseModel({true, true, true, true, false});
+  ReplyScript script;
+  script.Answer(u"EnumTarget", u"USB Connection", {2, 2, 1})
+      .Targets(u"USB Connection", {DeviceReply(u"Orbel Lumeno 4200", u"00:80:92:00:00:01", u"10.0.0.5")})
+      .Reply(u"Get", u"IP Mode List", SampleReply("ip-mode-list.xml"))
+      .Reply(u"Get", u"IPv4 Mode List", SampleReply("ipv4-mode-list.xml"));
+  engine_->Play(&script);
+  auto waitForResult = pal::ui::Call([](HWND window) {
+    auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(pal::ui::PumpUntil([page] { return page->m_nNextPage != 0; }, 20000));
+  });
+  bool listsLoaded = false;
+  pal::ui::Queue({pal::ui::Click(CSupportToolsDlg::kIpId), pal::ui::Call([](HWND window) {
+                    SendMessageW(window, WM_COMMAND, MAKEWPARAM(CSelectMethodDlg::kUsbId, BN_CLICKED), 0);
+                  }),
+                  pal::ui::Click(CSetupPage::kNextId), waitForResult, pal::ui::Call([&](HWND) {
+                    listsLoaded = app_.m_ipModeList.loaded && app_.m_ipv4ModeList.loaded;
+                  }),
+                  pal::ui::Click(IDOK)});
+  app_.m_vecPagesShown.clear();
+  RunPageLoop(app_, 10);
+  engine_->Play(nullptr);
+  EXPECT_EQ(app_.m_vecPagesShown, (std::vector<LONG>{10, 15, 18, 28}));
+  EXPECT_TRUE(listsLoaded);
+  EXPECT_EQ(app_.m_nConfigType, 2);
+  EXPECT_EQ(app_.m_flow, 10);
 }
 
 TEST_F(DeviceSetupTest, PagesMatchTheirGoldenPictures) {
