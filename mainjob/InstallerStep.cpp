@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Report.h"
 #include "app/PellacoreApp.h"
+#include "ini/SetupIni.h"
 #include "pages/PageTable.h"
 #include "pages/SplashDlg.h"
 #include "pages/install/ProgressDlg.h"
@@ -152,6 +155,11 @@ bool RunInstallerStep(const fs::path& samples) {
     // wait runs; each is left by Back, the welcome page by Esc and Exit.
     app.m_pEngineGate = nullptr;
     app.m_flow = 10;
+    // The media's set-up data with the Lumeno 4200 as the current model: it
+    // offers every setting, both connections and a driver creation tool.
+    gINIFile = std::make_unique<CSetupIni>();
+    ok = LoadGeneralSettings() && ok;
+    std::erase_if(gINIFile->m_mapModels, [](const auto& model) { return model.first != u"Orbel Lumeno 4200"; });
     struct SetupPage {
       LONG code;
       const char16_t* name;

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -552,6 +554,49 @@ TEST_F(DeviceSetupTest, IpSetUpOverUsbRunsFromTheSupportTools) {
   EXPECT_TRUE(listsLoaded);
   EXPECT_EQ(app_.m_nConfigType, 2);
   EXPECT_EQ(app_.m_flow, 10);
+}
+
+// The set-up INI's connection types and features, as the sample package of
+// four models gives them, decide the start of the IP and wireless flows.
+TEST_F(DeviceSetupTest, SampleModelsStartTheirFlowsByTheirConnectionTypes) {
+  UseSampleIni("connection-types.ini");
+  struct Case {
+    const char16_t* model;
+    std::vector<int> visible;  // the welcome page's choices
+    int choice;
+    LONG next;
+  } const cases[] = {
+      {u"Orbel Lumeno 4100", {CWelcomDlg::kIpId, CWelcomDlg::kFaxId}, CWelcomDlg::kIpId, 12},
+      {u"Orbel Lumeno 4200", {CWelcomDlg::kIpId, CWelcomDlg::kWirelessId, CWelcomDlg::kFaxId}, CWelcomDlg::kWirelessId,
+       15},
+      {u"Orbel Lumeno 4300", {CWelcomDlg::kWirelessId, CWelcomDlg::kFaxId}, CWelcomDlg::kWirelessId, 19},
+      {u"Orbel Lumeno 4400", {CWelcomDlg::kIpId}, CWelcomDlg::kIpId, 0},  // the box: neither USB nor NET
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.model));
+    Fresh();
+    gINIFile = std::make_unique<CSetupIni>();
+    ASSERT_TRUE(LoadGeneralSettings());
+    ASSERT_EQ(gINIFile->m_mapModels.size(), 4u);
+    std::erase_if(gINIFile->m_mapModels, [&](const auto& model) { return model.first != c.model; });
+    ASSERT_EQ(gINIFile->m_mapModels.size(), 1u);
+    ReplyScript script;
+    CWelcomDlg page;
+    std::vector<int> visible;
+    std::vector<pal::ui::Step> steps{pal::ui::Call([&](HWND window) {
+                                       for (int id : {CWelcomDlg::kIpId, CWelcomDlg::kWirelessId, CWelcomDlg::kFaxId})
+                                         if (IsWindowVisible(GetDlgItem(window, id))) visible.push_back(id);
+                                       page.SendMessage(WM_COMMAND, MAKEWPARAM(c.choice, BN_CLICKED), 0);
+                                     }),
+                                     pal::ui::Click(CSetupPage::kNextId)};
+    if (c.next == 0) {
+      steps.push_back(pal::ui::Click(IDOK));
+      steps.push_back(pal::ui::Call([&](HWND) { page.EndDialog(IDCANCEL); }));
+    }
+    Run(page, script, steps);
+    EXPECT_EQ(visible, c.visible);
+    EXPECT_EQ(page.m_nNextPage, c.next);
+  }
 }
 
 TEST_F(DeviceSetupTest, PagesMatchTheirGoldenPictures) {
