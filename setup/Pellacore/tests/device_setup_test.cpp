@@ -602,41 +602,28 @@ TEST_F(DeviceSetupTest, SampleModelsStartTheirFlowsByTheirConnectionTypes) {
 TEST_F(DeviceSetupTest, PagesMatchTheirGoldenPictures) {
   Fresh();
   UseModel({true, true, true, true, true});
-  {
-    ReplyScript script;
-    CWelcomDlg page;
-    Run(page, script, {pal::ui::Call([&](HWND window) {
-          MatchGolden(window, "setup_welcome.png");
-          page.EndDialog(IDCANCEL);
-        })});
-  }
-  {
-    app_.m_flow = 10;
-    ReplyScript script;
-    CSelectMethodDlg page;
-    Run(page, script, {pal::ui::Call([&](HWND window) {
-          MatchGolden(window, "setup_method.png");
-          page.EndDialog(IDCANCEL);
-        })});
-  }
-  {
-    ReplyScript script;
-    script.callTime = std::chrono::milliseconds(100);
-    CConnectDlg page;
-    Run(page, script, {pal::ui::Call([&](HWND window) {
-          MatchGolden(window, "setup_connect_usb.png");
-          page.SendMessage(WM_COMMAND, MAKEWPARAM(CSetupPage::kBackId, BN_CLICKED), 0);
-        })});
-  }
-  {
+  app_.m_flow = 10;
+  // The USB pages wait meanwhile (two printers stay on USB) and are left by
+  // Back; the others are ended.
+  auto picture = [&](CSetupPage& page, const char* name, bool back) {
     ReplyScript script;
     script.Answer(u"EnumTarget", u"USB Connection", {2});
-    CDisconnectDlg page;
-    Run(page, script, {pal::ui::Call([&](HWND window) {
-          MatchGolden(window, "setup_disconnect_usb.png");
-          page.SendMessage(WM_COMMAND, MAKEWPARAM(CSetupPage::kBackId, BN_CLICKED), 0);
+    Run(page, script, {pal::ui::Call([&, name, back](HWND window) {
+          MatchGolden(window, name);
+          if (back)
+            page.SendMessage(WM_COMMAND, MAKEWPARAM(CSetupPage::kBackId, BN_CLICKED), 0);
+          else
+            page.EndDialog(IDCANCEL);
         })});
-  }
+  };
+  CWelcomDlg welcome;
+  picture(welcome, "setup_welcome.png", false);
+  CSelectMethodDlg method;
+  picture(method, "setup_method.png", false);
+  CConnectDlg connect;
+  picture(connect, "setup_connect_usb.png", true);
+  CDisconnectDlg disconnect;
+  picture(disconnect, "setup_disconnect_usb.png", true);
 }
 
 }  // namespace

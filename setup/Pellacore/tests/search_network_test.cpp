@@ -66,6 +66,19 @@ class SearchNetworkPageTest : public MediaTest {
     MediaTest::TearDown();
   }
 
+  // Runs a page's search body in the client namespace through a real gate,
+  // reporting to `page`; false when the gate cannot start.
+  bool SearchFromClient(CPellacoreApp& app, HostWindow& page, CPageWorker::Body body) {
+    CEngineGate gate;
+    if (!gate.Initialize()) return false;
+    app.m_pEngineGate = &gate;
+    CWorkerLink link(page.hwnd());
+    net_->Run(0, [&] { body(link, nullptr); });
+    gate.Terminate();
+    app.m_pEngineGate = nullptr;
+    return true;
+  }
+
   std::unique_ptr<dqtest::NetNamespaces> net_;
   std::unique_ptr<dqtest::Agent> agents_[3];
 };
@@ -81,14 +94,8 @@ TEST_F(SearchNetworkPageTest, NetworkStepFindsTheTableModelsThroughTheRealEngine
   // The first model of the table is the current one.
   gINIFile->m_mapModels[u"Orbel Lumeno 4100"].m_bSupportEthernet = 1;
   gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
-  CEngineGate gate;
-  ASSERT_TRUE(gate.Initialize());
-  app.m_pEngineGate = &gate;
   HostWindow page(100, 100);
-  CWorkerLink link(page.hwnd());
-  net_->Run(0, [&] { CSearchPrinterDlg::SearchChain(link, nullptr); });
-  gate.Terminate();
-  app.m_pEngineGate = nullptr;
+  ASSERT_TRUE(SearchFromClient(app, page, &CSearchPrinterDlg::SearchChain));
 
   std::vector<std::u16string> found;
   for (const DeviceRecord& device : app.m_vecDevices)
@@ -110,14 +117,8 @@ TEST_F(SearchNetworkPageTest, SelectionListShowsEachPrinterOnceThroughTheRealEng
   gINIFile = std::make_unique<CSetupIni>();
   gINIFile->m_mapModels[u"Orbel Lumeno 4100"];
   gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
-  CEngineGate gate;
-  ASSERT_TRUE(gate.Initialize());
-  app.m_pEngineGate = &gate;
   HostWindow page(100, 100);
-  CWorkerLink link(page.hwnd());
-  net_->Run(0, [&] { CSelectPrinterDlg::SearchNetwork(link, nullptr); });
-  gate.Terminate();
-  app.m_pEngineGate = nullptr;
+  ASSERT_TRUE(SearchFromClient(app, page, &CSelectPrinterDlg::SearchNetwork));
 
   std::vector<std::u16string> addresses;
   for (const PrinterRow& row : BuildPrinterRows(app.m_vecDevices, {})) {

@@ -139,7 +139,8 @@ TEST_F(SupportToolsTest, ToolsAndDocumentsStartForThePagesLanguage) {
   model.m_vecDriverCreateToolPath = {{0, u"Utility\\DriverTool\\drvtool.exe"},
                                      {1041, u"Utility\\DriverTool\\drvtool_jp.exe"}};
   model.m_vecManualPath = {{0, u"Docs\\User Guides\\Lumeno4200_en.pdf"},
-                           {1041, u"Docs\\User Guides\\Lumeno4200_jp.pdf"}};
+                           {1041, u"Docs\\User Guides\\Lumeno4200_jp.pdf"},
+                           {2052, u"Docs\\User Guides\\Missing.pdf"}};
   gINIFile->m_vecFeaturesPath = {{0, u"  Docs\\Features.htm "}};
   struct Case {
     const char* name;
@@ -151,7 +152,9 @@ TEST_F(SupportToolsTest, ToolsAndDocumentsStartForThePagesLanguage) {
       {"tool, Japanese", 1041, CSupportToolsDlg::kToolId, "lang\n=\n1041\n"},
       {"manual, Japanese", 1041, CSupportToolsDlg::kManualLinkId,
        "C:\\Media\\Setup\\Docs\\User Guides\\Lumeno4200_jp.pdf\n"},
-      {"manual, English: not on the media", 1033, CSupportToolsDlg::kManualLinkId, ""},
+      {"manual, English, as the media has it", 1033, CSupportToolsDlg::kManualLinkId,
+       "C:\\Media\\Setup\\Docs\\User Guides\\Lumeno4200_en.pdf\n"},
+      {"manual, Chinese: not on the media", 2052, CSupportToolsDlg::kManualLinkId, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

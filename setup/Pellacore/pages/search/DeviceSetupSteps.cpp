@@ -13,19 +13,27 @@
 
 namespace {
 
-void ShowOkBox(CTemplateDlg& page, const char16_t* key, UINT id) {
-  page.ShowOverlay(TRUE);
-  MessageBoxLabels labels = LocalizedMessageBoxLabels(page.m_wLangID);
-  labels.ok = GetLocalizedString(page.m_wLangID, u"IDS_BTN_OK", IDS_BTN_OK);
-  UXStyle::ShowUXMessageBox(u"", GetLocalizedString(page.m_wLangID, key, id), labels, 0, &page, 0, 18, 14, 40, 0);
-  page.ShowOverlay(FALSE);
-}
-
 INT EnumUsb(CPellacoreApp& app) {
   return app.m_pEngineGate->EnumTarget(TitleOnlyRequest(u"USB Connection").c_str());
 }
 
 }  // namespace
+
+void ShowOkBox(CTemplateDlg& page, const char16_t* key, UINT id) {
+  page.ShowOverlay(TRUE);
+  MessageBoxLabels labels = LocalizedMessageBoxLabels(page.m_wLangID);
+  labels.ok = GetLocalizedString(page.m_wLangID, u"IDS_BTN_OK", IDS_BTN_OK);
+  UXStyle::ShowUXMessageBox(u"", GetLocalizedString(page.m_wLangID, key, id), labels, 0, &page, 0, 18, 14, 60, 0);
+  page.ShowOverlay(FALSE);
+}
+
+void ShowNoWirelessAdapterBox(CTemplateDlg& page) {
+  page.ShowOverlay(TRUE);
+  ShowLocalizedMessageBox(page.m_wLangID, page.m_hWnd, u"MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT",
+                          MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT, u"MSG_ERR_NOT_CONNECT_WLMODULE",
+                          MSG_ERR_NOT_CONNECT_WLMODULE, 0, 0, 60);
+  page.ShowOverlay(FALSE);
+}
 
 const ModelSettings* CurrentSetupModel() {
   if (!gINIFile || gINIFile->m_mapModels.empty()) return nullptr;
@@ -90,11 +98,7 @@ bool CheckWirelessAdapter(CTemplateDlg& page, CPellacoreApp& app) {
   query.m_dwQueryKind = 1;
   std::u16string request;
   if (BuildQueryRequest(query, request) && app.m_pEngineGate->Is(request.c_str())) return true;
-  page.ShowOverlay(TRUE);
-  ShowLocalizedMessageBox(page.m_wLangID, page.m_hWnd, u"MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT",
-                          MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT, u"MSG_ERR_NOT_CONNECT_WLMODULE",
-                          MSG_ERR_NOT_CONNECT_WLMODULE, 0, 0, 60);
-  page.ShowOverlay(FALSE);
+  ShowNoWirelessAdapterBox(page);
   if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(0);
   return false;
 }

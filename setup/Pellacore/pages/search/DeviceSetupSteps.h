@@ -39,6 +39,11 @@ void ReadCurrentFaxSettings(CTemplateDlg& page, CPellacoreApp& app);
 // page shows the adapter box and the check fails.
 bool CheckWirelessAdapter(CTemplateDlg& page, CPellacoreApp& app);
 
+// A skin message box over the dimmed page: an empty heading, the text of
+// `key` and an OK button.
+void ShowOkBox(CTemplateDlg& page, const char16_t* key, UINT id);
+// The box of a printer without its wireless adapter, over the dimmed page.
+void ShowNoWirelessAdapterBox(CTemplateDlg& page);
 // The box of a model that names neither USB nor NET as its connection.
 void ShowNoConnectionBox(CTemplateDlg& page);
 

@@ -6,11 +6,9 @@
 #include "client/EngineGate.h"
 #include "client/EngineReply.h"
 #include "lang/Localization.h"
-#include "lang/LocalizedMessageBox.h"
 #include "lang/resource.h"
 #include "pages/search/DeviceSetupSteps.h"
 #include "pages/search/SearchPrinterDlg.h"
-#include "skin/UXMessageBox.h"
 
 namespace {
 
@@ -23,14 +21,6 @@ std::u16string MacKey(const WCHAR* mac) {
 }
 
 bool SameMac(const WCHAR* a, const std::u16string& key) { return !key.empty() && MacKey(a) == key; }
-
-void ShowOkBox(CTemplateDlg& page, const char16_t* key, UINT id) {
-  page.ShowOverlay(TRUE);
-  MessageBoxLabels labels = LocalizedMessageBoxLabels(page.m_wLangID);
-  labels.ok = GetLocalizedString(page.m_wLangID, u"IDS_BTN_OK", IDS_BTN_OK);
-  UXStyle::ShowUXMessageBox(u"", GetLocalizedString(page.m_wLangID, key, id), labels, 0, &page, 0, 18, 14, 60, 0);
-  page.ShowOverlay(FALSE);
-}
 
 // The found devices of the INI's models, in the engine's order.
 void ReadFoundDevices(CWorkerLink& link, CEngineGate& gate, INT count, std::vector<DeviceRecord>& devices) {
@@ -133,13 +123,8 @@ END_MESSAGE_MAP()
 
 CSelectPrinterDlg::CSelectPrinterDlg() : CSetupPage(kTemplateId, RememberedControl::OwnOnClick) {}
 
-CSelectPrinterDlg::~CSelectPrinterDlg() {
-  if (m_worker.Running()) {
-    m_worker.Link()->Detach();
-    m_worker.Link()->RequestStop();
-    m_worker.Join();
-  }
-}
+// The worker, stopped and joined by its own destructor, posts nothing more.
+CSelectPrinterDlg::~CSelectPrinterDlg() = default;
 
 BOOL CSelectPrinterDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
@@ -299,23 +284,26 @@ void CSelectPrinterDlg::OnNextClicked() {
       }
   }
   app->m_curDevice = app->m_vecDevices[chosen];
-  std::u16string target;
+  const auto selectChosen = [&] {
+    std::u16string target;
+    if (BuildTargetInfoXml(app->m_curDevice, target)) app->m_pEngineGate->SetTarget(target.c_str(), nullptr, 0, nullptr);
+  };
   LONG code = 0;
   switch (app->m_flow) {
     case 3:
     case 10:
-      if (BuildTargetInfoXml(app->m_curDevice, target)) app->m_pEngineGate->SetTarget(target.c_str(), nullptr, 0, nullptr);
+      selectChosen();
       LoadIpLists(*app);
       code = 28;
       break;
     case 11:
-      if (BuildTargetInfoXml(app->m_curDevice, target)) app->m_pEngineGate->SetTarget(target.c_str(), nullptr, 0, nullptr);
+      selectChosen();
       LoadFaxLists(*app);
       ReadCurrentFaxSettings(*this, *app);
       code = 32;
       break;
     case 12:
-      if (BuildTargetInfoXml(app->m_curDevice, target)) app->m_pEngineGate->SetTarget(target.c_str(), nullptr, 0, nullptr);
+      selectChosen();
       LoadWirelessProtocolList(*app);
       code = 38;
       break;
@@ -328,11 +316,8 @@ void CSelectPrinterDlg::OnNextClicked() {
 void CSelectPrinterDlg::OnBackClicked() {
   CPellacoreApp* app = GetPellacoreApp();
   if (!app) return;
-  if (m_worker.Running()) {
-    m_worker.Link()->Detach();
-    m_worker.Link()->RequestStop();
-    m_worker.Join();
-  }
+  if (m_worker.Running()) m_worker.Link()->RequestStop();
+  m_worker.Join();
   app->m_bBack = 1;
   app->m_strCommunityName.clear();
   app->m_bUseCommunity = 0;

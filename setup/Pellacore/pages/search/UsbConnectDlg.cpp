@@ -3,7 +3,6 @@
 #include "client/EngineGate.h"
 #include "client/EngineReply.h"
 #include "client/EngineRequest.h"
-#include "lang/LocalizedMessageBox.h"
 #include "lang/resource.h"
 #include "pal/process.h"
 #include "pages/search/DeviceSetupSteps.h"
@@ -156,11 +155,7 @@ LRESULT CConnectTemplateDlg::OnConnectResult(WPARAM, LPARAM result) {
 
 LRESULT CConnectTemplateDlg::OnNoWlanOption(WPARAM, LPARAM) {
   m_worker.Join();
-  ShowOverlay(TRUE);
-  ShowLocalizedMessageBox(m_wLangID, m_hWnd, u"MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT",
-                          MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT, u"MSG_ERR_NOT_CONNECT_WLMODULE",
-                          MSG_ERR_NOT_CONNECT_WLMODULE, 0, 0, 60);
-  ShowOverlay(FALSE);
+  ShowNoWirelessAdapterBox(*this);
   return 0;
 }
 
