@@ -18,6 +18,7 @@
 #include "ini/SetupIni.h"
 #include "pages/install/SupportToolsDlg.h"
 #include "pal/paths.h"
+#include "pal/modules.h"
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
@@ -214,6 +215,34 @@ TEST_F(SupportToolsTest, SettingsNeedAdministratorRights) {
     EXPECT_EQ(app_.m_flow, 0);
   }
   app_.m_bStartedForSupportTool = 0;
+}
+
+// A standard user's IP button starts the elevated copy on this page, which
+// goes on to the IP tool's connection method at once.
+TEST_F(SupportToolsTest, StandardUsersIpButtonStartsTheElevatedCopyOnTheIpTool) {
+  pal::SetSetting("administrator", "no");
+  pal::SetSetting("driver.idletime", "1500");
+  fs::copy_file(SETUPHOST_PROGRAM, SetupFolder() / "setuphost.exe", fs::copy_options::overwrite_existing);
+  pal::testing::SetExecutablePath(u"C:\\Media\\Setup\\setuphost.exe");
+  CSupportToolsDlg page;
+  pal::ui::Queue(pal::ui::Click(CSupportToolsDlg::kIpId));
+  engine_->Play(&script_);
+  page.DoModal();
+  engine_->Play(nullptr);
+  EXPECT_EQ(page.m_nNextPage, 0);  // this copy ends
+  EXPECT_NE(app_.m_dwElevatedChildPid, 0u);
+  const fs::path log = SetupFolder() / "log" / "setuphost.log";
+  std::string text;
+  for (int i = 0; i < 300 && text.find("Page 15: CSelectMethodDlg") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream in(log, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t tools = text.find("Page 10: CSupportToolsDlg");
+  ASSERT_NE(tools, std::string::npos);
+  EXPECT_NE(text.find("Page 15: CSelectMethodDlg", tools), std::string::npos);
+  EXPECT_TRUE(script_.Requests().empty());  // this copy asked the engine nothing
+  pal::testing::SetExecutablePath(u"");
 }
 
 TEST_F(SupportToolsTest, PageMatchesItsGoldenPicture) {
