@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,40 @@ bool RunInstallerStep(const fs::path& samples) {
       auto shown = BuildPage(*FindPage(page.code));
       shown->DoModal();
     }
+    // The device set-up start pages, without an engine: no search and no USB
+    // wait runs; each is left by Back, the welcome page by Esc and Exit.
+    app.m_pEngineGate = nullptr;
+    app.m_flow = 10;
+    // The media's set-up data with the Lumeno 4200 as the current model: it
+    // offers every setting, both connections and a driver creation tool.
+    gINIFile = std::make_unique<CSetupIni>();
+    ok = LoadGeneralSettings() && ok;
+    std::erase_if(gINIFile->m_mapModels, [](const auto& model) { return model.first != u"Orbel Lumeno 4200"; });
+    struct SetupPage {
+      LONG code;
+      const char16_t* name;
+      const char16_t* layout;
+    } const setupPages[] = {
+        {10, u"page-support-tools", u"CSupportToolsDlg, template 210"},
+        {14, u"page-setup-welcome", u"CWelcomDlg, template 244"},
+        {15, u"page-setup-connection-method", u"CSelectMethodDlg, template 238"},
+        {19, u"page-setup-select-printer", u"CSelectPrinterDlg, template 239"},
+        {12, u"page-setup-connect-usb", u"CConnectDlg, template 208, bitmap 317"},
+        {18, u"page-setup-disconnect-usb", u"CDisconnectDlg, template 214, bitmap 332"},
+    };
+    for (const SetupPage& page : setupPages) {
+      app.m_flow = 10;
+      pal::ui::Queue(picture(page.name, page.layout, page.code));
+      if (page.code == 14) {
+        pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
+        pal::ui::Queue(pal::ui::Click(IDCANCEL));
+      } else {
+        pal::ui::Queue(pal::ui::Click(1011));
+      }
+      auto shown = BuildPage(*FindPage(page.code));
+      shown->DoModal();
+    }
+    app.m_flow = 0;
     // The progress page without an engine: its worker ends at once with the
     // failure, and the page leaves for the failure page.
     app.m_pEngineGate = nullptr;
@@ -297,6 +333,9 @@ bool RunInstallerStep(const fs::path& samples) {
                 " ui/page-add-printer-by-series.png, ui/page-add-printer-existing-port.png,"
                 " ui/page-add-printer-existing-port-by-series.png, ui/page-driver-already-installed-network.png,"
                 " ui/page-driver-already-installed-usb.png\n");
+    std::printf("  gallery:      ui/page-support-tools.png, ui/page-setup-welcome.png,"
+                " ui/page-setup-connection-method.png, ui/page-setup-select-printer.png,"
+                " ui/page-setup-connect-usb.png, ui/page-setup-disconnect-usb.png\n");
   }
   pal::ui::Reset();
 

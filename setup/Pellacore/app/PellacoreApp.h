@@ -11,12 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "client/EngineReply.h"
 #include "client/EngineRequest.h"
 #include "lang/TextKeys.h"
 #include "pal/mfc/afxwin.h"
 #include "pal/security.h"
 
 class CEngineGate;
+
+// One of the engine's value lists and whether it was read.
+struct EngineList {
+  std::vector<LONG> values;
+  bool loaded = false;
+};
 
 // The install flows the install worker follows.
 enum InstallFlow : LONG {
@@ -97,9 +104,6 @@ class CPellacoreApp : public CWinAppEx {
   BOOL m_bServerSetup = 0;
 
   // The page state the wizard pages share.
-  IpAddressSettings m_ipSettings[3];
-  WirelessSetupSettings m_wirelessSetup;
-  WirelessNetworkSettings m_wirelessNetwork;
   InstallPrinterSettings m_installSettings;
   FaxSettings m_faxSettings{};
 
@@ -123,6 +127,30 @@ class CPellacoreApp : public CWinAppEx {
   // status page (the printer name they choose is m_strPrinterName above).
   BOOL m_bSupportToolRelaunch = 0;
   BOOL m_bBackToPreviousPage = 0;
+  // The device set-up flows: the set-up kind (1 fax, 2 IP, 3 wireless over
+  // USB; 4 fax, 5 IP, 6 wireless over the network), the IP mode the
+  // selection page chose, the devices configured in this run (their MAC
+  // addresses), whether the set-up values are entered for the first time,
+  // and whether Back from the connection method returns to the Wi-Fi status
+  // page. m_bStartedForSupportTool marks the support tools' elevated copy.
+  LONG m_nConfigType = 0;
+  LONG m_nIpMode = 0;
+  std::vector<std::u16string> m_arrConfiguredMacs;
+  LONG m_nSetupEntryState = 0;
+  BOOL m_bUseCommunity = 0;
+  std::u16string m_strCommunityName;
+  // The engine's lists, read once per run (a failed read leaves the list
+  // unloaded, so it is asked again).
+  EngineList m_ipModeList, m_ipv4ModeList, m_wirelessProtocolList;
+  EngineList m_faxCountryList, m_faxLineTypeList, m_faxTonePulseList;
+  // The settings the device set-up pages collect and send.
+  IpAddressSettings m_ipAddressSettings;
+  IpAddressSettings m_ipAddressSettingsSent;
+  IpAddressSettings m_ipAddressSettingsEdited;
+  WirelessSetupSettings m_wirelessSetupSettings;
+  WirelessNetworkSettings m_wirelessNetworkSettings;
+  std::vector<AccessPointEntry> m_vecAccessPoints;
+  AccessPointEntry m_selectedAccessPoint{};
 
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.

@@ -156,6 +156,40 @@ void CopyToField(WCHAR* field, size_t size, std::u16string_view text) {
 
 std::u16string EngineXmlEscape(std::u16string_view text) { return EscapeXmlText(text); }
 
+namespace {
+
+bool AllPrintable(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+bool AllHexDigits(std::u16string_view text) {
+  for (char16_t c : text)
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsValidWepKey(std::u16string_view key) {
+  switch (key.size()) {
+    case 5:
+    case 13:
+      return AllPrintable(key);
+    case 10:
+    case 26:
+      return AllHexDigits(key);
+    default:
+      return false;
+  }
+}
+
+bool IsValidPassPhrase(std::u16string_view phrase) {
+  if (phrase.size() == 64) return AllHexDigits(phrase);
+  return phrase.size() >= 8 && phrase.size() <= 63 && AllPrintable(phrase);
+}
+
 std::u16string_view ConnectionTitle(DWORD kind) {
   return Pick(kind, {u"USB Connection", u"Network Connection", u"WSD Connection", u"WPS Static-PIN Connection",
                      u"USB Connection for Wi-Fi Setup", u"Network Connection Include WSD", u"Use an Existing Port"});

@@ -61,6 +61,9 @@ struct IpAddressSettings {
   std::u16string m_strIpv6Address;
   LONG m_nPrefixLength = 0;
   std::u16string m_strIpv6Gateway;
+  // The device the settings are for; kept for the list of devices set up in
+  // this run, never sent.
+  std::u16string m_strMacAddress;
 };
 
 struct WirelessNetworkSettings {
@@ -76,6 +79,17 @@ struct WirelessSetupSettings {
   WirelessNetworkSettings m_wireless;
   IpAddressSettings m_ip;
 };
+
+// The key rules of the wireless pages, the only check a key gets: a WEP key
+// is 5 or 13 printable ASCII characters or 10 or 26 hexadecimal digits; a
+// pass phrase is 8 to 63 printable ASCII characters or 64 hexadecimal
+// digits.
+bool IsValidWepKey(std::u16string_view key);
+bool IsValidPassPhrase(std::u16string_view phrase);
+// The longest texts the key and network-name boxes take.
+inline constexpr int kMaxWepKeyLength = 26;
+inline constexpr int kMaxPassPhraseLength = 64;
+inline constexpr int kMaxSsidLength = 32;
 
 struct InstallPrinterSettings {
   DWORD m_dwPdlKinds = 0;  // PdlKind bits

@@ -533,10 +533,13 @@ bool LoadWebPackInfo(CSetupIni& ini) try {
 }
 
 std::u16string UserLanguageEntry(const LanguageValueList& list) {
+  return LanguageEntry(list, NormalizeLangId(GetUserDefaultLangID()));
+}
+
+std::u16string LanguageEntry(const LanguageValueList& list, LANGID lang) {
   if (list.empty()) return {};
-  const LANGID user = NormalizeLangId(GetUserDefaultLangID());
   for (size_t i = 1; i < list.size(); ++i)
-    if (list[i].first == user) return list[i].second;
+    if (list[i].first == lang) return list[i].second;
   return list.front().second;
 }
 

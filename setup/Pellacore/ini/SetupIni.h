@@ -18,6 +18,8 @@ using LanguageValueList = std::vector<std::pair<LONG, std::u16string>>;
 // after the neutral one with that LANGID, else the neutral value; empty for
 // an empty list.
 std::u16string UserLanguageEntry(const LanguageValueList& list);
+// The same for the language `lang` (a page's).
+std::u16string LanguageEntry(const LanguageValueList& list, LANGID lang);
 
 // The languages whose specific keys are read, in this order.
 inline constexpr LANGID LocalizedKeyLanguages[] = {1033, 2052, 1028, 1042, 1066, 1054, 1041};

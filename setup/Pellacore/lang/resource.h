@@ -582,6 +582,17 @@
 #define SELECT_ERROR_INSTDRIVE 2036
 #define SELECT_ERROR_INSTFOLDER 2037
 
+// Device set-up start: welcome, connection method, support tools, printer
+// selection and USB connection pages.
+#define IDS_BTN_WIRELESS_SETTING 2201
+#define IDS_BTN_DRIVE_CREAT_TOOL_OSTREL 2202
+#define IDS_BTN_DRIVE_CREAT_TOOL_OLOREN 2203
+#define MSG_ERR_NO_CONNECTION_TYPE 2204
+#define IDS_PRINTER_STT_ADDPRINTER1 2205
+#define IDS_PRINTER_BTN_ADDPRINTER1 2206
+#define MSG_ERR_NOT_FOUND_PRINTER_B 2207
+#define MSG_ERR_NOT_FOUND_PRINTER2 2208
+
 // Looked up directly by the page base; not a text key of the table.
 #define IDS_TITLE_APP_WEBPACK 1838
 

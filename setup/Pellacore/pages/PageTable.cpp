@@ -13,6 +13,12 @@
 #include "pages/search/PrinterFoundDlg.h"
 #include "pages/search/SearchRetryDlg.h"
 #include "pages/search/WirelessGuidePages.h"
+// Device set-up start pages.
+#include "pages/install/SupportToolsDlg.h"
+#include "pages/search/SelectMethodDlg.h"
+#include "pages/search/SelectPrinterDlg.h"
+#include "pages/search/UsbConnectDlg.h"
+#include "pages/search/WelcomeDlg.h"
 
 namespace {
 
@@ -27,16 +33,16 @@ const PageEntry kPages[] = {
     {7, u"CWirelessConnectionDlg", CWirelessConnectionDlg::kTemplateId, &MakePage<CWirelessConnectionDlg>, 39},
     {8, u"CMainMenuDlg", 225, nullptr, 54},
     {9, u"CSoftwareInstallDlg", 237, nullptr, 44},
-    {10, u"CSupportToolsDlg", 210, nullptr, 2},
     {11, u"CConfirmWifiStatusDlg", CConfirmWifiStatusDlg::kTemplateId, &MakePage<CConfirmWifiStatusDlg>, 5},
-    {12, u"CConnectDlg", 208, nullptr, 2},
     {13, u"CPrinterFoundConnectDlg", CPrinterFoundConnectDlg::kTemplateId, &MakePage<CPrinterFoundConnectDlg>, 5},
-    {14, u"CWelcomDlg", 244, nullptr, 2},
-    {15, u"CSelectMethodDlg", 238, nullptr, 2},
+    {10, u"CSupportToolsDlg", CSupportToolsDlg::kTemplateId, &MakePage<CSupportToolsDlg>, 2},
+    {12, u"CConnectDlg", CConnectDlg::kTemplateId, &MakePage<CConnectDlg>, 2},
+    {14, u"CWelcomDlg", CWelcomDlg::kTemplateId, &MakePage<CWelcomDlg>, 2},
+    {15, u"CSelectMethodDlg", CSelectMethodDlg::kTemplateId, &MakePage<CSelectMethodDlg>, 2},
     {16, u"CLauncherDlg", 249, nullptr, 2},
     {17, u"CUSBInstallDlg", 243, nullptr, 2},
-    {18, u"CDisconnectDlg", 214, nullptr, 2},
-    {19, u"CSelectPrinterDlg", 239, nullptr, 2},
+    {18, u"CDisconnectDlg", CDisconnectDlg::kTemplateId, &MakePage<CDisconnectDlg>, 2},
+    {19, u"CSelectPrinterDlg", CSelectPrinterDlg::kTemplateId, &MakePage<CSelectPrinterDlg>, 2},
     {20, u"CInstallOptionDlg", 227, nullptr, 2},
     {21, u"CSoftwareDlg", 241, nullptr, 2},
     {22, u"CSoftwareExDlg", 254, nullptr, 2},

@@ -15,6 +15,7 @@
 #include "ini/SetupIni.h"
 #include "pages/WorkerLink.h"
 #include "pages/search/SearchPrinterDlg.h"
+#include "pages/search/SelectPrinterDlg.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 #include "printer_network.h"
@@ -65,6 +66,19 @@ class SearchNetworkPageTest : public MediaTest {
     MediaTest::TearDown();
   }
 
+  // Runs a page's search body in the client namespace through a real gate,
+  // reporting to `page`; false when the gate cannot start.
+  bool SearchFromClient(CPellacoreApp& app, HostWindow& page, CPageWorker::Body body) {
+    CEngineGate gate;
+    if (!gate.Initialize()) return false;
+    app.m_pEngineGate = &gate;
+    CWorkerLink link(page.hwnd());
+    net_->Run(0, [&] { body(link, nullptr); });
+    gate.Terminate();
+    app.m_pEngineGate = nullptr;
+    return true;
+  }
+
   std::unique_ptr<dqtest::NetNamespaces> net_;
   std::unique_ptr<dqtest::Agent> agents_[3];
 };
@@ -80,14 +94,8 @@ TEST_F(SearchNetworkPageTest, NetworkStepFindsTheTableModelsThroughTheRealEngine
   // The first model of the table is the current one.
   gINIFile->m_mapModels[u"Orbel Lumeno 4100"].m_bSupportEthernet = 1;
   gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
-  CEngineGate gate;
-  ASSERT_TRUE(gate.Initialize());
-  app.m_pEngineGate = &gate;
   HostWindow page(100, 100);
-  CWorkerLink link(page.hwnd());
-  net_->Run(0, [&] { CSearchPrinterDlg::SearchChain(link, nullptr); });
-  gate.Terminate();
-  app.m_pEngineGate = nullptr;
+  ASSERT_TRUE(SearchFromClient(app, page, &CSearchPrinterDlg::SearchChain));
 
   std::vector<std::u16string> found;
   for (const DeviceRecord& device : app.m_vecDevices)
@@ -98,6 +106,38 @@ TEST_F(SearchNetworkPageTest, NetworkStepFindsTheTableModelsThroughTheRealEngine
   ASSERT_TRUE(PeekMessageW(&message, page.hwnd(), CSearchPrinterDlg::kNetworkResult,
                            CSearchPrinterDlg::kNetworkResult, PM_REMOVE));
   EXPECT_EQ(message.wParam, 2u);
+}
+
+// The device set-up selection page's search through the real engine: the
+// two printers of the table's models get a row each, by MAC address; a
+// printer configured in this run gets none.
+TEST_F(SearchNetworkPageTest, SelectionListShowsEachPrinterOnceThroughTheRealEngine) {
+  CPellacoreApp app;
+  app.m_flow = 10;
+  gINIFile = std::make_unique<CSetupIni>();
+  gINIFile->m_mapModels[u"Orbel Lumeno 4100"];
+  gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
+  HostWindow page(100, 100);
+  ASSERT_TRUE(SearchFromClient(app, page, &CSelectPrinterDlg::SearchNetwork));
+
+  std::vector<std::u16string> addresses;
+  for (const PrinterRow& row : BuildPrinterRows(app.m_vecDevices, {})) {
+    EXPECT_FALSE(row.mac.empty());
+    addresses.push_back(row.address.substr(0, row.address.find(u' ')));
+  }
+  std::sort(addresses.begin(), addresses.end());
+  EXPECT_EQ(addresses, (std::vector<std::u16string>{u"10.78.0.20", u"10.78.0.3"}));
+  std::u16string mac4200;
+  for (const DeviceRecord& device : app.m_vecDevices)
+    if (std::u16string(device.m_szIpAddress) == u"10.78.0.20") mac4200 = device.m_szMacAddress;
+  const std::vector<PrinterRow> left = BuildPrinterRows(app.m_vecDevices, {mac4200});
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].address.substr(0, left[0].address.find(u' ')), u"10.78.0.3");
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, page.hwnd(), CSelectPrinterDlg::kNetworkSearchDone,
+                           CSelectPrinterDlg::kNetworkSearchDone, PM_REMOVE));
+  EXPECT_EQ(message.wParam, app.m_vecDevices.size());
+  EXPECT_EQ(message.lParam, 1);
 }
 
 }  // namespace
