@@ -2,6 +2,7 @@
 
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
+#include "pages/install/DestinationFolderDlg.h"
 #include "pages/install/FinishPages.h"
 #include "pages/install/ProgressDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
@@ -37,7 +38,7 @@ const PageEntry kPages[] = {
     {20, u"CInstallOptionDlg", 227, nullptr, 2},
     {21, u"CSoftwareDlg", 241, nullptr, 2},
     {22, u"CSoftwareExDlg", 254, nullptr, 2},
-    {23, u"CDestinationFolderEx", 1070, nullptr, 2},
+    {23, u"CDestinationFolderEx", CDestinationFolderEx::kTemplateId, &MakePage<CDestinationFolderEx>, 21},
     {24, u"CSelectAPDlg", 236, nullptr, 2},
     {25, u"CEnterAPPwdDlg", 216, nullptr, 2},
     {26, u"CCheckWirelessDlg", 204, nullptr, 2},
