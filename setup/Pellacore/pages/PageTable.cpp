@@ -63,7 +63,7 @@ const PageEntry kPages[] = {
     {45, u"CLocalUpdateDlg", 223, nullptr, 2},
     {46, u"CSearchRetryDlg", CSearchRetryDlg::kTemplateId, &MakePage<CSearchRetryDlg>, 5},
     {47, u"CPersonalUpdateDlg", 228, nullptr, 2},
-    {48, u"CDestinationFolderUns", 213, nullptr, 2},
+    {48, u"CDestinationFolderUns", CDestinationFolderUns::kTemplateId, &MakePage<CDestinationFolderUns>, 2},
     {49, u"CSelectWirelessConnectionDlg", CSelectWirelessConnectionDlg::kTemplateId,
      &MakePage<CSelectWirelessConnectionDlg>, 12},
     {50, u"CSdFinishRebootDlg", CSdFinishRebootDlg::kTemplateId, &MakePage<CSdFinishRebootDlg>, 8},

@@ -42,8 +42,8 @@ class DestinationFolderTest : public ComMediaTest {
     ComMediaTest::TearDown();
   }
   // The dialog as the page loop builds it; its result and next page code.
-  std::pair<INT_PTR, LONG> Run(std::vector<pal::ui::Step> steps) {
-    auto page = BuildPage(*FindPage(23));
+  std::pair<INT_PTR, LONG> Run(std::vector<pal::ui::Step> steps, LONG code = 23) {
+    auto page = BuildPage(*FindPage(code));
     pal::ui::Queue(std::move(steps));
     const INT_PTR result = page->DoModal();
     return {result, page->m_nNextPage};
@@ -141,6 +141,47 @@ TEST_F(DestinationFolderTest, PathBoxFollowsTextAndTree) {
   EXPECT_TRUE(applyTyped);
 }
 
+// On show the tree opens along the software folder and selects it when
+// every level has its item; a missing level selects nothing.
+TEST_F(DestinationFolderTest, TreeOpensAlongTheSoftwareFolder) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Orbel", nullptr));
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Orbel\\Suite", nullptr));
+  struct Case {
+    const char16_t* folder;
+    const char16_t* selected;  // empty: no selection
+  } const cases[] = {
+      {u"C:\\Orbel\\Suite", u"Suite"},
+      {u"c:\\orbel\\suite\\", u"Suite"},
+      {u"C:\\Orbel\\Missing", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.folder));
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    app_.m_strProgramFilesDir = c.folder;
+    std::u16string selected = u"(none)";
+    Run({pal::ui::Call([&](HWND page) {
+           HWND tree = GetDlgItem(page, Page::kTreeId);
+           selected.clear();
+           for (auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+                item = reinterpret_cast<HTREEITEM>(
+                    SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(item)))) {
+             char16_t text[MAX_PATH] = {};
+             TVITEMW query{};
+             query.mask = TVIF_TEXT | TVIF_STATE;
+             query.hItem = item;
+             query.stateMask = TVIS_SELECTED;
+             query.pszText = text;
+             query.cchTextMax = MAX_PATH;
+             SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
+             if (query.state & TVIS_SELECTED) selected = text;
+           }
+         }),
+         pal::ui::Click(Page::kCancelId)});
+    EXPECT_EQ(selected, c.selected);
+  }
+}
+
 TEST_F(DestinationFolderTest, MatchesItsGoldenPicture) {
   RECT window{};
   Run({pal::ui::Call([&](HWND page) {
@@ -150,6 +191,52 @@ TEST_F(DestinationFolderTest, MatchesItsGoldenPicture) {
        pal::ui::Click(Page::kCancelId)});
   EXPECT_EQ(window.right - window.left, 634);
   EXPECT_EQ(window.bottom - window.top, 475);
+}
+
+// The UNC printer's dialog: Cancel and the close button end it with
+// Cancel's id, Enter and Apply do nothing, Esc asks before the wizard ends.
+TEST_F(DestinationFolderTest, UncPrinterDialogWaysOut) {
+  using Unc = CDestinationFolderUns;
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    INT_PTR result;
+    size_t windows;  // shown, the dialog included
+  } const cases[] = {
+      {"Cancel", {pal::ui::Click(Unc::kCancelId)}, Unc::kCancelId, 1},
+      {"close button", {pal::ui::Click(Unc::kCloseId)}, Unc::kCancelId, 1},
+      {"Enter and Apply do nothing",
+       {pal::ui::Key(VK_RETURN), pal::ui::Click(Unc::kApplyId), pal::ui::Click(Unc::kCancelId)},
+       Unc::kCancelId,
+       1},
+      {"Esc, then Return to the dialog",
+       {pal::ui::Key(VK_ESCAPE), pal::ui::Click(IDOK), pal::ui::Click(Unc::kCancelId)},
+       Unc::kCancelId,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    EXPECT_EQ(Run(c.steps, 48).first, c.result);
+    EXPECT_EQ(pal::ui::Shown().size(), c.windows);
+    EXPECT_EQ(pal::ui::PendingSteps(), 0u);
+  }
+}
+
+TEST_F(DestinationFolderTest, UncPrinterDialogMatchesItsGoldenPicture) {
+  RECT window{};
+  int items = -1;
+  Run({pal::ui::Call([&](HWND page) {
+         GetWindowRect(page, &window);
+         items = static_cast<int>(SendDlgItemMessageW(page, CDestinationFolderUns::kTreeId, TVM_GETCOUNT, 0, 0));
+         EXPECT_TRUE(MatchesPageGolden(page, "destination_folder_unc.png"));
+       }),
+       pal::ui::Click(CDestinationFolderUns::kCancelId)},
+      48);
+  EXPECT_EQ(window.right - window.left, 700);
+  EXPECT_EQ(window.bottom - window.top, 475);
+  EXPECT_EQ(items, 0);
 }
 
 }  // namespace

@@ -23,16 +23,17 @@ class FolderCheckTest : public pal::test::SandboxTest {
     sandbox_.Set("drive.e", "removable");
     sandbox_.Set("drive.n", "remote");
     sandbox_.Set("drive.r", "ramdisk");
-    for (const char* drive : {"drive_d", "drive_e", "drive_n", "drive_r"}) fs::create_directories(root() / drive / "Orbel");
+    for (const char* drive : {"drive_d", "drive_e", "drive_n", "drive_r"})
+      fs::create_directories(root() / drive / "Orbel");
     ASSERT_TRUE(CreateDirectoryW(u"C:\\Kept", nullptr));
-    for (const auto& [name, attribute] : {std::pair{u"C:\\Locked", FILE_ATTRIBUTE_READONLY},
-                                          std::pair{u"C:\\Hidden", FILE_ATTRIBUTE_HIDDEN},
-                                          std::pair{u"C:\\System", FILE_ATTRIBUTE_SYSTEM}}) {
+    for (const auto& [name, attribute] :
+         {std::pair{u"C:\\Locked", FILE_ATTRIBUTE_READONLY}, std::pair{u"C:\\Hidden", FILE_ATTRIBUTE_HIDDEN},
+          std::pair{u"C:\\System", FILE_ATTRIBUTE_SYSTEM}}) {
       ASSERT_TRUE(CreateDirectoryW(name, nullptr));
       ASSERT_TRUE(SetFileAttributesW(name, attribute | FILE_ATTRIBUTE_DIRECTORY));
     }
-    HANDLE file = CreateFileW(u"C:\\Kept\\notes.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(u"C:\\Kept\\notes.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
   }
@@ -95,8 +96,8 @@ TEST_F(FolderCheckTest, FolderWithoutReadAccessIsRefused) {
 // Folders made on the way stay when the last level is refused.
 TEST_F(FolderCheckTest, LevelsMadeBeforeARefusalStay) {
   fs::create_directories(Linux(u"C:\\Deep"));
-  HANDLE file = CreateFileW(u"C:\\Deep\\Block", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(u"C:\\Deep\\Block", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
   EXPECT_EQ(CheckInstallFolder(u"C:\\Deep\\Made\\Block\\Tools"), kFolderValid);
@@ -109,9 +110,9 @@ TEST(PathInFolderTest, WholeComponentsIgnoringCase) {
     const char16_t *path, *folder;
     bool inside;
   } const cases[] = {
-      {u"C:\\Windows", u"C:\\Windows", true},         {u"c:\\WINDOWS\\system32", u"C:\\Windows", true},
-      {u"C:\\WindowsApps", u"C:\\Windows", false},    {u"C:\\Win", u"C:\\Windows", false},
-      {u"D:\\Windows", u"C:\\Windows", false},        {u"C:\\Orbel\\Windows", u"C:\\Windows", false},
+      {u"C:\\Windows", u"C:\\Windows", true},           {u"c:\\WINDOWS\\system32", u"C:\\Windows", true},
+      {u"C:\\WindowsApps", u"C:\\Windows", false},      {u"C:\\Win", u"C:\\Windows", false},
+      {u"D:\\Windows", u"C:\\Windows", false},          {u"C:\\Orbel\\Windows", u"C:\\Windows", false},
       {u"C:\\Windows\\\\Temp\\", u"C:\\Windows", true}, {u"C:\\Windows", u"", false},
   };
   for (const Case& c : cases) {

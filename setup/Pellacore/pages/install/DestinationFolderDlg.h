@@ -1,6 +1,8 @@
 // The software destination folder dialog (page code 23, template 1070): a
 // path box and a folder tree; Apply checks the folder and keeps it as the
-// application's software folder, Cancel leaves that as it was.
+// application's software folder, Cancel leaves that as it was. The smaller
+// dialog asking for a UNC printer (page code 48, template 213) has an empty
+// tree and no action behind its Apply.
 #pragma once
 
 #include <string>
@@ -44,6 +46,9 @@ class CDestinationFolderEx : public CTemplateDlg {
   // close button's id.
   void CancelOperation();
   void ShowRefusal(int result);
+  // Opens the tree along the folder's components and selects its item,
+  // when every component has one.
+  void OpenTreeAlong(const std::u16string& folder);
 
   afx_msg void OnApply();
   afx_msg void OnCancelButton();
@@ -58,6 +63,37 @@ class CDestinationFolderEx : public CTemplateDlg {
 
   UXStyle::CUXStaticText m_title, m_pathLabel, m_treeLabel;
   UXStyle::CUXEditBox m_edit;
+  UXStyle::CFoldersTreeCtrlEx m_tree;
+  UXStyle::CUXButton m_apply, m_cancel, m_close;
+};
+
+class CDestinationFolderUns : public CTemplateDlg {
+ public:
+  static constexpr UINT kTemplateId = 213;
+  static constexpr int kTitleId = 1291;
+  static constexpr int kTreeId = 1301;
+  static constexpr int kApplyId = CDestinationFolderEx::kApplyId;
+  static constexpr int kCancelId = CDestinationFolderEx::kCancelId;
+  static constexpr int kCloseId = CDestinationFolderEx::kCloseId;
+  static constexpr int kWidth = 700;
+  static constexpr int kHeight = 475;
+
+  CDestinationFolderUns();
+
+  BOOL OnInitDialog() override;
+  void InitControlTexts() override;
+  void LayoutControls() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Enter does nothing.
+  void OnOK() override {}
+
+ protected:
+  afx_msg void OnCancelButton();
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg LRESULT OnPrivateMessage(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+  UXStyle::CUXStaticText m_title;
   UXStyle::CFoldersTreeCtrlEx m_tree;
   UXStyle::CUXButton m_apply, m_cancel, m_close;
 };

@@ -17,7 +17,9 @@ std::u16string WithoutTrailingBackslashes(std::u16string path) {
 }
 
 // The non-empty components between backslashes.
-std::vector<std::u16string> Components(const std::u16string& path) { return setup_ini::SplitItems(path, u'\\'); }
+std::vector<std::u16string> Components(const std::u16string& path) {
+  return setup_ini::SplitItems(path, u'\\');
+}
 
 bool IsFolder(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -38,16 +40,14 @@ bool CreateLevels(const std::vector<std::u16string>& parts) {
 // Read and write access for the user, asked of the folder's own
 // permissions with an impersonation copy of the process token.
 bool UserCanReadAndWrite(const std::u16string& path) {
-  const SECURITY_INFORMATION what =
-      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
   DWORD needed = 0;
   GetFileSecurityW(path.c_str(), what, nullptr, 0, &needed);
   if (needed == 0) return false;
   std::vector<BYTE> descriptor(needed);
   if (!GetFileSecurityW(path.c_str(), what, descriptor.data(), needed, &needed)) return false;
   HANDLE process = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_IMPERSONATE, &process))
-    return false;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_IMPERSONATE, &process)) return false;
   HANDLE token = nullptr;
   const BOOL copied = DuplicateToken(process, SecurityImpersonation, &token);
   CloseHandle(process);
