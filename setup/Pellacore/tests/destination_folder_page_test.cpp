@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/PellacoreApp.h"
+#include "engine_script.h"
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
 #include "lang/resource.h"
@@ -26,20 +27,15 @@ namespace {
 namespace fs = std::filesystem;
 using Page = CDestinationFolderEx;
 
-class DestinationFolderTest : public ComMediaTest {
+// The page fixture's media and language files; a CD drive D: and the
+// software folder the dialog opens with.
+class DestinationFolderTest : public ScriptedPageTest {
  public:
   void SetUp() override {
-    ComMediaTest::SetUp();
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(20000);
+    ScriptedPageTest::SetUp();
     sandbox_.Set("drive.d", "cdrom");
     fs::create_directories(root() / "drive_d" / "Orbel");
     app_.m_strProgramFilesDir = u"C:\\Program Files\\Orbel";
-  }
-  void TearDown() override {
-    pal::ui::Reset();
-    ComMediaTest::TearDown();
   }
   // The dialog as the page loop builds it; its result and next page code.
   std::pair<INT_PTR, LONG> Run(std::vector<pal::ui::Step> steps, LONG code = 23) {
@@ -48,8 +44,6 @@ class DestinationFolderTest : public ComMediaTest {
     const INT_PTR result = page->DoModal();
     return {result, page->m_nNextPage};
   }
-
-  CPellacoreApp app_;
 };
 
 TEST_F(DestinationFolderTest, ApplyKeepsACheckedFolderAndRefusalsKeepTheDialogOpen) {

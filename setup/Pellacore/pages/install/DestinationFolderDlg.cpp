@@ -22,11 +22,15 @@ constexpr int kUncTitlePoints = 23;
 constexpr int kLabelPoints = 14;
 constexpr int kCloseCaption = 4;
 
-// A dialog of its own size rather than a page's, with its own close button.
-void KeepDialogSize(CTemplateDlg& dialog, int width, int height) {
+// A folder dialog of its own size rather than a page's, with its own close
+// button: its texts, its layout, and its tree telling the dialog.
+void InitFolderDialog(CTemplateDlg& dialog, int width, int height, UXStyle::CFoldersTreeCtrlEx& tree) {
   dialog.SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (CWnd* button : {dialog.GetMinimizeButton(), dialog.GetCloseButton()})
     if (button && button->m_hWnd) button->ShowWindow(SW_HIDE);
+  dialog.InitControlTexts();
+  dialog.LayoutControls();
+  tree.SetNotifyWindow(&dialog);
 }
 
 std::u16string WindowText(const CWnd& control) {
@@ -82,10 +86,7 @@ CDestinationFolderEx::CDestinationFolderEx() : CTemplateDlg(kTemplateId) {
 
 BOOL CDestinationFolderEx::OnInitDialog() {
   CTemplateDlg::OnInitDialog();
-  KeepDialogSize(*this, kWidth, kHeight);
-  InitControlTexts();
-  LayoutControls();
-  m_tree.SetNotifyWindow(this);
+  InitFolderDialog(*this, kWidth, kHeight, m_tree);
   return TRUE;
 }
 
@@ -280,10 +281,7 @@ CDestinationFolderUns::CDestinationFolderUns() : CTemplateDlg(kTemplateId) {}
 
 BOOL CDestinationFolderUns::OnInitDialog() {
   CTemplateDlg::OnInitDialog();
-  KeepDialogSize(*this, kWidth, kHeight);
-  InitControlTexts();
-  LayoutControls();
-  m_tree.SetNotifyWindow(this);
+  InitFolderDialog(*this, kWidth, kHeight, m_tree);
   return TRUE;
 }
 
