@@ -314,6 +314,22 @@ bool RunInstallerStep(const fs::path& samples) {
                   " ui/page-select-wireless-connection.png, ui/page-wireless-connection.png,"
                   " ui/page-setting-now.png\n");
     }
+    // The software destination folder dialog over the software folder of
+    // the application (its Cancel leaves that folder as it was), then the
+    // UNC printer's dialog.
+    {
+      app.m_strProgramFilesDir = u"C:\\Program Files\\Orbel";
+      pal::ui::Queue(picture(u"page-destination-folder", u"CDestinationFolderEx, template 1070", 23));
+      pal::ui::Queue(pal::ui::Click(1012));
+      auto shown = BuildPage(*FindPage(23));
+      shown->DoModal();
+      ok = ok && shown->m_nNextPage == 21 && app.m_strProgramFilesDir == u"C:\\Program Files\\Orbel";
+      // The UNC printer's dialog with its empty tree, left by Cancel.
+      pal::ui::Queue(picture(u"page-destination-folder-unc", u"CDestinationFolderUns, template 213", 48));
+      pal::ui::Queue(pal::ui::Click(1012));
+      BuildPage(*FindPage(48))->DoModal();
+      std::printf("  gallery:      ui/page-destination-folder.png, ui/page-destination-folder-unc.png\n");
+    }
     std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
                 static_cast<long>(app.m_nFirstPage),
                 app.m_vecPagesShown.empty() ? "no page shown" : "page loop run");

@@ -18,11 +18,11 @@ std::unique_ptr<CSetupIni> gINIFile;
 
 namespace setup_ini {
 
-std::vector<std::u16string> SplitItems(std::u16string_view value) {
+std::vector<std::u16string> SplitItems(std::u16string_view value, char16_t separator) {
   std::vector<std::u16string> items;
   size_t start = 0;
   while (start <= value.size()) {
-    size_t comma = value.find(u',', start);
+    size_t comma = value.find(separator, start);
     if (comma == std::u16string_view::npos) comma = value.size();
     if (comma > start) items.emplace_back(value.substr(start, comma - start));
     start = comma + 1;

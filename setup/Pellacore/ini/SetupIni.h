@@ -176,8 +176,9 @@ bool ModelSupportsAnyPdl(const std::u16string& modelKey, const std::vector<std::
 
 // Shared text helpers of the readers.
 namespace setup_ini {
-// The items of a comma-separated list, empty items skipped, not trimmed.
-std::vector<std::u16string> SplitItems(std::u16string_view value);
+// The items of a list separated by `separator` (a comma unless given), empty
+// items skipped, not trimmed.
+std::vector<std::u16string> SplitItems(std::u16string_view value, char16_t separator = u',');
 // The C library's wtol: blanks, one sign, digits up to the first other
 // character; no digits give 0. `overflow` tells whether the number left the
 // 32-bit range (the result is then clamped).

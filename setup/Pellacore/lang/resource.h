@@ -607,3 +607,6 @@
 #define IDS_BTN_RETRY 2383
 #define IDS_DRIVER_ADDITION_FALLBACK 1239
 #define IDS_SOFTWARE_ADDITION_FALLBACK 1763
+
+// The software destination folder dialog: the tree label's fallback text.
+#define IDS_SELECT_DIRECTORIES 2390

@@ -3,6 +3,7 @@
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
 #include "pages/install/AddPrinterPages.h"
+#include "pages/install/DestinationFolderDlg.h"
 #include "pages/install/FinishPages.h"
 #include "pages/install/ProgressDlg.h"
 #include "pages/install/LogicalPrinterDlg.h"
@@ -46,7 +47,7 @@ const PageEntry kPages[] = {
     {20, u"CInstallOptionDlg", 227, nullptr, 2},
     {21, u"CSoftwareDlg", 241, nullptr, 2},
     {22, u"CSoftwareExDlg", 254, nullptr, 2},
-    {23, u"CDestinationFolderEx", 1070, nullptr, 2},
+    {23, u"CDestinationFolderEx", CDestinationFolderEx::kTemplateId, &MakePage<CDestinationFolderEx>, 21},
     {24, u"CSelectAPDlg", 236, nullptr, 2},
     {25, u"CEnterAPPwdDlg", 216, nullptr, 2},
     {26, u"CCheckWirelessDlg", 204, nullptr, 2},
@@ -71,7 +72,7 @@ const PageEntry kPages[] = {
     {45, u"CLocalUpdateDlg", CLocalUpdateDlg::kTemplateId, &MakePage<CLocalUpdateDlg>, 43},
     {47, u"CPersonalUpdateDlg", CPersonalUpdateDlg::kTemplateId, &MakePage<CPersonalUpdateDlg>, 43},
     {46, u"CSearchRetryDlg", CSearchRetryDlg::kTemplateId, &MakePage<CSearchRetryDlg>, 5},
-    {48, u"CDestinationFolderUns", 213, nullptr, 2},
+    {48, u"CDestinationFolderUns", CDestinationFolderUns::kTemplateId, &MakePage<CDestinationFolderUns>, 2},
     {49, u"CSelectWirelessConnectionDlg", CSelectWirelessConnectionDlg::kTemplateId,
      &MakePage<CSelectWirelessConnectionDlg>, 12},
     {50, u"CSdFinishRebootDlg", CSdFinishRebootDlg::kTemplateId, &MakePage<CSdFinishRebootDlg>, 8},

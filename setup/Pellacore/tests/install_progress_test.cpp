@@ -19,7 +19,6 @@
 #include "app/PellacoreApp.h"
 #include "client/EngineReply.h"
 #include "engine_script.h"
-#include "golden.h"
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
 #include "lang/resource.h"
@@ -746,10 +745,7 @@ TEST_F(InstallTest, PageMatchesItsGoldenPicture) {
   pal::ui::Queue(pal::ui::Call([](HWND window) {
     // A third of the way, as after 24 seconds of a 30-second time-out.
     SendMessageW(GetDlgItem(window, CProgressDlg::kProgressId), PBM_SETPOS, 200, 0);
-    const std::u16string out = u"C:\\page.png";
-    ASSERT_TRUE(pal::ui::SavePicture(window, out));
-    EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
-                                         fs::path(PELLACORE_TESTS_DIR) / "golden" / "install_progress.png"));
+    EXPECT_TRUE(MatchesPageGolden(window, "install_progress.png"));
   }));
   page.DoModal();
   engine_->Play(nullptr);

@@ -78,6 +78,26 @@ void StopWorkerAndTerminateEngine(CPageWorker& worker) {
   if (app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
 }
 
+void PlaceControl(CWnd& control, int x, int y, int width, int height) {
+  if (control.m_hWnd) control.MoveWindow(x, y, width, height, FALSE);
+}
+
+void AttachPageText(CWnd* page, UXStyle::CUXStaticText& text, int id, const std::u16string& value, int points,
+                    BOOL bold) {
+  if (!text.m_hWnd) text.SubclassDlgItem(id, page);
+  text.SetText(value, FALSE);
+  text.SetFontSize(points, FALSE);
+  text.SetBold(bold, FALSE);
+}
+
+void AttachPageButton(CWnd* page, UXStyle::CUXButton& button, int id, const std::u16string& text, bool isDefault) {
+  constexpr int kButtonPoints = 14, kDefaultButton = 3, kPlainButton = 1;
+  if (!button.m_hWnd) button.SubclassDlgItem(id, page);
+  button.SetWindowText(text.c_str());
+  button.SetFont(kButtonPoints, FALSE);
+  button.SetButtonType(isDefault ? kDefaultButton : kPlainButton);
+}
+
 BOOL IsUserAdministrator() {
   return IsUserAdmin();
 }

@@ -8,6 +8,8 @@
 #include "pages/TemplateDlg.h"
 #include "pal/mfc/afxcmn.h"
 #include "pages/WorkerLink.h"
+#include "skin/UXButton.h"
+#include "skin/UXStaticText.h"
 
 // Whether a page remembers the control of the last left click in the page
 // base's member or in one of its own, and whether anything sets its own.
@@ -55,6 +57,15 @@ void FillWaitBar(CProgressCtrl& bar);
 // stops at its next safe point (the call under way ends first), then the
 // engine ends.
 void StopWorkerAndTerminateEngine(CPageWorker& worker);
+
+// The controls of a page built from its template: a control moved (when it
+// exists) without a repaint; a static text of the skin subclassed once and
+// given its text, size and weight; a skin button subclassed once with its
+// text at 14 points, the default button's colours or the plain ones.
+void PlaceControl(CWnd& control, int x, int y, int width, int height);
+void AttachPageText(CWnd* page, UXStyle::CUXStaticText& text, int id, const std::u16string& value, int points,
+                    BOOL bold);
+void AttachPageButton(CWnd* page, UXStyle::CUXButton& button, int id, const std::u16string& text, bool isDefault);
 
 // TRUE when the process token is a member of the local Administrators group.
 BOOL IsUserAdministrator();

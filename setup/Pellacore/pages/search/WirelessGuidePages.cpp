@@ -10,26 +10,6 @@ namespace {
 
 constexpr int kTitlePoints = 23;
 constexpr int kButtonPoints = 14;
-constexpr int kDefaultButton = 3;
-constexpr int kPlainButton = 1;
-
-void Place(CWnd& control, int x, int y, int width, int height) {
-  if (control.m_hWnd) control.MoveWindow(x, y, width, height, FALSE);
-}
-
-void AttachText(CWnd* page, UXStyle::CUXStaticText& text, int id, const std::u16string& value, int points, BOOL bold) {
-  if (!text.m_hWnd) text.SubclassDlgItem(id, page);
-  text.SetText(value, FALSE);
-  text.SetFontSize(points, FALSE);
-  text.SetBold(bold, FALSE);
-}
-
-void AttachButton(CWnd* page, UXStyle::CUXButton& button, int id, const std::u16string& text, bool isDefault) {
-  if (!button.m_hWnd) button.SubclassDlgItem(id, page);
-  button.SetWindowText(text.c_str());
-  button.SetFont(kButtonPoints, FALSE);
-  button.SetButtonType(isDefault ? kDefaultButton : kPlainButton);
-}
 
 void AttachBack(CWnd* page, UXStyle::CUXButtonImage& back, int id) {
   if (!back.m_hWnd) back.SubclassDlgItem(id, page);
@@ -74,24 +54,24 @@ BOOL CConfirmWifiStatusDlg::OnInitDialog() {
 }
 
 void CConfirmWifiStatusDlg::InitControlTexts() {
-  AttachText(this, m_title, kTitleId,
+  AttachPageText(this, m_title, kTitleId,
              GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_WIFI_STATUS", IDS_STATIC_DLG_WIFI_STATUS), kTitlePoints,
              TRUE);
-  AttachText(
+  AttachPageText(
       this, m_hint, kHintId,
       GetLocalizedString(m_wLangID, u"IDS_STATIC_CONNFIRM_WIFI_STATUS_HINT", IDS_STATIC_CONNFIRM_WIFI_STATUS_HINT),
       kButtonPoints, TRUE);
-  AttachButton(this, m_retry, kRetryId, GetLocalizedString(m_wLangID, u"IDS_BTN_RETRY", IDS_BTN_RETRY), true);
-  AttachButton(this, m_manual, kManualId, GetLocalizedString(m_wLangID, u"IDS_BTN_MANUAL", IDS_BTN_MANUAL), false);
+  AttachPageButton(this, m_retry, kRetryId, GetLocalizedString(m_wLangID, u"IDS_BTN_RETRY", IDS_BTN_RETRY), true);
+  AttachPageButton(this, m_manual, kManualId, GetLocalizedString(m_wLangID, u"IDS_BTN_MANUAL", IDS_BTN_MANUAL), false);
   AttachBack(this, m_back, kBackId);
 }
 
 void CConfirmWifiStatusDlg::LayoutControls() {
-  Place(m_title, 119, 156, 800, 34);
-  Place(m_back, 55, 147, 47, 47);
-  Place(m_retry, 740, 480, 160, 40);
-  Place(m_manual, 120, 480, 160, 40);
-  Place(m_hint, 119, 205, 370, 250);
+  PlaceControl(m_title, 119, 156, 800, 34);
+  PlaceControl(m_back, 55, 147, 47, 47);
+  PlaceControl(m_retry, 740, 480, 160, 40);
+  PlaceControl(m_manual, 120, 480, 160, 40);
+  PlaceControl(m_hint, 119, 205, 370, 250);
   if (CWnd* picture = GetDlgItem(kPictureId)) picture->MoveWindow(550, 220, 220, 320, FALSE);
 }
 
@@ -147,7 +127,7 @@ BOOL CSelectWirelessConnectionDlg::OnInitDialog() {
 }
 
 void CSelectWirelessConnectionDlg::InitControlTexts() {
-  AttachText(
+  AttachPageText(
       this, m_title, kTitleId,
       GetLocalizedString(m_wLangID, u"IDS_STATIC_SELECT_WIRELESS_CONNECTION", IDS_STATIC_SELECT_WIRELESS_CONNECTION),
       kTitlePoints, TRUE);
@@ -169,10 +149,10 @@ void CSelectWirelessConnectionDlg::InitControlTexts() {
 }
 
 void CSelectWirelessConnectionDlg::LayoutControls() {
-  Place(m_title, 119, 156, 800, 34);
-  Place(m_back, 55, 147, 47, 47);
-  Place(m_usbCable, 119, 219, 240, 220);
-  Place(m_wps, 399, 219, 240, 220);
+  PlaceControl(m_title, 119, 156, 800, 34);
+  PlaceControl(m_back, 55, 147, 47, 47);
+  PlaceControl(m_usbCable, 119, 219, 240, 220);
+  PlaceControl(m_wps, 399, 219, 240, 220);
 }
 
 BOOL CSelectWirelessConnectionDlg::PreTranslateMessage(MSG* pMsg) {
@@ -220,22 +200,22 @@ BOOL CWirelessConnectionDlg::OnInitDialog() {
 }
 
 void CWirelessConnectionDlg::InitControlTexts() {
-  AttachText(this, m_title, kTitleId,
+  AttachPageText(this, m_title, kTitleId,
              GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_WIRELESS", IDS_STATIC_DLG_TLT_WIRELESS), kTitlePoints,
              TRUE);
-  AttachText(this, m_guide, kGuideId, u"", 13, TRUE);
+  AttachPageText(this, m_guide, kGuideId, u"", 13, TRUE);
   m_guide.SetWindowText(WirelessGuideText(m_wLangID).c_str());
-  AttachButton(this, m_next, kNextId, GetLocalizedString(m_wLangID, u"IDS_BTN_NEXT", IDS_BTN_NEXT), true);
-  AttachButton(this, m_manual, kManualId, GetLocalizedString(m_wLangID, u"IDS_BTN_MANUAL", IDS_BTN_MANUAL), false);
+  AttachPageButton(this, m_next, kNextId, GetLocalizedString(m_wLangID, u"IDS_BTN_NEXT", IDS_BTN_NEXT), true);
+  AttachPageButton(this, m_manual, kManualId, GetLocalizedString(m_wLangID, u"IDS_BTN_MANUAL", IDS_BTN_MANUAL), false);
   AttachBack(this, m_back, kBackId);
 }
 
 void CWirelessConnectionDlg::LayoutControls() {
-  Place(m_title, 119, 156, 800, 34);
-  Place(m_back, 55, 147, 47, 47);
-  Place(m_manual, 120, 480, 160, 40);
-  Place(m_next, 740, 480, 160, 40);
-  Place(m_guide, 119, 243, m_wLangID == 1033 ? 690 : 800, 237);
+  PlaceControl(m_title, 119, 156, 800, 34);
+  PlaceControl(m_back, 55, 147, 47, 47);
+  PlaceControl(m_manual, 120, 480, 160, 40);
+  PlaceControl(m_next, 740, 480, 160, 40);
+  PlaceControl(m_guide, 119, 243, m_wLangID == 1033 ? 690 : 800, 237);
 }
 
 BOOL CWirelessConnectionDlg::PreTranslateMessage(MSG* pMsg) {
@@ -284,10 +264,10 @@ BOOL CSettingNowDlg::OnInitDialog() {
 }
 
 void CSettingNowDlg::InitControlTexts() {
-  AttachText(this, m_mark, kMarkId, u"", 50, TRUE);
+  AttachPageText(this, m_mark, kMarkId, u"", 50, TRUE);
   // The mark has no text: out of sight, it does not paint over the band.
   m_mark.ShowWindow(SW_HIDE);
-  AttachText(this, m_title, kTitleId,
+  AttachPageText(this, m_title, kTitleId,
              GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_SETTING_NOW", IDS_STATIC_DLG_TLT_SETTING_NOW),
              kTitlePoints, TRUE);
   m_progress.SubclassDlgItem(kProgressId, this);
@@ -299,9 +279,9 @@ void CSettingNowDlg::InitControlTexts() {
 }
 
 void CSettingNowDlg::LayoutControls() {
-  Place(m_mark, 118, 67, 200, 80);
-  Place(m_title, 119, 156, 800, 34);
-  Place(m_progress, 120, 240, 680, 20);
+  PlaceControl(m_mark, 118, 67, 200, 80);
+  PlaceControl(m_title, 119, 156, 800, 34);
+  PlaceControl(m_progress, 120, 240, 680, 20);
 }
 
 BOOL CSettingNowDlg::PreTranslateMessage(MSG* pMsg) {
