@@ -5,6 +5,7 @@
 // start-up fills it before the first page exists.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -89,6 +90,28 @@ class CPellacoreApp : public CWinAppEx {
   WirelessNetworkSettings m_wirelessNetwork;
   InstallPrinterSettings m_installSettings;
   FaxSettings m_faxSettings{};
+
+  // The printer discovery page's list: the printers added by hand (appended
+  // to m_vecDevices after every search), how many of m_vecDevices the last
+  // search found, the check state by row and whether the next fill takes
+  // the stored checks; the SNMP community of the searches (in double
+  // quotes); the checked printers as installed and as targets (port-name
+  // switches removed), the first of them, and the name it is installed as.
+  std::vector<DeviceRecord> m_vecAddedPrinters;
+  size_t m_nDiscoveredCount = 0;
+  std::map<int, int> m_mapListChecks;
+  BOOL m_bRestoreListChecks = 0;
+  BOOL m_bUseCommunity = 0;
+  std::u16string m_strCommunityName;
+  std::vector<DeviceRecord> m_vecTargetDevices;
+  DeviceRecord m_curInstallPrinter{};
+  DeviceRecord m_curTargetDevice{};
+  std::u16string m_strPrinterName;
+  BOOL m_bServerSetup = 0;
+  BOOL m_bBackToPreviousPage = 0;
+  // The engine's IP mode lists, read once per run (empty: not read yet).
+  std::vector<LONG> m_vecIpModes;
+  std::vector<LONG> m_vecIpv4Modes;
 
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.

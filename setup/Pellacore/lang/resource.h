@@ -584,3 +584,14 @@
 
 // Looked up directly by the page base; not a text key of the table.
 #define IDS_TITLE_APP_WEBPACK 1838
+
+// The printer discovery page and its dialogs: the keys whose texts only
+// the language tables hold.
+#define IDS_MSG_INFO_FIREWALL 2510
+#define MSG_ERR_NOT_FOUND_PRINTER_B 2511
+#define IDS_TITLE_TOOLTIP_REFRESH_BUTTON 2512
+#define IDS_PRINTER_STT_ADDPRINTER 2513
+#define IDS_PRINTER_STT_ADDPRINTER1 2514
+#define IDS_PRINTER_BTN_ADDPRINTER1 2515
+#define IDS_CHECK_INSTALL_SUPPLYMONITOR 2516
+#define IDS_SCAN_DRIVER_ADDITION 2517

@@ -3,6 +3,7 @@
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
 #include "pages/install/FinishPages.h"
+#include "pages/search/PrinterDiscoveryDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 
 namespace {
@@ -47,7 +48,7 @@ const PageEntry kPages[] = {
     {36, u"CPulloutUSBCableDlg", CPulloutUSBCableDlg::kTemplateId, &MakePage<CPulloutUSBCableDlg>, 5},
     {37, u"CSettingNowDlg", 240, nullptr, 2},
     {38, u"CWirelessSettingDlg", 246, nullptr, 2},
-    {39, u"CPrinterDiscoveryDlg", 215, nullptr, 41},
+    {39, u"CPrinterDiscoveryDlg", CPrinterDiscoveryDlg::kTemplateId, &MakePage<CPrinterDiscoveryDlg>, 41},
     {40, u"CLogicalPrinterDlg", 1071, nullptr, 2},
     {41, u"CAddPrinterDlg", 202, nullptr, 39},
     {42, u"CFinishPnPDlg", CFinishPnPDlg::kTemplateId, &MakePage<CFinishPnPDlg>, 8},

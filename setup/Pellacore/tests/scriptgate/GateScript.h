@@ -19,6 +19,10 @@ class GateScript {
   virtual std::u16string Get(const std::u16string& request) = 0;
   virtual BOOL Action(const std::u16string& request) = 0;
   virtual BOOL Terminate() = 0;
+  // The record a SetTarget answers (empty: SetTarget's plain answer), and
+  // the answer of an Is question.
+  virtual std::u16string SetTargetReply(const std::u16string&) { return {}; }
+  virtual BOOL Is(const std::u16string&) { return FALSE; }
 };
 
 using InstallGateScriptFn = void (*)(GateScript* script);

@@ -58,12 +58,16 @@ PAL_EXPORT BOOL GetFirstTarget(WCHAR* buffer, DWORD size, DWORD* needed) {
 PAL_EXPORT BOOL GetNextTarget(WCHAR* buffer, DWORD size, DWORD* needed) {
   return Target(false, buffer, size, needed);
 }
-PAL_EXPORT BOOL SetTarget(const WCHAR* target, WCHAR*, DWORD, DWORD*) {
+PAL_EXPORT BOOL SetTarget(const WCHAR* target, WCHAR* buffer, DWORD size, DWORD* needed) {
   GateScript* script = g_script.load();
-  return script && target ? script->SetTarget(target) : FALSE;
+  if (!script || !target) return FALSE;
+  const std::u16string reply = script->SetTargetReply(target);
+  if (reply.empty()) return script->SetTarget(target);
+  return HandOut(reply, buffer, size, needed);
 }
-PAL_EXPORT BOOL Is(const WCHAR*) {
-  return FALSE;
+PAL_EXPORT BOOL Is(const WCHAR* request) {
+  GateScript* script = g_script.load();
+  return script && request ? script->Is(request) : FALSE;
 }
 PAL_EXPORT BOOL Get(const WCHAR* request, WCHAR* buffer, DWORD size, DWORD* needed) {
   GateScript* script = g_script.load();
