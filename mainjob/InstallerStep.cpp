@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DiscoveryPagesPicture.h"
 #include "Report.h"
 #include "app/PellacoreApp.h"
 #include "pages/PageTable.h"
@@ -122,6 +123,7 @@ bool RunInstallerStep(const fs::path& samples) {
       auto shown = BuildPage(*FindPage(page.code));
       shown->DoModal();
     }
+    ok = AddDiscoveryPictures(gallery, samples) && ok;
     std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
                 static_cast<long>(app.m_nFirstPage),
                 app.m_vecPagesShown.empty() ? "no page shown" : "page loop run");
