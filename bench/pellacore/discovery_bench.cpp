@@ -50,6 +50,13 @@ void BM_FillPrinterList(benchmark::State& state) {
   gINIFile = std::make_unique<CSetupIni>();
   gINIFile->m_mapModels[u"Lumeno 4200"].m_strName = u"Lumeno 4200";
   app.m_vecDevices = FoundPrinters();
+  // The pages' window class, as the page base registers it for a page.
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(0x8002), &wc)) {
+    wc.lpszClassName = CTemplateDlg::kPageClass;
+    AfxRegisterClass(&wc);
+  }
   CPrinterDiscoveryDlg page;
   if (!page.Create(CPrinterDiscoveryDlg::kTemplateId, nullptr)) {
     state.SkipWithError("no page");
