@@ -153,11 +153,8 @@ class DiscoveryTest : public ComMediaTest {
     LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
     pal::ui::Reset();
     pal::ui::SetIdleTime(20000);
-    fs::copy_file(SCRIPTGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
-    gate_ = std::make_unique<CEngineGate>();
-    ASSERT_NE(gate_->GatewayModule(), nullptr);
-    install_ = reinterpret_cast<InstallGateScriptFn>(GetProcAddress(gate_->GatewayModule(), "InstallGateScript"));
-    ASSERT_NE(install_, nullptr);
+    gate_ = MakeScriptedGate(&install_);
+    ASSERT_NE(gate_, nullptr);
     app_.m_pEngineGate = gate_.get();
     app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
     app_.m_mapTextKeys = BuildTextKeyTable();

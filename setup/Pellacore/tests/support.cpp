@@ -55,4 +55,15 @@ HostWindow::~HostWindow() {
   if (window_) DestroyWindow(window_);
 }
 
+std::unique_ptr<CEngineGate> MediaTest::MakeScriptedGate(InstallGateScriptFn* install) const {
+  std::filesystem::copy_file(SCRIPTGATE_MODULE, SetupFolder() / "enginegate.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  auto gate = std::make_unique<CEngineGate>();
+  *install = gate->GatewayModule()
+                 ? reinterpret_cast<InstallGateScriptFn>(GetProcAddress(gate->GatewayModule(), "InstallGateScript"))
+                 : nullptr;
+  if (!*install) gate.reset();
+  return gate;
+}
+
 }  // namespace pellacore::test

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "client/EngineGate.h"
 #include "ini/SetupIni.h"
+#include "scriptgate/GateScript.h"
 #include "pal/user.h"
 #include "sandbox.h"
 
@@ -24,6 +27,9 @@ class MediaTest : public pal::test::SandboxTest {
   // Puts a sample INI of samples/setup/ini in place of the set-up INI.
   void UseSampleIni(const std::string& name) const;
   void WriteFile(const std::filesystem::path& file, const std::string& bytes) const;
+  // The scripted gateway as the media's enginegate.dll and an engine gate
+  // over it; `install` hands it the test's script. Null when it cannot load.
+  std::unique_ptr<CEngineGate> MakeScriptedGate(InstallGateScriptFn* install) const;
 };
 
 // The media with COM initialised on the test's thread, as the start-up

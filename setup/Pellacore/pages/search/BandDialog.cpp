@@ -13,6 +13,13 @@ END_MESSAGE_MAP()
 
 CBandDialog::CBandDialog(UINT templateId, CWnd* parent) : UXStyle::CUXDialog(templateId, parent) {}
 
+BOOL CBandDialog::OnInitDialog() {
+  UXStyle::CUXDialog::OnInitDialog();
+  for (CWnd* button : {GetMinimizeButton(), GetCloseButton()})
+    if (button) button->ShowWindow(SW_HIDE);
+  return TRUE;
+}
+
 void CBandDialog::ShowParentOverlay(BOOL show) {
   if (auto* page = dynamic_cast<UXStyle::CUXDialog*>(GetParent())) page->ShowOverlay(show);
 }

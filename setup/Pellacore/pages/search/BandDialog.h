@@ -13,6 +13,9 @@ class CBandDialog : public UXStyle::CUXDialog {
 
   CBandDialog(UINT templateId, CWnd* parent);
 
+  // The skin dialog's start, its caption buttons hidden: the band has none.
+  BOOL OnInitDialog() override;
+
   // The overlay of the parent page, or of every ancestor window.
   void ShowParentOverlay(BOOL show);
   void ShowAncestorOverlays(BOOL show);

@@ -33,8 +33,6 @@ void CEnterCommunityNameDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CEnterCommunityNameDlg::OnInitDialog() {
   CBandDialog::OnInitDialog();
-  for (CWnd* button : {GetMinimizeButton(), GetCloseButton()})
-    if (button) button->ShowWindow(SW_HIDE);
   InitTexts();
   LayoutControls();
   m_ok.SetFocus();

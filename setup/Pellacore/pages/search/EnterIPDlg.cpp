@@ -104,8 +104,6 @@ void CEnterIPDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CEnterIPDlg::OnInitDialog() {
   CBandDialog::OnInitDialog();
-  for (CWnd* button : {GetMinimizeButton(), GetCloseButton()})
-    if (button) button->ShowWindow(SW_HIDE);
   InitTexts();
   LayoutControls();
   return TRUE;

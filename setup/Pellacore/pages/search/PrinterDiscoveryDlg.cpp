@@ -217,28 +217,20 @@ void CPrinterDiscoveryDlg::InitControlTexts() {
   } else {
     m_title.SetText(text(u"IDS_FLOW_SELECT_TITLE", IDS_FLOW_SELECT_TITLE), FALSE);
     m_next.SetWindowText(text(u"IDS_BTN_NEXT", IDS_BTN_NEXT).c_str());
-    // Each line is placed before it is split, so that its segments have
-    // the room of the whole sentence.
     if (WsdMode() == 0) {
-      const std::u16string sentence = text(u"IDS_ADD_PRINTER_MSG", IDS_ADD_PRINTER_MSG) +
-                                      text(u"IDS_PRINTER_STT_ADDPRINTER", IDS_PRINTER_STT_ADDPRINTER);
-      PlaceLine(m_addSentence, 360, sentence);
-      SetTextWithLinkSegment(m_addSentence, sentence, text(u"IDS_PRINTER_BTN_ADDPRINTER", IDS_PRINTER_BTN_ADDPRINTER));
+      PlaceLinkLine(m_addSentence, 360,
+                    text(u"IDS_ADD_PRINTER_MSG", IDS_ADD_PRINTER_MSG) +
+                        text(u"IDS_PRINTER_STT_ADDPRINTER", IDS_PRINTER_STT_ADDPRINTER),
+                    text(u"IDS_PRINTER_BTN_ADDPRINTER", IDS_PRINTER_BTN_ADDPRINTER));
       for (CWnd* line : {&m_addLink, &m_or, &m_communityLink}) ShowEnabled(*line, false);
     } else {
       m_bCommunityLayout = TRUE;
-      const std::u16string message = text(u"IDS_ADD_PRINTER_MSG", IDS_ADD_PRINTER_MSG);
-      PlaceLine(m_addSentence, 360, message);
-      m_addSentence.SetText(message, FALSE);
-      const std::u16string add = text(u"IDS_PRINTER_STT_ADDPRINTER1", IDS_PRINTER_STT_ADDPRINTER1);
-      PlaceLine(m_addLink, 390, add);
-      SetTextWithLinkSegment(m_addLink, add, text(u"IDS_PRINTER_BTN_ADDPRINTER1", IDS_PRINTER_BTN_ADDPRINTER1));
-      const std::u16string orText = text(u"IDS_TEXT_OR", IDS_TEXT_OR);
-      PlaceLine(m_or, 425, orText);
-      m_or.SetText(orText, FALSE);
-      const std::u16string community = text(u"IDS_TEXT_COMMUNITY", IDS_TEXT_COMMUNITY);
-      PlaceLine(m_communityLink, 460, community);
-      SetTextWithLinkSegment(m_communityLink, community, text(u"IDS_BTN_CHECK_COMMUNITY", IDS_BTN_CHECK_COMMUNITY));
+      PlaceLinkLine(m_addSentence, 360, text(u"IDS_ADD_PRINTER_MSG", IDS_ADD_PRINTER_MSG), u"");
+      PlaceLinkLine(m_addLink, 390, text(u"IDS_PRINTER_STT_ADDPRINTER1", IDS_PRINTER_STT_ADDPRINTER1),
+                    text(u"IDS_PRINTER_BTN_ADDPRINTER1", IDS_PRINTER_BTN_ADDPRINTER1));
+      PlaceLinkLine(m_or, 425, text(u"IDS_TEXT_OR", IDS_TEXT_OR), u"");
+      PlaceLinkLine(m_communityLink, 460, text(u"IDS_TEXT_COMMUNITY", IDS_TEXT_COMMUNITY),
+                    text(u"IDS_BTN_CHECK_COMMUNITY", IDS_BTN_CHECK_COMMUNITY));
     }
   }
   m_refresh.SetBitmapIds(kRefreshBitmaps[0], kRefreshBitmaps[1], kRefreshBitmaps[2], kRefreshBitmaps[3],
@@ -248,10 +240,14 @@ void CPrinterDiscoveryDlg::InitControlTexts() {
                      m_toolTip);
 }
 
-// As wide as the sentence in the line's own font, and 122 pixels more.
-void CPrinterDiscoveryDlg::PlaceLine(UXStyle::CUXStaticText& text, int y, const std::u16string& sentence) {
+// At (120, y), as wide as the sentence in the line's own font and 122
+// pixels more; placed before it is split, so that its segments have the
+// room of the whole sentence. No link: the sentence as plain text.
+void CPrinterDiscoveryDlg::PlaceLinkLine(UXStyle::CUXStaticText& text, int y, const std::u16string& sentence,
+                                         const std::u16string& link) {
   if (!text.m_hWnd) return;
   text.MoveWindow(120, y, text.MeasureTextWidth(sentence) + kLineExtra, 30, TRUE);
+  SetTextWithLinkSegment(text, sentence, link);
 }
 
 void CPrinterDiscoveryDlg::SetTextWithLinkSegment(UXStyle::CUXStaticText& text, const std::u16string& sentence,

@@ -63,7 +63,8 @@ class CPrinterDiscoveryDlg : public CWizardPage, public CSearchMarker {
   bool HitsLink(UXStyle::CUXStaticText& text, const char16_t* key, UINT id, POINT screen);
   void SetTextWithLinkSegment(UXStyle::CUXStaticText& text, const std::u16string& sentence,
                               const std::u16string& link);
-  void PlaceLine(UXStyle::CUXStaticText& text, int y, const std::u16string& sentence);
+  void PlaceLinkLine(UXStyle::CUXStaticText& text, int y, const std::u16string& sentence,
+                     const std::u16string& link);
   void LogLine(const std::u16string& line);
   void MoveTab(bool back);
 
