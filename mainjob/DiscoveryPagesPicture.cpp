@@ -83,8 +83,9 @@ bool AddDiscoveryPictures(pal::ui::Gallery& gallery, const std::filesystem::path
       pal::ui::Queue(picture(u"printer-address-dialog", u"CEnterIPDlg, template 419", CEnterIPDlg::kTitleId));
       pal::ui::Queue(pal::ui::Click(CEnterIPDlg::kCancelId));
       ok = address.DoModal() == IDCANCEL && ok;
+      // Queued only now: the boxes above took the steps queued before them.
+      pal::ui::Queue(pal::ui::Click(CPrinterDiscoveryDlg::kBackId));
     }));
-    pal::ui::Queue(pal::ui::Click(CPrinterDiscoveryDlg::kBackId));
     page.DoModal();
     ok = page.m_nNextPage == 16 && ok;
   }
