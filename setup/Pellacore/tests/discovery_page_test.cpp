@@ -67,6 +67,18 @@ bool Has(const std::u16string& text, const std::u16string& part) {
   return text.find(part) != std::u16string::npos;
 }
 
+// A host window as the permanent parent object of a dialog (a temporary
+// one goes with the modal loop's clean-up).
+class ParentWindow {
+ public:
+  explicit ParentWindow(HWND window) { wnd_.Attach(window); }
+  ~ParentWindow() { wnd_.Detach(); }
+  CWnd* get() { return &wnd_; }
+
+ private:
+  CWnd wnd_;
+};
+
 // The engine of the tests: EnumTarget answers the count of `devices` (or
 // `count`), the target reads hand them out in order; every request is kept.
 class Script : public GateScript {
@@ -679,6 +691,47 @@ TEST_F(DiscoveryTest, RefreshWhileSearchingDoesNothing) {
   EXPECT_EQ(script.Count(u"EnumTarget "), 2);
 }
 
+// With the community lines the page keeps its own Tab cycle; an empty list
+// is passed over.
+TEST_F(DiscoveryTest, TabFollowsThePagesCycleAndPassesOverAnEmptyList) {
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> devices;
+    std::vector<int> forward;  // where the focus goes from Next, Tab by Tab
+  } const cases[] = {
+      {"rows",
+       {Device(u"Lumeno 4100", kMacA, u"10.0.0.1")},
+       {CPrinterDiscoveryDlg::kBackId, CPrinterDiscoveryDlg::kListId, CPrinterDiscoveryDlg::kRefreshId,
+        CPrinterDiscoveryDlg::kAddLinkId, CPrinterDiscoveryDlg::kCommunityLinkId, CPrinterDiscoveryDlg::kNextId}},
+      {"no rows", {}, {CPrinterDiscoveryDlg::kBackId, CPrinterDiscoveryDlg::kRefreshId}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    app_.m_flow = 8;
+    gINIFile->m_nWsdSearchMode = 2;
+    app_.m_vecAddedPrinters.clear();
+    Script script;
+    script.devices = c.devices;
+    std::vector<int> reached;
+    std::vector<pal::ui::Step> steps;
+    if (c.devices.empty()) steps.push_back(pal::ui::Answer(IDOK));  // nothing found
+    steps.push_back(pal::ui::Call([](HWND page) { ::SetFocus(::GetDlgItem(page, CPrinterDiscoveryDlg::kNextId)); }));
+    for (size_t i = 0; i < c.forward.size(); ++i) {
+      steps.push_back(pal::ui::Key(VK_TAB));
+      steps.push_back(pal::ui::Call([&reached](HWND page) {
+        // The loop has taken the Tab posted to pass over an empty list.
+        const HWND focus = ::GetFocus();
+        reached.push_back(focus == page || !focus ? 0 : ::GetDlgCtrlID(focus));
+      }));
+    }
+    steps.push_back(pal::ui::Click(CPrinterDiscoveryDlg::kBackId));
+    Run(script, steps);
+    EXPECT_EQ(reached, c.forward);
+  }
+}
+
 TEST_F(DiscoveryTest, PageFacesMatchTheirGoldenPictures) {
   struct Case {
     const char* golden;
@@ -714,7 +767,8 @@ TEST_F(DiscoveryTest, PageFacesMatchTheirGoldenPictures) {
 TEST_F(DiscoveryTest, WaitBoxStaysForKeysAndClosesOnAResultPostedBeforeItsLoop) {
   HostWindow page(1024, 650);
   ::SetWindowPos(page.hwnd(), nullptr, 100, 50, 1024, 650, SWP_NOZORDER);
-  CWnd* parent = CWnd::FromHandle(page.hwnd());
+  ParentWindow parentWindow(page.hwnd());
+  CWnd* parent = parentWindow.get();
   const std::u16string text = u"Searching for printer. Please wait.";
   struct Case {
     const char* name;
@@ -732,9 +786,20 @@ TEST_F(DiscoveryTest, WaitBoxStaysForKeysAndClosesOnAResultPostedBeforeItsLoop) 
                                        EXPECT_TRUE(MatchesGolden(box, "wait_box.png"));
                                      }),
                                      close}});
+  // A minimised page: the box goes over its normal rectangle and the page
+  // stays minimised.
+  cases.push_back({"minimised page", {pal::ui::Call([&](HWND box) {
+                                        RECT rect{};
+                                        ::GetWindowRect(box, &rect);
+                                        EXPECT_EQ(rect.left, 100 + (1024 - 828) / 2);
+                                        EXPECT_EQ(rect.top, 50 + (650 - 105) / 2);
+                                        EXPECT_TRUE(::IsIconic(page.hwnd()));
+                                      }),
+                                      close}});
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     pal::ui::Reset();
+    if (std::string(c.name) == "minimised page") ::ShowWindow(page.hwnd(), SW_MINIMIZE);
     CWaitDlg box(parent, &text);
     open = &box;
     pal::ui::Queue(std::move(c.steps));
@@ -789,7 +854,8 @@ TEST_F(DiscoveryTest, CommunityDialogStoresTheQuotedName) {
     pal::ui::Reset();
     app_.m_bUseCommunity = c.result == IDOK ? 0 : 1;
     app_.m_strCommunityName = u"\"earlier\"";
-    CEnterCommunityNameDlg dialog(CWnd::FromHandle(page.hwnd()));
+    ParentWindow parent(page.hwnd());
+    CEnterCommunityNameDlg dialog(parent.get());
     LRESULT mask = 0;
     UINT limit = 0;
     pal::ui::Queue(pal::ui::Call([&](HWND window) {
@@ -851,7 +917,8 @@ class AddressDialogTest : public DiscoveryTest {
   INT_PTR RunDialog(Script& script, std::vector<pal::ui::Step> steps) {
     HostWindow page(1024, 650);
     install_(&script);
-    CEnterIPDlg dialog(CWnd::FromHandle(page.hwnd()));
+    ParentWindow parent(page.hwnd());
+    CEnterIPDlg dialog(parent.get());
     pal::ui::Queue(std::move(steps));
     const INT_PTR result = dialog.DoModal();
     install_(nullptr);

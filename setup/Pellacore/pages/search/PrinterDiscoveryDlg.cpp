@@ -546,26 +546,34 @@ bool CPrinterDiscoveryDlg::HitsLink(UXStyle::CUXStaticText& text, const char16_t
 }
 
 void CPrinterDiscoveryDlg::MoveTab(bool back) {
-  HWND focus = ::GetFocus();
-  CWnd* next = nullptr;
-  if (m_bCommunityLayout) {
-    static constexpr int kCycle[] = {kNextId, kBackId, kListId, kRefreshId, kAddLinkId, kCommunityLinkId};
-    const int current = focus ? ::GetDlgCtrlID(focus) : 0;
-    const auto* at = std::find(std::begin(kCycle), std::end(kCycle), current);
-    const int count = static_cast<int>(std::size(kCycle));
-    const int index = at == std::end(kCycle) ? (back ? 1 : count - 1) : static_cast<int>(at - std::begin(kCycle));
-    next = GetDlgItem(kCycle[(index + (back ? count - 1 : 1)) % count]);
-  } else {
-    const HWND found = ::GetNextDlgTabItem(m_hWnd, focus, back ? TRUE : FALSE);
-    next = found ? CWnd::FromHandle(found) : nullptr;
-  }
-  if (!next) return;
-  if (next->m_hWnd == m_list.m_hWnd) {
-    m_list.SetFocus();
-    if (m_list.GetItemCount() == 0) PostMessage(WM_KEYDOWN, VK_TAB, 0);
+  HWND from = ::GetFocus();
+  // An empty list is passed over to the control after it.
+  for (int step = 0; step < 16; ++step) {
+    CWnd* next = nullptr;
+    if (m_bCommunityLayout) {
+      static constexpr int kCycle[] = {kNextId, kBackId, kListId, kRefreshId, kAddLinkId, kCommunityLinkId};
+      const int current = from ? ::GetDlgCtrlID(from) : 0;
+      const auto* at = std::find(std::begin(kCycle), std::end(kCycle), current);
+      const int count = static_cast<int>(std::size(kCycle));
+      const int index = at == std::end(kCycle) ? (back ? 1 : count - 1) : static_cast<int>(at - std::begin(kCycle));
+      next = GetDlgItem(kCycle[(index + (back ? count - 1 : 1)) % count]);
+    } else {
+      const HWND found = ::GetNextDlgTabItem(m_hWnd, from, back ? TRUE : FALSE);
+      next = found ? CWnd::FromHandle(found) : nullptr;
+    }
+    if (!next) return;
+    // The list's frame carries the list's id: the list itself is meant.
+    if (::GetDlgCtrlID(next->m_hWnd) == kListId || next->m_hWnd == m_list.m_hWnd) {
+      if (m_list.GetItemCount() == 0) {
+        from = next->m_hWnd;
+        continue;
+      }
+      m_list.SetFocus();
+      return;
+    }
+    next->SetFocus();
     return;
   }
-  next->SetFocus();
 }
 
 BOOL CPrinterDiscoveryDlg::PreTranslateMessage(MSG* pMsg) {
