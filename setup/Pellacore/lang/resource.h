@@ -607,3 +607,9 @@
 #define IDS_BTN_RETRY 2383
 #define IDS_DRIVER_ADDITION_FALLBACK 1239
 #define IDS_SOFTWARE_ADDITION_FALLBACK 1763
+// The printer discovery page and its dialogs: the keys whose texts only
+// the language tables hold.
+#define IDS_MSG_INFO_FIREWALL 2510
+#define IDS_TITLE_TOOLTIP_REFRESH_BUTTON 2512
+#define IDS_PRINTER_STT_ADDPRINTER 2513
+#define IDS_SCAN_DRIVER_ADDITION 2517
