@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DiscoveryPagesPicture.h"
 #include "Report.h"
 #include "app/PellacoreApp.h"
 #include "ini/CommonIni.h"
@@ -330,6 +331,7 @@ bool RunInstallerStep(const fs::path& samples) {
       BuildPage(*FindPage(48))->DoModal();
       std::printf("  gallery:      ui/page-destination-folder.png, ui/page-destination-folder-unc.png\n");
     }
+    ok = AddDiscoveryPictures(gallery, samples) && ok;
     std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
                 static_cast<long>(app.m_nFirstPage),
                 app.m_vecPagesShown.empty() ? "no page shown" : "page loop run");

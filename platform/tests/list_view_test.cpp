@@ -528,6 +528,48 @@ TEST_F(ListViewTest, ClicksNotifyWithItemAndSubItem) {
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), 0);
 }
 
+// A list moved into another window (a skinned scroll frame) still tells
+// the window it was created under.
+TEST_F(ListViewTest, NotificationsGoToTheParentOfTheListsCreation) {
+  HWND list = MakeList(0, LVS_EX_CHECKBOXES);
+  HWND frame = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 320, 170, host_.window(), nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(frame);
+  SetParent(list, frame);
+  ASSERT_EQ(GetParent(list), frame);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    Lines expected;
+  } const cases[] = {
+      {"a check set",
+       [&] {
+         LVITEMW it{};
+         it.state = INDEXTOSTATEIMAGEMASK(2);
+         it.stateMask = LVIS_STATEIMAGEMASK;
+         SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&it));
+       },
+       {"LVN_ITEMCHANGED item 0 sub 0 4096->8192"}},
+      {"the focus moved by a key",
+       [&] {
+         LVITEMW it{};
+         it.state = it.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+         SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&it));
+         host_.heard.clear();
+         SendMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+       },
+       {"LVN_ITEMCHANGED item 0 sub 0 8195->8193", "LVN_ITEMCHANGED item 0 sub 0 8193->8192",
+        "LVN_ITEMCHANGED item 1 sub 0 4096->4099"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.heard.clear();
+    c.act();
+    EXPECT_EQ(host_.Heard({LVN_ITEMCHANGED, NM_CLICK}), c.expected);
+  }
+  DestroyWindow(frame);
+}
+
 TEST_F(ListViewTest, CustomDrawIsAskedAtEveryStageTheParentWants) {
   HWND list = MakeList();
   SendMessageW(list, LVM_DELETEITEM, 2, 0);

@@ -12,12 +12,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "pal/errors.h"
 #include "pal/modules.h"
+#include "pal/root.h"
 #include "pal/winsock.h"
 #include "sandbox.h"
 
@@ -417,6 +419,45 @@ TEST_F(NetTest, NameFunctionsUseWindowsFlagsAndRecords) {
   EXPECT_EQ(std::memcmp(local->h_addr_list[0], "\x7f\x00\x00\x01", 4), 0);
   EXPECT_EQ(ws_.gethostbyaddr("\x7f\x00\x00\x01", 4, AF_INET6), nullptr);
   EXPECT_EQ(ws_.WSAGetLastError(), WSAEAFNOSUPPORT);
+}
+
+// The layer's hosts list names hosts before the system resolver does.
+TEST_F(NetTest, HostsListNamesHostsBeforeTheSystemResolver) {
+  {
+    std::ofstream hosts(pal::Root() / "hosts");
+    hosts << "# test printers\n10.9.8.7   lumeno-4200.test  Printer-Alias\n\nfe80::2 v6only.test # link-local\n";
+  }
+  pal::SetSetting("net.hosts", "hosts");
+  struct Case {
+    const char* node;
+    int flags;
+    int result;
+    int family;
+  } const cases[] = {
+      {"LUMENO-4200.test", 0, 0, AF_INET},
+      {"printer-alias", 0, 0, AF_INET},
+      {"v6only.test", 0, 0, AF_INET6},
+      {"test", 0, WSAHOST_NOT_FOUND, 0},
+      {"lumeno-4200.test", AI_NUMERICHOST, WSAHOST_NOT_FOUND, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    ADDRINFOA hints{};
+    hints.ai_flags = c.flags;
+    PADDRINFOA result = nullptr;
+    ASSERT_EQ(ws_.getaddrinfo(c.node, nullptr, &hints, &result), c.result);
+    if (c.result != 0) continue;
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->ai_family, c.family);
+    if (c.family == AF_INET) {
+      const auto* v4 = reinterpret_cast<const SOCKADDR_IN*>(result->ai_addr);
+      EXPECT_EQ(std::memcmp(&v4->sin_addr, "\x0a\x09\x08\x07", 4), 0);
+    }
+    ws_.freeaddrinfo(result);
+  }
+  pal::SetSetting("net.hosts", std::nullopt);
+  PADDRINFOA none = nullptr;
+  EXPECT_EQ(ws_.getaddrinfo("printer-alias", nullptr, nullptr, &none), WSAHOST_NOT_FOUND);
 }
 
 TEST_F(NetTest, StreamSocketsConnectOverLoopback) {

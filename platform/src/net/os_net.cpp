@@ -19,9 +19,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pal/root.h"
 
 namespace pal::net::os {
 namespace {
@@ -402,8 +408,47 @@ int Poll(std::vector<PollEntry>& entries, int timeout_ms) {
   return r;
 }
 
+namespace {
+
+// The layer's own hosts list ("net.hosts": a file in the hosts-file form,
+// relative to the root), read before the system resolver: a test names its
+// hosts without touching the system, also from a thread that entered a
+// namespace of its own (which sees the system's hosts file, not the one
+// `ip netns exec` mounts). The address of the first line naming the host,
+// without regard to case; empty when none does.
+std::string ListedHostAddress(const char* node) {
+  const auto setting = pal::Setting("net.hosts");
+  if (!node || !*node || !setting || setting->empty()) return {};
+  std::filesystem::path file(*setting);
+  if (file.is_relative()) file = pal::Root() / file;
+  std::ifstream in(file);
+  std::string line;
+  auto same = [](const std::string& a, const char* b) {
+    return a.size() == std::strlen(b) &&
+           std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
+                                                                         std::tolower(static_cast<unsigned char>(y)); });
+  };
+  while (std::getline(in, line)) {
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string address, name;
+    if (!(words >> address)) continue;
+    while (words >> name)
+      if (same(name, node)) return address;
+  }
+  return {};
+}
+
+}  // namespace
+
 ResolveError GetAddrInfo(const char* node, const char* service, const AddrInfoHints& hints,
                          std::vector<AddrInfo>* results) {
+  const std::string listed = hints.numeric_host ? std::string() : ListedHostAddress(node);
+  if (!listed.empty()) {
+    AddrInfoHints numeric = hints;
+    numeric.numeric_host = true;
+    return GetAddrInfo(listed.c_str(), service, numeric, results);
+  }
   addrinfo h{};
   h.ai_flags = (hints.passive ? AI_PASSIVE : 0) | (hints.canonical_name ? AI_CANONNAME : 0) |
                (hints.numeric_host ? AI_NUMERICHOST : 0);

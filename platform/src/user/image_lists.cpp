@@ -1,6 +1,7 @@
 // Image lists over the screen GDI: each image is kept as its colours and a
 // mask of the pixels that show.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -42,15 +43,53 @@ void DrawPicture(const ImageList& list, const Picture& p, HDC dc, int x, int y, 
   const bool masked = (style & ILD_TRANSPARENT) || (list.flags & ILC_MASK);
   const bool blend = (style & (ILD_BLEND50 | ILD_BLEND25)) != 0;
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  auto colour = [&](size_t at, COLORREF under, bool* drawn) {
+    *drawn = true;
+    if (style & ILD_MASK) return p.shown[at] ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    // Blending marks a cut or selected image with the highlight colour.
+    if (!masked || p.shown[at]) return blend && p.shown[at] ? Blend(p.colors[at], highlight) : p.colors[at];
+    *drawn = false;
+    return under;
+  };
+  // The picture is composed over a copy of what lies under it and blitted
+  // back in one piece: one blit each way rather than a call per pixel.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = list.cx;
+  info.bmiHeader.biHeight = -list.cy;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP surface = memory ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  if (surface && bits) {
+    HGDIOBJ old = SelectObject(memory, surface);
+    if (BitBlt(memory, 0, 0, list.cx, list.cy, dc, x, y, SRCCOPY)) {
+      auto* pixels = static_cast<std::uint32_t*>(bits);
+      for (size_t at = 0; at < static_cast<size_t>(list.cx) * list.cy; ++at) {
+        const std::uint32_t below = pixels[at];
+        bool drawn = false;
+        const COLORREF c = colour(at, RGB((below >> 16) & 0xFF, (below >> 8) & 0xFF, below & 0xFF), &drawn);
+        if (drawn) pixels[at] = (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+      }
+      BitBlt(dc, x, y, list.cx, list.cy, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteObject(surface);
+      DeleteDC(memory);
+      return;
+    }
+    SelectObject(memory, old);
+  }
+  if (surface) DeleteObject(surface);
+  if (memory) DeleteDC(memory);
+  // A context that cannot be read back (a printer's) gets the pixels one by one.
   for (int j = 0; j < list.cy; ++j)
     for (int i = 0; i < list.cx; ++i) {
       const size_t at = static_cast<size_t>(j) * list.cx + i;
-      if (style & ILD_MASK) {
-        SetPixel(dc, x + i, y + j, p.shown[at] ? RGB(0, 0, 0) : RGB(255, 255, 255));
-      } else if (!masked || p.shown[at]) {
-        // Blending marks a cut or selected image with the highlight colour.
-        SetPixel(dc, x + i, y + j, blend && p.shown[at] ? Blend(p.colors[at], highlight) : p.colors[at]);
-      }
+      bool drawn = false;
+      const COLORREF c = colour(at, 0, &drawn);
+      if (drawn) SetPixel(dc, x + i, y + j, c);
     }
 }
 

@@ -48,6 +48,7 @@ struct ListViewState : ControlState {
   POINT tip_cell{-1, -1};  // the item and sub-item the pointer rests on
   std::u16string tip_text; // the list's answer to its tip
   int mark = -1;      // the selection mark
+  HWND notify = nullptr;  // the parent it was created under: SetParent keeps it
   int text_height = 0;    // of the font, 0 until measured
   int owner_height = 0;   // the parent's answer to WM_MEASUREITEM
   HWND edit = nullptr;
@@ -62,9 +63,13 @@ ListViewState* StateOf(HWND window) { return pal::user::StateOf<ListViewState>(w
 DWORD Style(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)); }
 bool IsReport(HWND window) { return (Style(window) & LVS_TYPEMASK) == LVS_REPORT; }
 
+// Notifications go to the window the list was created under, as Windows'
+// list view does, even after SetParent moved it into another window (a
+// skinned scroll frame).
 LRESULT SendNotify(HWND list, NMHDR* hdr, UINT code) {
   *hdr = NMHDR{list, static_cast<UINT_PTR>(GetDlgCtrlID(list)), code};
-  HWND parent = GetParent(list);
+  const ListViewState* s = StateOf(list);
+  HWND parent = s && s->notify && IsWindow(s->notify) ? s->notify : GetParent(list);
   return parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
 }
 
@@ -743,6 +748,7 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto valid = [&](LONG_PTR i) { return i >= 0 && i < n; };
   switch (message) {
     case WM_CREATE: {
+      s->notify = GetParent(window);
       s->header = CreateWindowExW(0, WC_HEADERW, u"", WS_CHILD | HDS_BUTTONS, 0, 0, 0, 0, window, nullptr, nullptr,
                                   nullptr);
       LayoutHeader(window, s);

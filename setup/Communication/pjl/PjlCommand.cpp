@@ -161,22 +161,6 @@ BOOL LookupValuePair(const PjlValueMap& map, std::u16string_view key, std::u16st
   return SplitAtSeparator(value, separator, first, second);
 }
 
-BOOL WideToAnsiString(std::u16string_view wide, std::string* ansi) {
-  if (!ansi) return FALSE;
-  if (wide.empty()) {
-    ansi->clear();
-    return TRUE;
-  }
-  int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return FALSE;
-  std::string bytes(static_cast<size_t>(length), '\0');
-  if (WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), length, nullptr,
-                          nullptr) != length)
-    return FALSE;
-  *ansi = std::move(bytes);
-  return TRUE;
-}
-
 int WideToAnsiBuffer(char* buffer, size_t size, std::u16string_view wide) {
   if (!buffer || wide.empty()) return 0;
   std::string bytes;

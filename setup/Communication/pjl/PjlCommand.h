@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AnsiText.h"
 #include "pal/types.h"
 
 // The inquiry line of one PJL command and the value lines its section holds.
@@ -81,8 +82,7 @@ BOOL LookupValuePair(const PjlValueMap& map, std::u16string_view key, std::u16st
                      std::u16string* first, std::u16string* second);
 
 // Conversions in the ANSI code page between the engine's wide texts and the
-// printer's bytes.
-BOOL WideToAnsiString(std::u16string_view wide, std::string* ansi);
+// printer's bytes (WideToAnsiString in engine/AnsiText.h).
 // Bytes written including the terminating zero; 0 for an empty text, no
 // buffer, or a buffer of `size` bytes too small for the whole text.
 int WideToAnsiBuffer(char* buffer, size_t size, std::u16string_view wide);

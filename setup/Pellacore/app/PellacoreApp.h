@@ -115,10 +115,13 @@ class CPellacoreApp : public CWinAppEx {
   std::vector<DeviceRecord> m_vecTargetDevices;
   DeviceRecord m_curTargetDevice{};
   DeviceRecord m_curInstallPrinter{};
-  // The printers added by hand to the discovery list, the list's check
-  // marks by row, whether the marks are rebuilt from the last visit, the
-  // list's mode and whether its Back returns to the page that opened it.
+  // The printers added by hand to the discovery list (appended to
+  // m_vecDevices after every search), how many of m_vecDevices the last
+  // search found, the list's check marks by row, whether the marks are
+  // rebuilt from the last visit, the list's mode and whether its Back
+  // returns to the page that opened it.
   std::vector<DeviceRecord> m_vecAddedPrinters;
+  size_t m_nDiscoveredCount = 0;
   std::map<int, int> m_mapListChecks;
   BOOL m_bRestoreListChecks = 0;
   LONG m_nPrinterListMode = 0;
@@ -137,6 +140,8 @@ class CPellacoreApp : public CWinAppEx {
   LONG m_nIpMode = 0;
   std::vector<std::u16string> m_arrConfiguredMacs;
   LONG m_nSetupEntryState = 0;
+  // The SNMP community of the searches and the address dialog (in double
+  // quotes).
   BOOL m_bUseCommunity = 0;
   std::u16string m_strCommunityName;
   // The engine's lists, read once per run (a failed read leaves the list

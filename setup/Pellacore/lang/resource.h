@@ -610,3 +610,9 @@
 
 // The software destination folder dialog: the tree label's fallback text.
 #define IDS_SELECT_DIRECTORIES 2390
+// The printer discovery page and its dialogs: the keys whose texts only
+// the language tables hold.
+#define IDS_MSG_INFO_FIREWALL 2510
+#define IDS_TITLE_TOOLTIP_REFRESH_BUTTON 2512
+#define IDS_PRINTER_STT_ADDPRINTER 2513
+#define IDS_SCAN_DRIVER_ADDITION 2517

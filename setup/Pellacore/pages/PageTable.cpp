@@ -8,6 +8,7 @@
 #include "pages/install/ProgressDlg.h"
 #include "pages/install/LogicalPrinterDlg.h"
 #include "pages/install/UpdatePages.h"
+#include "pages/search/PrinterDiscoveryDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 // The one-click results and the wireless guide pages.
 #include "pages/search/PrinterFoundConnectDlg.h"
@@ -63,7 +64,7 @@ const PageEntry kPages[] = {
     {36, u"CPulloutUSBCableDlg", CPulloutUSBCableDlg::kTemplateId, &MakePage<CPulloutUSBCableDlg>, 5},
     {37, u"CSettingNowDlg", CSettingNowDlg::kTemplateId, &MakePage<CSettingNowDlg>, 8},
     {38, u"CWirelessSettingDlg", 246, nullptr, 2},
-    {39, u"CPrinterDiscoveryDlg", 215, nullptr, 41},
+    {39, u"CPrinterDiscoveryDlg", CPrinterDiscoveryDlg::kTemplateId, &MakePage<CPrinterDiscoveryDlg>, 41},
     {40, u"CLogicalPrinterDlg", CLogicalPrinterDlg::kTemplateId, &MakePage<CLogicalPrinterDlg>, 43},
     {41, u"CAddPrinterDlg", CAddPrinterDlg::kTemplateId, &MakePage<CAddPrinterDlg>, 39},
     {42, u"CFinishPnPDlg", CFinishPnPDlg::kTemplateId, &MakePage<CFinishPnPDlg>, 8},

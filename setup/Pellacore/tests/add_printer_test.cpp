@@ -144,11 +144,11 @@ TEST_F(AddPrinterTest, NextChecksAddressPortAndPath) {
     const char16_t* message;  // null: accepted
     int focus;
   } const cases[] = {
-      {"empty address", 0, u"", u"p1", u"The IP address is not valid.", Base::kAddressId},
-      {"0.0.0.0", 0, u"0.0.0.0", u"p1", u"The IP address is not valid.", Base::kAddressId},
-      {"broadcast", 0, u"255.255.255.255", u"p1", u"The IP address is not valid.", Base::kAddressId},
-      {"blank inside", 0, u"printer one", u"p1", u"The IP address is not valid.", Base::kAddressId},
-      {"colon, not IPv6", 0, u"host:9100", u"p1", u"The IP address is not valid.", Base::kAddressId},
+      {"empty address", 0, u"", u"p1", u"Incorrect IP Address.", Base::kAddressId},
+      {"0.0.0.0", 0, u"0.0.0.0", u"p1", u"Incorrect IP Address.", Base::kAddressId},
+      {"broadcast", 0, u"255.255.255.255", u"p1", u"Incorrect IP Address.", Base::kAddressId},
+      {"blank inside", 0, u"printer one", u"p1", u"Incorrect IP Address.", Base::kAddressId},
+      {"colon, not IPv6", 0, u"host:9100", u"p1", u"Incorrect IP Address.", Base::kAddressId},
       {"empty port", 0, u"192.168.0.30", u"", u"Incorrect Port Name.", Base::kPortId},
       {"comma in port", 0, u"192.168.0.30", u"a,b", u"Incorrect Port Name.", Base::kPortId},
       {"backslash in port", 0, u"192.168.0.30", u"a\\b", u"Incorrect Port Name.", Base::kPortId},

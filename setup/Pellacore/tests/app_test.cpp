@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "app/PellacoreApp.h"
 #include "ini/SetupIni.h"
 #include "pages/PageTable.h"
+#include "pages/search/DiscoverySearch.h"
+#include "pages/search/PrinterDiscoveryDlg.h"
 #include "pages/StandInPage.h"
 #include "pal/modules.h"
 #include "pal/process.h"
@@ -287,26 +290,41 @@ TEST_F(AppTest, SplashEndsTheLoopAfterItsTwoSeconds) {
 // before, once; its next showing searches again.
 TEST_F(AppTest, DiscoveryAfterAnAddPrinterPageShowsTheKnownPrintersOnce) {
   CPellacoreApp app;
-  app.m_vecTargets.resize(2);
-  std::vector<std::u16string> bodies;
-  auto body = [&](LONG next) {
-    return pal::ui::Call([&bodies, next](HWND window) {
-      WCHAR text[256] = {};
-      GetDlgItemTextW(window, CStandInPage::kBodyId, text, 256);
-      bodies.push_back(text);
-      auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window));
-      page->m_nNextPage = next;
-      page->EndDialog(IDOK);
+  app.m_flow = 8;
+  app.m_vecDevices.resize(3);
+  app.m_nDiscoveredCount = 2;  // the third is the printer added before
+  app.m_vecAddedPrinters.resize(1);
+  std::vector<int> rows;
+  // Waits for the page's search result to be queued or taken, then lets
+  // the page take it before the rows are counted and the page ends; then
+  // the next visit, if any.
+  std::function<pal::ui::Step(std::vector<LONG>)> visit = [&](std::vector<LONG> nexts) {
+    return pal::ui::Call([&, nexts](HWND window) {
+      auto* page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(window));
+      if (!page) page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(::GetParent(window)));
+      ASSERT_NE(page, nullptr);
+      MSG msg{};
+      for (int i = 0; i < 2000 && page->SearchEnds() == 0; ++i) {
+        if (::PeekMessageW(&msg, page->m_hWnd, kRefreshSearchEnd, kRefreshSearchEnd, PM_NOREMOVE) ||
+            ::PeekMessageW(&msg, page->m_hWnd, kCommunitySearchEnd, kCommunitySearchEnd, PM_NOREMOVE))
+          break;
+        Sleep(5);
+      }
+      pal::ui::Queue(pal::ui::Call([&, nexts, page](HWND) {
+        rows.push_back(page->List().GetItemCount());
+        page->m_nNextPage = nexts.front();
+        page->EndDialog(IDOK);
+        if (nexts.size() > 1) pal::ui::Queue(visit(std::vector<LONG>(nexts.begin() + 1, nexts.end())));
+      }));
     });
   };
   pal::ui::Queue(pal::ui::Click(1011));  // the add-printer page's Back goes to 39
-  pal::ui::Queue(body(39));
-  pal::ui::Queue(body(0));
+  pal::ui::Queue(visit({39, 0}));
   RunPageLoop(app, 41);
   EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{41, 39, 39}));
-  ASSERT_EQ(bodies.size(), 2u);
-  EXPECT_NE(bodies[0].find(u"shows the 2 printers found before, without a search"), std::u16string::npos);
-  EXPECT_NE(bodies[1].find(u"It searches for printers."), std::u16string::npos);
+  // The known two and the added one; then a search (no engine here) that
+  // finds none, and the added one after it.
+  EXPECT_EQ(rows, (std::vector<int>{3, 1}));
   EXPECT_EQ(app.m_bSearchOnDiscovery, 1);
 }
 

@@ -210,11 +210,24 @@ BOOL ReplyScript::Terminate() {
   return TRUE;
 }
 
+namespace {
+
+// A module copied in under a new file: a second engine of the same test
+// must not overwrite the file the first one may still have mapped.
+void PlaceModule(const fs::path& from, const fs::path& to) {
+  fs::path fresh = to;
+  fresh += ".new";
+  fs::copy_file(from, fresh, fs::copy_options::overwrite_existing);
+  fs::rename(fresh, to);
+}
+
+}  // namespace
+
 ScriptedEngine::ScriptedEngine(const std::u16string& windowsSetupFolder, EngineScript* script) {
   const fs::path folder = *pal::ToLinuxPath(windowsSetupFolder);
   fs::create_directories(folder / "ComDLL");
-  fs::copy_file(ENGINEGATE_MODULE, folder / "enginegate.dll", fs::copy_options::overwrite_existing);
-  fs::copy_file(ENGINEPLUGIN_MODULE, folder / "ComDLL" / "scriptengine.dll", fs::copy_options::overwrite_existing);
+  PlaceModule(ENGINEGATE_MODULE, folder / "enginegate.dll");
+  PlaceModule(ENGINEPLUGIN_MODULE, folder / "ComDLL" / "scriptengine.dll");
   // The test holds the plug-in too, so its script can be set before the
   // gateway takes it and cleared after the gateway let it go.
   m_plugin = LoadLibraryW((windowsSetupFolder + u"\\ComDLL\\scriptengine.dll").c_str());
