@@ -90,6 +90,15 @@ class CPellacoreApp : public CWinAppEx {
   InstallPrinterSettings m_installSettings;
   FaxSettings m_faxSettings{};
 
+  // The install choices: the SNMP community of the network searches, the
+  // discovery list's mode, whether the software page's Back is allowed, and
+  // the printers added by hand on the discovery page.
+  BOOL m_bUseCommunity = 0;
+  std::u16string m_strCommunityName;
+  LONG m_nPrinterListMode = 0;
+  BOOL m_bSoftwareBackAllowed = 0;
+  std::vector<DeviceRecord> m_vecAddedPrinters;
+
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.
   LONG m_nFirstPage = 8;

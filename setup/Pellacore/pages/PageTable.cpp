@@ -3,6 +3,12 @@
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
 #include "pages/install/FinishPages.h"
+// The installation choices.
+#include "pages/install/LauncherDlg.h"
+#include "pages/install/LicenseAgreementDlg.h"
+#include "pages/install/MainMenuDlg.h"
+#include "pages/install/SelectPrinterDriversDlg.h"
+#include "pages/install/UsbInstallDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 
 namespace {
@@ -11,12 +17,12 @@ namespace {
 // the .NET notice, the software pages to their finish, the finish to the
 // splash; the discovery and add-printer pages go to each other.
 const PageEntry kPages[] = {
-    {3, u"CLicenseAgreementDlg", 224, nullptr, 8},
+    {3, u"CLicenseAgreementDlg", CLicenseAgreementDlg::kTemplateId, &MakePage<CLicenseAgreementDlg>, 8},
     {4, u"CConnectViaWPSDlg", 211, nullptr, 2},
     {5, u"CSearchPrinterDlg", CSearchPrinterDlg::kTemplateId, &MakePage<CSearchPrinterDlg>, 6},
     {6, u"CPrinterFoundDlg", 229, nullptr, 2},
     {7, u"CWirelessConnectionDlg", 245, nullptr, 2},
-    {8, u"CMainMenuDlg", 225, nullptr, 54},
+    {8, u"CMainMenuDlg", CMainMenuDlg::kTemplateId, &MakePage<CMainMenuDlg>, 54},
     {9, u"CSoftwareInstallDlg", 237, nullptr, 44},
     {10, u"CSupportToolsDlg", 210, nullptr, 2},
     {11, u"CConfirmWifiStatusDlg", 207, nullptr, 2},
@@ -24,8 +30,8 @@ const PageEntry kPages[] = {
     {13, u"CPrinterFoundConnectDlg", 230, nullptr, 2},
     {14, u"CWelcomDlg", 244, nullptr, 2},
     {15, u"CSelectMethodDlg", 238, nullptr, 2},
-    {16, u"CLauncherDlg", 249, nullptr, 2},
-    {17, u"CUSBInstallDlg", 243, nullptr, 2},
+    {16, u"CLauncherDlg", CLauncherDlg::kTemplateId, &MakePage<CLauncherDlg>, 2},
+    {17, u"CUSBInstallDlg", CUSBInstallDlg::kTemplateId, &MakePage<CUSBInstallDlg>, 2},
     {18, u"CDisconnectDlg", 214, nullptr, 2},
     {19, u"CSelectPrinterDlg", 239, nullptr, 2},
     {20, u"CInstallOptionDlg", 227, nullptr, 2},
@@ -60,7 +66,7 @@ const PageEntry kPages[] = {
     {49, u"CSelectWirelessConnectionDlg", 1506, nullptr, 2},
     {50, u"CSdFinishRebootDlg", CSdFinishRebootDlg::kTemplateId, &MakePage<CSdFinishRebootDlg>, 8},
     {52, u"CInstallFailDlg", CInstallFailDlg::kTemplateId, &MakePage<CInstallFailDlg>, 0},
-    {53, u"CSelectPrinterDriversDlg", 426, nullptr, 2},
+    {53, u"CSelectPrinterDriversDlg", CSelectPrinterDriversDlg::kTemplateId, &MakePage<CSelectPrinterDriversDlg>, 2},
     {54, u"CNetFramework", CNetFramework::kTemplateId, &MakePage<CNetFramework>, 9},
     {55, u"CAddPrinterMMDlg", 1830, nullptr, 39},
     {56, u"CAddPrinterExpDlg", 1860, nullptr, 39},

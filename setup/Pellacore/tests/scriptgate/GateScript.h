@@ -19,6 +19,8 @@ class GateScript {
   virtual std::u16string Get(const std::u16string& request) = 0;
   virtual BOOL Action(const std::u16string& request) = 0;
   virtual BOOL Terminate() = 0;
+  // The answer to an Is question; no by default.
+  virtual BOOL Is(const std::u16string&) { return FALSE; }
 };
 
 using InstallGateScriptFn = void (*)(GateScript* script);

@@ -62,8 +62,9 @@ PAL_EXPORT BOOL SetTarget(const WCHAR* target, WCHAR*, DWORD, DWORD*) {
   GateScript* script = g_script.load();
   return script && target ? script->SetTarget(target) : FALSE;
 }
-PAL_EXPORT BOOL Is(const WCHAR*) {
-  return FALSE;
+PAL_EXPORT BOOL Is(const WCHAR* request) {
+  GateScript* script = g_script.load();
+  return script && request ? script->Is(request) : FALSE;
 }
 PAL_EXPORT BOOL Get(const WCHAR* request, WCHAR* buffer, DWORD size, DWORD* needed) {
   GateScript* script = g_script.load();
