@@ -44,6 +44,7 @@
 #include "Report.h"
 #include "EngineClientStep.h"
 #include "InstallRoadStep.h"
+#include "InstallChoicesStep.h"
 #include "InstallerStep.h"
 #include "SetupDataStep.h"
 #include "SkinShadowStep.h"
@@ -470,6 +471,10 @@ int main(int argc, char** argv) {
     {
       StepListing step(19, "step19-network-selector.txt", OutlineLines());
       if (!mainjob::RunNetworkSelectorStep(samples)) return 1;
+    }
+    {
+      StepListing step(20, "step20-install-choices.txt", OutlineLines());
+      if (!mainjob::RunInstallChoicesStep(samples)) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

@@ -13,9 +13,9 @@
 
 namespace {
 
-// The stand-ins' own road, a few pages deep: the main menu's Next goes to
-// the .NET notice, the software pages to their finish, the finish to the
-// splash; the discovery and add-printer pages go to each other.
+// The stand-ins' own road, a few pages deep: the software pages go to their
+// finish, the install progress to the ready-to-print page; the discovery
+// and add-printer pages go to each other.
 const PageEntry kPages[] = {
     {3, u"CLicenseAgreementDlg", CLicenseAgreementDlg::kTemplateId, &MakePage<CLicenseAgreementDlg>, 8},
     {4, u"CConnectViaWPSDlg", 211, nullptr, 2},
@@ -57,7 +57,7 @@ const PageEntry kPages[] = {
     {40, u"CLogicalPrinterDlg", 1071, nullptr, 2},
     {41, u"CAddPrinterDlg", 202, nullptr, 39},
     {42, u"CFinishPnPDlg", CFinishPnPDlg::kTemplateId, &MakePage<CFinishPnPDlg>, 8},
-    {43, u"CProgressDlg", 231, nullptr, 2},
+    {43, u"CProgressDlg", 231, nullptr, 42},
     {44, u"CSdFinishDlg", CSdFinishDlg::kTemplateId, &MakePage<CSdFinishDlg>, 8},
     {45, u"CLocalUpdateDlg", 223, nullptr, 2},
     {46, u"CSearchRetryDlg", 235, nullptr, 2},

@@ -413,6 +413,64 @@ TEST_F(MainMenuTest, QuickSetupAsksForTheNetFrameworkAndCancelStays) {
   EXPECT_EQ(question.find(u"%s"), std::u16string::npos);
 }
 
+// ------------------------------------------------ the sample set-up data --
+
+// The set-up INI variants of the samples through the real readers: the
+// main menu's layout and links, the licence file, the USB page's next page
+// and the scanner box of the driver selection.
+TEST_F(InstallChoicesTest, SampleSetUpDataLeadsThePages) {
+  struct Case {
+    const char* ini;
+    LANGID lang;
+    bool quickSetup, usbLink;
+    const char16_t* licence;
+    LONG usbNext;
+    bool scannerBox;
+  } const cases[] = {
+      {"custom-install.ini", 1041, false, true, u"ORBEL プリンターソフトウェア使用許諾契約書", 53, true},
+      {"custom-install.ini", 1033, false, true, u"ORBEL PRINTER SOFTWARE LICENCE AGREEMENT", 53, true},
+      {"one-driver.ini", 1033, true, false, u"ORBEL PRINTER SOFTWARE LICENCE AGREEMENT", 43, false},
+      {"one-driver.ini", 1041, true, false, u"ORBEL PRINTER SOFTWARE LICENCE AGREEMENT", 53, false},
+      {"several-drivers.ini", 1033, true, false, u"ORBEL PRINTER SOFTWARE LICENCE AGREEMENT", 53, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ini << " " << c.lang);
+    pal::ui::Reset();
+    pal::SetSetting("codepage", c.lang == 1041 ? "932" : "1252");
+    UseSampleIni(c.ini);
+    gINIFile = std::make_unique<CSetupIni>();
+    ASSERT_TRUE(LoadGeneralSettings());
+    ASSERT_FALSE(gINIFile->m_mapModels.empty());
+    app_.m_wUILangID = c.lang;
+    Run(8, {pal::ui::Call([&](HWND page) {
+              EXPECT_EQ(Visible(page, CMainMenuDlg::kQuickSetupId), c.quickSetup);
+              EXPECT_EQ(Visible(page, CMainMenuDlg::kUsbSetupId), c.usbLink);
+            }),
+            End()});
+    std::u16string text;
+    Run(3, {pal::ui::Call([&](HWND page) {
+              WCHAR shown[4096] = {};
+              GetWindowTextW(PageOf<CLicenseAgreementDlg>(page)->TextBox(), shown, 4096);
+              text = shown;
+            }),
+            End()});
+    EXPECT_NE(text.find(c.licence), std::u16string::npos) << pal::ToUtf8(text);
+    Script script;
+    script.usbCount = 1;
+    install_(&script);
+    app_.m_flow = 7;
+    app_.m_flowInstall = INSTALL_USB;
+    EXPECT_EQ(Run(17, {pal::ui::Click(CUSBInstallDlg::kMainButtonId)}), c.usbNext);
+    install_(&script_);
+    Run(53, {pal::ui::Call([&](HWND page) {
+               EXPECT_EQ(Visible(page, CSelectPrinterDriversDlg::kScannerId), c.scannerBox);
+             }),
+             End()});
+  }
+  pal::SetSetting("codepage", std::nullopt);
+  app_.m_wUILangID = 1033;
+}
+
 // ----------------------------------------------------- elevated restart --
 
 // The program on the sample media with the real engine behind the gateway,
