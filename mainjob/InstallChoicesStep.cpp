@@ -1,6 +1,11 @@
 #include "InstallChoicesStep.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,9 +37,38 @@ std::u16string Profile(const fs::path& file, const char16_t* section, const char
   return value;
 }
 
+// The printer end of the USB cable: a socket that takes the class driver's
+// connection; the device ID it answers is the registry's.
+class UsbCable {
+ public:
+  explicit UsbCable(const fs::path& path) : path_(path) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (fd_ < 0 || text.size() >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, text.c_str(), text.size());
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 8) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~UsbCable() {
+    if (fd_ >= 0) ::close(fd_);
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  UsbCable(const UsbCable&) = delete;
+  UsbCable& operator=(const UsbCable&) = delete;
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+};
+
 // The machine's one USB printer: the sample's Lumeno 4200 as the hub
-// reports it, on the printer interface of port 2.
-void PlugInLumeno4200(const fs::path& samples) {
+// reports it, on the printer interface of port 2, its cable at `peer`.
+void PlugInLumeno4200(const fs::path& samples, const fs::path& peer) {
   const fs::path sample = samples / "setup" / "usb" / "devices.ini";
   const char16_t* section = u"Orbel Lumeno 4200";
   const std::string hardware = Utf8(Profile(sample, section, u"HardwareId"));
@@ -43,6 +77,7 @@ void PlugInLumeno4200(const fs::path& samples) {
       << "Interface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n"
       << "DevicePath = \\\\?\\usb#vid_2f4c&pid_1420#0001#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n"
       << "Service = usbprint\n"
+      << "Peer = " << peer.string() << "\n"
       << "HardwareId = " << hardware << "\n"
       << "Location = " << Utf8(Profile(sample, section, u"Location")) << "\n"
       << "Port Number = 2\n"
@@ -59,8 +94,10 @@ std::u16string TextOf(HWND window) {
 
 bool RunInstallChoicesStep(const fs::path& samples) {
   std::printf("Installer wizard: a driver installation over USB\n");
-  const fs::path media = PlayInstallerOnMedia(samples);
-  PlugInLumeno4200(samples);
+  PlayInstallerOnMedia(samples);
+  const fs::path peer = fs::path(pal::Root()) / "lumeno-4200-usb.sock";
+  UsbCable cable(peer);
+  PlugInLumeno4200(samples, peer);
   // The user is an administrator: the driver button goes on in this copy.
   pal::SetSetting("administrator", "yes");
   pal::ui::Reset();
@@ -125,7 +162,6 @@ bool RunInstallChoicesStep(const fs::path& samples) {
               " ui/page-driver-selection.png\n");
   ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 3, 16, 17, 53, 43, 42, 8}) && chosen == 9 &&
        app.m_bInstallScannerDriver && app.m_flowInstall == INSTALL_USB && pal::ui::PendingSteps() == 0;
-  (void)media;
   pal::testing::SetCommandLine(u"");
   pal::testing::SetExecutablePath(u"");
   return ok;

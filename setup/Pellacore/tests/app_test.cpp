@@ -40,9 +40,7 @@ class AppTest : public MediaTest {
  public:
   void SetUp() override {
     MediaTest::SetUp();
-    fs::copy_file(ENGINEGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
-    fs::copy_file(SETUPENGINE_MODULE, SetupFolder() / "ComDLL" / "setupengine.dll",
-                  fs::copy_options::overwrite_existing);
+    UseRealEngine();
     gINIFile.reset();
     pal::ui::Reset();
     pal::testing::SetCommandLine(u"setuphost.exe");
@@ -62,10 +60,7 @@ class AppTest : public MediaTest {
   }
 
   fs::path LogFile() const { return SetupFolder() / "log" / "setuphost.log"; }
-  std::string Log() const {
-    std::ifstream in(LogFile(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Log() const { return InstallerLog(); }
   // The message boxes and pages the driver saw, by caption or message text.
   static std::vector<std::u16string> BoxTexts() {
     std::vector<std::u16string> texts;
@@ -89,14 +84,7 @@ class AppTest : public MediaTest {
   void InstallProgram() const {
     fs::copy_file(SETUPHOST_PROGRAM, SetupFolder() / "setuphost.exe", fs::copy_options::overwrite_existing);
   }
-  // Waits up to 30 s for the log to hold the text.
-  bool LogGets(const std::string& text) const {
-    for (int i = 0; i < 300; ++i) {
-      if (Log().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
+  bool LogGets(const std::string& text) const { return InstallerLogGets(text); }
 };
 
 const char kNoEngineModelIni[] =

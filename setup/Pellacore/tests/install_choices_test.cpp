@@ -193,10 +193,7 @@ class InstallChoicesTest : public ComMediaTest {
     page->DoModal();
     return page->m_nNextPage;
   }
-  std::string Log() const {
-    std::ifstream in(SetupFolder() / "log" / "setuphost.log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Log() const { return InstallerLog(); }
 
   CPellacoreApp app_;
   Script script_;
@@ -479,9 +476,7 @@ class ElevationTest : public MediaTest {
  public:
   void SetUp() override {
     MediaTest::SetUp();
-    fs::copy_file(ENGINEGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
-    fs::copy_file(SETUPENGINE_MODULE, SetupFolder() / "ComDLL" / "setupengine.dll",
-                  fs::copy_options::overwrite_existing);
+    UseRealEngine();
     fs::copy_file(SETUPHOST_PROGRAM, SetupFolder() / "setuphost.exe", fs::copy_options::overwrite_existing);
     gINIFile.reset();
     pal::ui::Reset();
@@ -494,22 +489,13 @@ class ElevationTest : public MediaTest {
     pal::SetSetting("elevation", std::nullopt);
     MediaTest::TearDown();
   }
-  std::string Log() const {
-    std::ifstream in(SetupFolder() / "log" / "setuphost.log", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Log() const { return InstallerLog(); }
   // Ends the elevated copy the test started, once it has shown its page:
   // nobody drives it, and its licence box keeps it busy.
   static void EndCopy(DWORD pid) {
     if (pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
   }
-  bool LogGets(const std::string& text) const {
-    for (int i = 0; i < 300; ++i) {
-      if (Log().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
+  bool LogGets(const std::string& text) const { return InstallerLogGets(text); }
 };
 
 // A standard user's installation buttons end this instance's wizard and

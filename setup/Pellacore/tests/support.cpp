@@ -1,6 +1,9 @@
 #include "support.h"
 
+#include <chrono>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "lang/Localization.h"
 #include "pal/com.h"
@@ -28,6 +31,26 @@ void MediaTest::WriteFile(const std::filesystem::path& file, const std::string& 
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+void MediaTest::UseRealEngine() const {
+  std::filesystem::copy_file(ENGINEGATE_MODULE, SetupFolder() / "enginegate.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(SETUPENGINE_MODULE, SetupFolder() / "ComDLL" / "setupengine.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string MediaTest::InstallerLog() const {
+  std::ifstream in(SetupFolder() / "log" / "setuphost.log", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool MediaTest::InstallerLogGets(const std::string& text) const {
+  for (int i = 0; i < 300; ++i) {
+    if (InstallerLog().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
 
 void MediaTest::WriteSetupIni(const std::string& text) const { WriteFile(SetupIni(), text); }
