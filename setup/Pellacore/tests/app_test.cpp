@@ -36,21 +36,12 @@ namespace fs = std::filesystem;
 
 constexpr char16_t kLicenceWord[] = u"REQUEST_DLG_LICENSE_AGREEMENT_ONE_CLICK";
 
-class AppTest : public MediaTest {
+class AppTest : public ProgramMediaTest {
  public:
-  void SetUp() override {
-    MediaTest::SetUp();
-    UseRealEngine();
-    gINIFile.reset();
-    pal::ui::Reset();
-    pal::testing::SetCommandLine(u"setuphost.exe");
-  }
   void TearDown() override {
-    pal::ui::Reset();
-    pal::testing::SetCommandLine(u"");
     if (held_) CloseHandle(held_);
     held_ = nullptr;
-    MediaTest::TearDown();
+    ProgramMediaTest::TearDown();
   }
   // A fresh media for the next row of a table.
   void Renew() {

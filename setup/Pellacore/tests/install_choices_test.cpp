@@ -472,22 +472,11 @@ TEST_F(InstallChoicesTest, SampleSetUpDataLeadsThePages) {
 
 // The program on the sample media with the real engine behind the gateway,
 // as a standard user starts it.
-class ElevationTest : public MediaTest {
+class ElevationTest : public ProgramMediaTest {
  public:
   void SetUp() override {
-    MediaTest::SetUp();
-    UseRealEngine();
+    ProgramMediaTest::SetUp();
     fs::copy_file(SETUPHOST_PROGRAM, SetupFolder() / "setuphost.exe", fs::copy_options::overwrite_existing);
-    gINIFile.reset();
-    pal::ui::Reset();
-    pal::testing::SetCommandLine(u"setuphost.exe");
-  }
-  void TearDown() override {
-    pal::ui::Reset();
-    pal::testing::SetCommandLine(u"");
-    pal::SetSetting("administrator", std::nullopt);
-    pal::SetSetting("elevation", std::nullopt);
-    MediaTest::TearDown();
   }
   std::string Log() const { return InstallerLog(); }
   // Ends the elevated copy the test started, once it has shown its page:

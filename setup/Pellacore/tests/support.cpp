@@ -8,6 +8,9 @@
 #include "lang/Localization.h"
 #include "pal/com.h"
 #include "pal/modules.h"
+#include "pal/root.h"
+#include "pal/system.h"
+#include "pal/user.h"
 
 namespace pellacore::test {
 
@@ -51,6 +54,22 @@ bool MediaTest::InstallerLogGets(const std::string& text) const {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
+}
+
+void ProgramMediaTest::SetUp() {
+  MediaTest::SetUp();
+  UseRealEngine();
+  gINIFile.reset();
+  pal::ui::Reset();
+  pal::testing::SetCommandLine(u"setuphost.exe");
+}
+
+void ProgramMediaTest::TearDown() {
+  pal::ui::Reset();
+  pal::testing::SetCommandLine(u"");
+  pal::SetSetting("administrator", std::nullopt);
+  pal::SetSetting("elevation", std::nullopt);
+  MediaTest::TearDown();
 }
 
 void MediaTest::WriteSetupIni(const std::string& text) const { WriteFile(SetupIni(), text); }

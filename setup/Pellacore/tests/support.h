@@ -32,6 +32,15 @@ class MediaTest : public pal::test::SandboxTest {
   bool InstallerLogGets(const std::string& text) const;
 };
 
+// The program on the media with the real engine behind the gateway, started
+// as "setuphost.exe" with no set-up data read yet; the user's rights and
+// consent settings are cleared afterwards.
+class ProgramMediaTest : public MediaTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // The media with COM initialised on the test's thread, as the start-up
 // initialises it before it reads the language files.
 class ComMediaTest : public MediaTest {
