@@ -25,7 +25,7 @@ struct TextControl {
   int id;
   int points;
 };
-constexpr TextControl kTexts[] = {
+constexpr TextControl kTexts[8] = {
     {CSelectPrinterDriversDlg::kTitleId, kTitlePoints},           {CSelectPrinterDriversDlg::kNoticeId, kNoticePoints},
     {CSelectPrinterDriversDlg::kSoftwareTitleId, kTitlePoints},   {CSelectPrinterDriversDlg::kSoftwareNoticeId, kNoticePoints},
     {CSelectPrinterDriversDlg::kDriversHeadingId, kHeadingPoints}, {CSelectPrinterDriversDlg::kScanHeadingId, kHeadingPoints},
@@ -65,7 +65,7 @@ ModelSettings* FirstModel() {
 
 }  // namespace
 
-const std::array<CSelectPrinterDriversDlg::DriverBox, 12> CSelectPrinterDriversDlg::kDriverBoxes = {{
+const std::array<CSelectPrinterDriversDlg::DriverBox, 11> CSelectPrinterDriversDlg::kDriverBoxes = {{
     {1225, PDL_PCL, u"IDS_CHECK_PCL", IDS_CHECK_PCL},
     {1045, PDL_PS_COLOR, u"IDS_CHECK_PS", IDS_CHECK_PS},
     {1812, PDL_FAX, u"IDS_CHECK_DFAX", IDS_CHECK_DFAX},
@@ -77,7 +77,6 @@ const std::array<CSelectPrinterDriversDlg::DriverBox, 12> CSelectPrinterDriversD
     {1844, PDL_OSTREL, u"IDS_CHECK_OSTREL", IDS_CHECK_OSTREL},
     {1848, PDL_PS_H3, u"IDS_CHECK_PS_H3", IDS_CHECK_PS_H3},
     {1869, PDL_TIFF, u"IDS_CHECK_TIFF", IDS_CHECK_TIFF},
-    {0, 0, nullptr, 0},
 }};
 
 BEGIN_MESSAGE_MAP(CSelectPrinterDriversDlg, CWizardPage)

@@ -39,7 +39,7 @@ class CSelectPrinterDriversDlg : public CWizardPage {
     const char16_t* key;
     UINT stringId;
   };
-  static const std::array<DriverBox, 12> kDriverBoxes;
+  static const std::array<DriverBox, 11> kDriverBoxes;
 
   CSelectPrinterDriversDlg();
 
@@ -62,9 +62,11 @@ class CSelectPrinterDriversDlg : public CWizardPage {
   UXStyle::CUXCheckBox* Box(int id);
   bool ScannerOffered() const;
 
-  UXStyle::CUXStaticText m_texts[10];
+  // The titles, notices, headings and the scanner message; the separator
+  // lines.
+  UXStyle::CUXStaticText m_texts[8];
   UXStyle::CUXStaticText m_lines[3];
-  std::array<UXStyle::CUXCheckBox, 12> m_boxes;
+  std::array<UXStyle::CUXCheckBox, 11> m_boxes;
   UXStyle::CUXCheckBox m_scanner;
   UXStyle::CUXCheckBox m_supplyMonitor;
   UXStyle::CUXButton m_install;
