@@ -9,6 +9,7 @@
 #include "app/PellacoreApp.h"
 #include "pages/PageTable.h"
 #include "pages/SplashDlg.h"
+#include "pages/install/ProgressDlg.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/root.h"
@@ -31,6 +32,31 @@ std::u16string TextOf(HWND window, int id = 0) {
   else GetWindowTextW(window, text, 256);
   return text;
 }
+
+// The install progress page pictured as soon as it is up: its worker's
+// result ends it by itself, before any step of the driver could.
+class PicturedProgressPage : public CProgressDlg {
+ public:
+  explicit PicturedProgressPage(pal::ui::Gallery& gallery) : m_gallery(gallery) {}
+  BOOL OnInitDialog() override {
+    CProgressDlg::OnInitDialog();
+    // A third of the way.
+    int lower = 0, upper = 0;
+    m_progress.GetRange(lower, upper);
+    m_progress.SetPos(upper / 3);
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+    caption = TextOf(m_hWnd);
+    pictured = m_gallery.AddWindow(m_hWnd, u"page-install-progress",
+                                   (caption.empty() ? u"" : caption + u" ") + u"(CProgressDlg, template 231)");
+    return TRUE;
+  }
+  std::u16string caption;
+  bool pictured = false;
+
+ private:
+  pal::ui::Gallery& m_gallery;
+};
 
 std::u16string PageName(LONG code) {
   if (code == kSplashPage) return u"CSplashDlg";
@@ -126,6 +152,15 @@ bool RunInstallerStep(const fs::path& samples) {
       auto shown = BuildPage(*FindPage(page.code));
       shown->DoModal();
     }
+    // The progress page without an engine: its worker ends at once with the
+    // failure, and the page leaves for the failure page.
+    app.m_pEngineGate = nullptr;
+    app.m_flowInstall = INSTALL_NONE;
+    PicturedProgressPage progress(gallery);
+    progress.DoModal();
+    ok = ok && progress.pictured && progress.m_nNextPage == 52;
+    seen.push_back("43 CProgressDlg, titled \"" + Utf8(progress.caption) + "\", left for page " +
+                   std::to_string(progress.m_nNextPage));
     std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
                 static_cast<long>(app.m_nFirstPage),
                 app.m_vecPagesShown.empty() ? "no page shown" : "page loop run");
@@ -140,7 +175,7 @@ bool RunInstallerStep(const fs::path& samples) {
                 " ui/page-software-install-standin.png, ui/page-exit-confirmation.png,"
                 " ui/page-installation-interrupted.png, ui/splash.png, ui/page-ready-to-print.png,"
                 " ui/page-restart.png, ui/page-installation-failed.png, ui/page-pull-out-usb-cable.png,"
-                " ui/page-search-printer.png\n");
+                " ui/page-search-printer.png, ui/page-install-progress.png\n");
   }
   pal::ui::Reset();
 

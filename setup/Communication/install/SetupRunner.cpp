@@ -42,12 +42,18 @@ BOOL CSetupRunner::Fail() {
 
 BOOL CSetupRunner::Run(const std::u16string& program, const std::u16string& parameters, BOOL wait) {
   lastError = 0;
-  if (program.empty() || parameters.empty()) return FALSE;
+  if (parameters.empty()) return FALSE;
+  return RunProgram(program, parameters, wait);
+}
+
+BOOL CSetupRunner::RunProgram(const std::u16string& program, const std::u16string& parameters, BOOL wait) {
+  lastError = 0;
+  if (program.empty()) return FALSE;
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS;
   info.lpFile = program.c_str();
-  info.lpParameters = parameters.c_str();
+  info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
   info.nShow = SW_HIDE;
   if (!ShellExecuteExW(&info)) return Fail();
   BOOL ok = TRUE;

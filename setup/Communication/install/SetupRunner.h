@@ -29,7 +29,11 @@ inline bool IsSuccessPosition(INT position) { return position == 0 || position =
 
 class CSetupRunner {
  public:
+  // Refuses empty parameters.
   BOOL Run(const std::u16string& program, const std::u16string& parameters, BOOL wait);
+  // Starts the program hidden with its parameters, which may be none; with
+  // `wait` waits for its end and keeps its whole exit code.
+  BOOL RunProgram(const std::u16string& program, const std::u16string& parameters, BOOL wait);
   // base + "\_TEMP" + the GUID's first three fields in "%d"; the user's
   // temporary folder when base is empty. The folder is not made here.
   std::u16string MakeUniqueTempFolder(const std::u16string& base);

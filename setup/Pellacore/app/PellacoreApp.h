@@ -83,6 +83,18 @@ class CPellacoreApp : public CWinAppEx {
   LANGID m_wUILangID = 1033;
   std::pair<DWORD, HBITMAP> m_bitmapCache[kBitmapSlots]{};
 
+  // What the printer pages leave for the install worker: the printer name of
+  // the wireless flow, the share name per network printer (empty: not
+  // shared), the single share switch and name, the default-printer switch
+  // and the network printer it applies to, and the server set-up switch.
+  std::u16string m_strPrinterName;
+  std::vector<std::u16string> m_vecShareNames;
+  BOOL m_bSharePrinter = 0;
+  std::u16string m_strShareName;
+  BOOL m_bSetDefaultPrinter = 1;
+  LONG m_nDefaultPrinterIndex = 0;
+  BOOL m_bServerSetup = 0;
+
   // The page state the wizard pages share.
   IpAddressSettings m_ipSettings[3];
   WirelessSetupSettings m_wirelessSetup;

@@ -16,8 +16,6 @@
 #include "pal/system.h"
 #include "skin/UXToolTip.h"
 
-namespace {
-
 bool IsFile(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -27,6 +25,8 @@ bool IsFolder(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+namespace {
 
 std::u16string Lower(std::u16string text) {
   for (char16_t& c : text)

@@ -19,6 +19,9 @@ class CUXToolTip;
 std::u16string GetModuleDirectory();
 // The running program's full path; empty on failure.
 std::u16string GetModulePath();
+// Whether the path names an existing file, or an existing folder.
+bool IsFile(const std::u16string& path);
+bool IsFolder(const std::u16string& path);
 
 // Opens a document, program or folder (relative paths are the program
 // folder's); a PDF through Explorer, by its full path as one quoted

@@ -10,7 +10,6 @@
 #include "pal/registry.h"
 #include "pal/resources.h"
 #include "pal/system.h"
-#include "settings/LangId.h"
 
 namespace {
 
@@ -42,15 +41,7 @@ bool ReadDword(const char16_t* key, const char16_t* name, DWORD& value) {
 
 void ReadNetFrameworkRequirement(std::u16string& version, DWORD& release) {
   if (!gINIFile || gINIFile->m_vecIntergratedUtilitySource.empty()) return;
-  const LanguageValueList& sources = gINIFile->m_vecIntergratedUtilitySource;
-  std::u16string folder = sources.front().second;
-  const LANGID user = NormalizeLangId(GetUserDefaultLangID());
-  for (size_t i = 1; i < sources.size(); ++i) {
-    if (sources[i].first == user) {
-      folder = sources[i].second;
-      break;
-    }
-  }
+  const std::u16string folder = UserLanguageEntry(gINIFile->m_vecIntergratedUtilitySource);
   const CPellacoreApp* app = GetPellacoreApp();
   const std::u16string dir = app ? app->m_strProgramDir : GetModuleDirectory();
   const std::u16string path = dir + folder + u"\\" + gINIFile->m_strIntergratedUtilityIniFileName;

@@ -544,6 +544,14 @@ bool LoadWebPackInfo(CSetupIni& ini) try {
   return false;
 }
 
+std::u16string UserLanguageEntry(const LanguageValueList& list) {
+  if (list.empty()) return {};
+  const LANGID user = NormalizeLangId(GetUserDefaultLangID());
+  for (size_t i = 1; i < list.size(); ++i)
+    if (list[i].first == user) return list[i].second;
+  return list.front().second;
+}
+
 DWORD GetWebPackPsKind() {
   std::vector<std::u16string> items = SplitItems(gINIFile->m_strWebPackPdl);
   if (items.empty()) return PDL_PS_H2;

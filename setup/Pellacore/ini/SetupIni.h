@@ -14,6 +14,11 @@
 // values of the language-specific keys "<key>.<LANGID>".
 using LanguageValueList = std::vector<std::pair<LONG, std::u16string>>;
 
+// The entry of the user's default UI language (normalised): the first pair
+// after the neutral one with that LANGID, else the neutral value; empty for
+// an empty list.
+std::u16string UserLanguageEntry(const LanguageValueList& list);
+
 // The languages whose specific keys are read, in this order.
 inline constexpr LANGID LocalizedKeyLanguages[] = {1033, 2052, 1028, 1042, 1066, 1054, 1041};
 

@@ -3,6 +3,7 @@
 #include "pages/NetFrameworkDlg.h"
 #include "pages/StandInPage.h"
 #include "pages/install/FinishPages.h"
+#include "pages/install/ProgressDlg.h"
 // The installation choices.
 #include "pages/install/LauncherDlg.h"
 #include "pages/install/LicenseAgreementDlg.h"
@@ -57,7 +58,7 @@ const PageEntry kPages[] = {
     {40, u"CLogicalPrinterDlg", 1071, nullptr, 2},
     {41, u"CAddPrinterDlg", 202, nullptr, 39},
     {42, u"CFinishPnPDlg", CFinishPnPDlg::kTemplateId, &MakePage<CFinishPnPDlg>, 8},
-    {43, u"CProgressDlg", 231, nullptr, 42},
+    {43, u"CProgressDlg", CProgressDlg::kTemplateId, &MakePage<CProgressDlg>, 2},
     {44, u"CSdFinishDlg", CSdFinishDlg::kTemplateId, &MakePage<CSdFinishDlg>, 8},
     {45, u"CLocalUpdateDlg", 223, nullptr, 2},
     {46, u"CSearchRetryDlg", 235, nullptr, 2},

@@ -38,7 +38,7 @@
 #include "pal/sync.h"
 #include "pal/system.h"
 #include "pal/user.h"
-#include "scriptgate/GateScript.h"
+#include "engine_script.h"
 #include "skin/SkinHelpers.h"
 #include "skin/UXButtonImage.h"
 #include "skin/UXRadioButton.h"
@@ -55,7 +55,7 @@ const std::u16string kUsbDevice =
 
 // What the engine answers: the printers on USB and the older-driver
 // questions; every request is recorded.
-class Script : public GateScript {
+class Script : public EngineScript {
  public:
   int usbCount = 0;
   std::u16string usbDevice = kUsbDevice;
@@ -75,7 +75,7 @@ class Script : public GateScript {
     return request.find(u"USB Connection") != std::u16string::npos ? usbCount : 0;
   }
   std::u16string NextTarget(bool first) override { return first && usbCount > 0 ? usbDevice : u""; }
-  BOOL SetTarget(const std::u16string& target) override {
+  BOOL SetTarget(const std::u16string& target, std::u16string&) override {
     Note(u"SetTarget " + target);
     return TRUE;
   }
@@ -156,13 +156,9 @@ class InstallChoicesTest : public ComMediaTest {
     ComMediaTest::SetUp();
     LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
     pal::ui::Reset();
-    fs::copy_file(SCRIPTGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
-    gate_ = std::make_unique<CEngineGate>();
-    ASSERT_NE(gate_->GatewayModule(), nullptr);
-    install_ = reinterpret_cast<InstallGateScriptFn>(GetProcAddress(gate_->GatewayModule(), "InstallGateScript"));
-    ASSERT_NE(install_, nullptr);
-    install_(&script_);
-    app_.m_pEngineGate = gate_.get();
+    engine_ = std::make_unique<ScriptedEngine>(u"C:\\Media\\Setup", &script_);
+    ASSERT_TRUE(engine_->Ready());
+    app_.m_pEngineGate = &engine_->Gate();
     app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
     app_.m_strProgramDir = u"C:\\Media\\Setup\\";
     gINIFile = std::make_unique<CSetupIni>();
@@ -170,9 +166,8 @@ class InstallChoicesTest : public ComMediaTest {
     gINIFile->m_vecSupportModels = {u"Lumeno 4100"};
   }
   void TearDown() override {
-    if (install_) install_(nullptr);
     app_.m_pEngineGate = nullptr;
-    gate_.reset();
+    engine_.reset();
     gCommonINIFile.reset();
     pal::ui::Reset();
     pal::SetSetting("administrator", std::nullopt);
@@ -197,8 +192,7 @@ class InstallChoicesTest : public ComMediaTest {
 
   CPellacoreApp app_;
   Script script_;
-  std::unique_ptr<CEngineGate> gate_;
-  InstallGateScriptFn install_ = nullptr;
+  std::unique_ptr<ScriptedEngine> engine_;
 };
 
 // ------------------------------------------------------------ main menu --
@@ -355,7 +349,7 @@ TEST_F(MainMenuTest, ButtonsAndLinksLeaveTheirPagesWithTheirChoices) {
 
 // The USB set-up link shows only when the set-up data turns USB
 // installation off; the support tools link only with a driver creation tool
-// (the plain one, else the OSTREL one) of the language on the media.
+// (the plain one, else the OSTREL one) of the user's language on the media.
 TEST_F(MainMenuTest, LinksShowByTheSetUpData) {
   WriteFile(SetupFolder() / "Utility" / "DriverTool" / "drvtool_jp.exe", "MZ");
   WriteFile(SetupFolder() / "Utility" / "DriverTool" / "ostrel.exe", "MZ");
@@ -379,6 +373,7 @@ TEST_F(MainMenuTest, LinksShowByTheSetUpData) {
     SCOPED_TRACE(c.name);
     pal::ui::Reset();
     app_.m_wUILangID = c.lang;
+    pal::SetSetting("language", c.lang == 1041 ? "1041" : "1033");
     gINIFile->m_bUsbInstallation = c.usbInstallation;
     Model().m_vecDriverCreateToolPath = c.tool;
     Model().m_vecDriverCreateToolPathOstrel = c.ostrel;
@@ -389,6 +384,7 @@ TEST_F(MainMenuTest, LinksShowByTheSetUpData) {
             }),
             End()});
   }
+  pal::SetSetting("language", std::nullopt);
   app_.m_wUILangID = 1033;
 }
 
@@ -454,11 +450,11 @@ TEST_F(InstallChoicesTest, SampleSetUpDataLeadsThePages) {
     EXPECT_NE(text.find(c.licence), std::u16string::npos) << pal::ToUtf8(text);
     Script script;
     script.usbCount = 1;
-    install_(&script);
+    engine_->Play(&script);
     app_.m_flow = 7;
     app_.m_flowInstall = INSTALL_USB;
     EXPECT_EQ(Run(17, {pal::ui::Click(CUSBInstallDlg::kMainButtonId)}), c.usbNext);
-    install_(&script_);
+    engine_->Play(&script_);
     Run(53, {pal::ui::Call([&](HWND page) {
                EXPECT_EQ(Visible(page, CSelectPrinterDriversDlg::kScannerId), c.scannerBox);
              }),
@@ -739,7 +735,7 @@ TEST_F(LauncherTest, ChoiceAndOlderDriversDecideTheFlowsAndThePage) {
     Script script;
     script.olderPrinter = c.olderPrinter;
     script.olderScanner = c.olderScanner;
-    install_(&script);
+    engine_->Play(&script);
     app_.m_bWebPack = c.webPack;
     app_.m_flowInstall = INSTALL_NONE;
     app_.m_nPrinterListMode = 0;
@@ -764,7 +760,7 @@ TEST_F(LauncherTest, ChoiceAndOlderDriversDecideTheFlowsAndThePage) {
     EXPECT_EQ(app_.m_bUseCommunity, network ? 0 : 1);
     EXPECT_EQ(app_.m_vecAddedPrinters.empty(), network);
   }
-  install_(&script_);
+  engine_->Play(&script_);
   app_.m_bWebPack = 0;
   EXPECT_NE(Log().find("ProcessSelectMethod: Start"), std::string::npos);
   EXPECT_NE(Log().find("Settings not show Link PrintTestPage on case IDC_RADIO_PERSONAL(bExistOlderDriver == TRUE)"),
@@ -793,7 +789,7 @@ TEST_F(LauncherTest, ExistingPortPicksTheAddPrinterPage) {
     SCOPED_TRACE(::testing::Message() << "many models " << c.manyModes << ", error " << c.error);
     pal::ui::Reset();
     Script script;
-    install_(&script);
+    engine_->Play(&script);
     gINIFile->m_nEnableManyModes = c.manyModes;
     gCommonINIFile = std::make_unique<CCommonIni>();
     gCommonINIFile->m_nErrorCode = c.error;
@@ -814,7 +810,7 @@ TEST_F(LauncherTest, ExistingPortPicksTheAddPrinterPage) {
     EXPECT_EQ(script.Count(u"Use an Existing Port"), 1);
     EXPECT_EQ(script.Count(u"Exist older"), 0);
   }
-  install_(&script_);
+  engine_->Play(&script_);
   EXPECT_NE(Log().find("Value gINIFile->m_nEnableManyModes is:  1"), std::string::npos);
   EXPECT_NE(Log().find("Value error gCommonINIFile (GetErrorCode()) is:  7"), std::string::npos);
 }
@@ -928,7 +924,7 @@ TEST_F(UsbInstallTest, FoundPrinterLeadsByDriverCountScannerAndSupplyMonitor) {
     pal::ui::Reset();
     Script script;
     script.usbCount = 1;
-    install_(&script);
+    engine_->Play(&script);
     ModelSettings& model = Model();
     model.m_nDriverCount = c.drivers;
     model.m_dwPdl = c.pdl;
@@ -944,7 +940,7 @@ TEST_F(UsbInstallTest, FoundPrinterLeadsByDriverCountScannerAndSupplyMonitor) {
     EXPECT_EQ(script.Count(u"<title>USB Connection</title>"), 1);
     EXPECT_EQ(script.Count(u"SetTarget "), 1);
   }
-  install_(&script_);
+  engine_->Play(&script_);
 }
 
 // The texts by the driver count; with no printer on USB the main button

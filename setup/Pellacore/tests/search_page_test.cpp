@@ -1,5 +1,5 @@
-// The printer search page: its search chain and re-find against a scripted
-// engine gateway, its not-found box, its picture, and quitting while a
+// The printer search page: its search chain and re-find against the scripted
+// engine behind the real gateway, its not-found box, its picture, and quitting while a
 // worker runs.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/user.h"
-#include "scriptgate/GateScript.h"
+#include "engine_script.h"
 #include "support.h"
 
 namespace pellacore::test {
@@ -44,7 +44,7 @@ const std::u16string kProfiles =
 
 // What the engine answers, by the connection the request names; every
 // request is recorded.
-class Script : public GateScript {
+class Script : public EngineScript {
  public:
   std::u16string profiles;         // the "Available Wireless Profile" reply
   std::vector<int> wpsCounts;      // per attempt; 0 beyond
@@ -88,7 +88,7 @@ class Script : public GateScript {
     if (!current_ || next_ >= current_->size()) return {};
     return (*current_)[next_++];
   }
-  BOOL SetTarget(const std::u16string& target) override {
+  BOOL SetTarget(const std::u16string& target, std::u16string&) override {
     Note(u"SetTarget " + target);
     return TRUE;
   }
@@ -117,31 +117,8 @@ class Script : public GateScript {
   size_t next_ = 0, wpsAt_ = 0, networkAt_ = 0;
 };
 
-class SearchPageTest : public ComMediaTest {
+class SearchPageTest : public ScriptedPageTest {
  public:
-  void SetUp() override {
-    ComMediaTest::SetUp();
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(20000);
-    fs::copy_file(SCRIPTGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
-    gate_ = std::make_unique<CEngineGate>();
-    ASSERT_NE(gate_->GatewayModule(), nullptr);
-    install_ = reinterpret_cast<InstallGateScriptFn>(GetProcAddress(gate_->GatewayModule(), "InstallGateScript"));
-    ASSERT_NE(install_, nullptr);
-    app_.m_pEngineGate = gate_.get();
-    app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
-    gINIFile = std::make_unique<CSetupIni>();
-    gINIFile->m_nSearchTimeOut = 30;
-  }
-  void TearDown() override {
-    if (install_) install_(nullptr);
-    app_.m_pEngineGate = nullptr;
-    gate_.reset();
-    gINIFile.reset();
-    pal::ui::Reset();
-    ComMediaTest::TearDown();
-  }
   static ::testing::AssertionResult MatchesGolden(HWND window) {
     const std::u16string out = u"C:\\page.png";
     if (!pal::ui::SavePicture(window, out)) return ::testing::AssertionFailure() << "no picture";
@@ -157,17 +134,14 @@ class SearchPageTest : public ComMediaTest {
     gINIFile->m_mapModels[u"Lumeno 4200"];
   }
   LONG Run(Script& script, std::vector<pal::ui::Step> steps = {}) {
-    install_(&script);
+    engine_->Play(&script);
     CSearchPrinterDlg page;
     pal::ui::Queue(std::move(steps));
     page.DoModal();
-    install_(nullptr);
+    engine_->Play(nullptr);
     return page.m_nNextPage;
   }
 
-  CPellacoreApp app_;
-  std::unique_ptr<CEngineGate> gate_;
-  InstallGateScriptFn install_ = nullptr;
 };
 
 const std::u16string kMac = u"00:1B:2C:3D:4E:5F";
@@ -386,7 +360,7 @@ TEST_F(SearchPageTest, OtherFlowsStartNoWorker) {
   app_.m_flow = 8;
   Models(true, true, true);
   Script script;
-  install_(&script);
+  engine_->Play(&script);
   CSearchPrinterDlg page;
   bool worker = true;
   pal::ui::Queue(pal::ui::Call([&](HWND window) {
@@ -396,7 +370,7 @@ TEST_F(SearchPageTest, OtherFlowsStartNoWorker) {
   pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
   pal::ui::Queue(pal::ui::Click(IDCANCEL));  // Exit: a page without a worker ends through the page loop
   page.DoModal();
-  install_(nullptr);
+  engine_->Play(nullptr);
   EXPECT_FALSE(worker);
   EXPECT_TRUE(script.Requests().empty());
   EXPECT_EQ(page.m_nNextPage, 0);
@@ -429,14 +403,15 @@ TEST_F(SearchPageTest, QuitAtAnyPointStopsTheWorkerBeforeTheEngineEnds) {
     Script script;
     script.profiles = kProfiles;
     script.callTime = std::chrono::milliseconds(30);
-    install_(&script);
+    ASSERT_TRUE(engine_->Reinitialize());
+    engine_->Play(&script);
     QuitRecordingPage page;
     const int delay = static_cast<int>(random() % 900);
     pal::ui::Queue(pal::ui::Call([delay](HWND) { Sleep(static_cast<DWORD>(delay)); }));
     pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
     pal::ui::Queue(pal::ui::Click(IDCANCEL));  // Exit
     page.DoModal();
-    install_(nullptr);
+    engine_->Play(nullptr);
     EXPECT_TRUE(page.quit);
     EXPECT_EQ(script.terminated.load(), 1);
     EXPECT_EQ(script.callsAfterTerminate.load(), 0);

@@ -69,9 +69,9 @@ std::u16string QuickSetupContents(const ModelSettings& model, LANGID lang) {
   return contents;
 }
 
-bool HasDriverCreationTool(const ModelSettings& model, LANGID lang, const std::u16string& programDir) {
-  return ExistsBelow(programDir, ValueForLanguage(model.m_vecDriverCreateToolPath, lang)) ||
-         ExistsBelow(programDir, ValueForLanguage(model.m_vecDriverCreateToolPathOstrel, lang));
+bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& programDir) {
+  return ExistsBelow(programDir, UserLanguageEntry(model.m_vecDriverCreateToolPath)) ||
+         ExistsBelow(programDir, UserLanguageEntry(model.m_vecDriverCreateToolPathOstrel));
 }
 
 BEGIN_MESSAGE_MAP(CMainMenuDlg, CWizardPage)
@@ -150,7 +150,7 @@ void CMainMenuDlg::LayoutControls() {
   }
   const ModelSettings* model = FirstModel();
   const std::u16string programDir = app && !app->m_strProgramDir.empty() ? app->m_strProgramDir : GetModuleDirectory();
-  if (!model || !HasDriverCreationTool(*model, m_wLangID, programDir)) ShowAndEnable(m_supportTools, false);
+  if (!model || !HasDriverCreationTool(*model, programDir)) ShowAndEnable(m_supportTools, false);
 }
 
 void CMainMenuDlg::InitControlTexts() {

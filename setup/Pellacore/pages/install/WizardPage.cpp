@@ -1,5 +1,7 @@
 #include "pages/install/WizardPage.h"
 
+#include "pal/sync.h"
+
 BEGIN_MESSAGE_MAP(CWizardPage, CTemplateDlg)
 ON_BN_CLICKED(CWizardPage::kMinimizeCommand, OnPageMinimize)
 ON_WM_SYSCOMMAND()
@@ -44,6 +46,26 @@ void CWizardPage::OnActivate(UINT state, CWnd* other, BOOL minimized) {
   if (!control || !control->m_hWnd) return;
   SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), TRUE);
   m_bMinimized = FALSE;
+}
+
+void StartWaitBar(CWnd& page, CProgressCtrl& bar, int seconds, UINT_PTR timer) {
+  bar.SetRange(0, static_cast<short>(20 * seconds));
+  bar.SetStep(1);
+  bar.SetPos(0);
+  page.SetTimer(timer, 200, nullptr);
+}
+
+void StepWaitBar(CProgressCtrl& bar, int seconds) {
+  if (bar.m_hWnd && bar.GetPos() < static_cast<short>(20 * seconds)) bar.StepIt();
+}
+
+void FillWaitBar(CProgressCtrl& bar) {
+  int lower = 0, upper = 0;
+  bar.GetRange(lower, upper);
+  bar.SetPos(upper - 1);
+  bar.StepIt();
+  bar.UpdateWindow();
+  ::Sleep(1000);
 }
 
 BOOL IsUserAdministrator() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "pages/TemplateDlg.h"
+#include "pal/mfc/afxcmn.h"
 
 // Whether a page remembers the control of the last left click in the page
 // base's member or in one of its own, and whether anything sets its own.
@@ -40,6 +41,14 @@ class CWizardPage : public CTemplateDlg {
 
   const RememberedControl m_remembered;
 };
+
+// The bar of a page that waits for its worker: 0 to 20 x `seconds` (a 16-bit
+// bound), one step per 200 ms tick of `timer`, so that it fills in
+// 4 x `seconds` and then stays; FillWaitBar fills it when the result comes
+// and shows it full for a second.
+void StartWaitBar(CWnd& page, CProgressCtrl& bar, int seconds, UINT_PTR timer);
+void StepWaitBar(CProgressCtrl& bar, int seconds);
+void FillWaitBar(CProgressCtrl& bar);
 
 // TRUE when the process token is a member of the local Administrators group.
 BOOL IsUserAdministrator();

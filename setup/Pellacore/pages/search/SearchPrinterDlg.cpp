@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr UINT kTimerPeriod = 200;
 constexpr int kTitlePoints = 23;
 constexpr DWORD kAttemptPause = 200;
 constexpr int kWpsAttempts = 3;
@@ -98,11 +97,7 @@ BOOL CSearchPrinterDlg::OnInitDialog() {
   ShowWindow(SW_SHOW);
   m_nSearchSeconds = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120;
   m_progress.SubclassDlgItem(kProgressId, this);
-  // The bar's upper bound is a 16-bit value.
-  m_progress.SetRange(0, static_cast<short>(20 * m_nSearchSeconds));
-  m_progress.SetStep(1);
-  m_progress.SetPos(0);
-  SetTimer(kProgressTimer, kTimerPeriod, nullptr);
+  StartWaitBar(*this, m_progress, m_nSearchSeconds, kProgressTimer);
   const CPellacoreApp* app = GetPellacoreApp();
   const ModelSettings* model = FirstModel();
   CPageWorker::Body body = nullptr;
@@ -135,8 +130,8 @@ void CSearchPrinterDlg::LayoutControls() {
 }
 
 void CSearchPrinterDlg::OnTimer(UINT_PTR id) {
-  if (id != kProgressTimer || m_bSuspended || !m_progress.m_hWnd) return;
-  if (m_progress.GetPos() < static_cast<short>(20 * m_nSearchSeconds)) m_progress.StepIt();
+  if (id != kProgressTimer || m_bSuspended) return;
+  StepWaitBar(m_progress, m_nSearchSeconds);
 }
 
 void CSearchPrinterDlg::JoinWorker() {
@@ -144,14 +139,7 @@ void CSearchPrinterDlg::JoinWorker() {
   m_worker.Join();
 }
 
-void CSearchPrinterDlg::FillBar() {
-  int lower = 0, upper = 0;
-  m_progress.GetRange(lower, upper);
-  m_progress.SetPos(upper - 1);
-  m_progress.StepIt();
-  m_progress.UpdateWindow();
-  ::Sleep(1000);
-}
+void CSearchPrinterDlg::FillBar() { FillWaitBar(m_progress); }
 
 void CSearchPrinterDlg::Leave(LONG code) {
   KillTimer(kProgressTimer);

@@ -1,0 +1,261 @@
+#include "engine_script.h"
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ini/SetupIni.h"
+#include "lang/Localization.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/strings.h"
+#include "pal/user.h"
+#include "sandbox.h"
+
+namespace pellacore::test {
+
+namespace fs = std::filesystem;
+
+std::u16string SampleReply(const std::string& name) {
+  std::ifstream in(pal::test::SamplePath("setup/replies/" + name), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return pal::ToUtf16(bytes);
+}
+
+namespace {
+
+void ReplaceElement(std::u16string& document, const std::u16string& tag, const std::u16string& text) {
+  if (text.empty()) return;
+  const std::u16string open = u"<" + tag + u"><string>", close = u"</string>";
+  const size_t at = document.find(open);
+  if (at == std::u16string::npos) return;
+  const size_t from = at + open.size();
+  document.replace(from, document.find(close, from) - from, text);
+}
+
+}  // namespace
+
+std::u16string DeviceReply(const std::u16string& model, const std::u16string& mac, const std::u16string& ip) {
+  std::u16string document = SampleReply("device-found.xml");
+  if (!model.empty()) {
+    const size_t from = document.find(u"<model>") + 7;
+    document.replace(from, document.find(u"</model>") - from, model);
+  }
+  ReplaceElement(document, u"mac", mac);
+  ReplaceElement(document, u"ip", ip);
+  return document;
+}
+
+std::u16string ElementText(const std::u16string& document, const std::u16string& tag) {
+  const std::u16string open = u"<" + tag + u">", close = u"</" + tag + u">";
+  const size_t at = document.find(open);
+  if (at == std::u16string::npos) return {};
+  const size_t from = at + open.size();
+  const size_t to = document.find(close, from);
+  return to == std::u16string::npos ? std::u16string() : document.substr(from, to - from);
+}
+
+ReplyScript& ReplyScript::Answer(const std::u16string& exportName, const std::u16string& title,
+                                 std::vector<INT> values) {
+  std::lock_guard hold(m_lock);
+  Rule rule;
+  rule.exportName = exportName;
+  rule.title = title;
+  rule.values = std::move(values);
+  rule.hasValues = true;
+  m_rules.push_back(std::move(rule));
+  return *this;
+}
+
+ReplyScript& ReplyScript::Reply(const std::u16string& exportName, const std::u16string& title,
+                                std::u16string document) {
+  std::lock_guard hold(m_lock);
+  for (Rule& rule : m_rules)
+    if (rule.exportName == exportName && rule.title == title) {
+      rule.document = std::move(document);
+      return *this;
+    }
+  Rule rule;
+  rule.exportName = exportName;
+  rule.title = title;
+  rule.document = std::move(document);
+  m_rules.push_back(std::move(rule));
+  return *this;
+}
+
+ReplyScript& ReplyScript::Targets(const std::u16string& title, std::vector<std::u16string> documents) {
+  std::lock_guard hold(m_lock);
+  m_targets.push_back(List{title, std::move(documents)});
+  m_currentTargets = nullptr;
+  return *this;
+}
+
+ReplyScript& ReplyScript::Items(const std::u16string& title, std::vector<std::u16string> documents) {
+  std::lock_guard hold(m_lock);
+  m_items.push_back(List{title, std::move(documents)});
+  m_currentItems = nullptr;
+  return *this;
+}
+
+std::vector<std::u16string> ReplyScript::Requests() const {
+  std::lock_guard hold(m_lock);
+  return m_requests;
+}
+
+std::vector<std::u16string> ReplyScript::Requests(const std::u16string& exportName, const std::u16string& title) const {
+  std::vector<std::u16string> found;
+  const std::u16string prefix = exportName + u" ";
+  for (const std::u16string& request : Requests())
+    if (request.starts_with(prefix) && request.find(title, prefix.size()) != std::u16string::npos)
+      found.push_back(request.substr(prefix.size()));
+  return found;
+}
+
+int ReplyScript::Count(const std::u16string& exportName, const std::u16string& title) const {
+  return static_cast<int>(Requests(exportName, title).size());
+}
+
+ReplyScript::Rule* ReplyScript::Note(const std::u16string& exportName, const std::u16string& text) {
+  if (terminated) ++callsAfterTerminate;
+  m_requests.push_back(exportName + u" " + text);
+  for (Rule& rule : m_rules)
+    if (rule.exportName == exportName && text.find(rule.title) != std::u16string::npos) return &rule;
+  return nullptr;
+}
+
+INT ReplyScript::Take(Rule& rule) {
+  if (rule.values.empty()) return 0;
+  const INT value = rule.values[std::min(rule.next, rule.values.size() - 1)];
+  ++rule.next;
+  return value;
+}
+
+const ReplyScript::List* ReplyScript::FindList(const std::vector<List>& lists, const std::u16string& text) {
+  for (const List& list : lists)
+    if (text.find(list.title) != std::u16string::npos) return &list;
+  return nullptr;
+}
+
+INT ReplyScript::EnumTarget(const std::u16string& request) {
+  std::this_thread::sleep_for(callTime);
+  std::lock_guard hold(m_lock);
+  Rule* rule = Note(u"EnumTarget", request);
+  m_currentTargets = FindList(m_targets, request);
+  m_nextTarget = 0;
+  if (rule && rule->hasValues) return Take(*rule);
+  return m_currentTargets ? static_cast<INT>(m_currentTargets->documents.size()) : 0;
+}
+
+std::u16string ReplyScript::NextTarget(bool first) {
+  std::lock_guard hold(m_lock);
+  if (first) m_nextTarget = 0;
+  if (!m_currentTargets || m_nextTarget >= m_currentTargets->documents.size()) return {};
+  return m_currentTargets->documents[m_nextTarget++];
+}
+
+BOOL ReplyScript::SetTarget(const std::u16string& target, std::u16string& reply) {
+  std::this_thread::sleep_for(callTime);
+  std::lock_guard hold(m_lock);
+  Rule* rule = Note(u"SetTarget", target);
+  if (!rule) return TRUE;
+  reply = rule->document;
+  return rule->hasValues ? Take(*rule) : TRUE;
+}
+
+BOOL ReplyScript::Is(const std::u16string& request) {
+  std::lock_guard hold(m_lock);
+  Rule* rule = Note(u"Is", request);
+  return rule ? Take(*rule) : FALSE;
+}
+
+std::u16string ReplyScript::Get(const std::u16string& request) {
+  std::this_thread::sleep_for(callTime);
+  std::lock_guard hold(m_lock);
+  Rule* rule = Note(u"Get", request);
+  return rule ? rule->document : std::u16string();
+}
+
+INT ReplyScript::Enum(const std::u16string& request) {
+  std::lock_guard hold(m_lock);
+  Rule* rule = Note(u"Enum", request);
+  m_currentItems = FindList(m_items, request);
+  m_nextItem = 0;
+  if (rule && rule->hasValues) return Take(*rule);
+  return m_currentItems ? static_cast<INT>(m_currentItems->documents.size()) : 0;
+}
+
+std::u16string ReplyScript::NextItem(bool first) {
+  std::lock_guard hold(m_lock);
+  if (first) m_nextItem = 0;
+  if (!m_currentItems || m_nextItem >= m_currentItems->documents.size()) return {};
+  return m_currentItems->documents[m_nextItem++];
+}
+
+BOOL ReplyScript::Set(const std::u16string& data) {
+  std::lock_guard hold(m_lock);
+  Rule* rule = Note(u"Set", data);
+  return rule ? Take(*rule) : FALSE;
+}
+
+// Without a rule an action succeeds.
+BOOL ReplyScript::Action(const std::u16string& request) {
+  std::this_thread::sleep_for(callTime);
+  std::lock_guard hold(m_lock);
+  Rule* rule = Note(u"Action", request);
+  return rule ? Take(*rule) : TRUE;
+}
+
+BOOL ReplyScript::Terminate() {
+  ++terminated;
+  return TRUE;
+}
+
+ScriptedEngine::ScriptedEngine(const std::u16string& windowsSetupFolder, EngineScript* script) {
+  const fs::path folder = *pal::ToLinuxPath(windowsSetupFolder);
+  fs::create_directories(folder / "ComDLL");
+  fs::copy_file(ENGINEGATE_MODULE, folder / "enginegate.dll", fs::copy_options::overwrite_existing);
+  fs::copy_file(ENGINEPLUGIN_MODULE, folder / "ComDLL" / "scriptengine.dll", fs::copy_options::overwrite_existing);
+  // The test holds the plug-in too, so its script can be set before the
+  // gateway takes it and cleared after the gateway let it go.
+  m_plugin = LoadLibraryW((windowsSetupFolder + u"\\ComDLL\\scriptengine.dll").c_str());
+  if (m_plugin)
+    m_install = reinterpret_cast<InstallEngineScriptFn>(GetProcAddress(m_plugin, "InstallEngineScript"));
+  if (m_install) m_install(script);
+  m_gate = std::make_unique<CEngineGate>();
+  if (!m_gate->Initialize()) m_install = nullptr;
+}
+
+void ScriptedEngine::Play(EngineScript* script) {
+  if (m_install) m_install(script);
+}
+
+bool ScriptedEngine::Reinitialize() { return m_gate->Initialize() != FALSE; }
+
+ScriptedEngine::~ScriptedEngine() {
+  if (m_install) m_install(nullptr);
+  m_gate.reset();
+  if (m_plugin) FreeLibrary(m_plugin);
+}
+
+void ScriptedPageTest::SetUp() {
+  ComMediaTest::SetUp();
+  LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
+  pal::ui::Reset();
+  pal::ui::SetIdleTime(20000);
+  engine_ = std::make_unique<ScriptedEngine>(u"C:\\Media\\Setup", nullptr);
+  ASSERT_TRUE(engine_->Ready());
+  app_.m_pEngineGate = &engine_->Gate();
+  app_.m_rcPagePlacement = RECT{0, 0, 1024, 650};
+  gINIFile = std::make_unique<CSetupIni>();
+  gINIFile->m_nSearchTimeOut = 30;
+}
+
+void ScriptedPageTest::TearDown() {
+  app_.m_pEngineGate = nullptr;
+  engine_.reset();
+  gINIFile.reset();
+  pal::ui::Reset();
+  ComMediaTest::TearDown();
+}
+
+}  // namespace pellacore::test
