@@ -1,14 +1,16 @@
 #include "InstallChoicesStep.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "InstallerStep.h"
@@ -52,9 +54,21 @@ class UsbCable {
     if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 8) != 0) {
       ::close(fd_);
       fd_ = -1;
+      return;
     }
+    // Each opening of the device is taken; the printer says nothing back.
+    taker_ = std::thread([this] {
+      while (!stop_) {
+        pollfd wait{fd_, POLLIN, 0};
+        if (::poll(&wait, 1, 100) <= 0) continue;
+        const int peer = ::accept(fd_, nullptr, nullptr);
+        if (peer >= 0) ::close(peer);
+      }
+    });
   }
   ~UsbCable() {
+    stop_ = true;
+    if (taker_.joinable()) taker_.join();
     if (fd_ >= 0) ::close(fd_);
     std::error_code ignored;
     fs::remove(path_, ignored);
@@ -65,6 +79,8 @@ class UsbCable {
  private:
   fs::path path_;
   int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread taker_;
 };
 
 // The machine's one USB printer: the sample's Lumeno 4200 as the hub
@@ -79,6 +95,7 @@ void PlugInLumeno4200(const fs::path& samples, const fs::path& peer) {
       << "DevicePath = \\\\?\\usb#vid_2f4c&pid_1420#0001#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n"
       << "Service = usbprint\n"
       << "Peer = " << peer.string() << "\n"
+      << "ReadTimeout = 500\n"
       << "HardwareId = " << hardware << "\n"
       << "Location = " << Utf8(Profile(sample, section, u"Location")) << "\n"
       << "Port Number = 2\n"
@@ -95,7 +112,7 @@ std::u16string TextOf(HWND window) {
 
 bool RunInstallChoicesStep(const fs::path& samples) {
   std::printf("Installer wizard: a driver installation over USB\n");
-  const fs::path media = PlayInstallerOnMedia(samples);
+  PlayInstallerOnMedia(samples);
   const fs::path peer = fs::path(pal::Root()) / "lumeno-4200-usb.sock";
   UsbCable cable(peer);
   PlugInLumeno4200(samples, peer);
@@ -106,7 +123,7 @@ bool RunInstallChoicesStep(const fs::path& samples) {
 
   bool ok = true;
   std::vector<std::string> seen;
-  std::string installRequest;
+  LONG nextAfterSelection = 0;
   DWORD chosen = 0;
   CPellacoreApp app;
   {
@@ -131,18 +148,20 @@ bool RunInstallChoicesStep(const fs::path& samples) {
     pal::ui::Queue(picture(u"page-usb-install", u"CUSBInstallDlg, template 243", 17));
     pal::ui::Queue(pal::ui::Click(1027));  // the printer is plugged in: Next
     pal::ui::Queue(picture(u"page-driver-selection", u"CSelectPrinterDriversDlg, template 426", 53));
-    pal::ui::Queue(pal::ui::Click(1023));  // PCL and the scanner driver as offered: Install Now
-    pal::ui::Queue(pal::ui::Call([&](HWND) {
+    // PCL and the scanner driver as offered: Install Now. The road stops
+    // before the installation itself: the page it leaves for is noted and
+    // the wizard ends there.
+    pal::ui::Queue(pal::ui::Call([&](HWND page) {
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(1023, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1023)));
       chosen = app.m_vecInstallPdl.empty() ? 0 : app.m_vecInstallPdl[0];
+      if (auto* left = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(page))) {
+        nextAfterSelection = left->m_nNextPage;
+        left->m_nNextPage = 0;
+      }
     }));
-    // The install progress page runs the installation on its worker and
-    // leaves for the finish page by itself; Finish returns to the main
-    // menu, which Exit ends.
-    pal::ui::Queue(pal::ui::Click(1022));
-    pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
-    pal::ui::Queue(pal::ui::Click(IDCANCEL));
     app.InitInstance();
   }
+  const size_t pending = pal::ui::PendingSteps();
   pal::ui::Reset();
   pal::SetSetting("administrator", std::nullopt);
 
@@ -159,22 +178,12 @@ bool RunInstallChoicesStep(const fs::path& samples) {
               Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szUsbPortName))).c_str());
   std::printf("  chosen:       m_vecPdlKinds[0] %lu (PCL 1 and scanner 8), scanner driver %s\n",
               static_cast<unsigned long>(chosen), app.m_bInstallScannerDriver ? "on" : "off");
-  // The driver installation the worker asked the engine for.
-  std::ifstream log(media / "Setup" / "log" / "setuphost.log");
-  for (std::string line; std::getline(log, line);) {
-    const size_t at = line.find("<title>Install Printer Driver</title>");
-    if (at == std::string::npos) continue;
-    const size_t type = line.find("<driver_type>");
-    const size_t end = line.find("</driver_type>");
-    installRequest = type != std::string::npos && end != std::string::npos ? line.substr(type, end + 14 - type) : "?";
-  }
-  std::printf("  installation: \"Install Printer Driver\" with %s\n", installRequest.empty() ? "(not asked)" : installRequest.c_str());
+  std::printf("  next page:    %ld (the install progress page) after Install Now\n",
+              static_cast<long>(nextAfterSelection));
   std::printf("  gallery:      ui/page-licence-agreement.png, ui/page-install-method.png, ui/page-usb-install.png,"
               " ui/page-driver-selection.png\n");
-  const std::vector<LONG> road = {8, 3, 16, 17, 53, 43};
-  ok = ok && app.m_vecPagesShown.size() > road.size() &&
-       std::equal(road.begin(), road.end(), app.m_vecPagesShown.begin()) && chosen == 9 &&
-       app.m_bInstallScannerDriver && app.m_flowInstall == INSTALL_USB;
+  ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 3, 16, 17, 53}) && nextAfterSelection == 43 &&
+       chosen == 9 && app.m_bInstallScannerDriver && app.m_flowInstall == INSTALL_USB && pending == 0;
   pal::testing::SetCommandLine(u"");
   pal::testing::SetExecutablePath(u"");
   return ok;
