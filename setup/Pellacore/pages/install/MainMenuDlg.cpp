@@ -9,6 +9,7 @@
 #include "lang/Localization.h"
 #include "lang/LocalizedMessageBox.h"
 #include "lang/resource.h"
+#include "pages/search/DeviceSetupSteps.h"
 #include "pal/files.h"
 #include "skin/UXMessageBox.h"
 
@@ -18,17 +19,6 @@ constexpr int kTitlePoints = 26;
 constexpr int kTilePoints = 16;
 constexpr int kTileLineHeight = 22;
 constexpr int kTileTextFromBottom = 50;
-
-const ModelSettings* FirstModel() {
-  if (!gINIFile || gINIFile->m_mapModels.empty()) return nullptr;
-  return &gINIFile->m_mapModels.begin()->second;
-}
-
-void ShowAndEnable(CWnd& control, bool on) {
-  if (!control.m_hWnd) return;
-  control.ShowWindow(on ? SW_SHOW : SW_HIDE);
-  control.EnableWindow(on ? TRUE : FALSE);
-}
 
 void Show(CWnd& control, bool on) {
   if (control.m_hWnd) control.ShowWindow(on ? SW_SHOW : SW_HIDE);
@@ -148,7 +138,7 @@ void CMainMenuDlg::LayoutControls() {
     Place(m_software, 510, 240, 220, 260);
     Place(m_driver, 290, 240, 220, 260);
   }
-  const ModelSettings* model = FirstModel();
+  const ModelSettings* model = CurrentSetupModel();
   const std::u16string programDir = app && !app->m_strProgramDir.empty() ? app->m_strProgramDir : GetModuleDirectory();
   if (!model || !HasDriverCreationTool(*model, programDir)) ShowAndEnable(m_supportTools, false);
 }
@@ -158,7 +148,7 @@ void CMainMenuDlg::InitControlTexts() {
   const bool webPack = app && app->m_bWebPack;
   const bool quickSetup = gINIFile && gINIFile->m_bQsEnable;
   auto text = [this](const char16_t* key, UINT id) { return GetLocalizedString(m_wLangID, key, id); };
-  if (const ModelSettings* model = FirstModel()) {
+  if (const ModelSettings* model = CurrentSetupModel()) {
     m_quickSetup.AddTextLine(text(u"IDS_STATIC_QUICK_SETUP", IDS_STATIC_QUICK_SETUP), 1, 20, -1, DT_CENTER, -1, 26, 40,
                              FALSE);
     m_quickSetup.AddTextLine(model->m_bSupportWireless ? text(u"IDS_STATIC_WIFI_SETUP", IDS_STATIC_WIFI_SETUP)
@@ -252,7 +242,7 @@ void CMainMenuDlg::OnQuickSetup() {
     }
   }
   if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
-  const ModelSettings* model = FirstModel();
+  const ModelSettings* model = CurrentSetupModel();
   const DWORD qs = model ? model->m_dwQsPdl : 0;
   app->m_vecInstallPdl.assign(1, qs & ~static_cast<DWORD>(PDL_SCANNER));
   app->m_bInstallScannerDriver = (qs & PDL_SCANNER) ? 1 : 0;
@@ -266,7 +256,7 @@ void CMainMenuDlg::OnDriver() {
   if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
   app->m_flow = 14;
   Relaunch(kDriverWord);
-  const ModelSettings* model = FirstModel();
+  const ModelSettings* model = CurrentSetupModel();
   const DWORD kinds = app->m_bWebPack ? (gINIFile ? gINIFile->m_dwWebPackPdl : 0) : (model ? model->m_dwPdl : 0);
   if (app->m_vecInstallPdl.empty()) app->m_vecInstallPdl.push_back(0);
   app->m_vecInstallPdl[0] = kinds;
