@@ -86,8 +86,7 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-bool RunInstallerStep(const fs::path& samples) {
-  std::printf("Installer program\n");
+fs::path PlayInstallerOnMedia(const fs::path& samples) {
   const fs::path media = fs::path(pal::Root()) / "drive_c" / "Media";
   fs::create_directories(media);
   fs::copy(samples / "setup" / "Disk", media, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -97,6 +96,12 @@ bool RunInstallerStep(const fs::path& samples) {
   fs::remove(media / "Setup" / "log" / "setuphost.log");
   pal::testing::SetExecutablePath(u"C:\\Media\\Setup\\setuphost.exe");
   pal::testing::SetCommandLine(u"setuphost.exe");
+  return media;
+}
+
+bool RunInstallerStep(const fs::path& samples) {
+  std::printf("Installer program\n");
+  const fs::path media = PlayInstallerOnMedia(samples);
   // The splash ends itself after its two seconds, before the driver would.
   pal::ui::Reset();
   pal::ui::SetIdleTime(3000);
@@ -113,10 +118,8 @@ bool RunInstallerStep(const fs::path& samples) {
         ok = gallery.AddWindow(window, name, (caption.empty() ? u"" : caption + u" ") + u"(" + layout + u")") && ok;
       });
     };
-    pal::ui::Queue(picture(u"page-main-menu-standin", u"stand-in of CMainMenuDlg, template 225", 8));
-    pal::ui::Queue(pal::ui::Click(IDOK));
-    pal::ui::Queue(picture(u"net-framework-notice", u"CNetFramework, template 1732", kNetFrameworkPage));
-    pal::ui::Queue(pal::ui::Click(IDOK));
+    pal::ui::Queue(picture(u"page-main-menu", u"CMainMenuDlg, template 225, bitmaps 337, 333, 314", 8));
+    pal::ui::Queue(pal::ui::Click(1014));  // Install Software
     pal::ui::Queue(picture(u"page-software-install-standin", u"stand-in of CSoftwareInstallDlg, template 237", 9));
     pal::ui::Queue(pal::ui::Click(IDCANCEL));
     std::u16string question;
@@ -141,6 +144,7 @@ bool RunInstallerStep(const fs::path& samples) {
       int button;
     } const alone[] = {
         {kSplashPage, u"splash", u"splash window (CSplashDlg, template 255, bitmap 311)", 0},
+        {kNetFrameworkPage, u"net-framework-notice", u"CNetFramework, template 1732", IDOK},
         {42, u"page-ready-to-print", u"CFinishPnPDlg, template 218, bitmap 336", 1022},
         {50, u"page-restart", u"CSdFinishRebootDlg, template 1530", 1526},
         {52, u"page-installation-failed", u"CInstallFailDlg, template 257", 1022},
@@ -341,8 +345,8 @@ bool RunInstallerStep(const fs::path& samples) {
     std::printf("  pages:        %s\n", pages.c_str());
     for (const auto& line : seen) std::printf("    shown: %s\n", line.c_str());
     std::printf("  exit confirmation: \"%s\", answered Return\n", Utf8(question).c_str());
-    ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 54, 9, 44}) && pal::ui::PendingSteps() == 0;
-    std::printf("  gallery:      ui/page-main-menu-standin.png, ui/net-framework-notice.png,"
+    ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 9, 44}) && pal::ui::PendingSteps() == 0;
+    std::printf("  gallery:      ui/page-main-menu.png, ui/net-framework-notice.png,"
                 " ui/page-software-install-standin.png, ui/page-exit-confirmation.png,"
                 " ui/page-installation-interrupted.png, ui/splash.png, ui/page-ready-to-print.png,"
                 " ui/page-restart.png, ui/page-installation-failed.png, ui/page-pull-out-usb-cable.png,"

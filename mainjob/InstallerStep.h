@@ -9,6 +9,11 @@
 
 namespace mainjob {
 
+// The sample media under the root with the real gateway and engine, the log
+// emptied, and the process playing C:\Media\Setup\setuphost.exe; the
+// media's folder.
+std::filesystem::path PlayInstallerOnMedia(const std::filesystem::path& samples);
+
 // False when a page the script expects does not come or the loop does not end.
 bool RunInstallerStep(const std::filesystem::path& samples);
 

@@ -48,15 +48,15 @@ bool ShowImageButtons(pal::ui::Gallery& gallery) {
   CImageButtonEx quick, driver, software;
   back.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(55, 147, 102, 194), &page, 1011);
   back.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
-  quick.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(120, 200, 500, 500), &page, 1034);
+  quick.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(40, 120, 490, 540), &page, 1034);
   quick.SetBitmapIds(337, 339, 1767, 338, 0);
   quick.AddTextLine(u"Quick Setup", 1, 20, -1, DT_CENTER, -1, 26, 40, FALSE);
   quick.AddTextLine(u"Printer and Wi-Fi setup", 1, 80, -1, DT_CENTER, -1, 16, 22, FALSE);
   quick.AddTextLine(u"Installs:{\\n}PCL driver{\\n}Scan driver", 2, 20, 50, -1, -1, 14, 20, FALSE);
-  driver.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(530, 220, 730, 480), &page, 1019);
+  driver.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(520, 240, 740, 500), &page, 1019);
   driver.SetBitmapIds(333, 335, 1766, 334, 0);
   driver.AddTextLine(u"Install Drivers", 2, 50, -1, DT_CENTER, -1, 16, 22, FALSE);
-  software.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(750, 220, 950, 480), &page, 1014);
+  software.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(760, 240, 980, 500), &page, 1014);
   software.SetBitmapIds(314, 316, 1765, 315, 0);
   software.AddTextLine(u"Install Software", 2, 50, -1, DT_CENTER, -1, 16, 22, FALSE);
   // The pointer over the driver tile shows its hover picture.

@@ -44,6 +44,7 @@
 #include "Report.h"
 #include "EngineClientStep.h"
 #include "InstallRoadStep.h"
+#include "InstallChoicesStep.h"
 #include "InstallerStep.h"
 #include "SetupDataStep.h"
 #include "SkinShadowStep.h"
@@ -486,6 +487,10 @@ int main(int argc, char** argv) {
       const bool listed = mainjob::RunFavoritesStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
       ClosePrinter(sample);
       if (!listed) return 1;
+    }
+    {
+      StepListing step(21, "step21-install-choices.txt", OutlineLines());
+      if (!mainjob::RunInstallChoicesStep(samples)) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

@@ -12,6 +12,7 @@
 #include "pal/mfc/afxcoll.h"
 #include "pal/mfc/afxtempl.h"
 #include "pal/strings.h"
+#include "pal/user.h"
 #include "sandbox.h"
 
 namespace {
@@ -56,6 +57,34 @@ TEST_F(MfcFileTest, OpeningWhatCannotBeOpenedThrowsTheFileException) {
     EXPECT_EQ(error.m_cause, c.cause);
     EXPECT_EQ(file.m_hFile, nullptr);
   }
+}
+
+// The standard error box shows the exception's own text, else the string
+// resource given, else the library's fixed text, as a plain message box.
+TEST_F(MfcFileTest, ReportErrorShowsTheExceptionTextInAPlainBox) {
+  struct Case {
+    const char* name;
+    CException* error;
+    UINT type;
+    std::u16string text;
+  };
+  CFileException missing(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, u"C:\\Docs\\License.rtf");
+  CResourceException silent;
+  const Case cases[] = {
+      {"file", &missing, MB_OK, u"C:\\Docs\\License.rtf was not found."},
+      {"no text", &silent, MB_OKCANCEL, u"No error message is available."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::ui::Reset();
+    pal::ui::Queue(pal::ui::Click(IDOK));
+    EXPECT_EQ(c.error->ReportError(c.type), IDOK);
+    const auto shown = pal::ui::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, c.text);
+    EXPECT_EQ(shown[0].type, c.type);
+  }
+  pal::ui::Reset();
 }
 
 TEST_F(MfcFileTest, WritesReadsAndSeeks) {

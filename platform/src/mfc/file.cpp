@@ -1,17 +1,35 @@
 // The class library's file class over the layer's file handles, and the
 // exceptions it throws.
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/mfc/afx.h"
+#include "pal/resources.h"
+#include "pal/user.h"
 #include "pal/strings.h"
 
 BOOL CException::GetErrorMessage(LPWSTR text, UINT size, UINT* help_context) const {
   if (help_context) *help_context = 0;
   if (text && size) text[0] = 0;
   return FALSE;
+}
+
+int CException::ReportError(UINT type, UINT message_id) const {
+  WCHAR text[512] = {};
+  if (!GetErrorMessage(text, 512) || !text[0]) {
+    if (!message_id || LoadStringW(AfxGetInstanceHandle(), message_id, text, 512) <= 0) {
+      const std::u16string_view none = u"No error message is available.";
+      std::copy(none.begin(), none.end(), text);
+      text[none.size()] = 0;
+    }
+  }
+  const CWinApp* app = AfxGetApp();
+  const std::u16string caption = app ? app->m_strAppName : std::u16string();
+  return MessageBoxW(GetActiveWindow(), text, caption.c_str(), type);
 }
 
 int CFileException::OsErrorToException(LONG os_error) {

@@ -141,9 +141,10 @@ class CPellacoreApp : public CWinAppEx {
   std::vector<std::u16string> m_arrConfiguredMacs;
   LONG m_nSetupEntryState = 0;
   // The SNMP community of the searches and the address dialog (in double
-  // quotes).
+  // quotes), and whether the software page's Back is allowed.
   BOOL m_bUseCommunity = 0;
   std::u16string m_strCommunityName;
+  BOOL m_bSoftwareBackAllowed = 0;
   // The engine's lists, read once per run (a failed read leaves the list
   // unloaded, so it is asked again).
   EngineList m_ipModeList, m_ipv4ModeList, m_wirelessProtocolList;

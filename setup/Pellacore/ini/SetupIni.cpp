@@ -336,6 +336,18 @@ bool LoadGeneralSettings() try {
 
 // Per-model settings.
 
+std::u16string ValueForLanguage(const LanguageValueList& list, LANGID lang) {
+  for (const auto& [id, value] : list)
+    if (id == lang && lang != 0) {
+      std::u16string own = Trim(value);
+      if (!own.empty()) return own;
+      break;
+    }
+  for (const auto& [id, value] : list)
+    if (id == 0) return Trim(value);
+  return {};
+}
+
 bool ModelSettings::HasLanguage(LANGID lang) const {
   for (const auto& [id, path] : m_vecSupplyMonitorQsPath)
     if (id == lang || id == 0) return true;

@@ -174,6 +174,11 @@ DWORD GetWebPackPsKind();
 void DropUnsupportedModels(const std::vector<std::u16string>& models);
 bool ModelSupportsAnyPdl(const std::u16string& modelKey, const std::vector<std::u16string>& pdlNames);
 
+// The value a page takes from a per-language list: the entry of `lang`
+// (trimmed), else the language-neutral entry (LANGID 0, trimmed); empty when
+// the list has neither.
+std::u16string ValueForLanguage(const LanguageValueList& list, LANGID lang);
+
 // Shared text helpers of the readers.
 namespace setup_ini {
 // The items of a list separated by `separator` (a comma unless given), empty

@@ -9,6 +9,12 @@
 #include "pages/install/LogicalPrinterDlg.h"
 #include "pages/install/UpdatePages.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
+// The installation choices.
+#include "pages/install/LauncherDlg.h"
+#include "pages/install/LicenseAgreementDlg.h"
+#include "pages/install/MainMenuDlg.h"
+#include "pages/install/SelectPrinterDriversDlg.h"
+#include "pages/install/UsbInstallDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 // The one-click results and the wireless guide pages.
 #include "pages/search/PrinterFoundConnectDlg.h"
@@ -24,16 +30,16 @@
 
 namespace {
 
-// The stand-ins' own road, a few pages deep: the main menu's Next goes to
-// the .NET notice, the software pages to their finish, the finish to the
-// splash; the discovery and add-printer pages go to each other.
+// The stand-ins' own road, a few pages deep: the software pages go to their
+// finish, the install progress to the ready-to-print page; the discovery
+// and add-printer pages go to each other.
 const PageEntry kPages[] = {
-    {3, u"CLicenseAgreementDlg", 224, nullptr, 8},
+    {3, u"CLicenseAgreementDlg", CLicenseAgreementDlg::kTemplateId, &MakePage<CLicenseAgreementDlg>, 8},
     {4, u"CConnectViaWPSDlg", 211, nullptr, 2},
     {5, u"CSearchPrinterDlg", CSearchPrinterDlg::kTemplateId, &MakePage<CSearchPrinterDlg>, 6},
     {6, u"CPrinterFoundDlg", CPrinterFoundDlg::kTemplateId, &MakePage<CPrinterFoundDlg>, 13},
     {7, u"CWirelessConnectionDlg", CWirelessConnectionDlg::kTemplateId, &MakePage<CWirelessConnectionDlg>, 39},
-    {8, u"CMainMenuDlg", 225, nullptr, 54},
+    {8, u"CMainMenuDlg", CMainMenuDlg::kTemplateId, &MakePage<CMainMenuDlg>, 54},
     {9, u"CSoftwareInstallDlg", 237, nullptr, 44},
     {11, u"CConfirmWifiStatusDlg", CConfirmWifiStatusDlg::kTemplateId, &MakePage<CConfirmWifiStatusDlg>, 5},
     {13, u"CPrinterFoundConnectDlg", CPrinterFoundConnectDlg::kTemplateId, &MakePage<CPrinterFoundConnectDlg>, 5},
@@ -41,8 +47,8 @@ const PageEntry kPages[] = {
     {12, u"CConnectDlg", CConnectDlg::kTemplateId, &MakePage<CConnectDlg>, 2},
     {14, u"CWelcomDlg", CWelcomDlg::kTemplateId, &MakePage<CWelcomDlg>, 2},
     {15, u"CSelectMethodDlg", CSelectMethodDlg::kTemplateId, &MakePage<CSelectMethodDlg>, 2},
-    {16, u"CLauncherDlg", 249, nullptr, 2},
-    {17, u"CUSBInstallDlg", 243, nullptr, 2},
+    {16, u"CLauncherDlg", CLauncherDlg::kTemplateId, &MakePage<CLauncherDlg>, 2},
+    {17, u"CUSBInstallDlg", CUSBInstallDlg::kTemplateId, &MakePage<CUSBInstallDlg>, 2},
     {18, u"CDisconnectDlg", CDisconnectDlg::kTemplateId, &MakePage<CDisconnectDlg>, 2},
     {19, u"CSelectPrinterDlg", CSelectPrinterDlg::kTemplateId, &MakePage<CSelectPrinterDlg>, 2},
     {20, u"CInstallOptionDlg", 227, nullptr, 2},
@@ -78,7 +84,7 @@ const PageEntry kPages[] = {
      &MakePage<CSelectWirelessConnectionDlg>, 12},
     {50, u"CSdFinishRebootDlg", CSdFinishRebootDlg::kTemplateId, &MakePage<CSdFinishRebootDlg>, 8},
     {52, u"CInstallFailDlg", CInstallFailDlg::kTemplateId, &MakePage<CInstallFailDlg>, 0},
-    {53, u"CSelectPrinterDriversDlg", 426, nullptr, 2},
+    {53, u"CSelectPrinterDriversDlg", CSelectPrinterDriversDlg::kTemplateId, &MakePage<CSelectPrinterDriversDlg>, 2},
     {54, u"CNetFramework", CNetFramework::kTemplateId, &MakePage<CNetFramework>, 9},
     {55, u"CAddPrinterMMDlg", CAddPrinterMMDlg::kTemplateId, &MakePage<CAddPrinterMMDlg>, 39},
     {56, u"CAddPrinterExpDlg", CAddPrinterExpDlg::kTemplateId, &MakePage<CAddPrinterExpDlg>, 53},

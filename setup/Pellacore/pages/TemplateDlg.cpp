@@ -351,3 +351,9 @@ void FitTitleFont(const std::u16string& title, LOGFONTW& font, const RECT& rect,
   }
   page->ReleaseDC(dc);
 }
+
+void ShowAndEnable(CWnd& control, bool on) {
+  if (!control.m_hWnd) return;
+  control.ShowWindow(on ? SW_SHOW : SW_HIDE);
+  control.EnableWindow(on ? TRUE : FALSE);
+}

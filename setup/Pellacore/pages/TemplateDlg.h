@@ -13,6 +13,10 @@
 #include "skin/FrameShadow.h"
 #include "skin/UXDialog.h"
 
+// Shows and enables a control, or hides and disables it; nothing for a
+// control without a window.
+void ShowAndEnable(CWnd& control, bool on);
+
 class CTemplateDlg : public UXStyle::CUXDialog {
   DECLARE_DYNAMIC(CTemplateDlg)
 

@@ -66,17 +66,17 @@ TEST_F(PageTest, StandInPageHasTheCommonTitleAndBackground) {
   struct Case {
     LANGID lang;
     const char* golden;
-  } const cases[] = {{1033, "standin_main_menu_en.png"}, {1041, "standin_main_menu_ja.png"}};
+  } const cases[] = {{1033, "standin_software_install_en.png"}, {1041, "standin_software_install_ja.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     app_.m_wUILangID = c.lang;
     SkinUiLangId = c.lang;
     app_.m_rcPagePlacement = RECT{0, 0, 1024, 600};
-    auto page = BuildPage(*FindPage(8));
+    auto page = BuildPage(*FindPage(9));
     pal::ui::Queue(pal::ui::Call([&](HWND window) { EXPECT_TRUE(MatchesGolden(window, c.golden)); }));
     pal::ui::Queue(pal::ui::Click(IDOK));
     page->DoModal();
-    EXPECT_EQ(page->m_nNextPage, 54);
+    EXPECT_EQ(page->m_nNextPage, 44);
   }
   SkinUiLangId = 0;
 }
@@ -174,7 +174,7 @@ TEST_F(PageTest, NetFrameworkLinkOpensTheDownloadPage) {
 // language; a page without a template shows nothing and ends the loop.
 TEST_F(PageTest, TemplateFallsBackToEnglishOrEndsThePage) {
   app_.m_wUILangID = 1041;
-  CStandInPage japanese(*FindPage(8));
+  CStandInPage japanese(*FindPage(9));
   pal::ui::Queue(pal::ui::Click(IDOK));
   EXPECT_EQ(japanese.DoModal(), IDOK);
   EXPECT_EQ(pal::ui::Shown().size(), 1u);

@@ -224,9 +224,9 @@ TEST_F(SkinImageButtonTest, APageOfImageButtonsMatchesItsGoldenPng) {
   page_->SetWindowPos(nullptr, 0, 0, 1024, 600, SWP_NOZORDER);
   back_.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
   CImageButtonEx quick, driver, software;
-  ASSERT_TRUE(quick.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(120, 200, 500, 500), &*page_, kTile));
-  ASSERT_TRUE(driver.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(530, 220, 730, 480), &*page_, 1019));
-  ASSERT_TRUE(software.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(750, 220, 950, 480), &*page_, 1014));
+  ASSERT_TRUE(quick.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(40, 120, 490, 540), &*page_, kTile));
+  ASSERT_TRUE(driver.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(520, 240, 740, 500), &*page_, 1019));
+  ASSERT_TRUE(software.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(760, 240, 980, 500), &*page_, 1014));
   quick.SetBitmapIds(337, 339, 1767, 338, 0);
   quick.AddTextLine(u"Quick Setup", 1, 20, -1, DT_CENTER, -1, 26, 40, FALSE);
   quick.AddTextLine(u"Printer and Wi-Fi setup", 1, 80, -1, DT_CENTER, -1, 16, 22, FALSE);

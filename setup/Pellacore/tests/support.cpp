@@ -1,6 +1,9 @@
 #include "support.h"
 
+#include <chrono>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "golden.h"
 #include "lang/Localization.h"
@@ -10,6 +13,9 @@
 #include "pal/spooler.h"
 #include "pal/com.h"
 #include "pal/modules.h"
+#include "pal/root.h"
+#include "pal/system.h"
+#include "pal/user.h"
 
 namespace pellacore::test {
 
@@ -33,6 +39,42 @@ void MediaTest::WriteFile(const std::filesystem::path& file, const std::string& 
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+void MediaTest::UseRealEngine() const {
+  std::filesystem::copy_file(ENGINEGATE_MODULE, SetupFolder() / "enginegate.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(SETUPENGINE_MODULE, SetupFolder() / "ComDLL" / "setupengine.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string MediaTest::InstallerLog() const {
+  std::ifstream in(SetupFolder() / "log" / "setuphost.log", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool MediaTest::InstallerLogGets(const std::string& text) const {
+  for (int i = 0; i < 300; ++i) {
+    if (InstallerLog().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+void ProgramMediaTest::SetUp() {
+  MediaTest::SetUp();
+  UseRealEngine();
+  gINIFile.reset();
+  pal::ui::Reset();
+  pal::testing::SetCommandLine(u"setuphost.exe");
+}
+
+void ProgramMediaTest::TearDown() {
+  pal::ui::Reset();
+  pal::testing::SetCommandLine(u"");
+  pal::SetSetting("administrator", std::nullopt);
+  pal::SetSetting("elevation", std::nullopt);
+  MediaTest::TearDown();
 }
 
 void MediaTest::WriteSetupIni(const std::string& text) const { WriteFile(SetupIni(), text); }

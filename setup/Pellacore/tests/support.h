@@ -26,6 +26,21 @@ class MediaTest : public pal::test::SandboxTest {
   // Puts a sample INI of samples/setup/ini in place of the set-up INI.
   void UseSampleIni(const std::string& name) const;
   void WriteFile(const std::filesystem::path& file, const std::string& bytes) const;
+  // The real gateway and engine beside the program, as the media ships them.
+  void UseRealEngine() const;
+  // The installer log beside the program; whether it comes to hold `text`
+  // within 30 s (another process may be writing it).
+  std::string InstallerLog() const;
+  bool InstallerLogGets(const std::string& text) const;
+};
+
+// The program on the media with the real engine behind the gateway, started
+// as "setuphost.exe" with no set-up data read yet; the user's rights and
+// consent settings are cleared afterwards.
+class ProgramMediaTest : public MediaTest {
+ public:
+  void SetUp() override;
+  void TearDown() override;
 };
 
 // The media with COM initialised on the test's thread, as the start-up

@@ -707,6 +707,11 @@ class PAL_API CException : public CObject {
   // The text for the user, cut to `size` units with its NUL; FALSE when
   // there is none.
   virtual BOOL GetErrorMessage(LPWSTR text, UINT size, UINT* help_context = nullptr) const;
+  // The library's standard error box: a plain message box over the active
+  // window, captioned with the application's name, with the exception's
+  // text, else the string resource `message_id`, else the library's
+  // "No error message is available."; the box's answer.
+  virtual int ReportError(UINT type = MB_OK, UINT message_id = 0) const;
 
  protected:
   CException() = default;

@@ -22,12 +22,6 @@ bool InDriverFlow(const CPellacoreApp* app) {
   return app && app->m_flow >= 5 && app->m_flow <= 8;
 }
 
-void ShowAndEnable(CWnd& control, bool on) {
-  if (!control.m_hWnd) return;
-  control.ShowWindow(on ? SW_SHOW : SW_HIDE);
-  control.EnableWindow(on ? TRUE : FALSE);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

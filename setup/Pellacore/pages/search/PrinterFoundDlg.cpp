@@ -38,12 +38,6 @@ ModelSettings* FirstModel() {
   return &gINIFile->m_mapModels.begin()->second;
 }
 
-void ShowAndEnable(CWnd& control, bool on) {
-  if (!control.m_hWnd) return;
-  control.ShowWindow(on ? SW_SHOW : SW_HIDE);
-  control.EnableWindow(on ? TRUE : FALSE);
-}
-
 void Place(CWnd& control, int x, int y, int width, int height) {
   if (control.m_hWnd) control.MoveWindow(x, y, width, height, FALSE);
 }

@@ -1,0 +1,192 @@
+#include "InstallChoicesStep.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "InstallerStep.h"
+#include "Report.h"
+#include "app/PellacoreApp.h"
+#include "pages/PageTable.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/profile.h"
+#include "pal/root.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+#include "pal/system.h"
+#include "pal/user.h"
+
+namespace mainjob {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const std::u16string& text) { return pal::ToUtf8(text); }
+
+std::u16string Profile(const fs::path& file, const char16_t* section, const char16_t* key) {
+  WCHAR value[512] = {};
+  GetPrivateProfileStringW(section, key, u"", value, 512, pal::ToWindowsPath(file).c_str());
+  return value;
+}
+
+// The printer end of the USB cable: a socket that takes the class driver's
+// connection; the device ID it answers is the registry's.
+class UsbCable {
+ public:
+  explicit UsbCable(const fs::path& path) : path_(path) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (fd_ < 0 || text.size() >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, text.c_str(), text.size());
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 8) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    // Each opening of the device is taken; the printer says nothing back.
+    taker_ = std::thread([this] {
+      while (!stop_) {
+        pollfd wait{fd_, POLLIN, 0};
+        if (::poll(&wait, 1, 100) <= 0) continue;
+        const int peer = ::accept(fd_, nullptr, nullptr);
+        if (peer >= 0) ::close(peer);
+      }
+    });
+  }
+  ~UsbCable() {
+    stop_ = true;
+    if (taker_.joinable()) taker_.join();
+    if (fd_ >= 0) ::close(fd_);
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  UsbCable(const UsbCable&) = delete;
+  UsbCable& operator=(const UsbCable&) = delete;
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread taker_;
+};
+
+// The machine's one USB printer: the sample's Lumeno 4200 as the hub
+// reports it, on the printer interface of port 2, its cable at `peer`.
+void PlugInLumeno4200(const fs::path& samples, const fs::path& peer) {
+  const fs::path sample = samples / "setup" / "usb" / "devices.ini";
+  const char16_t* section = u"Orbel Lumeno 4200";
+  const std::string hardware = Utf8(Profile(sample, section, u"HardwareId"));
+  std::ofstream(fs::path(pal::Root()) / "devices.ini")
+      << "[" << hardware << "\\0001]\n"
+      << "Interface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n"
+      << "DevicePath = \\\\?\\usb#vid_2f4c&pid_1420#0001#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n"
+      << "Service = usbprint\n"
+      << "Peer = " << peer.string() << "\n"
+      << "ReadTimeout = 500\n"
+      << "HardwareId = " << hardware << "\n"
+      << "Location = " << Utf8(Profile(sample, section, u"Location")) << "\n"
+      << "Port Number = 2\n"
+      << "DeviceId = " << Utf8(Profile(sample, section, u"DeviceId")) << "\n";
+}
+
+std::u16string TextOf(HWND window) {
+  WCHAR text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+}  // namespace
+
+bool RunInstallChoicesStep(const fs::path& samples) {
+  std::printf("Installer wizard: a driver installation over USB\n");
+  PlayInstallerOnMedia(samples);
+  const fs::path peer = fs::path(pal::Root()) / "lumeno-4200-usb.sock";
+  UsbCable cable(peer);
+  PlugInLumeno4200(samples, peer);
+  // The user is an administrator: the driver button goes on in this copy.
+  pal::SetSetting("administrator", "yes");
+  pal::ui::Reset();
+  pal::ui::SetIdleTime(3000);
+
+  bool ok = true;
+  std::vector<std::string> seen;
+  LONG nextAfterSelection = 0;
+  DWORD chosen = 0;
+  CPellacoreApp app;
+  {
+    pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
+    auto picture = [&](const char16_t* name, const char16_t* layout, LONG code) {
+      return pal::ui::Call([&, name, layout, code](HWND window) {
+        const PageEntry* entry = FindPage(code);
+        seen.push_back(std::to_string(code) + " " + (entry ? Utf8(entry->className) : "?") + (entry && !entry->make ? " (stand-in)" : ""));
+        if (!name) return;
+        const std::u16string caption = TextOf(window);
+        ok = gallery.AddWindow(window, name, (caption.empty() ? u"" : caption + u" ") + u"(" + layout + u")") && ok;
+      });
+    };
+    pal::ui::Queue(picture(nullptr, nullptr, 8));
+    pal::ui::Queue(pal::ui::Click(1019));  // Install Drivers
+    pal::ui::Queue(picture(u"page-licence-agreement", u"CLicenseAgreementDlg, template 224", 3));
+    pal::ui::Queue(pal::ui::Click(1051));  // the licence accepted
+    pal::ui::Queue(pal::ui::Click(1027));
+    pal::ui::Queue(picture(u"page-install-method", u"CLauncherDlg, template 249", 16));
+    pal::ui::Queue(pal::ui::Click(1166));  // USB Cable Connection
+    pal::ui::Queue(pal::ui::Click(1027));
+    pal::ui::Queue(picture(u"page-usb-install", u"CUSBInstallDlg, template 243", 17));
+    pal::ui::Queue(pal::ui::Click(1027));  // the printer is plugged in: Next
+    pal::ui::Queue(picture(u"page-driver-selection", u"CSelectPrinterDriversDlg, template 426", 53));
+    // PCL and the scanner driver as offered: Install Now. The road stops
+    // before the installation itself: the page it leaves for is noted and
+    // the wizard ends there.
+    pal::ui::Queue(pal::ui::Call([&](HWND page) {
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(1023, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1023)));
+      chosen = app.m_vecInstallPdl.empty() ? 0 : app.m_vecInstallPdl[0];
+      if (auto* left = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(page))) {
+        nextAfterSelection = left->m_nNextPage;
+        left->m_nNextPage = 0;
+      }
+    }));
+    app.InitInstance();
+  }
+  const size_t pending = pal::ui::PendingSteps();
+  pal::ui::Reset();
+  pal::SetSetting("administrator", std::nullopt);
+
+  std::string pages;
+  for (LONG code : app.m_vecPagesShown) {
+    const PageEntry* entry = FindPage(code);
+    pages += (pages.empty() ? "" : ", ") + std::to_string(code) + " " + (entry ? Utf8(entry->className) : "?");
+  }
+  std::printf("  pages:        %s\n", pages.c_str());
+  for (const auto& line : seen) std::printf("    shown: %s\n", line.c_str());
+  std::printf("  flows:        m_flow %ld, m_flowInstall %ld (3 is the USB installation)\n",
+              static_cast<long>(app.m_flow), static_cast<long>(app.m_flowInstall));
+  std::printf("  found on USB: %s on %s\n", Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szModelName))).c_str(),
+              Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szUsbPortName))).c_str());
+  std::printf("  chosen:       m_vecPdlKinds[0] %lu (PCL 1 and scanner 8), scanner driver %s\n",
+              static_cast<unsigned long>(chosen), app.m_bInstallScannerDriver ? "on" : "off");
+  std::printf("  next page:    %ld (the install progress page) after Install Now\n",
+              static_cast<long>(nextAfterSelection));
+  std::printf("  gallery:      ui/page-licence-agreement.png, ui/page-install-method.png, ui/page-usb-install.png,"
+              " ui/page-driver-selection.png\n");
+  ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 3, 16, 17, 53}) && nextAfterSelection == 43 &&
+       chosen == 9 && app.m_bInstallScannerDriver && app.m_flowInstall == INSTALL_USB && pending == 0;
+  pal::testing::SetCommandLine(u"");
+  pal::testing::SetExecutablePath(u"");
+  return ok;
+}
+
+}  // namespace mainjob
