@@ -21,7 +21,8 @@ END_MESSAGE_MAP()
 
 CCheckPrinterSettingDlg::CCheckPrinterSettingDlg() : CSetupPage(kTemplateId, RememberedControl::Base) {}
 
-CCheckPrinterSettingDlg::~CCheckPrinterSettingDlg() { m_worker.Finish(false); }
+// The page is gone: nothing waits for the worker's answer any more.
+CCheckPrinterSettingDlg::~CCheckPrinterSettingDlg() { m_worker.Finish(true); }
 
 DWORD CCheckPrinterSettingDlg::RestartWaitMilliseconds(LONG seconds) {
   return seconds > 0 ? static_cast<DWORD>(seconds) * 1000 : 0;
