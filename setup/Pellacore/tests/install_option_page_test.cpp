@@ -23,24 +23,11 @@ using Page = CInstallOptionDlg;
 
 class InstallOptionTest : public ScriptedPageTest {
  public:
-  // The page as the page loop builds it for code 20, and its next page.
-  LONG Run(std::vector<pal::ui::Step> steps) {
-    auto page = BuildPage(*FindPage(20));
-    pal::ui::Queue(std::move(steps));
-    page->DoModal();
-    return page->m_nNextPage;
-  }
-  static pal::ui::Step End() {
-    return pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); });
-  }
+  LONG Run(std::vector<pal::ui::Step> steps) { return RunPage(20, std::move(steps)); }
+  static pal::ui::Step End() { return EndPage(); }
   static bool Checked(HWND window, int id) {
     auto* radio = dynamic_cast<UXStyle::CUXRadioButton*>(CWnd::FromHandlePermanent(GetDlgItem(window, id)));
     return radio && radio->GetChecked();
-  }
-  static std::u16string TextOf(HWND window, int id) {
-    WCHAR text[300] = {};
-    GetDlgItemTextW(window, id, text, 300);
-    return text;
   }
 };
 
@@ -60,7 +47,7 @@ TEST_F(InstallOptionTest, ControlsCarryTheirEnglishTexts) {
   };
   std::vector<std::u16string> texts;
   Run({pal::ui::Call([&](HWND window) {
-         for (const Case& c : cases) texts.push_back(TextOf(window, c.id));
+         for (const Case& c : cases) texts.push_back(ItemTextOf(window, c.id));
        }),
        End()});
   ASSERT_EQ(texts.size(), std::size(cases));

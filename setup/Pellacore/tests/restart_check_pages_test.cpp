@@ -35,23 +35,10 @@ class RestartCheckTest : public ScriptedPageTest {
     model.m_strName = u"Orbel Lumeno 4200";
     model.m_nWaitingPrinterRestartTime = seconds;
   }
-  // The page of `code` as the page loop builds it; its next page code.
   LONG Run(LONG code, ReplyScript* script, std::vector<pal::ui::Step> steps) {
-    auto page = BuildPage(*FindPage(code));
-    engine_->Play(script);
-    pal::ui::Queue(std::move(steps));
-    page->DoModal();
-    engine_->Play(nullptr);
-    return page->m_nNextPage;
+    return RunPage(code, std::move(steps), script);
   }
-  static pal::ui::Step End() {
-    return pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); });
-  }
-  static std::u16string TextOf(HWND window, int id) {
-    WCHAR text[300] = {};
-    GetDlgItemTextW(window, id, text, 300);
-    return text;
-  }
+  static pal::ui::Step End() { return EndPage(); }
   static Check* CheckPage(HWND window) { return dynamic_cast<Check*>(CWnd::FromHandlePermanent(window)); }
 };
 
@@ -105,7 +92,7 @@ TEST_F(RestartCheckTest, BarStopsOneStepShortAndPausesWithTheConfirmation) {
                       page->OnExitConfirmResult(1);
                       SendMessageW(window, WM_TIMER, Check::kBarTimer, 0);
                       resumed = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
-                      status = TextOf(window, Check::kStatusId);
+                      status = ItemTextOf(window, Check::kStatusId);
                     }),
                     End()});
   EXPECT_EQ(upper, 200);
@@ -162,8 +149,8 @@ TEST_F(RestartCheckTest, IncorrectIpPageLeadsBackToTheDefaultSettings) {
                            HWND spare = GetDlgItem(window, Incorrect::kUnusedId);
                            spareVisible = IsWindowVisible(spare);
                            spareEnabled = IsWindowEnabled(spare);
-                           title = TextOf(window, Incorrect::kTitleId);
-                           guide = TextOf(window, Incorrect::kGuideId);
+                           title = ItemTextOf(window, Incorrect::kTitleId);
+                           guide = ItemTextOf(window, Incorrect::kGuideId);
                            SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
                            flag = dynamic_cast<CWizardPage*>(CWnd::FromHandlePermanent(window))->IsPageMinimized();
                            ShowWindow(window, SW_RESTORE);
