@@ -348,6 +348,13 @@ bool RunInstallerStep(const fs::path& samples) {
       BuildPage(*FindPage(31))->DoModal();
       std::printf("  gallery:      ui/page-setup-restart-check.png, ui/page-setup-incorrect-ip.png\n");
     }
+    // The software list page with its OK button.
+    {
+      pal::ui::Queue(picture(u"page-software-list", u"CSoftwareExDlg, template 254", 22));
+      pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+      BuildPage(*FindPage(22))->DoModal();
+      std::printf("  gallery:      ui/page-software-list.png\n");
+    }
     std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
                 static_cast<long>(app.m_nFirstPage),
                 app.m_vecPagesShown.empty() ? "no page shown" : "page loop run");

@@ -24,6 +24,8 @@
 #include "pages/install/InstallOptionDlg.h"
 // The device restart check and incorrect-IP pages.
 #include "pages/search/RestartCheckPages.h"
+// The software list page.
+#include "pages/install/SoftwareExDlg.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ const PageEntry kPages[] = {
     {19, u"CSelectPrinterDlg", CSelectPrinterDlg::kTemplateId, &MakePage<CSelectPrinterDlg>, 2},
     {20, u"CInstallOptionDlg", CInstallOptionDlg::kTemplateId, &MakePage<CInstallOptionDlg>, 2},
     {21, u"CSoftwareDlg", 241, nullptr, 2},
-    {22, u"CSoftwareExDlg", 254, nullptr, 2},
+    {22, u"CSoftwareExDlg", CSoftwareExDlg::kTemplateId, &MakePage<CSoftwareExDlg>, 2},
     {23, u"CDestinationFolderEx", CDestinationFolderEx::kTemplateId, &MakePage<CDestinationFolderEx>, 21},
     {24, u"CSelectAPDlg", 236, nullptr, 2},
     {25, u"CEnterAPPwdDlg", 216, nullptr, 2},
