@@ -12,6 +12,7 @@
 #include "engine_script.h"
 #include "pages/PageTable.h"
 #include "pages/install/InstallOptionDlg.h"
+#include "pages/install/SoftwareExDlg.h"
 #include "pal/user.h"
 #include "skin/UXDialog.h"
 #include "support.h"
@@ -68,25 +69,31 @@ TEST_F(InstallOptionTest, OneChoiceIsCheckedAndTypicalComesFirst) {
   EXPECT_EQ(states, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}, {false, true}}));
 }
 
-// Next, Back and Enter carry no action: the page is still up after each
-// and no page code is set; a page that ends by itself would skip the Call.
-TEST_F(InstallOptionTest, NextBackAndEnterLeaveThePageUp) {
+// The buttons of the install option page and of the software list page
+// carry no action, nor does Enter: the page is still up after each, with
+// no page code and no box.
+TEST_F(InstallOptionTest, InertButtonsAndEnterLeaveThePagesUp) {
   struct Case {
     const char* name;
+    LONG code;
     pal::ui::Step step;
   } const cases[] = {
-      {"Next", pal::ui::Click(Page::kNextId)},
-      {"Back", pal::ui::Click(Page::kBackId)},
-      {"Enter", pal::ui::Key(VK_RETURN)},
+      {"Next", 20, pal::ui::Click(Page::kNextId)},
+      {"Back", 20, pal::ui::Click(Page::kBackId)},
+      {"Enter", 20, pal::ui::Key(VK_RETURN)},
+      {"list OK", 22, pal::ui::Click(CSoftwareExDlg::kOkId)},
+      {"list Back", 22, pal::ui::Click(CSoftwareExDlg::kBackId)},
+      {"list Enter", 22, pal::ui::Key(VK_RETURN)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pal::ui::Reset();
     bool stillUp = false;
-    const LONG next = Run({c.step, pal::ui::Call([&](HWND window) { stillUp = IsWindowVisible(window); }), End()});
+    const LONG next =
+        RunPage(c.code, {c.step, pal::ui::Call([&](HWND window) { stillUp = IsWindowVisible(window); }), End()});
     EXPECT_TRUE(stillUp);
     EXPECT_EQ(next, 0);  // no code set
-    EXPECT_EQ(pal::ui::Shown().size(), 1u);  // no box came up
+    EXPECT_EQ(pal::ui::Shown().size(), 1u);
   }
 }
 

@@ -1,6 +1,5 @@
 // The software list page with its OK button: its texts over an empty list,
-// OK, Back and Enter that leave the page where it is, the quit confirmation
-// on Esc, and its picture.
+// the quit confirmation on Esc, and its picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,28 +41,9 @@ TEST_F(SoftwareListTest, TextsStandOverAnEmptyList) {
   EXPECT_FALSE(spareVisible);
 }
 
-// OK, Back and Enter leave the page up with no page code; Esc asks first
-// and Exit in the box ends the wizard.
-TEST_F(SoftwareListTest, OnlyTheQuitConfirmationEndsThePage) {
-  struct Case {
-    const char* name;
-    pal::ui::Step step;
-  } const cases[] = {
-      {"OK", pal::ui::Click(Page::kOkId)},
-      {"Back", pal::ui::Click(Page::kBackId)},
-      {"Enter", pal::ui::Key(VK_RETURN)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    pal::ui::Reset();
-    bool stillUp = false;
-    EXPECT_EQ(RunPage(22, {c.step, pal::ui::Call([&](HWND window) { stillUp = IsWindowVisible(window); }),
-                           EndPage()}),
-              0);
-    EXPECT_TRUE(stillUp);
-    EXPECT_EQ(pal::ui::Shown().size(), 1u);
-  }
-  pal::ui::Reset();
+// Esc asks first and Exit in the box ends the wizard (the inert buttons are
+// tested with the install option page's).
+TEST_F(SoftwareListTest, EscAsksBeforeTheWizardEnds) {
   EXPECT_EQ(RunPage(22, {pal::ui::Key(VK_ESCAPE), pal::ui::Click(IDCANCEL)}), 0);
   EXPECT_EQ(pal::ui::Shown().size(), 2u);  // the box, then the page
 }
