@@ -336,6 +336,31 @@ bool RunInstallerStep(const fs::path& samples) {
       std::printf("  gallery:      ui/page-destination-folder.png, ui/page-destination-folder-unc.png\n");
     }
     ok = AddDiscoveryPictures(gallery, samples) && ok;
+    // The install option page as it opens, on its typical choice.
+    {
+      pal::ui::Queue(picture(u"page-install-option", u"CInstallOptionDlg, template 227", 20));
+      pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+      BuildPage(*FindPage(20))->DoModal();
+      std::printf("  gallery:      ui/page-install-option.png\n");
+    }
+    // The printer restart check as it waits (no engine here: no worker, the
+    // bar at its start) and the incorrect-IP page.
+    {
+      pal::ui::Queue(picture(u"page-setup-restart-check", u"CCheckPrinterSettingDlg, template 203", 29));
+      pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+      BuildPage(*FindPage(29))->DoModal();
+      pal::ui::Queue(picture(u"page-setup-incorrect-ip", u"CIncorrectIPDlg, template 220", 31));
+      pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+      BuildPage(*FindPage(31))->DoModal();
+      std::printf("  gallery:      ui/page-setup-restart-check.png, ui/page-setup-incorrect-ip.png\n");
+    }
+    // The software list page with its OK button.
+    {
+      pal::ui::Queue(picture(u"page-software-list", u"CSoftwareExDlg, template 254", 22));
+      pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+      BuildPage(*FindPage(22))->DoModal();
+      std::printf("  gallery:      ui/page-software-list.png\n");
+    }
     std::printf("  start-up:     language %u, first page %ld, %s\n", app.m_wUILangID,
                 static_cast<long>(app.m_nFirstPage),
                 app.m_vecPagesShown.empty() ? "no page shown" : "page loop run");

@@ -27,6 +27,12 @@
 #include "pages/search/SelectPrinterDlg.h"
 #include "pages/search/UsbConnectDlg.h"
 #include "pages/search/WelcomeDlg.h"
+// The install option page.
+#include "pages/install/InstallOptionDlg.h"
+// The device restart check and incorrect-IP pages.
+#include "pages/search/RestartCheckPages.h"
+// The software list page.
+#include "pages/install/SoftwareExDlg.h"
 
 namespace {
 
@@ -51,18 +57,18 @@ const PageEntry kPages[] = {
     {17, u"CUSBInstallDlg", CUSBInstallDlg::kTemplateId, &MakePage<CUSBInstallDlg>, 2},
     {18, u"CDisconnectDlg", CDisconnectDlg::kTemplateId, &MakePage<CDisconnectDlg>, 2},
     {19, u"CSelectPrinterDlg", CSelectPrinterDlg::kTemplateId, &MakePage<CSelectPrinterDlg>, 2},
-    {20, u"CInstallOptionDlg", 227, nullptr, 2},
+    {20, u"CInstallOptionDlg", CInstallOptionDlg::kTemplateId, &MakePage<CInstallOptionDlg>, 2},
     {21, u"CSoftwareDlg", 241, nullptr, 2},
-    {22, u"CSoftwareExDlg", 254, nullptr, 2},
+    {22, u"CSoftwareExDlg", CSoftwareExDlg::kTemplateId, &MakePage<CSoftwareExDlg>, 2},
     {23, u"CDestinationFolderEx", CDestinationFolderEx::kTemplateId, &MakePage<CDestinationFolderEx>, 21},
     {24, u"CSelectAPDlg", 236, nullptr, 2},
     {25, u"CEnterAPPwdDlg", 216, nullptr, 2},
     {26, u"CCheckWirelessDlg", 204, nullptr, 2},
     {27, u"CIncorrectWirelessDlg", 221, nullptr, 2},
     {28, u"CDefaultIPSetDlg", 212, nullptr, 2},
-    {29, u"CCheckPrinterSettingDlg", 203, nullptr, 2},
+    {29, u"CCheckPrinterSettingDlg", CCheckPrinterSettingDlg::kTemplateId, &MakePage<CCheckPrinterSettingDlg>, 2},
     {30, u"CIPSettingDlg", 222, nullptr, 2},
-    {31, u"CIncorrectIPDlg", 220, nullptr, 2},
+    {31, u"CIncorrectIPDlg", CIncorrectIPDlg::kTemplateId, &MakePage<CIncorrectIPDlg>, 2},
     {32, u"CFAXSettingDlg", 217, nullptr, 2},
     {33, u"CConfirmConfigDlg", 206, nullptr, 2},
     {34, u"CCompleteDlg", 205, nullptr, 2},

@@ -6,6 +6,7 @@
 
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
+#include "pages/PageTable.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
@@ -269,6 +270,25 @@ void ScriptedPageTest::TearDown() {
   gINIFile.reset();
   pal::ui::Reset();
   ComMediaTest::TearDown();
+}
+
+LONG ScriptedPageTest::RunPage(LONG code, std::vector<pal::ui::Step> steps, ReplyScript* script) {
+  auto page = BuildPage(*FindPage(code));
+  engine_->Play(script);
+  pal::ui::Queue(std::move(steps));
+  page->DoModal();
+  engine_->Play(nullptr);
+  return page->m_nNextPage;
+}
+
+pal::ui::Step ScriptedPageTest::EndPage() {
+  return pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); });
+}
+
+std::u16string ScriptedPageTest::ItemTextOf(HWND window, int id) {
+  WCHAR text[300] = {};
+  GetDlgItemTextW(window, id, text, 300);
+  return text;
 }
 
 }  // namespace pellacore::test

@@ -16,6 +16,7 @@
 #include "app/PellacoreApp.h"
 #include "client/EngineGate.h"
 #include "engineplugin/EngineScript.h"
+#include "pal/user.h"
 #include "support.h"
 
 namespace pellacore::test {
@@ -122,6 +123,13 @@ class ScriptedPageTest : public ComMediaTest {
  public:
   void SetUp() override;
   void TearDown() override;
+
+  // The page of `code` as the page loop builds it, run with `steps` while
+  // `script` (null: none) plays; its next page code.
+  LONG RunPage(LONG code, std::vector<pal::ui::Step> steps, ReplyScript* script = nullptr);
+  // A step that ends the page without a page code of its own.
+  static pal::ui::Step EndPage();
+  static std::u16string ItemTextOf(HWND window, int id);
 
   CPellacoreApp app_;
   std::unique_ptr<ScriptedEngine> engine_;
