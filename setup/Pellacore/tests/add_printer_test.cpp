@@ -473,7 +473,12 @@ TEST_F(AddPrinterTest, ExistingPortRunReachesTheProgressPageThroughThePrinterNam
                   pal::ui::Click(CLogicalPrinterDlg::kShareId),
                   pal::ui::SetText(CLogicalPrinterDlg::kShareNameId, u"Reception2"),
                   pal::ui::Click(CLogicalPrinterDlg::kInstallId),
-                  End()});  // the progress page
+                  // The progress page's worker reports on its own; then the
+                  // installation-failed page is ended.
+                  pal::ui::Call([](HWND window) {
+                    pal::ui::PumpUntil([window] { return !IsWindowVisible(window); }, 30000);
+                  }),
+                  End()});
   RunPageLoop(app_, 56);
   // Without an engine the progress page's worker fails at once and leads to
   // the installation-failed page.
