@@ -1,20 +1,13 @@
 #include "InstallChoicesStep.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "InstallerStep.h"
 #include "Report.h"
+#include "UsbCable.h"
 #include "app/PellacoreApp.h"
 #include "pages/PageTable.h"
 #include "pal/modules.h"
@@ -39,49 +32,6 @@ std::u16string Profile(const fs::path& file, const char16_t* section, const char
   GetPrivateProfileStringW(section, key, u"", value, 512, pal::ToWindowsPath(file).c_str());
   return value;
 }
-
-// The printer end of the USB cable: a socket that takes the class driver's
-// connection; the device ID it answers is the registry's.
-class UsbCable {
- public:
-  explicit UsbCable(const fs::path& path) : path_(path) {
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (fd_ < 0 || text.size() >= sizeof address.sun_path) return;
-    std::memcpy(address.sun_path, text.c_str(), text.size());
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 8) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-    // Each opening of the device is taken; the printer says nothing back.
-    taker_ = std::thread([this] {
-      while (!stop_) {
-        pollfd wait{fd_, POLLIN, 0};
-        if (::poll(&wait, 1, 100) <= 0) continue;
-        const int peer = ::accept(fd_, nullptr, nullptr);
-        if (peer >= 0) ::close(peer);
-      }
-    });
-  }
-  ~UsbCable() {
-    stop_ = true;
-    if (taker_.joinable()) taker_.join();
-    if (fd_ >= 0) ::close(fd_);
-    std::error_code ignored;
-    fs::remove(path_, ignored);
-  }
-  UsbCable(const UsbCable&) = delete;
-  UsbCable& operator=(const UsbCable&) = delete;
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-  std::atomic<bool> stop_{false};
-  std::thread taker_;
-};
 
 // The machine's one USB printer: the sample's Lumeno 4200 as the hub
 // reports it, on the printer interface of port 2, its cable at `peer`.
@@ -114,7 +64,7 @@ bool RunInstallChoicesStep(const fs::path& samples) {
   std::printf("Installer wizard: a driver installation over USB\n");
   PlayInstallerOnMedia(samples);
   const fs::path peer = fs::path(pal::Root()) / "lumeno-4200-usb.sock";
-  UsbCable cable(peer);
+  pellacore::test::UsbCable cable(peer);
   PlugInLumeno4200(samples, peer);
   // The user is an administrator: the driver button goes on in this copy.
   pal::SetSetting("administrator", "yes");

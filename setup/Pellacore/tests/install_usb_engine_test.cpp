@@ -2,18 +2,11 @@
 // and the real set-up engine over the sample media, with the sample's
 // Lumeno 4200 plugged in on the machine's second USB port.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "app/PageLoop.h"
 #include "app/PellacoreApp.h"
@@ -31,55 +24,13 @@
 #include "pal/strings.h"
 #include "pal/time.h"
 #include "pal/user.h"
+#include "UsbCable.h"
 #include "support.h"
 
 namespace pellacore::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The printer end of the USB cable: it takes each opening of the device and
-// says nothing back.
-class UsbCable {
- public:
-  explicit UsbCable(const fs::path& path) : path_(path) {
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (fd_ < 0 || text.size() >= sizeof address.sun_path) return;
-    std::memcpy(address.sun_path, text.c_str(), text.size());
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 8) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-    taker_ = std::thread([this] {
-      while (!stop_) {
-        pollfd wait{fd_, POLLIN, 0};
-        if (::poll(&wait, 1, 100) <= 0) continue;
-        const int peer = ::accept(fd_, nullptr, nullptr);
-        if (peer >= 0) ::close(peer);
-      }
-    });
-  }
-  ~UsbCable() {
-    stop_ = true;
-    if (taker_.joinable()) taker_.join();
-    if (fd_ >= 0) ::close(fd_);
-    std::error_code ignored;
-    fs::remove(path_, ignored);
-  }
-  UsbCable(const UsbCable&) = delete;
-  UsbCable& operator=(const UsbCable&) = delete;
-  bool Listening() const { return fd_ >= 0; }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-  std::atomic<bool> stop_{false};
-  std::thread taker_;
-};
 
 // Windows' plug and play, which the simulated machine lacks: once the
 // driver package of the plugged-in printer is in the driver store, it
