@@ -126,9 +126,10 @@ bool RunInstallChoicesStep(const fs::path& samples) {
               static_cast<long>(app.m_flow), static_cast<long>(app.m_flowInstall));
   std::printf("  found on USB: %s on %s\n", Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szModelName))).c_str(),
               Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szUsbPortName))).c_str());
-  std::printf("  chosen:       m_vecPdlKinds[0] %lu (PCL 1 and scanner 8), scanner driver %s\n",
+  std::printf("  chosen:       drivers %lu (PCL 1 and scanner 8), scanner driver %s\n",
               static_cast<unsigned long>(chosen), app.m_bInstallScannerDriver ? "on" : "off");
-  std::printf("  next page:    %ld (the install progress page) after Install Now\n",
+  std::printf("  next page:    %ld (the install progress page) after Install Now; the run ends before the\n"
+              "                installation, which needs plug and play to make the USB printer's queue\n",
               static_cast<long>(nextAfterSelection));
   std::printf("  gallery:      ui/page-licence-agreement.png, ui/page-install-method.png, ui/page-usb-install.png,"
               " ui/page-driver-selection.png\n");
