@@ -157,6 +157,9 @@ class CPellacoreApp : public CWinAppEx {
   WirelessNetworkSettings m_wirelessNetworkSettings;
   std::vector<AccessPointEntry> m_vecAccessPoints;
   AccessPointEntry m_selectedAccessPoint{};
+  // The wireless set-up pages: the network was typed by hand on the
+  // manual settings page rather than chosen from the printer's list.
+  BOOL m_bManualWirelessEntry = 0;
 
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.

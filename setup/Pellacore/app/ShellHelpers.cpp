@@ -282,8 +282,8 @@ int GetFirstAdapterAddress(std::u16string& ip, std::u16string& mask, std::u16str
 
 namespace {
 
-// The markup as a whole-window tool of the control, wrapped to the width,
-// in a light grey border below the pointer.
+}  // namespace
+
 int AddMarkupToolTip(CWnd* control, const std::u16string& markup, int width, UXStyle::CUXToolTip& tooltip) {
   tooltip.Drawer().m_maxWidth = width;
   tooltip.Drawer().m_fitToMaxWidth = true;
@@ -292,8 +292,6 @@ int AddMarkupToolTip(CWnd* control, const std::u16string& markup, int width, UXS
   tooltip.SetDirection(UXStyle::kBalloonBelow);
   return 1;
 }
-
-}  // namespace
 
 int AddCenteredToolTip(CWnd* control, const std::u16string& key, UINT stringId, LANGID lang, int width,
                        UXStyle::CUXToolTip& tooltip) {

@@ -64,6 +64,9 @@ BOOL IsShareNameInUse(const std::u16string& name);
 // as they were when the IP helper cannot be asked. Returns 0.
 int GetFirstAdapterAddress(std::u16string& ip, std::u16string& mask, std::u16string& gateway);
 
+// The markup as a whole-window tool of the control, wrapped to the width,
+// in a light grey border below the pointer; 1.
+int AddMarkupToolTip(CWnd* control, const std::u16string& markup, int width, UXStyle::CUXToolTip& tooltip);
 // A localised, centred help balloon over the whole control; 1.
 int AddCenteredToolTip(CWnd* control, const std::u16string& key, UINT stringId, LANGID lang, int width,
                        UXStyle::CUXToolTip& tooltip);

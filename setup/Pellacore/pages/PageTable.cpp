@@ -33,6 +33,10 @@
 #include "pages/search/RestartCheckPages.h"
 // The software list page.
 #include "pages/install/SoftwareExDlg.h"
+// The wireless set-up pages.
+#include "pages/search/AccessPointPages.h"
+#include "pages/search/WirelessSettingDlg.h"
+#include "pages/search/WirelessTestPages.h"
 
 namespace {
 
@@ -61,10 +65,10 @@ const PageEntry kPages[] = {
     {21, u"CSoftwareDlg", 241, nullptr, 2},
     {22, u"CSoftwareExDlg", CSoftwareExDlg::kTemplateId, &MakePage<CSoftwareExDlg>, 2},
     {23, u"CDestinationFolderEx", CDestinationFolderEx::kTemplateId, &MakePage<CDestinationFolderEx>, 21},
-    {24, u"CSelectAPDlg", 236, nullptr, 2},
-    {25, u"CEnterAPPwdDlg", 216, nullptr, 2},
-    {26, u"CCheckWirelessDlg", 204, nullptr, 2},
-    {27, u"CIncorrectWirelessDlg", 221, nullptr, 2},
+    {24, u"CSelectAPDlg", CSelectAPDlg::kTemplateId, &MakePage<CSelectAPDlg>, 2},
+    {25, u"CEnterAPPwdDlg", CEnterAPPwdDlg::kTemplateId, &MakePage<CEnterAPPwdDlg>, 2},
+    {26, u"CCheckWirelessDlg", CCheckWirelessDlg::kTemplateId, &MakePage<CCheckWirelessDlg>, 2},
+    {27, u"CIncorrectWirelessDlg", CIncorrectWirelessDlg::kTemplateId, &MakePage<CIncorrectWirelessDlg>, 2},
     {28, u"CDefaultIPSetDlg", 212, nullptr, 2},
     {29, u"CCheckPrinterSettingDlg", CCheckPrinterSettingDlg::kTemplateId, &MakePage<CCheckPrinterSettingDlg>, 2},
     {30, u"CIPSettingDlg", 222, nullptr, 2},
@@ -75,7 +79,7 @@ const PageEntry kPages[] = {
     {35, u"CConnectTelephoneDlg", 209, nullptr, 2},
     {36, u"CPulloutUSBCableDlg", CPulloutUSBCableDlg::kTemplateId, &MakePage<CPulloutUSBCableDlg>, 5},
     {37, u"CSettingNowDlg", CSettingNowDlg::kTemplateId, &MakePage<CSettingNowDlg>, 8},
-    {38, u"CWirelessSettingDlg", 246, nullptr, 2},
+    {38, u"CWirelessSettingDlg", CWirelessSettingDlg::kTemplateId, &MakePage<CWirelessSettingDlg>, 2},
     {39, u"CPrinterDiscoveryDlg", CPrinterDiscoveryDlg::kTemplateId, &MakePage<CPrinterDiscoveryDlg>, 41},
     {40, u"CLogicalPrinterDlg", CLogicalPrinterDlg::kTemplateId, &MakePage<CLogicalPrinterDlg>, 43},
     {41, u"CAddPrinterDlg", CAddPrinterDlg::kTemplateId, &MakePage<CAddPrinterDlg>, 39},
