@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DiscoveryPagesPicture.h"
@@ -19,6 +20,7 @@
 #include "pages/SplashDlg.h"
 #include "pages/install/ProgressDlg.h"
 #include "pages/search/PrinterFoundConnectDlg.h"
+#include "pages/search/AccessPointPages.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/root.h"
@@ -353,6 +355,54 @@ bool RunInstallerStep(const fs::path& samples) {
       pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
       BuildPage(*FindPage(31))->DoModal();
       std::printf("  gallery:      ui/page-setup-restart-check.png, ui/page-setup-incorrect-ip.png\n");
+    }
+    // The wireless set-up pages (no engine here: the test page's bar at its
+    // start, the list filled from the site survey the printer would give).
+    {
+      const auto settings = app.m_wirelessNetworkSettings;
+      const auto selected = app.m_selectedAccessPoint;
+      const LONG state = app.m_nSetupEntryState;
+      app.m_vecAccessPoints.clear();
+      const struct {
+        const char16_t* ssid;
+        LONG signal;
+        DWORD security;
+      } surveyed[] = {{u"Orbel \"Guest\" & <Lab>", 3, 2}, {u"Orbel Open Lounge", 1, 1}, {u"Orbel Mixed Office", 2, 4}};
+      for (const auto& network : surveyed) {
+        AccessPointEntry entry{};
+        CopyToField(entry.m_szSsid, network.ssid);
+        entry.m_nSignal = network.signal;
+        entry.m_dwSecurity = network.security;
+        app.m_vecAccessPoints.push_back(entry);
+      }
+      app.m_selectedAccessPoint = app.m_vecAccessPoints[0];
+      app.m_nSetupEntryState = 3;
+      app.m_wirelessNetworkSettings = WirelessNetworkSettings{u"Orbel Lab", 0, 3, 0, u"", u"Orbel phrase & more"};
+      pal::ui::Queue(pal::ui::Call([&](HWND window) {
+        SendMessageW(window, CSelectAPDlg::kSearchFinished, app.m_vecAccessPoints.size(), 0);
+      }));
+      pal::ui::Queue(picture(u"page-wireless-select-ap", u"CSelectAPDlg, template 236, bitmaps 1543 to 1545", 24));
+      pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+      BuildPage(*FindPage(24))->DoModal();
+      pal::ui::Queue(pal::ui::Type(CEnterAPPwdDlg::kKeyId, u"Orbel&Lumeno!"));
+      pal::ui::Queue(picture(u"page-wireless-key", u"CEnterAPPwdDlg, template 216", 25));
+      pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+      BuildPage(*FindPage(25))->DoModal();
+      for (const auto& page : {std::tuple{26, u"page-wireless-connection-test", u"CCheckWirelessDlg, template 204"},
+                               std::tuple{27, u"page-wireless-unable-to-connect", u"CIncorrectWirelessDlg, template 221"},
+                               std::tuple{38, u"page-wireless-manual-settings",
+                                          u"CWirelessSettingDlg, template 246, a repeated set-up"}}) {
+        pal::ui::Queue(picture(std::get<1>(page), std::get<2>(page), std::get<0>(page)));
+        pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+        BuildPage(*FindPage(std::get<0>(page)))->DoModal();
+      }
+      app.m_vecAccessPoints.clear();
+      app.m_wirelessNetworkSettings = settings;
+      app.m_selectedAccessPoint = selected;
+      app.m_nSetupEntryState = state;
+      std::printf("  gallery:      ui/page-wireless-select-ap.png, ui/page-wireless-key.png,"
+                  " ui/page-wireless-connection-test.png, ui/page-wireless-unable-to-connect.png,"
+                  " ui/page-wireless-manual-settings.png\n");
     }
     // The software list page with its OK button.
     {

@@ -65,6 +65,16 @@ int SignalImageOf(LONG signal) {
   }
 }
 
+void AttachKeyBox(UXStyle::CUXEditBox& box, WCHAR mask) {
+  if (!box.m_hWnd) return;
+  box.SetPasswordChar(mask);
+  LOGFONTW font{};
+  GetSkinLogFont(&font);
+  box.SetFontName(font.lfFaceName, 0);
+  box.SetMargins(0, 24);
+  box.EnableClearButton();
+}
+
 LONG AccessPointBackPage(const ModelSettings* model) {
   if (!model) return 15;
   if (model->m_bConnectionUsb && model->m_bConnectionNet) return 15;
@@ -401,13 +411,8 @@ void CEnterAPPwdDlg::InitControlTexts() {
   AttachText(m_guide, kGuideId, u"IDS_STATIC_GUIDE_PASSPHRASE", IDS_STATIC_GUIDE_PASSPHRASE, kBodyPoints);
   AttachBack(m_back);
   if (m_cMask == 0) m_cMask = kMaskCharacter;
-  m_key.SetPasswordChar(m_cMask);
   m_showKey.SetChecked(FALSE);
-  LOGFONTW font{};
-  GetSkinLogFont(&font);
-  m_key.SetFontName(font.lfFaceName, 0);
-  m_key.SetMargins(0, 24);
-  m_key.EnableClearButton();
+  AttachKeyBox(m_key, m_cMask);
 }
 
 void CEnterAPPwdDlg::LayoutControls() {

@@ -47,6 +47,10 @@ int SignalImageOf(LONG signal);
 // the current device's model record (null: none).
 LONG AccessPointBackPage(const ModelSettings* model);
 
+// A key box of the wireless pages: masked with `mask`, in the skin's font,
+// with room for its clear button at the right end.
+void AttachKeyBox(UXStyle::CUXEditBox& box, WCHAR mask);
+
 class CSelectAPDlg : public CSetupPage {
  public:
   static constexpr UINT kTemplateId = 236;

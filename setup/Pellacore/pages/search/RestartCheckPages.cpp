@@ -12,17 +12,13 @@
 
 // --------------------------------------------------------------------- 29 --
 
-BEGIN_MESSAGE_MAP(CCheckPrinterSettingDlg, CSetupPage)
+BEGIN_MESSAGE_MAP(CCheckPrinterSettingDlg, CWaitBarPage)
 ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
 ON_MESSAGE(CCheckPrinterSettingDlg::kDetectDone, OnDetectDone)
 ON_MESSAGE(CCheckPrinterSettingDlg::kDetectFailed, OnDetectFailed)
 END_MESSAGE_MAP()
 
-CCheckPrinterSettingDlg::CCheckPrinterSettingDlg() : CSetupPage(kTemplateId, RememberedControl::Base) {}
-
-// The page is gone: nothing waits for the worker's answer any more.
-CCheckPrinterSettingDlg::~CCheckPrinterSettingDlg() { m_worker.Finish(true); }
+CCheckPrinterSettingDlg::CCheckPrinterSettingDlg() : CWaitBarPage(kTemplateId) {}
 
 DWORD CCheckPrinterSettingDlg::RestartWaitMilliseconds(LONG seconds) {
   return seconds > 0 ? static_cast<DWORD>(seconds) * 1000 : 0;
@@ -40,10 +36,10 @@ void CCheckPrinterSettingDlg::DetectDevice(CWorkerLink& link, void* parameter) {
 }
 
 BOOL CCheckPrinterSettingDlg::OnInitDialog() {
-  CSetupPage::OnInitDialog();
+  CWaitBarPage::OnInitDialog();
   InitControlTexts();
   LayoutControls();
-  m_nTimeOut = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120;
+  ReadTimeOut();
   return TRUE;
 }
 
@@ -61,17 +57,6 @@ void CCheckPrinterSettingDlg::LayoutControls() {
   Place(m_title, 119, 156, 800, 34);
   Place(m_progress, 120, 240, 680, 20);
   if (CWnd* status = GetDlgItem(kStatusId)) PlaceControl(*status, 120, 270, 680, 25);
-}
-
-BOOL CCheckPrinterSettingDlg::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) return TRUE;
-  return CSetupPage::PreTranslateMessage(pMsg);
-}
-
-void CCheckPrinterSettingDlg::StopBarTimer() {
-  if (!m_nTimer) return;
-  KillTimer(kBarTimer);
-  m_nTimer = 0;
 }
 
 void CCheckPrinterSettingDlg::OnShowWindow(BOOL show, UINT status) {
@@ -92,15 +77,7 @@ void CCheckPrinterSettingDlg::OnShowWindow(BOOL show, UINT status) {
   SetDlgItemText(kStatusId,
                  GetLocalizedString(m_wLangID, u"IDS_CHECK_IP_DLG_STATIC_RESTARTING", IDS_CHECK_IP_DLG_STATIC_RESTARTING)
                      .c_str());
-  StopBarTimer();
-  StartWaitBar(*this, m_progress, m_nTimeOut, kBarTimer);
-  m_nTimer = kBarTimer;
-}
-
-void CCheckPrinterSettingDlg::OnTimer(UINT_PTR id) {
-  if (id != kBarTimer || m_bPaused || !m_progress.m_hWnd) return;
-  // One step short of full until the result comes.
-  if (m_progress.GetPos() < 20 * m_nTimeOut - 1) m_progress.StepIt();
+  StartBar();
 }
 
 LRESULT CCheckPrinterSettingDlg::OnDetectDone(WPARAM, LPARAM) {
@@ -120,26 +97,6 @@ LRESULT CCheckPrinterSettingDlg::OnDetectFailed(WPARAM, LPARAM) {
   StopBarTimer();
   Leave(31);
   return 0;
-}
-
-void CCheckPrinterSettingDlg::OnBeforeExitConfirm() {
-  m_bPaused = TRUE;
-  m_worker.Pause();
-}
-
-void CCheckPrinterSettingDlg::OnExitConfirmResult(int result) {
-  m_bPaused = FALSE;
-  if (result == 1) m_worker.Resume();
-  if (result == 2) {
-    StopBarTimer();
-    QuitNow();
-  }
-  CSetupPage::OnExitConfirmResult(result);
-}
-
-void CCheckPrinterSettingDlg::QuitNow() {
-  StopWorkerAndTerminateEngine(m_worker);
-  ::ExitProcess(0);
 }
 
 // --------------------------------------------------------------------- 31 --

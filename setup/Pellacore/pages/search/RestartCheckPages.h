@@ -5,18 +5,15 @@
 // wrong and offers Back to the default IP settings page (28).
 #pragma once
 
-#include "pages/WorkerLink.h"
-#include "pages/search/SetupPage.h"
-#include "pal/mfc/afxcmn.h"
+#include "pages/search/WaitBarPage.h"
 
-class CCheckPrinterSettingDlg : public CSetupPage {
+class CCheckPrinterSettingDlg : public CWaitBarPage {
  public:
   static constexpr UINT kTemplateId = 203;
   static constexpr int kSpareTextId = 1297;
   static constexpr int kTitleId = 1192;
   static constexpr int kProgressId = 1157;
   static constexpr int kStatusId = 1053;
-  static constexpr UINT_PTR kBarTimer = 1;
   static constexpr UINT kDetectDone = WM_USER + 1;
   static constexpr UINT kDetectFailed = WM_USER + 3;
 
@@ -27,16 +24,10 @@ class CCheckPrinterSettingDlg : public CSetupPage {
   };
 
   CCheckPrinterSettingDlg();
-  ~CCheckPrinterSettingDlg() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* pMsg) override;
   void InitControlTexts() override;
   void LayoutControls() override;
-  void OnBeforeExitConfirm() override;
-  void OnExitConfirmResult(int result) override;
-  // Enter does not leave the page.
-  void OnOK() override {}
 
   // The worker: the printer's restart time, then the network detection.
   static void DetectDevice(CWorkerLink& link, void* context);
@@ -44,27 +35,14 @@ class CCheckPrinterSettingDlg : public CSetupPage {
   // in seconds; a model without one (a negative value) waits for none.
   static DWORD RestartWaitMilliseconds(LONG seconds);
 
-  bool HasWorker() const { return m_worker.Running(); }
-  int TimeOut() const { return m_nTimeOut; }
-  BOOL m_bPaused = FALSE;
-
  protected:
-  // Ends the process after the engine's Terminate (the quit confirmation).
-  virtual void QuitNow();
-  void StopBarTimer();
-
   afx_msg void OnShowWindow(BOOL show, UINT status);
-  afx_msg void OnTimer(UINT_PTR id);
   afx_msg LRESULT OnDetectDone(WPARAM, LPARAM);
   afx_msg LRESULT OnDetectFailed(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
-  CPageWorker m_worker;
   DetectContext m_context;
-  int m_nTimeOut = 120;
-  UINT_PTR m_nTimer = 0;
   UXStyle::CUXStaticText m_spare, m_title;
-  CProgressCtrl m_progress;
 };
 
 class CIncorrectIPDlg : public CSetupPage {

@@ -7,7 +7,6 @@
 #include "lang/LocalizedMessageBox.h"
 #include "lang/resource.h"
 #include "pages/search/DeviceSetupSteps.h"
-#include "skin/SkinHelpers.h"
 #include "skin/UXMessageBox.h"
 
 namespace {
@@ -105,12 +104,7 @@ void CWLSettingTemplateDlg::InitControlTexts() {
   m_showKey.SetColor(1, kGreyText, FALSE);
   m_showKey.SetChecked(FALSE);
   if (m_cMask == 0) m_cMask = kMaskCharacter;
-  m_key.SetPasswordChar(m_cMask);
-  LOGFONTW font{};
-  GetSkinLogFont(&font);
-  m_key.SetFontName(font.lfFaceName, 0);
-  m_key.SetMargins(0, 24);
-  m_key.EnableClearButton();
+  AttachKeyBox(m_key, m_cMask);
   AttachBack(m_back);
   AttachButton(m_next, kNextId, u"IDS_BTN_NEXT", IDS_BTN_NEXT, kRoundedButton);
 

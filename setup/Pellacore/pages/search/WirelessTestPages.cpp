@@ -31,18 +31,13 @@ bool QuitTest(CEngineGate& gate) {
 
 // --------------------------------------------------------------------- 26 --
 
-BEGIN_MESSAGE_MAP(CCheckWirelessDlg, CSetupPage)
+BEGIN_MESSAGE_MAP(CCheckWirelessDlg, CWaitBarPage)
 ON_WM_SHOWWINDOW()
-ON_WM_TIMER()
 ON_MESSAGE(CCheckWirelessDlg::kTestPassed, OnTestPassed)
 ON_MESSAGE(CCheckWirelessDlg::kTestFailed, OnTestFailed)
 END_MESSAGE_MAP()
 
-CCheckWirelessDlg::CCheckWirelessDlg() : CSetupPage(kTemplateId, RememberedControl::Base) {}
-
-// The page is gone: the worker ends (sending the end of a started test)
-// and posts nothing more.
-CCheckWirelessDlg::~CCheckWirelessDlg() { m_worker.Finish(true); }
+CCheckWirelessDlg::CCheckWirelessDlg() : CWaitBarPage(kTemplateId) {}
 
 bool CCheckWirelessDlg::TestPassed(const std::vector<LONG>& results) { return !results.empty() && results[0] == 0; }
 
@@ -77,10 +72,10 @@ void CCheckWirelessDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CCheckWirelessDlg::OnInitDialog() {
-  CSetupPage::OnInitDialog();
+  CWaitBarPage::OnInitDialog();
   InitControlTexts();
   LayoutControls();
-  m_nTestTimeout = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120;
+  ReadTimeOut();
   return TRUE;
 }
 
@@ -94,17 +89,6 @@ void CCheckWirelessDlg::LayoutControls() {
   Place(m_progress, 120, 240, 680, 20);
 }
 
-BOOL CCheckWirelessDlg::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) return TRUE;
-  return CSetupPage::PreTranslateMessage(pMsg);
-}
-
-void CCheckWirelessDlg::StopBarTimer() {
-  if (!m_nTimer) return;
-  KillTimer(kBarTimer);
-  m_nTimer = 0;
-}
-
 void CCheckWirelessDlg::OnShowWindow(BOOL show, UINT status) {
   CTemplateDlg::OnShowWindow(show, status);
   if (!show) {
@@ -116,15 +100,7 @@ void CCheckWirelessDlg::OnShowWindow(BOOL show, UINT status) {
     m_context = TestContext{app, app->m_wirelessNetworkSettings};
     m_worker.Start(m_hWnd, &RunTest, &m_context);
   }
-  StopBarTimer();
-  StartWaitBar(*this, m_progress, m_nTestTimeout, kBarTimer);
-  m_nTimer = kBarTimer;
-}
-
-void CCheckWirelessDlg::OnTimer(UINT_PTR id) {
-  if (id != kBarTimer || m_bPaused || !m_progress.m_hWnd) return;
-  // One step short of full until the result comes.
-  if (m_progress.GetPos() < 20 * m_nTestTimeout - 1) m_progress.StepIt();
+  StartBar();
 }
 
 LRESULT CCheckWirelessDlg::OnTestPassed(WPARAM, LPARAM) {
@@ -142,27 +118,6 @@ LRESULT CCheckWirelessDlg::OnTestFailed(WPARAM, LPARAM) {
   StopBarTimer();
   Leave(27);
   return 0;
-}
-
-// The worker waits at its next safe point (never inside an engine call).
-void CCheckWirelessDlg::OnBeforeExitConfirm() {
-  m_bPaused = TRUE;
-  m_worker.Pause();
-}
-
-void CCheckWirelessDlg::OnExitConfirmResult(int result) {
-  m_bPaused = FALSE;
-  if (result == 1) m_worker.Resume();
-  if (result == 2) {
-    StopBarTimer();
-    QuitNow();
-  }
-  CSetupPage::OnExitConfirmResult(result);
-}
-
-void CCheckWirelessDlg::QuitNow() {
-  StopWorkerAndTerminateEngine(m_worker);
-  ::ExitProcess(0);
 }
 
 // --------------------------------------------------------------------- 27 --

@@ -9,17 +9,14 @@
 #pragma once
 
 #include "client/EngineRequest.h"
-#include "pages/WorkerLink.h"
-#include "pages/search/SetupPage.h"
-#include "pal/mfc/afxcmn.h"
+#include "pages/search/WaitBarPage.h"
 
-class CCheckWirelessDlg : public CSetupPage {
+class CCheckWirelessDlg : public CWaitBarPage {
  public:
   static constexpr UINT kTemplateId = 204;
   static constexpr int kTitleId = 1197;
   static constexpr int kProgressId = 1157;
   static constexpr int kSpareId = 1053;
-  static constexpr UINT_PTR kBarTimer = 1;
   static constexpr UINT kTestPassed = WM_USER + 1;
   static constexpr UINT kTestFailed = WM_USER + 2;
 
@@ -30,44 +27,27 @@ class CCheckWirelessDlg : public CSetupPage {
   };
 
   CCheckWirelessDlg();
-  ~CCheckWirelessDlg() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* pMsg) override;
   void InitControlTexts() override;
   void LayoutControls() override;
-  void OnBeforeExitConfirm() override;
-  void OnExitConfirmResult(int result) override;
-  // Enter does not leave the page.
-  void OnOK() override {}
 
   // The worker: start, result, end of the test, then the IP mode lists.
   static void RunTest(CWorkerLink& link, void* context);
   // Whether the values of a result answer say the test passed.
   static bool TestPassed(const std::vector<LONG>& results);
 
-  bool HasWorker() const { return m_worker.Running(); }
-  int TestTimeout() const { return m_nTestTimeout; }
-  BOOL m_bPaused = FALSE;
 
  protected:
-  // Ends the process after the engine's Terminate (the quit confirmation).
-  virtual void QuitNow();
-  void StopBarTimer();
   void DoDataExchange(CDataExchange* dx) override;
 
   afx_msg void OnShowWindow(BOOL show, UINT status);
-  afx_msg void OnTimer(UINT_PTR id);
   afx_msg LRESULT OnTestPassed(WPARAM, LPARAM);
   afx_msg LRESULT OnTestFailed(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
-  CPageWorker m_worker;
   TestContext m_context;
-  int m_nTestTimeout = 120;
-  UINT_PTR m_nTimer = 0;
   UXStyle::CUXStaticText m_title;
-  CProgressCtrl m_progress;
 };
 
 class CIncorrectWirelessDlg : public CSetupPage {
