@@ -877,6 +877,51 @@ TEST_F(ManualSettingsTest, RepeatedSetUpShowsTheLastNetwork) {
   }
 }
 
+// ---------------------------------------------------------------- road --
+
+// From the list to the test: the WEP row, a 13-character key, the test;
+// passed it goes on to the default IP settings with the key in the record,
+// failed it opens page 27 after the end of the test was sent, and Back
+// there returns to the key page with an empty box.
+TEST_F(WirelessSetupTest, WirelessRoadFromTheListThroughTheTest) {
+  struct Case {
+    const char* name;
+    std::string result;
+    LONG afterTest;
+  } const cases[] = {{"passed", "wireless-test-success-then-fail.xml", 28}, {"failed", "wireless-test-fail.xml", 27}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    app_.m_bManualWirelessEntry = 0;
+    ReplyScript script;
+    Survey(script, {"site-survey-wep.xml", "site-survey-open.xml", "site-survey-mixed.xml"});
+    script.Answer(u"Is", kCheckFunction, {1});
+    script.Answer(u"Set", kStartTest, {1});
+    script.Answer(u"Set", kQuitTest, {1});
+    script.Reply(u"Get", kTestResult, SampleReply(c.result));
+    int rows = 0;
+    ASSERT_EQ(RunSurvey(script, {pal::ui::Call([&](HWND window) { rows = ApPage(window)->List().GetItemCount(); }),
+                                 pal::ui::Click(CSetupPage::kNextId)}),
+              25);
+    EXPECT_EQ(rows, 3);
+    ASSERT_EQ(RunPage(25, {pal::ui::Type(CEnterAPPwdDlg::kKeyId, u"Orbel&Lumeno!"), pal::ui::Click(CSetupPage::kNextId)},
+                      &script),
+              26);
+    EXPECT_EQ(RunPage(26, {}, &script), c.afterTest);
+    EXPECT_EQ(script.Count(u"Set", kQuitTest), 1);
+    const WirelessNetworkSettings& s = app_.m_wirelessNetworkSettings;
+    EXPECT_EQ(s.m_dwEncryption, 2u);
+    EXPECT_EQ(s.m_strWepKey, u"Orbel&Lumeno!");
+    EXPECT_TRUE(s.m_strPassPhrase.empty());
+    if (c.afterTest != 27) continue;
+    EXPECT_EQ(RunPage(27, {pal::ui::Click(CSetupPage::kBackId)}), 25);
+    std::u16string box = u"x";
+    RunPage(25, {pal::ui::Call([&](HWND window) { box = ItemTextOf(window, CEnterAPPwdDlg::kKeyId); }), EndPage()});
+    EXPECT_TRUE(box.empty());
+  }
+}
+
 // ------------------------------------------------- requests and secrets --
 
 // The test start and the settings request read back as XML with the
