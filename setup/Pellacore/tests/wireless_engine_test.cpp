@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,21 @@ TEST_F(WirelessEngineTest, SurveyAndConnectionTestOverUsb) {
       return 0;
     });
   }
+  // Neither the installer's log nor the engine's nor any other file under
+  // the root holds the pass phrase in clear.
+  const std::string phrase = "correct horse battery";
+  const std::u16string wide = u"correct horse battery";
+  const std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+  int logs = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root())) {
+    if (!entry.is_regular_file()) continue;
+    if (entry.path().extension() == ".log") ++logs;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(phrase), std::string::npos) << entry.path();
+    EXPECT_EQ(bytes.find(utf16), std::string::npos) << entry.path();
+  }
+  EXPECT_GE(logs, 1);
 }
 
 }  // namespace
