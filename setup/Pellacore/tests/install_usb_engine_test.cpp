@@ -71,13 +71,6 @@ struct PlugAndPlay {
   }
 };
 
-std::string SampleValue(const char16_t* key) {
-  WCHAR value[512] = {};
-  const fs::path sample = pal::test::SamplePath("setup/usb/devices.ini");
-  GetPrivateProfileStringW(u"Orbel Lumeno 4200", key, u"", value, 512, pal::ToWindowsPath(sample).c_str());
-  return pal::ToUtf8(value);
-}
-
 class UsbInstallEngineTest : public ComMediaTest {
  public:
   void SetUp() override {
@@ -106,17 +99,7 @@ class UsbInstallEngineTest : public ComMediaTest {
     cable_ = std::make_unique<UsbCable>(root() / "lumeno-4200-usb.sock");
     ASSERT_TRUE(cable_->Listening());
     // The hub's record of the printer interface on port 2.
-    std::ofstream(root() / "devices.ini")
-        << "[" << SampleValue(u"HardwareId") << "\\0001]\n"
-        << "Interface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n"
-        << "DevicePath = \\\\?\\usb#vid_2f4c&pid_1420#0001#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n"
-        << "Service = usbprint\n"
-        << "Peer = " << (root() / "lumeno-4200-usb.sock").string() << "\n"
-        << "ReadTimeout = 500\n"
-        << "HardwareId = " << SampleValue(u"HardwareId") << "\n"
-        << "Location = " << SampleValue(u"Location") << "\n"
-        << "Port Number = 2\n"
-        << "DeviceId = " << SampleValue(u"DeviceId") << "\n";
+    WriteUsbHubRecord(root(), root() / "lumeno-4200-usb.sock");
     LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
     pal::ui::Reset();
     pal::ui::SetIdleTime(20000);

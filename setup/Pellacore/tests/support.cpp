@@ -9,11 +9,13 @@
 #include "lang/Localization.h"
 #include "pal/files.h"
 #include "pal/paths.h"
+#include "pal/profile.h"
 #include "pal/screen_gdi.h"
 #include "pal/spooler.h"
 #include "pal/com.h"
 #include "pal/modules.h"
 #include "pal/root.h"
+#include "pal/strings.h"
 #include "pal/system.h"
 #include "pal/user.h"
 
@@ -129,6 +131,31 @@ bool InstallLocalPrinter(const std::u16string& name, const std::u16string& share
   if (!h) return false;
   ClosePrinter(h);
   return true;
+}
+
+namespace {
+
+std::string SampleUsbValue(const char16_t* key) {
+  WCHAR value[512] = {};
+  const std::filesystem::path sample = pal::test::SamplePath("setup/usb/devices.ini");
+  GetPrivateProfileStringW(u"Orbel Lumeno 4200", key, u"", value, 512, pal::ToWindowsPath(sample).c_str());
+  return pal::ToUtf8(value);
+}
+
+}  // namespace
+
+void WriteUsbHubRecord(const std::filesystem::path& root, const std::filesystem::path& peer) {
+  std::ofstream(root / "devices.ini")
+      << "[" << SampleUsbValue(u"HardwareId") << "\\0001]\n"
+      << "Interface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n"
+      << "DevicePath = \\\\?\\usb#vid_2f4c&pid_1420#0001#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n"
+      << "Service = usbprint\n"
+      << "Peer = " << peer.string() << "\n"
+      << "ReadTimeout = 500\n"
+      << "HardwareId = " << SampleUsbValue(u"HardwareId") << "\n"
+      << "Location = " << SampleUsbValue(u"Location") << "\n"
+      << "Port Number = 2\n"
+      << "DeviceId = " << SampleUsbValue(u"DeviceId") << "\n";
 }
 
 ::testing::AssertionResult MatchesPageGolden(HWND window, const char* golden) {

@@ -69,6 +69,10 @@ class HostWindow {
 // empty share name shares nothing. False when the spooler refuses it.
 bool InstallLocalPrinter(const std::u16string& name, const std::u16string& share = u"");
 
+// The hub's record (devices.ini under `root`) of the sample's Lumeno 4200
+// on USB port 2, its printer end listening at `peer`.
+void WriteUsbHubRecord(const std::filesystem::path& root, const std::filesystem::path& peer);
+
 // The window's picture against a golden PNG of the installer's tests.
 ::testing::AssertionResult MatchesPageGolden(HWND window, const char* golden);
 

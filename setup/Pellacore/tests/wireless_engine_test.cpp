@@ -39,13 +39,6 @@ using setupengine::test::PjlDevice;
 using setupengine::test::PjlDeviceState;
 using setupengine::test::PreWlStep;
 
-std::string SampleValue(const char16_t* key) {
-  WCHAR value[512] = {};
-  const fs::path sample = pal::test::SamplePath("setup/usb/devices.ini");
-  GetPrivateProfileStringW(u"Orbel Lumeno 4200", key, u"", value, 512, pal::ToWindowsPath(sample).c_str());
-  return pal::ToUtf8(value);
-}
-
 class WirelessEngineTest : public ComMediaTest {
  public:
   void SetUp() override {
@@ -54,17 +47,7 @@ class WirelessEngineTest : public ComMediaTest {
     fs::copy_file(SETUPENGINE_MODULE, SetupFolder() / "ComDLL" / "setupengine.dll",
                   fs::copy_options::overwrite_existing);
     const fs::path peer = root() / "lumeno-4200-usb.sock";
-    std::ofstream(root() / "devices.ini")
-        << "[" << SampleValue(u"HardwareId") << "\\0001]\n"
-        << "Interface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n"
-        << "DevicePath = \\\\?\\usb#vid_2f4c&pid_1420#0001#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n"
-        << "Service = usbprint\n"
-        << "Peer = " << peer.string() << "\n"
-        << "ReadTimeout = 500\n"
-        << "HardwareId = " << SampleValue(u"HardwareId") << "\n"
-        << "Location = " << SampleValue(u"Location") << "\n"
-        << "Port Number = 2\n"
-        << "DeviceId = " << SampleValue(u"DeviceId") << "\n";
+    WriteUsbHubRecord(root(), peer);
     printer_ = std::make_unique<PjlDevice>("lumeno-4200");
     ASSERT_TRUE(printer_->ListenUnix(peer.string()));
     printer_->Start();
