@@ -572,6 +572,34 @@ TEST_F(WirelessSetupTest, TestBarPausesWithTheConfirmation) {
   EXPECT_EQ(next, 27);
 }
 
+// The quit confirmation opened while the printer takes the start: the
+// worker finishes that call, then waits before asking for the result;
+// when the page goes (quit) the worker stops there and still ends the
+// started test.
+TEST_F(WirelessSetupTest, PausedTestStopsAtASafePointAndEndsTheTest) {
+  HeldStart script;
+  script.Answer(u"Set", kStartTest, {1});
+  script.Answer(u"Set", kQuitTest, {1});
+  script.Reply(u"Get", kTestResult, SampleReply("wireless-test-success-then-fail.xml"));
+  int resultsWhilePaused = -1;
+  RunPage(26,
+          {pal::ui::Call([&](HWND window) {
+             auto* page = dynamic_cast<CCheckWirelessDlg*>(CWnd::FromHandlePermanent(window));
+             ASSERT_NE(page, nullptr);
+             page->OnBeforeExitConfirm();
+             script.release = true;
+             // The start is answered; the paused worker asks nothing more.
+             ASSERT_TRUE(pal::ui::PumpUntil([&] { return script.Count(u"Set", kStartTest) == 1; }, 5000));
+             Sleep(300);
+             resultsWhilePaused = script.Count(u"Get", kTestResult);
+           }),
+           EndPage()},
+          &script);
+  EXPECT_EQ(resultsWhilePaused, 0);
+  EXPECT_EQ(script.Count(u"Get", kTestResult), 0);
+  EXPECT_EQ(script.Count(u"Set", kQuitTest), 1);
+}
+
 // ------------------------------------------------------------ page 27 --
 
 TEST_F(WirelessSetupTest, FailurePageLeadsBackByHowTheNetworkWasChosen) {

@@ -6,11 +6,18 @@
 
 BEGIN_MESSAGE_MAP(CWaitBarPage, CSetupPage)
 ON_WM_TIMER()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CWaitBarPage::CWaitBarPage(UINT templateId) : CSetupPage(templateId, RememberedControl::Base) {}
 
 CWaitBarPage::~CWaitBarPage() { m_worker.Finish(true); }
+
+void CWaitBarPage::OnDestroy() {
+  m_worker.Finish(true);
+  StopBarTimer();
+  CSetupPage::OnDestroy();
+}
 
 void CWaitBarPage::ReadTimeOut() { m_nTimeOut = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120; }
 

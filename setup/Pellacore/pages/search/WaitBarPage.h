@@ -36,6 +36,9 @@ class CWaitBarPage : public CSetupPage {
   void StopBarTimer();
 
   afx_msg void OnTimer(UINT_PTR id);
+  // The window goes: the worker stops at its next safe point and is
+  // waited for, so that it ends what it started on the printer.
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
   CPageWorker m_worker;
