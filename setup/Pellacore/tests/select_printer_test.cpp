@@ -19,12 +19,16 @@
 #include "ini/SetupIni.h"
 #include "pages/search/EnterCommunityNameDlg.h"
 #include "pages/search/EnterIPDlg.h"
+#include "pages/search/LinkLines.h"
 #include "pages/search/SelectPrinterDlg.h"
 #include "pages/search/WaitDlg.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/user.h"
+#include "sandbox.h"
+#include "skin/UXHyperLink.h"
+#include "support.h"
 
 namespace pellacore::test {
 namespace {
@@ -91,6 +95,45 @@ TEST(PrinterRowsTest, RowsJoinTwinsAndLeaveOutConfiguredPrinters) {
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(c.rows[i] == rows[i]) << i;
   }
   EXPECT_EQ(CountWithMac({Record(u"", u"1", u""), Record(u"", u"2", u"")}, u""), 0u);
+}
+
+// A link line's segments: the whole sentence when it is the link, else
+// plain, link, plain around the link words inside it, link, plain when it
+// starts with them, and the sentence then the link when it lacks them; the
+// segments keep the line's size and weight.
+TEST(LinkLineTest, LinkWordsBecomeTheLinkSegmentOfTheirLine) {
+  using Chain = std::vector<std::pair<std::u16string, bool>>;  // text, whether a link
+  struct Case {
+    const char* name;
+    std::u16string sentence, link;
+    Chain chain;  // the line's own text first
+  } const cases[] = {
+      {"the link alone", u"Enter IP Address", u"Enter IP Address", {{u"Enter IP Address", false}}},
+      {"no link", u"or", u"", {{u"or", false}}},
+      {"inside", u"Search with another SNMP community name", u"SNMP community name",
+       {{u"", false}, {u"Search with another ", false}, {u"SNMP community name", true}}},
+      {"at the start", u"Enter IP Address to add the printer by hand.", u"Enter IP Address",
+       {{u"", false}, {u"Enter IP Address", true}, {u" to add the printer by hand.", false}}},
+      {"lacking it", u"If your printer is still not listed,", u"Enter IP Address",
+       {{u"", false}, {u"If your printer is still not listed, ", false}, {u"Enter IP Address", true}}},
+  };
+  pal::test::Sandbox sandbox;
+  HostWindow host(1024, 650);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UXStyle::CUXStaticText line;
+    ASSERT_TRUE(line.Create(u"", WS_CHILD | WS_VISIBLE, CRect(120, 405, 600, 430), CWnd::FromHandle(host.hwnd()), 1091));
+    line.SetFontSize(14, FALSE);
+    line.SetBold(TRUE, FALSE);
+    SetTextWithLink(line, c.sentence, c.link);
+    Chain chain{{line.GetText(), false}};
+    for (UXStyle::CUXStaticText* s = line.GetNextSegment(); s; s = s->GetNextSegment()) {
+      chain.emplace_back(s->GetText(), dynamic_cast<UXStyle::CUXHyperLink*>(s) != nullptr);
+      EXPECT_EQ(s->GetFontSize(), 14);
+      EXPECT_EQ(s->GetLogFont().lfWeight, 700);
+    }
+    EXPECT_EQ(chain, c.chain);
+  }
 }
 
 class SelectPrinterTest : public ScriptedPageTest {

@@ -24,6 +24,13 @@ void SetTextWithLink(UXStyle::CUXStaticText& line, const std::u16string& sentenc
     line.SetText(sentence + u" ;" + link, FALSE);
     line.SplitIntoLinkSegmentsAt({1, 2}, {u"", u""}, 1);
   }
+  // The segments in the line's own size and weight.
+  constexpr LONG kBoldWeight = 700;
+  const BOOL bold = line.GetLogFont().lfWeight >= kBoldWeight;
+  for (UXStyle::CUXStaticText* segment = line.GetNextSegment(); segment; segment = segment->GetNextSegment()) {
+    segment->SetFontSize(line.GetFontSize(), FALSE);
+    segment->SetBold(bold, FALSE);
+  }
   line.FitChainToText();
 }
 

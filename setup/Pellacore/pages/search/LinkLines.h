@@ -13,7 +13,8 @@
 // sentence as it is when it is the link (or there is no link); plain, link,
 // plain when the link words stand inside it; link, plain when it starts
 // with them; when it lacks them, the sentence and the link words after it
-// (plain, link). The chain is fitted to its text.
+// (plain, link). The segments take the line's size and weight; the chain is
+// fitted to its text.
 void SetTextWithLink(UXStyle::CUXStaticText& line, const std::u16string& sentence, const std::u16string& link);
 
 // Whether `screen` (screen coordinates) is on the link words of `line`: its
