@@ -106,17 +106,9 @@ class UsbInstallEngineTest : public ComMediaTest {
     cable_ = std::make_unique<UsbCable>(root() / "lumeno-4200-usb.sock");
     ASSERT_TRUE(cable_->Listening());
     // The hub's record of the printer interface on port 2.
-    std::ofstream(root() / "devices.ini")
-        << "[" << SampleValue(u"HardwareId") << "\\0001]\n"
-        << "Interface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n"
-        << "DevicePath = \\\\?\\usb#vid_2f4c&pid_1420#0001#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n"
-        << "Service = usbprint\n"
-        << "Peer = " << (root() / "lumeno-4200-usb.sock").string() << "\n"
-        << "ReadTimeout = 500\n"
-        << "HardwareId = " << SampleValue(u"HardwareId") << "\n"
-        << "Location = " << SampleValue(u"Location") << "\n"
-        << "Port Number = 2\n"
-        << "DeviceId = " << SampleValue(u"DeviceId") << "\n";
+    std::ofstream(root() / "devices.ini") << HubRecord(SampleValue(u"HardwareId"), SampleValue(u"Location"),
+                                                      SampleValue(u"DeviceId"), 2, "0001",
+                                                      root() / "lumeno-4200-usb.sock");
     LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
     pal::ui::Reset();
     pal::ui::SetIdleTime(20000);

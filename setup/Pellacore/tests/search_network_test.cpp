@@ -24,6 +24,7 @@
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/user.h"
+#include "engine_script.h"
 #include "printer_network.h"
 #include "support.h"
 
@@ -110,16 +111,8 @@ class SearchNetworkPageTest : public MediaTest {
   // A step that waits until the page's n-th search has ended: its end
   // message queued (the wait box's loop takes it next) or handled.
   static pal::ui::Step SearchEnded(const CPrinterDiscoveryDlg& page, int n) {
-    return pal::ui::Call([&page, n](HWND) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      MSG msg{};
-      while (page.SearchEnds() < n &&
-             !::PeekMessageW(&msg, page.m_hWnd, kRefreshSearchEnd, kRefreshSearchEnd, PM_NOREMOVE) &&
-             !::PeekMessageW(&msg, page.m_hWnd, kCommunitySearchEnd, kCommunitySearchEnd, PM_NOREMOVE)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the search did not end";
-        Sleep(5);
-      }
-    });
+    return QueuedOrTaken(
+        page, {kRefreshSearchEnd, kCommunitySearchEnd}, [&page, n] { return page.SearchEnds() >= n; }, 60);
   }
   // The model column of the page's list, sorted.
   static pal::ui::Step ReadModels(CPrinterDiscoveryDlg& page, std::vector<std::u16string>& models) {

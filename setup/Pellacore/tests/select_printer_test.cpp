@@ -189,18 +189,8 @@ class SelectPrinterTest : public ScriptedPageTest {
   // A step that waits until the page's n-th search has ended: its end
   // message queued (the loop takes it before the next step) or handled.
   static pal::ui::Step Searched(const CSelectPrinterDlg& page, int n) {
-    return pal::ui::Call([&page, n](HWND) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      MSG msg{};
-      while (page.SearchesDone() < n &&
-             !::PeekMessageW(&msg, page.m_hWnd, CSelectPrinterDlg::kNetworkSearchDone,
-                             CSelectPrinterDlg::kNetworkSearchDone, PM_NOREMOVE) &&
-             !::PeekMessageW(&msg, page.m_hWnd, CSelectPrinterDlg::kFaxSearchDone, CSelectPrinterDlg::kFaxSearchDone,
-                             PM_NOREMOVE)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the search did not end";
-        Sleep(5);
-      }
-    });
+    return QueuedOrTaken(page, {CSelectPrinterDlg::kNetworkSearchDone, CSelectPrinterDlg::kFaxSearchDone},
+                         [&page, n] { return page.SearchesDone() >= n; });
   }
 
   std::unique_ptr<ReplyScript> script_ = std::make_unique<ReplyScript>();
@@ -498,21 +488,27 @@ TEST_F(SelectPrinterTest, ClicksOpenTheLinksOnlyOnTheirWords) {
   };
   struct Case {
     const char* name;
+    LANGID lang;
     std::u16string text;  // the window clicked
     int dx;               // pixels right of its left edge
-    bool disableCommunity;
+    int disabled;         // the line disabled first; 0: none
     const char* opened;
   } const cases[] = {
-      {"address link words", u"Enter IP Address", 10, false, "address"},
-      {"past the address link words", u"Enter IP Address", 200, false, "none"},
-      {"plain words after the address link", u" to add the printer by hand.", 30, false, "none"},
-      {"community link words", u"SNMP community name", 10, false, "community"},
-      {"plain words before the community link", u"Search with another ", 10, false, "none"},
-      {"disabled community line", u"SNMP community name", 10, true, "none"},
+      {"address link words", 1033, u"Enter IP Address", 10, 0, "address"},
+      {"past the address link words", 1033, u"Enter IP Address", 200, 0, "none"},
+      {"plain words after the address link", 1033, u" to add the printer by hand.", 30, 0, "none"},
+      {"community link words", 1033, u"SNMP community name", 10, 0, "community"},
+      {"plain words before the community link", 1033, u"Search with another ", 10, 0, "none"},
+      {"disabled community line", 1033, u"SNMP community name", 10, CSelectPrinterDlg::kCommunityId, "none"},
+      // The Japanese address line is its link words alone: no link segment.
+      {"a line that is all link", 1041, u"プリンターを手動で追加", 150, 0, "address"},
+      {"a disabled line that is all link", 1041, u"プリンターを手動で追加", 150, CSelectPrinterDlg::kAddPrinterId,
+       "none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh(10);
+    app_.m_wUILangID = c.lang;
     script_ = std::make_unique<ReplyScript>();
     Found({DeviceXml(kModel, u"AA:01", u"10.0.0.1", u"")});
     CSelectPrinterDlg page;
@@ -520,7 +516,7 @@ TEST_F(SelectPrinterTest, ClicksOpenTheLinksOnlyOnTheirWords) {
     Run(page, {pal::ui::Call([&](HWND window) {
                  POINT at = cornerOf(window, c.text);
                  ASSERT_GE(at.x, 0) << "no window shows the text";
-                 if (c.disableCommunity) ::EnableWindow(::GetDlgItem(window, CSelectPrinterDlg::kCommunityId), FALSE);
+                 if (c.disabled) ::EnableWindow(::GetDlgItem(window, c.disabled), FALSE);
                  at.x += c.dx;
                  at.y += 5;
                  // A queued button-up, which the page sees before the window under the pointer.
@@ -534,6 +530,7 @@ TEST_F(SelectPrinterTest, ClicksOpenTheLinksOnlyOnTheirWords) {
                  if (opened != "none") ::EndDialog(window, IDCANCEL);
                }),
                EndPage()});
+    app_.m_wUILangID = 1033;
     EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(script_->Count(u"EnumTarget"), 1);
   }

@@ -66,21 +66,9 @@ class UsbWaitEngineTest : public ComMediaTest {
       if (cables_.size() <= static_cast<size_t>(p.port)) cables_.resize(p.port + 1);
       if (!cables_[p.port]) cables_[p.port] = std::make_unique<UsbCable>(CablePath(p.port));
       ASSERT_TRUE(cables_[p.port]->Listening());
-      const std::string hardware = SampleValue(p.model, u"HardwareId");
-      const std::string serial = "000" + std::to_string(p.port);
-      std::string lower = hardware;
-      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      hub << "[" << hardware << "\\" << serial << "]\n"
-          << "Interface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n"
-          << "DevicePath = \\\\?\\" << lower.substr(0, lower.find('\\')) << "#" << lower.substr(lower.find('\\') + 1)
-          << "#" << serial << "#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n"
-          << "Service = usbprint\n"
-          << "Peer = " << CablePath(p.port).string() << "\n"
-          << "ReadTimeout = 500\n"
-          << "HardwareId = " << hardware << "\n"
-          << "Location = " << SampleValue(p.model, u"Location") << "\n"
-          << "Port Number = " << p.port << "\n"
-          << "DeviceId = " << SampleValue(p.model, u"DeviceId") << "\n\n";
+      hub << HubRecord(SampleValue(p.model, u"HardwareId"), SampleValue(p.model, u"Location"),
+                       SampleValue(p.model, u"DeviceId"), p.port, "000" + std::to_string(p.port), CablePath(p.port))
+          << "\n";
     }
   }
   // Unplugs the printer of `port`: the hub forgets it, the cable goes.
