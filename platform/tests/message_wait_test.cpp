@@ -93,6 +93,35 @@ TEST_F(MessageWaitTest, TimersFireInTheirOrderAsTheFrozenClockIsMovedOn) {
   DestroyWindow(w);
 }
 
+// A posted message carries the pointer's place at the time it was posted,
+// not the time it is taken, whichever way it was posted.
+TEST_F(MessageWaitTest, PostedMessagesCarryThePointersPlaceWhenPosted) {
+  HWND w = Make();
+  struct Case {
+    const char* name;
+    POINT at;
+    bool toThread;
+  } const cases[] = {
+      {"to a window", {120, 405}, false},
+      {"to the thread", {7, 3}, true},
+      {"at the screen's corner", {0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCursorPos(c.at.x, c.at.y);
+    if (c.toThread)
+      PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
+    else
+      PostMessageW(w, WM_APP, 0, 0);
+    SetCursorPos(c.at.x + 50, c.at.y + 50);  // moved on before the message is taken
+    MSG m{};
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_APP, WM_APP, PM_REMOVE));
+    EXPECT_EQ(m.pt.x, c.at.x);
+    EXPECT_EQ(m.pt.y, c.at.y);
+  }
+  DestroyWindow(w);
+}
+
 TEST_F(MessageWaitTest, MsgWaitAnswersForObjectsAndForInput) {
   HWND w = Make();
   HANDLE events[2] = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};

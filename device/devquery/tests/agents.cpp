@@ -42,22 +42,22 @@ std::string MakeFolder() {
   return name;
 }
 
-// An SNMPv1 GetRequest for sysUpTime.0 with the community "public": any
-// answer tells that the agent is up.
-Bytes Probe() {
+// An SNMPv1 GetRequest for sysUpTime.0 with one of the agent's
+// communities: any answer tells that the agent is up.
+Bytes Probe(const std::string& community) {
   Bytes binding = Tlv(0x30, Cat({OidBytes("1.3.6.1.2.1.1.3.0"), Tlv(0x05, {})}));
   Bytes pdu = Tlv(0xA0, Cat({Int(4711), Int(0), Int(0), Tlv(0x30, binding)}));
-  return Tlv(0x30, Cat({Int(0), Octets("public"), pdu}));
+  return Tlv(0x30, Cat({Int(0), Octets(community), pdu}));
 }
 
-bool Answers(std::uint16_t port) {
+bool Answers(std::uint16_t port, const std::string& community = "public") {
   int s = socket(AF_INET, SOCK_DGRAM, 0);
   if (s < 0) return false;
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(port);
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  Bytes probe = Probe();
+  Bytes probe = Probe(community);
   bool answered = false;
   if (sendto(s, probe.data(), probe.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0) {
     pollfd p{s, POLLIN, 0};
@@ -175,8 +175,9 @@ void Agent::Stop() {
   }
 }
 
-std::unique_ptr<Agent> Agent::StartPrinter(const std::string& model, std::string* error) {
-  return StartPrinterIn({}, model, error);
+std::unique_ptr<Agent> Agent::StartPrinter(const std::string& model, std::string* error,
+                                           const std::vector<std::string>& communities) {
+  return StartPrinterIn({}, model, error, false, 0, communities);
 }
 
 namespace {
@@ -202,7 +203,17 @@ bool SlowDown(const fs::path& file, int delay_ms) {
 }  // namespace
 
 std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, const std::string& model,
-                                             std::string* error, bool one_socket, int answer_delay_ms) {
+                                             std::string* error, bool one_socket, int answer_delay_ms,
+                                             const std::vector<std::string>& communities) {
+  if (communities.empty()) {
+    *error = "a printer needs a community to answer";
+    return nullptr;
+  }
+  for (const std::string& community : communities)
+    if (community.empty() || community.find_first_of("/\\'\" ") != std::string::npos) {
+      *error = "a community names the simulator's data file: '" + community + "' cannot";
+      return nullptr;
+    }
   std::unique_ptr<Agent> agent(new Agent);
   agent->folder_ = MakeFolder();
   std::error_code failed;
@@ -211,17 +222,17 @@ std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, cons
   fs::create_directories(cache, failed);
   fs::path source = fs::path(AgentsDir()) / (model + ".snmprec");
   // One copy per community: the simulator picks the data file by community.
-  for (const char* community : {"public", "private"}) {
-    fs::copy_file(source, data / (std::string(community) + ".snmprec"), failed);
+  for (const std::string& community : communities) {
+    fs::copy_file(source, data / (community + ".snmprec"), failed);
     if (failed) {
       *error = "cannot copy " + source.string() + ": " + failed.message();
       return nullptr;
     }
-    if (answer_delay_ms > 0 && !SlowDown(data / (std::string(community) + ".snmprec"), answer_delay_ms)) {
+    if (answer_delay_ms > 0 && !SlowDown(data / (community + ".snmprec"), answer_delay_ms)) {
       *error = "cannot write the slow printer's data";
       return nullptr;
     }
-    OpenUp(data / (std::string(community) + ".snmprec"));
+    OpenUp(data / (community + ".snmprec"));
   }
   OpenUp(data);
   OpenUp(cache);
@@ -239,8 +250,8 @@ std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, cons
       argv[10] = "--logging-method=null";
       argv[11] = nullptr;
     }
-    std::string probe = "ip netns exec " + name_space +
-                        " snmpget -v1 -c public -t 0.2 -r 0 udp:127.0.0.1:161 1.3.6.1.2.1.1.3.0 >/dev/null 2>&1";
+    std::string probe = "ip netns exec " + name_space + " snmpget -v1 -c '" + communities.front() +
+                        "' -t 0.2 -r 0 udp:127.0.0.1:161 1.3.6.1.2.1.1.3.0 >/dev/null 2>&1";
     if (agent->Launch(argv, nullptr, {}, error, [&] { return std::system(probe.c_str()) == 0; })) return agent;
     return nullptr;
   }
@@ -250,7 +261,9 @@ std::unique_ptr<Agent> Agent::StartPrinterIn(const std::string& name_space, cons
     std::string v4 = "--agent-udpv4-endpoint=127.0.0.1:" + port, v6 = "--agent-udpv6-endpoint=[::1]:" + port;
     const char* argv[] = {"snmpsimd", "--process-user=nobody", "--process-group=nogroup", data_arg.c_str(),
                           cache_arg.c_str(), v4.c_str(), v6.c_str(), "--logging-method=null", nullptr};
-    if (agent->Launch(argv, nullptr, {}, error)) return agent;
+    const std::uint16_t at = agent->port_;
+    const std::string& community = communities.front();
+    if (agent->Launch(argv, nullptr, {}, error, [at, &community] { return Answers(at, community); })) return agent;
     agent->Kill();
   }
   return nullptr;

@@ -11,8 +11,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dqtest {
+
+// The communities a simulated printer answers when the test names none.
+inline const std::vector<std::string> kPrinterCommunities = {"public", "private"};
 
 class Agent {
  public:
@@ -21,9 +25,11 @@ class Agent {
   Agent& operator=(const Agent&) = delete;
 
   // The simulator serving one data file of samples/printers/ (for example
-  // "lumeno-4200") under the communities "public" and "private"; writable
-  // objects of the file take sets with "private".
-  static std::unique_ptr<Agent> StartPrinter(const std::string& model, std::string* error);
+  // "lumeno-4200") under the communities "public" and "private", or only
+  // under `communities`; writable objects of the file take sets with
+  // "private". A request with any other community gets no answer.
+  static std::unique_ptr<Agent> StartPrinter(const std::string& model, std::string* error,
+                                             const std::vector<std::string>& communities = kPrinterCommunities);
   // The same inside a network namespace of the test's own, listening on
   // port 161 of every address there; with `one_socket` on a single
   // dual-stack socket, so that an IPv4 broadcast is answered once. With
@@ -33,7 +39,8 @@ class Agent {
   // probe reads, comes at once).
   static std::unique_ptr<Agent> StartPrinterIn(const std::string& name_space, const std::string& model,
                                                std::string* error, bool one_socket = false,
-                                               int answer_delay_ms = 0);
+                                               int answer_delay_ms = 0,
+                                               const std::vector<std::string>& communities = kPrinterCommunities);
   // snmpd with read community "public" and write community "private";
   // `extra_config` lines are added to its configuration.
   static std::unique_ptr<Agent> StartNetSnmp(std::string* error, const std::string& extra_config = {});

@@ -299,9 +299,13 @@ PAL_EXPORT BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lp
     thread = w->thread;
   }
   auto q = QueueOf(thread, true);
+  // As the system does, a posted message carries where the pointer was when
+  // it was posted.
+  POINT pointer{};
+  GetCursorPos(&pointer);
   {
     std::lock_guard guard(q->lock);
-    q->posted.push_back(MSG{window, message, wparam, lparam, Ticks(), {}, 0});
+    q->posted.push_back(MSG{window, message, wparam, lparam, Ticks(), pointer, 0});
   }
   q->wake.notify_all();
   return TRUE;
@@ -313,9 +317,11 @@ PAL_EXPORT BOOL PostThreadMessageW(DWORD thread_id, UINT message, WPARAM wparam,
     SetLastError(ERROR_INVALID_THREAD_ID);
     return FALSE;
   }
+  POINT pointer{};
+  GetCursorPos(&pointer);
   {
     std::lock_guard guard(q->lock);
-    q->posted.push_back(MSG{nullptr, message, wparam, lparam, Ticks(), {}, 0});
+    q->posted.push_back(MSG{nullptr, message, wparam, lparam, Ticks(), pointer, 0});
   }
   q->wake.notify_all();
   return TRUE;

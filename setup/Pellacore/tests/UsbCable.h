@@ -1,6 +1,6 @@
 // The printer end of a simulated USB cable, for the tests and the main job:
 // a Unix socket at the device's peer path that takes each opening of the
-// device and says nothing back.
+// device and says nothing back; and the hub's record of the printer.
 #pragma once
 
 #include <poll.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -56,5 +57,21 @@ class UsbCable {
   std::atomic<bool> stop_{false};
   std::thread taker_;
 };
+
+// The hub's record (a section of devices.ini under the root) of a printer
+// interface on `port`: the printer's hardware id, location and IEEE 1284
+// device ID as samples/setup/usb/devices.ini gives them, the interface's
+// serial number and the cable's peer path.
+inline std::string HubRecord(const std::string& hardwareId, const std::string& location, const std::string& deviceId,
+                             int port, const std::string& serial, const std::filesystem::path& peer) {
+  std::string path = hardwareId;
+  for (char& c : path) c = c == '\\' ? '#' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "[" + hardwareId + "\\" + serial + "]\n" +
+         "Interface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n" +
+         "DevicePath = \\\\?\\" + path + "#" + serial + "#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n" +
+         "Service = usbprint\n" + "Peer = " + peer.string() + "\n" + "ReadTimeout = 500\n" +
+         "HardwareId = " + hardwareId + "\n" + "Location = " + location + "\n" +
+         "Port Number = " + std::to_string(port) + "\n" + "DeviceId = " + deviceId + "\n";
+}
 
 }  // namespace pellacore::test

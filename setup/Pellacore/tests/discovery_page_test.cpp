@@ -186,16 +186,7 @@ class DiscoveryTest : public ScriptedPageTest {
   // A step that waits for the n-th search of the page to end: its end
   // message queued (the wait box's loop takes it next) or handled.
   static pal::ui::Step SearchEnded(const CPrinterDiscoveryDlg& page, int n = 1) {
-    return pal::ui::Call([&page, n](HWND) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      MSG msg{};
-      while (page.SearchEnds() < n &&
-             !::PeekMessageW(&msg, page.m_hWnd, kRefreshSearchEnd, kRefreshSearchEnd, PM_NOREMOVE) &&
-             !::PeekMessageW(&msg, page.m_hWnd, kCommunitySearchEnd, kCommunitySearchEnd, PM_NOREMOVE)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the search did not end";
-        Sleep(5);
-      }
-    });
+    return QueuedOrTaken(page, {kRefreshSearchEnd, kCommunitySearchEnd}, [&page, n] { return page.SearchEnds() >= n; });
   }
   // Runs the page with the steps; its next page.
   LONG Run(Script& script, std::vector<pal::ui::Step> steps, LONG marker = 1,

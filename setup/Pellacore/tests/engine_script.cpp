@@ -4,12 +4,15 @@
 #include <fstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
 #include "pages/PageTable.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
+#include "pal/sync.h"
 #include "pal/user.h"
 #include "sandbox.h"
 
@@ -279,6 +282,23 @@ LONG ScriptedPageTest::RunPage(LONG code, std::vector<pal::ui::Step> steps, Repl
   page->DoModal();
   engine_->Play(nullptr);
   return page->m_nNextPage;
+}
+
+pal::ui::Step QueuedOrTaken(const CWnd& page, std::vector<UINT> messages, std::function<bool()> taken,
+                            int seconds) {
+  return pal::ui::Call([&page, messages = std::move(messages), taken = std::move(taken), seconds](HWND) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto queued = [&] {
+      MSG msg{};
+      for (UINT message : messages)
+        if (::PeekMessageW(&msg, page.m_hWnd, message, message, PM_NOREMOVE)) return true;
+      return false;
+    };
+    while (!taken() && !queued()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << "the page's result did not come";
+      Sleep(5);
+    }
+  });
 }
 
 pal::ui::Step ScriptedPageTest::EndPage() {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,6 +116,12 @@ class ScriptedEngine {
   HMODULE m_plugin = nullptr;
   InstallEngineScriptFn m_install = nullptr;
 };
+
+// A step that waits until `taken()` holds or one of `messages` is queued for
+// `page` (the loop in front takes it before the next step); it fails when
+// neither comes within `seconds`.
+pal::ui::Step QueuedOrTaken(const CWnd& page, std::vector<UINT> messages, std::function<bool()> taken,
+                            int seconds = 10);
 
 // A page test: the media with its language tables, the scripted driver, the
 // application object with the scripted engine (no script yet), the pages'

@@ -1,12 +1,18 @@
-// The install progress page of a USB installation through the real gateway
-// and the real set-up engine over the sample media, with the sample's
-// Lumeno 4200 plugged in on the machine's second USB port.
+// The wizard's USB roads through the real gateway and the real set-up
+// engine over the sample media, with the sample Lumeno printers plugged in
+// on simulated cables: the install progress page of a USB installation with
+// the Lumeno 4200 on the machine's second USB port, and the device set-up's
+// USB connection pages, where one printer goes straight on, two lead to the
+// page that waits until only one is left, and unplugging one there goes on
+// with the other.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/PageLoop.h"
 #include "app/PellacoreApp.h"
@@ -16,6 +22,7 @@
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
 #include "pages/install/FinishPages.h"
+#include "pages/search/UsbConnectDlg.h"
 #include "pal/files.h"
 #include "pal/paths.h"
 #include "pal/profile.h"
@@ -71,13 +78,82 @@ struct PlugAndPlay {
   }
 };
 
-class UsbInstallEngineTest : public ComMediaTest {
+// A sample printer of samples/setup/usb/devices.ini on a port of the hub.
+struct Plugged {
+  const char16_t* model;
+  int port;
+};
+
+// The media with the real engine and its language tables, and the hub of
+// the machine's USB printers.
+class UsbEngineTest : public ComMediaTest {
  public:
   void SetUp() override {
     ComMediaTest::SetUp();
-    fs::copy_file(ENGINEGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
-    fs::copy_file(SETUPENGINE_MODULE, SetupFolder() / "ComDLL" / "setupengine.dll",
-                  fs::copy_options::overwrite_existing);
+    UseRealEngine();
+    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+  }
+  void TearDown() override {
+    pal::ui::Reset();
+    gINIFile.reset();
+    cables_.clear();
+    ComMediaTest::TearDown();
+  }
+  fs::path CablePath(int port) const { return root() / ("usb-port-" + std::to_string(port) + ".sock"); }
+  // The hub's records of the printers plugged in now; each on a cable of
+  // its own.
+  void Plug(const std::vector<Plugged>& printers) {
+    std::ofstream hub(root() / "devices.ini", std::ios::trunc);
+    for (const Plugged& p : printers) {
+      if (cables_.size() <= static_cast<size_t>(p.port)) cables_.resize(p.port + 1);
+      if (!cables_[p.port]) cables_[p.port] = std::make_unique<UsbCable>(CablePath(p.port));
+      ASSERT_TRUE(cables_[p.port]->Listening());
+      hub << HubRecord(SampleUsbValue(p.model, u"HardwareId"), SampleUsbValue(p.model, u"Location"),
+                       SampleUsbValue(p.model, u"DeviceId"), p.port, "000" + std::to_string(p.port), CablePath(p.port))
+          << "\n";
+    }
+  }
+  // Unplugs the printer of `port`: the hub forgets it, the cable goes.
+  void Unplug(const std::vector<Plugged>& left, int port) {
+    Plug(left);
+    if (static_cast<size_t>(port) < cables_.size()) cables_[port].reset();
+  }
+  // The application object of a run over the media's set-up data.
+  static void StartApp(CPellacoreApp& app) {
+    app.m_rcPagePlacement = RECT{0, 0, 1024, 650};
+    app.m_strProgramDir = u"C:\\Media\\Setup\\";
+    gINIFile = std::make_unique<CSetupIni>();
+    ASSERT_TRUE(LoadGeneralSettings());
+  }
+
+  std::vector<std::unique_ptr<UsbCable>> cables_;
+};
+
+// A step that waits until the page in front has chosen its next page.
+pal::ui::Step PageEnds(int seconds) {
+  return pal::ui::Call([seconds](HWND window) {
+    auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(pal::ui::PumpUntil([page] { return page->m_nNextPage != 0; }, seconds * 1000));
+  });
+}
+
+// A step that ends the page in front and with it the page loop.
+pal::ui::Step EndTheRun() {
+  return pal::ui::Call([](HWND window) {
+    auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window));
+    ASSERT_NE(page, nullptr);
+    page->m_nNextPage = 0;
+    page->EndDialog(IDOK);
+  });
+}
+
+class UsbInstallEngineTest : public UsbEngineTest {
+ public:
+  void SetUp() override {
+    UsbEngineTest::SetUp();
     // The driver disk: the driver libraries beside the engine, the sample
     // driver packages with their built files, the device-data library and
     // the system's printer-settings command.
@@ -96,22 +172,9 @@ class UsbInstallEngineTest : public ComMediaTest {
     const fs::path system = root() / "drive_c" / "Windows" / "System32";
     fs::create_directories(system);
     fs::copy_file(RUNDLL32_STANDIN, system / "rundll32.exe", fs::copy_options::overwrite_existing);
-    cable_ = std::make_unique<UsbCable>(root() / "lumeno-4200-usb.sock");
-    ASSERT_TRUE(cable_->Listening());
-    // The hub's record of the printer interface on port 2.
-    WriteUsbHubRecord(root(), root() / "lumeno-4200-usb.sock");
-    LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
-    pal::ui::Reset();
-    pal::ui::SetIdleTime(20000);
+    // The Lumeno 4200 on port 2.
+    ASSERT_NO_FATAL_FAILURE(Plug({{u"Orbel Lumeno 4200", 2}}));
   }
-  void TearDown() override {
-    pal::ui::Reset();
-    gINIFile.reset();
-    cable_.reset();
-    ComMediaTest::TearDown();
-  }
-
-  std::unique_ptr<UsbCable> cable_;
 };
 
 // The USB road's installation through the real engine: the worker sends
@@ -120,10 +183,7 @@ class UsbInstallEngineTest : public ComMediaTest {
 // the drivers on it, and the wizard goes on to the ready-to-print page.
 TEST_F(UsbInstallEngineTest, PclInstallationOnThePluggedInPrinterEndsOnTheReadyPage) {
   CPellacoreApp app;
-  app.m_rcPagePlacement = RECT{0, 0, 1024, 650};
-  app.m_strProgramDir = u"C:\\Media\\Setup\\";
-  gINIFile = std::make_unique<CSetupIni>();
-  ASSERT_TRUE(LoadGeneralSettings());
+  ASSERT_NO_FATAL_FAILURE(StartApp(app));
   CEngineGate gate;
   ASSERT_TRUE(gate.Initialize());
   app.m_pEngineGate = &gate;
@@ -147,19 +207,10 @@ TEST_F(UsbInstallEngineTest, PclInstallationOnThePluggedInPrinterEndsOnTheReadyP
   PlugAndPlay plug;
   plug.after = 3000;
   pal::testing::SetEnumPrintersHook(&PlugAndPlay::OnEnum, &plug);
-  pal::ui::Queue(pal::ui::Call([](HWND window) {
-    auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window));
-    ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(pal::ui::PumpUntil([page] { return page->m_nNextPage != 0; }, 60000));
-  }));
+  pal::ui::Queue(PageEnds(60));
   // Finish of a driver flow goes back to the main menu, where the road ends.
   pal::ui::Queue(pal::ui::Click(CFinishPageBase::kFinishId));
-  pal::ui::Queue(pal::ui::Call([](HWND window) {
-    auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window));
-    ASSERT_NE(page, nullptr);
-    page->m_nNextPage = 0;
-    page->EndDialog(IDOK);
-  }));
+  pal::ui::Queue(EndTheRun());
   RunPageLoop(app, 43);
   pal::testing::SetEnumPrintersHook(nullptr, nullptr);
   app.m_pEngineGate = nullptr;
@@ -175,6 +226,60 @@ TEST_F(UsbInstallEngineTest, PclInstallationOnThePluggedInPrinterEndsOnTheReadyP
   EXPECT_EQ(log.find("<title>Install Printer Driver</title>", at + 1), std::string::npos);
   const size_t end = log.find("</root>", at);
   EXPECT_NE(log.substr(at, end - at).find("<driver_type>            <string>PCL</string>"), std::string::npos);
+}
+
+// The IP set-up over USB with the real engine: with one printer plugged the
+// connect page goes straight to the IP page with that printer and its IP
+// lists; with two the disconnect page follows, and once one is unplugged it
+// goes on with the printer left; with both unplugged it asks for the cable
+// again.
+TEST_F(UsbEngineTest, UsbWaitGoesOnWithExactlyOnePluggedPrinter) {
+  struct Case {
+    const char* name;
+    std::vector<Plugged> plugged;
+    std::vector<Plugged> left;  // on the disconnect page
+    std::vector<LONG> pages;
+    std::u16string port;  // of the printer configured; empty: none
+  } const cases[] = {
+      {"one printer", {{u"Orbel Lumeno 4200", 2}}, {}, {12, 28}, u"USB002"},
+      {"two printers, one unplugged", {{u"Orbel Lumeno 4100", 1}, {u"Orbel Lumeno 4200", 2}},
+       {{u"Orbel Lumeno 4200", 2}}, {12, 18, 28}, u"USB002"},
+      {"two printers, both unplugged", {{u"Orbel Lumeno 4100", 1}, {u"Orbel Lumeno 4200", 2}}, {}, {12, 18, 12}, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    ASSERT_NO_FATAL_FAILURE(Plug(c.plugged));
+    CPellacoreApp app;
+    ASSERT_NO_FATAL_FAILURE(StartApp(app));
+    CEngineGate gate;
+    ASSERT_TRUE(gate.Initialize());
+    app.m_pEngineGate = &gate;
+    app.m_flow = 10;
+    pal::ui::Queue(PageEnds(30));
+    if (c.plugged.size() > 1) {
+      // On the disconnect page: the printers not left are unplugged.
+      pal::ui::Queue(pal::ui::Call([&](HWND) {
+        for (const Plugged& p : c.plugged)
+          if (c.left.empty() || p.port != c.left[0].port) Unplug(c.left, p.port);
+      }));
+      pal::ui::Queue(PageEnds(30));
+    }
+    pal::ui::Queue(EndTheRun());
+    RunPageLoop(app, 12);
+    app.m_pEngineGate = nullptr;
+    gate.Terminate();
+    EXPECT_EQ(app.m_vecPagesShown, c.pages);
+    if (c.port.empty()) {
+      EXPECT_TRUE(app.m_vecDevices.empty());
+      continue;
+    }
+    ASSERT_EQ(app.m_vecDevices.size(), 1u);
+    EXPECT_EQ(std::u16string(app.m_vecDevices[0].m_szUsbPortName), c.port);
+    EXPECT_TRUE(app.m_ipModeList.loaded);
+    EXPECT_TRUE(app.m_ipv4ModeList.loaded);
+  }
 }
 
 }  // namespace

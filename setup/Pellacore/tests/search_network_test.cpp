@@ -1,10 +1,12 @@
-// The search page's network step once through the real gateway and the real
+// The search pages' network searches through the real gateway and the real
 // setup engine, against the engine tests' printer network: three printers
 // with their SNMP agents in network namespaces of the test's own, searched
-// from the client namespace by broadcast.
+// from the client namespace by broadcast. The discovery page itself runs in
+// the client namespace there, its worker asking the real engine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,10 +16,15 @@
 #include "client/EngineGate.h"
 #include "ini/SetupIni.h"
 #include "pages/WorkerLink.h"
+#include "pages/search/DiscoverySearch.h"
+#include "pages/search/EnterCommunityNameDlg.h"
+#include "pages/search/PrinterDiscoveryDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 #include "pages/search/SelectPrinterDlg.h"
 #include "pal/strings.h"
+#include "pal/sync.h"
 #include "pal/user.h"
+#include "engine_script.h"
 #include "printer_network.h"
 #include "support.h"
 
@@ -30,6 +37,11 @@ constexpr char kClientAddress[] =
     "Windows IP Configuration\r\n\r\nEthernet adapter Ethernet:\r\n\r\n"
     "   IPv4 Address. . . . . . . . . . . : 10.78.0.1\r\n";
 
+// The printers of the engine tests' network, at their addresses there; the
+// third is the Lumeno 4300 the media names (the engine tests' basic edition
+// of it is a model the engine does not list).
+constexpr const char* kModels[] = {"lumeno-4200", "lumeno-4100", "lumeno-4300"};
+
 class SearchNetworkPageTest : public MediaTest {
  public:
   void SetUp() override {
@@ -41,7 +53,7 @@ class SearchNetworkPageTest : public MediaTest {
     std::string errors[3];
     for (int i = 0; i < 3; ++i)
       starters.emplace_back([&, i] {
-        agents_[i] = dqtest::Agent::StartPrinterIn(net_->name(i + 1), setupengine::test::kPrinters[i].model, &errors[i]);
+        agents_[i] = dqtest::Agent::StartPrinterIn(net_->name(i + 1), kModels[i], &errors[i]);
       });
     for (std::thread& t : starters) t.join();
     for (int i = 0; i < 3; ++i) ASSERT_NE(agents_[i], nullptr) << errors[i];
@@ -79,13 +91,53 @@ class SearchNetworkPageTest : public MediaTest {
     return true;
   }
 
+  // Runs the discovery page in the client namespace with the real engine
+  // behind it: its first search, then `steps`.
+  bool RunDiscoveryPage(CPellacoreApp& app, CPrinterDiscoveryDlg& page, std::vector<pal::ui::Step> steps) {
+    bool initialized = false;
+    net_->Run(0, [&] {
+      CEngineGate gate;
+      if (!gate.Initialize()) return;
+      initialized = true;
+      app.m_pEngineGate = &gate;
+      pal::ui::Queue(SearchEnded(page, 1));
+      pal::ui::Queue(std::move(steps));
+      page.DoModal();
+      app.m_pEngineGate = nullptr;
+      gate.Terminate();
+    });
+    return initialized;
+  }
+  // A step that waits until the page's n-th search has ended: its end
+  // message queued (the wait box's loop takes it next) or handled.
+  static pal::ui::Step SearchEnded(const CPrinterDiscoveryDlg& page, int n) {
+    return QueuedOrTaken(
+        page, {kRefreshSearchEnd, kCommunitySearchEnd}, [&page, n] { return page.SearchEnds() >= n; }, 60);
+  }
+  // The model column of the page's list, sorted.
+  static pal::ui::Step ReadModels(CPrinterDiscoveryDlg& page, std::vector<std::u16string>& models) {
+    return pal::ui::Call([&page, &models](HWND) {
+      models.clear();
+      for (int i = 0; i < page.List().GetItemCount(); ++i) models.push_back(page.List().GetItemText(i, 0).GetString());
+      std::sort(models.begin(), models.end());
+    });
+  }
+  // The set-up data of the media, or of a sample INI put in its place.
+  static void LoadSetUpData(CPellacoreApp& app, const char* sampleIni, const MediaTest& media) {
+    if (sampleIni) media.UseSampleIni(sampleIni);
+    app.m_strProgramDir = u"C:\\Media\\Setup\\";
+    app.m_rcPagePlacement = RECT{0, 0, 1024, 650};
+    gINIFile = std::make_unique<CSetupIni>();
+    ASSERT_TRUE(LoadGeneralSettings());
+  }
+
   std::unique_ptr<dqtest::NetNamespaces> net_;
   std::unique_ptr<dqtest::Agent> agents_[3];
 };
 
 // The network step keeps the printers of the set-up INI's models (the
-// third printer's model is not one the engine supports) and tells the page
-// how many it kept. The engine lists them as their answers came.
+// third printer's model is not in its table) and tells the page how many it
+// kept. The engine lists them as their answers came.
 TEST_F(SearchNetworkPageTest, NetworkStepFindsTheTableModelsThroughTheRealEngine) {
   CPellacoreApp app;
   app.m_flow = 1;
@@ -138,6 +190,61 @@ TEST_F(SearchNetworkPageTest, SelectionListShowsEachPrinterOnceThroughTheRealEng
                            CSelectPrinterDlg::kNetworkSearchDone, PM_REMOVE));
   EXPECT_EQ(message.wParam, app.m_vecDevices.size());
   EXPECT_EQ(message.lParam, 1);
+}
+
+// The discovery page's list through the real engine shows the printers of
+// the set-up data's models only: the media names all three Lumeno models,
+// the one-model data only the Lumeno 4100.
+TEST_F(SearchNetworkPageTest, DiscoveryListShowsThePrintersOfTheSetUpDatasModels) {
+  struct Case {
+    const char* name;
+    const char* ini;  // null: the media's own
+    std::vector<std::u16string> models;
+  } const cases[] = {
+      {"the media", nullptr, {u"Orbel Lumeno 4100", u"Orbel Lumeno 4200", u"Orbel Lumeno 4300"}},
+      {"one model", "one-model.ini", {u"Orbel Lumeno 4100"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    CPellacoreApp app;
+    ASSERT_NO_FATAL_FAILURE(LoadSetUpData(app, c.ini, *this));
+    app.m_flow = 8;
+    CPrinterDiscoveryDlg page;
+    std::vector<std::u16string> models;
+    ASSERT_TRUE(RunDiscoveryPage(app, page, {ReadModels(page, models), pal::ui::Click(CPrinterDiscoveryDlg::kBackId)}));
+    EXPECT_EQ(models, c.models);
+    EXPECT_EQ(app.m_vecDevices.size(), c.models.size());
+  }
+}
+
+// A printer that answers only a community of its own is not in the list of
+// the ordinary search; the community search with that name finds it.
+TEST_F(SearchNetworkPageTest, CommunitySearchFindsThePrinterOfAnotherCommunity) {
+  std::string error;
+  agents_[1].reset();  // the Lumeno 4100 of the second printer namespace
+  agents_[1] = dqtest::Agent::StartPrinterIn(net_->name(2), kModels[1], &error, false, 0, {"office"});
+  ASSERT_NE(agents_[1], nullptr) << error;
+  pal::ui::Reset();
+  pal::ui::SetIdleTime(20000);
+  CPellacoreApp app;
+  ASSERT_NO_FATAL_FAILURE(LoadSetUpData(app, nullptr, *this));
+  gINIFile->m_nWsdSearchMode = 1;
+  app.m_flow = 8;
+  CPrinterDiscoveryDlg page;
+  std::vector<std::u16string> before, after;
+  ASSERT_TRUE(RunDiscoveryPage(
+      app, page,
+      {ReadModels(page, before), pal::ui::Call([&](HWND) {
+         ASSERT_TRUE(page.HasCommunityLayout());
+         ::SetFocus(page.GetDlgItem(CPrinterDiscoveryDlg::kCommunityLinkId)->m_hWnd);
+       }),
+       pal::ui::Key(VK_RETURN), pal::ui::Type(CEnterCommunityNameDlg::kNameId, u"office"),
+       pal::ui::Click(CEnterCommunityNameDlg::kOkId), SearchEnded(page, 2), ReadModels(page, after),
+       pal::ui::Click(CPrinterDiscoveryDlg::kBackId)}));
+  EXPECT_EQ(before, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Orbel Lumeno 4300"}));
+  EXPECT_EQ(after, (std::vector<std::u16string>{u"Orbel Lumeno 4100"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <thread>
 
+#include "UsbCable.h"
 #include "golden.h"
 #include "lang/Localization.h"
 #include "pal/files.h"
@@ -133,29 +134,18 @@ bool InstallLocalPrinter(const std::u16string& name, const std::u16string& share
   return true;
 }
 
-namespace {
-
-std::string SampleUsbValue(const char16_t* key) {
+std::string SampleUsbValue(const char16_t* model, const char16_t* key) {
   WCHAR value[512] = {};
   const std::filesystem::path sample = pal::test::SamplePath("setup/usb/devices.ini");
-  GetPrivateProfileStringW(u"Orbel Lumeno 4200", key, u"", value, 512, pal::ToWindowsPath(sample).c_str());
+  GetPrivateProfileStringW(model, key, u"", value, 512, pal::ToWindowsPath(sample).c_str());
   return pal::ToUtf8(value);
 }
 
-}  // namespace
-
 void WriteUsbHubRecord(const std::filesystem::path& root, const std::filesystem::path& peer) {
-  std::ofstream(root / "devices.ini")
-      << "[" << SampleUsbValue(u"HardwareId") << "\\0001]\n"
-      << "Interface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n"
-      << "DevicePath = \\\\?\\usb#vid_2f4c&pid_1420#0001#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}\n"
-      << "Service = usbprint\n"
-      << "Peer = " << peer.string() << "\n"
-      << "ReadTimeout = 500\n"
-      << "HardwareId = " << SampleUsbValue(u"HardwareId") << "\n"
-      << "Location = " << SampleUsbValue(u"Location") << "\n"
-      << "Port Number = 2\n"
-      << "DeviceId = " << SampleUsbValue(u"DeviceId") << "\n";
+  constexpr char16_t kModel[] = u"Orbel Lumeno 4200";
+  std::ofstream(root / "devices.ini") << HubRecord(SampleUsbValue(kModel, u"HardwareId"),
+                                                   SampleUsbValue(kModel, u"Location"),
+                                                   SampleUsbValue(kModel, u"DeviceId"), 2, "0001", peer);
 }
 
 ::testing::AssertionResult MatchesPageGolden(HWND window, const char* golden) {

@@ -69,6 +69,9 @@ class HostWindow {
 // empty share name shares nothing. False when the spooler refuses it.
 bool InstallLocalPrinter(const std::u16string& name, const std::u16string& share = u"");
 
+// A value of the model's section in samples/setup/usb/devices.ini.
+std::string SampleUsbValue(const char16_t* model, const char16_t* key);
+
 // The hub's record (devices.ini under `root`) of the sample's Lumeno 4200
 // on USB port 2, its printer end listening at `peer`.
 void WriteUsbHubRecord(const std::filesystem::path& root, const std::filesystem::path& peer);

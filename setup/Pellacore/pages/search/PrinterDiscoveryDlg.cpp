@@ -13,6 +13,7 @@
 #include "log/InstallerLog.h"
 #include "pages/search/DiscoverySearch.h"
 #include "pages/search/EnterCommunityNameDlg.h"
+#include "pages/search/LinkLines.h"
 #include "pages/search/WaitDlg.h"
 #include "pal/com.h"
 #include "pal/strings.h"
@@ -247,30 +248,7 @@ void CPrinterDiscoveryDlg::PlaceLinkLine(UXStyle::CUXStaticText& text, int y, co
                                          const std::u16string& link) {
   if (!text.m_hWnd) return;
   text.MoveWindow(120, y, text.MeasureTextWidth(sentence) + kLineExtra, 30, TRUE);
-  SetTextWithLinkSegment(text, sentence, link);
-}
-
-void CPrinterDiscoveryDlg::SetTextWithLinkSegment(UXStyle::CUXStaticText& text, const std::u16string& sentence,
-                                                  const std::u16string& link) {
-  if (!text.m_hWnd) return;
-  if (sentence == link || link.empty()) {
-    text.SetText(sentence, FALSE);
-    return;
-  }
-  const size_t at = sentence.find(link);
-  if (at != std::u16string::npos && at >= 1) {
-    std::u16string marked = sentence;
-    marked.replace(at, link.size(), u";" + link + u";");
-    text.SetText(marked, FALSE);
-    text.SplitIntoLinkSegmentsAt({1, 2, 1}, {u"", u"", u""}, 1);
-  } else {
-    std::u16string marked = sentence;
-    if (at == 0) marked.replace(0, link.size(), link + u";");
-    else marked = link + u";" + sentence;
-    text.SetText(marked, FALSE);
-    text.SplitIntoLinkSegmentsAt({2, 1}, {u"", u""}, 0);
-  }
-  text.FitChainToText();
+  SetTextWithLink(text, sentence, link);
 }
 
 void CPrinterDiscoveryDlg::LayoutControls() {
@@ -532,48 +510,18 @@ void CPrinterDiscoveryDlg::OnCommunityLink() {
 }
 
 bool CPrinterDiscoveryDlg::HitsLink(UXStyle::CUXStaticText& text, const char16_t* key, UINT id, POINT screen) {
-  if (!text.m_hWnd || !text.IsWindowEnabled()) return false;
-  for (UXStyle::CUXStaticText* segment = text.GetNextSegment(); segment; segment = segment->GetNextSegment()) {
-    if (!dynamic_cast<UXStyle::CUXHyperLink*>(segment) || !segment->m_hWnd) continue;
-    CRect area;
-    segment->GetWindowRect(&area);
-    area.right = std::min<LONG>(area.right, area.left + segment->MeasureTextWidth(GetLocalizedString(m_wLangID, key, id)));
-    return area.PtInRect(screen) != FALSE;
-  }
-  CRect area;
-  text.GetWindowRect(&area);
-  return area.PtInRect(screen) != FALSE;
+  return HitsLinkWords(text, GetLocalizedString(m_wLangID, key, id), screen);
 }
 
 void CPrinterDiscoveryDlg::MoveTab(bool back) {
-  HWND from = ::GetFocus();
-  // An empty list is passed over to the control after it.
-  for (int step = 0; step < 16; ++step) {
-    CWnd* next = nullptr;
-    if (m_bCommunityLayout) {
-      static constexpr int kCycle[] = {kNextId, kBackId, kListId, kRefreshId, kAddLinkId, kCommunityLinkId};
-      const int current = from ? ::GetDlgCtrlID(from) : 0;
-      const auto* at = std::find(std::begin(kCycle), std::end(kCycle), current);
-      const int count = static_cast<int>(std::size(kCycle));
-      const int index = at == std::end(kCycle) ? (back ? 1 : count - 1) : static_cast<int>(at - std::begin(kCycle));
-      next = GetDlgItem(kCycle[(index + (back ? count - 1 : 1)) % count]);
-    } else {
-      const HWND found = ::GetNextDlgTabItem(m_hWnd, from, back ? TRUE : FALSE);
-      next = found ? CWnd::FromHandle(found) : nullptr;
-    }
-    if (!next) return;
-    // The list's frame carries the list's id: the list itself is meant.
-    if (::GetDlgCtrlID(next->m_hWnd) == kListId || next->m_hWnd == m_list.m_hWnd) {
-      if (m_list.GetItemCount() == 0) {
-        from = next->m_hWnd;
-        continue;
-      }
-      m_list.SetFocus();
-      return;
-    }
-    next->SetFocus();
-    return;
-  }
+  static constexpr int kCycle[] = {kNextId, kBackId, kListId, kRefreshId, kAddLinkId, kCommunityLinkId};
+  MoveTabFocus(*this, m_list, back, [this, back](int current) {
+    if (!m_bCommunityLayout) return 0;
+    const auto* at = std::find(std::begin(kCycle), std::end(kCycle), current);
+    const int count = static_cast<int>(std::size(kCycle));
+    const int index = at == std::end(kCycle) ? (back ? 1 : count - 1) : static_cast<int>(at - std::begin(kCycle));
+    return kCycle[(index + (back ? count - 1 : 1)) % count];
+  });
 }
 
 BOOL CPrinterDiscoveryDlg::PreTranslateMessage(MSG* pMsg) {
@@ -608,15 +556,11 @@ BOOL CPrinterDiscoveryDlg::PreTranslateMessage(MSG* pMsg) {
     return TRUE;
   }
   if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_SPACE)) {
-    const HWND focus = ::GetFocus();
-    auto within = [focus](CWnd& control) {
-      return control.m_hWnd && focus && (focus == control.m_hWnd || ::IsChild(control.m_hWnd, focus));
-    };
-    if (within(m_addLink) || within(m_addSentence)) {
+    if (FocusWithin(m_addLink) || FocusWithin(m_addSentence)) {
       OnButtonAddPrinter();
       return TRUE;
     }
-    if (within(m_communityLink)) {
+    if (FocusWithin(m_communityLink)) {
       OnCommunityLink();
       return TRUE;
     }

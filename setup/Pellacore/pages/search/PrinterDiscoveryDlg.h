@@ -61,8 +61,6 @@ class CPrinterDiscoveryDlg : public CWizardPage, public CSearchMarker {
   void OnButtonAddPrinter();
   void OnCommunityLink();
   bool HitsLink(UXStyle::CUXStaticText& text, const char16_t* key, UINT id, POINT screen);
-  void SetTextWithLinkSegment(UXStyle::CUXStaticText& text, const std::u16string& sentence,
-                              const std::u16string& link);
   void PlaceLinkLine(UXStyle::CUXStaticText& text, int y, const std::u16string& sentence,
                      const std::u16string& link);
   void LogLine(const std::u16string& line);

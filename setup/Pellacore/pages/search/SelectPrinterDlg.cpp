@@ -3,12 +3,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/ShellHelpers.h"
 #include "client/EngineGate.h"
 #include "client/EngineReply.h"
 #include "lang/Localization.h"
 #include "lang/resource.h"
 #include "pages/search/DeviceSetupSteps.h"
+#include "pages/search/EnterCommunityNameDlg.h"
+#include "pages/search/EnterIPDlg.h"
+#include "pages/search/LinkLines.h"
 #include "pages/search/SearchPrinterDlg.h"
+#include "pages/search/WaitDlg.h"
 
 namespace {
 
@@ -135,25 +140,33 @@ BOOL CSelectPrinterDlg::OnInitDialog() {
 }
 
 void CSelectPrinterDlg::InitControlTexts() {
+  auto text = [this](const char16_t* key, UINT id) { return GetLocalizedString(m_wLangID, key, id); };
+  m_strWaitText = text(u"IDS_WAIT_MSG", IDS_WAIT_MSG);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_SELECT_PRINTER", IDS_STATIC_DLG_TLT_SELECT_PRINTER, kTitlePoints,
              true);
   AttachText(m_listLabel, kListLabelId, u"IDS_STATIC_PRINTER_HINT", IDS_STATIC_PRINTER_HINT, kBodyPoints, true);
   AttachText(m_hint, kHintId, u"IDS_ENTER_IP_MSG", IDS_ENTER_IP_MSG, kBodyPoints, true);
-  AttachText(m_addPrinter, kAddPrinterId, u"IDS_PRINTER_BTN_ADDPRINTER1", IDS_PRINTER_BTN_ADDPRINTER1, kBodyPoints);
+  AttachText(m_addPrinter, kAddPrinterId, u"IDS_PRINTER_STT_ADDPRINTER1", IDS_PRINTER_STT_ADDPRINTER1, kBodyPoints);
   AttachText(m_or, kOrId, u"IDS_TEXT_OR", IDS_TEXT_OR, kBodyPoints);
   AttachText(m_community, kCommunityId, u"IDS_TEXT_COMMUNITY", IDS_TEXT_COMMUNITY, kBodyPoints, true);
-  for (UXStyle::CUXHyperLink* link : {&m_addPrinter, &m_community}) {
-    link->SetTextColor(UXStyle::CUXHyperLink::kLinkColor, FALSE);
-    link->SetUnderline(TRUE, FALSE);
-  }
+  PlaceLinkLine(m_addPrinter, 405, 25, 135, text(u"IDS_PRINTER_STT_ADDPRINTER1", IDS_PRINTER_STT_ADDPRINTER1),
+                text(u"IDS_PRINTER_BTN_ADDPRINTER1", IDS_PRINTER_BTN_ADDPRINTER1));
+  PlaceLinkLine(m_or, 440, 30, 135, text(u"IDS_TEXT_OR", IDS_TEXT_OR), u"");
+  PlaceLinkLine(m_community, 475, 30, 125, text(u"IDS_TEXT_COMMUNITY", IDS_TEXT_COMMUNITY),
+                text(u"IDS_BTN_CHECK_COMMUNITY", IDS_BTN_CHECK_COMMUNITY));
   m_list.SubclassDlgItem(kListId, this);
   m_list.SetFontSize(kBodyPoints, TRUE);
-  m_list.SetColumnHeadings(GetLocalizedString(m_wLangID, u"IDS_COLUMN_MACADDRESS", IDS_COLUMN_MACADDRESS) + u",210;" +
-                           GetLocalizedString(m_wLangID, u"IDS_COLUMN_PRINTERNAME", IDS_COLUMN_PRINTERNAME) +
-                           u",335");
-  AttachButton(m_refresh, kRefreshId, u"IDS_BTN_REFRESH", IDS_BTN_REFRESH, kPlainButton);
+  m_list.SetColumnHeadings(text(u"IDS_COLUMN_MACADDRESS", IDS_COLUMN_MACADDRESS) + u",210;" +
+                           text(u"IDS_COLUMN_PRINTERNAME", IDS_COLUMN_PRINTERNAME) + u",335");
+  m_refresh.SubclassDlgItem(kRefreshId, this);
+  m_refresh.SetBitmapIds(kRefreshBitmaps[0], kRefreshBitmaps[1], kRefreshBitmaps[2], kRefreshBitmaps[3],
+                         kRefreshBitmaps[4]);
+  m_toolTip.Create(this, FALSE);
+  m_toolTip.SetNotify(TRUE);
+  AddCenteredToolTip(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 80,
+                     m_toolTip);
   m_ipv6.SubclassDlgItem(kIpv6Id, this);
-  m_ipv6.SetWindowText(GetLocalizedString(m_wLangID, u"IDS_CHECKBOX_IPV6", IDS_CHECKBOX_IPV6).c_str());
+  m_ipv6.SetWindowText(text(u"IDS_CHECKBOX_IPV6", IDS_CHECKBOX_IPV6).c_str());
   m_ipv6.SetImageMode(TRUE);
   m_ipv6.SetFontSize(kBodyPoints, TRUE);
   m_ipv6.EnableWindow(FALSE);
@@ -164,16 +177,23 @@ void CSelectPrinterDlg::InitControlTexts() {
   FillDeviceList();
 }
 
+void CSelectPrinterDlg::PlaceLinkLine(UXStyle::CUXStaticText& line, int y, int height, int extra,
+                                      const std::u16string& sentence, const std::u16string& link) {
+  if (!line.m_hWnd) return;
+  const std::u16string shown =
+      link.empty() || sentence.find(link) != std::u16string::npos ? sentence : sentence + u" " + link;
+  line.MoveWindow(120, y, line.MeasureTextWidth(shown) + extra, height, FALSE);
+  SetTextWithLink(line, sentence, link);
+}
+
+// The link lines are placed with their texts.
 void CSelectPrinterDlg::LayoutControls() {
   Place(m_title, 119, 156, 800, 30);
   Place(m_listLabel, 120, 200, 300, 20);
   Place(m_list, 120, 220, 600, 120);
-  Place(m_refresh, 730, 220, 100, 30);
+  Place(m_refresh, 730, 220, 47, 47);
   Place(m_ipv6, 118, 345, 180, 25);
   Place(m_hint, 120, 380, 540, 25);
-  Place(m_addPrinter, 120, 405, 400, 25);
-  Place(m_or, 120, 440, 400, 30);
-  Place(m_community, 120, 475, 500, 30);
   Place(m_next, 740, 480, 160, 40);
   Place(m_back, 55, 147, 47, 47);
 }
@@ -193,15 +213,24 @@ void CSelectPrinterDlg::OnShowWindow(BOOL show, UINT status) {
   if (show && app && !m_worker.Running()) StartSearch(app->m_flow == 11);
 }
 
+// The wait box covers the page until the search's end reaches the page
+// through the box's own loop.
 LRESULT CSelectPrinterDlg::OnSearchStarted(WPARAM, LPARAM) {
   m_list.DeleteAllItems();
   m_rows.clear();
   m_rowIpv6.clear();
+  CWaitDlg wait(this, &m_strWaitText);
+  m_pWaitDlg = &wait;
+  wait.DoModal();
+  m_pWaitDlg = nullptr;
   return 0;
 }
 
 LRESULT CSelectPrinterDlg::OnSearchDone(WPARAM count, LPARAM) {
   m_worker.Join();
+  ++m_nSearchesDone;
+  if (m_pWaitDlg && m_pWaitDlg->m_hWnd) m_pWaitDlg->OnOK();
+  m_pWaitDlg = nullptr;
   if (count == 0) ShowOkBox(*this, u"MSG_ERR_NOT_FOUND_PRINTER_B", MSG_ERR_NOT_FOUND_PRINTER_B);
   FillDeviceList();
   return 0;
@@ -284,33 +313,93 @@ void CSelectPrinterDlg::OnNextClicked() {
       }
   }
   app->m_curDevice = app->m_vecDevices[chosen];
+  Leave(GoOnWithPrinter(true));
+}
+
+LONG CSelectPrinterDlg::GoOnWithPrinter(bool select) {
+  CPellacoreApp* app = GetPellacoreApp();
+  if (!app || !app->m_pEngineGate) return 0;
   const auto selectChosen = [&] {
     std::u16string target;
-    if (BuildTargetInfoXml(app->m_curDevice, target)) app->m_pEngineGate->SetTarget(target.c_str(), nullptr, 0, nullptr);
+    if (select && BuildTargetInfoXml(app->m_curDevice, target))
+      app->m_pEngineGate->SetTarget(target.c_str(), nullptr, 0, nullptr);
   };
-  LONG code = 0;
   switch (app->m_flow) {
     case 3:
     case 10:
       selectChosen();
-      LoadIpLists(*app);
-      code = 28;
-      break;
+      if (select) LoadIpLists(*app);  // the address dialog has read them
+      return 28;
     case 11:
+      // Without current settings the fax page shows the record as read.
       selectChosen();
       LoadFaxLists(*app);
       ReadCurrentFaxSettings(*this, *app);
-      code = 32;
-      break;
+      return 32;
     case 12:
       selectChosen();
       LoadWirelessProtocolList(*app);
-      code = 38;
-      break;
+      return 38;
     default:
-      break;
+      return 0;
   }
-  Leave(code);
+}
+
+void CSelectPrinterDlg::OnEnterAddressClicked() {
+  if (m_worker.Running()) return;
+  if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
+  CEnterIPDlg dialog(this);
+  dialog.m_wLangID = m_wLangID;
+  if (dialog.DoModal() != IDOK) {
+    if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(0);
+    return;
+  }
+  Leave(GoOnWithPrinter(false));
+}
+
+void CSelectPrinterDlg::OnCommunityClicked() {
+  if (m_worker.Running()) return;
+  CEnterCommunityNameDlg dialog(this);
+  dialog.m_wLangID = m_wLangID;
+  if (dialog.DoModal() == IDOK) StartSearch(false);
+}
+
+BOOL CSelectPrinterDlg::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_LBUTTONUP) {
+    if (HitsLinkWords(m_community, GetLocalizedString(m_wLangID, u"IDS_BTN_CHECK_COMMUNITY", IDS_BTN_CHECK_COMMUNITY),
+                      pMsg->pt)) {
+      OnCommunityClicked();
+      return TRUE;
+    }
+    if (HitsLinkWords(m_addPrinter,
+                      GetLocalizedString(m_wLangID, u"IDS_PRINTER_BTN_ADDPRINTER1", IDS_PRINTER_BTN_ADDPRINTER1),
+                      pMsg->pt)) {
+      OnEnterAddressClicked();
+      return TRUE;
+    }
+  }
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
+    const bool back = ::GetKeyState(VK_SHIFT) < 0;
+    MoveTabFocus(*this, m_list, back, [back](int current) {
+      if (current == kCommunityId) return back ? kAddPrinterId : kNextId;
+      if (!back && current == kAddPrinterId) return kCommunityId;
+      if (back && current == kNextId) return kCommunityId;
+      return 0;
+    });
+    return TRUE;
+  }
+  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_SPACE)) {
+    if (FocusWithin(m_community)) {
+      OnCommunityClicked();
+      return TRUE;
+    }
+    if (FocusWithin(m_addPrinter)) {
+      OnEnterAddressClicked();
+      return TRUE;
+    }
+  }
+  if (m_toolTip.m_hWnd) m_toolTip.RelayEvent(pMsg);
+  return CSetupPage::PreTranslateMessage(pMsg);
 }
 
 void CSelectPrinterDlg::OnBackClicked() {

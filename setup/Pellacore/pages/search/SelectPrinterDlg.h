@@ -12,8 +12,10 @@
 #include "pages/WorkerLink.h"
 #include "pages/search/SetupPage.h"
 #include "pal/mfc/afxcmn.h"
-#include "skin/UXHyperLink.h"
 #include "skin/UXListCtrl.h"
+#include "skin/UXToolTip.h"
+
+class CWaitDlg;
 
 // One row of the list and the record it was built from.
 struct PrinterRow {
@@ -48,16 +50,22 @@ class CSelectPrinterDlg : public CSetupPage {
   static constexpr UINT kNetworkSearchStarted = WM_USER + 327;
   static constexpr UINT kFaxSearchStarted = WM_USER + 328;
   static constexpr UINT kFaxSearchDone = WM_USER + 329;
+  static constexpr UINT kRefreshBitmaps[5] = {312, 309, 310, 342, 312};
 
   CSelectPrinterDlg();
   ~CSelectPrinterDlg() override;
 
   BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   void InitControlTexts() override;
   void LayoutControls() override;
 
   const std::vector<PrinterRow>& Rows() const { return m_rows; }
   bool HasWorker() const { return m_worker.Running(); }
+  // Whether the wait box covers the page.
+  bool IsWaiting() const { return m_pWaitDlg != nullptr; }
+  // How many search results the page has taken.
+  int SearchesDone() const { return m_nSearchesDone; }
   // The search of both variants: the found devices of the INI's models into
   // m_vecDevices, then the done message (wParam their number).
   static void SearchNetwork(CWorkerLink& link, void* page);
@@ -68,6 +76,16 @@ class CSelectPrinterDlg : public CSetupPage {
   void FillDeviceList();
   void UpdateIpv6Box(int row);
   int SelectedRow() const;
+  // The next page of the flow for the printer in m_curDevice, after the
+  // lists it needs; with `select` the printer is selected in the engine
+  // first (the address dialog has selected it already).
+  LONG GoOnWithPrinter(bool select);
+  // A link line at (120, y): as wide as its text in its own font and
+  // `extra` pixels more, placed before it is split.
+  void PlaceLinkLine(UXStyle::CUXStaticText& line, int y, int height, int extra, const std::u16string& sentence,
+                     const std::u16string& link);
+  void OnEnterAddressClicked();
+  void OnCommunityClicked();
 
   afx_msg void OnShowWindow(BOOL show, UINT status);
   afx_msg LRESULT OnSearchStarted(WPARAM, LPARAM);
@@ -82,10 +100,13 @@ class CSelectPrinterDlg : public CSetupPage {
   CPageWorker m_worker;
   std::vector<PrinterRow> m_rows;
   std::vector<int> m_rowIpv6;
-  UXStyle::CUXStaticText m_title, m_listLabel, m_hint, m_or;
-  UXStyle::CUXHyperLink m_addPrinter, m_community;
+  UXStyle::CUXStaticText m_title, m_listLabel, m_hint, m_or, m_addPrinter, m_community;
   UXStyle::CUXListCtrl m_list;
-  UXStyle::CUXButton m_refresh, m_next;
+  UXStyle::CUXButton m_next;
   UXStyle::CUXCheckBox m_ipv6;
-  UXStyle::CUXButtonImage m_back;
+  UXStyle::CUXButtonImage m_back, m_refresh;
+  UXStyle::CUXToolTip m_toolTip;
+  CWaitDlg* m_pWaitDlg = nullptr;
+  std::u16string m_strWaitText;
+  int m_nSearchesDone = 0;
 };
