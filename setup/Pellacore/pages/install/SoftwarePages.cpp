@@ -1,22 +1,16 @@
 #include "pages/install/SoftwarePages.h"
 
-#include <cwctype>
-
 #include "app/PellacoreApp.h"
 #include "app/ShellHelpers.h"
 #include "ini/SetupIni.h"
 #include "lang/resource.h"
 #include "pages/install/DestinationFolderDlg.h"
+#include "pal/strings.h"
 
 namespace {
 
 constexpr LANGID kJapanese = 1041;
 constexpr int kInstructionPoints = 16;
-
-std::u16string Upper(std::u16string text) {
-  for (char16_t& c : text) c = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
-  return text;
-}
 
 const std::vector<SoftwareEntry>* ModelSoftware() {
   const ModelSettings* model = install_pages::CurrentModel();
@@ -94,7 +88,8 @@ void CSoftwareInstallDlg::InitControlTexts() {
   if (!software) return;
   // Entries past the fifth have no button.
   for (size_t i = 0; i < software->size() && i < std::size(kButtonIds); ++i) {
-    const std::u16string key = u"IDS_BUTTON_SOFTWARE_" + Upper((*software)[i].m_strKey);
+    std::u16string key = u"IDS_BUTTON_SOFTWARE_" + (*software)[i].m_strKey;
+    CharUpperW(key.data());
     AttachPageButton(this, m_buttons[i], kButtonIds[i], Text(key.c_str(), IDS_BUTTON_SOFTWARE_FALLBACK), false);
   }
 }
