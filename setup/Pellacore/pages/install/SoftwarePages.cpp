@@ -146,9 +146,7 @@ ON_BN_CLICKED(CSoftwareDlg::kInstallId, OnInstall)
 ON_BN_CLICKED(CSoftwareDlg::kChangeFolderId, OnChangeFolder)
 END_MESSAGE_MAP()
 
-CSoftwareDlg::CSoftwareDlg() : CInstallPage(kTemplateId, RememberedControl::Base) {
-  m_bMinimized = TRUE;
-}
+CSoftwareDlg::CSoftwareDlg() : CInstallPage(kTemplateId, RememberedControl::Base) {}
 
 BOOL CSoftwareDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
