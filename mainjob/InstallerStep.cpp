@@ -122,8 +122,10 @@ bool RunInstallerStep(const fs::path& samples) {
     };
     pal::ui::Queue(picture(u"page-main-menu", u"CMainMenuDlg, template 225, bitmaps 337, 333, 314", 8));
     pal::ui::Queue(pal::ui::Click(1014));  // Install Software
-    pal::ui::Queue(picture(u"page-software-install-standin", u"stand-in of CSoftwareInstallDlg, template 237", 9));
-    pal::ui::Queue(pal::ui::Click(IDCANCEL));
+    // The software page of the current model (Lumeno 4100: the scan utility
+    // and the supply monitor), left by Esc: Return first, then Exit.
+    pal::ui::Queue(picture(u"page-software-install", u"CSoftwareInstallDlg, template 237", 9));
+    pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
     std::u16string question;
     pal::ui::Queue(pal::ui::Call([&](HWND box) {
       question = TextOf(box, 2002);
@@ -132,9 +134,8 @@ bool RunInstallerStep(const fs::path& samples) {
            ok;
     }));
     pal::ui::Queue(pal::ui::Click(IDOK));  // Return: the page stays
-    pal::ui::Queue(pal::ui::Click(IDOK));
-    pal::ui::Queue(picture(u"page-installation-interrupted", u"CSdFinishDlg, template 233", 44));
-    pal::ui::Queue(pal::ui::Click(1022));  // Finish, outside a driver flow: the wizard ends
+    pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
+    pal::ui::Queue(pal::ui::Click(IDCANCEL));  // Exit: the wizard ends
     CPellacoreApp app;
     app.InitInstance();
     // The splash and the finish pages the road above does not reach, each
@@ -147,6 +148,8 @@ bool RunInstallerStep(const fs::path& samples) {
     } const alone[] = {
         {kSplashPage, u"splash", u"splash window (CSplashDlg, template 255, bitmap 311)", 0},
         {kNetFrameworkPage, u"net-framework-notice", u"CNetFramework, template 1732", IDOK},
+        // Finish, outside a driver flow: the wizard ends.
+        {44, u"page-installation-interrupted", u"CSdFinishDlg, template 233", 1022},
         {42, u"page-ready-to-print", u"CFinishPnPDlg, template 218, bitmap 336", 1022},
         {50, u"page-restart", u"CSdFinishRebootDlg, template 1530", 1526},
         {52, u"page-installation-failed", u"CInstallFailDlg, template 257", 1022},
@@ -404,6 +407,19 @@ bool RunInstallerStep(const fs::path& samples) {
                   " ui/page-wireless-connection-test.png, ui/page-wireless-unable-to-connect.png,"
                   " ui/page-wireless-manual-settings.png\n");
     }
+    // The software confirmation page after its link ran the folder dialog
+    // (left by Cancel): the software folder under its title.
+    {
+      app.m_strProgramFilesDir = u"C:\\Program Files\\Orbel";
+      app.m_bSoftwareBackAllowed = 1;
+      pal::ui::Queue(pal::ui::Click(1123));
+      pal::ui::Queue(pal::ui::Click(1012));
+      pal::ui::Queue(picture(u"page-software-confirm", u"CSoftwareDlg, template 241", 21));
+      pal::ui::Queue(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+      BuildPage(*FindPage(21))->DoModal();
+      app.m_bSoftwareBackAllowed = 0;
+      std::printf("  gallery:      ui/page-software-confirm.png\n");
+    }
     // The software list page with its OK button.
     {
       pal::ui::Queue(picture(u"page-software-list", u"CSoftwareExDlg, template 254", 22));
@@ -420,9 +436,9 @@ bool RunInstallerStep(const fs::path& samples) {
     std::printf("  pages:        %s\n", pages.c_str());
     for (const auto& line : seen) std::printf("    shown: %s\n", line.c_str());
     std::printf("  exit confirmation: \"%s\", answered Return\n", Utf8(question).c_str());
-    ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 9, 44}) && pal::ui::PendingSteps() == 0;
+    ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 9}) && pal::ui::PendingSteps() == 0;
     std::printf("  gallery:      ui/page-main-menu.png, ui/net-framework-notice.png,"
-                " ui/page-software-install-standin.png, ui/page-exit-confirmation.png,"
+                " ui/page-software-install.png, ui/page-exit-confirmation.png,"
                 " ui/page-installation-interrupted.png, ui/splash.png, ui/page-ready-to-print.png,"
                 " ui/page-restart.png, ui/page-installation-failed.png, ui/page-pull-out-usb-cable.png,"
                 " ui/page-search-printer.png, ui/page-install-progress.png\n");

@@ -310,9 +310,6 @@ TEST_F(ShellNamespaceTest, StrRetTextsAndSpecialLocations) {
   PIDLIST_ABSOLUTE desktop = nullptr;
   ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop), S_OK);
   EXPECT_EQ(ILGetSize(desktop), 2u);
-  WCHAR path[MAX_PATH] = u"x";
-  EXPECT_FALSE(SHGetPathFromIDListW(desktop, path));
-  EXPECT_EQ(path[0], 0);
   IShellFolder* folder = nullptr;
   ASSERT_EQ(SHGetDesktopFolder(&folder), S_OK);
   EXPECT_EQ(Name(folder, desktop, SHGDN_NORMAL), u"Desktop");
@@ -325,6 +322,39 @@ TEST_F(ShellNamespaceTest, StrRetTextsAndSpecialLocations) {
   EXPECT_NE(block, nullptr);
   malloc->Free(block);
   malloc->Release();
+}
+
+// The Desktop's file-system path is the user's desktop folder, made with
+// the other standard folders; the Network folder has none.
+TEST_F(ShellNamespaceTest, SpecialLocationsHaveTheirFileSystemPaths) {
+  struct Case {
+    const char* user;  // the layer's user setting; null: the default user
+    int csidl;
+    BOOL found;
+    std::u16string path;
+  } const cases[] = {
+      {nullptr, CSIDL_DESKTOP, TRUE, u"C:\\Users\\user\\Desktop"},
+      {"anna", CSIDL_DESKTOP, TRUE, u"C:\\Users\\anna\\Desktop"},
+      {nullptr, CSIDL_NETWORK, FALSE, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.empty() ? "network" : pal::ToUtf8(c.path));
+    if (c.user) pal::SetSetting("user", c.user);
+    PIDLIST_ABSOLUTE where = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, c.csidl, &where), S_OK);
+    WCHAR path[MAX_PATH] = u"x";
+    EXPECT_EQ(SHGetPathFromIDListW(where, path), c.found);
+    CoTaskMemFree(where);
+    EXPECT_EQ(std::u16string(path), c.path);
+    if (c.found) {
+      const DWORD attributes = GetFileAttributesW(path);
+      EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+      EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+      WCHAR shell[MAX_PATH] = {};
+      ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, shell), S_OK);
+      EXPECT_EQ(std::u16string(shell), c.path);
+    }
+  }
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ PAL_EXPORT BOOL PathRemoveFileSpecW(LPWSTR path);
 
 // Standard folders of the shell.
 constexpr int CSIDL_PERSONAL = 0x0005;
+constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
 constexpr int CSIDL_APPDATA = 0x001A;
 constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 constexpr int CSIDL_COMMON_APPDATA = 0x0023;

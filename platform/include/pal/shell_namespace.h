@@ -25,8 +25,9 @@
 // folder; what lies on a drive or a share carries SFGAO_FILESYSTEM, a share
 // SFGAO_SHARE too, a removable drive SFGAO_REMOVABLE, a hidden item
 // SFGAO_HIDDEN. SHGetPathFromIDListW gives the file-system path of an item
-// with SFGAO_FILESYSTEM (a drive path or a UNC name) and fails for the
-// Desktop, the Network folder, servers and printers.
+// with SFGAO_FILESYSTEM (a drive path or a UNC name), and for the Desktop
+// the user's desktop folder (C:\Users\<user>\Desktop, CSIDL_DESKTOPDIRECTORY);
+// it fails for the Network folder, servers and printers.
 //
 // Icons (SHGetFileInfoW with SHGFI_SYSICONINDEX): one system image list of
 // 16 x 16 images (SHGFI_SMALLICON) and one of 32 x 32, made once for the
@@ -173,7 +174,7 @@ PAL_EXPORT HRESULT SHGetSpecialFolderLocation(HWND hwnd, int csidl, PIDLIST_ABSO
 // FOLDERID_Desktop and FOLDERID_NetworkFolder; E_INVALIDARG otherwise.
 PAL_EXPORT HRESULT SHGetKnownFolderIDList(REFKNOWNFOLDERID rfid, DWORD flags, HANDLE token, PIDLIST_ABSOLUTE* ppidl);
 // `path` holds MAX_PATH characters; FALSE (and an empty path) for an item
-// without a file-system path.
+// without a file-system path. The Desktop's is the user's desktop folder.
 PAL_EXPORT BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path);
 // STRRET_WSTR hands its text over (the caller frees it with CoTaskMemFree);
 // the other kinds are copied into new task memory.

@@ -32,6 +32,7 @@ std::u16string LocalAppDataFolder() { return UserProfileFolder() + u"\\AppData\\
 std::u16string RoamingAppDataFolder() { return UserProfileFolder() + u"\\AppData\\Roaming"; }
 std::u16string UserTempFolder() { return LocalAppDataFolder() + u"\\Temp"; }
 std::u16string DocumentsFolder() { return UserProfileFolder() + u"\\Documents"; }
+std::u16string DesktopFolder() { return UserProfileFolder() + u"\\Desktop"; }
 std::u16string ProgramFilesFolder() { return u"C:\\Program Files"; }
 std::u16string ProgramFilesX86Folder() { return u"C:\\Program Files (x86)"; }
 std::u16string ProgramDataFolder() { return u"C:\\ProgramData"; }
@@ -63,7 +64,7 @@ void EnsureStandardFolders() {
   std::error_code ec;
   for (const char* f : kFolders) std::filesystem::create_directories(drive / f, ec);
   std::filesystem::path profile = drive / "Users" / ToUtf8(user);
-  for (const char* f : {"AppData/Local/Temp", "AppData/Roaming", "Documents"})
+  for (const char* f : {"AppData/Local/Temp", "AppData/Roaming", "Documents", "Desktop"})
     std::filesystem::create_directories(profile / f, ec);
 }
 

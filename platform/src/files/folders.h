@@ -16,6 +16,7 @@ std::u16string LocalAppDataFolder();   // ...\AppData\Local
 std::u16string RoamingAppDataFolder(); // ...\AppData\Roaming
 std::u16string UserTempFolder();       // ...\AppData\Local\Temp
 std::u16string DocumentsFolder();      // ...\Documents
+std::u16string DesktopFolder();        // ...\Desktop
 std::u16string ProgramFilesFolder();   // C:\Program Files
 std::u16string ProgramFilesX86Folder();
 std::u16string ProgramDataFolder();    // C:\ProgramData

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "folders.h"
 #include "pal/files.h"
 #include "pal/image_list.h"
 #include "pal/root.h"
@@ -750,7 +751,16 @@ BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR path) {
     if (!path) return FALSE;
     path[0] = 0;
     auto items = Decode(pidl);
-    if (!items || items->empty()) return FALSE;
+    if (!items) return FALSE;
+    if (items->empty()) {
+      // The Desktop lies over the user's desktop folder.
+      pal::files::EnsureStandardFolders();
+      const std::u16string desktop = pal::files::DesktopFolder();
+      if (desktop.size() >= MAX_PATH) return FALSE;
+      std::copy(desktop.begin(), desktop.end(), path);
+      path[desktop.size()] = 0;
+      return TRUE;
+    }
     const Item last = items->back();
     items->pop_back();
     if (!(AttributesOf(*items, last) & SFGAO_FILESYSTEM)) return FALSE;

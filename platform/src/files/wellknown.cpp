@@ -114,6 +114,7 @@ std::optional<std::u16string> Combine(std::u16string_view dir, std::u16string_vi
 std::optional<std::u16string> FolderOf(int csidl) {
   switch (csidl & 0xFF) {
     case CSIDL_PERSONAL: return DocumentsFolder();
+    case CSIDL_DESKTOPDIRECTORY: return DesktopFolder();
     case CSIDL_APPDATA: return RoamingAppDataFolder();
     case CSIDL_LOCAL_APPDATA: return LocalAppDataFolder();
     case CSIDL_COMMON_APPDATA: return ProgramDataFolder();

@@ -37,6 +37,8 @@
 #include "pages/search/AccessPointPages.h"
 #include "pages/search/WirelessSettingDlg.h"
 #include "pages/search/WirelessTestPages.h"
+// The software page and the software confirmation page.
+#include "pages/install/SoftwarePages.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ const PageEntry kPages[] = {
     {6, u"CPrinterFoundDlg", CPrinterFoundDlg::kTemplateId, &MakePage<CPrinterFoundDlg>, 13},
     {7, u"CWirelessConnectionDlg", CWirelessConnectionDlg::kTemplateId, &MakePage<CWirelessConnectionDlg>, 39},
     {8, u"CMainMenuDlg", CMainMenuDlg::kTemplateId, &MakePage<CMainMenuDlg>, 54},
-    {9, u"CSoftwareInstallDlg", 237, nullptr, 44},
+    {9, u"CSoftwareInstallDlg", CSoftwareInstallDlg::kTemplateId, &MakePage<CSoftwareInstallDlg>, 44},
     {11, u"CConfirmWifiStatusDlg", CConfirmWifiStatusDlg::kTemplateId, &MakePage<CConfirmWifiStatusDlg>, 5},
     {13, u"CPrinterFoundConnectDlg", CPrinterFoundConnectDlg::kTemplateId, &MakePage<CPrinterFoundConnectDlg>, 5},
     {10, u"CSupportToolsDlg", CSupportToolsDlg::kTemplateId, &MakePage<CSupportToolsDlg>, 2},
@@ -62,7 +64,7 @@ const PageEntry kPages[] = {
     {18, u"CDisconnectDlg", CDisconnectDlg::kTemplateId, &MakePage<CDisconnectDlg>, 2},
     {19, u"CSelectPrinterDlg", CSelectPrinterDlg::kTemplateId, &MakePage<CSelectPrinterDlg>, 2},
     {20, u"CInstallOptionDlg", CInstallOptionDlg::kTemplateId, &MakePage<CInstallOptionDlg>, 2},
-    {21, u"CSoftwareDlg", 241, nullptr, 2},
+    {21, u"CSoftwareDlg", CSoftwareDlg::kTemplateId, &MakePage<CSoftwareDlg>, 2},
     {22, u"CSoftwareExDlg", CSoftwareExDlg::kTemplateId, &MakePage<CSoftwareExDlg>, 2},
     {23, u"CDestinationFolderEx", CDestinationFolderEx::kTemplateId, &MakePage<CDestinationFolderEx>, 21},
     {24, u"CSelectAPDlg", CSelectAPDlg::kTemplateId, &MakePage<CSelectAPDlg>, 2},

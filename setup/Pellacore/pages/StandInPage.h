@@ -19,6 +19,9 @@ class CStandInPage : public CTemplateDlg {
  public:
   static constexpr int kHeadingId = 1000;
   static constexpr int kBodyId = 1001;
+  // The stand-in layout (heading, line, Next and Cancel) for a row whose
+  // page has no template yet.
+  static constexpr UINT kOwnTemplateId = 199;
 
   explicit CStandInPage(const PageEntry& entry);
 

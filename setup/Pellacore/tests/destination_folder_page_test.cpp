@@ -27,6 +27,18 @@ namespace {
 namespace fs = std::filesystem;
 using Page = CDestinationFolderEx;
 
+// The folder tree, somewhere inside the skin's scroll frame that took its
+// place and its id.
+HWND TreeOf(HWND window) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char16_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    if (GetDlgCtrlID(child) == Page::kTreeId && std::u16string(name) == u"SysTreeView32") return child;
+    if (HWND inner = TreeOf(child)) return inner;
+  }
+  return nullptr;
+}
+
 // The page fixture's media and language files; a CD drive D: and the
 // software folder the dialog opens with.
 class DestinationFolderTest : public ScriptedPageTest {
@@ -155,7 +167,7 @@ TEST_F(DestinationFolderTest, TreeOpensAlongTheSoftwareFolder) {
     app_.m_strProgramFilesDir = c.folder;
     std::u16string selected = u"(none)";
     Run({pal::ui::Call([&](HWND page) {
-           HWND tree = GetDlgItem(page, Page::kTreeId);
+           HWND tree = TreeOf(page);
            selected.clear();
            for (auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
                 item = reinterpret_cast<HTREEITEM>(
@@ -176,7 +188,38 @@ TEST_F(DestinationFolderTest, TreeOpensAlongTheSoftwareFolder) {
   }
 }
 
+// The tree scrolls in the skin's frame; selecting its root, the Desktop,
+// puts the user's desktop folder into the path box.
+TEST_F(DestinationFolderTest, DesktopRootGivesTheDesktopFolder) {
+  std::u16string holder, typed;
+  BOOL apply = FALSE;
+  Run({pal::ui::Call([&](HWND page) {
+         HWND tree = TreeOf(page);
+         // The frame holding the tree where the template put it.
+         char16_t name[64] = {};
+         GetWindowTextW(GetDlgItem(page, Page::kTreeId), name, 64);
+         holder = name;
+         SetDlgItemTextW(page, Page::kEditId, u"");
+         const auto root = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, 0);
+         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, root);
+         char16_t text[MAX_PATH] = {};
+         GetDlgItemTextW(page, Page::kEditId, text, MAX_PATH);
+         typed = text;
+         apply = IsWindowEnabled(GetDlgItem(page, Page::kApplyId));
+       }),
+       pal::ui::Click(Page::kCancelId)});
+  EXPECT_EQ(holder, u"CUXSkinScrollWnd");
+  EXPECT_EQ(typed, u"C:\\Users\\user\\Desktop");
+  EXPECT_TRUE(apply);
+}
+
+// Opened along an existing software folder the tree is longer than its
+// box: the skin's bar scrolls it.
 TEST_F(DestinationFolderTest, MatchesItsGoldenPicture) {
+  for (const char16_t* folder : {u"C:\\Program Files\\Orbel", u"C:\\Program Files\\Orbel\\Printer Suite",
+                                 u"C:\\Program Files\\Orbel\\Supply Monitor"})
+    ASSERT_TRUE(CreateDirectoryW(folder, nullptr));
   RECT window{};
   Run({pal::ui::Call([&](HWND page) {
          GetWindowRect(page, &window);

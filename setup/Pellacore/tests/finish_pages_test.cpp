@@ -284,7 +284,7 @@ TEST_F(FinishPageTest, CablePageSearchesAgainForTheKnownDevice) {
 class MinimisePage : public CWizardPage {
  public:
   static constexpr int kEditId = 1500;
-  explicit MinimisePage(RememberedControl remembered) : CWizardPage(237, remembered) {}
+  explicit MinimisePage(RememberedControl remembered) : CWizardPage(CStandInPage::kOwnTemplateId, remembered) {}
   BOOL OnInitDialog() override {
     CWizardPage::OnInitDialog();
     m_edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(60, 300, 300, 330), this, kEditId);

@@ -31,6 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A row shown by the stand-in page, in the stand-in's own layout.
+const PageEntry kStandIn{9, u"CSoftwareInstallDlg", CStandInPage::kOwnTemplateId, nullptr, 44};
+
 class PageTest : public ComMediaTest {
  public:
   void SetUp() override {
@@ -72,7 +75,7 @@ TEST_F(PageTest, StandInPageHasTheCommonTitleAndBackground) {
     app_.m_wUILangID = c.lang;
     SkinUiLangId = c.lang;
     app_.m_rcPagePlacement = RECT{0, 0, 1024, 600};
-    auto page = BuildPage(*FindPage(9));
+    auto page = BuildPage(kStandIn);
     pal::ui::Queue(pal::ui::Call([&](HWND window) { EXPECT_TRUE(MatchesGolden(window, c.golden)); }));
     pal::ui::Queue(pal::ui::Click(IDOK));
     page->DoModal();
@@ -174,7 +177,7 @@ TEST_F(PageTest, NetFrameworkLinkOpensTheDownloadPage) {
 // language; a page without a template shows nothing and ends the loop.
 TEST_F(PageTest, TemplateFallsBackToEnglishOrEndsThePage) {
   app_.m_wUILangID = 1041;
-  CStandInPage japanese(*FindPage(9));
+  CStandInPage japanese(kStandIn);
   pal::ui::Queue(pal::ui::Click(IDOK));
   EXPECT_EQ(japanese.DoModal(), IDOK);
   EXPECT_EQ(pal::ui::Shown().size(), 1u);
@@ -214,7 +217,7 @@ TEST_F(PageTest, EscapeCloseAndCancelReachTheirConfirmations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pal::ui::Reset();
-    OwnConfirmationPage page(*FindPage(9));
+    OwnConfirmationPage page(kStandIn);
     pal::ui::Queue(c.step);
     pal::ui::Queue(pal::ui::Click(IDCANCEL));  // Exit, in the base's box
     page.DoModal();
@@ -253,7 +256,7 @@ TEST_F(PageTest, FocusGoesBackToTheControlOfTheLastClick) {
   for (int control : {1500, IDOK}) {
     SCOPED_TRACE(control);
     pal::ui::Reset();
-    EditPage page(*FindPage(9));
+    EditPage page(kStandIn);
     int afterReturn = 0, afterButtonUp = 0;
     pal::ui::Queue(pal::ui::Call([&](HWND window) {
       SetFocus(GetDlgItem(window, control));
@@ -285,7 +288,7 @@ TEST_F(PageTest, PlacementCarriesOnToTheNextPageMinimisedToo) {
     pal::ui::Reset();
     app_.m_rcPagePlacement = RECT{};
     app_.m_bPageMinimized = 0;
-    CStandInPage first(*FindPage(9));
+    CStandInPage first(kStandIn);
     pal::ui::Queue(pal::ui::Call([&](HWND window) {
       SetWindowPos(window, nullptr, 120, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       if (c.minimise) ShowWindow(window, SW_MINIMIZE);
@@ -337,7 +340,7 @@ TEST_F(PageTest, LocalizedComboItemsSkipEmptyTexts) {
   pellacore::test::HostWindow host(200, 200);
   HWND combo = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 100, 200,
                                host.hwnd(), nullptr, nullptr, nullptr);
-  CStandInPage page(*FindPage(9));
+  CStandInPage page(kStandIn);
   AddLocalizedComboItem(IDS_LANG_JAPANESE, combo, &page, 41);
   AddLocalizedComboItem(0xFFF0, combo, &page, 42);  // no text in any language
   AddLocalizedComboItem(IDS_LANG_ENGLISH, combo, &page, 43);

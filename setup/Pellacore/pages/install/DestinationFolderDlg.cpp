@@ -11,6 +11,7 @@
 #include "pages/install/WizardPage.h"
 #include "pal/shell_namespace.h"
 #include "pal/strings.h"
+#include "skin/UXFrameWnd.h"
 #include "skin/UXMessageBox.h"
 
 namespace {
@@ -78,16 +79,32 @@ ON_NOTIFY(TVN_ITEMEXPANDINGW, CDestinationFolderEx::kTreeId, OnTreeItemExpanding
 ON_WM_SHOWWINDOW()
 ON_WM_ERASEBKGND()
 ON_MESSAGE(CDestinationFolderEx::kPrivateMessage, OnPrivateMessage)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDestinationFolderEx::CDestinationFolderEx() : CTemplateDlg(kTemplateId) {
   if (CPellacoreApp* app = GetPellacoreApp()) m_strFolder = app->m_strProgramFilesDir;
 }
 
+CDestinationFolderEx::~CDestinationFolderEx() {
+  if (m_scrollParts) DeleteObject(m_scrollParts);
+}
+
 BOOL CDestinationFolderEx::OnInitDialog() {
   CTemplateDlg::OnInitDialog();
   InitFolderDialog(*this, kWidth, kHeight, m_tree);
+  // The tree scrolls with the skin's bars, in their frame.
+  if (!m_scrollParts)
+    m_scrollParts = static_cast<HBITMAP>(
+        LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kScrollPartsId), IMAGE_BITMAP, 0, 0, 0));
+  if (m_scrollParts && m_tree.m_hWnd) UXStyle::AttachSkinScrollFrame(&m_tree, m_scrollParts);
   return TRUE;
+}
+
+// The frame goes with the dialog; the tree is handed back first.
+void CDestinationFolderEx::OnDestroy() {
+  if (m_tree.m_hWnd) UXStyle::DetachSkinScrollFrame(m_tree.m_hWnd);
+  CTemplateDlg::OnDestroy();
 }
 
 void CDestinationFolderEx::InitControlTexts() {

@@ -31,7 +31,11 @@ class CDestinationFolderEx : public CTemplateDlg {
   static constexpr int kWidth = 634;
   static constexpr int kHeight = 475;
 
+  // The skin's scroll-bar parts the tree's frame is drawn from.
+  static constexpr UINT kScrollPartsId = 2089;
+
   CDestinationFolderEx();
+  ~CDestinationFolderEx() override;
 
   BOOL OnInitDialog() override;
   void InitControlTexts() override;
@@ -59,8 +63,10 @@ class CDestinationFolderEx : public CTemplateDlg {
   afx_msg void OnShowWindow(BOOL show, UINT status);
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg LRESULT OnPrivateMessage(WPARAM, LPARAM);
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
+  HBITMAP m_scrollParts = nullptr;
   UXStyle::CUXStaticText m_title, m_pathLabel, m_treeLabel;
   UXStyle::CUXEditBox m_edit;
   UXStyle::CFoldersTreeCtrlEx m_tree;
