@@ -109,16 +109,26 @@ TEST_F(WirelessEngineTest, SurveyAndConnectionTestOverUsb) {
     ASSERT_NE(page, nullptr) << "the wait box is still up";
     for (int i = 0; i < page->List().GetItemCount(); ++i) ssids.push_back(page->List().GetItemText(i, 0).GetString());
   });
-  auto waitForSurvey = pal::ui::Call([](HWND window) {
-    if (!dynamic_cast<CWaitDlg*>(CWnd::FromHandlePermanent(window))) return;
+  // One step per modal loop the survey passes through: on the page before
+  // the worker's start message came (a busy machine can take the driver's
+  // first turn that early) it waits for that message; in the wait box it
+  // waits for the survey's end; on the page with its rows it is done.
+  auto surveyStep = pal::ui::Call([](HWND window) {
+    UINT awaited = CSelectAPDlg::kSearchFinished;
+    if (auto* page = dynamic_cast<CSelectAPDlg*>(CWnd::FromHandlePermanent(window))) {
+      if (page->List().GetItemCount() > 0) return;
+      awaited = CSelectAPDlg::kSearchStarted;
+    } else if (!dynamic_cast<CWaitDlg*>(CWnd::FromHandlePermanent(window))) {
+      return;
+    }
     MSG msg{};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!::PeekMessageW(&msg, nullptr, CSelectAPDlg::kSearchFinished, CSelectAPDlg::kSearchFinished, PM_NOREMOVE)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), until) << "the survey did not end";
+    while (!::PeekMessageW(&msg, nullptr, awaited, awaited, PM_NOREMOVE)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << "the survey did not go on";
       Sleep(5);
     }
   });
-  EXPECT_EQ(Run(24, {waitForSurvey, rows, pal::ui::Click(CSetupPage::kNextId)}), 25);
+  EXPECT_EQ(Run(24, {surveyStep, surveyStep, rows, pal::ui::Click(CSetupPage::kNextId)}), 25);
   EXPECT_EQ(ssids, (std::vector<std::u16string>{u"Orbel Office", u"Orbel Guest", u"Workshop"}));
   EXPECT_EQ(std::u16string(app_.m_selectedAccessPoint.m_szSsid), u"Orbel Office");
 
