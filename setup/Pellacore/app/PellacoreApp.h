@@ -157,6 +157,15 @@ class CPellacoreApp : public CWinAppEx {
   WirelessNetworkSettings m_wirelessNetworkSettings;
   std::vector<AccessPointEntry> m_vecAccessPoints;
   AccessPointEntry m_selectedAccessPoint{};
+  // The IP, fax and confirmation pages: the IPv4 mode chosen (1 DHCP,
+  // 2 fixed, 3 automatic; m_nIpMode holds the IP mode), whether the
+  // confirmation page was reached from the default IP page (its Back then
+  // returns there), the printer's panel languages, and whether the wireless
+  // network was typed in by hand rather than chosen from the survey.
+  LONG m_nIpv4Mode = 1;
+  BOOL m_bConfirmFromDefaultIp = 0;
+  std::vector<WORD> m_vecPanelLanguages;
+  BOOL m_bManualApEntry = 0;
 
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.
