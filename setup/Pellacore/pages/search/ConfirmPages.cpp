@@ -236,7 +236,9 @@ void CConfirmConfigDlg::ShowSummary() {
   GetSkinLogFont(&face);
   m_summary.SetSelectionFontFace(face.lfFaceName);
   m_summary.SetSelectionFontSize(SummaryFontSize());
+  // The summary is read from its first line.
   m_summary.SetSel(0, 0);
+  m_summary.LineScroll(-m_summary.GetLineCount(), 0);
   UpdateData(FALSE);
 }
 
