@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceSettingsPictures.h"
 #include "DiscoveryPagesPicture.h"
 #include "Report.h"
 #include "app/PellacoreApp.h"
@@ -336,6 +337,7 @@ bool RunInstallerStep(const fs::path& samples) {
       std::printf("  gallery:      ui/page-destination-folder.png, ui/page-destination-folder-unc.png\n");
     }
     ok = AddDiscoveryPictures(gallery, samples) && ok;
+    ok = AddDeviceSettingsPictures(gallery, samples) && ok;
     // The install option page as it opens, on its typical choice.
     {
       pal::ui::Queue(picture(u"page-install-option", u"CInstallOptionDlg, template 227", 20));

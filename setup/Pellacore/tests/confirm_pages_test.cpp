@@ -448,7 +448,8 @@ TEST_F(ConfirmPagesTest, IpSetUpOverTheNetworkSendsWhatWasTyped) {
   EXPECT_EQ(RunPage(30,
                     {pal::ui::Call([](HWND w) {
                        SendDlgItemMessageW(w, CIPSettingDlg::kIpv4TypeId, CB_SETCURSEL, 1, 0);
-                       SendMessageW(w, WM_COMMAND, MAKEWPARAM(CIPSettingDlg::kIpv4TypeId, CBN_SELCHANGE), 0);
+                       SendMessageW(w, WM_COMMAND, MAKEWPARAM(CIPSettingDlg::kIpv4TypeId, CBN_SELCHANGE),
+                                    reinterpret_cast<LPARAM>(GetDlgItem(w, CIPSettingDlg::kIpv4TypeId)));
                        SetDlgItemTextW(w, CIPSettingDlg::kAddressId, u"192.168.1.50");
                        SetDlgItemTextW(w, CIPSettingDlg::kSubnetId, u"255.255.255.0");
                        SetDlgItemTextW(w, CIPSettingDlg::kGatewayId, u"192.168.1.1");
