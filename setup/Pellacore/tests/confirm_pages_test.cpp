@@ -13,6 +13,7 @@
 #include "app/ShellHelpers.h"
 #include "engine_script.h"
 #include "ini/SetupIni.h"
+#include "lang/Localization.h"
 #include "lang/resource.h"
 #include "pages/PageTable.h"
 #include "pages/search/ConfirmPages.h"
@@ -35,11 +36,7 @@ class ConfirmPagesTest : public ScriptedPageTest {
  public:
   void SetUp() override {
     ScriptedPageTest::SetUp();
-    gINIFile->m_mapModels.clear();
-    ModelSettings& model = gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
-    model.m_strName = u"Orbel Lumeno 4200";
-    model.m_bConnectionUsb = model.m_bConnectionNet = TRUE;
-    model.m_bFeatureIp = model.m_bFeatureWireless = model.m_bFeatureFax = TRUE;
+    UseSetupModel({true, true, true, true, true});
   }
   void UseIpFlow() {
     app_.m_flow = 10;
@@ -242,11 +239,11 @@ TEST_F(ConfirmPagesTest, ApplyRetriesEachRequestOrQuits) {
     std::vector<pal::ui::Step> answers;
     LONG next;
     int sets, sends;
-    std::vector<UINT> boxes;
+    std::vector<std::pair<const char16_t*, UINT>> boxes;  // their texts
   } cases[] = {
       {"accepted", {1}, {1}, {}, 34, 1, 1, {}},
       {"Set refused, then Retry", {0, 1}, {1}, {pal::ui::Click(UXStyle::CUXMessageBox::kRetryId)}, 34, 2, 1,
-       {IDS_ERROR_PRINTER_NOT_FOUND}},
+       {{u"IDS_ERROR_PRINTER_NOT_FOUND", IDS_ERROR_PRINTER_NOT_FOUND}}},
       {"Send refused, Cancel, Return, Cancel, Exit",
        {1},
        {0},
@@ -254,7 +251,10 @@ TEST_F(ConfirmPagesTest, ApplyRetriesEachRequestOrQuits) {
        0,
        1,
        1,
-       {IDS_ERROR_CANT_CHANGE_PRINTER, IDS_MSG_EXIT_CONFIRM, IDS_ERROR_CANT_CHANGE_PRINTER, IDS_MSG_EXIT_CONFIRM}},
+       {{u"IDS_ERROR_CANT_CHANGE_PRINTER", IDS_ERROR_CANT_CHANGE_PRINTER},
+        {u"IDS_MSG_EXIT_CONFIRM", IDS_MSG_EXIT_CONFIRM},
+        {u"IDS_ERROR_CANT_CHANGE_PRINTER", IDS_ERROR_CANT_CHANGE_PRINTER},
+        {u"IDS_MSG_EXIT_CONFIRM", IDS_MSG_EXIT_CONFIRM}}},
       {"Send refused, then Retry without a new Set",
        {1},
        {0, 1},
@@ -262,7 +262,7 @@ TEST_F(ConfirmPagesTest, ApplyRetriesEachRequestOrQuits) {
        34,
        1,
        2,
-       {IDS_ERROR_CANT_CHANGE_PRINTER}},
+       {{u"IDS_ERROR_CANT_CHANGE_PRINTER", IDS_ERROR_CANT_CHANGE_PRINTER}}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,8 +281,11 @@ TEST_F(ConfirmPagesTest, ApplyRetriesEachRequestOrQuits) {
     EXPECT_EQ(script.Count(u"Action", u"Send Settings"), c.sends);
     const auto messages = BoxMessages();
     ASSERT_EQ(messages.size(), c.boxes.size());
-    for (size_t i = 0; i < messages.size(); ++i)
-      EXPECT_NE(messages[i].find(English(c.boxes[i])), std::u16string::npos) << pal::ToUtf8(messages[i]);
+    for (size_t i = 0; i < messages.size(); ++i) {
+      const std::u16string text = GetLocalizedString(1033, c.boxes[i].first, c.boxes[i].second);
+      ASSERT_FALSE(text.empty()) << pal::ToUtf8(c.boxes[i].first);
+      EXPECT_NE(messages[i].find(text), std::u16string::npos) << pal::ToUtf8(messages[i]);
+    }
     const bool done = c.next == 34;
     EXPECT_EQ(app_.m_arrConfiguredMacs.size(), done ? 1u : 0u);
     EXPECT_EQ(app_.m_ipAddressSettingsSent.m_strIpv4Address, done ? u"192.168.1.50" : u"");

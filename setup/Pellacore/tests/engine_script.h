@@ -116,6 +116,13 @@ class ScriptedEngine {
   InstallEngineScriptFn m_install = nullptr;
 };
 
+// The set-up INI's one model, the sample's, with these connections and
+// set-up features.
+struct SetupModelFlags {
+  bool usb, net, ip, wireless, fax;
+};
+void UseSetupModel(SetupModelFlags flags);
+
 // A page test: the media with its language tables, the scripted driver, the
 // application object with the scripted engine (no script yet), the pages'
 // screen place and a set-up INI with a 30-second search time-out.

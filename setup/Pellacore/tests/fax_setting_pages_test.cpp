@@ -121,9 +121,7 @@ TEST(ClickHereLineTest, PhraseIsFoundWhateverItsCaseElseFollowsTheSentence) {
   }
 }
 
-struct ModelFlags {
-  bool usb, net, ip, wireless, fax;
-};
+using ModelFlags = SetupModelFlags;
 
 class FaxPagesTest : public ScriptedPageTest {
  public:
@@ -133,16 +131,7 @@ class FaxPagesTest : public ScriptedPageTest {
     app_.m_flow = 11;
     app_.m_nConfigType = 1;
   }
-  void UseModel(ModelFlags flags) {
-    gINIFile->m_mapModels.clear();
-    ModelSettings& model = gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
-    model.m_strName = u"Orbel Lumeno 4200";
-    model.m_bConnectionUsb = flags.usb;
-    model.m_bConnectionNet = flags.net;
-    model.m_bFeatureIp = flags.ip;
-    model.m_bFeatureWireless = flags.wireless;
-    model.m_bFeatureFax = flags.fax;
-  }
+  static void UseModel(ModelFlags flags) { UseSetupModel(flags); }
   void LoadSampleLists() {
     ReadFaxCountryList(SampleReply("fax-country-list.xml").c_str(), app_.m_faxCountryList.values);
     ReadFaxLineTypeList(SampleReply("fax-line-type-list.xml").c_str(), app_.m_faxLineTypeList.values);

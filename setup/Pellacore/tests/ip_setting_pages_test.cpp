@@ -141,15 +141,8 @@ class IpPagesTest : public ScriptedPageTest {
     app_.m_nSetupEntryState = 1;
     script_.Reply(u"Get", u"Panel Language List", SampleReply("panel-language-list.xml"));
   }
-  void UseModel(bool usb, bool net, bool ip, bool wireless, bool fax) {
-    gINIFile->m_mapModels.clear();
-    ModelSettings& model = gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
-    model.m_strName = u"Orbel Lumeno 4200";
-    model.m_bConnectionUsb = usb;
-    model.m_bConnectionNet = net;
-    model.m_bFeatureIp = ip;
-    model.m_bFeatureWireless = wireless;
-    model.m_bFeatureFax = fax;
+  static void UseModel(bool usb, bool net, bool ip, bool wireless, bool fax) {
+    UseSetupModel({usb, net, ip, wireless, fax});
   }
   static Ip* Page(HWND window) { return dynamic_cast<Ip*>(CWnd::FromHandlePermanent(window)); }
   // Chooses combo items as the user does, with the page told.
