@@ -19,6 +19,7 @@
 #include "pages/search/ConfirmPages.h"
 #include "pages/search/FaxSettingPages.h"
 #include "pages/search/IpSettingPages.h"
+#include "pages/search/SelectPrinterDlg.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 #include "skin/UXMessageBox.h"
@@ -480,6 +481,13 @@ TEST_F(ConfirmPagesTest, IpSetUpOverTheNetworkSendsWhatWasTyped) {
   const std::vector<std::u16string> configured{u"00:80:92:12:34:56"};
   EXPECT_EQ(app_.m_arrConfiguredMacs, configured);
   EXPECT_EQ(app_.m_nSetupEntryState, 3);
+  // The selection page's list of the next search leaves that printer out.
+  DeviceRecord other = app_.m_curDevice;
+  CopyToField(other.m_szMacAddress, u"00:80:92:12:34:57");
+  CopyToField(other.m_szIpAddress, u"192.168.1.21");
+  const std::vector<PrinterRow> rows = BuildPrinterRows({app_.m_curDevice, other}, app_.m_arrConfiguredMacs);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].record, 1u);
 }
 
 // The fax set-up over USB through the pages: the telephone line, the fax

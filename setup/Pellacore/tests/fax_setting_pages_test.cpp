@@ -380,11 +380,18 @@ TEST_F(FaxPagesTest, WpsPageWaysOut) {
                                ASSERT_NE(link, nullptr);
                                linkChained = dynamic_cast<UXStyle::CUXHyperLink*>(link) != nullptr;
                                EXPECT_EQ(link->GetText(), u"manual settings");
-                               // The segment's click reaches the page as the line's own.
-                               SendMessageW(w, WM_NULL, Wps::kClickHereId, 0);
+                               // A click on the segment, as the user's pointer makes it.
+                               RECT r{};
+                               GetWindowRect(link->m_hWnd, &r);
+                               pal::ui::Queue(pal::ui::ClickAt(POINT{r.left + 10, (r.top + r.bottom) / 2}));
                              })},
                             &script_);
   EXPECT_EQ(next, 0);
+  // The link ended the page: no quit confirmation, nothing closed for want
+  // of a step.
+  const auto shown = pal::ui::Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown[0].closed_by_driver);
   EXPECT_FALSE(cancelShown);
   EXPECT_TRUE(linkChained);
   EXPECT_EQ(line, u"Click here if WPS button on router is not available (");
