@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "DeviceSettingsPictures.h"
 #include "DiscoveryPagesPicture.h"
 #include "Report.h"
 #include "app/PellacoreApp.h"
@@ -341,6 +342,7 @@ bool RunInstallerStep(const fs::path& samples) {
       std::printf("  gallery:      ui/page-destination-folder.png, ui/page-destination-folder-unc.png\n");
     }
     ok = AddDiscoveryPictures(gallery, samples) && ok;
+    ok = AddDeviceSettingsPictures(gallery, samples) && ok;
     // The install option page as it opens, on its typical choice.
     {
       pal::ui::Queue(picture(u"page-install-option", u"CInstallOptionDlg, template 227", 20));

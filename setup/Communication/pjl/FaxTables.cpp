@@ -2,26 +2,16 @@
 
 #include "engine/EngineTypes.h"
 
-namespace {
-
-constexpr FaxTableRow kLineTypes[] = {{1, u"PSTN"}, {2, u"PBX"}};
-constexpr FaxTableRow kDialTypes[] = {{1, u"PB"}, {2, u"DP10"}, {3, u"DP20"}};
-constexpr FaxTableRow kReceiveModes[] = {{1, u"TEL"}, {2, u"FAX"}, {3, u"TELFAX"}, {4, u"ANSFAX"}, {5, u"DRPD"}};
-constexpr FaxTableRow kDrpdPatterns[] = {{1, u"PAT1"}, {2, u"PAT2"}, {3, u"PAT3"}, {4, u"PAT4"},
-                                         {5, u"PAT5"}, {6, u"PAT6"}, {7, u"PAT7"}};
-
-}  // namespace
-
 std::span<const FaxTableRow> FaxValueTable(FaxTable table) {
   switch (table) {
     case kFaxLineTypes:
-      return kLineTypes;
+      return FaxLineTypeTable();
     case kFaxDialTypes:
-      return kDialTypes;
+      return FaxDialTypeTable();
     case kFaxReceiveModes:
-      return kReceiveModes;
+      return FaxReceiveModeTable();
     case kFaxDrpdPatterns:
-      return kDrpdPatterns;
+      return FaxDrpdPatternTable();
   }
   return {};
 }

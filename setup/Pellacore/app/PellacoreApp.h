@@ -160,6 +160,13 @@ class CPellacoreApp : public CWinAppEx {
   // The wireless set-up pages: the network was typed by hand on the
   // manual settings page rather than chosen from the printer's list.
   BOOL m_bManualWirelessEntry = 0;
+  // The IP, fax and confirmation pages: the IPv4 mode chosen (1 DHCP,
+  // 2 fixed, 3 automatic; m_nIpMode holds the IP mode), whether the
+  // confirmation page was reached from the default IP page (its Back then
+  // returns there) and the printer's panel languages.
+  LONG m_nIpv4Mode = 1;
+  BOOL m_bConfirmFromDefaultIp = 0;
+  std::vector<WORD> m_vecPanelLanguages;
 
   // The first page code the start-up hands to the page loop (read after
   // InitInstance by tests and the main job), and the codes the loop showed.

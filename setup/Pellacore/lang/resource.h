@@ -643,3 +643,7 @@
 #define IDS_CHECK_TIFF 1868
 #define IDS_CHECK_SUPPLYMONITOR 1879
 #define MSG_ERR_SELECT_DRIVER 1779
+// The confirmation and completion pages: texts of the language tables only.
+#define IDS_ERROR_PRINTER_NOT_FOUND 1775
+#define IDS_ERROR_CANT_CHANGE_PRINTER 1776
+#define IDS_FINISH_DLG_CONFIRM_AUTOPRINTED_REPORT_MSG 1864

@@ -39,6 +39,10 @@
 #include "pages/search/WirelessTestPages.h"
 // The software page and the software confirmation page.
 #include "pages/install/SoftwarePages.h"
+// The IP, fax, guide, confirmation and completion pages of the device set-up.
+#include "pages/search/ConfirmPages.h"
+#include "pages/search/FaxSettingPages.h"
+#include "pages/search/IpSettingPages.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ namespace {
 // and add-printer pages go to each other.
 const PageEntry kPages[] = {
     {3, u"CLicenseAgreementDlg", CLicenseAgreementDlg::kTemplateId, &MakePage<CLicenseAgreementDlg>, 8},
-    {4, u"CConnectViaWPSDlg", 211, nullptr, 2},
+    {4, u"CConnectViaWPSDlg", CConnectViaWPSDlg::kTemplateId, &MakePage<CConnectViaWPSDlg>, 2},
     {5, u"CSearchPrinterDlg", CSearchPrinterDlg::kTemplateId, &MakePage<CSearchPrinterDlg>, 6},
     {6, u"CPrinterFoundDlg", CPrinterFoundDlg::kTemplateId, &MakePage<CPrinterFoundDlg>, 13},
     {7, u"CWirelessConnectionDlg", CWirelessConnectionDlg::kTemplateId, &MakePage<CWirelessConnectionDlg>, 39},
@@ -71,14 +75,14 @@ const PageEntry kPages[] = {
     {25, u"CEnterAPPwdDlg", CEnterAPPwdDlg::kTemplateId, &MakePage<CEnterAPPwdDlg>, 2},
     {26, u"CCheckWirelessDlg", CCheckWirelessDlg::kTemplateId, &MakePage<CCheckWirelessDlg>, 2},
     {27, u"CIncorrectWirelessDlg", CIncorrectWirelessDlg::kTemplateId, &MakePage<CIncorrectWirelessDlg>, 2},
-    {28, u"CDefaultIPSetDlg", 212, nullptr, 2},
+    {28, u"CDefaultIPSetDlg", CDefaultIPSetDlg::kTemplateId, &MakePage<CDefaultIPSetDlg>, 2},
     {29, u"CCheckPrinterSettingDlg", CCheckPrinterSettingDlg::kTemplateId, &MakePage<CCheckPrinterSettingDlg>, 2},
-    {30, u"CIPSettingDlg", 222, nullptr, 2},
+    {30, u"CIPSettingDlg", CIPSettingDlg::kTemplateId, &MakePage<CIPSettingDlg>, 2},
     {31, u"CIncorrectIPDlg", CIncorrectIPDlg::kTemplateId, &MakePage<CIncorrectIPDlg>, 2},
-    {32, u"CFAXSettingDlg", 217, nullptr, 2},
-    {33, u"CConfirmConfigDlg", 206, nullptr, 2},
-    {34, u"CCompleteDlg", 205, nullptr, 2},
-    {35, u"CConnectTelephoneDlg", 209, nullptr, 2},
+    {32, u"CFAXSettingDlg", CFAXSettingDlg::kTemplateId, &MakePage<CFAXSettingDlg>, 2},
+    {33, u"CConfirmConfigDlg", CConfirmConfigDlg::kTemplateId, &MakePage<CConfirmConfigDlg>, 2},
+    {34, u"CCompleteDlg", CCompleteDlg::kTemplateId, &MakePage<CCompleteDlg>, 2},
+    {35, u"CConnectTelephoneDlg", CConnectTelephoneDlg::kTemplateId, &MakePage<CConnectTelephoneDlg>, 2},
     {36, u"CPulloutUSBCableDlg", CPulloutUSBCableDlg::kTemplateId, &MakePage<CPulloutUSBCableDlg>, 5},
     {37, u"CSettingNowDlg", CSettingNowDlg::kTemplateId, &MakePage<CSettingNowDlg>, 8},
     {38, u"CWirelessSettingDlg", CWirelessSettingDlg::kTemplateId, &MakePage<CWirelessSettingDlg>, 2},

@@ -74,9 +74,7 @@ TEST(SettingsRecordTest, MacAddressIsNeverSent) {
   EXPECT_EQ(request.find(u"00:11:22"), std::u16string::npos);
 }
 
-struct ModelFlags {
-  bool usb, net, ip, wireless, fax;
-};
+using ModelFlags = SetupModelFlags;
 
 class DeviceSetupTest : public ScriptedPageTest {
  public:
@@ -84,16 +82,7 @@ class DeviceSetupTest : public ScriptedPageTest {
     ScriptedPageTest::SetUp();
     app_.m_strProgramDir = u"C:\\Media\\Setup\\";
   }
-  void UseModel(ModelFlags flags) {
-    gINIFile->m_mapModels.clear();
-    ModelSettings& model = gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
-    model.m_strName = u"Orbel Lumeno 4200";
-    model.m_bConnectionUsb = flags.usb;
-    model.m_bConnectionNet = flags.net;
-    model.m_bFeatureIp = flags.ip;
-    model.m_bFeatureWireless = flags.wireless;
-    model.m_bFeatureFax = flags.fax;
-  }
+  static void UseModel(ModelFlags flags) { UseSetupModel(flags); }
   void Fresh() {
     pal::ui::Reset();
     pal::ui::SetIdleTime(20000);

@@ -254,6 +254,17 @@ ScriptedEngine::~ScriptedEngine() {
   if (m_plugin) FreeLibrary(m_plugin);
 }
 
+void UseSetupModel(SetupModelFlags flags) {
+  gINIFile->m_mapModels.clear();
+  ModelSettings& model = gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
+  model.m_strName = u"Orbel Lumeno 4200";
+  model.m_bConnectionUsb = flags.usb;
+  model.m_bConnectionNet = flags.net;
+  model.m_bFeatureIp = flags.ip;
+  model.m_bFeatureWireless = flags.wireless;
+  model.m_bFeatureFax = flags.fax;
+}
+
 void ScriptedPageTest::SetUp() {
   ComMediaTest::SetUp();
   LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);

@@ -122,6 +122,12 @@ class ScriptedEngine {
 // neither comes within `seconds`.
 pal::ui::Step QueuedOrTaken(const CWnd& page, std::vector<UINT> messages, std::function<bool()> taken,
                             int seconds = 10);
+// The set-up INI's one model, the sample's, with these connections and
+// set-up features.
+struct SetupModelFlags {
+  bool usb, net, ip, wireless, fax;
+};
+void UseSetupModel(SetupModelFlags flags);
 
 // A page test: the media with its language tables, the scripted driver, the
 // application object with the scripted engine (no script yet), the pages'

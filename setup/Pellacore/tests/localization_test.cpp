@@ -192,7 +192,7 @@ TEST_F(LocalizationTest, ChooseUiLanguage) {
 
 TEST(TextKeyTableTest, HoldsEveryKeyOnceWithItsId) {
   TextKeyTable table = BuildTextKeyTable();
-  EXPECT_EQ(table.size(), 577u);
+  EXPECT_EQ(table.size(), 578u);
   std::set<std::u16string> keys;
   for (const auto& [id, key] : table) EXPECT_TRUE(keys.insert(key).second) << id;
   struct Fixed {
@@ -217,7 +217,7 @@ TEST(TextKeyTableTest, HoldsEveryKeyOnceWithItsId) {
                   {u"IDS_CHECK_", 14, 524, 1759},   {u"IDS_FAXSETTING_", 14, 576, 589}, {u"IDS_RADIO_", 14, 654, 1529},
                   {u"WM_MESSAGE_", 9, 1515, 1523},  {u"IDS_COLUMN_", 8, 1532, 1542},    {u"IDS_MSG_", 7, 643, 1829},
                   {u"IDS_TYPE_", 7, 800, 1675},     {u"IDS_DRPD_", 7, 1653, 1659},      {u"IDS_ENTER_", 7, 1663, 1828},
-                  {u"IDS_ADDPRINTER_", 7, 1683, 1690}, {u"IDS_LINK_", 6, 633, 1548},    {u"IDS_FINISH_", 5, 590, 594},
+                  {u"IDS_ADDPRINTER_", 7, 1683, 1690}, {u"IDS_LINK_", 6, 633, 1548},    {u"IDS_FINISH_", 6, 590, 1864},
                   {u"IDS_TITLE_", 5, 796, 1729},    {u"IDS_RECEVEMODE_", 5, 1648, 1652}, {u"IDS_GROUP_", 4, 596, 599},
                   {u"IDS_IPMODE_", 4, 601, 1672},   {u"IDS_PROTOCOL_", 4, 1696, 1699},  {u"IDS_CHECKBOX_", 3, 534, 536},
                   {u"IDS_SECURITY_", 3, 668, 670},  {u"IDS_TONE_", 3, 1643, 1645},      {u"IDS_PORTTYPE_", 3, 1677, 1851}};

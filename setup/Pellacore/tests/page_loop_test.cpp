@@ -28,7 +28,7 @@ namespace {
 // The rows still shown by the stand-in while their pages are being built:
 // the IP, fax, guide, confirm-and-apply and completion pages
 // (4, 28, 30, 32, 33, 34, 35). A row leaves this list when its page comes.
-const std::vector<PageCode> kPagesBeingBuilt = {4, 28, 30, 32, 33, 34, 35};
+const std::vector<PageCode> kPagesBeingBuilt = {};
 
 // The .NET notice belongs to the program's start-up, not to the wizard.
 bool IsWizardPage(PageCode code) { return code != kNetFrameworkPage; }
