@@ -4,13 +4,19 @@
 // applies, and lets the sheet be cancelled. The scripted driver plays the
 // user.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <set>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Button.h"
 #include "DspTab.h"
+#include "IconCtrl.h"
+#include "tabs/BasicTabControls.h"
 #include "controls_fixture.h"
 #include "sheet_run.h"
 #include "golden.h"
@@ -78,7 +84,7 @@ class Tabs : public pal::test::SandboxTest {
 TEST_F(Tabs, EachTabAddsItsPageAndSaysWhichDisplayTheUserIsOn) {
   std::vector<std::string> seen;
   int version = 0;
-  const LONG result = Show({"TAB_Basic", "TAB_Finishing"},
+  const LONG result = Show({"TAB_T013_Basic", "TAB_T003_PaperOutput"},
                            {Expect([&](HWND sheet) {
                               seen.push_back(model_->Value("CurrentDisplay"));
                               version = ui::CommonControlsVersion(CurrentPage(sheet));
@@ -86,7 +92,7 @@ TEST_F(Tabs, EachTabAddsItsPageAndSaysWhichDisplayTheUserIsOn) {
                             SelectTab(1), Expect([&](HWND) { seen.push_back(model_->Value("CurrentDisplay")); }),
                             ui::Click(IDOK)});
   EXPECT_EQ(result, CPSUI_OK);
-  EXPECT_EQ(seen, (std::vector<std::string>{"TAB_Basic", "TAB_Finishing"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"TAB_T013_Basic", "TAB_T003_PaperOutput"}));
   EXPECT_EQ(version, 6);
   EXPECT_EQ(run_->results, (std::vector<LRESULT>{CPSUI_OK, CPSUI_OK})) << "each page applies with OK";
   EXPECT_EQ(run_->tabs[0]->ends, 1) << "the first tab was left";
@@ -94,7 +100,7 @@ TEST_F(Tabs, EachTabAddsItsPageAndSaysWhichDisplayTheUserIsOn) {
 
 TEST_F(Tabs, APageThatDoesNotValidateIsNotLeftNorApplied) {
   HWND stayed = nullptr, basic = nullptr;
-  const LONG result = Show({"TAB_Basic", "TAB_Finishing"},
+  const LONG result = Show({"TAB_T013_Basic", "TAB_T003_PaperOutput"},
                            {Expect([&](HWND sheet) {
                               run_->tabs[0]->valid = false;
                               basic = CurrentPage(sheet);
@@ -103,7 +109,7 @@ TEST_F(Tabs, APageThatDoesNotValidateIsNotLeftNorApplied) {
                             ui::Click(IDCANCEL)});
   EXPECT_EQ(result, CPSUI_CANCEL);
   EXPECT_EQ(stayed, basic);
-  EXPECT_EQ(model_->Value("CurrentDisplay"), "TAB_Basic");
+  EXPECT_EQ(model_->Value("CurrentDisplay"), "TAB_T013_Basic");
   EXPECT_TRUE(run_->results.empty()) << "OK did not apply the invalid page";
   EXPECT_GE(run_->tabs[0]->validations, 2);
   EXPECT_EQ(run_->tabs[0]->ends, 1) << "cancel ends the display";
@@ -114,7 +120,7 @@ TEST_F(Tabs, APageThatDoesNotValidateIsNotLeftNorApplied) {
 TEST_F(Tabs, AnUpdateElsewhereEnablesApplyButKeepsTheCurrentDisplay) {
   bool apply_before = true, apply_after = false;
   std::string current;
-  Show({"TAB_Basic", "TAB_Finishing"},
+  Show({"TAB_T013_Basic", "TAB_T003_PaperOutput"},
        {SelectTab(1), SelectTab(0), Expect([&](HWND sheet) {
           apply_before = IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW));
           SendMessageW(run_->tabs[1]->GetWindow(), WM_UPDATECONTROLS, 0, 0);
@@ -125,7 +131,7 @@ TEST_F(Tabs, AnUpdateElsewhereEnablesApplyButKeepsTheCurrentDisplay) {
         ui::Click(IDCANCEL)});
   EXPECT_FALSE(apply_before);
   EXPECT_TRUE(apply_after);
-  EXPECT_EQ(current, "TAB_Basic");
+  EXPECT_EQ(current, "TAB_T013_Basic");
 }
 
 // The fax tab opens the sheet only when "StartFaxSheetPage" is exactly
@@ -137,7 +143,7 @@ TEST_F(Tabs, TheFaxTabIsTheStartPageOnlyForTrue) {
   for (const auto& [value, starts] : cases) {
     model_->Data().answers["StartFaxSheetPage"] = value;
     HWND first = nullptr;
-    Show({"TAB_Basic", "TAB_T012_Fax"}, {Expect([&](HWND sheet) { first = CurrentPage(sheet); }), ui::Click(IDCANCEL)});
+    Show({"TAB_T013_Basic", "TAB_T012_Fax"}, {Expect([&](HWND sheet) { first = CurrentPage(sheet); }), ui::Click(IDCANCEL)});
     EXPECT_EQ(first == run_->tabs[1]->GetWindow(), starts) << value;
   }
 }
@@ -145,9 +151,48 @@ TEST_F(Tabs, TheFaxTabIsTheStartPageOnlyForTrue) {
 TEST_F(Tabs, WithoutTheCoresCallbackNoPageIsAdded) {
   model_ = std::make_unique<Model>();
   CSystemUIInfo info(nullptr, nullptr, nullptr, kUiDocument);
-  TestTab tab(info, model_->Data(), "TAB_Basic", true);
+  TestTab tab(info, model_->Data(), "TAB_T013_Basic", true);
   EXPECT_EQ(tab.Create(), nullptr);
   EXPECT_EQ(tab.GetPageHandle(), nullptr);
+}
+
+// Each tab makes its named controls as their own classes and releases
+// every control when its page goes, the display object itself living on;
+// the shared bold font of the titles goes with the last control and the
+// next opening makes it again.
+TEST_F(Tabs, ATabsNamedControlsAreTheirOwnClassesAndGoWithItsPage) {
+  const std::map<std::string, const std::type_info*> named = {
+      {"CMB_T013_PaperSize", &typeid(CComboBox_PaperSizeQDV)},
+      {"CMB_T013_Booklet", &typeid(CComboBox_Booklet)},
+      {"CLI_T013_COLORMODE", &typeid(CClickIconCtrl)},
+      {"BTN_T013_InvokeEWS", &typeid(CButton_PrinterStatus)},
+      {"BTN_T013_Defaults", &typeid(CButton_DefaultPaperOutput)},
+      {"CMB_T003_JobType", &typeid(CComboBox_JobType)},
+      {"BTN_T003_JobTypeSetup", &typeid(CButton_DOT)},
+      {"BTN_PaperOutputDefaults", &typeid(CButton_DefaultPaperOutput)},
+  };
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    std::set<std::string> seen;
+    HFONT bold = nullptr;
+    Show({"TAB_T013_Basic", "TAB_T003_PaperOutput"}, {SelectTab(1), Expect([&](HWND) {
+                                                        bold = CCtrlBase::GetSharedBoldFont();
+                                                        for (const auto& tab : run_->tabs)
+                                                          for (const auto& control : tab->Controls()) {
+                                                            auto it = named.find(control->GetName());
+                                                            if (it == named.end()) continue;
+                                                            seen.insert(it->first);
+                                                            EXPECT_EQ(typeid(*control), *it->second) << it->first;
+                                                          }
+                                                      }),
+                                                      ui::Click(IDCANCEL)});
+    EXPECT_EQ(seen.size(), named.size());
+    EXPECT_NE(bold, nullptr);
+    ASSERT_EQ(run_->tabs.size(), 2u);
+    for (const auto& tab : run_->tabs) EXPECT_TRUE(tab->Controls().empty());
+    EXPECT_EQ(CCtrlBase::GetLiveControlCount(), 0);
+    EXPECT_EQ(CCtrlBase::GetSharedBoldFont(), nullptr);
+  }
 }
 
 // The sheets as the user sees them, each with a tab's page shown, pinned
@@ -161,9 +206,9 @@ TEST_F(Tabs, EveryTabOfTheSampleLooksAsItsGoldenPicture) {
     const char* golden;
   };
   const Case cases[] = {
-      {{"TAB_Basic", "TAB_Finishing"}, 0, "tab_basic.png"},
-      {{"TAB_Basic", "TAB_Finishing"}, 1, "tab_finishing.png"},
-      {{"TAB_Device"}, 0, "tab_device.png"},
+      {{"TAB_T013_Basic", "TAB_T003_PaperOutput"}, 0, "tab_basic.png"},
+      {{"TAB_T013_Basic", "TAB_T003_PaperOutput"}, 1, "tab_finishing.png"},
+      {{"TAB_T001_Configuration"}, 0, "tab_device.png"},
   };
   for (const auto& c : cases) {
     const std::u16string out = u"C:\\" + std::u16string(c.golden, c.golden + strlen(c.golden));
