@@ -15,6 +15,7 @@
 #include "SPControlCreator.h"
 #include "SpinEditBox.h"
 #include "StaticText.h"
+#include "TabsControlCreator.h"
 #include "TrayPaperMenu.h"
 #include "constraints/CstResults.h"
 
@@ -38,6 +39,8 @@ CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog
     return new CSpinEditBox_Decimal(uiInfo_, dataMgr_, dialog, name, 1, 10, true);
   // The special pages' paper controls, page lists and their buttons.
   if (CCtrlBase* control = CreateSPControl(uiInfo_, dataMgr_, dialog, name, parentName)) return control;
+  // The main tabs' summaries, pictures, output bin text and form controls.
+  if (CCtrlBase* control = CreateTabsControl(uiInfo_, dataMgr_, dialog, name, parentName)) return control;
   return nullptr;
 }
 
@@ -158,6 +161,8 @@ CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND dialog, int type, const std:
   // The special pages' paper menus.
   if (CMenuEntry* entry = CreateSPMenuEntry(uiInfo_, dataMgr_, dialog, type, name, commandId)) return entry;
   if (name == "MI_PaperInDevice") return new CMenuItems_PaperInDevice(uiInfo_, dataMgr_, dialog, name, commandId);
+  // The paper menu's sizes, trays and action entries.
+  if (CMenuEntry* entry = CreateTabsMenuEntry(uiInfo_, dataMgr_, dialog, name, commandId)) return entry;
   return nullptr;
 }
 
