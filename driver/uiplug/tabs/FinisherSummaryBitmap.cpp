@@ -31,6 +31,11 @@ bool CBitmapCtrl_FinisherSummary::IsAvailable(const char* feature) {
   return GetDataMgr().GetValue(feature, value) == S_OK;
 }
 
+bool CBitmapCtrl_FinisherSummary::IsSetOtherThan(const char* feature, const char* off) {
+  std::string value;
+  return GetDataMgr().GetValue(feature, value) == S_OK && value != off;
+}
+
 std::string CBitmapCtrl_FinisherSummary::Value(const char* feature) {
   std::string value;
   if (GetDataMgr().GetValue(feature, value) != S_OK) value.clear();
@@ -51,17 +56,18 @@ bool CBitmapCtrl_FinisherSummary::IsRightBind() { return !mixFit_ && Is("ZFoldHa
 int CBitmapCtrl_FinisherSummaryA::GetBitmapId() {
   mixFit_ = IsMixSizeFitToOrientation();
   if (!IsAvailable("ImagePosition")) {
-    if (!Is("FoldingType", "Off")) return FoldByType();
-  } else if (!Is("FoldingType", "Off") || (!Is("Crease", "NoCrease") && IsAvailable("CreaseOrientation"))) {
+    if (IsSetOtherThan("FoldingType", "Off")) return FoldByType();
+  } else if (IsSetOtherThan("FoldingType", "Off") ||
+             (IsSetOtherThan("Crease", "NoCrease") && IsAvailable("CreaseOrientation"))) {
     return FoldWithImagePosition();
   }
   if (Is("ZFoldHalfSheet", "On")) return ZFoldHalfSheet();
-  if (!Is("BookletFinishing", "Off")) {
+  if (IsSetOtherThan("BookletFinishing", "Off")) {
     static const IdByOption kBooklet[] = {{"Fold", 55680}, {"FoldAndStaple", 55681}};
     return Lookup(kBooklet, Value("BookletFinishing"));
   }
   if (Is("StapleInMenu", "Off")) {
-    if (!Is("PunchHoleInMenu", "None")) return 0;  // the punch is picture B's
+    if (IsSetOtherThan("PunchHoleInMenu", "None")) return 0;  // the punch is picture B's
     static const IdByOption kCollate[] = {{"On", 10022}, {"Off", 10023}};
     return Lookup(kCollate, Value("Collate"));
   }
@@ -164,7 +170,7 @@ int CBitmapCtrl_FinisherSummaryB::GetBitmapId() {
     if (IsRightBind()) return twoOrThree ? 55249 : 55251;
     return 0;
   }
-  if (Is("PunchHoleInMenu", "None")) return 0;
+  if (!IsSetOtherThan("PunchHoleInMenu", "None")) return 0;
   if (twoOrThree) return PunchByPosition(false);
   if (four) return PunchByPosition(true);
   // A coil punch unit punches where no hole setting is made.

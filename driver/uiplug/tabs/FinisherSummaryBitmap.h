@@ -24,6 +24,9 @@ class CBitmapCtrl_FinisherSummary : public CBitmapCtrl {
  protected:
   bool Is(const char* feature, const char* option);
   bool IsAvailable(const char* feature);
+  // Set to anything but `off`: a feature the model lacks is not set, so
+  // its rows never apply.
+  bool IsSetOtherThan(const char* feature, const char* off);
   std::string Value(const char* feature);
   // The left column of the Z-fold tables: mixed sizes fitted or left bind;
   // the right: right bind without the fit.
