@@ -1,5 +1,5 @@
-// The controls and menu entries of the main tabs, made by layout name for
-// the control factory; null for a name that is not theirs.
+// The menu entries of the main tabs, made by layout name for the control
+// factory; null for a name that is not theirs.
 #pragma once
 
 #include <string>
@@ -9,11 +9,8 @@
 
 namespace Kvpf {
 
-class CCtrlBase;
 class CMenuEntry;
 
-CCtrlBase* CreateTabsControl(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                             const std::string& parentName);
 CMenuEntry* CreateTabsMenuEntry(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                                 WORD commandId);
 
