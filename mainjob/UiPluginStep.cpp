@@ -1,5 +1,6 @@
 #include "UiPluginStep.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
@@ -91,7 +92,39 @@ int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<
         ++pictured;
     }));
   }
-  steps.push_back(pal::ui::Click(IDCANCEL));
+  // The Paper/Output tab once more: a click into its paper summary drops
+  // the paper menu, the user picks tray 2 from it, and the summary names
+  // the tray.
+  const auto paper_output = std::find(names.begin(), names.end(), "TAB_T003_PaperOutput");
+  if (document && paper_output != names.end()) {
+    constexpr int kPaperSummary = 2240;  // the summary's dialog item
+    steps.push_back(pal::ui::Select(IDD_PROPSHEET_TABS, static_cast<int>(paper_output - names.begin())));
+    steps.push_back(pal::ui::ClickOn(kPaperSummary, pal::ui::Button::Left));
+    steps.push_back(pal::ui::Call([&](HWND menu) {
+      int tray = 0;
+      for (const auto& item : pal::ui::Describe(menu).controls)
+        if (item.class_name == u"MenuItem" && item.text.rfind(u"Tray 2", 0) == 0) tray = item.id;
+      std::printf("  paper menu:   %s\n", tray ? "tray 2 picked" : "no tray 2 item");
+      std::vector<pal::ui::Step> rest;
+      if (tray) rest.push_back(pal::ui::Click(tray));
+      rest.push_back(pal::ui::Call([&](HWND sheet) {
+        HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        WCHAR text[512] = {};
+        GetDlgItemTextW(page, kPaperSummary, text, 511);
+        std::u16string summary = text;
+        for (auto& c : summary)
+          if (c == u'\r' || c == u'\n') c = u' ';
+        std::printf("  paper summary after the pick: %s\n", pal::ToUtf8(summary).c_str());
+        if (gallery.AddWindow(sheet, u"TAB_T003_PaperOutput-tray2",
+                              u"Paper/Output (TAB_T003_PaperOutput): tray 2 picked from the paper menu (MN_SelectPaper)"))
+          ++pictured;
+      }));
+      rest.push_back(pal::ui::Click(IDCANCEL));
+      pal::ui::Queue(std::move(rest));
+    }));
+  } else {
+    steps.push_back(pal::ui::Click(IDCANCEL));
+  }
   pal::ui::Queue(std::move(steps));
   if (document)
     host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT);
