@@ -34,23 +34,33 @@ struct Sample {
     model.Data().answers["PaperColor_Tray1"] = "White";
     model.Data().answers["PaperType_Tray1"] = "Plain";
     model.Set("EnableMixSizePrint", "True");
+    // The tab's page, made in a plain frame window as a sheet makes it.
+    frame = Make("DLG_D090_PrintDetails", nullptr);
+    page = Make("TAB_T003_PaperOutput", frame);
+  }
+  HWND Make(const char* name, HWND parent) {
     DWORD id = 0;
     std::u16string library;
-    model.Data().GetLayoutResource("TAB_T003_PaperOutput", "Resource", library, id);
+    model.Data().GetLayoutResource(name, "Resource", library, id);
     HMODULE module = model.Data().FindResourceModule(library, id, 5, 0);
-    page = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &FrameProc, 0);
+    return CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), parent, &FrameProc, 0);
   }
   pal::test::Sandbox sandbox;
   controls_test::UIInfo ui;
   controls_test::Model model;
+  HWND frame = nullptr;
   HWND page = nullptr;
 };
 
 void BM_UpdateState(benchmark::State& state) {
   static Sample* s = new Sample;
   CEditBox_PaperSummary box(s->ui, s->model.Data(), s->page, "EDT_T003_PaperSummary");
-  if (!s->page || !box.Initialize(nullptr)) {
-    state.SkipWithError("the summary could not be made");
+  if (!s->page) {
+    state.SkipWithError("the tab's page could not be made");
+    return;
+  }
+  if (!box.Initialize(nullptr)) {
+    state.SkipWithError("the summary could not be bound");
     return;
   }
   box.OnInitDialog(0);

@@ -2,6 +2,7 @@
 // type whose entries are missing: the numbered message comes first, then
 // the job type's dialog opens with the focus on the missing entry.
 // Complete settings pass without a window.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "MainTabsRes.h"
 #include "TabCommons.h"
 #include "controls_fixture.h"
+#include "golden.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
 #include "pal/strings.h"
 
 namespace {
@@ -158,6 +162,24 @@ TEST_F(JobType, AnUnreadableMailboxNumberFailsWithoutAMessage) {
   model_->Data().unreadable = {"MailboxNumber"};
   EXPECT_FALSE(ValidateJobType(model_->Data(), ui_, nullptr));
   EXPECT_TRUE(ui::Shown().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The save-to-mailbox dialog as the check opens it, pinned by a golden
+// picture; regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change.
+TEST_F(JobType, TheMailboxDialogLooksAsItsGoldenPicture) {
+  model_->Data().answers = {{"JobType", "SaveToMailBox"}, {"MailboxNumber", "0"}};
+  ui::Queue({ui::Answer(IDOK), ui::Call([&](HWND dialog) {
+               const std::u16string out = u"C:\\dlg_save_to_mailbox.png";
+               ASSERT_TRUE(ui::SavePicture(dialog, out));
+               EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                                    std::filesystem::path(TABS_GOLDEN_DIR) / "dlg_save_to_mailbox.png"));
+             }),
+             ui::Click(IDCANCEL)});
+  EXPECT_FALSE(ValidateJobType(model_->Data(), ui_, nullptr));
 }
 
 }  // namespace

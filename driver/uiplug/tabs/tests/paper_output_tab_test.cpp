@@ -44,9 +44,13 @@ class PaperOutputTab : public pal::test::SandboxTest {
     run_ = std::make_unique<SheetRun>();
     run_->data = &model_->Data();
     run_->names = {"TAB_T003_PaperOutput"};
+    return Run(*run_, std::move(steps));
+  }
+  template <typename Run_>
+  static LONG Run(Run_& run, std::vector<ui::Step> steps) {
     ui::Queue(std::move(steps));
     DWORD result = 0;
-    return CommonPropertySheetUIW(nullptr, &SheetRun::Ui, reinterpret_cast<LPARAM>(run_.get()), &result);
+    return CommonPropertySheetUIW(nullptr, &Run_::Ui, reinterpret_cast<LPARAM>(&run), &result);
   }
   static HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
   static std::u16string Text(HWND page, int id) {
@@ -105,6 +109,37 @@ TEST_F(PaperOutputTab, ATrayPickedFromThePaperMenuShowsInTheSummary) {
   EXPECT_EQ(before.find(u"Tray 2"), std::u16string::npos) << pal::ToUtf8(before);
   EXPECT_NE(after.find(u"Tray 2"), std::u16string::npos) << pal::ToUtf8(after);
   EXPECT_NE(finishing.find(u"Collated"), std::u16string::npos) << "the finishing summary was shown again";
+}
+
+}  // namespace
+
+namespace {
+
+// The other main tabs of the sample by their own classes, each pinned by a
+// golden picture: the Basic tab of the document sheet and the
+// Configuration tab of the device sheet.
+template <typename Tab>
+void ExpectTabLooksAsGolden(Model& model, const char* name, int uiKind, const char* golden) {
+  display_test::SheetRun<Tab> run;
+  run.data = &model.Data();
+  run.uiKind = uiKind;
+  run.names = {name};
+  const std::u16string out = u"C:\\" + pal::ToUtf16(golden);
+  ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
+               ASSERT_TRUE(ui::SavePicture(sheet, out));
+               EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                                    std::filesystem::path(TABS_GOLDEN_DIR) / golden));
+             }),
+             ui::Click(IDCANCEL)});
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, &display_test::SheetRun<Tab>::Ui, reinterpret_cast<LPARAM>(&run), &result);
+  ASSERT_EQ(run.tabs.size(), 1u);
+  EXPECT_NE(run.tabs[0]->GetWindow(), nullptr) << name;
+}
+
+TEST_F(PaperOutputTab, TheBasicAndConfigurationTabsLookAsTheirGoldenPictures) {
+  ExpectTabLooksAsGolden<CTabBasic>(*model_, "TAB_T013_Basic", kUiDocument, "tab_basic.png");
+  ExpectTabLooksAsGolden<CTabConfiguration>(*model_, "TAB_T001_Configuration", kUiDevice, "tab_configuration.png");
 }
 
 }  // namespace
