@@ -8,6 +8,7 @@
 #include "CtrlBase.h"
 #include "DspCreator.h"
 #include "DspTab.h"
+#include "EditBox.h"
 #include "UICmdFavorite.h"
 #include "UICommand.h"
 #include "constraints/CstMessageUI.h"
@@ -30,21 +31,6 @@ std::u16string StringLibraries(IDataMgr& data) {
   std::u16string libraries;
   if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
   return libraries;
-}
-
-// A decimal number as the layout strings give it: leading blanks and a sign
-// accepted, digits up to the first other character, none give 0.
-LONG ParseSignedDecimal(const std::u16string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    value = value * 10 + (text[i] - u'0');
-    if (value > 0x7fffffffLL) value = 0x7fffffffLL;
-  }
-  return static_cast<LONG>(negative ? -value : value);
 }
 
 // The job type is the default of the driver's customisation, or of the
@@ -78,7 +64,8 @@ bool GetNoFinisherShift(IDataMgr& data, LayoutShift& shift) {
     return false;
   std::u16string text;
   if (!data.LoadDefaultString(kNoFinisherShiftText, text)) text.clear();
-  shift.cy = ParseSignedDecimal(text);
+  // Leading blanks and a sign taken, digits up to the first other character.
+  shift.cy = WideToInt(text);
   return true;
 }
 
