@@ -1,7 +1,8 @@
 // The output summary dialog (DLG_D091_OutputSummary), the two pages of
-// the printer set-up sheet (DLG_D092_PrinterSetup), the finishing
-// details dialog (DLG_D093_FinishingDetails) and the save-to-mailbox
-// dialog (DLG_D005_SaveToMailbox), each window made from
+// the printer set-up sheet (DLG_D092_PrinterSetup), the finishing details
+// dialog (DLG_D093_FinishingDetails), the booklet creation dialog
+// (DLG_D016_BookletCreation) and the save-to-mailbox dialog
+// (DLG_D005_SaveToMailbox), each window made from
 // its template with the display object's own dialog procedure, so that the
 // display creates its controls from the layout as it does when opened.
 #include "DisplaysPicture.h"
@@ -87,6 +88,8 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   if (frame) DestroyWindow(frame);
 
   pictureDialog("DLG_D093_FinishingDetails", u"owner-drawn lists, the booklet choice with its option's picture");
+  pictureDialog("DLG_D016_BookletCreation",
+                u"the booklet's subsets, finishing and centre margin, each control made by its name's own class");
   pictureDialog("DLG_D005_SaveToMailbox",
                 u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
   sheet.reset();
