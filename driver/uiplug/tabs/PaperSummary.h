@@ -47,6 +47,8 @@ class CEditBox_PaperSummary : public CEditBox_SummaryText {
   void AppendTabNumber(const std::string& option, std::u16string& text);
 
   const std::u16string& GetAmbiguousNames() const { return ambiguous_; }
+  // The box's own display information of the trays.
+  CDspInfo* GetInputBinInfo() { return trayInfo_.get(); }
 
  private:
   // The tray's name and, when the printer reports its paper, that paper
