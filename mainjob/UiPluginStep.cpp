@@ -129,7 +129,7 @@ int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<
       std::printf("  paper summary after the pick: %s\n", pal::ToUtf8(summary).c_str());
       if (gallery.AddWindow(sheet, u"TAB_T003_PaperOutput-tray2",
                             u"Paper/Output (TAB_T003_PaperOutput): tray 2 picked from the paper menu (MN_SelectPaper)"))
-        ++pictured;
+        std::printf("  gallery:      ui/TAB_T003_PaperOutput-tray2.png\n");
     }));
   }
   steps.push_back(pal::ui::Click(IDCANCEL));
