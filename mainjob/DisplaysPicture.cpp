@@ -1,8 +1,8 @@
 // The output summary dialog (DLG_D091_OutputSummary), the two pages of
-// the printer set-up sheet (DLG_D092_PrinterSetup) and the finishing
-// details dialog (DLG_D093_FinishingDetails), the booklet creation
-// dialog (DLG_D016_BookletCreation) and the custom form dialog
-// (DLG_D052_CustomForm), each window made from
+// the printer set-up sheet (DLG_D092_PrinterSetup), the finishing details
+// dialog (DLG_D093_FinishingDetails), the booklet creation dialog
+// (DLG_D016_BookletCreation), the custom form dialog (DLG_D052_CustomForm)
+// and the save-to-mailbox dialog (DLG_D005_SaveToMailbox), each window made from
 // its template with the display object's own dialog procedure, so that the
 // display creates its controls from the layout as it does when opened.
 #include "DisplaysPicture.h"
@@ -93,6 +93,8 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   pictureDialog("DLG_D052_CustomForm",
                 u"the form's name and size in the chosen unit, sharing, saving and deleting, each control made by "
                 u"its name's own class");
+  pictureDialog("DLG_D005_SaveToMailbox",
+                u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
   sheet.reset();
   std::printf("  gallery:      %d pictures of the sample's own dialogs and dialog sheet\n", pictured);
   return pictured;

@@ -1,11 +1,13 @@
 #include "UiPluginStep.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <vector>
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -14,6 +16,9 @@
 #include "model/DataMgr.h"
 #include "model/DataMgrBinding.h"
 #include "model/DeviceModelMgr.h"
+#include "CtrCreator.h"
+#include "Menu.h"
+#include "PaperMenus.h"
 #include "Report.h"
 #include "pal/controls.h"
 #include "pal/errors.h"
@@ -42,8 +47,10 @@ std::string Version(DWORD packed) {
 }
 
 // The tab names the sheets' layout roots hold, read through a data manager
-// bound as the plug-in binds its own.
-std::map<std::string, std::vector<std::string>> PrintTabs(const pal::printcore::UiHost& host, IUnknown* core) {
+// bound as the plug-in binds its own; also the command id of the paper
+// menu's tray 2 item (0 when there is none).
+std::map<std::string, std::vector<std::string>> PrintTabs(const pal::printcore::UiHost& host, IUnknown* core,
+                                                          WORD& tray2) {
   std::map<std::string, std::vector<std::string>> found;
   Kvpf::CDeviceModelMgr manager;
   void* helper = nullptr;
@@ -68,6 +75,16 @@ std::map<std::string, std::vector<std::string>> PrintTabs(const pal::printcore::
     }
     found[root].assign(tabs.begin(), tabs.end());
   }
+  // The paper menu as the summary builds it: the same items with the same
+  // command ids as in the sheet.
+  Kvpf::CSystemUIInfo ui(nullptr, nullptr, nullptr, Kvpf::kUiDocument);
+  Kvpf::CCtrCreator creator(ui, data);
+  std::unique_ptr<Kvpf::CMenuEntry> menu(creator.CreateMenuEntry(nullptr, Kvpf::kLayoutMenu, "MN_SelectPaper", 1));
+  if (auto* paper = dynamic_cast<Kvpf::CMenu*>(menu.get()))
+    for (const auto& entry : paper->GetEntries())
+      if (dynamic_cast<Kvpf::CMenuItems_InputBin*>(entry.get()))
+        for (const MENUITEMINFOW& item : entry->Items())
+          if (item.dwTypeData && std::u16string(item.dwTypeData).rfind(u"Tray 2", 0) == 0) tray2 = item.wID;
   Kvpf::CDataMgrBinding::Unbind(data);
   if (helper) static_cast<IUnknown*>(helper)->Release();
   return found;
@@ -75,7 +92,8 @@ std::map<std::string, std::vector<std::string>> PrintTabs(const pal::printcore::
 
 // The sheet as the host shows it with each of its tabs chosen in turn, into
 // the gallery: the user goes through the tabs and cancels.
-int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<std::string>& names) {
+int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<std::string>& names,
+                 WORD tray2 = 0) {
   pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
   int pictured = 0;
   std::vector<pal::ui::Step> steps;
@@ -89,6 +107,29 @@ int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<
       if (gallery.AddWindow(sheet, name, title + u" (" + name + u"): a tab of the " +
                                             (document ? u"document" : u"device") + u" sheet"))
         ++pictured;
+    }));
+  }
+  // The Paper/Output tab once more: a click into its paper summary drops
+  // the paper menu, the user picks tray 2 from it, and the summary names
+  // the tray.
+  const auto paper_output = std::find(names.begin(), names.end(), "TAB_T003_PaperOutput");
+  if (document && paper_output != names.end()) {
+    constexpr int kPaperSummary = 2240;  // the summary's dialog item
+    steps.push_back(pal::ui::Select(IDD_PROPSHEET_TABS, static_cast<int>(paper_output - names.begin())));
+    steps.push_back(pal::ui::ClickOn(kPaperSummary, pal::ui::Button::Left));
+    std::printf("  paper menu:   %s\n", tray2 ? "tray 2 picked" : "no tray 2 item");
+    if (tray2) steps.push_back(pal::ui::Click(tray2));
+    steps.push_back(pal::ui::Call([&](HWND sheet) {
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      WCHAR text[512] = {};
+      GetDlgItemTextW(page, kPaperSummary, text, 511);
+      std::u16string summary = text;
+      for (auto& c : summary)
+        if (c == u'\r' || c == u'\n') c = u' ';
+      std::printf("  paper summary after the pick: %s\n", pal::ToUtf8(summary).c_str());
+      if (gallery.AddWindow(sheet, u"TAB_T003_PaperOutput-tray2",
+                            u"Paper/Output (TAB_T003_PaperOutput): tray 2 picked from the paper menu (MN_SelectPaper)"))
+        std::printf("  gallery:      ui/TAB_T003_PaperOutput-tray2.png\n");
     }));
   }
   steps.push_back(pal::ui::Click(IDCANCEL));
@@ -178,12 +219,13 @@ bool RunUiPluginStep() {
   std::printf("  signature:    \"%s\"\n", FourCharacters(host->signature()).c_str());
   std::printf("  version:      %s (0x%08X)\n", Version(host->version()).c_str(), host->version());
   std::printf("  private size: %u bytes of the DEVMODE\n", host->private_size());
-  const auto tabs = PrintTabs(*host, core);
+  WORD tray2 = 0;
+  const auto tabs = PrintTabs(*host, core, tray2);
   core->Release();
   // The sheets as the user sees them: a page per tab of the layout.
   const auto doc_tabs = tabs.count("DOCPROP") ? tabs.at("DOCPROP") : std::vector<std::string>{};
   const auto dev_tabs = tabs.count("DEVPROP") ? tabs.at("DEVPROP") : std::vector<std::string>{};
-  const int doc_pictures = PictureSheet(*host, true, doc_tabs);
+  const int doc_pictures = PictureSheet(*host, true, doc_tabs, tray2);
   const int dev_pictures = PictureSheet(*host, false, dev_tabs);
   std::printf("  sheets shown: %d of %zu document tabs and %d of %zu device tabs pictured in the gallery\n",
               doc_pictures, doc_tabs.size(), dev_pictures, dev_tabs.size());

@@ -1,6 +1,8 @@
 // The resource compiler on scripts that hold mistakes: each gives a clear
 // error with its line, and nothing is written. The compiler is a build tool
 // outside libpal, so its source is compiled in here.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "../tools/palrc/rc_compiler.cpp"
@@ -42,6 +44,7 @@ TEST(ResourceCompiler, MistakesInScriptsGiveErrorsWithTheirLine) {
       {"1 RCDATA { " + std::string(300, '(') + "1" + std::string(300, ')') + " }\n", "nested too deeply"},
       {"#include \"loop.rc\"\n", "line 1: #include nested too deeply"},
       {"STRINGTABLE\nBEGIN\n 1 \"a\"\n", "missing END"},
+      {"STRINGTABLE { 1048560 \"a\" }\n", "line 1: string id 1048560 out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script.substr(0, 60));
@@ -63,6 +66,18 @@ TEST(ResourceCompiler, TypesNamedByKeywordGetTheirIds) {
   EXPECT_EQ(r.resources[2].type.id, 24);
   EXPECT_TRUE(r.resources[3].type.is_name);
   EXPECT_EQ(r.resources[3].type.name, u"PNG");
+}
+
+// Ids beyond 16 bits keep their place: string 352501 is the sixth of
+// bundle 22032, where LoadString looks for it.
+TEST(ResourceCompiler, StringIdsBeyondSixteenBitsKeepTheirBundle) {
+  palrc::CompileResult r = Compile("STRINGTABLE { 352501 \"-40\" 1048559 \"last\" }\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  std::vector<std::uint16_t> bundles;
+  for (const auto& res : r.resources)
+    if (res.type.id == 6) bundles.push_back(res.name.id);
+  std::sort(bundles.begin(), bundles.end());
+  EXPECT_EQ(bundles, (std::vector<std::uint16_t>{22032, 65535}));
 }
 
 TEST(ResourceCompiler, StringsGatherInBundlesOfSixteenPerLanguage) {

@@ -348,6 +348,13 @@ bool CCustomizeInfo::IsLockedTo(const std::string& feature, const std::string& o
   return IsNotChange(feature) && GetDefaultOption(feature, locked) && locked == option;
 }
 
+bool CCustomizeInfo::IsDefaultAndCurrent(const std::string& feature, const std::string& option,
+                                         IDataMgr* data) const {
+  std::string custom, current;
+  return data && GetDefaultOption(feature, custom) && custom == option && data->GetValue(feature, current) == S_OK &&
+         current == option;
+}
+
 bool CDriverCustomizeInfo::Determine() {
   kind_ = 0;
   if (description_) {

@@ -82,6 +82,9 @@ class CCustomizeInfo {
   bool HasCustomDefault(const std::string& feature) const;
   bool GetDefaultOption(const std::string& feature, std::string& option) const;
   bool IsLockedTo(const std::string& feature, const std::string& option) const;
+  // True when the customised default of the feature is the option and the
+  // data manager reads it as the feature's current value.
+  bool IsDefaultAndCurrent(const std::string& feature, const std::string& option, IDataMgr* data) const;
 
  private:
   CDXDAccess* description_;

@@ -122,8 +122,8 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
     return std::u16string(name);
   };
   const std::map<int, std::u16string> class_of_type = {
-      {5, u"Static"},  {9, u"ComboBox"}, {14, u"Button"}, {15, u"Button"}, {17, u"Button"},
-      {18, u"Button"}, {19, u"Edit"},     {20, u"Static"}, {23, u"Static"}};
+      {5, u"Static"},  {9, u"ComboBox"}, {12, u"Edit"},   {14, u"Button"}, {15, u"Button"},
+      {17, u"Button"}, {18, u"Button"},   {19, u"Edit"},   {20, u"Static"}, {23, u"Static"}};
   int checked = 0;
   for (const char* root : {"DOCPROP", "DEVPROP"}) {
     Names tabs;
@@ -170,7 +170,7 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
       DestroyWindow(page);
     }
   }
-  EXPECT_EQ(checked, 44);
+  EXPECT_EQ(checked, 48);
   DestroyWindow(owner);
 }
 

@@ -140,6 +140,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The predefined favorites, and the dialogs and tab the rules watch.
                   "FavoriteDefaultList", "wmOldName", "IsOpenBookletCreationDialog", "IsOpenWatermarkDialog",
                   "IsOpenFaxTab",
+                  // The Paper/Output tab's summaries, what its pictures follow, its menu's dialogs.
+                  "PaperSummary", "FinishingSummary", "EnableMixSizePrint", "HolePunchingSettings",
+                  "TransparencySeparatorsMenu", "MixedSizeSettingsMenu", "SeparatorsCoversMenu",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

@@ -17,6 +17,7 @@
 #include "SliderCtrl.h"
 #include "SpinEditBox.h"
 #include "StaticText.h"
+#include "TabsControlCreator.h"
 #include "TrayPaperMenu.h"
 #include "constraints/CstResults.h"
 
@@ -152,6 +153,8 @@ CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND dialog, int type, const std:
   // The special pages' paper menus.
   if (CMenuEntry* entry = CreateSPMenuEntry(uiInfo_, dataMgr_, dialog, type, name, commandId)) return entry;
   if (name == "MI_PaperInDevice") return new CMenuItems_PaperInDevice(uiInfo_, dataMgr_, dialog, name, commandId);
+  // The paper menu's sizes, trays and action entries.
+  if (CMenuEntry* entry = CreateTabsMenuEntry(uiInfo_, dataMgr_, dialog, name, commandId)) return entry;
   return nullptr;
 }
 

@@ -95,6 +95,8 @@ class CEditBox : public CCtrlBase {
 
  protected:
   CEditTextChecker* GetChecker() { return checker_.get(); }
+  // The edit control's own procedure, kept when the box subclassed it.
+  WNDPROC GetPreviousEditProc() const { return previousProc_; }
   bool validating_ = false;
   bool displayEnded_ = false;
   // The libraries of the messages the boxes show.

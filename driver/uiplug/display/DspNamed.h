@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DspTab.h"
+#include "TabPaperOutput.h"
 
 namespace Kvpf {
 
@@ -17,10 +18,7 @@ namespace Kvpf {
   };
 
 // Tabs of the document and device sheets.
-KVPF_DISPLAY_CLASS(CTabPaperOutput, CDspTab)
-KVPF_DISPLAY_CLASS(CTabGeneral, CDspTab)
 KVPF_DISPLAY_CLASS(CTabLayoutWatermark, CDspTab)
-KVPF_DISPLAY_CLASS(CTabBasic, CDspTab)
 KVPF_DISPLAY_CLASS(CTabTrayOutput, CDspTab)
 
 // The special pages tab: arriving gathers what the rules allow the add
@@ -46,15 +44,6 @@ class CTabSepcialPage : public CDspTab {
 
 KVPF_OPEN_STATE_PAGE(CTabWatermarkForm, CDspTab, "IsOpenWatermarkFormTab")
 KVPF_OPEN_STATE_PAGE(CTabFax, CDspTab, "IsOpenFaxTab")
-
-class CTabConfiguration : public CDspTab {
- public:
-  using CDspTab::CDspTab;
-
- protected:
-  std::u16string firstText_;
-  std::u16string secondText_;
-};
 
 class CTabPerfectBinding : public CDspTab {
  public:

@@ -6,6 +6,7 @@
 
 #include "DspCreator.h"
 #include "DspInfo.h"
+#include "TabCommons.h"
 #include "SwbHandler.h"
 #include "pal/actctx.h"
 #include "pal/compstui.h"
@@ -110,8 +111,6 @@ void IsolationAwareCleanup() {
   g_actCtx = INVALID_HANDLE_VALUE;
   g_cleanedUp = true;
 }
-
-bool CheckJobTypeSettings(IDataMgr& /*dataMgr*/, CSystemUIInfo& /*uiInfo*/, HWND /*window*/) { return true; }
 
 // Destructors end open states, so nothing may leave this.
 void SetOpenState(IDataMgr& dataMgr, const char* feature, bool open) noexcept {
@@ -290,7 +289,8 @@ LRESULT CDspTab::OnQueryCancel(CMsgInfo& msg) {
 LRESULT CDspTab::ShowOpeningMessages(CMsgInfo& msg) {
   for (auto& message : OpeningMessages()) message->Show();
   DeleteOpeningMessages();
-  if (!CheckJobTypeSettings(GetDataMgr(), GetUIInfo(), GetWindow())) PostUpdateControls(msg);
+  // The job type is checked once more when the opening messages are shown.
+  if (!ValidateJobType(GetDataMgr(), GetUIInfo(), GetWindow())) PostUpdateControls(msg);
   return 1;
 }
 

@@ -26,11 +26,6 @@ void IsolationAwareCleanup();
 INT_PTR DspPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR DspDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The job-type check of the main tabs, run when the opening messages have
-// been shown: false when it told the user what the job type misses. The
-// main tabs give it its checks; until then every job type passes.
-bool CheckJobTypeSettings(IDataMgr& dataMgr, CSystemUIInfo& uiInfo, HWND window);
-
 // Open states: a dialog or tab that the model's rules must know about keeps
 // a pseudo-feature named "IsOpen..." at "True" while it is open and at
 // "False" at every other time. Dialogs raise it when their window is

@@ -508,7 +508,7 @@ bool CUICmd_Favorite::SaveFavoriteValues(const std::u16string& name, LONG id, co
   if (!MayWriteValues(name, id)) return false;
   const CUserRegAccess key(SubKeyPath(name, id));
   const std::u16string valueName = Utf8ToWide(keyword);
-  if (IsSecretFeature(keyword)) {
+  if (IsSecretFeature(keyword) || IsProtectedFeature(keyword)) {
     key.DeleteValue(valueName);
     return false;
   }
@@ -517,6 +517,23 @@ bool CUICmd_Favorite::SaveFavoriteValues(const std::u16string& name, LONG id, co
     return true;
   }
   return key.SetString(valueName, value);
+}
+
+bool CUICmd_Favorite::IsProtectedFeature(const std::string& keyword) {
+  std::vector<std::string> security;
+  return GetDataMgr().GetFeatureAttributeValues(keyword, "*Security:", security) == S_OK && !security.empty() &&
+         security.front() == "Encrypt";
+}
+
+bool CUICmd_Favorite::SaveFavorite(const std::u16string& name, LONG id) {
+  if (!MayWriteValues(name, id)) return false;
+  // A copy: the list is the process's, kept per model.
+  const FeatureList keywords = GetFavoriteFeatures();
+  for (const std::string& keyword : keywords) {
+    std::u16string value;
+    if (GetDataMgr().GetValueW(keyword, value) == S_OK) SaveFavoriteValues(name, id, keyword, value);
+  }
+  return true;
 }
 
 bool CUICmd_Favorite::GetFavoriteValue(const std::u16string& name, LONG id, const std::string& keyword,

@@ -63,6 +63,13 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   // passwords are never stored.
   virtual bool SaveFavoriteValues(const std::u16string& name, LONG id, const std::string& keyword,
                                   const std::u16string& value);
+  // Writes the current value of every stored keyword into the existing
+  // favorite; false when it does not exist or is not one kept in the
+  // registry.
+  virtual bool SaveFavorite(const std::u16string& name, LONG id);
+  // Features the description marks "*Security: Encrypt": like passcodes,
+  // never kept in a favorite.
+  virtual bool IsProtectedFeature(const std::string& keyword);
   virtual bool GetFavoriteValue(const std::u16string& name, LONG id, const std::string& keyword, std::u16string& value,
                                 bool& isDefault);
   virtual bool SetComment(const std::u16string& name, LONG id, const std::u16string& comment);

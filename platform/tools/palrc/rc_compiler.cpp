@@ -929,7 +929,10 @@ class Parser {
     Begin();
     while (!End()) {
       if (AtEnd()) Error("missing END");
-      std::uint16_t id = static_cast<std::uint16_t>(Expr());
+      // String ids take 20 bits: LoadString finds string n in bundle
+      // n / 16 + 1, whose id must fit a resource id.
+      const std::uint32_t id = Expr();
+      if (id / 16 + 1 > 0xFFFF) Error("string id " + std::to_string(id) + " out of range");
       Comma();
       std::u16string text = Utf8ToUtf16(JoinedString());
       auto& bundle = strings_[{lang, static_cast<std::uint16_t>(id / 16 + 1)}];

@@ -332,7 +332,7 @@ TEST_F(DataMapAdapters, FinishingAndLayout) {
       {"punch edge on the top", 344, {{"PunchHoleInMenu", "2Hole"}}, S_OK, 771, 257, S_OK, "2Staple", "P_T_L_R"},
       {"punch edge off", 344, {{"PunchHoleInMenu", "4Hole"}}, S_OK, 257, 0, S_OK, "PunchHoleInMenu", "None"},
       {"punch edge meaningless", 344, {{"PunchHoleInMenu", "4Hole"}}, S_OK, 257, 5, E_FAIL, "2Staple", "P_T_L_R"},
-      // The sample has no mixed-size finishing: staples read 0 and are
+      // Mixed sizes are off in the sample: mixed-size staples read 0 and are
       // written all the same.
       {"mixed staple", 342, {{"StapleInMenu", "Staple2"}}, S_OK, 0, 1, S_OK, "StapleInMenu", "Staple1"},
       {"mixed staple off", 342, {{"StapleInMenu", "Staple2"}}, S_OK, 0, 9, S_OK, "StapleInMenu", "Off"},
@@ -356,7 +356,8 @@ TEST_F(DataMapAdapters, FinishingAndLayout) {
        "Portrait"},
   });
   INT value = 0;
-  EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 343, &value), E_FAIL) << "no mixed-size setting to read";
+  EXPECT_EQ(mgr().DdmGetInteger(nullptr, 0, 343, &value), S_OK) << "mixed sizes off: no mixed-size punching";
+  EXPECT_EQ(value, 0);
   EXPECT_EQ(mgr().DdmSetInteger(nullptr, 0, 343, 1), S_OK) << "accepted and ignored";
   std::vector<INT> staples;
   EXPECT_TRUE(mgr().DdmGetValueRange(326, staples));

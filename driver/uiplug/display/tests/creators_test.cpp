@@ -20,6 +20,7 @@
 #include "CheckBox.h"
 #include "EditBox.h"
 #include "EditComboBox.h"
+#include "PaperMenus.h"
 #include "SpinEditBox.h"
 #include "RadioButtons.h"
 #include "DspNamed.h"
@@ -356,7 +357,8 @@ TEST_F(Creators, MenuEntriesComeFromTheirLayoutType) {
   const Case cases[] = {
       {kLayoutMenu, "MN_Kinds", &typeid(CMenu)},
       {kLayoutMenu, "MI_InputBin", &typeid(CMenu)},
-      {kLayoutMenuItem, "MI_InputBin", &typeid(CMenuItems)},
+      // The tray entry has a class of its own.
+      {kLayoutMenuItem, "MI_InputBin", &typeid(CMenuItems_InputBin)},
       {kLayoutMenuItem, "MI_Kinds_Action", &typeid(CMenuAction)},
       {kLayoutMenuSeparator, "MS_Kinds", &typeid(CMenuSeparator)},
       {kLayoutComboBox, "KIND_Combo", nullptr},

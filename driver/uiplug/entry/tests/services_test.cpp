@@ -187,8 +187,8 @@ TEST_F(ServicesTest, AnUpgradeOfAFreshObjectDoesNothing) {
 using Edit = std::pair<std::string, std::string>;
 const Edit kNoHardDisk{"*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True",
                        "*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False"};
-const Edit kNoCollate{"*DefaultOption: On\n    *Option: Off\n    *Option: On\n}\n\n*% The JIS2004",
-                      "*DefaultOption: Off\n    *Option: Off\n    *Option: On\n}\n\n*% The JIS2004"};
+const Edit kNoCollate{"*Feature: Collate\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: On",
+                      "*Feature: Collate\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: Off"};
 const Edit kRamDisk{"*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False",
                     "*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True"};
 

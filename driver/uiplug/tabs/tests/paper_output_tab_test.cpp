@@ -1,0 +1,145 @@
+// The Paper/Output tab on the layer's common property sheet: its summaries
+// and pictures as the user sees them, pinned by a golden picture, and a
+// tray picked from the paper menu showing in both summaries and the
+// pictures after one update.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MainTabsRes.h"
+#include "PaperMenus.h"
+#include "TabPaperOutput.h"
+#include "controls_fixture.h"
+#include "golden.h"
+#include "pal/compstui.h"
+#include "pal/controls.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+#include "sheet_run.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::Model;
+namespace ui = pal::ui;
+
+using SheetRun = display_test::SheetRun<CTabPaperOutput>;
+
+class PaperOutputTab : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>();
+  }
+  void TearDown() override {
+    run_.reset();
+    model_.reset();
+    ui::Reset();
+  }
+  LONG Show(std::vector<ui::Step> steps) {
+    run_ = std::make_unique<SheetRun>();
+    run_->data = &model_->Data();
+    run_->names = {"TAB_T003_PaperOutput"};
+    return Run(*run_, std::move(steps));
+  }
+  template <typename Run_>
+  static LONG Run(Run_& run, std::vector<ui::Step> steps) {
+    ui::Queue(std::move(steps));
+    DWORD result = 0;
+    return CommonPropertySheetUIW(nullptr, &Run_::Ui, reinterpret_cast<LPARAM>(&run), &result);
+  }
+  static HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+  static std::u16string Text(HWND page, int id) {
+    WCHAR text[1024] = {};
+    GetDlgItemTextW(page, id, text, 1023);
+    return text;
+  }
+  std::unique_ptr<Model> model_;
+  std::unique_ptr<SheetRun> run_;
+};
+
+// Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change of the
+// template.
+TEST_F(PaperOutputTab, LooksAsItsGoldenPicture) {
+  model_->Set("StapleInMenu", "Staple1");
+  model_->Set("PunchHoleInMenu", "2Hole");
+  std::u16string paper;
+  Show({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
+          paper = Text(Page(sheet), IDC_PAPEROUTPUT_PAPER_SUMMARY);
+          const std::u16string out = u"C:\\tab_paper_output.png";
+          ASSERT_TRUE(ui::SavePicture(sheet, out));
+          EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                               std::filesystem::path(TABS_GOLDEN_DIR) / "tab_paper_output.png"));
+        }),
+        ui::Click(IDCANCEL)});
+  EXPECT_NE(paper.find(u"Paper Size: "), std::u16string::npos) << pal::ToUtf8(paper);
+}
+
+}  // namespace
+
+namespace {
+
+// The user clicks into the paper summary, picks tray 2 from the menu that
+// drops down, and the summary names the tray after the one update that
+// follows.
+TEST_F(PaperOutputTab, ATrayPickedFromThePaperMenuShowsInTheSummary) {
+  std::u16string trayItem;
+  {
+    controls_test::UIInfo ui;
+    CMenuItems_InputBin trays(ui, model_->Data(), nullptr, "MI_InputBin", 1);
+    trays.Populate();
+    for (const MENUITEMINFOW& item : trays.Items())
+      if (item.dwTypeData && std::u16string(item.dwTypeData).rfind(u"Tray 2", 0) == 0) trayItem = item.dwTypeData;
+  }
+  ASSERT_FALSE(trayItem.empty());
+  std::u16string before, after, finishing;
+  Show({ui::Select(IDD_PROPSHEET_TABS, 0),
+        ui::Call([&](HWND sheet) { before = Text(Page(sheet), IDC_PAPEROUTPUT_PAPER_SUMMARY); }),
+        ui::ClickOn(IDC_PAPEROUTPUT_PAPER_SUMMARY, ui::Button::Left), ui::ClickText(trayItem),
+        ui::Call([&](HWND sheet) {
+          after = Text(Page(sheet), IDC_PAPEROUTPUT_PAPER_SUMMARY);
+          finishing = Text(Page(sheet), IDC_PAPEROUTPUT_FINISHING_SUMMARY);
+        }),
+        ui::Click(IDCANCEL)});
+  EXPECT_EQ(model_->Value("InputBin"), "Tray2");
+  EXPECT_EQ(before.find(u"Tray 2"), std::u16string::npos) << pal::ToUtf8(before);
+  EXPECT_NE(after.find(u"Tray 2"), std::u16string::npos) << pal::ToUtf8(after);
+  EXPECT_NE(finishing.find(u"Collated"), std::u16string::npos) << "the finishing summary was shown again";
+}
+
+}  // namespace
+
+namespace {
+
+// The other main tabs of the sample by their own classes, each pinned by a
+// golden picture: the Basic tab of the document sheet and the
+// Configuration tab of the device sheet.
+template <typename Tab>
+void ExpectTabLooksAsGolden(Model& model, const char* name, int uiKind, const char* golden) {
+  display_test::SheetRun<Tab> run;
+  run.data = &model.Data();
+  run.uiKind = uiKind;
+  run.names = {name};
+  const std::u16string out = u"C:\\" + pal::ToUtf16(golden);
+  ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
+               ASSERT_TRUE(ui::SavePicture(sheet, out));
+               EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                                    std::filesystem::path(TABS_GOLDEN_DIR) / golden));
+             }),
+             ui::Click(IDCANCEL)});
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, &display_test::SheetRun<Tab>::Ui, reinterpret_cast<LPARAM>(&run), &result);
+  ASSERT_EQ(run.tabs.size(), 1u);
+  EXPECT_NE(run.tabs[0]->GetWindow(), nullptr) << name;
+}
+
+TEST_F(PaperOutputTab, TheBasicAndConfigurationTabsLookAsTheirGoldenPictures) {
+  ExpectTabLooksAsGolden<CTabBasic>(*model_, "TAB_T013_Basic", kUiDocument, "tab_basic.png");
+  ExpectTabLooksAsGolden<CTabConfiguration>(*model_, "TAB_T001_Configuration", kUiDevice, "tab_configuration.png");
+}
+
+}  // namespace
