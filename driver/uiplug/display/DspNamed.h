@@ -7,6 +7,8 @@
 #include <string>
 
 #include "DspTab.h"
+// The special pages' dialogs.
+#include "SPDialogs.h"
 
 namespace Kvpf {
 
@@ -67,10 +69,6 @@ class CTabPerfectBinding : public CDspTab {
 // Dialogs.
 KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgEnterUserDetails, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSpecifyPaperSize, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSepcialPage, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSPSpecifyPaperSize, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSPSpecifyPaperSize2nd, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgCustomForm, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgAccounting, CDspDlg)
 
@@ -115,9 +113,6 @@ class CDlgPosterBooklet : public CDspDlg {
   };
 
 KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgMixedSizeSettings, "IsOpenMixSizeDialog")
-KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgAddCovers, "IsOpenAddCoversDialog")
-KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgAddInserts, "IsOpenAddInsertsDialog")
-KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgAddExceptions, "IsOpenAddExceptionsDialog")
 
 // Shows tool tips whatever "pfsst_UseToolTip" says.
 class CDlgNavi : public CDspDlg {
