@@ -4,9 +4,6 @@
 #include <iterator>
 
 #include "CtrCreator.h"
-#include "RadioButtons.h"
-#include "SpinEditBox.h"
-#include "StaticText.h"
 #include "SPPageControls.h"
 #include "SPPaperControls.h"
 #include "SPPaperMenus.h"
@@ -37,17 +34,6 @@ constexpr const char* kPaperLists[] = {
     "MI_BackCoverPaperColor", "MI_BackCoverPaperType", "MI_InsertPaperSize", "MI_InsertPaperColor",
     "MI_InsertPaperType",    "MI_ExceptionPaperSize",  "MI_ExceptionPaperColor", "MI_ExceptionPaperType"};
 
-// The custom size dialogs: tenths of a millimetre shown in the user's unit,
-// the unit's name beside each box, and the unit chosen.
-constexpr const char* kSizeBoxes[] = {"SPN_D034_CustomPageWidth",     "SPN_D034_CustomPageLength",
-                                      "SPN_D040_CustomPageWidth",     "SPN_D040_CustomPageLength",
-                                      "SPN_D040_CustomPageWidth2nd",  "SPN_D040_CustomPageLength2nd"};
-constexpr const char* kSizeUnitTexts[] = {"TXT_D034_UNITCUSTOMPAGEWIDTH",  "TXT_D034_UNITCUSTOMPAGELENGTH",
-                                          "TXT_D040_CustomPageWidth_Unit", "TXT_D040_CustomPageLength_Unit",
-                                          "TXT_D040_CustomPageWidth_Unit2nd", "TXT_D040_CustomPageLength_Unit2nd"};
-constexpr const char* kSizeUnits[] = {"RBN_D034_CustomPageUnits", "RBN_D040_CustomPageUnits",
-                                      "RBN_D040_CustomPageUnits2nd"};
-
 // Select-paper button, its dialog and its summary box.
 struct SelectPaperButton {
   const char* button;
@@ -77,9 +63,6 @@ CCtrlBase* CreateSPControl(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog
   if (name == "BTN_D036_OK" || name == "BTN_D037_OK")
     return new CButton_AddSPPages(uiInfo, dataMgr, dialog, name, parentName);
   if (name == "CMB_D036_InsertOptions") return new CComboBox_InsertOptions(uiInfo, dataMgr, dialog, name);
-  if (IsOneOf(name, kSizeBoxes)) return new CSpinEditBox_Decimal(uiInfo, dataMgr, dialog, name, 1, 10, true);
-  if (IsOneOf(name, kSizeUnitTexts)) return new CStaticText_Units(uiInfo, dataMgr, dialog, name, parentName, 0);
-  if (IsOneOf(name, kSizeUnits)) return new CRadioButtons_Units(uiInfo, dataMgr, dialog, name, 0);
   return nullptr;
 }
 
