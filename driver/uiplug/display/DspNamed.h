@@ -58,9 +58,12 @@ class CTabConfiguration : public CDspTab {
   std::u16string secondText_;
 };
 
+// The perfect binding tab: its first activation checks the special pages
+// the settings hold (but for QDV).
 class CTabPerfectBinding : public CDspTab {
  public:
   using CDspTab::CDspTab;
+  LRESULT OnSetActive(CMsgInfo& msg) override;
 
  protected:
   bool flag_ = false;
