@@ -86,27 +86,24 @@ class CDlgAddCovers : public CDlgSPAddBase {
   void LoadBack(const CSPElement& cover);
 };
 
-class CDlgAddInserts : public CDlgSPAddBase {
- public:
-  static constexpr const char* kOpenState = "IsOpenAddInsertsDialog";
-  using CDlgSPAddBase::CDlgSPAddBase;
-  LRESULT OnInitDialog(CMsgInfo& msg) override;
-  LRESULT OnOK(CMsgInfo& msg) override;
-  bool HasEntryToLoad() override;
-  void LoadEntry() override;
-  const char* OpenState() const override { return kOpenState; }
-};
+// The inserts and exception pages dialogs: an edit, or one selected entry
+// of their kind, loads the selection.
+#define KVPF_SP_PAGES_DIALOG(Name, Feature)                          \
+  class Name : public CDlgSPAddBase {                                \
+   public:                                                           \
+    static constexpr const char* kOpenState = Feature;               \
+    using CDlgSPAddBase::CDlgSPAddBase;                              \
+    LRESULT OnInitDialog(CMsgInfo& msg) override;                    \
+    LRESULT OnOK(CMsgInfo& msg) override;                            \
+    bool HasEntryToLoad() override;                                  \
+    void LoadEntry() override;                                       \
+    const char* OpenState() const override { return kOpenState; }    \
+  };
 
-class CDlgAddExceptions : public CDlgSPAddBase {
- public:
-  static constexpr const char* kOpenState = "IsOpenAddExceptionsDialog";
-  using CDlgSPAddBase::CDlgSPAddBase;
-  LRESULT OnInitDialog(CMsgInfo& msg) override;
-  LRESULT OnOK(CMsgInfo& msg) override;
-  bool HasEntryToLoad() override;
-  void LoadEntry() override;
-  const char* OpenState() const override { return kOpenState; }
-};
+KVPF_SP_PAGES_DIALOG(CDlgAddInserts, "IsOpenAddInsertsDialog")
+KVPF_SP_PAGES_DIALOG(CDlgAddExceptions, "IsOpenAddExceptionsDialog")
+
+#undef KVPF_SP_PAGES_DIALOG
 
 // The job's custom paper size: a width above the length is turned (with a
 // message), then the paper size becomes "SpecifySize" and the controls

@@ -118,7 +118,12 @@ TEST_F(AddDialogs, AnInsertsDialogOverACoverOrWithoutSelectionLoadsNoEntry) {
   List()->ResetList();
   List()->SetOperationInProgress(kSPOpInserts);
   Set("SPPaperSizeNoChange", "On");
-  EXPECT_EQ(Opened("DLG_D036_AddInserts", {"SPPaperSizeNoChange"}), (std::vector<std::string>{"Off"}));
+  Set("SPPaperColor", "Blue");
+  Set("SPPaperType", "Thick");
+  Set("PaperSize", "A3");
+  EXPECT_EQ(Opened("DLG_D036_AddInserts", {"SPPaperSizeNoChange", "SPPaperColor", "SPPaperType", "PaperSize"}),
+            (std::vector<std::string>{"Off", "White", "Plain", "A3"}))
+      << "the insert's paper to its defaults, the job's paper as it was";
 }
 
 TEST_F(AddDialogs, TheExceptionsDialogTakesTheRangesPaperAndItsPagesOnlyInAnEdit) {
