@@ -3,14 +3,20 @@
 // on, Enter and OK, Cancel ending every control's display, a sheet without
 // Apply that may start on any of its pages, and what the caller gets when
 // a window cannot be shown.
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DspCreator.h"
+#include "dialogs/BookletFoldingControls.h"
+#include "tabs/GraphicsControls.h"
 #include "controls_fixture.h"
+#include "dialog_texts.h"
 #include "golden.h"
 #include "pal/actctx.h"
 #include "pal/controls.h"
@@ -172,6 +178,43 @@ TEST_F(Dialogs, TheDialogAndTheSheetLookAsTheirGoldenPictures) {
              ui::Select(IDD_PROPSHEET_TABS, 1),
              ui::Call([&](HWND window) { save(window, "printer_setup_units.png"); }), ui::Click(IDCANCEL)});
   sheet->Open();
+}
+
+// The booklet creation dialog opens with each of its named controls made
+// as its table class, shows the unit the user picks beside the centre
+// margin, and looks as its golden picture; Cancel closes it with every
+// control gone.
+TEST_F(Dialogs, TheBookletCreationDialogMakesItsNamedControlsAndLooksAsItsGoldenPicture) {
+  const std::map<std::string, const std::type_info*> named = {
+      {"RBN_D016_Divide", &typeid(CRadioButtons_Divide)},
+      {"EDT_D016_SheetsPerSubsets", &typeid(CEditBox_SheetsPerSubsets)},
+      {"RBN_D016_BookletFinishing", &typeid(CRadioButtons_BookletFinishing)},
+      {"SPN_D016_CenterMarginWidth", &typeid(CSpinEditBox_CenterMarginWidth)},
+      {"TXT_D016_CenterMarginsUnit", &typeid(CStaticText_BookletCreationUnits)},
+      {"RBN_D016_Units", &typeid(CRadioButtons_BookletCreationUnits)},
+  };
+  auto dialog = Make("DLG_D016_BookletCreation");
+  ASSERT_NE(dialog, nullptr);
+  std::set<std::string> seen;
+  std::u16string unit;
+  ui::Queue({ui::Click(IDC_BOOKLET_UNITS_INCHES), ui::Call([&](HWND window) {
+               for (const auto& control : dialog->Controls()) {
+                 auto it = named.find(control->GetName());
+                 if (it == named.end()) continue;
+                 seen.insert(it->first);
+                 EXPECT_EQ(typeid(*control), *it->second) << it->first;
+               }
+               unit = controls_test::ItemText(window, IDC_BOOKLET_MARGIN_UNIT);
+               const std::u16string out = u"C:\\booklet_creation.png";
+               ASSERT_TRUE(ui::SavePicture(window, out));
+               EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                                    std::filesystem::path(DISPLAY_GOLDEN_DIR) / "booklet_creation.png"));
+             }),
+             ui::Click(IDCANCEL)});
+  EXPECT_EQ(dialog->Open(), IDCANCEL);
+  EXPECT_EQ(seen.size(), named.size());
+  EXPECT_EQ(unit, u"in");
+  EXPECT_TRUE(dialog->Controls().empty());
 }
 
 }  // namespace
