@@ -109,14 +109,6 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
       std::printf("  the settings could not be opened\n");
     } else {
       list->LoadSummaryFromSettings(&data);
-      // The document's own paper, as the application hands it over, for the
-      // dialogs' summaries of the job's paper.
-      DEVMODEW document{};
-      document.dmSize = sizeof(document);
-      document.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
-      document.dmPaperSize = DMPAPER_A4;
-      document.dmOrientation = DMORIENT_PORTRAIT;
-      data.SetPublicDevmode(&document);
       // A new document does not punch.
       data.SetValue("PunchHoleInMenu", "None");
       Dialogs dialogs(data, settings.mgr, description);
@@ -210,7 +202,6 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
            holds("SP_CNST_6558") && holds("SP_CNST_8975") && holds("SP_CNST_7031") && !changed &&
            why.GetMessageId() == "WARNING_230";
       list->ResetList();
-      data.SetPublicDevmode(nullptr);
     }
   }
   return ok;
