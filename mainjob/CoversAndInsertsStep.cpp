@@ -17,9 +17,9 @@
 #include "DspCreator.h"
 #include "LayoutBinding.h"
 #include "Report.h"
-#include "SheetSettings.h"
 #include "SPConstraintChecker.h"
 #include "SPListViewDisplayInfo.h"
+#include "SheetSettings.h"
 #include "constraints/CstHandler.h"
 #include "constraints/CstMessage.h"
 #include "model/DataMgr.h"
@@ -121,10 +121,10 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
         list->SetOperationInProgress(0);
         return result == IDOK;
       };
-      const bool covers = add(kSPOpCovers, "DLG_D035_AddCovers", u"Add Covers: a blank front cover on A3",
-                              {ui::SelectText(kCoverOptions, u"Front Cover"),
-                               dialogs.Paper({{"SPPaperSize", "A3"}, {"SPPaperType", "Plain"},
-                                              {"CoverPrintingOptions", "Blank"}})});
+      const bool covers =
+          add(kSPOpCovers, "DLG_D035_AddCovers", u"Add Covers: a blank front cover on A3",
+              {ui::SelectText(kCoverOptions, u"Front Cover"),
+               dialogs.Paper({{"SPPaperSize", "A3"}, {"SPPaperType", "Plain"}, {"CoverPrintingOptions", "Blank"}})});
       const bool inserts = add(kSPOpInserts, "DLG_D036_AddInserts", u"Add Inserts: blue sheets after pages 3 to 5",
                                {ui::SetText(kInsertPages, u"3-5"), dialogs.Paper({{"SPPaperColor", "Blue"}})});
       const bool exceptions =
@@ -164,7 +164,8 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
         data.GetValue(flag, value);
         if (value == "True") raised.push_back(flag);
       }
-      std::printf("  checker:      %zu of %zu flags raised by the special pages dialog's OK\n", raised.size(), CSPConstraintChecker::FlagNames().size());
+      std::printf("  checker:      %zu of %zu flags raised by the special pages dialog's OK\n", raised.size(),
+                  CSPConstraintChecker::FlagNames().size());
       for (const std::string& flag : raised) std::printf("    %s\n", flag.c_str());
       // A rule of the description reads one of them.
       CWhyCstInfo why;

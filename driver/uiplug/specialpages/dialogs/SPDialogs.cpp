@@ -1,9 +1,9 @@
 #include "SPDialogs.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
-#include <cstdlib>
 
 #include "SPConstraintChecker.h"
 #include "SPElement.h"
@@ -16,7 +16,9 @@ namespace Kvpf {
 
 namespace {
 
-bool IsSelected(const CSPElement& e) { return (e.GetState() & kSPStateSelected) != 0; }
+bool IsSelected(const CSPElement& e) {
+  return (e.GetState() & kSPStateSelected) != 0;
+}
 
 constexpr const char* kPaperNoChange[] = {"SPPaperSizeNoChange", "SPPaperColorNoChange", "SPPaperTypeNoChange",
                                           nullptr};
@@ -39,8 +41,7 @@ std::u16string StringLibraries(IDataMgr& data) {
 // are otherwise. False when a value cannot be read.
 bool KeepPortrait(IDataMgr& data, HWND owner, const char* widthFeature, const char* lengthFeature, LONG& width,
                   LONG& length) {
-  if (data.GetIntValue(widthFeature, &width) != S_OK || data.GetIntValue(lengthFeature, &length) != S_OK)
-    return false;
+  if (data.GetIntValue(widthFeature, &width) != S_OK || data.GetIntValue(lengthFeature, &length) != S_OK) return false;
   if (length >= width) return true;
   CCstMessage_87(&data, StringLibraries(data), owner).Show();
   std::swap(width, length);
@@ -180,8 +181,7 @@ LRESULT CDlgAddCovers::OnInitDialog(CMsgInfo& msg) {
 bool CDlgAddCovers::HasEntryToLoad() {
   const CSP_ListViewDisplayInfo* list = List();
   if (!list || list->GetEntries().empty()) return false;
-  return list->GetEntries().front()->GetKind() == kSPFrontCover ||
-         list->GetEntries().back()->GetKind() == kSPBackCover;
+  return list->GetEntries().front()->GetKind() == kSPFrontCover || list->GetEntries().back()->GetKind() == kSPBackCover;
 }
 
 void CDlgAddCovers::LoadFront(const CSPElement& cover) {
@@ -295,7 +295,9 @@ std::string ExceptionPagesOf(const CSP_ListViewDisplayInfo& list, const CSPEleme
   return list.GetExceptionPagesText(&e);
 }
 
-const char* OnOff(bool on) { return on ? "On" : "Off"; }
+const char* OnOff(bool on) {
+  return on ? "On" : "Off";
+}
 
 }  // namespace
 
@@ -401,8 +403,7 @@ LRESULT CDlgAddExceptions::OnOK(CMsgInfo& msg) {
   SetOpenState(kOpenState, false);
   CSP_ListViewDisplayInfo* list = List();
   if (!list) return 0;
-  const INT result =
-      IsEditMode() ? list->EditSelectedExceptions(&GetDataMgr()) : list->AddExceptions(&GetDataMgr());
+  const INT result = IsEditMode() ? list->EditSelectedExceptions(&GetDataMgr()) : list->AddExceptions(&GetDataMgr());
   return ApplyPages(msg, result, kSPResultTooManyExceptions, "ExceptionPages");
 }
 
@@ -418,9 +419,13 @@ LRESULT CDlgSpecifyPaperSize::OnOK(CMsgInfo& msg) {
   return CDspDlg::OnOK(msg);
 }
 
-LRESULT CDlgSPSpecifyPaperSize::OnOK(CMsgInfo& msg) { return ApplySPSize(*this, msg, kFrontSet, kBackSet); }
+LRESULT CDlgSPSpecifyPaperSize::OnOK(CMsgInfo& msg) {
+  return ApplySPSize(*this, msg, kFrontSet, kBackSet);
+}
 
-LRESULT CDlgSPSpecifyPaperSize2nd::OnOK(CMsgInfo& msg) { return ApplySPSize(*this, msg, kBackSet, kFrontSet); }
+LRESULT CDlgSPSpecifyPaperSize2nd::OnOK(CMsgInfo& msg) {
+  return ApplySPSize(*this, msg, kBackSet, kFrontSet);
+}
 
 // ---------------------------------------------------------------- special pages dialog
 

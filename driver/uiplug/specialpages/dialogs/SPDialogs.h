@@ -88,16 +88,16 @@ class CDlgAddCovers : public CDlgSPAddBase {
 
 // The inserts and exception pages dialogs: an edit, or one selected entry
 // of their kind, loads the selection.
-#define KVPF_SP_PAGES_DIALOG(Name, Feature)                          \
-  class Name : public CDlgSPAddBase {                                \
-   public:                                                           \
-    static constexpr const char* kOpenState = Feature;               \
-    using CDlgSPAddBase::CDlgSPAddBase;                              \
-    LRESULT OnInitDialog(CMsgInfo& msg) override;                    \
-    LRESULT OnOK(CMsgInfo& msg) override;                            \
-    bool HasEntryToLoad() override;                                  \
-    void LoadEntry() override;                                       \
-    const char* OpenState() const override { return kOpenState; }    \
+#define KVPF_SP_PAGES_DIALOG(Name, Feature)                       \
+  class Name : public CDlgSPAddBase {                             \
+   public:                                                        \
+    static constexpr const char* kOpenState = Feature;            \
+    using CDlgSPAddBase::CDlgSPAddBase;                           \
+    LRESULT OnInitDialog(CMsgInfo& msg) override;                 \
+    LRESULT OnOK(CMsgInfo& msg) override;                         \
+    bool HasEntryToLoad() override;                               \
+    void LoadEntry() override;                                    \
+    const char* OpenState() const override { return kOpenState; } \
   };
 
 KVPF_SP_PAGES_DIALOG(CDlgAddInserts, "IsOpenAddInsertsDialog")

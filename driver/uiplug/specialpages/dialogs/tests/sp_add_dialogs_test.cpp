@@ -39,11 +39,29 @@ TEST_F(AddDialogs, TheCoversDialogLoadsTheCoversOfTheList) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"only a back cover: its paper goes to the back set", false, true, "BackOnly", "None",
+      {"only a back cover: its paper goes to the back set",
+       false,
+       true,
+       "BackOnly",
+       "None",
        {"BackOnly", "A4", "White", "A3", "Pink", "Both"}},
-      {"only a front cover", true, false, "FrontOnly", "None", {"FrontOnly", "Letter", "Yellow", "A4", "White", "Blank"}},
-      {"both covers of option Both", true, true, "Both", "FrontOnly", {"Both", "Letter", "Yellow", "A3", "Pink", "Both"}},
-      {"both covers of another option leave the covers as they were", true, true, "FrontOnly", "BackOnly",
+      {"only a front cover",
+       true,
+       false,
+       "FrontOnly",
+       "None",
+       {"FrontOnly", "Letter", "Yellow", "A4", "White", "Blank"}},
+      {"both covers of option Both",
+       true,
+       true,
+       "Both",
+       "FrontOnly",
+       {"Both", "Letter", "Yellow", "A3", "Pink", "Both"}},
+      {"both covers of another option leave the covers as they were",
+       true,
+       true,
+       "FrontOnly",
+       "BackOnly",
        {"BackOnly", "Letter", "Yellow", "A3", "Pink", "Both"}},
   };
   for (const Case& c : cases) {
@@ -76,11 +94,20 @@ TEST_F(AddDialogs, TheInsertsDialogLoadsTheSelectedInserts) {
   };
   const Case cases[] = {
       {"equal paper", {}, "On", 2, {"3, 7", "After", "A4", "Off", "Off", "Millimeter", "On", "2"}},
-      {"different sizes: No Change and the default size", {"A3"}, "On", 2,
+      {"different sizes: No Change and the default size",
+       {"A3"},
+       "On",
+       2,
        {"3, 7", "After", "A4", "On", "Off", "Millimeter", "On", "2"}},
-      {"the same custom size in other units", {"SpecifySize", "White", "Plain", "Inches", 2000, 2800}, "On", 2,
+      {"the same custom size in other units",
+       {"SpecifySize", "White", "Plain", "Inches", 2000, 2800},
+       "On",
+       2,
        {"3, 7", "After", "SpecifySize", "Off", "Off", "Inches", "On", "2"}},
-      {"only one with the inserter, quantities mixed", {"A4", "Blue"}, "Off", 5,
+      {"only one with the inserter, quantities mixed",
+       {"A4", "Blue"},
+       "Off",
+       5,
        {"3, 7", "After", "A4", "Off", "On", "Millimeter", "Off", "1"}},
   };
   for (const Case& c : cases) {
@@ -88,9 +115,9 @@ TEST_F(AddDialogs, TheInsertsDialogLoadsTheSelectedInserts) {
     List()->ResetList();
     Set("SPPaperSize", "Letter");
     Set("SPTray8Inserter", "Off");
-    Paper first = c.second.size == std::string("SpecifySize") ? Paper{"SpecifySize", "White", "Plain", "Millimeter",
-                                                                      2000, 2800}
-                                                              : Paper{};
+    Paper first = c.second.size == std::string("SpecifySize")
+                      ? Paper{"SpecifySize", "White", "Plain", "Millimeter", 2000, 2800}
+                      : Paper{};
     std::vector<std::unique_ptr<CSPElement>> entries;
     entries.push_back(Insert(3, first, 2, "On"));
     entries.push_back(Insert(5));

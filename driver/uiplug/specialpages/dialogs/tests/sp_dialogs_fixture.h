@@ -46,11 +46,10 @@ inline std::unique_ptr<Kvpf::CSPElement> Cover(INT kind, const char* option, Pap
 }
 inline std::unique_ptr<Kvpf::CSPElement> Insert(INT page, Paper p = {}, INT quantity = 1,
                                                 const char* inserter = "Off") {
-  return std::make_unique<Kvpf::CSP_InsertElement>("After", p.size, p.color, p.type, inserter, p.units, quantity,
-                                                   page, p.length, p.width, 0);
+  return std::make_unique<Kvpf::CSP_InsertElement>("After", p.size, p.color, p.type, inserter, p.units, quantity, page,
+                                                   p.length, p.width, 0);
 }
-inline std::unique_ptr<Kvpf::CSPElement> Exception(INT first, INT last, Paper p = {},
-                                                   const char* duplex = "None") {
+inline std::unique_ptr<Kvpf::CSPElement> Exception(INT first, INT last, Paper p = {}, const char* duplex = "None") {
   auto e = std::make_unique<Kvpf::CSP_ExceptionElement>(p.size, p.color, p.type, p.units, p.length, p.width,
                                                         Kvpf::kSPException, 0);
   e->SetStartPage(first);
@@ -112,7 +111,8 @@ class SPDialogsTest : public pal::test::SandboxTest {
       const std::string name(golden);
       const std::u16string out = u"C:\\" + std::u16string(name.begin(), name.end());
       ASSERT_TRUE(ui::SavePicture(window, out));
-      EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(SP_DIALOGS_GOLDEN_DIR) / name));
+      EXPECT_TRUE(
+          pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(SP_DIALOGS_GOLDEN_DIR) / name));
     });
   }
   static std::u16string Caption(HWND window) {

@@ -39,14 +39,31 @@ TEST_F(SizeDialogs, AWidthAboveTheLengthIsToldAndTurned) {
   // The sample's job paper sizes name their custom size by a form of their
   // own, so the job's dialog is read for its size only.
   const Case cases[] = {
-      {"DLG_D034_SpecifyPaperSize", "CustomPageWidth", "CustomPageLength", nullptr, 2970, 2100, true,
-       {"2100", "2970"}},
-      {"DLG_D034_SpecifyPaperSize", "CustomPageWidth", "CustomPageLength", nullptr, 2500, 2500, false,
+      {"DLG_D034_SpecifyPaperSize", "CustomPageWidth", "CustomPageLength", nullptr, 2970, 2100, true, {"2100", "2970"}},
+      {"DLG_D034_SpecifyPaperSize",
+       "CustomPageWidth",
+       "CustomPageLength",
+       nullptr,
+       2500,
+       2500,
+       false,
        {"2500", "2500"}},
-      {"DLG_D040_SPSpecifyPaperSize", "SPCustomPageWidth", "SPCustomPageLength", "SPPaperSize", 2970, 2100, true,
+      {"DLG_D040_SPSpecifyPaperSize",
+       "SPCustomPageWidth",
+       "SPCustomPageLength",
+       "SPPaperSize",
+       2970,
+       2100,
+       true,
        {"2100", "2970", "SpecifySize"}},
-      {"DLG_D040_SPSpecifyPaperSize2nd", "SPCustomPageWidth2nd", "SPCustomPageLength2nd", "SPPaperSize2nd", 3000,
-       2000, true, {"2000", "3000", "SpecifySize"}},
+      {"DLG_D040_SPSpecifyPaperSize2nd",
+       "SPCustomPageWidth2nd",
+       "SPCustomPageLength2nd",
+       "SPPaperSize2nd",
+       3000,
+       2000,
+       true,
+       {"2000", "3000", "SpecifySize"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.typedWidth));
