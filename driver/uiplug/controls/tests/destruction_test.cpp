@@ -2,11 +2,11 @@
 // before its fields go, so that a window outliving its control answers by
 // its own procedure; what a control made for itself goes with it, also
 // when it was never made.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "EditBox.h"
 #include "EditComboBox.h"
@@ -53,7 +53,9 @@ const char* const kLayout = R"(
 }
 )";
 
-WNDPROC ProcOf(HWND window) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)); }
+WNDPROC ProcOf(HWND window) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+}
 
 std::u16string TextOf(HWND window) {
   char16_t text[64] = {};

@@ -177,9 +177,9 @@ TEST_F(NameTables, ANameGetsTheClassOfTheFirstGroupOrElseOfItsLayoutType) {
     EXPECT_EQ(typeid(*control), *c.type);
     EXPECT_EQ(control->GetName(), c.name);
   }
-  EXPECT_EQ(static_cast<CComboBox_SelectFavoriteName*>(Make("CMB_T013_SelectFavoriteName_Heron").get())
-                ->GetBitmapAttribute(),
-            "*Bitmap2:");
+  EXPECT_EQ(
+      static_cast<CComboBox_SelectFavoriteName*>(Make("CMB_T013_SelectFavoriteName_Heron").get())->GetBitmapAttribute(),
+      "*Bitmap2:");
   EXPECT_EQ(static_cast<CComboBox_SelectFavoriteName*>(Make("CMB_T013_SelectFavoriteName").get())->GetBitmapAttribute(),
             "*Bitmap:");
 }
@@ -194,19 +194,42 @@ TEST_F(NameTables, TheSecurePrintUserIdAndTheMixedSizePictureFollowTheModelsSett
     const std::type_info* type;
   };
   const Case cases[] = {
-      {"no OEM setting, simple accounting", "EDT_D002_SecurePrintUserID", {}, {"pfsst_OEM"}, "Simple",
+      {"no OEM setting, simple accounting",
+       "EDT_D002_SecurePrintUserID",
+       {},
+       {"pfsst_OEM"},
+       "Simple",
        &typeid(CEditBox_SecurePrintUserID_Init)},
-      {"the OEM that fills it in", "EDT_D002_SecurePrintUserID", {{"pfsst_OEM", "Dravo"}}, {}, "Standard",
+      {"the OEM that fills it in",
+       "EDT_D002_SecurePrintUserID",
+       {{"pfsst_OEM", "Dravo"}},
+       {},
+       "Standard",
        &typeid(CEditBox_SecurePrintUserID_Init)},
-      {"another OEM, standard accounting", "EDT_D002_SecurePrintUserID", {{"pfsst_OEM", "Dravon"}}, {}, "Standard",
+      {"another OEM, standard accounting",
+       "EDT_D002_SecurePrintUserID",
+       {{"pfsst_OEM", "Dravon"}},
+       {},
+       "Standard",
        &typeid(CEditBox_SecurePrintUserID)},
-      {"the sample print box whatever the settings", "EDT_D003_SecurePrintUserID", {{"pfsst_OEM", "Dravo"}}, {},
-       "Simple", &typeid(CEditBox_SecurePrintUserID)},
-      {"the second pattern whatever the page description", "BMP_D010_MixBitmap",
-       {{"pfsst_MixSizeSettingPattern", "Second"}, {"PDLKind", "QDV"}}, {}, "Standard",
+      {"the sample print box whatever the settings",
+       "EDT_D003_SecurePrintUserID",
+       {{"pfsst_OEM", "Dravo"}},
+       {},
+       "Simple",
+       &typeid(CEditBox_SecurePrintUserID)},
+      {"the second pattern whatever the page description",
+       "BMP_D010_MixBitmap",
+       {{"pfsst_MixSizeSettingPattern", "Second"}, {"PDLKind", "QDV"}},
+       {},
+       "Standard",
        &typeid(CBitmapCtrl_MixBitmap_Second)},
-      {"an unread pattern counts as empty", "BMP_D010_MixBitmap", {{"PDLKind", "QDV"}},
-       {"pfsst_MixSizeSettingPattern"}, "Standard", &typeid(CBitmapCtrl_MixBitmap_QDV)},
+      {"an unread pattern counts as empty",
+       "BMP_D010_MixBitmap",
+       {{"PDLKind", "QDV"}},
+       {"pfsst_MixSizeSettingPattern"},
+       "Standard",
+       &typeid(CBitmapCtrl_MixBitmap_QDV)},
       {"neither", "BMP_D010_MixBitmap", {{"PDLKind", "PCL"}}, {}, "Standard", &typeid(CBitmapCtrl_MixBitmap)},
   };
   for (const Case& c : cases) {
@@ -299,10 +322,9 @@ TEST_F(NameTables, TheMarginsKeepTheirOrientationAndTheMoveButtonsTheirDirection
     const char* name;
     const char* orientation;
   };
-  for (const Margin& m : {Margin{"SPN_D071_MarginsEntry_Left", "Portrait"},
-                          Margin{"SPN_D071_MarginsEntry_Right", "Portrait"},
-                          Margin{"SPN_D071_MarginsEntry_Top", "Landscape"},
-                          Margin{"SPN_D071_MarginsEntry_Bottom", "Landscape"}}) {
+  for (const Margin& m :
+       {Margin{"SPN_D071_MarginsEntry_Left", "Portrait"}, Margin{"SPN_D071_MarginsEntry_Right", "Portrait"},
+        Margin{"SPN_D071_MarginsEntry_Top", "Landscape"}, Margin{"SPN_D071_MarginsEntry_Bottom", "Landscape"}}) {
     auto control = Make(m.name);
     auto* box = dynamic_cast<CSpinEditBox_PrintMargins*>(control.get());
     ASSERT_NE(box, nullptr) << m.name;
