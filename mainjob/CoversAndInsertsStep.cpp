@@ -1,10 +1,11 @@
-// A list of special pages on the sample model, made through the list's own
-// operations as the add dialogs make it: a blank front cover on A3 from the
-// cover settings, a sheet inserted after each of pages 3 to 5 and pages 7 to
-// 9 printed on both sides of Letter paper. The list is stored as the
-// settings keep it, decoded again into the favorites' list and checked; the
-// model's rules then refuse two-hole punching, whose message box the
-// scripted driver reads and closes.
+// A list of special pages on the sample model, made through the add
+// dialogs as the user makes it: a blank front cover on A3, a sheet inserted
+// after each of pages 3 to 5 on blue paper and pages 7 to 9 printed on both
+// sides of recycled Letter paper. Each dialog, the custom size dialogs and
+// the special pages dialog are pictured in the gallery; the special pages
+// dialog's OK checks the list. The stored value is decoded again into the
+// favorites' list; the model's rules then refuse two-hole punching, whose
+// message box the scripted driver reads and closes.
 #include "CoversAndInsertsStep.h"
 
 #include <algorithm>
@@ -13,16 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "DspCreator.h"
+#include "LayoutBinding.h"
 #include "Report.h"
-#include "SheetSettings.h"
 #include "SPConstraintChecker.h"
 #include "SPListViewDisplayInfo.h"
+#include "SheetSettings.h"
 #include "constraints/CstHandler.h"
 #include "constraints/CstMessage.h"
 #include "model/DataMgr.h"
 #include "model/DataMgrBinding.h"
 #include "model/DeviceModelMgr.h"
+#include "pal/paths.h"
 #include "pal/printdriver.h"
+#include "pal/screen_gdi.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 #include "settings/DevmodeHandler.h"
@@ -36,6 +41,48 @@ using namespace Kvpf;
 std::string Text(const std::u16string& wide) {
   return pal::ToUtf8(wide);
 }
+
+namespace ui = pal::ui;
+
+// Items of the sample's templates.
+constexpr int kCoverOptions = 3302;
+constexpr int kInsertPages = 3344;
+constexpr int kExceptionPages = 3382;
+constexpr int kExceptionDuplex = 3384;
+
+// The dialogs of the special pages over the sample's templates, each
+// pictured in the gallery before the user's last step.
+class Dialogs {
+ public:
+  Dialogs(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_PlugIn* description)
+      : data_(data), binding_(data, mgr, description), gallery_(pal::ToWindowsPath(OutputFolder() / "ui")) {}
+
+  // What the dialog ended with; -1 when it could not be shown.
+  INT_PTR Run(const std::string& name, const std::u16string& caption, std::vector<ui::Step> steps, ui::Step last) {
+    std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(binding_.ui, data_, true, name));
+    steps.push_back(ui::Call([&](HWND window) {
+      if (gallery_.AddWindow(window, pal::ToUtf16(name), caption + u" (" + pal::ToUtf16(name) + u")")) ++pictured_;
+    }));
+    steps.push_back(std::move(last));
+    const INT_PTR result = RunLayoutDialog(data_, dialog.get(), name, std::move(steps));
+    ui::Reset();
+    return result;
+  }
+  // A paper the dialog's paper menu sets, and the controls shown again.
+  ui::Step Paper(std::vector<std::pair<const char*, const char*>> values) {
+    return ui::Call([this, values](HWND window) {
+      for (const auto& [feature, value] : values) data_.SetValue(feature, value);
+      SendMessageW(window, WM_UPDATECONTROLS, 0, 0);
+    });
+  }
+  int Pictured() const { return pictured_; }
+
+ private:
+  CDataMgr& data_;
+  LayoutBinding binding_;
+  ui::Gallery gallery_;
+  int pictured_ = 0;
+};
 
 void PrintRows(IDataMgr& data, const CSP_ListViewDisplayInfo& list) {
   for (const auto& e : list.GetEntries())
@@ -62,32 +109,43 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
       std::printf("  the settings could not be opened\n");
     } else {
       list->LoadSummaryFromSettings(&data);
-      // A new document does not punch; the covers dialog's settings,
-      // applied as its OK applies them.
+      // A new document does not punch.
       data.SetValue("PunchHoleInMenu", "None");
-      for (const auto& [feature, value] :
-           {std::pair{"CoverOptions", "FrontOnly"}, std::pair{"SPPaperSize", "A3"}, std::pair{"SPPaperType", "Plain"},
-            std::pair{"CoverPrintingOptions", "Blank"}})
-        data.SetValue(feature, value);
-      list->SetOperationInProgress(kSPOpCovers);
-      const INT covers = list->ApplyCoverSettings(&data);
-      // The inserts and the exception range, in page order after the cover.
-      auto& entries = list->GetEntries();
-      for (INT page = 3; page <= 5; ++page)
-        entries.push_back(
-            std::make_unique<CSP_InsertElement>("After", "A4", "Blue", "Plain", "Off", "Millimeter", 1, page, 0, 0, 0));
-      auto range =
-          std::make_unique<CSP_ExceptionElement>("Letter", "White", "Recycled", "Millimeter", 0, 0, kSPException, 0);
-      range->SetStartPage(7);
-      range->SetEndPage(9);
-      range->SetExceptionDuplex("DuplexShortEdge");
-      entries.push_back(std::move(range));
+      Dialogs dialogs(data, settings.mgr, description);
+      // The buttons of the Special Pages tab set the operation around each
+      // dialog.
+      const auto add = [&](DWORD operation, const std::string& name, const std::u16string& caption,
+                           std::vector<ui::Step> steps) {
+        list->SetOperationInProgress(operation);
+        const INT_PTR result = dialogs.Run(name, caption, std::move(steps), ui::Click(IDOK));
+        list->SetOperationInProgress(0);
+        return result == IDOK;
+      };
+      const bool covers =
+          add(kSPOpCovers, "DLG_D035_AddCovers", u"Add Covers: a blank front cover on A3",
+              {ui::SelectText(kCoverOptions, u"Front Cover"),
+               dialogs.Paper({{"SPPaperSize", "A3"}, {"SPPaperType", "Plain"}, {"CoverPrintingOptions", "Blank"}})});
+      const bool inserts = add(kSPOpInserts, "DLG_D036_AddInserts", u"Add Inserts: blue sheets after pages 3 to 5",
+                               {ui::SetText(kInsertPages, u"3-5"), dialogs.Paper({{"SPPaperColor", "Blue"}})});
+      const bool exceptions =
+          add(kSPOpExceptions, "DLG_D037_AddExceptions",
+              u"Add Exception Pages: pages 7 to 9 on both sides of recycled Letter paper",
+              {ui::SetText(kExceptionPages, u"7-9"), ui::SelectText(kExceptionDuplex, u"Short Edge"),
+               dialogs.Paper({{"SPPaperSize", "Letter"}, {"SPPaperType", "Recycled"}})});
+      std::printf("  dialogs:      covers %s, inserts %s, exception pages %s\n", covers ? "added" : "not added",
+                  inserts ? "added" : "not added", exceptions ? "added" : "not added");
+      PrintRows(data, *list);
+      // The custom sizes, shown and left as they were.
+      dialogs.Run("DLG_D034_SpecifyPaperSize", u"Custom Paper Size of the job", {}, ui::Click(IDCANCEL));
+      dialogs.Run("DLG_D040_SPSpecifyPaperSize", u"Custom Size of a cover, insert or exception page", {},
+                  ui::Click(IDCANCEL));
+      dialogs.Run("DLG_D040_SPSpecifyPaperSize2nd", u"Custom Size of the back cover", {}, ui::Click(IDCANCEL));
+      // The special pages dialog reads the stored list and checks it on OK.
+      const bool checkedByDialog =
+          dialogs.Run("DLG_D045_SpecialPages", u"Special Pages: its OK checks the list", {}, ui::Click(IDOK)) == IDOK;
+      std::printf("  gallery:      %d pictures of the special pages' dialogs in ui/\n", dialogs.Pictured());
       DWORD size = 0;
-      const BYTE* bytes = list->SerializeSummary(size);
-      data.SetFeatureValue("SpecialPagesSummary", bytes, size);
-      list->SetLastOperation(kSPOpInserts);
-      std::printf("  list:         front cover (result %d), inserts after pages 3-5, exception pages 7-9\n",
-                  static_cast<int>(covers));
+      data.GetFeatureValue("SpecialPagesSummary", nullptr, &size);
       // What the favorites read back from the stored value.
       std::vector<BYTE> stored(size, 0);
       DWORD read = size;
@@ -100,15 +158,14 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
         PrintRows(data, *decoded);
         decoded->ResetList();
       }
-      CSPConstraintChecker checker(&data);
-      checker.Evaluate();
       std::vector<std::string> raised;
       for (const char* flag : CSPConstraintChecker::FlagNames()) {
         std::string value;
         data.GetValue(flag, value);
         if (value == "True") raised.push_back(flag);
       }
-      std::printf("  checker:      %zu of %zu flags raised\n", raised.size(), CSPConstraintChecker::FlagNames().size());
+      std::printf("  checker:      %zu of %zu flags raised by the special pages dialog's OK\n", raised.size(),
+                  CSPConstraintChecker::FlagNames().size());
       for (const std::string& flag : raised) std::printf("    %s\n", flag.c_str());
       // A rule of the description reads one of them.
       CWhyCstInfo why;
@@ -141,7 +198,8 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
       const auto holds = [&](const char* flag) {
         return std::find(raised.begin(), raised.end(), flag) != raised.end();
       };
-      ok = holds("SP_CNST_6626_2HOLES") && holds("SP_CNST_7108_2HOLES") && holds("SP_CNST_6589") &&
+      ok = covers && inserts && exceptions && checkedByDialog && dialogs.Pictured() == 7 &&
+           holds("SP_CNST_6626_2HOLES") && holds("SP_CNST_7108_2HOLES") && holds("SP_CNST_6589") &&
            holds("SP_CNST_6558") && holds("SP_CNST_8975") && holds("SP_CNST_7031") && !changed &&
            why.GetMessageId() == "WARNING_230";
       list->ResetList();

@@ -135,7 +135,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "Defaults", "DefaultAll", "Help", "OpenVersions", "FinishingMenu", "FinishingDetails",
                   "OutputSummary", "PrinterSetup", "PrinterStatus", "JobTypeSetup", "InstallableOptionsInfo", "BiDiSetupInfo", "pfsst_UseComboBoxExtension", "Divide", "SheetsPerSubsets", "BookletFinishing", "CenterMarginWidth", "SaveCustomForm", "DeleteCustomForm",
                   // The print position dialog, and the names its range texts are built from.
-                  "PrintPositionName", "LeftRightShift", "UpDownShift", "PrintPositionBackSide", "Cancel", "InputRange",
+                  "PrintPositionName", "LeftRightShift", "UpDownShift", "PrintPositionBackSide", "Cancel",
+                  // The special pages dialogs' buttons.
+                  "OK", "CoverSelectPaper", "BackCoverSelectPaper", "InsertSelectPaper", "ExceptionSelectPaper", "InputRange",
                   "Units_Millimeter", "Units_Inches", "Units_Points",
                   // The predefined favorites, and the dialogs and tab the rules watch.
                   "FavoriteDefaultList", "wmOldName", "IsOpenBookletCreationDialog", "IsOpenWatermarkDialog",

@@ -27,6 +27,26 @@ LRESULT CTabSepcialPage::OnKillActive(CMsgInfo& msg) {
   return CDspTab::OnKillActive(msg);
 }
 
+LRESULT CTabPerfectBinding::OnSetActive(CMsgInfo& msg) {
+  if (!flag_) {
+    flag_ = true;
+    std::string pdl;
+    DWORD size = 0;
+    // A read with no buffer tells the stored size; one that cannot be read
+    // leaves it 0.
+    if (GetDataMgr().GetValue("PDLKind", pdl) != S_OK || pdl != "QDV")
+      GetDataMgr().GetFeatureValue("SpecialPagesSummary", nullptr, &size);
+    if (size != 0) {
+      CSPConstraintMgr::GetInstance().ApplyWithAddDialogsOpen(&GetDataMgr());
+      if (CSP_ListViewDisplayInfo* list = CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(0))
+        list->LoadSummaryFromSettings(&GetDataMgr());
+      CSPConstraintChecker checker(&GetDataMgr());
+      checker.Evaluate();
+    }
+  }
+  return CDspTab::OnSetActive(msg);
+}
+
 #define KVPF_OPEN_STATE_PAGE_BODY(Name, Base)          \
   LRESULT Name::OnSetActive(CMsgInfo& msg) {           \
     SetOpenState(kOpenState, true);                    \
@@ -79,9 +99,6 @@ KVPF_OPEN_STATE_DIALOG_BODY(CDlgPosterBooklet)
   }
 
 KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgMixedSizeSettings)
-KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgAddCovers)
-KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgAddInserts)
-KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgAddExceptions)
 KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgNavi)
 
 #undef KVPF_OPEN_STATE_DIALOG_BODY

@@ -8,6 +8,8 @@
 
 #include "DspTab.h"
 #include "TabPaperOutput.h"
+// The special pages' dialogs.
+#include "SPDialogs.h"
 
 namespace Kvpf {
 
@@ -45,9 +47,12 @@ class CTabSepcialPage : public CDspTab {
 KVPF_OPEN_STATE_PAGE(CTabWatermarkForm, CDspTab, "IsOpenWatermarkFormTab")
 KVPF_OPEN_STATE_PAGE(CTabFax, CDspTab, "IsOpenFaxTab")
 
+// The perfect binding tab: its first activation checks the special pages
+// the settings hold (but for QDV).
 class CTabPerfectBinding : public CDspTab {
  public:
   using CDspTab::CDspTab;
+  LRESULT OnSetActive(CMsgInfo& msg) override;
 
  protected:
   bool flag_ = false;
@@ -56,10 +61,6 @@ class CTabPerfectBinding : public CDspTab {
 // Dialogs.
 KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgEnterUserDetails, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSpecifyPaperSize, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSepcialPage, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSPSpecifyPaperSize, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgSPSpecifyPaperSize2nd, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgCustomForm, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgAccounting, CDspDlg)
 
@@ -104,9 +105,6 @@ class CDlgPosterBooklet : public CDspDlg {
   };
 
 KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgMixedSizeSettings, "IsOpenMixSizeDialog")
-KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgAddCovers, "IsOpenAddCoversDialog")
-KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgAddInserts, "IsOpenAddInsertsDialog")
-KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgAddExceptions, "IsOpenAddExceptionsDialog")
 
 // Shows tool tips whatever "pfsst_UseToolTip" says.
 class CDlgNavi : public CDspDlg {

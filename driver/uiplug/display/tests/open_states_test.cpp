@@ -13,6 +13,7 @@
 #include "DspCreator.h"
 #include "DspFavoriteInfo.h"
 #include "DspNamed.h"
+#include "SPListViewDisplayInfo.h"
 #include "UICommand.h"
 #include "WatermarkLists.h"
 #include "controls_fixture.h"
@@ -147,6 +148,48 @@ TEST_F(OpenStates, LeavingTheSpecialPagesTabChecksTheListAndArrivingLeavesTheAdd
   model_->Set("SP_CNST_6624", "True");
   EXPECT_EQ(tab.OnKillActive(msg), 0);
   EXPECT_EQ(Value("SP_CNST_6624"), "False");
+}
+
+// The perfect binding tab checks the stored special pages on its first
+// activation only, and not at all for QDV.
+TEST_F(OpenStates, ThePerfectBindingTabChecksTheStoredSpecialPagesOnItsFirstActivation) {
+  CSP_ListViewDisplayInfo* list = CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(0);
+  ASSERT_NE(list, nullptr);
+  struct Case {
+    const char* what;
+    const char* pdl;
+    bool checked;
+  };
+  const Case cases[] = {
+      {"an exception page stored", "PCL", true},
+      {"QDV", "QDV", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->ResetList();
+    auto range = std::make_unique<CSP_ExceptionElement>("A4", "White", "Plain", "Millimeter", 0, 0, kSPException, 0);
+    range->SetStartPage(2);
+    range->SetEndPage(2);
+    list->GetEntries().push_back(std::move(range));
+    DWORD size = 0;
+    const BYTE* value = list->SerializeSummary(size);
+    ASSERT_EQ(model_->Data().SetFeatureValue("SpecialPagesSummary", value, size), S_OK);
+    list->ResetList();
+    model_->Set("PDLKind", c.pdl);
+    // A flag no entry raises, left raised by an earlier check: a check
+    // resets it.
+    model_->Set("SP_CNST_6624", "True");
+    model_->Set("SP_CNST_7031", "False");
+    CTabPerfectBinding tab(ui_, model_->Data(), "TAB_T018_PerfectBinding", true);
+    CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
+    tab.OnSetActive(msg);
+    EXPECT_EQ(Value("SP_CNST_6624"), c.checked ? "False" : "True");
+    EXPECT_EQ(Value("SP_CNST_7031"), c.checked ? "True" : "False");
+    model_->Set("SP_CNST_6624", "True");
+    tab.OnSetActive(msg);
+    EXPECT_EQ(Value("SP_CNST_6624"), "True") << "once per tab";
+  }
+  list->ResetList();
 }
 
 // The saved-settings dialogs and the settings their name rules read.

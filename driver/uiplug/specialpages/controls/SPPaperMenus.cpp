@@ -49,9 +49,11 @@ std::u16string FeatureName(IDataMgr& data, const std::string& layoutName, const 
 
 std::u16string CEditBox_SPPaperSummary::Line(const std::string& feature, bool withTabSuffix) {
   IDataMgr& data = GetDataMgr();
-  std::u16string line = FeatureName(data, GetName(), feature) + u": ";
   std::string value;
   const bool read = data.GetValue(feature, value) == S_OK;
+  // A model without the feature (a job paper colour) shows no line for it.
+  if (!read) return {};
+  std::u16string line = FeatureName(data, GetName(), feature) + u": ";
   std::u16string option;
   if (read && data.GetOptionDisplayName(feature, value, option))
     line += SPPaperOptionText(data, feature, value, option);

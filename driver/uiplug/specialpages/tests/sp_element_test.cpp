@@ -59,9 +59,9 @@ TEST_F(Entries, TabPaperTypesCarryTheTabNumberInParentheses) {
 TEST_F(Entries, ColumnTextsOfEachKind) {
   Set("DecimalComma", ",");
   Set("NumberInSequence", "3");
-  auto custom = std::make_unique<CSP_CoverElement>("BackOnly", "SpecifySize", "Custom01", "Tab2", "PrintBoth", "Off",
+  auto custom = std::make_unique<CSP_CoverElement>("BackOnly", "SpecifySize", "Custom01", "Tab2", "Both", "Off",
                                                    "Millimeter", 2970, 2100, kSPBackCover, 0);
-  auto inserter = std::make_unique<CSP_CoverElement>("FrontOnly", "A3", "Blue", "Thick", "PrintOutside", "On",
+  auto inserter = std::make_unique<CSP_CoverElement>("FrontOnly", "A3", "Blue", "Thick", "Printed", "On",
                                                      "Millimeter", 0, 0, kSPFrontCover, 0);
   auto before = Insert(0, 2);
   auto after =
@@ -73,7 +73,7 @@ TEST_F(Entries, ColumnTextsOfEachKind) {
     const char* kind;
     const char* paper;
   } cases[] = {
-      {"front cover from the inserter", inserter.get(), "Front Cover", "Cover", "Print on Outside; Inserter"},
+      {"front cover from the inserter", inserter.get(), "Front Cover", "Cover", "Printed; Inserter"},
       {"back cover of a custom size and colour on tab paper", custom.get(), "Back Cover", "Cover",
        "Print on Both Sides; 210,0 x 297,0 mm, Custom Colour: Custom Colour 1, Tab Paper 2(3)"},
       {"insert before the first page", before.get(), "Before Page 1", "Insert", "Sheets: 2; A4, White, Plain"},

@@ -179,7 +179,7 @@ class ListTest : public SampleTest {
 
 // Entries on A4 white plain paper unless a test says otherwise.
 inline std::unique_ptr<Kvpf::CSPElement> Cover(INT kind, const char* option = "FrontOnly",
-                                               const char* printing = "PrintOutside", const char* size = "A4") {
+                                               const char* printing = "Printed", const char* size = "A4") {
   return std::make_unique<Kvpf::CSP_CoverElement>(option, size, "White", "Plain", printing, "Off", "Millimeter", 0, 0,
                                                   kind, 0);
 }

@@ -165,8 +165,8 @@ TEST_F(ListPages, AddedInsertsAndExceptionsAreUndoneOrRefusedWhole) {
 
 TEST_F(ListPages, TheLastInsertFillsTheListAndTheCoverPrintingStartsAfresh) {
   Fill(Inserts(249));
-  Set("CoverPrintingOptions", "PrintBoth");
-  Set("BackCoverPrintingOptions", "PrintInside");
+  Set("CoverPrintingOptions", "Both");
+  Set("BackCoverPrintingOptions", "Back");
   Pages("InsertPages", "7");
   ASSERT_EQ(list_->AddInserts(dm()), kSPResultDone);
   EXPECT_EQ(list_->GetEntries().size(), kSPMaxInserts);

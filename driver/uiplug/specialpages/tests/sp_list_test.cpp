@@ -252,11 +252,11 @@ TEST_F(SpecialPagesList, CoversFromTheSettings) {
 TEST_F(SpecialPagesList, CoversTakeTheirOwnSettingsAndAreNotAppliedTwice) {
   Set("CoverOptions", "BothDifferent");
   Set("SPPaperSize", "A3");
-  Set("CoverPrintingOptions", "PrintOutside");
+  Set("CoverPrintingOptions", "Printed");
   Set("SPPaperSize2nd", "SpecifySize");
   Set("SPCustomPageWidth2nd", "2000");
   Set("SPCustomPageLength2nd", "3000");
-  Set("BackCoverPrintingOptions", "PrintInside");
+  Set("BackCoverPrintingOptions", "Back");
   Set("SPTray8Inserter2nd", "On");
   Fill(Of(Insert(4)));
   list_->ApplyCoverSettings(dm());
@@ -264,11 +264,11 @@ TEST_F(SpecialPagesList, CoversTakeTheirOwnSettingsAndAreNotAppliedTwice) {
   const CSPElement* front = list_->GetEntries().front().get();
   const CSPElement* back = list_->GetEntries().back().get();
   EXPECT_EQ(front->GetPaperSize(), "A3");
-  EXPECT_EQ(front->GetCoverPrintingOption(), "PrintOutside");
+  EXPECT_EQ(front->GetCoverPrintingOption(), "Printed");
   EXPECT_EQ(back->GetPaperSize(), "SpecifySize");
   EXPECT_EQ(back->GetCustomWidth(), 2000);
   EXPECT_EQ(back->GetCustomLength(), 3000);
-  EXPECT_EQ(back->GetCoverPrintingOption(), "PrintInside");
+  EXPECT_EQ(back->GetCoverPrintingOption(), "Back");
   EXPECT_EQ(back->GetTray8Inserter(), "On");
 
   // The same settings again change nothing, and the undo copy still holds

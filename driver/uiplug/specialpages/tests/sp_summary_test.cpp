@@ -65,7 +65,7 @@ TEST_F(Summary, AnEmptyListIsAZeroBlock) {
 
 TEST_F(Summary, AFrontCoverAndAnExceptionRangeWriteTheirRecords) {
   list_->LoadSummaryFromSettings(dm());
-  auto cover = std::make_unique<CSP_CoverElement>("FrontOnly", "A4", "Blue", "Thick", "PrintOutside", "Off",
+  auto cover = std::make_unique<CSP_CoverElement>("FrontOnly", "A4", "Blue", "Thick", "Printed", "Off",
                                                   "Millimeter", 0, 0, kSPFrontCover, kSPStateSelected);
   list_->GetEntries().push_back(std::move(cover));
   list_->GetEntries().push_back(Exception(3, 7, "DuplexLongEdge"));
@@ -87,7 +87,7 @@ TEST_F(Summary, FixturesReadAsTheirEntries) {
   } cases[] = {
       {"front-cover-and-exception.hex",
        {"Front Cover", "3-7"},
-       {"Print on Outside; A4, Blue, Thick", "Long Edge; A4, White, Plain"}},
+       {"Printed; A4, Blue, Thick", "Long Edge; A4, White, Plain"}},
       {"count-five-two-records.hex",
        {"4", "9"},
        {"Sheets: 2; Letter, Yellow, Tab Paper 1(1)", "595 x 842 Points, Pink, Custom Type: Custom Type 1"}},

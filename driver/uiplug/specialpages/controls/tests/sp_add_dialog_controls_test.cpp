@@ -14,6 +14,7 @@
 #include "SPPaperControls.h"
 #include "SPPaperMenus.h"
 #include "control_host.h"
+#include "resource.h"
 #include "sp_controls_fixture.h"
 
 namespace {
@@ -24,80 +25,15 @@ using sp_controls_test::ExceptionRange;
 using sp_controls_test::List;
 namespace ui = pal::ui;
 
-constexpr int kCoversId = 20;
-constexpr int kPictureId = 21;
-constexpr int kSummaryId = 22;
-constexpr int kSelectPaperId = 23;
-
-// The controls' layout over the test's windows, and a 2-sided setting with
-// a picture per option and its No Change flag, as the exception pages'.
-const char kAddDialogs[] = R"(
-*Feature: SPTestDuplex
-{
-    *Name: "2-Sided Printing"
-    *OEMDataType: TEMPORARY
-    *InputType: PickOne
-    *DefaultOption: None
-    *Option: None
-    {
-        *Name: "As the Document"
-        *Bitmap: BMP.5101
-    }
-    *Option: Simplex
-    {
-        *Name: "1-Sided"
-        *Bitmap: BMP.5102
-    }
-}
-
-*Feature: SPTestDuplexNoChange
-{
-    *OEMDataType: TEMPORARY
-    *InputType: PickOne
-    *DefaultOption: Off
-    *Option: Off
-    *Option: On
-}
-
-*Feature: SPTestSelectPaper
-{
-    *Name: "Select Paper"
-    *OEMDataType: NODATA
-    *Action: OpenMenu
-    {
-        *Target: MN_InsertSelectPaper
-    }
-}
-
-*Dialog: DLG_D035_AddCovers
-{
-    *Resource: RESDLL.StringRes.2600
-    *ComboBox: CMB_D035_CoverOptions
-    {
-        *Feature: CoverOptions
-        *Resource: RESDLL.StringRes.20
-    }
-    *Bitmap: BMP_D037_ExceptionDuplex
-    {
-        *Feature: SPTestDuplex
-        *Resource: RESDLL.StringRes.21
-    }
-    *EditBox: EDT_D036_InsertPaperSummary
-    {
-        *Feature: SPPaperSize
-        *Resource: RESDLL.StringRes.22
-    }
-    *PushButton: BTN_D036_InsertSelectPaper
-    {
-        *Feature: SPTestSelectPaper
-        *Resource: RESDLL.StringRes.23
-    }
-}
-)";
+// The controls over the test's own windows, with the ids of the sample's
+// templates.
+constexpr int kCoversId = IDC_SPCOVERS_OPTIONS;
+constexpr int kPictureId = IDC_SPEXCEPTIONS_DUPLEX_PICTURE;
+constexpr int kSummaryId = IDC_SPINSERTS_SUMMARY;
+constexpr int kSelectPaperId = IDC_SPINSERTS_SELECT;
 
 class AddDialogControls : public sp_controls_test::SPControlsTest {
  protected:
-  AddDialogControls() : SPControlsTest(kAddDialogs) {}
   void SetUp() override {
     SPControlsTest::SetUp();
     host_ = std::make_unique<pal::test::ControlHost>(300, 160);
@@ -154,16 +90,16 @@ TEST_F(AddDialogControls, ThePictureOfNoChangeIsItsOwnWhileTheOptionsHavePicture
     const char* option;
     int picture;
   } cases[] = {
-      {"several entries, kept", true, "On", "Simplex", 54227},
-      {"several entries, chosen", true, "Off", "Simplex", 5102},
-      {"one entry", false, "On", "None", 5101},
+      {"several entries, kept", true, "On", "Simplex", IDB_SP_DUPLEX_NOCHANGE},
+      {"several entries, chosen", true, "Off", "Simplex", IDB_SP_DUPLEX_SIMPLEX},
+      {"one entry", false, "On", "None", IDB_SP_DUPLEX_DOCUMENT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     List()->ResetList();
     if (c.multi) EditTwoExceptions();
-    Set("SPTestDuplexNoChange", c.flag);
-    Set("SPTestDuplex", c.option);
+    Set("ExceptionDuplexNoChange", c.flag);
+    Set("ExceptionDuplex", c.option);
     auto picture = Make("BMP_D037_ExceptionDuplex");
     ASSERT_NE(picture, nullptr);
     auto* bitmap = dynamic_cast<CSelectOptionBitmap_NoChange*>(picture.get());

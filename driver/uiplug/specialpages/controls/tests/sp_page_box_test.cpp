@@ -13,6 +13,7 @@
 #include "SPListViewDisplayInfo.h"
 #include "SPPageControls.h"
 #include "control_host.h"
+#include "resource.h"
 #include "sp_controls_fixture.h"
 
 namespace {
@@ -23,41 +24,13 @@ using sp_controls_test::InsertAfter;
 using sp_controls_test::List;
 namespace ui = pal::ui;
 
-constexpr int kPagesId = 10;
-constexpr int kPositionId = 12;
-
-// The inserts dialog's page controls over the test's own windows.
-const char kInsertsLayout[] = R"(
-*Feature: OK
-{
-    *Name: "OK"
-    *OEMDataType: NODATA
-}
-
-*Dialog: DLG_D036_AddInserts
-{
-    *Resource: RESDLL.StringRes.2600
-    *ComboBox: CMB_D036_InsertOptions
-    {
-        *Feature: InsertOptions
-        *Resource: RESDLL.StringRes.12
-    }
-    *EditBox: EDT_D036_InsertPages
-    {
-        *Feature: InsertPages
-        *Resource: RESDLL.StringRes.10
-    }
-    *PushButton: BTN_D036_OK
-    {
-        *Feature: OK
-        *Resource: RESDLL.StringRes.1
-    }
-}
-)";
+// The inserts dialog's page controls over the test's own windows, with the
+// ids of the sample's template.
+constexpr int kPagesId = IDC_SPINSERTS_PAGES;
+constexpr int kPositionId = IDC_SPINSERTS_OPTIONS;
 
 class PageBox : public sp_controls_test::SPControlsTest {
  protected:
-  PageBox() : SPControlsTest(kInsertsLayout) {}
   void SetUp() override {
     SPControlsTest::SetUp();
     host_ = std::make_unique<pal::test::ControlHost>(300, 120);
