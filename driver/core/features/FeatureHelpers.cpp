@@ -125,6 +125,15 @@ unsigned GetMinDigitPasscode(IDataMgr* data) {
   return count <= 12 ? count : 0;
 }
 
+bool IsSecurePrintUserIDSpecifiable(IDataMgr* data) {
+  if (!data) return false;
+  std::string accounting, oem, specify;
+  const bool typed = data->GetValue("pfsst_AccountingType", accounting) == S_OK;
+  if (!typed && data->GetValue("pfsst_OEM", oem) != S_OK) return false;
+  if (data->GetValue("SpecifySecurePrintUserID", specify) != S_OK) return false;
+  return specify == "LoginName" && (typed ? accounting == "Simple" : oem == "Dravo");
+}
+
 bool IsInvertedGradationModel(WORD family) {
   constexpr WORD kFamilies[] = {0x7B0, 0x7C0, 0x7D0, 0x800, 0x810, 0x820, 0x830, 0x840, 0x850, 0x860};
   return std::find(std::begin(kFamilies), std::end(kFamilies), family) != std::end(kFamilies);

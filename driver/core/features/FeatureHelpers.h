@@ -50,6 +50,11 @@ DescriptionKey GetDescriptionKey(IDataMgr* data);
 // a value that cannot be read give 0.
 unsigned GetMinDigitPasscode(IDataMgr* data);
 
+// Whether the secure-print user ID is the login name: "SpecifySecurePrintUserID"
+// reads "LoginName" on a model whose "pfsst_AccountingType" is "Simple" or,
+// only where that setting cannot be read, whose "pfsst_OEM" is "Dravo".
+bool IsSecurePrintUserIDSpecifiable(IDataMgr* data);
+
 // ---------------------------------------------------------------- locale
 
 // Country codes (international dialling codes) of the regions that use

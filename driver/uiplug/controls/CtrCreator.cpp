@@ -5,6 +5,7 @@
 #include "BitmapCtrl.h"
 #include "Button.h"
 #include "CheckBox.h"
+#include "DialogControls.h"
 #include "ComboBox.h"
 #include "EditBox.h"
 #include "EditComboBox.h"
@@ -30,7 +31,7 @@ CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog, cons
 // status buttons of the main tabs and the print position's shifts are bound
 // already.
 CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog, const std::string& parentName,
-                                            void* /*companion*/) {
+                                            void* companion) {
   if (name == "BTN_T003_InvokeEWS" || name == "BTN_T013_InvokeEWS" || name == "BTN_T016_InvokeEWS")
     return CreateButton(uiInfo_, dataMgr_, dialog, name, parentName);
   // Tenths of a millimetre, shown in the user's unit.
@@ -38,6 +39,8 @@ CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog
     return new CSpinEditBox_Decimal(uiInfo_, dataMgr_, dialog, name, 1, 10, true);
   // The special pages' paper controls, page lists and their buttons.
   if (CCtrlBase* control = CreateSPControl(uiInfo_, dataMgr_, dialog, name, parentName)) return control;
+  // The job identity and saved-settings dialogs' controls.
+  if (CCtrlBase* control = CreateDialogControl(uiInfo_, dataMgr_, dialog, name, parentName, companion)) return control;
   return nullptr;
 }
 

@@ -34,14 +34,6 @@ namespace {
 // The largest one-time fax destination file.
 constexpr DWORD kFaxFileMax = 25711;
 
-// An empty secure-print user ID is allowed when the login name stands in.
-bool IsSecurePrintUserIDSpecifiable(IDataMgr* data) {
-  std::string specify, accounting, oem;
-  if (data->GetValue("SpecifySecurePrintUserID", specify) != S_OK || specify != "LoginName") return false;
-  return (data->GetValue("pfsst_AccountingType", accounting) == S_OK && accounting == "Simple") ||
-         (data->GetValue("pfsst_OEM", oem) == S_OK && oem == "Dravo");
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- events
