@@ -204,6 +204,12 @@ LRESULT CButton_FavoriteOk_PS::OnInitDialog(LPARAM arg) {
   return result;
 }
 
+void CButton_FavoriteOk_PS::OnStateChanged() {
+  const bool enabled = IsWindowEnabled(GetCtrlWindow()) != FALSE;
+  CButton::OnStateChanged();
+  if (!enabled) EnableWindow(GetCtrlWindow(), FALSE);
+}
+
 ConstraintLevel CCstHandler_DeleteSetting::GetFeatureConstraintLevel(const std::string& feature) {
   std::u16string name;
   size_t index = 0;

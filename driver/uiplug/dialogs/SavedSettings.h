@@ -66,10 +66,12 @@ class CComboBox_Favorite_PS : public CEditComboBox_Favorite_PS {
   LRESULT OnInitDialog(LPARAM arg) override;
 };
 
+// Enabled only by the name box, once it holds a name.
 class CButton_FavoriteOk_PS : public CButton {
  public:
   using CButton::CButton;
   LRESULT OnInitDialog(LPARAM arg) override;
+  void OnStateChanged() override;
 };
 
 // Dimmed unless "SettingName" is one of the saved names.
