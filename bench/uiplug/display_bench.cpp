@@ -5,7 +5,7 @@
 //                    dialog procedure (controls created from the layout and
 //                    bound to their features), made active as the sheet
 //                    makes a page active (controls initialised), and
-//                    destroyed: the sample's largest tab (TAB_Finishing) and
+//                    destroyed: the sample's largest tab (TAB_T003_PaperOutput) and
 //                    the display with the most controls made today (the
 //                    print details dialog).
 //   Refresh/<name>   one WM_UPDATECONTROLS on the open display: the
@@ -126,10 +126,10 @@ void BM_RefreshItems(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshItems)->Name("RefreshItems/TAB_T007_Advanced")->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(BM_Open, TAB_Finishing, std::string("TAB_Finishing"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, TAB_T003_PaperOutput, std::string("TAB_T003_PaperOutput"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, DLG_D090_PrintDetails, std::string("DLG_D090_PrintDetails"))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Refresh, TAB_Finishing, std::string("TAB_Finishing"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Refresh, TAB_T003_PaperOutput, std::string("TAB_T003_PaperOutput"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Refresh, DLG_D090_PrintDetails, std::string("DLG_D090_PrintDetails"))
     ->Unit(benchmark::kMillisecond);
 

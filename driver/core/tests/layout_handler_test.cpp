@@ -36,14 +36,14 @@ class SampleLayout : public pal::test::SandboxTest {
 TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) {
   Names tabs;
   ASSERT_TRUE(handler_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (Names{"TAB_Basic", "TAB_Finishing", "TAB_T007_Advanced"}));
+  EXPECT_EQ(tabs, (Names{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T007_Advanced"}));
   tabs.clear();
   ASSERT_TRUE(handler_.EnumTabs("DEVPROP", tabs));
-  EXPECT_EQ(tabs, (Names{"TAB_Device"}));
+  EXPECT_EQ(tabs, (Names{"TAB_T001_Configuration"}));
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
   // The finishing details dialog stands below the finishing tab.
-  EXPECT_EQ(top, (Names{"DLG_D093_FinishingDetails", "TAB_Basic", "TAB_Finishing", "TAB_T007_Advanced", "TAB_Zeta"}));
+  EXPECT_EQ(top, (Names{"DLG_D093_FinishingDetails", "TAB_T003_PaperOutput", "TAB_T007_Advanced", "TAB_T013_Basic", "TAB_Zeta"}));
 
   struct Case {
     const char* tab;
@@ -51,14 +51,19 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
     Names document_order;  // as they stand
     std::vector<std::string> features;
   } cases[] = {
-      {"TAB_Basic",
-       {"RB_Duplex", "CB_PaperSize", "CB_InputBin", "BTN_Basic_DefaultAll", "BMP_ModelPicture"},
-       {"CB_PaperSize", "CB_InputBin", "RB_Duplex", "BMP_ModelPicture", "BTN_Basic_DefaultAll"},
-       {"DefaultAll", "Duplex", "InputBin", "ModelName", "PaperSize"}},
-      {"TAB_Device",
-       {"CB_Finisher", "BTN_Device_PrinterSetup", "CK_DuplexOption"},
-       {"CK_DuplexOption", "CB_Finisher", "BTN_Device_PrinterSetup"},
-       {"DuplexOption", "Finisher", "PrinterSetup"}},
+      {"TAB_T013_Basic",
+       {"RBN_T013_Duplex", "CMB_T013_PaperSize", "CMB_T013_InputBin", "CMB_T013_Booklet", "BTN_T013_DefaultAll",
+        "BTN_T013_InvokeEWS", "BTN_T013_Defaults", "BMP_T013_ModelPicture", "CLI_T013_COLORMODE"},
+       {"CMB_T013_PaperSize", "CMB_T013_InputBin", "RBN_T013_Duplex", "BMP_T013_ModelPicture", "BTN_T013_DefaultAll",
+        "CMB_T013_Booklet", "CLI_T013_COLORMODE", "BTN_T013_InvokeEWS", "BTN_T013_Defaults"},
+       {"Booklet", "DefaultAll", "Defaults", "Duplex", "InputBin", "ModelName", "OutputColor", "PaperSize",
+        "PrinterStatus"}},
+      {"TAB_T001_Configuration",
+       {"TXT_T001_InstallableOptionsInfo", "TXT_T001_BiDiSetupInfo", "CMB_T001_Finisher", "BTN_T001_PrinterSetup",
+        "CHK_T001_DuplexOption"},
+       {"CHK_T001_DuplexOption", "CMB_T001_Finisher", "BTN_T001_PrinterSetup", "TXT_T001_InstallableOptionsInfo",
+        "TXT_T001_BiDiSetupInfo"},
+       {"BiDiSetupInfo", "DuplexOption", "Finisher", "InstallableOptionsInfo", "PrinterSetup"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tab);
@@ -80,17 +85,17 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
     EXPECT_EQ(handler_.GetLayoutLevel(c.tab), 1);
     EXPECT_EQ(handler_.GetLayoutTypeID(c.tab), 1);
   }
-  EXPECT_EQ(handler_.GetLayoutTypeID("CB_Staple"), 9);
-  EXPECT_EQ(handler_.GetLayoutTypeID("RB_Duplex"), 15);
-  EXPECT_EQ(handler_.GetLayoutTypeID("CK_DuplexOption"), 18);
+  EXPECT_EQ(handler_.GetLayoutTypeID("CMB_T003_Staple"), 9);
+  EXPECT_EQ(handler_.GetLayoutTypeID("RBN_T013_Duplex"), 15);
+  EXPECT_EQ(handler_.GetLayoutTypeID("CHK_T001_DuplexOption"), 18);
 
   std::u16string library;
   DWORD number = 99;
-  ASSERT_TRUE(handler_.GetResource("TAB_Basic", "Name", library, number));  // a string of the model's library
+  ASSERT_TRUE(handler_.GetResource("TAB_T013_Basic", "Name", library, number));  // a string of the model's library
   EXPECT_EQ(library, u"Lumeno4200Res.dll");
   EXPECT_EQ(number, 1000u);
   library.clear();
-  EXPECT_FALSE(handler_.GetResource("TAB_Finishing", "Name", library, number));  // a literal name only
+  EXPECT_FALSE(handler_.GetResource("TAB_T003_PaperOutput", "Name", library, number));  // a literal name only
   EXPECT_EQ(number, 0u);
   Names dlls;
   ASSERT_TRUE(handler_.EnumResourceDlls(dlls));
@@ -117,8 +122,8 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
     return std::u16string(name);
   };
   const std::map<int, std::u16string> class_of_type = {
-      {9, u"ComboBox"}, {14, u"Button"}, {15, u"Button"}, {17, u"Button"},
-      {18, u"Button"},   {19, u"Edit"},   {20, u"Static"}};
+      {5, u"Static"},  {9, u"ComboBox"}, {14, u"Button"}, {15, u"Button"}, {17, u"Button"},
+      {18, u"Button"}, {19, u"Edit"},     {20, u"Static"}, {23, u"Static"}};
   int checked = 0;
   for (const char* root : {"DOCPROP", "DEVPROP"}) {
     Names tabs;
@@ -165,7 +170,7 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
       DestroyWindow(page);
     }
   }
-  EXPECT_EQ(checked, 35);
+  EXPECT_EQ(checked, 44);
   DestroyWindow(owner);
 }
 
@@ -178,7 +183,7 @@ TEST_F(SampleLayout, UnknownNamesAndRootsAreRefusedByException) {
   EXPECT_THROW(handler_.EnumTabs("PRINTPROP", list), std::invalid_argument);
   std::u16string library;
   DWORD number = 0;
-  EXPECT_THROW(handler_.GetResource("TAB_Basic", "Icon", library, number), std::invalid_argument);
+  EXPECT_THROW(handler_.GetResource("TAB_T013_Basic", "Icon", library, number), std::invalid_argument);
   EXPECT_TRUE(handler_.EnumDescendants("TAB_Nothing", list, true));
   EXPECT_TRUE(list.empty());
 }

@@ -163,9 +163,9 @@ TEST_F(SampleDataMgr, BitmapReferencesSplitIntoLibraryAndName) {
 TEST_F(SampleDataMgr, LayoutAndStringsReachTheirHandlers) {
   std::list<std::string> tabs;
   ASSERT_TRUE(data_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (std::list<std::string>{"TAB_Basic", "TAB_Finishing", "TAB_T007_Advanced"}));
+  EXPECT_EQ(tabs, (std::list<std::string>{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T007_Advanced"}));
   std::string feature;
-  ASSERT_TRUE(data_.GetLayoutFeature("CB_Staple", feature));
+  ASSERT_TRUE(data_.GetLayoutFeature("CMB_T003_Staple", feature));
   EXPECT_EQ(feature, "Staple");
   std::u16string name;
   ASSERT_TRUE(data_.GetFeatureDisplayName("Staple", name));
@@ -193,7 +193,7 @@ TEST_F(DetachedDataMgr, AnswersFailuresBeforeItsCollaboratorsAreAttached) {
   EXPECT_EQ(data.GetOptionIndex("Duplex", "None"), 0u);
   std::list<std::string> tabs;
   EXPECT_FALSE(data.EnumTabs("DOCPROP", tabs));
-  EXPECT_THROW(data.GetLayoutTypeID("TAB_Basic"), std::invalid_argument);
+  EXPECT_THROW(data.GetLayoutTypeID("TAB_T013_Basic"), std::invalid_argument);
   std::u16string text;
   EXPECT_FALSE(data.LoadDefaultString(1000, text));
   EXPECT_EQ(data.GetDeviceModelMgr(), nullptr);

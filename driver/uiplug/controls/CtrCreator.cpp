@@ -5,7 +5,7 @@
 #include "BitmapCtrl.h"
 #include "Button.h"
 #include "CheckBox.h"
-#include "DialogControls.h"
+#include "CtrNameTables.h"
 #include "ComboBox.h"
 #include "EditBox.h"
 #include "EditComboBox.h"
@@ -14,6 +14,7 @@
 #include "Menu.h"
 #include "RadioButtons.h"
 #include "SPControlCreator.h"
+#include "SliderCtrl.h"
 #include "SpinEditBox.h"
 #include "StaticText.h"
 #include "TrayPaperMenu.h"
@@ -27,25 +28,11 @@ CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog, cons
   return CreateControlByType(name, dialog, parentName);
 }
 
-// The name tables come with the feature-specific controls; the printer
-// status buttons of the main tabs and the print position's shifts are bound
-// already.
 CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog, const std::string& parentName,
                                             void* companion) {
-  if (name == "BTN_T003_InvokeEWS" || name == "BTN_T013_InvokeEWS" || name == "BTN_T016_InvokeEWS")
-    return CreateButton(uiInfo_, dataMgr_, dialog, name, parentName);
-  // Tenths of a millimetre, shown in the user's unit.
-  if (name == "SPN_D024_LeftRightShift" || name == "SPN_D024_UpDownShift")
-    return new CSpinEditBox_Decimal(uiInfo_, dataMgr_, dialog, name, 1, 10, true);
-  // The special pages' paper controls, page lists and their buttons.
-  if (CCtrlBase* control = CreateSPControl(uiInfo_, dataMgr_, dialog, name, parentName)) return control;
-  // The job identity and saved-settings dialogs' controls.
-  if (CCtrlBase* control = CreateDialogControl(uiInfo_, dataMgr_, dialog, name, parentName, companion)) return control;
-  return nullptr;
+  return CreateNamedControl(uiInfo_, dataMgr_, dialog, name, parentName, companion);
 }
 
-// Kinds whose classes come with their own controls (edit boxes, time,
-// slider and tree controls) answer null until those classes are built.
 CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog, const std::string& parentName) {
   switch (dataMgr_.GetLayoutTypeID(name)) {
     case 5:
@@ -92,6 +79,10 @@ CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog
       return new CIconCtrl(uiInfo_, dataMgr_, dialog, name);
     case 23:
       return new CClickIconCtrl(uiInfo_, dataMgr_, dialog, name, 8, 8);
+    case 24:
+      return new CTimeCtrl(uiInfo_, dataMgr_, dialog, name);
+    case 25:
+      return new CSliderCtrl(uiInfo_, dataMgr_, dialog, name);
     case 29:
       return new CTreeView(uiInfo_, dataMgr_, dialog, name);
     case 32:

@@ -61,6 +61,13 @@ class CStaticText_Units : public CStaticText {
   LRESULT UpdateState(LPARAM arg) override;
 };
 
+// A note of a tab that the user's permission never dims.
+class CStaticText_Info : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+  int GetEnableState(int state) override { return state; }
+};
+
 // Type 32: only the shown, dimmed or hidden state; its text is never touched.
 class CStaticControl : public CCtrlBase {
  public:

@@ -63,7 +63,7 @@ bool IsNotChange(IDataMgr& dataMgr, const std::string& feature) {
 bool ConfirmUserID(IDataMgr& dataMgr, HWND dialog, const char* box, const char* jobType) {
   HWND window = FindLayoutWindow(dataMgr, dialog, box, "Resource");
   const int length = window ? GetWindowTextLengthW(window) : 0;
-  if (length != 0 || !IsCurrentOption(dataMgr, "PDLKind", "QDV")) return true;
+  if (length != 0 || !IsCurrentOption(&dataMgr, "PDLKind", "QDV")) return true;
   CCstMessage_07_forNullUserID(&dataMgr, Libraries(dataMgr), dialog).ShowWithParams("JobType", jobType);
   return false;
 }
@@ -71,7 +71,7 @@ bool ConfirmUserID(IDataMgr& dataMgr, HWND dialog, const char* box, const char* 
 // Cancel with no user ID at opening under QDV: the job type goes back to
 // normal print, and the user is told so unless the job type is locked.
 void AnnounceNormalPrint(IDataMgr& dataMgr, HWND dialog, const std::u16string& openedWith) {
-  if (!openedWith.empty() || !IsCurrentOption(dataMgr, "PDLKind", "QDV") || IsNotChange(dataMgr, "JobType")) return;
+  if (!openedWith.empty() || !IsCurrentOption(&dataMgr, "PDLKind", "QDV") || IsNotChange(dataMgr, "JobType")) return;
   CCstMessage_16 message(&dataMgr, Libraries(dataMgr), dialog);
   message.ShowList(4127, 4128, {CstRecord{"JobType", "NormalPrint", kCstNormal}});
 }

@@ -133,10 +133,6 @@ HRESULT WriteText(IDataMgr& dataMgr, const std::string& feature, const std::u16s
   return text.empty() ? dataMgr.SetValue(feature, "") : dataMgr.SetValueW(feature, text);
 }
 
-bool IsCurrentOption(IDataMgr& dataMgr, const char* feature, const char* option) {
-  std::string value;
-  return dataMgr.GetValue(feature, value) == S_OK && value == option;
-}
 
 // ---------------------------------------------------------------- handlers
 
@@ -195,8 +191,8 @@ bool CComboBox_AccountingSystem::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
   IDataMgr& data = GetDataMgr();
   bool toolOffered = false;
-  if (IsCurrentOption(data, "pfsst_FeatureSet", "KV")) toolOffered = IsAccountingToolInstalled();
-  if (!toolOffered && IsCurrentOption(data, "AccountingSystem", "UseTool")) data.SetValue("AccountingSystem", "None");
+  if (IsCurrentOption(&data, "pfsst_FeatureSet", "KV")) toolOffered = IsAccountingToolInstalled();
+  if (!toolOffered && IsCurrentOption(&data, "AccountingSystem", "UseTool")) data.SetValue("AccountingSystem", "None");
   BindHandler(new CCstHandler_AccountingSystem(data.GetCstHandler(), toolOffered));
   SetToolTip(toolTip);
   if (!IsFeatureInModel()) {
@@ -296,7 +292,7 @@ void CEditBox_BillingIDPassword::ShowInputError() { ShowMinDigits(GetDataMgr(), 
 // ---------------------------------------------------------------- defaults
 
 bool CButton_DefaultAccounting::IsRestricted() {
-  return !HasPermission() && IsCurrentOption(GetDataMgr(), "AccountMode", "User");
+  return !HasPermission() && IsCurrentOption(&GetDataMgr(), "AccountMode", "User");
 }
 
 int CButton_DefaultAccounting::GetEnableState(int state) {
@@ -359,7 +355,7 @@ bool CEditBox_SecurePrintUserID::IsValidLength(const std::u16string& text) {
   }
   if (info->GetMaxLength() > 0 && measured > static_cast<size_t>(info->GetMaxLength())) return false;
   if (measured != 0 && characters < static_cast<size_t>(std::max(0, info->GetMinLength()))) return false;
-  if (!IsCurrentOption(data, "pfsst_AccountingType", "Simple") && !IsCurrentOption(data, "pfsst_OEM", "Dravo") &&
+  if (!IsCurrentOption(&data, "pfsst_AccountingType", "Simple") && !IsCurrentOption(&data, "pfsst_OEM", "Dravo") &&
       IsWhiteSpaceOnly(text))
     return false;
   return true;
@@ -375,7 +371,7 @@ LRESULT CEditBox_SecurePrintUserID_Init::OnInitDialog(LPARAM arg) {
 LRESULT CEditBox_SecurePrintUserID_Init::UpdateState(LPARAM arg) {
   const LRESULT result = CEditBox_SecurePrintUserID::UpdateState(arg);
   const bool login = GetFeature() == "SecurePrintUserID" &&
-                     IsCurrentOption(GetDataMgr(), "SpecifySecurePrintUserID", "LoginName");
+                     IsCurrentOption(&GetDataMgr(), "SpecifySecurePrintUserID", "LoginName");
   if (login) {
     if (CDspInfo* info = GetDspInfo()) info->SetText(loginName_);
     SetWindowTextW(GetCtrlWindow(), loginName_.c_str());
@@ -385,7 +381,7 @@ LRESULT CEditBox_SecurePrintUserID_Init::UpdateState(LPARAM arg) {
 }
 
 bool CEditBox_SecurePrintUserID_Init::Validate() {
-  return IsCurrentOption(GetDataMgr(), "SpecifySecurePrintUserID", "LoginName") ||
+  return IsCurrentOption(&GetDataMgr(), "SpecifySecurePrintUserID", "LoginName") ||
          CEditBox_SecurePrintUserID::Validate();
 }
 
@@ -420,7 +416,7 @@ void CEditBox_SecurePrintPasscode::ShowInputError() { ShowMinDigits(GetDataMgr()
 void CEditBoxMBCS_DocName::ShowInputError() {
   IDataMgr& data = GetDataMgr();
   const bool utf8 = IsPjlUtf8On(&data);
-  if (!IsCurrentOption(data, "pfsst_DeviceType", "MF")) {
+  if (!IsCurrentOption(&data, "pfsst_DeviceType", "MF")) {
     if (utf8) {
       CCstMessage_119(&data, MessageLibraries(), GetDialog(), GetFeature()).Show();
       return;
@@ -460,9 +456,9 @@ template class CPopupBox<CEditBox_BillingID>;
 LRESULT CEditBox_JobOwnerName_Popup::OnUpdate(CMsgInfo& msg) {
   const LRESULT result = CEditBox_JobOwnerName::OnUpdate(msg);
   IDataMgr& data = GetDataMgr();
-  if (!IsCurrentOption(data, "AccountSpecify", "JobOwner")) return result;
+  if (!IsCurrentOption(&data, "AccountSpecify", "JobOwner")) return result;
   bool enabled = true;
-  if (!IsCurrentOption(data, "SelectAccountingID", "AccountID") && !IsCurrentOption(data, "SelectAccountingID", "None"))
+  if (!IsCurrentOption(&data, "SelectAccountingID", "AccountID") && !IsCurrentOption(&data, "SelectAccountingID", "None"))
     enabled = !WindowText(GetCtrlWindow()).empty();
   if (HWND ok = FindLayoutWindow(data, GetDialog(), "BTN_D030_OK", "Resource")) EnableWindow(ok, enabled);
   return result;
@@ -472,7 +468,7 @@ LRESULT CEditBox_BillingID_Popup::OnUpdate(CMsgInfo& msg) {
   const LRESULT result = CEditBox_BillingID::OnUpdate(msg);
   IDataMgr& data = GetDataMgr();
   const bool typed = !WindowText(GetCtrlWindow()).empty();
-  if (IsCurrentOption(data, "AccountSpecify", "BillingID"))
+  if (IsCurrentOption(&data, "AccountSpecify", "BillingID"))
     if (HWND ok = FindLayoutWindow(data, GetDialog(), "BTN_D030_OK", "Resource")) EnableWindow(ok, typed);
   EnableLayoutControl(data, GetDialog(), "EDT_D030_BillingIDPassword_Popup", typed);
   return result;

@@ -38,8 +38,6 @@ std::string AccountModeFeature(IDataMgr& dataMgr, const char* base);
 // is read and written as the empty option.
 bool ReadText(IDataMgr& dataMgr, const std::string& feature, std::u16string& out);
 HRESULT WriteText(IDataMgr& dataMgr, const std::string& feature, const std::u16string& text);
-// True when the setting can be read and holds the option.
-bool IsCurrentOption(IDataMgr& dataMgr, const char* feature, const char* option);
 
 // ---------------------------------------------------------------- handlers
 

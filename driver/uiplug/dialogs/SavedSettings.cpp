@@ -33,8 +33,8 @@ void ShowSettingNameRefused(IDataMgr& dataMgr, HWND dialog) {
 
 // ---------------------------------------------------------------- name box
 
-int CEditComboBox_Favorite_PS::GetMaxLength() { return favorites_ ? favorites_->GetUIInfo().GetMaxNameLength() : 0; }
-int CEditComboBox_Favorite_PS::GetMinLength() { return favorites_ ? favorites_->GetUIInfo().GetMinNameLength() : 0; }
+int CEditComboBox_Favorite_PS::GetMaxLength() { return favoriteInfo_.GetMaxNameLength(); }
+int CEditComboBox_Favorite_PS::GetMinLength() { return favoriteInfo_.GetMinNameLength(); }
 
 std::u16string CEditComboBox_Favorite_PS::PlaceholderText() {
   CDspInfo* info = GetDspInfo();
@@ -45,11 +45,11 @@ std::u16string CEditComboBox_Favorite_PS::PlaceholderText() {
 }
 
 bool CEditComboBox_Favorite_PS::RefreshList() {
-  if (!favorites_ || !favorites_->GetUIInfo().IsListChanged()) return false;
+  if (!favoriteInfo_.IsListChanged()) return false;
   HWND combo = GetCtrlWindow();
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  CFavoriteRegInfo& names = favorites_->GetRegInfo();
-  const int limit = favorites_->GetUIInfo().GetMaxCount();
+  CFavoriteRegInfo& names = regInfo_;
+  const int limit = favoriteInfo_.GetMaxCount();
   listed_ = 0;
   for (size_t i = 0; i < names.GetCount() && listed_ < limit; ++i, ++listed_) {
     const std::u16string name = names.GetName(i);
@@ -57,21 +57,21 @@ bool CEditComboBox_Favorite_PS::RefreshList() {
   }
   const std::u16string placeholder = PlaceholderText();
   SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(placeholder.c_str()));
-  favorites_->GetUIInfo().SetListChanged(false);
+  favoriteInfo_.SetListChanged(false);
   return true;
 }
 
 int CEditComboBox_Favorite_PS::IndexOfName(const std::u16string& name) {
   size_t index = 0;
-  if (favorites_ && !name.empty() && favorites_->GetRegInfo().FindIndex(name, &index) &&
+  if (!name.empty() && regInfo_.FindIndex(name, &index) &&
       index < static_cast<size_t>(listed_))
     return static_cast<int>(index);
   return listed_;
 }
 
 void CEditComboBox_Favorite_PS::SetSettingNameFromIndex(int index) {
-  const std::u16string name = favorites_ && index >= 0 && index < listed_
-                                  ? favorites_->GetRegInfo().GetName(static_cast<size_t>(index))
+  const std::u16string name = index >= 0 && index < listed_
+                                  ? regInfo_.GetName(static_cast<size_t>(index))
                                   : std::u16string();
   WriteText(GetDataMgr(), kSettingName, name);
 }
@@ -127,7 +127,7 @@ LRESULT CEditComboBox_Favorite_PS::OnSelChange(CMsgInfo& msg) {
   if (at == CB_ERR) return 1;
   selected_ = static_cast<int>(at);
   SetSettingNameFromIndex(selected_);
-  SetEditText(selected_ < listed_ ? favorites_->GetRegInfo().GetName(static_cast<size_t>(selected_)) : PlaceholderText());
+  SetEditText(selected_ < listed_ ? regInfo_.GetName(static_cast<size_t>(selected_)) : PlaceholderText());
   UpdateSaveButton();
   PostUpdateControls(msg);
   return 1;
@@ -137,7 +137,7 @@ LRESULT CEditComboBox_Favorite_PS::OnDrawItem(DRAWITEMSTRUCT* drawItem) {
   if (!drawItem || static_cast<int>(drawItem->itemID) < 0) return 0;
   const int index = static_cast<int>(drawItem->itemID);
   const std::u16string text =
-      index < listed_ && favorites_ ? favorites_->GetRegInfo().GetName(static_cast<size_t>(index)) : PlaceholderText();
+      index < listed_ ? regInfo_.GetName(static_cast<size_t>(index)) : PlaceholderText();
   RECT rect = drawItem->rcItem;
   const int mode = SetBkMode(drawItem->hDC, TRANSPARENT);
   DrawTextW(drawItem->hDC, text.c_str(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_VCENTER);
@@ -213,8 +213,7 @@ void CButton_FavoriteOk_PS::OnStateChanged() {
 ConstraintLevel CCstHandler_DeleteSetting::GetFeatureConstraintLevel(const std::string& feature) {
   std::u16string name;
   size_t index = 0;
-  if (!ReadText(dataMgr_, kSettingName, name) || !favorites_ ||
-      !favorites_->GetRegInfo().FindIndex(name, &index))
+  if (!ReadText(dataMgr_, kSettingName, name) || !regInfo_.FindIndex(name, &index))
     return kCstDimout;
   return CCstHandler_Override::GetFeatureConstraintLevel(feature);
 }
@@ -223,7 +222,7 @@ CButton_DeleteSetting::~CButton_DeleteSetting() { SetDspInfo(nullptr); }
 
 bool CButton_DeleteSetting::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
-  handler_ = std::make_unique<CCstHandler_DeleteSetting>(GetDataMgr().GetCstHandler(), favorites_, GetDataMgr());
+  handler_ = std::make_unique<CCstHandler_DeleteSetting>(GetDataMgr().GetCstHandler(), regInfo_, GetDataMgr());
   std::string feature;
   if (!ReadLayoutFeature(feature)) feature.clear();
   SetDspInfo(CreateDspInfo(GetDataMgr(), feature, handler_.get()));
@@ -236,15 +235,15 @@ bool CButton_DeleteSetting::Initialize(CToolTip* toolTip) {
 }
 
 LRESULT CButton_DeleteSetting::OnCommand(CMsgInfo& msg) {
-  if (HIWORD(msg.wParam) != BN_CLICKED || !favorites_) return 0;
+  if (HIWORD(msg.wParam) != BN_CLICKED) return 0;
   IDataMgr& data = GetDataMgr();
   std::u16string name;
   if (!ReadText(data, kSettingName, name)) return 1;
   CCstMessage_36 question(&data, Libraries(data), GetDialog(), kSettingName);
   if (question.Show() != IDOK) return 1;
-  favorites_->GetRegInfo().Delete(name);
-  favorites_->GetUIInfo().SetListChanged(true);
-  if (HWND box = GetDlgItem(GetDialog(), favorites_->GetUIInfo().GetNameBoxId())) SetFocus(box);
+  regInfo_.Delete(name);
+  favoriteInfo_.SetListChanged(true);
+  if (HWND box = GetDlgItem(GetDialog(), favoriteInfo_.GetNameBoxId())) SetFocus(box);
   PostUpdateControls(msg);
   return 1;
 }

@@ -2,7 +2,8 @@
 // printer's saved names and its placeholder entry, the save button that
 // waits for a name, and the delete button, dimmed unless the current name is
 // a saved one. They share the dialog's companion (the saved names and the
-// name rules), which none of them owns.
+// name rules), which none of them owns; the control creator makes them
+// only for a dialog that has one.
 #pragma once
 
 #include <memory>
@@ -18,8 +19,8 @@ namespace Kvpf {
 class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
  public:
   CEditComboBox_Favorite_PS(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                            CDspFavoriteInfo* favorites)
-      : CEditComboBox_Favorite(uiInfo, dataMgr, dialog, name), favorites_(favorites) {}
+                            CFavoriteRegInfo& regInfo, CFavoriteUIInfo& favoriteInfo)
+      : CEditComboBox_Favorite(uiInfo, dataMgr, dialog, name), regInfo_(regInfo), favoriteInfo_(favoriteInfo) {}
 
   bool Validate() override;
   LRESULT OnInitDialog(LPARAM arg) override;
@@ -49,14 +50,14 @@ class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
   void ShowRefused();
   // Enables the save button when the edit text is a name.
   void UpdateSaveButton();
-  CDspFavoriteInfo* Favorites() { return favorites_; }
 
   int listed_ = 0;
   int selected_ = 0;
   bool showingMessage_ = false;
 
  private:
-  CDspFavoriteInfo* favorites_;
+  CFavoriteRegInfo& regInfo_;
+  CFavoriteUIInfo& favoriteInfo_;
 };
 
 // The load dialog's name box: it opens on the current setting's name.
@@ -77,26 +78,27 @@ class CButton_FavoriteOk_PS : public CButton {
 // Dimmed unless "SettingName" is one of the saved names.
 class CCstHandler_DeleteSetting : public CCstHandler_Override {
  public:
-  CCstHandler_DeleteSetting(ICstHandler* inner, CDspFavoriteInfo* favorites, IDataMgr& dataMgr)
-      : CCstHandler_Override(inner), favorites_(favorites), dataMgr_(dataMgr) {}
+  CCstHandler_DeleteSetting(ICstHandler* inner, CFavoriteRegInfo& regInfo, IDataMgr& dataMgr)
+      : CCstHandler_Override(inner), regInfo_(regInfo), dataMgr_(dataMgr) {}
   ConstraintLevel GetFeatureConstraintLevel(const std::string& feature) override;
 
  private:
-  CDspFavoriteInfo* favorites_;
+  CFavoriteRegInfo& regInfo_;
   IDataMgr& dataMgr_;
 };
 
 class CButton_DeleteSetting : public CButton {
  public:
   CButton_DeleteSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                        const std::string& groupName, CDspFavoriteInfo* favorites)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), favorites_(favorites) {}
+                        const std::string& groupName, CFavoriteRegInfo& regInfo, CFavoriteUIInfo& favoriteInfo)
+      : CButton(uiInfo, dataMgr, dialog, name, groupName), regInfo_(regInfo), favoriteInfo_(favoriteInfo) {}
   ~CButton_DeleteSetting() override;
   bool Initialize(CToolTip* toolTip) override;
   LRESULT OnCommand(CMsgInfo& msg) override;
 
  private:
-  CDspFavoriteInfo* favorites_;
+  CFavoriteRegInfo& regInfo_;
+  CFavoriteUIInfo& favoriteInfo_;
   std::unique_ptr<CCstHandler_DeleteSetting> handler_;
 };
 

@@ -153,13 +153,13 @@ TEST_F(Commands, FeatureListsKeepTheSheetsFeaturesAndTheHeaderFooterOnes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.ui_kind) + " " + c.change_hf);
     model_->Set("IsEnableChangeHF", c.change_hf);
-    CUICmd_Default command(Data(), c.ui_kind, "TAB_Finishing");
+    CUICmd_Default command(Data(), c.ui_kind, "TAB_T003_PaperOutput");
     FeatureList list = {"Staple", "PrinterSetup", "HFFont", "HFTimePosition"};
     command.KeepSheetFeatures(list);
     command.RemoveHeaderFooterFeatures(list);
     EXPECT_EQ(list, c.kept);
   }
-  CUICmd_Default command(Data(), kUiDocument, "TAB_Finishing");
+  CUICmd_Default command(Data(), kUiDocument, "TAB_T003_PaperOutput");
   EXPECT_TRUE(command.IsStringType("HFFont"));
   EXPECT_FALSE(command.IsStringType("Staple"));
   EXPECT_FALSE(command.HasData("Defaults"));  // the buttons hold no setting
@@ -177,7 +177,7 @@ TEST_F(Commands, ForQdvTheTabsDefaultsLeaveItsDialogsAlone) {
     model_->Data().answers["PDLKind"] = c.pdl;
     model_->Set("MultipleUp", "4Up");
     model_->Set("FuserMode", "High");
-    EXPECT_EQ(CUICmd_Default(Data(), kUiDocument, "TAB_Finishing").Execute(), 1);
+    EXPECT_EQ(CUICmd_Default(Data(), kUiDocument, "TAB_T003_PaperOutput").Execute(), 1);
     EXPECT_EQ(model_->Value("MultipleUp"), "None");
     EXPECT_EQ(model_->Value("FuserMode"), c.fuser);
   }
@@ -194,7 +194,7 @@ class Stubborn : public CUICmd_Default {
 
 TEST_F(Commands, ADefaultsRunEndsAfterItsSecondPass) {
   model_->Set("MultipleUp", "4Up");
-  Stubborn command(Data(), kUiDocument, "TAB_Finishing");
+  Stubborn command(Data(), kUiDocument, "TAB_T003_PaperOutput");
   EXPECT_EQ(command.Execute(), 1);
   EXPECT_EQ(command.passes, 2);
 }
@@ -222,7 +222,7 @@ TEST_F(Commands, AllDefaultsApplyTheOpeningRulesOnlyOnTheDocumentSheet) {
 TEST_F(Commands, EachModelsTabsExpandByTheirOwnHierarchy) {
   model_->Data().answers["PDLKind"] = "PCL";  // the sample's QDV expands nothing
   model_->Set("MultipleUp", "4Up");
-  EXPECT_EQ(CUICmd_Default(Data(), kUiDocument, "TAB_Finishing").Execute(), 1);
+  EXPECT_EQ(CUICmd_Default(Data(), kUiDocument, "TAB_T003_PaperOutput").Execute(), 1);
   EXPECT_EQ(model_->Value("MultipleUp"), "None");
 
   std::string own = controls_test::OwnDescription({{"OnTab", {"A", "B"}, ""}, {"Below", {"A", "B"}, ""}});

@@ -263,7 +263,7 @@ TEST_F(Creators, EachControlTypeGivesItsGenericClassOrNothingYet) {
       {"MN_Kinds", nullptr, 0},
       {"MI_InputBin", nullptr, 0},
       {"MS_Kinds", nullptr, 0},
-      {"TAB_Basic", nullptr, 0},
+      {"TAB_T013_Basic", nullptr, 0},
   };
   for (const auto& c : cases) {
     std::unique_ptr<CCtrlBase> control(creator.CreateControl(c.name, nullptr, "DLG_D098_Kinds", nullptr));
@@ -395,7 +395,6 @@ TEST_F(Creators, TabsComeFromTheirNamesFirstThenTheirLayoutType) {
       {"TAB_T018_PerfectBinding", &typeid(CTabPerfectBinding)},
       // Written in lower case it is no known name; its layout type is 1.
       {"tab_t003_paperoutput", &typeid(CDspTab)},
-      {"TAB_Basic", &typeid(CDspTab)},
       // The tree-view tabs, by name only.
       {"TAB_T007_Advanced", &typeid(CDspAdvanced)},
       {"TAB_T007_Advanced_Mono", &typeid(CDspAdvanced)},
@@ -433,7 +432,7 @@ TEST_F(Creators, DialogsComeFromTheirNamesFirstThenTheirLayoutType) {
       {"DLG_D032_InstallableOptions", &typeid(CDspDlg)},
       {"DLG_D091_OutputSummary", &typeid(CDspDlg)},
       {"DLG_D092_PrinterSetup", &typeid(CDspPropSheet)},
-      {"TAB_Basic", nullptr},
+      {"TAB_T013_Basic", nullptr},
       {"CTAB_C091_Paper", nullptr},
       {"DLG_NotInTheLayout", nullptr},
   };
@@ -484,7 +483,7 @@ TEST_F(Creators, PagesComeFromTheirNamesOrTheirLayoutType) {
       {"CTAB_C004_EdgeErase", &typeid(CPropPageEdgeErase)},
       {"CTAB_C008_BodyFinishingSettings", &typeid(CDlgBodyFinishingSettings)},
       {"CTAB_C091_Paper", &typeid(CDspPropPage)},
-      {"TAB_Basic", nullptr},  // a tab is no page
+      {"TAB_T013_Basic", nullptr},  // a tab is no page
       {"DLG_D092_PrinterSetup", nullptr},
   };
   for (const auto& c : cases) {

@@ -57,7 +57,7 @@ TEST_F(Dialogs, TheDialogMakesItsControlsAndClosesWithEnterOKOrCancel) {
       {"Cancel", {ui::Click(IDCANCEL)}, IDCANCEL},
   };
   for (const auto& c : cases) {
-    model_->Data().SetValue("CurrentDisplay", "TAB_Basic");
+    model_->Data().SetValue("CurrentDisplay", "TAB_T013_Basic");
     auto dialog = Make("DLG_D091_OutputSummary");
     ASSERT_NE(dialog, nullptr);
     std::u16string caption;

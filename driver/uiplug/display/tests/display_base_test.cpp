@@ -238,7 +238,7 @@ TEST_F(DisplayBase, ValidationFollowsTheDisplayTheUserIsOn) {
     int editChecks;
   };
   const Case cases[] = {
-      {"TAB_Basic", true, true, 0},
+      {"TAB_T013_Basic", true, true, 0},
       {"DLG_D090_PrintDetails", true, false, 1},
       {"DLG_D090_PrintDetails", false, true, 0},  // unreadable: not current
   };

@@ -105,7 +105,7 @@ class OpeningChecks : public pal::test::SandboxTest {
       for (const auto& [feature, value] : values) model_->Set(feature, value);
       model_->Data().record_writes = true;
     };
-    tab_ = std::make_unique<CDspTab>(*info_, model_->Data(), "TAB_Basic", true);
+    tab_ = std::make_unique<CDspTab>(*info_, model_->Data(), "TAB_T013_Basic", true);
     model_->Data().writes.clear();
     tab_->RunOpeningChecks(checkDone, nullptr);
     model_->Data().record_writes = false;

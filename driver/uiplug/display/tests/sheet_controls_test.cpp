@@ -36,7 +36,7 @@ class SheetControls : public pal::test::SandboxTest {
     model_.reset();
     ui::Reset();
   }
-  LONG Show(std::vector<ui::Step> steps, std::vector<std::string> names = {"TAB_Basic", "TAB_Finishing"},
+  LONG Show(std::vector<ui::Step> steps, std::vector<std::string> names = {"TAB_T013_Basic", "TAB_T003_PaperOutput"},
             int uiKind = kUiDocument) {
     run_ = std::make_unique<Run>();
     run_->data = &model_->Data();
@@ -181,7 +181,7 @@ TEST_F(SheetControls, AnActionWithAPageOpensItsSheetAtThatPage) {
           paper = GetDlgItem(page, IDC_PAPER_TITLE) != nullptr;
         }),
         ui::Click(IDCANCEL), ui::Click(IDCANCEL)},
-       {"TAB_Device"}, kUiDevice);
+       {"TAB_T001_Configuration"}, kUiDevice);
   EXPECT_TRUE(units);
   EXPECT_FALSE(paper);
   EXPECT_EQ(ui::Shown().size(), 2u);  // the set-up sheet, then the device sheet

@@ -46,7 +46,7 @@ class TabApply : public datamap_test::SampleDataMap {
     params.cbSize = sizeof(params);
     params.hPrinter = printer();
     CSystemUIInfo info(reinterpret_cast<HANDLE>(1), &params, &RecordingComPropSheet, ui_kind);
-    CDspTab tab(info, data_, "TAB_Basic", true);
+    CDspTab tab(info, data_, "TAB_T013_Basic", true);
     g_calls.clear();
     CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
     const LRESULT answer = tab.OnApply(msg);

@@ -78,7 +78,7 @@ class Tabs : public pal::test::SandboxTest {
 TEST_F(Tabs, EachTabAddsItsPageAndSaysWhichDisplayTheUserIsOn) {
   std::vector<std::string> seen;
   int version = 0;
-  const LONG result = Show({"TAB_Basic", "TAB_Finishing"},
+  const LONG result = Show({"TAB_T013_Basic", "TAB_T003_PaperOutput"},
                            {Expect([&](HWND sheet) {
                               seen.push_back(model_->Value("CurrentDisplay"));
                               version = ui::CommonControlsVersion(CurrentPage(sheet));
@@ -86,7 +86,7 @@ TEST_F(Tabs, EachTabAddsItsPageAndSaysWhichDisplayTheUserIsOn) {
                             SelectTab(1), Expect([&](HWND) { seen.push_back(model_->Value("CurrentDisplay")); }),
                             ui::Click(IDOK)});
   EXPECT_EQ(result, CPSUI_OK);
-  EXPECT_EQ(seen, (std::vector<std::string>{"TAB_Basic", "TAB_Finishing"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"TAB_T013_Basic", "TAB_T003_PaperOutput"}));
   EXPECT_EQ(version, 6);
   EXPECT_EQ(run_->results, (std::vector<LRESULT>{CPSUI_OK, CPSUI_OK})) << "each page applies with OK";
   EXPECT_EQ(run_->tabs[0]->ends, 1) << "the first tab was left";
@@ -94,7 +94,7 @@ TEST_F(Tabs, EachTabAddsItsPageAndSaysWhichDisplayTheUserIsOn) {
 
 TEST_F(Tabs, APageThatDoesNotValidateIsNotLeftNorApplied) {
   HWND stayed = nullptr, basic = nullptr;
-  const LONG result = Show({"TAB_Basic", "TAB_Finishing"},
+  const LONG result = Show({"TAB_T013_Basic", "TAB_T003_PaperOutput"},
                            {Expect([&](HWND sheet) {
                               run_->tabs[0]->valid = false;
                               basic = CurrentPage(sheet);
@@ -103,7 +103,7 @@ TEST_F(Tabs, APageThatDoesNotValidateIsNotLeftNorApplied) {
                             ui::Click(IDCANCEL)});
   EXPECT_EQ(result, CPSUI_CANCEL);
   EXPECT_EQ(stayed, basic);
-  EXPECT_EQ(model_->Value("CurrentDisplay"), "TAB_Basic");
+  EXPECT_EQ(model_->Value("CurrentDisplay"), "TAB_T013_Basic");
   EXPECT_TRUE(run_->results.empty()) << "OK did not apply the invalid page";
   EXPECT_GE(run_->tabs[0]->validations, 2);
   EXPECT_EQ(run_->tabs[0]->ends, 1) << "cancel ends the display";
@@ -114,7 +114,7 @@ TEST_F(Tabs, APageThatDoesNotValidateIsNotLeftNorApplied) {
 TEST_F(Tabs, AnUpdateElsewhereEnablesApplyButKeepsTheCurrentDisplay) {
   bool apply_before = true, apply_after = false;
   std::string current;
-  Show({"TAB_Basic", "TAB_Finishing"},
+  Show({"TAB_T013_Basic", "TAB_T003_PaperOutput"},
        {SelectTab(1), SelectTab(0), Expect([&](HWND sheet) {
           apply_before = IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW));
           SendMessageW(run_->tabs[1]->GetWindow(), WM_UPDATECONTROLS, 0, 0);
@@ -125,7 +125,7 @@ TEST_F(Tabs, AnUpdateElsewhereEnablesApplyButKeepsTheCurrentDisplay) {
         ui::Click(IDCANCEL)});
   EXPECT_FALSE(apply_before);
   EXPECT_TRUE(apply_after);
-  EXPECT_EQ(current, "TAB_Basic");
+  EXPECT_EQ(current, "TAB_T013_Basic");
 }
 
 // The fax tab opens the sheet only when "StartFaxSheetPage" is exactly
@@ -137,7 +137,7 @@ TEST_F(Tabs, TheFaxTabIsTheStartPageOnlyForTrue) {
   for (const auto& [value, starts] : cases) {
     model_->Data().answers["StartFaxSheetPage"] = value;
     HWND first = nullptr;
-    Show({"TAB_Basic", "TAB_T012_Fax"}, {Expect([&](HWND sheet) { first = CurrentPage(sheet); }), ui::Click(IDCANCEL)});
+    Show({"TAB_T013_Basic", "TAB_T012_Fax"}, {Expect([&](HWND sheet) { first = CurrentPage(sheet); }), ui::Click(IDCANCEL)});
     EXPECT_EQ(first == run_->tabs[1]->GetWindow(), starts) << value;
   }
 }
@@ -145,7 +145,7 @@ TEST_F(Tabs, TheFaxTabIsTheStartPageOnlyForTrue) {
 TEST_F(Tabs, WithoutTheCoresCallbackNoPageIsAdded) {
   model_ = std::make_unique<Model>();
   CSystemUIInfo info(nullptr, nullptr, nullptr, kUiDocument);
-  TestTab tab(info, model_->Data(), "TAB_Basic", true);
+  TestTab tab(info, model_->Data(), "TAB_T013_Basic", true);
   EXPECT_EQ(tab.Create(), nullptr);
   EXPECT_EQ(tab.GetPageHandle(), nullptr);
 }
@@ -161,9 +161,9 @@ TEST_F(Tabs, EveryTabOfTheSampleLooksAsItsGoldenPicture) {
     const char* golden;
   };
   const Case cases[] = {
-      {{"TAB_Basic", "TAB_Finishing"}, 0, "tab_basic.png"},
-      {{"TAB_Basic", "TAB_Finishing"}, 1, "tab_finishing.png"},
-      {{"TAB_Device"}, 0, "tab_device.png"},
+      {{"TAB_T013_Basic", "TAB_T003_PaperOutput"}, 0, "tab_basic.png"},
+      {{"TAB_T013_Basic", "TAB_T003_PaperOutput"}, 1, "tab_finishing.png"},
+      {{"TAB_T001_Configuration"}, 0, "tab_device.png"},
   };
   for (const auto& c : cases) {
     const std::u16string out = u"C:\\" + std::u16string(c.golden, c.golden + strlen(c.golden));

@@ -394,7 +394,7 @@ std::vector<std::u16string> TreeTexts(HWND page) {
 TEST_F(TreeTabs, TheSamplesAdvancedTabLooksAsItsGoldenPicture) {
   std::vector<std::u16string> texts;
   std::string current;
-  const LONG result = Show({"TAB_Basic", "TAB_T007_Advanced"},
+  const LONG result = Show({"TAB_T013_Basic", "TAB_T007_Advanced"},
                            {ui::Select(IDD_PROPSHEET_TABS, 1), ui::Call([&](HWND sheet) {
                               texts = TreeTexts(Page(sheet));
                               current = model_->Value("CurrentDisplay");

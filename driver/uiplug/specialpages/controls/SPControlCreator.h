@@ -1,5 +1,5 @@
-// The special-pages controls and menu entries by layout name, for the
-// control creator.
+// The special-pages menu entries by layout name, for the control creator
+// (their controls are in the control name tables).
 #pragma once
 
 #include <string>
@@ -11,8 +11,6 @@ namespace Kvpf {
 class CMenuEntry;
 
 // Null for a name that is none of the special pages'.
-CCtrlBase* CreateSPControl(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                           const std::string& parentName);
 CMenuEntry* CreateSPMenuEntry(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, int type,
                               const std::string& name, WORD commandId);
 

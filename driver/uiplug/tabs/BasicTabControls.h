@@ -1,0 +1,184 @@
+// The feature-specific controls of the basic tab: the paper-size combo
+// boxes with the zoom texts, the application zoom, job type and copies,
+// the favourite selector with its load, save and defaults buttons, the
+// booklet and poster choices with their icons, and the image order. Made
+// by the control creator by layout name; until the tab brings their own
+// behaviour they work as their bases do.
+#pragma once
+
+#include <string>
+
+#include "BitmapCtrl.h"
+#include "Button.h"
+#include "CheckBox.h"
+#include "ComboBox.h"
+#include "EditBox.h"
+#include "IconCtrl.h"
+#include "OwnedPart.h"
+#include "RadioButtons.h"
+#include "SpinEditBox.h"
+#include "StaticText.h"
+#include "UICmdFavorite.h"
+#include "tabs/GraphicsControls.h"
+
+namespace Kvpf {
+
+class CBitmapCtrl_Favorites : public CBitmapCtrl {
+ public:
+  using CBitmapCtrl::CBitmapCtrl;
+};
+
+class CButton_DefaultPaperOutput : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_JobType : public CButton_DOT {
+ public:
+  using CButton_DOT::CButton_DOT;
+};
+
+class CButton_OpenEditSetting : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_OpenLoadSetting : public CButton {
+ public:
+  using CButton::CButton;
+
+ private:
+  COwned<> part_;
+};
+
+class CButton_OpenSaveSetting : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_OpenSaveSetting_Heron : public CButton {
+ public:
+  using CButton::CButton;
+
+ private:
+  COwned<> part_;
+};
+
+class CCheckBox_ApplicationZoom : public CCheckBox {
+ public:
+  using CCheckBox::CCheckBox;
+};
+
+class CClickIconCtrl_Booklet : public CClickIconCtrl {
+ public:
+  using CClickIconCtrl::CClickIconCtrl;
+
+ private:
+  COwned<> part_;
+};
+
+class CComboBox_Booklet : public CIconicComboBox {
+ public:
+  using CIconicComboBox::CIconicComboBox;
+
+ private:
+  COwned<> part_;
+};
+
+class CComboBox_JobType : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_PaperSize : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_PaperSizeQDV : public CComboBox_PaperSize {
+ public:
+  using CComboBox_PaperSize::CComboBox_PaperSize;
+};
+
+// The favourite selector keeps a saved-settings command of its own and the
+// attribute keyword its pictures are read from.
+class CComboBox_SelectFavoriteName : public CComboBox {
+ public:
+  CComboBox_SelectFavoriteName(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name)
+      : CComboBox_SelectFavoriteName(uiInfo, dataMgr, dialog, name, "*Bitmap:") {}
+
+  CUICmd_Favorite& GetFavorites() { return favorites_; }
+  const std::string& GetBitmapAttribute() const { return bitmapAttribute_; }
+
+ protected:
+  CComboBox_SelectFavoriteName(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
+                               const char* bitmapAttribute)
+      : CComboBox(uiInfo, dataMgr, dialog, name), favorites_(dataMgr), bitmapAttribute_(bitmapAttribute) {}
+
+ private:
+  CUICmd_Favorite favorites_;
+  std::u16string text_;
+  std::string bitmapAttribute_;
+};
+
+class CComboBox_SelectFavoriteName_Heron : public CComboBox_SelectFavoriteName {
+ public:
+  CComboBox_SelectFavoriteName_Heron(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog,
+                                     const std::string& name)
+      : CComboBox_SelectFavoriteName(uiInfo, dataMgr, dialog, name, "*Bitmap2:") {}
+};
+
+class CEditBox_ApplicationZoom : public CEditBox_Value {
+ public:
+  using CEditBox_Value::CEditBox_Value;
+};
+
+class CIconicComboBox_DualColorHue : public CIconicComboBox {
+ public:
+  using CIconicComboBox::CIconicComboBox;
+};
+
+class CIconicComboBox_PosterMode : public CIconicComboBox {
+ public:
+  using CIconicComboBox::CIconicComboBox;
+
+ private:
+  COwned<> part_;
+};
+
+class CRadioButtons_PageLayoutQDV : public CRadioButtons {
+ public:
+  using CRadioButtons::CRadioButtons;
+};
+
+class CSpinEditBox_Copies : public CSpinEditBox {
+ public:
+  using CSpinEditBox::CSpinEditBox;
+};
+
+class CSpinEditBox_Copies_Heron : public CSpinEditBox {
+ public:
+  using CSpinEditBox::CSpinEditBox;
+};
+
+class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
+ public:
+  using CSpinEditBox::CSpinEditBox;
+};
+
+class CStaticText_CenterMarginInfo : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+};
+
+class CStaticText_Favorites : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+};
+
+class CStaticText_ZoomInfo_AdvancePaperSelection : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+};
+
+}  // namespace Kvpf
