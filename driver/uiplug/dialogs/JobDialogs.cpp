@@ -77,9 +77,26 @@ void AnnounceNormalPrint(IDataMgr& dataMgr, HWND dialog, const std::u16string& o
 }
 
 
+// The billing ID password box and its label follow the billing ID from the
+// opening on, not only once it is edited: an untouched empty billing ID
+// would leave an empty password box enabled, which OK then refuses as too
+// short, so that no job could be identified by its owner alone.
+void FollowBillingID(IDataMgr& dataMgr, HWND dialog, const char* billingBox, const char* passwordBox) {
+  std::u16string billing;
+  HWND window = nullptr;
+  if (ReadControlText(dataMgr, dialog, billingBox, billing, &window))
+    EnableLayoutControl(dataMgr, dialog, passwordBox, !billing.empty());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- accounting
+
+LRESULT CDlgAccounting::OnInitDialog(CMsgInfo& msg) {
+  const LRESULT result = CDspDlg::OnInitDialog(msg);
+  FollowBillingID(GetDataMgr(), GetWindow(), "EDT_D001_BillingID", "EDT_D001_BillingIDPassword");
+  return result;
+}
 
 LRESULT CDlgAccounting::OnOK(CMsgInfo& msg) {
   IDataMgr& data = GetDataMgr();
@@ -190,7 +207,9 @@ LRESULT CDlgEnterUserDetails::OnInitDialog(CMsgInfo& msg) {
   if (data.GetValue("AccountIDSelection", selection) == S_OK && data.GetValue("SelectAccountingID", select) == S_OK &&
       selection == "UseAll" && select == "None")
     data.SetValue("AccountSpecify", "BillingID");
-  return CDspDlg::OnInitDialog(msg);
+  const LRESULT result = CDspDlg::OnInitDialog(msg);
+  FollowBillingID(data, GetWindow(), "EDT_D030_BillingID_Popup", "EDT_D030_BillingIDPassword_Popup");
+  return result;
 }
 
 LRESULT CDlgEnterUserDetails::OnOK(CMsgInfo& msg) {

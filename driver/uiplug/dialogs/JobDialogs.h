@@ -15,6 +15,7 @@ class CDlgAccounting : public CDspDlg {
  public:
   using CDspDlg::CDspDlg;
   LRESULT UpdateControls(CMsgInfo& msg) override { return CDspDlg::UpdateControls(msg); }
+  LRESULT OnInitDialog(CMsgInfo& msg) override;
   LRESULT OnOK(CMsgInfo& msg) override;
 };
 

@@ -275,8 +275,10 @@ bool CEditBox_JobOwnerNamePassword::IsValidLength(const std::u16string& text) {
   return info->GetMaxLength() <= 0 || length <= info->GetMaxLength();
 }
 
+// A dimmed box (no billing ID) is not checked, as the passcode box is not:
+// an empty password there would otherwise refuse every OK.
 bool CEditBox_BillingIDPassword::Validate() {
-  if (GetDspState() != kDspNormal) return true;
+  if (GetDspState() != kDspNormal || !IsWindowEnabled(GetCtrlWindow())) return true;
   const std::u16string text = GetEditText();
   if (CEditBoxSBCS::IsValidLength(text) && text.size() >= GetMinDigitPasscode(&GetDataMgr())) return true;
   validating_ = true;

@@ -89,7 +89,7 @@ TEST_F(UserDetails, OkIsEnabledAsTheAskedIdentificationIsTyped) {
     std::vector<bool> ok;        // at opening, typed, cleared
     std::vector<bool> password;  // the billing password box, likewise (billing ID only)
   } cases[] = {
-      {"billing ID", "BillingID", "AccountID", IDC_USERDETAILS_BILLING, {false, true, false}, {true, true, false}},
+      {"billing ID", "BillingID", "AccountID", IDC_USERDETAILS_BILLING, {false, true, false}, {false, true, false}},
       {"job owner without an accounting ID rule", "JobOwner", "UserIDAccountID", IDC_USERDETAILS_OWNER,
        {false, true, false}, {}},
       {"job owner with an accounting ID", "JobOwner", "AccountID", IDC_USERDETAILS_OWNER, {true, true, true}, {}},
