@@ -69,6 +69,8 @@ struct LoginModel {
   std::u16string kept;
 };
 
+void PrintTo(const LoginModel& model, std::ostream* out) { *out << model.name; }
+
 class SecurePrintLoginModels : public SecurePrint, public testing::WithParamInterface<LoginModel> {
  protected:
   std::string Extra() override { return GetParam().extra; }
