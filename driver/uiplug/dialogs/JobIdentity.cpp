@@ -134,6 +134,22 @@ HRESULT WriteText(IDataMgr& dataMgr, const std::string& feature, const std::u16s
 }
 
 
+bool InitializeWithHandler(CCtrlBase& control, ICstHandler* handler, CToolTip* toolTip) {
+  std::string feature;
+  try {
+    if (!control.GetDataMgr().GetLayoutFeature(control.GetName(), feature)) feature.clear();
+  } catch (const std::exception&) {
+    feature.clear();
+  }
+  control.SetDspInfo(CreateDspInfo(control.GetDataMgr(), feature, handler));
+  if (toolTip && control.GetCtrlWindow()) toolTip->AddCallbackTool(control.GetCtrlWindow());
+  if (!control.IsFeatureInModel()) {
+    control.SetDisplayState(kDspHidden, nullptr);
+    return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- handlers
 
 bool CCstHandler_AccountingSystem::GetConstrainedOptions(void* reserved1, DWORD reserved2, const std::string& feature,
@@ -275,9 +291,9 @@ bool CEditBox_JobOwnerNamePassword::IsValidLength(const std::u16string& text) {
   return info->GetMaxLength() <= 0 || length <= info->GetMaxLength();
 }
 
-// A dimmed box (no billing ID) is not checked, as the passcode box is not:
-// an empty password there would otherwise refuse every OK.
-bool CEditBox_BillingIDPassword::Validate() {
+// A dimmed box (no billing ID, no user ID) is not checked: an empty password
+// there would otherwise refuse every OK.
+bool CEditBoxSBCS_MinDigits::Validate() {
   if (GetDspState() != kDspNormal || !IsWindowEnabled(GetCtrlWindow())) return true;
   const std::u16string text = GetEditText();
   if (CEditBoxSBCS::IsValidLength(text) && text.size() >= GetMinDigitPasscode(&GetDataMgr())) return true;
@@ -289,7 +305,7 @@ bool CEditBox_BillingIDPassword::Validate() {
   return false;
 }
 
-void CEditBox_BillingIDPassword::ShowInputError() { ShowMinDigits(GetDataMgr(), GetDialog(), GetFeature()); }
+void CEditBoxSBCS_MinDigits::ShowInputError() { ShowMinDigits(GetDataMgr(), GetDialog(), GetFeature()); }
 
 // ---------------------------------------------------------------- defaults
 
@@ -401,20 +417,6 @@ LRESULT CEditBox_SecurePrintPasscode::OnUpdate(CMsgInfo& msg) {
   return CEditBox::OnUpdate(msg);
 }
 
-bool CEditBox_SecurePrintPasscode::Validate() {
-  if (GetDspState() != kDspNormal || !IsWindowEnabled(GetCtrlWindow())) return true;
-  const std::u16string text = GetEditText();
-  if (CEditBoxSBCS::IsValidLength(text) && text.size() >= GetMinDigitPasscode(&GetDataMgr())) return true;
-  validating_ = true;
-  ShowInputError();
-  SetFocus(GetCtrlWindow());
-  SetEditText(lastAccepted_);
-  validating_ = false;
-  return false;
-}
-
-void CEditBox_SecurePrintPasscode::ShowInputError() { ShowMinDigits(GetDataMgr(), GetDialog(), GetFeature()); }
-
 void CEditBoxMBCS_DocName::ShowInputError() {
   IDataMgr& data = GetDataMgr();
   const bool utf8 = IsPjlUtf8On(&data);
@@ -481,15 +483,7 @@ CButton_EnterUserDetailsOk::~CButton_EnterUserDetailsOk() { SetDspInfo(nullptr);
 bool CButton_EnterUserDetailsOk::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
   handler_ = std::make_unique<CCstHandler_EnterUserDetailsOk>(GetDataMgr().GetCstHandler(), GetDataMgr());
-  std::string feature;
-  if (!ReadLayoutFeature(feature)) feature.clear();
-  SetDspInfo(CreateDspInfo(GetDataMgr(), feature, handler_.get()));
-  if (toolTip && GetCtrlWindow()) toolTip->AddCallbackTool(GetCtrlWindow());
-  if (!IsFeatureInModel()) {
-    SetDisplayState(kDspHidden, nullptr);
-    return false;
-  }
-  return true;
+  return InitializeWithHandler(*this, handler_.get(), toolTip);
 }
 
 }  // namespace Kvpf

@@ -39,6 +39,11 @@ std::string AccountModeFeature(IDataMgr& dataMgr, const char* base);
 bool ReadText(IDataMgr& dataMgr, const std::string& feature, std::u16string& out);
 HRESULT WriteText(IDataMgr& dataMgr, const std::string& feature, const std::u16string& text);
 
+// Binds a control's display information to a handler the control keeps,
+// then as the control base's initialisation does: the tool tip, and a
+// control whose feature is not in the model hidden (false).
+bool InitializeWithHandler(CCtrlBase& control, ICstHandler* handler, CToolTip* toolTip);
+
 // ---------------------------------------------------------------- handlers
 
 // "UseTool" is hidden unless the accounting tool may be offered.
@@ -172,12 +177,18 @@ class CEditBox_JobOwnerNamePassword : public CEditBoxSBCS {
   bool IsValidLength(const std::u16string& text) override;
 };
 
-// The billing ID password: at least "MinDigitPasscode" characters.
-class CEditBox_BillingIDPassword : public CEditBoxSBCS {
+// The billing ID password and the passcode: at least "MinDigitPasscode"
+// characters when the dialog is applied; a dimmed box is not checked.
+class CEditBoxSBCS_MinDigits : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
   bool Validate() override;
   void ShowInputError() override;
+};
+
+class CEditBox_BillingIDPassword : public CEditBoxSBCS_MinDigits {
+ public:
+  using CEditBoxSBCS_MinDigits::CEditBoxSBCS_MinDigits;
 };
 
 // The accounting defaults: in user mode on a sheet that may not change the
@@ -214,14 +225,11 @@ class CEditBox_SecurePrintUserID_Init : public CEditBox_SecurePrintUserID {
   std::u16string loginName_;
 };
 
-// The passcode: cut to "*MaxLength:" bytes as it is typed, at least
-// "MinDigitPasscode" characters.
-class CEditBox_SecurePrintPasscode : public CEditBoxSBCS {
+// The passcode: cut to "*MaxLength:" bytes as it is typed.
+class CEditBox_SecurePrintPasscode : public CEditBoxSBCS_MinDigits {
  public:
-  using CEditBoxSBCS::CEditBoxSBCS;
+  using CEditBoxSBCS_MinDigits::CEditBoxSBCS_MinDigits;
   LRESULT OnUpdate(CMsgInfo& msg) override;
-  bool Validate() override;
-  void ShowInputError() override;
 };
 
 // The name of the document the printer holds the job under.

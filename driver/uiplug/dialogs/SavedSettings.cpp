@@ -223,15 +223,7 @@ CButton_DeleteSetting::~CButton_DeleteSetting() { SetDspInfo(nullptr); }
 bool CButton_DeleteSetting::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
   handler_ = std::make_unique<CCstHandler_DeleteSetting>(GetDataMgr().GetCstHandler(), regInfo_, GetDataMgr());
-  std::string feature;
-  if (!ReadLayoutFeature(feature)) feature.clear();
-  SetDspInfo(CreateDspInfo(GetDataMgr(), feature, handler_.get()));
-  if (toolTip && GetCtrlWindow()) toolTip->AddCallbackTool(GetCtrlWindow());
-  if (!IsFeatureInModel()) {
-    SetDisplayState(kDspHidden, nullptr);
-    return false;
-  }
-  return true;
+  return InitializeWithHandler(*this, handler_.get(), toolTip);
 }
 
 LRESULT CButton_DeleteSetting::OnCommand(CMsgInfo& msg) {

@@ -109,7 +109,9 @@ TEST_F(UserDetails, OkIsEnabledAsTheAskedIdentificationIsTyped) {
     Open(Join({note(), {ui::Click(c.typed), ui::SetText(c.typed, u"k")}, note(), {ui::SetText(c.typed, u"")}, note(),
                {ui::Click(IDCANCEL)}}));
     EXPECT_EQ(ok, c.ok);
-    if (!c.password.empty()) EXPECT_EQ(password, c.password);
+    if (!c.password.empty()) {
+      EXPECT_EQ(password, c.password);
+    }
   }
 }
 
