@@ -3,11 +3,15 @@
 // puts back and offers to store again. Passwords and passcodes never reach
 // a saved set.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
 #include "dialogs_fixture.h"
 #include "settings/PrinterUserKey.h"
+#include "util/DebugLog.h"
 
 namespace {
 
@@ -149,8 +153,14 @@ TEST_F(SavedSettings, ALoadPutsBackLockedSettingsAndOffersTheCorrectedSet) {
 }
 
 // Passwords and passcodes are left out of a saved set, and a load keeps the
-// ones the user has entered.
-TEST_F(SavedSettings, SecretsNeverReachASavedSetAndALoadKeepsThem) {
+// ones the user has entered; with the debug log on, no log file holds them.
+TEST_F(SavedSettings, SecretsNeverReachASavedSetOrALogAndALoadKeepsThem) {
+  Kvpf::CLog::ResetForTests();
+  core_test::PutText(u"C:\\Drivers\\Log.cfg", "[Log]\r\nLog=0x10000000\r\n");
+  Kvpf::SetLogConfigPath(u"C:\\Drivers\\Log.cfg");
+  SetW("SecurePrintUserID", u"kim");
+  EXPECT_EQ(Open("DLG_D002_SecurePrint", Join({Enter(IDC_SECURE_PASSCODE, u"9753"), {ui::Click(IDOK)}})), IDOK);
+  EXPECT_EQ(ValueW("SecurePrintPasscode"), u"9753");
   SetW("JobOwnerNamePassword_User", u"Pw-2718");
   SetW("BillingIDPassword_User", u"Bp-3141");
   SetW("JobOwnerName_User", u"kim");
@@ -170,6 +180,15 @@ TEST_F(SavedSettings, SecretsNeverReachASavedSetAndALoadKeepsThem) {
   EXPECT_EQ(Open("DLG_D019_LoadSetting", {ui::Click(IDOK)}), IDOK);
   EXPECT_EQ(ValueW("BillingIDPassword_User"), u"Bp-1618");
   EXPECT_EQ(ValueW("JobOwnerName_User"), u"kim");
+  // Every file the sandbox holds, logs among them: none carries a secret.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root())) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* secret : {"9753", "Pw-2718", "Bp-3141", "Bp-1618"})
+      EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path() << " holds " << secret;
+  }
+  Kvpf::CLog::ResetForTests();
 }
 
 TEST_F(SavedSettings, TheDialogsLookAsTheirGoldenPictures) {
