@@ -1,6 +1,8 @@
 // The output summary dialog (DLG_D091_OutputSummary), the two pages of
 // the printer set-up sheet (DLG_D092_PrinterSetup) and the finishing
-// details dialog (DLG_D093_FinishingDetails), each window made from
+// details dialog (DLG_D093_FinishingDetails), the booklet creation
+// dialog (DLG_D016_BookletCreation) and the custom form dialog
+// (DLG_D052_CustomForm), each window made from
 // its template with the display object's own dialog procedure, so that the
 // display creates its controls from the layout as it does when opened.
 #include "DisplaysPicture.h"
@@ -86,6 +88,11 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   if (frame) DestroyWindow(frame);
 
   pictureDialog("DLG_D093_FinishingDetails", u"owner-drawn lists, the booklet choice with its option's picture");
+  pictureDialog("DLG_D016_BookletCreation",
+                u"the booklet's subsets, finishing and centre margin, each control made by its name's own class");
+  pictureDialog("DLG_D052_CustomForm",
+                u"the form's name and size in the chosen unit, sharing, saving and deleting, each control made by "
+                u"its name's own class");
   sheet.reset();
   std::printf("  gallery:      %d pictures of the sample's own dialogs and dialog sheet\n", pictured);
   return pictured;

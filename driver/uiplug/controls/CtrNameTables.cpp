@@ -167,7 +167,9 @@ CCtrlBase* MixBitmap(const Args& a) {
   return Plain<CBitmapCtrl_MixBitmap>(a);
 }
 
-CCtrlBase* PrinterStatus(const Args& a) { return CreateButton(a.ui, a.data, a.dialog, a.name, a.parent); }
+CCtrlBase* PrinterStatus(const Args& a) {
+  return CreateButton(a.ui, a.data, a.dialog, a.name, a.parent);
+}
 
 // ---- the groups, in their search order
 
@@ -196,7 +198,9 @@ const Entry kPaperOutput[] = {
     {"BTN_T003_InvokeEWS", &PrinterStatus},
     {"BTN_T003_LoadSetting", &Button<CButton_OpenLoadSetting>},
     {"BTN_T003_SelectPaper",
-     [](const Args& a) { return SelectPaper<CButton_SelectPaper>(a, "TAB_T003_PaperOutput", "EDT_T003_PaperSummary"); }},
+     [](const Args& a) {
+       return SelectPaper<CButton_SelectPaper>(a, "TAB_T003_PaperOutput", "EDT_T003_PaperSummary");
+     }},
     {"BMP_T003_Corporation", &Plain<CActionBitmap_Corporation>},
     {"BMP_T003_BidiLink", &Plain<CActionBitmap_BidiLink>},
     {"CMB_T003_OutputMethod", &Plain<CComboBox_OutputMethod>},
@@ -590,12 +594,9 @@ const Entry kTabMarginShift[] = {
 };
 
 const Entry kForms[] = {
-    {"BTN_D047_Browse", &Button<CButton_BrowseForm>},
-    {"EDT_D047_FormName", &Plain<CEditBox_FormName>},
-    {"EDT_D047_Folder", &Plain<CEditBox_FormFolder>},
-    {"EDT_D047_Folder_K", &Plain<CEditBox_FormFolder>},
-    {"BTN_D053_Browse", &Button<CButton_BrowseForm>},
-    {"EDT_D053_FormOverlayName", &Plain<CEditBox_FormOverlayName>},
+    {"BTN_D047_Browse", &Button<CButton_BrowseForm>}, {"EDT_D047_FormName", &Plain<CEditBox_FormName>},
+    {"EDT_D047_Folder", &Plain<CEditBox_FormFolder>}, {"EDT_D047_Folder_K", &Plain<CEditBox_FormFolder>},
+    {"BTN_D053_Browse", &Button<CButton_BrowseForm>}, {"EDT_D053_FormOverlayName", &Plain<CEditBox_FormOverlayName>},
     {"EDT_D053_Folder", &Plain<CEditBox_FormFolder>},
 };
 
@@ -721,13 +722,32 @@ constexpr Group GroupOf(const Entry (&entries)[N]) {
 
 // The search order of the groups.
 constexpr Group kGroups[] = {
-    GroupOf(kPrintPosition),   GroupOf(kConfiguration),     GroupOf(kPaperOutput),  GroupOf(kGraphics),
-    GroupOf(kLayoutWatermark), GroupOf(kSpecialPagesTab),   GroupOf(kBasic),        GroupOf(kWatermarkForm),
-    GroupOf(kTrayOutput),      GroupOf(kPerfectBinding),    GroupOf(kProfiles),     GroupOf(kJobIdentity),
-    GroupOf(kSaveLoadSettings), GroupOf(kPaperDialogs),     GroupOf(kFoldingBooklet), GroupOf(kImageDialogs),
-    GroupOf(kEditWatermark),   GroupOf(kDeviceDialogs),     GroupOf(kSpecialPagesDialogs), GroupOf(kTabMarginShift),
-    GroupOf(kForms),           GroupOf(kEditSetting),       GroupOf(kCustomForm),   GroupOf(kHeaderFooter),
-    GroupOf(kTrimmingPoster),  GroupOf(kNavi),
+    GroupOf(kPrintPosition),
+    GroupOf(kConfiguration),
+    GroupOf(kPaperOutput),
+    GroupOf(kGraphics),
+    GroupOf(kLayoutWatermark),
+    GroupOf(kSpecialPagesTab),
+    GroupOf(kBasic),
+    GroupOf(kWatermarkForm),
+    GroupOf(kTrayOutput),
+    GroupOf(kPerfectBinding),
+    GroupOf(kProfiles),
+    GroupOf(kJobIdentity),
+    GroupOf(kSaveLoadSettings),
+    GroupOf(kPaperDialogs),
+    GroupOf(kFoldingBooklet),
+    GroupOf(kImageDialogs),
+    GroupOf(kEditWatermark),
+    GroupOf(kDeviceDialogs),
+    GroupOf(kSpecialPagesDialogs),
+    GroupOf(kTabMarginShift),
+    GroupOf(kForms),
+    GroupOf(kEditSetting),
+    GroupOf(kCustomForm),
+    GroupOf(kHeaderFooter),
+    GroupOf(kTrimmingPoster),
+    GroupOf(kNavi),
 };
 
 // Every name with the entry that decides for it: the first in the search
@@ -752,6 +772,8 @@ CCtrlBase* CreateNamedControl(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dia
   return found->second(Args{uiInfo, dataMgr, dialog, name, parentName, companion});
 }
 
-bool IsNamedControl(const std::string& name) { return NameIndex().count(name) != 0; }
+bool IsNamedControl(const std::string& name) {
+  return NameIndex().count(name) != 0;
+}
 
 }  // namespace Kvpf

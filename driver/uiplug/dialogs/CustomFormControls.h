@@ -45,6 +45,16 @@ class CCustomFormsLink {
   CForm* forms_ = nullptr;
 };
 
+// A control that keeps the custom forms for its own use.
+class CCustomFormsUser {
+ public:
+  explicit CCustomFormsUser(IDataMgr& dataMgr) : forms_(dataMgr) {}
+  CCustomFormsLink& GetForms() { return forms_; }
+
+ private:
+  CCustomFormsLink forms_;
+};
+
 class CBitmapCtrl_CustomFormPreview : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
@@ -78,50 +88,38 @@ class CButton_DefaultProFile : public CButton {
   using CButton::CButton;
 };
 
-class CButton_SaveCustomForm : public CButton {
+class CButton_SaveCustomForm : public CButton, public CCustomFormsUser {
  public:
   CButton_SaveCustomForm(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                          const std::string& groupName)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), forms_(dataMgr) {}
-  CCustomFormsLink& GetForms() { return forms_; }
-
- private:
-  CCustomFormsLink forms_;
+      : CButton(uiInfo, dataMgr, dialog, name, groupName), CCustomFormsUser(dataMgr) {}
 };
 
-class CButton_DeleteCustomForm : public CButton {
+class CButton_DeleteCustomForm : public CButton, public CCustomFormsUser {
  public:
   CButton_DeleteCustomForm(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                            const std::string& groupName)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), forms_(dataMgr) {}
-  CCustomFormsLink& GetForms() { return forms_; }
+      : CButton(uiInfo, dataMgr, dialog, name, groupName), CCustomFormsUser(dataMgr) {}
 
  private:
-  CCustomFormsLink forms_;
   COwned<> part_;
 };
 
-class CCheckBox_AddCustomForm : public CCheckBox {
+class CCheckBox_AddCustomForm : public CCheckBox, public CCustomFormsUser {
  public:
-  CCheckBox_AddCustomForm(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                          int textId)
-      : CCheckBox(uiInfo, dataMgr, dialog, name, textId), forms_(dataMgr) {}
-  CCustomFormsLink& GetForms() { return forms_; }
+  CCheckBox_AddCustomForm(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name, int textId)
+      : CCheckBox(uiInfo, dataMgr, dialog, name, textId), CCustomFormsUser(dataMgr) {}
 
  private:
-  CCustomFormsLink forms_;
   COwned<> part_;
 };
 
-class CCheckBox_ShareCustomForm : public CCheckBox {
+class CCheckBox_ShareCustomForm : public CCheckBox, public CCustomFormsUser {
  public:
-  CCheckBox_ShareCustomForm(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                            int textId)
-      : CCheckBox(uiInfo, dataMgr, dialog, name, textId), forms_(dataMgr) {}
-  CCustomFormsLink& GetForms() { return forms_; }
+  CCheckBox_ShareCustomForm(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name, int textId)
+      : CCheckBox(uiInfo, dataMgr, dialog, name, textId), CCustomFormsUser(dataMgr) {}
 
  private:
-  CCustomFormsLink forms_;
   COwned<> part_;
 };
 
@@ -144,15 +142,13 @@ class CEditBox_CustomFormName : public CEditBoxMBCS {
 };
 
 // The forms of the model; its flag is set at construction.
-class CListView_FormList : public CListView {
+class CListView_FormList : public CListView, public CCustomFormsUser {
  public:
   CListView_FormList(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name)
-      : CListView(uiInfo, dataMgr, dialog, name, 3), forms_(dataMgr) {}
-  CCustomFormsLink& GetForms() { return forms_; }
+      : CListView(uiInfo, dataMgr, dialog, name, 3), CCustomFormsUser(dataMgr) {}
   BYTE GetFlag() const { return flag_; }
 
  private:
-  CCustomFormsLink forms_;
   BYTE flag_ = 1;
 };
 
@@ -164,15 +160,13 @@ class CRadioButtons_ProFileSettings : public CRadioButtons {
   COwned<> part_;
 };
 
-class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal {
+class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal, public CCustomFormsUser {
  public:
   CSpinEditBox_Decimal_CustomForm(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                                   int decimals, int scale, bool unitAware)
-      : CSpinEditBox_Decimal(uiInfo, dataMgr, dialog, name, decimals, scale, unitAware), forms_(dataMgr) {}
-  CCustomFormsLink& GetForms() { return forms_; }
+      : CSpinEditBox_Decimal(uiInfo, dataMgr, dialog, name, decimals, scale, unitAware), CCustomFormsUser(dataMgr) {}
 
  private:
-  CCustomFormsLink forms_;
   COwned<> part_;
   std::u16string text_;
 };
@@ -185,15 +179,11 @@ class CStaticText_FormInfo : public CStaticText {
   std::u16string text_;
 };
 
-class CStaticText_FormSizeInfo : public CStaticText {
+class CStaticText_FormSizeInfo : public CStaticText, public CCustomFormsUser {
  public:
   CStaticText_FormSizeInfo(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                            const std::string& parentName, int textId)
-      : CStaticText(uiInfo, dataMgr, dialog, name, parentName, textId), forms_(dataMgr) {}
-  CCustomFormsLink& GetForms() { return forms_; }
-
- private:
-  CCustomFormsLink forms_;
+      : CStaticText(uiInfo, dataMgr, dialog, name, parentName, textId), CCustomFormsUser(dataMgr) {}
 };
 
 }  // namespace Kvpf

@@ -54,8 +54,14 @@ void CDspBasic::AttachWindow(HWND window) {
 
 LRESULT CDspBasic::OnMessage(CMsgInfo& msg) {
   switch (msg.message) {
-    case WM_DESTROY:
-      return CloseHelp(msg);
+    case WM_DESTROY: {
+      // The controls go while their windows are still there: each puts
+      // back the procedures it replaced, and the windows are destroyed
+      // with their own.
+      const LRESULT result = CloseHelp(msg);
+      controls_.clear();
+      return result;
+    }
     case WM_DRAWITEM:
       return OnDrawItem(msg);
     case WM_NOTIFY:

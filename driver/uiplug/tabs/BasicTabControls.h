@@ -123,8 +123,7 @@ class CComboBox_SelectFavoriteName : public CComboBox {
 
 class CComboBox_SelectFavoriteName_Heron : public CComboBox_SelectFavoriteName {
  public:
-  CComboBox_SelectFavoriteName_Heron(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog,
-                                     const std::string& name)
+  CComboBox_SelectFavoriteName_Heron(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name)
       : CComboBox_SelectFavoriteName(uiInfo, dataMgr, dialog, name, "*Bitmap2:") {}
 };
 

@@ -20,6 +20,7 @@
 #include "StaticText.h"
 #include "SwbHandler.h"
 #include "WatermarkLists.h"
+#include "tabs/LayoutWatermarkControls.h"
 
 namespace Kvpf {
 
@@ -64,18 +65,11 @@ class CButton_DefaultT014 : public CButton {
   using CButton::CButton;
 };
 
-// The watermark buttons that keep the process-wide watermark list (not
-// owned).
-class CButton_DelWM : public CButton {
+class CButton_DelWM : public CButton, public CWatermarkListUser {
  public:
   CButton_DelWM(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                 const std::string& groupName, CWaterMarkList* watermarks)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), watermarks_(watermarks) {}
-
-  CWaterMarkList* GetWatermarks() const { return watermarks_; }
-
- private:
-  CWaterMarkList* watermarks_;
+      : CButton(uiInfo, dataMgr, dialog, name, groupName), CWatermarkListUser(watermarks) {}
 };
 
 class CButton_EditWM : public CButton {
@@ -85,18 +79,13 @@ class CButton_EditWM : public CButton {
 
 // Dimmed for lack of permission like any control, where the other buttons
 // keep OK, Cancel and Help enabled.
-class CButton_NewWM : public CButton {
+class CButton_NewWM : public CButton, public CWatermarkListUser {
  public:
   CButton_NewWM(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                 const std::string& groupName, CWaterMarkList* watermarks)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), watermarks_(watermarks) {}
+      : CButton(uiInfo, dataMgr, dialog, name, groupName), CWatermarkListUser(watermarks) {}
 
   int GetEnableState(int state) override { return CCtrlBase::GetEnableState(state); }
-
-  CWaterMarkList* GetWatermarks() const { return watermarks_; }
-
- private:
-  CWaterMarkList* watermarks_;
 };
 
 class CButton_GetprinterInfomation : public CButton {

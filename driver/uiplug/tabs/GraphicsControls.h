@@ -116,8 +116,7 @@ class CIconicListBox : public CListBox {
     int16_t iconLeft = 0;
   };
 
-  CIconicListBox(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                 const Metrics& metrics)
+  CIconicListBox(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name, const Metrics& metrics)
       : CListBox(uiInfo, dataMgr, dialog, name), metrics_(metrics) {}
 
   const Metrics& GetMetrics() const { return metrics_; }

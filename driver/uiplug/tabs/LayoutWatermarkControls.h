@@ -19,6 +19,17 @@
 
 namespace Kvpf {
 
+// A control that keeps the process-wide watermark list, which it does not
+// own.
+class CWatermarkListUser {
+ public:
+  explicit CWatermarkListUser(CWaterMarkList* watermarks) : watermarks_(watermarks) {}
+  CWaterMarkList* GetWatermarks() const { return watermarks_; }
+
+ private:
+  CWaterMarkList* watermarks_;
+};
+
 class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
@@ -29,17 +40,11 @@ class CButton_DefaultLayoutWatermark : public CButton {
   using CButton::CButton;
 };
 
-// Keeps the process-wide watermark list, which it does not own.
-class CButton_DefaultWatermark : public CButton {
+class CButton_DefaultWatermark : public CButton, public CWatermarkListUser {
  public:
   CButton_DefaultWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                            const std::string& groupName, CWaterMarkList* watermarks)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), watermarks_(watermarks) {}
-
-  CWaterMarkList* GetWatermarks() const { return watermarks_; }
-
- private:
-  CWaterMarkList* watermarks_;
+      : CButton(uiInfo, dataMgr, dialog, name, groupName), CWatermarkListUser(watermarks) {}
 };
 
 class CButton_OpenBookletFinishing : public CButton {

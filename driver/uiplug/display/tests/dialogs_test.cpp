@@ -3,20 +3,27 @@
 // on, Enter and OK, Cancel ending every control's display, a sheet without
 // Apply that may start on any of its pages, and what the caller gets when
 // a window cannot be shown.
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DspCreator.h"
 #include "controls_fixture.h"
+#include "dialog_texts.h"
+#include "dialogs/BookletFoldingControls.h"
+#include "dialogs/CustomFormControls.h"
 #include "golden.h"
 #include "pal/actctx.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
 #include "resource.h"
+#include "tabs/GraphicsControls.h"
 
 namespace {
 
@@ -168,10 +175,78 @@ TEST_F(Dialogs, TheDialogAndTheSheetLookAsTheirGoldenPictures) {
   ui::Queue({ui::Call([&](HWND window) { save(window, "output_summary.png"); }), ui::Click(IDCANCEL)});
   dialog->Open();
   auto sheet = Make("DLG_D092_PrinterSetup");
-  ui::Queue({ui::Call([&](HWND window) { save(window, "printer_setup_paper.png"); }),
-             ui::Select(IDD_PROPSHEET_TABS, 1),
+  ui::Queue({ui::Call([&](HWND window) { save(window, "printer_setup_paper.png"); }), ui::Select(IDD_PROPSHEET_TABS, 1),
              ui::Call([&](HWND window) { save(window, "printer_setup_units.png"); }), ui::Click(IDCANCEL)});
   sheet->Open();
+}
+
+// The booklet creation and custom form dialogs open with each of their
+// named controls made as its table class, show their lengths in the unit
+// the user picks, and look as their golden pictures; Cancel closes them
+// with every control gone.
+TEST_F(Dialogs, TheBookletAndCustomFormDialogsMakeTheirNamedControlsAndLookAsTheirGoldenPictures) {
+  using Named = std::map<std::string, const std::type_info*>;
+  struct Case {
+    const char* dialog;
+    Named named;
+    int inches;  // the unit button
+    int field;   // a length it shows
+    std::u16string shown;
+    const char* golden;
+  };
+  const Case cases[] = {
+      {"DLG_D016_BookletCreation",
+       {{"RBN_D016_Divide", &typeid(CRadioButtons_Divide)},
+        {"EDT_D016_SheetsPerSubsets", &typeid(CEditBox_SheetsPerSubsets)},
+        {"RBN_D016_BookletFinishing", &typeid(CRadioButtons_BookletFinishing)},
+        {"SPN_D016_CenterMarginWidth", &typeid(CSpinEditBox_CenterMarginWidth)},
+        {"TXT_D016_CenterMarginsUnit", &typeid(CStaticText_BookletCreationUnits)},
+        {"RBN_D016_Units", &typeid(CRadioButtons_BookletCreationUnits)}},
+       IDC_BOOKLET_UNITS_INCHES,
+       IDC_BOOKLET_MARGIN_UNIT,
+       u"in",
+       "booklet_creation.png"},
+      {"DLG_D052_CustomForm",
+       {{"EDT_D052_CustomFormName", &typeid(CEditBox_CustomFormName)},
+        {"SPN_D052_CustomFormWidth", &typeid(CSpinEditBox_Decimal_CustomForm)},
+        {"SPN_D052_CustomFormLength", &typeid(CSpinEditBox_Decimal_CustomForm)},
+        {"TXT_D052_UNITCUSTOMFORMWIDTH", &typeid(CStaticText_Units)},
+        {"TXT_D052_UNITCUSTOMFORMLENGTH", &typeid(CStaticText_Units)},
+        {"RBN_D052_CustomFormUnits", &typeid(CRadioButtons_Units)},
+        {"CHK_D052_ShareCustomForm", &typeid(CCheckBox_ShareCustomForm)},
+        {"BTN_D052_SaveCustomForm", &typeid(CButton_SaveCustomForm)},
+        {"BTN_D052_DeleteCustomForm", &typeid(CButton_DeleteCustomForm)}},
+       // 210 mm in inches, with the one more place inches take.
+       IDC_CUSTOMFORM_UNITS_INCHES,
+       IDC_CUSTOMFORM_WIDTH,
+       u"8.27",
+       "custom_form.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    auto dialog = Make(c.dialog);
+    ASSERT_NE(dialog, nullptr);
+    std::set<std::string> seen;
+    std::u16string shown;
+    ui::Queue({ui::Click(c.inches), ui::Call([&](HWND window) {
+                 for (const auto& control : dialog->Controls()) {
+                   auto it = c.named.find(control->GetName());
+                   if (it == c.named.end()) continue;
+                   seen.insert(it->first);
+                   EXPECT_EQ(typeid(*control), *it->second) << it->first;
+                 }
+                 shown = controls_test::ItemText(window, c.field);
+                 const std::u16string out = u"C:\\" + std::u16string(c.golden, c.golden + strlen(c.golden));
+                 ASSERT_TRUE(ui::SavePicture(window, out));
+                 EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                                      std::filesystem::path(DISPLAY_GOLDEN_DIR) / c.golden));
+               }),
+               ui::Click(IDCANCEL)});
+    EXPECT_EQ(dialog->Open(), IDCANCEL);
+    EXPECT_EQ(seen.size(), c.named.size());
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_TRUE(dialog->Controls().empty());
+  }
 }
 
 }  // namespace

@@ -4,13 +4,19 @@
 // applies, and lets the sheet be cancelled. The scripted driver plays the
 // user.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <set>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Button.h"
 #include "DspTab.h"
+#include "IconCtrl.h"
+#include "tabs/BasicTabControls.h"
 #include "controls_fixture.h"
 #include "sheet_run.h"
 #include "golden.h"
@@ -148,6 +154,45 @@ TEST_F(Tabs, WithoutTheCoresCallbackNoPageIsAdded) {
   TestTab tab(info, model_->Data(), "TAB_T013_Basic", true);
   EXPECT_EQ(tab.Create(), nullptr);
   EXPECT_EQ(tab.GetPageHandle(), nullptr);
+}
+
+// Each tab makes its named controls as their own classes and releases
+// every control when its page goes, the display object itself living on;
+// the shared bold font of the titles goes with the last control and the
+// next opening makes it again.
+TEST_F(Tabs, ATabsNamedControlsAreTheirOwnClassesAndGoWithItsPage) {
+  const std::map<std::string, const std::type_info*> named = {
+      {"CMB_T013_PaperSize", &typeid(CComboBox_PaperSizeQDV)},
+      {"CMB_T013_Booklet", &typeid(CComboBox_Booklet)},
+      {"CLI_T013_COLORMODE", &typeid(CClickIconCtrl)},
+      {"BTN_T013_InvokeEWS", &typeid(CButton_PrinterStatus)},
+      {"BTN_T013_Defaults", &typeid(CButton_DefaultPaperOutput)},
+      {"CMB_T003_JobType", &typeid(CComboBox_JobType)},
+      {"BTN_T003_JobTypeSetup", &typeid(CButton_DOT)},
+      {"BTN_PaperOutputDefaults", &typeid(CButton_DefaultPaperOutput)},
+  };
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    std::set<std::string> seen;
+    HFONT bold = nullptr;
+    Show({"TAB_T013_Basic", "TAB_T003_PaperOutput"}, {SelectTab(1), Expect([&](HWND) {
+                                                        bold = CCtrlBase::GetSharedBoldFont();
+                                                        for (const auto& tab : run_->tabs)
+                                                          for (const auto& control : tab->Controls()) {
+                                                            auto it = named.find(control->GetName());
+                                                            if (it == named.end()) continue;
+                                                            seen.insert(it->first);
+                                                            EXPECT_EQ(typeid(*control), *it->second) << it->first;
+                                                          }
+                                                      }),
+                                                      ui::Click(IDCANCEL)});
+    EXPECT_EQ(seen.size(), named.size());
+    EXPECT_NE(bold, nullptr);
+    ASSERT_EQ(run_->tabs.size(), 2u);
+    for (const auto& tab : run_->tabs) EXPECT_TRUE(tab->Controls().empty());
+    EXPECT_EQ(CCtrlBase::GetLiveControlCount(), 0);
+    EXPECT_EQ(CCtrlBase::GetSharedBoldFont(), nullptr);
+  }
 }
 
 // The sheets as the user sees them, each with a tab's page shown, pinned
