@@ -39,6 +39,8 @@ class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
   // The placeholder: the display name of the bound feature's first option.
   std::u16string PlaceholderText();
   int GetListedCount() const { return listed_; }
+  CFavoriteRegInfo& GetRegInfo() { return regInfo_; }
+  CFavoriteUIInfo& GetFavoriteInfo() { return favoriteInfo_; }
 
  protected:
   // "SettingName" takes the listed name at the index, or the empty text.
@@ -95,6 +97,9 @@ class CButton_DeleteSetting : public CButton {
   ~CButton_DeleteSetting() override;
   bool Initialize(CToolTip* toolTip) override;
   LRESULT OnCommand(CMsgInfo& msg) override;
+
+  CFavoriteRegInfo& GetRegInfo() { return regInfo_; }
+  CFavoriteUIInfo& GetFavoriteInfo() { return favoriteInfo_; }
 
  private:
   CFavoriteRegInfo& regInfo_;
