@@ -21,6 +21,7 @@
 #include "model/DeviceModelMgr.h"
 #include "DisplaysPicture.h"
 #include "PrintDetailsPicture.h"
+#include "JobIdentityPictures.h"
 #include "PrintPositionPicture.h"
 #include "SPPaperSelectionPicture.h"
 #include "TrayFinishingPicture.h"
@@ -321,6 +322,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureDisplays(data, mgr, description);
       PicturePrintPosition(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
+      PictureJobIdentity(data, mgr, description);
     }
   }
   uni->Release();

@@ -56,10 +56,15 @@ bool GetJobOwnerString(JobOwnerModule& module, char* output, WORD size) {
   output[0] = 0;
   IDeviceModelMgr* manager = module.manager();
   if (!manager) return false;
-  std::string naming;
-  if (manager->GetValue("SpecifyJobOwnerName_Admin", naming) != S_OK &&
-      manager->GetValue("SpecifyJobOwnerName_User", naming) != S_OK)
-    return false;
+  // The account mode's own way of naming the owner: a model that keeps both
+  // the administrator's and the user's would otherwise name every user's
+  // job the administrator's way. Without a readable mode the administrator's
+  // comes first.
+  std::string mode, naming;
+  const bool user = manager->GetValue("AccountMode", mode) == S_OK && mode != "Administrator";
+  const char* first = user ? "SpecifyJobOwnerName_User" : "SpecifyJobOwnerName_Admin";
+  const char* second = user ? "SpecifyJobOwnerName_Admin" : "SpecifyJobOwnerName_User";
+  if (manager->GetValue(first, naming) != S_OK && manager->GetValue(second, naming) != S_OK) return false;
   WORD room = size, status = 0;
   if (naming == "LoginName") {
     if (!module.Load() || !module.from_user_host) return false;

@@ -281,6 +281,9 @@ HRESULT CPreservation::StoreFeatureValue(DataBlock data, CFeatureOnDevmode* feat
 bool CPreservation::LoadFeatureValue(DWORD source, const std::string& keyword, CFeatureOnDevmode* feature) {
   std::string text;
   read_default_ = false;
+  // A saved setting never holds a password or passcode: loading one keeps
+  // the value the user entered.
+  if (source == kSourceFavorite && feature->IsProtected()) return false;
   if (!ReadValue(source, keyword, text)) return false;
   if (load_status_ != 0) load_status_ = 1;
   if (feature->IsProtected() && !read_default_) text = DecodeProtectedString(text);
@@ -309,6 +312,9 @@ HRESULT CPreservation::SetFeatureValue(DataBlock data, const std::string& keywor
 void CPreservation::Save(HANDLE printer, DWORD source) {
   SetPrinter(printer);
   for (auto& [keyword, feature] : features_) {
+    // Passwords and passcodes stay out of saved settings, which are kept in
+    // the user's registry for anyone with the user's account to read.
+    if (source == kSourceFavorite && feature->IsProtected()) continue;
     std::string value;
     if (GetFeatureValue(DataBlock(), keyword, value) != S_OK) continue;
     if (feature->IsProtected()) value = EncodeProtectedString(value);

@@ -145,6 +145,18 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The Paper/Output tab's summaries, what its pictures follow, its menu's dialogs.
                   "PaperSummary", "FinishingSummary", "EnableMixSizePrint", "HolePunchingSettings",
                   "TransparencySeparatorsMenu", "MixedSizeSettingsMenu", "SeparatorsCoversMenu",
+                  // The job identity and saved-settings dialogs.
+                  "AccountMode", "SelectAccountingID", "MinDigitPasscode", "SpecifyJobOwnerName_Admin",
+                  "JobOwnerName_Admin", "JobOwnerNamePassword_Admin", "DomainID_Admin", "AccountID_Admin",
+                  "BillingID_Admin", "BillingIDPassword_Admin", "AccountPopup_Admin",
+                  "DisplayPreviousAccountSettings_Admin", "HideJobOwnerName_Admin", "HideAccountID_Admin",
+                  "SpecifyJobOwnerName_User", "JobOwnerName_User", "JobOwnerNamePassword_User", "DomainID_User",
+                  "AccountID_User", "BillingID_User", "BillingIDPassword_User", "AccountPopup_User",
+                  "DisplayPreviousAccountSettings_User", "HideJobOwnerName_User", "HideAccountID_User",
+                  "JobOwnerName_LoginName", "AccountSpecify", "JobOwnerName_Popup", "JobOwnerNamePassword_Popup",
+                  "DomainID_Popup", "AccountID_Popup", "BillingID_Popup", "BillingIDPassword_Popup", "UserDetailsOK",
+                  "SpecifySecurePrintUserID", "SecurePrintUserID_dravobackup", "SecurePrintPasscode", "SettingName",
+                  "SettingNameSelect", "Favorites", "SaveSettingOK", "DeleteSetting",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

@@ -144,10 +144,17 @@ class CDspInfoWithText : public Base {
   int GetMinLength() const override { return minLength_; }
   const std::u16string& GetText() const override { return text_; }
   void SetText(const std::u16string& text) override { text_ = text; }
-  // The text written as the feature's value when the value differs.
+  // The text written as the feature's value when the value differs. The
+  // settings keep an empty text as the empty option, which their wide
+  // reads and writes refuse.
   bool SaveValue() override {
     std::u16string value;
     if (this->dataMgr_.GetValueW(this->feature_, value) == S_OK && value == text_) return false;
+    if (text_.empty()) {
+      std::string narrow;
+      if (this->dataMgr_.GetValue(this->feature_, narrow) == S_OK && narrow.empty()) return false;
+      return this->dataMgr_.SetValue(this->feature_, "") == S_OK;
+    }
     return this->dataMgr_.SetValueW(this->feature_, text_) == S_OK;
   }
 

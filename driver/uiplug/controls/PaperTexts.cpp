@@ -78,7 +78,8 @@ bool ParseCustomSize(const std::string& value, long& width, long& length) {
 bool FormatCustomSizeText(IDataMgr& data, long width, long length, std::u16string& out) {
   std::vector<std::string> unit;
   if (data.GetFeatureAttributeValues("Units", "*DefaultOption:", unit) != S_OK || unit.empty()) return false;
-  char text[65] = {};
+  // Room for four longs with their separators.
+  char text[96] = {};
   if (unit.front() != "Inches") {
     std::snprintf(text, sizeof text, "%ldx%ldmm", width / 1000, length / 1000);
   } else {

@@ -121,49 +121,4 @@ LRESULT CDlgEditWatermark::OnOK(CMsgInfo& msg) {
   return ended;
 }
 
-// ---------------------------------------------------------------- saved settings
-
-CDspFavoriteInfo* MakeDspFavoriteInfo(CDspBasic& dialog, const char* nameBox) {
-  std::u16string library;
-  DWORD id = 0;
-  if (!dialog.GetDataMgr().GetLayoutResource(nameBox, "Resource", library, id)) id = 0;
-  return new (std::nothrow)
-      CDspFavoriteInfo(dialog.GetDataMgr(), static_cast<int>(id), dialog.GetDataMgr().GetPrinterHandle());
-}
-
-namespace {
-
-void ReleaseFavoriteInfo(CDspBasic& dialog) {
-  delete static_cast<CDspFavoriteInfo*>(dialog.GetCompanion());
-  dialog.SetCompanion(nullptr);
-}
-
-}  // namespace
-
-CDlgSaveSetting::CDlgSaveSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
-    : CDspDlg(uiInfo, dataMgr, name, permission) {
-  SetCompanion(MakeDspFavoriteInfo(*this, "CMB_D018_SaveSettingName"));
-}
-
-CDlgSaveSetting::~CDlgSaveSetting() {
-  ReleaseDspInfo();
-}
-
-void CDlgSaveSetting::ReleaseDspInfo() {
-  ReleaseFavoriteInfo(*this);
-}
-
-CDlgLoadSetting::CDlgLoadSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
-    : CDspDlg(uiInfo, dataMgr, name, permission) {
-  SetCompanion(MakeDspFavoriteInfo(*this, "CMB_D019_LoadSettingName"));
-}
-
-CDlgLoadSetting::~CDlgLoadSetting() {
-  ReleaseDspInfo();
-}
-
-void CDlgLoadSetting::ReleaseDspInfo() {
-  ReleaseFavoriteInfo(*this);
-}
-
 }  // namespace Kvpf

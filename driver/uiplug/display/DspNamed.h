@@ -10,6 +10,7 @@
 #include "TabPaperOutput.h"
 // The special pages' dialogs.
 #include "SPDialogs.h"
+#include "JobDialogs.h"
 
 namespace Kvpf {
 
@@ -60,9 +61,7 @@ class CTabPerfectBinding : public CDspTab {
 
 // Dialogs.
 KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgEnterUserDetails, CDspDlg)
 KVPF_DISPLAY_CLASS(CDlgCustomForm, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgAccounting, CDspDlg)
 
 // Dialogs open from their window's initialisation until the object goes
 // away, whether they were closed with OK or Cancel.
@@ -140,28 +139,6 @@ class CDlgEditWatermark : public CDspDlg {
   CWaterMarkList* list_ = nullptr;
 };
 
-class CDspFavoriteInfo;
-
-// The save and load setting dialogs share one companion with their
-// controls: the printer's saved names and the name rules.
-class CDlgSaveSetting : public CDspDlg {
- public:
-  CDlgSaveSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission);
-  ~CDlgSaveSetting() override;
-  virtual void ReleaseDspInfo();
-};
-
-class CDlgLoadSetting : public CDspDlg {
- public:
-  CDlgLoadSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission);
-  ~CDlgLoadSetting() override;
-  virtual void ReleaseDspInfo();
-};
-
-// The companion the two dialogs make from the layout resource of their name
-// box ("CMB_D018_SaveSettingName", "CMB_D019_LoadSettingName").
-CDspFavoriteInfo* MakeDspFavoriteInfo(CDspBasic& dialog, const char* nameBox);
-
 class CDlgEditSetting : public CDspDlg {
  public:
   using CDspDlg::CDspDlg;
@@ -176,22 +153,6 @@ class CDlgFavoriteSaveSetting : public CDspDlg {
 
  protected:
   bool flag_ = false;
-};
-
-class CDlgSecurePrint : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
-
- protected:
-  std::u16string text_;
-};
-
-class CDlgSamplePrint : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
-
- protected:
-  std::u16string text_;
 };
 
 // Pages of the plug-in's own property sheets.

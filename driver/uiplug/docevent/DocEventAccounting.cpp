@@ -2,12 +2,16 @@
 // tool's prompt or the driver's accounting dialog, the settings the job
 // carries when no prompt is used, and the accounting web page.
 #include <cstring>
+#include <memory>
 
 #include "DocEvent.h"
+#include "DspCreator.h"
+#include "PropSheet.h"
 #include "UserDetailsPrompt.h"
 #include "constraints/CstMessageUI.h"
 #include "features/Feature_Special.h"
 #include "model/DataMgr.h"
+#include "model/DataMgrBinding.h"
 #include "pal/com.h"
 #include "pal/shell.h"
 #include "pal/user.h"
@@ -85,12 +89,29 @@ int CDocEvent::CheckAccounting(const LocalDataMgr& data, HWND owner) {
 }
 
 int CDocEvent::ShowAccountDialog(const LocalDataMgr& data, HWND owner) {
-  // The layout dialog "DLG_D030_EnterUserDetails" belongs to the property
-  // sheets' dialog framework; where it cannot be made the user is told and
-  // the job does not go out without its accounting details.
-  const int result = 2;
-  ShowJobMessage(data, owner, messages::k76);
-  return result;
+  // The user details popup of the layout, made as the sheets make their
+  // dialogs, over the job's settings with the model's constraint rules, and
+  // allowed to change them. Where it cannot be made or shown the user is
+  // told and the job does not go out without its accounting details.
+  INT_PTR result = -1;
+  {
+    CDataMgr popup;
+    CDataMgrBinding binding;
+    binding.Bind(popup, &manager_, true);
+    if (popup.GetCstHandler() && popup.GetLayoutHandler()) {
+      CSystemUIInfo info(nullptr, nullptr, nullptr, kUiDocument);
+      info.permission = true;
+      std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(info, popup, true, "DLG_D030_EnterUserDetails"));
+      if (dialog) {
+        dialog->SetParentWindow(owner);
+        result = dialog->Open();
+      }
+    }
+    CDataMgrBinding::Unbind(popup);
+  }
+  if (result == IDOK) return 1;
+  if (result != IDCANCEL) ShowJobMessage(data, owner, messages::k76);
+  return 2;
 }
 
 int CDocEvent::GetMinDigitPasscodeValue() {

@@ -410,7 +410,7 @@ TEST_F(DataMapAdapters, PasswordsTravelProtectedOrOneWay) {
   EXPECT_EQ(mgr().DdmGetValueSize(1858, &size_class), 13u);
   EXPECT_EQ(size_class, 1);
   EXPECT_EQ(mgr().DdmGetValueSize(29185, &size_class), 9u);
-  EXPECT_EQ(mgr().DdmGetValueSize(5159, &size_class), 0u) << "the sample has no such password";
+  EXPECT_EQ(mgr().DdmGetValueSize(5159, &size_class), 17u) << "the secure print passcode allows 12";
 
   const std::string protected_form = Kvpf::EncodeProtectedString("4711");
   ASSERT_FALSE(protected_form.empty());

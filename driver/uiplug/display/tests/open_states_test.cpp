@@ -6,6 +6,8 @@
 // setting dialogs share a companion with their controls.
 #include <gtest/gtest.h>
 
+#include "resource.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,24 +194,13 @@ TEST_F(OpenStates, ThePerfectBindingTabChecksTheStoredSpecialPagesOnItsFirstActi
   list->ResetList();
 }
 
-// The saved-settings dialogs and the settings their name rules read.
-const char kSavedSettings[] =
-    "\n*Dialog: DLG_D018_SaveSetting\n{\n    *Resource: RESDLL.StringRes.2900\n"
-    "    *ComboBox: CMB_D018_SaveSettingName\n    {\n        *Feature: SettingName\n"
-    "        *Resource: RESDLL.StringRes.2502\n    }\n}\n"
-    "*Dialog: DLG_D019_LoadSetting\n{\n    *Resource: RESDLL.StringRes.2900\n"
-    "    *ComboBox: CMB_D019_LoadSettingName\n    {\n        *Feature: SettingName\n"
-    "        *Resource: RESDLL.StringRes.2503\n    }\n}\n"
-    "*Feature: SettingName\n{\n    *OEMDataType: TEMPORARY\n    *DataType: STR(33)\n    *InputType: Text\n"
-    "    *MaxLength: 32\n    *MinLength: 1\n    *DefaultOption: \"\"\n}\n"
-    "*Feature: SettingNameSelect\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
-    "    *DefaultOption: None\n    *Option: None\n    *Option: S1\n    *Option: S2\n    *Option: S3\n}\n";
-
+// The sample's saved-settings dialogs: "SettingName" takes 1 to 31
+// characters and "SettingNameSelect" has a placeholder and 20 places.
 class SavedSettingDialogs : public OpenStates {
  protected:
   void SetUp() override {
     ui::Reset();
-    model_ = std::make_unique<Model>(kSavedSettings);
+    model_ = std::make_unique<Model>();
   }
 };
 
@@ -223,7 +214,7 @@ TEST_F(SavedSettingDialogs, EachDialogSharesACompanionWithItsControlsUntilItGoes
   struct Case {
     const char* dialog;
     int nameBox;
-  } cases[] = {{"DLG_D018_SaveSetting", 2502}, {"DLG_D019_LoadSetting", 2503}};
+  } cases[] = {{"DLG_D018_SaveSetting", IDC_SAVE_NAME}, {"DLG_D019_LoadSetting", IDC_LOAD_NAME}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dialog);
     auto dialog = Make(c.dialog);
@@ -231,9 +222,9 @@ TEST_F(SavedSettingDialogs, EachDialogSharesACompanionWithItsControlsUntilItGoes
     auto* info = static_cast<CDspFavoriteInfo*>(dialog->GetCompanion());
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->GetUIInfo().GetNameBoxId(), c.nameBox);
-    EXPECT_EQ(info->GetUIInfo().GetMaxNameLength(), 32);
+    EXPECT_EQ(info->GetUIInfo().GetMaxNameLength(), 31);
     EXPECT_EQ(info->GetUIInfo().GetMinNameLength(), 1);
-    EXPECT_EQ(info->GetUIInfo().GetMaxCount(), 3) << "the choices less the placeholder";
+    EXPECT_EQ(info->GetUIInfo().GetMaxCount(), 20) << "the choices less the placeholder";
     EXPECT_TRUE(info->GetUIInfo().IsListChanged());
     ASSERT_EQ(info->GetRegInfo().GetCount(), 1u);
     EXPECT_EQ(info->GetRegInfo().GetName(0), u"abc");

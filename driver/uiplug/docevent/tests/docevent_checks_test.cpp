@@ -7,6 +7,7 @@
 #include "DocEvent.h"
 #include "DocPropFile.h"
 #include "UserDetailsPrompt.h"
+#include "resource.h"
 #include "description/DxdSingleton.h"
 #include "job/Jcid.h"
 #include "pal/com.h"
@@ -191,14 +192,6 @@ TEST_F(JobStart, AccountingRefusesTheJobWithItsMessage) {
     const char16_t* text;  // of the first message, when given
   } cases[] = {
       {"the tool is not installed", {{"AccountingSystem", "UseTool"}}, {}, {}, true, 0, {}, nullptr},
-      {"the driver's dialog cannot be shown",
-       {{"AccountingSystem", "Standard"}},
-       {{"AccountPopup_User", "On"}},
-       {IDOK},
-       false,
-       ERROR_PRINT_CANCELLED,
-       {u"Job Cancelled"},
-       nullptr},
       {"a fax job by billing ID opens no dialog",
        {{"AccountingSystem", "Standard"}, {"AccountIDSelection", "BillingID"}},
        {{"AccountPopup_User", "On"}, {"JobType", "Fax"}, {"FaxModule", "True"}, {"FileNameOneTime", fax.c_str()}},
@@ -234,6 +227,44 @@ TEST_F(JobStart, AccountingRefusesTheJobWithItsMessage) {
     if (c.text && !pal::ui::Shown().empty()) {
       EXPECT_EQ(pal::ui::Shown()[0].text, c.text);
     }
+  }
+}
+
+// A job whose rules ask for the user details opens the popup: what the
+// user enters there goes out with the job; Cancel cancels the job without
+// a further message.
+TEST_F(JobStart, ThePopupAsksForTheUserDetailsAndTheJobCarriesThem) {
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    bool prints;
+    DWORD error;
+  } cases[] = {
+      {"entered and confirmed",
+       {pal::ui::Click(IDC_USERDETAILS_OWNER), pal::ui::SetText(IDC_USERDETAILS_OWNER, u"kim"),
+        pal::ui::Click(IDC_USERDETAILS_ACCOUNT), pal::ui::SetText(IDC_USERDETAILS_ACCOUNT, u"A-7"),
+        pal::ui::Click(IDOK)},
+       true, 0},
+      {"cancelled", {pal::ui::Click(IDCANCEL)}, false, ERROR_PRINT_CANCELLED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    SetPrinterData("AccountingSystem", "Standard");
+    pal::ui::Queue(c.steps);
+    DWORD error = 0;
+    Kvpf::JobInfoRecord record;
+    const int job = Start({{"AccountPopup_User", "On"}}, {}, &error, &record);
+    // The popup itself and no message beside it.
+    ExpectOutcome(job, error, c.prints, c.error, {u"Enter User Details"});
+    if (!c.prints) continue;
+    std::vector<BYTE> block(Kvpf::accounting::kSize);
+    record.GetAccountingBlock(block.data());
+    DWORD flags = 0;
+    std::memcpy(&flags, block.data(), 4);
+    EXPECT_TRUE(flags & Kvpf::accounting::kFlagPopupValues);
+    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupJobOwnerName, 33), u"kim");
+    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupAccountId, 33), u"A-7");
   }
 }
 

@@ -300,6 +300,13 @@ class PrinterDc : public pal::test::SandboxTest {
     std::vector<std::u16string> files = SampleFiles();
     StageSampleFiles({u"Lumeno4200.dxd", u"Lumeno4200.cfg"});
     std::string dxd = ReadFile(samples / "Lumeno4200.dxd");
+    // A feature the additions define replaces the sample's own definition:
+    // the description keeps the first definition of a name.
+    for (size_t at = additions.find("*Feature: "); at != std::string::npos;
+         at = additions.find("*Feature: ", at + 1)) {
+      const size_t end = additions.find_first_of("\r\n", at);
+      DropFeature(dxd, additions.substr(at, end - at));
+    }
     if (!additions.empty()) {
       const std::string fax = "    *Option: Fax\r\n}";
       const size_t at = dxd.find(fax);
@@ -377,6 +384,29 @@ class PrinterDc : public pal::test::SandboxTest {
     model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
     model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
     return model;
+  }
+
+  // Removes the block "*Feature: NAME { ... }" of that heading line.
+  static void DropFeature(std::string& dxd, const std::string& heading) {
+    size_t at = 0;
+    while ((at = dxd.find(heading, at)) != std::string::npos) {
+      const size_t line_end = dxd.find_first_of("\r\n", at);
+      const bool whole = (at == 0 || dxd[at - 1] == '\n') && line_end != std::string::npos &&
+                         line_end == at + heading.size();
+      const size_t open = whole ? dxd.find('{', line_end) : std::string::npos;
+      if (open == std::string::npos) {
+        at += heading.size();
+        continue;
+      }
+      int depth = 0;
+      size_t close = open;
+      for (; close < dxd.size(); ++close) {
+        if (dxd[close] == '{') ++depth;
+        if (dxd[close] == '}' && --depth == 0) break;
+      }
+      dxd.erase(at, close + 1 - at);
+      return;
+    }
   }
 
   static std::string ReadFile(const std::filesystem::path& p) {

@@ -2,6 +2,7 @@
 // type whose entries are missing: the numbered message comes first, then
 // the job type's dialog opens with the focus on the missing entry.
 // Complete settings pass without a window.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -110,11 +111,19 @@ TEST_F(JobType, EachMissingEntryShowsItsMessageAndOpensItsDialogThere) {
     model_->Data().answers.clear();
     for (const auto& [feature, value] : c.answers) model_->Data().answers[feature] = value;
     int focused = -1;
+    // Cancel on a secure or sample print dialog opened without a user ID
+    // says the job goes out as a normal print: the last answer takes that
+    // message.
     ui::Queue({ui::Answer(IDOK), ui::Call([&](HWND) { focused = GetDlgCtrlID(GetFocus()); }),
-               ui::Click(IDCANCEL)});
+               ui::Click(IDCANCEL), ui::Answer(IDOK)});
     EXPECT_FALSE(ValidateJobType(model_->Data(), ui_, nullptr));
     const auto shown = ui::Shown();
-    ASSERT_EQ(shown.size(), 2u);
+    const bool announces =
+        (std::string(c.focus).starts_with("EDT_D002") || std::string(c.focus).starts_with("EDT_D003")) &&
+        std::ranges::any_of(c.answers, [](const auto& a) {
+          return std::string(a.first) == "SecurePrintUserID" && std::string(a.second).empty();
+        });
+    ASSERT_EQ(shown.size(), announces ? 3u : 2u);
     EXPECT_EQ(shown[0].caption, Caption(c.caption)) << "the numbered message first";
     EXPECT_FALSE(shown[0].closed_by_driver);
     EXPECT_EQ(shown[1].class_name, u"#32770") << "then the job type's dialog";
