@@ -98,33 +98,6 @@ class WirelessSetupTest : public ScriptedPageTest {
     if (count != -100) script.Answer(u"Enum", kSurvey, {count});
     script.Items(kSurvey, std::move(documents));
   }
-  // A step that lets the page's survey end, then queues `rest`: in the
-  // wait box's loop it waits for the end message (which the loop takes
-  // next and which closes the box) and comes again; on the page it waits
-  // for the worker's end and for the start and end messages to be taken.
-  static pal::ui::Step SurveyEnded(std::vector<pal::ui::Step> rest) {
-    return pal::ui::Call([rest = std::move(rest)](HWND window) mutable {
-      CSelectAPDlg* page = ApPage(window);
-      MSG msg{};
-      auto pending = [&](UINT message) { return ::PeekMessageW(&msg, nullptr, message, message, PM_NOREMOVE) != FALSE; };
-      if (dynamic_cast<CWaitDlg*>(CWnd::FromHandlePermanent(window))) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pending(CSelectAPDlg::kSearchFinished)) {
-          ASSERT_LT(std::chrono::steady_clock::now(), until) << "the survey did not end";
-          Sleep(5);
-        }
-        pal::ui::Queue(SurveyEnded(std::move(rest)));
-        return;
-      }
-      if (page && (page->HasWorker() || pending(CSelectAPDlg::kSearchStarted) ||
-                   pending(CSelectAPDlg::kSearchFinished))) {
-        Sleep(5);
-        pal::ui::Queue(SurveyEnded(std::move(rest)));
-        return;
-      }
-      pal::ui::Queue(std::move(rest));
-    });
-  }
   // Page 24 with its first survey ended before `steps`.
   LONG RunSurvey(ReplyScript& script, std::vector<pal::ui::Step> steps) {
     return RunPage(24, {SurveyEnded(std::move(steps))}, &script);
