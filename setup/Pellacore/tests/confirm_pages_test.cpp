@@ -1,7 +1,8 @@
 // The last pages of a device set-up: the confirmation page's summary by
 // flow and its apply with retries against the scripted engine, the
 // completion text by set-up kind, and two whole set-ups through the pages
-// from the address or the telephone line to the request the engine gets.
+// from the printer selection or the telephone line to the request the
+// engine gets.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -434,19 +435,52 @@ TEST_F(ConfirmPagesTest, CompletionPageEndsOrRepeats) {
   EXPECT_TRUE(hidden);
 }
 
-// The IP set-up over the network through the pages: the default page's
+// The IP set-up over the network through the pages, from the printer
+// selection back to it: the search's row of the printer, the default page's
 // Advanced, the full page with a fixed address, the confirmation and the
-// completion's Repeat; the engine gets exactly the typed values.
+// completion's Repeat; the engine gets exactly the typed values, and the
+// selection's next search leaves the printer just configured out.
 TEST_F(ConfirmPagesTest, IpSetUpOverTheNetworkSendsWhatWasTyped) {
   app_.m_flow = 10;
   app_.m_nConfigType = 5;
   app_.m_nSetupEntryState = 1;
-  CopyToField(app_.m_curDevice.m_szModelName, u"Orbel Lumeno 4200");
-  CopyToField(app_.m_curDevice.m_szIpAddress, u"192.168.1.20");
-  CopyToField(app_.m_curDevice.m_szMacAddress, u"00:80:92:12:34:56");
   ReplyScript script;
   Accept(script);
-  script.Reply(u"Get", u"Panel Language List", SampleReply("panel-language-list.xml"));
+  script.Targets(u"Network Connection",
+                 {DeviceReply(u"Orbel Lumeno 4200", u"00:80:92:12:34:56", u"192.168.1.20"),
+                  DeviceReply(u"Orbel Lumeno 4200", u"00:80:92:12:34:57", u"192.168.1.21")});
+  script.Reply(u"Get", u"IP Mode List", SampleReply("ip-mode-list.xml"))
+      .Reply(u"Get", u"IPv4 Mode List", SampleReply("ipv4-mode-list.xml"))
+      .Reply(u"Get", u"Panel Language List", SampleReply("panel-language-list.xml"));
+  // The selection page after its search, its rows' addresses, then `steps`.
+  auto select = [&](std::vector<std::u16string>& listed, std::vector<pal::ui::Step> steps) {
+    CSelectPrinterDlg page;
+    steps.insert(steps.begin(),
+                 {QueuedOrTaken(page, {CSelectPrinterDlg::kNetworkSearchDone, CSelectPrinterDlg::kFaxSearchDone},
+                                [&page] { return page.SearchesDone() >= 1; }),
+                  pal::ui::Call([&](HWND) {
+                    listed.clear();
+                    for (const PrinterRow& row : page.Rows()) listed.push_back(row.address);
+                  })});
+    engine_->Play(&script);
+    pal::ui::Queue(std::move(steps));
+    page.DoModal();
+    engine_->Play(nullptr);
+    return page.m_nNextPage;
+  };
+  std::vector<std::u16string> listed;
+  EXPECT_EQ(select(listed, {pal::ui::Call([](HWND window) {
+                              LVITEMW item{};
+                              item.stateMask = LVIS_SELECTED;
+                              item.state = LVIS_SELECTED;
+                              SendDlgItemMessageW(window, CSelectPrinterDlg::kListId, LVM_SETITEMSTATE, 0,
+                                                  reinterpret_cast<LPARAM>(&item));
+                            }),
+                            pal::ui::Click(CSetupPage::kNextId)}),
+            28);
+  EXPECT_EQ(listed, (std::vector<std::u16string>{u"192.168.1.20", u"192.168.1.21"}));
+  EXPECT_EQ(std::u16string(app_.m_curDevice.m_szMacAddress), u"00:80:92:12:34:56");
+  pal::ui::Reset();
   EXPECT_EQ(RunPage(28, {pal::ui::Click(CDefaultIPSetDlg::kAdvancedId)}, &script), 30);
   pal::ui::Reset();
   EXPECT_EQ(RunPage(30,
@@ -481,13 +515,12 @@ TEST_F(ConfirmPagesTest, IpSetUpOverTheNetworkSendsWhatWasTyped) {
   const std::vector<std::u16string> configured{u"00:80:92:12:34:56"};
   EXPECT_EQ(app_.m_arrConfiguredMacs, configured);
   EXPECT_EQ(app_.m_nSetupEntryState, 3);
-  // The selection page's list of the next search leaves that printer out.
-  DeviceRecord other = app_.m_curDevice;
-  CopyToField(other.m_szMacAddress, u"00:80:92:12:34:57");
-  CopyToField(other.m_szIpAddress, u"192.168.1.21");
-  const std::vector<PrinterRow> rows = BuildPrinterRows({app_.m_curDevice, other}, app_.m_arrConfiguredMacs);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].record, 1u);
+  // The selection page again: the search finds both printers, the list
+  // holds only the other one.
+  pal::ui::Reset();
+  EXPECT_EQ(select(listed, {EndPage()}), 0);
+  EXPECT_EQ(listed, std::vector<std::u16string>{u"192.168.1.21"});
+  EXPECT_EQ(script.Count(u"EnumTarget", u"Network Connection"), 2);
 }
 
 // The fax set-up over USB through the pages: the telephone line, the fax

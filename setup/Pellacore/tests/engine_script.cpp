@@ -1,5 +1,6 @@
 #include "engine_script.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -9,6 +10,8 @@
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
 #include "pages/PageTable.h"
+#include "pages/search/AccessPointPages.h"
+#include "pages/search/WaitDlg.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
@@ -293,6 +296,30 @@ LONG ScriptedPageTest::RunPage(LONG code, std::vector<pal::ui::Step> steps, Repl
   page->DoModal();
   engine_->Play(nullptr);
   return page->m_nNextPage;
+}
+
+pal::ui::Step SurveyEnded(std::vector<pal::ui::Step> rest) {
+  return pal::ui::Call([rest = std::move(rest)](HWND window) mutable {
+    auto* page = dynamic_cast<CSelectAPDlg*>(CWnd::FromHandlePermanent(window));
+    MSG msg{};
+    auto pending = [&](UINT message) { return ::PeekMessageW(&msg, nullptr, message, message, PM_NOREMOVE) != FALSE; };
+    if (dynamic_cast<CWaitDlg*>(CWnd::FromHandlePermanent(window))) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!pending(CSelectAPDlg::kSearchFinished)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the survey did not end";
+        Sleep(5);
+      }
+      pal::ui::Queue(SurveyEnded(std::move(rest)));
+      return;
+    }
+    if (page && (page->HasWorker() || pending(CSelectAPDlg::kSearchStarted) ||
+                 pending(CSelectAPDlg::kSearchFinished))) {
+      Sleep(5);
+      pal::ui::Queue(SurveyEnded(std::move(rest)));
+      return;
+    }
+    pal::ui::Queue(std::move(rest));
+  });
 }
 
 pal::ui::Step QueuedOrTaken(const CWnd& page, std::vector<UINT> messages, std::function<bool()> taken,

@@ -122,6 +122,11 @@ class ScriptedEngine {
 // neither comes within `seconds`.
 pal::ui::Step QueuedOrTaken(const CWnd& page, std::vector<UINT> messages, std::function<bool()> taken,
                             int seconds = 10);
+// A step that lets the access-point page's survey end, then queues `rest`:
+// in the wait box's loop it waits for the end message and comes again; on
+// the page it waits for the worker's end and for the start and end messages
+// to be taken.
+pal::ui::Step SurveyEnded(std::vector<pal::ui::Step> rest);
 // The set-up INI's one model, the sample's, with these connections and
 // set-up features.
 struct SetupModelFlags {

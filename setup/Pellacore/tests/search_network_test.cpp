@@ -15,7 +15,9 @@
 #include "app/PellacoreApp.h"
 #include "client/EngineGate.h"
 #include "ini/SetupIni.h"
+#include "pages/PageTable.h"
 #include "pages/WorkerLink.h"
+#include "pages/search/AccessPointPages.h"
 #include "pages/search/DiscoverySearch.h"
 #include "pages/search/EnterCommunityNameDlg.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
@@ -25,6 +27,9 @@
 #include "pal/sync.h"
 #include "pal/user.h"
 #include "engine_script.h"
+#include "lang/Localization.h"
+#include "lang/resource.h"
+#include "pjl_device.h"
 #include "printer_network.h"
 #include "support.h"
 
@@ -245,6 +250,87 @@ TEST_F(SearchNetworkPageTest, CommunitySearchFindsThePrinterOfAnotherCommunity) 
        pal::ui::Click(CPrinterDiscoveryDlg::kBackId)}));
   EXPECT_EQ(before, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Orbel Lumeno 4300"}));
   EXPECT_EQ(after, (std::vector<std::u16string>{u"Orbel Lumeno 4100"}));
+}
+
+// The wireless set-up of a printer chosen on the network, with the pages
+// and their workers in the client namespace and the real engine behind
+// them: the selection's row of the Lumeno 4200 leads to the manual
+// wireless page, as a printer reached over the network has no USB channel,
+// and the printer's site survey is an exchange on that channel: asked for
+// that printer anyway, the survey page gets the engine's error and shows
+// its message with no rows, and the printer, listening on port 9100 all the
+// while, never got a packet.
+TEST_F(SearchNetworkPageTest, WirelessSurveyOfANetworkPrinterIsTheEnginesError) {
+  setupengine::test::PjlDevice printer("lumeno-4200");
+  bool listening = false;
+  net_->Run(1, [&] { listening = printer.ListenTcp("10.78.0.20"); });
+  ASSERT_TRUE(listening);
+  printer.Start();
+  pal::ui::Reset();
+  pal::ui::SetIdleTime(20000);
+  CPellacoreApp app;
+  ASSERT_NO_FATAL_FAILURE(LoadSetUpData(app, nullptr, *this));
+  LoadLanguageTables(u"C:\\Media\\Setup\\setuphost.xml", FALSE);
+  app.m_flow = 12;
+  app.m_nConfigType = 6;
+  CSelectAPDlg::s_settleMilliseconds = 0;
+  LONG afterSelection = -1;
+  int rows = -1;
+  std::vector<std::u16string> listed;
+  bool boxShown = false;
+  const std::u16string error = GetLocalizedString(1033, u"MSG_ERR_AP_LISTNUM_ERR", MSG_ERR_AP_LISTNUM_ERR);
+  ASSERT_FALSE(error.empty());
+  auto run = [](LONG code, std::vector<pal::ui::Step> steps) {
+    auto page = BuildPage(*FindPage(code));
+    pal::ui::Queue(std::move(steps));
+    page->DoModal();
+    return page->m_nNextPage;
+  };
+  net_->Run(0, [&] {
+    CEngineGate gate;
+    if (!gate.Initialize()) return;
+    app.m_pEngineGate = &gate;
+    {
+      CSelectPrinterDlg page;
+      pal::ui::Queue({QueuedOrTaken(page, {CSelectPrinterDlg::kNetworkSearchDone}, [&page] {
+                        return page.SearchesDone() >= 1;
+                      }, 60),
+                      pal::ui::Call([&](HWND window) {
+                        for (size_t i = 0; i < page.Rows().size(); ++i) {
+                          listed.push_back(page.Rows()[i].address);
+                          if (page.Rows()[i].address != u"10.78.0.20") continue;
+                          LVITEMW item{};
+                          item.stateMask = LVIS_SELECTED;
+                          item.state = LVIS_SELECTED;
+                          SendDlgItemMessageW(window, CSelectPrinterDlg::kListId, LVM_SETITEMSTATE, i,
+                                              reinterpret_cast<LPARAM>(&item));
+                        }
+                      }),
+                      pal::ui::Click(CSetupPage::kNextId)});
+      page.DoModal();
+      afterSelection = page.m_nNextPage;
+    }
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    run(24, {SurveyEnded({pal::ui::Answer(IDOK), pal::ui::Call([&](HWND window) {
+                            for (const auto& shown : pal::ui::Shown())
+                              for (const auto& control : shown.controls)
+                                boxShown = boxShown || control.text.find(error) != std::u16string::npos;
+                            if (auto* page = dynamic_cast<CSelectAPDlg*>(CWnd::FromHandlePermanent(window)))
+                              rows = page->List().GetItemCount();
+                          }),
+                          ScriptedPageTest::EndPage()})});
+    app.m_pEngineGate = nullptr;
+    gate.Terminate();
+  });
+  EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.20"), listed.end());
+  EXPECT_EQ(afterSelection, 38);
+  EXPECT_EQ(std::u16string(app.m_curDevice.m_szIpAddress), u"10.78.0.20");
+  EXPECT_EQ(rows, 0);
+  EXPECT_TRUE(boxShown);
+  EXPECT_TRUE(app.m_vecAccessPoints.empty());
+  printer.Stop();
+  EXPECT_EQ(printer.With([](setupengine::test::PjlDeviceState& s) { return s.packets; }), 0);
 }
 
 }  // namespace

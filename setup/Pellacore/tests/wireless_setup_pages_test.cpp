@@ -20,6 +20,9 @@
 #include "lang/resource.h"
 #include "pages/PageTable.h"
 #include "pages/search/AccessPointPages.h"
+#include "pages/search/ConfirmPages.h"
+#include "pages/search/IpSettingPages.h"
+#include "pages/search/SelectMethodDlg.h"
 #include "pages/search/WaitDlg.h"
 #include "pages/search/WirelessSettingDlg.h"
 #include "pages/search/WirelessTestPages.h"
@@ -40,6 +43,37 @@ const char16_t kTestResult[] = u"Wireless Connect Test Result";
 const char16_t kQuitTest[] = u"Quit Wireless Network Connection Test";
 
 std::u16string Text(const char16_t* key, UINT id) { return GetLocalizedString(1033, key, id); }
+
+// What xmllint's XPath `path` gives for the XML document in `file`, without
+// the line end.
+std::string XPathOf(const fs::path& file, const std::string& path) {
+  const std::string command = "xmllint --xpath '" + path + "' '" + file.string() + "'";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// Every regular file under `folder` that holds `secret` in clear, as UTF-8
+// or as UTF-16.
+std::vector<fs::path> FilesHolding(const fs::path& folder, const std::u16string& secret, int* files = nullptr) {
+  const std::string utf8 = pal::ToUtf8(secret);
+  const std::string utf16(reinterpret_cast<const char*>(secret.data()), secret.size() * 2);
+  std::vector<fs::path> holding;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    if (files) ++*files;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find(utf8) != std::string::npos || bytes.find(utf16) != std::string::npos)
+      holding.push_back(entry.path());
+  }
+  return holding;
+}
 
 // A printer that answers the test's start only once the test lets it.
 struct HeldStart : ReplyScript {
@@ -63,33 +97,6 @@ class WirelessSetupTest : public ScriptedPageTest {
     for (const std::string& sample : samples) documents.push_back(SampleReply(sample));
     if (count != -100) script.Answer(u"Enum", kSurvey, {count});
     script.Items(kSurvey, std::move(documents));
-  }
-  // A step that lets the page's survey end, then queues `rest`: in the
-  // wait box's loop it waits for the end message (which the loop takes
-  // next and which closes the box) and comes again; on the page it waits
-  // for the worker's end and for the start and end messages to be taken.
-  static pal::ui::Step SurveyEnded(std::vector<pal::ui::Step> rest) {
-    return pal::ui::Call([rest = std::move(rest)](HWND window) mutable {
-      CSelectAPDlg* page = ApPage(window);
-      MSG msg{};
-      auto pending = [&](UINT message) { return ::PeekMessageW(&msg, nullptr, message, message, PM_NOREMOVE) != FALSE; };
-      if (dynamic_cast<CWaitDlg*>(CWnd::FromHandlePermanent(window))) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pending(CSelectAPDlg::kSearchFinished)) {
-          ASSERT_LT(std::chrono::steady_clock::now(), until) << "the survey did not end";
-          Sleep(5);
-        }
-        pal::ui::Queue(SurveyEnded(std::move(rest)));
-        return;
-      }
-      if (page && (page->HasWorker() || pending(CSelectAPDlg::kSearchStarted) ||
-                   pending(CSelectAPDlg::kSearchFinished))) {
-        Sleep(5);
-        pal::ui::Queue(SurveyEnded(std::move(rest)));
-        return;
-      }
-      pal::ui::Queue(std::move(rest));
-    });
   }
   // Page 24 with its first survey ended before `steps`.
   LONG RunSurvey(ReplyScript& script, std::vector<pal::ui::Step> steps) {
@@ -950,6 +957,81 @@ TEST_F(WirelessSetupTest, WirelessRoadFromTheListThroughTheTest) {
   }
 }
 
+// The whole wireless set-up over USB: the connection method's USB choice
+// finds the one printer with its wireless option, the survey lists three
+// networks with row 0 (the WEP one) selected, the key page takes a
+// 13-character key, the test passes, the default IP settings go on to the
+// confirmation, which sends the network with the key in shared_key alone
+// and then "Send Settings"; the completion page follows and no file under
+// the root holds the key.
+TEST_F(WirelessSetupTest, WirelessSetUpOverUsbSendsTheKeyOnlyAsTheSharedKey) {
+  UseModel(TRUE, TRUE, TRUE, TRUE, TRUE);
+  app_.m_bManualWirelessEntry = 0;
+  const std::u16string key = u"Orbel&Lumeno!";
+  ReplyScript script;
+  Survey(script, {"site-survey-wep.xml", "site-survey-open.xml", "site-survey-mixed.xml"});
+  script.Answer(u"EnumTarget", u"USB Connection", {1})
+      .Targets(u"USB Connection", {DeviceReply(u"Orbel Lumeno 4200", u"00:80:92:00:00:01", u"10.0.0.5")})
+      .Answer(u"Is", u"", {1})
+      .Answer(u"Set", u"", {1})
+      .Answer(u"Action", u"", {1})
+      .Reply(u"Get", u"IP Mode List", SampleReply("ip-mode-list.xml"))
+      .Reply(u"Get", u"IPv4 Mode List", SampleReply("ipv4-mode-list.xml"))
+      .Reply(u"Get", u"Panel Language List", SampleReply("panel-language-list.xml"))
+      .Reply(u"Get", kTestResult, SampleReply("wireless-test-success-then-fail.xml"));
+  ASSERT_EQ(RunPage(15,
+                    {pal::ui::Call([](HWND window) {
+                       SendMessageW(window, WM_COMMAND, MAKEWPARAM(CSelectMethodDlg::kUsbId, BN_CLICKED), 0);
+                     }),
+                     pal::ui::Click(CSetupPage::kNextId)},
+                    &script),
+            24);
+  EXPECT_EQ(std::u16string(app_.m_curDevice.m_szMacAddress), u"00:80:92:00:00:01");
+  std::vector<std::u16string> ssids;
+  int selected = -1;
+  ASSERT_EQ(RunSurvey(script, {pal::ui::Call([&](HWND window) {
+                                 CSelectAPDlg* page = ApPage(window);
+                                 for (int i = 0; i < page->List().GetItemCount(); ++i)
+                                   ssids.push_back(page->List().GetItemText(i, 0).GetString());
+                                 selected = static_cast<int>(SendMessageW(page->List().m_hWnd, LVM_GETNEXTITEM,
+                                                                          static_cast<WPARAM>(-1), LVNI_SELECTED));
+                               }),
+                               pal::ui::Click(CSetupPage::kNextId)}),
+            25);
+  EXPECT_EQ(ssids.size(), 3u);
+  EXPECT_EQ(selected, 0);
+  EXPECT_EQ(app_.m_selectedAccessPoint.m_dwSecurity, 2u);  // WEP
+  ASSERT_EQ(key.size(), 13u);
+  ASSERT_EQ(RunPage(25, {pal::ui::Type(CEnterAPPwdDlg::kKeyId, key), pal::ui::Click(CSetupPage::kNextId)}, &script),
+            26);
+  ASSERT_EQ(RunPage(26, {}, &script), 28);
+  ASSERT_EQ(RunPage(28, {pal::ui::Click(CSetupPage::kNextId)}, &script), 33);
+  ASSERT_EQ(RunPage(33, {pal::ui::Click(CConfirmConfigDlg::kApplyId)}, &script), 34);
+
+  const auto sets = script.Requests(u"Set", u"Set Wireless Network Settings");
+  ASSERT_EQ(sets.size(), 1u);
+  const fs::path file = root() / "wireless-request.xml";
+  std::ofstream(file, std::ios::binary) << pal::ToUtf8(sets[0].substr(sets[0].find(u'<')));
+  const char* const settings = "/root/wireless_network_settings";
+  EXPECT_EQ(XPathOf(file, std::string("string(") + settings + "/ssid/string)"), pal::ToUtf8(ssids[0]));
+  EXPECT_EQ(XPathOf(file, std::string("string(") + settings + "/security/shared_key/string)"), pal::ToUtf8(key));
+  // The key is the text of that one element and of no other, nor part of
+  // an attribute.
+  EXPECT_EQ(XPathOf(file, "count(//*[contains(text(),\"Lumeno!\")])"), "1");
+  EXPECT_EQ(XPathOf(file, "count(//@*[contains(.,\"Lumeno!\")])"), "0");
+  EXPECT_EQ(XPathOf(file, std::string("count(") + settings + ")"), "1");
+  // The engine got the settings, then the wireless option check, then
+  // "Send Settings" last.
+  const auto requests = script.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_NE(requests.back().find(u"Send Settings"), std::u16string::npos);
+  EXPECT_EQ(script.Count(u"Action", u"Send Settings"), 1);
+  EXPECT_EQ(script.Count(u"Set", kQuitTest), 1);
+  EXPECT_EQ(app_.m_arrConfiguredMacs, std::vector<std::u16string>{u"00:80:92:00:00:01"});
+  std::filesystem::remove(file);
+  EXPECT_EQ(FilesHolding(root(), key), std::vector<fs::path>{});
+}
+
 // ------------------------------------------------- requests and secrets --
 
 // The test start and the settings request read back as XML with the
@@ -968,17 +1050,7 @@ TEST_F(WirelessSetupTest, RequestsReadBackWithAwkwardTexts) {
     SCOPED_TRACE(c.name);
     const fs::path file = root() / "request.xml";
     std::ofstream(file, std::ios::binary) << pal::ToUtf8(*c.request);
-    auto read = [&](const char* path) {
-      const std::string command = "xmllint --xpath '" + std::string(path) + "' '" + file.string() + "'";
-      std::string out;
-      if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-      }
-      while (!out.empty() && out.back() == '\n') out.pop_back();
-      return out;
-    };
+    auto read = [&](const char* path) { return XPathOf(file, path); };
     EXPECT_EQ(read("string(/root/wireless_network_settings/ssid/string)"), "Orbel \"Guest\" & <Lab>");
     EXPECT_EQ(read("string(/root/wireless_network_settings/security/shared_key/string)"), "Orbel&Lumeno!");
     EXPECT_EQ(read("count(//*[contains(text(),\"Lumeno!\")])"), "1");
@@ -998,17 +1070,8 @@ TEST_F(WirelessSetupTest, NoFileHoldsTheKeyAfterTheTest) {
   ASSERT_EQ(RunPage(25, {pal::ui::Type(CEnterAPPwdDlg::kKeyId, key), pal::ui::Click(CSetupPage::kNextId)}, &script),
             26);
   ASSERT_EQ(RunPage(26, {}, &script), 27);
-  const std::string utf8 = pal::ToUtf8(key);
-  const std::string utf16(reinterpret_cast<const char*>(key.data()), key.size() * 2);
   int files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(root())) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ++files;
-    EXPECT_EQ(bytes.find(utf8), std::string::npos) << entry.path();
-    EXPECT_EQ(bytes.find(utf16), std::string::npos) << entry.path();
-  }
+  EXPECT_EQ(FilesHolding(root(), key, &files), std::vector<fs::path>{});
   EXPECT_GT(files, 0);
 }
 
