@@ -133,13 +133,13 @@ TEST_F(SizeDialogs, TheDialogsLookAsTheirGoldenPictures) {
   Set("Units", "Millimeter");
   SetInt("CustomPageWidth", 2100);
   SetInt("CustomPageLength", 2970);
-  Run("DLG_D034_SpecifyPaperSize", {Picture("specify_paper_size.png"), ui::Click(IDCANCEL)});
+  Run("DLG_D034_SpecifyPaperSize", {Picture("paper_size_dialog.png"), ui::Click(IDCANCEL)});
   SetInt("SPCustomPageWidth", 1820);
   SetInt("SPCustomPageLength", 2570);
   Run("DLG_D040_SPSpecifyPaperSize", {Picture("sp_specify_paper_size.png"), ui::Click(IDCANCEL)});
   Set("Units", "Inches");
   Run("DLG_D040_SPSpecifyPaperSize2nd", {Picture("sp_specify_paper_size_2nd.png"), ui::Click(IDCANCEL)});
-  Run("DLG_D045_SpecialPages", {Picture("special_pages.png"), ui::Click(IDCANCEL)});
+  Run("DLG_D045_SpecialPages", {Picture("sp_pages_dialog.png"), ui::Click(IDCANCEL)});
 }
 
 }  // namespace
