@@ -1,10 +1,11 @@
 // The output summary dialog (DLG_D091_OutputSummary), the two pages of
 // the printer set-up sheet (DLG_D092_PrinterSetup), the finishing details
 // dialog (DLG_D093_FinishingDetails), the booklet creation dialog
-// (DLG_D016_BookletCreation), the custom form dialog (DLG_D052_CustomForm)
-// and the save-to-mailbox dialog (DLG_D005_SaveToMailbox), each window made from
-// its template with the display object's own dialog procedure, so that the
-// display creates its controls from the layout as it does when opened.
+// (DLG_D016_BookletCreation), the custom form dialog (DLG_D052_CustomForm),
+// the save-to-mailbox dialog (DLG_D005_SaveToMailbox) and the General tab
+// (TAB_T019_General), each window made from its template with the display
+// object's own dialog procedure, so that the display creates its controls
+// from the layout as it does when opened.
 #include "DisplaysPicture.h"
 
 #include <cstdio>
@@ -84,6 +85,26 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
                           sheet->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
                               u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
     }
+  }
+  // The General tab, which no sheet of the sample lists: its page made
+  // inside the same frame, as the document sheet would hold it.
+  const std::string general_name = "TAB_T019_General";
+  std::unique_ptr<CDspBase> general(creator.CreateTab(ui, data, true, general_name));
+  HMODULE general_module = TemplateModule(data, general_name, id);
+  if (auto* tab = dynamic_cast<CDspTab*>(general.get()); tab && frame && general_module) {
+    PROPSHEETPAGEW record{};
+    record.dwSize = sizeof(record);
+    record.hInstance = reinterpret_cast<HINSTANCE>(general_module);
+    record.pszTemplate = MAKEINTRESOURCEW(id);
+    record.pfnDlgProc = &DspPageProc;
+    record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(tab));
+    HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
+                                     reinterpret_cast<LPARAM>(&record));
+    PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
+    if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+    pictured += Picture(gallery, window, general_name,
+                        tab->GetTitle() + u" (" + pal::ToUtf16(general_name) +
+                            u"): a main tab of the document sheet, its OK checking the job type's entries");
   }
   if (frame) DestroyWindow(frame);
 

@@ -2,6 +2,7 @@
 // and pictures as the user sees them, pinned by a golden picture, and a
 // tray picked from the paper menu showing in both summaries and the
 // pictures after one update.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ class PaperOutputTab : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     ui::Reset();
+    model_.reset();
     model_ = std::make_unique<Model>();
   }
   void TearDown() override {
@@ -116,7 +118,7 @@ TEST_F(PaperOutputTab, ATrayPickedFromThePaperMenuShowsInTheSummary) {
 namespace {
 
 // The other main tabs of the sample by their own classes, each pinned by a
-// golden picture: the Basic tab of the document sheet and the
+// golden picture: the Basic and General tabs of the document sheet and the
 // Configuration tab of the device sheet.
 template <typename Tab>
 void ExpectTabLooksAsGolden(Model& model, const char* name, int uiKind, const char* golden) {
@@ -137,9 +139,80 @@ void ExpectTabLooksAsGolden(Model& model, const char* name, int uiKind, const ch
   EXPECT_NE(run.tabs[0]->GetWindow(), nullptr) << name;
 }
 
-TEST_F(PaperOutputTab, TheBasicAndConfigurationTabsLookAsTheirGoldenPictures) {
+TEST_F(PaperOutputTab, TheBasicGeneralAndConfigurationTabsLookAsTheirGoldenPictures) {
   ExpectTabLooksAsGolden<CTabBasic>(*model_, "TAB_T013_Basic", kUiDocument, "tab_basic.png");
+  ExpectTabLooksAsGolden<CTabGeneral>(*model_, "TAB_T019_General", kUiDocument, "tab_general.png");
   ExpectTabLooksAsGolden<CTabConfiguration>(*model_, "TAB_T001_Configuration", kUiDevice, "tab_configuration.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Apply on the Configuration tab: when the display of the previous account
+// settings changed since the tab opened, the entries of the user-details
+// dialog go back to their single defaults and the account settings are
+// prepared again; an Apply that finds no change leaves them alone.
+struct ConfigurationApplyCase {
+  const char* name;
+  const char* admin;  // the display settings at the Apply, "" for as opened
+  const char* user;
+  bool reset;
+};
+
+const ConfigurationApplyCase kConfigurationApplyCases[] = {
+    {"the administrator's display changed", "False", "", true},
+    {"the user's display changed", "", "False", true},
+    {"both changed", "False", "False", true},
+    {"neither changed", "", "", false},
+};
+
+TEST_F(PaperOutputTab, ConfigurationApplyResetsTheUserDetailsOnlyWhenTheAccountDisplayChanged) {
+  for (const ConfigurationApplyCase& c : kConfigurationApplyCases) {
+    SCOPED_TRACE(c.name);
+    controls_test::DataMgr& data = model_->Data();
+    data.answers.clear();
+    data.writes.clear();
+    display_test::SheetRun<CTabConfiguration> run;
+    run.data = &data;
+    run.uiKind = kUiDevice;
+    run.names = {"TAB_T001_Configuration"};
+    int prepared = 0;
+    std::vector<std::string> first, second;
+    Run(run, {ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
+                // What the user typed in the user-details dialog, and a
+                // setting of the tab itself, changed after the tab opened.
+                model_->Set("AccountSpecify", "BillingID");
+                ASSERT_EQ(data.SetValueW("JobOwnerName_Popup", u"alice"), S_OK);
+                model_->Set("Finisher", "BFinisher");
+                if (*c.admin) data.answers["DisplayPreviousAccountSettings_Admin"] = c.admin;
+                if (*c.user) data.answers["DisplayPreviousAccountSettings_User"] = c.user;
+                data.after_apply = [&] { ++prepared; };
+                data.record_writes = true;
+                SendMessageW(sheet, PSM_APPLY, 0, 0);
+                first = data.writes;
+                data.writes.clear();
+                // The kept values were renewed: a second Apply finds no change.
+                SendMessageW(sheet, PSM_APPLY, 0, 0);
+                second = data.writes;
+                data.record_writes = false;
+                data.after_apply = nullptr;
+              }),
+              ui::Click(IDCANCEL)});
+    const bool wroteOwner =
+        std::find(first.begin(), first.end(), "AccountSpecify=JobOwner") != first.end();
+    EXPECT_EQ(wroteOwner, c.reset);
+    EXPECT_EQ(prepared, c.reset ? 1 : 0);
+    EXPECT_EQ(run.tabs[0]->GetKeptAdmin(), *c.admin ? c.admin : "True");
+    EXPECT_EQ(run.tabs[0]->GetKeptUser(), *c.user ? c.user : "True");
+    EXPECT_EQ(std::find(second.begin(), second.end(), "AccountSpecify=JobOwner"), second.end());
+    if (c.reset) {
+      EXPECT_EQ(model_->Value("AccountSpecify"), "JobOwner");
+    } else {
+      EXPECT_EQ(model_->Value("AccountSpecify"), "BillingID");
+      EXPECT_EQ(model_->Value("Finisher"), "BFinisher");
+    }
+  }
 }
 
 }  // namespace
