@@ -100,6 +100,12 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
     record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(tab));
     HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
                                      reinterpret_cast<LPARAM>(&record));
+    // The tab is larger than the dialog the frame is made from: the frame
+    // grows to hold all of it.
+    RECT page{};
+    if (window && GetWindowRect(window, &page))
+      SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
     if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
     pictured += Picture(gallery, window, general_name,
