@@ -108,8 +108,11 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
     if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+    // The tab's title is the caption of its template.
+    WCHAR title[128] = {};
+    if (window) GetWindowTextW(window, title, 127);
     pictured += Picture(gallery, window, general_name,
-                        tab->GetTitle() + u" (" + pal::ToUtf16(general_name) +
+                        std::u16string(title) + u" (" + pal::ToUtf16(general_name) +
                             u"): a main tab of the document sheet, its OK checking the job type's entries");
   }
   if (frame) DestroyWindow(frame);
