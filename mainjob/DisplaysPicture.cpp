@@ -32,7 +32,9 @@ HMODULE TemplateModule(CDataMgr& data, const std::string& name, DWORD& id) {
   return data.FindResourceModule(library, id, 5, 0);
 }
 
-INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) {
+  return FALSE;
+}
 
 bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, const std::u16string& caption) {
   if (!window) return false;

@@ -2,13 +2,13 @@
 // and pictures as the user sees them, pinned by a golden picture, and a
 // tray picked from the paper menu showing in both summaries and the
 // pictures after one update.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "MainTabsRes.h"
 #include "PaperMenus.h"
@@ -129,8 +129,8 @@ void ExpectTabLooksAsGolden(Model& model, const char* name, int uiKind, const ch
   const std::u16string out = u"C:\\" + pal::ToUtf16(golden);
   ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
                ASSERT_TRUE(ui::SavePicture(sheet, out));
-               EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
-                                                    std::filesystem::path(TABS_GOLDEN_DIR) / golden));
+               EXPECT_TRUE(
+                   pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(TABS_GOLDEN_DIR) / golden));
              }),
              ui::Click(IDCANCEL)});
   DWORD result = 0;
@@ -199,17 +199,18 @@ TEST_F(PaperOutputTab, ConfigurationApplyResetsTheUserDetailsOnlyWhenTheAccountD
                 data.after_apply = nullptr;
               }),
               ui::Click(IDCANCEL)});
-    const bool wroteOwner =
-        std::find(first.begin(), first.end(), "AccountSpecify=JobOwner") != first.end();
-    EXPECT_EQ(wroteOwner, c.reset);
+    const bool wroteOwner = std::find(first.begin(), first.end(), "AccountSpecify=JobOwner") != first.end();
+    EXPECT_EQ(wroteOwner, c.reset) << testing::PrintToString(first);
     EXPECT_EQ(prepared, c.reset ? 1 : 0);
     EXPECT_EQ(run.tabs[0]->GetKeptAdmin(), *c.admin ? c.admin : "True");
     EXPECT_EQ(run.tabs[0]->GetKeptUser(), *c.user ? c.user : "True");
     EXPECT_EQ(std::find(second.begin(), second.end(), "AccountSpecify=JobOwner"), second.end());
     if (c.reset) {
       EXPECT_EQ(model_->Value("AccountSpecify"), "JobOwner");
+      EXPECT_EQ(model_->Value("JobOwnerName_Popup"), "");
     } else {
       EXPECT_EQ(model_->Value("AccountSpecify"), "BillingID");
+      EXPECT_EQ(model_->Value("JobOwnerName_Popup"), "alice");
       EXPECT_EQ(model_->Value("Finisher"), "BFinisher");
     }
   }
