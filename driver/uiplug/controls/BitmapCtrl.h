@@ -85,6 +85,8 @@ class CBitmapCtrl : public CCtrlBase {
   // The two "*Bitmap:" values (module name, id) of the selected option, or
   // of the feature when it has no options.
   bool ReadBitmapValues(std::vector<std::string>& out);
+  // The list the next paint draws, for pictures that build their layers.
+  BitmapOverlays& MutableOverlays() { return overlays_; }
 
  private:
   BitmapOverlays overlays_;

@@ -9,6 +9,7 @@
 #include "DspTab.h"
 #include "OemUI.h"
 #include "PrintTicketProvider.h"
+#include "StartupTables.h"
 #include "pal/debug.h"
 #include "pal/modules.h"
 #include "pal/handles.h"
@@ -72,10 +73,12 @@ PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
         OutputDebugStringW(u"UI Process attach.\n");
         g_module = reinterpret_cast<HMODULE>(module);
         Kvpf::CreateDevModeLock();
+        Kvpf::CreateStartupTables();
         break;
       case DLL_PROCESS_DETACH:
         OutputDebugStringW(u"UI Process detach.\n");
         Kvpf::IsolationAwareCleanup();
+        Kvpf::DeleteStartupTables();
         Kvpf::DeleteDevModeLock();
         break;
       default:
