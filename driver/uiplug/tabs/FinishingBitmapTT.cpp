@@ -89,18 +89,23 @@ std::string Value(IDataMgr& data, const char* feature, bool& known) {
 }  // namespace
 
 void CFinishingBitmapTT::BuildTexts() {
-  using BuildFn = bool (CFinishingBitmapTT::*)(Builder&);
-  static constexpr BuildFn kBuilders[kRegionCount] = {
-      &CFinishingBitmapTT::BuildOrientationText, &CFinishingBitmapTT::BuildCollateText,
-      &CFinishingBitmapTT::BuildCoversText,      &CFinishingBitmapTT::BuildOverlayText,
-      &CFinishingBitmapTT::BuildMixedSizeText,   &CFinishingBitmapTT::BuildFoldText};
+  auto build = [this](int i, Builder& b) {
+    switch (i) {
+      case 0: return BuildOrientationText(b);
+      case 1: return BuildCollateText(b);
+      case 2: return BuildCoversText(b);
+      case 3: return BuildOverlayText(b);
+      case 4: return BuildMixedSizeText(b);
+      default: return BuildFoldText(b);
+    }
+  };
   for (int i = 0; i < kRegionCount; ++i) {
     Region& region = regions_[i];
     region.shown = 0;
     region.text[0] = 0;
     Builder builder(data_, owner_);
     shown_ = false;
-    if (!(this->*kBuilders[i])(builder) || !shown_) continue;
+    if (!build(i, builder) || !shown_) continue;
     region.shown = 1;
     const std::u16string& text = builder.Text();
     std::copy(text.begin(), text.end(), region.text);
