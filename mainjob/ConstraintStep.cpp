@@ -25,6 +25,7 @@
 #include "PrintPositionPicture.h"
 #include "SPPaperSelectionPicture.h"
 #include "TrayFinishingPicture.h"
+#include "FinishingPreviewPicture.h"
 #include "Report.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -319,6 +320,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureControls();
       PicturePrintDetails(data, mgr, description);
       PictureTrayFinishing(data, mgr, description);
+      PictureFinishingPreview(data, mgr, description);
       PictureDisplays(data, mgr, description);
       PicturePrintPosition(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
