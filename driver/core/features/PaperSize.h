@@ -111,6 +111,9 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
 
   // The records as built so far; for the tests and the derived features.
   const std::vector<PaperFormInfo>& SpoolerForms() const { return spooler_forms_; }
+  // The languages a form name is looked up in: the user's interface
+  // language, then English (United States) and Japanese, each once.
+  std::vector<LANGID> Languages() const;
 
  protected:
   // The description's "*rcRegisterNameID:" of an option in a language.
@@ -119,7 +122,6 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   bool BuildSpoolerFormList();
   void LoadCustomFormList(bool force);
   CForm& Forms();
-  std::vector<LANGID> Languages() const;
   const PaperFormInfo* FindFormRecord(PCSTR keyword, LANGID language);
   const PaperFormInfo* FindFormByName(const std::u16string& name, bool local);
   const PaperFormInfo* GetSelectedForm();

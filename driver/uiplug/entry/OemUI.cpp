@@ -81,19 +81,15 @@ void Dump(DWORD flag, const char* heading, const DEVMODEW* devmode, Private priv
   if (flags & kLogPrivateDevmode) private_part(log);
 }
 
-class DevModeLock {
- public:
-  DevModeLock() {
-    if (g_lock_made) EnterCriticalSection(&g_devmode_lock);
-  }
-  ~DevModeLock() {
-    if (g_lock_made) LeaveCriticalSection(&g_devmode_lock);
-  }
-  DevModeLock(const DevModeLock&) = delete;
-  DevModeLock& operator=(const DevModeLock&) = delete;
-};
-
 }  // namespace
+
+CDevModeLockHold::CDevModeLockHold() {
+  if (g_lock_made) EnterCriticalSection(&g_devmode_lock);
+}
+
+CDevModeLockHold::~CDevModeLockHold() {
+  if (g_lock_made) LeaveCriticalSection(&g_devmode_lock);
+}
 
 void CreateDevModeLock() {
   if (g_lock_made.exchange(true)) return;
@@ -207,7 +203,7 @@ void IOemUI::BindDataMgr() { binding_.Bind(dataMgr_, &manager_, true); }
 
 HRESULT IOemUI::DevMode(DWORD mode, POEMDMPARAM param) {
   return com::Guarded([&]() -> HRESULT {
-    DevModeLock lock;
+    CDevModeLockHold lock;
     return DevModeLocked(mode, param);
   });
 }

@@ -102,5 +102,14 @@ namespace Kvpf {
 // The process-wide DevMode lock, made when the module is loaded and deleted
 // when it is unloaded.
 void CreateDevModeLock();
+// Held for its scope: the private devmode handling of DevMode and of the
+// printer's initialisation.
+class CDevModeLockHold {
+ public:
+  CDevModeLockHold();
+  ~CDevModeLockHold();
+  CDevModeLockHold(const CDevModeLockHold&) = delete;
+  CDevModeLockHold& operator=(const CDevModeLockHold&) = delete;
+};
 void DeleteDevModeLock();
 }  // namespace Kvpf

@@ -173,6 +173,8 @@ HRESULT IOemUI::PrinterEvent(PWSTR printer_name, INT event, DWORD, LPARAM) {
       case PRINTER_EVENT_INITIALIZE: {
         OwnPrinter printer(printer_name, PRINTER_ALL_ACCESS);
         if (!printer.get()) return S_OK;
+        // The stored defaults are read and written under the DevMode lock.
+        CDevModeLockHold lock;
         InitialisePrinter(printer.get());
         ForgetPrinter(printer.get());
         return S_OK;

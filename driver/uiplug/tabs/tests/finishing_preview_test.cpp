@@ -473,3 +473,26 @@ TEST_F(FinishingPreviewDialog, LooksAsItsGoldenPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every layer the rules can draw, and the background, is a picture of the
+// sample's resource library.
+TEST_F(FinishingPreview, EveryLayerIdIsAPictureOfTheSampleLibrary) {
+  auto& data = model_->Data();
+  std::u16string libraries;
+  ASSERT_TRUE(data.GetDefaultResourceDll("Layout", libraries));
+  std::vector<int> ids{kFinishingBackgroundId};
+  for (const LayerEntry& e : FinishingLayerTable())
+    if (e.id != 0) ids.push_back(e.id);
+  for (int id : ids) {
+    HMODULE module = data.FindResourceModule(libraries, static_cast<UINT>(id), 2, 0);
+    HANDLE bitmap = module ? LoadImageW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0,
+                                        0, 0)
+                           : nullptr;
+    EXPECT_NE(bitmap, nullptr) << id;
+    if (bitmap) DeleteObject(bitmap);
+  }
+}
+
+}  // namespace

@@ -1,12 +1,17 @@
 // The tables the plug-in makes when it loads: the mixed-size picture's
 // layers found by key, the global texts, and a second load after an unload
-// finding everything made afresh.
+// finding everything made afresh; and the languages a form name is looked
+// up in, the user's own first.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "StartupTables.h"
+#include "controls_fixture.h"
+#include "features/PaperSize.h"
 
 namespace {
 
@@ -49,6 +54,35 @@ TEST(StartupTables, AnUnloadLeavesNothingAndTheNextLoadMakesThemAfresh) {
     EXPECT_EQ(FindMixSizeLayer("rl"), nullptr);
     EXPECT_TRUE(GlobalOnText().empty());
     EXPECT_TRUE(AboutText(0).empty()) << "the about texts start empty at every load";
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- languages
+
+namespace {
+
+class SearchLanguages : public pal::test::SandboxTest {};
+
+// The interface language is read once per process: each case runs in a
+// child process of its own, started afresh.
+TEST_F(SearchLanguages, TheUsersLanguageComesFirstAndIsSearchedOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* language;
+    std::vector<LANGID> searched;
+  } cases[] = {{"0x0409", {1033, 1041}}, {"0x0411", {1041, 1033}}, {"0x0407", {1031, 1033, 1041}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    EXPECT_EXIT(
+        {
+          sandbox_.Set("uilanguage", c.language);
+          controls_test::Model model;
+          auto* paper = dynamic_cast<CFeature_PaperSize*>(model.Mgr().FindFeature("PaperSize"));
+          std::exit(paper && paper->Languages() == c.searched ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
   }
 }
 
