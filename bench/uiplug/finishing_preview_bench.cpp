@@ -29,6 +29,13 @@ INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 struct Sample {
   Sample() {
+    // The public part of the settings, as a sheet hands it over.
+    devmode.dmSize = sizeof devmode;
+    devmode.dmFields = DM_ORIENTATION | DM_COLLATE;
+    devmode.dmOrientation = DMORIENT_PORTRAIT;
+    devmode.dmCollate = DMCOLLATE_TRUE;
+    model.Data().SetPublicDevmode(&devmode);
+    model.Mgr().Init(1);
     model.Set("Duplex", "DuplexLongEdge");
     model.Set("StapleInMenu", "Staple1");
     model.Set("MultipleUp", "2Up");
@@ -41,6 +48,7 @@ struct Sample {
   }
   pal::test::Sandbox sandbox;
   controls_test::UIInfo ui;
+  DEVMODEW devmode{};
   controls_test::Model model;
   HWND frame = nullptr;
 };
