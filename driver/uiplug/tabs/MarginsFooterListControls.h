@@ -18,6 +18,7 @@
 #include "OwnedPart.h"
 #include "RadioButtons.h"
 #include "SpinEditBox.h"
+#include "MarginsControls.h"
 #include "tabs/GraphicsControls.h"
 
 namespace Kvpf {
@@ -127,14 +128,6 @@ class CComboBox_HFFontColor : public CComboBox {
   using CComboBox::CComboBox;
 };
 
-class CComboBox_MarginsPaperSize : public CComboBox {
- public:
-  using CComboBox::CComboBox;
-
- private:
-  COwned<> part_;
-};
-
 // The font-size boxes: a size typed or chosen from the list.
 class CEditComboBox_FontSize : public CEditComboBox {
  public:
@@ -151,11 +144,6 @@ class CListBox_HFPrintedItems : public CListBox {
   using CListBox::CListBox;
 };
 
-class CListBox_MarginsEntry : public CListBox {
- public:
-  using CListBox::CListBox;
-};
-
 class CListView_SP_Summary : public CListView {
  public:
   CListView_SP_Summary(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name)
@@ -165,40 +153,6 @@ class CListView_SP_Summary : public CListView {
 class CRadioButtons_HFPosition : public CRadioButtons {
  public:
   using CRadioButtons::CRadioButtons;
-};
-
-// A margin box keeps the orientation ("Portrait" or "Landscape") its side
-// is measured in.
-class CSpinEditBox_PrintMargins : public CSpinEditBox_Decimal {
- public:
-  CSpinEditBox_PrintMargins(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                            int decimals, int scale, bool unitAware, const std::string& orientation)
-      : CSpinEditBox_Decimal(uiInfo, dataMgr, dialog, name, decimals, scale, unitAware), orientation_(orientation) {}
-
-  const std::string& GetOrientation() const { return orientation_; }
-
- private:
-  std::string orientation_;
-};
-
-class CSpinEditBox_MarginLeft : public CSpinEditBox_PrintMargins {
- public:
-  using CSpinEditBox_PrintMargins::CSpinEditBox_PrintMargins;
-};
-
-class CSpinEditBox_MarginRight : public CSpinEditBox_PrintMargins {
- public:
-  using CSpinEditBox_PrintMargins::CSpinEditBox_PrintMargins;
-};
-
-class CSpinEditBox_MarginTop : public CSpinEditBox_PrintMargins {
- public:
-  using CSpinEditBox_PrintMargins::CSpinEditBox_PrintMargins;
-};
-
-class CSpinEditBox_MarginBottom : public CSpinEditBox_PrintMargins {
- public:
-  using CSpinEditBox_PrintMargins::CSpinEditBox_PrintMargins;
 };
 
 }  // namespace Kvpf
