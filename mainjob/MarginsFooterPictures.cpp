@@ -8,9 +8,12 @@
 #include "MarginsFooterPictures.h"
 
 #include <cstdio>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "DisplaysPicture.h"
 #include "DspCreator.h"
 #include "LayoutBinding.h"
 #include "PropSheet.h"
@@ -27,22 +30,6 @@ namespace mainjob {
 namespace {
 
 using namespace Kvpf;
-
-HMODULE TemplateModule(CDataMgr& data, const std::string& name, DWORD& id) {
-  std::u16string library;
-  if (!data.GetLayoutResource(name, "Resource", library, id)) return nullptr;
-  return data.FindResourceModule(library, id, 5, 0);
-}
-
-INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, const std::u16string& caption) {
-  if (!window) return false;
-  ShowWindow(window, SW_SHOW);
-  const bool added = gallery.AddWindow(window, pal::ToUtf16(name), caption) != FALSE;
-  DestroyWindow(window);
-  return added;
-}
 
 // The special pages the list shows, stored as the settings hold them.
 void StorePages(CDataMgr& data) {
@@ -76,8 +63,16 @@ int PictureMarginsFooterPages(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescr
   LayoutBinding binding(data, mgr, description);
   CSystemUIInfo& ui = binding.ui;
   pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
-  CDspCreator creator;
   int pictured = 0;
+
+  // The job's settings come back afterwards: the pictures change nothing
+  // that later steps print.
+  std::map<std::string, std::string> kept;
+  if (const auto* options = data.GetAllCurrentOptions()) kept = *options;
+  DWORD keptSize = 0;
+  data.GetFeatureValue("SpecialPagesSummary", nullptr, &keptSize);
+  std::vector<BYTE> keptPages(keptSize);
+  if (keptSize) data.GetFeatureValue("SpecialPagesSummary", keptPages.data(), &keptSize);
 
   data.SetValue("SpecifyMargins", "On");
   data.SetValue("MarginsEntry1_PaperSize", "A4");
@@ -89,13 +84,7 @@ int PictureMarginsFooterPages(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescr
   StorePages(data);
 
   auto pictureDialog = [&](const std::string& name, const std::u16string& about) {
-    std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui, data, true, name));
-    DWORD id = 0;
-    HMODULE module = dialog ? TemplateModule(data, name, id) : nullptr;
-    if (!module) return;
-    HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr,
-                                     &DspDialogProc, reinterpret_cast<LPARAM>(dialog.get()));
-    pictured += Picture(gallery, window, name, dialog->GetTitle() + u" (" + pal::ToUtf16(name) + u"): " + about);
+    pictured += PictureLayoutDialog(data, ui, gallery, name, about);
   };
   pictureDialog("DLG_D071_PrintMargins",
                 u"the margins entries with their papers, the entry's paper and its four margins in the chosen unit");
@@ -105,37 +94,21 @@ int PictureMarginsFooterPages(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescr
   pictureDialog("DLG_D045_SpecialPages", u"the list of covers, inserts and exception pages with its buttons");
 
   // The Special Pages tab, made inside a plain frame as the sheet holds it.
-  const std::string tab_name = "TAB_T010_SpecialPages";
-  DWORD id = 0;
-  HMODULE frame_module = TemplateModule(data, "DLG_D090_PrintDetails", id);
-  HWND frame = frame_module ? CreateDialogParamW(reinterpret_cast<HINSTANCE>(frame_module), MAKEINTRESOURCEW(id),
-                                                 nullptr, &FrameProc, 0)
-                            : nullptr;
-  std::unique_ptr<CDspBase> tab(creator.CreateTab(ui, data, true, tab_name));
-  HMODULE tab_module = TemplateModule(data, tab_name, id);
-  if (auto* page = dynamic_cast<CDspTab*>(tab.get()); page && frame && tab_module) {
-    PROPSHEETPAGEW record{};
-    record.dwSize = sizeof(record);
-    record.hInstance = reinterpret_cast<HINSTANCE>(tab_module);
-    record.pszTemplate = MAKEINTRESOURCEW(id);
-    record.pfnDlgProc = &DspPageProc;
-    record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(page));
-    HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
-                                     reinterpret_cast<LPARAM>(&record));
-    RECT bounds{};
-    if (window && GetWindowRect(window, &bounds))
-      SetWindowPos(frame, nullptr, 0, 0, bounds.right - bounds.left + 64, bounds.bottom - bounds.top + 64,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-    if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
-    WCHAR title[128] = {};
-    if (window) GetWindowTextW(window, title, 127);
-    pictured += Picture(gallery, window, tab_name,
-                        std::u16string(title) + u" (" + pal::ToUtf16(tab_name) +
-                            u"): covers, inserts and exception pages with the add pictures and move arrows");
-  }
+  HWND frame = MakeFrame(data);
+  pictured += PictureTabInFrame(data, ui, gallery, frame, "TAB_T010_SpecialPages",
+                                u"covers, inserts and exception pages with the add pictures and move arrows");
   if (frame) DestroyWindow(frame);
-  tab.reset();
+  data.RestoreOptions(kept);
+  if (CSP_ListViewDisplayInfo* list = CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(0)) {
+    list->ResetList();
+    DWORD emptySize = 0;
+    const BYTE* empty = list->SerializeSummary(emptySize);
+    if (!keptPages.empty())
+      data.SetFeatureValue("SpecialPagesSummary", keptPages.data(), static_cast<DWORD>(keptPages.size()));
+    else if (empty)
+      data.SetFeatureValue("SpecialPagesSummary", empty, emptySize);
+    list->ResetList();
+  }
   std::printf("  gallery:      %d pictures of the print margins, header and footer, font set-up and special pages\n",
               pictured);
   return pictured;
