@@ -221,8 +221,13 @@ LRESULT CSpinEditBox_PrintMargins::OnKillFocus(CMsgInfo& msg) {
 LRESULT CSpinEditBox_PrintMargins::OnDeltaPos(CMsgInfo& msg) {
   if (!CSpinEditBox_Decimal::OnDeltaPos(msg)) return 0;
   if (IsMarginTooLarge()) {
+    // The box shows the stepped value, and the focus the message takes
+    // must not hand the text shown before the step back to the setting.
+    ShowValue(displayValue_);
     validating_ = true;
+    g_warnMarginsMessageOpen = true;
     ShowTooLarge();
+    g_warnMarginsMessageOpen = false;
     validating_ = false;
   }
   return 1;

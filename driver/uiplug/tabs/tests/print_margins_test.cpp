@@ -144,6 +144,30 @@ TEST_F(PrintMargins, MarginsThatReachAcrossThePaperAreRefused) {
   }
 }
 
+// An arrow step that reaches across the paper stays written and is only
+// warned about.
+TEST_F(PrintMargins, AStepAcrossThePaperIsWrittenAndWarnedAbout) {
+  Set("SpecifyMargins", "On");
+  Set("MarginsEntry1_PaperSize", "A4");
+  Set("MarginsEntryList", "MarginsEntry1");
+  SetInt("MarginsEntry1_Left", 0);
+  model_->Data().int_answers["MarginsEntry1_Right"] = 2099;
+  auto step = [](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, IDC_D071_LEFT));
+    NMUPDOWN updown{};
+    updown.hdr.hwndFrom = GetDlgItem(dialog, IDC_D071_LEFT_SPIN);
+    updown.hdr.idFrom = IDC_D071_LEFT_SPIN;
+    updown.hdr.code = UDN_DELTAPOS;
+    updown.iDelta = 1;
+    SendMessageW(dialog, WM_NOTIFY, IDC_D071_LEFT_SPIN, reinterpret_cast<LPARAM>(&updown));
+  };
+  std::string stepped;
+  Run({ui::Call(step), ui::Answer(IDOK), ui::Call([&](HWND) { stepped = Value("MarginsEntry1_Left"); }),
+       ui::Click(IDCANCEL)});
+  EXPECT_TRUE(MarginsMessageShown());
+  EXPECT_EQ(stepped, "1") << "one step of a tenth of a millimetre";
+}
+
 // While margins are not given the boxes are dimmed and show the entry
 // paper's unprintable margin in the user's unit, or 0 when the margins are
 // "None"; the item for other sizes shows the margin set, 42 tenths being
