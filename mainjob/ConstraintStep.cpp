@@ -22,6 +22,7 @@
 #include "DisplaysPicture.h"
 #include "PrintDetailsPicture.h"
 #include "JobIdentityPictures.h"
+#include "MarginsFooterPictures.h"
 #include "PrintPositionPicture.h"
 #include "SPPaperSelectionPicture.h"
 #include "TrayFinishingPicture.h"
@@ -325,6 +326,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PicturePrintPosition(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
       PictureJobIdentity(data, mgr, description);
+      PictureMarginsFooterPages(data, mgr, description);
     }
   }
   uni->Release();

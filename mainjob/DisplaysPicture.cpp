@@ -46,6 +46,53 @@ bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, co
 
 }  // namespace
 
+bool PictureTabInFrame(CDataMgr& data, CSystemUIInfo& ui, pal::ui::Gallery& gallery, HWND frame,
+                       const std::string& name, const std::u16string& about) {
+  std::unique_ptr<CDspBase> tab(CDspCreator().CreateTab(ui, data, true, name));
+  DWORD id = 0;
+  HMODULE module = TemplateModule(data, name, id);
+  auto* page = dynamic_cast<CDspTab*>(tab.get());
+  if (!page || !frame || !module) return false;
+  PROPSHEETPAGEW record{};
+  record.dwSize = sizeof(record);
+  record.hInstance = reinterpret_cast<HINSTANCE>(module);
+  record.pszTemplate = MAKEINTRESOURCEW(id);
+  record.pfnDlgProc = &DspPageProc;
+  record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(page));
+  HWND window =
+      CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc, reinterpret_cast<LPARAM>(&record));
+  // The tab may be larger than the dialog the frame is made from: the frame
+  // grows to hold all of it.
+  RECT bounds{};
+  if (window && GetWindowRect(window, &bounds))
+    SetWindowPos(frame, nullptr, 0, 0, bounds.right - bounds.left + 64, bounds.bottom - bounds.top + 64,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
+  if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  // The tab's title is the caption of its template.
+  WCHAR title[128] = {};
+  if (window) GetWindowTextW(window, title, 127);
+  return Picture(gallery, window, name, std::u16string(title) + u" (" + pal::ToUtf16(name) + u"): " + about);
+}
+
+bool PictureLayoutDialog(CDataMgr& data, CSystemUIInfo& ui, pal::ui::Gallery& gallery, const std::string& name,
+                         const std::u16string& about) {
+  std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(ui, data, true, name));
+  DWORD id = 0;
+  HMODULE module = dialog ? TemplateModule(data, name, id) : nullptr;
+  if (!module) return false;
+  HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &DspDialogProc,
+                                   reinterpret_cast<LPARAM>(dialog.get()));
+  return Picture(gallery, window, name, dialog->GetTitle() + u" (" + pal::ToUtf16(name) + u"): " + about);
+}
+
+HWND MakeFrame(CDataMgr& data) {
+  DWORD id = 0;
+  HMODULE module = TemplateModule(data, "DLG_D090_PrintDetails", id);
+  return module ? CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &FrameProc, 0)
+                : nullptr;
+}
+
 int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_PlugIn* description) {
   LayoutBinding binding(data, mgr, description);
   CSystemUIInfo& ui = binding.ui;
@@ -53,16 +100,9 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   int pictured = 0;
   CDspCreator creator;
 
-  DWORD id = 0;
   // A dialog of the layout made by its display object, pictured.
   auto pictureDialog = [&](const std::string& name, const std::u16string& about) {
-    std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui, data, true, name));
-    DWORD template_id = 0;
-    HMODULE module = dialog ? TemplateModule(data, name, template_id) : nullptr;
-    if (!module) return;
-    HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(template_id), nullptr,
-                                     &DspDialogProc, reinterpret_cast<LPARAM>(dialog.get()));
-    pictured += Picture(gallery, window, name, dialog->GetTitle() + u" (" + pal::ToUtf16(name) + u"): " + about);
+    pictured += PictureLayoutDialog(data, ui, gallery, name, about);
   };
   pictureDialog("DLG_D091_OutputSummary", u"a plain dialog of the layout, its static texts made by their layout type");
 
@@ -70,10 +110,7 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   std::unique_ptr<CDspDlg> sheet(creator.CreateDlg(ui, data, true, sheet_name));
   // A page is a child window: it is made inside a plain frame window, as
   // the sheet would hold it.
-  HMODULE frame_module = TemplateModule(data, "DLG_D090_PrintDetails", id);
-  HWND frame = frame_module ? CreateDialogParamW(reinterpret_cast<HINSTANCE>(frame_module), MAKEINTRESOURCEW(id),
-                                                 nullptr, &FrameProc, 0)
-                            : nullptr;
+  HWND frame = MakeFrame(data);
   if (auto* pages = dynamic_cast<CDspPropSheet*>(sheet.get()); pages && frame) {
     for (const auto& page : pages->Pages()) {
       PROPSHEETPAGEW record{};
@@ -90,33 +127,8 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   }
   // The General tab, which no sheet of the sample lists: its page made
   // inside the same frame, as the document sheet would hold it.
-  const std::string general_name = "TAB_T019_General";
-  std::unique_ptr<CDspBase> general(creator.CreateTab(ui, data, true, general_name));
-  HMODULE general_module = TemplateModule(data, general_name, id);
-  if (auto* tab = dynamic_cast<CDspTab*>(general.get()); tab && frame && general_module) {
-    PROPSHEETPAGEW record{};
-    record.dwSize = sizeof(record);
-    record.hInstance = reinterpret_cast<HINSTANCE>(general_module);
-    record.pszTemplate = MAKEINTRESOURCEW(id);
-    record.pfnDlgProc = &DspPageProc;
-    record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(tab));
-    HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
-                                     reinterpret_cast<LPARAM>(&record));
-    // The tab is larger than the dialog the frame is made from: the frame
-    // grows to hold all of it.
-    RECT page{};
-    if (window && GetWindowRect(window, &page))
-      SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-    if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
-    // The tab's title is the caption of its template.
-    WCHAR title[128] = {};
-    if (window) GetWindowTextW(window, title, 127);
-    pictured += Picture(gallery, window, general_name,
-                        std::u16string(title) + u" (" + pal::ToUtf16(general_name) +
-                            u"): a main tab of the document sheet, its OK checking the job type's entries");
-  }
+  pictured += PictureTabInFrame(data, ui, gallery, frame, "TAB_T019_General",
+                                u"a main tab of the document sheet, its OK checking the job type's entries");
   if (frame) DestroyWindow(frame);
 
   pictureDialog("DLG_D093_FinishingDetails", u"owner-drawn lists, the booklet choice with its option's picture");

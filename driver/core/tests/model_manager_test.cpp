@@ -118,7 +118,15 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "HFUserNameToPrint", "HFUserNamePosition", "HFUserIDToPrint", "HFUserIDPosition", "HFDocNameToPrint",
                   "HFDocNamePosition", "HFPageNumberToPrint", "HFPageNumberPosition", "HFDateToPrint", "HFDatePosition",
                   "HFTimeToPrint", "HFTimePosition", "HFFont", "HFFontColor", "HFFontBold", "HFFontItalic", "HFFontSize",
+                  // The header and footer dialog's items.
+                  "HFPrintedItems",
                   "MarginsEntryList", "Margins_Left", "Margins_Top", "Margins_Right", "Margins_Bottom", "MarginsEntry1_PaperSize", "MarginsEntry1_Left", "MarginsEntry1_Top", "MarginsEntry1_Right", "MarginsEntry1_Bottom", "MarginsEntry2_PaperSize", "MarginsEntry2_Left", "MarginsEntry2_Top", "MarginsEntry2_Right", "MarginsEntry2_Bottom",
+                  // The print margins dialog's other sizes, whether margins are given, entries 3 to 6.
+                  "MarginsEntry_OtherSize", "SpecifyMargins",
+                  "MarginsEntry3_PaperSize", "MarginsEntry3_Left", "MarginsEntry3_Top", "MarginsEntry3_Right", "MarginsEntry3_Bottom",
+                  "MarginsEntry4_PaperSize", "MarginsEntry4_Left", "MarginsEntry4_Top", "MarginsEntry4_Right", "MarginsEntry4_Bottom",
+                  "MarginsEntry5_PaperSize", "MarginsEntry5_Left", "MarginsEntry5_Top", "MarginsEntry5_Right", "MarginsEntry5_Bottom",
+                  "MarginsEntry6_PaperSize", "MarginsEntry6_Left", "MarginsEntry6_Top", "MarginsEntry6_Right", "MarginsEntry6_Bottom",
                   "Sealwise", "FontSetupNotAppFontSize", "DocPropFileName", "PrinterPreference", "IsIEProtectedProcess",
                   // What the controls of the sheets read.
                   "Units", "HotKeyTable", "IsHelpHotKeyDown", "IsDefultCancelBtnDown", "pfsst_UseToolTip",
@@ -135,7 +143,10 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "Defaults", "DefaultAll", "Help", "OpenVersions", "FinishingMenu", "FinishingDetails",
                   "OutputSummary", "PrinterSetup", "PrinterStatus", "JobTypeSetup", "InstallableOptionsInfo", "BiDiSetupInfo", "pfsst_UseComboBoxExtension", "Divide", "SheetsPerSubsets", "BookletFinishing", "CenterMarginWidth", "SaveCustomForm", "DeleteCustomForm",
                   // The print position dialog, and the names its range texts are built from.
-                  "PrintPositionName", "LeftRightShift", "UpDownShift", "PrintPositionBackSide", "Cancel",
+                  "PrintPositionName", "LeftRightShift", "UpDownShift", "PrintPositionBackSide",
+                  // The special pages list's buttons and pictures.
+                  "SPAddCovers", "SPAddInserts", "SPAddExceptions", "SPEditEntries", "SPDeleteEntries",
+                  "SPDeleteAllEntries", "SPUndoEntries", "SPIncreasePageOrder", "SPDecreasePageOrder", "Cancel",
                   // The special pages dialogs' buttons.
                   "OK", "CoverSelectPaper", "BackCoverSelectPaper", "InsertSelectPaper", "ExceptionSelectPaper", "InputRange",
                   "Units_Millimeter", "Units_Inches", "Units_Points",

@@ -44,16 +44,14 @@ std::string CMargins::GetEntryPaperSize(int n) const {
   return it == table_.end() ? std::string() : it->second.paper;
 }
 
+// Each default is read on its own: a side without one keeps its value.
 void CMargins::ResetEntryMargins(int n) {
   const std::string prefix = Prefix(n);
-  const char* suffixes[] = {"_Left", "_Right", "_Top", "_Bottom"};
-  std::vector<std::string> defaults;
-  for (const char* suffix : suffixes) {
+  for (const char* suffix : {"_Left", "_Right", "_Top", "_Bottom"}) {
     std::vector<std::string> values;
-    if (dataMgr_.GetFeatureAttributeValues(prefix + suffix, "DefaultOption", values) == S_OK)
-      defaults.insert(defaults.end(), values.begin(), values.end());
+    if (dataMgr_.GetFeatureAttributeValues(prefix + suffix, "DefaultOption", values) == S_OK && !values.empty())
+      dataMgr_.SetValue(prefix + suffix, values.front());
   }
-  for (size_t i = 0; i < 4 && i < defaults.size(); ++i) dataMgr_.SetValue(prefix + suffixes[i], defaults[i]);
 }
 
 }  // namespace Kvpf

@@ -146,6 +146,14 @@ class DataMgr : public Kvpf::CDataMgr {
     CDataMgr::ApplySettingKind(printer, kind, opened, keep_loaded);
     if (after_apply) after_apply();
   }
+  // Whole numbers a test makes the model answer (beyond a feature's range).
+  std::map<std::string, LONG> int_answers;
+  HRESULT GetIntValue(const std::string& feature, LONG* out) override {
+    auto it = int_answers.find(feature);
+    if (it == int_answers.end() || !out) return CDataMgr::GetIntValue(feature, out);
+    *out = it->second;
+    return S_OK;
+  }
   HRESULT GetValue(const std::string& feature, std::string& out) override {
     for (const auto& f : unreadable)
       if (f == feature) return E_FAIL;

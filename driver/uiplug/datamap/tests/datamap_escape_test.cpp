@@ -542,8 +542,15 @@ TEST_F(SettingsProgram, MarginsAreListedReadAndWrittenByPaperId) {
   EXPECT_EQ(margins("MarginsEntry1"), (std::vector<LONG>{10, 20, 30, 40}));
   EXPECT_EQ(operation(2, a3), 1);
   EXPECT_EQ(entry_paper("MarginsEntry2"), "A3");
+  // The other four entries of the sample's six take papers of their own.
+  std::string others;
+  for (const char* paper : {"A5", "Legal", "Tabloid", "EnvDL"}) {
+    ASSERT_EQ(operation(2, id_of(paper)), 1) << paper;
+    others += id_of(paper) + '\0';
+  }
+  EXPECT_EQ(entry_paper("MarginsEntry6"), "EnvDL");
   EXPECT_EQ(operation(2, letter), -21) << "no entry is free";
-  EXPECT_EQ(list(), a4 + '\0' + a3 + std::string("\0" "0\0\0", 4));
+  EXPECT_EQ(list(), a4 + '\0' + a3 + '\0' + others + std::string("0\0\0", 3));
 
   // A landscape page sees the entry turned a quarter: read A4's turned and
   // write it upright into every other paper's.
@@ -555,7 +562,7 @@ TEST_F(SettingsProgram, MarginsAreListedReadAndWrittenByPaperId) {
 
   EXPECT_EQ(operation(4, a4), 1);
   EXPECT_EQ(entry_paper("MarginsEntry1"), "NotDefined");
-  EXPECT_EQ(list(), a3 + std::string("\0" "0\0\0", 4));
+  EXPECT_EQ(list(), a3 + '\0' + others + std::string("0\0\0", 3));
   const struct {
     INT flags;
     std::string id;
