@@ -25,13 +25,10 @@ bool ReadIs(IDataMgr& data, const char* feature, const char* option) {
   return data.GetValue(feature, value) == S_OK && value == option;
 }
 
-// Base initialisation, then a display info bound to a handler of the
+// After the base initialisation: a display info bound to a handler of the
 // control's own around the data manager's.
-template <typename Handler, typename Base>
-bool InitializeWithOwnHandler(Base& control, bool (Base::*base)(CToolTip*), COwned<ICstHandler>& part,
-                              CToolTip* toolTip) {
-  if (control.HasDspInfo()) return true;
-  if (!(control.*base)(toolTip)) return false;
+template <typename Handler>
+bool BindOwnHandler(CCtrlBase& control, COwned<ICstHandler>& part) {
   auto* handler = new (std::nothrow) Handler(control.GetDataMgr().GetCstHandler(), control.GetDataMgr());
   if (!handler) return false;
   part.Reset(handler);
@@ -123,8 +120,8 @@ bool CCstHandler_EnablePerfectBinding::CheckAllConstraints(void* reserved1, DWOR
 // ---------------------------------------------------------------- creep
 
 bool CRadioButtons_CreepSettingUnits::Initialize(CToolTip* toolTip) {
-  return InitializeWithOwnHandler<CCstHandler_CreepSettingUnits, CRadioButtons_Units>(
-      *this, &CRadioButtons_Units::Initialize, part_, toolTip);
+  if (HasDspInfo()) return true;
+  return CRadioButtons_Units::Initialize(toolTip) && BindOwnHandler<CCstHandler_CreepSettingUnits>(*this, part_);
 }
 
 bool CComboBox_CreepPaperType::Initialize(CToolTip* toolTip) {
@@ -176,8 +173,8 @@ void CSpinEditBox_CreepMarginSize::GetRange(int& maximum, int& minimum) {
 // ---------------------------------------------------------------- cut method
 
 bool CComboBox_CutMethod::Initialize(Kvpf::CToolTip* toolTip) {
-  return Kvpf::InitializeWithOwnHandler<Kvpf::CCstHandler_CutMethod, Kvpf::CComboBox>(
-      *this, &Kvpf::CComboBox::Initialize, part_, toolTip);
+  if (HasDspInfo()) return true;
+  return Kvpf::CComboBox::Initialize(toolTip) && Kvpf::BindOwnHandler<Kvpf::CCstHandler_CutMethod>(*this, part_);
 }
 
 int CBitmapCtrl_CutMethod::BitmapIdFor(int binding, int cut) {
@@ -222,7 +219,8 @@ namespace Kvpf {
 // ---------------------------------------------------------------- paper sizes and finishing sizes
 
 bool CComboBox_PerfectBindingPaperSize::Initialize(CToolTip* toolTip) {
-  return InitializeWithOwnHandler<CCstHandler_CutMethod, CComboBox>(*this, &CComboBox::Initialize, part_, toolTip);
+  if (HasDspInfo()) return true;
+  return CComboBox::Initialize(toolTip) && BindOwnHandler<CCstHandler_CutMethod>(*this, part_);
 }
 
 LRESULT CComboBox_PerfectBindingPaperSize::OnSelChange(CMsgInfo& msg) {
