@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the sample's placeholder pictures of perfect binding and the paper
 navigation: the cut-method pictures by binding edge, the navigation's step
-pictures, the frame of a step label and one picture per medium, each showing
-its id like the finisher pictures, and the resource script that lists them
+pictures and the frame of a step label (plain frames: the step's label is
+drawn over them), and one picture per medium, each showing its id like the
+finisher pictures, and the resource script that lists them
 (samples/Lumeno4200/resources/FinishingTrimPictures.rc).
 
 Run from the repository root: python3 scripts/make_finishing_trim_pictures.py
@@ -19,6 +20,16 @@ SIZES.update({n: (48, 24) for n in [28469] + list(range(28480, 28488))})
 SIZES.update({n: (140, 32) for n in (7950, 7951, 7952)})
 SIZES[31116] = (126, 24)
 SIZES.update({n: (48, 24) for n in range(31120, 31128)})
+FRAMES = {7950, 7951, 7952, 31116}
+
+
+def frame(width, height):
+    pixels = [[pictures.WHITE] * width for _ in range(height)]
+    for x in range(width):
+        pixels[0][x] = pixels[height - 1][x] = pictures.FRAME
+    for y in range(height):
+        pixels[y][0] = pixels[y][width - 1] = pictures.FRAME
+    return pixels
 
 
 def main():
@@ -31,7 +42,8 @@ def main():
         pictures.WIDTH, pictures.HEIGHT = width, height
         name = "pictures/binding_%d.bmp" % number
         with open(os.path.join(folder, name), "wb") as out:
-            out.write(pictures.bmp(pictures.picture(number)))
+            pixels = frame(width, height) if number in FRAMES else pictures.picture(number)
+            out.write(pictures.bmp(pixels))
         lines.append('%d BITMAP "%s"' % (number, name))
     with open(os.path.join(folder, "FinishingTrimPictures.rc"), "w", newline="\n") as out:
         out.write("\n".join(lines) + "\n")

@@ -272,6 +272,8 @@ class CStaticText_DisplayTrimWidth : public CStaticText {
   bool Initialize(CToolTip* toolTip) override;
   LRESULT UpdateState(LPARAM arg) override;
 
+  const std::u16string& GetShownText() const { return text_; }
+
  private:
   std::u16string text_;
 };
@@ -281,6 +283,8 @@ class CStaticText_TrimmingSize : public CStaticText {
  public:
   using CStaticText::CStaticText;
   LRESULT UpdateState(LPARAM arg) override { return ShowTrimming(arg, "TrimWidth"); }
+
+  const std::u16string& GetShownText() const { return text_; }
 
  protected:
   LRESULT ShowTrimming(LPARAM arg, const char* feature);

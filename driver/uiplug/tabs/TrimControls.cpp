@@ -198,9 +198,9 @@ LRESULT CStaticText_DisplayTrimWidth::UpdateState(LPARAM /*arg*/) {
   }
   text_ = FormatWideText(format, {FormatTrimRangeValue(GetDataMgr(), minimum, inches),
                                   FormatTrimRangeValue(GetDataMgr(), maximum, inches), unit});
-  SetText(text_);
-  if (GetDialog() && GetCtrlId()) SetDlgItemTextW(GetDialog(), GetCtrlId(), text_.c_str());
+  // After the state: applying it writes the control's title.
   ApplyState(bits, false);
+  if (GetDialog() && GetCtrlId()) SetDlgItemTextW(GetDialog(), GetCtrlId(), text_.c_str());
   return 1;
 }
 
@@ -214,9 +214,9 @@ LRESULT CStaticText_TrimmingSize::ShowTrimming(LPARAM /*arg*/, const char* featu
   if (!FormatMessageInserts(name, {FormatTrimmingValue(GetDataMgr(), value, inches), inches ? u"\"" : u"mm"}, text_))
     text_.clear();
   if (text_.size() > kTextLimit) text_.resize(kTextLimit);
-  SetText(text_);
-  if (GetDialog() && GetCtrlId()) SetDlgItemTextW(GetDialog(), GetCtrlId(), text_.c_str());
+  // After the state: applying it writes the control's title.
   ApplyState(bits, false);
+  if (GetDialog() && GetCtrlId()) SetDlgItemTextW(GetDialog(), GetCtrlId(), text_.c_str());
   return 1;
 }
 
