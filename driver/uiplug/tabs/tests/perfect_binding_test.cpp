@@ -324,6 +324,31 @@ TEST_F(PerfectBinding, TheFinishingSizeBoxesFollowTheFinishingPaper) {
   EXPECT_EQ(Value("CenterPaperSize"), "FinishingSize");
 }
 
+// On the page: typing the length the box shows leaves the finishing size
+// alone; typing another makes the book size the hand-entered one in the
+// middle of the page.
+TEST_F(PerfectBinding, TypingAnotherLengthSwitchesToTheHandEnteredSize) {
+  struct Case {
+    const char16_t* typed;
+    const char* center;
+  };
+  const Case cases[] = {{u" 279.4 ", "BodyPaperSize"}, {u"250.0", "FinishingSize"}};
+  for (const Case& c : cases) {
+    Set("FinishingSize", "Letter");
+    display_test::SheetRun<CDlgBodyFinishingSettings> run;
+    run.data = &Data();
+    run.names = {"CTAB_C008_BodyFinishingSettings"};
+    std::string center;
+    ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), ui::SetText(IDC_C008_LENGTH, c.typed),
+               ui::Click(IDC_C008_UNITS_MM), ui::Call([&](HWND) { center = Value("CenterPaperSize"); }),
+               ui::Click(IDCANCEL)});
+    DWORD result = 0;
+    CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CDlgBodyFinishingSettings>::Ui,
+                           reinterpret_cast<LPARAM>(&run), &result);
+    EXPECT_EQ(center, c.center) << pal::ToUtf8(c.typed);
+  }
+}
+
 TEST_F(PerfectBinding, PerfectBindingBoxesShowMillimetresOrInchesByTheirOwnUnit) {
   CSpinEditBox_PerfectBinding box(ui_, Data(), nullptr, "SPN_C011_FinishingSizeShift_Fore", 1, 10, true);
   Set("Units", "Inches");
