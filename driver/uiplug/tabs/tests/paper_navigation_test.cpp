@@ -16,6 +16,7 @@
 #include "FinishingTrimDialogs.h"
 #include "FinishingTrimRes.h"
 #include "controls_fixture.h"
+#include "finishing_trim_fixture.h"
 #include "golden.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -25,25 +26,18 @@ namespace {
 
 using namespace Kvpf;
 using controls_test::LevelHandler;
-using controls_test::Model;
-using controls_test::UIInfo;
 namespace ui = pal::ui;
 
-class PaperNavigation : public pal::test::SandboxTest {
+class PaperNavigation : public finishing_test::SampleTest {
  protected:
   void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
+    SampleTest::SetUp();
     levels_.changes = &model_->Handler();
   }
   void TearDown() override {
     model_->Data().SetCstHandler(&model_->Handler());
-    model_.reset();
-    ui::Reset();
+    SampleTest::TearDown();
   }
-  IDataMgr& Data() { return model_->Data(); }
-  void Set(const char* feature, const char* option) { model_->Set(feature, option); }
-  std::string Value(const char* feature) { return model_->Value(feature); }
   // The switches that are "True", in table order.
   std::vector<std::string> SwitchesOn() {
     std::vector<std::string> on;
@@ -65,9 +59,7 @@ class PaperNavigation : public pal::test::SandboxTest {
     return text;
   }
 
-  UIInfo ui_;
   LevelHandler levels_;
-  std::unique_ptr<Model> model_;
 };
 
 // With every paper type but "Plain" out of reach, a paper-type switch is on

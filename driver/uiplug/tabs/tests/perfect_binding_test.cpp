@@ -18,6 +18,7 @@
 #include "FinishingTrimRes.h"
 #include "constraints/CstMessageUI.h"
 #include "controls_fixture.h"
+#include "finishing_trim_fixture.h"
 #include "golden.h"
 #include "pal/compstui.h"
 #include "pal/controls.h"
@@ -29,34 +30,17 @@ namespace {
 
 using namespace Kvpf;
 using controls_test::Model;
-using controls_test::UIInfo;
 namespace ui = pal::ui;
 
-class PerfectBinding : public pal::test::SandboxTest {
+class PerfectBinding : public finishing_test::SampleTest {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
-  }
-  void TearDown() override {
-    model_.reset();
-    ui::Reset();
-  }
-  IDataMgr& Data() { return model_->Data(); }
-  void Set(const char* feature, const char* option) { model_->Set(feature, option); }
-  std::string Value(const char* feature) { return model_->Value(feature); }
-  LONG Int(const char* feature) {
-    LONG v = -1;
-    EXPECT_EQ(Data().GetIntValue(feature, &v), S_OK) << feature;
-    return v;
-  }
   // Every shift setting away from its default.
   void MoveShifts() {
     for (const char* f : kCutMethodShiftFeatures) {
       if (std::string(f).rfind("Enable", 0) == 0)
         Set(f, "On");
       else
-        ASSERT_EQ(Data().SetIntValue(f, 20), S_OK) << f;
+        SetInt(f, 20);
     }
   }
   int ShiftsAtDefault() {
@@ -69,8 +53,6 @@ class PerfectBinding : public pal::test::SandboxTest {
     return n;
   }
 
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
 };
 
 TEST_F(PerfectBinding, TheCutMethodPictureFollowsTheBindingEdgeAndTheCut) {
@@ -362,8 +344,8 @@ TEST_F(PerfectBinding, PerfectBindingBoxesShowMillimetresOrInchesByTheirOwnUnit)
 
 TEST_F(PerfectBinding, ApplyPutsTheLongerEdgeIntoTheLength) {
   CDlgBodyFinishingSettings page(ui_, Data(), "CTAB_C008_BodyFinishingSettings", true);
-  ASSERT_EQ(Data().SetIntValue("FinishingSizeLength", 2100), S_OK);
-  ASSERT_EQ(Data().SetIntValue("FinishingSizeWidth", 2970), S_OK);
+  SetInt("FinishingSizeLength", 2100);
+  SetInt("FinishingSizeWidth", 2970);
   CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
   page.OnApply(msg);
   EXPECT_EQ(Int("FinishingSizeLength"), 2970);
@@ -373,9 +355,8 @@ TEST_F(PerfectBinding, ApplyPutsTheLongerEdgeIntoTheLength) {
 // Opening the page with a size the rules no longer allow sets the tab's
 // settings back to their defaults.
 TEST_F(PerfectBinding, OpeningThePageWithAnUnlistedSizeResetsThePerfectBindingSettings) {
-  auto dataFor = [](Model& m) -> controls_test::DataMgr& { return m.Data(); };
   Set("EnablePerfectBinding", "True");
-  dataFor(*model_).option_lists["CoverPaperSize"] = {"A3", "Tabloid"};
+  model_->Data().option_lists["CoverPaperSize"] = {"A3", "Tabloid"};
   Set("CoverPaperSize", "A4");
   CDlgBodyFinishingSettings page(ui_, Data(), "CTAB_C008_BodyFinishingSettings", true);
   CMsgInfo msg(WM_INITDIALOG, 0, 0, nullptr);
@@ -396,8 +377,8 @@ class MarkedCover : public PerfectBinding {
 
 TEST_F(MarkedCover, ApplyRefusesAMarkedSizeWithMessage117) {
   Set("CoverPaperSize", "A4");
-  ASSERT_EQ(Data().SetIntValue("FinishingSizeLength", 2100), S_OK);
-  ASSERT_EQ(Data().SetIntValue("FinishingSizeWidth", 2970), S_OK);
+  SetInt("FinishingSizeLength", 2100);
+  SetInt("FinishingSizeWidth", 2970);
   CDlgBodyFinishingSettings page(ui_, Data(), "CTAB_C008_BodyFinishingSettings", true);
   CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
   ui::Queue({ui::Answer(IDOK)});

@@ -14,7 +14,7 @@
 #include "FinishingTrimControls.h"
 #include "FinishingTrimDialogs.h"
 #include "FinishingTrimRes.h"
-#include "controls_fixture.h"
+#include "finishing_trim_fixture.h"
 #include "golden.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -23,37 +23,16 @@
 namespace {
 
 using namespace Kvpf;
-using controls_test::Model;
-using controls_test::UIInfo;
 namespace ui = pal::ui;
 
-class Trimming : public pal::test::SandboxTest {
+class Trimming : public finishing_test::SampleTest {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
-  }
-  void TearDown() override {
-    model_.reset();
-    ui::Reset();
-  }
-  IDataMgr& Data() { return model_->Data(); }
-  void Set(const char* feature, const char* option) { model_->Set(feature, option); }
-  void SetInt(const char* feature, LONG value) { ASSERT_EQ(Data().SetIntValue(feature, value), S_OK) << feature; }
-  LONG Int(const char* feature) {
-    LONG v = -1;
-    EXPECT_EQ(Data().GetIntValue(feature, &v), S_OK) << feature;
-    return v;
-  }
   template <typename Info>
   std::unique_ptr<Info> Bound(const char* feature) {
     auto info = std::make_unique<Info>(Data());
     info->SetFeature(feature);
     return info;
   }
-
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
 };
 
 // Trimming off: the frozen edges; on: the standard paper, A3 in the sample.
