@@ -49,7 +49,7 @@ TEST_F(Trimming, TheConversionsUseTheFrozenEdgesOrTheStandardPaper) {
       {"Off", 4200, 2970, 50, 2050, 2920},
       {"Off", 4201, 2970, 0, 2100, 2970},  // an odd edge halves toward zero
       {"Off", 3000, 2000, 2050, -550, -50},
-      {"WidthTrim", 1000, 1000, 50, 2050, 950},  // the width on A3, the height on the frozen edge
+      {"ForeEdgeTrim", 1000, 1000, 50, 2050, 950},  // the width on A3, the height on the frozen edge
       {"ThreeEdgeTrim", 1000, 1000, 50, 2050, 2920},
   };
   for (const Case& c : cases) {
@@ -225,7 +225,7 @@ TEST_F(Trimming, OKStoresTheStandardPapersEdges) {
     LONG longEdge;
     LONG shortEdge;
   };
-  const Case cases[] = {{"ThreeEdgeTrim", 4200, 2970}, {"WidthTrim", 4200, 1}, {"Off", 1, 1}};
+  const Case cases[] = {{"ThreeEdgeTrim", 4200, 2970}, {"ForeEdgeTrim", 4200, 1}, {"Off", 1, 1}};
   for (const Case& c : cases) {
     Set("BookletTrim", c.mode);
     SetInt("TrimWidthLongEdgeSize", 1);
