@@ -133,7 +133,7 @@ TEST_F(PaperNavigation, NextAndBackWalkTheStepsThroughTheRules) {
   struct Seen {
     std::string status, paper, type, guidance, open;
     bool guidanceShown = false;
-    std::u16string statusText, guidanceText;
+    std::u16string statusText, guidanceText, frameText;
   };
   std::vector<Seen> seen;
   auto look = [&](HWND window) {
@@ -146,6 +146,7 @@ TEST_F(PaperNavigation, NextAndBackWalkTheStepsThroughTheRules) {
     s.guidanceShown = IsWindowVisible(GetDlgItem(window, IDC_D081_GUIDANCE)) != FALSE;
     s.statusText = Text(window, IDC_D081_STATUS);
     s.guidanceText = Text(window, IDC_D081_GUIDANCE);
+    s.frameText = Text(window, IDC_D081_STATUS_FRAME);
     seen.push_back(s);
   };
   ui::Queue({ui::Call(look), ui::Click(IDC_D081_NEXT), ui::Call(look), ui::Click(IDC_D081_NEXT), ui::Call(look),
@@ -158,6 +159,7 @@ TEST_F(PaperNavigation, NextAndBackWalkTheStepsThroughTheRules) {
     EXPECT_EQ(seen[i].status, statuses[i]) << i;
     EXPECT_EQ(seen[i].open, "True") << i;
     EXPECT_EQ(seen[i].guidanceShown, i == 2) << i;
+    EXPECT_TRUE(seen[i].frameText.empty()) << "the status frame keeps its empty text";
   }
   EXPECT_EQ(seen[0].paper, "A4");
   EXPECT_EQ(seen[1].paper, "EnvDL") << "the paper size pass";

@@ -253,6 +253,24 @@ TEST_F(PerfectBinding, TheCheckBoxAsksWithWarning118AndHonoursTheDoNotShowBox) {
   }
 }
 
+// The tab's check box asks with warning 118 when perfect binding is
+// switched on with 2-sided printing off; Yes switches both on.
+TEST_F(PerfectBinding, TheTabsCheckBoxAsksWithWarning118) {
+  Set("Duplex", "None");
+  display_test::SheetRun<CTabPerfectBinding> run;
+  run.data = &Data();
+  run.names = {"TAB_T018_PerfectBinding"};
+  size_t boxes = 0;
+  ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Click(IDC_T018_ENABLE), ui::Answer(IDYES),
+             ui::Call([&](HWND) { boxes = ui::Shown().size(); }), ui::Click(IDCANCEL)});
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CTabPerfectBinding>::Ui, reinterpret_cast<LPARAM>(&run),
+                         &result);
+  EXPECT_EQ(boxes, 1u);
+  EXPECT_EQ(Value("EnablePerfectBinding"), "True");
+  EXPECT_EQ(Value("Duplex"), "DuplexLongEdge");
+}
+
 // ---------------------------------------------------------------- summary
 
 TEST_F(PerfectBinding, TheSummaryShowsLengthsInThePerfectBindingUnit) {
@@ -285,6 +303,25 @@ TEST_F(PerfectBinding, ASummaryLineIsTheSettingsNameAndValue) {
   EXPECT_EQ(lines[0], "Binding Position: Left");
   EXPECT_EQ(lines[3], "Book Width: 210.0 mm");
   EXPECT_EQ(lines[4], "Book Length: 297.0 mm");
+}
+
+// "*Rank:" indents a line: 1 by the small icon's width and a pixel, 2 by
+// twice the width and a pixel.
+TEST_F(PerfectBinding, ASummaryLineIsIndentedByItsRank) {
+  CListBox_PB_Summary list(ui_, Data(), nullptr, "LST_C010_PerfectBindingSettingSummary");
+  ASSERT_TRUE(list.Initialize(nullptr));
+  list.UpdateState(0);
+  const LONG icon = GetSystemMetrics(SM_CXSMICON);
+  struct Case {
+    int line;
+    LONG left;
+  };
+  const Case cases[] = {{0, 1}, {3, 1 + icon + 1}, {7, 1 + 2 * icon + 1}};
+  for (const Case& c : cases) {
+    LONG left = 1;
+    list.ApplyRankIndent(c.line, left);
+    EXPECT_EQ(left, c.left) << pal::ToUtf8(list.GetSummaryLineText(c.line));
+  }
 }
 
 // ---------------------------------------------------------------- finishing sizes
