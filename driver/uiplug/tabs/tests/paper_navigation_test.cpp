@@ -19,6 +19,8 @@
 #include "finishing_trim_fixture.h"
 #include "golden.h"
 #include "pal/controls.h"
+#include "pal/gdi.h"
+#include "pal/screen_gdi.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 
@@ -216,6 +218,43 @@ TEST_F(PaperNavigation, ASecondVerticalCentringChangesNothing) {
   EXPECT_EQ(first.top, second.top);
   EXPECT_EQ(first.bottom, second.bottom);
   EXPECT_LT(first.bottom - first.top, 16 * 2) << "shrunk to its text";
+}
+
+// A step picture keeps the background it found at its first paint: what
+// was drawn on its window since does not come back as background.
+TEST_F(PaperNavigation, AStepPictureKeepsTheBackgroundOfItsFirstPaint) {
+  auto dialog = MakeNavi();
+  COLORREF first = 0, second = 0, before = 0;
+  ui::Queue({ui::Call([&](HWND) {
+               CBitmapCtrl_StatusStep* step = nullptr;
+               for (const auto& c : dialog->Controls())
+                 if (c->GetName() == "BMP_D081_NaviStatus_Step1") step = dynamic_cast<CBitmapCtrl_StatusStep*>(c.get());
+               ASSERT_NE(step, nullptr);
+               HWND window = step->GetCtrlWindow();
+               HDC windowDC = GetDC(window);
+               HDC memory = CreateCompatibleDC(windowDC);
+               HBITMAP bitmap = CreateCompatibleBitmap(windowDC, 8, 8);
+               HGDIOBJ old = SelectObject(memory, bitmap);
+               before = GetPixel(windowDC, 2, 2);
+               ASSERT_TRUE(step->CopyBackground(memory, 8, 8));
+               first = GetPixel(memory, 2, 2);
+               HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+               RECT r{0, 0, 8, 8};
+               FillRect(windowDC, &r, red);
+               ASSERT_TRUE(step->CopyBackground(memory, 8, 8));
+               second = GetPixel(memory, 2, 2);
+               DeleteObject(red);
+               SelectObject(memory, old);
+               DeleteObject(bitmap);
+               DeleteDC(memory);
+               ReleaseDC(window, windowDC);
+               EXPECT_TRUE(step->CopyBackground(nullptr, 0, 0)) << "a zero size does nothing";
+             }),
+             ui::Click(IDCANCEL)});
+  dialog->Open();
+  EXPECT_EQ(first, before);
+  EXPECT_EQ(second, first);
+  EXPECT_NE(second, RGB(255, 0, 0));
 }
 
 // Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change of the
