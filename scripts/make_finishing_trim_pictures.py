@@ -19,7 +19,7 @@ SIZES = {}
 SIZES.update({n: (48, 24) for n in [28469] + list(range(28480, 28488))})
 SIZES.update({n: (140, 32) for n in (7950, 7951, 7952)})
 SIZES[31116] = (126, 24)
-SIZES.update({n: (48, 24) for n in range(31120, 31128)})
+SIZES.update({n: (48, 24) for n in range(7970, 7978)})
 FRAMES = {7950, 7951, 7952, 31116}
 
 

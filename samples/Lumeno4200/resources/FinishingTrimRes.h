@@ -135,7 +135,7 @@
 #define IDB_NAVI_STEP2 7951
 #define IDB_NAVI_STEP3 7952
 #define IDB_NAVI_STEP_LABEL 31116
-#define IDB_NAVI_MEDIUM_FIRST 31120
+#define IDB_NAVI_MEDIUM_FIRST 7970
 
 // Texts: the tab's and pages' titles, the navigation's status and labels.
 #define IDS_T018_TITLE 7960
