@@ -20,6 +20,7 @@
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
 #include "DisplaysPicture.h"
+#include "FinishingTrimPictures.h"
 #include "PrintDetailsPicture.h"
 #include "JobIdentityPictures.h"
 #include "MarginsFooterPictures.h"
@@ -323,6 +324,8 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureTrayFinishing(data, mgr, description);
       PictureFinishingPreview(data, mgr, description);
       PictureDisplays(data, mgr, description);
+      // Perfect binding, trimming and the paper navigation.
+      PictureFinishingTrim(data, mgr, description);
       PicturePrintPosition(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
       PictureJobIdentity(data, mgr, description);

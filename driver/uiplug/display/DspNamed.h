@@ -11,6 +11,8 @@
 // The special pages' dialogs.
 #include "SPDialogs.h"
 #include "JobDialogs.h"
+// Perfect binding, trimming and the paper navigation.
+#include "FinishingTrimDialogs.h"
 
 namespace Kvpf {
 
@@ -78,7 +80,6 @@ KVPF_OPEN_STATE_DIALOG(CDlgAdvancedTraySelection, "IsOpenAdvancedTraySelection")
 KVPF_OPEN_STATE_DIALOG(CDlgSeparatorsCovers, "IsOpenSeparatorsCoversDialog")
 KVPF_OPEN_STATE_DIALOG(CDlgTransparencySeparators, "IsOpenTransparencySeparatorsDialog")
 KVPF_OPEN_STATE_DIALOG(CDlgBookletCreation, "IsOpenBookletCreationDialog")
-KVPF_OPEN_STATE_DIALOG(CDlgTrimmerSquareFold, "IsOpenTrimmerSquareFoldDialog")
 KVPF_OPEN_STATE_DIALOG(CDlgFolding, "IsOpenFoldingDialog")
 
 // Shows tool tips whatever "pfsst_UseToolTip" says.
@@ -104,17 +105,6 @@ class CDlgPosterBooklet : public CDspDlg {
   };
 
 KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgMixedSizeSettings, "IsOpenMixSizeDialog")
-
-// Shows tool tips whatever "pfsst_UseToolTip" says.
-class CDlgNavi : public CDspDlg {
- public:
-  static constexpr const char* kOpenState = "IsOpenNaviDialog";
-  using CDspDlg::CDspDlg;
-  bool IsUseToolTip() override { return true; }
-  LRESULT OnInitDialog(CMsgInfo& msg) override;
-  LRESULT OnOK(CMsgInfo& msg) override;
-  LRESULT OnCancel(CMsgInfo& msg) override;
-};
 
 #undef KVPF_OPEN_STATE_DIALOG
 #undef KVPF_OPEN_UNTIL_CLOSED_DIALOG
@@ -157,7 +147,6 @@ class CDlgFavoriteSaveSetting : public CDspDlg {
 
 // Pages of the plug-in's own property sheets.
 KVPF_DISPLAY_CLASS(CDlgProFileSettings, CDspPropPage)
-KVPF_DISPLAY_CLASS(CDlgBodyFinishingSettings, CDspPropPage)
 
 KVPF_OPEN_STATE_PAGE(CPropPageEdgeErase, CDspPropPage, "IsOpenEdgeErasePropPage")
 
