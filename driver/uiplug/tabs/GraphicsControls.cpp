@@ -119,9 +119,7 @@ std::u16string CEditBox_ImageShiftSummary::BuildSummary() {
   }
   bool readable = false;
   if (ReadText(data, "PrintPosition", readable) == "Adjust") {
-    std::vector<std::string> defaults;
-    const bool inches = data.GetFeatureAttributeValues("Units", "DefaultOption", defaults) == S_OK &&
-                        !defaults.empty() && defaults.front() == "Inches";
+    const bool inches = IsInchDefault();
     const std::u16string unit = inches ? u"\"" : u"mm";
     auto shift = [&](const char* feature) {
       LONG v = 0;
@@ -139,6 +137,12 @@ std::u16string CEditBox_ImageShiftSummary::BuildSummary() {
             shift("UpDownShift") + unit;
   }
   return text;
+}
+
+bool CEditBox_ImageShiftSummary::IsInchDefault() {
+  std::vector<std::string> defaults;
+  return GetDataMgr().GetFeatureAttributeValues("Units", "*DefaultOption:", defaults) == S_OK && !defaults.empty() &&
+         defaults.front() == "Inches";
 }
 
 LRESULT CEditBox_ImageShiftSummary::UpdateState(LPARAM /*arg*/) {
@@ -290,6 +294,8 @@ int CBitmapCtrl_ImageTypePreview::GetPictureCode() {
 }
 
 int CBitmapCtrl_ImageTypePreview::GetBitmapId() {
+  std::string pdl;
+  if (GetDataMgr().GetValue("PDLKind", pdl) != S_OK || (pdl != "PS" && pdl != "QDV" && pdl != "PCL")) return 0;
   const int code = GetPictureCode();
   // An unknown code keeps its place in the table, without a picture.
   return previews_.try_emplace(code, 0).first->second;

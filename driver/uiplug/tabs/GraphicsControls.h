@@ -213,6 +213,8 @@ class CEditBox_ImageShiftSummary : public CEditBox_Summary {
 
   // v in tenths of a millimetre, or hundredths of an inch with `inches`.
   virtual void FormatShift(int v, bool inches, std::u16string& out);
+  // The model's default unit is the inch (not the unit chosen now).
+  virtual bool IsInchDefault();
   // The whole text as UpdateState shows it.
   std::u16string BuildSummary();
 };
