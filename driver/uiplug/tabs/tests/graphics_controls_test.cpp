@@ -12,6 +12,8 @@
 
 #include "GraphicsControls.h"
 #include "controls_fixture.h"
+#include "pal/gdi.h"
+#include "pal/screen_gdi.h"
 #include "pal/strings.h"
 
 namespace {
@@ -329,6 +331,85 @@ TEST_F(GraphicsControls, TheDensityRangeMessageNamesTheFeatureByItsFirstLine) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(pal::ToUtf8(CSpinEditBox_Density::MessageName(c.name)), pal::ToUtf8(c.shown));
+}
+
+}  // namespace
+
+namespace {
+
+// The list's window is the test's own owner-drawn list box.
+class HueList : public CListBox_DualColorHue {
+ public:
+  HueList(UIInfo& ui, IDataMgr& data, HWND list)
+      : CListBox_DualColorHue(ui, data, nullptr, "LST_T017_DualColorHue", Metrics{28242, 32, 34, 53, 12}),
+        list_(list) {}
+  HWND GetCtrlWindow() override { return list_;  }
+
+ private:
+  HWND list_;
+};
+
+// The columns of a picture that hold anything but white.
+std::pair<int, int> DrawnColumns(HDC dc, int width, int height) {
+  int first = -1, last = -1;
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y)
+      if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// At 144 dpi the rows are 51 pixels high, the icons 48 by 48 at x 18, and
+// the text starts at 80 (MulDiv rounds 79.5 up); an option's "*Icon:" gives
+// its icon.
+TEST_F(GraphicsControls, At144DpiTheIconicRowsScaleTheirIconAndText) {
+  sandbox_.Set("screen.dpi.x", "144");
+  sandbox_.Set("screen.dpi.y", "144");
+  HWND list = CreateWindowExW(0, u"ListBox", u"", WS_POPUP | LBS_OWNERDRAWFIXED, 0, 0, 300, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  HueList hue(ui_, model_->Data(), list);
+  CDspInfo* info = CreateDspInfo(model_->Data(), "OutputColor", nullptr);
+  ASSERT_NE(info, nullptr);
+  hue.SetDspInfo(info);
+  info->SetFeature("OutputColor");
+  info->UpdateOptionStates();
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Auto"));
+  HDC screen = GetDC(list);
+  hue.SetItemHeight(screen);
+  ReleaseDC(list, screen);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 51);
+  EXPECT_EQ(hue.IconIdOfLine(0), 3045) << "the option's own icon";
+
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 300, 51);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 300, 51};
+  auto clear = [&] { FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); };
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_LISTBOX;
+  item.itemID = 0;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hDC = dc;
+  item.rcItem = all;
+  item.hwndItem = list;
+  clear();
+  hue.DrawItemIcon(item);
+  const auto icon = DrawnColumns(dc, 300, 51);
+  EXPECT_GE(icon.first, 18);
+  EXPECT_LE(icon.second, 18 + 48 - 1);
+  EXPECT_GE(icon.second, 18) << "something was drawn";
+  clear();
+  hue.DrawItemText(item);
+  EXPECT_GE(DrawnColumns(dc, 300, 51).first, 80);
+  EXPECT_LT(DrawnColumns(dc, 300, 51).first, 84);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  DestroyWindow(list);
 }
 
 }  // namespace
