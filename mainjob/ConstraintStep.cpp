@@ -23,6 +23,8 @@
 #include "PrintDetailsPicture.h"
 #include "JobIdentityPictures.h"
 #include "PrintPositionPicture.h"
+// The graphics settings' density dialog.
+#include "GraphicsPictures.h"
 #include "SPPaperSelectionPicture.h"
 #include "TrayFinishingPicture.h"
 #include "Report.h"
@@ -321,6 +323,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureTrayFinishing(data, mgr, description);
       PictureDisplays(data, mgr, description);
       PicturePrintPosition(data, mgr, description);
+      PictureDensity(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
       PictureJobIdentity(data, mgr, description);
     }

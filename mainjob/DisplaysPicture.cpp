@@ -88,34 +88,46 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
                               u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
     }
   }
-  // The General tab, which no sheet of the sample lists: its page made
-  // inside the same frame, as the document sheet would hold it.
-  const std::string general_name = "TAB_T019_General";
-  std::unique_ptr<CDspBase> general(creator.CreateTab(ui, data, true, general_name));
-  HMODULE general_module = TemplateModule(data, general_name, id);
-  if (auto* tab = dynamic_cast<CDspTab*>(general.get()); tab && frame && general_module) {
-    PROPSHEETPAGEW record{};
-    record.dwSize = sizeof(record);
-    record.hInstance = reinterpret_cast<HINSTANCE>(general_module);
-    record.pszTemplate = MAKEINTRESOURCEW(id);
-    record.pfnDlgProc = &DspPageProc;
-    record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(tab));
-    HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
-                                     reinterpret_cast<LPARAM>(&record));
-    // The tab is larger than the dialog the frame is made from: the frame
-    // grows to hold all of it.
-    RECT page{};
-    if (window && GetWindowRect(window, &page))
-      SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-    if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
-    // The tab's title is the caption of its template.
-    WCHAR title[128] = {};
-    if (window) GetWindowTextW(window, title, 127);
-    pictured += Picture(gallery, window, general_name,
-                        std::u16string(title) + u" (" + pal::ToUtf16(general_name) +
-                            u"): a main tab of the document sheet, its OK checking the job type's entries");
+  // The General and Graphics tabs, which no sheet of the sample lists: each
+  // page made inside the same frame, as the document sheet would hold it.
+  struct SoloTab {
+    const char* name;
+    const char16_t* caption;
+  };
+  const SoloTab solo_tabs[] = {
+      {"TAB_T019_General", u"): a main tab of the document sheet, its OK checking the job type's entries"},
+      // Graphics and image settings.
+      {"TAB_T005_Graphics", u"): the print position, the zoom as a box and a slider, toner save, the "
+                            u"delayed-print time and the lightness gradient"},
+  };
+  for (const SoloTab& solo : solo_tabs) {
+    const std::string general_name = solo.name;
+    std::unique_ptr<CDspBase> general(creator.CreateTab(ui, data, true, general_name));
+    HMODULE general_module = TemplateModule(data, general_name, id);
+    if (auto* tab = dynamic_cast<CDspTab*>(general.get()); tab && frame && general_module) {
+      PROPSHEETPAGEW record{};
+      record.dwSize = sizeof(record);
+      record.hInstance = reinterpret_cast<HINSTANCE>(general_module);
+      record.pszTemplate = MAKEINTRESOURCEW(id);
+      record.pfnDlgProc = &DspPageProc;
+      record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(tab));
+      HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
+                                       reinterpret_cast<LPARAM>(&record));
+      // The tab is larger than the dialog the frame is made from: the frame
+      // grows to hold all of it.
+      RECT page{};
+      if (window && GetWindowRect(window, &page))
+        SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
+      if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+      // The tab's title is the caption of its template.
+      WCHAR title[128] = {};
+      if (window) GetWindowTextW(window, title, 127);
+      pictured += Picture(gallery, window, general_name,
+                          std::u16string(title) + u" (" + pal::ToUtf16(general_name) + solo.caption);
+      if (window) DestroyWindow(window);
+    }
   }
   if (frame) DestroyWindow(frame);
 
