@@ -88,7 +88,7 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
                               u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
     }
   }
-  // The General and Graphics tabs, which no sheet of the sample lists: each
+  // The General tab and the graphics settings' tabs, which no sheet of the sample lists: each
   // page made inside the same frame, as the document sheet would hold it.
   struct SoloTab {
     const char* name;
@@ -99,6 +99,10 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
       // Graphics and image settings.
       {"TAB_T005_Graphics", u"): the print position, the zoom as a box and a slider, toner save, the "
                             u"delayed-print time and the lightness gradient"},
+      {"TAB_T009_Color", u"): the graphics mode, the image type and quality with their preview; the colour "
+                         u"corrections are hidden in the general mode"},
+      {"TAB_T017_ImageSettings", u"): lightness, contrast and saturation with their gradients, the sample "
+                                 u"that follows them and the image types with their icons"},
   };
   for (const SoloTab& solo : solo_tabs) {
     const std::string general_name = solo.name;
@@ -137,6 +141,10 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   pictureDialog("DLG_D052_CustomForm",
                 u"the form's name and size in the chosen unit, sharing, saving and deleting, each control made by "
                 u"its name's own class");
+  // Graphics and image settings.
+  pictureDialog("DLG_D049_ImageSettings",
+                u"the lightness, contrast and saturation of the page and the sample picture adjusted for them");
+  pictureDialog("DLG_D025_BookletFinishing", u"the centre margin; its units are dimmed without a booklet");
   pictureDialog("DLG_D005_SaveToMailbox",
                 u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
   sheet.reset();

@@ -216,3 +216,86 @@ TEST_F(GraphicsTab, TheDelayedPrintTimeShowsAndStoresATimeOfDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour corrections count only in the expert mode: in the general
+// mode their lists are hidden; the expert mode brings them back.
+TEST_F(GraphicsTab, TheColourCorrectionListsShowOnlyInTheExpertMode) {
+  struct Case {
+    const char* mode;
+    bool shown;
+    const char* golden;
+  };
+  const Case cases[] = {{"General", false, "tab_color_general.png"}, {"Expert", true, "tab_color_expert.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    model_->Set("GraphicsMode", c.mode);
+    bool rgb = !c.shown, cmyk = !c.shown;
+    run_ = std::make_unique<Run>();
+    run_->data = &model_->Data();
+    run_->names = {"TAB_T009_Color"};
+    ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), OnPage([&](HWND page) {
+                 rgb = IsWindowVisible(GetDlgItem(page, IDC_COLOR_RGB)) != FALSE;
+                 cmyk = IsWindowVisible(GetDlgItem(page, IDC_COLOR_CMYK)) != FALSE;
+               }),
+               MatchGolden(c.golden), ui::Click(IDCANCEL)});
+    DWORD result = 0;
+    CommonPropertySheetUIW(nullptr, &Run::Ui, reinterpret_cast<LPARAM>(run_.get()), &result);
+    EXPECT_EQ(rgb, c.shown);
+    EXPECT_EQ(cmyk, c.shown);
+  }
+}
+
+TEST_F(GraphicsTab, TheImageSettingsTabLooksAsItsGoldenPicture) {
+  run_ = std::make_unique<Run>();
+  run_->data = &model_->Data();
+  run_->names = {"TAB_T017_ImageSettings"};
+  ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), MatchGolden("tab_image_settings.png"), ui::Click(IDCANCEL)});
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, &Run::Ui, reinterpret_cast<LPARAM>(run_.get()), &result);
+}
+
+// The sample follows the lightness typed on the next update; greyscale
+// output greys it.
+TEST_F(GraphicsDialogs, TheImageSettingsPreviewFollowsEachChange) {
+  std::vector<COLORREF> seen;
+  auto look = ui::Call([&](HWND dialog) {
+    ui::PaintWindow(dialog);
+    // A point of the photo part of the sample.
+    seen.push_back(ui::PictureColor(GetDlgItem(dialog, IDC_IMAGE_PREVIEW), 30, 30));
+  });
+  Open("DLG_D049_ImageSettings", {look, ui::Click(IDC_IMAGE_LIGHTNESS), ui::SetText(IDC_IMAGE_LIGHTNESS, u"80"),
+                                  ui::Click(IDC_IMAGE_CONTRAST), look, MatchGolden("dlg_image_settings.png")});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(model_->Value("LightnessAll"), "80");
+  EXPECT_NE(seen[0], seen[1]) << "lighter after the change";
+  EXPECT_GT(GetRValue(seen[1]) + GetGValue(seen[1]) + GetBValue(seen[1]),
+            GetRValue(seen[0]) + GetGValue(seen[0]) + GetBValue(seen[0]));
+  model_->Set("OutputColor", "Gray");
+  Open("DLG_D049_ImageSettings", {look});
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(GetRValue(seen[2]), GetGValue(seen[2]));
+  EXPECT_EQ(GetGValue(seen[2]), GetBValue(seen[2]));
+}
+
+// Without a booklet the finishing dialog's units are shown disabled.
+TEST_F(GraphicsDialogs, TheBookletFinishingUnitsAreDimmedWithoutABooklet) {
+  struct Case {
+    const char* layout;
+    bool enabled;
+  };
+  const Case cases[] = {{"Normal", false}, {"Booklet", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    model_->Set("PageLayout", c.layout);
+    bool enabled = !c.enabled;
+    std::vector<ui::Step> steps = {
+        ui::Call([&](HWND dialog) { enabled = IsWindowEnabled(GetDlgItem(dialog, IDC_BFIN_UNITS_INCHES)) != FALSE; })};
+    if (!c.enabled) steps.push_back(MatchGolden("dlg_booklet_finishing.png"));
+    Open("DLG_D025_BookletFinishing", steps);
+    EXPECT_EQ(enabled, c.enabled);
+  }
+}
+
+}  // namespace
