@@ -10,6 +10,7 @@
 #include "DFaxHandlerProxy.h"
 #include "GraphicsControls.h"
 #include "MsgInfo.h"
+#include "dfax_standin.h"
 #include "docevent_fixture.h"
 #include "model/DataMgr.h"
 #include "pal/strings.h"
@@ -17,24 +18,6 @@
 
 namespace docevent_test {
 namespace {
-
-struct Module {
-  explicit Module(const std::u16string& path) : module(LoadLibraryW(path.c_str())) {
-    EXPECT_NE(module, nullptr) << pal::ToUtf8(path);
-    if (!module) return;
-    set = reinterpret_cast<void (*)(int, const char*)>(GetProcAddress(module, "DFaxStandinSet"));
-    log = reinterpret_cast<const char* (*)()>(GetProcAddress(module, "DFaxStandinLog"));
-  }
-  ~Module() {
-    if (module) FreeLibrary(module);
-  }
-  Module(const Module&) = delete;
-  Module& operator=(const Module&) = delete;
-  std::string Log() const { return log ? log() : std::string(); }
-  HMODULE module;
-  void (*set)(int, const char*) = nullptr;
-  const char* (*log)() = nullptr;
-};
 
 // The sheet's UI information with the driver's help file.
 class SheetInfo : public Kvpf::CSystemUIInfo {
@@ -53,7 +36,7 @@ class FaxToolButton : public CheckedPrinterDc {
  protected:
   void SetUp() override {
     CheckedPrinterDc::SetUp();
-    module_ = std::make_unique<Module>(Kvpf::PluginModuleFolder() + u"kvdfax.dll");
+    module_ = std::make_unique<StandIn>(Kvpf::PluginModuleFolder() + u"kvdfax.dll");
     ASSERT_TRUE(module_->set);
     module_->set(1, "");
     data_ = std::make_unique<Kvpf::LocalDataMgr>(mgr_.get());
@@ -63,7 +46,7 @@ class FaxToolButton : public CheckedPrinterDc {
     module_.reset();
     CheckedPrinterDc::TearDown();
   }
-  std::unique_ptr<Module> module_;
+  std::unique_ptr<StandIn> module_;
   std::unique_ptr<Kvpf::LocalDataMgr> data_;
 };
 
@@ -107,7 +90,7 @@ TEST_F(FaxToolButton, TheModelsGenerationChoosesThePlainOrTheExtendedPhoneBook) 
 TEST_F(FaxToolButton, AModuleWithoutTheExtendedPhoneBookOpensNothingForIt) {
   const std::u16string folder = u"C:\\Book Plugin\\";
   core_test::PutCopy(folder + u"kvdfax.dll", DOCEVENT_DFAX_BOOK);
-  Module book(folder + u"kvdfax.dll");
+  StandIn book(folder + u"kvdfax.dll");
   ASSERT_TRUE(book.set);
   book.set(1, "");
   Kvpf::CDFaxHandlerProxy proxy(printer_, data_->get(), mgr_->GetDescription(), u"C:\\drv\\Lumeno4200.chm", folder);
