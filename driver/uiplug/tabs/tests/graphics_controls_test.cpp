@@ -413,3 +413,29 @@ TEST_F(GraphicsControls, At144DpiTheIconicRowsScaleTheirIconAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The print-position Defaults button puts the group's settings back but
+// the print-position picture; the plain defaults take the picture too.
+TEST_F(GraphicsControls, ThePrintPositionDefaultsLeaveThePictureAlone) {
+  struct Case {
+    const char* what;
+    bool printPosition;
+    const char* picture;
+  };
+  const Case cases[] = {{"print-position defaults", true, "Landscape"}, {"plain defaults", false, "Portrait"}};
+  for (const Case& c : cases) {
+    model_->Set("AppZoomValue", "200");
+    model_->Set("PrintPositionBitmap", "Landscape");
+    CButton_PrintPosition_Default button(ui_, model_->Data(), nullptr, "BTN_T005_Defaults", "TAB_T005_Graphics");
+    if (c.printPosition)
+      button.RestoreDefaults();
+    else
+      button.CButton::RestoreDefaults();
+    EXPECT_EQ(model_->Value("AppZoomValue"), "100") << c.what;
+    EXPECT_EQ(model_->Value("PrintPositionBitmap"), c.picture) << c.what;
+  }
+}
+
+}  // namespace
