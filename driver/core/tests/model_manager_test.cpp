@@ -141,7 +141,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "Units_Millimeter", "Units_Inches", "Units_Points",
                   // The graphics and image settings.
                   "SpecifyPrintPosition", "PrintPosition", "PrintPositionTitle", "AdjustPrintPosition",
-                  "PrintPositionBitmap", "AppZoomValue", "TonerSaveTitle", "GraphicsMode", "RGBColorCorrection",
+                  "PrintPositionBitmap", "GraphicsZoomValue", "TonerSaveTitle", "GraphicsMode", "RGBColorCorrection",
                   "CMYKColorCorrection", "TargetColor", "LowDensity_Cyan", "LowDensity_Magenta", "LowDensity_Yellow",
                   "LowDensity_Black", "MiddleDensity_Cyan", "MiddleDensity_Magenta", "MiddleDensity_Yellow",
                   "MiddleDensity_Black", "HighDensity_Cyan", "HighDensity_Magenta", "HighDensity_Yellow",

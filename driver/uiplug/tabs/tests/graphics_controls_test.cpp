@@ -178,7 +178,7 @@ TEST_F(GraphicsControls, TheZoomBoxNeverRefusesOffTheGraphicsTab) {
   model_->Data().answers["CurrentDisplay"] = "TAB_T013_Basic";
   CEditBox_AppZoomValue box(ui_, model_->Data(), nullptr, "EDT_T005_AppZoomValue");
   EXPECT_TRUE(box.Validate());
-  EXPECT_EQ(model_->Value("AppZoomValue"), "100") << "nothing written";
+  EXPECT_EQ(model_->Value("GraphicsZoomValue"), "100") << "nothing written";
 }
 
 // A colour table of the element ranges: a grey, a colour, white and black
@@ -426,14 +426,14 @@ TEST_F(GraphicsControls, ThePrintPositionDefaultsLeaveThePictureAlone) {
   };
   const Case cases[] = {{"print-position defaults", true, "Landscape"}, {"plain defaults", false, "Portrait"}};
   for (const Case& c : cases) {
-    model_->Set("AppZoomValue", "200");
+    model_->Set("GraphicsZoomValue", "200");
     model_->Set("PrintPositionBitmap", "Landscape");
     CButton_PrintPosition_Default button(ui_, model_->Data(), nullptr, "BTN_T005_Defaults", "TAB_T005_Graphics");
     if (c.printPosition)
       button.RestoreDefaults();
     else
       button.CButton::RestoreDefaults();
-    EXPECT_EQ(model_->Value("AppZoomValue"), "100") << c.what;
+    EXPECT_EQ(model_->Value("GraphicsZoomValue"), "100") << c.what;
     EXPECT_EQ(model_->Value("PrintPositionBitmap"), c.picture) << c.what;
   }
 }

@@ -162,7 +162,7 @@ TEST_F(GraphicsTab, LooksAsItsGoldenPicture) {
 // stops at either end; the thumb's own moves write through the rules.
 TEST_F(GraphicsTab, TheZoomSliderStepsByItsFrequencyWithinItsRange) {
   std::vector<std::string> seen;
-  auto value = [&] { seen.push_back(model_->Value("AppZoomValue")); };
+  auto value = [&] { seen.push_back(model_->Value("GraphicsZoomValue")); };
   auto page = [&](WORD code) {
     return OnPage([code](HWND page) {
       HWND bar = GetDlgItem(page, IDC_GRAPHICS_ZOOM_SLIDER);
@@ -170,7 +170,7 @@ TEST_F(GraphicsTab, TheZoomSliderStepsByItsFrequencyWithinItsRange) {
       SendMessageW(bar, WM_KEYDOWN, code == TB_PAGEDOWN ? VK_NEXT : VK_PRIOR, 0);
     });
   };
-  model_->Set("AppZoomValue", "390");
+  model_->Set("GraphicsZoomValue", "390");
   Show({ui::Select(IDD_PROPSHEET_TABS, 0), OnPage([&](HWND page) {
           HWND bar = GetDlgItem(page, IDC_GRAPHICS_ZOOM_SLIDER);
           EXPECT_EQ(SendMessageW(bar, TBM_GETRANGEMIN, 0, 0), 25);
@@ -179,7 +179,7 @@ TEST_F(GraphicsTab, TheZoomSliderStepsByItsFrequencyWithinItsRange) {
           EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), 390);
         }),
         page(TB_PAGEDOWN), ui::Call([&](HWND) { value(); }), page(TB_PAGEDOWN), ui::Call([&](HWND) { value(); }),
-        ui::Call([&](HWND) { model_->Set("AppZoomValue", "30"); }),
+        ui::Call([&](HWND) { model_->Set("GraphicsZoomValue", "30"); }),
         OnPage([](HWND page) { SendMessageW(page, WM_UPDATECONTROLS, 0, 0); }), page(TB_PAGEUP),
         ui::Call([&](HWND) { value(); }), ui::Select(IDC_GRAPHICS_ZOOM_SLIDER, 200), ui::Call([&](HWND) { value(); }),
         OnPage([&](HWND page) {
