@@ -98,13 +98,12 @@ LRESULT CButton_FaxExeTool::OnCommand(CMsgInfo& msg) {
 // ---------------------------------------------------------------- print position and zoom
 
 void CEditBox_ImageShiftSummary::FormatShift(int v, bool inches, std::u16string& out) {
-  const int places = inches ? 2 : 1;
+  // One decimal place in millimetres, two in inches.
   const int scale = inches ? 100 : 10;
   const long long magnitude = v < 0 ? -static_cast<long long>(v) : v;
   char text[32];
   std::snprintf(text, sizeof text, inches ? "%s%lld.%02lld" : "%s%lld.%1lld", v < 0 ? "-" : "", magnitude / scale,
                 magnitude % scale);
-  (void)places;
   out = Utf8ToWide(text);
 }
 
