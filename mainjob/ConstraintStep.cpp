@@ -25,6 +25,8 @@
 #include "JobIdentityPictures.h"
 #include "MarginsFooterPictures.h"
 #include "PrintPositionPicture.h"
+// The graphics settings' density dialog.
+#include "GraphicsPictures.h"
 #include "SPPaperSelectionPicture.h"
 #include "TrayFinishingPicture.h"
 #include "FinishingPreviewPicture.h"
@@ -327,6 +329,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       // Perfect binding, trimming and the paper navigation.
       PictureFinishingTrim(data, mgr, description);
       PicturePrintPosition(data, mgr, description);
+      PictureDensity(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
       PictureJobIdentity(data, mgr, description);
       PictureMarginsFooterPages(data, mgr, description);

@@ -125,10 +125,24 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
                               u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
     }
   }
-  // The General tab, which no sheet of the sample lists: its page made
-  // inside the same frame, as the document sheet would hold it.
-  pictured += PictureTabInFrame(data, ui, gallery, frame, "TAB_T019_General",
-                                u"a main tab of the document sheet, its OK checking the job type's entries");
+  // The General tab and the graphics settings' tabs, which no sheet of the
+  // sample lists: each page made inside the same frame, as the document
+  // sheet would hold it.
+  struct SoloTab {
+    const char* name;
+    const char16_t* about;
+  };
+  const SoloTab solo_tabs[] = {
+      {"TAB_T019_General", u"a main tab of the document sheet, its OK checking the job type's entries"},
+      // Graphics and image settings.
+      {"TAB_T005_Graphics", u"the print position, the zoom as a box and a slider, toner save, the "
+                            u"delayed-print time and the lightness gradient"},
+      {"TAB_T009_Color", u"the graphics mode, the image type and quality with their preview; the colour "
+                         u"corrections are hidden in the general mode"},
+      {"TAB_T017_ImageSettings", u"lightness, contrast and saturation with their gradients, the sample "
+                                 u"that follows them and the image types with their icons"},
+  };
+  for (const SoloTab& solo : solo_tabs) pictured += PictureTabInFrame(data, ui, gallery, frame, solo.name, solo.about);
   if (frame) DestroyWindow(frame);
 
   pictureDialog("DLG_D093_FinishingDetails", u"owner-drawn lists, the booklet choice with its option's picture");
@@ -137,6 +151,10 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   pictureDialog("DLG_D052_CustomForm",
                 u"the form's name and size in the chosen unit, sharing, saving and deleting, each control made by "
                 u"its name's own class");
+  // Graphics and image settings.
+  pictureDialog("DLG_D049_ImageSettings",
+                u"the lightness, contrast and saturation of the page and the sample picture adjusted for them");
+  pictureDialog("DLG_D025_BookletFinishing", u"the centre margin; its units are dimmed without a booklet");
   pictureDialog("DLG_D005_SaveToMailbox",
                 u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
   sheet.reset();

@@ -150,6 +150,15 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The special pages dialogs' buttons.
                   "OK", "CoverSelectPaper", "BackCoverSelectPaper", "InsertSelectPaper", "ExceptionSelectPaper", "InputRange",
                   "Units_Millimeter", "Units_Inches", "Units_Points",
+                  // The graphics and image settings.
+                  "SpecifyPrintPosition", "PrintPosition", "PrintPositionTitle", "AdjustPrintPosition",
+                  "PrintPositionBitmap", "GraphicsZoomValue", "TonerSaveTitle", "GraphicsMode", "RGBColorCorrection",
+                  "CMYKColorCorrection", "TargetColor", "LowDensity_Cyan", "LowDensity_Magenta", "LowDensity_Yellow",
+                  "LowDensity_Black", "MiddleDensity_Cyan", "MiddleDensity_Magenta", "MiddleDensity_Yellow",
+                  "MiddleDensity_Black", "HighDensity_Cyan", "HighDensity_Magenta", "HighDensity_Yellow",
+                  "HighDensity_Black", "ElementSettingsMode", "LightnessAll", "LightnessImage", "LightnessText",
+                  "LightnessGraph", "ContrastAll", "ContrastImage", "ContrastText", "ContrastGraph", "SaturationAll",
+                  "SaturationImage", "SaturationText", "SaturationGraph", "pfsst_QMR",
                   // The predefined favorites, and the dialogs and tab the rules watch.
                   "FavoriteDefaultList", "wmOldName", "IsOpenBookletCreationDialog", "IsOpenWatermarkDialog",
                   "IsOpenFaxTab",

@@ -1,5 +1,6 @@
 #include "DFaxHandlerProxy.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -196,12 +197,33 @@ int CDFaxHandlerProxy::CheckHelpFax() {
   return module_.set_help(buffer.data());
 }
 
-std::u16string CDFaxHandlerProxy::PrepareFaxDataKey() {
+std::u16string CDFaxHandlerProxy::GetPhonebookFolder() {
   if (!description_) return std::u16string();
   const std::u16string folder = BuildCommonDocumentsPath(CDocumentsFolderPath(description_, kFaxDataFolderString));
   if (folder.empty()) return std::u16string();
   const int made = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
   if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS) return std::u16string();
+  return folder;
+}
+
+DWORD CDFaxHandlerProxy::GetPhonebookFlags() {
+  DWORD flags = GetFaxFlags() & ~kFaxPhonebookExtended;
+  if (Is("pfsst_QMR", "QMR_XII")) flags |= kFaxPhonebookExtended;
+  return flags;
+}
+
+bool CDFaxHandlerProxy::OpenPhonebook(HWND owner, const std::u16string& folder, DWORD flags) {
+  void* entry = (flags & kFaxPhonebookExtended) ? module_.phonebook_ex : module_.phonebook;
+  if (!bound() || !entry) return false;
+  std::vector<WCHAR> text(folder.size() + 1, 0);
+  std::copy(folder.begin(), folder.end(), text.begin());
+  reinterpret_cast<PhonebookFn>(entry)(owner, text.data(), flags);
+  return true;
+}
+
+std::u16string CDFaxHandlerProxy::PrepareFaxDataKey() {
+  const std::u16string folder = GetPhonebookFolder();
+  if (folder.empty()) return std::u16string();
   std::u16string key;
   CResourceHandler resources(description_->GetDescriptionFolder());
   if (!resources.LoadDefaultString(description_, kFaxDataKeyString, key) || key.empty()) return std::u16string();

@@ -47,6 +47,10 @@ using StartDocFaxExFn = int (*)(int reserved, HWND parent, void* exchange, DWORD
 using StartDocFaxEx3Fn = int (*)(int reserved, HWND parent, void* exchange, DWORD flags, HANDLE printer,
                                  FaxAddressRecord* addresses, FaxExtraRecord* extra, DWORD address_max);
 using FreeAllocatedMemoryFaxFn = void (*)(FaxAddressRecord* addresses);
+using PhonebookFn = int (*)(HWND owner, WCHAR* folder, DWORD flags);
+
+// The phone-book flag of the extended phone book.
+inline constexpr DWORD kFaxPhonebookExtended = 0x1000000;
 
 // The buffer the module reads its data-folder key from and writes its answer
 // to.
@@ -86,6 +90,16 @@ class CDFaxHandlerProxy {
   DWORD GetFaxFlags();
   DWORD GetFaxFlagsEx();
   DWORD GetPhonebookAddressMax();
+
+  // The phone book of the fax tab: the help file handed to the module (0
+  // without module, export or help file), the module's data folder
+  // (created when missing; empty on failure), the flags, and the call of
+  // the plain or extended phone book by the flags' extended bit; false when
+  // the module does not export the one the flags ask for.
+  int SetHelp() { return CheckHelpFax(); }
+  std::u16string GetPhonebookFolder();
+  DWORD GetPhonebookFlags();
+  bool OpenPhonebook(HWND owner, const std::u16string& folder, DWORD flags);
 
   // The module's result; 1 gives the answer, 0 sets `cancelled`.
   int StartDocFax(HWND parent, std::string& answer, bool* cancelled);

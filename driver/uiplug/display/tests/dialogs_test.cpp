@@ -183,8 +183,11 @@ TEST_F(Dialogs, TheDialogAndTheSheetLookAsTheirGoldenPictures) {
 // The booklet creation and custom form dialogs open with each of their
 // named controls made as its table class, show their lengths in the unit
 // the user picks, and look as their golden pictures; Cancel closes them
-// with every control gone.
+// with every control gone. The booklet's unit controls follow a booklet
+// with a centre margin.
 TEST_F(Dialogs, TheBookletAndCustomFormDialogsMakeTheirNamedControlsAndLookAsTheirGoldenPictures) {
+  model_->Set("PageLayout", "Booklet");
+  model_->Set("CenterMargin", "On");
   using Named = std::map<std::string, const std::type_info*>;
   struct Case {
     const char* dialog;

@@ -11,6 +11,7 @@
 
 #include "DFaxHandlerProxy.h"
 #include "DocEvent.h"
+#include "dfax_standin.h"
 #include "docevent_fixture.h"
 #include "model/DataMgr.h"
 #include "pal/errors.h"
@@ -20,26 +21,6 @@
 
 namespace docevent_test {
 namespace {
-
-// One loaded copy of the stand-in module with its test exports.
-struct StandIn {
-  explicit StandIn(const std::u16string& path) : module(LoadLibraryW(path.c_str())) {
-    EXPECT_NE(module, nullptr) << pal::ToUtf8(path);
-    if (!module) return;
-    set = reinterpret_cast<void (*)(int, const char*)>(GetProcAddress(module, "DFaxStandinSet"));
-    log = reinterpret_cast<const char* (*)()>(GetProcAddress(module, "DFaxStandinLog"));
-    EXPECT_TRUE(set && log);
-  }
-  ~StandIn() {
-    if (module) FreeLibrary(module);
-  }
-  StandIn(const StandIn&) = delete;
-  StandIn& operator=(const StandIn&) = delete;
-  std::string Log() const { return log ? log() : std::string(); }
-  HMODULE module;
-  void (*set)(int, const char*) = nullptr;
-  const char* (*log)() = nullptr;
-};
 
 constexpr char kAnswer[] = "@PJL SET JOBATTR=\"@DESE=0123\"\n@PJL SET JOBATTR=\"@DESE=+81 45 678\"\n";
 constexpr char kKey[] = "Software\\Orbel\\Direct Fax\\Data Folder";

@@ -1,7 +1,7 @@
 // The direct-fax module as the proxy meets it: every call is written to a
 // log the test reads, the answer and result are the test's choice, and the
 // address record is filled with two destinations and one further text. Built
-// with and without StartDocFaxEx3.
+// with and without StartDocFaxEx3, and without the extended phone book.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -71,8 +71,16 @@ PAL_EXPORT int SetHelpFax(WCHAR* help) {
   Log("SetHelpFax %s\n", Text(help).c_str());
   return 1;
 }
-PAL_EXPORT int uiPhonebook() { return 0; }
-PAL_EXPORT int uiPhonebookEx() { return 0; }
+PAL_EXPORT int uiPhonebook(HWND, WCHAR* folder, DWORD flags) {
+  Log("uiPhonebook %s %#lx\n", Text(folder).c_str(), static_cast<unsigned long>(flags));
+  return 1;
+}
+#ifndef DFAX_NO_PHONEBOOK_EX
+PAL_EXPORT int uiPhonebookEx(HWND, WCHAR* folder, DWORD flags) {
+  Log("uiPhonebookEx %s %#lx\n", Text(folder).c_str(), static_cast<unsigned long>(flags));
+  return 1;
+}
+#endif
 
 PAL_EXPORT int StartDocFax(int reserved, HWND, void* exchange, DWORD flags) {
   Log("StartDocFax %d %#lx key=%s\n", reserved, static_cast<unsigned long>(flags),
