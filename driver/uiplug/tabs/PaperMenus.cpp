@@ -1,6 +1,6 @@
 #include "PaperMenus.h"
 
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,12 +37,17 @@ std::u16string FillTwoPlaceholders(const std::u16string& format, const std::u16s
 // ---------------------------------------------------------------- sizes
 
 bool CMenuItems_PaperSize::ReadFormType(const std::string& option, int& kind) {
-  std::vector<std::string> values;
-  if (GetDataMgr().GetOptionAttributeValues("PaperSize", option, "*FormType:", values) != S_OK || values.empty())
+  // The paper-size feature answers the kind of each of its forms, the
+  // user's own forms among them.
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (GetDataMgr().GetOptionAttribute("PaperSize", option.c_str(), "FormType", &type, &data, &size) != S_OK ||
+      !data || type != kADT_INT || size < sizeof(LONG))
     return false;
-  char* end = nullptr;
-  kind = static_cast<int>(std::strtol(values.front().c_str(), &end, 10));
-  return end != values.front().c_str();
+  LONG value = 0;
+  std::memcpy(&value, data, sizeof(value));
+  kind = static_cast<int>(value);
+  return true;
 }
 
 bool CMenuItems_PaperSize::HasSeparatorAfter(int index) {

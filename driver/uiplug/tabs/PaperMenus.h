@@ -25,7 +25,8 @@ class CMenuItems_PaperSize : public CMenuItems {
   WORD GetSeparatorId() const { return separatorId_; }
 
  private:
-  // The option's "*FormType:"; false when it cannot be read.
+  // The kind of the option's form (0 a fixed size, 1 a common form, 2 a
+  // local form, 3 the custom size); false when it cannot be read.
   bool ReadFormType(const std::string& option, int& kind);
   WORD separatorId_ = 0;
 };
