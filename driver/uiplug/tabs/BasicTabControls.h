@@ -19,6 +19,9 @@
 #include "SpinEditBox.h"
 #include "StaticText.h"
 #include "UICmdFavorite.h"
+#include "tabs/ComboBoxPaperSize.h"
+#include "tabs/SamplePrintControls.h"
+#include "tabs/StaticTextZoomInfo.h"
 #include "tabs/GraphicsControls.h"
 
 namespace Kvpf {
@@ -85,16 +88,6 @@ class CComboBox_Booklet : public CIconicComboBox {
   COwned<> part_;
 };
 
-class CComboBox_JobType : public CComboBox {
- public:
-  using CComboBox::CComboBox;
-};
-
-class CComboBox_PaperSize : public CComboBox {
- public:
-  using CComboBox::CComboBox;
-};
-
 class CComboBox_PaperSizeQDV : public CComboBox_PaperSize {
  public:
   using CComboBox_PaperSize::CComboBox_PaperSize;
@@ -150,14 +143,11 @@ class CRadioButtons_PageLayoutQDV : public CRadioButtons {
   using CRadioButtons::CRadioButtons;
 };
 
-class CSpinEditBox_Copies : public CSpinEditBox {
+// The Heron copies box checks its text only when it loses the focus.
+class CSpinEditBox_Copies_Heron : public CSpinEditBox_Copies {
  public:
-  using CSpinEditBox::CSpinEditBox;
-};
-
-class CSpinEditBox_Copies_Heron : public CSpinEditBox {
- public:
-  using CSpinEditBox::CSpinEditBox;
+  using CSpinEditBox_Copies::CSpinEditBox_Copies;
+  LRESULT OnUpdate(CMsgInfo& /*msg*/) override { return 1; }
 };
 
 class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
@@ -171,11 +161,6 @@ class CStaticText_CenterMarginInfo : public CStaticText {
 };
 
 class CStaticText_Favorites : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
-class CStaticText_ZoomInfo_AdvancePaperSelection : public CStaticText {
  public:
   using CStaticText::CStaticText;
 };

@@ -34,6 +34,13 @@ std::u16string FillTwoPlaceholders(const std::u16string& format, const std::u16s
   return out;
 }
 
+std::u16string FillCustomSize(IDataMgr& data, const std::u16string& format) {
+  LONG width = 0, length = 0;
+  if (data.GetIntValue("CustomPageWidth", &width) != S_OK) width = 0;
+  if (data.GetIntValue("CustomPageLength", &length) != S_OK) length = 0;
+  return FillTwoPlaceholders(format, Decimal(width / 10), Decimal(length / 10));
+}
+
 // ---------------------------------------------------------------- sizes
 
 bool CMenuItems_PaperSize::ReadFormType(const std::string& option, int& kind) {
@@ -73,10 +80,7 @@ void CMenuItems_PaperSize::GetItemText(std::u16string& out, int index) {
   CMenuItems::GetItemText(out, index);
   CDspInfo* info = GetDspInfo();
   if (!info || info->GetOptionKeyword(index) != "SpecifySize") return;
-  LONG width = 0, length = 0;
-  if (GetDataMgr().GetIntValue("CustomPageWidth", &width) != S_OK) width = 0;
-  if (GetDataMgr().GetIntValue("CustomPageLength", &length) != S_OK) length = 0;
-  out = FillTwoPlaceholders(out, Decimal(width / 10), Decimal(length / 10));
+  out = FillCustomSize(GetDataMgr(), out);
 }
 
 bool CMenuItems_PaperSize::OnMenuCommand(WORD id) {

@@ -64,5 +64,8 @@ class CMenuAction_SeparatorsCovers : public CMenuAction {
 // the result to 255 characters.
 std::u16string FillTwoPlaceholders(const std::u16string& format, const std::u16string& first,
                                    const std::u16string& second);
+// The custom size's text: the format filled with "CustomPageWidth" and
+// "CustomPageLength" in millimetres (an unreadable one counts as 0).
+std::u16string FillCustomSize(IDataMgr& data, const std::u16string& format);
 
 }  // namespace Kvpf
