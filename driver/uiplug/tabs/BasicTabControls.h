@@ -19,6 +19,7 @@
 #include "SpinEditBox.h"
 #include "StaticText.h"
 #include "UICmdFavorite.h"
+#include "tabs/ButtonOpenLoadSetting.h"
 #include "tabs/ComboBoxPaperSize.h"
 #include "tabs/SamplePrintControls.h"
 #include "tabs/StaticTextZoomInfo.h"
@@ -31,11 +32,6 @@ class CBitmapCtrl_Favorites : public CBitmapCtrl {
   using CBitmapCtrl::CBitmapCtrl;
 };
 
-class CButton_DefaultPaperOutput : public CButton {
- public:
-  using CButton::CButton;
-};
-
 class CButton_JobType : public CButton_DOT {
  public:
   using CButton_DOT::CButton_DOT;
@@ -44,14 +40,6 @@ class CButton_JobType : public CButton_DOT {
 class CButton_OpenEditSetting : public CButton {
  public:
   using CButton::CButton;
-};
-
-class CButton_OpenLoadSetting : public CButton {
- public:
-  using CButton::CButton;
-
- private:
-  COwned<> part_;
 };
 
 class CButton_OpenSaveSetting : public CButton {

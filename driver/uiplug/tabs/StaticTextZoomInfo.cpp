@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "HeaderFooterPrinter.h"
 #include "TabCommons.h"
 #include "paper/PaperInfo.h"
 
@@ -21,31 +22,6 @@ bool HasNoSingleZoom(IDataMgr& data) {
 std::u16string Decimal(LONG value) {
   const std::string text = std::to_string(value);
   return std::u16string(text.begin(), text.end());
-}
-
-// The zoom put into the format of the library: its first "%d" takes the
-// number and "%%" stands for the percent sign; nothing else of the text is
-// read as a format.
-std::u16string FormatZoom(const std::u16string& format, LONG zoom) {
-  std::u16string out;
-  bool filled = false;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == u'%' && i + 1 < format.size()) {
-      if (format[i + 1] == u'%') {
-        out += u'%';
-        ++i;
-        continue;
-      }
-      if (format[i + 1] == u'd' && !filled) {
-        out += Decimal(zoom);
-        filled = true;
-        ++i;
-        continue;
-      }
-    }
-    out += format[i];
-  }
-  return out;
 }
 
 // A setting that holds a whole number and nothing else.
@@ -72,7 +48,9 @@ std::u16string ShortPaperName(const std::u16string& name) {
   return out;
 }
 
-bool CStaticText_ZoomInfo_AdvancePaperSelection::IsQdv() { return IsFeatureValue(GetDataMgr(), "PDLKind", "QDV"); }
+bool CStaticText_ZoomInfo_AdvancePaperSelection::IsQdv() {
+  return IsFeatureValue(GetDataMgr(), "PDLKind", "QDV");
+}
 
 std::u16string CStaticText_ZoomInfo_AdvancePaperSelection::BuildText() {
   return IsQdv() ? BuildQdvText() : BuildPlainText();
@@ -121,7 +99,8 @@ std::u16string CStaticText_ZoomInfo_AdvancePaperSelection::BuildQdvText() {
   }
   std::u16string format;
   data.LoadDefaultString(kZoomFormat, format);
-  return text + FormatZoom(format, zoom);
+  // Only the one number is put in, whatever else the text asks for.
+  return text + FormatPageNumber(format, static_cast<int>(zoom));
 }
 
 LRESULT CStaticText_ZoomInfo_AdvancePaperSelection::UpdateState(LPARAM /*arg*/) {

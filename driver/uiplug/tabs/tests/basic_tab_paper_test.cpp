@@ -2,11 +2,11 @@
 // named by the width and length typed last and opening its dialog without
 // being chosen, and the zoom text that tells on which paper and at what
 // zoom the document prints (plain models and QDV models).
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ComboBoxPaperSize.h"
 #include "StaticTextZoomInfo.h"
@@ -77,21 +77,22 @@ TEST_F(BasicPaper, ChoosingTheCustomSizeOpensItsDialogWithoutChangingThePaper) {
   });
   // The user picks the last item, the custom size.
   harness.Run(IDD_DLG_SPECIFY_SIZE, {pal::ui::Call([&](HWND dialog) {
-                            HWND list = GetDlgItem(dialog, kBasicPaperSize);
-                            const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
-                            ASSERT_GT(count, 1);
-                            SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
-                            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kBasicPaperSize, CBN_SELENDOK),
-                                         reinterpret_cast<LPARAM>(list));
-                          }),
-                          // The controls live as long as the dialog.
-                          pal::ui::Call([&](HWND) {
-                            ASSERT_NE(combo, nullptr);
-                            EXPECT_EQ(model_->Value("PaperSize"), "A5");
-                            ASSERT_EQ(combo->opened.size(), 1u);
-                            EXPECT_EQ(combo->GetDspInfo()->GetOptionKeyword(combo->opened.front()), "SpecifySize");
-                          }),
-                          pal::ui::Click(IDCANCEL)});
+                                       HWND list = GetDlgItem(dialog, kBasicPaperSize);
+                                       const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+                                       ASSERT_GT(count, 1);
+                                       SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+                                       SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kBasicPaperSize, CBN_SELENDOK),
+                                                    reinterpret_cast<LPARAM>(list));
+                                     }),
+                                     // The controls live as long as the dialog.
+                                     pal::ui::Call([&](HWND) {
+                                       ASSERT_NE(combo, nullptr);
+                                       EXPECT_EQ(model_->Value("PaperSize"), "A5");
+                                       ASSERT_EQ(combo->opened.size(), 1u);
+                                       EXPECT_EQ(combo->GetDspInfo()->GetOptionKeyword(combo->opened.front()),
+                                                 "SpecifySize");
+                                     }),
+                                     pal::ui::Click(IDCANCEL)});
 }
 
 TEST_F(BasicPaper, ThePlainZoomTextFitsThePaperToTheOutputPaper) {
@@ -104,14 +105,17 @@ TEST_F(BasicPaper, ThePlainZoomTextFitsThePaperToTheOutputPaper) {
       // A4 printed within its origins (198/1200 inch from each edge), 201.618 x
       // 288.618 mm, onto A5's printable area, 139.594 x 201.591 mm: across
       // 692 + 5 gives 69, along 698 + 5 gives 70; the smaller counts.
-      {"A4 fitted to A5: the smaller of the two", {{"PaperSize", "A4"}, {"FitToNewPage", "On"}, {"OutputPaperSize", "A5"}},
+      {"A4 fitted to A5: the smaller of the two",
+       {{"PaperSize", "A4"}, {"FitToNewPage", "On"}, {"OutputPaperSize", "A5"}},
        u"69%"},
       // 139.618 x 201.618 mm onto 201.591 x 288.607 mm: 1443 + 5 gives 144,
       // 1431 + 5 gives 143.
       {"A5 fitted to A4", {{"PaperSize", "A5"}, {"FitToNewPage", "On"}, {"OutputPaperSize", "A4"}}, u"143%"},
-      {"not fitted: the paper's own size", {{"PaperSize", "A4"}, {"FitToNewPage", "Off"}, {"OutputPaperSize", "A5"}},
+      {"not fitted: the paper's own size",
+       {{"PaperSize", "A4"}, {"FitToNewPage", "Off"}, {"OutputPaperSize", "A5"}},
        u"100%"},
-      {"fitted to the same paper", {{"PaperSize", "A4"}, {"FitToNewPage", "On"}, {"OutputPaperSize", "SameAsPaperSize"}},
+      {"fitted to the same paper",
+       {{"PaperSize", "A4"}, {"FitToNewPage", "On"}, {"OutputPaperSize", "SameAsPaperSize"}},
        u"100%"},
       {"pages per sheet: the note whatever the papers",
        {{"PaperSize", "A4"}, {"FitToNewPage", "On"}, {"OutputPaperSize", "A5"}, {"MultipleUp", "2Up"}},
@@ -149,13 +153,18 @@ TEST_F(BasicPaper, TheQdvZoomTextNamesThePapersBeforeTheZoom) {
   };
   const Case cases[] = {
       {"the same paper at the fitted zoom",
-       {{"PaperSize", "A4"}, {"OutputPaperSize", "SameAsPaperSize"}, {"ApplicationZoom", "Off"}}, u"A4" + zoom(100)},
+       {{"PaperSize", "A4"}, {"OutputPaperSize", "SameAsPaperSize"}, {"ApplicationZoom", "Off"}},
+       u"A4" + zoom(100)},
       {"a name with its size in brackets is shortened",
-       {{"PaperSize", "A4Wide"}, {"OutputPaperSize", "SameAsPaperSize"}, {"ApplicationZoom", "Off"}}, u"A4" + zoom(100)},
+       {{"PaperSize", "A4Wide"}, {"OutputPaperSize", "SameAsPaperSize"}, {"ApplicationZoom", "Off"}},
+       u"A4" + zoom(100)},
       {"another output paper is named, with the zoom that fits",
-       {{"PaperSize", "A4"}, {"OutputPaperSize", "A5"}, {"ApplicationZoom", "Off"}}, u"A4" + to + u"A5" + zoom(69)},
+       {{"PaperSize", "A4"}, {"OutputPaperSize", "A5"}, {"ApplicationZoom", "Off"}},
+       u"A4" + to + u"A5" + zoom(69)},
       {"the application's zoom",
-       {{"PaperSize", "A4"}, {"OutputPaperSize", "SameAsPaperSize"}, {"ApplicationZoom", "On"},
+       {{"PaperSize", "A4"},
+        {"OutputPaperSize", "SameAsPaperSize"},
+        {"ApplicationZoom", "On"},
         {"SpecifyZoomValue", "150"}},
        u"A4" + zoom(150)},
       {"pages per sheet: the note after the names",
@@ -172,13 +181,16 @@ TEST_F(BasicPaper, TheQdvZoomTextNamesThePapersBeforeTheZoom) {
   // leaves the names alone.
   for (const char* zoom_value : {"", "15x", "1.5"}) {
     SCOPED_TRACE(zoom_value);
-    EXPECT_EQ(pal::ToUtf8(ZoomText({{"PDLKind", "QDV"}, {"PaperSize", "A4"}, {"OutputPaperSize", "A5"},
-                                    {"ApplicationZoom", "On"}, {"SpecifyZoomValue", zoom_value}})),
+    EXPECT_EQ(pal::ToUtf8(ZoomText({{"PDLKind", "QDV"},
+                                    {"PaperSize", "A4"},
+                                    {"OutputPaperSize", "A5"},
+                                    {"ApplicationZoom", "On"},
+                                    {"SpecifyZoomValue", zoom_value}})),
               pal::ToUtf8(u"A4" + to + u"A5"));
   }
   model_->Data().unreadable = {"SpecifyZoomValue"};
-  EXPECT_EQ(pal::ToUtf8(ZoomText({{"PDLKind", "QDV"}, {"PaperSize", "A4"}, {"OutputPaperSize", "A5"},
-                                  {"ApplicationZoom", "On"}})),
+  EXPECT_EQ(pal::ToUtf8(ZoomText(
+                {{"PDLKind", "QDV"}, {"PaperSize", "A4"}, {"OutputPaperSize", "A5"}, {"ApplicationZoom", "On"}})),
             pal::ToUtf8(u"A4" + to + u"A5"));
   model_->Data().unreadable.clear();
 }
@@ -191,10 +203,8 @@ TEST_F(BasicPaper, QdvZoomTextsOfTheTabsAlwaysHaveATip) {
     bool expected;
   };
   const Case cases[] = {
-      {"TXT_T013_PaperSizeZoomInfo", "QDV", "Off", true},
-      {"TXT_D061_PaperSizeZoomInfo", "QDV", "Off", true},
-      {"TXT_D007_ZoomInfo", "QDV", "Off", false},
-      {"TXT_T013_PaperSizeZoomInfo", "PCL", "Off", false},
+      {"TXT_T013_PaperSizeZoomInfo", "QDV", "Off", true}, {"TXT_D061_PaperSizeZoomInfo", "QDV", "Off", true},
+      {"TXT_D007_ZoomInfo", "QDV", "Off", false},         {"TXT_T013_PaperSizeZoomInfo", "PCL", "Off", false},
       {"TXT_T013_PaperSizeZoomInfo", "PCL", "On", true},
   };
   for (const Case& c : cases) {

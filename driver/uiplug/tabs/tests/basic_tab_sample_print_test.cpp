@@ -3,11 +3,11 @@
 // (simple accounting, the Dravo models, QDV models) choosing sample print
 // with one copy and stepping a sample print's copies below two are refused
 // with a message; a typed "1" is refused under sample print on every model.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "MainTabsRes.h"
 #include "SamplePrintControls.h"
@@ -54,7 +54,7 @@ struct Case {
   const char* job;         // the job type before the act
   const char* copies;      // the stored copies before the act
   Act act;
-  bool refused;            // a message tells why
+  bool refused;  // a message tells why
   const char* job_after;
   const char* copies_after;  // stored
   const char* box_after;     // the copies box's text
@@ -139,8 +139,8 @@ TEST_F(SamplePrint, OneCopyIsRefusedWhereTheRuleIsInForce) {
        "SamplePrint", "2", "2"},
       {"simple accounting puts the rule in force", "PCL", "Simple", "NormalPrint", "1", Act::ChooseSamplePrint, true,
        "NormalPrint", "1", "1"},
-      {"no switch: one copy is taken", "PCL", "None", "NormalPrint", "1", Act::ChooseSamplePrint, false,
-       "SamplePrint", "1", "1"},
+      {"no switch: one copy is taken", "PCL", "None", "NormalPrint", "1", Act::ChooseSamplePrint, false, "SamplePrint",
+       "1", "1"},
       {"stepping from 2 down is refused, the box keeps 2", "QDV", "None", "SamplePrint", "2", Act::StepDown, true,
        "SamplePrint", "2", "2"},
       {"stepping from 3 down is taken", "QDV", "None", "SamplePrint", "3", Act::StepDown, false, "SamplePrint", "2",
@@ -160,9 +160,8 @@ TEST_F(SamplePrint, OneCopyIsRefusedWhereTheRuleIsInForce) {
     std::u16string box;
     Run(c, box);
     const auto shown = ui::Shown();
-    const bool messaged = std::ranges::any_of(shown, [&](const ui::WindowShown& w) {
-      return w.caption == Caption(4144) || w.caption == Caption(4011);
-    });
+    const bool messaged = std::ranges::any_of(
+        shown, [&](const ui::WindowShown& w) { return w.caption == Caption(4144) || w.caption == Caption(4011); });
     EXPECT_EQ(messaged, c.refused);
     EXPECT_EQ(model_->Value("JobType"), c.job_after);
     EXPECT_EQ(model_->Value("Copies"), c.copies_after);
