@@ -701,4 +701,8 @@ bool CFavoriteFromReg::GetValue(const std::string& keyword, std::u16string& valu
   return command_.GetFavoriteValue(name_, id_, keyword, value, isDefault) && !isDefault;
 }
 
+void CFavoriteFromReg::DeleteValue(const std::string& keyword) {
+  CUserRegAccess(command_.SubKeyPath(name_, id_)).DeleteValue(Utf8ToWide(keyword));
+}
+
 }  // namespace Kvpf

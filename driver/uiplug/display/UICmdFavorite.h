@@ -93,14 +93,14 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   virtual bool GetZoomValue(const std::u16string& name, LONG id, std::u16string& value, bool& isDefault);
 
   const std::u16string& GetKeyPath() const { return path_; }
+  // The subkey path of a favorite.
+  std::u16string SubKeyPath(const std::u16string& name, LONG id) const;
   // Passcodes and passwords: never kept in a favorite.
   static bool IsSecretFeature(const std::string& keyword);
   // Forgets the feature lists kept per device description.
   static void ResetFavoriteFeatures();
 
  private:
-  // The subkey path of a favorite.
-  std::u16string SubKeyPath(const std::u16string& name, LONG id) const;
   // Whether a favorite's values live in the registry: a user's, or the
   // predefined "Previous".
   bool IsStoredFavorite(const std::u16string& name, LONG id);
@@ -121,6 +121,9 @@ class CFavoriteFromReg {
       : command_(command), name_(name), id_(id) {}
   virtual ~CFavoriteFromReg() = default;
   virtual bool GetValue(const std::string& keyword, std::u16string& value);
+  // Removes the favorite's stored value of the keyword; a value that is not
+  // there, or cannot be removed, is left alone.
+  virtual void DeleteValue(const std::string& keyword);
 
  private:
   CUICmd_Favorite& command_;

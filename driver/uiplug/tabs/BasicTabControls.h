@@ -19,6 +19,10 @@
 #include "SpinEditBox.h"
 #include "StaticText.h"
 #include "UICmdFavorite.h"
+#include "tabs/ButtonOpenLoadSetting.h"
+#include "tabs/ComboBoxPaperSize.h"
+#include "tabs/SamplePrintControls.h"
+#include "tabs/StaticTextZoomInfo.h"
 #include "tabs/GraphicsControls.h"
 
 namespace Kvpf {
@@ -26,11 +30,6 @@ namespace Kvpf {
 class CBitmapCtrl_Favorites : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
-};
-
-class CButton_DefaultPaperOutput : public CButton {
- public:
-  using CButton::CButton;
 };
 
 class CButton_JobType : public CButton_DOT {
@@ -41,14 +40,6 @@ class CButton_JobType : public CButton_DOT {
 class CButton_OpenEditSetting : public CButton {
  public:
   using CButton::CButton;
-};
-
-class CButton_OpenLoadSetting : public CButton {
- public:
-  using CButton::CButton;
-
- private:
-  COwned<> part_;
 };
 
 class CButton_OpenSaveSetting : public CButton {
@@ -83,16 +74,6 @@ class CComboBox_Booklet : public CIconicComboBox {
 
  private:
   COwned<> part_;
-};
-
-class CComboBox_JobType : public CComboBox {
- public:
-  using CComboBox::CComboBox;
-};
-
-class CComboBox_PaperSize : public CComboBox {
- public:
-  using CComboBox::CComboBox;
 };
 
 class CComboBox_PaperSizeQDV : public CComboBox_PaperSize {
@@ -150,14 +131,11 @@ class CRadioButtons_PageLayoutQDV : public CRadioButtons {
   using CRadioButtons::CRadioButtons;
 };
 
-class CSpinEditBox_Copies : public CSpinEditBox {
+// The Heron copies box checks its text only when it loses the focus.
+class CSpinEditBox_Copies_Heron : public CSpinEditBox_Copies {
  public:
-  using CSpinEditBox::CSpinEditBox;
-};
-
-class CSpinEditBox_Copies_Heron : public CSpinEditBox {
- public:
-  using CSpinEditBox::CSpinEditBox;
+  using CSpinEditBox_Copies::CSpinEditBox_Copies;
+  LRESULT OnUpdate(CMsgInfo& /*msg*/) override { return 1; }
 };
 
 class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
@@ -171,11 +149,6 @@ class CStaticText_CenterMarginInfo : public CStaticText {
 };
 
 class CStaticText_Favorites : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
-class CStaticText_ZoomInfo_AdvancePaperSelection : public CStaticText {
  public:
   using CStaticText::CStaticText;
 };

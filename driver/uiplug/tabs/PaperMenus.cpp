@@ -1,6 +1,6 @@
 #include "PaperMenus.h"
 
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -34,15 +34,27 @@ std::u16string FillTwoPlaceholders(const std::u16string& format, const std::u16s
   return out;
 }
 
+std::u16string FillCustomSize(IDataMgr& data, const std::u16string& format) {
+  LONG width = 0, length = 0;
+  if (data.GetIntValue("CustomPageWidth", &width) != S_OK) width = 0;
+  if (data.GetIntValue("CustomPageLength", &length) != S_OK) length = 0;
+  return FillTwoPlaceholders(format, Decimal(width / 10), Decimal(length / 10));
+}
+
 // ---------------------------------------------------------------- sizes
 
 bool CMenuItems_PaperSize::ReadFormType(const std::string& option, int& kind) {
-  std::vector<std::string> values;
-  if (GetDataMgr().GetOptionAttributeValues("PaperSize", option, "*FormType:", values) != S_OK || values.empty())
+  // The paper-size feature answers the kind of each of its forms, the
+  // user's own forms among them.
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (GetDataMgr().GetOptionAttribute("PaperSize", option.c_str(), "FormType", &type, &data, &size) != S_OK ||
+      !data || type != kADT_INT || size < sizeof(LONG))
     return false;
-  char* end = nullptr;
-  kind = static_cast<int>(std::strtol(values.front().c_str(), &end, 10));
-  return end != values.front().c_str();
+  LONG value = 0;
+  std::memcpy(&value, data, sizeof(value));
+  kind = static_cast<int>(value);
+  return true;
 }
 
 bool CMenuItems_PaperSize::HasSeparatorAfter(int index) {
@@ -68,10 +80,7 @@ void CMenuItems_PaperSize::GetItemText(std::u16string& out, int index) {
   CMenuItems::GetItemText(out, index);
   CDspInfo* info = GetDspInfo();
   if (!info || info->GetOptionKeyword(index) != "SpecifySize") return;
-  LONG width = 0, length = 0;
-  if (GetDataMgr().GetIntValue("CustomPageWidth", &width) != S_OK) width = 0;
-  if (GetDataMgr().GetIntValue("CustomPageLength", &length) != S_OK) length = 0;
-  out = FillTwoPlaceholders(out, Decimal(width / 10), Decimal(length / 10));
+  out = FillCustomSize(GetDataMgr(), out);
 }
 
 bool CMenuItems_PaperSize::OnMenuCommand(WORD id) {

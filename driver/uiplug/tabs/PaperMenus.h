@@ -25,7 +25,8 @@ class CMenuItems_PaperSize : public CMenuItems {
   WORD GetSeparatorId() const { return separatorId_; }
 
  private:
-  // The option's "*FormType:"; false when it cannot be read.
+  // The kind of the option's form (0 a fixed size, 1 a common form, 2 a
+  // local form, 3 the custom size); false when it cannot be read.
   bool ReadFormType(const std::string& option, int& kind);
   WORD separatorId_ = 0;
 };
@@ -63,5 +64,8 @@ class CMenuAction_SeparatorsCovers : public CMenuAction {
 // the result to 255 characters.
 std::u16string FillTwoPlaceholders(const std::u16string& format, const std::u16string& first,
                                    const std::u16string& second);
+// The custom size's text: the format filled with "CustomPageWidth" and
+// "CustomPageLength" in millimetres (an unreadable one counts as 0).
+std::u16string FillCustomSize(IDataMgr& data, const std::u16string& format);
 
 }  // namespace Kvpf

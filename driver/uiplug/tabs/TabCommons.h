@@ -22,6 +22,9 @@ inline bool IsFeatureValue(IDataMgr& data, const std::string& feature, const std
 }
 // The same through the control's data manager.
 bool IsDspFeatureValue(CCtrlBase& control, const std::string& feature, const std::string& option);
+// The string libraries of the layout's "String" node, which constraint
+// messages are built with; empty when the layout names none.
+std::u16string StringLibraries(IDataMgr& data);
 
 // The shift of controls on models without finisher: quarters of the dialog
 // font's character width, eighths of its height.

@@ -12,6 +12,19 @@
 #define IDS_FORM_FILTER 20413
 #define IDS_NO_FINISHER_SHIFT 352501
 
+// Basic tab: the zoom texts of the paper selection.
+#define IDS_ZOOM_OUTPUT_PAPER 13500
+#define IDS_ZOOM_NO_SINGLE_ZOOM 13501
+#define IDS_ZOOM_FORMAT 13502
+
+// Basic tab (TAB_T013_Basic): the zoom text, the job type and the copies.
+#define IDC_BASIC_ZOOMINFO 7000
+#define IDC_BASIC_JOBTYPE 7001
+#define IDC_BASIC_JOBTYPE_TITLE 7002
+#define IDC_BASIC_COPIES 7003
+#define IDC_BASIC_COPIES_SPIN 7004
+#define IDC_BASIC_COPIES_TITLE 7005
+
 // The save-to-mailbox dialog (DLG_D005_SaveToMailbox).
 #define IDD_DLG_SAVE_TO_MAILBOX 3900
 #define IDC_D005_MAILBOX_TITLE 3301

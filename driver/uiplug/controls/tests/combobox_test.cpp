@@ -148,7 +148,8 @@ TEST_F(ComboBoxes, ListAndOptionIndexesStepAroundHiddenOptions) {
   overlay_->options.push_back({"PaperType", "Thick", kCstHide});
   auto combo = Make<Recording>("CMB_D093_PaperType", "PaperType");
   EXPECT_EQ(Listed(IDC_FDETAILS_PAPERTYPE),
-            (std::vector<std::u16string>{u"Plain", u"Envelope", u"Labels", u"Cardstock"}));
+            (std::vector<std::u16string>{u"Plain", u"Envelope", u"Labels", u"Cardstock", u"Recycled (80 gsm)",
+                                         u"Tab Stock 1", u"Tab Stock 2", u"Tab Stock 3", u"Tab Stock 4"}));
   EXPECT_EQ(Choose(*combo, 1), 1);
   EXPECT_EQ(model_->Value("PaperType"), "Envelope");
   EXPECT_EQ(combo->opened, std::vector<int>{2});

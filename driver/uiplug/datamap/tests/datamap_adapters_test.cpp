@@ -133,7 +133,7 @@ TEST_F(DataMapAdapters, SimpleMapConvertsOptionNumbersAndDecimalTexts) {
     std::vector<INT> values;
   } ranges[] = {
       {270, true, {3, 2, 1}},
-      {8, true, {9, 8, 11, 1, 5, 3, 27}},  // the custom size has no form number
+      {8, true, {9, 8, 11, 1, 5, 3, 27, 53, 256}},  // the custom size by the number of a user's size
       {329, true, {0, 30}},
       {297, false, {}},
       {4000, false, {}},
@@ -464,7 +464,7 @@ TEST_F(DataMapAdapters, OutputAndBindingPaperSizes) {
   EXPECT_EQ(range, (std::vector<INT>{267, 9, 8, 11, 1, 5, 3, 27}));
   // The perfect-binding papers are chosen among the paper sizes.
   EXPECT_TRUE(mgr().DdmGetValueRange(29299, range));
-  EXPECT_EQ(range, (std::vector<INT>{9, 8, 11, 1, 5, 3, 27}));
+  EXPECT_EQ(range, (std::vector<INT>{9, 8, 11, 1, 5, 3, 27, 53}));
 }
 
 TEST_F(DataMapAdapters, PrinterSetUpAndTrayPapers) {

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The papers the sample model offers under Unidrv.
+constexpr int kSamplePapers = 8;
+
 using entry_test::CoreKind;
 using entry_test::ServicesTest;
 
@@ -77,7 +80,7 @@ TEST_F(DevCapsCache, CopiesThatNoLongerFitAreAnsweredByTheModel) {
   const Case cases[] = {
       {"nothing changed", [](DevCapsCache&) {}, 3, 2, 0},
       // The spooler's forms changed after the paper answers were kept.
-      {"forms changed", [](DevCapsCache& t) { t.AddForm(); }, 7, 2, 0},
+      {"forms changed", [](DevCapsCache& t) { t.AddForm(); }, kSamplePapers, 2, 0},
       // Another user's language was recorded for the names.
       {"language changed",
        [](DevCapsCache& t) {
@@ -85,11 +88,11 @@ TEST_F(DevCapsCache, CopiesThatNoLongerFitAreAnsweredByTheModel) {
          t.PutUser(u"", u"FormDBPaperLangID", REG_BINARY, &japanese, 4);
          t.PutUser(u"", u"FormDBBinLangID", REG_BINARY, &japanese, 4);
        },
-       7, 6, 0},
+       kSamplePapers, 6, 0},
       // A stored array whose size disagrees with its count is no answer.
-      {"size mismatch", [](DevCapsCache& t) { t.PlantCopy(u"DC_PAPERS_LONGTIME", 3, 2, 5); }, 7, 2, 0},
+      {"size mismatch", [](DevCapsCache& t) { t.PlantCopy(u"DC_PAPERS_LONGTIME", 3, 2, 5); }, kSamplePapers, 2, 0},
       // A connection to another machine's queue never uses kept papers.
-      {"connection", [](DevCapsCache&) { pal::spooler::SetPrinterConnection(u"Lumeno", true); }, 7, 2, 0},
+      {"connection", [](DevCapsCache&) { pal::spooler::SetPrinterConnection(u"Lumeno", true); }, kSamplePapers, 2, 0},
       // The printer's answers were refreshed under a new stamp.
       {"new stamp",
        [](DevCapsCache& t) {
@@ -126,7 +129,7 @@ TEST_F(DevCapsCache, AFormsTimeInTheFutureKeepsThePapersComputed) {
   AddForm();
   sandbox_.Set("clock", "2098-01-01T00:00:00Z");
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(Capability(DC_PAPERS), 7);
+    EXPECT_EQ(Capability(DC_PAPERS), kSamplePapers);
     EXPECT_EQ(Capability(DC_BINS), 2);
   }
 }
@@ -137,7 +140,7 @@ TEST_F(DevCapsCache, TheLastAnswerServesForTenSecondsWithinTheHour) {
   pal::spooler::SetPrinterConnection(u"Lumeno", true);  // no kept papers: only the last answer
   // The names given with their array record the language of the papers.
   std::vector<BYTE> names;
-  ASSERT_EQ(Capability(DC_PAPERNAMES, &names, 128), 7);
+  ASSERT_EQ(Capability(DC_PAPERNAMES, &names, 128), kSamplePapers);
   struct Case {
     const char* written;
     const char* asked;
@@ -146,10 +149,10 @@ TEST_F(DevCapsCache, TheLastAnswerServesForTenSecondsWithinTheHour) {
   };
   const Case cases[] = {
       {"2026-12-19T10:00:00Z", "2026-12-19T10:00:10Z", true, 3},
-      {"2026-12-19T10:00:00Z", "2026-12-19T10:00:11Z", true, 7},
-      {"2026-12-19T10:59:58Z", "2026-12-19T11:00:02Z", true, 7},
-      {"2026-12-19T10:00:05Z", "2026-12-19T10:00:03Z", true, 7},
-      {"2026-12-19T10:00:00Z", "2026-12-19T10:00:01Z", false, 7},
+      {"2026-12-19T10:00:00Z", "2026-12-19T10:00:11Z", true, kSamplePapers},
+      {"2026-12-19T10:59:58Z", "2026-12-19T11:00:02Z", true, kSamplePapers},
+      {"2026-12-19T10:00:05Z", "2026-12-19T10:00:03Z", true, kSamplePapers},
+      {"2026-12-19T10:00:00Z", "2026-12-19T10:00:01Z", false, kSamplePapers},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.written) + " " + c.asked);
@@ -157,9 +160,9 @@ TEST_F(DevCapsCache, TheLastAnswerServesForTenSecondsWithinTheHour) {
     sandbox_.Set("clock", c.written);
     std::vector<BYTE> out;
     if (c.with_array)
-      ASSERT_EQ(Capability(DC_PAPERS, &out, 2), 7);
+      ASSERT_EQ(Capability(DC_PAPERS, &out, 2), kSamplePapers);
     else
-      ASSERT_EQ(Capability(DC_PAPERS), 7);
+      ASSERT_EQ(Capability(DC_PAPERS), kSamplePapers);
     PlantCopy(u"DC_PAPERS", 3, 2);
     sandbox_.Set("clock", c.asked);
     EXPECT_EQ(Capability(DC_PAPERS), c.answer);

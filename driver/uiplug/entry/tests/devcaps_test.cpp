@@ -23,8 +23,8 @@ TEST_P(EveryIndex, IsAnsweredByThePluginOrLeftToTheCore) {
   };
   const Case cases[] = {
       {0, -1, -1},
-      {DC_PAPERS, 7, 7},
-      {DC_PAPERSIZE, 7, 7},
+      {DC_PAPERS, 8, 9},  // PostScript closes the list with the custom size
+      {DC_PAPERSIZE, 8, 9},
       {DC_MINEXTENT, 1100 | 2100 << 16, 0},  // Envelope DL's width, A5's length; the core lists nothing
       {DC_MAXEXTENT, 2970 | 4318 << 16, 0},  // A3's width, Tabloid's length
       {DC_BINS, 6, 0},
@@ -34,7 +34,7 @@ TEST_P(EveryIndex, IsAnsweredByThePluginOrLeftToTheCore) {
       {DC_BINNAMES, 6, 0},
       {DC_ENUMRESOLUTIONS, 2, 0},
       {DC_TRUETYPE, 7, 0},
-      {DC_PAPERNAMES, 7, 7},
+      {DC_PAPERNAMES, 8, 9},
       {DC_ORIENTATION, 90, 90},
       {DC_COLLATE, 1, 1},
       {DC_MEDIATYPES, 0, 0},
@@ -49,12 +49,20 @@ TEST_P(EveryIndex, IsAnsweredByThePluginOrLeftToTheCore) {
   }
 
   std::vector<BYTE> out;
-  ASSERT_EQ(Capability(DC_PAPERS, &out, 2), 7);
-  EXPECT_EQ(Values<WORD>(out), (std::vector<WORD>{9, 8, 11, 1, 5, 3, 27}));
-  ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128), 7);
-  EXPECT_EQ(Names(out, 64), (std::vector<std::u16string>{u"A4", u"A3", u"A5", u"Letter", u"Legal", u"Tabloid",
-                                                         u"Envelope DL"}));
-  ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8), 7);
+  std::vector<WORD> numbers{9, 8, 11, 1, 5, 3, 27, 53};
+  // PostScript names the wide A4 by its form.
+  std::vector<std::u16string> names{u"A4",    u"A3",      u"A5",          u"Letter",
+                                    u"Legal", u"Tabloid", u"Envelope DL", uni ? u"A4 (Wide)" : u"A4 Extra"};
+  if (!uni) {
+    numbers.push_back(256);
+    names.push_back(u"Custom Size (%s x %s mm)");
+  }
+  const int count_of_papers = static_cast<int>(numbers.size());
+  ASSERT_EQ(Capability(DC_PAPERS, &out, 2), count_of_papers);
+  EXPECT_EQ(Values<WORD>(out), numbers);
+  ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128), count_of_papers);
+  EXPECT_EQ(Names(out, 64), names);
+  ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8), count_of_papers);
   EXPECT_EQ(Values<LONG>(out).front(), 2100);
   EXPECT_EQ(Values<LONG>(out)[1], 2970);
   if (!uni) return;
@@ -87,7 +95,7 @@ TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
   ASSERT_GT(count, 118u);
   ASSERT_EQ(std::u16string(reinterpret_cast<const FORM_INFO_1W*>(buffer.data())[count - 1].pName), postcard);
   const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buffer.data());
-  const std::vector<WORD> offered{9, 8, 11, 1, 5, 3, 27};
+  const std::vector<WORD> offered{9, 8, 11, 1, 5, 3, 27, 53};
   struct Case {
     SHORT paper;
     bool added;
@@ -119,24 +127,18 @@ TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
 }
 
 // Under PostScript the custom size closes the paper list: number 256, the
-// default paper's size and the name of the "SpecifySize" option (which the
-// sample's paper sizes gain here).
+// default paper's size and the name of the sample's "SpecifySize" option.
 TEST_F(ServicesTest, UnderPostScriptTheCustomSizeClosesThePaperList) {
-  paper_edits_ = {
-      {"        *Name: \"Custom Size\"\r\n        *dmPaperSize: 256\r\n    }\r\n",
-       "        *Name: \"Custom Size\"\r\n        *dmPaperSize: 256\r\n    }\r\n    *Option: SpecifySize\r\n    {\r\n"
-       "        *Name: \"User-Defined Size\"\r\n    }\r\n"},
-  };
   ASSERT_NE(InstallThroughCore(CoreKind::PostScript), nullptr);
   std::vector<BYTE> out;
-  ASSERT_EQ(Capability(DC_PAPERS, &out, 2), 8);
-  EXPECT_EQ(Values<WORD>(out), (std::vector<WORD>{9, 8, 11, 1, 5, 3, 27, 256}));
-  ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128), 8);
-  EXPECT_EQ(Names(out, 64).back(), u"User-Defined Size");
-  ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8), 8);
+  ASSERT_EQ(Capability(DC_PAPERS, &out, 2), 9);
+  EXPECT_EQ(Values<WORD>(out), (std::vector<WORD>{9, 8, 11, 1, 5, 3, 27, 53, 256}));
+  ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128), 9);
+  EXPECT_EQ(Names(out, 64).back(), u"Custom Size (%s x %s mm)");
+  ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8), 9);
   const std::vector<LONG> sizes = Values<LONG>(out);
-  EXPECT_EQ(sizes[14], 2159) << "the default paper, Letter in the sandbox's region";
-  EXPECT_EQ(sizes[15], 2794);
+  EXPECT_EQ(sizes[16], 2159) << "the default paper, Letter in the sandbox's region";
+  EXPECT_EQ(sizes[17], 2794);
 }
 
 // The bin list under Unidrv as the model's settings and the configuration's

@@ -47,12 +47,14 @@ TEST_P(Initialise, AddingThePrinterWritesItsValuesAndKeepsItsAnswers) {
     DWORD result;
     bool unidrv_only;
   };
+  // PostScript closes the paper list with the custom size.
+  const DWORD papers = uni ? 8 : 9;
   const Case cases[] = {
-      {u"Capabilities\\DC_PAPERS_LONGTIME", 7, false},
-      {u"Capabilities\\DC_PAPERSIZE_LONGTIME", 7, false},
+      {u"Capabilities\\DC_PAPERS_LONGTIME", papers, false},
+      {u"Capabilities\\DC_PAPERSIZE_LONGTIME", papers, false},
       // English names have no language key of their own.
-      {u"Capabilities\\DC_PAPERNAMES_LONGTIME", 7, false},
-      {u"Capabilities_1041\\DC_PAPERNAMES_LONGTIME", 7, false},
+      {u"Capabilities\\DC_PAPERNAMES_LONGTIME", papers, false},
+      {u"Capabilities_1041\\DC_PAPERNAMES_LONGTIME", papers, false},
       {u"Capabilities\\DC_DUPLEX_LONGTIME", 1, false},
       {u"Capabilities\\DC_STAPLE_LONGTIME", 0, false},
       {u"Capabilities\\DC_BINS_LONGTIME", 6, true},

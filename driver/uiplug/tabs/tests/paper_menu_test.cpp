@@ -1,5 +1,5 @@
-// The entries of the paper menu: one separator between the fixed sizes and
-// the forms after them, command ids that still select the form past it,
+// The entries of the paper menu on the sample's sizes: one separator
+// between the fixed sizes and the forms after them, command ids that still select the form past it,
 // the custom size labelled with its width and length and opening its
 // dialog, trays naming the paper the printer reports, and the action
 // entries checked while their settings are on.
@@ -14,6 +14,8 @@
 #include "controls_fixture.h"
 #include "dialog_harness.h"
 #include "features/FeatureHelpers.h"
+#include "features/PaperSize.h"
+#include "settings/CustomForms.h"
 #include "pal/strings.h"
 
 namespace {
@@ -22,107 +24,40 @@ using namespace Kvpf;
 using controls_test::Model;
 using controls_test::UIInfo;
 
-// Fixed sizes, a hidden fixed size, then forms of the three kinds and the
-// custom size; the custom size's dialog is named by its action.
-const char kSizes[] = R"DXD(*DXDSpecVersion: "2.1"
-*Feature: PaperSize
-{
-    *Name: "Paper Size"
-    *OEMDataType: TEMPORARY
-    *InputType: PickOne
-    *DefaultOption: A4
-    *Option: A4
-    {
-        *Name: "A4"
-        *dmPaperSize: 9
-        *PaperDimension: PAIR(210000, 297000)
-        *PrintableArea: PAIR(201600, 288600)
-        *PrintableOrigin: PAIR(4200, 4200)
-        *FormType: 0
-    }
-    *Option: A5
-    {
-        *Name: "A5"
-        *dmPaperSize: 11
-        *PaperDimension: PAIR(148000, 210000)
-        *PrintableArea: PAIR(139600, 201600)
-        *PrintableOrigin: PAIR(4200, 4200)
-        *FormType: 0
-    }
-    *Option: B5
-    {
-        *Name: "B5"
-        *dmPaperSize: 13
-        *PaperDimension: PAIR(182000, 257000)
-        *PrintableArea: PAIR(173600, 248600)
-        *PrintableOrigin: PAIR(4200, 4200)
-        *FormType: 0
-    }
-    *Option: Letterhead
-    {
-        *Name: "Letterhead"
-        *dmPaperSize: 1
-        *PaperDimension: PAIR(215900, 279400)
-        *PrintableArea: PAIR(207500, 271000)
-        *PrintableOrigin: PAIR(4200, 4200)
-        *FormType: 1
-    }
-    *Option: Memo
-    {
-        *Name: "Memo"
-        *dmPaperSize: 5
-        *PaperDimension: PAIR(215900, 355600)
-        *PrintableArea: PAIR(207500, 347200)
-        *PrintableOrigin: PAIR(4200, 4200)
-        *FormType: 2
-    }
-    *Option: Invoice
-    {
-        *Name: "Invoice"
-        *dmPaperSize: 7
-        *PaperDimension: PAIR(184150, 266700)
-        *PrintableArea: PAIR(175750, 258300)
-        *PrintableOrigin: PAIR(4200, 4200)
-        *FormType: 3
-    }
-    *Option: SpecifySize
-    {
-        *Name: "Custom Size"
-        *dmPaperSize: 256
-        *Action: OpenDialog DLG_D008_SpecifyPaperSize
-    }
-}
-*Feature: CustomPageWidth
-{
-    *Name: "Width"
-    *OEMDataType: TEMPORARY
-    *InputType: Integer
-    *MaxValue: 4320
-    *MinValue: 0
-    *DefaultOption: "2100"
-}
-*Feature: CustomPageLength
-{
-    *Name: "Length"
-    *OEMDataType: TEMPORARY
-    *InputType: Integer
-    *MaxValue: 12000
-    *MinValue: 0
-    *DefaultOption: "2970"
-}
-*Menu: MN_SelectPaper
-{
-    *MenuItem: MI_PaperSize
-    {
-        *Feature: PaperSize
-    }
-}
-)DXD";
-
 using RecordingSizes = controls_test::RecordingOptionDialogs<CMenuItems_PaperSize>;
 
+// The sample's sizes, with a local form of the user's after them: the fixed
+// sizes, then the local form and the custom size.
 class PaperMenu : public pal::test::SandboxTest {
  protected:
+  void SetUp() override {
+    CForm::ResetForTests();
+    model_ = std::make_unique<Model>();
+    CModelFormContext context(&model_->Mgr());
+    PaperFormInfo postcard;
+    postcard.Name = u"Postcard";
+    postcard.FormType = kFormLocal;
+    postcard.Width = 100000;
+    postcard.Length = 148000;
+    ASSERT_TRUE(CForm::GetInstance(&context).AddForm(postcard));
+    model_->Set("CustomPageWidth", "2100");
+    model_->Set("CustomPageLength", "2970");
+  }
+  void TearDown() override {
+    model_.reset();
+    CForm::ResetForTests();
+  }
+  // The keyword the paper-size feature gives the local form.
+  std::string PostcardKeyword() {
+    std::vector<std::string> options;
+    model_->Data().GetOptionKeywords("PaperSize", options, 0);
+    for (const std::string& o : options) {
+      std::u16string name;
+      if (model_->Data().GetOptionDisplayName("PaperSize", o, name) && name.starts_with(u"Postcard")) return o;
+    }
+    return {};
+  }
+  std::unique_ptr<Model> model_;
   UIInfo ui_;
 };
 
@@ -133,68 +68,83 @@ std::vector<std::u16string> Texts(const CMenuEntry& entry) {
   return out;
 }
 
+const std::vector<std::u16string> kFixedSizes = {u"A4", u"A3", u"A5", u"Letter", u"Legal", u"Tabloid",
+                                                 u"Envelope DL", u"A4 (Wide)"};
+
+std::vector<std::u16string> Without(std::vector<std::u16string> items, const std::u16string& gone) {
+  std::erase(items, gone);
+  return items;
+}
+
+std::vector<std::u16string> Join(std::vector<std::u16string> a, const std::vector<std::u16string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // Hidden sizes between the last fixed size and the forms do not move the
 // separator; the custom size reads its width and length in millimetres.
 TEST_F(PaperMenu, OneSeparatorDividesTheFixedSizesFromTheForms) {
-  Model model(Model::Own{kSizes});
-  model.Data().option_names[{"PaperSize", "SpecifySize"}] = u"Custom %s x %s mm (%d)";
+  const std::vector<std::u16string> forms = {u"-", u"Postcard (3.9 x 5.8 in)", u"Custom Size (210 x 297 mm)"};
   struct Case {
     const char* what;
     std::vector<CstRecord> hidden;
     std::vector<std::u16string> items;
   };
+  const std::string postcard = PostcardKeyword();
+  ASSERT_FALSE(postcard.empty()) << "the local form is offered";
   const Case cases[] = {
-      {"all shown", {},
-       {u"A4", u"A5", u"B5", u"-", u"Letterhead", u"Memo", u"Invoice", u"Custom 210 x 297 mm (%d)"}},
-      {"the last fixed size hidden", {{"PaperSize", "B5", kCstHide}},
-       {u"A4", u"A5", u"-", u"Letterhead", u"Memo", u"Invoice", u"Custom 210 x 297 mm (%d)"}},
-      {"the first form hidden", {{"PaperSize", "Letterhead", kCstHide}},
-       {u"A4", u"A5", u"B5", u"-", u"Memo", u"Invoice", u"Custom 210 x 297 mm (%d)"}},
+      {"all shown", {}, Join(kFixedSizes, forms)},
+      {"the last fixed size hidden", {{"PaperSize", "A4Wide", kCstHide}},
+       Join(Without(kFixedSizes, u"A4 (Wide)"), forms)},
+      {"the first form hidden", {{"PaperSize", postcard, kCstHide}},
+       Join(kFixedSizes, {u"-", u"Custom Size (210 x 297 mm)"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     controls_test::LevelHandler handler;
     handler.options = c.hidden;
-    handler.changes = &model.Handler();
-    model.Data().SetCstHandler(&handler);
-    CMenuItems_PaperSize sizes(ui_, model.Data(), nullptr, "MI_PaperSize", 100);
+    handler.changes = &model_->Handler();
+    model_->Data().SetCstHandler(&handler);
+    CMenuItems_PaperSize sizes(ui_, model_->Data(), nullptr, "MI_PaperSize", 100);
     sizes.Populate();
     EXPECT_EQ(Texts(sizes), c.items);
     EXPECT_NE(sizes.GetSeparatorId(), 0);
-    model.Data().SetCstHandler(&model.Handler());
+    model_->Data().SetCstHandler(&model_->Handler());
   }
 }
 
-// Ids 100-102 are the fixed sizes, 103 the separator, 104 on the forms.
+// Ids 100-107 are the fixed sizes, 108 the separator, 109 on the forms.
 TEST_F(PaperMenu, TheIdsPastTheSeparatorStillSelectTheirForms) {
-  Model model(Model::Own{kSizes});
   struct Case {
     WORD id;
-    const char* selected;
+    const char* selected;  // none: the local form
   };
-  const Case cases[] = {{101, "A5"}, {104, "Letterhead"}, {106, "Invoice"}};
+  const Case cases[] = {{101, "A3"}, {107, "A4Wide"}, {109, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    model.Set("PaperSize", "A4");
-    RecordingSizes sizes(ui_, model.Data(), nullptr, "MI_PaperSize", 100);
+    model_->Set("PaperSize", "A4");
+    RecordingSizes sizes(ui_, model_->Data(), nullptr, "MI_PaperSize", 100);
     sizes.Populate();
-    ASSERT_EQ(sizes.GetSeparatorId(), 103);
+    ASSERT_EQ(sizes.GetSeparatorId(), 108);
     EXPECT_TRUE(sizes.OnMenuCommand(c.id));
-    EXPECT_EQ(model.Value("PaperSize"), c.selected);
+    // A local form is held by its name and kind.
+    if (c.selected)
+      EXPECT_EQ(model_->Value("PaperSize"), c.selected);
+    else
+      EXPECT_EQ(model_->Value("SelectedFormName") + "/" + model_->Value("SelectedFormType"), "Postcard/Local");
     EXPECT_TRUE(sizes.opened.empty());
   }
 }
 
 // The custom size opens its dialog and selects nothing by itself.
 TEST_F(PaperMenu, TheCustomSizeOpensItsDialogWithoutBeingSelected) {
-  Model model(Model::Own{kSizes});
-  model.Set("PaperSize", "A5");
-  RecordingSizes sizes(ui_, model.Data(), nullptr, "MI_PaperSize", 100);
+  model_->Set("PaperSize", "A5");
+  RecordingSizes sizes(ui_, model_->Data(), nullptr, "MI_PaperSize", 100);
   sizes.Populate();
-  EXPECT_TRUE(sizes.OnMenuCommand(107));
-  EXPECT_EQ(model.Value("PaperSize"), "A5");
-  EXPECT_EQ(sizes.opened, std::vector<int>{6});
-  EXPECT_FALSE(sizes.OnMenuCommand(108)) << "past the entry's ids";
+  EXPECT_TRUE(sizes.OnMenuCommand(110));
+  EXPECT_EQ(model_->Value("PaperSize"), "A5");
+  EXPECT_EQ(sizes.opened, std::vector<int>{9});
+  EXPECT_FALSE(sizes.OnMenuCommand(111)) << "past the entry's ids";
 }
 
 // Only the first two "%s" are filled, and nothing else of the text is read
@@ -234,7 +184,6 @@ class TrayMenu : public pal::test::SandboxTest {
 };
 
 TEST_F(TrayMenu, ATrayNamesThePaperThePrinterReportsInIt) {
-  model_->Data().option_names[{"PaperType", "Thick"}] = u"Heavyweight (80 gsm)";
   struct Case {
     const char* what;
     std::vector<std::pair<const char*, const char*>> tray1;
@@ -242,9 +191,9 @@ TEST_F(TrayMenu, ATrayNamesThePaperThePrinterReportsInIt) {
   };
   const Case cases[] = {
       {"size, direction, type and colour",
-       {{"PaperSize_Tray1", "A4"}, {"PaperDirection_Tray1", "LEF"}, {"PaperType_Tray1", "Thick"},
+       {{"PaperSize_Tray1", "A4"}, {"PaperDirection_Tray1", "LEF"}, {"PaperType_Tray1", "Recycled"},
         {"PaperColor_Tray1", ""}},
-       u"Tray 1 - A4, " + String(kLongEdgeFeedText) + u", Heavyweight"},
+       u"Tray 1 - A4, " + String(kLongEdgeFeedText) + u", Recycled"},
       {"front-to-back feed exchanges the directions",
        {{"pfsst_FeedDirection", "FB"}, {"PaperSize_Tray1", "A4"}, {"PaperDirection_Tray1", "LEF"},
         {"PaperType_Tray1", ""}, {"PaperColor_Tray1", ""}},

@@ -102,6 +102,14 @@ TEST_F(Summaries, ThePaperSummaryShowsTheLinesItsSettingsCallFor) {
       {"automatic tray: colour shown, no tray line",
        {{"PaperSize", "A4"}, {"InputBin", "Auto"}, {"pfsst_DeviceType", "MF"}, {"PaperColor", "Yellow"}},
        u"Paper Size: A4\r\nPaper Colour: Yellow\r\nPaper Type: Plain"},
+      {"tab stock counts its tabs in a set",
+       {{"PaperSize", "A4"}, {"InputBin", "Auto"}, {"pfsst_DeviceType", "MF"}, {"PaperColor", "White"},
+        {"PaperType", "Tab3"}, {"NumberInSequence", "4"}},
+       u"Paper Size: A4\r\nPaper Colour: White\r\nPaper Type: Tab Stock 3(4)"},
+      {"the type's own line keeps its weight",
+       {{"PaperSize", "A4Wide"}, {"InputBin", "Auto"}, {"pfsst_DeviceType", "MF"}, {"PaperColor", "White"},
+        {"PaperType", "Recycled"}},
+       u"Paper Size: A4 (Wide)\r\nPaper Colour: White\r\nPaper Type: Recycled (80 gsm)"},
       {"tray 2 of a printer: no colour nor type, the tray line",
        {{"PaperSize", "A4"}, {"InputBin", "Tray2"}, {"pfsst_DeviceType", "Printer"}},
        u"Paper Size: A4\r\nPaper Type: Plain\r\nTray: Tray 2"},
@@ -146,13 +154,12 @@ TEST_F(Summaries, TheTrayLineNamesThePaperThePrinterReports) {
     const char* type;
     std::u16string expected;
   };
-  model_->Data().option_names[{"PaperSize", "A3"}] = u"A4 (Wide)";
   const Case cases[] = {
-      {"a size with a shared base name keeps its note", "A3", "Plain", u"Tray: Tray 1(A4 (Wide), White, Plain)"},
+      {"a size with a shared base name keeps its note", "A4Wide", "Plain", u"Tray: Tray 1(A4 (Wide), White, Plain)"},
+      {"a size of its own base name", "A4", "Plain", u"Tray: Tray 1(A4, White, Plain)"},
       {"a custom size in millimetres", "*Size:210000,297000", "Plain", u"Tray: Tray 1(210x297mm, White, Plain)"},
-      {"a weight leaves the type name", "A5", "Thick", u"Tray: Tray 1(A5, White, Heavyweight)"},
+      {"a weight leaves the type name", "A5", "Recycled", u"Tray: Tray 1(A5, White, Recycled)"},
   };
-  model_->Data().option_names[{"PaperType", "Thick"}] = u"Heavyweight (80 gsm)";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::u16string text = Text<CEditBox_PaperSummary>(
