@@ -20,6 +20,7 @@
 #include "StaticText.h"
 #include "SwbHandler.h"
 #include "WatermarkLists.h"
+#include "tabs/FormRegistration.h"
 #include "tabs/LayoutWatermarkControls.h"
 
 namespace Kvpf {
@@ -92,11 +93,6 @@ class CButton_GetprinterInfomation : public CButton {
  public:
   using CButton::CButton;
   int GetEnableState(int state) override { return state; }
-};
-
-class CButton_OpenRegisterForm : public CButton {
- public:
-  using CButton::CButton;
 };
 
 // Keeps its own link to the stamping tool, made for the sheet's printer
