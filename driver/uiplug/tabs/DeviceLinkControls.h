@@ -21,6 +21,7 @@
 #include "SwbHandler.h"
 #include "WatermarkLists.h"
 #include "tabs/FormRegistration.h"
+#include "tabs/WatermarkFormControls.h"
 #include "tabs/LayoutWatermarkControls.h"
 
 namespace Kvpf {
@@ -61,53 +62,10 @@ class CButton_DefaultOptions : public CButton {
   using CButton::CButton;
 };
 
-class CButton_DefaultT014 : public CButton {
- public:
-  using CButton::CButton;
-};
-
-class CButton_DelWM : public CButton, public CWatermarkListUser {
- public:
-  CButton_DelWM(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                const std::string& groupName, CWaterMarkList* watermarks)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), CWatermarkListUser(watermarks) {}
-};
-
-class CButton_EditWM : public CButton {
- public:
-  using CButton::CButton;
-};
-
-// Dimmed for lack of permission like any control, where the other buttons
-// keep OK, Cancel and Help enabled.
-class CButton_NewWM : public CButton, public CWatermarkListUser {
- public:
-  CButton_NewWM(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                const std::string& groupName, CWaterMarkList* watermarks)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), CWatermarkListUser(watermarks) {}
-
-  int GetEnableState(int state) override { return CCtrlBase::GetEnableState(state); }
-};
-
 class CButton_GetprinterInfomation : public CButton {
  public:
   using CButton::CButton;
   int GetEnableState(int state) override { return state; }
-};
-
-// Keeps its own link to the stamping tool, made for the sheet's printer
-// and the device model.
-class CButton_OpenSealwiseSettings : public CButton {
- public:
-  CButton_OpenSealwiseSettings(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                               const std::string& groupName)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName),
-        handler_(std::make_unique<CSwbHandler>(uiInfo.printer, dataMgr.GetDeviceModelMgr())) {}
-
-  CSwbHandler* GetHandler() const { return handler_.get(); }
-
- private:
-  std::unique_ptr<CSwbHandler> handler_;
 };
 
 class CComboBox_OutputColor : public CComboBox {
@@ -132,11 +90,6 @@ class CEdit_ADCResult : public CEditBox {
 };
 
 class CListBox_OptionList : public CListBox {
- public:
-  using CListBox::CListBox;
-};
-
-class CListBox_WaterMark : public CListBox {
  public:
   using CListBox::CListBox;
 };
