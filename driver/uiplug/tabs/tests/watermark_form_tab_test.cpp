@@ -4,6 +4,7 @@
 // from the tool's answer; a watermark chosen against the emphasis print.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,6 +71,101 @@ TEST_F(WatermarkFormTab, TheSealwiseButtonIsHiddenWithoutTheTool) {
         })});
   EXPECT_FALSE(visible);
   EXPECT_TRUE(overlay);
+}
+
+}  // namespace
+
+namespace {
+
+// A stamping tool that takes part and whose settings the user confirms
+// with hidden printing on.
+class StandInTool : public CSwbHandler {
+ public:
+  explicit StandInTool(IDeviceModelMgr* manager) : CSwbHandler(nullptr, manager), manager_(manager) {}
+  bool IsInteractionEnabled() override { return true; }
+  int ShowSettingsUI(HWND) override {
+    ++shown;
+    return manager_->SetValue("Sealwise", "On") == S_OK ? 1 : 0;
+  }
+  int shown = 0;
+
+ private:
+  IDeviceModelMgr* manager_;
+};
+
+TEST_F(WatermarkFormTab, TheSealwiseButtonSetsHiddenPrintingFromTheToolsAnswer) {
+  controls_test::UIInfo info;
+  CButton_OpenSealwiseSettings button(info, model_->Data(), nullptr, "BTN_T014_OpenSealwiseSettings",
+                                      "TAB_T014_WatermarkForm");
+  auto tool = std::make_unique<StandInTool>(&model_->Mgr());
+  StandInTool* seen = tool.get();
+  button.SetHandlerForTest(std::move(tool));
+  ASSERT_EQ(model_->Value("Sealwise"), "Off");
+  CMsgInfo msg(WM_COMMAND, MAKEWPARAM(IDC_T014_SEALWISE, BN_CLICKED), 0, nullptr);
+  button.OnCommand(msg);
+  EXPECT_EQ(seen->shown, 1);
+  EXPECT_EQ(model_->Value("Sealwise"), "On");
+}
+
+// The list over a list box of its own whose current line is `line`; the
+// question is answered by the test.
+class EmphasisList : public CListBox_WaterMark {
+ public:
+  EmphasisList(CSystemUIInfo& info, IDataMgr& data, const char16_t* line)
+      : CListBox_WaterMark(info, data, nullptr, "LST_T014_Watermark") {
+    window_ = CreateWindowExW(0, u"ListBox", u"", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    SendMessageW(window_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    SendMessageW(window_, LB_SETCURSEL, 0, 0);
+  }
+  ~EmphasisList() override { DestroyWindow(window_); }
+  HWND GetCtrlWindow() override { return window_; }
+  bool AskEmphasisConflict() override {
+    ++asked;
+    return answer;
+  }
+  HWND window_;
+  bool answer = false;
+  int asked = 0;
+};
+
+TEST_F(WatermarkFormTab, AWatermarkAgainstTheEmphasisPrintAsksOnlyOffPcl) {
+  const struct {
+    const char* name;
+    const char16_t* line;
+    const char* emphasis;
+    const char* pdl;
+    bool answer;
+    bool asked;
+    bool emphasisOff;     // "UniversalEmphasisPrint=None" written
+    bool watermarkGone;   // the watermark cleared instead
+  } cases[] = {
+      {"PCL switches silently", u"Confidential", "Bold", "PCL", false, false, true, false},
+      {"another PDL asks, Yes", u"Confidential", "Bold", "QDV", true, true, true, false},
+      {"another PDL asks, No", u"Confidential", "Bold", "QDV", false, true, false, true},
+      {"no emphasis", u"Confidential", "None", "QDV", false, false, false, false},
+      {"no watermark", u"None", "Bold", "QDV", false, false, false, false},
+  };
+  controls_test::UIInfo info;
+  controls_test::DataMgr& data = model_->Data();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    data.answers["UniversalEmphasisPrint"] = c.emphasis;
+    data.answers["PDLKind"] = c.pdl;
+    data.option_names[{"Watermark", "None"}] = u"None";
+    data.writes.clear();
+    data.changes.clear();
+    data.record_writes = true;
+    EmphasisList list(info, data, c.line);
+    list.answer = c.answer;
+    EXPECT_EQ(list.CheckEmphasisConflict(), c.watermarkGone);
+    data.record_writes = false;
+    EXPECT_EQ(list.asked, c.asked ? 1 : 0);
+    const bool off = std::find(data.writes.begin(), data.writes.end(), "UniversalEmphasisPrint=None") != data.writes.end();
+    EXPECT_EQ(off, c.emphasisOff) << testing::PrintToString(data.writes);
+    const bool cleared = std::find(data.changes.begin(), data.changes.end(), "wmID=0") != data.changes.end();
+    EXPECT_EQ(cleared, c.watermarkGone) << testing::PrintToString(data.changes);
+  }
+  data.answers.clear();
 }
 
 }  // namespace
