@@ -153,9 +153,13 @@ class CRadioButtons_BiDirectionalCommunication : public CRadioButtons_Option {
   virtual void RunDeviceQuery();
 };
 
+// The driver's name of the sheet's printer, in the bold title font.
 class CStaticText_ProductName : public CStaticText {
  public:
   using CStaticText::CStaticText;
+  LRESULT UpdateState(LPARAM arg) override;
+  void SetTitleFont() override { CCtrlBase::SetTitleFont(); }
+  bool IsTitleBold() override { return true; }
 };
 
 }  // namespace Kvpf

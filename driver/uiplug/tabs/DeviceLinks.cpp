@@ -17,6 +17,8 @@
 #include "settings/PrinterUserKey.h"
 #include "tabs/DeviceLinkControls.h"
 #include "util/CoreUtil.h"
+#include "util/PrinterData.h"
+#include "pal/spooler.h"
 
 namespace Kvpf {
 
@@ -301,6 +303,23 @@ void CListBox_OptionList::ApplyState(int bits, bool valueChanged) {
   GetClientRect(window, &client);
   ShowScrollBar(window, SB_VERT, (client.bottom - client.top) / rowHeight_ < rows);
   InvalidateRect(window, nullptr, TRUE);
+}
+
+LRESULT CStaticText_ProductName::UpdateState(LPARAM) {
+  if (GetDisplayState() != 0) {
+    PrinterInfoBuffer info(GetUIInfo().printer);
+    info.level = 2;
+    if (info.Get()) {
+      const auto* two = reinterpret_cast<const PRINTER_INFO_2W*>(info.buffer);
+      if (two->pDriverName && GetCtrlWindow()) {
+        SetText(two->pDriverName);
+        SetWindowTextW(GetCtrlWindow(), two->pDriverName);
+        SetTitleFont();
+      }
+    }
+  }
+  RefreshWindows();
+  return 1;
 }
 
 // ---------------------------------------------------------------- bidirectional communication
