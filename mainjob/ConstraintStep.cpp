@@ -22,6 +22,7 @@
 #include "DisplaysPicture.h"
 #include "PrintDetailsPicture.h"
 #include "JobIdentityPictures.h"
+#include "WatermarkFormPictures.h"
 #include "PrintPositionPicture.h"
 #include "SPPaperSelectionPicture.h"
 #include "TrayFinishingPicture.h"
@@ -323,6 +324,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PicturePrintPosition(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
       PictureJobIdentity(data, mgr, description);
+      PictureWatermarkFormAndDeviceLinks(data, mgr, description);
     }
   }
   uni->Release();
