@@ -6,7 +6,6 @@
 
 #include "DocMonClient.h"
 #include "FormControls.h"
-#include "PaperMenus.h"
 #include "TabCommons.h"
 #include "constraints/CstMessageUI.h"
 #include "features/FeatureHelpers.h"
@@ -34,18 +33,6 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 bool StartsAt(const std::vector<BYTE>& bytes, size_t at, const char* text) {
   const size_t length = std::strlen(text);
   return at + length <= bytes.size() && std::memcmp(bytes.data() + at, text, length) == 0;
-}
-
-std::u16string Libraries(IDataMgr& data) {
-  std::u16string libraries;
-  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
-
-std::u16string FeatureName(IDataMgr& data, const char* feature) {
-  std::u16string name;
-  if (!data.GetFeatureDisplayName(feature, name)) name.clear();
-  return name;
 }
 
 }  // namespace
@@ -195,7 +182,7 @@ UINT_PTR SubmitFormHookProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
 
 INT64 CUICmd_RegisterForm::Execute() {
   CKvFormFile form;
-  const std::u16string pattern = FeatureName(dataMgr_, "FormBrowseFilter");
+  const std::u16string pattern = FeatureDisplayName(dataMgr_, "FormBrowseFilter");
   const std::u16string extension = pattern.empty() ? pattern : pattern.substr(1);
   if (!form.OpenForm(path_, extension)) return 0;
   const bool sent = PrintForm(form) == 0;
@@ -319,14 +306,7 @@ bool CButton_OpenRegisterForm::ShowFileDialog(CCommOpenFileDlg_SubmitForm& dialo
 bool CButton_OpenRegisterForm::BrowseFormFile(std::u16string& path, std::u16string& fileName) {
   IDataMgr& data = GetDataMgr();
   CCommOpenFileDlg_SubmitForm dialog(GetCtrlWindow(), &data);
-  const std::u16string pattern = FeatureName(data, "FormBrowseFilter");
-  std::u16string filter;
-  if (!data.LoadDefaultString(kFormFilterText, filter)) filter.clear();
-  dialog.AddFilter(FillTwoPlaceholders(filter, pattern, u"%s"), pattern);
-  std::u16string folder;
-  if (data.GetValueW("FormFolder", folder) != S_OK) folder.clear();
-  dialog.SetInitialFolder(folder);
-  dialog.SetTitle(FeatureName(data, "FormBrowseTitle"));
+  PrepareFormFileDialog(dialog, data);
   DWORD flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
   if (!IsVistaOrLater()) flags |= OFN_HIDEREADONLY;
   dialog.SetFlags(flags);
@@ -338,7 +318,7 @@ bool CButton_OpenRegisterForm::BrowseFormFile(std::u16string& path, std::u16stri
 }
 
 int CButton_OpenRegisterForm::ShowCompleted(const std::u16string& fileName) {
-  return CCstMessage_Completed(&GetDataMgr(), Libraries(GetDataMgr()), GetDialog()).ShowWithParams(fileName);
+  return CCstMessage_Completed(&GetDataMgr(), StringLibraries(GetDataMgr()), GetDialog()).ShowWithParams(fileName);
 }
 
 LRESULT CButton_OpenRegisterForm::OnCommand(CMsgInfo& msg) {

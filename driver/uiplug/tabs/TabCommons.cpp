@@ -27,12 +27,6 @@ std::string Read(IDataMgr& data, const char* feature) {
   return value;
 }
 
-std::u16string StringLibraries(IDataMgr& data) {
-  std::u16string libraries;
-  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
-
 // The job type is the default of the driver's customisation, or of the
 // printer's configuration file, and stands at it.
 bool IsJobTypeDefaultInForce(IDataMgr& data) {
@@ -50,6 +44,18 @@ bool IsJobTypeDefaultInForce(IDataMgr& data) {
 }
 
 }  // namespace
+
+std::u16string StringLibraries(IDataMgr& data) {
+  std::u16string libraries;
+  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
+  return libraries;
+}
+
+std::u16string FeatureDisplayName(IDataMgr& data, const char* feature) {
+  std::u16string name;
+  if (!data.GetFeatureDisplayName(feature, name)) name.clear();
+  return name;
+}
 
 bool IsDspFeatureValue(CCtrlBase& control, const std::string& feature, const std::string& option) {
   return IsFeatureValue(control.GetDataMgr(), feature, option);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CtrlSupport.h"
+#include "TabCommons.h"
 #include "DspInfo.h"
 #include "FormControls.h"
 #include "constraints/CstMessage.h"
@@ -14,12 +15,6 @@
 namespace Kvpf {
 
 namespace {
-
-std::u16string Libraries(IDataMgr& data) {
-  std::u16string libraries;
-  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
 
 LONG CurrentWatermarkId(IDataMgr& data) {
   LONG id = 0;
@@ -37,7 +32,7 @@ HWND TabWindow(CCtrlBase& control) { return control.GetDialog(); }
 void CButton_NewWM::ShowListFull() {
   CWaterMarkList* list = GetWatermarks();
   const LONG capacity = list && list->UserDef() ? static_cast<LONG>(list->UserDef()->GetMaxCount(&GetDataMgr())) : 0;
-  CCstMessage_29(&GetDataMgr(), Libraries(GetDataMgr()), TabWindow(*this), "Watermark", capacity).Show();
+  CCstMessage_29(&GetDataMgr(), StringLibraries(GetDataMgr()), TabWindow(*this), "Watermark", capacity).Show();
 }
 
 LRESULT CButton_NewWM::OnCommand(CMsgInfo& msg) {
@@ -64,7 +59,7 @@ void CButton_DelWM::SetDisplayState(int state, HWND window) {
 }
 
 int CButton_DelWM::AskDelete() {
-  return CCstMessage_36(&GetDataMgr(), Libraries(GetDataMgr()), TabWindow(*this), "wmName").Show();
+  return CCstMessage_36(&GetDataMgr(), StringLibraries(GetDataMgr()), TabWindow(*this), "wmName").Show();
 }
 
 LRESULT CButton_DelWM::OnCommand(CMsgInfo& msg) {
@@ -125,7 +120,7 @@ bool CListBox_WaterMark::AskEmphasisConflict() {
   if (GetDataMgr().GetValue("UniversalEmphasisPrint", emphasis) != S_OK) emphasis.clear();
   CstRecordList causes{{"wmName", "", 3}, {"UniversalEmphasisPrint", emphasis, 0}};
   CstRecordList solutions{{"UniversalEmphasisPrint", "None", 0}};
-  CCstMessage_08_WithCheck message(&GetDataMgr(), Libraries(GetDataMgr()), TabWindow(*this));
+  CCstMessage_08_WithCheck message(&GetDataMgr(), StringLibraries(GetDataMgr()), TabWindow(*this));
   message.SetStyle(kStyleInfoYesNo);
   return message.ShowWithParams("wmName", "", causes, solutions);
 }
