@@ -12,7 +12,9 @@
 #include "FormRegistration.h"
 #include "controls_fixture.h"
 #include "job/JobAttrMaker.h"
+#include "pal/controls.h"
 #include "pal/paths.h"
+#include "pal/screen_gdi.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 
@@ -216,6 +218,29 @@ TEST_F(FormJob, AnUnusableFileIsAbortedAfterTheHeader) {
   CUICmd_RegisterForm missing(model_->Data(), nullptr, u"C:\\forms\\Missing.prn");
   EXPECT_EQ(missing.Execute(), 0);
   EXPECT_EQ(missing.job_id(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// With the standard accounting and its pop-up required, the user details
+// dialog comes first; cancelling it sends nothing at all.
+TEST_F(FormJob, CancellingTheUserDetailsSendsNothing) {
+  const std::string pl = kHeader + "@PL> PCL\n";
+  Put(u"C:\\forms\\Letter.prn", pl + kBody + kPdlTrailer);
+  model_->Set("AccountingSystem", "Standard");
+  model_->Set("AccountMode", "User");
+  model_->Set("AccountPopup_User", "On");
+  model_->Set("AccountIDSelection", "BillingID");
+  pal::ui::Reset();
+  bool asked = false;
+  pal::ui::Queue({pal::ui::Call([&](HWND) { asked = true; }), pal::ui::Click(IDCANCEL)});
+  CUICmd_RegisterForm command(model_->Data(), nullptr, u"C:\\forms\\Letter.prn");
+  EXPECT_EQ(command.Execute(), 0);
+  pal::ui::Reset();
+  EXPECT_TRUE(asked) << "the user details dialog was shown";
+  EXPECT_EQ(command.job_id(), 0u) << "no job was started";
 }
 
 }  // namespace
