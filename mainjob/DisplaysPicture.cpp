@@ -74,7 +74,11 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   HWND frame = frame_module ? CreateDialogParamW(reinterpret_cast<HINSTANCE>(frame_module), MAKEINTRESOURCEW(id),
                                                  nullptr, &FrameProc, 0)
                             : nullptr;
-  if (auto* pages = dynamic_cast<CDspPropSheet*>(sheet.get()); pages && frame) {
+  // ---- main tabs: the edge-erase sheet's page beside the set-up sheet's.
+  std::unique_ptr<CDspDlg> edge_erase(creator.CreateDlg(ui, data, true, "DLG_D037_EdgeErase"));
+  for (CDspDlg* each : {sheet.get(), edge_erase.get()}) {
+    auto* pages = dynamic_cast<CDspPropSheet*>(each);
+    if (!pages || !frame) continue;
     for (const auto& page : pages->Pages()) {
       PROPSHEETPAGEW record{};
       page->FillPage(record);
@@ -84,8 +88,8 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
       PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
       if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
       pictured += Picture(gallery, window, page->GetName(),
-                          sheet->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
-                              u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
+                          each->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
+                              u"), a page of the dialog sheet " + pal::ToUtf16(each->GetName()));
     }
   }
   // The General tab, which no sheet of the sample lists: its page made
@@ -128,6 +132,7 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   pictureDialog("DLG_D005_SaveToMailbox",
                 u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
   sheet.reset();
+  edge_erase.reset();
   std::printf("  gallery:      %d pictures of the sample's own dialogs and dialog sheet\n", pictured);
   return pictured;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DspCreator.h"
 #include "DspNamed.h"
@@ -90,19 +91,17 @@ bool PictureWatermarkFormAndDeviceLinks(CDataMgr& data, CDeviceModelMgr& mgr, CD
       {"DLG_D038_BidiCommunication",
        u"Bidirectional Communication (DLG_D038_BidiCommunication): on or off, the request for the printer's "
        u"configuration and its result, empty as the page opens"},
-      {"DLG_D037_EdgeErase", u"Edge Erase (DLG_D037_EdgeErase, page CTAB_C004_EdgeErase): erasing the edges and how wide"},
   };
   binding.ui.printer = data.GetPrinterHandle();
   binding.ui.uiKind = kUiDevice;
   for (const auto& page : pages) {
     std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(binding.ui, data, true, page.layout));
     bool added = false;
-    if (dialog) {
-      ui::Queue({ui::Call([&](HWND window) { added = Add(window, page.layout, page.caption); }),
-                 ui::Click(IDCANCEL)});
-      dialog->Open();
-      ui::Reset();
-    }
+    std::vector<ui::Step> steps{ui::Call([&](HWND window) { added = Add(window, page.layout, page.caption); }),
+                                ui::Click(IDCANCEL)};
+    RunLayoutDialog(data, dialog.get(), page.layout, std::move(steps));
+    ui::Reset();
+    if (!added) std::printf("  gallery:      %s not pictured\n", page.layout);
     ok = added && ok;
   }
   return ok;

@@ -1,6 +1,6 @@
 // The Watermark/Form tab and the device links' pages of the sample model
-// (installable options, bidirectional communication, the edge-erase sheet),
-// each opened by its display object and pictured in the job's gallery.
+// (installable options, bidirectional communication), each opened by its
+// display object and pictured in the job's gallery.
 #pragma once
 
 #include "description/DeviceDescription.h"

@@ -198,3 +198,19 @@ TEST_F(DeviceLinks, TheResultBoxStartsEmptyAndTheSettingsComboForgetsTheAddress)
 }
 
 }  // namespace
+
+namespace {
+
+// The defaults of the installable options page forget the printer address
+// found and settle what opening every property asks for.
+TEST_F(DeviceLinks, TheOptionsDefaultsForgetTheAddressAndAskTheSolutions) {
+  ASSERT_EQ(model_->Data().SetValue("NetworkAddress", "192.0.2.7"), S_OK);
+  controls_test::UIInfo info(kUiDevice);
+  CButton_DefaultOptions button(info, model_->Data(), nullptr, "BTN_D032_OptionsDefault",
+                                "DLG_D032_InstallableOptions");
+  button.RestoreDefaults();
+  EXPECT_EQ(model_->Value("NetworkAddress"), "");
+  EXPECT_GE(model_->Data().final_solutions, 1) << "the solutions of opening every property were asked for";
+}
+
+}  // namespace
