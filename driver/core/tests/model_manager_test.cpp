@@ -157,6 +157,12 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "DomainID_Popup", "AccountID_Popup", "BillingID_Popup", "BillingIDPassword_Popup", "UserDetailsOK",
                   "SpecifySecurePrintUserID", "SecurePrintUserID_dravobackup", "SecurePrintPasscode", "SettingName",
                   "SettingNameSelect", "Favorites", "SaveSettingOK", "DeleteSetting",
+                  // The watermark and form tab, the device links and the edge-erase page.
+                  "FormBrowseFilter", "FormBrowseTitle", "FormOverlayName", "RegisterForm", "WatermarkFormDefaults",
+                  "IsOpenWatermarkFormTab", "IsOpenEdgeErasePropPage", "IsNewWatermark", "InvokeEWS", "InvokeBidi",
+                  "BiDirectionalCommunication", "GetPrinterInformation", "NewWatermark", "EditWatermark",
+                  "DeleteWatermark", "FormOverlayBrowse", "InstallableOptionsProduct", "InstallableOptionsDefaults",
+                  "EdgeErase", "EdgeEraseWidth",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
