@@ -13,6 +13,7 @@
 #include "DspTab.h"
 #include "MainTabsRes.h"
 #include "controls_fixture.h"
+#include "sample_ui_fixture.h"
 #include "golden.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -25,16 +26,8 @@ using namespace Kvpf;
 using controls_test::Model;
 namespace ui = pal::ui;
 
-class DevicePages : public pal::test::SandboxTest {
+class DevicePages : public tabs_test::SampleUiTest {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
-  }
-  void TearDown() override {
-    model_.reset();
-    ui::Reset();
-  }
   // Opens the dialog, saves its picture and compares it; `also` looks at
   // the open window.
   void ExpectLooksAsGolden(const char* name, const char* golden, const std::function<void(HWND)>& also = {}) {
@@ -52,7 +45,6 @@ class DevicePages : public pal::test::SandboxTest {
                ui::Click(IDCANCEL)});
     EXPECT_EQ(dialog->Open(), IDCANCEL) << name;
   }
-  std::unique_ptr<Model> model_;
 };
 
 TEST_F(DevicePages, TheInstallableOptionsPageNamesTheDriver) {

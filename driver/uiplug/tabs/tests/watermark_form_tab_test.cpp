@@ -14,6 +14,7 @@
 #include "MainTabsRes.h"
 #include "WatermarkFormControls.h"
 #include "controls_fixture.h"
+#include "sample_ui_fixture.h"
 #include "golden.h"
 #include "pal/compstui.h"
 #include "pal/controls.h"
@@ -28,16 +29,8 @@ using namespace Kvpf;
 using controls_test::Model;
 namespace ui = pal::ui;
 
-class WatermarkFormTab : public pal::test::SandboxTest {
+class WatermarkFormTab : public tabs_test::SampleUiTest {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
-  }
-  void TearDown() override {
-    model_.reset();
-    ui::Reset();
-  }
   void Show(std::vector<ui::Step> steps) {
     display_test::SheetRun<CTabWatermarkForm> run;
     run.data = &model_->Data();
@@ -49,7 +42,6 @@ class WatermarkFormTab : public pal::test::SandboxTest {
                            &result);
   }
   static HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-  std::unique_ptr<Model> model_;
 };
 
 // Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change of the
