@@ -65,6 +65,23 @@ TEST_F(WatermarkFormTab, TheSealwiseButtonIsHiddenWithoutTheTool) {
   EXPECT_TRUE(overlay);
 }
 
+// Delete is dimmed while a predefined watermark is chosen and usable for
+// one of the user's own.
+TEST_F(WatermarkFormTab, DeleteIsDimmedForAPredefinedWatermark) {
+  const struct {
+    const char* id;
+    bool enabled;
+  } cases[] = {{"1", false}, {"3", false}, {"0", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    model_->Set("wmID", c.id);
+    bool enabled = !c.enabled;
+    Show({ui::Select(IDD_PROPSHEET_TABS, 0),
+          ui::Call([&](HWND sheet) { enabled = IsWindowEnabled(GetDlgItem(Page(sheet), IDC_T014_DELETE)); })});
+    EXPECT_EQ(enabled, c.enabled);
+  }
+}
+
 }  // namespace
 
 namespace {
