@@ -24,6 +24,7 @@
 #include "PrintDetailsPicture.h"
 #include "JobIdentityPictures.h"
 #include "MarginsFooterPictures.h"
+#include "WatermarkFormPictures.h"
 #include "PrintPositionPicture.h"
 // The graphics settings' density dialog.
 #include "GraphicsPictures.h"
@@ -333,6 +334,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureSPPaperSelection(data, mgr, description);
       PictureJobIdentity(data, mgr, description);
       PictureMarginsFooterPages(data, mgr, description);
+      PictureWatermarkFormAndDeviceLinks(data, mgr, description);
     }
   }
   uni->Release();

@@ -111,7 +111,11 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   // A page is a child window: it is made inside a plain frame window, as
   // the sheet would hold it.
   HWND frame = MakeFrame(data);
-  if (auto* pages = dynamic_cast<CDspPropSheet*>(sheet.get()); pages && frame) {
+  // ---- main tabs: the edge-erase sheet's page beside the set-up sheet's.
+  std::unique_ptr<CDspDlg> edge_erase(creator.CreateDlg(ui, data, true, "DLG_D037_EdgeErase"));
+  for (CDspDlg* each : {sheet.get(), edge_erase.get()}) {
+    auto* pages = dynamic_cast<CDspPropSheet*>(each);
+    if (!pages || !frame) continue;
     for (const auto& page : pages->Pages()) {
       PROPSHEETPAGEW record{};
       page->FillPage(record);
@@ -121,8 +125,8 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
       PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
       if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
       pictured += Picture(gallery, window, page->GetName(),
-                          sheet->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
-                              u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
+                          each->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
+                              u"), a page of the dialog sheet " + pal::ToUtf16(each->GetName()));
     }
   }
   // The General tab and the graphics settings' tabs, which no sheet of the
@@ -158,6 +162,7 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   pictureDialog("DLG_D005_SaveToMailbox",
                 u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
   sheet.reset();
+  edge_erase.reset();
   std::printf("  gallery:      %d pictures of the sample's own dialogs and dialog sheet\n", pictured);
   return pictured;
 }

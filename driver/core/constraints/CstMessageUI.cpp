@@ -94,6 +94,11 @@ int CCstMessage_36::ShowWithParams(const std::u16string& text) {
   return ShowText(kStyleInfoOkCancel, 4022, 4023, {text});
 }
 
+// ---- form registration
+int CCstMessage_Completed::ShowWithParams(const std::u16string& fileName) {
+  return ShowText(kStyleInfoOkCancel, 23084, 23085, {fileName});
+}
+
 bool CCstMessage_42_forNullMailboxNumber::ShowWithParams(const std::string& feature, const std::string& option) {
   return ShowEmptySetting(*this, 4038, 4039, feature, option, "MailboxNumber", 4041);
 }

@@ -235,6 +235,14 @@ class CCstMessage_36 : public CCstMessage {
   std::string feature_;
 };
 
+// ---- form registration: a form overlay sent to the printer; the file's
+// name as the parameter, OK and Cancel.
+class CCstMessage_Completed : public CCstMessage {
+ public:
+  using CCstMessage::CCstMessage;
+  virtual int ShowWithParams(const std::u16string& fileName);
+};
+
 // Storing a job in a mailbox while no mailbox number is entered.
 class CCstMessage_42_forNullMailboxNumber : public CCstMessage {
  public:

@@ -42,8 +42,10 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   EXPECT_EQ(tabs, (Names{"TAB_T001_Configuration"}));
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
-  // The finishing details dialog stands below the finishing tab.
-  EXPECT_EQ(top, (Names{"DLG_D093_FinishingDetails", "TAB_T003_PaperOutput", "TAB_T007_Advanced", "TAB_T013_Basic", "TAB_Zeta"}));
+  // The finishing details dialog and the edge-erase sheet with its page
+  // stand below the finishing tab.
+  EXPECT_EQ(top, (Names{"CTAB_C004_EdgeErase", "DLG_D037_EdgeErase", "DLG_D093_FinishingDetails", "TAB_T003_PaperOutput",
+                        "TAB_T007_Advanced", "TAB_T013_Basic", "TAB_Zeta"}));
 
   struct Case {
     const char* tab;

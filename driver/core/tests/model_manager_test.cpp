@@ -201,6 +201,12 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "IsNaviBypassPaperTypeCanSelectInPlain", "IsNaviBypassPaperTypeCanSelectInOther", "NaviNext",
                   "NaviBack", "NaviStatusInfo", "NaviStep1", "NaviStep2", "NaviStep3",
                   "IsOpenTrimmerSquareFoldDialog", "IsOpenAdvancedTraySelection",
+                  // The watermark and form tab, the device links and the edge-erase page.
+                  "FormBrowseFilter", "FormBrowseTitle", "FormOverlayName", "RegisterForm", "WatermarkFormDefaults",
+                  "IsOpenWatermarkFormTab", "IsOpenEdgeErasePropPage", "IsNewWatermark", "InvokeEWS", "InvokeBidi",
+                  "BiDirectionalCommunication", "GetPrinterInformation", "NewWatermark", "EditWatermark",
+                  "DeleteWatermark", "FormOverlayBrowse", "InstallableOptionsProduct", "InstallableOptionsDefaults",
+                  "EdgeErase", "EdgeEraseWidth",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

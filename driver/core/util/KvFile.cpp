@@ -97,6 +97,25 @@ DWORD CKvFile::GetSize() {
   return end == INVALID_SET_FILE_POINTER ? 0 : end;
 }
 
+bool CKvFile::GetLargeSize(ULONGLONG& size) {
+  if (!handle_) return false;
+  LARGE_INTEGER zero{}, pos{}, end{};
+  if (!SetFilePointerEx(handle_, zero, &pos, FILE_CURRENT) || !SetFilePointerEx(handle_, zero, &end, FILE_END))
+    return false;
+  SetFilePointerEx(handle_, pos, nullptr, FILE_BEGIN);
+  size = static_cast<ULONGLONG>(end.QuadPart);
+  return true;
+}
+
+bool CKvFile::Seek(DWORD offset) {
+  if (!handle_) return false;
+  next_ = count_ = 0;
+  at_end_ = false;
+  LARGE_INTEGER to{};
+  to.QuadPart = offset;
+  return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != FALSE;
+}
+
 DWORD GetFileSizeByName(const std::u16string& path) {
   WIN32_FIND_DATAW data;
   if (!FindFileData(path, &data)) return 0;

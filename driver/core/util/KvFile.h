@@ -27,6 +27,10 @@ class CKvFile {
   virtual DWORD Write(const void* buffer, DWORD count);
   virtual bool IsEnd();
   virtual DWORD GetSize();
+  // The size whole, where GetSize cannot hold it; false without a file.
+  virtual bool GetLargeSize(ULONGLONG& size);
+  // Moves to a byte from the start; what was buffered is dropped.
+  virtual bool Seek(DWORD offset);
 
  private:
   bool Fill();

@@ -84,11 +84,17 @@ class CButtonSummary : public CButton {
   std::string summaryName_;
 };
 
-// The printer-status button of the main tabs; its own behaviour comes
-// with those tabs.
+// The printer-status button of the main tabs: the bidirectional program
+// for "InvokeBidi", the printer's web page for any other feature. Its
+// behaviour lives with the main tabs (tabs/DeviceLinks.cpp).
 class CButton_PrinterStatus : public CButton {
  public:
   using CButton::CButton;
+  LRESULT OnCommand(CMsgInfo& msg) override;
+  // The address auto-configuration finds; false when it finds none.
+  virtual bool RetrieveAddress(std::string& address);
+  // Opens "http://<address>/" for a valid address; false when nothing opened.
+  bool OpenPrinterWebPage();
 };
 
 // The printer-status button for a name the creator binds to it.

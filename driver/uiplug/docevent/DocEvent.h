@@ -7,6 +7,7 @@
 // side job), adds page content and serves the settings tool's escape 4608.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,27 @@ std::u16string AccountingWebAddress(const std::string& url, const std::u16string
 
 // "*<name>:" of the model is "True".
 bool IsCapSupported(IDeviceModelMgr* manager, const std::string& name);
+
+// The print-time user details dialog (DLG_D030_EnterUserDetails) over the
+// manager's settings, allowed to change them: IDOK, IDCANCEL, or -1 when it
+// could not be made or shown.
+INT_PTR ShowUserDetailsDialog(IDeviceModelMgr* manager, HWND owner);
+
+// The accounting step before a job. "UseTool": the installed tool's prompt
+// fills `details`, and `tool_details` says whether it answered; "Standard":
+// `dialog` is shown when the pop-up is required, and its answer 2 refuses.
+// 1 to go on, -1 refused; `cancelled` when the user cancelled.
+int CheckJobAccounting(IDeviceModelMgr* manager, bool popup_required, HWND owner, UserDetails& details,
+                       const std::function<int()>& dialog, bool& tool_details, bool& cancelled);
+// The accounting item of a job whose details came from the tool: its flag
+// word's highest bit, and the tool's texts after it.
+void MarkToolAccounting(JobInfoRecord& record);
+void WriteToolAccounting(JobInfoRecord& record, const UserDetails& details);
+
+// Gives the record the job client identifier for job monitors of version
+// 256 on (the model's "JobMon_IF_Version"), unless the user or machine
+// switched it off under the printer's per-user root.
+void SetJobClientId(HANDLE printer, IDeviceModelMgr* manager, JobInfoRecord& record);
 
 class CDocEvent {
  public:

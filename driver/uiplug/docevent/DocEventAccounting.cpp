@@ -61,54 +61,62 @@ bool IsAccountPopupRequired(IDeviceModelMgr* manager, const std::string& job_typ
 
 bool CDocEvent::IsAccountDialogRequired() { return IsAccountPopupRequired(&manager_, JobType()); }
 
-int CDocEvent::CheckAccounting(const LocalDataMgr& data, HWND owner) {
-  bool readable = false;
-  const std::string system = Value("AccountingSystem", &readable);
-  if (!readable) return 1;
+int CheckJobAccounting(IDeviceModelMgr* manager, bool popup_required, HWND owner, UserDetails& details,
+                       const std::function<int()>& dialog, bool& tool_details, bool& cancelled) {
+  cancelled = false;
+  std::string system;
+  if (!manager || manager->GetValue("AccountingSystem", system) != S_OK) return 1;
   if (system == "UseTool") {
     if (!IsAccountingToolInstalled()) return 1;
-    bool cancelled = false, ok = false;
+    bool ok = false;
     if (SUCCEEDED(CoInitialize(nullptr))) {
-      UserDetailsPromptContext context{true, &user_details_};
+      UserDetailsPromptContext context{true, &details};
       ok = ShowUserDetailsPrompt(context, owner, &cancelled);
     }
-    tool_details_ = ok;
-    if (!ok) {
-      if (cancelled) Cancel();
-      return -1;
-    }
-    return 1;
+    tool_details = ok;
+    return ok ? 1 : -1;
   }
-  if (system == "Standard" && IsAccountDialogRequired()) {
-    if (ShowAccountDialog(data, owner) == 2) {
-      Cancel();
-      return -1;
-    }
+  if (system == "Standard" && popup_required && dialog() == 2) {
+    cancelled = true;
+    return -1;
   }
   return 1;
 }
 
-int CDocEvent::ShowAccountDialog(const LocalDataMgr& data, HWND owner) {
-  // The user details popup of the layout, made as the sheets make their
-  // dialogs, over the job's settings with the model's constraint rules, and
-  // allowed to change them. Where it cannot be made or shown the user is
-  // told and the job does not go out without its accounting details.
+int CDocEvent::CheckAccounting(const LocalDataMgr& data, HWND owner) {
+  bool cancelled = false;
+  const bool required = Value("AccountingSystem") == "Standard" && IsAccountDialogRequired();
+  const int result = CheckJobAccounting(
+      &manager_, required, owner, user_details_, [&] { return ShowAccountDialog(data, owner); }, tool_details_,
+      cancelled);
+  if (result == -1 && cancelled) Cancel();
+  return result;
+}
+
+INT_PTR ShowUserDetailsDialog(IDeviceModelMgr* manager, HWND owner) {
+  // Made as the sheets make their dialogs, over the job's settings with the
+  // model's constraint rules.
   INT_PTR result = -1;
-  {
-    CDataMgr popup;
-    CDataMgrBinding binding;
-    binding.Bind(popup, &manager_, true);
-    if (popup.GetCstHandler() && popup.GetLayoutHandler()) {
-      CSystemUIInfo info(nullptr, nullptr, nullptr, kUiDocument);
-      info.permission = true;
-      std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(info, popup, true, "DLG_D030_EnterUserDetails"));
-      if (dialog) {
-        dialog->SetParentWindow(owner);
-        result = dialog->Open();
-      }
+  CDataMgr popup;
+  CDataMgrBinding binding;
+  binding.Bind(popup, manager, true);
+  if (popup.GetCstHandler() && popup.GetLayoutHandler()) {
+    CSystemUIInfo info(nullptr, nullptr, nullptr, kUiDocument);
+    info.permission = true;
+    std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(info, popup, true, "DLG_D030_EnterUserDetails"));
+    if (dialog) {
+      dialog->SetParentWindow(owner);
+      result = dialog->Open();
     }
-    CDataMgrBinding::Unbind(popup);
   }
+  CDataMgrBinding::Unbind(popup);
+  return result;
+}
+
+int CDocEvent::ShowAccountDialog(const LocalDataMgr& data, HWND owner) {
+  // Where the dialog cannot be made or shown the user is told and the job
+  // does not go out without its accounting details.
+  const INT_PTR result = ShowUserDetailsDialog(&manager_, owner);
   if (result == IDOK) return 1;
   if (result != IDCANCEL) ShowJobMessage(data, owner, messages::k76);
   return 2;

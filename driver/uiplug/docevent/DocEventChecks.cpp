@@ -36,6 +36,15 @@ constexpr DWORD kFaxFileMax = 25711;
 
 }  // namespace
 
+void SetJobClientId(HANDLE printer, IDeviceModelMgr* manager, JobInfoRecord& record) {
+  std::string version;
+  if (!manager || manager->GetValue("JobMon_IF_Version", version) != S_OK) return;
+  if (ParseULongAuto(version.c_str()) <= 255) return;
+  const std::u16string root = GetUserRegistryRoot(printer);
+  std::u16string jcid;
+  if (root.size() <= MAX_PATH && BuildJcid(&jcid, &root) == kJcidOk) record.SetStringW(kJobItemJobClientId, jcid);
+}
+
 // ---------------------------------------------------------------- events
 
 int CDocEvent::OnStartDoc(ULONG, PVOID, ULONG, PVOID) {
@@ -71,14 +80,7 @@ int CDocEvent::OnStartDocPost(ULONG in_size, PVOID in, ULONG, PVOID) {
     if (!CheckFormRegistration()) return -1;
     FillJobInfoRecord(job_id_);
     RegisterWithDocumentMonitor();
-    // The job client identifier: only for job monitors of version 256 on.
-    const unsigned long version = ParseULongAuto(Value("JobMon_IF_Version").c_str());
-    if (version > 255) {
-      const std::u16string root = GetUserRegistryRoot(printer_);
-      std::u16string jcid;
-      if (root.size() <= MAX_PATH && BuildJcid(&jcid, &root) == kJcidOk)
-        record_.SetStringW(kJobItemJobClientId, jcid);
-    }
+    SetJobClientId(printer_, &manager_, record_);
     if (SendJobData() == -1) return -1;
     if (Value("LaunchWebBrowser") == "On") OpenAccountingWebPage();
   }
@@ -313,32 +315,35 @@ bool CDocEvent::CheckFormRegistration() {
 
 // ---------------------------------------------------------------- job-information record
 
-bool CDocEvent::FillJobInfoRecord(DWORD job_id) {
+void MarkToolAccounting(JobInfoRecord& record) {
   std::vector<BYTE> block(accounting::kSize);
-  if (tool_details_) {
-    record_.GetAccountingBlock(block.data());
-    DWORD flags = 0;
-    std::memcpy(&flags, block.data(), sizeof flags);
-    flags |= accounting::kFlagUserDetails;
-    std::memcpy(block.data(), &flags, sizeof flags);
-    record_.SetItem(kJobItemAccounting, block.data(), static_cast<DWORD>(block.size()));
-  }
+  record.GetAccountingBlock(block.data());
+  DWORD flags = 0;
+  std::memcpy(&flags, block.data(), sizeof flags);
+  flags |= accounting::kFlagUserDetails;
+  std::memcpy(block.data(), &flags, sizeof flags);
+  record.SetItem(kJobItemAccounting, block.data(), static_cast<DWORD>(block.size()));
+}
+
+void WriteToolAccounting(JobInfoRecord& record, const UserDetails& details) {
+  std::vector<BYTE> block(accounting::kSize);
+  record.GetAccountingBlock(block.data());
+  using namespace accounting;
+  WriteText(block.data(), kJobOwnerName, 33, details.Field(UserDetails::kUserId, UserDetails::kUserIdChars));
+  WriteText(block.data(), kAccountId, 33, details.Field(UserDetails::kAccountId, UserDetails::kAccountIdChars));
+  WriteText(block.data(), kDomainId, 65, details.Field(UserDetails::kDomain, UserDetails::kDomainChars));
+  WriteText(block.data(), kJobOwnerPassword, 179, details.Field(UserDetails::kPassword, UserDetails::kPasswordChars));
+  WriteText(block.data(), kBillingId, 33, u"");
+  WriteText(block.data(), kBillingPassword, 179, u"");
+  record.SetItem(kJobItemAccounting, block.data(), static_cast<DWORD>(block.size()));
+}
+
+bool CDocEvent::FillJobInfoRecord(DWORD job_id) {
+  if (tool_details_) MarkToolAccounting(record_);
   SetDestinationItem();
   record_.SetDword(kJobItemJobId, job_id);
   FillJobInfoFromPrinter(record_, &manager_, printer_);
-  if (tool_details_) {
-    record_.GetAccountingBlock(block.data());
-    using namespace accounting;
-    WriteText(block.data(), kJobOwnerName, 33, user_details_.Field(UserDetails::kUserId, UserDetails::kUserIdChars));
-    WriteText(block.data(), kAccountId, 33,
-              user_details_.Field(UserDetails::kAccountId, UserDetails::kAccountIdChars));
-    WriteText(block.data(), kDomainId, 65, user_details_.Field(UserDetails::kDomain, UserDetails::kDomainChars));
-    WriteText(block.data(), kJobOwnerPassword, 179,
-              user_details_.Field(UserDetails::kPassword, UserDetails::kPasswordChars));
-    WriteText(block.data(), kBillingId, 33, u"");
-    WriteText(block.data(), kBillingPassword, 179, u"");
-    record_.SetItem(kJobItemAccounting, block.data(), static_cast<DWORD>(block.size()));
-  }
+  if (tool_details_) WriteToolAccounting(record_, user_details_);
   return true;
 }
 

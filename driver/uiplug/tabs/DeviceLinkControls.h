@@ -1,15 +1,15 @@
-// The feature-specific controls of the watermark and form tab and of the
-// device links: the watermark list with its new, edit and delete buttons,
-// the form registration, the stamping tool's settings, the link and logo
-// pictures, the output colour and method, and the printer information
-// retrieval with its installable options. Made by the control creator by
-// layout name; until the tab brings their own behaviour they work as their
-// bases do, except that the retrieval's controls are never dimmed for lack
-// of permission.
+// The controls that reach beyond the driver: the live-link and logo
+// pictures, the output colour and method controls that move up without a
+// finisher, the installable options page (each hand-made change forgets
+// the printer address auto-configuration found) and the bidirectional
+// communication page with its request for the printer's configuration.
+// The watermark and form tab's own controls come with it.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "pal/types.h"
 
 #include "BitmapCtrl.h"
 #include "Button.h"
@@ -20,129 +20,119 @@
 #include "StaticText.h"
 #include "SwbHandler.h"
 #include "WatermarkLists.h"
+#include "tabs/FormRegistration.h"
+#include "tabs/WatermarkFormControls.h"
 #include "tabs/LayoutWatermarkControls.h"
 
 namespace Kvpf {
 
-// The picture that starts the printer's bidirectional program. A request
-// still waiting when the control goes is dropped with its timer.
+// The printer's web page for an address the printer reported: an IPv4 or
+// IPv6 literal (bracketed) or a host name; empty for anything else.
+std::u16string PrinterWebAddress(const std::string& address);
+
+// Starts the bidirectional-communication program of the data manager's
+// printer with " -u"; false when the model names none or it did not start.
+bool StartBidiProgram(IDataMgr& data);
+
+// The picture shown while the bidirectional-communication program reports a
+// live link ("BidiLink" under the printer's "Printer Bidi" key, read every
+// 5 seconds). A timer still running when the control goes is stopped.
 class CActionBitmap_BidiLink : public CActionBitmap {
  public:
   static constexpr UINT_PTR kRequestTimer = 1;
-  struct PendingRequest {
-    std::u16string text;
+  static constexpr UINT kPeriod = 5000;
+  struct LinkRecord {
+    HANDLE printer;
+    std::u16string subkey;
   };
 
   using CActionBitmap::CActionBitmap;
-  ~CActionBitmap_BidiLink() override {
-    if (pending_) {
-      pending_.reset();
-      KillTimer(GetCtrlWindow(), kRequestTimer);
-    }
-  }
+  ~CActionBitmap_BidiLink() override;
+  bool Initialize(CToolTip* toolTip) override;
+  LRESULT UpdateState(LPARAM arg) override;
+  LRESULT WindowProc(CMsgInfo& msg) override;
+  LRESULT OnClick(CMsgInfo& msg) override;
 
- protected:
-  std::unique_ptr<PendingRequest> pending_;
+  DWORD GetLinkValue() const { return link_; }
+  bool HasLinkRecord() const { return link_record_ != nullptr; }
+
+ private:
+  std::unique_ptr<LinkRecord> link_record_;
+  DWORD link_ = 0;
 };
 
+// The maker's logo; a click opens the address of string 8311.
 class CActionBitmap_Corporation : public CActionBitmap {
  public:
+  static constexpr UINT kAddressText = 8311;
   using CActionBitmap::CActionBitmap;
+  LRESULT OnInitDialog(LPARAM arg) override;
+  LRESULT OnClick(CMsgInfo& msg) override;
 };
 
 class CBitmapCtrl_OutputColor : public CSelectOptionBitmap {
  public:
   using CSelectOptionBitmap::CSelectOptionBitmap;
+  bool Initialize(CToolTip* toolTip) override;
 };
 
-class CButton_DefaultOptions : public CButton {
- public:
-  using CButton::CButton;
-};
-
-class CButton_DefaultT014 : public CButton {
- public:
-  using CButton::CButton;
-};
-
-class CButton_DelWM : public CButton, public CWatermarkListUser {
- public:
-  CButton_DelWM(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                const std::string& groupName, CWaterMarkList* watermarks)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), CWatermarkListUser(watermarks) {}
-};
-
-class CButton_EditWM : public CButton {
- public:
-  using CButton::CButton;
-};
-
-// Dimmed for lack of permission like any control, where the other buttons
-// keep OK, Cancel and Help enabled.
-class CButton_NewWM : public CButton, public CWatermarkListUser {
- public:
-  CButton_NewWM(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                const std::string& groupName, CWaterMarkList* watermarks)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), CWatermarkListUser(watermarks) {}
-
-  int GetEnableState(int state) override { return CCtrlBase::GetEnableState(state); }
-};
-
-class CButton_GetprinterInfomation : public CButton {
- public:
-  using CButton::CButton;
-  int GetEnableState(int state) override { return state; }
-};
-
-class CButton_OpenRegisterForm : public CButton {
- public:
-  using CButton::CButton;
-};
-
-// Keeps its own link to the stamping tool, made for the sheet's printer
-// and the device model.
-class CButton_OpenSealwiseSettings : public CButton {
- public:
-  CButton_OpenSealwiseSettings(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                               const std::string& groupName)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName),
-        handler_(std::make_unique<CSwbHandler>(uiInfo.printer, dataMgr.GetDeviceModelMgr())) {}
-
-  CSwbHandler* GetHandler() const { return handler_.get(); }
-
- private:
-  std::unique_ptr<CSwbHandler> handler_;
-};
-
+// The combos of the output colour and method: moved up with the plain
+// layout, hidden for a feature the model lacks.
 class CComboBox_OutputColor : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  bool Initialize(CToolTip* toolTip) override;
 };
 
-class CComboBox_OutputMethod : public CComboBox {
+class CComboBox_OutputMethod : public CComboBox_OutputColor {
  public:
-  using CComboBox::CComboBox;
+  using CComboBox_OutputColor::CComboBox_OutputColor;
+};
+
+// The installable options' defaults, both creep sizes' defaults and the
+// solutions of opening every property.
+class CButton_DefaultOptions : public CButton {
+ public:
+  using CButton::CButton;
+  void RestoreDefaults() override;
+};
+
+// Asks the printer for its configuration; usable without permission to
+// change settings.
+class CButton_GetprinterInfomation : public CButton {
+ public:
+  using CButton::CButton;
+  LRESULT OnCommand(CMsgInfo& msg) override;
+  int GetEnableState(int state) override { return state; }
 };
 
 class CComboBox_SettingsToChange : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  LRESULT OnCommand(CMsgInfo& msg) override;
 };
 
+// The request's result; empty each time its page opens.
 class CEdit_ADCResult : public CEditBox {
  public:
   using CEditBox::CEditBox;
+  LRESULT OnInitDialog(LPARAM arg) override;
   int GetEnableState(int state) override { return state; }
 };
 
+// The installable options, each with its current setting; a double click
+// steps an option to its next selectable value.
 class CListBox_OptionList : public CListBox {
  public:
   using CListBox::CListBox;
-};
+  LRESULT OnCommand(CMsgInfo& msg) override;
+  void DrawItemIcon(const DRAWITEMSTRUCT&) override {}
+  void DrawItemText(const DRAWITEMSTRUCT& drawItem) override;
+  void ApplyState(int bits, bool valueChanged) override;
+  virtual LRESULT OnItemDoubleClick(CMsgInfo& msg);
 
-class CListBox_WaterMark : public CListBox {
- public:
-  using CListBox::CListBox;
+ private:
+  int rowHeight_ = 0;
 };
 
 // Radio buttons whose buttons stand for options of their own.
@@ -153,14 +143,23 @@ class CRadioButtons_Option : public CRadioButtons {
 };
 inline CRadioButtons_Option::~CRadioButtons_Option() = default;
 
+// On and Off; choosing On asks the printer for its configuration first.
 class CRadioButtons_BiDirectionalCommunication : public CRadioButtons_Option {
  public:
+  static constexpr int kOnItem = 30096;
   using CRadioButtons_Option::CRadioButtons_Option;
+  LRESULT OnCommand(CMsgInfo& msg) override;
+  bool IsRadioChecked(const std::string& name);
+  virtual void RunDeviceQuery();
 };
 
+// The driver's name of the sheet's printer, in the bold title font.
 class CStaticText_ProductName : public CStaticText {
  public:
   using CStaticText::CStaticText;
+  LRESULT UpdateState(LPARAM arg) override;
+  void SetTitleFont() override { CCtrlBase::SetTitleFont(); }
+  bool IsTitleBold() override { return true; }
 };
 
 }  // namespace Kvpf

@@ -12,25 +12,20 @@
 
 namespace Kvpf {
 
-namespace {
-
-std::u16string Libraries(IDataMgr& data) {
-  std::u16string libraries;
-  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
-
-std::u16string FeatureName(IDataMgr& data, const char* feature) {
-  std::u16string name;
-  if (!data.GetFeatureDisplayName(feature, name)) name.clear();
-  return name;
-}
-
-}  // namespace
-
 std::u16string GetOpenDialogButtonText(CCtrlBase& button) {
   button.SetTextId(kOpenDialogButtonText);
   return button.CCtrlBase::GetDisplayText();
+}
+
+void PrepareFormFileDialog(CCommOpenFileDlg& dialog, IDataMgr& data) {
+  const std::u16string pattern = FeatureDisplayName(data, "FormBrowseFilter");
+  std::u16string filter;
+  if (!data.LoadDefaultString(kFormFilterText, filter)) filter.clear();
+  dialog.AddFilter(FillTwoPlaceholders(filter, pattern, u"%s"), pattern);
+  std::u16string initial;
+  if (data.GetValueW("FormFolder", initial) != S_OK) initial.clear();
+  dialog.SetInitialFolder(initial);
+  dialog.SetTitle(FeatureDisplayName(data, "FormBrowseTitle"));
 }
 
 std::string CButton_BrowseForm::GetTargetFeature() {
@@ -52,14 +47,7 @@ LRESULT CButton_BrowseForm::OnCommand(CMsgInfo& msg) {
 bool CButton_BrowseForm::ShowFileDialog(HWND owner, std::u16string& folder, std::u16string& fileName) {
   IDataMgr& data = GetDataMgr();
   CCommOpenFileDlg dialog(owner, &data, true);
-  const std::u16string pattern = FeatureName(data, "FormBrowseFilter");
-  std::u16string filter;
-  if (!data.LoadDefaultString(kFormFilterText, filter)) filter.clear();
-  dialog.AddFilter(FillTwoPlaceholders(filter, pattern, u"%s"), pattern);
-  std::u16string initial;
-  if (data.GetValueW("FormFolder", initial) != S_OK) initial.clear();
-  dialog.SetInitialFolder(initial);
-  dialog.SetTitle(FeatureName(data, "FormBrowseTitle"));
+  PrepareFormFileDialog(dialog, data);
   DWORD flags = OFN_PATHMUSTEXIST;
   if (GetName() != "BTN_D047_Browse") flags |= OFN_FILEMUSTEXIST;
   if (!IsVistaOrLater()) flags |= OFN_HIDEREADONLY;
@@ -80,7 +68,7 @@ void CButton_BrowseForm::BrowseForForm() {
     const size_t dot = file.rfind(u'.');
     name = dot == std::u16string::npos ? file : file.substr(0, dot);
     if (IsValidSelection(folder, name)) break;
-    CCstMessage_48(&GetDataMgr(), Libraries(GetDataMgr()), GetCtrlWindow()).Show();
+    CCstMessage_48(&GetDataMgr(), StringLibraries(GetDataMgr()), GetCtrlWindow()).Show();
     folder.clear();
     name.clear();
   }

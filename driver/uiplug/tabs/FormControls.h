@@ -34,6 +34,12 @@ class CButton_BrowseForm : public CButton {
   std::string GetTargetFeature();
 };
 
+class CCommOpenFileDlg;
+// The form file dialog's filter (UI string 20413 around the pattern
+// "FormBrowseFilter" names), its first folder ("FormFolder") and its title
+// ("FormBrowseTitle").
+void PrepareFormFileDialog(CCommOpenFileDlg& dialog, IDataMgr& data);
+
 // The button text of the buttons that open a dialog.
 std::u16string GetOpenDialogButtonText(CCtrlBase& button);
 

@@ -51,6 +51,12 @@ std::u16string StringLibraries(IDataMgr& data) {
   return libraries;
 }
 
+std::u16string FeatureDisplayName(IDataMgr& data, const char* feature) {
+  std::u16string name;
+  if (!data.GetFeatureDisplayName(feature, name)) name.clear();
+  return name;
+}
+
 bool IsDspFeatureValue(CCtrlBase& control, const std::string& feature, const std::string& option) {
   return IsFeatureValue(control.GetDataMgr(), feature, option);
 }

@@ -132,12 +132,13 @@ TEST_F(OpenStates, TheFaxTabStaysOpenWhileItsPageRefusesToBeLeft) {
 }
 
 TEST_F(OpenStates, AModelWithoutThePseudoFeatureIsLeftAsItWas) {
-  CTabWatermarkForm tab(ui_, model_->Data(), "TAB_T014_WatermarkForm", true);
+  Model other(Model::Own{controls_test::OwnDescription({{"Watermark", {"None", "On"}, ""}})});
+  CTabWatermarkForm tab(ui_, other.Data(), "TAB_T014_WatermarkForm", true);
   CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
   tab.OnSetActive(msg);
-  EXPECT_EQ(Value("IsOpenWatermarkFormTab"), "-");
+  EXPECT_EQ(other.Value("IsOpenWatermarkFormTab"), "-");
   EXPECT_EQ(tab.OnKillActive(msg), 0);
-  EXPECT_EQ(Value("IsOpenWatermarkFormTab"), "-");
+  EXPECT_EQ(other.Value("IsOpenWatermarkFormTab"), "-");
 }
 
 TEST_F(OpenStates, LeavingTheSpecialPagesTabChecksTheListAndArrivingLeavesTheAddDialogsClosed) {

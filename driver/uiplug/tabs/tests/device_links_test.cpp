@@ -1,0 +1,216 @@
+// The controls that reach beyond the driver: the printer's web page opened
+// only for an address that is one, the live-link picture following the
+// status program's "BidiLink", an installable option stepped by a double
+// click (forgetting the printer address) and the request's result box.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "controls_fixture.h"
+#include "pal/paths.h"
+#include "pal/registry.h"
+#include "pal/strings.h"
+#include "pal/user.h"
+#include "settings/PrinterUserKey.h"
+#include "tabs/DeviceLinkControls.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::Model;
+namespace fs = std::filesystem;
+
+TEST(PrinterWebAddress, OnlyAddressesAndHostNamesMakeAPage) {
+  const struct {
+    const char* address;
+    const char16_t* page;  // empty: nothing is opened
+  } cases[] = {
+      {"192.0.2.7", u"http://192.0.2.7/"},
+      {"2001:db8::7", u"http://[2001:db8::7]/"},
+      {"[2001:db8::7]", u"http://[2001:db8::7]/"},
+      {"::ffff:192.0.2.7", u"http://[::ffff:192.0.2.7]/"},
+      {"lumeno-4200.example.org", u"http://lumeno-4200.example.org/"},
+      {"", u""},
+      {"printer /c calc", u""},
+      {"printer\"&x", u""},
+      {"file://c:/x", u""},
+      {"192.0.2.7/admin?x", u""},
+      {"-option", u""},
+      {"2001:db8:::7", u""},
+      {"[]", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrinterWebAddress(c.address), std::u16string(c.page)) << c.address;
+}
+
+class DeviceLinks : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override { model_ = std::make_unique<Model>(); }
+  void TearDown() override { model_.reset(); }
+  std::unique_ptr<Model> model_;
+};
+
+// The browser stands in as a script that writes the address it is given.
+class StatusButton : public CButton_PrinterStatus {
+ public:
+  using CButton_PrinterStatus::CButton_PrinterStatus;
+  bool RetrieveAddress(std::string& address) override {
+    address = found;
+    return !found.empty();
+  }
+  std::string found;
+};
+
+TEST_F(DeviceLinks, TheStatusButtonHandsThePrintersPageToTheBrowser) {
+  const fs::path recorder = *pal::ToLinuxPath(u"C:\\Tools\\browser.exe");
+  const fs::path out = *pal::ToLinuxPath(u"C:\\out\\browser.txt");
+  fs::create_directories(recorder.parent_path());
+  fs::create_directories(out.parent_path());
+  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out.string() << "'\n";
+  fs::permissions(recorder, fs::perms::owner_all);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"http\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string command = u"\"C:\\Tools\\browser.exe\" \"%1\"";
+  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                 static_cast<DWORD>((command.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(key);
+
+  controls_test::UIInfo info;
+  const struct {
+    const char* found;
+    const char* opened;  // empty: the browser is not started
+  } cases[] = {
+      {"192.0.2.7", "http://192.0.2.7/\n"},
+      {"2001:db8::7", "http://[2001:db8::7]/\n"},
+      {"x\" --evil", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.found);
+    fs::remove(out);
+    StatusButton button(info, model_->Data(), nullptr, "BTN_T003_InvokeEWS", "TAB_T003_PaperOutput");
+    button.found = c.found;
+    EXPECT_EQ(button.OpenPrinterWebPage(), *c.opened != 0);
+    std::string written;
+    for (int i = 0; i < 200 && *c.opened && written.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      std::ifstream in(out);
+      written.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(written, c.opened);
+  }
+}
+
+// The picture reads "BidiLink" on each tick of its timer, only while the
+// bidirectional communication is on; a missing value keeps the last one.
+TEST_F(DeviceLinks, TheLinkPictureFollowsBidiLinkOnEachTick) {
+  controls_test::UIInfo info;
+  HANDLE printer = model_->Data().GetPrinterHandle();
+  CMsgInfo tick(WM_TIMER, CActionBitmap_BidiLink::kRequestTimer, 0, nullptr);
+  {
+    CActionBitmap_BidiLink off(info, model_->Data(), nullptr, "BMP_T003_BidiLink");
+    off.Initialize(nullptr);
+    EXPECT_FALSE(off.HasLinkRecord()) << "no timer without bidirectional communication";
+    ASSERT_TRUE(WritePrinterUserDword(printer, u"Printer Bidi", u"BidiLink", 1));
+    off.WindowProc(tick);
+    EXPECT_EQ(off.GetLinkValue(), 0u);
+  }
+  model_->Set("BiDirectionalCommunication", "On");
+  CActionBitmap_BidiLink link(info, model_->Data(), nullptr, "BMP_T003_BidiLink");
+  link.Initialize(nullptr);
+  ASSERT_TRUE(link.HasLinkRecord());
+  EXPECT_EQ(link.GetLinkValue(), 0u) << "nothing read before the first tick";
+  link.WindowProc(tick);
+  EXPECT_EQ(link.GetLinkValue(), 1u);
+  ASSERT_TRUE(WritePrinterUserDword(printer, u"Printer Bidi", u"BidiLink", 0));
+  link.WindowProc(tick);
+  EXPECT_EQ(link.GetLinkValue(), 0u);
+}
+
+// The option list over a list box of its own, one line per installable
+// option, with the line of `option` current.
+class OptionList : public CListBox_OptionList {
+ public:
+  OptionList(CSystemUIInfo& info, IDataMgr& data, const std::string& option)
+      : CListBox_OptionList(info, data, nullptr, "LST_D032_InstallableOptionList") {
+    SetDspInfo(CreateDspInfo(data, "InstallableOptionList", nullptr));
+    GetDspInfo()->Update("InstallableOptionList");
+    GetDspInfo()->LoadValue();
+    window_ = CreateWindowExW(0, u"ListBox", u"", 0, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    for (int i = 0; i < GetDspInfo()->GetOptionCount(); ++i) {
+      SendMessageW(window_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"line"));
+      if (GetDspInfo()->GetOptionKeyword(i) == option) SendMessageW(window_, LB_SETCURSEL, i, 0);
+    }
+  }
+  ~OptionList() override { DestroyWindow(window_); }
+  HWND GetCtrlWindow() override { return window_; }
+  HWND window_;
+};
+
+// A constrained choice is stepped over; the step wraps past the last one.
+TEST_F(DeviceLinks, ADoubleClickStepsTheOptionAndForgetsTheAddressOnlyWithPermission) {
+  const struct {
+    const char* name;
+    const char* option;
+    const char* from;
+    bool permission;
+    const char* to;  // "" : unchanged, the address kept
+  } cases[] = {
+      {"the next choice", "HCFTray", "None", true, "HCF2"},
+      {"wrapping to the first", "HCFTray", "HCF2", true, "None"},
+      {"without permission", "HCFTray", "None", false, ""},
+      {"the only other choice constrained", "DuplexOption", "True", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_->Set(c.option, c.from);
+    ASSERT_EQ(model_->Data().SetValue("NetworkAddress", "192.0.2.7"), S_OK);
+    controls_test::UIInfo info(kUiDevice, c.permission);
+    OptionList list(info, model_->Data(), c.option);
+    CMsgInfo click(WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), 0, nullptr);
+    list.OnCommand(click);
+    EXPECT_EQ(model_->Value(c.option), *c.to ? c.to : c.from);
+    EXPECT_EQ(model_->Value("NetworkAddress"), *c.to ? "" : "192.0.2.7");
+  }
+}
+
+TEST_F(DeviceLinks, TheResultBoxStartsEmptyAndTheSettingsComboForgetsTheAddress) {
+  controls_test::UIInfo info(kUiDevice);
+  ASSERT_EQ(model_->Data().SetValueW("ADCResult", u"old answer"), S_OK);
+  CEdit_ADCResult result(info, model_->Data(), nullptr, "EDT_D038_ADCResult");
+  result.OnInitDialog(0);
+  EXPECT_EQ(model_->Value("ADCResult"), "");
+
+  ASSERT_EQ(model_->Data().SetValue("NetworkAddress", "192.0.2.7"), S_OK);
+  CComboBox_SettingsToChange combo(info, model_->Data(), nullptr, "CMB_D032_SettingsToChange");
+  CMsgInfo drop(WM_COMMAND, MAKEWPARAM(0, CBN_DROPDOWN), 0, nullptr);
+  combo.OnCommand(drop);
+  EXPECT_EQ(model_->Value("NetworkAddress"), "192.0.2.7");
+  CMsgInfo change(WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), 0, nullptr);
+  combo.OnCommand(change);
+  EXPECT_EQ(model_->Value("NetworkAddress"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The defaults of the installable options page forget the printer address
+// found and settle what opening every property asks for.
+TEST_F(DeviceLinks, TheOptionsDefaultsForgetTheAddressAndAskTheSolutions) {
+  ASSERT_EQ(model_->Data().SetValue("NetworkAddress", "192.0.2.7"), S_OK);
+  controls_test::UIInfo info(kUiDevice);
+  CButton_DefaultOptions button(info, model_->Data(), nullptr, "BTN_D032_OptionsDefault",
+                                "DLG_D032_InstallableOptions");
+  button.RestoreDefaults();
+  EXPECT_EQ(model_->Value("NetworkAddress"), "");
+  EXPECT_GE(model_->Data().final_solutions, 1) << "the solutions of opening every property were asked for";
+}
+
+}  // namespace

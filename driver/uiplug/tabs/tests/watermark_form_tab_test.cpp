@@ -1,0 +1,180 @@
+// The Watermark/Form tab: its page as the user sees it, pinned by a golden
+// picture; the Delete button dimmed for a predefined watermark; the
+// hidden-printing button hidden without the tool and setting "Sealwise"
+// from the tool's answer; a watermark chosen against the emphasis print.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DspNamed.h"
+#include "MainTabsRes.h"
+#include "WatermarkFormControls.h"
+#include "controls_fixture.h"
+#include "sample_ui_fixture.h"
+#include "golden.h"
+#include "pal/compstui.h"
+#include "pal/controls.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+#include "sheet_run.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::Model;
+namespace ui = pal::ui;
+
+class WatermarkFormTab : public tabs_test::SampleUiTest {
+ protected:
+  void Show(std::vector<ui::Step> steps) {
+    display_test::SheetRun<CTabWatermarkForm> run;
+    run.data = &model_->Data();
+    run.names = {"TAB_T014_WatermarkForm"};
+    steps.push_back(ui::Click(IDCANCEL));
+    ui::Queue(std::move(steps));
+    DWORD result = 0;
+    CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CTabWatermarkForm>::Ui, reinterpret_cast<LPARAM>(&run),
+                           &result);
+  }
+  static HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+};
+
+// Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change of the
+// template.
+TEST_F(WatermarkFormTab, LooksAsItsGoldenPicture) {
+  Show({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
+          const std::u16string out = u"C:\\tab_watermark_form.png";
+          ASSERT_TRUE(ui::SavePicture(sheet, out));
+          EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                               std::filesystem::path(TABS_GOLDEN_DIR) / "tab_watermark_form.png"));
+        })});
+}
+
+TEST_F(WatermarkFormTab, TheSealwiseButtonIsHiddenWithoutTheTool) {
+  bool visible = true, overlay = false;
+  Show({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
+          visible = IsWindowVisible(GetDlgItem(Page(sheet), IDC_T014_SEALWISE));
+          overlay = IsWindowVisible(GetDlgItem(Page(sheet), IDC_T014_OVERLAY));
+        })});
+  EXPECT_FALSE(visible);
+  EXPECT_TRUE(overlay);
+}
+
+// Delete is dimmed while a predefined watermark is chosen and usable for
+// one of the user's own.
+TEST_F(WatermarkFormTab, DeleteIsDimmedForAPredefinedWatermark) {
+  const struct {
+    const char* id;
+    bool enabled;
+  } cases[] = {{"1", false}, {"3", false}, {"0", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    model_->Set("wmID", c.id);
+    bool enabled = !c.enabled;
+    Show({ui::Select(IDD_PROPSHEET_TABS, 0),
+          ui::Call([&](HWND sheet) { enabled = IsWindowEnabled(GetDlgItem(Page(sheet), IDC_T014_DELETE)); })});
+    EXPECT_EQ(enabled, c.enabled);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A stamping tool that takes part and whose settings the user confirms
+// with hidden printing on.
+class StandInTool : public CSwbHandler {
+ public:
+  explicit StandInTool(IDeviceModelMgr* manager) : CSwbHandler(nullptr, manager), manager_(manager) {}
+  bool IsInteractionEnabled() override { return true; }
+  int ShowSettingsUI(HWND) override {
+    ++shown;
+    return manager_->SetValue("Sealwise", "On") == S_OK ? 1 : 0;
+  }
+  int shown = 0;
+
+ private:
+  IDeviceModelMgr* manager_;
+};
+
+TEST_F(WatermarkFormTab, TheSealwiseButtonSetsHiddenPrintingFromTheToolsAnswer) {
+  controls_test::UIInfo info;
+  CButton_OpenSealwiseSettings button(info, model_->Data(), nullptr, "BTN_T014_OpenSealwiseSettings",
+                                      "TAB_T014_WatermarkForm");
+  auto tool = std::make_unique<StandInTool>(&model_->Mgr());
+  StandInTool* seen = tool.get();
+  button.SetHandlerForTest(std::move(tool));
+  ASSERT_EQ(model_->Value("Sealwise"), "Off");
+  CMsgInfo msg(WM_COMMAND, MAKEWPARAM(IDC_T014_SEALWISE, BN_CLICKED), 0, nullptr);
+  button.OnCommand(msg);
+  EXPECT_EQ(seen->shown, 1);
+  EXPECT_EQ(model_->Value("Sealwise"), "On");
+}
+
+// The list over a list box of its own whose current line is `line`; the
+// question is answered by the test.
+class EmphasisList : public CListBox_WaterMark {
+ public:
+  EmphasisList(CSystemUIInfo& info, IDataMgr& data, const char16_t* line)
+      : CListBox_WaterMark(info, data, nullptr, "LST_T014_Watermark") {
+    window_ = CreateWindowExW(0, u"ListBox", u"", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    SendMessageW(window_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    SendMessageW(window_, LB_SETCURSEL, 0, 0);
+  }
+  ~EmphasisList() override { DestroyWindow(window_); }
+  HWND GetCtrlWindow() override { return window_; }
+  bool AskEmphasisConflict() override {
+    ++asked;
+    return answer;
+  }
+  HWND window_;
+  bool answer = false;
+  int asked = 0;
+};
+
+TEST_F(WatermarkFormTab, AWatermarkAgainstTheEmphasisPrintAsksOnlyOffPcl) {
+  const struct {
+    const char* name;
+    const char16_t* line;
+    const char* emphasis;
+    const char* pdl;
+    bool answer;
+    bool asked;
+    bool emphasisOff;     // "UniversalEmphasisPrint=None" written
+    bool watermarkGone;   // the watermark cleared instead
+  } cases[] = {
+      {"PCL switches silently", u"Confidential", "Bold", "PCL", false, false, true, false},
+      {"another PDL asks, Yes", u"Confidential", "Bold", "QDV", true, true, true, false},
+      {"another PDL asks, No", u"Confidential", "Bold", "QDV", false, true, false, true},
+      {"no emphasis", u"Confidential", "None", "QDV", false, false, false, false},
+      {"no watermark", u"None", "Bold", "QDV", false, false, false, false},
+  };
+  controls_test::UIInfo info;
+  controls_test::DataMgr& data = model_->Data();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    data.answers["UniversalEmphasisPrint"] = c.emphasis;
+    data.answers["PDLKind"] = c.pdl;
+    data.option_names[{"Watermark", "None"}] = u"None";
+    data.writes.clear();
+    data.changes.clear();
+    data.record_writes = true;
+    EmphasisList list(info, data, c.line);
+    list.answer = c.answer;
+    EXPECT_EQ(list.CheckEmphasisConflict(), c.watermarkGone);
+    data.record_writes = false;
+    EXPECT_EQ(list.asked, c.asked ? 1 : 0);
+    const bool off = std::find(data.writes.begin(), data.writes.end(), "UniversalEmphasisPrint=None") != data.writes.end();
+    EXPECT_EQ(off, c.emphasisOff) << testing::PrintToString(data.writes);
+    const bool cleared = std::find(data.changes.begin(), data.changes.end(), "wmID=0") != data.changes.end();
+    EXPECT_EQ(cleared, c.watermarkGone) << testing::PrintToString(data.changes);
+  }
+  data.answers.clear();
+}
+
+}  // namespace
