@@ -245,8 +245,8 @@ TEST_F(OpenStates, EachPrinterModelHasItsOwnWatermarkLists) {
   CWaterMarkList* second = CWaterMarkList::GetInstance(&other.Data());
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
-  EXPECT_TRUE(first->IsPreDefName(u"Confidential"));
-  EXPECT_FALSE(second->IsPreDefName(u"Confidential"));
+  EXPECT_TRUE(first->IsPredefinedName(u"Confidential"));
+  EXPECT_FALSE(second->IsPredefinedName(u"Confidential"));
   EXPECT_NE(second->UserDef()->list_key(), first->UserDef()->list_key());
   // The data map asks for the predefined list of its printer's model.
   EXPECT_EQ(CWaterMarkPreDef::GetInstance(&model_->Data()), first->PreDef());

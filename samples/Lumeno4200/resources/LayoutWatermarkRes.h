@@ -1,0 +1,30 @@
+// Identifiers of the layout and watermark tab and of the watermark edit
+// dialog. The strings of the watermark messages and the dialog's texts keep
+// the numbers the driver asks for; the templates and their controls are
+// numbered from 7400.
+#pragma once
+
+#define IDS_CST_WATERMARK_FULL_CAPTION 4065
+#define IDS_CST_WATERMARK_FULL_TEXT 4066
+#define IDS_WM_DEFAULT_FONT 20540
+#define IDS_WM_NEW_NAME 21089
+#define IDS_WM_NEW_TEXT 21091
+#define IDS_WM_BITMAP_FILTER_NAME 41137
+#define IDS_WM_BITMAP_FILTER 41138
+#define IDS_WM_BITMAP_FOLDER 41140
+
+#define IDD_TAB_LAYOUT_WATERMARK 7400
+#define IDC_LAYOUT_PAGELAYOUT_TITLE 7401
+#define IDC_LAYOUT_PAGELAYOUT_NORMAL 7402
+#define IDC_LAYOUT_PAGELAYOUT_POSTER 7403
+#define IDC_LAYOUT_MULTIPLEUP_TITLE 7404
+#define IDC_LAYOUT_MULTIPLEUP 7405
+#define IDC_LAYOUT_IMAGEORDER_TITLE 7406
+#define IDC_LAYOUT_IMAGEORDER 7407
+#define IDC_LAYOUT_BOOKLET_FINISHING 7408
+#define IDC_LAYOUT_WATERMARK_TITLE 7409
+#define IDC_LAYOUT_WATERMARK 7410
+#define IDC_LAYOUT_WATERMARK_MENU 7411
+#define IDC_LAYOUT_DEFAULTS 7412
+#define IDC_LAYOUT_WATERMARK_GROUP 7413
+#define IDC_LAYOUT_PAGES_GROUP 7414
