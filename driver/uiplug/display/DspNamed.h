@@ -8,6 +8,7 @@
 
 #include "DspTab.h"
 #include "TabPaperOutput.h"
+#include "TabLayoutWatermark.h"
 // The special pages' dialogs.
 #include "SPDialogs.h"
 #include "JobDialogs.h"
@@ -21,7 +22,6 @@ namespace Kvpf {
   };
 
 // Tabs of the document and device sheets.
-KVPF_DISPLAY_CLASS(CTabLayoutWatermark, CDspTab)
 KVPF_DISPLAY_CLASS(CTabTrayOutput, CDspTab)
 
 // The special pages tab: arriving gathers what the rules allow the add

@@ -2,12 +2,13 @@
 // watermark edit dialog: the watermark summary and preview, the page-layout
 // radios and image-order choices, the booklet finishing and defaults
 // buttons, and the stamp colour, font and picture buttons. Made by the
-// control creator by layout name; until the tab brings their own
-// behaviour they work as their bases do.
+// control creator by layout name.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BitmapCtrl.h"
 #include "Button.h"
@@ -16,14 +17,18 @@
 #include "MiniGdi.h"
 #include "RadioButtons.h"
 #include "WatermarkLists.h"
+#include "WatermarkSelection.h"
 
 namespace Kvpf {
 
 // A control that keeps the process-wide watermark list, which it does not
-// own.
+// own. The list then puts its settings back to their defaults by the
+// sheet's default command.
 class CWatermarkListUser {
  public:
-  explicit CWatermarkListUser(CWaterMarkList* watermarks) : watermarks_(watermarks) {}
+  explicit CWatermarkListUser(CWaterMarkList* watermarks) : watermarks_(watermarks) {
+    InstallWatermarkSettingsReset();
+  }
   CWaterMarkList* GetWatermarks() const { return watermarks_; }
 
  private:
@@ -35,9 +40,12 @@ class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
   using CBitmapCtrl::CBitmapCtrl;
 };
 
+// PostScript and PCL models keep the outside settings; the watermark
+// number goes back to its default as well.
 class CButton_DefaultLayoutWatermark : public CButton {
  public:
   using CButton::CButton;
+  void RestoreDefaults() override;
 };
 
 class CButton_DefaultWatermark : public CButton, public CWatermarkListUser {
@@ -47,9 +55,12 @@ class CButton_DefaultWatermark : public CButton, public CWatermarkListUser {
       : CButton(uiInfo, dataMgr, dialog, name, groupName), CWatermarkListUser(watermarks) {}
 };
 
+// Opens the booklet finishing dialog; a button the rules dim afterwards
+// hands the focus to the tab stop before it.
 class CButton_OpenBookletFinishing : public CButton {
  public:
   using CButton::CButton;
+  LRESULT OnCommand(CMsgInfo& msg) override;
 };
 
 class CButton_OpenSelectBitmap : public CButton {
@@ -75,14 +86,54 @@ class CButton_OpenStampFont : public CButton {
   std::unique_ptr<GDIInfo> screen_;
 };
 
+// The page layout's options but the booklet, which the booklet setting
+// stands for: with "BookletLayout" on the group saves "Booklet" whatever it
+// shows.
+class CDspInfo_PageLayout : public CDspInfo_Select {
+ public:
+  using CDspInfo_Select::CDspInfo_Select;
+  bool LoadOptions(std::vector<Option>& out) override;
+  bool LoadValue() override;
+  bool SaveValue() override;
+};
+
+// The order of the pages on the sheet; two pages per side name the two
+// horizontal orders by texts of their own.
+class CDspInfo_ImageOrder : public CDspInfo_Select {
+ public:
+  CDspInfo_ImageOrder(IDataMgr& dataMgr, std::u16string regular, std::u16string converse)
+      : CDspInfo_Select(dataMgr, nullptr), regular_(std::move(regular)), converse_(std::move(converse)) {}
+  const std::u16string& GetOptionDisplayName(int index) const override;
+
+ private:
+  std::u16string regular_;
+  std::u16string converse_;
+};
+
+// Strings of the image order under two pages per side.
+inline constexpr UINT kImageOrderRegular2Up = 13423;
+inline constexpr UINT kImageOrderConverse2Up = 13424;
+
+// The display information of the image-order controls, made once; false
+// when the control's feature is not in the model.
+bool InitializeImageOrder(CCtrlBase& control);
+
 class CComboBox_ImageOrder : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  bool Initialize(CToolTip* toolTip) override;
 };
 
+// The name of the chosen watermark, or the text of no watermark; a chosen
+// watermark turns the red-text emphasis off. Its menu drops down unless the
+// button beside it is dimmed.
 class CEditBox_WatermarkSummary : public CEditBox_Summary {
  public:
   using CEditBox_Summary::CEditBox_Summary;
+  LRESULT UpdateState(LPARAM arg) override;
+  void GetMenuName(std::string& out) override;
+  // The text the box shows for the current settings.
+  std::u16string SummaryText();
 };
 
 class CEditBox_WmName : public CEditBoxMBCS {
@@ -93,11 +144,13 @@ class CEditBox_WmName : public CEditBoxMBCS {
 class CIconicComboBox_ImageOrder : public CIconicComboBox {
  public:
   using CIconicComboBox::CIconicComboBox;
+  bool Initialize(CToolTip* toolTip) override;
 };
 
 class CRadioButtons_PageLayout : public CRadioButtons {
  public:
   using CRadioButtons::CRadioButtons;
+  bool Initialize(CToolTip* toolTip) override;
 };
 
 class CRadioButtons_WmPosition : public CRadioButtons {
