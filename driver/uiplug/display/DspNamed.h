@@ -9,6 +9,7 @@
 #include "DspTab.h"
 #include "TabPaperOutput.h"
 #include "TabLayoutWatermark.h"
+#include "DlgEditWatermark.h"
 // The special pages' dialogs.
 #include "SPDialogs.h"
 #include "JobDialogs.h"
@@ -118,26 +119,6 @@ class CDlgNavi : public CDspDlg {
 
 #undef KVPF_OPEN_STATE_DIALOG
 #undef KVPF_OPEN_UNTIL_CLOSED_DIALOG
-
-class CWaterMarkList;
-
-// The watermark dialog: open from its construction. It keeps the process's
-// watermark list of its printer and remembers the name the watermark had
-// when it opened ("wmOldName").
-class CDlgEditWatermark : public CDspDlg {
- public:
-  static constexpr const char* kOpenState = "IsOpenWatermarkDialog";
-  CDlgEditWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission);
-  // A dialog left with Cancel ends its open state here: the command's
-  // snapshot, taken after construction, would give "True" back.
-  ~CDlgEditWatermark() override;
-  LRESULT OnOK(CMsgInfo& msg) override;
-
-  CWaterMarkList* GetWaterMarkList() const { return list_; }
-
- private:
-  CWaterMarkList* list_ = nullptr;
-};
 
 class CDlgEditSetting : public CDspDlg {
  public:

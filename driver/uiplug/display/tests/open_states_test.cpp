@@ -98,6 +98,8 @@ TEST_F(OpenStates, TheWatermarkDialogRemembersTheNameItOpenedWith) {
 TEST_F(OpenStates, ACancelledWatermarkDialogIsNotLeftOpenByTheRestoredSnapshot) {
   for (int button : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+    // OK stores the watermark, which takes a name.
+    ASSERT_EQ(model_->Data().SetValueW("wmName", u"Draft"), S_OK);
     const Run run = OpenAndClose("DLG_D026_EditWatermark", "IsOpenWatermarkDialog", button);
     EXPECT_EQ(run.whileOpen, "True");
     if (button == IDOK) {
