@@ -17,6 +17,7 @@
 #include "MiniGdi.h"
 #include "RadioButtons.h"
 #include "WatermarkLists.h"
+#include "WatermarkPreview.h"
 #include "WatermarkSelection.h"
 
 namespace Kvpf {
@@ -33,11 +34,6 @@ class CWatermarkListUser {
 
  private:
   CWaterMarkList* watermarks_;
-};
-
-class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
 };
 
 // PostScript and PCL models keep the outside settings; the watermark
