@@ -1,12 +1,18 @@
 #include "LayoutWatermarkControls.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
-#include <cstdlib>
-#include <new>
+#include "FileDlg.h"
 #include "constraints/CstHandler.h"
+#include "fontsub/FontSubstitute.h"
+#include "pal/commdlg.h"
+#include "pal/files.h"
 #include "pal/user.h"
 
 namespace Kvpf {
@@ -171,6 +177,183 @@ void CEditBox_WatermarkSummary::GetMenuName(std::string& out) {
   if (id == 0) return;
   HWND button = GetDlgItem(GetDialog(), id);
   if (button && !IsWindowEnabled(button)) out.clear();
+}
+
+// ---------------------------------------------------------------- edit dialog
+
+namespace {
+
+std::u16string DialogString(IDataMgr& data, UINT id) {
+  std::u16string libraries, text;
+  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
+  return data.LoadResourceString(libraries, id, text) ? text : std::u16string();
+}
+
+constexpr UINT kNewWatermarkTextString = 21091;
+constexpr UINT kDefaultFontString = 20540;
+constexpr UINT kBitmapFilterName = 41137;
+constexpr UINT kBitmapFilter = 41138;
+constexpr UINT kBitmapFolder = 41140;
+
+}  // namespace
+
+bool CEditBox_WmName::IsValidLength(const std::u16string& text) {
+  if (!CEditBoxMBCS::IsValidLength(text)) return false;
+  return text.empty() || text.find_first_not_of(u" \t\u3000") != std::u16string::npos;
+}
+
+LRESULT CRadioButtons_WmPosition::OnCommand(CMsgInfo& msg) {
+  const std::vector<Button>& buttons = GetButtons();
+  int checked = -1;
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (IsDlgButtonChecked(GetDialog(), buttons[i].id) == BST_CHECKED) {
+      checked = static_cast<int>(i);
+      break;
+    }
+  CDspInfo* info = GetDspInfo();
+  if (checked >= 0 && info && checked != info->GetListIndex(info->GetSelectedIndex())) {
+    GetDataMgr().SetIntValue("wmHorizontal", 0);
+    GetDataMgr().SetIntValue("wmVertical", 0);
+  }
+  return CRadioButtons::OnCommand(msg);
+}
+
+bool CButton_OpenStampColor::ShowColorDialog() {
+  LONG colour = 0;
+  if (GetDataMgr().GetIntValue("wmColor", &colour) != S_OK) colour = 0;
+  COLORREF custom[16];
+  std::fill(std::begin(custom), std::end(custom), RGB(255, 255, 255));
+  custom[0] = static_cast<COLORREF>(colour);
+  CHOOSECOLORW choose{};
+  choose.lStructSize = sizeof choose;
+  choose.hwndOwner = GetDialog();
+  choose.rgbResult = static_cast<COLORREF>(colour);
+  choose.lpCustColors = custom;
+  choose.Flags = CC_RGBINIT;
+  if (ChooseColorW(&choose) != 1) return false;
+  GetDataMgr().SetIntValue("wmColor", static_cast<LONG>(choose.rgbResult));
+  return true;
+}
+
+LRESULT CButton_OpenStampColor::OnCommand(CMsgInfo& msg) {
+  if (HIWORD(msg.wParam) != BN_CLICKED) return CButton::OnCommand(msg);
+  ShowColorDialog();
+  PostUpdateControls(msg);
+  return 1;
+}
+
+LOGFONTW CButton_OpenStampFont::LoadLogFont() {
+  IDataMgr& data = GetDataMgr();
+  LOGFONTW font;
+  std::memset(&font, 0, sizeof font);
+  DWORD size = sizeof font;
+  if (data.GetFeatureValue("wmLogfont", &font, &size) != S_OK) std::memset(&font, 0, sizeof font);
+  font.lfFaceName[LF_FACESIZE - 1] = 0;
+  std::unique_ptr<CFontSubstitute> fonts(CFontSubstitute::Create(&data, data.GetPrinterHandle()));
+  std::vector<std::u16string> truetype;
+  if (!fonts || fonts->GetTrueTypeFonts(truetype) != S_OK) truetype.clear();
+  const std::u16string face(font.lfFaceName);
+  if (std::find(truetype.begin(), truetype.end(), face) == truetype.end()) {
+    const std::u16string fallback = DialogString(data, kDefaultFontString);
+    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+    const size_t n = std::min<size_t>(fallback.size(), LF_FACESIZE - 1);
+    std::memcpy(font.lfFaceName, fallback.data(), n * sizeof(char16_t));
+    data.SetFeatureValue("wmLogfont", &font, sizeof font);
+  }
+  font.lfHeight = -MulDiv(font.lfHeight, GetScreen().y, 72);
+  font.lfWidth = -MulDiv(font.lfWidth, GetScreen().x, 72);
+  return font;
+}
+
+void CButton_OpenStampFont::StoreLogFont(LOGFONTW font) {
+  font.lfHeight = -MulDiv(font.lfHeight, 72, GetScreen().y);
+  font.lfWidth = -MulDiv(font.lfWidth, 72, GetScreen().x);
+  GetDataMgr().SetFeatureValue("wmLogfont", &font, sizeof font);
+}
+
+bool CButton_OpenStampFont::GetFontSizeLimits(int& minimum, int& maximum) {
+  std::vector<std::string> low, high;
+  if (GetDataMgr().GetFeatureAttributeValues("wmLogfont", "*MaxValue:", high) != S_OK || high.empty() ||
+      GetDataMgr().GetFeatureAttributeValues("wmLogfont", "*MinValue:", low) != S_OK || low.empty())
+    return false;
+  minimum = std::atoi(low.front().c_str());
+  maximum = std::atoi(high.front().c_str());
+  return minimum < maximum;
+}
+
+bool CButton_OpenStampFont::ShowFontDialog() {
+  int minimum = 0, maximum = 0;
+  if (!GetFontSizeLimits(minimum, maximum)) return false;
+  LOGFONTW font = LoadLogFont();
+  LONG colour = 0;
+  if (GetDataMgr().GetIntValue("wmColor", &colour) != S_OK) colour = 0;
+  CHOOSEFONTW choose{};
+  choose.lStructSize = sizeof choose;
+  choose.hwndOwner = GetDialog();
+  choose.lpLogFont = &font;
+  choose.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_TTONLY;
+  choose.rgbColors = static_cast<COLORREF>(colour);
+  choose.nSizeMin = minimum;
+  choose.nSizeMax = maximum;
+  if (!ChooseFontW(&choose)) return false;
+  StoreLogFont(font);
+  return true;
+}
+
+LRESULT CButton_OpenStampFont::OnCommand(CMsgInfo& msg) {
+  if (HIWORD(msg.wParam) != BN_CLICKED) return CButton::OnCommand(msg);
+  ShowFontDialog();
+  PostUpdateControls(msg);
+  return 1;
+}
+
+bool CButton_OpenSelectBitmap::ShowFileDialog() {
+  IDataMgr& data = GetDataMgr();
+  CCommOpenFileDlg dialog(GetDialog(), &data);
+  dialog.AddFilter(DialogString(data, kBitmapFilterName), DialogString(data, kBitmapFilter));
+  WCHAR current[MAX_PATH] = {};
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+  dialog.SetInitialFolder(length > 0 && length < MAX_PATH ? std::u16string(current)
+                                                          : DialogString(data, kBitmapFolder));
+  dialog.SetFlags(OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOREADONLYRETURN |
+                  OFN_NONETWORKBUTTON | OFN_LONGNAMES);
+  std::u16string folder, file;
+  if (!dialog.Show(folder, file)) return false;
+  data.SetValueW("wmBitmap", folder + file);
+  return true;
+}
+
+LRESULT CButton_OpenSelectBitmap::OnCommand(CMsgInfo& msg) {
+  if (HIWORD(msg.wParam) != BN_CLICKED) return CButton::OnCommand(msg);
+  ShowFileDialog();
+  CBitmapCtrl_WatermarkPreview::IgnoreNextClick() = true;
+  PostUpdateControls(msg);
+  return 1;
+}
+
+void CButton_DefaultWatermark::RestoreDefaults() {
+  IDataMgr& data = GetDataMgr();
+  CWaterMarkList* list = GetWatermarks();
+  if (!list) return;
+  const std::u16string name = CurrentWatermarkName(&data);
+  std::u16string old;
+  if (data.GetValueW("wmOldName", old) != S_OK) old.clear();
+  const bool editingPredefined =
+      list->IsPredefinedId(CurrentWatermarkId(&data)) && Value(data, "IsNewWatermark") == "False";
+  if (!editingPredefined) {
+    list->LoadToSettings(&data, std::u16string());
+    const std::u16string text = DialogString(data, kNewWatermarkTextString);
+    if (!text.empty()) data.SetValueW("wmText", text);
+  } else {
+    list->LoadToSettings(&data, old);
+  }
+  if (name.empty())
+    data.SetValue("wmName", "");
+  else
+    data.SetValueW("wmName", name);
+  std::string value;
+  if (data.GetValue("PaperSize", value) == S_OK) data.SetValue("wmPreviewPaperSize", value);
+  if (data.GetValue("Orientation", value) == S_OK) data.SetValue("wmPreviewOrientation", value);
 }
 
 }  // namespace Kvpf

@@ -44,11 +44,14 @@ class CButton_DefaultLayoutWatermark : public CButton {
   void RestoreDefaults() override;
 };
 
+// Puts the watermark being edited back: a predefined one being edited to
+// its definition, anything else to the defaults; the typed name stays.
 class CButton_DefaultWatermark : public CButton, public CWatermarkListUser {
  public:
   CButton_DefaultWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                            const std::string& groupName, CWaterMarkList* watermarks)
       : CButton(uiInfo, dataMgr, dialog, name, groupName), CWatermarkListUser(watermarks) {}
+  void RestoreDefaults() override;
 };
 
 // Opens the booklet finishing dialog; a button the rules dim afterwards
@@ -59,14 +62,22 @@ class CButton_OpenBookletFinishing : public CButton {
   LRESULT OnCommand(CMsgInfo& msg) override;
 };
 
+// The picture of a picture watermark, chosen in the file dialog.
 class CButton_OpenSelectBitmap : public CButton {
  public:
   using CButton::CButton;
+  LRESULT OnCommand(CMsgInfo& msg) override;
+  // True when a file was chosen ("wmBitmap" is then its full path).
+  virtual bool ShowFileDialog();
 };
 
+// The colour of the watermark, chosen in the colour dialog.
 class CButton_OpenStampColor : public CButton {
  public:
   using CButton::CButton;
+  LRESULT OnCommand(CMsgInfo& msg) override;
+  // True when a colour was chosen ("wmColor" is then that colour).
+  virtual bool ShowColorDialog();
 };
 
 // Keeps its own record of the screen's resolution.
@@ -77,6 +88,19 @@ class CButton_OpenStampFont : public CButton {
       : CButton(uiInfo, dataMgr, dialog, name, groupName), screen_(std::make_unique<GDIInfo>()) {}
 
   const GDIInfo& GetScreen() const { return *screen_; }
+  GDIInfo& GetScreen() { return *screen_; }
+
+  LRESULT OnCommand(CMsgInfo& msg) override;
+  // The stored font for the dialog: a face the screen has no TrueType font
+  // of becomes the default face (and is stored so); the sizes, kept in
+  // points, become pixels of the screen.
+  virtual LOGFONTW LoadLogFont();
+  // The dialog's font stored back, its sizes in points.
+  virtual void StoreLogFont(LOGFONTW font);
+  // The size limits of "wmLogfont"; false when they are missing or do not
+  // make a range.
+  bool GetFontSizeLimits(int& minimum, int& maximum);
+  virtual bool ShowFontDialog();
 
  private:
   std::unique_ptr<GDIInfo> screen_;
@@ -132,9 +156,13 @@ class CEditBox_WatermarkSummary : public CEditBox_Summary {
   std::u16string SummaryText();
 };
 
+// The name and the text of the watermark: any character, but not blanks
+// alone.
 class CEditBox_WmName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  bool IsValidLength(const std::u16string& text) override;
+  bool IsValidChars(const std::u16string& /*text*/) override { return true; }
 };
 
 class CIconicComboBox_ImageOrder : public CIconicComboBox {
@@ -149,9 +177,11 @@ class CRadioButtons_PageLayout : public CRadioButtons {
   bool Initialize(CToolTip* toolTip) override;
 };
 
+// Another anchor puts the offsets back to 0.
 class CRadioButtons_WmPosition : public CRadioButtons {
  public:
   using CRadioButtons::CRadioButtons;
+  LRESULT OnCommand(CMsgInfo& msg) override;
 };
 
 }  // namespace Kvpf

@@ -308,6 +308,8 @@ bool CBitmapCtrl_WatermarkPreview::PrepareGeometry() {
              drag_.Make(dc, 3 * pw, 3 * ph);
         if (ok) {
           drag_.Fill(RGB(255, 255, 255));
+          shadow_.Fill(GetSysColor(IsDraggable() ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW));
+          paperCanvas_.Fill(RGB(255, 255, 255));
           dirty_ = false;
         }
       }
@@ -326,10 +328,13 @@ bool CBitmapCtrl_WatermarkPreview::PrepareGeometry() {
                        static_cast<LONG>(static_cast<long long>(margins_.top) * ph / pageH),
                        static_cast<LONG>(static_cast<long long>(margins_.right) * pw / pageW),
                        static_cast<LONG>(static_cast<long long>(margins_.bottom) * ph / pageH)};
-  if (!dragging_) drag_.Fill(RGB(255, 255, 255));
-  page_.Fill(RGB(255, 255, 255));
-  shadow_.Fill(GetSysColor(IsDraggable() ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW));
-  paperCanvas_.Fill(RGB(255, 255, 255));
+  // A drag only copies from the canvases: the page, which it does not
+  // use, is cleared for the next full paint only; the shadow and the paper
+  // keep the fill they were made with.
+  if (!dragging_) {
+    drag_.Fill(RGB(255, 255, 255));
+    page_.Fill(RGB(255, 255, 255));
+  }
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DlgEditWatermark.h"
+#include "LayoutWatermarkControls.h"
 #include "DspCreator.h"
 #include "MsgInfo.h"
 #include "UICommand.h"
@@ -212,6 +213,79 @@ TEST_F(EditWatermarkDialog, OkTidiesBySettingsTheKindDoesNotUse) {
     EXPECT_EQ(Wide("wmText"), c.text);
     EXPECT_EQ(model_->Value("wmTimeFormat"), std::string(c.type) == "TimeStamp" ? "Date" : "DateAndTime");
     EXPECT_TRUE(list_->IsUserName(u"Kind"));
+  }
+}
+
+// Clicking another anchor puts both offsets back to 0; the anchor already
+// chosen keeps them.
+TEST_F(EditWatermarkDialog, AnotherAnchorClearsTheOffsets) {
+  struct Case {
+    const char* what;
+    int button;  // dialog item of the anchor clicked
+    const char* horizontal;
+  };
+  const Case cases[] = {{"the chosen anchor", 7479, "120"}, {"another anchor", 7475, "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model_->Set("IsNewWatermark", "False");
+    model_->Set("wmPosition", "Center");
+    std::string horizontal, vertical, position;
+    Open({ui::Call([&](HWND dialog) {
+            Data().SetIntValue("wmHorizontal", 120);
+            Data().SetIntValue("wmVertical", -80);
+            SendMessageW(dialog, WM_UPDATECONTROLS, 0, 0);
+          }),
+          ui::Click(c.button), ui::Call([&](HWND) {
+            horizontal = model_->Value("wmHorizontal");
+            vertical = model_->Value("wmVertical");
+            position = model_->Value("wmPosition");
+          }),
+          ui::Click(IDCANCEL)});
+    EXPECT_EQ(horizontal, c.horizontal);
+    EXPECT_EQ(vertical, std::string(c.horizontal) == "0" ? "0" : "-80");
+    EXPECT_EQ(position, c.button == 7479 ? "Center" : "LeftTop");
+  }
+}
+
+TEST_F(EditWatermarkDialog, ANameOfBlanksAloneIsRefused) {
+  CEditBox_WmName box(ui_, Data(), nullptr, "EDT_D026_wmName");
+  box.Initialize(nullptr);
+  box.UpdateState(0);
+  const struct {
+    const char16_t* text;
+    bool valid;
+  } cases[] = {{u"Draft", true}, {u"  Draft copy ", true}, {u"   ", false}, {u"\u3000", false}};
+  for (const auto& c : cases) EXPECT_EQ(box.IsValidLength(c.text), c.valid) << pal::ToUtf8(c.text);
+}
+
+// Defaults in the dialog: a predefined watermark being edited comes back
+// as defined; anything else goes to the defaults with the model's text.
+// The typed name stays.
+TEST_F(EditWatermarkDialog, DefaultsRestoreThePredefinedWatermarkOrTheDefaults) {
+  struct Case {
+    const char* what;
+    const char* is_new;
+    LONG id;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a predefined watermark being edited", "False", 2, "CIRCULATION"},
+      {"a new watermark", "True", 0, "WATERMARK"},
+      {"an own watermark being edited", "False", 0, "WATERMARK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model_->Set("IsNewWatermark", c.is_new);
+    Data().SetValueW("wmOldName", u"Circulation");
+    Data().SetIntValue("wmID", c.id);
+    Data().SetValueW("wmName", u"Typed");
+    Data().SetValueW("wmText", u"CHANGED");
+    Data().SetIntValue("wmAngle", 5);
+    CButton_DefaultWatermark button(ui_, Data(), nullptr, "BTN_D026_Defaults", "DLG_D026_EditWatermark", list_);
+    button.RestoreDefaults();
+    EXPECT_EQ(Wide("wmText"), c.text);
+    EXPECT_EQ(Wide("wmName"), "Typed");
+    EXPECT_EQ(model_->Value("wmAngle"), "45");
   }
 }
 
