@@ -20,6 +20,7 @@
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
 #include "DisplaysPicture.h"
+#include "LayoutWatermarkPictures.h"
 #include "PrintDetailsPicture.h"
 #include "JobIdentityPictures.h"
 #include "PrintPositionPicture.h"
@@ -320,6 +321,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PicturePrintDetails(data, mgr, description);
       PictureTrayFinishing(data, mgr, description);
       PictureDisplays(data, mgr, description);
+      PictureLayoutWatermark(data, mgr, description);
       PicturePrintPosition(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
       PictureJobIdentity(data, mgr, description);

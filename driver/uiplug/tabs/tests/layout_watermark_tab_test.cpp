@@ -226,4 +226,15 @@ TEST_F(LayoutWatermarkTab, ArrivingRegistersAnUnknownWatermark) {
   EXPECT_TRUE(told);
 }
 
+// The user drops the watermark menu down from the button beside the
+// summary and picks a predefined watermark: the summary names it.
+TEST_F(LayoutWatermarkTab, AWatermarkPickedFromTheMenuShowsInTheSummary) {
+  std::string summary;
+  Show({ui::Click(7411), ui::ClickText(u"Circulation"),
+        ui::Call([&](HWND sheet) { summary = Text(Page(sheet), kSummaryId); })});
+  EXPECT_EQ(summary, "Circulation");
+  EXPECT_EQ(model_->Value("wmID"), "2");
+  EXPECT_EQ(model_->Value("Watermark"), "None");
+}
+
 }  // namespace

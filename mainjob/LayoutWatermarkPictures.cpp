@@ -1,0 +1,113 @@
+// The Layout tab (TAB_T006_LayoutWatermark), on two pages per side with the
+// watermark Confidential chosen, and the watermark edit dialog
+// (DLG_D026_EditWatermark) of a new watermark, its preview paper with the
+// watermark drawn inside the printable area, each window made from its
+// template with the display object's own procedure.
+#include "LayoutWatermarkPictures.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "DspCreator.h"
+#include "LayoutBinding.h"
+#include "PropSheet.h"
+#include "Report.h"
+#include "pal/controls.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+
+namespace mainjob {
+
+namespace {
+
+using namespace Kvpf;
+
+HMODULE TemplateOf(CDataMgr& data, const std::string& name, DWORD& id) {
+  std::u16string library;
+  if (!data.GetLayoutResource(name, "Resource", library, id)) return nullptr;
+  return data.FindResourceModule(library, id, 5, 0);
+}
+
+INT_PTR PlainFrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+bool AddPicture(pal::ui::Gallery& gallery, HWND window, const std::string& name, const std::u16string& caption) {
+  if (!window) return false;
+  ShowWindow(window, SW_SHOW);
+  const bool added = gallery.AddWindow(window, pal::ToUtf16(name), caption) != FALSE;
+  DestroyWindow(window);
+  return added;
+}
+
+}  // namespace
+
+int PictureLayoutWatermark(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_PlugIn* description) {
+  LayoutBinding binding(data, mgr, description);
+  CSystemUIInfo& ui = binding.ui;
+  pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
+  int pictured = 0;
+  CDspCreator creator;
+  DWORD id = 0;
+
+  // The settings the pictures show are put back after them.
+  std::string multiple_up;
+  if (data.GetValue("MultipleUp", multiple_up) != S_OK) multiple_up.clear();
+  data.SetValue("MultipleUp", "2Up");
+  data.SetValueW("wmName", u"Confidential");
+  data.SetIntValue("wmID", 1);
+  const std::string tab_name = "TAB_T006_LayoutWatermark";
+  std::unique_ptr<CDspBase> layout(creator.CreateTab(ui, data, true, tab_name));
+  HMODULE frame_module = TemplateOf(data, "DLG_D090_PrintDetails", id);
+  HWND frame = frame_module ? CreateDialogParamW(reinterpret_cast<HINSTANCE>(frame_module), MAKEINTRESOURCEW(id),
+                                                 nullptr, &PlainFrameProc, 0)
+                            : nullptr;
+  HMODULE tab_module = TemplateOf(data, tab_name, id);
+  if (auto* tab = dynamic_cast<CDspTab*>(layout.get()); tab && frame && tab_module) {
+    PROPSHEETPAGEW record{};
+    record.dwSize = sizeof(record);
+    record.hInstance = reinterpret_cast<HINSTANCE>(tab_module);
+    record.pszTemplate = MAKEINTRESOURCEW(id);
+    record.pfnDlgProc = &DspPageProc;
+    record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(tab));
+    HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
+                                     reinterpret_cast<LPARAM>(&record));
+    RECT page{};
+    if (window && GetWindowRect(window, &page))
+      SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
+    if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+    WCHAR title[128] = {};
+    if (window) GetWindowTextW(window, title, 127);
+    pictured += AddPicture(gallery, window, tab_name,
+                           std::u16string(title) + u" (" + pal::ToUtf16(tab_name) +
+                               u"): page layout, two pages per side in their own order texts, the chosen "
+                               u"watermark by name");
+  }
+  if (frame) DestroyWindow(frame);
+  layout.reset();
+
+  data.SetValue("IsNewWatermark", "True");
+  const std::string dialog_name = "DLG_D026_EditWatermark";
+  std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui, data, true, dialog_name));
+  DWORD template_id = 0;
+  HMODULE module = dialog ? TemplateOf(data, dialog_name, template_id) : nullptr;
+  if (module) {
+    HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(template_id), nullptr,
+                                     &DspDialogProc, reinterpret_cast<LPARAM>(dialog.get()));
+    if (window) UpdateWindow(window);
+    pictured += AddPicture(gallery, window, dialog_name,
+                           dialog->GetTitle() + u" (" + pal::ToUtf16(dialog_name) +
+                               u"): a new watermark from the defaults, its preview paper with the watermark "
+                               u"inside the printable area");
+  }
+  dialog.reset();
+  data.SetValue("IsNewWatermark", "False");
+  if (!multiple_up.empty()) data.SetValue("MultipleUp", multiple_up);
+  data.SetValue("wmName", "");
+  data.SetIntValue("wmID", 0);
+  std::printf("  gallery:      %d pictures of the Layout tab and the watermark edit dialog\n", pictured);
+  return pictured;
+}
+
+}  // namespace mainjob
