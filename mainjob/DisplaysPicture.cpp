@@ -46,6 +46,29 @@ bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, co
 
 }  // namespace
 
+HWND MakeTabPage(CDataMgr& data, CDspTab& tab, HWND frame, const std::string& name) {
+  DWORD id = 0;
+  HMODULE module = TemplateModule(data, name, id);
+  if (!module) return nullptr;
+  PROPSHEETPAGEW record{};
+  record.dwSize = sizeof(record);
+  record.hInstance = reinterpret_cast<HINSTANCE>(module);
+  record.pszTemplate = MAKEINTRESOURCEW(id);
+  record.pfnDlgProc = &DspPageProc;
+  record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(&tab));
+  HWND window =
+      CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc, reinterpret_cast<LPARAM>(&record));
+  // A tab larger than the dialog the frame is made from: the frame grows
+  // to hold all of it.
+  RECT page{};
+  if (window && GetWindowRect(window, &page))
+    SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
+  if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  return window;
+}
+
 int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_PlugIn* description) {
   LayoutBinding binding(data, mgr, description);
   CSystemUIInfo& ui = binding.ui;
@@ -92,24 +115,8 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   // inside the same frame, as the document sheet would hold it.
   const std::string general_name = "TAB_T019_General";
   std::unique_ptr<CDspBase> general(creator.CreateTab(ui, data, true, general_name));
-  HMODULE general_module = TemplateModule(data, general_name, id);
-  if (auto* tab = dynamic_cast<CDspTab*>(general.get()); tab && frame && general_module) {
-    PROPSHEETPAGEW record{};
-    record.dwSize = sizeof(record);
-    record.hInstance = reinterpret_cast<HINSTANCE>(general_module);
-    record.pszTemplate = MAKEINTRESOURCEW(id);
-    record.pfnDlgProc = &DspPageProc;
-    record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(tab));
-    HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
-                                     reinterpret_cast<LPARAM>(&record));
-    // The tab is larger than the dialog the frame is made from: the frame
-    // grows to hold all of it.
-    RECT page{};
-    if (window && GetWindowRect(window, &page))
-      SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-    if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  if (auto* tab = dynamic_cast<CDspTab*>(general.get()); tab && frame) {
+    HWND window = MakeTabPage(data, *tab, frame, general_name);
     // The tab's title is the caption of its template.
     WCHAR title[128] = {};
     if (window) GetWindowTextW(window, title, 127);

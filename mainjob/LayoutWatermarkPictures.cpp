@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "DisplaysPicture.h"
 #include "DspCreator.h"
 #include "LayoutBinding.h"
 #include "PropSheet.h"
@@ -61,22 +62,8 @@ int PictureLayoutWatermark(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescript
   HWND frame = frame_module ? CreateDialogParamW(reinterpret_cast<HINSTANCE>(frame_module), MAKEINTRESOURCEW(id),
                                                  nullptr, &PlainFrameProc, 0)
                             : nullptr;
-  HMODULE tab_module = TemplateOf(data, tab_name, id);
-  if (auto* tab = dynamic_cast<CDspTab*>(layout.get()); tab && frame && tab_module) {
-    PROPSHEETPAGEW record{};
-    record.dwSize = sizeof(record);
-    record.hInstance = reinterpret_cast<HINSTANCE>(tab_module);
-    record.pszTemplate = MAKEINTRESOURCEW(id);
-    record.pfnDlgProc = &DspPageProc;
-    record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(tab));
-    HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
-                                     reinterpret_cast<LPARAM>(&record));
-    RECT page{};
-    if (window && GetWindowRect(window, &page))
-      SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-    if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  if (auto* tab = dynamic_cast<CDspTab*>(layout.get()); tab && frame) {
+    HWND window = MakeTabPage(data, *tab, frame, tab_name);
     WCHAR title[128] = {};
     if (window) GetWindowTextW(window, title, 127);
     pictured += AddPicture(gallery, window, tab_name,

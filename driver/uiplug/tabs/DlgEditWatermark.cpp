@@ -19,17 +19,6 @@ std::string Value(IDataMgr& data, const char* feature) {
   return data.GetValue(feature, value) == S_OK ? value : std::string();
 }
 
-std::u16string Libraries(IDataMgr& data) {
-  std::u16string libraries;
-  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
-
-std::u16string LoadString(IDataMgr& data, UINT id) {
-  std::u16string text;
-  return data.LoadResourceString(Libraries(data), id, text) ? text : std::u16string();
-}
-
 }  // namespace
 
 CDlgEditWatermark::CDlgEditWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
@@ -46,8 +35,8 @@ LRESULT CDlgEditWatermark::OnInitDialog(CMsgInfo& msg) {
   IDataMgr& data = GetDataMgr();
   if (Value(data, "IsNewWatermark") == "True" && list_) {
     list_->LoadToSettings(&data, std::u16string());
-    const std::u16string text = LoadString(data, kNewWatermarkText);
-    const std::u16string name = LoadString(data, kNewWatermarkName);
+    const std::u16string text = LoadWatermarkString(data, kNewWatermarkText);
+    const std::u16string name = LoadWatermarkString(data, kNewWatermarkName);
     if (!text.empty()) data.SetValueW("wmText", text);
     if (!name.empty()) data.SetValueW("wmName", name);
     data.SetIntValue("wmID", 0);
@@ -63,7 +52,7 @@ void CDlgEditWatermark::FocusItem(int id) {
 bool CDlgEditWatermark::CheckBeforeSave() {
   IDataMgr& data = GetDataMgr();
   if (!list_) return false;
-  const std::u16string libraries = Libraries(data);
+  const std::u16string libraries = WatermarkStringLibraries(data);
   const std::u16string name = CurrentWatermarkName(&data);
   HWND owner = GetWindow();
   if (list_->IsPredefinedName(name)) {
@@ -117,7 +106,7 @@ void CDlgEditWatermark::TidyByType() {
     data.SetValue("wmTimeFormat", "DateAndTime");
     return;
   }
-  const std::u16string text = LoadString(data, kNewWatermarkText);
+  const std::u16string text = LoadWatermarkString(data, kNewWatermarkText);
   if (!text.empty()) data.SetValueW("wmText", text);
   if (type == "TimeStamp") {
     data.SetValue("wmBitmap", "");
@@ -146,7 +135,7 @@ LRESULT CDlgEditWatermark::OnOK(CMsgInfo& msg) {
   data.SetIntValue("wmID", 0);
   if (list_->SaveFromSettings(&data, name, 0) != S_OK) {
     // Nothing was stored: the dialog stays and "Watermark" is left alone.
-    CCstMessage_32(&data, Libraries(data), GetWindow()).ShowWithParams(kWatermarkNotSavedCaption,
+    CCstMessage_32(&data, WatermarkStringLibraries(data), GetWindow()).ShowWithParams(kWatermarkNotSavedCaption,
                                                                        kWatermarkNotSavedText);
     FocusItem(kWatermarkNameItem);
     return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CtrlSupport.h"
 #include "FileDlg.h"
 #include "constraints/CstHandler.h"
 #include "fontsub/FontSubstitute.h"
@@ -22,17 +23,6 @@ namespace {
 std::string Value(IDataMgr& data, const char* feature) {
   std::string value;
   return data.GetValue(feature, value) == S_OK ? value : std::string();
-}
-
-// The control id of a layout element; 0 when the layout does not know it.
-int LayoutResourceId(IDataMgr& data, const std::string& name) {
-  try {
-    std::u16string library;
-    DWORD id = 0;
-    if (data.GetLayoutResource(name, "Resource", library, id)) return static_cast<int>(id);
-  } catch (const std::exception&) {
-  }
-  return 0;
 }
 
 }  // namespace
@@ -87,12 +77,8 @@ const std::u16string& CDspInfo_ImageOrder::GetOptionDisplayName(int index) const
 bool InitializeImageOrder(CCtrlBase& control) {
   if (control.HasDspInfo()) return true;
   IDataMgr& data = control.GetDataMgr();
-  std::u16string libraries;
-  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  std::u16string regular, converse;
-  if (!data.LoadResourceString(libraries, kImageOrderRegular2Up, regular)) regular.clear();
-  if (!data.LoadResourceString(libraries, kImageOrderConverse2Up, converse)) converse.clear();
-  control.SetDspInfo(new (std::nothrow) CDspInfo_ImageOrder(data, std::move(regular), std::move(converse)));
+  control.SetDspInfo(new (std::nothrow) CDspInfo_ImageOrder(data, LoadWatermarkString(data, kImageOrderRegular2Up),
+                                                             LoadWatermarkString(data, kImageOrderConverse2Up)));
   if (!control.IsFeatureInModel()) {
     control.SetDisplayState(kDspHidden, nullptr);
     return false;
@@ -146,13 +132,7 @@ std::u16string CEditBox_WatermarkSummary::SummaryText() {
     std::u16string predefined = list->GetPredefinedName(&data, id);
     if (!predefined.empty()) name = std::move(predefined);
   }
-  if (!name.empty()) return name;
-  std::vector<std::string> defaults;
-  std::u16string none;
-  if (data.GetFeatureAttributeValues("Watermark", "DefaultOption", defaults) == S_OK && !defaults.empty() &&
-      data.GetOptionDisplayName("Watermark", defaults.front(), none))
-    return none;
-  return {};
+  return name.empty() ? NoWatermarkText(data) : name;
 }
 
 LRESULT CEditBox_WatermarkSummary::UpdateState(LPARAM arg) {
@@ -173,7 +153,7 @@ LRESULT CEditBox_WatermarkSummary::UpdateState(LPARAM arg) {
 
 void CEditBox_WatermarkSummary::GetMenuName(std::string& out) {
   out = "MN_SelectWatermark";
-  const int id = LayoutResourceId(GetDataMgr(), "BTN_T006_Watermark");
+  const int id = GetLayoutItemId(GetDataMgr(), "BTN_T006_Watermark", "Resource");
   if (id == 0) return;
   HWND button = GetDlgItem(GetDialog(), id);
   if (button && !IsWindowEnabled(button)) out.clear();
@@ -182,12 +162,6 @@ void CEditBox_WatermarkSummary::GetMenuName(std::string& out) {
 // ---------------------------------------------------------------- edit dialog
 
 namespace {
-
-std::u16string DialogString(IDataMgr& data, UINT id) {
-  std::u16string libraries, text;
-  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return data.LoadResourceString(libraries, id, text) ? text : std::u16string();
-}
 
 constexpr UINT kNewWatermarkTextString = 21091;
 constexpr UINT kDefaultFontString = 20540;
@@ -254,7 +228,7 @@ LOGFONTW CButton_OpenStampFont::LoadLogFont() {
   if (!fonts || fonts->GetTrueTypeFonts(truetype) != S_OK) truetype.clear();
   const std::u16string face(font.lfFaceName);
   if (std::find(truetype.begin(), truetype.end(), face) == truetype.end()) {
-    const std::u16string fallback = DialogString(data, kDefaultFontString);
+    const std::u16string fallback = LoadWatermarkString(data, kDefaultFontString);
     std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
     const size_t n = std::min<size_t>(fallback.size(), LF_FACESIZE - 1);
     std::memcpy(font.lfFaceName, fallback.data(), n * sizeof(char16_t));
@@ -310,11 +284,11 @@ LRESULT CButton_OpenStampFont::OnCommand(CMsgInfo& msg) {
 bool CButton_OpenSelectBitmap::ShowFileDialog() {
   IDataMgr& data = GetDataMgr();
   CCommOpenFileDlg dialog(GetDialog(), &data);
-  dialog.AddFilter(DialogString(data, kBitmapFilterName), DialogString(data, kBitmapFilter));
+  dialog.AddFilter(LoadWatermarkString(data, kBitmapFilterName), LoadWatermarkString(data, kBitmapFilter));
   WCHAR current[MAX_PATH] = {};
   const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
   dialog.SetInitialFolder(length > 0 && length < MAX_PATH ? std::u16string(current)
-                                                          : DialogString(data, kBitmapFolder));
+                                                          : LoadWatermarkString(data, kBitmapFolder));
   dialog.SetFlags(OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOREADONLYRETURN |
                   OFN_NONETWORKBUTTON | OFN_LONGNAMES);
   std::u16string folder, file;
@@ -342,7 +316,7 @@ void CButton_DefaultWatermark::RestoreDefaults() {
       list->IsPredefinedId(CurrentWatermarkId(&data)) && Value(data, "IsNewWatermark") == "False";
   if (!editingPredefined) {
     list->LoadToSettings(&data, std::u16string());
-    const std::u16string text = DialogString(data, kNewWatermarkTextString);
+    const std::u16string text = LoadWatermarkString(data, kNewWatermarkTextString);
     if (!text.empty()) data.SetValueW("wmText", text);
   } else {
     list->LoadToSettings(&data, old);

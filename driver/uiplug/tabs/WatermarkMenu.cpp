@@ -12,21 +12,6 @@ namespace Kvpf {
 
 namespace {
 
-std::u16string Libraries(IDataMgr& data) {
-  std::u16string libraries;
-  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
-
-std::u16string NoWatermarkText(IDataMgr& data) {
-  std::vector<std::string> defaults;
-  std::u16string text;
-  if (data.GetFeatureAttributeValues("Watermark", "DefaultOption", defaults) == S_OK && !defaults.empty() &&
-      data.GetOptionDisplayName("Watermark", defaults.front(), text))
-    return text;
-  return {};
-}
-
 // The entry state with the change permission: none dims the entry.
 UINT PermittedState(CMenuAction& entry, UINT state) {
   return entry.HasPermission() ? state : state | MFS_DISABLED | MFS_GRAYED;
@@ -107,7 +92,7 @@ bool CMenuAction_NewWM::OnMenuCommand(WORD id) {
     return CMenuAction::OnMenuCommand(id);
   }
   const LONG room = list ? static_cast<LONG>(list->GetUserCapacity()) : 0;
-  CCstMessage_29(&data, Libraries(data), GetDialog(), "Watermark", room).Show();
+  CCstMessage_29(&data, WatermarkStringLibraries(data), GetDialog(), "Watermark", room).Show();
   return true;
 }
 
@@ -122,7 +107,7 @@ bool CMenuAction_EditWM::OnMenuCommand(WORD id) {
 bool CMenuAction_DelWM::OnMenuCommand(WORD id) {
   if (!CMenuEntry::OnMenuCommand(id)) return false;
   IDataMgr& data = GetDataMgr();
-  CCstMessage_36 message(&data, Libraries(data), GetDialog(), "wmName");
+  CCstMessage_36 message(&data, WatermarkStringLibraries(data), GetDialog(), "wmName");
   if (message.Show() != IDOK) return true;
   CWaterMarkList* list = CWaterMarkList::GetInstance(&data);
   return list && list->DeleteUserWatermark(&data, CurrentWatermarkName(&data)) == S_OK;

@@ -31,17 +31,31 @@ void ResetByDefaultCommand(IDataMgr& data) {
   }
 }
 
-std::u16string Libraries(IDataMgr& data) {
-  std::u16string libraries;
-  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
-
 bool ReadValue(IDataMgr& data, const char* feature, std::string& value) {
   return data.GetValue(feature, value) == S_OK;
 }
 
 }  // namespace
+
+std::u16string WatermarkStringLibraries(IDataMgr& data) {
+  std::u16string libraries;
+  if (!data.GetDefaultResourceDll("String", libraries)) libraries.clear();
+  return libraries;
+}
+
+std::u16string LoadWatermarkString(IDataMgr& data, UINT id) {
+  std::u16string text;
+  return data.LoadResourceString(WatermarkStringLibraries(data), id, text) ? text : std::u16string();
+}
+
+std::u16string NoWatermarkText(IDataMgr& data) {
+  std::vector<std::string> defaults;
+  std::u16string text;
+  if (data.GetFeatureAttributeValues("Watermark", "DefaultOption", defaults) == S_OK && !defaults.empty() &&
+      data.GetOptionDisplayName("Watermark", defaults.front(), text))
+    return text;
+  return {};
+}
 
 void InstallWatermarkSettingsReset() { CWaterMarkList::SetSettingsReset(&ResetByDefaultCommand); }
 
@@ -52,7 +66,7 @@ void CheckSelectedWatermark(IDataMgr& data, HWND owner) {
   if (!list || name.empty()) return;
   const LONG id = CurrentWatermarkId(&data);
   if (!list->Exists(name, id)) {
-    CCstMessage_32 message(&data, Libraries(data), owner);
+    CCstMessage_32 message(&data, WatermarkStringLibraries(data), owner);
     if (list->GetCount() < list->GetCapacity()) {
       message.ShowWithParams(4063, 4064);
       list->SaveFromSettings(&data, name, id);
@@ -63,7 +77,7 @@ void CheckSelectedWatermark(IDataMgr& data, HWND owner) {
     return;
   }
   if (list->IsUserWatermarkChanged(&data)) {
-    CCstMessage_31 message(&data, Libraries(data), owner);
+    CCstMessage_31 message(&data, WatermarkStringLibraries(data), owner);
     list->SaveOrRevertUserWatermark(&data, message.Show() != IDOK);
   }
 }

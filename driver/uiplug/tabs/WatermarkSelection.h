@@ -3,10 +3,19 @@
 // watermark pictures draw from.
 #pragma once
 
+#include <string>
+
 #include "model/DataMgr.h"
 #include "pal/types.h"
 
 namespace Kvpf {
+
+// The string libraries of the layout ("String"), a string of theirs (empty
+// when it cannot be loaded), and the text of no watermark: the display name
+// of the default option of "Watermark".
+std::u16string WatermarkStringLibraries(IDataMgr& data);
+std::u16string LoadWatermarkString(IDataMgr& data, UINT id);
+std::u16string NoWatermarkText(IDataMgr& data);
 
 // Makes the watermark list put its settings back to their defaults by the
 // sheet's default command over the watermark edit dialog. Idempotent.

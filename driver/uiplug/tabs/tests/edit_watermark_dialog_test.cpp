@@ -18,6 +18,7 @@
 #include "UICommand.h"
 #include "WatermarkLists.h"
 #include "controls_fixture.h"
+#include "watermark_fixture.h"
 #include "golden.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -31,35 +32,8 @@ using controls_test::Model;
 using controls_test::UIInfo;
 namespace ui = pal::ui;
 
-class EditWatermarkDialog : public pal::test::SandboxTest {
+class EditWatermarkDialog : public watermark_test::SampleWatermarks {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
-    list_ = CWaterMarkList::GetInstance(&Data());
-    ASSERT_NE(list_, nullptr);
-    list_->UserDef()->Clear();
-  }
-  void TearDown() override {
-    if (list_) list_->UserDef()->Clear();
-    model_.reset();
-    ui::Reset();
-  }
-  IDataMgr& Data() { return model_->Data(); }
-  std::string Wide(const char* feature) {
-    std::u16string value;
-    return Data().GetValueW(feature, value) == S_OK ? pal::ToUtf8(value) : "";
-  }
-  void SetName(const std::u16string& name) {
-    if (name.empty())
-      Data().SetValue("wmName", "");
-    else
-      Data().SetValueW("wmName", name);
-  }
-  void Store(const std::u16string& name) {
-    Data().SetValue("wmType", "Text");
-    ASSERT_EQ(list_->SaveFromSettings(&Data(), name, 0), S_OK);
-  }
   // Opens the dialog as its command does and runs the steps while it is up;
   // the dialog's result.
   INT_PTR Open(std::vector<ui::Step> steps) {
@@ -77,15 +51,7 @@ class EditWatermarkDialog : public pal::test::SandboxTest {
       if (w.class_name != u"#32770" || !w.text.empty()) out.push_back(w.caption);
     return out;
   }
-  std::u16string Caption(UINT id) {
-    std::u16string libraries, text;
-    Data().GetDefaultResourceDll("String", libraries);
-    Data().LoadResourceString(libraries, id, text);
-    return text;
-  }
   UIInfo ui_;
-  std::unique_ptr<Model> model_;
-  CWaterMarkList* list_ = nullptr;
 };
 
 TEST_F(EditWatermarkDialog, ANewWatermarkStartsFromTheDefaultsAndLooksAsItsGoldenPicture) {

@@ -13,6 +13,7 @@
 #include "TabLayoutWatermark.h"
 #include "WatermarkLists.h"
 #include "controls_fixture.h"
+#include "watermark_fixture.h"
 #include "golden.h"
 #include "pal/compstui.h"
 #include "pal/controls.h"
@@ -29,21 +30,8 @@ namespace ui = pal::ui;
 
 constexpr int kSummaryId = 7410;
 
-class LayoutWatermarkTab : public pal::test::SandboxTest {
+class LayoutWatermarkTab : public watermark_test::SampleWatermarks {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
-    list_ = CWaterMarkList::GetInstance(&model_->Data());
-    ASSERT_NE(list_, nullptr);
-    list_->UserDef()->Clear();
-  }
-  void TearDown() override {
-    if (list_) list_->UserDef()->Clear();
-    model_.reset();
-    ui::Reset();
-  }
-  IDataMgr& Data() { return model_->Data(); }
   // Runs the tab alone on the layer's sheet with the steps given.
   void Show(std::vector<ui::Step> steps) {
     display_test::SheetRun<CTabLayoutWatermark> run;
@@ -63,8 +51,6 @@ class LayoutWatermarkTab : public pal::test::SandboxTest {
     GetDlgItemTextW(page, id, text, 255);
     return pal::ToUtf8(text);
   }
-  std::unique_ptr<Model> model_;
-  CWaterMarkList* list_ = nullptr;
 };
 
 // Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change of the

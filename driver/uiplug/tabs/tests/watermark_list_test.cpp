@@ -10,6 +10,7 @@
 #include "WatermarkLists.h"
 #include "WatermarkSelection.h"
 #include "controls_fixture.h"
+#include "watermark_fixture.h"
 #include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/user.h"
@@ -23,47 +24,16 @@ using controls_test::Model;
 namespace ui = pal::ui;
 using Names = std::vector<std::u16string>;
 
-class WatermarkList : public pal::test::SandboxTest {
+class WatermarkList : public watermark_test::SampleWatermarks {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
-    InstallWatermarkSettingsReset();
-    list_ = CWaterMarkList::GetInstance(&Data());
-    ASSERT_NE(list_, nullptr);
-    list_->UserDef()->Clear();
-  }
-  void TearDown() override {
-    if (list_) list_->UserDef()->Clear();
-    model_.reset();
-    ui::Reset();
-  }
-  IDataMgr& Data() { return model_->Data(); }
-  std::string Wide(const char* feature) {
-    std::u16string value;
-    // An empty text reads as a failure: it stands for the empty text.
-    return Data().GetValueW(feature, value) == S_OK ? pal::ToUtf8(value) : "";
-  }
   LONG Int(const char* feature) {
     LONG value = -1;
     return Data().GetIntValue(feature, &value) == S_OK ? value : -1;
   }
-  // A user watermark stored under `name` with its own text.
-  void Store(const std::u16string& name, const std::u16string& text) {
-    Data().SetValueW("wmText", text);
-    Data().SetValue("wmType", "Text");
-    ASSERT_EQ(list_->SaveFromSettings(&Data(), name, 0), S_OK);
-  }
   void Choose(const std::u16string& name, LONG id) {
-    // The wide setter takes no empty text.
-    if (name.empty())
-      Data().SetValue("wmName", "");
-    else
-      Data().SetValueW("wmName", name);
+    SetName(name);
     Data().SetIntValue("wmID", id);
   }
-  std::unique_ptr<Model> model_;
-  CWaterMarkList* list_ = nullptr;
 };
 
 TEST_F(WatermarkList, TheUserRoomIsTheWatermarkChoicesLessNone) {
@@ -202,7 +172,9 @@ TEST_F(WatermarkList, TheActivationCheckRegistersResetsSavesOrReverts) {
     SCOPED_TRACE(c.what);
     list_->UserDef()->Clear();
     for (int i = 1; i <= c.stored; ++i) Store(u"Own " + pal::ToUtf16(std::to_string(i)), u"OWN");
-    if (std::u16string(c.name) == u"Own 1") ASSERT_EQ(list_->LoadToSettings(&Data(), c.name), S_OK);
+    if (std::u16string(c.name) == u"Own 1") {
+      ASSERT_EQ(list_->LoadToSettings(&Data(), c.name), S_OK);
+    }
     Choose(c.name, 0);
     Data().SetValueW("wmText", c.text);
     ui::Reset();
@@ -213,10 +185,7 @@ TEST_F(WatermarkList, TheActivationCheckRegistersResetsSavesOrReverts) {
       EXPECT_TRUE(shown.empty());
     } else {
       ASSERT_EQ(shown.size(), 1u);
-      std::u16string libraries, caption;
-      ASSERT_TRUE(Data().GetDefaultResourceDll("String", libraries));
-      ASSERT_TRUE(Data().LoadResourceString(libraries, c.caption, caption));
-      EXPECT_EQ(shown[0].caption, caption);
+      EXPECT_EQ(shown[0].caption, Caption(c.caption));
     }
     EXPECT_EQ(Wide("wmText"), c.text_after);
     if (!*c.name) continue;

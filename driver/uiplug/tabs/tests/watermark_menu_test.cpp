@@ -12,6 +12,7 @@
 #include "WatermarkMenu.h"
 #include "WatermarkSelection.h"
 #include "controls_fixture.h"
+#include "watermark_fixture.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 
@@ -22,34 +23,14 @@ using controls_test::Model;
 using controls_test::UIInfo;
 namespace ui = pal::ui;
 
-class WatermarkMenu : public pal::test::SandboxTest {
+class WatermarkMenu : public watermark_test::SampleWatermarks {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
-    InstallWatermarkSettingsReset();
-    list_ = CWaterMarkList::GetInstance(&Data());
-    ASSERT_NE(list_, nullptr);
-    list_->UserDef()->Clear();
-  }
-  void TearDown() override {
-    if (list_) list_->UserDef()->Clear();
-    model_.reset();
-    ui::Reset();
-  }
-  IDataMgr& Data() { return model_->Data(); }
-  void Store(const std::u16string& name, const std::u16string& text) {
-    Data().SetValueW("wmText", text);
-    ASSERT_EQ(list_->SaveFromSettings(&Data(), name, 0), S_OK);
-  }
   static std::vector<std::u16string> Texts(const CMenuEntry& entry) {
     std::vector<std::u16string> out;
     for (const MENUITEMINFOW& item : entry.Items()) out.emplace_back(item.dwTypeData ? item.dwTypeData : u"");
     return out;
   }
   UIInfo ui_;
-  std::unique_ptr<Model> model_;
-  CWaterMarkList* list_ = nullptr;
 };
 
 TEST_F(WatermarkMenu, ItemsAreNoneThePredefinedThenTheOwnWithTheCurrentChecked) {
@@ -122,10 +103,7 @@ TEST_F(WatermarkMenu, NewWithTheListFullTellsTheUserInsteadOfOpeningTheDialog) {
   EXPECT_TRUE(create.OnMenuCommand(300));
   const auto shown = ui::Shown();
   ASSERT_EQ(shown.size(), 1u);
-  std::u16string libraries, caption;
-  Data().GetDefaultResourceDll("String", libraries);
-  Data().LoadResourceString(libraries, 4018, caption);
-  EXPECT_EQ(shown[0].caption, caption);
+  EXPECT_EQ(shown[0].caption, Caption(4018));
   EXPECT_EQ(model_->Value("IsNewWatermark"), "False");
 }
 

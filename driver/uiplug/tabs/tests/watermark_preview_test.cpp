@@ -174,4 +174,47 @@ TEST_F(WatermarkPreviewArea, TheDialogShowsTheGuidesOfAMovedWatermark) {
   EXPECT_EQ(command.Execute(), IDCANCEL);
 }
 
+INT_PTR PlainPage(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The preview on the edit dialog's own page: a page canvas that cannot be
+// made at screen resolution is made at a tenth; a paper without a size
+// draws nothing.
+TEST_F(WatermarkPreviewArea, APageTooLargeIsDrawnAtATenthAndAPaperWithoutSizeNotAtAll) {
+  DWORD id = 0;
+  std::u16string library;
+  ASSERT_TRUE(model_->Data().GetLayoutResource("DLG_D026_EditWatermark", "Resource", library, id));
+  HMODULE module = model_->Data().FindResourceModule(library, id, 5, 0);
+  HWND page = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &PlainPage, 0);
+  ASSERT_NE(page, nullptr);
+  model_->Set("wmPreviewPaperSize", "A3");
+  CBitmapCtrl_WatermarkPreview preview(ui_, model_->Data(), page, "BMP_D026_wmPreviewBitmap");
+  preview.SetScreen(96, 96);
+  preview.Initialize(nullptr);
+  preview.OnInitDialog(0);
+  ASSERT_TRUE(preview.PrepareGeometry());
+  EXPECT_EQ(preview.GetScale(), 1.0f);
+  // A3 at 96 dpi: 1123 x 1587 page pixels, its printable area inside the
+  // 198/1200-inch origin.
+  EXPECT_EQ(preview.GetPrintableRect().left, 16);
+  EXPECT_EQ(preview.GetPrintableRect().right, 1123 - 16);
+  const RECT paper = preview.GetPaperImage();
+  EXPECT_GT(paper.right - paper.left, 0);
+  EXPECT_LT(paper.right - paper.left, paper.bottom - paper.top) << "portrait";
+
+  preview.SetPageLimit(1000 * 1000);
+  model_->Set("wmPreviewOrientation", "Landscape");
+  ASSERT_TRUE(preview.PrepareGeometry());
+  EXPECT_EQ(preview.GetScale(), 0.1f);
+  EXPECT_EQ(preview.GetPrintableRect().left, 2) << "the printable rectangle at a tenth";
+  const RECT wide = preview.GetPaperImage();
+  EXPECT_GT(wide.right - wide.left, wide.bottom - wide.top) << "landscape";
+
+  CBitmapCtrl_WatermarkPreview none(ui_, model_->Data(), page, "BMP_D026_wmPreviewBitmap");
+  none.Initialize(nullptr);
+  model_->Data().answers["wmPreviewPaperSize"] = "NoSuchPaper";
+  EXPECT_FALSE(none.PrepareGeometry());
+  model_->Data().answers.clear();
+  DestroyWindow(page);
+}
+
 }  // namespace
