@@ -22,8 +22,6 @@
 
 namespace mainjob {
 
-namespace {
-
 using namespace Kvpf;
 
 HMODULE TemplateModule(CDataMgr& data, const std::string& name, DWORD& id) {
@@ -43,8 +41,6 @@ bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, co
   DestroyWindow(window);
   return added;
 }
-
-}  // namespace
 
 HWND MakeTabPage(CDataMgr& data, CDspTab& tab, HWND frame, const std::string& name) {
   DWORD id = 0;

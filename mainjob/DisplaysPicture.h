@@ -5,11 +5,20 @@
 #include <string>
 
 #include "DspTab.h"
+#include "pal/screen_gdi.h"
 #include "description/DeviceDescription.h"
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
 
 namespace mainjob {
+
+// The template of a layout element and the module that holds it; null when
+// the layout does not name one.
+HMODULE TemplateModule(Kvpf::CDataMgr& data, const std::string& name, DWORD& id);
+// The procedure of a plain frame window for pages.
+INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM);
+// The window pictured in the gallery under its layout name, then destroyed.
+bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, const std::u16string& caption);
 
 // A main tab's page made inside a frame window, as the document sheet would
 // hold it: the frame grows to hold the page and the page is made active.

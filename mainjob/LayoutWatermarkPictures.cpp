@@ -20,27 +20,7 @@
 
 namespace mainjob {
 
-namespace {
-
 using namespace Kvpf;
-
-HMODULE TemplateOf(CDataMgr& data, const std::string& name, DWORD& id) {
-  std::u16string library;
-  if (!data.GetLayoutResource(name, "Resource", library, id)) return nullptr;
-  return data.FindResourceModule(library, id, 5, 0);
-}
-
-INT_PTR PlainFrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-bool AddPicture(pal::ui::Gallery& gallery, HWND window, const std::string& name, const std::u16string& caption) {
-  if (!window) return false;
-  ShowWindow(window, SW_SHOW);
-  const bool added = gallery.AddWindow(window, pal::ToUtf16(name), caption) != FALSE;
-  DestroyWindow(window);
-  return added;
-}
-
-}  // namespace
 
 int PictureLayoutWatermark(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_PlugIn* description) {
   LayoutBinding binding(data, mgr, description);
@@ -58,15 +38,15 @@ int PictureLayoutWatermark(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescript
   data.SetIntValue("wmID", 1);
   const std::string tab_name = "TAB_T006_LayoutWatermark";
   std::unique_ptr<CDspBase> layout(creator.CreateTab(ui, data, true, tab_name));
-  HMODULE frame_module = TemplateOf(data, "DLG_D090_PrintDetails", id);
+  HMODULE frame_module = TemplateModule(data, "DLG_D090_PrintDetails", id);
   HWND frame = frame_module ? CreateDialogParamW(reinterpret_cast<HINSTANCE>(frame_module), MAKEINTRESOURCEW(id),
-                                                 nullptr, &PlainFrameProc, 0)
+                                                 nullptr, &FrameProc, 0)
                             : nullptr;
   if (auto* tab = dynamic_cast<CDspTab*>(layout.get()); tab && frame) {
     HWND window = MakeTabPage(data, *tab, frame, tab_name);
     WCHAR title[128] = {};
     if (window) GetWindowTextW(window, title, 127);
-    pictured += AddPicture(gallery, window, tab_name,
+    pictured += Picture(gallery, window, tab_name,
                            std::u16string(title) + u" (" + pal::ToUtf16(tab_name) +
                                u"): page layout, two pages per side in their own order texts, the chosen "
                                u"watermark by name");
@@ -78,12 +58,12 @@ int PictureLayoutWatermark(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescript
   const std::string dialog_name = "DLG_D026_EditWatermark";
   std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui, data, true, dialog_name));
   DWORD template_id = 0;
-  HMODULE module = dialog ? TemplateOf(data, dialog_name, template_id) : nullptr;
+  HMODULE module = dialog ? TemplateModule(data, dialog_name, template_id) : nullptr;
   if (module) {
     HWND window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(template_id), nullptr,
                                      &DspDialogProc, reinterpret_cast<LPARAM>(dialog.get()));
     if (window) UpdateWindow(window);
-    pictured += AddPicture(gallery, window, dialog_name,
+    pictured += Picture(gallery, window, dialog_name,
                            dialog->GetTitle() + u" (" + pal::ToUtf16(dialog_name) +
                                u"): a new watermark from the defaults, its preview paper with the watermark "
                                u"inside the printable area");

@@ -12,15 +12,6 @@
 
 namespace Kvpf {
 
-namespace {
-
-std::string Value(IDataMgr& data, const char* feature) {
-  std::string value;
-  return data.GetValue(feature, value) == S_OK ? value : std::string();
-}
-
-}  // namespace
-
 CDlgEditWatermark::CDlgEditWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
     : CDspDlg(uiInfo, dataMgr, name, permission), list_(CWaterMarkList::GetInstance(&dataMgr)) {
   InstallWatermarkSettingsReset();
@@ -33,7 +24,7 @@ CDlgEditWatermark::~CDlgEditWatermark() { SetOpenState(kOpenState, false); }
 
 LRESULT CDlgEditWatermark::OnInitDialog(CMsgInfo& msg) {
   IDataMgr& data = GetDataMgr();
-  if (Value(data, "IsNewWatermark") == "True" && list_) {
+  if (SettingValue(data, "IsNewWatermark") == "True" && list_) {
     list_->LoadToSettings(&data, std::u16string());
     const std::u16string text = LoadWatermarkString(data, kNewWatermarkText);
     const std::u16string name = LoadWatermarkString(data, kNewWatermarkName);
@@ -65,7 +56,7 @@ bool CDlgEditWatermark::CheckBeforeSave() {
     CCstMessage_29(&data, libraries, owner, "Watermark", static_cast<LONG>(list_->GetUserCapacity())).Show();
   };
   auto replaceRefused = [&] { return CCstMessage_30(&data, libraries, owner, "Watermark", name).Show() != IDOK; };
-  if (Value(data, "IsNewWatermark") != "True") {
+  if (SettingValue(data, "IsNewWatermark") != "True") {
     if (full && !known && !name.empty()) {
       listFull();
       FocusItem(kWatermarkNameItem);
@@ -89,7 +80,7 @@ bool CDlgEditWatermark::CheckBeforeSave() {
   }
   std::u16string bitmap;
   if (data.GetValueW("wmBitmap", bitmap) != S_OK) bitmap.clear();
-  if (Value(data, "wmType") == "Bitmap" && bitmap.empty()) {
+  if (SettingValue(data, "wmType") == "Bitmap" && bitmap.empty()) {
     CCstMessage_80(&data, libraries, owner).Show();
     FocusItem(kWatermarkBitmapItem);
     return false;
@@ -99,7 +90,7 @@ bool CDlgEditWatermark::CheckBeforeSave() {
 
 void CDlgEditWatermark::TidyByType() {
   IDataMgr& data = GetDataMgr();
-  const std::string type = Value(data, "wmType");
+  const std::string type = SettingValue(data, "wmType");
   if (type == "Text") {
     data.SetValue("wmBitmap", "");
     data.SetIntValue("wmScale", 100);
@@ -141,8 +132,8 @@ LRESULT CDlgEditWatermark::OnOK(CMsgInfo& msg) {
     return 0;
   }
   data.ChangeOption("Watermark", "None", data.GetCstHandler(), GetWindow());
-  if (Value(data, "PDLKind") == "PS" && Value(data, "WatermarkOptions") == "Transparency" &&
-      Value(data, "wmType") == "Bitmap")
+  if (SettingValue(data, "PDLKind") == "PS" && SettingValue(data, "WatermarkOptions") == "Transparency" &&
+      SettingValue(data, "wmType") == "Bitmap")
     data.SetValue("WatermarkOptions", "Background");
   SetOpenState(kOpenState, false);
   SyncWatermarkPreviewSettings(data);

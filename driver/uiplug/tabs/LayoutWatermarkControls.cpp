@@ -18,15 +18,6 @@
 
 namespace Kvpf {
 
-namespace {
-
-std::string Value(IDataMgr& data, const char* feature) {
-  std::string value;
-  return data.GetValue(feature, value) == S_OK ? value : std::string();
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- page layout
 
 bool CDspInfo_PageLayout::LoadOptions(std::vector<Option>& out) {
@@ -37,7 +28,7 @@ bool CDspInfo_PageLayout::LoadOptions(std::vector<Option>& out) {
 
 bool CDspInfo_PageLayout::LoadValue() {
   // An unreadable value matches no option: the first one shows.
-  const int found = FindOptionByKeyword(Value(dataMgr_, feature_.c_str()));
+  const int found = FindOptionByKeyword(SettingValue(dataMgr_, feature_.c_str()));
   const int index = found < 0 ? 0 : found;
   if (index == selected_) return false;
   selected_ = index;
@@ -45,8 +36,8 @@ bool CDspInfo_PageLayout::LoadValue() {
 }
 
 bool CDspInfo_PageLayout::SaveValue() {
-  const std::string current = Value(dataMgr_, feature_.c_str());
-  if (Value(dataMgr_, "BookletLayout") == "On") {
+  const std::string current = SettingValue(dataMgr_, feature_.c_str());
+  if (SettingValue(dataMgr_, "BookletLayout") == "On") {
     if (current != "Booklet") dataMgr_.SetValue(feature_, "Booklet");
     return true;
   }
@@ -66,7 +57,7 @@ bool CRadioButtons_PageLayout::Initialize(CToolTip* toolTip) {
 // ---------------------------------------------------------------- image order
 
 const std::u16string& CDspInfo_ImageOrder::GetOptionDisplayName(int index) const {
-  if (Value(dataMgr_, "MultipleUp") == "2Up") {
+  if (SettingValue(dataMgr_, "MultipleUp") == "2Up") {
     const std::string& keyword = GetOptionKeyword(index);
     if (keyword == "Regular_Horz") return regular_;
     if (keyword == "Converse_Horz") return converse_;
@@ -110,7 +101,7 @@ LRESULT CButton_OpenBookletFinishing::OnCommand(CMsgInfo& msg) {
 }
 
 void CButton_DefaultLayoutWatermark::RestoreDefaults() {
-  const std::string pdl = Value(GetDataMgr(), "PDLKind");
+  const std::string pdl = SettingValue(GetDataMgr(), "PDLKind");
   if (pdl != "PS" && pdl != "PCL") {
     CButton::RestoreDefaults();
     return;
@@ -313,7 +304,7 @@ void CButton_DefaultWatermark::RestoreDefaults() {
   std::u16string old;
   if (data.GetValueW("wmOldName", old) != S_OK) old.clear();
   const bool editingPredefined =
-      list->IsPredefinedId(CurrentWatermarkId(&data)) && Value(data, "IsNewWatermark") == "False";
+      list->IsPredefinedId(CurrentWatermarkId(&data)) && SettingValue(data, "IsNewWatermark") == "False";
   if (!editingPredefined) {
     list->LoadToSettings(&data, std::u16string());
     const std::u16string text = LoadWatermarkString(data, kNewWatermarkTextString);

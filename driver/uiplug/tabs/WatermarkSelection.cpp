@@ -31,11 +31,12 @@ void ResetByDefaultCommand(IDataMgr& data) {
   }
 }
 
-bool ReadValue(IDataMgr& data, const char* feature, std::string& value) {
-  return data.GetValue(feature, value) == S_OK;
-}
-
 }  // namespace
+
+std::string SettingValue(IDataMgr& data, const char* feature) {
+  std::string value;
+  return data.GetValue(feature, value) == S_OK ? value : std::string();
+}
 
 std::u16string WatermarkStringLibraries(IDataMgr& data) {
   std::u16string libraries;
@@ -87,8 +88,8 @@ void SyncWatermarkPreviewSettings(IDataMgr& data) {
   if (data.GetFeatureAttributeValues("wmPreviewInColor", "DefaultOption", defaults) == S_OK && !defaults.empty())
     data.SetValue("wmPreviewInColor", defaults.front());
   std::string value;
-  if (ReadValue(data, "PaperSize", value)) data.SetValue("wmPreviewPaperSize", value);
-  if (ReadValue(data, "Orientation", value)) data.SetValue("wmPreviewOrientation", value);
+  if (data.GetValue("PaperSize", value) == S_OK) data.SetValue("wmPreviewPaperSize", value);
+  if (data.GetValue("Orientation", value) == S_OK) data.SetValue("wmPreviewOrientation", value);
   CWaterMarkList* list = CWaterMarkList::GetInstance(&data);
   if (!list) return;
   const LONG id = CurrentWatermarkId(&data);

@@ -10,6 +10,9 @@
 
 namespace Kvpf {
 
+// A setting's value; empty when it cannot be read.
+std::string SettingValue(IDataMgr& data, const char* feature);
+
 // The string libraries of the layout ("String"), a string of theirs (empty
 // when it cannot be loaded), and the text of no watermark: the display name
 // of the default option of "Watermark".
