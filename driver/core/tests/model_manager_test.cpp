@@ -141,7 +141,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "Units_Millimeter", "Units_Inches", "Units_Points",
                   // The predefined favorites, and the dialogs and tab the rules watch.
                   "FavoriteDefaultList", "wmOldName", "IsOpenBookletCreationDialog", "IsOpenWatermarkDialog",
-                  "IsOpenFaxTab",
+                  "Watermark", "WatermarkMenu", "NewWatermark", "EditWatermark", "DeleteWatermark",
+                  "wmPreviewInColor", "wmPreviewPaperSize", "wmPreviewOrientation", "BookletLayout", "IsNewWatermark",
+                  "UniversalEmphasisPrint", "IsOpenFaxTab",
                   // The Paper/Output tab's summaries, what its pictures follow, its menu's dialogs.
                   "PaperSummary", "FinishingSummary", "EnableMixSizePrint", "HolePunchingSettings",
                   "TransparencySeparatorsMenu", "MixedSizeSettingsMenu", "SeparatorsCoversMenu",
