@@ -21,6 +21,7 @@
 #include "model/DeviceModelMgr.h"
 #include "DisplaysPicture.h"
 #include "FinishingTrimPictures.h"
+#include "LayoutWatermarkPictures.h"
 #include "PrintDetailsPicture.h"
 #include "JobIdentityPictures.h"
 #include "MarginsFooterPictures.h"
@@ -329,6 +330,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureDisplays(data, mgr, description);
       // Perfect binding, trimming and the paper navigation.
       PictureFinishingTrim(data, mgr, description);
+      PictureLayoutWatermark(data, mgr, description);
       PicturePrintPosition(data, mgr, description);
       PictureDensity(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);

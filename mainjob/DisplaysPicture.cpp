@@ -22,8 +22,6 @@
 
 namespace mainjob {
 
-namespace {
-
 using namespace Kvpf;
 
 HMODULE TemplateModule(CDataMgr& data, const std::string& name, DWORD& id) {
@@ -44,31 +42,35 @@ bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, co
   return added;
 }
 
-}  // namespace
-
-bool PictureTabInFrame(CDataMgr& data, CSystemUIInfo& ui, pal::ui::Gallery& gallery, HWND frame,
-                       const std::string& name, const std::u16string& about) {
-  std::unique_ptr<CDspBase> tab(CDspCreator().CreateTab(ui, data, true, name));
+HWND MakeTabPage(CDataMgr& data, CDspTab& tab, HWND frame, const std::string& name) {
   DWORD id = 0;
   HMODULE module = TemplateModule(data, name, id);
-  auto* page = dynamic_cast<CDspTab*>(tab.get());
-  if (!page || !frame || !module) return false;
+  if (!module) return nullptr;
   PROPSHEETPAGEW record{};
   record.dwSize = sizeof(record);
   record.hInstance = reinterpret_cast<HINSTANCE>(module);
   record.pszTemplate = MAKEINTRESOURCEW(id);
   record.pfnDlgProc = &DspPageProc;
-  record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(page));
+  record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(&tab));
   HWND window =
       CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc, reinterpret_cast<LPARAM>(&record));
-  // The tab may be larger than the dialog the frame is made from: the frame
-  // grows to hold all of it.
-  RECT bounds{};
-  if (window && GetWindowRect(window, &bounds))
-    SetWindowPos(frame, nullptr, 0, 0, bounds.right - bounds.left + 64, bounds.bottom - bounds.top + 64,
+  // A tab larger than the dialog the frame is made from: the frame grows
+  // to hold all of it.
+  RECT page{};
+  if (window && GetWindowRect(window, &page))
+    SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
   if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  return window;
+}
+
+bool PictureTabInFrame(CDataMgr& data, CSystemUIInfo& ui, pal::ui::Gallery& gallery, HWND frame,
+                       const std::string& name, const std::u16string& about) {
+  std::unique_ptr<CDspBase> tab(CDspCreator().CreateTab(ui, data, true, name));
+  auto* page = dynamic_cast<CDspTab*>(tab.get());
+  if (!page || !frame) return false;
+  HWND window = MakeTabPage(data, *page, frame, name);
   // The tab's title is the caption of its template.
   WCHAR title[128] = {};
   if (window) GetWindowTextW(window, title, 127);

@@ -2,6 +2,9 @@
 // from the layout and pictured in the job's gallery.
 #pragma once
 
+#include <string>
+
+#include "DspTab.h"
 #include "description/DeviceDescription.h"
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
@@ -9,6 +12,19 @@
 #include "PropSheet.h"
 
 namespace mainjob {
+
+// The template of a layout element and the module that holds it; null when
+// the layout does not name one.
+HMODULE TemplateModule(Kvpf::CDataMgr& data, const std::string& name, DWORD& id);
+// The procedure of a plain frame window for pages.
+INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM);
+// The window pictured in the gallery under its layout name, then destroyed.
+bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, const std::u16string& caption);
+
+// A main tab's page made inside a frame window, as the document sheet would
+// hold it: the frame grows to hold the page and the page is made active.
+// Null when the page cannot be made.
+HWND MakeTabPage(Kvpf::CDataMgr& data, Kvpf::CDspTab& tab, HWND frame, const std::string& name);
 
 // The number of pictures written.
 int PictureDisplays(Kvpf::CDataMgr& data, Kvpf::CDeviceModelMgr& mgr, Kvpf::CDeviceDescription_PlugIn* description);

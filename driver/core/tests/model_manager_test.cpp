@@ -161,7 +161,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "SaturationImage", "SaturationText", "SaturationGraph", "pfsst_QMR",
                   // The predefined favorites, and the dialogs and tab the rules watch.
                   "FavoriteDefaultList", "wmOldName", "IsOpenBookletCreationDialog", "IsOpenWatermarkDialog",
-                  "IsOpenFaxTab",
+                  "Watermark", "WatermarkMenu", "NewWatermark", "EditWatermark", "DeleteWatermark",
+                  "wmPreviewInColor", "wmPreviewPaperSize", "wmPreviewOrientation", "BookletLayout", "IsNewWatermark",
+                  "UniversalEmphasisPrint", "IsOpenFaxTab",
                   // The Paper/Output tab's summaries, what its pictures follow, its menu's dialogs.
                   "PaperSummary", "FinishingSummary", "EnableMixSizePrint", "HolePunchingSettings",
                   "TransparencySeparatorsMenu", "MixedSizeSettingsMenu", "SeparatorsCoversMenu",
@@ -203,9 +205,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "IsOpenTrimmerSquareFoldDialog", "IsOpenAdvancedTraySelection",
                   // The watermark and form tab, the device links and the edge-erase page.
                   "FormBrowseFilter", "FormBrowseTitle", "FormOverlayName", "RegisterForm", "WatermarkFormDefaults",
-                  "IsOpenWatermarkFormTab", "IsOpenEdgeErasePropPage", "IsNewWatermark", "InvokeEWS", "InvokeBidi",
-                  "BiDirectionalCommunication", "GetPrinterInformation", "NewWatermark", "EditWatermark",
-                  "DeleteWatermark", "FormOverlayBrowse", "InstallableOptionsProduct", "InstallableOptionsDefaults",
+                  "IsOpenWatermarkFormTab", "IsOpenEdgeErasePropPage", "InvokeEWS", "InvokeBidi",
+                  "BiDirectionalCommunication", "GetPrinterInformation", "FormOverlayBrowse",
+                  "InstallableOptionsProduct", "InstallableOptionsDefaults",
                   "EdgeErase", "EdgeEraseWidth",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);

@@ -6,7 +6,6 @@
 #include "SPConstraintChecker.h"
 #include "SPConstraintMgr.h"
 #include "SPListViewDisplayInfo.h"
-#include "WatermarkLists.h"
 
 namespace Kvpf {
 
@@ -101,22 +100,5 @@ KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgMixedSizeSettings)
 
 #undef KVPF_OPEN_STATE_DIALOG_BODY
 #undef KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY
-
-CDlgEditWatermark::CDlgEditWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
-    : CDspDlg(uiInfo, dataMgr, name, permission), list_(CWaterMarkList::GetInstance(&dataMgr)) {
-  std::u16string current;
-  if (dataMgr.GetValueW("wmName", current) == S_OK) dataMgr.SetValueW("wmOldName", current);
-  SetOpenState(kOpenState, true);
-}
-
-CDlgEditWatermark::~CDlgEditWatermark() {
-  SetOpenState(kOpenState, false);
-}
-
-LRESULT CDlgEditWatermark::OnOK(CMsgInfo& msg) {
-  const LRESULT ended = CDspDlg::OnOK(msg);
-  if (ended) SetOpenState(kOpenState, false);
-  return ended;
-}
 
 }  // namespace Kvpf

@@ -8,6 +8,8 @@
 
 #include "DspTab.h"
 #include "TabPaperOutput.h"
+#include "TabLayoutWatermark.h"
+#include "DlgEditWatermark.h"
 // The special pages' dialogs.
 #include "SPDialogs.h"
 #include "JobDialogs.h"
@@ -23,7 +25,6 @@ namespace Kvpf {
   };
 
 // Tabs of the document and device sheets.
-KVPF_DISPLAY_CLASS(CTabLayoutWatermark, CDspTab)
 KVPF_DISPLAY_CLASS(CTabTrayOutput, CDspTab)
 
 // The special pages tab: arriving gathers what the rules allow the add
@@ -108,26 +109,6 @@ KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgMixedSizeSettings, "IsOpenMixSizeDialog")
 
 #undef KVPF_OPEN_STATE_DIALOG
 #undef KVPF_OPEN_UNTIL_CLOSED_DIALOG
-
-class CWaterMarkList;
-
-// The watermark dialog: open from its construction. It keeps the process's
-// watermark list of its printer and remembers the name the watermark had
-// when it opened ("wmOldName").
-class CDlgEditWatermark : public CDspDlg {
- public:
-  static constexpr const char* kOpenState = "IsOpenWatermarkDialog";
-  CDlgEditWatermark(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission);
-  // A dialog left with Cancel ends its open state here: the command's
-  // snapshot, taken after construction, would give "True" back.
-  ~CDlgEditWatermark() override;
-  LRESULT OnOK(CMsgInfo& msg) override;
-
-  CWaterMarkList* GetWaterMarkList() const { return list_; }
-
- private:
-  CWaterMarkList* list_ = nullptr;
-};
 
 class CDlgEditSetting : public CDspDlg {
  public:

@@ -1,6 +1,7 @@
 #include "TabsControlCreator.h"
 
 #include "PaperMenus.h"
+#include "WatermarkMenu.h"
 
 namespace Kvpf {
 
@@ -12,6 +13,8 @@ CMenuEntry* CreateTabsMenuEntry(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND d
     return new CMenuAction_TransparencySeparators(uiInfo, dataMgr, dialog, name, commandId);
   if (name == "MI_MixedSizeSettings") return new CMenuAction_MixedSizeSettings(uiInfo, dataMgr, dialog, name, commandId);
   if (name == "MI_SeparatorsCovers") return new CMenuAction_SeparatorsCovers(uiInfo, dataMgr, dialog, name, commandId);
+  // The watermark menu of the Layout tab.
+  if (CMenuEntry* entry = CreateWatermarkMenuEntry(uiInfo, dataMgr, dialog, name, commandId)) return entry;
   return nullptr;
 }
 

@@ -479,34 +479,134 @@ HRESULT CWaterMarkUserDef::Clear() {
 
 // ---------------------------------------------------------------- both
 
+namespace {
+
+CWaterMarkList::SettingsReset& InstalledReset() {
+  static CWaterMarkList::SettingsReset reset = nullptr;
+  return reset;
+}
+
+// The room of the user list: the choices of "Watermark" less the one for
+// no watermark; none without the feature.
+DWORD UserCapacityOf(IDataMgr* data) {
+  std::vector<std::string> options;
+  if (!data || data->GetOptionKeywords("Watermark", options, 0) != S_OK || options.empty()) return 0;
+  return static_cast<DWORD>(options.size() - 1);
+}
+
+// The settings a watermark is made of, each to its default option.
+void ResetWatermarkFeatures(IDataMgr& data) {
+  static const char* const kSettings[] = {"wmName", "wmType", "wmText", "wmBitmap", "wmTimeFormat", "wmColor",
+                                          "wmAngle", "wmDensity", "wmScale", "wmPosition", "wmHorizontal",
+                                          "wmVertical", "wmRepeatOnWholePage", "wmBorder"};
+  for (const char* setting : kSettings) {
+    std::vector<std::string> defaults;
+    if (data.GetFeatureAttributeValues(setting, "DefaultOption", defaults) == S_OK && !defaults.empty())
+      data.SetValue(setting, defaults.front());
+  }
+}
+
+}  // namespace
+
+LONG CurrentWatermarkId(IDataMgr* data) {
+  LONG id = 0;
+  return data && data->GetIntValue("wmID", &id) == S_OK ? id : 0;
+}
+
+std::u16string CurrentWatermarkName(IDataMgr* data) {
+  std::u16string name;
+  return data && data->GetValueW("wmName", name) == S_OK ? name : std::u16string();
+}
+
+void CWaterMarkList::SetSettingsReset(SettingsReset reset) { InstalledReset() = reset; }
+
 CWaterMarkList* CWaterMarkList::GetInstance(IDataMgr* data) {
   using Key = std::pair<DescriptionKey, std::u16string>;
   static std::map<Key, std::unique_ptr<CWaterMarkList>> lists;
   CWaterMarkPreDef* predefined = CWaterMarkPreDef::GetInstance(data);
   CWaterMarkUserDef* user = CWaterMarkUserDef::GetInstance(data);
   if (!predefined || !user) return nullptr;
+  const DWORD capacity = UserCapacityOf(data);
   std::lock_guard<std::mutex> hold(ListsLock());
   std::unique_ptr<CWaterMarkList>& list = lists[Key(GetDescriptionKey(data), user->list_key())];
-  if (!list) list.reset(new (std::nothrow) CWaterMarkList(predefined, user));
+  if (!list) list.reset(new (std::nothrow) CWaterMarkList(predefined, user, capacity));
   return list.get();
 }
 
-DWORD CWaterMarkList::GetCount() { return predefined_->GetCount() + user_->GetCount(); }
+bool CWaterMarkList::IsPredefinedId(LONG id) const { return predefined_->IsValidID(&id); }
 
-DWORD CWaterMarkList::GetMaxCount(IDataMgr* data) {
-  std::vector<std::string> options;
-  DWORD own = 0;
-  if (data && data->GetOptionKeywords("Watermark", options, 0) == S_OK && !options.empty())
-    own = static_cast<DWORD>(options.size() - 1);
-  return predefined_->GetCount() + own;
+bool CWaterMarkList::IsPredefinedName(const std::u16string& name) const { return predefined_->IsExist(name); }
+
+bool CWaterMarkList::IsUserName(const std::u16string& name) { return !name.empty() && user_->IsExist(name); }
+
+bool CWaterMarkList::Exists(const std::u16string& name, LONG id) { return IsUserName(name) || IsPredefinedId(id); }
+
+bool CWaterMarkList::IsUserWatermarkChanged(IDataMgr* data) {
+  if (!data || IsPredefinedId(CurrentWatermarkId(data))) return false;
+  return user_->IsChanged(data);
 }
 
-bool CWaterMarkList::IsPreDefID(const LONG* id) const { return predefined_->IsValidID(id); }
+HRESULT CWaterMarkList::SaveOrRevertUserWatermark(IDataMgr* data, bool revert) {
+  if (!data || IsPredefinedId(CurrentWatermarkId(data))) return E_FAIL;
+  return user_->SyncCurrent(data, revert);
+}
 
-bool CWaterMarkList::IsPreDefName(const std::u16string& name) const { return predefined_->IsExist(name); }
+HRESULT CWaterMarkList::LoadToSettings(IDataMgr* data, const std::u16string& name) {
+  if (!data) return E_FAIL;
+  ResetSettings(data);
+  if (name.empty()) return S_OK;
+  if (predefined_->ApplyToSettings(data, name) == S_OK) return S_OK;
+  return user_->ApplyEntry(data, name) == S_OK ? S_OK : E_FAIL;
+}
 
-std::u16string CWaterMarkList::GetPreDefNameByID(IDataMgr* data, const LONG* id) {
-  return predefined_->GetNameByID(data, id);
+HRESULT CWaterMarkList::DeleteUserWatermark(IDataMgr* data, const std::u16string& name) {
+  if (!data || name.empty() || !IsUserName(name) || user_->Delete(name) != S_OK) return E_FAIL;
+  return LoadToSettings(data, std::u16string());
+}
+
+HRESULT CWaterMarkList::DeleteAllUserWatermarks(IDataMgr* data) {
+  if (!data || user_->Clear() != S_OK) return E_FAIL;
+  return LoadToSettings(data, std::u16string());
+}
+
+HRESULT CWaterMarkList::SaveFromSettings(IDataMgr* data, const std::u16string& name, LONG id) {
+  if (!data || name.empty() || IsPredefinedId(id)) return E_FAIL;
+  return user_->SaveEntry(data, name);
+}
+
+DWORD CWaterMarkList::GetCapacity() const { return GetPredefinedCount() + GetUserCapacity(); }
+
+DWORD CWaterMarkList::GetUserCapacity() const { return user_capacity_; }
+
+DWORD CWaterMarkList::GetCount() { return predefined_->GetCount() + user_->GetCount(); }
+
+DWORD CWaterMarkList::GetPredefinedCount() const { return predefined_->GetCount(); }
+
+HRESULT CWaterMarkList::GetNames(std::vector<std::u16string>& names) {
+  names.clear();
+  std::vector<std::u16string> own;
+  const HRESULT read = user_->GetNames(own);
+  names = predefined_->GetNames();
+  if (read != S_OK) return E_FAIL;
+  for (const std::u16string& name : own)
+    if (!name.empty() && !IsPredefinedName(name)) names.push_back(name);
+  return S_OK;
+}
+
+std::u16string CWaterMarkList::GetPredefinedName(IDataMgr* data, LONG id) { return predefined_->GetNameByID(data, &id); }
+
+std::u16string CWaterMarkList::GetPredefinedText(IDataMgr* data, LONG id) { return predefined_->GetTextByID(data, &id); }
+
+void CWaterMarkList::ResetSettings(IDataMgr* data) {
+  if (!data) return;
+  if (SettingsReset reset = InstalledReset())
+    reset(*data);
+  else
+    ResetWatermarkFeatures(*data);
+  std::vector<std::string> defaults;
+  if (data->GetFeatureAttributeValues("wmID", "DefaultOption", defaults) != S_OK || defaults.empty()) return;
+  const LONG id = std::atoi(defaults.front().c_str());
+  if (id != CurrentWatermarkId(data)) data->SetIntValue("wmID", id);
 }
 
 }  // namespace Kvpf

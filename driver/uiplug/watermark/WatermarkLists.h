@@ -96,22 +96,66 @@ class CWaterMarkUserDef {
 
 // The watermarks a printer offers: the model's predefined ones followed by
 // the user's own. Counts are sums of the two; a predefined id or name is
-// looked up among the predefined ones.
+// looked up among the predefined ones. The list reads and writes no
+// registry key itself: the user list does.
 class CWaterMarkList {
  public:
+  // Puts the watermark settings back to their defaults (the settings of the
+  // watermark edit dialog). The user interface installs the one that runs
+  // the sheet's default command over the dialog's layout; without one the
+  // watermark settings each take their default option.
+  using SettingsReset = void (*)(IDataMgr& data);
+  static void SetSettingsReset(SettingsReset reset);
+
   // The process's list of the data manager's printer: the predefined list
   // of its model and the user list of its key, each made once.
   static CWaterMarkList* GetInstance(IDataMgr* data);
 
-  CWaterMarkList(CWaterMarkPreDef* predefined, CWaterMarkUserDef* user) : predefined_(predefined), user_(user) {}
+  // `user_capacity` is the room of the user list (the choices of
+  // "Watermark" less one).
+  CWaterMarkList(CWaterMarkPreDef* predefined, CWaterMarkUserDef* user, DWORD user_capacity)
+      : predefined_(predefined), user_(user), user_capacity_(user_capacity) {}
   virtual ~CWaterMarkList() = default;
+
+  virtual bool IsPredefinedId(LONG id) const;
+  virtual bool IsPredefinedName(const std::u16string& name) const;
+  // A user watermark of that name is stored.
+  virtual bool IsUserName(const std::u16string& name);
+  // The name is a stored user watermark's or the id a predefined one's.
+  virtual bool Exists(const std::u16string& name, LONG id);
+  // False for a predefined current watermark; else whether the stored user
+  // watermark of "wmName" differs from the settings.
+  virtual bool IsUserWatermarkChanged(IDataMgr* data);
+  // For the user watermark of "wmName": `revert` loads the stored values
+  // into the settings, else the settings are stored. E_FAIL for a
+  // predefined current watermark.
+  virtual HRESULT SaveOrRevertUserWatermark(IDataMgr* data, bool revert);
+  // The settings go back to their defaults; then the predefined watermark
+  // of the name, or else the user's, is loaded. An empty name loads
+  // nothing (S_OK); a name neither list knows gives E_FAIL.
+  virtual HRESULT LoadToSettings(IDataMgr* data, const std::u16string& name);
+  // Deletes a stored user watermark and puts the settings back to their
+  // defaults; E_FAIL for an empty or unknown name or a failed deletion.
+  virtual HRESULT DeleteUserWatermark(IDataMgr* data, const std::u16string& name);
+  virtual HRESULT DeleteAllUserWatermarks(IDataMgr* data);
+  // Stores the settings as the user watermark of the name; E_FAIL for an
+  // empty name or a predefined id.
+  virtual HRESULT SaveFromSettings(IDataMgr* data, const std::u16string& name, LONG id);
+  // The predefined entries plus the room of the user list.
+  virtual DWORD GetCapacity() const;
+  virtual DWORD GetUserCapacity() const;
   // The predefined entries plus the user watermarks stored.
   virtual DWORD GetCount();
-  // The predefined entries plus the choices of "Watermark" less one.
-  virtual DWORD GetMaxCount(IDataMgr* data);
-  virtual bool IsPreDefID(const LONG* id) const;
-  virtual bool IsPreDefName(const std::u16string& name) const;
-  virtual std::u16string GetPreDefNameByID(IDataMgr* data, const LONG* id);
+  virtual DWORD GetPredefinedCount() const;
+  // The predefined names in their order, then the user names that are not
+  // predefined ones. E_FAIL (and the user names left out) when the user
+  // list cannot be read.
+  virtual HRESULT GetNames(std::vector<std::u16string>& names);
+  virtual std::u16string GetPredefinedName(IDataMgr* data, LONG id);
+  virtual std::u16string GetPredefinedText(IDataMgr* data, LONG id);
+  // Every setting of the edit dialog back to its default, then "wmID" to
+  // its default option where that differs.
+  virtual void ResetSettings(IDataMgr* data);
 
   CWaterMarkPreDef* PreDef() const { return predefined_; }
   CWaterMarkUserDef* UserDef() const { return user_; }
@@ -119,6 +163,11 @@ class CWaterMarkList {
  private:
   CWaterMarkPreDef* predefined_;
   CWaterMarkUserDef* user_;
+  DWORD user_capacity_;
 };
+
+// The current "wmID" and "wmName"; 0 and empty where unreadable.
+LONG CurrentWatermarkId(IDataMgr* data);
+std::u16string CurrentWatermarkName(IDataMgr* data);
 
 }  // namespace Kvpf

@@ -98,6 +98,8 @@ TEST_F(OpenStates, TheWatermarkDialogRemembersTheNameItOpenedWith) {
 TEST_F(OpenStates, ACancelledWatermarkDialogIsNotLeftOpenByTheRestoredSnapshot) {
   for (int button : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+    // OK stores the watermark, which takes a name.
+    ASSERT_EQ(model_->Data().SetValueW("wmName", u"Draft"), S_OK);
     const Run run = OpenAndClose("DLG_D026_EditWatermark", "IsOpenWatermarkDialog", button);
     EXPECT_EQ(run.whileOpen, "True");
     if (button == IDOK) {
@@ -246,8 +248,8 @@ TEST_F(OpenStates, EachPrinterModelHasItsOwnWatermarkLists) {
   CWaterMarkList* second = CWaterMarkList::GetInstance(&other.Data());
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
-  EXPECT_TRUE(first->IsPreDefName(u"Confidential"));
-  EXPECT_FALSE(second->IsPreDefName(u"Confidential"));
+  EXPECT_TRUE(first->IsPredefinedName(u"Confidential"));
+  EXPECT_FALSE(second->IsPredefinedName(u"Confidential"));
   EXPECT_NE(second->UserDef()->list_key(), first->UserDef()->list_key());
   // The data map asks for the predefined list of its printer's model.
   EXPECT_EQ(CWaterMarkPreDef::GetInstance(&model_->Data()), first->PreDef());

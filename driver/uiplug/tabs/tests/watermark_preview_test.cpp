@@ -1,0 +1,220 @@
+// The watermark preview: where a drop puts the watermark for each anchor
+// and how that is stored (whole millimetres, also with the page drawn at a
+// tenth of the resolution), the printable area and the margins of the
+// preview paper, and the dialog's preview with its guides, pinned by a
+// golden picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "DlgEditWatermark.h"
+#include "DspCreator.h"
+#include "UICommand.h"
+#include "WatermarkLists.h"
+#include "WatermarkPreview.h"
+#include "controls_fixture.h"
+#include "golden.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::Model;
+using controls_test::UIInfo;
+namespace ui = pal::ui;
+
+// A printable area of 600 x 800 page pixels, a watermark of 100 x 40 and
+// margins of 10, 20, 30 and 40 (left, top, right, bottom). For each anchor
+// the drop centre (f, v; v up) that puts the watermark's anchored edge `d`
+// pixels beyond its anchor line: to the right and up for positive d.
+struct AnchorCase {
+  const char* position;
+  LONG f_at_zero;  // f for d = 0
+  LONG v_at_zero;
+};
+const AnchorCase kAnchors[] = {
+    // Left edge at the left margin line (-300 + 10), right edge at 300 - 30,
+    // the middle anchors at L - R; top edge at 400 - 20, bottom at -400 + 40,
+    // the middle ones at B - T.
+    {"LeftTop", -300 + 10 + 50, 400 - 20 - 20},   {"Top", 10 - 30, 400 - 20 - 20},
+    {"RightTop", 300 - 30 - 50, 400 - 20 - 20},   {"Left", -300 + 10 + 50, 40 - 20},
+    {"Center", 10 - 30, 40 - 20},                 {"Right", 300 - 30 - 50, 40 - 20},
+    {"LeftBottom", -300 + 10 + 50, -400 + 40 + 20}, {"Bottom", 10 - 30, -400 + 40 + 20},
+    {"RightBottom", 300 - 30 - 50, -400 + 40 + 20},
+};
+
+TEST(WatermarkDrop, EveryAnchorStoresTheDropInWholeMillimetres) {
+  const SIZE half{50, 20}, printable{600, 800};
+  const RECT margins{10, 20, 30, 40};
+  // At 96 dpi 39 pixels are 10.3 mm and 40 pixels 10.6 mm.
+  struct Drop {
+    LONG d;
+    LONG stored;
+  };
+  const Drop drops[] = {{0, 0}, {39, 100}, {40, 110}, {-39, -100}, {-40, -110}};
+  for (const AnchorCase& a : kAnchors) {
+    for (const Drop& drop : drops) {
+      SCOPED_TRACE(std::string(a.position) + " by " + std::to_string(drop.d));
+      const POINT offset =
+          AnchorOffset(a.position, a.f_at_zero + drop.d, a.v_at_zero + drop.d, half, printable, margins);
+      EXPECT_EQ(offset.x, drop.d);
+      EXPECT_EQ(offset.y, drop.d);
+      EXPECT_EQ(PixelsToStoredOffset(offset.x, 96), drop.stored);
+    }
+  }
+}
+
+TEST(WatermarkDrop, APageAtATenthStoresWithTheScaledResolution) {
+  // 4 pixels at 9.6 dpi are 10.6 mm; read at the screen's 96 dpi they would
+  // be 1 mm.
+  EXPECT_EQ(PixelsToStoredOffset(4, 96 * 0.1), 110);
+  EXPECT_EQ(PixelsToStoredOffset(4, 96), 10);
+  EXPECT_EQ(PixelsToStoredOffset(4, 0), 0) << "no resolution divides by nothing";
+}
+
+TEST(WatermarkDrop, MicrometresBecomePixelsWithTheHalfRoundingUp) {
+  EXPECT_EQ(MicronsToPixels(210000, 96), 794);
+  EXPECT_EQ(MicronsToPixels(297000, 96), 1123);
+  EXPECT_EQ(MicronsToPixels(0, 96), 0);
+}
+
+// A margin feature pair the sample leaves to its margins dialog.
+const char kMarginSwitches[] =
+    "\n*Feature: SpecifyMargins\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+    "    *DefaultOption: Off\n    *Option: Off\n    *Option: On\n}\n"
+    "*Feature: SpecifyMarginsPaperSize\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+    "    *DefaultOption: Off\n    *Option: Off\n    *Option: On\n}\n";
+
+class WatermarkPreviewArea : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(kMarginSwitches);
+    preview_ = std::make_unique<CBitmapCtrl_WatermarkPreview>(ui_, model_->Data(), nullptr, "BMP_D026_wmPreviewBitmap");
+    preview_->SetScreen(96, 96);
+  }
+  void TearDown() override {
+    preview_.reset();
+    model_.reset();
+    ui::Reset();
+  }
+  UIInfo ui_;
+  std::unique_ptr<Model> model_;
+  std::unique_ptr<CBitmapCtrl_WatermarkPreview> preview_;
+};
+
+// The sample's A4 has its printable origin at 198/1200 inch on both sides:
+// 198 x 254 / 12 = 4191 micrometres.
+TEST_F(WatermarkPreviewArea, APclPaperIsPrintableInsideItsOriginOnBothSides) {
+  RECT area{};
+  ASSERT_TRUE(preview_->GetPrintableArea("A4", area));
+  EXPECT_EQ(area.left, 4191);
+  EXPECT_EQ(area.top, 4191);
+  EXPECT_EQ(area.right, 210000 - 4191);
+  EXPECT_EQ(area.bottom, 297000 - 4191);
+  EXPECT_FALSE(preview_->GetPrintableArea("NoSuchPaper", area)) << "a paper without dimensions";
+}
+
+TEST_F(WatermarkPreviewArea, TheMarginsAreTheUsersBeyondThePrintableOrigin) {
+  struct Case {
+    const char* what;
+    const char* specify;
+    const char* per_paper;
+    RECT expected;
+  };
+  // Common margins of 15, 10, 20 and 5 mm less the 4191-micrometre origin:
+  // 10809, 5809, 15809 and 809 micrometres at 96 dpi.
+  const Case cases[] = {
+      {"no margins", "Off", "Off", {0, 0, 0, 0}},
+      {"the common margins", "On", "Off", {41, 22, 60, 3}},
+      {"per paper, no entry for the preview paper: the common ones", "On", "On", {41, 22, 60, 3}},
+  };
+  model_->Data().SetIntValue("Margins_Left", 150);
+  model_->Data().SetIntValue("Margins_Top", 100);
+  model_->Data().SetIntValue("Margins_Right", 200);
+  model_->Data().SetIntValue("Margins_Bottom", 50);
+  model_->Set("wmPreviewPaperSize", "A4");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model_->Set("SpecifyMargins", c.specify);
+    model_->Set("SpecifyMarginsPaperSize", c.per_paper);
+    const RECT m = preview_->GetMargins();
+    EXPECT_EQ(m.left, c.expected.left);
+    EXPECT_EQ(m.top, c.expected.top);
+    EXPECT_EQ(m.right, c.expected.right);
+    EXPECT_EQ(m.bottom, c.expected.bottom);
+  }
+}
+
+// The dialog's preview of a watermark moved from its anchor: the dashed
+// rectangle around it and the circles joining it to its anchor.
+TEST_F(WatermarkPreviewArea, TheDialogShowsTheGuidesOfAMovedWatermark) {
+  Model* model = model_.get();
+  UIInfo& ui = ui_;
+  model->Set("IsNewWatermark", "False");
+  model->Set("wmPosition", "LeftTop");
+  ASSERT_EQ(model->Data().SetValueW("wmName", u"Moved"), S_OK);
+  model->Data().SetIntValue("wmAngle", 0);
+  model->Data().SetIntValue("wmHorizontal", 200);
+  model->Data().SetIntValue("wmVertical", -300);
+  std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(ui, model->Data(), true, "DLG_D026_EditWatermark"));
+  ASSERT_NE(dialog, nullptr);
+  ui::Queue({ui::Call([&](HWND window) {
+               const std::u16string out = u"C:\\dlg_edit_watermark_guides.png";
+               ASSERT_TRUE(ui::SavePicture(window, out));
+               EXPECT_TRUE(pal::test::MatchesGolden(
+                   *pal::ToLinuxPath(out), std::filesystem::path(TABS_GOLDEN_DIR) / "dlg_edit_watermark_guides.png"));
+             }),
+             ui::Click(IDCANCEL)});
+  CUICmd_OpenDlg command(dialog.get(), model->Data());
+  EXPECT_EQ(command.Execute(), IDCANCEL);
+}
+
+INT_PTR PlainPage(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The preview on the edit dialog's own page: a page canvas that cannot be
+// made at screen resolution is made at a tenth; a paper without a size
+// draws nothing.
+TEST_F(WatermarkPreviewArea, APageTooLargeIsDrawnAtATenthAndAPaperWithoutSizeNotAtAll) {
+  DWORD id = 0;
+  std::u16string library;
+  ASSERT_TRUE(model_->Data().GetLayoutResource("DLG_D026_EditWatermark", "Resource", library, id));
+  HMODULE module = model_->Data().FindResourceModule(library, id, 5, 0);
+  HWND page = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &PlainPage, 0);
+  ASSERT_NE(page, nullptr);
+  model_->Set("wmPreviewPaperSize", "A3");
+  CBitmapCtrl_WatermarkPreview preview(ui_, model_->Data(), page, "BMP_D026_wmPreviewBitmap");
+  preview.SetScreen(96, 96);
+  preview.Initialize(nullptr);
+  preview.OnInitDialog(0);
+  ASSERT_TRUE(preview.PrepareGeometry());
+  EXPECT_EQ(preview.GetScale(), 1.0f);
+  // A3 at 96 dpi: 1123 x 1587 page pixels, its printable area inside the
+  // 198/1200-inch origin.
+  EXPECT_EQ(preview.GetPrintableRect().left, 16);
+  EXPECT_EQ(preview.GetPrintableRect().right, 1123 - 16);
+  const RECT paper = preview.GetPaperImage();
+  EXPECT_GT(paper.right - paper.left, 0);
+  EXPECT_LT(paper.right - paper.left, paper.bottom - paper.top) << "portrait";
+
+  preview.SetPageLimit(1000 * 1000);
+  model_->Set("wmPreviewOrientation", "Landscape");
+  ASSERT_TRUE(preview.PrepareGeometry());
+  EXPECT_EQ(preview.GetScale(), 0.1f);
+  EXPECT_EQ(preview.GetPrintableRect().left, 2) << "the printable rectangle at a tenth";
+  const RECT wide = preview.GetPaperImage();
+  EXPECT_GT(wide.right - wide.left, wide.bottom - wide.top) << "landscape";
+
+  CBitmapCtrl_WatermarkPreview none(ui_, model_->Data(), page, "BMP_D026_wmPreviewBitmap");
+  none.Initialize(nullptr);
+  model_->Data().answers["wmPreviewPaperSize"] = "NoSuchPaper";
+  EXPECT_FALSE(none.PrepareGeometry());
+  model_->Data().answers.clear();
+  DestroyWindow(page);
+}
+
+}  // namespace
