@@ -11,6 +11,8 @@
 // The special pages' dialogs.
 #include "SPDialogs.h"
 #include "JobDialogs.h"
+// The custom form dialog and the colour profile page.
+#include "CustomFormDialog.h"
 
 namespace Kvpf {
 
@@ -61,7 +63,6 @@ class CTabPerfectBinding : public CDspTab {
 
 // Dialogs.
 KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgCustomForm, CDspDlg)
 
 // Dialogs open from their window's initialisation until the object goes
 // away, whether they were closed with OK or Cancel.
@@ -156,7 +157,6 @@ class CDlgFavoriteSaveSetting : public CDspDlg {
 };
 
 // Pages of the plug-in's own property sheets.
-KVPF_DISPLAY_CLASS(CDlgProFileSettings, CDspPropPage)
 KVPF_DISPLAY_CLASS(CDlgBodyFinishingSettings, CDspPropPage)
 
 KVPF_OPEN_STATE_PAGE(CPropPageEdgeErase, CDspPropPage, "IsOpenEdgeErasePropPage")
