@@ -9,6 +9,7 @@
 #include "Margins.h"
 #include "ToolTip.h"
 #include "constraints/CstMessageUI.h"
+#include "job/CheckStringCode.h"
 #include "pal/controls.h"
 #include "pal/resources.h"
 #include "pal/strings.h"
@@ -103,8 +104,10 @@ PaperFormInfo BuildFormRecord(IDataMgr& dataMgr) {
   ReadInt(dataMgr, "CustomFormLength", length);
   form.Width = width * 100;
   form.Length = length * 100;
+  // The whole sheet, as the store keeps areas: measured from the bottom-left
+  // corner, so its top edge lies at the length.
+  form.ImageableArea[1] = form.Length;
   form.ImageableArea[2] = form.Width;
-  form.ImageableArea[3] = form.Length;
   form.FormType = Read(dataMgr, "ShareCustomForm") == "On" ? kFormCommon : kFormLocal;
   ReadText(dataMgr, "CustomFormName", form.Name);
   const std::string type = Read(dataMgr, "PaperType_CustomForm");
@@ -319,9 +322,24 @@ LRESULT CEditBox_CustomFormName::OnCommand(CMsgInfo& msg) {
       Write(GetDataMgr(), "SaveCustomForm", "Enable");
       PostUpdateControls(msg);
     }
-    return 1;
   }
   return CEditBoxMBCS::OnCommand(msg);
+}
+
+// What is typed is the form's name at once: the Save button and the
+// updates that follow see it.
+LRESULT CEditBox_CustomFormName::OnUpdate(CMsgInfo& /*msg*/) {
+  CDspInfo* info = GetDspInfo();
+  if (!info) return 1;
+  std::u16string text = GetEditText();
+  const std::u16string typed = text;
+  if (info->GetMaxLength() > 0) TruncateToCharLength(text, static_cast<size_t>(info->GetMaxLength()));
+  if (text != typed) SetEditText(text);
+  if (text != info->GetText()) {
+    info->SetText(text);
+    WriteText(GetDataMgr(), "CustomFormName", text);
+  }
+  return 1;
 }
 
 bool CEditBox_CustomFormName::IsValidLength(const std::u16string& text) {
@@ -565,7 +583,6 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& msg) {
       Write(GetDataMgr(), "SaveCustomForm", "Enable");
       PostUpdateControls(msg);
     }
-    return 1;
   }
   return CSpinEditBox_Decimal::OnCommand(msg);
 }

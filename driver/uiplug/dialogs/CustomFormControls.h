@@ -172,6 +172,7 @@ class CEditBox_CustomFormName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
   LRESULT OnCommand(CMsgInfo& msg) override;
+  LRESULT OnUpdate(CMsgInfo& msg) override;
   bool HasPermission() override { return true; }
   bool IsValidLength(const std::u16string& text) override;
 };

@@ -63,7 +63,8 @@ LRESULT CDlgCustomForm::OnInitDialog(CMsgInfo& msg) {
     std::string paper;
     PaperFormInfo form;
     CForm* forms = forms_.Forms();
-    if (forms && Read(data, "PaperSize", paper) && forms->FindByKeyword(paper, form)) {
+    const bool got = forms && Read(data, "PaperSize", paper);
+    if (got && forms->FindByKeyword(paper, form)) {
       LoadFormSettings(data, form);
     } else {
       SetOpenDefaults();
