@@ -67,6 +67,18 @@ bool IsInProfileFolder(IDataMgr& dataMgr, const std::u16string& path) {
   return false;
 }
 
+// The feature the layout binds to a control (its display information is
+// bound to it at the first update).
+std::string LayoutFeature(CCtrlBase& control) {
+  std::string feature;
+  try {
+    if (!control.GetDataMgr().GetLayoutFeature(control.GetName(), feature)) feature.clear();
+  } catch (const std::exception&) {
+    feature.clear();
+  }
+  return feature;
+}
+
 const char* PathFeatureOf(const std::string& profile) {
   return profile == "ProfileMonitor" ? "MonitorICCSetting" : "InputImageICCSetting";
 }
@@ -161,14 +173,14 @@ bool CCstHandler_ProFile::GetSolutions(void* reserved1, DWORD reserved2, const s
 bool CRadioButtons_ProFileSettings::Initialize(CToolTip* toolTip) {
   if (!CRadioButtons::Initialize(toolTip)) return false;
   part_ = std::make_unique<CCstHandler_ProFile_RadioButtons>(GetDataMgr().GetCstHandler(), GetDataMgr(), GetDialog());
-  SetDspInfo(CreateDspInfo(GetDataMgr(), GetFeature(), part_.get()));
+  SetDspInfo(CreateDspInfo(GetDataMgr(), LayoutFeature(*this), part_.get()));
   return true;
 }
 
 bool CComboBox_ProFile::Initialize(CToolTip* toolTip) {
   if (!CComboBox::Initialize(toolTip)) return false;
   part_ = std::make_unique<CCstHandler_ProFile_ComboBox>(GetDataMgr().GetCstHandler(), GetDataMgr(), GetDialog());
-  SetDspInfo(CreateDspInfo(GetDataMgr(), GetFeature(), part_.get()));
+  SetDspInfo(CreateDspInfo(GetDataMgr(), LayoutFeature(*this), part_.get()));
   return true;
 }
 
@@ -197,11 +209,13 @@ void CComboBox_ProFile::ApplyState(int bits, bool valueChanged) {
   SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
-std::u16string CComboBox_ProFile::GetDisplayText() {
+std::u16string CComboBox_ProFile::GetValueText() {
   CDspInfo* info = GetDspInfo();
   if (info && info->GetOptionKeyword(info->GetSelectedIndex()) == "FileName")
     return ProfileFileName(ReadPath(GetDataMgr(), PathFeatureOf(GetFeature())));
-  return CComboBox::GetDisplayText();
+  std::u16string name;
+  if (info) FormatText(name, info->GetOptionDisplayName(info->GetSelectedIndex()));
+  return name;
 }
 
 bool CButton_BrowseProFile::BrowseForProfile() {

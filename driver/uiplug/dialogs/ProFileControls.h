@@ -83,7 +83,9 @@ class CComboBox_ProFile : public CComboBox {
   using CComboBox::CComboBox;
   bool Initialize(CToolTip* toolTip) override;
   void ApplyState(int bits, bool valueChanged) override;
-  std::u16string GetDisplayText() override;
+  // The current value as the list shows it: the picked file's name, or the
+  // option's display name.
+  virtual std::u16string GetValueText();
 
  private:
   std::unique_ptr<CCstHandler_ProFile_ComboBox> part_;
