@@ -22,6 +22,8 @@
 #include "DisplaysPicture.h"
 #include "PrintDetailsPicture.h"
 #include "JobIdentityPictures.h"
+// The custom form dialog and the colour profile sheet.
+#include "CustomFormPictures.h"
 #include "PrintPositionPicture.h"
 #include "SPPaperSelectionPicture.h"
 #include "TrayFinishingPicture.h"
@@ -323,6 +325,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PicturePrintPosition(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
       PictureJobIdentity(data, mgr, description);
+      PictureCustomForms(data, mgr, description);
     }
   }
   uni->Release();

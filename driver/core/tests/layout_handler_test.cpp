@@ -42,8 +42,10 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   EXPECT_EQ(tabs, (Names{"TAB_T001_Configuration"}));
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
-  // The finishing details dialog stands below the finishing tab.
-  EXPECT_EQ(top, (Names{"DLG_D093_FinishingDetails", "TAB_T003_PaperOutput", "TAB_T007_Advanced", "TAB_T013_Basic", "TAB_Zeta"}));
+  // The finishing details dialog stands below the finishing tab, the colour
+  // profile sheet and its page below the advanced tab.
+  EXPECT_EQ(top, (Names{"CTAB_C002_ProFileSettings", "DLG_D012_ProFileSettings", "DLG_D093_FinishingDetails",
+                        "TAB_T003_PaperOutput", "TAB_T007_Advanced", "TAB_T013_Basic", "TAB_Zeta"}));
 
   struct Case {
     const char* tab;

@@ -73,6 +73,7 @@ TEST_F(ProfileSettings, ProfilesPassAsTheirHeaderAndTheirFolderAllow) {
   truncated.resize(100);
   cmsHPROFILE lab = Monitor();
   cmsSetPCS(lab, cmsSigLabData);
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
   struct Case {
     const char* what;
     std::u16string path;
@@ -84,14 +85,14 @@ TEST_F(ProfileSettings, ProfilesPassAsTheirHeaderAndTheirFolderAllow) {
       {"scanner class", Put(u"scanner.icc", Bytes(WithClass(Monitor(), cmsSigInputClass))), 0},
       {"nicc signature", Put(u"nicc.icc", nicc), 0},
       {"printer class", Put(u"printer.icc", Bytes(WithClass(Monitor(), cmsSigOutputClass))), -6},
-      {"grey space", Put(u"grey.icc", Bytes(cmsCreateGrayProfile(cmsD50_xyY(), cmsBuildGamma(nullptr, 2.2)))),
-       -6},
+      {"grey space", Put(u"grey.icc", Bytes(cmsCreateGrayProfile(cmsD50_xyY(), gamma))), -6},
       {"truncated", Put(u"short.icc", truncated), -3},
       {"missing", colour_ + u"\\gone.icc", -2},
       {"outside the colour folder", Put(u"elsewhere.icc", Bytes(Monitor()), u"C:\\Profiles"), -6},
       {"share path", u"\\\\server\\share\\monitor.icc", -2},
       {"longer than the setting allows", colour_ + u"\\" + std::u16string(300, u'a') + u".icc", -10},
   };
+  cmsFreeToneCurve(gamma);
   for (const Case& c : cases)
     EXPECT_EQ(Kvpf::CheckProfilePath(Data(), "MonitorICCSetting", c.path), c.code) << c.what;
 }
