@@ -23,22 +23,19 @@ constexpr int kNameBoxId = 20491;
 constexpr int kWidthBoxId = 20464;
 constexpr int kLengthBoxId = 20466;
 
-std::u16string Libraries(IDataMgr& dataMgr, const char* kind = "String") {
+std::u16string LayoutLibraries(IDataMgr& dataMgr) {
   std::u16string libraries;
-  if (!dataMgr.GetDefaultResourceDll(kind, libraries)) libraries.clear();
+  if (!dataMgr.GetDefaultResourceDll("Layout", libraries)) libraries.clear();
   return libraries;
 }
 
 std::u16string LoadText(IDataMgr& dataMgr, UINT id) {
   std::u16string text;
-  if (!dataMgr.LoadResourceString(Libraries(dataMgr), id, text)) text.clear();
+  if (!dataMgr.LoadResourceString(StringLibraries(dataMgr), id, text)) text.clear();
   return text;
 }
 
-std::string Read(IDataMgr& dataMgr, const std::string& feature) {
-  std::string value;
-  return dataMgr.GetValue(feature, value) == S_OK ? value : std::string();
-}
+std::string Read(IDataMgr& dataMgr, const std::string& feature) { return ReadSetting(dataMgr, feature); }
 
 void Write(IDataMgr& dataMgr, const std::string& feature, const std::string& value) {
   dataMgr.SetValue(feature, value);
@@ -119,7 +116,7 @@ bool CheckWidthNotAboveLength(IDataMgr& dataMgr, HWND dialog) {
   LONG width = 0, length = 0;
   if (!ReadInt(dataMgr, "CustomFormWidth", width) || !ReadInt(dataMgr, "CustomFormLength", length)) return false;
   if (width <= length) return true;
-  CCstMessage_87(&dataMgr, Libraries(dataMgr), dialog).Show();
+  CCstMessage_87(&dataMgr, StringLibraries(dataMgr), dialog).Show();
   dataMgr.SetIntValue("CustomFormWidth", length);
   dataMgr.SetIntValue("CustomFormLength", width);
   return false;
@@ -236,7 +233,7 @@ void CListView_FormList::RebuildRows() {
   if (forms_.empty()) return;
   if (!images_) {
     images_ = ImageList_Create(13, 13, ILC_MASK | ILC_COLOR32, 1, 0);
-    const std::u16string libraries = Libraries(GetDataMgr(), "Layout");
+    const std::u16string libraries = LayoutLibraries(GetDataMgr());
     if (HMODULE module = GetDataMgr().FindResourceModule(libraries, 20503, 14, 0)) {
       HICON icon =
           static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(20503), IMAGE_ICON, 13, 13, LR_DEFAULTCOLOR));
@@ -358,7 +355,7 @@ LRESULT CCheckBox_AddCustomForm::OnCommand(CMsgInfo& msg) {
   if (!info) return 1;
   IDataMgr& data = GetDataMgr();
   GetForms().Forms();
-  CCstMessageCreator_AddCustomForm creator(&data, Libraries(data), GetDialog());
+  CCstMessageCreator_AddCustomForm creator(&data, StringLibraries(data), GetDialog());
   const bool checked = IsDlgButtonChecked(GetDialog(), GetCtrlId()) == BST_CHECKED;
   const bool accepted = info->SelectOption(&creator, info->GetListIndex(FindOptionIndex(checked)));
   if (accepted && Read(data, "ShareCustomForm") == "Off") SetRememberedShareDefault("Off");
@@ -395,7 +392,7 @@ LRESULT CCheckBox_ShareCustomForm::OnCommand(CMsgInfo& msg) {
   if (!info) return 1;
   IDataMgr& data = GetDataMgr();
   GetForms().Forms();
-  CCstMessageCreator_ShareCustomForm creator(&data, Libraries(data), GetDialog());
+  CCstMessageCreator_ShareCustomForm creator(&data, StringLibraries(data), GetDialog());
   const bool checked = IsDlgButtonChecked(GetDialog(), GetCtrlId()) == BST_CHECKED;
   info->SelectOption(&creator, info->GetListIndex(FindOptionIndex(checked)));
   PostUpdateControls(msg);
@@ -411,7 +408,7 @@ LRESULT CComboBox_PaperType_CustomForm::OnSelChange(CMsgInfo& msg) {
   const int listIndex = static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0));
   if (listIndex < 0 || info->GetOptionIndex(listIndex) == info->GetSelectedIndex()) return 1;
   IDataMgr& data = GetDataMgr();
-  CCstMessageCreator creator(&data, Libraries(data), GetDialog());
+  CCstMessageCreator creator(&data, StringLibraries(data), GetDialog());
   if (info->SelectOption(&creator, listIndex) && Read(data, "SaveCustomForm") == "Disable" && GetFocus() == box)
     Write(data, "SaveCustomForm", "Enable");
   PostUpdateControls(msg);
@@ -460,7 +457,7 @@ bool CButton_SaveCustomForm::CheckFormAgainstMargins(const PaperFormInfo& record
   } else {
     return false;
   }
-  CCstMessage_51(&data, Libraries(data), GetDialog()).Show();
+  CCstMessage_51(&data, StringLibraries(data), GetDialog()).Show();
   if (HWND window = GetDlgItem(GetDialog(), box)) SetFocus(window);
   return true;
 }
@@ -470,11 +467,11 @@ bool CButton_SaveCustomForm::ConfirmOverwrite(const PaperFormInfo& record) {
   CForm* forms = GetForms().Forms();
   if (!forms) return false;
   if (forms->IsModifiable(record, forms->TryDBAccess())) {
-    const int answer = CCstMessage_97(&data, Libraries(data), GetDialog()).ShowWithParams(4075, 4076, record.Name);
+    const int answer = CCstMessage_97(&data, StringLibraries(data), GetDialog()).ShowWithParams(4075, 4076, record.Name);
     if (answer != IDYES || CheckFormAgainstMargins(record)) return false;
     return forms->SetForm(record);
   }
-  CCstMessage_98(&data, Libraries(data), GetDialog()).ShowWithParams(record.Name);
+  CCstMessage_98(&data, StringLibraries(data), GetDialog()).ShowWithParams(record.Name);
   if (HWND name = GetDlgItem(GetDialog(), kNameBoxId)) SetFocus(name);
   return false;
 }
@@ -523,10 +520,10 @@ LRESULT CButton_DeleteCustomForm::OnCommand(CMsgInfo& msg) {
   PaperFormInfo record;
   // A key the store does not know names nothing to delete.
   if (!forms || key.empty() || key == "None" || !forms->FindByKeyword(key, record)) return 1;
-  if (CCstMessage_97(&data, Libraries(data), GetDialog()).ShowWithParams(4083, 4084, record.Name) != IDYES) return 1;
+  if (CCstMessage_97(&data, StringLibraries(data), GetDialog()).ShowWithParams(4083, 4084, record.Name) != IDYES) return 1;
   std::string feature;
   if (data.GetLayoutFeature(GetName(), feature) && !feature.empty()) {
-    CCstMessageCreator creator(&data, Libraries(data), GetDialog());
+    CCstMessageCreator creator(&data, StringLibraries(data), GetDialog());
     data.ChangeOption(feature, std::string(), part_.get(), &creator);
   }
   forms->DeleteForm(record);

@@ -11,12 +11,6 @@ namespace Kvpf {
 
 namespace {
 
-std::u16string Libraries(IDataMgr& dataMgr) {
-  std::u16string libraries;
-  if (!dataMgr.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
-
 bool Read(IDataMgr& dataMgr, const std::string& feature, std::string& out) {
   return dataMgr.GetValue(feature, out) == S_OK;
 }
@@ -33,7 +27,7 @@ constexpr DWORD kFormOptions = 28;
 void CDlgCustomForm::SetOpenDefaults() {
   IDataMgr& data = GetDataMgr();
   std::u16string name;
-  if (!data.LoadResourceString(Libraries(data), 20504, name)) name.clear();
+  if (!data.LoadResourceString(StringLibraries(data), 20504, name)) name.clear();
   WriteText(data, "CustomFormName", name);
   std::string paper;
   LONG width = 2100, length = 2970;
@@ -99,7 +93,7 @@ LRESULT CDlgCustomForm::OnOK(CMsgInfo& msg) {
     Change(data, "PaperSize", defaults[0], window);
 
   if (key == "None") {
-    if (CCstMessage_102(&data, Libraries(data), window).ShowWithParams(4085, 4086) != IDOK) return StayOpen(oldPaper);
+    if (CCstMessage_102(&data, StringLibraries(data), window).ShowWithParams(4085, 4086) != IDOK) return StayOpen(oldPaper);
     LONG width = 0, length = 0;
     if (data.GetIntValue("CustomFormWidth", &width) != S_OK || data.GetIntValue("CustomFormLength", &length) != S_OK)
       return StayOpen(oldPaper);

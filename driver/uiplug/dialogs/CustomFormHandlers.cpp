@@ -21,6 +21,14 @@ ConstraintLevel AtLeastDimout(ConstraintLevel level) { return std::max(level, kC
 
 }  // namespace
 
+std::u16string StringLibraries(IDataMgr& dataMgr) {
+  std::u16string libraries;
+  if (!dataMgr.GetDefaultResourceDll("String", libraries)) libraries.clear();
+  return libraries;
+}
+
+std::string ReadSetting(IDataMgr& dataMgr, const std::string& feature) { return ReadOr(dataMgr, feature, ""); }
+
 const std::string& GetRememberedShareDefault() { return RememberedShare(); }
 void SetRememberedShareDefault(const std::string& value) { RememberedShare() = value; }
 

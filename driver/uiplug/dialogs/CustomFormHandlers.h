@@ -14,6 +14,11 @@
 
 namespace Kvpf {
 
+// The "String" resource libraries the dialogs' messages are loaded from.
+std::u16string StringLibraries(IDataMgr& dataMgr);
+// A setting's value; empty when it cannot be read.
+std::string ReadSetting(IDataMgr& dataMgr, const std::string& feature);
+
 // The share default a new form starts with: "On" when the plug-in loads.
 const std::string& GetRememberedShareDefault();
 void SetRememberedShareDefault(const std::string& value);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CustomFormDialog.h"
+#include "CustomFormHandlers.h"
 #include "FileDlg.h"
 #include "JobIdentity.h"
 #include "constraints/CstMessageUI.h"
@@ -15,17 +16,6 @@
 namespace Kvpf {
 
 namespace {
-
-std::u16string Libraries(IDataMgr& dataMgr) {
-  std::u16string libraries;
-  if (!dataMgr.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
-
-std::string Read(IDataMgr& dataMgr, const std::string& feature) {
-  std::string value;
-  return dataMgr.GetValue(feature, value) == S_OK ? value : std::string();
-}
 
 std::u16string ReadPath(IDataMgr& dataMgr, const std::string& feature) {
   std::u16string path;
@@ -101,7 +91,7 @@ int CheckProfilePath(IDataMgr& dataMgr, const std::string& feature, const std::u
 void ShowProfileError(HWND owner, IDataMgr& dataMgr, const std::u16string& path, int code) {
   if (!path.empty() && path.find(u'\\') == std::u16string::npos) return;
   const UINT caption = code == -2 ? 4087 : code == -10 ? 4091 : 4093;
-  CCstMessage_10(&dataMgr, Libraries(dataMgr), owner, ProfileFileName(path), MB_ICONWARNING | MB_OK)
+  CCstMessage_10(&dataMgr, StringLibraries(dataMgr), owner, ProfileFileName(path), MB_ICONWARNING | MB_OK)
       .ShowWithParams(caption, caption + 1);
 }
 
@@ -116,13 +106,13 @@ int CCstHandler_ProFile::CheckWhen(bool applies, const char* /*profile*/, const 
 
 int CCstHandler_ProFile_RadioButtons::MonitorTrigger(const std::string& feature, const std::string& option) {
   return CheckWhen(feature == "ProFileSettings" && option == "ICCFile" &&
-                       Read(dataMgr_, "ProfileMonitor") == "FileName",
+                       ReadSetting(dataMgr_, "ProfileMonitor") == "FileName",
                    "ProfileMonitor", "MonitorICCSetting");
 }
 
 int CCstHandler_ProFile_RadioButtons::InputImageTrigger(const std::string& feature, const std::string& option) {
   return CheckWhen(feature == "ProFileSettings" && option == "ICCFile" &&
-                       Read(dataMgr_, "ProfileInputImage") == "FileName",
+                       ReadSetting(dataMgr_, "ProfileInputImage") == "FileName",
                    "ProfileInputImage", "InputImageICCSetting");
 }
 
@@ -226,8 +216,8 @@ bool CButton_BrowseProFile::BrowseForProfile() {
   CCommOpenFileDlg dialog(GetDialog(), &data);
   for (UINT id : {20375u, 20376u}) {
     std::u16string name, pattern;
-    if (!data.LoadResourceString(Libraries(data), id, name)) name.clear();
-    if (!data.LoadResourceString(Libraries(data), id + 2, pattern)) pattern.clear();
+    if (!data.LoadResourceString(StringLibraries(data), id, name)) name.clear();
+    if (!data.LoadResourceString(StringLibraries(data), id + 2, pattern)) pattern.clear();
     if (const size_t at = name.find(u"%s"); at != std::u16string::npos) name.replace(at, 2, pattern);
     dialog.AddFilter(name, pattern);
   }
@@ -278,7 +268,7 @@ void CButton_DefaultColor::RestoreDefaults() {
 LRESULT CDlgProFileSettings::OnSetActive(CMsgInfo& msg) {
   IDataMgr& data = GetDataMgr();
   try {
-    if (Read(data, "ProFileSettings") == "ICCFile") {
+    if (ReadSetting(data, "ProFileSettings") == "ICCFile") {
       struct Slot {
         const char* path;
         const char* profile;
@@ -287,7 +277,7 @@ LRESULT CDlgProFileSettings::OnSetActive(CMsgInfo& msg) {
       for (const Slot& s : {Slot{"MonitorICCSetting", "ProfileMonitor", "None"},
                             Slot{"InputImageICCSetting", "ProfileInputImage", "Monitor"}}) {
         const std::u16string path = ReadPath(data, s.path);
-        if (path.empty() || Read(data, s.profile) != "FileName") continue;
+        if (path.empty() || ReadSetting(data, s.profile) != "FileName") continue;
         const int code = CheckProfilePath(data, s.path, path);
         if (code == 0) continue;
         data.SetValue(s.path, "");
