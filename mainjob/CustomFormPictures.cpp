@@ -54,33 +54,28 @@ bool PictureCustomForms(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription
     const char16_t* about;
   };
   const Shot shots[] = {
-      {"DLG_D052_CustomForm", u"the registered forms, the new form's name, size, limits, paper type and outline"},
-      {"DLG_D012_ProFileSettings", u"the colour profile page (CTAB_C002_ProFileSettings): monitor and input-image "
-                                   u"profiles"},
+      {"DLG_D052_CustomForm",
+       u"a form of the user's in the list, the new form's name and size in the chosen unit "
+       u"with the model's limits, its paper type, sharing, saving, deleting and its outline"},
   };
   size_t pictured = 0;
   for (const Shot& s : shots) {
     std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(binding.ui, data, true, s.layout));
     bool added = false;
-    std::vector<ui::Step> steps{ui::Call([&](HWND window) {
-                                  WCHAR title[128] = {};
-                                  GetWindowTextW(window, title, 128);
-                                  ui::Gallery gallery(pal::ToWindowsPath(folder));
-                                  added = gallery.AddWindow(window, pal::ToUtf16(s.layout),
-                                                            std::u16string(title) + u" (" + pal::ToUtf16(s.layout) +
-                                                                u"): " + s.about) != FALSE;
-                                }),
-                                ui::Click(IDCANCEL)};
-    if (dynamic_cast<CDspPropSheet*>(dialog.get())) {
-      ui::Queue(std::move(steps));
-      dialog->Open();
-    } else {
-      RunLayoutDialog(data, dialog.get(), s.layout, std::move(steps));
-    }
+    std::vector<ui::Step> steps{
+        ui::Call([&](HWND window) {
+          WCHAR title[128] = {};
+          GetWindowTextW(window, title, 128);
+          ui::Gallery gallery(pal::ToWindowsPath(folder));
+          added = gallery.AddWindow(window, pal::ToUtf16(s.layout),
+                                    std::u16string(title) + u" (" + pal::ToUtf16(s.layout) + u"): " + s.about) != FALSE;
+        }),
+        ui::Click(IDCANCEL)};
+    RunLayoutDialog(data, dialog.get(), s.layout, std::move(steps));
     ui::Reset();
     if (added) ++pictured;
     std::printf("  gallery:      %s\n", added ? ("ui/" + std::string(s.layout) + ".png").c_str()
-                                            : (std::string(s.layout) + " not pictured").c_str());
+                                              : (std::string(s.layout) + " not pictured").c_str());
   }
   if (kept) {
     CForm& again = CForm::GetInstance(&context);

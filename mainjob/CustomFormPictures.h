@@ -1,6 +1,6 @@
-// The custom form dialog and the colour profile settings sheet of the
-// sample model, each opened by its display object and pictured in the job's
-// gallery: the form list with a form of the user's, and the profile page.
+// The custom form dialog of the sample model, opened by its display object
+// with a form of the user's in its list and pictured in the job's gallery.
+// (The colour profile sheet's page is pictured with the other sheets.)
 #pragma once
 
 #include "description/DeviceDescription.h"
@@ -9,8 +9,7 @@
 
 namespace mainjob {
 
-// True when both were pictured.
-bool PictureCustomForms(Kvpf::CDataMgr& data, Kvpf::CDeviceModelMgr& mgr,
-                        Kvpf::CDeviceDescription_PlugIn* description);
+// True when every window was pictured.
+bool PictureCustomForms(Kvpf::CDataMgr& data, Kvpf::CDeviceModelMgr& mgr, Kvpf::CDeviceDescription_PlugIn* description);
 
 }  // namespace mainjob

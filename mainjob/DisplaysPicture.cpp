@@ -66,26 +66,28 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   };
   pictureDialog("DLG_D091_OutputSummary", u"a plain dialog of the layout, its static texts made by their layout type");
 
-  const std::string sheet_name = "DLG_D092_PrinterSetup";
-  std::unique_ptr<CDspDlg> sheet(creator.CreateDlg(ui, data, true, sheet_name));
   // A page is a child window: it is made inside a plain frame window, as
   // the sheet would hold it.
   HMODULE frame_module = TemplateModule(data, "DLG_D090_PrintDetails", id);
   HWND frame = frame_module ? CreateDialogParamW(reinterpret_cast<HINSTANCE>(frame_module), MAKEINTRESOURCEW(id),
                                                  nullptr, &FrameProc, 0)
                             : nullptr;
-  if (auto* pages = dynamic_cast<CDspPropSheet*>(sheet.get()); pages && frame) {
-    for (const auto& page : pages->Pages()) {
-      PROPSHEETPAGEW record{};
-      page->FillPage(record);
-      HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
-                                       reinterpret_cast<LPARAM>(&record));
-      // The sheet makes the page active when it shows it.
-      PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-      if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
-      pictured += Picture(gallery, window, page->GetName(),
-                          sheet->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
-                              u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
+  // The printer set-up sheet and the colour profile settings sheet.
+  for (const std::string sheet_name : {"DLG_D092_PrinterSetup", "DLG_D012_ProFileSettings"}) {
+    std::unique_ptr<CDspDlg> sheet(creator.CreateDlg(ui, data, true, sheet_name));
+    if (auto* pages = dynamic_cast<CDspPropSheet*>(sheet.get()); pages && frame) {
+      for (const auto& page : pages->Pages()) {
+        PROPSHEETPAGEW record{};
+        page->FillPage(record);
+        HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
+                                         reinterpret_cast<LPARAM>(&record));
+        // The sheet makes the page active when it shows it.
+        PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
+        if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+        pictured += Picture(gallery, window, page->GetName(),
+                            sheet->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
+                                u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
+      }
     }
   }
   // The General tab, which no sheet of the sample lists: its page made
@@ -122,12 +124,8 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   pictureDialog("DLG_D093_FinishingDetails", u"owner-drawn lists, the booklet choice with its option's picture");
   pictureDialog("DLG_D016_BookletCreation",
                 u"the booklet's subsets, finishing and centre margin, each control made by its name's own class");
-  pictureDialog("DLG_D052_CustomForm",
-                u"the form's name and size in the chosen unit, sharing, saving and deleting, each control made by "
-                u"its name's own class");
   pictureDialog("DLG_D005_SaveToMailbox",
                 u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
-  sheet.reset();
   std::printf("  gallery:      %d pictures of the sample's own dialogs and dialog sheet\n", pictured);
   return pictured;
 }

@@ -35,7 +35,9 @@ std::u16string LoadText(IDataMgr& dataMgr, UINT id) {
   return text;
 }
 
-std::string Read(IDataMgr& dataMgr, const std::string& feature) { return ReadSetting(dataMgr, feature); }
+std::string Read(IDataMgr& dataMgr, const std::string& feature) {
+  return ReadSetting(dataMgr, feature);
+}
 
 void Write(IDataMgr& dataMgr, const std::string& feature, const std::string& value) {
   dataMgr.SetValue(feature, value);
@@ -45,7 +47,9 @@ bool ReadInt(IDataMgr& dataMgr, const std::string& feature, LONG& out) {
   return dataMgr.GetIntValue(feature, &out) == S_OK;
 }
 
-bool IsDeviceSheet(CCtrlBase& control) { return control.GetUIInfo().uiKind == kUiDevice; }
+bool IsDeviceSheet(CCtrlBase& control) {
+  return control.GetUIInfo().uiKind == kUiDevice;
+}
 
 // The Add and Share check boxes and the Delete button bind their feature
 // through a handler of their own.
@@ -179,7 +183,9 @@ CListView_FormList::~CListView_FormList() {
   if (images_) ImageList_Destroy(images_);
 }
 
-bool CListView_FormList::Initialize(CToolTip* /*toolTip*/) { return CListView::Initialize(nullptr); }
+bool CListView_FormList::Initialize(CToolTip* /*toolTip*/) {
+  return CListView::Initialize(nullptr);
+}
 
 LRESULT CListView_FormList::OnInitDialog(LPARAM arg) {
   HWND list = GetCtrlWindow();
@@ -235,8 +241,7 @@ void CListView_FormList::RebuildRows() {
     images_ = ImageList_Create(13, 13, ILC_MASK | ILC_COLOR32, 1, 0);
     const std::u16string libraries = LayoutLibraries(GetDataMgr());
     if (HMODULE module = GetDataMgr().FindResourceModule(libraries, 20503, 14, 0)) {
-      HICON icon =
-          static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(20503), IMAGE_ICON, 13, 13, LR_DEFAULTCOLOR));
+      HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(20503), IMAGE_ICON, 13, 13, LR_DEFAULTCOLOR));
       if (icon) {
         ImageList_AddIcon(images_, icon);
         DestroyIcon(icon);
@@ -298,9 +303,8 @@ LRESULT CListView_FormList::OnItemChanged(CMsgInfo& msg) {
   IDataMgr& data = GetDataMgr();
   HWND list = GetCtrlWindow();
   Write(data, "CustomFormListView", "None");
-  const int selected = list ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                                            LVNI_SELECTED))
-                            : -1;
+  const int selected =
+      list ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
   if (list) SetFocus(list);
   if (selected >= 0 && static_cast<size_t>(selected) < forms_.size()) {
     LoadFormSettings(data, forms_[selected]);
@@ -442,8 +446,7 @@ bool CButton_SaveCustomForm::CheckFormAgainstMargins(const PaperFormInfo& record
     if (paper.empty() || paper == "NotDefined") continue;
     std::u16string name;
     if (!data.GetOptionDisplayName("PaperSize", paper, name)) continue;
-    if (const size_t open = name.rfind(u'('); open != std::u16string::npos)
-      name.erase(open == 0 ? 0 : open - 1);
+    if (const size_t open = name.rfind(u'('); open != std::u16string::npos) name.erase(open == 0 ? 0 : open - 1);
     if (name == record.Name) matched = margins.GetEntry(n, found);
   }
   if (!matched && !margins.GetEntry(7, found)) return false;
@@ -467,7 +470,8 @@ bool CButton_SaveCustomForm::ConfirmOverwrite(const PaperFormInfo& record) {
   CForm* forms = GetForms().Forms();
   if (!forms) return false;
   if (forms->IsModifiable(record, forms->TryDBAccess())) {
-    const int answer = CCstMessage_97(&data, StringLibraries(data), GetDialog()).ShowWithParams(4075, 4076, record.Name);
+    const int answer =
+        CCstMessage_97(&data, StringLibraries(data), GetDialog()).ShowWithParams(4075, 4076, record.Name);
     if (answer != IDYES || CheckFormAgainstMargins(record)) return false;
     return forms->SetForm(record);
   }
@@ -520,7 +524,8 @@ LRESULT CButton_DeleteCustomForm::OnCommand(CMsgInfo& msg) {
   PaperFormInfo record;
   // A key the store does not know names nothing to delete.
   if (!forms || key.empty() || key == "None" || !forms->FindByKeyword(key, record)) return 1;
-  if (CCstMessage_97(&data, StringLibraries(data), GetDialog()).ShowWithParams(4083, 4084, record.Name) != IDYES) return 1;
+  if (CCstMessage_97(&data, StringLibraries(data), GetDialog()).ShowWithParams(4083, 4084, record.Name) != IDYES)
+    return 1;
   std::string feature;
   if (data.GetLayoutFeature(GetName(), feature) && !feature.empty()) {
     CCstMessageCreator creator(&data, StringLibraries(data), GetDialog());
@@ -529,8 +534,7 @@ LRESULT CButton_DeleteCustomForm::OnCommand(CMsgInfo& msg) {
   forms->DeleteForm(record);
   ResetToNewForm(data);
   std::vector<PaperFormInfo> left;
-  if (forms->GetForms(left, 3, false) && left.empty())
-    SetFocus(GetNextDlgTabItem(GetDialog(), GetCtrlWindow(), FALSE));
+  if (forms->GetForms(left, 3, false) && left.empty()) SetFocus(GetNextDlgTabItem(GetDialog(), GetCtrlWindow(), FALSE));
   PostUpdateControls(msg);
   return 1;
 }
@@ -556,8 +560,8 @@ std::u16string CButton_CustomFormCancel::GetDisplayText() {
 
 bool CSpinEditBox_Decimal_CustomForm::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
-  part_ = std::make_unique<CCstHandler_Decimal_CustomForm>(GetDataMgr().GetCstHandler(), GetForms().Forms(),
-                                                            GetDataMgr());
+  part_ =
+      std::make_unique<CCstHandler_Decimal_CustomForm>(GetDataMgr().GetCstHandler(), GetForms().Forms(), GetDataMgr());
   return InitializeWithHandler(*this, part_.get(), toolTip);
 }
 
@@ -575,13 +579,22 @@ LRESULT CSpinEditBox_Decimal_CustomForm::UpdateState(LPARAM arg) {
 
 LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) == EN_CHANGE) {
-    if (GetEditText() != text_ && GetFocus() == GetCtrlWindow() &&
-        Read(GetDataMgr(), "SaveCustomForm") == "Disable") {
+    if (GetEditText() != text_ && GetFocus() == GetCtrlWindow() && Read(GetDataMgr(), "SaveCustomForm") == "Disable") {
       Write(GetDataMgr(), "SaveCustomForm", "Enable");
       PostUpdateControls(msg);
     }
   }
   return CSpinEditBox_Decimal::OnCommand(msg);
+}
+
+LRESULT CSpinEditBox_Decimal_CustomForm::OnDeltaPos(CMsgInfo& msg) {
+  auto* updown = reinterpret_cast<NMUPDOWN*>(msg.lParam);
+  CDspInfo* info = GetDspInfo();
+  if (!updown || !info || !IsCtrlWindow(GetFocus())) return 0;
+  displayValue_ = GetSpinValue(*updown);
+  info->SetCurrentValue(ToStored(displayValue_));
+  ShowValue(info->GetCurrentValue());
+  return 1;
 }
 
 LRESULT CSpinEditBox_Decimal_CustomForm::OnKillFocus(CMsgInfo& msg) {
@@ -597,8 +610,8 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnKillFocus(CMsgInfo& msg) {
   int value = 0;
   std::u16string separator;
   if (GetDataMgr().GetValueW("DecimalComma", separator) != S_OK) separator.clear();
-  if (text.empty() || IsInvalidDecimalText(text, GetScale(), GetDecimalPlaces(), separator, INT_MIN / 2,
-                                           INT_MAX / 2, value) ||
+  if (text.empty() ||
+      IsInvalidDecimalText(text, GetScale(), GetDecimalPlaces(), separator, INT_MIN / 2, INT_MAX / 2, value) ||
       (value >= minimum && value <= maximum))
     return CSpinEditBox_Decimal::OnKillFocus(msg);
   const int limit = value < minimum ? minimum : maximum;
@@ -653,8 +666,10 @@ std::u16string CStaticText_FormInfo::BuildFormInfoText(int unit) {
 
 LRESULT CStaticText_FormInfo::OnInitDialog(LPARAM /*arg*/) {
   IDataMgr& data = GetDataMgr();
-  const char* const keys[][2] = {{"CustomFormWidth", "*MinValue:"}, {"CustomFormWidth", "*MaxValue:"},
-                                 {"CustomFormLength", "*MinValue:"}, {"CustomFormLength", "*MaxValue:"}};
+  const char* const keys[][2] = {{"CustomFormWidth", "*MinValue:"},
+                                 {"CustomFormWidth", "*MaxValue:"},
+                                 {"CustomFormLength", "*MinValue:"},
+                                 {"CustomFormLength", "*MaxValue:"}};
   loaded_ = true;
   for (int i = 0; i < 4; ++i) {
     std::vector<std::string> values;
@@ -725,8 +740,8 @@ void CBitmapCtrl_CustomFormPreview::DrawFormPreview(HDC dc) {
   HWND window = GetCtrlWindow();
   RECT client{};
   GetClientRect(window, &client);
-  HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(GetDialog(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                       reinterpret_cast<LPARAM>(window)));
+  HBRUSH brush = reinterpret_cast<HBRUSH>(
+      SendMessageW(GetDialog(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window)));
   FillRect(dc, &client, brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   LONG w = 0, l = 0;
   ReadInt(GetDataMgr(), "CustomFormWidth", w);

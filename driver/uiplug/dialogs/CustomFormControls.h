@@ -209,6 +209,9 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal, public CCus
   LRESULT UpdateState(LPARAM arg) override;
   LRESULT OnCommand(CMsgInfo& msg) override;
   LRESULT OnKillFocus(CMsgInfo& msg) override;
+  // The arrows change the box and its display value; the setting is
+  // written when the box is left or on OK.
+  LRESULT OnDeltaPos(CMsgInfo& msg) override;
   bool HasPermission() override { return true; }
 
  private:

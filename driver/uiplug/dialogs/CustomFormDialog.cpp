@@ -93,7 +93,8 @@ LRESULT CDlgCustomForm::OnOK(CMsgInfo& msg) {
     Change(data, "PaperSize", defaults[0], window);
 
   if (key == "None") {
-    if (CCstMessage_102(&data, StringLibraries(data), window).ShowWithParams(4085, 4086) != IDOK) return StayOpen(oldPaper);
+    if (CCstMessage_102(&data, StringLibraries(data), window).ShowWithParams(4085, 4086) != IDOK)
+      return StayOpen(oldPaper);
     LONG width = 0, length = 0;
     if (data.GetIntValue("CustomFormWidth", &width) != S_OK || data.GetIntValue("CustomFormLength", &length) != S_OK)
       return StayOpen(oldPaper);

@@ -17,7 +17,9 @@ std::string ReadOr(IDataMgr& dataMgr, const std::string& feature, const std::str
   return dataMgr.GetValue(feature, value) == S_OK ? value : fallback;
 }
 
-ConstraintLevel AtLeastDimout(ConstraintLevel level) { return std::max(level, kCstDimout); }
+ConstraintLevel AtLeastDimout(ConstraintLevel level) {
+  return std::max(level, kCstDimout);
+}
 
 }  // namespace
 
@@ -27,10 +29,16 @@ std::u16string StringLibraries(IDataMgr& dataMgr) {
   return libraries;
 }
 
-std::string ReadSetting(IDataMgr& dataMgr, const std::string& feature) { return ReadOr(dataMgr, feature, ""); }
+std::string ReadSetting(IDataMgr& dataMgr, const std::string& feature) {
+  return ReadOr(dataMgr, feature, "");
+}
 
-const std::string& GetRememberedShareDefault() { return RememberedShare(); }
-void SetRememberedShareDefault(const std::string& value) { RememberedShare() = value; }
+const std::string& GetRememberedShareDefault() {
+  return RememberedShare();
+}
+void SetRememberedShareDefault(const std::string& value) {
+  RememberedShare() = value;
+}
 
 CustomFormRuleResult EvaluateCustomFormCounts(const CustomFormCounts& c, const std::string& add,
                                               const std::string& share) {

@@ -37,7 +37,7 @@ struct CustomFormRuleResult {
   bool applies = false;  // false: the description's result stands
   ConstraintLevel level = kCstNormal;
   std::string messageId;
-  bool shareOff = false;  // the change also turns "ShareCustomForm" off, at `level`
+  bool shareOff = false;     // the change also turns "ShareCustomForm" off, at `level`
   bool forgetShare = false;  // the remembered share default becomes "Off"
 };
 

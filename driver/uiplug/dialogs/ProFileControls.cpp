@@ -105,15 +105,15 @@ int CCstHandler_ProFile::CheckWhen(bool applies, const char* /*profile*/, const 
 }
 
 int CCstHandler_ProFile_RadioButtons::MonitorTrigger(const std::string& feature, const std::string& option) {
-  return CheckWhen(feature == "ProFileSettings" && option == "ICCFile" &&
-                       ReadSetting(dataMgr_, "ProfileMonitor") == "FileName",
-                   "ProfileMonitor", "MonitorICCSetting");
+  return CheckWhen(
+      feature == "ProFileSettings" && option == "ICCFile" && ReadSetting(dataMgr_, "ProfileMonitor") == "FileName",
+      "ProfileMonitor", "MonitorICCSetting");
 }
 
 int CCstHandler_ProFile_RadioButtons::InputImageTrigger(const std::string& feature, const std::string& option) {
-  return CheckWhen(feature == "ProFileSettings" && option == "ICCFile" &&
-                       ReadSetting(dataMgr_, "ProfileInputImage") == "FileName",
-                   "ProfileInputImage", "InputImageICCSetting");
+  return CheckWhen(
+      feature == "ProFileSettings" && option == "ICCFile" && ReadSetting(dataMgr_, "ProfileInputImage") == "FileName",
+      "ProfileInputImage", "InputImageICCSetting");
 }
 
 int CCstHandler_ProFile_ComboBox::MonitorTrigger(const std::string& feature, const std::string& option) {
@@ -121,8 +121,7 @@ int CCstHandler_ProFile_ComboBox::MonitorTrigger(const std::string& feature, con
 }
 
 int CCstHandler_ProFile_ComboBox::InputImageTrigger(const std::string& feature, const std::string& option) {
-  return CheckWhen(feature == "ProfileInputImage" && option == "FileName", "ProfileInputImage",
-                   "InputImageICCSetting");
+  return CheckWhen(feature == "ProfileInputImage" && option == "FileName", "ProfileInputImage", "InputImageICCSetting");
 }
 
 bool CCstHandler_ProFile::CheckAllConstraints(void* reserved1, DWORD reserved2, const std::string& feature,

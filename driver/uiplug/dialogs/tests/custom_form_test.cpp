@@ -61,8 +61,8 @@ TEST(CustomFormCountRules, CountsMaximaAndRightsGiveTheLevelMessageAndShareChang
   };
   for (const Case& c : cases) {
     const auto r = EvaluateCustomFormCounts(c.counts, c.add, c.share);
-    SCOPED_TRACE(testing::Message() << "L" << c.counts.local << " C" << c.counts.common << " access "
-                                    << c.counts.access << " add " << c.add << " share " << c.share);
+    SCOPED_TRACE(testing::Message() << "L" << c.counts.local << " C" << c.counts.common << " access " << c.counts.access
+                                    << " add " << c.add << " share " << c.share);
     EXPECT_EQ(r.applies, c.applies);
     if (c.applies) {
       EXPECT_EQ(r.level, c.level);
@@ -233,7 +233,8 @@ TEST_F(CustomForm, ALandscapeSizeIsTurnedRoundOnSaveAndOnOkAndNothingIsSaved) {
   Preset({{"PaperSize", "A4"}});
   std::vector<std::u16string> width;
   const INT_PTR result = Open("DLG_D052_CustomForm",
-                              Join({Enter(kWidth, u"300,0"), Enter(kLength, u"200,0"),
+                              Join({Enter(kWidth, u"300,0"),
+                                    Enter(kLength, u"200,0"),
                                     {ui::Click(IDC_CUSTOMFORM_SAVE), ui::Answer(IDOK), Note(width, kWidth)},
                                     Enter(kWidth, u"310,0"),
                                     {ui::Click(IDOK), ui::Answer(IDOK), Note(width, kWidth), ui::Click(IDCANCEL)}}));
@@ -250,10 +251,11 @@ TEST_F(CustomForm, ALandscapeSizeIsTurnedRoundOnSaveAndOnOkAndNothingIsSaved) {
 TEST_F(CustomForm, SavingAddsTheFormAndSelectsItsRow) {
   Preset({{"PaperSize", "A4"}});
   int row = -2;
-  Open("DLG_D052_CustomForm", Join({Enter(kName, u"Ticket"), Enter(kWidth, u"215,9"), Enter(kLength, u"279,4"),
+  Open("DLG_D052_CustomForm", Join({Enter(kName, u"Ticket"),
+                                    Enter(kWidth, u"215,9"),
+                                    Enter(kLength, u"279,4"),
                                     {ui::Click(IDC_CUSTOMFORM_SAVE),
-                                     ui::Call([&](HWND dialog) { row = SelectedRow(dialog); }),
-                                     ui::Click(IDCANCEL)}}));
+                                     ui::Call([&](HWND dialog) { row = SelectedRow(dialog); }), ui::Click(IDCANCEL)}}));
   EXPECT_EQ(FormCount(), 1u);
   EXPECT_EQ(Int("CustomFormWidth"), 2159) << "215,9 mm with the decimal comma";
   EXPECT_EQ(Value("SaveCustomForm"), "Disable");
@@ -267,18 +269,17 @@ TEST_F(CustomForm, ABuiltInFormNameIsRefusedWhenSharedAndAddedPerUserOtherwise) 
   std::vector<bool> focus;
   Open("DLG_D052_CustomForm",
        Join({Enter(kName, u"letter"),
-             {ui::Click(kWidth), ui::Click(IDC_CUSTOMFORM_SAVE), ui::Answer(IDOK), ui::Call([&](HWND dialog) {
-                focus.push_back(GetFocus() == GetDlgItem(dialog, kName));
-              }),
+             {ui::Click(kWidth), ui::Click(IDC_CUSTOMFORM_SAVE), ui::Answer(IDOK),
+              ui::Call([&](HWND dialog) { focus.push_back(GetFocus() == GetDlgItem(dialog, kName)); }),
               ui::Click(IDCANCEL)}}));
   ASSERT_EQ(ShownMessages().size(), 1u);
   EXPECT_EQ(ShownMessages()[0].substr(0, 16), u"Form Name in Use") << pal::ToUtf8(ShownMessages()[0]);
   EXPECT_EQ(focus, std::vector<bool>{true});
   EXPECT_EQ(FormCount(), 0u);
   ui::Reset();
-  Open("DLG_D052_CustomForm", Join({Enter(kName, u"letter"),
-                                    {ui::Click(IDC_CUSTOMFORM_SHARE), ui::Click(IDC_CUSTOMFORM_SAVE),
-                                     ui::Click(IDCANCEL)}}));
+  Open("DLG_D052_CustomForm",
+       Join({Enter(kName, u"letter"),
+             {ui::Click(IDC_CUSTOMFORM_SHARE), ui::Click(IDC_CUSTOMFORM_SAVE), ui::Click(IDCANCEL)}}));
   for (const auto& m : ShownMessages()) ADD_FAILURE() << pal::ToUtf8(m);
   EXPECT_EQ(Value("ShareCustomForm"), "Off");
   EXPECT_EQ(FormCount(), 1u) << "kept for the user";
@@ -289,13 +290,11 @@ TEST_F(CustomForm, FullCommonFormsAskBeforeAddingAPerUserForm) {
   AddForm(u"Two", 1000, 1600, true);
   Preset({{"PaperSize", "A4"}});
   std::vector<bool> share;
-  Open("DLG_D052_CustomForm",
-       {ui::Call([&](HWND) { Data().SetValue("ShareCustomForm", "On"); }), ui::Check(IDC_CUSTOMFORM_ADD, BST_CHECKED),
-        ui::Click(IDC_CUSTOMFORM_ADD), ui::Answer(IDOK), NoteEnabled(share, IDC_CUSTOMFORM_SHARE),
-        ui::Click(IDCANCEL)});
+  Open("DLG_D052_CustomForm", {ui::Call([&](HWND) { Data().SetValue("ShareCustomForm", "On"); }),
+                               ui::Check(IDC_CUSTOMFORM_ADD, BST_CHECKED), ui::Click(IDC_CUSTOMFORM_ADD),
+                               ui::Answer(IDOK), NoteEnabled(share, IDC_CUSTOMFORM_SHARE), ui::Click(IDCANCEL)});
   ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_NE(ShownMessages()[0].find(u"No more than 2 forms"), std::u16string::npos)
-      << pal::ToUtf8(ShownMessages()[0]);
+  EXPECT_NE(ShownMessages()[0].find(u"No more than 2 forms"), std::u16string::npos) << pal::ToUtf8(ShownMessages()[0]);
   EXPECT_EQ(Value("AddCustomForm"), "On");
   EXPECT_EQ(Value("ShareCustomForm"), "Off");
   EXPECT_EQ(share, std::vector<bool>{false}) << "Share is dimmed while only per-user forms have room";
@@ -334,9 +333,24 @@ TEST_F(CustomForm, AWidthAboveTheMaximumIsTakenAtTheMaximumWithTheMessage) {
 
 // OK with no form asks first; Cancel there keeps the dialog as it was, OK
 // there sets the custom size.
+TEST_F(CustomForm, SpinArrowsChangeTheBoxAndWriteOnlyWhenItIsLeft) {
+  Preset({{"PaperSize", "A4"}});
+  std::vector<std::u16string> box;
+  std::vector<LONG> stored;
+  const auto note = [&](HWND dialog) {
+    box.push_back(ItemText(dialog, kWidth));
+    stored.push_back(Int("CustomFormWidth"));
+  };
+  Open("DLG_D052_CustomForm", {ui::Click(kWidth), ui::Key(VK_UP), ui::Key(VK_UP), ui::Call(note), ui::Click(kName),
+                               ui::Call(note), ui::Click(IDCANCEL)});
+  EXPECT_EQ(box, (std::vector<std::u16string>{u"210,2", u"210,2"}));
+  EXPECT_EQ(stored, (std::vector<LONG>{2100, 2102}));
+}
+
 TEST_F(CustomForm, OkWithoutAFormAsksThenTakesTheSize) {
   Preset({{"PaperSize", "A4"}});
-  Open("DLG_D052_CustomForm", Join({Enter(kWidth, u"150,0"), Enter(kLength, u"250,0"),
+  Open("DLG_D052_CustomForm", Join({Enter(kWidth, u"150,0"),
+                                    Enter(kLength, u"250,0"),
                                     {ui::Click(IDOK), ui::Answer(IDCANCEL),
                                      ui::Call([&](HWND) { EXPECT_EQ(Value("CustomPageWidth"), "2100"); }),
                                      ui::Click(IDOK), ui::Answer(IDOK), ui::Click(IDCANCEL)}}));

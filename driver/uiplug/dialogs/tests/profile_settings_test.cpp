@@ -30,7 +30,9 @@ std::vector<char> Bytes(cmsHPROFILE profile) {
   return bytes;
 }
 
-cmsHPROFILE Monitor() { return cmsCreate_sRGBProfile(); }
+cmsHPROFILE Monitor() {
+  return cmsCreate_sRGBProfile();
+}
 
 cmsHPROFILE WithClass(cmsHPROFILE profile, cmsProfileClassSignature kind) {
   cmsSetDeviceClass(profile, kind);
@@ -93,8 +95,7 @@ TEST_F(ProfileSettings, ProfilesPassAsTheirHeaderAndTheirFolderAllow) {
       {"longer than the setting allows", colour_ + u"\\" + std::u16string(300, u'a') + u".icc", -10},
   };
   cmsFreeToneCurve(gamma);
-  for (const Case& c : cases)
-    EXPECT_EQ(Kvpf::CheckProfilePath(Data(), "MonitorICCSetting", c.path), c.code) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Kvpf::CheckProfilePath(Data(), "MonitorICCSetting", c.path), c.code) << c.what;
 }
 
 TEST_F(ProfileSettings, ADeletedProfileIsDroppedWhenThePageIsShown) {
