@@ -81,6 +81,11 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
         page->FillPage(record);
         HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
                                          reinterpret_cast<LPARAM>(&record));
+        // A page larger than the frame's template: the frame grows to hold it.
+        RECT area{};
+        if (window && GetWindowRect(window, &area))
+          SetWindowPos(frame, nullptr, 0, 0, area.right - area.left + 64, area.bottom - area.top + 64,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         // The sheet makes the page active when it shows it.
         PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
         if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
