@@ -343,6 +343,10 @@ LRESULT CEditBox_CustomFormName::OnUpdate(CMsgInfo& /*msg*/) {
   return 1;
 }
 
+void CEditBox_CustomFormName::ShowInputError() {
+  CCstMessage_96(&GetDataMgr(), StringLibraries(GetDataMgr()), GetDialog()).ShowWithParams("CustomFormName");
+}
+
 bool CEditBox_CustomFormName::IsValidLength(const std::u16string& text) {
   if (!CEditBoxMBCS::IsValidLength(text) || text.empty()) return false;
   return text[0] != u' ' && text[0] != u'\\';

@@ -174,7 +174,10 @@ class CEditBox_CustomFormName : public CEditBoxMBCS {
   LRESULT OnCommand(CMsgInfo& msg) override;
   LRESULT OnUpdate(CMsgInfo& msg) override;
   bool HasPermission() override { return true; }
+  // Not empty, within the length limits, and not beginning with a blank or
+  // a backslash.
   bool IsValidLength(const std::u16string& text) override;
+  void ShowInputError() override;
 };
 
 // The forms of both kinds, common ones marked by the list's icon.

@@ -285,6 +285,29 @@ TEST_F(CustomForm, ABuiltInFormNameIsRefusedWhenSharedAndAddedPerUserOtherwise) 
   EXPECT_EQ(FormCount(), 1u) << "kept for the user";
 }
 
+// A refused name brings back the last accepted one; blanks
+// later on are names.
+TEST_F(CustomForm, ANameBeginningWithABlankOrABackslashOrEmptyIsRefused) {
+  struct Case {
+    std::u16string typed;
+    bool refused;
+  };
+  const Case cases[] = {{u" Card", true}, {u"\\Card", true}, {u"", true}, {u"Card 2", false}};
+  for (const Case& c : cases) {
+    ui::Reset();
+    Preset({{"PaperSize", "A4"}});
+    std::vector<std::u16string> shown;
+    std::vector<ui::Step> leave{ui::Click(kWidth)};
+    if (c.refused) leave.push_back(ui::Answer(IDOK));
+    Open("DLG_D052_CustomForm",
+         Join({Enter(kName, c.typed.c_str()), leave, {Note(shown, kName), ui::Click(IDCANCEL)}}));
+    SCOPED_TRACE(pal::ToUtf8(c.typed));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], c.refused ? u"Custom Paper" : c.typed);
+    EXPECT_EQ(ShownMessages().size(), c.refused ? 1u : 0u);
+  }
+}
+
 TEST_F(CustomForm, FullCommonFormsAskBeforeAddingAPerUserForm) {
   AddForm(u"One", 1000, 1500, true);
   AddForm(u"Two", 1000, 1600, true);
