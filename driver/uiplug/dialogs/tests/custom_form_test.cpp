@@ -264,6 +264,22 @@ TEST_F(CustomForm, SavingAddsTheFormAndSelectsItsRow) {
   EXPECT_EQ(row, 0);
 }
 
+// 215,9 mm is kept as 2159 tenths of a millimetre and shown in the unit
+// chosen: hundredths of an inch or whole points; the limits text follows.
+TEST_F(CustomForm, TheWidthIsKeptInTenthsOfAMillimetreAndShownInTheChosenUnit) {
+  Preset({{"PaperSize", "A4"}});
+  std::vector<std::u16string> width, limits;
+  Open("DLG_D052_CustomForm",
+       Join({Enter(kWidth, u"215,9"),
+             {ui::Click(kName), Note(width, kWidth), ui::Click(IDC_CUSTOMFORM_UNITS_INCHES), Note(width, kWidth),
+              Note(limits, IDC_CUSTOMFORM_INFO), ui::Click(IDC_CUSTOMFORM_UNITS_POINT), Note(width, kWidth),
+              Note(limits, IDC_CUSTOMFORM_INFO), ui::Click(IDCANCEL)}}));
+  EXPECT_EQ(Int("CustomFormWidth"), 2159);
+  EXPECT_EQ(width, (std::vector<std::u16string>{u"215,9", u"8,50", u"612"}));
+  EXPECT_EQ(limits, (std::vector<std::u16string>{u"Width: 3,54 to 12,60 in, Length: 5,83 to 18,00 in",
+                                                 u"Width: 255 to 907 pt, Length: 420 to 1296 pt"}));
+}
+
 TEST_F(CustomForm, ABuiltInFormNameIsRefusedWhenSharedAndAddedPerUserOtherwise) {
   Preset({{"PaperSize", "A4"}});
   std::vector<bool> focus;
