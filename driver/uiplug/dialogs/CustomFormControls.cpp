@@ -149,6 +149,12 @@ SIZE FormPreviewOutline(double w, double l, double a, double b, int m) {
   return outline;
 }
 
+bool IsNaviLengthAccepted(const std::string& mediaType, LONG margin, LONG minimum, LONG maximum, LONG length) {
+  if (mediaType == "Envelope") return minimum <= length && length <= maximum;
+  if (mediaType == "Long") return std::max(minimum, margin) < length && length <= maximum;
+  return minimum <= length && length <= std::min(maximum, margin);
+}
+
 std::u16string FormatScaledNumber(IDataMgr& dataMgr, LONG n, LONG d) {
   char buffer[16];
   if (d == 0) {
@@ -566,7 +572,26 @@ bool CSpinEditBox_Decimal_CustomForm::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
   part_ =
       std::make_unique<CCstHandler_Decimal_CustomForm>(GetDataMgr().GetCstHandler(), GetForms().Forms(), GetDataMgr());
+  navi_ = Read(GetDataMgr(), "IsOpenNaviDialog") == "True";
   return InitializeWithHandler(*this, part_.get(), toolTip);
+}
+
+void CSpinEditBox_Decimal_CustomForm::UpdateNaviLengthFlag() {
+  IDataMgr& data = GetDataMgr();
+  CDspInfo* info = GetDspInfo();
+  std::u16string text = GetEditText();
+  int shown = 0;
+  std::u16string separator;
+  if (data.GetValueW("DecimalComma", separator) != S_OK) separator.clear();
+  bool accepted = false;
+  if (info && !text.empty() &&
+      !IsInvalidDecimalText(text, GetScale(), GetDecimalPlaces(), separator, INT_MIN / 2, INT_MAX / 2, shown)) {
+    LONG margin = 0;
+    if (!ReadInt(data, "NaviMediaTypeCustomLengthMargin", margin)) margin = 0;
+    accepted = IsNaviLengthAccepted(Read(data, "NaviMediaType"), margin, info->GetMinValue(), info->GetMaxValue(),
+                                    ToStored(shown));
+  }
+  data.SetValue("IsNaviCustomLengthInvalid", accepted ? "False" : "True");
 }
 
 LRESULT CSpinEditBox_Decimal_CustomForm::UpdateState(LPARAM arg) {
@@ -582,6 +607,8 @@ LRESULT CSpinEditBox_Decimal_CustomForm::UpdateState(LPARAM arg) {
 }
 
 LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& msg) {
+  if (HIWORD(msg.wParam) == EN_CHANGE && navi_ && GetCtrlId() == kLengthBoxId && GetEditText() != text_)
+    UpdateNaviLengthFlag();
   if (HIWORD(msg.wParam) == EN_CHANGE) {
     if (GetEditText() != text_ && GetFocus() == GetCtrlWindow() && Read(GetDataMgr(), "SaveCustomForm") == "Disable") {
       Write(GetDataMgr(), "SaveCustomForm", "Enable");

@@ -73,6 +73,10 @@ std::u16string FormListSizeText(const std::u16string& sizeText);
 // tenths of a millimetre) in a client area of m pixels on its longer side.
 // Maxima that are missing or not positive take the form's own size.
 SIZE FormPreviewOutline(double w, double l, double maxWidth, double maxLength, int m);
+// Whether a length (tenths of a millimetre) suits the paper navigation's
+// media type: an envelope any length in the range, "Long" one above the
+// margin, any other one up to the margin.
+bool IsNaviLengthAccepted(const std::string& mediaType, LONG margin, LONG minimum, LONG maximum, LONG length);
 // "215,9", "8,50" or "612": a length in the unit (0 mm, 1 inch, 2 points).
 std::u16string FormatScaledNumber(IDataMgr& dataMgr, LONG n, LONG d);
 
@@ -218,8 +222,13 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal, public CCus
   bool HasPermission() override { return true; }
 
  private:
+  // While the paper navigation is open, the length box tells it whether
+  // the typed length suits its media type ("IsNaviCustomLengthInvalid").
+  void UpdateNaviLengthFlag();
+
   std::unique_ptr<CCstHandler_Decimal_CustomForm> part_;
   std::u16string text_;
+  bool navi_ = false;
 };
 
 class CStaticText_FormInfo : public CStaticText {

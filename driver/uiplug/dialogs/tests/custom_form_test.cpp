@@ -98,6 +98,23 @@ TEST(CustomFormTexts, TheListShowsTheLastParenthesesAndThePreviewKeepsProportion
   }
 }
 
+TEST(CustomFormNavigation, TheLengthSuitsTheMediaTypeAroundItsMargin) {
+  struct Case {
+    const char* type;
+    LONG margin, length;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Long", 1500, 1500, false},    {"Long", 1500, 1501, true},      {"Long", 1500, 4572, true},
+      {"Long", 1000, 1481, true},     {"Long", 1500, 4573, false},     {"Envelope", 1500, 1480, true},
+      {"Envelope", 1500, 4572, true}, {"Envelope", 1500, 1479, false}, {"Plain", 1500, 1500, true},
+      {"Plain", 1500, 1501, false},   {"Plain", 9000, 4572, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Kvpf::IsNaviLengthAccepted(c.type, c.margin, 1480, 4572, c.length), c.accepted)
+        << c.type << " margin " << c.margin << " length " << c.length;
+}
+
 class CustomForm : public DialogTest {
  protected:
   void SetUp() override {
