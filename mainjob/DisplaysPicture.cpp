@@ -44,6 +44,21 @@ bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, co
   return added;
 }
 
+// A page made inside the frame and made active, as a sheet shows it; a
+// page larger than the dialog the frame is made from makes the frame grow
+// to hold all of it.
+HWND ShowPage(HWND frame, PROPSHEETPAGEW& record) {
+  HWND window =
+      CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc, reinterpret_cast<LPARAM>(&record));
+  RECT page{};
+  if (window && GetWindowRect(window, &page))
+    SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
+  if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  return window;
+}
+
 }  // namespace
 
 int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_PlugIn* description) {
@@ -79,16 +94,7 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
       for (const auto& page : pages->Pages()) {
         PROPSHEETPAGEW record{};
         page->FillPage(record);
-        HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
-                                         reinterpret_cast<LPARAM>(&record));
-        // A page larger than the frame's template: the frame grows to hold it.
-        RECT area{};
-        if (window && GetWindowRect(window, &area))
-          SetWindowPos(frame, nullptr, 0, 0, area.right - area.left + 64, area.bottom - area.top + 64,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        // The sheet makes the page active when it shows it.
-        PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-        if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+        HWND window = ShowPage(frame, record);
         pictured += Picture(gallery, window, page->GetName(),
                             sheet->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
                                 u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
@@ -107,16 +113,7 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
     record.pszTemplate = MAKEINTRESOURCEW(id);
     record.pfnDlgProc = &DspPageProc;
     record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(tab));
-    HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
-                                     reinterpret_cast<LPARAM>(&record));
-    // The tab is larger than the dialog the frame is made from: the frame
-    // grows to hold all of it.
-    RECT page{};
-    if (window && GetWindowRect(window, &page))
-      SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-    if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+    HWND window = ShowPage(frame, record);
     // The tab's title is the caption of its template.
     WCHAR title[128] = {};
     if (window) GetWindowTextW(window, title, 127);
