@@ -1,8 +1,8 @@
 // The output summary dialog (DLG_D091_OutputSummary), the two pages of
-// the printer set-up sheet (DLG_D092_PrinterSetup), the finishing details
+// the printer set-up sheet (DLG_D092_PrinterSetup), the page of the colour
+// profile settings sheet (DLG_D012_ProFileSettings), the finishing details
 // dialog (DLG_D093_FinishingDetails), the booklet creation dialog
-// (DLG_D016_BookletCreation), the custom form dialog (DLG_D052_CustomForm),
-// the save-to-mailbox dialog (DLG_D005_SaveToMailbox) and the General tab
+// (DLG_D016_BookletCreation), the save-to-mailbox dialog (DLG_D005_SaveToMailbox) and the General tab
 // (TAB_T019_General), each window made from its template with the display
 // object's own dialog procedure, so that the display creates its controls
 // from the layout as it does when opened.
