@@ -26,6 +26,8 @@
 #include "JobIdentityPictures.h"
 #include "MarginsFooterPictures.h"
 #include "WatermarkFormPictures.h"
+// The custom form dialog and the colour profile sheet.
+#include "CustomFormPictures.h"
 #include "PrintPositionPicture.h"
 // The graphics settings' density dialog.
 #include "GraphicsPictures.h"
@@ -337,6 +339,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureJobIdentity(data, mgr, description);
       PictureMarginsFooterPages(data, mgr, description);
       PictureWatermarkFormAndDeviceLinks(data, mgr, description);
+      PictureCustomForms(data, mgr, description);
     }
   }
   uni->Release();

@@ -1,9 +1,11 @@
-// The output summary dialog (DLG_D091_OutputSummary), the two pages of
-// the printer set-up sheet (DLG_D092_PrinterSetup), the finishing details
-// dialog (DLG_D093_FinishingDetails), the booklet creation dialog
-// (DLG_D016_BookletCreation), the custom form dialog (DLG_D052_CustomForm),
-// the save-to-mailbox dialog (DLG_D005_SaveToMailbox) and the General tab
-// (TAB_T019_General), each window made from its template with the display
+// The output summary dialog (DLG_D091_OutputSummary), the pages of the
+// printer set-up, edge-erase and colour profile settings sheets
+// (DLG_D092_PrinterSetup, DLG_D037_EdgeErase, DLG_D012_ProFileSettings),
+// the finishing details dialog (DLG_D093_FinishingDetails), the booklet
+// creation dialog (DLG_D016_BookletCreation), the image settings and
+// booklet finishing dialogs, the save-to-mailbox dialog
+// (DLG_D005_SaveToMailbox), the General tab (TAB_T019_General) and the
+// graphics tabs, each window made from its template with the display
 // object's own dialog procedure, so that the display creates its controls
 // from the layout as it does when opened.
 #include "DisplaysPicture.h"
@@ -42,6 +44,21 @@ bool Picture(pal::ui::Gallery& gallery, HWND window, const std::string& name, co
   return added;
 }
 
+// A page made inside the frame and made active, as a sheet shows it; a
+// page larger than the dialog the frame is made from makes the frame grow
+// to hold all of it.
+HWND ShowPage(HWND frame, PROPSHEETPAGEW& record) {
+  HWND window =
+      CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc, reinterpret_cast<LPARAM>(&record));
+  RECT page{};
+  if (window && GetWindowRect(window, &page))
+    SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
+  if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  return window;
+}
+
 HWND MakeTabPage(CDataMgr& data, CDspTab& tab, HWND frame, const std::string& name) {
   DWORD id = 0;
   HMODULE module = TemplateModule(data, name, id);
@@ -52,17 +69,7 @@ HWND MakeTabPage(CDataMgr& data, CDspTab& tab, HWND frame, const std::string& na
   record.pszTemplate = MAKEINTRESOURCEW(id);
   record.pfnDlgProc = &DspPageProc;
   record.lParam = reinterpret_cast<LPARAM>(static_cast<CDspBasic*>(&tab));
-  HWND window =
-      CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc, reinterpret_cast<LPARAM>(&record));
-  // A tab larger than the dialog the frame is made from: the frame grows
-  // to hold all of it.
-  RECT page{};
-  if (window && GetWindowRect(window, &page))
-    SetWindowPos(frame, nullptr, 0, 0, page.right - page.left + 64, page.bottom - page.top + 64,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-  if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
-  return window;
+  return ShowPage(frame, record);
 }
 
 bool PictureTabInFrame(CDataMgr& data, CSystemUIInfo& ui, pal::ui::Gallery& gallery, HWND frame,
@@ -108,27 +115,22 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   };
   pictureDialog("DLG_D091_OutputSummary", u"a plain dialog of the layout, its static texts made by their layout type");
 
-  const std::string sheet_name = "DLG_D092_PrinterSetup";
-  std::unique_ptr<CDspDlg> sheet(creator.CreateDlg(ui, data, true, sheet_name));
   // A page is a child window: it is made inside a plain frame window, as
   // the sheet would hold it.
   HWND frame = MakeFrame(data);
-  // ---- main tabs: the edge-erase sheet's page beside the set-up sheet's.
-  std::unique_ptr<CDspDlg> edge_erase(creator.CreateDlg(ui, data, true, "DLG_D037_EdgeErase"));
-  for (CDspDlg* each : {sheet.get(), edge_erase.get()}) {
-    auto* pages = dynamic_cast<CDspPropSheet*>(each);
+  // The printer set-up sheet, the edge-erase sheet and the colour profile
+  // settings sheet.
+  for (const std::string sheet_name : {"DLG_D092_PrinterSetup", "DLG_D037_EdgeErase", "DLG_D012_ProFileSettings"}) {
+    std::unique_ptr<CDspDlg> sheet(creator.CreateDlg(ui, data, true, sheet_name));
+    auto* pages = dynamic_cast<CDspPropSheet*>(sheet.get());
     if (!pages || !frame) continue;
     for (const auto& page : pages->Pages()) {
       PROPSHEETPAGEW record{};
       page->FillPage(record);
-      HWND window = CreateDialogParamW(record.hInstance, record.pszTemplate, frame, &DspPageProc,
-                                       reinterpret_cast<LPARAM>(&record));
-      // The sheet makes the page active when it shows it.
-      PSHNOTIFY active{{frame, 0, PSN_SETACTIVE}, 0};
-      if (window) SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+      HWND window = ShowPage(frame, record);
       pictured += Picture(gallery, window, page->GetName(),
-                          each->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
-                              u"), a page of the dialog sheet " + pal::ToUtf16(each->GetName()));
+                          sheet->GetTitle() + u": " + page->GetTitle() + u" (" + pal::ToUtf16(page->GetName()) +
+                              u"), a page of the dialog sheet " + pal::ToUtf16(sheet_name));
     }
   }
   // The General tab and the graphics settings' tabs, which no sheet of the
@@ -154,17 +156,12 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   pictureDialog("DLG_D093_FinishingDetails", u"owner-drawn lists, the booklet choice with its option's picture");
   pictureDialog("DLG_D016_BookletCreation",
                 u"the booklet's subsets, finishing and centre margin, each control made by its name's own class");
-  pictureDialog("DLG_D052_CustomForm",
-                u"the form's name and size in the chosen unit, sharing, saving and deleting, each control made by "
-                u"its name's own class");
   // Graphics and image settings.
   pictureDialog("DLG_D049_ImageSettings",
                 u"the lightness, contrast and saturation of the page and the sample picture adjusted for them");
   pictureDialog("DLG_D025_BookletFinishing", u"the centre margin; its units are dimmed without a booklet");
   pictureDialog("DLG_D005_SaveToMailbox",
                 u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
-  sheet.reset();
-  edge_erase.reset();
   std::printf("  gallery:      %d pictures of the sample's own dialogs and dialog sheet\n", pictured);
   return pictured;
 }

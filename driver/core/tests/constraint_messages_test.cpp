@@ -473,16 +473,16 @@ TEST_F(Messages, EveryNumberedMessageShowsItsStringsWithItsParameters) {
        u"Form Name in Use", u"\"A4\" is a standard form and cannot be overwritten. Enter another name."},
       {"99: the shared forms' limit", [&] { return int(CCstMessage_99(data, libraries, owner).Ask("", "", {})); },
        IDOK, true, u"Shared Forms Full",
-       u"No more than 32 forms can be shared. Choose OK to add the form for yourself only.", kStyleInfoOkCancel},
+       u"No more than 2 forms can be shared. Choose OK to add the form for yourself only.", kStyleInfoOkCancel},
       {"99: cancelled", [&] { return int(CCstMessage_99(data, libraries, owner).Ask("", "", {})); }, IDCANCEL, false,
        u"Shared Forms Full",
-       u"No more than 32 forms can be shared. Choose OK to add the form for yourself only.", kStyleInfoOkCancel},
+       u"No more than 2 forms can be shared. Choose OK to add the form for yourself only.", kStyleInfoOkCancel},
       {"100: sharing turned off shows the local limit",
        [&] { return int(CCstMessage_100(data, libraries, owner).Ask("ShareCustomForm", "Off", {})); }, IDOK, true,
-       u"Forms Full", u"No more than 64 forms of this kind can be added. Delete a form first."},
+       u"Forms Full", u"No more than 4 forms of this kind can be added. Delete a form first."},
       {"100: sharing turned on",
        [&] { return int(CCstMessage_100(data, libraries, owner).Ask("ShareCustomForm", "On", {})); }, IDOK, true,
-       u"Forms Full", u"No more than 32 forms of this kind can be added. Delete a form first."},
+       u"Forms Full", u"No more than 2 forms of this kind can be added. Delete a form first."},
       {"100: another feature reads the current sharing",
        [&] {
          p_->Set("ShareCustomForm", "On");
@@ -490,7 +490,7 @@ TEST_F(Messages, EveryNumberedMessageShowsItsStringsWithItsParameters) {
          p_->Set("ShareCustomForm", "Off");
          return int(result);
        },
-       IDOK, true, u"Forms Full", u"No more than 32 forms of this kind can be added. Delete a form first."},
+       IDOK, true, u"Forms Full", u"No more than 2 forms of this kind can be added. Delete a form first."},
       {"100: sharing that cannot be read",
        [&] { return int(CCstMessage_100(nullptr, libraries, owner).Ask("FormName", "", {})); }, IDOK, false, nullptr,
        u""},

@@ -43,8 +43,10 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
   // The finishing details dialog and the edge-erase sheet with its page
-  // stand below the finishing tab.
-  EXPECT_EQ(top, (Names{"CTAB_C004_EdgeErase", "DLG_D037_EdgeErase", "DLG_D093_FinishingDetails", "TAB_T003_PaperOutput",
+  // stand below the finishing tab, the colour profile sheet and its page
+  // below the advanced tab.
+  EXPECT_EQ(top, (Names{"CTAB_C002_ProFileSettings", "CTAB_C004_EdgeErase", "DLG_D012_ProFileSettings",
+                        "DLG_D037_EdgeErase", "DLG_D093_FinishingDetails", "TAB_T003_PaperOutput",
                         "TAB_T007_Advanced", "TAB_T013_Basic", "TAB_Zeta"}));
 
   struct Case {

@@ -142,6 +142,11 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // boxes' extension.
                   "Defaults", "DefaultAll", "Help", "OpenVersions", "FinishingMenu", "FinishingDetails",
                   "OutputSummary", "PrinterSetup", "PrinterStatus", "JobTypeSetup", "InstallableOptionsInfo", "BiDiSetupInfo", "pfsst_UseComboBoxExtension", "Divide", "SheetsPerSubsets", "BookletFinishing", "CenterMarginWidth", "SaveCustomForm", "DeleteCustomForm",
+                  // The custom form dialog's settings and the colour profile page's.
+                  "CustomFormName", "CustomFormWidth", "CustomFormLength", "AddCustomForm", "IsSelectCommonForm",
+                  "CustomFormListView", "CustomFormSizeInfo", "PaperType_CustomForm", "IsCustomDlgReadyToClose",
+                  "ProFileSettings", "ProfileMonitor", "MonitorICCSetting", "InputImageICCSetting", "ProFileBrowseTitle",
+                  "Pro_Browse",
                   // The print position dialog, and the names its range texts are built from.
                   "PrintPositionName", "LeftRightShift", "UpDownShift", "PrintPositionBackSide",
                   // The special pages list's buttons and pictures.

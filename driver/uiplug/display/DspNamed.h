@@ -15,6 +15,8 @@
 #include "JobDialogs.h"
 // Perfect binding, trimming and the paper navigation.
 #include "FinishingTrimDialogs.h"
+// The custom form dialog and the colour profile page.
+#include "CustomFormDialog.h"
 
 namespace Kvpf {
 
@@ -64,7 +66,6 @@ class CTabPerfectBinding : public CDspTab {
 
 // Dialogs.
 KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
-KVPF_DISPLAY_CLASS(CDlgCustomForm, CDspDlg)
 
 // Dialogs open from their window's initialisation until the object goes
 // away, whether they were closed with OK or Cancel.
@@ -127,7 +128,6 @@ class CDlgFavoriteSaveSetting : public CDspDlg {
 };
 
 // Pages of the plug-in's own property sheets.
-KVPF_DISPLAY_CLASS(CDlgProFileSettings, CDspPropPage)
 
 KVPF_OPEN_STATE_PAGE(CPropPageEdgeErase, CDspPropPage, "IsOpenEdgeErasePropPage")
 

@@ -31,13 +31,13 @@ HWND TabWindow(CCtrlBase& control) { return control.GetDialog(); }
 
 void CButton_NewWM::ShowListFull() {
   CWaterMarkList* list = GetWatermarks();
-  const LONG capacity = list && list->UserDef() ? static_cast<LONG>(list->UserDef()->GetMaxCount(&GetDataMgr())) : 0;
+  const LONG capacity = list ? static_cast<LONG>(list->GetUserCapacity()) : 0;
   CCstMessage_29(&GetDataMgr(), StringLibraries(GetDataMgr()), TabWindow(*this), "Watermark", capacity).Show();
 }
 
 LRESULT CButton_NewWM::OnCommand(CMsgInfo& msg) {
   CWaterMarkList* list = GetWatermarks();
-  if (list && list->GetCount() >= list->GetMaxCount(&GetDataMgr())) {
+  if (list && list->GetCount() >= list->GetCapacity()) {
     ShowListFull();
     return 0;
   }
@@ -53,7 +53,7 @@ LRESULT CButton_EditWM::OnCommand(CMsgInfo& msg) {
 void CButton_DelWM::SetDisplayState(int state, HWND window) {
   if (state != 8 && state != 7) {
     const LONG id = CurrentWatermarkId(GetDataMgr());
-    if (CWaterMarkList* list = GetWatermarks(); list && list->IsPreDefID(&id)) state = 7;
+    if (CWaterMarkList* list = GetWatermarks(); list && list->IsPredefinedId(id)) state = 7;
   }
   CButton::SetDisplayState(state, window);
 }
@@ -68,7 +68,7 @@ LRESULT CButton_DelWM::OnCommand(CMsgInfo& msg) {
     std::u16string name;
     if (GetDataMgr().GetValueW("wmName", name) != S_OK) name.clear();
     CWaterMarkList* list = GetWatermarks();
-    deleted = list && list->UserDef() && list->UserDef()->Delete(name) == S_OK;
+    deleted = list && list->DeleteUserWatermark(&GetDataMgr(), name) == S_OK;
     if (const int id = GetLayoutItemId(GetDataMgr(), "LST_T014_Watermark", "Resource"))
       SetFocus(GetDlgItem(TabWindow(*this), id));
   }

@@ -8,6 +8,8 @@
 #define IDS_CST_WATERMARK_FULL_TEXT 4066
 #define IDS_IMAGE_ORDER_2UP_REGULAR 13423
 #define IDS_IMAGE_ORDER_2UP_CONVERSE 13424
+// The default font name (string 20540) lies with the header and footer
+// texts in MainTabs.rc.
 #define IDS_WM_DEFAULT_FONT 20540
 #define IDS_WM_NEW_NAME 21089
 #define IDS_WM_NEW_TEXT 21091

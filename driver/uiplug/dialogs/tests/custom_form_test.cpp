@@ -1,0 +1,431 @@
+// The sample's custom form dialog: opening on the paper size's form or on a
+// new form, the count rules of common and per-user forms, saving and
+// deleting forms, the size boxes in the user's unit, the preview's outline
+// and what OK does to the paper size.
+#include <algorithm>
+#include <vector>
+
+#include "CustomFormDialog.h"
+#include "dialogs_fixture.h"
+#include "features/PaperSize.h"
+#include "pal/spooler.h"
+#include "settings/CustomForms.h"
+
+namespace {
+
+using namespace dialogs_test;
+using Kvpf::CustomFormCounts;
+using Kvpf::EvaluateCustomFormCounts;
+using Kvpf::kCstNormal;
+using Kvpf::kCstNotAllow;
+using Kvpf::kCstSelection;
+using Kvpf::kCstSilentChange;
+using Kvpf::PaperFormInfo;
+
+constexpr int kList = 20484;
+constexpr int kName = 20491;
+constexpr int kWidth = 20464;
+constexpr int kLength = 20466;
+
+TEST(CustomFormCountRules, CountsMaximaAndRightsGiveTheLevelMessageAndShareChange) {
+  struct Case {
+    CustomFormCounts counts;  // local, common, max local, max common, access
+    const char* add;
+    const char* share;
+    bool applies;
+    Kvpf::ConstraintLevel level;
+    const char* message;
+    bool shareOff;
+    bool forgetShare;
+  };
+  const Case cases[] = {
+      // Room everywhere: the description's result stands.
+      {{0, 0, 4, 2, 3}, "On", "On", false, kCstNormal, "", false, false},
+      // Common forms full, per-user room: asked, and Share goes off on OK.
+      {{1, 2, 4, 2, 3}, "On", "On", true, kCstSelection, "WARNING_99", true, true},
+      {{1, 2, 4, 2, 3}, "On", "Off", false, kCstNormal, "", false, true},
+      {{1, 2, 4, 2, 3}, "Off", "On", false, kCstNormal, "", false, true},
+      // Both kinds full: any Add is refused.
+      {{4, 2, 4, 2, 3}, "On", "On", true, kCstNotAllow, "WARNING_100", false, false},
+      {{4, 2, 4, 2, 3}, "On", "Off", true, kCstNotAllow, "WARNING_100", false, false},
+      {{4, 2, 4, 2, 3}, "Off", "Off", false, kCstNormal, "", false, false},
+      // Per-user forms full, common room: only a per-user Add is refused.
+      {{4, 0, 4, 2, 3}, "On", "Off", true, kCstNotAllow, "WARNING_100", false, false},
+      {{4, 0, 4, 2, 3}, "On", "On", false, kCstNormal, "", false, false},
+      // No right to the spooler's forms: Share goes off silently.
+      {{0, 0, 4, 2, 1}, "On", "On", true, kCstSilentChange, "", true, false},
+      {{1, 2, 4, 2, 1}, "On", "Off", true, kCstSilentChange, "", true, true},
+      {{4, 2, 4, 2, 1}, "On", "Off", true, kCstNotAllow, "WARNING_100", false, false},
+      // Access level 2 may add common forms.
+      {{0, 0, 4, 2, 2}, "On", "On", false, kCstNormal, "", false, false},
+  };
+  for (const Case& c : cases) {
+    const auto r = EvaluateCustomFormCounts(c.counts, c.add, c.share);
+    SCOPED_TRACE(testing::Message() << "L" << c.counts.local << " C" << c.counts.common << " access " << c.counts.access
+                                    << " add " << c.add << " share " << c.share);
+    EXPECT_EQ(r.applies, c.applies);
+    if (c.applies) {
+      EXPECT_EQ(r.level, c.level);
+    }
+    EXPECT_EQ(r.messageId, c.message);
+    EXPECT_EQ(r.shareOff, c.shareOff);
+    EXPECT_EQ(r.forgetShare, c.forgetShare);
+  }
+}
+
+TEST(CustomFormTexts, TheListShowsTheLastParenthesesAndThePreviewKeepsProportions) {
+  EXPECT_EQ(Kvpf::FormListSizeText(u"Card (100 x 150 mm)"), u"100 x 150 mm");
+  EXPECT_EQ(Kvpf::FormListSizeText(u"A (1) (2 x 3)"), u"2 x 3");
+  EXPECT_EQ(Kvpf::FormListSizeText(u"No size"), u"No size");
+  EXPECT_EQ(Kvpf::FormListSizeText(u"Open ("), u"");
+
+  struct Case {
+    double w, l, a, b;
+    int m;
+    LONG cx, cy;
+  };
+  const Case cases[] = {
+      {1000, 2000, 3200, 4572, 100, 21, 43},  // the longer maximum fills the larger side
+      {3200, 4000, 3200, 4572, 100, 63, 79},  // a width at its maximum grows the scale once
+      {2100, 2970, 0, 0, 100, 64, 90},        // no maxima: the form's own size, grown once
+      {2100, 2970, -5, 4572, 100, 41, 59},    // a maximum not positive: the width's own
+      {0, 0, 0, 0, 100, 0, 0},                // nothing to scale by: nothing drawn, no loop
+  };
+  for (const Case& c : cases) {
+    const SIZE s = Kvpf::FormPreviewOutline(c.w, c.l, c.a, c.b, c.m);
+    EXPECT_EQ(s.cx, c.cx) << c.w << "x" << c.l << " in " << c.a << "x" << c.b;
+    EXPECT_EQ(s.cy, c.cy) << c.w << "x" << c.l << " in " << c.a << "x" << c.b;
+  }
+}
+
+TEST(CustomFormNavigation, TheLengthSuitsTheMediaTypeAroundItsMargin) {
+  struct Case {
+    const char* type;
+    LONG margin, length;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Long", 1500, 1500, false},    {"Long", 1500, 1501, true},      {"Long", 1500, 4572, true},
+      {"Long", 1000, 1481, true},     {"Long", 1500, 4573, false},     {"Envelope", 1500, 1480, true},
+      {"Envelope", 1500, 4572, true}, {"Envelope", 1500, 1479, false}, {"Plain", 1500, 1500, true},
+      {"Plain", 1500, 1501, false},   {"Plain", 9000, 4572, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Kvpf::IsNaviLengthAccepted(c.type, c.margin, 1480, 4572, c.length), c.accepted)
+        << c.type << " margin " << c.margin << " length " << c.length;
+}
+
+class CustomForm : public DialogTest {
+ protected:
+  void SetUp() override {
+    Kvpf::CForm::ResetForTests();
+    Kvpf::SetRememberedShareDefault("On");
+    DialogTest::SetUp();
+  }
+  void TearDown() override {
+    pal::spooler::SetAccessRefused(u"Lumeno", false);
+    pal::spooler::SetCallFault("SetFormW", 0);
+    DialogTest::TearDown();
+    Kvpf::CForm::ResetForTests();
+  }
+  // A form as the dialog would save it, put straight into the store.
+  std::string AddForm(const std::u16string& name, LONG width, LONG length, bool common) {
+    Kvpf::CModelFormContext context(Data().GetDeviceModelMgr());
+    Kvpf::CForm& forms = Kvpf::CForm::GetInstance(&context);
+    PaperFormInfo form;
+    form.Name = name;
+    form.Width = width * 100;
+    form.Length = length * 100;
+    form.ImageableArea[1] = form.Length;
+    form.ImageableArea[2] = form.Width;
+    form.FormType = common ? Kvpf::kFormCommon : Kvpf::kFormLocal;
+    EXPECT_TRUE(forms.AddForm(form)) << pal::ToUtf8(name);
+    PaperFormInfo stored;
+    EXPECT_TRUE(forms.FindByName(name, form.FormType, stored));
+    forms.Bind(nullptr);
+    return stored.Keyword;
+  }
+  size_t FormCount() {
+    Kvpf::CModelFormContext context(Data().GetDeviceModelMgr());
+    Kvpf::CForm& forms = Kvpf::CForm::GetInstance(&context);
+    std::vector<PaperFormInfo> all;
+    forms.GetForms(all, 3, false);
+    forms.Bind(nullptr);
+    return all.size();
+  }
+  static int SelectedRow(HWND dialog) {
+    return static_cast<int>(
+        SendDlgItemMessageW(dialog, kList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  }
+  static ui::Step SelectRow(int row) {
+    return ui::Call([row](HWND dialog) {
+      LVITEMW state{};
+      state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendDlgItemMessageW(dialog, kList, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+    });
+  }
+  static std::u16string Row(HWND dialog, int row, int column) {
+    WCHAR text[64] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendDlgItemMessageW(dialog, kList, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  // The paper size the dialog opens on, as the data manager answers it (the
+  // model keeps a custom form or the custom size only in a devmode), and
+  // the decimal comma of the user.
+  void Preset(std::vector<std::pair<std::string, std::string>> values) {
+    EXPECT_EQ(Data().SetValueW("DecimalComma", u","), S_OK);
+    for (const auto& [feature, value] : values) model_->Data().answers[feature] = value;
+  }
+  LONG Int(const std::string& feature) {
+    LONG v = -1;
+    Data().GetIntValue(feature, &v);
+    return v;
+  }
+};
+
+TEST_F(CustomForm, OpensOnThePaperSizesFormOnTheCustomSizeOrOnANewA4Form) {
+  const std::string card = AddForm(u"Card", 1000, 1500, false);
+  struct Case {
+    std::string paper;
+    std::u16string name;
+    LONG width, length;
+    std::string list;
+    int row;
+  };
+  const Case cases[] = {
+      {card, u"Card", 1000, 1500, card, 0},
+      {"SpecifySize", u"Custom Paper", 1800, 2500, "None", -1},
+      {"A3", u"Custom Paper", 2100, 2970, "None", -1},
+  };
+  for (const Case& c : cases) {
+    ui::Reset();
+    model_->Set("CustomPageWidth", "1800");
+    model_->Set("CustomPageLength", "2500");
+    Preset({{"PaperSize", c.paper}});
+    std::vector<std::u16string> name;
+    int row = -2;
+    Open("DLG_D052_CustomForm",
+         {Note(name, kName), ui::Call([&](HWND dialog) { row = SelectedRow(dialog); }), ui::Click(IDCANCEL)});
+    SCOPED_TRACE(c.paper);
+    EXPECT_EQ(ValueW("CustomFormName"), c.name);
+    EXPECT_EQ(Int("CustomFormWidth"), c.width);
+    EXPECT_EQ(Int("CustomFormLength"), c.length);
+    EXPECT_EQ(Value("CustomFormListView"), c.list);
+    EXPECT_EQ(row, c.row);
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_EQ(name[0], c.name);
+  }
+}
+
+TEST_F(CustomForm, TheDialogLooksAsItsGoldenPicture) {
+  AddForm(u"Postcard", 1000, 1480, true);
+  AddForm(u"Card", 1200, 1800, false);
+  Preset({{"PaperSize", "A4"}});
+  std::vector<std::u16string> rows;
+  Open("DLG_D052_CustomForm", {ui::Call([&](HWND dialog) {
+                                 for (int r = 0; r < 2; ++r) rows.push_back(Row(dialog, r, 1));
+                               }),
+                               Picture("custom_form.png"), ui::Click(IDCANCEL)});
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Postcard", u"Card"})) << "common forms first";
+}
+
+TEST_F(CustomForm, SelectingARowLoadsItsFormAndNoRowResetsToANewForm) {
+  const std::string card = AddForm(u"Card", 1200, 1800, false);
+  std::vector<std::u16string> names;
+  Open("DLG_D052_CustomForm", {SelectRow(0), Note(names, kName), ui::Call([](HWND dialog) {
+                                 LVITEMW state{};
+                                 state.stateMask = LVIS_SELECTED;
+                                 SendDlgItemMessageW(dialog, kList, LVM_SETITEMSTATE, 0,
+                                                     reinterpret_cast<LPARAM>(&state));
+                               }),
+                               Note(names, kName), ui::Click(IDCANCEL)});
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Card", u"Custom Paper"}));
+}
+
+TEST_F(CustomForm, ALandscapeSizeIsTurnedRoundOnSaveAndOnOkAndNothingIsSaved) {
+  Preset({{"PaperSize", "A4"}});
+  std::vector<std::u16string> width;
+  const INT_PTR result = Open("DLG_D052_CustomForm",
+                              Join({Enter(kWidth, u"300,0"),
+                                    Enter(kLength, u"200,0"),
+                                    {ui::Click(IDC_CUSTOMFORM_SAVE), ui::Answer(IDOK), Note(width, kWidth)},
+                                    Enter(kWidth, u"310,0"),
+                                    {ui::Click(IDOK), ui::Answer(IDOK), Note(width, kWidth), ui::Click(IDCANCEL)}}));
+  EXPECT_EQ(result, IDCANCEL) << "the dialog stays open after turning the size";
+  EXPECT_EQ(width, (std::vector<std::u16string>{u"200,0", u"300,0"}));
+  EXPECT_EQ(Int("CustomFormWidth"), 3000);
+  EXPECT_EQ(Int("CustomFormLength"), 3100);
+  const auto shown = ShownMessages();
+  ASSERT_EQ(shown.size(), 2u) << "once on Save and once on OK";
+  for (const auto& m : shown) EXPECT_EQ(m.substr(0, 17), u"Paper Size Turned");
+  EXPECT_EQ(FormCount(), 0u);
+}
+
+TEST_F(CustomForm, SavingAddsTheFormAndSelectsItsRow) {
+  Preset({{"PaperSize", "A4"}});
+  int row = -2;
+  Open("DLG_D052_CustomForm", Join({Enter(kName, u"Ticket"),
+                                    Enter(kWidth, u"215,9"),
+                                    Enter(kLength, u"279,4"),
+                                    {ui::Click(IDC_CUSTOMFORM_SAVE),
+                                     ui::Call([&](HWND dialog) { row = SelectedRow(dialog); }), ui::Click(IDCANCEL)}}));
+  EXPECT_EQ(FormCount(), 1u);
+  EXPECT_EQ(Int("CustomFormWidth"), 2159) << "215,9 mm with the decimal comma";
+  EXPECT_EQ(Value("SaveCustomForm"), "Disable");
+  EXPECT_EQ(Value("AddCustomForm"), "Off");
+  EXPECT_NE(Value("CustomFormListView"), "None");
+  EXPECT_EQ(row, 0);
+}
+
+// 215,9 mm is kept as 2159 tenths of a millimetre and shown in the unit
+// chosen: hundredths of an inch or whole points; the limits text follows.
+TEST_F(CustomForm, TheWidthIsKeptInTenthsOfAMillimetreAndShownInTheChosenUnit) {
+  Preset({{"PaperSize", "A4"}});
+  std::vector<std::u16string> width, limits;
+  Open("DLG_D052_CustomForm",
+       Join({Enter(kWidth, u"215,9"),
+             {ui::Click(kName), Note(width, kWidth), ui::Click(IDC_CUSTOMFORM_UNITS_INCHES), Note(width, kWidth),
+              Note(limits, IDC_CUSTOMFORM_INFO), ui::Click(IDC_CUSTOMFORM_UNITS_POINT), Note(width, kWidth),
+              Note(limits, IDC_CUSTOMFORM_INFO), ui::Click(IDCANCEL)}}));
+  EXPECT_EQ(Int("CustomFormWidth"), 2159);
+  EXPECT_EQ(width, (std::vector<std::u16string>{u"215,9", u"8,50", u"612"}));
+  EXPECT_EQ(limits, (std::vector<std::u16string>{u"Width: 3,54 to 12,60 in, Length: 5,83 to 18,00 in",
+                                                 u"Width: 255 to 907 pt, Length: 420 to 1296 pt"}));
+}
+
+TEST_F(CustomForm, ABuiltInFormNameIsRefusedWhenSharedAndAddedPerUserOtherwise) {
+  Preset({{"PaperSize", "A4"}});
+  std::vector<bool> focus;
+  Open("DLG_D052_CustomForm",
+       Join({Enter(kName, u"letter"),
+             {ui::Click(kWidth), ui::Click(IDC_CUSTOMFORM_SAVE), ui::Answer(IDOK),
+              ui::Call([&](HWND dialog) { focus.push_back(GetFocus() == GetDlgItem(dialog, kName)); }),
+              ui::Click(IDCANCEL)}}));
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0].substr(0, 16), u"Form Name in Use") << pal::ToUtf8(ShownMessages()[0]);
+  EXPECT_EQ(focus, std::vector<bool>{true});
+  EXPECT_EQ(FormCount(), 0u);
+  ui::Reset();
+  Open("DLG_D052_CustomForm",
+       Join({Enter(kName, u"letter"),
+             {ui::Click(IDC_CUSTOMFORM_SHARE), ui::Click(IDC_CUSTOMFORM_SAVE), ui::Click(IDCANCEL)}}));
+  for (const auto& m : ShownMessages()) ADD_FAILURE() << pal::ToUtf8(m);
+  EXPECT_EQ(Value("ShareCustomForm"), "Off");
+  EXPECT_EQ(FormCount(), 1u) << "kept for the user";
+}
+
+// A refused name brings back the last accepted one; blanks
+// later on are names.
+TEST_F(CustomForm, ANameBeginningWithABlankOrABackslashOrEmptyIsRefused) {
+  struct Case {
+    std::u16string typed;
+    bool refused;
+  };
+  const Case cases[] = {{u" Card", true}, {u"\\Card", true}, {u"", true}, {u"Card 2", false}};
+  for (const Case& c : cases) {
+    ui::Reset();
+    Preset({{"PaperSize", "A4"}});
+    std::vector<std::u16string> shown;
+    std::vector<ui::Step> leave{ui::Click(kWidth)};
+    if (c.refused) leave.push_back(ui::Answer(IDOK));
+    Open("DLG_D052_CustomForm",
+         Join({Enter(kName, c.typed.c_str()), leave, {Note(shown, kName), ui::Click(IDCANCEL)}}));
+    SCOPED_TRACE(pal::ToUtf8(c.typed));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], c.refused ? u"Custom Paper" : c.typed);
+    EXPECT_EQ(ShownMessages().size(), c.refused ? 1u : 0u);
+  }
+}
+
+TEST_F(CustomForm, FullCommonFormsAskBeforeAddingAPerUserForm) {
+  AddForm(u"One", 1000, 1500, true);
+  AddForm(u"Two", 1000, 1600, true);
+  Preset({{"PaperSize", "A4"}});
+  std::vector<bool> share;
+  Open("DLG_D052_CustomForm", {ui::Call([&](HWND) { Data().SetValue("ShareCustomForm", "On"); }),
+                               ui::Check(IDC_CUSTOMFORM_ADD, BST_CHECKED), ui::Click(IDC_CUSTOMFORM_ADD),
+                               ui::Answer(IDOK), NoteEnabled(share, IDC_CUSTOMFORM_SHARE), ui::Click(IDCANCEL)});
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_NE(ShownMessages()[0].find(u"No more than 2 forms"), std::u16string::npos) << pal::ToUtf8(ShownMessages()[0]);
+  EXPECT_EQ(Value("AddCustomForm"), "On");
+  EXPECT_EQ(Value("ShareCustomForm"), "Off");
+  EXPECT_EQ(share, std::vector<bool>{false}) << "Share is dimmed while only per-user forms have room";
+}
+
+TEST_F(CustomForm, DeleteIsDimmedForPrinterFormsWhenTheyMayNotBeChanged) {
+  const std::string mine = AddForm(u"Mine", 1000, 1500, true);
+  pal::spooler::SetCallFault("SetFormW", ERROR_ACCESS_DENIED);
+  Kvpf::CForm::ResetForTests();
+  Preset({{"PaperSize", mine}});
+  std::vector<bool> del;
+  Open("DLG_D052_CustomForm", {NoteEnabled(del, IDC_CUSTOMFORM_DELETE), ui::Click(IDCANCEL)});
+  EXPECT_EQ(del, std::vector<bool>{true}) << "a user form of the spooler may go";
+}
+
+TEST_F(CustomForm, DeletingTheLastFormResetsToANewForm) {
+  const std::string card = AddForm(u"Card", 1200, 1800, false);
+  Preset({{"PaperSize", card}});
+  Open("DLG_D052_CustomForm", {ui::Click(IDC_CUSTOMFORM_DELETE), ui::Answer(IDYES), ui::Click(IDCANCEL)});
+  EXPECT_EQ(FormCount(), 0u);
+  EXPECT_EQ(Value("CustomFormListView"), "None");
+  EXPECT_EQ(ValueW("CustomFormName"), u"Custom Paper");
+}
+
+TEST_F(CustomForm, AWidthAboveTheMaximumIsTakenAtTheMaximumWithTheMessage) {
+  Preset({{"PaperSize", "A4"}});
+  std::vector<std::u16string> width;
+  Open("DLG_D052_CustomForm",
+       Join({Enter(kWidth, u"999,0"), {ui::Click(kName), ui::Answer(IDOK), Note(width, kWidth), ui::Click(IDCANCEL)}}));
+  EXPECT_EQ(Int("CustomFormWidth"), 3200);
+  EXPECT_EQ(Value("SaveCustomForm"), "Enable");
+  ASSERT_EQ(width.size(), 1u);
+  EXPECT_EQ(width[0], u"320,0");
+  ASSERT_FALSE(ShownMessages().empty());
+}
+
+// OK with no form asks first; Cancel there keeps the dialog as it was, OK
+// there sets the custom size.
+TEST_F(CustomForm, SpinArrowsChangeTheBoxAndWriteOnlyWhenItIsLeft) {
+  Preset({{"PaperSize", "A4"}});
+  std::vector<std::u16string> box;
+  std::vector<LONG> stored;
+  const auto note = [&](HWND dialog) {
+    box.push_back(ItemText(dialog, kWidth));
+    stored.push_back(Int("CustomFormWidth"));
+  };
+  Open("DLG_D052_CustomForm", {ui::Click(kWidth), ui::Key(VK_UP), ui::Key(VK_UP), ui::Call(note), ui::Click(kName),
+                               ui::Call(note), ui::Click(IDCANCEL)});
+  EXPECT_EQ(box, (std::vector<std::u16string>{u"210,2", u"210,2"}));
+  EXPECT_EQ(stored, (std::vector<LONG>{2100, 2102}));
+}
+
+TEST_F(CustomForm, OkWithoutAFormAsksThenTakesTheSize) {
+  Preset({{"PaperSize", "A4"}});
+  Open("DLG_D052_CustomForm", Join({Enter(kWidth, u"150,0"),
+                                    Enter(kLength, u"250,0"),
+                                    {ui::Click(IDOK), ui::Answer(IDCANCEL),
+                                     ui::Call([&](HWND) { EXPECT_EQ(Value("CustomPageWidth"), "2100"); }),
+                                     ui::Click(IDOK), ui::Answer(IDOK), ui::Click(IDCANCEL)}}));
+  const auto shown = ShownMessages();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0].substr(0, 16), u"No Form Selected");
+  EXPECT_EQ(shown[1].substr(0, 16), u"No Form Selected");
+  EXPECT_EQ(Value("CustomPageWidth"), "1500");
+  EXPECT_EQ(Value("CustomPageLength"), "2500");
+}
+
+// A selected form that is no paper size of the model: the dialog stays
+// open (closing at the default paper would lose the user's paper).
+TEST_F(CustomForm, OkWithAFormThatIsNoPaperSizeStaysOpen) {
+  const std::string card = AddForm(u"Card", 1200, 1800, false);
+  Preset({{"PaperSize", card}});
+  model_->Data().option_lists["PaperSize"] = {"A4", "A3"};
+  EXPECT_EQ(Open("DLG_D052_CustomForm", {ui::Click(IDOK), ui::Click(IDCANCEL)}), IDCANCEL);
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+}  // namespace
