@@ -23,12 +23,6 @@ ConstraintLevel AtLeastDimout(ConstraintLevel level) {
 
 }  // namespace
 
-std::u16string StringLibraries(IDataMgr& dataMgr) {
-  std::u16string libraries;
-  if (!dataMgr.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  return libraries;
-}
-
 std::string ReadSetting(IDataMgr& dataMgr, const std::string& feature) {
   return ReadOr(dataMgr, feature, "");
 }

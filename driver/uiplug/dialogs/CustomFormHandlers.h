@@ -11,11 +11,11 @@
 #include "constraints/CstResults.h"
 #include "model/DataMgr.h"
 #include "settings/CustomForms.h"
+// StringLibraries: the resource libraries the dialogs' messages come from.
+#include "TabCommons.h"
 
 namespace Kvpf {
 
-// The "String" resource libraries the dialogs' messages are loaded from.
-std::u16string StringLibraries(IDataMgr& dataMgr);
 // A setting's value; empty when it cannot be read.
 std::string ReadSetting(IDataMgr& dataMgr, const std::string& feature);
 

@@ -26,8 +26,6 @@ bool IsDspFeatureValue(CCtrlBase& control, const std::string& feature, const std
 // messages are built with; empty when the layout names none.
 std::u16string StringLibraries(IDataMgr& data);
 
-// The string libraries the layout names ("String"); empty when it names none.
-std::u16string StringLibraries(IDataMgr& data);
 // The display name of a feature; empty when it has none.
 std::u16string FeatureDisplayName(IDataMgr& data, const char* feature);
 
