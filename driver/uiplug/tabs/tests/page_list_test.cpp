@@ -397,7 +397,7 @@ TEST_F(PageList, ARowsToolTipNamesItsThreeTexts) {
   Store(std::move(entries));
   std::u16string tip, expected;
   LRESULT beyond = 0;
-  Show([&](HWND sheet) {
+  Show([&](HWND) {
     return std::vector<ui::Step>{ui::Call([&](HWND sheet) {
           const POINT over = RowPoint(sheet, 1);
           SetCursorPos(over.x, over.y);

@@ -72,6 +72,11 @@ TEST_F(PaperNavigation, TheSwitchesFollowWhatCanStillBeSelected) {
                      {"PaperType", "Envelope", kCstDimout},
                      {"PaperType", "Labels", kCstHide},
                      {"PaperType", "Cardstock", kCstNotAllow},
+                     {"PaperType", "Recycled", kCstNotAllow},
+                     {"PaperType", "Tab1", kCstHide},
+                     {"PaperType", "Tab2", kCstHide},
+                     {"PaperType", "Tab3", kCstHide},
+                     {"PaperType", "Tab4", kCstHide},
                      {"PaperType", "Plain", kCstMarked}};  // marked stays selectable
   UseLevels();
   ResetNaviMediaSwitches(Data());
