@@ -181,7 +181,7 @@ constexpr char kSampleDefaultPart[] =
     // ImageOrder Regular_Horz, BindingMargin 0
     "01000000" "02000000" "01000000" "02000000" "01000000"
     "01000000" "00000000"
-    // PageLayout Normal, PosterMode 2x2, StapleInMenu Off, 1Staple P_TL_L_TL,
+    // PageLayout None, PosterMode 2x2, StapleInMenu Off, 1Staple P_TL_L_TL,
     // 2Staple P_L_L_T, PunchHoleInMenu None
     "01000000" "04000000" "01000000" "01000000" "01000000" "01000000"
     // ImageQuality Standard, ImageType Standard, ImageAdjustmentMode

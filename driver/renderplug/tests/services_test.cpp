@@ -114,7 +114,7 @@ TEST_F(SampleDataMapPdev, LayoutAndColourItemsFollowTheFeatures) {
       {"MultipleUp", "4Up", 295, 4},          {"MultipleUp", "16Up", 295, 16},
       {"Duplex", "None", 16, 1},              {"Duplex", "DuplexLongEdge", 16, 2},
       {"Duplex", "DuplexShortEdge", 16, 3},   {"PageLayout", "Booklet", 321, 2},
-      {"PageLayout", "Poster", 321, 1},       {"PageLayout", "Normal", 321, 0},
+      {"PageLayout", "Poster", 321, 1},       {"PageLayout", "None", 321, 0},
       {"ImageAdjustmentMode", "ICMAdjustment", 293, 2},
       {"ImageType", "Photo", 291, 1},         {"ImageType", "Standard", 291, 0},
       {"ImageAdjustmentMode", "Recommended", 293, 1},

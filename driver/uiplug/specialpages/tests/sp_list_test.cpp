@@ -163,7 +163,7 @@ TEST_F(SpecialPagesList, UndoIsBlockedByTheAddButtonsAndTheManagersLists) {
   EXPECT_EQ(dm()->GetFeatureConstraintLevel("OpenAddInserts"), kCstDimout);
   EXPECT_TRUE(list_->IsUndoBlocked(dm()));
   EXPECT_FALSE(list_->CanUndoLastOperation(dm()));
-  Set("PageLayout", "Normal");
+  Set("PageLayout", "None");
   dm()->RefreshConstrainedFeatures();
   EXPECT_FALSE(list_->IsUndoBlocked(dm()));
 

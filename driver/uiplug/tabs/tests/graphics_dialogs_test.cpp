@@ -285,7 +285,7 @@ TEST_F(GraphicsDialogs, TheBookletFinishingUnitsAreDimmedWithoutABooklet) {
     const char* layout;
     bool enabled;
   };
-  const Case cases[] = {{"Normal", false}, {"Booklet", true}};
+  const Case cases[] = {{"None", false}, {"Booklet", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
     model_->Set("PageLayout", c.layout);

@@ -80,8 +80,8 @@ TEST_F(LayoutWatermarkTab, ThePageLayoutFollowsTheBookletSetting) {
     const char* after;
   };
   const Case cases[] = {
-      {"a booklet without the booklet layout shows the first item", "Booklet", "Off", 0, true, "Normal"},
-      {"the booklet layout saves the booklet whatever is shown", "Normal", "On", 0, true, "Booklet"},
+      {"a booklet without the booklet layout shows the first item", "Booklet", "Off", 0, true, "None"},
+      {"the booklet layout saves the booklet whatever is shown", "None", "On", 0, true, "Booklet"},
       {"the booklet layout already saved", "Booklet", "On", 0, true, "Booklet"},
       {"a poster shows the poster", "Poster", "Off", 1, false, "Poster"},
   };
@@ -92,7 +92,7 @@ TEST_F(LayoutWatermarkTab, ThePageLayoutFollowsTheBookletSetting) {
     CDspInfo_PageLayout info(Data(), nullptr);
     ASSERT_TRUE(info.SetFeature("PageLayout"));
     ASSERT_EQ(info.GetOptionCount(), 2);
-    EXPECT_EQ(info.GetOptionKeyword(0), "Normal");
+    EXPECT_EQ(info.GetOptionKeyword(0), "None");
     EXPECT_EQ(info.GetOptionKeyword(1), "Poster");
     info.SetSelectedIndex(-1);
     info.LoadValue();
