@@ -22,6 +22,7 @@
 #include "tabs/ButtonOpenLoadSetting.h"
 #include "tabs/ComboBoxPaperSize.h"
 #include "tabs/FavoriteSelector.h"
+#include "tabs/PosterControls.h"
 #include "tabs/SamplePrintControls.h"
 #include "tabs/StaticTextZoomInfo.h"
 #include "tabs/GraphicsControls.h"
@@ -85,26 +86,11 @@ class CIconicComboBox_PosterMode : public CIconicComboBox {
   COwned<> part_;
 };
 
-class CRadioButtons_PageLayoutQDV : public CRadioButtons {
- public:
-  using CRadioButtons::CRadioButtons;
-};
-
 // The Heron copies box checks its text only when it loses the focus.
 class CSpinEditBox_Copies_Heron : public CSpinEditBox_Copies {
  public:
   using CSpinEditBox_Copies::CSpinEditBox_Copies;
   LRESULT OnUpdate(CMsgInfo& /*msg*/) override { return 1; }
-};
-
-class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
- public:
-  using CSpinEditBox::CSpinEditBox;
-};
-
-class CStaticText_CenterMarginInfo : public CStaticText {
- public:
-  using CStaticText::CStaticText;
 };
 
 }  // namespace Kvpf
