@@ -133,7 +133,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The push buttons' and menu items' actions, and the combo
                   // boxes' extension.
                   "Defaults", "DefaultAll", "Help", "OpenVersions", "FinishingMenu", "FinishingDetails",
-                  "OutputSummary", "PrinterSetup", "PrinterStatus", "JobTypeSetup", "InstallableOptionsInfo", "BiDiSetupInfo", "pfsst_UseComboBoxExtension", "Divide", "SheetsPerSubsets", "BookletFinishing", "CenterMarginWidth", "SaveCustomForm", "DeleteCustomForm",
+                  "OutputSummary", "PrinterSetup", "PrinterStatus", "JobTypeSetup", "InstallableOptionsInfo", "BiDiSetupInfo", "pfsst_UseComboBoxExtension", "MaxBookletNumber", "CenterMarginInfo", "Divide", "SheetsPerSubsets", "BookletFinishing", "CenterMarginWidth", "SaveCustomForm", "DeleteCustomForm",
                   // The print position dialog, and the names its range texts are built from.
                   "PrintPositionName", "LeftRightShift", "UpDownShift", "PrintPositionBackSide", "Cancel",
                   // The special pages dialogs' buttons.

@@ -23,6 +23,7 @@
 #include "tabs/ComboBoxPaperSize.h"
 #include "tabs/FavoriteSelector.h"
 #include "tabs/PosterControls.h"
+#include "tabs/ZoomControls.h"
 #include "tabs/SamplePrintControls.h"
 #include "tabs/StaticTextZoomInfo.h"
 #include "tabs/GraphicsControls.h"
@@ -42,11 +43,6 @@ class CButton_OpenSaveSetting_Heron : public CButton {
   COwned<> part_;
 };
 
-class CCheckBox_ApplicationZoom : public CCheckBox {
- public:
-  using CCheckBox::CCheckBox;
-};
-
 class CClickIconCtrl_Booklet : public CClickIconCtrl {
  public:
   using CClickIconCtrl::CClickIconCtrl;
@@ -63,34 +59,9 @@ class CComboBox_Booklet : public CIconicComboBox {
   COwned<> part_;
 };
 
-class CComboBox_PaperSizeQDV : public CComboBox_PaperSize {
- public:
-  using CComboBox_PaperSize::CComboBox_PaperSize;
-};
-
-class CEditBox_ApplicationZoom : public CEditBox_Value {
- public:
-  using CEditBox_Value::CEditBox_Value;
-};
-
 class CIconicComboBox_DualColorHue : public CIconicComboBox {
  public:
   using CIconicComboBox::CIconicComboBox;
-};
-
-class CIconicComboBox_PosterMode : public CIconicComboBox {
- public:
-  using CIconicComboBox::CIconicComboBox;
-
- private:
-  COwned<> part_;
-};
-
-// The Heron copies box checks its text only when it loses the focus.
-class CSpinEditBox_Copies_Heron : public CSpinEditBox_Copies {
- public:
-  using CSpinEditBox_Copies::CSpinEditBox_Copies;
-  LRESULT OnUpdate(CMsgInfo& /*msg*/) override { return 1; }
 };
 
 }  // namespace Kvpf

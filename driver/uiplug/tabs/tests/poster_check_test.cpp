@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "CstPosterChecker.h"
+#include "PosterControls.h"
+#include "pal/user.h"
 #include "controls_fixture.h"
 
 namespace {
@@ -79,6 +81,30 @@ TEST_F(PosterCheck, CollectsTheChangedValueAndFailsOnAnUnreadableSetting) {
   model_->Data().answers["PDLKind"] = "PS";
   EXPECT_TRUE(checker.Check("PosterMode", "3x3")) << "other languages collect nothing";
   EXPECT_EQ(checker.GetCollectedValue("PosterMode"), "");
+}
+
+// The page layout's handler: a change the rules let through is made, then
+// checked; the too-large poster is reported and stays as chosen.
+TEST_F(PosterCheck, TheHandlersActionMakesTheChangeThenChecksThePoster) {
+  pal::ui::Reset();
+  CCstHandler_Poster handler(&model_->Handler(), model_->Data(), nullptr);
+  auto run = [&](const char* poster) {
+    CWhyCstInfo why;
+    std::unique_ptr<CConstraintAction> action(handler.CreateAction("PosterMode", poster, why));
+    return action && action->Execute("PosterMode", poster, &model_->Mgr(), why, &handler, nullptr);
+  };
+  model_->Data().answers = {{"PDLKind", "QDV"},         {"PaperSize", "A4"},     {"OutputPaperSize", "SameAsPaperSize"},
+                            {"ApplicationZoom", "On"},  {"PageLayout", "Poster"}, {"SpecifyZoomValue", "250"}};
+  pal::ui::Queue(pal::ui::Answer(IDOK));
+  EXPECT_TRUE(run("2x2"));
+  EXPECT_EQ(pal::ui::PendingSteps(), 0u) << "too large: the message was shown";
+  EXPECT_EQ(model_->Value("PosterMode"), "2x2");
+  EXPECT_TRUE(run("3x3")) << "fits: no message";
+  EXPECT_EQ(model_->Value("PosterMode"), "3x3");
+  model_->Data().unreadable = {"ApplicationZoom"};
+  EXPECT_FALSE(run("4x4")) << "the check could not read its settings";
+  EXPECT_EQ(model_->Value("PosterMode"), "4x4");
+  pal::ui::Reset();
 }
 
 }  // namespace
