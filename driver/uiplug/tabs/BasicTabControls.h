@@ -21,30 +21,18 @@
 #include "UICmdFavorite.h"
 #include "tabs/ButtonOpenLoadSetting.h"
 #include "tabs/ComboBoxPaperSize.h"
+#include "tabs/FavoriteSelector.h"
+#include "tabs/PosterControls.h"
+#include "tabs/ZoomControls.h"
 #include "tabs/SamplePrintControls.h"
 #include "tabs/StaticTextZoomInfo.h"
 #include "tabs/GraphicsControls.h"
 
 namespace Kvpf {
 
-class CBitmapCtrl_Favorites : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-};
-
 class CButton_JobType : public CButton_DOT {
  public:
   using CButton_DOT::CButton_DOT;
-};
-
-class CButton_OpenEditSetting : public CButton {
- public:
-  using CButton::CButton;
-};
-
-class CButton_OpenSaveSetting : public CButton {
- public:
-  using CButton::CButton;
 };
 
 class CButton_OpenSaveSetting_Heron : public CButton {
@@ -53,11 +41,6 @@ class CButton_OpenSaveSetting_Heron : public CButton {
 
  private:
   COwned<> part_;
-};
-
-class CCheckBox_ApplicationZoom : public CCheckBox {
- public:
-  using CCheckBox::CCheckBox;
 };
 
 class CClickIconCtrl_Booklet : public CClickIconCtrl {
@@ -76,81 +59,9 @@ class CComboBox_Booklet : public CIconicComboBox {
   COwned<> part_;
 };
 
-class CComboBox_PaperSizeQDV : public CComboBox_PaperSize {
- public:
-  using CComboBox_PaperSize::CComboBox_PaperSize;
-};
-
-// The favourite selector keeps a saved-settings command of its own and the
-// attribute keyword its pictures are read from.
-class CComboBox_SelectFavoriteName : public CComboBox {
- public:
-  CComboBox_SelectFavoriteName(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name)
-      : CComboBox_SelectFavoriteName(uiInfo, dataMgr, dialog, name, "*Bitmap:") {}
-
-  CUICmd_Favorite& GetFavorites() { return favorites_; }
-  const std::string& GetBitmapAttribute() const { return bitmapAttribute_; }
-
- protected:
-  CComboBox_SelectFavoriteName(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                               const char* bitmapAttribute)
-      : CComboBox(uiInfo, dataMgr, dialog, name), favorites_(dataMgr), bitmapAttribute_(bitmapAttribute) {}
-
- private:
-  CUICmd_Favorite favorites_;
-  std::u16string text_;
-  std::string bitmapAttribute_;
-};
-
-class CComboBox_SelectFavoriteName_Heron : public CComboBox_SelectFavoriteName {
- public:
-  CComboBox_SelectFavoriteName_Heron(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name)
-      : CComboBox_SelectFavoriteName(uiInfo, dataMgr, dialog, name, "*Bitmap2:") {}
-};
-
-class CEditBox_ApplicationZoom : public CEditBox_Value {
- public:
-  using CEditBox_Value::CEditBox_Value;
-};
-
 class CIconicComboBox_DualColorHue : public CIconicComboBox {
  public:
   using CIconicComboBox::CIconicComboBox;
-};
-
-class CIconicComboBox_PosterMode : public CIconicComboBox {
- public:
-  using CIconicComboBox::CIconicComboBox;
-
- private:
-  COwned<> part_;
-};
-
-class CRadioButtons_PageLayoutQDV : public CRadioButtons {
- public:
-  using CRadioButtons::CRadioButtons;
-};
-
-// The Heron copies box checks its text only when it loses the focus.
-class CSpinEditBox_Copies_Heron : public CSpinEditBox_Copies {
- public:
-  using CSpinEditBox_Copies::CSpinEditBox_Copies;
-  LRESULT OnUpdate(CMsgInfo& /*msg*/) override { return 1; }
-};
-
-class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
- public:
-  using CSpinEditBox::CSpinEditBox;
-};
-
-class CStaticText_CenterMarginInfo : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
-class CStaticText_Favorites : public CStaticText {
- public:
-  using CStaticText::CStaticText;
 };
 
 }  // namespace Kvpf

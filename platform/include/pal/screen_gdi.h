@@ -282,6 +282,7 @@ constexpr UINT RDW_ALLCHILDREN = 0x0080;
 constexpr UINT RDW_UPDATENOW = 0x0100;
 constexpr UINT RDW_ERASENOW = 0x0200;
 constexpr UINT RDW_FRAME = 0x0400;
+constexpr UINT RDW_NOFRAME = 0x0800;  // the frame is left as it is (the default here)
 
 // Contexts.
 // A memory context; compatible with the screen, a window's, a memory or a

@@ -1,0 +1,207 @@
+// The favourite selector: the favourite shown (an empty choice takes the
+// predefined default's name, user favourites share ID 0 and are told apart
+// by name), the change detection behind the selection field's mark, the
+// applying of a favourite, and the mark's cut to the name's limit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FavoriteSelector.h"
+#include "UICmdFavorite.h"
+#include "controls_fixture.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::Model;
+
+std::string Features(int maxLength) {
+  return R"(
+*Feature: FavoriteCurrentSelName
+{
+    *OEMDataType: TEMPORARY
+    *DataType: STR(64)
+    *InputType: Text
+    *MaxLength: )" + std::to_string(maxLength) +
+         R"(
+    *DefaultOption: ""
+}
+*Feature: FavoriteCurrentSelID
+{
+    *OEMDataType: TEMPORARY
+    *InputType: Integer
+    *MinValue: 0
+    *MaxValue: 65535
+    *DefaultOption: "0"
+}
+*Feature: IsFavoriteChanged
+{
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *DefaultOption: False
+    *Option: False
+    *Option: True
+}
+)";
+}
+
+class FavoriteSelector : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    CUICmd_Favorite::ResetFavoriteFeatures();
+    model_ = std::make_unique<Model>(Features(63));
+  }
+  void TearDown() override {
+    model_.reset();
+    CUICmd_Favorite::ResetFavoriteFeatures();
+  }
+  void Choose(const std::u16string& name, LONG id) {
+    ASSERT_EQ(name.empty() ? model_->Data().SetValue("FavoriteCurrentSelName", "")
+                           : model_->Data().SetValueW("FavoriteCurrentSelName", name),
+              S_OK);
+    ASSERT_EQ(model_->Data().SetIntValue("FavoriteCurrentSelID", id), S_OK);
+  }
+  std::u16string ChosenName() {
+    std::u16string name;
+    return model_->Data().GetValueW("FavoriteCurrentSelName", name) == S_OK ? name : u"-";
+  }
+  // A user favourite holding the current settings.
+  void SaveUserFavorite(const std::u16string& name) {
+    CUICmd_Favorite favorites(model_->Data());
+    ASSERT_TRUE(favorites.CreateUserFavorite(name));
+    ASSERT_TRUE(favorites.SaveFavorite(name, 0));
+  }
+  std::unique_ptr<Model> model_;
+};
+
+TEST_F(FavoriteSelector, ShowsTheChosenFavoriteAndTheDefaultForAnEmptyChoice) {
+  SaveUserFavorite(u"Office");
+  SaveUserFavorite(u"Mine");
+  struct Case {
+    const char* what;
+    std::u16string name;
+    LONG id;
+    std::u16string shown;
+    std::u16string stored;
+  };
+  const Case cases[] = {
+      {"an empty choice takes the default's name", u"", 0, u"Standard", u"Standard"},
+      {"a predefined favourite by its ID", u"anything", 0x10, u"Two-Sided A3 on A4", u"anything"},
+      {"user favourites share ID 0: the name decides", u"Mine", 0, u"Mine", u"Mine"},
+      {"an unknown user favourite shows the first entry", u"Gone", 0, u"", u"Gone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Choose(c.name, c.id);
+    CDspInfo_SelectFavoriteName info(model_->Data(), nullptr);
+    info.SetFeature("FavoriteCurrentSelName");
+    ASSERT_GE(info.GetOptionCount(), 5);
+    info.LoadValue();
+    const std::u16string shown = info.GetOptionDisplayName(info.GetSelectedIndex());
+    EXPECT_EQ(pal::ToUtf8(shown), pal::ToUtf8(c.shown.empty() ? info.GetOptionDisplayName(0) : c.shown));
+    EXPECT_EQ(pal::ToUtf8(ChosenName()), pal::ToUtf8(c.stored));
+  }
+}
+
+TEST_F(FavoriteSelector, TheListFollowsTheFavoritesInTheirOrderKeyedByID) {
+  CDspInfo_SelectFavoriteName info(model_->Data(), nullptr);
+  info.SetFeature("FavoriteCurrentSelName");
+  const int before = info.GetOptionCount();
+  EXPECT_EQ(info.GetOptionKeyword(0), "1");
+  EXPECT_FALSE(info.UpdateOptionStates()) << "nothing changed";
+  SaveUserFavorite(u"Mine");
+  EXPECT_TRUE(info.UpdateOptionStates());
+  ASSERT_EQ(info.GetOptionCount(), before + 1);
+  CUICmd_Favorite favorites(model_->Data());
+  FavoriteNames names;
+  FavoriteIDs ids;
+  ASSERT_TRUE(favorites.GetFavoriteList(names, ids));
+  for (int i = 0; i < info.GetOptionCount(); ++i) {
+    EXPECT_EQ(info.GetOptionDisplayName(i), names[i]);
+    EXPECT_EQ(info.GetOptionKeyword(i), std::to_string(ids[i]));
+  }
+}
+
+TEST_F(FavoriteSelector, MarksTheFavoriteChangedOnlyByComparedSettings) {
+  model_->Set("Duplex", "DuplexLongEdge");
+  SaveUserFavorite(u"Mine");
+  Choose(u"Mine", 0);
+  EXPECT_FALSE(UpdateFavoriteChanged(model_->Data())) << "the settings equal the favourite";
+  EXPECT_EQ(model_->Value("IsFavoriteChanged"), "False");
+
+  const std::string bin = model_->Value("OutputBin");
+  struct Case {
+    const char* feature;
+    const char* option;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"OutputBin", nullptr, false},  // another output bin
+      {"Duplex", "None", true},
+      {"Duplex", "DuplexLongEdge", false},  // back to the favourite's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + "." + (c.option ? c.option : "other"));
+    if (c.option) {
+      model_->Set(c.feature, c.option);
+    } else {
+      std::vector<std::string> bins;
+      ASSERT_EQ(model_->Data().GetOptionKeywords("OutputBin", bins, 0), S_OK);
+      for (const std::string& b : bins)
+        if (b != bin && model_->Data().SetValue("OutputBin", b) == S_OK) break;
+      ASSERT_NE(model_->Value("OutputBin"), bin);
+    }
+    EXPECT_EQ(UpdateFavoriteChanged(model_->Data()), c.changed);
+    EXPECT_EQ(model_->Value("IsFavoriteChanged"), c.changed ? "True" : "False");
+  }
+}
+
+TEST_F(FavoriteSelector, ApplyingAFavoriteWritesItsValuesAndAnUnknownOneNothing) {
+  model_->Set("Duplex", "DuplexLongEdge");
+  SaveUserFavorite(u"Mine");
+  model_->Set("Duplex", "None");
+
+  model_->Data().record_writes = true;
+  ApplyFavorite(model_->Data(), nullptr, u"Nobody", 0);
+  ApplyFavorite(model_->Data(), nullptr, u"Mine", 7);
+  EXPECT_TRUE(model_->Data().writes.empty()) << "unknown favourites";
+  EXPECT_EQ(model_->Value("Duplex"), "None");
+
+  ApplyFavorite(model_->Data(), nullptr, u"Mine", 0);
+  EXPECT_EQ(model_->Value("Duplex"), "DuplexLongEdge");
+  Choose(u"Mine", 0);
+  EXPECT_FALSE(UpdateFavoriteChanged(model_->Data()));
+}
+
+class FavoriteChangedMark : public pal::test::SandboxTest {};
+
+TEST_F(FavoriteChangedMark, CutsToTheLimitWithoutSplittingACharacter) {
+  Model model(Features(6));
+  std::u16string mark;
+  if (!model.Data().LoadDefaultString(kFavoriteChangedMark, mark)) mark.clear();
+  ASSERT_TRUE(mark.empty()) << "the mark lives in the driver's own library";
+  struct Case {
+    const char* what;
+    const char* utf8;
+    const char* codepage;
+    std::u16string name;
+    std::u16string shown;
+  };
+  const Case cases[] = {
+      {"characters: a surrogate pair counts one", "On", "1252", u"abcde\U0001F600", u"abcde\U0001F600"},
+      {"characters: a pair beyond the limit is left out whole", "On", "1252", u"abcdef\U0001F600", u"abcdef"},
+      {"ANSI bytes: a double-byte character is not split", "Off", "932", u"abcde\u3042", u"abcde"},
+      {"ANSI bytes: one byte each", "Off", "1252", u"abcde\u00e9x", u"abcde\u00e9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox_.Set("codepage", c.codepage);
+    model.Set("pfsst_PJLUTF8", c.utf8);
+    EXPECT_EQ(pal::ToUtf8(MarkChangedName(model.Data(), c.name)), pal::ToUtf8(c.shown));
+  }
+  sandbox_.Set("codepage", "1252");
+}
+
+}  // namespace
