@@ -94,7 +94,7 @@ TEST_F(PosterBooklet, SheetsBeyondFoldAndStapleAreRefusedOrGiveUpTheFinishing) {
   const Case cases[] = {
       {"refused", "Booklet", IDNO, "15", "FoldAndStaple", u"15"},
       {"taken", "Booklet", IDYES, "30", "Off", u"30"},
-      {"no question without a booklet", "Normal", 0, "30", "FoldAndStaple", u"30"},
+      {"no question without a booklet", "None", 0, "30", "FoldAndStaple", u"30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

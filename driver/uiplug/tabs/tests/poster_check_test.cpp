@@ -62,7 +62,7 @@ TEST_F(PosterCheck, JudgesTheZoomedDocumentAgainstTheTiles) {
 
 TEST_F(PosterCheck, OnlyAZoomedPosterOfAQdvModelIsChecked) {
   EXPECT_EQ(Evaluate("2x2", "SameAsPaperSize", "400", "Off"), CCstPosterChecker::kFits) << "zoom off";
-  EXPECT_EQ(Evaluate("2x2", "SameAsPaperSize", "400", "On", "Normal"), CCstPosterChecker::kFits) << "no poster";
+  EXPECT_EQ(Evaluate("2x2", "SameAsPaperSize", "400", "On", "None"), CCstPosterChecker::kFits) << "no poster";
   EXPECT_EQ(Evaluate("2x2", "SameAsPaperSize", "400", "On", "Poster", "PCL"), CCstPosterChecker::kFits) << "PCL";
   EXPECT_EQ(Evaluate("5x5", "SameAsPaperSize", "400"), CCstPosterChecker::kCannotJudge) << "no tiling code";
 }
