@@ -1,4 +1,5 @@
-// Progress bars in the colours they were given and in either direction, and
+// Progress bars in the colours they were given and in either direction,
+// trackbars with their thumb where the position stands, and
 // the raster capabilities drawing code asks before choosing how to fill.
 #include <gtest/gtest.h>
 
@@ -47,6 +48,44 @@ TEST_F(ProgressTest, BarAndBackgroundTakeTheirColoursInEitherDirection) {
     EXPECT_EQ(pal::ui::PictureColor(bar, c.empty.x, c.empty.y), back_color);
     // Setting again answers the colour it replaces.
     EXPECT_EQ(static_cast<COLORREF>(SendMessageW(bar, PBM_SETBARCOLOR, 0, CLR_DEFAULT)), c.bar);
+    DestroyWindow(bar);
+  }
+}
+
+// A trackbar's thumb stands over its channel at the position's share of the
+// range, 8 pixels in from each end, across or down the bar.
+TEST_F(ProgressTest, TrackbarThumbStandsAtThePositionsShareOfTheRange) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    LONG low, high, pos;
+    LONG centre;  // of the thumb along the bar: 8 + 84 * share
+  };
+  const Case cases[] = {
+      {"at the low end", 0, 25, 400, 25, 8},
+      {"a quarter in", 0, 0, 100, 25, 29},
+      {"past the high end stays at the end", 0, 0, 100, 150, 92},
+      {"down a vertical bar", TBS_VERT, 0, 100, 50, 50},
+  };
+  int id = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool vertical = c.style & TBS_VERT;
+    HWND bar = host_.Add(TRACKBAR_CLASSW, WS_VISIBLE | c.style, 0, 0, vertical ? 24 : 100, vertical ? 100 : 24, ++id);
+    SendMessageW(bar, TBM_SETRANGEMIN, FALSE, c.low);
+    SendMessageW(bar, TBM_SETRANGEMAX, FALSE, c.high);
+    SendMessageW(bar, TBM_SETPOS, TRUE, c.pos);
+    pal::ui::PaintWindow(bar);
+    auto at = [&](LONG along, LONG across) {
+      return vertical ? pal::ui::PictureColor(bar, across, along) : pal::ui::PictureColor(bar, along, across);
+    };
+    // The thumb's lit leading edge and dark trailing edge, and the channel
+    // beyond the thumb.
+    EXPECT_EQ(at(c.centre - 5, 12), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(at(c.centre + 4, 12), GetSysColor(COLOR_3DDKSHADOW));
+    const LONG free = c.centre < 50 ? c.centre + 20 : c.centre - 20;
+    EXPECT_EQ(at(free, 10), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(at(free, 4), GetSysColor(COLOR_BTNFACE));
     DestroyWindow(bar);
   }
 }

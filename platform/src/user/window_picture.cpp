@@ -422,6 +422,36 @@ void PaintProgress(HWND bar, HDC dc, RECT r, DWORD style) {
   if (made_bar) DeleteObject(made_bar);
 }
 
+// A trackbar: a sunken channel along the bar, 8 pixels in from each end,
+// and a raised thumb 10 pixels across over the channel at the position's
+// share of the range.
+void PaintTrackbar(HWND bar, HDC dc, RECT r, DWORD style) {
+  Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+  const bool vertical = (style & TBS_VERT) != 0;
+  const LONG inset = 8;
+  const LONG mid = vertical ? (r.left + r.right) / 2 : (r.top + r.bottom) / 2;
+  const RECT channel = vertical ? RECT{mid - 2, r.top + inset, mid + 2, r.bottom - inset}
+                                : RECT{r.left + inset, mid - 2, r.right - inset, mid + 2};
+  Fill(dc, channel, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  Fill(dc, RECT{channel.left, channel.top, channel.right - 1, channel.bottom - 1}, GetSysColorBrush(COLOR_BTNSHADOW));
+  Fill(dc, RECT{channel.left + 1, channel.top + 1, channel.right - 1, channel.bottom - 1},
+       GetSysColorBrush(COLOR_3DLIGHT));
+  const LONG low = static_cast<LONG>(SendMessageW(bar, TBM_GETRANGEMIN, 0, 0));
+  const LONG high = static_cast<LONG>(SendMessageW(bar, TBM_GETRANGEMAX, 0, 0));
+  const LONG pos = static_cast<LONG>(SendMessageW(bar, TBM_GETPOS, 0, 0));
+  const long long extent = vertical ? channel.bottom - channel.top : channel.right - channel.left;
+  const LONG along = high > low ? static_cast<LONG>(extent * (std::clamp(pos, low, high) - low) /
+                                                    (static_cast<long long>(high) - low))
+                                : 0;
+  const LONG centre = (vertical ? channel.top : channel.left) + along;
+  RECT thumb = vertical ? RECT{r.left + 2, centre - 5, r.right - 2, centre + 5}
+                        : RECT{centre - 5, r.top + 2, centre + 5, r.bottom - 2};
+  Fill(dc, thumb, GetSysColorBrush(COLOR_3DDKSHADOW));
+  Fill(dc, RECT{thumb.left, thumb.top, thumb.right - 1, thumb.bottom - 1}, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  Fill(dc, RECT{thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1}, GetSysColorBrush(COLOR_BTNSHADOW));
+  Fill(dc, RECT{thumb.left + 1, thumb.top + 1, thumb.right - 2, thumb.bottom - 2}, GetSysColorBrush(COLOR_BTNFACE));
+}
+
 // Tabs: a raised panel below a row of tabs, each framed on three sides
 // with its label; the selected one stands two pixels taller and wider and
 // opens into the panel.
@@ -505,13 +535,13 @@ bool PaintControl(HWND window, HDC dc) {
     PaintTabs(window, dc, r);
   } else if (Same(cls, u"msctls_updown32")) {
     PaintUpDown(window, dc, r, style);
-  } else if (Same(cls, u"msctls_trackbar32") || Same(cls, u"SysDateTimePick32")) {
+  } else if (Same(cls, u"msctls_trackbar32")) {
+    PaintTrackbar(window, dc, r, style);
+  } else if (Same(cls, u"SysDateTimePick32")) {
     Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
     Frame(dc, r, COLOR_BTNSHADOW);
-    if (Same(cls, u"SysDateTimePick32")) {
-      SetBkMode(dc, TRANSPARENT);
-      Text(dc, TextOf(window), RECT{r.left + 3, r.top, r.right, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
+    SetBkMode(dc, TRANSPARENT);
+    Text(dc, TextOf(window), RECT{r.left + 3, r.top, r.right, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   } else {
     return false;
   }
