@@ -9,20 +9,13 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "sample_ui_fixture.h"
 #include "sandbox.h"
 
 namespace finishing_test {
 
-class SampleTest : public pal::test::SandboxTest {
+class SampleTest : public tabs_test::SampleUiTest {
  protected:
-  void SetUp() override {
-    pal::ui::Reset();
-    model_ = std::make_unique<controls_test::Model>();
-  }
-  void TearDown() override {
-    model_.reset();
-    pal::ui::Reset();
-  }
   Kvpf::IDataMgr& Data() { return model_->Data(); }
   void Set(const char* feature, const char* option) { model_->Set(feature, option); }
   void SetInt(const char* feature, LONG value) { ASSERT_EQ(Data().SetIntValue(feature, value), S_OK) << feature; }
@@ -34,7 +27,6 @@ class SampleTest : public pal::test::SandboxTest {
   }
 
   controls_test::UIInfo ui_;
-  std::unique_ptr<controls_test::Model> model_;
 };
 
 }  // namespace finishing_test
