@@ -27,6 +27,7 @@
 #include "DspAdvanced.h"
 #include "DspCreator.h"
 #include "controls_fixture.h"
+#include "layout_window.h"
 #include "pal/controls.h"
 #include "sandbox.h"
 
@@ -34,17 +35,11 @@ namespace {
 
 using namespace Kvpf;
 
-INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // The sample printer and its data manager, in a sandbox of the run's own,
 // with a plain frame window the pages are made in.
 struct Sample {
   Sample() {
-    DWORD id = 0;
-    std::u16string library;
-    model.Data().GetLayoutResource("DLG_D090_PrintDetails", "Resource", library, id);
-    HMODULE module = model.Data().FindResourceModule(library, id, 5, 0);
-    frame = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &FrameProc, 0);
+    frame = bench_ui::MakeLayoutWindow(model.Data(), "DLG_D090_PrintDetails", nullptr);
   }
   pal::test::Sandbox sandbox;
   controls_test::UIInfo ui;
@@ -63,12 +58,7 @@ struct Open {
     CDspCreator creator;
     if (auto* dialog = creator.CreateDlg(s.ui, s.model.Data(), true, name)) {
       display.reset(dialog);
-      DWORD id = 0;
-      std::u16string library;
-      s.model.Data().GetLayoutResource(name, "Resource", library, id);
-      HMODULE module = s.model.Data().FindResourceModule(library, id, 5, 0);
-      window = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &DspDialogProc,
-                                  reinterpret_cast<LPARAM>(dialog));
+      window = bench_ui::MakeLayoutWindow(s.model.Data(), name, nullptr, &DspDialogProc, reinterpret_cast<LPARAM>(dialog));
       return;
     }
     auto* page = new CDspPropPage(s.ui, s.model.Data(), name, true);

@@ -18,14 +18,13 @@
 
 #include "FinishingBitmap.h"
 #include "controls_fixture.h"
+#include "layout_window.h"
 #include "pal/screen_gdi.h"
 #include "sandbox.h"
 
 namespace {
 
 using namespace Kvpf;
-
-INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 struct Sample {
   Sample() {
@@ -40,11 +39,7 @@ struct Sample {
     model.Set("StapleInMenu", "Staple1");
     model.Set("MultipleUp", "2Up");
     model.Data().answers = {{"PageLayout", "None"}, {"MultipleUp", "8Up"}};
-    DWORD id = 0;
-    std::u16string library;
-    model.Data().GetLayoutResource("DLG_D720_FinishingPreview", "Resource", library, id);
-    HMODULE module = model.Data().FindResourceModule(library, id, 5, 0);
-    frame = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &FrameProc, 0);
+    frame = bench_ui::MakeLayoutWindow(model.Data(), "DLG_D720_FinishingPreview", nullptr);
   }
   pal::test::Sandbox sandbox;
   controls_test::UIInfo ui;

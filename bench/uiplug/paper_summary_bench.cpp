@@ -16,14 +16,13 @@
 
 #include "PaperSummary.h"
 #include "controls_fixture.h"
+#include "layout_window.h"
 #include "features/FeatureHelpers.h"
 #include "sandbox.h"
 
 namespace {
 
 using namespace Kvpf;
-
-INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 struct Sample {
   Sample() {
@@ -38,13 +37,7 @@ struct Sample {
     frame = Make("DLG_D090_PrintDetails", nullptr);
     page = Make("TAB_T003_PaperOutput", frame);
   }
-  HWND Make(const char* name, HWND parent) {
-    DWORD id = 0;
-    std::u16string library;
-    model.Data().GetLayoutResource(name, "Resource", library, id);
-    HMODULE module = model.Data().FindResourceModule(library, id, 5, 0);
-    return CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), parent, &FrameProc, 0);
-  }
+  HWND Make(const char* name, HWND parent) { return bench_ui::MakeLayoutWindow(model.Data(), name, parent); }
   pal::test::Sandbox sandbox;
   controls_test::UIInfo ui;
   controls_test::Model model;

@@ -18,13 +18,12 @@
 
 #include "LayoutWatermarkControls.h"
 #include "controls_fixture.h"
+#include "layout_window.h"
 #include "sandbox.h"
 
 namespace {
 
 using namespace Kvpf;
-
-INT_PTR FrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 struct Sample {
   Sample() {
@@ -32,11 +31,7 @@ struct Sample {
     model.Set("wmPosition", "LeftTop");
     model.Data().SetValueW("wmName", u"Benchmark");
     model.Data().SetValueW("wmText", u"CONFIDENTIAL");
-    DWORD id = 0;
-    std::u16string library;
-    model.Data().GetLayoutResource("DLG_D026_EditWatermark", "Resource", library, id);
-    HMODULE module = model.Data().FindResourceModule(library, id, 5, 0);
-    page = CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &FrameProc, 0);
+    page = bench_ui::MakeLayoutWindow(model.Data(), "DLG_D026_EditWatermark", nullptr);
     preview = std::make_unique<CBitmapCtrl_WatermarkPreview>(ui, model.Data(), page, "BMP_D026_wmPreviewBitmap");
     preview->Initialize(nullptr);
     preview->OnInitDialog(0);

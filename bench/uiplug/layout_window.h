@@ -1,0 +1,24 @@
+// A window of the sample's layout for the benchmarks: the element's dialog
+// template found through the data manager's layout and made over a plain
+// procedure (or the caller's), as a sheet or dialog makes it.
+#pragma once
+
+#include <string>
+
+#include "pal/controls.h"
+
+namespace bench_ui {
+
+inline INT_PTR PlainFrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+template <class DataMgr>
+HWND MakeLayoutWindow(DataMgr& data, const std::string& name, HWND parent, DLGPROC proc = &PlainFrameProc,
+                      LPARAM param = 0) {
+  DWORD id = 0;
+  std::u16string library;
+  data.GetLayoutResource(name, "Resource", library, id);
+  HMODULE module = data.FindResourceModule(library, id, 5, 0);
+  return CreateDialogParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), parent, proc, param);
+}
+
+}  // namespace bench_ui
