@@ -634,8 +634,8 @@ bool CUICmd_Favorite::FilterHeaderFooter(FeatureList& list) {
   return true;
 }
 
-void CUICmd_Favorite::KeepHeaderFooter(CFavoriteFromReg& source, CFinalSolutionsInfo& solutions, FeatureList& list,
-                                       bool& changed) {
+void CUICmd_Favorite::KeepHeaderFooter(IFavoriteInterfaceForCstMsg& source, CFinalSolutionsInfo& solutions,
+                                       FeatureList& list, bool& changed) {
   std::string enabled;
   if (GetDataMgr().GetValue("IsEnableChangeHF", enabled) != S_OK || enabled != "True") return;
   auto current = [this](const std::string& keyword) {

@@ -19,6 +19,15 @@ namespace Kvpf {
 using FavoriteNames = std::vector<std::u16string>;
 using FavoriteIDs = std::vector<LONG>;
 
+// A favorite as the constraint check of applying or importing it reads it:
+// the favorite's own value of a keyword, and the removal of one.
+class IFavoriteInterfaceForCstMsg {
+ public:
+  virtual ~IFavoriteInterfaceForCstMsg() = default;
+  virtual bool GetValue(const std::string& keyword, std::u16string& value) = 0;
+  virtual void Erase(const std::string& keyword) = 0;
+};
+
 class CFavoriteFromReg;
 
 class CUICmd_Favorite : public CUICmd_DefaultBase {
@@ -82,7 +91,7 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   virtual bool IsDefaultValue(const std::string& keyword, const std::u16string& value);
   virtual std::u16string GetDefaultValue(const std::string& keyword);
   virtual bool FilterHeaderFooter(FeatureList& list);
-  virtual void KeepHeaderFooter(CFavoriteFromReg& source, CFinalSolutionsInfo& solutions, FeatureList& list,
+  virtual void KeepHeaderFooter(IFavoriteInterfaceForCstMsg& source, CFinalSolutionsInfo& solutions, FeatureList& list,
                                 bool& changed);
   virtual std::u16string GetRegistryPath(HANDLE printer);
   virtual std::u16string GetTypeSuffix(LONG id);
@@ -115,12 +124,12 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
 
 // A favorite as the code that applies it reads it: whether the favorite
 // holds a value of its own for a keyword, and which.
-class CFavoriteFromReg {
+class CFavoriteFromReg : public IFavoriteInterfaceForCstMsg {
  public:
   CFavoriteFromReg(CUICmd_Favorite& command, const std::u16string& name, LONG id)
       : command_(command), name_(name), id_(id) {}
-  virtual ~CFavoriteFromReg() = default;
-  virtual bool GetValue(const std::string& keyword, std::u16string& value);
+  bool GetValue(const std::string& keyword, std::u16string& value) override;
+  void Erase(const std::string& keyword) override { DeleteValue(keyword); }
   // Removes the favorite's stored value of the keyword; a value that is not
   // there, or cannot be removed, is left alone.
   virtual void DeleteValue(const std::string& keyword);
