@@ -55,16 +55,6 @@ class CButton_FavoriteUp : public CFavoriteButton {
   using CFavoriteButton::CFavoriteButton;
 };
 
-class CButton_FavoriteFileRead : public CFavoriteButton {
- public:
-  using CFavoriteButton::CFavoriteButton;
-};
-
-class CButton_OpenFavoriteFileSave : public CFavoriteButton {
- public:
-  using CFavoriteButton::CFavoriteButton;
-};
-
 class CEditBox_SettingName : public CEditBoxMBCS, public CFavoriteCacheUser {
  public:
   CEditBox_SettingName(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
@@ -117,3 +107,6 @@ class CTreeView_Favorite : public CTreeView, public CFavoriteCacheUser {
 };
 
 }  // namespace Kvpf
+
+// The import and export buttons.
+#include "FavoriteFileButtons.h"
