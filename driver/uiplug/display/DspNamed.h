@@ -17,6 +17,8 @@
 #include "FinishingTrimDialogs.h"
 // The custom form dialog and the colour profile page.
 #include "CustomFormDialog.h"
+// The favorite save dialog.
+#include "DlgFavoriteSaveSetting.h"
 
 namespace Kvpf {
 
@@ -119,13 +121,6 @@ class CDlgEditSetting : public CDspDlg {
   bool flag_ = false;
 };
 
-class CDlgFavoriteSaveSetting : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
-
- protected:
-  bool flag_ = false;
-};
 
 // Pages of the plug-in's own property sheets.
 

@@ -75,20 +75,6 @@ class CEditBox_CommentEdit : public CEditBoxMBCS, public CFavoriteCacheUser {
   COwned<> part_;
 };
 
-class CEditBox_CommentSave : public CEditBoxMBCS {
- public:
-  using CEditBoxMBCS::CEditBoxMBCS;
-};
-
-// The save dialog's name box; its name rules come with the save dialog, and
-// until then the name takes up to 255 characters.
-class CEditComboBox_Favoriate_PCLQDV : public CEditComboBox_Favorite {
- public:
-  using CEditComboBox_Favorite::CEditComboBox_Favorite;
-  int GetMaxLength() override { return 255; }
-  int GetMinLength() override { return 0; }
-};
-
 class CListBox_FavoriteList : public CListBox, public CFavoriteCacheUser {
  public:
   CListBox_FavoriteList(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
@@ -108,5 +94,6 @@ class CTreeView_Favorite : public CTreeView, public CFavoriteCacheUser {
 
 }  // namespace Kvpf
 
-// The import and export buttons.
+// The import and export buttons, and the save dialog's name and comment.
 #include "FavoriteFileButtons.h"
+#include "FavoriteSaveControls.h"
