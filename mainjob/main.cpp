@@ -52,6 +52,7 @@
 #include "SkinMessageBoxStep.h"
 #include "CoversAndInsertsStep.h"
 #include "FavoritesStep.h"
+#include "FavoriteTransferStep.h"
 #include "NetworkSelectorStep.h"
 #include "SkinControlsStep.h"
 #include "UiPluginStep.h"
@@ -485,8 +486,11 @@ int main(int argc, char** argv) {
         return 1;
       }
       const bool listed = mainjob::RunFavoritesStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
+      // ---- favorites: one carried to a second queue through an export file
+      const bool carried =
+          listed && mainjob::RunFavoriteTransferStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
       ClosePrinter(sample);
-      if (!listed) return 1;
+      if (!listed || !carried) return 1;
     }
     {
       StepListing step(21, "step21-install-choices.txt", OutlineLines());
