@@ -13,6 +13,7 @@
 
 #include "FavoriteFileButtons.h"
 #include "controls_fixture.h"
+#include "favorites_fixture.h"
 #include "pal/com.h"
 #include "pal/commdlg.h"
 #include "pal/files.h"
@@ -24,26 +25,8 @@ namespace {
 using namespace Kvpf;
 using controls_test::Model;
 using controls_test::UIInfo;
+using favorites_test::kSelection;
 namespace ui = pal::ui;
-
-const char kSelection[] = R"(
-*Feature: FavoriteCurrentSelName
-{
-    *OEMDataType: TEMPORARY
-    *DataType: STR(64)
-    *InputType: Text
-    *MaxLength: 63
-    *DefaultOption: ""
-}
-*Feature: FavoriteCurrentSelID
-{
-    *OEMDataType: TEMPORARY
-    *InputType: Integer
-    *MinValue: 0
-    *MaxValue: 65535
-    *DefaultOption: "1"
-}
-)";
 
 // The document check of the sheet's opening: a document set for envelopes
 // prints on one side.
