@@ -17,6 +17,7 @@
 #include "LayoutBinding.h"
 #include "Report.h"
 #include "SheetSettings.h"
+#include "pal/com.h"
 #include "pal/commdlg.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
@@ -29,6 +30,16 @@ namespace {
 
 using namespace Kvpf;
 namespace ui = pal::ui;
+
+struct ComApartment {
+  ComApartment() : started(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~ComApartment() {
+    if (started) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  bool started;
+};
 
 const std::u16string kFavorite = u"Board Pack";
 const std::u16string kSecondQueue = u"Lumeno 4200 (second floor)";
@@ -96,6 +107,8 @@ void PrintEntries(const CFavoriteDataCache& cache) {
 
 bool RunFavoriteTransferStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
   std::printf("Carrying a favorite to a second queue\n");
+  // The file dialogs are the shell's item dialogs.
+  ComApartment apartment;
   UnidrvHelper helper;
   if (!helper.uni) return false;
   SheetSettings settings(printer, description, helper.uni);
