@@ -1,5 +1,7 @@
 #include "ComboBoxBooklet.h"
 
+#include <exception>
+
 #include "DspInfo.h"
 #include "ToolTip.h"
 #include "features/FeatureHelpers.h"
@@ -17,6 +19,15 @@ constexpr char kPosterBookletButton[] = "BTN_T013_OpenPosterBooklet";
 bool IsListedUnselectable(ICstHandler& handler, const CCstOptionsInfo& info, const std::string& option) {
   const CCstOptionsInfo::Record* record = info.Find(option);
   return record && !handler.IsSelectableLevel(record->level);
+}
+
+// The feature of a layout name; false when the layout has no such name.
+bool LayoutFeatureOf(IDataMgr& data, const char* name, std::string& feature) {
+  try {
+    return data.GetLayoutFeature(name, feature) && !feature.empty();
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -41,7 +52,7 @@ void CCstHandler_Booklet::HideBookletOptions(CCstOptionsInfo& info) {
   };
   bool all = false;
   std::string button;
-  if (data_.GetLayoutFeature(kPosterBookletButton, button) && !button.empty() && !IsSelectable(button)) all = true;
+  if (LayoutFeatureOf(data_, kPosterBookletButton, button) && !IsSelectable(button)) all = true;
   if (!all && !IsSelectable("PageLayout")) all = true;
   if (!all) {
     CCstOptionsInfo layouts;
@@ -69,8 +80,8 @@ namespace {
 void BindBooklet(CCtrlBase& control, std::unique_ptr<CCstHandler_Booklet>& handler) {
   IDataMgr& data = control.GetDataMgr();
   handler = std::make_unique<CCstHandler_Booklet>(data.GetCstHandler(), data);
+  // Bound to the booklet at the first refresh, which fills the list.
   control.SetDspInfo(CreateDspInfo(data, kBooklet, handler.get()));
-  if (CDspInfo* info = control.GetDspInfo()) info->SetFeature(kBooklet);
 }
 
 bool RebindBooklet(CCtrlBase& control) {
@@ -128,7 +139,6 @@ bool CButton_OpenSaveSetting_Heron::Initialize(CToolTip* toolTip) {
   std::string feature;
   ReadLayoutFeature(feature);
   SetDspInfo(CreateDspInfo(GetDataMgr(), feature, handler_.get()));
-  if (CDspInfo* info = GetDspInfo()) info->SetFeature(feature);
   return result;
 }
 

@@ -24,7 +24,7 @@ using controls_test::Model;
 using controls_test::UIInfo;
 
 // The poster and booklet button and the save-setting button of a layout
-// the sample does not have, and the favourite's changed flag.
+// the sample does not have.
 const char kExtra[] = R"(
 *Feature: OpenPosterBooklet
 {
@@ -35,14 +35,6 @@ const char kExtra[] = R"(
 {
     *Name: "Save Setting"
     *OEMDataType: NODATA
-}
-*Feature: IsFavoriteChanged
-{
-    *OEMDataType: TEMPORARY
-    *InputType: PickOne
-    *DefaultOption: False
-    *Option: False
-    *Option: True
 }
 *Dialog: DLG_T013_BookletButtons
 {
@@ -164,6 +156,7 @@ TEST_F(BookletHueSave, TheBookletControlsHideTheBookletThroughTheirDecorator) {
   for (CCtrlBase* control : {static_cast<CCtrlBase*>(&combo), static_cast<CCtrlBase*>(&icon)}) {
     CDspInfo* info = control->GetDspInfo();
     ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(control->RebindFeature()) << "bound at the first refresh";
     EXPECT_EQ(info->GetFeature(), "Booklet");
     EXPECT_FALSE(control->RebindFeature()) << "stays on the booklet";
     info->UpdateState();
@@ -218,6 +211,7 @@ TEST_F(BookletHueSave, TheHeronSaveButtonIsDimmedUntilTheFavoriteChanges) {
   EXPECT_TRUE(button.Initialize(nullptr));
   CDspInfo* info = button.GetDspInfo();
   ASSERT_NE(info, nullptr);
+  button.RebindFeature();
   EXPECT_EQ(info->GetFeature(), "SaveSetting");
   ASSERT_NE(info->GetCstHandler(), nullptr);
   struct Case {
@@ -237,7 +231,8 @@ TEST_F(BookletHueSave, TheHeronSaveButtonIsDimmedUntilTheFavoriteChanges) {
 class SaveSettingWithoutFlag : public pal::test::SandboxTest {};
 
 TEST_F(SaveSettingWithoutFlag, TheSaveButtonTakesTheRulesLevel) {
-  Model model;  // the sample has no changed flag
+  // A model without the changed flag.
+  Model model(Model::Own{controls_test::OwnDescription({{"Defaults", {"On"}, ""}})});
   Rules rules(&model.Handler());
   rules.features = {{"Defaults", kCstSelection}};
   CCstHandler_OpenSaveSetting_Heron handler(&rules, model.Data());

@@ -19,41 +19,11 @@ namespace {
 using namespace Kvpf;
 using controls_test::Model;
 
-std::string Features(int maxLength) {
-  return R"(
-*Feature: FavoriteCurrentSelName
-{
-    *OEMDataType: TEMPORARY
-    *DataType: STR(64)
-    *InputType: Text
-    *MaxLength: )" + std::to_string(maxLength) +
-         R"(
-    *DefaultOption: ""
-}
-*Feature: FavoriteCurrentSelID
-{
-    *OEMDataType: TEMPORARY
-    *InputType: Integer
-    *MinValue: 0
-    *MaxValue: 65535
-    *DefaultOption: "0"
-}
-*Feature: IsFavoriteChanged
-{
-    *OEMDataType: TEMPORARY
-    *InputType: PickOne
-    *DefaultOption: False
-    *Option: False
-    *Option: True
-}
-)";
-}
-
 class FavoriteSelector : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     CUICmd_Favorite::ResetFavoriteFeatures();
-    model_ = std::make_unique<Model>(Features(63));
+    model_ = std::make_unique<Model>();
   }
   void TearDown() override {
     model_.reset();
@@ -184,7 +154,7 @@ class FavoriteForcedByTheRules : public FavoriteSelector {
   void SetUp() override {
     CUICmd_Favorite::ResetFavoriteFeatures();
     pal::ui::Reset();
-    model_ = std::make_unique<Model>(Features(63) + R"(
+    model_ = std::make_unique<Model>(R"(
 *ConstraintsArray: TonerSaveAtOpening
 {
     *Constraint: LIST(DocProp:OPEN, SILENTCHANGE, LIST(TonerSave.On))
@@ -242,11 +212,14 @@ TEST_F(FavoriteForcedByTheRules, APredefinedFavoriteShowsMessage60AndAUserFavori
 
 class FavoriteChangedMark : public pal::test::SandboxTest {};
 
+// The sample's names hold 63 characters or bytes; 57 of them are taken
+// here before the part the cut falls on.
 TEST_F(FavoriteChangedMark, CutsToTheLimitWithoutSplittingACharacter) {
-  Model model(Features(6));
+  Model model;
   std::u16string mark;
   ASSERT_TRUE(model.Data().LoadDefaultString(kFavoriteChangedMark, mark));
   ASSERT_EQ(pal::ToUtf8(mark), "* ") << "the mark comes first and counts against the limit";
+  const std::u16string f(57, u'x');
   struct Case {
     const char* what;
     const char* utf8;
@@ -255,10 +228,11 @@ TEST_F(FavoriteChangedMark, CutsToTheLimitWithoutSplittingACharacter) {
     std::u16string shown;
   };
   const Case cases[] = {
-      {"characters: a surrogate pair counts one", "On", "1252", u"abc\U0001F600", u"* abc\U0001F600"},
-      {"characters: a pair beyond the limit is left out whole", "On", "1252", u"abcd\U0001F600", u"* abcd"},
-      {"ANSI bytes: a double-byte character is not split", "Off", "932", u"abc\u3042", u"* abc"},
-      {"ANSI bytes: one byte each", "Off", "1252", u"abc\u00e9x", u"* abc\u00e9"},
+      {"characters: a surrogate pair counts one", "On", "1252", f + u"abc\U0001F600", u"* " + f + u"abc\U0001F600"},
+      {"characters: a pair beyond the limit is left out whole", "On", "1252", f + u"abcd\U0001F600",
+       u"* " + f + u"abcd"},
+      {"ANSI bytes: a double-byte character is not split", "Off", "932", f + u"abc\u3042", u"* " + f + u"abc"},
+      {"ANSI bytes: one byte each", "Off", "1252", f + u"abc\u00e9x", u"* " + f + u"abc\u00e9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
