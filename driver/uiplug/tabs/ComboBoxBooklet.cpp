@@ -98,7 +98,9 @@ bool CComboBox_Booklet::Initialize(CToolTip* toolTip) {
   return result;
 }
 
-bool CComboBox_Booklet::RebindFeature() { return RebindBooklet(*this); }
+bool CComboBox_Booklet::RebindFeature() {
+  return RebindBooklet(*this);
+}
 
 bool CClickIconCtrl_Booklet::Initialize(CToolTip* toolTip) {
   if (handler_ && HasDspInfo()) return true;
@@ -107,7 +109,9 @@ bool CClickIconCtrl_Booklet::Initialize(CToolTip* toolTip) {
   return result;
 }
 
-bool CClickIconCtrl_Booklet::RebindFeature() { return RebindBooklet(*this); }
+bool CClickIconCtrl_Booklet::RebindFeature() {
+  return RebindBooklet(*this);
+}
 
 // ---------------------------------------------------------------- dual colour hue
 

@@ -114,7 +114,9 @@ TEST_F(BookletHueSave, TheBookletChoicesFollowThePosterButtonPageLayoutAndFolds)
       {"the page layout hidden", {{"PageLayout", kCstHide}}, {}, all},
       {"the booklet page layout not allowed", {}, {{"PageLayout", "Booklet", kCstNotAllow}}, all},
       {"a booklet page layout only to be confirmed", {}, {{"PageLayout", "Booklet", kCstSelection}}, {}},
-      {"the booklet finishing dimmed: the folds go", {{"BookletFinishing", kCstDimout}}, {},
+      {"the booklet finishing dimmed: the folds go",
+       {{"BookletFinishing", kCstDimout}},
+       {},
        {"OnFold", "OnFoldAndStaple"}},
       {"only the fold not allowed", {}, {{"BookletFinishing", "Fold", kCstNotAllow}}, {"OnFold"}},
       {"only fold and staple hidden", {}, {{"BookletFinishing", "FoldAndStaple", kCstHide}}, {"OnFoldAndStaple"}},
@@ -225,7 +227,6 @@ TEST_F(BookletHueSave, TheHeronSaveButtonIsDimmedUntilTheFavoriteChanges) {
     info->UpdateState();
     EXPECT_EQ(info->GetState() == kDspDimmed, c.level == kCstDimout);
   }
-
 }
 
 class SaveSettingWithoutFlag : public pal::test::SandboxTest {};
