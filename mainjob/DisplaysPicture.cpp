@@ -162,6 +162,9 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   pictureDialog("DLG_D025_BookletFinishing", u"the centre margin; its units are dimmed without a booklet");
   pictureDialog("DLG_D005_SaveToMailbox",
                 u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
+  // ---- main tabs: the poster and booklet dialog.
+  pictureDialog("DLG_D061_PosterBooklet",
+                u"the page layout with the poster size, the sheets per booklet subset and the centre-margin note");
   std::printf("  gallery:      %d pictures of the sample's own dialogs and dialog sheet\n", pictured);
   return pictured;
 }

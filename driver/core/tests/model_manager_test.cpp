@@ -164,8 +164,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "HighDensity_Black", "ElementSettingsMode", "LightnessAll", "LightnessImage", "LightnessText",
                   "LightnessGraph", "ContrastAll", "ContrastImage", "ContrastText", "ContrastGraph", "SaturationAll",
                   "SaturationImage", "SaturationText", "SaturationGraph", "pfsst_QMR",
-                  // The predefined favorites, and the dialogs and tab the rules watch.
-                  "FavoriteDefaultList", "wmOldName", "IsOpenBookletCreationDialog", "IsOpenWatermarkDialog",
+                  // The predefined favorites and the one in use, and the dialogs and tab the rules watch.
+                  "FavoriteDefaultList", "FavoriteCurrentSelName", "FavoriteCurrentSelID", "IsFavoriteChanged",
+                  "wmOldName", "IsOpenBookletCreationDialog", "IsOpenWatermarkDialog",
                   "Watermark", "WatermarkMenu", "NewWatermark", "EditWatermark", "DeleteWatermark",
                   "wmPreviewInColor", "wmPreviewPaperSize", "wmPreviewOrientation", "BookletLayout", "IsNewWatermark",
                   "UniversalEmphasisPrint", "IsOpenFaxTab",

@@ -27,6 +27,8 @@ std::string Read(IDataMgr& data, const char* feature) {
   return value;
 }
 
+}  // namespace
+
 // The job type is the default of the driver's customisation, or of the
 // printer's configuration file, and stands at it.
 bool IsJobTypeDefaultInForce(IDataMgr& data) {
@@ -42,8 +44,6 @@ bool IsJobTypeDefaultInForce(IDataMgr& data) {
     if (IsPreConfigDefault(preconfig, "JobType", type, &data)) return true;
   return false;
 }
-
-}  // namespace
 
 std::u16string StringLibraries(IDataMgr& data) {
   std::u16string libraries;

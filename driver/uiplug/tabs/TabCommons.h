@@ -44,6 +44,10 @@ inline constexpr UINT kNoFinisherShiftText = 352501;
 // numbered message has been shown, the job-type dialog has been run with
 // the focus on the missing entry, and the answer is false.
 bool ValidateJobType(IDataMgr& data, CSystemUIInfo& uiInfo, HWND parent);
+// The job type is the sample or secure print that the driver's
+// customisation or the printer's configuration file makes the default,
+// and it stands at it.
+bool IsJobTypeDefaultInForce(IDataMgr& data);
 // Runs the job-type dialog modally with the first focus on `focus`.
 void OpenJobTypeDialog(IDataMgr& data, CSystemUIInfo& uiInfo, HWND parent, const std::string& dialog,
                        const std::string& focus);

@@ -24,6 +24,9 @@
 #define IDC_BASIC_COPIES 7003
 #define IDC_BASIC_COPIES_SPIN 7004
 #define IDC_BASIC_COPIES_TITLE 7005
+// ---- main tabs: the Basic tab's favourite selector (CMB_T013_SelectFavoriteName).
+#define IDC_BASIC_FAVORITE 6600
+#define IDC_BASIC_FAVORITE_TITLE 6601
 
 // The save-to-mailbox dialog (DLG_D005_SaveToMailbox).
 #define IDD_DLG_SAVE_TO_MAILBOX 3900

@@ -11,47 +11,19 @@
 #include "FavoriteSelector.h"
 #include "UICmdFavorite.h"
 #include "controls_fixture.h"
+#include "pal/controls.h"
+#include "pal/user.h"
 
 namespace {
 
 using namespace Kvpf;
 using controls_test::Model;
 
-std::string Features(int maxLength) {
-  return R"(
-*Feature: FavoriteCurrentSelName
-{
-    *OEMDataType: TEMPORARY
-    *DataType: STR(64)
-    *InputType: Text
-    *MaxLength: )" + std::to_string(maxLength) +
-         R"(
-    *DefaultOption: ""
-}
-*Feature: FavoriteCurrentSelID
-{
-    *OEMDataType: TEMPORARY
-    *InputType: Integer
-    *MinValue: 0
-    *MaxValue: 65535
-    *DefaultOption: "0"
-}
-*Feature: IsFavoriteChanged
-{
-    *OEMDataType: TEMPORARY
-    *InputType: PickOne
-    *DefaultOption: False
-    *Option: False
-    *Option: True
-}
-)";
-}
-
 class FavoriteSelector : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     CUICmd_Favorite::ResetFavoriteFeatures();
-    model_ = std::make_unique<Model>(Features(63));
+    model_ = std::make_unique<Model>();
   }
   void TearDown() override {
     model_.reset();
@@ -175,13 +147,79 @@ TEST_F(FavoriteSelector, ApplyingAFavoriteWritesItsValuesAndAnUnknownOneNothing)
   EXPECT_FALSE(UpdateFavoriteChanged(model_->Data()));
 }
 
+// The opening rules of this fixture always turn toner saving on, so every
+// favourite that stores it off is changed by them when it is applied.
+class FavoriteForcedByTheRules : public FavoriteSelector {
+ protected:
+  void SetUp() override {
+    CUICmd_Favorite::ResetFavoriteFeatures();
+    pal::ui::Reset();
+    model_ = std::make_unique<Model>(R"(
+*ConstraintsArray: TonerSaveAtOpening
+{
+    *Constraint: LIST(DocProp:OPEN, SILENTCHANGE, LIST(TonerSave.On))
+}
+)");
+  }
+  void TearDown() override {
+    FavoriteSelector::TearDown();
+    pal::ui::Reset();
+  }
+  std::u16string Stored(const std::u16string& name, LONG id, const char* keyword) {
+    CUICmd_Favorite favorites(model_->Data());
+    std::u16string value;
+    bool isDefault = true;
+    favorites.GetFavoriteValue(name, id, keyword, value, isDefault);
+    return value;
+  }
+};
+
+TEST_F(FavoriteForcedByTheRules, APredefinedFavoriteShowsMessage60AndAUserFavoriteAsks59) {
+  model_->Set("TonerSave", "Off");
+  SaveUserFavorite(u"Mine");
+  struct Case {
+    const char* what;
+    std::u16string name;
+    LONG id;
+    UINT icon;
+    UINT buttons;
+    INT_PTR answer;
+    const char* stored;  // the user favourite's TonerSave afterwards
+  };
+  const Case cases[] = {
+      {"predefined: a warning with OK", u"Two-Sided A3 on A4", 0x10, MB_ICONWARNING, MB_OK, IDOK, "Off"},
+      {"user, Cancel: the favourite stays", u"Mine", 0, MB_ICONINFORMATION, MB_OKCANCEL, IDCANCEL, "Off"},
+      {"user, OK: the forced value is stored", u"Mine", 0, MB_ICONINFORMATION, MB_OKCANCEL, IDOK, "On"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pal::ui::Reset();
+    model_->Set("TonerSave", "Off");
+    pal::ui::Queue({pal::ui::Answer(c.answer)});
+    ApplyFavorite(model_->Data(), nullptr, c.name, c.id);
+    const auto shown = pal::ui::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].type & 0xF0u, c.icon);
+    EXPECT_EQ(shown[0].type & 0x0Fu, c.buttons);
+    EXPECT_EQ(model_->Value("TonerSave"), "On") << "the rules' change is made";
+    EXPECT_EQ(pal::ToUtf8(Stored(u"Mine", 0, "TonerSave")), c.stored);
+  }
+  // The favourite now holds what the rules want: nothing more to tell.
+  pal::ui::Reset();
+  ApplyFavorite(model_->Data(), nullptr, u"Mine", 0);
+  EXPECT_TRUE(pal::ui::Shown().empty());
+}
+
 class FavoriteChangedMark : public pal::test::SandboxTest {};
 
+// The sample's names hold 63 characters or bytes; 57 of them are taken
+// here before the part the cut falls on.
 TEST_F(FavoriteChangedMark, CutsToTheLimitWithoutSplittingACharacter) {
-  Model model(Features(6));
+  Model model;
   std::u16string mark;
-  if (!model.Data().LoadDefaultString(kFavoriteChangedMark, mark)) mark.clear();
-  ASSERT_TRUE(mark.empty()) << "the mark lives in the driver's own library";
+  ASSERT_TRUE(model.Data().LoadDefaultString(kFavoriteChangedMark, mark));
+  ASSERT_EQ(pal::ToUtf8(mark), "* ") << "the mark comes first and counts against the limit";
+  const std::u16string f(57, u'x');
   struct Case {
     const char* what;
     const char* utf8;
@@ -190,10 +228,11 @@ TEST_F(FavoriteChangedMark, CutsToTheLimitWithoutSplittingACharacter) {
     std::u16string shown;
   };
   const Case cases[] = {
-      {"characters: a surrogate pair counts one", "On", "1252", u"abcde\U0001F600", u"abcde\U0001F600"},
-      {"characters: a pair beyond the limit is left out whole", "On", "1252", u"abcdef\U0001F600", u"abcdef"},
-      {"ANSI bytes: a double-byte character is not split", "Off", "932", u"abcde\u3042", u"abcde"},
-      {"ANSI bytes: one byte each", "Off", "1252", u"abcde\u00e9x", u"abcde\u00e9"},
+      {"characters: a surrogate pair counts one", "On", "1252", f + u"abc\U0001F600", u"* " + f + u"abc\U0001F600"},
+      {"characters: a pair beyond the limit is left out whole", "On", "1252", f + u"abcd\U0001F600",
+       u"* " + f + u"abcd"},
+      {"ANSI bytes: a double-byte character is not split", "Off", "932", f + u"abc\u3042", u"* " + f + u"abc"},
+      {"ANSI bytes: one byte each", "Off", "1252", f + u"abc\u00e9x", u"* " + f + u"abc\u00e9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

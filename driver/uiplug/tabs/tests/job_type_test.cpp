@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ButtonJobType.h"
 #include "MainTabsRes.h"
 #include "TabCommons.h"
 #include "controls_fixture.h"
@@ -17,6 +18,7 @@
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
+#include "util/PrinterData.h"
 
 namespace {
 
@@ -189,6 +191,77 @@ TEST_F(JobType, TheMailboxDialogLooksAsItsGoldenPicture) {
              }),
              ui::Click(IDCANCEL)});
   EXPECT_FALSE(ValidateJobType(model_->Data(), ui_, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The Basic tab's job type button over a secure print without its user
+// ID: opened as a job-type dialog while the printer's configuration makes
+// secure print the default, so that Cancel sends the job as a normal print;
+// otherwise a plain dialog whose Cancel puts the settings back.
+const char kJobTypeButton[] = R"(
+*Feature: JobTypeSetupSecure
+{
+    *Name: "Job Type Settings"
+    *OEMDataType: NODATA
+    *Action: OpenDialog
+    {
+        *Target: DLG_D002_SecurePrint
+    }
+}
+*Dialog: DLG_T013_JobTypeButton
+{
+    *PushButton: BTN_T013_JobTypeSetup
+    {
+        *Feature: JobTypeSetupSecure
+    }
+}
+)";
+
+class JobTypeButton : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(MissingDialogs() + kJobTypeButton);
+  }
+  void TearDown() override {
+    model_.reset();
+    ui::Reset();
+  }
+  std::unique_ptr<Model> model_;
+  UIInfo ui_;
+};
+
+TEST_F(JobTypeButton, OpensAJobTypeDialogOnlyWhileTheJobTypeIsTheConfiguredDefault) {
+  const std::u16string configuration = GetDependentFileByExt(model_->Mgr().GetPrinterHandle(), u".cfg");
+  ASSERT_FALSE(configuration.empty());
+  struct Case {
+    const char* what;
+    const char* defaults;
+    const char* jobType;  // after Cancel
+  };
+  const Case cases[] = {
+      {"no job type default", "Duplex.default=duplex_long\r\n", "SecurePrint"},
+      {"secure print is the configured default", "JobType.default=secure_print\r\n", "NormalPrint"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Reset();
+    core_test::PutText(configuration, std::string("[DEFAULT]\r\n") + c.defaults);
+    model_->Set("JobType", "SecurePrint");
+    CButton_JobType button(ui_, model_->Data(), nullptr, "BTN_T013_JobTypeSetup", "TAB_T013_Basic");
+    ASSERT_TRUE(button.Initialize(nullptr));
+    button.RebindFeature();
+    ui::Queue({ui::Click(IDCANCEL), ui::Answer(IDOK)});
+    CMsgInfo msg(WM_COMMAND, 0, 0, nullptr);
+    button.OnCommand(msg);
+    const auto shown = ui::Shown();
+    EXPECT_TRUE(std::ranges::any_of(shown, [](const auto& w) { return w.caption == u"Secure Print"; }))
+        << "the button's dialog opened";
+    EXPECT_EQ(model_->Value("JobType"), c.jobType);
+  }
 }
 
 }  // namespace

@@ -350,8 +350,9 @@ TEST_F(PerfectBinding, TypingAnotherLengthSwitchesToTheHandEnteredSize) {
   struct Case {
     const char16_t* typed;
     const char* center;
+    const char* finishing;
   };
-  const Case cases[] = {{u" 279.4 ", "BodyPaperSize"}, {u"250.0", "FinishingSize"}};
+  const Case cases[] = {{u" 279.4 ", "BodyPaperSize", "Letter"}, {u"250.0", "FinishingSize", "SpecifySize"}};
   for (const Case& c : cases) {
     Set("FinishingSize", "Letter");
     display_test::SheetRun<CDlgBodyFinishingSettings> run;
@@ -365,7 +366,34 @@ TEST_F(PerfectBinding, TypingAnotherLengthSwitchesToTheHandEnteredSize) {
     CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CDlgBodyFinishingSettings>::Ui,
                            reinterpret_cast<LPARAM>(&run), &result);
     EXPECT_EQ(center, c.center) << pal::ToUtf8(c.typed);
+    EXPECT_EQ(Value("FinishingSize"), c.finishing) << pal::ToUtf8(c.typed);
   }
+}
+
+// The hand-entered book size is one of the book sizes: it is listed last
+// under the driver's name, can be chosen, and measures what the cut method
+// leaves of the body paper or, with the automatic cut, what was entered.
+TEST_F(PerfectBinding, TheHandEnteredBookSizeCanBeChosenAndMeasured) {
+  std::vector<std::string> options;
+  ASSERT_EQ(Data().GetOptionKeywords("FinishingSize", options, 0), S_OK);
+  ASSERT_FALSE(options.empty());
+  EXPECT_EQ(options.back(), "SpecifySize");
+  std::u16string name;
+  ASSERT_TRUE(Data().GetOptionDisplayName("FinishingSize", "SpecifySize", name));
+  EXPECT_EQ(pal::ToUtf8(name), "Custom Size");
+
+  Set("FinishingSize", "SpecifySize");
+  EXPECT_EQ(Value("FinishingSize"), "SpecifySize");
+  Set("CutMethod", "Auto");
+  SetInt("FinishingSizeWidth", 1820);
+  SetInt("FinishingSizeLength", 2570);
+  std::vector<std::string> size;
+  ASSERT_EQ(Data().GetOptionAttributeValues("FinishingSize", "SpecifySize", "PaperDimension", size), S_OK);
+  ASSERT_EQ(size.size(), 2u);
+  EXPECT_EQ(size[0], "182000");
+  EXPECT_EQ(size[1], "257000");
+  Set("FinishingSize", "A5");
+  EXPECT_EQ(Value("FinishingSize"), "A5");
 }
 
 TEST_F(PerfectBinding, PerfectBindingBoxesShowMillimetresOrInchesByTheirOwnUnit) {

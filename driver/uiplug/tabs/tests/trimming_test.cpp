@@ -14,8 +14,10 @@
 #include "FinishingTrimControls.h"
 #include "FinishingTrimDialogs.h"
 #include "FinishingTrimRes.h"
+#include "dialog_harness.h"
 #include "finishing_trim_fixture.h"
 #include "golden.h"
+#include "resource.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
@@ -283,6 +285,80 @@ TEST_F(Trimming, TheTraySelectionDialogLooksAsItsGoldenPictureAndIsOpenWhileShow
              ui::Click(IDCANCEL)});
   EXPECT_EQ(dialog->Open(), IDCANCEL);
   EXPECT_EQ(open, "True");
+}
+
+// A trimmer that trims the fore edge or nothing shows the mode as a check
+// box (the sample's three modes take the combo): ticking it turns trimming
+// on and keeps a PostScript booklet on a standard paper; clearing it turns
+// trimming off and leaves the booklet's paper alone. The box stands on the
+// print position dialog's template here, at its check box's item.
+const std::string kForeEdgeOnly = std::string(R"(
+*Feature: ForeEdgeTrimOnly
+{
+    *Name: "Trim the Fore Edge"
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *DefaultOption: Off
+    *Option: Off
+    *Option: On
+}
+*Dialog: DLG_D059_ForeEdgeTrimmer
+{
+    *Resource: RESDLL.StringRes.)") + std::to_string(IDD_DLG_PRINT_POSITION) + R"(
+    *CheckBox: CHK_D059_BookletTrim
+    {
+        *Feature: ForeEdgeTrimOnly
+        *Resource: RESDLL.StringRes.)" + std::to_string(IDC_POSITION_BACKSIDE) + R"(
+    }
+}
+)";
+
+class TrimWidthCheckBox : public tabs_test::SampleUiTest {
+ protected:
+  void SetUp() override {
+    pal::ui::Reset();
+    model_ = std::make_unique<controls_test::Model>(kForeEdgeOnly);
+  }
+  controls_test::UIInfo ui_;
+};
+
+TEST_F(TrimWidthCheckBox, TickingTrimsAndKeepsAPostScriptBookletOnAStandardPaper) {
+  struct Case {
+    const char* pdl;
+    const char* paper;
+    const char* booklet;  // after ticking
+  };
+  const Case cases[] = {{"PS", "Legal", "A3"}, {"PS", "Letter", "A4"}, {"PCL", "Legal", "A4"}};
+  sandbox_.Set("language", "0x0809");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pdl) + " " + c.paper);
+    model_->Set("PDLKind", c.pdl);
+    model_->Set("PaperSize", c.paper);
+    model_->Set("BookletOutputPaperSize", "A4");
+    model_->Set("ForeEdgeTrimOnly", "Off");
+    std::string ticked, booklet, cleared, bookletCleared;
+    controls_test::DialogHarness harness(model_->Data(), [&](HWND dialog, auto& controls) {
+      controls.push_back(std::make_unique<CCheckBox_TrimWidth>(ui_, model_->Data(), dialog, "CHK_D059_BookletTrim", 0));
+    });
+    const INT_PTR ran = harness.Run(IDD_DLG_PRINT_POSITION,
+                {ui::Click(IDC_POSITION_BACKSIDE), ui::Call([&](HWND) {
+                   ticked = model_->Value("ForeEdgeTrimOnly");
+                   booklet = model_->Value("BookletOutputPaperSize");
+                   model_->Set("BookletOutputPaperSize", "A4");
+                 }),
+                 ui::Click(IDC_POSITION_BACKSIDE), ui::Call([&](HWND dialog) {
+                   cleared = model_->Value("ForeEdgeTrimOnly");
+                   bookletCleared = model_->Value("BookletOutputPaperSize");
+                   EndDialog(dialog, IDCANCEL);
+                 })});
+    ASSERT_EQ(ran, IDCANCEL);
+    EXPECT_EQ(ticked, "On");
+    EXPECT_EQ(booklet, c.booklet);
+    EXPECT_EQ(cleared, "Off");
+    EXPECT_EQ(bookletCleared, "A4") << "clearing runs no rule";
+    EXPECT_GE(harness.refreshes, 2) << "every click posts the update";
+  }
+  sandbox_.Set("language", "0x0409");
 }
 
 }  // namespace
