@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "DocMonClient.h"
+#include "GraphicsControls.h"
+#include "MsgInfo.h"
 #include "SwbHandler.h"
 #include "features/FeatureHelpers.h"
 #include "pal/gdi.h"
@@ -64,6 +66,23 @@ int TextWidthInDialogUnits(HWND page, const std::u16string& text) {
   return unit.right > 0 ? static_cast<int>((measured.right - measured.left) * 1000 / unit.right) + 1 : 0;
 }
 
+// The ten items whose push button reads as the set-up action.
+bool IsSetupItem(const std::string& feature) {
+  static const char* const kSetupItems[] = {"OpenMargins",
+                                            "OpenMarginShift",
+                                            "OpenSealwiseSettings",
+                                            "OpenTabStockSetup",
+                                            "OpenTabStockSetupMargin",
+                                            "OpenSpecifyFont",
+                                            "OpenOutputOption",
+                                            "OpenSeparatorsCovers",
+                                            "OpenTransparencySeparators",
+                                            "OpenApplyZoomToApplication"};
+  for (const char* item : kSetupItems)
+    if (feature == item) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- constraints
@@ -84,18 +103,23 @@ ConstraintLevel CCstHandler_Serravel::GetFeatureConstraintLevel(const std::strin
 
 // ---------------------------------------------------------------- page subclass
 
+void CButton_Advanced::RestoreDefaults() { RestoreDefaultsByPdl(*this); }
+
 CAdvancedTabSubClass::CAdvancedTabSubClass(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& tabName,
-                                           HWND page, CDspTreeTab& tab)
-    : CTreeTabSubClass(uiInfo, dataMgr, tabName), page_(page), tab_(tab) {}
+                                           HWND page)
+    : CTreeTabSubClass(uiInfo, dataMgr, tabName), page_(page) {}
 
 CAdvancedTabSubClass::~CAdvancedTabSubClass() {
-  for (const auto& [window, name] : buttons_)
+  for (auto& [window, button] : buttons_) {
+    button.reset();
     if (IsWindow(window)) DestroyWindow(window);
+  }
   buttons_.clear();
 }
 
 void CAdvancedTabSubClass::CreateButtons() {
-  const bool dravo = ValueIs(dataMgr_, "pfsst_OEM", "Dravo");
+  std::string oem;
+  const bool dravo = dataMgr_.GetValue("pfsst_OEM", oem) == S_OK && oem == "Dravo";
   const int w = dravo ? 68 : 50;
   const SIZE client = ClientInDialogUnits(page_);
   int maxId = 0;
@@ -110,52 +134,43 @@ void CAdvancedTabSubClass::CreateButtons() {
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     if (!button) return;
     SendMessageW(button, WM_SETFONT, font, TRUE);
-    EnableWindow(button, enabled);
-    buttons_[button] = name;
+    if (!enabled) EnableWindow(button, FALSE);
+    buttons_[button] = std::make_unique<CButton_Advanced>(uiInfo_, dataMgr_, page_, name, tabName_, id, button);
   };
   auto name = [&](const std::string& feature, const std::string& layoutName) {
     std::u16string text;
     if (!dataMgr_.GetFeatureDisplayName(feature, text)) text = pal::ToUtf16(feature);
     return SelectTextVariant(layoutName, text);
   };
-  int next = maxId + 1;
   const std::u16string versions = name("OpenVersions", "BTN_T007_Versions");
-  make("BTN_T007_Versions", versions, 7, std::max(w, TextWidthInDialogUnits(page_, versions)), next++, true);
+  make("BTN_T007_Versions", versions, 7, std::max(w, TextWidthInDialogUnits(page_, versions)), maxId + 1, true);
   if (dravo) {
     const std::u16string web = name("InvokeEWS", "BTN_T003_InvokeEWS");
     const int width = std::max(w, TextWidthInDialogUnits(page_, web));
-    make("BTN_T003_InvokeEWS", web, client.cx - 2 * w - 15 - width, width, next, true);
+    make("BTN_T003_InvokeEWS", web, client.cx - 2 * w - 15 - width, width, maxId + 2, true);
   }
-  next = maxId + 3;
-  make("BTN_T007_Defaults", name("Defaults", "BTN_T007_Defaults"), client.cx - 2 * w - 11, w, next++,
+  make("BTN_T007_Defaults", name("Defaults", "BTN_T007_Defaults"), client.cx - 2 * w - 11, w, maxId + 3,
        uiInfo_.permission);
-  make("BTN_T007_Help", name("Help", "BTN_T007_Help"), client.cx - w - 7, w, next, true);
+  make("BTN_T007_Help", name("Help", "BTN_T007_Help"), client.cx - w - 7, w, maxId + 4, true);
+  for (auto& [window, button] : buttons_)
+    if (button->Initialize(nullptr)) button->UpdateState(0);
 }
 
-void CAdvancedTabSubClass::OnButton(const std::string& name, HWND button) {
-  if (name == "BTN_T007_Help") {
-    std::u16string file;
-    const std::string topic = dataMgr_.GetLayoutAttrID("*HelpTopic:", tabName_);
-    if (uiInfo_.GetHelpFileName(file)) {
-      if (!topic.empty()) file += u"::" + pal::ToUtf16(topic);
-      HtmlHelpW(GetDesktopWindow(), file.c_str(), HH_DISPLAY_TOPIC, 0);
-    }
+void CAdvancedTabSubClass::OnButton(CButton_Advanced& button, WPARAM wParam, LPARAM lParam) {
+  CMsgInfo msg(WM_COMMAND, wParam, lParam, page_);
+  HWND window = button.GetCtrlWindow();
+  if (button.GetName() == "BTN_T003_InvokeEWS") {
+    // The printer's web page opens as the status button of the Paper/Output
+    // tab opens it.
+    CButton_PrinterStatus status(uiInfo_, dataMgr_, page_, "BTN_T003_InvokeEWS", tabName_);
+    status.Initialize(nullptr);
+    status.OnCommand(msg);
+    SetFocus(window);
     return;
   }
-  if (name == "BTN_T007_Versions") {
-    std::vector<std::string> action;
-    if (dataMgr_.GetFeatureAttributeValues("OpenVersions", "*Action:", action) == S_OK && action.size() >= 2 &&
-        action[0] == "OpenDialog")
-      tab_.OpenDialog(action[1], page_);
-    return;
-  }
-  if (name == "BTN_T003_InvokeEWS") {
-    // The printer's web page opens through the printer status button.
-    SetFocus(button);
-    return;
-  }
-  if (name == "BTN_T007_Defaults") {
-    tab_.RestoreDefaults();
+  const bool defaults = button.GetName() == "BTN_T007_Defaults";
+  button.OnCommand(msg);
+  if (defaults) {
     // The tree is rebuilt from the restored values as on activation.
     NMHDR header{page_, static_cast<UINT_PTR>(GetDlgCtrlID(page_)), static_cast<UINT>(PSN_SETACTIVE)};
     CSubClassBase::WindowProc(page_, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
@@ -165,14 +180,18 @@ void CAdvancedTabSubClass::OnButton(const std::string& name, HWND button) {
 
 LRESULT CAdvancedTabSubClass::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CONTEXTMENU) {
-    if (IsOwnWindow(reinterpret_cast<HWND>(wParam))) return 0;
+    auto it = buttons_.find(reinterpret_cast<HWND>(wParam));
+    if (it != buttons_.end()) {
+      CMsgInfo msg(message, wParam, lParam, page_);
+      it->second->OnContextMenu(msg);
+      return 0;
+    }
     return ShowContextMenu(window, lParam);
   }
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     auto it = buttons_.find(reinterpret_cast<HWND>(lParam));
     if (it != buttons_.end()) {
-      const std::string name = it->second;
-      OnButton(name, it->first);
+      OnButton(*it->second, wParam, lParam);
       return 0;
     }
   }
@@ -301,7 +320,11 @@ void CDspAdvanced::CheckStampingTool() {
 LONG CDspAdvanced::OnOptItemSetFocus(CPSUICBPARAM* param) {
   OPTITEM* item = param->pCurItem;
   if (!item || !item->pOptType || item->pOptType->Type != TVOT_PUSHBUTTON) return CDspTreeTab::OnOptItemSetFocus(param);
-  GetButtonSubclass().SetText(item->pName ? std::u16string(pal::WideView(item->pName)) : std::u16string());
+  const CTreeItemData* data = DataOf(*item);
+  std::u16string text;
+  if (!data || !IsSetupItem(data->feature) || !GetDataMgr().GetFeatureDisplayName("ActSetup", text))
+    text = item->pName ? std::u16string(pal::WideView(item->pName)) : std::u16string();
+  GetButtonSubclass().SetText(text);
   CTreeTabSubClass* own = GetSheetSubclass();
   for (HWND child = GetWindow(param->hDlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     WCHAR name[16] = {};
@@ -309,13 +332,12 @@ LONG CDspAdvanced::OnOptItemSetFocus(CPSUICBPARAM* param) {
     if (own && own->IsOwnWindow(child)) continue;
     if (GetButtonSubclass().GetWindow() != child) GetButtonSubclass().Attach(child);
   }
-  const CTreeItemData* data = DataOf(*item);
   if (data && data->feature == "Help") return CPSUICB_ACTION_NONE;
   return CDspTreeTab::OnOptItemSetFocus(param);
 }
 
 void CDspAdvanced::CreateSubClass(HWND page) {
-  auto subclass = std::make_unique<CAdvancedTabSubClass>(GetUIInfo(), GetDataMgr(), GetName(), page, *this);
+  auto subclass = std::make_unique<CAdvancedTabSubClass>(GetUIInfo(), GetDataMgr(), GetName(), page);
   subclass->CreateButtons();
   subclass->Attach(page);
   SetSheetSubclass(subclass.release());
