@@ -63,7 +63,8 @@ int TextWidthInDialogUnits(HWND page, const std::u16string& text) {
   ReleaseDC(page, dc);
   RECT unit{0, 0, 1000, 1000};
   MapDialogRect(page, &unit);
-  return unit.right > 0 ? static_cast<int>((measured.right - measured.left) * 1000 / unit.right) + 1 : 0;
+  // A caption keeps three units of the button's face on either side.
+  return unit.right > 0 ? static_cast<int>((measured.right - measured.left) * 1000 / unit.right) + 7 : 0;
 }
 
 // The ten items whose push button reads as the set-up action.
@@ -103,6 +104,26 @@ ConstraintLevel CCstHandler_Serravel::GetFeatureConstraintLevel(const std::strin
 
 // ---------------------------------------------------------------- page subclass
 
+AdvancedButtonRow LayOutAdvancedButtons(int clientWidth, bool dravo, int versionsText, int webText) {
+  auto lay = [&](int w) {
+    AdvancedButtonRow row;
+    row.width = w;
+    row.versionsX = 7;
+    row.versionsWidth = std::max(w, versionsText);
+    row.defaultsX = clientWidth - 2 * w - 11;
+    row.helpX = clientWidth - w - 7;
+    if (dravo) {
+      row.webWidth = std::max(w, webText);
+      row.webX = clientWidth - 2 * w - 15 - row.webWidth;
+    }
+    return row;
+  };
+  AdvancedButtonRow row = lay(dravo ? 68 : 50);
+  // On a narrow page the wide row would put the web page over Versions.
+  if (dravo && row.webX < row.versionsX + row.versionsWidth + 4) row = lay(50);
+  return row;
+}
+
 void CButton_Advanced::RestoreDefaults() { RestoreDefaultsByPdl(*this); }
 
 CAdvancedTabSubClass::CAdvancedTabSubClass(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& tabName,
@@ -120,7 +141,6 @@ CAdvancedTabSubClass::~CAdvancedTabSubClass() {
 void CAdvancedTabSubClass::CreateButtons() {
   std::string oem;
   const bool dravo = dataMgr_.GetValue("pfsst_OEM", oem) == S_OK && oem == "Dravo";
-  const int w = dravo ? 68 : 50;
   const SIZE client = ClientInDialogUnits(page_);
   int maxId = 0;
   for (HWND child = ::GetWindow(page_, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
@@ -135,7 +155,9 @@ void CAdvancedTabSubClass::CreateButtons() {
     if (!button) return;
     SendMessageW(button, WM_SETFONT, font, TRUE);
     if (!enabled) EnableWindow(button, FALSE);
-    buttons_[button] = std::make_unique<CButton_Advanced>(uiInfo_, dataMgr_, page_, name, tabName_, id, button);
+    auto object = std::make_unique<CButton_Advanced>(uiInfo_, dataMgr_, page_, name, tabName_, id, button);
+    object->SetCaption(text);
+    buttons_[button] = std::move(object);
   };
   auto name = [&](const std::string& feature, const std::string& layoutName) {
     std::u16string text;
@@ -143,15 +165,14 @@ void CAdvancedTabSubClass::CreateButtons() {
     return SelectTextVariant(layoutName, text);
   };
   const std::u16string versions = name("OpenVersions", "BTN_T007_Versions");
-  make("BTN_T007_Versions", versions, 7, std::max(w, TextWidthInDialogUnits(page_, versions)), maxId + 1, true);
-  if (dravo) {
-    const std::u16string web = name("InvokeEWS", "BTN_T003_InvokeEWS");
-    const int width = std::max(w, TextWidthInDialogUnits(page_, web));
-    make("BTN_T003_InvokeEWS", web, client.cx - 2 * w - 15 - width, width, maxId + 2, true);
-  }
-  make("BTN_T007_Defaults", name("Defaults", "BTN_T007_Defaults"), client.cx - 2 * w - 11, w, maxId + 3,
+  const std::u16string web = dravo ? name("InvokeEWS", "BTN_T003_InvokeEWS") : std::u16string();
+  const AdvancedButtonRow row = LayOutAdvancedButtons(client.cx, dravo, TextWidthInDialogUnits(page_, versions),
+                                                      dravo ? TextWidthInDialogUnits(page_, web) : 0);
+  make("BTN_T007_Versions", versions, row.versionsX, row.versionsWidth, maxId + 1, true);
+  if (dravo) make("BTN_T003_InvokeEWS", web, row.webX, row.webWidth, maxId + 2, true);
+  make("BTN_T007_Defaults", name("Defaults", "BTN_T007_Defaults"), row.defaultsX, row.width, maxId + 3,
        uiInfo_.permission);
-  make("BTN_T007_Help", name("Help", "BTN_T007_Help"), client.cx - w - 7, w, maxId + 4, true);
+  make("BTN_T007_Help", name("Help", "BTN_T007_Help"), row.helpX, row.width, maxId + 4, true);
   for (auto& [window, button] : buttons_)
     if (button->Initialize(nullptr)) button->UpdateState(0);
 }

@@ -27,6 +27,17 @@ class CCstHandler_Serravel : public CCstHandler_Override {
   bool documentMonitor_ = false;
 };
 
+// The Advanced tab's row of buttons in dialog units of a page `clientWidth`
+// wide: x and width of Versions, the web page (Dravo models only; width 0
+// otherwise), Defaults and Help. The Dravo buttons are 68 wide where the
+// row fits, else 50 as the others' are, so that no two overlap.
+struct AdvancedButtonRow {
+  int versionsX = 0, versionsWidth = 0;
+  int webX = 0, webWidth = 0;
+  int defaultsX = 0, helpX = 0, width = 0;
+};
+AdvancedButtonRow LayOutAdvancedButtons(int clientWidth, bool dravo, int versionsText, int webText);
+
 // One button of the Advanced tab's own row. The page made its window, not a
 // dialog template: its window and id are given, and stand for both the
 // button and its label.
@@ -44,10 +55,14 @@ class CButton_Advanced : public CButton {
   // As the Graphics tab's defaults: the PostScript and PCL models keep out
   // what their function list keeps.
   void RestoreDefaults() override;
+  // The caption the row gave the button, kept over the layout's own.
+  std::u16string GetDisplayText() override { return caption_.empty() ? CButton::GetDisplayText() : caption_; }
+  void SetCaption(const std::u16string& caption) { caption_ = caption; }
   const std::string& GetTabName() const { return tabName_; }
 
  private:
   std::string tabName_;
+  std::u16string caption_;
   WORD reserved_[2] = {};
   int id_;
   HWND window_;
