@@ -448,14 +448,24 @@ TEST_F(AdvancedTab, WithoutPermissionTheRowsDefaultsIsDisabled) {
 // menu; the set-up item's button reads as the set-up action.
 TEST_F(AdvancedTab, ARightClickOnThePageOpensTheContextMenu) {
   std::vector<std::u16string> menu;
+  POINT at{};
   Show({ui::Call([&](HWND sheet) {
           HWND page = Page(sheet);
           RECT client{};
           GetClientRect(page, &client);
-          // Between Versions and Defaults on the row.
-          POINT at{client.right / 2, client.bottom - 10};
-          ClientToScreen(page, &at);
-          SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page), MAKELPARAM(at.x, at.y));
+          // Released between Versions and Defaults on the row: the page's
+          // own procedure turns it into WM_CONTEXTMENU.
+          at = {client.right / 2, client.bottom - 10};
+          for (const char16_t* name : {u"About", u"Defaults", u"Help"}) {
+            RECT button{};
+            GetWindowRect(ButtonNamed(page, name), &button);
+            POINT screen = at;
+            ClientToScreen(page, &screen);
+            const bool inside = screen.x >= button.left && screen.x < button.right && screen.y >= button.top &&
+                                screen.y < button.bottom;
+            EXPECT_FALSE(inside) << "outside the buttons";
+          }
+          SendMessageW(page, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
         }),
         ui::Call([&](HWND popup) {
           for (const auto& control : ui::Describe(popup).controls) menu.push_back(control.text);
@@ -463,6 +473,36 @@ TEST_F(AdvancedTab, ARightClickOnThePageOpensTheContextMenu) {
         ui::Key(VK_ESCAPE), ui::Click(IDCANCEL)});
   ASSERT_FALSE(menu.empty());
   EXPECT_NE(std::find(menu.begin(), menu.end(), u"About"), menu.end());
+}
+
+// The first activation switches hidden printing off when no stamping tool
+// takes part.
+TEST_F(AdvancedTab, TheFirstActivationChecksTheStampingTool) {
+  model_ = std::make_unique<Model>();
+  model_->Set("Sealwise", "On");
+  std::string during;
+  Show({ui::Call([&](HWND) { during = model_->Value("Sealwise"); }), ui::Click(IDCANCEL)});
+  EXPECT_EQ(during, "Off");
+}
+
+// A set-up item's button reads as the set-up action; any other push button
+// keeps the item's own name.
+TEST_F(AdvancedTab, ASetupItemsButtonReadsAsTheSetupAction) {
+  Tab();
+  const std::pair<const char*, std::u16string> cases[] = {{"OpenTabStockSetupMargin", u"Settings..."},
+                                                          {"OpenVersions", u"About"}};
+  for (const auto& [feature, text] : cases) {
+    SCOPED_TRACE(feature);
+    OPTITEM* item = Item(feature);
+    ASSERT_NE(item, nullptr);
+    CPSUICBPARAM param{};
+    param.cbSize = sizeof param;
+    param.Reason = CPSUICB_REASON_OPTITEM_SETFOCUS;
+    param.pCurItem = item;
+    param.UserData = reinterpret_cast<ULONG_PTR>(tab_.get());
+    CDspTreeTab::PageCallback(&param);
+    EXPECT_EQ(tab_->GetButtonSubclass().GetText().substr(0, text.size()), text);
+  }
 }
 
 // The sheet with the Advanced tab of the Dravo models, pinned by a golden
