@@ -15,6 +15,7 @@
 #include "TabMarginShiftControls.h"
 #include "controls_fixture.h"
 #include "golden.h"
+#include "sample_ui_fixture.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/user.h"
@@ -25,16 +26,8 @@ using namespace Kvpf;
 using controls_test::Model;
 namespace ui = pal::ui;
 
-class TabMarginShift : public pal::test::SandboxTest {
+class TabMarginShift : public tabs_test::SampleUiTest {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>();
-  }
-  void TearDown() override {
-    model_.reset();
-    ui::Reset();
-  }
   INT_PTR Run(std::vector<ui::Step> steps) {
     std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(ui_, model_->Data(), true, "DLG_D046_TabMarginShift"));
     EXPECT_NE(dialog, nullptr);
@@ -48,7 +41,6 @@ class TabMarginShift : public pal::test::SandboxTest {
     return text;
   }
   controls_test::UIInfo ui_;
-  std::unique_ptr<Model> model_;
 };
 
 // What the page shows after the template is chosen.
