@@ -26,6 +26,8 @@
 #include "JobIdentityPictures.h"
 #include "MarginsFooterPictures.h"
 #include "WatermarkFormPictures.h"
+// ---- Advanced tab: the tree tab, its offset dialogs and the tab margin shift page.
+#include "AdvancedTabPictures.h"
 // The custom form dialog and the colour profile sheet.
 #include "CustomFormPictures.h"
 #include "PrintPositionPicture.h"
@@ -339,6 +341,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureJobIdentity(data, mgr, description);
       PictureMarginsFooterPages(data, mgr, description);
       PictureWatermarkFormAndDeviceLinks(data, mgr, description);
+      PictureAdvancedTab(data, mgr, description);
       PictureCustomForms(data, mgr, description);
     }
   }

@@ -3,6 +3,9 @@
 // UI information of a document sheet the user may change.
 #pragma once
 
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +17,11 @@
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
+#include "Report.h"
+#include "pal/compstui.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
 #include "pal/user.h"
 
 namespace mainjob {
@@ -56,5 +64,50 @@ inline INT_PTR RunLayoutDialog(Kvpf::CDataMgr& data, Kvpf::CDspDlg* dialog, cons
   return DialogBoxParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, &Kvpf::DspDialogProc,
                          reinterpret_cast<LPARAM>(dialog));
 }
+
+// Pictures the window in the job's gallery under the layout's name and
+// reports it; true when it was added.
+inline bool AddToGallery(HWND window, const char* layout, const std::u16string& caption) {
+  pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
+  const bool added = gallery.AddWindow(window, pal::ToUtf16(layout), caption) != FALSE;
+  std::printf("  gallery:      %s\n", added ? ("ui/" + std::string(layout) + ".png").c_str()
+                                          : (std::string(layout) + " not pictured").c_str());
+  return added;
+}
+
+// One tab of the document sheet on the core's common property sheet, made
+// by `make` once the sheet hands over its UI information; the steps act as
+// the user.
+struct OneTabSheet {
+  Kvpf::CDataMgr* data = nullptr;
+  std::function<Kvpf::CDspBase*(Kvpf::CSystemUIInfo&)> make;
+  HANDLE printer = nullptr;  // the sheet's printer, none by default
+  OEMUIPSPARAM params{};
+  std::unique_ptr<Kvpf::CSystemUIInfo> info;
+  std::unique_ptr<Kvpf::CDspBase> tab;
+
+  LONG Run(std::vector<pal::ui::Step> steps) {
+    pal::ui::Queue(std::move(steps));
+    DWORD result = 0;
+    return CommonPropertySheetUIW(nullptr, &OneTabSheet::Ui, reinterpret_cast<LPARAM>(this), &result);
+  }
+  static LONG Ui(PROPSHEETUI_INFO* sheet, LPARAM lparam) {
+    auto* run = reinterpret_cast<OneTabSheet*>(sheet->lParamInit);
+    if (sheet->Reason == PROPSHEETUI_REASON_INIT) {
+      run->params.cbSize = sizeof(run->params);
+      run->params.hPrinter = run->printer;
+      run->info = std::make_unique<Kvpf::CSystemUIInfo>(sheet->hComPropSheet, &run->params, sheet->pfnComPropSheet,
+                                                        Kvpf::kUiDocument);
+      run->info->permission = true;
+      run->tab.reset(run->make(*run->info));
+      if (run->tab) run->tab->Create();
+    } else if (sheet->Reason == PROPSHEETUI_REASON_GET_INFO_HEADER) {
+      if (auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lparam))
+        header->pTitle = const_cast<LPWSTR>(u"Orbel Lumeno 4200 Printing Preferences");
+    }
+    sheet->Result = 1;
+    return 1;
+  }
+};
 
 }  // namespace mainjob

@@ -16,6 +16,12 @@
 //                    detail node's, which list every feature no tab shows,
 //                    included) with its state, its options' states and its
 //                    value. Goal: under 10 ms.
+//   SelChanged/TAB_T007_Advanced
+//                    one selection change in the Advanced tab's tree, as
+//                    the common property sheet reports it: the option
+//                    written through the constraint engine, the items
+//                    brought up to date and REINIT_ITEMS answered. The
+//                    item's options alternate. Goal: under 20 ms.
 //
 // No other program shows these displays, so there is no peer in the run.
 // Goals: the refresh well under 16 ms (one frame), the opening under 50 ms.
@@ -115,6 +121,33 @@ void BM_RefreshItems(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(tab->GetItems().size());
 }
 BENCHMARK(BM_RefreshItems)->Name("RefreshItems/TAB_T007_Advanced")->Unit(benchmark::kMillisecond);
+
+void BM_SelChanged(benchmark::State& state) {
+  Sample& s = TheSample();
+  CDspCreator creator;
+  std::unique_ptr<CDspBase> made(creator.CreateTab(s.ui, s.model.Data(), true, "TAB_T007_Advanced"));
+  auto* tab = dynamic_cast<CDspTreeTab*>(made.get());
+  OPTITEM* item = nullptr;
+  if (tab)
+    for (auto& candidate : tab->GetItems())
+      if (const auto* data = CDspTreeTab::DataOf(candidate); data && data->feature == "TonerSave") item = &candidate;
+  if (!item || CDspTreeTab::DataOf(*item)->options.size() < 2) {
+    state.SkipWithError("the Advanced tab has no toner-save item");
+    return;
+  }
+  CPSUICBPARAM param{};
+  param.cbSize = sizeof param;
+  param.Reason = CPSUICB_REASON_SEL_CHANGED;
+  param.pCurItem = item;
+  param.UserData = reinterpret_cast<ULONG_PTR>(tab);
+  for (auto _ : state) {
+    param.OldSel = item->Sel;
+    item->Sel = item->Sel == 0 ? 1 : 0;
+    benchmark::DoNotOptimize(CDspTreeTab::PageCallback(&param));
+  }
+  state.counters["items"] = static_cast<double>(tab->GetItems().size());
+}
+BENCHMARK(BM_SelChanged)->Name("SelChanged/TAB_T007_Advanced")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_Open, TAB_T003_PaperOutput, std::string("TAB_T003_PaperOutput"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, DLG_D090_PrintDetails, std::string("DLG_D090_PrintDetails"))

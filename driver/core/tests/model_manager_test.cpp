@@ -220,6 +220,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "BiDirectionalCommunication", "GetPrinterInformation", "FormOverlayBrowse",
                   "InstallableOptionsProduct", "InstallableOptionsDefaults",
                   "EdgeErase", "EdgeEraseWidth",
+                  // The Advanced tab's offset intervals, document monitor and tab margin shift.
+                  "OffsetPageInterval", "OffsetSetInterval", "UseDocumentMonitor", "TabMarginShiftValue", "ActSetup",
+                  "OpenTabStockSetupMargin",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

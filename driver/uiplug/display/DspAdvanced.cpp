@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "DocMonClient.h"
+#include "GraphicsControls.h"
+#include "MsgInfo.h"
 #include "SwbHandler.h"
 #include "features/FeatureHelpers.h"
 #include "pal/gdi.h"
@@ -61,7 +63,25 @@ int TextWidthInDialogUnits(HWND page, const std::u16string& text) {
   ReleaseDC(page, dc);
   RECT unit{0, 0, 1000, 1000};
   MapDialogRect(page, &unit);
-  return unit.right > 0 ? static_cast<int>((measured.right - measured.left) * 1000 / unit.right) + 1 : 0;
+  // A caption keeps three units of the button's face on either side.
+  return unit.right > 0 ? static_cast<int>((measured.right - measured.left) * 1000 / unit.right) + 7 : 0;
+}
+
+// The ten items whose push button reads as the set-up action.
+bool IsSetupItem(const std::string& feature) {
+  static const char* const kSetupItems[] = {"OpenMargins",
+                                            "OpenMarginShift",
+                                            "OpenSealwiseSettings",
+                                            "OpenTabStockSetup",
+                                            "OpenTabStockSetupMargin",
+                                            "OpenSpecifyFont",
+                                            "OpenOutputOption",
+                                            "OpenSeparatorsCovers",
+                                            "OpenTransparencySeparators",
+                                            "OpenApplyZoomToApplication"};
+  for (const char* item : kSetupItems)
+    if (feature == item) return true;
+  return false;
 }
 
 }  // namespace
@@ -84,19 +104,43 @@ ConstraintLevel CCstHandler_Serravel::GetFeatureConstraintLevel(const std::strin
 
 // ---------------------------------------------------------------- page subclass
 
+AdvancedButtonRow LayOutAdvancedButtons(int clientWidth, bool dravo, int versionsText, int webText) {
+  auto lay = [&](int w) {
+    AdvancedButtonRow row;
+    row.width = w;
+    row.versionsX = 7;
+    row.versionsWidth = std::max(w, versionsText);
+    row.defaultsX = clientWidth - 2 * w - 11;
+    row.helpX = clientWidth - w - 7;
+    if (dravo) {
+      row.webWidth = std::max(w, webText);
+      row.webX = clientWidth - 2 * w - 15 - row.webWidth;
+    }
+    return row;
+  };
+  AdvancedButtonRow row = lay(dravo ? 68 : 50);
+  // On a narrow page the wide row would put the web page over Versions.
+  if (dravo && row.webX < row.versionsX + row.versionsWidth + 4) row = lay(50);
+  return row;
+}
+
+void CButton_Advanced::RestoreDefaults() { RestoreDefaultsByPdl(*this); }
+
 CAdvancedTabSubClass::CAdvancedTabSubClass(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& tabName,
-                                           HWND page, CDspTreeTab& tab)
-    : CTreeTabSubClass(uiInfo, dataMgr, tabName), page_(page), tab_(tab) {}
+                                           HWND page)
+    : CTreeTabSubClass(uiInfo, dataMgr, tabName), page_(page) {}
 
 CAdvancedTabSubClass::~CAdvancedTabSubClass() {
-  for (const auto& [window, name] : buttons_)
+  for (auto& [window, button] : buttons_) {
+    button.reset();
     if (IsWindow(window)) DestroyWindow(window);
+  }
   buttons_.clear();
 }
 
 void CAdvancedTabSubClass::CreateButtons() {
-  const bool dravo = ValueIs(dataMgr_, "pfsst_OEM", "Dravo");
-  const int w = dravo ? 68 : 50;
+  std::string oem;
+  const bool dravo = dataMgr_.GetValue("pfsst_OEM", oem) == S_OK && oem == "Dravo";
   const SIZE client = ClientInDialogUnits(page_);
   int maxId = 0;
   for (HWND child = ::GetWindow(page_, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
@@ -110,52 +154,44 @@ void CAdvancedTabSubClass::CreateButtons() {
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     if (!button) return;
     SendMessageW(button, WM_SETFONT, font, TRUE);
-    EnableWindow(button, enabled);
-    buttons_[button] = name;
+    if (!enabled) EnableWindow(button, FALSE);
+    auto object = std::make_unique<CButton_Advanced>(uiInfo_, dataMgr_, page_, name, tabName_, id, button);
+    object->SetCaption(text);
+    buttons_[button] = std::move(object);
   };
   auto name = [&](const std::string& feature, const std::string& layoutName) {
     std::u16string text;
     if (!dataMgr_.GetFeatureDisplayName(feature, text)) text = pal::ToUtf16(feature);
     return SelectTextVariant(layoutName, text);
   };
-  int next = maxId + 1;
   const std::u16string versions = name("OpenVersions", "BTN_T007_Versions");
-  make("BTN_T007_Versions", versions, 7, std::max(w, TextWidthInDialogUnits(page_, versions)), next++, true);
-  if (dravo) {
-    const std::u16string web = name("InvokeEWS", "BTN_T003_InvokeEWS");
-    const int width = std::max(w, TextWidthInDialogUnits(page_, web));
-    make("BTN_T003_InvokeEWS", web, client.cx - 2 * w - 15 - width, width, next, true);
-  }
-  next = maxId + 3;
-  make("BTN_T007_Defaults", name("Defaults", "BTN_T007_Defaults"), client.cx - 2 * w - 11, w, next++,
+  const std::u16string web = dravo ? name("InvokeEWS", "BTN_T003_InvokeEWS") : std::u16string();
+  const AdvancedButtonRow row = LayOutAdvancedButtons(client.cx, dravo, TextWidthInDialogUnits(page_, versions),
+                                                      dravo ? TextWidthInDialogUnits(page_, web) : 0);
+  make("BTN_T007_Versions", versions, row.versionsX, row.versionsWidth, maxId + 1, true);
+  if (dravo) make("BTN_T003_InvokeEWS", web, row.webX, row.webWidth, maxId + 2, true);
+  make("BTN_T007_Defaults", name("Defaults", "BTN_T007_Defaults"), row.defaultsX, row.width, maxId + 3,
        uiInfo_.permission);
-  make("BTN_T007_Help", name("Help", "BTN_T007_Help"), client.cx - w - 7, w, next, true);
+  make("BTN_T007_Help", name("Help", "BTN_T007_Help"), row.helpX, row.width, maxId + 4, true);
+  for (auto& [window, button] : buttons_)
+    if (button->Initialize(nullptr)) button->UpdateState(0);
 }
 
-void CAdvancedTabSubClass::OnButton(const std::string& name, HWND button) {
-  if (name == "BTN_T007_Help") {
-    std::u16string file;
-    const std::string topic = dataMgr_.GetLayoutAttrID("*HelpTopic:", tabName_);
-    if (uiInfo_.GetHelpFileName(file)) {
-      if (!topic.empty()) file += u"::" + pal::ToUtf16(topic);
-      HtmlHelpW(GetDesktopWindow(), file.c_str(), HH_DISPLAY_TOPIC, 0);
-    }
+void CAdvancedTabSubClass::OnButton(CButton_Advanced& button, WPARAM wParam, LPARAM lParam) {
+  CMsgInfo msg(WM_COMMAND, wParam, lParam, page_);
+  HWND window = button.GetCtrlWindow();
+  if (button.GetName() == "BTN_T003_InvokeEWS") {
+    // The printer's web page opens as the status button of the Paper/Output
+    // tab opens it.
+    CButton_PrinterStatus status(uiInfo_, dataMgr_, page_, "BTN_T003_InvokeEWS", tabName_);
+    status.Initialize(nullptr);
+    status.OnCommand(msg);
+    SetFocus(window);
     return;
   }
-  if (name == "BTN_T007_Versions") {
-    std::vector<std::string> action;
-    if (dataMgr_.GetFeatureAttributeValues("OpenVersions", "*Action:", action) == S_OK && action.size() >= 2 &&
-        action[0] == "OpenDialog")
-      tab_.OpenDialog(action[1], page_);
-    return;
-  }
-  if (name == "BTN_T003_InvokeEWS") {
-    // The printer's web page opens through the printer status button.
-    SetFocus(button);
-    return;
-  }
-  if (name == "BTN_T007_Defaults") {
-    tab_.RestoreDefaults();
+  const bool defaults = button.GetName() == "BTN_T007_Defaults";
+  button.OnCommand(msg);
+  if (defaults) {
     // The tree is rebuilt from the restored values as on activation.
     NMHDR header{page_, static_cast<UINT_PTR>(GetDlgCtrlID(page_)), static_cast<UINT>(PSN_SETACTIVE)};
     CSubClassBase::WindowProc(page_, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
@@ -165,14 +201,18 @@ void CAdvancedTabSubClass::OnButton(const std::string& name, HWND button) {
 
 LRESULT CAdvancedTabSubClass::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CONTEXTMENU) {
-    if (IsOwnWindow(reinterpret_cast<HWND>(wParam))) return 0;
+    auto it = buttons_.find(reinterpret_cast<HWND>(wParam));
+    if (it != buttons_.end()) {
+      CMsgInfo msg(message, wParam, lParam, page_);
+      it->second->OnContextMenu(msg);
+      return 0;
+    }
     return ShowContextMenu(window, lParam);
   }
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     auto it = buttons_.find(reinterpret_cast<HWND>(lParam));
     if (it != buttons_.end()) {
-      const std::string name = it->second;
-      OnButton(name, it->first);
+      OnButton(*it->second, wParam, lParam);
       return 0;
     }
   }
@@ -301,7 +341,11 @@ void CDspAdvanced::CheckStampingTool() {
 LONG CDspAdvanced::OnOptItemSetFocus(CPSUICBPARAM* param) {
   OPTITEM* item = param->pCurItem;
   if (!item || !item->pOptType || item->pOptType->Type != TVOT_PUSHBUTTON) return CDspTreeTab::OnOptItemSetFocus(param);
-  GetButtonSubclass().SetText(item->pName ? std::u16string(pal::WideView(item->pName)) : std::u16string());
+  const CTreeItemData* data = DataOf(*item);
+  std::u16string text;
+  if (!data || !IsSetupItem(data->feature) || !GetDataMgr().GetFeatureDisplayName("ActSetup", text))
+    text = item->pName ? std::u16string(pal::WideView(item->pName)) : std::u16string();
+  GetButtonSubclass().SetText(text);
   CTreeTabSubClass* own = GetSheetSubclass();
   for (HWND child = GetWindow(param->hDlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     WCHAR name[16] = {};
@@ -309,13 +353,12 @@ LONG CDspAdvanced::OnOptItemSetFocus(CPSUICBPARAM* param) {
     if (own && own->IsOwnWindow(child)) continue;
     if (GetButtonSubclass().GetWindow() != child) GetButtonSubclass().Attach(child);
   }
-  const CTreeItemData* data = DataOf(*item);
   if (data && data->feature == "Help") return CPSUICB_ACTION_NONE;
   return CDspTreeTab::OnOptItemSetFocus(param);
 }
 
 void CDspAdvanced::CreateSubClass(HWND page) {
-  auto subclass = std::make_unique<CAdvancedTabSubClass>(GetUIInfo(), GetDataMgr(), GetName(), page, *this);
+  auto subclass = std::make_unique<CAdvancedTabSubClass>(GetUIInfo(), GetDataMgr(), GetName(), page);
   subclass->CreateButtons();
   subclass->Attach(page);
   SetSheetSubclass(subclass.release());

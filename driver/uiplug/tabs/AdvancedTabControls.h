@@ -13,6 +13,8 @@
 #include "RadioButtons.h"
 #include "SpinEditBox.h"
 #include "StaticText.h"
+// The tab margin shift page.
+#include "TabMarginShiftControls.h"
 
 namespace Kvpf {
 
@@ -30,11 +32,6 @@ class CButton_URLOk : public CButton {
 
  private:
   COwned<> part_;
-};
-
-class CComboBox_TabMarginShift : public CComboBox {
- public:
-  using CComboBox::CComboBox;
 };
 
 class CEditBox_EmailAddress : public CEditBoxSBCS {
@@ -55,30 +52,6 @@ class CEditBox_URL : public CEditBoxSBCS {
 class CEditBox_MailBoxNumber : public CEditBox_Value {
  public:
   using CEditBox_Value::CEditBox_Value;
-};
-
-class CRadioButtons_TabMarginShiftUnits : public CRadioButtons_Units {
- public:
-  using CRadioButtons_Units::CRadioButtons_Units;
-
- private:
-  COwned<> part_;
-};
-
-class CSpinEditBox_TabMarginShiftValue : public CSpinEditBox_Decimal {
- public:
-  using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
-
- private:
-  COwned<> part_;
-};
-
-class CStaticText_TabMarginShiftUnitsText : public CStaticText_Units {
- public:
-  using CStaticText_Units::CStaticText_Units;
-
- private:
-  COwned<> part_;
 };
 
 }  // namespace Kvpf

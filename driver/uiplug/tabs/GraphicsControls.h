@@ -181,12 +181,6 @@ class CButton_DefaultGraphics : public CButton {
   void RestoreDefaults() override { RestoreDefaultsByPdl(*this); }
 };
 
-class CButton_Advanced : public CButton {
- public:
-  using CButton::CButton;
-  void RestoreDefaults() override { RestoreDefaultsByPdl(*this); }
-};
-
 // Opens the direct-fax module's phone book, then runs its own action.
 class CButton_FaxExeTool : public CButton_DOT {
  public:
