@@ -13,48 +13,14 @@
 #include "RadioButtons.h"
 #include "SpinEditBox.h"
 #include "StaticText.h"
+// The mailbox, e-mail address and URL entries.
+#include "MailboxEmailURLControls.h"
 
 namespace Kvpf {
-
-class CButton_EmailAddressOk : public CButton {
- public:
-  using CButton::CButton;
-
- private:
-  COwned<> part_;
-};
-
-class CButton_URLOk : public CButton {
- public:
-  using CButton::CButton;
-
- private:
-  COwned<> part_;
-};
 
 class CComboBox_TabMarginShift : public CComboBox {
  public:
   using CComboBox::CComboBox;
-};
-
-class CEditBox_EmailAddress : public CEditBoxSBCS {
- public:
-  using CEditBoxSBCS::CEditBoxSBCS;
-};
-
-class CEditBox_MailboxPassword : public CEditBoxSBCS {
- public:
-  using CEditBoxSBCS::CEditBoxSBCS;
-};
-
-class CEditBox_URL : public CEditBoxSBCS {
- public:
-  using CEditBoxSBCS::CEditBoxSBCS;
-};
-
-class CEditBox_MailBoxNumber : public CEditBox_Value {
- public:
-  using CEditBox_Value::CEditBox_Value;
 };
 
 class CRadioButtons_TabMarginShiftUnits : public CRadioButtons_Units {
