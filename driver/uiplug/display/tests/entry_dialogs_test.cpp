@@ -3,7 +3,7 @@
 // (0 shown as an empty box, a number beyond 32 bits refused rather than
 // wrapped), the password's refusal naming the passcode's minimum digits,
 // the OK buttons that follow every keystroke of their text box, and the
-// dialogs' pictures.
+// e-mail and web page dialogs' pictures.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -180,10 +180,10 @@ TEST_F(EntryDialogs, OkFollowsEveryKeystrokeOfTheAddressAndTheURL) {
   }
 }
 
-// Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change.
+// Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change. The
+// save-to-mailbox dialog's picture is pinned with the job-type check that
+// opens it.
 TEST_F(EntryDialogs, TheDialogsLookAsTheirGoldenPictures) {
-  model_->Set("MailboxNumber", "12");
-  Open("DLG_D005_SaveToMailbox", {Save("save_to_mailbox.png"), ui::Click(IDCANCEL)});
   model_->Data().SetValue("EMailAddress", "printing@example.com");
   Open("DLG_D027_EMailJobConfirmation", {Save("email_job_confirmation.png"), ui::Click(IDCANCEL)});
   Open("DLG_D075_EnterURL", {Save("enter_url.png"), ui::Click(IDCANCEL)});
