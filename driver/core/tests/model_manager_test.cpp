@@ -214,6 +214,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "BiDirectionalCommunication", "GetPrinterInformation", "FormOverlayBrowse",
                   "InstallableOptionsProduct", "InstallableOptionsDefaults",
                   "EdgeErase", "EdgeEraseWidth",
+                  // Advanced configuration.
+                  "UsedPSMemory", "JobTimeOut", "WaitTimeOut", "MinFontSizeAsOutline", "MaxFontSizeAsBitmap",
+                  "DevmodeEmulationDisplaySwitch", "LaunchWebBrowser", "SpecifyURL", "MailNotify", "EMailAddress",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
