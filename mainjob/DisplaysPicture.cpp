@@ -4,7 +4,8 @@
 // the finishing details dialog (DLG_D093_FinishingDetails), the booklet
 // creation dialog (DLG_D016_BookletCreation), the image settings and
 // booklet finishing dialogs, the save-to-mailbox dialog
-// (DLG_D005_SaveToMailbox), the General tab (TAB_T019_General) and the
+// (DLG_D005_SaveToMailbox), the e-mail confirmation and web page dialogs
+// (DLG_D027_EMailJobConfirmation, DLG_D075_EnterURL), the General tab (TAB_T019_General) and the
 // graphics tabs, each window made from its template with the display
 // object's own dialog procedure, so that the display creates its controls
 // from the layout as it does when opened.
@@ -165,6 +166,10 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   // ---- main tabs: the poster and booklet dialog.
   pictureDialog("DLG_D061_PosterBooklet",
                 u"the page layout with the poster size, the sheets per booklet subset and the centre-margin note");
+  // Advanced configuration: the dialogs its items open.
+  pictureDialog("DLG_D027_EMailJobConfirmation",
+                u"the address of the job confirmation; OK is usable only while the box holds text");
+  pictureDialog("DLG_D075_EnterURL", u"the web page opened after printing; OK is dimmed while the address is empty");
   std::printf("  gallery:      %d pictures of the sample's own dialogs and dialog sheet\n", pictured);
   return pictured;
 }

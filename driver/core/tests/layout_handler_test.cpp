@@ -39,7 +39,7 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   EXPECT_EQ(tabs, (Names{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T007_Advanced"}));
   tabs.clear();
   ASSERT_TRUE(handler_.EnumTabs("DEVPROP", tabs));
-  EXPECT_EQ(tabs, (Names{"TAB_T001_Configuration"}));
+  EXPECT_EQ(tabs, (Names{"TAB_T001_Configuration", "TAB_T008_AdvancedConfiguration"}));
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
   // The finishing details dialog and the edge-erase sheet with its page

@@ -138,11 +138,15 @@ TEST_F(SampleDataMgr, PostScriptMemoryGoesToTheCoreByItsExactName) {
   ASSERT_EQ(data_.GetValue("Duplex", duplex), S_OK);
   EXPECT_EQ(duplex, "None");  // the other pairs are not set
 
-  // Other spellings and the wide and integer setters reach the manager,
-  // which has no such feature and hands them to the core as they are.
+  // Other spellings and the wide and integer setters reach the manager: it
+  // has no feature of another spelling, and keeps the model's own value of
+  // the exact one, which the core never sees.
   EXPECT_NE(data_.SetValue("usedpsmemory", "2048"), S_OK);
-  EXPECT_NE(data_.SetValueW("UsedPSMemory", u"2048"), S_OK);
-  EXPECT_NE(data_.SetIntValue("UsedPSMemory", 2048), S_OK);
+  EXPECT_EQ(data_.SetValueW("UsedPSMemory", u"2048"), S_OK);
+  EXPECT_EQ(data_.SetIntValue("UsedPSMemory", 4096), S_OK);
+  std::string kept;
+  ASSERT_EQ(mgr_.GetValue("UsedPSMemory", kept), S_OK);
+  EXPECT_EQ(kept, "4096");
   EXPECT_EQ(CoreMemory(), "1024");
 
   // The longest value that leaves both closing zeros in the list, and one more.

@@ -223,6 +223,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The Advanced tab's offset intervals, document monitor and tab margin shift.
                   "OffsetPageInterval", "OffsetSetInterval", "UseDocumentMonitor", "TabMarginShiftValue", "ActSetup",
                   "OpenTabStockSetupMargin",
+                  // Advanced configuration.
+                  "UsedPSMemory", "JobTimeOut", "WaitTimeOut", "MinFontSizeAsOutline", "MaxFontSizeAsBitmap",
+                  "DevmodeEmulationDisplaySwitch", "LaunchWebBrowser", "SpecifyURL", "MailNotify", "EMailAddress",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

@@ -219,11 +219,6 @@ LRESULT CAdvancedTabSubClass::WindowProc(HWND window, UINT message, WPARAM wPara
   return CTreeTabSubClass::WindowProc(window, message, wParam, lParam);
 }
 
-LRESULT CAdvancedConfigurationTabSubClass::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CONTEXTMENU) return ShowContextMenu(window, lParam);
-  return CTreeTabSubClass::WindowProc(window, message, wParam, lParam);
-}
-
 // ---------------------------------------------------------------- Advanced tab
 
 CDspAdvanced::CDspAdvanced(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission)
@@ -360,62 +355,6 @@ LONG CDspAdvanced::OnOptItemSetFocus(CPSUICBPARAM* param) {
 void CDspAdvanced::CreateSubClass(HWND page) {
   auto subclass = std::make_unique<CAdvancedTabSubClass>(GetUIInfo(), GetDataMgr(), GetName(), page);
   subclass->CreateButtons();
-  subclass->Attach(page);
-  SetSheetSubclass(subclass.release());
-}
-
-// ---------------------------------------------------------------- Advanced Configuration tab
-
-bool CDspAdvancedConfiguration::Initialize() {
-  units_.clear();
-  const std::u16string cfg = GetDependentFileByExt(GetUIInfo().printer, u".cfg");
-  DmeSettings* dme = cfg.empty() ? nullptr : DmeOpen(cfg.c_str());
-  GetDataMgr().SetValue("DevmodeEmulationDisplaySwitch", dme && dme->has_section ? "True" : "False");
-  if (dme) DmeClose(dme);
-  const std::pair<const char*, UINT> units[] = {{"UsedPSMemory", 35230},
-                                                {"JobTimeOut", 35231},
-                                                {"WaitTimeOut", 35231},
-                                                {"MinFontSizeAsOutline", 35232},
-                                                {"MaxFontSizeAsBitmap", 35232}};
-  for (const auto& [feature, id] : units) units_[feature] = StringOfLibrary(GetDataMgr(), id);
-  if (!CDspTreeTab::Initialize()) return false;
-  // The title names the printer.
-  const std::u16string format = LayoutNameString(GetName());
-  std::u16string title = format;
-  const size_t at = format.find(u"%s");
-  if (at != std::u16string::npos) title = format.substr(0, at) + GetUIInfo().printerName + format.substr(at + 2);
-  if (title.size() > 256) title.resize(256);
-  SetTitle(title);
-  return true;
-}
-
-OPTTYPE* CDspAdvancedConfiguration::CreateRangeOptType(const std::string& feature) {
-  OPTTYPE* type = CDspTreeTab::CreateRangeOptType(feature);
-  auto it = units_.find(feature);
-  if (type && it != units_.end() && !it->second.empty()) type->pOptParam[0].pData = Keep(it->second).data();
-  return type;
-}
-
-LONG CDspAdvancedConfiguration::OnSelChanged(CPSUICBPARAM* param) {
-  const CTreeItemData* data = param->pCurItem ? DataOf(*param->pCurItem) : nullptr;
-  if (data && data->feature == "UsedPSMemory") {
-    GetDataMgr().SetValue("UsedPSMemory", std::to_string(param->pCurItem->Sel));
-    return CPSUICB_ACTION_OPTIF_CHANGED;
-  }
-  return CDspTreeTab::OnSelChanged(param);
-}
-
-DWORD CDspAdvancedConfiguration::GetNoPermissionFlags(const std::string& feature, ConstraintLevel level, BYTE type) {
-  std::vector<std::string> kind;
-  if (level < kCstShow && !feature.empty() &&
-      GetDataMgr().GetFeatureAttributeValues(feature, "*OEMDataType:", kind) == S_OK && !kind.empty() &&
-      kind.front() == "EXTERNAL")
-    return 0;
-  return CDspTreeTab::GetNoPermissionFlags(feature, level, type);
-}
-
-void CDspAdvancedConfiguration::CreateSubClass(HWND page) {
-  auto subclass = std::make_unique<CAdvancedConfigurationTabSubClass>(GetUIInfo(), GetDataMgr(), GetName());
   subclass->Attach(page);
   SetSheetSubclass(subclass.release());
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Button.h"
+#include "DspAdvancedConfiguration.h"
 #include "DspTreeTab.h"
 
 namespace Kvpf {
@@ -114,27 +115,6 @@ class CDspAdvanced : public CDspTreeTab {
  private:
   std::unique_ptr<CCstHandler_Serravel> serravel_;
   std::u16string copiesUnit_;
-};
-
-class CAdvancedConfigurationTabSubClass : public CTreeTabSubClass {
- public:
-  using CTreeTabSubClass::CTreeTabSubClass;
-  LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-};
-
-class CDspAdvancedConfiguration : public CDspTreeTab {
- public:
-  using CDspTreeTab::CDspTreeTab;
-
-  LONG OnSelChanged(CPSUICBPARAM* param) override;
-  bool Initialize() override;
-  OPTTYPE* CreateRangeOptType(const std::string& feature) override;
-  DWORD GetNoPermissionFlags(const std::string& feature, ConstraintLevel level, BYTE type) override;
-  void InstallSheetSubclass(HWND window) override { CreateSubClass(window); }
-  virtual void CreateSubClass(HWND page);
-
- private:
-  std::map<std::string, std::u16string> units_;
 };
 
 }  // namespace Kvpf

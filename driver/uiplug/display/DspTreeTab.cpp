@@ -6,6 +6,7 @@
 #include "CtrlSupport.h"
 #include "DspCreator.h"
 #include "UICommand.h"
+#include "UICmdSpecifyURL.h"
 #include "description/DeviceDescription.h"
 #include "features/FeatureHelpers.h"
 #include "settings/PreConfigInfo.h"
@@ -796,7 +797,10 @@ INT64 CDspTreeTab::OpenDialog(const std::string& dialogName, HWND window) {
     CUICmd_OpenDlg_EmailJobConfirmation command(dialog.get(), GetDataMgr());
     return command.Execute();
   }
-  // The URL dialog runs as any other until it has a command of its own.
+  if (dialogName == "DLG_D075_EnterURL") {
+    CUICmd_OpenDlg_SpecifyURL command(dialog.get(), GetDataMgr());
+    return command.Execute();
+  }
   CUICmd_OpenDlg command(dialog.get(), GetDataMgr());
   return command.Execute();
 }

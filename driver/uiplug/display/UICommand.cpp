@@ -163,15 +163,16 @@ void CUICmd_OpenDlg_CustomPaperSize::RepairAfterCancel() {
 
 INT64 CUICmd_OpenDlg_EmailJobConfirmation::Execute() { return Run(false); }
 
-void CUICmd_OpenDlg_EmailJobConfirmation::RepairAfterCancel() {
-  IDataMgr& data = DataMgr();
-  std::u16string address;
-  if (data.GetValueW("EMailAddress", address) != S_OK) address.clear();
-  if (!address.empty()) return;
+void CUICmd_OpenDlg::SwitchOffWithoutText(const char* textFeature, const char* switchFeature) {
+  std::u16string text;
+  if (dataMgr_.GetValueW(textFeature, text) != S_OK) text.clear();
+  if (!text.empty()) return;
   CFinalSolutionsInfo solutions;
-  if (!data.GetFinalSolutions(nullptr, 0, "MailNotify", "Off", solutions)) return;
-  for (const auto& pair : solutions.GetList()) data.SetValue(pair.feature, pair.option);
+  if (!dataMgr_.GetFinalSolutions(nullptr, 0, switchFeature, "Off", solutions)) return;
+  for (const auto& pair : solutions.GetList()) dataMgr_.SetValue(pair.feature, pair.option);
 }
+
+void CUICmd_OpenDlg_EmailJobConfirmation::RepairAfterCancel() { SwitchOffWithoutText("EMailAddress", "MailNotify"); }
 
 INT64 CUICmd_OpenPropSheet::Execute() {
   DebugTrace(u"UICommand:CUICmd_OpenPropSheet::Execute entry.\n");

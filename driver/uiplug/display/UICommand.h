@@ -57,6 +57,9 @@ class CUICmd_OpenDlg : public CUICommand {
   INT64 Run(bool traced);
   // After Restore of a cancelled dialog.
   virtual void RepairAfterCancel() {}
+  // Sets the switch "Off" with the rules' solutions while the text
+  // feature is empty.
+  void SwitchOffWithoutText(const char* textFeature, const char* switchFeature);
   IDataMgr& DataMgr() { return dataMgr_; }
 
   CDspDlg* m_pDlg;

@@ -133,7 +133,7 @@ TEST_F(EntryTest, TheCoresUserInterfaceModuleRunsThePrintersSheets) {
   SheetSeen device_seen;
   pal::ui::Queue(LookThenOK(device_seen));
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, device, reinterpret_cast<LPARAM>(&device_header), &result), CPSUI_OK);
-  EXPECT_EQ(device_seen.tabs, (std::vector<std::u16string>{u"Options"}));
+  EXPECT_EQ(device_seen.tabs, (std::vector<std::u16string>{u"Options", u"Lumeno Device Settings"}));
   EXPECT_EQ(device_seen.version, 6);
 
   std::u16string other = u"Other";
