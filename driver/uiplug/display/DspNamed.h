@@ -17,6 +17,8 @@
 #include "FinishingTrimDialogs.h"
 // The custom form dialog and the colour profile page.
 #include "CustomFormDialog.h"
+// The separators, transparency separators and about dialogs.
+#include "OutputDialogs.h"
 
 namespace Kvpf {
 
@@ -65,7 +67,6 @@ class CTabPerfectBinding : public CDspTab {
 };
 
 // Dialogs.
-KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
 
 // Dialogs open from their window's initialisation until the object goes
 // away, whether they were closed with OK or Cancel.
@@ -79,8 +80,6 @@ KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
   };
 
 KVPF_OPEN_STATE_DIALOG(CDlgAdvancedTraySelection, "IsOpenAdvancedTraySelection")
-KVPF_OPEN_STATE_DIALOG(CDlgSeparatorsCovers, "IsOpenSeparatorsCoversDialog")
-KVPF_OPEN_STATE_DIALOG(CDlgTransparencySeparators, "IsOpenTransparencySeparatorsDialog")
 KVPF_OPEN_STATE_DIALOG(CDlgBookletCreation, "IsOpenBookletCreationDialog")
 KVPF_OPEN_STATE_DIALOG(CDlgFolding, "IsOpenFoldingDialog")
 
