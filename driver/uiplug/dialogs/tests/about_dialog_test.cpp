@@ -2,28 +2,26 @@
 // state of the log enabler file and of the driver's .cfg, the folder check
 // that leaves the disk as it found it, the version, comment and legal
 // texts by maker variant, the fonts of the texts, and the web site button.
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <thread>
+#include <algorithm>
 
 #include "AboutDialog.h"
 #include "OutputDialogsRes.h"
+#include "browser_recorder.h"
 #include "dialogs_fixture.h"
 #include "features/FeatureHelpers.h"
 #include "pal/environment.h"
 #include "pal/files.h"
 #include "pal/profile.h"
-#include "pal/registry.h"
 #include "util/PrinterData.h"
 
 namespace {
 
 using namespace dialogs_test;
-namespace fs = std::filesystem;
 
+// The about box of a product package: its id brings the product comment.
 class About : public DialogTest {
  protected:
+  std::string Extra() override { return "\n*PDCTID: \"LUM4200-EU\"\n"; }
   HANDLE Printer() { return Data().GetPrinterHandle(); }
   std::u16string LocalAppData() {
     WCHAR expanded[MAX_PATH] = {};
@@ -175,6 +173,15 @@ TEST_F(About, TheVersionAndCommentComeFromThePlugInAndTheModel) {
   EXPECT_EQ(Kvpf::GetLogoFontColor(Data()), RGB(0, 0, 0));
 }
 
+// The sample itself is no product package: neither comment nor product suffix.
+class AboutOfTheModel : public DialogTest {};
+
+TEST_F(AboutOfTheModel, WithoutAProductIdThereIsNoCommentNorSuffix) {
+  EXPECT_EQ(Kvpf::BuildVersionText(Data(), 3),
+            u"Orbel Printer Driver\nVersion 3.2.15.7 (kind 1, host 3) for the Lumeno series");
+  EXPECT_EQ(Kvpf::BuildProductComment(Data()), u"");
+}
+
 TEST_F(About, TheTextsTakeTheFontsOfTheirNames) {
   const struct {
     const char* oem;
@@ -207,29 +214,9 @@ TEST_F(About, TheTextsTakeTheFontsOfTheirNames) {
 
 // The browser stands in as a script that writes the address it is given.
 TEST_F(About, TheWebSiteButtonOpensTheMakersAddress) {
-  const fs::path recorder = *pal::ToLinuxPath(u"C:\\Tools\\browser.exe");
-  const fs::path out = *pal::ToLinuxPath(u"C:\\out\\browser.txt");
-  fs::create_directories(recorder.parent_path());
-  fs::create_directories(out.parent_path());
-  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out.string() << "'\n";
-  fs::permissions(recorder, fs::perms::owner_all);
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"http\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string command = u"\"C:\\Tools\\browser.exe\" \"%1\"";
-  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                 static_cast<DWORD>((command.size() + 1) * sizeof(char16_t)));
-  RegCloseKey(key);
-
+  controls_test::BrowserRecorder browser;
   Open("DLG_D029_About", {ui::Click(IDC_ABOUT_WEBSITE), ui::Click(IDOK)}, false);
-  std::string written;
-  for (int i = 0; i < 200 && written.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::ifstream in(out);
-    written.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  EXPECT_EQ(written, "http://www.orbel.example/\n");
+  EXPECT_EQ(browser.Opened(), "http://www.orbel.example/\n");
 }
 
 TEST_F(About, TheAboutBoxMatchesItsPicture) {

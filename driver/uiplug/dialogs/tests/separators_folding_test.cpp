@@ -63,8 +63,13 @@ TEST(SeparatorLocations, TheTextIsPageNumbersFromTwoTo9999JoinedByCommas) {
   }
 }
 
+// Separators are on unless a test turns them off.
 class SeparatorsCovers : public DialogTest {
  protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    model_->Set("InsertSeparators", "On");
+  }
   INT_PTR Open(std::vector<ui::Step> steps) { return DialogTest::Open("DLG_D008_SeparatorsCovers", std::move(steps)); }
 };
 
