@@ -54,8 +54,9 @@ bool PictureOutputDialogs(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescripti
        {{"PageLayout", "Booklet"}, {"Divide", "CustomSubsets"}, {"BookletFinishing", "FoldAndStaple"},
         {"SheetsPerSubsets", "12"}}},
       {"DLG_D029_About", u"About",
-       u"the model, the plug-in's version, the product comment over the logo, the legal notice and the "
-       u"debug-log status (empty: the log is off)",
+       u"the model, the plug-in's version, the legal notice and the debug-log status (empty: the log is off); "
+       u"the job's program holds the plug-in without the plug-in's version resource, so the version reads "
+       u"0.0.0.0 and the notice is empty, and the sample is no product package, so no comment is painted",
        {{"PDLKind", "QDV"}}},
   };
   size_t pictured = 0;
