@@ -49,6 +49,9 @@ bool PictureOutputDialogs(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescripti
        u"the folding types in four groups; on A5 both Z-folds are dimmed, and so is their title, while the "
        u"C-fold title stays",
        {{"PaperSize", "A5"}, {"FoldingType", "BiFoldSingleInside"}}},
+      {"DLG_D014_FoldingWithTrimmer", u"Folding",
+       u"the folding types of a model with the trimmer, and the trim width in the unit chosen below it",
+       {{"FoldingType", "ZTriFoldSingleOutside"}}},
       {"DLG_D016_BookletCreation", u"Booklet Creation",
        u"custom subsets folded and stapled, within the model's limit of 15 sheets per subset",
        {{"PageLayout", "Booklet"}, {"Divide", "CustomSubsets"}, {"BookletFinishing", "FoldAndStaple"},

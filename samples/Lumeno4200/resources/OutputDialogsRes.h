@@ -46,6 +46,18 @@
 #define IDC_FOLDING_ZTRI_IN 9073
 #define IDC_FOLDING_ZTRI_OUT 9074
 
+// Folding with the trimmer (DLG_D014_FoldingWithTrimmer): the folding
+// types as above, then the trim width in the unit chosen below it.
+#define IDD_DLG_FOLDING_TRIMMER 9080
+#define IDC_FOLDING_TRIM_TITLE 9081
+#define IDC_FOLDING_TRIM_WIDTH 9082
+#define IDC_FOLDING_TRIM_SPIN 9083
+#define IDC_FOLDING_TRIM_UNIT 9084
+#define IDC_FOLDING_TRIM_SIZE 9085
+#define IDC_FOLDING_UNITS_TITLE 9086
+#define IDC_FOLDING_UNITS_MM 9087
+#define IDC_FOLDING_UNITS_INCHES 9088
+
 // About (DLG_D029_About); the frames around the logo and the OK button
 // keep the ids the dialog moves them by.
 #define IDD_DLG_ABOUT 9100

@@ -236,4 +236,16 @@ TEST_F(Folding, TheDialogOnA5MatchesItsPicture) {
   Open({Picture("folding_a5.png"), ui::Click(IDCANCEL)});
 }
 
+// With the trimmer the same dialog class adds the trim width in its unit.
+TEST_F(Folding, WithTheTrimmerTheTrimWidthFollowsTheFoldingTypes) {
+  std::vector<std::u16string> unit;
+  const INT_PTR result = DialogTest::Open(
+      "DLG_D014_FoldingWithTrimmer",
+      {ui::Click(IDC_FOLDING_CTRI_IN), ui::Click(IDC_FOLDING_UNITS_INCHES), Note(unit, IDC_FOLDING_TRIM_UNIT),
+       Picture("folding_with_trimmer.png"), ui::Click(IDOK)});
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(Value("FoldingType"), "CTriFoldSingleInside");
+  EXPECT_EQ(unit, std::vector<std::u16string>{u"in"});
+}
+
 }  // namespace
