@@ -24,6 +24,8 @@
 #include "LayoutWatermarkPictures.h"
 #include "PrintDetailsPicture.h"
 #include "JobIdentityPictures.h"
+// The separators, transparency separators, folding, booklet and about dialogs.
+#include "OutputDialogsPictures.h"
 #include "MarginsFooterPictures.h"
 #include "WatermarkFormPictures.h"
 // ---- Advanced tab: the tree tab, its offset dialogs and the tab margin shift page.
@@ -339,6 +341,7 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureDensity(data, mgr, description);
       PictureSPPaperSelection(data, mgr, description);
       PictureJobIdentity(data, mgr, description);
+      PictureOutputDialogs(data, mgr, description);
       PictureMarginsFooterPages(data, mgr, description);
       PictureWatermarkFormAndDeviceLinks(data, mgr, description);
       PictureAdvancedTab(data, mgr, description);

@@ -190,7 +190,9 @@ TEST_F(SampleJobHeader, KvJobInfoBlockOfATypicalPrintJob) {
   ASSERT_EQ(mgr_->SetValue("pfsst_PJLJobInfoCommentExtention", "On"), S_OK);
   const std::string extended = job_test::RunCommand(jobattr::KvJobInfo, settings, *record_, kPdlPostScript);
   const std::string before_end = expected.substr(0, expected.size() - std::strlen("@PJL COMMENT KVJOBINFO END\r\n"));
+  // The sample folds: the extension reports its saddle stitch.
   EXPECT_EQ(extended, before_end +
+                          "@PJL COMMENT KVJOBINFO SADDLESTAPLE=OFF\r\n"
                           "@PJL COMMENT KVJOBINFO ORIENTATION=PORTRAIT\r\n"
                           "@PJL COMMENT KVJOBINFO MIXEDSIZETYPE=NONE\r\n"
                           "@PJL COMMENT KVJOBINFO END\r\n");

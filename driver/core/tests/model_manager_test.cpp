@@ -226,6 +226,17 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // Advanced configuration.
                   "UsedPSMemory", "JobTimeOut", "WaitTimeOut", "MinFontSizeAsOutline", "MaxFontSizeAsBitmap",
                   "DevmodeEmulationDisplaySwitch", "LaunchWebBrowser", "SpecifyURL", "MailNotify", "EMailAddress",
+                  // Separators, transparency separators, folding and the about box.
+                  "InsertSeparators", "SeparatorLocations",
+                  "SeparatorLocation01", "SeparatorLocation02", "SeparatorLocation03", "SeparatorLocation04",
+                  "SeparatorLocation05", "SeparatorLocation06", "SeparatorLocation07", "SeparatorLocation08",
+                  "SeparatorLocation09", "SeparatorLocation10", "SeparatorLocation11", "SeparatorLocation12",
+                  "SeparatorLocation13", "SeparatorLocation14", "SeparatorLocation15", "SeparatorLocation16",
+                  "SeparatorLocation17", "SeparatorLocation18", "SeparatorLocation19", "SeparatorLocation20",
+                  "SeparatorTray", "FrontCoverTray", "BackCoverTray", "OHPPaperTray", "IsOpenSeparatorsCoversDialog",
+                  "IsOpenTransparencySeparatorsDialog", "IsOpenFoldingDialog", "OpenAdvancedPaperSelection",
+                  "FoldingType", "BiFoldSingleTitle", "BiFoldMultipleTitle", "CTriFoldSingleTitle",
+                  "ZTriFoldSingleTitle", "pfsst_OEM", "pfsst_NewCI", "MakerWebSite", "CorporateLogo",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

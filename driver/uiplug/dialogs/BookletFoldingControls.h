@@ -16,13 +16,12 @@
 #include "SpinEditBox.h"
 #include "StaticText.h"
 #include "tabs/FinishingPreviewControls.h"
+// The booklet, separators, folding and about box controls.
+#include "AboutDialog.h"
+#include "BookletCreation.h"
+#include "SeparatorsFolding.h"
 
 namespace Kvpf {
-
-class CBitmapCtrl_CorporationLogo : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-};
 
 // The mixed-size picture: its look-up map is filled at the end of its
 // construction.
@@ -50,72 +49,12 @@ class CBitmapCtrl_MixBitmap_Second : public CBitmapCtrl {
   using CBitmapCtrl::CBitmapCtrl;
 };
 
-class CButton_ExecuteWebSite : public CButton {
- public:
-  using CButton::CButton;
-  int GetEnableState(int state) override { return state; }
-};
-
-class CButton_TransparencySeparators_Default : public CButton {
- public:
-  using CButton::CButton;
-};
-
-class CEditBox_SeparatorLocations : public CEditBox {
- public:
-  using CEditBox::CEditBox;
-};
-
-class CEditBox_SheetsPerSubsets : public CEditBox_Value {
- public:
-  using CEditBox_Value::CEditBox_Value;
-};
-
-class CRadioButtons_BookletFinishing : public CRadioButtons {
- public:
-  using CRadioButtons::CRadioButtons;
-
- private:
-  COwned<> part_;
-};
-
-class CRadioButtons_Divide : public CRadioButtons {
- public:
-  using CRadioButtons::CRadioButtons;
-
- private:
-  COwned<> part_;
-};
-
-class CRadioButtons_FoldingType : public CRadioButtons {
- public:
-  using CRadioButtons::CRadioButtons;
-
- private:
-  COwned<> part_;
-};
-
-class CSpinEditBox_CenterMarginWidth : public CSpinEditBox_Decimal {
- public:
-  using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
-};
-
-class CStaticTextTitle_FoldingType : public CStaticTextTitle {
- public:
-  using CStaticTextTitle::CStaticTextTitle;
-};
-
 class CStaticText_MixPageInfo : public CStaticText {
  public:
   using CStaticText::CStaticText;
 };
 
 class CStaticText_MixPageSize : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
-class CStaticText_VersionInfo : public CStaticText {
  public:
   using CStaticText::CStaticText;
 };

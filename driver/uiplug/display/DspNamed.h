@@ -19,6 +19,8 @@
 #include "CustomFormDialog.h"
 // The favorite save dialog.
 #include "DlgFavoriteSaveSetting.h"
+// The separators, transparency separators and about dialogs.
+#include "OutputDialogs.h"
 
 namespace Kvpf {
 
@@ -67,7 +69,6 @@ class CTabPerfectBinding : public CDspTab {
 };
 
 // Dialogs.
-KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
 
 // Dialogs open from their window's initialisation until the object goes
 // away, whether they were closed with OK or Cancel.
@@ -81,8 +82,6 @@ KVPF_DISPLAY_CLASS(CDlgAbout, CDspDlg)
   };
 
 KVPF_OPEN_STATE_DIALOG(CDlgAdvancedTraySelection, "IsOpenAdvancedTraySelection")
-KVPF_OPEN_STATE_DIALOG(CDlgSeparatorsCovers, "IsOpenSeparatorsCoversDialog")
-KVPF_OPEN_STATE_DIALOG(CDlgTransparencySeparators, "IsOpenTransparencySeparatorsDialog")
 KVPF_OPEN_STATE_DIALOG(CDlgBookletCreation, "IsOpenBookletCreationDialog")
 KVPF_OPEN_STATE_DIALOG(CDlgFolding, "IsOpenFoldingDialog")
 
