@@ -16,36 +16,14 @@
 #include "SpinEditBox.h"
 #include "StaticText.h"
 #include "tabs/FinishingPreviewControls.h"
+// Mixed paper sizes and their pictures.
+#include "MixBitmap.h"
+#include "MixBitmapQDV.h"
+#include "MixedSizeSettings.h"
 
 namespace Kvpf {
 
 class CBitmapCtrl_CorporationLogo : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-};
-
-// The mixed-size picture: its look-up map is filled at the end of its
-// construction.
-class CBitmapCtrl_MixBitmap : public CBitmapCtrl {
- public:
-  CBitmapCtrl_MixBitmap(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name)
-      : CBitmapCtrl(uiInfo, dataMgr, dialog, name) {
-    InitBitmapIDMap();
-  }
-
-  void InitBitmapIDMap() {}
-  const std::map<std::string, int>& GetBitmapIDMap() const { return bitmapIds_; }
-
- protected:
-  std::map<std::string, int> bitmapIds_;
-};
-
-class CBitmapCtrl_MixBitmap_QDV : public CFinishingBitmap {
- public:
-  using CFinishingBitmap::CFinishingBitmap;
-};
-
-class CBitmapCtrl_MixBitmap_Second : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
 };
@@ -103,16 +81,6 @@ class CSpinEditBox_CenterMarginWidth : public CSpinEditBox_Decimal {
 class CStaticTextTitle_FoldingType : public CStaticTextTitle {
  public:
   using CStaticTextTitle::CStaticTextTitle;
-};
-
-class CStaticText_MixPageInfo : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
-class CStaticText_MixPageSize : public CStaticText {
- public:
-  using CStaticText::CStaticText;
 };
 
 class CStaticText_VersionInfo : public CStaticText {

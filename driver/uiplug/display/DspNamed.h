@@ -17,6 +17,8 @@
 #include "FinishingTrimDialogs.h"
 // The custom form dialog and the colour profile page.
 #include "CustomFormDialog.h"
+// The mixed size settings dialog.
+#include "MixedSizeSettings.h"
 
 namespace Kvpf {
 
@@ -94,22 +96,7 @@ class CDlgPosterBooklet : public CDspDlg {
   LRESULT OnInitDialog(CMsgInfo& msg) override;
 };
 
-// Dialogs open from their window's initialisation until OK or Cancel ends
-// them; an OK the dialog refuses keeps the state.
-#define KVPF_OPEN_UNTIL_CLOSED_DIALOG(Name, Feature)   \
-  class Name : public CDspDlg {                        \
-   public:                                             \
-    static constexpr const char* kOpenState = Feature; \
-    using CDspDlg::CDspDlg;                            \
-    LRESULT OnInitDialog(CMsgInfo& msg) override;      \
-    LRESULT OnOK(CMsgInfo& msg) override;              \
-    LRESULT OnCancel(CMsgInfo& msg) override;          \
-  };
-
-KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgMixedSizeSettings, "IsOpenMixSizeDialog")
-
 #undef KVPF_OPEN_STATE_DIALOG
-#undef KVPF_OPEN_UNTIL_CLOSED_DIALOG
 
 class CDlgEditSetting : public CDspDlg {
  public:
