@@ -105,6 +105,36 @@ TEST_F(MixedSizeTest, OpenStateHoldsUntilOkOrCancel) {
   EXPECT_TRUE(ShownMessages().empty()) << "no change notice without four staples";
 }
 
+TEST_F(MixedSizeTest, FourStaplesUnderQdvAreAnnouncedAsGoingOffAndNothingChanges) {
+  struct Case {
+    const char* pdl;
+    const char* staple;
+    bool notice;
+  };
+  const Case cases[] = {{"QDV", "Staple4", true}, {"QDV", "Staple2", false}, {"PS", "Staple4", false}};
+  for (const Case& c : cases) {
+    ui::Reset();
+    Set("PDLKind", c.pdl);
+    model_->Data().answers["StapleInMenu"] = c.staple;
+    EXPECT_EQ(Open(kDialog, {ui::Click(IDCANCEL)}), IDCANCEL);
+    const std::vector<std::u16string> shown = ShownMessages();
+    ASSERT_EQ(shown.size(), c.notice ? 1u : 0u) << c.pdl << " " << c.staple;
+    if (c.notice)
+      EXPECT_EQ(shown[0],
+                u"Settings Changed: These settings were changed to resolve a conflict:\n    Staple: No Staple\r\n");
+    model_->Data().answers.clear();
+    EXPECT_EQ(Value("StapleInMenu"), "Off") << "the notice changes no setting";
+  }
+}
+
+TEST_F(MixedSizeTest, PartnerOfB5IsB4) {
+  model_->Data().answers["PaperSize"] = "B5";
+  model_->Data().option_names[{"PaperSize", "B4"}] = u"B4 (JIS)";
+  std::vector<std::u16string> shown;
+  Open(kDialog, {Note(shown, IDC_MIXSIZE_PAGESIZE), ui::Click(IDCANCEL)});
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"B4 (JIS)"}));
+}
+
 TEST_F(MixedSizeTest, PartnerSizeShowsTheOtherSizesDisplayNameOrNothing) {
   const std::pair<const char*, const char16_t*> cases[] = {{"A3", u"A4"}, {"Letter", u"Tabloid"}, {"Legal", u""}};
   for (const auto& [paper, partner] : cases) {
@@ -158,6 +188,14 @@ TEST_F(MixedSizeTest, NoteFollowsPaperClassOrientationsAndRotation) {
   }
 }
 
+TEST_F(MixedSizeTest, UnreadableMixedSizeSwitchGoesByThePaper) {
+  SetAll({{"PaperSize", "A4"}, {"ImageRotation", "Off"}, {"MixPageOrientation", "Landscape"}});
+  model_->Data().unreadable = {"EnableMixSizePrint"};
+  std::vector<std::u16string> shown;
+  Open(kDialog, {Note(shown, IDC_MIXSIZE_INFO), ui::Click(IDCANCEL)});
+  EXPECT_EQ(shown, (std::vector<std::u16string>{kInfoB}));
+}
+
 // ---------------------------------------------------------------- whole pictures
 
 TEST_F(MixedSizeTest, TheCodeTableGivesEachCodeItsOwnIdInOrder) {
@@ -193,6 +231,10 @@ TEST_F(MixedSizeTest, FirstPatternPictureFollowsTheCheckBoxAndSettings) {
       {true, {}, 55800},
       {true, {{"PaperSize", "A3"}}, 55864},
       {true, {{"StapleInMenu", "Staple1"}}, 56056},
+      // Staple-free binding carries into the paper's weight: A4 counts as A3.
+      {true, {{"StapleInMenu", "Stapless1"}}, 55864},
+      // A code the table lacks: the default by orientation.
+      {true, {{"StapleInMenu", "Stapless1"}, {"PaperSize", "A3"}, {"Orientation", "Landscape"}}, 56569},
       {true, {{"PunchHoleInMenu", "2Hole"}}, 55928},
       // A size the weights lack: the plain portrait picture even in landscape.
       {true, {{"PaperSize", "Legal"}, {"Orientation", "Landscape"}}, 56568},
@@ -200,7 +242,8 @@ TEST_F(MixedSizeTest, FirstPatternPictureFollowsTheCheckBoxAndSettings) {
   for (const Case& c : cases) {
     Fresh();
     Set("PDLKind", "PS");
-    SetAll(c.settings);
+    model_->Data().answers.clear();
+    for (const auto& [feature, option] : c.settings) model_->Data().answers[feature] = option;
     int id = 0;
     Open(kDialog, {ui::Call([&](HWND dialog) {
                      SendMessageW(GetDlgItem(dialog, IDC_MIXSIZE_ENABLE), BM_SETCHECK,
