@@ -28,6 +28,7 @@
 #include "WatermarkFormPictures.h"
 // The custom form dialog and the colour profile sheet.
 #include "CustomFormPictures.h"
+#include "MixedSizePictures.h"
 #include "PrintPositionPicture.h"
 // The graphics settings' density dialog.
 #include "GraphicsPictures.h"
@@ -340,6 +341,8 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureMarginsFooterPages(data, mgr, description);
       PictureWatermarkFormAndDeviceLinks(data, mgr, description);
       PictureCustomForms(data, mgr, description);
+      // Mixed paper sizes.
+      PictureMixedSizes(data, mgr, description);
     }
   }
   uni->Release();
