@@ -13,55 +13,10 @@ bitmap showing its id, with magenta where the pictures below show through.
 Run from the repository root: python3 scripts/make_mixed_size_pictures.py
 """
 import os
-import struct
+import sys
 
-MAGENTA, WHITE, LIGHT, GREY, INK, BLUE, PALE, ORANGE = range(8)
-PALETTE = [(255, 0, 255), (255, 255, 255), (200, 200, 200), (128, 128, 128), (40, 40, 96), (60, 110, 200),
-           (200, 215, 240), (235, 140, 40)] + [(0, 0, 0)] * 8
-
-DIGITS = {
-    "0": "111101101101111", "1": "010110010010111", "2": "111001111100111",
-    "3": "111001111001111", "4": "101101111001001", "5": "111100111001111",
-    "6": "111100111101111", "7": "111001001001001", "8": "111101111101111",
-    "9": "111101111001111",
-}
-
-
-class Picture:
-    def __init__(self, width, height, fill=MAGENTA):
-        self.width, self.height = width, height
-        self.pixels = [[fill] * width for _ in range(height)]
-
-    def rect(self, x, y, w, h, colour):
-        for yy in range(max(0, y), min(self.height, y + h)):
-            for xx in range(max(0, x), min(self.width, x + w)):
-                self.pixels[yy][xx] = colour
-
-    def frame(self, x, y, w, h, colour):
-        self.rect(x, y, w, 1, colour)
-        self.rect(x, y + h - 1, w, 1, colour)
-        self.rect(x, y, 1, h, colour)
-        self.rect(x + w - 1, y, 1, h, colour)
-
-    def number(self, value, x, y, colour=INK):
-        for i, digit in enumerate(str(value)):
-            cells = DIGITS[digit]
-            for cy in range(5):
-                for cx in range(3):
-                    if cells[cy * 3 + cx] == "1":
-                        self.rect(x + i * 4 + cx, y + cy, 1, 1, colour)
-
-    def bmp(self):
-        row = ((self.width * 4 + 31) // 32) * 4
-        data = b""
-        for y in range(self.height - 1, -1, -1):
-            line = self.pixels[y] + [0] * (row * 2 - self.width)
-            data += bytes((line[i] << 4) | line[i + 1] for i in range(0, row * 2, 2))
-        palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
-        offset = 54 + len(palette)
-        header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
-        info = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 4, 0, len(data), 2835, 2835, 16, 0)
-        return header + info + palette + data
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_finishing_preview_pictures import BLUE, GREY, LIGHT, ORANGE, PALE, WHITE, Picture  # noqa: E402
 
 
 def whole(number, accent):
