@@ -119,9 +119,10 @@ TEST_F(MixedSizeTest, FourStaplesUnderQdvAreAnnouncedAsGoingOffAndNothingChanges
     EXPECT_EQ(Open(kDialog, {ui::Click(IDCANCEL)}), IDCANCEL);
     const std::vector<std::u16string> shown = ShownMessages();
     ASSERT_EQ(shown.size(), c.notice ? 1u : 0u) << c.pdl << " " << c.staple;
-    if (c.notice)
+    if (c.notice) {
       EXPECT_EQ(shown[0],
                 u"Settings Changed: These settings were changed to resolve a conflict:\n    Staple: No Staple\r\n");
+    }
     model_->Data().answers.clear();
     EXPECT_EQ(Value("StapleInMenu"), "Off") << "the notice changes no setting";
   }
