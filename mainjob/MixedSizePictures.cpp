@@ -37,7 +37,12 @@ bool PictureMixedSizes(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_
        u"A3 with one staple under PS: the partner size, the orientation and rotation of the other pages, "
        u"the whole picture of the job (id 56120) and the note on how the pages come out"},
       {"DLG_D010_MixedSizeSettings_QDV",
-       {{"PDLKind", "QDV"}, {"EnableMixSizePrint", "True"}, {"PaperSize", "A4"}, {"ZFoldHalfSheet", "On"}},
+       {{"PDLKind", "QDV"},
+        {"EnableMixSizePrint", "True"},
+        {"PaperSize", "A4"},
+        {"ZFoldHalfSheet", "On"},
+        {"StapleInMenu", "Off"},
+        {"PunchHoleInMenu", "None"}},
        u"A4 with the half-sheet Z-fold under QDV: the picture laid from its layers, the named folded "
        u"layers first"},
   };

@@ -214,6 +214,10 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "BiDirectionalCommunication", "GetPrinterInformation", "FormOverlayBrowse",
                   "InstallableOptionsProduct", "InstallableOptionsDefaults",
                   "EdgeErase", "EdgeEraseWidth",
+                  // Mixed sizes.
+                  "IsOpenMixSizeDialog", "pfsst_MixSizeSettingPattern", "MixPageSize", "ImageRotation",
+                  "FitToOrientation", "ZFoldHalfSheet", "ZFoldHalfSheetOrientation", "BindPosition",
+                  "MixSizeInfo_A", "MixSizeInfo_B",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 
