@@ -13,6 +13,7 @@
 #include "DspTab.h"
 #include "LayoutBinding.h"
 #include "Report.h"
+#include "StartupTables.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
@@ -46,6 +47,9 @@ bool PictureMixedSizes(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_
        u"A4 with the half-sheet Z-fold under QDV: the picture laid from its layers, the named folded "
        u"layers first"},
   };
+  // The named layers come from the table the plug-in makes when it loads.
+  const bool madeTables = !AreStartupTablesMade();
+  CreateStartupTables();
   size_t pictured = 0;
   for (const Shot& s : shots) {
     std::map<std::string, std::string> before;
@@ -72,6 +76,7 @@ bool PictureMixedSizes(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_
     std::printf("  gallery:      %s\n", added ? ("ui/" + std::string(s.name) + ".png").c_str()
                                               : (std::string(s.name) + " not pictured").c_str());
   }
+  if (madeTables) DeleteStartupTables();
   return pictured == std::size(shots);
 }
 
