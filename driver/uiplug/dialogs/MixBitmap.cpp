@@ -37,22 +37,38 @@ struct Weight {
   uint32_t shift;
 };
 constexpr Weight kWeights[] = {
-    {"PunchHoleInMenu", "None", 0, 0},          {"PunchHoleInMenu", "2Hole", 1, 0},
-    {"PunchHoleInMenu", "3Hole", 1, 0},         {"PunchHoleInMenu", "4Hole", 1, 0},
-    {"ZFoldHalfSheet", "Off", 0, 2},            {"ZFoldHalfSheet", "On", 1, 2},
-    {"ZFoldHalfSheetOrientation", "LeftBind", 0, 3}, {"ZFoldHalfSheetOrientation", "RightBind", 1, 3},
-    {"MixPageOrientation", "Portrait", 0, 4},   {"MixPageOrientation", "Landscape", 1, 4},
-    {"Orientation", "Portrait", 0, 5},          {"Orientation", "Landscape", 1, 5},
-    {"ImageRotation", "Off", 0, 6},             {"ImageRotation", "Portrait", 1, 6},
-    {"ImageRotation", "Landscape", 2, 6},       {"ImageRotation", "All", 3, 6},
-    {"StapleInMenu", "Off", 0, 8},              {"StapleInMenu", "Staple1", 1, 8},
-    {"StapleInMenu", "Staple2", 2, 8},          {"StapleInMenu", "Staple4", 2, 8},
-    {"StapleInMenu", "Stapless1", 4, 8},        {"StapleInMenu", "Stapless2", 5, 8},
-    {"PaperSize", "A4", 1, 10},                 {"PaperSize", "A3", 1, 11},
-    {"PaperSize", "B4", 1, 11},                 {"PaperSize", "B5", 1, 10},
-    {"PaperSize", "Letter", 1, 10},             {"PaperSize", "Tabloid", 1, 11},
-    {"PaperSize", "8KAI", 1, 11},               {"PaperSize", "8KAI_GCO", 1, 11},
-    {"PaperSize", "16KAI", 1, 10},              {"PaperSize", "16KAI_GCO", 1, 10},
+    {"PunchHoleInMenu", "None", 0, 0},
+    {"PunchHoleInMenu", "2Hole", 1, 0},
+    {"PunchHoleInMenu", "3Hole", 1, 0},
+    {"PunchHoleInMenu", "4Hole", 1, 0},
+    {"ZFoldHalfSheet", "Off", 0, 2},
+    {"ZFoldHalfSheet", "On", 1, 2},
+    {"ZFoldHalfSheetOrientation", "LeftBind", 0, 3},
+    {"ZFoldHalfSheetOrientation", "RightBind", 1, 3},
+    {"MixPageOrientation", "Portrait", 0, 4},
+    {"MixPageOrientation", "Landscape", 1, 4},
+    {"Orientation", "Portrait", 0, 5},
+    {"Orientation", "Landscape", 1, 5},
+    {"ImageRotation", "Off", 0, 6},
+    {"ImageRotation", "Portrait", 1, 6},
+    {"ImageRotation", "Landscape", 2, 6},
+    {"ImageRotation", "All", 3, 6},
+    {"StapleInMenu", "Off", 0, 8},
+    {"StapleInMenu", "Staple1", 1, 8},
+    {"StapleInMenu", "Staple2", 2, 8},
+    {"StapleInMenu", "Staple4", 2, 8},
+    {"StapleInMenu", "Stapless1", 4, 8},
+    {"StapleInMenu", "Stapless2", 5, 8},
+    {"PaperSize", "A4", 1, 10},
+    {"PaperSize", "A3", 1, 11},
+    {"PaperSize", "B4", 1, 11},
+    {"PaperSize", "B5", 1, 10},
+    {"PaperSize", "Letter", 1, 10},
+    {"PaperSize", "Tabloid", 1, 11},
+    {"PaperSize", "8KAI", 1, 11},
+    {"PaperSize", "8KAI_GCO", 1, 11},
+    {"PaperSize", "16KAI", 1, 10},
+    {"PaperSize", "16KAI_GCO", 1, 10},
 };
 
 // The codes of the pictures in id order: staple value, punch, paper size,
@@ -169,7 +185,7 @@ struct SecondRow {
 // Ids by image rotation, mixed-page orientation and orientation (rows) and
 // by paper class with the fit to orientation and binding (columns).
 std::vector<SecondRow> SecondPatternTable() {
-  static constexpr uint32_t kRotation[] = {1, 2, 4, 8};  // Off, Portrait, Landscape, other
+  static constexpr uint32_t kRotation[] = {1, 2, 4, 8};   // Off, Portrait, Landscape, other
   static constexpr uint32_t kFit[] = {0x02, 0x11, 0x21};  // Fit Off, Pattern1, other binding
   static constexpr int32_t kIds[16][6] = {
       {27202, 27202, 27235, 27261, 27224, 27260}, {27247, 27210, 27247, 27217, 27216, 27248},
@@ -188,8 +204,8 @@ std::vector<SecondRow> SecondPatternTable() {
     const uint32_t orientation = row % 2 + 1;
     for (uint32_t column = 0; column < 6; ++column) {
       const uint32_t paper = column / 3 + 1;
-      rows.push_back({kFit[column % 3] << 16 | rotation << 12 | mix << 8 | orientation << 4 | paper,
-                      kIds[row][column]});
+      rows.push_back(
+          {kFit[column % 3] << 16 | rotation << 12 | mix << 8 | orientation << 4 | paper, kIds[row][column]});
     }
   }
   return rows;

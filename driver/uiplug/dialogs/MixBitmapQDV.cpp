@@ -23,22 +23,28 @@ constexpr MixLayerRecord kEmpty{};
 const std::unordered_map<std::string_view, int32_t>& KeywordCodes() {
   static const std::unordered_map<std::string_view, int32_t> codes = [] {
     std::unordered_map<std::string_view, int32_t> m{
-        {"Portrait", 1},  {"Landscape", 2}, {"Off", 0},       {"None", 0},      {"Staple1", 1},
-        {"Staple2", 2},   {"Staple4", 2},   {"Stapless1", 3}, {"Stapless2", 4}, {"On", 1},
-        {"2Hole", 0},     {"3Hole", 2},     {"4Hole", 1},     {"Letter", 1},    {"Tabloid", 3},
-        {"A3", 8},        {"A4", 9},        {"B4", 12},       {"B5", 13},       {"8KAI", 257},
-        {"16KAI", 258},   {"8KAI_GCO", 282}, {"16KAI_GCO", 283},
+        {"Portrait", 1}, {"Landscape", 2}, {"Off", 0},       {"None", 0},       {"Staple1", 1},     {"Staple2", 2},
+        {"Staple4", 2},  {"Stapless1", 3}, {"Stapless2", 4}, {"On", 1},         {"2Hole", 0},       {"3Hole", 2},
+        {"4Hole", 1},    {"Letter", 1},    {"Tabloid", 3},   {"A3", 8},         {"A4", 9},          {"B4", 12},
+        {"B5", 13},      {"8KAI", 257},    {"16KAI", 258},   {"8KAI_GCO", 282}, {"16KAI_GCO", 283},
     };
     // The other sizes the model may hold: each a code of its own, in no
     // group.
-    static constexpr std::string_view kOtherPapers[] = {
-        "Kanban_S", "Kanban", "Kanban_L", "Tag", "Tag_L", "A1", "A2", "A5", "A6", "B6", "DT_S_A3", "SRA3", "S_A4",
-        "A4_Cover", "4x6", "5x7", "Statement", "Executive", "8x10", "846x124", "Folio", "Legal", "Letter_Cover",
-        "10x11", "11x15", "12x18", "12x19", "126x192", "13x18", "13x19", "Postcard", "Postcard_Double",
-        "JEnv_Kaku2", "JEnv_Kaku3", "JEnv_Chou3", "JEnv_Chou3_YOU", "JEnv_Chou4", "JEnv_Kaku20", "JEnv_Kaku6",
-        "Env_YOU2", "Env_YOU3", "Env_YOU4", "Env_C4", "Env_C5", "Env_COM10", "Env_DL", "Env_MONARCH", "LONG",
-        "LONG_A", "LONG_Ax3", "LONG_Ax4", "LONG_B", "LONG_Bx3", "LONG_Bx4", "LONG_PORT", "LONG_A_PORT",
-        "LONG_B_PORT", "SpecifySize"};
+    static constexpr std::string_view kOtherPapers[] = {"Kanban_S",    "Kanban",      "Kanban_L",     "Tag",
+                                                        "Tag_L",       "A1",          "A2",           "A5",
+                                                        "A6",          "B6",          "DT_S_A3",      "SRA3",
+                                                        "S_A4",        "A4_Cover",    "4x6",          "5x7",
+                                                        "Statement",   "Executive",   "8x10",         "846x124",
+                                                        "Folio",       "Legal",       "Letter_Cover", "10x11",
+                                                        "11x15",       "12x18",       "12x19",        "126x192",
+                                                        "13x18",       "13x19",       "Postcard",     "Postcard_Double",
+                                                        "JEnv_Kaku2",  "JEnv_Kaku3",  "JEnv_Chou3",   "JEnv_Chou3_YOU",
+                                                        "JEnv_Chou4",  "JEnv_Kaku20", "JEnv_Kaku6",   "Env_YOU2",
+                                                        "Env_YOU3",    "Env_YOU4",    "Env_C4",       "Env_C5",
+                                                        "Env_COM10",   "Env_DL",      "Env_MONARCH",  "LONG",
+                                                        "LONG_A",      "LONG_Ax3",    "LONG_Ax4",     "LONG_B",
+                                                        "LONG_Bx3",    "LONG_Bx4",    "LONG_PORT",    "LONG_A_PORT",
+                                                        "LONG_B_PORT", "SpecifySize"};
     int32_t code = 1000;
     for (std::string_view paper : kOtherPapers) m.emplace(paper, code++);
     return m;
@@ -78,7 +84,11 @@ MixSettingCodes ReadCodes(IDataMgr& data) {
   const std::string punch = Read(data, "PunchHoleInMenu");
   c.punchOn = KeywordCodes().count(punch) != 0 && punch != "None" ? 1 : 0;
   const std::string rotation = Read(data, "ImageRotation");
-  c.rotation = rotation == "Off" ? 0 : rotation == "Landscape" ? 1 : rotation == "Portrait" ? 2 : rotation == "All" ? 3 : 0;
+  c.rotation = rotation == "Off"         ? 0
+               : rotation == "Landscape" ? 1
+               : rotation == "Portrait"  ? 2
+               : rotation == "All"       ? 3
+                                         : 0;
   c.zFold = Code(Read(data, "ZFoldHalfSheet"), 0);
   c.punch = Code(punch, 0);
   return c;
@@ -97,15 +107,44 @@ struct MixPictureParams {
 MixPictureParams Classify(const MixSettingCodes& c) {
   MixPictureParams p;
   switch (c.paper) {
-    case 8: p.group = 0; p.big = 1; break;
-    case 9: p.group = 0; p.big = 0; break;
-    case 12: p.group = 1; p.big = 1; break;
-    case 13: p.group = 1; p.big = 0; break;
-    case 3: p.group = 2; p.big = 1; break;
-    case 1: p.group = 2; p.big = 0; break;
-    case 257: case 282: p.group = 3; p.big = 1; break;
-    case 258: case 283: p.group = 3; p.big = 0; break;
-    default: p.group = -1; p.big = 1; break;
+    case 8:
+      p.group = 0;
+      p.big = 1;
+      break;
+    case 9:
+      p.group = 0;
+      p.big = 0;
+      break;
+    case 12:
+      p.group = 1;
+      p.big = 1;
+      break;
+    case 13:
+      p.group = 1;
+      p.big = 0;
+      break;
+    case 3:
+      p.group = 2;
+      p.big = 1;
+      break;
+    case 1:
+      p.group = 2;
+      p.big = 0;
+      break;
+    case 257:
+    case 282:
+      p.group = 3;
+      p.big = 1;
+      break;
+    case 258:
+    case 283:
+      p.group = 3;
+      p.big = 0;
+      break;
+    default:
+      p.group = -1;
+      p.big = 1;
+      break;
   }
   const int32_t landscape = c.orientation != 1 ? 1 : 0;
   const int32_t mixLandscape = c.mixOrientation != 1 ? 1 : 0;
@@ -126,23 +165,24 @@ MixPictureParams Classify(const MixSettingCodes& c) {
 
 // ---- the layer tables
 
-constexpr MixLayerRecord L(int32_t id, int32_t x, int32_t y) { return MixLayerRecord{id, x, y, kMode}; }
+constexpr MixLayerRecord L(int32_t id, int32_t x, int32_t y) {
+  return MixLayerRecord{id, x, y, kMode};
+}
 
 constexpr std::array<MixLayerRecord, 2> kOrientationLayers{L(56568, 0, 0), L(56569, 0, 0)};
-constexpr std::array<MixLayerRecord, 8> kSheets{L(24034, 32, 31), L(24035, 40, 19), L(24036, 32, 31),
-                                                L(24037, 40, 19), L(24038, 32, 31), L(24039, 40, 19),
-                                                L(24036, 32, 31), L(24037, 40, 19)};
+constexpr std::array<MixLayerRecord, 8> kSheets{L(24034, 32, 31), L(24035, 40, 19), L(24036, 32, 31), L(24037, 40, 19),
+                                                L(24038, 32, 31), L(24039, 40, 19), L(24036, 32, 31), L(24037, 40, 19)};
 constexpr std::array<MixLayerRecord, 8> kSecondSheets{L(24036, 27, 26), L(24037, 35, 14), L(24120, 27, 26),
                                                       L(24121, 35, 14), L(24036, 27, 26), L(24037, 35, 14),
                                                       L(24122, 27, 14), L(24123, 23, 14)};
 constexpr MixLayerRecord kFoldLayer = L(24156, 52, 39);
-constexpr std::array<MixLayerRecord, 12> kStaples{kEmpty,           L(23806, 29, 28), L(23805, 29, 42), kEmpty,
-                                                  L(23806, 37, 16), L(23807, 51, 16), kEmpty,           L(23806, 30, 29),
-                                                  L(23805, 32, 42), kEmpty,           L(23806, 38, 17), L(23807, 51, 19)};
-constexpr std::array<MixLayerRecord, 16> kPunches{
-    kEmpty, L(23823, 30, 53), L(23827, 30, 36), L(23825, 30, 36), kEmpty, L(23828, 62, 17), L(23832, 45, 17),
-    L(23830, 45, 17), kEmpty, L(23823, 34, 53), L(23827, 34, 36), L(23825, 34, 36), kEmpty, L(23828, 62, 21),
-    L(23832, 45, 21), L(23830, 45, 21)};
+constexpr std::array<MixLayerRecord, 12> kStaples{
+    kEmpty, L(23806, 29, 28), L(23805, 29, 42), kEmpty, L(23806, 37, 16), L(23807, 51, 16),
+    kEmpty, L(23806, 30, 29), L(23805, 32, 42), kEmpty, L(23806, 38, 17), L(23807, 51, 19)};
+constexpr std::array<MixLayerRecord, 16> kPunches{kEmpty, L(23823, 30, 53), L(23827, 30, 36), L(23825, 30, 36),
+                                                  kEmpty, L(23828, 62, 17), L(23832, 45, 17), L(23830, 45, 17),
+                                                  kEmpty, L(23823, 34, 53), L(23827, 34, 36), L(23825, 34, 36),
+                                                  kEmpty, L(23828, 62, 21), L(23832, 45, 21), L(23830, 45, 21)};
 
 // The overlay index: 128 z + 32 group + 16 big + 8 F2 + 4 F3 + rotation.
 struct OverlayIndex {
@@ -236,15 +276,27 @@ const char* ShortPaperName(const std::string& paper) {
   return "";
 }
 
-const char* OrientationLetter(const std::string& value) { return value == "Portrait" ? "p" : "l"; }
+const char* OrientationLetter(const std::string& value) {
+  return value == "Portrait" ? "p" : "l";
+}
 
 }  // namespace
 
-const MixLayerRecord& MixSheetLayer(int index) { return Row(kSheets, index); }
-const MixLayerRecord& MixFirstOverlayLayer(int index) { return Row(T2(), index); }
-const MixLayerRecord& MixSecondSheetLayer(int index) { return Row(kSecondSheets, index); }
-const MixLayerRecord& MixSecondOverlayLayer(int index) { return Row(T4(), index); }
-const MixLayerRecord& MixThirdOverlayLayer(int index) { return Row(T5(), index); }
+const MixLayerRecord& MixSheetLayer(int index) {
+  return Row(kSheets, index);
+}
+const MixLayerRecord& MixFirstOverlayLayer(int index) {
+  return Row(T2(), index);
+}
+const MixLayerRecord& MixSecondSheetLayer(int index) {
+  return Row(kSecondSheets, index);
+}
+const MixLayerRecord& MixSecondOverlayLayer(int index) {
+  return Row(T4(), index);
+}
+const MixLayerRecord& MixThirdOverlayLayer(int index) {
+  return Row(T5(), index);
+}
 
 // ---------------------------------------------------------------- the control
 
@@ -252,7 +304,8 @@ CBitmapCtrl_MixBitmap_QDV::CBitmapCtrl_MixBitmap_QDV(CSystemUIInfo& uiInfo, IDat
                                                      const std::string& name)
     : CFinishingBitmap(uiInfo, dataMgr, dialog, name) {
   RECT client{};
-  if (HWND window = GetCtrlWindow(); window && GetClientRect(window, &client) && client.right > 0 && client.bottom > 0) {
+  if (HWND window = GetCtrlWindow();
+      window && GetClientRect(window, &client) && client.right > 0 && client.bottom > 0) {
     designPerPixelX_ = kDesignWidth / client.right;
     designPerPixelY_ = kDesignHeight / client.bottom;
   }
@@ -274,7 +327,8 @@ bool CBitmapCtrl_MixBitmap_QDV::ComputeLayerState(MixLayerState& out) {
   out.punch = 8 * p.big + 4 * p.f1 + p.punch;
   out.shown = Read(data, "EnableMixSizePrint") == "True" &&
               (IsPaperSizeInMacro(data, "@CM_PaperSize_Small") || IsPaperSizeInMacro(data, "@CM_PaperSize_Big"));
-  if (Code(Read(data, "ZFoldHalfSheet"), 0) != 0) out.foldSide = Read(data, "ZFoldHalfSheetOrientation") == "LeftBind" ? 1 : 2;
+  if (Code(Read(data, "ZFoldHalfSheet"), 0) != 0)
+    out.foldSide = Read(data, "ZFoldHalfSheetOrientation") == "LeftBind" ? 1 : 2;
   return true;
 }
 

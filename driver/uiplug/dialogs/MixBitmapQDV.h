@@ -65,10 +65,10 @@ class CBitmapCtrl_MixBitmap_QDV : public CFinishingBitmap {
 };
 
 // The layer tables by index, for the tests of the pictures' resources.
-const MixLayerRecord& MixSheetLayer(int index);         // 8 rows
-const MixLayerRecord& MixFirstOverlayLayer(int index);  // 256 rows
-const MixLayerRecord& MixSecondSheetLayer(int index);   // 8 rows
-const MixLayerRecord& MixSecondOverlayLayer(int index); // 256 rows
-const MixLayerRecord& MixThirdOverlayLayer(int index);  // 256 rows
+const MixLayerRecord& MixSheetLayer(int index);          // 8 rows
+const MixLayerRecord& MixFirstOverlayLayer(int index);   // 256 rows
+const MixLayerRecord& MixSecondSheetLayer(int index);    // 8 rows
+const MixLayerRecord& MixSecondOverlayLayer(int index);  // 256 rows
+const MixLayerRecord& MixThirdOverlayLayer(int index);   // 256 rows
 
 }  // namespace Kvpf

@@ -25,9 +25,19 @@ constexpr const char16_t* kInfoB = u"The pages of the other size are turned to f
 
 TEST(MixedSizePartner, EveryPairSizeNamesItsHalfOrDoubleAndOthersNone) {
   const std::pair<const char*, const char*> cases[] = {
-      {"A3", "A4"},       {"A4", "A3"},         {"B4", "B5"},         {"B5", "B4"},
-      {"Tabloid", "Letter"}, {"Letter", "Tabloid"}, {"8KAI", "16KAI"}, {"16KAI", "8KAI"},
-      {"8KAI_GCO", "16KAI_GCO"}, {"16KAI_GCO", "8KAI_GCO"}, {"Legal", ""}, {"a4", ""}, {"", ""},
+      {"A3", "A4"},
+      {"A4", "A3"},
+      {"B4", "B5"},
+      {"B5", "B4"},
+      {"Tabloid", "Letter"},
+      {"Letter", "Tabloid"},
+      {"8KAI", "16KAI"},
+      {"16KAI", "8KAI"},
+      {"8KAI_GCO", "16KAI_GCO"},
+      {"16KAI_GCO", "8KAI_GCO"},
+      {"Legal", ""},
+      {"a4", ""},
+      {"", ""},
   };
   for (const auto& [paper, partner] : cases) {
     std::string out = "stale";
@@ -59,10 +69,19 @@ class MixedSizeTest : public DialogTest {
   }
   // Every setting the pictures read back at its default.
   void Fresh() {
-    SetAll({{"PaperSize", "A4"}, {"Orientation", "Portrait"}, {"StapleInMenu", "Off"}, {"PunchHoleInMenu", "None"},
-            {"ZFoldHalfSheet", "Off"}, {"ZFoldHalfSheetOrientation", "LeftBind"}, {"MixPageOrientation", "Portrait"},
-            {"ImageRotation", "Off"}, {"EnableMixSizePrint", "False"}, {"FitToOrientation", "Off"},
-            {"BindPosition", "Pattern1"}, {"pfsst_MixSizeSettingPattern", "First"}, {"PDLKind", "QDV"}});
+    SetAll({{"PaperSize", "A4"},
+            {"Orientation", "Portrait"},
+            {"StapleInMenu", "Off"},
+            {"PunchHoleInMenu", "None"},
+            {"ZFoldHalfSheet", "Off"},
+            {"ZFoldHalfSheetOrientation", "LeftBind"},
+            {"MixPageOrientation", "Portrait"},
+            {"ImageRotation", "Off"},
+            {"EnableMixSizePrint", "False"},
+            {"FitToOrientation", "Off"},
+            {"BindPosition", "Pattern1"},
+            {"pfsst_MixSizeSettingPattern", "First"},
+            {"PDLKind", "QDV"}});
   }
   void TearDown() override {
     if (madeTables_) Kvpf::DeleteStartupTables();
@@ -84,8 +103,11 @@ TEST_F(MixedSizeTest, PaperSizeInMacroFollowsTheModelsBigAndSmallLists) {
   };
   // The sample lists A4, A5 and Letter as small, A3, Legal, Tabloid and
   // Ledger as big.
-  const Case cases[] = {{"A4", true, false}, {"Letter", true, false}, {"A3", false, true},
-                        {"Legal", false, true}, {"EnvDL", false, false}};
+  const Case cases[] = {{"A4", true, false},
+                        {"Letter", true, false},
+                        {"A3", false, true},
+                        {"Legal", false, true},
+                        {"EnvDL", false, false}};
   for (const Case& c : cases) {
     Set("PaperSize", c.paper);
     EXPECT_EQ(Kvpf::IsPaperSizeInMacro(Data(), "@CM_PaperSize_Small"), c.small) << c.paper;
@@ -103,6 +125,28 @@ TEST_F(MixedSizeTest, OpenStateHoldsUntilOkOrCancel) {
   EXPECT_EQ(Value("IsOpenMixSizeDialog"), "False");
   EXPECT_EQ(open, (std::vector<std::string>{"True", "True"}));
   EXPECT_TRUE(ShownMessages().empty()) << "no change notice without four staples";
+}
+
+// A dialog whose controls refuse the first OK.
+class RefusingOnce : public Kvpf::CDlgMixedSizeSettings {
+ public:
+  using CDlgMixedSizeSettings::CDlgMixedSizeSettings;
+  bool ValidateOnApply(Kvpf::CMsgInfo& msg) override {
+    return refused_++ > 0 && CDlgMixedSizeSettings::ValidateOnApply(msg);
+  }
+
+ private:
+  int refused_ = 0;
+};
+
+TEST_F(MixedSizeTest, ARefusedOkKeepsTheDialogOpenAndItsStateTrue) {
+  std::vector<std::string> open;
+  auto note = ui::Call([&](HWND) { open.push_back(Value("IsOpenMixSizeDialog")); });
+  RefusingOnce dialog(ui_, Data(), kDialog, true);
+  ui::Queue({ui::Click(IDOK), note, ui::Click(IDOK)});
+  EXPECT_EQ(dialog.Open(), IDOK);
+  EXPECT_EQ(open, (std::vector<std::string>{"True"})) << "still open after the refused OK";
+  EXPECT_EQ(Value("IsOpenMixSizeDialog"), "False");
 }
 
 TEST_F(MixedSizeTest, FourStaplesUnderQdvAreAnnouncedAsGoingOffAndNothingChanges) {
@@ -178,14 +222,18 @@ TEST_F(MixedSizeTest, NoteFollowsPaperClassOrientationsAndRotation) {
       {"True", "First", "Off", "EnvDL", "Portrait", "Portrait", "Portrait", kInfoA},
   };
   for (const Case& c : cases) {
-    SetAll({{"EnableMixSizePrint", c.enable}, {"pfsst_MixSizeSettingPattern", c.pattern},
-            {"FitToOrientation", c.fit}, {"PaperSize", c.paper}, {"ImageRotation", c.rotation},
-            {"Orientation", c.orientation}, {"MixPageOrientation", c.mix}});
+    SetAll({{"EnableMixSizePrint", c.enable},
+            {"pfsst_MixSizeSettingPattern", c.pattern},
+            {"FitToOrientation", c.fit},
+            {"PaperSize", c.paper},
+            {"ImageRotation", c.rotation},
+            {"Orientation", c.orientation},
+            {"MixPageOrientation", c.mix}});
     std::vector<std::u16string> shown;
     Open(kDialog, {Note(shown, IDC_MIXSIZE_INFO), ui::Click(IDCANCEL)});
     EXPECT_EQ(shown, (std::vector<std::u16string>{c.note}))
-        << c.enable << " " << c.pattern << " " << c.fit << " " << c.paper << " " << c.rotation << " "
-        << c.orientation << " " << c.mix;
+        << c.enable << " " << c.pattern << " " << c.fit << " " << c.paper << " " << c.rotation << " " << c.orientation
+        << " " << c.mix;
   }
 }
 
@@ -209,10 +257,16 @@ TEST_F(MixedSizeTest, TheCodeTableGivesEachCodeItsOwnIdInOrder) {
   EXPECT_EQ(ids.size(), map.size());
   EXPECT_EQ(*ids.begin(), 55800);
   EXPECT_EQ(*ids.rbegin(), 56569);
-  const std::pair<uint32_t, int> rows[] = {{1024, 55800}, {2048, 55864}, {1280, 56056}, {1025, 55928},
-                                           {2813, 56567}, {4096, 56568}, {4097, 56569},
+  const std::pair<uint32_t, int> rows[] = {{1024, 55800},
+                                           {2048, 55864},
+                                           {1280, 56056},
+                                           {1025, 55928},
+                                           {2813, 56567},
+                                           {4096, 56568},
+                                           {4097, 56569},
                                            // The folded rows without staple and punch, in their own order.
-                                           {1024 + 4 + 16, 55809}, {2048 + 4 + 8, 55872}};
+                                           {1024 + 4 + 16, 55809},
+                                           {2048 + 4 + 8, 55872}};
   for (const auto& [code, id] : rows) {
     ASSERT_TRUE(map.count(code)) << code;
     EXPECT_EQ(map.at(code), id) << code;
@@ -316,8 +370,14 @@ TEST(MixLayerTables, TheOverlayTablesHoldTheirTellingRowsAndShapes) {
     EXPECT_EQ(a.id == 0, unfoldedBig) << i;
     EXPECT_EQ(b.id == 0, !unfoldedBig) << i;
     EXPECT_NE(c.id, 0) << i;
-    if (a.id) first.insert(a.id); else ++firstEmpty;
-    if (b.id) second.insert(b.id); else ++secondEmpty;
+    if (a.id)
+      first.insert(a.id);
+    else
+      ++firstEmpty;
+    if (b.id)
+      second.insert(b.id);
+    else
+      ++secondEmpty;
     third.insert(c.id);
   }
   EXPECT_EQ(firstEmpty, 64);
@@ -344,25 +404,43 @@ TEST_F(MixedSizeTest, LayeredPictureBuildsItsLayersFromTheSettings) {
       {{{"EnableMixSizePrint", "False"}, {"Orientation", "Landscape"}}, {{56569, 0, 0, 3}}},
       // A4 in portrait, nothing else: the empty rows of the second overlay,
       // the staples and the punch holes are layers too; no fold mark.
-      {{},
-       {{24034, 32, 31, 3}, {24040, 80, 44, 3}, {24036, 27, 26, 3}, kNone, {24140, 35, 53, 3}, kNone, kNone}},
+      {{}, {{24034, 32, 31, 3}, {24040, 80, 44, 3}, {24036, 27, 26, 3}, kNone, {24140, 35, 53, 3}, kNone, kNone}},
       // A3 with one staple: the big sheet's staple at its place.
       {{{"PaperSize", "A3"}, {"StapleInMenu", "Staple1"}},
-       {{24037, 40, 19, 3}, kNone, {24121, 35, 14, 3}, {24124, 68, 26, 3}, {24043, 48, 63, 3},
-        {23806, 38, 17, 3}, kNone}},
+       {{24037, 40, 19, 3},
+        kNone,
+        {24121, 35, 14, 3},
+        {24124, 68, 26, 3},
+        {24043, 48, 63, 3},
+        {23806, 38, 17, 3},
+        kNone}},
       // Folded, no staple, no punch: the named layers where the table has them.
       {{{"ZFoldHalfSheet", "On"}},
        {{26178, 63, 31, 3}, {26162, 18, 87, 3}, {24036, 80, 27, 3}, kNone, {24140, 89, 53, 3}, kNone, kNone}},
       // Folded with a staple: no names, every layer from its table.
       {{{"ZFoldHalfSheet", "On"}, {"StapleInMenu", "Staple1"}},
-       {{24038, 32, 31, 3}, {24056, 97, 87, 3}, {24036, 27, 26, 3}, kNone, {24140, 35, 53, 3},
-        {23806, 29, 28, 3}, kNone}},
+       {{24038, 32, 31, 3},
+        {24056, 97, 87, 3},
+        {24036, 27, 26, 3},
+        kNone,
+        {24140, 35, 53, 3},
+        {23806, 29, 28, 3},
+        kNone}},
       // A big sheet folded to the right: the fold mark goes by its name even
       // with a staple.
-      {{{"ZFoldHalfSheet", "On"}, {"ZFoldHalfSheetOrientation", "RightBind"}, {"PaperSize", "A3"},
-        {"Orientation", "Landscape"}, {"StapleInMenu", "Staple1"}},
-       {{24036, 32, 31, 3}, {24066, 87, 85, 3}, {24122, 27, 14, 3}, kNone, {24148, 55, 41, 3},
-        {26180, 104, 41, 3}, {23806, 30, 29, 3}, kNone}},
+      {{{"ZFoldHalfSheet", "On"},
+        {"ZFoldHalfSheetOrientation", "RightBind"},
+        {"PaperSize", "A3"},
+        {"Orientation", "Landscape"},
+        {"StapleInMenu", "Staple1"}},
+       {{24036, 32, 31, 3},
+        {24066, 87, 85, 3},
+        {24122, 27, 14, 3},
+        kNone,
+        {24148, 55, 41, 3},
+        {26180, 104, 41, 3},
+        {23806, 30, 29, 3},
+        kNone}},
   };
   for (const Case& c : cases) {
     Fresh();
