@@ -32,6 +32,7 @@
 #include "AdvancedTabPictures.h"
 // The custom form dialog and the colour profile sheet.
 #include "CustomFormPictures.h"
+#include "MixedSizePictures.h"
 #include "PrintPositionPicture.h"
 // The graphics settings' density dialog.
 #include "GraphicsPictures.h"
@@ -346,6 +347,8 @@ bool RunConstraintStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
       PictureWatermarkFormAndDeviceLinks(data, mgr, description);
       PictureAdvancedTab(data, mgr, description);
       PictureCustomForms(data, mgr, description);
+      // Mixed paper sizes.
+      PictureMixedSizes(data, mgr, description);
     }
   }
   uni->Release();

@@ -237,6 +237,10 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "IsOpenTransparencySeparatorsDialog", "IsOpenFoldingDialog", "OpenAdvancedPaperSelection",
                   "FoldingType", "BiFoldSingleTitle", "BiFoldMultipleTitle", "CTriFoldSingleTitle",
                   "ZTriFoldSingleTitle", "pfsst_OEM", "pfsst_NewCI", "MakerWebSite", "CorporateLogo",
+                  // Mixed sizes.
+                  "IsOpenMixSizeDialog", "pfsst_MixSizeSettingPattern", "MixPageSize", "ImageRotation",
+                  "FitToOrientation", "ZFoldHalfSheet", "ZFoldHalfSheetOrientation", "BindPosition",
+                  "MixSizeInfo_A", "MixSizeInfo_B",
                   "PageSize", "InputSlot", "ColorModel"}));
     std::vector<std::string> got = List(*mgr);
 

@@ -164,7 +164,9 @@ CCtrlBase* SecurePrintUserID(const Args& a) {
 CCtrlBase* MixBitmap(const Args& a) {
   if (ReadSetting(a.data, "pfsst_MixSizeSettingPattern") == "Second") return Plain<CBitmapCtrl_MixBitmap_Second>(a);
   if (ReadSetting(a.data, "PDLKind") == "QDV") return Plain<CBitmapCtrl_MixBitmap_QDV>(a);
-  return Plain<CBitmapCtrl_MixBitmap>(a);
+  auto* picture = new CBitmapCtrl_MixBitmap(a.ui, a.data, a.dialog, a.name);
+  picture->InitBitmapIDMap();
+  return picture;
 }
 
 CCtrlBase* PrinterStatus(const Args& a) {

@@ -77,26 +77,6 @@ KVPF_OPEN_STATE_DIALOG_BODY(CDlgBookletCreation)
 KVPF_OPEN_STATE_DIALOG_BODY(CDlgFolding)
 KVPF_OPEN_STATE_DIALOG_BODY(CDlgPosterBooklet)
 
-// OK ends the dialog only when its validation passes: EndDialog's non-zero
-// answer tells.
-#define KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(Name) \
-  LRESULT Name::OnInitDialog(CMsgInfo& msg) {    \
-    SetOpenState(kOpenState, true);              \
-    return CDspDlg::OnInitDialog(msg);           \
-  }                                              \
-  LRESULT Name::OnOK(CMsgInfo& msg) {            \
-    const LRESULT ended = CDspDlg::OnOK(msg);    \
-    if (ended) SetOpenState(kOpenState, false);  \
-    return ended;                                \
-  }                                              \
-  LRESULT Name::OnCancel(CMsgInfo& msg) {        \
-    SetOpenState(kOpenState, false);             \
-    return CDspDlg::OnCancel(msg);               \
-  }
-
-KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY(CDlgMixedSizeSettings)
-
 #undef KVPF_OPEN_STATE_DIALOG_BODY
-#undef KVPF_OPEN_UNTIL_CLOSED_DIALOG_BODY
 
 }  // namespace Kvpf

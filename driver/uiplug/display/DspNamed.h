@@ -21,6 +21,8 @@
 #include "DlgFavoriteSaveSetting.h"
 // The separators, transparency separators and about dialogs.
 #include "OutputDialogs.h"
+// The mixed size settings dialog.
+#include "MixedSizeSettings.h"
 
 namespace Kvpf {
 
@@ -95,22 +97,7 @@ class CDlgPosterBooklet : public CDspDlg {
   LRESULT OnInitDialog(CMsgInfo& msg) override;
 };
 
-// Dialogs open from their window's initialisation until OK or Cancel ends
-// them; an OK the dialog refuses keeps the state.
-#define KVPF_OPEN_UNTIL_CLOSED_DIALOG(Name, Feature)   \
-  class Name : public CDspDlg {                        \
-   public:                                             \
-    static constexpr const char* kOpenState = Feature; \
-    using CDspDlg::CDspDlg;                            \
-    LRESULT OnInitDialog(CMsgInfo& msg) override;      \
-    LRESULT OnOK(CMsgInfo& msg) override;              \
-    LRESULT OnCancel(CMsgInfo& msg) override;          \
-  };
-
-KVPF_OPEN_UNTIL_CLOSED_DIALOG(CDlgMixedSizeSettings, "IsOpenMixSizeDialog")
-
 #undef KVPF_OPEN_STATE_DIALOG
-#undef KVPF_OPEN_UNTIL_CLOSED_DIALOG
 
 class CDlgEditSetting : public CDspDlg {
  public:

@@ -97,9 +97,16 @@ class DataMgr : public Kvpf::CDataMgr {
   std::map<std::string, std::string> answers;
   std::vector<std::string> unreadable;
   std::map<std::pair<std::string, std::string>, std::u16string> option_names;  // feature, option
+  std::vector<std::string> nameless;  // features whose display name cannot be read
   std::map<std::string, std::vector<std::string>> option_lists;
   std::vector<std::string> changes;  // "feature=value" in the order made
   using CDataMgr::GetOptionDisplayName;
+  using CDataMgr::GetFeatureDisplayName;
+  bool GetFeatureDisplayName(const std::string& feature, std::u16string& out) override {
+    for (const auto& f : nameless)
+      if (f == feature) return false;
+    return CDataMgr::GetFeatureDisplayName(feature, out);
+  }
   using CDataMgr::GetOptionKeywords;
   bool GetOptionDisplayName(const std::string& feature, const std::string& option, std::u16string& out) override {
     auto it = option_names.find({feature, option});

@@ -412,8 +412,9 @@ TEST_F(FinishingPreviewDialog, EachRegionNamesTheSettingsBehindItsIcon) {
 
 TEST_F(FinishingPreviewDialog, AFailingTextHidesItsOwnRegionOnlyAndLongTextsAreCut) {
   auto& data = model_->Data();
-  // The model names no rotation feature: the orientation text cannot be
+  // The rotation has no display name: the orientation text cannot be
   // built; the later regions are still rebuilt.
+  data.nameless = {"ImageRotation"};
   data.answers = {{"ImageRotation", "Landscape"}, {"EnableMixSizePrint", "True"}, {"StapleInMenu", "Off"},
                   {"PunchHoleInMenu", "None"}};
   data.option_names[{"Collate", "On"}] = std::u16string(400, u'x');
