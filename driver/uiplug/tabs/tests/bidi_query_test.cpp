@@ -11,11 +11,7 @@
 // button opens the web page of the address the printer answered from.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -23,6 +19,7 @@
 #include "MainTabsRes.h"
 #include "SampleDriver.h"
 #include "agents.h"
+#include "browser_recorder.h"
 #include "controls_fixture.h"
 #include "netns.h"
 #include "pal/controls.h"
@@ -240,21 +237,7 @@ TEST_F(PrinterQuery, TheStatusButtonOpensThePageOfTheAddressThePrinterAnsweredFr
     if (!net_->made()) GTEST_SKIP() << "network namespaces need root and iproute2";
     return;
   }
-  namespace fs = std::filesystem;
-  const fs::path recorder = *pal::ToLinuxPath(u"C:\\Tools\\browser.exe");
-  const fs::path out = *pal::ToLinuxPath(u"C:\\out\\browser.txt");
-  fs::create_directories(recorder.parent_path());
-  fs::create_directories(out.parent_path());
-  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out.string() << "'\n";
-  fs::permissions(recorder, fs::perms::owner_all);
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"http\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string command = u"\"C:\\Tools\\browser.exe\" \"%1\"";
-  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                 static_cast<DWORD>((command.size() + 1) * sizeof(char16_t)));
-  RegCloseKey(key);
+  const auto out = tabs_test::InstallBrowserRecorder(u"http");
   bool opened = false;
   net_->Run(0, [&] {
     controls_test::UIInfo info;
@@ -262,13 +245,7 @@ TEST_F(PrinterQuery, TheStatusButtonOpensThePageOfTheAddressThePrinterAnsweredFr
     opened = button.OpenPrinterWebPage();
   });
   EXPECT_TRUE(opened);
-  std::string written;
-  for (int i = 0; i < 200 && written.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::ifstream in(out);
-    written.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  EXPECT_EQ(written, "http://10.78.0.11/\n");
+  EXPECT_EQ(tabs_test::RecordedAddress(out), "http://10.78.0.11/\n");
 }
 
 }  // namespace

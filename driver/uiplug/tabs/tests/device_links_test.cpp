@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "browser_recorder.h"
 #include "controls_fixture.h"
 #include "pal/paths.h"
 #include "pal/registry.h"
@@ -66,20 +67,7 @@ class StatusButton : public CButton_PrinterStatus {
 };
 
 TEST_F(DeviceLinks, TheStatusButtonHandsThePrintersPageToTheBrowser) {
-  const fs::path recorder = *pal::ToLinuxPath(u"C:\\Tools\\browser.exe");
-  const fs::path out = *pal::ToLinuxPath(u"C:\\out\\browser.txt");
-  fs::create_directories(recorder.parent_path());
-  fs::create_directories(out.parent_path());
-  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out.string() << "'\n";
-  fs::permissions(recorder, fs::perms::owner_all);
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"http\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string command = u"\"C:\\Tools\\browser.exe\" \"%1\"";
-  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                 static_cast<DWORD>((command.size() + 1) * sizeof(char16_t)));
-  RegCloseKey(key);
+  const fs::path out = tabs_test::InstallBrowserRecorder(u"http");
 
   controls_test::UIInfo info;
   const struct {
@@ -97,13 +85,7 @@ TEST_F(DeviceLinks, TheStatusButtonHandsThePrintersPageToTheBrowser) {
     StatusButton button(info, model_->Data(), nullptr, "BTN_T003_InvokeEWS", "TAB_T003_PaperOutput");
     button.found = c.found;
     EXPECT_EQ(button.OpenPrinterWebPage(), *c.opened != 0);
-    std::string written;
-    for (int i = 0; i < 200 && *c.opened && written.empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      std::ifstream in(out);
-      written.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    EXPECT_EQ(written, c.opened);
+    EXPECT_EQ(*c.opened ? tabs_test::RecordedAddress(out) : std::string(), c.opened);
   }
 }
 

@@ -5,17 +5,14 @@
 // maker's logo takes its bitmap's size and opens the maker's address.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DeviceLinksRes.h"
+#include "browser_recorder.h"
 #include "MainTabsRes.h"
 #include "TabPaperOutput.h"
 #include "controls_fixture.h"
@@ -34,7 +31,6 @@ namespace {
 using namespace Kvpf;
 using controls_test::Model;
 namespace ui = pal::ui;
-namespace fs = std::filesystem;
 
 using SheetRun = display_test::SheetRun<CTabPaperOutput>;
 
@@ -149,20 +145,7 @@ TEST_F(PaperOutputStatus, TheLinkPictureShowsFromTheTickAfterTheLinkIsReported) 
 // The logo takes its bitmap's size; a click hands the maker's address of
 // the string library to the browser.
 TEST_F(PaperOutputStatus, TheLogoTakesItsBitmapsSizeAndOpensTheMakersAddress) {
-  const fs::path recorder = *pal::ToLinuxPath(u"C:\\Tools\\browser.exe");
-  const fs::path out = *pal::ToLinuxPath(u"C:\\out\\browser.txt");
-  fs::create_directories(recorder.parent_path());
-  fs::create_directories(out.parent_path());
-  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out.string() << "'\n";
-  fs::permissions(recorder, fs::perms::owner_all);
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"https\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string command = u"\"C:\\Tools\\browser.exe\" \"%1\"";
-  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                 static_cast<DWORD>((command.size() + 1) * sizeof(char16_t)));
-  RegCloseKey(key);
+  const auto out = tabs_test::InstallBrowserRecorder(u"https");
 
   SIZE size{};
   COLORREF middle = CLR_INVALID;
@@ -178,13 +161,7 @@ TEST_F(PaperOutputStatus, TheLogoTakesItsBitmapsSizeAndOpensTheMakersAddress) {
   EXPECT_EQ(size.cx, 56);
   EXPECT_EQ(size.cy, 20);
   EXPECT_EQ(middle, RGB(30, 70, 150));
-  std::string written;
-  for (int i = 0; i < 200 && written.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::ifstream in(out);
-    written.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  EXPECT_EQ(written, "https://www.orbel.example/\n");
+  EXPECT_EQ(tabs_test::RecordedAddress(out), "https://www.orbel.example/\n");
 }
 
 }  // namespace
