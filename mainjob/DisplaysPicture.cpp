@@ -161,6 +161,9 @@ int PictureDisplays(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription_Plu
   pictureDialog("DLG_D049_ImageSettings",
                 u"the lightness, contrast and saturation of the page and the sample picture adjusted for them");
   pictureDialog("DLG_D025_BookletFinishing", u"the centre margin; its units are dimmed without a booklet");
+  // The colour correction dialog.
+  pictureDialog("DLG_D022_ColorCorrection",
+                u"the RGB and CMYK colour corrections, shown disabled in the general graphics mode");
   pictureDialog("DLG_D005_SaveToMailbox",
                 u"the job-type dialog the main tabs' OK opens at the entry a mailbox job misses");
   // ---- main tabs: the poster and booklet dialog.

@@ -44,6 +44,8 @@ class CCtrlBase {
   virtual bool IsValidatedOnlyWhenCurrent() { return false; }
   virtual bool Validate() { return true; }
   virtual bool ValidateOnApply() { return Validate(); }
+  // Run before a hot key of the dialog acts on the control.
+  virtual bool ValidateForHotKey() { return Validate(); }
   virtual LRESULT OnDisplayEnd(LPARAM /*arg*/) { return 0; }
   virtual LRESULT OnInitDialog(LPARAM /*arg*/) { return 0; }
   virtual LRESULT UpdateState(LPARAM arg);

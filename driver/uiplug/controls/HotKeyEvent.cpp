@@ -60,7 +60,7 @@ LRESULT CHotKeyEvent::OnKey() {
 }
 
 LRESULT CHotKeyEvent_DeleteAction::OnKey() {
-  if (msg_.message == WM_SYSKEYDOWN && msg_.wParam == 'D' && !control_.ValidateOnApply()) {
+  if (msg_.message == WM_SYSKEYDOWN && msg_.wParam == 'D' && !control_.ValidateForHotKey()) {
     SetFocus(editWindow_);
     return 1;
   }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
+#include "HotKeyEvent.h"
 #include "JobIdentity.h"
 #include "Margins.h"
 #include "ToolTip.h"
@@ -568,12 +570,76 @@ std::u16string CButton_CustomFormCancel::GetDisplayText() {
 
 // ---------------------------------------------------------------- size boxes
 
+bool UsesCustomPageParams(IDataMgr& dataMgr) {
+  if (Read(dataMgr, "PDLKind") != "PS") return false;
+  std::string version;
+  if (dataMgr.GetGlobalAttributeString("*DXDSpecVersion:", version) != S_OK) return true;
+  return 1.2 - std::strtod(version.c_str(), nullptr) >= 0.0005;
+}
+
+bool LoadCustomPageLimits(IDataMgr& dataMgr, int row, LONG& minimum, LONG& maximum) {
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (row < 0 || row > 1 ||
+      dataMgr.GetOptionAttribute("PageSize", "CustomPageSize", "ParamCustomPageSize", &type, &data, &size) != S_OK ||
+      !data || size < static_cast<DWORD>((row + 1) * 3 * sizeof(LONG)))
+    return false;
+  // Each record: order, minimum, maximum, in micrometres.
+  LONG record[3];
+  std::memcpy(record, data + row * 3 * sizeof(LONG), sizeof record);
+  if (record[1] < 0 || record[2] < record[1]) return false;
+  minimum = record[1] / 100 + (record[1] % 100 ? 1 : 0);
+  maximum = record[2] / 100;
+  return true;
+}
+
 bool CSpinEditBox_Decimal_CustomForm::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
   part_ =
       std::make_unique<CCstHandler_Decimal_CustomForm>(GetDataMgr().GetCstHandler(), GetForms().Forms(), GetDataMgr());
   navi_ = Read(GetDataMgr(), "IsOpenNaviDialog") == "True";
-  return InitializeWithHandler(*this, part_.get(), toolTip);
+  if (!InitializeWithHandler(*this, part_.get(), toolTip)) return false;
+  if (!UsesCustomPageParams(GetDataMgr())) return true;
+  // The width box takes the width record, the length box the height's.
+  const int row = GetFeature() == "CustomFormLength" ? 1 : 0;
+  ownLimits_ = LoadCustomPageLimits(GetDataMgr(), row, ownMinimum_, ownMaximum_);
+  if (ownLimits_) return true;
+  // No limits to hold a size to: the box and its arrows are not offered.
+  SetDisplayState(kDspHidden, nullptr);
+  if (HWND arrows = GetArrows()) {
+    ShowWindow(arrows, SW_HIDE);
+    EnableWindow(arrows, FALSE);
+  }
+  return false;
+}
+
+int CSpinEditBox_Decimal_CustomForm::GetMinimum() {
+  return ownLimits_ ? static_cast<int>(ownMinimum_) : CSpinEditBox_Decimal::GetMinimum();
+}
+
+int CSpinEditBox_Decimal_CustomForm::GetMaximum() {
+  return ownLimits_ ? static_cast<int>(ownMaximum_) : CSpinEditBox_Decimal::GetMaximum();
+}
+
+bool CSpinEditBox_Decimal_CustomForm::Validate() {
+  CDspInfo* info = GetDspInfo();
+  if (!info) return true;
+  std::u16string text = GetEditText();
+  if (!IsInvalidText(text) || Read(GetDataMgr(), "DisplayOversizedPaper") != "On")
+    return CSpinEditBox_Decimal::Validate();
+  // Oversized paper shown: the value last taken from the box stands, and
+  // the box shows it (leaving the box later finds nothing to refuse).
+  info->SetCurrentValue(std::clamp(ToStored(displayValue_), GetMinimum(), std::max(GetMinimum(), GetMaximum())));
+  info->SaveValue();
+  ShowValue(info->GetCurrentValue());
+  return true;
+}
+
+bool CSpinEditBox_Decimal_CustomForm::ValidateForHotKey() { return CSpinEditBox_Decimal::Validate(); }
+
+LRESULT CSpinEditBox_Decimal_CustomForm::EditWindowProc(CMsgInfo& msg) {
+  if (CHotKeyEvent_DeleteAction(msg, GetDataMgr(), *this, GetCtrlWindow(), GetDialog()).OnKey()) return 0;
+  return CSpinEditBox_Decimal::EditWindowProc(msg);
 }
 
 void CSpinEditBox_Decimal_CustomForm::UpdateNaviLengthFlag() {
@@ -702,13 +768,19 @@ LRESULT CStaticText_FormInfo::OnInitDialog(LPARAM /*arg*/) {
                                  {"CustomFormLength", "*MinValue:"},
                                  {"CustomFormLength", "*MaxValue:"}};
   loaded_ = true;
-  for (int i = 0; i < 4; ++i) {
-    std::vector<std::string> values;
-    if (data.GetFeatureAttributeValues(keys[i][0], keys[i][1], values) != S_OK || values.empty()) {
-      loaded_ = false;
-      return 0;
+  if (UsesCustomPageParams(data)) {
+    loaded_ = LoadCustomPageLimits(data, 0, limits_[0], limits_[1]) &&
+              LoadCustomPageLimits(data, 1, limits_[2], limits_[3]);
+    if (!loaded_) return 0;
+  } else {
+    for (int i = 0; i < 4; ++i) {
+      std::vector<std::string> values;
+      if (data.GetFeatureAttributeValues(keys[i][0], keys[i][1], values) != S_OK || values.empty()) {
+        loaded_ = false;
+        return 0;
+      }
+      limits_[i] = std::strtol(values[0].c_str(), nullptr, 10);
     }
-    limits_[i] = std::strtol(values[0].c_str(), nullptr, 10);
   }
   std::string unit;
   FirstDefault(data, "Units", unit);

@@ -77,6 +77,13 @@ SIZE FormPreviewOutline(double w, double l, double maxWidth, double maxLength, i
 // media type: an envelope any length in the range, "Long" one above the
 // margin, any other one up to the margin.
 bool IsNaviLengthAccepted(const std::string& mediaType, LONG margin, LONG minimum, LONG maximum, LONG length);
+// Whether the size limits are the PostScript core's custom page size
+// parameters: a PostScript description older than spec version 1.2 (or
+// naming none); otherwise the settings' own "*MinValue:"/"*MaxValue:".
+bool UsesCustomPageParams(IDataMgr& dataMgr);
+// The core's limits of the width (row 0) or the height (row 1) in tenths of
+// a millimetre: the minimum rounded up, the maximum down.
+bool LoadCustomPageLimits(IDataMgr& dataMgr, int row, LONG& minimum, LONG& maximum);
 // "215,9", "8,50" or "612": a length in the unit (0 mm, 1 inch, 2 points).
 std::u16string FormatScaledNumber(IDataMgr& dataMgr, LONG n, LONG d);
 
@@ -220,6 +227,16 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal, public CCus
   // written when the box is left or on OK.
   LRESULT OnDeltaPos(CMsgInfo& msg) override;
   bool HasPermission() override { return true; }
+  // OK takes a refused text only while oversized paper is shown ("On"),
+  // then at the last value that was taken.
+  bool Validate() override;
+  // The ordinary check of a decimal box.
+  bool ValidateForHotKey() override;
+  // Alt+D with a text that cannot be taken keeps the focus in the box.
+  LRESULT EditWindowProc(CMsgInfo& msg) override;
+  // The core's limits where they apply, else the setting's.
+  int GetMinimum() override;
+  int GetMaximum() override;
 
  private:
   // While the paper navigation is open, the length box tells it whether
@@ -229,6 +246,9 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal, public CCus
   std::unique_ptr<CCstHandler_Decimal_CustomForm> part_;
   std::u16string text_;
   bool navi_ = false;
+  bool ownLimits_ = false;
+  LONG ownMinimum_ = 0;
+  LONG ownMaximum_ = 0;
 };
 
 class CStaticText_FormInfo : public CStaticText {

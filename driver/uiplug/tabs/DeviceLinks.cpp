@@ -214,6 +214,9 @@ LRESULT CButton_GetprinterInfomation::OnCommand(CMsgInfo& msg) {
     std::string address;
     retrieval.RetrieveWithResult(address);
   }
+  // The request leaves its result in "ADCResult": the page's next update
+  // shows it.
+  PostUpdateControls(msg);
   return CButton::OnCommand(msg);
 }
 

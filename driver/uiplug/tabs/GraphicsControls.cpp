@@ -11,6 +11,7 @@
 #include "DFaxHandlerProxy.h"
 #include "FormControls.h"
 #include "TabCommons.h"
+#include "ToolTip.h"
 #include "UICommand.h"
 #include "constraints/CstMessage.h"
 #include "pal/gdi.h"
@@ -185,9 +186,24 @@ void CCheckBox_TonerSave::RefreshWindows() {
   CCheckBox::RefreshWindows();
 }
 
+// The label's own update shows it as its feature (always usable) on every
+// pass: the control sets the shared state again after each of its updates,
+// not only when its own state changed.
+LRESULT CCheckBox_TonerSave::UpdateState(LPARAM arg) {
+  const LRESULT result = CCheckBox::UpdateState(arg);
+  ShareTonerSaveLabelState(*this, "TonerSaveTitle");
+  return result;
+}
+
 void CComboBox_TonerSave::RefreshWindows() {
   ShareTonerSaveLabelState(*this, "TonerSaveTitleComboBox");
   CComboBox::RefreshWindows();
+}
+
+LRESULT CComboBox_TonerSave::UpdateState(LPARAM arg) {
+  const LRESULT result = CComboBox::UpdateState(arg);
+  ShareTonerSaveLabelState(*this, "TonerSaveTitleComboBox");
+  return result;
 }
 
 // ---------------------------------------------------------------- colour corrections
@@ -196,6 +212,9 @@ bool CListBox_GraphicsMode::Initialize(CToolTip* toolTip) {
   if (handler_) return true;
   handler_ = std::make_unique<CCstHandler_GraphicsMode>(GetDataMgr().GetCstHandler(), GetDataMgr());
   BindWithHandler(*this, handler_.get());
+  // Bound already, so the base registers no tool: the list hands itself to
+  // the page's tool tip here.
+  if (toolTip && GetCtrlWindow()) toolTip->AddCallbackTool(GetCtrlWindow());
   if (!IsFeatureInModel()) {
     SetDisplayState(kDspHidden, nullptr);
     return false;

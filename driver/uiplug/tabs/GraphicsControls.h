@@ -236,12 +236,14 @@ class CCheckBox_TonerSave : public CCheckBox {
  public:
   using CCheckBox::CCheckBox;
   void RefreshWindows() override;
+  LRESULT UpdateState(LPARAM arg) override;
 };
 
 class CComboBox_TonerSave : public CComboBox {
  public:
   using CComboBox::CComboBox;
   void RefreshWindows() override;
+  LRESULT UpdateState(LPARAM arg) override;
 };
 
 // ---------------------------------------------------------------- colour corrections

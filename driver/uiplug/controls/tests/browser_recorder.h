@@ -1,5 +1,5 @@
-// The browser of a test: a script registered as the command of the "http"
-// class, which writes the address it is given to a file, so that opening a
+// The browser of a test: a script registered as the command of a URL
+// class ("http" unless told otherwise), which writes the address it is given to a file, so that opening a
 // web page starts no browser and the test reads what was opened.
 #pragma once
 
@@ -20,7 +20,7 @@ namespace controls_test {
 
 class BrowserRecorder {
  public:
-  BrowserRecorder()
+  explicit BrowserRecorder(const char16_t* scheme = u"http")
       : recorder_(*pal::ToLinuxPath(u"C:\\Tools\\browser.exe")), out_(*pal::ToLinuxPath(u"C:\\out\\browser.txt")) {
     namespace fs = std::filesystem;
     fs::create_directories(recorder_.parent_path());
@@ -28,8 +28,8 @@ class BrowserRecorder {
     std::ofstream(recorder_) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out_.string() << "'\n";
     fs::permissions(recorder_, fs::perms::owner_all);
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"http\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    const std::u16string path = std::u16string(scheme) + u"\\shell\\open\\command";
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const std::u16string command = u"\"C:\\Tools\\browser.exe\" \"%1\"";
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),

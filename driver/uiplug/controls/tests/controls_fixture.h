@@ -124,6 +124,15 @@ class DataMgr : public Kvpf::CDataMgr {
     changes.push_back(feature + "=" + std::to_string(value));
     return CDataMgr::SetIntValue(feature, value);
   }
+  // The choices made with the rules' messages ("feature=option"), in order;
+  // a choice the model refuses is noted all the same.
+  std::vector<std::string> choices;
+  using CDataMgr::ChangeOption;
+  bool ChangeOption(const std::string& feature, const std::string& option, Kvpf::ICstHandler* handler,
+                    HWND owner) override {
+    choices.push_back(feature + "=" + option);
+    return CDataMgr::ChangeOption(feature, option, handler, owner);
+  }
   bool ChangeOptionSilently(const std::string& feature, const std::string& option,
                             Kvpf::ICstHandler* handler) override {
     changes.push_back(feature + "=" + option);
@@ -160,6 +169,28 @@ class DataMgr : public Kvpf::CDataMgr {
     auto it = int_answers.find(feature);
     if (it == int_answers.end() || !out) return CDataMgr::GetIntValue(feature, out);
     *out = it->second;
+    return S_OK;
+  }
+  // A PostScript flavour of the model: the description's global attributes
+  // ("*DXDSpecVersion:"; an empty text reads as missing) and the core's
+  // custom page size parameters (order, minimum, maximum per record, in
+  // micrometres), as a test gives them.
+  std::map<std::string, std::string> global_answers;
+  std::vector<LONG> custom_page_params;
+  HRESULT GetGlobalAttributeString(const std::string& attribute, std::string& out) override {
+    auto it = global_answers.find(attribute);
+    if (it == global_answers.end()) return CDataMgr::GetGlobalAttributeString(attribute, out);
+    if (it->second.empty()) return E_FAIL;
+    out = it->second;
+    return S_OK;
+  }
+  HRESULT GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
+                             DWORD* size) override {
+    if (custom_page_params.empty() || std::string(attribute) != "ParamCustomPageSize")
+      return CDataMgr::GetOptionAttribute(feature, option, attribute, type, data, size);
+    if (type) *type = 0;
+    if (data) *data = reinterpret_cast<PBYTE>(custom_page_params.data());
+    if (size) *size = static_cast<DWORD>(custom_page_params.size() * sizeof(LONG));
     return S_OK;
   }
   HRESULT GetValue(const std::string& feature, std::string& out) override {

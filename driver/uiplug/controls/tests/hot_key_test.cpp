@@ -25,6 +25,8 @@ class Field : public CCtrlBase {
     ++checks;
     return valid;
   }
+  // The check before a hot key acts: the same answer.
+  bool ValidateForHotKey() override { return ValidateOnApply(); }
   LRESULT OnHelp(CMsgInfo& /*msg*/) override {
     ++helps;
     return 0;
