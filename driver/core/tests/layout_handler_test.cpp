@@ -176,7 +176,7 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
       DestroyWindow(page);
     }
   }
-  EXPECT_EQ(checked, 56);
+  EXPECT_EQ(checked, 63);
   DestroyWindow(owner);
 }
 

@@ -217,7 +217,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The watermark and form tab, the device links and the edge-erase page.
                   "FormBrowseFilter", "FormBrowseTitle", "FormOverlayName", "RegisterForm", "WatermarkFormDefaults",
                   "IsOpenWatermarkFormTab", "IsOpenEdgeErasePropPage", "InvokeEWS", "InvokeBidi",
-                  "BiDirectionalCommunication", "GetPrinterInformation", "FormOverlayBrowse",
+                  "BiDirectionalCommunication", "MakerLogo", "GetPrinterInformation", "FormOverlayBrowse",
                   "InstallableOptionsProduct", "InstallableOptionsDefaults",
                   "EdgeErase", "EdgeEraseWidth",
                   // The Advanced tab's offset intervals, document monitor and tab margin shift.

@@ -28,8 +28,8 @@
 #define IDC_D075_URL_TITLE 6431
 #define IDC_D075_URL 6432
 
-// Unit texts of the device settings tree and the Advanced tab's copies.
-#define IDS_UNIT_COPIES 8235
+// Unit texts of the device settings tree (the copies unit, 8235, is the
+// Advanced tab's).
 #define IDS_UNIT_KILOBYTES 35230
 #define IDS_UNIT_SECONDS 35231
 #define IDS_UNIT_PIXELS 35232

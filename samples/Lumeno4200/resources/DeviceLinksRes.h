@@ -17,6 +17,3 @@
 #define IDB_OUTPUT_COLOUR 6842
 #define IDB_OUTPUT_GREY 6843
 #define IDB_BIDI_LINK 6844
-
-// The address the logo opens.
-#define IDS_MAKER_ADDRESS 8311

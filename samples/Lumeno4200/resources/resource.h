@@ -618,8 +618,10 @@
 #define IDS_CST_PROFILE_MISSING_TEXT 4088
 #define IDS_CST_PROFILE_PATH_CAPTION 4091
 #define IDS_CST_PROFILE_PATH_TEXT 4092
-#define IDS_CST_PROFILE_REFUSED_CAPTION 4093
-#define IDS_CST_PROFILE_REFUSED_TEXT 4094
+// A file refused for its kind: a colour profile that is not a monitor or
+// scanner RGB profile, a favorites file of another printer or driver.
+#define IDS_CST_FILE_REFUSED_CAPTION 4093
+#define IDS_CST_FILE_REFUSED_TEXT 4094
 #define IDS_PROFILE_FILTER_ICM 20375
 #define IDS_PROFILE_FILTER_ALL 20376
 #define IDS_PROFILE_PATTERN_ICM 20377

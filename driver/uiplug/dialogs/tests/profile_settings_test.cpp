@@ -130,7 +130,7 @@ TEST_F(ProfileSettings, TheBrowseLoopReopensUntilAUsableProfileOrCancel) {
   EXPECT_EQ(ValueW("MonitorICCSetting"), monitor);
   EXPECT_EQ(Value("ProfileMonitor"), "FileName");
   ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_NE(ShownMessages()[0].find(u"printer.icc is not a monitor"), std::u16string::npos)
+  EXPECT_NE(ShownMessages()[0].find(u"The file printer.icc cannot be used here"), std::u16string::npos)
       << pal::ToUtf8(ShownMessages()[0]);
   EXPECT_EQ(shown, std::vector<std::u16string>{u"monitor.icc"});
 

@@ -145,7 +145,7 @@ TEST_F(PaperOutputStatus, TheLinkPictureShowsFromTheTickAfterTheLinkIsReported) 
 // The logo takes its bitmap's size; a click hands the maker's address of
 // the string library to the browser.
 TEST_F(PaperOutputStatus, TheLogoTakesItsBitmapsSizeAndOpensTheMakersAddress) {
-  controls_test::BrowserRecorder browser(u"https");
+  controls_test::BrowserRecorder browser;
 
   SIZE size{};
   COLORREF middle = CLR_INVALID;
@@ -161,7 +161,7 @@ TEST_F(PaperOutputStatus, TheLogoTakesItsBitmapsSizeAndOpensTheMakersAddress) {
   EXPECT_EQ(size.cx, 56);
   EXPECT_EQ(size.cy, 20);
   EXPECT_EQ(middle, RGB(30, 70, 150));
-  EXPECT_EQ(browser.Opened(), "https://www.orbel.example/\n");
+  EXPECT_EQ(browser.Opened(), "http://www.orbel.example/\n");
 }
 
 }  // namespace
