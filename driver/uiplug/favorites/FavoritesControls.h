@@ -12,6 +12,7 @@
 #include "CheckBox.h"
 #include "EditBox.h"
 #include "EditComboBox.h"
+#include "FavoriteTree.h"
 #include "ListBox.h"
 #include "OwnedPart.h"
 
@@ -104,16 +105,6 @@ class CListBox_FavoriteList : public CListBox, public CFavoriteCacheUser {
   CListBox_FavoriteList(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                         CFavoriteDataCache* cache)
       : CListBox(uiInfo, dataMgr, dialog, name), CFavoriteCacheUser(cache) {}
-};
-
-class CTreeView_Favorite : public CTreeView, public CFavoriteCacheUser {
- public:
-  CTreeView_Favorite(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                     CFavoriteDataCache* cache)
-      : CTreeView(uiInfo, dataMgr, dialog, name), CFavoriteCacheUser(cache) {}
-
- private:
-  std::u16string text_;
 };
 
 }  // namespace Kvpf
