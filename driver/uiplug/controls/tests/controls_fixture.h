@@ -117,7 +117,8 @@ class DataMgr : public Kvpf::CDataMgr {
     changes.push_back(feature + "=" + std::to_string(value));
     return CDataMgr::SetIntValue(feature, value);
   }
-  bool ChangeOptionSilently(const std::string& feature, const std::string& option, Kvpf::ICstHandler* handler) override {
+  bool ChangeOptionSilently(const std::string& feature, const std::string& option,
+                            Kvpf::ICstHandler* handler) override {
     changes.push_back(feature + "=" + option);
     return CDataMgr::ChangeOptionSilently(feature, option, handler);
   }
@@ -171,12 +172,16 @@ class Model {
   struct Own {
     std::string text;
   };
-  explicit Model(const std::string& extra = "") : core_(pal::printcore::CoreKind::Unidrv, {}) {
+  // A further queue of the sample takes a printer name of its own, and may
+  // name its driver apart.
+  explicit Model(const std::string& extra = "", const std::u16string& printer = u"Lumeno",
+                 const std::u16string& driver = core_test::kDriverName)
+      : core_(pal::printcore::CoreKind::Unidrv, {}) {
     using namespace core_test;
     StageSampleFiles({u"Lumeno4200.dxd"});
     std::string dxd = ReadFile(pal::test::SamplePath("Lumeno4200") / "Lumeno4200.dxd");
     PutText(kStaging + u"Lumeno4200.dxd", dxd + extra);
-    printer_ = InstallDriver(kDriverName, SampleFiles());
+    printer_ = InstallDriver(driver, SampleFiles(), printer);
     // The printer's identity and per-user key, as its installation leaves
     // them: the choice of showing warnings is kept there.
     std::u16string id, user_key;
