@@ -12,6 +12,7 @@
 #include "CheckBox.h"
 #include "EditBox.h"
 #include "EditComboBox.h"
+#include "EditSettingControls.h"
 #include "FavoriteTree.h"
 #include "ListBox.h"
 #include "OwnedPart.h"
@@ -19,42 +20,6 @@
 namespace Kvpf {
 
 class CFavoriteDataCache;
-
-// The cache the edit-settings dialog hands its controls.
-class CFavoriteCacheUser {
- public:
-  explicit CFavoriteCacheUser(CFavoriteDataCache* cache) : cache_(cache) {}
-  CFavoriteDataCache* GetCache() const { return cache_; }
-
- private:
-  CFavoriteDataCache* cache_;
-};
-
-// The edit-settings dialog's buttons.
-class CFavoriteButton : public CButton, public CFavoriteCacheUser {
- public:
-  CFavoriteButton(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                  const std::string& groupName, CFavoriteDataCache* cache)
-      : CButton(uiInfo, dataMgr, dialog, name, groupName), CFavoriteCacheUser(cache) {}
-
- private:
-  COwned<> part_;
-};
-
-class CButton_FavoriteDelete : public CFavoriteButton {
- public:
-  using CFavoriteButton::CFavoriteButton;
-};
-
-class CButton_FavoriteDown : public CFavoriteButton {
- public:
-  using CFavoriteButton::CFavoriteButton;
-};
-
-class CButton_FavoriteUp : public CFavoriteButton {
- public:
-  using CFavoriteButton::CFavoriteButton;
-};
 
 class CButton_FavoriteFileRead : public CFavoriteButton {
  public:
@@ -64,26 +29,6 @@ class CButton_FavoriteFileRead : public CFavoriteButton {
 class CButton_OpenFavoriteFileSave : public CFavoriteButton {
  public:
   using CFavoriteButton::CFavoriteButton;
-};
-
-class CEditBox_SettingName : public CEditBoxMBCS, public CFavoriteCacheUser {
- public:
-  CEditBox_SettingName(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                       CFavoriteDataCache* cache)
-      : CEditBoxMBCS(uiInfo, dataMgr, dialog, name), CFavoriteCacheUser(cache) {}
-
- private:
-  COwned<> part_;
-};
-
-class CEditBox_CommentEdit : public CEditBoxMBCS, public CFavoriteCacheUser {
- public:
-  CEditBox_CommentEdit(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                       CFavoriteDataCache* cache)
-      : CEditBoxMBCS(uiInfo, dataMgr, dialog, name), CFavoriteCacheUser(cache) {}
-
- private:
-  COwned<> part_;
 };
 
 class CEditBox_CommentSave : public CEditBoxMBCS {
@@ -98,13 +43,6 @@ class CEditComboBox_Favoriate_PCLQDV : public CEditComboBox_Favorite {
   using CEditComboBox_Favorite::CEditComboBox_Favorite;
   int GetMaxLength() override { return 255; }
   int GetMinLength() override { return 0; }
-};
-
-class CListBox_FavoriteList : public CListBox, public CFavoriteCacheUser {
- public:
-  CListBox_FavoriteList(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                        CFavoriteDataCache* cache)
-      : CListBox(uiInfo, dataMgr, dialog, name), CFavoriteCacheUser(cache) {}
 };
 
 }  // namespace Kvpf
