@@ -1,0 +1,43 @@
+// Resource ids of the edit-settings dialog and of the favorite settings
+// tree (9600 to 9799). The icon of a user favorite and the font texts of the
+// tree keep their numbers of the driver family.
+#pragma once
+
+#define IDD_DLG_EDIT_SETTING 9600
+#define IDC_EDIT_LIST_TITLE 9601
+#define IDC_EDIT_LIST 9602
+#define IDC_EDIT_UP 9603
+#define IDC_EDIT_DOWN 9604
+#define IDC_EDIT_DELETE 9605
+#define IDC_EDIT_NAME_TITLE 9606
+#define IDC_EDIT_NAME 9607
+#define IDC_EDIT_COMMENT_TITLE 9608
+#define IDC_EDIT_COMMENT 9609
+#define IDC_EDIT_TREE_TITLE 9610
+#define IDC_EDIT_TREE 9611
+#define IDC_EDIT_IMPORT 9612
+#define IDC_EDIT_EXPORT 9613
+
+#define IDS_EDIT_LIST_TITLE 9620
+#define IDS_EDIT_TREE_TITLE 9621
+#define IDS_FAV_TAB_BASIC 9639
+#define IDS_FAV_TAB_FINISHING 9640
+#define IDS_FAV_MENU_FINISHING 9641
+#define IDS_FAV_NODE_LAYOUT 9630
+#define IDS_FAV_NODE_WATERMARK 9631
+#define IDS_FAV_NODE_MARGINS 9632
+#define IDS_FAV_NODE_FINISHING 9633
+#define IDS_FAV_NODE_COLOUR 9634
+#define IDS_FAV_NODE_JOB 9635
+#define IDS_FAV_NODE_BOOKLET 9636
+#define IDS_FAV_NODE_TIME 9637
+#define IDS_FAV_NODE_PAPER 9638
+
+#define IDI_FAVORITE_USER 20642
+#define IDS_FAV_FONT_FACE 20629
+#define IDS_FAV_FONT_SIZE 20630
+#define IDS_FAV_FONT_STYLE 20631
+#define IDS_FAV_FONT_REGULAR 20632
+#define IDS_FAV_FONT_ITALIC 20633
+#define IDS_FAV_FONT_BOLD 20634
+#define IDS_FAV_FONT_BOLD_ITALIC 20635
