@@ -52,6 +52,7 @@
 #include "SkinMessageBoxStep.h"
 #include "CoversAndInsertsStep.h"
 #include "FavoritesStep.h"
+#include "FavoriteTreeStep.h"
 #include "NetworkSelectorStep.h"
 #include "SkinControlsStep.h"
 #include "UiPluginStep.h"
@@ -487,6 +488,20 @@ int main(int argc, char** argv) {
       const bool listed = mainjob::RunFavoritesStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
       ClosePrinter(sample);
       if (!listed) return 1;
+    }
+    {
+      // ---- favorites: the settings tree of the edit-settings dialog for
+      // the favorite the step above saved, printed as text.
+      StepListing step(20, "step20-favorite-tree.txt", OutlineLines());
+      HANDLE sample = nullptr;
+      std::u16string name = u"Lumeno 4200 (sample)";
+      if (!OpenPrinterW(name.data(), &sample, nullptr)) {
+        std::printf("Favorite tree: the sample printer cannot be opened\n");
+        return 1;
+      }
+      const bool shown = mainjob::RunFavoriteTreeStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
+      ClosePrinter(sample);
+      if (!shown) return 1;
     }
     {
       StepListing step(21, "step21-install-choices.txt", OutlineLines());
