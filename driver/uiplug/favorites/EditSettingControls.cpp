@@ -105,34 +105,46 @@ LRESULT CButton_FavoriteDelete::OnCommand(CMsgInfo& msg) {
   return 1;
 }
 
-// ---------------------------------------------------------------- name
+// ---------------------------------------------------------------- text boxes
 
-CEditBox_SettingName::~CEditBox_SettingName() { SetDspInfo(nullptr); }
+CFavoriteEditBox::~CFavoriteEditBox() { SetDspInfo(nullptr); }
 
-bool CEditBox_SettingName::Initialize(CToolTip* toolTip) {
+bool CFavoriteEditBox::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
   handler_ = std::make_unique<CCstHandler_EditSetting>(GetDataMgr(), GetCache());
   return InitializeWithHandler(*this, handler_.get(), toolTip);
 }
 
-LRESULT CEditBox_SettingName::UpdateState(LPARAM arg) {
+LRESULT CFavoriteEditBox::UpdateState(LPARAM arg) {
   const LRESULT result = CEditBoxMBCS::UpdateState(arg);
-  if (FavoriteEntry* entry = SelectedEntry()) {
-    WriteText(GetDataMgr(), "FavoriteNameEdit", entry->Name);
-    if (CDspInfo* info = GetDspInfo()) info->SetText(entry->Name);
-    if (GetEditText() != entry->Name) SetEditText(entry->Name);
+  // The box shows the entry's text again only when that changed (another
+  // entry, a rename): what the user is typing stays.
+  FavoriteEntry* entry = SelectedEntry();
+  if (entry && (entry != shownEntry_ || EntryText(*entry) != shownText_)) {
+    shownEntry_ = entry;
+    shownText_ = EntryText(*entry);
+    if (CDspInfo* info = GetDspInfo()) info->SetText(shownText_);
+    if (GetEditText() != shownText_) SetEditText(shownText_);
   }
   return result;
 }
 
-LRESULT CEditBox_SettingName::OnUpdate(CMsgInfo& msg) {
+LRESULT CFavoriteEditBox::OnUpdate(CMsgInfo& msg) {
   std::u16string text = GetEditText();
   if (TruncateToLimit(text)) {
     SetEditText(text);
     SendMessageW(GetCtrlWindow(), EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
   }
-  (void)msg;
-  return 1;
+  return CEditBoxMBCS::OnUpdate(msg);
+}
+
+// ---------------------------------------------------------------- name
+
+const std::u16string& CEditBox_SettingName::EntryText(const FavoriteEntry& entry) { return entry.Name; }
+
+LRESULT CEditBox_SettingName::UpdateState(LPARAM arg) {
+  if (FavoriteEntry* entry = SelectedEntry()) WriteText(GetDataMgr(), "FavoriteNameEdit", entry->Name);
+  return CFavoriteEditBox::UpdateState(arg);
 }
 
 bool CEditBox_SettingName::IsNameAccepted(const std::u16string& text) {
@@ -210,31 +222,7 @@ bool CEditBox_SettingName::Validate() {
 
 // ---------------------------------------------------------------- comment
 
-CEditBox_CommentEdit::~CEditBox_CommentEdit() { SetDspInfo(nullptr); }
-
-bool CEditBox_CommentEdit::Initialize(CToolTip* toolTip) {
-  if (HasDspInfo()) return true;
-  handler_ = std::make_unique<CCstHandler_EditSetting>(GetDataMgr(), GetCache());
-  return InitializeWithHandler(*this, handler_.get(), toolTip);
-}
-
-LRESULT CEditBox_CommentEdit::UpdateState(LPARAM arg) {
-  const LRESULT result = CEditBoxMBCS::UpdateState(arg);
-  if (FavoriteEntry* entry = SelectedEntry()) {
-    if (CDspInfo* info = GetDspInfo()) info->SetText(entry->Comment);
-    if (GetEditText() != entry->Comment) SetEditText(entry->Comment);
-  }
-  return result;
-}
-
-LRESULT CEditBox_CommentEdit::OnUpdate(CMsgInfo& msg) {
-  std::u16string text = GetEditText();
-  if (TruncateToLimit(text)) {
-    SetEditText(text);
-    SendMessageW(GetCtrlWindow(), EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
-  }
-  return CEditBoxMBCS::OnUpdate(msg);
-}
+const std::u16string& CEditBox_CommentEdit::EntryText(const FavoriteEntry& entry) { return entry.Comment; }
 
 LRESULT CEditBox_CommentEdit::OnKillFocus(CMsgInfo& msg) {
   FavoriteEntry* entry = SelectedEntry();

@@ -87,49 +87,60 @@ class CButton_FavoriteDelete : public CFavoriteButton {
   LRESULT OnCommand(CMsgInfo& msg) override;
 };
 
-// The name of the selected favorite. A name the rules refuse or that
-// another entry has is not taken.
-class CEditBox_SettingName : public CEditBoxMBCS, public CFavoriteCacheUser {
+// The boxes of the selected favorite's texts: typing is cut to the
+// feature's limit, and the box follows the entry on every refresh.
+class CFavoriteEditBox : public CEditBoxMBCS, public CFavoriteCacheUser {
  public:
-  CEditBox_SettingName(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                       CFavoriteDataCache* cache)
+  CFavoriteEditBox(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
+                   CFavoriteDataCache* cache)
       : CEditBoxMBCS(uiInfo, dataMgr, dialog, name), CFavoriteCacheUser(cache) {}
-  ~CEditBox_SettingName() override;
+  ~CFavoriteEditBox() override;
 
   bool Initialize(CToolTip* toolTip) override;
   LRESULT UpdateState(LPARAM arg) override;
-  LRESULT OnKillFocus(CMsgInfo& msg) override;
   LRESULT OnUpdate(CMsgInfo& msg) override;
+
+ protected:
+  // The entry's text the box shows.
+  virtual const std::u16string& EntryText(const FavoriteEntry& entry) = 0;
+
+ private:
+  std::unique_ptr<CCstHandler_EditSetting> handler_;
+  const FavoriteEntry* shownEntry_ = nullptr;
+  std::u16string shownText_;
+};
+
+// The name of the selected favorite. A name the rules refuse or that
+// another entry has is not taken.
+class CEditBox_SettingName : public CFavoriteEditBox {
+ public:
+  using CFavoriteEditBox::CFavoriteEditBox;
+
+  LRESULT UpdateState(LPARAM arg) override;
+  LRESULT OnKillFocus(CMsgInfo& msg) override;
   bool Validate() override;
   // The box's characters, a length within the limits, and not only blanks.
   virtual bool IsNameAccepted(const std::u16string& text);
 
  protected:
+  const std::u16string& EntryText(const FavoriteEntry& entry) override;
   // Another entry already has the name.
   bool IsTakenByAnother(const std::u16string& text);
   void ShowNameRefused();
   void ShowDuplicate(const std::u16string& text);
 
  private:
-  std::unique_ptr<CCstHandler_EditSetting> handler_;
   bool messageShown_ = false;
 };
 
 // The comment of the selected favorite.
-class CEditBox_CommentEdit : public CEditBoxMBCS, public CFavoriteCacheUser {
+class CEditBox_CommentEdit : public CFavoriteEditBox {
  public:
-  CEditBox_CommentEdit(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
-                       CFavoriteDataCache* cache)
-      : CEditBoxMBCS(uiInfo, dataMgr, dialog, name), CFavoriteCacheUser(cache) {}
-  ~CEditBox_CommentEdit() override;
-
-  bool Initialize(CToolTip* toolTip) override;
-  LRESULT UpdateState(LPARAM arg) override;
+  using CFavoriteEditBox::CFavoriteEditBox;
   LRESULT OnKillFocus(CMsgInfo& msg) override;
-  LRESULT OnUpdate(CMsgInfo& msg) override;
 
- private:
-  std::unique_ptr<CCstHandler_EditSetting> handler_;
+ protected:
+  const std::u16string& EntryText(const FavoriteEntry& entry) override;
 };
 
 // The favorites of the cache in their order, each with its icon; choosing

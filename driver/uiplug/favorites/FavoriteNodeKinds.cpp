@@ -154,14 +154,9 @@ bool ReadFontRecord(const std::string& hex, FontRecord& out) {
 // ---------------------------------------------------------------- PickOne and text
 
 std::u16string CNodeItem_Favorite_PickOne::GetNodeText() {
-  std::u16string label;
-  if (!GetFavoriteLabel(label)) return {};
-  const std::string feature = NodeFeature();
-  std::string value;
-  bool isDefault = true;
-  GetFavorites()->GetCurrentValueA(feature, value, isDefault);
-  std::u16string text = RemoveNewlines(Mark(!isDefault) + Clean(label));
-  return text + kSeparator + OptionText(feature, value);
+  Reading r;
+  if (!ReadSetting(r)) return {};
+  return RemoveNewlines(Mark(!r.isDefault) + Clean(r.label)) + kSeparator + OptionText(r.feature, r.value);
 }
 
 std::u16string CNodeItem_Favorite_Text::GetNodeText() {
@@ -401,13 +396,11 @@ void CNodeItem_Favorite_SpecialPages::CreateChildren() {
 // ---------------------------------------------------------------- paper
 
 std::u16string CNodeItem_Favorite_MixPageSize::GetNodeText() {
-  std::u16string label;
-  if (!GetFavoriteLabel(label)) return {};
-  std::string paper, partner;
-  bool isDefault = true;
-  GetFavorites()->GetCurrentValueA("PaperSize", paper, isDefault);
-  std::u16string text = Mark(!isDefault) + Clean(label) + kSeparator;
-  if (GetMixedSizePartner(paper, partner)) text += OptionText("PaperSize", partner);
+  Reading r;
+  if (!ReadSetting(r, "PaperSize")) return {};
+  std::string partner;
+  std::u16string text = Mark(!r.isDefault) + Clean(r.label) + kSeparator;
+  if (GetMixedSizePartner(r.value, partner)) text += OptionText("PaperSize", partner);
   return text;
 }
 
@@ -452,89 +445,75 @@ std::u16string CNodeItem_Favorite_MarginsEntryOtherSize::GetNodeText() {
 }
 
 std::u16string CNodeItem_Favorite_ProfileName::GetNodeText() {
-  std::u16string label;
-  if (!GetFavoriteLabel(label)) return {};
   const std::string feature = NodeFeature();
-  std::string keyword = feature;
   const bool file = CurrentValue(GetDataMgr(), feature) == "FileName";
+  std::string keyword = feature;
   if (file) keyword = feature == "ProfileInputImage" ? "InputImageICCSetting" : "MonitorICCSetting";
-  std::string value;
-  bool isDefault = true;
-  GetFavorites()->GetCurrentValueA(keyword, value, isDefault);
-  return Mark(!isDefault) + Clean(label) + kSeparator + (file ? Utf8ToWide(value) : OptionText(feature, value));
+  Reading r;
+  if (!ReadSetting(r, keyword)) return {};
+  return Mark(!r.isDefault) + Clean(r.label) + kSeparator + (file ? Utf8ToWide(r.value) : OptionText(feature, r.value));
 }
 
 std::u16string CNodeItem_Favorite_ImageOrder::GetNodeText() {
-  std::u16string label;
-  if (!GetFavoriteLabel(label)) return {};
-  const std::string feature = NodeFeature();
-  std::string value;
-  bool isDefault = true;
-  GetFavorites()->GetCurrentValueA(feature, value, isDefault);
+  Reading r;
+  if (!ReadSetting(r)) return {};
   std::u16string shown;
   if (CurrentValue(GetDataMgr(), "MultipleUp") == "2Up") {
-    if (value == "Regular_Horz") shown = Clean(LoadString(kStrRegularHorz2Up));
-    if (value == "Converse_Horz") shown = Clean(LoadString(kStrConverseHorz2Up));
+    if (r.value == "Regular_Horz") shown = Clean(LoadString(kStrRegularHorz2Up));
+    if (r.value == "Converse_Horz") shown = Clean(LoadString(kStrConverseHorz2Up));
   } else {
-    shown = OptionText(feature, value);
+    shown = OptionText(r.feature, r.value);
   }
-  return Mark(!isDefault) + Clean(label) + kSeparator + shown;
+  return Mark(!r.isDefault) + Clean(r.label) + kSeparator + shown;
 }
 
 // ---------------------------------------------------------------- finishing
 
+namespace {
+
+// The finishing of the mixed-size settings shows the options its dialog
+// cannot offer there as its "off" option, marked only when that is not the
+// default.
+void ShowHiddenAsOff(CNodeItem_Favorite::Reading& r, IFavoriteValues& values,
+                     std::initializer_list<const char*> hidden, const char* off, bool& marked) {
+  marked = !r.isDefault;
+  if (!IsOneOf(r.value, hidden)) return;
+  r.value = off;
+  marked = values.GetDefaultValue(r.feature) != Wide(off) && !r.isDefault;
+}
+
+}  // namespace
+
 std::u16string CNodeItem_Favorite_StapleInMenu_AtMixedSizeSettings::GetNodeText() {
-  std::u16string label;
-  if (!GetFavoriteLabel(label)) return {};
-  const std::string feature = NodeFeature();
-  std::string value;
-  bool isDefault = true;
-  GetFavorites()->GetCurrentValueA(feature, value, isDefault);
-  bool marked = !isDefault;
-  if (value == "Staple4") {
-    value = "Off";
-    marked = GetFavorites()->GetDefaultValue(feature) != u"Off" && !isDefault;
-  }
-  return RemoveNewlines(Mark(marked) + Clean(label)) + kSeparator + OptionText(feature, value);
+  Reading r;
+  if (!ReadSetting(r)) return {};
+  bool marked = false;
+  ShowHiddenAsOff(r, *GetFavorites(), {"Staple4"}, "Off", marked);
+  return RemoveNewlines(Mark(marked) + Clean(r.label)) + kSeparator + OptionText(r.feature, r.value);
 }
 
 std::u16string CNodeItem_Favorite_PunchHoleInMenu_AtMixedSizeSettings::GetNodeText() {
-  std::u16string label;
-  if (!GetFavoriteLabel(label)) return {};
-  const std::string feature = NodeFeature();
-  std::string value;
-  bool isDefault = true;
-  GetFavorites()->GetCurrentValueA(feature, value, isDefault);
-  bool marked = !isDefault;
-  if (value == "CoilPunch" || value == "CoilPunchTab") {
-    value = "None";
-    marked = GetFavorites()->GetDefaultValue(feature) != u"None" && !isDefault;
-  }
-  return RemoveNewlines(Mark(marked) + Clean(label)) + kSeparator + OptionText(feature, value);
+  Reading r;
+  if (!ReadSetting(r)) return {};
+  bool marked = false;
+  ShowHiddenAsOff(r, *GetFavorites(), {"CoilPunch", "CoilPunchTab"}, "None", marked);
+  return RemoveNewlines(Mark(marked) + Clean(r.label)) + kSeparator + OptionText(r.feature, r.value);
 }
 
 std::u16string CNodeItem_Favorite_PunchHolePositionAndStaplePosition::GetNodeText() {
-  std::u16string label;
-  if (!GetFavoriteLabel(label)) return {};
-  const std::string feature = NodeFeature();
-  std::string value;
-  bool isDefault = true;
-  GetFavorites()->GetCurrentValueA(feature, value, isDefault);
-  std::u16string option = OptionText(feature, value);
+  Reading r;
+  if (!ReadSetting(r)) return {};
+  std::u16string option = OptionText(r.feature, r.value);
   std::replace(option.begin(), option.end(), u'\n', u' ');
-  return RemoveNewlines(Mark(!isDefault) + Clean(label)) + kSeparator + option;
+  return RemoveNewlines(Mark(!r.isDefault) + Clean(r.label)) + kSeparator + option;
 }
 
 std::u16string CNodeItem_Favorite_AppSpecifiedColorWhenOutputColorGray::GetNodeText() {
-  std::u16string label;
-  if (!GetFavoriteLabel(label)) return {};
-  const std::string feature = NodeFeature();
-  std::string value;
-  bool isDefault = true;
-  GetFavorites()->GetCurrentValueA(feature, value, isDefault);
-  std::u16string cleaned = Clean(label);
+  Reading r;
+  if (!ReadSetting(r)) return {};
+  std::u16string cleaned = Clean(r.label);
   if (cleaned.find(u"&&") != std::u16string::npos) cleaned = RemoveAccelerators(cleaned);
-  return RemoveNewlines(Mark(!isDefault) + cleaned) + kSeparator + OptionText(feature, value);
+  return RemoveNewlines(Mark(!r.isDefault) + cleaned) + kSeparator + OptionText(r.feature, r.value);
 }
 
 }  // namespace Kvpf

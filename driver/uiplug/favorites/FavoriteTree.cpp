@@ -207,6 +207,13 @@ std::u16string CNodeItem_Favorite::PlainText() {
   return Clean(text);
 }
 
+bool CNodeItem_Favorite::ReadSetting(Reading& out, const std::string& keyword) {
+  if (!GetFavoriteLabel(out.label)) return false;
+  out.feature = NodeFeature();
+  favorites_->GetCurrentValueA(keyword.empty() ? out.feature : keyword, out.value, out.isDefault);
+  return true;
+}
+
 std::u16string CNodeItem_Favorite::GetNodeText() { return PlainText(); }
 
 void CNodeItem_Favorite::InsertTreeItem(HTREEITEM parent) {

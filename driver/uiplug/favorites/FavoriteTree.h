@@ -65,6 +65,15 @@ class CNodeItem_Favorite : public CNodeItem {
 
   IFavoriteValues* GetFavorites() const { return favorites_; }
 
+  // What most setting nodes read: their label, feature and the favorite's
+  // value of a keyword (the feature when none is named).
+  struct Reading {
+    std::u16string label;
+    std::string feature;
+    std::string value;
+    bool isDefault = true;
+  };
+
  protected:
   // The layout feature of the node; empty when it has none.
   std::string NodeFeature();
@@ -85,6 +94,9 @@ class CNodeItem_Favorite : public CNodeItem {
   std::u16string Mark(bool marked);
   // The group text: the "FavoriteName" string, else the "Name" string.
   std::u16string PlainText();
+  // False when the node has no label (its text is then empty).
+  bool ReadSetting(Reading& out, const std::string& keyword = {});
+
 
  private:
   IFavoriteValues* favorites_;
