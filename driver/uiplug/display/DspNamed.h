@@ -18,6 +18,8 @@
 #include "FinishingTrimDialogs.h"
 // The custom form dialog and the colour profile page.
 #include "CustomFormDialog.h"
+// The favorite save dialog.
+#include "DlgFavoriteSaveSetting.h"
 
 namespace Kvpf {
 
@@ -134,13 +136,6 @@ class CDlgEditSetting : public CDspDlg {
   std::unique_ptr<CFavoriteDataCache> cache_;
 };
 
-class CDlgFavoriteSaveSetting : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
-
- protected:
-  bool flag_ = false;
-};
 
 // Pages of the plug-in's own property sheets.
 

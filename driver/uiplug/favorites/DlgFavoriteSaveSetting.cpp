@@ -1,0 +1,48 @@
+#include "DlgFavoriteSaveSetting.h"
+
+#include "UICmdFavorite.h"
+#include "util/CoreUtil.h"
+
+namespace Kvpf {
+
+LRESULT CDlgFavoriteSaveSetting::OnMessage(CMsgInfo& msg) {
+  if (msg.message == WM_DESTROY && flag_) {
+    SaveFavorite();
+    flag_ = false;
+  }
+  return CDspDlg::OnMessage(msg);
+}
+
+LRESULT CDlgFavoriteSaveSetting::OnOK(CMsgInfo& msg) {
+  if (!ValidateOnApply(msg)) return 0;
+  flag_ = true;
+  return EndDialog(GetWindow(), IDOK);
+}
+
+void CDlgFavoriteSaveSetting::SaveFavorite() {
+  IDataMgr& data = GetDataMgr();
+  std::u16string name, comment;
+  if (data.GetValueW("FavoriteNameSelect", name) != S_OK || name.empty()) return;
+  if (data.GetValueW("FavoriteCommentSave", comment) != S_OK) comment.clear();
+  CUICmd_Favorite favorites(data);
+  if (favorites.IsExist(name))
+    favorites.SaveFavorite(name, 0);
+  else
+    favorites.CreateUserFavorite(name);
+  favorites.SetComment(name, 0, comment);
+  // A copy: the list is the process's, kept per model.
+  const FeatureList keywords = favorites.GetFavoriteFeatures();
+  for (const std::string& keyword : keywords) {
+    // Options the wide read refuses are read narrow.
+    std::u16string value;
+    std::string option;
+    if (data.GetValueW(keyword, value) == S_OK)
+      favorites.SaveFavoriteValues(name, 0, keyword, value);
+    else if (data.GetValue(keyword, option) == S_OK)
+      favorites.SaveFavoriteValues(name, 0, keyword, Utf8ToWide(option));
+  }
+  data.SetValueW("FavoriteCurrentSelName", name);
+  data.SetValue("FavoriteCurrentSelID", "0");
+}
+
+}  // namespace Kvpf

@@ -1,0 +1,233 @@
+// The edit-settings dialog's export and import buttons with the file dialogs
+// answered by the scripted driver: the proposed file name, a favorite
+// exported on one queue and imported on a second queue of the driver, a file
+// of another driver refused and the dialog shown again, a name already used,
+// a file that cannot be read, and a favorite whose values conflict with the
+// constraints, which is resolved in the list while the printer's settings
+// stay as they were.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "FavoriteFileButtons.h"
+#include "controls_fixture.h"
+#include "pal/com.h"
+#include "pal/commdlg.h"
+#include "pal/files.h"
+#include "pal/profile.h"
+#include "util/CoreUtil.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::Model;
+using controls_test::UIInfo;
+namespace ui = pal::ui;
+
+const char kSelection[] = R"(
+*Feature: FavoriteCurrentSelName
+{
+    *OEMDataType: TEMPORARY
+    *DataType: STR(64)
+    *InputType: Text
+    *MaxLength: 63
+    *DefaultOption: ""
+}
+*Feature: FavoriteCurrentSelID
+{
+    *OEMDataType: TEMPORARY
+    *InputType: Integer
+    *MinValue: 0
+    *MaxValue: 65535
+    *DefaultOption: "1"
+}
+)";
+
+// The document check of the sheet's opening: a document set for envelopes
+// prints on one side.
+const char kOpeningCheck[] = R"(
+*Feature: DocProp
+{
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *DefaultOption: CLOSE
+    *Option: CLOSE
+    *Option: OPEN
+}
+*ConstraintsArray: OpeningEnvelopes
+{
+    *Constraint: LIST(DocProp.OPEN, CHANGE, Duplex.None, WARNING_220)
+    *Constraint: LIST(PaperType.Envelope, NORMAL)
+}
+)";
+
+constexpr const char16_t* kForbidden = u"\\/:,;*?\"<>|";
+
+class FavoriteFileButtons : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    ui::SetIdleTime(100);
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    CUICmd_Favorite::ResetFavoriteFeatures();
+    model_ = std::make_unique<Model>(std::string(kSelection) + kOpeningCheck);
+  }
+  void TearDown() override {
+    model_.reset();
+    CUICmd_Favorite::ResetFavoriteFeatures();
+    CoUninitialize();
+    ui::Reset();
+  }
+  IDataMgr& Data() { return model_->Data(); }
+  std::u16string String(IDataMgr& data, UINT id) {
+    std::u16string text;
+    data.LoadDefaultString(id, text);
+    return text;
+  }
+  // Exports the user favorite `name` (stored with a value of its own) into
+  // the file the save dialog is given; returns the name it proposed.
+  std::u16string Export(const std::u16string& name, const std::u16string& file) {
+    CUICmd_Favorite command(Data());
+    EXPECT_TRUE(command.CreateUserFavorite(name));
+    EXPECT_TRUE(command.SaveFavoriteValues(name, 0, "Duplex", u"DuplexShortEdge"));
+    EXPECT_TRUE(command.SetComment(name, 0, u"weekly\r\nfor the board"));
+    CFavoriteDataCache cache(Data());
+    EXPECT_TRUE(cache.Fill());
+    cache.SetCurrent(static_cast<LONG>(cache.GetCount() - 1));
+    EXPECT_EQ(Data().SetValueW("FavoriteNameEdit", name), S_OK);
+    CButton_OpenFavoriteFileSave button(ui_, Data(), nullptr, "BTN_D048_FavoriteFileSave", "DLG_D048_EditSetting",
+                                        &cache);
+    std::u16string proposed;
+    ui::Queue({ui::Call([&](HWND window) {
+                 WCHAR text[MAX_PATH] = {};
+                 GetDlgItemTextW(window, IDC_FILE_NAME, text, MAX_PATH);
+                 proposed = text;
+               }),
+               ui::SetText(IDC_FILE_NAME, file), ui::Click(IDOK)});
+    button.Export();
+    return proposed;
+  }
+  // Imports `file` into a cache of `model`'s favorites; the dialog steps
+  // after the first choice are the test's.
+  bool Import(Model& model, CFavoriteDataCache& cache, const std::u16string& file, std::vector<ui::Step> then) {
+    EXPECT_TRUE(cache.Fill());
+    CButton_FavoriteFileRead button(ui_, model.Data(), nullptr, "BTN_D048_FavoriteFileRead", "DLG_D048_EditSetting",
+                                    &cache);
+    ui::Queue({ui::SetText(IDC_FILE_NAME, file), ui::Click(IDOK)});
+    ui::Queue(std::move(then));
+    return button.Import();
+  }
+  std::unique_ptr<Model> model_;
+  UIInfo ui_;
+};
+
+TEST_F(FavoriteFileButtons, TheProposedFileNameHasNoBlanksAroundItAndNoForbiddenCharacters) {
+  struct Case {
+    std::u16string name, file;
+  } cases[] = {{u"Report: A/B", u"Report AB"},
+               {u"  Draft  ", u"Draft"},
+               {u"   ", u"   "},
+               {u"a\\b*c?d\"e<f>g|h,i;j", u"abcdefghij"},
+               {u"\u3000Full\u3000", u"\u3000Full\u3000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.name));
+    std::u16string name = c.name;
+    CButton_OpenFavoriteFileSave::MakeFileName(name, kForbidden);
+    EXPECT_EQ(name, c.file);
+  }
+}
+
+TEST_F(FavoriteFileButtons, AFavoriteExportedOnOneQueueIsImportedOnASecondQueue) {
+  const std::u16string folder = FavoriteFileFolder(Data());
+  EXPECT_NE(folder.find(u"\\Orbel\\Favorites"), std::u16string::npos) << WideToUtf8(folder);
+  EXPECT_EQ(Export(u"Report: A/B", u"weekly"), u"Report AB");
+  const std::u16string file = folder + u"\\weekly.kvq";
+  ASSERT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "the default extension was added";
+
+  Model second(kSelection, u"Lumeno (second floor)");
+  CFavoriteDataCache cache(second.Data());
+  ASSERT_TRUE(Import(second, cache, file, {}));
+  ASSERT_EQ(cache.GetCount(), 4u);
+  const FavoriteEntry* imported = cache.GetEntry(3);
+  EXPECT_EQ(imported->Name, u"Report: A/B");
+  EXPECT_EQ(imported->ID, 0);
+  EXPECT_EQ(imported->Comment, u"weekly\r\nfor the board");
+  EXPECT_EQ(imported->Settings.at("Duplex"), u"DuplexShortEdge");
+  EXPECT_EQ(cache.GetCurrent(), 0) << "a new name leaves the selection";
+  // Until the dialog's OK, the favorite is the list's only.
+  EXPECT_FALSE(CUICmd_Favorite(second.Data()).IsExist(u"Report: A/B"));
+}
+
+TEST_F(FavoriteFileButtons, AFileOfAnotherDriverIsRefusedAndTheOpenDialogShownAgain) {
+  const std::u16string file = core_test::kStaging + u"other.kvq";
+  Model other(kSelection, u"Lumeno 5300", u"Orbel Lumeno 5300");
+  FavoriteEntry entry;
+  entry.Name = u"Theirs";
+  ASSERT_TRUE(CFavoriteINIFileInfo(file, other.Data()).WriteFavoritesFile(entry));
+
+  CFavoriteDataCache cache(Data());
+  EXPECT_TRUE(Import(*model_, cache, file, {ui::Answer(IDOK), ui::Click(IDCANCEL)}));
+  EXPECT_EQ(cache.GetCount(), 3u);
+  const auto shown = ui::Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[1].caption, String(Data(), 4093));
+  EXPECT_NE(shown[1].text.find(u"other.kvq"), std::u16string::npos);
+  EXPECT_EQ(shown[1].type & 0xF0u, static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_EQ(shown[2].result, IDCANCEL) << "the open dialog again";
+}
+
+TEST_F(FavoriteFileButtons, AFavoriteWithAUsedNameIsSelectedForRenaming) {
+  const std::u16string file = core_test::kStaging + u"standard.kvq";
+  FavoriteEntry entry;
+  entry.Name = u"Standard";
+  ASSERT_TRUE(CFavoriteINIFileInfo(file, Data()).WriteFavoritesFile(entry));
+  CFavoriteDataCache cache(Data());
+  EXPECT_FALSE(Import(*model_, cache, file, {ui::Answer(IDOK)}));
+  ASSERT_EQ(cache.GetCount(), 4u);
+  EXPECT_EQ(cache.GetCurrent(), 3);
+  EXPECT_EQ(cache.GetEntry(3)->ID, 0);
+  const auto shown = ui::Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].caption, String(Data(), 4099));
+  EXPECT_NE(shown[1].text.find(u"Standard"), std::u16string::npos);
+}
+
+TEST_F(FavoriteFileButtons, AFileThatCannotBeReadIsNotAppended) {
+  const std::u16string file = core_test::kStaging + u"broken.kvq";
+  core_test::PutText(
+      file, "[Header]\r\nModel Name=Orbel Lumeno 4200\r\nSel Name=0041\r\n[Duplex]\r\n[Copies]\r\nKeyword=2\r\n");
+  CFavoriteDataCache cache(Data());
+  EXPECT_TRUE(Import(*model_, cache, file, {ui::Answer(IDOK)}));
+  EXPECT_EQ(cache.GetCount(), 3u);
+  const auto shown = ui::Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].caption, String(Data(), 9400));
+}
+
+TEST_F(FavoriteFileButtons, AConflictingFavoriteIsResolvedInTheListAndThePrinterKeepsItsSettings) {
+  const std::u16string file = core_test::kStaging + u"envelopes.kvq";
+  FavoriteEntry entry;
+  entry.Name = u"Envelopes";
+  entry.Settings = {{"PaperType", u"Envelope"}, {"Duplex", u"DuplexLongEdge"}};
+  ASSERT_TRUE(CFavoriteINIFileInfo(file, Data()).WriteFavoritesFile(entry));
+
+  const std::unique_ptr<std::map<std::string, std::string>> before(Data().GetAllCurrentOptions());
+  CFavoriteDataCache cache(Data());
+  EXPECT_TRUE(Import(*model_, cache, file, {ui::Answer(IDOK)}));
+  const std::unique_ptr<std::map<std::string, std::string>> after(Data().GetAllCurrentOptions());
+  EXPECT_EQ(*after, *before);
+
+  ASSERT_EQ(cache.GetCount(), 4u);
+  const FavoriteSettings& settings = cache.GetEntry(3)->Settings;
+  EXPECT_EQ(settings.at("PaperType"), u"Envelope");
+  EXPECT_EQ(settings.count("Duplex") ? WideToUtf8(settings.at("Duplex")) : "default", "None");
+  const auto shown = ui::Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].caption, String(Data(), 4146));
+  EXPECT_NE(shown[1].text.find(u"Envelopes"), std::u16string::npos);
+  EXPECT_NE(shown[1].text.find(u"2-Sided Printing"), std::u16string::npos) << WideToUtf8(shown[1].text);
+}
+
+}  // namespace

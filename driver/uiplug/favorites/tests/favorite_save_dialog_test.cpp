@@ -1,0 +1,221 @@
+// The favorite save dialog opened as the Basic tab's button opens it on the
+// sample printer and driven by the scripted user: what it starts with, a
+// save that stores the current settings and makes the favorite the one in
+// use, the names it refuses (predefined, blank, new beyond the room for user
+// favorites) and its pictures in English and Japanese.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DspCreator.h"
+#include "FavoritesRes.h"
+#include "UICmdFavorite.h"
+#include "controls_fixture.h"
+#include "golden.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+#include "util/CoreUtil.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::Model;
+using controls_test::UIInfo;
+namespace ui = pal::ui;
+
+const char kSelection[] = R"(
+*Feature: FavoriteCurrentSelName
+{
+    *OEMDataType: TEMPORARY
+    *DataType: STR(64)
+    *InputType: Text
+    *MaxLength: 63
+    *DefaultOption: ""
+}
+*Feature: FavoriteCurrentSelID
+{
+    *OEMDataType: TEMPORARY
+    *InputType: Integer
+    *MinValue: 0
+    *MaxValue: 65535
+    *DefaultOption: "1"
+}
+)";
+
+std::u16string Text(HWND dialog, int id) {
+  WCHAR text[512] = {};
+  GetDlgItemTextW(dialog, id, text, 512);
+  return text;
+}
+
+class FavoriteSaveDialog : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    CUICmd_Favorite::ResetFavoriteFeatures();
+    model_ = std::make_unique<Model>(kSelection);
+  }
+  void TearDown() override {
+    model_.reset();
+    CUICmd_Favorite::ResetFavoriteFeatures();
+    ui::Reset();
+  }
+  IDataMgr& Data() { return model_->Data(); }
+  void Choose(const std::u16string& name, LONG id) {
+    ASSERT_EQ(Data().SetValueW("FavoriteCurrentSelName", name), S_OK);
+    ASSERT_EQ(Data().SetIntValue("FavoriteCurrentSelID", id), S_OK);
+  }
+  std::u16string ValueW(const std::string& feature) {
+    std::u16string value;
+    return Data().GetValueW(feature, value) == S_OK ? value : u"-";
+  }
+  std::u16string String(UINT id) {
+    std::u16string text;
+    Data().LoadDefaultString(id, text);
+    return text;
+  }
+  INT_PTR Open(std::vector<ui::Step> steps) {
+    std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(ui_, Data(), true, "DLG_D058_SaveSetting"));
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return -1;
+    ui::Queue(std::move(steps));
+    return dialog->Open();
+  }
+  // The name and comment the dialog shows.
+  ui::Step Note(std::u16string& name, std::u16string& comment) {
+    return ui::Call([&](HWND dialog) {
+      name = Text(dialog, IDC_FAVORITE_SAVE_NAME);
+      comment = Text(dialog, IDC_FAVORITE_SAVE_COMMENT);
+    });
+  }
+  static ui::Step Picture(const char* file) {
+    return ui::Call([file](HWND dialog) {
+      const std::u16string out = u"C:\\" + pal::ToUtf16(file);
+      ASSERT_TRUE(ui::SavePicture(dialog, out));
+      EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(FAVORITES_GOLDEN_DIR) / file));
+    });
+  }
+  std::unique_ptr<Model> model_;
+  UIInfo ui_;
+};
+
+TEST_F(FavoriteSaveDialog, OpensWithTheUserFavoriteInUseOrEmptyForAPredefinedOne) {
+  CUICmd_Favorite command(Data());
+  ASSERT_TRUE(command.CreateUserFavorite(u"Mine"));
+  ASSERT_TRUE(command.SetComment(u"Mine", 0, u"my own"));
+  struct Case {
+    std::u16string current;
+    LONG id;
+    std::u16string name, comment;
+  } cases[] = {{u"Mine", 0, u"Mine", u"my own"},
+               {u"Two-Sided A3 on A4", 16, u"", u"A3 pages reduced onto both sides of A4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.current));
+    Choose(c.current, c.id);
+    std::u16string name, comment;
+    EXPECT_EQ(Open({Note(name, comment), ui::Click(IDCANCEL)}), IDCANCEL);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(comment, c.comment);
+  }
+}
+
+TEST_F(FavoriteSaveDialog, SavingStoresTheCurrentSettingsAndMakesTheFavoriteTheOneInUse) {
+  Choose(u"Standard", 1);
+  model_->Set("Duplex", "DuplexShortEdge");
+  EXPECT_EQ(Open({ui::Click(IDC_FAVORITE_SAVE_NAME), ui::SetText(IDC_FAVORITE_SAVE_NAME, u"Weekly"),
+                  ui::Click(IDC_FAVORITE_SAVE_COMMENT), ui::SetText(IDC_FAVORITE_SAVE_COMMENT, u"for the board"),
+                  ui::Click(IDOK)}),
+            IDOK);
+  CUICmd_Favorite command(Data());
+  ASSERT_TRUE(command.IsExistOfType(u"Weekly", 0));
+  std::u16string value, comment;
+  bool isDefault = true;
+  ASSERT_TRUE(command.GetFavoriteValue(u"Weekly", 0, "Duplex", value, isDefault));
+  EXPECT_EQ(value, u"DuplexShortEdge");
+  EXPECT_FALSE(isDefault);
+  ASSERT_TRUE(command.GetComment(u"Weekly", 0, comment));
+  EXPECT_EQ(comment, u"for the board");
+  EXPECT_EQ(ValueW("FavoriteCurrentSelName"), u"Weekly");
+  EXPECT_EQ(ValueW("FavoriteCurrentSelID"), u"0");
+
+  // Saved again over the same name with other settings: overwritten.
+  Choose(u"Weekly", 0);
+  model_->Set("Duplex", "DuplexLongEdge");
+  EXPECT_EQ(Open({ui::Click(IDOK)}), IDOK);
+  EXPECT_FALSE(command.GetFavoriteValue(u"Weekly", 0, "Duplex", value, isDefault) && !isDefault)
+      << "the default is not kept";
+  FavoriteNames users;
+  ASSERT_TRUE(command.GetUserFavoriteNames(users));
+  EXPECT_EQ(users, FavoriteNames{u"Weekly"});
+}
+
+TEST_F(FavoriteSaveDialog, NamesTheDialogRefusesKeepItOpen) {
+  CUICmd_Favorite command(Data());
+  struct Case {
+    const char* what;
+    int users;  // user favorites stored before
+    std::u16string name;
+    UINT caption;  // 0: saved
+  } cases[] = {
+      {"a predefined name", 0, u"Standard", 4099},
+      {"blanks only", 0, u"   ", 4016},
+      {"an empty name", 0, u"", 4016},
+      {"a new name with no room left", 4, u"Fifth", 4018},
+      {"an existing name with no room left", 4, u"User2", 0},
+      {"a new name with room", 3, u"Fourth", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FavoriteNames stored;
+    command.GetUserFavoriteNames(stored);
+    for (const auto& name : stored) command.DeleteUserFavorite(name, 0);
+    for (int i = 1; i <= c.users; ++i) ASSERT_TRUE(command.CreateUserFavorite(u"User" + Utf8ToWide(std::to_string(i))));
+    Choose(u"Standard", 1);
+    ui::Reset();
+    const INT_PTR result =
+        Open({ui::SetText(IDC_FAVORITE_SAVE_NAME, c.name), ui::Click(IDOK), ui::Answer(IDOK), ui::Click(IDCANCEL)});
+    const auto shown = ui::Shown();
+    if (c.caption == 0) {
+      EXPECT_EQ(result, IDOK);
+      EXPECT_TRUE(command.IsExistOfType(c.name, 0));
+      continue;
+    }
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, String(c.caption));
+    FavoriteNames after;
+    command.GetUserFavoriteNames(after);
+    EXPECT_EQ(after.size(), static_cast<size_t>(c.users)) << "nothing saved";
+  }
+}
+
+TEST_F(FavoriteSaveDialog, LooksAsItsGoldenPicture) {
+  CUICmd_Favorite command(Data());
+  ASSERT_TRUE(command.CreateUserFavorite(u"Weekly Report"));
+  ASSERT_TRUE(command.SetComment(u"Weekly Report", 0, u"Two-sided, stapled\r\nfor the board"));
+  Choose(u"Weekly Report", 0);
+  EXPECT_EQ(Open({Picture("favorite_save_dialog.png"), ui::Click(IDCANCEL)}), IDCANCEL);
+}
+
+class FavoriteSaveDialogJapanese : public FavoriteSaveDialog {
+ protected:
+  void SetUp() override {
+    sandbox_.Set("uilanguage", "0x0411");
+    FavoriteSaveDialog::SetUp();
+  }
+};
+
+TEST_F(FavoriteSaveDialogJapanese, LooksAsItsGoldenPictureInJapanese) {
+  if (GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
+  CUICmd_Favorite command(Data());
+  ASSERT_TRUE(command.CreateUserFavorite(u"週次レポート"));
+  ASSERT_TRUE(command.SetComment(u"週次レポート", 0, u"両面、ホチキス止め"));
+  Choose(u"週次レポート", 0);
+  EXPECT_EQ(Open({Picture("favorite_save_dialog_ja.png"), ui::Click(IDCANCEL)}), IDCANCEL);
+}
+
+}  // namespace
