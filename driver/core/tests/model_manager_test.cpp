@@ -155,6 +155,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The special pages dialogs' buttons.
                   "OK", "CoverSelectPaper", "BackCoverSelectPaper", "InsertSelectPaper", "ExceptionSelectPaper", "InputRange",
                   "Units_Millimeter", "Units_Inches", "Units_Points",
+                  // The edit-settings dialog's buttons and comment, and the
+                  // special pages as the favorite settings tree opens them.
+                  "FavoriteUp", "FavoriteDown", "FavoriteDelete", "FavoriteCommentEdit", "FavoriteSpecialPages",
                   // The graphics and image settings.
                   "SpecifyPrintPosition", "PrintPosition", "PrintPositionTitle", "AdjustPrintPosition",
                   "PrintPositionBitmap", "GraphicsZoomValue", "TonerSaveTitle", "GraphicsMode", "RGBColorCorrection",
@@ -184,6 +187,10 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "DomainID_Popup", "AccountID_Popup", "BillingID_Popup", "BillingIDPassword_Popup", "UserDetailsOK",
                   "SpecifySecurePrintUserID", "SecurePrintUserID_dravobackup", "SecurePrintPasscode", "SettingName",
                   "SettingNameSelect", "Favorites", "SaveSettingOK", "DeleteSetting",
+                  // The favorites' names, comments, save dialog, import and export.
+                  "FavoriteNameEdit", "SelectFavoriteName", "FavoriteNameSelect", "FavoriteCommentSave",
+                  "OpenFavoriteFileRead", "OpenFavoriteFileSave", "FavoriteFileType", "FavoriteFileFilter",
+                  "FavoriteFileReadTitle", "FavoriteFileSaveTitle",
                   // Perfect binding, trimming and the paper navigation.
                   "EnablePerfectBinding", "BindingPosition", "CutMethod", "CenterPaperSize", "PerfectBindingUnits",
                   "FinishingSizeLength", "FinishingSizeWidth", "EnableFinishingSizeShift",

@@ -80,8 +80,15 @@ class CFavoriteCacheValues : public IFavoriteValues {
   bool GetCurrentValue(const std::string& keyword, std::u16string& value, bool& isDefault) override {
     return cache_.GetCurrentValue(keyword, value, isDefault);
   }
+  // Negative values (shifts, offsets) keep their sign: the cache reads
+  // numbers as unsigned.
   bool GetCurrentIntValue(const std::string& keyword, LONG& value, bool& isDefault) override {
-    return cache_.GetCurrentIntValue(keyword, value, isDefault);
+    std::u16string text;
+    if (!cache_.GetCurrentValue(keyword, text, isDefault)) return false;
+    const bool negative = !text.empty() && text.front() == u'-';
+    value = CFavoriteDataCache::ParseNumber(negative ? std::u16string_view(text).substr(1) : std::u16string_view(text));
+    if (negative) value = -value;
+    return true;
   }
   std::u16string GetDefaultValue(const std::string& keyword) override {
     return cache_.GetCommand().GetDefaultValue(keyword);
@@ -100,6 +107,10 @@ class CFavoriteCacheValues : public IFavoriteValues {
 }  // namespace
 
 // ---------------------------------------------------------------- values
+
+std::unique_ptr<IFavoriteValues> MakeFavoriteCacheValues(CFavoriteDataCache& cache) {
+  return std::make_unique<CFavoriteCacheValues>(cache);
+}
 
 bool IFavoriteValues::GetCurrentValueA(const std::string& keyword, std::string& value, bool& isDefault) {
   std::u16string wide;
@@ -396,7 +407,7 @@ CNodeItem_Favorite* CFavNodeCreator::CreateGenericNode(HWND dialog, const Favori
 CTreeView_Favorite::CTreeView_Favorite(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog,
                                        const std::string& name, CFavoriteDataCache* cache)
     : CTreeView(uiInfo, dataMgr, dialog, name),
-      own_(cache ? std::make_unique<CFavoriteCacheValues>(*cache) : nullptr),
+      own_(cache ? MakeFavoriteCacheValues(*cache) : nullptr),
       values_(own_.get()) {}
 
 CTreeView_Favorite::CTreeView_Favorite(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog,

@@ -41,6 +41,9 @@ class IFavoriteValues {
   std::u16string JoinNonZeroIntValues(const std::vector<std::string>& keywords);
 };
 
+// The dialog's cache as the tree reads it.
+std::unique_ptr<IFavoriteValues> MakeFavoriteCacheValues(CFavoriteDataCache& cache);
+
 // The candidate for one node, collected among the children of a node.
 struct FavoriteTreeEntry {
   INT layoutType = 0;

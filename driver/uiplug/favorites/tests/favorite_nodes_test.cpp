@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FavoriteDataCache.h"
 #include "FavoriteNodeKinds.h"
 #include "UICmdFavorite.h"
 #include "controls_fixture.h"
@@ -329,6 +330,23 @@ TEST_F(FavoriteNodes, MixedSizeStapleShowsFourStaplesAsOff) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->GetNodeTextField(), u"Staple : " + off);
   EXPECT_FALSE(node->IsMarked());
+}
+
+// The printer's own favorite, read through the dialog's cache: a negative
+// number keeps its sign.
+TEST_F(FavoriteNodes, AStoredNegativeNumberKeepsItsSign) {
+  CUICmd_Favorite command(model_->Data());
+  ASSERT_TRUE(command.CreateUserFavorite(u"Shifted"));
+  ASSERT_TRUE(command.SaveFavoriteValues(u"Shifted", 0, "H4Count", u"-3"));
+  CFavoriteDataCache cache(model_->Data());
+  ASSERT_TRUE(cache.Fill());
+  cache.SetCurrent(static_cast<LONG>(cache.GetCount()) - 1);
+  auto values = MakeFavoriteCacheValues(cache);
+  LONG value = 0;
+  bool isDefault = true;
+  ASSERT_TRUE(values->GetCurrentIntValue("H4Count", value, isDefault));
+  EXPECT_EQ(value, -3);
+  EXPECT_FALSE(isDefault);
 }
 
 TEST(LabelDecorations, PercentSAndBracketedPartsAreTakenOut) {
