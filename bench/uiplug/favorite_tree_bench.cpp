@@ -17,6 +17,7 @@
 #include "controls_fixture.h"
 #include "pal/controls.h"
 #include "sandbox.h"
+#include "util/CoreUtil.h"
 
 namespace {
 
