@@ -52,6 +52,7 @@
 #include "SkinMessageBoxStep.h"
 #include "CoversAndInsertsStep.h"
 #include "FavoritesStep.h"
+#include "FavoriteTransferStep.h"
 #include "FavoriteTreeStep.h"
 #include "NetworkSelectorStep.h"
 #include "SkinControlsStep.h"
@@ -486,15 +487,19 @@ int main(int argc, char** argv) {
         return 1;
       }
       const bool listed = mainjob::RunFavoritesStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
+      // ---- favorites: one carried to a second queue through an export file
+      const bool carried =
+          listed && mainjob::RunFavoriteTransferStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
       ClosePrinter(sample);
-      if (!listed) return 1;
+      if (!listed || !carried) return 1;
     }
     {
       // ---- favorites: the settings tree of the edit-settings dialog for
-      // the favorite the step above saved, printed as text.
+      // the favorite the step above imported on the second queue, printed
+      // as text.
       StepListing step(20, "step20-favorite-tree.txt", OutlineLines());
       HANDLE sample = nullptr;
-      std::u16string name = u"Lumeno 4200 (sample)";
+      std::u16string name = u"Lumeno 4200 (second floor)";
       if (!OpenPrinterW(name.data(), &sample, nullptr)) {
         std::printf("Favorite tree: the sample printer cannot be opened\n");
         return 1;

@@ -187,7 +187,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "DomainID_Popup", "AccountID_Popup", "BillingID_Popup", "BillingIDPassword_Popup", "UserDetailsOK",
                   "SpecifySecurePrintUserID", "SecurePrintUserID_dravobackup", "SecurePrintPasscode", "SettingName",
                   "SettingNameSelect", "Favorites", "SaveSettingOK", "DeleteSetting",
-                  // The favorites' names, comments, save dialog, import and export.
+                  // ---- favorites: the edited name, the room for user favorites, the save
+                  // dialog's name and comment, the import and export buttons and their texts.
                   "FavoriteNameEdit", "SelectFavoriteName", "FavoriteNameSelect", "FavoriteCommentSave",
                   "OpenFavoriteFileRead", "OpenFavoriteFileSave", "FavoriteFileType", "FavoriteFileFilter",
                   "FavoriteFileReadTitle", "FavoriteFileSaveTitle",

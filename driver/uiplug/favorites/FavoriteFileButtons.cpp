@@ -73,6 +73,21 @@ void AddFavoriteFileFilter(IDataMgr& dataMgr, std::u16string& name, std::u16stri
   if (at != std::u16string::npos) name.replace(at, 2, pattern);
 }
 
+namespace {
+
+// Both file dialogs: the flags, the filter, the common folder and the title.
+template <typename Dialog>
+void PrepareFileDialog(Dialog& dialog, IDataMgr& data, DWORD flags, const char* titleFeature) {
+  dialog.SetFlags(flags);
+  std::u16string filterName, pattern;
+  AddFavoriteFileFilter(data, filterName, pattern);
+  dialog.AddFilter(filterName, pattern);
+  dialog.SetInitialFolder(FavoriteFileFolder(data));
+  dialog.SetTitle(DisplayName(data, titleFeature));
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- export
 
 LRESULT CButton_OpenFavoriteFileSave::OnCommand(CMsgInfo& msg) {
@@ -106,12 +121,7 @@ void CButton_OpenFavoriteFileSave::Export() {
   if (data.GetValueW("FavoriteNameEdit", name) != S_OK || name.empty()) name = selected->Name;
 
   CCommSaveFileDlg dialog(GetCtrlWindow(), &data);
-  dialog.SetFlags(kSaveFlags);
-  std::u16string filterName, pattern;
-  AddFavoriteFileFilter(data, filterName, pattern);
-  dialog.AddFilter(filterName, pattern);
-  dialog.SetInitialFolder(FavoriteFileFolder(data));
-  dialog.SetTitle(DisplayName(data, "FavoriteFileSaveTitle"));
+  PrepareFileDialog(dialog, data, kSaveFlags, "FavoriteFileSaveTitle");
   std::u16string fileName = name;
   MakeFileName(fileName, kForbiddenCharacters);
   dialog.SetFileName(fileName);
@@ -150,12 +160,7 @@ bool CButton_FavoriteFileRead::Import() {
   if (!cache) return true;
   IDataMgr& data = GetDataMgr();
   CCommOpenFileDlg dialog(GetCtrlWindow(), &data, true);
-  dialog.SetFlags(kOpenFlags);
-  std::u16string filterName, pattern;
-  AddFavoriteFileFilter(data, filterName, pattern);
-  dialog.AddFilter(filterName, pattern);
-  dialog.SetInitialFolder(FavoriteFileFolder(data));
-  dialog.SetTitle(DisplayName(data, "FavoriteFileReadTitle"));
+  PrepareFileDialog(dialog, data, kOpenFlags, "FavoriteFileReadTitle");
 
   for (;;) {
     std::u16string folder, chosen;

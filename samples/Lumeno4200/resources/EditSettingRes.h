@@ -1,6 +1,6 @@
 // Resource ids of the edit-settings dialog and of the favorite settings
-// tree (9600 to 9799). The icon of a user favorite and the font texts of the
-// tree keep their numbers of the driver family.
+// tree (9600 to 9799). The font texts of the tree keep their numbers of the
+// driver family.
 #pragma once
 
 #define IDD_DLG_EDIT_SETTING 9600
@@ -33,7 +33,6 @@
 #define IDS_FAV_NODE_TIME 9637
 #define IDS_FAV_NODE_PAPER 9638
 
-#define IDI_FAVORITE_USER 20642
 #define IDS_FAV_FONT_FACE 20629
 #define IDS_FAV_FONT_SIZE 20630
 #define IDS_FAV_FONT_STYLE 20631

@@ -25,3 +25,10 @@
 #define IDC_FAVORITE_SAVE_NAME 9412
 #define IDC_FAVORITE_SAVE_COMMENT_TITLE 9413
 #define IDC_FAVORITE_SAVE_COMMENT 9414
+
+// Icons of the favorites' list: the predefined favorites' ("*Bitmap:" of
+// their "FavoriteDefaultList" options) and the one of every user favorite.
+#define IDI_FAVORITE_STANDARD 9430
+#define IDI_FAVORITE_PREVIOUS 9431
+#define IDI_FAVORITE_TWO_SIDED 9432
+#define IDI_FAVORITE_USER 20642

@@ -11,6 +11,7 @@
 
 #include "FavoriteDataCache.h"
 #include "controls_fixture.h"
+#include "favorites_fixture.h"
 #include "pal/files.h"
 #include "pal/profile.h"
 #include "util/CoreUtil.h"
@@ -19,34 +20,7 @@ namespace {
 
 using namespace Kvpf;
 using controls_test::Model;
-
-// The favourite in use as the selector keeps it.
-const char kSelection[] = R"(
-*Feature: FavoriteCurrentSelName
-{
-    *OEMDataType: TEMPORARY
-    *DataType: STR(64)
-    *InputType: Text
-    *MaxLength: 63
-    *DefaultOption: ""
-}
-*Feature: FavoriteCurrentSelID
-{
-    *OEMDataType: TEMPORARY
-    *InputType: Integer
-    *MinValue: 0
-    *MaxValue: 65535
-    *DefaultOption: "1"
-}
-*Feature: IsFavoriteChanged
-{
-    *OEMDataType: TEMPORARY
-    *InputType: PickOne
-    *DefaultOption: True
-    *Option: False
-    *Option: True
-}
-)";
+using favorites_test::kSelection;
 
 const std::u16string kFile = core_test::kStaging + u"Report.kvq";
 

@@ -13,6 +13,7 @@
 
 #include "FavoriteFileButtons.h"
 #include "controls_fixture.h"
+#include "favorites_fixture.h"
 #include "pal/com.h"
 #include "pal/commdlg.h"
 #include "pal/files.h"
@@ -24,26 +25,8 @@ namespace {
 using namespace Kvpf;
 using controls_test::Model;
 using controls_test::UIInfo;
+using favorites_test::kSelection;
 namespace ui = pal::ui;
-
-const char kSelection[] = R"(
-*Feature: FavoriteCurrentSelName
-{
-    *OEMDataType: TEMPORARY
-    *DataType: STR(64)
-    *InputType: Text
-    *MaxLength: 63
-    *DefaultOption: ""
-}
-*Feature: FavoriteCurrentSelID
-{
-    *OEMDataType: TEMPORARY
-    *InputType: Integer
-    *MinValue: 0
-    *MaxValue: 65535
-    *DefaultOption: "1"
-}
-)";
 
 // The document check of the sheet's opening: a document set for envelopes
 // prints on one side.
@@ -72,8 +55,10 @@ class FavoriteFileButtons : public pal::test::SandboxTest {
     ui::SetIdleTime(100);
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
     CUICmd_Favorite::ResetFavoriteFeatures();
-    model_ = std::make_unique<Model>(std::string(kSelection) + kOpeningCheck);
+    model_ = std::make_unique<Model>(std::string(kSelection) + Extra());
   }
+  // The description text the suite adds beside the selection.
+  virtual std::string Extra() { return kOpeningCheck; }
   void TearDown() override {
     model_.reset();
     CUICmd_Favorite::ResetFavoriteFeatures();
@@ -228,6 +213,60 @@ TEST_F(FavoriteFileButtons, AConflictingFavoriteIsResolvedInTheListAndThePrinter
   EXPECT_EQ(shown[1].caption, String(Data(), 4146));
   EXPECT_NE(shown[1].text.find(u"Envelopes"), std::u16string::npos);
   EXPECT_NE(shown[1].text.find(u"2-Sided Printing"), std::u16string::npos) << WideToUtf8(shown[1].text);
+}
+
+}  // namespace
+
+namespace {
+
+// A customized package: the tone is locked to its default.
+const char kCustomized[] = R"(
+*CustomizedDriver: True
+*Feature: LockedTone
+{
+    *Name: "Tone"
+    *OEMDataType: OEMDM
+    *InputType: PickOne
+    *DefaultOption: Soft
+    *CustomizeFlag: NotChange
+    *Option: Soft
+    *Option: Hard
+}
+)";
+
+class CustomizedFavoriteFile : public FavoriteFileButtons {
+ protected:
+  std::string Extra() override { return kCustomized; }
+};
+
+TEST_F(CustomizedFavoriteFile, AFavoriteTheCustomizationForbidsIsRefused) {
+  ASSERT_TRUE(Data().GetDeviceModelMgr()->IsCustomizedDriver());
+  const std::u16string file = core_test::kStaging + u"hard.kvq";
+  FavoriteEntry entry;
+  entry.Name = u"Hard Tone";
+  entry.Settings = {{"LockedTone", u"Hard"}};
+  ASSERT_TRUE(CFavoriteINIFileInfo(file, Data()).WriteFavoritesFile(entry));
+  std::u16string printerID;
+  ASSERT_TRUE(CFavoriteINIFileInfo(file, Data()).GetCustomizeID(printerID));
+  char16_t written[256] = {};
+  GetPrivateProfileStringW(u"Header", u"CustomizeID", u"", written, 256, file.c_str());
+  EXPECT_EQ(std::u16string(written), printerID);
+
+  CFavoriteDataCache probe(Data());
+  ASSERT_TRUE(probe.Fill());
+  const size_t stored = probe.GetCount();
+  CFavoriteDataCache cache(Data());
+  EXPECT_TRUE(Import(*model_, cache, file, {ui::Answer(IDOK)}));
+  EXPECT_EQ(cache.GetCount(), stored) << "not appended";
+  const auto shown = ui::Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].caption, String(Data(), 4166));
+
+  // The printer's own identifier names the customization: another queue has
+  // another one.
+  Model second(std::string(kSelection) + kCustomized, u"Lumeno (second floor)");
+  EXPECT_FALSE(CFavoriteINIFileInfo(file, second.Data()).IsFileForThisPrinter());
+  EXPECT_TRUE(CFavoriteINIFileInfo(file, Data()).IsFileForThisPrinter());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "FavoritesRes.h"
 #include "UICmdFavorite.h"
 #include "controls_fixture.h"
+#include "favorites_fixture.h"
 #include "golden.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
@@ -25,26 +26,8 @@ namespace {
 using namespace Kvpf;
 using controls_test::Model;
 using controls_test::UIInfo;
+using favorites_test::kSelection;
 namespace ui = pal::ui;
-
-const char kSelection[] = R"(
-*Feature: FavoriteCurrentSelName
-{
-    *OEMDataType: TEMPORARY
-    *DataType: STR(64)
-    *InputType: Text
-    *MaxLength: 63
-    *DefaultOption: ""
-}
-*Feature: FavoriteCurrentSelID
-{
-    *OEMDataType: TEMPORARY
-    *InputType: Integer
-    *MinValue: 0
-    *MaxValue: 65535
-    *DefaultOption: "1"
-}
-)";
 
 std::u16string Text(HWND dialog, int id) {
   WCHAR text[512] = {};
