@@ -310,10 +310,12 @@ int CListBox_FavoriteList::IconIdOf(const FavoriteEntry& entry) {
   std::vector<std::string> values;
   CFavoriteDataCache* cache = GetCache();
   if (!cache || !cache->GetCommand().GetPreDefOption(entry.Name, entry.ID, option)) return 0;
+  // The data manager answers a picture attribute with its library and then
+  // its number.
   if (GetDataMgr().GetOptionAttributeValues("FavoriteDefaultList", option, "*Bitmap:", values) != S_OK ||
       values.empty())
     return 0;
-  return static_cast<int>(std::strtol(values.front().c_str(), nullptr, 10));
+  return static_cast<int>(std::strtol(values.back().c_str(), nullptr, 10));
 }
 
 HICON CListBox_FavoriteList::LoadEntryIcon(int id) {
