@@ -17,6 +17,7 @@
 #include "controls_fixture.h"
 #include "dialog_texts.h"
 #include "favorite_values_fake.h"
+#include "favorites_fixture.h"
 #include "golden.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -33,33 +34,7 @@ using controls_test::ShownMessages;
 using controls_test::UIInfo;
 namespace ui = pal::ui;
 
-// The favorite in use as the selector publishes it.
-const char kSelection[] = R"(
-*Feature: FavoriteCurrentSelName
-{
-    *OEMDataType: TEMPORARY
-    *DataType: STR(64)
-    *InputType: Text
-    *MaxLength: 63
-    *DefaultOption: ""
-}
-*Feature: FavoriteCurrentSelID
-{
-    *OEMDataType: TEMPORARY
-    *InputType: Integer
-    *MinValue: 0
-    *MaxValue: 65535
-    *DefaultOption: "1"
-}
-*Feature: IsFavoriteChanged
-{
-    *OEMDataType: TEMPORARY
-    *InputType: PickOne
-    *DefaultOption: True
-    *Option: False
-    *Option: True
-}
-)";
+using favorites_test::kSelection;
 
 // A tree's items depth first, "+" after an expanded one.
 std::vector<std::u16string> TreeItems(HWND tree) {
