@@ -11,8 +11,8 @@ class CDeviceDescription_PlugIn;
 
 namespace mainjob {
 
-// Selects the last favorite of the printer (on the second queue, the one
-// the transfer imported), prints its tree with the changed values marked "*" and the open
+// Selects the last favorite of the printer (the one the favorites steps
+// saved last), prints its tree with the changed values marked "*" and the open
 // branches "[+]", and pictures the dialog; false when the tree is empty or
 // shows no changed value.
 bool RunFavoriteTreeStep(HANDLE printer, Kvpf::CDeviceDescription_PlugIn* description);

@@ -495,11 +495,10 @@ int main(int argc, char** argv) {
     }
     {
       // ---- favorites: the settings tree of the edit-settings dialog for
-      // the favorite the step above imported on the second queue, printed
-      // as text.
+      // the favorite the step above saved and exported, printed as text.
       StepListing step(20, "step20-favorite-tree.txt", OutlineLines());
       HANDLE sample = nullptr;
-      std::u16string name = u"Lumeno 4200 (second floor)";
+      std::u16string name = u"Lumeno 4200 (sample)";
       if (!OpenPrinterW(name.data(), &sample, nullptr)) {
         std::printf("Favorite tree: the sample printer cannot be opened\n");
         return 1;
