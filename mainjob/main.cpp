@@ -53,6 +53,7 @@
 #include "CoversAndInsertsStep.h"
 #include "FavoritesStep.h"
 #include "FavoriteTransferStep.h"
+#include "FavoriteTreeStep.h"
 #include "NetworkSelectorStep.h"
 #include "SkinControlsStep.h"
 #include "UiPluginStep.h"
@@ -491,6 +492,20 @@ int main(int argc, char** argv) {
           listed && mainjob::RunFavoriteTransferStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
       ClosePrinter(sample);
       if (!listed || !carried) return 1;
+    }
+    {
+      // ---- favorites: the settings tree of the edit-settings dialog for
+      // the favorite the step above saved and exported, printed as text.
+      StepListing step(20, "step20-favorite-tree.txt", OutlineLines());
+      HANDLE sample = nullptr;
+      std::u16string name = u"Lumeno 4200 (sample)";
+      if (!OpenPrinterW(name.data(), &sample, nullptr)) {
+        std::printf("Favorite tree: the sample printer cannot be opened\n");
+        return 1;
+      }
+      const bool shown = mainjob::RunFavoriteTreeStep(sample, CDXDSingleton::GetInstance().GetDescription(sample));
+      ClosePrinter(sample);
+      if (!shown) return 1;
     }
     {
       StepListing step(21, "step21-install-choices.txt", OutlineLines());

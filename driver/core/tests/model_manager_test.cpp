@@ -155,6 +155,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The special pages dialogs' buttons.
                   "OK", "CoverSelectPaper", "BackCoverSelectPaper", "InsertSelectPaper", "ExceptionSelectPaper", "InputRange",
                   "Units_Millimeter", "Units_Inches", "Units_Points",
+                  // The edit-settings dialog's buttons and comment, and the
+                  // special pages as the favorite settings tree opens them.
+                  "FavoriteUp", "FavoriteDown", "FavoriteDelete", "FavoriteCommentEdit", "FavoriteSpecialPages",
                   // The graphics and image settings.
                   "SpecifyPrintPosition", "PrintPosition", "PrintPositionTitle", "AdjustPrintPosition",
                   "PrintPositionBitmap", "GraphicsZoomValue", "TonerSaveTitle", "GraphicsMode", "RGBColorCorrection",

@@ -4,6 +4,7 @@
 // each comes with its own tab, dialog or page.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "DspTab.h"
@@ -99,12 +100,26 @@ class CDlgPosterBooklet : public CDspDlg {
 
 #undef KVPF_OPEN_STATE_DIALOG
 
+class CFavoriteDataCache;
+
+// The edit-settings dialog: the printer's favorites in a working copy that
+// reaches the store when the dialog closes with OK (a deletion at once).
 class CDlgEditSetting : public CDspDlg {
  public:
-  using CDspDlg::CDspDlg;
+  CDlgEditSetting(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, const std::string& name, bool permission);
+  ~CDlgEditSetting() override;
+
+  LRESULT OnMessage(CMsgInfo& msg) override;
+  LRESULT OnOK(CMsgInfo& msg) override;
+  CFavoriteDataCache* GetCache() { return cache_.get(); }
+  // Writes names, comments and the order of the working copy to the store.
+  virtual void Commit();
 
  protected:
   bool flag_ = false;
+
+ private:
+  std::unique_ptr<CFavoriteDataCache> cache_;
 };
 
 

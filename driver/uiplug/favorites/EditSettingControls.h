@@ -1,0 +1,173 @@
+// The edit-settings dialog's own controls: the list of favorites with
+// their icons, the buttons that move and delete the selected one, and its
+// name and comment boxes. They all work on the dialog's cache; what they
+// may do follows the selected entry through one constraint handler each.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Button.h"
+#include "EditBox.h"
+#include "ListBox.h"
+#include "constraints/CstHandler.h"
+
+namespace Kvpf {
+
+class CFavoriteDataCache;
+struct FavoriteEntry;
+
+// The cache the edit-settings dialog hands its controls.
+class CFavoriteCacheUser {
+ public:
+  explicit CFavoriteCacheUser(CFavoriteDataCache* cache) : cache_(cache) {}
+  CFavoriteDataCache* GetCache() const { return cache_; }
+  // The selected entry; null without cache or entries.
+  FavoriteEntry* SelectedEntry() const;
+
+ private:
+  CFavoriteDataCache* cache_;
+};
+
+// Dims the controls that do not apply to the selected favorite: a
+// predefined one cannot be renamed, commented, deleted or exported, the
+// first cannot move up nor the last down, and no favorite is imported once
+// the user's own fill the room "SelectFavoriteName" offers.
+class CCstHandler_EditSetting : public CCstHandler_Override {
+ public:
+  CCstHandler_EditSetting(IDataMgr& dataMgr, CFavoriteDataCache* cache)
+      : CCstHandler_Override(dataMgr.GetCstHandler()), dataMgr_(dataMgr), cache_(cache) {}
+  ConstraintLevel GetFeatureConstraintLevel(const std::string& feature) override;
+
+ private:
+  IDataMgr& dataMgr_;
+  CFavoriteDataCache* cache_;
+};
+
+// The edit-settings dialog's buttons, each with its handler.
+class CFavoriteButton : public CButton, public CFavoriteCacheUser {
+ public:
+  CFavoriteButton(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
+                  const std::string& groupName, CFavoriteDataCache* cache)
+      : CButton(uiInfo, dataMgr, dialog, name, groupName), CFavoriteCacheUser(cache) {}
+  ~CFavoriteButton() override;
+
+  bool Initialize(CToolTip* toolTip) override;
+  // A button about to be dimmed while it holds the focus hands the focus on.
+  void OnStateChanged() override;
+
+ private:
+  std::unique_ptr<CCstHandler_EditSetting> handler_;
+};
+
+// Up and Down swap the selected entry with its neighbour; an entry that
+// shares its name and ID with an earlier one stays where it is.
+class CButton_FavoriteUp : public CFavoriteButton {
+ public:
+  using CFavoriteButton::CFavoriteButton;
+  LRESULT OnCommand(CMsgInfo& msg) override;
+
+ protected:
+  virtual int Direction() const { return -1; }
+};
+
+class CButton_FavoriteDown : public CButton_FavoriteUp {
+ public:
+  using CButton_FavoriteUp::CButton_FavoriteUp;
+
+ protected:
+  int Direction() const override { return 1; }
+};
+
+// Deletes the selected user favorite after asking; the store forgets it
+// at once, whatever ends the dialog.
+class CButton_FavoriteDelete : public CFavoriteButton {
+ public:
+  using CFavoriteButton::CFavoriteButton;
+  LRESULT OnCommand(CMsgInfo& msg) override;
+};
+
+// The boxes of the selected favorite's texts: typing is cut to the
+// feature's limit, and the box follows the entry on every refresh.
+class CFavoriteEditBox : public CEditBoxMBCS, public CFavoriteCacheUser {
+ public:
+  CFavoriteEditBox(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
+                   CFavoriteDataCache* cache)
+      : CEditBoxMBCS(uiInfo, dataMgr, dialog, name), CFavoriteCacheUser(cache) {}
+  ~CFavoriteEditBox() override;
+
+  bool Initialize(CToolTip* toolTip) override;
+  LRESULT UpdateState(LPARAM arg) override;
+  LRESULT OnUpdate(CMsgInfo& msg) override;
+
+ protected:
+  // The entry's text the box shows.
+  virtual const std::u16string& EntryText(const FavoriteEntry& entry) = 0;
+
+ private:
+  std::unique_ptr<CCstHandler_EditSetting> handler_;
+  const FavoriteEntry* shownEntry_ = nullptr;
+  std::u16string shownText_;
+};
+
+// The name of the selected favorite. A name the rules refuse or that
+// another entry has is not taken.
+class CEditBox_SettingName : public CFavoriteEditBox {
+ public:
+  using CFavoriteEditBox::CFavoriteEditBox;
+
+  LRESULT UpdateState(LPARAM arg) override;
+  LRESULT OnKillFocus(CMsgInfo& msg) override;
+  bool Validate() override;
+  // The box's characters, a length within the limits, and not only blanks.
+  virtual bool IsNameAccepted(const std::u16string& text);
+
+ protected:
+  const std::u16string& EntryText(const FavoriteEntry& entry) override;
+  // Another entry already has the name.
+  bool IsTakenByAnother(const std::u16string& text);
+  void ShowNameRefused();
+  void ShowDuplicate(const std::u16string& text);
+
+ private:
+  bool messageShown_ = false;
+};
+
+// The comment of the selected favorite.
+class CEditBox_CommentEdit : public CFavoriteEditBox {
+ public:
+  using CFavoriteEditBox::CFavoriteEditBox;
+  LRESULT OnKillFocus(CMsgInfo& msg) override;
+
+ protected:
+  const std::u16string& EntryText(const FavoriteEntry& entry) override;
+};
+
+// The favorites of the cache in their order, each with its icon; choosing
+// one selects it in the cache.
+class CListBox_FavoriteList : public CListBox, public CFavoriteCacheUser {
+ public:
+  CListBox_FavoriteList(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
+                        CFavoriteDataCache* cache)
+      : CListBox(uiInfo, dataMgr, dialog, name), CFavoriteCacheUser(cache) {}
+  ~CListBox_FavoriteList() override;
+
+  bool Initialize(CToolTip* toolTip) override;
+  LRESULT UpdateState(LPARAM arg) override;
+  LRESULT OnSelChange(CMsgInfo& msg) override;
+  void DrawItemIcon(const DRAWITEMSTRUCT& drawItem) override;
+  void DrawItemText(const DRAWITEMSTRUCT& drawItem) override;
+
+  // The icon resource of an entry: the user favorites' own, or the
+  // "*Bitmap:" of the predefined favorite's option.
+  int IconIdOf(const FavoriteEntry& entry);
+
+ private:
+  // Lines again from the entries when they differ; true when rebuilt.
+  bool RefreshLines();
+  HICON LoadEntryIcon(int id);
+
+  std::vector<std::pair<int, HICON>> icons_;
+};
+
+}  // namespace Kvpf

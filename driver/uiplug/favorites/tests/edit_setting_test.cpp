@@ -1,0 +1,313 @@
+// The edit-settings dialog on the sample printer, driven by the scripted
+// user: which buttons apply to the selected favorite, renaming, ordering
+// and deleting favorites with what OK and Cancel keep, and the tree of the
+// selected favorite's settings with its changed values marked and open.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DspCreator.h"
+#include "EditSettingControls.h"
+#include "EditSettingRes.h"
+#include "FavoriteDataCache.h"
+#include "FavoriteTree.h"
+#include "controls_fixture.h"
+#include "dialog_texts.h"
+#include "favorite_values_fake.h"
+#include "favorites_fixture.h"
+#include "golden.h"
+#include "pal/controls.h"
+#include "pal/paths.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+#include "util/CoreUtil.h"
+
+namespace {
+
+using namespace Kvpf;
+using controls_test::ItemText;
+using controls_test::Model;
+using controls_test::ShownMessages;
+using controls_test::UIInfo;
+namespace ui = pal::ui;
+
+using favorites_test::kSelection;
+
+// A tree's items depth first, "+" after an expanded one.
+std::vector<std::u16string> TreeItems(HWND tree) {
+  std::vector<std::u16string> items;
+  auto next = [&](UINT how, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+  };
+  auto walk = [&](auto&& self, HTREEITEM item, const std::u16string& indent) -> void {
+    for (; item; item = next(TVGN_NEXT, item)) {
+      WCHAR text[256] = {};
+      TVITEMW tv{};
+      tv.mask = TVIF_TEXT | TVIF_STATE;
+      tv.hItem = item;
+      tv.pszText = text;
+      tv.cchTextMax = 256;
+      tv.stateMask = TVIS_EXPANDED;
+      SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+      const bool open = (tv.state & TVIS_EXPANDED) != 0;
+      items.push_back(indent + text + (open ? u" +" : u""));
+      self(self, next(TVGN_CHILD, item), indent + u"  ");
+    }
+  };
+  walk(walk, next(TVGN_ROOT, nullptr), u"");
+  return items;
+}
+
+bool Contains(const std::vector<std::u16string>& items, const std::u16string& item) {
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+class EditSetting : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    CUICmd_Favorite::ResetFavoriteFeatures();
+    model_ = std::make_unique<Model>(kSelection);
+  }
+  void TearDown() override {
+    model_.reset();
+    CUICmd_Favorite::ResetFavoriteFeatures();
+    ui::Reset();
+  }
+  IDataMgr& Data() { return model_->Data(); }
+  // A user favorite as the save dialog leaves it.
+  void Store(const std::u16string& name, std::initializer_list<std::pair<const char*, const char16_t*>> values,
+             const std::u16string& comment = u"") {
+    CUICmd_Favorite command(Data());
+    ASSERT_TRUE(command.CreateUserFavorite(name));
+    for (auto [keyword, value] : values) command.SaveFavoriteValues(name, 0, keyword, value);
+    command.SetComment(name, 0, comment);
+  }
+  std::vector<std::u16string> StoredNames() {
+    CUICmd_Favorite command(Data());
+    FavoriteNames names;
+    FavoriteIDs ids;
+    command.GetFavoriteList(names, ids);
+    return names;
+  }
+  INT_PTR Open(std::vector<ui::Step> steps) {
+    std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(ui_, Data(), true, "DLG_D048_EditSetting"));
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return -1;
+    ui::Queue(std::move(steps));
+    return dialog->Open();
+  }
+  static ui::Step Picture(const char* file) {
+    return ui::Call([file](HWND dialog) {
+      const std::u16string out = u"C:\\" + pal::ToUtf16(file);
+      ASSERT_TRUE(ui::SavePicture(dialog, out));
+      EXPECT_TRUE(
+          pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(FAVORITES_GOLDEN_DIR) / file));
+    });
+  }
+
+  UIInfo ui_;
+  std::unique_ptr<Model> model_;
+};
+
+// Enable rules of the selected entry: predefined favorites keep their name,
+// comment and place in the store, the ends of the list do not move on, and
+// import stops when the user's favorites fill the four places.
+TEST_F(EditSetting, TheButtonsFollowTheSelectedFavorite) {
+  Store(u"Mine", {});
+  Store(u"Yours", {});
+  CFavoriteDataCache cache(Data());
+  ASSERT_TRUE(cache.Fill());
+  ASSERT_EQ(cache.GetCount(), 5u);  // three predefined, two of the user's
+  CCstHandler_EditSetting handler(Data(), &cache);
+  const char* const features[] = {"FavoriteNameEdit",    "FavoriteCommentEdit", "FavoriteDelete",
+                                  "OpenFavoriteFileSave", "FavoriteUp",          "FavoriteDown",
+                                  "OpenFavoriteFileRead", "Duplex"};
+  // 9 dims, 0 leaves the control as it is.
+  const std::vector<int> expected[] = {
+      {9, 9, 9, 9, 9, 0, 0, 0},  // the first, predefined
+      {9, 9, 9, 9, 0, 0, 0, 0},  // predefined in the middle
+      {0, 0, 0, 0, 0, 0, 0, 0},  // the user's own
+      {0, 0, 0, 0, 0, 9, 0, 0},  // the last
+  };
+  const LONG rows[] = {0, 1, 3, 4};
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    cache.SetCurrent(rows[r]);
+    std::vector<int> levels;
+    for (const char* feature : features) levels.push_back(static_cast<int>(handler.GetFeatureConstraintLevel(feature)));
+    EXPECT_EQ(levels, expected[r]) << "entry " << rows[r];
+  }
+  Store(u"Third", {});
+  Store(u"Fourth", {});
+  CFavoriteDataCache full(Data());
+  ASSERT_TRUE(full.Fill());
+  CCstHandler_EditSetting fullHandler(Data(), &full);
+  EXPECT_EQ(fullHandler.GetFeatureConstraintLevel("OpenFavoriteFileRead"), kCstDimout);
+
+  // One favorite alone moves neither way.
+  CFavoriteDataCache one(Data());
+  one.Append(std::make_unique<FavoriteEntry>());
+  CCstHandler_EditSetting oneHandler(Data(), &one);
+  EXPECT_EQ(oneHandler.GetFeatureConstraintLevel("FavoriteUp"), kCstDimout);
+  EXPECT_EQ(oneHandler.GetFeatureConstraintLevel("FavoriteDown"), kCstDimout);
+}
+
+// The dialog as it opens on a user favorite that staples: the list with
+// the icons, the name and comment, and the tree with the stapling branch
+// open. Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change.
+TEST_F(EditSetting, TheDialogShowsTheFavoritesAndTheTreeOfTheSelectedOne) {
+  Store(u"Stapled report", {{"Staple", u"TopLeft"}, {"Duplex", u"DuplexShortEdge"}}, u"Monthly report\r\nfor the board");
+  std::vector<std::u16string> items;
+  std::u16string name, comment;
+  const INT_PTR result = Open({ui::Select(IDC_EDIT_LIST, 3), ui::Call([&](HWND dialog) {
+                                 items = TreeItems(GetDlgItem(dialog, IDC_EDIT_TREE));
+                                 name = ItemText(dialog, IDC_EDIT_NAME);
+                                 comment = ItemText(dialog, IDC_EDIT_COMMENT);
+                               }),
+                               Picture("edit_setting.png"), ui::Click(IDCANCEL)});
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(name, u"Stapled report");
+  EXPECT_EQ(comment, u"Monthly report\r\nfor the board");
+  ASSERT_FALSE(items.empty());
+  EXPECT_TRUE(Contains(items, u"Advanced +"));
+  std::u16string duplex;
+  Data().GetFeatureDisplayName("Duplex", duplex);
+  std::u16string longEdge;
+  Data().GetOptionDisplayName("Duplex", "DuplexShortEdge", longEdge);
+  EXPECT_TRUE(Contains(items, u"  *" + RemoveAccelerators(duplex) + u" : " + RemoveAccelerators(longEdge)));
+}
+
+TEST_F(EditSetting, RenamingTakesAFreeNameAndOkStoresIt) {
+  Store(u"Mine", {});
+  Store(u"Yours", {});
+  // Another entry's name is refused with its message and the name stays.
+  EXPECT_EQ(Open({ui::Select(IDC_EDIT_LIST, 3), ui::Click(IDC_EDIT_NAME), ui::SetText(IDC_EDIT_NAME, u"Yours"),
+                  ui::Click(IDC_EDIT_COMMENT), ui::Answer(IDOK), ui::Click(IDCANCEL)}),
+            IDCANCEL);
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  ui::Reset();
+  // Blanks only are no name.
+  Open({ui::Select(IDC_EDIT_LIST, 3), ui::Click(IDC_EDIT_NAME), ui::SetText(IDC_EDIT_NAME, u"   "),
+        ui::Click(IDC_EDIT_COMMENT), ui::Answer(IDOK), ui::Click(IDCANCEL)});
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  ui::Reset();
+  // Cancel keeps the stored names, OK renames.
+  Open({ui::Select(IDC_EDIT_LIST, 3), ui::Click(IDC_EDIT_NAME), ui::SetText(IDC_EDIT_NAME, u"Renamed"),
+        ui::Click(IDC_EDIT_COMMENT), ui::Click(IDCANCEL)});
+  EXPECT_EQ(StoredNames().at(3), u"Mine");
+  EXPECT_EQ(Open({ui::Select(IDC_EDIT_LIST, 3), ui::Click(IDC_EDIT_NAME), ui::SetText(IDC_EDIT_NAME, u"Renamed"),
+                  ui::Click(IDC_EDIT_COMMENT), ui::SetText(IDC_EDIT_COMMENT, u"new note"), ui::Click(IDC_EDIT_NAME),
+                  ui::Click(IDOK)}),
+            IDOK);
+  EXPECT_TRUE(ShownMessages().empty());
+  const std::vector<std::u16string> names = StoredNames();
+  EXPECT_EQ(names.at(3), u"Renamed");
+  std::u16string comment;
+  CUICmd_Favorite(Data()).GetComment(u"Renamed", 0, comment);
+  EXPECT_EQ(comment, u"new note");
+}
+
+TEST_F(EditSetting, MovingIsStoredOnOkOnly) {
+  Store(u"Mine", {});
+  Store(u"Yours", {});
+  Open({ui::Select(IDC_EDIT_LIST, 4), ui::Click(IDC_EDIT_UP), ui::Click(IDCANCEL)});
+  EXPECT_EQ(StoredNames().at(3), u"Mine");
+  std::vector<std::u16string> listed;
+  Open({ui::Select(IDC_EDIT_LIST, 4), ui::Click(IDC_EDIT_UP), ui::Call([&](HWND dialog) {
+          listed = ui::DescribeControl(GetDlgItem(dialog, IDC_EDIT_LIST)).items;
+        }),
+        ui::Click(IDOK)});
+  ASSERT_EQ(listed.size(), 5u);
+  EXPECT_EQ(listed[3], u"Yours");
+  const std::vector<std::u16string> names = StoredNames();
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_EQ(names[3], u"Yours");
+  EXPECT_EQ(names[4], u"Mine");
+}
+
+TEST_F(EditSetting, ADeletionStaysAlsoWhenTheDialogIsCancelled) {
+  Store(u"Mine", {});
+  Open({ui::Select(IDC_EDIT_LIST, 3), ui::Click(IDC_EDIT_DELETE), ui::Answer(IDOK), ui::Click(IDCANCEL)});
+  EXPECT_EQ(StoredNames().size(), 3u);
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_NE(ShownMessages()[0].find(u"Mine"), std::u16string::npos);
+}
+
+// The tree over the sample's layout with a value source the test sets.
+class FavoriteTree : public EditSetting {
+ protected:
+  void SetUp() override {
+    EditSetting::SetUp();
+    host_ = std::make_unique<HWND>(CreateWindowExW(0, WC_TREEVIEWW, u"", WS_VISIBLE, 0, 0, 300, 400, nullptr,
+                                                   nullptr, nullptr, nullptr));
+    values_ = std::make_unique<favorites_test::FakeValues>(Data());
+  }
+  void TearDown() override {
+    tree_.reset();
+    DestroyWindow(*host_);
+    values_.reset();
+    EditSetting::TearDown();
+  }
+  // The tree control object over a tree window of its own.
+  CTreeView_Favorite& Tree() {
+    if (!tree_) {
+      tree_ = std::make_unique<CTreeView_Favorite>(ui_, Data(), nullptr, "TV_D048_FavoriteTreeView",
+                                                   static_cast<IFavoriteValues*>(values_.get()));
+      tree_->SetTreeWindow(*host_);
+    }
+    return *tree_;
+  }
+  std::vector<std::u16string> Items() { return TreeItems(*host_); }
+
+  std::unique_ptr<HWND> host_;
+  std::unique_ptr<favorites_test::FakeValues> values_;
+  std::unique_ptr<CTreeView_Favorite> tree_;
+};
+
+TEST_F(FavoriteTree, BuildsOnceAndAgainOnlyForAnotherFavorite) {
+  values_->values = {{"Staple", u"TopLeft"}};
+  Tree().UpdateState(0);
+  const std::vector<std::u16string> first = Items();
+  ASSERT_FALSE(first.empty());
+  HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageW(*host_, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  // The same selection leaves the items as they are.
+  values_->values = {{"Staple", u"None"}, {"Duplex", u"DuplexLongEdge"}};
+  Tree().UpdateState(0);
+  EXPECT_EQ(Items(), first);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(*host_, TVM_GETNEXTITEM, TVGN_ROOT, 0)), root);
+  // Another entry under the same stored name is another favorite.
+  int other = 0;
+  values_->entry = &other;
+  Tree().UpdateState(0);
+  EXPECT_NE(Items(), first);
+}
+
+// Only branches holding a changed value open; a watermark branch shows
+// only for a favorite that names a watermark; the settings are the
+// dialog's again after the build.
+TEST_F(FavoriteTree, ChangedValuesOpenTheirBranchesAndTheSettingsStayAsTheyWere) {
+  const std::string before = model_->Value("Duplex");
+  values_->values = {{"Duplex", u"DuplexLongEdge"}};
+  Tree().UpdateState(0);
+  std::vector<std::u16string> items = Items();
+  EXPECT_EQ(model_->Value("Duplex"), before);
+  std::u16string watermark;
+  Data().LoadDefaultString(IDS_FAV_NODE_WATERMARK, watermark);
+  EXPECT_FALSE(Contains(items, u"  " + watermark));
+  std::vector<std::u16string> open;
+  for (const auto& item : items)
+    if (item.size() > 2 && item.substr(item.size() - 2) == u" +") open.push_back(item);
+  // The two tabs that show 2-sided printing.
+  EXPECT_EQ(open, (std::vector<std::u16string>{u"Basic +", u"Advanced +"}));
+
+  values_->values = {{"wmName", u"DRAFT"}};
+  values_->name = u"Other";
+  Tree().UpdateState(0);
+  items = Items();
+  EXPECT_TRUE(Contains(items, u"  " + watermark + u" +"));
+}
+
+}  // namespace
