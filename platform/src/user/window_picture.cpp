@@ -385,7 +385,13 @@ void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
     ULONG_PTR data = selection >= 0
                          ? static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0))
                          : 0;
+    // The closed box is all of the combo's window a user sees: what the
+    // owner draws in the selection field stays inside it.
+    HRGN closed = CreateRectRgnIndirect(&box);
+    SelectClipRgn(dc, closed);
     DrawItem(combo, dc, ODT_COMBOBOX, static_cast<UINT>(selection), ODS_COMBOBOXEDIT, field, data);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(closed);
     return;
   }
   std::u16string text = (style & 0x3) == CBS_DROPDOWNLIST
