@@ -1,7 +1,6 @@
 #include "PosterControls.h"
 
-#include <cstdlib>
-
+#include "BookletCreation.h"
 #include "CstPosterChecker.h"
 #include "DspInfo.h"
 #include "TabCommons.h"
@@ -66,19 +65,6 @@ LRESULT CStaticText_CenterMarginInfo::UpdateState(LPARAM /*arg*/) {
   return 1;
 }
 
-bool SubsetsExceedFoldAndStaple(IDataMgr& data) {
-  auto is = [&data](const char* feature, const char* option) { return IsFeatureValue(data, feature, option); };
-  if (!is("PageLayout", "Booklet") || !is("Divide", "CustomSubsets") || !is("BookletFinishing", "FoldAndStaple"))
-    return false;
-  LONG sheets = 0;
-  std::string most;
-  if (data.GetIntValue("SheetsPerSubsets", &sheets) != S_OK || data.GetValue("MaxBookletNumber", most) != S_OK)
-    return false;
-  char* end = nullptr;
-  const long limit = std::strtol(most.c_str(), &end, 10);
-  return end != most.c_str() && sheets > limit;
-}
-
 bool CSpinEditBox_SheetsPerSubsets::AskDropFoldAndStaple(const std::string& number) {
   CstRecordList causes = {{"PageLayout", "Booklet", kCstSelectionChange},
                           {"Divide", "CustomSubsets", kCstSelectionChange},
@@ -94,7 +80,7 @@ LRESULT CSpinEditBox_SheetsPerSubsets::OnKillFocus(CMsgInfo& msg) {
   std::u16string previous;
   if (data.GetValueW("SheetsPerSubsets", previous) != S_OK) previous.clear();
   const LRESULT result = CSpinEditBox::OnKillFocus(msg);
-  if (!SubsetsExceedFoldAndStaple(data)) return result;
+  if (!IsSubsetOverBookletLimit(data)) return result;
   std::string number;
   if (data.GetValue("SheetsPerSubsets", number) != S_OK) number.clear();
   if (AskDropFoldAndStaple(number)) {

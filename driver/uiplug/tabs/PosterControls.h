@@ -72,8 +72,4 @@ class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
   virtual bool AskDropFoldAndStaple(const std::string& number);
 };
 
-// True when custom booklet subsets with fold-and-staple hold more sheets
-// than a booklet can be folded from.
-bool SubsetsExceedFoldAndStaple(IDataMgr& data);
-
 }  // namespace Kvpf

@@ -90,11 +90,15 @@ TEST_F(PosterBooklet, SheetsBeyondFoldAndStapleAreRefusedOrGiveUpTheFinishing) {
     const char* sheets;
     const char* finishing;
     std::u16string box;
+    const char* limit = "15";  // the model's most sheets per folded subset
   };
   const Case cases[] = {
       {"refused", "Booklet", IDNO, "15", "FoldAndStaple", u"15"},
       {"taken", "Booklet", IDYES, "30", "Off", u"30"},
       {"no question without a booklet", "None", 0, "30", "FoldAndStaple", u"30"},
+      // The keyword auto-configuration writes names the number after its
+      // last underscore.
+      {"the auto-configured limit", "Booklet", IDYES, "30", "Off", u"30", "MaxBookletNum_15"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,6 +106,7 @@ TEST_F(PosterBooklet, SheetsBeyondFoldAndStapleAreRefusedOrGiveUpTheFinishing) {
     model_->Set("Divide", "CustomSubsets");
     model_->Set("BookletFinishing", "FoldAndStaple");
     model_->Set("SheetsPerSubsets", "15");
+    model_->Set("MaxBookletNumber", c.limit);
     auto dialog = Make();
     ASSERT_NE(dialog, nullptr);
     std::u16string box;
