@@ -14,24 +14,13 @@
 
 #include "FavoriteDataCache.h"
 #include "FavoriteTree.h"
-#include "controls_fixture.h"
+#include "layout_window.h"
 #include "pal/controls.h"
-#include "sandbox.h"
 #include "util/CoreUtil.h"
 
 namespace {
 
 using namespace Kvpf;
-
-struct Sample {
-  pal::test::Sandbox sandbox;
-  controls_test::Model model;
-};
-
-Sample& TheSample() {
-  static Sample* sample = new Sample;
-  return *sample;
-}
 
 // A favorite of the user's that holds a value of its own for every
 // keyword a favorite keeps: another option than the default where the
@@ -55,7 +44,7 @@ void StoreFullestFavorite(IDataMgr& data) {
 }
 
 void BM_FavoriteTreeRebuild(benchmark::State& state) {
-  IDataMgr& data = TheSample().model.Data();
+  IDataMgr& data = bench_ui::ThePlainSample().model.Data();
   StoreFullestFavorite(data);
   CFavoriteDataCache cache(data);
   cache.Fill();

@@ -1,13 +1,27 @@
-// A window of the sample's layout for the benchmarks: the element's dialog
-// template found through the data manager's layout and made over a plain
-// procedure (or the caller's), as a sheet or dialog makes it.
+// The sample for the benchmarks: the sample printer and its data manager in
+// a sandbox of the run's own, and a window of the sample's layout (the
+// element's dialog template found through the data manager's layout and made
+// over a plain procedure or the caller's, as a sheet or dialog makes it).
 #pragma once
 
 #include <string>
 
+#include "controls_fixture.h"
 #include "pal/controls.h"
+#include "sandbox.h"
 
 namespace bench_ui {
+
+// The sample printer with nothing set, made once for the run.
+struct PlainSample {
+  pal::test::Sandbox sandbox;
+  controls_test::Model model;
+};
+
+inline PlainSample& ThePlainSample() {
+  static PlainSample* sample = new PlainSample;
+  return *sample;
+}
 
 inline INT_PTR PlainFrameProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 

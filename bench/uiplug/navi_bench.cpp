@@ -14,25 +14,14 @@
 #include <benchmark/benchmark.h>
 
 #include "FinishingTrimDialogs.h"
-#include "controls_fixture.h"
-#include "sandbox.h"
+#include "layout_window.h"
 
 namespace {
 
 using namespace Kvpf;
 
-struct Sample {
-  pal::test::Sandbox sandbox;
-  controls_test::Model model;
-};
-
-Sample& TheSample() {
-  static Sample* sample = new Sample;
-  return *sample;
-}
-
 void BM_NaviNext(benchmark::State& state) {
-  IDataMgr& data = TheSample().model.Data();
+  IDataMgr& data = bench_ui::ThePlainSample().model.Data();
   data.SetValue("NaviMediaType", "Envelope");
   for (auto _ : state) {
     data.SetValue("NaviStatus", "page1");
@@ -48,7 +37,7 @@ void BM_NaviNext(benchmark::State& state) {
 }
 
 void BM_MediaSwitches(benchmark::State& state) {
-  IDataMgr& data = TheSample().model.Data();
+  IDataMgr& data = bench_ui::ThePlainSample().model.Data();
   for (auto _ : state) {
     ResetNaviMediaSwitches(data);
     benchmark::DoNotOptimize(ComputeNaviMediaSwitches(data));
