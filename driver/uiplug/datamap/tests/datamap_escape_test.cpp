@@ -13,6 +13,7 @@
 #include "DdmDataMgr.h"
 #include "DdmIfEscape.h"
 #include "agents.h"
+#include "cabled_printer.h"
 #include "datamap_fixture.h"
 #include "features/FeatureHelpers.h"
 #include "layout/ResourceHandler.h"
@@ -647,16 +648,12 @@ class PrinterConfiguration : public SettingsProgram {
   }
   // False (the test skipped) where network namespaces cannot be made.
   bool StartPrinter() {
-    net_ = std::make_unique<dqtest::NetNamespaces>(
-        std::vector<std::string>{"c", "p"},
-        "ip -n $NS_c link add v0 type veth peer name eth0 netns $NS_p; ip -n $NS_c link set v0 addrgenmode none; "
-        "ip -n $NS_p link set eth0 addrgenmode none; ip -n $NS_c addr add 10.78.0.1/24 dev v0; "
-        "ip -n $NS_c link set v0 up; ip -n $NS_p addr add 10.78.0.11/24 dev eth0; ip -n $NS_p link set eth0 up");
-    if (!net_->made()) return false;
     std::string error;
-    printer_ = dqtest::Agent::StartPrinterIn(net_->name(1), "lumeno-4200", &error);
-    EXPECT_TRUE(printer_) << error;
-    return printer_ != nullptr;
+    const bool started = dqtest::StartCabledPrinter("lumeno-4200", net_, printer_, &error);
+    if (net_->made()) {
+      EXPECT_TRUE(started) << error;
+    }
+    return started;
   }
   std::string Value(const char* feature) {
     std::string value;

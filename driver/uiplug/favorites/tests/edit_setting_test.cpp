@@ -65,19 +65,8 @@ bool Contains(const std::vector<std::u16string>& items, const std::u16string& it
   return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-class EditSetting : public pal::test::SandboxTest {
+class EditSetting : public favorites_test::FavoritesDialogTest {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    CUICmd_Favorite::ResetFavoriteFeatures();
-    model_ = std::make_unique<Model>(kSelection);
-  }
-  void TearDown() override {
-    model_.reset();
-    CUICmd_Favorite::ResetFavoriteFeatures();
-    ui::Reset();
-  }
-  IDataMgr& Data() { return model_->Data(); }
   // A user favorite as the save dialog leaves it.
   void Store(const std::u16string& name, std::initializer_list<std::pair<const char*, const char16_t*>> values,
              const std::u16string& comment = u"") {
@@ -110,7 +99,6 @@ class EditSetting : public pal::test::SandboxTest {
   }
 
   UIInfo ui_;
-  std::unique_ptr<Model> model_;
 };
 
 // Enable rules of the selected entry: predefined favorites keep their name,

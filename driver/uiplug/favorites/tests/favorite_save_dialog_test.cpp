@@ -35,19 +35,8 @@ std::u16string Text(HWND dialog, int id) {
   return text;
 }
 
-class FavoriteSaveDialog : public pal::test::SandboxTest {
+class FavoriteSaveDialog : public favorites_test::FavoritesDialogTest {
  protected:
-  void SetUp() override {
-    ui::Reset();
-    CUICmd_Favorite::ResetFavoriteFeatures();
-    model_ = std::make_unique<Model>(kSelection);
-  }
-  void TearDown() override {
-    model_.reset();
-    CUICmd_Favorite::ResetFavoriteFeatures();
-    ui::Reset();
-  }
-  IDataMgr& Data() { return model_->Data(); }
   void Choose(const std::u16string& name, LONG id) {
     ASSERT_EQ(Data().SetValueW("FavoriteCurrentSelName", name), S_OK);
     ASSERT_EQ(Data().SetIntValue("FavoriteCurrentSelID", id), S_OK);
@@ -82,7 +71,6 @@ class FavoriteSaveDialog : public pal::test::SandboxTest {
       EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(FAVORITES_GOLDEN_DIR) / file));
     });
   }
-  std::unique_ptr<Model> model_;
   UIInfo ui_;
 };
 

@@ -1,6 +1,14 @@
-// What the favorites' tests add to the sample's description: the favourite
-// in use as the favourites selector keeps it.
+// What the favorites' tests add to the sample's description (the favourite
+// in use as the favourites selector keeps it), and the fixture of the
+// favorites' dialogs over that sample.
 #pragma once
+
+#include <memory>
+
+#include "UICmdFavorite.h"
+#include "controls_fixture.h"
+#include "pal/user.h"
+#include "sandbox.h"
 
 namespace favorites_test {
 
@@ -30,5 +38,24 @@ inline constexpr char kSelection[] = R"(
     *Option: True
 }
 )";
+
+// The sample with the selection above in a sandbox of the test's own, the
+// favourites' keyword list and the scripted driver fresh for each test.
+class FavoritesDialogTest : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    pal::ui::Reset();
+    Kvpf::CUICmd_Favorite::ResetFavoriteFeatures();
+    model_ = std::make_unique<controls_test::Model>(kSelection);
+  }
+  void TearDown() override {
+    model_.reset();
+    Kvpf::CUICmd_Favorite::ResetFavoriteFeatures();
+    pal::ui::Reset();
+  }
+  Kvpf::IDataMgr& Data() { return model_->Data(); }
+
+  std::unique_ptr<controls_test::Model> model_;
+};
 
 }  // namespace favorites_test
