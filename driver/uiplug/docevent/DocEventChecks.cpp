@@ -226,7 +226,20 @@ bool CDocEvent::RunFaxDialog(HWND owner, bool* cancelled) {
     std::vector<BYTE> addresses;
     if (proxy.Start(owner, cover_sheet, answer, addresses, cancelled) != 1) return false;
     if (!addresses.empty()) fax_addresses_ = std::move(addresses);
-    // The module's lines go to the job as the one-time file's text does.
+    // Under the document monitor the answer's first two lines are its fax
+    // results, which its client reads from their own items; the rest goes to
+    // the job as the one-time file's text does.
+    if (IsCapSupported(&manager_, "CapSupport_DOCMON")) {
+      for (const JobInfoItem item : {kJobItemFaxResult1, kJobItemFaxResult2}) {
+        const size_t end = answer.find('\n');
+        if (end == std::string::npos) {
+          record_.SetText(item, answer.c_str());
+          break;
+        }
+        record_.SetText(item, answer.substr(0, end).c_str());
+        answer.erase(0, end + 1);
+      }
+    }
     return record_.SetText(kJobItemFaxData, answer.c_str());
   } catch (...) {
     return false;

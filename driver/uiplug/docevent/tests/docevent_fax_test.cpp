@@ -97,7 +97,11 @@ TEST_F(FaxJob, AFaxDocumentReachesTheModuleAndIsSentWithItsDestinations) {
   EXPECT_NE(log.find("Lumeno4200.chm"), std::string::npos);
   EXPECT_EQ(log.substr(help_end + 1), expected);
   EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), "Fax");
-  EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxData), kAnswer);
+  // The model has the document monitor: the answer's two lines are its fax
+  // results, and nothing is left for the destinations item.
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxResult1), "@PJL SET JOBATTR=\"@DESE=0123\"");
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxResult2), "@PJL SET JOBATTR=\"@DESE=+81 45 678\"");
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxData), "");
   EXPECT_TRUE(addresses.empty());
 
   // The key names the data folder the module keeps its files in.
@@ -111,6 +115,52 @@ TEST_F(FaxJob, AFaxDocumentReachesTheModuleAndIsSentWithItsDestinations) {
   const std::u16string path(folder);
   EXPECT_EQ(path.substr(path.size() - 15), u"\\Orbel\\Fax Data");
   EXPECT_NE(GetFileAttributesW(folder), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FaxJob, UnderTheDocumentMonitorTheAnswersFirstTwoLinesAreItsFaxResults) {
+  struct Case {
+    const char* answer;
+    const char* result1;
+    const char* result2;
+    const char* rest;
+  } cases[] = {
+      {"first\nsecond\nthird\n", "first", "second", "third\n"},
+      {"first\nsecond", "first", "second", "second"},
+      {"only", "only", "", "only"},
+      {"\n\nrest", "", "", "rest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    r_.reset();
+    module_->set(1, c.answer);
+    DWORD error = 0;
+    Kvpf::JobInfoRecord record;
+    ASSERT_GT(StartFax(&error, &record), 0) << module_->Log();
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxResult1), c.result1);
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxResult2), c.result2);
+    EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxData), c.rest);
+  }
+}
+
+// A model without the document monitor keeps the whole answer as the job's
+// destinations.
+class FaxJobWithoutMonitor : public FaxJob {
+ protected:
+  std::string CheckSettings() const override {
+    std::string settings = kCheckSettings;
+    const std::string on = "*CapSupport_DOCMON: True";
+    settings.replace(settings.find(on), on.size(), "*CapSupport_DOCMON: False");
+    return settings;
+  }
+};
+
+TEST_F(FaxJobWithoutMonitor, TheWholeAnswerIsTheJobsDestinations) {
+  DWORD error = 0;
+  Kvpf::JobInfoRecord record;
+  ASSERT_GT(StartFax(&error, &record), 0) << module_->Log();
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxData), kAnswer);
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxResult1), "");
+  EXPECT_STREQ(record.GetString(Kvpf::kJobItemFaxResult2), "");
 }
 
 TEST_F(FaxJob, TheModulesRefusalCancelsTheJobAndOtherFailuresRefuseIt) {

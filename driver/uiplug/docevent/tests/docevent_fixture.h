@@ -488,8 +488,11 @@ class CheckedPrinterDc : public PrinterDc {
     SandboxTest::SetUp();
     pal::ui::Reset();
     pal::ui::SetIdleTime(50);
-    ASSERT_NO_FATAL_FAILURE(Install(kCheckSettings));
+    ASSERT_NO_FATAL_FAILURE(Install(CheckSettings()));
   }
+  // The description's additions; a fixture of a model without the document
+  // monitor changes them.
+  virtual std::string CheckSettings() const { return kCheckSettings; }
 };
 
 }  // namespace docevent_test
