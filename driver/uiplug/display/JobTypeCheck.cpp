@@ -15,15 +15,11 @@
 
 namespace Kvpf {
 
-namespace {
-
-std::string Read(IDataMgr& data, const char* feature) {
+std::string ReadOption(IDataMgr& data, const char* feature) {
   std::string value;
   if (data.GetValue(feature, value) != S_OK) value.clear();
   return value;
 }
-
-}  // namespace
 
 // The job type is the default of the driver's customisation, or of the
 // printer's configuration file, and stands at it.
@@ -49,7 +45,7 @@ std::u16string StringLibraries(IDataMgr& data) {
 
 bool ValidateJobType(IDataMgr& data, CSystemUIInfo& uiInfo, HWND parent) {
   const std::u16string libraries = StringLibraries(data);
-  const std::string jobType = Read(data, "JobType");
+  const std::string jobType = ReadOption(data, "JobType");
   if (jobType == "SaveToMailBox") {
     std::string number;
     if (data.GetValue("MailboxNumber", number) != S_OK) return false;
@@ -59,12 +55,12 @@ bool ValidateJobType(IDataMgr& data, CSystemUIInfo& uiInfo, HWND parent) {
       return false;
     }
     if (!IsFeatureValue(data, "RetrieveDocType", "Manual")) return true;
-    if (!Read(data, "RetrieveDocName").empty()) return true;
+    if (!ReadOption(data, "RetrieveDocName").empty()) return true;
     CCstMessage_42_forNullDocName(&data, libraries, parent).ShowWithParams(kRetrieveDocNameText, "RetrieveDocType");
     OpenJobTypeDialog(data, uiInfo, parent, "DLG_D005_SaveToMailbox", "EDT_D005_RetrieveDocName");
     return false;
   }
-  const std::string userId = Read(data, "SecurePrintUserID");
+  const std::string userId = ReadOption(data, "SecurePrintUserID");
   if (jobType == "SamplePrint") {
     if (IsFeatureValue(data, "pfsst_OEM", "Dravo")) return true;
     if (IsFeatureValue(data, "pfsst_AccountingType", "Simple")) return true;
@@ -76,7 +72,7 @@ bool ValidateJobType(IDataMgr& data, CSystemUIInfo& uiInfo, HWND parent) {
   if (jobType == "SecurePrint") {
     if (!userId.empty() || IsSecurePrintUserIDSpecifiable(&data)) {
       // Counted in characters, as the passcode box counts them.
-      const size_t length = Utf8ToWide(Read(data, "SecurePrintPasscode")).size();
+      const size_t length = Utf8ToWide(ReadOption(data, "SecurePrintPasscode")).size();
       const unsigned minimum = GetMinDigitPasscode(&data);
       if (length >= minimum) return true;
       CCstMessage_55(&data, libraries, parent).ShowWithParams("SecurePrintPasscode", static_cast<LONG>(minimum));
@@ -87,7 +83,7 @@ bool ValidateJobType(IDataMgr& data, CSystemUIInfo& uiInfo, HWND parent) {
     OpenJobTypeDialog(data, uiInfo, parent, "DLG_D002_SecurePrint", "EDT_D002_SecurePrintUserID");
     return false;
   }
-  if (jobType == "Form" && Read(data, "FormName").empty()) {
+  if (jobType == "Form" && ReadOption(data, "FormName").empty()) {
     CCstMessage_41(&data, libraries, parent, "FormName").Show();
     OpenJobTypeDialog(data, uiInfo, parent, "DLG_D047_CreateBackgroundForm", "EDT_D047_FormName");
     return false;

@@ -17,6 +17,8 @@ namespace Kvpf {
 inline bool IsFeatureValue(IDataMgr& data, const std::string& feature, const std::string& option) {
   return IsCurrentOption(&data, feature, option);
 }
+// The feature's current option; empty when the data manager cannot read it.
+std::string ReadOption(IDataMgr& data, const char* feature);
 // The string libraries of the layout's "String" node, which constraint
 // messages are built with; empty when the layout names none.
 std::u16string StringLibraries(IDataMgr& data);

@@ -19,16 +19,6 @@
 
 namespace Kvpf {
 
-namespace {
-
-std::string Read(IDataMgr& data, const char* feature) {
-  std::string value;
-  if (data.GetValue(feature, value) != S_OK) value.clear();
-  return value;
-}
-
-}  // namespace
-
 std::u16string FeatureDisplayName(IDataMgr& data, const char* feature) {
   std::u16string name;
   if (!data.GetFeatureDisplayName(feature, name)) name.clear();
@@ -43,8 +33,8 @@ bool GetNoFinisherShift(IDataMgr& data, LayoutShift& shift) {
   shift = LayoutShift{};
   if (IsFeatureValue(data, "PDLKind", "QDV")) return false;
   if (IsFeatureValue(data, "pfsst_OEM", "Dravo")) return false;
-  if (Read(data, "Finisher") != "None" || Read(data, "pfsst_FeatureSet") == "KV" ||
-      Read(data, "CoilPunch") == "True" || Read(data, "CoilPunchPro") == "True")
+  if (ReadOption(data, "Finisher") != "None" || ReadOption(data, "pfsst_FeatureSet") == "KV" ||
+      ReadOption(data, "CoilPunch") == "True" || ReadOption(data, "CoilPunchPro") == "True")
     return false;
   std::u16string text;
   if (!data.LoadDefaultString(kNoFinisherShiftText, text)) text.clear();
