@@ -128,8 +128,8 @@ bool RunInstallChoicesStep(const fs::path& samples) {
               Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szUsbPortName))).c_str());
   std::printf("  chosen:       drivers %lu (PCL 1 and scanner 8), scanner driver %s\n",
               static_cast<unsigned long>(chosen), app.m_bInstallScannerDriver ? "on" : "off");
-  std::printf("  next page:    %ld (the install progress page) after Install Now; the run ends before the\n"
-              "                installation, which needs plug and play to make the USB printer's queue\n",
+  std::printf("  next page:    %ld (the install progress page) after Install Now; the run ends there\n"
+              "  not run:      the installation, which needs plug and play to make the USB printer's queue\n",
               static_cast<long>(nextAfterSelection));
   std::printf("  gallery:      ui/page-licence-agreement.png, ui/page-install-method.png, ui/page-usb-install.png,"
               " ui/page-driver-selection.png\n");

@@ -137,14 +137,15 @@ bool ShowSelector(pal::ui::Gallery& gallery) {
   const INT_PTR result =
       UXStyle::SelectNetworkDestination(u"Choose the shared folder of the printer", u"&OK", path, u"&Cancel");
   pal::ui::Reset();
-  std::printf("  network destination selector on \\\\printhub and \\\\files:\n");
+  std::printf("  network destination selector on \\\\printhub and \\\\files: the driver chose %s %s "
+              "(ui/network-selector.png)\n",
+              path.empty() ? "nothing" : pal::ToUtf8(path).c_str(), result == IDOK ? "with OK" : "but the box failed");
   std::printf("    Network: %s\n", network.c_str());
   std::printf("    printhub: %s (the printer has no UNC path to offer)\n", machine.c_str());
   std::printf("    Scans: %s (the archive is not shown)\n", share.c_str());
   std::printf("    the driver clicked Scans and OK: result %d, path %s\n", static_cast<int>(result),
               pal::ToUtf8(path).c_str());
   std::printf("    workers still running: %d\n", CUXNetworkTreeCtrl::LiveWorkers());
-  std::printf("    gallery: ui/network-selector.png\n");
   return pictured && result == IDOK && path == u"\\\\printhub\\Scans";
 }
 

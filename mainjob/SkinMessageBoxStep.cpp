@@ -138,11 +138,12 @@ bool ShowFor(LANGID language, bool exit, pal::ui::Gallery& gallery) {
   const int result = ShowLocalizedMessageBox(language, page.m_hWnd, u"IDS_MSG_EXIT_CONFIRM", IDS_MSG_EXIT_CONFIRM,
                                              u"IDS_TITLE_APP", IDS_TITLE_APP, 5000, 0, 40);
   pal::ui::Reset();
-  std::printf("    exit confirmation (type 5000): \"%s\", buttons \"%s\" and \"%s\", page %s\n",
-              pal::ToUtf8(box_title).c_str(), pal::ToUtf8(box_left).c_str(), pal::ToUtf8(box_right).c_str(),
-              dimmed ? "dimmed" : "not dimmed");
-  std::printf("    the driver clicked %s: result %d (%s), page %s\n", exit ? "Exit" : "Return", result,
-              result == 1 ? "IDOK, the installation goes on" : "IDCANCEL, the installation stops",
+  std::printf("  %s user: exit confirmation \"%s\" with \"%s\" and \"%s\" over the %s page; the driver "
+              "clicked %s: %s\n",
+              language == 1041 ? "Japanese" : "English", pal::ToUtf8(box_title).c_str(), pal::ToUtf8(box_left).c_str(),
+              pal::ToUtf8(box_right).c_str(), dimmed ? "dimmed" : "undimmed", exit ? "Exit" : "Return",
+              result == 1 ? "the installation goes on" : "the installation stops");
+  std::printf("    message box type 5000: result %d (%s), page %s\n", result, result == 1 ? "IDOK" : "IDCANCEL",
               page.IsOverlayShown() ? "still dimmed" : "no longer dimmed");
   std::printf("    gallery: ui/skin-dialog-%s.png, ui/exit-confirmation-%s.png\n", suffix, suffix);
   page.DestroyWindow();

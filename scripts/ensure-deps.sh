@@ -52,10 +52,19 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo chmod 755 "$policy"
     trap '$sudo rm -f "$policy"' EXIT
   fi
-  echo "installing: ${missing[*]}"
-  if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; then
-    "${apt[@]}" update
-    "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+  # One line names what is installed; the package manager's own output goes
+  # to the log that line names, and shows only when the install fails.
+  log="$here/../build/debian-packages.log"
+  mkdir -p "$(dirname "$log")"
+  log="$(cd "$(dirname "$log")" && pwd)/$(basename "$log")"
+  echo "installing ${#missing[@]} Debian packages (${missing[*]}); apt-get's output: $log"
+  : >"$log"
+  if ! "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+    if ! { "${apt[@]}" update && "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; } >>"$log" 2>&1; then
+      tail -n 20 "$log" >&2
+      echo "the Debian packages could not be installed; the whole output is in $log" >&2
+      exit 1
+    fi
   fi
 fi
 

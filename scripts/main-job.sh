@@ -4,8 +4,16 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/ensure-deps.sh
-cmake --preset release
-cmake --build --preset release --target orbel-mainjob
+# The build's output goes to a log; the report names it and shows its end when
+# the build fails.
+mkdir -p build
+log="$top/build/main-job-build.log"
+echo "building the main job with the release preset; the build's output: $log"
+if ! { cmake --preset release && cmake --build --preset release --target orbel-mainjob; } >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  echo "the build failed; the whole output is in $log" >&2
+  exit 1
+fi
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 # The printer job, its painted sheets (PNGs) and the steps' full listings stay

@@ -122,6 +122,14 @@ void CButton::RestoreDefaultsFuncID1646() {
   CUICmd_Default_FuncID1646(GetDataMgr(), GetUIInfo().uiKind, groupName_).Execute();
 }
 
+void RestoreDefaultsByPdl(CButton& button) {
+  std::string pdl;
+  if (button.GetDataMgr().GetValue("PDLKind", pdl) == S_OK && (pdl == "PS" || pdl == "PCL"))
+    button.RestoreDefaultsFuncID1646();
+  else
+    button.CButton::RestoreDefaults();
+}
+
 void CButton::RestoreDefaultsPaperOutput() {
   CUICmd_Default_PaperOutput(GetDataMgr(), GetUIInfo().uiKind, groupName_).Execute();
 }

@@ -101,4 +101,8 @@ class CButton_PrinterStatus : public CButton {
 CButton* CreateButton(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                       const std::string& groupName);
 
+// The defaults of the Graphics and the Advanced tab: the PostScript and
+// PCL models leave out what their function list keeps.
+void RestoreDefaultsByPdl(CButton& button);
+
 }  // namespace Kvpf

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "DocMonClient.h"
-#include "GraphicsControls.h"
 #include "MsgInfo.h"
 #include "SwbHandler.h"
 #include "features/FeatureHelpers.h"

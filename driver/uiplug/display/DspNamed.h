@@ -1,29 +1,13 @@
 // The tabs, dialogs and pages that have classes of their own, made by the
-// display-object factory by layout name. Each is built from the four values
-// of every display and the members its factory row names; the behaviour of
-// each comes with its own tab, dialog or page.
+// display-object factory (root/DspCreator.cpp) by layout name. Each is
+// built from the four values of every display and the members its factory
+// row names; the behaviour of each comes with its own tab, dialog or page.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "DspTab.h"
-#include "TabPaperOutput.h"
-#include "TabLayoutWatermark.h"
-#include "DlgEditWatermark.h"
-// The special pages' dialogs.
-#include "SPDialogs.h"
-#include "JobDialogs.h"
-// Perfect binding, trimming and the paper navigation.
-#include "FinishingTrimDialogs.h"
-// The custom form dialog and the colour profile page.
-#include "CustomFormDialog.h"
-// The favorite save dialog.
-#include "DlgFavoriteSaveSetting.h"
-// The separators, transparency separators and about dialogs.
-#include "OutputDialogs.h"
-// The mixed size settings dialog.
-#include "MixedSizeSettings.h"
 
 namespace Kvpf {
 

@@ -6,7 +6,7 @@
 
 #include "DspCreator.h"
 #include "DspInfo.h"
-#include "TabCommons.h"
+#include "JobTypeCheck.h"
 #include "SwbHandler.h"
 #include "pal/actctx.h"
 #include "pal/compstui.h"

@@ -67,14 +67,6 @@ void CButton_PrintPosition_Default::RestoreDefaults() {
   CUICmd_Default_PrintPosition(GetDataMgr(), GetUIInfo().uiKind, GetGroupName()).Execute();
 }
 
-void RestoreDefaultsByPdl(CButton& button) {
-  std::string pdl;
-  if (button.GetDataMgr().GetValue("PDLKind", pdl) == S_OK && (pdl == "PS" || pdl == "PCL"))
-    button.RestoreDefaultsFuncID1646();
-  else
-    button.CButton::RestoreDefaults();
-}
-
 CButton_FaxExeTool::CButton_FaxExeTool(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                                        const std::string& groupName)
     : CButton_DOT(uiInfo, dataMgr, dialog, name, groupName) {

@@ -171,10 +171,6 @@ class CButton_PrintPosition_Default : public CButton {
   void RestoreDefaults() override;
 };
 
-// The defaults of the Graphics and the Advanced tab: the PostScript and
-// PCL models leave out what their function list keeps.
-void RestoreDefaultsByPdl(CButton& button);
-
 class CButton_DefaultGraphics : public CButton {
  public:
   using CButton::CButton;

@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <span>
 
-#include "app/AppChecks.h"
+#include "ini/AppChecks.h"
 #include "lang/Localization.h"
 #include "pal/files.h"
 #include "pal/modules.h"

@@ -15,7 +15,7 @@
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
 #include "lang/resource.h"
-#include "app/PageLoop.h"
+#include "root/PageLoop.h"
 #include "pages/PageTable.h"
 #include "pages/install/AddPrinterPages.h"
 #include "pages/install/InstallPage.h"

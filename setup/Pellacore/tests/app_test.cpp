@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/PageLoop.h"
+#include "root/PageLoop.h"
 #include "app/PellacoreApp.h"
 #include "ini/SetupIni.h"
 #include "pages/PageTable.h"

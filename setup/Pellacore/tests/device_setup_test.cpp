@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/PageLoop.h"
+#include "root/PageLoop.h"
 #include "app/PellacoreApp.h"
 #include "client/EngineRequest.h"
 #include "engine_script.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PageLoop.h"
+#include "root/PageLoop.h"
 #include "app/PellacoreApp.h"
 #include "client/EngineReply.h"
 #include "engine_script.h"

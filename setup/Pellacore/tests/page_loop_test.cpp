@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/PageLoop.h"
+#include "root/PageLoop.h"
 #include "app/PellacoreApp.h"
 #include "engine_script.h"
 #include "pages/PageTable.h"

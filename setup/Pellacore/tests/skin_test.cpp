@@ -5,7 +5,7 @@
 
 #include "pal/user.h"
 
-#include "app/AppChecks.h"
+#include "ini/AppChecks.h"
 #include "sandbox.h"
 #include "skin/SkinHelpers.h"
 

@@ -23,7 +23,7 @@
 #include "PaperMenus.h"
 #include "SpinEditBox.h"
 #include "RadioButtons.h"
-#include "DspNamed.h"
+#include "DisplayClasses.h"
 #include "Menu.h"
 #include "StaticText.h"
 #include "controls_fixture.h"

@@ -14,7 +14,7 @@
 
 #include "DspCreator.h"
 #include "DspFavoriteInfo.h"
-#include "DspNamed.h"
+#include "DisplayClasses.h"
 #include "SPListViewDisplayInfo.h"
 #include "UICommand.h"
 #include "WatermarkLists.h"

@@ -4,8 +4,8 @@
 #include <new>
 #include <string_view>
 
+#include "DisplayClasses.h"
 #include "DspAdvanced.h"
-#include "DspNamed.h"
 
 namespace Kvpf {
 

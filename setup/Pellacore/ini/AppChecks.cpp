@@ -1,4 +1,4 @@
-#include "app/AppChecks.h"
+#include "ini/AppChecks.h"
 
 #include "pal/system.h"
 

@@ -1,4 +1,4 @@
-#include "app/PageLoop.h"
+#include "root/PageLoop.h"
 
 #include "app/PellacoreApp.h"
 #include "log/InstallerLog.h"

@@ -1,9 +1,9 @@
 #include "app/PellacoreApp.h"
 
-#include "app/AppChecks.h"
+#include "ini/AppChecks.h"
 #include "app/CommandLine.h"
 #include "app/EngineFilter.h"
-#include "app/PageLoop.h"
+#include "root/PageLoop.h"
 #include "app/ShellHelpers.h"
 #include "client/EngineGate.h"
 #include "ini/CommonIni.h"

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Keeps the arrows between a component's rooms one way.
+
+Each component lists its rooms (folders) from the bottom up; rooms on one
+line stand side by side and may include each other. A source file (tests
+aside: they drive the whole component) may include headers of its own room
+and of rooms below it; an include of a room above it is reported with the
+file and line, and the check fails. The few arrows that still run up are
+listed below with the reason, each as the file and the include it writes;
+one that is gone must leave the list too, so the list only shrinks.
+
+    python3 scripts/check-rooms.py               # every component
+    python3 scripts/check-rooms.py uiplug        # one of them
+    python3 scripts/check-rooms.py --root DIR    # a tree other than this one
+"""
+
+import argparse
+import os
+import re
+import sys
+
+COMPONENTS = {
+    "uiplug": {
+        "base": "driver/uiplug",
+        "rooms": [
+            ["ticket", "bidi", "fontsub", "devcaps", "specialpages", "watermark"],
+            ["datamap"],
+            ["docevent"],
+            # The frame: the sheets make their tabs through the display
+            # objects, and the controls open dialogs through them.
+            ["entry", "display", "controls"],
+            ["specialpages/controls", "specialpages/dialogs"],
+            ["tabs"],
+            ["dialogs"],
+            ["favorites"],
+            ["root"],
+        ],
+        "upward": {
+            ("docevent/DocEventAccounting.cpp", "DspCreator.h"):
+                "the print-time user details popup is a dialog of the display-object factory",
+            ("docevent/DocEventAccounting.cpp", "PropSheet.h"):
+                "the popup's dialog is opened with the sheets' UI information",
+            ("tabs/PerfectBindingControls.cpp", "JobIdentity.h"):
+                "the perfect binding controls use the job identity dialogs' layout helpers",
+            ("tabs/PosterControls.cpp", "BookletCreation.h"):
+                "the poster controls check the booklet limit of the booklet creation dialog",
+        },
+    },
+    "pellacore": {
+        "base": "setup/Pellacore",
+        # The program's services still use each other.
+        "rooms": [
+            ["xml", "ini", "lang", "skin", "log", "client"],
+            ["app"],
+            ["pages"],
+            ["root", "."],
+        ],
+        "upward": {},
+    },
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def room_of(path, rooms):
+    """The longest room whose folder holds the file; '.' for the top."""
+    folder = os.path.dirname(path)
+    best = None
+    for room in rooms:
+        if room == "." and folder == "":
+            return room
+        if folder == room or folder.startswith(room + "/"):
+            if best is None or len(room) > len(best):
+                best = room
+    return best
+
+
+def check(tree, name, spec):
+    base = os.path.join(tree, spec["base"])
+    rank = {room: level for level, line in enumerate(spec["rooms"]) for room in line}
+    sources = []
+    for folder, dirs, files in os.walk(base):
+        dirs[:] = [d for d in dirs if d != "tests"]
+        for f in files:
+            if f.endswith((".cpp", ".h")):
+                sources.append(os.path.relpath(os.path.join(folder, f), base))
+    by_name = {}
+    for s in sources:
+        by_name.setdefault(os.path.basename(s), []).append(s)
+
+    def resolve(source, included):
+        for candidate in (os.path.normpath(os.path.join(os.path.dirname(source), included)),
+                          os.path.normpath(included)):
+            if candidate in sources:
+                return candidate
+        # The rooms' folders are include folders of their own: a bare name.
+        found = by_name.get(os.path.basename(included), [])
+        found = [f for f in found if f.endswith(included)]
+        return found[0] if len(found) == 1 else None
+
+    faults = []
+    seen = set()
+    for source in sorted(sources):
+        here = room_of(source, rank)
+        if here is None:
+            faults.append(f"{spec['base']}/{source}: its folder is no room of {name}; place it in the order")
+            continue
+        with open(os.path.join(base, source), encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = resolve(source, match.group(1))
+                if target is None:
+                    continue
+                there = room_of(target, rank)
+                if there is None or rank[there] <= rank[here]:
+                    continue
+                key = (source, match.group(1))
+                if key in spec["upward"]:
+                    seen.add(key)
+                    continue
+                faults.append(f"{spec['base']}/{source}:{number}: room {here} includes {match.group(1)} "
+                              f"of room {there}, which stands above it")
+    for key in sorted(set(spec["upward"]) - seen):
+        faults.append(f"{spec['base']}/{key[0]}: no longer includes {key[1]}; take it off the list of "
+                      f"arrows that run up in scripts/check-rooms.py")
+    return faults
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("components", nargs="*", help="components to check (all when none)")
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
+                        help="the top of the tree")
+    args = parser.parse_args()
+    names = args.components or sorted(COMPONENTS)
+    unknown = [n for n in names if n not in COMPONENTS]
+    if unknown:
+        parser.error(f"unknown component {', '.join(unknown)}; known: {', '.join(sorted(COMPONENTS))}")
+    faults = []
+    for name in names:
+        faults += check(args.root, name, COMPONENTS[name])
+    for fault in faults:
+        print(fault)
+    if faults:
+        return 1
+    print(f"rooms of {', '.join(names)}: every include runs down")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
