@@ -1,0 +1,108 @@
+// The wizard's roads from the installer's own start-up (set-up data,
+// gateway, page loop) to its finish page, with the scripted engine behind
+// the real gateway playing the printers on the network: the pages shown in
+// order, the requests that install the printer and the media's utility that
+// the quick set-up runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/PellacoreApp.h"
+#include "engine_script.h"
+#include "pages/install/LicenseAgreementDlg.h"
+#include "pages/install/MainMenuDlg.h"
+#include "pages/install/ProgressDlg.h"
+#include "pages/search/SearchPrinterDlg.h"
+#include "pages/search/PrinterDiscoveryDlg.h"
+#include "pal/root.h"
+#include "pal/strings.h"
+#include "pal/user.h"
+#include "support.h"
+
+namespace pellacore::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kMac[] = u"00:1B:2C:3D:4E:41";
+
+class WizardRoadTest : public MediaTest {
+ public:
+  void SetUp() override {
+    MediaTest::SetUp();
+    engine_ = std::make_unique<ScriptedEngine>(u"C:\\Media\\Setup", &script_);
+    ASSERT_TRUE(engine_->Ready());
+    gINIFile.reset();
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(30000);
+    pal::testing::SetCommandLine(u"setuphost.exe");
+    pal::SetSetting("administrator", "yes");
+  }
+  void TearDown() override {
+    pal::ui::Reset();
+    pal::testing::SetCommandLine(u"");
+    pal::SetSetting("administrator", std::nullopt);
+    engine_.reset();
+    MediaTest::TearDown();
+  }
+  // A step that lets a page of kind `Page` end by itself (its worker's
+  // result ends it; a box it shows takes the next step meanwhile); nothing
+  // when that page has ended already.
+  template <typename Page>
+  static pal::ui::Step AwaitEnd() {
+    return pal::ui::Call([](HWND window) {
+      auto* page = dynamic_cast<Page*>(CWnd::FromHandlePermanent(window));
+      if (!page) return;
+      EXPECT_TRUE(pal::ui::PumpUntil([page] { return page->m_nNextPage != 0; }, 60000));
+    });
+  }
+  static pal::ui::Step End() {
+    return pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); });
+  }
+  std::vector<std::string> Recorded() const {
+    std::vector<std::string> lines;
+    std::ifstream in(root() / "drive_c" / "record.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  ReplyScript script_;
+  std::unique_ptr<ScriptedEngine> engine_;
+};
+
+// The one-click network road: the main menu's quick set-up (past the .NET
+// Framework notice), the licence,
+// the search that finds the Lumeno 4100 on the network, the one-click
+// discovery page, the installation of its queue on its TCP/IP port and its
+// scan utility, and the finish page.
+TEST_F(WizardRoadTest, OneClickNetworkRoadInstallsTheFoundPrinter) {
+  script_.Targets(u"Network Connection", {DeviceReply(u"Orbel Lumeno 4100", kMac, u"10.78.0.41")});
+  WriteFile(SetupFolder() / "Utility" / "ScanManager" / "setup.ini",
+            "[Result]\nRecord=C:\\record.txt\nExitCode=0\n");
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kQuickSetupId),                           // 8
+                  pal::ui::Click(IDOK),  // the .NET Framework notice: go on
+                  pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                        // 3
+                  pal::ui::Click(CLicenseAgreementDlg::kNextId), AwaitEnd<CSearchPrinterDlg>(),              // 5
+                  DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),  // 39
+                  AwaitEnd<CProgressDlg>(),                                               // 43
+                  End()});                                                                // 42
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 5, 39, 43, 42}));
+  const auto targets = script_.Requests(u"SetTarget");
+  ASSERT_FALSE(targets.empty());
+  EXPECT_EQ(ElementText(ElementText(targets.back(), u"ip"), u"string"), u"10.78.0.41");
+  const auto installs = script_.Requests(u"Action", u"<title>Install Printer Driver</title>");
+  ASSERT_EQ(installs.size(), 1u);
+  EXPECT_EQ(ElementText(ElementText(installs[0], u"printer_name"), u"string"), u"Orbel Lumeno 4100");
+  EXPECT_EQ(ElementText(ElementText(installs[0], u"driver_type"), u"string"), u"PCL");
+  const auto ran = Recorded();
+  ASSERT_EQ(ran.size(), 1u);  // the quick set-up's scan utility
+  EXPECT_NE(ran[0].find("ScanManager"), std::string::npos) << ran[0];
+}
+
+}  // namespace
+}  // namespace pellacore::test
