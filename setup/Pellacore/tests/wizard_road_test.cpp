@@ -12,9 +12,12 @@
 
 #include "app/PellacoreApp.h"
 #include "engine_script.h"
+#include "pages/install/LauncherDlg.h"
 #include "pages/install/LicenseAgreementDlg.h"
+#include "pages/install/LogicalPrinterDlg.h"
 #include "pages/install/MainMenuDlg.h"
 #include "pages/install/ProgressDlg.h"
+#include "pages/install/SelectPrinterDriversDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
 #include "pal/root.h"
@@ -74,34 +77,75 @@ class WizardRoadTest : public MediaTest {
 };
 
 // The one-click network road: the main menu's quick set-up (past the .NET
-// Framework notice), the licence,
-// the search that finds the Lumeno 4100 on the network, the one-click
-// discovery page, the installation of its queue on its TCP/IP port and its
-// scan utility, and the finish page.
+// Framework notice), the licence, the search that finds the Lumeno 4100 on
+// the network, the one-click discovery page, the installation of its queue
+// on its TCP/IP port and of its scan utility, and the finish page; a scan
+// utility that asks for a restart leads to the restart page instead.
 TEST_F(WizardRoadTest, OneClickNetworkRoadInstallsTheFoundPrinter) {
+  struct Case {
+    const char* exitCode;
+    LONG finish;
+  } const cases[] = {{"0", 42}, {"3010", 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exitCode);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(30000);
+    fs::remove(root() / "drive_c" / "record.txt");
+    ReplyScript script;
+    script.Targets(u"Network Connection", {DeviceReply(u"Orbel Lumeno 4100", kMac, u"10.78.0.41")});
+    engine_->Play(&script);
+    WriteFile(SetupFolder() / "Utility" / "ScanManager" / "setup.ini",
+              std::string("[Result]\nRecord=C:\\record.txt\nExitCode=") + c.exitCode + "\n");
+    CPellacoreApp app;
+    pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kQuickSetupId),                                     // 8
+                    pal::ui::Click(IDOK),  // the .NET Framework notice: go on
+                    pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                                  // 3
+                    pal::ui::Click(CLicenseAgreementDlg::kNextId), AwaitEnd<CSearchPrinterDlg>(),     // 5
+                    DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),          // 39
+                    AwaitEnd<CProgressDlg>(),                                                         // 43
+                    End()});                                                                          // 42, 50
+    app.InitInstance();
+    engine_->Play(&script_);
+    EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 5, 39, 43, c.finish}));
+    const auto targets = script.Requests(u"SetTarget");
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(ElementText(ElementText(targets.back(), u"ip"), u"string"), u"10.78.0.41");
+    const auto installs = script.Requests(u"Action", u"<title>Install Printer Driver</title>");
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_EQ(ElementText(ElementText(installs[0], u"printer_name"), u"string"), u"Orbel Lumeno 4100");
+    EXPECT_EQ(ElementText(ElementText(installs[0], u"driver_type"), u"string"), u"PCL");
+    const auto ran = Recorded();
+    ASSERT_EQ(ran.size(), 1u);  // the quick set-up's scan utility
+    EXPECT_NE(ran[0].find("ScanManager"), std::string::npos) << ran[0];
+  }
+}
+
+// The custom network road: the driver installation, the licence, the
+// network method, the discovery page's search that finds the Lumeno 4100,
+// the driver choice, the printer name page where the queue is renamed, the
+// installation of that queue on the printer's port, and the finish page.
+TEST_F(WizardRoadTest, CustomNetworkRoadInstallsTheCheckedPrinterUnderItsNewName) {
   script_.Targets(u"Network Connection", {DeviceReply(u"Orbel Lumeno 4100", kMac, u"10.78.0.41")});
-  WriteFile(SetupFolder() / "Utility" / "ScanManager" / "setup.ini",
-            "[Result]\nRecord=C:\\record.txt\nExitCode=0\n");
   CPellacoreApp app;
-  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kQuickSetupId),                           // 8
-                  pal::ui::Click(IDOK),  // the .NET Framework notice: go on
-                  pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                        // 3
-                  pal::ui::Click(CLicenseAgreementDlg::kNextId), AwaitEnd<CSearchPrinterDlg>(),              // 5
-                  DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),  // 39
-                  AwaitEnd<CProgressDlg>(),                                               // 43
-                  End()});                                                                // 42
+  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kDriverId),                                   // 8
+                  pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                            // 3
+                  pal::ui::Click(CLicenseAgreementDlg::kNextId),
+                  pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),  // 16
+                  DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),    // 39
+                  pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                       // 53
+                  pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Front Desk Lumeno"),        // 40
+                  pal::ui::Click(CLogicalPrinterDlg::kInstallId),
+                  AwaitEnd<CProgressDlg>(),                                                   // 43
+                  End()});                                                                    // 42
   app.InitInstance();
-  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 5, 39, 43, 42}));
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
   const auto targets = script_.Requests(u"SetTarget");
   ASSERT_FALSE(targets.empty());
   EXPECT_EQ(ElementText(ElementText(targets.back(), u"ip"), u"string"), u"10.78.0.41");
   const auto installs = script_.Requests(u"Action", u"<title>Install Printer Driver</title>");
   ASSERT_EQ(installs.size(), 1u);
-  EXPECT_EQ(ElementText(ElementText(installs[0], u"printer_name"), u"string"), u"Orbel Lumeno 4100");
-  EXPECT_EQ(ElementText(ElementText(installs[0], u"driver_type"), u"string"), u"PCL");
-  const auto ran = Recorded();
-  ASSERT_EQ(ran.size(), 1u);  // the quick set-up's scan utility
-  EXPECT_NE(ran[0].find("ScanManager"), std::string::npos) << ran[0];
+  EXPECT_EQ(ElementText(ElementText(installs[0], u"printer_name"), u"string"), u"Front Desk Lumeno");
+  EXPECT_EQ(ElementText(ElementText(installs[0], u"manual"), u"mode"), u"Off");
 }
 
 }  // namespace
