@@ -65,6 +65,21 @@ class WizardRoadTest : public MediaTest {
   static pal::ui::Step End() {
     return pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); });
   }
+  static std::u16string Field(const std::u16string& request, const char16_t* tag, const char16_t* inner) {
+    return ElementText(ElementText(request, tag), inner);
+  }
+  // The one "Install Printer Driver" request, after the printer found at
+  // 10.78.0.41 was selected; empty (with a failure) when the engine did not
+  // get them.
+  static std::u16string OneInstallAfterTheTarget(const ReplyScript& script) {
+    const auto targets = script.Requests(u"SetTarget");
+    const auto installs = script.Requests(u"Action", u"<title>Install Printer Driver</title>");
+    EXPECT_FALSE(targets.empty());
+    EXPECT_EQ(installs.size(), 1u);
+    if (targets.empty() || installs.size() != 1) return {};
+    EXPECT_EQ(Field(targets.back(), u"ip", u"string"), u"10.78.0.41");
+    return installs[0];
+  }
   std::vector<std::string> Recorded() const {
     std::vector<std::string> lines;
     std::ifstream in(root() / "drive_c" / "record.txt");
@@ -107,13 +122,9 @@ TEST_F(WizardRoadTest, OneClickNetworkRoadInstallsTheFoundPrinter) {
     app.InitInstance();
     engine_->Play(&script_);
     EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 5, 39, 43, c.finish}));
-    const auto targets = script.Requests(u"SetTarget");
-    ASSERT_FALSE(targets.empty());
-    EXPECT_EQ(ElementText(ElementText(targets.back(), u"ip"), u"string"), u"10.78.0.41");
-    const auto installs = script.Requests(u"Action", u"<title>Install Printer Driver</title>");
-    ASSERT_EQ(installs.size(), 1u);
-    EXPECT_EQ(ElementText(ElementText(installs[0], u"printer_name"), u"string"), u"Orbel Lumeno 4100");
-    EXPECT_EQ(ElementText(ElementText(installs[0], u"driver_type"), u"string"), u"PCL");
+    const std::u16string install = OneInstallAfterTheTarget(script);
+    EXPECT_EQ(Field(install, u"printer_name", u"string"), u"Orbel Lumeno 4100");
+    EXPECT_EQ(Field(install, u"driver_type", u"string"), u"PCL");
     const auto ran = Recorded();
     ASSERT_EQ(ran.size(), 1u);  // the quick set-up's scan utility
     EXPECT_NE(ran[0].find("ScanManager"), std::string::npos) << ran[0];
@@ -139,13 +150,9 @@ TEST_F(WizardRoadTest, CustomNetworkRoadInstallsTheCheckedPrinterUnderItsNewName
                   End()});                                                                    // 42
   app.InitInstance();
   EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
-  const auto targets = script_.Requests(u"SetTarget");
-  ASSERT_FALSE(targets.empty());
-  EXPECT_EQ(ElementText(ElementText(targets.back(), u"ip"), u"string"), u"10.78.0.41");
-  const auto installs = script_.Requests(u"Action", u"<title>Install Printer Driver</title>");
-  ASSERT_EQ(installs.size(), 1u);
-  EXPECT_EQ(ElementText(ElementText(installs[0], u"printer_name"), u"string"), u"Front Desk Lumeno");
-  EXPECT_EQ(ElementText(ElementText(installs[0], u"manual"), u"mode"), u"Off");
+  const std::u16string install = OneInstallAfterTheTarget(script_);
+  EXPECT_EQ(Field(install, u"printer_name", u"string"), u"Front Desk Lumeno");
+  EXPECT_EQ(Field(install, u"manual", u"mode"), u"Off");
 }
 
 }  // namespace
