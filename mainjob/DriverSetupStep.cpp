@@ -6,7 +6,6 @@
 // through drvupdate.dll.
 #include "DriverSetupStep.h"
 
-#include <lcms2.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -36,7 +35,6 @@ namespace fs = std::filesystem;
 constexpr char16_t kIni[] = u"C:\\Setup\\Disk\\Orbel_en.ini";
 constexpr char16_t kLibrary[] = u"C:\\Setup\\ComDLL\\SubDLL\\drvsetup.dll";
 constexpr char16_t kUpdateLibrary[] = u"C:\\Setup\\ComDLL\\SubDLL\\drvupdate.dll";
-constexpr char16_t kColorFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\color";
 constexpr DWORD kPcl = 1, kPsColor = 2, kFax = 4;
 
 std::string Narrow(std::u16string_view s) { return pal::ToUtf8(s); }
@@ -64,16 +62,6 @@ void LayOutDriverDisk(const fs::path& samples, const std::u16string& disk, const
   Copy(RUNDLL32_STANDIN, u"C:\\Windows\\System32\\rundll32.exe");
   Copy(fs::path(SAMPLE_DRIVER_FILE_DIR) / "earlier-driver/OrbelDrv.dll", drivers + u"\\old\\x64\\OrbelDrv.dll");
   Copy(fs::path(SAMPLE_DRIVER_FILE_DIR) / "OrbelUI.dll", drivers + u"\\old\\x64\\OrbelUI.dll");
-  // The models' colour profiles, as the set-up disk lays them into the colour folder.
-  for (const char16_t* name : {u"Lumeno4200.icm", u"OrbelGeneric.icm"}) {
-    fs::path path = *pal::ToLinuxPath(std::u16string(kColorFolder) + u"\\" + name);
-    fs::create_directories(path.parent_path());
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    if (profile) {
-      cmsSaveProfileToFile(profile, path.c_str());
-      cmsCloseProfile(profile);
-    }
-  }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/paths.h"
+#include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
+#include "pal/system.h"
 #include "sandbox.h"
 
 // A function of the program itself, for finding a module from an address.
@@ -190,6 +193,59 @@ TEST_F(ModulesTest, LoadedLibraryAnswersItsBareNameWhereverItCameFrom) {
   FreeLibrary(by_name);
   FreeLibrary(by_path);
   EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), nullptr);
+}
+
+// A process is a 32-bit one on a 64-bit machine while its program or a
+// library loaded for its code carries the 32-bit mark, as Windows runs the
+// package's 32-bit programs; the setting, when set, decides instead.
+TEST_F(ModulesTest, ThirtyTwoBitModulesMakeTheProcessAWow64One) {
+  auto bitness = [] {
+    BOOL wow64 = TRUE;
+    EXPECT_TRUE(IsWow64Process(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)), &wow64));
+    SYSTEM_INFO info{}, native{};
+    GetSystemInfo(&info);
+    GetNativeSystemInfo(&native);
+    return std::tuple{wow64, info.wProcessorArchitecture, native.wProcessorArchitecture};
+  };
+#if defined(__x86_64__)
+  constexpr WORD kNative = PROCESSOR_ARCHITECTURE_AMD64;
+  EXPECT_EQ(bitness(), std::tuple(FALSE, kNative, kNative));
+  Install(Built("pal32bit.dll"), u"C:\\Libs");
+  HMODULE library = LoadLibraryW(u"C:\\Libs\\pal32bit.dll");
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(bitness(), std::tuple(TRUE, PROCESSOR_ARCHITECTURE_INTEL, kNative));
+  sandbox_.Set("windows.wow64", "off");
+  EXPECT_EQ(bitness(), std::tuple(FALSE, kNative, kNative));
+  pal::SetSetting("windows.wow64", std::nullopt);
+  // Loaded for its resources only, a library runs no code of the process.
+  ASSERT_TRUE(FreeLibrary(library));
+  EXPECT_EQ(bitness(), std::tuple(FALSE, kNative, kNative));
+  library = LoadLibraryExW(u"C:\\Libs\\pal32bit.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(bitness(), std::tuple(FALSE, kNative, kNative));
+  FreeLibrary(library);
+  sandbox_.Set("windows.wow64", "on");
+  EXPECT_EQ(std::get<0>(bitness()), TRUE);
+  pal::SetSetting("windows.wow64", std::nullopt);
+
+  // Its system modules are the system folder's, also by their 32-bit folder.
+  WCHAR wow64_folder[MAX_PATH] = {};
+  ASSERT_EQ(GetSystemWow64DirectoryW(wow64_folder, MAX_PATH), 19u);
+  EXPECT_EQ(std::u16string(wow64_folder), u"C:\\Windows\\SysWOW64");
+  EXPECT_EQ(LoadLibraryW(u"C:\\Windows\\SysWOW64\\wlanapi.dll"), GetModuleHandleW(u"wlanapi.dll"));
+  EXPECT_NE(GetModuleHandleW(u"wlanapi.dll"), nullptr);
+
+  // A marked program sees itself under WOW64 with no setting at all.
+  std::string out;
+  if (FILE* p = popen(("'" + std::string(PAL_TEST_WOW64_HOST) + "' 2>&1").c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  EXPECT_EQ(out, "wow64 1 arch 0 native 9\n");
+#else
+  GTEST_SKIP() << "a 64-bit machine only";
+#endif
 }
 
 // The program's own folder comes first; SetDefaultDllDirectories narrows the

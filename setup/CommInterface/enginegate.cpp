@@ -6,6 +6,10 @@
 #include "pal/export.h"
 #include "pal/files.h"
 #include "pal/modules.h"
+#include "pal/system.h"
+
+// The installer's gateway is a 32-bit library, loaded into the installer.
+PAL_WOW64_MODULE();
 
 namespace {
 

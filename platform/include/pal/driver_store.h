@@ -39,6 +39,9 @@ struct InfDriver {
   std::u16string install_section;
   std::u16string driver_file, data_file, config_file, help_file;
   std::vector<std::u16string> other_files;  // CopyFiles beyond the four
+  // CopyFiles of a list whose DestinationDirs is the colour folder (66003):
+  // colour profiles, installed into that folder with the driver.
+  std::vector<std::u16string> color_files;
   std::u16string driver_ver;                // "Version" section's DriverVer
 };
 

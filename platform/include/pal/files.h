@@ -153,6 +153,11 @@ PAL_EXPORT DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 PAL_EXPORT UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR temp_file_name);
 PAL_EXPORT UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 PAL_EXPORT UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
+// The folder of the 32-bit system modules on a 64-bit machine
+// (C:\Windows\SysWOW64); the layer answers for the system modules there as
+// it does in the system folder. A 32-bit machine has none: 0 with
+// ERROR_CALL_NOT_IMPLEMENTED.
+PAL_EXPORT UINT GetSystemWow64DirectoryW(LPWSTR buffer, UINT size);
 PAL_EXPORT DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* file_part);
 PAL_EXPORT DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 // Short names: with the setting "files.shortnames" = "on" the volumes keep 8.3

@@ -13,7 +13,8 @@
 //   windows.servicepack  "major[.minor]", none when unset
 //   windows.suitemask    the suite bits as a number, 0x100 (single user) when unset
 //   windows.wow64        "on": the process is a 32-bit program on 64-bit
-//                        Windows (IsWow64Process), else a native one
+//                        Windows (IsWow64Process), "off": a native one;
+//                        unset, the process's modules decide (below)
 // The user's own choices in the regional settings, which hold for the user's
 // locale unless a call asks with LOCALE_NOUSEROVERRIDE (UTF-8; a value in
 // double quotes keeps spaces at its ends):
@@ -229,10 +230,24 @@ PAL_EXPORT BOOL GetVersionExA(LPOSVERSIONINFOA info);
 PAL_EXPORT BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD type_mask, DWORDLONG condition_mask);
 PAL_EXPORT ULONGLONG VerSetConditionMask(ULONGLONG condition_mask, DWORD type_mask, BYTE condition);
 
-// The processor and the process's bitness: a native 64-bit process unless the
-// "windows.wow64" setting says otherwise. WOW64's file-system redirection is
-// not needed here (the system folder is one for every bitness), so turning it
-// off and back on only records the request, which tests may look at.
+// The processor and the process's bitness. A program or library the package
+// ships as a 32-bit one says so once, at namespace scope in one of its own
+// sources (not in a static library it links):
+//   PAL_WOW64_MODULE();
+// Windows runs a 32-bit program under WOW64 on a 64-bit system and loads only
+// 32-bit libraries into it; so while the program or a library loaded for its
+// code carries the mark, the process is a WOW64 one on a 64-bit machine:
+// IsWow64Process answers TRUE and GetSystemInfo an x86 processor, while
+// GetNativeSystemInfo answers the machine's own. Otherwise the process is a
+// native one. The "windows.wow64" setting, when set, decides instead. A
+// program's mark is seen only when the program exports it (link option
+// -Wl,--export-dynamic-symbol=PalWow64Module). WOW64's file-system
+// redirection is not needed here (the system folder is one for every
+// bitness), so turning it off and back on only records the request, which
+// tests may look at.
+#define PAL_WOW64_MODULE() \
+  extern "C" __attribute__((visibility("default"), used)) void PalWow64Module() {} \
+  static_assert(true)
 struct SYSTEM_INFO {
   WORD wProcessorArchitecture;
   WORD wReserved;

@@ -204,6 +204,21 @@ PAL_EXPORT UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
   }
 }
 
+PAL_EXPORT UINT GetSystemWow64DirectoryW(LPWSTR buffer, UINT size) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  try {
+    EnsureStandardFolders();
+    return CopyOut(WindowsFolder() + u"\\SysWOW64", buffer, size);
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY, UINT{0});
+  }
+#else
+  (void)buffer;
+  (void)size;
+  return Fail(ERROR_CALL_NOT_IMPLEMENTED, UINT{0});
+#endif
+}
+
 PAL_EXPORT DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* file_part) {
   try {
     if (file_part) *file_part = nullptr;

@@ -65,13 +65,16 @@ std::u16string FolderOf(std::u16string_view path) {
   return cut == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, cut));
 }
 
-// A system module named bare, or by its path in the system folder.
+// A system module named bare, or by its path in the system folder (or the
+// folder of the 32-bit system modules).
 ModuleRecord* FindSystemLocked(std::u16string_view name) {
   std::u16string_view base = BaseName(name);
   if (!IsSystemModuleName(base) || IsHiddenSystemModuleLocked(base)) return nullptr;
   if (!IsBareName(name)) {
     auto folder = FullWindowsPath(FolderOf(name));
-    if (!folder || !NamesEqual(*folder, kSystemDirectory)) return nullptr;
+    if (!folder || (!NamesEqual(*folder, kSystemDirectory) &&
+                    !NamesEqual(*folder, std::u16string(kWindowsDirectory) + u"\\SysWOW64")))
+      return nullptr;
   }
   for (auto& rec : TheTable().records)
     if (rec->kind == ModuleKind::kSystem && NamesEqual(BaseName(rec->windows_path), base)) return rec.get();

@@ -201,6 +201,14 @@ void* FindOwnSymbol(const ModuleRecord& record, const char* symbol) {
   return address;
 }
 
+bool AnyModuleDefines(const char* symbol) {
+  auto lock = LockTable();
+  for (const auto& rec : TheTable().records)
+    if ((rec->kind == ModuleKind::kExecutable || rec->kind == ModuleKind::kImage) && FindOwnSymbol(*rec, symbol))
+      return true;
+  return false;
+}
+
 }  // namespace pal::modules
 
 namespace pal::testing {

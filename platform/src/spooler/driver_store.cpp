@@ -283,6 +283,10 @@ PAL_EXPORT HRESULT InstallPrinterDriverFromPackageW(LPCWSTR, LPCWSTR inf_path, L
     info.pConfigFile = config.data();
     info.pHelpFile = help.empty() ? nullptr : help.data();
     info.pDependentFiles = dependent.data();
+    // The package's colour profiles go into the colour folder first, where
+    // the printers of the driver find them.
+    for (const std::u16string& f : best->driver.color_files)
+      if (!InstallColorProfileW(nullptr, (folder + f).c_str())) return LastErrorResult();
     if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&info), APD_COPY_ALL_FILES))
       return LastErrorResult();
     return S_OK;

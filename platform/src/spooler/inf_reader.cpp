@@ -205,9 +205,16 @@ std::optional<InfDriver> ReadInfDriver(std::u16string_view inf_text, std::u16str
       if (item.starts_with(u"@")) {
         add(Unquote(item.substr(1)));
       } else if (const Lines* list = inf.Section(item)) {
+        const std::optional<std::u16string> destination = inf.Value(u"DestinationDirs", item);
+        const std::vector<std::u16string> dirs = destination ? SplitList(*destination) : std::vector<std::u16string>{};
+        const bool color = !dirs.empty() && dirs[0] == u"66003";
         for (auto& [k, v] : *list) {
           std::vector<std::u16string> parts = SplitList(inf.Expand(k.empty() ? v : k));
-          if (!parts.empty()) add(parts[0]);
+          if (parts.empty()) continue;
+          if (color)
+            d.color_files.push_back(Unquote(parts[0]));
+          else
+            add(parts[0]);
         }
       }
     }
@@ -215,8 +222,9 @@ std::optional<InfDriver> ReadInfDriver(std::u16string_view inf_text, std::u16str
   for (const std::u16string* name : {&d.driver_file, &d.data_file, &d.config_file})
     if (!StaysInPackage(*name)) return std::nullopt;
   if (!d.help_file.empty() && !StaysInPackage(d.help_file)) return std::nullopt;
-  for (const std::u16string& name : d.other_files)
-    if (!StaysInPackage(name)) return std::nullopt;
+  for (const auto* names : {&d.other_files, &d.color_files})
+    for (const std::u16string& name : *names)
+      if (!StaysInPackage(name)) return std::nullopt;
   if (std::optional<std::u16string> ver = inf.Value(u"Version", u"DriverVer")) d.driver_ver = Unquote(*ver);
   return d;
 }

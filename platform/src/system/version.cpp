@@ -13,6 +13,7 @@
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/system.h"
+#include "../modules/module_table.h"
 
 namespace {
 
@@ -121,6 +122,17 @@ bool Compare(ULONGLONG have, ULONGLONG want, BYTE condition) {
     default:
       return false;
   }
+}
+
+// A 32-bit program on a 64-bit machine: the setting when it is set, else the
+// mark of the program or of a library loaded for its code.
+bool RunsUnderWow64() {
+  if (const auto setting = pal::Setting("windows.wow64")) return *setting == "on";
+#if defined(__x86_64__) || defined(__aarch64__)
+  return pal::modules::AnyModuleDefines("PalWow64Module");
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -234,7 +246,7 @@ PAL_EXPORT BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD type_mask, DWO
   }
 }
 
-PAL_EXPORT void GetSystemInfo(LPSYSTEM_INFO info) {
+PAL_EXPORT void GetNativeSystemInfo(LPSYSTEM_INFO info) {
   if (!info) return;
   std::memset(info, 0, sizeof *info);
 #if defined(__x86_64__)
@@ -256,8 +268,13 @@ PAL_EXPORT void GetSystemInfo(LPSYSTEM_INFO info) {
   info->dwAllocationGranularity = 0x10000;
 }
 
-PAL_EXPORT void GetNativeSystemInfo(LPSYSTEM_INFO info) {
-  GetSystemInfo(info);
+PAL_EXPORT void GetSystemInfo(LPSYSTEM_INFO info) {
+  GetNativeSystemInfo(info);
+  if (!info || !RunsUnderWow64()) return;
+  // What a 32-bit program sees: an x86 processor and a 32-bit address space.
+  info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_INTEL;
+  info->dwProcessorType = 586;  // PROCESSOR_INTEL_PENTIUM
+  info->lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(0x7FFEFFFF);
 }
 
 PAL_EXPORT BOOL IsWow64Process(HANDLE process, BOOL* wow64) {
@@ -265,8 +282,6 @@ PAL_EXPORT BOOL IsWow64Process(HANDLE process, BOOL* wow64) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // The process runs natively unless the settings make it a 32-bit program on
-  // 64-bit Windows.
-  *wow64 = pal::Setting("windows.wow64") == "on" ? TRUE : FALSE;
+  *wow64 = RunsUnderWow64() ? TRUE : FALSE;
   return TRUE;
 }

@@ -4,6 +4,10 @@
 // and returns the handler's result unchanged.
 #include "engine/CommunicationIml.h"
 #include "pal/export.h"
+#include "pal/system.h"
+
+// The engine is a 32-bit library, loaded into the installer.
+PAL_WOW64_MODULE();
 
 namespace {
 

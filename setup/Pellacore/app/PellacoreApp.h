@@ -55,7 +55,6 @@ class CPellacoreApp : public CWinAppEx {
   BOOL m_bStartedForSupportTool = 0;
   BOOL m_bForgetPlacement = 0;
   BOOL m_bSearchOnDiscovery = 1;
-  std::vector<DeviceRecord> m_vecTargets;
   std::vector<DWORD> m_vecInstallPdl{9};
   LONG m_flow = 0;
   LONG m_flowInstall = INSTALL_NONE;
@@ -73,7 +72,7 @@ class CPellacoreApp : public CWinAppEx {
   // The search page's results: the devices found, the device of the flow,
   // the first wireless profile, whether the profile step began, whether the
   // WPS search runs with UPnP switched off, and whether the device was
-  // found again. The install records go with m_vecTargets.
+  // found again. The install records go with m_vecTargetDevices.
   std::vector<DeviceRecord> m_vecDevices;
   DeviceRecord m_curDevice{};
   std::vector<DeviceRecord> m_vecInstallPrinters;

@@ -29,7 +29,7 @@ class CDiscoveryStandIn : public CStandInPage, public CSearchMarker {
   std::u16string BodyText() const override {
     if (m_nSearchMarker) return CStandInPage::BodyText() + u" It searches for printers.";
     const CPellacoreApp* app = GetPellacoreApp();
-    return CStandInPage::BodyText() + u" It shows the " + Number(app ? static_cast<long>(app->m_vecTargets.size()) : 0) +
+    return CStandInPage::BodyText() + u" It shows the " + Number(app ? static_cast<long>(app->m_vecTargetDevices.size()) : 0) +
            u" printers found before, without a search.";
   }
 };

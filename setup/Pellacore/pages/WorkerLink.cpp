@@ -28,12 +28,19 @@ void CWorkerLink::RequestStop() {
 }
 
 void CWorkerLink::Detach() {
-  std::lock_guard hold(m_lock);
-  m_page = nullptr;
+  {
+    std::lock_guard hold(m_lock);
+    m_page = nullptr;
+  }
+  m_changed.notify_all();
 }
 
+// A result that comes while the page is paused (its quit confirmation is
+// open) waits with its worker: the page takes it only after the user chose
+// to go on.
 bool CWorkerLink::Post(UINT message, WPARAM wParam, LPARAM lParam) {
-  std::lock_guard hold(m_lock);
+  std::unique_lock hold(m_lock);
+  m_changed.wait(hold, [this] { return !m_paused || m_stop || !m_page; });
   if (m_stop || !m_page) return false;
   return ::PostMessageW(m_page, message, wParam, lParam) != FALSE;
 }
@@ -93,12 +100,15 @@ void CPageWorker::Resume() {
   if (m_link && m_thread) m_link->Resume();
 }
 
-void CPageWorker::Finish(bool stop) {
+bool CPageWorker::Finish(bool stop, DWORD milliseconds) {
   if (m_link) {
     if (stop) m_link->RequestStop();
     m_link->Detach();
   }
+  if (m_thread && milliseconds != INFINITE && ::WaitForSingleObject(m_thread, milliseconds) != WAIT_OBJECT_0)
+    return false;
   Join();
+  return true;
 }
 
 DWORD CPageWorker::ThreadProc(LPVOID parameter) {

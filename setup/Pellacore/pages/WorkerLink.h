@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "pal/sync.h"
 #include "pal/types.h"
 #include "pal/user.h"
 
@@ -25,6 +26,8 @@ class CWorkerLink {
   void Detach();
 
   // Worker side. False when the page has gone or the worker is to stop.
+  // While paused it waits, so no result reaches the page behind its quit
+  // confirmation.
   bool Post(UINT message, WPARAM wParam, LPARAM lParam);
   // Waits while paused; false when the worker is to stop.
   bool Checkpoint();
@@ -63,8 +66,10 @@ class CPageWorker {
   void Pause();
   void Resume();
   // The page lets go of the worker (nothing more is posted to it) and waits
-  // for its end; with `stop` the worker is first asked to stop.
-  void Finish(bool stop);
+  // for its end, at most `milliseconds`; with `stop` the worker is first
+  // asked to stop. False when the worker is still running (inside a call
+  // that has not come back).
+  bool Finish(bool stop, DWORD milliseconds = INFINITE);
 
  private:
   struct StartBlock {

@@ -103,7 +103,7 @@ CPellacoreApp::~CPellacoreApp() {
   for (HMODULE module : m_vecPreloadedDlls)
     if (module) FreeLibrary(module);
   m_vecPreloadedDlls.clear();
-  m_vecTargets.clear();
+  m_vecTargetDevices.clear();
   if (m_dwElevatedChildPid != 0) WaitForElevatedCopy();
   for (auto& [id, bitmap] : m_bitmapCache)
     if (bitmap) DeleteObject(bitmap);

@@ -19,10 +19,12 @@
 #include "pages/PageTable.h"
 #include "pages/install/AddPrinterPages.h"
 #include "pages/install/InstallPage.h"
+#include "pages/install/LauncherDlg.h"
 #include "pages/install/LogicalPrinterDlg.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "engine_script.h"
 #include "queue_pages_support.h"
 #include "support.h"
 
@@ -462,35 +464,45 @@ TEST(ExistingPorts, LptOneIsPreselectedElseTheFirst) {
   EXPECT_EQ(PreselectedPortIndex({}), 0);
 }
 
-// An existing-port run through the page loop: LPT1: and a single-driver
+// An existing-port run through the page loop from the install method: LPT1: and a single-driver
 // model lead past the driver choice to the printer names, where the queue
-// is renamed and shared, and on to the install progress page with what the
-// install worker reads.
-TEST_F(AddPrinterTest, ExistingPortRunReachesTheProgressPageThroughThePrinterNames) {
+// is renamed and shared, and on through the install progress page, whose
+// worker asks the engine for the queue on that port, to the finish page.
+TEST_F(AddPrinterTest, ExistingPortRunInstallsThePrinterThroughThePrinterNames) {
   UseIni("one-model.ini");
-  pal::ui::Queue({pal::ui::Click(Exp::kNextId),  // 56, LPT1: preselected
+  ReplyScript script;
+  ScriptedEngine engine(u"C:\\Media\\Setup", &script);
+  ASSERT_TRUE(engine.Ready());
+  app_.m_pEngineGate = &engine.Gate();
+  pal::ui::Queue({pal::ui::Click(CLauncherDlg::kPortId), pal::ui::Click(CLauncherDlg::kNextId),
+                  pal::ui::Click(Exp::kNextId),  // 56, LPT1: preselected
                   pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Reception Lumeno 2"),
                   pal::ui::Click(CLogicalPrinterDlg::kShareId),
                   pal::ui::SetText(CLogicalPrinterDlg::kShareNameId, u"Reception2"),
                   pal::ui::Click(CLogicalPrinterDlg::kInstallId),
                   // The progress page's worker reports on its own; then the
-                  // installation-failed page is ended.
+                  // finish page is ended.
                   pal::ui::Call([](HWND window) {
                     pal::ui::PumpUntil([window] { return !IsWindowVisible(window); }, 30000);
                   }),
                   End()});
-  RunPageLoop(app_, 56);
-  // Without an engine the progress page's worker fails at once and leads to
-  // the installation-failed page.
-  EXPECT_EQ(app_.m_vecPagesShown, (std::vector<LONG>{56, 40, 43, 52}));
-  ASSERT_EQ(app_.m_vecInstallPrinters.size(), 1u);
-  EXPECT_EQ(std::u16string(app_.m_vecInstallPrinters[0].m_szModelName), u"Reception Lumeno 2");
-  EXPECT_EQ(std::u16string(app_.m_vecInstallPrinters[0].m_szPortName), u"LPT1:/Manual/DPU");
-  EXPECT_EQ(std::u16string(app_.m_vecTargetDevices[0].m_szModelName), u"Orbel Lumeno 4100");
-  EXPECT_EQ(app_.m_vecShareNames, (std::vector<std::u16string>{u"Reception2"}));
-  EXPECT_EQ(app_.m_bSharePrinter, 1);
-  EXPECT_EQ(app_.m_strShareName, u"Reception2");
+  RunPageLoop(app_, 16);
+  app_.m_pEngineGate = nullptr;
+  EXPECT_EQ(app_.m_vecPagesShown, (std::vector<LONG>{16, 56, 40, 43, 42}));
   EXPECT_EQ(app_.m_flow, 5);
+  const auto targets = script.Requests(u"SetTarget");
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(ElementText(ElementText(targets[0], u"exist_port_name"), u"string"), u"LPT1:");
+  const auto installs = script.Requests(u"Action", u"<title>Install Printer Driver</title>");
+  ASSERT_EQ(installs.size(), 1u);
+  auto field = [&](const std::u16string& tag, const std::u16string& inner) {
+    return ElementText(ElementText(installs[0], tag), inner);
+  };
+  EXPECT_EQ(field(u"printer_name", u"string"), u"Reception Lumeno 2");
+  EXPECT_EQ(field(u"port_name", u"string"), u"LPT1:");
+  EXPECT_EQ(field(u"manual", u"mode"), u"On");
+  EXPECT_EQ(field(u"port_type", u"string"), u"DPU");
+  EXPECT_EQ(ElementText(ElementText(ElementText(installs[0], u"share"), u"share_name"), u"string"), u"Reception2");
 }
 
 }  // namespace

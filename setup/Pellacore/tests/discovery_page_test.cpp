@@ -38,6 +38,7 @@
 #include "pal/sync.h"
 #include "pal/user.h"
 #include "engine_script.h"
+#include "skin/UXStaticText.h"
 #include "support.h"
 
 namespace pellacore::test {
@@ -425,6 +426,28 @@ TEST_F(DiscoveryTest, NetworkFlowInstallsTheCheckedPrinters) {
   // Flow 8 starts the community worker and shows no firewall notice.
   EXPECT_EQ(script.Count(u"EnumTarget "), 1);
   EXPECT_FALSE(BoxShown(u"IDS_MSG_INFO_FIREWALL", IDS_MSG_INFO_FIREWALL));
+}
+
+// The one-click face lists what the sample media's first model installs:
+// its quick set-up drivers, then its software.
+TEST_F(DiscoveryTest, OneClickFaceListsTheSampleModelsAdditions) {
+  gINIFile = std::make_unique<CSetupIni>();
+  ASSERT_TRUE(LoadGeneralSettings());
+  for (const std::u16string& model : gINIFile->m_vecSupportModels) ASSERT_TRUE(LoadModelSettings(model));
+  ASSERT_EQ(gINIFile->m_mapModels.begin()->first, u"Orbel Lumeno 4100");
+  app_.m_flow = 1;
+  app_.m_vecDevices = {Record(u"Orbel Lumeno 4100", kMacA, u"10.0.0.1")};
+  Script script;
+  std::u16string additions;
+  Run(script, {pal::ui::Call([&](HWND window) {
+                 auto* text = dynamic_cast<UXStyle::CUXStaticText*>(
+                     CWnd::FromHandlePermanent(GetDlgItem(window, CPrinterDiscoveryDlg::kAdditionId)));
+                 ASSERT_NE(text, nullptr);
+                 additions = text->GetText();
+               }),
+               pal::ui::Click(CPrinterDiscoveryDlg::kBackId)});
+  // The language table ends each software name with no-break spaces.
+  EXPECT_EQ(additions, u"PCL printer driver\nOrbel Scan Utility\u00A0\u00A0\u00A0\nOrbel Supply Monitor\u00A0\u00A0\u00A0");
 }
 
 TEST_F(DiscoveryTest, InstallLeavesForThePageTheFlowAndModelDecide) {

@@ -11,6 +11,8 @@
 #include "lang/Localization.h"
 #include "pages/PageTable.h"
 #include "pages/search/AccessPointPages.h"
+#include "pages/search/DiscoverySearch.h"
+#include "pages/search/PrinterDiscoveryDlg.h"
 #include "pages/search/WaitDlg.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -296,6 +298,34 @@ LONG ScriptedPageTest::RunPage(LONG code, std::vector<pal::ui::Step> steps, Repl
   page->DoModal();
   engine_->Play(nullptr);
   return page->m_nNextPage;
+}
+
+LONG Discover(ScriptedEngine& engine, std::vector<std::u16string> devices, EngineScript* after) {
+  ReplyScript search;
+  search.Targets(u"", std::move(devices));
+  auto page = BuildPage(*FindPage(kPrinterDiscoveryPage));
+  engine.Play(&search);
+  pal::ui::Queue(DiscoverySearchEnded({pal::ui::Click(CPrinterDiscoveryDlg::kNextId)}));
+  page->DoModal();
+  engine.Play(after);
+  return page->m_nNextPage;
+}
+
+pal::ui::Step DiscoverySearchEnded(std::vector<pal::ui::Step> rest) {
+  return pal::ui::Call([rest = std::move(rest)](HWND window) mutable {
+    auto* page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(window));
+    if (!page) page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(::GetParent(window)));
+    ASSERT_NE(page, nullptr) << "no discovery page";
+    MSG msg{};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (page->SearchEnds() == 0 &&
+           !::PeekMessageW(&msg, page->m_hWnd, kRefreshSearchEnd, kRefreshSearchEnd, PM_NOREMOVE) &&
+           !::PeekMessageW(&msg, page->m_hWnd, kCommunitySearchEnd, kCommunitySearchEnd, PM_NOREMOVE)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << "the search did not end";
+      Sleep(5);
+    }
+    pal::ui::Queue(std::move(rest));
+  });
 }
 
 pal::ui::Step SurveyEnded(std::vector<pal::ui::Step> rest) {

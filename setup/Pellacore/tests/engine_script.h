@@ -127,6 +127,15 @@ pal::ui::Step QueuedOrTaken(const CWnd& page, std::vector<UINT> messages, std::f
 // the page it waits for the worker's end and for the start and end messages
 // to be taken.
 pal::ui::Step SurveyEnded(std::vector<pal::ui::Step> rest);
+// A step that waits for the search of the discovery page open now (in the
+// wait box's loop or on the page) to end, lets the page take its result and
+// queues `rest`.
+pal::ui::Step DiscoverySearchEnded(std::vector<pal::ui::Step> rest);
+// The discovery page of the current flow finding `devices` (engine device
+// records) through `engine`, left by Next with every row checked: what it
+// leaves is what the pages after it read. `after` plays from then on. Its
+// next page code.
+LONG Discover(ScriptedEngine& engine, std::vector<std::u16string> devices, EngineScript* after = nullptr);
 // The set-up INI's one model, the sample's, with these connections and
 // set-up features.
 struct SetupModelFlags {

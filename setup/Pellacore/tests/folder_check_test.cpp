@@ -84,6 +84,38 @@ TEST_F(FolderCheckTest, ResultPerFolder) {
   EXPECT_TRUE(fs::is_directory(Linux(u"C:\\New\\Suite")));
 }
 
+// The path is taken as the full path it names: "." and ".." cannot lead into
+// the Windows folder, nor out of it; a text that is no full path on a drive
+// is refused; a refused path makes no folder anywhere.
+TEST_F(FolderCheckTest, PathIsMadeFullBeforeItIsChecked) {
+  fs::create_directories(Linux(u"C:\\Windows"));
+  ASSERT_TRUE(SetCurrentDirectoryW(u"C:\\Kept"));
+  struct Case {
+    const char16_t* path;
+    InstallFolderCheck result;
+  } const cases[] = {
+      {u"C:\\Kept\\..\\Windows\\Orbel", kFolderInWindows},
+      {u"C:\\.\\Windows\\Orbel", kFolderInWindows},
+      {u"C:\\Kept\\..\\..\\Windows\\Orbel", kFolderInWindows},  // ".." stops at the root
+      {u"C:/Windows/Orbel", kFolderInWindows},
+      {u"\\\\.\\C:\\Windows\\Orbel", kFolderUnusable},  // a device path
+      {u"\\\\?\\C:\\Windows\\Orbel", kFolderUnusable},
+      {u"C:Windows\\Orbel", kFolderUnusable},  // drive-relative
+      {u"\\Windows\\Orbel", kFolderUnusable},  // rooted on the current drive
+      {u"Windows\\Orbel", kFolderUnusable},      // relative
+      {u"..\\Windows\\Orbel", kFolderUnusable},
+      {u"\\\\server\\share\\Orbel", kFolderUnusable},
+      {u"C:\\Windows\\..\\Kept\\Tools", kFolderValid},  // names C:\Kept\Tools
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.path));
+    EXPECT_EQ(CheckInstallFolder(c.path), c.result);
+  }
+  EXPECT_FALSE(fs::exists(Linux(u"C:\\Windows\\Orbel")));
+  EXPECT_FALSE(fs::exists(Linux(u"C:\\Kept\\Windows")));
+  EXPECT_TRUE(fs::is_directory(Linux(u"C:\\Kept\\Tools")));
+}
+
 // A folder the user may write but not read is refused by its permissions,
 // after the attributes let it through.
 TEST_F(FolderCheckTest, FolderWithoutReadAccessIsRefused) {

@@ -1130,26 +1130,38 @@ TEST_F(DriverSelectionTest, ClicksAndNextHandTheChoiceOn) {
 TEST_F(DriverSelectionTest, SharedPrinterOrExistingPortDisablesTheScanner) {
   Model().m_dwPdl = PDL_PCL | PDL_SCANNER;
   Model().m_nScanConnection = 0;
-  DeviceRecord shared{};
-  CopyToField(shared.m_szUncName, u"\\\\server\\Lumeno");
-  DeviceRecord onPort{};
-  CopyToField(onPort.m_szExistPortName, u"LPT1:");
+  // A printer as the engine lists it, with its share and its existing port
+  // (empty: none).
+  auto listed = [](const std::u16string& ip, const std::u16string& unc, const std::u16string& existing) {
+    std::u16string reply = DeviceReply(u"Orbel Lumeno 4100", u"00:1B:2C:3D:4E:" + ip.substr(ip.rfind(u'.') + 1), ip);
+    for (const auto& [tag, text] : {std::pair{u"<unc_name><string>", unc}, {u"<exist_port_name><string>", existing}}) {
+      const size_t from = reply.find(tag) + std::char_traits<char16_t>::length(tag);
+      reply.replace(from, reply.find(u"</string>", from) - from, text);
+    }
+    return reply;
+  };
   struct Case {
     const char* name;
     LONG flow;
-    std::vector<DeviceRecord> targets;
+    std::vector<std::u16string> found;  // the discovery page's printers (flow 8)
     bool disabled;
   } const cases[] = {
-      {"existing port", 5, {}, true},       {"several models on an existing port", 6, {}, true},
-      {"shared printer", 8, {shared}, true}, {"device on an existing port", 8, {DeviceRecord{}, onPort}, true},
-      {"a network printer", 8, {DeviceRecord{}}, false},
+      {"existing port", 5, {}, true},
+      {"several models on an existing port", 6, {}, true},
+      {"shared printer", 8, {listed(u"10.0.0.1", u"\\\\server\\Lumeno", u"")}, true},
+      {"device on an existing port", 8, {listed(u"10.0.0.1", u"", u""), listed(u"10.0.0.2", u"", u"LPT1:")}, true},
+      {"a network printer", 8, {listed(u"10.0.0.1", u"", u"")}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pal::ui::Reset();
     app_.m_flow = c.flow;
     app_.m_flowInstall = INSTALL_ETHERNET;
-    app_.m_vecTargets = c.targets;
+    app_.m_vecTargetDevices.clear();
+    if (!c.found.empty()) {
+      ASSERT_EQ(Discover(*engine_, c.found, &script_), 53);
+      ASSERT_EQ(app_.m_vecTargetDevices.size(), c.found.size());
+    }
     Run(53, {pal::ui::Call([&](HWND page) {
                EXPECT_TRUE(Visible(page, CSelectPrinterDriversDlg::kScannerId));
                EXPECT_EQ(Enabled(page, CSelectPrinterDriversDlg::kScannerId), !c.disabled);
@@ -1162,7 +1174,7 @@ TEST_F(DriverSelectionTest, SharedPrinterOrExistingPortDisablesTheScanner) {
              }),
              End()});
   }
-  app_.m_vecTargets.clear();
+  app_.m_vecTargetDevices.clear();
 }
 
 // The supply monitor is offered for the language (or a neutral entry); its

@@ -111,8 +111,12 @@ class InstallTest : public ScriptedPageTest {
     app_.m_bInstallScannerDriver = 1;
     app_.m_bShowPrintTestPage = 1;
     app_.m_vecDevices.clear();
-    app_.m_vecTargets.clear();
+    app_.m_vecTargetDevices.clear();
     app_.m_vecInstallPrinters.clear();
+    app_.m_vecAddedPrinters.clear();
+    app_.m_mapListChecks.clear();
+    app_.m_bRestoreListChecks = 0;
+    app_.m_bBack = 0;
     app_.m_vecShareNames.clear();
     app_.m_strPrinterName.clear();
     app_.m_bSharePrinter = 0;
@@ -131,6 +135,29 @@ class InstallTest : public ScriptedPageTest {
     const LPARAM result = worker.Run();
     engine_->Play(nullptr);
     return result;
+  }
+  // The custom network road's discovery page finding a Lumeno 4200 at each
+  // address (the second of a pair says whether it prints over WSD), all
+  // checked, left by Next: the targets and install records the worker reads.
+  void FindOnNetwork(std::vector<std::pair<std::u16string, bool>> printers) {
+    std::vector<std::u16string> found;
+    for (const auto& [ip, wsd] : printers) {
+      std::u16string reply = DeviceReply(u"Lumeno 4200", u"00:1B:2C:3D:4E:" + ip.substr(ip.rfind(u'.') + 1), ip);
+      static constexpr std::u16string_view kWsd = u"<using_wsd><string>";
+      if (const size_t at = reply.find(kWsd); !wsd && at != std::u16string::npos)
+        reply.replace(at + kWsd.size(), 2, u"off");
+      found.push_back(reply);
+    }
+    const LONG flow = app_.m_flow;
+    app_.m_flow = 8;
+    ASSERT_NE(Discover(*engine_, std::move(found)), 0);
+    app_.m_flow = flow;
+    ASSERT_EQ(app_.m_vecTargetDevices.size(), printers.size());
+  }
+  // Renames the install records as the printer names page does.
+  void NamePrinters(std::vector<std::u16string> names) {
+    for (size_t i = 0; i < names.size() && i < app_.m_vecInstallPrinters.size(); ++i)
+      CopyToField(app_.m_vecInstallPrinters[i].m_szModelName, names[i]);
   }
   // The stand-in set-up program at `program` (beneath the media's program
   // folder), told by its setup.ini how to end; it records its folder and
@@ -335,12 +362,11 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
        {u"Action Install Printer Driver", u"Action Install Scanner Driver"},
        {{}}},
       {"network: shares by printer, the default on its index, the scanner per printer",
-       [](CPellacoreApp& a) {
+       [this](CPellacoreApp& a) {
+         Model().m_dwPdl = PDL_PCL | PDL_SCANNER;
+         FindOnNetwork({{u"10.0.0.1", false}, {u"10.0.0.2", true}});
          a.m_flowInstall = INSTALL_ETHERNET_TOO;
-         a.m_vecTargets = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1"),
-                           Device(u"Orbel Lumeno 4200", u"IP_2", u"10.0.0.2")};
-         a.m_vecInstallPrinters = {Device(u"Front desk", u"IP_1", u"10.0.0.1"),
-                                   Device(u"Back office", u"IP_2", u"10.0.0.2", TRUE)};
+         NamePrinters({u"Front desk", u"Back office"});
          a.m_vecShareNames = {u"", u"BACK"};
          a.m_nDefaultPrinterIndex = 1;
          a.m_bServerSetup = 1;
@@ -358,13 +384,9 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
          {"shareName", u"BACK"},
          {"wsd", u"On"}}}},
       {"network: share names shorter than the printers are read within their size",
-       [](CPellacoreApp& a) {
-         a.m_flowInstall = INSTALL_ETHERNET;
-         a.m_vecTargets = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1"),
-                           Device(u"Orbel Lumeno 4200", u"IP_2", u"10.0.0.2")};
-         a.m_vecInstallPrinters = a.m_vecTargets;
+       [this](CPellacoreApp& a) {
+         FindOnNetwork({{u"10.0.0.1", false}, {u"10.0.0.2", false}});
          a.m_vecShareNames = {u"FIRST"};
-         a.m_bInstallScannerDriver = 0;
        },
        nullptr,
        kInstallDone,
@@ -373,15 +395,12 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
        {{{"share", u"On"}, {"shareName", u"FIRST"}, {"default", u"On"}},
         {{"share", u"Off"}, {"shareName", u""}, {"default", u"Off"}}}},
       {"network: the one-click flow shares by the single switch",
-       [](CPellacoreApp& a) {
+       [this](CPellacoreApp& a) {
+         FindOnNetwork({{u"10.0.0.1", false}});
          a.m_flow = 1;
-         a.m_flowInstall = INSTALL_ETHERNET;
-         a.m_vecTargets = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
-         a.m_vecInstallPrinters = a.m_vecTargets;
          a.m_vecShareNames = {u"IGNORED"};
          a.m_bSharePrinter = 1;
          a.m_strShareName = u"SINGLE";
-         a.m_bInstallScannerDriver = 0;
        },
        nullptr,
        kInstallDone,
@@ -390,7 +409,7 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
       {"network: a refused manual port on the second of three",
        [](CPellacoreApp& a) {
          a.m_flowInstall = INSTALL_ETHERNET;
-         a.m_vecTargets = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1"),
+         a.m_vecTargetDevices = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1"),
                            Device(u"Orbel Lumeno 4200", u"IP_2", u"10.0.0.2"),
                            Device(u"Orbel Lumeno 4200", u"IP_3", u"10.0.0.3")};
          a.m_vecInstallPrinters = {Device(u"P1", u"IP_1", u"10.0.0.1"), Device(u"P2", u"IP_2/Manual/DPU", u"10.0.0.2"),
@@ -406,7 +425,7 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
       {"network: a manual port selected on the second call",
        [](CPellacoreApp& a) {
          a.m_flowInstall = INSTALL_ETHERNET;
-         a.m_vecTargets = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
+         a.m_vecTargetDevices = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
          a.m_vecInstallPrinters = {Device(u"P1", u"IP_1/Manual/UNC", u"10.0.0.1")};
          a.m_bInstallScannerDriver = 0;
        },
@@ -419,7 +438,7 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
       {"network: a manual port refused on the second call",
        [](CPellacoreApp& a) {
          a.m_flowInstall = INSTALL_ETHERNET;
-         a.m_vecTargets = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
+         a.m_vecTargetDevices = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
          a.m_vecInstallPrinters = {Device(u"P1", u"IP_1/Manual/UNC", u"10.0.0.1")};
        },
        [](ReplyScript& s) {
@@ -433,7 +452,7 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
       {"network: a manual port the engine takes at once keeps its switches",
        [](CPellacoreApp& a) {
          a.m_flowInstall = INSTALL_ETHERNET;
-         a.m_vecTargets = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
+         a.m_vecTargetDevices = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
          a.m_vecInstallPrinters = {Device(u"P1", u"IP_1/Manual/UNC", u"10.0.0.1")};
          a.m_bInstallScannerDriver = 0;
        },
@@ -716,7 +735,7 @@ TEST_F(InstallTest, ResultLeadsToItsPageAndTheKeysChangeNothing) {
 TEST_F(InstallTest, RefusedManualPortShowsTheBoxThenTheFailurePage) {
   FreshState();
   app_.m_flowInstall = INSTALL_ETHERNET;
-  app_.m_vecTargets = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
+  app_.m_vecTargetDevices = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
   app_.m_vecInstallPrinters = {Device(u"P1", u"IP_1/Manual/DPU", u"10.0.0.1")};
   ReplyScript script;
   script.Answer(u"SetTarget", u"", {0});
@@ -760,10 +779,8 @@ TEST_F(InstallTest, PageGoingAtAnyPointWaitsForTheWholeInstallation) {
     pal::ui::Reset();
     pal::ui::SetIdleTime(20000);
     FreshState();
-    app_.m_flowInstall = INSTALL_ETHERNET;
-    app_.m_vecTargets = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1"),
-                         Device(u"Orbel Lumeno 4200", u"IP_2", u"10.0.0.2")};
-    app_.m_vecInstallPrinters = app_.m_vecTargets;
+    Model().m_dwPdl = PDL_PCL | PDL_SCANNER;
+    FindOnNetwork({{u"10.0.0.1", false}, {u"10.0.0.2", false}});
     ReplyScript script;
     script.callTime = std::chrono::milliseconds(40);
     engine_->Play(&script);

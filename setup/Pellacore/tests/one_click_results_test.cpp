@@ -89,8 +89,10 @@ class Script : public EngineScript {
   }
   BOOL Set(const std::u16string& request) override {
     Note(request);
+    std::this_thread::sleep_for(setTime);
     return setAnswer;
   }
+  std::chrono::milliseconds setTime{0};  // how long the printer takes a profile
   BOOL Action(const std::u16string& request) override {
     Note(request);
     return sendAnswer;
@@ -514,6 +516,38 @@ TEST_F(OneClickTest, ConfirmationPausesTheConnectWorkerInItsWait) {
   EXPECT_EQ(sentWhileOpen, 0);
   EXPECT_EQ(script.Count(u"<title>Send Settings</title>"), 1);
   EXPECT_EQ(next, 5);
+}
+
+// Esc while the profile is being sent: the result that comes meanwhile waits
+// with its worker until the confirmation is answered, so neither the page
+// ends nor a second box opens behind the question; Return then lets it in.
+TEST_F(OneClickTest, ResultWaitsWhileTheConfirmationIsOpen) {
+  app_.m_flow = 1;
+  FoundDevice();
+  Script script;
+  script.setAnswer = FALSE;
+  script.setTime = std::chrono::milliseconds(300);
+  engine_->Play(&script);
+  size_t shownWhileOpen = 99;
+  const LONG next = Run(13, {pal::ui::Key(VK_ESCAPE), pal::ui::Call([&](HWND) {
+                               Sleep(1000);  // the result is ready long before
+                               shownWhileOpen = pal::ui::Shown().size();
+                             }),
+                             pal::ui::Click(IDOK), pal::ui::Answer(IDOK)});
+  engine_->Play(nullptr);
+  EXPECT_EQ(shownWhileOpen, 0u);
+  EXPECT_EQ(next, 8);
+  const std::u16string notConnected =
+      GetLocalizedString(1033, u"MSG_CAN_NOT_CONNECT_TO_PRINTER", MSG_CAN_NOT_CONNECT_TO_PRINTER);
+  const auto shown = pal::ui::Shown();
+  ASSERT_EQ(shown.size(), 3u);  // the confirmation, then the box, then the page
+  auto says = [&](const pal::ui::WindowShown& window) {
+    for (const auto& control : window.controls)
+      if (control.text == notConnected) return true;
+    return false;
+  };
+  EXPECT_FALSE(says(shown[0]));
+  EXPECT_TRUE(says(shown[1]));
 }
 
 // SearchTimeOut 10: 200 steps, of which the timer makes at most 199; the

@@ -332,7 +332,7 @@ TEST_F(SearchPageTest, RefindTakesTheFirstTableDeviceWithTheKnownMac) {
     app_.m_bRefindDevice = 1;
     app_.m_bProfileSearched = 1;
     app_.m_bDeviceFound = 0;
-    app_.m_vecTargets.clear();
+    app_.m_vecTargetDevices.clear();
     app_.m_vecInstallPrinters.clear();
     app_.m_curDevice = DeviceRecord{};
     CopyToField(app_.m_curDevice.m_szMacAddress, c.knownMac);
@@ -344,7 +344,7 @@ TEST_F(SearchPageTest, RefindTakesTheFirstTableDeviceWithTheKnownMac) {
     EXPECT_EQ(script.Count(u"<title>Network Connection</title>"), c.attempts);
     if (c.next == 43) {
       EXPECT_EQ(std::u16string(app_.m_curDevice.m_szIpAddress), c.ip);
-      EXPECT_EQ(app_.m_vecTargets.size(), 1u);
+      EXPECT_EQ(app_.m_vecTargetDevices.size(), 1u);
       EXPECT_EQ(app_.m_vecInstallPrinters.size(), 1u);
       EXPECT_EQ(app_.m_flowInstall, INSTALL_WIRELESS);
       EXPECT_TRUE(app_.m_bDeviceFound);
@@ -415,6 +415,36 @@ TEST_F(SearchPageTest, QuitAtAnyPointStopsTheWorkerBeforeTheEngineEnds) {
     EXPECT_EQ(script.terminated.load(), 1);
     EXPECT_EQ(script.callsAfterTerminate.load(), 0);
   }
+}
+
+// A quit does not wait out an engine call that takes long: the worker is
+// asked to stop and left inside its call once the quit's wait is over; the
+// engine is not ended behind the call's back.
+TEST_F(SearchPageTest, QuitLeavesAWorkerStillInsideItsCall) {
+  struct Call {
+    HANDLE back = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> stopSeen{false};
+  } call;
+  CPageWorker worker;
+  HostWindow host(100, 100);
+  ASSERT_TRUE(worker.Start(
+      host.hwnd(),
+      [](CWorkerLink& link, void* context) {
+        auto& c = *static_cast<Call*>(context);
+        WaitForSingleObject(c.back, INFINITE);  // the call under way
+        c.stopSeen = !link.Checkpoint();
+      },
+      &call));
+  Script script;
+  engine_->Play(&script);
+  StopWorkerAndTerminateEngine(worker, 50);
+  EXPECT_TRUE(worker.Running());
+  EXPECT_EQ(script.terminated.load(), 0);
+  SetEvent(call.back);
+  EXPECT_TRUE(worker.Finish(true));
+  EXPECT_TRUE(call.stopSeen);
+  engine_->Play(nullptr);
+  CloseHandle(call.back);
 }
 
 // While the quit confirmation is open the worker makes no engine call;

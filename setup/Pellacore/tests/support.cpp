@@ -23,8 +23,14 @@
 namespace pellacore::test {
 
 void MediaTest::SetUp() {
-  std::filesystem::create_directories(Media());
-  std::filesystem::copy(pal::test::SamplePath("setup/Disk"), Media(), std::filesystem::copy_options::recursive);
+  namespace fs = std::filesystem;
+  fs::create_directories(Media());
+  fs::copy(pal::test::SamplePath("setup/Disk"), Media(), fs::copy_options::recursive);
+  // The media's set-up programs are the stand-in set-up program, which ends
+  // as the setup.ini beside it says.
+  for (const auto& entry : fs::recursive_directory_iterator(Media()))
+    if (entry.path().filename() == "setup.exe" && fs::exists(entry.path().parent_path() / "setup.ini"))
+      fs::copy_file(SETUP_STANDIN, entry.path(), fs::copy_options::overwrite_existing);
   pal::testing::SetExecutablePath(u"C:\\Media\\Setup\\setuphost.exe");
   gINIFile = std::make_unique<CSetupIni>();
   MainLanguageTable().clear();

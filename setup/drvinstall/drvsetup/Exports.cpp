@@ -4,6 +4,10 @@
 #include "TargetPrinter.h"
 #include "LibraryObject.h"
 #include "pal/export.h"
+#include "pal/system.h"
+
+// A 32-bit library of the installer's engine.
+PAL_WOW64_MODULE();
 
 namespace {
 

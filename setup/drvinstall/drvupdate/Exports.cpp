@@ -3,6 +3,10 @@
 #include "Install.h"
 #include "LibraryObject.h"
 #include "pal/export.h"
+#include "pal/system.h"
+
+// A 32-bit library of the installer's engine.
+PAL_WOW64_MODULE();
 
 namespace {
 

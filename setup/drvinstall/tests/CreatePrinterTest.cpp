@@ -24,18 +24,6 @@ class CreatePrinterTest : public DrvSetupTest {
   void SetUp() override {
     DrvSetupTest::SetUp();
     System(kWindows10x64);
-    // The set-up disk lays the profiles into the colour folder before printers are made.
-    WriteProfile(u"Lumeno4200.icm");
-    WriteProfile(u"OrbelGeneric.icm");
-  }
-
-  void WriteProfile(const std::u16string& name) {
-    fs::path path = Linux(std::u16string(kColorFolder) + u"\\" + name);
-    fs::create_directories(path.parent_path());
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    ASSERT_NE(profile, nullptr);
-    ASSERT_TRUE(cmsSaveProfileToFile(profile, path.c_str()));
-    cmsCloseProfile(profile);
   }
 
   // The devices and printers handed over, with the chosen drivers installed.
@@ -282,16 +270,18 @@ TEST_F(CreatePrinterTest, TheJapaneseDriverIniGivesTheSameObjects) {
 }
 
 TEST_F(CreatePrinterTest, ProfileThatCannotBeInstalledLeavesNoPrinter) {
-  fs::remove(Linux(std::u16string(kColorFolder) + u"\\Lumeno4200.icm"));
   CTargetPrinter t;
   ASSERT_NO_FATAL_FAILURE(
       Prepare(t, {TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.42", u"192.0.2.42")}, {Printer(u"Lumeno", PDL_PCL)}));
+  fs::remove(Linux(std::u16string(kColorFolder) + u"\\Lumeno4200.icm"));
   EXPECT_EQ(t.CreatePrinter(0, 0), CREATE_PROFILE_FAILED);
   std::vector<BYTE> buffer;
   EXPECT_FALSE(Info(u"Lumeno", buffer));
 }
 
-TEST_F(CreatePrinterTest, InstalledProfileIsTheOneLittleCmsWrote) {
+// The disk's PCL6 driver brings its profiles into the colour folder, as its
+// INF says; the printer takes the model's.
+TEST_F(CreatePrinterTest, InstalledProfileIsTheOneTheDriverDiskShips) {
   CTargetPrinter t;
   ASSERT_NO_FATAL_FAILURE(
       Prepare(t, {TcpIpDevice(u"Orbel Lumeno 4200", u"IP_192.0.2.42", u"192.0.2.42")}, {Printer(u"Lumeno", PDL_PCL)}));
@@ -303,8 +293,12 @@ TEST_F(CreatePrinterTest, InstalledProfileIsTheOneLittleCmsWrote) {
   cmsHPROFILE profile = cmsOpenProfileFromFile(installed.c_str(), "r");
   ASSERT_NE(profile, nullptr);
   EXPECT_EQ(cmsGetColorSpace(profile), cmsSigRgbData);
-  EXPECT_EQ(cmsGetDeviceClass(profile), cmsSigDisplayClass);
+  EXPECT_EQ(cmsGetDeviceClass(profile), cmsSigOutputClass);
+  char description[64] = {};
+  cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", description, sizeof description);
+  EXPECT_STREQ(description, "Orbel Lumeno 4200");
   cmsCloseProfile(profile);
+  EXPECT_TRUE(fs::exists(Linux(std::u16string(folder) + u"\\OrbelGeneric.icm")));
   // Something that is not a profile is refused by the colour system.
   Write(u"C:\\Setup\\bogus.icm", std::string(200, 'x'));
   EXPECT_FALSE(InstallColorProfileW(nullptr, u"C:\\Setup\\bogus.icm"));

@@ -49,6 +49,21 @@ TEST_F(OsInfoTest, ServersAreEveryProductThatIsNotAWorkstation) {
   }
 }
 
+// With no setting at all, the installer's engine library loaded into the
+// process makes it a 32-bit one, as on a 64-bit Windows: the x64 drivers.
+TEST_F(OsInfoTest, TheEngineLibraryRunsAsA32BitOneOnA64BitSystem) {
+  sandbox_.Set("windows.version", "10.0.19045");
+  EXPECT_EQ(GetDrvOSVersion(), DRV_PLATFORM_X86);
+  fs::create_directories(Linux(u"C:\\Setup\\ComDLL\\SubDLL"));
+  fs::copy_file(DRVSETUP_MODULE_PATH, Linux(u"C:\\Setup\\ComDLL\\SubDLL\\drvsetup.dll"));
+  HMODULE library = LoadLibraryW(u"C:\\Setup\\ComDLL\\SubDLL\\drvsetup.dll");
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(GetDrvOSVersion(), DRV_PLATFORM_X64);
+  EXPECT_EQ(InstallContext::ForThisSystem().m_nDrvOSVersion, DRV_PLATFORM_X64);
+  FreeLibrary(library);
+  EXPECT_EQ(GetDrvOSVersion(), DRV_PLATFORM_X86);
+}
+
 TEST_F(OsInfoTest, ASystemWithoutIsWow64ProcessIsTaken32Bit) {
   sandbox_.Set("windows.wow64", "on");
   EXPECT_TRUE(IsWow64());

@@ -64,6 +64,25 @@ bool UserCanReadAndWrite(const std::u16string& path) {
   return asked && status;
 }
 
+// The folder the text names as a full path on a drive ("X:\..."), with "."
+// and ".." resolved, so that the checks below see the folder that would be
+// made; empty for any other form. A relative, drive-relative ("C:Orbel") or
+// rooted ("\Orbel") text names a folder that depends on the current folder,
+// and a device or network path ("\\.\C:\...", "\\server\...") is not a
+// folder of a fixed drive.
+std::u16string FullFolderPath(const std::u16string& text) {
+  auto drivePath = [](const std::u16string& path) {
+    return path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+           path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+  };
+  if (!drivePath(text)) return {};
+  WCHAR full[MAX_PATH + 1] = {};
+  const DWORD length = GetFullPathNameW(text.c_str(), MAX_PATH + 1, full, nullptr);
+  if (length == 0 || length > MAX_PATH) return {};
+  const std::u16string path(full, length);
+  return drivePath(path) ? path : std::u16string();
+}
+
 }  // namespace
 
 bool IsPathInFolder(const std::u16string& path, const std::u16string& folder) {
@@ -77,7 +96,7 @@ bool IsPathInFolder(const std::u16string& path, const std::u16string& folder) {
 InstallFolderCheck CheckInstallFolder(const std::u16string& text) {
   char16_t windows[MAX_PATH + 1] = {};
   GetWindowsDirectoryW(windows, MAX_PATH);
-  const std::u16string path = WithoutTrailingBackslashes(text);
+  const std::u16string path = WithoutTrailingBackslashes(FullFolderPath(text));
   const std::vector<std::u16string> parts = Components(path);
   if (parts.empty()) return kFolderUnusable;
   const std::u16string root = parts.front() + u"\\";

@@ -21,7 +21,9 @@ enum InstallFolderCheck : int {
 
 // Checks `path` (trailing backslashes ignored) and, when it does not exist
 // yet, creates it level by level; folders it created stay when a later step
-// refuses the path.
+// refuses the path. The path is made full first ("." and ".." resolved);
+// anything but a full path on a drive is unusable, and nothing is created
+// for a path that an earlier check refuses.
 InstallFolderCheck CheckInstallFolder(const std::u16string& path);
 
 // Whether `path` is `folder` or lies below it: whole components compared from

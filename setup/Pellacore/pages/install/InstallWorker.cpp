@@ -223,7 +223,7 @@ LPARAM CInstallWorker::Wireless() {
 
 LPARAM CInstallWorker::Ethernet() {
   const auto& printers = m_app.m_vecInstallPrinters;
-  const auto& targets = m_app.m_vecTargets;
+  const auto& targets = m_app.m_vecTargetDevices;
   if (printers.empty()) return kInstallFailed;
   BOOL result = FALSE;
   for (size_t i = 0; i < targets.size() && i < printers.size(); ++i) {

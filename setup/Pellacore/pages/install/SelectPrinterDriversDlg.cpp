@@ -260,7 +260,7 @@ void CSelectPrinterDriversDlg::LayoutControls() {
     Place(m_supplyMonitor, 120, 510, 180, 30);
     bool shared = app && (app->m_flow == 5 || app->m_flow == 6);
     if (app)
-      for (const DeviceRecord& device : app->m_vecTargets)
+      for (const DeviceRecord& device : app->m_vecTargetDevices)
         if (device.m_szUncName[0] || device.m_szExistPortName[0]) shared = true;
     if (shared) {
       m_dwSelection &= ~static_cast<DWORD>(PDL_SCANNER);

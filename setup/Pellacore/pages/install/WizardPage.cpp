@@ -72,8 +72,8 @@ void FillWaitBar(CProgressCtrl& bar) {
   ::Sleep(1000);
 }
 
-void StopWorkerAndTerminateEngine(CPageWorker& worker) {
-  worker.Finish(true);
+void StopWorkerAndTerminateEngine(CPageWorker& worker, DWORD milliseconds) {
+  if (!worker.Finish(true, milliseconds)) return;
   CPellacoreApp* app = GetPellacoreApp();
   if (app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
 }

@@ -55,8 +55,12 @@ void FillWaitBar(CProgressCtrl& bar);
 
 // Quitting a page whose worker may be inside an engine call: the worker
 // stops at its next safe point (the call under way ends first), then the
-// engine ends.
-void StopWorkerAndTerminateEngine(CPageWorker& worker);
+// engine ends. With a time limit a worker still inside its call after it is
+// left as it is (the process is about to end, and the call with it) and the
+// engine is not asked to end meanwhile.
+void StopWorkerAndTerminateEngine(CPageWorker& worker, DWORD milliseconds = INFINITE);
+// How long a quit waits for a worker's call under way before the process ends.
+inline constexpr DWORD kQuitWaitMilliseconds = 1000;
 
 // The controls of a page built from its template: a control moved (when it
 // exists) without a repaint; a static text of the skin subclassed once and

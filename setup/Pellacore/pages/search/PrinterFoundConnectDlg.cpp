@@ -160,12 +160,12 @@ void CPrinterFoundConnectDlg::OnExitConfirmResult(int result) {
   CWizardPage::OnExitConfirmResult(result);
 }
 
-void CPrinterFoundConnectDlg::StopWorkerAndTerminate() {
-  StopWorkerAndTerminateEngine(m_worker);
+void CPrinterFoundConnectDlg::StopWorkerAndTerminate(DWORD milliseconds) {
+  StopWorkerAndTerminateEngine(m_worker, milliseconds);
 }
 
 void CPrinterFoundConnectDlg::QuitNow() {
-  StopWorkerAndTerminate();
+  StopWorkerAndTerminate(kQuitWaitMilliseconds);
   ::ExitProcess(0);
 }
 

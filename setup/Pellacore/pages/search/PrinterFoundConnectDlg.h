@@ -41,9 +41,11 @@ class CPrinterFoundConnectDlg : public CWizardPage {
   static void ConnectPrinter(CWorkerLink& link, void* page);
 
  protected:
-  // Stops the worker at its next safe point, then ends the engine.
-  void StopWorkerAndTerminate();
-  // StopWorkerAndTerminate, then the end of the process (exit code 0).
+  // Stops the worker at its next safe point, then ends the engine (waiting
+  // at most `milliseconds` for a call under way: StopWorkerAndTerminateEngine).
+  void StopWorkerAndTerminate(DWORD milliseconds = INFINITE);
+  // StopWorkerAndTerminate within kQuitWaitMilliseconds, then the end of the
+  // process (exit code 0), also while an engine call is under way.
   virtual void QuitNow();
   void JoinWorker();
   void ResetProgress();

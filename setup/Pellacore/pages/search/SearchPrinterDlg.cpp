@@ -224,10 +224,12 @@ void CSearchPrinterDlg::OnExitConfirmResult(int result) {
   CWizardPage::OnExitConfirmResult(result);
 }
 
-void CSearchPrinterDlg::StopWorkerAndTerminate() { StopWorkerAndTerminateEngine(m_worker); }
+void CSearchPrinterDlg::StopWorkerAndTerminate(DWORD milliseconds) {
+  StopWorkerAndTerminateEngine(m_worker, milliseconds);
+}
 
 void CSearchPrinterDlg::QuitNow() {
-  StopWorkerAndTerminate();
+  StopWorkerAndTerminate(kQuitWaitMilliseconds);
   ::ExitProcess(0);
 }
 
@@ -332,7 +334,7 @@ void CSearchPrinterDlg::Refind(CWorkerLink& link, void*) {
     if (matched) {
       if (app->m_flow == 1 && app->m_bProfileSearched) {
         app->m_curDevice = match;
-        app->m_vecTargets.push_back(match);
+        app->m_vecTargetDevices.push_back(match);
         app->m_vecInstallPrinters.push_back(match);
       }
       std::u16string target;

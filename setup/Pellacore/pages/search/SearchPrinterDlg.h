@@ -53,9 +53,11 @@ class CSearchPrinterDlg : public CWizardPage {
 
  protected:
   // Stops the worker at its next safe point, lets the current engine call
-  // end, then ends the engine.
-  void StopWorkerAndTerminate();
-  // StopWorkerAndTerminate, then the end of the process (exit code 0).
+  // end (waiting at most `milliseconds`: StopWorkerAndTerminateEngine), then
+  // ends the engine.
+  void StopWorkerAndTerminate(DWORD milliseconds = INFINITE);
+  // StopWorkerAndTerminate within kQuitWaitMilliseconds, then the end of the
+  // process (exit code 0), also while an engine call is under way.
   virtual void QuitNow();
   // Fills the bar, shows it and waits a second.
   void FillBar();

@@ -4,6 +4,7 @@
 #include "client/EngineReply.h"
 #include "client/EngineRequest.h"
 #include "lang/resource.h"
+#include "pages/install/WizardPage.h"
 #include "pal/process.h"
 #include "pages/search/DeviceSetupSteps.h"
 
@@ -142,8 +143,7 @@ void CConnectTemplateDlg::OnExitConfirmResult(int result) {
 }
 
 void CConnectTemplateDlg::QuitNow() {
-  StopWorker();
-  if (CPellacoreApp* app = GetPellacoreApp(); app && app->m_pEngineGate) app->m_pEngineGate->Terminate();
+  StopWorkerAndTerminateEngine(m_worker, kQuitWaitMilliseconds);
   ::ExitProcess(0);
 }
 

@@ -61,6 +61,6 @@ void CWaitBarPage::OnExitConfirmResult(int result) {
 }
 
 void CWaitBarPage::QuitNow() {
-  StopWorkerAndTerminateEngine(m_worker);
+  StopWorkerAndTerminateEngine(m_worker, kQuitWaitMilliseconds);
   ::ExitProcess(0);
 }
