@@ -292,5 +292,53 @@ TEST_F(HtmlLayoutTest, DrawingMoreLinesThanMeasuredReadsNoRecordBeyondTheLast) {
   }
 }
 
+// The work of a layout grows with the text: a text four times as long is
+// measured at most a little more than four times as much, and each unit of
+// text a few times at most, however long its words and however many its
+// lines. (Wrapping once measured the rest of the text at every line and
+// every prefix of a line.)
+TEST_F(HtmlLayoutTest, TheMeasuringWorkGrowsLinearlyWithTheText) {
+  auto words = [](int count) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) text += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u' ';
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::u16string small, large;  // the large is four times the small
+    int width;
+  } const cases[] = {
+      {"one long word", std::u16string(4000, u'x'), std::u16string(16000, u'x'), 120},
+      {"many short words", words(2000), words(8000), 200},
+      {"words with tags between them", [] {
+         std::u16string t;
+         for (int i = 0; i < 500; ++i) t += u"<b>bold words here</b> and plain ones, ";
+         return t;
+       }(),
+       [] {
+         std::u16string t;
+         for (int i = 0; i < 2000; ++i) t += u"<b>bold words here</b> and plain ones, ";
+         return t;
+       }(),
+       160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto work = [&](const std::u16string& text) {
+      CHtmlDrawer drawer;
+      drawer.m_maxWidth = c.width;
+      drawer.m_fitToMaxWidth = true;
+      SIZE size{};
+      EXPECT_TRUE(drawer.Measure(canvas_.dc, text.c_str(), &size));
+      drawer.Draw(canvas_.dc, RECT{0, 0, size.cx, size.cy});
+      EXPECT_GT(size.cy, 20 * 10) << "many lines";
+      return drawer.MeasuredUnits();
+    };
+    const size_t small = work(c.small), large = work(c.large);
+    EXPECT_LE(large, small * 9 / 2) << small << " then " << large;
+    EXPECT_LE(large, c.large.size() * 6) << "units measured for each unit of text";
+  }
+}
+
 }  // namespace
 }  // namespace pellacore::test
