@@ -5,6 +5,7 @@
 #include "skin/HtmlDrawer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "pal/modules.h"
@@ -217,7 +218,11 @@ void CHtmlDrawer::EndLine(int count, SIZE& blockSize, int justify) {
     m_lines[static_cast<size_t>(m_lineIndex)] = m_line;
   }
   ++m_lineIndex;
-  m_y += std::max(count, 1) * m_line.height;
+  // "<br=N>" of any N: the pen stays far inside the int range, where every
+  // sum of the layout still holds.
+  constexpr long long kFarthest = INT_MAX / 4;
+  m_y = static_cast<int>(std::clamp<long long>(m_y + static_cast<long long>(std::max(count, 1)) * m_line.height,
+                                               -kFarthest, kFarthest));
   m_x = BeginLine(left);
 }
 

@@ -162,6 +162,11 @@ TEST_F(HtmlLayoutTest, BreaksTabsAndBlocksMoveThePen) {
 
   Render(u"a</br>b<br />c<br/>d");
   EXPECT_EQ(ByLine().size(), 3u);  // "br/" is no tag
+  // Any count of breaks leaves the pen where its sums still hold.
+  for (const char16_t* text : {u"a<br=555555555>b", u"a<br=4294967295>b<br=2147483647>c"}) {
+    const SIZE size = Render(text);
+    EXPECT_GT(size.cy, 0) << pal::ToUtf8(text);
+  }
 
   // The tab width is never set: a tab is one pixel.
   Render(u"a<t>b");

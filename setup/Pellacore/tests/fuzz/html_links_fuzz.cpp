@@ -11,6 +11,7 @@
 #include "pal/strings.h"
 #include "pal/system.h"
 #include "skin/HtmlDrawer.h"
+#include "skin/HtmlText.h"
 
 namespace {
 
@@ -24,19 +25,10 @@ std::vector<std::u16string> Arguments(const std::u16string& line) {
   return out;
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 void CheckOpenable(const std::u16string& target) {
   if (!CHtmlDrawer::IsOpenableAddress(target)) return;
-  if (!StartsWithNoCase(target, u"http://") && !StartsWithNoCase(target, u"https://")) __builtin_trap();
+  const std::u16string scheme = htmltext::ToLower(std::u16string_view(target).substr(0, 8));
+  if (!scheme.starts_with(u"http://") && !scheme.starts_with(u"https://")) __builtin_trap();
   for (const std::u16string& line : {u"\"C:\\Browser\\browser.exe\" " + target,
                                      u"\"C:\\Browser\\browser.exe\" \"" + target + u"\""}) {
     const std::vector<std::u16string> words = Arguments(line);
