@@ -13,7 +13,9 @@ cd "$top"
 targets() {
   { find platform driver device setup -path '*/tests/fuzz/*_fuzz.cpp' 2>/dev/null || true; } | sort | while read -r src; do
     dir=${src%/tests/fuzz/*}
-    prefix=$(sed -n 's/.*[a-z]*_add_fuzzer(\([a-z]*_\).*/\1/p' "$dir/CMakeLists.txt" | head -n1)
+    # The target is declared by the folder's own list or by its tests' list.
+    prefix=$({ cat "$dir/CMakeLists.txt" "$dir/tests/CMakeLists.txt" 2>/dev/null || true; } |
+      sed -n 's/.*[a-z]*_add_fuzzer(\([a-z]*_\).*/\1/p' | head -n1)
     echo "$prefix$(basename "$src" .cpp) $dir/tests/fuzz/corpus/$(basename "$src" .cpp)"
   done
 }

@@ -2,7 +2,10 @@
 // centred one and the one with a heading, each holding 200 characters of
 // text, at the tooltips' maximum width of 300 pixels: one measuring pass
 // (when a balloon is about to show) and one drawing pass (every paint).
-// The goal is under 1 ms each.
+// The goal is under 1 ms each. Beside them, help texts of many kilobytes:
+// one long word, many short words, and a style sheet of thousands of rules
+// that the text's spans use; their time grows with the text (the fitted
+// complexity is O(N)).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +13,7 @@
 #include "canvas.h"
 #include "own_root.h"
 #include "pal/gdi.h"
+#include "pal/strings.h"
 #include "skin/HtmlDrawer.h"
 
 namespace {
@@ -61,6 +65,40 @@ void BM_HtmlMeasureCentred(benchmark::State& state) { Measure(state, Centred());
 void BM_HtmlDrawCentred(benchmark::State& state) { Draw(state, Centred()); }
 void BM_HtmlMeasureHeading(benchmark::State& state) { Measure(state, Heading()); }
 void BM_HtmlDrawHeading(benchmark::State& state) { Draw(state, Heading()); }
+// N characters without a break, wrapped at the tooltip's width.
+void BM_HtmlMeasureLongWord(benchmark::State& state) {
+  Measure(state, std::u16string(static_cast<size_t>(state.range(0)), u'x'));
+  state.SetComplexityN(state.range(0));
+}
+
+// N words of five letters and a blank.
+void BM_HtmlMeasureShortWords(benchmark::State& state) {
+  std::u16string text;
+  for (int64_t i = 0; i < state.range(0); ++i) text += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u' ';
+  Measure(state, text);
+  state.SetComplexityN(state.range(0));
+}
+
+// A style sheet of N class rules, read, then a text that uses every class.
+void BM_HtmlStyleRules(benchmark::State& state) {
+  std::u16string sheet, text;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    const std::u16string name = u"c" + std::u16string(pal::ToUtf16(std::to_string(i)));
+    sheet += u"." + name + u" {color: #" + (i % 2 ? u"FF0000" : u"0000FF") + u"; font-weight: bold}\r\n";
+    text += u"<span class=" + name + u">x</span> ";
+  }
+  Tooltip tip;
+  for (auto _ : state) {
+    tip.drawer.SetStyleSheet(sheet.c_str());
+    tip.drawer.Measure(tip.surface.dc, text.c_str(), &tip.size);
+    benchmark::DoNotOptimize(tip.size);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_HtmlMeasureLongWord)->RangeMultiplier(2)->Range(4096, 32768)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_HtmlMeasureShortWords)->RangeMultiplier(2)->Range(2000, 16000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_HtmlStyleRules)->RangeMultiplier(2)->Range(1000, 4000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_HtmlMeasureCentred)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HtmlDrawCentred)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HtmlMeasureHeading)->Unit(benchmark::kMicrosecond);

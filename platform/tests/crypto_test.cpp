@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "pal/errors.h"
+#include "pal/memory.h"
+#include "pal/registry.h"
+#include "pal/root.h"
 #include "sandbox.h"
 
 namespace {
@@ -526,3 +530,89 @@ TEST_F(CryptoTest, StaleHandlesAndBadArgumentsAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text as the bytes CryptProtectData takes.
+DATA_BLOB Blob(std::string& text) { return DATA_BLOB{static_cast<DWORD>(text.size()), reinterpret_cast<BYTE*>(text.data())}; }
+
+std::string Opened(const std::vector<BYTE>& blob, const char* entropy = nullptr, LPWSTR* description = nullptr) {
+  DATA_BLOB in{static_cast<DWORD>(blob.size()), const_cast<BYTE*>(blob.data())}, out{};
+  std::string salt = entropy ? entropy : "";
+  DATA_BLOB extra = Blob(salt);
+  if (!CryptUnprotectData(&in, description, entropy ? &extra : nullptr, nullptr, nullptr, 0, &out)) return "(refused)";
+  std::string text(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  LocalFree(out.pbData);
+  return text;
+}
+
+std::vector<BYTE> Protected(std::string text, DWORD flags, const char* entropy = nullptr,
+                            const char16_t* description = nullptr) {
+  DATA_BLOB in = Blob(text), out{};
+  std::string salt = entropy ? entropy : "";
+  DATA_BLOB extra = Blob(salt);
+  EXPECT_TRUE(CryptProtectData(&in, description, entropy ? &extra : nullptr, nullptr, nullptr, flags, &out));
+  std::vector<BYTE> blob(out.pbData, out.pbData + out.cbData);
+  LocalFree(out.pbData);
+  return blob;
+}
+
+}  // namespace
+
+// A protected blob opens only for its scope and entropy, whole: another
+// user, a changed byte or other entropy is refused; the text never shows.
+TEST_F(CryptoTest, ProtectedDataOpensOnlyForItsOwnerAndWhole) {
+  sandbox_.Set("user", "alice");
+  const std::vector<BYTE> user = Protected("correct horse", CRYPTPROTECT_UI_FORBIDDEN, nullptr, u"pass phrase");
+  const std::vector<BYTE> machine = Protected("correct horse", CRYPTPROTECT_LOCAL_MACHINE);
+  const std::vector<BYTE> salted = Protected("correct horse", 0, "salt");
+  const std::vector<BYTE> empty = Protected("", 0);
+  for (const auto* blob : {&user, &machine, &salted})
+    EXPECT_EQ(std::string(blob->begin(), blob->end()).find("correct horse"), std::string::npos);
+  LPWSTR description = nullptr;
+  EXPECT_EQ(Opened(user, nullptr, &description), "correct horse");
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(std::u16string(description), u"pass phrase");
+  LocalFree(description);
+  EXPECT_EQ(Opened(salted, "salt"), "correct horse");
+  EXPECT_EQ(Opened(empty), "");
+  std::vector<BYTE> changed = user;
+  changed.back() ^= 1;
+  struct Case {
+    const char* what;
+    std::vector<BYTE> blob;
+    const char* entropy;
+  } const refused[] = {
+      {"a changed byte", changed, nullptr},
+      {"other entropy", salted, "pepper"},
+      {"no entropy", salted, nullptr},
+      {"cut short", std::vector<BYTE>(user.begin(), user.begin() + 20), nullptr},
+      {"no blob", std::vector<BYTE>{'x', 'y'}, nullptr},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(Opened(c.blob, c.entropy), "(refused)") << c.what;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA) << c.what;
+  }
+  // Another user opens the machine's blob, not alice's.
+  sandbox_.Set("user", "bob");
+  EXPECT_EQ(Opened(user), "(refused)");
+  EXPECT_EQ(Opened(machine), "correct horse");
+}
+
+// A secret still stored in the clear is protected at its first reading, and
+// neither the registry's files nor anything else under the root holds it.
+TEST_F(CryptoTest, ProtectedRegistryValuesLeaveNoClearTextUnderTheRoot) {
+  pal::RegKey key;
+  ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test\\Secrets", KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetString(u"Old", u"clear-old-secret"), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetProtectedString(u"New", u"fresh-new-secret", CRYPTPROTECT_LOCAL_MACHINE), ERROR_SUCCESS);
+  EXPECT_EQ(key.GetProtectedString(u"Old", CRYPTPROTECT_LOCAL_MACHINE), u"clear-old-secret");
+  EXPECT_EQ(key.GetProtectedString(u"New", CRYPTPROTECT_LOCAL_MACHINE), u"fresh-new-secret");
+  EXPECT_EQ(key.Get(u"Old")->type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(key.GetProtectedString(u"Old", CRYPTPROTECT_LOCAL_MACHINE), u"clear-old-secret") << "read again";
+  EXPECT_EQ(key.GetProtectedString(u"Missing", CRYPTPROTECT_LOCAL_MACHINE), std::nullopt);
+  key.Close();
+  pal::ResetRoot();  // the database closed, its journal folded in
+  for (const char* secret : {"clear-old-secret", "fresh-new-secret"})
+    EXPECT_EQ(pal::test::FilesHoldingText(root(), secret), std::vector<std::filesystem::path>{}) << secret;
+}

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "pal/codepage.h"
+#include "pal/crypto.h"
 #include "pal/errors.h"
 #include "pal/registry.h"
 
@@ -22,8 +24,14 @@ void CopyField(char (&field)[N], const char* text, size_t text_room) {
 }
 
 // The setting's text in the ANSI code page, as the record's texts are.
+// The pass phrases and the write community are kept protected for the
+// machine; a value still in the clear is protected as it is read.
+bool IsSecretSetting(const char16_t* name) {
+  return std::u16string_view(name) != kZPHCredentialUser;
+}
+
 std::optional<std::string> ReadSetting(const pal::RegKey& key, const char16_t* name) {
-  auto wide = key.GetString(name);
+  auto wide = IsSecretSetting(name) ? key.GetProtectedString(name, CRYPTPROTECT_LOCAL_MACHINE) : key.GetString(name);
   if (!wide) return std::nullopt;
   if (wide->empty()) return std::string();
   int n = WideCharToMultiByte(CP_ACP, 0, wide->data(), static_cast<int>(wide->size()), nullptr, 0, nullptr, nullptr);
@@ -37,7 +45,9 @@ std::optional<std::string> ReadSetting(const pal::RegKey& key, const char16_t* n
 
 std::optional<std::string> ZPHReadSetting(const char16_t* name) {
   pal::RegKey key;
-  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, kZPHCredentialKey, KEY_READ, key) != ERROR_SUCCESS) return std::nullopt;
+  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, kZPHCredentialKey, KEY_READ | KEY_SET_VALUE, key) != ERROR_SUCCESS &&
+      pal::RegKey::Open(HKEY_LOCAL_MACHINE, kZPHCredentialKey, KEY_READ, key) != ERROR_SUCCESS)
+    return std::nullopt;
   return ReadSetting(key, name);
 }
 

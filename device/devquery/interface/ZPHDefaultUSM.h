@@ -7,9 +7,11 @@
 
 #include "devquery/ZPHPluginUSM.h"
 
-// The default credential is a machine setting (HKEY_LOCAL_MACHINE, REG_SZ
-// values under one key), read when a holder is made. A missing value leaves
-// that part of the default empty. The values are secrets: never logged.
+// The default credential is a machine setting (HKEY_LOCAL_MACHINE, values
+// under one key), read when a holder is made. A missing value leaves that
+// part of the default empty. The pass phrases and the write community are
+// secrets, kept protected for the machine (a value still stored as REG_SZ is
+// protected when it is read) and never logged; the user name is REG_SZ.
 inline constexpr const char16_t* kZPHCredentialKey = u"SOFTWARE\\Orbel\\DeviceQuery";
 inline constexpr const char16_t* kZPHCredentialUser = u"SnmpV3UserName";
 inline constexpr const char16_t* kZPHCredentialAuth = u"SnmpV3AuthPassPhrase";

@@ -252,6 +252,52 @@ bool CheckIccProfileFile(JobSettingsSource& settings, const std::string& feature
   return answer(kind);
 }
 
+namespace {
+
+char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+// "CON", "PRN", "AUX", "NUL", "COM1" to "COM9", "LPT1" to "LPT9", with or
+// without an extension or trailing blanks: the system opens the device.
+bool IsDeviceName(std::u16string_view name) {
+  name = name.substr(0, std::min(name.find(u'.'), name.size()));
+  while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+  std::u16string lower;
+  for (char16_t c : name) lower += LowerAscii(c);
+  if (lower == u"con" || lower == u"prn" || lower == u"aux" || lower == u"nul") return true;
+  return lower.size() == 4 && (lower.starts_with(u"com") || lower.starts_with(u"lpt")) && lower[3] >= u'1' &&
+         lower[3] <= u'9';
+}
+
+}  // namespace
+
+bool IsProfilePathInFolders(std::u16string_view setting, std::initializer_list<std::u16string_view> folders) {
+  std::u16string path(setting);
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\') return false;
+  if (path.find(u':', 2) != std::u16string::npos) return false;
+  std::u16string_view last;
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find(u'\\', at);
+    if (end == std::u16string::npos) end = path.size();
+    const std::u16string_view part = std::u16string_view(path).substr(at, end - at);
+    if (part == u".." || part == u".") return false;
+    last = part;
+    at = end + 1;
+  }
+  if (last.empty() || IsDeviceName(last)) return false;
+  for (std::u16string_view given : folders) {
+    if (given.empty()) continue;
+    std::u16string folder(given);
+    std::replace(folder.begin(), folder.end(), u'/', u'\\');
+    if (folder.back() != u'\\') folder += u'\\';
+    if (path.size() <= folder.size()) continue;
+    bool inside = true;
+    for (size_t i = 0; i < folder.size() && inside; ++i) inside = LowerAscii(path[i]) == LowerAscii(folder[i]);
+    if (inside) return true;
+  }
+  return false;
+}
+
 bool IsBlankText(std::u16string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\x3000'; });

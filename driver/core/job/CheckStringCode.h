@@ -4,6 +4,8 @@
 // and blanks the job-attribute maker applies before a name enters the header.
 #pragma once
 
+#include <initializer_list>
+
 #include <string>
 #include <vector>
 
@@ -56,6 +58,14 @@ int TruncateMultiByte(size_t count, std::string* text);
 // (in UTF-8 bytes) than the feature's "*MaxLength:". True for 1 and 2.
 bool CheckIccProfileFile(JobSettingsSource& settings, const std::string& feature, const std::u16string& path,
                          int* result);
+
+// Where a colour profile may lie, one rule for the settings and the
+// renderer: "/" counts as "\\"; a share, a device or a pipe (a leading
+// "\\\\"), a ".." or "." part, a stream (":" past the drive) or a device
+// name as the file's name ("CON", "NUL", "COM1.icc" ...) is refused; else
+// the path must lie below one of the folders (not be the folder itself).
+// Empty folders are passed over.
+bool IsProfilePathInFolders(std::u16string_view path, std::initializer_list<std::u16string_view> folders);
 
 // Wide-text helpers: blanks are spaces and U+3000; the cut keeps surrogate
 // pairs and a base character with its variation selector whole.

@@ -11,6 +11,7 @@
 
 #include "Qdv.h"
 #include "QdvPageColour.h"
+#include "job/CheckStringCode.h"
 #include "pal/files.h"
 #include "pal/resources.h"
 #include "pal/spooler.h"
@@ -547,34 +548,17 @@ bool QdvResolveProfilePath(const WCHAR* setting, const WCHAR* driver_folder, WCH
   if (!setting || !setting[0] || !out || out_size == 0) return false;
   std::u16string path = setting;
   std::replace(path.begin(), path.end(), u'/', u'\\');
-  // A leading double separator is a share, a device or a pipe.
-  if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\') return false;
-  for (size_t at = 0; at <= path.size();) {
-    size_t end = path.find(u'\\', at);
-    if (end == std::u16string::npos) end = path.size();
-    if (path.compare(at, end - at, u"..") == 0) return false;
-    at = end + 1;
-  }
   WCHAR colour[MAX_PATH] = {};
   DWORD size = sizeof colour;
   std::u16string colour_folder = GetColorDirectoryW(nullptr, colour, &size) ? std::u16string(colour) : u"";
-  auto lower = [](std::u16string s) {
-    for (auto& c : s)
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    return s;
-  };
-  auto inside = [&](const std::u16string& folder) {
-    if (folder.empty()) return false;
-    std::u16string prefix = lower(folder);
-    if (prefix.back() != u'\\') prefix += u'\\';
-    return lower(path).rfind(prefix, 0) == 0 && path.size() > prefix.size();
-  };
+  // A bare file name lies in the colour folder.
   if (path.find(u'\\') == std::u16string::npos && path.find(u':') == std::u16string::npos) {
     if (colour_folder.empty()) return false;
     path = colour_folder + u"\\" + path;
-  } else if (!inside(colour_folder) && !(driver_folder && inside(driver_folder))) {
-    return false;
   }
+  // The rule the settings' check applies as well.
+  if (!Kvpf::IsProfilePathInFolders(path, {colour_folder, driver_folder ? std::u16string_view(driver_folder) : u""}))
+    return false;
   if (path.size() + 1 > out_size) return false;
   std::copy(path.begin(), path.end(), out);
   out[path.size()] = 0;

@@ -1,10 +1,13 @@
 #include "BidiExe.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "description/DxdSingleton.h"
 #include "description/DeviceDescription.h"
 #include "model/DataMgr.h"
+#include "pal/crypto.h"
+#include "pal/memory.h"
 #include "pal/shell.h"
 #include "pal/spooler.h"
 #include "pal/system.h"
@@ -66,6 +69,23 @@ bool CBidiExe::Execute(bool uninstall) {
   return result > 32;
 }
 
+namespace {
+
+// A text as REG_BINARY, protected by CryptProtectData for the user whose
+// key holds it.
+bool WriteProtected(HANDLE printer, const std::u16string& subkey, const char16_t* name, std::u16string text) {
+  DATA_BLOB in{static_cast<DWORD>(text.size() * sizeof(char16_t)), reinterpret_cast<BYTE*>(text.data())};
+  DATA_BLOB out{};
+  const BOOL made = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+  std::fill(text.begin(), text.end(), u'\0');
+  if (!made) return false;
+  const bool written = WritePrinterUserBinary(printer, subkey, name, out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  return written;
+}
+
+}  // namespace
+
 bool WriteBidiSettings(HANDLE printer, const std::u16string& subkey, IDataMgr* data) {
   if (!printer || !data) return false;
   auto write = [&](const char16_t* name, const std::u16string& text) {
@@ -73,9 +93,11 @@ bool WriteBidiSettings(HANDLE printer, const std::u16string& subkey, IDataMgr* d
   };
   std::string value;
   if (data->GetValue("NetworkAddress", value) != S_OK || !write(u"DeviceAddress", Utf8ToWide(value))) return false;
-  // The community is a secret of the printer's: written for the program,
+  // The community is a secret of the printer's: written for the program
+  // protected for the user (the program opens it with CryptUnprotectData),
   // never logged.
-  if (data->GetValue("CommunityName", value) != S_OK || !write(u"SNMPCNString", Utf8ToWide(value))) return false;
+  if (data->GetValue("CommunityName", value) != S_OK || !WriteProtected(printer, subkey, u"SNMPCNString", Utf8ToWide(value)))
+    return false;
   if (data->GetGlobalAttributeString("*BidiDAT:", value) != S_OK || !write(u"DataFileName", Utf8ToWide(value)))
     return false;
   if (data->GetGlobalAttributeString("*DeviceDLL:", value) != S_OK || !write(u"TamsinFileName", Utf8ToWide(value)))

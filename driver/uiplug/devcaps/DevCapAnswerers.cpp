@@ -477,7 +477,9 @@ bool CDevCap_InputBinCaps::BuildBinList(const std::vector<std::string>& keywords
       });
       if (!replaced) list.push_back(bin);
     }
-    for (const auto& [from, to] : pairs) {
+    for (const auto& pair : pairs) {
+      const auto from = pair.first;
+      const auto to = pair.second;
       auto found = std::find_if(working.begin(), working.end(), [&](const DevCapBin& b) { return b.number == from; });
       if (found == working.end()) continue;
       DevCapBin copy = *found;

@@ -22,39 +22,18 @@ std::u16string ReadPath(IDataMgr& dataMgr, const std::string& feature) {
   return ReadText(dataMgr, feature, path) ? path : std::u16string();
 }
 
-std::u16string Lower(std::u16string text) {
-  for (auto& c : text)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return text;
-}
-
 // The renderer reads profiles only from the system colour folder or from
-// the driver's own folder: a file elsewhere would be passed over at print
-// time, so it is refused here.
+// the driver's own folder, by the rule it shares with this check: a file
+// elsewhere would be passed over at print time, so it is refused here.
 bool IsInProfileFolder(IDataMgr& dataMgr, const std::u16string& path) {
-  if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\') return false;
-  for (size_t at = 0; at <= path.size();) {
-    size_t end = path.find(u'\\', at);
-    if (end == std::u16string::npos) end = path.size();
-    if (path.compare(at, end - at, u"..") == 0) return false;
-    at = end + 1;
-  }
-  std::vector<std::u16string> folders;
   WCHAR colour[MAX_PATH] = {};
   DWORD size = sizeof colour;
-  if (GetColorDirectoryW(nullptr, colour, &size)) folders.emplace_back(colour);
-  std::u16string library;
+  const std::u16string colourFolder = GetColorDirectoryW(nullptr, colour, &size) ? std::u16string(colour) : u"";
+  std::u16string library, driverFolder;
   if (dataMgr.GetDefaultResourceDll("Layout", library)) {
-    if (const size_t cut = library.rfind(u'\\'); cut != std::u16string::npos) folders.push_back(library.substr(0, cut));
+    if (const size_t cut = library.rfind(u'\\'); cut != std::u16string::npos) driverFolder = library.substr(0, cut);
   }
-  const std::u16string lowered = Lower(path);
-  for (std::u16string folder : folders) {
-    if (folder.empty()) continue;
-    folder = Lower(folder);
-    if (folder.back() != u'\\') folder += u'\\';
-    if (lowered.size() > folder.size() && lowered.compare(0, folder.size(), folder) == 0) return true;
-  }
-  return false;
+  return IsProfilePathInFolders(path, {colourFolder, driverFolder});
 }
 
 // The feature the layout binds to a control (its display information is
@@ -80,11 +59,13 @@ std::u16string ProfileFileName(const std::u16string& path) {
   return cut == std::u16string::npos ? std::u16string() : path.substr(cut + 1);
 }
 
+// The folder first: a path outside it (a share, a pipe, a device) is never
+// opened.
 int CheckProfilePath(IDataMgr& dataMgr, const std::string& feature, const std::u16string& path) {
+  if (!IsInProfileFolder(dataMgr, path)) return -6;
   DeviceModelSettings settings(dataMgr.GetDeviceModelMgr());
   int code = 0;
   if (!CheckIccProfileFile(settings, feature, path, &code)) return code < 0 ? code : -5;
-  if (!IsInProfileFolder(dataMgr, path)) return -6;
   return 0;
 }
 

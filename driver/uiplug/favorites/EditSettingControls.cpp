@@ -142,6 +142,16 @@ LRESULT CFavoriteEditBox::OnUpdate(CMsgInfo& msg) {
 
 const std::u16string& CEditBox_SettingName::EntryText(const FavoriteEntry& entry) { return entry.Name; }
 
+bool CEditBox_SettingName::Initialize(CToolTip* toolTip) {
+  const bool done = CFavoriteEditBox::Initialize(toolTip);
+  if (!nameCheck_ && GetCache() && GetDspInfo()) {
+    nameCheck_ = std::make_shared<const CFavoriteDataCache::NameCheck>(
+        [this](const std::u16string& name) { return IsNameAccepted(name); });
+    GetCache()->SetNameCheck(nameCheck_);
+  }
+  return done;
+}
+
 LRESULT CEditBox_SettingName::UpdateState(LPARAM arg) {
   if (FavoriteEntry* entry = SelectedEntry()) WriteText(GetDataMgr(), "FavoriteNameEdit", entry->Name);
   return CFavoriteEditBox::UpdateState(arg);

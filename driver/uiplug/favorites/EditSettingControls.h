@@ -9,6 +9,7 @@
 
 #include "Button.h"
 #include "EditBox.h"
+#include "FavoriteDataCache.h"
 #include "ListBox.h"
 #include "constraints/CstHandler.h"
 
@@ -116,21 +117,25 @@ class CEditBox_SettingName : public CFavoriteEditBox {
  public:
   using CFavoriteEditBox::CFavoriteEditBox;
 
+  bool Initialize(CToolTip* toolTip) override;
   LRESULT UpdateState(LPARAM arg) override;
   LRESULT OnKillFocus(CMsgInfo& msg) override;
   bool Validate() override;
   // The box's characters, a length within the limits, and not only blanks.
   virtual bool IsNameAccepted(const std::u16string& text);
+  // The message of a refused name.
+  void ShowNameRefused();
 
  protected:
   const std::u16string& EntryText(const FavoriteEntry& entry) override;
   // Another entry already has the name.
   bool IsTakenByAnother(const std::u16string& text);
-  void ShowNameRefused();
   void ShowDuplicate(const std::u16string& text);
 
  private:
   bool messageShown_ = false;
+  // Lent to the cache for the import (it holds it weakly).
+  std::shared_ptr<const CFavoriteDataCache::NameCheck> nameCheck_;
 };
 
 // The comment of the selected favorite.

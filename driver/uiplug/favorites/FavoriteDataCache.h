@@ -10,6 +10,7 @@
 // through the cache's own favorites command.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,6 +97,16 @@ class CFavoriteDataCache {
   FavoriteEntries& GetEntries() { return entries_; }
   const FavoriteEntries& GetEntries() const { return entries_; }
   CUICmd_Favorite& GetCommand() { return command_; }
+
+  // The name box's own check of a name, which the box lends the cache while
+  // it lives, so that an imported name passes the check a typed one does.
+  using NameCheck = std::function<bool(const std::u16string&)>;
+  void SetNameCheck(std::weak_ptr<const NameCheck> check) { nameCheck_ = std::move(check); }
+  // True when the box accepts the name, or when no box lives.
+  bool IsNameAccepted(const std::u16string& name) const {
+    const std::shared_ptr<const NameCheck> check = nameCheck_.lock();
+    return !check || (*check)(name);
+  }
   IDataMgr& GetDataMgr() const { return dataMgr_; }
 
   // IDs and integer values held as text: unsigned, hexadecimal after "0x"
@@ -111,6 +122,7 @@ class CFavoriteDataCache {
   FavoriteEntries entries_;
   LONG current_ = 0;
   CUICmd_Favorite command_;
+  std::weak_ptr<const NameCheck> nameCheck_;
 };
 
 // The favorites export file: an INI file of a "Header" section (driver name,

@@ -1,5 +1,6 @@
 #include "FavoriteFileButtons.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CtrlSupport.h"
@@ -46,6 +47,22 @@ bool ReadSetting(IDataMgr& data, const std::string& keyword, std::u16string& val
   if (data.GetValue(keyword, option) != S_OK) return false;
   value = Utf8ToWide(option);
   return true;
+}
+
+// The name box's own check, and no character that a one-line box cannot
+// hold (control characters, NUL among them).
+bool IsImportableName(const CFavoriteDataCache& cache, const std::u16string& name) {
+  if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; })) return false;
+  return cache.IsNameAccepted(name);
+}
+
+// Only the settings a favorite keeps travel with it: a section of the file
+// under any other name (a pseudo-feature, a path) is dropped.
+void KeepFavoriteKeywords(CFavoriteDataCache& cache, FavoriteEntry& entry) {
+  const FeatureList& keywords = cache.GetCommand().GetFavoriteFeatures();
+  std::erase_if(entry.Settings, [&](const auto& setting) {
+    return std::find(keywords.begin(), keywords.end(), setting.first) == keywords.end();
+  });
 }
 
 void ShowFileMessage(IDataMgr& data, HWND owner, UINT caption, UINT text, const std::u16string& fileName) {
@@ -172,16 +189,21 @@ bool CButton_FavoriteFileRead::Import() {
       continue;
     }
     // A favorite whose file could not be read whole is not taken: its
-    // values would be a part of what was exported.
+    // values would be a part of what was exported. Nor is one whose name
+    // the name box would refuse.
     auto entry = std::make_unique<FavoriteEntry>();
-    if (!file.ReadFavoritesFile(*entry)) {
+    if (!file.ReadFavoritesFile(*entry) || !IsImportableName(*cache, entry->Name)) {
       ShowFileMessage(data, GetCtrlWindow(), kReadFailedCaption, kReadFailedText, chosen);
       return true;
     }
     entry->ID = 0;
     entry->Stored = false;
+    KeepFavoriteKeywords(*cache, *entry);
+    // Under a new name or one already used, the driver's customization and
+    // the constraints have their say before the list takes the favorite.
+    if (!CheckImportedFavorite(*entry)) return true;
     if (!cache->NameExists(entry->Name)) {
-      if (CheckImportedFavorite(*entry)) cache->Append(std::move(entry));
+      cache->Append(std::move(entry));
       return true;
     }
     // The list takes it under the name it has, selected; the user renames

@@ -2,6 +2,7 @@
 // the favorite's name and comment lines are hex-encoded so that any text
 // survives the INI syntax, the header and the setting values are written as
 // they are.
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +26,9 @@ constexpr const char16_t* kHeader = u"Header";
 constexpr const char16_t* kCommentSection = u"Sel Comment";
 constexpr const char16_t* kKeywordKey = u"Keyword";
 constexpr DWORD kListRoom = 2048;
+// An export file holds one favorite: a few hundred short settings. A larger
+// file is none of ours and is not read at all.
+constexpr uint64_t kMaxFileBytes = 1u << 20;
 // A name length when the description gives none.
 constexpr size_t kDefaultNameLimit = 255;
 
@@ -57,6 +61,26 @@ std::u16string ReadKey(const std::u16string& file, const char16_t* section, cons
       GetPrivateProfileStringW(section, key, u"", buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
   buffer.resize(std::min<size_t>(length, room));
   return buffer;
+}
+
+// A NUL-separated list of a profile call read whole: the room grows until
+// the list fits (the call answers room - 2 when it cut the list), up to
+// what a file of the largest size can hold. False when it never fits.
+template <typename Call>
+bool ReadWholeList(Call call, std::u16string& buffer, DWORD& length) {
+  for (DWORD room = kListRoom;; room *= 2) {
+    buffer.assign(room, u'\0');
+    length = call(buffer.data(), room);
+    if (length + 2 != room) return true;
+    if (room > kMaxFileBytes) return false;
+  }
+}
+
+bool IsOfReadableSize(const std::u16string& file) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow) <= kMaxFileBytes;
 }
 
 // A new file marked UTF-16, so that the profile writes keep every character
@@ -197,7 +221,11 @@ bool CFavoriteINIFileInfo::IsFileForThisPrinter() {
   return model == driver;
 }
 
+// A file that cannot be read whole (too large, a list or a section longer
+// than the room the profile calls were given) fails: a part of a favorite
+// is not that favorite.
 bool CFavoriteINIFileInfo::ReadFavoritesFile(FavoriteEntry& entry) {
+  if (!IsOfReadableSize(path_)) return false;
   size_t limit = kDefaultNameLimit;
   std::vector<std::string> values;
   if (dataMgr_.GetFeatureAttributeValues("FavoriteNameEdit", "*MaxLength:", values) == S_OK && !values.empty()) {
@@ -206,18 +234,26 @@ bool CFavoriteINIFileInfo::ReadFavoritesFile(FavoriteEntry& entry) {
   }
   const std::u16string encoded = ReadKey(path_, kHeader, u"Sel Name", static_cast<DWORD>(limit * 4));
   if (encoded.empty()) return false;
+  // A name that does not decode (not four digits a character) is none.
   std::u16string name = DecodeHex(encoded);
+  if (name.empty()) return false;
   TruncateToByteLength(name, GetFeatureSetCodePage(dataMgr_.GetDeviceModelMgr()), limit);
   entry.Name = entry.StoredName = name;
 
-  std::u16string buffer(kListRoom, u'\0');
-  DWORD length = GetPrivateProfileSectionNamesW(buffer.data(), kListRoom, path_.c_str());
+  std::u16string buffer;
+  DWORD length = 0;
+  if (!ReadWholeList([&](WCHAR* into, DWORD room) { return GetPrivateProfileSectionNamesW(into, room, path_.c_str()); },
+                     buffer, length))
+    return false;
   const std::vector<std::u16string> sections = SplitList(buffer, length);
   if (sections.empty()) return false;
   for (const std::u16string& section : sections) {
     if (section == kHeader) continue;
-    std::u16string lines(kListRoom, u'\0');
-    length = GetPrivateProfileSectionW(section.c_str(), lines.data(), kListRoom, path_.c_str());
+    std::u16string lines;
+    if (!ReadWholeList(
+            [&](WCHAR* into, DWORD room) { return GetPrivateProfileSectionW(section.c_str(), into, room, path_.c_str()); },
+            lines, length))
+      return false;
     if (length == 0) return false;
     std::vector<std::u16string> found;
     for (const std::u16string& line : SplitList(lines, length)) {

@@ -36,7 +36,30 @@ DWORD BitCountEntries(WORD bits) {
   }
 }
 
-LONG Position(HANDLE file) { return static_cast<LONG>(SetFilePointer(file, 0, nullptr, FILE_CURRENT)); }
+// The file's position and size in 64 bits; false when either is unknown.
+bool PositionAndSize(HANDLE file, uint64_t& position, uint64_t& size) {
+  LARGE_INTEGER here{}, total{};
+  if (!SetFilePointerEx(file, LARGE_INTEGER{}, &here, FILE_CURRENT) || !GetFileSizeEx(file, &total) ||
+      here.QuadPart < 0 || total.QuadPart < 0)
+    return false;
+  position = static_cast<uint64_t>(here.QuadPart);
+  size = static_cast<uint64_t>(total.QuadPart);
+  return true;
+}
+
+bool SeekTo(HANDLE file, uint64_t position) {
+  LARGE_INTEGER to{};
+  to.QuadPart = static_cast<LONGLONG>(position);
+  return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != FALSE;
+}
+
+// The bytes the rows of an uncompressed image take: DWORD-aligned rows of
+// the bit count times the width, |height| of them.
+uint64_t RowsSize(const BITMAPINFOHEADER& header) {
+  const uint64_t row = (static_cast<uint64_t>(header.biBitCount) * static_cast<uint32_t>(header.biWidth) + 31) / 32 * 4;
+  const int64_t height = header.biHeight;
+  return row * static_cast<uint64_t>(height < 0 ? -height : height);
+}
 
 }  // namespace
 
@@ -65,8 +88,12 @@ DWORD ReadFileChunked(HANDLE file, void* buffer, DWORD size) {
   return size;
 }
 
+// A damaged file (a size, an offset or a colour count that the file cannot
+// hold) gives no bitmap: every figure is checked against the file's size in
+// 64 bits before any memory is taken for it.
 HGLOBAL ReadBitmapHeader(HANDLE file, bool grey, int density) {
-  const LONG start = Position(file);
+  uint64_t start = 0, fileSize = 0;
+  if (!PositionAndSize(file, start, fileSize)) return nullptr;
   BYTE file_header[14];
   DWORD got = 0;
   if (!ReadFile(file, file_header, sizeof file_header, &got, nullptr) || got != sizeof file_header ||
@@ -85,18 +112,27 @@ HGLOBAL ReadBitmapHeader(HANDLE file, bool grey, int density) {
     header.biPlanes = c.planes;
     header.biBitCount = c.bit_count;
     header.biClrUsed = BitCountEntries(c.bit_count);
-    SetFilePointer(file, start + 14 + static_cast<LONG>(kCoreHeaderSize), nullptr, FILE_BEGIN);
+    if (!SeekTo(file, start + 14 + kCoreHeaderSize)) return nullptr;
   } else if (header.biSize != kInfoHeaderSize) {
     return nullptr;
   }
+  if (header.biWidth < 0 || header.biHeight == INT32_MIN) return nullptr;
+  const uint64_t rows = RowsSize(header);
   if (header.biSizeImage == 0) {
-    const uint64_t row = (static_cast<uint64_t>(header.biBitCount) * static_cast<uint32_t>(header.biWidth) + 31) / 32 * 4;
-    header.biSizeImage = static_cast<DWORD>(row * static_cast<uint32_t>(header.biHeight));
+    if (rows > UINT32_MAX) return nullptr;
+    header.biSizeImage = static_cast<DWORD>(rows);
+  } else if (header.biCompression == BI_RGB && header.biSizeImage < rows) {
+    // The drawing reads whole rows: an image smaller than its rows is damaged.
+    return nullptr;
   }
   if (header.biClrUsed == 0) header.biClrUsed = GetColorTableSize(header);
-  // A table can hold no more colours than the bits can name (256 at most).
+  // A table can hold no more colours than the bits can name (256 at most),
+  // and the block's header counts exactly the entries it holds.
   const DWORD entries = std::min<DWORD>(header.biClrUsed, 256);
-  if (header.biBitCount <= 8 && header.biClrUsed > entries) header.biClrUsed = entries;
+  header.biClrUsed = entries;
+  DWORD offset = 0;
+  std::memcpy(&offset, file_header + 10, 4);
+  if (offset && start + offset > fileSize) return nullptr;
   HGLOBAL block = GlobalAlloc(GHND, kInfoHeaderSize + entries * sizeof(RGBQUAD));
   if (!block) return nullptr;
   auto* bytes = static_cast<BYTE*>(GlobalLock(block));
@@ -114,9 +150,10 @@ HGLOBAL ReadBitmapHeader(HANDLE file, bool grey, int density) {
   }
   LightenColorTable(table, entries, density);
   GlobalUnlock(block);
-  DWORD offset = 0;
-  std::memcpy(&offset, file_header + 10, 4);
-  if (offset) SetFilePointer(file, start + static_cast<LONG>(offset), nullptr, FILE_BEGIN);
+  if (offset && !SeekTo(file, start + offset)) {
+    GlobalFree(block);
+    return nullptr;
+  }
   return block;
 }
 
@@ -127,14 +164,15 @@ HGLOBAL ReadBitmapBits(HANDLE file, HGLOBAL block, bool grey, int density) {
     return nullptr;
   }
   const DWORD table = std::min<DWORD>(header.biClrUsed, 256) * sizeof(RGBQUAD);
-  // The image can be no larger than what the file still holds.
-  LARGE_INTEGER size{};
-  const LONG here = Position(file);
-  if (!GetFileSizeEx(file, &size) || header.biSizeImage > static_cast<uint64_t>(size.QuadPart - here)) {
+  // The image can be no larger than what the file still holds; the bits'
+  // offset may lie past the end, which leaves nothing.
+  uint64_t here = 0, size = 0;
+  if (!PositionAndSize(file, here, size) || here > size || header.biSizeImage > size - here) {
     GlobalFree(block);
     return nullptr;
   }
-  HGLOBAL grown = GlobalReAlloc(block, kInfoHeaderSize + table + header.biSizeImage, GHND);
+  const uint64_t total = uint64_t{kInfoHeaderSize} + table + header.biSizeImage;
+  HGLOBAL grown = total > UINT32_MAX ? nullptr : GlobalReAlloc(block, static_cast<SIZE_T>(total), GHND);
   if (!grown) {
     GlobalFree(block);
     return nullptr;
@@ -166,10 +204,7 @@ bool GetBitmapInfoHeader(HGLOBAL block, BITMAPINFOHEADER* out) {
   if (!bytes) return false;
   std::memcpy(out, bytes, sizeof *out);
   GlobalUnlock(block);
-  if (out->biSize == kInfoHeaderSize && out->biSizeImage == 0) {
-    const uint64_t row = (static_cast<uint64_t>(out->biBitCount) * static_cast<uint32_t>(out->biWidth) + 31) / 32 * 4;
-    out->biSizeImage = static_cast<DWORD>(row * static_cast<uint32_t>(out->biHeight));
-  }
+  if (out->biSize == kInfoHeaderSize && out->biSizeImage == 0) out->biSizeImage = static_cast<DWORD>(RowsSize(*out));
   return true;
 }
 

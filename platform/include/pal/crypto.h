@@ -1,4 +1,5 @@
-// CryptoAPI: provider contexts, digests, session keys and random numbers.
+// CryptoAPI: provider contexts, digests, session keys and random numbers,
+// and data protection (CryptProtectData / CryptUnprotectData).
 //
 // The providers are the system's classic ones by name and type; what they do is
 // done by OpenSSL's libcrypto. Key containers live in the process: the
@@ -106,3 +107,23 @@ PAL_EXPORT BOOL CryptEncrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD f
                              DWORD buffer_length);
 PAL_EXPORT BOOL CryptDecrypt(HCRYPTKEY key, HCRYPTHASH hash, BOOL final, DWORD flags, BYTE* data, DWORD* data_length);
 PAL_EXPORT BOOL CryptDestroyKey(HCRYPTKEY key);
+
+// Data protection. A protected blob can be opened only by the same user (or,
+// with CRYPTPROTECT_LOCAL_MACHINE, on the same machine) and with the same
+// optional entropy; the key of each scope is made once, at random, and kept
+// under the root beside (never inside) the registry. The blob is AES-256-GCM,
+// so that a changed byte fails the opening (ERROR_INVALID_DATA). The output
+// is one LocalAlloc block for LocalFree; the description comes back the same
+// way, when asked for.
+struct DATA_BLOB {
+  DWORD cbData;
+  BYTE* pbData;
+};
+struct CRYPTPROTECT_PROMPTSTRUCT;
+constexpr DWORD CRYPTPROTECT_UI_FORBIDDEN = 0x1;
+constexpr DWORD CRYPTPROTECT_LOCAL_MACHINE = 0x4;
+
+PAL_EXPORT BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR description, DATA_BLOB* entropy, PVOID reserved,
+                                 CRYPTPROTECT_PROMPTSTRUCT* prompt, DWORD flags, DATA_BLOB* out);
+PAL_EXPORT BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, PVOID reserved,
+                                   CRYPTPROTECT_PROMPTSTRUCT* prompt, DWORD flags, DATA_BLOB* out);

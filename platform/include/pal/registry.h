@@ -151,6 +151,14 @@ class PAL_API RegKey {
   LSTATUS SetMultiString(std::u16string_view name, const std::vector<std::u16string>& strings);
   LSTATUS DeleteValue(std::u16string_view name);
 
+  // A secret kept protected as REG_BINARY (CryptProtectData in the scope
+  // given: 0 for the user's, CRYPTPROTECT_LOCAL_MACHINE for the machine's).
+  // The reading also takes a text still stored in the clear (REG_SZ) and
+  // stores it protected in its place when the key allows writing; nullopt
+  // when the value is missing or does not open.
+  std::optional<std::u16string> GetProtectedString(std::u16string_view name, DWORD scope) const;
+  LSTATUS SetProtectedString(std::u16string_view name, std::u16string_view text, DWORD scope);
+
   // Names in enumeration order; empty when the key cannot be enumerated.
   std::vector<std::u16string> SubKeyNames() const;
 

@@ -132,8 +132,10 @@ class FontImpl final : public pal::ddi::Font {
     auto* gb = reinterpret_cast<GLYPHBITS*>(g.bits.data());
     gb->ptlOrigin = POINTL{face_->glyph->bitmap_left, -face_->glyph->bitmap_top};
     gb->sizlBitmap = SIZEL{w, hgt};
+    // The bits run past the record's four-byte array: address them by offset.
+    BYTE* bits = g.bits.data() + offsetof(GLYPHBITS, aj);
     for (LONG y = 0; y < hgt; ++y)
-      std::memcpy(gb->aj + y * row, bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch, static_cast<size_t>(row));
+      std::memcpy(bits + y * row, bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch, static_cast<size_t>(row));
     g.def.pgb = gb;
     FillData(g, h);
     g.data.gdf.pgb = gb;
@@ -546,10 +548,11 @@ BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* clip, RECTL*
         }
         if (!gb) continue;
         LONG row = (gb->sizlBitmap.cx + 7) / 8;
+        const BYTE* bits = reinterpret_cast<const BYTE*>(gb) + offsetof(GLYPHBITS, aj);
         for (LONG y = 0; y < gb->sizlBitmap.cy; ++y) {
           LONG dy = gp[i].ptl.y + gb->ptlOrigin.y + y;
           for (LONG x = 0; x < gb->sizlBitmap.cx; ++x) {
-            if (!((gb->aj[y * row + x / 8] >> (7 - (x & 7))) & 1)) continue;
+            if (!((bits[y * row + x / 8] >> (7 - (x & 7))) & 1)) continue;
             LONG dx = gp[i].ptl.x + gb->ptlOrigin.x + x;
             if (!spans.empty() && spans.back().y == dy && spans.back().x1 == dx)
               ++spans.back().x1;

@@ -240,9 +240,11 @@ std::vector<std::u16string> Servers() {
   std::vector<std::u16string> servers = SubfolderNames(pal::Root() / "unc");
   Neighbourhood& net = Network();
   std::lock_guard<std::mutex> hold(net.lock);
-  for (const auto& [server, printer] : net.printers)
+  for (const auto& entry : net.printers) {
+    const std::u16string& server = entry.first;
     if (std::none_of(servers.begin(), servers.end(), [&](const auto& s) { return SameName(s, server); }))
       servers.push_back(server);
+  }
   return servers;
 }
 

@@ -4,7 +4,9 @@
 
 #include "api.h"
 #include "store.h"
+#include "pal/crypto.h"
 #include "pal/errors.h"
+#include "pal/memory.h"
 
 namespace pal {
 namespace {
@@ -147,6 +149,39 @@ RegKey::Value RegKey::MultiStringValue(const std::vector<std::u16string>& string
   // The list ends with one more NUL; an empty list is that NUL alone.
   bytes.insert(bytes.end(), 2, 0);
   return Value{REG_MULTI_SZ, std::move(bytes)};
+}
+
+std::optional<std::u16string> RegKey::GetProtectedString(std::u16string_view name, DWORD scope) const {
+  auto v = Get(name);
+  if (!v) return std::nullopt;
+  if (v->type == REG_SZ || v->type == REG_EXPAND_SZ) {
+    std::optional<std::u16string> clear = StringOf(&*v);
+    if (clear) const_cast<RegKey*>(this)->SetProtectedString(name, *clear, scope);
+    return clear;
+  }
+  if (v->type != REG_BINARY) return std::nullopt;
+  DATA_BLOB in{static_cast<DWORD>(v->bytes.size()), v->bytes.data()};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return std::nullopt;
+  std::u16string text(out.cbData / sizeof(char16_t), u'\0');
+  if (!text.empty()) std::memcpy(text.data(), out.pbData, text.size() * sizeof(char16_t));
+  std::memset(out.pbData, 0, out.cbData);
+  LocalFree(out.pbData);
+  text.resize(std::min(text.find(u'\0'), text.size()));
+  return text;
+}
+
+LSTATUS RegKey::SetProtectedString(std::u16string_view name, std::u16string_view text, DWORD scope) {
+  std::u16string plain(text);
+  DATA_BLOB in{static_cast<DWORD>(plain.size() * sizeof(char16_t)), reinterpret_cast<BYTE*>(plain.data())};
+  DATA_BLOB out{};
+  const BOOL made = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr,
+                                     CRYPTPROTECT_UI_FORBIDDEN | (scope & CRYPTPROTECT_LOCAL_MACHINE), &out);
+  std::fill(plain.begin(), plain.end(), u'\0');
+  if (!made) return static_cast<LSTATUS>(GetLastError());
+  const LSTATUS status = Set(name, REG_BINARY, std::span<const BYTE>(out.pbData, out.cbData));
+  LocalFree(out.pbData);
+  return status;
 }
 
 LSTATUS RegKey::SetString(std::u16string_view name, std::u16string_view text, DWORD type) {

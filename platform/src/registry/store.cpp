@@ -426,6 +426,9 @@ void Open(Connection& c) {
     // WAL with NORMAL syncing stays consistent after a crash and may lose only
     // the last writes on power loss, as Windows' lazily flushed hives do.
     Exec("PRAGMA synchronous = NORMAL");
+    // What a write replaces or deletes is overwritten, not left in free
+    // pages: a secret once stored in the clear leaves no trace in the file.
+    Exec("PRAGMA secure_delete = ON");
     {
       // One row "ok" for a whole file; otherwise one row per fault found.
       Stmt s("PRAGMA quick_check");

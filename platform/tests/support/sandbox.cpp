@@ -1,6 +1,8 @@
 #include "sandbox.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "pal/root.h"
@@ -36,6 +38,24 @@ Sandbox::~Sandbox() {
 }
 
 void Sandbox::Set(const std::string& name, const std::string& value) { pal::SetSetting(name, value); }
+
+std::vector<std::filesystem::path> FilesHoldingText(const std::filesystem::path& root, const std::string& text) {
+  std::string wide;
+  for (char c : text) {
+    wide += c;
+    wide += '\0';
+  }
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos) found.push_back(it->path());
+  }
+  return found;
+}
 
 std::filesystem::path SamplePath(const std::string& relative) {
   std::filesystem::path p(PAL_SAMPLES_DIR);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,11 @@ class SandboxTest : public ::testing::Test {
   Sandbox sandbox_;
   const std::filesystem::path& root() const { return sandbox_.root(); }
 };
+
+// The files under the sandbox root (the registry's database and journal
+// among them) that hold the text, as UTF-8 or as UTF-16LE bytes: where a
+// secret would lie in the clear.
+std::vector<std::filesystem::path> FilesHoldingText(const std::filesystem::path& root, const std::string& text);
 
 // A folder of bundled sample data (samples/<relative>).
 std::filesystem::path SamplePath(const std::string& relative = "");

@@ -22,6 +22,40 @@ DWORD HexValue(std::u16string_view group) {
   return value;
 }
 
+// The text with a last group in the dotted IPv4 form ("::ffff:1.2.3.4", as
+// the socket library reads addresses) written as the two groups it stands
+// for; false for a dotted group that is no IPv4 address (four decimal parts
+// of 0 to 255, no leading zeros). A text without dots stays as it is.
+bool WithHexTail(std::u16string_view text, std::u16string& out) {
+  out.assign(text);
+  const size_t colon = text.rfind(u':');
+  const std::u16string_view tail = colon == std::u16string_view::npos ? text : text.substr(colon + 1);
+  if (tail.find(u'.') == std::u16string_view::npos) return text.find(u'.') == std::u16string_view::npos;
+  if (colon == std::u16string_view::npos) return false;
+  DWORD parts[4] = {};
+  size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    const size_t start = at;
+    DWORD value = 0;
+    while (at < tail.size() && tail[at] >= u'0' && tail[at] <= u'9' && at - start < 3)
+      value = value * 10 + static_cast<DWORD>(tail[at++] - u'0');
+    const size_t digits = at - start;
+    if (digits == 0 || value > 255 || (digits > 1 && tail[start] == u'0')) return false;
+    parts[part] = value;
+    if (part < 3) {
+      if (at >= tail.size() || tail[at] != u'.') return false;
+      ++at;
+    }
+  }
+  if (at != tail.size()) return false;
+  WCHAR groups[10];
+  _snwprintf(groups, sizeof groups / sizeof groups[0], u"%x:%x", parts[0] << 8 | parts[1], parts[2] << 8 | parts[3]);
+  groups[sizeof groups / sizeof groups[0] - 1] = 0;
+  out.assign(text.substr(0, colon + 1));
+  out += groups;
+  return true;
+}
+
 void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to) {
   for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -59,9 +93,12 @@ int CIPv6Utl::CountColons(std::u16string_view text) {
   return static_cast<int>(std::count(text.begin(), text.end(), u':'));
 }
 
-BOOL CIPv6Utl::Normalize(std::u16string_view text, std::u16string* out) {
-  if (text.empty() || !out) return FALSE;
-  *out = std::u16string(text);
+BOOL CIPv6Utl::Normalize(std::u16string_view given, std::u16string* out) {
+  if (given.empty() || !out) return FALSE;
+  std::u16string hex;
+  if (!WithHexTail(given, hex)) return FALSE;
+  const std::u16string_view text = hex;
+  *out = hex;
   if (text.find(u"::") != std::u16string_view::npos) {
     int colons = CountColons(text);
     if (colons > 7) return FALSE;
@@ -100,8 +137,10 @@ BOOL CIPv6Utl::ParseGroups(std::u16string_view text, DWORD* slots) {
 
 BOOL CIPv6Utl::ExpandAddress(std::u16string* out, std::u16string_view text) {
   if (!out) return FALSE;
+  std::u16string hex;
+  if (!WithHexTail(text, hex)) return FALSE;
   DWORD slots[8] = {};
-  ParseGroups(text, slots);
+  ParseGroups(hex, slots);
   WCHAR buffer[8 * 9 + 1];
   _snwprintf(buffer, sizeof buffer / sizeof buffer[0], u"%04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x", slots[7], slots[6],
              slots[5], slots[4], slots[3], slots[2], slots[1], slots[0]);

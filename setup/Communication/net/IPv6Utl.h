@@ -19,7 +19,10 @@ class CIPv6Utl {
   // eight (the empty ones around "::" counted) with a "::".
   BOOL IsValidIPv6Address(std::u16string_view text);
   // "::" expanded to the missing zero groups, upper case; FALSE for an empty
-  // text or a "::" text with more than seven colons.
+  // text or a "::" text with more than seven colons. A last group in the
+  // dotted IPv4 form ("::ffff:1.2.3.4") counts as the two groups it stands
+  // for, here and in the full form; a dotted group that is no IPv4 address
+  // gives FALSE.
   BOOL Normalize(std::u16string_view text, std::u16string* out);
   BOOL ExpandAddress(std::u16string* out, std::u16string_view text);
   // Slot 7 receives the leftmost group, slot 0 the last.

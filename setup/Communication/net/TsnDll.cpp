@@ -5,6 +5,7 @@
 
 #include "net/Winsock.h"
 #include "pal/codepage.h"
+#include "pal/crypto.h"
 #include "pal/errors.h"
 #include "pal/iphlpapi.h"
 #include "pal/registry.h"
@@ -23,10 +24,12 @@ using FindExFn = decltype(&::ZPHFindDeviceSNMPEx);
 using DeviceNextFn = decltype(&::ZPHGetDeviceNext);
 
 // A setting's text in the thread's code page, formatted into its field.
+// The pass phrases are kept protected for the machine (a value still in the
+// clear is protected when it is read); the user name is plain text.
 template <size_t N>
-void CredentialField(const pal::RegKey& key, const char16_t* name, size_t chars, char (&field)[N]) {
+void CredentialField(const pal::RegKey& key, const char16_t* name, size_t chars, char (&field)[N], bool secret) {
   std::memset(field, 0, N);
-  auto wide = key.GetString(name);
+  auto wide = secret ? key.GetProtectedString(name, CRYPTPROTECT_LOCAL_MACHINE) : key.GetString(name);
   if (!wide || wide->empty()) return;
   std::string text;
   if (!WideToAnsiString(*wide, &text)) return;
@@ -131,10 +134,11 @@ std::uint16_t CTsnDll::FindDevices(const CLogInfo& info, const char* community, 
 void CTsnDll::FillCredentials() {
   std::memset(&security_, 0, sizeof security_);
   pal::RegKey key;
-  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, kEngineSnmpV3Key, KEY_READ, key) == ERROR_SUCCESS) {
-    CredentialField(key, u"UserName", 8, security_.userName);
-    CredentialField(key, u"AuthPassPhrase", 20, security_.authPassPhrase);
-    CredentialField(key, u"PrivPassPhrase", 20, security_.privPassPhrase);
+  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, kEngineSnmpV3Key, KEY_READ | KEY_SET_VALUE, key) == ERROR_SUCCESS ||
+      pal::RegKey::Open(HKEY_LOCAL_MACHINE, kEngineSnmpV3Key, KEY_READ, key) == ERROR_SUCCESS) {
+    CredentialField(key, u"UserName", 8, security_.userName, false);
+    CredentialField(key, u"AuthPassPhrase", 20, security_.authPassPhrase, true);
+    CredentialField(key, u"PrivPassPhrase", 20, security_.privPassPhrase, true);
   }
   security_.securityLevel = 2;
   security_.authProtocol = 1;

@@ -1,5 +1,7 @@
 #include "settings/EngineSettings.h"
 
+#include <cstdio>
+
 #include <climits>
 #include <cstdint>
 
@@ -363,14 +365,20 @@ bool CEngineSettings::LoadUnguarded() {
   manufacturer = ReadIniString(f, kSetting, u"SUPPORT_MANUFACTURER", u"");
   read_names(u"DEFAULT_NAME_NUM", u"DEFAULT_NAME_%d", u"DefaultName", defaultNames);
   searchTimeOut = ReadIniInt(f, kSetting, u"SearchTimeOut", -1000);
-  pinDummy[0] = '\0';
-  std::u16string pin = ReadIniString(f, kSetting, u"PinDummy", u"");
-  if (!pin.empty() && pin.size() < 50) {
+  // The PIN, and the one used when the INI names none: both settings; the
+  // second keeps the value the engine always had when it is missing.
+  auto read_pin = [&](const char16_t* key, char (&out)[51]) {
+    out[0] = '\0';
+    std::u16string pin = ReadIniString(f, kSetting, key, u"");
+    if (pin.empty() || pin.size() >= 50) return;
     size_t b = pin.find_first_not_of(u' '), e = pin.find_last_not_of(u' ');
     pin = b == std::u16string::npos ? std::u16string() : pin.substr(b, e - b + 1);
-    int n = WideCharToMultiByte(CP_ACP, 0, pin.c_str(), static_cast<int>(pin.size()), pinDummy, 50, nullptr, nullptr);
-    pinDummy[n > 0 ? n : 0] = '\0';
-  }
+    int n = WideCharToMultiByte(CP_ACP, 0, pin.c_str(), static_cast<int>(pin.size()), out, 50, nullptr, nullptr);
+    out[n > 0 ? n : 0] = '\0';
+  };
+  read_pin(u"PinDummy", pinDummy);
+  read_pin(u"DefaultWpsPin", defaultWpsPin);
+  if (!defaultWpsPin[0]) std::snprintf(defaultWpsPin, sizeof defaultWpsPin, "%s", kDefaultWpsPinValue);
   webPack = ReadIniInt(f, kSetting, u"WebPack", -1000) > 0 ? 1 : 0;
 
   auto read_usb = [&](const char16_t* countKey, const char16_t* pattern, std::vector<std::u16string>& out) {

@@ -11,6 +11,10 @@
 #include "engine/EngineTypes.h"
 #include "settings/LangId.h"
 
+// The WPS PIN the engine sends when its INI names neither PinDummy nor
+// DefaultWpsPin.
+inline constexpr char kDefaultWpsPinValue[] = "12345670";
+
 // The engine module's path with every ".dll" replaced by ".ini".
 std::u16string EngineIniPath();
 // The folder of the host program followed by "ComDLL\"; empty when the
@@ -60,6 +64,9 @@ class CEngineSettings {
   std::u16string manufacturer;
   std::vector<std::u16string> defaultNames;
   char pinDummy[51] = {};
+  // The WPS PIN sent when PinDummy is empty ("DefaultWpsPin"; the value
+  // below when the INI has none). A secret: never logged.
+  char defaultWpsPin[51] = {};
   BOOL pjlVerification = 1;
   INT netType = 2;
   BOOL webPack = 0;

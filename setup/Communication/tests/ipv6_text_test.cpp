@@ -40,6 +40,33 @@ TEST(IPv6TextTest, FullFormOfNormalisedAddressesMatchesTheCLibrary) {
   }
 }
 
+// The socket library reads a last group in the dotted IPv4 form: the full
+// form holds the address it read, with or without the normalisation.
+TEST(IPv6TextTest, DottedTailsGiveTheAddressTheCLibraryReads) {
+  const char* addresses[] = {"::ffff:1.2.3.4", "::FFFF:192.168.0.255", "64:ff9b::192.0.2.33", "::0.0.0.0",
+                             "1:2:3:4:5:6:10.20.30.40"};
+  for (const char* address : addresses) {
+    SCOPED_TRACE(address);
+    CIPv6Utl utl;
+    std::u16string normal, full, direct;
+    ASSERT_TRUE(utl.Normalize(pal::ToUtf16(address), &normal));
+    ASSERT_TRUE(utl.ExpandAddress(&full, normal));
+    EXPECT_EQ(pal::ToUtf8(full), OracleFullForm(address));
+    ASSERT_TRUE(utl.ExpandAddress(&direct, pal::ToUtf16(address)));
+    EXPECT_EQ(pal::ToUtf8(direct), OracleFullForm(address));
+  }
+  CIPv6Utl utl;
+  EXPECT_TRUE(utl.IsSameAddress(u"::ffff:1.2.3.4", u"0:0:0:0:0:ffff:102:304"));
+  for (const char16_t* dotted : {u"::ffff:1.2.3", u"::ffff:256.1.1.1", u"::ffff:01.2.3.4", u"::ffff:1.2.3.4.5",
+                                 u"::ffff:1..3.4", u"1.2.3.4", u"::ffff:1.2.3.4:5", u"::ffff:1.2.3.x"}) {
+    SCOPED_TRACE(pal::ToUtf8(dotted));
+    EXPECT_EQ(OracleFullForm(pal::ToUtf8(dotted)), "not an address");
+    std::u16string out;
+    EXPECT_FALSE(utl.ExpandAddress(&out, dotted));
+    EXPECT_FALSE(utl.Normalize(dotted, &out));
+  }
+}
+
 TEST(IPv6TextTest, ExamplesOfTheFullForm) {
   struct Case {
     std::u16string text, full;

@@ -38,6 +38,14 @@ CIPAddressSettings Ip(INT mode, INT ipv4Mode, INT ipv6Manual = 0) {
   return ip;
 }
 
+// A manual IPv6 address in the IPv4-mapped form, as the socket library reads it.
+CIPAddressSettings Mapped() {
+  CIPAddressSettings ip = Ip(3, 1, 1);
+  ip.ipv6Address = u"::ffff:10.78.0.20";
+  ip.ipv6Gateway = u"::FFFF:10.78.0.1";
+  return ip;
+}
+
 CWirelessSettings Wireless(INT type, INT security, std::u16string key = u"", INT keyIndex = 0) {
   CWirelessSettings w;
   w.ssid = u"Orbel Office";
@@ -113,6 +121,11 @@ TEST_F(DeviceSettingsTest, SettingsJobsAreSentAsBuiltAndThePrinterTakesThemAtThe
        Tcp("VSSTACKMODE=IPV6") + Tcp("VSMANUAL=OFF") + Tcp("VSIPADDRESS=\"" + kZero6 + "/0\"") +
            Tcp("VSGTWADDRESS=\"" + kZero6 + "\"") + kReboot,
        {{"tcpip", "VSSTACKMODE", "IPV6"}, {"tcpip", "VSIPADDRESS", kZero6 + "/0"}}},
+      {"an IPv4-mapped address is sent as the address it is", kPendingIp, {}, Mapped(), 0, {},
+       Tcp("VSSTACKMODE=IPV6") + Tcp("VSMANUAL=ON") +
+           Tcp("VSIPADDRESS=\"0000:0000:0000:0000:0000:FFFF:0A4E:0014/64\"") +
+           Tcp("VSGTWADDRESS=\"0000:0000:0000:0000:0000:FFFF:0A4E:0001\"") + kReboot,
+       {{"tcpip", "VSIPADDRESS", "0000:0000:0000:0000:0000:FFFF:0A4E:0014/64"}}},
       {"AUTONET in the wired style", kPendingIp, {}, Ip(2, 3), 0, {},
        Tcp("VSSTACKMODE=IPV4") + Tcp("IPMODE=AUTONET") + kReboot, {{"tcpip", "IPMODE", "AUTONET"}}},
       {"infrastructure with WPA-PSK AES and a fixed address", kPendingWireless, Wireless(0, 3, u"correct horse battery"),

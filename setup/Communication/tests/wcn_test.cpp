@@ -362,12 +362,16 @@ TEST_F(WcnTest, ConfigurationSendsTheProfileOnlyToTheSelectedPrinter) {
 // neither the PIN nor the network key reaches the log.
 TEST_F(WcnTest, WpsSearchTriesEachModelWithThePinSetting) {
   struct Case {
-    const char16_t* pinSetting;  // null: the key is left out
+    const char16_t* pinSetting;      // null: the key is left out
+    const char16_t* defaultSetting;  // the default PIN's setting, likewise
     const char* pin;
-  } cases[] = {{u"87654325", "87654325"}, {nullptr, kDefaultWpsPin}};
+  } cases[] = {{u"87654325", u"11111119", "87654325"},
+               {nullptr, u"11111119", "11111119"},
+               {nullptr, nullptr, "12345670"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pin);
     SetEngineIni(u"Setting", u"PinDummy", c.pinSetting);
+    SetEngineIni(u"Setting", u"DefaultWpsPin", c.defaultSetting);
     CCommunicationIml engine(EngineIni());
     ASSERT_TRUE(engine.m_settings->Load());
     Bind();  // an engine object unbinds the library when it goes

@@ -11,8 +11,7 @@
 #include "engine/EngineTypes.h"
 #include "pal/com.h"
 
-// The WPS PIN sent to a printer when the engine INI names none (PinDummy).
-inline constexpr char kDefaultWpsPin[] = "12345670";
+
 
 // How long the search waits for a device and the configuration for the
 // printer's answer.

@@ -5,9 +5,9 @@
 #include "wcn/WcnProfile.h"
 
 INT CCommunicationIml::SearchWpsTarget() {
-  // The PIN is a setting of the engine INI (PinDummy), with the usual
-  // default; it is never written to the log.
-  std::string pin = m_settings->pinDummy[0] ? std::string(m_settings->pinDummy) : std::string(kDefaultWpsPin);
+  // The PIN is a setting of the engine INI (PinDummy), else the default
+  // PIN's setting; it is never written to the log.
+  std::string pin = m_settings->pinDummy[0] ? std::string(m_settings->pinDummy) : std::string(m_settings->defaultWpsPin);
   for (const std::u16string& model : m_settings->modelNames) {
     g_wcn.wantedModel = model;
     if (SearchWcnDevice(pin.c_str()) != 0) continue;

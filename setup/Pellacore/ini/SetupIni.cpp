@@ -502,10 +502,40 @@ bool GetLptSupport() try {
   return false;
 }
 
+namespace {
+
+// The number of keys the section holds.
+LONG SectionKeyCount(const CIniSection& section) {
+  std::u16string names(4096, u'\0');
+  DWORD n = 0;
+  for (;;) {
+    n = GetPrivateProfileStringW(section.m_strSection.c_str(), nullptr, u"", names.data(),
+                                 static_cast<DWORD>(names.size()), section.m_strFile.c_str());
+    if (n + 2 < names.size()) break;
+    names.assign(names.size() * 2, u'\0');
+  }
+  LONG keys = 0;
+  for (size_t at = 0; at < n; at = names.find(u'\0', at) + 1) ++keys;
+  return keys;
+}
+
+}  // namespace
+
 bool LoadWebPackInfo(CSetupIni& ini) try {
   if (!PathFileExistsW(ini.m_strIniPath.c_str())) return false;
   CIniSection info(ini.m_strIniPath, u"WebPackInfo");
   LONG count = ReadProfileInt(info, u"DRIVER_NUM", -1000);
+  // A count larger than the section could name is held at the keys the
+  // section holds: each driver takes one key.
+  if (count > 0) {
+    const LONG keys = SectionKeyCount(info);
+    if (count > keys) {
+      ini.m_vecLoadNotes.push_back(
+          pal::Format(u"Key \"DRIVER_NUM\", section \"WebPackInfo\" counts %d entries, the section holds %d keys",
+                      static_cast<int>(count), static_cast<int>(keys)));
+      count = keys;
+    }
+  }
   std::vector<std::u16string> sections;
   for (LONG i = 0; i < count; ++i) {
     std::u16string name = ReadProfileString(info, pal::Format(u"DRIVER_%d", i).c_str());

@@ -114,6 +114,9 @@ class CSetupIni {
   std::u16string m_strLogFile;
   BOOL m_bDisableUPnP = 0;
   BOOL m_bWebPackInfoValid = 0;
+  // What the reading held back (a count larger than its section), for the
+  // log once it is open.
+  std::vector<std::u16string> m_vecLoadNotes;
   std::vector<LONG> m_vecUiLangIds;
   std::u16string m_strSupportManufacturer;
   std::vector<std::u16string> m_vecSupportModels;

@@ -187,6 +187,16 @@ bool CPellacoreApp::StartUp() {
     m_strLogPath = m_strProgramDir + gINIFile->m_strLogFile;
     const size_t slash = m_strLogPath.rfind(u'\\');
     if (slash != std::u16string::npos) CreateDirectoryW(m_strLogPath.substr(0, slash).c_str(), nullptr);
+    if (!gINIFile->m_vecLoadNotes.empty()) {
+      CInstallerLogStream log(m_strLogPath);
+      for (const std::u16string& note : gINIFile->m_vecLoadNotes) WriteLogLine(log, TRUE, u"%s", note.c_str());
+    }
+    SetSkinLogWriter([](const std::u16string& line) {
+      const CPellacoreApp* app = GetPellacoreApp();
+      if (!app || app->m_strLogPath.empty()) return;
+      CInstallerLogStream log(app->m_strLogPath);
+      WriteLogLine(log, TRUE, u"%s", line.c_str());
+    });
   }
   if (gINIFile->m_nWebPack) {
     const LANGID webLang = gINIFile->m_wWebPackLangId;

@@ -5,6 +5,7 @@
 #include "skin/HtmlDrawer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "pal/modules.h"
@@ -217,28 +218,39 @@ void CHtmlDrawer::EndLine(int count, SIZE& blockSize, int justify) {
     m_lines[static_cast<size_t>(m_lineIndex)] = m_line;
   }
   ++m_lineIndex;
-  m_y += std::max(count, 1) * m_line.height;
+  // "<br=N>" of any N: the pen stays far inside the int range, where every
+  // sum of the layout still holds.
+  constexpr long long kFarthest = INT_MAX / 4;
+  m_y = static_cast<int>(std::clamp<long long>(m_y + static_cast<long long>(std::max(count, 1)) * m_line.height,
+                                               -kFarthest, kFarthest));
   m_x = BeginLine(left);
 }
 
+// The run is measured once, character by character (the font's widths add
+// up), and wrapped by offsets into it: the work grows with the run's length,
+// however long its words and however many its lines.
 void CHtmlDrawer::LayoutRun(std::u16string run, SIZE& blockSize) {
   Transform(run, m_style.textTransform);
-  while (!run.empty()) {
+  if (run.empty()) return;
+  SetTextJustification(m_dc, 0, 0);
+  const std::vector<int> widths = PrefixWidths(run);
+  const int height = MeasureText(std::u16string_view()).cy;
+  size_t start = 0;
+  while (start < run.size()) {
     SetTextJustification(m_dc, 0, 0);
-    SIZE size{};
-    GetTextExtentPoint32W(m_dc, run.data(), static_cast<int>(run.size()), &size);
-    const int top = RunTop(m_y, size.cy);
+    const int restWidth = widths.back() - widths[start];
+    const int top = RunTop(m_y, height);
     const int width = m_blockWidth;
     int room = m_blockRect.left + width - m_x;
     std::u16string part;
     int partWidth = 0;
-    if (m_maxWidth != 0 && width != 0 && size.cx > room) {
-      part = FitToWidth(run, width, room, !m_linePlaced);
+    if (m_maxWidth != 0 && width != 0 && restWidth > room) {
+      part = FitToWidth(run, start, widths, width, room, !m_linePlaced);
       partWidth = room;
     } else {
-      part = std::move(run);
-      run.clear();
-      partWidth = size.cx;
+      part = run.substr(start);
+      start = run.size();
+      partWidth = restWidth;
     }
     if (!part.empty()) m_linePlaced = true;
     if (Measuring()) {
@@ -257,8 +269,7 @@ void CHtmlDrawer::LayoutRun(std::u16string run, SIZE& blockSize) {
       if (m_line.alignment == 3 && m_line.justify == 1)
         SetTextJustification(m_dc, roomLeft - m_widthLeft, m_blanksLeft);
       m_widthLeft -= partWidth;
-      SIZE drawn{};
-      GetTextExtentPoint32W(m_dc, part.data(), static_cast<int>(part.size()), &drawn);
+      const SIZE drawn = MeasureText(part);
       partWidth = drawn.cx;
       DrawPiece(part, m_x, top, drawn);
       m_blanksLeft -= CountBlanks(part);
@@ -272,8 +283,27 @@ void CHtmlDrawer::LayoutRun(std::u16string run, SIZE& blockSize) {
       }
     }
     m_x += partWidth;
-    if (!run.empty()) EndLine(1, blockSize, 1);
+    if (start < run.size()) EndLine(1, blockSize, 1);
   }
+}
+
+std::vector<int> CHtmlDrawer::PrefixWidths(std::u16string_view run) {
+  std::vector<int> widths(run.size() + 1, 0);
+  for (size_t i = 0; i < run.size();) {
+    size_t next = i + 1;
+    char32_t c = run[i];
+    if (c >= 0xD800 && c < 0xDC00 && next < run.size() && run[next] >= 0xDC00 && run[next] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (run[next] - 0xDC00);
+      ++next;
+    }
+    auto found = m_charWidths.find(c);
+    if (found == m_charWidths.end())
+      found = m_charWidths.emplace(c, MeasureText(run.substr(i, next - i)).cx).first;
+    // A pair is never cut: the width after its first half is the pair's.
+    for (size_t k = i + 1; k <= next; ++k) widths[k] = widths[i] + found->second;
+    i = next;
+  }
+  return widths;
 }
 
 int CHtmlDrawer::RunTop(int y, int height) {
@@ -303,19 +333,21 @@ int CHtmlDrawer::ImageTop(int y, int height) {
   }
 }
 
-std::u16string CHtmlDrawer::FitToWidth(std::u16string& run, int width, int& room, bool lineEmpty) const {
+std::u16string CHtmlDrawer::FitToWidth(const std::u16string& run, size_t& start, const std::vector<int>& widths,
+                                       int width, int& room, bool lineEmpty) {
+  const int base = widths[start];
+  // The last break that fits; the widths only grow, so the search ends at
+  // the first character past the room.
   size_t best = std::u16string::npos;
-  for (size_t p = 1; p < run.size(); ++p) {
-    if (!IsBreakChar(run[p])) continue;
-    if (TextWidth(std::u16string_view(run).substr(0, p)) > room) break;
-    best = p;
+  for (size_t p = start + 1; p < run.size(); ++p) {
+    if (widths[p] - base > room) break;
+    if (IsBreakChar(run[p])) best = p;
   }
   std::u16string part;
   if (best != std::u16string::npos) {
-    part = run.substr(0, best + 1);
-    run.erase(0, best + 1);
+    part = run.substr(start, best + 1 - start);
     part.resize(TrimTrailingBlanks(part).size());
-    run.erase(0, std::min(run.find_first_not_of(u' '), run.size()));
+    start = std::min(run.find_first_not_of(u' ', best + 1), run.size());
     room = TextWidth(part);
     return part;
   }
@@ -325,9 +357,9 @@ std::u16string CHtmlDrawer::FitToWidth(std::u16string& run, int width, int& room
   // what was placed, not the room.)
   if (room == width || lineEmpty) {
     size_t n = 1;
-    while (n < run.size() && TextWidth(std::u16string_view(run).substr(0, n + 1)) <= room) ++n;
-    part = run.substr(0, n);
-    run.erase(0, n);
+    while (start + n < run.size() && widths[start + n + 1] - base <= room) ++n;
+    part = run.substr(start, n);
+    start += n;
     room = TextWidth(part);
     return part;
   }
@@ -335,11 +367,14 @@ std::u16string CHtmlDrawer::FitToWidth(std::u16string& run, int width, int& room
   return part;
 }
 
-int CHtmlDrawer::TextWidth(std::u16string_view text) const {
+SIZE CHtmlDrawer::MeasureText(std::u16string_view text) const {
+  m_measuredUnits += text.size();
   SIZE size{};
   GetTextExtentPoint32W(m_dc, text.data(), static_cast<int>(text.size()), &size);
-  return size.cx;
+  return size;
 }
+
+int CHtmlDrawer::TextWidth(std::u16string_view text) const { return MeasureText(text).cx; }
 
 void CHtmlDrawer::HorizontalRuleElement(std::u16string_view attributes) {
   HtmlStyle copy = m_style;
@@ -434,8 +469,7 @@ void CHtmlDrawer::ResourceText(std::u16string_view attributes) {
   }
   if (id) text = LoadResourceString(id);
   if (text.empty()) return;
-  SIZE size{};
-  GetTextExtentPoint32W(m_dc, text.data(), static_cast<int>(text.size()), &size);
+  const SIZE size = MeasureText(text);
   m_linePlaced = true;
   if (Measuring()) m_line.alignment = m_style.hAlign;
   const int top = RunTop(m_y, size.cy);
@@ -462,6 +496,7 @@ void CHtmlDrawer::SelectStyleFont() {
 }
 
 void CHtmlDrawer::SelectFont(const LOGFONTW& font) {
+  m_charWidths.clear();
   SelectObject(m_dc, m_originalFont);
   m_logFont = font;
   m_font = nullptr;

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pal/gdi.h"
@@ -115,13 +116,21 @@ class CHtmlDrawer {
   BOOL OnSetCursor(POINT point);
   void OnClick(POINT point);
   void ActivateLink(int area);
+  // Only a plain web address is opened: "http://" or "https://", a host, and
+  // nothing that splits a command line (white space, control characters,
+  // quotation marks, backslashes). Anything else is refused (SE_ERR_ACCESSDENIED) and
+  // logged.
   INT_PTR OpenLink(const std::u16string& target, int show);
+  static bool IsOpenableAddress(std::u16string_view target);
   int LinkAt(POINT point) const;
   void AddLinkArea(int left, int top, int right, int bottom);
   void LoadHandCursor();
   static LONG ReadRegistryDefault(HKEY root, const std::u16string& subKey, std::u16string* text);
   const std::vector<HtmlLinkArea>& LinkAreas() const { return m_linkAreas; }
   int HotLink() const { return m_hotLink; }
+  // The UTF-16 units handed to the system's text measuring so far: the work
+  // a layout took.
+  size_t MeasuredUnits() const { return m_measuredUnits; }
   HCURSOR HandCursor() const { return m_handCursor; }
 
  private:
@@ -154,7 +163,12 @@ class CHtmlDrawer {
   void LayoutRun(std::u16string run, SIZE& blockSize);
   int RunTop(int y, int height);
   int ImageTop(int y, int height);
-  std::u16string FitToWidth(std::u16string& run, int width, int& room, bool lineEmpty) const;
+  // The next piece of the run from `start` that fits the room, `start`
+  // moved past it; `widths` are the run's prefix widths.
+  std::u16string FitToWidth(const std::u16string& run, size_t& start, const std::vector<int>& widths, int width,
+                            int& room, bool lineEmpty);
+  // widths[i] is the width of run[0, i) in the current font.
+  std::vector<int> PrefixWidths(std::u16string_view run);
   void HorizontalRuleElement(std::u16string_view attributes);
   void Image(std::u16string_view attributes, SIZE& blockSize);
   void ResourceText(std::u16string_view attributes);
@@ -164,6 +178,7 @@ class CHtmlDrawer {
   HBITMAP LoadBitmapFile(const std::u16string& path) const;
   HBITMAP LoadBitmapFromModule(UINT id, const std::u16string& module) const;
   int TextWidth(std::u16string_view text) const;
+  SIZE MeasureText(std::u16string_view text) const;
   bool Measuring() const { return m_mode == 1; }
 
   Target m_hotLinkNotify;
@@ -193,6 +208,9 @@ class CHtmlDrawer {
   // The fonts made so far, kept for the drawer's life: a pass selects a font
   // at every tag, mostly one it has made before.
   std::vector<std::pair<LOGFONTW, HFONT>> m_fonts;
+  // The widths of the characters in the selected font, measured once each.
+  std::unordered_map<char32_t, int> m_charWidths;
+  mutable size_t m_measuredUnits = 0;
   std::u16string m_styleSheet;
   std::vector<HtmlLine> m_lines;
   std::vector<HtmlStyle> m_styleStack;

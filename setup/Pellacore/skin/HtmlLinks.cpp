@@ -1,7 +1,8 @@
 // Links of the HTML renderer: where the drawing pass put them, the hot link
 // under the mouse with its notification and hand cursor, and what a click
 // does: a message to the owner's window, or an address opened by the shell
-// or, failing that, by the program registered for ".htm" files.
+// or, failing that, by the program registered for ".htm" files; only plain
+// web addresses are opened.
 #include <algorithm>
 
 #include "pal/files.h"
@@ -11,6 +12,7 @@
 #include "pal/shell.h"
 #include "pal/user.h"
 #include "skin/HtmlDrawer.h"
+#include "skin/SkinHelpers.h"
 
 namespace {
 
@@ -30,11 +32,30 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return true;
 }
 
-// Only web addresses go to the registered browser, and only ones that stay
-// one argument: no quotation mark, no control character.
+// Characters that end an argument on a command line or in a registered
+// command: blanks and other white space, control characters, the quotation
+// mark, and the backslash, which before a quotation mark escapes it.
+bool SplitsCommandLine(char16_t c) {
+  if (c <= 0x20 || c == 0x7F || c == u'"' || c == u'\\') return true;
+  switch (c) {
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0xFEFF:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+// Only web addresses are opened, and only ones that stay one argument
+// whatever command the system holds for them: "http://" or "https://", a
+// host, and nothing that splits a command line.
 bool IsSafeWebAddress(std::u16string_view target) {
-  if (!StartsWithNoCase(target, u"http://") && !StartsWithNoCase(target, u"https://")) return false;
-  return std::none_of(target.begin(), target.end(), [](char16_t c) { return c == u'"' || c < 0x20 || c == 0x7F; });
+  size_t scheme = 0;
+  if (StartsWithNoCase(target, u"http://")) scheme = 7;
+  else if (StartsWithNoCase(target, u"https://")) scheme = 8;
+  else return false;
+  if (target.size() == scheme || target[scheme] == u'/') return false;
+  return std::none_of(target.begin(), target.end(), SplitsCommandLine);
 }
 
 // The program of a registered command: the quoted first word, or the text up
@@ -102,7 +123,15 @@ void CHtmlDrawer::ActivateLink(int area) {
   }
 }
 
+bool CHtmlDrawer::IsOpenableAddress(std::u16string_view target) { return IsSafeWebAddress(target); }
+
 INT_PTR CHtmlDrawer::OpenLink(const std::u16string& target, int show) {
+  // A program, a file or an address that could carry more arguments is
+  // never handed on, not even to the shell.
+  if (!IsSafeWebAddress(target)) {
+    WriteSkinLog(u"A help-text link that is no plain web address was refused:", target);
+    return SE_ERR_ACCESSDENIED;
+  }
   const auto shell = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", target.c_str(), nullptr, nullptr, show));
   if (shell > 32) return shell;
   std::u16string htmlClass, command;
@@ -112,7 +141,6 @@ INT_PTR CHtmlDrawer::OpenLink(const std::u16string& target, int show) {
   // The registered command up to its placeholder, then the address. The
   // program is started by its own path and the address is one quoted
   // argument, so that no address can change what runs.
-  if (!IsSafeWebAddress(target)) return shell;
   size_t cut = command.find(u"\"%1\"");
   if (cut == std::u16string::npos) cut = command.find(u"%1");
   if (cut != std::u16string::npos) command.resize(cut);

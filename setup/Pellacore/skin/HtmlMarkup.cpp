@@ -190,8 +190,10 @@ std::u16string CHtmlDrawer::PrepareText(std::u16string_view text) const {
   for (size_t i = 0; i < text.size();) {
     const char16_t c = text[i];
     if (c == u'&') {
-      const size_t semicolon = text.find(u';', i);
-      if (semicolon != std::u16string_view::npos && semicolon - i <= 8) {
+      // An entity is at most nine characters: the search looks no further.
+      const size_t near = text.substr(i, 9).find(u';');
+      const size_t semicolon = near == std::u16string_view::npos ? near : i + near;
+      if (semicolon != std::u16string_view::npos) {
         auto found = m_entities.find(text.substr(i, semicolon - i + 1));
         if (found != m_entities.end()) {
           out += found->second;

@@ -75,6 +75,33 @@ BOOL IsWow64() {
 
 LANGID SkinUiLangId = 0;
 
+namespace {
+SkinLogWriter g_skinLogWriter = nullptr;
+constexpr size_t kLoggedOutsideLength = 260;
+}  // namespace
+
+void SetSkinLogWriter(SkinLogWriter writer) { g_skinLogWriter = writer; }
+
+void WriteSkinLog(std::u16string_view what, std::u16string_view outside) {
+  if (!g_skinLogWriter) return;
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string line(what);
+  line += u" \"";
+  const size_t shown = std::min(outside.size(), kLoggedOutsideLength);
+  for (size_t i = 0; i < shown; ++i) {
+    const char16_t c = outside[i];
+    if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\') {
+      line += c;
+      continue;
+    }
+    line += u"\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) line += kHex[(c >> shift) & 15];
+  }
+  line += u'"';
+  if (shown < outside.size()) line += u" (cut)";
+  g_skinLogWriter(line);
+}
+
 LOGFONTW* GetSkinLogFont(LOGFONTW* font) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;

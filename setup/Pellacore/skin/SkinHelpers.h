@@ -3,6 +3,8 @@
 #pragma once
 
 #include <list>
+#include <string>
+#include <string_view>
 
 #include "pal/gdi.h"
 #include "pal/types.h"
@@ -53,6 +55,15 @@ class SkinFontRegistry {
   size_t m_count = 0;
   LANGID m_langId = 0;
 };
+
+// Where the skin reports what it refused (a link it would not open): the
+// writer the start-up sets (the installer's log), nowhere before that.
+using SkinLogWriter = void (*)(const std::u16string& line);
+void SetSkinLogWriter(SkinLogWriter writer);
+// One line: the skin's own words, then the outside text in quotation marks
+// with every quotation mark, backslash, control or non-ASCII character as an
+// escape, and cut to 260 characters, so that no text can forge a line.
+void WriteSkinLog(std::u16string_view what, std::u16string_view outside);
 
 // The description of a bottom-up 32-bit DIB of the size given (one
 // plane, BI_RGB), as the skin's per-pixel drawing makes them.

@@ -162,6 +162,11 @@ TEST_F(HtmlLayoutTest, BreaksTabsAndBlocksMoveThePen) {
 
   Render(u"a</br>b<br />c<br/>d");
   EXPECT_EQ(ByLine().size(), 3u);  // "br/" is no tag
+  // Any count of breaks leaves the pen where its sums still hold.
+  for (const char16_t* text : {u"a<br=555555555>b", u"a<br=4294967295>b<br=2147483647>c"}) {
+    const SIZE size = Render(text);
+    EXPECT_GT(size.cy, 0) << pal::ToUtf8(text);
+  }
 
   // The tab width is never set: a tab is one pixel.
   Render(u"a<t>b");
@@ -289,6 +294,54 @@ TEST_F(HtmlLayoutTest, DrawingMoreLinesThanMeasuredReadsNoRecordBeyondTheLast) {
     for (const auto& [top, pieces] : lines) tops.push_back(top);
     for (size_t i = records.size() + 1; i < tops.size(); ++i)
       EXPECT_EQ(tops[i] - tops[i - 1], records.back().height);
+  }
+}
+
+// The work of a layout grows with the text: a text four times as long is
+// measured at most a little more than four times as much, and each unit of
+// text a few times at most, however long its words and however many its
+// lines. (Wrapping once measured the rest of the text at every line and
+// every prefix of a line.)
+TEST_F(HtmlLayoutTest, TheMeasuringWorkGrowsLinearlyWithTheText) {
+  auto words = [](int count) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) text += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u' ';
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::u16string small, large;  // the large is four times the small
+    int width;
+  } const cases[] = {
+      {"one long word", std::u16string(4000, u'x'), std::u16string(16000, u'x'), 120},
+      {"many short words", words(2000), words(8000), 200},
+      {"words with tags between them", [] {
+         std::u16string t;
+         for (int i = 0; i < 500; ++i) t += u"<b>bold words here</b> and plain ones, ";
+         return t;
+       }(),
+       [] {
+         std::u16string t;
+         for (int i = 0; i < 2000; ++i) t += u"<b>bold words here</b> and plain ones, ";
+         return t;
+       }(),
+       160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto work = [&](const std::u16string& text) {
+      CHtmlDrawer drawer;
+      drawer.m_maxWidth = c.width;
+      drawer.m_fitToMaxWidth = true;
+      SIZE size{};
+      EXPECT_TRUE(drawer.Measure(canvas_.dc, text.c_str(), &size));
+      drawer.Draw(canvas_.dc, RECT{0, 0, size.cx, size.cy});
+      EXPECT_GT(size.cy, 20 * 10) << "many lines";
+      return drawer.MeasuredUnits();
+    };
+    const size_t small = work(c.small), large = work(c.large);
+    EXPECT_LE(large, small * 9 / 2) << small << " then " << large;
+    EXPECT_LE(large, c.large.size() * 6) << "units measured for each unit of text";
   }
 }
 

@@ -14,6 +14,7 @@
 #include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "skin/SkinHelpers.h"
 
 namespace pellacore::test {
 namespace {
@@ -195,8 +196,8 @@ TEST_F(HtmlOpenLinkTest, TheHtmFallbackStartsTheRegisteredBrowserWithTheAddressA
     const char16_t* target;
     const char* received;
   } const cases[] = {
-      {u"\"C:\\Program Files\\Browser\\browser.exe\" -url \"%1\"", u"http://example.test/a b?x=1&y=2",
-       "-url\nhttp://example.test/a b?x=1&y=2\n"},
+      {u"\"C:\\Program Files\\Browser\\browser.exe\" -url \"%1\"", u"http://example.test/a%20b?x=1&y=2",
+       "-url\nhttp://example.test/a%20b?x=1&y=2\n"},
       {u"\"C:\\Program Files\\Browser\\browser.exe\" %1 -new", u"HTTPS://example.test/",
        "HTTPS://example.test/\n"},
       {u"\"C:\\Program Files\\Browser\\browser.exe\"", u"https://example.test/;reboot", "https://example.test/;reboot\n"},
@@ -221,6 +222,13 @@ TEST_F(HtmlOpenLinkTest, AddressesThatCouldChangeTheCommandAreRefused) {
       {"a control character", u"http://example.test/\r\nx"},
       {"no web address", u"C:\\Windows\\System32\\calc.exe"},
       {"a file address", u"file:///C:/secret.txt"},
+      {"a blank", u"http://example.test/ --load-extension=C:\\evil"},
+      {"a no-break space", u"http://example.test/\u00A0--new-window"},
+      {"a tab", u"http://example.test/\t-x"},
+      {"a backslash that would escape the closing mark", u"http://example.test/\\"},
+      {"no host", u"http:///C:/Windows/System32/calc.exe"},
+      {"a program", u"C:\\Program Files\\Browser\\browser.exe"},
+      {"a scheme of another program", u"ms-settings:privacy"},
       {"longer than the command line", tooLong},
   };
   CHtmlDrawer drawer;
@@ -233,6 +241,54 @@ TEST_F(HtmlOpenLinkTest, AddressesThatCouldChangeTheCommandAreRefused) {
   RegDeleteTreeW(HKEY_CLASSES_ROOT, u".htm");
   EXPECT_LE(drawer.OpenLink(u"http://example.test/", SW_SHOW), 32);
   EXPECT_EQ(Received(false), "");
+}
+
+std::vector<std::u16string> g_skinLog;
+
+// The address's own class runs the browser with the address unquoted, so
+// anything in an address that splits a command line would reach the
+// browser as more arguments; a program's path would be started.
+TEST_F(HtmlOpenLinkTest, ClickedLinksThatAreNoPlainWebAddressStartNothingAndAreLogged) {
+  Class(u"http\\shell\\open\\command", u"\"C:\\Program Files\\Browser\\browser.exe\" %1");
+  Class(u"htmlfile\\shell\\open\\command", u"\"C:\\Program Files\\Browser\\browser.exe\" \"%1\"");
+  SetSkinLogWriter([](const std::u16string& line) { g_skinLog.push_back(line); });
+  const fs::path record = *pal::ToLinuxPath(u"C:\\browser-args.txt");
+  auto click = [](const std::u16string& markup) {
+    pal::test::Canvas canvas(400, 40);
+    CHtmlDrawer drawer;
+    SIZE size{};
+    drawer.Measure(canvas.dc, markup.c_str(), &size);
+    drawer.Draw(canvas.dc, RECT{0, 0, size.cx, size.cy});
+    ASSERT_EQ(drawer.LinkAreas().size(), 1u);
+    drawer.OnClick(POINT{drawer.LinkAreas()[0].left, drawer.LinkAreas()[0].top});
+  };
+  struct Case {
+    const char16_t* markup;
+    const char16_t* logged;  // the target as the log shows it
+  } const cases[] = {
+      // A quotation mark is text inside a value in single marks.
+      {u"<a href='http://example.test/\" --load-extension=C:\\evil \"'>Help</a>",
+       u"\"http://example.test/\\u0022 --load-extension=C:\\u005Cevil \\u0022\""},
+      {u"<a href=\"C:\\Program Files\\Browser\\browser.exe\">Help</a>",
+       u"\"C:\\u005CProgram Files\\u005CBrowser\\u005Cbrowser.exe\""},
+      {u"<a href=file:///C:/Windows/win.ini>Help</a>", u"\"file:///C:/Windows/win.ini\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.markup));
+    g_skinLog.clear();
+    click(c.markup);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(record)) << Received(false);
+    ASSERT_EQ(g_skinLog.size(), 1u);
+    EXPECT_NE(g_skinLog[0].find(c.logged), std::u16string::npos) << pal::ToUtf8(g_skinLog[0]);
+    fs::remove(record);
+  }
+  // A plain address is opened by its class, as one argument.
+  g_skinLog.clear();
+  click(u"<a href=\"https://example.test/help?topic=1\">Help</a>");
+  EXPECT_EQ(Received(true), "https://example.test/help?topic=1\n");
+  EXPECT_TRUE(g_skinLog.empty());
+  SetSkinLogWriter(nullptr);
 }
 
 TEST_F(HtmlOpenLinkTest, AClickOnAnAddressOpensIt) {

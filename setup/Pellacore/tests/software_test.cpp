@@ -182,6 +182,15 @@ TEST_F(SoftwareTest, WebPackEdgeCases) {
        [](const CSetupIni& i) { EXPECT_EQ(i.m_bWebPackInfoValid, 0); }},
       {"the user's language is not offered", "DRIVER_NUM=1\nDRIVER_0=D\n", "PATH=Docs\nLanguage=2052,1042\n",
        [](const CSetupIni& i) { EXPECT_EQ(i.m_wWebPackLangId, 2052); }},
+      // Counting the largest number would take hours of start-up.
+      {"a count beyond its section is held at the section's keys", "DRIVER_NUM=2147483647\nDRIVER_0=D\n",
+       "PATH=Docs\nLanguage=1033\n",
+       [](const CSetupIni& i) {
+         EXPECT_EQ(i.m_bWebPackInfoValid, 1);
+         ASSERT_EQ(i.m_vecLoadNotes.size(), 1u);
+         EXPECT_EQ(i.m_vecLoadNotes[0],
+                   u"Key \"DRIVER_NUM\", section \"WebPackInfo\" counts 2147483647 entries, the section holds 2 keys");
+       }},
   };
   sandbox_.Set("windows.version", "6.1");
   for (const auto& c : cases) {

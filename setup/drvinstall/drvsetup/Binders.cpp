@@ -5,6 +5,7 @@
 
 #include "PathText.h"
 #include "pal/codepage.h"
+#include "pal/crypto.h"
 #include "pal/errors.h"
 #include "pal/registry.h"
 
@@ -81,10 +82,14 @@ std::string ToThreadAnsi(std::u16string_view text) {
 SnmpV3Credential ReadSnmpV3Credential() {
   SnmpV3Credential c;
   pal::RegKey key;
-  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, kSnmpCredentialKey, KEY_READ, key) != ERROR_SUCCESS) return c;
+  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, kSnmpCredentialKey, KEY_READ | KEY_SET_VALUE, key) != ERROR_SUCCESS &&
+      pal::RegKey::Open(HKEY_LOCAL_MACHINE, kSnmpCredentialKey, KEY_READ, key) != ERROR_SUCCESS)
+    return c;
+  // The pass phrases are kept protected for the machine; one still in the
+  // clear is protected as it is read.
   if (auto v = key.GetString(u"UserName")) c.userName = ToThreadAnsi(*v);
-  if (auto v = key.GetString(u"AuthPassPhrase")) c.authPassPhrase = ToThreadAnsi(*v);
-  if (auto v = key.GetString(u"PrivPassPhrase")) c.privPassPhrase = ToThreadAnsi(*v);
+  if (auto v = key.GetProtectedString(u"AuthPassPhrase", CRYPTPROTECT_LOCAL_MACHINE)) c.authPassPhrase = ToThreadAnsi(*v);
+  if (auto v = key.GetProtectedString(u"PrivPassPhrase", CRYPTPROTECT_LOCAL_MACHINE)) c.privPassPhrase = ToThreadAnsi(*v);
   c.authProtocol = Protocol(key, u"AuthProtocol", u"MD5", 2);
   c.privProtocol = Protocol(key, u"PrivProtocol", u"DES", 2);
   return c;

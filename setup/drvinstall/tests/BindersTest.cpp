@@ -5,6 +5,8 @@
 
 #include "DrvInstallTest.h"
 #include "pal/modules.h"
+#include "pal/root.h"
+#include "sandbox.h"
 
 namespace drvinstall_test {
 namespace {
@@ -99,7 +101,16 @@ TEST_F(BindersTest, SecurityBlockTakesTheCredentialSettingAndStrongProtocolsByDe
     EXPECT_EQ(tsn.Security().contextName[0], 0);
     EXPECT_EQ(tsn.Security().authProtocol, c.auth_code);
     EXPECT_EQ(tsn.Security().privProtocol, c.priv_code);
+    // Read once, the pass phrases are kept protected for the machine.
+    pal::RegKey stored;
+    ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE, kSnmpCredentialKey, KEY_READ, stored), ERROR_SUCCESS);
+    EXPECT_EQ(stored.Get(u"PrivPassPhrase")->type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(stored.Get(u"UserName")->type, static_cast<DWORD>(REG_SZ));
   }
+  tsn.SetDefaultSecurity(ReadSnmpV3Credential());
+  EXPECT_STREQ(tsn.Security().privPassPhrase, "privacy-phrase") << "read back from the protected form";
+  pal::ResetRoot();  // the registry closed: its journal folded into its file
+  EXPECT_EQ(pal::test::FilesHoldingText(pal::Root(), "privacy-phrase"), std::vector<std::filesystem::path>{});
 }
 
 TEST_F(BindersTest, DeviceDataLibraryNeedsAllTenEntryPoints) {

@@ -15,6 +15,8 @@
 #include "SampleDriver.h"
 #include "model/DataMgr.h"
 #include "model_fixture.h"
+#include "pal/crypto.h"
+#include "pal/memory.h"
 #include "pal/paths.h"
 #include "pal/registry.h"
 #include "pal/sync.h"
@@ -97,8 +99,16 @@ class BidiLink : public pal::test::SandboxTest {
       DWORD size = sizeof data;
       if (RegEnumValueW(key, i, name, &name_size, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
       std::u16string value;
-      if (type == REG_SZ)
+      if (type == REG_SZ) {
         value = reinterpret_cast<const WCHAR*>(data);
+      } else if (type == REG_BINARY) {
+        // A protected text, as the program opens it.
+        DATA_BLOB in{size, data}, plain{};
+        if (CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &plain)) {
+          value = u"protected:" + std::u16string(reinterpret_cast<const char16_t*>(plain.pbData), plain.cbData / 2);
+          LocalFree(plain.pbData);
+        }
+      }
       else if (type == REG_DWORD)
         value = u"dword:" + pal::ToUtf16(std::to_string(*reinterpret_cast<const DWORD*>(data)));
       out.emplace_back(name, value);
@@ -166,7 +176,7 @@ TEST_F(BidiLink, TheSixSettingsAreWrittenInOrder) {
   ASSERT_EQ(mgr_->SetValue("CommunityName", "s3cret"), S_OK);
   ASSERT_TRUE(Kvpf::WriteBidiSettings(printer_, Kvpf::kBidiSubKey, &data_));
   const std::vector<std::pair<std::u16string, std::u16string>> expected = {
-      {u"DeviceAddress", u"192.0.2.7"},          {u"SNMPCNString", u"s3cret"},
+      {u"DeviceAddress", u"192.0.2.7"},          {u"SNMPCNString", u"protected:s3cret"},
       {u"DataFileName", u"LumenoStatus.dat"},    {u"TamsinFileName", u"devquery.dll"},
       {u"HelpFileID", u"Lumeno4200.chm,11250"}, {u"PollingInterval", u"dword:10"}};
   EXPECT_EQ(Written(), expected);

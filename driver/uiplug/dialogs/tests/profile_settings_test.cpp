@@ -3,6 +3,7 @@
 // read, dropped when they no longer pass, and the browse loop that keeps
 // the file dialog open until a usable profile or Cancel.
 #include <lcms2.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -65,6 +66,15 @@ class ProfileSettings : public DialogTest {
     std::ofstream(*linux / pal::ToUtf8(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     return folder + u"\\" + name;
   }
+  // A named pipe of the file system (opening it for reading waits for a
+  // writer); its Windows path.
+  std::u16string Fifo(const std::u16string& folder, const std::u16string& name) {
+    auto linux = pal::ToLinuxPath(folder);
+    EXPECT_TRUE(linux);
+    std::filesystem::create_directories(*linux);
+    EXPECT_EQ(::mkfifo((*linux / pal::ToUtf8(name)).c_str(), 0600), 0);
+    return folder + u"\\" + name;
+  }
   std::u16string colour_;
 };
 
@@ -81,6 +91,7 @@ TEST_F(ProfileSettings, ProfilesPassAsTheirHeaderAndTheirFolderAllow) {
     std::u16string path;
     int code;
   };
+  Put(u"elsewhere.icc", Bytes(Monitor()), u"C:\\Windows\\System32\\Profiles");
   const Case cases[] = {
       {"monitor RGB, XYZ", Put(u"monitor.icc", Bytes(Monitor())), 0},
       {"Lab connection space", Put(u"lab.icc", Bytes(lab)), 0},
@@ -91,7 +102,12 @@ TEST_F(ProfileSettings, ProfilesPassAsTheirHeaderAndTheirFolderAllow) {
       {"truncated", Put(u"short.icc", truncated), -3},
       {"missing", colour_ + u"\\gone.icc", -2},
       {"outside the colour folder", Put(u"elsewhere.icc", Bytes(Monitor()), u"C:\\Profiles"), -6},
-      {"share path", u"\\\\server\\share\\monitor.icc", -2},
+      {"share path", u"\\\\server\\share\\monitor.icc", -6},
+      {"pipe", u"\\\\.\\pipe\\profile", -6},
+      {"a pipe outside the colour folder", Fifo(u"C:\\Profiles", u"pipe.icc"), -6},
+      {"a device in the colour folder", colour_ + u"\\COM1.icc", -6},
+      // The file lies outside; the renderer would refuse it at print time.
+      {"climbing out with slashes", colour_ + u"\\x/../../../../Profiles/elsewhere.icc", -6},
       {"longer than the setting allows", colour_ + u"\\" + std::u16string(300, u'a') + u".icc", -10},
   };
   cmsFreeToneCurve(gamma);

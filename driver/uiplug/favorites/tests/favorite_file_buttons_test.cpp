@@ -191,6 +191,74 @@ TEST_F(FavoriteFileButtons, AFileThatCannotBeReadIsNotAppended) {
   EXPECT_EQ(shown[1].caption, String(Data(), 9400));
 }
 
+// The header of an export file of this printer for a favorite `name`.
+std::string FileHeader(std::u16string_view name) {
+  return "[Header]\r\nModel Name=Orbel Lumeno 4200\r\nSel Name=" + WideToUtf8(CFavoriteINIFileInfo::EncodeHex(name)) +
+         "\r\n";
+}
+
+// Every section is read, however many there are, and only the favorite's
+// own settings are kept: sections named as pseudo-features or paths are
+// dropped. A file too large to be an export file is refused unread.
+TEST_F(FavoriteFileButtons, AFileIsReadWholeOrRefusedAndOnlyTheFavoritesSettingsAreKept) {
+  const std::u16string many = core_test::kStaging + u"many.kvq";
+  std::string text = FileHeader(u"Many");
+  for (int i = 0; i < 3000; ++i) text += "[Junk" + std::to_string(i) + "]\r\nKeyword=x\r\n";
+  text += "[..\\..\\Windows\\evil]\r\nKeyword=1\r\n[DocProp]\r\nKeyword=OPEN\r\n[IsFavoriteChanged]\r\nKeyword=False\r\n";
+  text += "[Duplex]\r\nKeyword=DuplexShortEdge\r\n";
+  core_test::PutText(many, text);
+  CFavoriteDataCache cache(Data());
+  EXPECT_TRUE(Import(*model_, cache, many, {}));
+  ASSERT_EQ(cache.GetCount(), 4u);
+  const FavoriteSettings& settings = cache.GetEntry(3)->Settings;
+  EXPECT_EQ(settings, (FavoriteSettings{{"Duplex", u"DuplexShortEdge"}}));
+
+  const std::u16string large = core_test::kStaging + u"large.kvq";
+  core_test::PutText(large, FileHeader(u"Large") + "[Duplex]\r\nKeyword=" + std::string(2 << 20, 'a') + "\r\n");
+  ui::Reset();
+  CFavoriteDataCache refused(Data());
+  EXPECT_TRUE(Import(*model_, refused, large, {ui::Answer(IDOK)}));
+  EXPECT_EQ(refused.GetCount(), 3u);
+  const auto shown = ui::Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].caption, String(Data(), 9400));
+}
+
+// An imported name goes through the check the name box lends the cache (here
+// one that, as the box does, refuses blanks only), and may hold nothing a
+// one-line box cannot: such a file is refused with the read-failed message
+// and the list stays as it was.
+TEST_F(FavoriteFileButtons, ImportedNamesPassTheNameBoxCheck) {
+  const std::u16string file = core_test::kStaging + u"imported.kvq";
+  auto blanksRefused = std::make_shared<const CFavoriteDataCache::NameCheck>(
+      [](const std::u16string& name) { return name.find_first_not_of(u" \u3000") != std::u16string::npos; });
+  auto import = [&](const std::u16string& name, std::vector<ui::Step> then) {
+    core_test::PutText(file, FileHeader(name) + "[Duplex]\r\nKeyword=DuplexShortEdge\r\n");
+    ui::Reset();
+    CFavoriteDataCache cache(Data());
+    cache.SetNameCheck(blanksRefused);
+    EXPECT_TRUE(Import(*model_, cache, file, std::move(then)));
+    return cache.GetCount();
+  };
+  const std::u16string refused[] = {u"   ", u"\u3000\u3000", u"Line\r\nFeed", u"Escape\x1b%-12345X",
+                                    std::u16string(u"Cut\0Here", 8), u"Tab\there"};
+  for (const std::u16string& name : refused) {
+    SCOPED_TRACE(WideToUtf8(CFavoriteINIFileInfo::EncodeHex(name)));
+    EXPECT_EQ(import(name, {ui::Answer(IDOK)}), 3u);
+    const auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, String(Data(), 9400));
+  }
+  // A name the file cannot spell (not four digits a character) is none.
+  core_test::PutText(file, "[Header]\r\nModel Name=Orbel Lumeno 4200\r\nSel Name=004\r\n[Duplex]\r\nKeyword=x\r\n");
+  ui::Reset();
+  CFavoriteDataCache odd(Data());
+  EXPECT_TRUE(Import(*model_, odd, file, {ui::Answer(IDOK)}));
+  EXPECT_EQ(odd.GetCount(), 3u);
+  // What a user may type is taken as it stands.
+  EXPECT_EQ(import(u"Imported ..\\ \"quoted\"", {}), 4u);
+}
+
 TEST_F(FavoriteFileButtons, AConflictingFavoriteIsResolvedInTheListAndThePrinterKeepsItsSettings) {
   const std::u16string file = core_test::kStaging + u"envelopes.kvq";
   FavoriteEntry entry;
@@ -261,6 +329,17 @@ TEST_F(CustomizedFavoriteFile, AFavoriteTheCustomizationForbidsIsRefused) {
   const auto shown = ui::Shown();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].caption, String(Data(), 4166));
+
+  // Under a name already used, the customization has its say all the same.
+  entry.Name = u"Standard";
+  ASSERT_TRUE(CFavoriteINIFileInfo(file, Data()).WriteFavoritesFile(entry));
+  ui::Reset();
+  CFavoriteDataCache again(Data());
+  EXPECT_TRUE(Import(*model_, again, file, {ui::Answer(IDOK)}));
+  EXPECT_EQ(again.GetCount(), stored) << "not appended";
+  const auto refused = ui::Shown();
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[1].caption, String(Data(), 4166));
 
   // The printer's own identifier names the customization: another queue has
   // another one.

@@ -117,4 +117,42 @@ TEST_F(BitmapFile, OtherHeadersAndShortOrFalseFilesGiveNoBitmap) {
   EXPECT_FALSE(Kvpf::GetBitmapInfoHeader(nullptr, nullptr));
 }
 
+// Sizes and offsets of a hostile file are checked against the file in 64
+// bits: none may wrap a sum or point past the end, and none makes the reader
+// take memory the file cannot fill.
+TEST_F(BitmapFile, DamagedSizesAndOffsetsGiveNoBitmap) {
+  auto damaged = [](std::initializer_list<std::pair<size_t, DWORD>> fields) {
+    std::vector<BYTE> file = Bmp(3, 2, 24, {1, 2, 3, 4, 5, 6});  // 78 bytes
+    for (const auto& [at, value] : fields) std::memcpy(&file[at], &value, 4);
+    return file;
+  };
+  constexpr size_t kOffBits = 10, kWidth = 18, kHeight = 22, kSizeImage = 34, kClrUsed = 46;
+  struct Case {
+    const char* name;
+    std::vector<BYTE> file;
+  } const cases[] = {
+      {"bits past the end and the largest image", damaged({{kOffBits, 0x7FFFFFF0}, {kSizeImage, 0xFFFFFFFF}})},
+      {"bits past the end", damaged({{kOffBits, 0x80000000}})},
+      {"the largest image", damaged({{kSizeImage, 0xFFFFFFFF}})},
+      {"an image that wraps the block's size", damaged({{kSizeImage, 0xFFFFFFD0}})},
+      {"rows that need more than 32 bits", damaged({{kWidth, 0x10000}, {kHeight, 0x10000}, {kSizeImage, 0}})},
+      {"rows larger than the image", damaged({{kHeight, 200}})},
+      {"a negative width", damaged({{kWidth, 0xFFFFFFFD}})},
+  };
+  for (const Case& c : cases) {
+    Read r;
+    EXPECT_FALSE(Load(c.file, false, 50, r)) << c.name;
+  }
+  // A top-down image keeps its rows; a 24-bit image's colour count says how
+  // many entries the block holds, 256 at most.
+  Read topDown;
+  ASSERT_TRUE(Load(damaged({{kHeight, static_cast<DWORD>(-2)}, {kSizeImage, 0}}), false, 100, topDown));
+  EXPECT_EQ(topDown.header.biSizeImage, 24u);
+  std::vector<BYTE> counted = Bmp(3, 2, 24, {1, 2, 3, 4, 5, 6}, std::vector<uint32_t>(300, 0x123456), 0, 1000);
+  Read many;
+  ASSERT_TRUE(Load(counted, false, 100, many));
+  EXPECT_EQ(many.header.biClrUsed, 256u);
+  EXPECT_EQ(many.bits.size(), 24u);
+}
+
 }  // namespace
