@@ -1,5 +1,7 @@
 #include "kill_rounds.h"
 
+#include "pal/root.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,6 +24,7 @@ namespace pal::test {
 namespace {
 
 constexpr const char* kChildVariable = "PAL_KILL_ROUNDS_CHILD";
+constexpr const char* kRootVariable = "PAL_KILL_ROUNDS_ROOT";
 
 pid_t StartChild(const std::string& child_test) {
   std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -30,6 +33,7 @@ pid_t StartChild(const std::string& child_test) {
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e) variables.emplace_back(*e);
   variables.push_back(std::string(kChildVariable) + "=1");
+  if (const char* root = std::getenv("PAL_ROOT")) variables.push_back(std::string(kRootVariable) + "=" + root);
   std::vector<char*> envp;
   for (auto& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
@@ -56,6 +60,17 @@ bool KillAndReap(pid_t pid) {
 }  // namespace
 
 bool KillRoundsChild() { return std::getenv(kChildVariable) != nullptr; }
+
+void UseKillRoundsRoot(const std::filesystem::path& own_root) {
+  const char* root = std::getenv(kRootVariable);
+  if (!root) return;
+  ::setenv("PAL_ROOT", root, 1);
+  pal::ResetRoot();
+  if (!own_root.empty() && own_root != root) {
+    std::error_code ec;
+    std::filesystem::remove_all(own_root, ec);
+  }
+}
 
 void KillAtRandomMoments(const std::string& child_test, int rounds, const std::function<bool()>& at_work,
                          const std::function<void(int round)>& check) {

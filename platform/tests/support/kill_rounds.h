@@ -9,6 +9,7 @@
 // child test skips itself without it (KillRoundsChild()).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,11 @@ namespace pal::test {
 
 // True in the second process started by KillAtRandomMoments.
 bool KillRoundsChild();
+// In the second process: works on the first process's root from here on. For
+// a child whose fixture made a sandbox root of its own (to set up what it
+// needs in memory): that root is removed, since a killed child never
+// removes it.
+void UseKillRoundsRoot(const std::filesystem::path& own_root = {});
 
 // `rounds` times: starts the child, waits until `at_work()` answers true (the
 // child has committed an update since this round began; at most a minute,
