@@ -633,6 +633,18 @@ BOOL CoreQueryJobAttributes(HANDLE printer, PDEVMODEW devmode, DWORD level, LPBY
   }
 }
 
+void CoreDocumentEventsEnd(HDC dc) {
+  try {
+    std::unique_ptr<UiHostImpl> gone;
+    std::lock_guard guard(g_events_lock);
+    auto found = EventObjects().find(dc);
+    if (found == EventObjects().end()) return;
+    gone = std::move(found->second);
+    EventObjects().erase(found);
+  } catch (...) {
+  }
+}
+
 int CoreDocumentEvent(HANDLE printer, HDC dc, int event, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
   try {
     UiHostImpl* host = nullptr;
