@@ -18,7 +18,8 @@
 #   not list them itself. ONE_PROCESS also registers <target>.one_process,
 #   the whole executable run once, so that state one test leaves in the
 #   process (as a driver's does across the documents a spooler prints) is
-#   met by the tests after it.
+#   met by the tests after it. With PAL_ONE_PROCESS_TESTS every program gets
+#   its .one_process run. Those runs also carry the label one_process.
 #
 # pal_add_fuzzer(<target> LABEL <label> SOURCES ... [CORPUS <dir>] [LIBRARIES ...])
 #   A libFuzzer target (entry LLVMFuzzerTestOneInput). With PAL_FUZZ it is built
@@ -27,6 +28,7 @@
 #   so the sanitizer test run exercises each parser's fuzz entry too.
 option(PAL_TESTS "Build the tests" ON)
 option(PAL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+option(PAL_ONE_PROCESS_TESTS "Also run every test program once as one process" OFF)
 if(NOT DEFINED PAL_NO_UNDEFINED)
   set(PAL_NO_UNDEFINED "LINKER:--no-undefined")
 endif()
@@ -73,15 +75,18 @@ function(pal_add_tests target)
     return()
   endif()
   cmake_parse_arguments(ARG "ONE_PROCESS" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
+  # The exit guard fails a program that ends inside a test (pal_testing's
+  # exit_guard.cpp); it is compiled into each program, since nothing refers
+  # to it.
+  add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/platform/tests/support/exit_guard.cpp)
   target_link_libraries(${target} PRIVATE pal_testing GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
   gtest_discover_tests(${target}
     TEST_FILTER "-*ChildProcess.*"
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 120)
-  if(ARG_ONE_PROCESS)
+  if(ARG_ONE_PROCESS OR PAL_ONE_PROCESS_TESTS)
     add_test(NAME ${target}.one_process COMMAND ${target} --gtest_filter=-*ChildProcess.*)
-    set_tests_properties(${target}.one_process PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 3000)
+    set_tests_properties(${target}.one_process PROPERTIES LABELS "${ARG_LABEL};one_process" TIMEOUT 3000)
   endif()
 endfunction()
 

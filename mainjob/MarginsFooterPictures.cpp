@@ -67,8 +67,10 @@ int PictureMarginsFooterPages(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescr
 
   // The job's settings come back afterwards: the pictures change nothing
   // that later steps print.
+  // The options come as a new map of the caller's.
   std::map<std::string, std::string> kept;
-  if (const auto* options = data.GetAllCurrentOptions()) kept = *options;
+  if (const std::unique_ptr<std::map<std::string, std::string>> options(data.GetAllCurrentOptions()); options)
+    kept = *options;
   DWORD keptSize = 0;
   data.GetFeatureValue("SpecialPagesSummary", nullptr, &keptSize);
   std::vector<BYTE> keptPages(keptSize);

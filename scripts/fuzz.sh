@@ -2,7 +2,8 @@
 # Builds one libFuzzer target with the fuzz preset and runs it for a while
 # (60 seconds unless said otherwise) on a scratch copy of its seed corpus:
 # new inputs and crash reproducers go to the scratch folder, never into the
-# source tree. Without a target, lists the targets.
+# source tree. Without a target, lists the targets; with --list, lists each
+# target with its corpus folder.
 #   bash scripts/fuzz.sh core_dxd_text_fuzz 300
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +21,11 @@ targets() {
   done
 }
 
+# --list: one line per target, its name and its corpus folder.
+if [ "${1:-}" = "--list" ]; then
+  targets
+  exit 0
+fi
 if [ $# -lt 1 ]; then
   echo "usage: bash scripts/fuzz.sh TARGET [SECONDS]"
   echo "targets:"

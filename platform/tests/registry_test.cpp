@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "pal/errors.h"
 #include "pal/root.h"
 #include "pal/strings.h"
+#include "kill_rounds.h"
 #include "peers.h"
 #include "sandbox.h"
 
@@ -795,6 +797,121 @@ TEST_F(RegistryTest, ProcessesWritingOneKeyAtOnceLoseNothing) {
       std::u16string name = prefix + pal::ToUtf16(std::to_string(i));
       ASSERT_EQ(key.GetDword(name), static_cast<DWORD>(i)) << pal::ToUtf8(name);
     }
+  }
+}
+
+// --- updates that span calls --------------------------------------------------
+
+TEST_F(RegistryTest, AnUpdateOfManyCallsTakesPlaceWholeOnlyWhenCommitted) {
+  struct Case {
+    const char* name;
+    bool commit;
+    bool inner_commit;  // the nested update's own choice
+    bool outer_written, inner_written;
+  } cases[] = {
+      {"committed with its nested update", true, true, true, true},
+      {"committed, its nested update not", true, false, true, false},
+      {"not committed", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software\\Test\\Span");
+    pal::RegKey base = Key(u"Span");
+    ASSERT_EQ(base.SetString(u"Old", u"kept"), ERROR_SUCCESS);
+    {
+      pal::RegTransaction update;
+      ASSERT_EQ(update.status(), ERROR_SUCCESS);
+      pal::RegKey made;
+      ASSERT_EQ(pal::RegKey::Create(base.get(), u"Made", KEY_ALL_ACCESS, made), ERROR_SUCCESS);
+      ASSERT_EQ(made.SetDword(u"One", 1), ERROR_SUCCESS);
+      ASSERT_EQ(base.DeleteValue(u"Old"), ERROR_SUCCESS);
+      // The update reads its own changes.
+      EXPECT_EQ(made.GetDword(u"One"), 1u);
+      EXPECT_FALSE(base.GetString(u"Old"));
+      {
+        pal::RegTransaction inner;
+        ASSERT_EQ(inner.status(), ERROR_SUCCESS);
+        ASSERT_EQ(made.SetDword(u"Two", 2), ERROR_SUCCESS);
+        if (c.inner_commit) {
+          EXPECT_EQ(inner.Commit(), ERROR_SUCCESS);
+        }
+      }
+      // A call that fails inside the update undoes only itself.
+      pal::RegKey refused;
+      EXPECT_EQ(pal::RegKey::Create(base.get(), u"Bad\\\\Path", KEY_ALL_ACCESS, refused), E(ERROR_BAD_PATHNAME));
+      if (c.commit) {
+        EXPECT_EQ(update.Commit(), ERROR_SUCCESS);
+      }
+    }
+    EXPECT_EQ(Exists(HKEY_LOCAL_MACHINE, u"Software\\Test\\Span\\Made"), c.outer_written);
+    EXPECT_EQ(base.GetString(u"Old").has_value(), !c.outer_written);
+    pal::RegKey made = Key(u"Span\\Made");
+    EXPECT_EQ(made.GetDword(u"One").has_value(), c.outer_written);
+    EXPECT_EQ(made.GetDword(u"Two").has_value(), c.inner_written);
+  }
+}
+
+TEST_F(RegistryTest, AnUpdateUnderWayIsNotSeenByAnotherProcessOrThread) {
+  pal::RegKey key = Key(u"Unseen");
+  ASSERT_EQ(key.SetString(u"Text", u"before"), ERROR_SUCCESS);
+  std::optional<std::u16string> seen_by_thread;
+  {
+    pal::RegTransaction update;
+    ASSERT_EQ(key.SetString(u"Text", u"after"), ERROR_SUCCESS);
+    EXPECT_EQ(Peers::Run(kPeer, {"read", "HKLM", "Software\\Test\\Unseen", "Text", "before"}), 0);
+    // Another thread's call waits for the update's end and then sees all of it.
+    std::thread reader([&] { seen_by_thread = key.GetString(u"Text"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(seen_by_thread.has_value());
+    ASSERT_EQ(update.Commit(), ERROR_SUCCESS);
+    reader.join();
+  }
+  EXPECT_EQ(seen_by_thread, u"after");
+  EXPECT_EQ(Peers::Run(kPeer, {"read", "HKLM", "Software\\Test\\Unseen", "Text", "after"}), 0);
+}
+
+// The update of the kill rounds: ten values of one key, all with the
+// generation's number.
+constexpr int kSpanValues = 10;
+const char16_t* kSpanKey = u"Software\\Test\\Killed";
+
+std::vector<std::optional<DWORD>> SpanValues() {
+  std::vector<std::optional<DWORD>> values;
+  pal::RegKey key;
+  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, kSpanKey, KEY_READ, key) != ERROR_SUCCESS) return values;
+  for (int i = 0; i < kSpanValues; ++i) values.push_back(key.GetDword(u"v" + pal::ToUtf16(std::to_string(i))));
+  return values;
+}
+
+TEST_F(RegistryTest, AnUpdateKilledAtAnyMomentLeavesTheOldRecordOrTheNew) {
+  std::optional<DWORD> last;
+  pal::test::KillAtRandomMoments(
+      "RegistryKillChildProcess.UpdatesOneRecordForEver", 40,
+      [&] {
+        auto values = SpanValues();
+        return !values.empty() && values.front() && values.front() != last;
+      },
+      [&](int) {
+        auto values = SpanValues();
+        ASSERT_EQ(values.size(), static_cast<size_t>(kSpanValues)) << "the key was made without its values";
+        for (int i = 0; i < kSpanValues; ++i) {
+          ASSERT_TRUE(values[i]) << "value " << i << " is missing";
+          EXPECT_EQ(*values[i], *values[0]) << "value " << i << " is of another update";
+        }
+        last = values.front();
+      });
+}
+
+TEST(RegistryKillChildProcess, UpdatesOneRecordForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by AnUpdateKilledAtAnyMomentLeavesTheOldRecordOrTheNew";
+  std::random_device seed;
+  for (DWORD generation = seed() % 100000;; ++generation) {
+    pal::RegTransaction update;
+    pal::RegKey key;
+    ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kSpanKey, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
+    for (int i = 0; i < kSpanValues; ++i)
+      ASSERT_EQ(key.SetDword(u"v" + pal::ToUtf16(std::to_string(i)), generation), ERROR_SUCCESS);
+    ASSERT_EQ(update.Commit(), ERROR_SUCCESS);
   }
 }
 

@@ -1,8 +1,14 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +21,7 @@
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/system.h"
+#include "kill_rounds.h"
 #include "sandbox.h"
 
 namespace {
@@ -215,6 +222,68 @@ TEST_F(SpoolerTest, GetPrinterAnswersEveryLevelThePackageReads) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
   EXPECT_FALSE(GetPrinterW(reinterpret_cast<HANDLE>(0x1234), 2, nullptr, 0, &needed));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// What SetPrinterW level 2 writes in the kill rounds: the comment, the
+// location and the DEVMODE's copies, all of one generation.
+struct PrinterGeneration {
+  std::u16string comment, location;
+  short copies = 0;
+};
+
+std::optional<PrinterGeneration> ReadGeneration(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  if (!needed || !GetPrinterW(printer, 2, buf.data(), needed, &needed)) return std::nullopt;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+  PrinterGeneration g;
+  g.comment = info->pComment ? info->pComment : u"";
+  g.location = info->pLocation ? info->pLocation : u"";
+  g.copies = info->pDevMode ? info->pDevMode->dmCopies : 0;
+  return g;
+}
+
+TEST_F(SpoolerTest, SetPrinterKilledAtAnyMomentLeavesTheOldRecordOrTheNew) {
+  HANDLE printer = Open(u"Office");
+  std::u16string last;
+  pal::test::KillAtRandomMoments(
+      "SpoolerKillChildProcess.SetsThePrinterForEver", 30,
+      [&] {
+        auto g = ReadGeneration(printer);
+        return g && !g->comment.empty() && g->comment != last;
+      },
+      [&](int) {
+        auto g = ReadGeneration(printer);
+        ASSERT_TRUE(g);
+        ASSERT_GE(g->comment.size(), 2u);
+        const std::u16string number = g->comment.substr(1);
+        EXPECT_EQ(g->location, u"l" + number) << "the location is of another update";
+        EXPECT_EQ(g->copies, std::stoi(pal::ToUtf8(number)) % 500 + 1) << "the DEVMODE is of another update";
+        last = g->comment;
+      });
+  ClosePrinter(printer);
+}
+
+TEST(SpoolerKillChildProcess, SetsThePrinterForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by SetPrinterKilledAtAnyMomentLeavesTheOldRecordOrTheNew";
+  std::u16string name = u"Office";
+  PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, &d)) << GetLastError();
+  for (int generation = std::random_device{}() % 100000;; ++generation) {
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed)) << GetLastError();
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+    std::u16string number = pal::ToUtf16(std::to_string(generation));
+    std::u16string comment = u"c" + number, location = u"l" + number;
+    info->pComment = comment.data();
+    info->pLocation = location.data();
+    info->pDevMode->dmCopies = static_cast<short>(generation % 500 + 1);
+    ASSERT_TRUE(SetPrinterW(h, 2, buf.data(), 0)) << GetLastError();
+  }
 }
 
 TEST_F(SpoolerTest, SetPrinterKeepsDefaultsPerPrinterAndPerUser) {
@@ -459,6 +528,31 @@ TEST_F(SpoolerTest, DriversAreFilesInTheDriverFolder) {
   bad.pDriverPath = bad.pDataFile = bad.pConfigFile = missing.data();
   EXPECT_FALSE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&bad), 0));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(SpoolerTest, AnInstallationClearsTheCopiesThatKilledInstallationsLeft) {
+  // A process that has ended: its number names no process now.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::filesystem::path folder = *pal::ToLinuxPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3");
+  struct Case {
+    std::string name;
+    bool stays;
+  } cases[] = {
+      {"~testdrv.dll." + std::to_string(gone) + ".0.tmp", false},
+      {"~test.dxd." + std::to_string(gone) + ".3.tmp", false},
+      {"~testdrv.dll." + std::to_string(::getppid()) + ".0.tmp", true},  // an installation at work
+      {"~notes." + std::to_string(gone) + ".tmp", true},                 // not a staged copy
+      {"testdrv.dll." + std::to_string(gone) + ".0.tmp", true},
+  };
+  for (const Case& c : cases) std::ofstream(folder / c.name) << "copy";
+  // A newer source, so that the installation copies it.
+  std::filesystem::last_write_time(*pal::ToLinuxPath(u"C:\\src\\testdrv.dll"),
+                                   std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+  ASSERT_TRUE(InstallTestDriver()) << GetLastError();
+  for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(folder / c.name), c.stays) << c.name;
 }
 
 TEST_F(SpoolerTest, FormsStartWithTheStandardTableInPaperNumberOrder) {

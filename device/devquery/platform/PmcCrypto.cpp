@@ -178,6 +178,7 @@ bool AesRun(bool encrypt, PmcCryptContext& c, const Provider& row, const std::ui
 
 std::int64_t RunCipher(bool des, bool encrypt, const std::uint8_t* input, std::uint8_t* output, size_t length,
                        const std::uint8_t* key, const std::uint8_t* iv, PmcStatus* status) {
+  NPmcAdvapiAPI::load();  // before the lock: see load()
   std::lock_guard lock(PmcSnmpLock());
   PmcSetStatus(status, PMC_E_SYSTEM);
   if (length > 0 && (!input || !output || !key || !iv)) {
@@ -215,9 +216,14 @@ std::recursive_mutex& PmcSnmpLock() {
 
 namespace NPmcAdvapiAPI {
 
+// The module is loaded, resolved and freed with no lock of ours held, so
+// that the loader's lock is never taken under PmcSnmpLock (an unload takes
+// PmcSnmpLock under the loader's lock).
 bool load() {
-  std::lock_guard lock(PmcSnmpLock());
-  if (g_advapi) return true;
+  {
+    std::lock_guard lock(PmcSnmpLock());
+    if (g_advapi) return true;
+  }
   HMODULE module = LoadLibraryW(u"advapi32.dll");
   if (!module) return false;
   for (const char* name : kRequiredNames) {
@@ -242,9 +248,16 @@ bool load() {
     FreeLibrary(module);
     return false;
   }
-  g_api = api;
-  g_has_crypto = has_crypto;
-  g_advapi = module;
+  {
+    std::lock_guard lock(PmcSnmpLock());
+    if (!g_advapi) {
+      g_api = api;
+      g_has_crypto = has_crypto;
+      g_advapi = module;
+      return true;
+    }
+  }
+  FreeLibrary(module);  // another thread bound it meanwhile
   return true;
 }
 
@@ -254,17 +267,22 @@ bool has_crypto() {
 }
 
 void unload() {
-  std::lock_guard lock(PmcSnmpLock());
-  for (PmcCryptContext* c : {&g_digest, &g_des, &g_aes}) ReleaseContext(*c);
-  if (g_advapi) FreeLibrary(g_advapi);
-  g_advapi = nullptr;
-  g_has_crypto = false;
-  g_api = CryptoApi{};
+  HMODULE module = nullptr;
+  {
+    std::lock_guard lock(PmcSnmpLock());
+    for (PmcCryptContext* c : {&g_digest, &g_des, &g_aes}) ReleaseContext(*c);
+    module = g_advapi;
+    g_advapi = nullptr;
+    g_has_crypto = false;
+    g_api = CryptoApi{};
+  }
+  if (module) FreeLibrary(module);
 }
 
 }  // namespace NPmcAdvapiAPI
 
 bool pmc_crypto_acquire(PmcCryptContext* context, const char* provider_name, DWORD provider_type) {
+  NPmcAdvapiAPI::load();  // before the lock: see load()
   std::lock_guard lock(PmcSnmpLock());
   if (!context || !Ready()) return false;
   if (context->acquired) return true;

@@ -114,9 +114,11 @@ void StartLibraryOnce() {
 }  // namespace
 
 CPmcSnmpLibraryScope::CPmcSnmpLibraryScope() : operation_(OperationLock()) {
+  // Bound before PmcSnmpLock is taken, as the binding loads a module.
+  const bool bound = NPmcAdvapiAPI::load();
   std::lock_guard lock(PmcSnmpLock());
   ++g_active;
-  if (!NPmcAdvapiAPI::load()) return;
+  if (!bound) return;
   CPmcThreadLocalRegistry::instance().reseed_all();
   StartLibraryOnce();
   started_ = true;

@@ -131,10 +131,13 @@ CDXDSingleton& CDXDSingleton::GetInstance() {
   return instance;
 }
 
-std::u16string CDXDSingleton::DescriptionKey(HANDLE printer, const CDxdFileInfo& info) {
+std::u16string CDXDSingleton::DescriptionKey(HANDLE printer, const CDxdFileInfo& info) const {
   std::u16string key = GetDriverName(printer);
   for (size_t i = 0; i < info.GetSourceCount(); ++i) key += u'\n' + info.GetSource(i);
-  key += u'\n' + GetDependentFileByExt(printer, u".cfg");
+  const std::u16string configuration = GetDependentFileByExt(printer, u".cfg");
+  key += u'\n' + configuration;
+  const std::string stamp = std::to_string(ComputeSourceStamp(info, configuration));
+  key += u'\n' + std::u16string(stamp.begin(), stamp.end());
   return key;
 }
 

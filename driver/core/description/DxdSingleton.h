@@ -107,8 +107,10 @@ class CDXDSingleton {
  private:
   // What tells two drivers' descriptions apart: the driver's name (its
   // pre-configuration section and cache name), its sources and its
-  // configuration file.
-  static std::u16string DescriptionKey(HANDLE printer, const CDxdFileInfo& info);
+  // configuration file, with the stamp of what those files hold now, so that
+  // a driver installed again under the same name with other files gets its
+  // own description.
+  std::u16string DescriptionKey(HANDLE printer, const CDxdFileInfo& info) const;
 
   // The description kept for a printer handle while its notification is
   // quiet; null (and the entry dropped) otherwise.

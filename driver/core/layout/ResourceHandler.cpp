@@ -44,13 +44,18 @@ std::u16string PathOf(const std::u16string& folder, const std::u16string& name) 
 
 CResourceAccess::CResourceAccess() { InitializeCriticalSection(&lock_); }
 
+// Libraries are loaded and freed with the lock released: the loader's own
+// lock is taken by those calls, and the destructor runs under it when the
+// module holding the cache is unloaded, so taking it under ours would order
+// the two locks both ways.
 CResourceAccess::~CResourceAccess() {
+  std::map<std::u16string, HMODULE> loaded;
   {
     CSectionLock lock(lock_);
-    for (auto& [name, module] : cache_)
-      if (module) FreeLibrary(module);
-    cache_.clear();
+    loaded.swap(cache_);
   }
+  for (auto& [name, module] : loaded)
+    if (module) FreeLibrary(module);
   DeleteCriticalSection(&lock_);
 }
 
@@ -63,22 +68,36 @@ CResourceAccess& CResourceAccess::GetInstance() {
 }
 
 HMODULE CResourceAccess::LoadLibraryOf(const std::u16string& folder, const std::u16string& name, LANGID language) {
-  CSectionLock lock(lock_);
+  // The cached library of `path`, or the one just loaded (null when it did
+  // not load); a thread that loaded what another kept meanwhile frees its own.
+  auto cached = [&](const std::u16string& path, bool& found) {
+    CSectionLock lock(lock_);
+    auto it = cache_.find(path);
+    found = it != cache_.end();
+    return found ? it->second : nullptr;
+  };
+  auto keep = [&](const std::u16string& path, HMODULE m) {
+    HMODULE kept = m;
+    {
+      CSectionLock lock(lock_);
+      auto [it, added] = cache_.try_emplace(path, m);
+      if (!added) kept = it->second;
+    }
+    if (kept != m && m) FreeLibrary(m);
+    return kept;
+  };
+  bool found = false;
   const std::u16string variant = AddLanguageSuffix(name, language);
   if (variant != name) {
     const std::u16string path = PathOf(folder, variant);
-    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-    if (HMODULE m = LoadLibraryExW(path.c_str(), nullptr, kResourceLoadFlags)) {
-      cache_[path] = m;
-      return m;
-    }
+    if (HMODULE m = cached(path, found); found) return m;
+    if (HMODULE m = LoadLibraryExW(path.c_str(), nullptr, kResourceLoadFlags)) return keep(path, m);
     // A variant that failed is not kept: it is tried again next time.
   }
   const std::u16string path = PathOf(folder, name);
-  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-  HMODULE m = LoadLibraryExW(path.c_str(), nullptr, kResourceLoadFlags);
-  cache_[path] = m;  // kept even when it failed: never tried again
-  return m;
+  if (HMODULE m = cached(path, found); found) return m;
+  // Kept even when it failed: never tried again.
+  return keep(path, LoadLibraryExW(path.c_str(), nullptr, kResourceLoadFlags));
 }
 
 CResourceHandler::CResourceHandler(const std::u16string& folder, CResourceAccess* access)

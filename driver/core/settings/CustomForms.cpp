@@ -6,6 +6,7 @@
 #include "description/DxdSingleton.h"
 #include "paper/PaperInfo.h"
 #include "pal/errors.h"
+#include "pal/registry.h"
 #include "pal/spooler.h"
 #include "util/CoreUtil.h"
 
@@ -119,11 +120,16 @@ CFormLocal::CFormLocal(const std::u16string& root, LONG max_count, IFormContext*
 
 bool CFormLocal::AddForm(const PaperFormInfo& form) {
   if (form.Name.empty()) return false;
-  CUserRegAccess key(path_ + u"\\" + WideToHexString(form.Name));
-  if (!key.SetDword(u"FormLength", static_cast<DWORD>(form.Length)) ||
-      !key.SetDword(u"FormWidth", static_cast<DWORD>(form.Width)) ||
-      !key.SetDword(u"FormPaperType", static_cast<DWORD>(form.PaperType)))
-    return false;
+  {
+    // The form's key and its three values are one update: a kill meanwhile
+    // leaves the old form (or none) or the new one whole.
+    pal::RegTransaction update;
+    CUserRegAccess key(path_ + u"\\" + WideToHexString(form.Name));
+    if (!key.SetDword(u"FormLength", static_cast<DWORD>(form.Length)) ||
+        !key.SetDword(u"FormWidth", static_cast<DWORD>(form.Width)) ||
+        !key.SetDword(u"FormPaperType", static_cast<DWORD>(form.PaperType)) || update.Commit() != ERROR_SUCCESS)
+      return false;
+  }
   Load();
   return true;
 }
@@ -144,7 +150,14 @@ bool CFormLocal::Load() {
     // A damaged entry is passed over; it does not hide the forms after it.
     CUserRegAccess entry(path_ + u"\\" + key);
     DWORD length = 0, width = 0, paper_type = 0;
-    if (!IsHexName(key) || !entry.GetDword(u"FormLength", &length) || !entry.GetDword(u"FormWidth", &width)) {
+    if (!IsHexName(key)) {
+      complete = false;
+      continue;
+    }
+    if (!entry.GetDword(u"FormLength", &length) || !entry.GetDword(u"FormWidth", &width)) {
+      // A form's key without its size is what an add cut short by a kill
+      // left before adds were one update: nothing can load it, so it goes.
+      access_.DeleteKey(key);
       complete = false;
       continue;
     }

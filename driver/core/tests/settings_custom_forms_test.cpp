@@ -2,12 +2,15 @@
 // forms in the spooler's forms database, their limits, keywords that stay
 // with their forms, and the facade over both.
 #include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "description/DxdSingleton.h"
+#include "kill_rounds.h"
 #include "pal/registry.h"
 #include "settings/CustomForms.h"
 #include "settings/PrinterUserKey.h"
@@ -129,6 +132,65 @@ TEST_F(CustomFormsTest, LocalListStopsAtItsLimitAndPassesOverDamagedEntries) {
   CFormLocal local(root_, 10, &context_);
   local.Load();
   EXPECT_EQ(Names(local.GetList(false)), (std::vector<std::u16string>{u"A", u"B", u"C"}));
+  // A form's key without its size, all a cut add could leave, is removed;
+  // a key of another name is not a form's and stays.
+  pal::RegKey key;
+  EXPECT_NE(pal::RegKey::Open(HKEY_CURRENT_USER, root_ + u"\\CustomForms\\0030", KEY_READ, key), ERROR_SUCCESS);
+  EXPECT_EQ(pal::RegKey::Open(HKEY_CURRENT_USER, root_ + u"\\CustomForms\\xyz", KEY_READ, key), ERROR_SUCCESS);
+}
+
+// The form the kill rounds add over and over: its width is the round's
+// number, its length and paper type follow from it.
+constexpr const char16_t* kKilledFormKey = u"\\CustomForms\\0043006100720064";  // "Card"
+
+struct StoredForm {
+  std::optional<DWORD> length, width, paper_type;
+};
+
+StoredForm ReadStoredForm(const std::u16string& root) {
+  StoredForm f;
+  pal::RegKey key;
+  if (pal::RegKey::Open(HKEY_CURRENT_USER, root + kKilledFormKey, KEY_READ, key) != ERROR_SUCCESS) return f;
+  f.length = key.GetDword(u"FormLength");
+  f.width = key.GetDword(u"FormWidth");
+  f.paper_type = key.GetDword(u"FormPaperType");
+  return f;
+}
+
+TEST_F(CustomFormsTest, AFormAddedAgainAndKilledAtAnyMomentIsTheOldFormOrTheNew) {
+  std::optional<DWORD> last;
+  pal::test::KillAtRandomMoments(
+      "CustomFormsKillChildProcess.AddsOneFormForEver", 30,
+      [&] {
+        const StoredForm f = ReadStoredForm(root_);
+        return f.width && f.width != last;
+      },
+      [&](int) {
+        const StoredForm f = ReadStoredForm(root_);
+        ASSERT_TRUE(f.width) << "the form's key is there without its width, or is gone";
+        ASSERT_TRUE(f.length);
+        ASSERT_TRUE(f.paper_type);
+        EXPECT_EQ(*f.length, *f.width + 5) << "the length is of another add";
+        EXPECT_EQ(*f.paper_type, *f.width % 7) << "the paper type is of another add";
+        CFormLocal local(root_, 10, &context_);
+        local.Load();
+        PaperFormInfo form;
+        EXPECT_TRUE(local.FindByName(u"Card", form));
+        last = f.width;
+      });
+}
+
+TEST(CustomFormsKillChildProcess, AddsOneFormForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by AFormAddedAgainAndKilledAtAnyMomentIsTheOldFormOrTheNew";
+  std::u16string name = u"Office";
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, &defaults)) << GetLastError();
+  TestFormContext context;
+  context.printer = printer;
+  CFormLocal local(GetUserRegistryRoot(printer), 10, &context);
+  for (LONG width = 100000 + static_cast<LONG>(std::random_device{}() % 100000);; ++width)
+    ASSERT_TRUE(local.AddForm(Form(u"Card", kFormLocal, width, width + 5, width % 7)));
 }
 
 TEST_F(CustomFormsTest, KeywordsStayWithTheirFormsWhenOthersComeAndGo) {

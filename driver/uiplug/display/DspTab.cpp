@@ -85,31 +85,49 @@ INT_PTR Dispatch(CDspBasic* display, HWND window, UINT message, WPARAM wParam, L
 
 }  // namespace
 
+// The context is made with the lock released: making it calls into the
+// loader, whose lock an unload holds while it cleans up under ours.
 HANDLE GetPluginActCtx() {
-  std::lock_guard<std::mutex> lock(g_actCtxLock);
-  if (!g_actCtxTried) {
-    g_actCtxTried = true;
-    char16_t path[260] = {};
-    if (GetModuleFileNameW(OwnModule(), path, 259) != 0) {
-      ACTCTXW request{};
-      request.cbSize = sizeof(request);
-      // The manifest is read from the module already loaded, by its
-      // handle, and named by its file.
-      request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_HMODULE_VALID;
-      request.lpSource = path;
-      request.hModule = OwnModule();
-      request.lpResourceName = MAKEINTRESOURCEW(2);
-      g_actCtx = CreateActCtxW(&request);
+  {
+    std::lock_guard<std::mutex> lock(g_actCtxLock);
+    if (g_actCtxTried) return g_actCtx;
+  }
+  HANDLE made = INVALID_HANDLE_VALUE;
+  char16_t path[260] = {};
+  if (GetModuleFileNameW(OwnModule(), path, 259) != 0) {
+    ACTCTXW request{};
+    request.cbSize = sizeof(request);
+    // The manifest is read from the module already loaded, by its
+    // handle, and named by its file.
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_HMODULE_VALID;
+    request.lpSource = path;
+    request.hModule = OwnModule();
+    request.lpResourceName = MAKEINTRESOURCEW(2);
+    made = CreateActCtxW(&request);
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_actCtxLock);
+    if (!g_actCtxTried) {
+      g_actCtxTried = true;
+      g_actCtx = made;
+      return g_actCtx;
     }
   }
+  // Another thread made it meanwhile.
+  if (made != INVALID_HANDLE_VALUE) ReleaseActCtx(made);
+  std::lock_guard<std::mutex> lock(g_actCtxLock);
   return g_actCtx;
 }
 
 void IsolationAwareCleanup() {
-  std::lock_guard<std::mutex> lock(g_actCtxLock);
-  if (g_actCtx != INVALID_HANDLE_VALUE) ReleaseActCtx(g_actCtx);
-  g_actCtx = INVALID_HANDLE_VALUE;
-  g_cleanedUp = true;
+  HANDLE context = INVALID_HANDLE_VALUE;
+  {
+    std::lock_guard<std::mutex> lock(g_actCtxLock);
+    context = g_actCtx;
+    g_actCtx = INVALID_HANDLE_VALUE;
+    g_cleanedUp = true;
+  }
+  if (context != INVALID_HANDLE_VALUE) ReleaseActCtx(context);
 }
 
 // Destructors end open states, so nothing may leave this.

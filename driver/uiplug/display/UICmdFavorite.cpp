@@ -8,6 +8,7 @@
 #include "features/FeatureHelpers.h"
 #include "model/IDeviceModelMgr.h"
 #include "paper/PaperInfo.h"
+#include "pal/registry.h"
 #include "settings/PrinterUserKey.h"
 #include "util/CoreUtil.h"
 
@@ -270,8 +271,11 @@ DWORD CUICmd_Favorite::GetFavoriteCount() {
 }
 
 bool CUICmd_Favorite::WriteEntry(const std::u16string& name, LONG id, DWORD order) {
+  // The key comes with both values or not at all.
+  pal::RegTransaction update;
   const CUserRegAccess key(SubKeyPath(name, id));
-  return key.SetString(kOrderValue, Decimal(order)) && key.SetString(kIDValue, DecimalID(id));
+  return key.SetString(kOrderValue, Decimal(order)) && key.SetString(kIDValue, DecimalID(id)) &&
+         update.Commit() == ERROR_SUCCESS;
 }
 
 bool CUICmd_Favorite::GetFavoriteList(FavoriteNames& names, FavoriteIDs& ids) {
@@ -529,11 +533,14 @@ bool CUICmd_Favorite::SaveFavorite(const std::u16string& name, LONG id) {
   if (!MayWriteValues(name, id)) return false;
   // A copy: the list is the process's, kept per model.
   const FeatureList keywords = GetFavoriteFeatures();
+  // Every value in one update: a kill meanwhile leaves the favorite's old
+  // values or the new ones.
+  pal::RegTransaction update;
   for (const std::string& keyword : keywords) {
     std::u16string value;
     if (GetDataMgr().GetValueW(keyword, value) == S_OK) SaveFavoriteValues(name, id, keyword, value);
   }
-  return true;
+  return update.Commit() == ERROR_SUCCESS;
 }
 
 bool CUICmd_Favorite::GetFavoriteValue(const std::u16string& name, LONG id, const std::string& keyword,

@@ -1,6 +1,7 @@
 #include "DlgFavoriteSaveSetting.h"
 
 #include "UICmdFavorite.h"
+#include "pal/registry.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -25,13 +26,17 @@ void CDlgFavoriteSaveSetting::SaveFavorite() {
   if (data.GetValueW("FavoriteNameSelect", name) != S_OK || name.empty()) return;
   if (data.GetValueW("FavoriteCommentSave", comment) != S_OK) comment.clear();
   CUICmd_Favorite favorites(data);
+  // A copy: the list is the process's, kept per model; made before the
+  // update, which then only reads settings and writes the store.
+  const FeatureList keywords = favorites.GetFavoriteFeatures();
+  // The favorite's entry, comment and values are one update: a kill
+  // meanwhile leaves the favorite as it was (or none) or as saved now.
+  pal::RegTransaction update;
   if (favorites.IsExist(name))
     favorites.SaveFavorite(name, 0);
   else
     favorites.CreateUserFavorite(name);
   favorites.SetComment(name, 0, comment);
-  // A copy: the list is the process's, kept per model.
-  const FeatureList keywords = favorites.GetFavoriteFeatures();
   for (const std::string& keyword : keywords) {
     // Options the wide read refuses are read narrow.
     std::u16string value;
@@ -41,6 +46,7 @@ void CDlgFavoriteSaveSetting::SaveFavorite() {
     else if (data.GetValue(keyword, option) == S_OK)
       favorites.SaveFavoriteValues(name, 0, keyword, Utf8ToWide(option));
   }
+  update.Commit();
   data.SetValueW("FavoriteCurrentSelName", name);
   data.SetValue("FavoriteCurrentSelID", "0");
 }

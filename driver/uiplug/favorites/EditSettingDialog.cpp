@@ -5,6 +5,7 @@
 
 #include "DspNamed.h"
 #include "FavoriteDataCache.h"
+#include "pal/registry.h"
 
 namespace Kvpf {
 
@@ -40,6 +41,9 @@ void CDlgEditSetting::Commit() {
   FavoriteNames names, storedNames;
   FavoriteIDs ids, storedIds;
   cache_->CollectNamesAndIds(names, ids);
+  // Every favorite the dialog changed, and their order, in one update: a
+  // kill meanwhile leaves the list as it was or as edited, never half of it.
+  pal::RegTransaction update;
   command.GetFavoriteList(storedNames, storedIds);
   std::vector<std::u16string> processed;
   for (const auto& entry : cache_->GetEntries()) {
@@ -55,6 +59,7 @@ void CDlgEditSetting::Commit() {
     command.SetComment(entry->Name, entry->ID, entry->Comment);
   }
   command.SetOrder(names, ids);
+  update.Commit();
   flag_ = false;
 }
 

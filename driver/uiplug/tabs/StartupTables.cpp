@@ -11,7 +11,10 @@ struct Tables {
   std::u16string about[2];
   std::string on;
 };
-std::unique_ptr<Tables> g_tables;
+// Made and deleted by the module's entry alone: a static destructor would
+// free it a second time when the module is freed at process exit, after the
+// destructors of the module's statics have run.
+Tables* g_tables = nullptr;
 
 const MixSizeLayerRows& EmptyRows() {
   static const MixSizeLayerRows rows{};
@@ -92,10 +95,13 @@ void CreateStartupTables() {
   auto tables = std::make_unique<Tables>();
   Fill(tables->mixSize);
   tables->on = "On";
-  g_tables = std::move(tables);
+  g_tables = tables.release();
 }
 
-void DeleteStartupTables() { g_tables.reset(); }
+void DeleteStartupTables() {
+  delete g_tables;
+  g_tables = nullptr;
+}
 
 bool AreStartupTablesMade() { return g_tables != nullptr; }
 

@@ -338,31 +338,48 @@ bool CWaterMarkUserDef::IsExist(const std::u16string& name) {
 HRESULT CWaterMarkUserDef::SaveEntry(IDataMgr* data, const std::u16string& name) {
   // An empty name would address the list key itself.
   if (!data || name.empty()) return E_FAIL;
+  // The settings are read first; the entry is then written as one update, so
+  // that a kill meanwhile leaves the old entry or the new one, never a mix of
+  // two saves.
+  struct Read {
+    std::u16string text;
+    LOGFONTW font{};
+    DWORD number = 0;
+  };
+  std::vector<Read> values(std::size(kStored));
+  for (size_t i = 0; i < std::size(kStored); ++i) {
+    const StoredValue& v = kStored[i];
+    switch (v.kind) {
+      case Kind::kNarrow: values[i].text = NarrowSetting(data, v.setting); break;
+      case Kind::kWide: values[i].text = WideSetting(data, v.setting); break;
+      case Kind::kFont: values[i].font = FontSetting(data); break;
+      case Kind::kInteger: values[i].number = IntegerSetting(data, v.setting); break;
+    }
+  }
+  const DWORD max_count = GetMaxCount(data);
+  pal::RegTransaction update;
   const CCurrentUserRegAccess entry(EntryKey(name));
   if (!IsExist(name)) {
     const DWORD count = GetCount();
-    if (count >= GetMaxCount(data)) return E_FAIL;
+    if (count >= max_count) return E_FAIL;
     if (!entry.SetDword(u"Order", count)) return E_FAIL;
   }
-  for (const StoredValue& v : kStored) {
+  for (size_t i = 0; i < std::size(kStored); ++i) {
+    const StoredValue& v = kStored[i];
     switch (v.kind) {
       case Kind::kNarrow:
-        entry.SetString(v.name, NarrowSetting(data, v.setting));
-        break;
       case Kind::kWide:
-        entry.SetString(v.name, WideSetting(data, v.setting));
+        entry.SetString(v.name, values[i].text);
         break;
-      case Kind::kFont: {
-        const LOGFONTW font = FontSetting(data);
-        entry.SetBinary(v.name, reinterpret_cast<const BYTE*>(&font), kLogfontBytes);
+      case Kind::kFont:
+        entry.SetBinary(v.name, reinterpret_cast<const BYTE*>(&values[i].font), kLogfontBytes);
         break;
-      }
       case Kind::kInteger:
-        entry.SetDword(v.name, IntegerSetting(data, v.setting));
+        entry.SetDword(v.name, values[i].number);
         break;
     }
   }
-  return S_OK;
+  return update.Commit() == ERROR_SUCCESS ? S_OK : E_FAIL;
 }
 
 HRESULT CWaterMarkUserDef::ApplyEntry(IDataMgr* data, const std::u16string& name) {

@@ -126,6 +126,10 @@ PAL_API BOOL CoreUpgradePrinter(DWORD level, LPBYTE upgrade_info);
 PAL_API BOOL CoreQueryJobAttributes(HANDLE printer, PDEVMODEW devmode, DWORD level, LPBYTE info);
 PAL_API int CoreDocumentEvent(HANDLE printer, HDC dc, int event, ULONG in_size, PVOID in, ULONG out_size,
                               PVOID out);
+// A DC that goes without DOCUMENTEVENT_DELETEDC (its creation failed after
+// its first events) ends its plug-in object here, which frees the plug-in's
+// module: the layer's printer DCs call it as they go.
+PAL_API void CoreDocumentEventsEnd(HDC dc);
 
 // The class id of the core's user-interface plug-in.
 constexpr CLSID CLSID_OEMUI = {0xABCE80D7, 0x9F46, 0x11D1, {0x88, 0x2A, 0x00, 0xC0, 0x4F, 0xB9, 0x61, 0xEC}};

@@ -199,6 +199,38 @@ class PAL_API RegKey {
 
 }  // namespace pal
 
+namespace pal {
+
+// One update of the registry that spans many calls: while it lives, the
+// registry calls of the thread that made it (through the Win32 functions or
+// RegKey) join one transaction. Commit() makes their changes visible at once;
+// without it, or if the process is killed first, none of them took place.
+// Another process, and another thread of this one, sees the registry as it
+// was before the update until the commit: the other threads' registry calls
+// wait for it to end. Updates nest: an inner one that is not committed undoes
+// only its own calls. Hold one only around the calls of one record and never
+// wait meanwhile for another thread that uses the registry.
+class PAL_API RegTransaction {
+ public:
+  RegTransaction();
+  ~RegTransaction();
+  RegTransaction(const RegTransaction&) = delete;
+  RegTransaction& operator=(const RegTransaction&) = delete;
+
+  // ERROR_SUCCESS once the update has begun; otherwise why it could not
+  // begin (the calls then run each on its own, and the caller should not go
+  // on with the update).
+  LSTATUS status() const { return status_; }
+  // Commits the update; what the commit answered. Ends the update either way.
+  LSTATUS Commit();
+
+ private:
+  LSTATUS status_;
+  bool open_ = false;
+};
+
+}  // namespace pal
+
 namespace pal::testing {
 // Registry key handles open now (the predefined keys are not counted).
 PAL_API size_t OpenKeyCount();

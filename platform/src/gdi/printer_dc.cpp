@@ -10,6 +10,7 @@
 #include "pal/gdi.h"
 #include "screen_gdi_internal.h"
 #include "pal/modules.h"
+#include "pal/printuihost.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 
@@ -45,6 +46,9 @@ class PrinterDc {
   ~PrinterDc() {
     pal::gdi::DetachPrinterDc(handle());
     session.reset();
+    // A DC whose creation failed got no DOCUMENTEVENT_DELETEDC: the core's
+    // plug-in object of its events goes here, with its hold on the plug-in.
+    pal::printcore::CoreDocumentEventsEnd(handle());
     if (core) core->Release();
     if (ui) FreeLibrary(ui);
     if (printer) ClosePrinter(printer);

@@ -416,14 +416,17 @@ struct OpenSheet {
 };
 
 std::mutex g_sheets_lock;
+// The maps that hold plug-in objects and their modules live until exit and
+// are never destroyed: a destructor at exit would release objects and free
+// modules whose own statics the exit may already have destroyed.
 std::map<std::u16string, Registration>& Plugins() {
-  static std::map<std::u16string, Registration> plugins;
-  return plugins;
+  static auto* plugins = new std::map<std::u16string, Registration>;
+  return *plugins;
 }
 // By the common property sheet's handle of each open sheet.
 std::map<HANDLE, std::unique_ptr<OpenSheet>>& Sheets() {
-  static std::map<HANDLE, std::unique_ptr<OpenSheet>> sheets;
-  return sheets;
+  static auto* sheets = new std::map<HANDLE, std::unique_ptr<OpenSheet>>;
+  return *sheets;
 }
 
 std::unique_ptr<OpenSheet> OpenFor(bool document, const PROPSHEETUI_INFO& info) {
@@ -558,9 +561,10 @@ DWORD CoreOwnAnswer(WORD capability, const DEVMODEW* devmode) {
 
 std::mutex g_events_lock;
 // The plug-in object of each DC that document events reach.
+// Never destroyed, as the maps above.
 std::map<HDC, std::unique_ptr<UiHostImpl>>& EventObjects() {
-  static std::map<HDC, std::unique_ptr<UiHostImpl>> objects;
-  return objects;
+  static auto* objects = new std::map<HDC, std::unique_ptr<UiHostImpl>>;
+  return *objects;
 }
 
 }  // namespace
@@ -626,6 +630,18 @@ BOOL CoreQueryJobAttributes(HANDLE printer, PDEVMODEW devmode, DWORD level, LPBY
     return SUCCEEDED(hr) || hr == E_NOTIMPL;
   } catch (...) {
     return FALSE;
+  }
+}
+
+void CoreDocumentEventsEnd(HDC dc) {
+  try {
+    std::unique_ptr<UiHostImpl> gone;
+    std::lock_guard guard(g_events_lock);
+    auto found = EventObjects().find(dc);
+    if (found == EventObjects().end()) return;
+    gone = std::move(found->second);
+    EventObjects().erase(found);
+  } catch (...) {
   }
 }
 

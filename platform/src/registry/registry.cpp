@@ -570,6 +570,50 @@ PAL_EXPORT LSTATUS SHDeleteKeyW(HKEY key, LPCWSTR sub_key) {
   return DeleteKey(key, pal::WideView(sub_key), true);
 }
 
+namespace pal {
+
+RegTransaction::RegTransaction() : status_(reg::Status(ERROR_SUCCESS)) {
+  // The lock is held from here to the end of the update: the registry calls
+  // of other threads wait, those of this thread take it again.
+  reg::Lock().lock();
+  try {
+    reg::BeginSpan();
+    open_ = true;
+  } catch (const reg::Failure& e) {
+    status_ = e.status;
+  } catch (...) {
+    status_ = reg::Status(ERROR_REGISTRY_IO_FAILED);
+  }
+  if (!open_) reg::Lock().unlock();
+}
+
+RegTransaction::~RegTransaction() {
+  if (!open_) return;
+  try {
+    reg::EndSpan(false);
+  } catch (...) {
+  }
+  open_ = false;
+  reg::Lock().unlock();
+}
+
+LSTATUS RegTransaction::Commit() {
+  if (!open_) return status_ == reg::Status(ERROR_SUCCESS) ? reg::Status(ERROR_INVALID_FUNCTION) : status_;
+  LSTATUS result = reg::Status(ERROR_SUCCESS);
+  try {
+    reg::EndSpan(true);
+  } catch (const reg::Failure& e) {
+    result = e.status;
+  } catch (...) {
+    result = reg::Status(ERROR_REGISTRY_IO_FAILED);
+  }
+  open_ = false;
+  reg::Lock().unlock();
+  return result;
+}
+
+}  // namespace pal
+
 namespace pal::testing {
 
 size_t OpenKeyCount() {

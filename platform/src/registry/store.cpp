@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -117,6 +118,9 @@ struct Connection {
   std::uint64_t read_counter = 0;  // the counter as the current read began
   int changes_at_begin = 0;        // sqlite3_total_changes as the write began
   ReadCache cache;
+  // The outer write transaction of a spanning update and its nested spans,
+  // innermost last (the outer one is the first).
+  std::vector<std::unique_ptr<Transaction>> spans;
 };
 
 // Every opening of the database is a new generation.
@@ -435,7 +439,24 @@ void Open(Connection& c) {
       bool whole = s.Step() && s.Text(0) == "ok" && !s.Step();
       if (!whole) Fail(SQLITE_CORRUPT);
     }
-    Exec("BEGIN IMMEDIATE");
+    // A database in use is only read here, so that a process opening it
+    // does not wait for another's update; only a new one takes the write
+    // lock, to make its schema.
+    bool fresh = false;
+    {
+      Exec("BEGIN");
+      std::int64_t version = -1;
+      try {
+        Stmt s("PRAGMA user_version");
+        version = s.Step() ? s.Int(0) : -1;
+      } catch (...) {
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
+      sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      fresh = version == 0;
+    }
+    Exec(fresh ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
       std::int64_t version;
       {
@@ -479,8 +500,8 @@ void Open(Connection& c) {
 
 }  // namespace
 
-std::mutex& Lock() {
-  static std::mutex* m = new std::mutex;
+std::recursive_mutex& Lock() {
+  static std::recursive_mutex* m = new std::recursive_mutex;
   return *m;
 }
 
@@ -552,6 +573,14 @@ std::uint64_t NowFileTime() {
 
 Transaction::Transaction(Kind kind) {
   Connection& c = Conn();
+  if (!c.spans.empty()) {
+    // Inside a spanning update: a read sees the update's changes, a write is
+    // a savepoint of it.
+    if (kind == Kind::kWrite) RunControl("SAVEPOINT call");
+    nested_ = true;
+    open_ = kind == Kind::kWrite;
+    return;
+  }
   if (c.damaged) {
     // A damaged file that has been removed or replaced since is forgotten, and
     // the registry opens afresh, as after a reset of the root.
@@ -582,6 +611,11 @@ Transaction::Transaction(Kind kind) {
 Transaction::~Transaction() {
   Connection& c = Conn();
   if (!open_) return;
+  if (nested_) {
+    RunControl("ROLLBACK TO call", false);
+    RunControl("RELEASE call", false);
+    return;
+  }
   if (c.phase == Phase::kRead || c.phase == Phase::kWrite) RunControl("ROLLBACK", false);
   // What a read kept holds only if no commit came between the counter's
   // reading and the end of the read.
@@ -592,6 +626,11 @@ Transaction::~Transaction() {
 
 void Transaction::Commit() {
   Connection& c = Conn();
+  if (nested_) {
+    if (open_) RunControl("RELEASE call");
+    open_ = false;
+    return;
+  }
   if (c.phase != Phase::kWrite) return;  // a read has nothing to commit
   // A commit that changes rows is bracketed by the shared counter: odd while
   // it is under way, even and one state further once it is done, failed or not.
@@ -611,6 +650,22 @@ void Transaction::Commit() {
   ++c.commits;
   c.phase = Phase::kNone;
   open_ = false;
+}
+
+void BeginSpan() {
+  Connection& c = Conn();
+  auto span = std::make_unique<Transaction>(Transaction::Kind::kWrite);
+  c.spans.push_back(std::move(span));
+}
+
+void EndSpan(bool commit) {
+  Connection& c = Conn();
+  if (c.spans.empty()) return;
+  std::unique_ptr<Transaction> span = std::move(c.spans.back());
+  c.spans.pop_back();
+  // The outer transaction is ended with no span left open, so that it
+  // commits or rolls back itself rather than as a savepoint.
+  if (commit) span->Commit();
 }
 
 KeyId MachineRoot() {

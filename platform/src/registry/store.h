@@ -32,7 +32,8 @@ struct Failure {
 };
 
 // The one lock of the registry area: the connection and the handle table.
-std::mutex& Lock();
+// Recursive, since an update that spans calls holds it across them.
+std::recursive_mutex& Lock();
 
 // A key or value name as the database keeps it: the name's own UTF-16LE bytes
 // and its upper-cased form as UTF-16BE, whose byte order is the order of the
@@ -55,6 +56,11 @@ std::uint64_t NowFileTime();
 // database happens here, and a damaged database is reported here, every time,
 // until the damaged file is removed or replaced: then the registry opens
 // afresh without a reset of the root.
+//
+// Inside an update that spans calls (BeginSpan) a call's transaction is a
+// savepoint of the update's: a call that fails undoes its own changes and
+// leaves the earlier calls' in the update, and nothing is committed before
+// the update is.
 class Transaction {
  public:
   enum class Kind { kRead, kWrite };
@@ -66,7 +72,15 @@ class Transaction {
 
  private:
   bool open_ = false;
+  bool nested_ = false;  // a savepoint of a spanning update
 };
+
+// An update that spans calls: the caller holds Lock() from BeginSpan to its
+// end. BeginSpan opens the outer write transaction (or, inside another span,
+// a savepoint of it); EndSpan commits it when `commit`, otherwise undoes
+// everything the calls between did.
+void BeginSpan();
+void EndSpan(bool commit);
 
 // The roots of the two hives: \Registry\Machine and \Registry\User.
 KeyId MachineRoot();

@@ -1,8 +1,11 @@
 // Printer drivers: a driver is a set of files in the driver folder and its
 // record in the registry, which names the files without their folder.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 #include <system_error>
 
 #include "driver_places.h"
@@ -128,6 +131,7 @@ class DriverFiles {
     std::optional<std::filesystem::path> source = pal::ToLinuxPath(given);
     if (!source || !std::filesystem::is_regular_file(*source, ec)) return Fail<bool>(ERROR_FILE_NOT_FOUND);
     std::filesystem::create_directories(target->parent_path(), ec);
+    ClearStaleCopies(target->parent_path());
     if (std::filesystem::exists(*target, ec) && std::filesystem::equivalent(*source, *target, ec)) return true;
     bool newer_only = (flags & APD_COPY_NEW_FILES) && !(flags & APD_COPY_ALL_FILES);
     if (newer_only && std::filesystem::exists(*target, ec) &&
@@ -156,8 +160,39 @@ class DriverFiles {
   struct Staged {
     std::filesystem::path copy, target;
   };
+
+  // Removes the copies that installations killed in the middle left in a
+  // folder ("~<file>.<process>.<n>.tmp" of a process that is gone), once
+  // per folder and installation.
+  void ClearStaleCopies(const std::filesystem::path& folder) {
+    for (const auto& done : cleared_)
+      if (done == folder) return;
+    cleared_.push_back(folder);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() < 8 || name[0] != '~' || !name.ends_with(".tmp")) continue;
+      // The process number is the second of the two numbers before ".tmp".
+      const std::string stem = name.substr(0, name.size() - 4);
+      const size_t last = stem.rfind('.');
+      const size_t before = last == std::string::npos || last == 0 ? std::string::npos : stem.rfind('.', last - 1);
+      if (before == std::string::npos) continue;
+      const std::string pid_text = stem.substr(before + 1, last - before - 1);
+      const std::string index_text = stem.substr(last + 1);
+      auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() < 10 && t.find_first_not_of("0123456789") == std::string::npos;
+      };
+      if (!digits(pid_text) || !digits(index_text)) continue;
+      const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+      if (pid == ::getpid() || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+      std::error_code removed;
+      std::filesystem::remove(it->path(), removed);
+    }
+  }
+
   const DriverPlace& place_;
   std::vector<Staged> staged_;
+  std::vector<std::filesystem::path> cleared_;
 };
 
 }  // namespace

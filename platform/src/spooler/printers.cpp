@@ -51,7 +51,10 @@ std::vector<BYTE> DefaultDevmode(std::u16string_view name) {
   return bytes;
 }
 
+// Writes the whole record as one update: a kill meanwhile leaves the old
+// record or the new one, never a mix of the two.
 void WritePrinterRecord(RegKey& key, const PrinterRecord& r) {
+  pal::RegTransaction update;
   key.SetString(u"Name", r.name);
   key.SetString(u"Share Name", r.share);
   key.SetString(u"Port", r.port);
@@ -69,6 +72,7 @@ void WritePrinterRecord(RegKey& key, const PrinterRecord& r) {
   key.SetDword(u"UntilTime", r.until);
   key.SetDword(u"Status", r.status);
   key.Set(u"Default DevMode", REG_BINARY, r.devmode);
+  update.Commit();
 }
 
 std::u16string Text(LPCWSTR s) { return std::u16string(pal::WideView(s)); }
@@ -448,12 +452,17 @@ PAL_EXPORT HANDLE AddPrinterW(LPWSTR, DWORD level, LPBYTE info) {
     r.until = in->UntilTime;
     r.devmode = in->pDevMode ? CopyDevmode(in->pDevMode) : DefaultDevmode(name);
     RegKey key;
-    if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_ALL_ACCESS, key); st != ERROR_SUCCESS)
-      return Fail<HANDLE>(static_cast<DWORD>(st));
-    WritePrinterRecord(key, r);
+    {
+      // The printer's key comes with its record and its data key, or not at all.
+      pal::RegTransaction update;
+      if (LSTATUS st = RegKey::Create(HKEY_LOCAL_MACHINE, PrinterKey(name), KEY_ALL_ACCESS, key); st != ERROR_SUCCESS)
+        return Fail<HANDLE>(static_cast<DWORD>(st));
+      WritePrinterRecord(key, r);
+      RegKey data;
+      RegKey::Create(key.get(), u"PrinterDriverData", KEY_ALL_ACCESS, data);
+      if (LSTATUS st = update.Commit(); st != ERROR_SUCCESS) return Fail<HANDLE>(static_cast<DWORD>(st));
+    }
     EnsureFormsKey();
-    RegKey data;
-    RegKey::Create(key.get(), u"PrinterDriverData", KEY_ALL_ACCESS, data);
     HANDLE h = nullptr;
     PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
     std::u16string n = name;

@@ -3,6 +3,7 @@
 // other.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -31,7 +32,15 @@ struct Driver {
   std::map<HWND, std::vector<std::u16string>> notes;
   std::set<HWND> asked_to_close;
   std::vector<UINT> beeps;
+  // When a modal loop last took a step or was closed by the driver: a loop
+  // kept busy by its own messages (timers, posts) that takes no step for
+  // longer than kScriptLimit ends the test program.
+  std::chrono::steady_clock::time_point progress = std::chrono::steady_clock::now();
 };
+
+// Far beyond what any page takes between two steps of a script, or to end
+// by itself, on a loaded machine.
+constexpr auto kScriptLimit = std::chrono::seconds(120);
 
 Driver& D() {
   static auto* driver = new Driver;
@@ -292,6 +301,31 @@ void Run(const ui::Step& step, HWND modal) {
 
 }  // namespace
 
+namespace {
+
+// A script that nothing answers for kScriptLimit fails the program with what
+// it waited for, rather than leaving it hanging.
+void ExitIfStuck(HWND modal) {
+  std::u16string waiting;
+  {
+    std::lock_guard guard(D().lock);
+    if (std::chrono::steady_clock::now() - D().progress < kScriptLimit) return;
+    if (D().steps.empty())
+      waiting = u"no step is queued, and the window does not end by itself";
+    else if (!D().steps.front().window.empty())
+      waiting = u"the next step waits for a window captioned \"" + D().steps.front().window + u"\"";
+    else
+      waiting = u"the next step is not taken";
+  }
+  std::fprintf(stderr, "\nthe scripted driver took no step for %lld s in the modal window \"%s\": %s\n",
+               static_cast<long long>(kScriptLimit.count()), ToUtf8(TextOfWindow(modal)).c_str(),
+               ToUtf8(waiting).c_str());
+  std::fflush(stderr);
+  std::_Exit(3);
+}
+
+}  // namespace
+
 bool DriverTurn(HWND modal) {
   ui::Step step;
   bool have = false;
@@ -304,10 +338,21 @@ bool DriverTurn(HWND modal) {
     }
   }
   if (have) {
+    {
+      std::lock_guard guard(D().lock);
+      D().progress = std::chrono::steady_clock::now();
+    }
     Run(step, modal);
     return true;
   }
-  if (WaitForInput(IdleTime())) return true;
+  if (WaitForInput(IdleTime())) {
+    ExitIfStuck(modal);
+    return true;
+  }
+  {
+    std::lock_guard guard(D().lock);
+    D().progress = std::chrono::steady_clock::now();
+  }
   bool asked;
   {
     std::lock_guard guard(D().lock);
@@ -548,6 +593,7 @@ void Reset() {
   D().asked_to_close.clear();
   D().beeps.clear();
   D().idle = 0;
+  D().progress = std::chrono::steady_clock::now();
   user::ReleaseAllInput();
 }
 

@@ -44,8 +44,8 @@ std::string ClassName(const CTemplateDlg& page) {
 // Pages whose quit confirmation ends the whole process (their worker may be
 // inside an engine call) are left by their own way out: Back on the USB
 // pages, the worker's own end on the others (the connection fails without
-// an engine; the restart check asks the scripted engine, which finds no
-// printer). The "setting now" page takes no Esc and ends when its bar is
+// an engine; the restart check and the wireless test ask the scripted
+// engine, which finds no printer). The "setting now" page takes no Esc and ends when its bar is
 // full (a second here).
 struct OwnWayOut {
   PageCode code;
@@ -55,7 +55,7 @@ struct OwnWayOut {
   LONG searchSeconds;  // the set-up INI's search time-out
 };
 constexpr OwnWayOut kOwnWaysOut[] = {{12, 1011, 10, false, 30}, {13, 0, 0, false, 30}, {18, 1011, 10, false, 30},
-                                     {29, 0, 0, true, 30},      {37, 0, 0, false, 1}};
+                                     {26, 0, 0, true, 30},      {29, 0, 0, true, 30},     {37, 0, 0, false, 1}};
 
 // The user of one row: on the row's page, Esc (or its own way out); in the
 // quit confirmation that follows, Exit; any other box of the page is

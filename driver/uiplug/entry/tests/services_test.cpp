@@ -200,6 +200,9 @@ struct CopiesCase {
   std::vector<Edit> edits;
   DWORD copies;  // dwDrvNumberOfCopies after the call, 5 before
 };
+// The case's name: GoogleTest would otherwise print the case's bytes,
+// padding included, which nothing has written.
+void PrintTo(const CopiesCase& c, std::ostream* os) { *os << c.name; }
 
 class JobAttributes : public ServicesTest, public ::testing::WithParamInterface<CopiesCase> {};
 
@@ -237,6 +240,7 @@ struct CollateCase {
   DWORD answer;
   bool keeps_collate;
 };
+void PrintTo(const CollateCase& c, std::ostream* os) { *os << c.name; }
 
 class LocalMachineCollate : public ServicesTest, public ::testing::WithParamInterface<CollateCase> {};
 
@@ -274,6 +278,7 @@ struct RefreshCase {
   CoreKind kind;
   bool reset_flags;
 };
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
 
 class AnswerRefresh : public ServicesTest, public ::testing::WithParamInterface<RefreshCase> {};
 

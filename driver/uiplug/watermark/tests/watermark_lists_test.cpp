@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "WatermarkLists.h"
+#include "kill_rounds.h"
 #include "model/DataMgr.h"
 #include "pal/registry.h"
 #include "pal/strings.h"
@@ -215,6 +217,57 @@ TEST_F(UserWatermarks, EntriesAreKeptUnderTheDriversUserRootByHexName) {
   EXPECT_EQ(OrderOf(u"Ab"), 0u);
   EXPECT_EQ(list_->GetCount(), 3u);
   EXPECT_EQ(list_->SaveEntry(&data_, u""), E_FAIL);
+}
+
+// A save of the kill rounds: the text, the angle and the density all carry
+// the save's number.
+struct StoredMark {
+  std::u16string text;
+  DWORD angle = 0, density = 0;
+  bool whole = false;
+};
+
+StoredMark ReadMark(const std::u16string& key) {
+  StoredMark m;
+  Kvpf::CCurrentUserRegAccess entry(key);
+  m.whole = entry.GetString(u"wmText", m.text) && entry.GetDword(u"wmAngle", m.angle) &&
+            entry.GetDword(u"wmDensity", m.density);
+  return m;
+}
+
+TEST_F(UserWatermarks, AnEntrySavedAgainAndKilledAtAnyMomentIsTheOldEntryOrTheNew) {
+  const std::u16string key = list_->list_key() + u"\\" + Kvpf::WideToHexString(u"Mine");
+  std::u16string last;
+  pal::test::KillAtRandomMoments(
+      "UserWatermarksKillChildProcess.SavesOneEntryForEver", 30,
+      [&] {
+        const StoredMark m = ReadMark(key);
+        return m.whole && m.text != last;
+      },
+      [&](int) {
+        const StoredMark m = ReadMark(key);
+        ASSERT_TRUE(m.whole) << "the entry lacks its text, angle or density";
+        ASSERT_GE(m.text.size(), 2u);
+        const int number = std::stoi(pal::ToUtf8(m.text.substr(1)));
+        EXPECT_EQ(m.angle, static_cast<DWORD>(number % 90)) << "the angle is of another save";
+        EXPECT_EQ(m.density, static_cast<DWORD>(number % 100 + 1)) << "the density is of another save";
+        EXPECT_EQ(List(), (Names{u"Mine"}));
+        last = m.text;
+      });
+}
+
+class UserWatermarksKillChildProcess : public UserWatermarks {};
+
+TEST_F(UserWatermarksKillChildProcess, SavesOneEntryForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by AnEntrySavedAgainAndKilledAtAnyMomentIsTheOldEntryOrTheNew";
+  pal::test::UseKillRoundsRoot(root());
+  for (int number = static_cast<int>(std::random_device{}() % 100000);; ++number) {
+    const std::u16string text = u"T" + pal::ToUtf16(std::to_string(number));
+    ASSERT_EQ(data_.SetValueW("wmText", text), S_OK);
+    ASSERT_EQ(data_.SetIntValue("wmAngle", number % 90), S_OK);
+    ASSERT_EQ(data_.SetIntValue("wmDensity", number % 100 + 1), S_OK);
+    ASSERT_EQ(list_->SaveEntry(&data_, u"Mine"), S_OK);
+  }
 }
 
 TEST_F(UserWatermarks, AnOrderWithDoublesOrGapsIsRenumberedAsTheRegistryListsTheKeys) {
