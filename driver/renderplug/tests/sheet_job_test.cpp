@@ -40,9 +40,9 @@ using pal::printcore::CoreKind;
 
 // The document sheet's tabs, in the layout's order, and the controls the
 // user picks from (the model's dialog items).
-enum Tab { kBasic = 0, kFinishing = 1, kAdvanced = 2 };
+enum Tab { kBasic = 0, kFinishing = 1 };
 constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003;
-constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kJobType = 2214;
+constexpr int kOutputBin = 2204, kMultipleUp = 2208, kOutputColor = 6851;
 
 // One act of the user on the sheet: on a tab, pick an item of a combo box
 // by its text, type into a box, or click a button.
@@ -267,6 +267,20 @@ const Row kRows[] = {
     {"DuplexShortEdge", {Press(kBasic, kDuplexShort)}, {{"Duplex", "DuplexShortEdge"}}, {}, -1, -1,
      {"DUPLEXTYPE=TUMBLE", "DUPLEX[TUMBLE]"}},
     {"Copies3", {TypeIn(kBasic, kCopies, u"3")}, {{"Copies", "3"}}, {"QTY=3"}, -1, -1, {"PAGECOPIES=3"}},
+    // The trays by their source byte on the page and their number in the
+    // job's end.
+    {"Tray2", {Choose(kBasic, kInputBin, u"Tray 2")}, {{"InputBin", "Tray2"}}, {}, -1, 3, {"INTRAY[3]"}},
+    {"BypassTray", {Choose(kBasic, kInputBin, u"Bypass Tray")}, {{"InputBin", "BypassTray"}}, {}, -1, 1,
+     {"INTRAY[5]"}},
+    {"AutoSelect", {Choose(kBasic, kInputBin, u"Auto Select")}, {{"InputBin", "Auto"}}, {}, -1, 0, {"INTRAY[0]"}},
+    {"TwoUp", {Choose(kFinishing, kMultipleUp, u"2 Pages")}, {{"MultipleUp", "2Up"}}, {}, -1, -1, {"NUP=2"}},
+    {"FourUp", {Choose(kFinishing, kMultipleUp, u"4 Pages")}, {{"MultipleUp", "4Up"}}, {}, -1, -1, {"NUP=4"}},
+    {"Greyscale", {Choose(kFinishing, kOutputColor, u"Greyscale")}, {{"OutputColor", "Gray"}},
+     {"@PJL SET RENDERMODE=GRAYSCALE"}, -1, -1, {"COLORMODE=GRAYSCALE"}},
+    {"Colour", {Choose(kFinishing, kOutputColor, u"Colour")}, {{"OutputColor", "Color"}}, {}, -1, -1,
+     {"COLORMODE=COLOR"}},
+    {"SideTray", {Choose(kFinishing, kOutputBin, u"Side Tray")}, {{"OutputBin", "SideTray"}, {"PJLOutputBin", "SIDETRAY"}},
+     {"@PJL SET OUTBIN=SIDETRAY"}, -1, -1, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),
