@@ -77,6 +77,15 @@ class SampleEngine {
   HMODULE module_ = nullptr;
 };
 
+// The core's own settings under the sample: enough for its DEVMODE part and
+// its helpers.
+inline pal::printcore::CoreModel SampleCoreModel() {
+  pal::printcore::CoreModel model;
+  model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
+  model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
+  return model;
+}
+
 // The sample printer's public DEVMODE: A4 by the spooler's form at 600
 // dots per inch.
 inline DEVMODEW SampleDevmode() {

@@ -88,10 +88,7 @@ class SheetRoads : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     using namespace core_test;
-    pal::printcore::CoreModel model;
-    model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
-    model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
-    core_ = pal::printcore::CreatePrintCore(std::move(model), CoreKind::Unidrv);
+    core_ = pal::printcore::CreatePrintCore(engine_test::SampleCoreModel(), CoreKind::Unidrv);
     // The printer's core serves both its sheets and its DCs.
     pal::printcore::SetPrinterUiPlugin(u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_);
     pal::printcore::SetPrinterCore(u"Lumeno", core_);
