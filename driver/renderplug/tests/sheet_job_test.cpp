@@ -92,12 +92,8 @@ class SheetRoads : public pal::test::SandboxTest {
     // The printer's core serves both its sheets and its DCs.
     pal::printcore::SetPrinterUiPlugin(u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_);
     pal::printcore::SetPrinterCore(u"Lumeno", core_);
-    PutCopy(kStaging + u"renderplug.dll", RENDERPLUG_MODULE);
-    PutCopy(kStaging + u"coreui.dll", COREUI_MODULE);
-    sample_ = std::make_unique<engine_test::SampleEngine>("0", u"renderplug.dll", u"coreui.dll");
-    ASSERT_NE(sample_->printer(), nullptr);
-    static HMODULE plugin = LoadLibraryW((kDriverFolder + u"renderplug.dll").c_str());
-    ASSERT_NE(plugin, nullptr);
+    sample_ = engine_test::SampleBehindCoreUi();
+    ASSERT_NE(sample_, nullptr);
     ui::Reset();
   }
   void TearDown() override {
