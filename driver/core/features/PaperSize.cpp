@@ -439,9 +439,11 @@ HRESULT CFeature_PaperSize::SetOptionInRaw(DEVMODEW* devmode, DWORD size, BOOL r
   SelectForm(record.Name, record.FormType);
   HRESULT hr = E_FAIL;
   switch (record.FormType) {
-    case kFormFixed:
+    case kFormFixed: {
       hr = CFeature_PaperSize_Common::SetOptionInRaw(devmode, size, resolve, pairs, count, written, result);
+      if (SUCCEEDED(hr)) SetDevmodeForm(devmode, size, record);
       break;
+    }
     case kFormCustom: {
       PCSTR width = nullptr, length = nullptr;
       if (manager_->GetOptionOfDevmode(devmode, size, "CustomPageWidth", &width) != S_OK || !width) return E_FAIL;
@@ -482,6 +484,20 @@ HRESULT CFeature_PaperSize::SetDevmodeFields(DEVMODEW* devmode, DWORD size, DWOR
   DWORD result = 0;
   const FeatureOptionPair pair{"DMFields", text.c_str()};
   return devmode ? model->SetOptionIn(devmode, size, pair, &result) : model->SetOption(pair, &result);
+}
+
+void CFeature_PaperSize::SetDevmodeForm(DEVMODEW* devmode, DWORD size, const PaperFormInfo& record) {
+  // The public part names the same spooler form, by number and by name, so
+  // that a renderer taking its paper from the public DEVMODE prints on it.
+  CDeviceModel* model = Model(2);
+  if (!model) return;
+  DWORD ignored = 0;
+  const std::string number = std::to_string(record.FormId), name = WideToUtf8(record.Name);
+  const FeatureOptionPair pairs[] = {{"dmPaperSize", number.c_str()}, {"dmFormName", name.c_str()}};
+  for (const FeatureOptionPair& p : pairs)
+    devmode ? model->SetOptionIn(devmode, size, p, &ignored) : model->SetOption(p, &ignored);
+  SetDevmodeFields(devmode, size, 0x2 | 0x10000, true);
+  SetDevmodeFields(devmode, size, 0x4 | 0x8, false);
 }
 
 HRESULT CFeature_PaperSize::SetDevmodeCustomSize(DEVMODEW* devmode, DWORD size, LONG width, LONG length,

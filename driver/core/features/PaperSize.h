@@ -106,6 +106,8 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   // Writes a user-defined size into the public DEVMODE: paper number 256,
   // length and width in tenths of a millimetre, the paper fields marked and
   // the form name unmarked. Always succeeds.
+  // Writes the paper number and form name of a spooler form into the public part.
+  void SetDevmodeForm(DEVMODEW* devmode, DWORD size, const PaperFormInfo& record);
   HRESULT SetDevmodeCustomSize(DEVMODEW* devmode, DWORD size, LONG width, LONG length, DWORD* result);
   HRESULT SetDevmodeFields(DEVMODEW* devmode, DWORD size, DWORD bits, bool set);
 

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "features/MacroEvaluation.h"
+#include "model/DeviceModelMgr.h"
 #include "model/IDeviceModelMgr.h"
 #include "pal/codepage.h"
 
@@ -32,9 +33,15 @@ bool DeviceModelSettings::EvaluateMacro(const std::string& macro, std::vector<st
   out.clear();
   return manager_ && EvaluateConstraintMacro(manager_->GetDescription(), manager_, macro, std::string(), out);
 }
-// Until the constraint engine gives the manager a handler, no feature is
-// dimmed or hidden, which is the answer for a model without one.
-bool DeviceModelSettings::IsFeatureEnabled(const std::string&) { return true; }
+// A feature the rules dim or hide is not usable; one merely not allowed is.
+// A model without rules has every feature usable.
+bool DeviceModelSettings::IsFeatureEnabled(const std::string& feature) {
+  auto* manager = dynamic_cast<CDeviceModelMgr*>(manager_);
+  return !manager || manager->IsFeatureSelectable(feature);
+}
+void DeviceModelSettings::RefreshConstraints() {
+  if (auto* manager = dynamic_cast<CDeviceModelMgr*>(manager_)) manager->RefreshConstraints();
+}
 
 template <typename T, typename Ask>
 bool JobSettingsMemo::Kept(Answers<T>& answers, const std::string& key, T& out, Ask ask) {

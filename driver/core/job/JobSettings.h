@@ -46,6 +46,7 @@ class DeviceModelSettings : public JobSettingsSource {
                                 std::vector<std::string>& out) override;
   bool EvaluateMacro(const std::string& macro, std::vector<std::string>& out) override;
   bool IsFeatureEnabled(const std::string& feature) override;
+  void RefreshConstraints() override;
 
  private:
   IDeviceModelMgr* manager_;

@@ -137,12 +137,15 @@ TEST_F(SampleRules, FollowUpChangesChainSeveralLevelsInKeyOrder) {
   bool ok = false;
   const CstRecordList s = Solutions(p_->Handler(), "Booklet", "On", &ok);
   ASSERT_TRUE(ok);
-  // Booklet -> duplex and saddle stitch -> finisher tray -> no job offset.
+  // Booklet -> duplex and saddle stitch -> finisher tray -> no job offset;
+  // the forced rules' follow-up (the job header's bin of the finisher tray)
+  // comes after them.
   EXPECT_EQ(s, (CstRecordList{{"Booklet", "On", 0},
                               {"Duplex", "DuplexShortEdge", 0},
                               {"JobOffset", "Off", 0},
                               {"OutputBin", "FinisherTray", 0},
-                              {"Staple", "SaddleStitch", 0}}));
+                              {"Staple", "SaddleStitch", 0},
+                              {"PJLOutputBin", "OUTBIN1", 0}}));
   EXPECT_TRUE(p_->View().GetTentativeOptions().empty());
 }
 

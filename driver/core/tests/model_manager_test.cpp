@@ -131,7 +131,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // What the controls of the sheets read.
                   "Units", "HotKeyTable", "IsHelpHotKeyDown", "IsDefultCancelBtnDown", "pfsst_UseToolTip",
                   // The paper source, the RAM disk, the devmode emulation and the font substitution.
-                  "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "DevmodeEmulation", "Collate",
+                  "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "DevmodeEmulation", "Copies", "Collate",
                   "pfsst_RQ6931_JIS2004",
                   "DontSubstiture",
                   // Which display the user is on; where the document sheet opens.
@@ -248,12 +248,12 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
     std::vector<std::string> got = List(*mgr);
 
     // Public-only features answer by keyword but are not listed.
-    EXPECT_EQ(std::count(got.begin(), got.end(), "Copies"), 0);
-    devmode_.dmFields |= DM_COPIES;
-    devmode_.dmCopies = 3;
+    EXPECT_EQ(std::count(got.begin(), got.end(), "AppZoomValue"), 0);
+    devmode_.dmFields |= DM_SCALE;
+    devmode_.dmScale = 80;
     std::string value;
-    ASSERT_EQ(mgr->GetValue("Copies", value), S_OK);
-    EXPECT_EQ(value, "3");
+    ASSERT_EQ(mgr->GetValue("AppZoomValue", value), S_OK);
+    EXPECT_EQ(value, "80");
   }
 }
 

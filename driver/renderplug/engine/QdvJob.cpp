@@ -746,7 +746,12 @@ int QdvSetupJobOutput(QdvContext* context) {
   const bool forced = security && security->driver_settings;
   const ULONGLONG saved = forced ? QdvGetItemValue(context, 1339, 2, 2) : 0;
   if (forced) QdvSetItem(1339, context, 1);
-  if (QdvReadJobSettings(r, context, pdl_version, JobTypeText(r->job_type), true) != 0) result = -1;
+  // The job type is the document record's where it names one: the
+  // user-interface side's record reaches the plug-in after the job was
+  // prepared.
+  const char* job_type = DocumentJobType(context);
+  if (!job_type || !*job_type) job_type = JobTypeText(r->job_type);
+  if (QdvReadJobSettings(r, context, pdl_version, job_type, true) != 0) result = -1;
   if (forced) QdvSetItem(1339, context, saved == kQdvNoValue ? 0 : static_cast<DWORD>(saved));
   if (QdvHasDocumentSecurityBlob(context)) r->any_special = 1;
   // The orientation the job information reports, read as the driver core's

@@ -290,6 +290,8 @@ int QdvJobInfoAddPage(QdvContext* context, bool custom_size) {
   page.paper_width = sheet.width ? sheet.width : QdvPaperUnitsToTenths(context->current_paper.width);
   page.paper_length = sheet.height ? sheet.height : QdvPaperUnitsToTenths(context->current_paper.height);
   page.custom_size = custom_size;
+  // The source the page's set-up took its paper from.
+  page.paper_source = QdvPaperSourceValue(context);
   if (QdvBlankPageSetup(context)) page.marking = 1;
   else if (QdvReplayedMarking(context)) page.marking = QdvReplayedMarking(context) - 1;
   else page.marking = (QdvJobStateWord(context) & kQdvSomethingDrawn) ? 2 : 0;

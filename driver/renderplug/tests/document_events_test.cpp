@@ -55,10 +55,7 @@ class DocumentEvents : public pal::test::SandboxTest {
     ASSERT_NE(set_target, nullptr);
     set_target(&Forward);
 
-    pal::printcore::CoreModel model;
-    model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
-    model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
-    core_ = pal::printcore::CreatePrintCore(std::move(model), pal::printcore::CoreKind::Unidrv);
+    core_ = pal::printcore::CreatePrintCore(engine_test::SampleCoreModel(), pal::printcore::CoreKind::Unidrv);
     void* helper = nullptr;
     ASSERT_TRUE(SUCCEEDED(core_->QueryInterface(IID_IPrintCoreHelperUni, &helper)));
     g_helper = static_cast<IPrintCoreHelper*>(static_cast<IPrintCoreHelperUni*>(helper));

@@ -26,17 +26,10 @@ class PluginDocumentEvents : public pal::test::SandboxTest, public ::testing::Wi
  protected:
   void SetUp() override {
     using namespace core_test;
-    pal::printcore::CoreModel model;
-    model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
-    model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
-    core_ = pal::printcore::CreatePrintCore(std::move(model), GetParam());
+    core_ = pal::printcore::CreatePrintCore(engine_test::SampleCoreModel(), GetParam());
     pal::printcore::SetPrinterUiPlugin(u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_);
-    PutCopy(kStaging + u"renderplug.dll", RENDERPLUG_MODULE);
-    PutCopy(kStaging + u"coreui.dll", COREUI_MODULE);
-    sample_ = std::make_unique<engine_test::SampleEngine>("0", u"renderplug.dll", u"coreui.dll");
-    ASSERT_NE(sample_->printer(), nullptr);
-    static HMODULE plugin = LoadLibraryW((kDriverFolder + u"renderplug.dll").c_str());
-    ASSERT_NE(plugin, nullptr);
+    sample_ = engine_test::SampleBehindCoreUi();
+    ASSERT_NE(sample_, nullptr);
   }
   void TearDown() override {
     pal::printcore::SetPrinterUiPlugin(u"Lumeno", u"", nullptr);

@@ -77,6 +77,29 @@ class SampleEngine {
   HMODULE module_ = nullptr;
 };
 
+// The core's own settings under the sample: enough for its DEVMODE part and
+// its helpers.
+inline pal::printcore::CoreModel SampleCoreModel() {
+  pal::printcore::CoreModel model;
+  model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
+  model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
+  return model;
+}
+
+#ifdef COREUI_MODULE
+// The sample with renderplug.dll as its driver and the layer's coreui.dll as
+// its configuration module, the plug-in loaded from the driver's folder and
+// kept, as the spooler keeps it.
+inline std::unique_ptr<SampleEngine> SampleBehindCoreUi() {
+  core_test::PutCopy(core_test::kStaging + u"renderplug.dll", RENDERPLUG_MODULE);
+  core_test::PutCopy(core_test::kStaging + u"coreui.dll", COREUI_MODULE);
+  auto sample = std::make_unique<SampleEngine>("0", u"renderplug.dll", u"coreui.dll");
+  static HMODULE plugin = LoadLibraryW((core_test::kDriverFolder + u"renderplug.dll").c_str());
+  if (!plugin || !sample->printer()) return nullptr;
+  return sample;
+}
+#endif
+
 // The sample printer's public DEVMODE: A4 by the spooler's form at 600
 // dots per inch.
 inline DEVMODEW SampleDevmode() {

@@ -9,6 +9,7 @@
 // core lives; free-text options are kept in a per-feature slot.
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -16,6 +17,7 @@
 
 #include "pal/errors.h"
 #include "pal/printdriver.h"
+#include "pal/spooler.h"
 #include "pal/strings.h"
 #include "pal/xml.h"
 
@@ -410,6 +412,11 @@ class PrintCore final : public IPrintCoreHelperUni, public IPrintCoreHelperPS, p
   HRESULT QuerySimulationSupport(HANDLE, DWORD, PBYTE, DWORD, PDWORD) override { return E_NOTIMPL; }
 
   // ---- for CoreDevmode ----
+  std::string DefaultOf(PCSTR keyword) const {
+    const int f = FindFeature(keyword);
+    if (f < 0 || model_.features[f].options.empty()) return {};
+    return model_.features[f].options[DefaultIndex(model_.features[f])].keyword;
+  }
   DWORD PartSize() const { return static_cast<DWORD>((kOptionsOffset + 2 * model_.features.size() + 3) & ~size_t{3}); }
   void WritePart(BYTE* part) {
     std::lock_guard lock(mutex_);
@@ -588,6 +595,57 @@ std::vector<DeviceFont> CoreDeviceFonts(IUnknown* core) {
   return fonts;
 }
 
+namespace {
+
+// The public fields a core owns, as the core fills them for a new DEVMODE:
+// the queue's own defaults (orientation, paper, copies, collation) where the
+// spooler keeps a DEVMODE for the printer, the form named after its paper
+// number, and the resolution of the core's default "Resolution" option
+// ("600dpi", "600x600"; 600 dots per inch when the model has none).
+void PublicDefaults(std::u16string_view printer, const std::string& resolution, DEVMODEW* dm) {
+  dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE | DM_FORMNAME | DM_PRINTQUALITY |
+                 DM_YRESOLUTION;
+  dm->dmOrientation = DMORIENT_PORTRAIT;
+  dm->dmPaperSize = DMPAPER_A4;
+  dm->dmCopies = 1;
+  dm->dmCollate = DMCOLLATE_FALSE;
+  HANDLE handle = nullptr;
+  std::u16string name(printer);
+  if (!name.empty() && OpenPrinterW(name.data(), &handle, nullptr)) {
+    DWORD needed = 0;
+    GetPrinterW(handle, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(handle, 2, info.data(), needed, &needed)) {
+      const DEVMODEW* queue = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+      if (queue && queue->dmSize >= offsetof(DEVMODEW, dmCollate) + sizeof(queue->dmCollate)) {
+        if (queue->dmFields & DM_ORIENTATION) dm->dmOrientation = queue->dmOrientation;
+        if ((queue->dmFields & DM_PAPERSIZE) && queue->dmPaperSize) dm->dmPaperSize = queue->dmPaperSize;
+        if ((queue->dmFields & DM_COPIES) && queue->dmCopies > 0) dm->dmCopies = queue->dmCopies;
+        if (queue->dmFields & DM_COLLATE) dm->dmCollate = queue->dmCollate;
+      }
+    }
+    // The spooler's standard forms come in the order of their paper numbers.
+    DWORD count = 0;
+    needed = 0;
+    EnumFormsW(handle, 1, nullptr, 0, &needed, &count);
+    std::vector<BYTE> forms(needed);
+    if (needed && EnumFormsW(handle, 1, forms.data(), needed, &needed, &count) && dm->dmPaperSize <= count) {
+      const FORM_INFO_1W& form = reinterpret_cast<const FORM_INFO_1W*>(forms.data())[dm->dmPaperSize - 1];
+      const std::u16string_view form_name = form.pName ? form.pName : u"";
+      const size_t n = std::min<size_t>(form_name.size(), CCHFORMNAME - 1);
+      std::memcpy(dm->dmFormName, form_name.data(), n * sizeof(WCHAR));
+    }
+    ClosePrinter(handle);
+  }
+  const short dpi = static_cast<short>(std::atoi(resolution.c_str()));
+  dm->dmPrintQuality = dm->dmYResolution = dpi > 0 ? dpi : 600;
+  const size_t by = resolution.find('x');
+  if (by != std::string::npos && std::atoi(resolution.c_str() + by + 1) > 0)
+    dm->dmYResolution = static_cast<short>(std::atoi(resolution.c_str() + by + 1));
+}
+
+}  // namespace
+
 std::vector<BYTE> CoreDevmode(IUnknown* core, std::u16string_view device_name) {
   if (!core) return {};
   void* ui = nullptr;
@@ -604,6 +662,7 @@ std::vector<BYTE> CoreDevmode(IUnknown* core, std::u16string_view device_name) {
     dm->dmSpecVersion = DM_SPECVERSION;
     dm->dmSize = sizeof(DEVMODEW);
     dm->dmDriverExtra = static_cast<WORD>(part);
+    PublicDefaults(device_name, pc->DefaultOf("Resolution"), dm);
     pc->WritePart(out.data() + sizeof(DEVMODEW));
   }
   static_cast<IPrintCoreUI2*>(ui)->Release();

@@ -354,8 +354,13 @@ LONG UiHostImpl::Sheet(bool document, HWND owner, DWORD flags) {
   // page reports its result when it applies), not only inside a reason.
   SheetRun* outer = t_run;
   t_run = &run;
+  // The pages write into the document's DEVMODE while they apply; a sheet
+  // the user leaves without OK keeps the DEVMODE it was opened with, as the
+  // core keeps its own copy until OK.
+  const std::vector<BYTE> opened = devmode_;
   const LONG answer = CommonPropertySheetUIW(owner, &CoreSheetUi, reinterpret_cast<LPARAM>(&run), &result);
   t_run = outer;
+  if (answer != CPSUI_OK && devmode_.size() == opened.size()) std::copy(opened.begin(), opened.end(), devmode_.begin());
   Log("CommonPropertySheetUIW = " + std::to_string(answer));
   return answer;
 }

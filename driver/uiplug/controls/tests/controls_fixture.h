@@ -260,7 +260,24 @@ class Model {
 
  private:
   void Bind(HANDLE printer, Kvpf::CDXDSingleton& loader) {
-    mgr_ = model_test::MakeManager(core_, printer, loader, nullptr, &part_);
+    // The document's public part, as a document sheet has one (the copies
+    // live there), holding what the public fields answer without one: an
+    // A4 portrait page at 600 dots per inch, one copy, collated, in colour.
+    public_.dmSize = sizeof public_;
+    public_.dmSpecVersion = DM_SPECVERSION;
+    public_.dmOrientation = DMORIENT_PORTRAIT;
+    public_.dmPaperSize = DMPAPER_A4;
+    public_.dmPaperLength = 2970;
+    public_.dmPaperWidth = 2100;
+    public_.dmScale = 100;
+    public_.dmCopies = 1;
+    public_.dmColor = DMCOLOR_COLOR;
+    public_.dmDuplex = DMDUP_SIMPLEX;
+    public_.dmCollate = DMCOLLATE_TRUE;
+    public_.dmPrintQuality = public_.dmYResolution = 600;
+    const std::u16string form = u"A4";
+    std::copy(form.begin(), form.end(), public_.dmFormName);
+    mgr_ = model_test::MakeManager(core_, printer, loader, &public_, &part_);
     handler_.reset(Kvpf::CCstHandler::Create(mgr_->GetDescription(), mgr_.get()));
     layout_.Initialize(mgr_->GetDescription(), mgr_.get());
     resources_ = std::make_unique<Kvpf::CResourceHandler>(mgr_->GetDescription()->GetDescriptionFolder());
@@ -274,6 +291,7 @@ class Model {
   model_test::OwnDrivers own_;
   Kvpf::CDXDSingleton loader_;
   model_test::PrivatePart part_;
+  DEVMODEW public_{};
   HANDLE printer_ = nullptr;
   std::unique_ptr<Kvpf::CDeviceModelMgr> mgr_;
   std::unique_ptr<Kvpf::CCstHandler> handler_;

@@ -1,0 +1,282 @@
+// What a user picks on the document sheet is what the printer gets: the
+// sheet runs through the layer's user-interface host with the scripted user
+// picking settings on its tabs and pressing OK; the DEVMODE it hands back is
+// printed on both roads an application takes (the printer DC, whose
+// document events reach the user-interface plug-in through coreui.dll, and
+// the print-core host), and each job is read back by the test decoder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SampleDriver.h"
+#include "description/DxdSingleton.h"
+#include "model/DataMgr.h"
+#include "model/DeviceModelMgr.h"
+#include "pal/controls.h"
+#include "pal/gdi.h"
+#include "pal/paths.h"
+#include "pal/printdriver.h"
+#include "pal/printhost.h"
+#include "pal/printuihost.h"
+#include "pal/spooler.h"
+#include "pal/strings.h"
+#include "pal/user.h"
+#include "qdvdecode/qdv_decoder.h"
+#include "sample_engine.h"
+#include "sandbox.h"
+#include "settings/PrinterDriverSettings.h"
+#include "settings/PrivateDevmode.h"
+
+namespace {
+
+namespace ui = pal::ui;
+using pal::printcore::CoreKind;
+
+// The document sheet's tabs, in the layout's order, and the controls the
+// user picks from (the model's dialog items).
+enum Tab { kBasic = 0, kFinishing = 1 };
+constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003;
+constexpr int kOutputBin = 2204, kMultipleUp = 2208, kOutputColor = 6851;
+
+// One act of the user on the sheet: on a tab, pick an item of a combo box
+// by its text, type into a box, or click a button.
+struct Pick {
+  enum Kind { Choose, Type, Click } kind;
+  Tab tab;
+  int id;
+  std::u16string text;
+};
+Pick Choose(Tab tab, int id, std::u16string text) { return {Pick::Choose, tab, id, std::move(text)}; }
+Pick TypeIn(Tab tab, int id, std::u16string text) { return {Pick::Type, tab, id, std::move(text)}; }
+Pick Press(Tab tab, int id) { return {Pick::Click, tab, id, {}}; }
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+struct Row {
+  const char* name;
+  std::vector<Pick> picks;
+  Settings settings;               // the DEVMODE after OK: feature, option
+  std::vector<std::string> head;   // lines of the decoded job's head
+  int paper = -1;                  // the page set-ups' paper size code (-1: not asked)
+  int source = -1;                 // their paper source byte (-1: not asked)
+  std::vector<std::string> tail;   // lines of the job's end
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+// The document the application prints: one page with a box on it.
+const char kScript[] =
+    "document \"Leaflet\"\n"
+    "page\n"
+    "color 204080\n"
+    "rect 300 300 900 400\n"
+    "endpage\n"
+    "enddocument\n";
+
+std::string SpoolText(DWORD job) {
+  std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SheetRoads : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    using namespace core_test;
+    core_ = pal::printcore::CreatePrintCore(engine_test::SampleCoreModel(), CoreKind::Unidrv);
+    // The printer's core serves both its sheets and its DCs.
+    pal::printcore::SetPrinterUiPlugin(u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_);
+    pal::printcore::SetPrinterCore(u"Lumeno", core_);
+    sample_ = engine_test::SampleBehindCoreUi();
+    ASSERT_NE(sample_, nullptr);
+    ui::Reset();
+  }
+  void TearDown() override {
+    ui::Reset();
+    host_.reset();
+    pal::printcore::SetPrinterUiPlugin(u"Lumeno", u"", nullptr);
+    pal::printcore::SetPrinterCore(u"Lumeno", nullptr);
+    sample_.reset();
+    if (core_) core_->Release();
+  }
+
+  // The document sheet as an application opens it; the user makes the
+  // picks and leaves with `leave` (IDOK or IDCANCEL). The sheet's DEVMODE.
+  std::vector<BYTE> RunSheet(const std::vector<Pick>& picks, int leave = IDOK) {
+    if (!host_) {
+      host_ = pal::printcore::CreateUiHost({u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_, {}});
+      EXPECT_TRUE(host_->Load()) << host_->message();
+    }
+    std::vector<ui::Step> steps;
+    int tab = -1;
+    for (const Pick& pick : picks) {
+      if (pick.tab != tab) steps.push_back(ui::Select(IDD_PROPSHEET_TABS, tab = pick.tab));
+      switch (pick.kind) {
+        case Pick::Choose: steps.push_back(ui::SelectText(pick.id, pick.text)); break;
+        case Pick::Type: steps.push_back(ui::SetText(pick.id, pick.text)); break;
+        case Pick::Click: steps.push_back(ui::Click(pick.id)); break;
+      }
+    }
+    steps.push_back(ui::Click(leave));
+    ui::Queue(std::move(steps));
+    const LONG answer = host_->DocumentPropertySheets(nullptr, 0);
+    EXPECT_EQ(answer, leave == IDOK ? CPSUI_OK : CPSUI_CANCEL);
+    for (const auto& shown : ui::Shown())
+      for (const auto& note : shown.notes) ADD_FAILURE() << "the user could not: " << pal::ToUtf8(note);
+    return host_->devmode();
+  }
+
+  // A setting as the DEVMODE holds it, read as the rendering side reads it.
+  std::string SettingOf(std::vector<BYTE> bytes, const std::string& feature) {
+    auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
+    void* p = nullptr;
+    if (FAILED(core_->QueryInterface(IID_IPrintCoreHelperUni, &p))) return "(no core)";
+    auto* uni = static_cast<IPrintCoreHelperUni*>(p);
+    DWORD available = 0;
+    Kvpf::PrivateDevmode* own = Kvpf::FindPrivateDevmode(devmode, Kvpf::kCoreUnidrv, &available);
+    std::string value = "(no private part)";
+    if (own) {
+      Kvpf::CDeviceModelMgr manager;
+      Kvpf::CDataMgr data;
+      Kvpf::CPrivateDevmodeContext context(reinterpret_cast<BYTE*>(own), available);
+      data.SetDeviceModelMgr(&manager);
+      data.SetCoreHelperUni(uni);
+      data.SetPublicDevmode(devmode);
+      data.SetPrivateDevmode(&context);
+      data.SetPrinterHandle(sample_->printer());
+      data.SetDescription(Kvpf::CDXDSingleton::GetInstance().GetDescription(sample_->printer()));
+      value = "(unreadable)";
+      if (manager.Init(1) == S_OK) {
+        data.LoadSettings(sample_->printer(), 0, 1, 0);
+        if (data.GetValue(feature, value) != S_OK) value = "(unreadable)";
+      }
+    }
+    uni->Release();
+    return value;
+  }
+
+  // The document printed on the printer's DC with the DEVMODE, as an
+  // application prints it.
+  qdvdecode::Job PrintOnDc(std::vector<BYTE> devmode, std::string* bytes) {
+    HDC dc = CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()));
+    EXPECT_NE(dc, nullptr) << GetLastError();
+    if (!dc) return {};
+    DOCINFOW info{sizeof info, u"Leaflet", nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &info);
+    EXPECT_GT(job, 0) << GetLastError();
+    if (job > 0) {
+      EXPECT_GT(StartPage(dc), 0);
+      PatBlt(dc, 300, 300, 900, 400, BLACKNESS);
+      EXPECT_GT(EndPage(dc), 0);
+      EXPECT_GT(EndDoc(dc), 0);
+    }
+    EXPECT_TRUE(DeleteDC(dc));
+    *bytes = job > 0 ? SpoolText(static_cast<DWORD>(job)) : std::string();
+    return qdvdecode::DecodeJob(*bytes);
+  }
+
+  // The same document through the print-core host.
+  qdvdecode::Job PrintOnHost(std::vector<BYTE> devmode, std::string* bytes) {
+    pal::printcore::HostSettings settings;
+    settings.printer = u"Lumeno";
+    settings.core = core_;
+    settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
+    settings.devmode = std::move(devmode);
+    auto host = pal::printcore::CreatePrintHost(std::move(settings));
+    EXPECT_TRUE(host->Print(kScript)) << host->message();
+    *bytes = SpoolText(host->job_id());
+    return qdvdecode::DecodeJob(*bytes);
+  }
+
+  static void ExpectJob(const Row& row, const qdvdecode::Job& job) {
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    for (const auto& line : row.head)
+      EXPECT_NE(job.head.find(line), std::string::npos) << line << "\nin the head:\n" << job.head;
+    // Each page set-up ("Ec" colour kind, source byte, size code [, size]).
+    int setups = 0;
+    for (const auto& command : job.commands) {
+      if (command.code != "Ec") continue;
+      ++setups;
+      std::istringstream operands(command.operands);
+      int colour = 0, source = 0, code = 0;
+      operands >> colour >> source >> code;
+      if (row.paper >= 0) EXPECT_EQ(code, row.paper) << command.Text();
+      if (row.source >= 0) EXPECT_EQ(source, row.source) << command.Text();
+    }
+    EXPECT_GT(setups, 0) << job.Listing();
+    for (const auto& text : row.tail)
+      EXPECT_NE(job.tail.find(text), std::string::npos) << text << "\nin the end:\n" << job.tail;
+  }
+
+  IUnknown* core_ = nullptr;
+  std::unique_ptr<engine_test::SampleEngine> sample_;
+  std::unique_ptr<pal::printcore::UiHost> host_;
+};
+
+class SheetToJob : public SheetRoads, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
+  const Row& row = GetParam();
+  const std::vector<BYTE> devmode = RunSheet(row.picks);
+  ASSERT_GE(devmode.size(), sizeof(DEVMODEW));
+  for (const auto& [feature, option] : row.settings) EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
+  std::string bytes;
+  {
+    SCOPED_TRACE("printed on the printer DC");
+    ExpectJob(row, PrintOnDc(devmode, &bytes));
+  }
+  {
+    SCOPED_TRACE("printed through the print-core host");
+    ExpectJob(row, PrintOnHost(devmode, &bytes));
+  }
+}
+
+// The sample printer's paper size codes: A4 5, A3 6, Letter 1.
+// A sheet left with Cancel hands back the DEVMODE it was opened with, and
+// the job prints as before.
+TEST_F(SheetRoads, CancelKeepsTheDevmodeTheSheetWasOpenedWith) {
+  const std::vector<BYTE> before = RunSheet({Choose(kBasic, kPaperSize, u"A5")});
+  ASSERT_EQ(SettingOf(before, "PaperSize"), "A5");
+  const std::vector<BYTE> after =
+      RunSheet({Choose(kBasic, kPaperSize, u"A3"), TypeIn(kBasic, kCopies, u"3")}, IDCANCEL);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(SettingOf(after, "PaperSize"), "A5");
+  EXPECT_EQ(SettingOf(after, "Copies"), "1");
+  std::string bytes;
+  const auto job = PrintOnHost(after, &bytes);
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_NE(job.tail.find("SIZE[148.0X210.0]"), std::string::npos) << job.tail;
+}
+
+const Row kRows[] = {
+    {"PaperA3", {Choose(kBasic, kPaperSize, u"A3")}, {{"PaperSize", "A3"}}, {}, 6, -1, {"SIZE[297.0X420.0]"}},
+    {"DuplexLongEdge", {Press(kBasic, kDuplexLong)}, {{"Duplex", "DuplexLongEdge"}}, {}, -1, -1,
+     {"DUPLEXTYPE=DUPLEX", "DUPLEX[DUPLEX]"}},
+    {"DuplexShortEdge", {Press(kBasic, kDuplexShort)}, {{"Duplex", "DuplexShortEdge"}}, {}, -1, -1,
+     {"DUPLEXTYPE=TUMBLE", "DUPLEX[TUMBLE]"}},
+    {"Copies3", {TypeIn(kBasic, kCopies, u"3")}, {{"Copies", "3"}}, {"QTY=3"}, -1, -1, {"PAGECOPIES=3"}},
+    // The trays by their source byte on the page and their number in the
+    // job's end.
+    {"Tray2", {Choose(kBasic, kInputBin, u"Tray 2")}, {{"InputBin", "Tray2"}}, {}, -1, 3, {"INTRAY[3]"}},
+    {"BypassTray", {Choose(kBasic, kInputBin, u"Bypass Tray")}, {{"InputBin", "BypassTray"}}, {}, -1, 1,
+     {"INTRAY[5]"}},
+    {"AutoSelect", {Choose(kBasic, kInputBin, u"Auto Select")}, {{"InputBin", "Auto"}}, {}, -1, 0, {"INTRAY[0]"}},
+    {"TwoUp", {Choose(kFinishing, kMultipleUp, u"2 Pages")}, {{"MultipleUp", "2Up"}}, {}, -1, -1, {"NUP=2"}},
+    {"FourUp", {Choose(kFinishing, kMultipleUp, u"4 Pages")}, {{"MultipleUp", "4Up"}}, {}, -1, -1, {"NUP=4"}},
+    {"Greyscale", {Choose(kFinishing, kOutputColor, u"Greyscale")}, {{"OutputColor", "Gray"}},
+     {"@PJL SET RENDERMODE=GRAYSCALE"}, -1, -1, {"COLORMODE=GRAYSCALE"}},
+    {"Colour", {Choose(kFinishing, kOutputColor, u"Colour")}, {{"OutputColor", "Color"}}, {}, -1, -1,
+     {"COLORMODE=COLOR"}},
+    {"SideTray", {Choose(kFinishing, kOutputBin, u"Side Tray")}, {{"OutputBin", "SideTray"}, {"PJLOutputBin", "SIDETRAY"}},
+     {"@PJL SET OUTBIN=SIDETRAY"}, -1, -1, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
