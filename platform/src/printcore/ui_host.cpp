@@ -138,6 +138,7 @@ class UiHostImpl final : public UiHost {
   std::string message_;
   std::vector<std::string> calls_;
   HANDLE printer_ = nullptr;
+  bool changeable_ = false;  // the printer was opened with the right to change it
   HMODULE module_ = nullptr;
   IPrintOemUI2* plugin_ = nullptr;
   DWORD signature_ = 0;
@@ -172,7 +173,8 @@ BOOL UiHostImpl::Load() {
 
 BOOL UiHostImpl::LoadObject() {
   PFN_DllGetClassObject get = nullptr;
-  if (!OpenPlugin(settings_.printer, settings_.plugin, &printer_, &module_, &get, &message_)) return FALSE;
+  if (!OpenPlugin(settings_.printer, settings_.plugin, &printer_, &module_, &get, &message_, &changeable_))
+    return FALSE;
   IClassFactory* factory = nullptr;
   HRESULT hr = get(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   Log("DllGetClassObject = " + HrText(hr));
@@ -302,6 +304,10 @@ void UiHostImpl::PrepareRun(SheetRun& run, bool document, DWORD flags) {
   run.params.pPublicDM = devmode_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode_.data());
   run.params.pOEMDM = PluginPart();
   run.params.dwFlags = flags;
+  // A user who may not change the printer gets its device sheet and its
+  // printing defaults to look at only.
+  if (!changeable_ && !document) run.params.dwFlags |= DPS_NOPERMISSION;
+  if (!changeable_ && document && (flags & DM_USER_DEFAULT)) run.params.dwFlags |= DM_NOPERMISSION;
   const HRESULT hidden = plugin_->HideStandardUI(document ? OEMCUIP_DOCPROP : OEMCUIP_PRNPROP);
   Log(std::string("HideStandardUI(") + (document ? "OEMCUIP_DOCPROP" : "OEMCUIP_PRNPROP") + ") = " + HrText(hidden));
   // The layer's core has no pages of its own to show beside the plug-in's.
