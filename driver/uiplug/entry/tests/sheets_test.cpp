@@ -204,6 +204,38 @@ TEST_F(EntryTest, TheDeviceSheetKeepsWhatOKChoseAndIsReadOnlyToAUserWithoutTheRi
   }
 }
 
+// The Options tab's buttons open the installable options and the
+// bidirectional communication with the printer, each on its own dialog.
+TEST_F(EntryTest, TheOptionsTabOpensTheInstallableOptionsAndTheBidirectionalCommunication) {
+  ASSERT_NE(Install(), nullptr);
+  auto& host = Host();
+  pal::ui::Reset();
+  const struct {
+    int button;
+    const char16_t* dialog;
+    int first_control;  // one of the dialog's own controls
+  } cases[] = {
+      {2307, u"Installable Options", 7643},
+      {2308, u"Bidirectional Communication", 7663},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.dialog));
+    pal::ui::Step cancel = pal::ui::Click(IDCANCEL);
+    cancel.window = c.dialog;
+    pal::ui::Queue({pal::ui::Click(c.button), cancel, pal::ui::Click(IDCANCEL)});
+    host.DevicePropertySheets(nullptr, 0);
+    bool opened = false;
+    for (const auto& shown : pal::ui::Shown())
+      if (shown.caption == c.dialog) {
+        opened = true;
+        EXPECT_FALSE(shown.closed_by_driver);
+        EXPECT_NE(shown.Control(c.first_control), nullptr);
+      }
+    EXPECT_TRUE(opened);
+    pal::ui::Reset();
+  }
+}
+
 // The parameter block of the core's sheet call for a printer.
 struct SheetCall {
   explicit SheetCall(HANDLE printer, std::u16string printer_name, WORD version = PROPSHEETUI_INFO_VERSION)
