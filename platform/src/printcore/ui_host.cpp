@@ -73,6 +73,10 @@ struct SheetRun {
 
 thread_local SheetRun* t_run = nullptr;
 
+// The run of an open sheet of coreui.dll by its common property sheet's
+// handle; null when there is none.
+SheetRun* RunOfSheet(HANDLE sheet);
+
 class UiHostImpl final : public UiHost {
  public:
   explicit UiHostImpl(UiHostSettings settings) : settings_(std::move(settings)) {
@@ -343,7 +347,9 @@ LONG UiHostImpl::CoreSheetUi(PROPSHEETUI_INFO* info, LPARAM lparam) {
 }
 
 LONG_PTR UiHostImpl::RecordedComPropSheet(HANDLE sheet, UINT function, LPARAM param1, LPARAM param2) {
-  SheetRun* run = t_run;
+  // A page of a sheet coreui.dll shows calls back while the sheet is shown
+  // (a page reports its result when it applies), outside any reason.
+  SheetRun* run = t_run ? t_run : RunOfSheet(sheet);
   if (!run) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
@@ -430,6 +436,12 @@ std::map<std::u16string, Registration>& Plugins() {
 std::map<HANDLE, std::unique_ptr<OpenSheet>>& Sheets() {
   static std::map<HANDLE, std::unique_ptr<OpenSheet>> sheets;
   return sheets;
+}
+
+SheetRun* RunOfSheet(HANDLE sheet) {
+  std::lock_guard guard(g_sheets_lock);
+  auto found = Sheets().find(sheet);
+  return found == Sheets().end() ? nullptr : &found->second->run;
 }
 
 std::unique_ptr<OpenSheet> OpenFor(bool document, const PROPSHEETUI_INFO& info) {
