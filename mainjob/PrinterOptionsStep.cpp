@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AutoconfStep.h"
+#include "MainTabsRes.h"
 #include "PrinterNetwork.h"
 #include "description/DxdSingleton.h"
 #include "pal/controls.h"
@@ -26,6 +27,7 @@
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "resource.h"
 #include "settings/PrinterDriverSettings.h"
 
 namespace mainjob {
@@ -36,16 +38,7 @@ namespace fs = std::filesystem;
 namespace ui = pal::ui;
 
 constexpr const char16_t* kQueue = u"Lumeno 4200 (options)";
-// The controls the user reaches: the device sheet's Options tab and its
-// dialogs, the document sheet's Finishing tab.
-constexpr int kFinisherBox = 2303;
-constexpr int kInstallableOptionsButton = 2307;
-constexpr int kBidiButton = 2308;
-constexpr int kGetPrinterInformation = 7663;
-constexpr int kQueryResult = 7665;
-constexpr int kStapleBox = 2202;
-constexpr int kOutputBinBox = 2204;
-constexpr int kBookletBox = 2206;
+// The dialogs the device sheet's Options tab opens.
 constexpr const char16_t* kOptionsDialog = u"Installable Options";
 constexpr const char16_t* kBidiDialog = u"Bidirectional Communication";
 
@@ -69,11 +62,11 @@ std::string Setting(HANDLE printer, const char* feature) {
 // The Finishing tab as the user sees it.
 std::string Finishing(HWND sheet) {
   HWND page = PageOf(sheet);
-  const ui::ControlShown booklet = ui::DescribeControl(GetDlgItem(page, kBookletBox));
+  const ui::ControlShown booklet = ui::DescribeControl(GetDlgItem(page, IDC_FINISHING_BOOKLET));
   std::string offered;
   for (const auto& item : booklet.items) offered += (offered.empty() ? "" : ", ") + pal::ToUtf8(item);
-  return "booklet " + pal::ToUtf8(booklet.text) + " (offered: " + offered + "), staple " + Shown(page, kStapleBox) +
-         ", output tray " + Shown(page, kOutputBinBox);
+  return "booklet " + pal::ToUtf8(booklet.text) + " (offered: " + offered + "), staple " + Shown(page, IDC_FINISHING_STAPLE) +
+         ", output tray " + Shown(page, IDC_FINISHING_OUTPUTBIN);
 }
 
 struct Road {
@@ -94,18 +87,18 @@ void RunSheets(IUnknown* core, HANDLE printer, ui::Gallery* gallery, Road& road)
     auto host = pal::printcore::CreateUiHost({kQueue, plugin, core, {}});
     if (!host->Load()) return;
     ui::Queue({picture(u"devprop-options-before", u"Options (TAB_T001_Configuration) before the printer is asked"),
-               ui::Click(kInstallableOptionsButton),
+               ui::Click(IDC_DEVICE_INSTALLABLE_OPTIONS),
                On(kOptionsDialog, picture(u"dlg-installable-options-before",
                                           u"Installable Options (DLG_D032_InstallableOptions) before the query")),
-               On(kOptionsDialog, ui::Click(IDCANCEL)), ui::Click(kBidiButton),
-               On(kBidiDialog, ui::Click(kGetPrinterInformation)),
-               On(kBidiDialog, ui::Call([&](HWND dialog) { road.answer = Shown(dialog, kQueryResult); })),
+               On(kOptionsDialog, ui::Click(IDCANCEL)), ui::Click(IDC_DEVICE_BIDI_COMMUNICATION),
+               On(kBidiDialog, ui::Click(IDC_D038_GET_INFO)),
+               On(kBidiDialog, ui::Call([&](HWND dialog) { road.answer = Shown(dialog, IDC_D038_RESULT); })),
                On(kBidiDialog, picture(u"dlg-bidi-communication-after",
                                        u"Bidirectional Communication (DLG_D038_BidiCommunication): the printer read")),
-               On(kBidiDialog, ui::Click(IDOK)), ui::Click(kInstallableOptionsButton),
+               On(kBidiDialog, ui::Click(IDOK)), ui::Click(IDC_DEVICE_INSTALLABLE_OPTIONS),
                On(kOptionsDialog, picture(u"dlg-installable-options-after",
                                           u"Installable Options (DLG_D032_InstallableOptions) after the query")),
-               On(kOptionsDialog, ui::Click(IDCANCEL)), ui::SelectText(kFinisherBox, u"Booklet Finisher C"),
+               On(kOptionsDialog, ui::Click(IDCANCEL)), ui::SelectText(IDC_DEVICE_FINISHER, u"Booklet Finisher C"),
                picture(u"devprop-options-after",
                        u"Options (TAB_T001_Configuration) after the query, the booklet finisher chosen"),
                ui::Click(IDOK)});
@@ -118,7 +111,7 @@ void RunSheets(IUnknown* core, HANDLE printer, ui::Gallery* gallery, Road& road)
     auto host = pal::printcore::CreateUiHost({kQueue, plugin, core, {}});
     if (!host->Load()) return;
     ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 1), ui::Call([&](HWND sheet) { road.before = Finishing(sheet); }),
-               ui::SelectText(kBookletBox, u"On"), ui::Answer(IDOK),
+               ui::SelectText(IDC_FINISHING_BOOKLET, u"On"), ui::Answer(IDOK),
                ui::Call([&](HWND sheet) { road.chosen = Finishing(sheet); }),
                picture(u"docprop-finishing-booklet",
                        u"Finishing (TAB_T003_PaperOutput): the booklet the finisher makes, chosen"),

@@ -143,6 +143,14 @@ class UiHostImpl final : public UiHost {
   std::vector<std::string> calls_;
   HANDLE printer_ = nullptr;
   bool changeable_ = false;  // the printer was opened with the right to change it
+
+ public:
+  // A host of coreui.dll's other services opens the printer for use, as
+  // the core hands its callers' handles on; one for sheets tries for the
+  // right to change it.
+  bool for_sheets_ = true;
+
+ private:
   HMODULE module_ = nullptr;
   IPrintOemUI2* plugin_ = nullptr;
   DWORD signature_ = 0;
@@ -177,7 +185,8 @@ BOOL UiHostImpl::Load() {
 
 BOOL UiHostImpl::LoadObject() {
   PFN_DllGetClassObject get = nullptr;
-  if (!OpenPlugin(settings_.printer, settings_.plugin, &printer_, &module_, &get, &message_, &changeable_))
+  if (!OpenPlugin(settings_.printer, settings_.plugin, &printer_, &module_, &get, &message_,
+                  for_sheets_ ? &changeable_ : nullptr))
     return FALSE;
   IClassFactory* factory = nullptr;
   HRESULT hr = get(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory));
@@ -552,6 +561,7 @@ std::unique_ptr<UiHostImpl> ServiceHost(const std::u16string& printer, std::vect
   if (printer.empty() || !RegistrationOf(printer, registration)) return nullptr;
   auto host = std::make_unique<UiHostImpl>(
       UiHostSettings{printer, registration.plugin, registration.core, std::move(devmode)});
+  host->for_sheets_ = false;
   if (!(document ? host->Load() : host->LoadObject())) return nullptr;
   return host;
 }

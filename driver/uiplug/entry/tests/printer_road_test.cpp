@@ -8,18 +8,17 @@
 // layer's coreui.dll as the spooler's user interface runs a driver's.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SampleDriver.h"
+#include "MainTabsRes.h"
+#include "resource.h"
 #include "cabled_printer.h"
 #include "settings/PrinterDriverSettings.h"
 #include "description/DxdSingleton.h"
 #include "pal/controls.h"
-#include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/printuihost.h"
@@ -33,15 +32,7 @@ namespace {
 namespace ui = pal::ui;
 using namespace core_test;
 
-// The controls the user reaches: the device sheet's Options tab, its
-// bidirectional communication dialog, the document sheet's Finishing tab.
-constexpr int kFinisherBox = 2303;
-constexpr int kBidiButton = 2308;
-constexpr int kGetPrinterInformation = 7663;
-constexpr int kQueryResult = 7665;
-constexpr int kStapleBox = 2202;
-constexpr int kOutputBinBox = 2204;
-constexpr int kBookletBox = 2206;
+// The dialog the Options tab opens to ask the printer.
 constexpr char16_t kBidiDialog[] = u"Bidirectional Communication";
 
 ui::Step On(std::u16string_view window, ui::Step step) {
@@ -149,13 +140,13 @@ struct FinishingSeen {
 ui::Step LookAtFinishing(FinishingSeen& seen) {
   return ui::Call([&seen](HWND sheet) {
     HWND page = PageOf(sheet);
-    const ui::ControlShown booklet = ui::DescribeControl(GetDlgItem(page, kBookletBox));
+    const ui::ControlShown booklet = ui::DescribeControl(GetDlgItem(page, IDC_FINISHING_BOOKLET));
     seen.booklet = booklet.items;
     seen.booklet_enabled = booklet.enabled;
     seen.booklet_text = booklet.text;
-    seen.output_bins = ui::DescribeControl(GetDlgItem(page, kOutputBinBox)).items;
-    seen.staple = ui::DescribeControl(GetDlgItem(page, kStapleBox)).text;
-    seen.output_bin = ui::DescribeControl(GetDlgItem(page, kOutputBinBox)).text;
+    seen.output_bins = ui::DescribeControl(GetDlgItem(page, IDC_FINISHING_OUTPUTBIN)).items;
+    seen.staple = ui::DescribeControl(GetDlgItem(page, IDC_FINISHING_STAPLE)).text;
+    seen.output_bin = ui::DescribeControl(GetDlgItem(page, IDC_FINISHING_OUTPUTBIN)).text;
   });
 }
 
@@ -179,12 +170,12 @@ TEST_F(PrinterRoad, WhatThePrinterHasReachesTheDocumentSheetAndItsDevmode) {
   net_->Run(0, [&] {
     ui::SetIdleTime(30000);
     device = DeviceSheet({ui::Call([&](HWND sheet) {
-                            finisher_before = ui::DescribeControl(GetDlgItem(PageOf(sheet), kFinisherBox)).text;
+                            finisher_before = ui::DescribeControl(GetDlgItem(PageOf(sheet), IDC_DEVICE_FINISHER)).text;
                           }),
-                          ui::Click(kBidiButton), On(kBidiDialog, ui::Click(kGetPrinterInformation)),
-                          On(kBidiDialog, ui::Call([&](HWND dialog) { answer = TextOf(dialog, kQueryResult); })),
-                          On(kBidiDialog, ui::Click(IDOK)), ui::SelectText(kFinisherBox, u"Booklet Finisher C"),
-                          ui::Call([&](HWND sheet) { finisher_after = ui::DescribeControl(GetDlgItem(PageOf(sheet), kFinisherBox)).text; }),
+                          ui::Click(IDC_DEVICE_BIDI_COMMUNICATION), On(kBidiDialog, ui::Click(IDC_D038_GET_INFO)),
+                          On(kBidiDialog, ui::Call([&](HWND dialog) { answer = TextOf(dialog, IDC_D038_RESULT); })),
+                          On(kBidiDialog, ui::Click(IDOK)), ui::SelectText(IDC_DEVICE_FINISHER, u"Booklet Finisher C"),
+                          ui::Call([&](HWND sheet) { finisher_after = ui::DescribeControl(GetDlgItem(PageOf(sheet), IDC_DEVICE_FINISHER)).text; }),
                           ui::Click(IDOK)});
   });
   EXPECT_EQ(device, CPSUI_OK);
@@ -200,7 +191,7 @@ TEST_F(PrinterRoad, WhatThePrinterHasReachesTheDocumentSheetAndItsDevmode) {
   // fold and sends the pages to the finisher's tray.
   FinishingSeen offered, chosen;
   const std::vector<BYTE> devmode = DocumentSheet(
-      {ui::Select(IDD_PROPSHEET_TABS, 1), LookAtFinishing(offered), ui::SelectText(kBookletBox, u"On"),
+      {ui::Select(IDD_PROPSHEET_TABS, 1), LookAtFinishing(offered), ui::SelectText(IDC_FINISHING_BOOKLET, u"On"),
        ui::Answer(IDOK), LookAtFinishing(chosen), ui::Click(IDOK)});
   ASSERT_FALSE(devmode.empty());
   EXPECT_EQ(without.booklet, std::vector<std::u16string>{u"Off"}) << "no booklet without the finisher";
