@@ -28,15 +28,17 @@
 
 namespace mainjob {
 
-namespace {
-
 namespace fs = std::filesystem;
+
+namespace {
 
 constexpr const char16_t* kDriverFolder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 constexpr const char16_t* kQueue = u"Lumeno 4200 (network)";
 constexpr const char* kModel = "lumeno-4200";
 // The sysObjectID prefix of the models the sample driver supports.
 constexpr const char* kModelPrefix = "1.3.6.1.4.1.119.1.40.297.93.1.38.20";
+
+}  // namespace
 
 bool InstallLibraries(std::string* failed) {
   auto folder = pal::ToLinuxPath(kDriverFolder);
@@ -56,8 +58,6 @@ bool InstallLibraries(std::string* failed) {
   }
   return true;
 }
-
-}  // namespace
 
 bool AddNetworkQueue(const std::u16string& queue_name, const std::u16string& name, const std::string& address,
                      std::string* port, std::string* failed) {

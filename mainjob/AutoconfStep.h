@@ -28,6 +28,11 @@ void RunAutoconfStep(const std::filesystem::path& samples, const std::filesystem
 // The sample driver's name, which the new queue uses.
 inline constexpr const char16_t* kDriver = u"Orbel Lumeno 4200";
 
+// Installs autoconf.dll, devquery.dll and the address-resolution library
+// into the driver folder, as the driver package installs them. False with
+// the reason in `*failed`.
+bool InstallLibraries(std::string* failed);
+
 // Adds a standard TCP/IP port `port_name` for the host `address` through the
 // port monitor (a port already there is kept), then the queue `queue` on it
 // with the sample driver; `*port` gets the queue's port as the spooler

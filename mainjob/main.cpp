@@ -56,6 +56,7 @@
 #include "FavoriteTreeStep.h"
 #include "NetworkSelectorStep.h"
 #include "SkinControlsStep.h"
+#include "PrinterOptionsStep.h"
 #include "UiPluginStep.h"
 #include "WatermarkStep.h"
 #include "SampleInstall.h"
@@ -510,6 +511,10 @@ int main(int argc, char** argv) {
     {
       StepListing step(21, "step21-install-choices.txt", OutlineLines());
       if (!mainjob::RunInstallChoicesStep(samples)) return 1;
+    }
+    {
+      StepListing step(22, "step22-printer-options.txt", OutlineLines());
+      if (!mainjob::RunPrinterOptionsStep(samples, mainjob::OutputFolder() / "ui")) return 1;
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);

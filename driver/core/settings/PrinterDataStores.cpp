@@ -91,6 +91,7 @@ HRESULT CPreservation_Packaged::SetFeatureValue(DataBlock data, const std::strin
 void CPreservation_Packaged::ResetFeatures() {
   CPreservation::ResetFeatures();
   package_loaded_ = false;
+  package_missing_ = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -156,9 +157,12 @@ bool CPreservation_PrinterData_PS::WritePackage() {
 }
 
 void CPreservation_PrinterData_PS::LoadPackage() {
-  if (package_loaded_ || source_ != kSourcePrinterData || !data_) return;
+  if (package_loaded_ || package_missing_ || source_ != kSourcePrinterData || !data_) return;
   DWORD length = attached_size_;
-  if (!ReadPrinterDataBinary(kDriverSettings, u"PackageData_DriverSettings_Ex", &length, data_)) return;
+  if (!ReadPrinterDataBinary(kDriverSettings, u"PackageData_DriverSettings_Ex", &length, data_)) {
+    package_missing_ = true;
+    return;
+  }
   package_loaded_ = true;
   SetFeatureStates(kStateLoaded);
 }
@@ -217,6 +221,7 @@ void CPreservation_PrinterData_PS::Save(HANDLE printer, DWORD source) {
 void CPreservation_PrinterData_PS::Load(HANDLE printer, DWORD source, SettingKind kind) {
   if (source == kSourcePrinterData) portal_.Load(printer);
   CPreservation::Load(printer, source, kind);
+  package_missing_ = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +378,7 @@ void CPreservation_UserDriverSettings::FinishInitialize() {
 }
 
 void CPreservation_UserDriverSettings::LoadPackage() {
-  if (package_loaded_ || !data_) return;
+  if (package_loaded_ || package_missing_ || !data_) return;
   DWORD length = attached_size_;
   bool read = false;
   if (source_ == kSourcePrinterData) {
@@ -383,7 +388,10 @@ void CPreservation_UserDriverSettings::LoadPackage() {
     if (user_current_ && UserLayoutMatches()) read = ReadUserCopy(attached_size_, data_);
     if (!read) read = ReadPrinterDataBinary(subkey_, Name(u"PackageData_", u"_Ex"), &length, data_);
   }
-  if (!read) return;
+  if (!read) {
+    package_missing_ = source_ == kSourcePrinterData || source_ == kSourceUserDeviceCopy;
+    return;
+  }
   package_loaded_ = true;
   CPreservation::SetFeatureStates(kStateLoaded);
   for (auto& [keyword, feature] : features_)
@@ -463,6 +471,7 @@ void CPreservation_UserDriverSettings::Save(HANDLE printer, DWORD source) {
 
 void CPreservation_UserDriverSettings::Load(HANDLE printer, DWORD source, SettingKind kind) {
   CPreservation::Load(printer, source, kind);
+  package_missing_ = false;
   SYSTEMTIME printer_time{}, user_time{};
   std::vector<BYTE> stored;
   if (GetPrinterDataBinary(printer_, subkey_, u"UpdateTime", stored) && stored.size() == sizeof printer_time)

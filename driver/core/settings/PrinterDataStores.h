@@ -32,10 +32,13 @@ class CPreservation_Packaged : public CPreservation {
   void ResetFeatures() override;
 
  protected:
-  // Reads the package unless it is read already, setting package_loaded_.
+  // Reads the package unless it is read already, setting package_loaded_;
+  // a package found missing sets package_missing_ and is not looked for
+  // again until the settings are loaded anew.
   virtual void LoadPackage() = 0;
 
   bool package_loaded_ = false;
+  bool package_missing_ = false;
 };
 
 class CPreservation_PrinterData_PS : public CPreservation_Packaged {

@@ -66,10 +66,11 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
         "ModelName", "OutputColor", "PaperSize", "PaperSize", "PrinterStatus"}},
       {"TAB_T001_Configuration",
        {"TXT_T001_InstallableOptionsInfo", "TXT_T001_BiDiSetupInfo", "CMB_T001_Finisher", "BTN_T001_PrinterSetup",
-        "CHK_T001_DuplexOption"},
+        "BTN_T001_InstallableOptions", "BTN_T001_BidiCommunication", "CHK_T001_DuplexOption"},
        {"CHK_T001_DuplexOption", "CMB_T001_Finisher", "BTN_T001_PrinterSetup", "TXT_T001_InstallableOptionsInfo",
-        "TXT_T001_BiDiSetupInfo"},
-       {"BiDiSetupInfo", "DuplexOption", "Finisher", "InstallableOptionsInfo", "PrinterSetup"}},
+        "TXT_T001_BiDiSetupInfo", "BTN_T001_InstallableOptions", "BTN_T001_BidiCommunication"},
+       {"BiDiSetupInfo", "BidiCommunication", "DuplexOption", "Finisher", "InstallableOptions",
+        "InstallableOptionsInfo", "PrinterSetup"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tab);
@@ -176,7 +177,7 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
       DestroyWindow(page);
     }
   }
-  EXPECT_EQ(checked, 63);
+  EXPECT_EQ(checked, 65);
   DestroyWindow(owner);
 }
 

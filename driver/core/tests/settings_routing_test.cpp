@@ -239,6 +239,26 @@ TEST_F(RoutingTest, ValuesSurviveASaveAndAFreshStart) {
   }
 }
 
+// A queue whose settings were never saved is read without looking for its
+// settings again at each value; loading again finds what another sheet of
+// the queue saved meanwhile.
+TEST_F(RoutingTest, AFreshQueueFindsWhatWasSavedMeanwhileWhenItLoadsAgain) {
+  auto fresh = MakeSet();
+  fresh->Load(printer_, 0);
+  EXPECT_EQ(Get(*fresh, "Finisher"), "None");
+  EXPECT_EQ(Get(*fresh, "Tray3"), "NotInstalled");
+  {
+    auto other = MakeSet();
+    other->Load(printer_, 0);
+    ASSERT_EQ(other->SetValue(nullptr, 0, "Finisher", "Staple"), S_OK);
+    ASSERT_EQ(other->SetValue(nullptr, 0, "Tray3", "Installed"), S_OK);
+    other->Save(printer_, 0);
+  }
+  fresh->Load(printer_, 0);
+  EXPECT_EQ(Get(*fresh, "Finisher"), "Staple");
+  EXPECT_EQ(Get(*fresh, "Tray3"), "Installed");
+}
+
 // Saves in this process; a second run of this test program reads the values
 // back from the same root (ReadsTheValuesOfTheFirstProcess below).
 TEST_F(RoutingTest, ValuesSurviveAFreshProcess) {

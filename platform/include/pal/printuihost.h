@@ -81,7 +81,10 @@ class PAL_API UiHost {
 
   // A sheet under CommonPropertySheetUIW; `flags` go into OEMUIPSPARAM
   // (DM_USER_DEFAULT, DM_NOPERMISSION; DPS_NOPERMISSION for the device
-  // sheet). Answers what CommonPropertySheetUIW answers.
+  // sheet). The host opens the printer with the right to change it, else
+  // for use: then the device sheet and the printing defaults
+  // (DM_USER_DEFAULT) get the no-permission flag and are shown read-only.
+  // Answers what CommonPropertySheetUIW answers.
   virtual LONG DocumentPropertySheets(HWND owner, DWORD flags) = 0;
   virtual LONG DevicePropertySheets(HWND owner, DWORD flags) = 0;
   // The same sheet's reasons in the common property sheet's order without

@@ -120,14 +120,22 @@ HostSession::HostSession(HostSettings settings) : settings_(std::move(settings))
 HostSession::~HostSession() { Close(); }
 
 BOOL OpenPlugin(const std::u16string& printer, const std::u16string& plugin, HANDLE* printer_out,
-                HMODULE* module_out, PFN_DllGetClassObject* get, std::string* message) {
+                HMODULE* module_out, PFN_DllGetClassObject* get, std::string* message, bool* changeable) {
   auto fail = [&](DWORD error, const std::string& what) {
     *message = what;
     SetLastError(error);
     return FALSE;
   };
   std::u16string name = printer;
-  if (!OpenPrinterW(name.data(), printer_out, nullptr))
+  bool opened = false;
+  if (changeable) {
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    opened = OpenPrinterW(name.data(), printer_out, &all);
+    *changeable = opened;
+    if (!opened && GetLastError() != ERROR_ACCESS_DENIED)
+      return fail(GetLastError(), "the printer \"" + ToUtf8(printer) + "\" cannot be opened");
+  }
+  if (!opened && !OpenPrinterW(name.data(), printer_out, nullptr))
     return fail(GetLastError(), "the printer \"" + ToUtf8(printer) + "\" cannot be opened");
   *module_out = LoadLibraryW(plugin.c_str());
   if (!*module_out) return fail(GetLastError(), "the plug-in \"" + ToUtf8(plugin) + "\" cannot be loaded");

@@ -23,10 +23,14 @@ bool ReadPageScript(std::string_view text, const CommandSink& sink, std::string*
 
 // Opens the printer and loads the plug-in, finding its DllGetClassObject.
 // FALSE with the last error and `message` naming what failed; what was
-// opened stays in the out values for the caller to close.
+// opened stays in the out values for the caller to close. Given
+// `changeable`, the printer is opened as a core opens the printer of its
+// sheets: with the right to change it, else, when that right is refused,
+// for use only; `changeable` tells which. Without it, for use.
 using PFN_DllGetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
 BOOL OpenPlugin(const std::u16string& printer, const std::u16string& plugin, HANDLE* printer_out,
-                HMODULE* module_out, PFN_DllGetClassObject* get, std::string* message);
+                HMODULE* module_out, PFN_DllGetClassObject* get, std::string* message,
+                bool* changeable = nullptr);
 
 class HostSession {
  public:

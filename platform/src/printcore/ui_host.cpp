@@ -73,6 +73,10 @@ struct SheetRun {
 
 thread_local SheetRun* t_run = nullptr;
 
+// The run of an open sheet of coreui.dll by its common property sheet's
+// handle; null when there is none.
+SheetRun* RunOfSheet(HANDLE sheet);
+
 class UiHostImpl final : public UiHost {
  public:
   explicit UiHostImpl(UiHostSettings settings) : settings_(std::move(settings)) {
@@ -138,6 +142,15 @@ class UiHostImpl final : public UiHost {
   std::string message_;
   std::vector<std::string> calls_;
   HANDLE printer_ = nullptr;
+  bool changeable_ = false;  // the printer was opened with the right to change it
+
+ public:
+  // A host of coreui.dll's other services opens the printer for use, as
+  // the core hands its callers' handles on; one for sheets tries for the
+  // right to change it.
+  bool for_sheets_ = true;
+
+ private:
   HMODULE module_ = nullptr;
   IPrintOemUI2* plugin_ = nullptr;
   DWORD signature_ = 0;
@@ -172,7 +185,9 @@ BOOL UiHostImpl::Load() {
 
 BOOL UiHostImpl::LoadObject() {
   PFN_DllGetClassObject get = nullptr;
-  if (!OpenPlugin(settings_.printer, settings_.plugin, &printer_, &module_, &get, &message_)) return FALSE;
+  if (!OpenPlugin(settings_.printer, settings_.plugin, &printer_, &module_, &get, &message_,
+                  for_sheets_ ? &changeable_ : nullptr))
+    return FALSE;
   IClassFactory* factory = nullptr;
   HRESULT hr = get(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   Log("DllGetClassObject = " + HrText(hr));
@@ -302,6 +317,10 @@ void UiHostImpl::PrepareRun(SheetRun& run, bool document, DWORD flags) {
   run.params.pPublicDM = devmode_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode_.data());
   run.params.pOEMDM = PluginPart();
   run.params.dwFlags = flags;
+  // A user who may not change the printer gets its device sheet and its
+  // printing defaults to look at only.
+  if (!changeable_ && !document) run.params.dwFlags |= DPS_NOPERMISSION;
+  if (!changeable_ && document && (flags & DM_USER_DEFAULT)) run.params.dwFlags |= DM_NOPERMISSION;
   const HRESULT hidden = plugin_->HideStandardUI(document ? OEMCUIP_DOCPROP : OEMCUIP_PRNPROP);
   Log(std::string("HideStandardUI(") + (document ? "OEMCUIP_DOCPROP" : "OEMCUIP_PRNPROP") + ") = " + HrText(hidden));
   // The layer's core has no pages of its own to show beside the plug-in's.
@@ -337,7 +356,9 @@ LONG UiHostImpl::CoreSheetUi(PROPSHEETUI_INFO* info, LPARAM lparam) {
 }
 
 LONG_PTR UiHostImpl::RecordedComPropSheet(HANDLE sheet, UINT function, LPARAM param1, LPARAM param2) {
-  SheetRun* run = t_run;
+  // A page of a sheet coreui.dll shows calls back while the sheet is shown
+  // (a page reports its result when it applies), outside any reason.
+  SheetRun* run = t_run ? t_run : RunOfSheet(sheet);
   if (!run) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
@@ -432,6 +453,12 @@ std::map<std::u16string, Registration>& Plugins() {
 std::map<HANDLE, std::unique_ptr<OpenSheet>>& Sheets() {
   static auto* sheets = new std::map<HANDLE, std::unique_ptr<OpenSheet>>;
   return *sheets;
+}
+
+SheetRun* RunOfSheet(HANDLE sheet) {
+  std::lock_guard guard(g_sheets_lock);
+  auto found = Sheets().find(sheet);
+  return found == Sheets().end() ? nullptr : &found->second->run;
 }
 
 std::unique_ptr<OpenSheet> OpenFor(bool document, const PROPSHEETUI_INFO& info) {
@@ -542,6 +569,7 @@ std::unique_ptr<UiHostImpl> ServiceHost(const std::u16string& printer, std::vect
   if (printer.empty() || !RegistrationOf(printer, registration)) return nullptr;
   auto host = std::make_unique<UiHostImpl>(
       UiHostSettings{printer, registration.plugin, registration.core, std::move(devmode)});
+  host->for_sheets_ = false;
   if (!(document ? host->Load() : host->LoadObject())) return nullptr;
   return host;
 }

@@ -147,6 +147,95 @@ TEST_F(EntryTest, TheCoresUserInterfaceModuleRunsThePrintersSheets) {
   pal::ui::Reset();
 }
 
+// ---------------------------------------------------------------- the right to change the printer
+
+// The controls of the device sheet's Options tab.
+constexpr int kFinisherBox = 2303;
+
+// The Options tab as the user leaves it.
+struct OptionsSeen {
+  std::u16string finisher;
+  bool finisher_enabled = false;
+};
+
+pal::ui::Step LookAtOptions(OptionsSeen& seen) {
+  return pal::ui::Call([&seen](HWND sheet) {
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    const pal::ui::ControlShown finisher = pal::ui::DescribeControl(GetDlgItem(page, kFinisherBox));
+    seen.finisher = finisher.text;
+    seen.finisher_enabled = finisher.enabled;
+  });
+}
+
+// The device sheet's printer is opened with the right to change it, so
+// what OK chose is kept for the next sheet; a user without that right (the
+// first row) gets the sheet to look at only, and nothing changes.
+TEST_F(EntryTest, TheDeviceSheetKeepsWhatOKChoseAndIsReadOnlyToAUserWithoutTheRight) {
+  ASSERT_NE(Install(), nullptr);
+  const struct {
+    const char* name;
+    bool refused;
+    bool enabled;
+    const char16_t* kept;
+  } cases[] = {
+      {"a user who may only print", true, false, u"None"},
+      {"a user who may change the printer", false, true, u"Booklet Finisher C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::spooler::SetAccessRefused(u"Lumeno", c.refused);
+    auto& host = Host();
+    pal::ui::Reset();
+    OptionsSeen before;
+    pal::ui::Queue({LookAtOptions(before), pal::ui::SelectText(kFinisherBox, u"Booklet Finisher C"),
+                    pal::ui::Click(IDOK)});
+    EXPECT_EQ(host.DevicePropertySheets(nullptr, 0), CPSUI_OK);
+    EXPECT_EQ(before.finisher, u"None");
+    EXPECT_EQ(before.finisher_enabled, c.enabled);
+    pal::spooler::SetAccessRefused(u"Lumeno", false);
+
+    auto& again = Host();
+    OptionsSeen after;
+    pal::ui::Queue({LookAtOptions(after), pal::ui::Click(IDCANCEL)});
+    again.DevicePropertySheets(nullptr, 0);
+    EXPECT_EQ(after.finisher, c.kept);
+    EXPECT_TRUE(after.finisher_enabled);
+    pal::ui::Reset();
+  }
+}
+
+// The Options tab's buttons open the installable options and the
+// bidirectional communication with the printer, each on its own dialog.
+TEST_F(EntryTest, TheOptionsTabOpensTheInstallableOptionsAndTheBidirectionalCommunication) {
+  ASSERT_NE(Install(), nullptr);
+  auto& host = Host();
+  pal::ui::Reset();
+  const struct {
+    int button;
+    const char16_t* dialog;
+    int first_control;  // one of the dialog's own controls
+  } cases[] = {
+      {2307, u"Installable Options", 7643},
+      {2308, u"Bidirectional Communication", 7663},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.dialog));
+    pal::ui::Step cancel = pal::ui::Click(IDCANCEL);
+    cancel.window = c.dialog;
+    pal::ui::Queue({pal::ui::Click(c.button), cancel, pal::ui::Click(IDCANCEL)});
+    host.DevicePropertySheets(nullptr, 0);
+    bool opened = false;
+    for (const auto& shown : pal::ui::Shown())
+      if (shown.caption == c.dialog) {
+        opened = true;
+        EXPECT_FALSE(shown.closed_by_driver);
+        EXPECT_NE(shown.Control(c.first_control), nullptr);
+      }
+    EXPECT_TRUE(opened);
+    pal::ui::Reset();
+  }
+}
+
 // The parameter block of the core's sheet call for a printer.
 struct SheetCall {
   explicit SheetCall(HANDLE printer, std::u16string printer_name, WORD version = PROPSHEETUI_INFO_VERSION)

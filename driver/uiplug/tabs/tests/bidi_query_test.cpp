@@ -123,7 +123,7 @@ class PrinterQuery : public BidiQuery {
     for (const auto& [from, to] : {std::pair{AUTOCONF_MODULE_PATH, u"autoconf.dll"},
                                    {DEVQUERY_MODULE_PATH, u"devquery.dll"}, {PORTRESO_MODULE_PATH, u"portreso.dll"}})
       core_test::PutCopy(core_test::kDriverFolder + to, from);
-    ASSERT_NO_FATAL_FAILURE(PutQueueOnLoopbackPort());
+    ASSERT_TRUE(dqtest::PutQueueOnCabledPrinter(model_->Data().GetPrinterHandle()));
   }
   void TearDown() override {
     // A closed device lets the module go from a thread of its own.
@@ -132,31 +132,6 @@ class PrinterQuery : public BidiQuery {
     printer_.reset();
     net_.reset();
     BidiQuery::TearDown();
-  }
-  void PutQueueOnLoopbackPort() {
-    HANDLE monitor = nullptr;
-    PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Standard TCP/IP Port"), &monitor, &admin));
-    PORT_DATA_1 port{};
-    std::u16string(u"IP_10.78.0.11").copy(port.sztPortName, 63);
-    std::u16string(u"10.78.0.11").copy(port.sztHostAddress, 48);
-    port.dwVersion = 1;
-    port.dwProtocol = PROTOCOL_RAWTCP_TYPE;
-    port.cbSize = sizeof port;
-    port.dwPortNumber = 9100;
-    DWORD needed = 0, status = 0;
-    EXPECT_TRUE(XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&port), sizeof port, nullptr, 0, &needed,
-                         &status));
-    ClosePrinter(monitor);
-    ASSERT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS));
-    HANDLE printer = model_->Data().GetPrinterHandle();
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buffer(needed);
-    ASSERT_TRUE(GetPrinterW(printer, 2, buffer.data(), needed, &needed));
-    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
-    std::u16string name = u"IP_10.78.0.11";
-    info->pPortName = name.data();
-    ASSERT_TRUE(SetPrinterW(printer, 2, buffer.data(), 0));
   }
   // False (the test skipped) where network namespaces cannot be made.
   bool StartPrinter() {
