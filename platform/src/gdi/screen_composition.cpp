@@ -62,12 +62,18 @@ bool Placement(HWND window, POINT* origin, RECT* visible) {
   return true;
 }
 
-HDC WindowDc(HWND window) {
+HDC WindowDc(HWND window, bool parent_clip) {
   auto& st = S();
   std::lock_guard hold(st.lock);
   POINT origin{};
   RECT clip{};
   if (!Placement(window, &origin, &clip)) return nullptr;
+  if (parent_clip && (GetWindowLongW(window, GWL_STYLE) & WS_CHILD))
+    if (HWND parent = GetParent(window)) {
+      POINT parent_origin{};
+      RECT parent_area{};
+      if (Placement(parent, &parent_origin, &parent_area)) clip = parent_area;
+    }
   auto* dc = new Dc;
   dc->kind = DcKind::Window;
   dc->window = window;

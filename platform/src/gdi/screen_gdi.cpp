@@ -338,9 +338,21 @@ void DetachPrinterDc(HDC handle) {
 
 using namespace pal::gdi;
 
+namespace {
+// The standard controls' classes draw on their parent's area outside
+// painting, as Windows' CS_PARENTDC classes do.
+bool DrawsOnParent(HWND window) {
+  WCHAR name[16] = {};
+  if (!GetClassNameW(window, name, 16)) return false;
+  for (const char16_t* known : {u"Button", u"Edit", u"Static", u"ListBox", u"ComboBox"})
+    if (_wcsicmp(name, known) == 0) return true;
+  return false;
+}
+}  // namespace
+
 HDC GetDC(HWND window) {
   if (window) {
-    HDC dc = WindowDc(window);
+    HDC dc = WindowDc(window, DrawsOnParent(window));
     if (!dc) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return dc;
   }
