@@ -183,6 +183,85 @@ TEST_F(ControlLookTest, ScrollBarWithNothingToScrollShowsNoThumbAndGreyArrows) {
   }
 }
 
+// A pen wider than a pixel draws lines as a geometric pen does: a band as
+// wide as the pen centred on the line, the row of the line's points and the
+// one above for a width of 2, so that a frame drawn from one pixel outside
+// a box's corner shows its whole top edge.
+TEST_F(ControlLookTest, WidePensDrawTheBandAroundTheirLine) {
+  struct Case {
+    const char* name;
+    int width;
+    POINT from, to;
+    std::vector<POINT> inked, blank;
+  } const cases[] = {
+      {"level, width 2", 2, {2, 5}, {20, 5}, {{2, 4}, {10, 4}, {10, 5}, {20, 5}}, {{10, 3}, {10, 6}, {22, 5}}},
+      {"upright, width 2", 2, {5, 2}, {5, 12}, {{4, 8}, {5, 8}}, {{3, 8}, {6, 8}}},
+      {"the top edge of a frame from outside its corner", 2, {-1, -1}, {30, 0},
+       {{0, 0}, {1, 0}, {14, 0}, {15, 0}, {29, 0}}, {{10, 1}, {20, 1}}},
+      {"width 4: two rows each side", 4, {2, 8}, {20, 8}, {{10, 6}, {10, 7}, {10, 8}, {10, 9}}, {{10, 5}, {10, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::test::Canvas canvas(40, 20);
+    HPEN pen = CreatePen(PS_SOLID, c.width, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(canvas.dc, pen);
+    MoveToEx(canvas.dc, c.from.x, c.from.y, nullptr);
+    LineTo(canvas.dc, c.to.x, c.to.y);
+    SelectObject(canvas.dc, old);
+    DeleteObject(pen);
+    for (POINT p : c.inked) EXPECT_EQ(GetPixel(canvas.dc, p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
+    for (POINT p : c.blank) EXPECT_EQ(GetPixel(canvas.dc, p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
+  }
+}
+
+// An edit's border lies outside its client area, so that what its children
+// or its owner draw inside leaves it whole; a standard control's context
+// outside painting reaches its parent's area, as an owner that frames its
+// edit from outside needs.
+TEST_F(ControlLookTest, EditBordersLieOutsideTheClientAreaAndItsContextReachesTheParent) {
+  struct Case {
+    const char* name;
+    DWORD style, ex_style;
+    LONG edge;
+  } const cases[] = {
+      {"border", WS_BORDER, 0, 1},
+      {"client edge", 0, WS_EX_CLIENTEDGE, 2},
+      {"none", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlHost host(200, 80);
+    HWND edit = host.Add(u"Edit", c.style, 20, 20, 100, 24, 9, u"", c.ex_style);
+    RECT client{};
+    GetClientRect(edit, &client);
+    EXPECT_EQ(client.right, 100 - 2 * c.edge);
+    EXPECT_EQ(client.bottom, 24 - 2 * c.edge);
+    // A white child over the right end of the edit, as a clear button is.
+    HWND cover = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_WHITERECT, client.right - 20, -2, 24,
+                                 client.bottom + 4, edit, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(cover);
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    // The right edge shows past the child: the border's line, or the
+    // inner light line of the sunken edge.
+    if (c.edge) {
+      EXPECT_EQ(At(host.window(), 20 + 100 - c.edge, 30), GetSysColor(c.edge == 1 ? COLOR_BTNSHADOW : COLOR_3DLIGHT));
+    }
+    // Drawn outside the client area through the edit's own context.
+    HDC dc = GetDC(edit);
+    SetPixel(dc, -c.edge - 2, 5, RGB(255, 0, 0));
+    ReleaseDC(edit, dc);
+    EXPECT_EQ(At(host.window(), 20 - 2, 20 + c.edge + 5), RGB(255, 0, 0));
+  }
+  // A window of another class keeps to its client area.
+  ControlHost host(200, 80);
+  HWND tree = host.Add(u"SysTreeView32", 0, 20, 20, 100, 24, 10);
+  ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+  HDC dc = GetDC(tree);
+  SetPixel(dc, -2, 5, RGB(255, 0, 0));
+  ReleaseDC(tree, dc);
+  EXPECT_NE(At(host.window(), 18, 25), RGB(255, 0, 0));
+}
+
 // An edit a user cannot change (read-only or disabled) asks its parent with
 // WM_CTLCOLORSTATIC and shows the dialog's colour; an editable one the
 // window colour.

@@ -159,7 +159,7 @@ Target TargetOf(Dc& dc) {
       t.bitmap = PictureLocked(dc.top);
       if (!t.bitmap) return t;
       // The window may have moved since the context was made.
-      Placement(dc.window, &dc.origin, &dc.clip);
+      WindowPlacement(dc.window, dc.parent_clip, &dc.origin, &dc.clip);
       RECT all{0, 0, t.bitmap->width, t.bitmap->height};
       IntersectRect(&t.bounds, &dc.clip, &all);
       // A window's region (its own, and its top-level window's) clips what

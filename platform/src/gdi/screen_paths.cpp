@@ -105,13 +105,15 @@ void WideLine(Dc& dc, Target& t, POINT from, POINT to) {
   const LONG ex = std::abs(to.x - x0), ey = -std::abs(to.y - y0);
   const int sx = x0 < to.x ? 1 : -1, sy = y0 < to.y ? 1 : -1;
   LONG error = ex + ey;
-  LONG last_x = LONG_MIN, last_y = LONG_MIN;
+  bool first = true;
+  LONG last_x = 0, last_y = 0;
   for (;;) {
     for (LONG y = y0 - reach; y <= y0 + reach; ++y)
       for (LONG x = x0 - reach; x <= x0 + reach; ++x) {
-        if (last_x != LONG_MIN && std::abs(x - last_x) <= reach && std::abs(y - last_y) <= reach) continue;
+        if (!first && std::abs(x - last_x) <= reach && std::abs(y - last_y) <= reach) continue;
         if (inside(x, y)) Plot(t, x + dc.origin.x, y + dc.origin.y, dc.pen->color);
       }
+    first = false;
     last_x = x0;
     last_y = y0;
     if (x0 == to.x && y0 == to.y) break;
