@@ -161,6 +161,20 @@ TEST_F(ControlLookTest, ScrollBarWithNothingToScrollShowsNoThumbAndGreyArrows) {
       {"empty range", 0, 0, false},
       {"more than a page", 99, 10, true},
   };
+  // A multiline edit whose text fits shows its bar without a thumb.
+  {
+    ControlHost host(200, 120);
+    HWND edit = host.Add(u"Edit", ES_MULTILINE | WS_VSCROLL | WS_BORDER, 10, 10, 150, 90, 3, u"Two lines\r\nof text");
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    RECT client{};
+    GetClientRect(edit, &client);
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    // The bar lies right of the client area, inside the border.
+    const RECT track{11 + client.right + 2, 11 + arrow + 1, 11 + client.right + 15, 11 + client.bottom - arrow - 1};
+    EXPECT_EQ(CountInBox(host.window(), track, GetSysColor(COLOR_SCROLLBAR)),
+              (track.right - track.left) * (track.bottom - track.top));
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ControlHost host(100, 200);

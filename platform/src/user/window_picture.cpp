@@ -296,6 +296,19 @@ void PaintEdit(HWND edit, HDC dc, RECT r, DWORD style) {
   SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inner));
   UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
   Text(dc, text, inner, DT_NOPREFIX | align | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER));
+  // A multiline edit's bar tells its lines and the page its height shows:
+  // disabled, without a thumb, while the text fits.
+  if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    RECT laid = inner;
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &laid, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    const int line = std::max<int>(1, tm.tmHeight);
+    const int lines = std::max(1, static_cast<int>((laid.bottom - laid.top + line - 1) / line));
+    const int page = std::max(1, static_cast<int>((inner.bottom - inner.top) / line));
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, lines - 1, static_cast<UINT>(page), 0, 0};
+    SetScrollInfo(edit, SB_VERT, &info, FALSE);
+  }
 }
 
 std::u16string ItemText(HWND control, UINT length_message, UINT text_message, int index) {
